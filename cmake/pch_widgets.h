@@ -1,0 +1,9 @@
+#pragma once
+#include "pch_core.h"
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPainter>
+#include <QPushButton>
+#include <QWidget>

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+// The program folder: where the INI file, the message table, the template, the
+// connection registry and the scratch and report files live. It is the user's
+// data folder (e.g. ~/.local/share/Orvanta), created on first use and filled
+// from the read-only defaults installed beside the program.
+
+// The program folder, without a trailing slash; created when missing.
+QString ProgramFolder();
+
+// Makes ProgramFolder() answer `folder` (tests); an empty text restores the default.
+void SetProgramFolderOverride(const QString &folder);
+
+// The per-user settings store: an INI file in the user's configuration folder
+// (e.g. ~/.config/Orvanta/Settings.ini), shared with the installer.
+QString SettingsStoreFile();
+
+// Makes SettingsStoreFile() answer `file` (tests); an empty text restores the default.
+void SetSettingsStoreOverride(const QString &file);
+
+// The folder of read-only defaults installed beside the program ("resources").
+QString DefaultsFolder();
+
+// Full path of `fileName` inside the program folder.
+QString ProgramFile(const QString &fileName);
+
+// Copies every file of the defaults folder that is missing in the program
+// folder into it (never overwrites a file the user already has).
+// Returns false when a file could not be copied.
+bool SeedProgramFolder();

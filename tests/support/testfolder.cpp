@@ -1,0 +1,64 @@
+#include "testfolder.h"
+
+#include "common/programfolder.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+std::unique_ptr<QTemporaryDir> g_root;
+
+// Gives each test case its own program folder, settings store and XDG folders,
+// so nothing a test writes reaches the user's home or another test.
+class FolderPerTest : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        g_root = std::make_unique<QTemporaryDir>();
+        const QString root = g_root->path();
+        QDir(root).mkpath(QStringLiteral("program"));
+        QDir(root).mkpath(QStringLiteral("config"));
+        QDir(root).mkpath(QStringLiteral("data"));
+        qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toLocal8Bit());
+        qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toLocal8Bit());
+        SetProgramFolderOverride(root + QStringLiteral("/program"));
+        SetSettingsStoreOverride(root + QStringLiteral("/config/Settings.ini"));
+    }
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        SetProgramFolderOverride(QString());
+        SetSettingsStoreOverride(QString());
+        g_root.reset();
+    }
+};
+} // namespace
+
+void InstallFolderPerTest()
+{
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FolderPerTest);
+}
+
+QString TestProgramFolder()
+{
+    return g_root->path() + QStringLiteral("/program");
+}
+
+QString TestSettingsStore()
+{
+    return g_root->path() + QStringLiteral("/config/Settings.ini");
+}
+
+QString TestScratchFolder(const QString &name)
+{
+    const QString path = g_root->path() + QStringLiteral("/scratch/") + name;
+    QDir().mkpath(path);
+    return path;
+}
+
+QString FixturePath(const QString &relative)
+{
+    return QStringLiteral(ORVANTA_FIXTURES) + QLatin1Char('/') + relative;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// Every test case starts with a fresh, empty program folder and settings store
+// in a temporary folder of its own (set up by the test main before the case
+// runs and removed after it). These give their paths.
+QString TestProgramFolder();
+QString TestSettingsStore();
+
+// A fresh scratch folder inside the test's temporary folder.
+QString TestScratchFolder(const QString &name);
+
+// Full path of a file under tests/fixtures.
+QString FixturePath(const QString &relative);
