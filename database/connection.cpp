@@ -1,0 +1,472 @@
+#include "database/connection.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUrl>
+
+namespace {
+QAtomicInt g_connectionCounter;
+
+QString QuoteIdentifier(const QString &name)
+{
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+} // namespace
+
+int DbRows::ColumnIndex(const QString &name) const
+{
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (columns.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+QVariant DbRows::Value(qsizetype row, const QString &column) const
+{
+    const int c = ColumnIndex(column);
+    if (c < 0 || row < 0 || row >= rows.size())
+        return {};
+    return rows.at(row).value(c);
+}
+
+qint32 MapDbErrorNumber(const QString &engineText, const QString &nativeCode, bool odbc)
+{
+    const QString t = engineText.toLower();
+    // Named CHECK constraints of our schemas tell which rule failed.
+    if (t.contains(QLatin1String("check constraint failed"))) {
+        if (t.contains(QLatin1String("_notempty")))
+            return DbErrorNumber::ZeroLengthText;
+        if (t.contains(QLatin1String("_size")))
+            return DbErrorNumber::FieldTooSmall;
+        return DbErrorNumber::ValidationRule;
+    }
+    if (t.contains(QLatin1String("unique constraint failed")) || t.contains(QLatin1String("is not unique"))
+        || t.contains(QLatin1String("primary key constraint failed")) || t.contains(QLatin1String("duplicate key")))
+        return DbErrorNumber::DuplicateKey;
+    if (t.contains(QLatin1String("foreign key constraint failed")))
+        return DbErrorNumber::RelatedRecordRequired;
+    if (t.contains(QLatin1String("not null constraint failed")))
+        return DbErrorNumber::RequiredValue;
+    if (t.contains(QLatin1String("no such table")))
+        return DbErrorNumber::ObjectNotFound;
+    if (t.contains(QLatin1String("no such column")))
+        return DbErrorNumber::ItemNotFound;
+    if (t.contains(QLatin1String("already exists")) || t.contains(QLatin1String("duplicate column name")))
+        return DbErrorNumber::TableExists;
+    if (t.contains(QLatin1String("readonly database")) || t.contains(QLatin1String("read-only")))
+        return DbErrorNumber::ReadOnlyDatabase;
+    if (t.contains(QLatin1String("database is locked")) || t.contains(QLatin1String("database table is locked")))
+        return DbErrorNumber::FileInUse;
+    if (t.contains(QLatin1String("file is not a database")) || t.contains(QLatin1String("malformed"))
+        || t.contains(QLatin1String("file is encrypted")))
+        return DbErrorNumber::NotADatabase;
+    if (t.contains(QLatin1String("unable to open database")))
+        return DbErrorNumber::FileNotFound;
+    if (t.contains(QLatin1String("syntax error")))
+        return DbErrorNumber::SyntaxError;
+    if (odbc && (nativeCode == QLatin1String("28000") || t.contains(QLatin1String("28000"))
+                 || t.contains(QLatin1String("login failed"))))
+        return DbErrorNumber::LoginRefused;
+    return DbErrorNumber::Unspecified;
+}
+
+DbConnection::DbConnection()
+    : m_name(QStringLiteral("orv_db_%1").arg(g_connectionCounter.fetchAndAddRelaxed(1) + 1))
+{
+}
+
+DbConnection::~DbConnection()
+{
+    Close();
+}
+
+QSqlDatabase DbConnection::Database() const
+{
+    if (!QSqlDatabase::contains(m_name))
+        return {};
+    return QSqlDatabase::database(m_name, false);
+}
+
+bool DbConnection::IsPlainIdentifier(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(name).hasMatch();
+}
+
+void DbConnection::SetError(qint32 number, const QString &description)
+{
+    m_error.number = number;
+    m_error.description = description;
+    m_error.source = m_sqlite || m_connectionString.isEmpty() ? QStringLiteral("SQLite") : QStringLiteral("ODBC");
+}
+
+void DbConnection::TakeError(const QSqlError &error)
+{
+    QString text = error.databaseText();
+    if (text.isEmpty())
+        text = error.text();
+    if (text.isEmpty())
+        text = error.driverText();
+    m_error.number = MapDbErrorNumber(text + QLatin1Char(' ') + error.driverText(), error.nativeErrorCode(), !m_sqlite);
+    m_error.description = text;
+    m_error.source = m_sqlite ? QStringLiteral("SQLite") : QStringLiteral("ODBC");
+}
+
+bool DbConnection::OpenSqlite(const QString &filePath, DbOpenMode mode)
+{
+    Close();
+    ClearError();
+    m_sqlite = true;
+    m_filePath = filePath;
+    const QFileInfo info(filePath);
+    if (mode == DbOpenMode::CreateNew) {
+        if (info.exists()) {
+            SetError(DbErrorNumber::TableExists, QStringLiteral("The file %1 already exists.").arg(filePath));
+            return false;
+        }
+        if (!info.absoluteDir().exists()) {
+            SetError(DbErrorNumber::FileNotFound, QStringLiteral("The folder of %1 does not exist.").arg(filePath));
+            return false;
+        }
+    } else if (!info.isFile()) {
+        SetError(DbErrorNumber::FileNotFound, QStringLiteral("The database file %1 was not found.").arg(filePath));
+        return false;
+    }
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    QStringList options{QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_busyTimeoutMs)};
+    if (mode == DbOpenMode::CreateNew) {
+        db.setDatabaseName(filePath);
+    } else {
+        // mode=rw never creates a missing file; a write-protected file opens for reading.
+        options << QStringLiteral("QSQLITE_OPEN_URI");
+        QString uri = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded);
+        uri += mode == DbOpenMode::ReadOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw");
+        db.setDatabaseName(uri);
+    }
+    db.setConnectOptions(options.join(QLatin1Char(';')));
+    if (!db.open()) {
+        TakeError(db.lastError());
+        if (m_error.number == DbErrorNumber::Unspecified)
+            m_error.number = DbErrorNumber::FileNotFound;
+        Close();
+        m_filePath = filePath;
+        return false;
+    }
+    if (!ApplySqliteSettings()) {
+        const DbError error = m_error;
+        Close();
+        m_error = error;
+        m_filePath = filePath;
+        return false;
+    }
+    return true;
+}
+
+bool DbConnection::ApplySqliteSettings()
+{
+    QSqlQuery q(Database());
+    // Reading the catalogue tells a damaged or foreign file at once.
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        TakeError(q.lastError());
+        if (m_error.number == DbErrorNumber::Unspecified)
+            m_error.number = DbErrorNumber::NotADatabase;
+        return false;
+    }
+    q.finish();
+    if (!q.exec(QStringLiteral("PRAGMA foreign_keys=ON"))) {
+        TakeError(q.lastError());
+        return false;
+    }
+    return true;
+}
+
+bool DbConnection::OpenOdbc(const QString &odbcConnectionString)
+{
+    Close();
+    ClearError();
+    m_sqlite = false;
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
+    if (!db.isValid()) {
+        SetError(DbErrorNumber::Unspecified, QStringLiteral("The ODBC database driver is not available."));
+        Close();
+        return false;
+    }
+    db.setDatabaseName(odbcConnectionString);
+    if (!db.open()) {
+        TakeError(db.lastError());
+        Close();
+        return false;
+    }
+    // The SQLite ODBC driver keeps relations off unless asked.
+    const QString lower = odbcConnectionString.toLower();
+    if (lower.contains(QLatin1String("sqlite"))) {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+    }
+    return true;
+}
+
+void DbConnection::Close()
+{
+    m_inTransaction = false;
+    m_columnTypes.clear();
+    if (QSqlDatabase::contains(m_name)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+}
+
+bool DbConnection::IsOpen() const
+{
+    return QSqlDatabase::contains(m_name) && Database().isOpen();
+}
+
+bool DbConnection::Execute(const QString &sql, const QVariantList &values, qint64 *rowsAffected)
+{
+    ClearError();
+    if (rowsAffected)
+        *rowsAffected = 0;
+    if (!IsOpen()) {
+        SetError(DbErrorNumber::Unspecified, QStringLiteral("The database connection is not open."));
+        return false;
+    }
+    const QString head = sql.trimmed().left(6).toUpper();
+    if (head.startsWith(QLatin1String("ALTER")) || head.startsWith(QLatin1String("CREATE"))
+        || head.startsWith(QLatin1String("DROP")))
+        m_columnTypes.clear();
+    QSqlQuery q(Database());
+    if (!q.prepare(sql)) {
+        TakeError(q.lastError());
+        return false;
+    }
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        TakeError(q.lastError());
+        return false;
+    }
+    if (rowsAffected)
+        *rowsAffected = q.numRowsAffected();
+    const QVariant key = q.lastInsertId();
+    if (key.isValid() && !key.isNull())
+        m_lastInsertKey = key.toLongLong();
+    return true;
+}
+
+std::optional<DbRows> DbConnection::Select(const QString &sql, const QVariantList &values)
+{
+    ClearError();
+    if (!IsOpen()) {
+        SetError(DbErrorNumber::Unspecified, QStringLiteral("The database connection is not open."));
+        return std::nullopt;
+    }
+    QSqlQuery q(Database());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        TakeError(q.lastError());
+        return std::nullopt;
+    }
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        TakeError(q.lastError());
+        return std::nullopt;
+    }
+    DbRows result;
+    const QSqlRecord record = q.record();
+    const int n = record.count();
+    for (int i = 0; i < n; ++i)
+        result.columns << record.fieldName(i);
+    while (q.next()) {
+        QVector<QVariant> row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row << q.value(i);
+        result.rows << row;
+    }
+    if (q.lastError().isValid()) {
+        TakeError(q.lastError());
+        return std::nullopt;
+    }
+    return result;
+}
+
+std::optional<QVariant> DbConnection::SelectValue(const QString &sql, const QVariantList &values)
+{
+    auto rows = Select(sql, values);
+    if (!rows || rows->rows.isEmpty() || rows->rows.first().isEmpty())
+        return std::nullopt;
+    return rows->rows.first().first();
+}
+
+QString DbConnection::ColumnType(const QString &table, const QString &column)
+{
+    if (!m_sqlite)
+        return {};
+    const QString tableKey = table.toLower();
+    auto it = m_columnTypes.find(tableKey);
+    if (it == m_columnTypes.end()) {
+        QHash<QString, QString> types;
+        QSqlQuery q(Database());
+        if (q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(QuoteIdentifier(table)))) {
+            while (q.next())
+                types.insert(q.value(1).toString().toLower(), q.value(2).toString().toUpper());
+        }
+        it = m_columnTypes.insert(tableKey, types);
+    }
+    return it->value(column.toLower());
+}
+
+QVariant DbConnection::ConvertForColumn(const QString &table, const QString &column, const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return value;
+    const QString type = ColumnType(table, column);
+    if (type == QLatin1String("FLOAT")) {
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        return ok ? QVariant(ToSingle(d)) : value;
+    }
+    if (type == QLatin1String("BOOLEAN")) {
+        if (value.typeId() == QMetaType::Bool)
+            return value.toBool() ? -1 : 0;
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        return ok ? QVariant(d != 0.0 ? -1 : 0) : value;
+    }
+    return value;
+}
+
+bool DbConnection::Insert(const QString &table, const DbValues &values, QVariant *newKey)
+{
+    ClearError();
+    if (!IsPlainIdentifier(table)) {
+        SetError(DbErrorNumber::SyntaxError, QStringLiteral("Invalid table name."));
+        return false;
+    }
+    QStringList names;
+    QStringList marks;
+    QVariantList bound;
+    for (const auto &[column, value] : values) {
+        if (!IsPlainIdentifier(column)) {
+            SetError(DbErrorNumber::SyntaxError, QStringLiteral("Invalid column name."));
+            return false;
+        }
+        names << QuoteIdentifier(column);
+        marks << QStringLiteral("?");
+        bound << ConvertForColumn(table, column, value);
+    }
+    const QString sql = names.isEmpty()
+        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuoteIdentifier(table))
+        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+              .arg(QuoteIdentifier(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    m_lastInsertKey = 0;
+    if (!Execute(sql, bound))
+        return false;
+    if (m_lastInsertKey == 0 && m_sqlite) {
+        if (auto key = SelectValue(QStringLiteral("SELECT last_insert_rowid()")))
+            m_lastInsertKey = key->toLongLong();
+    }
+    if (newKey)
+        *newKey = m_lastInsertKey;
+    return true;
+}
+
+bool DbConnection::Update(const QString &table, const DbValues &values, const QString &where,
+                          const QVariantList &whereValues, qint64 *rowsAffected)
+{
+    ClearError();
+    if (!IsPlainIdentifier(table) || values.isEmpty()) {
+        SetError(DbErrorNumber::SyntaxError, QStringLiteral("Invalid table name or no column to update."));
+        return false;
+    }
+    QStringList sets;
+    QVariantList bound;
+    for (const auto &[column, value] : values) {
+        if (!IsPlainIdentifier(column)) {
+            SetError(DbErrorNumber::SyntaxError, QStringLiteral("Invalid column name."));
+            return false;
+        }
+        sets << QuoteIdentifier(column) + QStringLiteral(" = ?");
+        bound << ConvertForColumn(table, column, value);
+    }
+    QString sql = QStringLiteral("UPDATE %1 SET %2").arg(QuoteIdentifier(table), sets.join(QStringLiteral(", ")));
+    if (!where.trimmed().isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    bound << whereValues;
+    return Execute(sql, bound, rowsAffected);
+}
+
+bool DbConnection::BeginTransaction()
+{
+    ClearError();
+    QSqlDatabase db = Database();
+    if (!db.isOpen() || !db.transaction()) {
+        if (db.isValid())
+            TakeError(db.lastError());
+        if (!m_error.IsSet())
+            SetError(DbErrorNumber::Unspecified, QStringLiteral("A transaction could not be started."));
+        return false;
+    }
+    m_inTransaction = true;
+    return true;
+}
+
+bool DbConnection::Commit()
+{
+    ClearError();
+    QSqlDatabase db = Database();
+    m_inTransaction = false;
+    if (!db.isOpen() || !db.commit()) {
+        if (db.isValid())
+            TakeError(db.lastError());
+        if (!m_error.IsSet())
+            SetError(DbErrorNumber::Unspecified, QStringLiteral("The transaction could not be committed."));
+        return false;
+    }
+    return true;
+}
+
+bool DbConnection::Rollback()
+{
+    QSqlDatabase db = Database();
+    m_inTransaction = false;
+    return db.isOpen() && db.rollback();
+}
+
+bool DbConnection::TableExists(const QString &table)
+{
+    if (!IsOpen())
+        return false;
+    if (m_sqlite) {
+        QSqlQuery q(Database());
+        q.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+        q.addBindValue(table);
+        return q.exec() && q.next();
+    }
+    return Database().tables().contains(table, Qt::CaseInsensitive);
+}
+
+QStringList DbConnection::TableColumns(const QString &table)
+{
+    QStringList names;
+    if (!IsOpen() || !m_sqlite)
+        return names;
+    QSqlQuery q(Database());
+    if (q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(QuoteIdentifier(table)))) {
+        while (q.next())
+            names << q.value(1).toString();
+    }
+    return names;
+}

@@ -1,0 +1,173 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <optional>
+
+// The connection layer every data-access routine goes through: one open
+// database (an SQLite file, or an ODBC data source through QODBC), statements
+// with bound values (positional "?"), rows read whole into vectors, explicit
+// INSERT and UPDATE, blobs as whole QByteArrays, the key of the last insert and
+// transactions. Failures never throw: the call returns false or an empty
+// result and LastError() tells the error number and its description.
+
+// Server kinds (key of the registry's `Server` table).
+namespace ServerKind {
+constexpr qint32 LocalSqlServer = 1;
+constexpr qint32 NetworkSqlServer = 2;
+constexpr qint32 Oracle = 3;
+constexpr qint32 AccessFile = 4; // an SQLite file here
+}
+
+// Error numbers callers test, in the numbering the program has always used.
+namespace DbErrorNumber {
+constexpr qint32 None = 0;
+constexpr qint32 TableExists = 3010;          // table or index already there
+constexpr qint32 FileNotFound = 3024;         // the database file does not exist
+constexpr qint32 ReadOnlyDatabase = 3027;     // the database or file cannot be written
+constexpr qint32 FileInUse = 3045;            // locked by another user or program
+constexpr qint32 ObjectNotFound = 3078;       // no such table
+constexpr qint32 DuplicateKey = 3022;         // a unique key would be duplicated
+constexpr qint32 FieldTooSmall = 3163;        // text longer than its column allows
+constexpr qint32 RecordHasRelated = 3200;     // delete refused by a relation
+constexpr qint32 RelatedRecordRequired = 3201; // child row names no parent row
+constexpr qint32 ItemNotFound = 3265;         // no such column
+constexpr qint32 RequiredValue = 3314;        // a required column left empty
+constexpr qint32 ZeroLengthText = 3315;       // empty text where none is allowed
+constexpr qint32 ValidationRule = 3317;       // a value outside its column's range
+constexpr qint32 NotADatabase = 3343;         // not a database file, or damaged
+constexpr qint32 SyntaxError = 3131;          // the statement could not be prepared
+constexpr qint32 LoginRefused = static_cast<qint32>(0x80040E4D); // the server refused the login
+constexpr qint32 CommandRefused = static_cast<qint32>(0x80040E14);
+constexpr qint32 Unspecified = static_cast<qint32>(0x80004005);
+}
+
+struct DbError
+{
+    qint32 number = DbErrorNumber::None;
+    QString description; // the engine's text (never holds a login)
+    QString source;      // "SQLite" or "ODBC"
+    bool IsSet() const { return number != DbErrorNumber::None; }
+};
+
+// A result set read whole: column names in select order and the rows.
+// Column names compare without regard to case.
+struct DbRows
+{
+    QStringList columns;
+    QVector<QVector<QVariant>> rows;
+
+    int ColumnIndex(const QString &name) const; // -1 when missing
+    bool IsEmpty() const { return rows.isEmpty(); }
+    qsizetype Count() const { return rows.size(); }
+    // Value of `column` in row `row`; an invalid QVariant when either is missing.
+    QVariant Value(qsizetype row, const QString &column) const;
+};
+
+// Ordered column/value pairs of an explicit INSERT or UPDATE. Column names
+// must be plain identifiers (letters, digits, "_"); values are always bound.
+using DbValues = QList<QPair<QString, QVariant>>;
+
+// How an SQLite file is opened.
+enum class DbOpenMode { ReadWrite, CreateNew, ReadOnly };
+
+class DbConnection
+{
+public:
+    DbConnection();
+    ~DbConnection();
+    DbConnection(const DbConnection &) = delete;
+    DbConnection &operator=(const DbConnection &) = delete;
+
+    // Opens an existing SQLite file (ReadWrite, ReadOnly) or creates a new one
+    // (CreateNew fails when the file exists). A file that cannot be written is
+    // opened for reading only. Checks that the file is an SQLite database and
+    // switches foreign keys on. False with LastError() on failure; a failing
+    // file is never written.
+    bool OpenSqlite(const QString &filePath, DbOpenMode mode = DbOpenMode::ReadWrite);
+
+    // Opens an ODBC connection with the given ODBC connection string.
+    bool OpenOdbc(const QString &odbcConnectionString);
+
+    void Close();
+    bool IsOpen() const;
+    bool IsSqlite() const { return m_sqlite; }
+    QString FilePath() const { return m_filePath; } // SQLite only
+
+    // The connection string callers see: for registered databases, the one
+    // the opener built (the dialect adapter reads it). The login in it is
+    // never shown or logged.
+    QString ConnectionString() const { return m_connectionString; }
+    void SetConnectionString(const QString &text) { m_connectionString = text; }
+
+    // Runs a statement that returns no rows. `rowsAffected` receives the count.
+    bool Execute(const QString &sql, const QVariantList &values = {}, qint64 *rowsAffected = nullptr);
+
+    // Runs a query and reads every row. std::nullopt on failure.
+    std::optional<DbRows> Select(const QString &sql, const QVariantList &values = {});
+
+    // First column of the first row; std::nullopt on failure or when there is no row.
+    std::optional<QVariant> SelectValue(const QString &sql, const QVariantList &values = {});
+
+    // INSERT INTO table (columns) VALUES (?, …). Values for columns of the
+    // 32-bit float type are rounded to float first, booleans stored as -1/0.
+    // `newKey` receives the key the database gave the row.
+    bool Insert(const QString &table, const DbValues &values, QVariant *newKey = nullptr);
+
+    // UPDATE table SET columns = ? WHERE `where` (with its own bound values).
+    bool Update(const QString &table, const DbValues &values, const QString &where,
+                const QVariantList &whereValues = {}, qint64 *rowsAffected = nullptr);
+
+    // Key of the last row inserted on this connection (0 when none).
+    qint64 LastInsertKey() const { return m_lastInsertKey; }
+
+    bool BeginTransaction();
+    bool Commit();
+    bool Rollback();
+
+    // True when `table` exists (SQLite: in the file's catalogue).
+    bool TableExists(const QString &table);
+    // Column names of `table` in their stored order (SQLite only); empty when missing.
+    QStringList TableColumns(const QString &table);
+
+    const DbError &LastError() const { return m_error; }
+    void ClearError() { m_error = DbError(); }
+    void SetError(qint32 number, const QString &description);
+
+    // Milliseconds an SQLite statement waits for a lock held elsewhere.
+    void SetBusyTimeout(int milliseconds) { m_busyTimeoutMs = milliseconds; }
+
+    QSqlDatabase Database() const;
+
+    // The float rounding the 32-bit float columns store.
+    static double ToSingle(double value) { return static_cast<double>(static_cast<float>(value)); }
+    // True for plain identifiers ([A-Za-z_][A-Za-z0-9_]*).
+    static bool IsPlainIdentifier(const QString &name);
+
+private:
+    bool ApplySqliteSettings();
+    void TakeError(const class QSqlError &error);
+    QString ColumnType(const QString &table, const QString &column);
+    QVariant ConvertForColumn(const QString &table, const QString &column, const QVariant &value);
+
+    QString m_name;
+    QString m_filePath;
+    QString m_connectionString;
+    bool m_sqlite = false;
+    bool m_inTransaction = false;
+    int m_busyTimeoutMs = 5000;
+    qint64 m_lastInsertKey = 0;
+    DbError m_error;
+    QHash<QString, QHash<QString, QString>> m_columnTypes; // table -> column -> declared type
+};
+
+// Maps an engine message to the error number callers test.
+qint32 MapDbErrorNumber(const QString &engineText, const QString &nativeCode, bool odbc);

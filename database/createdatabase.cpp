@@ -1,0 +1,156 @@
+#include "database/createdatabase.h"
+
+#include "common/messages.h"
+#include "common/programfolder.h"
+#include "database/connection.h"
+#include "database/dbmessages.h"
+#include "database/defaultreporttexts.h"
+#include "database/schemadefinition.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// Creates the tables in order, then the relation indexes and the yes/no
+// triggers. `readIndexes` are created when their table is among `tables`.
+bool CreateTables(DbConnection &db, const QVector<TableDef> &tables, const QVector<RelationDef> &relations,
+                  const QVector<IndexDef> &readIndexes)
+{
+    QStringList all;
+    for (const TableDef &t : tables)
+        all << t.name;
+    for (const TableDef &t : tables) {
+        if (!db.Execute(CreateTableSql(t, relations, all)))
+            return false;
+        for (const QString &sql : BooleanTriggerSql(t)) {
+            if (!db.Execute(sql))
+                return false;
+        }
+    }
+    QVector<IndexDef> indexes;
+    for (const IndexDef &ix : readIndexes) {
+        if (all.contains(ix.table, Qt::CaseInsensitive))
+            indexes << ix;
+    }
+    for (const RelationDef &r : relations) {
+        const IndexDef ix = RelationIndex(r);
+        // An index that starts with the column serves the relation as well.
+        const bool covered = std::any_of(indexes.cbegin(), indexes.cend(), [&](const IndexDef &o) {
+            return o.table.compare(ix.table, Qt::CaseInsensitive) == 0
+                && o.columns.first().compare(ix.columns.first(), Qt::CaseInsensitive) == 0;
+        });
+        if (!covered)
+            indexes << ix;
+    }
+    for (const IndexDef &ix : indexes) {
+        if (!db.Execute(CreateIndexSql(ix)))
+            return false;
+    }
+    return true;
+}
+
+// Runs `build` on a new SQLite file at `path` inside one transaction. The file
+// is removed again when anything fails, unless it existed before.
+template <typename Build>
+bool CreateFile(const QString &path, DbError *error, Build build)
+{
+    DbConnection db;
+    if (!db.OpenSqlite(path, DbOpenMode::CreateNew)) {
+        if (error)
+            *error = db.LastError();
+        return false;
+    }
+    bool ok = db.BeginTransaction() && build(db);
+    if (ok)
+        ok = db.Commit();
+    if (!ok) {
+        if (error)
+            *error = db.LastError();
+        db.Rollback();
+    }
+    db.Close();
+    if (!ok)
+        QFile::remove(path);
+    return ok;
+}
+
+} // namespace
+
+bool CreateAccessDatabase(const QString &path)
+{
+    return CreateFile(path, nullptr, [](DbConnection &db) {
+        return CreateTables(db, MeasurementBaseTables(), MeasurementRelations(), MeasurementReadIndexes());
+    });
+}
+
+bool CreateTemplateDatabase(const QString &path)
+{
+    DbError error;
+    const bool ok = CreateFile(path, &error, [](DbConnection &db) {
+        return CreateTables(db, TemplateTables(), TemplateRelations(), {});
+    });
+    if (!ok) {
+        QString text = error.description;
+        if (text.isEmpty())
+            text = GetMessageText(QStringLiteral("The template database could not be created."), 0);
+        ShowDbMessage(QStringLiteral("CreateTemplate"), text, DbMessageIcon::Warning);
+    }
+    return ok;
+}
+
+QString DemoDatabasePath()
+{
+    return ProgramFolder() + QStringLiteral("/Data/DemoOrvanta.ov3");
+}
+
+bool CreateSettingsDatabase(const QString &path)
+{
+    return CreateFile(path, nullptr, [](DbConnection &db) {
+        if (!CreateTables(db, RegistryTables(), RegistryRelations(), {}))
+            return false;
+        struct ServerRow
+        {
+            int id;
+            const char *name;
+            const char *driver;
+        };
+        static const ServerRow servers[] = {
+            {1, "(Local)", "{SQL Server}"},
+            {2, "SQL Server", "{SQL Server}"},
+            {3, "Oracle", "{Microsoft ODBC for Oracle}"},
+            {4, "MS Access", "{Microsoft Access Driver (*.mdb)}"},
+        };
+        for (const ServerRow &s : servers) {
+            if (!db.Insert(QStringLiteral("Server"), {{QStringLiteral("ServerID"), s.id},
+                                                      {QStringLiteral("ServerName"), QLatin1String(s.name)},
+                                                      {QStringLiteral("Driver"), QLatin1String(s.driver)}}))
+                return false;
+        }
+        if (!db.Insert(QStringLiteral("Register"), {{QStringLiteral("OrvantaName"), QStringLiteral("DemoOrvanta")},
+                                                    {QStringLiteral("ServerID"), ServerKind::AccessFile},
+                                                    {QStringLiteral("Name"), DemoDatabasePath()},
+                                                    {QStringLiteral("Service"), QStringLiteral("MS Access")},
+                                                    {QStringLiteral("ReadOnly"), true}}))
+            return false;
+        DbValues texts;
+        for (const DefaultReportText &t : kDefaultReportTexts)
+            texts << qMakePair(QString::fromLatin1(t.column), QVariant(QString::fromLatin1(t.rtf)));
+        if (!db.Insert(QStringLiteral("Setting"), texts))
+            return false;
+        static const char *const names[] = {"OK", "Seal leaking", "Big noise", "Bearing super-heated"};
+        for (int no = 1; no <= 64; ++no) {
+            DbValues row{{QStringLiteral("CodeNo"), no}};
+            if (no <= 4)
+                row << qMakePair(QStringLiteral("CodeName"), QVariant(QString::fromLatin1(names[no - 1])));
+            if (!db.Insert(QStringLiteral("Code"), row))
+                return false;
+        }
+        return true;
+    });
+}
+
+bool CreateSettingsDatabase()
+{
+    return CreateSettingsDatabase(ProgramFile(QStringLiteral("Orvanta.dat")));
+}

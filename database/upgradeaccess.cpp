@@ -1,0 +1,220 @@
+#include "database/upgradeaccess.h"
+
+#include "database/connection.h"
+#include "database/schemadefinition.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+namespace {
+
+ColumnDef Col(const char *name, ColumnType type, const char *def, int size = 0, bool allowEmpty = false)
+{
+    ColumnDef c;
+    c.name = QLatin1String(name);
+    c.type = type;
+    c.size = size;
+    c.defaultSql = def ? QLatin1String(def) : QString();
+    c.allowEmpty = allowEmpty;
+    return c;
+}
+ColumnDef Byte(const char *name, const char *def = "0") { return Col(name, ColumnType::Byte, def); }
+ColumnDef Single(const char *name, const char *def = "0") { return Col(name, ColumnType::Single, def); }
+ColumnDef Long(const char *name, const char *def = "0") { return Col(name, ColumnType::Long, def); }
+ColumnDef Comments() { return Col("UserComments", ColumnType::Text, nullptr, 255, true); }
+ColumnDef Labels() { return Col("LabelDetails", ColumnType::Binary, nullptr); }
+
+class Upgrade
+{
+public:
+    explicit Upgrade(DbConnection &db) : m_db(db) {}
+
+    // Adds one column to an existing table; skipped when the table is missing
+    // or the column is already there.
+    void AddColumn(const char *table, const ColumnDef &column)
+    {
+        const QString name = QLatin1String(table);
+        if (!m_db.TableExists(name))
+            return;
+        if (m_db.TableColumns(name).contains(column.name, Qt::CaseInsensitive))
+            return;
+        m_db.Execute(QStringLiteral("ALTER TABLE \"%1\" ADD COLUMN %2").arg(name, ColumnSql(column)));
+    }
+
+    // Creates one of the later tables whole, with the relations whose parent
+    // the file has; an existing table of that name is left as it is.
+    void CreateTable(const char *table)
+    {
+        const QString name = QLatin1String(table);
+        const TableDef *def = FindTable(UpgradeTables(), name);
+        if (!def || m_db.TableExists(name))
+            return;
+        QStringList existing;
+        for (const RelationDef &r : UpgradeRelations()) {
+            if (r.child == name && m_db.TableExists(r.parent))
+                existing << r.parent;
+        }
+        if (!m_db.BeginTransaction())
+            return;
+        bool ok = m_db.Execute(CreateTableSql(*def, UpgradeRelations(), existing));
+        for (const QString &sql : BooleanTriggerSql(*def)) {
+            if (ok)
+                ok = m_db.Execute(sql);
+        }
+        if (ok)
+            m_db.Commit();
+        else
+            m_db.Rollback();
+    }
+
+    // The relation and read indexes of every table the file has.
+    void CreateIndexes()
+    {
+        QVector<IndexDef> indexes = MeasurementReadIndexes();
+        QVector<RelationDef> relations = MeasurementRelations();
+        relations << UpgradeRelations();
+        for (const RelationDef &r : relations) {
+            const IndexDef ix = RelationIndex(r);
+            const bool covered = std::any_of(indexes.cbegin(), indexes.cend(), [&](const IndexDef &o) {
+                return o.table == ix.table && o.columns.first() == ix.columns.first();
+            });
+            if (!covered)
+                indexes << ix;
+        }
+        for (const IndexDef &ix : indexes) {
+            const QStringList columns = m_db.TableColumns(ix.table);
+            const bool present = std::all_of(ix.columns.cbegin(), ix.columns.cend(), [&](const QString &c) {
+                return columns.contains(c, Qt::CaseInsensitive);
+            });
+            if (present)
+                m_db.Execute(CreateIndexSql(ix).replace(QStringLiteral("CREATE INDEX"),
+                                                        QStringLiteral("CREATE INDEX IF NOT EXISTS")));
+        }
+    }
+
+    void WriteVersionRows(bool templateFile)
+    {
+        auto rows = m_db.Select(QStringLiteral("SELECT rowid, Contents, Value FROM InfoDB ORDER BY rowid"));
+        if (!rows || !m_db.BeginTransaction())
+            return;
+        bool ok = true;
+        auto append = [&](const QString &contents, const QString &value) {
+            if (ok)
+                ok = m_db.Insert(QStringLiteral("InfoDB"),
+                                 {{QStringLiteral("Contents"), contents}, {QStringLiteral("Value"), value}});
+        };
+        const qsizetype count = rows->Count();
+        if (count == 0) {
+            append(QStringLiteral("Version"), CurrentSchemaVersion());
+            append(QStringLiteral("Create"), DaySerialTextNow());
+            append(QStringLiteral("Last Upgrade"), DaySerialTextNow());
+        } else if (!templateFile) {
+            ok = m_db.Execute(QStringLiteral("UPDATE InfoDB SET Value = ? WHERE rowid = ?"),
+                              {CurrentSchemaVersion(), rows->rows.at(0).at(0)});
+            if (ok && count >= 3)
+                ok = m_db.Execute(QStringLiteral("UPDATE InfoDB SET Value = ? WHERE rowid = ?"),
+                                  {DaySerialTextNow(), rows->rows.at(2).at(0)});
+            if (count == 1)
+                append(QStringLiteral("Create"), DaySerialTextNow());
+            if (count <= 2)
+                append(QStringLiteral("Last Upgrade"), DaySerialTextNow());
+        }
+        if (ok)
+            m_db.Commit();
+        else
+            m_db.Rollback();
+    }
+
+private:
+    DbConnection &m_db;
+};
+
+} // namespace
+
+QString CurrentSchemaVersion()
+{
+    return QStringLiteral("11");
+}
+
+QString DaySerialTextNow()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const double days = static_cast<double>(QDate(1899, 12, 30).daysTo(now.date()))
+        + static_cast<double>(now.time().msecsSinceStartOfDay()) / 86400000.0;
+    return QString::number(days, 'g', 15);
+}
+
+void UpgradeAccessSchema(const QString &path)
+{
+    DbConnection db;
+    if (!db.OpenSqlite(path, DbOpenMode::ReadWrite))
+        return;
+    Upgrade up(db);
+
+    for (const char *table : {"Plant", "Machine", "Point", "Direction"})
+        up.AddColumn(table, Byte("FlagAlarm"));
+
+    up.AddColumn("Direction", Byte("Triaxial"));
+    up.AddColumn("Direction", Byte("TriaxialNo"));
+    up.AddColumn("Direction", Byte("REVIV_FreqRange", "2"));
+    up.AddColumn("Direction", Single("REVIV_Resolution", "3"));
+    up.AddColumn("Direction", Byte("REVIV_Transducer"));
+    up.AddColumn("Direction", Byte("REVIV_TransType"));
+    up.AddColumn("Direction", Single("REVIV_TransSensitivity", "100.0"));
+    up.AddColumn("Direction", Byte("REVIV_Trans_Power"));
+    up.AddColumn("Direction", Byte("REVIV_SP_HI_PASS"));
+    up.AddColumn("Direction", Byte("REVIV_SP_Sync"));
+    up.AddColumn("Direction", Byte("REVIV_Tacho_Speed", "4"));
+    up.AddColumn("Direction", Byte("REVIV_MeasureRPM"));
+    up.AddColumn("Direction", Col("REVIV_UnitName", ColumnType::Text, nullptr, 32));
+    up.AddColumn("Direction", Byte("REVIV_SP_AverageType"));
+    up.AddColumn("Direction", Byte("REVIV_SP_Window"));
+    up.AddColumn("Direction", Byte("REVIV_Speed_Teeth", "1"));
+    up.AddColumn("Direction", Byte("TotalHPF"));
+    up.AddColumn("Direction", Byte("SpectraHPF"));
+    up.AddColumn("Direction", Byte("TotalLPF"));
+    up.AddColumn("Direction", Byte("TrendPlot", "255"));
+
+    up.CreateTable("AlarmStatus");
+    up.CreateTable("MEData");
+    up.CreateTable("GMEData");
+    up.CreateTable("NarrowBand");
+
+    up.AddColumn("Data", Single("SavedSpeed"));
+    up.AddColumn("Data", Single("JX_BCFreqFilter", "500"));
+    up.AddColumn("Data", Single("JX_FreqRange", "1600"));
+
+    up.CreateTable("TimeSignalData");
+    up.CreateTable("EnvelopeData");
+
+    up.AddColumn("Data", Comments());
+    up.AddColumn("Data", Long("Option"));
+    up.AddColumn("Data", Byte("Detection"));
+    up.AddColumn("Data", Byte("HPFilter"));
+    up.AddColumn("Data", Byte("LPFilter"));
+    up.AddColumn("Data", Byte("InstrumentType"));
+
+    up.AddColumn("TimeSignalData", Comments());
+    up.AddColumn("TimeSignalData", Labels());
+    up.AddColumn("EnvelopeData", Comments());
+    up.AddColumn("EnvelopeData", Labels());
+    up.AddColumn("Data", Labels());
+
+    up.AddColumn("Direction", Single("RCollectEnv_FRange", "255"));
+    up.AddColumn("Direction", Byte("HPFilter"));
+    up.AddColumn("Direction", Byte("LPFilter"));
+    up.AddColumn("Direction", Long("Option"));
+
+    up.AddColumn("EnvelopeData", Single("SavedSpeed"));
+
+    up.AddColumn("NotePad", Byte("IsBalancing"));
+    up.AddColumn("NotePad", Col("BalancingData", ColumnType::Binary, nullptr));
+
+    up.CreateIndexes();
+
+    up.CreateTable("InfoDB");
+    const QString fileName = QFileInfo(path).fileName().toUpper();
+    const bool templateFile = fileName.contains(QLatin1String(".TP7")) || fileName.contains(QLatin1String(".TP8"));
+    up.WriteVersionRows(templateFile);
+    db.Close();
+}
