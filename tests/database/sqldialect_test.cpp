@@ -1,0 +1,86 @@
+#include "database/connection.h"
+#include "database/sqldialect.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+const QString kOdbc = QStringLiteral("DRIVER={Microsoft Access Driver (*.mdb)};DBQ=c.ov3 ;DefaultDir=;;UID=admin;PWD=;DSN=");
+const QString kOleDb = QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=False;Initial Catalog=x;Data Source=y");
+
+struct DialectCase
+{
+    const char *name;
+    QString connection;
+    const char *statement;
+    const char *expected;
+};
+} // namespace
+
+TEST(AdaptSqlDialect, RewritesAndKeepsStatementsAsSpecified)
+{
+    const DialectCase cases[] = {
+        {"one join", kOdbc,
+         "SELECT * FROM Plant INNER JOIN Machine ON Plant.PlantID = Machine.PlantID WHERE Machine.MachineID = 5",
+         "SELECT *   FROM PLANT,MACHINE  WHERE PLANT.PLANTID = MACHINE.PLANTID AND  MACHINE.MACHINEID = 5"},
+        {"nested joins with ORDER BY", kOdbc,
+         "SELECT Data.DataID FROM Machine INNER JOIN (Point INNER JOIN (Direction INNER JOIN Data ON "
+         "Direction.DirectionID = Data.DirectionID) ON Point.PointID = Direction.PointID) ON Machine.MachineID = "
+         "Point.MachineID WHERE Machine.MachineID=3 ORDER BY Data.MeasDate",
+         "SELECT DATA.DATAID   FROM MACHINE,POINT ,DIRECTION ,DATA  WHERE DIRECTION.DIRECTIONID = DATA.DIRECTIONID AND "
+         "POINT.POINTID = DIRECTION.POINTID AND MACHINE.MACHINEID = POINT.MACHINEID AND  MACHINE.MACHINEID=3 ORDER BY "
+         "DATA.MEASDATE"},
+        {"OLE DB connection keeps joins", kOleDb,
+         "SELECT * FROM Plant INNER JOIN Machine ON Plant.PlantID = Machine.PlantID WHERE Machine.MachineID = 5",
+         "SELECT * FROM PLANT INNER JOIN MACHINE ON PLANT.PLANTID = MACHINE.PLANTID WHERE MACHINE.MACHINEID = 5"},
+        {"no WHERE keeps joins", kOdbc, "SELECT * FROM Plant INNER JOIN Machine ON Plant.PlantID = Machine.PlantID",
+         "SELECT * FROM PLANT INNER JOIN MACHINE ON PLANT.PLANTID = MACHINE.PLANTID"},
+        {"quoted values are upper-cased", kOleDb, "SELECT * FROM Plant WHERE Name = 'Pump'",
+         "SELECT * FROM PLANT WHERE NAME = 'PUMP'"},
+        {"LEFT JOIN alone is only upper-cased", kOdbc,
+         "SELECT * FROM Plant LEFT JOIN Machine ON Plant.PlantID = Machine.PlantID WHERE Plant.PlantID = ?",
+         "SELECT * FROM PLANT LEFT JOIN MACHINE ON PLANT.PLANTID = MACHINE.PLANTID WHERE PLANT.PLANTID = ?"},
+        {"placeholders survive", kOdbc,
+         "select * from Plant inner join Machine on Plant.PlantID = Machine.PlantID where Machine.Name = ?",
+         "SELECT *   FROM PLANT,MACHINE  WHERE PLANT.PLANTID = MACHINE.PLANTID AND  MACHINE.NAME = ?"},
+        // Mended: a blind removal of every parenthesis would make this
+        // "... AND  A=1 OR B=2 AND C=3" and change its meaning.
+        {"grouped OR keeps its parentheses", kOdbc,
+         "SELECT * FROM Plant INNER JOIN Machine ON Plant.PlantID = Machine.PlantID WHERE (Machine.A=1 OR "
+         "Machine.B=2) AND Machine.C=3",
+         "SELECT *   FROM PLANT,MACHINE  WHERE PLANT.PLANTID = MACHINE.PLANTID AND  (MACHINE.A=1 OR MACHINE.B=2) AND "
+         "MACHINE.C=3"},
+        {"bare OR is grouped before ORDER BY", kOdbc,
+         "SELECT * FROM Plant INNER JOIN Machine ON Plant.PlantID = Machine.PlantID WHERE Machine.A=1 OR Machine.B=2 "
+         "ORDER BY Machine.Name",
+         "SELECT *   FROM PLANT,MACHINE  WHERE PLANT.PLANTID = MACHINE.PLANTID AND  (MACHINE.A=1 OR MACHINE.B=2) "
+         "ORDER BY MACHINE.NAME"},
+        {"IN lists and functions keep their parentheses", kOdbc,
+         "SELECT Max(Data.MeasDate) FROM Direction INNER JOIN Data ON Direction.DirectionID = Data.DirectionID WHERE "
+         "Data.FlagByte IN (0, 1)",
+         "SELECT MAX(DATA.MEASDATE)   FROM DIRECTION,DATA  WHERE DIRECTION.DIRECTIONID = DATA.DIRECTIONID AND  "
+         "DATA.FLAGBYTE IN (0, 1)"},
+        {"subquery before the main FROM", kOdbc,
+         "SELECT (SELECT Count(*) FROM Data WHERE Data.DirectionID = 1) AS N FROM Plant INNER JOIN Machine ON "
+         "Plant.PlantID = Machine.PlantID WHERE Machine.MachineID = 5",
+         "SELECT (SELECT COUNT(*) FROM DATA WHERE DATA.DIRECTIONID = 1) AS N   FROM PLANT,MACHINE  WHERE "
+         "PLANT.PLANTID = MACHINE.PLANTID AND  MACHINE.MACHINEID = 5"},
+    };
+    for (const DialectCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString statement = QString::fromLatin1(c.statement);
+        const QString copy = statement;
+        EXPECT_EQ(AdaptSqlDialect(statement, c.connection).toStdString(), std::string(c.expected));
+        EXPECT_EQ(statement, copy);
+    }
+}
+
+TEST(AdaptSqlDialect, ReadsTheConnectionsStringAndStatisticsNeedAnOpenConnection)
+{
+    DbConnection closed;
+    closed.SetConnectionString(kOdbc);
+    EXPECT_EQ(AdaptSqlDialect(QStringLiteral("select * from Plant inner join Machine on Plant.PlantID = "
+                                             "Machine.PlantID where Plant.PlantID = 1"),
+                              closed),
+              QStringLiteral("SELECT *   FROM PLANT,MACHINE  WHERE PLANT.PLANTID = MACHINE.PLANTID AND  PLANT.PLANTID = 1"));
+    EXPECT_FALSE(UpdateStatistics(closed));
+}
