@@ -1,0 +1,172 @@
+#include "common/bytecodec.h"
+
+#include "common/bytereaders.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+qint32 BufferCursor = 0;
+
+namespace {
+
+// Writes `width` bytes of `value` (little-endian) at the cursor when they fit and
+// the cursor can advance without leaving the int32 range.
+bool putLittleEndian(quint32 value, int width, QByteArray &buffer)
+{
+    if (!FieldsInside(buffer.size(), BufferCursor, 1, width))
+        return false;
+    if (qint64(BufferCursor) + width > std::numeric_limits<qint32>::max())
+        return false;
+    for (int k = 0; k < width; ++k)
+        buffer[BufferCursor + k] = char((value >> (8 * k)) & 0xFF);
+    BufferCursor += width;
+    return true;
+}
+
+quint32 getLittleEndian(QByteArrayView buffer, qint32 index, int width, bool *ok)
+{
+    const bool inside = FieldsInside(buffer.size(), index, 1, width);
+    if (ok)
+        *ok = inside;
+    if (!inside)
+        return 0;
+    quint32 v = 0;
+    for (int k = 0; k < width; ++k)
+        v |= quint32(quint8(buffer[index + k])) << (8 * k);
+    return v;
+}
+
+} // namespace
+
+bool PutByte(quint8 value, QByteArray &buffer)
+{
+    return putLittleEndian(value, 1, buffer);
+}
+
+bool PutInt16(qint16 value, QByteArray &buffer)
+{
+    return putLittleEndian(quint16(value), 2, buffer);
+}
+
+bool PutInt32(qint32 value, QByteArray &buffer)
+{
+    return putLittleEndian(quint32(value), 4, buffer);
+}
+
+bool PutSingle(float value, QByteArray &buffer)
+{
+    quint32 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return putLittleEndian(bits, 4, buffer);
+}
+
+bool PutText(const QString &text, QByteArray &buffer)
+{
+    const qint64 n = text.size();
+    if (BufferCursor < 0)
+        return n == 0;
+    for (qint64 k = 0; k < n; ++k) {
+        const qint64 pos = qint64(BufferCursor) + k;
+        if (pos >= buffer.size())
+            return false;
+        quint8 b = quint8(text.at(k).unicode() & 0xFF);
+        if (b < 32)
+            b = 63;
+        buffer[pos] = char(b);
+    }
+    if (qint64(BufferCursor) + n > std::numeric_limits<qint32>::max())
+        return false;
+    BufferCursor += qint32(n);
+    return true;
+}
+
+qint32 GetInt32(QByteArrayView buffer, qint32 index, bool *ok)
+{
+    return qint32(getLittleEndian(buffer, index, 4, ok));
+}
+
+qint16 GetInt16(QByteArrayView buffer, qint32 index, bool *ok)
+{
+    return qint16(quint16(getLittleEndian(buffer, index, 2, ok)));
+}
+
+float GetSingle(QByteArrayView buffer, qint32 index, bool *ok)
+{
+    const quint32 bits = getLittleEndian(buffer, index, 4, ok);
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+qint32 ComputeCrc16(QByteArrayView buffer, qint32 n, bool *ok)
+{
+    if (ok)
+        *ok = true;
+    if (n <= 0)
+        return 0;
+    if (n > buffer.size()) {
+        if (ok)
+            *ok = false;
+        return 0;
+    }
+    quint16 c = 0xFFFF;
+    for (qint32 i = 0; i < n; ++i) {
+        const quint16 b = quint8(buffer[i]);
+        quint16 x = quint16((c >> 8) | (c << 8));
+        x ^= quint16(b << 8);
+        x ^= quint16((x << 4) & 0xF000);
+        x ^= quint16((x & 0xFF00) >> 5);
+        c = x;
+    }
+    const quint16 swapped = quint16((c >> 8) | (c << 8));
+    return qint32(0xFFFF - swapped);
+}
+
+bool AppendCrc16(QByteArray &buffer, qint32 n)
+{
+    bool ok = true;
+    const qint32 value = ComputeCrc16(buffer, n, &ok);
+    if (!ok)
+        return false;
+    const qint32 at = qMax(n, 0);
+    buffer.resize(qsizetype(at) + 3);
+    buffer[at] = char(value & 0xFF);
+    buffer[at + 1] = char((value >> 8) & 0xFF);
+    buffer[at + 2] = 0;
+    return true;
+}
+
+double SecondsToDate(qint32 seconds)
+{
+    // The factor is the one the instruments' software uses, a hair below 1/86400;
+    // DateToSeconds still returns the same second.
+    const qint32 days = seconds / 86400;
+    const qint32 rest = seconds - days * 86400;
+    return (29221.0 + days) + rest * 1.1574074074038876e-05;
+}
+
+qint32 DateToSeconds(double dateTime, bool *ok)
+{
+    const double s = std::nearbyint((dateTime - 29221.0) * 86400.0);
+    const bool inside = std::isfinite(s) && s >= double(std::numeric_limits<qint32>::min())
+        && s <= double(std::numeric_limits<qint32>::max());
+    if (ok)
+        *ok = inside;
+    return inside ? qint32(s) : 0;
+}
+
+void WaitSeconds(float seconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const qint64 limitNs = seconds > 0 ? qint64(double(seconds) * 1e9) : 0;
+    while (timer.nsecsElapsed() <= limitNs) {
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents();
+        QThread::usleep(200);
+    }
+}

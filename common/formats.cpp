@@ -1,0 +1,189 @@
+#include "common/formats.h"
+
+#include <cmath>
+#include <string>
+
+QString FormatNumber(double value, int decimals, bool thousands)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NaN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-Inf") : QStringLiteral("Inf");
+    decimals = qBound(0, decimals, 15);
+
+    // Round on the 15 significant decimal digits of the value, as a decimal
+    // number: 1.005 is taken as 1.00500000000000 and gives 1.01 with two decimals.
+    const bool negative = value < 0;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    std::string s(buf);
+    const auto ePos = s.find('e');
+    std::string digits = "0" + s.substr(0, 1) + s.substr(2, ePos - 2); // leading 0 takes a carry
+    int exponent = std::stoi(s.substr(ePos + 1)) + 1; // place of digits[0] is 10^exponent
+
+    const int keep = exponent + decimals + 1; // digits with place >= 10^-decimals
+    if (keep <= 0) {
+        digits = "0";
+        exponent = 0;
+    } else if (keep < int(digits.size())) {
+        const bool up = digits[keep] >= '5';
+        digits.resize(keep);
+        if (up) {
+            int k = keep - 1;
+            while (k >= 0 && digits[k] == '9') {
+                digits[k] = '0';
+                --k;
+            }
+            if (k >= 0)
+                ++digits[k];
+        }
+    }
+    // Whole part: digits with place >= 10^0.
+    std::string whole, fraction;
+    for (int place = std::max(exponent, 0); place >= -decimals; --place) {
+        const int idx = exponent - place;
+        const char c = (idx >= 0 && idx < int(digits.size())) ? digits[idx] : '0';
+        (place >= 0 ? whole : fraction) += c;
+    }
+    const auto nz = whole.find_first_not_of('0');
+    whole = nz == std::string::npos ? "0" : whole.substr(nz);
+    if (thousands && whole.size() > 3) {
+        std::string grouped;
+        const int n = int(whole.size());
+        for (int i = 0; i < n; ++i) {
+            if (i > 0 && (n - i) % 3 == 0)
+                grouped += ',';
+            grouped += whole[i];
+        }
+        whole = grouped;
+    }
+    const bool zero = whole == "0" && fraction.find_first_not_of('0') == std::string::npos;
+    std::string out = (negative && !zero) ? "-" : "";
+    out += whole;
+    if (decimals > 0)
+        out += "." + fraction;
+    return QString::fromLatin1(out.c_str());
+}
+
+namespace {
+
+struct Band {
+    float upper;
+    int coarse;
+    int fine;
+};
+
+// Upper bounds as singles; a scale equal to a bound lies in the lower band.
+constexpr Band ValueBands[] = {
+    {0.001f, 4, 7}, {0.005f, 4, 7}, {0.01f, 4, 7}, {0.02f, 3, 6}, {0.05f, 4, 6}, {0.1f, 3, 6},
+    {0.2f, 2, 4},   {0.5f, 3, 4},   {1.0f, 2, 4},  {2.0f, 1, 3},  {5.0f, 2, 3},  {10.0f, 1, 2},
+    {15.0f, 2, 2},  {20.0f, 0, 2},  {50.0f, 1, 2}, {100.0f, 0, 1}, {1000.0f, 0, 1},
+};
+
+const Band *bandOf(float scale)
+{
+    for (const Band &b : ValueBands)
+        if (scale <= b.upper)
+            return &b;
+    return nullptr; // above 1000
+}
+
+} // namespace
+
+QString FormatValue(float value, float scale)
+{
+    if (scale == 0.0f)
+        return QStringLiteral("0");
+    if (const Band *b = bandOf(scale))
+        return FormatNumber(value, b->coarse);
+    return FormatNumber(double(value) / 1000.0, 1) + QStringLiteral(" K");
+}
+
+QString FormatValueFine(float value, float scale)
+{
+    if (scale == 0.0f)
+        return QStringLiteral("0");
+    if (const Band *b = bandOf(scale))
+        return FormatNumber(value, b->fine);
+    return FormatNumber(value, 1);
+}
+
+float NiceScaleMax(float value, const QString &unitText, QString *labelText)
+{
+    struct Step {
+        float upper;
+        float result;
+        double label;
+        int decimals;
+        bool thousands;
+    };
+    static constexpr Step Steps[] = {
+        {0.001f, 0.001f, 0.001, 3, false}, {0.005f, 0.005f, 0.005, 3, false}, {0.01f, 0.01f, 0.01, 2, false},
+        {0.02f, 0.02f, 0.02, 2, false},    {0.05f, 0.05f, 0.05, 2, false},    {0.1f, 0.1f, 0.1, 1, false},
+        {0.2f, 0.2f, 0.2, 1, false},       {0.5f, 0.5f, 0.5, 1, false},       {1.0f, 1.0f, 1, 0, false},
+        {2.0f, 2.0f, 2, 0, false},         {5.0f, 5.0f, 5, 0, false},         {10.0f, 10.0f, 10, 0, false},
+        {15.0f, 15.0f, 15, 0, false},      {20.0f, 20.0f, 20, 0, false},      {50.0f, 50.0f, 50, 0, false},
+        {100.0f, 100.0f, 100, 0, false},   {200.0f, 200.0f, 200, 0, false},   {250.0f, 250.0f, 250, 0, false},
+        {500.0f, 500.0f, 500, 0, false},   {1000.0f, 1000.0f, 1000, 0, false}, {5000.0f, 5000.0f, 5, 1, true},
+        {10000.0f, 10000.0f, 10, 1, true}, {50000.0f, 50000.0f, 50, 1, true}, {100000.0f, 100000.0f, 100, 1, true},
+        {500000.0f, 500000.0f, 500, 1, true}, {1000000.0f, 1000000.0f, 1000, 1, true},
+    };
+    Step chosen{0, 10000000.0f, 10000, 1, true};
+    for (const Step &s : Steps) {
+        if (value <= s.upper) {
+            chosen = s;
+            break;
+        }
+    }
+    if (labelText)
+        *labelText = FormatNumber(chosen.label, chosen.decimals) + (chosen.thousands ? QStringLiteral(" K ") : QStringLiteral(" "))
+            + unitText;
+    return chosen.result;
+}
+
+QString FormatValueByRange(qint16 inHz, float frequency, float span)
+{
+    int hzDecimals, cpmDecimals;
+    if (span <= 200.0f)
+        hzDecimals = 5, cpmDecimals = 3;
+    else if (span <= 1000.0f)
+        hzDecimals = 4, cpmDecimals = 2;
+    else if (span <= 2000.0f)
+        hzDecimals = 3, cpmDecimals = 1;
+    else
+        hzDecimals = 2, cpmDecimals = 0;
+    if (inHz != 0)
+        return FormatNumber(frequency, hzDecimals);
+    return FormatNumber(double(frequency) * 60.0, cpmDecimals, true);
+}
+
+QString FormatFileSize(float bytes)
+{
+    if (bytes < 1024.0f)
+        return FormatNumber(bytes, 0) + QStringLiteral(" bytes");
+    if (bytes < 1048576.0f)
+        return FormatNumber(double(bytes) / 1024.0, 1) + QStringLiteral(" Kb");
+    return FormatNumber(double(bytes) / 1048576.0, 1) + QStringLiteral(" Mb");
+}
+
+QString GetTextLine(qint32 n, const QString &text)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    qsizetype pos = 0;
+    qint32 count = 0;
+    qsizetype lineStart = 0;
+    qsizetype found = -1;
+    for (;;) {
+        lineStart = pos;
+        found = text.indexOf(crlf, pos);
+        if (found < 0)
+            break;
+        ++count;
+        if (count >= n)
+            break;
+        pos = found + 2;
+    }
+    if (found < 0)
+        return QString();
+    return text.mid(lineStart, found - lineStart);
+}

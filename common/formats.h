@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// Number texts of the plots, lists and transfers. Every text uses "." as the
+// decimal sign and "," between thousands whatever the locale, and rounds halves
+// away from zero at its last decimal (2.5 with no decimals is "3", -2.5 is "-3").
+
+// `value` with exactly `decimals` decimals (0..15); `thousands` groups the whole
+// part by threes with ",". NaN and infinities come out as "NaN", "Inf", "-Inf".
+QString FormatNumber(double value, int decimals, bool thousands = false);
+
+// Axis label of `value` on a plot whose scale is `scale`: decimals by the scale's
+// band (each band includes its upper bound); scale 0 gives "0"; above 1000 the
+// value in thousands with one decimal and " K".
+QString FormatValue(float value, float scale);
+// The same with the finer decimals of cursor read-outs and value lists.
+QString FormatValueFine(float value, float scale);
+
+// Full scale for `value`: the upper bound of its step on the ladder 0.001, 0.005,
+// 0.01, 0.02, 0.05 … 1000, 5000, 10000, 50000, 100000, 500000, 1000000, 10000000.
+// When `labelText` is given it receives the range label, e.g. "5.0 K mm/s".
+float NiceScaleMax(float value, const QString &unitText, QString *labelText = nullptr);
+
+// A frequency (Hz) written in Hz (`inHz` non-zero) or in cycles per minute
+// (x 60), with decimals by the span (Hz) the plot shows. No unit appended.
+QString FormatValueByRange(qint16 inHz, float frequency, float span);
+
+// "1023 bytes", "1.5 Kb", "1.0 Mb".
+QString FormatFileSize(float bytes);
+
+// Line n (from 1; n <= 0 is the first) of a text whose lines end in CR LF; a last
+// piece without CR LF is never returned (empty text).
+QString GetTextLine(qint32 n, const QString &text);

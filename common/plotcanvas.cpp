@@ -1,0 +1,470 @@
+#include "common/plotcanvas.h"
+
+#include <QFontMetricsF>
+#include <QPaintEngine>
+#include <QPen>
+#include <QTransform>
+#include <cmath>
+
+QColor OleColorToQColor(quint32 color)
+{
+    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+}
+
+quint32 QColorToOleColor(const QColor &color)
+{
+    return quint32(color.red()) | (quint32(color.green()) << 8) | (quint32(color.blue()) << 16);
+}
+
+PlotCanvas::PlotCanvas(QPaintDevice *device, const QRectF &target, const QSizeF &logicalSize)
+{
+    if (device) {
+        m_owned = std::make_unique<QPainter>();
+        if (m_owned->begin(device))
+            m_painter = m_owned.get();
+    }
+    QRectF t = target;
+    if (t.isEmpty() && device)
+        t = QRectF(0, 0, device->width(), device->height());
+    init(t, logicalSize);
+}
+
+PlotCanvas::PlotCanvas(QPainter *painter, const QRectF &target, const QSizeF &logicalSize)
+{
+    if (painter && painter->isActive()) {
+        m_painter = painter;
+        m_painter->save();
+        m_saved = true;
+    }
+    init(target, logicalSize);
+}
+
+PlotCanvas::~PlotCanvas()
+{
+    if (m_saved && m_painter)
+        m_painter->restore();
+    if (m_owned && m_owned->isActive())
+        m_owned->end();
+}
+
+void PlotCanvas::init(const QRectF &target, const QSizeF &logicalSize)
+{
+    m_target = target;
+    m_logical = logicalSize.isEmpty() ? target.size() : logicalSize;
+    if (m_logical.width() < 0 || m_logical.height() < 0)
+        m_logical = QSizeF(0, 0);
+    m_font = QFont(QStringLiteral("DejaVu Sans"));
+    m_font.setHintingPreference(QFont::PreferNoHinting);
+    setScaleMode(Twips);
+    if (!m_painter)
+        return;
+    if (!m_logical.isEmpty() && !m_target.isEmpty()) {
+        QTransform t;
+        t.translate(m_target.x(), m_target.y());
+        t.scale(m_target.width() / m_logical.width(), m_target.height() / m_logical.height());
+        m_painter->setTransform(t, m_saved);
+    }
+    m_painter->setClipRect(QRectF(QPointF(0, 0), m_logical), Qt::IntersectClip);
+    m_painter->setRenderHint(QPainter::Antialiasing, false);
+    m_painter->setRenderHint(QPainter::TextAntialiasing, true);
+}
+
+bool PlotCanvas::isActive() const
+{
+    return m_painter && m_painter->isActive();
+}
+
+// --- scale -------------------------------------------------------------------
+
+double PlotCanvas::unitsPerPixel(int mode, bool vertical) const
+{
+    switch (mode) {
+    case User:
+        if (vertical)
+            return m_logical.height() > 0 ? m_height / m_logical.height() : 0.0;
+        return m_logical.width() > 0 ? m_width / m_logical.width() : 0.0;
+    case Twips:
+        return 15.0;
+    case Points:
+        return 0.75;
+    case Pixels:
+        return 1.0;
+    case Characters:
+        return vertical ? 15.0 / 240.0 : 15.0 / 120.0;
+    case Inches:
+        return 1.0 / 96.0;
+    case Millimeters:
+        return 25.4 / 96.0;
+    case Centimeters:
+        return 2.54 / 96.0;
+    default:
+        return 0.0;
+    }
+}
+
+bool PlotCanvas::setScaleMode(int mode)
+{
+    if (mode < User || mode > Centimeters)
+        return false;
+    m_scaleMode = mode;
+    if (mode == User)
+        return true;
+    m_left = 0;
+    m_top = 0;
+    m_width = m_logical.width() * unitsPerPixel(mode, false);
+    m_height = m_logical.height() * unitsPerPixel(mode, true);
+    return true;
+}
+
+bool PlotCanvas::Scale(double x1, double y1, double x2, double y2)
+{
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2) || x1 == x2 || y1 == y2)
+        return false;
+    m_scaleMode = User;
+    m_left = x1;
+    m_top = y1;
+    m_width = x2 - x1;
+    m_height = y2 - y1;
+    return true;
+}
+
+void PlotCanvas::Scale()
+{
+    setScaleMode(Twips);
+}
+
+void PlotCanvas::setScaleLeft(double v)
+{
+    if (!std::isfinite(v))
+        return;
+    m_left = v;
+    m_scaleMode = User;
+}
+
+void PlotCanvas::setScaleTop(double v)
+{
+    if (!std::isfinite(v))
+        return;
+    m_top = v;
+    m_scaleMode = User;
+}
+
+bool PlotCanvas::setScaleWidth(double v)
+{
+    if (v == 0.0 || !std::isfinite(v))
+        return false;
+    m_width = v;
+    m_scaleMode = User;
+    return true;
+}
+
+bool PlotCanvas::setScaleHeight(double v)
+{
+    if (v == 0.0 || !std::isfinite(v))
+        return false;
+    m_height = v;
+    m_scaleMode = User;
+    return true;
+}
+
+double PlotCanvas::ScaleX(double width, int fromMode, int toMode) const
+{
+    const double from = unitsPerPixel(fromMode, false);
+    const double to = unitsPerPixel(toMode, false);
+    if (from == 0.0)
+        return 0.0;
+    return width / from * to;
+}
+
+double PlotCanvas::ScaleY(double height, int fromMode, int toMode) const
+{
+    const double from = unitsPerPixel(fromMode, true);
+    const double to = unitsPerPixel(toMode, true);
+    if (from == 0.0)
+        return 0.0;
+    return height / from * to;
+}
+
+double PlotCanvas::toPixelX(double x) const
+{
+    if (m_width == 0.0)
+        return 0.0;
+    return (x - m_left) * m_logical.width() / m_width;
+}
+
+double PlotCanvas::toPixelY(double y) const
+{
+    if (m_height == 0.0)
+        return 0.0;
+    return (y - m_top) * m_logical.height() / m_height;
+}
+
+double PlotCanvas::fromPixelX(double px) const
+{
+    if (m_logical.width() <= 0)
+        return m_left;
+    return m_left + px * m_width / m_logical.width();
+}
+
+double PlotCanvas::fromPixelY(double py) const
+{
+    if (m_logical.height() <= 0)
+        return m_top;
+    return m_top + py * m_height / m_logical.height();
+}
+
+// --- state -------------------------------------------------------------------
+
+void PlotCanvas::setBackColor(quint32 color)
+{
+    m_backColor = color;
+    Cls();
+}
+
+void PlotCanvas::setFont(const QFont &font)
+{
+    m_font = font;
+    m_font.setHintingPreference(QFont::PreferNoHinting);
+    if (font.pointSizeF() > 0)
+        m_fontSize = font.pointSizeF();
+}
+
+void PlotCanvas::setFontName(const QString &name)
+{
+    m_font.setFamily(name);
+}
+
+void PlotCanvas::setFontSize(double points)
+{
+    if (points > 0 && std::isfinite(points))
+        m_fontSize = points;
+}
+
+void PlotCanvas::setFontBold(bool on)
+{
+    m_font.setBold(on);
+}
+
+void PlotCanvas::setFontItalic(bool on)
+{
+    m_font.setItalic(on);
+}
+
+QFont PlotCanvas::drawingFont() const
+{
+    // Points at 96 dpi in whole box pixels, as the screen draws them; the page
+    // then scales the pixels with everything else.
+    QFont f = m_font;
+    f.setPixelSize(qMax(1, int(std::nearbyint(m_fontSize * 96.0 / 72.0))));
+    return f;
+}
+
+QPen PlotCanvas::pen(quint32 color) const
+{
+    if (DrawStyle == Transparent)
+        return QPen(Qt::NoPen);
+    QPen p(OleColorToQColor(color));
+    const int w = qMax(1, DrawWidth);
+    p.setWidthF(w);
+    if (w == 1) {
+        switch (DrawStyle) {
+        case Dash:
+            p.setStyle(Qt::DashLine);
+            break;
+        case Dot:
+            p.setStyle(Qt::DotLine);
+            break;
+        case DashDot:
+            p.setStyle(Qt::DashDotLine);
+            break;
+        case DashDotDot:
+            p.setStyle(Qt::DashDotDotLine);
+            break;
+        default:
+            break;
+        }
+        p.setCapStyle(Qt::FlatCap);
+    } else {
+        p.setCapStyle(Qt::RoundCap);
+        p.setJoinStyle(Qt::RoundJoin);
+    }
+    return p;
+}
+
+QBrush PlotCanvas::fillBrush() const
+{
+    const QColor c = OleColorToQColor(FillColor);
+    switch (FillStyle) {
+    case FillSolid:
+        return QBrush(c);
+    case FillHorizontal:
+        return QBrush(c, Qt::HorPattern);
+    case FillVertical:
+        return QBrush(c, Qt::VerPattern);
+    case FillUpwardDiagonal:
+        return QBrush(c, Qt::BDiagPattern);
+    case FillDownwardDiagonal:
+        return QBrush(c, Qt::FDiagPattern);
+    case FillCross:
+        return QBrush(c, Qt::CrossPattern);
+    case FillDiagonalCross:
+        return QBrush(c, Qt::DiagCrossPattern);
+    default:
+        return QBrush(Qt::NoBrush);
+    }
+}
+
+void PlotCanvas::applyDrawMode()
+{
+    QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+    const bool rasterOps = m_painter->paintEngine() && m_painter->paintEngine()->hasFeature(QPaintEngine::RasterOpModes);
+    if (rasterOps) {
+        switch (DrawMode) {
+        case NotXorPen:
+            mode = QPainter::RasterOp_NotSourceXorDestination;
+            break;
+        case XorPen:
+            mode = QPainter::RasterOp_SourceXorDestination;
+            break;
+        case Invert:
+            mode = QPainter::RasterOp_NotDestination;
+            break;
+        default:
+            break;
+        }
+    }
+    m_painter->setCompositionMode(mode);
+}
+
+// --- drawing -------------------------------------------------------------------
+
+void PlotCanvas::Cls()
+{
+    CurrentX = 0;
+    CurrentY = 0;
+    if (!isActive())
+        return;
+    m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_painter->fillRect(QRectF(QPointF(0, 0), m_logical), OleColorToQColor(m_backColor));
+}
+
+void PlotCanvas::Line(double x1, double y1, double x2, double y2, std::optional<quint32> color, LineBox box)
+{
+    CurrentX = x2;
+    CurrentY = y2;
+    if (!isActive())
+        return;
+    const quint32 c = color.value_or(ForeColor);
+    applyDrawMode();
+    const QPointF p1 = toPixel(x1, y1);
+    const QPointF p2 = toPixel(x2, y2);
+    if (box == BoxFilled) {
+        m_painter->fillRect(QRectF(p1, p2).normalized(), OleColorToQColor(c));
+        return;
+    }
+    m_painter->setPen(pen(c));
+    if (box == Box) {
+        m_painter->setBrush(fillBrush());
+        m_painter->drawRect(QRectF(p1, p2).normalized());
+        return;
+    }
+    m_painter->drawLine(p1, p2);
+}
+
+void PlotCanvas::LineTo(double x2, double y2, std::optional<quint32> color)
+{
+    Line(CurrentX, CurrentY, x2, y2, color, NoBox);
+}
+
+void PlotCanvas::PSet(double x, double y, std::optional<quint32> color)
+{
+    CurrentX = x;
+    CurrentY = y;
+    if (!isActive())
+        return;
+    applyDrawMode();
+    const QColor c = OleColorToQColor(color.value_or(ForeColor));
+    const QPointF p = toPixel(x, y);
+    const int w = qMax(1, DrawWidth);
+    if (w == 1) {
+        m_painter->fillRect(QRectF(std::floor(p.x()), std::floor(p.y()), 1, 1), c);
+    } else {
+        m_painter->setPen(Qt::NoPen);
+        m_painter->setBrush(c);
+        m_painter->drawEllipse(p, w / 2.0, w / 2.0);
+    }
+}
+
+void PlotCanvas::Circle(double x, double y, double radius, std::optional<quint32> color)
+{
+    CurrentX = x;
+    CurrentY = y;
+    if (!isActive())
+        return;
+    const quint32 c = color.value_or(ForeColor);
+    const QPointF centre = toPixel(x, y);
+    const double r = std::fabs(m_width == 0.0 ? 0.0 : radius * m_logical.width() / m_width);
+    if (r < 0.5) {
+        PSet(x, y, c);
+        return;
+    }
+    applyDrawMode();
+    m_painter->setPen(pen(c));
+    m_painter->setBrush(fillBrush());
+    m_painter->drawEllipse(centre, r, r);
+}
+
+double PlotCanvas::TextWidth(const QString &text) const
+{
+    const QFontMetricsF fm(drawingFont());
+    double widest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        widest = qMax(widest, fm.horizontalAdvance(line));
+    return std::fabs(widest * unitsPerPixel(User, false));
+}
+
+double PlotCanvas::TextHeight(const QString &text) const
+{
+    const QFontMetricsF fm(drawingFont());
+    const qsizetype lines = text.count(QLatin1Char('\n')) + 1;
+    return std::fabs(fm.height() * double(lines) * unitsPerPixel(User, true));
+}
+
+void PlotCanvas::Print(const QString &text, bool newLine)
+{
+    const double w = TextWidth(text);
+    const double h = TextHeight(text);
+    if (isActive()) {
+        const QFont f = drawingFont();
+        const QFontMetricsF fm(f);
+        const QPointF at = toPixel(CurrentX, CurrentY);
+        applyDrawMode();
+        if (!FontTransparent) {
+            const QRectF cell(at, QSizeF(w / qMax(1e-300, std::fabs(unitsPerPixel(User, false))),
+                                         h / qMax(1e-300, std::fabs(unitsPerPixel(User, true)))));
+            m_painter->fillRect(cell, OleColorToQColor(m_backColor));
+        }
+        m_painter->setFont(f);
+        m_painter->setPen(OleColorToQColor(ForeColor));
+        double y = at.y() + fm.ascent();
+        for (const QString &line : text.split(QLatin1Char('\n'))) {
+            m_painter->drawText(QPointF(at.x(), y), line);
+            y += fm.height();
+        }
+    }
+    if (newLine) {
+        CurrentX = m_left;
+        CurrentY += (m_height < 0 ? -h : h);
+    } else {
+        CurrentX += (m_width < 0 ? -w : w);
+    }
+}
+
+void PlotCanvas::PaintPicture(const QImage &image, double x, double y, double width, double height)
+{
+    if (!isActive() || image.isNull())
+        return;
+    m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const QRectF r(toPixel(x, y), toPixel(x + width, y + height));
+    m_painter->drawImage(r.normalized(), image);
+}

@@ -1,0 +1,161 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <memory>
+#include <optional>
+
+// Colours as stored in settings and the database (0x00BBGGRR) and back.
+QColor OleColorToQColor(quint32 color);
+quint32 QColorToOleColor(const QColor &color);
+
+// The picture-box surface every plot routine draws on: the same routine paints
+// the screen image, the clipboard copy and a printed page.
+//
+// The box has an inner size in pixels (`logicalSize`, screen pixels of 15 twips,
+// 96 to the inch) and a coordinate scale over it: twips by default (ScaleMode 1,
+// y downwards from the top-left corner), or a scale of the caller's own set with
+// Scale(x1, y1, x2, y2) whose ranges may run backwards (y upwards) but never have
+// zero width. Every position passes through toPixelX/toPixelY; the canvas maps
+// those pixels onto the target rectangle of the device, so a page at 600 dpi gets
+// the same picture as the screen, only finer. Line widths (DrawWidth) are in box
+// pixels, font sizes in points at 96 dpi; text is measured the same way on every
+// device, so layouts computed with TextWidth/TextHeight do not move between
+// screen and paper.
+//
+// Colours are 0x00BBGGRR values. A colour argument left empty means ForeColor.
+class PlotCanvas
+{
+public:
+    enum ScaleModes { User = 0, Twips = 1, Points = 2, Pixels = 3, Characters = 4, Inches = 5, Millimeters = 6, Centimeters = 7 };
+    enum DrawModes { Invert = 6, XorPen = 7, NotXorPen = 10, CopyPen = 13 };
+    enum DrawStyles { Solid = 0, Dash = 1, Dot = 2, DashDot = 3, DashDotDot = 4, Transparent = 5, InsideSolid = 6 };
+    enum FillStyles { FillSolid = 0, FillTransparent = 1, FillHorizontal = 2, FillVertical = 3, FillUpwardDiagonal = 4,
+                      FillDownwardDiagonal = 5, FillCross = 6, FillDiagonalCross = 7 };
+    enum LineBox { NoBox, Box, BoxFilled };
+
+    // Paints on `device` inside `target` (device coordinates; empty: the whole
+    // device). `logicalSize` (box pixels; empty: the target's size) is stretched
+    // over the target.
+    explicit PlotCanvas(QPaintDevice *device, const QRectF &target = QRectF(), const QSizeF &logicalSize = QSizeF());
+    // Paints through a painter that is already active (a page of a multi-page
+    // document). The painter's state is saved and restored.
+    PlotCanvas(QPainter *painter, const QRectF &target, const QSizeF &logicalSize);
+    ~PlotCanvas();
+    PlotCanvas(const PlotCanvas &) = delete;
+    PlotCanvas &operator=(const PlotCanvas &) = delete;
+
+    bool isActive() const;
+    QPainter *painter() const { return m_painter; }
+
+    // Inner size in box pixels, and the outer size in twips.
+    double pixelWidth() const { return m_logical.width(); }
+    double pixelHeight() const { return m_logical.height(); }
+    double Width() const { return m_logical.width() * 15.0; }
+    double Height() const { return m_logical.height() * 15.0; }
+
+    // --- scale -------------------------------------------------------------
+    int ScaleMode() const { return m_scaleMode; }
+    // A standard mode sets ScaleLeft/Top to 0 and Width/Height to the box size in
+    // that unit; 0 keeps the present values as the caller's scale. Unknown modes
+    // are refused (false).
+    bool setScaleMode(int mode);
+    // A scale of the caller's own from (x1, y1) at the top-left to (x2, y2) at the
+    // bottom-right. Refused (false, scale unchanged) when x1 == x2 or y1 == y2 or
+    // a value is not finite.
+    bool Scale(double x1, double y1, double x2, double y2);
+    // Back to twips.
+    void Scale();
+    double ScaleLeft() const { return m_left; }
+    double ScaleTop() const { return m_top; }
+    double ScaleWidth() const { return m_width; }
+    double ScaleHeight() const { return m_height; }
+    void setScaleLeft(double v);
+    void setScaleTop(double v);
+    bool setScaleWidth(double v);  // 0 refused
+    bool setScaleHeight(double v); // 0 refused
+    // A length converted between ScaleModes (0 means the present user scale).
+    double ScaleX(double width, int fromMode, int toMode) const;
+    double ScaleY(double height, int fromMode, int toMode) const;
+
+    // Scale units <-> box pixels (not rounded). A box without width or height
+    // maps everything to pixel 0 and pixel 0 back to ScaleLeft/ScaleTop.
+    double toPixelX(double x) const;
+    double toPixelY(double y) const;
+    QPointF toPixel(double x, double y) const { return {toPixelX(x), toPixelY(y)}; }
+    double fromPixelX(double px) const;
+    double fromPixelY(double py) const;
+
+    // --- state -------------------------------------------------------------
+    double CurrentX = 0;
+    double CurrentY = 0;
+    int DrawWidth = 1;             // pixels (at least 1)
+    int DrawStyle = Solid;         // styles apply at DrawWidth 1, as on screen
+    int DrawMode = CopyPen;        // raster modes where the device supports them, else copy
+    quint32 ForeColor = 0x000000;
+    int FillStyle = FillTransparent;
+    quint32 FillColor = 0x000000;
+    bool FontTransparent = true;
+
+    quint32 BackColor() const { return m_backColor; }
+    // Sets the background colour and clears the box with it (as a picture box does).
+    void setBackColor(quint32 color);
+
+    QFont Font() const { return m_font; }
+    void setFont(const QFont &font);
+    QString FontName() const { return m_font.family(); }
+    void setFontName(const QString &name);
+    double FontSize() const { return m_fontSize; }
+    void setFontSize(double points);
+    bool FontBold() const { return m_font.bold(); }
+    void setFontBold(bool on);
+    bool FontItalic() const { return m_font.italic(); }
+    void setFontItalic(bool on);
+
+    // --- drawing -------------------------------------------------------------
+    // Clears with BackColor; CurrentX and CurrentY become 0.
+    void Cls();
+    // Line from (x1, y1) to (x2, y2), or a box (outline filled by FillStyle), or a
+    // filled box in the line colour. CurrentX/Y move to (x2, y2).
+    void Line(double x1, double y1, double x2, double y2, std::optional<quint32> color = std::nullopt, LineBox box = NoBox);
+    // Line from (CurrentX, CurrentY) to (x2, y2).
+    void LineTo(double x2, double y2, std::optional<quint32> color = std::nullopt);
+    // One point of DrawWidth pixels; CurrentX/Y move there.
+    void PSet(double x, double y, std::optional<quint32> color = std::nullopt);
+    // Circle around (x, y); the radius is measured along the x scale. Filled by
+    // FillStyle. CurrentX/Y move to the centre.
+    void Circle(double x, double y, double radius, std::optional<quint32> color = std::nullopt);
+    // Text at (CurrentX, CurrentY) (its top-left corner) in ForeColor. With
+    // `newLine` CurrentX returns to ScaleLeft and CurrentY moves down one text
+    // height; otherwise CurrentX moves past the text.
+    void Print(const QString &text, bool newLine = true);
+    // Size of the text in scale units (always positive; lines separated by "\n").
+    double TextWidth(const QString &text) const;
+    double TextHeight(const QString &text) const;
+    // Stretches an image over the rectangle (x, y, width, height) in scale units.
+    void PaintPicture(const QImage &image, double x, double y, double width, double height);
+
+private:
+    void init(const QRectF &target, const QSizeF &logicalSize);
+    double unitsPerPixel(int mode, bool vertical) const;
+    QPen pen(quint32 color) const;
+    QBrush fillBrush() const;
+    void applyDrawMode();
+    QFont drawingFont() const;
+
+    QPainter *m_painter = nullptr;
+    std::unique_ptr<QPainter> m_owned;
+    bool m_saved = false;
+    QRectF m_target;
+    QSizeF m_logical;
+    int m_scaleMode = Twips;
+    double m_left = 0, m_top = 0, m_width = 0, m_height = 0;
+    quint32 m_backColor = 0xFFFFFF;
+    QFont m_font;
+    double m_fontSize = 8.25;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QObject>
+
+class QLineEdit;
+
+// The behaviour of every numeric text box: only digits, ".", "," and backspace
+// can be typed (any other character, minus and Enter included, beeps and is
+// dropped; shortcuts with Ctrl pass); entering the box selects its text; leaving
+// it with a text that is not a number selects the whole text and takes the focus
+// back (an empty box is left alone).
+class NumericTextBoxFilter : public QObject
+{
+    Q_OBJECT
+public:
+    explicit NumericTextBoxFilter(QObject *parent = nullptr);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // Installs one filter (owned by the box) on `edit`.
+    static void Install(QLineEdit *edit);
+};
+
+// Selects the whole text of the box.
+void SelectAllText(QLineEdit *edit);
+// True when the box holds a number; otherwise, unless it is empty, selects its
+// text and gives it the focus again.
+bool ValidateNumericText(QLineEdit *edit);

@@ -1,0 +1,309 @@
+#include "common/units.h"
+
+#include "common/messages.h"
+#include "common/settingsstore.h"
+#include "common/types.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+constexpr double TwoPi = 6.28318530716;
+constexpr double MmPerS2PerG = 9810.0;
+constexpr double MmPerInch = 25.4;
+const double Sqrt2 = std::sqrt(2.0);
+
+struct UnitName {
+    qint32 message;
+    const char *english;
+};
+
+constexpr UnitName UnitNames[10] = {
+    {606, "mm/s2"}, {103, "g"}, {104, "mm/s"}, {607, "m/s"}, {106, "inch/s"},
+    {105, "um"},    {608, "mm"}, {107, "mils"}, {426, "thou"}, {427, "mV"},
+};
+
+} // namespace
+
+QString UnitTextByCode(qint32 code)
+{
+    if (code < 0 || code > 9)
+        return QString();
+    return GetMessageText(QString::fromLatin1(UnitNames[code].english), UnitNames[code].message);
+}
+
+QString UnitText(quint8 code)
+{
+    return UnitTextByCode(code);
+}
+
+QString DetectionText(quint8 code)
+{
+    switch (code) {
+    case 0:
+    case 50:
+        return GetMessageText(QStringLiteral("RMS"), 108);
+    case 1:
+    case 51:
+        return GetMessageText(QStringLiteral("Peak"), 109);
+    case 2:
+    case 52:
+        return GetMessageText(QStringLiteral("P-P"), 110);
+    default:
+        return QString();
+    }
+}
+
+double DetectionFactor(int detection)
+{
+    switch (detection) {
+    case 0:
+    case 50:
+        return 1.0;
+    case 1:
+    case 51:
+        return Sqrt2;
+    case 2:
+    case 52:
+        return 2.0 * Sqrt2;
+    default:
+        return 0.0;
+    }
+}
+
+float ConvertLineAmplitude(float amplitude, float frequency, qint32 unit, quint8 detection, float sensitivity)
+{
+    const double k = DetectionFactor(detection);
+    if (frequency == 0.0f)
+        return AmplitudeFloor;
+    const double a = amplitude == 0.0f ? double(AmplitudeFloor) : double(amplitude);
+    const double w = double(frequency) * TwoPi;
+    double r = 0.0;
+    switch (unit) {
+    case UnitCode::G:
+        r = k * a * w / MmPerS2PerG;
+        break;
+    case UnitCode::MmPerS:
+        r = k * a;
+        break;
+    case UnitCode::InchPerS:
+        r = k * a / MmPerInch;
+        break;
+    case UnitCode::Um:
+        r = a / w * k * 1000.0;
+        break;
+    case UnitCode::Mils:
+    case UnitCode::Thou: // one thou is one mil
+        r = a / w * 1000.0 * k / MmPerInch;
+        break;
+    case UnitCode::MilliVolt:
+        r = sensitivity > 0.0f ? k * a / double(sensitivity) : k * a;
+        break;
+    default:
+        r = 0.0;
+        break;
+    }
+    const float result = float(r);
+    if (!(result > 0.0f))
+        return AmplitudeFloor;
+    return result;
+}
+
+void SelectOverallValue(bool metric, qint32 kind, quint8 &detection, float totalRMSD, float totalRMSV,
+                        float totalRMSA, float totalPeakD, float totalPeakV, float totalPeakA, float &value,
+                        qint32 &unitCode, QString &unitText, QString &detectionText, float sensitivity,
+                        const QString &sensorUnitText)
+{
+    if (detection >= 50 && detection <= 52)
+        detection = quint8(detection - 50);
+
+    switch (kind) {
+    case 0:
+    case 1:
+        unitCode = metric ? UnitCode::MmPerS : UnitCode::InchPerS;
+        break;
+    case 2:
+        unitCode = metric ? UnitCode::Um : UnitCode::Mils;
+        break;
+    case 3:
+        unitCode = UnitCode::G;
+        break;
+    case 9:
+        unitCode = UnitCode::MilliVolt;
+        break;
+    default:
+        break;
+    }
+
+    detectionText = DetectionText(detection);
+    unitText = UnitTextByCode(unitCode);
+
+    if (detection > 2 || unitCode < 0 || unitCode > 9)
+        return;
+
+    const bool rms = detection == 0;
+    const double pp = detection == 2 ? 2.0 : 1.0;
+    const double a = rms ? totalRMSA : totalPeakA * pp;
+    const double v = rms ? totalRMSV : totalPeakV * pp;
+    const double d = rms ? totalRMSD : totalPeakD * pp;
+    double r = 0.0;
+    switch (unitCode) {
+    case UnitCode::MmPerS2:
+        r = a * MmPerS2PerG;
+        break;
+    case UnitCode::G:
+        r = a;
+        break;
+    case UnitCode::MmPerS:
+        r = v;
+        break;
+    case UnitCode::MPerS:
+        r = v / 1000.0;
+        break;
+    case UnitCode::InchPerS:
+        r = v / MmPerInch;
+        break;
+    case UnitCode::Um:
+        r = d * 1000.0;
+        break;
+    case UnitCode::Mm:
+        r = d;
+        break;
+    case UnitCode::Mils:
+    case UnitCode::Thou:
+        r = d * 1000.0 / MmPerInch;
+        break;
+    case UnitCode::MilliVolt:
+        r = sensitivity != 0.0f ? d / double(sensitivity) : d;
+        if (sensorUnitText != QStringLiteral("mm/s"))
+            unitText = sensorUnitText;
+        break;
+    default:
+        return;
+    }
+    value = float(r);
+}
+
+float AmplitudeToDb(float amplitude)
+{
+    if (amplitude <= 0.00001f)
+        return 0.0f;
+    return float(20.0 * std::log(double(amplitude) / 0.00001) / std::log(10.0));
+}
+
+float DbToAmplitude(float dB)
+{
+    const double r = 0.00001 * std::exp(std::log(10.0) * double(dB) / 20.0);
+    if (!std::isfinite(r) || r > double(FLT_MAX))
+        return 0.0f;
+    return float(r);
+}
+
+namespace {
+constexpr double BriselK = 159.155;  // 1000 / 2 pi, rounded
+constexpr double BriselG = 1560.71;  // g <-> mm/s at a frequency
+inline float single(double x)
+{
+    return float(x);
+}
+} // namespace
+
+float ConvertAmplitude(int code, float value, float frequency)
+{
+    const double v = value;
+    const double f = frequency;
+    const double s2 = Sqrt2;
+    const double s22 = 2.0 * Sqrt2;
+    // Displacement in um (or mils x 25.4) to mm/s RMS.
+    auto fromUm = [&](double um) { return single(um * f / BriselK); };
+    auto fromG = [&](double g) { return f == 0.0 ? 0.0f : single(g * BriselG / f); };
+    switch (code) {
+    case 0:
+    case 1:
+        return value;
+    case 2:
+        return single(v / s2);
+    case 3:
+        return single(v / s22);
+    case 4:
+        return fromUm(v);
+    case 5:
+        return single(double(fromUm(v)) / s2);
+    case 6:
+        return single(double(fromUm(v)) / s22);
+    // Displacement in mm and velocity in m/s: the same steps as um and mm/s, with
+    // the unit's factor 1000 towards mm/s.
+    case 7:
+        return single(double(fromUm(v)) * 1000.0);
+    case 8:
+        return single(double(single(double(fromUm(v)) / s2)) * 1000.0);
+    case 9:
+        return single(double(single(double(fromUm(v)) / s22)) * 1000.0);
+    case 10:
+        return single(v * 1000.0);
+    case 11:
+        return single(double(single(v * 1000.0)) / s2);
+    case 12:
+        return single(double(single(v * 1000.0)) / s22);
+    case 13:
+        return fromG(v);
+    case 14:
+        return f == 0.0 ? 0.0f : single(double(fromG(v)) / s2);
+    case 15:
+        return f == 0.0 ? 0.0f : single(double(fromG(v)) / s22);
+    case 16:
+        return single(v * MmPerInch);
+    case 17:
+        return single(double(single(v * MmPerInch)) / s2);
+    case 18:
+        return single(double(single(v * MmPerInch)) / s22);
+    case 19:
+    case 22:
+        return single(double(fromUm(v)) * MmPerInch);
+    case 20:
+    case 23:
+        return single(double(single(double(fromUm(v)) * MmPerInch)) / s2);
+    case 21:
+    case 24:
+        return single(double(single(double(fromUm(v)) * MmPerInch)) / s22);
+    default:
+        return value;
+    }
+}
+
+float ConvertByUnitSetting(float value, float frequency, quint8 quantity, quint8 detection)
+{
+    const bool metric = GetSetting(QStringLiteral("Settings"), QStringLiteral("Unit"), QStringLiteral("0")).trimmed().toInt() == 0;
+    const double v = value;
+    const double f = frequency;
+    float r = 0.0f;
+    switch (quantity) {
+    case 0:
+    case 1:
+        r = metric ? value : single(v / MmPerInch);
+        break;
+    case 2:
+        if (f == 0.0)
+            r = 0.0f;
+        else {
+            r = single(v * BriselK / f);
+            if (!metric)
+                r = single(double(r) / MmPerInch);
+        }
+        break;
+    case 3:
+        r = single(v * f / BriselG);
+        break;
+    default:
+        return 0.0f;
+    }
+    switch (detection) {
+    case 51:
+        return single(double(r) * Sqrt2);
+    case 52:
+        return single(double(r) * 2.0 * Sqrt2);
+    default:
+        return r;
+    }
+}

@@ -1,0 +1,111 @@
+#include "common/formats.h"
+
+#include <gtest/gtest.h>
+
+TEST(Formats, FormatNumberRoundsHalvesAwayFromZero)
+{
+    struct Case {
+        double value;
+        int decimals;
+        bool thousands;
+        const char *text;
+    };
+    const Case cases[] = {
+        {2.5, 0, false, "3"},        {-2.5, 0, false, "-3"},       {0.5, 0, false, "1"},
+        {1.005, 2, false, "1.01"},    {0.125, 2, false, "0.13"},    {9.995, 2, false, "10.00"},
+        {999.95, 1, false, "1000.0"}, {0.0004, 3, false, "0.000"},  {-0.0004, 3, false, "0.000"},
+        {1234567.5, 0, true, "1,234,568"}, {750, 0, true, "750"},    {45000, 1, true, "45,000.0"},
+        {2.5, 7, false, "2.5000000"}, {1e-9, 2, false, "0.00"},     {123456789012.0, 0, false, "123456789012"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FormatNumber(c.value, c.decimals, c.thousands), QString::fromLatin1(c.text));
+    }
+}
+
+TEST(Formats, FormatValueBands)
+{
+    struct Case {
+        float value, scale;
+        const char *coarse;
+        const char *fine;
+    };
+    const Case cases[] = {
+        {2.5f, 0.0f, "0", "0"},
+        {2.5f, 0.01f, "2.5000", "2.5000000"},
+        {2.5f, 0.011f, "2.500", "2.500000"},
+        {2.5f, 15.0f, "2.50", "2.50"},
+        {2.4f, 15.5f, "2", "2.40"},
+        {2500.0f, 1500.0f, "2.5 K", "2500.0"},
+        {1.0f, 0.02f, "1.000", "1.000000"},   // on a bound: the lower band
+        {1.0f, 20.0f, "1", "1.00"},
+        {1.0f, 0.05f, "1.0000", "1.000000"},
+        {1.0f, 0.5f, "1.000", "1.0000"},
+        {1.0f, -3.0f, "1.0000", "1.0000000"}, // negative scales take the first band
+        {1234.5f, 5000.0f, "1.2 K", "1234.5"},
+        {0.5f, 0.001f, "0.5000", "0.5000000"},
+        {7.25f, 100.0f, "7", "7.3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.value << " / " << c.scale);
+        EXPECT_EQ(FormatValue(c.value, c.scale), QString::fromLatin1(c.coarse));
+        EXPECT_EQ(FormatValueFine(c.value, c.scale), QString::fromLatin1(c.fine));
+    }
+}
+
+TEST(Formats, NiceScaleMaxLadder)
+{
+    struct Case {
+        float value;
+        float result;
+        const char *label;
+    };
+    const Case cases[] = {
+        {0.0f, 0.001f, "0.001 mm/s"},     {-4.0f, 0.001f, "0.001 mm/s"},   {0.001f, 0.001f, "0.001 mm/s"},
+        {0.003f, 0.005f, "0.005 mm/s"},   {0.015f, 0.02f, "0.02 mm/s"},    {0.3f, 0.5f, "0.5 mm/s"},
+        {7.5f, 10.0f, "10 mm/s"},         {12.0f, 15.0f, "15 mm/s"},       {150.0f, 200.0f, "200 mm/s"},
+        {240.0f, 250.0f, "250 mm/s"},     {1000.0f, 1000.0f, "1000 mm/s"}, {3000.0f, 5000.0f, "5.0 K mm/s"},
+        {20000.0f, 50000.0f, "50.0 K mm/s"}, {1000000.0f, 1000000.0f, "1000.0 K mm/s"},
+        {2000000.0f, 10000000.0f, "10000.0 K mm/s"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        QString label;
+        EXPECT_EQ(NiceScaleMax(c.value, QStringLiteral("mm/s"), &label), c.result);
+        EXPECT_EQ(label, QString::fromLatin1(c.label));
+    }
+    EXPECT_EQ(NiceScaleMax(0.3f, QStringLiteral("g")), 0.5f);
+}
+
+TEST(Formats, FrequencyByRangeAndFileSizes)
+{
+    EXPECT_EQ(FormatValueByRange(1, 12.5f, 200), QStringLiteral("12.50000"));
+    EXPECT_EQ(FormatValueByRange(1, 12.5f, 500), QStringLiteral("12.5000"));
+    EXPECT_EQ(FormatValueByRange(1, 12.5f, 1500), QStringLiteral("12.500"));
+    EXPECT_EQ(FormatValueByRange(1, 12.5f, 2500), QStringLiteral("12.50"));
+    EXPECT_EQ(FormatValueByRange(0, 12.5f, 5000), QStringLiteral("750"));
+    EXPECT_EQ(FormatValueByRange(0, 12.5f, 1500), QStringLiteral("750.0"));
+    EXPECT_EQ(FormatValueByRange(0, 25.0f, 100), QStringLiteral("1,500.000"));
+
+    EXPECT_EQ(FormatFileSize(1023), QStringLiteral("1023 bytes"));
+    EXPECT_EQ(FormatFileSize(0), QStringLiteral("0 bytes"));
+    EXPECT_EQ(FormatFileSize(1024), QStringLiteral("1.0 Kb"));
+    EXPECT_EQ(FormatFileSize(1536), QStringLiteral("1.5 Kb"));
+    EXPECT_EQ(FormatFileSize(1048576), QStringLiteral("1.0 Mb"));
+    EXPECT_EQ(FormatFileSize(1048575), QStringLiteral("1024.0 Kb"));
+}
+
+TEST(Formats, GetTextLine)
+{
+    const QString abc = QStringLiteral("A\r\nB\r\nC\r\n");
+    EXPECT_EQ(GetTextLine(2, abc), QStringLiteral("B"));
+    EXPECT_EQ(GetTextLine(1, abc), QStringLiteral("A"));
+    EXPECT_EQ(GetTextLine(0, abc), QStringLiteral("A"));
+    EXPECT_EQ(GetTextLine(-3, abc), QStringLiteral("A"));
+    EXPECT_EQ(GetTextLine(3, abc), QStringLiteral("C"));
+    EXPECT_TRUE(GetTextLine(4, abc).isEmpty());
+    EXPECT_TRUE(GetTextLine(3, QStringLiteral("A\r\nB\r\nC")).isEmpty());
+    EXPECT_TRUE(GetTextLine(1, QStringLiteral("no line end")).isEmpty());
+    EXPECT_TRUE(GetTextLine(1, QString()).isEmpty());
+    EXPECT_EQ(GetTextLine(2, QStringLiteral("A\r\n\r\nC\r\n")), QString());
+}
