@@ -1,0 +1,205 @@
+#include "machine/ui/frmsearchbearing.h"
+
+#include "common/messages.h"
+#include "machine/machinefrequencies.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+frmSearchBearing::frmSearchBearing(QWidget *parent) : QDialog(parent)
+{
+    setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::MSWindowsFixedSizeDialogHint);
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSizeF(8.25);
+    setFont(tahoma);
+    setWindowTitle(GetMessageText(QStringLiteral("Search"), 101));
+
+    Combo1 = new QComboBox(this);
+    Combo1->addItem(QStringLiteral("  ") + GetMessageText(QStringLiteral("Start with"), 438));
+    Combo1->addItem(QStringLiteral("  ") + GetMessageText(QStringLiteral("Include"), 439));
+    Combo1->addItem(QStringLiteral("  ") + GetMessageText(QStringLiteral("End with"), 440));
+    Combo1->setCurrentIndex(int(BearingSearchKind::Include));
+    Text1 = new QLineEdit(this);
+    Text1->setAlignment(Qt::AlignRight);
+    Text1->installEventFilter(this);
+
+    lvListView = new QTreeWidget(this);
+    lvListView->setRootIsDecorated(false);
+    lvListView->setUniformRowHeights(true);
+    lvListView->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvListView->setHeaderLabels({GetMessageText(QStringLiteral("Bearing type"), 209),
+                                 GetMessageText(QStringLiteral("Manufacturer"), 174),
+                                 GetMessageText(QStringLiteral("FTF"), 177), GetMessageText(QStringLiteral("BSF"), 178),
+                                 GetMessageText(QStringLiteral("BPFO"), 176),
+                                 GetMessageText(QStringLiteral("BPFI"), 210)});
+    for (int c = 2; c < 6; ++c)
+        lvListView->headerItem()->setTextAlignment(c, Qt::AlignCenter);
+    lvListView->header()->setSectionsClickable(true);
+    lvListView->header()->setSortIndicatorShown(false);
+
+    Command1 = new QPushButton(GetMessageText(QStringLiteral("Search"), 101), this);
+    Command2 = new QPushButton(GetMessageText(QStringLiteral("Stop"), 436), this);
+    Command4 = new QPushButton(GetMessageText(QStringLiteral("Go to"), 437), this);
+    Command5 = new QPushButton(GetMessageText(QStringLiteral("Cancel"), 115), this);
+    Command2->setEnabled(false);
+    Command4->setEnabled(false);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(Combo1);
+    top->addWidget(Text1, 1);
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {Command1, Command2, Command4, Command5})
+        buttons->addWidget(b);
+    auto *all = new QVBoxLayout(this);
+    all->addLayout(top);
+    all->addWidget(lvListView, 1);
+    all->addLayout(buttons);
+    setFixedSize(411, 237); // 6165 x 3555 twips
+    const int width = lvListView->viewport()->width() > 0 ? lvListView->viewport()->width() : 390;
+    for (int c = 0; c < 6; ++c)
+        lvListView->setColumnWidth(c, width * (c < 2 ? 30 : 10) / 100);
+
+    connect(Command1, &QPushButton::clicked, this, &frmSearchBearing::Search);
+    connect(Command2, &QPushButton::clicked, this, &frmSearchBearing::Stop);
+    connect(Command4, &QPushButton::clicked, this, &frmSearchBearing::GoTo);
+    connect(Command5, &QPushButton::clicked, this, &frmSearchBearing::Cancel);
+    connect(Text1, &QLineEdit::returnPressed, this, &frmSearchBearing::Search);
+    connect(lvListView, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (m_resultRows > 0)
+            GoTo();
+    });
+    connect(lvListView->header(), &QHeaderView::sectionClicked, this, &frmSearchBearing::sortByColumn);
+
+    ShowRefusal = [this](const QString &text) {
+        QMessageBox::information(this, GetMessageText(QStringLiteral("Search"), 101), text);
+    };
+
+    // A library that cannot be opened leaves every search empty.
+    m_library.Open();
+}
+
+frmSearchBearing::~frmSearchBearing() = default;
+
+void frmSearchBearing::fill(const QList<BearingLibraryRecord> &rows)
+{
+    lvListView->clear();
+    m_resultRows = 0;
+    int i = 0;
+    for (const BearingLibraryRecord &r : rows) {
+        ++i;
+        if (i % 100 == 0)
+            QApplication::processEvents();
+        if (m_stop)
+            break;
+        auto *item = new QTreeWidgetItem(lvListView);
+        item->setData(0, Qt::UserRole, QStringLiteral("B%1").arg(i));
+        item->setText(0, r.MODEL);
+        item->setText(1, r.MANUFACTUR);
+        item->setText(2, FormatFixed(r.FTF, 4));
+        item->setText(3, FormatFixed(r.BSF, 4));
+        item->setText(4, FormatFixed(r.BPFO, 4));
+        item->setText(5, FormatFixed(r.BPFI, 4));
+        for (int c = 2; c < 6; ++c)
+            item->setTextAlignment(c, Qt::AlignCenter);
+        ++m_resultRows;
+    }
+    if (m_resultRows > 0) {
+        lvListView->setCurrentItem(lvListView->topLevelItem(0));
+        Command4->setEnabled(true);
+    }
+}
+
+void frmSearchBearing::Search()
+{
+    lvListView->clear();
+    m_resultRows = 0;
+    Command1->setEnabled(false);
+    Command2->setEnabled(true);
+    Command4->setEnabled(false);
+    const QString pattern = BearingSearchPattern(Text1->text().trimmed(), BearingSearchKind(Combo1->currentIndex()));
+    bool refused = false;
+    const QList<BearingLibraryRecord> rows = m_library.SearchBearingModels(pattern, &refused);
+    if (refused) {
+        Command1->setEnabled(true);
+        Command2->setEnabled(false);
+        ShowRefusal(BearingSearchRefusedText());
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_stop = false;
+    if (rows.isEmpty())
+        new QTreeWidgetItem(lvListView, {GetMessageText(QStringLiteral("No item found"), 435) + QStringLiteral(" !")});
+    else
+        fill(rows);
+    Command1->setEnabled(true);
+    Command2->setEnabled(false);
+    QApplication::restoreOverrideCursor();
+}
+
+void frmSearchBearing::TipRulment(const QString &designation)
+{
+    m_tipRulment = designation;
+    if (designation.isEmpty())
+        return;
+    Command1->setEnabled(false);
+    Command2->setEnabled(true);
+    Text1->setText(designation);
+    const QList<BearingLibraryRecord> rows =
+        m_library.SearchBearingModels(BearingSearchPattern(designation, BearingSearchKind::StartWith));
+    m_stop = false;
+    Command4->setEnabled(false);
+    lvListView->clear();
+    m_resultRows = 0;
+    if (!rows.isEmpty())
+        fill(rows);
+    Command1->setEnabled(true);
+    Command2->setEnabled(false);
+}
+
+void frmSearchBearing::Stop()
+{
+    m_stop = true;
+}
+
+void frmSearchBearing::GoTo()
+{
+    QTreeWidgetItem *item = lvListView->currentItem();
+    if (item && m_resultRows > 0 && GoToTarget)
+        GoToTarget(item->text(1), item->text(0));
+    done(QDialog::Accepted);
+}
+
+void frmSearchBearing::Cancel()
+{
+    m_stop = true;
+    done(QDialog::Rejected);
+}
+
+void frmSearchBearing::reject()
+{
+    Cancel();
+}
+
+void frmSearchBearing::sortByColumn(int column)
+{
+    m_ascending = !m_ascending;
+    lvListView->sortItems(column, m_ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    if (lvListView->topLevelItemCount() > 0 && lvListView->currentItem())
+        lvListView->scrollToItem(lvListView->currentItem());
+}
+
+bool frmSearchBearing::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Text1 && event->type() == QEvent::FocusIn && !Text1->text().isEmpty())
+        QTimer::singleShot(0, Text1, [this] { Text1->selectAll(); });
+    return QDialog::eventFilter(watched, event);
+}
