@@ -160,7 +160,12 @@ bool DbConnection::OpenSqlite(const QString &filePath, DbOpenMode mode)
         return false;
     }
     if (!ApplySqliteSettings()) {
-        const DbError error = m_error;
+        DbError error = m_error;
+        if (error.number == DbErrorNumber::NotADatabase)
+            error.description = QStringLiteral("The file %1 is damaged or is not a database (%2).").arg(filePath, error.description);
+        else if (error.number == DbErrorNumber::FileInUse)
+            error.description =
+                QStringLiteral("The database file %1 is in use by another program (%2).").arg(filePath, error.description);
         Close();
         m_error = error;
         m_filePath = filePath;

@@ -54,17 +54,17 @@ public:
             if (r.child == name && m_db.TableExists(r.parent))
                 existing << r.parent;
         }
-        if (!m_db.BeginTransaction())
+        // The table and its triggers come together or not at all.
+        if (!m_db.Execute(QStringLiteral("SAVEPOINT NewTable")))
             return;
         bool ok = m_db.Execute(CreateTableSql(*def, UpgradeRelations(), existing));
         for (const QString &sql : BooleanTriggerSql(*def)) {
             if (ok)
                 ok = m_db.Execute(sql);
         }
-        if (ok)
-            m_db.Commit();
-        else
-            m_db.Rollback();
+        if (!ok)
+            m_db.Execute(QStringLiteral("ROLLBACK TO NewTable"));
+        m_db.Execute(QStringLiteral("RELEASE NewTable"));
     }
 
     // The relation and read indexes of every table the file has.
@@ -95,7 +95,7 @@ public:
     void WriteVersionRows(bool templateFile)
     {
         auto rows = m_db.Select(QStringLiteral("SELECT rowid, Contents, Value FROM InfoDB ORDER BY rowid"));
-        if (!rows || !m_db.BeginTransaction())
+        if (!rows || !m_db.Execute(QStringLiteral("SAVEPOINT VersionRows")))
             return;
         bool ok = true;
         auto append = [&](const QString &contents, const QString &value) {
@@ -119,10 +119,9 @@ public:
             if (count <= 2)
                 append(QStringLiteral("Last Upgrade"), DaySerialTextNow());
         }
-        if (ok)
-            m_db.Commit();
-        else
-            m_db.Rollback();
+        if (!ok)
+            m_db.Execute(QStringLiteral("ROLLBACK TO VersionRows"));
+        m_db.Execute(QStringLiteral("RELEASE VersionRows"));
     }
 
 private:
@@ -150,6 +149,9 @@ void UpgradeAccessSchema(const QString &path)
     if (!db.OpenSqlite(path, DbOpenMode::ReadWrite))
         return;
     Upgrade up(db);
+    // One transaction for the whole run: a step that fails is skipped inside
+    // it, and the file is written once at the end.
+    const bool inTransaction = db.BeginTransaction();
 
     for (const char *table : {"Plant", "Machine", "Point", "Direction"})
         up.AddColumn(table, Byte("FlagAlarm"));
@@ -216,5 +218,7 @@ void UpgradeAccessSchema(const QString &path)
     const QString fileName = QFileInfo(path).fileName().toUpper();
     const bool templateFile = fileName.contains(QLatin1String(".TP7")) || fileName.contains(QLatin1String(".TP8"));
     up.WriteVersionRows(templateFile);
+    if (inTransaction && !db.Commit())
+        db.Rollback();
     db.Close();
 }

@@ -59,3 +59,94 @@ TEST(MeasurementSchema, UpgradeAddsTheLaterTablesAndTheVersion)
     EXPECT_EQ(rows->rows[1][0].toString(), QStringLiteral("Create"));
     EXPECT_EQ(rows->rows[2][0].toString(), QStringLiteral("Last Upgrade"));
 }
+
+namespace {
+QString SchemaDump(DbConnection &db)
+{
+    auto rows = db.Select(QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY type, name"));
+    QStringList out;
+    for (const auto &r : rows->rows)
+        out << r.value(0).toString() + QLatin1Char(' ') + r.value(1).toString() + QLatin1Char(' ') + r.value(2).toString();
+    return out.join(QLatin1Char('\n'));
+}
+} // namespace
+
+TEST(MeasurementSchema, SecondUpgradeChangesNoSchemaAndKeepsTheCreateRow)
+{
+    const QString path = NewPath(QStringLiteral("twice.ov3"));
+    ASSERT_TRUE(CreateAccessDatabase(path));
+    UpgradeAccessSchema(path);
+    DbConnection db;
+    ASSERT_TRUE(db.OpenSqlite(path));
+    const QString before = SchemaDump(db);
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE InfoDB SET Value = 'old' WHERE Contents <> 'Create'")));
+    const QString created = db.SelectValue(QStringLiteral("SELECT Value FROM InfoDB WHERE Contents = 'Create'"))->toString();
+    db.Close();
+
+    UpgradeAccessSchema(path);
+    ASSERT_TRUE(db.OpenSqlite(path));
+    EXPECT_EQ(SchemaDump(db), before);
+    auto rows = db.Select(QStringLiteral("SELECT Contents, Value FROM InfoDB ORDER BY rowid"));
+    ASSERT_EQ(rows->Count(), 3);
+    EXPECT_EQ(rows->rows[0][1].toString(), QStringLiteral("11"));
+    EXPECT_EQ(rows->rows[1][1].toString(), created);
+    EXPECT_NE(rows->rows[2][1].toString(), QStringLiteral("old"));
+}
+
+TEST(MeasurementSchema, VersionRowsAreCompletedNeverLost)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList contents;
+        QStringList expectedContents;
+    };
+    const Case cases[] = {
+        {"one row", {QStringLiteral("Version")},
+         {QStringLiteral("Version"), QStringLiteral("Create"), QStringLiteral("Last Upgrade")}},
+        {"two rows", {QStringLiteral("Version"), QStringLiteral("Create")},
+         {QStringLiteral("Version"), QStringLiteral("Create"), QStringLiteral("Last Upgrade")}},
+        {"first row of another name keeps its place", {QStringLiteral("Create"), QStringLiteral("X"), QStringLiteral("Y")},
+         {QStringLiteral("Create"), QStringLiteral("X"), QStringLiteral("Y")}},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = NewPath(QStringLiteral("rows%1.ov3").arg(++n));
+        ASSERT_TRUE(CreateAccessDatabase(path));
+        UpgradeAccessSchema(path);
+        {
+            DbConnection db;
+            ASSERT_TRUE(db.OpenSqlite(path));
+            ASSERT_TRUE(db.Execute(QStringLiteral("DELETE FROM InfoDB")));
+            for (const QString &text : c.contents)
+                ASSERT_TRUE(db.Insert(QStringLiteral("InfoDB"), {{QStringLiteral("Contents"), text}, {QStringLiteral("Value"), QStringLiteral("9")}}));
+        }
+        UpgradeAccessSchema(path);
+        DbConnection db;
+        ASSERT_TRUE(db.OpenSqlite(path));
+        auto rows = db.Select(QStringLiteral("SELECT Contents, Value FROM InfoDB ORDER BY rowid"));
+        QStringList contents;
+        for (const auto &r : rows->rows)
+            contents << r.value(0).toString();
+        EXPECT_EQ(contents, c.expectedContents);
+        EXPECT_EQ(rows->rows[0][1].toString(), QStringLiteral("11"));
+    }
+}
+
+TEST(MeasurementSchema, CreationRefusesAnExistingFileOrAMissingFolder)
+{
+    const QString path = NewPath(QStringLiteral("taken.ov3"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not mine");
+    }
+    EXPECT_FALSE(CreateAccessDatabase(path));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("not mine"));
+    const QString nowhere = NewPath(QStringLiteral("no/such/folder/x.ov3"));
+    EXPECT_FALSE(CreateAccessDatabase(nowhere));
+    EXPECT_FALSE(QFile::exists(nowhere));
+}

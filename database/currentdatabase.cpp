@@ -1,0 +1,376 @@
+#include "database/currentdatabase.h"
+
+#include "common/messages.h"
+#include "common/programfolder.h"
+#include "common/settingsstore.h"
+#include "database/dbmessages.h"
+#include "database/upgradeaccess.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cmath>
+
+CurrentDatabaseRecord CurrentDatabase;
+
+namespace {
+
+constexpr qint64 kLargeFileBytes = 800000000;
+constexpr qint32 kInvalidFormatMessage = 566;
+
+std::function<DatabaseLogins()> &LoginProvider()
+{
+    static std::function<DatabaseLogins()> provider;
+    return provider;
+}
+
+OpenServerHooks &Hooks()
+{
+    static OpenServerHooks hooks;
+    return hooks;
+}
+
+// The connections of the current database are closed before Qt's SQL
+// registry goes away at program end.
+void EnsureCleanupAtExit()
+{
+    static bool registered = false;
+    if (!registered && QCoreApplication::instance()) {
+        qAddPostRoutine(CloseCurrentDatabase);
+        registered = true;
+    }
+}
+
+void ShowInvalidFormat()
+{
+    ShowDbMessage(DbMessageTitle(), GetMessageText(QStringLiteral("Invalid Orvanta database format"), kInvalidFormatMessage),
+                  DbMessageIcon::None);
+}
+
+void ShowError(const QString &titlePrefix, const DbError &error)
+{
+    QString text = error.description;
+    if (text.isEmpty())
+        text = GetMessageText(QStringLiteral("The database could not be opened."), 0);
+    ShowDbMessage(titlePrefix + error.source, text, DbMessageIcon::Warning);
+}
+
+// A value inside an ODBC connection string, in braces when it holds a
+// character that would end or change the attribute.
+QString OdbcValue(const QString &value)
+{
+    static const QRegularExpression special(QStringLiteral("[;{}=]|^\\s|\\s$"));
+    if (value.isEmpty() || !special.match(value).hasMatch())
+        return value;
+    QString escaped = value;
+    escaped.replace(QLatin1Char('}'), QStringLiteral("}}"));
+    return QLatin1Char('{') + escaped + QLatin1Char('}');
+}
+
+QString OdbcDriver(const QString &driver)
+{
+    if (driver.startsWith(QLatin1Char('{')) && driver.endsWith(QLatin1Char('}')))
+        return driver;
+    return OdbcValue(driver);
+}
+
+// The leading number of a text, as the version check reads it ("10.5x" gives 10.5).
+std::optional<double> LeadingNumber(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?)"));
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return 0.0;
+    bool ok = false;
+    const double v = m.captured(1).toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+bool OpenByKind(DbConnection &connection, RegistrationInfo &info, const DatabaseLogins &logins)
+{
+    switch (info.ServerKind) {
+    case ServerKind::LocalSqlServer:
+        info.Service = QStringLiteral("(Local)");
+        [[fallthrough]];
+    case ServerKind::Oracle: {
+        const QString cs = RegistrationConnectionString(info, logins);
+        connection.SetConnectionString(cs);
+        return connection.OpenOdbc(cs);
+    }
+    case ServerKind::NetworkSqlServer: {
+        const QString cs = RegistrationConnectionString(info, logins);
+        connection.SetConnectionString(cs);
+        if (connection.OpenOdbc(cs))
+            return true;
+        if (connection.LastError().number == DbErrorNumber::LoginRefused && !logins.AlternativePassword.isEmpty()) {
+            const QString retry = RegistrationConnectionString(info, logins, true);
+            connection.SetConnectionString(retry);
+            return connection.OpenOdbc(retry);
+        }
+        return false;
+    }
+    case ServerKind::AccessFile: {
+        const QFileInfo file(info.Name);
+        if (file.isFile() && file.size() > kLargeFileBytes) {
+            ShowDbMessage(DbMessageTitle(),
+                          GetMessageText(QStringLiteral("Database: "), 0) + info.Name
+                              + GetMessageText(QStringLiteral(" is too large!"), 0) + QLatin1Char('\n')
+                              + GetMessageText(QStringLiteral("Please delete older measurements and compress it!"), 0)
+                              + QLatin1Char('\n')
+                              + GetMessageText(QStringLiteral("To do this use 'Database -> Maintenance'"), 0),
+                          DbMessageIcon::Critical);
+        }
+        connection.SetConnectionString(RegistrationConnectionString(info, logins));
+        return connection.OpenSqlite(info.Name, DbOpenMode::ReadWrite);
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void SetDatabaseLoginProvider(std::function<DatabaseLogins()> provider)
+{
+    LoginProvider() = std::move(provider);
+}
+
+DatabaseLogins CurrentDatabaseLogins()
+{
+    return LoginProvider() ? LoginProvider()() : DatabaseLogins();
+}
+
+void SetOpenServerHooks(OpenServerHooks hooks)
+{
+    Hooks() = std::move(hooks);
+}
+
+QString RegistrationConnectionString(const RegistrationInfo &info, const DatabaseLogins &logins, bool alternativePassword)
+{
+    const QString login = logins.DatabaseLogin.isEmpty() ? logins.StandardLogin : logins.DatabaseLogin;
+    switch (info.ServerKind) {
+    case ServerKind::LocalSqlServer:
+        return QStringLiteral("DRIVER=") + OdbcDriver(info.Driver) + QStringLiteral(";SERVER=") + OdbcValue(info.Service)
+            + QStringLiteral(";DSN=") + QStringLiteral(";DATABASE=") + OdbcValue(info.Name) + QStringLiteral(";UID=")
+            + OdbcValue(logins.StandardLogin) + QStringLiteral(";PWD=") + OdbcValue(logins.StandardLogin);
+    case ServerKind::NetworkSqlServer:
+        return QStringLiteral("DRIVER=") + OdbcDriver(info.Driver) + QStringLiteral(";SERVER=") + OdbcValue(info.Service)
+            + QStringLiteral(";DATABASE=") + OdbcValue(info.Name) + QStringLiteral(";UID=") + OdbcValue(login)
+            + QStringLiteral(";PWD=") + OdbcValue(alternativePassword ? logins.AlternativePassword : login)
+            + QLatin1Char(';');
+    case ServerKind::Oracle:
+        return QStringLiteral("DSN=") + OdbcValue(info.Service) + QStringLiteral(";UID=") + OdbcValue(info.Name)
+            + QStringLiteral(";PWD=") + OdbcValue(logins.StandardLogin) + QLatin1Char(';');
+    case ServerKind::AccessFile:
+        return QStringLiteral("DRIVER=") + info.Driver + QStringLiteral(";DBQ=") + info.Name
+            + QStringLiteral(" ;DefaultDir=;") + QStringLiteral(";UID=admin;PWD=;DSN=");
+    default:
+        return {};
+    }
+}
+
+bool OpenSettingsDatabase()
+{
+    EnsureCleanupAtExit();
+    auto db = std::make_unique<DbConnection>();
+    const bool ok = db->OpenSqlite(ProgramFile(QStringLiteral("Orvanta.dat")), DbOpenMode::ReadWrite);
+    if (!ok)
+        ShowError(QStringLiteral("OpenSettings-"), db->LastError());
+    CurrentDatabase.SettingsDatabase = std::move(db);
+    return ok;
+}
+
+void CloseCurrentDatabase()
+{
+    CurrentDatabase.Connection.reset();
+    CurrentDatabase.SettingsDatabase.reset();
+    CurrentDatabase.IsOpen = false;
+}
+
+qint16 CheckDatabaseVersion(DbConnection &connection)
+{
+    auto rows = connection.Select(QStringLiteral("SELECT Contents,Value FROM InfoDB WHERE 1=1"));
+    connection.ClearError();
+    if (!rows)
+        return 2;
+    if (rows->IsEmpty())
+        return 3;
+    const QVariant value = rows->rows.first().value(1);
+    if (value.isNull())
+        return 1;
+    const auto number = LeadingNumber(value.toString());
+    if (!number)
+        return 1;
+    const double rounded = std::nearbyint(*number);
+    if (rounded < -32768.0 || rounded > 32767.0)
+        return 1;
+    const qint16 current = static_cast<qint16>(CurrentSchemaVersion().toInt());
+    return static_cast<qint16>(rounded) < current ? 1 : 0;
+}
+
+bool HasMeasurementTables(DbConnection &connection)
+{
+    static const char *const probes[][2] = {
+        {"PlantID", "Plant"}, {"MachineID", "Machine"}, {"PointID", "Point"}, {"DirectionID", "Direction"},
+        {"DataID", "Data"},   {"RRID", "Route"},        {"RFID", "RPlant"},   {"RMID", "RMachine"},
+        {"RPID", "RPoint"},   {"RDID", "RDirection"},
+    };
+    bool ok = true;
+    for (const auto &p : probes) {
+        if (!connection.Select(QStringLiteral("SELECT %1 FROM %2 WHERE 1=0").arg(QLatin1String(p[0]), QLatin1String(p[1]))))
+            ok = false;
+    }
+    connection.ClearError();
+    return ok;
+}
+
+bool CheckDatabaseFormat(DbConnection &connection, bool &readOnly)
+{
+    const bool ok = HasMeasurementTables(connection);
+    bool written = false;
+    auto first = connection.Select(QStringLiteral("SELECT GGID, GGSpLong FROM GraphDatabase ORDER BY GGID"));
+    if (first && first->IsEmpty()) {
+        if (connection.Insert(QStringLiteral("GraphDatabase"), {{QStringLiteral("GGSpLong"), 0}}))
+            first = connection.Select(QStringLiteral("SELECT GGID, GGSpLong FROM GraphDatabase ORDER BY GGID"));
+        else
+            first.reset();
+    }
+    if (first && !first->IsEmpty()) {
+        const QVariant key = first->rows.first().value(0);
+        const qint32 value = first->rows.first().value(1).toInt();
+        written = connection.Execute(QStringLiteral("UPDATE GraphDatabase SET GGSpLong = ? WHERE GGID = ?"), {value, key});
+    }
+    readOnly = !written;
+    connection.ClearError();
+    return ok;
+}
+
+void RepairPointKinds(DbConnection &connection, qint32 serverKind)
+{
+    QString condition;
+    if (serverKind == ServerKind::AccessFile)
+        condition = QStringLiteral("FlagKey Is Null");
+    else if (serverKind >= ServerKind::LocalSqlServer && serverKind <= ServerKind::Oracle)
+        condition = QStringLiteral("FlagKey = ' '");
+    else
+        return;
+    auto rows = connection.Select(QStringLiteral("SELECT PointID FROM Point WHERE ") + condition);
+    if (rows && !rows->IsEmpty())
+        connection.Execute(QStringLiteral("UPDATE Point SET FlagKey ='0' WHERE ") + condition);
+    connection.ClearError();
+}
+
+bool OpenNewConnection(qint32 registerId, DbConnection &settingsDatabase, std::unique_ptr<DbConnection> &connection,
+                       RegistrationInfo &info, bool &readOnly)
+{
+    EnsureCleanupAtExit();
+    auto rows = settingsDatabase.Select(
+        QStringLiteral("SELECT Register.RegisterID, Register.OrvantaName, Register.ServerID, Register.Name, "
+                       "Register.Service, Server.ServerName, Server.Driver FROM Server INNER JOIN Register ON "
+                       "Server.ServerID = Register.ServerID WHERE Register.RegisterID = ?"),
+        {registerId});
+    // The previous database is closed whatever happens next.
+    connection = std::make_unique<DbConnection>();
+    if (!rows) {
+        DbError error = settingsDatabase.LastError();
+        if (error.description.isEmpty())
+            error.description = GetMessageText(QStringLiteral("The connection registry cannot be read."), 0);
+        ShowError(QStringLiteral("OpenNewConnection-"), error);
+        return false;
+    }
+    if (rows->IsEmpty()) {
+        // A key without a registration opens nothing (it must not reopen the
+        // previous registration under the new key).
+        ShowInvalidFormat();
+        return false;
+    }
+    const auto &row = rows->rows.first();
+    info.OrvantaName = row.value(1).toString();
+    info.ServerKind = row.value(2).toInt();
+    info.Name = row.value(3).toString();
+    info.Service = row.value(4).isNull() ? QStringLiteral(" ") : row.value(4).toString();
+    info.ServerName = row.value(5).toString();
+    info.Driver = row.value(6).toString();
+
+    if (info.ServerKind < ServerKind::LocalSqlServer || info.ServerKind > ServerKind::AccessFile) {
+        ShowInvalidFormat();
+        return false;
+    }
+    const DatabaseLogins logins = CurrentDatabaseLogins();
+    if (!OpenByKind(*connection, info, logins)) {
+        ShowError(QStringLiteral("OpenNewConnection-"), connection->LastError());
+        return false;
+    }
+    // The format is checked before anything is written: a file that is not a
+    // measurement database is closed again unchanged.
+    if (!HasMeasurementTables(*connection)) {
+        connection->Close();
+        ShowInvalidFormat();
+        return false;
+    }
+    if (CheckDatabaseVersion(*connection) > 0) {
+        if (info.ServerKind == ServerKind::AccessFile)
+            UpgradeAccessSchema(info.Name);
+        else if (Hooks().upgradeServerSchema)
+            Hooks().upgradeServerSchema(*connection, info.ServerKind);
+    }
+    RepairPointKinds(*connection, info.ServerKind);
+    if (!CheckDatabaseFormat(*connection, readOnly)) {
+        ShowInvalidFormat();
+        return false;
+    }
+    return true;
+}
+
+bool OpenServer(bool unloadWindows, bool &readOnly)
+{
+    if (unloadWindows && Hooks().unloadWindows)
+        Hooks().unloadWindows();
+    if (Hooks().resetFilters)
+        Hooks().resetFilters();
+
+    bool ok = false;
+    const qint32 key = GetSetting(QStringLiteral("Database"), QStringLiteral("OrvDatabaseID"), QStringLiteral("1"))
+                           .trimmed()
+                           .toInt(&ok);
+    if (ok)
+        CurrentDatabase.RegisterID = key;
+
+    if (!CurrentDatabase.SettingsDatabase || !CurrentDatabase.SettingsDatabase->IsOpen()) {
+        CurrentDatabase.Connection = std::make_unique<DbConnection>();
+        DbError error;
+        error.number = DbErrorNumber::FileNotFound;
+        error.source = QStringLiteral("SQLite");
+        error.description = GetMessageText(QStringLiteral("The connection registry Orvanta.dat is not open."), 0);
+        ShowError(QStringLiteral("OpenServer-"), error);
+        return false;
+    }
+
+    RegistrationInfo info{CurrentDatabase.OrvantaName, CurrentDatabase.Name,        CurrentDatabase.ServerKind,
+                          CurrentDatabase.Service,     CurrentDatabase.ServerName, QString()};
+    const bool opened =
+        OpenNewConnection(CurrentDatabase.RegisterID, *CurrentDatabase.SettingsDatabase, CurrentDatabase.Connection, info, readOnly);
+    CurrentDatabase.OrvantaName = info.OrvantaName;
+    CurrentDatabase.Name = info.Name;
+    CurrentDatabase.ServerKind = info.ServerKind;
+    CurrentDatabase.Service = info.Service;
+    CurrentDatabase.ServerName = info.ServerName;
+
+    if (opened
+        && (CurrentDatabase.ServerKind == ServerKind::LocalSqlServer
+            || CurrentDatabase.ServerKind == ServerKind::NetworkSqlServer)) {
+        DbConnection &db = *CurrentDatabase.Connection;
+        bool logOk = db.Execute(QStringLiteral("EXEC sp_dboption ?, 'trunc. log on chkpt.', 'TRUE'"), {CurrentDatabase.Name});
+        DbError error = db.LastError();
+        if (!db.Execute(QStringLiteral("EXEC sp_dboption ?, 'select into/bulkcopy', 'TRUE'"), {CurrentDatabase.Name})) {
+            logOk = false;
+            error = db.LastError();
+        }
+        if (!logOk)
+            ShowError(QStringLiteral("OpenServer Chg. LOG options -"), error);
+    }
+    return opened;
+}

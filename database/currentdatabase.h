@@ -1,0 +1,125 @@
+#pragma once
+
+#include "database/connection.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// The current measurement database and its opening (module modDatabase).
+//
+// The program works on one measurement database at a time. `CurrentDatabase`
+// describes it and holds its one open connection; `OpenServer` (re)opens the
+// database that the per-user setting "Database"/"OrvDatabaseID" names in the
+// connection registry "Orvanta.dat". Every opening checks, in this order:
+//   1. the format (the ten main tables and their key columns can be read),
+//      before anything is written, so a file that is not a measurement
+//      database is never changed;
+//   2. the schema version in `InfoDB`, with the schema upgrade of the kind
+//      when it is not current;
+//   3. the repair of points whose kind was stored empty;
+//   4. the write probe on `GraphDatabase`, which sets the read-only flag.
+// Server kind 4 is an SQLite file opened directly; kinds 1 to 3 go through
+// QODBC. Messages go through ShowDbMessage (database/dbmessages.h).
+
+struct CurrentDatabaseRecord
+{
+    std::unique_ptr<DbConnection> SettingsDatabase; // the open connection registry
+    qint32 RegisterID = 0;
+    QString OrvantaName;      // display name of the registration
+    QString Name;             // database on the server, Oracle user, or file path
+    qint32 ServerKind = 0;    // 1 to 4
+    QString Service;          // server or data source; " " when none; "(Local)" for kind 1
+    QString ServerName;       // `Server.ServerName` of the kind
+    bool IsReadOnly = false;  // the write probe failed
+    std::unique_ptr<DbConnection> Connection; // the one connection to the database
+    bool IsOpen = false;      // result of the last OpenServer of start-up or a switch
+};
+
+// The one program-wide record (no other instance exists).
+extern CurrentDatabaseRecord CurrentDatabase;
+
+// What a registration holds, as OpenNewConnection fills it.
+struct RegistrationInfo
+{
+    QString OrvantaName;
+    QString Name;
+    qint32 ServerKind = 0;
+    QString Service;
+    QString ServerName;
+    QString Driver;
+};
+
+// The logins of the server connections. They are settings (the INI's "SQL",
+// "PSW" and the installation's standard login); the program holds none of its
+// own. Secrets: never logged or shown.
+struct DatabaseLogins
+{
+    QString DatabaseLogin;       // network SQL Server (kind 2); empty: the standard login
+    QString StandardLogin;       // local SQL Server (kind 1), the Oracle password (kind 3)
+    QString AlternativePassword; // tried once when a network server refuses the login; empty: no retry
+};
+// Installs where the logins come from (start-up points it at the INI settings).
+void SetDatabaseLoginProvider(std::function<DatabaseLogins()> provider);
+DatabaseLogins CurrentDatabaseLogins();
+
+// Hooks the program installs: `unloadWindows` closes every window but the
+// splash, main, change-database and gap windows; `resetFilters` sets the key of
+// the route filter shown in the trees and the tree date filter's day to 0;
+// `upgradeServerSchema` brings a kind 1, 2 or 3 database to the current schema.
+struct OpenServerHooks
+{
+    std::function<void()> unloadWindows;
+    std::function<void()> resetFilters;
+    std::function<void(DbConnection &, qint32 serverKind)> upgradeServerSchema;
+};
+void SetOpenServerHooks(OpenServerHooks hooks);
+
+// Opens ProgramFile("Orvanta.dat") into CurrentDatabase.SettingsDatabase.
+bool OpenSettingsDatabase();
+
+// Closes the current database's connection and the connection registry.
+void CloseCurrentDatabase();
+
+// (Re)opens the current database: closes the other windows when asked,
+// resets the filters, reads "Database"/"OrvDatabaseID" (default "1"; a text
+// that is not a number keeps the previous key) into CurrentDatabase.RegisterID
+// and opens that registration into CurrentDatabase. Returns True when it is
+// open and has the measurement format; the caller stores that in
+// CurrentDatabase.IsOpen. `readOnly` receives the write probe's answer.
+bool OpenServer(bool unloadWindows, bool &readOnly);
+
+// Opens registration `registerId` of `settingsDatabase` into `connection`
+// (the previous connection is closed and replaced), filling `info` and
+// `readOnly`. Shows its own messages: the driver's error under
+// "OpenNewConnection-" + source, message 566 "Invalid Orvanta database
+// format" when the key has no registration, the kind is unknown or the main
+// tables are missing, and the size warning for files over 800000000 bytes.
+bool OpenNewConnection(qint32 registerId, DbConnection &settingsDatabase, std::unique_ptr<DbConnection> &connection,
+                       RegistrationInfo &info, bool &readOnly);
+
+// The connection string of a registration, as the adapter and callers see it.
+// Kind 2 has an ODBC form (DRIVER, SERVER, DATABASE, UID, PWD) in place of the
+// OLE DB provider, without "DSN=" so its joins are not rewritten. Values are
+// enclosed in braces where ODBC needs it. Holds a login: never show it.
+QString RegistrationConnectionString(const RegistrationInfo &info, const DatabaseLogins &logins,
+                                     bool alternativePassword = false);
+
+// 0 current schema, 1 older, 2 the version table cannot be read, 3 it is empty.
+// Only the first row counts; its Value is read as a number from its leading
+// digits ("10.5" gives 10, "11.5" gives 12, halves to even); a Null, a text
+// that is no number or a number beyond 16 bits counts as older.
+qint16 CheckDatabaseVersion(DbConnection &connection);
+
+// True when the ten main tables and their key columns can be read.
+bool HasMeasurementTables(DbConnection &connection);
+
+// HasMeasurementTables, then the write probe: the first `GraphDatabase` row
+// (added with GGSpLong 0 when the table is empty) gets its GGSpLong written
+// back; `readOnly` becomes True when that fails.
+bool CheckDatabaseFormat(DbConnection &connection, bool &readOnly);
+
+// Points whose kind (`FlagKey`) was stored empty become vibration points ("0"):
+// Null on kind 4, a single blank on kinds 1 to 3.
+void RepairPointKinds(DbConnection &connection, qint32 serverKind);

@@ -1,0 +1,96 @@
+#include "database/measurementcommon.h"
+
+#include "database/sqldialect.h"
+
+#include <cstring>
+
+QVariant MeasurementRow::Raw(const QString &column) const
+{
+    const int c = m_rows.ColumnIndex(column);
+    if (c < 0 || m_row < 0 || m_row >= m_rows.rows.size())
+        return {};
+    return m_rows.rows.at(m_row).value(c);
+}
+
+std::optional<double> MeasurementRow::Double(const QString &column) const
+{
+    const QVariant v = Raw(column);
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return d;
+}
+
+std::optional<float> MeasurementRow::Single(const QString &column) const
+{
+    const auto d = Double(column);
+    if (!d)
+        return std::nullopt;
+    return static_cast<float>(*d);
+}
+
+std::optional<qint32> MeasurementRow::Long(const QString &column) const
+{
+    const auto d = Double(column);
+    if (!d || !(*d >= -2147483648.0 && *d <= 2147483647.0))
+        return std::nullopt;
+    return static_cast<qint32>(std::nearbyint(*d));
+}
+
+std::optional<QString> MeasurementRow::Text(const QString &column) const
+{
+    const QVariant v = Raw(column);
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    return StoredText(v);
+}
+
+std::optional<QByteArray> MeasurementRow::Bytes(const QString &column) const
+{
+    const QVariant v = Raw(column);
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    return v.toByteArray();
+}
+
+bool MeasurementRow::Flag(const QString &column) const
+{
+    const auto d = Double(column);
+    return d && *d != 0.0;
+}
+
+QString BoundDateEquals(const QString &column, double date, QVariantList &values)
+{
+    values << (date - MeasurementDateTolerance) << (date + MeasurementDateTolerance);
+    return QStringLiteral(" %1 BETWEEN ? AND ? ").arg(column);
+}
+
+QString StoredText(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QByteArray)
+        return QString::fromUtf8(value.toByteArray());
+    return value.toString();
+}
+
+QString Adapted(const DbConnection &db, const QString &sql)
+{
+    return AdaptSqlDialect(sql, db);
+}
+
+QByteArray EncodeStoredValues(const float *values, qsizetype count)
+{
+    QByteArray bytes(4 * count, Qt::Uninitialized);
+    uchar *p = reinterpret_cast<uchar *>(bytes.data());
+    for (qsizetype i = 0; i < count; ++i) {
+        quint32 bits;
+        std::memcpy(&bits, &values[i], sizeof bits);
+        p[4 * i] = uchar(bits);
+        p[4 * i + 1] = uchar(bits >> 8);
+        p[4 * i + 2] = uchar(bits >> 16);
+        p[4 * i + 3] = uchar(bits >> 24);
+    }
+    return bytes;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "database/connection.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+// Small helpers shared by the measurement data-access modules.
+
+// The half-width of the equal-date window: two serials within it are the same instant.
+constexpr double MeasurementDateTolerance = 1e-10;
+
+// The largest number of stored values a row may claim before it counts as damaged.
+constexpr qint64 MaxStoredValues = 1 << 22;
+
+// A row of a DbRows result read by column name. Missing columns and nulls give
+// nothing, so a caller keeps its previous value.
+class MeasurementRow
+{
+public:
+    MeasurementRow(const DbRows &rows, qsizetype row) : m_rows(rows), m_row(row) {}
+    QVariant Raw(const QString &column) const;
+    std::optional<double> Double(const QString &column) const;
+    std::optional<float> Single(const QString &column) const;
+    std::optional<qint32> Long(const QString &column) const;
+    std::optional<QString> Text(const QString &column) const;
+    std::optional<QByteArray> Bytes(const QString &column) const;
+    // Baseline-style flag: any non-zero number is set; null counts as not set.
+    bool Flag(const QString &column) const;
+
+private:
+    const DbRows &m_rows;
+    qsizetype m_row;
+};
+
+template <typename T, typename V>
+inline void TakeIf(T &target, const std::optional<V> &value)
+{
+    if (value)
+        target = static_cast<T>(*value);
+}
+
+// " column BETWEEN ? AND ? " with the two bounds of the equal-date window
+// appended to `values`.
+QString BoundDateEquals(const QString &column, double date, QVariantList &values);
+
+// A stored value as text in UTF-8 whatever the column holds (LabelDetails is
+// a blob column in measurement databases).
+QString StoredText(const QVariant &value);
+
+// Statement through the dialect adapter of the connection.
+QString Adapted(const DbConnection &db, const QString &sql);
+
+// The float at value index i of a blob of little-endian 32-bit floats.
+inline float StoredFloatAt(const char *data, qsizetype i)
+{
+    const uchar *p = reinterpret_cast<const uchar *>(data) + 4 * i;
+    const quint32 bits = quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
+    float f;
+    static_assert(sizeof f == sizeof bits);
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+// `count` floats as little-endian stored bytes.
+QByteArray EncodeStoredValues(const float *values, qsizetype count);
