@@ -1,16 +1,14 @@
-#include "common/programfolder.h"
+#include "app/entry.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvanta"));
-    SeedProgramFolder();
-    QMainWindow frame;
-    frame.setWindowTitle(QStringLiteral("Orvanta"));
-    frame.resize(1024, 720);
-    frame.show();
-    return app.exec();
+    if (!Main())
+        return 1;
+    const int code = app.exec();
+    EndProgram();
+    return code;
 }

@@ -1,18 +1,95 @@
 #include "common/settingsstore.h"
 
+#include "common/ini.h"
 #include "common/programfolder.h"
 
-#include <QSettings>
+namespace {
 
-// Placeholder until the store on the INI reader/writer lands.
+bool needsQuotes(const QString &value)
+{
+    if (value.isEmpty())
+        return false;
+    if (value.front().isSpace() || value.back().isSpace())
+        return true;
+    if (value.front() == QLatin1Char('"'))
+        return true;
+    for (const QChar c : value) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString EncodeSettingValue(const QString &value)
+{
+    if (!needsQuotes(value))
+        return value;
+    QString out;
+    out.reserve(value.size() + 2);
+    out += QLatin1Char('"');
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case '\\': out += QLatin1String("\\\\"); break;
+        case '"': out += QLatin1String("\\\""); break;
+        case '\n': out += QLatin1String("\\n"); break;
+        case '\r': out += QLatin1String("\\r"); break;
+        case '\t': out += QLatin1String("\\t"); break;
+        default: out += c; break;
+        }
+    }
+    out += QLatin1Char('"');
+    return out;
+}
+
+QString DecodeSettingValue(const QString &stored)
+{
+    if (stored.size() < 2 || stored.front() != QLatin1Char('"') || stored.back() != QLatin1Char('"'))
+        return stored;
+    QString out;
+    out.reserve(stored.size());
+    const qsizetype end = stored.size() - 1;
+    for (qsizetype i = 1; i < end; ++i) {
+        const QChar c = stored[i];
+        if (c != QLatin1Char('\\') || i + 1 >= end) {
+            out += c;
+            continue;
+        }
+        const QChar next = stored[++i];
+        switch (next.unicode()) {
+        case 'n': out += QLatin1Char('\n'); break;
+        case 'r': out += QLatin1Char('\r'); break;
+        case 't': out += QLatin1Char('\t'); break;
+        default: out += next; break; // \\ and \" and anything else: the character itself
+        }
+    }
+    return out;
+}
+
 QString GetSetting(const QString &section, const QString &key, const QString &defaultValue)
 {
-    QSettings s(SettingsStoreFile(), QSettings::IniFormat);
-    return s.value(section + QLatin1Char('/') + key, defaultValue).toString();
+    IniDocument store;
+    if (!store.load(SettingsStoreFile()))
+        return defaultValue;
+    const auto stored = store.value(section, key);
+    if (!stored)
+        return defaultValue;
+    return DecodeSettingValue(*stored);
+}
+
+bool TrySaveSetting(const QString &section, const QString &key, const QString &value)
+{
+    const QString path = SettingsStoreFile();
+    IniDocument store(QByteArrayLiteral("\n"));
+    if (!store.load(path))
+        return false;
+    if (!store.setValue(section, key, EncodeSettingValue(value)))
+        return false;
+    return SaveIniDocument(store, path);
 }
 
 void SaveSetting(const QString &section, const QString &key, const QString &value)
 {
-    QSettings s(SettingsStoreFile(), QSettings::IniFormat);
-    s.setValue(section + QLatin1Char('/') + key, value);
+    TrySaveSetting(section, key, value);
 }

@@ -1,0 +1,124 @@
+#include "app/entry.h"
+
+#include "common/inisettings.h"
+#include "common/messages.h"
+#include "common/programfolder.h"
+#include "common/programsettings.h"
+#include "common/settingsstore.h"
+#include "common/ui/frmSelectLanguage.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMainWindow>
+#include <QMessageBox>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<QMainWindow> &frame()
+{
+    static std::unique_ptr<QMainWindow> window;
+    return window;
+}
+
+void installMessageHooks(const EntryHooks &hooks)
+{
+    if (hooks.translationPrompt || hooks.messageWarning) {
+        SetTranslationPromptHook(hooks.translationPrompt);
+        SetMessageWarningHook(hooks.messageWarning);
+        return;
+    }
+    SetTranslationPromptHook([](const QString &title, const QString &prompt) -> std::optional<QString> {
+        bool ok = false;
+        const QString answer =
+            QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal, QString(), &ok);
+        if (!ok)
+            return std::nullopt;
+        return answer;
+    });
+    SetMessageWarningHook([](const QString &title, const QString &text) {
+        QMessageBox::warning(QApplication::activeWindow(), title, text);
+    });
+}
+
+// The start-time entries of the per-user store, rewritten at every start.
+void writeStartEntries()
+{
+    const QString general = QStringLiteral("General");
+    SaveSetting(general, QStringLiteral("ServicePack"), QString::number(ServicePackNumber));
+    ReadHierarchyNames();
+    SaveSetting(general, QStringLiteral("AppPath"), ProgramFolder());
+    SaveSetting(general, QStringLiteral("Version"), ProgramVersionText());
+    ProgramSettings.CurrentSchemaVersion = QStringLiteral("11");
+}
+
+// After a version change the release notes are shown again and the INI file
+// records the running version.
+void runVersionTest()
+{
+    if (!StoredVersionIsOlder(ReadStoredVersion(), ProgramVersionMajor, ProgramVersionMinor, ProgramVersionRevision))
+        return;
+    SaveSetting(QStringLiteral("Options"), QStringLiteral("Show Beta at Startup"), QStringLiteral("1"));
+    const QString version = QStringLiteral("Version");
+    WriteIni(version, QStringLiteral("Major"), QString::number(ProgramVersionMajor));
+    WriteIni(version, QStringLiteral("Minor"), QString::number(ProgramVersionMinor));
+    WriteIni(version, QStringLiteral("Revision"), QString::number(ProgramVersionRevision));
+}
+
+} // namespace
+
+bool Main(const EntryHooks &hooks)
+{
+    ProgramSettings.NewServicePackAvailable = false;
+    writeStartEntries();
+
+    // The program folder is the user's own: the read-only defaults (message
+    // table and the rest) are copied in when missing.
+    if (!SeedProgramFolder())
+        qWarning("Orvanta: some default files could not be copied into %s", qPrintable(ProgramFolder()));
+
+    const QString ini = ProgramIniFile();
+    if (!QFileInfo::exists(ini)) {
+        if (!WriteDefaultIni(ini)) {
+            QMessageBox::critical(nullptr, ProgramTitle(),
+                                  QStringLiteral("The settings file %1 cannot be written.\n\nOrvanta cannot start.")
+                                      .arg(ini));
+            return false;
+        }
+        frmSelectLanguage language;
+        if (hooks.askLanguage)
+            hooks.askLanguage(language);
+        else
+            language.exec();
+    }
+
+    // Start-up steps that the splash window will run.
+    installMessageHooks(hooks);
+    LoadMessageTable();
+    ReadIniSettings();
+
+    frame() = std::make_unique<QMainWindow>();
+    frame()->setWindowTitle(ProgramTitle());
+    frame()->resize(1024, 720);
+    frame()->show();
+
+    runVersionTest();
+    ProgramSettings.dBScale =
+        IniLeadingNumber(GetSetting(QStringLiteral("Settings"), QStringLiteral("dBScale"), QStringLiteral("0")))
+            .value_or(0)
+        == 1;
+    return true;
+}
+
+QMainWindow *MainFrame()
+{
+    return frame().get();
+}
+
+void EndProgram()
+{
+    frame().reset();
+    ReleaseMessageTable();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "common/messages.h"
+
+#include <functional>
+
+class QMainWindow;
+class frmSelectLanguage;
+
+// What the program entry shows modally, replaceable by tests: the first-run
+// language window (default: exec()), the message table's translation box and
+// row-count warning (default: a modal input box and a warning box).
+struct EntryHooks
+{
+    std::function<void(frmSelectLanguage &)> askLanguage;
+    TranslationPromptHook translationPrompt;
+    MessageWarningHook messageWarning;
+};
+
+// The program entry. At every start: writes per-user "General"/"ServicePack",
+// "AppPath" (the program folder) and "Version", reads the default hierarchy
+// names, sets the schema version, and fills the program folder with the
+// defaults it lacks. On the first run (no "Orvanta.ini" in the program
+// folder) writes the default INI file and asks for the language. Then loads
+// the message table and the INI settings, runs the INI version test, reads
+// "dBScale" and shows the main window frame.
+// Returns false when the program cannot go on (the INI file cannot be
+// written); the user has been told why.
+bool Main(const EntryHooks &hooks = {});
+
+// The main window frame shown by Main (null before).
+QMainWindow *MainFrame();
+
+// Shutdown: closes the main window frame and releases the message table.
+void EndProgram();

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+// INI files with the semantics of the Windows private-profile functions:
+//  - "[name]" starts a section; "key=value" is an entry; lines whose first
+//    non-blank character is ";" are comments; every other line is kept as
+//    it is and ignored;
+//  - section and key names compare without regard to case, blanks around the
+//    key, around "=" and at the ends of the value are not part of them;
+//  - the first section of a name and the first entry of a key in it count;
+//  - writing one key replaces that entry's line (or adds the key after the
+//    section's last entry, or the section at the end of the file) and keeps
+//    every other line, comment and line ending as it was.
+// Files are read as UTF-8 when they are valid UTF-8, otherwise as
+// Windows-1252, and are written back in the encoding they came in (UTF-8
+// when a new text cannot be written in Windows-1252).
+
+// The longest value a reader gets: the private-profile functions are handed
+// a buffer of 255 characters, one of which holds the terminating zero.
+constexpr int IniValueMaxLength = 254;
+
+class IniDocument
+{
+public:
+    // An empty document; new lines end with `newline`.
+    explicit IniDocument(QByteArray newline = QByteArrayLiteral("\r\n"));
+
+    static IniDocument fromBytes(const QByteArray &bytes);
+    QByteArray toBytes() const;
+
+    // Reads `path`. A missing file gives an empty document and true; a file
+    // that exists but cannot be read gives false (and an empty document).
+    bool load(const QString &path);
+
+    // The value of the first entry of `key` in the first section named
+    // `section`, blanks removed at both ends; nullopt when the section or the
+    // key is missing. Nothing else is changed (no quotes removed, no length
+    // limit).
+    std::optional<QString> value(const QString &section, const QString &key) const;
+
+    // Sets the value of `key` in `section`, adding the key or the section when
+    // missing. Returns false (and changes nothing) when a name is empty or
+    // holds a character that cannot stand in it (line breaks; "]" in a
+    // section name; "=" in a key, or a key beginning with ";" or "["), or when
+    // the value holds a line break.
+    bool setValue(const QString &section, const QString &key, const QString &value);
+
+    // Names of the sections, and of the keys of the first section named
+    // `section`, in file order (first spelling of each).
+    QStringList sections() const;
+    QStringList keys(const QString &section) const;
+
+    int lineCount() const { return int(lines_.size()); }
+
+private:
+    struct Line
+    {
+        QString text;
+        QByteArray ending; // "\r\n", "\n" or "" (the last line of a file without a final line break)
+    };
+    enum class Encoding { Utf8, Windows1252 };
+
+    // Index range [begin, end) of the lines of the first section named
+    // `section` (header excluded); nullopt when there is none.
+    std::optional<std::pair<int, int>> findSection(const QString &section) const;
+    int findKey(int begin, int end, const QString &key) const;
+
+    std::vector<Line> lines_;
+    QByteArray newline_;
+    Encoding encoding_ = Encoding::Utf8;
+    bool bom_ = false;
+};
+
+// Writes `document` to `path` through a temporary file that replaces the old
+// file only when it is complete (the old file is never removed first). The
+// file gets mode 0600: these files can hold a login. Returns false when the
+// file cannot be written.
+bool SaveIniDocument(const IniDocument &document, const QString &path);
+
+// The reading rule of the private-profile functions for one key: the value of
+// the entry, or `defaultValue` when the file, the section or the key is
+// missing (a key present with nothing after "=" gives the empty text); then
+// matching quotes around a value removed, the text cut to IniValueMaxLength
+// characters and blanks removed at both ends.
+QString ReadIniValue(const QString &section, const QString &key, const QString &defaultValue,
+                     const QString &filePath);
+QString ReadIniValue(const IniDocument &document, const QString &section, const QString &key,
+                     const QString &defaultValue);
+
+// Writes one key as the private-profile function does (see IniDocument), the
+// file created when missing. Returns false when nothing was written: a name or
+// value that cannot stand in the file, a file that exists but cannot be read,
+// or a file that cannot be written.
+bool WriteIniValue(const QString &section, const QString &key, const QString &value, const QString &filePath);

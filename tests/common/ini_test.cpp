@@ -1,0 +1,176 @@
+#include "common/ini.h"
+#include "testfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString writeFile(const QString &name, const QByteArray &bytes)
+{
+    const QString path = TestScratchFolder(QStringLiteral("ini")) + QLatin1Char('/') + name;
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QByteArray kSample = "; settings of the installation\r\n"
+                           "[General]\r\n"
+                           "Language=2\r\n"
+                           "  translateMode =  1  \r\n"
+                           "Language=5\r\n"
+                           "; TranslateMode=9 is only a comment\r\n"
+                           "Empty=\r\n"
+                           "Quoted=\"  padded  \"\r\n"
+                           "Single='x'\r\n"
+                           "free text line\r\n"
+                           "\r\n"
+                           "[Default Instrument]\r\n"
+                           "Type = 3\r\n"
+                           "[general]\r\n"
+                           "Second=section\r\n"
+                           "Language=6\r\n";
+
+} // namespace
+
+TEST(IniRead, PrivateProfileReadingRule)
+{
+    const QString path = writeFile(QStringLiteral("sample.ini"), kSample);
+    struct Case
+    {
+        const char *section;
+        const char *key;
+        const char *def;
+        const char *expected;
+    } cases[] = {
+        {"General", "Language", "1", "2"},           // the first entry of a key counts
+        {"GENERAL", "LANGUAGE", "1", "2"},           // names compare without case
+        {" General ", " Language ", "1", "2"},       // blanks around names are not part of them
+        {"General", "TranslateMode", "0", "1"},      // blanks around key, "=" and value dropped
+        {"General", "Empty", "default", ""},         // present and empty: the empty text
+        {"General", "Missing", "default", "default"}, // missing key: the default
+        {"Nowhere", "Language", "  padded default ", "padded default"},
+        {"General", "Quoted", "", "padded"},         // matching quotes removed, then blanks
+        {"General", "Single", "", "x"},
+        {"General", "free text line", "d", "d"},     // a line without "=" is no entry
+        {"Default Instrument", "Type", "0", "3"},
+        {"General", "Second", "none", "none"},       // only the first section of a name is read
+        {"general", "; TranslateMode", "d", "d"},    // comments are no entries
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+        EXPECT_EQ(ReadIniValue(QString::fromUtf8(c.section), QString::fromUtf8(c.key), QString::fromUtf8(c.def), path),
+                  QString::fromUtf8(c.expected));
+    }
+    EXPECT_EQ(ReadIniValue(QStringLiteral("General"), QStringLiteral("Language"), QStringLiteral("1"),
+                           path + QStringLiteral(".missing")),
+              QStringLiteral("1"));
+}
+
+TEST(IniRead, ValuesAndDefaultsAreCutTo254Characters)
+{
+    const QString longValue = QString(300, QLatin1Char('a'));
+    QString cutAtBlank = QString(253, QLatin1Char('b')) + QStringLiteral(" tail");
+    const QString path = writeFile(QStringLiteral("long.ini"), "[S]\nLong=" + longValue.toUtf8() + "\nBlank="
+                                                                   + cutAtBlank.toUtf8() + "\nExact="
+                                                                   + QString(254, QLatin1Char('c')).toUtf8() + "\n");
+    EXPECT_EQ(ReadIniValue(QStringLiteral("S"), QStringLiteral("Long"), QString(), path), QString(254, QLatin1Char('a')));
+    EXPECT_EQ(ReadIniValue(QStringLiteral("S"), QStringLiteral("Exact"), QString(), path),
+              QString(254, QLatin1Char('c')));
+    // The cut leaves a trailing blank, which the reader removes.
+    EXPECT_EQ(ReadIniValue(QStringLiteral("S"), QStringLiteral("Blank"), QString(), path),
+              QString(253, QLatin1Char('b')));
+    EXPECT_EQ(ReadIniValue(QStringLiteral("S"), QStringLiteral("Missing"), longValue, path).size(), IniValueMaxLength);
+}
+
+TEST(IniWrite, OneKeyChangesOnlyItsLine)
+{
+    const QString path = writeFile(QStringLiteral("keep.ini"), kSample);
+    ASSERT_TRUE(WriteIniValue(QStringLiteral("GENERAL"), QStringLiteral("LANGUAGE"), QStringLiteral("4"), path));
+    QByteArray expected = kSample;
+    expected.replace("Language=2\r\n", "Language=4\r\n"); // the key keeps the file's spelling
+    EXPECT_EQ(readFile(path), expected);
+    EXPECT_EQ(ReadIniValue(QStringLiteral("General"), QStringLiteral("Language"), QString(), path), QStringLiteral("4"));
+
+    // A new key goes after the section's last entry; a new section to the end.
+    ASSERT_TRUE(WriteIniValue(QStringLiteral("Default Instrument"), QStringLiteral("Port"), QStringLiteral("2"), path));
+    ASSERT_TRUE(WriteIniValue(QStringLiteral("Version"), QStringLiteral("Major"), QStringLiteral("4"), path));
+    ASSERT_TRUE(WriteIniValue(QStringLiteral("General"), QStringLiteral("Added"), QStringLiteral("yes"), path));
+    expected.replace("Type = 3\r\n", "Type = 3\r\nPort=2\r\n");
+    expected.replace("Single='x'\r\n", "Single='x'\r\nAdded=yes\r\n");
+    expected += "\r\n[Version]\r\nMajor=4\r\n";
+    EXPECT_EQ(readFile(path), expected);
+}
+
+TEST(IniWrite, LineEndingsEncodingAndAMissingFinalLineBreakAreKept)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray before;
+        QByteArray after;
+    } cases[] = {
+        {"lf", "[A]\nx=1\n; note\n", "[A]\nx=1\ny=2\n; note\n"},
+        {"no final break", "[A]\r\nx=1", "[A]\r\nx=1\r\ny=2\r\n"},
+        {"windows-1252", "[A]\r\nname=Fran\xE7ois\r\n", "[A]\r\nname=Fran\xE7ois\r\ny=2\r\n"},
+        {"utf-8 bom", "\xEF\xBB\xBF[A]\nx=\xC3\xA9\n", "\xEF\xBB\xBF[A]\nx=\xC3\xA9\ny=2\n"},
+        {"empty file", "", "[A]\r\ny=2\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeFile(QString::fromUtf8(c.name), c.before);
+        ASSERT_TRUE(WriteIniValue(QStringLiteral("A"), QStringLiteral("y"), QStringLiteral("2"), path));
+        EXPECT_EQ(readFile(path), c.after);
+    }
+    const QString ansi = writeFile(QStringLiteral("ansi.ini"), "[A]\r\nname=Fran\xE7ois\r\n");
+    EXPECT_EQ(ReadIniValue(QStringLiteral("A"), QStringLiteral("name"), QString(), ansi), QStringLiteral("François"));
+    // A text Windows-1252 cannot hold turns the file into UTF-8 rather than losing it.
+    ASSERT_TRUE(WriteIniValue(QStringLiteral("A"), QStringLiteral("z"), QStringLiteral("Ω"), ansi));
+    EXPECT_EQ(readFile(ansi), QByteArray("[A]\r\nname=Fran\xC3\xA7ois\r\nz=\xCE\xA9\r\n"));
+}
+
+TEST(IniWrite, RefusesWhatWouldBreakTheFileAndLeavesItAlone)
+{
+    const QString path = writeFile(QStringLiteral("refuse.ini"), kSample);
+    EXPECT_FALSE(WriteIniValue(QStringLiteral("General"), QStringLiteral("a=b"), QStringLiteral("1"), path));
+    EXPECT_FALSE(WriteIniValue(QStringLiteral("Gen]eral"), QStringLiteral("a"), QStringLiteral("1"), path));
+    EXPECT_FALSE(WriteIniValue(QStringLiteral("General"), QStringLiteral(";a"), QStringLiteral("1"), path));
+    EXPECT_FALSE(WriteIniValue(QStringLiteral("General"), QStringLiteral("a"), QStringLiteral("1\r\n[X]"), path));
+    EXPECT_FALSE(WriteIniValue(QString(), QStringLiteral("a"), QStringLiteral("1"), path));
+    EXPECT_EQ(readFile(path), kSample);
+
+    // A path that cannot be read as a file is not replaced by a new file.
+    const QString folder = TestScratchFolder(QStringLiteral("a-folder"));
+    EXPECT_FALSE(WriteIniValue(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("1"), folder));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+}
+
+TEST(IniWrite, ReplacesTheFileWholeWithOwnerOnlyMode)
+{
+    const QString folder = TestScratchFolder(QStringLiteral("new"));
+    const QString path = folder + QStringLiteral("/sub/new.ini");
+    ASSERT_TRUE(WriteIniValue(QStringLiteral("SQL"), QStringLiteral("PSW"), QStringLiteral("secret"), path));
+    EXPECT_EQ(QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                                                | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+    EXPECT_EQ(QDir(folder + QStringLiteral("/sub")).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("new.ini")});
+}
+
+TEST(IniDocument, ListsSectionsAndKeysInFileOrder)
+{
+    const IniDocument doc = IniDocument::fromBytes(kSample);
+    EXPECT_EQ(doc.sections(), (QStringList{QStringLiteral("General"), QStringLiteral("Default Instrument")}));
+    EXPECT_EQ(doc.keys(QStringLiteral("general")),
+              (QStringList{QStringLiteral("Language"), QStringLiteral("translateMode"), QStringLiteral("Empty"),
+                           QStringLiteral("Quoted"), QStringLiteral("Single")}));
+    EXPECT_EQ(doc.toBytes(), kSample);
+}

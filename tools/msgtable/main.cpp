@@ -1,0 +1,115 @@
+// Builds the message table shipped with the program: the fixed rows of a
+// TSV file, then the English text of every message number the code asks for
+// through GetMessageText, collected from the source folders.
+//
+//   orv_msgtable <table.mdb> <fixed-rows.tsv> <source folder>...
+//
+// The table is replaced only when its content changes, so that a build with
+// no new message leaves it (and whatever depends on it) alone.
+
+#include "common/messages.h"
+#include "common/messagescan.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <set>
+
+namespace {
+
+bool readFixedRows(const QString &path, std::vector<MessageRow> &messages, std::vector<FormRow> &forms)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    int lineNumber = 0;
+    while (!file.atEnd()) {
+        ++lineNumber;
+        QString line = QString::fromUtf8(file.readLine());
+        while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        bool ok = false;
+        const qint32 number = fields.value(1).toInt(&ok);
+        if (fields[0] == QLatin1String("M") && ok && fields.size() >= 3) {
+            MessageRow row;
+            row.Nrcrt = number;
+            for (int i = 0; i < 6; ++i) {
+                const QString text = fields.value(2 + i, QStringLiteral("\\N"));
+                if (text != QLatin1String("\\N"))
+                    row.Lang[size_t(i)] = text;
+            }
+            messages.push_back(row);
+        } else if (fields[0] == QLatin1String("F") && ok && fields.size() >= 3) {
+            forms.push_back(FormRow{number, fields[2]});
+        } else {
+            std::fprintf(stderr, "%s:%d: not a row\n", qPrintable(path), lineNumber);
+            return false;
+        }
+    }
+    return true;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 4) {
+        std::fprintf(stderr, "usage: orv_msgtable <table.mdb> <fixed-rows.tsv> <source folder>...\n");
+        return 2;
+    }
+    const QString table = args[1];
+    std::vector<MessageRow> messages;
+    std::vector<FormRow> forms;
+    if (!readFixedRows(args[2], messages, forms)) {
+        std::fprintf(stderr, "orv_msgtable: cannot read %s\n", qPrintable(args[2]));
+        return 1;
+    }
+    std::set<qint32> numbers;
+    for (const MessageRow &row : messages)
+        numbers.insert(row.Nrcrt);
+
+    QStringList conflicts;
+    const auto collected = CollectMessages(MessageSourceFiles(args.mid(3)), &conflicts);
+    for (const QString &conflict : conflicts)
+        std::fprintf(stdout, "note: %s\n", qPrintable(conflict));
+    for (const auto &[number, text] : collected) {
+        if (numbers.count(number))
+            continue;
+        MessageRow row;
+        row.Nrcrt = number;
+        row.Lang[0] = text;
+        messages.push_back(row);
+    }
+    std::sort(messages.begin(), messages.end(),
+              [](const MessageRow &a, const MessageRow &b) { return a.Nrcrt < b.Nrcrt; });
+
+    const QString fresh = table + QStringLiteral(".new");
+    if (!WriteMessageTableFile(fresh, messages, forms)) {
+        std::fprintf(stderr, "orv_msgtable: cannot write %s\n", qPrintable(fresh));
+        return 1;
+    }
+    if (QFileInfo::exists(table) && fileBytes(table) == fileBytes(fresh)) {
+        QFile::remove(fresh);
+        return 0;
+    }
+    QFile::remove(table);
+    if (!QFile::rename(fresh, table)) {
+        std::fprintf(stderr, "orv_msgtable: cannot replace %s\n", qPrintable(table));
+        return 1;
+    }
+    std::fprintf(stdout, "message table: %zu messages\n", messages.size());
+    return 0;
+}
