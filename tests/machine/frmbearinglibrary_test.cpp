@@ -392,3 +392,27 @@ TEST(frmBearingLibrary, SearchCommandHandsOverTheModel)
     l.w.SearchModels();
     EXPECT_EQ(tips, QStringList({QString(), QStringLiteral("6205")}));
 }
+
+TEST(frmSearchBearing, StopKeepsTheRowsListedSoFar)
+{
+    ASSERT_TRUE(BearingLibrary::Create(BearingLibrary::DefaultPath()));
+    {
+        BearingLibrary lib;
+        ASSERT_EQ(lib.Open(), BearingLibraryOpen::Opened);
+        ManufacturerRecord m;
+        m.MANUFACTUR = QStringLiteral("SKF");
+        lib.AddManufacturer(m.MANUFACTUR, &m.ManufactID);
+        for (int i = 0; i < 250; ++i)
+            lib.AddBearingModel(m, QStringLiteral("6%1").arg(i, 3, 10, QLatin1Char('0')), 3.6, 5.4, 0.4, 2.4);
+    }
+    frmSearchBearing s;
+    s.Text1->setText(QStringLiteral("6"));
+    // Stop is seen when the list lets pending events through, at row 100.
+    QTimer::singleShot(0, &s, [&] { s.Command2->click(); });
+    s.Search();
+    EXPECT_EQ(s.ResultRows(), 99);
+    EXPECT_EQ(s.lvListView->currentItem(), s.lvListView->topLevelItem(0));
+    EXPECT_TRUE(s.Command4->isEnabled());
+    EXPECT_TRUE(s.Command1->isEnabled());
+    EXPECT_FALSE(s.Command2->isEnabled());
+}
