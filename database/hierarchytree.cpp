@@ -1,0 +1,354 @@
+#include "database/hierarchytree.h"
+
+#include "database/connection.h"
+#include "database/hierarchykeys.h"
+#include "database/hierarchytransaction.h"
+#include "database/measurementdates.h"
+#include "database/sqldialect.h"
+
+namespace {
+
+std::optional<DbRows> Query(DbConnection &connection, const QString &sql, const QVariantList &values)
+{
+    return connection.Select(AdaptSqlDialect(sql, connection), values);
+}
+
+qint32 ToKey(const QVariant &value)
+{
+    return value.isNull() ? 0 : static_cast<qint32>(value.toLongLong());
+}
+
+QString NameText(const QVariant &value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
+int IntOrZero(const QVariant &value)
+{
+    return value.isNull() ? 0 : value.toInt();
+}
+
+HierarchyNodeRow DirectionRow(const DbRows &rows, qsizetype i)
+{
+    HierarchyNodeRow row;
+    row.Id = ToKey(rows.Value(i, QStringLiteral("DirectionID")));
+    row.ParentId = ToKey(rows.Value(i, QStringLiteral("PointID")));
+    row.Key = MakeTreeNodeKey(QLatin1Char('D'), row.Id);
+    row.ParentKey = MakeTreeNodeKey(QLatin1Char('S'), row.ParentId);
+    row.Text = NameText(rows.Value(i, QStringLiteral("Name")));
+    const bool triaxial = IntOrZero(rows.Value(i, QStringLiteral("Triaxial"))) != 0;
+    row.Picture = DirectionPicture(triaxial, IntOrZero(rows.Value(i, QStringLiteral("TriaxialNo"))));
+    return row;
+}
+
+} // namespace
+
+std::optional<QVector<HierarchyNodeRow>> ReadTreePlants(DbConnection &connection, qint32 routeKey,
+                                                        const TreeDateFilterState &dateFilter)
+{
+    QString sql;
+    QVariantList values;
+    if (routeKey == 0) {
+        sql = QStringLiteral("SELECT Plant.PlantID, Plant.Name FROM Plant ORDER BY Plant.TreeOrder, Plant.PlantID");
+    } else if (!dateFilter.Enabled) {
+        sql = QStringLiteral("SELECT Plant.PlantID, Plant.Name FROM Plant INNER JOIN RPlant ON Plant.PlantID = "
+                             "RPlant.PlantID WHERE RPlant.RRID = ? ORDER BY RPlant.RFIndex, RPlant.RFID");
+        values << routeKey;
+    } else {
+        // One row per route place of a plant that has a spectrum on the day
+        // (grouped, so a day with many measurements still gives one row).
+        values << routeKey;
+        sql = QStringLiteral("SELECT Plant.PlantID, Plant.Name FROM Plant INNER JOIN RPlant ON Plant.PlantID = "
+                             "RPlant.PlantID INNER JOIN Machine ON Plant.PlantID = Machine.PlantID INNER JOIN Point ON "
+                             "Machine.MachineID = Point.MachineID INNER JOIN Direction ON Point.PointID = "
+                             "Direction.PointID INNER JOIN Data ON Direction.DirectionID = Data.DirectionID WHERE "
+                             "RPlant.RRID = ? AND")
+            + SqlDateDay(QStringLiteral("Data.MeasDate"), dateFilter.Day, values)
+            + QStringLiteral("GROUP BY RPlant.RFIndex, RPlant.RFID, Plant.PlantID, Plant.Name ORDER BY "
+                             "RPlant.RFIndex, RPlant.RFID");
+    }
+    auto rows = Query(connection, sql, values);
+    if (!rows)
+        return std::nullopt;
+    QVector<HierarchyNodeRow> result;
+    qint32 previous = 0;
+    for (qsizetype i = 0; i < rows->Count(); ++i) {
+        const qint32 id = ToKey(rows->Value(i, QStringLiteral("PlantID")));
+        if (id == previous)
+            continue;
+        previous = id;
+        HierarchyNodeRow row;
+        row.Id = id;
+        row.Key = MakeTreeNodeKey(QLatin1Char('I'), id);
+        row.ParentKey = QStringLiteral("R");
+        row.Text = NameText(rows->Value(i, QStringLiteral("Name")));
+        row.Picture = TreePicture::Plant;
+        result << row;
+    }
+    return result;
+}
+
+std::optional<bool> MachineHasDataOnDay(DbConnection &connection, qint32 machineKey, double day)
+{
+    QVariantList values{machineKey};
+    const QString sql =
+        QStringLiteral("SELECT COUNT(*) FROM Machine INNER JOIN Point ON Machine.MachineID = Point.MachineID INNER "
+                       "JOIN RMachine ON Machine.MachineID = RMachine.MachineID INNER JOIN Direction ON Point.PointID "
+                       "= Direction.PointID INNER JOIN Data ON Direction.DirectionID = Data.DirectionID WHERE "
+                       "Machine.MachineID = ? AND")
+        + SqlDateDay(QStringLiteral("Data.MeasDate"), day, values);
+    auto rows = Query(connection, sql, values);
+    if (!rows || rows->IsEmpty())
+        return std::nullopt;
+    return rows->rows.at(0).value(0).toLongLong() > 0;
+}
+
+std::optional<QVector<HierarchyNodeRow>> ReadTreeMachines(DbConnection &connection, qint32 plantKey, qint32 routeKey,
+                                                          const TreeDateFilterState &dateFilter)
+{
+    QString sql;
+    QVariantList values;
+    if (routeKey == 0) {
+        sql = QStringLiteral("SELECT Machine.MachineID, Machine.PlantID, Machine.Name FROM Machine WHERE "
+                             "Machine.PlantID = ? ORDER BY Machine.TreeOrder, Machine.MachineID");
+        values << plantKey;
+    } else {
+        sql = QStringLiteral("SELECT Machine.MachineID, Machine.PlantID, Machine.Name FROM Machine INNER JOIN "
+                             "RMachine ON Machine.MachineID = RMachine.MachineID INNER JOIN RPlant ON RPlant.RFID = "
+                             "RMachine.RFID WHERE RPlant.RRID = ? AND Machine.PlantID = ? ORDER BY RMachine.RMIndex, "
+                             "RMachine.RMID");
+        values << routeKey << plantKey;
+    }
+    auto rows = Query(connection, sql, values);
+    if (!rows)
+        return std::nullopt;
+    QVector<HierarchyNodeRow> result;
+    for (qsizetype i = 0; i < rows->Count(); ++i) {
+        HierarchyNodeRow row;
+        row.Id = ToKey(rows->Value(i, QStringLiteral("MachineID")));
+        row.ParentId = ToKey(rows->Value(i, QStringLiteral("PlantID")));
+        if (dateFilter.Enabled) {
+            // A failing test keeps the machine.
+            const std::optional<bool> has = MachineHasDataOnDay(connection, row.Id, dateFilter.Day);
+            if (has && !*has)
+                continue;
+        }
+        row.Key = MakeTreeNodeKey(QLatin1Char('M'), row.Id);
+        row.ParentKey = MakeTreeNodeKey(QLatin1Char('I'), row.ParentId);
+        row.Text = NameText(rows->Value(i, QStringLiteral("Name")));
+        row.Picture = TreePicture::Machine;
+        result << row;
+    }
+    return result;
+}
+
+std::optional<QVector<HierarchyNodeRow>> ReadTreePoints(DbConnection &connection, qint32 machineKey, qint32 routeKey)
+{
+    QString pointSql;
+    QString directionSql;
+    QVariantList values;
+    if (routeKey == 0) {
+        pointSql = QStringLiteral("SELECT Point.PointID, Point.MachineID, Point.Name, Point.FlagKey FROM Point WHERE "
+                                  "Point.MachineID = ? ORDER BY Point.TreeOrder, Point.PointID");
+        directionSql = QStringLiteral(
+            "SELECT Direction.DirectionID, Direction.Name, Direction.PointID, Direction.Triaxial, Direction.TriaxialNo "
+            "FROM Direction INNER JOIN Point ON Direction.PointID = Point.PointID WHERE Point.MachineID = ? ORDER BY "
+            "Direction.PointID, Direction.TreeOrder, Direction.DirectionID");
+        values << machineKey;
+    } else {
+        pointSql = QStringLiteral(
+            "SELECT Point.PointID, Point.MachineID, Point.Name, Point.FlagKey FROM RPlant INNER JOIN Plant ON "
+            "RPlant.PlantID = Plant.PlantID INNER JOIN Machine ON Plant.PlantID = Machine.PlantID INNER JOIN Point ON "
+            "Machine.MachineID = Point.MachineID INNER JOIN RMachine ON Machine.MachineID = RMachine.MachineID AND "
+            "RPlant.RFID = RMachine.RFID INNER JOIN RPoint ON RMachine.RMID = RPoint.RMID AND Point.PointID = "
+            "RPoint.PointID WHERE RPlant.RRID = ? AND Point.MachineID = ? ORDER BY RPoint.RPIndex, RPoint.RPID");
+        directionSql = QStringLiteral(
+            "SELECT Direction.DirectionID, Direction.Name, Direction.PointID, Direction.Triaxial, Direction.TriaxialNo "
+            "FROM Direction INNER JOIN RDirection ON Direction.DirectionID = RDirection.DirectionID INNER JOIN RPoint "
+            "ON RPoint.RPID = RDirection.RPID INNER JOIN RMachine ON RMachine.RMID = RPoint.RMID INNER JOIN RPlant ON "
+            "RPlant.RFID = RMachine.RFID INNER JOIN Point ON Direction.PointID = Point.PointID WHERE "
+            "RDirection.RDSpBoolean <> 0 AND RPlant.RRID = ? AND Point.MachineID = ? ORDER BY RDirection.RDIndex, "
+            "RDirection.RDID");
+        values << routeKey << machineKey;
+    }
+    auto points = Query(connection, pointSql, values);
+    if (!points)
+        return std::nullopt;
+    QHash<qint32, QVector<HierarchyNodeRow>> directionsOfPoint;
+    if (!points->IsEmpty()) {
+        auto directions = Query(connection, directionSql, values);
+        if (directions) {
+            for (qsizetype i = 0; i < directions->Count(); ++i) {
+                const HierarchyNodeRow row = DirectionRow(*directions, i);
+                directionsOfPoint[row.ParentId] << row;
+            }
+        }
+    }
+    QVector<HierarchyNodeRow> result;
+    for (qsizetype i = 0; i < points->Count(); ++i) {
+        HierarchyNodeRow row;
+        row.Id = ToKey(points->Value(i, QStringLiteral("PointID")));
+        row.ParentId = ToKey(points->Value(i, QStringLiteral("MachineID")));
+        const int kind = PointKindFromFlagKey(points->Value(i, QStringLiteral("FlagKey")));
+        row.Key = MakeTreeNodeKey(PointKeyLetter(kind), row.Id);
+        row.ParentKey = MakeTreeNodeKey(QLatin1Char('M'), row.ParentId);
+        row.Text = NameText(points->Value(i, QStringLiteral("Name")));
+        row.Picture = PointPicture(kind);
+        result << row;
+        if (kind == PointKind::Vibration)
+            result << directionsOfPoint.value(row.Id);
+    }
+    return result;
+}
+
+std::optional<QVector<HierarchyNodeRow>> ReadTreeDirections(DbConnection &connection, qint32 pointKey)
+{
+    auto rows = connection.Select(QStringLiteral("SELECT PointID, DirectionID, Name, Triaxial, TriaxialNo FROM Direction "
+                                                 "WHERE Direction.PointID = ? ORDER BY Direction.TreeOrder, "
+                                                 "Direction.DirectionID"),
+                                  {pointKey});
+    if (!rows)
+        return std::nullopt;
+    QVector<HierarchyNodeRow> result;
+    for (qsizetype i = 0; i < rows->Count(); ++i)
+        result << DirectionRow(*rows, i);
+    return result;
+}
+
+std::optional<QVector<DirectionListRow>> ReadDirectionListRows(DbConnection &connection, qint32 machineKey,
+                                                               qint32 routeKey)
+{
+    QVector<DirectionListRow> result;
+    if (machineKey == 0)
+        return result;
+    QString sql;
+    QVariantList values;
+    if (routeKey == 0) {
+        sql = QStringLiteral(
+            "SELECT Machine.Name AS MName, Point.Name AS PName, Point.TreeOrder AS PTreeOrder, Direction.DirectionID, "
+            "Direction.Name AS DName FROM Machine INNER JOIN Point ON Machine.MachineID = Point.MachineID INNER JOIN "
+            "Direction ON Point.PointID = Direction.PointID INNER JOIN Data ON Direction.DirectionID = "
+            "Data.DirectionID WHERE Machine.MachineID = ? GROUP BY Machine.MachineID, Machine.Name, "
+            "Machine.TreeOrder, Point.PointID, Point.Name, Point.TreeOrder, Direction.DirectionID, Direction.Name, "
+            "Direction.TreeOrder ORDER BY Point.TreeOrder, Point.PointID, Direction.TreeOrder, "
+            "Direction.DirectionID");
+        values << machineKey;
+    } else {
+        sql = QStringLiteral(
+            "SELECT Machine.Name AS MName, Point.Name AS PName, Direction.Name AS DName, Direction.DirectionID FROM "
+            "RPlant INNER JOIN RMachine ON RPlant.RFID = RMachine.RFID INNER JOIN Machine ON Machine.MachineID = "
+            "RMachine.MachineID INNER JOIN RPoint ON RMachine.RMID = RPoint.RMID INNER JOIN Point ON Point.PointID = "
+            "RPoint.PointID AND Machine.MachineID = Point.MachineID INNER JOIN RDirection ON RPoint.RPID = "
+            "RDirection.RPID INNER JOIN Direction ON Direction.DirectionID = RDirection.DirectionID AND "
+            "Point.PointID = Direction.PointID INNER JOIN Data ON Direction.DirectionID = Data.DirectionID WHERE "
+            "RDirection.RDSpBoolean <> 0 AND RMachine.MachineID = ? AND RPlant.RRID = ? GROUP BY Machine.Name, "
+            "Point.Name, Direction.Name, Direction.DirectionID, RMachine.MachineID, RPlant.RRID, RPoint.RPIndex, "
+            "RPoint.RPID, RDirection.RDIndex, RDirection.RDID ORDER BY RPoint.RPIndex, RPoint.RPID, "
+            "RDirection.RDIndex, RDirection.RDID");
+        values << machineKey << routeKey;
+    }
+    auto directions = Query(connection, sql, values);
+    if (!directions)
+        return std::nullopt;
+    const QString sep = QStringLiteral("\\");
+    for (qsizetype i = 0; i < directions->Count(); ++i) {
+        DirectionListRow row;
+        row.Key = MakeTreeNodeKey(QLatin1Char('D'), ToKey(directions->Value(i, QStringLiteral("DirectionID"))));
+        row.Text = NameText(directions->Value(i, QStringLiteral("MName"))) + sep
+            + NameText(directions->Value(i, QStringLiteral("PName"))) + sep
+            + NameText(directions->Value(i, QStringLiteral("DName")));
+        row.Order = QStringLiteral("1");
+        row.Picture = TreePicture::ListDirection;
+        result << row;
+    }
+    auto points = Query(connection,
+                        QStringLiteral("SELECT Machine.Name AS MName, Point.Name AS PName, Point.PointID, Point.FlagKey, "
+                                       "Machine.MachineID, Point.TreeOrder AS PTreeOrder FROM Machine INNER JOIN Point "
+                                       "ON Machine.MachineID = Point.MachineID WHERE Point.FlagKey <> ? AND "
+                                       "Machine.MachineID = ?"),
+                        {QStringLiteral("0"), machineKey});
+    if (points) {
+        for (qsizetype i = 0; i < points->Count(); ++i) {
+            DirectionListRow row;
+            row.Key = MakeTreeNodeKey(QLatin1Char('H'), ToKey(points->Value(i, QStringLiteral("PointID"))));
+            row.Text = NameText(points->Value(i, QStringLiteral("MName"))) + sep
+                + NameText(points->Value(i, QStringLiteral("PName")));
+            row.Order = QString::number(points->Value(i, QStringLiteral("PTreeOrder")).toLongLong());
+            row.Picture = TreePicture::ManualEntryPoint;
+            result << row;
+        }
+    }
+    return result;
+}
+
+bool PointHasTriaxial(DbConnection &connection, qint32 pointKey)
+{
+    auto value = connection.SelectValue(QStringLiteral("SELECT COUNT(*) FROM Direction WHERE Direction.PointID = ? AND "
+                                                       "Direction.Triaxial IS NOT NULL AND Direction.Triaxial <> 0"),
+                                        {pointKey});
+    return value && value->toLongLong() > 0;
+}
+
+bool SaveSiblingOrder(DbConnection &connection, QChar letter, const QVector<qint32> &keysInOrder)
+{
+    QString table;
+    QString keyColumn;
+    if (!TreeLetterTable(letter, &table, &keyColumn))
+        return false;
+    HierarchyTransaction transaction(connection);
+    for (qsizetype k = 0; k < keysInOrder.size(); ++k) {
+        if (!connection.Update(table, {{QStringLiteral("TreeOrder"), static_cast<qint32>(k + 1)}},
+                               keyColumn + QStringLiteral(" = ?"), {keysInOrder.at(k)}))
+            return false;
+    }
+    return transaction.Commit();
+}
+
+std::optional<QHash<qint32, AlarmStateRow>> ReadAlarmStates(DbConnection &connection, QChar letter,
+                                                           const QVector<qint32> &keys)
+{
+    QString table;
+    QString keyColumn;
+    if (!TreeLetterTable(letter, &table, &keyColumn))
+        return std::nullopt;
+    const bool direction = letter == QLatin1Char('D');
+    QHash<qint32, AlarmStateRow> result;
+    constexpr qsizetype kChunk = 400;
+    for (qsizetype start = 0; start < keys.size(); start += kChunk) {
+        const qsizetype n = std::min(kChunk, keys.size() - start);
+        QStringList marks;
+        QVariantList values;
+        for (qsizetype i = 0; i < n; ++i) {
+            marks << QStringLiteral("?");
+            values << keys.at(start + i);
+        }
+        const QString sql = QStringLiteral("SELECT %1, FlagAlarm%2 FROM %3 WHERE %1 IN (%4)")
+                                .arg(keyColumn, direction ? QStringLiteral(", Triaxial, TriaxialNo") : QString(), table,
+                                     marks.join(QLatin1Char(',')));
+        auto rows = connection.Select(sql, values);
+        if (!rows)
+            return std::nullopt;
+        for (const auto &r : rows->rows) {
+            AlarmStateRow state;
+            state.State = IntOrZero(r.value(1));
+            if (direction && IntOrZero(r.value(2)) != 0)
+                state.TriaxialNo = IntOrZero(r.value(3));
+            result.insert(ToKey(r.value(0)), state);
+        }
+    }
+    return result;
+}
+
+std::optional<QVector<MachinePointName>> ReadMachinePointNames(DbConnection &connection, qint32 machineKey)
+{
+    auto rows = Query(connection,
+                      QStringLiteral("SELECT Point.PointID, Point.Name FROM Machine INNER JOIN Point ON "
+                                     "Machine.MachineID = Point.MachineID WHERE Point.MachineID = ?"),
+                      {machineKey});
+    if (!rows)
+        return std::nullopt;
+    QVector<MachinePointName> result;
+    for (qsizetype i = 0; i < rows->Count(); ++i)
+        result << MachinePointName{ToKey(rows->rows.at(i).value(0)), NameText(rows->rows.at(i).value(1))};
+    return result;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+
+// Date conditions of the measurement look-ups. Dates are day serials (days
+// since 30 December 1899 as a double, the time of day as the fraction) and are
+// never compared for plain equality in SQL.
+//
+// The text forms put the bounds into the condition as numbers; the bound forms
+// put "?" in their place and append the two bounds to `values`, for statements
+// run through DbConnection. Both give the same rows. A column name must be a
+// plain or table-qualified identifier ("MeasDate", "Data.MeasDate"); any other
+// text gives the condition " 1=0 " (no row), never SQL made from that text.
+
+// The number text of a double in SQL: 15 significant digits, trailing zeros
+// dropped, a decimal point whatever the locale, exponent form as "1E-10".
+QString SqlNumberText(double value);
+
+// " c >= d-1e-10 AND c <=d+1e-10 ": the column equals the date within 1e-10 day
+// (both bounds included). SqlDateEquals("MeasDate", 38000.5) gives
+// " MeasDate >= 38000.4999999999 AND MeasDate <=38000.5000000001 ".
+QString SqlDateEquals(const QString &column, double date);
+QString SqlDateEquals(const QString &column, double date, QVariantList &values);
+
+// " c >= d AND c <=d+0.999991 ": the column lies on the day that starts at d
+// (callers pass the day's midnight; the range ends 0.000009 day before the
+// next midnight). d is not rounded.
+QString SqlDateDay(const QString &column, double day);
+QString SqlDateDay(const QString &column, double day, QVariantList &values);
+
+// The tolerance of an equal date and the length of a calendar day's range.
+constexpr double kDateEqualTolerance = 1e-10;
+constexpr double kDayRangeLength = 0.999991;

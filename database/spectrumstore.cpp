@@ -1,0 +1,240 @@
+#include "database/spectrumstore.h"
+
+#include "common/units.h"
+#include "database/connection.h"
+#include "database/measurementcommon.h"
+
+#include <cmath>
+
+namespace {
+
+bool CountIsUsable(qint64 noLines)
+{
+    return noLines >= 0 && noLines <= MaxStoredValues;
+}
+
+// Value i of the blob, 0 for a value that is not a finite number (counted).
+float ReadValue(const QByteArray &blob, qsizetype i, qint32 &invalid)
+{
+    const float v = StoredFloatAt(blob.constData(), i);
+    if (!std::isfinite(v)) {
+        ++invalid;
+        return 0.0f;
+    }
+    return v;
+}
+
+void ExpandPeakPairs(const float pairs[20], StoredSpectrum &out)
+{
+    // The expanded length depends on the data only: both readers use 12800
+    // lines of 0.25 Hz, so a baseline read never loses peaks above 1000 Hz.
+    out.PeakPair = true;
+    out.LineSpacing = PeakPairLineSpacing;
+    out.LineCount = PeakPairLineCount;
+    out.Lines.assign(static_cast<size_t>(PeakPairLineCount) + 6, 0.0f);
+    for (int p = 0; p < 10; ++p) {
+        const float a = pairs[2 * p];
+        const float f = pairs[2 * p + 1];
+        if (!(a > 0.0f && f > 0.0f))
+            continue;
+        const double n = std::nearbyint(static_cast<double>(f) / PeakPairLineSpacing);
+        if (n > PeakPairLineCount + 5)
+            continue;
+        out.Lines[static_cast<size_t>(n)] = a;
+    }
+}
+
+} // namespace
+
+qint32 NormalisedLineCount(float bandWidth, qint32 noLines)
+{
+    if (bandWidth == 5.0f && noLines == 1024)
+        return 1280;
+    if (bandWidth == 3.5f && noLines == 914)
+        return 914;
+    if (noLines >= 501 && noLines <= 1000)
+        return 1000;
+    return noLines;
+}
+
+bool DecodeStoredSpectrum(const QByteArray &blob, qint32 noLines, float bandWidth, StoredSpectrum &out)
+{
+    if (!CountIsUsable(noLines))
+        return false;
+    out.LineSpacing = bandWidth;
+    out.StoredLines = noLines;
+    out.MissingLines = 0;
+    out.InvalidLines = 0;
+    const qint32 count = NormalisedLineCount(bandWidth, noLines);
+    out.LineCount = count;
+    out.Lines.assign(static_cast<size_t>(count) + 6, 0.0f);
+
+    const double spacing = bandWidth;
+    const bool search = static_cast<double>(out.HighestLine) * spacing <= 1.5;
+    float highest = 0.0f;
+    const qsizetype held = std::min<qsizetype>(noLines, blob.size() / 4);
+    out.MissingLines = static_cast<qint32>(noLines - held);
+    float pairs[20] = {};
+    for (qsizetype i = 0; i < held; ++i) {
+        const float v = ReadValue(blob, i, out.InvalidLines);
+        out.Lines[static_cast<size_t>(i) + 1] = v;
+        if (i < 20)
+            pairs[i] = v;
+        if (search && static_cast<double>(i) * spacing > 1.5 && v >= highest) {
+            out.HighestLine = static_cast<qint32>(i);
+            highest = v;
+        }
+    }
+    out.Lines[static_cast<size_t>(noLines)] = 0.0f;
+    out.PeakPair = false;
+    if (count == 20)
+        ExpandPeakPairs(pairs, out);
+    return true;
+}
+
+bool ReadSpectrumData(DbConnection &db, qint32 dataId, StoredSpectrum &out)
+{
+    out.PeakPair = false;
+    const auto rows = db.Select(
+        Adapted(db, QStringLiteral("SELECT BandWidth, NoLines, SpecData, LabelDetails FROM Data WHERE DataID = ?")),
+        {dataId});
+    if (!rows || rows->IsEmpty())
+        return false;
+    const MeasurementRow row(*rows, 0);
+    const auto blob = row.Bytes(QStringLiteral("SpecData"));
+    const auto spacing = row.Single(QStringLiteral("BandWidth"));
+    const auto noLines = row.Long(QStringLiteral("NoLines"));
+    if (!blob || !spacing || !noLines)
+        return false;
+    out.LabelDetails = row.Text(QStringLiteral("LabelDetails")).value_or(QString());
+    return DecodeStoredSpectrum(*blob, *noLines, *spacing, out);
+}
+
+bool ReadBaselineSpectrum(DbConnection &db, qint32 directionId, StoredSpectrum &out)
+{
+    out.PeakPair = false;
+    const auto rows = db.Select(
+        Adapted(db, QStringLiteral("SELECT BandWidth, NoLines, SpecData FROM Data WHERE Baseline <> 0 AND "
+                                   "DirectionID = ?")),
+        {directionId});
+    if (!rows || rows->IsEmpty())
+        return false;
+    const MeasurementRow row(*rows, 0);
+    const auto blob = row.Bytes(QStringLiteral("SpecData"));
+    const auto spacing = row.Single(QStringLiteral("BandWidth"));
+    const auto noLines = row.Long(QStringLiteral("NoLines"));
+    if (!blob || !spacing || !noLines)
+        return false;
+    return DecodeStoredSpectrum(*blob, *noLines, *spacing, out);
+}
+
+bool ReadEnvelopeData(DbConnection &db, qint32 dataId, quint8 decibelMode, StoredEnvelope &out)
+{
+    const auto rows = db.Select(
+        Adapted(db, QStringLiteral("SELECT LabelDetails, UnitCode, AverageCode, ValuePeakMaxV, FreqPeakMaxV, "
+                                   "TotalRMSA, BandWidth, EnvelopeData, NoLines FROM EnvelopeData WHERE DataID = ?")),
+        {dataId});
+    if (!rows || rows->IsEmpty())
+        return false;
+    const MeasurementRow row(*rows, 0);
+    out.LabelDetails = row.Text(QStringLiteral("LabelDetails")).value_or(QString());
+    TakeIf(out.UnitCode, row.Long(QStringLiteral("UnitCode")));
+    TakeIf(out.AverageCode, row.Long(QStringLiteral("AverageCode")));
+    TakeIf(out.ValuePeakMaxV, row.Single(QStringLiteral("ValuePeakMaxV")));
+    TakeIf(out.FreqPeakMaxV, row.Single(QStringLiteral("FreqPeakMaxV")));
+    TakeIf(out.TotalRMSA, row.Single(QStringLiteral("TotalRMSA")));
+    TakeIf(out.BandWidth, row.Single(QStringLiteral("BandWidth")));
+    const auto blob = row.Bytes(QStringLiteral("EnvelopeData"));
+    const auto noLines = row.Long(QStringLiteral("NoLines"));
+    if (!blob || !noLines || !CountIsUsable(*noLines))
+        return false;
+    out.NoLines = *noLines;
+    out.InvalidLines = 0;
+    out.Lines.assign(4 * (static_cast<size_t>(*noLines) + 1) + 1, 0.0f);
+    if (blob->size() / 4 < *noLines)
+        return false;
+    for (qint32 i = 0; i < *noLines; ++i)
+        out.Lines[static_cast<size_t>(i)] = ReadValue(*blob, i, out.InvalidLines);
+    if (decibelMode == 1) {
+        for (qint32 i = 0; i < *noLines; ++i)
+            out.Lines[static_cast<size_t>(i)] = AmplitudeToDb(out.Lines[static_cast<size_t>(i)]);
+        out.ValuePeakMaxV = AmplitudeToDb(out.ValuePeakMaxV);
+        out.TotalRMSA = AmplitudeToDb(out.TotalRMSA);
+    }
+    return true;
+}
+
+bool ReadBaselineEnvelope(DbConnection &db, qint32 directionId, quint8 decibelMode, StoredEnvelope &out)
+{
+    const auto rows = db.Select(
+        Adapted(db, QStringLiteral("SELECT BandWidth, NoLines, EnvelopeData FROM EnvelopeData WHERE Baseline <> 0 "
+                                   "AND DirectionID = ?")),
+        {directionId});
+    if (!rows || rows->IsEmpty())
+        return false;
+    const MeasurementRow row(*rows, 0);
+    const auto blob = row.Bytes(QStringLiteral("EnvelopeData"));
+    const auto noLines = row.Long(QStringLiteral("NoLines"));
+    if (!blob || !noLines || !CountIsUsable(*noLines))
+        return false;
+    out.NoLines = *noLines;
+    TakeIf(out.BandWidth, row.Single(QStringLiteral("BandWidth")));
+    out.InvalidLines = 0;
+    out.Lines.assign(static_cast<size_t>(*noLines) + 6, 0.0f);
+    if (blob->size() / 4 < *noLines)
+        return false;
+    const bool search = static_cast<double>(out.HighestLine) * static_cast<double>(out.BandWidth) <= 1.5;
+    float highest = 0.0f;
+    for (qint32 i = 0; i < *noLines; ++i) {
+        const float v = ReadValue(*blob, i, out.InvalidLines);
+        out.Lines[static_cast<size_t>(i)] = v;
+        if (search && v >= highest) {
+            out.HighestLine = i;
+            highest = v;
+        }
+    }
+    if (decibelMode == 1) {
+        for (qint32 i = 0; i < *noLines; ++i)
+            out.Lines[static_cast<size_t>(i)] = AmplitudeToDb(out.Lines[static_cast<size_t>(i)]);
+    }
+    out.Lines[static_cast<size_t>(*noLines)] = 0.0f;
+    return true;
+}
+
+bool ReadTimeSignalByDate(DbConnection &db, qint32 directionId, double measDate, float sensitivity,
+                          StoredTimeSignal &out)
+{
+    QVariantList values{directionId};
+    const QString sql = QStringLiteral("SELECT DataID, NoLines, TimeSignalData, UnitCode, LabelDetails, BandWidth "
+                                       "FROM TimeSignalData WHERE DirectionID = ? AND")
+        + BoundDateEquals(QStringLiteral("MeasDate"), measDate, values);
+    const auto rows = db.Select(Adapted(db, sql), values);
+    if (!rows || rows->IsEmpty())
+        return false;
+    const MeasurementRow row(*rows, 0);
+    const auto blob = row.Bytes(QStringLiteral("TimeSignalData"));
+    const auto noLines = row.Long(QStringLiteral("NoLines"));
+    TakeIf(out.UnitCode, row.Long(QStringLiteral("UnitCode")));
+    TakeIf(out.BandWidth, row.Single(QStringLiteral("BandWidth")));
+    TakeIf(out.DataID, row.Long(QStringLiteral("DataID")));
+    out.LabelDetails = row.Text(QStringLiteral("LabelDetails")).value_or(QString());
+    if (!blob || !noLines || !CountIsUsable(*noLines))
+        return false;
+    out.NoLines = *noLines;
+    out.InvalidLines = 0;
+    out.Samples.assign(4 * (static_cast<size_t>(*noLines) + 1) + 1, 0.0f);
+    if (blob->size() / 4 < *noLines)
+        return false;
+    // Every stored sample is read, the last three included.
+    float largest = 0.0f;
+    for (qint32 i = 0; i < *noLines; ++i) {
+        float v = ReadValue(*blob, i, out.InvalidLines);
+        if (sensitivity > 0.0f)
+            v /= sensitivity;
+        out.Samples[static_cast<size_t>(i)] = v;
+        if (std::fabs(v) > largest)
+            largest = std::fabs(v);
+    }
+    out.LargestAbs = largest;
+    return true;
+}
