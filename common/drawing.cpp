@@ -36,16 +36,23 @@ bool toInt16(double v, int &out)
 
 } // namespace
 
+QString ProgressBarText(float fraction, const QString &caption)
+{
+    if (caption != QStringLiteral("*"))
+        return caption;
+    float percent = float(double(fraction) * 100.0);
+    if (percent > 100.0f)
+        percent = 100.0f;
+    return FormatNumber(percent, 0) + QStringLiteral("%");
+}
+
 void DrawProgressBar(PlotCanvas &canvas, float fraction, const QString &caption, quint32 barColor, qint16 rightToLeft)
 {
     canvas.DrawMode = PlotCanvas::CopyPen;
     canvas.ForeColor = barColor;
     canvas.setBackColor(White);
 
-    float percent = float(double(fraction) * 100.0);
-    if (percent > 100.0f)
-        percent = 100.0f;
-    const QString text = caption == QStringLiteral("*") ? FormatNumber(percent, 0) + QStringLiteral("%") : caption;
+    const QString text = ProgressBarText(fraction, caption);
 
     const double tw = whole(canvas.TextWidth(text));
     const double th = whole(canvas.TextHeight(text));
@@ -90,8 +97,19 @@ void DrawProgressBar(PlotCanvas &canvas, float fraction, const QString &caption,
 bool DrawSpectrumCurve(PlotCanvas &canvas, const SpectrumLineArray &spectrum, float firstFrequency, float lastFrequency,
                        float fullScale, quint8 detection, qint32 unit, float spacing, quint8 lineWidth,
                        quint32 backColor, quint32 curveColor, qint16 clear, float leftMargin, float bottomMargin,
-                       float sensitivity)
+                       float sensitivity, qint32 *pointCount)
 {
+    qint32 drawn = 0;
+    struct CountOut {
+        qint32 *out;
+        const qint32 &n;
+        ~CountOut()
+        {
+            if (out)
+                *out = n;
+        }
+    } countOut{pointCount, drawn};
+
     if (clear != 0)
         canvas.setBackColor(backColor);
 
@@ -149,6 +167,7 @@ bool DrawSpectrumCurve(PlotCanvas &canvas, const SpectrumLineArray &spectrum, fl
         if (y < 0)
             y = 0;
         canvas.LineTo(x, y);
+        ++drawn;
         const bool more = lastIndex > t;
         const float next = t + 1.0f;
         if (!more)

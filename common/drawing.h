@@ -24,11 +24,16 @@ void DrawProgressBar(PlotCanvas &canvas, float fraction, const QString &caption,
 // With both margins non-zero the axes are drawn in black first. The canvas's scale
 // is restored afterwards. Returns false, having drawn nothing of the curve, when
 // the spacing or full scale is 0, the box has no room, or the range is empty; the
-// curve stops (false) at the first line outside the array.
+// curve stops (false) at the first line outside the array. `pointCount`, when
+// given, receives the number of curve points drawn.
 bool DrawSpectrumCurve(PlotCanvas &canvas, const SpectrumLineArray &spectrum, float firstFrequency, float lastFrequency,
                        float fullScale, quint8 detection, qint32 unit, float spacing, quint8 lineWidth,
                        quint32 backColor, quint32 curveColor, qint16 clear, float leftMargin, float bottomMargin,
-                       float sensitivity);
+                       float sensitivity, qint32 *pointCount = nullptr);
+
+// The text of the percentage bar: `caption`, or for "*" the fraction as a whole
+// percentage capped at 100 followed by "%".
+QString ProgressBarText(float fraction, const QString &caption);
 
 // Front view of a rolling bearing: outer and inner ring and `count` shaded balls
 // sized by `ratio` (ball diameter / pitch diameter), in the canvas's own units.

@@ -50,7 +50,7 @@ PlotCanvas::~PlotCanvas()
 void PlotCanvas::init(const QRectF &target, const QSizeF &logicalSize)
 {
     m_target = target;
-    m_logical = logicalSize.isEmpty() ? target.size() : logicalSize;
+    m_logical = logicalSize.isValid() ? logicalSize : target.size();
     if (m_logical.width() < 0 || m_logical.height() < 0)
         m_logical = QSizeF(0, 0);
     m_font = QFont(QStringLiteral("DejaVu Sans"));
@@ -58,7 +58,9 @@ void PlotCanvas::init(const QRectF &target, const QSizeF &logicalSize)
     setScaleMode(Twips);
     if (!m_painter)
         return;
-    if (!m_logical.isEmpty() && !m_target.isEmpty()) {
+    if (m_logical.isEmpty() || m_target.isEmpty()) {
+        m_painter->setClipRect(QRectF(0, 0, 0, 0), Qt::IntersectClip); // nothing to draw on
+    } else {
         QTransform t;
         t.translate(m_target.x(), m_target.y());
         t.scale(m_target.width() / m_logical.width(), m_target.height() / m_logical.height());
@@ -362,13 +364,15 @@ void PlotCanvas::Line(double x1, double y1, double x2, double y2, std::optional<
         m_painter->fillRect(QRectF(p1, p2).normalized(), OleColorToQColor(c));
         return;
     }
+    // Strokes run through pixel centres: pixel x is the square from x to x + 1.
+    const QPointF centre(0.5, 0.5);
     m_painter->setPen(pen(c));
     if (box == Box) {
         m_painter->setBrush(fillBrush());
-        m_painter->drawRect(QRectF(p1, p2).normalized());
+        m_painter->drawRect(QRectF(p1 + centre, p2 + centre).normalized());
         return;
     }
-    m_painter->drawLine(p1, p2);
+    m_painter->drawLine(p1 + centre, p2 + centre);
 }
 
 void PlotCanvas::LineTo(double x2, double y2, std::optional<quint32> color)
@@ -402,7 +406,7 @@ void PlotCanvas::Circle(double x, double y, double radius, std::optional<quint32
     if (!isActive())
         return;
     const quint32 c = color.value_or(ForeColor);
-    const QPointF centre = toPixel(x, y);
+    const QPointF centre = toPixel(x, y) + QPointF(0.5, 0.5);
     const double r = std::fabs(m_width == 0.0 ? 0.0 : radius * m_logical.width() / m_width);
     if (r < 0.5) {
         PSet(x, y, c);

@@ -40,7 +40,7 @@ public:
     enum LineBox { NoBox, Box, BoxFilled };
 
     // Paints on `device` inside `target` (device coordinates; empty: the whole
-    // device). `logicalSize` (box pixels; empty: the target's size) is stretched
+    // device). `logicalSize` (box pixels; invalid: the target's size) is stretched
     // over the target.
     explicit PlotCanvas(QPaintDevice *device, const QRectF &target = QRectF(), const QSizeF &logicalSize = QSizeF());
     // Paints through a painter that is already active (a page of a multi-page

@@ -1,0 +1,254 @@
+#include "common/drawing.h"
+#include "common/plotcanvas.h"
+#include "common/types.h"
+#include "testfolder.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+
+TEST(PlotCanvas, CoordinateMappingTable)
+{
+    QImage image(400, 300, QImage::Format_RGB32);
+    struct Case {
+        const char *name;
+        double x1, y1, x2, y2; // the scale; all zero: the default twips
+        double x, y;           // a point in scale units
+        double px, py;         // its pixel
+    };
+    const Case cases[] = {
+        {"twips", 0, 0, 0, 0, 1500, 750, 100, 50},
+        {"twips origin", 0, 0, 0, 0, 0, 0, 0, 0},
+        {"y upwards", 0, 100, 200, 0, 50, 100, 100, 0},
+        {"y upwards bottom", 0, 100, 200, 0, 200, 0, 400, 300},
+        {"x reversed", 200, 0, 0, 100, 150, 50, 100, 150},
+        {"offset", 1000, -50, 2000, 50, 1250, 0, 100, 150},
+        {"outside the box", 0, 0, 4, 3, -1, 6, -100, 600},
+        {"fractions", 0, 0, 800, 600, 1, 1, 0.5, 0.5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PlotCanvas canvas(&image);
+        if (c.x1 != 0 || c.y1 != 0 || c.x2 != 0 || c.y2 != 0) {
+            ASSERT_TRUE(canvas.Scale(c.x1, c.y1, c.x2, c.y2));
+        }
+        EXPECT_DOUBLE_EQ(canvas.toPixelX(c.x), c.px);
+        EXPECT_DOUBLE_EQ(canvas.toPixelY(c.y), c.py);
+        EXPECT_NEAR(canvas.fromPixelX(c.px), c.x, 1e-9);
+        EXPECT_NEAR(canvas.fromPixelY(c.py), c.y, 1e-9);
+    }
+}
+
+TEST(PlotCanvas, ScaleModesAndRefusedScales)
+{
+    QImage image(400, 300, QImage::Format_RGB32);
+    PlotCanvas canvas(&image);
+    EXPECT_EQ(canvas.ScaleMode(), PlotCanvas::Twips);
+    EXPECT_DOUBLE_EQ(canvas.ScaleWidth(), 6000);
+    EXPECT_DOUBLE_EQ(canvas.ScaleHeight(), 4500);
+    EXPECT_DOUBLE_EQ(canvas.Width(), 6000);
+
+    ASSERT_TRUE(canvas.Scale(0, 100, 200, 0));
+    EXPECT_EQ(canvas.ScaleMode(), PlotCanvas::User);
+    EXPECT_DOUBLE_EQ(canvas.ScaleHeight(), -100);
+    // Zero-width and zero-height ranges are refused and leave the scale as it was.
+    EXPECT_FALSE(canvas.Scale(5, 0, 5, 10));
+    EXPECT_FALSE(canvas.Scale(0, 7, 10, 7));
+    EXPECT_FALSE(canvas.Scale(0, 0, NAN, 10));
+    EXPECT_FALSE(canvas.setScaleWidth(0));
+    EXPECT_DOUBLE_EQ(canvas.ScaleLeft(), 0);
+    EXPECT_DOUBLE_EQ(canvas.ScaleWidth(), 200);
+    EXPECT_DOUBLE_EQ(canvas.toPixelX(50), 100);
+
+    ASSERT_TRUE(canvas.setScaleMode(PlotCanvas::Pixels));
+    EXPECT_DOUBLE_EQ(canvas.ScaleWidth(), 400);
+    EXPECT_DOUBLE_EQ(canvas.ScaleLeft(), 0);
+    ASSERT_TRUE(canvas.setScaleMode(PlotCanvas::User)); // keeps the present values
+    EXPECT_DOUBLE_EQ(canvas.ScaleWidth(), 400);
+    EXPECT_FALSE(canvas.setScaleMode(42));
+    canvas.Scale();
+    EXPECT_EQ(canvas.ScaleMode(), PlotCanvas::Twips);
+
+    EXPECT_DOUBLE_EQ(canvas.ScaleX(1440, PlotCanvas::Twips, PlotCanvas::Inches), 1.0);
+    EXPECT_DOUBLE_EQ(canvas.ScaleX(96, PlotCanvas::Pixels, PlotCanvas::Twips), 1440.0);
+    EXPECT_NEAR(canvas.ScaleY(10, PlotCanvas::Millimeters, PlotCanvas::Centimeters), 1.0, 1e-12);
+
+    // Text is measured in the scale's units.
+    const double twips = canvas.TextWidth(QStringLiteral("Hz"));
+    canvas.setScaleMode(PlotCanvas::Pixels);
+    EXPECT_NEAR(canvas.TextWidth(QStringLiteral("Hz")) * 15.0, twips, 1e-9);
+    EXPECT_GT(canvas.TextHeight(QStringLiteral("Hz")), 0);
+    EXPECT_NEAR(canvas.TextHeight(QStringLiteral("a\nb")), 2 * canvas.TextHeight(QStringLiteral("a")), 1e-9);
+}
+
+TEST(PlotCanvas, BoxWithoutSize)
+{
+    QImage image(10, 10, QImage::Format_RGB32);
+    PlotCanvas canvas(&image, QRectF(0, 0, 10, 10), QSizeF(0, 0));
+    EXPECT_DOUBLE_EQ(canvas.toPixelX(1234), 0);
+    EXPECT_DOUBLE_EQ(canvas.fromPixelY(5), canvas.ScaleTop());
+    canvas.Line(0, 0, 100, 100); // nothing to draw on, nothing breaks
+    canvas.Print(QStringLiteral("x"));
+}
+
+TEST(PlotCanvas, PrintMovesTheCurrentPosition)
+{
+    QImage image(400, 300, QImage::Format_RGB32);
+    PlotCanvas canvas(&image);
+    canvas.setBackColor(0xFFFFFF);
+    EXPECT_EQ(image.pixel(10, 10), qRgb(255, 255, 255));
+    canvas.CurrentX = 300;
+    canvas.CurrentY = 150;
+    const double w = canvas.TextWidth(QStringLiteral("abc"));
+    const double h = canvas.TextHeight(QStringLiteral("abc"));
+    canvas.Print(QStringLiteral("abc"), false);
+    EXPECT_DOUBLE_EQ(canvas.CurrentX, 300 + w);
+    EXPECT_DOUBLE_EQ(canvas.CurrentY, 150);
+    canvas.Print(QStringLiteral("abc"));
+    EXPECT_DOUBLE_EQ(canvas.CurrentX, 0);
+    EXPECT_DOUBLE_EQ(canvas.CurrentY, 150 + h);
+    canvas.Cls();
+    EXPECT_EQ(canvas.CurrentX, 0);
+    EXPECT_EQ(canvas.CurrentY, 0);
+}
+
+TEST(PlotCanvas, LinesBoxesAndPointsLandOnTheirPixels)
+{
+    QImage image(100, 100, QImage::Format_RGB32);
+    PlotCanvas canvas(&image);
+    canvas.setBackColor(0xFFFFFF);
+    canvas.setScaleMode(PlotCanvas::Pixels);
+    canvas.Line(10, 20, 60, 20, RGB(255, 0, 0));
+    canvas.Line(70, 70, 80, 80, RGB(0, 0, 255), PlotCanvas::BoxFilled);
+    canvas.PSet(5, 5, RGB(0, 255, 0));
+    EXPECT_EQ(image.pixel(30, 20), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(75, 75), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(5, 5), qRgb(0, 255, 0));
+    EXPECT_EQ(image.pixel(30, 30), qRgb(255, 255, 255));
+    EXPECT_EQ(canvas.CurrentX, 5);
+
+    // Not-xor over white takes the pen's colour and turns that colour white.
+    canvas.DrawMode = PlotCanvas::NotXorPen;
+    canvas.Line(0, 15, 99, 25, RGB(255, 0, 0), PlotCanvas::BoxFilled);
+    EXPECT_EQ(image.pixel(30, 20), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(30, 17), qRgb(255, 0, 0));
+}
+
+namespace {
+
+// One drawing routine for every target.
+void drawSample(PlotCanvas &canvas)
+{
+    canvas.setBackColor(0xFFFFFF);
+    canvas.setScaleMode(PlotCanvas::Pixels);
+    canvas.DrawWidth = 2;
+    canvas.Line(20, 20, 380, 20, RGB(0, 0, 0));
+    canvas.Line(20, 20, 20, 280, RGB(0, 0, 0));
+    canvas.Line(60, 60, 140, 120, RGB(0, 0, 200), PlotCanvas::BoxFilled);
+    canvas.DrawWidth = 3;
+    canvas.Circle(260, 150, 60, RGB(200, 0, 0));
+    canvas.DrawWidth = 1;
+    canvas.Scale(0, 10, 100, 0);
+    canvas.CurrentX = 0;
+    canvas.CurrentY = 10;
+    for (int i = 0; i <= 100; i += 5)
+        canvas.LineTo(i, 5 + 4 * std::sin(i / 10.0), RGB(0, 150, 0));
+    canvas.setScaleMode(PlotCanvas::Twips);
+    canvas.setFontSize(14);
+    canvas.CurrentX = 900;
+    canvas.CurrentY = 3300;
+    canvas.Print(QStringLiteral("Orvanta 123"));
+}
+
+// Pixels that are not white.
+QImage ink(const QImage &image)
+{
+    QImage mask(image.size(), QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            mask.setPixel(x, y, qGray(image.pixel(x, y)) < 200 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    return mask;
+}
+
+// Ink pixels of `a` with no ink of `b` within one pixel.
+int unmatched(const QImage &a, const QImage &b, int *total)
+{
+    int missing = 0;
+    *total = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            if (!qRed(a.pixel(x, y)))
+                continue;
+            ++*total;
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy)
+                for (int dx = -1; dx <= 1 && !found; ++dx) {
+                    const int u = x + dx, v = y + dy;
+                    found = u >= 0 && v >= 0 && u < b.width() && v < b.height() && qRed(b.pixel(u, v));
+                }
+            if (!found)
+                ++missing;
+        }
+    return missing;
+}
+
+QImage renderPdf(const std::function<void(PlotCanvas &)> &routine, const QString &folder)
+{
+    const QString pdf = folder + QStringLiteral("/page.pdf");
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(1200);
+        writer.setPageSize(QPageSize(QSizeF(300, 225), QPageSize::Point)); // 400 x 300 pixels at 96 dpi
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        PlotCanvas canvas(&writer, QRectF(0, 0, writer.width(), writer.height()), QSizeF(400, 300));
+        routine(canvas);
+    }
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
+                                         QStringLiteral("-singlefile"), pdf, folder + QStringLiteral("/page")});
+    p.waitForFinished(60000);
+    return QImage(folder + QStringLiteral("/page.png")).convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+TEST(PlotCanvas, ScreenImageAndPdfPageShowTheSamePicture)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    const QString folder = TestScratchFolder(QStringLiteral("pdf"));
+    const std::function<void(PlotCanvas &)> routines[] = {
+        drawSample,
+        [](PlotCanvas &c) { DrawProgressBar(c, 0.5f, QStringLiteral("*"), RGB(0, 0, 192), 0); },
+        [](PlotCanvas &c) {
+            c.setScaleMode(PlotCanvas::Pixels);
+            DrawBearingSketch(c, 0.25f, 8);
+        },
+    };
+    int index = 0;
+    for (const auto &routine : routines) {
+        SCOPED_TRACE(index++);
+        QImage screen(400, 300, QImage::Format_RGB32);
+        {
+            PlotCanvas canvas(&screen);
+            routine(canvas);
+        }
+        const QImage page = renderPdf(routine, folder);
+        ASSERT_EQ(page.size(), screen.size());
+        const QImage a = ink(screen), b = ink(page);
+        int inkA = 0, inkB = 0;
+        const int missA = unmatched(a, b, &inkA);
+        const int missB = unmatched(b, a, &inkB);
+        EXPECT_GT(inkA, 100);
+        // Within a pixel, allowing for the anti-aliased edges of text.
+        EXPECT_LT(missA, inkA / 50 + 5) << missA << " of " << inkA;
+        EXPECT_LT(missB, inkB / 50 + 5) << missB << " of " << inkB;
+        QFile::remove(folder + QStringLiteral("/page.png"));
+    }
+}
