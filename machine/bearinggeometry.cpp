@@ -1,5 +1,6 @@
 #include "machine/bearinggeometry.h"
 
+#include "common/inputfilters.h"
 #include "common/messages.h"
 
 #include <cmath>
@@ -16,13 +17,6 @@ bool isFiniteValue(double v)
 double DegreesToRadians(double degrees)
 {
     return degrees * kPiDialogs / 180.0;
-}
-
-double BearingArcCosDegrees(double x)
-{
-    if (!(x > -1.0 && x < 1.0))
-        return 0.0;
-    return (std::atan(-x / std::sqrt(1.0 - x * x)) + 2.0 * std::atan(1.0)) * 180.0 / kPiDialogs;
 }
 
 BearingFactors BearingFactorsFromGeometry(double ballPitchRatio, float rollingElements,
@@ -105,6 +99,6 @@ QString CheckBearingFactors(const BearingFactors &factors)
     if (g->CosContactAngle > 1.01)
         return GetMessageText(QStringLiteral("These factors describe no bearing."), 0);
     const double c = g->CosContactAngle;
-    const double degrees = c >= 1.0 ? 0.0 : (c <= -1.0 ? 180.0 : BearingArcCosDegrees(c));
+    const double degrees = c >= 1.0 ? 0.0 : (c <= -1.0 ? 180.0 : ArcCosDegrees(c));
     return CheckBearingGeometry(g->BallPitchRatio, g->RollingElements, degrees);
 }

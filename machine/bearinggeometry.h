@@ -30,13 +30,10 @@ struct BearingGeometry
     float RollingElements = 0.0f; // n = 2 BPFO / (1 - x), kept as a 32-bit float
 };
 
-// Degrees to radians with the constant the bearing editor and the dialogs use
+// The contact angle in degrees is ArcCosDegrees (common/inputfilters.h) of the
+// cosine. Degrees to radians with the constant the bearing editor and the dialogs use
 // (3.14159265358 / 180), not the full-precision pi.
 double DegreesToRadians(double degrees);
-
-// Arc cosine in degrees, (atan(-x / sqrt(1 - x^2)) + 2 atan(1)) x 180 / 3.14159265358,
-// for -1 < x < 1; 0 for x <= -1, x >= 1 and a value that is not a number.
-double BearingArcCosDegrees(double x);
 
 // Factors of a bearing from its geometry: ratio d/D, number of rolling elements
 // (not forced to a whole number; n/2 is taken in 32-bit arithmetic) and contact

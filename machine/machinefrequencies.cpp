@@ -1,6 +1,6 @@
 #include "machine/machinefrequencies.h"
 
-#include <QLocale>
+#include "common/formats.h"
 
 #include <cmath>
 #include <limits>
@@ -83,39 +83,25 @@ QString MachineFrequencyLabel(const QString &typed)
     return (typed.trimmed() + QLatin1Char(' ')).left(12);
 }
 
-namespace {
-// Rounds halves away from zero at `decimals`, judged on the value's shortest
-// decimal form so that 2.675 (stored as 2.67499...) still rounds up.
-double roundHalfAway(double value, int decimals)
-{
-    const double decimal = QString::number(value, 'g', 15).toDouble();
-    const double scale = std::pow(10.0, decimals);
-    return std::round(decimal * scale) / scale;
-}
-} // namespace
-
 QString FormatFixed(double value, int decimals, int minIntegerDigits)
 {
     if (!std::isfinite(value))
         return QString();
-    const double r = roundHalfAway(value, decimals);
-    QString text = QString::number(std::fabs(r), 'f', decimals);
+    QString text = FormatNumber(value, decimals);
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    if (negative)
+        text.remove(0, 1);
     const qsizetype point = decimals > 0 ? text.indexOf(QLatin1Char('.')) : text.size();
     if (point < minIntegerDigits)
         text.prepend(QString(minIntegerDigits - point, QLatin1Char('0')));
-    if (r < 0.0 && r != 0.0)
-        text.prepend(QLatin1Char('-'));
-    return text;
+    return negative ? QLatin1Char('-') + text : text;
 }
 
 QString FormatGrouped(double value, int decimals)
 {
     if (!std::isfinite(value))
         return QString();
-    QLocale c(QLocale::C);
-    c.setNumberOptions(QLocale::DefaultNumberOptions);
-    const double r = roundHalfAway(value, decimals);
-    return c.toString(r == 0.0 ? 0.0 : r, 'f', decimals);
+    return FormatNumber(value, decimals, true);
 }
 
 QString PlainNumberText(float value)

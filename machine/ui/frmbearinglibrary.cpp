@@ -1,3 +1,4 @@
+#include "common/inputfilters.h"
 #include "machine/ui/frmbearinglibrary.h"
 
 #include "common/messages.h"
@@ -300,7 +301,7 @@ void frmBearingLibrary::showModel()
     }
     lblZ->setText(PlainNumberText(g->RollingElements));
     lblDpeD->setText(FormatFixed(g->BallPitchRatio, 4));
-    lblAngle->setText(FormatFixed(BearingArcCosDegrees(g->CosContactAngle), 4) + QStringLiteral(" \u00BA"));
+    lblAngle->setText(FormatFixed(ArcCosDegrees(g->CosContactAngle), 4) + QStringLiteral(" \u00BA"));
     picBear->setPixmap(
         QPixmap::fromImage(BearingSketchImage(picBear->size(), float(g->BallPitchRatio), g->RollingElements)));
     Label3[0]->setText(FormatFixed(f.BPFO, 4));

@@ -1,9 +1,10 @@
+#include "common/inputfilters.h"
 #include "machine/ui/frmeditbearing.h"
 
 #include "common/messages.h"
+#include "common/ui/numerictextbox.h"
 #include "machine/bearingsketch.h"
 #include "machine/machinefrequencies.h"
-#include "machine/ui/numericbox.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -40,13 +41,13 @@ frmEditBearing::frmEditBearing(QWidget *parent) : QDialog(parent)
     Option1[1] = new QRadioButton(GetMessageText(QStringLiteral("Edit dimensions"), 220), this);
     Frame1 = new QGroupBox(GetMessageText(QStringLiteral("Edit dimensions"), 220), this);
     Frame2 = new QGroupBox(GetMessageText(QStringLiteral("Rotating inner race"), 171), this);
-    Text2 = new NumericBox(this);
-    Text4 = new NumericBox(this);
-    Text5 = new NumericBox(this);
-    Text6 = new NumericBox(this);
-    Text7 = new NumericBox(this);
-    Text8 = new NumericBox(this);
-    Text9 = new NumericBox(this);
+    Text2 = new QLineEdit(this);
+    Text4 = new QLineEdit(this);
+    Text5 = new QLineEdit(this);
+    Text6 = new QLineEdit(this);
+    Text7 = new QLineEdit(this);
+    Text8 = new QLineEdit(this);
+    Text9 = new QLineEdit(this);
     picBear = new QLabel(this);
     picBear->setFixedSize(kSketchSide, kSketchSide);
     picBear->setFrameShape(QFrame::Box);
@@ -82,8 +83,10 @@ frmEditBearing::frmEditBearing(QWidget *parent) : QDialog(parent)
     all->addLayout(buttons);
     setFixedSize(sizeHint().expandedTo(QSize(451, 232)));
 
-    for (NumericBox *box : {Text2, Text4, Text5, Text6, Text7, Text8, Text9})
+    for (QLineEdit *box : {Text2, Text4, Text5, Text6, Text7, Text8, Text9}) {
+        NumericTextBoxFilter::Install(box);
         connect(box, &QLineEdit::textChanged, this, [this, box] { onBoxChanged(box); });
+    }
     connect(Option1[0], &QRadioButton::clicked, this, [this] { setMode(Mode::Factors); });
     connect(Option1[1], &QRadioButton::clicked, this, [this] { setMode(Mode::Dimensions); });
     connect(Command1, &QPushButton::clicked, this, &frmEditBearing::Accept);
@@ -105,13 +108,13 @@ void frmEditBearing::setMode(Mode mode)
     const bool factors = mode == Mode::Factors;
     Option1[0]->setChecked(factors);
     Option1[1]->setChecked(!factors);
-    for (NumericBox *box : {Text6, Text7, Text8, Text9})
+    for (QLineEdit *box : {Text6, Text7, Text8, Text9})
         box->setReadOnly(!factors);
-    for (NumericBox *box : {Text2, Text4, Text5})
+    for (QLineEdit *box : {Text2, Text4, Text5})
         box->setReadOnly(factors);
 }
 
-void frmEditBearing::setFactorFromOutside(double BearingFactors::*field, NumericBox *box, double value)
+void frmEditBearing::setFactorFromOutside(double BearingFactors::*field, QLineEdit *box, double value)
 {
     m_factors.*field = value;
     setMode(Mode::None);
@@ -164,7 +167,7 @@ void frmEditBearing::showBearD()
         Text9->setText(shown(m_factors.BSF));
         drawSketch();
     } else {
-        for (NumericBox *box : {Text6, Text7, Text8, Text9})
+        for (QLineEdit *box : {Text6, Text7, Text8, Text9})
             box->clear();
         eraseSketch();
     }
@@ -179,14 +182,14 @@ void frmEditBearing::showBearF()
     if (g) {
         m_ratio = g->BallPitchRatio;
         m_elements = g->RollingElements;
-        const double degrees = BearingArcCosDegrees(g->CosContactAngle);
+        const double degrees = ArcCosDegrees(g->CosContactAngle);
         m_angle = DegreesToRadians(degrees);
         Text2->setText(shown(m_ratio));
         Text4->setText(shown(m_elements));
         Text5->setText(shown(degrees));
         drawSketch();
     } else {
-        for (NumericBox *box : {Text2, Text4, Text5})
+        for (QLineEdit *box : {Text2, Text4, Text5})
             box->clear();
         eraseSketch();
     }
@@ -208,7 +211,7 @@ bool frmEditBearing::SketchShown() const
     return !picBear->pixmap().isNull();
 }
 
-void frmEditBearing::onBoxChanged(NumericBox *box)
+void frmEditBearing::onBoxChanged(QLineEdit *box)
 {
     const bool dimension = box == Text2 || box == Text4 || box == Text5;
     if ((dimension && m_mode != Mode::Dimensions) || (!dimension && m_mode != Mode::Factors))
@@ -234,9 +237,9 @@ void frmEditBearing::onBoxChanged(NumericBox *box)
         showBearF();
 }
 
-bool frmEditBearing::checkBoxes(std::initializer_list<NumericBox *> boxes)
+bool frmEditBearing::checkBoxes(std::initializer_list<QLineEdit *> boxes)
 {
-    for (NumericBox *box : boxes) {
+    for (QLineEdit *box : boxes) {
         if (!ReadNumberText(box->text())) {
             ShowRefusal(GetMessageText(QStringLiteral("Type a number in this box."), 0));
             box->selectAll();

@@ -11,7 +11,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class NumericBox;
 
 // The bearing editor: names one bearing model and sets its four defect factors
 // (orders of shaft speed, inner race rotating), typed directly ("Edit frequency
@@ -53,7 +52,7 @@ public:
     void Cancel();
 
     QLineEdit *Text1;
-    NumericBox *Text2, *Text4, *Text5, *Text6, *Text7, *Text8, *Text9;
+    QLineEdit *Text2, *Text4, *Text5, *Text6, *Text7, *Text8, *Text9;
     QRadioButton *Option1[2];
     QGroupBox *Frame1, *Frame2;
     QLabel *picBear;
@@ -71,13 +70,13 @@ private:
         Dimensions,
     };
     void setMode(Mode mode);
-    void setFactorFromOutside(double BearingFactors::*field, NumericBox *box, double value);
+    void setFactorFromOutside(double BearingFactors::*field, QLineEdit *box, double value);
     void showBearD();
     void showBearF();
     void drawSketch();
     void eraseSketch();
-    void onBoxChanged(NumericBox *box);
-    bool checkBoxes(std::initializer_list<NumericBox *> boxes);
+    void onBoxChanged(QLineEdit *box);
+    bool checkBoxes(std::initializer_list<QLineEdit *> boxes);
 
     Mode m_mode = Mode::None;
     QString m_capName;

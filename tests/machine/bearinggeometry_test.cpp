@@ -1,3 +1,4 @@
+#include "common/inputfilters.h"
 #include "machine/bearingfacts.h"
 #include "machine/bearinggeometry.h"
 #include "testfolder.h"
@@ -70,7 +71,7 @@ TEST(BearingGeometry, WorkedExamples)
     EXPECT_NEAR(g->BallPitchRatio, 0.2, 1e-12);
     EXPECT_NEAR(g->RollingElements, 9.0f, 1e-5);
     EXPECT_NEAR(g->CosContactAngle, 1.0, 1e-12);
-    EXPECT_EQ(BearingArcCosDegrees(g->CosContactAngle), 0.0);
+    EXPECT_EQ(ArcCosDegrees(g->CosContactAngle), 0.0);
 
     // Then 10 elements at the 0 degrees shown: BPFO 4, BPFI 6.
     const BearingFactors ten = BearingFactorsFromGeometry(g->BallPitchRatio, 10.0f, DegreesToRadians(0.0));
@@ -141,7 +142,7 @@ TEST(BearingGeometry, ArcCosDegrees)
     } cases[] = {{0.5, 60.0}, {0.0, 90.0}, {-0.5, 120.0}, {1.0, 0.0}, {-1.0, 0.0}, {1.5, 0.0}, {std::nan(""), 0.0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.x);
-        EXPECT_NEAR(BearingArcCosDegrees(c.x), c.degrees, 1e-6);
+        EXPECT_NEAR(ArcCosDegrees(c.x), c.degrees, 1e-6);
     }
 }
 

@@ -3,7 +3,6 @@
 #include "machine/ui/frmbearinglibrary.h"
 #include "machine/ui/frmeditbearing.h"
 #include "machine/ui/frmsearchbearing.h"
-#include "machine/ui/numericbox.h"
 #include "testfolder.h"
 
 #include <QApplication>

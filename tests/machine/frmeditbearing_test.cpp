@@ -1,5 +1,4 @@
 #include "machine/ui/frmeditbearing.h"
-#include "machine/ui/numericbox.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -181,17 +180,15 @@ TEST(frmEditBearing, CaptionAndCancel)
     EXPECT_FALSE(e.dlg.isVisible());
 }
 
-TEST(NumericBox, KeysAndValidation)
+TEST(frmEditBearing, NumberBoxesTakeOnlyNumbers)
 {
-    NumericBox box;
-    box.show();
-    QTest::keyClicks(&box, QStringLiteral("1a2.5,x"));
-    EXPECT_EQ(box.text(), QStringLiteral("12.5,"));
-    box.setText(QString());
-    EXPECT_FALSE(box.ValidateNumericText());
-    box.setText(QStringLiteral("2,5"));
-    EXPECT_TRUE(box.ValidateNumericText());
-    box.setText(QStringLiteral("1.2.3"));
-    EXPECT_FALSE(box.ValidateNumericText());
-    EXPECT_EQ(box.selectedText(), QStringLiteral("1.2.3"));
+    Editor e;
+    e.dlg.show();
+    e.dlg.Option1[1]->click();
+    e.dlg.Text4->clear();
+    QTest::keyClicks(e.dlg.Text4, QStringLiteral("1a2-x"));
+    EXPECT_EQ(e.dlg.Text4->text(), QStringLiteral("12"));
+    // The name box takes any text.
+    QTest::keyClicks(e.dlg.Text1, QStringLiteral("6205-2RS"));
+    EXPECT_EQ(e.dlg.Text1->text(), QStringLiteral("6205-2RS"));
 }
