@@ -164,9 +164,11 @@ void WaitSeconds(float seconds)
     QElapsedTimer timer;
     timer.start();
     const qint64 limitNs = seconds > 0 ? qint64(double(seconds) * 1e9) : 0;
-    while (timer.nsecsElapsed() <= limitNs) {
+    for (;;) {
         if (QCoreApplication::instance())
             QCoreApplication::processEvents();
+        if (timer.nsecsElapsed() > limitNs)
+            return;
         QThread::usleep(200);
     }
 }

@@ -46,7 +46,7 @@ public:
     // Paints through a painter that is already active (a page of a multi-page
     // document). The painter's state is saved and restored.
     PlotCanvas(QPainter *painter, const QRectF &target, const QSizeF &logicalSize);
-    ~PlotCanvas();
+    virtual ~PlotCanvas();
     PlotCanvas(const PlotCanvas &) = delete;
     PlotCanvas &operator=(const PlotCanvas &) = delete;
 

@@ -2,6 +2,7 @@
 #include "common/bytereaders.h"
 
 #include <QRandomGenerator>
+#include <QTimer>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -207,4 +208,12 @@ TEST(ByteCodec, RandomAndTruncatedBuffersNeverReadOutside)
         PutText(QStringLiteral("abcdef"), buf);
         EXPECT_EQ(buf.size(), size);
     }
+}
+
+TEST(ByteCodec, WaitSecondsLetsPendingEventsRun)
+{
+    bool ran = false;
+    QTimer::singleShot(0, [&ran] { ran = true; });
+    WaitSeconds(0);
+    EXPECT_TRUE(ran);
 }

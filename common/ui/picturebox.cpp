@@ -1,0 +1,71 @@
+#include "common/ui/picturebox.h"
+
+#include <QPainter>
+#include <QResizeEvent>
+
+namespace {
+// Repaints the box once the canvas drawing into its image is finished.
+class BoxCanvas : public PlotCanvas
+{
+public:
+    BoxCanvas(QImage *image, QWidget *box)
+        : PlotCanvas(image)
+        , m_box(box)
+    {
+    }
+    ~BoxCanvas() { m_box->update(); }
+
+private:
+    QWidget *m_box;
+};
+} // namespace
+
+PictureBox::PictureBox(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PictureBox::ensureImage()
+{
+    const QSize size = this->size().expandedTo(QSize(1, 1));
+    if (m_image.size() == size)
+        return;
+    // A resized box keeps what it had at its top-left, on white.
+    QImage next(size, QImage::Format_RGB32);
+    next.fill(Qt::white);
+    if (!m_image.isNull()) {
+        QPainter p(&next);
+        p.drawImage(0, 0, m_image);
+    }
+    m_image = next;
+}
+
+std::unique_ptr<PlotCanvas> PictureBox::canvas()
+{
+    ensureImage();
+    return std::make_unique<BoxCanvas>(&m_image, this);
+}
+
+void PictureBox::setOverlay(std::function<void(PlotCanvas &)> overlay)
+{
+    m_overlay = std::move(overlay);
+    update();
+}
+
+void PictureBox::paintEvent(QPaintEvent *)
+{
+    ensureImage();
+    QPainter painter(this);
+    painter.drawImage(0, 0, m_image);
+    if (m_overlay) {
+        PlotCanvas overlay(&painter, QRectF(rect()), QSizeF(size()));
+        m_overlay(overlay);
+    }
+}
+
+void PictureBox::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    ensureImage();
+}

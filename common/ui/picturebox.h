@@ -1,0 +1,37 @@
+#pragma once
+
+#include "common/plotcanvas.h"
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+// A picture box that keeps what is drawn on it: drawing routines paint into its
+// image through a PlotCanvas (in twips by default), and the widget shows the
+// image. Overlays (cursors, marks) are painted fresh over the kept image on every
+// repaint by the overlay routine, so moving them never redraws the plot.
+class PictureBox : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PictureBox(QWidget *parent = nullptr);
+
+    // A canvas over the kept image (the widget's size, white until drawn on).
+    // The picture shows the drawing once the canvas is gone (the widget repaints).
+    std::unique_ptr<PlotCanvas> canvas();
+    const QImage &image() const { return m_image; }
+
+    // Painted over the kept image on every repaint, on a canvas of the widget.
+    void setOverlay(std::function<void(PlotCanvas &)> overlay);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void ensureImage();
+
+    QImage m_image;
+    std::function<void(PlotCanvas &)> m_overlay;
+};
