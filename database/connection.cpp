@@ -203,7 +203,13 @@ bool DbConnection::OpenOdbc(const QString &odbcConnectionString)
         Close();
         return false;
     }
-    db.setDatabaseName(odbcConnectionString);
+    // QODBC puts "DSN=" in front of a string without DRIVER= or SERVER=.
+    QString name = odbcConnectionString;
+    const QString upper = name.toUpper();
+    if (!upper.contains(QLatin1String("DRIVER=")) && !upper.contains(QLatin1String("SERVER="))
+        && upper.startsWith(QLatin1String("DSN=")))
+        name = name.mid(4);
+    db.setDatabaseName(name);
     if (!db.open()) {
         TakeError(db.lastError());
         Close();

@@ -1,0 +1,154 @@
+#include "common/settingsstore.h"
+#include "database/createdatabase.h"
+#include "database/currentdatabase.h"
+#include "database/dbmessages.h"
+#include "database/firststart.h"
+#include "database/upgradeaccess.h"
+#include "testfolder.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define ORV_LSAN_DISABLE() __lsan_disable()
+#define ORV_LSAN_ENABLE() __lsan_enable()
+#else
+#define ORV_LSAN_DISABLE()
+#define ORV_LSAN_ENABLE()
+#endif
+
+// The server kinds go through QODBC. No server runs here: the SQLite ODBC
+// driver stands in for one, registered in a private odbcinst.ini.
+namespace {
+
+const char kDriverLibrary[] = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+
+class OdbcTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!QFileInfo::exists(QLatin1String(kDriverLibrary)))
+            GTEST_SKIP() << "the SQLite ODBC driver (libsqliteodbc) is not installed";
+        // The driver manager and the driver keep a few allocations for the
+        // life of the process, from libraries they unload again: not ours to report.
+        ORV_LSAN_DISABLE();
+        lsanDisabled = true;
+        const QString folder = TestScratchFolder(QStringLiteral("odbc"));
+        database = folder + QStringLiteral("/server.ov3");
+        ASSERT_TRUE(CreateAccessDatabase(database));
+        UpgradeAccessSchema(database);
+        WriteFile(folder + QStringLiteral("/odbcinst.ini"),
+                  QStringLiteral("[SQLite3]\nDescription=SQLite3 ODBC\nDriver=%1\n").arg(QLatin1String(kDriverLibrary)));
+        WriteFile(folder + QStringLiteral("/odbc.ini"),
+                  QStringLiteral("[OrvantaTest]\nDriver=SQLite3\nDatabase=%1\n").arg(database));
+        qputenv("ODBCSYSINI", folder.toLocal8Bit());
+        qputenv("ODBCINSTINI", "odbcinst.ini");
+        qputenv("ODBCINI", (folder + QStringLiteral("/odbc.ini")).toLocal8Bit());
+
+        SetDbMessageHandler([this](const QString &t, const QString &x, DbMessageIcon) { shown << t + QLatin1Char('|') + x; });
+        SetDatabaseLoginProvider([] { return DatabaseLogins{QStringLiteral("s3cret"), QStringLiteral("stdlogin"), QString()}; });
+        ASSERT_TRUE(PrepareSettingsDatabase());
+        ASSERT_TRUE(OpenSettingsDatabase());
+        ASSERT_TRUE(CurrentDatabase.SettingsDatabase->Execute(QStringLiteral("UPDATE Server SET Driver = '{SQLite3}'")));
+    }
+    void TearDown() override
+    {
+        CloseCurrentDatabase();
+        CurrentDatabase = CurrentDatabaseRecord();
+        SetDbMessageHandler({});
+        SetDatabaseLoginProvider({});
+        if (lsanDisabled)
+            ORV_LSAN_ENABLE();
+    }
+
+    static void WriteFile(const QString &path, const QString &text)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+    }
+
+    bool OpenRegistration(qint32 kind, const QString &name, const QString &service)
+    {
+        QVariant key;
+        EXPECT_TRUE(CurrentDatabase.SettingsDatabase->Insert(
+            QStringLiteral("Register"), {{QStringLiteral("OrvantaName"), QStringLiteral("Server %1").arg(kind)},
+                                         {QStringLiteral("ServerID"), kind}, {QStringLiteral("Name"), name},
+                                         {QStringLiteral("Service"), service}},
+            &key));
+        SaveSetting(QStringLiteral("Database"), QStringLiteral("OrvDatabaseId"), key.toString());
+        CurrentDatabase.IsOpen = OpenServer(true, CurrentDatabase.IsReadOnly);
+        return CurrentDatabase.IsOpen;
+    }
+
+    // Writes a plant with a machine and reads them back through the connection.
+    void WriteAndRead()
+    {
+        DbConnection &db = *CurrentDatabase.Connection;
+        ASSERT_TRUE(db.Insert(QStringLiteral("Plant"), {{QStringLiteral("Name"), QStringLiteral("Boiler house")}}))
+            << db.LastError().description.toStdString();
+        const QVariant plant = db.SelectValue(QStringLiteral("SELECT MAX(PlantID) FROM Plant")).value_or(QVariant());
+        const QByteArray picture("\x00\x01\xfe\xff", 4);
+        ASSERT_TRUE(db.Insert(QStringLiteral("Machine"), {{QStringLiteral("PlantID"), plant},
+                                                          {QStringLiteral("Name"), QStringLiteral("Fan")},
+                                                          {QStringLiteral("MachPicture"), picture}}))
+            << db.LastError().description.toStdString();
+        auto rows = db.Select(QStringLiteral("SELECT Plant.Name, Machine.Name, Machine.MachPicture FROM Plant INNER JOIN "
+                                             "Machine ON Plant.PlantID = Machine.PlantID WHERE Plant.PlantID = ?"),
+                              {plant});
+        ASSERT_TRUE(rows);
+        ASSERT_EQ(rows->Count(), 1);
+        EXPECT_EQ(rows->rows[0][0].toString(), QStringLiteral("Boiler house"));
+        EXPECT_EQ(rows->rows[0][1].toString(), QStringLiteral("Fan"));
+        EXPECT_EQ(rows->rows[0][2].toByteArray(), picture);
+        EXPECT_FALSE(db.Insert(QStringLiteral("Plant"), {{QStringLiteral("PlantID"), plant}, {QStringLiteral("Name"), QStringLiteral("x")}}));
+        EXPECT_EQ(db.LastError().number, DbErrorNumber::DuplicateKey);
+    }
+
+    QString database;
+    QStringList shown;
+    bool lsanDisabled = false;
+};
+
+} // namespace
+
+TEST_F(OdbcTest, LocalServerKindOpensReadsAndWrites)
+{
+    ASSERT_TRUE(OpenRegistration(ServerKind::LocalSqlServer, database, QStringLiteral("elsewhere"))) << shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(CurrentDatabase.Connection->IsSqlite());
+    EXPECT_EQ(CurrentDatabase.Service, QStringLiteral("(Local)"));
+    EXPECT_FALSE(CurrentDatabase.IsReadOnly);
+    WriteAndRead();
+    // The log options of SQL Server are not known to this driver: their failure
+    // is shown and the database stays open.
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QLatin1String("OpenServer Chg. LOG options -ODBC|")));
+    EXPECT_TRUE(CurrentDatabase.Connection->IsOpen());
+    EXPECT_FALSE(shown.join(QString()).contains(QLatin1String("stdlogin")));
+}
+
+TEST_F(OdbcTest, DataSourceKindOpensTheDataSourceNamedInService)
+{
+    ASSERT_TRUE(OpenRegistration(ServerKind::Oracle, QStringLiteral("ORVUSER"), QStringLiteral("OrvantaTest")))
+        << shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(shown.isEmpty());
+    WriteAndRead();
+    // The write probe gave GraphDatabase its row through the driver.
+    EXPECT_EQ(CurrentDatabase.Connection->SelectValue(QStringLiteral("SELECT count(*) FROM GraphDatabase"))->toInt(), 1);
+}
+
+TEST_F(OdbcTest, RefusedConnectionShowsTheDriversErrorWithoutTheLogin)
+{
+    // No driver of that name is registered here.
+    ASSERT_TRUE(CurrentDatabase.SettingsDatabase->Execute(
+        QStringLiteral("UPDATE Server SET Driver = '{SQL Server}' WHERE ServerID = 2")));
+    EXPECT_FALSE(OpenRegistration(ServerKind::NetworkSqlServer, QStringLiteral("db"), QStringLiteral("nowhere")));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QLatin1String("OpenNewConnection-ODBC|"))) << shown[0].toStdString();
+    EXPECT_FALSE(shown[0].contains(QLatin1String("s3cret")));
+    EXPECT_FALSE(CurrentDatabase.IsOpen);
+}
