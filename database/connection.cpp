@@ -11,6 +11,7 @@
 
 namespace {
 QAtomicInt g_connectionCounter;
+QAtomicInt g_defaultBusyTimeoutMs(5000);
 
 QString QuoteIdentifier(const QString &name)
 {
@@ -84,6 +85,16 @@ DbConnection::DbConnection()
 DbConnection::~DbConnection()
 {
     Close();
+}
+
+void DbConnection::SetDefaultBusyTimeout(int milliseconds)
+{
+    g_defaultBusyTimeoutMs.storeRelaxed(milliseconds);
+}
+
+int DbConnection::DefaultBusyTimeout()
+{
+    return g_defaultBusyTimeoutMs.loadRelaxed();
 }
 
 QSqlDatabase DbConnection::Database() const

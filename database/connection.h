@@ -142,8 +142,11 @@ public:
     void ClearError() { m_error = DbError(); }
     void SetError(qint32 number, const QString &description);
 
-    // Milliseconds an SQLite statement waits for a lock held elsewhere.
+    // Milliseconds an SQLite statement waits for a lock held elsewhere
+    // (before OpenSqlite); new connections start with DefaultBusyTimeout().
     void SetBusyTimeout(int milliseconds) { m_busyTimeoutMs = milliseconds; }
+    static void SetDefaultBusyTimeout(int milliseconds);
+    static int DefaultBusyTimeout();
 
     QSqlDatabase Database() const;
 
@@ -163,7 +166,7 @@ private:
     QString m_connectionString;
     bool m_sqlite = false;
     bool m_inTransaction = false;
-    int m_busyTimeoutMs = 5000;
+    int m_busyTimeoutMs = DefaultBusyTimeout();
     qint64 m_lastInsertKey = 0;
     DbError m_error;
     QHash<QString, QHash<QString, QString>> m_columnTypes; // table -> column -> declared type

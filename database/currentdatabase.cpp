@@ -1,5 +1,6 @@
 #include "database/currentdatabase.h"
 
+#include "common/inisettings.h"
 #include "common/messages.h"
 #include "common/programfolder.h"
 #include "common/settingsstore.h"
@@ -140,7 +141,12 @@ void SetDatabaseLoginProvider(std::function<DatabaseLogins()> provider)
 
 DatabaseLogins CurrentDatabaseLogins()
 {
-    return LoginProvider() ? LoginProvider()() : DatabaseLogins();
+    if (LoginProvider())
+        return LoginProvider()();
+    // The installation keeps the standard login and the alternative password
+    // beside the database login, in the program's INI file (mode 0600).
+    return DatabaseLogins{DatabaseLogin(), ReadIni(QStringLiteral("SQL"), QStringLiteral("StandardLogin"), QString()).trimmed(),
+                          ReadIni(QStringLiteral("SQL"), QStringLiteral("AlternativePassword"), QString()).trimmed()};
 }
 
 void SetOpenServerHooks(OpenServerHooks hooks)

@@ -60,7 +60,9 @@ struct DatabaseLogins
     QString StandardLogin;       // local SQL Server (kind 1), the Oracle password (kind 3)
     QString AlternativePassword; // tried once when a network server refuses the login; empty: no retry
 };
-// Installs where the logins come from (start-up points it at the INI settings).
+// Installs where the logins come from. Without a provider: DatabaseLogin()
+// (common/inisettings.h, INI "SQL"/"PSW") and the INI's "SQL" keys
+// "StandardLogin" and "AlternativePassword" (empty when missing).
 void SetDatabaseLoginProvider(std::function<DatabaseLogins()> provider);
 DatabaseLogins CurrentDatabaseLogins();
 

@@ -346,3 +346,20 @@ TEST(ConnectionStrings, EveryKindHasItsFormAndLoginsStayInside)
     EXPECT_TRUE(RegistrationConnectionString(info, {QString(), QStringLiteral("std"), QString()})
                     .contains(QLatin1String("UID=std;PWD=std;")));
 }
+
+TEST_F(CurrentDatabaseTest, DatabaseLockedByAnotherUserOpensNothing)
+{
+    DbConnection::SetDefaultBusyTimeout(50);
+    const QString path = NewDatabase(QStringLiteral("busy.ov3"));
+    const qint32 key = Register(QStringLiteral("Busy"), 4, path);
+    DbConnection other;
+    ASSERT_TRUE(other.OpenSqlite(path));
+    ASSERT_TRUE(other.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+    ASSERT_TRUE(other.Execute(QStringLiteral("UPDATE InfoDB SET Value = 'x' WHERE Contents = 'Create'")));
+    EXPECT_FALSE(Open(key));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, QStringLiteral("OpenNewConnection-SQLite"));
+    EXPECT_TRUE(shown[0].text.contains(QLatin1String("in use"))) << shown[0].text.toStdString();
+    ASSERT_TRUE(other.Execute(QStringLiteral("ROLLBACK")));
+    DbConnection::SetDefaultBusyTimeout(5000);
+}

@@ -150,3 +150,22 @@ TEST(MeasurementSchema, CreationRefusesAnExistingFileOrAMissingFolder)
     EXPECT_FALSE(CreateAccessDatabase(nowhere));
     EXPECT_FALSE(QFile::exists(nowhere));
 }
+
+TEST(MeasurementSchema, OnlyTheFileNameMakesATemplate)
+{
+    // A measurement file in a folder whose name looks like a template's still
+    // gets its version written.
+    const QString folder = TestScratchFolder(QStringLiteral("Old.TP8"));
+    const QString path = folder + QStringLiteral("/in.ov3");
+    ASSERT_TRUE(CreateAccessDatabase(path));
+    UpgradeAccessSchema(path);
+    {
+        DbConnection db;
+        ASSERT_TRUE(db.OpenSqlite(path));
+        ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE InfoDB SET Value = '10'")));
+    }
+    UpgradeAccessSchema(path);
+    DbConnection db;
+    ASSERT_TRUE(db.OpenSqlite(path));
+    EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT Value FROM InfoDB ORDER BY rowid"))->toString(), QStringLiteral("11"));
+}
