@@ -1,0 +1,346 @@
+#pragma once
+
+#include "common/types.h"
+#include "database/measurementrecords.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <vector>
+
+// The state of one spectrum window (frmSpectru), published as one structure so
+// that the drawing routines, the analysis routines, the tool windows and the
+// window itself all read the same fields. The window owns one instance; the
+// drawing and analysis routines take it const and hand back what they compute
+// (geometry, peak lists, defect table), which the window stores.
+//
+// Units: frequencies and shaft speeds in Hz, times in seconds, positions in the
+// scale units of the plot picture (twips, 1/1440 inch, y downwards), colours as
+// 0x00BBGGRR. Each plot kind keeps its own range, cursor, full scale, marks and
+// data, so switching between a spectrum and its time signal needs no reload.
+//
+// Some members are known under a second name in the plotting and analysis code;
+// the names here hold (the other name is noted beside the member):
+//   SpecLBanda (SpectrumLineSpacing), SpectrumSpan (SpectrumMaxFrequency),
+//   Cursor (SpectrumCursor), TimeCursor (TimeSignalCursor), TimeSpan
+//   (TimeLength), TimeRange (TimeSignalRange), TimeUnitText (TimeSignalUnit),
+//   EnvelopeStart/EnvelopeEnd (EnvelopeFStart/EnvelopeFEnd), EnvelopeSpan
+//   (EnvelopeMaxFrequency), SpectrumScaleFixed/TimeScaleFixed/EnvelopeScaleFixed
+//   (FixedScaleSpectrum/FixedScaleTime/FixedScaleEnvelope), BaselineLoaded
+//   (SpectrumBaselineLoaded), BaselineIsPeakList (PeakPairBaseline),
+//   SpectrumIsPeakList (PeakPairSpectrum), SpectrumMarks/TimeMarks/EnvelopeMarks
+//   (SpectrumMarksText/TimeSignalMarksText/EnvelopeMarksText), BandPassText
+//   (EnvelopeFilterText), DetectionTextShown (AverageText), RecordSensitivity
+//   (Sensitivity), HzPerX (HzPerUnit), LabelFontSize (LabelSize), OverallText
+//   (OverallLabel).
+
+// SpectrumPlotKind, held in TypeGrafic.
+namespace SpectrumPlotKind {
+constexpr quint8 Spectrum = 1;
+constexpr quint8 TimeSignal = 2;
+constexpr quint8 Envelope = 3;
+} // namespace SpectrumPlotKind
+
+// MainCursorMode: per-user "Spectrum"/"MainCursorMove" (default "1").
+namespace MainCursorModeKind {
+constexpr int Peak = 0;
+constexpr int Line = 1;
+constexpr int Free = 2;
+} // namespace MainCursorModeKind
+
+// ZoomMode of the plot's mouse handlers.
+namespace ZoomModeKind {
+constexpr quint8 AmplitudeBand = 0;
+constexpr quint8 FrequencyBand = 1;
+constexpr quint8 Rectangle = 2;
+constexpr quint8 None = 99;
+} // namespace ZoomModeKind
+
+// One characteristic frequency of a machine (a row of the defect-frequency table).
+struct DefectFrequencyEntry
+{
+    bool Shown = false;
+    quint8 HarmonicCount = 0;     // harmonics 1 x .. n x Frequency belong to it
+    float Frequency = 0;          // Hz, the first harmonic
+    QString Label;
+    quint8 SidebandCount = 0;     // sidebands on each side of every harmonic
+    float SidebandFrequency = 0;  // Hz, their spacing
+    QString SidebandLabel;
+};
+
+// Indexed from 0; element 0 stays empty, readers walk 1..size()-1.
+using DefectFrequencyTable = std::vector<DefectFrequencyEntry>;
+
+// Where the last drawing put the plot area, and its scales. Written by every
+// drawing of the plot, read by the mouse, cursor and range code.
+struct SpectrumPlotGeometry
+{
+    double ScaleWidth = 0;   // inner size of the picture drawn on, scale units
+    double ScaleHeight = 0;
+    double OuterWidth = 0;   // outer size (borders included), scale units
+    double OuterHeight = 0;
+    float MarginLeft = 0;
+    float MarginRight = 0;
+    float MarginTop = 0;
+    float MarginBottom = 0;
+    qint32 PlotWidth = 0;    // ScaleWidth - MarginLeft - MarginRight, whole units
+    qint32 PlotHeight = 0;   // ScaleHeight - MarginTop - MarginBottom, whole units
+    float HzPerX = 0;        // (end - start of the shown range) / PlotWidth (s on a time signal)
+    float UnitsPerY = 0;     // full scale / PlotHeight (2 x full scale on a time signal)
+    float LabelFontSize = 8.25f;
+    bool Drawn = false;      // a drawing completed; false while the plot picture is hidden
+};
+
+// Overlay elements painted over the kept plot image (cursor lines, labels,
+// shapes, marker lines). Positions in plot scale units; colours 0x00BBGGRR.
+struct OverlayLine
+{
+    bool Visible = false;
+    double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+    quint32 Color = 0x0000FF;
+    int BorderWidth = 1;
+};
+
+struct OverlayShape
+{
+    bool Visible = false;
+    double Left = 0, Top = 0, Width = 0, Height = 0;
+    quint32 BorderColor = 0x0000FF;
+    int BorderWidth = 1;
+};
+
+struct OverlayLabel
+{
+    bool Visible = false;
+    double Left = 0, Top = 0, Width = 0, Height = 0;
+    QString Caption;           // lines separated by CR LF
+    quint32 ForeColor = 0x000000;
+    quint32 BackColor = 0xE1FFFF;
+    bool Opaque = true;
+    bool Border = true;        // single black border
+    double FontSize = 8.25;
+    QString Tag;
+};
+
+// The cursor and marker overlays of one window.
+struct SpectrumOverlays
+{
+    // Main cursor and its baseline twin.
+    OverlayLine LineCursor;      // vertical line (or the target's vertical arm)
+    OverlayLine LineCursorO;     // horizontal arm
+    OverlayLine LineLinkCursor;  // leader from the cursor to the label
+    OverlayShape shpCursor;
+    OverlayLabel lblCursor;
+    OverlayLine LineCursorB;
+    OverlayLine LineCursorOB;
+    OverlayShape shpCursorB;
+    OverlayLabel lblCursorB;
+    // Harmonic lines and labels, elements 1..ShaftSpeedHarmonicCount (0 unused),
+    // and the sideband lines of the last placement, elements 1..n (0 unused).
+    std::vector<OverlayLine> LineHar;
+    std::vector<OverlayLabel> lblHar;
+    std::vector<OverlayLine> LineSide;
+    // Interpolated-peak mark.
+    OverlayLine LineEst1;
+    OverlayLine LineEst2;
+    OverlayLabel lblEst;
+    // Zoom outline and the pending mark's rubber band.
+    OverlayShape Shape1;
+    OverlayLine LineTS[3];
+    OverlayLabel lblCursorTS;
+    // Range-handle guide and value label.
+    OverlayLine lineSplitter;
+    OverlayLabel lblSplitter;
+    // Shaft-speed handle line and label.
+    OverlayLine LineShaftSpeed;
+    OverlayLabel lblCurShaftSpeed;
+};
+
+// Program-wide display values of the spectrum windows that no other header holds.
+// Sidebands drawn on each side of the cursor and of each harmonic, 0..10,
+// per-user "Spectrum"/"NoSidebands" (default "2"). Also called SidebandCount.
+inline int SpectrumSidebandCount = 2;
+
+struct SpectrumWindowState
+{
+    // --- record identity and header -------------------------------------
+    qint32 SpectruID = 0;        // Data row of kinds 1 and 2; 0 none
+    qint32 EnvelopeID = 0;       // EnvelopeData row of kind 3; 0 none
+    quint8 TypeGrafic = SpectrumPlotKind::Spectrum;
+    double DateStorage = 0;      // MeasDate, day serial
+    QString PlantName, MachineName, PointName, DirectionName;
+    qint32 PlantID = 0;
+    qint32 MachID = -1;
+    qint32 PointID = -1;
+    qint32 DirectionID = -1;
+    float BC = 0;                // bearing condition, g
+    float RMS = 0;               // overall value in the shown unit and detector
+    float TotalRMSD = 0, TotalRMSV = 0, TotalRMSA = 0;
+    float TotalPeakD = 0, TotalPeakV = 0, TotalPeakA = 0;
+    float RecordSensitivity = 0; // mV per user unit
+    QString UserUnitName;        // the record's Unit text
+    float OverallW = 0, OverallD = 0, OverallWg = 0, OverallDg = 0;
+    float NarrowAl1 = 0, NarrowAl2 = 0;
+    qint32 ShaftSpeedSource = 0;
+    PointKinematics Kinematics;
+    DefectFrequencyTable DefectTable;
+    qint32 CommentDataID = 0;
+    qint32 EnvelopeCommentDataID = 0;
+    QString SpectrumComment;
+    QString EnvelopeComment;
+    bool CommentChanged = false;
+
+    // --- units, detector and amplitude scale ----------------------------
+    qint32 AlarmUnit = 0;        // AlarmUnitKind shown; 0 before the first load
+    quint8 TipAverage = 0;       // DetectionCode shown
+    qint32 TipUnit = 0;          // UnitCode shown
+    QString Unit;                // unit text shown ("mm/s", "gEN", "dB" ...)
+    QString DetectionTextShown;
+    bool IsMetric = true;
+    quint8 EnvelopeUnit = 0;     // 1 dB, 0 gEN
+    // The envelope unit text of this window ("gE" until an envelope is loaded,
+    // then "dB" or "gEN"); each window keeps its own.
+    QString EnvelopeUnitText = QStringLiteral("gE");
+    float SpectruRange = 1.0f;
+    float TimeRange = 1.0f;
+    float EnvelopeRange = 0;
+    bool SpectrumScaleFixed = false;
+    bool TimeScaleFixed = false;
+    bool EnvelopeScaleFixed = false;
+    // Peak lists, 1-based (element 0 unused), the 30 largest first.
+    std::vector<float> PeakFrequencies, PeakAmplitudes;
+    std::vector<float> EnvelopePeakFrequencies, EnvelopePeakAmplitudes;
+
+    // --- kind 1, spectrum -------------------------------------------------
+    float SpecLBanda = 2.5f;     // line spacing
+    qint32 SpectrumLineCount = 0;
+    SpectrumLineArray SpectrumLines; // element k (1..) at k x SpecLBanda; stored unit
+    float SpectrumSpan = 0;
+    float FStart = 0;
+    float FEnd = 80000;
+    float Cursor = -1;           // spectrum cursor; -1 not placed
+    qint32 HighestLineIndex = 0;
+    bool SpectrumIsPeakList = false;
+    bool ShowBaseline = false;
+    bool BaselineLoaded = false;
+    float BaselineLineSpacing = 0;
+    qint32 BaselineLineCount = 0;
+    SpectrumLineArray BaselineLines;
+    float BaselineSpan = 0;
+    bool BaselineIsPeakList = false;
+    QString SpectrumMarks;       // UserMarkList
+    float SpectrumMarkStart = -1, SpectrumMarkEnd = -1;
+    float SpectrumMarkPointer = 0;
+    qint16 SelectedMarkIndex = 0;
+
+    // --- kind 2, time signal ----------------------------------------------
+    qint32 TimeSignalID = 0;
+    quint8 TimeUnitCode = 0;
+    QString TimeUnitText;
+    qint32 TimeSampleCount = 0;
+    std::vector<float> TimeSamples; // sample i at i x TimeStep
+    float TimeMaxAbs = 0;
+    float StoredTimeSpan = 0;    // -1 not stored
+    float TimeSpan = 0;
+    float TimeStep = 0;
+    float TimeStart = 0;
+    float TimeEnd = 80000;
+    float TimeCursor = -1;
+    QString TimeMarks;
+    float TimeMarkStart = -1, TimeMarkEnd = -1;
+    float TimeMarkPointer = 0;
+
+    // --- kind 3, envelope spectrum ------------------------------------------
+    float EnvelopeLineSpacing = 0;
+    qint32 EnvelopeLineCount = 0;
+    SpectrumLineArray EnvelopeLines; // element i at i x EnvelopeLineSpacing; dB when EnvelopeUnit is 1
+    float EnvelopeSpan = 0;
+    float EnvelopeStart = 0;
+    float EnvelopeEnd = 80000;
+    float EnvelopeCursor = -1;
+    float EnvelopePeakValue = 0, EnvelopePeakFrequency = 0;
+    float EnvelopeOverall = 0;
+    qint16 BandPassCode = 0;
+    qint16 EnvelopeAverageCode = 0;
+    QString BandPassText;
+    bool ShowEnvelopeBaseline = false;
+    bool EnvelopeBaselineLoaded = false;
+    float EnvelopeBaselineLineSpacing = 0;
+    qint32 EnvelopeBaselineLineCount = 0;
+    SpectrumLineArray EnvelopeBaselineLines;
+    float EnvelopeBaselineSpan = 0;
+    QString EnvelopeMarks;
+    float EnvelopeMarkStart = -1, EnvelopeMarkEnd = -1;
+    float EnvelopeMarkPointer = 0;
+
+    // --- shaft speeds (Hz) ----------------------------------------------------
+    float CursorShaftSpeed = 0;
+    float FindBestShaftSpeed = 0;  // the calculated speed
+    float MeasuredShaftSpeed = 0;
+    float DatabaseShaftSpeed = 0;
+    float RealShaftSpeed = 0;
+    float SavedShaftSpeed = 0;
+    float EnvelopeSavedShaftSpeed = 0;
+
+    // --- bearing selection ------------------------------------------------------
+    quint8 SelectedBearing = 0;
+    bool BearInner = false;
+    QString BearProducer, BearType;
+    double BPFO = 0, BPFI = 0, FTF = 0, BSF = 0;
+    QString DefectCursorType = QString(256, QLatin1Char('0'));
+
+    // --- display options ----------------------------------------------------------
+    quint32 ColorSpectruLine = 0x0000FF;
+    quint32 ColorBaseLine = 0x404040;
+    quint32 ColorSpectruBack = 0xFFFFFF;
+    quint32 ColorAxisBack = 0xF0F0F0;
+    quint32 ColorHarmonics = 0x00C000;
+    quint32 ColorSidebands = 0x00C0C0;
+    quint32 ColorAxisFont = 0x000000;
+    quint32 ColorBearing = 0xFF0000;
+    quint32 ColorOverall = 0xC00000;
+    quint32 ColorCursor = 0xC000C0;
+    quint32 ColorGrid = 0x808080;
+    qint32 SpectruDrawWidth = 1;
+    bool ShowGrid = true;
+    bool IsQuickView = false;
+    bool IsTrendSpectrum = false;
+    qint32 NrOrder = 0;
+    bool ShowENSpectrum = false;
+    bool BandVisible = false;
+    QString BandName;
+    float BandFreq = 0, BandGap = 0, AlarmW = 0, AlarmD = 0;
+    QString StringUnitBand;
+    QString HexString;
+    QString OverallText, BestShaftSpeedText, StorageDateText;
+    QString OrdinalStText, OrdinalNdText, OrdinalRdText;
+    QString SpeedCursorText;
+
+    // --- drawing geometry and overlays ------------------------------------------------
+    SpectrumPlotGeometry Geometry;
+    float BaselineOffsetX = 700;
+    float BaselineOffsetY = 700;
+    SpectrumOverlays Overlays;
+
+    // --- interaction state --------------------------------------------------------
+    quint8 ZoomMode = ZoomModeKind::None;
+    bool ZoomDragging = false;
+    float DragStartX = 0, DragStartY = 0;
+    float MouseDownX = 0;
+    float Y = 0;                 // height of the last press; travels with the cursor
+    bool MouseButtonDown = false;
+    bool CtrlKeyDown = false;
+    qint16 LastShift = 0;
+    bool ExportStop = false;
+    bool CommentHasFocus = false;
+    bool IsZoom = false;         // fine speed adjustment
+    float SavedRangeStart = 0, SavedRangeEnd = 0;
+    float FineRangeStart = 0, FineRangeEnd = 0;
+    bool SpeedStepStop = false;
+    bool SpeedHandleDrag = false;
+    float OffsetDragX = 0, OffsetDragY = 0;
+    bool RangeDragActive = false;
+    float HandleDragStartX = 0, HandleDragStartY = 0;
+    float PendingStart = 0, PendingEnd = 0, PendingRange = 0;
+    bool ToggledWindowState = false;
+};
