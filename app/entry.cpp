@@ -78,13 +78,18 @@ bool Main(const EntryHooks &hooks)
     // table and the rest) are copied in when missing.
     if (!SeedProgramFolder())
         qWarning("Orvanta: some default files could not be copied into %s", qPrintable(ProgramFolder()));
+    // A program update brings new messages; the user's own translations stay.
+    MergeShippedMessages();
 
     const QString ini = ProgramIniFile();
     if (!QFileInfo::exists(ini)) {
         if (!WriteDefaultIni(ini)) {
-            QMessageBox::critical(nullptr, ProgramTitle(),
-                                  QStringLiteral("The settings file %1 cannot be written.\n\nOrvanta cannot start.")
-                                      .arg(ini));
+            const QString text =
+                QStringLiteral("The settings file %1 cannot be written.\n\nOrvanta cannot start.").arg(ini);
+            if (hooks.fatalMessage)
+                hooks.fatalMessage(text);
+            else
+                QMessageBox::critical(nullptr, ProgramTitle(), text);
             return false;
         }
         frmSelectLanguage language;

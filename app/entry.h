@@ -2,6 +2,8 @@
 
 #include "common/messages.h"
 
+#include <QString>
+
 #include <functional>
 
 class QMainWindow;
@@ -15,6 +17,8 @@ struct EntryHooks
     std::function<void(frmSelectLanguage &)> askLanguage;
     TranslationPromptHook translationPrompt;
     MessageWarningHook messageWarning;
+    // Why the program cannot start (default: an error box).
+    std::function<void(const QString &)> fatalMessage;
 };
 
 // The program entry. At every start: writes per-user "General"/"ServicePack",

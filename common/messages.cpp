@@ -161,6 +161,45 @@ int ShippedMessageCount()
     return rows;
 }
 
+int MergeShippedMessages()
+{
+    const QString shipped = FindFileIgnoringCase(DefaultsFolder() + QLatin1Char('/') + MessageTableFileName());
+    const QString own = FindFileIgnoringCase(ProgramFile(MessageTableFileName()));
+    if (!QFileInfo(shipped).isFile() || QFileInfo(shipped).canonicalFilePath() == QFileInfo(own).canonicalFilePath())
+        return -1;
+    const QString connection = uniqueConnectionName("merge_messages");
+    int added = -1;
+    if (openExisting(connection, own, false)) {
+        QSqlDatabase db = QSqlDatabase::database(connection, false);
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("ATTACH DATABASE ? AS shipped"));
+        q.addBindValue(shipped);
+        if (q.exec()) {
+            const int before = countRows(connection);
+            if (before >= 0 && db.transaction()) {
+                const bool ok =
+                    q.exec(QStringLiteral(
+                        "INSERT INTO main.Translate (Nrcrt, Lang1, Lang2, Lang3, Lang4, Lang5, Lang6, FormNameID) "
+                        "SELECT s.Nrcrt, s.Lang1, s.Lang2, s.Lang3, s.Lang4, s.Lang5, s.Lang6, s.FormNameID "
+                        "FROM shipped.Translate s WHERE NOT EXISTS "
+                        "(SELECT 1 FROM main.Translate t WHERE t.Nrcrt = s.Nrcrt) ORDER BY s.rowid"))
+                    && q.exec(QStringLiteral("INSERT INTO main.FormTable (FormID, Description) "
+                                             "SELECT s.FormID, s.Description FROM shipped.FormTable s WHERE NOT EXISTS "
+                                             "(SELECT 1 FROM main.FormTable t WHERE t.FormID = s.FormID)"));
+                if (ok && db.commit()) {
+                    added = countRows(connection) - before;
+                } else {
+                    db.rollback();
+                }
+            }
+            q.finish();
+            q.exec(QStringLiteral("DETACH DATABASE shipped"));
+        }
+    }
+    closeConnection(connection);
+    return added;
+}
+
 void ReleaseMessageTable()
 {
     MessageState &s = state();

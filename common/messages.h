@@ -73,6 +73,14 @@ bool MessageTableIsOpen();
 // folder's MessageOrv.mdb), or -1 when that file cannot be read.
 int ShippedMessageCount();
 
+// Adds to the program folder's table the messages of the shipped table whose
+// numbers it lacks (and the FormTable rows it lacks), so that a program
+// update brings its new messages into the user's copy; rows already there,
+// with the user's translations, are never changed. Returns the number of
+// messages added, or -1 when either table cannot be used (then nothing is
+// changed). Call before LoadMessageTable.
+int MergeShippedMessages();
+
 // The two warnings about the row count, fixed English.
 QString MessageTableOlderWarning();
 QString MessageTableNewerWarning();

@@ -438,3 +438,37 @@ TEST(MessageScan, TheFirstTextOfANumberIsKept)
     ASSERT_EQ(conflicts.size(), 1);
     EXPECT_TRUE(conflicts[0].contains(QStringLiteral("b.cpp:1")));
 }
+
+TEST(MessageTable, AProgramUpdateBringsItsNewMessagesIntoTheUsersTable)
+{
+    // The user's copy: an older table with a translation of its own.
+    std::vector<MessageRow> rows{row(1, QStringLiteral("English"), QStringLiteral("Deutsch")),
+                                 row(5, QStringLiteral("RPM"), QStringLiteral("U/min")),
+                                 row(99999, QStringLiteral("Only in the user's table"))};
+    writeTable(rows);
+    const int shipped = ShippedMessageCount();
+    ASSERT_GT(shipped, 3);
+    EXPECT_EQ(MergeShippedMessages(), shipped - 2);
+    EXPECT_EQ(MergeShippedMessages(), 0); // nothing more to add
+    EXPECT_EQ(storedText(5, 2).toString(), QStringLiteral("U/min"));
+    EXPECT_EQ(storedText(1, 2).toString(), QStringLiteral("Deutsch"));
+    EXPECT_EQ(storedText(138, 1).toString(), QStringLiteral("NewPlant"));
+
+    Warnings warnings;
+    warnings.install();
+    setIni("2", "0");
+    LoadMessageTable();
+    EXPECT_EQ(warnings.texts, QStringList{MessageTableNewerWarning()}); // the user's extra row
+    EXPECT_EQ(text("RPM", 5), QStringLiteral("U/min"));
+    EXPECT_EQ(text("x", 138), QStringLiteral("NewPlant"));
+
+    // A damaged copy is left as it is.
+    ReleaseMessageTable();
+    QFile file(ProgramFile(MessageTableFileName()));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("damaged");
+    file.close();
+    EXPECT_EQ(MergeShippedMessages(), -1);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("damaged"));
+}

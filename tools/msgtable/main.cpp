@@ -96,7 +96,9 @@ int main(int argc, char **argv)
     std::sort(messages.begin(), messages.end(),
               [](const MessageRow &a, const MessageRow &b) { return a.Nrcrt < b.Nrcrt; });
 
-    const QString fresh = table + QStringLiteral(".new");
+    // Hidden, so that a file left by an interrupted build is never installed as a default.
+    const QFileInfo tableInfo(table);
+    const QString fresh = tableInfo.absolutePath() + QStringLiteral("/.") + tableInfo.fileName() + QStringLiteral(".new");
     if (!WriteMessageTableFile(fresh, messages, forms)) {
         std::fprintf(stderr, "orv_msgtable: cannot write %s\n", qPrintable(fresh));
         return 1;
