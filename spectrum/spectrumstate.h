@@ -56,6 +56,11 @@ constexpr quint8 Rectangle = 2;
 constexpr quint8 None = 99;
 } // namespace ZoomModeKind
 
+// NOTE for the analysis code: database/measurementrecords.h already defines
+// PointKinematics (what ReadSpectrumHeader fills into Kinematics below); a
+// second struct of that name cannot live beside it in one program. The defect
+// table types are kept here until spectrum/defecttable.h can be included
+// without that clash; then these two move there and this header includes it.
 // One characteristic frequency of a machine (a row of the defect-frequency table).
 struct DefectFrequencyEntry
 {
