@@ -1,7 +1,8 @@
 #include "common/formats.h"
 
 #include <cmath>
-#include <string>
+#include <cstdio>
+#include <cstdlib>
 
 QString FormatNumber(double value, int decimals, bool thousands)
 {
@@ -16,53 +17,56 @@ QString FormatNumber(double value, int decimals, bool thousands)
     const bool negative = value < 0;
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
-    std::string s(buf);
-    const auto ePos = s.find('e');
-    std::string digits = "0" + s.substr(0, 1) + s.substr(2, ePos - 2); // leading 0 takes a carry
-    int exponent = std::stoi(s.substr(ePos + 1)) + 1; // place of digits[0] is 10^exponent
+    // buf is "d.dddddddddddddde+XX": 15 digits and the exponent of the first.
+    char digits[20];
+    int count = 0;
+    digits[count++] = '0'; // takes a carry
+    const char *p = buf;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9' && count < 19)
+            digits[count++] = *p;
+    int exponent = (*p == 'e' ? std::atoi(p + 1) : 0) + 1; // place of digits[0] is 10^exponent
 
     const int keep = exponent + decimals + 1; // digits with place >= 10^-decimals
     if (keep <= 0) {
-        digits = "0";
+        count = 1;
+        digits[0] = '0';
         exponent = 0;
-    } else if (keep < int(digits.size())) {
+    } else if (keep < count) {
         const bool up = digits[keep] >= '5';
-        digits.resize(keep);
-        if (up) {
-            int k = keep - 1;
-            while (k >= 0 && digits[k] == '9') {
+        count = keep;
+        for (int k = keep - 1; up && k >= 0; --k) {
+            if (digits[k] == '9') {
                 digits[k] = '0';
-                --k;
+                continue;
             }
-            if (k >= 0)
-                ++digits[k];
+            ++digits[k];
+            break;
         }
     }
-    // Whole part: digits with place >= 10^0.
-    std::string whole, fraction;
-    for (int place = std::max(exponent, 0); place >= -decimals; --place) {
+    auto digitAt = [&](int place) {
         const int idx = exponent - place;
-        const char c = (idx >= 0 && idx < int(digits.size())) ? digits[idx] : '0';
-        (place >= 0 ? whole : fraction) += c;
-    }
-    const auto nz = whole.find_first_not_of('0');
-    whole = nz == std::string::npos ? "0" : whole.substr(nz);
-    if (thousands && whole.size() > 3) {
-        std::string grouped;
-        const int n = int(whole.size());
-        for (int i = 0; i < n; ++i) {
-            if (i > 0 && (n - i) % 3 == 0)
-                grouped += ',';
-            grouped += whole[i];
-        }
-        whole = grouped;
-    }
-    const bool zero = whole == "0" && fraction.find_first_not_of('0') == std::string::npos;
-    std::string out = (negative && !zero) ? "-" : "";
+        return (idx >= 0 && idx < count) ? digits[idx] : '0';
+    };
+    QString whole;
+    for (int place = std::max(exponent, 0); place >= 0; --place)
+        whole += QLatin1Char(digitAt(place));
+    QString fraction;
+    for (int place = -1; place >= -decimals; --place)
+        fraction += QLatin1Char(digitAt(place));
+    while (whole.size() > 1 && whole.at(0) == QLatin1Char('0'))
+        whole.remove(0, 1);
+    if (thousands)
+        for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
+            whole.insert(at, QLatin1Char(','));
+    bool zero = whole == QStringLiteral("0");
+    for (QChar c : fraction)
+        zero = zero && c == QLatin1Char('0');
+    QString out = (negative && !zero) ? QStringLiteral("-") : QString();
     out += whole;
     if (decimals > 0)
-        out += "." + fraction;
-    return QString::fromLatin1(out.c_str());
+        out += QLatin1Char('.') + fraction;
+    return out;
 }
 
 namespace {
