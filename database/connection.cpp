@@ -99,7 +99,7 @@ int DbConnection::DefaultBusyTimeout()
 
 QSqlDatabase DbConnection::Database() const
 {
-    if (!QSqlDatabase::contains(m_name))
+    if (!m_registered || !QSqlDatabase::contains(m_name))
         return {};
     return QSqlDatabase::database(m_name, false);
 }
@@ -151,6 +151,7 @@ bool DbConnection::OpenSqlite(const QString &filePath, DbOpenMode mode)
     }
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    m_registered = true;
     QStringList options{QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_busyTimeoutMs)};
     if (mode == DbOpenMode::CreateNew) {
         db.setDatabaseName(filePath);
@@ -209,6 +210,7 @@ bool DbConnection::OpenOdbc(const QString &odbcConnectionString)
     ClearError();
     m_sqlite = false;
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
+    m_registered = true;
     if (!db.isValid()) {
         SetError(DbErrorNumber::Unspecified, QStringLiteral("The ODBC database driver is not available."));
         Close();
@@ -239,6 +241,9 @@ void DbConnection::Close()
 {
     m_inTransaction = false;
     m_columnTypes.clear();
+    if (!m_registered)
+        return;
+    m_registered = false;
     if (QSqlDatabase::contains(m_name)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_name, false);
@@ -251,7 +256,7 @@ void DbConnection::Close()
 
 bool DbConnection::IsOpen() const
 {
-    return QSqlDatabase::contains(m_name) && Database().isOpen();
+    return m_registered && Database().isOpen();
 }
 
 bool DbConnection::Execute(const QString &sql, const QVariantList &values, qint64 *rowsAffected)
@@ -332,7 +337,7 @@ std::optional<QVariant> DbConnection::SelectValue(const QString &sql, const QVar
     return rows->rows.first().first();
 }
 
-QString DbConnection::ColumnType(const QString &table, const QString &column)
+QString DbConnection::DeclaredType(const QString &table, const QString &column)
 {
     if (!m_sqlite)
         return {};
@@ -354,7 +359,7 @@ QVariant DbConnection::ConvertForColumn(const QString &table, const QString &col
 {
     if (value.isNull() || !value.isValid())
         return value;
-    const QString type = ColumnType(table, column);
+    const QString type = DeclaredType(table, column);
     if (type == QLatin1String("FLOAT")) {
         bool ok = false;
         const double d = value.toDouble(&ok);

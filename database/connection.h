@@ -158,13 +158,14 @@ public:
 private:
     bool ApplySqliteSettings();
     void TakeError(const class QSqlError &error);
-    QString ColumnType(const QString &table, const QString &column);
+    QString DeclaredType(const QString &table, const QString &column);
     QVariant ConvertForColumn(const QString &table, const QString &column, const QVariant &value);
 
     QString m_name;
     QString m_filePath;
     QString m_connectionString;
     bool m_sqlite = false;
+    bool m_registered = false; // a QSqlDatabase of this name was added
     bool m_inTransaction = false;
     int m_busyTimeoutMs = DefaultBusyTimeout();
     qint64 m_lastInsertKey = 0;

@@ -191,8 +191,8 @@ bool OpenSettingsDatabase()
 
 void CloseCurrentDatabase()
 {
-    CurrentDatabase.Connection.reset();
-    CurrentDatabase.SettingsDatabase.reset();
+    CurrentDatabase.Connection = std::make_unique<DbConnection>();
+    CurrentDatabase.SettingsDatabase = std::make_unique<DbConnection>();
     CurrentDatabase.IsOpen = false;
 }
 

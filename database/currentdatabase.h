@@ -25,7 +25,7 @@
 
 struct CurrentDatabaseRecord
 {
-    std::unique_ptr<DbConnection> SettingsDatabase; // the open connection registry
+    std::unique_ptr<DbConnection> SettingsDatabase = std::make_unique<DbConnection>(); // the connection registry
     qint32 RegisterID = 0;
     QString OrvantaName;      // display name of the registration
     QString Name;             // database on the server, Oracle user, or file path
@@ -33,7 +33,8 @@ struct CurrentDatabaseRecord
     QString Service;          // server or data source; " " when none; "(Local)" for kind 1
     QString ServerName;       // `Server.ServerName` of the kind
     bool IsReadOnly = false;  // the write probe failed
-    std::unique_ptr<DbConnection> Connection; // the one connection to the database
+    // The one connection to the database; never null (closed while no database is open).
+    std::unique_ptr<DbConnection> Connection = std::make_unique<DbConnection>();
     bool IsOpen = false;      // result of the last OpenServer of start-up or a switch
 };
 
@@ -81,7 +82,8 @@ void SetOpenServerHooks(OpenServerHooks hooks);
 // Opens ProgramFile("Orvanta.dat") into CurrentDatabase.SettingsDatabase.
 bool OpenSettingsDatabase();
 
-// Closes the current database's connection and the connection registry.
+// Closes the current database's connection and the connection registry
+// (both stay valid, closed objects). Also runs when the application object ends.
 void CloseCurrentDatabase();
 
 // (Re)opens the current database: closes the other windows when asked,
