@@ -1,0 +1,81 @@
+#include "database/hierarchypicture.h"
+
+#include "database/connection.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+
+namespace {
+constexpr double kTwipsPerInch = 1440.0;
+constexpr double kLargestArea = 12000.0 * 10000.0; // twips x twips
+constexpr double kScaledWidth = 8640.0;            // twips
+
+double DotsPerInch(int dotsPerMeter)
+{
+    return dotsPerMeter > 0 ? dotsPerMeter * 0.0254 : 96.0;
+}
+} // namespace
+
+QImage LoadPictureFromField(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    QImage image;
+    if (!image.loadFromData(bytes) || image.isNull())
+        return {};
+    const double dpiX = DotsPerInch(image.dotsPerMeterX());
+    const double dpiY = DotsPerInch(image.dotsPerMeterY());
+    const double widthTwips = image.width() * kTwipsPerInch / dpiX;
+    const double heightTwips = image.height() * kTwipsPerInch / dpiY;
+    if (widthTwips * heightTwips <= kLargestArea)
+        return image;
+    const int width = std::max(1, static_cast<int>(std::lround(kScaledWidth * dpiX / kTwipsPerInch)));
+    return image.scaledToWidth(width, Qt::SmoothTransformation);
+}
+
+QImage ReadMachinePicture(DbConnection &connection, qint32 machineKey, qint32 &size)
+{
+    if (machineKey == 0)
+        return {};
+    auto rows = connection.Select(QStringLiteral("SELECT MachPicture FROM Machine WHERE MachineID = ?"), {machineKey});
+    if (!rows)
+        return {};
+    if (rows->IsEmpty()) {
+        size = 0;
+        return {};
+    }
+    const QVariant value = rows->rows.at(0).value(0);
+    const QByteArray bytes = value.isNull() ? QByteArray() : value.toByteArray();
+    size = static_cast<qint32>(bytes.size());
+    return LoadPictureFromField(bytes);
+}
+
+qint32 SaveMachinePicture(DbConnection &connection, qint32 machineKey, const QString &path)
+{
+    QByteArray bytes;
+    if (!path.isEmpty()) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            connection.SetError(DbErrorNumber::FileNotFound,
+                                QStringLiteral("The picture file %1 cannot be read.").arg(path));
+            return -1;
+        }
+        bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            connection.SetError(DbErrorNumber::FileNotFound,
+                                QStringLiteral("The picture file %1 cannot be read.").arg(path));
+            return -1;
+        }
+    }
+    // An empty QByteArray binds as an empty blob, a null one as Null: a
+    // cleared picture holds no bytes.
+    const QVariant value = bytes.isEmpty() ? QVariant(QByteArray("", 0)) : QVariant(bytes);
+    qint64 changed = 0;
+    if (!connection.Update(QStringLiteral("Machine"), {{QStringLiteral("MachPicture"), value}},
+                           QStringLiteral("MachineID = ?"), {machineKey}, &changed))
+        return -1;
+    if (changed != 1)
+        return -1;
+    return static_cast<qint32>(bytes.size());
+}

@@ -1,0 +1,585 @@
+#include "database/hierarchyrecords.h"
+
+#include "database/connection.h"
+#include "database/hierarchytransaction.h"
+#include "database/sqldialect.h"
+
+#include <cmath>
+
+namespace {
+
+QString Num(int n)
+{
+    return QString::number(n);
+}
+
+// Reads one row as a name -> value lookup; std::nullopt on failure, an empty
+// DbRows when there is no row.
+std::optional<DbRows> OneRow(DbConnection &connection, const QString &sql, qint32 key)
+{
+    return connection.Select(sql, {key});
+}
+
+void SetMissing(DbConnection &connection, const QString &column)
+{
+    connection.SetError(DbErrorNumber::RequiredValue, QStringLiteral("The column %1 holds no value.").arg(column));
+}
+
+// ------------------------------------------------------------ machine
+
+bool FillKinematics(DbConnection &connection, const DbRows &rows, MachineKinematicsRecord &r)
+{
+    auto text = [&](const QString &column, QString &out) {
+        const QVariant v = rows.Value(0, column);
+        if (v.isNull()) {
+            SetMissing(connection, column);
+            return false;
+        }
+        out = v.toString();
+        return true;
+    };
+    auto number = [&](const QString &column, auto &out) {
+        const QVariant v = rows.Value(0, column);
+        if (v.isNull()) {
+            SetMissing(connection, column);
+            return false;
+        }
+        using T = std::remove_reference_t<decltype(out)>;
+        if constexpr (std::is_floating_point_v<T>)
+            out = static_cast<T>(v.toDouble());
+        else
+            out = static_cast<T>(std::nearbyint(v.toDouble()));
+        return true;
+    };
+    if (!text(QStringLiteral("Name"), r.Name) || !number(QStringLiteral("ValueRPM"), r.ValueRPM)
+        || !number(QStringLiteral("MachSpeedRef"), r.MachSpeedRef) || !text(QStringLiteral("LblRPM"), r.LblRPM)
+        || !number(QStringLiteral("ValueRPMs"), r.ValueRPMs) || !text(QStringLiteral("LblRPMs"), r.LblRPMs)
+        || !number(QStringLiteral("ValueLF"), r.ValueLF) || !text(QStringLiteral("LblLF"), r.LblLF)
+        || !number(QStringLiteral("NosOfPole"), r.NosOfPole) || !text(QStringLiteral("LblPPFreq"), r.LblPPFreq)
+        || !number(QStringLiteral("NosOfBars"), r.NosOfBars) || !text(QStringLiteral("LblRBPFreq"), r.LblRBPFreq)
+        || !number(QStringLiteral("BeltInCoef"), r.BeltInCoef) || !number(QStringLiteral("DriverDia"), r.DriverDia)
+        || !number(QStringLiteral("BeltLen"), r.BeltLen)
+        || !text(QStringLiteral("LblDriverDefFreq"), r.LblDriverDefFreq))
+        return false;
+    for (int n = 0; n < 5; ++n) {
+        if (!number(QStringLiteral("RefSpeedMult") + Num(n + 1), r.RefSpeedMult[n])
+            || !number(QStringLiteral("MultCoef") + Num(n + 1), r.MultCoef[n]))
+            return false;
+        const QVariant label = rows.Value(0, QStringLiteral("LblMult") + Num(n + 1));
+        r.LblMult[n] = label.isNull() ? QStringLiteral(" ") : label.toString();
+    }
+    return true;
+}
+
+// ------------------------------------------------------------ direction settings
+
+bool RowExists(DbConnection &connection, const QString &table, const QString &keyColumn, qint32 key)
+{
+    auto v = connection.SelectValue(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(table, keyColumn), {key});
+    return v && v->toLongLong() > 0;
+}
+
+bool TriaxialMember(const DbRows &rows, qsizetype i, qint32 pointId, int place)
+{
+    const QVariant p = rows.Value(i, QStringLiteral("PointID"));
+    const QVariant t = rows.Value(i, QStringLiteral("Triaxial"));
+    const QVariant n = rows.Value(i, QStringLiteral("TriaxialNo"));
+    return !p.isNull() && p.toLongLong() == pointId && !t.isNull() && t.toInt() != 0
+        && (n.isNull() ? 0 : n.toInt()) == place;
+}
+
+} // namespace
+
+bool ReadMachineKinematics(DbConnection &connection, qint32 machineKey, MachineKinematicsRecord &record)
+{
+    auto rows = OneRow(connection, QStringLiteral("SELECT * FROM Machine WHERE MachineID = ?"), machineKey);
+    if (!rows || rows->IsEmpty())
+        return false;
+    MachineKinematicsRecord read = record;
+    if (!FillKinematics(connection, *rows, read))
+        return false;
+    record = read;
+    return true;
+}
+
+bool ReadMachineKinematics(DbConnection &connection, qint32 machineKey, MachineSpeedRecord &record)
+{
+    MachineKinematicsRecord full;
+    static_cast<MachineSpeedRecord &>(full) = record;
+    if (!ReadMachineKinematics(connection, machineKey, full))
+        return false;
+    record = full;
+    return true;
+}
+
+bool SaveMachineKinematics(DbConnection &connection, qint32 machineKey, const MachineKinematicsRecord &r)
+{
+    if (!RowExists(connection, QStringLiteral("Machine"), QStringLiteral("MachineID"), machineKey))
+        return false;
+    DbValues v{{QStringLiteral("Name"), r.Name},
+               {QStringLiteral("MachSpeedRef"), static_cast<qint32>(std::nearbyint(r.MachSpeedRef))},
+               {QStringLiteral("ValueRPM"), r.ValueRPM},
+               {QStringLiteral("LblRPM"), r.LblRPM},
+               {QStringLiteral("ValueRPMs"), r.ValueRPMs},
+               {QStringLiteral("LblRPMs"), r.LblRPMs},
+               {QStringLiteral("ValueLF"), r.ValueLF},
+               {QStringLiteral("LblLF"), r.LblLF},
+               {QStringLiteral("NosOfPole"), static_cast<qint32>(std::nearbyint(r.NosOfPole))},
+               {QStringLiteral("LblPPFreq"), r.LblPPFreq},
+               {QStringLiteral("NosOfBars"), static_cast<qint32>(std::nearbyint(r.NosOfBars))},
+               {QStringLiteral("LblRBPFreq"), r.LblRBPFreq},
+               {QStringLiteral("BeltInCoef"), r.BeltInCoef},
+               {QStringLiteral("DriverDia"), r.DriverDia},
+               {QStringLiteral("BeltLen"), r.BeltLen},
+               {QStringLiteral("LblDriverDefFreq"), r.LblDriverDefFreq}};
+    for (int n = 0; n < 5; ++n) {
+        v << qMakePair(QStringLiteral("RefSpeedMult") + Num(n + 1), QVariant(r.RefSpeedMult[n]))
+          << qMakePair(QStringLiteral("MultCoef") + Num(n + 1), QVariant(r.MultCoef[n]))
+          << qMakePair(QStringLiteral("LblMult") + Num(n + 1), QVariant(r.LblMult[n]));
+    }
+    qint64 changed = 0;
+    return connection.Update(QStringLiteral("Machine"), v, QStringLiteral("MachineID = ?"), {machineKey}, &changed)
+        && changed == 1;
+}
+
+bool ReadPointSpeed(DbConnection &connection, qint32 pointKey, PointSpeedRecord &r)
+{
+    const QString sql = QStringLiteral(
+        "SELECT Machine.ValueRPM, Machine.LblRPM, Machine.ValueRPMs, Machine.LblRPMs, Point.PointID, "
+        "Point.PointSpeedRef, Point.PointSpeedCoef, Point.lblPointSpeed, Point.Z1, Point.LBLZ1, Point.Z2Id FROM "
+        "Machine INNER JOIN Point ON Machine.MachineID = Point.MachineID WHERE Point.PointID = ?");
+    auto rows = connection.Select(AdaptSqlDialect(sql, connection), {pointKey});
+    if (!rows)
+        return false;
+    if (rows->IsEmpty()) {
+        r.PointSpeed = 0;
+        r.PointSpeedLabel = QStringLiteral(" ");
+        r.Z1 = 0;
+        r.LBLZ1 = QStringLiteral(" ");
+        r.Z2Id = 0;
+        return false;
+    }
+    auto val = [&](const char *column) { return rows->Value(0, QLatin1String(column)); };
+    const QVariant ref = val("PointSpeedRef");
+    const QVariant coef = val("PointSpeedCoef");
+    const QVariant rpm = val("ValueRPM");
+    const QVariant rpms = val("ValueRPMs");
+    if (!ref.isNull() && !coef.isNull()) {
+        const double c = coef.toDouble();
+        const bool unity = static_cast<float>(c) == 1.0F;
+        if (ref.toInt() == 0 && !rpm.isNull()) {
+            r.PointSpeed = static_cast<float>(rpm.toDouble() * c);
+            const QVariant label = unity ? val("LblRPM") : val("lblPointSpeed");
+            if (!label.isNull())
+                r.PointSpeedLabel = label.toString();
+        } else if (ref.toInt() == 1 && !rpm.isNull() && !rpms.isNull()) {
+            r.PointSpeed = static_cast<float>(c * (rpms.toDouble() * rpm.toDouble()));
+            const QVariant label = unity ? val("LblRPMs") : val("lblPointSpeed");
+            if (!label.isNull())
+                r.PointSpeedLabel = label.toString();
+        }
+    }
+    auto setFloat = [&](const char *column, float &out) {
+        const QVariant v = val(column);
+        if (!v.isNull())
+            out = static_cast<float>(v.toDouble());
+    };
+    auto setText = [&](const char *column, QString &out) {
+        const QVariant v = val(column);
+        if (!v.isNull())
+            out = v.toString();
+    };
+    setFloat("Z1", r.Z1);
+    setText("LBLZ1", r.LBLZ1);
+    if (!val("Z2Id").isNull())
+        r.Z2Id = static_cast<qint32>(val("Z2Id").toLongLong());
+    setText("lblPointSpeed", r.lblPointSpeed);
+    setFloat("PointSpeedCoef", r.PointSpeedCoef);
+    if (!ref.isNull() && ref.toInt() >= 0 && ref.toInt() <= 255)
+        r.PointSpeedRef = static_cast<quint8>(ref.toInt());
+    setFloat("ValueRPM", r.ValueRPM);
+    setText("LblRPM", r.LblRPM);
+    setFloat("ValueRPMs", r.ValueRPMs);
+    setText("LblRPMs", r.LblRPMs);
+    return true;
+}
+
+bool SavePointSpeed(DbConnection &connection, qint32 pointKey, float coefficient, quint8 reference,
+                    const QString &label)
+{
+    DbValues v{{QStringLiteral("PointSpeedCoef"), coefficient}, {QStringLiteral("PointSpeedRef"), reference}};
+    if (coefficient != 1.0F)
+        v << qMakePair(QStringLiteral("lblPointSpeed"),
+                       QVariant(label.trimmed().isEmpty() ? QStringLiteral(" ") : label));
+    qint64 changed = 0;
+    return connection.Update(QStringLiteral("Point"), v, QStringLiteral("PointID = ?"), {pointKey}, &changed)
+        && changed == 1;
+}
+
+void DeriveBearingGeometry(PointBearingRecord &b)
+{
+    const double bpfo = b.CoefBPFO;
+    const double bpfi = b.CoefBPFI;
+    const double bsf = b.CoefBSF;
+    const double ftf = b.CoefFTF;
+    if (bpfo == 0 || bpfi == 0 || bsf == 0 || ftf == 0) {
+        b.BallPitchRatio = b.BallPitchCos = b.NosOfBalls = b.CosAngle = 0;
+        b.StoredFTF = ftf;
+        b.StoredBSF = bsf;
+        return;
+    }
+    auto finite = [](double v) { return std::isfinite(v); };
+    double x = (bpfi - bpfo) / (bpfi + bpfo);
+    if (finite(x))
+        b.BallPitchCos = static_cast<float>(x);
+    x = b.BallPitchCos;
+    const double r = (1.0 - x * x) / (2.0 * bsf);
+    if (finite(r))
+        b.BallPitchRatio = static_cast<float>(r);
+    const double c = x / static_cast<double>(b.BallPitchRatio);
+    if (finite(c))
+        b.CosAngle = static_cast<float>(c);
+    const double n = 2.0 * bpfo / (1.0 - x);
+    if (finite(n))
+        b.NosOfBalls = static_cast<float>(n);
+    const double ratio = b.BallPitchRatio;
+    const double p = ratio * static_cast<double>(b.CosAngle);
+    const double innerFtf = (1.0 - p) / 2.0;
+    const double innerBsf = (1.0 - p * p) / (2.0 * ratio);
+    if (b.BearInner) {
+        if (finite(innerFtf))
+            b.CoefFTF = b.StoredFTF = innerFtf;
+        if (finite(innerBsf))
+            b.CoefBSF = b.StoredBSF = innerBsf;
+    } else {
+        const double outerFtf = (1.0 + p) / 2.0;
+        const double outerBsf = (1.0 + p * p) / (2.0 * ratio);
+        if (finite(outerFtf))
+            b.CoefFTF = outerFtf;
+        if (finite(outerBsf))
+            b.CoefBSF = outerBsf;
+        if (finite(innerFtf))
+            b.StoredFTF = innerFtf;
+        if (finite(innerBsf))
+            b.StoredBSF = innerBsf;
+    }
+}
+
+bool ReadPointBearings(DbConnection &connection, qint32 pointKey, PointBearings &bearings)
+{
+    auto rows = OneRow(connection, QStringLiteral("SELECT * FROM Point WHERE PointID = ?"), pointKey);
+    if (!rows || rows->IsEmpty())
+        return false;
+    auto name = [](const QVariant &v) {
+        const QString t = v.toString().trimmed();
+        return t.isEmpty() || t == QLatin1String("0") ? QStringLiteral("-") : t;
+    };
+    for (int n = 0; n < 4; ++n) {
+        const QString d = Num(n + 1);
+        PointBearingRecord &b = bearings[static_cast<size_t>(n)];
+        const char *columns[] = {"BearProducer", "BearType", "CoefBPFO", "CoefBPFI", "CoefBSF", "CoefFTF", "BearInner"};
+        for (const char *column : columns) {
+            const QString c = QLatin1String(column) + d;
+            const QVariant v = rows->Value(0, c);
+            if (v.isNull()) {
+                SetMissing(connection, c);
+                return false;
+            }
+            const QString which = QLatin1String(column);
+            if (which == QLatin1String("BearProducer"))
+                b.BearProducer = name(v);
+            else if (which == QLatin1String("BearType"))
+                b.BearType = name(v);
+            else if (which == QLatin1String("CoefBPFO"))
+                b.CoefBPFO = v.toDouble();
+            else if (which == QLatin1String("CoefBPFI"))
+                b.CoefBPFI = v.toDouble();
+            else if (which == QLatin1String("CoefBSF"))
+                b.CoefBSF = v.toDouble();
+            else if (which == QLatin1String("CoefFTF"))
+                b.CoefFTF = v.toDouble();
+            else
+                b.BearInner = v.toDouble() != 0;
+        }
+        DeriveBearingGeometry(b);
+    }
+    return true;
+}
+
+bool SavePointBearings(DbConnection &connection, qint32 pointKey, const PointBearings &bearings, quint8 number)
+{
+    if (!RowExists(connection, QStringLiteral("Point"), QStringLiteral("PointID"), pointKey))
+        return false;
+    auto text = [](const QString &t) { return t.trimmed().isEmpty() ? QStringLiteral("-") : t; };
+    DbValues v;
+    for (int n = 0; n < 4; ++n) {
+        if (number != 0 && number != n + 1)
+            continue;
+        const PointBearingRecord &b = bearings[static_cast<size_t>(n)];
+        const QString d = Num(n + 1);
+        v << qMakePair(QStringLiteral("BearProducer") + d, QVariant(text(b.BearProducer)))
+          << qMakePair(QStringLiteral("BearType") + d, QVariant(text(b.BearType)))
+          << qMakePair(QStringLiteral("CoefBPFO") + d, QVariant(b.CoefBPFO))
+          << qMakePair(QStringLiteral("CoefBPFI") + d, QVariant(b.CoefBPFI))
+          << qMakePair(QStringLiteral("CoefBSF") + d, QVariant(b.StoredBSF))
+          << qMakePair(QStringLiteral("CoefFTF") + d, QVariant(b.StoredFTF))
+          << qMakePair(QStringLiteral("BearInner") + d, QVariant(b.BearInner ? 1 : 0));
+    }
+    if (v.isEmpty())
+        return true;
+    qint64 changed = 0;
+    return connection.Update(QStringLiteral("Point"), v, QStringLiteral("PointID = ?"), {pointKey}, &changed)
+        && changed == 1;
+}
+
+bool ReadDirectionSettings(DbConnection &connection, qint32 directionKey, DirectionSettingsRecord &record)
+{
+    auto rows = OneRow(connection, QStringLiteral("SELECT * FROM Direction WHERE DirectionID = ?"), directionKey);
+    if (!rows || rows->IsEmpty())
+        return false;
+    DirectionSettingsRecord r = record;
+    bool ok = true;
+    auto value = [&](const char *column, std::optional<double> nullValue) -> std::optional<double> {
+        const QVariant v = rows->Value(0, QLatin1String(column));
+        if (v.isNull()) {
+            if (!nullValue)
+                SetMissing(connection, QLatin1String(column));
+            return nullValue;
+        }
+        return v.toDouble();
+    };
+    auto byte = [&](const char *column, quint8 &out, std::optional<double> nullValue = std::nullopt) {
+        if (!ok)
+            return;
+        const auto v = value(column, nullValue);
+        if (!v) {
+            ok = false;
+            return;
+        }
+        const double rounded = std::nearbyint(*v);
+        if (rounded < 0 || rounded > 255) {
+            connection.SetError(DbErrorNumber::ValidationRule,
+                                QStringLiteral("The column %1 holds a value outside 0 to 255.").arg(QLatin1String(column)));
+            ok = false;
+            return;
+        }
+        out = static_cast<quint8>(rounded);
+    };
+    auto int16 = [&](const char *column, qint16 &out, std::optional<double> nullValue, bool viaFloat) {
+        if (!ok)
+            return;
+        const auto v = value(column, nullValue);
+        if (!v) {
+            ok = false;
+            return;
+        }
+        const double rounded = std::nearbyint(viaFloat ? static_cast<double>(static_cast<float>(*v)) : *v);
+        if (rounded < -32768 || rounded > 32767) {
+            connection.SetError(DbErrorNumber::ValidationRule,
+                                QStringLiteral("The column %1 holds a value outside the 16-bit range.")
+                                    .arg(QLatin1String(column)));
+            ok = false;
+            return;
+        }
+        out = static_cast<qint16>(rounded);
+    };
+    auto single = [&](const char *column, float &out, std::optional<double> nullValue = std::nullopt) {
+        if (!ok)
+            return;
+        const auto v = value(column, nullValue);
+        if (!v) {
+            ok = false;
+            return;
+        }
+        out = static_cast<float>(*v);
+    };
+    auto flag = [&](const char *column, bool &out) {
+        if (!ok)
+            return;
+        const auto v = value(column, std::nullopt);
+        if (!v) {
+            ok = false;
+            return;
+        }
+        out = *v != 0;
+    };
+    byte("AlarmUnit", r.AlarmUnit);
+    byte("AlarmAverage", r.AlarmAverage);
+    single("OverallW", r.OverallW);
+    single("OverallD", r.OverallD);
+    single("OverallWg", r.OverallWg);
+    single("OverallDg", r.OverallDg);
+    flag("RCollectBC", r.RCollectBC);
+    int16("RCollectEnv_FRange", r.RCollectEnv_FRange, 255.0, true);
+    int16("NarrowAL3", r.NarrowAL3, 0.0, true);
+    flag("RCollectTime", r.RCollectTime);
+    int16("RSampleNos", r.RSampleNos, std::nullopt, false);
+    byte("RTransdID", r.RTransdID);
+    single("RFmax", r.RFmax);
+    single("RResolution", r.RResolution);
+    single("NarrowAL1", r.NarrowAL1);
+    single("NarrowAL2", r.NarrowAL2);
+    single("NarrowAL4", r.NarrowAL4);
+    single("NarrowAL5", r.NarrowAL5);
+    single("NarrowAL6", r.NarrowAL6, 255.0);
+    byte("Triaxial", r.Triaxial, 0.0);
+    byte("TriaxialNo", r.TriaxialNo, 0.0);
+    byte("REVIV_Transducer", r.REVIV_Transducer, 0.0);
+    byte("REVIV_TransType", r.REVIV_TransType, 0.0);
+    single("REVIV_TransSensitivity", r.REVIV_TransSensitivity, 0.0);
+    byte("REVIV_Trans_Power", r.REVIV_Trans_Power, 0.0);
+    byte("REVIV_SP_AverageType", r.REVIV_SP_AverageType, 0.0);
+    byte("REVIV_FreqRange", r.REVIV_FreqRange, 2.0);
+    byte("REVIV_SP_HI_PASS", r.REVIV_SP_HI_PASS, 3.0);
+    byte("REVIV_Resolution", r.REVIV_Resolution, 3.0);
+    byte("REVIV_SP_Sync", r.REVIV_SP_Sync, 0.0);
+    byte("REVIV_Tacho_Speed", r.REVIV_Tacho_Speed, 0.0);
+    byte("REVIV_MeasureRPM", r.REVIV_MeasureRPM, 0.0);
+    int16("REVIV_Speed_Teeth", r.REVIV_Speed_Teeth, 0.0, false);
+    byte("REVIV_SP_Window", r.REVIV_SP_Window, 0.0);
+    byte("TotalHPF", r.TotalHPF, 0.0);
+    byte("SpectraHPF", r.SpectraHPF, 0.0);
+    byte("TotalLPF", r.TotalLPF, 0.0);
+    if (!ok)
+        return false;
+    const QVariant unitName = rows->Value(0, QStringLiteral("REVIV_UnitName"));
+    r.REVIV_UnitName = (unitName.isNull() ? QString() : unitName.toString()).leftJustified(32, QLatin1Char(' '), true);
+    if (r.RSampleNos == 0)
+        r.RSampleNos = 8;
+    if (r.RSampleNos < 1)
+        r.RSampleNos = 1;
+    record = r;
+    return true;
+}
+
+bool SaveDirectionSettings(DbConnection &connection, qint32 directionKey, const DirectionSettingsRecord &r,
+                           bool alarmPart, bool collectionPart)
+{
+    auto rows = connection.Select(
+        QStringLiteral("SELECT PointID, Triaxial, TriaxialNo, REVIV_Transducer FROM Direction WHERE DirectionID = ?"),
+        {directionKey});
+    if (!rows || rows->IsEmpty())
+        return false;
+    DbValues v;
+    auto add = [&v](const char *column, const QVariant &value) { v << qMakePair(QLatin1String(column), value); };
+    if (alarmPart) {
+        add("AlarmAverage", r.AlarmAverage);
+        add("AlarmUnit", r.AlarmUnit);
+        add("OverallD", r.OverallD);
+        add("OverallDg", r.OverallDg);
+        add("OverallW", r.OverallW);
+        add("OverallWg", r.OverallWg);
+        add("NarrowAL1", r.NarrowAL1);
+        add("NarrowAL2", r.NarrowAL2);
+    }
+    if (collectionPart) {
+        add("RCollectBC", r.RCollectBC ? 1 : 0);
+        add("RCollectTime", r.RCollectTime ? 1 : 0);
+        add("RFmax", r.RFmax);
+        add("RResolution", r.RResolution);
+        add("RSampleNos", r.RSampleNos == 256 ? 255 : r.RSampleNos);
+        add("RTransdID", r.RTransdID);
+        add("NarrowAL3", r.NarrowAL3);
+        add("NarrowAL4", r.NarrowAL4);
+        add("NarrowAL5", r.NarrowAL5);
+        add("NarrowAL6", r.NarrowAL6);
+        add("RCollectEnv_FRange", r.RCollectEnv_FRange);
+        add("REVIV_FreqRange", r.REVIV_FreqRange);
+        add("REVIV_Resolution", r.REVIV_Resolution);
+        const QVariant stored = rows->Value(0, QStringLiteral("REVIV_Transducer"));
+        if (!stored.isNull() && (stored.toInt() == 3) == (r.REVIV_Transducer == 3)) {
+            add("REVIV_Transducer", r.REVIV_Transducer);
+            add("REVIV_TransType", r.REVIV_TransType);
+            add("REVIV_TransSensitivity", r.REVIV_TransSensitivity);
+            add("REVIV_UnitName", r.REVIV_UnitName.leftJustified(32, QLatin1Char(' '), true));
+        }
+        add("REVIV_Trans_Power", r.REVIV_Trans_Power);
+        add("REVIV_SP_HI_PASS", r.REVIV_SP_HI_PASS);
+        add("REVIV_SP_Sync", r.REVIV_SP_Sync);
+        add("REVIV_Tacho_Speed", r.REVIV_Tacho_Speed);
+        add("REVIV_MeasureRPM", r.REVIV_MeasureRPM);
+        add("REVIV_SP_AverageType", r.REVIV_SP_AverageType);
+        add("REVIV_SP_Window", r.REVIV_SP_Window);
+        add("REVIV_Speed_Teeth", r.REVIV_Speed_Teeth);
+        add("TotalHPF", r.TotalHPF);
+        add("SpectraHPF", r.SpectraHPF);
+        add("TotalLPF", r.TotalLPF);
+    }
+    if (v.isEmpty())
+        return true;
+    HierarchyTransaction transaction(connection);
+    if (!connection.Update(QStringLiteral("Direction"), v, QStringLiteral("DirectionID = ?"), {directionKey}))
+        return false;
+    const QVariant triaxial = rows->Value(0, QStringLiteral("Triaxial"));
+    if (alarmPart && !triaxial.isNull() && triaxial.toInt() != 0) {
+        const qint32 pointId = static_cast<qint32>(rows->Value(0, QStringLiteral("PointID")).toLongLong());
+        const QVariant placeValue = rows->Value(0, QStringLiteral("TriaxialNo"));
+        const int place = placeValue.isNull() ? 0 : placeValue.toInt();
+        const qint32 first = directionKey - place;
+        auto group = connection.Select(QStringLiteral("SELECT DirectionID, PointID, Triaxial, TriaxialNo FROM Direction "
+                                                      "WHERE DirectionID >= ? AND DirectionID <= ?"),
+                                       {first, first + 2});
+        if (!group)
+            return false;
+        for (qsizetype i = 0; i < group->Count(); ++i) {
+            const qint32 key = static_cast<qint32>(group->Value(i, QStringLiteral("DirectionID")).toLongLong());
+            if (key == directionKey || !TriaxialMember(*group, i, pointId, static_cast<int>(key - first)))
+                continue;
+            if (!connection.Update(QStringLiteral("Direction"),
+                                   {{QStringLiteral("AlarmAverage"), r.AlarmAverage}, {QStringLiteral("AlarmUnit"), r.AlarmUnit}},
+                                   QStringLiteral("DirectionID = ?"), {key}))
+                return false;
+        }
+    }
+    return transaction.Commit();
+}
+
+QString GetDirectionNames(DbConnection &connection, qint32 directionKey)
+{
+    const QString sql = QStringLiteral(
+        "SELECT Plant.Name AS PlantName, Machine.Name AS MachineName, Point.Name AS PointName, Direction.Name AS "
+        "DirectionName FROM Plant INNER JOIN Machine ON Plant.PlantID = Machine.PlantID INNER JOIN Point ON "
+        "Machine.MachineID = Point.MachineID INNER JOIN Direction ON Point.PointID = Direction.PointID WHERE "
+        "Direction.DirectionID = ?");
+    auto rows = connection.Select(AdaptSqlDialect(sql, connection), {directionKey});
+    if (!rows || rows->IsEmpty())
+        return QString();
+    const auto &r = rows->rows.at(0);
+    const QString sep = QStringLiteral("\\");
+    return r.value(0).toString() + sep + r.value(1).toString() + sep + r.value(2).toString() + sep
+        + r.value(3).toString();
+}
+
+bool GetDirectionPath(DbConnection &connection, qint32 directionKey, DirectionPath &path)
+{
+    const QString sql = QStringLiteral(
+        "SELECT Plant.Name AS PlantName, Machine.Name AS MachineName, Point.Name AS PointName, Direction.Name AS "
+        "DirectionName, Plant.PlantID, Machine.MachineID, Point.PointID, Point.PointSpeedCoef, Point.PointSpeedRef, "
+        "Machine.ValueRPM, Machine.ValueRPMs FROM Plant INNER JOIN Machine ON Plant.PlantID = Machine.PlantID INNER "
+        "JOIN Point ON Machine.MachineID = Point.MachineID INNER JOIN Direction ON Point.PointID = "
+        "Direction.PointID WHERE Direction.DirectionID = ?");
+    auto rows = connection.Select(AdaptSqlDialect(sql, connection), {directionKey});
+    if (!rows || rows->IsEmpty())
+        return false;
+    const auto &r = rows->rows.at(0);
+    for (int i = 0; i < r.size(); ++i) {
+        if (r.at(i).isNull()) {
+            SetMissing(connection, rows->columns.value(i));
+            return false;
+        }
+    }
+    DirectionPath p;
+    p.PlantName = r.value(0).toString();
+    p.MachineName = r.value(1).toString();
+    p.PointName = r.value(2).toString();
+    p.DirectionName = r.value(3).toString();
+    p.PlantID = static_cast<qint32>(r.value(4).toLongLong());
+    p.MachineID = static_cast<qint32>(r.value(5).toLongLong());
+    p.PointID = static_cast<qint32>(r.value(6).toLongLong());
+    const double coef = r.value(7).toDouble();
+    const double rpm = r.value(9).toDouble();
+    p.PointSpeed = r.value(8).toInt() == 0 ? static_cast<float>(rpm * coef)
+                                           : static_cast<float>(rpm * r.value(10).toDouble() * coef);
+    path = p;
+    return true;
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+
+class DbConnection;
+class QComboBox;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// Fills the hierarchy trees and lists of the windows from the reads of
+// database/hierarchytree.h. Nodes carry their TreeNodeKey ("R", "I12", "M7",
+// "S3", "D40" ...) in TreeNodeKeyRole of column 0 and their picture index
+// (1-based, of the main window's tree image list) in TreePictureRole; the
+// icon is the image provider's picture of that index.
+//
+// The tree is filled level by level on demand: the root and the plants when
+// a window loads, a plant's machines and a machine's points with their
+// directions when the user clicks the node (which must be the tree's current
+// node: a node that already has children is not read again). Every routine
+// shows the busy pointer while it reads, reports nothing, and leaves a level
+// empty when its query fails; a node whose parent is missing or whose key is
+// already in the tree is left out. After each fill the alarm pictures are set.
+
+constexpr int TreeNodeKeyRole = Qt::UserRole;
+constexpr int TreePictureRole = Qt::UserRole + 1;
+
+// The pictures of the tree image list by index; the main window installs its
+// provider. Without one, nodes get no icon (the index is still stored).
+void SetTreeImageProvider(std::function<QIcon(int index)> provider);
+QIcon TreeImage(int index);
+
+// Reconnection of the current database, tried after each failed plant read
+// (at most three reads, three reconnections); the program installs one that
+// closes and reopens CurrentDatabase's connection. Without a hook the reads
+// are simply tried again.
+void SetTreeReconnectHook(std::function<void()> reconnect);
+
+// The node key of an item ("" for none) and the item of a key (nullptr when
+// missing).
+QString TreeNodeKeyOf(const QTreeWidgetItem *item);
+QTreeWidgetItem *FindTreeNode(const QTreeWidget *tree, const QString &nodeKey);
+// Sets the picture index and its icon.
+void SetTreeNodePicture(QTreeWidgetItem *item, int picture);
+
+// Clears the tree, adds the root "R" (text: root name, picture 1; in route
+// mode "root - route" and " [day]" while the tree date filter is on,
+// picture 2; "No connection to " before it when three reads failed), selects
+// it, and adds the plants under it.
+void FillTreePlants(DbConnection &connection, QTreeWidget *tree, const QString &rootName, qint32 routeKey,
+                    const QString &routeName);
+
+// Adds the machines of plant `plantKey` under "I" + PlantID unless the
+// current node already has children. A key of 0 does nothing.
+void FillTreeMachines(DbConnection &connection, QTreeWidget *tree, qint32 plantKey, qint32 routeKey);
+
+// Adds the points of machine `machineKey` under "M" + MachineID with the key
+// letter and picture of their kind, each vibration point with its directions,
+// unless the current node already has children. A key of 0 does nothing.
+void FillTreePoints(DbConnection &connection, QTreeWidget *tree, qint32 machineKey, qint32 routeKey);
+
+// Puts the directions of one point back under its "S" node (after the node
+// was moved), in TreeOrder; sets no alarm pictures.
+void FillTreeDirections(DbConnection &connection, qint32 pointKey, QTreeWidget *tree);
+
+// Gives every node the picture of its stored alarm state when the per-user
+// setting "AlarmStatus"/"Enable" (default "1") is "1"; otherwise changes
+// nothing. A node whose row cannot be read keeps its picture.
+void SetTreeAlarmIcons(DbConnection &connection, QTreeWidget *tree);
+
+// Stores the order now shown among the current node and its siblings
+// (TreeOrder 1..n). Nothing for the root or an unknown letter. False when the
+// order could not be stored (nothing changed then).
+bool SaveTreeOrder(DbConnection &connection, QTreeWidget *tree);
+
+// Fills a two-column list (a QTreeWidget without decoration): column 1
+// "Selected directions" (message 535, nine tenths of the width), column 2
+// "Order" (hidden), sorted by the order text. Rows: the machine's measured
+// directions ("D" keys, order "1") then its non-vibration points ("H" keys,
+// order = TreeOrder as text); the first row becomes current. A machine key
+// of 0 leaves the two columns and no rows.
+void FillDirectionList(DbConnection &connection, QTreeWidget *list, qint32 machineKey, qint32 routeKey);
+
+// Lists the names of the machine's points except `excludedPointId`, each with
+// its PointID as item data. True when the machine has a point (even if that
+// is the excluded one), false when it has none or the read failed.
+bool FillGearPointCombo(DbConnection &connection, qint32 machineKey, qint32 excludedPointId, QComboBox *combo);
