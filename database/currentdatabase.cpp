@@ -45,7 +45,7 @@ void EnsureCleanupAtExit()
 
 void ShowInvalidFormat()
 {
-    ShowDbMessage(DbMessageTitle(), GetMessageText(QStringLiteral("Invalid Orvanta database format"), kInvalidFormatMessage),
+    ShowDbMessage(ProgramTitle(), GetMessageText(QStringLiteral("Invalid Orvanta database format"), kInvalidFormatMessage),
                   DbMessageIcon::None);
 }
 
@@ -116,7 +116,7 @@ bool OpenByKind(DbConnection &connection, RegistrationInfo &info, const Database
     case ServerKind::AccessFile: {
         const QFileInfo file(info.Name);
         if (file.isFile() && file.size() > kLargeFileBytes) {
-            ShowDbMessage(DbMessageTitle(),
+            ShowDbMessage(ProgramTitle(),
                           GetMessageText(QStringLiteral("Database: "), 0) + info.Name
                               + GetMessageText(QStringLiteral(" is too large!"), 0) + QLatin1Char('\n')
                               + GetMessageText(QStringLiteral("Please delete older measurements and compress it!"), 0)

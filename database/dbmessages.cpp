@@ -23,8 +23,3 @@ void ShowDbMessage(const QString &title, const QString &text, DbMessageIcon icon
     }
     qInfo().noquote() << title << ":" << text;
 }
-
-QString DbMessageTitle()
-{
-    return QStringLiteral("Orvanta");
-}

@@ -6,7 +6,8 @@
 
 // Message boxes of the database modules. The modules have no widgets: they
 // hand each message to a handler that the program's windows install (it shows
-// a QMessageBox with the program title); without one the text goes to the
+// a QMessageBox; the program's own messages carry ProgramTitle() of
+// common/messages.h); without one the text goes to the
 // log. Messages never carry a login or password.
 
 enum class DbMessageIcon { None, Information, Warning, Critical };
@@ -18,6 +19,3 @@ void SetDbMessageHandler(DbMessageHandler handler);
 
 // Shows one message through the handler.
 void ShowDbMessage(const QString &title, const QString &text, DbMessageIcon icon);
-
-// The title of the program's own message boxes ("Orvanta").
-QString DbMessageTitle();
