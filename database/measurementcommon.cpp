@@ -94,3 +94,22 @@ QByteArray EncodeStoredValues(const float *values, qsizetype count)
     }
     return bytes;
 }
+
+namespace {
+const QDate kSerialEpoch(1899, 12, 30);
+}
+
+QDateTime SerialToDateTime(double serial)
+{
+    if (!std::isfinite(serial) || std::fabs(serial) > 3.0e6)
+        return QDateTime(kSerialEpoch, QTime(0, 0));
+    const double day = std::floor(serial);
+    const qint64 ms = static_cast<qint64>(std::nearbyint((serial - day) * 86400000.0));
+    return QDateTime(kSerialEpoch.addDays(static_cast<qint64>(day)), QTime(0, 0)).addMSecs(ms);
+}
+
+double DateTimeToSerial(const QDateTime &dateTime)
+{
+    const qint64 days = kSerialEpoch.daysTo(dateTime.date());
+    return static_cast<double>(days) + dateTime.time().msecsSinceStartOfDay() / 86400000.0;
+}

@@ -3,6 +3,7 @@
 #include "database/connection.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 
@@ -69,3 +70,8 @@ inline float StoredFloatAt(const char *data, qsizetype i)
 
 // `count` floats as little-endian stored bytes.
 QByteArray EncodeStoredValues(const float *values, qsizetype count);
+
+// A day serial as a local date-time (no time zone), to the millisecond.
+QDateTime SerialToDateTime(double serial);
+// A local date-time as a day serial.
+double DateTimeToSerial(const QDateTime &dateTime);

@@ -1,0 +1,212 @@
+#include "database/measurementheader.h"
+
+#include "common/units.h"
+#include "database/connection.h"
+#include "database/measurementcommon.h"
+
+namespace {
+
+QString HeaderStatement(const QString &table, bool spectrum)
+{
+    QString columns = QStringLiteral(
+        "SELECT Plant.PlantID AS PlantID, Plant.Name AS PlantName, Machine.MachineID, Machine.Name AS MachineName, "
+        "Machine.ValueRPM, Machine.ValueRPMs, Point.Name AS PointName, Point.PointID AS PointID, "
+        "Point.lblPointSpeed, Point.PointSpeedRef, Point.PointSpeedCoef, Direction.DirectionID AS DirectionID, "
+        "Direction.Name AS DirectionName, Direction.AlarmUnit, Direction.AlarmAverage, Direction.OverallW, "
+        "Direction.OverallD, Direction.OverallWg, Direction.OverallDg, ");
+    if (spectrum)
+        columns += QStringLiteral("Machine.FlagLogic AS SpeedOption, Direction.NarrowAL1, Direction.NarrowAL2, ");
+    columns += QStringLiteral("%1.MeasDate, %1.Sensitivity, %1.Unit, %1.BC, %1.MeasSpeed, %1.BaseLine, %1.UnitCode, "
+                              "%1.TotalRMSD, %1.TotalRMSV, %1.TotalRMSA, %1.TotalPeakD, %1.TotalPeakV, %1.TotalPeakA, "
+                              "%1.FlagLong AS SpeedSource")
+                   .arg(table);
+    return columns
+        + QStringLiteral(" FROM (Plant INNER JOIN Machine ON Plant.PlantID = Machine.PlantID) INNER JOIN (Point INNER "
+                         "JOIN (Direction INNER JOIN %1 ON Direction.DirectionID = %1.DirectionID) ON Point.PointID = "
+                         "Direction.PointID) ON Machine.MachineID = Point.MachineID Where %1.DataID = ?")
+              .arg(table);
+}
+
+void ReadPointBearings(DbConnection &db, qint32 pointId, std::array<KinematicsBearing, 4> &bearings)
+{
+    const auto rows = db.Select(QStringLiteral("SELECT * FROM Point WHERE PointID = ?"), {pointId});
+    if (!rows || rows->IsEmpty())
+        return;
+    const MeasurementRow row(*rows, 0);
+    for (int i = 0; i < 4; ++i) {
+        const QString n = QString::number(i + 1);
+        KinematicsBearing &b = bearings[static_cast<size_t>(i)];
+        TakeIf(b.BearProducer, row.Text(QStringLiteral("BearProducer") + n));
+        TakeIf(b.BearType, row.Text(QStringLiteral("BearType") + n));
+        TakeIf(b.BearInner, row.Long(QStringLiteral("BearInner") + n));
+        TakeIf(b.CoefFTF, row.Single(QStringLiteral("CoefFTF") + n));
+        TakeIf(b.CoefBSF, row.Single(QStringLiteral("CoefBSF") + n));
+        TakeIf(b.CoefBPFO, row.Single(QStringLiteral("CoefBPFO") + n));
+        TakeIf(b.CoefBPFI, row.Single(QStringLiteral("CoefBPFI") + n));
+    }
+}
+
+void ReadGearPoints(DbConnection &db, qint32 machineId, PointKinematics &k)
+{
+    auto reset = [&k](size_t n) {
+        k.GearSpeedRef.assign(n + 1, 0);
+        k.GearSpeedCoef.assign(n + 1, 0.0f);
+        k.GearLblPointSpeed.assign(n + 1, QString());
+        k.GearZ1.assign(n + 1, 0);
+        k.GearLblZ1.assign(n + 1, QString());
+        k.MateSpeedRef.assign(n + 1, 0);
+        k.MateSpeedCoef.assign(n + 1, 0.0f);
+        k.MateLblPointSpeed.assign(n + 1, QString());
+        k.MateZ1.assign(n + 1, 0);
+        k.MateLblZ1.assign(n + 1, QString());
+    };
+    reset(0);
+    const auto rows = db.Select(
+        Adapted(db, QStringLiteral("SELECT Point.Z1, Point.lblZ1, Point.PointSpeedRef, Point.PointSpeedCoef, "
+                                   "Point.lblPointSpeed, Point.Z2ID FROM Machine INNER JOIN Point ON "
+                                   "Machine.MachineID = Point.MachineID WHERE Point.Z1<>0 AND Point.MachineID = ? "
+                                   "ORDER BY Point.PointID")),
+        {machineId});
+    if (!rows || rows->IsEmpty())
+        return;
+    const size_t n = static_cast<size_t>(rows->Count());
+    reset(n);
+    for (size_t i = 0; i < n; ++i) {
+        const MeasurementRow row(*rows, static_cast<qsizetype>(i));
+        const size_t e = i + 1;
+        TakeIf(k.GearZ1[e], row.Long(QStringLiteral("Z1")));
+        TakeIf(k.GearLblZ1[e], row.Text(QStringLiteral("lblZ1")));
+        TakeIf(k.GearSpeedRef[e], row.Long(QStringLiteral("PointSpeedRef")));
+        TakeIf(k.GearSpeedCoef[e], row.Single(QStringLiteral("PointSpeedCoef")));
+        TakeIf(k.GearLblPointSpeed[e], row.Text(QStringLiteral("lblPointSpeed")));
+        const auto mate = row.Long(QStringLiteral("Z2ID"));
+        if (!mate)
+            continue;
+        const auto mates = db.Select(QStringLiteral("SELECT Point.PointSpeedRef, Point.PointSpeedCoef, "
+                                                    "Point.lblPointSpeed, Point.Z1, Point.lblZ1, Point.Z2ID "
+                                                    "FROM Point WHERE Point.PointId = ?"),
+                                     {*mate});
+        if (!mates || mates->IsEmpty())
+            continue;
+        const MeasurementRow m(*mates, 0);
+        TakeIf(k.MateZ1[e], m.Long(QStringLiteral("Z1")));
+        TakeIf(k.MateLblZ1[e], m.Text(QStringLiteral("lblZ1")));
+        TakeIf(k.MateSpeedRef[e], m.Long(QStringLiteral("PointSpeedRef")));
+        TakeIf(k.MateSpeedCoef[e], m.Single(QStringLiteral("PointSpeedCoef")));
+        TakeIf(k.MateLblPointSpeed[e], m.Text(QStringLiteral("lblPointSpeed")));
+    }
+}
+
+bool ReadHeader(DbConnection &db, qint32 dataId, bool spectrum, quint8 envelopeInDb, bool metric, SpectrumHeader &h)
+{
+    const QString table = spectrum ? QStringLiteral("Data") : QStringLiteral("EnvelopeData");
+    const auto rows = db.Select(Adapted(db, HeaderStatement(table, spectrum)), {dataId});
+    if (!rows || rows->IsEmpty())
+        return false;
+    const MeasurementRow row(*rows, 0);
+
+    TakeIf(h.ShaftSpeedSource, row.Long(QStringLiteral("SpeedSource")));
+    if (spectrum && row.Flag(QStringLiteral("SpeedOption")) && h.ShaftSpeedSource != ShaftSpeedSource::Measured
+        && h.ShaftSpeedSource != ShaftSpeedSource::Saved)
+        h.ShaftSpeedSource = ShaftSpeedSource::Defined;
+
+    TakeIf(h.MeasDate, row.Double(QStringLiteral("MeasDate")));
+    TakeIf(h.PlantName, row.Text(QStringLiteral("PlantName")));
+    TakeIf(h.MachineName, row.Text(QStringLiteral("MachineName")));
+    TakeIf(h.PointName, row.Text(QStringLiteral("PointName")));
+    TakeIf(h.DirectionName, row.Text(QStringLiteral("DirectionName")));
+    TakeIf(h.PlantID, row.Long(QStringLiteral("PlantID")));
+    TakeIf(h.MachineID, row.Long(QStringLiteral("MachineID")));
+    TakeIf(h.PointID, row.Long(QStringLiteral("PointID")));
+    TakeIf(h.DirectionID, row.Long(QStringLiteral("DirectionID")));
+    TakeIf(h.OverallW, row.Single(QStringLiteral("OverallW")));
+    TakeIf(h.OverallD, row.Single(QStringLiteral("OverallD")));
+    TakeIf(h.OverallWg, row.Single(QStringLiteral("OverallWg")));
+    TakeIf(h.OverallDg, row.Single(QStringLiteral("OverallDg")));
+    if (spectrum) {
+        TakeIf(h.NarrowAL1, row.Single(QStringLiteral("NarrowAL1")));
+        TakeIf(h.NarrowAL2, row.Single(QStringLiteral("NarrowAL2")));
+    } else if (envelopeInDb == 1) {
+        h.OverallW = AmplitudeToDb(h.OverallW);
+        h.OverallD = AmplitudeToDb(h.OverallD);
+        h.OverallWg = AmplitudeToDb(h.OverallWg);
+        h.OverallDg = AmplitudeToDb(h.OverallDg);
+    }
+    TakeIf(h.BC, row.Single(QStringLiteral("BC")));
+
+    const auto ref = row.Long(QStringLiteral("PointSpeedRef"));
+    const auto rpm = row.Single(QStringLiteral("ValueRPM"));
+    const auto rpms = row.Single(QStringLiteral("ValueRPMs"));
+    const auto coef = row.Single(QStringLiteral("PointSpeedCoef"));
+    if (ref && *ref == 0 && rpm && coef)
+        h.PointShaftSpeed = *rpm * *coef;
+    else if (ref && *ref == 1 && rpm && rpms && coef)
+        h.PointShaftSpeed = *rpm * *rpms * *coef;
+
+    if (spectrum || h.MeasSpeed == 0.0f)
+        TakeIf(h.MeasSpeed, row.Single(QStringLiteral("MeasSpeed")));
+    h.BaseLine = row.Flag(QStringLiteral("BaseLine"));
+    TakeIf(h.AlarmAverage, row.Long(QStringLiteral("AlarmAverage")));
+    TakeIf(h.AlarmUnit, row.Long(QStringLiteral("AlarmUnit")));
+    const auto unitCode = row.Long(QStringLiteral("UnitCode"));
+    if (unitCode && *unitCode == UnitCode::MilliVolt)
+        h.AlarmUnit = AlarmUnitKind::RawVoltage;
+
+    TakeIf(h.TotalRMSD, row.Single(QStringLiteral("TotalRMSD")));
+    TakeIf(h.TotalRMSV, row.Single(QStringLiteral("TotalRMSV")));
+    TakeIf(h.TotalRMSA, row.Single(QStringLiteral("TotalRMSA")));
+    TakeIf(h.TotalPeakD, row.Single(QStringLiteral("TotalPeakD")));
+    TakeIf(h.TotalPeakV, row.Single(QStringLiteral("TotalPeakV")));
+    TakeIf(h.TotalPeakA, row.Single(QStringLiteral("TotalPeakA")));
+    TakeIf(h.Sensitivity, row.Single(QStringLiteral("Sensitivity")));
+    TakeIf(h.Unit, row.Text(QStringLiteral("Unit")));
+    if (!spectrum && envelopeInDb == 1) {
+        h.TotalRMSA = AmplitudeToDb(h.TotalRMSA);
+        h.TotalPeakA = AmplitudeToDb(h.TotalPeakA);
+    }
+
+    SelectOverallValue(metric, h.AlarmUnit, h.AlarmAverage, h.TotalRMSD, h.TotalRMSV, h.TotalRMSA, h.TotalPeakD,
+                       h.TotalPeakV, h.TotalPeakA, h.OverallValue, h.OverallUnitCode, h.OverallUnitText,
+                       h.OverallDetectionText, h.Sensitivity, h.Unit);
+
+    PointKinematics &k = h.Kinematics;
+    TakeIf(k.PointSpeedRef, ref);
+    TakeIf(k.PointSpeedCoef, coef);
+    TakeIf(k.lblPointSpeed, row.Text(QStringLiteral("lblPointSpeed")));
+    ReadMachineSpeeds(db, h.MachineID, k.MachineSpeeds);
+    ReadPointBearings(db, h.PointID, k.Bearings);
+    ReadGearPoints(db, h.MachineID, k);
+    return true;
+}
+
+} // namespace
+
+bool ReadMachineSpeeds(DbConnection &db, qint32 machineId, MachineSpeedRecord &s)
+{
+    const auto rows = db.Select(QStringLiteral("SELECT * FROM Machine WHERE MachineID = ?"), {machineId});
+    if (!rows || rows->IsEmpty())
+        return false;
+    const MeasurementRow row(*rows, 0);
+    TakeIf(s.ValueRPM, row.Single(QStringLiteral("ValueRPM")));
+    TakeIf(s.ValueRPMs, row.Single(QStringLiteral("ValueRPMs")));
+    TakeIf(s.MachSpeedRef, row.Single(QStringLiteral("MachSpeedRef")));
+    TakeIf(s.ValueLF, row.Single(QStringLiteral("ValueLF")));
+    TakeIf(s.NosOfPole, row.Single(QStringLiteral("NosOfPole")));
+    TakeIf(s.NosOfBars, row.Single(QStringLiteral("NosOfBars")));
+    TakeIf(s.BeltInCoef, row.Long(QStringLiteral("BeltInCoef")));
+    TakeIf(s.DriverDia, row.Single(QStringLiteral("DriverDia")));
+    TakeIf(s.BeltLen, row.Single(QStringLiteral("BeltLen")));
+    for (int i = 0; i < 5; ++i)
+        TakeIf(s.RefSpeedMult[i], row.Long(QStringLiteral("RefSpeedMult") + QString::number(i + 1)));
+    return true;
+}
+
+bool ReadSpectrumHeader(DbConnection &db, qint32 dataId, bool metric, SpectrumHeader &header)
+{
+    return ReadHeader(db, dataId, true, 0, metric, header);
+}
+
+bool ReadEnvelopeHeader(DbConnection &db, qint32 dataId, quint8 envelopeInDb, bool metric, SpectrumHeader &header)
+{
+    return ReadHeader(db, dataId, false, envelopeInDb, metric, header);
+}

@@ -1,0 +1,112 @@
+#include "database/measurementlatest.h"
+
+#include "common/units.h"
+#include "database/connection.h"
+#include "database/measurementcommon.h"
+#include "database/trendseries.h"
+
+namespace {
+
+bool ReadLatest(DbConnection &db, qint32 directionId, std::optional<qint32> dataId, bool metric, LatestValues &v)
+{
+    DirectionAlarmSettings s;
+    ReadDirectionAlarmSettings(db, directionId, s);
+    v.AlarmUnit = s.AlarmUnit;
+    v.AlarmAverage = s.AlarmAverage;
+    v.OverallW = s.Levels.OverallW;
+    v.OverallD = s.Levels.OverallD;
+    v.OverallWg = s.Levels.OverallWg;
+    v.OverallDg = s.Levels.OverallDg;
+    const float warning = OverallLevelInUse(s.Levels.OverallW, metric, s.AlarmUnit);
+    const float danger = OverallLevelInUse(s.Levels.OverallD, metric, s.AlarmUnit);
+    v.EnvelopeWarning = EnvelopeLevelInUse(s.Levels.NARROWAL1, false);
+    v.EnvelopeDanger = EnvelopeLevelInUse(s.Levels.NARROWAL2, false);
+
+    const QString key = dataId ? QStringLiteral("DataID") : QStringLiteral("DirectionID");
+    const QVariant keyValue = dataId ? *dataId : directionId;
+    QString sql = QStringLiteral("SELECT DataID, MeasDate, TransDate, BaseLine, BC, UnitCode, Sensitivity, Unit, "
+                                 "TotalRMSD, TotalRMSV, TotalRMSA, TotalPeakD, TotalPeakV, TotalPeakA FROM Data "
+                                 "WHERE Data.%1 = ? AND Data.FlagByte = 0 AND Data.UnitCode <= 9 "
+                                 "ORDER BY Data.MeasDate DESC")
+                      .arg(key);
+    if (db.IsSqlite())
+        sql += QStringLiteral(" LIMIT 1");
+    const auto rows = db.Select(sql, {keyValue});
+    if (!rows || rows->IsEmpty()) {
+        v.Overall.Value = -1;
+    } else {
+        const MeasurementRow row(*rows, 0);
+        auto single = [&row](const char *name) { return row.Single(QLatin1String(name)).value_or(0.0f); };
+        const bool raw = row.Long(QStringLiteral("UnitCode")).value_or(0) == UnitCode::MilliVolt;
+        quint8 detection = s.AlarmAverage;
+        qint32 unitCode = 0;
+        float value = 0;
+        SelectOverallValue(metric, raw ? AlarmUnitKind::RawVoltage : s.AlarmUnit, detection, single("TotalRMSD"),
+                           single("TotalRMSV"), single("TotalRMSA"), single("TotalPeakD"), single("TotalPeakV"),
+                           single("TotalPeakA"), value, unitCode, v.UnitText, v.DetectionText,
+                           raw ? single("Sensitivity") : 0.0f,
+                           raw ? row.Text(QStringLiteral("Unit")).value_or(QString()) : QString());
+        for (TrendPoint *p : {&v.Overall, &v.Bearing}) {
+            p->MeasDate = row.Double(QStringLiteral("MeasDate")).value_or(0.0);
+            p->TransDate = row.Double(QStringLiteral("TransDate")).value_or(0.0);
+            p->DataID = row.Long(QStringLiteral("DataID")).value_or(0);
+            p->Baseline = row.Flag(QStringLiteral("BaseLine"));
+        }
+        v.Overall.Value = value;
+        v.Bearing.Value = single("BC");
+        JudgeTrendPoint(v.Overall, warning, danger);
+        JudgeTrendPoint(v.Bearing, s.Levels.OverallWg, s.Levels.OverallDg);
+    }
+
+    QString envSql = QStringLiteral("SELECT DataID, MeasDate, TransDate, BaseLine, TotalRMSA FROM EnvelopeData "
+                                    "WHERE EnvelopeData.%1 = ? ORDER BY EnvelopeData.MeasDate DESC")
+                         .arg(key);
+    if (db.IsSqlite())
+        envSql += QStringLiteral(" LIMIT 1");
+    const auto env = db.Select(envSql, {keyValue});
+    if (!env || env->IsEmpty()) {
+        v.Envelope.Value = -1;
+    } else {
+        const MeasurementRow row(*env, 0);
+        v.Envelope.Value = row.Single(QStringLiteral("TotalRMSA")).value_or(0.0f);
+        v.Envelope.MeasDate = row.Double(QStringLiteral("MeasDate")).value_or(0.0);
+        v.Envelope.TransDate = row.Double(QStringLiteral("TransDate")).value_or(0.0);
+        v.Envelope.DataID = row.Long(QStringLiteral("DataID")).value_or(0);
+        v.Envelope.Baseline = row.Flag(QStringLiteral("BaseLine"));
+        JudgeTrendPoint(v.Envelope, v.EnvelopeWarning, v.EnvelopeDanger);
+    }
+    return true;
+}
+
+} // namespace
+
+bool ReadTrendValues(DbConnection &db, qint32 directionId, bool metric, LatestValues &values)
+{
+    return ReadLatest(db, directionId, std::nullopt, metric, values);
+}
+
+bool ReadTrendValuesOfRecord(DbConnection &db, qint32 directionId, qint32 dataId, bool metric, LatestValues &values)
+{
+    return ReadLatest(db, directionId, dataId, metric, values);
+}
+
+bool SaveDirectionAlarmLimits(DbConnection &db, qint32 directionId, const DirectionAlarmLimits &l)
+{
+    qint64 changed = 0;
+    const bool ok = db.Update(QStringLiteral("Direction"),
+                              {{QStringLiteral("OverallD"), double(l.OverallD)},
+                               {QStringLiteral("OverallDg"), double(l.OverallDg)},
+                               {QStringLiteral("OverallW"), double(l.OverallW)},
+                               {QStringLiteral("OverallWg"), double(l.OverallWg)},
+                               {QStringLiteral("NarrowAL1"), double(l.NARROWAL1)},
+                               {QStringLiteral("NarrowAL2"), double(l.NARROWAL2)}},
+                              QStringLiteral("DirectionID = ?"), {directionId}, &changed);
+    return ok && changed > 0;
+}
+
+bool DirectionExists(DbConnection &db, qint32 directionId)
+{
+    const auto v = db.SelectValue(QStringLiteral("SELECT DirectionID FROM Direction WHERE DirectionID = ?"),
+                                  {directionId});
+    return v.has_value();
+}

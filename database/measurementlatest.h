@@ -1,0 +1,38 @@
+#pragma once
+
+#include "database/measurementrecords.h"
+
+class DbConnection;
+
+// The newest values of a direction judged against its alarm levels (the
+// levels in use follow trendseries.h; envelope values never in dB here).
+struct LatestValues
+{
+    TrendPoint Overall;   // Value -1 (other fields kept) when no Data row of kind 0, unit 0..9
+    TrendPoint Bearing;   // untouched when no Data row was found
+    TrendPoint Envelope;  // Value -1 (other fields kept) when no envelope row
+    QString DetectionText; // written only when a Data row was found
+    QString UnitText;
+    float OverallW = 0;   // as stored
+    float OverallD = 0;
+    float OverallWg = 0;
+    float OverallDg = 0;
+    quint8 AlarmUnit = 0;
+    quint8 AlarmAverage = 0;
+    float EnvelopeWarning = AlarmLevelNotSet; // NarrowAL1 in use (0 -> 9999)
+    float EnvelopeDanger = AlarmLevelNotSet;
+};
+
+// The newest ordinary spectrum (a raw-voltage row in its own unit divided by
+// its sensitivity) and the newest envelope spectrum of the direction. Always true.
+bool ReadTrendValues(DbConnection &db, qint32 directionId, bool metric, LatestValues &values);
+
+// The same for Data row `dataId` (kind 0, unit 0..9) and EnvelopeData row
+// `dataId`, judged against the levels of `directionId`.
+bool ReadTrendValuesOfRecord(DbConnection &db, qint32 directionId, qint32 dataId, bool metric, LatestValues &values);
+
+// Writes the six levels to the Direction row as given. False when there is no such row.
+bool SaveDirectionAlarmLimits(DbConnection &db, qint32 directionId, const DirectionAlarmLimits &limits);
+
+// True when a Direction row with that key exists.
+bool DirectionExists(DbConnection &db, qint32 directionId);

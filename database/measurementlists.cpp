@@ -1,0 +1,285 @@
+#include "database/measurementlists.h"
+
+#include "common/formats.h"
+#include "common/messages.h"
+#include "common/settingsstore.h"
+#include "common/units.h"
+#include "database/connection.h"
+#include "database/measurementcommon.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace {
+
+const QString kDash = QStringLiteral("---");
+
+QString DateTimeText(double serial)
+{
+    const QDateTime dt = SerialToDateTime(serial);
+    const QLocale locale = QLocale::system();
+    return locale.toString(dt.date(), QLocale::ShortFormat) + QLatin1Char('-')
+        + dt.time().toString(QStringLiteral("HH:mm:ss"));
+}
+
+// A level read for the list: 0 stands as 9999; "set" when neither 0 nor 9999.
+struct ListLevel
+{
+    float value = AlarmLevelNotSet;
+    bool set = false;
+};
+
+ListLevel Level(float stored, bool convert)
+{
+    ListLevel l;
+    if (stored == 0.0f || stored == AlarmLevelNotSet)
+        return l;
+    l.set = true;
+    l.value = convert ? static_cast<float>(stored / 25.4) : stored;
+    return l;
+}
+
+void MarkBaseline(MeasurementListItem &item, bool baseline, qint32 icon, bool envelope)
+{
+    item.SubItems[4] = baseline ? QStringLiteral("BASELINE") : QString();
+    if (!baseline)
+        return;
+    item.Icon = icon;
+    item.ToolTip = (envelope ? GetMessageText(QStringLiteral("Envelope"), 8009)
+                             : GetMessageText(QStringLiteral("Spectrum"), 33))
+        + QLatin1Char(' ') + GetMessageText(QStringLiteral("BaseLine"), 235);
+}
+
+qint32 SpectrumIcon(qint32 mode, float value, float bc, const ListLevel &w, const ListLevel &d, const ListLevel &wg,
+                    const ListLevel &dg)
+{
+    switch (mode) {
+    case 0:
+        return 23;
+    case 1: {
+        if (!w.set && !d.set)
+            return 23;
+        qint32 icon = 20;
+        if (value >= w.value)
+            icon = 21;
+        if (value >= d.value)
+            icon = 22;
+        return icon;
+    }
+    case 2: {
+        if (!wg.set && !dg.set)
+            return 31;
+        qint32 icon = 28;
+        if (value >= w.value || bc >= wg.value)
+            icon = 29;
+        if (value >= d.value || bc >= dg.value)
+            icon = 30;
+        return icon;
+    }
+    case 3: {
+        if (!w.set && !d.set && !wg.set && !dg.set)
+            return 23;
+        qint32 icon = 20;
+        if (bc >= wg.value)
+            icon = 29;
+        if (bc >= dg.value)
+            icon = 30;
+        if (value >= w.value)
+            icon = 21;
+        if (value >= d.value)
+            icon = 22;
+        return icon;
+    }
+    default:
+        return -1;
+    }
+}
+
+MeasurementListItem NewItem(const QString &prefix, const MeasurementRow &row)
+{
+    MeasurementListItem item;
+    item.Key = prefix + QString::number(row.Long(QStringLiteral("DataID")).value_or(0));
+    const double date = row.Double(QStringLiteral("MeasDate")).value_or(0.0);
+    item.Text = DateTimeText(date);
+    item.SubItems = QStringList{kDash, kDash, kDash, MeasurementSortText(date), QString()};
+    return item;
+}
+
+} // namespace
+
+QString MeasurementSortText(double measDate)
+{
+    return QString::number(static_cast<double>(static_cast<float>(measDate)), 'g', 7);
+}
+
+bool ParseMeasurementListKey(const QString &key, QString &kind, qint32 &dataId)
+{
+    static const QStringList kinds{QStringLiteral("SP"), QStringLiteral("SV"), QStringLiteral("RP"),
+                                   QStringLiteral("TS"), QStringLiteral("EN")};
+    if (key.size() < 3 || !kinds.contains(key.left(2)))
+        return false;
+    bool ok = false;
+    const qint32 id = key.mid(2).toInt(&ok);
+    if (!ok)
+        return false;
+    kind = key.left(2);
+    dataId = id;
+    return true;
+}
+
+bool FillMeasurementList(DbConnection &db, qint32 directionId, qint32 iconMode, bool ascending, MeasurementList &list)
+{
+    if (directionId == 0)
+        return false;
+    const bool metric = GetSetting(QStringLiteral("Settings"), QStringLiteral("Unit"), QStringLiteral("0")).toDouble() == 0.0;
+    list = MeasurementList();
+    list.Columns = {{GetMessageText(QStringLiteral("Date Time"), 536), 2200, false},
+                    {GetMessageText(QStringLiteral("Value"), 162), 660, true},
+                    {GetMessageText(QStringLiteral("Unit"), 183), 1300, false},
+                    {GetMessageText(QStringLiteral("BC"), 82), 660, true},
+                    {QStringLiteral("DateSng"), 0, false},
+                    {QStringLiteral("Baseline"), 0, false}};
+
+    const auto spectra = db.Select(
+        Adapted(db, QStringLiteral(
+                        "SELECT Data.DataID, Data.DirectionID, Data.MeasDate, Data.Sensitivity, Data.BC, Data.Unit, "
+                        "Data.UnitCode, Data.TotalRMSD, Data.TotalRMSV, Data.TotalRMSA, Data.TotalPeakD, "
+                        "Data.TotalPeakV, Data.TotalPeakA, Data.BaseLine, Data.FlagByte, Direction.OverallW, "
+                        "Direction.OverallD, Direction.OverallWg, Direction.OverallDg, Direction.AlarmUnit, "
+                        "Direction.AlarmAverage FROM Direction INNER JOIN Data ON Direction.DirectionID = "
+                        "Data.DirectionID WHERE Data.DirectionID = ?")),
+        {directionId});
+    if (spectra) {
+        for (qsizetype r = 0; r < spectra->Count(); ++r) {
+            const MeasurementRow row(*spectra, r);
+            auto single = [&row](const char *name) { return row.Single(QLatin1String(name)).value_or(0.0f); };
+            const qint32 kind = row.Long(QStringLiteral("FlagByte")).value_or(-1);
+            const qint32 unit = row.Long(QStringLiteral("UnitCode")).value_or(-1);
+            const qint32 alarmUnit = row.Long(QStringLiteral("AlarmUnit")).value_or(0);
+            quint8 detection = static_cast<quint8>(row.Long(QStringLiteral("AlarmAverage")).value_or(0));
+            const bool baseline = row.Flag(QStringLiteral("BaseLine"));
+            if (kind == 0 && unit >= 0 && unit <= 8) {
+                MeasurementListItem item = NewItem(QStringLiteral("SP"), row);
+                const bool convert = !metric
+                    && (alarmUnit == AlarmUnitKind::Velocity0 || alarmUnit == AlarmUnitKind::Velocity
+                        || alarmUnit == AlarmUnitKind::Displacement);
+                const ListLevel w = Level(single("OverallW"), convert), d = Level(single("OverallD"), convert);
+                const ListLevel wg = Level(single("OverallWg"), false), dg = Level(single("OverallDg"), false);
+                float value = 0;
+                qint32 unitCode = 0;
+                QString unitText, detectionText;
+                SelectOverallValue(metric, alarmUnit, detection, single("TotalRMSD"), single("TotalRMSV"),
+                                   single("TotalRMSA"), single("TotalPeakD"), single("TotalPeakV"),
+                                   single("TotalPeakA"), value, unitCode, unitText, detectionText, 0.0f, QString());
+                const float bc = single("BC");
+                item.SubItems[0] = FormatNumber(value, metric ? 2 : 3);
+                item.SubItems[1] = unitText + QLatin1Char(' ') + detectionText;
+                item.SubItems[2] = FormatNumber(std::max(bc, 0.0f), 2);
+                item.Icon = SpectrumIcon(iconMode, value, bc, w, d, wg, dg);
+                MarkBaseline(item, baseline, 8, false);
+                list.Items << item;
+            } else if (kind == 0 && unit == UnitCode::MilliVolt) {
+                MeasurementListItem item = NewItem(QStringLiteral("SV"), row);
+                float value = 0;
+                qint32 unitCode = 0;
+                QString unitText, detectionText;
+                SelectOverallValue(metric, AlarmUnitKind::RawVoltage, detection, single("TotalRMSD"),
+                                   single("TotalRMSV"), single("TotalRMSA"), single("TotalPeakD"),
+                                   single("TotalPeakV"), single("TotalPeakA"), value, unitCode, unitText,
+                                   detectionText, single("Sensitivity"),
+                                   row.Text(QStringLiteral("Unit")).value_or(QString()));
+                item.SubItems[0] = FormatNumber(value, 3);
+                item.SubItems[1] = unitText + QLatin1Char(' ') + detectionText;
+                item.Icon = 26;
+                MarkBaseline(item, baseline, 8, false);
+                list.Items << item;
+            } else if (kind == 1) {
+                MeasurementListItem item = NewItem(QStringLiteral("RP"), row);
+                item.Icon = 14;
+                MarkBaseline(item, baseline, 8, false);
+                list.Items << item;
+            }
+        }
+    }
+
+    const auto signals_ = db.Select(
+        Adapted(db, QStringLiteral("SELECT TimeSignalData.DataID, TimeSignalData.DirectionID, TimeSignalData.MeasDate "
+                                   "FROM Direction INNER JOIN TimeSignalData ON Direction.DirectionID = "
+                                   "TimeSignalData.DirectionID WHERE TimeSignalData.DirectionID = ?")),
+        {directionId});
+    if (signals_) {
+        for (qsizetype r = 0; r < signals_->Count(); ++r) {
+            MeasurementListItem item = NewItem(QStringLiteral("TS"), MeasurementRow(*signals_, r));
+            item.Icon = 61;
+            list.Items << item;
+        }
+    }
+
+    const auto envelopes = db.Select(
+        Adapted(db, QStringLiteral("SELECT EnvelopeData.DataID, EnvelopeData.DirectionID, EnvelopeData.MeasDate, "
+                                   "EnvelopeData.TotalRMSA, EnvelopeData.BaseLine, Direction.NarrowAL1, "
+                                   "Direction.NarrowAL2 FROM Direction INNER JOIN EnvelopeData ON "
+                                   "Direction.DirectionID = EnvelopeData.DirectionID WHERE "
+                                   "EnvelopeData.DirectionID = ?")),
+        {directionId});
+    if (envelopes) {
+        for (qsizetype r = 0; r < envelopes->Count(); ++r) {
+            const MeasurementRow row(*envelopes, r);
+            MeasurementListItem item = NewItem(QStringLiteral("EN"), row);
+            const ListLevel w = Level(row.Single(QStringLiteral("NarrowAL1")).value_or(0.0f), false);
+            const ListLevel d = Level(row.Single(QStringLiteral("NarrowAL2")).value_or(0.0f), false);
+            const float value = row.Single(QStringLiteral("TotalRMSA")).value_or(0.0f);
+            item.SubItems[0] = FormatNumber(value, 3);
+            item.SubItems[1] = QStringLiteral("gEN");
+            if (!w.set && !d.set) {
+                item.Icon = 57;
+            } else {
+                item.Icon = 60;
+                if (value >= w.value)
+                    item.Icon = 59;
+                if (value >= d.value)
+                    item.Icon = 58;
+            }
+            MarkBaseline(item, row.Flag(QStringLiteral("BaseLine")), 62, true);
+            list.Items << item;
+        }
+    }
+
+    // The list sorts on the hidden date text, as text; equal texts keep their order.
+    std::stable_sort(list.Items.begin(), list.Items.end(),
+                     [ascending](const MeasurementListItem &a, const MeasurementListItem &b) {
+                         const int c = QString::compare(a.SubItems[3], b.SubItems[3]);
+                         return ascending ? c < 0 : c > 0;
+                     });
+    if (!list.Items.isEmpty())
+        list.Selected = 0;
+    return true;
+}
+
+void FillTransferDateList(DbConnection &db, qint32 listWidth, MeasurementList &list)
+{
+    list = MeasurementList();
+    list.Columns = {{GetMessageText(QStringLiteral("Date"), 279), static_cast<qint32>(listWidth * 0.7), false},
+                    {GetMessageText(QStringLiteral("Time"), 280), static_cast<qint32>(listWidth * 0.25), false}};
+    const auto rows = db.Select(QStringLiteral("SELECT DISTINCT Data.TransDate FROM Data WHERE Data.FlagByte = 0 AND "
+                                               "Data.TransDate > 0 ORDER BY Data.TransDate DESC"));
+    if (!rows)
+        return;
+    const QLocale locale = QLocale::system();
+    for (qsizetype r = 0; r < rows->Count(); ++r) {
+        const auto date = MeasurementRow(*rows, r).Double(QStringLiteral("TransDate"));
+        if (!date)
+            continue;
+        const QDateTime dt = SerialToDateTime(*date);
+        MeasurementListItem item;
+        item.Key = QStringLiteral("T") + QString::number(*date, 'g', 15);
+        item.Text = locale.toString(dt.date(), QLocale::LongFormat);
+        item.SubItems = QStringList{dt.time().toString(QStringLiteral("HH:mm"))};
+        item.Icon = 34;
+        item.Tag = *date;
+        list.Items << item;
+    }
+    if (!list.Items.isEmpty())
+        list.Selected = 0;
+}

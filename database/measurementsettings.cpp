@@ -1,0 +1,151 @@
+#include "database/measurementsettings.h"
+
+#include "database/connection.h"
+#include "database/measurementcommon.h"
+
+namespace {
+
+bool SetOne(DbConnection &db, const QString &table, const QString &column, const QVariant &value, qint32 dataId)
+{
+    qint64 changed = 0;
+    return db.Update(table, {{column, value}}, QStringLiteral("DataID = ?"), {dataId}, &changed) && changed == 1;
+}
+
+float ReadSaved(DbConnection &db, const QString &table, qint32 dataId)
+{
+    const auto rows = db.Select(QStringLiteral("SELECT SavedSpeed FROM %1 WHERE DataID = ?").arg(table), {dataId});
+    if (!rows || rows->IsEmpty())
+        return -1.0f;
+    return MeasurementRow(*rows, 0).Single(QStringLiteral("SavedSpeed")).value_or(-1.0f);
+}
+
+bool ReadFlag(DbConnection &db, const QString &table, qint32 dataId)
+{
+    const auto rows = db.Select(QStringLiteral("SELECT DataID, BaseLine FROM %1 WHERE DataID = ?").arg(table), {dataId});
+    return rows && !rows->IsEmpty() && MeasurementRow(*rows, 0).Flag(QStringLiteral("BaseLine"));
+}
+
+bool ClearFlags(DbConnection &db, const QString &table, const QString &keyColumn, qint32 key, qint64 *changed = nullptr)
+{
+    return db.Execute(QStringLiteral("UPDATE %1 SET BaseLine = 0 WHERE %2 = ? AND BaseLine <> 0").arg(table, keyColumn),
+                      {key}, changed);
+}
+
+} // namespace
+
+bool SetDataMeasSpeed(DbConnection &db, qint32 dataId, float speed)
+{
+    return SetOne(db, QStringLiteral("Data"), QStringLiteral("MeasSpeed"), double(speed), dataId);
+}
+bool SetEnvelopeMeasSpeed(DbConnection &db, qint32 dataId, float speed)
+{
+    return SetOne(db, QStringLiteral("EnvelopeData"), QStringLiteral("MeasSpeed"), double(speed), dataId);
+}
+bool SetDataSpeedSource(DbConnection &db, qint32 dataId, qint32 code)
+{
+    return SetOne(db, QStringLiteral("Data"), QStringLiteral("FlagLong"), code, dataId);
+}
+bool SetEnvelopeSpeedSource(DbConnection &db, qint32 dataId, qint32 code)
+{
+    return SetOne(db, QStringLiteral("EnvelopeData"), QStringLiteral("FlagLong"), code, dataId);
+}
+bool SetDataSavedSpeed(DbConnection &db, qint32 dataId, float speed)
+{
+    return SetOne(db, QStringLiteral("Data"), QStringLiteral("SavedSpeed"), double(speed), dataId);
+}
+bool SetEnvelopeSavedSpeed(DbConnection &db, qint32 dataId, float speed)
+{
+    return SetOne(db, QStringLiteral("EnvelopeData"), QStringLiteral("SavedSpeed"), double(speed), dataId);
+}
+
+float ReadSavedSpeed(DbConnection &db, qint32 dataId)
+{
+    return ReadSaved(db, QStringLiteral("Data"), dataId);
+}
+float ReadEnvelopeSavedSpeed(DbConnection &db, qint32 dataId)
+{
+    return ReadSaved(db, QStringLiteral("EnvelopeData"), dataId);
+}
+
+bool ReadDataBaseline(DbConnection &db, qint32 dataId)
+{
+    return ReadFlag(db, QStringLiteral("Data"), dataId);
+}
+bool ReadEnvelopeBaseline(DbConnection &db, qint32 dataId)
+{
+    return ReadFlag(db, QStringLiteral("EnvelopeData"), dataId);
+}
+bool ReadMEBaseline(DbConnection &db, qint32 dataId)
+{
+    return ReadFlag(db, QStringLiteral("MEData"), dataId);
+}
+
+bool SetDataBaseline(DbConnection &db, qint32 dataId, qint32 directionId, bool set)
+{
+    if (!ClearFlags(db, QStringLiteral("Data"), QStringLiteral("DirectionID"), directionId))
+        return false;
+    if (!ClearFlags(db, QStringLiteral("TimeSignalData"), QStringLiteral("DirectionID"), directionId))
+        return false;
+    if (!set)
+        return false;
+    const auto rows = db.Select(QStringLiteral("SELECT DataID, MeasDate FROM Data WHERE DataID = ?"), {dataId});
+    if (!rows)
+        return false;
+    if (rows->IsEmpty())
+        return true;
+    if (!db.Update(QStringLiteral("Data"), {{QStringLiteral("BaseLine"), 1}}, QStringLiteral("DataID = ?"), {dataId}))
+        return false;
+    const auto date = MeasurementRow(*rows, 0).Double(QStringLiteral("MeasDate"));
+    if (!date)
+        return true;
+    // The time signal recorded with the spectrum: same direction, same instant.
+    QVariantList values{directionId};
+    const auto signal = db.Select(QStringLiteral("SELECT DataID FROM TimeSignalData WHERE DirectionID = ? AND")
+                                      + BoundDateEquals(QStringLiteral("MeasDate"), *date, values),
+                                  values);
+    if (signal && !signal->IsEmpty())
+        db.Update(QStringLiteral("TimeSignalData"), {{QStringLiteral("BaseLine"), 1}}, QStringLiteral("DataID = ?"),
+                  {signal->rows.at(0).value(0)});
+    return true;
+}
+
+bool SetEnvelopeBaseline(DbConnection &db, qint32 dataId, qint32 directionId, bool set)
+{
+    qint64 changed = 0;
+    if (!ClearFlags(db, QStringLiteral("EnvelopeData"), QStringLiteral("DirectionID"), directionId, &changed))
+        return false;
+    if (!set)
+        return changed == 1;
+    return SetOne(db, QStringLiteral("EnvelopeData"), QStringLiteral("BaseLine"), 1, dataId);
+}
+
+bool SetMEBaseline(DbConnection &db, qint32 dataId, qint32 pointId, bool set)
+{
+    if (!ClearFlags(db, QStringLiteral("MEData"), QStringLiteral("PointID"), pointId))
+        return false;
+    if (!set)
+        return false;
+    return db.Update(QStringLiteral("MEData"), {{QStringLiteral("BaseLine"), 1}}, QStringLiteral("DataID = ?"),
+                     {dataId});
+}
+
+bool ReadDataSensitivity(DbConnection &db, qint32 dataId, QString &unitName, float &sensitivity)
+{
+    const auto rows = db.Select(QStringLiteral("SELECT DataID, Sensitivity, Unit FROM Data WHERE DataID = ?"), {dataId});
+    if (!rows || rows->IsEmpty())
+        return false;
+    const MeasurementRow row(*rows, 0);
+    unitName = row.Text(QStringLiteral("Unit")).value_or(QString());
+    sensitivity = row.Single(QStringLiteral("Sensitivity")).value_or(0.0f);
+    return true;
+}
+
+bool SaveDataSensitivity(DbConnection &db, qint32 dataId, const QString &unitName, float sensitivity)
+{
+    qint64 changed = 0;
+    return db.Update(QStringLiteral("Data"),
+                     {{QStringLiteral("Unit"), unitName.isEmpty() ? QVariant() : QVariant(unitName)},
+                      {QStringLiteral("Sensitivity"), double(sensitivity)}},
+                     QStringLiteral("DataID = ?"), {dataId}, &changed)
+        && changed == 1;
+}

@@ -1,0 +1,226 @@
+#include "database/trendseries.h"
+
+#include "common/messages.h"
+#include "common/units.h"
+#include "database/connection.h"
+#include "database/measurementcommon.h"
+
+namespace {
+
+const QString kDataColumns = QStringLiteral(
+    "DataID, MeasDate, TransDate, BaseLine, BC, TotalRMSD, TotalRMSV, TotalRMSA, TotalPeakD, TotalPeakV, TotalPeakA");
+const QString kEnvelopeColumns = QStringLiteral("DataID, MeasDate, TransDate, BaseLine, TotalRMSA");
+
+QString Limited(const DbConnection &db, const QString &sql, qint32 limit)
+{
+    // SQLite takes the limit in the statement; other servers read the rows
+    // and the loop stops at the limit.
+    if (limit > 0 && db.IsSqlite())
+        return sql + QStringLiteral(" LIMIT %1").arg(limit);
+    return sql;
+}
+
+struct OverallContext
+{
+    bool metric = true;
+    qint32 alarmUnit = 0;
+    quint8 detection = 0;
+    float value = 0;
+    float warning = 0, danger = 0, warningG = 0, dangerG = 0;
+};
+
+void FillDataPoints(const MeasurementRow &row, OverallContext &c, TrendPoint &overall, TrendPoint &bearing,
+                    QString &unitText, QString &detectionText)
+{
+    auto single = [&row](const char *name) { return row.Single(QLatin1String(name)).value_or(0.0f); };
+    qint32 unitCode = 0;
+    SelectOverallValue(c.metric, c.alarmUnit, c.detection, single("TotalRMSD"), single("TotalRMSV"),
+                       single("TotalRMSA"), single("TotalPeakD"), single("TotalPeakV"), single("TotalPeakA"),
+                       c.value, unitCode, unitText, detectionText, 0.0f, QString());
+    for (TrendPoint *p : {&overall, &bearing}) {
+        p->TransDate = row.Double(QStringLiteral("TransDate")).value_or(0.0);
+        p->MeasDate = row.Double(QStringLiteral("MeasDate")).value_or(0.0);
+        p->DataID = row.Long(QStringLiteral("DataID")).value_or(0);
+        p->Baseline = row.Flag(QStringLiteral("BaseLine"));
+    }
+    overall.Value = c.value;
+    bearing.Value = single("BC");
+    JudgeTrendPoint(overall, c.warning, c.danger);
+    JudgeTrendPoint(bearing, c.warningG, c.dangerG);
+}
+
+void FillEnvelopePoint(const MeasurementRow &row, bool inDb, float warning, float danger, TrendPoint &p)
+{
+    float v = row.Single(QStringLiteral("TotalRMSA")).value_or(0.0f);
+    if (inDb)
+        v = AmplitudeToDb(v);
+    p.Value = v;
+    p.TransDate = row.Double(QStringLiteral("TransDate")).value_or(0.0);
+    p.MeasDate = row.Double(QStringLiteral("MeasDate")).value_or(0.0);
+    p.DataID = row.Long(QStringLiteral("DataID")).value_or(0);
+    p.Baseline = row.Flag(QStringLiteral("BaseLine"));
+    JudgeTrendPoint(p, warning, danger);
+}
+
+} // namespace
+
+float OverallLevelInUse(float stored, bool metric, qint32 alarmUnit)
+{
+    if (stored == 0.0f || stored == AlarmLevelNotSet)
+        return AlarmLevelNotSet;
+    const bool converts = alarmUnit == AlarmUnitKind::Velocity0 || alarmUnit == AlarmUnitKind::Velocity
+        || alarmUnit == AlarmUnitKind::Displacement;
+    if (!metric && converts)
+        return static_cast<float>(stored / 25.4);
+    return stored;
+}
+
+float EnvelopeLevelInUse(float stored, bool inDb)
+{
+    const float level = stored == 0.0f ? AlarmLevelNotSet : stored;
+    if (inDb && level != AlarmLevelNotSet)
+        return AmplitudeToDb(level);
+    return level;
+}
+
+void JudgeTrendPoint(TrendPoint &point, float warning, float danger)
+{
+    point.Colour = AlarmColour::Ok;
+    point.StatusText = GetMessageText(QStringLiteral("Ok"), 114);
+    if ((warning == 0.0f && danger == 0.0f) || (warning == AlarmLevelNotSet && danger == AlarmLevelNotSet)) {
+        point.Colour = AlarmColour::NoLevels;
+        point.StatusText.clear();
+        return;
+    }
+    if (point.Value >= warning) {
+        point.Colour = AlarmColour::Warning;
+        point.StatusText = GetMessageText(QStringLiteral("Warning"), 181);
+    }
+    if (point.Value >= danger) {
+        point.Colour = AlarmColour::Danger;
+        point.StatusText = GetMessageText(QStringLiteral("Danger"), 182);
+    }
+}
+
+bool ReadDirectionAlarmSettings(DbConnection &db, qint32 directionId, DirectionAlarmSettings &s)
+{
+    s = DirectionAlarmSettings();
+    const auto rows = db.Select(QStringLiteral("SELECT AlarmUnit, AlarmAverage, OverallW, OverallD, OverallWg, "
+                                               "OverallDg, NarrowAL1, NarrowAL2 FROM Direction WHERE DirectionID = ?"),
+                                {directionId});
+    if (!rows || rows->IsEmpty())
+        return false;
+    const MeasurementRow row(*rows, 0);
+    TakeIf(s.AlarmUnit, row.Long(QStringLiteral("AlarmUnit")));
+    TakeIf(s.AlarmAverage, row.Long(QStringLiteral("AlarmAverage")));
+    TakeIf(s.Levels.OverallW, row.Single(QStringLiteral("OverallW")));
+    TakeIf(s.Levels.OverallD, row.Single(QStringLiteral("OverallD")));
+    TakeIf(s.Levels.OverallWg, row.Single(QStringLiteral("OverallWg")));
+    TakeIf(s.Levels.OverallDg, row.Single(QStringLiteral("OverallDg")));
+    TakeIf(s.Levels.NARROWAL1, row.Single(QStringLiteral("NarrowAL1")));
+    TakeIf(s.Levels.NARROWAL2, row.Single(QStringLiteral("NarrowAL2")));
+    return true;
+}
+
+bool ReadTrendSeries(DbConnection &db, qint32 directionId, qint32 overallCount, qint32 envelopeCount, bool metric,
+                     bool envelopeInDb, TrendSeries &series)
+{
+    DirectionAlarmSettings settings;
+    ReadDirectionAlarmSettings(db, directionId, settings);
+    series.AlarmUnit = settings.AlarmUnit;
+    series.AlarmAverage = settings.AlarmAverage;
+    series.OverallW = settings.Levels.OverallW;
+    series.OverallD = settings.Levels.OverallD;
+    series.OverallWg = settings.Levels.OverallWg;
+    series.OverallDg = settings.Levels.OverallDg;
+
+    OverallContext c;
+    c.metric = metric;
+    c.alarmUnit = settings.AlarmUnit;
+    c.detection = settings.AlarmAverage;
+    c.warning = OverallLevelInUse(settings.Levels.OverallW, metric, settings.AlarmUnit);
+    c.danger = OverallLevelInUse(settings.Levels.OverallD, metric, settings.AlarmUnit);
+    c.warningG = settings.Levels.OverallWg;
+    c.dangerG = settings.Levels.OverallDg;
+    series.EnvelopeWarning = EnvelopeLevelInUse(settings.Levels.NARROWAL1, envelopeInDb);
+    series.EnvelopeDanger = EnvelopeLevelInUse(settings.Levels.NARROWAL2, envelopeInDb);
+
+    overallCount = std::max(overallCount, 0);
+    envelopeCount = std::max(envelopeCount, 0);
+
+    // Ordinary spectra, newest first.
+    const auto rows = db.Select(
+        Limited(db,
+                Adapted(db, QStringLiteral("SELECT %1 FROM Data WHERE Data.DirectionID = ? AND Data.FlagByte = 0 AND "
+                                           "Data.UnitCode <= 8 ORDER BY Data.MeasDate DESC")
+                                .arg(kDataColumns)),
+                overallCount),
+        {directionId});
+    if (!rows || rows->IsEmpty()) {
+        series.OverallCount = 0;
+        series.BearingCount = 0;
+    } else {
+        const qsizetype n = overallCount > 0 ? std::min<qsizetype>(rows->Count(), overallCount) : rows->Count();
+        series.OverallCount = static_cast<qint32>(n);
+        series.BearingCount = static_cast<qint32>(n);
+        series.Overall.assign(static_cast<size_t>(n) + 1, TrendPoint());
+        series.Bearing.assign(static_cast<size_t>(n) + 1, TrendPoint());
+        series.OverallMax = 0;
+        series.BearingMax = 0;
+        bool baselineRead = false;
+        auto take = [&](const MeasurementRow &row, size_t e) {
+            FillDataPoints(row, c, series.Overall[e], series.Bearing[e], series.UnitText, series.DetectionText);
+            if (series.Overall[e].Baseline)
+                baselineRead = true;
+            series.OverallMax = std::max(series.OverallMax, series.Overall[e].Value);
+            series.BearingMax = std::max(series.BearingMax, series.Bearing[e].Value);
+        };
+        for (qsizetype k = 0; k < n; ++k)
+            take(MeasurementRow(*rows, k), static_cast<size_t>(n - k));
+        if (!baselineRead) {
+            const auto base = db.Select(
+                Adapted(db, QStringLiteral("SELECT %1 FROM Data WHERE Data.DirectionID = ? AND Data.FlagByte = 0 AND "
+                                           "Data.UnitCode <= 8 AND Data.BaseLine <> 0")
+                                .arg(kDataColumns)),
+                {directionId});
+            if (base && !base->IsEmpty())
+                take(MeasurementRow(*base, 0), 1);
+        }
+    }
+
+    // Envelope spectra, newest first, every kind.
+    const auto env = db.Select(
+        Limited(db,
+                Adapted(db, QStringLiteral("SELECT %1 FROM EnvelopeData WHERE EnvelopeData.DirectionID = ? "
+                                           "ORDER BY EnvelopeData.MeasDate DESC")
+                                .arg(kEnvelopeColumns)),
+                envelopeCount),
+        {directionId});
+    if (!env || env->IsEmpty()) {
+        series.EnvelopeCount = 0;
+    } else {
+        const qsizetype m = envelopeCount > 0 ? std::min<qsizetype>(env->Count(), envelopeCount) : env->Count();
+        series.EnvelopeCount = static_cast<qint32>(m);
+        series.Envelope.assign(static_cast<size_t>(m) + 1, TrendPoint());
+        series.EnvelopeMax = 0;
+        bool baselineRead = false;
+        auto take = [&](const MeasurementRow &row, size_t e) {
+            FillEnvelopePoint(row, envelopeInDb, series.EnvelopeWarning, series.EnvelopeDanger, series.Envelope[e]);
+            if (series.Envelope[e].Baseline)
+                baselineRead = true;
+            series.EnvelopeMax = std::max(series.EnvelopeMax, series.Envelope[e].Value);
+        };
+        for (qsizetype k = 0; k < m; ++k)
+            take(MeasurementRow(*env, k), static_cast<size_t>(m - k));
+        if (!baselineRead) {
+            const auto base = db.Select(
+                Adapted(db, QStringLiteral("SELECT %1 FROM EnvelopeData WHERE EnvelopeData.DirectionID = ? AND "
+                                           "EnvelopeData.BaseLine <> 0")
+                                .arg(kEnvelopeColumns)),
+                {directionId});
+            if (base && !base->IsEmpty())
+                take(MeasurementRow(*base, 0), 1);
+        }
+    }
+    return series.OverallCount != 0 || series.BearingCount != 0 || series.EnvelopeCount != 0;
+}

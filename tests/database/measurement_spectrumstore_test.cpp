@@ -1,0 +1,145 @@
+#include "database/measurementsettings.h"
+#include "database/measurementwriters.h"
+#include "database/spectrumstore.h"
+#include "measurement_fixture.h"
+
+#include <cmath>
+#include <limits>
+
+TEST(StoredSpectrumCount, NormalisationTable)
+{
+    struct Case
+    {
+        float spacing;
+        qint32 lines;
+        qint32 count;
+    };
+    const Case cases[] = {{5.0f, 1024, 1280}, {5.01f, 1024, 1024}, {3.5f, 914, 914}, {2.5f, 914, 1000},
+                          {1.25f, 800, 1000}, {1.0f, 500, 500},    {1.0f, 501, 1000}, {1.0f, 1000, 1000},
+                          {1.0f, 1001, 1001}, {0.25f, 20, 20}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lines << " lines at " << c.spacing);
+        EXPECT_EQ(NormalisedLineCount(c.spacing, c.lines), c.count);
+    }
+}
+
+TEST(StoredSpectrumDecode, EightHundredLinesSpanAThousand)
+{
+    std::vector<float> lines(800);
+    for (size_t i = 0; i < lines.size(); ++i)
+        lines[i] = float(i) + 1;
+    StoredSpectrum s;
+    ASSERT_TRUE(DecodeStoredSpectrum(EncodeStoredValues(lines.data(), 800), 800, 1.25f, s));
+    EXPECT_EQ(s.LineCount, 1000);
+    ASSERT_EQ(s.Lines.size(), 1006u);
+    EXPECT_EQ(s.Lines[0], 0.0f);
+    EXPECT_EQ(s.Lines[1], 1.0f);
+    EXPECT_EQ(s.Lines[799], 799.0f);
+    EXPECT_EQ(s.Lines[800], 0.0f);
+    EXPECT_EQ(s.Lines[1005], 0.0f);
+    EXPECT_EQ(s.HighestLine, 799); // the last stored line takes part in the search
+}
+
+TEST(StoredSpectrumDecode, PeakPairsExpandToTwelveThousandEightHundredLines)
+{
+    // (amplitude, frequency) pairs with known places: f / 0.25 rounded half to even.
+    const std::vector<float> pairs{2.0f, 100.0f,  1.0f, 0.125f,  3.0f,  0.375f, 4.0f, 3201.3f, 5.0f,  3201.4f,
+                                   0.0f, 50.0f,   6.0f, -1.0f,   7.0f,  1001.5f, 8.0f, 1500.0f, 9.0f, 2000.0f};
+    StoredSpectrum s;
+    ASSERT_TRUE(DecodeStoredSpectrum(EncodeStoredValues(pairs.data(), 20), 20, 1.0f, s));
+    EXPECT_TRUE(s.PeakPair);
+    EXPECT_EQ(s.LineCount, 12800);
+    EXPECT_FLOAT_EQ(s.LineSpacing, 0.25f);
+    ASSERT_EQ(s.Lines.size(), 12806u);
+    EXPECT_EQ(s.Lines[400], 2.0f);
+    EXPECT_EQ(s.Lines[0], 1.0f);  // 0.5 rounds to the even 0
+    EXPECT_EQ(s.Lines[2], 3.0f);  // 1.5 rounds to 2
+    EXPECT_EQ(s.Lines[12805], 4.0f);
+    EXPECT_EQ(s.Lines[200], 0.0f); // amplitude 0 is not placed
+    EXPECT_EQ(s.Lines[4006], 7.0f); // above 1000 Hz, kept
+    EXPECT_EQ(s.Lines[8000], 9.0f); // the tenth pair
+    int placed = 0;
+    for (float v : s.Lines)
+        placed += v != 0.0f;
+    EXPECT_EQ(placed, 7);
+}
+
+TEST(StoredSpectrumDecode, HighestLineSearch)
+{
+    // Lines 0..3 lie at or below 1.5 Hz with spacing 0.5 and are never chosen.
+    const std::vector<float> lines{9, 9, 9, 9, 1, 5, 2, 5, 1};
+    StoredSpectrum s;
+    ASSERT_TRUE(DecodeStoredSpectrum(EncodeStoredValues(lines.data(), 9), 9, 0.5f, s));
+    EXPECT_EQ(s.HighestLine, 7); // ties go to the later line
+
+    StoredSpectrum zero;
+    const std::vector<float> zeros(6, 0.0f);
+    ASSERT_TRUE(DecodeStoredSpectrum(EncodeStoredValues(zeros.data(), 6), 6, 0.5f, zero));
+    EXPECT_EQ(zero.HighestLine, 5);
+
+    StoredSpectrum off;
+    off.HighestLine = 10;
+    ASSERT_TRUE(DecodeStoredSpectrum(EncodeStoredValues(lines.data(), 9), 9, 0.25f, off));
+    EXPECT_EQ(off.HighestLine, 10);
+}
+
+TEST(StoredSpectrumDecode, DamagedBlobsGiveAClearResult)
+{
+    std::vector<float> lines{1, 2, 3, 4, 5, 6};
+    lines[2] = std::numeric_limits<float>::quiet_NaN();
+    lines[3] = std::numeric_limits<float>::infinity();
+    QByteArray blob = EncodeStoredValues(lines.data(), 6);
+    blob.chop(6); // 4 x 6 - 6 bytes: values 0..3 complete
+    StoredSpectrum s;
+    ASSERT_TRUE(DecodeStoredSpectrum(blob, 6, 1.0f, s));
+    EXPECT_EQ(s.MissingLines, 2);
+    EXPECT_EQ(s.InvalidLines, 2);
+    EXPECT_EQ(s.Lines[1], 1.0f);
+    EXPECT_EQ(s.Lines[3], 0.0f);
+    EXPECT_EQ(s.Lines[5], 0.0f);
+
+    StoredSpectrum longer;
+    ASSERT_TRUE(DecodeStoredSpectrum(EncodeStoredValues(lines.data(), 6), 3, 1.0f, longer));
+    EXPECT_EQ(longer.LineCount, 3);
+
+    StoredSpectrum bad;
+    EXPECT_FALSE(DecodeStoredSpectrum(blob, -1, 1.0f, bad));
+    EXPECT_FALSE(DecodeStoredSpectrum(blob, 2000000000, 1.0f, bad));
+}
+
+using StoredSpectrumRows = MeasurementDb;
+
+TEST_F(StoredSpectrumRows, BaselinePeakPairsKeepEveryPeakAndDamagedRowsFailCleanly)
+{
+    std::vector<float> pairs(20, 0.0f);
+    pairs[0] = 2.5f;
+    pairs[1] = 1500.0f; // above 1000 Hz
+    MeasurementRecord r = Spectrum(45020, pairs);
+    ASSERT_TRUE(SaveSpectrumData(db, direction, r));
+    const qint32 id = Count(QStringLiteral("SELECT DataID FROM Data"));
+    ASSERT_TRUE(SetDataBaseline(db, id, direction, true) || ReadDataBaseline(db, id));
+    StoredSpectrum base;
+    ASSERT_TRUE(ReadBaselineSpectrum(db, direction, base));
+    EXPECT_TRUE(base.PeakPair);
+    EXPECT_EQ(base.LineCount, 12800);
+    EXPECT_EQ(base.Lines[6000], 2.5f);
+
+    // A null blob, a missing row, a blob too short for an envelope.
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Data SET Specdata = NULL")));
+    StoredSpectrum s;
+    EXPECT_FALSE(ReadSpectrumData(db, id, s));
+    EXPECT_FALSE(ReadSpectrumData(db, id + 100, s));
+
+    MeasurementRecord e = Spectrum(45021, {1, 2, 3, 4});
+    ASSERT_TRUE(SaveEnvelopeData(db, direction, e));
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE EnvelopeData SET NoLines = 5")));
+    StoredEnvelope env;
+    const qint32 envId = Count(QStringLiteral("SELECT DataID FROM EnvelopeData"));
+    EXPECT_FALSE(ReadEnvelopeData(db, envId, 0, env));
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE EnvelopeData SET NoLines = 4, BaseLine = 1")));
+    StoredEnvelope be;
+    ASSERT_TRUE(ReadBaselineEnvelope(db, direction, 0, be));
+    EXPECT_EQ(be.HighestLine, 3);
+    EXPECT_EQ(be.Lines.size(), 10u);
+    EXPECT_EQ(be.Lines[4], 0.0f);
+}

@@ -1,0 +1,157 @@
+#include "database/measurementlatest.h"
+#include "database/measurementsettings.h"
+#include "database/measurementwriters.h"
+#include "database/trendseries.h"
+#include "common/units.h"
+#include "measurement_fixture.h"
+
+TEST(TrendJudgement, LevelsAndColours)
+{
+    struct Case
+    {
+        float value, warning, danger;
+        qint32 colour;
+        const char *text;
+    };
+    const Case cases[] = {
+        {5, 0, 0, AlarmColour::NoLevels, ""},          {5, 9999, 9999, AlarmColour::NoLevels, ""},
+        {1, 2, 3, AlarmColour::Ok, "Ok"},              {2, 2, 3, AlarmColour::Warning, "Warning"},
+        {3, 2, 3, AlarmColour::Danger, "Danger"},      {5, 4.5f, 9999, AlarmColour::Warning, "Warning"},
+        {2.5f, 3, 2, AlarmColour::Danger, "Danger"},   {0, 0, 9999, AlarmColour::Warning, "Warning"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.value << " against " << c.warning << "/" << c.danger);
+        TrendPoint p;
+        p.Value = c.value;
+        JudgeTrendPoint(p, c.warning, c.danger);
+        EXPECT_EQ(p.Colour, c.colour);
+        EXPECT_EQ(p.StatusText, QLatin1String(c.text));
+    }
+}
+
+TEST(TrendJudgement, ImperialLevelsFollowTheUnitRule)
+{
+    EXPECT_FLOAT_EQ(OverallLevelInUse(7.1f, true, 1), 7.1f);
+    EXPECT_NEAR(OverallLevelInUse(7.1f, false, 1), 0.27953f, 1e-5);
+    EXPECT_NEAR(OverallLevelInUse(50.0f, false, 2), 1.9685f, 1e-4);
+    EXPECT_FLOAT_EQ(OverallLevelInUse(2.0f, false, 3), 2.0f); // acceleration: g in both systems
+    EXPECT_FLOAT_EQ(OverallLevelInUse(9999.0f, false, 1), 9999.0f); // "not set" stays not set
+    EXPECT_FLOAT_EQ(OverallLevelInUse(0.0f, false, 1), 9999.0f);
+    EXPECT_FLOAT_EQ(EnvelopeLevelInUse(0.0f, true), 9999.0f);
+    EXPECT_NEAR(EnvelopeLevelInUse(0.5f, true), 93.979f, 1e-3);
+}
+
+using TrendSeriesRows = MeasurementDb;
+
+TEST_F(TrendSeriesRows, NewestPointsWithTheBaselineAlwaysIncluded)
+{
+    // Six monthly spectra with velocity 1..6 mm/s; the oldest is the baseline.
+    for (int m = 0; m < 6; ++m) {
+        MeasurementRecord r = Spectrum(45000 + 30 * m, {1, 2, 3}, 1.25f, float(m + 1));
+        r.BC = float(m);
+        ASSERT_TRUE(SaveSpectrumData(db, direction, r));
+    }
+    MeasurementRecord coast = Spectrum(45300, {1, 2, 3}, 1.25f, 100);
+    coast.FlagByte = 1;
+    ASSERT_TRUE(SaveSpectrumData(db, direction, coast));
+    MeasurementRecord raw = Spectrum(45301, {1, 2, 3}, 1.25f, 100);
+    raw.UnitCode = 9;
+    ASSERT_TRUE(SaveSpectrumData(db, direction, raw));
+    const qint32 oldest = Count(QStringLiteral("SELECT DataID FROM Data WHERE MeasDate = 45000"));
+    SetDataBaseline(db, oldest, direction, true);
+    for (int m = 0; m < 3; ++m) {
+        MeasurementRecord e = Spectrum(45000 + 30 * m, {1}, 1, 1);
+        e.TotalRMSA = 0.4f * float(m + 1);
+        ASSERT_TRUE(SaveEnvelopeData(db, direction, e));
+    }
+
+    TrendSeries s;
+    ASSERT_TRUE(ReadTrendSeries(db, direction, 3, 0, true, false, s));
+    ASSERT_EQ(s.OverallCount, 3);
+    ASSERT_EQ(s.Overall.size(), 4u);
+    EXPECT_EQ(s.Overall[1].DataID, oldest); // the baseline took the oldest slot
+    EXPECT_TRUE(s.Overall[1].Baseline);
+    EXPECT_FLOAT_EQ(s.Overall[1].Value, 1.0f);
+    EXPECT_FLOAT_EQ(s.Overall[2].Value, 5.0f);
+    EXPECT_FLOAT_EQ(s.Overall[3].Value, 6.0f);
+    EXPECT_EQ(s.Overall[1].Colour, AlarmColour::Ok);
+    EXPECT_FLOAT_EQ(s.OverallMax, 6.0f); // the replaced point still counts
+    EXPECT_EQ(s.Overall[2].Colour, AlarmColour::Warning);
+    EXPECT_EQ(s.Bearing[3].Colour, AlarmColour::Warning); // BC 5 against 3 / 6
+    EXPECT_EQ(s.UnitText, QStringLiteral("mm/s"));
+    EXPECT_EQ(s.EnvelopeCount, 3);
+    EXPECT_FLOAT_EQ(s.Envelope[3].Value, 1.2f);
+    EXPECT_EQ(s.Envelope[3].Colour, AlarmColour::Danger);
+    EXPECT_EQ(s.Envelope[2].Colour, AlarmColour::Warning);
+
+    // Imperial display: 6 mm/s is 0.236 inch/s, against 4.5 / 25.4 and 7.1 / 25.4.
+    TrendSeries imperial;
+    ASSERT_TRUE(ReadTrendSeries(db, direction, 0, 0, false, true, imperial));
+    EXPECT_EQ(imperial.OverallCount, 6);
+    EXPECT_NEAR(imperial.Overall[6].Value, 6.0f / 25.4f, 1e-5);
+    EXPECT_EQ(imperial.Overall[6].Colour, AlarmColour::Warning);
+    EXPECT_EQ(imperial.UnitText, QStringLiteral("inch/s"));
+    EXPECT_NEAR(imperial.Envelope[3].Value, AmplitudeToDb(1.2f), 1e-4);
+    EXPECT_FLOAT_EQ(imperial.OverallW, 4.5f); // levels come back as stored
+
+    TrendSeries none;
+    EXPECT_FALSE(ReadTrendSeries(db, 999, 10, 10, true, false, none));
+    EXPECT_FLOAT_EQ(none.EnvelopeWarning, 9999.0f);
+    EXPECT_EQ(none.UnitText, QString());
+}
+
+TEST_F(TrendSeriesRows, NotSetLevelsStayNotSetInImperialUnits)
+{
+    const qint32 unset = AddDirection(QStringLiteral("A"), 9999, 9999);
+    MeasurementRecord r = Spectrum(45000, {1, 2}, 1.25f, 500);
+    ASSERT_TRUE(SaveSpectrumData(db, unset, r));
+    TrendSeries s;
+    ASSERT_TRUE(ReadTrendSeries(db, unset, 0, 0, false, false, s));
+    EXPECT_EQ(s.Overall[1].Colour, AlarmColour::NoLevels);
+    LatestValues v;
+    ReadTrendValues(db, unset, false, v);
+    EXPECT_EQ(v.Overall.Colour, AlarmColour::NoLevels);
+}
+
+TEST_F(TrendSeriesRows, LatestValuesAgainstAlarmLimits)
+{
+    LatestValues empty;
+    empty.Overall.DataID = 77;
+    ASSERT_TRUE(ReadTrendValues(db, direction, true, empty));
+    EXPECT_EQ(empty.Overall.Value, -1.0f);
+    EXPECT_EQ(empty.Overall.DataID, 77);
+    EXPECT_EQ(empty.Envelope.Value, -1.0f);
+    EXPECT_FLOAT_EQ(empty.OverallW, 4.5f);
+    EXPECT_FLOAT_EQ(empty.EnvelopeWarning, 0.5f);
+
+    MeasurementRecord old = Spectrum(45000, {1, 2}, 1.25f, 8.0f);
+    ASSERT_TRUE(SaveSpectrumData(db, direction, old));
+    MeasurementRecord raw = Spectrum(45010, {1, 2});
+    raw.UnitCode = 9;
+    raw.TotalRMSD = 10.0f;
+    raw.Sensitivity = 2.0f;
+    raw.Unit = QStringLiteral("bar");
+    ASSERT_TRUE(SaveSpectrumData(db, direction, raw));
+    LatestValues v;
+    ASSERT_TRUE(ReadTrendValues(db, direction, true, v));
+    EXPECT_FLOAT_EQ(v.Overall.Value, 5.0f);
+    EXPECT_EQ(v.UnitText, QStringLiteral("bar"));
+    EXPECT_EQ(v.DetectionText, QStringLiteral("RMS"));
+
+    const qint32 oldId = Count(QStringLiteral("SELECT DataID FROM Data WHERE MeasDate = 45000"));
+    LatestValues one;
+    ASSERT_TRUE(ReadTrendValuesOfRecord(db, direction, oldId, true, one));
+    EXPECT_FLOAT_EQ(one.Overall.Value, 8.0f);
+    EXPECT_EQ(one.Overall.Colour, AlarmColour::Danger);
+    EXPECT_EQ(one.Overall.StatusText, QStringLiteral("Danger"));
+
+    DirectionAlarmLimits limits{1, 2, 3, 4, 5, 6};
+    EXPECT_TRUE(SaveDirectionAlarmLimits(db, direction, limits));
+    EXPECT_FALSE(SaveDirectionAlarmLimits(db, 999, limits));
+    EXPECT_TRUE(DirectionExists(db, direction));
+    EXPECT_FALSE(DirectionExists(db, 999));
+    LatestValues after;
+    ReadTrendValues(db, direction, true, after);
+    EXPECT_FLOAT_EQ(after.OverallDg, 4.0f);
+    EXPECT_FLOAT_EQ(after.EnvelopeDanger, 6.0f);
+}

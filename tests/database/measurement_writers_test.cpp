@@ -1,0 +1,140 @@
+#include "common/units.h"
+#include "database/measurementheader.h"
+#include "database/measurementwriters.h"
+#include "database/spectrumstore.h"
+#include "measurement_fixture.h"
+
+using MeasurementWriters = MeasurementDb;
+
+TEST_F(MeasurementWriters, SpectrumRoundTripsWithHeaderLinesTotalsAndNote)
+{
+    MeasurementRecord r = Spectrum(45000.5, {0.1f, 0.2f, 3.5f, 0.4f});
+    r.Destination = QStringLiteral("IC: loose bolt");
+    ASSERT_TRUE(SaveSpectrumData(db, direction, r));
+
+    const qint32 id = Count(QStringLiteral("SELECT DataID FROM Data"));
+    StoredSpectrum s;
+    ASSERT_TRUE(ReadSpectrumData(db, id, s));
+    EXPECT_FLOAT_EQ(s.LineSpacing, 1.25f);
+    EXPECT_EQ(s.LineCount, 4);
+    ASSERT_EQ(s.Lines.size(), 10u);
+    EXPECT_FLOAT_EQ(s.Lines[1], 0.1f);
+    EXPECT_FLOAT_EQ(s.Lines[3], 3.5f);
+    EXPECT_FLOAT_EQ(s.Lines[4], 0.0f); // the last stored line is cleared
+    EXPECT_EQ(s.HighestLine, 2);
+
+    SpectrumHeader h;
+    ASSERT_TRUE(ReadSpectrumHeader(db, id, true, h));
+    EXPECT_EQ(h.PlantName, QStringLiteral("Plant A"));
+    EXPECT_EQ(h.DirectionName, QStringLiteral("H"));
+    EXPECT_EQ(h.DirectionID, direction);
+    EXPECT_DOUBLE_EQ(h.MeasDate, 45000.5);
+    EXPECT_FLOAT_EQ(h.TotalRMSV, 2.0f);
+    EXPECT_FLOAT_EQ(h.OverallValue, 2.0f);
+    EXPECT_EQ(h.OverallUnitCode, 2);
+    EXPECT_FLOAT_EQ(h.PointShaftSpeed, 50.0f);
+    EXPECT_EQ(h.ShaftSpeedSource, 2);
+    EXPECT_EQ(h.Unit, QStringLiteral("mm/s"));
+    EXPECT_FLOAT_EQ(h.MeasSpeed, 24.5f);
+
+    const auto notes = db.SelectValue(QStringLiteral("SELECT Notes FROM NotePad WHERE MachineID = ? AND NoteDate = 45000"),
+                                      {machine});
+    ASSERT_TRUE(notes);
+    EXPECT_TRUE(notes->toByteArray().contains("IC: loose bolt"));
+}
+
+TEST_F(MeasurementWriters, SameDirectionKindAndDateReplacesTheRow)
+{
+    MeasurementRecord a = Spectrum(45000.5, {1, 2, 3});
+    ASSERT_TRUE(SaveSpectrumData(db, direction, a));
+    MeasurementRecord b = Spectrum(45000.5 + 5e-11, {7, 8, 9, 10});
+    ASSERT_TRUE(SaveSpectrumData(db, direction, b));
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Data")), 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT NoLines FROM Data")), 4);
+
+    // Another kind, another direction, another second: new rows.
+    MeasurementRecord coast = Spectrum(45000.5, {1, 2, 3});
+    coast.FlagByte = 1;
+    ASSERT_TRUE(SaveSpectrumData(db, direction, coast));
+    MeasurementRecord elsewhere = Spectrum(45000.5, {1, 2, 3});
+    ASSERT_TRUE(SaveSpectrumData(db, other, elsewhere));
+    MeasurementRecord later = Spectrum(45000.5 + 1.0 / 86400, {1, 2, 3});
+    ASSERT_TRUE(SaveSpectrumData(db, direction, later));
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Data")), 4);
+}
+
+TEST_F(MeasurementWriters, KindAndOverallTestsDecideWhatIsStored)
+{
+    MeasurementRecord zero = Spectrum(45001, {1, 2}, 1.25f, 0.0f);
+    zero.Destination = QStringLiteral("note of a zero spectrum");
+    EXPECT_TRUE(SaveSpectrumData(db, direction, zero));
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Data")), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM NotePad")), 1);
+
+    zero.FlagByte = 1; // a coast-down record is stored whatever its totals
+    EXPECT_TRUE(SaveSpectrumData(db, direction, zero));
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Data WHERE FlagByte = 1")), 1);
+
+    MeasurementRecord other = Spectrum(45002, {1});
+    other.FlagByte = 2;
+    EXPECT_TRUE(SaveSpectrumData(db, direction, other));
+    other.FlagByte = 300;
+    EXPECT_FALSE(SaveSpectrumData(db, direction, other));
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Data")), 1);
+
+    MeasurementRecord noDate = Spectrum(0, {1});
+    EXPECT_FALSE(SaveSpectrumData(db, direction, noDate));
+    EXPECT_FALSE(SaveTimeSignalData(db, direction, noDate));
+    EXPECT_FALSE(SaveEnvelopeData(db, direction, noDate));
+}
+
+TEST_F(MeasurementWriters, BcUnitAndMissingDirection)
+{
+    MeasurementRecord r = Spectrum(45003, {1, 2});
+    r.BC = -1;
+    r.Unit = QStringLiteral("   ");
+    ASSERT_TRUE(SaveSpectrumData(db, direction, r));
+    EXPECT_EQ(r.BC, 0.0f);
+    EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT Unit FROM Data"))->toString(), QStringLiteral("mm/s"));
+
+    MeasurementRecord keep = Spectrum(45004, {1, 2});
+    keep.BC = -1.5f;
+    keep.Unit = QStringLiteral(" g ");
+    ASSERT_TRUE(SaveSpectrumData(db, direction, keep));
+    const auto row = db.Select(QStringLiteral("SELECT BC, Unit FROM Data WHERE MeasDate > 45003.5"));
+    EXPECT_FLOAT_EQ(row->rows[0][0].toFloat(), -1.5f);
+    EXPECT_EQ(row->rows[0][1].toString(), QStringLiteral(" g "));
+
+    MeasurementRecord lost = Spectrum(45005, {1, 2});
+    EXPECT_FALSE(SaveSpectrumData(db, 999, lost)); // no direction: not stored
+}
+
+TEST_F(MeasurementWriters, TimeSignalAndEnvelopeRoundTrip)
+{
+    MeasurementRecord t = Spectrum(45010.25, {0.5f, -2.0f, 1.0f, 2.0f, -0.25f});
+    t.BandWidth = 0.5f; // record length, s
+    t.Destination = QStringLiteral("no note for time signals");
+    ASSERT_TRUE(SaveTimeSignalData(db, direction, t));
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM NotePad")), 0);
+    StoredTimeSignal ts;
+    ASSERT_TRUE(ReadTimeSignalByDate(db, direction, 45010.25, 2.0f, ts));
+    EXPECT_EQ(ts.NoLines, 5);
+    EXPECT_FLOAT_EQ(ts.Samples[1], -1.0f);
+    EXPECT_FLOAT_EQ(ts.Samples[4], -0.125f); // the last samples are read too
+    EXPECT_FLOAT_EQ(ts.LargestAbs, 1.0f);
+    EXPECT_FLOAT_EQ(ts.BandWidth, 0.5f);
+    EXPECT_FALSE(ReadTimeSignalByDate(db, other, 45010.25, 0, ts));
+
+    MeasurementRecord e = Spectrum(45010.25, {0.01f, 1.0f, 0.00001f});
+    e.TotalRMSA = 0.5f;
+    e.Unit = QStringLiteral("dB"); // what a window showed: not stored
+    ASSERT_TRUE(SaveEnvelopeData(db, direction, e));
+    EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT Unit FROM EnvelopeData"))->toString(), QStringLiteral("gE"));
+    const qint32 id = Count(QStringLiteral("SELECT DataID FROM EnvelopeData"));
+    StoredEnvelope env;
+    ASSERT_TRUE(ReadEnvelopeData(db, id, 1, env));
+    EXPECT_NEAR(env.Lines[1], 100.0f, 1e-4);
+    EXPECT_FLOAT_EQ(env.Lines[2], 0.0f);
+    EXPECT_NEAR(env.TotalRMSA, AmplitudeToDb(0.5f), 1e-4);
+    EXPECT_EQ(env.Lines.size(), 4u * 4 + 1);
+}
