@@ -1,0 +1,211 @@
+#include "common/exportdatabase.h"
+#include "database/measurementwriters.h"
+#include "database/transferfile.h"
+#include "measurement_fixture.h"
+
+#include <QFile>
+
+namespace {
+
+QString NewTransferFile(const QString &name = QStringLiteral("t.tr3"))
+{
+    const QString path = TestScratchFolder(QStringLiteral("transfer")) + QLatin1Char('/') + name;
+    EXPECT_TRUE(CreateExportDatabase(path));
+    return path;
+}
+
+MeasurementRecord Record(double date, qint32 kind)
+{
+    MeasurementRecord r;
+    r.FlagByte = kind;
+    r.MeasDate = date;
+    r.TransDate = date + 2;
+    r.UnitCode = 2;
+    r.AverageCode = 1;
+    r.MeasSpeed = 24.75f;
+    r.BC = 0.5f;
+    const float lines[] = {0.5f, 1.5f, 2.5f};
+    r.SpecData = EncodeStoredValues(lines, 3);
+    r.NoLines = 3;
+    r.BandWidth = 1.25f;
+    r.TotalRMSD = 0.01f;
+    r.TotalRMSV = 2.0f;
+    r.TotalRMSA = 0.3f;
+    r.Destination = QStringLiteral("Plant A\\Pump 1\\Motor DE\\H");
+    r.Sensitivity = 100;
+    r.Unit = QStringLiteral("Exported spec.");
+    return r;
+}
+
+} // namespace
+
+TEST(TransferFile, ExportReadAndDeleteRoundTrip)
+{
+    const QString path = NewTransferFile();
+    MeasurementList list;
+    EXPECT_FALSE(FillTransferFileList(path, list)); // empty table
+    EXPECT_EQ(list.Columns.size(), 2);
+
+    const MeasurementRecord spectrum = Record(45000.5, 0);
+    ASSERT_TRUE(ExportMeasurementToFile(path, spectrum));
+    ASSERT_TRUE(ExportMeasurementToFile(path, spectrum)); // every export appends
+    ASSERT_TRUE(ExportMeasurementToFile(path, Record(45001, 7))); // other kinds are written as 0
+    MeasurementRecord tooLong = Record(45002, 0);
+    tooLong.Unit = QStringLiteral("a unit text far over twenty");
+    EXPECT_FALSE(ExportMeasurementToFile(path, tooLong));
+
+    qint32 skipped = -1;
+    ASSERT_TRUE(FillTransferFileList(path, list, nullptr, &skipped));
+    ASSERT_EQ(list.Items.size(), 3);
+    EXPECT_EQ(skipped, 0);
+    EXPECT_EQ(list.Items[0].Key, QStringLiteral("K1"));
+    EXPECT_EQ(list.Items[1].Key, QStringLiteral("K2"));
+    EXPECT_EQ(list.Items[0].Icon, 20);
+    EXPECT_EQ(list.Items[0].SubItems[0], spectrum.Destination);
+
+    MeasurementRecord back;
+    back.FlagByte = 5;
+    ASSERT_TRUE(ReadTransferFileRecord(1, path, back));
+    EXPECT_EQ(back.FlagByte, 0);
+    EXPECT_DOUBLE_EQ(back.MeasDate, 45000.5);
+    EXPECT_FLOAT_EQ(back.MeasSpeed, 24.75f);
+    EXPECT_EQ(back.SpecData, spectrum.SpecData);
+    EXPECT_EQ(back.NoLines, 3);
+    EXPECT_FLOAT_EQ(back.TotalRMSV, 2.0f);
+    EXPECT_EQ(back.Unit, spectrum.Unit);
+    EXPECT_EQ(back.AverageCode, 1);
+    MeasurementRecord untouched;
+    untouched.Unit = QStringLiteral("mine");
+    EXPECT_FALSE(ReadTransferFileRecord(99, path, untouched));
+    EXPECT_EQ(untouched.Unit, QStringLiteral("mine"));
+
+    EXPECT_TRUE(DeleteTransferFileRecord(2, path));
+    EXPECT_FALSE(DeleteTransferFileRecord(2, path));
+    ASSERT_TRUE(FillTransferFileList(path, list));
+    EXPECT_EQ(list.Items.size(), 2);
+}
+
+TEST(TransferFile, ForeignKindsNotesTimeSignalsAndRoutes)
+{
+    const QString path = NewTransferFile(QStringLiteral("route.tr4"));
+    DbConnection db;
+    ASSERT_TRUE(db.OpenSqlite(path));
+    const QString note = QStringLiteral("Oil level low");
+    QByteArray utf16;
+    for (QChar c : note)
+        utf16 += char(c.unicode() & 0xFF), utf16 += char(c.unicode() >> 8);
+    const double second = 1.0 / 86400;
+    auto add = [&](qint32 kind, double date, const QString &unit, double band1, double band2, const QVariant &blob,
+                   const QVariant &destination) {
+        ASSERT_TRUE(db.Insert(QStringLiteral("Data"), {{QStringLiteral("FlagByte"), kind},
+                                                       {QStringLiteral("MeasDate"), date},
+                                                       {QStringLiteral("Unit"), unit},
+                                                       {QStringLiteral("Band1Val"), band1},
+                                                       {QStringLiteral("Band2Val"), band2},
+                                                       {QStringLiteral("Specdata"), blob},
+                                                       {QStringLiteral("Destination"), destination}}));
+    };
+    add(2, 45000, QStringLiteral("Spectrum"), 0, 0, utf16, QVariant());
+    add(81, 45000.5 + 0.2 * second, QStringLiteral("Spectrum"), 0, 0, QByteArray("abcd"), QStringLiteral("ts"));
+    add(4, 45000.5, QStringLiteral("O'Brien line"), 1, 12, QByteArray(), QVariant());
+    add(4, 45000.6, QStringLiteral("O'Brien line"), 1, 12, QByteArray(), QVariant());
+    add(4, 45000.7, QStringLiteral("O'Brien line"), 2, 5, QByteArray(), QVariant());
+    add(82, 45000.7, QStringLiteral("O'Brien line"), 2, 5, QByteArray(), QVariant());
+    db.Close();
+
+    MeasurementList list;
+    qint32 skipped = 0;
+    ASSERT_TRUE(FillTransferFileList(path, list, nullptr, &skipped));
+    ASSERT_EQ(list.Items.size(), 1);
+    EXPECT_EQ(list.Items[0].Key, QStringLiteral("B1"));
+    EXPECT_EQ(list.Items[0].Icon, 24);
+    EXPECT_EQ(list.Items[0].SubItems[0], QStringLiteral(" "));
+    EXPECT_EQ(skipped, 5);
+    MeasurementRecord n;
+    ASSERT_TRUE(ReadTransferFileRecord(1, path, n));
+    EXPECT_EQ(n.FlagByte, 0); // a note's kind is not taken
+    EXPECT_EQ(TransferNoteText(n), note);
+
+    MeasurementRecord ts;
+    ts.Unit = QStringLiteral("from the spectrum");
+    ASSERT_TRUE(FindTransferFileTimeSignal(45000.5, path, ts));
+    EXPECT_EQ(ts.FlagByte, 81);
+    EXPECT_EQ(ts.SpecData, QByteArray("abcd"));
+    EXPECT_FALSE(FindTransferFileTimeSignal(45000.5 + 2 * second, path, ts));
+
+    ASSERT_TRUE(FillRouteFileSummary(path, 1, list));
+    ASSERT_EQ(list.Items.size(), 2);
+    EXPECT_EQ(list.Items[0].Text, QStringLiteral("O'Brien line"));
+    EXPECT_EQ(list.Items[0].SubItems, (QStringList{QStringLiteral("12"), QStringLiteral("2"), QStringLiteral("1")}));
+    EXPECT_EQ(list.Items[0].Icon, 2);
+    EXPECT_EQ(list.Items[1].Icon, 39);
+    EXPECT_EQ(list.Items[1].Tag.toString(), QStringLiteral("X"));
+    EXPECT_FALSE(FillRouteFileSummary(QStringLiteral("   "), 1, list));
+}
+
+TEST(TransferFile, DamagedAndForeignFilesGiveAClearError)
+{
+    const QString folder = TestScratchFolder(QStringLiteral("damaged"));
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+    };
+    QByteArray jet(4096, '\0');
+    jet.replace(4, 15, "Standard Jet DB");
+    const Case cases[] = {{"garbage.tr3", QByteArray("not a database at all")},
+                          {"jet.tr3", jet},
+                          {"sqlite.tr3", QByteArray("SQLite format 3\0garbage", 23) + QByteArray(200, 'x')}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder + QLatin1Char('/') + QLatin1String(c.name);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        MeasurementList list;
+        list.Selected = 7;
+        QString error;
+        EXPECT_FALSE(FillTransferFileList(path, list, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(list.Selected, 7);
+        MeasurementRecord r;
+        EXPECT_FALSE(ReadTransferFileRecord(1, path, r));
+        EXPECT_FALSE(ExportMeasurementToFile(path, r));
+        EXPECT_FALSE(DeleteTransferFileRecord(1, path));
+        QFile check(path);
+        ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+        EXPECT_EQ(check.readAll(), c.bytes); // nothing written
+    }
+    QString error;
+    MeasurementList list;
+    EXPECT_FALSE(FillTransferFileList(folder + QStringLiteral("/missing.tr3"), list, &error));
+    EXPECT_FALSE(error.isEmpty());
+
+    // A file of another layout: no transfer table.
+    const QString other = folder + QStringLiteral("/other.tr3");
+    {
+        DbConnection db;
+        ASSERT_TRUE(db.OpenSqlite(other, DbOpenMode::CreateNew));
+        ASSERT_TRUE(db.Execute(QStringLiteral("CREATE TABLE Data (X INTEGER)")));
+    }
+    EXPECT_FALSE(FillTransferFileList(other, list, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+using TransferImport = MeasurementDb;
+
+TEST_F(TransferImport, AnExportedSpectrumImportsBackUnchanged)
+{
+    MeasurementRecord r = Spectrum(45000.5, {0.5f, 4.0f, 1.0f});
+    ASSERT_TRUE(SaveSpectrumData(db, direction, r));
+    const QString path = NewTransferFile();
+    ASSERT_TRUE(ExportMeasurementToFile(path, r));
+    MeasurementRecord back;
+    ASSERT_TRUE(ReadTransferFileRecord(1, path, back));
+    ASSERT_TRUE(SaveSpectrumData(db, other, back));
+    const auto rows = db.Select(QStringLiteral("SELECT Specdata, TotalRMSV, NoLines FROM Data ORDER BY DataID"));
+    ASSERT_EQ(rows->Count(), 2);
+    EXPECT_EQ(rows->rows[0][0].toByteArray(), rows->rows[1][0].toByteArray());
+    EXPECT_EQ(rows->rows[0][1].toDouble(), rows->rows[1][1].toDouble());
+}
