@@ -365,9 +365,12 @@ QVariant DbConnection::ConvertForColumn(const QString &table, const QString &col
         const double d = value.toDouble(&ok);
         return ok ? QVariant(ToSingle(d)) : value;
     }
+    // True written into a number column is -1, as the old engine stored it;
+    // a Byte column holds that as 255.
+    if (value.typeId() == QMetaType::Bool && !type.isEmpty() && !type.startsWith(QLatin1String("TEXT"))
+        && type != QLatin1String("BLOB"))
+        return type == QLatin1String("BYTE") ? (value.toBool() ? 255 : 0) : (value.toBool() ? -1 : 0);
     if (type == QLatin1String("BOOLEAN")) {
-        if (value.typeId() == QMetaType::Bool)
-            return value.toBool() ? -1 : 0;
         bool ok = false;
         const double d = value.toDouble(&ok);
         return ok ? QVariant(d != 0.0 ? -1 : 0) : value;

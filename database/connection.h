@@ -117,8 +117,10 @@ public:
     // First column of the first row; std::nullopt on failure or when there is no row.
     std::optional<QVariant> SelectValue(const QString &sql, const QVariantList &values = {});
 
-    // INSERT INTO table (columns) VALUES (?, …). Values for columns of the
-    // 32-bit float type are rounded to float first, booleans stored as -1/0.
+    // INSERT INTO table (columns) VALUES (?, …). On SQLite files, values for
+    // columns of the 32-bit float type are rounded to float first, yes/no
+    // columns hold -1 for any non-zero value, and a bool written into a
+    // number column is -1 (255 in a Byte column) or 0.
     // `newKey` receives the key the database gave the row.
     bool Insert(const QString &table, const DbValues &values, QVariant *newKey = nullptr);
 

@@ -130,6 +130,13 @@ TEST_F(UpgradedDatabase, BehavesAsTheAccessFilesDid)
     EXPECT_EQ(m->rows[0][1].toDouble(), static_cast<double>(0.1f));
     EXPECT_EQ(m->rows[0][2].toByteArray(), QByteArray(3, '\0'));
 
+    // True written into a Byte column is 255, into a 16-bit one -1.
+    ASSERT_TRUE(db.Update(QStringLiteral("Machine"), {{QStringLiteral("FlagByte"), true}, {QStringLiteral("NosOfPole"), true}},
+                          QStringLiteral("MachineID = ?"), {machine}));
+    auto flags = db.Select(QStringLiteral("SELECT FlagByte, NosOfPole FROM Machine WHERE MachineID = ?"), {machine});
+    EXPECT_EQ(flags->rows[0][0].toInt(), 255);
+    EXPECT_EQ(flags->rows[0][1].toInt(), -1);
+
     // Texts compare without regard to case.
     EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT count(*) FROM Plant WHERE Name = ?"), {QStringLiteral("PUMP HOUSE")})->toInt(), 1);
     EXPECT_EQ(db.LastInsertKey(), machine);
