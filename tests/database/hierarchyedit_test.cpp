@@ -210,6 +210,17 @@ TEST_F(HierarchyEdit, TriaxialGroupGoesTogetherAndNeverReachesANeighbour)
     EXPECT_EQ(keys[2], stray);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Direction WHERE PointID = ?"), {a}), 3);
 
+    // A row in the middle of B's group that belongs to point A stays with A.
+    const qint32 bx = Triaxial(b);
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Direction SET PointID = ? WHERE DirectionID = ?"), {a, bx + 1}));
+    EXPECT_TRUE(DeleteDirection(db, bx, keys));
+    EXPECT_EQ(keys[0], bx);
+    EXPECT_EQ(keys[1], 0);
+    EXPECT_EQ(keys[2], bx + 2);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Direction WHERE PointID = ?"), {a}), 4);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Direction WHERE PointID = ?"), {b}), 0);
+    ASSERT_TRUE(db.Execute(QStringLiteral("DELETE FROM Direction WHERE DirectionID = ?"), {bx + 1}));
+
     // A single direction, a Null Triaxial, and a key without a row.
     const qint32 lone = Direction(b);
     ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Direction SET Triaxial = NULL WHERE DirectionID = ?"), {lone}));

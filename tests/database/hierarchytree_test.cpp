@@ -1,0 +1,353 @@
+#include "common/settingsstore.h"
+#include "database/hierarchykeys.h"
+#include "database/hierarchytree.h"
+#include "database/ui/hierarchytreewidget.h"
+#include "hierarchyfixture.h"
+
+#include <QComboBox>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QTreeWidget>
+
+#include <dlfcn.h>
+
+namespace {
+
+// Records every statement SQLite runs on a connection, through the engine's
+// own trace hook (the library the Qt driver loaded), so that tests count the
+// real reads rather than our calls.
+class StatementTrace
+{
+public:
+    explicit StatementTrace(DbConnection &db)
+    {
+        using TraceFn = int (*)(void *, unsigned, int (*)(unsigned, void *, void *, void *), void *);
+        const QVariant handle = db.Database().driver()->handle();
+        if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+            return;
+        m_db = *static_cast<void *const *>(handle.constData());
+        void *library = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_NOLOAD);
+        if (!library)
+            return;
+        m_trace = reinterpret_cast<TraceFn>(dlsym(library, "sqlite3_trace_v2"));
+        if (m_trace)
+            m_trace(m_db, 1 /* statement */, &StatementTrace::Callback, this);
+    }
+    ~StatementTrace()
+    {
+        if (m_trace)
+            m_trace(m_db, 0, nullptr, nullptr);
+    }
+    bool Installed() const { return m_trace != nullptr; }
+    QStringList Take()
+    {
+        QStringList s = m_statements;
+        m_statements.clear();
+        return s;
+    }
+    static qsizetype Reading(const QStringList &statements, const QString &table)
+    {
+        qsizetype n = 0;
+        const QRegularExpression re(QStringLiteral("\\b%1\\b").arg(table), QRegularExpression::CaseInsensitiveOption);
+        for (const QString &s : statements)
+            n += s.contains(re) ? 1 : 0;
+        return n;
+    }
+
+private:
+    static int Callback(unsigned type, void *context, void *, void *sql)
+    {
+        if (type == 1 && sql)
+            static_cast<StatementTrace *>(context)->m_statements << QString::fromUtf8(static_cast<const char *>(sql));
+        return 0;
+    }
+    int (*m_trace)(void *, unsigned, int (*)(unsigned, void *, void *, void *), void *) = nullptr;
+    void *m_db = nullptr;
+    QStringList m_statements;
+};
+
+using HierarchyTree = HierarchyDatabase;
+
+QStringList ChildKeys(const QTreeWidgetItem *item)
+{
+    QStringList keys;
+    for (int i = 0; item && i < item->childCount(); ++i)
+        keys << TreeNodeKeyOf(item->child(i));
+    return keys;
+}
+
+int Picture(const QTreeWidget &tree, const QString &key)
+{
+    const QTreeWidgetItem *item = FindTreeNode(&tree, key);
+    return item ? item->data(0, TreePictureRole).toInt() : -1;
+}
+
+QString K(char letter, qint32 key)
+{
+    return MakeTreeNodeKey(QLatin1Char(letter), key);
+}
+
+} // namespace
+
+TEST_F(HierarchyTree, FirstLevelOfALargeDatabaseReadsNoLevelBelow)
+{
+    ASSERT_TRUE(db.BeginTransaction());
+    QVector<qint32> plants;
+    for (int p = 0; p < 50; ++p) {
+        plants << Plant(QStringLiteral("Plant %1").arg(p));
+        for (int m = 0; m < 20; ++m)
+            Machine(plants.last(), QStringLiteral("Machine %1").arg(m));
+    }
+    ASSERT_TRUE(db.Commit());
+    StatementTrace trace(db);
+    ASSERT_TRUE(trace.Installed());
+
+    QTreeWidget tree;
+    FillTreePlants(db, &tree, QStringLiteral("Demo"), 0, QString());
+    QStringList run = trace.Take();
+    ASSERT_EQ(tree.topLevelItemCount(), 1);
+    QTreeWidgetItem *root = tree.topLevelItem(0);
+    EXPECT_EQ(root->text(0), QStringLiteral("Demo"));
+    EXPECT_EQ(root->childCount(), 50);
+    EXPECT_EQ(tree.currentItem(), root);
+    EXPECT_EQ(StatementTrace::Reading(run, QStringLiteral("Machine")), 0) << run.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(StatementTrace::Reading(run, QStringLiteral("Point")), 0);
+    EXPECT_EQ(StatementTrace::Reading(run, QStringLiteral("Direction")), 0);
+    EXPECT_EQ(run.size(), 2); // the plants and their alarm states
+
+    tree.setCurrentItem(root->child(3));
+    FillTreeMachines(db, &tree, plants[3], 0);
+    run = trace.Take();
+    EXPECT_EQ(root->child(3)->childCount(), 20);
+    EXPECT_EQ(StatementTrace::Reading(run, QStringLiteral("Point")), 0);
+    EXPECT_EQ(run.size(), 3); // machines, then alarm states of plants and machines
+
+    // A second click finds the level filled and reads nothing.
+    FillTreeMachines(db, &tree, plants[3], 0);
+    EXPECT_TRUE(trace.Take().isEmpty());
+}
+
+TEST_F(HierarchyTree, NodesCarryKeysPicturesAndAlarmStates)
+{
+    const qint32 plant = Plant(QStringLiteral("P"));
+    const qint32 machine = Machine(plant, QStringLiteral("M"));
+    const qint32 vib = Point(machine, QStringLiteral("vib"), 0);
+    const qint32 manual = Point(machine, QStringLiteral("manual"), 1);
+    const qint32 temp = Point(machine, QStringLiteral("temp"), 2);
+    const qint32 speed = Point(machine, QStringLiteral("speed"), 3);
+    const qint32 single = Direction(vib);
+    const qint32 x = Triaxial(vib);
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Point SET FlagKey = ' 1 ' WHERE PointID = ?"), {manual}));
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Direction SET TriaxialNo = NULL WHERE DirectionID = ?"), {x}));
+    // A direction under a manual point has no "S" node to go under.
+    ASSERT_TRUE(db.Insert(QStringLiteral("Direction"), {{QStringLiteral("PointID"), manual}, {QStringLiteral("Name"), QStringLiteral("odd")}}));
+
+    SaveSetting(QStringLiteral("AlarmStatus"), QStringLiteral("Enable"), QStringLiteral("0"));
+    QTreeWidget tree;
+    FillTreePlants(db, &tree, QStringLiteral("Db"), 0, QString());
+    EXPECT_EQ(Picture(tree, QStringLiteral("R")), TreePicture::DatabaseRoot);
+    EXPECT_EQ(Picture(tree, K('I', plant)), 3);
+    tree.setCurrentItem(FindTreeNode(&tree, K('I', plant)));
+    FillTreeMachines(db, &tree, plant, 0);
+    tree.setCurrentItem(FindTreeNode(&tree, K('M', machine)));
+    FillTreePoints(db, &tree, machine, 0);
+    EXPECT_EQ(ChildKeys(FindTreeNode(&tree, K('M', machine))),
+              QStringList({K('S', vib), K('H', manual), K('T', temp), K('Z', speed)}));
+    EXPECT_EQ(ChildKeys(FindTreeNode(&tree, K('S', vib))),
+              QStringList({K('D', single), K('D', x), K('D', x + 1), K('D', x + 2)}));
+    EXPECT_EQ(ChildKeys(FindTreeNode(&tree, K('H', manual))), QStringList());
+    const std::pair<QString, int> pictures[] = {{K('S', vib), 5},    {K('H', manual), 53}, {K('T', temp), 65},
+                                                {K('Z', speed), 70}, {K('D', single), 6},  {K('D', x), 80},
+                                                {K('D', x + 1), 81}, {K('D', x + 2), 82}};
+    for (const auto &[key, picture] : pictures)
+        EXPECT_EQ(Picture(tree, key), picture) << key.toStdString();
+
+    // With alarm pictures on, each node shows its stored state.
+    SaveSetting(QStringLiteral("AlarmStatus"), QStringLiteral("Enable"), QStringLiteral("1"));
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Plant SET FlagAlarm = 3")));
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Point SET FlagAlarm = 2")));
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Direction SET FlagAlarm = 1")));
+    SetTreeAlarmIcons(db, &tree);
+    const std::pair<QString, int> alarms[] = {{K('I', plant), 41},   {K('M', machine), 4}, {K('S', vib), 48},
+                                              {K('H', manual), 55},  {K('T', temp), 63},   {K('Z', speed), 68},
+                                              {K('D', single), 52},  {K('D', x), 85},      {K('D', x + 2), 91}};
+    for (const auto &[key, picture] : alarms)
+        EXPECT_EQ(Picture(tree, key), picture) << key.toStdString();
+
+    // An empty database gives the root alone.
+    ASSERT_TRUE(DeletePlant(db, plant));
+    FillTreePlants(db, &tree, QStringLiteral("Empty"), 0, QString());
+    EXPECT_EQ(tree.topLevelItemCount(), 1);
+    EXPECT_EQ(tree.topLevelItem(0)->childCount(), 0);
+    EXPECT_EQ(Picture(tree, QStringLiteral("R")), 1);
+}
+
+TEST_F(HierarchyTree, RoutesAndTheDateFilterChooseWhatIsListed)
+{
+    const double day = 45000;
+    const qint32 a = Plant(QStringLiteral("A"));
+    const qint32 b = Plant(QStringLiteral("B"));
+    const qint32 ma = Machine(a, QStringLiteral("MA"));
+    const qint32 ma2 = Machine(a, QStringLiteral("MA2"));
+    const qint32 mb = Machine(b, QStringLiteral("MB"));
+    const qint32 pa = Point(ma);
+    const qint32 shown = Direction(pa, QStringLiteral("shown"));
+    const qint32 hidden = Direction(pa, QStringLiteral("hidden"));
+    const qint32 db2 = Direction(Point(mb));
+    for (int i = 0; i < 3; ++i)
+        Spectrum(shown, day + 0.25 + i * 0.1);
+    Spectrum(db2, day + 1.5); // the next day
+    QVariant route, rfB, rfA, rm, rm2, rp;
+    ASSERT_TRUE(db.Insert(QStringLiteral("Route"), {{QStringLiteral("RRName"), QStringLiteral("Round")}}, &route));
+    ASSERT_TRUE(db.Insert(QStringLiteral("RPlant"), {{QStringLiteral("RRID"), route}, {QStringLiteral("PlantID"), b}, {QStringLiteral("RFIndex"), 1}}, &rfB));
+    ASSERT_TRUE(db.Insert(QStringLiteral("RPlant"), {{QStringLiteral("RRID"), route}, {QStringLiteral("PlantID"), a}, {QStringLiteral("RFIndex"), 2}}, &rfA));
+    ASSERT_TRUE(db.Insert(QStringLiteral("RMachine"), {{QStringLiteral("RFID"), rfA}, {QStringLiteral("MachineID"), ma}}, &rm));
+    ASSERT_TRUE(db.Insert(QStringLiteral("RMachine"), {{QStringLiteral("RFID"), rfA}, {QStringLiteral("MachineID"), ma2}}, &rm2));
+    ASSERT_TRUE(db.Insert(QStringLiteral("RPoint"), {{QStringLiteral("RMID"), rm}, {QStringLiteral("PointID"), pa}}, &rp));
+    ASSERT_TRUE(db.Insert(QStringLiteral("RDirection"), {{QStringLiteral("RPID"), rp}, {QStringLiteral("DirectionID"), shown}, {QStringLiteral("RDSpBoolean"), -1}}));
+    ASSERT_TRUE(db.Insert(QStringLiteral("RDirection"), {{QStringLiteral("RPID"), rp}, {QStringLiteral("DirectionID"), hidden}, {QStringLiteral("RDSpBoolean"), 0}}));
+
+    QTreeWidget tree;
+    FillTreePlants(db, &tree, QStringLiteral("Db"), route.toInt(), QStringLiteral("Round"));
+    EXPECT_EQ(tree.topLevelItem(0)->text(0), QStringLiteral("Db - Round"));
+    EXPECT_EQ(Picture(tree, QStringLiteral("R")), TreePicture::RouteRoot);
+    EXPECT_EQ(ChildKeys(tree.topLevelItem(0)), QStringList({K('I', b), K('I', a)}));
+    tree.setCurrentItem(FindTreeNode(&tree, K('I', a)));
+    FillTreeMachines(db, &tree, a, route.toInt());
+    EXPECT_EQ(ChildKeys(FindTreeNode(&tree, K('I', a))), QStringList({K('M', ma), K('M', ma2)}));
+    tree.setCurrentItem(FindTreeNode(&tree, K('M', ma)));
+    FillTreePoints(db, &tree, ma, route.toInt());
+    EXPECT_EQ(ChildKeys(FindTreeNode(&tree, K('S', pa))), QStringList({K('D', shown)}));
+
+    TreeDateFilter = TreeDateFilterState{true, day};
+    FillTreePlants(db, &tree, QStringLiteral("Db"), route.toInt(), QStringLiteral("Round"));
+    EXPECT_TRUE(tree.topLevelItem(0)->text(0).startsWith(QStringLiteral("Db - Round [")));
+    EXPECT_EQ(ChildKeys(tree.topLevelItem(0)), QStringList({K('I', a)}));
+    tree.setCurrentItem(FindTreeNode(&tree, K('I', a)));
+    FillTreeMachines(db, &tree, a, route.toInt());
+    EXPECT_EQ(ChildKeys(FindTreeNode(&tree, K('I', a))), QStringList({K('M', ma)}));
+
+    // Route 0 with the filter on: every plant, but only machines measured
+    // that day which some route holds.
+    FillTreePlants(db, &tree, QStringLiteral("Db"), 0, QString());
+    EXPECT_EQ(tree.topLevelItem(0)->childCount(), 2);
+    tree.setCurrentItem(FindTreeNode(&tree, K('I', b)));
+    FillTreeMachines(db, &tree, b, 0);
+    EXPECT_EQ(ChildKeys(FindTreeNode(&tree, K('I', b))), QStringList());
+    TreeDateFilter = TreeDateFilterState{};
+}
+
+TEST_F(HierarchyTree, AFailedPlantReadIsTriedThreeTimesWithReconnections)
+{
+    Plant(QStringLiteral("Only"));
+    int reconnections = 0;
+    SetTreeReconnectHook([&] { ++reconnections; });
+    db.Close();
+    QTreeWidget tree;
+    FillTreePlants(db, &tree, QStringLiteral("Db"), 0, QString());
+    EXPECT_EQ(reconnections, 3);
+    EXPECT_EQ(tree.topLevelItem(0)->text(0), QStringLiteral("No connection to Db"));
+    EXPECT_EQ(tree.topLevelItem(0)->childCount(), 0);
+
+    reconnections = 0;
+    SetTreeReconnectHook([&] {
+        ++reconnections;
+        db.OpenSqlite(path);
+    });
+    FillTreePlants(db, &tree, QStringLiteral("Db"), 0, QString());
+    EXPECT_EQ(reconnections, 1);
+    EXPECT_EQ(tree.topLevelItem(0)->text(0), QStringLiteral("Db"));
+    EXPECT_EQ(tree.topLevelItem(0)->childCount(), 1);
+    SetTreeReconnectHook({});
+}
+
+TEST_F(HierarchyTree, SaveTreeOrderNumbersTheShownSiblings)
+{
+    const qint32 plant = Plant();
+    const qint32 m1 = Machine(plant, QStringLiteral("1"));
+    const qint32 m2 = Machine(plant, QStringLiteral("2"));
+    const qint32 m3 = Machine(plant, QStringLiteral("3"));
+    QTreeWidget tree;
+    FillTreePlants(db, &tree, QStringLiteral("Db"), 0, QString());
+    QTreeWidgetItem *plantNode = FindTreeNode(&tree, K('I', plant));
+    tree.setCurrentItem(plantNode);
+    FillTreeMachines(db, &tree, plant, 0);
+    // Move the second machine up, as the editor does.
+    QTreeWidgetItem *moved = plantNode->takeChild(1);
+    plantNode->insertChild(0, moved);
+    tree.setCurrentItem(moved);
+    ASSERT_TRUE(SaveTreeOrder(db, &tree));
+    EXPECT_EQ(Value(QStringLiteral("SELECT TreeOrder FROM Machine WHERE MachineID = ?"), {m2}).toInt(), 1);
+    EXPECT_EQ(Value(QStringLiteral("SELECT TreeOrder FROM Machine WHERE MachineID = ?"), {m1}).toInt(), 2);
+    EXPECT_EQ(Value(QStringLiteral("SELECT TreeOrder FROM Machine WHERE MachineID = ?"), {m3}).toInt(), 3);
+    // A new machine comes after the arranged ones; the refill shows the order.
+    const qint32 m4 = Machine(plant, QStringLiteral("4"));
+    FillTreePlants(db, &tree, QStringLiteral("Db"), 0, QString());
+    plantNode = FindTreeNode(&tree, K('I', plant));
+    tree.setCurrentItem(plantNode);
+    FillTreeMachines(db, &tree, plant, 0);
+    EXPECT_EQ(ChildKeys(plantNode), QStringList({K('M', m2), K('M', m1), K('M', m3), K('M', m4)}));
+
+    // Points of every kind share one sequence; the root changes nothing.
+    const qint32 p1 = Point(m1, QStringLiteral("a"), 1);
+    const qint32 p2 = Point(m1, QStringLiteral("b"), 0);
+    const qint32 p3 = Point(m1, QStringLiteral("c"), 2);
+    tree.setCurrentItem(FindTreeNode(&tree, K('M', m1)));
+    FillTreePoints(db, &tree, m1, 0);
+    QTreeWidgetItem *machineNode = FindTreeNode(&tree, K('M', m1));
+    machineNode->insertChild(0, machineNode->takeChild(2));
+    tree.setCurrentItem(machineNode->child(0));
+    ASSERT_TRUE(SaveTreeOrder(db, &tree));
+    auto order = db.Select(QStringLiteral("SELECT PointID FROM Point ORDER BY TreeOrder"));
+    ASSERT_TRUE(order);
+    EXPECT_EQ(order->rows[0][0].toInt(), p3);
+    EXPECT_EQ(order->rows[1][0].toInt(), p1);
+    EXPECT_EQ(order->rows[2][0].toInt(), p2);
+    tree.setCurrentItem(tree.topLevelItem(0));
+    EXPECT_FALSE(SaveTreeOrder(db, &tree));
+}
+
+TEST_F(HierarchyTree, DirectionListAndGearList)
+{
+    const qint32 machine = Machine(Plant(), QStringLiteral("M"));
+    const qint32 vib = Point(machine, QStringLiteral("V"));
+    const qint32 d = Direction(vib, QStringLiteral("H"));
+    Direction(vib, QStringLiteral("unmeasured"));
+    for (int i = 0; i < 100; ++i)
+        Spectrum(d, 45000 + i);
+    const qint32 t2 = Point(machine, QStringLiteral("T2"), 2);
+    const qint32 t10 = Point(machine, QStringLiteral("T10"), 1);
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Point SET TreeOrder = 2 WHERE PointID = ?"), {t2}));
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Point SET TreeOrder = 10 WHERE PointID = ?"), {t10}));
+    QTreeWidget list;
+    list.resize(200, 100);
+    FillDirectionList(db, &list, machine, 0);
+    ASSERT_EQ(list.topLevelItemCount(), 3);
+    EXPECT_EQ(list.headerItem()->text(0), QStringLiteral("Selected directions"));
+    EXPECT_EQ(list.columnCount(), 2);
+    EXPECT_EQ(TreeNodeKeyOf(list.topLevelItem(0)), K('D', d));
+    EXPECT_EQ(list.topLevelItem(0)->text(0), QStringLiteral("M\\V\\H"));
+    EXPECT_EQ(TreeNodeKeyOf(list.topLevelItem(1)), K('H', t10)); // "10" sorts before "2"
+    EXPECT_EQ(TreeNodeKeyOf(list.topLevelItem(2)), K('H', t2));
+    EXPECT_EQ(list.topLevelItem(2)->text(0), QStringLiteral("M\\T2"));
+    EXPECT_EQ(list.currentItem(), list.topLevelItem(0));
+    FillDirectionList(db, &list, 0, 0);
+    EXPECT_EQ(list.topLevelItemCount(), 0);
+    EXPECT_EQ(list.columnCount(), 2);
+
+    QComboBox combo;
+    EXPECT_TRUE(FillGearPointCombo(db, machine, vib, &combo));
+    ASSERT_EQ(combo.count(), 2);
+    EXPECT_EQ(combo.itemData(0).toInt() + combo.itemData(1).toInt(), t2 + t10);
+    const qint32 lone = Machine(Plant(), QStringLiteral("L"));
+    const qint32 only = Point(lone);
+    EXPECT_TRUE(FillGearPointCombo(db, lone, only, &combo));
+    EXPECT_EQ(combo.count(), 0);
+    EXPECT_FALSE(FillGearPointCombo(db, lone + 5, 0, &combo));
+
+    const qint32 tri = Point(lone);
+    Triaxial(tri);
+    EXPECT_TRUE(PointHasTriaxial(db, tri));
+    EXPECT_FALSE(PointHasTriaxial(db, vib));
+    EXPECT_FALSE(PointHasTriaxial(db, only));
+}
