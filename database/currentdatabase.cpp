@@ -181,18 +181,23 @@ QString RegistrationConnectionString(const RegistrationInfo &info, const Databas
 bool OpenSettingsDatabase()
 {
     EnsureCleanupAtExit();
-    auto db = std::make_unique<DbConnection>();
-    const bool ok = db->OpenSqlite(ProgramFile(QStringLiteral("Orvanta.dat")), DbOpenMode::ReadWrite);
+    if (!CurrentDatabase.SettingsDatabase)
+        CurrentDatabase.SettingsDatabase = std::make_unique<DbConnection>();
+    DbConnection &db = *CurrentDatabase.SettingsDatabase;
+    const bool ok = db.OpenSqlite(ProgramFile(QStringLiteral("Orvanta.dat")), DbOpenMode::ReadWrite);
     if (!ok)
-        ShowError(QStringLiteral("OpenSettings-"), db->LastError());
-    CurrentDatabase.SettingsDatabase = std::move(db);
+        ShowError(QStringLiteral("OpenSettings-"), db.LastError());
     return ok;
 }
 
 void CloseCurrentDatabase()
 {
-    CurrentDatabase.Connection = std::make_unique<DbConnection>();
-    CurrentDatabase.SettingsDatabase = std::make_unique<DbConnection>();
+    for (auto *db : {&CurrentDatabase.Connection, &CurrentDatabase.SettingsDatabase}) {
+        if (*db)
+            (*db)->Close();
+        else
+            *db = std::make_unique<DbConnection>();
+    }
     CurrentDatabase.IsOpen = false;
 }
 
@@ -278,8 +283,13 @@ bool OpenNewConnection(qint32 registerId, DbConnection &settingsDatabase, std::u
                        "Register.Service, Server.ServerName, Server.Driver FROM Server INNER JOIN Register ON "
                        "Server.ServerID = Register.ServerID WHERE Register.RegisterID = ?"),
         {registerId});
-    // The previous database is closed whatever happens next.
-    connection = std::make_unique<DbConnection>();
+    // The previous database is closed whatever happens next. The connection
+    // object itself stays, so references that windows hold remain valid.
+    if (!connection)
+        connection = std::make_unique<DbConnection>();
+    connection->Close();
+    connection->SetConnectionString(QString());
+    connection->ClearError();
     if (!rows) {
         DbError error = settingsDatabase.LastError();
         if (error.description.isEmpty())
@@ -346,7 +356,8 @@ bool OpenServer(bool unloadWindows, bool &readOnly)
         CurrentDatabase.RegisterID = key;
 
     if (!CurrentDatabase.SettingsDatabase || !CurrentDatabase.SettingsDatabase->IsOpen()) {
-        CurrentDatabase.Connection = std::make_unique<DbConnection>();
+        if (CurrentDatabase.Connection)
+            CurrentDatabase.Connection->Close();
         DbError error;
         error.number = DbErrorNumber::FileNotFound;
         error.source = QStringLiteral("SQLite");

@@ -95,7 +95,8 @@ void CloseCurrentDatabase();
 bool OpenServer(bool unloadWindows, bool &readOnly);
 
 // Opens registration `registerId` of `settingsDatabase` into `connection`
-// (the previous connection is closed and replaced), filling `info` and
+// (the previous database is closed first; the object is reused, so
+// references to it stay valid; a null pointer gets a new one), filling `info` and
 // `readOnly`. Shows its own messages: the driver's error under
 // "OpenNewConnection-" + source, message 566 "Invalid Orvanta database
 // format" when the key has no registration, the kind is unknown or the main

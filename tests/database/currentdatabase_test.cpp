@@ -363,3 +363,16 @@ TEST_F(CurrentDatabaseTest, DatabaseLockedByAnotherUserOpensNothing)
     ASSERT_TRUE(other.Execute(QStringLiteral("ROLLBACK")));
     DbConnection::SetDefaultBusyTimeout(5000);
 }
+
+TEST_F(CurrentDatabaseTest, SwitchingKeepsTheConnectionObjectThatWindowsHold)
+{
+    ASSERT_TRUE(Open(1));
+    DbConnection &held = *CurrentDatabase.Connection;
+    const qint32 other = Register(QStringLiteral("Other"), 4, NewDatabase(QStringLiteral("other.ov3")));
+    ASSERT_TRUE(Open(other));
+    EXPECT_EQ(&held, CurrentDatabase.Connection.get());
+    EXPECT_EQ(held.FilePath(), CurrentDatabase.Name);
+    EXPECT_FALSE(Open(4711));
+    EXPECT_EQ(&held, CurrentDatabase.Connection.get());
+    EXPECT_FALSE(held.IsOpen());
+}
