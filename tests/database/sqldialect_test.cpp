@@ -59,6 +59,13 @@ TEST(AdaptSqlDialect, RewritesAndKeepsStatementsAsSpecified)
          "Data.FlagByte IN (0, 1)",
          "SELECT MAX(DATA.MEASDATE)   FROM DIRECTION,DATA  WHERE DIRECTION.DIRECTIONID = DATA.DIRECTIONID AND  "
          "DATA.FLAGBYTE IN (0, 1)"},
+        {"commas inside a join condition stay with it", kOdbc,
+         "SELECT * FROM Point INNER JOIN Direction ON Point.PointID = Coalesce(Direction.PointID, 0) WHERE "
+         "Direction.Name = ?",
+         "SELECT *   FROM POINT,DIRECTION  WHERE POINT.POINTID = COALESCE(DIRECTION.POINTID, 0) AND  DIRECTION.NAME = ?"},
+        {"no FROM before the WHERE", kOdbc, "UPDATE Plant INNER JOIN Machine ON Plant.PlantID = Machine.PlantID SET "
+         "Machine.Name = ? WHERE Plant.PlantID = 1",
+         "UPDATE PLANT INNER JOIN MACHINE ON PLANT.PLANTID = MACHINE.PLANTID SET MACHINE.NAME = ? WHERE PLANT.PLANTID = 1"},
         {"subquery before the main FROM", kOdbc,
          "SELECT (SELECT Count(*) FROM Data WHERE Data.DirectionID = 1) AS N FROM Plant INNER JOIN Machine ON "
          "Plant.PlantID = Machine.PlantID WHERE Machine.MachineID = 5",
