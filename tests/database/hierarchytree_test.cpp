@@ -11,6 +11,14 @@
 
 #include <dlfcn.h>
 
+#if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
+#include <sanitizer/lsan_interface.h>
+// The ODBC driver manager keeps a few bytes per loaded driver until exit.
+#define ORV_ODBC_LEAKS_IGNORED __lsan::ScopedDisabler odbcAllocations
+#else
+#define ORV_ODBC_LEAKS_IGNORED
+#endif
+
 namespace {
 
 // Records every statement SQLite runs on a connection, through the engine's
@@ -350,4 +358,44 @@ TEST_F(HierarchyTree, DirectionListAndGearList)
     EXPECT_TRUE(PointHasTriaxial(db, tri));
     EXPECT_FALSE(PointHasTriaxial(db, vib));
     EXPECT_FALSE(PointHasTriaxial(db, only));
+}
+
+TEST_F(HierarchyTree, ReadsRunThroughAnOdbcSourceWithTheRewrittenJoins)
+{
+    const qint32 plant = Plant(QStringLiteral("P"));
+    const qint32 machine = Machine(plant, QStringLiteral("M"));
+    const qint32 point = Point(machine, QStringLiteral("V"));
+    const qint32 d = Direction(point, QStringLiteral("H"));
+    Spectrum(d, 45000.5);
+    QVariant route, rf, rm, rp;
+    ASSERT_TRUE(db.Insert(QStringLiteral("Route"), {{QStringLiteral("RRName"), QStringLiteral("R")}}, &route));
+    ASSERT_TRUE(db.Insert(QStringLiteral("RPlant"), {{QStringLiteral("RRID"), route}, {QStringLiteral("PlantID"), plant}}, &rf));
+    ASSERT_TRUE(db.Insert(QStringLiteral("RMachine"), {{QStringLiteral("RFID"), rf}, {QStringLiteral("MachineID"), machine}}, &rm));
+    ASSERT_TRUE(db.Insert(QStringLiteral("RPoint"), {{QStringLiteral("RMID"), rm}, {QStringLiteral("PointID"), point}}, &rp));
+    ASSERT_TRUE(db.Insert(QStringLiteral("RDirection"), {{QStringLiteral("RPID"), rp}, {QStringLiteral("DirectionID"), d}, {QStringLiteral("RDSpBoolean"), -1}}));
+    db.Close();
+
+    ORV_ODBC_LEAKS_IGNORED;
+    DbConnection odbc;
+    const QString text = QStringLiteral("DRIVER={SQLite3};Database=%1;DSN=").arg(path);
+    if (!odbc.OpenOdbc(text))
+        GTEST_SKIP() << "no SQLite ODBC driver: " << odbc.LastError().description.toStdString();
+    odbc.SetConnectionString(text);
+    const TreeDateFilterState filter{true, 45000};
+    const qint32 r = route.toInt();
+    auto plants = ReadTreePlants(odbc, r, filter);
+    ASSERT_TRUE(plants) << odbc.LastError().description.toStdString();
+    ASSERT_EQ(plants->size(), 1);
+    auto machines = ReadTreeMachines(odbc, plant, r, filter);
+    ASSERT_TRUE(machines) << odbc.LastError().description.toStdString();
+    EXPECT_EQ(machines->size(), 1);
+    auto points = ReadTreePoints(odbc, machine, r);
+    ASSERT_TRUE(points) << odbc.LastError().description.toStdString();
+    EXPECT_EQ(points->size(), 2);
+    auto list = ReadDirectionListRows(odbc, machine, r);
+    ASSERT_TRUE(list) << odbc.LastError().description.toStdString();
+    EXPECT_EQ(list->size(), 1);
+    list = ReadDirectionListRows(odbc, machine, 0);
+    ASSERT_TRUE(list) << odbc.LastError().description.toStdString();
+    EXPECT_EQ(list->size(), 1);
 }
