@@ -3,7 +3,6 @@
 #include "common/messages.h"
 #include "database/connection.h"
 #include "database/hierarchytransaction.h"
-#include "database/measurementdeletes.h"
 
 namespace {
 
@@ -183,29 +182,13 @@ bool Exec(DbConnection &connection, const char *sql, qint32 key, qint64 *removed
 bool DeleteDirectionRow(DbConnection &connection, qint32 key, bool &deleted)
 {
     deleted = false;
-    auto spectra = Keys(connection, QStringLiteral("SELECT DataID FROM Data WHERE DirectionID = ?"), key);
-    if (!spectra)
+    // Every measurement of the direction goes, so one statement a table does
+    // what deleting each spectrum with its time signal, then each remaining
+    // time signal and envelope spectrum, would do.
+    if (!Exec(connection, "DELETE FROM TimeSignalData WHERE DirectionID = ?", key)
+        || !Exec(connection, "DELETE FROM Data WHERE DirectionID = ?", key)
+        || !Exec(connection, "DELETE FROM EnvelopeData WHERE DirectionID = ?", key))
         return false;
-    for (qint32 id : *spectra) {
-        DeleteSpectrumMeasurement(connection, id);
-        if (connection.LastError().IsSet())
-            return false;
-    }
-    for (const char *table : {"TimeSignalData", "EnvelopeData"}) {
-        auto ids = Keys(connection, QStringLiteral("SELECT DataID FROM %1 WHERE DirectionID = ?").arg(QLatin1String(table)),
-                        key);
-        if (!ids)
-            return false;
-        for (qint32 id : *ids) {
-            const bool isTime = QLatin1String(table) == QLatin1String("TimeSignalData");
-            if (isTime)
-                DeleteTimeSignalMeasurement(connection, id);
-            else
-                DeleteEnvelopeMeasurement(connection, id);
-            if (connection.LastError().IsSet())
-                return false;
-        }
-    }
     if (!Exec(connection, "DELETE FROM NarrowBand WHERE DirectionID = ?", key)
         || !Exec(connection, "DELETE FROM GDirection WHERE DirectionID = ?", key)
         || !Exec(connection, "DELETE FROM RDirection WHERE DirectionID = ?", key))
