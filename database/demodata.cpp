@@ -1,0 +1,497 @@
+#include "database/demodata.h"
+
+#include "common/spectrumblock.h"
+#include "database/connection.h"
+#include "database/measurementcommon.h"
+#include "database/measurementsettings.h"
+#include "database/measurementwriters.h"
+
+#include <QDate>
+
+#include <array>
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+struct BearingFactors
+{
+    const char *type;
+    float ftf, bsf, bpfo, bpfi;
+};
+constexpr BearingFactors k6309{"6309", 0.384f, 2.03f, 3.07f, 4.93f};
+constexpr BearingFactors k6205{"6205", 0.398f, 2.357f, 3.585f, 5.415f};
+constexpr BearingFactors k22216{"22216", 0.41f, 2.72f, 7.35f, 9.65f};
+
+enum class Fault { None, OuterRace, Unbalance };
+
+struct PointTemplate
+{
+    const char *name;
+    BearingFactors bearing;
+    bool motor;         // twice the line frequency shows
+    qint32 passCount;   // vanes or blades seen here (0: none)
+    bool triaxial;
+    const char *directions[3];
+    Fault fault;
+};
+
+struct MachineTemplate
+{
+    const char *name;
+    float speedHz;
+    float lineHz;
+    qint16 poles;
+    qint16 bars;
+    float amplitude1x; // mm/s RMS, horizontal
+    std::vector<PointTemplate> points;
+};
+
+const std::array<MachineTemplate, 3> &Machines()
+{
+    static const std::array<MachineTemplate, 3> machines{{
+        {"Cooling Water Pump P-101", 24.75f, 50.0f, 4, 28, 1.4f,
+         {{"Motor NDE", k6309, true, 0, false, {"H", "V", nullptr}, Fault::None},
+          {"Motor DE", k6309, true, 0, true, {"X", "Y", "Z"}, Fault::None},
+          {"Pump DE", k6205, false, 5, false, {"H", "V", "A"}, Fault::OuterRace},
+          {"Pump NDE", k6205, false, 5, false, {"H", "V", nullptr}, Fault::None}}},
+        {"Supply Fan F-201", 16.2f, 50.0f, 6, 44, 1.1f,
+         {{"Motor DE", k6309, true, 0, false, {"H", "V", nullptr}, Fault::None},
+          {"Fan DE", k22216, false, 8, false, {"H", "V", "A"}, Fault::Unbalance},
+          {"Fan NDE", k22216, false, 8, false, {"H", "V", nullptr}, Fault::Unbalance}}},
+        {"Process Pump P-102", 49.5f, 50.0f, 2, 32, 0.9f,
+         {{"Motor DE", k6309, true, 0, false, {"H", "V", nullptr}, Fault::None},
+          {"Pump DE", k6205, false, 7, true, {"X", "Y", "Z"}, Fault::None}}},
+    }};
+    return machines;
+}
+
+float DirectionFactor(int index, bool triaxial)
+{
+    // Horizontal, vertical, axial (or X, Y, Z): the stiffer directions move less.
+    static const float factors[3] = {1.0f, 0.75f, 0.45f};
+    Q_UNUSED(triaxial);
+    return factors[index];
+}
+
+// Adds a peak of RMS amplitude `a` at `f` Hz to lines whose value i lies at
+// (i + 1) x spacing, spread over the neighbouring lines as a windowed FFT does,
+// amplitudes adding as powers.
+void AddPeak(std::vector<float> &lines, float spacing, double f, double a)
+{
+    if (a <= 0.0 || f <= 0.0)
+        return;
+    const double x = f / spacing - 1.0;
+    const long centre = std::lround(x);
+    const double frac = x - static_cast<double>(centre);
+    const double weights[3] = {0.5 * (0.5 - frac) * (0.5 - frac), 0.75 - frac * frac, 0.5 * (0.5 + frac) * (0.5 + frac)};
+    for (int k = -1; k <= 1; ++k) {
+        const long i = centre + k;
+        if (i < 0 || i >= static_cast<long>(lines.size()))
+            continue;
+        const double add = a * std::sqrt(weights[k + 1] / 0.75);
+        const double v = lines[static_cast<size_t>(i)];
+        lines[static_cast<size_t>(i)] = static_cast<float>(std::sqrt(v * v + add * add));
+    }
+}
+
+struct Condition
+{
+    double severity = 0;   // outer-race defect, 0..1
+    double unbalance = 1;  // factor on 1x
+    double speed = 0;      // Hz this month
+};
+
+struct Generator
+{
+    Generator(DbConnection &connection, const DemoDataOptions &o) : db(connection), options(o) {}
+
+    DbConnection &db;
+    const DemoDataOptions &options;
+    DemoDataSummary summary;
+    std::mt19937 random;
+    std::normal_distribution<double> gauss{0.0, 1.0};
+    QString error;
+
+    double Noise(double spread) { return 1.0 + spread * gauss(random); }
+
+    bool Fail(const QString &what)
+    {
+        error = what + QStringLiteral(": ") + db.LastError().description;
+        return false;
+    }
+
+    std::vector<float> VelocitySpectrum(const MachineTemplate &m, const PointTemplate &p, int dir, const Condition &c)
+    {
+        const float spacing = 1.25f;
+        std::vector<float> lines(static_cast<size_t>(options.SpectrumLines));
+        std::uniform_real_distribution<double> floor(0.004, 0.018);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const double f = (double(i) + 1) * spacing;
+            lines[i] = static_cast<float>(floor(random) * (1.0 + 6.0 / (1.0 + f / 15.0))
+                                          * (1.0 + 4.0 * c.severity * (f > 400 ? 1.0 : 0.2)));
+        }
+        const double d = DirectionFactor(dir, p.triaxial);
+        const double s = c.speed;
+        const double a1 = m.amplitude1x * d * c.unbalance * Noise(0.06);
+        AddPeak(lines, spacing, s, a1);
+        AddPeak(lines, spacing, 2 * s, a1 * (p.motor ? 0.42 : 0.3) * Noise(0.1) * (dir == 2 ? 1.6 : 1.0));
+        AddPeak(lines, spacing, 3 * s, a1 * 0.12 * Noise(0.1));
+        if (p.motor)
+            AddPeak(lines, spacing, 2 * m.lineHz, 0.22 * d * Noise(0.1));
+        if (p.passCount > 0) {
+            AddPeak(lines, spacing, p.passCount * s, 0.55 * d * Noise(0.12));
+            AddPeak(lines, spacing, 2 * p.passCount * s, 0.2 * d * Noise(0.12));
+        }
+        if (c.severity > 0) {
+            const double bpfo = p.bearing.bpfo * s;
+            for (int k = 1; k <= 4; ++k) {
+                const double a = 5.8 * c.severity * d / k * Noise(0.08);
+                AddPeak(lines, spacing, k * bpfo, a);
+                AddPeak(lines, spacing, k * bpfo - s, 0.3 * a);
+                AddPeak(lines, spacing, k * bpfo + s, 0.3 * a);
+            }
+        }
+        return lines;
+    }
+
+    std::vector<float> EnvelopeSpectrum(const PointTemplate &p, const Condition &c)
+    {
+        const float spacing = 1.25f;
+        std::vector<float> lines(400);
+        std::uniform_real_distribution<double> floor(0.001, 0.006);
+        for (float &v : lines)
+            v = static_cast<float>(floor(random) * (1.0 + 3.0 * c.severity));
+        AddPeak(lines, spacing, c.speed, 0.02 * Noise(0.1));
+        if (c.severity > 0) {
+            const double bpfo = p.bearing.bpfo * c.speed;
+            for (int k = 1; k <= 5; ++k)
+                AddPeak(lines, spacing, k * bpfo, 0.9 * c.severity / k * Noise(0.08));
+        }
+        return lines;
+    }
+
+    std::vector<float> TimeSignal(const MachineTemplate &m, const PointTemplate &p, int dir, const Condition &c)
+    {
+        // 0.4 s at 2560 samples a second.
+        const int n = 1024;
+        const double rate = 2560.0;
+        std::vector<float> x(n);
+        const double d = DirectionFactor(dir, p.triaxial);
+        const double a1 = m.amplitude1x * d * c.unbalance * std::sqrt(2.0);
+        const double bpfo = p.bearing.bpfo * c.speed;
+        std::uniform_real_distribution<double> phase(0, kTwoPi);
+        const double p1 = phase(random), p2 = phase(random);
+        for (int i = 0; i < n; ++i) {
+            const double t = i / rate;
+            double v = a1 * std::sin(kTwoPi * c.speed * t + p1) + 0.4 * a1 * std::sin(kTwoPi * 2 * c.speed * t + p2)
+                + 0.03 * gauss(random);
+            if (c.severity > 0) {
+                const double since = std::fmod(t, 1.0 / bpfo);
+                v += 3.0 * c.severity * std::exp(-since * 180.0) * std::sin(kTwoPi * 620.0 * since);
+            }
+            x[static_cast<size_t>(i)] = static_cast<float>(v);
+        }
+        return x;
+    }
+
+    QByteArray CoastDownPoints(const MachineTemplate &m)
+    {
+        // Run-down from running speed to 2 Hz through a resonance at 0.6 x running speed.
+        const int n = 60;
+        std::vector<float> values;
+        const double fn = 0.6 * m.speedHz;
+        const double zeta = 0.08;
+        for (int j = 0; j < n; ++j) {
+            const double f = m.speedHz - (m.speedHz - 2.0) * j / (n - 1);
+            const double r = f / fn;
+            const double response = r * r / std::sqrt((1 - r * r) * (1 - r * r) + (2 * zeta * r) * (2 * zeta * r));
+            const double amplitude = 0.9 * m.amplitude1x * response * Noise(0.03);
+            const double phase = std::atan2(2 * zeta * r, 1 - r * r) * 360.0 / kTwoPi + 20.0;
+            values.push_back(static_cast<float>(f));
+            values.push_back(static_cast<float>(amplitude));
+            values.push_back(static_cast<float>(phase));
+        }
+        return EncodeStoredValues(values.data(), static_cast<qsizetype>(values.size()));
+    }
+
+    bool StoreSpectrum(qint32 directionId, double date, const std::vector<float> &lines, const Condition &c, float bc)
+    {
+        MeasurementRecord r;
+        r.MeasDate = date;
+        r.TransDate = std::floor(date) + 0.6875; // transferred at 16:30 that day
+        r.UnitCode = 2;
+        r.MeasSpeed = static_cast<float>(c.speed);
+        r.BC = bc;
+        r.BandWidth = 1.25f;
+        QByteArray input = EncodeStoredValues(lines.data(), static_cast<qsizetype>(lines.size()));
+        QByteArray velocity(input.size(), '\0');
+        qint32 outCount = 0;
+        qint16 unit = 2;
+        SpectrumOverall overall;
+        if (!SpectrumOverallValues(input, 0, static_cast<qint32>(lines.size()), unit, 0, velocity, outCount, 1.25f,
+                                   overall)) {
+            error = QStringLiteral("A demonstration spectrum could not be summed.");
+            return false;
+        }
+        r.NoLines = static_cast<qint32>(lines.size());
+        r.SpecData = velocity;
+        r.ValuePeakMaxV = overall.ValuePeakMaxV;
+        r.FreqPeakMaxV = overall.FreqPeakMaxV;
+        r.TotalRMSD = overall.TotalRMSD;
+        r.TotalRMSV = overall.TotalRMSV;
+        r.TotalRMSA = overall.TotalRMSA;
+        r.TotalPeakD = overall.TotalPeakD;
+        r.TotalPeakV = overall.TotalPeakV;
+        r.TotalPeakA = overall.TotalPeakA;
+        if (!SaveSpectrumData(db, directionId, r))
+            return Fail(QStringLiteral("A demonstration spectrum could not be stored"));
+        ++summary.Spectra;
+        return true;
+    }
+
+    bool Run()
+    {
+        random.seed(options.Seed);
+        const double last = options.LastDate > 0
+            ? options.LastDate
+            : static_cast<double>(QDate(1899, 12, 30).daysTo(QDate::currentDate()));
+        const QDate lastDay = QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(last)));
+        const bool triaxialColumns = db.TableColumns(QStringLiteral("Direction")).contains(QStringLiteral("TriaxialNo"), Qt::CaseInsensitive);
+
+        qint32 totalDirections = 0;
+        for (int pl = 0; pl < options.Plants; ++pl)
+            for (int mi = 0; mi < options.MachinesPerPlant; ++mi)
+                for (const PointTemplate &p : Machines()[static_cast<size_t>(mi % 3)].points)
+                    totalDirections += p.directions[2] ? 3 : 2;
+        qint32 doneDirections = 0;
+
+        for (int pl = 0; pl < options.Plants; ++pl) {
+            QVariant plantKey;
+            const QString plantName = options.Plants == 1 ? QStringLiteral("Demo Plant")
+                                                          : QStringLiteral("Demo Plant %1").arg(pl + 1);
+            if (!db.Insert(QStringLiteral("Plant"), {{QStringLiteral("Name"), plantName},
+                                                     {QStringLiteral("TreeOrder"), pl + 1}},
+                           &plantKey))
+                return Fail(QStringLiteral("The demonstration plant could not be added"));
+            ++summary.Plants;
+            for (int mi = 0; mi < options.MachinesPerPlant; ++mi) {
+                const MachineTemplate &m = Machines()[static_cast<size_t>(mi % 3)];
+                const QString machineName = options.MachinesPerPlant <= 3
+                    ? QLatin1String(m.name)
+                    : QStringLiteral("%1 #%2").arg(QLatin1String(m.name)).arg(mi / 3 + 1);
+                QVariant machineKey;
+                if (!db.Insert(QStringLiteral("Machine"),
+                               {{QStringLiteral("PlantID"), plantKey}, {QStringLiteral("Name"), machineName},
+                                {QStringLiteral("ValueRPM"), double(m.speedHz)}, {QStringLiteral("ValueRPMs"), 1.0},
+                                {QStringLiteral("MachSpeedRef"), 0}, {QStringLiteral("ValueLF"), double(m.lineHz)},
+                                {QStringLiteral("NosOfPole"), m.poles}, {QStringLiteral("NosOfBars"), m.bars},
+                                {QStringLiteral("BeltInCoef"), 2}, {QStringLiteral("TreeOrder"), mi + 1}},
+                               &machineKey))
+                    return Fail(QStringLiteral("A demonstration machine could not be added"));
+                ++summary.Machines;
+                if (!AddPoints(m, machineKey.toInt(), lastDay, triaxialColumns, doneDirections))
+                    return false;
+                if (options.Progress && !options.Progress(doneDirections, totalDirections)) {
+                    error = QStringLiteral("Stopped.");
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    bool AddPoints(const MachineTemplate &m, qint32 machineId, const QDate &lastDay, bool triaxialColumns,
+                   qint32 &doneDirections)
+    {
+        int order = 0;
+        bool coastDownStored = false;
+        for (const PointTemplate &p : m.points) {
+            QVariant pointKey;
+            if (!db.Insert(QStringLiteral("Point"),
+                           {{QStringLiteral("MachineID"), machineId}, {QStringLiteral("Name"), QLatin1String(p.name)},
+                            {QStringLiteral("lblPointSpeed"), QStringLiteral("1x")},
+                            {QStringLiteral("PointSpeedCoef"), 1.0}, {QStringLiteral("PointSpeedRef"), 0},
+                            {QStringLiteral("BearProducer1"), QStringLiteral("SKF")},
+                            {QStringLiteral("BearType1"), QLatin1String(p.bearing.type)},
+                            {QStringLiteral("BearInner1"), 1}, {QStringLiteral("CoefFTF1"), double(p.bearing.ftf)},
+                            {QStringLiteral("CoefBSF1"), double(p.bearing.bsf)},
+                            {QStringLiteral("CoefBPFO1"), double(p.bearing.bpfo)},
+                            {QStringLiteral("CoefBPFI1"), double(p.bearing.bpfi)},
+                            {QStringLiteral("TreeOrder"), ++order}, {QStringLiteral("FlagKey"), QStringLiteral("0")}},
+                           &pointKey))
+                return Fail(QStringLiteral("A demonstration point could not be added"));
+            ++summary.Points;
+            for (int dir = 0; dir < 3 && p.directions[dir]; ++dir) {
+                DbValues values{{QStringLiteral("PointID"), pointKey},
+                                {QStringLiteral("Name"), QLatin1String(p.directions[dir])},
+                                {QStringLiteral("OverallW"), 4.5},
+                                {QStringLiteral("OverallD"), 7.1},
+                                {QStringLiteral("OverallWg"), 1.0},
+                                {QStringLiteral("OverallDg"), 2.0},
+                                {QStringLiteral("NarrowAL1"), 0.5},
+                                {QStringLiteral("NarrowAL2"), 1.0},
+                                {QStringLiteral("AlarmUnit"), 1},
+                                {QStringLiteral("AlarmAverage"), 0.0},
+                                {QStringLiteral("RFmax"), 1000.0},
+                                {QStringLiteral("RResolution"), double(options.SpectrumLines)},
+                                {QStringLiteral("TreeOrder"), dir + 1}};
+                if (p.triaxial && triaxialColumns)
+                    values << qMakePair(QStringLiteral("Triaxial"), QVariant(1))
+                           << qMakePair(QStringLiteral("TriaxialNo"), QVariant(dir));
+                QVariant directionKey;
+                if (!db.Insert(QStringLiteral("Direction"), values, &directionKey))
+                    return Fail(QStringLiteral("A demonstration direction could not be added"));
+                ++summary.Directions;
+                ++doneDirections;
+                if (!AddMeasurements(m, p, dir, directionKey.toInt(), lastDay))
+                    return false;
+                if (options.CoastDowns && !coastDownStored && p.passCount > 0 && m.points.size() >= 3) {
+                    MeasurementRecord r;
+                    r.FlagByte = MeasurementKind::CoastDown;
+                    r.MeasDate = static_cast<double>(QDate(1899, 12, 30).daysTo(lastDay.addMonths(-2))) + 0.4375;
+                    r.TransDate = std::floor(r.MeasDate) + 0.6875;
+                    r.UnitCode = 2;
+                    r.NoLines = 60;
+                    r.SpecData = CoastDownPoints(m);
+                    if (!SaveSpectrumData(db, directionKey.toInt(), r))
+                        return Fail(QStringLiteral("A demonstration coast-down record could not be stored"));
+                    ++summary.CoastDowns;
+                    coastDownStored = true;
+                }
+            }
+        }
+        return true;
+    }
+
+    bool AddMeasurements(const MachineTemplate &m, const PointTemplate &p, int dir, qint32 directionId,
+                         const QDate &lastDay)
+    {
+        const int months = std::max(options.Months, 1);
+        for (int k = 0; k < months; ++k) {
+            const double t = months == 1 ? 1.0 : double(k) / (months - 1);
+            const QDate day = lastDay.addMonths(k - (months - 1));
+            // Rounds start at nine; each direction a couple of minutes after the last.
+            const double date = static_cast<double>(QDate(1899, 12, 30).daysTo(day)) + 0.375
+                + (directionId % 200) * (2.0 / 1440.0) + dir / 86400.0;
+            Condition c;
+            c.speed = m.speedHz * Noise(0.004);
+            if (p.fault == Fault::OuterRace && t > 0.5)
+                c.severity = std::pow((t - 0.5) / 0.5, 1.6);
+            if (p.fault == Fault::Unbalance)
+                c.unbalance = 1.0 + 2.2 * t * t;
+            const float bc = static_cast<float>(0.12 + 0.08 * std::fabs(gauss(random)) + 2.8 * c.severity);
+            if (!StoreSpectrum(directionId, date, VelocitySpectrum(m, p, dir, c), c, bc))
+                return false;
+            if (options.Envelopes && p.passCount > 0) {
+                const std::vector<float> env = EnvelopeSpectrum(p, c);
+                double sum = 0;
+                float peak = 0;
+                qint32 peakLine = 0;
+                for (size_t i = 0; i < env.size(); ++i) {
+                    sum += double(env[i]) * env[i];
+                    if (env[i] > peak) {
+                        peak = env[i];
+                        peakLine = static_cast<qint32>(i);
+                    }
+                }
+                MeasurementRecord r;
+                r.MeasDate = date;
+                r.TransDate = std::floor(date) + 0.6875;
+                r.UnitCode = 1;
+                r.NoLines = static_cast<qint32>(env.size());
+                r.BandWidth = 1.25f;
+                r.MeasSpeed = static_cast<float>(c.speed);
+                r.TotalRMSA = static_cast<float>(std::sqrt(sum));
+                r.TotalPeakA = static_cast<float>(std::sqrt(sum) * std::sqrt(2.0));
+                r.ValuePeakMaxV = peak;
+                r.FreqPeakMaxV = (peakLine + 1) * 1.25f;
+                r.SpecData = EncodeStoredValues(env.data(), static_cast<qsizetype>(env.size()));
+                if (!SaveEnvelopeData(db, directionId, r))
+                    return Fail(QStringLiteral("A demonstration envelope could not be stored"));
+                ++summary.Envelopes;
+            }
+            if (options.TimeSignals && (k % 6 == 0 || k >= months - 3)) {
+                const std::vector<float> x = TimeSignal(m, p, dir, c);
+                MeasurementRecord r;
+                r.MeasDate = date;
+                r.TransDate = std::floor(date) + 0.6875;
+                r.UnitCode = 2;
+                r.NoLines = static_cast<qint32>(x.size());
+                r.BandWidth = 0.4f;
+                r.MeasSpeed = static_cast<float>(c.speed);
+                r.SpecData = EncodeStoredValues(x.data(), static_cast<qsizetype>(x.size()));
+                if (!SaveTimeSignalData(db, directionId, r))
+                    return Fail(QStringLiteral("A demonstration time signal could not be stored"));
+                ++summary.TimeSignals;
+            }
+            if (k == 0) {
+                // The first survey is the reference of every direction.
+                const auto first = db.SelectValue(QStringLiteral("SELECT DataID FROM Data WHERE DirectionID = ? AND "
+                                                                 "FlagByte = 0"),
+                                                  {directionId});
+                if (first)
+                    SetDataBaseline(db, first->toInt(), directionId, true);
+                const auto env = db.SelectValue(QStringLiteral("SELECT DataID FROM EnvelopeData WHERE DirectionID = ?"),
+                                                {directionId});
+                if (env)
+                    SetEnvelopeBaseline(db, env->toInt(), directionId, true);
+            }
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+bool FillDemonstrationDatabase(DbConnection &db, const DemoDataOptions &options, DemoDataSummary *summary,
+                               QString *error)
+{
+    auto refuse = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!db.IsOpen())
+        return refuse(QStringLiteral("The database is not open."));
+    const auto plants = db.SelectValue(QStringLiteral("SELECT count(*) FROM Plant"));
+    if (!plants)
+        return refuse(QStringLiteral("The database has no measurement tables."));
+    if (plants->toInt() != 0)
+        return refuse(QStringLiteral("The database already holds plants."));
+    if (!db.TableExists(QStringLiteral("EnvelopeData")) || !db.TableExists(QStringLiteral("TimeSignalData")))
+        return refuse(QStringLiteral("The database lacks the current schema."));
+    if (options.SpectrumLines < 1 || options.SpectrumLines > 12800 || options.Plants < 0 || options.MachinesPerPlant < 0)
+        return refuse(QStringLiteral("The demonstration options are out of range."));
+
+    Generator g(db, options);
+    if (!db.BeginTransaction())
+        return refuse(QStringLiteral("No transaction: ") + db.LastError().description);
+    if (!g.Run()) {
+        db.Rollback();
+        return refuse(g.error);
+    }
+    if (!db.Commit()) {
+        db.Rollback();
+        return refuse(QStringLiteral("The demonstration data could not be saved: ") + db.LastError().description);
+    }
+    if (summary)
+        *summary = g.summary;
+    return true;
+}
+
+bool FillDemonstrationDatabaseIfEmpty(const QString &path)
+{
+    DbConnection db;
+    if (!db.OpenSqlite(path, DbOpenMode::ReadWrite))
+        return false;
+    const auto plants = db.SelectValue(QStringLiteral("SELECT count(*) FROM Plant"));
+    if (!plants)
+        return false;
+    if (plants->toInt() > 0)
+        return true;
+    return FillDemonstrationDatabase(db, DemoDataOptions());
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+
+class DbConnection;
+
+// The demonstration data: a small plant whose machines (motor-driven pumps and
+// a fan) have points with bearings, single and triaxial directions with alarm
+// levels, and monthly spectra, envelope spectra, time signals and a coast-down
+// record per pump. The spectra carry the running speed and its second
+// harmonic, twice the line frequency on motors, the vane and blade passing
+// frequencies, and on one pump bearing an outer-race defect that appears after
+// the first year and grows, so its direction passes from "Ok" through
+// "Warning" to "Danger" (trend, envelope and bearing condition alike). The fan
+// grows an unbalance. Everything is stored through the measurement writers.
+//
+// The same generator, larger, makes the databases of the benchmarks.
+
+struct DemoDataOptions
+{
+    qint32 Plants = 1;
+    qint32 MachinesPerPlant = 3; // machines cycle through the three demonstration machines
+    qint32 Months = 24;          // one measurement a month and direction, the last in the month of LastDate
+    qint32 SpectrumLines = 800;  // 1.25 Hz lines, 0 to 1000 Hz for 800
+    bool Envelopes = true;
+    bool TimeSignals = true;     // every sixth month and the last three
+    bool CoastDowns = true;
+    double LastDate = 0;         // day serial of the newest measurements; 0: today
+    quint32 Seed = 1931;
+    // Called after each machine with the directions done and the total; false stops (and rolls back).
+    std::function<bool(qint32 done, qint32 total)> Progress;
+};
+
+struct DemoDataSummary
+{
+    qint32 Plants = 0;
+    qint32 Machines = 0;
+    qint32 Points = 0;
+    qint32 Directions = 0;
+    qint32 Spectra = 0;
+    qint32 Envelopes = 0;
+    qint32 TimeSignals = 0;
+    qint32 CoastDowns = 0;
+};
+
+// Fills an open measurement database (full current schema) with demonstration
+// data in one transaction. Refuses a database that already holds a plant, so
+// user data is never mixed with it. False with `error` set when it refused or
+// a write failed (nothing is then left behind).
+bool FillDemonstrationDatabase(DbConnection &db, const DemoDataOptions &options, DemoDataSummary *summary = nullptr,
+                               QString *error = nullptr);
+
+// Start-up: opens the measurement database at `path` (normally
+// DemoDatabasePath(), after PrepareDemoDatabase created it) and fills it with
+// the default demonstration data when it holds no plant yet. True when the
+// file holds data afterwards (also when it already did).
+bool FillDemonstrationDatabaseIfEmpty(const QString &path);

@@ -1,0 +1,98 @@
+#include "database/demodata.h"
+#include "database/measurementlatest.h"
+#include "database/spectrumstore.h"
+#include "database/trendseries.h"
+#include "measurement_fixture.h"
+
+namespace {
+
+QString EmptyDatabase()
+{
+    const QString path = TestScratchFolder(QStringLiteral("demo")) + QStringLiteral("/DemoOrvanta.ov3");
+    EXPECT_TRUE(CreateAccessDatabase(path));
+    UpgradeAccessSchema(path);
+    return path;
+}
+
+} // namespace
+
+TEST(DemonstrationData, APlantWorthLookingAtWithAGrowingBearingDefect)
+{
+    const QString path = EmptyDatabase();
+    DbConnection db;
+    ASSERT_TRUE(db.OpenSqlite(path));
+    DemoDataOptions options;
+    options.LastDate = 46000; // 9 December 2025
+    DemoDataSummary summary;
+    QString error;
+    ASSERT_TRUE(FillDemonstrationDatabase(db, options, &summary, &error)) << error.toStdString();
+    EXPECT_EQ(summary.Plants, 1);
+    EXPECT_EQ(summary.Machines, 3);
+    EXPECT_EQ(summary.Points, 9);
+    EXPECT_EQ(summary.Directions, 22);
+    EXPECT_EQ(summary.Spectra, 22 * 24);
+    EXPECT_GT(summary.Envelopes, 0);
+    EXPECT_GT(summary.TimeSignals, 0);
+    EXPECT_EQ(summary.CoastDowns, 2);
+    EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT count(*) FROM Data WHERE FlagByte = 0"))->toInt(), 22 * 24);
+    EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT count(*) FROM Data WHERE BaseLine <> 0"))->toInt(), 22);
+    EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT count(*) FROM Direction WHERE Triaxial <> 0"))->toInt(), 6);
+
+    // The pump's drive-end horizontal direction: healthy a year ago, in danger now.
+    const qint32 pumpDe = db.SelectValue(QStringLiteral(
+        "SELECT Direction.DirectionID FROM Direction INNER JOIN Point ON Direction.PointID = Point.PointID INNER JOIN "
+        "Machine ON Point.MachineID = Machine.MachineID WHERE Machine.Name = 'Cooling Water Pump P-101' AND "
+        "Point.Name = 'Pump DE' AND Direction.Name = 'H'"))->toInt();
+    TrendSeries s;
+    ASSERT_TRUE(ReadTrendSeries(db, pumpDe, 24, 24, true, false, s));
+    ASSERT_EQ(s.OverallCount, 24);
+    EXPECT_TRUE(s.Overall[1].Baseline);
+    EXPECT_EQ(s.Overall[6].Colour, AlarmColour::Ok);
+    EXPECT_EQ(s.Overall[24].Colour, AlarmColour::Danger);
+    EXPECT_EQ(s.Bearing[24].Colour, AlarmColour::Danger);
+    EXPECT_EQ(s.Envelope[24].Colour, AlarmColour::Danger);
+    EXPECT_EQ(s.Envelope[6].Colour, AlarmColour::Ok);
+    bool warned = false;
+    for (int k = 7; k < 24; ++k)
+        warned = warned || s.Overall[k].Colour == AlarmColour::Warning;
+    EXPECT_TRUE(warned);
+    EXPECT_NEAR(s.Overall[24].MeasDate, 46000.4, 0.3);
+
+    // Its newest spectrum carries the defect at the outer-race frequency.
+    StoredSpectrum spectrum;
+    ASSERT_TRUE(ReadSpectrumData(db, s.Overall[24].DataID, spectrum));
+    EXPECT_EQ(spectrum.LineCount, 1000);
+    const double bpfo = 3.585 * 24.75;
+    const size_t line = static_cast<size_t>(std::lround(bpfo / 1.25));
+    float nearBpfo = 0;
+    for (size_t k = line - 2; k <= line + 2; ++k)
+        nearBpfo = std::max(nearBpfo, spectrum.Lines[k]);
+    EXPECT_GT(nearBpfo, 1.5f);
+
+    // A healthy direction stays healthy.
+    LatestValues healthy;
+    const qint32 p102 = db.SelectValue(QStringLiteral(
+        "SELECT Direction.DirectionID FROM Direction INNER JOIN Point ON Direction.PointID = Point.PointID INNER JOIN "
+        "Machine ON Point.MachineID = Machine.MachineID WHERE Machine.Name = 'Process Pump P-102'"))->toInt();
+    ReadTrendValues(db, p102, true, healthy);
+    EXPECT_EQ(healthy.Overall.Colour, AlarmColour::Ok);
+
+    // A database with plants is never filled again.
+    EXPECT_FALSE(FillDemonstrationDatabase(db, options, nullptr, &error));
+    EXPECT_FALSE(error.isEmpty());
+    db.Close();
+    EXPECT_TRUE(FillDemonstrationDatabaseIfEmpty(path));
+    ASSERT_TRUE(db.OpenSqlite(path));
+    EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT count(*) FROM Plant"))->toInt(), 1);
+}
+
+TEST(DemonstrationData, StartUpFillsAnEmptyFileOnceAndRefusesOthers)
+{
+    const QString path = EmptyDatabase();
+    EXPECT_TRUE(FillDemonstrationDatabaseIfEmpty(path));
+    DbConnection db;
+    ASSERT_TRUE(db.OpenSqlite(path));
+    EXPECT_GT(db.SelectValue(QStringLiteral("SELECT count(*) FROM Data"))->toInt(), 500);
+    db.Close();
+    EXPECT_FALSE(FillDemonstrationDatabaseIfEmpty(TestScratchFolder(QStringLiteral("none")) + QStringLiteral("/x.ov3")));
+}
