@@ -1,5 +1,7 @@
 #include "database/connection.h"
 
+#include "common/messages.h"
+
 #include <QAtomicInt>
 #include <QDir>
 #include <QFileInfo>
@@ -138,15 +140,15 @@ bool DbConnection::OpenSqlite(const QString &filePath, DbOpenMode mode)
     const QFileInfo info(filePath);
     if (mode == DbOpenMode::CreateNew) {
         if (info.exists()) {
-            SetError(DbErrorNumber::TableExists, QStringLiteral("The file %1 already exists.").arg(filePath));
+            SetError(DbErrorNumber::TableExists, GetMessageText(QStringLiteral("The file %1 already exists."), 0).arg(filePath));
             return false;
         }
         if (!info.absoluteDir().exists()) {
-            SetError(DbErrorNumber::FileNotFound, QStringLiteral("The folder of %1 does not exist.").arg(filePath));
+            SetError(DbErrorNumber::FileNotFound, GetMessageText(QStringLiteral("The folder of %1 does not exist."), 0).arg(filePath));
             return false;
         }
     } else if (!info.isFile()) {
-        SetError(DbErrorNumber::FileNotFound, QStringLiteral("The database file %1 was not found.").arg(filePath));
+        SetError(DbErrorNumber::FileNotFound, GetMessageText(QStringLiteral("The database file %1 was not found."), 0).arg(filePath));
         return false;
     }
 
@@ -174,10 +176,10 @@ bool DbConnection::OpenSqlite(const QString &filePath, DbOpenMode mode)
     if (!ApplySqliteSettings()) {
         DbError error = m_error;
         if (error.number == DbErrorNumber::NotADatabase)
-            error.description = QStringLiteral("The file %1 is damaged or is not a database (%2).").arg(filePath, error.description);
+            error.description = GetMessageText(QStringLiteral("The file %1 is damaged or is not a database (%2)."), 0).arg(filePath, error.description);
         else if (error.number == DbErrorNumber::FileInUse)
             error.description =
-                QStringLiteral("The database file %1 is in use by another program (%2).").arg(filePath, error.description);
+                GetMessageText(QStringLiteral("The database file %1 is in use by another program (%2)."), 0).arg(filePath, error.description);
         Close();
         m_error = error;
         m_filePath = filePath;
@@ -212,7 +214,7 @@ bool DbConnection::OpenOdbc(const QString &odbcConnectionString)
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
     m_registered = true;
     if (!db.isValid()) {
-        SetError(DbErrorNumber::Unspecified, QStringLiteral("The ODBC database driver is not available."));
+        SetError(DbErrorNumber::Unspecified, GetMessageText(QStringLiteral("The ODBC database driver is not available."), 0));
         Close();
         return false;
     }
@@ -265,7 +267,7 @@ bool DbConnection::Execute(const QString &sql, const QVariantList &values, qint6
     if (rowsAffected)
         *rowsAffected = 0;
     if (!IsOpen()) {
-        SetError(DbErrorNumber::Unspecified, QStringLiteral("The database connection is not open."));
+        SetError(DbErrorNumber::Unspecified, GetMessageText(QStringLiteral("The database connection is not open."), 0));
         return false;
     }
     const QString head = sql.trimmed().left(6).toUpper();
@@ -295,7 +297,7 @@ std::optional<DbRows> DbConnection::Select(const QString &sql, const QVariantLis
 {
     ClearError();
     if (!IsOpen()) {
-        SetError(DbErrorNumber::Unspecified, QStringLiteral("The database connection is not open."));
+        SetError(DbErrorNumber::Unspecified, GetMessageText(QStringLiteral("The database connection is not open."), 0));
         return std::nullopt;
     }
     QSqlQuery q(Database());
@@ -446,7 +448,7 @@ bool DbConnection::BeginTransaction()
         if (db.isValid())
             TakeError(db.lastError());
         if (!m_error.IsSet())
-            SetError(DbErrorNumber::Unspecified, QStringLiteral("A transaction could not be started."));
+            SetError(DbErrorNumber::Unspecified, GetMessageText(QStringLiteral("A transaction could not be started."), 0));
         return false;
     }
     m_inTransaction = true;
@@ -462,7 +464,7 @@ bool DbConnection::Commit()
         if (db.isValid())
             TakeError(db.lastError());
         if (!m_error.IsSet())
-            SetError(DbErrorNumber::Unspecified, QStringLiteral("The transaction could not be committed."));
+            SetError(DbErrorNumber::Unspecified, GetMessageText(QStringLiteral("The transaction could not be committed."), 0));
         return false;
     }
     return true;
