@@ -2,6 +2,7 @@
 
 #include "common/types.h"
 #include "database/measurementrecords.h"
+#include "spectrum/defecttable.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -56,25 +57,8 @@ constexpr quint8 Rectangle = 2;
 constexpr quint8 None = 99;
 } // namespace ZoomModeKind
 
-// NOTE for the analysis code: database/measurementrecords.h already defines
-// PointKinematics (what ReadSpectrumHeader fills into Kinematics below); a
-// second struct of that name cannot live beside it in one program. The defect
-// table types are kept here until spectrum/defecttable.h can be included
-// without that clash; then these two move there and this header includes it.
-// One characteristic frequency of a machine (a row of the defect-frequency table).
-struct DefectFrequencyEntry
-{
-    bool Shown = false;
-    quint8 HarmonicCount = 0;     // harmonics 1 x .. n x Frequency belong to it
-    float Frequency = 0;          // Hz, the first harmonic
-    QString Label;
-    quint8 SidebandCount = 0;     // sidebands on each side of every harmonic
-    float SidebandFrequency = 0;  // Hz, their spacing
-    QString SidebandLabel;
-};
-
-// Indexed from 0; element 0 stays empty, readers walk 1..size()-1.
-using DefectFrequencyTable = std::vector<DefectFrequencyEntry>;
+// The defect-frequency table types (DefectFrequencyEntry, DefectFrequencyTable)
+// come from spectrum/defecttable.h; PointKinematics from database/measurementrecords.h.
 
 // Where the last drawing put the plot area, and its scales. Written by every
 // drawing of the plot, read by the mouse, cursor and range code.
