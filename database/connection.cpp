@@ -380,6 +380,12 @@ QVariant DbConnection::ConvertForColumn(const QString &table, const QString &col
     return value;
 }
 
+QString DbConnection::Quoted(const QString &name) const
+{
+    // Oracle keeps unquoted names in capitals, and a quoted name must match exactly.
+    return QuoteIdentifier(m_serverKind == ServerKind::Oracle ? name.toUpper() : name);
+}
+
 bool DbConnection::Insert(const QString &table, const DbValues &values, QVariant *newKey)
 {
     ClearError();
@@ -395,14 +401,14 @@ bool DbConnection::Insert(const QString &table, const DbValues &values, QVariant
             SetError(DbErrorNumber::SyntaxError, QStringLiteral("Invalid column name."));
             return false;
         }
-        names << QuoteIdentifier(column);
+        names << Quoted(column);
         marks << QStringLiteral("?");
         bound << ConvertForColumn(table, column, value);
     }
     const QString sql = names.isEmpty()
-        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuoteIdentifier(table))
+        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Quoted(table))
         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-              .arg(QuoteIdentifier(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+              .arg(Quoted(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     m_lastInsertKey = 0;
     if (!Execute(sql, bound))
         return false;
@@ -430,10 +436,10 @@ bool DbConnection::Update(const QString &table, const DbValues &values, const QS
             SetError(DbErrorNumber::SyntaxError, QStringLiteral("Invalid column name."));
             return false;
         }
-        sets << QuoteIdentifier(column) + QStringLiteral(" = ?");
+        sets << Quoted(column) + QStringLiteral(" = ?");
         bound << ConvertForColumn(table, column, value);
     }
-    QString sql = QStringLiteral("UPDATE %1 SET %2").arg(QuoteIdentifier(table), sets.join(QStringLiteral(", ")));
+    QString sql = QStringLiteral("UPDATE %1 SET %2").arg(Quoted(table), sets.join(QStringLiteral(", ")));
     if (!where.trimmed().isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
     bound << whereValues;

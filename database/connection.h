@@ -108,6 +108,11 @@ public:
     QString ConnectionString() const { return m_connectionString; }
     void SetConnectionString(const QString &text) { m_connectionString = text; }
 
+    // The server kind the connection was opened for (0 when not set); Insert
+    // and Update write Oracle's names in capitals.
+    void SetServerKind(qint32 kind) { m_serverKind = kind; }
+    qint32 ServerKindOf() const { return m_serverKind; }
+
     // Runs a statement that returns no rows. `rowsAffected` receives the count.
     bool Execute(const QString &sql, const QVariantList &values = {}, qint64 *rowsAffected = nullptr);
 
@@ -161,12 +166,14 @@ private:
     bool ApplySqliteSettings();
     void TakeError(const class QSqlError &error);
     QString DeclaredType(const QString &table, const QString &column);
+    QString Quoted(const QString &name) const;
     QVariant ConvertForColumn(const QString &table, const QString &column, const QVariant &value);
 
     QString m_name;
     QString m_filePath;
     QString m_connectionString;
     bool m_sqlite = false;
+    qint32 m_serverKind = 0;
     bool m_registered = false; // a QSqlDatabase of this name was added
     bool m_inTransaction = false;
     int m_busyTimeoutMs = DefaultBusyTimeout();

@@ -92,6 +92,7 @@ std::optional<double> LeadingNumber(const QString &text)
 
 bool OpenByKind(DbConnection &connection, RegistrationInfo &info, const DatabaseLogins &logins)
 {
+    connection.SetServerKind(info.ServerKind);
     switch (info.ServerKind) {
     case ServerKind::LocalSqlServer:
         info.Service = QStringLiteral("(Local)");
