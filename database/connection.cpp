@@ -499,8 +499,14 @@ bool DbConnection::TableExists(const QString &table)
 QStringList DbConnection::TableColumns(const QString &table)
 {
     QStringList names;
-    if (!IsOpen() || !m_sqlite)
+    if (!IsOpen())
         return names;
+    if (!m_sqlite) {
+        const QSqlRecord record = Database().record(m_serverKind == ServerKind::Oracle ? table.toUpper() : table);
+        for (int i = 0; i < record.count(); ++i)
+            names << record.fieldName(i);
+        return names;
+    }
     QSqlQuery q(Database());
     if (q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(QuoteIdentifier(table)))) {
         while (q.next())

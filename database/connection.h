@@ -142,7 +142,7 @@ public:
 
     // True when `table` exists (SQLite: in the file's catalogue).
     bool TableExists(const QString &table);
-    // Column names of `table` in their stored order (SQLite only); empty when missing.
+    // Column names of `table` in their stored order; empty when missing.
     QStringList TableColumns(const QString &table);
 
     const DbError &LastError() const { return m_error; }

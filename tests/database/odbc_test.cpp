@@ -136,6 +136,8 @@ TEST_F(OdbcTest, DataSourceKindOpensTheDataSourceNamedInService)
     ASSERT_TRUE(OpenRegistration(ServerKind::Oracle, QStringLiteral("ORVUSER"), QStringLiteral("OrvantaTest")))
         << shown.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(shown.isEmpty());
+    EXPECT_TRUE(CurrentDatabase.Connection->TableExists(QStringLiteral("Plant")));
+    EXPECT_EQ(CurrentDatabase.Connection->TableColumns(QStringLiteral("Plant")).value(1).toUpper(), QStringLiteral("NAME"));
     WriteAndRead();
     // The write probe gave GraphDatabase its row through the driver.
     EXPECT_EQ(CurrentDatabase.Connection->SelectValue(QStringLiteral("SELECT count(*) FROM GraphDatabase"))->toInt(), 1);
