@@ -376,3 +376,27 @@ TEST_F(CurrentDatabaseTest, SwitchingKeepsTheConnectionObjectThatWindowsHold)
     EXPECT_EQ(&held, CurrentDatabase.Connection.get());
     EXPECT_FALSE(held.IsOpen());
 }
+
+TEST(CurrentDatabaseRegistry, DamagedRegistryOpensNothingAndIsLeftAsItWas)
+{
+    std::vector<QString> titles;
+    SetDbMessageHandler([&](const QString &t, const QString &, DbMessageIcon) { titles.push_back(t); });
+    const QString path = ProgramFile(QStringLiteral("Orvanta.dat"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(2048, '\x01'));
+    }
+    const QByteArray before = FileDigest(path);
+    EXPECT_TRUE(PrepareSettingsDatabase()); // present: never recreated
+    EXPECT_FALSE(OpenSettingsDatabase());
+    bool readOnly = false;
+    EXPECT_FALSE(OpenServer(true, readOnly));
+    EXPECT_FALSE(CurrentDatabase.Connection->IsOpen());
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_EQ(titles[0], QStringLiteral("OpenSettings-SQLite"));
+    EXPECT_EQ(titles[1], QStringLiteral("OpenServer-SQLite"));
+    EXPECT_EQ(FileDigest(path), before);
+    CloseCurrentDatabase();
+    SetDbMessageHandler({});
+}
