@@ -143,9 +143,13 @@ TEST(MeasurementSchema, CreationRefusesAnExistingFileOrAMissingFolder)
         f.write("not mine");
     }
     EXPECT_FALSE(CreateAccessDatabase(path));
+    UpgradeAccessSchema(path); // not a database: left alone
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("not mine"));
+    const QString missing = NewPath(QStringLiteral("missing.ov3"));
+    UpgradeAccessSchema(missing);
+    EXPECT_FALSE(QFile::exists(missing));
     const QString nowhere = NewPath(QStringLiteral("no/such/folder/x.ov3"));
     EXPECT_FALSE(CreateAccessDatabase(nowhere));
     EXPECT_FALSE(QFile::exists(nowhere));
