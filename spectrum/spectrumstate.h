@@ -60,6 +60,16 @@ constexpr quint8 None = 99;
 // The defect-frequency table types (DefectFrequencyEntry, DefectFrequencyTable)
 // come from spectrum/defecttable.h; PointKinematics from database/measurementrecords.h.
 
+// A rectangle on the plot picture, scale units (Width 0: not placed).
+struct PlotRect
+{
+    double Left = 0, Top = 0, Width = 0, Height = 0;
+    bool Contains(double x, double y) const
+    {
+        return Width > 0 && Height > 0 && x >= Left && x <= Left + Width && y >= Top && y <= Top + Height;
+    }
+};
+
 // Where the last drawing put the plot area, and its scales. Written by every
 // drawing of the plot, read by the mouse, cursor and range code.
 struct SpectrumPlotGeometry
@@ -78,6 +88,10 @@ struct SpectrumPlotGeometry
     float UnitsPerY = 0;     // full scale / PlotHeight (2 x full scale on a time signal)
     float LabelFontSize = 8.25f;
     bool Drawn = false;      // a drawing completed; false while the plot picture is hidden
+    // Where the drawing put the legend texts and the range handles, so that the
+    // window can tell which one the pointer is over.
+    PlotRect lblUnit, lblAverage, lblRMS, lblBC;
+    PlotRect lblChRange, lblChStart, lblChEnd, imgFreqRange;
 };
 
 // Overlay elements painted over the kept plot image (cursor lines, labels,

@@ -1,0 +1,365 @@
+#pragma once
+
+#include "spectrum/spectrumstate.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class PictureBox;
+class PlotCanvas;
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolBar;
+
+// The spectrum window: one stored measurement of one measuring direction shown
+// as a spectrum (TypeGrafic 1), its time signal (2) or an envelope spectrum (3).
+//
+// Openers: create the window, set TypeGrafic and the optional properties
+// (ShowENSpectrum, the band overlay, IsQuickView ...), then either set
+// SpectruID and call Reface_SpectruID, or call Reface_EnvelopeID(key); then show
+// it (OpenSpectrumWindow in spectrumwindows.h does all of it).
+//
+// The whole state is SpectrumWindowState (spectrum/spectrumstate.h), readable
+// through State(). Other windows reach a window through the public members below
+// (the names are those the rest of the program uses); late-bound callers use the
+// Qt properties and invokable members of the same names. The main cursor
+// property is Cursor() / SetCursor(float) (capital S: QWidget::setCursor is the
+// mouse pointer).
+//
+// Mouse and keys: the plot's press, move and release arrive as
+// picSpectru_MouseDown/Move/Up with the position in twips (the plot picture's
+// scale), a release of the left button that ends a press on the plot is followed
+// by picSpectru_Click, and a double-click arrives as picSpectru_DblClick (Qt
+// delivers no second press for it). The window sees every key before its
+// controls (Form_KeyDown / Form_KeyUp with Windows key codes and the Shift mask
+// 1 Shift, 2 Ctrl, 4 Alt), except while the comment box has the focus.
+class frmSpectru : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(qint32 SpectruID READ SpectruID WRITE setSpectruID)
+    Q_PROPERTY(qint32 EnvelopeID READ EnvelopeID WRITE setEnvelopeID)
+    Q_PROPERTY(int TypeGrafic READ TypeGraficInt WRITE setTypeGraficInt)
+    Q_PROPERTY(qint32 MachID READ MachID WRITE setMachID)
+    Q_PROPERTY(qint32 PointID READ PointID WRITE setPointID)
+    Q_PROPERTY(qint32 DirectionID READ DirectionID WRITE setDirectionID)
+    Q_PROPERTY(float Cursor READ Cursor WRITE SetCursor)
+    Q_PROPERTY(float Y READ Y WRITE setY)
+    Q_PROPERTY(float CursorShaftSpeed READ CursorShaftSpeed WRITE setCursorShaftSpeed)
+    Q_PROPERTY(float RealShaftSpeed READ RealShaftSpeed WRITE setRealShaftSpeed)
+    Q_PROPERTY(bool IsQuickView READ IsQuickView WRITE setIsQuickView)
+    Q_PROPERTY(bool IsTrendSpectrum READ IsTrendSpectrum WRITE setIsTrendSpectrum)
+    Q_PROPERTY(qint32 NrOrder READ NrOrder WRITE setNrOrder)
+    Q_PROPERTY(bool ShowGrid READ ShowGrid WRITE setShowGrid)
+    Q_PROPERTY(float SpectruRange READ SpectruRange WRITE setSpectruRange)
+    Q_PROPERTY(float FStart READ FStart WRITE setFStart)
+    Q_PROPERTY(float FEnd READ FEnd WRITE setFEnd)
+
+public:
+    explicit frmSpectru(QWidget *parent = nullptr);
+    ~frmSpectru() override;
+
+    const SpectrumWindowState &State() const { return S; }
+
+    // --- public properties ------------------------------------------------
+    qint32 EnvelopeID() const { return S.EnvelopeID; }
+    void setEnvelopeID(qint32 v) { S.EnvelopeID = v; }
+    bool ShowENSpectrum() const { return S.ShowENSpectrum; }
+    void setShowENSpectrum(bool v) { S.ShowENSpectrum = v; }
+    quint8 TypeGrafic() const { return S.TypeGrafic; }
+    void setTypeGrafic(quint8 v) { S.TypeGrafic = v; }
+    int TypeGraficInt() const { return S.TypeGrafic; }
+    void setTypeGraficInt(int v) { S.TypeGrafic = quint8(v); }
+    quint32 ColorSpectruLine() const { return S.ColorSpectruLine; }
+    void setColorSpectruLine(quint32 v) { S.ColorSpectruLine = v; }
+    quint32 ColorBaseLine() const { return S.ColorBaseLine; }
+    void setColorBaseLine(quint32 v) { S.ColorBaseLine = v; }
+    quint32 ColorSpectruBack() const { return S.ColorSpectruBack; }
+    void setColorSpectruBack(quint32 v) { S.ColorSpectruBack = v; }
+    quint32 ColorAxisBack() const { return S.ColorAxisBack; }
+    void setColorAxisBack(quint32 v) { S.ColorAxisBack = v; }
+    quint32 ColorHarmonics() const { return S.ColorHarmonics; }
+    void setColorHarmonics(quint32 v) { S.ColorHarmonics = v; }
+    quint32 ColorSidebands() const { return S.ColorSidebands; }
+    void setColorSidebands(quint32 v) { S.ColorSidebands = v; }
+    quint32 ColorAxisFont() const { return S.ColorAxisFont; }
+    void setColorAxisFont(quint32 v) { S.ColorAxisFont = v; }
+    quint32 ColorBearing() const { return S.ColorBearing; }
+    void setColorBearing(quint32 v) { S.ColorBearing = v; }
+    quint32 ColorOverall() const { return S.ColorOverall; }
+    void setColorOverall(quint32 v) { S.ColorOverall = v; }
+    quint32 ColorCursor() const { return S.ColorCursor; }
+    void setColorCursor(quint32 v) { S.ColorCursor = v; }
+    // Fine speed adjustment: stores the flag, narrows the shown range to the
+    // range around the shaft speed (and back) and redraws.
+    bool IsZoom() const { return S.IsZoom; }
+    void setIsZoom(bool v);
+    float SpecLBanda() const { return S.SpecLBanda; }
+    QString HexString() const { return S.HexString; }
+    void setHexString(const QString &v) { S.HexString = v; }
+    QString PlantName() const { return S.PlantName; }
+    void setPlantName(const QString &v) { S.PlantName = v; }
+    QString MachineName() const { return S.MachineName; }
+    void setMachineName(const QString &v) { S.MachineName = v; }
+    QString PointName() const { return S.PointName; }
+    void setPointName(const QString &v) { S.PointName = v; }
+    qint32 DirectionID() const { return S.DirectionID; }
+    void setDirectionID(qint32 v) { S.DirectionID = v; }
+    QString DirectionName() const { return S.DirectionName; }
+    void setDirectionName(const QString &v) { S.DirectionName = v; }
+    qint32 PointID() const { return S.PointID; }
+    void setPointID(qint32 v) { S.PointID = v; }
+    double DateStorage() const { return S.DateStorage; }
+    void setDateStorage(double v) { S.DateStorage = v; }
+    double RMS() const { return S.RMS; }
+    void setRMS(double v) { S.RMS = float(v); }
+    QString Unit() const { return S.Unit; }
+    void setUnit(const QString &v) { S.Unit = v; }
+    quint8 TipAverage() const { return S.TipAverage; }
+    void setTipAverage(quint8 v) { S.TipAverage = v; }
+    quint8 TipUnit() const { return quint8(S.TipUnit); }
+    void setTipUnit(quint8 v) { S.TipUnit = v; }
+    void setStringUnitBand(const QString &v) { S.StringUnitBand = v; }
+    void setBandVisible(bool v) { S.BandVisible = v; }
+    void setAlarmW(float v) { S.AlarmW = v; }
+    void setBandName(const QString &v) { S.BandName = v; }
+    void setAlarmD(float v) { S.AlarmD = v; }
+    void setBandFreq(float v) { S.BandFreq = v; }
+    void setBandGap(float v) { S.BandGap = v; }
+    double BC() const { return S.BC; }
+    void setBC(double v) { S.BC = float(v); }
+    // FStart write: not below 0, down to a whole multiple of SpecLBanda; no redraw.
+    float FStart() const { return S.FStart; }
+    void setFStart(float v);
+    // FEnd read gives the spectrum's limit; the write sets the shown kind's limit.
+    float FEnd() const { return S.FEnd; }
+    void setFEnd(float v);
+    bool BearInner() const { return S.BearInner; }
+    void setBearInner(bool v) { S.BearInner = v; }
+    QString BearProducer() const { return S.BearProducer; }
+    void setBearProducer(const QString &v) { S.BearProducer = v; }
+    QString BearType() const { return S.BearType; }
+    void setBearType(const QString &v) { S.BearType = v; }
+    double BPFO() const { return S.BPFO; }
+    void setBPFO(double v) { S.BPFO = v; }
+    double BPFI() const { return S.BPFI; }
+    void setBPFI(double v) { S.BPFI = v; }
+    double FTF() const { return S.FTF; }
+    void setFTF(double v) { S.FTF = v; }
+    double BSF() const { return S.BSF; }
+    void setBSF(double v) { S.BSF = v; }
+    qint32 SpectruDrawWidth() const { return S.SpectruDrawWidth; }
+    void setSpectruDrawWidth(qint32 v) { S.SpectruDrawWidth = v; }
+    qint32 SpectruID() const { return S.SpectruID; }
+    void setSpectruID(qint32 v) { S.SpectruID = v; }
+    // Amplitude full scale of the shown kind, raised to the NiceScaleMax ladder.
+    float SpectruRange() const { return S.SpectruRange; }
+    void setSpectruRange(float v);
+    // Quantity shown: derives unit, texts, overall value, peak list and scale.
+    qint32 AlarmUnit() const { return S.AlarmUnit; }
+    void setAlarmUnit(qint32 v);
+
+    Q_INVOKABLE void RefreshAgain();
+    // Writes an edited comment to the record shown; nothing when unchanged.
+    Q_INVOKABLE void SaveComments();
+    // Loads the Data row SpectruID (0: the empty window) with its time signal.
+    Q_INVOKABLE void Reface_SpectruID();
+    // Loads EnvelopeData row `dataId` (0: the empty window).
+    Q_INVOKABLE void Reface_EnvelopeID(qint32 dataId);
+
+    bool ShowBaseline() const;
+    void setShowBaseline(bool v);
+
+    quint32 ColorGrid() const { return S.ColorGrid; }
+    void setColorGrid(quint32 v) { S.ColorGrid = v; }
+    float Y() const { return S.Y; }
+    void setY(float v) { S.Y = v; }
+    qint32 MachID() const { return S.MachID; }
+    void setMachID(qint32 v) { S.MachID = v; }
+    bool IsQuickView() const { return S.IsQuickView; }
+    void setIsQuickView(bool v) { S.IsQuickView = v; }
+    bool IsTrendSpectrum() const { return S.IsTrendSpectrum; }
+    void setIsTrendSpectrum(bool v) { S.IsTrendSpectrum = v; }
+    qint32 NrOrder() const { return S.NrOrder; }
+    void setNrOrder(qint32 v) { S.NrOrder = v; }
+    bool ShowGrid() const { return S.ShowGrid; }
+    void setShowGrid(bool v) { S.ShowGrid = v; }
+
+    // Places the cursor here and, with "Spectrum"/"SincroCursor" "1", in every
+    // open spectrum window of the same plot kind that SpectrumLinkLevel admits.
+    void ShowAllCursors(float position);
+    // The cursor of the shown kind (Hz, or s on a time signal); 0 for another kind.
+    float Cursor() const;
+    // Places the cursor of the shown kind and rebuilds its read-out.
+    void SetCursor(float position);
+    void CursorShow(bool visible);
+    void CursorSpectrum(float frequency);
+    void CursorTimeSignal(float time);
+    void CursorEnvelope(float frequency);
+
+    float MeasuredShaftSpeed() const { return S.MeasuredShaftSpeed; }
+    void setMeasuredShaftSpeed(float v) { S.MeasuredShaftSpeed = v; }
+    float RealShaftSpeed() const { return S.RealShaftSpeed; }
+    void setRealShaftSpeed(float v) { S.RealShaftSpeed = v; }
+    float DatabaseShaftSpeed() const { return S.DatabaseShaftSpeed; }
+    void setDatabaseShaftSpeed(float v) { S.DatabaseShaftSpeed = v; }
+    float SavedShaftSpeed() const;
+    void setSavedShaftSpeed(float v);
+
+    // Shaft speed in use (Hz): stored, then the speed cursor and the defect
+    // table follow on a spectrum or envelope window.
+    float CursorShaftSpeed() const { return S.CursorShaftSpeed; }
+    void setCursorShaftSpeed(float v);
+    void SpeedCursorSP();
+    void SpeedCursorEN();
+
+    // Brings the shared tool windows (frequency list, bearing toolbox, defect
+    // tree) and the main window's spectrum tools up to date for this window.
+    Q_INVOKABLE void RefreshListe();
+    Q_INVOKABLE void UpDateToolBarSpectru();
+
+    // Harmonic and sideband lines for the cursor of the shown kind.
+    void setShowHarm(quint8 harmonicCount);
+
+    float FindBestShaftSpeed() const { return S.FindBestShaftSpeed; }
+    void setFindBestShaftSpeed(float v);
+
+    // One key step of the main cursor (not applied).
+    float ChangeManualCursor(float direction, bool fast) const;
+    // Redraws: 0 the window's plot, 1 the copy picture (copy canvas below).
+    Q_INVOKABLE void Desenare(quint8 mode = 0);
+
+    // Coordinate mappers and value readers on the last drawing.
+    float GetX_SP(float frequency) const;
+    float GetX_SP_B(float frequency) const { return GetX_SP(frequency); }
+    float GetX_EN(float frequency) const;
+    float GetX_EN_B(float frequency) const { return GetX_EN(frequency); }
+    float GetX_TS(float time) const;
+    float GetY_SP(float frequency, bool interpolate = false) const;
+    float GetY_SP_B(float frequency, bool interpolate = false) const;
+    float GetY_EN(float frequency, bool interpolate = false) const;
+    float GetY_EN_B(float frequency, bool interpolate = false) const;
+    float GetY_TS(float time) const;
+    float GetValue_SP(float frequencyIn, float &frequencyOut) const;
+    float GetValue_SP_B(float frequencyIn, float &frequencyOut) const;
+    float GetValue_EN(float frequencyIn, float &frequencyOut) const;
+    float GetValue_EN_B(float frequencyIn, float &frequencyOut) const;
+    void DrawPeak(float cursor);
+    void DrawPeakE(float cursor);
+    Q_INVOKABLE void PutCursor2MaxValue();
+
+    quint8 EnvelopeUnit() const { return S.EnvelopeUnit; }
+    void setEnvelopeUnit(quint8 code);
+
+    // --- events (public so that tests and the zoom tool can raise them) ----
+    void picSpectru_MouseDown(int button, int shift, float x, float y);
+    void picSpectru_MouseMove(int button, int shift, float x, float y);
+    void picSpectru_MouseUp(int button, int shift, float x, float y);
+    void picSpectru_Click();
+    void picSpectru_DblClick();
+    void Form_KeyDown(int keyCode, int shift);
+    void Form_KeyUp(int keyCode, int shift);
+    void lblChRange_MouseDown(float x, float y);
+    void lblChRange_MouseMove(float x, float y);
+    void lblChRange_MouseUp();
+    void lblChStart_MouseDown(float x, float y);
+    void lblChStart_MouseMove(float x, float y);
+    void lblChStart_MouseUp();
+    void lblChEnd_MouseDown(float x, float y);
+    void lblChEnd_MouseMove(float x, float y);
+    void lblChEnd_MouseUp();
+    void imgFreqRange_Click();
+    // Arms a zoom kind for the next selection on the plot (the zoom tool's
+    // buttons): 0 amplitude band, 1 frequency band, 2 rectangle, 99 none.
+    void ArmZoom(quint8 mode) { S.ZoomMode = mode; }
+    // The main window's menu that lblUnit pops up ("mnuSpecUnitMM" ...).
+    QString UnitMenuName() const;
+    void lblUnit_MouseDown();
+    void lblAverage_MouseDown();
+    void lblBC_DblClick();
+    void lblRMS_DblClick();
+
+    // The plot picture, the comment box and the tool bar (tests, screenshots).
+    PictureBox *picSpectru() const { return m_pic; }
+    QLineEdit *txtComment() const { return m_comment; }
+    QAction *ToolbarButton(int index) const; // 1..8; null for 7 and others
+    QWidget *picZoomTool() const;
+    // The empty-plot text ("No data") is shown (the plot picture is hidden).
+    bool IsPlotHidden() const;
+
+    // Routine that draws the plot of the shown kind on a canvas (screen or
+    // copy) and fills the geometry; replaceable so that the full plots can take
+    // over from the built-in one. Returns false when the drawing failed.
+    using DrawRoutine = std::function<bool(PlotCanvas &canvas, SpectrumWindowState &state, quint8 mode)>;
+    static void SetDrawRoutine(DrawRoutine routine);
+
+    // Paints the overlays of the window onto `canvas` (the copy, the screen).
+    void PaintOverlays(PlotCanvas &canvas) const;
+
+signals:
+    void Activated();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void Form_Load();
+    void Form_Activate();
+    void PaintPlotCaption();
+    void NormaliseShownRange();
+    void EmptyWindow();
+    void ApplyShaftSpeedChoice(bool envelope);
+    void ReadBaseline();
+    void ReadEnvelopeBaseline();
+    void RebuildPeakList();
+    void RebuildEnvelopePeakList();
+    void HideCursorControls();
+    void HideHarmonics();
+    void PlaceMainCursor(bool envelope, float frequency);
+    void OutOfRangeCursor();
+    void LinkCursorToWindows(float y, float value);
+    void ApplySpeedToMachineWindows(float speed);
+    void ZoomAboutCursor(bool zoomIn);
+    void CancelPendingMark();
+    void SetPlotHidden(bool hidden);
+    void UpdateOverlays();
+    float ValueUnderX(float x) const;
+    float RangeStart() const;
+    float &RangeStartRef();
+    float &RangeEndRef();
+    float &FullScaleRef();
+    float SpanOfKind() const;
+    float StepOfKind() const;
+    QString AmplitudeUnitOfKind() const;
+    QString HorizontalValueText(float v) const;
+    void SetSplitterCaption(float value);
+    double LabelWidth(const OverlayLabel &label) const;
+    void SizeLabel(OverlayLabel &label) const;
+    void ShowZoomTool();
+
+    SpectrumWindowState S;
+    PictureBox *m_pic = nullptr;
+    QToolBar *m_toolbar = nullptr;
+    QLineEdit *m_comment = nullptr;
+    QLineEdit *m_path = nullptr;
+    QFrame *m_zoomTool = nullptr;
+    QList<QPushButton *> m_harmonicButtons;
+    QPushButton *m_maximum = nullptr;
+    QAction *m_buttons[9] = {};
+    bool m_plotHidden = true;
+    int m_handleDrag = 0; // 1 lblChRange, 2 lblChStart, 3 lblChEnd
+    bool m_freqRangePressed = false;
+    bool m_leftPressOnPlot = false;
+    bool m_inDoubleClick = false;
+    bool m_loaded = false;
+    QString m_noDataText;
+};

@@ -1,0 +1,990 @@
+// Mouse and keyboard of the spectrum window: presses, moves and releases on the
+// plot, the zoom selections, the range handles, the legend labels and the keys.
+//
+// Qt delivers a double-click as press, release, double-click, release. The
+// handlers follow the order the window's code expects: MouseDown, MouseUp, Click
+// for the first click, then DblClick and a MouseUp without a second Click.
+
+#include "spectrum/ui/frmspectru.h"
+
+#include "common/bytecodec.h"
+#include "common/formats.h"
+#include "common/mainwindowstate.h"
+#include "common/messages.h"
+#include "common/settingsstore.h"
+#include "common/ui/picturebox.h"
+#include "common/ui/windowregistry.h"
+#include "common/windowopener.h"
+#include "spectrum/ui/spectrumwindows.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace {
+
+bool Inside(const SpectrumPlotGeometry &g, float x, float y)
+{
+    return g.MarginLeft < x && x < g.ScaleWidth - g.MarginRight && g.MarginTop < y &&
+           y < g.ScaleHeight - g.MarginBottom;
+}
+
+int ButtonCode(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton:
+        return 1;
+    case Qt::RightButton:
+        return 2;
+    case Qt::MiddleButton:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+int ButtonMask(Qt::MouseButtons b)
+{
+    return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0);
+}
+
+int ShiftMask(Qt::KeyboardModifiers m)
+{
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+}
+
+// The Windows key code of a key event; 0 for keys the window does not use.
+int VirtualKey(const QKeyEvent *e)
+{
+    const int key = e->key();
+    const bool keypad = (e->modifiers() & Qt::KeypadModifier) != 0;
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return (keypad ? 96 : 48) + (key - Qt::Key_0);
+    switch (key) {
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_F11:
+        return 122;
+    case Qt::Key_F12:
+        return 123;
+    case Qt::Key_Left:
+        return 37;
+    case Qt::Key_Up:
+        return 38;
+    case Qt::Key_Right:
+        return 39;
+    case Qt::Key_Down:
+        return 40;
+    case Qt::Key_Control:
+        return 17;
+    case Qt::Key_Shift:
+        return 16;
+    case Qt::Key_Alt:
+        return 18;
+    default:
+        if (key >= Qt::Key_A && key <= Qt::Key_Z)
+            return 65 + (key - Qt::Key_A);
+        return key & 0xFFFF;
+    }
+}
+
+float Rounded(double v)
+{
+    return float(std::nearbyint(v));
+}
+
+} // namespace
+
+float frmSpectru::ValueUnderX(float x) const
+{
+    return (x - S.Geometry.MarginLeft) * S.Geometry.HzPerX + RangeStart();
+}
+
+void frmSpectru::ShowZoomTool()
+{
+    const bool timeSignal = S.TypeGrafic == SpectrumPlotKind::TimeSignal;
+    if (m_zoomTool->isHidden()) {
+        if (timeSignal || !S.IsZoom) {
+            for (QPushButton *b : m_harmonicButtons)
+                b->setEnabled(!timeSignal);
+            m_maximum->setEnabled(!timeSignal);
+        }
+        const int pw = m_pic->width();
+        const int w = m_zoomTool->width();
+        m_zoomTool->move(pw - 3 * int(S.Geometry.MarginRight / 15), int(S.Geometry.MarginTop / 15));
+        m_zoomTool->show();
+        m_zoomTool->raise();
+        const QPointer<frmSpectru> self(this);
+        for (int i = 5; i >= 1; --i) {
+            m_zoomTool->move(pw - w / i, m_zoomTool->y());
+            WaitSeconds(0.005f);
+            if (self.isNull())
+                return;
+        }
+    }
+    m_zoomTool->move(m_pic->width() - m_zoomTool->width(), int(S.Geometry.MarginTop / 15));
+}
+
+// --- press -----------------------------------------------------------------------------
+
+void frmSpectru::picSpectru_MouseDown(int button, int /*shift*/, float x, float y)
+{
+    const SpectrumPlotGeometry &g = S.Geometry;
+    S.MouseDownX = x;
+    S.Y = y;
+    const bool inside = Inside(g, x, y);
+    SpectrumOverlays &o = S.Overlays;
+    if (button == 1) {
+        if (inside) {
+            switch (S.ZoomMode) {
+            case ZoomModeKind::AmplitudeBand:
+                o.Shape1 = OverlayShape{true, g.MarginLeft, y, g.ScaleWidth - g.MarginLeft - g.MarginRight,
+                                        g.ScaleHeight - y - g.MarginBottom, S.ColorCursor, 1};
+                break;
+            case ZoomModeKind::FrequencyBand:
+                o.Shape1 = OverlayShape{true, x, g.MarginTop, 50, g.ScaleHeight - g.MarginTop - g.MarginBottom,
+                                        S.ColorCursor, 1};
+                break;
+            case ZoomModeKind::Rectangle:
+                o.Shape1 = OverlayShape{true, x, y, 0, g.ScaleHeight - g.MarginBottom - y, S.ColorCursor, 1};
+                break;
+            default:
+                S.ZoomDragging = false;
+                unsetCursor();
+                break;
+            }
+            if (S.ZoomMode <= ZoomModeKind::Rectangle) {
+                S.DragStartX = x;
+                S.DragStartY = y;
+                S.ZoomDragging = true;
+                m_zoomTool->hide();
+                UpdateOverlays();
+                return;
+            }
+        }
+    } else {
+        S.ZoomDragging = false;
+        unsetCursor();
+    }
+    m_zoomTool->hide();
+    S.MouseButtonDown = true;
+    if (button == 2) {
+        raise();
+        // The plot's pop-up menu is the main window's band "popSpectru".
+        if (WindowOpener *opener = TheWindowOpener()) {
+            if (QObject *owner = opener->OwnerWindow()) {
+                if (auto *menu = owner->findChild<QMenu *>(QStringLiteral("popSpectru")))
+                    menu->exec(QCursor::pos());
+            }
+        }
+    }
+    if (button == 1 && inside) {
+        if (S.CtrlKeyDown) {
+            S.DragStartX = x;
+            S.DragStartY = y;
+            return;
+        }
+        if (S.TypeGrafic >= 1 && S.TypeGrafic <= 3)
+            ShowAllCursors(ValueUnderX(x));
+    }
+}
+
+// --- move ------------------------------------------------------------------------------
+
+void frmSpectru::picSpectru_MouseMove(int button, int /*shift*/, float x, float y)
+{
+    const SpectrumPlotGeometry &g = S.Geometry;
+    SpectrumOverlays &o = S.Overlays;
+    const double sw = g.ScaleWidth > 0 ? g.ScaleWidth : m_pic->width() * 15.0;
+    if (x > sw - 200) {
+        S.ZoomMode = ZoomModeKind::None;
+        unsetCursor();
+        const QPointer<frmSpectru> self(this);
+        ShowZoomTool();
+        if (self.isNull())
+            return;
+    }
+    if (g.MarginRight < x && x < sw - g.MarginRight && y > g.MarginTop && m_zoomTool->isVisible())
+        m_zoomTool->hide();
+    S.SpeedStepStop = true;
+    for (OverlayLine &l : o.LineTS)
+        l.Color = S.ColorBearing;
+    const bool inside = Inside(g, x, y);
+
+    if (S.ZoomDragging && inside) {
+        const float lo = std::min(x, S.DragStartX);
+        const float hi = std::max(x, S.DragStartX);
+        switch (S.ZoomMode) {
+        case ZoomModeKind::AmplitudeBand:
+            o.Shape1 = OverlayShape{true, g.MarginLeft, y, g.ScaleWidth - g.MarginLeft - g.MarginRight,
+                                    g.ScaleHeight - y - g.MarginBottom, S.ColorCursor, 1};
+            break;
+        case ZoomModeKind::FrequencyBand:
+            o.Shape1 = OverlayShape{true, lo, g.MarginTop, hi - lo, g.ScaleHeight - g.MarginTop - g.MarginBottom,
+                                    S.ColorCursor, 1};
+            break;
+        case ZoomModeKind::Rectangle:
+            o.Shape1 = OverlayShape{true, lo, y, hi - lo, g.ScaleHeight - g.MarginBottom - y, S.ColorCursor, 1};
+            break;
+        default:
+            break;
+        }
+        UpdateOverlays();
+        return;
+    }
+
+    const bool anyMarkStarted = S.SpectrumMarkStart != -1 || S.TimeMarkStart != -1 || S.EnvelopeMarkStart != -1;
+    if (button == 1 || anyMarkStarted) {
+        S.MouseDownX = x;
+        S.Y = y;
+        if (!inside) {
+            ShowAllCursors(-1);
+        } else if (S.CtrlKeyDown) {
+            const float lo = std::min(x, S.DragStartX);
+            const float hi = std::max(x, S.DragStartX);
+            o.Shape1 = OverlayShape{true, lo, y, hi - lo, g.ScaleHeight - g.MarginBottom - y, S.ColorCursor, 1};
+        } else if (S.TypeGrafic >= 1 && S.TypeGrafic <= 3) {
+            float *markStart = nullptr;
+            float *markEnd = nullptr;
+            float *pointer = nullptr;
+            switch (S.TypeGrafic) {
+            case SpectrumPlotKind::Spectrum:
+                S.TimeMarkStart = S.TimeMarkEnd = S.EnvelopeMarkStart = S.EnvelopeMarkEnd = -1;
+                markStart = &S.SpectrumMarkStart;
+                markEnd = &S.SpectrumMarkEnd;
+                pointer = &S.SpectrumMarkPointer;
+                break;
+            case SpectrumPlotKind::TimeSignal:
+                S.SpectrumMarkStart = S.SpectrumMarkEnd = S.EnvelopeMarkStart = S.EnvelopeMarkEnd = -1;
+                markStart = &S.TimeMarkStart;
+                markEnd = &S.TimeMarkEnd;
+                pointer = &S.TimeMarkPointer;
+                break;
+            default:
+                S.SpectrumMarkStart = S.SpectrumMarkEnd = S.TimeMarkStart = S.TimeMarkEnd = -1;
+                markStart = &S.EnvelopeMarkStart;
+                markEnd = &S.EnvelopeMarkEnd;
+                pointer = &S.EnvelopeMarkPointer;
+                break;
+            }
+            const float value = ValueUnderX(x);
+            const QPointer<frmSpectru> self(this);
+            ShowAllCursors(value);
+            if (self.isNull())
+                return;
+            if (*markStart != -1 && *markEnd == -1) {
+                const bool time = S.TypeGrafic == SpectrumPlotKind::TimeSignal;
+                const bool envelope = S.TypeGrafic == SpectrumPlotKind::Envelope;
+                auto getX = [&](float v) { return time ? GetX_TS(v) : envelope ? GetX_EN(v) : GetX_SP(v); };
+                auto getY = [&](float v) {
+                    return time ? GetY_TS(v) : envelope ? GetY_EN(v, true) : GetY_SP(v, true);
+                };
+                const float s = *markStart;
+                const float x1 = getX(s), y1 = getY(s);
+                o.LineTS[0] = OverlayLine{true, x1, y1, x1, y > y1 ? y + 120.0 : y - 120.0, S.ColorBearing, 1};
+                o.LineTS[1] = OverlayLine{true, x1, y, x, y, S.ColorBearing, 1};
+                *pointer = value;
+                const float x2 = getX(value), y2 = getY(value);
+                o.LineTS[2] = OverlayLine{true, x2, y2, x2, y > y2 ? y + 120.0 : y - 120.0, S.ColorBearing, 1};
+                QString caption;
+                const bool inHz = FrequencyInHz();
+                if (!time) {
+                    if (inHz)
+                        caption = FormatNumber(s, 3) + QStringLiteral(" ") + HzText() + QStringLiteral("\r\n") +
+                                  FormatNumber(value - s, 3) + QStringLiteral(" ") + HzText();
+                    else
+                        caption = FormatNumber(double(s) * 60, 2) + QStringLiteral(" ") + RpmText() +
+                                  QStringLiteral("\r\n") + FormatNumber(double(value - s) * 60, 2) +
+                                  QStringLiteral(" ") + RpmText();
+                } else {
+                    const float dt = std::fabs(value - s);
+                    const float f = dt != 0 ? 1.0f / dt : 0.0f;
+                    const float shown = S.TimeEnd - S.TimeStart;
+                    caption = FormatValueByRange(inHz ? 1 : 0, f, shown != 0 ? 1.0f / shown : 0.0f) +
+                              QStringLiteral(" ") + (inHz ? HzText() : RpmText()) + QStringLiteral("\r\n") +
+                              FormatNumber(dt, 5) + QStringLiteral(" ") + SecondsText();
+                    QString id = IdentifyDefectFrequency(f, SpectrumGapHz, QStringLiteral("\r\n"), S.DefectTable);
+                    id.remove(QStringLiteral(" ?"));
+                    if (!id.isEmpty())
+                        caption += (id.startsWith(QLatin1Char('\n')) ? QStringLiteral("\r") : QStringLiteral("\r\n")) +
+                                   id;
+                }
+                o.lblCursorTS.Caption = caption;
+                SizeLabel(o.lblCursorTS);
+                o.lblCursorTS.Left = x1 + (x2 - x1) / 2.0 - o.lblCursorTS.Width / 2;
+                o.lblCursorTS.Top = y - o.lblCursorTS.Height / 2;
+                o.lblCursorTS.Visible = true;
+            }
+        }
+    }
+    o.LineShaftSpeed.Visible = false;
+    o.lblCurShaftSpeed.Visible = false;
+    UpdateOverlays();
+}
+
+// --- release -----------------------------------------------------------------------------
+
+void frmSpectru::picSpectru_MouseUp(int button, int /*shift*/, float x, float y)
+{
+    const SpectrumPlotGeometry &g = S.Geometry;
+    S.Overlays.Shape1.Visible = false;
+    const float lo = std::min(x, S.DragStartX);
+    const float hi = std::max(x, S.DragStartX);
+    auto newScale = [&](float h) {
+        QString label;
+        const float v = NiceScaleMax(std::fabs(FullScaleRef() - g.UnitsPerY * h), AmplitudeUnitOfKind(), &label);
+        S.Overlays.lblSplitter.Caption = label;
+        return v;
+    };
+    auto bandAccepted = [&](float a, float b, float step) {
+        if (b - a > 4 * step)
+            return true;
+        QApplication::beep();
+        return false;
+    };
+    const quint8 kind = S.TypeGrafic;
+    if (S.ZoomDragging) {
+        bool redraw = kind >= 1 && kind <= 3;
+        switch (S.ZoomMode) {
+        case ZoomModeKind::AmplitudeBand:
+            if (redraw)
+                FullScaleRef() = newScale(y);
+            break;
+        case ZoomModeKind::FrequencyBand:
+            if (redraw) {
+                float a = ValueUnderX(lo);
+                float b = ValueUnderX(hi);
+                if (a < 0)
+                    a = 0;
+                if (b > SpanOfKind())
+                    b = SpanOfKind();
+                if (kind == SpectrumPlotKind::TimeSignal || bandAccepted(a, b, StepOfKind())) {
+                    RangeStartRef() = a;
+                    RangeEndRef() = b;
+                }
+            }
+            break;
+        case ZoomModeKind::Rectangle:
+            if (redraw) {
+                const float a = ValueUnderX(lo);
+                const float b = ValueUnderX(hi);
+                const float scale = newScale(S.DragStartY);
+                if (kind == SpectrumPlotKind::TimeSignal || bandAccepted(a, b, StepOfKind())) {
+                    RangeStartRef() = a;
+                    RangeEndRef() = b;
+                }
+                FullScaleRef() = scale;
+            }
+            break;
+        default:
+            redraw = false;
+            break;
+        }
+        S.ZoomMode = ZoomModeKind::None;
+        S.ZoomDragging = false;
+        unsetCursor();
+        if (redraw)
+            Desenare(0);
+        else
+            UpdateOverlays();
+        return;
+    }
+    S.ZoomMode = ZoomModeKind::None;
+    S.ZoomDragging = false;
+    unsetCursor();
+    if (button == 1 && S.CtrlKeyDown) {
+        S.CtrlKeyDown = false;
+        if (kind >= 1 && kind <= 3) {
+            const float a = ValueUnderX(lo);
+            const float b = ValueUnderX(hi);
+            const float scale = newScale(S.DragStartY);
+            RangeStartRef() = a;
+            RangeEndRef() = b;
+            FullScaleRef() = scale;
+            S.MouseButtonDown = false;
+            Desenare(0);
+            return;
+        }
+    }
+    S.MouseButtonDown = false;
+    UpdateOverlays();
+}
+
+void frmSpectru::picSpectru_Click()
+{
+    // A click completes a user mark being placed; user marks add their work here.
+}
+
+void frmSpectru::picSpectru_DblClick()
+{
+    // The double-click resets ranges, toggles the window size and begins a mark.
+}
+
+// --- range handles ---------------------------------------------------------------------------
+
+QString frmSpectru::HorizontalValueText(float v) const
+{
+    if (S.TypeGrafic == SpectrumPlotKind::TimeSignal)
+        return FormatNumber(v, 3) + QStringLiteral(" ") + SecondsText();
+    if (FrequencyInHz())
+        return FormatNumber(v, 1) + QStringLiteral(" ") + HzText();
+    return FormatNumber(double(v) * 60, 0, true) + QStringLiteral(" ") + RpmText();
+}
+
+void frmSpectru::SetSplitterCaption(float value)
+{
+    OverlayLabel &l = S.Overlays.lblSplitter;
+    l.Caption = HorizontalValueText(value);
+    SizeLabel(l);
+}
+
+namespace {
+
+// The vertical guide and its value label at horizontal limit `v`.
+void PlaceVerticalGuide(SpectrumWindowState &s, float v, float lower, float pointerY, bool endHandle)
+{
+    const SpectrumPlotGeometry &g = s.Geometry;
+    double x = g.HzPerX != 0 ? g.MarginLeft + (v - lower) / g.HzPerX : g.MarginLeft;
+    if (endHandle && x > g.ScaleWidth - g.MarginRight)
+        x = g.ScaleWidth - g.MarginRight;
+    if (!endHandle && x < g.MarginLeft)
+        x = g.MarginLeft;
+    s.Overlays.lineSplitter = OverlayLine{true, x, g.MarginTop, x, g.ScaleHeight - g.MarginBottom, 0x000000, 1};
+    OverlayLabel &l = s.Overlays.lblSplitter;
+    l.Left = x - l.Width / 2;
+    double top = g.MarginTop + pointerY - 1.2 * l.Height;
+    if (top <= g.MarginTop)
+        top = g.MarginTop;
+    if (top >= g.ScaleHeight - g.MarginBottom - l.Height)
+        top = g.ScaleHeight - g.MarginBottom - l.Height;
+    l.Top = top;
+    l.Visible = true;
+}
+
+} // namespace
+
+void frmSpectru::lblChEnd_MouseDown(float x, float y)
+{
+    if (!S.Geometry.Drawn || !(StepOfKind() > 0))
+        return;
+    S.RangeDragActive = true;
+    m_handleDrag = 3;
+    const float step = StepOfKind();
+    float v = std::min(RangeEndRef(), SpanOfKind());
+    v = std::max(v, RangeStartRef() + 20 * step);
+    if (S.TypeGrafic != SpectrumPlotKind::TimeSignal)
+        v = float(std::floor(double(v) / step + 1e-6) * step);
+    S.PendingEnd = v;
+    SetSplitterCaption(v);
+    PlaceVerticalGuide(S, v, RangeStartRef(), y, true);
+    S.HandleDragStartX = x;
+    UpdateOverlays();
+}
+
+void frmSpectru::lblChEnd_MouseMove(float x, float y)
+{
+    if (!S.RangeDragActive || m_handleDrag != 3)
+        return;
+    float d = Rounded(double(x) - S.HandleDragStartX);
+    if (d >= 1)
+        d = d * d;
+    const float step = StepOfKind();
+    float v = RangeEndRef() + S.Geometry.HzPerX * d;
+    v = std::min(v, SpanOfKind());
+    v = std::max(v, RangeStartRef() + 20 * step);
+    if (S.TypeGrafic != SpectrumPlotKind::TimeSignal)
+        v = float(std::floor(double(v) / step + 1e-6) * step);
+    S.PendingEnd = v;
+    SetSplitterCaption(v);
+    PlaceVerticalGuide(S, v, RangeStartRef(), y, true);
+    UpdateOverlays();
+}
+
+void frmSpectru::lblChEnd_MouseUp()
+{
+    if (!S.RangeDragActive || m_handleDrag != 3)
+        return;
+    S.Overlays.lineSplitter.Visible = false;
+    S.Overlays.lblSplitter.Visible = false;
+    S.RangeDragActive = false;
+    m_handleDrag = 0;
+    RangeEndRef() = S.PendingEnd;
+    Desenare(0);
+}
+
+void frmSpectru::lblChStart_MouseDown(float x, float y)
+{
+    if (!S.Geometry.Drawn || !(StepOfKind() > 0))
+        return;
+    S.RangeDragActive = true;
+    m_handleDrag = 2;
+    const float step = StepOfKind();
+    float v = std::max(RangeStartRef(), 0.0f);
+    v = std::min(v, RangeEndRef() - 20 * step);
+    if (S.TypeGrafic != SpectrumPlotKind::TimeSignal)
+        v = float(std::floor(double(v) / step + 1e-6) * step);
+    S.PendingStart = v;
+    SetSplitterCaption(v);
+    PlaceVerticalGuide(S, v, RangeStartRef(), y, false);
+    S.HandleDragStartX = x;
+    UpdateOverlays();
+}
+
+void frmSpectru::lblChStart_MouseMove(float x, float y)
+{
+    if (!S.RangeDragActive || m_handleDrag != 2)
+        return;
+    float d = Rounded(double(x) - S.HandleDragStartX);
+    if (d < 0)
+        d = -d * d;
+    const float step = StepOfKind();
+    float v = RangeStartRef() + S.Geometry.HzPerX * d;
+    v = std::max(v, 0.0f);
+    v = std::min(v, RangeEndRef() - 20 * step);
+    if (S.TypeGrafic != SpectrumPlotKind::TimeSignal)
+        v = float(std::floor(double(v) / step + 1e-6) * step);
+    S.PendingStart = v;
+    SetSplitterCaption(v);
+    PlaceVerticalGuide(S, v, RangeStartRef(), y, false);
+    UpdateOverlays();
+}
+
+void frmSpectru::lblChStart_MouseUp()
+{
+    if (!S.RangeDragActive || m_handleDrag != 2)
+        return;
+    S.Overlays.lineSplitter.Visible = false;
+    S.Overlays.lblSplitter.Visible = false;
+    S.RangeDragActive = false;
+    m_handleDrag = 0;
+    RangeStartRef() = S.PendingStart;
+    Desenare(0);
+}
+
+void frmSpectru::lblChRange_MouseDown(float x, float y)
+{
+    if (!S.Geometry.Drawn)
+        return;
+    const SpectrumPlotGeometry &g = S.Geometry;
+    S.RangeDragActive = true;
+    m_handleDrag = 1;
+    OverlayLabel &l = S.Overlays.lblSplitter;
+    S.PendingRange = NiceScaleMax(FullScaleRef(), AmplitudeUnitOfKind(), &l.Caption);
+    SizeLabel(l);
+    const double guideY = std::clamp(double(g.MarginTop) + y, double(g.MarginTop), g.ScaleHeight - g.MarginBottom);
+    S.Overlays.lineSplitter =
+        OverlayLine{true, g.MarginLeft, guideY, g.ScaleWidth - g.MarginRight, guideY, 0x000000, 1};
+    l.Left = std::clamp(double(g.MarginLeft) + x - l.Width, double(g.MarginLeft),
+                        std::max(double(g.MarginLeft), g.ScaleWidth - g.MarginRight - l.Width));
+    l.Top = guideY - l.Height / 2;
+    l.Visible = true;
+    S.HandleDragStartY = y;
+    UpdateOverlays();
+}
+
+void frmSpectru::lblChRange_MouseMove(float x, float y)
+{
+    if (!S.RangeDragActive || m_handleDrag != 1)
+        return;
+    const SpectrumPlotGeometry &g = S.Geometry;
+    const float d = Rounded(double(y) - S.HandleDragStartY);
+    if (d > g.PlotHeight)
+        return;
+    const float full = FullScaleRef();
+    float v = 0;
+    if (d >= 0) {
+        v = std::fabs(full - g.UnitsPerY * d);
+    } else {
+        v = std::fabs(full - g.UnitsPerY * d * d);
+        if (v < full)
+            v = full;
+    }
+    OverlayLabel &l = S.Overlays.lblSplitter;
+    S.PendingRange = NiceScaleMax(v, AmplitudeUnitOfKind(), &l.Caption);
+    SizeLabel(l);
+    const double guideY = std::clamp(double(g.MarginTop) + y, double(g.MarginTop), g.ScaleHeight - g.MarginBottom);
+    S.Overlays.lineSplitter.Y1 = S.Overlays.lineSplitter.Y2 = guideY;
+    l.Left = std::clamp(double(g.MarginLeft) + x - l.Width, double(g.MarginLeft),
+                        std::max(double(g.MarginLeft), g.ScaleWidth - g.MarginRight - l.Width));
+    l.Top = guideY - l.Height / 2;
+    UpdateOverlays();
+}
+
+void frmSpectru::lblChRange_MouseUp()
+{
+    if (!S.RangeDragActive || m_handleDrag != 1)
+        return;
+    S.Overlays.lineSplitter.Visible = false;
+    S.Overlays.lblSplitter.Visible = false;
+    S.RangeDragActive = false;
+    m_handleDrag = 0;
+    switch (S.TypeGrafic) {
+    case SpectrumPlotKind::TimeSignal:
+        S.TimeScaleFixed = true;
+        break;
+    case SpectrumPlotKind::Envelope:
+        S.EnvelopeScaleFixed = true;
+        break;
+    default:
+        S.SpectrumScaleFixed = true;
+        break;
+    }
+    FullScaleRef() = NiceScaleMax(S.PendingRange, AmplitudeUnitOfKind(), &S.Overlays.lblSplitter.Caption);
+    Desenare(0);
+    if (S.TypeGrafic == SpectrumPlotKind::Spectrum)
+        RefreshListe();
+}
+
+void frmSpectru::imgFreqRange_Click()
+{
+    if (S.TypeGrafic < 1 || S.TypeGrafic > 3)
+        return;
+    RangeStartRef() = 0;
+    RangeEndRef() = SpanOfKind();
+    Desenare(0);
+}
+
+// --- legend labels -------------------------------------------------------------------------
+
+QString frmSpectru::UnitMenuName() const
+{
+    if (S.TypeGrafic == SpectrumPlotKind::Envelope)
+        return QStringLiteral("mnuEnvelopeUnit");
+    return S.IsMetric ? QStringLiteral("mnuSpecUnitMM") : QStringLiteral("mnuSpectUnitIN");
+}
+
+namespace {
+
+void PopUpMainMenu(const QString &name)
+{
+    WindowOpener *opener = TheWindowOpener();
+    QObject *owner = opener != nullptr ? opener->OwnerWindow() : nullptr;
+    if (owner == nullptr)
+        return;
+    if (auto *menu = owner->findChild<QMenu *>(name))
+        menu->exec(QCursor::pos());
+}
+
+} // namespace
+
+void frmSpectru::lblUnit_MouseDown()
+{
+    if (S.AlarmUnit == AlarmUnitKind::RawVoltage) {
+        // The change-unit dialog reloads the record after a new unit name.
+        CommandArgument argument;
+        argument.number = S.SpectruID;
+        if (RunCommand(QStringLiteral("ShowChangeUnit"), argument))
+            Reface_SpectruID();
+        return;
+    }
+    PopUpMainMenu(UnitMenuName());
+}
+
+void frmSpectru::lblAverage_MouseDown()
+{
+    PopUpMainMenu(QStringLiteral("mnuAverage"));
+}
+
+void frmSpectru::lblBC_DblClick()
+{
+    for (QWidget *w : OpenWindowsOfClass(QByteArrayLiteral("frmBearing"))) {
+        w->setProperty("Dang", double(S.OverallDg));
+        w->setProperty("War", double(S.OverallWg));
+        w->setProperty("CurValue", double(S.BC));
+        w->setProperty("SpeedRef", double(S.CursorShaftSpeed) * 60);
+        QMetaObject::invokeMethod(w, "GraphG", Qt::DirectConnection);
+        if (!w->isVisible())
+            w->show();
+        return;
+    }
+    CommandArgument argument;
+    argument.number = 0;
+    RunCommand(QStringLiteral("ShowBearingGauge"), argument);
+}
+
+void frmSpectru::lblRMS_DblClick()
+{
+    if ((S.TypeGrafic == SpectrumPlotKind::Spectrum || S.TypeGrafic == SpectrumPlotKind::TimeSignal) &&
+        S.AlarmUnit == AlarmUnitKind::Velocity)
+        RunCommand(QStringLiteral("ShowSeverityChart"));
+}
+
+// --- keys ------------------------------------------------------------------------------------
+
+void frmSpectru::CancelPendingMark()
+{
+    switch (S.TypeGrafic) {
+    case SpectrumPlotKind::Spectrum:
+        S.SpectrumMarkStart = S.SpectrumMarkEnd = -1;
+        break;
+    case SpectrumPlotKind::TimeSignal:
+        S.TimeMarkStart = S.TimeMarkEnd = -1;
+        break;
+    case SpectrumPlotKind::Envelope:
+        S.EnvelopeMarkStart = S.EnvelopeMarkEnd = -1;
+        break;
+    default:
+        break;
+    }
+    S.Overlays.lblCursorTS.Visible = false;
+    for (OverlayLine &l : S.Overlays.LineTS)
+        l.Visible = false;
+    UpdateOverlays();
+}
+
+void frmSpectru::ZoomAboutCursor(bool zoomIn)
+{
+    const bool envelope = S.TypeGrafic == SpectrumPlotKind::Envelope;
+    const double c = Cursor();
+    const double m = envelope ? S.EnvelopeSpan : S.SpectrumSpan;
+    float &start = envelope ? S.EnvelopeStart : S.FStart;
+    float &end = envelope ? S.EnvelopeEnd : S.FEnd;
+    double a = 0, b = 0;
+    bool change = true;
+    if (zoomIn) {
+        const double w = double(end) - start;
+        if (m / 30 > w) {
+            change = false;
+        } else {
+            const qint64 q = qint64(std::nearbyint(w)) / 4;
+            a = c - double(q);
+            b = c + double(q);
+        }
+    } else {
+        const double w = 2 * (double(end) - start);
+        if (w > m) {
+            a = 0;
+            b = m;
+        } else {
+            const qint64 q = qint64(std::nearbyint(w)) / 2;
+            a = c - double(q);
+            b = c + double(q);
+        }
+    }
+    if (change) {
+        if (b > m) {
+            a -= b - m;
+            b = m;
+        } else if (a < 0) {
+            b -= a;
+            a = 0;
+        }
+        if (envelope)
+            start = float(a);
+        else
+            setFStart(float(a));
+        end = float(b);
+    }
+    Desenare(0);
+    m_pic->setFocus();
+}
+
+void frmSpectru::ApplySpeedToMachineWindows(float speed)
+{
+    const float reference = S.RealShaftSpeed;
+    const qint32 machine = S.MachID;
+    const qint32 point = S.PointID;
+    for (frmSpectru *w : OpenWindowsOf<frmSpectru>()) {
+        if (w->MachID() != machine)
+            continue;
+        if (w->PointID() == point)
+            w->setCursorShaftSpeed(speed);
+        else if (reference != 0)
+            w->setCursorShaftSpeed(w->RealShaftSpeed() * speed / reference);
+        // With no reference speed the other points keep their speed.
+    }
+}
+
+void frmSpectru::Form_KeyDown(int keyCode, int shift)
+{
+    if (S.CommentHasFocus)
+        return;
+    if (keyCode == 27)
+        S.ExportStop = true;
+    const bool spectrumOrEnvelope =
+        S.TypeGrafic == SpectrumPlotKind::Spectrum || S.TypeGrafic == SpectrumPlotKind::Envelope;
+    if ((keyCode == 122 || keyCode == 123) && spectrumOrEnvelope) {
+        ZoomAboutCursor(keyCode == 122);
+        return;
+    }
+    if (keyCode == 27)
+        CancelPendingMark();
+    else
+        picSpectru_Click();
+    if (!S.MouseButtonDown)
+        S.CtrlKeyDown = shift == 2;
+    S.LastShift = qint16(shift);
+    const bool ctrl = (shift & 2) != 0;
+    if (S.IsZoom) {
+        float v = S.CursorShaftSpeed;
+        const float amount = 0.1f + 0.1f * 19 * (ctrl ? 1 : 0);
+        switch (keyCode) {
+        case 37:
+            v -= amount;
+            break;
+        case 39:
+            v += amount;
+            break;
+        case 38:
+        case 40:
+            break;
+        default:
+            return;
+        }
+        S.Overlays.lblCurShaftSpeed.Visible = true;
+        S.Overlays.LineShaftSpeed.Visible = true;
+        const QPointer<frmSpectru> self(this);
+        ApplySpeedToMachineWindows(v);
+        if (!self.isNull())
+            RefreshListe();
+        return;
+    }
+    const SpectrumPlotGeometry &g = S.Geometry;
+    float y = S.Y;
+    float v = Cursor();
+    const float labelHeight = S.Overlays.lblCursor.Height > 0 ? float(S.Overlays.lblCursor.Height) : 200.0f;
+    if (keyCode == 38) {
+        y -= labelHeight;
+    } else if (keyCode == 40) {
+        y += labelHeight;
+    } else if (keyCode == 37) {
+        v = ChangeManualCursor(-1, ctrl);
+    } else if (keyCode == 39) {
+        v = ChangeManualCursor(1, ctrl);
+    } else if ((keyCode >= 49 && keyCode <= 57) || (keyCode >= 97 && keyCode <= 105)) {
+        const int digit = keyCode >= 97 ? keyCode - 96 : keyCode - 48;
+        v = float(digit + 1) * S.CursorShaftSpeed;
+    } else if (keyCode == 48 || keyCode == 96) {
+        v = S.CursorShaftSpeed;
+    } else {
+        return;
+    }
+    if (y < g.MarginTop)
+        y = g.MarginTop;
+    if (y > g.ScaleHeight - g.MarginBottom)
+        y = float(g.ScaleHeight - g.MarginBottom);
+    LinkCursorToWindows(y, v);
+}
+
+void frmSpectru::Form_KeyUp(int /*keyCode*/, int shift)
+{
+    S.CtrlKeyDown = false;
+    S.LastShift = qint16(shift);
+    S.Overlays.lblCurShaftSpeed.Visible = false;
+    S.Overlays.LineShaftSpeed.Visible = false;
+    UpdateOverlays();
+}
+
+// --- Qt events ----------------------------------------------------------------------------------
+
+bool frmSpectru::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_comment) {
+        if (event->type() == QEvent::FocusIn)
+            S.CommentHasFocus = true;
+        else if (event->type() == QEvent::FocusOut)
+            S.CommentHasFocus = false;
+    }
+    if (watched == m_pic) {
+        const SpectrumPlotGeometry &g = S.Geometry;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto *e = static_cast<QMouseEvent *>(event);
+            const float x = float(e->position().x() * 15.0), y = float(e->position().y() * 15.0);
+            const int button = ButtonCode(e->button());
+            m_inDoubleClick = false;
+            m_leftPressOnPlot = false;
+            if (g.Drawn && g.lblChRange.Contains(x, y)) {
+                lblChRange_MouseDown(float(x - g.lblChRange.Left), float(y - g.lblChRange.Top));
+            } else if (g.Drawn && g.lblChStart.Contains(x, y)) {
+                lblChStart_MouseDown(float(x - g.lblChStart.Left), float(y - g.lblChStart.Top));
+            } else if (g.Drawn && g.lblChEnd.Contains(x, y)) {
+                lblChEnd_MouseDown(float(x - g.lblChEnd.Left), float(y - g.lblChEnd.Top));
+            } else if (g.Drawn && g.lblUnit.Contains(x, y)) {
+                lblUnit_MouseDown();
+            } else if (g.Drawn && g.lblAverage.Contains(x, y)) {
+                lblAverage_MouseDown();
+            } else if (g.Drawn && g.imgFreqRange.Contains(x, y) && button == 1) {
+                m_freqRangePressed = true;
+            } else {
+                m_leftPressOnPlot = button == 1;
+                picSpectru_MouseDown(button, ShiftMask(e->modifiers()), x, y);
+            }
+            return true;
+        }
+        case QEvent::MouseMove: {
+            auto *e = static_cast<QMouseEvent *>(event);
+            const float x = float(e->position().x() * 15.0), y = float(e->position().y() * 15.0);
+            if (S.RangeDragActive) {
+                if (m_handleDrag == 1)
+                    lblChRange_MouseMove(float(x - g.lblChRange.Left), float(y - g.lblChRange.Top));
+                else if (m_handleDrag == 2)
+                    lblChStart_MouseMove(float(x - g.lblChStart.Left), float(y - g.lblChStart.Top));
+                else if (m_handleDrag == 3)
+                    lblChEnd_MouseMove(float(x - g.lblChEnd.Left), float(y - g.lblChEnd.Top));
+            } else {
+                picSpectru_MouseMove(ButtonMask(e->buttons()), ShiftMask(e->modifiers()), x, y);
+            }
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            auto *e = static_cast<QMouseEvent *>(event);
+            const float x = float(e->position().x() * 15.0), y = float(e->position().y() * 15.0);
+            if (S.RangeDragActive) {
+                if (m_handleDrag == 1)
+                    lblChRange_MouseUp();
+                else if (m_handleDrag == 2)
+                    lblChStart_MouseUp();
+                else
+                    lblChEnd_MouseUp();
+                return true;
+            }
+            if (m_freqRangePressed) {
+                m_freqRangePressed = false;
+                if (g.imgFreqRange.Contains(x, y))
+                    imgFreqRange_Click();
+                return true;
+            }
+            const QPointer<frmSpectru> self(this);
+            const bool click = m_leftPressOnPlot && !m_inDoubleClick && e->button() == Qt::LeftButton;
+            picSpectru_MouseUp(ButtonCode(e->button()), ShiftMask(e->modifiers()), x, y);
+            if (!self.isNull() && click)
+                picSpectru_Click();
+            m_leftPressOnPlot = false;
+            return true;
+        }
+        case QEvent::MouseButtonDblClick: {
+            auto *e = static_cast<QMouseEvent *>(event);
+            const float x = float(e->position().x() * 15.0), y = float(e->position().y() * 15.0);
+            m_inDoubleClick = true;
+            if (g.Drawn && g.lblBC.Contains(x, y))
+                lblBC_DblClick();
+            else if (g.Drawn && g.lblRMS.Contains(x, y))
+                lblRMS_DblClick();
+            else if (e->button() == Qt::LeftButton)
+                picSpectru_DblClick();
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        // Keys the window's controls leave unused come up to the window itself;
+        // the comment box keeps every key.
+        if (watched == this && !S.CommentHasFocus) {
+            auto *e = static_cast<QKeyEvent *>(event);
+            if (event->type() == QEvent::KeyPress)
+                Form_KeyDown(VirtualKey(e), ShiftMask(e->modifiers()));
+            else if (!e->isAutoRepeat())
+                Form_KeyUp(VirtualKey(e), ShiftMask(e->modifiers()));
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

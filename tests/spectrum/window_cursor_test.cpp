@@ -1,0 +1,313 @@
+// The main cursor of the spectrum window: placement by property, by a click and
+// by keys; linked windows; the time-signal crosshair; harmonic and sideband
+// lines; zoom selections; the caption.
+
+#include "window_fixture.h"
+
+#include "common/formats.h"
+#include "common/messages.h"
+#include "common/mainwindowstate.h"
+#include "common/ui/picturebox.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+using namespace spectrumtest;
+
+namespace {
+
+class SpectrumWindowCursor : public ::testing::Test
+{
+protected:
+    void SetUp() override { fx.Open(); }
+    void TearDown() override
+    {
+        for (frmSpectru *w : OpenWindowsOf<frmSpectru>())
+            delete w;
+        CloseCurrentDatabase();
+        SpectrumLinkLevel = 0;
+    }
+    static void Mode(const char *mode)
+    {
+        SaveSetting(QStringLiteral("Spectrum"), QStringLiteral("MainCursorMove"), QString::fromLatin1(mode));
+    }
+    // A left click on the plot of `w` at `value`, half a line to the right so that
+    // pixel rounding cannot move it below the line.
+    static void Click(frmSpectru *w, float value)
+    {
+        const float half = w->TypeGrafic() == SpectrumPlotKind::TimeSignal ? 0.0f : w->SpecLBanda() / 2;
+        const int y = int(w->State().Geometry.ScaleHeight / 2 / 15);
+        QTest::mouseClick(w->picSpectru(), Qt::LeftButton, Qt::NoModifier, QPoint(PixelX(*w, value + half), y));
+    }
+    Fixture fx;
+};
+
+} // namespace
+
+TEST_F(SpectrumWindowCursor, PropertyPlacementSnapsByTheCursorMode)
+{
+    const qint32 id = fx.AddSpectrum(fx.dirH);
+    frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, id);
+    const float df = kSpacing;
+    const struct
+    {
+        const char *mode;
+        float asked;
+        float placed;
+        bool shown;
+    } cases[] = {
+        {"1", 1.99f * df, df, true},       {"1", 16 * df, 16 * df, true}, {"0", 2.5f * df, 2 * df, true},
+        {"0", 3.5f * df, 4 * df, true},    {"2", 10.3f, 10.3f, true},     {"7", 10.3f, 10.3f, true},
+        {"1", -1, -1, false},              {"1", 500.5f, 500.5f, false},   {"x", 10.0f, 10.0f, false},
+        {"1", 0, 0, true},                 {"1", 500, 500, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE((QByteArray(c.mode) + " " + QByteArray::number(c.asked)).toStdString());
+        Mode(c.mode);
+        w->SetCursor(c.asked);
+        EXPECT_FLOAT_EQ(w->Cursor(), c.placed);
+        EXPECT_EQ(w->State().Overlays.lblCursor.Visible, c.shown);
+    }
+    // Peak mode beside a peak: both values bracketed, the marks at the peak.
+    Mode("0");
+    w->SetCursor(25.0f);
+    EXPECT_TRUE(w->State().Overlays.lblCursor.Caption.startsWith(QStringLiteral("[")));
+    // Another mode reads frequency 0 and amplitude 0.
+    Mode("7");
+    w->SetCursor(10.3f);
+    EXPECT_EQ(w->State().Overlays.lblCursor.Caption, QStringLiteral("0.0000 Hz - 0.000 mm/s"));
+    // Cycles per minute.
+    Mode("1");
+    SaveSetting(QStringLiteral("Settings"), QStringLiteral("CPM"), QStringLiteral("1"));
+    SetFrequencyInHz(false);
+    w->SetCursor(25.0f);
+    EXPECT_TRUE(w->State().Overlays.lblCursor.Caption.startsWith(QStringLiteral("1,500.00 RPM - ")));
+    SetFrequencyInHz(true);
+}
+
+TEST_F(SpectrumWindowCursor, ClickAndKeysPlaceTheCursor)
+{
+    Mode("1");
+    const qint32 id = fx.AddSpectrum(fx.dirH);
+    frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, id);
+    Click(w, 25.0f);
+    EXPECT_FLOAT_EQ(w->Cursor(), 25.0f);
+    EXPECT_TRUE(w->State().Overlays.lblCursor.Visible);
+    EXPECT_FALSE(w->State().MouseButtonDown);
+
+    QTest::keyClick(w, Qt::Key_Right);
+    EXPECT_FLOAT_EQ(w->Cursor(), 26.25f);
+    QTest::keyClick(w, Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_FLOAT_EQ(w->Cursor(), 13.75f);
+    QTest::keyClick(w, Qt::Key_0);
+    EXPECT_FLOAT_EQ(w->Cursor(), w->CursorShaftSpeed());
+    QTest::keyClick(w, Qt::Key_1);
+    EXPECT_FLOAT_EQ(w->Cursor(), 2 * w->CursorShaftSpeed());
+    QTest::keyClick(w, Qt::Key_9, Qt::KeypadModifier);
+    EXPECT_FLOAT_EQ(w->Cursor(), 10 * w->CursorShaftSpeed());
+    // Up stops at the top margin.
+    for (int i = 0; i < 100; ++i)
+        w->Form_KeyDown(38, 0);
+    EXPECT_FLOAT_EQ(w->Y(), w->State().Geometry.MarginTop);
+
+    // While the comment box has the focus, keys belong to it.
+    QFocusEvent in(QEvent::FocusIn);
+    QApplication::sendEvent(w->txtComment(), &in);
+    const float before = w->Cursor();
+    w->Form_KeyDown(39, 0);
+    w->Form_KeyDown(27, 0);
+    EXPECT_FLOAT_EQ(w->Cursor(), before);
+    EXPECT_FALSE(w->State().ExportStop);
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(w->txtComment(), &out);
+    w->Form_KeyDown(27, 0);
+    EXPECT_TRUE(w->State().ExportStop);
+
+    // F11 zooms about the cursor, F12 zooms out again.
+    // 500 Hz shown, cursor at 490 Hz: 125 Hz either side, shifted down to end at 500.
+    w->SetCursor(490.0f);
+    w->Form_KeyDown(122, 0);
+    EXPECT_FLOAT_EQ(w->FStart(), 250.0f);
+    EXPECT_FLOAT_EQ(w->FEnd(), 500.0f);
+    w->SetCursor(300.0f);
+    w->Form_KeyDown(122, 0);
+    EXPECT_FLOAT_EQ(w->FStart(), 237.5f); // 300 - 62, down to a whole line
+    EXPECT_FLOAT_EQ(w->FEnd(), 362.0f);
+    w->Form_KeyDown(123, 0);
+    EXPECT_FLOAT_EQ(w->FStart(), 175.0f); // 300 - 124
+    EXPECT_FLOAT_EQ(w->FEnd(), 424.0f);
+}
+
+TEST_F(SpectrumWindowCursor, LinkedWindowsOfTheLevelFollowAClick)
+{
+    Mode("1");
+    const qint32 h = fx.AddSpectrum(fx.dirH);
+    const qint32 v = fx.AddSpectrum(fx.dirV);
+    const qint32 other = fx.AddSpectrum(fx.dirB);
+    frmSpectru *a = ShowWindow(SpectrumPlotKind::Spectrum, h);
+    frmSpectru *sameDirection = ShowWindow(SpectrumPlotKind::Spectrum, h);
+    frmSpectru *samePoint = ShowWindow(SpectrumPlotKind::Spectrum, v);
+    frmSpectru *otherMachine = ShowWindow(SpectrumPlotKind::Spectrum, other);
+    frmSpectru *timeSignal = ShowWindow(SpectrumPlotKind::Spectrum, h);
+    timeSignal->setTypeGrafic(SpectrumPlotKind::TimeSignal);
+    timeSignal->Desenare(0);
+
+    SpectrumLinkLevel = 1;
+    Click(a, 25.0f);
+    EXPECT_FLOAT_EQ(a->Cursor(), 25.0f);
+    EXPECT_FLOAT_EQ(sameDirection->Cursor(), 25.0f);
+    EXPECT_FLOAT_EQ(sameDirection->Y(), a->Y());
+    EXPECT_FLOAT_EQ(samePoint->Cursor(), -1);
+    EXPECT_FLOAT_EQ(otherMachine->Cursor(), -1);
+    EXPECT_FLOAT_EQ(timeSignal->Cursor(), -1);
+
+    SpectrumLinkLevel = 3;
+    Click(a, 50.0f);
+    EXPECT_FLOAT_EQ(samePoint->Cursor(), 50.0f);
+    EXPECT_FLOAT_EQ(otherMachine->Cursor(), -1);
+    EXPECT_FLOAT_EQ(timeSignal->Cursor(), -1);
+
+    // Same cursor off: only the clicked window moves.
+    SaveSetting(QStringLiteral("Spectrum"), QStringLiteral("SincroCursor"), QStringLiteral("0"));
+    Click(a, 75.0f);
+    EXPECT_FLOAT_EQ(a->Cursor(), 75.0f);
+    EXPECT_FLOAT_EQ(sameDirection->Cursor(), 50.0f);
+
+    // The keys link by the same level, to every plot kind.
+    SaveSetting(QStringLiteral("Spectrum"), QStringLiteral("SincroCursor"), QStringLiteral("1"));
+    SpectrumLinkLevel = 2;
+    a->Form_KeyDown(48, 0); // the shaft speed, 25 Hz
+    EXPECT_FLOAT_EQ(samePoint->Cursor(), 25.0f);
+    EXPECT_FLOAT_EQ(otherMachine->Cursor(), -1);
+    EXPECT_FLOAT_EQ(timeSignal->Cursor(), 25.0f); // outside its 2 s: kept, not shown
+    EXPECT_FALSE(timeSignal->State().Overlays.lblCursor.Visible);
+
+    // The fine speed keys move every window of the machine, other points in proportion.
+    frmSpectru *p2 = ShowWindow(SpectrumPlotKind::Spectrum, fx.AddSpectrum(fx.dirP2));
+    ASSERT_FLOAT_EQ(p2->RealShaftSpeed(), 50.0f);
+    a->setIsZoom(true);
+    a->Form_KeyDown(37, 2);
+    EXPECT_FLOAT_EQ(a->CursorShaftSpeed(), 23.0f);
+    EXPECT_FLOAT_EQ(samePoint->CursorShaftSpeed(), 23.0f);
+    EXPECT_FLOAT_EQ(p2->CursorShaftSpeed(), 46.0f);
+    EXPECT_FLOAT_EQ(otherMachine->CursorShaftSpeed(), 25.0f);
+}
+
+TEST_F(SpectrumWindowCursor, TimeSignalCrosshairReadsTheNearestSample)
+{
+    const qint32 id = fx.AddSpectrum(fx.dirH);
+    frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, id);
+    w->setTypeGrafic(SpectrumPlotKind::TimeSignal);
+    w->Desenare(0);
+    ASSERT_FALSE(w->IsPlotHidden());
+    const float step = w->State().TimeStep;
+    // Sample 256 is (256 mod 64) / 16 - 2 = -2; halfway between 256 and 257 the even one.
+    w->SetCursor(256.5f * step);
+    const SpectrumOverlays &o = w->State().Overlays;
+    EXPECT_FLOAT_EQ(w->Cursor(), 256.5f * step);
+    EXPECT_EQ(o.lblCursor.Caption,
+              FormatNumber(256.5f * step, 4) + QStringLiteral(" sec.\r\n-2.000 mm/s"));
+    EXPECT_TRUE(o.LineCursor.Visible);
+    EXPECT_TRUE(o.LineCursorO.Visible);
+    EXPECT_FALSE(o.LineLinkCursor.Visible);
+    EXPECT_FLOAT_EQ(float(o.LineCursorO.Y1), w->GetY_TS(256 * step));
+    EXPECT_FLOAT_EQ(float(o.LineCursor.X1), w->GetX_TS(256.5f * step));
+    // The end of the shown range is inside; beyond it the cursor hides.
+    w->SetCursor(w->State().TimeEnd);
+    EXPECT_FALSE(o.lblCursor.Visible); // beyond the last sample
+    w->SetCursor(-1);
+    EXPECT_FALSE(o.lblCursor.Visible);
+    // A click places it in seconds.
+    Click(w, 0.5f);
+    EXPECT_NEAR(w->Cursor(), 0.5f, 2 * w->State().Geometry.HzPerX * 15);
+}
+
+TEST_F(SpectrumWindowCursor, HarmonicAndSidebandLinesAroundTheCursor)
+{
+    Mode("1");
+    const qint32 id = fx.AddSpectrum(fx.dirH);
+    frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, id);
+    w->setFEnd(200);
+    w->Desenare(0);
+    w->setCursorShaftSpeed(10);
+    SpectrumHarmonicCount = 0;
+    SpectrumSidebandCount = 2;
+    w->SetCursor(50);
+    const SpectrumOverlays &o = w->State().Overlays;
+    ASSERT_EQ(o.LineSide.size(), 5u);
+    const float expected[] = {60, 40, 70, 30};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(float(o.LineSide[size_t(i) + 1].X1), w->GetX_SP(expected[i]));
+
+    w->setFEnd(100);
+    w->Desenare(0);
+    SpectrumHarmonicCount = 3;
+    w->SetCursor(30);
+    ASSERT_GE(o.lblHar.size(), 4u);
+    EXPECT_TRUE(o.lblHar[1].Visible);
+    EXPECT_EQ(o.lblHar[1].Caption, QStringLiteral("1st"));
+    EXPECT_FLOAT_EQ(float(o.LineHar[1].X1), w->GetX_SP(60));
+    EXPECT_EQ(o.lblHar[2].Caption, QStringLiteral("2nd"));
+    EXPECT_FALSE(o.lblHar[3].Visible);
+    // Out of range: all lines go.
+    w->SetCursor(150);
+    EXPECT_FALSE(o.lblHar[1].Visible);
+    EXPECT_EQ(o.LineSide.size(), 1u);
+    SpectrumHarmonicCount = 0;
+}
+
+TEST_F(SpectrumWindowCursor, FrequencyBandZoomRefusesNarrowBands)
+{
+    const qint32 id = fx.AddSpectrum(fx.dirH);
+    frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, id);
+    const SpectrumPlotGeometry g = w->State().Geometry;
+    auto xOf = [&](float f) { return (f - w->FStart()) / g.HzPerX + g.MarginLeft; };
+    const float y = float(g.ScaleHeight / 2);
+    auto band = [&](float from, float to) {
+        w->ArmZoom(ZoomModeKind::FrequencyBand);
+        w->picSpectru_MouseDown(1, 0, xOf(from), y);
+        w->picSpectru_MouseMove(1, 0, xOf(to), y);
+        w->picSpectru_MouseUp(1, 0, xOf(to), y);
+    };
+    band(100, 103.75f); // three lines
+    EXPECT_FLOAT_EQ(w->FStart(), 0);
+    EXPECT_FLOAT_EQ(w->FEnd(), 500);
+    EXPECT_EQ(w->State().ZoomMode, ZoomModeKind::None);
+    band(106.25f, 100); // five lines, right to left; drawn 20 lines wide
+    EXPECT_NEAR(w->FStart(), 81.25f, 0.01f);
+    EXPECT_NEAR(w->FEnd(), 106.25f, 0.05f);
+    w->imgFreqRange_Click();
+    EXPECT_FLOAT_EQ(w->FStart(), 0);
+    EXPECT_FLOAT_EQ(w->FEnd(), 500);
+    // A band released right of the plot ends at the span.
+    w->ArmZoom(ZoomModeKind::FrequencyBand);
+    w->picSpectru_MouseDown(1, 0, xOf(300), y);
+    w->picSpectru_MouseUp(1, 0, float(g.ScaleWidth + 3000), y);
+    EXPECT_FLOAT_EQ(w->FEnd(), 500);
+}
+
+TEST_F(SpectrumWindowCursor, CaptionShortensFromTheLeftAndEmptyWindowsSayNoData)
+{
+    const qint32 id = fx.AddSpectrum(fx.dirH);
+    frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, id);
+    w->resize(1400, 500);
+    QApplication::processEvents();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Spectrum Plant 1\\Fan\\P1\\Horizontal"));
+    w->resize(330, 300);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("Spectrum ...\\")));
+    EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral("\\Horizontal")));
+    w->resize(100, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Spectrum ...\\Horizontal"));
+
+    frmSpectru *quick = new frmSpectru;
+    quick->setIsQuickView(true);
+    quick->Reface_SpectruID();
+    EXPECT_EQ(quick->windowTitle(), QStringLiteral("Quick view"));
+    EXPECT_TRUE(quick->IsPlotHidden());
+    quick->setSpectruID(id);
+    quick->Reface_SpectruID();
+    EXPECT_EQ(quick->windowTitle(), QStringLiteral("Spectrum"));
+    quick->setIsQuickView(false);
+}

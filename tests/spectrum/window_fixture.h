@@ -1,0 +1,187 @@
+#pragma once
+
+// A small measurement database for the spectrum-window tests: one plant with
+// two machines; machine A has point P1 with directions "H" and "V", point P2
+// with "H"; machine B has one point with one direction. Each direction can get
+// a spectrum (with or without its time signal) and an envelope spectrum.
+
+#include "common/settingsstore.h"
+#include "common/ui/windowregistry.h"
+#include "database/createdatabase.h"
+#include "database/currentdatabase.h"
+#include "database/measurementwriters.h"
+#include "database/upgradeaccess.h"
+#include "spectrum/ui/frmspectru.h"
+#include "spectrum/ui/spectrumwindows.h"
+#include "testfolder.h"
+
+#include <QApplication>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace spectrumtest {
+
+constexpr double kMeasDate = 46000.5;
+constexpr float kSpacing = 1.25f;   // Hz per line
+constexpr int kLines = 400;         // 500 Hz
+constexpr int kPeakLine = 20;       // 25 Hz
+constexpr float kPeak = 4.0f;       // mm/s RMS
+constexpr float kFloor = 0.1f;
+
+inline QByteArray FloatBlob(const std::vector<float> &values)
+{
+    QByteArray blob(int(values.size() * 4), '\0');
+    for (size_t i = 0; i < values.size(); ++i)
+        qToLittleEndian(values[i], blob.data() + i * 4);
+    return blob;
+}
+
+// Lines of the test spectrum: a floor with one peak at 25 Hz and a smaller one
+// at 50 Hz (stored value t is the line at (t + 1) x spacing Hz).
+inline std::vector<float> SpectrumValues()
+{
+    std::vector<float> v(kLines, kFloor);
+    v[kPeakLine - 1] = kPeak;
+    v[kPeakLine - 2] = 1.0f;
+    v[kPeakLine] = 0.5f;
+    v[2 * kPeakLine - 1] = 2.0f;
+    return v;
+}
+
+struct Fixture
+{
+    QVariant plant, machineA, machineB, pointP1, pointP2, pointB;
+    QVariant dirH, dirV, dirP2, dirB;
+
+    DbConnection &Db() { return *CurrentDatabase.Connection; }
+
+    void Open()
+    {
+        const QString path = TestScratchFolder(QStringLiteral("db")) + QStringLiteral("/test.ov3");
+        ASSERT_TRUE(CreateAccessDatabase(path));
+        UpgradeAccessSchema(path);
+        ASSERT_TRUE(CurrentDatabase.Connection->OpenSqlite(path));
+        ASSERT_TRUE(Db().Insert(QStringLiteral("Plant"), {{QStringLiteral("Name"), QStringLiteral("Plant 1")}}, &plant));
+        auto machine = [&](const QString &name, QVariant &key) {
+            ASSERT_TRUE(Db().Insert(QStringLiteral("Machine"),
+                                    {{QStringLiteral("PlantID"), plant},
+                                     {QStringLiteral("Name"), name},
+                                     {QStringLiteral("ValueRPM"), 25.0},
+                                     {QStringLiteral("MachSpeedRef"), 2}},
+                                    &key));
+        };
+        machine(QStringLiteral("Fan"), machineA);
+        machine(QStringLiteral("Pump"), machineB);
+        auto point = [&](const QVariant &m, const QString &name, double coef, QVariant &key) {
+            ASSERT_TRUE(Db().Insert(QStringLiteral("Point"),
+                                    {{QStringLiteral("MachineID"), m},
+                                     {QStringLiteral("Name"), name},
+                                     {QStringLiteral("PointSpeedRef"), 0},
+                                     {QStringLiteral("PointSpeedCoef"), coef}},
+                                    &key));
+        };
+        point(machineA, QStringLiteral("P1"), 1.0, pointP1);
+        point(machineA, QStringLiteral("P2"), 2.0, pointP2);
+        point(machineB, QStringLiteral("B1"), 1.0, pointB);
+        auto direction = [&](const QVariant &p, const QString &name, QVariant &key) {
+            ASSERT_TRUE(Db().Insert(QStringLiteral("Direction"),
+                                    {{QStringLiteral("PointID"), p},
+                                     {QStringLiteral("Name"), name},
+                                     {QStringLiteral("AlarmUnit"), 1},
+                                     {QStringLiteral("AlarmAverage"), 0}},
+                                    &key));
+        };
+        direction(pointP1, QStringLiteral("Horizontal"), dirH);
+        direction(pointP1, QStringLiteral("Vertical"), dirV);
+        direction(pointP2, QStringLiteral("Horizontal"), dirP2);
+        direction(pointB, QStringLiteral("Axial"), dirB);
+    }
+
+    // Stores a spectrum of `direction` (and its time signal when asked) and
+    // returns its DataID.
+    qint32 AddSpectrum(const QVariant &direction, bool withTimeSignal = true, double date = kMeasDate,
+                       float timeLength = -1)
+    {
+        MeasurementRecord r;
+        r.MeasDate = date;
+        r.TransDate = date;
+        r.UnitCode = 2;
+        r.MeasSpeed = 25.0f;
+        r.BC = 0.4f;
+        r.NoLines = kLines;
+        r.BandWidth = kSpacing;
+        r.TotalRMSD = 0.012f;
+        r.TotalRMSV = 4.5f;
+        r.TotalRMSA = 0.8f;
+        r.TotalPeakD = 0.02f;
+        r.TotalPeakV = 3.2f;
+        r.TotalPeakA = 1.1f;
+        r.SpecData = FloatBlob(SpectrumValues());
+        EXPECT_TRUE(SaveSpectrumData(Db(), direction.toInt(), r));
+        if (withTimeSignal) {
+            MeasurementRecord t;
+            t.MeasDate = date;
+            t.TransDate = date;
+            t.UnitCode = 2;
+            t.NoLines = 1024;
+            t.BandWidth = timeLength;
+            std::vector<float> samples(1024);
+            for (int i = 0; i < 1024; ++i)
+                samples[size_t(i)] = float(i % 64) / 16.0f - 2.0f;
+            t.SpecData = FloatBlob(samples);
+            EXPECT_TRUE(SaveTimeSignalData(Db(), direction.toInt(), t));
+        }
+        return Db()
+            .SelectValue(QStringLiteral("SELECT max(DataID) FROM Data WHERE DirectionID = ?"), {direction})
+            ->toInt();
+    }
+
+    qint32 AddEnvelope(const QVariant &direction, double date = kMeasDate)
+    {
+        MeasurementRecord r;
+        r.MeasDate = date;
+        r.TransDate = date;
+        r.UnitCode = 5;
+        r.MeasSpeed = 25.0f;
+        r.NoLines = 400;
+        r.BandWidth = 0.5f;
+        r.TotalRMSA = 0.3f;
+        r.TotalRMSD = 1;
+        r.TotalRMSV = 1;
+        r.ValuePeakMaxV = 0.25f;
+        r.FreqPeakMaxV = 25.0f;
+        std::vector<float> v(400, 0.01f);
+        v[50] = 0.25f;
+        r.SpecData = FloatBlob(v);
+        EXPECT_TRUE(SaveEnvelopeData(Db(), direction.toInt(), r));
+        return Db()
+            .SelectValue(QStringLiteral("SELECT max(DataID) FROM EnvelopeData WHERE DirectionID = ?"), {direction})
+            ->toInt();
+    }
+};
+
+// A window of the given kind and key, shown at a fixed size so that the plot
+// is drawn and positions are known.
+inline frmSpectru *ShowWindow(quint8 kind, qint32 key)
+{
+    frmSpectru *w = OpenSpectrumWindow(kind, key);
+    w->resize(900, 520);
+    QApplication::processEvents();
+    return w;
+}
+
+// Picture position (twips) of frequency or time `value` on the last drawing.
+inline int PixelX(const frmSpectru &w, float value)
+{
+    const SpectrumPlotGeometry &g = w.State().Geometry;
+    float start = w.State().FStart;
+    if (w.TypeGrafic() == SpectrumPlotKind::TimeSignal)
+        start = w.State().TimeStart;
+    else if (w.TypeGrafic() == SpectrumPlotKind::Envelope)
+        start = w.State().EnvelopeStart;
+    return int(std::lround(((value - start) / g.HzPerX + g.MarginLeft) / 15.0));
+}
+
+} // namespace spectrumtest
