@@ -6,14 +6,14 @@
 
 bool ReadRunOutHeader(DbConnection &db, qint32 dataId, RunOutHeader &h)
 {
-    const auto rows = db.Select(
+    const auto rows = MeasurementSelect(db, 
         Adapted(db, QStringLiteral(
                         "SELECT Data.MeasDate, Data.UnitCode, Data.AverageCode, Plant.PlantID, Machine.MachineID, "
                         "Point.PointID, Direction.DirectionID, Plant.Name AS PlName, Machine.Name AS MaName, "
-                        "Point.Name AS PoName, Direction.Name AS DiName FROM (Plant INNER JOIN Machine ON "
-                        "Plant.PlantID = Machine.PlantID) INNER JOIN (Point INNER JOIN (Direction INNER JOIN Data ON "
-                        "Direction.DirectionID = Data.DirectionID) ON Point.PointID = Direction.PointID) ON "
-                        "Machine.MachineID = Point.MachineID WHERE Data.DataID = ?")),
+                        "Point.Name AS PoName, Direction.Name AS DiName FROM Data INNER JOIN Direction ON "
+                        "Direction.DirectionID = Data.DirectionID INNER JOIN Point ON Point.PointID = Direction.PointID "
+                        "INNER JOIN Machine ON Machine.MachineID = Point.MachineID INNER JOIN Plant ON "
+                        "Plant.PlantID = Machine.PlantID WHERE Data.DataID = ?")),
         {dataId});
     if (!rows || rows->IsEmpty())
         return false;
@@ -36,7 +36,7 @@ bool ReadRunOutHeader(DbConnection &db, qint32 dataId, RunOutHeader &h)
 
 bool ReadRunOutPoints(DbConnection &db, qint32 dataId, qint32 unitCode, RunOutPoints &p)
 {
-    const auto rows = db.Select(Adapted(db, QStringLiteral("SELECT NoLines, SpecData FROM Data WHERE DataID = ?")),
+    const auto rows = MeasurementSelect(db, Adapted(db, QStringLiteral("SELECT NoLines, SpecData FROM Data WHERE DataID = ?")),
                                 {dataId});
     if (!rows || rows->IsEmpty())
         return false;

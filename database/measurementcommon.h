@@ -75,3 +75,17 @@ QByteArray EncodeStoredValues(const float *values, qsizetype count);
 QDateTime SerialToDateTime(double serial);
 // A local date-time as a day serial.
 double DateTimeToSerial(const QDateTime &dateTime);
+
+// The statements of the measurement hot paths. On an SQLite connection they
+// run straight on the engine handle that the connection's driver exposes (the
+// same engine, the same transaction), which spares the per-column set-up of
+// the generic layer; elsewhere, or when the engine cannot be reached, they go
+// through DbConnection. Failures set the connection's LastError.
+std::optional<DbRows> MeasurementSelect(DbConnection &db, const QString &sql, const QVariantList &values = {});
+bool MeasurementExecute(DbConnection &db, const QString &sql, const QVariantList &values = {},
+                        qint64 *rowsAffected = nullptr);
+// INSERT of `values` into `table` (plain identifiers); `newKey` gets the new row's key.
+bool MeasurementInsert(DbConnection &db, const QString &table, const DbValues &values, qint64 *newKey = nullptr);
+// UPDATE of `values` in the row of `table` whose DataID is `dataId`.
+bool MeasurementUpdateById(DbConnection &db, const QString &table, const DbValues &values, qint64 dataId,
+                           qint64 *rowsAffected = nullptr);

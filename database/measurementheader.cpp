@@ -8,31 +8,62 @@ namespace {
 
 QString HeaderStatement(const QString &table, bool spectrum)
 {
+    // One statement gives the row, its place in the hierarchy, the machine's
+    // speeds and the point's bearings. The joins form a plain chain: SQLite
+    // plans a parenthesised join tree many times slower.
     QString columns = QStringLiteral(
-        "SELECT Plant.PlantID AS PlantID, Plant.Name AS PlantName, Machine.MachineID, Machine.Name AS MachineName, "
-        "Machine.ValueRPM, Machine.ValueRPMs, Point.Name AS PointName, Point.PointID AS PointID, "
-        "Point.lblPointSpeed, Point.PointSpeedRef, Point.PointSpeedCoef, Direction.DirectionID AS DirectionID, "
-        "Direction.Name AS DirectionName, Direction.AlarmUnit, Direction.AlarmAverage, Direction.OverallW, "
-        "Direction.OverallD, Direction.OverallWg, Direction.OverallDg, ");
+        "SELECT Plant.PlantID AS PlantID, Plant.Name AS PlantName, Machine.MachineID AS MachineID, "
+        "Machine.Name AS MachineName, Machine.ValueRPM AS ValueRPM, Machine.ValueRPMs AS ValueRPMs, "
+        "Machine.MachSpeedRef AS MachSpeedRef, Machine.ValueLF AS ValueLF, Machine.NosOfPole AS NosOfPole, "
+        "Machine.NosOfBars AS NosOfBars, Machine.BeltInCoef AS BeltInCoef, Machine.DriverDia AS DriverDia, "
+        "Machine.BeltLen AS BeltLen, Machine.RefSpeedMult1 AS RefSpeedMult1, Machine.RefSpeedMult2 AS RefSpeedMult2, "
+        "Machine.RefSpeedMult3 AS RefSpeedMult3, Machine.RefSpeedMult4 AS RefSpeedMult4, "
+        "Machine.RefSpeedMult5 AS RefSpeedMult5, Point.Name AS PointName, Point.PointID AS PointID, "
+        "Point.lblPointSpeed AS lblPointSpeed, Point.PointSpeedRef AS PointSpeedRef, "
+        "Point.PointSpeedCoef AS PointSpeedCoef, ");
+    for (int i = 1; i <= 4; ++i)
+        columns += QStringLiteral("Point.BearProducer%1 AS BearProducer%1, Point.BearType%1 AS BearType%1, "
+                                  "Point.BearInner%1 AS BearInner%1, Point.CoefFTF%1 AS CoefFTF%1, "
+                                  "Point.CoefBSF%1 AS CoefBSF%1, Point.CoefBPFO%1 AS CoefBPFO%1, "
+                                  "Point.CoefBPFI%1 AS CoefBPFI%1, ")
+                       .arg(i);
+    columns += QStringLiteral(
+        "Direction.DirectionID AS DirectionID, Direction.Name AS DirectionName, Direction.AlarmUnit AS AlarmUnit, "
+        "Direction.AlarmAverage AS AlarmAverage, Direction.OverallW AS OverallW, Direction.OverallD AS OverallD, "
+        "Direction.OverallWg AS OverallWg, Direction.OverallDg AS OverallDg, ");
     if (spectrum)
-        columns += QStringLiteral("Machine.FlagLogic AS SpeedOption, Direction.NarrowAL1, Direction.NarrowAL2, ");
-    columns += QStringLiteral("%1.MeasDate, %1.Sensitivity, %1.Unit, %1.BC, %1.MeasSpeed, %1.BaseLine, %1.UnitCode, "
-                              "%1.TotalRMSD, %1.TotalRMSV, %1.TotalRMSA, %1.TotalPeakD, %1.TotalPeakV, %1.TotalPeakA, "
+        columns += QStringLiteral("Machine.FlagLogic AS SpeedOption, Direction.NarrowAL1 AS NarrowAL1, "
+                                  "Direction.NarrowAL2 AS NarrowAL2, ");
+    columns += QStringLiteral("%1.MeasDate AS MeasDate, %1.Sensitivity AS Sensitivity, %1.Unit AS Unit, %1.BC AS BC, "
+                              "%1.MeasSpeed AS MeasSpeed, %1.BaseLine AS BaseLine, %1.UnitCode AS UnitCode, "
+                              "%1.TotalRMSD AS TotalRMSD, %1.TotalRMSV AS TotalRMSV, %1.TotalRMSA AS TotalRMSA, "
+                              "%1.TotalPeakD AS TotalPeakD, %1.TotalPeakV AS TotalPeakV, %1.TotalPeakA AS TotalPeakA, "
                               "%1.FlagLong AS SpeedSource")
                    .arg(table);
     return columns
-        + QStringLiteral(" FROM (Plant INNER JOIN Machine ON Plant.PlantID = Machine.PlantID) INNER JOIN (Point INNER "
-                         "JOIN (Direction INNER JOIN %1 ON Direction.DirectionID = %1.DirectionID) ON Point.PointID = "
-                         "Direction.PointID) ON Machine.MachineID = Point.MachineID Where %1.DataID = ?")
+        + QStringLiteral(" FROM %1 INNER JOIN Direction ON Direction.DirectionID = %1.DirectionID INNER JOIN Point ON "
+                         "Point.PointID = Direction.PointID INNER JOIN Machine ON Machine.MachineID = Point.MachineID "
+                         "INNER JOIN Plant ON Plant.PlantID = Machine.PlantID WHERE %1.DataID = ?")
               .arg(table);
 }
 
-void ReadPointBearings(DbConnection &db, qint32 pointId, std::array<KinematicsBearing, 4> &bearings)
+void ReadMachineColumns(const MeasurementRow &row, MachineSpeedRecord &s)
 {
-    const auto rows = db.Select(QStringLiteral("SELECT * FROM Point WHERE PointID = ?"), {pointId});
-    if (!rows || rows->IsEmpty())
-        return;
-    const MeasurementRow row(*rows, 0);
+    TakeIf(s.ValueRPM, row.Single(QStringLiteral("ValueRPM")));
+    TakeIf(s.ValueRPMs, row.Single(QStringLiteral("ValueRPMs")));
+    TakeIf(s.MachSpeedRef, row.Single(QStringLiteral("MachSpeedRef")));
+    TakeIf(s.ValueLF, row.Single(QStringLiteral("ValueLF")));
+    TakeIf(s.NosOfPole, row.Single(QStringLiteral("NosOfPole")));
+    TakeIf(s.NosOfBars, row.Single(QStringLiteral("NosOfBars")));
+    TakeIf(s.BeltInCoef, row.Long(QStringLiteral("BeltInCoef")));
+    TakeIf(s.DriverDia, row.Single(QStringLiteral("DriverDia")));
+    TakeIf(s.BeltLen, row.Single(QStringLiteral("BeltLen")));
+    for (int i = 0; i < 5; ++i)
+        TakeIf(s.RefSpeedMult[i], row.Long(QStringLiteral("RefSpeedMult") + QString::number(i + 1)));
+}
+
+void ReadBearingColumns(const MeasurementRow &row, std::array<KinematicsBearing, 4> &bearings)
+{
     for (int i = 0; i < 4; ++i) {
         const QString n = QString::number(i + 1);
         KinematicsBearing &b = bearings[static_cast<size_t>(i)];
@@ -61,11 +92,10 @@ void ReadGearPoints(DbConnection &db, qint32 machineId, PointKinematics &k)
         k.MateLblZ1.assign(n + 1, QString());
     };
     reset(0);
-    const auto rows = db.Select(
+    const auto rows = MeasurementSelect(db, 
         Adapted(db, QStringLiteral("SELECT Point.Z1, Point.lblZ1, Point.PointSpeedRef, Point.PointSpeedCoef, "
-                                   "Point.lblPointSpeed, Point.Z2ID FROM Machine INNER JOIN Point ON "
-                                   "Machine.MachineID = Point.MachineID WHERE Point.Z1<>0 AND Point.MachineID = ? "
-                                   "ORDER BY Point.PointID")),
+                                   "Point.lblPointSpeed, Point.Z2ID FROM Point WHERE Point.Z1<>0 AND "
+                                   "Point.MachineID = ? ORDER BY Point.PointID")),
         {machineId});
     if (!rows || rows->IsEmpty())
         return;
@@ -82,7 +112,7 @@ void ReadGearPoints(DbConnection &db, qint32 machineId, PointKinematics &k)
         const auto mate = row.Long(QStringLiteral("Z2ID"));
         if (!mate)
             continue;
-        const auto mates = db.Select(QStringLiteral("SELECT Point.PointSpeedRef, Point.PointSpeedCoef, "
+        const auto mates = MeasurementSelect(db, QStringLiteral("SELECT Point.PointSpeedRef, Point.PointSpeedCoef, "
                                                     "Point.lblPointSpeed, Point.Z1, Point.lblZ1, Point.Z2ID "
                                                     "FROM Point WHERE Point.PointId = ?"),
                                      {*mate});
@@ -100,7 +130,7 @@ void ReadGearPoints(DbConnection &db, qint32 machineId, PointKinematics &k)
 bool ReadHeader(DbConnection &db, qint32 dataId, bool spectrum, quint8 envelopeInDb, bool metric, SpectrumHeader &h)
 {
     const QString table = spectrum ? QStringLiteral("Data") : QStringLiteral("EnvelopeData");
-    const auto rows = db.Select(Adapted(db, HeaderStatement(table, spectrum)), {dataId});
+    const auto rows = MeasurementSelect(db, Adapted(db, HeaderStatement(table, spectrum)), {dataId});
     if (!rows || rows->IsEmpty())
         return false;
     const MeasurementRow row(*rows, 0);
@@ -173,8 +203,8 @@ bool ReadHeader(DbConnection &db, qint32 dataId, bool spectrum, quint8 envelopeI
     TakeIf(k.PointSpeedRef, ref);
     TakeIf(k.PointSpeedCoef, coef);
     TakeIf(k.lblPointSpeed, row.Text(QStringLiteral("lblPointSpeed")));
-    ReadMachineSpeeds(db, h.MachineID, k.MachineSpeeds);
-    ReadPointBearings(db, h.PointID, k.Bearings);
+    ReadMachineColumns(row, k.MachineSpeeds);
+    ReadBearingColumns(row, k.Bearings);
     ReadGearPoints(db, h.MachineID, k);
     return true;
 }
@@ -183,21 +213,10 @@ bool ReadHeader(DbConnection &db, qint32 dataId, bool spectrum, quint8 envelopeI
 
 bool ReadMachineSpeeds(DbConnection &db, qint32 machineId, MachineSpeedRecord &s)
 {
-    const auto rows = db.Select(QStringLiteral("SELECT * FROM Machine WHERE MachineID = ?"), {machineId});
+    const auto rows = MeasurementSelect(db, QStringLiteral("SELECT * FROM Machine WHERE MachineID = ?"), {machineId});
     if (!rows || rows->IsEmpty())
         return false;
-    const MeasurementRow row(*rows, 0);
-    TakeIf(s.ValueRPM, row.Single(QStringLiteral("ValueRPM")));
-    TakeIf(s.ValueRPMs, row.Single(QStringLiteral("ValueRPMs")));
-    TakeIf(s.MachSpeedRef, row.Single(QStringLiteral("MachSpeedRef")));
-    TakeIf(s.ValueLF, row.Single(QStringLiteral("ValueLF")));
-    TakeIf(s.NosOfPole, row.Single(QStringLiteral("NosOfPole")));
-    TakeIf(s.NosOfBars, row.Single(QStringLiteral("NosOfBars")));
-    TakeIf(s.BeltInCoef, row.Long(QStringLiteral("BeltInCoef")));
-    TakeIf(s.DriverDia, row.Single(QStringLiteral("DriverDia")));
-    TakeIf(s.BeltLen, row.Single(QStringLiteral("BeltLen")));
-    for (int i = 0; i < 5; ++i)
-        TakeIf(s.RefSpeedMult[i], row.Long(QStringLiteral("RefSpeedMult") + QString::number(i + 1)));
+    ReadMachineColumns(MeasurementRow(*rows, 0), s);
     return true;
 }
 

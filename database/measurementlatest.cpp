@@ -31,7 +31,7 @@ bool ReadLatest(DbConnection &db, qint32 directionId, std::optional<qint32> data
                       .arg(key);
     if (db.IsSqlite())
         sql += QStringLiteral(" LIMIT 1");
-    const auto rows = db.Select(sql, {keyValue});
+    const auto rows = MeasurementSelect(db, sql, {keyValue});
     if (!rows || rows->IsEmpty()) {
         v.Overall.Value = -1;
     } else {
@@ -63,7 +63,7 @@ bool ReadLatest(DbConnection &db, qint32 directionId, std::optional<qint32> data
                          .arg(key);
     if (db.IsSqlite())
         envSql += QStringLiteral(" LIMIT 1");
-    const auto env = db.Select(envSql, {keyValue});
+    const auto env = MeasurementSelect(db, envSql, {keyValue});
     if (!env || env->IsEmpty()) {
         v.Envelope.Value = -1;
     } else {

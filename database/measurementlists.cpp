@@ -141,7 +141,7 @@ bool FillMeasurementList(DbConnection &db, qint32 directionId, qint32 iconMode, 
                     {QStringLiteral("DateSng"), 0, false},
                     {QStringLiteral("Baseline"), 0, false}};
 
-    const auto spectra = db.Select(
+    const auto spectra = MeasurementSelect(db, 
         Adapted(db, QStringLiteral(
                         "SELECT Data.DataID, Data.DirectionID, Data.MeasDate, Data.Sensitivity, Data.BC, Data.Unit, "
                         "Data.UnitCode, Data.TotalRMSD, Data.TotalRMSV, Data.TotalRMSA, Data.TotalPeakD, "
@@ -203,7 +203,7 @@ bool FillMeasurementList(DbConnection &db, qint32 directionId, qint32 iconMode, 
         }
     }
 
-    const auto signals_ = db.Select(
+    const auto signals_ = MeasurementSelect(db, 
         Adapted(db, QStringLiteral("SELECT TimeSignalData.DataID, TimeSignalData.DirectionID, TimeSignalData.MeasDate "
                                    "FROM Direction INNER JOIN TimeSignalData ON Direction.DirectionID = "
                                    "TimeSignalData.DirectionID WHERE TimeSignalData.DirectionID = ?")),
@@ -216,7 +216,7 @@ bool FillMeasurementList(DbConnection &db, qint32 directionId, qint32 iconMode, 
         }
     }
 
-    const auto envelopes = db.Select(
+    const auto envelopes = MeasurementSelect(db, 
         Adapted(db, QStringLiteral("SELECT EnvelopeData.DataID, EnvelopeData.DirectionID, EnvelopeData.MeasDate, "
                                    "EnvelopeData.TotalRMSA, EnvelopeData.BaseLine, Direction.NarrowAL1, "
                                    "Direction.NarrowAL2 FROM Direction INNER JOIN EnvelopeData ON "
@@ -262,7 +262,7 @@ void FillTransferDateList(DbConnection &db, qint32 listWidth, MeasurementList &l
     list = MeasurementList();
     list.Columns = {{GetMessageText(QStringLiteral("Date"), 279), static_cast<qint32>(listWidth * 0.7), false},
                     {GetMessageText(QStringLiteral("Time"), 280), static_cast<qint32>(listWidth * 0.25), false}};
-    const auto rows = db.Select(QStringLiteral("SELECT DISTINCT Data.TransDate FROM Data WHERE Data.FlagByte = 0 AND "
+    const auto rows = MeasurementSelect(db, QStringLiteral("SELECT DISTINCT Data.TransDate FROM Data WHERE Data.FlagByte = 0 AND "
                                                "Data.TransDate > 0 ORDER BY Data.TransDate DESC"));
     if (!rows)
         return;

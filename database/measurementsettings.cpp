@@ -13,7 +13,7 @@ bool SetOne(DbConnection &db, const QString &table, const QString &column, const
 
 float ReadSaved(DbConnection &db, const QString &table, qint32 dataId)
 {
-    const auto rows = db.Select(QStringLiteral("SELECT SavedSpeed FROM %1 WHERE DataID = ?").arg(table), {dataId});
+    const auto rows = MeasurementSelect(db, QStringLiteral("SELECT SavedSpeed FROM %1 WHERE DataID = ?").arg(table), {dataId});
     if (!rows || rows->IsEmpty())
         return -1.0f;
     return MeasurementRow(*rows, 0).Single(QStringLiteral("SavedSpeed")).value_or(-1.0f);
@@ -21,7 +21,7 @@ float ReadSaved(DbConnection &db, const QString &table, qint32 dataId)
 
 bool ReadFlag(DbConnection &db, const QString &table, qint32 dataId)
 {
-    const auto rows = db.Select(QStringLiteral("SELECT DataID, BaseLine FROM %1 WHERE DataID = ?").arg(table), {dataId});
+    const auto rows = MeasurementSelect(db, QStringLiteral("SELECT DataID, BaseLine FROM %1 WHERE DataID = ?").arg(table), {dataId});
     return rows && !rows->IsEmpty() && MeasurementRow(*rows, 0).Flag(QStringLiteral("BaseLine"));
 }
 
@@ -88,7 +88,7 @@ bool SetDataBaseline(DbConnection &db, qint32 dataId, qint32 directionId, bool s
         return false;
     if (!set)
         return false;
-    const auto rows = db.Select(QStringLiteral("SELECT DataID, MeasDate FROM Data WHERE DataID = ?"), {dataId});
+    const auto rows = MeasurementSelect(db, QStringLiteral("SELECT DataID, MeasDate FROM Data WHERE DataID = ?"), {dataId});
     if (!rows)
         return false;
     if (rows->IsEmpty())
@@ -100,7 +100,7 @@ bool SetDataBaseline(DbConnection &db, qint32 dataId, qint32 directionId, bool s
         return true;
     // The time signal recorded with the spectrum: same direction, same instant.
     QVariantList values{directionId};
-    const auto signal = db.Select(QStringLiteral("SELECT DataID FROM TimeSignalData WHERE DirectionID = ? AND")
+    const auto signal = MeasurementSelect(db, QStringLiteral("SELECT DataID FROM TimeSignalData WHERE DirectionID = ? AND")
                                       + BoundDateEquals(QStringLiteral("MeasDate"), *date, values),
                                   values);
     if (signal && !signal->IsEmpty())
@@ -131,7 +131,7 @@ bool SetMEBaseline(DbConnection &db, qint32 dataId, qint32 pointId, bool set)
 
 bool ReadDataSensitivity(DbConnection &db, qint32 dataId, QString &unitName, float &sensitivity)
 {
-    const auto rows = db.Select(QStringLiteral("SELECT DataID, Sensitivity, Unit FROM Data WHERE DataID = ?"), {dataId});
+    const auto rows = MeasurementSelect(db, QStringLiteral("SELECT DataID, Sensitivity, Unit FROM Data WHERE DataID = ?"), {dataId});
     if (!rows || rows->IsEmpty())
         return false;
     const MeasurementRow row(*rows, 0);

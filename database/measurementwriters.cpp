@@ -47,7 +47,7 @@ qint64 FindRowToReplace(DbConnection &db, const QString &table, qint32 direction
         values << *kind;
     }
     sql += QStringLiteral(" AND") + BoundDateEquals(QStringLiteral("MeasDate"), measDate, values);
-    const auto rows = db.Select(sql, values);
+    const auto rows = MeasurementSelect(db, sql, values);
     if (!rows)
         return -1;
     if (rows->IsEmpty())
@@ -89,18 +89,17 @@ DbValues CommonColumns(qint32 directionId, const MeasurementRecord &r, const QSt
 bool StoreRow(DbConnection &db, const QString &table, qint64 existing, const DbValues &values)
 {
     if (existing > 0)
-        return db.Update(table, values, QStringLiteral("DataID = ?"), {existing});
-    return db.Insert(table, values);
+        return MeasurementUpdateById(db, table, values, existing);
+    return MeasurementInsert(db, table, values);
 }
 
 // The machine of a direction: 0 when the direction has none, nullopt on failure.
 std::optional<qint32> MachineOfDirection(DbConnection &db, qint32 directionId)
 {
     const QString sql = Adapted(db, QStringLiteral(
-        "SELECT Point.MachineID, Direction.DirectionID FROM Machine INNER JOIN (Point INNER JOIN Direction "
-        "ON Point.PointID = Direction.PointID) ON Machine.MachineID = Point.MachineID "
-        "WHERE Direction.DirectionID = ?"));
-    const auto rows = db.Select(sql, {directionId});
+        "SELECT Point.MachineID, Direction.DirectionID FROM Direction INNER JOIN Point ON Point.PointID = "
+        "Direction.PointID INNER JOIN Machine ON Machine.MachineID = Point.MachineID WHERE Direction.DirectionID = ?"));
+    const auto rows = MeasurementSelect(db, sql, {directionId});
     if (!rows)
         return std::nullopt;
     if (rows->IsEmpty())
@@ -165,7 +164,7 @@ void AppendMachineNote(DbConnection &db, qint32 machineId, double date, QString 
     if (machineId == 0 || !std::isfinite(date))
         return;
     const double day = std::floor(date);
-    const auto rows = db.Select(
+    const auto rows = MeasurementSelect(db, 
         QStringLiteral("SELECT rowid, Notes FROM NotePad WHERE MachineID = ? AND NoteDate = ?"), {machineId, day});
     if (!rows)
         return;
@@ -212,8 +211,11 @@ bool SaveSpectrumData(DbConnection &db, qint32 directionId, MeasurementRecord &r
                << qMakePair(QStringLiteral("FlagByte"), QVariant(record.FlagByte == 0 ? 0 : 1));
         ok = StoreRow(db, QStringLiteral("Data"), existing, values);
     }
+    const DbError storeError = db.LastError();
     if (!AppendNoteOfRecord(db, directionId, record))
         ok = false;
+    if (storeError.IsSet())
+        db.SetError(storeError.number, storeError.description);
     return ok;
 }
 
@@ -242,7 +244,10 @@ bool SaveEnvelopeData(DbConnection &db, qint32 directionId, MeasurementRecord &r
                << qMakePair(QStringLiteral("FlagLong"), QVariant(ShaftSpeedSource::Measured));
         ok = StoreRow(db, QStringLiteral("EnvelopeData"), existing, values);
     }
+    const DbError storeError = db.LastError();
     if (!AppendNoteOfRecord(db, directionId, record))
         ok = false;
+    if (storeError.IsSet())
+        db.SetError(storeError.number, storeError.description);
     return ok;
 }

@@ -95,7 +95,7 @@ bool DecodeStoredSpectrum(const QByteArray &blob, qint32 noLines, float bandWidt
 bool ReadSpectrumData(DbConnection &db, qint32 dataId, StoredSpectrum &out)
 {
     out.PeakPair = false;
-    const auto rows = db.Select(
+    const auto rows = MeasurementSelect(db, 
         Adapted(db, QStringLiteral("SELECT BandWidth, NoLines, SpecData, LabelDetails FROM Data WHERE DataID = ?")),
         {dataId});
     if (!rows || rows->IsEmpty())
@@ -113,7 +113,7 @@ bool ReadSpectrumData(DbConnection &db, qint32 dataId, StoredSpectrum &out)
 bool ReadBaselineSpectrum(DbConnection &db, qint32 directionId, StoredSpectrum &out)
 {
     out.PeakPair = false;
-    const auto rows = db.Select(
+    const auto rows = MeasurementSelect(db, 
         Adapted(db, QStringLiteral("SELECT BandWidth, NoLines, SpecData FROM Data WHERE Baseline <> 0 AND "
                                    "DirectionID = ?")),
         {directionId});
@@ -130,7 +130,7 @@ bool ReadBaselineSpectrum(DbConnection &db, qint32 directionId, StoredSpectrum &
 
 bool ReadEnvelopeData(DbConnection &db, qint32 dataId, quint8 decibelMode, StoredEnvelope &out)
 {
-    const auto rows = db.Select(
+    const auto rows = MeasurementSelect(db, 
         Adapted(db, QStringLiteral("SELECT LabelDetails, UnitCode, AverageCode, ValuePeakMaxV, FreqPeakMaxV, "
                                    "TotalRMSA, BandWidth, EnvelopeData, NoLines FROM EnvelopeData WHERE DataID = ?")),
         {dataId});
@@ -166,7 +166,7 @@ bool ReadEnvelopeData(DbConnection &db, qint32 dataId, quint8 decibelMode, Store
 
 bool ReadBaselineEnvelope(DbConnection &db, qint32 directionId, quint8 decibelMode, StoredEnvelope &out)
 {
-    const auto rows = db.Select(
+    const auto rows = MeasurementSelect(db, 
         Adapted(db, QStringLiteral("SELECT BandWidth, NoLines, EnvelopeData FROM EnvelopeData WHERE Baseline <> 0 "
                                    "AND DirectionID = ?")),
         {directionId});
@@ -208,7 +208,7 @@ bool ReadTimeSignalByDate(DbConnection &db, qint32 directionId, double measDate,
     const QString sql = QStringLiteral("SELECT DataID, NoLines, TimeSignalData, UnitCode, LabelDetails, BandWidth "
                                        "FROM TimeSignalData WHERE DirectionID = ? AND")
         + BoundDateEquals(QStringLiteral("MeasDate"), measDate, values);
-    const auto rows = db.Select(Adapted(db, sql), values);
+    const auto rows = MeasurementSelect(db, Adapted(db, sql), values);
     if (!rows || rows->IsEmpty())
         return false;
     const MeasurementRow row(*rows, 0);

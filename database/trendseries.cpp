@@ -105,7 +105,7 @@ void JudgeTrendPoint(TrendPoint &point, float warning, float danger)
 bool ReadDirectionAlarmSettings(DbConnection &db, qint32 directionId, DirectionAlarmSettings &s)
 {
     s = DirectionAlarmSettings();
-    const auto rows = db.Select(QStringLiteral("SELECT AlarmUnit, AlarmAverage, OverallW, OverallD, OverallWg, "
+    const auto rows = MeasurementSelect(db, QStringLiteral("SELECT AlarmUnit, AlarmAverage, OverallW, OverallD, OverallWg, "
                                                "OverallDg, NarrowAL1, NarrowAL2 FROM Direction WHERE DirectionID = ?"),
                                 {directionId});
     if (!rows || rows->IsEmpty())
@@ -149,7 +149,7 @@ bool ReadTrendSeries(DbConnection &db, qint32 directionId, qint32 overallCount, 
     envelopeCount = std::max(envelopeCount, 0);
 
     // Ordinary spectra, newest first.
-    const auto rows = db.Select(
+    const auto rows = MeasurementSelect(db, 
         Limited(db,
                 Adapted(db, QStringLiteral("SELECT %1 FROM Data WHERE Data.DirectionID = ? AND Data.FlagByte = 0 AND "
                                            "Data.UnitCode <= 8 ORDER BY Data.MeasDate DESC")
@@ -178,7 +178,7 @@ bool ReadTrendSeries(DbConnection &db, qint32 directionId, qint32 overallCount, 
         for (qsizetype k = 0; k < n; ++k)
             take(MeasurementRow(*rows, k), static_cast<size_t>(n - k));
         if (!baselineRead) {
-            const auto base = db.Select(
+            const auto base = MeasurementSelect(db, 
                 Adapted(db, QStringLiteral("SELECT %1 FROM Data WHERE Data.DirectionID = ? AND Data.FlagByte = 0 AND "
                                            "Data.UnitCode <= 8 AND Data.BaseLine <> 0")
                                 .arg(kDataColumns)),
@@ -189,7 +189,7 @@ bool ReadTrendSeries(DbConnection &db, qint32 directionId, qint32 overallCount, 
     }
 
     // Envelope spectra, newest first, every kind.
-    const auto env = db.Select(
+    const auto env = MeasurementSelect(db, 
         Limited(db,
                 Adapted(db, QStringLiteral("SELECT %1 FROM EnvelopeData WHERE EnvelopeData.DirectionID = ? "
                                            "ORDER BY EnvelopeData.MeasDate DESC")
@@ -213,7 +213,7 @@ bool ReadTrendSeries(DbConnection &db, qint32 directionId, qint32 overallCount, 
         for (qsizetype k = 0; k < m; ++k)
             take(MeasurementRow(*env, k), static_cast<size_t>(m - k));
         if (!baselineRead) {
-            const auto base = db.Select(
+            const auto base = MeasurementSelect(db, 
                 Adapted(db, QStringLiteral("SELECT %1 FROM EnvelopeData WHERE EnvelopeData.DirectionID = ? AND "
                                            "EnvelopeData.BaseLine <> 0")
                                 .arg(kEnvelopeColumns)),

@@ -138,3 +138,33 @@ TEST_F(MeasurementWriters, TimeSignalAndEnvelopeRoundTrip)
     EXPECT_NEAR(env.TotalRMSA, AmplitudeToDb(0.5f), 1e-4);
     EXPECT_EQ(env.Lines.size(), 4u * 4 + 1);
 }
+
+TEST_F(MeasurementWriters, EngineStatementsMatchTheConnectionLayer)
+{
+    MeasurementRecord r = Spectrum(45000.5, {0.1f, 0.2f});
+    r.Unit = QStringLiteral("mm/s");
+    ASSERT_TRUE(SaveSpectrumData(db, direction, r));
+    const QString sql = QStringLiteral("SELECT DataID, MeasDate, Unit, Specdata, BC, LabelDetails FROM Data WHERE DirectionID = ?");
+    const auto fast = MeasurementSelect(db, sql, {direction});
+    const auto plain = db.Select(sql, {direction});
+    ASSERT_TRUE(fast && plain);
+    ASSERT_EQ(fast->Count(), 1);
+    for (int c = 0; c < 6; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(fast->rows[0][c].isNull(), plain->rows[0][c].isNull());
+        EXPECT_EQ(fast->rows[0][c].toString(), plain->rows[0][c].toString());
+    }
+    EXPECT_EQ(fast->rows[0][3].toByteArray(), r.SpecData);
+
+    EXPECT_FALSE(MeasurementSelect(db, QStringLiteral("SELECT Nothing FROM Nowhere")));
+    EXPECT_TRUE(db.LastError().IsSet());
+    MeasurementRecord tooLong = Spectrum(45001.5, {1});
+    tooLong.Unit = QStringLiteral("far too long a unit");
+    EXPECT_FALSE(SaveSpectrumData(db, direction, tooLong));
+    EXPECT_EQ(db.LastError().number, DbErrorNumber::FieldTooSmall);
+
+    // The connection closes and opens again cleanly after engine statements.
+    db.Close();
+    ASSERT_TRUE(db.OpenSqlite(path));
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Data")), 1);
+}

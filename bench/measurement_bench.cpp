@@ -1,0 +1,381 @@
+// Benchmarks of the measurement hot paths on a generated database of 2,200
+// directions x 60 spectra (plus one direction of 240), each beside the same
+// work done by plain SQLite calls on the same file in the same run. Prints the
+// figures and the ratios; asserts nothing about time.
+//
+// The database is generated once into $ORVANTA_BENCH_DIR (default: the system's
+// temporary folder + "/orvanta-bench") and reused by later runs.
+
+#include "database/connection.h"
+#include "database/createdatabase.h"
+#include "database/demodata.h"
+#include "database/measurementcommon.h"
+#include "database/measurementheader.h"
+#include "database/measurementlatest.h"
+#include "database/measurementwriters.h"
+#include "database/spectrumstore.h"
+#include "database/trendseries.h"
+#include "database/upgradeaccess.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+
+namespace {
+
+struct BenchData
+{
+    QString path;
+    DbConnection db;
+    sqlite3 *plain = nullptr;
+    std::vector<qint32> dataIds;     // spectra to read
+    qint32 longDirection = 0;        // the direction of 240 spectra
+    qint32 machine = 0;              // a machine for the latest values
+    std::vector<qint32> machineDirections;
+    std::vector<qint32> writeDirections;
+    double writeDate = 60000;        // dates far after the generated ones
+};
+
+BenchData *Data = nullptr;
+
+constexpr int kPlants = 10;
+constexpr int kMachinesPerPlant = 30; // 22 directions each three machines: 2,200 directions
+constexpr int kMonths = 60;
+
+QString BenchFolder()
+{
+    const QByteArray env = qgetenv("ORVANTA_BENCH_DIR");
+    return env.isEmpty() ? QDir::tempPath() + QStringLiteral("/orvanta-bench") : QString::fromLocal8Bit(env);
+}
+
+bool Generate(const QString &path)
+{
+    const QString building = path + QStringLiteral(".building");
+    QFile::remove(building);
+    if (!CreateAccessDatabase(building))
+        return false;
+    UpgradeAccessSchema(building);
+    DbConnection db;
+    if (!db.OpenSqlite(building))
+        return false;
+    db.Execute(QStringLiteral("PRAGMA journal_mode=WAL"));
+    DemoDataOptions options;
+    options.Plants = kPlants;
+    options.MachinesPerPlant = kMachinesPerPlant;
+    options.Months = kMonths;
+    options.SpectrumLines = 800;
+    options.Envelopes = false;
+    options.TimeSignals = false;
+    options.CoastDowns = false;
+    options.LastDate = 46000;
+    options.Progress = [](qint32 done, qint32 total) {
+        std::fprintf(stderr, "\rGenerating the benchmark database: %d of %d directions", done, total);
+        return true;
+    };
+    QString error;
+    if (!FillDemonstrationDatabase(db, options, nullptr, &error)) {
+        std::fprintf(stderr, "\n%s\n", qPrintable(error));
+        return false;
+    }
+    // One direction with 240 monthly spectra: 180 more before the generated ones.
+    const auto first = db.Select(QStringLiteral("SELECT DataID, DirectionID FROM Data ORDER BY DataID LIMIT 1"));
+    const qint32 direction = first->rows[0][1].toInt();
+    const auto row = db.Select(QStringLiteral("SELECT * FROM Data WHERE DataID = ?"), {first->rows[0][0]});
+    const MeasurementRow r(*row, 0);
+    db.BeginTransaction();
+    for (int k = 1; k <= 180; ++k) {
+        MeasurementRecord m;
+        m.MeasDate = 46000 - 30.4 * (kMonths + k);
+        m.TransDate = m.MeasDate + 0.3;
+        m.UnitCode = 2;
+        m.BandWidth = 1.25f;
+        m.NoLines = r.Long(QStringLiteral("NoLines")).value_or(0);
+        m.SpecData = r.Bytes(QStringLiteral("Specdata")).value_or(QByteArray());
+        m.TotalRMSD = 0.01f;
+        m.TotalRMSV = 1.0f + 0.01f * k;
+        m.TotalRMSA = 0.2f;
+        m.TotalPeakD = 0.014f;
+        m.TotalPeakV = m.TotalRMSV * 1.414f;
+        m.TotalPeakA = 0.28f;
+        SaveSpectrumData(db, direction, m);
+    }
+    db.Commit();
+    db.Execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    db.Close();
+    std::fprintf(stderr, "\n");
+    QFile::remove(path);
+    return QFile::rename(building, path);
+}
+
+bool Prepare()
+{
+    QDir().mkpath(BenchFolder());
+    Data = new BenchData;
+    Data->path = BenchFolder() + QStringLiteral("/measurements-%1x%2x%3.ov3").arg(kPlants).arg(kMachinesPerPlant).arg(kMonths);
+    if (!QFile::exists(Data->path) && !Generate(Data->path))
+        return false;
+    if (!Data->db.OpenSqlite(Data->path))
+        return false;
+    if (sqlite3_open_v2(QFile::encodeName(Data->path).constData(), &Data->plain, SQLITE_OPEN_READWRITE, nullptr)
+        != SQLITE_OK)
+        return false;
+    const auto directions = Data->db.SelectValue(QStringLiteral("SELECT count(*) FROM Direction"));
+    const auto spectra = Data->db.SelectValue(QStringLiteral("SELECT count(*) FROM Data"));
+    std::fprintf(stderr, "Database %s: %lld directions, %lld spectra\n", qPrintable(Data->path),
+                 directions->toLongLong(), spectra->toLongLong());
+
+    const auto ids = Data->db.Select(QStringLiteral("SELECT DataID FROM Data"));
+    std::mt19937 random(7);
+    for (int i = 0; i < 4096; ++i)
+        Data->dataIds.push_back(ids->rows[static_cast<qsizetype>(random() % ids->rows.size())][0].toInt());
+    Data->longDirection = Data->db.SelectValue(QStringLiteral(
+        "SELECT DirectionID FROM Data GROUP BY DirectionID ORDER BY count(*) DESC LIMIT 1"))->toInt();
+    Data->machine = Data->db.SelectValue(QStringLiteral("SELECT MachineID FROM Machine ORDER BY MachineID LIMIT 1"))->toInt();
+    const auto dirs = Data->db.Select(QStringLiteral("SELECT Direction.DirectionID FROM Direction INNER JOIN Point ON "
+                                                     "Direction.PointID = Point.PointID WHERE Point.MachineID = ?"),
+                                      {Data->machine});
+    for (const auto &row : dirs->rows)
+        Data->machineDirections.push_back(row[0].toInt());
+    const auto all = Data->db.Select(QStringLiteral("SELECT DirectionID FROM Direction ORDER BY DirectionID LIMIT 1000"));
+    for (const auto &row : all->rows)
+        Data->writeDirections.push_back(row[0].toInt());
+    return true;
+}
+
+MeasurementRecord WriteRecord(qint32 i)
+{
+    static const std::vector<float> lines = [] {
+        std::vector<float> v(3200);
+        for (size_t k = 0; k < v.size(); ++k)
+            v[k] = 0.01f + 0.5f / (1.0f + float(k % 97));
+        return v;
+    }();
+    static const QByteArray blob = EncodeStoredValues(lines.data(), 3200);
+    MeasurementRecord r;
+    r.MeasDate = Data->writeDate + i * 0.001;
+    r.TransDate = r.MeasDate;
+    r.UnitCode = 2;
+    r.NoLines = 3200;
+    r.BandWidth = 0.3125f;
+    r.SpecData = blob;
+    r.TotalRMSD = 0.01f;
+    r.TotalRMSV = 2.5f;
+    r.TotalRMSA = 0.3f;
+    r.TotalPeakD = 0.014f;
+    r.TotalPeakV = 3.5f;
+    r.TotalPeakA = 0.42f;
+    r.MeasSpeed = 24.75f;
+    return r;
+}
+
+void RemoveWritten()
+{
+    QVariantList values{Data->writeDate - 1};
+    Data->db.Execute(QStringLiteral("DELETE FROM Data WHERE MeasDate >= ?"), values);
+    Data->db.Execute(QStringLiteral("DELETE FROM NotePad WHERE NoteDate >= ?"), values);
+}
+
+void BM_WriteSpectra_Orvanta(benchmark::State &state)
+{
+    for (auto _ : state) {
+        Data->db.BeginTransaction();
+        for (qint32 i = 0; i < 1000; ++i) {
+            MeasurementRecord r = WriteRecord(i);
+            if (!SaveSpectrumData(Data->db, Data->writeDirections[static_cast<size_t>(i) % Data->writeDirections.size()], r))
+                state.SkipWithError("SaveSpectrumData failed");
+        }
+        Data->db.Commit();
+        state.PauseTiming();
+        RemoveWritten();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+
+void BM_WriteSpectra_PlainSqlite(benchmark::State &state)
+{
+    sqlite3_stmt *insert = nullptr;
+    sqlite3_prepare_v2(Data->plain,
+                       "INSERT INTO Data (DirectionID, MeasDate, TransDate, BC, MeasSpeed, UnitCode, AverageCode, "
+                       "BandWidth, NoLines, ValuePeakMaxV, FreqPeakMaxV, TotalRMSD, TotalRMSV, TotalRMSA, TotalPeakD, "
+                       "TotalPeakV, TotalPeakA, Specdata, Sensitivity, FlagLong, Unit, FlagByte) VALUES "
+                       "(?, ?, ?, 0, ?, 2, 0, ?, ?, 0, 0, ?, ?, ?, ?, ?, ?, ?, 0, 2, 'mm/s', 0)",
+                       -1, &insert, nullptr);
+    for (auto _ : state) {
+        sqlite3_exec(Data->plain, "BEGIN", nullptr, nullptr, nullptr);
+        for (qint32 i = 0; i < 1000; ++i) {
+            const MeasurementRecord r = WriteRecord(i);
+            sqlite3_bind_int(insert, 1, Data->writeDirections[static_cast<size_t>(i) % Data->writeDirections.size()]);
+            sqlite3_bind_double(insert, 2, r.MeasDate);
+            sqlite3_bind_double(insert, 3, r.TransDate);
+            sqlite3_bind_double(insert, 4, r.MeasSpeed);
+            sqlite3_bind_double(insert, 5, r.BandWidth);
+            sqlite3_bind_int(insert, 6, r.NoLines);
+            sqlite3_bind_double(insert, 7, r.TotalRMSD);
+            sqlite3_bind_double(insert, 8, r.TotalRMSV);
+            sqlite3_bind_double(insert, 9, r.TotalRMSA);
+            sqlite3_bind_double(insert, 10, r.TotalPeakD);
+            sqlite3_bind_double(insert, 11, r.TotalPeakV);
+            sqlite3_bind_double(insert, 12, r.TotalPeakA);
+            sqlite3_bind_blob(insert, 13, r.SpecData.constData(), static_cast<int>(r.SpecData.size()), SQLITE_STATIC);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_exec(Data->plain, "COMMIT", nullptr, nullptr, nullptr);
+        state.PauseTiming();
+        RemoveWritten();
+        state.ResumeTiming();
+    }
+    sqlite3_finalize(insert);
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+
+void BM_ReadSpectrumWithHeader_Orvanta(benchmark::State &state)
+{
+    size_t k = 0;
+    for (auto _ : state) {
+        const qint32 id = Data->dataIds[k++ % Data->dataIds.size()];
+        StoredSpectrum s;
+        SpectrumHeader h;
+        if (!ReadSpectrumHeader(Data->db, id, true, h) || !ReadSpectrumData(Data->db, id, s))
+            state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(s.Lines.data());
+    }
+}
+
+void BM_ReadSpectrumBlob_PlainSqlite(benchmark::State &state)
+{
+    sqlite3_stmt *select = nullptr;
+    sqlite3_prepare_v2(Data->plain, "SELECT Specdata FROM Data WHERE DataID = ?", -1, &select, nullptr);
+    size_t k = 0;
+    for (auto _ : state) {
+        sqlite3_bind_int(select, 1, Data->dataIds[k++ % Data->dataIds.size()]);
+        if (sqlite3_step(select) == SQLITE_ROW) {
+            const void *blob = sqlite3_column_blob(select, 0);
+            const int size = sqlite3_column_bytes(select, 0);
+            std::vector<float> lines(static_cast<size_t>(size) / 4);
+            std::memcpy(lines.data(), blob, lines.size() * 4);
+            benchmark::DoNotOptimize(lines.data());
+        }
+        sqlite3_reset(select);
+    }
+    sqlite3_finalize(select);
+}
+
+void BM_DecodeSpectrum3200(benchmark::State &state)
+{
+    const MeasurementRecord r = WriteRecord(0);
+    for (auto _ : state) {
+        StoredSpectrum s;
+        DecodeStoredSpectrum(r.SpecData, r.NoLines, r.BandWidth, s);
+        benchmark::DoNotOptimize(s.Lines.data());
+    }
+}
+
+void BM_TrendSeries240_Orvanta(benchmark::State &state)
+{
+    for (auto _ : state) {
+        TrendSeries s;
+        ReadTrendSeries(Data->db, Data->longDirection, 240, 240, true, false, s);
+        if (s.OverallCount != 240)
+            state.SkipWithError("the long direction has not 240 spectra");
+        benchmark::DoNotOptimize(s.Overall.data());
+    }
+}
+
+void BM_TrendSeries240_PlainSqlite(benchmark::State &state)
+{
+    sqlite3_stmt *select = nullptr;
+    sqlite3_prepare_v2(Data->plain,
+                       "SELECT DataID, MeasDate, TransDate, BaseLine, BC, TotalRMSD, TotalRMSV, TotalRMSA, TotalPeakD, "
+                       "TotalPeakV, TotalPeakA FROM Data WHERE DirectionID = ? AND FlagByte = 0 AND UnitCode <= 8 "
+                       "ORDER BY MeasDate DESC LIMIT 240",
+                       -1, &select, nullptr);
+    for (auto _ : state) {
+        sqlite3_bind_int(select, 1, Data->longDirection);
+        std::vector<std::pair<double, float>> points;
+        points.reserve(240);
+        while (sqlite3_step(select) == SQLITE_ROW)
+            points.emplace_back(sqlite3_column_double(select, 1), float(sqlite3_column_double(select, 6)));
+        sqlite3_reset(select);
+        benchmark::DoNotOptimize(points.data());
+    }
+    sqlite3_finalize(select);
+}
+
+void BM_LatestValuesOfMachine_Orvanta(benchmark::State &state)
+{
+    for (auto _ : state) {
+        for (qint32 direction : Data->machineDirections) {
+            LatestValues v;
+            ReadTrendValues(Data->db, direction, true, v);
+            benchmark::DoNotOptimize(v.Overall.Value);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Data->machineDirections.size()));
+}
+
+// Collects the mean time of each benchmark for the ratios printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            if (!run.error_occurred)
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+void PrintRatio(const RatioReporter &r, const char *what, const std::string &ours, const std::string &plain, double goal)
+{
+    const auto a = r.times.find(ours);
+    const auto b = r.times.find(plain);
+    if (a == r.times.end() || b == r.times.end() || b->second <= 0)
+        return;
+    std::printf("%-44s %6.2fx plain SQLite (goal: within %.0fx)\n", what, a->second / b->second, goal);
+}
+
+} // namespace
+
+BENCHMARK(BM_WriteSpectra_Orvanta)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WriteSpectra_PlainSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadSpectrumWithHeader_Orvanta)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadSpectrumBlob_PlainSqlite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecodeSpectrum3200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TrendSeries240_Orvanta)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TrendSeries240_PlainSqlite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LatestValuesOfMachine_Orvanta)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (!Prepare()) {
+        std::fprintf(stderr, "The benchmark database could not be prepared.\n");
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    PrintRatio(reporter, "Store 1,000 spectra of 3,200 lines:", "BM_WriteSpectra_Orvanta/iterations:3",
+               "BM_WriteSpectra_PlainSqlite/iterations:3", 2);
+    PrintRatio(reporter, "Read one spectrum with its header:", "BM_ReadSpectrumWithHeader_Orvanta",
+               "BM_ReadSpectrumBlob_PlainSqlite", 5);
+    PrintRatio(reporter, "Trend series of 240 points:", "BM_TrendSeries240_Orvanta", "BM_TrendSeries240_PlainSqlite", 5);
+    sqlite3_close(Data->plain);
+    Data->db.Close();
+    delete Data;
+    benchmark::Shutdown();
+    return 0;
+}
