@@ -18,9 +18,7 @@ qint32 Nearest(double value)
     return qint32(r);
 }
 
-namespace {
-
-double MapX(const SpectrumPlotGeometry &g, double start, double value, double scaleWidth)
+double MapPlotX(const SpectrumPlotGeometry &g, double start, double value, double scaleWidth)
 {
     double x = g.MarginLeft;
     if (g.HzPerX != 0.0f && std::isfinite(value))
@@ -33,6 +31,8 @@ double MapX(const SpectrumPlotGeometry &g, double start, double value, double sc
         x = scaleWidth - g.MarginRight;
     return x;
 }
+
+namespace {
 
 double ClampY(const SpectrumPlotGeometry &g, double y, double scaleHeight)
 {
@@ -58,11 +58,11 @@ float SpacingOf(const SpectrumWindowState &s)
 
 } // namespace
 
-double GetX_SP(const SpectrumWindowState &s, double f, double w) { return MapX(s.Geometry, s.FStart, f, w); }
-double GetX_SP_B(const SpectrumWindowState &s, double f, double w) { return MapX(s.Geometry, s.FStart, f, w); }
-double GetX_EN(const SpectrumWindowState &s, double f, double w) { return MapX(s.Geometry, s.EnvelopeStart, f, w); }
-double GetX_EN_B(const SpectrumWindowState &s, double f, double w) { return MapX(s.Geometry, s.EnvelopeStart, f, w); }
-double GetX_TS(const SpectrumWindowState &s, double t, double w) { return MapX(s.Geometry, s.TimeStart, t, w); }
+double GetX_SP(const SpectrumWindowState &s, double f, double w) { return MapPlotX(s.Geometry, s.FStart, f, w); }
+double GetX_SP_B(const SpectrumWindowState &s, double f, double w) { return MapPlotX(s.Geometry, s.FStart, f, w); }
+double GetX_EN(const SpectrumWindowState &s, double f, double w) { return MapPlotX(s.Geometry, s.EnvelopeStart, f, w); }
+double GetX_EN_B(const SpectrumWindowState &s, double f, double w) { return MapPlotX(s.Geometry, s.EnvelopeStart, f, w); }
+double GetX_TS(const SpectrumWindowState &s, double t, double w) { return MapPlotX(s.Geometry, s.TimeStart, t, w); }
 
 double ValueAtX(const SpectrumPlotGeometry &g, float start, double x)
 {
@@ -125,12 +125,16 @@ CurveSource EnvelopeBaselineCurve(const SpectrumWindowState &s)
 
 double CurveY(const SpectrumWindowState &s, const CurveSource &c, double f, double h, bool interpolate, int mode)
 {
+    return MapCurveY(s.Geometry, c, f, h, interpolate, mode);
+}
+
+double MapCurveY(const SpectrumPlotGeometry &g, const CurveSource &c, double f, double h, bool interpolate, int mode)
+{
     float v = 0;
     if (!interpolate || mode == 1)
         v = c.nearestValue(float(f));
     else if (mode == 0 || mode == 2)
         v = c.interpolatedValue(float(f));
-    const SpectrumPlotGeometry &g = s.Geometry;
     double y = h - g.MarginBottom;
     if (g.UnitsPerY != 0.0f)
         y -= v / g.UnitsPerY;

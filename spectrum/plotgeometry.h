@@ -22,6 +22,9 @@ double GetX_EN(const SpectrumWindowState &s, double frequency, double scaleWidth
 double GetX_EN_B(const SpectrumWindowState &s, double frequency, double scaleWidth);
 double GetX_TS(const SpectrumWindowState &s, double seconds, double scaleWidth);
 
+// The x mapper on a given geometry and range start.
+double MapPlotX(const SpectrumPlotGeometry &g, double start, double value, double scaleWidth);
+
 // The inverse of the x mappers (pointer to value), not clamped.
 double ValueAtX(const SpectrumPlotGeometry &g, float start, double x);
 
@@ -50,6 +53,8 @@ CurveSource EnvelopeBaselineCurve(const SpectrumWindowState &s);
 
 // y of the curve at f: nearest line unless `interpolate`, then by the main
 // cursor mode (1 nearest line; 0, 2 linear; other: value 0); kept inside the plot area.
+double MapCurveY(const SpectrumPlotGeometry &g, const CurveSource &curve, double f, double scaleHeight,
+                 bool interpolate, int mainCursorMode);
 double CurveY(const SpectrumWindowState &s, const CurveSource &curve, double f, double scaleHeight, bool interpolate,
               int mainCursorMode);
 double GetY_SP(const SpectrumWindowState &s, double f, double scaleHeight, bool interpolate, int mainCursorMode);

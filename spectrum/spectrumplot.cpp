@@ -1,0 +1,932 @@
+#include "spectrum/spectrumplot.h"
+
+#include "common/formats.h"
+#include "common/mainwindowstate.h"
+#include "common/messages.h"
+#include "common/settingsstore.h"
+#include "common/units.h"
+#include "database/measurementcommon.h"
+#include "spectrum/defectmarks.h"
+#include "spectrum/identify.h"
+#include "spectrum/peaksearch.h"
+#include "spectrum/plotgeometry.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QPainter>
+
+#include <cmath>
+
+PlotSettings CurrentPlotSettings()
+{
+    PlotSettings s;
+    s.InHz = FrequencyInHz();
+    s.HzText = HzText();
+    s.RpmText = RpmText();
+    s.UnitOnRight = ProgramSettings.UnitOnRight;
+    s.SmallFaultFont = ProgramSettings.SmallFaultFont;
+    bool ok = false;
+    const int mode = GetSetting(QStringLiteral("Spectrum"), QStringLiteral("MainCursorMove"), QStringLiteral("1")).toInt(&ok);
+    s.MainCursorMode = ok && mode >= 0 && mode <= 255 ? mode : 0;
+    s.MainCursorWidth = ProgramSettings.MainCursorWidth;
+    s.FrequencyGap = SpectrumGapHz;
+    s.Counts = ProgramSettings;
+    return s;
+}
+
+QString ExtractTS_LINE(qint32 n, const QString &text)
+{
+    return GetTextLine(n, text);
+}
+
+QString ExtractTS_Column(qint32 n, const QString &line)
+{
+    qsizetype s = 0;
+    qint32 count = 0;
+    qsizetype p = -1;
+    for (;;) {
+        p = line.indexOf(QLatin1String(";@"), s);
+        if (p >= 0)
+            ++count;
+        if (p < 0 || count >= n)
+            break;
+        s = p + 2;
+    }
+    return p < 0 ? QString() : line.mid(s, p - s);
+}
+
+double ReadMarkNumber(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    t.remove(QLatin1Char(' '));
+    // The longest leading decimal number: sign, digits, one point, exponent.
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
+        ++i;
+    const qsizetype digitsStart = i;
+    while (i < n && t[i].isDigit())
+        ++i;
+    if (i < n && t[i] == QLatin1Char('.')) {
+        ++i;
+        while (i < n && t[i].isDigit())
+            ++i;
+    }
+    if (i == digitsStart || (i == digitsStart + 1 && t[digitsStart] == QLatin1Char('.')))
+        return 0;
+    qsizetype end = i;
+    if (i < n && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
+        qsizetype j = i + 1;
+        if (j < n && (t[j] == QLatin1Char('+') || t[j] == QLatin1Char('-')))
+            ++j;
+        const qsizetype expStart = j;
+        while (j < n && t[j].isDigit())
+            ++j;
+        if (j > expStart)
+            end = j;
+    }
+    bool ok = false;
+    const double v = t.left(end).toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0.0;
+}
+
+QString PlotDateText(double serial)
+{
+    const QDateTime d = SerialToDateTime(serial);
+    return QLocale::c().toString(d, QStringLiteral("dd-MMM-yy")) + QLatin1Char(' ')
+           + QLocale::c().toString(d, QStringLiteral("hh:mm:ss"));
+}
+
+namespace {
+
+constexpr quint32 BandColour = 0xFFC0FF;  // light magenta
+constexpr quint32 BandGreen = 0xC0FFC0;
+constexpr quint32 BandYellow = 0x80FFFF;
+constexpr quint32 BandRed = 0xC0C0FF;
+constexpr quint32 HintColour = 0xC00000;
+const QString CrLf = QStringLiteral("\r\n");
+
+// A curve handed to the canvas one pixel column at a time: the first point of
+// a column is joined to the last point of the column before, and the lowest
+// and highest points inside a column become one vertical stroke.
+class CurvePen
+{
+public:
+    CurvePen(PlotCanvas &canvas, double x, double y) : m_c(canvas)
+    {
+        m_c.PSet(x, y);
+        m_col = column(x);
+        m_colX = x;
+        m_min = m_max = m_last = y;
+    }
+    void to(double x, double y)
+    {
+        const qint64 col = column(x);
+        if (col == m_col) {
+            m_min = std::min(m_min, y);
+            m_max = std::max(m_max, y);
+            m_last = y;
+            return;
+        }
+        flush();
+        m_c.Line(m_colX, m_last, x, y);
+        ++m_count;
+        m_col = col;
+        m_colX = x;
+        m_min = m_max = m_last = y;
+    }
+    int finish()
+    {
+        flush();
+        return m_count;
+    }
+
+private:
+    qint64 column(double x) const { return qint64(std::floor(m_c.toPixelX(x))); }
+    void flush()
+    {
+        if (m_max > m_min) {
+            m_c.Line(m_colX, m_min, m_colX, m_max);
+            ++m_count;
+        }
+        m_min = m_max = m_last;
+    }
+    PlotCanvas &m_c;
+    qint64 m_col = 0;
+    double m_colX = 0, m_min = 0, m_max = 0, m_last = 0;
+    int m_count = 0;
+};
+
+double Finite(double v)
+{
+    return std::isfinite(v) ? v : 0.0;
+}
+
+// "#.00": two decimals, no zero before the point.
+QString HashDot2(double v)
+{
+    QString t = FormatNumber(v, 2);
+    if (t.startsWith(QLatin1String("0.")))
+        t.remove(0, 1);
+    else if (t.startsWith(QLatin1String("-0.")))
+        t.remove(1, 1);
+    return t;
+}
+
+struct Frame
+{
+    PlotCanvas &c;
+    const SpectrumWindowState &s;
+    const PlotSettings &set;
+    quint8 mode;
+    quint8 kind;
+    PlotResult r;
+    double W = 0, H = 0;
+
+    SpectrumPlotGeometry &g() { return r.Geometry; }
+    bool screen() const { return mode == PlotMode::Screen; }
+    double x(double v) { return MapPlotX(g(), r.Start, v, W); }
+    double bottom() { return H - g().MarginBottom; }
+    double right() { return W - g().MarginRight; }
+    double yOf(double amplitude)
+    {
+        const float u = g().UnitsPerY;
+        return u != 0.0f ? bottom() - Finite(amplitude) / u : bottom();
+    }
+    double textAt(const QString &text, double x, double y)
+    {
+        c.CurrentX = x;
+        c.CurrentY = y;
+        c.Print(text, false);
+        return c.TextWidth(text);
+    }
+};
+
+PlotResult ErrorExit(Frame &f, const QString &description)
+{
+    f.c.Cls();
+    f.c.ForeColor = f.s.ColorAxisFont;
+    if (!description.isEmpty())
+        f.c.Print(description);
+    f.r.Drawn = false;
+    f.r.ErrorText = description;
+    f.r.Geometry.Drawn = false;
+    return f.r;
+}
+
+// Steps 1 to 5 of the frame: clear, the empty check, label size, colours and font.
+bool BeginFrame(Frame &f, const std::vector<float> &values, double fontSize)
+{
+    f.W = f.c.ScaleWidth();
+    f.H = f.c.ScaleHeight();
+    f.c.DrawWidth = 1;
+    f.c.DrawStyle = PlotCanvas::Solid;
+    f.c.setBackColor(f.s.ColorSpectruBack);
+    f.c.Cls();
+    if (values.size() <= 1)
+        return false;
+    double label = std::sqrt(std::max(0.0, f.W * f.H)) / 900.0;
+    if (f.set.SmallFaultFont)
+        label *= 0.6;
+    f.g().LabelFontSize = float(label);
+    f.c.ForeColor = f.s.ColorSpectruLine;
+    f.c.setFontBold(false);
+    f.c.setFontSize(fontSize);
+    return true;
+}
+
+// Steps 7 and 8: margins from the present font, plot size and scales.
+bool SetScales(Frame &f, double bottomLines, float span, float fullScale)
+{
+    SpectrumPlotGeometry &g = f.g();
+    const double tw = f.c.TextWidth(QStringLiteral("0"));
+    const double th = f.c.TextHeight(QStringLiteral("0"));
+    g.MarginLeft = float(7 * tw);
+    g.MarginRight = float(4 * tw);
+    g.MarginTop = float((f.screen() ? 2 : 5) * th);
+    g.MarginBottom = float(bottomLines * th);
+    g.ScaleWidth = f.W;
+    g.ScaleHeight = f.H;
+    g.OuterWidth = f.W;
+    g.OuterHeight = f.H;
+    g.PlotWidth = Nearest(f.W - g.MarginLeft - g.MarginRight);
+    g.PlotHeight = Nearest(f.H - g.MarginTop - g.MarginBottom);
+    if (g.PlotWidth <= 0 || g.PlotHeight <= 0)
+        return false;
+    g.HzPerX = span / float(g.PlotWidth);
+    g.UnitsPerY = std::isfinite(fullScale) && fullScale > 0 ? fullScale / float(g.PlotHeight) : 0.0f;
+    return true;
+}
+
+void ControlPlaces(Frame &f)
+{
+    const SpectrumPlotGeometry &g = f.g();
+    f.r.RangeHandle = QRectF(g.MarginLeft, g.MarginTop, g.PlotWidth, 100);
+    f.r.StartHandle = QRectF(g.MarginLeft, g.MarginTop, 100, g.PlotHeight);
+    f.r.EndHandle = QRectF(f.W - g.MarginRight - 100, g.MarginTop, 100, g.PlotHeight);
+}
+
+// Step 13: the margins and the line along the top of the plot area.
+void PaintMargins(Frame &f)
+{
+    const SpectrumPlotGeometry &g = f.g();
+    PlotCanvas &c = f.c;
+    const quint32 back = f.s.ColorAxisBack;
+    c.Line(0, 0, g.MarginLeft, f.H, back, PlotCanvas::BoxFilled);
+    c.Line(0, 0, f.W, g.MarginTop, back, PlotCanvas::BoxFilled);
+    c.Line(f.right(), 0, f.W, f.H, back, PlotCanvas::BoxFilled);
+    c.Line(0, f.bottom(), f.W, f.H, back, PlotCanvas::BoxFilled);
+    c.Line(g.MarginLeft, g.MarginTop, f.right(), g.MarginTop, f.s.ColorAxisFont);
+    c.ForeColor = f.s.ColorAxisFont;
+}
+
+QString ScaleText(bool fixed, bool trailingBlank)
+{
+    QString t = fixed ? QStringLiteral(" [Fixed]") : QStringLiteral(" [Auto]");
+    if (trailingBlank)
+        t += QLatin1Char(' ');
+    return t;
+}
+
+// The header row: every text at MarginTop - its height.
+struct Header
+{
+    Frame &f;
+    double y(const QString &t) { return f.g().MarginTop - f.c.TextHeight(t); }
+    QRectF print(const QString &t, double x)
+    {
+        const double top = y(t);
+        f.textAt(t, x, top);
+        return QRectF(x, top, f.c.TextWidth(t), f.c.TextHeight(t));
+    }
+    QRectF printEnding(const QString &t, double end) { return print(t, end - f.c.TextWidth(t)); }
+};
+
+// Items 2 to 4 of the header: date, overall text and bearing condition.
+void HeaderTail(Frame &f, Header &h, const QString &overall, bool unitOnRight, QRectF *dateOut = nullptr)
+{
+    const SpectrumPlotGeometry &g = f.g();
+    const QString date = PlotDateText(f.s.DateStorage);
+    const QRectF dateRect = h.print(date, g.MarginLeft + g.PlotWidth * 0.5 - f.c.TextWidth(date) * 0.5);
+    if (dateOut)
+        *dateOut = dateRect;
+    const QRectF o = unitOnRight ? h.print(overall, g.MarginLeft) : h.printEnding(overall, g.MarginLeft + g.PlotWidth);
+    f.r.RMSLabel = o;
+    if (f.s.BC < 0 || !std::isfinite(f.s.BC))
+        return;
+    const QString label = GetMessageText(QStringLiteral("BC"), 82);
+    if (!unitOnRight) {
+        const QString t = label + QStringLiteral(" = ") + FormatNumber(f.s.BC, 2);
+        const double x = o.left() - 1.5 * f.c.TextWidth(t);
+        if (x > dateRect.right())
+            f.r.BCLabel = h.print(t, x);
+    } else {
+        const QString t = QStringLiteral("  ") + label + QStringLiteral(" = ") + FormatNumber(f.s.BC, 2)
+                          + QStringLiteral(" g");
+        if (o.right() + f.c.TextWidth(t) < dateRect.left())
+            f.r.BCLabel = h.print(t, o.right());
+    }
+}
+
+// Step 18: the amplitude axis, 0 to full scale in quarters.
+void AmplitudeAxis(Frame &f, float fullScale)
+{
+    PlotCanvas &c = f.c;
+    const SpectrumPlotGeometry &g = f.g();
+    c.ForeColor = f.s.ColorAxisFont;
+    for (int k = 0; k <= 4; ++k) {
+        const QString label = FormatValue(fullScale / 4 * float(k), fullScale);
+        const double y = Nearest(f.H - g.MarginBottom - double(k * g.PlotHeight) / 4);
+        c.Line(g.MarginLeft, y, g.MarginLeft - 60, y, f.s.ColorAxisFont);
+        if (f.s.ShowGrid) {
+            c.DrawStyle = PlotCanvas::Dot;
+            c.Line(g.MarginLeft, y, f.right(), y, f.s.ColorGrid);
+            c.DrawStyle = PlotCanvas::Solid;
+        }
+        f.textAt(label, g.MarginLeft - c.TextWidth(label) - 120, y - c.TextHeight(label) / 2);
+    }
+}
+
+void TimeAmplitudeAxis(Frame &f, float fullScale)
+{
+    PlotCanvas &c = f.c;
+    const SpectrumPlotGeometry &g = f.g();
+    c.ForeColor = f.s.ColorAxisFont;
+    const double h = g.PlotHeight / 2.0;
+    for (int k = 0; k <= 4; ++k) {
+        const QString v = FormatValue(fullScale / 4 * float(k), fullScale);
+        for (int side = 0; side < 2; ++side) {
+            const QString label = side == 0 ? v : QLatin1Char('-') + v;
+            const double y = Nearest(f.H - g.MarginBottom - h + (side == 0 ? -1 : 1) * (h * k) / 4);
+            c.Line(g.MarginLeft, y, g.MarginLeft - 60, y, f.s.ColorAxisFont);
+            if (f.s.ShowGrid) {
+                c.DrawStyle = PlotCanvas::Dot;
+                c.Line(g.MarginLeft, y, f.right(), y, f.s.ColorGrid);
+                c.DrawStyle = PlotCanvas::Solid;
+            }
+            f.textAt(label, g.MarginLeft - c.TextWidth(label) - 120, y - c.TextHeight(label) / 2);
+        }
+    }
+}
+
+// Step 19: 21 ticks from start to end with their labels.
+void HorizontalAxis(Frame &f, const std::function<QString(double)> &format)
+{
+    PlotCanvas &c = f.c;
+    const SpectrumPlotGeometry &g = f.g();
+    c.ForeColor = f.s.ColorAxisFont;
+    const QString widest = format(f.r.End) + QStringLiteral("  ");
+    const bool oneRow = (f.W - g.MarginLeft - g.MarginRight) / 20 > c.TextWidth(widest);
+    for (int k = 0; k <= 20; ++k) {
+        const double v = double(f.r.Start) + double(f.r.End - f.r.Start) / 20 * k;
+        const double x = g.HzPerX != 0.0f ? Nearest((v - f.r.Start) / g.HzPerX + g.MarginLeft) : g.MarginLeft;
+        c.Line(x, f.bottom(), x, f.bottom() + 60, f.s.ColorAxisFont);
+        if (f.s.ShowGrid) {
+            c.DrawStyle = PlotCanvas::Dot;
+            c.Line(x, g.MarginTop, x, f.bottom(), f.s.ColorGrid);
+            c.DrawStyle = PlotCanvas::Solid;
+        }
+        const QString label = format(v);
+        double y = f.bottom() + 120;
+        if (!oneRow)
+            y = f.bottom() + 60 + (k % 2 == 1 ? c.TextHeight(label) : 0.0);
+        f.textAt(label, x - c.TextWidth(label) / 2, y);
+    }
+}
+
+QString FrequencyLabel(const PlotSettings &set, double v)
+{
+    return set.InHz ? FormatNumber(v, 1) : FormatNumber(v * 60, 0, true);
+}
+
+// Step 16: the speed tool tip and the unit text at the end of the frequency axis.
+void SpeedTipAndUnit(Frame &f)
+{
+    const SpectrumWindowState &s = f.s;
+    if (f.set.InHz)
+        f.r.SpeedToolTip = s.SpeedCursorText + QStringLiteral(" = ") + HashDot2(s.CursorShaftSpeed) + f.set.HzText;
+    else
+        f.r.SpeedToolTip = s.SpeedCursorText + QStringLiteral(" = ")
+                           + FormatNumber(double(s.CursorShaftSpeed) * 60, 1, true) + f.set.RpmText;
+    const QString unit = QLatin1Char(' ') + (f.set.InHz ? f.set.HzText : f.set.RpmText);
+    f.textAt(unit, f.g().MarginLeft + f.g().PlotWidth - f.c.TextWidth(unit), f.bottom() - f.c.TextHeight(unit));
+}
+
+// Step 21: the overall bar in the right margin.
+void OverallBar(Frame &f, float overall)
+{
+    const SpectrumPlotGeometry &g = f.g();
+    double v = g.UnitsPerY != 0.0f ? Nearest(Finite(overall / g.UnitsPerY)) : 0.0;
+    v = std::clamp(v, 0.0, double(g.PlotHeight));
+    const double bar = f.c.TextWidth(QStringLiteral("00"));
+    f.c.Line(f.right(), f.bottom() - v, f.right() + bar, f.bottom(), f.s.ColorOverall, PlotCanvas::BoxFilled);
+    f.c.Line(f.right(), g.MarginTop, f.right() + bar, f.bottom(), f.s.ColorAxisFont, PlotCanvas::Box);
+}
+
+// Step 22.2: the copy's title and comment above the plot.
+void CopyTitle(Frame &f, const QString &comment)
+{
+    PlotCanvas &c = f.c;
+    c.ForeColor = f.s.ColorAxisFont;
+    c.setFontSize(10);
+    const QChar sep = QLatin1Char('\\');
+    const QString title = f.s.PlantName + sep + f.s.MachineName + sep + f.s.PointName + sep + f.s.DirectionName;
+    f.textAt(title, f.g().MarginLeft, 0.3 * c.TextHeight(title));
+    c.ForeColor = f.s.ColorOverall;
+    f.textAt(comment, f.g().MarginLeft, 1.3 * c.TextHeight(title));
+}
+
+// A stored-line curve from (x0, y0): one vertex per line from start + spacing
+// on, until the right edge or the first line at or beyond the end.
+int LineCurve(Frame &f, const CurveSource &curve, double x0, double y0, quint32 colour)
+{
+    PlotCanvas &c = f.c;
+    const SpectrumPlotGeometry &g = f.g();
+    c.DrawWidth = std::max(1, f.s.SpectruDrawWidth);
+    c.ForeColor = colour;
+    if (!curve.Lines || !(curve.Spacing > 0) || g.HzPerX == 0.0f)
+        return 0;
+    CurvePen pen(c, x0, y0);
+    const double rightEdge = f.right();
+    const qint64 size = qint64(curve.Lines->size());
+    float fr = f.r.Start;
+    for (;;) {
+        fr += curve.Spacing;
+        const double id = std::nearbyint(double(fr / curve.Spacing));
+        if (!(id >= 0) || id >= double(size))
+            break; // the curve ends with the stored lines
+        const float a = curve.line(qint64(id), fr);
+        const double x = Nearest((fr - f.r.Start) / g.HzPerX + x0);
+        double y = Nearest(g.UnitsPerY != 0.0f ? y0 - Finite(a) / g.UnitsPerY : y0);
+        if (g.MarginTop > y)
+            y = Nearest(g.MarginTop);
+        pen.to(x, y);
+        if (!(rightEdge > x && fr < f.r.End))
+            break;
+    }
+    return pen.finish();
+}
+
+// The baseline's own axes from its shifted origin, then its curve.
+int BaselineCurve(Frame &f, const CurveSource &curve)
+{
+    const SpectrumPlotGeometry &g = f.g();
+    const double x0 = g.MarginLeft, y0 = f.bottom();
+    const double xb = x0 + f.s.BaselineOffsetX, yb = y0 - f.s.BaselineOffsetY;
+    f.c.DrawWidth = 1;
+    f.c.Line(xb, yb, xb, g.MarginTop, f.s.ColorAxisFont);
+    f.c.Line(xb, yb, f.right(), yb, f.s.ColorAxisFont);
+    f.c.Line(xb, yb, x0, y0, f.s.ColorAxisFont);
+    return LineCurve(f, curve, xb, yb, f.s.ColorBaseLine);
+}
+
+int MainCurve(Frame &f, const CurveSource &curve)
+{
+    const SpectrumPlotGeometry &g = f.g();
+    f.c.DrawWidth = 1;
+    f.c.Line(g.MarginLeft, f.bottom(), g.MarginLeft, g.MarginTop, f.s.ColorAxisFont);
+    f.c.Line(g.MarginLeft, f.bottom(), f.right(), f.bottom(), f.s.ColorAxisFont);
+    return LineCurve(f, curve, g.MarginLeft, f.bottom(), f.s.ColorSpectruLine);
+}
+
+// --- user marks -------------------------------------------------------------
+
+void DrawUserMarks(Frame &f, const QString &marks, const QString &prefix)
+{
+    PlotCanvas &c = f.c;
+    const bool time = f.kind == SpectrumPlotKind::TimeSignal;
+    const double screenW = f.set.ScreenSize.isEmpty() ? f.W : f.set.ScreenSize.width();
+    const double screenH = f.set.ScreenSize.isEmpty() ? f.H : f.set.ScreenSize.height();
+    const CurveSource curve = f.kind == SpectrumPlotKind::Envelope ? EnvelopeCurve(f.s) : SpectrumCurve(f.s);
+    CurveSource samples{&f.s.TimeSamples, f.s.TimeStep, false, 0, 0, 0};
+    auto mapX = [&](double v) { return MapPlotX(f.g(), f.r.Start, v, screenW); };
+    auto mapY = [&](double v) -> double {
+        if (!time)
+            return MapCurveY(f.g(), curve, v, screenH, true, f.set.MainCursorMode);
+        const SpectrumPlotGeometry &g = f.g();
+        double y = g.MarginTop + g.PlotHeight / 2.0;
+        if (g.UnitsPerY != 0.0f)
+            y -= Finite(samples.nearestValue(float(v))) / g.UnitsPerY;
+        return std::clamp(y, double(g.MarginTop), screenH - g.MarginBottom);
+    };
+    const QString unitText = f.set.InHz ? f.set.HzText : f.set.RpmText;
+    auto freqText = [&](double v) {
+        return f.set.InHz ? FormatNumber(v, 3) + QLatin1Char(' ') + unitText
+                          : FormatNumber(v * 60, 2) + QLatin1Char(' ') + unitText;
+    };
+
+    float start = 0, end = 0;
+    double height = 0;
+    QString label;
+    for (int n = 1; n <= 62; ++n) {
+        const QString line = ExtractTS_LINE(n, marks) + CrLf;
+        for (int k = 1; k <= 4; ++k) {
+            const QString field = ExtractTS_Column(k, line);
+            if (!field.contains(prefix + QString::number(k) + QLatin1Char('=')))
+                continue;
+            const QString value = field.mid(4);
+            const double number = ReadMarkNumber(value);
+            switch (k) {
+            case 1: if (std::fabs(number) <= 3.4e38) start = float(number); break;
+            case 2: if (std::fabs(number) <= 3.4e38) end = float(number); break;
+            case 3: height = number * f.H; break;
+            default: label = value.trimmed(); break;
+            }
+        }
+        if (start == 0.0f || end == 0.0f || height == 0.0)
+            continue;
+        double x1 = Nearest(mapX(start)), y1 = Nearest(mapY(start));
+        double x2 = mapX(end), y2 = mapY(end);
+        if (x2 < x1) {
+            x1 = Nearest(mapX(end));
+            y1 = Nearest(mapY(end));
+            x2 = mapX(start);
+            y2 = mapY(start);
+        }
+        if (x2 != x1) {
+            QString first, second, third = label;
+            if (!time) {
+                first = freqText(start);
+                second = freqText(double(end) - double(start));
+            } else {
+                const double span = std::fabs(double(end) - double(start));
+                const float fr = span != 0 ? float(1.0 / span) : 0.0f;
+                const float range = f.r.End - f.r.Start;
+                first = FormatValueByRange(f.set.InHz ? 1 : 0, fr, range != 0.0f ? 1.0f / range : 0.0f)
+                        + QLatin1Char(' ') + unitText;
+                second = FormatNumber(span, 5) + QStringLiteral(" sec.");
+                if (third.isEmpty()) {
+                    third = IdentifyFrequency(fr, f.set.FrequencyGap, CrLf, f.s.DefectTable);
+                    third.remove(UnidentifiedText);
+                    third.remove(QLatin1Char('\r'));
+                    third.remove(QLatin1Char('\n'));
+                }
+            }
+            const double w = std::max({c.TextWidth(second), c.TextWidth(first), c.TextWidth(third)});
+            const double gap = (x2 - x1) / 2 - w / 2;
+            const double th = c.TextHeight(QStringLiteral("0"));
+            const double H = height;
+            const quint32 lineColour = f.s.ColorBearing;
+            if (gap > 0) {
+                c.Line(x1, H, x1 + gap, H, lineColour);
+                c.Line(x2, H, x2 - gap, H, lineColour);
+                c.Line(x1, y1, x1, H > y1 ? H + 120 : H - 120, lineColour);
+                c.Line(x2, y2, x2, H > y2 ? H + 120 : H - 120, lineColour);
+            } else {
+                const double e1 = H > y1 ? H + 120 - 2 * th : H - 120 + 2 * th;
+                const double e2 = H > y2 ? H + 120 - 2 * th : H - 120 + 2 * th;
+                c.Line(x1, y1, x1, e1, lineColour);
+                c.Line(x2, y2, x2, e2, lineColour);
+                c.Line(x1 + gap, e1, x1, e1, lineColour);
+                c.Line(x2 - gap, e2, x2, e2, lineColour);
+            }
+            const double X0 = c.CurrentX, Y0 = c.CurrentY;
+            c.ForeColor = f.s.ColorAxisFont;
+            auto centred = [&](const QString &t, double y) {
+                f.textAt(t, x1 + (x2 - x1) / 2 - c.TextWidth(t) / 2, y);
+            };
+            QString last;
+            if (third.isEmpty()) {
+                centred(first, H - c.TextHeight(first));
+                centred(second, H);
+                last = second;
+            } else {
+                centred(first, H - 1.5 * c.TextHeight(first));
+                centred(second, H - 0.5 * c.TextHeight(second));
+                centred(third, H + 0.5 * c.TextHeight(third));
+                last = third;
+            }
+            if (f.screen())
+                f.r.MarkLabels.push_back({n, line, QRectF(X0, Y0, c.TextWidth(last), 2 * c.TextHeight(last))});
+        }
+        start = 0;
+        end = 0;
+        height = 0;
+        label.clear();
+    }
+}
+
+// --- defect-frequency marks ---------------------------------------------------
+
+void LineDefectCursor(Frame &f, const CurveSource &curve, const DefectMark &m)
+{
+    PlotCanvas &c = f.c;
+    const SpectrumPlotGeometry &g = f.g();
+    c.ForeColor = f.s.ColorBearing;
+    c.setFontSize(std::max(6.0, double(g.LabelFontSize)));
+    const double x = MapPlotX(g, f.r.Start, m.Frequency, f.W);
+    const double y = MapCurveY(g, curve, m.Frequency, f.H, true, f.set.MainCursorMode);
+    const double top = g.MarginTop + c.TextWidth(m.Label);
+    const int width = c.DrawWidth;
+    c.DrawStyle = m.DrawStyle;
+    c.DrawWidth = std::max(1, f.set.MainCursorWidth);
+    c.Line(x, y, x, top);
+    c.DrawWidth = 1;
+    // The label runs upwards from `top`, centred on the line.
+    if (QPainter *p = c.painter(); p && c.isActive()) {
+        QFont font = c.Font();
+        font.setPixelSize(std::max(1, int(std::nearbyint(c.FontSize() * 96.0 / 72.0))));
+        const QPointF at = c.toPixel(x - c.TextHeight(m.Label) / 2, top);
+        p->save();
+        p->setFont(font);
+        p->setPen(OleColorToQColor(c.ForeColor));
+        p->translate(at);
+        p->rotate(-90);
+        p->drawText(QPointF(0, QFontMetricsF(font).ascent()), m.Label);
+        p->restore();
+    }
+    c.DrawWidth = width;
+    c.DrawStyle = PlotCanvas::Solid;
+}
+
+void PutDefectCursor(Frame &f)
+{
+    const SpectrumWindowState &s = f.s;
+    if (s.DefectCursorType.isEmpty())
+        return;
+    const bool envelope = f.kind == SpectrumPlotKind::Envelope;
+    const SpectrumLineArray &lines = envelope ? s.EnvelopeLines : s.SpectrumLines;
+    const float spacing = envelope ? s.EnvelopeLineSpacing : s.SpecLBanda;
+    const qint32 unit = envelope ? UnitCode::MmPerS : s.TipUnit;
+    const quint8 detection = envelope ? quint8(1) : s.TipAverage;
+    const float gap = f.set.FrequencyGap;
+    auto snap = [&](float fr) { return FindPeakInTolerance(lines, fr, spacing, unit, detection, gap); };
+    const CurveSource curve = envelope ? EnvelopeCurve(s) : SpectrumCurve(s);
+    for (const DefectMark &m : BuildDefectMarks(s.DefectTable, s.DefectCursorType, f.r.Start, f.r.End, f.set.Counts,
+                                                snap))
+        LineDefectCursor(f, curve, m);
+}
+
+// --- the three plots -------------------------------------------------------------
+
+void NarrowBand(Frame &f)
+{
+    const SpectrumWindowState &s = f.s;
+    const SpectrumPlotGeometry &g = f.g();
+    PlotCanvas &c = f.c;
+    if (g.HzPerX == 0.0f)
+        return;
+    double xl = Nearest((s.BandFreq - s.BandGap - f.r.Start) / g.HzPerX + g.MarginLeft);
+    if (g.MarginLeft > xl)
+        xl = Nearest(g.MarginLeft);
+    const double xr = (s.BandFreq + s.BandGap - f.r.Start) / g.HzPerX + g.MarginLeft;
+    c.DrawStyle = PlotCanvas::Solid;
+    float w = s.AlarmW, d = s.AlarmD;
+    if (d == 0.0f)
+        d = w;
+    const double yB = f.bottom();
+    if ((w == 0.0f && d == 0.0f) || s.StringUnitBand != s.Unit + QLatin1Char(' ') + s.DetectionTextShown) {
+        c.Line(xl, g.MarginTop, xr, yB, BandColour, PlotCanvas::BoxFilled);
+    } else {
+        if (d < w)
+            w = d;
+        if (d > s.SpectruRange)
+            d = s.SpectruRange;
+        if (w > s.SpectruRange)
+            w = s.SpectruRange;
+        const double yW = f.yOf(w), yD = f.yOf(d);
+        c.Line(xl, yW, xr, yB, BandGreen, PlotCanvas::BoxFilled);
+        c.Line(xl, yD, xr, yW, BandYellow, PlotCanvas::BoxFilled);
+        c.Line(xl, g.MarginTop, xr, yD, BandRed, PlotCanvas::BoxFilled);
+    }
+    f.r.AlarmW = w;
+    f.r.AlarmD = d;
+}
+
+} // namespace
+
+PlotResult DrawSpectrum(PlotCanvas &canvas, const SpectrumWindowState &s, quint8 mode, const PlotSettings &set)
+{
+    Frame f{canvas, s, set, mode, SpectrumPlotKind::Spectrum, {}, 0, 0};
+    f.r.AlarmW = s.AlarmW;
+    f.r.AlarmD = s.AlarmD;
+    f.r.Start = s.FStart;
+    f.r.End = s.FEnd;
+    f.r.MaxFrequency = s.SpectrumSpan;
+    if (!BeginFrame(f, s.SpectrumLines, 8))
+        return ErrorExit(f, QString());
+    const auto range = LimitSpectrumRange(s.FStart, s.FEnd, s.SpecLBanda, s.SpectrumSpan, s.SpectrumIsPeakList);
+    if (!range)
+        return ErrorExit(f, QStringLiteral("Division by zero"));
+    f.r.Start = range->Start;
+    f.r.End = range->End;
+    f.r.MaxFrequency = range->MaxFrequency;
+    f.r.PeakPairShown = range->PeakPairShown;
+    if (!SetScales(f, 3, f.r.End - f.r.Start, s.SpectruRange))
+        return ErrorExit(f, QStringLiteral("Division by zero"));
+    canvas.setFontSize(8);
+    canvas.setFontBold(false);
+    DrawUserMarks(f, s.SpectrumMarks, QStringLiteral("SP"));
+    if (s.BandVisible)
+        NarrowBand(f);
+    ControlPlaces(f);
+    PaintMargins(f);
+
+    Header h{f};
+    const SpectrumPlotGeometry &g = f.g();
+    const QString unit = QLatin1Char(' ') + s.Unit + QLatin1Char(' ');
+    const QString average = QLatin1Char(' ') + s.DetectionTextShown + QLatin1Char(' ');
+    if (!set.UnitOnRight) {
+        f.r.UnitLabel = h.print(unit, g.MarginLeft);
+        f.r.AverageLabel = h.print(average, f.r.UnitLabel.right());
+        h.print(ScaleText(s.SpectrumScaleFixed, true), f.r.AverageLabel.right());
+    } else {
+        const QRectF sc = h.printEnding(ScaleText(s.SpectrumScaleFixed, false), g.MarginLeft + g.PlotWidth);
+        f.r.AverageLabel = h.printEnding(average, sc.left());
+        f.r.UnitLabel = h.printEnding(unit, f.r.AverageLabel.left());
+    }
+    const QString overall = s.OverallText + QStringLiteral(" = ") + FormatValueFine(s.RMS, s.SpectruRange)
+                            + QLatin1Char(' ') + s.Unit + QLatin1Char(' ') + s.DetectionTextShown;
+    HeaderTail(f, h, overall, set.UnitOnRight);
+
+    if (s.SpectrumIsPeakList) {
+        canvas.ForeColor = s.ColorSpectruLine;
+        const QString t = GetMessageText(QStringLiteral("10 lines spectrum"), 9394);
+        f.textAt(t, g.MarginLeft + g.PlotWidth - 1.05 * canvas.TextWidth(t), g.MarginTop);
+        canvas.ForeColor = s.ColorAxisFont;
+    }
+    SpeedTipAndUnit(f);
+    f.r.MoreRange = f.r.End < f.r.MaxFrequency;
+    AmplitudeAxis(f, s.SpectruRange);
+    HorizontalAxis(f, [&](double v) { return FrequencyLabel(set, v); });
+
+    canvas.DrawStyle = PlotCanvas::Solid;
+    canvas.DrawWidth = std::max(1, s.SpectruDrawWidth);
+    if (s.BaselineLoaded)
+        f.r.CurvePoints += BaselineCurve(f, BaselineCurve(s));
+    f.r.CurvePoints += MainCurve(f, SpectrumCurve(s));
+    OverallBar(f, s.RMS);
+    if (!f.screen())
+        CopyTitle(f, s.SpectrumComment);
+    PutDefectCursor(f);
+    f.r.Drawn = true;
+    f.r.Geometry.Drawn = true;
+    return f.r;
+}
+
+PlotResult DrawEnvelope(PlotCanvas &canvas, const SpectrumWindowState &s, quint8 mode, const PlotSettings &set)
+{
+    Frame f{canvas, s, set, mode, SpectrumPlotKind::Envelope, {}, 0, 0};
+    f.r.AlarmW = s.AlarmW;
+    f.r.AlarmD = s.AlarmD;
+    f.r.Start = s.EnvelopeStart;
+    f.r.End = s.EnvelopeEnd;
+    f.r.MaxFrequency = s.EnvelopeSpan;
+    if (!BeginFrame(f, s.EnvelopeLines, 8))
+        return ErrorExit(f, QString());
+    const auto range = LimitEnvelopeRange(s.EnvelopeStart, s.EnvelopeEnd, s.EnvelopeLineSpacing, s.EnvelopeSpan);
+    if (!range)
+        return ErrorExit(f, QStringLiteral("Division by zero"));
+    f.r.Start = range->Start;
+    f.r.End = range->End;
+    if (!SetScales(f, 3, f.r.End - f.r.Start, s.EnvelopeRange))
+        return ErrorExit(f, QStringLiteral("Division by zero"));
+    canvas.setFontSize(8);
+    canvas.setFontBold(false);
+    DrawUserMarks(f, s.EnvelopeMarks, QStringLiteral("EN"));
+    ControlPlaces(f);
+    PaintMargins(f);
+
+    Header h{f};
+    const SpectrumPlotGeometry &g = f.g();
+    const QString word = s.EnvelopeUnit == 1 ? QStringLiteral("dB") : QStringLiteral("gEN");
+    const QString date = PlotDateText(s.DateStorage);
+    const double dateLeft = g.MarginLeft + g.PlotWidth * 0.5 - canvas.TextWidth(date) * 0.5;
+    const double dateRight = dateLeft + canvas.TextWidth(date);
+    const QString filterName = GetMessageText(QStringLiteral("BP filter"), 8049);
+    if (!set.UnitOnRight) {
+        f.r.UnitLabel = h.print(QLatin1Char(' ') + word + QLatin1Char(' '), g.MarginLeft);
+        f.r.AverageLabel = h.print(QStringLiteral("  "), f.r.UnitLabel.right());
+        const QRectF sc = h.print(ScaleText(s.EnvelopeScaleFixed, true), f.r.AverageLabel.right());
+        const QString filter = QStringLiteral("  ") + filterName + QStringLiteral(" = ") + s.BandPassText
+                               + QStringLiteral("  ");
+        if (sc.right() + canvas.TextWidth(filter) < dateLeft)
+            h.print(filter, sc.right());
+    } else {
+        const QRectF sc = h.printEnding(ScaleText(s.EnvelopeScaleFixed, true), g.MarginLeft + g.PlotWidth);
+        f.r.UnitLabel = h.printEnding(QStringLiteral("   ") + word + QStringLiteral("  "), sc.left());
+        f.r.AverageLabel = f.r.UnitLabel;
+        const QString filter = filterName + QStringLiteral(" = ") + s.BandPassText + QLatin1Char(' ');
+        if (dateRight < f.r.UnitLabel.left() - canvas.TextWidth(filter))
+            h.printEnding(filter, f.r.UnitLabel.left());
+    }
+    const QString overall = s.OverallText + QStringLiteral(" = ") + FormatValueFine(s.EnvelopeOverall, s.EnvelopeRange)
+                            + QLatin1Char(' ') + word;
+    HeaderTail(f, h, overall, set.UnitOnRight);
+
+    SpeedTipAndUnit(f);
+    AmplitudeAxis(f, s.EnvelopeRange);
+    HorizontalAxis(f, [&](double v) { return FrequencyLabel(set, v); });
+    canvas.DrawStyle = PlotCanvas::Solid;
+    canvas.DrawWidth = std::max(1, s.SpectruDrawWidth);
+    f.r.MoreRange = f.r.End < s.EnvelopeSpan;
+    if (s.EnvelopeBaselineLoaded)
+        f.r.CurvePoints += BaselineCurve(f, EnvelopeBaselineCurve(s));
+    f.r.CurvePoints += MainCurve(f, EnvelopeCurve(s));
+    OverallBar(f, s.EnvelopeOverall);
+    if (!f.screen())
+        CopyTitle(f, s.EnvelopeComment);
+    PutDefectCursor(f);
+    f.r.Drawn = true;
+    f.r.Geometry.Drawn = true;
+    return f.r;
+}
+
+PlotResult DrawTimeSignal(PlotCanvas &canvas, const SpectrumWindowState &s, quint8 mode, const PlotSettings &set)
+{
+    Frame f{canvas, s, set, mode, SpectrumPlotKind::TimeSignal, {}, 0, 0};
+    f.r.AlarmW = s.AlarmW;
+    f.r.AlarmD = s.AlarmD;
+    f.r.Start = s.TimeStart;
+    f.r.End = s.TimeEnd;
+    f.r.MaxFrequency = s.TimeSpan;
+    if (!BeginFrame(f, s.TimeSamples, 7))
+        return ErrorExit(f, QString());
+    const auto range = LimitTimeRange(s.TimeStart, s.TimeEnd, s.TimeStep, s.TimeSpan);
+    if (!range)
+        return ErrorExit(f, QStringLiteral("Division by zero"));
+    f.r.Start = range->Start;
+    f.r.End = range->End;
+    if (!SetScales(f, 4, f.r.End - f.r.Start, 2 * s.TimeRange))
+        return ErrorExit(f, QStringLiteral("Division by zero"));
+    ControlPlaces(f);
+    canvas.setFontSize(8);
+    canvas.setFontBold(false);
+    DrawUserMarks(f, s.TimeMarks, QStringLiteral("TS"));
+    PaintMargins(f);
+
+    Header h{f};
+    const SpectrumPlotGeometry &g = f.g();
+    f.r.UnitLabel = h.print(QLatin1Char(' ') + s.TimeUnitText + QLatin1Char(' '), g.MarginLeft);
+    f.r.AverageLabel = h.print(QStringLiteral(" "), f.r.UnitLabel.right());
+    h.print(ScaleText(s.TimeScaleFixed, true), f.r.AverageLabel.right());
+    // The overall value takes its decimals from the time signal's own full scale.
+    const QString overall = s.OverallText + QStringLiteral(" = ") + FormatValueFine(s.RMS, s.TimeRange)
+                            + QLatin1Char(' ');
+    HeaderTail(f, h, overall, false);
+
+    const QString sec = QStringLiteral("sec. ");
+    f.textAt(sec, g.MarginLeft + g.PlotWidth - canvas.TextWidth(sec), f.bottom() - canvas.TextHeight(sec));
+    canvas.setFontSize(7);
+    canvas.ForeColor = HintColour;
+    const QString hint = GetMessageText(QStringLiteral("Double-click to begin marking"), 9161) + QStringLiteral(". ")
+                         + GetMessageText(QStringLiteral("Click to finish"), 9162) + QLatin1Char('!');
+    f.textAt(hint, f.W / 2 - canvas.TextWidth(hint) / 2, f.H - canvas.TextHeight(hint) - 10);
+    canvas.ForeColor = s.ColorAxisFont;
+    canvas.setFontSize(8);
+
+    TimeAmplitudeAxis(f, s.TimeRange);
+    HorizontalAxis(f, [](double v) { return FormatNumber(v, 4); });
+    canvas.DrawStyle = PlotCanvas::Solid;
+    f.r.MoreRange = f.r.End < s.TimeSpan;
+    canvas.DrawWidth = 1;
+    const double mid = g.MarginTop + g.PlotHeight / 2.0;
+    canvas.Line(g.MarginLeft, mid, f.right(), mid, s.ColorAxisFont);
+    canvas.Line(g.MarginLeft, g.MarginTop, f.right(), f.bottom(), s.ColorAxisFont, PlotCanvas::Box);
+
+    canvas.DrawWidth = std::max(1, s.SpectruDrawWidth);
+    canvas.ForeColor = s.ColorSpectruLine;
+    if (s.TimeStep > 0 && g.HzPerX != 0.0f) {
+        const CurveSource samples{&s.TimeSamples, s.TimeStep, false, 0, 0, 0};
+        auto point = [&](float t) {
+            double y = mid;
+            if (g.UnitsPerY != 0.0f)
+                y -= Finite(samples.nearestValue(t)) / g.UnitsPerY;
+            y = std::clamp(y, double(g.MarginTop), f.bottom());
+            return QPointF(Nearest(f.x(t)), Nearest(y));
+        };
+        float t = f.r.Start;
+        QPointF p = point(t);
+        CurvePen pen(canvas, p.x(), p.y());
+        const double rightEdge = f.right();
+        for (;;) {
+            t += s.TimeStep;
+            p = point(t);
+            pen.to(p.x(), p.y());
+            if (p.x() >= rightEdge || t >= f.r.End)
+                break;
+        }
+        f.r.CurvePoints = pen.finish();
+    }
+    if (!f.screen())
+        CopyTitle(f, s.SpectrumComment);
+    f.r.Drawn = true;
+    f.r.Geometry.Drawn = true;
+    return f.r;
+}
+
+PlotResult Desenare(PlotCanvas &canvas, const SpectrumWindowState &state, quint8 mode, const PlotSettings &settings)
+{
+    switch (state.TypeGrafic) {
+    case SpectrumPlotKind::Spectrum: return DrawSpectrum(canvas, state, mode, settings);
+    case SpectrumPlotKind::TimeSignal: return DrawTimeSignal(canvas, state, mode, settings);
+    case SpectrumPlotKind::Envelope: return DrawEnvelope(canvas, state, mode, settings);
+    default: {
+        PlotResult r;
+        canvas.setBackColor(state.ColorSpectruBack);
+        canvas.Cls();
+        return r;
+    }
+    }
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "common/plotcanvas.h"
+#include "common/programsettings.h"
+#include "spectrum/spectrumstate.h"
+
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <vector>
+
+// The plot of a spectrum window (Desenare with DrawSpectrum, DrawEnvelope,
+// DrawTimeSignal and their shared frame): one routine paints the screen image,
+// the clipboard image and a printed page on the PlotCanvas it is given, in the
+// canvas's twips scale (the canvas maps them onto its target rectangle).
+//
+// The routines read the window state and change nothing in it: what a redraw
+// settles (the corrected shown range, the plot geometry, the narrow-band
+// levels, the label places) comes back in a PlotResult for the window to store.
+// The cursors, the harmonic and sideband lines and their labels are not part of
+// this drawing: they are overlays painted over the kept image (plotoverlay.h).
+//
+// A curve with more lines than the plot has pixel columns is drawn as the
+// lowest and highest point of each column joined in order, so the drawing cost
+// follows the plot's width.
+
+// Program-wide values a redraw reads; CurrentPlotSettings() collects them.
+struct PlotSettings
+{
+    bool InHz = true;                       // Hz display; false: cycles per minute
+    QString HzText = QStringLiteral("Hz");
+    QString RpmText = QStringLiteral("RPM");
+    bool UnitOnRight = false;               // INI [Spectrum] UnitOnRight
+    bool SmallFaultFont = false;            // INI [Spectrum] FaultFont
+    int MainCursorMode = 1;                 // per-user Spectrum/MainCursorMove
+    int MainCursorWidth = 1;
+    float FrequencyGap = 0.125f;            // Hz, bearing marks snap within it
+    ProgramSettingsRecord Counts;           // harmonic and sideband counts of the marks
+    bool BearingSidebandsAtFTF = false;
+    // Copy mode: the size of the window's own picture (user marks map their
+    // heights on it); empty: the canvas's size.
+    QSizeF ScreenSize;
+};
+PlotSettings CurrentPlotSettings();
+
+namespace PlotMode {
+constexpr quint8 Screen = 0;
+constexpr quint8 Copy = 1;
+} // namespace PlotMode
+
+// A drawn user mark and where its label control goes (screen mode).
+struct UserMarkPlacement
+{
+    int Line = 0;   // 1..62
+    QString Tag;    // the stored line, CR LF included
+    QRectF Rect;    // twips
+};
+
+struct PlotResult
+{
+    bool Drawn = false;       // false: nothing drawn (no data, or the frame could not be set up)
+    QString ErrorText;        // what was printed on the empty picture
+    float Start = 0, End = 0; // the corrected shown range of the plot kind (Hz, or s)
+    float MaxFrequency = 0;   // highest frequency (or time) that may be shown; 3200 for a peak-pair spectrum
+    bool PeakPairShown = false;
+    float AlarmW = 0, AlarmD = 0; // narrow-band levels after the overlay adjusted them
+    SpectrumPlotGeometry Geometry;
+    bool MoreRange = false;   // more of the range can be shown (imgFreqRange)
+    QRectF UnitLabel, AverageLabel, RMSLabel, BCLabel; // header texts (twips); BCLabel empty when not drawn
+    QRectF RangeHandle, StartHandle, EndHandle;          // lblChRange, lblChStart, lblChEnd
+    QString SpeedToolTip;     // Image1 / Image2 tool tip
+    std::vector<UserMarkPlacement> MarkLabels;
+    int CurvePoints = 0;      // points handed to the canvas for the curves (drawing cost)
+};
+
+// Redraws the plot of the window's kind (TypeGrafic 1 spectrum, 2 time signal,
+// 3 envelope; another kind only clears the canvas). `mode` 0 screen, 1 copy
+// (top margin of five text heights, title and comment printed above the plot).
+// Bad data (no lines, a spacing of 0, NaN values, a plot without room) gives a
+// cleared canvas and Drawn false; values that are not finite are drawn on the
+// zero line.
+PlotResult Desenare(PlotCanvas &canvas, const SpectrumWindowState &state, quint8 mode, const PlotSettings &settings);
+PlotResult DrawSpectrum(PlotCanvas &canvas, const SpectrumWindowState &state, quint8 mode, const PlotSettings &settings);
+PlotResult DrawEnvelope(PlotCanvas &canvas, const SpectrumWindowState &state, quint8 mode, const PlotSettings &settings);
+PlotResult DrawTimeSignal(PlotCanvas &canvas, const SpectrumWindowState &state, quint8 mode,
+                          const PlotSettings &settings);
+
+// Line n (from 1; below 1 the first) of a CR LF text without its CR LF; empty
+// when the text has fewer line ends.
+QString ExtractTS_LINE(qint32 n, const QString &text);
+// Field n of a line whose fields end in ";@"; empty when missing.
+QString ExtractTS_Column(qint32 n, const QString &line);
+// The leading decimal number of a mark value ("," read as "."); 0 without one.
+double ReadMarkNumber(const QString &text);
+
+// The date text of the header: "dd-MMM-yy hh:mm:ss".
+QString PlotDateText(double dateSerial);

@@ -1,0 +1,375 @@
+// The three plots drawn into images: properties that catch faults (curve
+// inside the frame, the peak at its pixel, marks at their frequencies, range
+// rules written back, bad data giving an empty plot), not whole golden images.
+#include "spectrum/defectmarks.h"
+#include "spectrum/plotgeometry.h"
+#include "spectrum/spectrumplot.h"
+
+#include "common/plotcanvas.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr int PixW = 900;
+constexpr int PixH = 500;
+constexpr quint32 Curve = 0x0000FF; // red
+constexpr quint32 Mark = 0x00FF00;  // green bearing marks
+
+struct Render
+{
+    QImage image;
+    PlotResult result;
+};
+
+Render Draw(const SpectrumWindowState &s, quint8 mode = PlotMode::Screen, PlotSettings set = PlotSettings(),
+            QSize size = QSize(PixW, PixH))
+{
+    Render r{QImage(size, QImage::Format_RGB32), {}};
+    r.image.fill(Qt::black);
+    PlotCanvas canvas(&r.image);
+    r.result = Desenare(canvas, s, mode, set);
+    return r;
+}
+
+SpectrumWindowState BaseState()
+{
+    SpectrumWindowState s;
+    s.ColorSpectruLine = Curve;
+    s.ColorBearing = Mark;
+    s.ColorGrid = 0xC0C0C0;
+    s.ColorAxisBack = 0xF0F0F0;
+    s.ColorOverall = 0x800080;
+    s.ShowGrid = true;
+    s.DateStorage = 46000.5;
+    s.Unit = QStringLiteral("mm/s");
+    s.DetectionTextShown = QStringLiteral("RMS");
+    s.OverallText = QStringLiteral("Overall");
+    s.TipUnit = 2;
+    s.TipAverage = 0;
+    s.BC = -1;
+    return s;
+}
+
+// A spectrum of `lines` lines (0.25 Hz … spacing) with a Hanning peak at `peakLine`.
+SpectrumWindowState SpectrumState(int lines, float spacing, int peakLine, float peak = 8.0f)
+{
+    SpectrumWindowState s = BaseState();
+    s.TypeGrafic = SpectrumPlotKind::Spectrum;
+    s.SpecLBanda = spacing;
+    s.SpectrumLines.assign(size_t(lines + 6), 0.0f);
+    for (int i = 1; i <= lines; ++i)
+        s.SpectrumLines[size_t(i)] = 0.2f + 0.1f * float(std::sin(i * 0.37));
+    s.SpectrumLines[size_t(peakLine - 1)] = peak / 2;
+    s.SpectrumLines[size_t(peakLine)] = peak;
+    s.SpectrumLines[size_t(peakLine + 1)] = peak / 2;
+    s.SpectrumSpan = lines * spacing;
+    s.FStart = 0;
+    s.FEnd = s.SpectrumSpan;
+    s.SpectruRange = 10;
+    s.RMS = 4;
+    return s;
+}
+
+QRect PlotArea(const PlotResult &r)
+{
+    const SpectrumPlotGeometry &g = r.Geometry;
+    const int left = int(std::floor(g.MarginLeft / 15.0));
+    const int top = int(std::floor(g.MarginTop / 15.0));
+    const int right = int(std::floor((g.ScaleWidth - g.MarginRight) / 15.0));
+    const int bottom = int(std::floor((g.ScaleHeight - g.MarginBottom) / 15.0));
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+std::vector<QPoint> PixelsOf(const QImage &image, quint32 oleColour)
+{
+    const QColor c = OleColorToQColor(oleColour);
+    std::vector<QPoint> out;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == c)
+                out.emplace_back(x, y);
+    return out;
+}
+
+QPoint Topmost(const std::vector<QPoint> &pixels)
+{
+    QPoint best(-1, 1 << 30);
+    for (const QPoint &p : pixels)
+        if (p.y() < best.y())
+            best = p;
+    return best;
+}
+
+TEST(SpectrumPlot, CurveInsideTheFrameAndPeakAtItsPixel)
+{
+    for (int lines : {400, 1600, 12800}) {
+        SCOPED_TRACE(lines);
+        const float spacing = 1600.0f / float(lines);
+        const int peakLine = lines / 4 + 3;
+        const SpectrumWindowState s = SpectrumState(lines, spacing, peakLine);
+        const Render r = Draw(s);
+        ASSERT_TRUE(r.result.Drawn);
+        const QRect area = PlotArea(r.result);
+        const std::vector<QPoint> curve = PixelsOf(r.image, Curve);
+        ASSERT_FALSE(curve.empty());
+        for (const QPoint &p : curve)
+            ASSERT_TRUE(area.adjusted(-1, -1, 1, 1).contains(p)) << p.x() << "," << p.y();
+        // The highest curve pixel is the peak: its column and height on the scale.
+        const QPoint top = Topmost(curve);
+        const SpectrumPlotGeometry &g = r.result.Geometry;
+        const double xPeak = (peakLine * spacing - r.result.Start) / g.HzPerX + g.MarginLeft;
+        const double yPeak = g.ScaleHeight - g.MarginBottom - 8.0 / g.UnitsPerY;
+        EXPECT_NEAR(top.x(), xPeak / 15.0, 1.5);
+        EXPECT_NEAR(top.y(), yPeak / 15.0, 1.5);
+        // Drawing follows the width, not the line count.
+        EXPECT_LE(r.result.CurvePoints, 3 * area.width());
+        EXPECT_FALSE(r.result.MoreRange);
+    }
+}
+
+TEST(SpectrumPlot, RangeRulesAreReturnedNotWrittenIntoTheState)
+{
+    SpectrumWindowState s = SpectrumState(800, 1.0f, 200);
+    s.FStart = 100;
+    s.FEnd = 105;
+    Render r = Draw(s);
+    EXPECT_FLOAT_EQ(r.result.Start, 85.0f);
+    EXPECT_FLOAT_EQ(r.result.End, 105.0f);
+    EXPECT_TRUE(r.result.MoreRange);
+    EXPECT_FLOAT_EQ(s.FStart, 100.0f);
+
+    s.FStart = -5;
+    s.FEnd = 10;
+    r = Draw(s);
+    EXPECT_FLOAT_EQ(r.result.Start, 0.0f);
+    EXPECT_FLOAT_EQ(r.result.End, 20.0f);
+
+    s.FStart = 0;
+    s.FEnd = 5000;
+    r = Draw(s);
+    EXPECT_FLOAT_EQ(r.result.End, 800.0f);
+    EXPECT_FLOAT_EQ(r.result.Geometry.HzPerX, 800.0f / float(r.result.Geometry.PlotWidth));
+
+    // A peak-pair spectrum: 3200 Hz limit, 5 Hz shows 1000 Hz.
+    s = SpectrumState(12800, 0.25f, 400);
+    s.SpectrumIsPeakList = true;
+    s.FEnd = 5;
+    r = Draw(s);
+    EXPECT_TRUE(r.result.PeakPairShown);
+    EXPECT_FLOAT_EQ(r.result.MaxFrequency, 3200.0f);
+    EXPECT_FLOAT_EQ(r.result.End, 1000.0f);
+
+    // Copy mode: five text heights above the plot for the title.
+    s = SpectrumState(800, 1.0f, 200);
+    const Render screen = Draw(s, PlotMode::Screen);
+    const Render copy = Draw(s, PlotMode::Copy);
+    EXPECT_NEAR(copy.result.Geometry.MarginTop, 2.5 * screen.result.Geometry.MarginTop, 1);
+}
+
+TEST(SpectrumPlot, BadDataGivesAnEmptyPlotOrWhatIsValid)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(SpectrumWindowState &)> change;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"no lines", [](SpectrumWindowState &s) { s.SpectrumLines.clear(); }, false},
+        {"one element", [](SpectrumWindowState &s) { s.SpectrumLines.assign(1, 3.0f); }, false},
+        {"line spacing 0", [](SpectrumWindowState &s) { s.SpecLBanda = 0; }, false},
+        {"NaN spacing", [](SpectrumWindowState &s) { s.SpecLBanda = NAN; }, false},
+        {"all zeros", [](SpectrumWindowState &s) { std::fill(s.SpectrumLines.begin(), s.SpectrumLines.end(), 0.0f); }, true},
+        {"NaN and infinite lines",
+         [](SpectrumWindowState &s) {
+             s.SpectrumLines[50] = NAN;
+             s.SpectrumLines[51] = INFINITY;
+         },
+         true},
+        {"full scale 0", [](SpectrumWindowState &s) { s.SpectruRange = 0; }, true},
+        {"shaft speed 0", [](SpectrumWindowState &s) { s.CursorShaftSpeed = 0; }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SpectrumWindowState s = SpectrumState(400, 1.0f, 100);
+        c.change(s);
+        const Render r = Draw(s);
+        EXPECT_EQ(r.result.Drawn, c.drawn);
+        const std::vector<QPoint> curve = PixelsOf(r.image, Curve);
+        if (!c.drawn) {
+            EXPECT_TRUE(curve.empty());
+            continue;
+        }
+        const QRect area = PlotArea(r.result).adjusted(-1, -1, 1, 1);
+        for (const QPoint &p : curve)
+            ASSERT_TRUE(area.contains(p));
+    }
+    // A picture without room for a plot.
+    SpectrumWindowState s = SpectrumState(400, 1.0f, 100);
+    EXPECT_FALSE(Draw(s, PlotMode::Screen, PlotSettings(), QSize(20, 10)).result.Drawn);
+    s.TypeGrafic = 0;
+    EXPECT_FALSE(Draw(s).result.Drawn);
+}
+
+TEST(SpectrumPlot, BearingMarkAtItsFrequencyAndNarrowBand)
+{
+    SpectrumWindowState s = SpectrumState(800, 1.0f, 300);
+    s.DefectTable.assign(29, DefectFrequencyEntry());
+    s.DefectTable[13] = {true, 10, 299.8f, QStringLiteral("BPFO"), 0, 0, QString()};
+    s.DefectCursorType[4] = QLatin1Char('1'); // family 5, bearings
+    s.FEnd = 400;
+    PlotSettings set;
+    set.FrequencyGap = 0.5f;
+    Render r = Draw(s, PlotMode::Screen, set);
+    std::vector<QPoint> marks = PixelsOf(r.image, Mark);
+    ASSERT_FALSE(marks.empty());
+    // The mark sits on the peak it snapped to, 300 Hz, not on the nominal 299.8 Hz.
+    const SpectrumPlotGeometry &g = r.result.Geometry;
+    const double x300 = ((300.0 - r.result.Start) / g.HzPerX + g.MarginLeft) / 15.0;
+    int onLine = 0;
+    for (const QPoint &p : marks)
+        onLine += std::abs(p.x() - int(std::floor(x300))) <= 1;
+    EXPECT_GT(onLine, int(marks.size()) / 2);
+
+    // Narrow band in another unit: one light magenta box.
+    s.DefectCursorType = InitialDefectCursorType();
+    s.BandVisible = true;
+    s.BandFreq = 100;
+    s.BandGap = 10;
+    s.AlarmW = 2;
+    s.AlarmD = 0;
+    s.StringUnitBand = QStringLiteral("mm/s RMS");
+    r = Draw(s);
+    EXPECT_FLOAT_EQ(r.result.AlarmD, 2.0f); // danger takes the warning level
+    const QRect area = PlotArea(r.result);
+    const int x100 = int(((100.0 - r.result.Start) / r.result.Geometry.HzPerX + r.result.Geometry.MarginLeft) / 15.0);
+    EXPECT_EQ(r.image.pixelColor(x100 + 3, area.bottom() - 3), OleColorToQColor(0xC0FFC0));
+    EXPECT_EQ(r.image.pixelColor(x100 + 3, area.top() + 3), OleColorToQColor(0xC0C0FF));
+    s.StringUnitBand = QStringLiteral("g RMS");
+    r = Draw(s);
+    EXPECT_EQ(r.image.pixelColor(x100 + 3, area.bottom() - 3), OleColorToQColor(0xFFC0FF));
+}
+
+TEST(EnvelopePlot, RangeOnWholeLinesAndDecibels)
+{
+    SpectrumWindowState s = BaseState();
+    s.TypeGrafic = SpectrumPlotKind::Envelope;
+    s.EnvelopeLineSpacing = 1.25f;
+    s.EnvelopeLines.assign(405, 0.01f);
+    s.EnvelopeLines[59] = 60;
+    s.EnvelopeLines[60] = 70;
+    s.EnvelopeLines[61] = 65;
+    s.EnvelopeSpan = 500;
+    s.EnvelopeStart = 11;
+    s.EnvelopeEnd = 101;
+    s.EnvelopeRange = 80;
+    s.EnvelopeUnit = 1;
+    s.EnvelopeOverall = 200; // above the full scale: the bar stops at the top
+    Render r = Draw(s);
+    ASSERT_TRUE(r.result.Drawn);
+    EXPECT_FLOAT_EQ(r.result.Start, 10.0f);
+    EXPECT_FLOAT_EQ(r.result.End, 100.0f);
+    const QRect area = PlotArea(r.result).adjusted(-1, -1, 1, 1);
+    const std::vector<QPoint> curve = PixelsOf(r.image, Curve);
+    for (const QPoint &p : curve)
+        ASSERT_TRUE(area.contains(p));
+    const QPoint top = Topmost(curve);
+    const SpectrumPlotGeometry &g = r.result.Geometry;
+    EXPECT_NEAR(top.x(), ((60 * 1.25 - 10) / g.HzPerX + g.MarginLeft) / 15.0, 1.5);
+    EXPECT_NEAR(top.y(), (g.ScaleHeight - g.MarginBottom - 70 / g.UnitsPerY) / 15.0, 1.5);
+    const std::vector<QPoint> bar = PixelsOf(r.image, 0x800080);
+    ASSERT_FALSE(bar.empty());
+    EXPECT_GE(Topmost(bar).y(), PlotArea(r.result).top() - 1);
+}
+
+TEST(TimeSignalPlot, SymmetricScaleAndAViewThatNeverStartsBeforeZero)
+{
+    SpectrumWindowState s = BaseState();
+    s.TypeGrafic = SpectrumPlotKind::TimeSignal;
+    const int n = 4096;
+    s.TimeSamples.resize(n);
+    for (int i = 0; i < n; ++i)
+        s.TimeSamples[size_t(i)] = float(3.0 * std::sin(i * 2 * M_PI / 64));
+    s.TimeSpan = 0.5f;
+    s.TimeStep = s.TimeSpan / n;
+    s.TimeRange = 4;
+    s.TimeStart = 0.00123f;
+    s.TimeEnd = 0.4f;
+    Render r = Draw(s);
+    ASSERT_TRUE(r.result.Drawn);
+    EXPECT_NEAR(r.result.Start, 10 * s.TimeStep, 1e-6); // moved down onto a whole sample
+    const QRect area = PlotArea(r.result).adjusted(-1, -1, 1, 1);
+    const std::vector<QPoint> curve = PixelsOf(r.image, Curve);
+    ASSERT_FALSE(curve.empty());
+    int above = 0, below = 0;
+    const double mid = (r.result.Geometry.MarginTop + r.result.Geometry.PlotHeight / 2.0) / 15.0;
+    for (const QPoint &p : curve) {
+        ASSERT_TRUE(area.contains(p));
+        above += p.y() < mid - 5;
+        below += p.y() > mid + 5;
+    }
+    EXPECT_GT(above, 0);
+    EXPECT_GT(below, 0);
+    // +3 of a full scale of 4 lies three eighths of the height above the middle.
+    EXPECT_NEAR(Topmost(curve).y(), mid - 3.0 / 8.0 * r.result.Geometry.PlotHeight / 15.0, 1.5);
+
+    // Five steps from the start: the view widens to the right, not before 0 s.
+    s.TimeStart = 0;
+    s.TimeEnd = 5 * s.TimeStep;
+    r = Draw(s);
+    EXPECT_FLOAT_EQ(r.result.Start, 0.0f);
+    EXPECT_NEAR(r.result.End, 20 * s.TimeStep, 1e-7);
+
+    s.TimeStep = 0;
+    EXPECT_FALSE(Draw(s).result.Drawn);
+    s.TimeSamples.clear();
+    EXPECT_FALSE(Draw(s).result.Drawn);
+}
+
+TEST(UserMarks, ParsersAndPlacement)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    const QString two = QStringLiteral("a") + crlf + QStringLiteral("b") + crlf;
+    EXPECT_EQ(ExtractTS_LINE(1, QStringLiteral("no line end")), QString());
+    EXPECT_EQ(ExtractTS_LINE(2, two), QStringLiteral("b"));
+    EXPECT_EQ(ExtractTS_LINE(0, two), QStringLiteral("a"));
+    EXPECT_EQ(ExtractTS_Column(3, QStringLiteral("SP1=1;@SP2=2;@")), QString());
+    EXPECT_EQ(ExtractTS_Column(2, QStringLiteral("SP1=1;@SP2=2;@")), QStringLiteral("SP2=2"));
+    struct Case
+    {
+        const char *text;
+        double value;
+    };
+    for (const Case &c : {Case{"0,25", 0.25}, Case{"12.5", 12.5}, Case{" 3 ", 3}, Case{"x", 0}, Case{"", 0},
+                          Case{"-1.5e2Hz", -150}, Case{".", 0}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_DOUBLE_EQ(ReadMarkNumber(QString::fromUtf8(c.text)), c.value);
+    }
+
+    SpectrumWindowState s = SpectrumState(800, 1.0f, 300);
+    s.FEnd = 400;
+    // Mark 1 is drawn; mark 2 starts at 0 and is not drawn, and mark 3 (no start
+    // of its own) inherits that 0; mark 4 lacks its CR LF.
+    s.SpectrumMarks = QStringLiteral("SP1=100;@SP2=200;@SP3=0.3;@SP4= ;@") + crlf
+                      + QStringLiteral("SP1=0;@SP2=250;@SP3=0.4;@SP4=x;@") + crlf
+                      + QStringLiteral("SP2=350;@SP3=0.5;@SP4=y;@") + crlf
+                      + QStringLiteral("SP1=50;@SP2=60;@SP3=0.5;@SP4=z;@");
+    const Render r = Draw(s);
+    ASSERT_EQ(r.result.MarkLabels.size(), 1u);
+    EXPECT_EQ(r.result.MarkLabels[0].Line, 1);
+    EXPECT_EQ(r.result.MarkLabels[0].Tag, ExtractTS_LINE(1, s.SpectrumMarks) + crlf);
+    EXPECT_TRUE(Draw(s, PlotMode::Copy).result.MarkLabels.empty());
+    // The mark's dimension line is drawn in the marks' colour at 0.3 of the height.
+    const std::vector<QPoint> mark = PixelsOf(r.image, Mark);
+    ASSERT_FALSE(mark.empty());
+    int atHeight = 0;
+    for (const QPoint &p : mark)
+        atHeight += std::abs(p.y() - int(0.3 * PixH)) <= 1;
+    EXPECT_GT(atHeight, 10);
+}
+
+} // namespace
