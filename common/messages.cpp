@@ -257,7 +257,8 @@ QString GetMessageText(const QString &defaultText, qint32 messageNumber)
 {
     MessageState &s = state();
     const int language = s.table.Language;
-    if (language == 0 || !s.open)
+    // Number 0 is a text without a message of its own, whatever the file holds.
+    if (language == 0 || !s.open || messageNumber == 0)
         return defaultText;
     // Only Lang1 and the column loaded at start are in the view.
     if (language != 1 && language != s.viewLanguage)
