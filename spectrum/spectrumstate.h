@@ -186,6 +186,7 @@ struct SpectrumWindowState
     float NarrowAl1 = 0, NarrowAl2 = 0;
     qint32 ShaftSpeedSource = 0;
     PointKinematics Kinematics;
+    MachineKinematicsRecord MachineKinematics; // the machine's numbers and labels, read at load
     DefectFrequencyTable DefectTable;
     qint32 CommentDataID = 0;
     qint32 EnvelopeCommentDataID = 0;

@@ -19,7 +19,10 @@
 #include "database/measurementsettings.h"
 #include "database/spectrumstore.h"
 #include "spectrum/peakinterpolation.h"
+#include "spectrum/peaklist.h"
 #include "spectrum/peaksearch.h"
+#include "spectrum/shaftspeed.h"
+#include "database/hierarchyrecords.h"
 #include "spectrum/ui/spectrumwindows.h"
 
 #include <QAction>
@@ -603,16 +606,12 @@ void frmSpectru::setIsZoom(bool v)
 
 void frmSpectru::setFindBestShaftSpeed(float v)
 {
-    if (S.TypeGrafic == SpectrumPlotKind::Envelope) {
-        S.FindBestShaftSpeed = v;
-        return;
-    }
-    float f = v > 0 ? S.RealShaftSpeed : v;
-    const float asked = f;
-    const PeakSearchResult r = FindPeakNear(S.SpectrumLines, f, S.SpecLBanda, S.TipUnit, S.TipAverage);
-    S.FindBestShaftSpeed = r.found() ? r.Frequency : (r.Outcome == PeakSearchOutcome::EmptyRange ? asked : f);
-    if (!Finite(S.FindBestShaftSpeed) || S.FindBestShaftSpeed < 0)
-        S.FindBestShaftSpeed = asked > 0 ? asked : 0;
+    float speed = v;
+    const std::optional<ShaftSpeedEstimate> e = EstimateShaftSpeed(S.TypeGrafic, speed, S.RealShaftSpeed,
+                                                                   S.SpectrumLines, S.SpecLBanda, S.TipUnit,
+                                                                   S.TipAverage);
+    if (e)
+        S.FindBestShaftSpeed = e->Speed;
 }
 
 void frmSpectru::setCursorShaftSpeed(float v)
@@ -626,24 +625,17 @@ void frmSpectru::setCursorShaftSpeed(float v)
 
 namespace {
 
+// The speed cursor within 0..span, the fine-adjustment range around it, and
+// the defect table for it.
 void SpeedCursor(SpectrumWindowState &s, float span, float df)
 {
-    if (!Finite(s.CursorShaftSpeed) || s.CursorShaftSpeed < 0)
-        s.CursorShaftSpeed = 0;
-    if (s.CursorShaftSpeed > span)
-        s.CursorShaftSpeed = span;
-    if (df > 0) {
-        const float speed = s.CursorShaftSpeed;
-        s.FineRangeStart = float(std::floor((speed - 10 * df) / df) * df);
-        s.FineRangeEnd = float(std::floor((speed + 10 * df) / df) * df);
-        if (s.FineRangeStart < 0) {
-            s.FineRangeStart = 0;
-            s.FineRangeEnd = 20 * df;
-        }
-        if (s.FineRangeEnd > span) {
-            s.FineRangeEnd = span;
-            s.FineRangeStart = std::max(0.0f, span - 20 * df);
-        }
+    s.CursorShaftSpeed = ClampShaftSpeed(s.CursorShaftSpeed, span);
+    const SpeedZoom zoom = SpeedZoomWindow(s.CursorShaftSpeed, df, span);
+    s.FineRangeStart = zoom.Start;
+    s.FineRangeEnd = zoom.End;
+    if (s.MachID > 0) {
+        float speed = s.CursorShaftSpeed;
+        BuildDefectTable(s.Kinematics, s.MachineKinematics, s.DefectTable, speed, ProgramSettings, false);
     }
 }
 
@@ -809,6 +801,8 @@ void frmSpectru::Reface_SpectruID()
     }
     S.DateStorage = header.MeasDate;
     S.Kinematics = header.Kinematics;
+    S.MachineKinematics = MachineKinematicsRecord{};
+    ReadMachineKinematics(Db(), header.MachineID, S.MachineKinematics);
     S.PlantName = header.PlantName;
     S.MachineName = header.MachineName;
     S.PointName = header.PointName;
@@ -958,6 +952,8 @@ void frmSpectru::Reface_EnvelopeID(qint32 dataId)
     }
     S.DateStorage = header.MeasDate;
     S.Kinematics = header.Kinematics;
+    S.MachineKinematics = MachineKinematicsRecord{};
+    ReadMachineKinematics(Db(), header.MachineID, S.MachineKinematics);
     S.PlantName = header.PlantName;
     S.MachineName = header.MachineName;
     S.PointName = header.PointName;
@@ -1075,56 +1071,22 @@ void frmSpectru::setShowBaseline(bool v)
 
 void frmSpectru::RebuildPeakList()
 {
-    // The 30 largest interpolated peaks first, 1-based.
-    S.PeakFrequencies.assign(1, 0.0f);
-    S.PeakAmplitudes.assign(1, 0.0f);
-    const float df = S.SpecLBanda;
-    if (!(df > 0))
-        return;
-    std::vector<std::pair<float, float>> peaks;
-    const qint64 n = std::min<qint64>(S.SpectrumLineCount, qint64(S.SpectrumLines.size()) - 2);
-    for (qint64 k = 1; k <= n; ++k) {
-        const float a = S.SpectrumLines[size_t(k)];
-        if (!(a > 0) || a < S.SpectrumLines[size_t(k - 1)] || a <= S.SpectrumLines[size_t(k + 1)])
-            continue;
-        const PeakEstimate e =
-            AlgoritmOrv(S.SpectrumLines, df, float(k) * df, S.TipUnit, S.TipAverage, S.RecordSensitivity);
-        float amplitude = e.Amplitude;
-        if (S.TipUnit == UnitCode::MilliVolt && S.RecordSensitivity > 0)
-            amplitude *= S.RecordSensitivity; // the list holds millivolts for the user unit
-        peaks.emplace_back(amplitude, e.Frequency);
-    }
-    std::stable_sort(peaks.begin(), peaks.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-    if (peaks.size() > 30)
-        peaks.resize(30);
-    for (const auto &p : peaks) {
-        S.PeakFrequencies.push_back(p.second);
-        S.PeakAmplitudes.push_back(p.first);
-    }
+    PeakList list;
+    list.PeakFrequency.assign(1, 0.0f);
+    list.PeakAmplitude.assign(1, 0.0f);
+    BuildPeakList(30, S.SpectrumLines, S.SpecLBanda, S.TipUnit, S.TipAverage, list);
+    S.PeakFrequencies = std::move(list.PeakFrequency);
+    S.PeakAmplitudes = std::move(list.PeakAmplitude);
 }
 
 void frmSpectru::RebuildEnvelopePeakList()
 {
-    S.EnvelopePeakFrequencies.assign(1, 0.0f);
-    S.EnvelopePeakAmplitudes.assign(1, 0.0f);
-    const float df = S.EnvelopeLineSpacing;
-    if (!(df > 0))
-        return;
-    std::vector<std::pair<float, float>> peaks;
-    const qint64 n = std::min<qint64>(S.EnvelopeLineCount, qint64(S.EnvelopeLines.size()) - 2);
-    for (qint64 k = 1; k <= n; ++k) {
-        const float a = S.EnvelopeLines[size_t(k)];
-        if (a < S.EnvelopeLines[size_t(k - 1)] || a <= S.EnvelopeLines[size_t(k + 1)])
-            continue;
-        peaks.emplace_back(a, float(k) * df);
-    }
-    std::stable_sort(peaks.begin(), peaks.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-    if (peaks.size() > 30)
-        peaks.resize(30);
-    for (const auto &p : peaks) {
-        S.EnvelopePeakFrequencies.push_back(p.second);
-        S.EnvelopePeakAmplitudes.push_back(p.first);
-    }
+    PeakList list;
+    list.PeakFrequency.assign(1, 0.0f);
+    list.PeakAmplitude.assign(1, 0.0f);
+    BuildEnvelopePeakList(30, S.EnvelopeLines, S.EnvelopeLineSpacing, list);
+    S.EnvelopePeakFrequencies = std::move(list.PeakFrequency);
+    S.EnvelopePeakAmplitudes = std::move(list.PeakAmplitude);
 }
 
 void frmSpectru::setAlarmUnit(qint32 v)

@@ -12,7 +12,9 @@
 #include "common/settingsstore.h"
 #include "common/ui/windowregistry.h"
 #include "common/units.h"
+#include "spectrum/identify.h"
 #include "spectrum/peakinterpolation.h"
+#include "spectrum/plotgeometry.h"
 #include "spectrum/ui/spectrumwindows.h"
 
 #include <QApplication>
@@ -67,7 +69,7 @@ float LineAt(const SpectrumLineArray &lines, qint64 index, bool &ok)
     return lines[size_t(index)];
 }
 
-qint64 Nearest(double value)
+qint64 NearestIndex(double value)
 {
     if (!std::isfinite(value) || std::fabs(value) > 4e18)
         return -1;
@@ -76,87 +78,21 @@ qint64 Nearest(double value)
 
 } // namespace
 
-// Names the defect frequencies of `table` that lie within ± gap of `frequency`:
-// each a line of the result after `separator`; " ?" when none does.
-QString IdentifyDefectFrequency(float frequency, float gap, const QString &separator,
-                                const DefectFrequencyTable &table)
-{
-    QString result;
-    auto near = [&](double f) { return std::fabs(f - double(frequency)) <= double(gap); };
-    auto addTerms = [&](double base, const QString &label, int harmonics, double sideStep, const QString &sideLabel,
-                        int sidebands, bool harmonicsToo) {
-        for (int j = 1; j <= harmonics; ++j) {
-            const double h = j * base;
-            const QString prefix = j > 1 ? QString::number(j) + QStringLiteral("X") : QString();
-            if (harmonicsToo && near(h))
-                result += separator + prefix + label;
-            for (int k = 1; k <= sidebands; ++k) {
-                if (near(h + k * sideStep))
-                    result += separator + prefix + label + QStringLiteral("+") + QString::number(k) +
-                              QStringLiteral("X") + sideLabel;
-                if (near(h - k * sideStep))
-                    result += separator + prefix + label + QStringLiteral("-") + QString::number(k) +
-                              QStringLiteral("X") + sideLabel;
-            }
-        }
-    };
-    for (size_t i = 1; i < table.size(); ++i) {
-        const DefectFrequencyEntry &e = table[i];
-        if (!e.Shown)
-            continue;
-        if (i == 5 && table.size() > 4) {
-            // The pole-pass frequency is seen as sidebands of the line frequency.
-            const DefectFrequencyEntry &line = table[4];
-            addTerms(line.Frequency, line.Label, e.HarmonicCount, e.Frequency, e.Label, e.SidebandCount, false);
-            continue;
-        }
-        addTerms(e.Frequency, e.Label, e.HarmonicCount, e.SidebandFrequency, e.SidebandLabel, e.SidebandCount, true);
-    }
-    if (result.isEmpty())
-        return QStringLiteral(" ?");
-    if (!separator.isEmpty() && result.startsWith(separator)) {
-        result = result.mid(1);
-        while (result.startsWith(QLatin1Char(' ')))
-            result.remove(0, 1);
-        while (result.endsWith(QLatin1Char(' ')))
-            result.chop(1);
-    }
-    return result;
-}
-
 // --- coordinate mappers ---------------------------------------------------------
 
 float frmSpectru::GetX_SP(float frequency) const
 {
-    const SpectrumPlotGeometry &g = S.Geometry;
-    float x = g.HzPerX != 0 ? (frequency - S.FStart) / g.HzPerX + g.MarginLeft : g.MarginLeft;
-    if (x < g.MarginLeft)
-        x = g.MarginLeft;
-    if (x > g.ScaleWidth - g.MarginRight)
-        x = float(g.ScaleWidth - g.MarginRight);
-    return x;
+    return float(::GetX_SP(S, frequency, S.Geometry.ScaleWidth));
 }
 
 float frmSpectru::GetX_EN(float frequency) const
 {
-    const SpectrumPlotGeometry &g = S.Geometry;
-    float x = g.HzPerX != 0 ? (frequency - S.EnvelopeStart) / g.HzPerX + g.MarginLeft : g.MarginLeft;
-    if (x < g.MarginLeft)
-        x = g.MarginLeft;
-    if (x > g.ScaleWidth - g.MarginRight)
-        x = float(g.ScaleWidth - g.MarginRight);
-    return x;
+    return float(::GetX_EN(S, frequency, S.Geometry.ScaleWidth));
 }
 
 float frmSpectru::GetX_TS(float time) const
 {
-    const SpectrumPlotGeometry &g = S.Geometry;
-    float x = g.HzPerX != 0 ? (time - S.TimeStart) / g.HzPerX + g.MarginLeft : g.MarginLeft;
-    if (x < g.MarginLeft)
-        x = g.MarginLeft;
-    if (x > g.ScaleWidth - g.MarginRight)
-        x = float(g.ScaleWidth - g.MarginRight);
-    return x;
+    return float(::GetX_TS(S, time, S.Geometry.ScaleWidth));
 }
 
 namespace {
@@ -174,167 +110,53 @@ float AmplitudeToY(const SpectrumPlotGeometry &g, float amplitude)
     return y;
 }
 
-// Amplitude of the curve at `frequency` for a y mapper: the nearest line, or
-// with `interpolate` by the cursor mode (1 nearest, 0 and 2 linear, other 0).
-// `convert` turns line k into the plotted unit.
-template <typename Convert>
-float CurveAmplitude(const SpectrumLineArray &lines, float df, float frequency, bool interpolate, Convert convert)
-{
-    if (df <= 0)
-        return 0;
-    bool ok = true;
-    const int mode = interpolate ? ReaderCursorMode() : 1;
-    if (mode == 1) {
-        const qint64 k = Nearest(double(frequency) / df);
-        const float v = LineAt(lines, k, ok);
-        return ok ? convert(v, k) : 0;
-    }
-    if (mode == 0 || mode == 2) {
-        const qint64 k = Nearest((double(frequency) - df / 2.0) / df);
-        const float a = LineAt(lines, k, ok);
-        const float b = LineAt(lines, k + 1, ok);
-        if (!ok)
-            return 0;
-        const float ca = convert(a, k);
-        const float cb = convert(b, k + 1);
-        const double t = (double(frequency) - double(k) * df) / df;
-        return float(ca + (cb - ca) * t);
-    }
-    return 0;
-}
-
 } // namespace
 
 float frmSpectru::GetY_SP(float frequency, bool interpolate) const
 {
-    const float df = S.SpecLBanda;
-    const float a = CurveAmplitude(S.SpectrumLines, df, frequency, interpolate, [&](float v, qint64 k) {
-        return ConvertLineAmplitude(v, float(k) * df, S.TipUnit, S.TipAverage, S.RecordSensitivity);
-    });
-    return AmplitudeToY(S.Geometry, a);
+    return float(::GetY_SP(S, frequency, S.Geometry.ScaleHeight, interpolate, ReaderCursorMode()));
 }
 
 float frmSpectru::GetY_SP_B(float frequency, bool interpolate) const
 {
-    const float df = S.BaselineLineSpacing;
-    const float a = CurveAmplitude(S.BaselineLines, df, frequency, interpolate, [&](float v, qint64 k) {
-        return ConvertLineAmplitude(v, float(k) * df, S.TipUnit, S.TipAverage, S.RecordSensitivity);
-    });
-    return AmplitudeToY(S.Geometry, a);
+    return float(::GetY_SP_B(S, frequency, S.Geometry.ScaleHeight, interpolate, ReaderCursorMode()));
 }
 
 float frmSpectru::GetY_EN(float frequency, bool interpolate) const
 {
-    const float a = CurveAmplitude(S.EnvelopeLines, S.EnvelopeLineSpacing, frequency, interpolate,
-                                   [](float v, qint64) { return v; });
-    return AmplitudeToY(S.Geometry, a);
+    return float(::GetY_EN(S, frequency, S.Geometry.ScaleHeight, interpolate, ReaderCursorMode()));
 }
 
 float frmSpectru::GetY_EN_B(float frequency, bool interpolate) const
 {
-    const float a = CurveAmplitude(S.EnvelopeBaselineLines, S.EnvelopeBaselineLineSpacing, frequency, interpolate,
-                                   [](float v, qint64) { return v; });
-    return AmplitudeToY(S.Geometry, a);
+    return float(::GetY_EN_B(S, frequency, S.Geometry.ScaleHeight, interpolate, ReaderCursorMode()));
 }
 
 float frmSpectru::GetY_TS(float time) const
 {
-    const SpectrumPlotGeometry &g = S.Geometry;
-    bool ok = true;
-    const qint64 k = S.TimeStep > 0 ? Nearest(double(time) / S.TimeStep) : -1;
-    const float sample = (k < S.TimeSampleCount) ? LineAt(S.TimeSamples, k, ok) : (ok = false, 0.0f);
-    float y = g.MarginTop + g.PlotHeight / 2.0f;
-    if (ok && g.UnitsPerY != 0)
-        y -= sample / g.UnitsPerY;
-    if (y < g.MarginTop)
-        y = g.MarginTop;
-    if (y > g.ScaleHeight - g.MarginBottom)
-        y = float(g.ScaleHeight - g.MarginBottom);
-    return y;
+    return float(::GetY_TS(S, time, S.Geometry.ScaleHeight));
 }
 
 // --- value readers ----------------------------------------------------------------
 
-namespace {
-
-template <typename Convert, typename Peak>
-float ReadValue(const SpectrumLineArray &lines, float df, float frequencyIn, float &frequencyOut, Convert convert,
-                Peak peak)
-{
-    frequencyOut = frequencyIn;
-    if (df <= 0)
-        return 0;
-    bool ok = true;
-    switch (ReaderCursorMode()) {
-    case 0: {
-        const PeakEstimate e = peak(frequencyIn);
-        frequencyOut = e.Frequency;
-        return e.Amplitude;
-    }
-    case 1: {
-        const qint64 k = Nearest(double(frequencyIn) / df);
-        const float v = LineAt(lines, k, ok);
-        return ok ? convert(v, k) : 0;
-    }
-    case 2: {
-        const qint64 k = Nearest((double(frequencyIn) - df / 2.0) / df);
-        const float a = LineAt(lines, k, ok);
-        bool ok2 = true;
-        const float b = LineAt(lines, k + 1, ok2);
-        const float ca = ok ? convert(a, k) : 0;
-        const float cb = ok2 ? convert(b, k + 1) : 0;
-        const double t = (double(frequencyIn) - double(k) * df) / df;
-        return float(ca + (cb - ca) * t);
-    }
-    default:
-        return 0;
-    }
-}
-
-} // namespace
-
 float frmSpectru::GetValue_SP(float frequencyIn, float &frequencyOut) const
 {
-    const float df = S.SpecLBanda;
-    return ReadValue(
-        S.SpectrumLines, df, frequencyIn, frequencyOut,
-        [&](float v, qint64 k) {
-            return ConvertLineAmplitude(v, float(k) * df, S.TipUnit, S.TipAverage, S.RecordSensitivity);
-        },
-        [&](float f) { return AlgoritmOrv(S.SpectrumLines, df, f, S.TipUnit, S.TipAverage, S.RecordSensitivity); });
+    return ::GetValue_SP(S, frequencyIn, frequencyOut, ReaderCursorMode());
 }
 
 float frmSpectru::GetValue_SP_B(float frequencyIn, float &frequencyOut) const
 {
-    const float df = S.BaselineLineSpacing;
-    return ReadValue(
-        S.BaselineLines, df, frequencyIn, frequencyOut,
-        [&](float v, qint64 k) {
-            return ConvertLineAmplitude(v, float(k) * df, S.TipUnit, S.TipAverage, S.RecordSensitivity);
-        },
-        [&](float f) { return AlgoritmOrv(S.BaselineLines, df, f, S.TipUnit, S.TipAverage, S.RecordSensitivity); });
+    return ::GetValue_SP_B(S, frequencyIn, frequencyOut, ReaderCursorMode());
 }
 
 float frmSpectru::GetValue_EN(float frequencyIn, float &frequencyOut) const
 {
-    const float df = S.EnvelopeLineSpacing;
-    return ReadValue(
-        S.EnvelopeLines, df, frequencyIn, frequencyOut, [](float v, qint64) { return v; },
-        [&](float f) {
-            return S.EnvelopeUnit == 1 ? AlgoritmOrv_EN_DB(S.EnvelopeLines, df, f)
-                                       : AlgoritmOrv_EN(S.EnvelopeLines, df, f, 0);
-        });
+    return ::GetValue_EN(S, frequencyIn, frequencyOut, ReaderCursorMode());
 }
 
 float frmSpectru::GetValue_EN_B(float frequencyIn, float &frequencyOut) const
 {
-    const float df = S.EnvelopeBaselineLineSpacing;
-    return ReadValue(
-        S.EnvelopeBaselineLines, df, frequencyIn, frequencyOut, [](float v, qint64) { return v; },
-        [&](float f) {
-            return S.EnvelopeUnit == 1 ? AlgoritmOrv_EN_DB(S.EnvelopeBaselineLines, df, f)
-                                       : AlgoritmOrv_EN(S.EnvelopeBaselineLines, df, f, 0);
-        });
+    return ::GetValue_EN_B(S, frequencyIn, frequencyOut, ReaderCursorMode());
 }
 
 // --- labels -------------------------------------------------------------------------
@@ -453,7 +275,7 @@ void frmSpectru::PlaceMainCursor(bool envelope, float frequency)
             r.F = cursor;
             break;
         case MainCursorModeKind::Peak: {
-            cursor = float(double(Nearest(double(cursor) / df)) * df);
+            cursor = float(double(NearestIndex(double(cursor) / df)) * df);
             r.A = readValue(baseline, cursor, r.F);
             if (r.F != cursor) {
                 r.B1 = r.B3 = QStringLiteral("[");
@@ -492,7 +314,7 @@ void frmSpectru::PlaceMainCursor(bool envelope, float frequency)
                                base.B3 + FormatValueFine(base.A, fullScale) + base.B4 + QStringLiteral(" ") +
                                unitText;
     }
-    const QString id = IdentifyDefectFrequency(main.F, SpectrumGapHz, QStringLiteral("\r\n"), S.DefectTable);
+    const QString id = IdentifyFrequency(main.F, SpectrumGapHz, QStringLiteral("\r\n"), S.DefectTable);
     if (id != QStringLiteral(" ?"))
         caption += id;
     o.lblCursor.Caption = caption;
@@ -604,7 +426,7 @@ void frmSpectru::CursorTimeSignal(float time)
         return;
     }
     if (time >= S.TimeStart && time <= S.TimeEnd) {
-        const qint64 k = S.TimeStep > 0 ? Nearest(double(time) / S.TimeStep) : -1;
+        const qint64 k = S.TimeStep > 0 ? NearestIndex(double(time) / S.TimeStep) : -1;
         bool ok = k >= 0 && k < S.TimeSampleCount;
         const float amplitude = ok ? LineAt(S.TimeSamples, k, ok) : 0;
         if (!ok || !g.Drawn) {
@@ -863,40 +685,7 @@ void frmSpectru::DrawPeakE(float cursor)
 
 float frmSpectru::ChangeManualCursor(float direction, bool fast) const
 {
-    float step = 0;
-    float start = 0, end = 0;
-    switch (S.TypeGrafic) {
-    case SpectrumPlotKind::Spectrum:
-        step = S.SpecLBanda;
-        start = S.FStart;
-        end = S.FEnd;
-        break;
-    case SpectrumPlotKind::TimeSignal:
-        step = S.TimeStep;
-        start = S.TimeStart;
-        end = S.TimeEnd;
-        break;
-    case SpectrumPlotKind::Envelope:
-        step = S.EnvelopeLineSpacing;
-        start = S.EnvelopeStart;
-        end = S.EnvelopeEnd;
-        break;
-    default:
-        return 0;
-    }
-    if (fast)
-        step *= 10;
-    const int mode = ReaderCursorMode();
-    if (mode == 2)
-        step /= 10;
-    else if (mode != 0 && mode != 1)
-        return 0;
-    float v = Cursor() + direction * step;
-    if (v < start)
-        v = start;
-    if (v > end)
-        v = end;
-    return v;
+    return ::ChangeManualCursor(S, direction, fast, ReaderCursorMode());
 }
 
 void frmSpectru::PutCursor2MaxValue()
@@ -907,7 +696,7 @@ void frmSpectru::PutCursor2MaxValue()
         const float df = S.SpecLBanda;
         if (df <= 0)
             return;
-        for (qint64 k = Nearest(double(S.FStart) / df) + 1; k * double(df) <= S.FEnd + df * 1e-4; ++k) {
+        for (qint64 k = NearestIndex(double(S.FStart) / df) + 1; k * double(df) <= S.FEnd + df * 1e-4; ++k) {
             bool ok = true;
             const float line = LineAt(S.SpectrumLines, k, ok);
             if (!ok)
@@ -922,7 +711,7 @@ void frmSpectru::PutCursor2MaxValue()
         const float df = S.EnvelopeLineSpacing;
         if (df <= 0)
             return;
-        for (qint64 k = Nearest(double(S.EnvelopeStart) / df); k * double(df) <= S.EnvelopeEnd + df * 1e-4; ++k) {
+        for (qint64 k = NearestIndex(double(S.EnvelopeStart) / df); k * double(df) <= S.EnvelopeEnd + df * 1e-4; ++k) {
             bool ok = true;
             const float v = LineAt(S.EnvelopeLines, k, ok);
             if (!ok)

@@ -15,6 +15,7 @@
 #include "common/ui/picturebox.h"
 #include "common/ui/windowregistry.h"
 #include "common/windowopener.h"
+#include "spectrum/identify.h"
 #include "spectrum/ui/spectrumwindows.h"
 
 #include <QApplication>
@@ -309,7 +310,7 @@ void frmSpectru::picSpectru_MouseMove(int button, int /*shift*/, float x, float 
                     caption = FormatValueByRange(inHz ? 1 : 0, f, shown != 0 ? 1.0f / shown : 0.0f) +
                               QStringLiteral(" ") + (inHz ? HzText() : RpmText()) + QStringLiteral("\r\n") +
                               FormatNumber(dt, 5) + QStringLiteral(" ") + SecondsText();
-                    QString id = IdentifyDefectFrequency(f, SpectrumGapHz, QStringLiteral("\r\n"), S.DefectTable);
+                    QString id = IdentifyFrequency(f, SpectrumGapHz, QStringLiteral("\r\n"), S.DefectTable);
                     id.remove(QStringLiteral(" ?"));
                     if (!id.isEmpty())
                         caption += (id.startsWith(QLatin1Char('\n')) ? QStringLiteral("\r") : QStringLiteral("\r\n")) +

@@ -33,8 +33,3 @@ void RegisterSpectrumWindowCommands();
 // The band-pass text of an envelope's band-pass code (its UnitCode column);
 // empty for codes without a band.
 QString BandPassTextFromCode(qint32 code);
-
-// The defect frequencies of `table` within ± gap (Hz) of `frequency`, each
-// after `separator` (the first separator character cut); " ?" when none.
-QString IdentifyDefectFrequency(float frequency, float gap, const QString &separator,
-                                const DefectFrequencyTable &table);

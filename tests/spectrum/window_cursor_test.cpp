@@ -75,7 +75,12 @@ TEST_F(SpectrumWindowCursor, PropertyPlacementSnapsByTheCursorMode)
     // Another mode reads frequency 0 and amplitude 0.
     Mode("7");
     w->SetCursor(10.3f);
-    EXPECT_EQ(w->State().Overlays.lblCursor.Caption, QStringLiteral("0.0000 Hz - 0.000 mm/s"));
+    EXPECT_TRUE(w->State().Overlays.lblCursor.Caption.startsWith(QStringLiteral("0.0000 Hz - 0.000 mm/s")));
+    // The shaft speed and its harmonics are named under the value.
+    Mode("1");
+    w->SetCursor(50.0f);
+    EXPECT_TRUE(w->State().Overlays.lblCursor.Caption.contains(QStringLiteral("\n2XSpeed")))
+        << w->State().Overlays.lblCursor.Caption.toStdString();
     // Cycles per minute.
     Mode("1");
     SaveSetting(QStringLiteral("Settings"), QStringLiteral("CPM"), QStringLiteral("1"));

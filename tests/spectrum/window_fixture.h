@@ -69,6 +69,7 @@ struct Fixture
                                     {{QStringLiteral("PlantID"), plant},
                                      {QStringLiteral("Name"), name},
                                      {QStringLiteral("ValueRPM"), 25.0},
+                                     {QStringLiteral("LblRPM"), QStringLiteral("Speed")},
                                      {QStringLiteral("MachSpeedRef"), 2}},
                                     &key));
         };

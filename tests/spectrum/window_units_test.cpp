@@ -63,14 +63,18 @@ TEST_F(SpectrumWindowUnits, QuantityAndDetectorGiveOverallValueScaleAndReadOut)
         const float line = ConvertLineAmplitude(kPeak, 25.0f, c.unitCode, c.detectorShown, 0);
         const QString expected = QStringLiteral("25.0000 Hz - ") + FormatValueFine(line, c.range) +
                                  QStringLiteral(" ") + QString::fromLatin1(c.unit);
-        EXPECT_EQ(w->State().Overlays.lblCursor.Caption, expected);
+        // (the defect frequencies found there follow on the next lines)
+        EXPECT_TRUE(w->State().Overlays.lblCursor.Caption.startsWith(expected))
+            << w->State().Overlays.lblCursor.Caption.toStdString();
         EXPECT_TRUE(w->State().Overlays.lblCursor.Visible);
         // The peak list is in the same unit, largest first, and holds the 25 Hz peak.
         const std::vector<float> &f = w->State().PeakFrequencies;
         const std::vector<float> &a = w->State().PeakAmplitudes;
         ASSERT_GE(a.size(), 3u);
-        EXPECT_TRUE(std::is_sorted(a.begin() + 1, a.end(), std::greater<float>()));
-        EXPECT_TRUE(std::any_of(f.begin() + 1, f.end(), [](float v) { return std::fabs(v - 25.0f) < 0.6f; }));
+        const auto top = a.begin() + std::min<qsizetype>(31, qsizetype(a.size()));
+        EXPECT_TRUE(std::is_sorted(a.begin() + 1, top, std::greater<float>()));
+        EXPECT_TRUE(std::any_of(f.begin() + 1, f.begin() + (top - a.begin()),
+                                [](float v) { return std::fabs(v - 25.0f) < 0.6f; }));
     }
     // A velocity line of 4 mm/s RMS at 25 Hz: 25.46 um RMS, 5.657 mm/s peak.
     EXPECT_NEAR(ConvertLineAmplitude(kPeak, 25.0f, 5, 0, 0), 4.0 / (6.28318530716 * 25) * 1000, 1e-3);
