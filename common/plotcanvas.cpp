@@ -441,17 +441,20 @@ void PlotCanvas::Print(const QString &text, bool newLine)
     if (isActive()) {
         const QFont f = drawingFont();
         const QFontMetricsF fm(f);
+        const QStringList lines = text.split(QLatin1Char('\n'));
         const QPointF at = toPixel(CurrentX, CurrentY);
         applyDrawMode();
         if (!FontTransparent) {
-            const QRectF cell(at, QSizeF(w / qMax(1e-300, std::fabs(unitsPerPixel(User, false))),
-                                         h / qMax(1e-300, std::fabs(unitsPerPixel(User, true)))));
-            m_painter->fillRect(cell, OleColorToQColor(m_backColor));
+            double widest = 0;
+            for (const QString &line : lines)
+                widest = qMax(widest, fm.horizontalAdvance(line));
+            m_painter->fillRect(QRectF(at, QSizeF(widest, fm.height() * double(lines.size()))),
+                                OleColorToQColor(m_backColor));
         }
         m_painter->setFont(f);
         m_painter->setPen(OleColorToQColor(ForeColor));
         double y = at.y() + fm.ascent();
-        for (const QString &line : text.split(QLatin1Char('\n'))) {
+        for (const QString &line : lines) {
             m_painter->drawText(QPointF(at.x(), y), line);
             y += fm.height();
         }

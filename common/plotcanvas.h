@@ -29,6 +29,7 @@ quint32 QColorToOleColor(const QColor &color);
 // screen and paper.
 //
 // Colours are 0x00BBGGRR values. A colour argument left empty means ForeColor.
+// Text needs a QGuiApplication (fonts); everything else works without one.
 class PlotCanvas
 {
 public:

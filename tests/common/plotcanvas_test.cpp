@@ -252,3 +252,18 @@ TEST(PlotCanvas, ScreenImageAndPdfPageShowTheSamePicture)
         QFile::remove(folder + QStringLiteral("/page.png"));
     }
 }
+
+TEST(PlotCanvas, OpaqueTextClearsItsCell)
+{
+    QImage image(100, 40, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    PlotCanvas canvas(&image);
+    canvas.setScaleMode(PlotCanvas::Pixels);
+    canvas.FontTransparent = false;
+    canvas.CurrentX = 10;
+    canvas.CurrentY = 10;
+    canvas.Print(QStringLiteral("ab"));
+    const int w = int(canvas.TextWidth(QStringLiteral("ab")));
+    EXPECT_EQ(image.pixel(10, 10), qRgb(255, 255, 255)); // the cell's corner, in BackColor
+    EXPECT_EQ(image.pixel(10 + w + 2, 10), qRgb(255, 0, 0));
+}
