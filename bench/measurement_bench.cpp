@@ -24,6 +24,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <array>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -301,10 +302,15 @@ void BM_TrendSeries240_PlainSqlite(benchmark::State &state)
                        -1, &select, nullptr);
     for (auto _ : state) {
         sqlite3_bind_int(select, 1, Data->longDirection);
-        std::vector<std::pair<double, float>> points;
+        // The same columns the trend reads: keys, dates, baseline flag, BC and the six totals.
+        std::vector<std::array<double, 11>> points;
         points.reserve(240);
-        while (sqlite3_step(select) == SQLITE_ROW)
-            points.emplace_back(sqlite3_column_double(select, 1), float(sqlite3_column_double(select, 6)));
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            std::array<double, 11> p;
+            for (int c = 0; c < 11; ++c)
+                p[static_cast<size_t>(c)] = sqlite3_column_double(select, c);
+            points.push_back(p);
+        }
         sqlite3_reset(select);
         benchmark::DoNotOptimize(points.data());
     }

@@ -4,9 +4,19 @@
 
 #include <cstring>
 
+MeasurementColumns::MeasurementColumns(const DbRows &rows)
+{
+    m_index.reserve(rows.columns.size());
+    for (qsizetype i = 0; i < rows.columns.size(); ++i) {
+        const QString key = rows.columns.at(i).toLower();
+        if (!m_index.contains(key))
+            m_index.insert(key, static_cast<int>(i));
+    }
+}
+
 QVariant MeasurementRow::Raw(const QString &column) const
 {
-    const int c = m_rows.ColumnIndex(column);
+    const int c = m_columns ? m_columns->Index(column) : m_rows.ColumnIndex(column);
     if (c < 0 || m_row < 0 || m_row >= m_rows.rows.size())
         return {};
     return m_rows.rows.at(m_row).value(c);

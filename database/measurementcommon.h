@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -19,12 +20,27 @@ constexpr double MeasurementDateTolerance = 1e-10;
 // The largest number of stored values a row may claim before it counts as damaged.
 constexpr qint64 MaxStoredValues = 1 << 22;
 
+// Column positions of a result, looked up by name without regard to case in
+// constant time (build one per result that is read many times).
+class MeasurementColumns
+{
+public:
+    explicit MeasurementColumns(const DbRows &rows);
+    int Index(const QString &name) const { return m_index.value(name.toLower(), -1); }
+
+private:
+    QHash<QString, int> m_index;
+};
+
 // A row of a DbRows result read by column name. Missing columns and nulls give
 // nothing, so a caller keeps its previous value.
 class MeasurementRow
 {
 public:
-    MeasurementRow(const DbRows &rows, qsizetype row) : m_rows(rows), m_row(row) {}
+    MeasurementRow(const DbRows &rows, qsizetype row, const MeasurementColumns *columns = nullptr)
+        : m_rows(rows), m_row(row), m_columns(columns)
+    {
+    }
     QVariant Raw(const QString &column) const;
     std::optional<double> Double(const QString &column) const;
     std::optional<float> Single(const QString &column) const;
@@ -37,6 +53,7 @@ public:
 private:
     const DbRows &m_rows;
     qsizetype m_row;
+    const MeasurementColumns *m_columns;
 };
 
 template <typename T, typename V>

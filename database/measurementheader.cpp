@@ -133,7 +133,8 @@ bool ReadHeader(DbConnection &db, qint32 dataId, bool spectrum, quint8 envelopeI
     const auto rows = MeasurementSelect(db, Adapted(db, HeaderStatement(table, spectrum)), {dataId});
     if (!rows || rows->IsEmpty())
         return false;
-    const MeasurementRow row(*rows, 0);
+    const MeasurementColumns columns(*rows);
+    const MeasurementRow row(*rows, 0, &columns);
 
     TakeIf(h.ShaftSpeedSource, row.Long(QStringLiteral("SpeedSource")));
     if (spectrum && row.Flag(QStringLiteral("SpeedOption")) && h.ShaftSpeedSource != ShaftSpeedSource::Measured

@@ -151,8 +151,9 @@ bool FillMeasurementList(DbConnection &db, qint32 directionId, qint32 iconMode, 
                         "Data.DirectionID WHERE Data.DirectionID = ?")),
         {directionId});
     if (spectra) {
+        const MeasurementColumns columns(*spectra);
         for (qsizetype r = 0; r < spectra->Count(); ++r) {
-            const MeasurementRow row(*spectra, r);
+            const MeasurementRow row(*spectra, r, &columns);
             auto single = [&row](const char *name) { return row.Single(QLatin1String(name)).value_or(0.0f); };
             const qint32 kind = row.Long(QStringLiteral("FlagByte")).value_or(-1);
             const qint32 unit = row.Long(QStringLiteral("UnitCode")).value_or(-1);

@@ -29,36 +29,68 @@ struct OverallContext
     float warning = 0, danger = 0, warningG = 0, dangerG = 0;
 };
 
-void FillDataPoints(const MeasurementRow &row, OverallContext &c, TrendPoint &overall, TrendPoint &bearing,
-                    QString &unitText, QString &detectionText)
+// Column positions of the trend statements, found once per result.
+struct TrendColumns
 {
-    auto single = [&row](const char *name) { return row.Single(QLatin1String(name)).value_or(0.0f); };
-    qint32 unitCode = 0;
-    SelectOverallValue(c.metric, c.alarmUnit, c.detection, single("TotalRMSD"), single("TotalRMSV"),
-                       single("TotalRMSA"), single("TotalPeakD"), single("TotalPeakV"), single("TotalPeakA"),
-                       c.value, unitCode, unitText, detectionText, 0.0f, QString());
-    for (TrendPoint *p : {&overall, &bearing}) {
-        p->TransDate = row.Double(QStringLiteral("TransDate")).value_or(0.0);
-        p->MeasDate = row.Double(QStringLiteral("MeasDate")).value_or(0.0);
-        p->DataID = row.Long(QStringLiteral("DataID")).value_or(0);
-        p->Baseline = row.Flag(QStringLiteral("BaseLine"));
+    explicit TrendColumns(const DbRows &rows)
+    {
+        auto at = [&rows](const char *name) { return rows.ColumnIndex(QLatin1String(name)); };
+        id = at("DataID");
+        meas = at("MeasDate");
+        trans = at("TransDate");
+        base = at("BaseLine");
+        bc = at("BC");
+        rmsD = at("TotalRMSD");
+        rmsV = at("TotalRMSV");
+        rmsA = at("TotalRMSA");
+        peakD = at("TotalPeakD");
+        peakV = at("TotalPeakV");
+        peakA = at("TotalPeakA");
     }
+    int id, meas, trans, base, bc, rmsD, rmsV, rmsA, peakD, peakV, peakA;
+};
+
+// A number of the row; 0 for a missing column or a null.
+double Number(const QVector<QVariant> &row, int column)
+{
+    if (column < 0 || column >= row.size())
+        return 0.0;
+    const QVariant &v = row.at(column);
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+void FillCommon(const QVector<QVariant> &row, const TrendColumns &c, TrendPoint &p)
+{
+    p.TransDate = Number(row, c.trans);
+    p.MeasDate = Number(row, c.meas);
+    p.DataID = static_cast<qint32>(Number(row, c.id));
+    p.Baseline = Number(row, c.base) != 0.0;
+}
+
+void FillDataPoints(const QVector<QVariant> &row, const TrendColumns &columns, OverallContext &c, TrendPoint &overall,
+                    TrendPoint &bearing, QString &unitText, QString &detectionText)
+{
+    auto single = [&row](int column) { return static_cast<float>(Number(row, column)); };
+    qint32 unitCode = 0;
+    SelectOverallValue(c.metric, c.alarmUnit, c.detection, single(columns.rmsD), single(columns.rmsV),
+                       single(columns.rmsA), single(columns.peakD), single(columns.peakV), single(columns.peakA),
+                       c.value, unitCode, unitText, detectionText, 0.0f, QString());
+    FillCommon(row, columns, overall);
+    FillCommon(row, columns, bearing);
     overall.Value = c.value;
-    bearing.Value = single("BC");
+    bearing.Value = single(columns.bc);
     JudgeTrendPoint(overall, c.warning, c.danger);
     JudgeTrendPoint(bearing, c.warningG, c.dangerG);
 }
 
-void FillEnvelopePoint(const MeasurementRow &row, bool inDb, float warning, float danger, TrendPoint &p)
+void FillEnvelopePoint(const QVector<QVariant> &row, const TrendColumns &columns, bool inDb, float warning,
+                       float danger, TrendPoint &p)
 {
-    float v = row.Single(QStringLiteral("TotalRMSA")).value_or(0.0f);
+    float v = static_cast<float>(Number(row, columns.rmsA));
     if (inDb)
         v = AmplitudeToDb(v);
     p.Value = v;
-    p.TransDate = row.Double(QStringLiteral("TransDate")).value_or(0.0);
-    p.MeasDate = row.Double(QStringLiteral("MeasDate")).value_or(0.0);
-    p.DataID = row.Long(QStringLiteral("DataID")).value_or(0);
-    p.Baseline = row.Flag(QStringLiteral("BaseLine"));
+    FillCommon(row, columns, p);
     JudgeTrendPoint(p, warning, danger);
 }
 
@@ -168,15 +200,16 @@ bool ReadTrendSeries(DbConnection &db, qint32 directionId, qint32 overallCount, 
         series.OverallMax = 0;
         series.BearingMax = 0;
         bool baselineRead = false;
-        auto take = [&](const MeasurementRow &row, size_t e) {
-            FillDataPoints(row, c, series.Overall[e], series.Bearing[e], series.UnitText, series.DetectionText);
+        auto take = [&](const QVector<QVariant> &row, const TrendColumns &columns, size_t e) {
+            FillDataPoints(row, columns, c, series.Overall[e], series.Bearing[e], series.UnitText, series.DetectionText);
             if (series.Overall[e].Baseline)
                 baselineRead = true;
             series.OverallMax = std::max(series.OverallMax, series.Overall[e].Value);
             series.BearingMax = std::max(series.BearingMax, series.Bearing[e].Value);
         };
+        const TrendColumns columns(*rows);
         for (qsizetype k = 0; k < n; ++k)
-            take(MeasurementRow(*rows, k), static_cast<size_t>(n - k));
+            take(rows->rows.at(k), columns, static_cast<size_t>(n - k));
         if (!baselineRead) {
             const auto base = MeasurementSelect(db, 
                 Adapted(db, QStringLiteral("SELECT %1 FROM Data WHERE Data.DirectionID = ? AND Data.FlagByte = 0 AND "
@@ -184,7 +217,7 @@ bool ReadTrendSeries(DbConnection &db, qint32 directionId, qint32 overallCount, 
                                 .arg(kDataColumns)),
                 {directionId});
             if (base && !base->IsEmpty())
-                take(MeasurementRow(*base, 0), 1);
+                take(base->rows.at(0), TrendColumns(*base), 1);
         }
     }
 
@@ -204,14 +237,16 @@ bool ReadTrendSeries(DbConnection &db, qint32 directionId, qint32 overallCount, 
         series.Envelope.assign(static_cast<size_t>(m) + 1, TrendPoint());
         series.EnvelopeMax = 0;
         bool baselineRead = false;
-        auto take = [&](const MeasurementRow &row, size_t e) {
-            FillEnvelopePoint(row, envelopeInDb, series.EnvelopeWarning, series.EnvelopeDanger, series.Envelope[e]);
+        auto take = [&](const QVector<QVariant> &row, const TrendColumns &columns, size_t e) {
+            FillEnvelopePoint(row, columns, envelopeInDb, series.EnvelopeWarning, series.EnvelopeDanger,
+                              series.Envelope[e]);
             if (series.Envelope[e].Baseline)
                 baselineRead = true;
             series.EnvelopeMax = std::max(series.EnvelopeMax, series.Envelope[e].Value);
         };
+        const TrendColumns columns(*env);
         for (qsizetype k = 0; k < m; ++k)
-            take(MeasurementRow(*env, k), static_cast<size_t>(m - k));
+            take(env->rows.at(k), columns, static_cast<size_t>(m - k));
         if (!baselineRead) {
             const auto base = MeasurementSelect(db, 
                 Adapted(db, QStringLiteral("SELECT %1 FROM EnvelopeData WHERE EnvelopeData.DirectionID = ? AND "
@@ -219,7 +254,7 @@ bool ReadTrendSeries(DbConnection &db, qint32 directionId, qint32 overallCount, 
                                 .arg(kEnvelopeColumns)),
                 {directionId});
             if (base && !base->IsEmpty())
-                take(MeasurementRow(*base, 0), 1);
+                take(base->rows.at(0), TrendColumns(*base), 1);
         }
     }
     return series.OverallCount != 0 || series.BearingCount != 0 || series.EnvelopeCount != 0;
