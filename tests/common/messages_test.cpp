@@ -37,6 +37,7 @@ std::vector<MessageRow> sampleRows()
         row(19, std::nullopt),                                                 // Null English, untranslated
         row(20, QStringLiteral("Close"), QString()),                          // empty: untranslated
         row(20, QStringLiteral("Second row"), QStringLiteral("Zweite Zeile")), // a lookup takes the first row
+        row(0, QStringLiteral("Zero"), QStringLiteral("Null")),                 // number 0 is never looked up
     };
 }
 
