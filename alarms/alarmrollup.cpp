@@ -201,20 +201,23 @@ bool RunRollUp(DbConnection &db, const AlarmRollUpHooks &hooks)
         step();
         std::optional<NewestSpectrumValues> spectrum;
         std::optional<NewestEnvelopeValue> envelope;
-        bool found = false;
         NewestSpectrumValues s;
         NewestEnvelopeValue e;
+        using Result = NewestMeasurementReader::Result;
+        const Result spectrumRead = reader.ReadSpectrum(d.DirectionID, s);
+        const Result envelopeRead =
+            spectrumRead == Result::Failed ? Result::Failed : reader.ReadEnvelope(d.DirectionID, e);
+        // A database error ends the roll-up without writing; a row with an
+        // empty value makes its direction raise nothing.
+        if (spectrumRead == Result::Failed || envelopeRead == Result::Failed)
+            return false;
+        if (spectrumRead == Result::Found)
+            spectrum = s;
+        if (envelopeRead == Result::Found)
+            envelope = e;
         int state = AlarmState::NoLevels;
-        // A direction whose rows cannot be read raises nothing.
-        if (reader.ReadSpectrum(d.DirectionID, found, s)) {
-            if (found)
-                spectrum = s;
-            if (reader.ReadEnvelope(d.DirectionID, found, e)) {
-                if (found)
-                    envelope = e;
-                state = GradeDirectionAlarm(d.Levels, spectrum, envelope, metric);
-            }
-        }
+        if (spectrumRead != Result::Damaged && envelopeRead != Result::Damaged)
+            state = GradeDirectionAlarm(d.Levels, spectrum, envelope, metric);
         States::Raise(states.Direction, d.DirectionID, state);
         States::Raise(states.Point, d.PointID, state);
         States::Raise(states.Machine, d.MachineID, state);
@@ -227,17 +230,19 @@ bool RunRollUp(DbConnection &db, const AlarmRollUpHooks &hooks)
 
     QSqlQuery newest(db.Database());
     newest.setForwardOnly(true);
-    const bool newestPrepared = newest.prepare(AdaptSqlDialect(
-        NewestManualValueStatement() + (db.IsSqlite() ? QStringLiteral(" LIMIT 1") : QString()), db));
+    if (!manualPoints->isEmpty()
+        && !newest.prepare(AdaptSqlDialect(
+            NewestManualValueStatement() + (db.IsSqlite() ? QStringLiteral(" LIMIT 1") : QString()), db)))
+        return false;
     for (const ManualRow &m : *manualPoints) {
         step();
         int state = AlarmState::NoLevels;
-        if (newestPrepared) {
-            newest.addBindValue(m.PointID);
-            if (newest.exec() && newest.next() && !newest.value(1).isNull())
-                state = ManualValueAlarmState(newest.value(1).toFloat(), m.Limits);
-            newest.finish();
-        }
+        newest.addBindValue(m.PointID);
+        if (!newest.exec())
+            return false;
+        if (newest.next() && !newest.value(1).isNull())
+            state = ManualValueAlarmState(newest.value(1).toFloat(), m.Limits);
+        newest.finish();
         States::Raise(states.Point, m.PointID, state);
         States::Raise(states.Machine, m.MachineID, state);
         States::Raise(states.Plant, m.PlantID, state);

@@ -8,6 +8,7 @@
 #include "database/sqldialect.h"
 #include "database/trendseries.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
@@ -177,50 +178,50 @@ QString NewestMeasurementReader::EnvelopeStatement()
                           "ORDER BY EnvelopeData.MeasDate DESC");
 }
 
-bool NewestMeasurementReader::ReadSpectrum(qint32 directionId, bool &found, NewestSpectrumValues &values)
+NewestMeasurementReader::Result NewestMeasurementReader::ReadSpectrum(qint32 directionId, NewestSpectrumValues &values)
 {
-    found = false;
     QSqlQuery &q = m_queries->spectrum;
     if (!m_queries->spectrumPrepared)
-        return false;
+        return Result::Failed;
     q.addBindValue(directionId);
     if (!q.exec())
-        return false;
-    bool ok = true;
+        return Result::Failed;
+    Result result = Result::Missing;
     if (q.next()) {
         NewestSpectrumValues v;
-        ok = TakeDouble(q, 0, v.MeasDate) && TakeSingle(q, 1, v.BC) && TakeSingle(q, 2, v.TotalRMSD)
+        const bool ok = TakeDouble(q, 0, v.MeasDate) && TakeSingle(q, 1, v.BC) && TakeSingle(q, 2, v.TotalRMSD)
             && TakeSingle(q, 3, v.TotalRMSV) && TakeSingle(q, 4, v.TotalRMSA) && TakeSingle(q, 5, v.TotalPeakD)
             && TakeSingle(q, 6, v.TotalPeakV) && TakeSingle(q, 7, v.TotalPeakA);
-        if (ok) {
+        if (ok)
             values = v;
-            found = true;
-        }
+        result = ok ? Result::Found : Result::Damaged;
+    } else if (q.lastError().isValid()) {
+        result = Result::Failed;
     }
     q.finish();
-    return ok;
+    return result;
 }
 
-bool NewestMeasurementReader::ReadEnvelope(qint32 directionId, bool &found, NewestEnvelopeValue &value)
+NewestMeasurementReader::Result NewestMeasurementReader::ReadEnvelope(qint32 directionId, NewestEnvelopeValue &value)
 {
-    found = false;
     QSqlQuery &q = m_queries->envelope;
     if (!m_queries->envelopePrepared)
-        return false;
+        return Result::Failed;
     q.addBindValue(directionId);
     if (!q.exec())
-        return false;
-    bool ok = true;
+        return Result::Failed;
+    Result result = Result::Missing;
     if (q.next()) {
         NewestEnvelopeValue v;
-        ok = TakeDouble(q, 0, v.MeasDate) && TakeSingle(q, 1, v.Value);
-        if (ok) {
+        const bool ok = TakeDouble(q, 0, v.MeasDate) && TakeSingle(q, 1, v.Value);
+        if (ok)
             value = v;
-            found = true;
-        }
+        result = ok ? Result::Found : Result::Damaged;
+    } else if (q.lastError().isValid()) {
+        result = Result::Failed;
     }
     q.finish();
-    return ok;
+    return result;
 }
 
 // ---------------------------------------------------------------- one direction
@@ -260,16 +261,18 @@ int EvaluateDirectionAlarm(DbConnection &db, qint32 directionId, double &date, b
     NewestMeasurementReader reader(db);
     std::optional<NewestSpectrumValues> spectrum;
     std::optional<NewestEnvelopeValue> envelope;
-    bool found = false;
     NewestSpectrumValues s;
-    if (!reader.ReadSpectrum(directionId, found, s))
-        return AlarmState::NoLevels;
-    if (found)
-        spectrum = s;
     NewestEnvelopeValue e;
-    if (!reader.ReadEnvelope(directionId, found, e))
+    using Result = NewestMeasurementReader::Result;
+    const Result spectrumRead = reader.ReadSpectrum(directionId, s);
+    if (spectrumRead == Result::Failed || spectrumRead == Result::Damaged)
         return AlarmState::NoLevels;
-    if (found)
+    if (spectrumRead == Result::Found)
+        spectrum = s;
+    const Result envelopeRead = reader.ReadEnvelope(directionId, e);
+    if (envelopeRead == Result::Failed || envelopeRead == Result::Damaged)
+        return AlarmState::NoLevels;
+    if (envelopeRead == Result::Found)
         envelope = e;
     const int state = GradeDirectionAlarm(*levels, spectrum, envelope, metric);
     date = NewestAlarmDate(spectrum, envelope);

@@ -92,10 +92,11 @@ public:
     NewestMeasurementReader(const NewestMeasurementReader &) = delete;
     NewestMeasurementReader &operator=(const NewestMeasurementReader &) = delete;
 
-    // False when the read failed (a database error or an empty value in a
-    // column read); `found` is false when the direction has no such row.
-    bool ReadSpectrum(qint32 directionId, bool &found, NewestSpectrumValues &values);
-    bool ReadEnvelope(qint32 directionId, bool &found, NewestEnvelopeValue &value);
+    // What a read found: the row, no row, a row with an empty value in a
+    // column read (damaged), or a statement the database refused (failed).
+    enum class Result { Found, Missing, Damaged, Failed };
+    Result ReadSpectrum(qint32 directionId, NewestSpectrumValues &values);
+    Result ReadEnvelope(qint32 directionId, NewestEnvelopeValue &value);
 
     // The statements the reads run (for the query-plan check).
     static QString SpectrumStatement();

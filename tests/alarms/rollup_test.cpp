@@ -1,0 +1,230 @@
+#include "alarmfixture.h"
+
+#include "alarms/alarmrollup.h"
+#include "alarms/alarmstatus.h"
+#include "alarms/directionalarm.h"
+#include "alarms/manualpointalarm.h"
+#include "common/mainwindowstate.h"
+#include "common/settingsstore.h"
+
+#include <vector>
+
+TEST_F(AlarmDb, EvaluationReadsTheNewestOrdinaryRowsAndRaisesOnlyUpwards)
+{
+    const qint32 plant = AddPlant(), machine = AddMachine(plant), point = AddPoint(machine);
+    const qint32 d = AddDirection(point);
+    AddSpectrum(d, 100, 5.0f);               // warning
+    AddSpectrum(d, 200, 50.0f, 0, 1);        // newer coast-down: ignored
+    AddSpectrum(d, 300, 50.0f, 0, 0, 9);     // newer raw-voltage row: ignored
+    AddEnvelope(d, 90, 0.1f);
+    AddEnvelope(d, 400, 5.0f, 1);            // envelope of another kind: ignored
+    SetFlag("Point", "PointID", point, 3);
+    SetFlag("Machine", "MachineID", machine, 1);
+    SetFlag("Plant", "PlantID", plant, 2);
+
+    double date = -1;
+    EXPECT_EQ(EvaluateDirectionAlarm(db, d, date, true), 2);
+    EXPECT_EQ(date, 100);
+    EXPECT_EQ(Flag("Direction", "DirectionID", d), 2);
+    EXPECT_EQ(Flag("Point", "PointID", point), 3);
+    EXPECT_EQ(Flag("Machine", "MachineID", machine), 2);
+    EXPECT_EQ(Flag("Plant", "PlantID", plant), 2);
+
+    // No such direction: 0, the date untouched.
+    date = 7;
+    EXPECT_EQ(EvaluateDirectionAlarm(db, 99999, date, true), 0);
+    EXPECT_EQ(date, 7);
+
+    // Imperial display: the stored levels are converted, the state stays.
+    SaveSetting(QStringLiteral("Settings"), QStringLiteral("Unit"), QStringLiteral("1"));
+    EXPECT_EQ(EvaluateDirectionAlarm(db, d, date, false), 2);
+}
+
+TEST_F(AlarmDb, RollUpGivesEachLevelTheHighestStateBelowIt)
+{
+    const qint32 plantA = AddPlant(), plantB = AddPlant(QStringLiteral("B"));
+    const qint32 m1 = AddMachine(plantA), m2 = AddMachine(plantA), m3 = AddMachine(plantB);
+    const qint32 p1 = AddPoint(m1), p2 = AddPoint(m1), p3 = AddPoint(m2);
+    const qint32 empty = AddPoint(m2);                                        // vibration point, no directions
+    const qint32 temperature = AddPoint(m2, QStringLiteral("2"), 90, 70);     // manual-entry point
+    const qint32 pB = AddPoint(m3);
+    const qint32 danger = AddDirection(p1), ok = AddDirection(p1), warning = AddDirection(p2);
+    const qint32 unmeasured = AddDirection(p3), noLevels = AddDirection(pB, 0, 0, 0, 0, 0, 0);
+    AddSpectrum(danger, 10, 1.0f);
+    AddSpectrum(danger, 20, 2.0f, 0.5f);
+    AddEnvelope(danger, 25, 1.2f);   // envelope danger
+    AddSpectrum(ok, 20, 2.0f);
+    AddSpectrum(warning, 20, 5.0f);
+    AddSpectrum(noLevels, 20, 50.0f);
+    AddManualValue(temperature, 10, 95);
+    AddManualValue(temperature, 20, 75); // newest: warning
+    // Stale states from before.
+    SetFlag("Plant", "PlantID", plantB, 3);
+    SetFlag("Direction", "DirectionID", unmeasured, 2);
+    SetFlag("Point", "PointID", empty, 1);
+
+    std::vector<float> fractions;
+    AlarmRollUpHooks hooks;
+    int busy = 0;
+    hooks.ShowBusy = [&busy](bool shown) { busy += shown ? 1 : -1; };
+    hooks.Progress = [&fractions](float f, const QString &text) {
+        fractions.push_back(f);
+        EXPECT_EQ(text, QStringLiteral("Upgrading database alarms status"));
+    };
+    ASSERT_TRUE(UpdateAlarmsStatus(db, hooks));
+    EXPECT_EQ(busy, 0);
+    EXPECT_EQ(LastAlarmRollUpCounts().Directions, 5);
+    EXPECT_EQ(LastAlarmRollUpCounts().ManualPoints, 1);
+    ASSERT_EQ(fractions.size(), 6u);
+    EXPECT_EQ(fractions.front(), 0.0f);
+    EXPECT_FLOAT_EQ(fractions.back(), 5.0f / 6.0f);
+
+    EXPECT_EQ(Flag("Direction", "DirectionID", danger), 3);
+    EXPECT_EQ(Flag("Direction", "DirectionID", ok), 1);
+    EXPECT_EQ(Flag("Direction", "DirectionID", warning), 2);
+    EXPECT_EQ(Flag("Direction", "DirectionID", unmeasured), 0);
+    EXPECT_EQ(Flag("Direction", "DirectionID", noLevels), 0);
+    EXPECT_EQ(Flag("Point", "PointID", p1), 3);
+    EXPECT_EQ(Flag("Point", "PointID", p2), 2);
+    EXPECT_EQ(Flag("Point", "PointID", p3), 0);
+    EXPECT_EQ(Flag("Point", "PointID", empty), 0);
+    EXPECT_EQ(Flag("Point", "PointID", temperature), 2);
+    EXPECT_EQ(Flag("Machine", "MachineID", m1), 3);
+    EXPECT_EQ(Flag("Machine", "MachineID", m2), 2);
+    EXPECT_EQ(Flag("Machine", "MachineID", m3), 0);
+    EXPECT_EQ(Flag("Plant", "PlantID", plantA), 3);
+    EXPECT_EQ(Flag("Plant", "PlantID", plantB), 0);
+
+    // The single-direction evaluation agrees with the roll-up.
+    double date = 0;
+    EXPECT_EQ(EvaluateDirectionAlarm(db, danger, date, false), 3);
+    EXPECT_EQ(date, 25);
+    EXPECT_EQ(EvaluateManualPointAlarm(db, temperature, date, false), 2);
+    EXPECT_EQ(date, 20);
+
+    // A second roll-up of unchanged data writes nothing.
+    ASSERT_TRUE(UpdateAlarmsStatus(db, AlarmRollUpHooks()));
+    EXPECT_EQ(LastAlarmRollUpCounts().RowsWritten, 0);
+}
+
+TEST_F(AlarmDb, StoppedRollUpKeepsTheOldStatesAndMarksThemStale)
+{
+    const qint32 plant = AddPlant(), machine = AddMachine(plant), point = AddPoint(machine);
+    const qint32 a = AddDirection(point), b = AddDirection(point);
+    AddSpectrum(a, 10, 8.0f);
+    AddSpectrum(b, 10, 5.0f);
+    ASSERT_TRUE(UpdateAlarmsStatus(db, AlarmRollUpHooks()));
+    ASSERT_TRUE(StoreAlarmStatusAt(db, false, 1000.5));
+    ASSERT_EQ(Flag("Plant", "PlantID", plant), 3);
+
+    AddSpectrum(a, 20, 1.0f); // now fine; the states are stale
+    AlarmRollUpHooks hooks;
+    int rows = 0;
+    hooks.ProcessEvents = [&rows] {
+        if (++rows == 2)
+            AbortRequested = true; // Escape during the walk
+    };
+    AbortRequested = true; // left over from before: cleared at the start
+    EXPECT_FALSE(UpdateAlarmsStatus(db, hooks));
+    EXPECT_EQ(Flag("Direction", "DirectionID", a), 3);
+    EXPECT_EQ(Flag("Direction", "DirectionID", b), 2);
+    EXPECT_EQ(Flag("Point", "PointID", point), 3);
+    EXPECT_EQ(Flag("Plant", "PlantID", plant), 3);
+    const auto record = ReadAlarmStatus(db);
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(record->FlagMustUpdate);
+    EXPECT_EQ(record->LastUpdate, 1000.5);
+
+    AbortRequested = false;
+    ASSERT_TRUE(UpdateAlarmsStatus(db, AlarmRollUpHooks()));
+    EXPECT_EQ(Flag("Direction", "DirectionID", a), 1);
+    EXPECT_EQ(Flag("Plant", "PlantID", plant), 2);
+}
+
+TEST_F(AlarmDb, FailedRollUpMarksStaleAndChangesNoState)
+{
+    const qint32 plant = AddPlant(), machine = AddMachine(plant), point = AddPoint(machine);
+    const qint32 a = AddDirection(point), damaged = AddDirection(point);
+    AddSpectrum(a, 10, 8.0f);
+    AddSpectrum(damaged, 10, 8.0f);
+    // A newest row with an empty value: that direction raises nothing, the rest completes.
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Data SET BC = NULL WHERE DirectionID = ?"), {damaged}));
+    ASSERT_TRUE(UpdateAlarmsStatus(db, AlarmRollUpHooks()));
+    EXPECT_EQ(Flag("Direction", "DirectionID", damaged), 0);
+    EXPECT_EQ(Flag("Direction", "DirectionID", a), 3);
+    SetFlag("Direction", "DirectionID", a, 1);
+    // A database whose measurement tables are gone fails before it writes anything.
+    ASSERT_TRUE(db.Execute(QStringLiteral("DROP TABLE EnvelopeData")));
+    EXPECT_FALSE(UpdateAlarmsStatus(db, AlarmRollUpHooks()));
+    EXPECT_EQ(Flag("Direction", "DirectionID", a), 1);
+    const auto record = ReadAlarmStatus(db);
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(record->FlagMustUpdate);
+    EXPECT_EQ(record->LastUpdate, 0);
+
+    DbConnection closed;
+    EXPECT_FALSE(UpdateAlarmsStatus(closed, AlarmRollUpHooks()));
+}
+
+TEST_F(AlarmDb, AlarmStatusRecordMovesBetweenItsStates)
+{
+    EXPECT_FALSE(ReadAlarmStatus(db));
+    ASSERT_TRUE(MarkAlarmStatusStale(db));
+    auto record = ReadAlarmStatus(db);
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(record->FlagMustUpdate);
+    EXPECT_EQ(record->LastUpdate, 0);
+    ASSERT_TRUE(StoreAlarmStatusAt(db, false, 46000.25));
+    record = ReadAlarmStatus(db);
+    EXPECT_FALSE(record->FlagMustUpdate);
+    EXPECT_EQ(record->LastUpdate, 46000.25);
+    ASSERT_TRUE(MarkAlarmStatusStale(db));
+    record = ReadAlarmStatus(db);
+    EXPECT_TRUE(record->FlagMustUpdate);
+    EXPECT_EQ(record->LastUpdate, 46000.25); // the last roll-up's date stays
+    EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT count(*) FROM AlarmStatus"))->toInt(), 1);
+
+    ASSERT_TRUE(db.Execute(QStringLiteral("DROP TABLE AlarmStatus")));
+    EXPECT_FALSE(ReadAlarmStatus(db));
+    EXPECT_FALSE(MarkAlarmStatusStale(db));
+}
+
+TEST_F(AlarmDb, NewestRowReadsUseTheIndexes)
+{
+    struct Statement
+    {
+        QString sql;
+        const char *index;
+    } const statements[] = {
+        {NewestMeasurementReader::SpectrumStatement(), "Data_DirectionKindDate"},
+        {NewestMeasurementReader::EnvelopeStatement(), "EnvelopeData_DirectionDate"},
+        {NewestManualValueStatement(), "MEData_PointDate"},
+    };
+    for (const Statement &s : statements) {
+        SCOPED_TRACE(s.sql.toStdString());
+        const auto plan = db.Select(QStringLiteral("EXPLAIN QUERY PLAN ") + s.sql + QStringLiteral(" LIMIT 1"), {1});
+        ASSERT_TRUE(plan);
+        QString text;
+        for (const auto &row : plan->rows)
+            text += row.last().toString() + QLatin1Char('\n');
+        EXPECT_TRUE(text.contains(QLatin1String(s.index))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String("TEMP B-TREE"))) << text.toStdString();
+    }
+}
+
+TEST_F(AlarmDb, GraphMachineStateIsTheHighestTaggedDirection)
+{
+    const qint32 plant = AddPlant(), machine = AddMachine(plant), point = AddPoint(machine);
+    const qint32 graph = Add(QStringLiteral("GraphDatabase"), {{QStringLiteral("GGName"), QStringLiteral("G")}});
+    const qint32 gplant = Add(QStringLiteral("GPlant"), {{QStringLiteral("GGID"), graph}, {QStringLiteral("PlantID"), plant}});
+    const qint32 tagged = Add(QStringLiteral("GMachine"), {{QStringLiteral("GPID"), gplant}, {QStringLiteral("MachineID"), machine}});
+    const qint32 bare = Add(QStringLiteral("GMachine"), {{QStringLiteral("GPID"), gplant}, {QStringLiteral("MachineID"), machine}});
+    const int states[] = {1, 3, 2};
+    for (int state : states) {
+        const qint32 d = AddDirection(point);
+        SetFlag("Direction", "DirectionID", d, state);
+        Add(QStringLiteral("GDirection"), {{QStringLiteral("GMID"), tagged}, {QStringLiteral("DirectionID"), d}});
+    }
+    EXPECT_EQ(GetGraphMachineAlarm(db, tagged), 3);
+    EXPECT_EQ(GetGraphMachineAlarm(db, bare), 0);
+}
