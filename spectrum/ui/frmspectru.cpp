@@ -20,6 +20,7 @@
 #include "database/spectrumstore.h"
 #include "spectrum/peakinterpolation.h"
 #include "spectrum/peaklist.h"
+#include "spectrum/plotoverlay.h"
 #include "spectrum/peaksearch.h"
 #include "spectrum/shaftspeed.h"
 #include "database/hierarchyrecords.h"
@@ -79,197 +80,28 @@ bool Finite(float v)
     return std::isfinite(v);
 }
 
-// The built-in drawing of the plot of the shown kind: frame, grid, curve,
-// baseline, axis texts and legend. Fills the geometry; false when the kind has
-// nothing to draw or the picture is too small.
-bool DrawPlotBuiltIn(PlotCanvas &c, SpectrumWindowState &s, quint8 /*mode*/)
+// The shared plot drawing, with the places of the legend texts, the range
+// handles and the full-range sign kept for the pointer.
+bool DrawSharedPlot(PlotCanvas &c, SpectrumWindowState &s, quint8 mode)
 {
+    PlotResult r;
+    const bool drawn = DrawSpectrumWindowPlot(c, s, mode, CurrentPlotSettings(), &r);
+    auto rect = [](const QRectF &q) { return PlotRect{q.left(), q.top(), q.width(), q.height()}; };
     SpectrumPlotGeometry &g = s.Geometry;
-    g.Drawn = false;
-    g.ScaleWidth = c.ScaleWidth();
-    g.ScaleHeight = c.ScaleHeight();
-    g.OuterWidth = c.Width();
-    g.OuterHeight = c.Height();
-    g.MarginLeft = 1000;
-    g.MarginRight = 300;
-    g.MarginTop = 450;
-    g.MarginBottom = 550;
-    c.setBackColor(s.ColorAxisBack);
-    const double plotW = std::floor(g.ScaleWidth - g.MarginLeft - g.MarginRight);
-    const double plotH = std::floor(g.ScaleHeight - g.MarginTop - g.MarginBottom);
-    if (plotW < 100 || plotH < 100)
-        return false;
-    g.PlotWidth = qint32(plotW);
-    g.PlotHeight = qint32(plotH);
-
-    const SpectrumLineArray *lines = nullptr;
-    float start = 0, end = 0, range = 0, step = 0;
-    qint64 count = 0;
-    switch (s.TypeGrafic) {
-    case SpectrumPlotKind::Spectrum:
-        lines = &s.SpectrumLines;
-        start = s.FStart;
-        end = s.FEnd;
-        range = s.SpectruRange;
-        step = s.SpecLBanda;
-        count = s.SpectrumLineCount;
-        break;
-    case SpectrumPlotKind::TimeSignal:
-        lines = &s.TimeSamples;
-        start = s.TimeStart;
-        end = s.TimeEnd;
-        range = s.TimeRange;
-        step = s.TimeStep;
-        count = s.TimeSampleCount;
-        break;
-    case SpectrumPlotKind::Envelope:
-        lines = &s.EnvelopeLines;
-        start = s.EnvelopeStart;
-        end = s.EnvelopeEnd;
-        range = s.EnvelopeRange;
-        step = s.EnvelopeLineSpacing;
-        count = s.EnvelopeLineCount;
-        break;
-    default:
-        return false;
-    }
-    if (count <= 0 || !(step > 0) || !(end > start) || !(range > 0) || lines->empty())
-        return false;
-    const bool time = s.TypeGrafic == SpectrumPlotKind::TimeSignal;
-    g.HzPerX = (end - start) / float(g.PlotWidth);
-    g.UnitsPerY = (time ? 2 * range : range) / float(g.PlotHeight);
-
-    const double left = g.MarginLeft, top = g.MarginTop;
-    const double right = left + g.PlotWidth, bottom = top + g.PlotHeight;
-    c.FillStyle = PlotCanvas::FillSolid;
-    c.Line(left, top, right, bottom, s.ColorSpectruBack, PlotCanvas::BoxFilled);
-    c.FillStyle = PlotCanvas::FillTransparent;
-    if (s.ShowGrid) {
-        c.DrawStyle = PlotCanvas::Dot;
-        for (int i = 1; i < 10; ++i) {
-            const double x = left + g.PlotWidth * i / 10.0;
-            c.Line(x, top, x, bottom, s.ColorGrid);
-        }
-        for (int i = 1; i < 5; ++i) {
-            const double y = top + g.PlotHeight * i / 5.0;
-            c.Line(left, y, right, y, s.ColorGrid);
-        }
-        c.DrawStyle = PlotCanvas::Solid;
-    }
-    auto yOf = [&](double amplitude) {
-        const double zero = time ? top + g.PlotHeight / 2.0 : bottom;
-        return std::clamp(zero - amplitude / g.UnitsPerY, top, bottom);
-    };
-    auto convert = [&](float v, qint64 k) {
-        if (s.TypeGrafic == SpectrumPlotKind::Spectrum)
-            return ConvertLineAmplitude(v, float(k) * step, s.TipUnit, s.TipAverage, s.RecordSensitivity);
-        return v;
-    };
-    auto drawCurve = [&](const SpectrumLineArray &values, float df, qint64 n, quint32 color, double dx, double dy) {
-        const qint64 first = std::max<qint64>(0, qint64(std::floor(start / df)));
-        const qint64 last = std::min<qint64>(std::min<qint64>(n, qint64(values.size()) - 1),
-                                              qint64(std::ceil(end / df)));
-        c.DrawWidth = std::max(1, int(s.SpectruDrawWidth));
-        bool first_point = true;
-        for (qint64 k = first; k <= last; ++k) {
-            const double x = std::clamp(left + (double(k) * df - start) / g.HzPerX + dx, left, right);
-            const double y = yOf(convert(values[size_t(k)], k)) - dy;
-            if (first_point) {
-                c.CurrentX = x;
-                c.CurrentY = y;
-                first_point = false;
-            } else {
-                c.LineTo(x, y, color);
-            }
-        }
-        c.DrawWidth = 1;
-    };
-    if (time)
-        c.Line(left, top + g.PlotHeight / 2.0, right, top + g.PlotHeight / 2.0, s.ColorGrid);
-    if (s.TypeGrafic == SpectrumPlotKind::Spectrum && s.BaselineLoaded && s.BaselineLineSpacing > 0)
-        drawCurve(s.BaselineLines, s.BaselineLineSpacing, s.BaselineLineCount, s.ColorBaseLine, s.BaselineOffsetX,
-                  s.BaselineOffsetY);
-    if (s.TypeGrafic == SpectrumPlotKind::Envelope && s.EnvelopeBaselineLoaded && s.EnvelopeBaselineLineSpacing > 0)
-        drawCurve(s.EnvelopeBaselineLines, s.EnvelopeBaselineLineSpacing, s.EnvelopeBaselineLineCount,
-                  s.ColorBaseLine, s.BaselineOffsetX, s.BaselineOffsetY);
-    drawCurve(*lines, step, time ? count - 1 : count, s.ColorSpectruLine, 0, 0);
-    c.Line(left, top, right, bottom, s.ColorAxisFont, PlotCanvas::Box);
-
-    // Axis and legend texts.
-    c.ForeColor = s.ColorAxisFont;
-    c.setFontSize(8);
-    const bool inHz = FrequencyInHz();
-    auto axisText = [&](float v) {
-        if (time)
-            return FormatNumber(v, 3) + QStringLiteral(" ") + SecondsText();
-        return inHz ? FormatNumber(v, 1) + QStringLiteral(" ") + HzText()
-                    : FormatNumber(double(v) * 60, 0, true) + QStringLiteral(" ") + RpmText();
-    };
-    const QString unitText = s.TypeGrafic == SpectrumPlotKind::Envelope ? s.EnvelopeUnitText : s.Unit;
-    c.CurrentX = left;
-    c.CurrentY = bottom + 60;
-    c.Print(axisText(start), false);
-    const QString endText = axisText(end);
-    c.CurrentX = right - c.TextWidth(endText);
-    c.CurrentY = bottom + 60;
-    c.Print(endText, false);
-    const QString scaleText = FormatValue(range, range) + QStringLiteral(" ") + unitText;
-    c.CurrentX = std::max(0.0, left - c.TextWidth(scaleText) - 60);
-    c.CurrentY = top;
-    c.Print(scaleText, false);
-    const bool fixed = s.TypeGrafic == SpectrumPlotKind::Spectrum   ? s.SpectrumScaleFixed
-                       : s.TypeGrafic == SpectrumPlotKind::TimeSignal ? s.TimeScaleFixed
-                                                                      : s.EnvelopeScaleFixed;
-    c.CurrentX = 60;
-    c.CurrentY = top + c.TextHeight(scaleText);
-    c.Print(fixed ? QStringLiteral(" [Fixed] ") : QStringLiteral(" [Auto] "), false);
-    // Legend: unit, detection, overall value and bearing condition, each where
-    // the window can find it under the pointer.
-    const bool envelope = s.TypeGrafic == SpectrumPlotKind::Envelope;
-    const QString texts[4] = {
-        envelope ? s.EnvelopeUnitText : s.Unit,
-        envelope ? s.BandPassText : s.DetectionTextShown,
-        s.OverallText + QStringLiteral(": ") +
-            (envelope ? FormatValueFine(s.EnvelopeOverall, s.EnvelopeRange) : FormatValueFine(s.RMS, s.SpectruRange)),
-        s.BC > 0 ? QStringLiteral("BC: ") + FormatNumber(s.BC, 2) : QString(),
-    };
-    PlotRect *rects[4] = {&g.lblUnit, &g.lblAverage, &g.lblRMS, &g.lblBC};
-    c.ForeColor = s.ColorOverall;
-    double x = left;
-    for (int i = 0; i < 4; ++i) {
-        *rects[i] = PlotRect{};
-        if (texts[i].isEmpty())
-            continue;
-        const double w = c.TextWidth(texts[i]);
-        const double h = c.TextHeight(texts[i]);
-        c.CurrentX = x;
-        c.CurrentY = 120;
-        c.Print(texts[i], false);
-        *rects[i] = PlotRect{x - 30, 90, w + 60, h + 60};
-        x += w + 300;
-    }
-    // Range handles and the full-range sign.
-    c.ForeColor = s.ColorAxisFont;
-    g.lblChRange = PlotRect{left - 240, top - 240, 240, 240};
-    g.lblChStart = PlotRect{left - 120, bottom + 300, 240, 200};
-    g.lblChEnd = PlotRect{right - 120, bottom + 300, 240, 200};
-    c.Line(g.lblChRange.Left, g.lblChRange.Top, g.lblChRange.Left + 240, top, s.ColorAxisFont, PlotCanvas::Box);
-    c.Line(g.lblChStart.Left, g.lblChStart.Top, g.lblChStart.Left + 240, g.lblChStart.Top + 200, s.ColorAxisFont,
-           PlotCanvas::Box);
-    c.Line(g.lblChEnd.Left, g.lblChEnd.Top, g.lblChEnd.Left + 240, g.lblChEnd.Top + 200, s.ColorAxisFont,
-           PlotCanvas::Box);
-    const float span = s.TypeGrafic == SpectrumPlotKind::Spectrum   ? s.SpectrumSpan
-                       : s.TypeGrafic == SpectrumPlotKind::TimeSignal ? s.TimeSpan
-                                                                      : s.EnvelopeSpan;
+    g.lblUnit = rect(r.UnitLabel);
+    g.lblAverage = rect(r.AverageLabel);
+    g.lblRMS = rect(r.RMSLabel);
+    g.lblBC = rect(r.BCLabel);
+    g.lblChRange = rect(r.RangeHandle);
+    g.lblChStart = rect(r.StartHandle);
+    g.lblChEnd = rect(r.EndHandle);
     g.imgFreqRange = PlotRect{};
-    if (end < span) {
+    if (drawn && r.MoreRange) {
+        const double right = g.ScaleWidth - g.MarginRight;
+        const double bottom = g.ScaleHeight - g.MarginBottom;
         g.imgFreqRange = PlotRect{right - 240, bottom - 240, 240, 240};
-        c.Line(right - 200, bottom - 120, right - 40, bottom - 120, s.ColorAxisFont);
-        c.Line(right - 100, bottom - 180, right - 40, bottom - 120, s.ColorAxisFont);
-        c.Line(right - 100, bottom - 60, right - 40, bottom - 120, s.ColorAxisFont);
     }
-    g.Drawn = true;
-    return true;
+    return drawn;
 }
 
 } // namespace
@@ -1308,7 +1140,7 @@ void frmSpectru::Desenare(quint8 mode)
     if (hasRecord && m_pic->width() > 1 && m_pic->height() > 1) {
         std::unique_ptr<PlotCanvas> canvas = m_pic->canvas();
         const DrawRoutine &routine = DrawRoutineSlot();
-        drawn = routine ? routine(*canvas, S, mode) : DrawPlotBuiltIn(*canvas, S, mode);
+        drawn = routine ? routine(*canvas, S, mode) : DrawSharedPlot(*canvas, S, mode);
     }
     S.Geometry.Drawn = drawn;
     SetPlotHidden(!drawn);
@@ -1398,66 +1230,5 @@ void frmSpectru::UpdateOverlays()
 
 void frmSpectru::PaintOverlays(PlotCanvas &canvas) const
 {
-    const SpectrumOverlays &o = S.Overlays;
-    auto line = [&](const OverlayLine &l) {
-        if (!l.Visible)
-            return;
-        canvas.DrawWidth = std::max(1, l.BorderWidth);
-        canvas.Line(l.X1, l.Y1, l.X2, l.Y2, l.Color);
-        canvas.DrawWidth = 1;
-    };
-    auto shape = [&](const OverlayShape &s) {
-        if (!s.Visible)
-            return;
-        canvas.DrawWidth = std::max(1, s.BorderWidth);
-        canvas.FillStyle = PlotCanvas::FillTransparent;
-        canvas.Line(s.Left, s.Top, s.Left + s.Width, s.Top + s.Height, s.BorderColor, PlotCanvas::Box);
-        canvas.DrawWidth = 1;
-    };
-    auto label = [&](const OverlayLabel &l) {
-        if (!l.Visible)
-            return;
-        if (l.Opaque)
-            canvas.Line(l.Left, l.Top, l.Left + l.Width, l.Top + l.Height, l.BackColor, PlotCanvas::BoxFilled);
-        if (l.Border)
-            canvas.Line(l.Left, l.Top, l.Left + l.Width, l.Top + l.Height, 0x000000, PlotCanvas::Box);
-        const QFont previous = canvas.Font();
-        canvas.setFontName(QStringLiteral("Tahoma"));
-        canvas.setFontSize(l.FontSize);
-        canvas.ForeColor = l.ForeColor;
-        const QStringList lines = QString(l.Caption).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
-        const double th = canvas.TextHeight(QStringLiteral("Ag"));
-        for (int i = 0; i < lines.size() && i < 50; ++i) {
-            canvas.CurrentX = l.Left + l.Width / 2 - canvas.TextWidth(lines[i]) / 2;
-            canvas.CurrentY = l.Top + 15 + i * th;
-            canvas.Print(lines[i], false);
-        }
-        canvas.setFont(previous);
-    };
-    for (size_t i = 1; i < o.LineSide.size(); ++i)
-        line(o.LineSide[i]);
-    for (size_t i = 1; i < o.LineHar.size(); ++i)
-        line(o.LineHar[i]);
-    for (size_t i = 1; i < o.lblHar.size(); ++i)
-        label(o.lblHar[i]);
-    line(o.LineEst1);
-    line(o.LineEst2);
-    label(o.lblEst);
-    line(o.LineShaftSpeed);
-    label(o.lblCurShaftSpeed);
-    line(o.LineCursorB);
-    line(o.LineCursorOB);
-    shape(o.shpCursorB);
-    line(o.LineCursor);
-    line(o.LineCursorO);
-    line(o.LineLinkCursor);
-    shape(o.shpCursor);
-    label(o.lblCursor);
-    label(o.lblCursorB);
-    shape(o.Shape1);
-    for (const OverlayLine &l : o.LineTS)
-        line(l);
-    label(o.lblCursorTS);
-    line(o.lineSplitter);
-    label(o.lblSplitter);
+    PaintSpectrumOverlays(canvas, S.Overlays);
 }
