@@ -3,8 +3,13 @@
 #include <QSqlDriver>
 #include <QStringList>
 
+#if __has_include(<sqlite3.h>) && __has_include(<dlfcn.h>)
+#define ORVANTA_ENGINE_STATEMENTS 1
 #include <dlfcn.h>
 #include <sqlite3.h>
+#endif
+
+#ifdef ORVANTA_ENGINE_STATEMENTS
 
 // The engine functions are taken from the SQLite library the Qt driver has
 // already loaded, so the handle and the functions belong to one engine.
@@ -177,13 +182,8 @@ QVariant ColumnValue(sqlite3_stmt *stmt, int c)
     }
 }
 
-} // namespace
-
-std::optional<DbRows> MeasurementSelect(DbConnection &db, const QString &sql, const QVariantList &values)
+std::optional<DbRows> EngineSelect(DbConnection &db, sqlite3 *handle, const QString &sql, const QVariantList &values)
 {
-    sqlite3 *handle = Handle(db);
-    if (!handle)
-        return db.Select(sql, values);
     db.ClearError();
     Statement s(db, handle, sql);
     if (!s.Bind(values))
@@ -208,11 +208,9 @@ std::optional<DbRows> MeasurementSelect(DbConnection &db, const QString &sql, co
     return rows;
 }
 
-bool MeasurementExecute(DbConnection &db, const QString &sql, const QVariantList &values, qint64 *rowsAffected)
+bool EngineExecute(DbConnection &db, sqlite3 *handle, const QString &sql, const QVariantList &values,
+                   qint64 *rowsAffected)
 {
-    sqlite3 *handle = Handle(db);
-    if (!handle)
-        return db.Execute(sql, values, rowsAffected);
     db.ClearError();
     if (rowsAffected)
         *rowsAffected = 0;
@@ -229,9 +227,53 @@ bool MeasurementExecute(DbConnection &db, const QString &sql, const QVariantList
     return true;
 }
 
+} // namespace
+#endif
+
+namespace {
+
+bool HaveEngine(const DbConnection &db)
+{
+#ifdef ORVANTA_ENGINE_STATEMENTS
+    return Handle(db) != nullptr;
+#else
+    Q_UNUSED(db);
+    return false;
+#endif
+}
+
+qint64 LastInsertKey(const DbConnection &db)
+{
+#ifdef ORVANTA_ENGINE_STATEMENTS
+    if (sqlite3 *handle = Handle(db))
+        return Api().lastInsertRowid(handle);
+#endif
+    return db.LastInsertKey();
+}
+
+} // namespace
+
+std::optional<DbRows> MeasurementSelect(DbConnection &db, const QString &sql, const QVariantList &values)
+{
+#ifdef ORVANTA_ENGINE_STATEMENTS
+    if (sqlite3 *handle = Handle(db))
+        return EngineSelect(db, handle, sql, values);
+#endif
+    return db.Select(sql, values);
+}
+
+bool MeasurementExecute(DbConnection &db, const QString &sql, const QVariantList &values, qint64 *rowsAffected)
+{
+#ifdef ORVANTA_ENGINE_STATEMENTS
+    if (sqlite3 *handle = Handle(db))
+        return EngineExecute(db, handle, sql, values, rowsAffected);
+#endif
+    return db.Execute(sql, values, rowsAffected);
+}
+
 bool MeasurementInsert(DbConnection &db, const QString &table, const DbValues &values, qint64 *newKey)
 {
-    if (!Handle(db)) {
+    if (!HaveEngine(db)) {
         QVariant key;
         const bool ok = db.Insert(table, values, &key);
         if (ok && newKey)
@@ -258,14 +300,14 @@ bool MeasurementInsert(DbConnection &db, const QString &table, const DbValues &v
     if (!MeasurementExecute(db, sql, bound))
         return false;
     if (newKey)
-        *newKey = Api().lastInsertRowid(Handle(db));
+        *newKey = LastInsertKey(db);
     return true;
 }
 
 bool MeasurementUpdateById(DbConnection &db, const QString &table, const DbValues &values, qint64 dataId,
                            qint64 *rowsAffected)
 {
-    if (!Handle(db))
+    if (!HaveEngine(db))
         return db.Update(table, values, QStringLiteral("DataID = ?"), {dataId}, rowsAffected);
     QStringList sets;
     QVariantList bound;
