@@ -308,3 +308,17 @@ const AlarmRollUpCounts &LastAlarmRollUpCounts()
 {
     return Counts();
 }
+
+bool RollUpNewDatabase(const QString &path)
+{
+    DbConnection db;
+    if (!db.OpenSqlite(path, DbOpenMode::ReadWrite))
+        return false;
+    const auto plants = db.SelectValue(QStringLiteral("SELECT count(*) FROM Plant"));
+    const auto recorded = db.SelectValue(QStringLiteral("SELECT count(*) FROM AlarmStatus"));
+    if (!plants || !recorded || plants->toInt() == 0 || recorded->toInt() > 0)
+        return false;
+    if (!UpdateAlarmsStatus(db, AlarmRollUpHooks()))
+        return false;
+    return StoreAlarmStatus(db, false);
+}

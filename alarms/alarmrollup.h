@@ -55,3 +55,9 @@ struct AlarmRollUpCounts
     qint32 RowsWritten = 0;    // FlagAlarm values changed
 };
 const AlarmRollUpCounts &LastAlarmRollUpCounts();
+
+// For the start-up, once the demonstration database has been filled: opens
+// the measurement database at `path` and, when it holds plants and its alarm
+// status was never recorded (no AlarmStatus row), rolls its states up and
+// records the roll-up. True when the states were rolled up now.
+bool RollUpNewDatabase(const QString &path);
