@@ -3,7 +3,9 @@
 #include "alarms/alarmrollup.h"
 #include "alarms/alarmstatus.h"
 #include "common/mainwindowstate.h"
+#include "common/drawing.h"
 #include "common/messages.h"
+#include "common/ui/picturebox.h"
 #include "common/ui/windowregistry.h"
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
@@ -17,8 +19,11 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QSet>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -165,6 +170,41 @@ void RegisterAlarmCommands()
     RegisterCommand(QStringLiteral("RefreshAlarmStatusBand"),
                     std::function<void()>([] { RefreshAlarmStatusBand(*CurrentDatabase.Connection); }));
     RegisterCommand(QStringLiteral("AskUpdateAlarmStatus"), std::function<void()>([] { AskUpdateAlarmStatus(); }));
+}
+
+void InstallStatusBarRollUpProgress(QStatusBar *statusBar)
+{
+    if (statusBar == nullptr) {
+        SetDefaultAlarmRollUpHooks(AlarmRollUpHooks());
+        return;
+    }
+    QPointer<QStatusBar> bar(statusBar);
+    auto box = std::make_shared<QPointer<PictureBox>>();
+    AlarmRollUpHooks hooks;
+    hooks.ShowBusy = [bar, box](bool shown) {
+        if (*box) {
+            delete box->data();
+            *box = nullptr;
+        }
+        if (shown && bar) {
+            auto *picture = new PictureBox(bar);
+            picture->setObjectName(QStringLiteral("frmP"));
+            picture->setMinimumWidth(200);
+            picture->setFixedHeight(std::max(bar->height() - 6, 16));
+            bar->addWidget(picture, 2);
+            picture->show();
+            DrawProgressBar(*picture->canvas(), 0, QStringLiteral("*"), RGB(0, 0, 192), 0);
+            *box = picture;
+        }
+        if (QCoreApplication::instance() != nullptr)
+            QCoreApplication::processEvents();
+    };
+    hooks.Progress = [box](float fraction, const QString &text) {
+        if (*box)
+            DrawProgressBar(*(*box)->canvas(), fraction, text, RGB(0, 0, 192), 0);
+    };
+    hooks.ProcessEvents = [] { QCoreApplication::processEvents(); };
+    SetDefaultAlarmRollUpHooks(hooks);
 }
 
 // ---------------------------------------------------------------- stand-alone band

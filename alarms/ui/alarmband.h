@@ -4,11 +4,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class DbConnection;
 class QAction;
 class QLabel;
 class QMenu;
+class QStatusBar;
 class QToolButton;
 
 // The alarm band of the main window and its refresh command.
@@ -41,6 +43,55 @@ public:
 // still redrawn). The control must outlive its installation.
 void SetAlarmBandControl(AlarmBandControl *control);
 AlarmBandControl *TheAlarmBandControl();
+
+// An AlarmBandControl over any command bar that offers these operations by
+// band and tool name (the main window's CommandBar).
+template <typename Bar>
+class AlarmBandOn : public AlarmBandControl
+{
+public:
+    explicit AlarmBandOn(Bar &bar) : m_bar(bar) {}
+    void ShowBand(const QString &band, bool shown) override { m_bar.ShowBand(band, shown); }
+    bool IsBandShown(const QString &band) const override { return m_bar.IsBandShown(band); }
+    void SetCaption(const QString &band, const QString &tool, const QString &caption) override
+    {
+        m_bar.SetCaption(band, tool, caption);
+    }
+    void SetToolTip(const QString &band, const QString &tool, const QString &toolTip) override
+    {
+        m_bar.SetToolTip(band, tool, toolTip);
+    }
+    void SetVisible(const QString &band, const QString &tool, bool visible) override { m_bar.SetVisible(band, tool, visible); }
+    bool IsEnabled(const QString &band, const QString &tool) const override { return m_bar.IsEnabled(band, tool); }
+    void SetEnabled(const QString &band, const QString &tool, bool enabled) override { m_bar.SetEnabled(band, tool, enabled); }
+    bool IsChecked(const QString &band, const QString &tool) const override { return m_bar.IsChecked(band, tool); }
+    void SetChecked(const QString &band, const QString &tool, bool checked) override { m_bar.SetChecked(band, tool, checked); }
+    void RecalcLayout() override { m_bar.RecalcLayout(); }
+
+private:
+    Bar &m_bar;
+};
+
+// Installs `bar` as the alarm band (one program-wide adapter, replaced by the
+// next call). Call UninstallAlarmBand() before the bar goes.
+template <typename Bar>
+void InstallAlarmBandOn(Bar &bar)
+{
+    static std::unique_ptr<AlarmBandControl> holder;
+    SetAlarmBandControl(nullptr);
+    holder = std::make_unique<AlarmBandOn<Bar>>(bar);
+    SetAlarmBandControl(holder.get());
+}
+inline void UninstallAlarmBand()
+{
+    SetAlarmBandControl(nullptr);
+}
+
+// Installs the roll-up's busy indicator (ShowDatabaseBusy) in `statusBar`:
+// while a roll-up runs, a progress bar (DrawProgressBar, blue &HC00000, from
+// the left) shows in the status bar, and the hourglass; both go afterwards.
+// Null removes the indicator.
+void InstallStatusBarRollUpProgress(QStatusBar *statusBar);
 
 // The LastUpdate the band showed last (day serial, 0 at start); the trees
 // are redrawn only when the record's LastUpdate differs from it.

@@ -15,6 +15,8 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QMenu>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -198,6 +200,26 @@ TEST_F(AlarmBand, StoppedRollUpShowsStaleWithTheOldStates)
     EXPECT_FALSE(band.RefreshButton()->isChecked());
     EXPECT_EQ(Tip(), QStringLiteral("Alarm status update required"));
     EXPECT_EQ(band.DateLabel()->text(), AlarmBandDateText(46000.5));
+}
+
+TEST_F(AlarmBand, RollUpShowsItsProgressInTheStatusBar)
+{
+    QMainWindow main;
+    InstallStatusBarRollUpProgress(main.statusBar());
+    int drawn = 0;
+    AlarmRollUpHooks hooks = DefaultAlarmRollUpHooks();
+    const auto progress = hooks.Progress;
+    hooks.Progress = [&](float fraction, const QString &text) {
+        EXPECT_NE(main.statusBar()->findChild<QWidget *>(QStringLiteral("frmP")), nullptr);
+        progress(fraction, text);
+        ++drawn;
+    };
+    ASSERT_TRUE(UpdateAlarmsStatus(db, hooks));
+    EXPECT_EQ(drawn, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(main.statusBar()->findChild<QWidget *>(QStringLiteral("frmP")), nullptr);
+    InstallStatusBarRollUpProgress(nullptr);
+    EXPECT_FALSE(DefaultAlarmRollUpHooks().ShowBusy);
 }
 
 TEST(AlarmDemonstration, FirstStartShowsTheDefectiveMachineInRed)
