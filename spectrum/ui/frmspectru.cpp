@@ -177,6 +177,8 @@ void frmSpectru::Form_Load()
     m_comment = new QLineEdit(this);
     m_comment->setObjectName(QStringLiteral("txtComment"));
     m_comment->setReadOnly(GraphViewActive);
+    // The comment box takes the keys only when clicked into; the plot has them first.
+    m_comment->setFocusPolicy(Qt::ClickFocus);
     m_comment->installEventFilter(this);
     connect(m_comment, &QLineEdit::textEdited, this, [this] { S.CommentChanged = true; });
     m_toolbar->addWidget(m_comment);

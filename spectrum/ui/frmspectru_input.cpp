@@ -847,6 +847,8 @@ void frmSpectru::Form_KeyDown(int keyCode, int shift)
         return;
     }
     const SpectrumPlotGeometry &g = S.Geometry;
+    if (!g.Drawn)
+        return; // nothing shown: no cursor to move
     float y = S.Y;
     float v = Cursor();
     const float labelHeight = S.Overlays.lblCursor.Height > 0 ? float(S.Overlays.lblCursor.Height) : 200.0f;
