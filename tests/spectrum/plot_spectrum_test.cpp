@@ -163,6 +163,17 @@ TEST(SpectrumPlot, RangeRulesAreReturnedNotWrittenIntoTheState)
     EXPECT_FLOAT_EQ(r.result.MaxFrequency, 3200.0f);
     EXPECT_FLOAT_EQ(r.result.End, 1000.0f);
 
+    // A page at twice the resolution gets the same layout in twips.
+    s = SpectrumState(800, 1.0f, 200);
+    QImage page(2 * PixW, 2 * PixH, QImage::Format_RGB32);
+    PlotCanvas pageCanvas(&page, QRectF(0, 0, 2 * PixW, 2 * PixH), QSizeF(PixW, PixH));
+    const PlotResult onPage = Desenare(pageCanvas, s, PlotMode::Copy, PlotSettings());
+    const PlotResult onCopy = Draw(s, PlotMode::Copy).result;
+    EXPECT_TRUE(onPage.Drawn);
+    EXPECT_EQ(onPage.Geometry.PlotWidth, onCopy.Geometry.PlotWidth);
+    EXPECT_EQ(onPage.Geometry.PlotHeight, onCopy.Geometry.PlotHeight);
+    EXPECT_FLOAT_EQ(onPage.Geometry.HzPerX, onCopy.Geometry.HzPerX);
+
     // Copy mode: five text heights above the plot for the title.
     s = SpectrumState(800, 1.0f, 200);
     const Render screen = Draw(s, PlotMode::Screen);

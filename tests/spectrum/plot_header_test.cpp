@@ -1,0 +1,92 @@
+// The header row above the plot: the unit group on the left or the right, the
+// overall text, the bearing condition that never reaches the date, and the
+// time signal's overall value with the decimals of its own full scale.
+#include "spectrum/spectrumplot.h"
+
+#include "common/formats.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+
+SpectrumWindowState State(quint8 kind)
+{
+    SpectrumWindowState s;
+    s.TypeGrafic = kind;
+    s.SpecLBanda = 1;
+    s.SpectrumLines.assign(806, 0.3f);
+    s.SpectrumSpan = 800;
+    s.FEnd = 800;
+    s.SpectruRange = 100;
+    s.TimeSamples.assign(1024, 0.001f);
+    s.TimeSpan = 1;
+    s.TimeStep = 1.0f / 1024;
+    s.TimeEnd = 1;
+    s.TimeRange = 0.01f;
+    s.TimeUnitText = QStringLiteral("g");
+    s.Unit = QStringLiteral("mm/s");
+    s.DetectionTextShown = QStringLiteral("RMS");
+    s.OverallText = QStringLiteral("Overall");
+    s.RMS = 0.005f;
+    s.DateStorage = 46000.5;
+    return s;
+}
+
+PlotResult Draw(const SpectrumWindowState &s, const PlotSettings &set = PlotSettings(), int width = 900)
+{
+    QImage image(width, 400, QImage::Format_RGB32);
+    PlotCanvas canvas(&image);
+    return Desenare(canvas, s, PlotMode::Screen, set);
+}
+
+double Width(const QString &text)
+{
+    QImage image(10, 10, QImage::Format_RGB32);
+    PlotCanvas canvas(&image);
+    canvas.setFontSize(8);
+    return canvas.TextWidth(text);
+}
+
+TEST(PlotHeader, UnitGroupLeftOrRightAndBearingCondition)
+{
+    SpectrumWindowState s = State(SpectrumPlotKind::Spectrum);
+    s.BC = 1.5f;
+    PlotResult r = Draw(s);
+    const SpectrumPlotGeometry &g = r.Geometry;
+    EXPECT_DOUBLE_EQ(r.UnitLabel.left(), g.MarginLeft);
+    EXPECT_DOUBLE_EQ(r.AverageLabel.left(), r.UnitLabel.right());
+    EXPECT_NEAR(r.RMSLabel.right(), g.MarginLeft + g.PlotWidth, 1e-6);
+    EXPECT_DOUBLE_EQ(r.UnitLabel.bottom(), g.MarginTop);
+    ASSERT_FALSE(r.BCLabel.isEmpty());
+    EXPECT_NEAR(r.BCLabel.left(), r.RMSLabel.left() - 1.5 * r.BCLabel.width(), 1e-6);
+
+    PlotSettings right;
+    right.UnitOnRight = true;
+    r = Draw(s, right);
+    EXPECT_DOUBLE_EQ(r.RMSLabel.left(), r.Geometry.MarginLeft);
+    EXPECT_DOUBLE_EQ(r.UnitLabel.right(), r.AverageLabel.left());
+    EXPECT_NEAR(r.AverageLabel.right() + Width(QStringLiteral(" [Auto]")), r.Geometry.MarginLeft + r.Geometry.PlotWidth,
+                1e-6);
+    EXPECT_DOUBLE_EQ(r.BCLabel.left(), r.RMSLabel.right());
+
+    // No bearing condition, and one that would reach the date on a narrow plot.
+    s.BC = -1;
+    EXPECT_TRUE(Draw(s).BCLabel.isEmpty());
+    s.BC = 1.5f;
+    EXPECT_TRUE(Draw(s, PlotSettings(), 420).BCLabel.isEmpty());
+    EXPECT_FALSE(Draw(s, PlotSettings(), 420).RMSLabel.isEmpty()); // the overall text always stays
+}
+
+TEST(PlotHeader, TimeSignalOverallUsesItsOwnFullScale)
+{
+    const SpectrumWindowState s = State(SpectrumPlotKind::TimeSignal);
+    const PlotResult r = Draw(s);
+    ASSERT_TRUE(r.Drawn);
+    const QString own = QStringLiteral("Overall = ") + FormatValueFine(s.RMS, s.TimeRange) + QLatin1Char(' ');
+    const QString spectrum = QStringLiteral("Overall = ") + FormatValueFine(s.RMS, s.SpectruRange) + QLatin1Char(' ');
+    ASSERT_NE(Width(own), Width(spectrum));
+    EXPECT_NEAR(r.RMSLabel.width(), Width(own), 1e-6);
+}
+
+} // namespace
