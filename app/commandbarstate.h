@@ -1,0 +1,61 @@
+#pragma once
+
+#include "app/commandbarcontrol.h"
+
+#include <QString>
+
+// The facts the command bar's state is computed from.
+struct CommandBarInputs
+{
+    bool databaseOpen = false;  // the database-open flag of the current database
+    bool readOnly = false;      // the current database refused a test write
+    QString displayName;        // the name under which the database is registered
+    QString databaseName;       // its database name or file
+    QString serverName;         // the name of its server kind
+    QString failedDatabase;     // when the current database could not be opened: which one
+    int filterKey = 0;          // CurrentFilter: RRID of the chosen route or filter, 0 none
+    QString filterName;
+    bool quickViewOpen = false; // QuickViewOpen
+    int shaftSpeedHarmonics = 10; // INI "ShaftSpeed"/"HarmonicsNos"
+    QString programTitle = QStringLiteral("Orvanta");
+};
+
+// Sets the captions of the command-bar tools from the message table (the bands of
+// TranslatedBandOrder(), the tools with a message number). `hzText` is the Hz unit
+// text fetched once at start-up.
+void TranslateCommandBar(CommandBarControl &bar, const QString &hzText);
+
+// One complete run of the state table: the shown, enabled and checked states, the
+// texts of the status panels, the last-used buttons' tool tips and the harmonic-count
+// tools. Afterwards every tool whose action cannot run yet (no routine registered,
+// IsDispatchActionAvailable) is disabled. Returns the main window's caption.
+QString ApplyCommandBarState(CommandBarControl &bar, const CommandBarInputs &inputs);
+
+// The texts of the three status panels for `inputs`.
+QString StatusDatabaseText(const CommandBarInputs &inputs);
+QString StatusServerText(const CommandBarInputs &inputs);
+QString StatusFilterText(const CommandBarInputs &inputs);
+
+// The last-used command buttons of the main tool bar.
+//
+// The last command of each group ("Transfer", "View", "Report") is kept in the
+// per-user section "LastKey" under the group's name, spelled exactly as the tool.
+
+// The tool name stored for `group`, with the group's default.
+QString LastKey(const QString &group);
+
+// The band a saved name of `group` is looked up in; empty when it has none.
+QString LastKeyHomeBand(const QString &group, const QString &toolName);
+
+// Sets the fixed tool tips of the tool bars and the tool tips of the three buttons
+// (the caption of the saved tool of each group).
+void UpdateLastKeyButtons(CommandBarControl &bar);
+
+// Stores `toolName` as the last command of `group` and refreshes the tool tips.
+void SaveLastKey(CommandBarControl &bar, const QString &group, const QString &toolName);
+
+// The tool a face click on `buttonName` (butTBTransfer, butTBView, butTBReport)
+// repeats: its home band and name. False when the button, the saved name or its home
+// band gives none, or when that tool is disabled.
+bool LastKeyToolToRepeat(const CommandBarControl &bar, const QString &buttonName, QString *band,
+                         QString *toolName);

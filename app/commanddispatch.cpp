@@ -1,0 +1,428 @@
+#include "app/commanddispatch.h"
+
+#include "common/windowopener.h"
+
+#include <QHash>
+#include <QMetaObject>
+
+namespace {
+
+struct ColorEntry
+{
+    int number;
+    int colour;
+};
+
+// The sixteen colours of the graph editor's colour menu, 0x00BBGGRR.
+constexpr ColorEntry kColors[] = {
+    {1, 0xFFFFFF}, {2, 0xC0C0FF}, {3, 0xC0E0FF}, {4, 0xC0FFFF}, {5, 0xC0FFC0}, {6, 0xFFFFC0},
+    {7, 0xFFC0C0}, {8, 0xFFC0FF}, {9, 0x000000}, {10, 0x000080}, {11, 0x004080}, {12, 0x008080},
+    {13, 0x008000}, {14, 0x808000}, {15, 0x800000}, {16, 0x800080},
+};
+
+class Rows
+{
+public:
+    QList<DispatchRow> rows;
+
+    void routine(const char *tool, const char *target, const char *group = "", int argument = 0)
+    {
+        DispatchRow r;
+        r.tool = QString::fromLatin1(tool);
+        r.group = QString::fromLatin1(group);
+        r.kind = DispatchKind::Routine;
+        r.target = QString::fromLatin1(target);
+        r.argument = argument;
+        rows.append(r);
+    }
+    void nothing(std::initializer_list<const char *> tools)
+    {
+        for (const char *tool : tools) {
+            DispatchRow r;
+            r.tool = QString::fromLatin1(tool);
+            rows.append(r);
+        }
+    }
+    void member(const char *tool, const char *target, DispatchKind kind = DispatchKind::ChildMember)
+    {
+        DispatchRow r;
+        r.tool = QString::fromLatin1(tool);
+        r.kind = kind;
+        r.target = QString::fromLatin1(target);
+        rows.append(r);
+    }
+    void memberBool(const char *tool, const char *target, bool argument)
+    {
+        member(tool, target);
+        rows.last().hasBoolArgument = true;
+        rows.last().boolArgument = argument;
+    }
+    void kind(const char *tool, DispatchKind kind, int argument = 0)
+    {
+        DispatchRow r;
+        r.tool = QString::fromLatin1(tool);
+        r.kind = kind;
+        r.argument = argument;
+        rows.append(r);
+    }
+};
+
+QList<DispatchRow> BuildTable()
+{
+    Rows t;
+    // Main menu, Database, Settings, Window and Help.
+    t.nothing({"butDataBase", "butTransfer", "butView", "butSetting", "butReport", "butWindow", "butHelp",
+               "butSpectru", "butTrend", "butCoastDown"});
+    t.routine("butDEdit", "ShowDatabaseEdit");
+    t.routine("butDImportData", "ShowImportData");
+    t.routine("butDChange", "ShowChangeDatabase");
+    t.routine("butDRegistration", "ShowRegistration");
+    t.routine("butDCreate", "ShowCreateDatabase");
+    t.routine("butDRouteEdit", "ShowRouteEdit");
+    t.routine("butDFilterEdit", "ShowFilterEdit");
+    t.routine("butDARefresh", "AskUpdateAlarmStatus");
+    t.nothing({"butDImportDatabase"});
+    t.routine("butGraphViewEditor", "ShowGraphViewEditor");
+    t.routine("butDExportDatabase", "ShowMoveDatabase");
+    t.routine("butDMaintenanceDatabase", "ShowDatabaseMaintenance");
+    t.routine("butDExit", "ExitProgram");
+    t.routine("butSetInstrument", "ShowDefaultInstrument");
+    t.routine("butSetFilter", "ShowRouteFilter");
+    t.routine("butSetTemplate", "ShowTemplateLibrary");
+    t.routine("butSetBearingLibrary", "ShowBearingLibrary");
+    t.routine("butSetInspCode", "ShowInspectionCodes");
+    t.routine("butSetOptions", "ShowOptions");
+    t.routine("butTranslate", "ShowTranslateMessages");
+    t.routine("ButManualPointRoute", "ShowManualPointRoute");
+    t.routine("butWArrQuickView", "ArrangeQuickView");
+    t.routine("butWArrListView", "ArrangeListView");
+    t.routine("butWArrMachinePlots", "ArrangeMachinePlots");
+    t.routine("butWArrBandView", "ArrangeBandView");
+    t.routine("butWArrCascade", "ArrangeCascade");
+    t.routine("butWArrHorizontal", "ArrangeTileHorizontal");
+    t.routine("butWArrVertical", "ArrangeTileVertical");
+    t.routine("butWClearAll", "ClearAllWindows");
+    t.member("butWCopyClip", "Copy2Clip");
+    t.routine("butHContents", "ShowHelpContents");
+    t.routine("butHSearch", "ShowHelpIndex");
+    t.routine("butHTip", "ShowTipOfTheDay");
+    t.routine("butHUpdate", "CheckForUpdate");
+    t.routine("butHAbout", "ShowAbout");
+    t.routine("butHOnLine", "HelpOnLine");
+
+    // Transfer, View and Report, with their last-command groups.
+    t.nothing({"butTRoute", "butTFromK8", "butTFromQM", "butRouteJX", "butTFromPX"});
+    t.routine("butTManualEntry", "ShowManualEntryTransfer", "Transfer");
+    t.routine("butTExternalParam", "ExternalToFile", "Transfer");
+    t.routine("butRouteFromLX", "ShowLumexRouteTransfer", "Transfer");
+    t.routine("butRouteFromFile", "ShowLumexRouteFileTransfer", "Transfer");
+    t.routine("butRouteFromCard", "ShowLumexCardRouteTransfer", "Transfer");
+    t.nothing({"butLXPX", "butK8DSP", "butTremoDSP"});
+    t.routine("ToolPXFromInstrument", "ShowPendixTransfer", "Transfer");
+    t.routine("ToolPXFromFile", "ShowFileTransfer", "Transfer");
+    t.routine("butREVIV1INS", "ShowOffRouteVOVIZE9", "Transfer");
+    t.routine("butREVIV1FILE", "ShowOffRouteFromFile", "Transfer");
+    t.routine("butREVIV2INS", "ShowOffRouteVADIZO8", "Transfer");
+    t.routine("butREVIV2FILE", "ShowOffRouteFromFileK8", "Transfer");
+    t.routine("butFromTremo", "ShowVovizE9RouteTransfer", "Transfer");
+    t.routine("butToFromFile", "ShowVovizE9FileTransfer", "Transfer");
+    t.routine("butFromK8", "ShowVadizO8RouteTransfer", "Transfer");
+    t.routine("butToFromFileK8", "ShowVadizO8FileTransfer", "Transfer");
+    t.routine("butJXInstrument", "ShowBriselTransfer", "Transfer");
+    t.routine("butJXFile", "ShowBriselFileTransfer", "Transfer");
+    t.routine("butVSelection", "ShowViewLoad", "View");
+    t.routine("butVMachinePlots", "ShowMachinePlots", "View");
+    t.routine("butVQuickView", "ShowQuickView", "View");
+    t.routine("butVListView", "ShowListView", "View");
+    t.routine("butVBandView", "ShowBandView", "View");
+    t.routine("butVGraphView", "ShowGraphView", "View");
+    t.nothing({"butVNote"});
+    t.routine("butRJobReport", "ShowJobReport", "Report");
+    t.routine("butTotalReport", "ShowTotalReport", "Report");
+    t.routine("butRMachineReport", "ShowHistoryReport", "Report");
+    t.routine("butRMachineDesc", "ShowMachineReport", "Report");
+    t.routine("butRTransferReport", "ShowTransferReport", "Report");
+    t.routine("butRUnmeasured", "ShowUnmeasuredReport", "Report");
+    t.routine("butRDiag", "ShowDiagnosis", "Report");
+    t.routine("butExcelReport", "frmQuickView.ShowExcelReport", "Report");
+    t.routine("butRPrinterSetup", "ShowPrinterSetup");
+    t.routine("butRBalancing", "ShowBalancingReport", "Report");
+
+    // Main tool bar, status bar, alarm band and instrument band.
+    t.routine("butTBEdit", "ShowDatabaseEdit");
+    t.kind("butTBTransfer", DispatchKind::ClickButtonLast);
+    t.kind("butTBView", DispatchKind::ClickButtonLast);
+    t.kind("butTBReport", DispatchKind::ClickButtonLast);
+    t.routine("butTBHelp", "ShowHelpContents");
+    t.routine("butTBExit", "ExitProgram");
+    t.routine("lblStaDatabase", "ShowChangeDatabase");
+    t.routine("lblStaServer", "ShowRegistrationFromStatusBar");
+    t.routine("lblStaFilter", "ShowRouteFilter");
+    t.nothing({"lblTime", "lblDate"});
+    t.routine("butARefresh", "AskUpdateAlarmStatus");
+    t.nothing({"lblADate"});
+    t.routine("butInstrument", "ShowDefaultInstrument");
+    t.nothing({"lblInstrument"});
+
+    // The editors' pop-up menus.
+    t.routine("butTVCopy", "frmDatabaseEdit.mnuCopy");
+    t.routine("butTVPaste", "frmDatabaseEdit.MnuPaste");
+    t.routine("butTVAdd", "frmDatabaseEdit.mnuAdd");
+    t.routine("butTVDelete", "frmDatabaseEdit.mnuDelete");
+    t.routine("butTVRename", "frmDatabaseEdit.mnuRename");
+    t.routine("butTVShow", "frmDatabaseEdit.cmdShow");
+    t.routine("butTVCopyToTemplate", "frmDatabaseEdit.mnuCopyToTemplate");
+    t.routine("butTVCopyFromTemplate", "frmDatabaseEdit.mnuCopyFromTemplate");
+    t.routine("butMPZoom", "frmDatabaseEdit.cmdZoom");
+    t.routine("butMPBrowse", "frmDatabaseEdit.cmdBrowse");
+    t.routine("butMPDelete", "frmDatabaseEdit.cmdDeletePicture");
+    for (const char *tool : {"butHDate", "butHTime", "butHMNam", "butHMPic", "butHMDes", "butHMPar", "butHNote",
+                             "butHNDat", "butHTotal", "butHDBas"})
+        t.kind(tool, DispatchKind::HeaderText);
+    t.routine("miEUndo", "frmTextEditor.EditUndo");
+    t.routine("miERedo", "frmTextEditor.EditRedo");
+    t.routine("miECut", "frmTextEditor.EditCut");
+    t.routine("miECopy", "frmTextEditor.EditCopy");
+    t.routine("miEPaste", "frmTextEditor.EditPaste");
+    t.routine("miEClear", "frmTextEditor.EditClear");
+    t.routine("miESelectAll", "frmTextEditor.EditSelectAll");
+    t.routine("butGrid", "frmGWEGraphEditor.ShowGrid");
+    t.routine("butPicture", "frmGWEGraphEditor.InsertPicture");
+    t.nothing({"butLines", "butTick", "butLineColor"});
+    t.routine("butLine1", "frmGWEGraphEditor.SetLineTickness", "", 1);
+    t.routine("butLine2", "frmGWEGraphEditor.SetLineTickness", "", 2);
+    t.routine("butLine3", "frmGWEGraphEditor.SetLineTickness", "", 3);
+    t.routine("butSmall", "frmGWEGraphEditor.SetSize", "", 1);
+    t.routine("butMedium", "frmGWEGraphEditor.SetSize", "", 2);
+    t.routine("butLarge", "frmGWEGraphEditor.SetSize", "", 3);
+    t.routine("butGWECaption", "frmGWEGraphEditor.SetCaption");
+    t.nothing({"butGWESize", "butGWEBackColor"});
+    t.kind("miClrAuto", DispatchKind::ColorAuto, -33);
+    for (const ColorEntry &c : kColors) {
+        const QByteArray name = "miClr" + QByteArray::number(c.number);
+        t.kind(name.constData(), DispatchKind::ColorFixed, c.colour);
+    }
+
+    // The spectrum tool bar and the spectrum window's menus.
+    t.routine("butNotepad", "ToggleNotepad");
+    t.routine("butFrequencyList", "ToggleFrequencyListWindow");
+    t.routine("butDefectList", "ToggleDefectListWindow");
+    t.routine("butFineSpeedAdjust", "ShowFineSpeed");
+    t.nothing({"frmGap", "butSCopy"});
+    t.routine("butSGrid", "ToggleSpectrumGrid");
+    t.routine("butSShowTrend", "ShowTrendOfSpectrum");
+    t.routine("butSShowNotepad", "ToggleNotepad");
+    t.routine("butSShowMachineDesc", "ShowSpectrumMachineDescription");
+    t.routine("butSShowPicture", "ShowSpectrumMachinePicture");
+    t.routine("butSShowBaseline", "ToggleSpectrumBaseline");
+    t.nothing({"butSMainCursor", "butSHarmonicsCursor", "butSShaftSpeedTool"});
+    t.routine("butSFrequencyList", "ToggleFrequencyListWindow");
+    t.routine("butSDefectList", "ToggleDefectListWindow");
+    t.routine("butSBearingLibrary", "ShowSpectrumBearingLibrary");
+    t.nothing({"butSAparence"});
+    t.routine("butSRPMHZ", "SpecChangeRPMHZ");
+    t.routine("butSColor", "ShowSpectrumColorDialog");
+    t.routine("butSExport", "ExportSpectrumData");
+    t.nothing({"butSReport"});
+    t.member("butSCopy2Clip", "Copy2Clip");
+    t.member("butSCopy2Word", "Copy2Word");
+    t.member("butSReport2Word", "Send2WordReport");
+    t.member("butSReport2Preview", "ShowReport");
+    t.routine("butSMCPeak", "SetMainCursorMode", "", 0);
+    t.routine("butSMCLineFrec", "SetMainCursorMode", "", 1);
+    t.routine("butSMCFree", "SetMainCursorMode", "", 2);
+    t.nothing({"butSHarmonics", "butSSidebands"});
+    for (int n = 0; n <= 30; ++n) {
+        const QByteArray name = "butSH" + QByteArray::number(n);
+        t.routine(name.constData(), "SetHarmonicCount", "", n);
+    }
+    for (int n = 0; n <= 10; ++n) {
+        const QByteArray name = "butSS" + QByteArray::number(n);
+        t.routine(name.constData(), "SetSidebandCount", "", n);
+    }
+    t.routine("butSSincroCursor", "ToggleSpectrumSameCursor");
+    t.nothing({"butSMakeSame", "butSLinkLevel"});
+    t.routine("butSSameAmlitude", "ApplySameAmplitudeScaleToSpectra");
+    t.routine("butSSameFrequency", "ApplySameFrequencyRangeToSpectra");
+    t.routine("butSSameBoth", "ApplySameScaleToSpectra");
+    t.routine("butSLinkLevelGlobal", "SetSpectrumLinkAll");
+    t.routine("butSLinkLevelMachine", "SetSpectrumLinkMachine");
+    t.routine("butSLinkLevelPoint", "SetSpectrumLinkPoint");
+    t.routine("butSLinkLevelDirection", "SetSpectrumLinkDirection");
+    t.nothing({"butSShaftSpeedSave"});
+    t.routine("butSShaftSpeedSaved", "UseSavedShaftSpeed");
+    t.routine("butSShaftSpeedCalculated", "UseCalculatedShaftSpeed");
+    t.routine("butSShaftSpeedMeasured", "UseMeasuredShaftSpeed");
+    t.routine("butSShaftSpeedDefined", "UseDefinedShaftSpeed");
+    t.routine("butSShaftSpeedAll", "SaveShaftSpeedToAllPoints");
+    t.routine("butSShaftSpeedSingle", "SaveShaftSpeedForSpectrum");
+    t.routine("butSShaftSpeedMeasuredShow", "UseMeasuredShaftSpeed");
+    t.routine("butSShaftSpeedMeasuredSave", "SaveMeasuredSpeedToAllPoints");
+    t.member("Tool8040", "RemoveLblCursorTS", DispatchKind::SpectrumMember);
+    t.member("Tool8186", "DeleteLblCursorTS", DispatchKind::SpectrumMember);
+    t.nothing({"Tool8041"});
+
+    // Trend and waterfall menus.
+    t.nothing({"butTCopy"});
+    t.routine("butTGrid", "ToggleTrendGrid");
+    t.routine("butTShowSpectru", "ShowSpectrumOfTrend");
+    t.routine("butTShowWaterfall", "ShowWaterfallOfTrend");
+    t.routine("butTShowNotepad", "ToggleNotepad");
+    t.routine("butTShowMachineDesc", "ShowTrendMachineDescription");
+    t.routine("butTShowPicture", "ShowTrendMachinePicture");
+    t.routine("butTAlarmLimits", "ToggleTrendAlarmLimits");
+    t.nothing({"butTAparence"});
+    t.routine("butTChangeSamePlot", "ApplySameTrendPlots");
+    t.routine("butTColor", "ShowTrendColorDialog");
+    t.nothing({"butTReport"});
+    t.member("butTCopy2Clip", "Copy2Clip");
+    t.member("butTCopy2Word", "Copy2Word");
+    t.member("butTReport2Word", "Send2WordReport");
+    t.member("butTReport2Preview", "ShowReport");
+    t.routine("butTSincroCursor", "ToggleTrendSameCursor");
+    t.routine("butTSyncroPlot", "ToggleTrendSamePlot");
+    t.routine("butTMakeSame", "ApplySameTrendScales");
+    t.nothing({"butTLinkLevel"});
+    t.routine("butTLinkLevelGlobal", "SetTrendLinkAll");
+    t.routine("butTLinkLevelMachine", "SetTrendLinkMachine");
+    t.routine("butTLinkLevelPoint", "SetTrendLinkPoint");
+    t.member("butWCopy", "Copy2Clip");
+    t.routine("butWShowNotepad", "ToggleNotepad");
+    t.routine("butWShowMachineDesc", "ShowTrendMachineDescription");
+    t.routine("butWShowPicture", "ShowTrendMachinePicture");
+    t.memberBool("butWZoomIn", "ZoomInWaterfall", true);
+    t.memberBool("butWZoomOut", "ZoomInWaterfall", false);
+    t.member("butWZoomDefault", "ZoomDefault");
+    t.routine("butWRPMHZ", "ToggleWaterfallRpmHz");
+    t.member("butWENCopy", "Copy2Clip");
+    t.routine("butWENShowNotepad", "ToggleNotepad");
+    t.routine("butWENShowMachineDesc", "ShowTrendMachineDescription");
+    t.routine("butWENShowPicture", "ShowTrendMachinePicture");
+    t.memberBool("butWENZoomIn", "ZoomInWaterfall", true);
+    t.memberBool("butWENZoomOut", "ZoomInWaterfall", false);
+    t.member("butWENZoomDefault", "ZoomDefault");
+    t.routine("butWENRPMHZ", "ToggleEnvelopeWaterfallRpmHz");
+
+    // Measurement list, band list and coast-down menus.
+    t.routine("butLGrid", "ToggleMeasurementListGrid");
+    t.routine("butLShowSpectru", "ShowSpectrumOfMeasurementList");
+    t.routine("butLShowTrend", "ShowTrendOfMeasurementList");
+    t.routine("butLShowWaterfall", "ShowWaterfallOfMeasurementList");
+    t.routine("butLShowNotePad", "ToggleNotepad");
+    t.routine("butLShowPicture", "ShowMeasurementListMachinePicture");
+    t.routine("butLShowMachineDesc", "ShowMeasurementListMachineDescription");
+    t.member("butLReport", "ShowReport");
+    t.routine("butBGrid", "ToggleBandListGrid");
+    t.routine("butBShowSpectru", "ShowBandSpectrum");
+    t.routine("butBShowTrend", "ShowBandTrendFromList");
+    t.routine("butBShowNotePad", "ToggleNotepad");
+    t.routine("butBShowPicture", "ShowBandListMachinePicture");
+    t.routine("butBShowMachineDesc", "ShowBandListMachineDescription");
+    t.member("butBReport", "ShowReport");
+    t.nothing({"butCDCopy"});
+    t.routine("butCDGrid", "ToggleRunOutGrid");
+    t.routine("butCDRPMHZ", "ChangeRunOutRpmHz");
+    t.routine("butCDColor", "ShowRunOutColorDialog");
+    t.routine("butCDExport", "ExportRunOutData");
+    t.nothing({"butCDReport"});
+    t.member("butCDCopy2Clip", "Copy2Clip");
+    t.member("butCDCopy2Word", "Copy2Word");
+    t.member("butCDReport2Word", "Send2WordReport");
+    t.member("butCDReport2Preview", "ShowReport");
+    return t.rows;
+}
+
+} // namespace
+
+const QList<DispatchRow> &DispatchTable()
+{
+    static const QList<DispatchRow> table = BuildTable();
+    return table;
+}
+
+const DispatchRow *FindDispatchRow(const QString &toolName)
+{
+    static const QHash<QString, int> index = [] {
+        QHash<QString, int> h;
+        const auto &table = DispatchTable();
+        for (int i = 0; i < table.size(); ++i)
+            h.insert(table[i].tool.toUpper(), i);
+        return h;
+    }();
+    if (toolName.isEmpty())
+        return nullptr;
+    const int i = index.value(toolName.toUpper(), -1);
+    return i < 0 ? nullptr : &DispatchTable()[i];
+}
+
+bool IsDispatchActionAvailable(const DispatchRow &row)
+{
+    switch (row.kind) {
+    case DispatchKind::Routine:
+        return IsCommandRegistered(row.target);
+    case DispatchKind::HeaderText:
+        return IsCommandRegistered(QString::fromLatin1(kInsertTextRoutine));
+    case DispatchKind::ColorAuto:
+    case DispatchKind::ColorFixed:
+        return IsCommandRegistered(QString::fromLatin1(kColorMenuRoutine));
+    default:
+        return true;
+    }
+}
+
+bool CallMemberByName(QObject *window, const char *member)
+{
+    if (window == nullptr)
+        return false;
+    return QMetaObject::invokeMethod(window, member, Qt::DirectConnection);
+}
+
+bool CallMemberByName(QObject *window, const char *member, bool argument)
+{
+    if (window == nullptr)
+        return false;
+    return QMetaObject::invokeMethod(window, member, Qt::DirectConnection, Q_ARG(bool, argument));
+}
+
+void DispatchTool(DispatchContext &context, const QString &toolName, const QString &toolText)
+{
+    const DispatchRow *row = FindDispatchRow(toolName);
+    if (row == nullptr)
+        return;
+    if (!row->group.isEmpty())
+        context.SaveLastKey(row->group, toolName);
+    switch (row->kind) {
+    case DispatchKind::Nothing:
+        break;
+    case DispatchKind::Routine:
+        RunCommand(row->target, row->argument);
+        break;
+    case DispatchKind::ChildMember: {
+        const QByteArray member = row->target.toLatin1();
+        if (row->hasBoolArgument)
+            CallMemberByName(context.ActiveChildWindow(), member.constData(), row->boolArgument);
+        else
+            CallMemberByName(context.ActiveChildWindow(), member.constData());
+        break;
+    }
+    case DispatchKind::SpectrumMember: {
+        QObject *child = context.ActiveChildWindow();
+        if (child != nullptr && qstrcmp(child->metaObject()->className(), "frmSpectru") == 0)
+            CallMemberByName(child, row->target.toLatin1().constData());
+        break;
+    }
+    case DispatchKind::ClickButtonLast:
+        context.ClickButtonLast(toolName);
+        break;
+    case DispatchKind::HeaderText: {
+        CommandArgument argument;
+        argument.text = toolText.trimmed();
+        RunCommand(QString::fromLatin1(kInsertTextRoutine), argument);
+        break;
+    }
+    case DispatchKind::ColorAuto:
+    case DispatchKind::ColorFixed:
+        RunCommand(QString::fromLatin1(kColorMenuRoutine), row->argument);
+        break;
+    }
+}

@@ -1,0 +1,147 @@
+#include "app/startup.h"
+
+#include "common/inisettings.h"
+#include "common/mainwindowstate.h"
+#include "common/messages.h"
+#include "common/programfolder.h"
+#include "common/programsettings.h"
+#include "common/settingsstore.h"
+#include "common/windowopener.h"
+#include "database/createdatabase.h"
+#include "database/upgradeaccess.h"
+
+#include <QFileInfo>
+
+namespace {
+
+DatabaseStatus &Status()
+{
+    static DatabaseStatus status;
+    return status;
+}
+
+} // namespace
+
+const DatabaseStatus &CurrentDatabaseStatus()
+{
+    return Status();
+}
+
+void SetCurrentDatabaseStatus(const DatabaseStatus &status)
+{
+    Status() = status;
+}
+
+CommandBarInputs CurrentCommandBarInputs()
+{
+    const DatabaseStatus &status = Status();
+    CommandBarInputs inputs;
+    inputs.databaseOpen = status.open;
+    inputs.readOnly = status.readOnly;
+    inputs.displayName = status.displayName;
+    inputs.databaseName = status.databaseName;
+    inputs.serverName = status.serverName;
+    if (!status.open) {
+        if (!status.failedStep.isEmpty())
+            inputs.failedDatabase = status.failedStep;
+        else if (!status.databaseName.isEmpty())
+            inputs.failedDatabase = status.displayName + QStringLiteral(" [") + status.databaseName + QLatin1Char(']');
+    }
+    inputs.quickViewOpen = QuickViewOpen;
+    inputs.shaftSpeedHarmonics = ProgramSettings.ShaftSpeedHarmonics;
+    inputs.programTitle = ProgramTitle();
+    return inputs;
+}
+
+void RunStartupSequence(const StartupProgress &progress)
+{
+    auto step = [&progress](float fraction, qint32 message, const char *english, const char *dots = "...") {
+        if (progress)
+            progress(fraction, GetMessageText(QString::fromUtf8(english), message) + QString::fromLatin1(dots));
+    };
+
+    LoadMessageTable();
+    ReadIniSettings();
+    step(0.10F, 2, "Reading database settings");
+    step(0.20F, 3, "Reading printer settings");
+
+    // The unit texts in the chosen language (LoadMessageTable sets them too).
+    SetHzText(GetMessageText(QStringLiteral("Hz"), 4));
+    SetRpmText(GetMessageText(QStringLiteral("RPM"), 5));
+    ProgramSettings.BitMaskTable = {1, 2, 4, 8, 16, 32, 64, 128, 256};
+
+    DatabaseStatus status = Status();
+    status.open = false;
+    status.failedStep.clear();
+    NotepadShown = false;
+    DescriptionShown = false;
+    QMSpectruOpen = false;
+    QMTextShowOpen = false;
+    GraphViewActive = false;
+    step(0.25F, 6, "Initializing program variables");
+
+    // The template is brought to the current schema at every start, also right
+    // after it was created.
+    const QString templatePath = ProgramFile(QStringLiteral("Template.tp8"));
+    if (!QFileInfo::exists(templatePath) && !CreateTemplateDatabase(templatePath))
+        status.failedStep = GetMessageText(QStringLiteral("Template database not created"), 0) +
+                            QStringLiteral(": ") + templatePath;
+    UpgradeAccessSchema(templatePath);
+
+    const QString registryPath = ProgramFile(QStringLiteral("Orvanta.dat"));
+    if (!QFileInfo::exists(registryPath)) {
+        step(0.30F, 7, "Creating database settings");
+        if (CreateSettingsDatabase(registryPath))
+            SaveSetting(QStringLiteral("Database"), QStringLiteral("OrvDatabaseId"), QStringLiteral("1"));
+        else
+            status.failedStep = GetMessageText(QStringLiteral("Database settings not created"), 0) +
+                                QStringLiteral(": ") + registryPath;
+        step(0.70F, 8, "Registering databases");
+    }
+    step(0.80F, 2, "Reading database settings");
+    step(0.90F, 9, "Open server connection");
+    SetCurrentDatabaseStatus(status);
+    step(0.95F, 10, "Starting program");
+
+    // The first touch of the command bar loads the main window (still hidden).
+    if (WindowOpener *main = TheWindowOpener())
+        main->UpdateCommandBarState();
+    step(1.0F, 10, "Starting program", " ...");
+}
+
+void CloseDatabases()
+{
+    if (WindowOpener *main = TheWindowOpener())
+        main->CloseAllWindows();
+    ReleaseMessageTable();
+    DatabaseStatus status = Status();
+    status.open = false;
+    SetCurrentDatabaseStatus(status);
+}
+
+bool StoredVersionIsOlder(qint32 storedMajor, qint32 storedMinor, qint32 storedRevision, qint32 major, qint32 minor,
+                          qint32 revision)
+{
+    if (storedMajor < major)
+        return true;
+    if (storedMinor < minor)
+        return true;
+    return storedRevision < revision;
+}
+
+bool CheckVersionChange()
+{
+    auto stored = [](const char *key) {
+        // A value that is not a number counts as 0: the stored version is then older.
+        return IniWholeNumber32(ReadIni(QStringLiteral("Version"), QString::fromLatin1(key), QStringLiteral("0")))
+            .value_or(0);
+    };
+    if (!StoredVersionIsOlder(stored("Major"), stored("Minor"), stored("Revision"), ProgramVersionMajor,
+                              ProgramVersionMinor, ProgramVersionRevision))
+        return false;
+    SaveSetting(QStringLiteral("Options"), QStringLiteral("Show Beta at Startup"), QStringLiteral("1"));
+    WriteIni(QStringLiteral("Version"), QStringLiteral("Major"), QString::number(ProgramVersionMajor));
+    WriteIni(QStringLiteral("Version"), QStringLiteral("Minor"), QString::number(ProgramVersionMinor));
+    WriteIni(QStringLiteral("Version"), QStringLiteral("Revision"), QString::number(ProgramVersionRevision));
+    return true;
+}

@@ -1,0 +1,86 @@
+#include "app/ui/frmgap.h"
+
+#include "common/formats.h"
+#include "common/mainwindowstate.h"
+#include "common/messages.h"
+#include "common/settingsstore.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+constexpr float kGapStepHz = 0.125F;
+constexpr float kGapMaxHz = 2.5F;
+} // namespace
+
+QString GapText(float gapHz, bool inHz)
+{
+    const QString value = inHz ? FormatNumber(gapHz, 3) : FormatNumber(static_cast<double>(gapHz) * 60.0, 1, true);
+    return QStringLiteral(" \u00B1 ") + value;
+}
+
+frmGap::frmGap(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmGap"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(2, 0, 2, 0);
+    row->setSpacing(2);
+    Text2 = new QLineEdit(this);
+    Text2->setObjectName(QStringLiteral("Text2"));
+    Text2->setReadOnly(true);
+    Text2->setFixedWidth(70);
+    Text2->setAlignment(Qt::AlignRight);
+    auto *arrows = new QVBoxLayout;
+    arrows->setContentsMargins(0, 0, 0, 0);
+    arrows->setSpacing(0);
+    cmdUp = new QToolButton(this);
+    cmdUp->setArrowType(Qt::UpArrow);
+    cmdUp->setFixedSize(16, 11);
+    cmdDown = new QToolButton(this);
+    cmdDown->setArrowType(Qt::DownArrow);
+    cmdDown->setFixedSize(16, 11);
+    arrows->addWidget(cmdUp);
+    arrows->addWidget(cmdDown);
+    Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    row->addWidget(Text2);
+    row->addLayout(arrows);
+    row->addWidget(Label2);
+    connect(cmdUp, &QToolButton::clicked, this, &frmGap::StepUp);
+    connect(cmdDown, &QToolButton::clicked, this, &frmGap::StepDown);
+    ShowGap();
+}
+
+void frmGap::ShowGap()
+{
+    const bool inHz = FrequencyInHz();
+    Text2->setText(GapText(SpectrumGapHz, inHz));
+    Label2->setText(inHz ? HzText() : RpmText());
+}
+
+void frmGap::StepUp()
+{
+    Step(1);
+}
+
+void frmGap::StepDown()
+{
+    Step(-1);
+}
+
+void frmGap::Step(int direction)
+{
+    // Whole steps of 0.125 Hz, so repeated clicks never drift off the grid.
+    double steps = std::nearbyint(static_cast<double>(SpectrumGapHz) / kGapStepHz) + direction;
+    steps = std::clamp(steps, 0.0, static_cast<double>(kGapMaxHz / kGapStepHz));
+    SpectrumGapHz = static_cast<float>(steps * kGapStepHz);
+    SaveSetting(QStringLiteral("Spectrum"), QStringLiteral("GapValue"),
+                QString::number(static_cast<qint64>(std::nearbyint(static_cast<double>(SpectrumGapHz) * 10000.0))));
+    ShowGap();
+}

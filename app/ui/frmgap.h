@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+// The gap box: the frequency tolerance used when the peaks of a spectrum are
+// identified (SpectrumGapHz), a locked value field with up and down arrows and a unit
+// label. It lives inside the spectrum tool bar (tool "frmGap" of "bandToolSpectru").
+// The arrows change the gap by 0.125 Hz within 0 to 2.5 Hz and store it as
+// "Spectrum"/"GapValue" in 1/10000 Hz.
+class frmGap : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit frmGap(QWidget *parent = nullptr);
+
+    // Shows SpectrumGapHz: " ± " and the gap "#0.000" with the Hz text, or the gap
+    // × 60 "#,##0.0" with the RPM text when frequencies are shown in cycles per minute.
+    void ShowGap();
+
+    // One step up or down (the arrows).
+    void StepUp();
+    void StepDown();
+
+    QLineEdit *Text2 = nullptr; // the value, locked
+    QLabel *Label2 = nullptr;   // the unit text
+    QToolButton *cmdUp = nullptr;
+    QToolButton *cmdDown = nullptr;
+
+private:
+    void Step(int direction);
+};
+
+// " ± " followed by the gap in Hz ("#0.000") or in cycles per minute ("#,##0.0").
+QString GapText(float gapHz, bool inHz);

@@ -1,0 +1,78 @@
+#include "app/ui/frmhierachynames.h"
+
+#include "common/programsettings.h"
+#include "common/settingsstore.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+frmHierachyNames::frmHierachyNames(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmHierachyNames"));
+    // The window's texts are fixed English texts.
+    setWindowTitle(QStringLiteral("Default Hirerachy Names"));
+    setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) & ~Qt::WindowContextHelpButtonHint &
+                   ~Qt::WindowMinMaxButtonsHint);
+    auto *form = new QFormLayout;
+    const HierarchyNamesRecord &names = ProgramSettings.HierarchyNames;
+    auto row = [&](const char *label, const char *name, const QString &value) {
+        auto *box = new QLineEdit(value, this);
+        box->setObjectName(QString::fromLatin1(name));
+        form->addRow(QString::fromLatin1(label), box);
+        return box;
+    };
+    txtPlant = row("Plant Name", "txtPlant", names.Plant);
+    txtMachine = row("Machine Name", "txtMachine", names.Machine);
+    txtPoint = row("Point Name", "txtPoint", names.Point);
+    txtDirection = row("Direction Name", "txtDirection", names.Direction);
+    txtDirectionX = row("Direction X Name", "txtDirectionX", names.DirectionX);
+    txtDirectionY = row("Direction Y Name", "txtDirectionY", names.DirectionY);
+    txtDirectionZ = row("Direction  Z Name", "txtDirectionZ", names.DirectionZ);
+
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdOK = new QPushButton(QStringLiteral("Save"), this);
+    cmdOK->setDefault(true);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(cmdCancel);
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    connect(cmdOK, &QPushButton::clicked, this, &frmHierachyNames::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmHierachyNames::cmdCancel_Click);
+}
+
+void frmHierachyNames::cmdOK_Click()
+{
+    HierarchyNamesRecord &names = ProgramSettings.HierarchyNames;
+    const struct
+    {
+        QLineEdit *box;
+        QString *value;
+        const char *key;
+    } rows[] = {
+        {txtPlant, &names.Plant, "Plant"},
+        {txtMachine, &names.Machine, "Machine"},
+        {txtPoint, &names.Point, "Point"},
+        {txtDirection, &names.Direction, "Direction"},
+        {txtDirectionX, &names.DirectionX, "DirectionX"},
+        {txtDirectionY, &names.DirectionY, "DirectionY"},
+        {txtDirectionZ, &names.DirectionZ, "DirectionZ"},
+    };
+    for (const auto &r : rows)
+        *r.value = r.box->text().trimmed();
+    for (const auto &r : rows)
+        SaveSetting(QStringLiteral("Names"), QString::fromLatin1(r.key), *r.value);
+    accept();
+}
+
+void frmHierachyNames::cmdCancel_Click()
+{
+    reject();
+}

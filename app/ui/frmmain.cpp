@@ -1,0 +1,539 @@
+#include "app/ui/frmmain.h"
+
+#include "app/startup.h"
+#include "app/ui/commandbar.h"
+#include "app/ui/frmgap.h"
+#include "app/ui/frmhierachynames.h"
+#include "alarms/ui/alarmband.h"
+#include "common/mainwindowstate.h"
+#include "common/messages.h"
+#include "common/programfolder.h"
+#include "common/programsettings.h"
+#include "common/settingsstore.h"
+#include "common/ui/windowregistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Escape anywhere in the program asks the running long job to stop.
+class EscapeFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+            AbortRequested = true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A stored whole number 0..255 (the link levels and the harmonic count); a value
+// that is not one gives the default.
+int StoredByte(const char *section, const char *key, int defaultValue)
+{
+    bool ok = false;
+    const int value =
+        GetSetting(QString::fromLatin1(section), QString::fromLatin1(key), QString::number(defaultValue))
+            .trimmed()
+            .toInt(&ok);
+    return ok && value >= 0 && value <= 255 ? value : defaultValue;
+}
+
+void WithWaitCursor(const std::function<void()> &work)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    work();
+    QApplication::restoreOverrideCursor();
+}
+
+} // namespace
+
+frmMain::frmMain(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Orvanta"));
+    resize(1024, 720);
+
+    m_mdiArea = new QMdiArea(this);
+    m_mdiArea->setObjectName(QStringLiteral("MDIArea"));
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_mdiArea);
+
+    m_bar = new CommandBar(this);
+    m_bar->SetMdiArea(m_mdiArea);
+    connect(m_bar, &CommandBar::toolClicked, this,
+            [this](const QString &band, const QString &tool) { ABar2_ToolClick(tool, m_bar->Text(band, tool)); });
+    connect(m_bar, &CommandBar::toolTextChanged, this,
+            [this](const QString &, const QString &tool, const QString &text) { ABar2_TextChange(tool, text); });
+
+    m_gap = new frmGap(this);
+
+    // The unit and detector menus the plot windows pop up; their items are
+    // plot-window commands.
+    auto menu = [this](const char *name, const char *title) {
+        auto *m = new QMenu(QString::fromLatin1(title), this);
+        m->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+    auto item = [this](QMenu *m, const char *name, const char *caption) {
+        QAction *a = m->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QString::fromLatin1(name));
+        const QString routine = QString::fromLatin1(name);
+        connect(a, &QAction::triggered, this, [routine] { RunCommand(routine); });
+        return a;
+    };
+    mnuSpecUnitMM = menu("mnuSpecUnitMM", "SpecUnitMetric");
+    mnuUM = item(mnuSpecUnitMM, "mnuUM", "um");
+    mnuMMS = item(mnuSpecUnitMM, "mnuMMS", "mm/s");
+    mnug = item(mnuSpecUnitMM, "mnug", "g");
+    mnuSpectUnitIN = menu("mnuSpectUnitIN", "SpecUnitIN");
+    mnuMILS = item(mnuSpectUnitIN, "mnuMILS", "mils");
+    mnuINCHS = item(mnuSpectUnitIN, "mnuINCHS", "inch/s");
+    mnuGIN = item(mnuSpectUnitIN, "mnuGIN", "g");
+    mnuAverage = menu("mnuAverage", "Average");
+    mnuRMS = item(mnuAverage, "mnuRMS", "RMS");
+    mnuPeak = item(mnuAverage, "mnuPeak", "Peak");
+    munPP = item(mnuAverage, "munPP", "P-P");
+    mnuEnvelopeUnit = menu("mnuEnvelopeUnit", "EnvelopeUnit");
+    mnuDb = item(mnuEnvelopeUnit, "mnuDb", "dB");
+    mnugEN = item(mnuEnvelopeUnit, "mnugEN", "gEN");
+
+    timCKAlarm = new QTimer(this);
+    timCKAlarm->setInterval(1000);
+    connect(timCKAlarm, &QTimer::timeout, this, &frmMain::timCKAlarm_Timer);
+
+    m_escapeFilter = new EscapeFilter(this);
+    qApp->installEventFilter(m_escapeFilter);
+
+    AskYesNo = [this](const QString &title, const QString &question) {
+        return QMessageBox::question(this, title, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+               QMessageBox::Yes;
+    };
+    CloseDatabasesRoutine = [] { CloseDatabases(); };
+    StartProgram = [](const QString &program) { return QProcess::startDetached(program, QStringList()); };
+    EndProgram = [] { QCoreApplication::exit(0); };
+    WaitHalfSecond = [] {
+        QEventLoop loop;
+        QTimer::singleShot(500, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    CommandBarInputsSource = [] { return CurrentCommandBarInputs(); };
+
+    RegisterMainCommands();
+    // The alarm band, its refresh command and the roll-up's progress in the status bar.
+    RegisterAlarmCommands();
+    InstallAlarmBandOn(*m_bar);
+    InstallStatusBarRollUpProgress(statusBar());
+    SetWindowOpener(this);
+}
+
+frmMain::~frmMain()
+{
+    if (TheWindowOpener() == this)
+        SetWindowOpener(nullptr);
+    UninstallAlarmBand();
+    InstallStatusBarRollUpProgress(nullptr);
+    for (const QString &name : std::as_const(m_registeredCommands))
+        UnregisterCommand(name);
+    qApp->removeEventFilter(m_escapeFilter);
+}
+
+void frmMain::RegisterMainCommands()
+{
+    auto add = [this](const char *name, void (frmMain::*member)()) {
+        const QString routine = QString::fromLatin1(name);
+        RegisterCommand(routine, std::function<void()>([this, member] { (this->*member)(); }));
+        m_registeredCommands.append(routine);
+    };
+    add("ExitProgram", &frmMain::ExitProgram);
+    add("ArrangeCascade", &frmMain::ArrangeCascade);
+    add("ArrangeTileHorizontal", &frmMain::ArrangeTileHorizontal);
+    add("ArrangeTileVertical", &frmMain::ArrangeTileVertical);
+    add("ClearAllWindows", &frmMain::ClearAllWindows);
+    add("ArrangeMachinePlots", &frmMain::ArrangeMachinePlots);
+    add("ShowHierarchyNames", &frmMain::ShowHierarchyNames);
+}
+
+CommandBar *frmMain::ABar2()
+{
+    if (!m_loaded && !m_loading)
+        Load();
+    return m_bar;
+}
+
+void frmMain::Load()
+{
+    m_loading = true;
+    m_mdiArea->setBackground(palette().button());
+
+    mnug->setText(GetMessageText(QStringLiteral("g"), 103));
+    mnuGIN->setText(GetMessageText(QStringLiteral("g"), 103));
+    mnuMMS->setText(GetMessageText(QStringLiteral("mm/s"), 104));
+    mnuUM->setText(GetMessageText(QStringLiteral("um"), 105));
+    mnuINCHS->setText(GetMessageText(QStringLiteral("inch/s"), 106));
+    mnuMILS->setText(GetMessageText(QStringLiteral("mils"), 107));
+    mnuRMS->setText(GetMessageText(QStringLiteral("RMS"), 108));
+    mnuPeak->setText(GetMessageText(QStringLiteral("Peak"), 109));
+    munPP->setText(GetMessageText(QStringLiteral("P-P"), 110));
+
+    TranslateCommandBar(*m_bar, HzText());
+    HelpFile = ProgramFile(QStringLiteral("Orvanta.chm"));
+    ToolWindowRefreshEnabled = true;
+    // The trend windows' same-cursor option is off at every start.
+    SaveSetting(QStringLiteral("Trend"), QStringLiteral("SincroCursor"), QStringLiteral("0"));
+
+    TrendLinkLevel = StoredByte("Trend", "LevelSincro", 0);
+    SpectrumLinkLevel = StoredByte("Spectrum", "LevelSincro", 0);
+    SpectrumHarmonicCount = StoredByte("Spectrum", "NoHarmonics", 0);
+    SetFrequencyInHz(GetSetting(QStringLiteral("Settings"), QStringLiteral("CPM"), QStringLiteral("0")) ==
+                     QLatin1String("0"));
+    bool ok = false;
+    const qint32 gap = GetSetting(QStringLiteral("Spectrum"), QStringLiteral("GapValue"), QStringLiteral("1250"))
+                           .trimmed()
+                           .toInt(&ok);
+    SpectrumGapHz = static_cast<float>((ok ? gap : 1250) / 10000.0);
+
+    m_bar->SetToolWindow(QStringLiteral("bandToolSpectru"), QStringLiteral("frmGap"), m_gap);
+    m_gap->ShowGap();
+    ShowInstrumentBand();
+    m_bar->RecalcLayout();
+
+    m_loaded = true;
+    m_loading = false;
+    timCKAlarm->start();
+    UpdateCommandBarState();
+}
+
+void frmMain::ShowInstrumentBand()
+{
+    struct Instrument
+    {
+        const char *icon;
+        const char *toolTip;
+        const char *caption;
+    };
+    static const Instrument kInstruments[] = {
+        {"multimedia-player", "Lumex Analyzer", "Lumex"},
+        {"media-playback-start", "Brisel Vibrometer", "Brisel"},
+        {"media-record", "TREMO K9 Analyzer", "TREMO K9"},
+        {"media-tape", "TREMO K8 Analyzer", "TREMO K8"},
+    };
+    const int type = ProgramSettings.DefaultInstrument;
+    if (type < 0 || type > 3)
+        return; // the band keeps its design look
+    const Instrument &instrument = kInstruments[type];
+    const QString band = QStringLiteral("BandInstrument");
+    m_bar->SetPicture(band, QStringLiteral("butInstrument"), QIcon::fromTheme(QString::fromLatin1(instrument.icon)));
+    m_bar->SetToolTip(band, QStringLiteral("butInstrument"), QString::fromLatin1(instrument.toolTip));
+    m_bar->SetCaption(band, QStringLiteral("lblInstrument"), QString::fromLatin1(instrument.caption));
+}
+
+void frmMain::ShowMainWindow()
+{
+    if (!RestoreWindowPlacement(this, QStringLiteral("frmMain")))
+        setWindowState(windowState() | Qt::WindowMaximized);
+    show();
+}
+
+void frmMain::UpdateCommandBarState()
+{
+    if (!m_loaded) {
+        if (m_loading)
+            return;
+        Load(); // its last step runs this operation completely
+    }
+    const CommandBarInputs inputs = CommandBarInputsSource ? CommandBarInputsSource() : CurrentCommandBarInputs();
+    setWindowTitle(ApplyCommandBarState(*m_bar, inputs));
+}
+
+void frmMain::ABar2_ToolClick(const QString &toolName, const QString &toolText)
+{
+    DispatchTool(*this, toolName, toolText);
+}
+
+void frmMain::ABar2_TextChange(const QString &toolName, const QString &text)
+{
+    if (toolName.compare(QLatin1String("Tool8041"), Qt::CaseInsensitive) != 0)
+        return;
+    QObject *child = ActiveChildWindow();
+    if (child != nullptr && qstrcmp(child->metaObject()->className(), "frmSpectru") == 0)
+        QMetaObject::invokeMethod(child, "EditLblCursorTS", Qt::DirectConnection, Q_ARG(QString, text));
+}
+
+void frmMain::timCKAlarm_Timer()
+{
+    bool ok = false;
+    double interval = GetSetting(QStringLiteral("AlarmStatus"), QStringLiteral("RefreshInterval"),
+                                 QStringLiteral("60"))
+                          .trimmed()
+                          .toDouble(&ok);
+    if (!ok || !std::isfinite(interval) || interval < 0)
+        interval = 60; // a value that is not a number counts as the default
+    // A monotonic clock: the interval also runs across midnight and clock changes.
+    if (m_lastAlarmRefresh.isValid() && static_cast<double>(m_lastAlarmRefresh.elapsed()) < interval * 1000.0)
+        return;
+    m_lastAlarmRefresh.start();
+    RunCommand(QStringLiteral("RefreshAlarmStatusBand"));
+}
+
+void frmMain::SaveLastKey(const QString &group, const QString &toolName)
+{
+    ::SaveLastKey(*ABar2(), group, toolName);
+}
+
+void frmMain::ClickButtonLast(const QString &toolName)
+{
+    QString band;
+    QString name;
+    if (!LastKeyToolToRepeat(*ABar2(), toolName, &band, &name))
+        return;
+    ABar2_ToolClick(name, m_bar->Text(band, name));
+}
+
+bool frmMain::OpenWindow(const QString &routineName)
+{
+    return RunCommand(routineName);
+}
+
+QObject *frmMain::ActiveChildWindow() const
+{
+    // The current sub-window stays current while another top-level window (a
+    // pop-up menu, a dialog) has the focus.
+    QMdiSubWindow *sub = m_mdiArea->currentSubWindow();
+    return sub != nullptr ? sub->widget() : nullptr;
+}
+
+void frmMain::ShowAsChildWindow(QObject *window)
+{
+    auto *widget = qobject_cast<QWidget *>(window);
+    if (widget == nullptr)
+        return;
+    RegisterOpenWindow(widget);
+    auto *frame = qobject_cast<QMdiSubWindow *>(widget->parentWidget());
+    if (frame == nullptr)
+        frame = m_mdiArea->addSubWindow(widget);
+    frame->show();
+    widget->show();
+    m_mdiArea->setActiveSubWindow(frame);
+}
+
+QObject *frmMain::OwnerWindow() const
+{
+    return const_cast<frmMain *>(this);
+}
+
+void frmMain::RefreshAllForms()
+{
+    WithWaitCursor([] {
+        for (QWidget *w : OpenWindowsOfClass("frmTrend")) {
+            QPointer<QWidget> guard(w);
+            QMetaObject::invokeMethod(w, "RefreshTREND", Qt::DirectConnection);
+            QCoreApplication::processEvents();
+        }
+        for (QWidget *w : OpenWindowsOfClass("frmSpectru")) {
+            QMetaObject::invokeMethod(w, "RefreshAgain", Qt::DirectConnection);
+            QCoreApplication::processEvents();
+        }
+    });
+}
+
+void frmMain::CloseAllWindows()
+{
+    WithWaitCursor([this] {
+        // The quick view first: it holds embedded plot windows of its own.
+        for (QWidget *w : OpenWindowsOfClass("frmQuickView"))
+            UnloadWindow(w);
+        for (QWidget *w : OpenWindows()) {
+            if (w == m_gap || w == this)
+                continue;
+            if (w->metaObject()->indexOfProperty("IsQuickView") >= 0)
+                w->setProperty("IsQuickView", false);
+            UnloadWindow(w);
+        }
+        // Child windows that never registered go as well.
+        for (QMdiSubWindow *sub : m_mdiArea->subWindowList()) {
+            if (sub->widget() != nullptr && !IsUnloaded(sub->widget()))
+                UnloadWindow(sub->widget());
+        }
+    });
+}
+
+bool frmMain::QueryUnload()
+{
+    if (m_unloading)
+        return false;
+    if (!InstallServicePackAtExit) {
+        const bool yes = AskYesNo && AskYesNo(ProgramTitle(), GetMessageText(QStringLiteral("Exit this program?"), 111));
+        if (!yes) {
+            m_bar->SetToolWindow(QStringLiteral("bandToolSpectru"), QStringLiteral("frmGap"), m_gap);
+            m_bar->RecalcLayout();
+            return true;
+        }
+    }
+    Unload();
+    return false;
+}
+
+void frmMain::Unload()
+{
+    if (m_unloading)
+        return;
+    m_unloading = true;
+    SaveWindowPlacement(this, QStringLiteral("frmMain"));
+    const QString appPath = GetSetting(QStringLiteral("General"), QStringLiteral("AppPath"));
+    if (CloseDatabasesRoutine)
+        CloseDatabasesRoutine();
+    timCKAlarm->stop();
+    CloseAllWindows();
+    if (WaitHalfSecond)
+        WaitHalfSecond();
+    if (InstallServicePackAtExit && StartProgram && !appPath.isEmpty())
+        StartProgram(appPath + QStringLiteral("/SP_Download/Patchrun"));
+    hide();
+    if (EndProgram)
+        EndProgram();
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    if (m_unloading || !QueryUnload())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void frmMain::ExitProgram()
+{
+    QueryUnload();
+}
+
+void frmMain::ArrangeCascade()
+{
+    m_mdiArea->cascadeSubWindows();
+}
+
+void frmMain::ArrangeTileHorizontal()
+{
+    // One window under the other, each the full width of the client area.
+    const auto windows = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
+    QList<QMdiSubWindow *> shown;
+    for (QMdiSubWindow *w : windows) {
+        if (w->isVisible() && !w->isMinimized())
+            shown.append(w);
+    }
+    if (shown.isEmpty())
+        return;
+    const QRect area = m_mdiArea->viewport()->rect();
+    const int h = area.height() / static_cast<int>(shown.size());
+    int top = 0;
+    for (QMdiSubWindow *w : shown) {
+        w->showNormal();
+        w->setGeometry(0, top, area.width(), h);
+        top += h;
+    }
+}
+
+void frmMain::ArrangeTileVertical()
+{
+    // Side by side, each the full height of the client area.
+    const auto windows = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
+    QList<QMdiSubWindow *> shown;
+    for (QMdiSubWindow *w : windows) {
+        if (w->isVisible() && !w->isMinimized())
+            shown.append(w);
+    }
+    if (shown.isEmpty())
+        return;
+    const QRect area = m_mdiArea->viewport()->rect();
+    const int w = area.width() / static_cast<int>(shown.size());
+    int left = 0;
+    for (QMdiSubWindow *sub : shown) {
+        sub->showNormal();
+        sub->setGeometry(left, 0, w, area.height());
+        left += w;
+    }
+}
+
+void frmMain::ClearAllWindows()
+{
+    CloseAllWindows();
+}
+
+void frmMain::ArrangeMachinePlots()
+{
+    struct Note
+    {
+        int order;
+        QPointer<QWidget> window;
+    };
+    QList<Note> notes;
+    for (QWidget *w : OpenWindows()) {
+        const char *cls = w->metaObject()->className();
+        if ((qstrcmp(cls, "frmTrend") == 0 || qstrcmp(cls, "frmMETrend") == 0) &&
+            w->property("IsTrendSpectrum").toBool())
+            notes.append({w->property("NrOrder").toInt(), w});
+    }
+    // Swapping whenever the earlier number is not smaller: ascending, and of two
+    // windows with one number the later one in the list comes first.
+    for (qsizetype i = 0; i + 1 < notes.size(); ++i) {
+        for (qsizetype j = i + 1; j < notes.size(); ++j) {
+            if (notes[i].order >= notes[j].order)
+                std::swap(notes[i], notes[j]);
+        }
+    }
+    const auto subs = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (QMdiSubWindow *sub : subs) {
+        if (sub->isMaximized())
+            sub->showNormal();
+    }
+    for (QMdiSubWindow *sub : subs) {
+        if (sub->isMinimized())
+            sub->showNormal();
+    }
+    auto frameOf = [](QWidget *w) -> QWidget * {
+        auto *frame = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        return frame != nullptr ? static_cast<QWidget *>(frame) : w;
+    };
+    const QRect area = m_mdiArea->viewport()->rect();
+    const int width = static_cast<int>(std::nearbyint(0.48 * area.width()));
+    const int height = area.height() / 2;
+    int top = 0;
+    for (const Note &note : std::as_const(notes)) {
+        if (!note.window)
+            continue;
+        QWidget *trend = frameOf(note.window);
+        trend->setGeometry(0, top, width, height);
+        top += trend->height();
+        QCoreApplication::processEvents();
+        auto *spectrum = qvariant_cast<QObject *>(note.window->property("HwndSpectru"));
+        auto *spectrumWidget = qobject_cast<QWidget *>(spectrum);
+        if (spectrumWidget != nullptr && !IsUnloaded(spectrumWidget))
+            frameOf(spectrumWidget)->setGeometry(trend->x() + trend->width(), trend->y(), trend->width(),
+                                                 trend->height());
+    }
+}
+
+void frmMain::ShowHierarchyNames()
+{
+    frmHierachyNames dialog(this);
+    dialog.exec();
+}

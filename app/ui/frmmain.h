@@ -1,0 +1,141 @@
+#pragma once
+
+#include "app/commandbarstate.h"
+#include "app/commanddispatch.h"
+#include "common/windowopener.h"
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+
+class CommandBar;
+class QAction;
+class QMdiArea;
+class QMenu;
+class QTimer;
+class frmGap;
+
+// The main window: the multiple-document frame that holds every other window as a
+// child window or owns it as a dialog. It carries the command bar, the status band,
+// the gap box, the hidden unit and detector menus of the plot windows and the alarm
+// timer; it dispatches every tool click by the tool's name, offers RefreshAllForms
+// and CloseAllWindows to every window, and ends the program in order after the exit
+// question.
+//
+// The window is created at program start without being loaded; the first use of its
+// command bar (ABar2(), UpdateCommandBarState) loads it: captions, display settings,
+// gap box, instrument band and the command-bar state.
+class frmMain : public QMainWindow, public WindowOpener, public DispatchContext
+{
+    Q_OBJECT
+
+public:
+    explicit frmMain(QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    // The command bar; the first call loads the main window.
+    CommandBar *ABar2();
+    bool IsLoaded() const { return m_loaded; }
+    QMdiArea *MdiArea() const { return m_mdiArea; }
+    frmGap *GapWindow() const { return m_gap; }
+
+    // Shows the frame where it was last closed, maximised the first time.
+    void ShowMainWindow();
+
+    // Events.
+    void ABar2_ToolClick(const QString &toolName, const QString &toolText = QString());
+    void ABar2_TextChange(const QString &toolName, const QString &text);
+    void timCKAlarm_Timer();
+
+    // The exit: asks "Exit this program?" (no question while a service pack waits
+    // to be installed), and on Yes runs Unload. Returns true when the exit was
+    // cancelled (No); the gap box is then put back into its tool.
+    bool QueryUnload();
+    // Orderly end: saves the window placement, CloseDatabases, stops the alarm
+    // timer, closes every window, lets events run half a second, starts the
+    // service-pack installer when asked to, and ends the program.
+    void Unload();
+
+    // Openers and window commands of the main window itself.
+    void ExitProgram();
+    void ArrangeCascade();
+    void ArrangeTileHorizontal();
+    void ArrangeTileVertical();
+    void ClearAllWindows();
+    // Lays the trend and spectrum pairs of the machine-plots launcher out two to the
+    // height of the client area: trend windows (IsTrendSpectrum true) in order of
+    // NrOrder on the left, 0.48 of the width, each spectrum window (the trend's
+    // HwndSpectru, a QObject*) beside its trend with the same size.
+    void ArrangeMachinePlots();
+    // The hierarchy-names dialog, modal (the options dialog's "Set" button).
+    void ShowHierarchyNames();
+
+    // WindowOpener
+    bool OpenWindow(const QString &routineName) override;
+    QObject *ActiveChildWindow() const override;
+    void ShowAsChildWindow(QObject *window) override;
+    void RefreshAllForms() override;
+    void CloseAllWindows() override;
+    void UpdateCommandBarState() override;
+    QObject *OwnerWindow() const override;
+
+    // DispatchContext
+    void SaveLastKey(const QString &group, const QString &toolName) override;
+    void ClickButtonLast(const QString &toolName) override;
+
+    // The hidden pop-up menus of units and detectors the plot windows show.
+    QMenu *mnuSpecUnitMM = nullptr;
+    QMenu *mnuSpectUnitIN = nullptr;
+    QMenu *mnuAverage = nullptr;
+    QMenu *mnuEnvelopeUnit = nullptr;
+    QAction *mnuUM = nullptr;
+    QAction *mnuMMS = nullptr;
+    QAction *mnug = nullptr;
+    QAction *mnuMILS = nullptr;
+    QAction *mnuINCHS = nullptr;
+    QAction *mnuGIN = nullptr;
+    QAction *mnuRMS = nullptr;
+    QAction *mnuPeak = nullptr;
+    QAction *munPP = nullptr;
+    QAction *mnuDb = nullptr;
+    QAction *mnugEN = nullptr;
+
+    // The alarm timer (1000 ms, running from the load).
+    QTimer *timCKAlarm = nullptr;
+    // The program's help file (set by the load).
+    QString HelpFile;
+
+    // What the exit does outside the window, replaceable (tests):
+    // the Yes/No question (true: Yes),
+    std::function<bool(const QString &title, const QString &question)> AskYesNo;
+    // closing the databases (CloseDatabases),
+    std::function<void()> CloseDatabasesRoutine;
+    // starting a program without arguments (true when it started),
+    std::function<bool(const QString &program)> StartProgram;
+    // ending the program,
+    std::function<void()> EndProgram;
+    // the half-second wait that lets events run,
+    std::function<void()> WaitHalfSecond;
+    // the facts the command-bar state is computed from.
+    std::function<CommandBarInputs()> CommandBarInputsSource;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void Load();
+    void RegisterMainCommands();
+    void ShowInstrumentBand();
+
+    CommandBar *m_bar = nullptr;
+    QMdiArea *m_mdiArea = nullptr;
+    frmGap *m_gap = nullptr;
+    QObject *m_escapeFilter = nullptr;
+    QElapsedTimer m_lastAlarmRefresh; // LastAlarmRefreshTime; invalid until the first refresh
+    bool m_loaded = false;
+    bool m_loading = false;
+    bool m_unloading = false;
+    QStringList m_registeredCommands;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+// The program's list of open windows, in the order they were created. Windows that
+// other windows must find by kind (the spectrum windows for RefreshAllForms, the
+// trend windows for the machine-plot arrangement, the quick view for CloseAllWindows)
+// register themselves in their constructor with RegisterOpenWindow(this). Entries
+// are QPointers: a deleted window drops out by itself, and a window given to
+// UnloadWindow() counts as closed at once, although Qt deletes it a moment later.
+
+void RegisterOpenWindow(QWidget *window);
+
+// The registered windows that are still open, in creation order.
+QList<QWidget *> OpenWindows();
+
+// The open windows whose class name (metaObject()->className()) equals `className`.
+QList<QWidget *> OpenWindowsOfClass(const QByteArray &className);
+
+// The open windows of type T (qobject_cast), in creation order.
+template <typename T>
+QList<T *> OpenWindowsOf()
+{
+    QList<T *> result;
+    for (QWidget *w : OpenWindows()) {
+        if (T *t = qobject_cast<T *>(w))
+            result.append(t);
+    }
+    return result;
+}
+
+// Closes `window` the way the user would (its close event runs and may refuse) and,
+// when it closed, deletes it (a child window together with its MDI frame). Returns
+// true when the window is gone. Safe to call for a window that is running a slot.
+bool UnloadWindow(QWidget *window);
+
+// True once UnloadWindow() has closed `window` (it may not be deleted yet).
+bool IsUnloaded(const QWidget *window);
+
+// Window placement kept in the settings store, section "WindowPlacement", keys
+// `name` + "Left", "Top", "Width", "Height", "Maximized" (pixels, "1"/"0").
+void SaveWindowPlacement(const QWidget *window, const QString &name);
+// Puts a window back where it was saved; false (the window untouched) when nothing
+// usable is stored. A stored place is kept on the screen: a size larger than the
+// available screen is shrunk and a window wholly off screen is moved back.
+bool RestoreWindowPlacement(QWidget *window, const QString &name);

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+// How a window of a subsystem folder reaches the main window and the windows of
+// other subsystems without depending on app/.
+//
+// Commands are named routines: the openers of the main window ("ShowDatabaseEdit",
+// "ShowRouteFilter" ...), the plot-window commands ("SetHarmonicCount",
+// "ToggleSpectrumGrid" ...) and the handlers of the editors whose pop-up menus are
+// bands of the main window's command bar ("frmDatabaseEdit.mnuCopy" ...). Each
+// subsystem registers the routines it provides (usually from one
+// Register...Commands() function that app/ calls at start-up); the command bar's
+// dispatch runs them by name, and a tool whose routine nobody has registered yet is
+// shown disabled.
+
+// What a command is given. `number` is the one 16-bit number that a few commands
+// take (SetHarmonicCount, SetSidebandCount, SetMainCursorMode, the graph editor's
+// line thickness and label size, the colour of the graph editor's colour menu);
+// `text` is the text of a report-text placeholder tool ("frmTextEditor.InsertText").
+// Every other routine ignores both.
+struct CommandArgument
+{
+    int number = 0;
+    QString text;
+};
+
+using CommandRoutine = std::function<void(const CommandArgument &argument)>;
+
+// Registers (or replaces) the routine of `name`. Names compare exactly.
+void RegisterCommand(const QString &name, CommandRoutine routine);
+// The same for a routine that takes no argument.
+void RegisterCommand(const QString &name, std::function<void()> routine);
+// Removes the routine of `name` (tests, or a subsystem that withdraws a command).
+void UnregisterCommand(const QString &name);
+bool IsCommandRegistered(const QString &name);
+// Runs the routine of `name` with `argument`. Returns false when no routine is
+// registered under that name. An exception thrown inside the routine ends the
+// routine silently (commands report no failure of their own) and gives true.
+bool RunCommand(const QString &name, const CommandArgument &argument);
+bool RunCommand(const QString &name, int number = 0);
+
+// The services of the main window that other windows use. frmMain implements it and
+// installs itself with SetWindowOpener(); until then TheWindowOpener() is null and a
+// caller does nothing.
+class WindowOpener
+{
+public:
+    virtual ~WindowOpener() = default;
+
+    // Runs an opener or another main-window command by its routine name (the same
+    // names as RunCommand); false when there is no such command.
+    virtual bool OpenWindow(const QString &routineName) = 0;
+    // The main window's active child window (the widget inside the active MDI
+    // sub-window); null when no child window is open.
+    virtual QObject *ActiveChildWindow() const = 0;
+    // Makes `window` a child window of the multiple-document frame and shows it.
+    virtual void ShowAsChildWindow(QObject *window) = 0;
+    // Redraws every open trend and spectrum window.
+    virtual void RefreshAllForms() = 0;
+    // Closes every window except the main window and the gap box.
+    virtual void CloseAllWindows() = 0;
+    // Recomputes the shown, enabled and checked states of the command bar.
+    virtual void UpdateCommandBarState() = 0;
+    // The widget that owns modal dialogs ("owned by the main window"), as a QObject
+    // so that this header stays free of widgets; null before the main window exists.
+    virtual QObject *OwnerWindow() const = 0;
+};
+
+WindowOpener *TheWindowOpener();
+void SetWindowOpener(WindowOpener *opener);

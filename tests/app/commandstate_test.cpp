@@ -1,0 +1,181 @@
+// UpdateCommandBarState: the shown, enabled and checked states, the status panels
+// and the harmonic-count tools, computed from the database state alone.
+#include "app/commandbarstate.h"
+#include "app/ui/commandbar.h"
+#include "app/ui/frmmain.h"
+#include "common/windowopener.h"
+
+#include <QMainWindow>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Registers a routine for every routine row, so that only the state table decides.
+void RegisterEveryRoutine()
+{
+    for (const DispatchRow &row : DispatchTable()) {
+        if (row.kind == DispatchKind::Routine && !IsCommandRegistered(row.target))
+            RegisterCommand(row.target, std::function<void()>([] {}));
+    }
+    RegisterCommand(QString::fromLatin1(kInsertTextRoutine), std::function<void()>([] {}));
+    RegisterCommand(QString::fromLatin1(kColorMenuRoutine), std::function<void()>([] {}));
+}
+
+class State : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterEveryRoutine();
+        bar = new CommandBar(&host);
+    }
+    bool Enabled(const char *band, const char *tool) const
+    {
+        return bar->IsEnabled(QString::fromLatin1(band), QString::fromLatin1(tool));
+    }
+    bool Visible(const char *band, const char *tool) const
+    {
+        return bar->IsVisible(QString::fromLatin1(band), QString::fromLatin1(tool));
+    }
+    QMainWindow host;
+    CommandBar *bar = nullptr;
+};
+
+struct Expect
+{
+    const char *band;
+    const char *tool;
+    bool enabledClosed; // with no database open
+};
+
+// The no-database case, and what an open database gives instead (every tool below
+// is enabled with a database, except where the table says "never").
+const Expect kEnabled[] = {
+    {"bandMainMenu", "butDataBase", true},   {"bandMainMenu", "butSetting", true},
+    {"bandMainMenu", "butHelp", true},       {"bandMainMenu", "butTransfer", false},
+    {"bandMainMenu", "butView", false},      {"bandMainMenu", "butReport", false},
+    {"bandMainMenu", "butWindow", false},    {"popDataBase", "butDChange", true},
+    {"popDataBase", "butDRegistration", true}, {"popDataBase", "butDCreate", true},
+    {"popDataBase", "butDExit", true},       {"popDataBase", "butDEdit", false},
+    {"popDataBase", "butDRouteEdit", false}, {"popDataBase", "butGraphViewEditor", false},
+    {"popSettings", "butSetInstrument", false}, {"popSettings", "butSetFilter", false},
+    {"popSettings", "butSetTemplate", true}, {"popSettings", "butSetOptions", true},
+    {"popSettings", "butTranslate", true},   {"popSettings", "ButManualPointRoute", true},
+    {"popHelp", "butHUpdate", false},        {"popHelp", "butHContents", true},
+    {"popHelp", "butHAbout", true},          {"popHelp", "butHOnLine", true},
+    {"bandToolBar", "butTBEdit", false},     {"bandToolBar", "butTBView", false},
+    {"bandToolBar", "butTBHelp", true},      {"bandToolBar", "butTBExit", true},
+    {"bandToolAlarm", "butARefresh", false}, {"bandToolAlarm", "lblADate", false},
+    {"statusBar", "lblStaFilter", false},    {"statusBar", "lblStaDatabase", true},
+    {"statusBar", "lblStaServer", true},     {"popTrend", "butTGrid", false},
+    {"popReport", "butRDiag", false},        {"BandInstrument", "butInstrument", false},
+};
+
+} // namespace
+
+TEST_F(State, WithoutADatabaseOnlyTheDatabaseSettingsHelpAndExitCommandsWork)
+{
+    CommandBarInputs in;
+    in.serverName = QStringLiteral("Local");
+    ApplyCommandBarState(*bar, in);
+    for (const Expect &e : kEnabled) {
+        SCOPED_TRACE(e.tool);
+        EXPECT_EQ(Enabled(e.band, e.tool), e.enabledClosed);
+    }
+    EXPECT_FALSE(Visible("popSettings", "butSetInspCode"));
+    EXPECT_FALSE(Visible("bandMainMenu", "butSpectru"));
+    EXPECT_FALSE(Visible("popView", "butVNote"));
+    EXPECT_TRUE(bar->IsBandShown(QStringLiteral("BandInstrument")));
+}
+
+TEST_F(State, AReadOnlyDatabaseDiffersOnlyInTheServerPanel)
+{
+    CommandBarInputs in;
+    in.databaseOpen = true;
+    in.displayName = QStringLiteral("Demo");
+    in.databaseName = QStringLiteral("/data/DemoOrvanta.ov3");
+    in.serverName = QStringLiteral("Access");
+    ApplyCommandBarState(*bar, in);
+    QList<bool> writable;
+    for (const Expect &e : kEnabled)
+        writable << Enabled(e.band, e.tool);
+    EXPECT_EQ(bar->Caption(QStringLiteral("statusBar"), QStringLiteral("lblStaServer")), QStringLiteral("Access"));
+
+    in.readOnly = true;
+    ApplyCommandBarState(*bar, in);
+    for (qsizetype i = 0; i < writable.size(); ++i) {
+        SCOPED_TRACE(kEnabled[i].tool);
+        EXPECT_TRUE(writable[i]);
+        EXPECT_EQ(Enabled(kEnabled[i].band, kEnabled[i].tool), writable[i]);
+    }
+    EXPECT_TRUE(Visible("popSettings", "butSetInspCode"));
+    EXPECT_FALSE(Enabled("bandToolSpectru", "butNotepad")); // never, until a spectrum window enables it
+    EXPECT_EQ(bar->Caption(QStringLiteral("statusBar"), QStringLiteral("lblStaServer")),
+              QStringLiteral("Access [Read Only]"));
+    EXPECT_EQ(bar->Caption(QStringLiteral("statusBar"), QStringLiteral("lblStaDatabase")),
+              QStringLiteral("Demo [/data/DemoOrvanta.ov3]"));
+}
+
+TEST_F(State, TheFilterPanelAndCheckMarkFollowTheChosenFilter)
+{
+    CommandBarInputs in;
+    in.databaseOpen = true;
+    in.filterKey = 7;
+    in.filterName = QStringLiteral("Pumps");
+    ApplyCommandBarState(*bar, in);
+    EXPECT_TRUE(bar->IsChecked(QStringLiteral("popSettings"), QStringLiteral("butSetFilter")));
+    EXPECT_EQ(bar->Caption(QStringLiteral("statusBar"), QStringLiteral("lblStaFilter")), QStringLiteral("Filter: Pumps"));
+    in.filterKey = 0;
+    ApplyCommandBarState(*bar, in);
+    EXPECT_FALSE(bar->IsChecked(QStringLiteral("popSettings"), QStringLiteral("butSetFilter")));
+    EXPECT_EQ(bar->Caption(QStringLiteral("statusBar"), QStringLiteral("lblStaFilter")), QStringLiteral("No Filter"));
+}
+
+TEST_F(State, TheStatusBandSaysWhichDatabaseFailed)
+{
+    CommandBarInputs in;
+    in.failedDatabase = QStringLiteral("Plant A [/data/plant.ov3]");
+    ApplyCommandBarState(*bar, in);
+    EXPECT_EQ(bar->Caption(QStringLiteral("statusBar"), QStringLiteral("lblStaDatabase")),
+              QStringLiteral("Database not opened: Plant A [/data/plant.ov3]"));
+}
+
+TEST_F(State, TheHarmonicsMenuOffersUpToTheSetCount)
+{
+    for (int count : {0, 10, 30, 100, 5}) {
+        SCOPED_TRACE(count);
+        CommandBarInputs in;
+        in.shaftSpeedHarmonics = count;
+        ApplyCommandBarState(*bar, in);
+        EXPECT_TRUE(Visible("popSHarmonics", "butSH0"));
+        for (int i = 1; i <= 30; ++i)
+            EXPECT_EQ(bar->IsVisible(QStringLiteral("popSHarmonics"), QStringLiteral("butSH%1").arg(i)), i <= count) << i;
+    }
+}
+
+TEST_F(State, TheExcelReportFollowsTheQuickViewWhateverTheDatabase)
+{
+    CommandBarInputs in;
+    in.quickViewOpen = true;
+    ApplyCommandBarState(*bar, in);
+    EXPECT_TRUE(Enabled("popReport", "butExcelReport"));
+    in.databaseOpen = true;
+    in.quickViewOpen = false;
+    ApplyCommandBarState(*bar, in);
+    EXPECT_FALSE(Enabled("popReport", "butExcelReport"));
+}
+
+TEST(StateRegistry, ACommandWithoutItsWindowStaysDisabledUntilItIsRegistered)
+{
+    QMainWindow host;
+    auto *bar = new CommandBar(&host);
+    CommandBarInputs in;
+    in.databaseOpen = true;
+    ApplyCommandBarState(*bar, in);
+    EXPECT_FALSE(bar->IsEnabled(QStringLiteral("popDataBase"), QStringLiteral("butDEdit")));
+    EXPECT_FALSE(bar->IsEnabled(QStringLiteral("bandToolBar"), QStringLiteral("butTBEdit")));
+    RegisterCommand(QStringLiteral("ShowDatabaseEdit"), std::function<void()>([] {}));
+    ApplyCommandBarState(*bar, in);
+    EXPECT_TRUE(bar->IsEnabled(QStringLiteral("popDataBase"), QStringLiteral("butDEdit")));
+    EXPECT_TRUE(bar->IsEnabled(QStringLiteral("bandToolBar"), QStringLiteral("butTBEdit")));
+}

@@ -1,0 +1,166 @@
+// The command bar's layout and dispatch tables, and the bar built from them.
+#include "app/commanddispatch.h"
+#include "app/commandlayout.h"
+#include "app/ui/commandbar.h"
+#include "app/ui/frmmain.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSet>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool TakesNoCaption(const ToolLayout &t)
+{
+    // Separators and the window list have none; the colour and line buttons show a
+    // picture; the alarm, instrument and status tools are captioned at run time.
+    return t.kind == ToolKind::Separator || t.kind == ToolKind::WindowList || t.picture < 0 ||
+           t.band == QLatin1String("statusBar") || t.name == QLatin1String("butARefresh") ||
+           t.name == QLatin1String("butInstrument") || t.name == QLatin1String("lblADate");
+}
+
+} // namespace
+
+TEST(CommandTable, EveryToolHasOneBandAndNameAndACaptionAndItsSubBandExists)
+{
+    QSet<QString> bands;
+    for (const BandLayout &b : CommandBands()) {
+        EXPECT_FALSE(bands.contains(b.name)) << b.name.toStdString();
+        bands.insert(b.name);
+    }
+    QSet<QString> keys;
+    QSet<QString> namesSeen;
+    for (const ToolLayout &t : CommandTools()) {
+        SCOPED_TRACE(t.band.toStdString() + "/" + t.name.toStdString());
+        EXPECT_TRUE(bands.contains(t.band));
+        const QString key = t.band + QLatin1Char('/') + t.name;
+        EXPECT_FALSE(keys.contains(key)) << "tool twice in its band";
+        keys.insert(key);
+        if (t.kind != ToolKind::Separator) {
+            EXPECT_FALSE(namesSeen.contains(t.name)) << "command tool name in two bands";
+        }
+        namesSeen.insert(t.name);
+        if (!TakesNoCaption(t)) {
+            EXPECT_FALSE(t.LayoutCaption().isEmpty());
+        }
+        if (t.kind == ToolKind::SubMenu || t.kind == ToolKind::DropDown) {
+            const BandLayout *sub = FindBandLayout(t.subBand);
+            ASSERT_NE(sub, nullptr);
+            EXPECT_TRUE(sub->kind == BandKind::Popup || sub->kind == BandKind::Palette);
+        }
+        if (t.picture > 0) {
+            EXPECT_FALSE(IconThemeName(t.picture).isEmpty());
+        }
+    }
+    // The one name that sits in two bands is a separator.
+    EXPECT_NE(FindToolLayout(QStringLiteral("popSShaftSpeedTool"), QStringLiteral("Tool21")), nullptr);
+    EXPECT_NE(FindToolLayout(QStringLiteral("popMachPicture"), QStringLiteral("Tool21")), nullptr);
+}
+
+TEST(CommandTable, EveryDispatchRowNamesOneToolAndEveryClickableToolHasARow)
+{
+    QSet<QString> upper;
+    QSet<QString> toolNames;
+    for (const ToolLayout &t : CommandTools())
+        toolNames.insert(t.name);
+    for (const DispatchRow &row : DispatchTable()) {
+        SCOPED_TRACE(row.tool.toStdString());
+        EXPECT_FALSE(upper.contains(row.tool.toUpper())) << "name twice in the dispatch table";
+        upper.insert(row.tool.toUpper());
+        EXPECT_TRUE(toolNames.contains(row.tool)) << "row without a tool";
+        if (row.kind == DispatchKind::Routine || row.kind == DispatchKind::ChildMember ||
+            row.kind == DispatchKind::SpectrumMember) {
+            EXPECT_FALSE(row.target.isEmpty());
+        }
+    }
+    for (const ToolLayout &t : CommandTools()) {
+        if (t.kind == ToolKind::Command || t.kind == ToolKind::Button || t.kind == ToolKind::DropDown) {
+            SCOPED_TRACE(t.name.toStdString());
+            EXPECT_NE(FindDispatchRow(t.name), nullptr);
+        }
+    }
+}
+
+TEST(CommandTable, EnglishCaptionsAfterTheLoad)
+{
+    frmMain main;
+    CommandBar *bar = main.ABar2();
+    const struct
+    {
+        const char *band;
+        const char *tool;
+        const char *caption;
+    } cases[] = {
+        {"bandMainMenu", "butDataBase", "Database"},
+        {"popDataBase", "butDExportDatabase", "Machine exchange..."},
+        {"popHelp", "butHUpdate", "Check for updates now..."},
+        {"popWaterfall", "butWCopy", "Copy to clipboard"},
+        {"popTAparence", "butTMakeSame", "Use same amplitude scale"},
+        {"popSpectru", "butSRPMHZ", "Hz"},
+        {"popWaterfallEN", "butWENRPMHZ", "Hz/RPM"},
+        {"popSHarmonics", "butSH17", "17"},
+        {"popSSidebands", "butSS0", "None"},
+        {"popSShaftSpeedMeasured", "butSShaftSpeedMeasuredSave", "Save for all points"},
+        {"popSShaftSpeedSave", "butSShaftSpeedAll", "Save to all points"},
+        {"popLXPX", "ToolPXFromInstrument", "From Instrument"},
+        {"popTremoDSP", "butFromTremo", "To/From Instrument"},
+        {"popSettings", "ButManualPointRoute", "Manual Point Route"},
+        {"popSLabelTS", "Tool8041", "       Edit comments"},
+        {"popBand", "butBShowNotePad", "Show NotePad"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tool);
+        EXPECT_EQ(bar->Caption(QString::fromLatin1(c.band), QString::fromLatin1(c.tool)), QString::fromUtf8(c.caption));
+    }
+    EXPECT_EQ(bar->ToolAction(QStringLiteral("popDataBase"), QStringLiteral("butDExportDatabase"))->text(),
+              QStringLiteral("Machine exchange..."));
+}
+
+TEST(CommandTable, APopupBandIsOneMenuWhereverItOpens)
+{
+    frmMain main;
+    CommandBar *bar = main.ABar2();
+    QMenu *transfer = bar->BandMenu(QStringLiteral("popTransfer"));
+    ASSERT_NE(transfer, nullptr);
+    EXPECT_EQ(bar->ToolAction(QStringLiteral("bandMainMenu"), QStringLiteral("butTransfer"))->menu(), transfer);
+    auto *button = qobject_cast<QToolButton *>(bar->ToolWidget(QStringLiteral("bandToolBar"), QStringLiteral("butTBTransfer")));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->menu(), transfer);
+    EXPECT_EQ(button->popupMode(), QToolButton::MenuButtonPopup);
+
+    // A state set on a tool of the band shows in both places: there is one action.
+    QAction *manual = bar->ToolAction(QStringLiteral("popTransfer"), QStringLiteral("butTManualEntry"));
+    EXPECT_TRUE(transfer->actions().contains(manual));
+
+    // Tools are found by band and name; a name the band does not hold is skipped.
+    EXPECT_EQ(bar->ToolAction(QStringLiteral("popView"), QStringLiteral("butTManualEntry")), nullptr);
+    bar->SetEnabled(QStringLiteral("popView"), QStringLiteral("NoSuchTool"), false);
+    EXPECT_FALSE(bar->HasTool(QStringLiteral("NoSuchBand"), QStringLiteral("butDEdit")));
+}
+
+TEST(CommandTable, EveryToolReachesAHandlerOrIsShownDisabled)
+{
+    frmMain main;
+    main.CommandBarInputsSource = [] {
+        CommandBarInputs in;
+        in.databaseOpen = true;
+        in.quickViewOpen = true;
+        return in;
+    };
+    main.UpdateCommandBarState();
+    CommandBar *bar = main.ABar2();
+    for (const ToolLayout &t : CommandTools()) {
+        const DispatchRow *row = FindDispatchRow(t.name);
+        if (row == nullptr || IsDispatchActionAvailable(*row))
+            continue;
+        SCOPED_TRACE(t.name.toStdString());
+        EXPECT_FALSE(bar->IsEnabled(t.band, t.name)) << "offered without a routine behind it";
+    }
+    // The main window's own commands are there.
+    EXPECT_TRUE(bar->IsEnabled(QStringLiteral("popDataBase"), QStringLiteral("butDExit")));
+    EXPECT_TRUE(bar->IsEnabled(QStringLiteral("popWindow"), QStringLiteral("butWArrCascade")));
+    EXPECT_TRUE(bar->IsEnabled(QStringLiteral("popWindow"), QStringLiteral("butWCopyClip")));
+}

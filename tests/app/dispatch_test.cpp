@@ -1,0 +1,192 @@
+// The dispatch of tool clicks by name, the last-used command buttons and the calls
+// made by name on the active child window.
+#include "app/commandbarstate.h"
+#include "app/commanddispatch.h"
+#include "app/ui/commandbar.h"
+#include "app/ui/frmmain.h"
+#include "fakewindows.h"
+#include "common/settingsstore.h"
+#include "common/ui/windowregistry.h"
+#include "common/windowopener.h"
+
+#include <QMdiArea>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Recorder
+{
+    QStringList calls;
+    void Register(const char *name)
+    {
+        const QString routine = QString::fromLatin1(name);
+        RegisterCommand(routine, [this, routine](const CommandArgument &a) {
+            calls << routine + QLatin1Char(':') + QString::number(a.number) +
+                         (a.text.isEmpty() ? QString() : QLatin1Char(':') + a.text);
+        });
+    }
+};
+
+class Dispatch : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        main = std::make_unique<frmMain>();
+        main->CommandBarInputsSource = [] {
+            CommandBarInputs in;
+            in.databaseOpen = true;
+            return in;
+        };
+        main->UpdateCommandBarState();
+    }
+    template <typename T>
+    T *OpenChild()
+    {
+        auto *w = new T;
+        main->ShowAsChildWindow(w);
+        return w;
+    }
+    std::unique_ptr<frmMain> main;
+    Recorder rec;
+};
+
+} // namespace
+
+TEST_F(Dispatch, NamesCompareWithoutCaseAndUnknownNamesDoNothing)
+{
+    rec.Register("ShowDiagnosis");
+    main->ABar2_ToolClick(QStringLiteral("BUTrdIAG"));
+    EXPECT_EQ(rec.calls, QStringList{QStringLiteral("ShowDiagnosis:0")});
+    // The group keeps the name as the tool spelled it.
+    EXPECT_EQ(GetSetting(QStringLiteral("LastKey"), QStringLiteral("Report")), QStringLiteral("BUTrdIAG"));
+
+    rec.calls.clear();
+    main->ABar2_ToolClick(QString());
+    main->ABar2_ToolClick(QStringLiteral("butNoSuchTool"));
+    main->ABar2_ToolClick(QStringLiteral("lblTime"));
+    main->ABar2_ToolClick(QStringLiteral("frmGap"));
+    main->ABar2_ToolClick(QStringLiteral("Tool112"));
+    EXPECT_TRUE(rec.calls.isEmpty());
+}
+
+TEST_F(Dispatch, RowsPassTheirArguments)
+{
+    for (const char *r : {"SetHarmonicCount", "SetSidebandCount", "SetMainCursorMode",
+                          "frmGWEGraphEditor.SetLineTickness", "frmGWEGraphEditor.ColorMenuChoice",
+                          "frmTextEditor.InsertText"})
+        rec.Register(r);
+    const struct
+    {
+        const char *tool;
+        const char *text;
+        const char *expected;
+    } cases[] = {
+        {"butSH30", "", "SetHarmonicCount:30"},
+        {"butSH0", "", "SetHarmonicCount:0"},
+        {"butSS10", "", "SetSidebandCount:10"},
+        {"butSMCPeak", "", "SetMainCursorMode:0"},
+        {"butSMCFree", "", "SetMainCursorMode:2"},
+        {"butLine3", "", "frmGWEGraphEditor.SetLineTickness:3"},
+        {"miClr10", "", "frmGWEGraphEditor.ColorMenuChoice:128"},
+        {"miClrAuto", "", "frmGWEGraphEditor.ColorMenuChoice:-33"},
+        {"butHMNam", "  [MNam] ", "frmTextEditor.InsertText:0:[MNam]"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tool);
+        rec.calls.clear();
+        main->ABar2_ToolClick(QString::fromLatin1(c.tool), QString::fromLatin1(c.text));
+        EXPECT_EQ(rec.calls, QStringList{QString::fromLatin1(c.expected)});
+    }
+}
+
+TEST_F(Dispatch, ThePlaceholderToolsCarryTheirTextFromTheBar)
+{
+    rec.Register("frmTextEditor.InsertText");
+    main->ABar2()->ClickTool(QStringLiteral("popHeader"), QStringLiteral("butHDate"));
+    EXPECT_EQ(rec.calls, QStringList{QStringLiteral("frmTextEditor.InsertText:0:[Date]")});
+}
+
+TEST_F(Dispatch, MembersAreCalledByNameOnTheActiveChildWindow)
+{
+    // No child window: nothing, no failure.
+    main->ABar2_ToolClick(QStringLiteral("butWCopyClip"));
+
+    auto *trend = OpenChild<frmTrend>();
+    main->ABar2_ToolClick(QStringLiteral("butWCopyClip"));
+    main->ABar2_ToolClick(QStringLiteral("butWZoomIn"));
+    main->ABar2_ToolClick(QStringLiteral("butWENZoomOut"));
+    // The mark-label commands act only on a spectrum window.
+    main->ABar2_ToolClick(QStringLiteral("Tool8040"));
+    main->ABar2_TextChange(QStringLiteral("Tool8041"), QStringLiteral("bearing"));
+    EXPECT_EQ(trend->calls, (QStringList{QStringLiteral("Copy2Clip"), QStringLiteral("ZoomIn"), QStringLiteral("ZoomOut")}));
+
+    auto *spectrum = OpenChild<frmSpectru>();
+    main->ABar2_ToolClick(QStringLiteral("Tool8040"));
+    main->ABar2_ToolClick(QStringLiteral("tool8186"));
+    main->ABar2_TextChange(QStringLiteral("TOOL8041"), QStringLiteral("bearing"));
+    main->ABar2_ToolClick(QStringLiteral("butWZoomIn")); // no such member: nothing
+    EXPECT_EQ(spectrum->calls, (QStringList{QStringLiteral("RemoveLblCursorTS"), QStringLiteral("DeleteLblCursorTS"),
+                                            QStringLiteral("Edit:bearing")}));
+
+    // A window without the member: nothing happens.
+    OpenChild<frmBandList>();
+    main->ABar2_ToolClick(QStringLiteral("butWCopyClip"));
+    EXPECT_EQ(trend->calls.size(), 3);
+    EXPECT_EQ(spectrum->calls.size(), 3);
+}
+
+TEST_F(Dispatch, LastUsedButtonsRepeatTheSavedCommandOfTheirGroup)
+{
+    rec.Register("ShowQuickView");
+    rec.Register("ShowListView");
+    rec.Register("ShowMachineReport");
+    rec.Register("ShowBriselFileTransfer");
+    main->UpdateCommandBarState();
+    CommandBar *bar = main->ABar2();
+    const QString toolBar = QStringLiteral("bandToolBar");
+
+    // Nothing saved yet: Off route (a sub-menu, nothing runs), quick view, machine description.
+    EXPECT_EQ(bar->ToolTip(toolBar, QStringLiteral("butTBTransfer")), QStringLiteral("Off route"));
+    EXPECT_EQ(bar->ToolTip(toolBar, QStringLiteral("butTBView")), QStringLiteral("Quick view"));
+    EXPECT_EQ(bar->ToolTip(toolBar, QStringLiteral("butTBReport")), QStringLiteral("Machine description"));
+    main->ABar2_ToolClick(QStringLiteral("butTBTransfer"));
+    main->ABar2_ToolClick(QStringLiteral("butTBView"));
+    main->ABar2_ToolClick(QStringLiteral("butTBReport"));
+    EXPECT_EQ(rec.calls, (QStringList{QStringLiteral("ShowQuickView:0"), QStringLiteral("ShowMachineReport:0")}));
+
+    // A choice from the menu becomes the button's command and tool tip.
+    rec.calls.clear();
+    bar->ClickTool(QStringLiteral("popBRISEL"), QStringLiteral("butJXFile"));
+    bar->ClickTool(QStringLiteral("popView"), QStringLiteral("butVListView"));
+    EXPECT_EQ(bar->ToolTip(toolBar, QStringLiteral("butTBTransfer")), QStringLiteral("From Route File"));
+    EXPECT_EQ(bar->ToolTip(toolBar, QStringLiteral("butTBView")), QStringLiteral("List view"));
+    bar->ClickTool(toolBar, QStringLiteral("butTBTransfer"));
+    bar->ClickTool(toolBar, QStringLiteral("butTBView"));
+    EXPECT_EQ(rec.calls, (QStringList{QStringLiteral("ShowBriselFileTransfer:0"), QStringLiteral("ShowListView:0"),
+                                      QStringLiteral("ShowBriselFileTransfer:0"), QStringLiteral("ShowListView:0")}));
+    // The printer setup has no group and changes nothing.
+    main->ABar2_ToolClick(QStringLiteral("butRPrinterSetup"));
+    EXPECT_EQ(LastKey(QStringLiteral("Report")), QStringLiteral("butRMachineDesc"));
+}
+
+TEST_F(Dispatch, ALastUsedCommandThatIsDisabledOrUnknownDoesNothing)
+{
+    rec.Register("ShowQuickView");
+    main->CommandBarInputsSource = [] { return CommandBarInputs(); }; // no database
+    main->UpdateCommandBarState();
+    main->ABar2_ToolClick(QStringLiteral("butTBView"));
+    EXPECT_TRUE(rec.calls.isEmpty());
+
+    // A stored name that is no tool of its home band leaves the tool tip and does nothing.
+    SaveSetting(QStringLiteral("LastKey"), QStringLiteral("Report"), QStringLiteral("butNotThere"));
+    CommandBar *bar = main->ABar2();
+    const QString before = bar->ToolTip(QStringLiteral("bandToolBar"), QStringLiteral("butTBReport"));
+    main->UpdateCommandBarState();
+    EXPECT_EQ(bar->ToolTip(QStringLiteral("bandToolBar"), QStringLiteral("butTBReport")), before);
+    QString band, name;
+    EXPECT_FALSE(LastKeyToolToRepeat(*bar, QStringLiteral("butTBReport"), &band, &name));
+    EXPECT_FALSE(LastKeyToolToRepeat(*bar, QStringLiteral("butTBEdit"), &band, &name));
+}
+

@@ -1,0 +1,259 @@
+// The main window headless: loading, the gap box, the Escape flag, the alarm timer,
+// CloseAllWindows, the machine-plot arrangement and the orderly exit.
+#include "app/ui/commandbar.h"
+#include "app/ui/frmgap.h"
+#include "app/ui/frmmain.h"
+#include "fakewindows.h"
+#include "common/mainwindowstate.h"
+#include "common/messages.h"
+#include "common/programsettings.h"
+#include "common/settingsstore.h"
+#include "common/ui/windowregistry.h"
+#include "common/windowopener.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class MainWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override { MakeMain(); }
+    void MakeMain()
+    {
+        main.reset();
+        main = std::make_unique<frmMain>();
+        main->WaitHalfSecond = [this] { log << QStringLiteral("wait"); };
+        main->CloseDatabasesRoutine = [this] { log << QStringLiteral("CloseDatabases"); };
+        main->EndProgram = [this] { log << QStringLiteral("end"); };
+        main->StartProgram = [this](const QString &program) {
+            log << QStringLiteral("start ") + program;
+            return true;
+        };
+        main->AskYesNo = [this](const QString &title, const QString &question) {
+            log << QStringLiteral("ask ") + title + QLatin1Char(' ') + question;
+            return answer;
+        };
+    }
+    std::unique_ptr<frmMain> main;
+    QStringList log;
+    bool answer = false;
+};
+
+} // namespace
+
+TEST_F(MainWindow, LoadingHappensAtTheFirstTouchOfTheCommandBar)
+{
+    EXPECT_FALSE(main->IsLoaded());
+    EXPECT_EQ(TheWindowOpener(), main.get());
+    main->UpdateCommandBarState();
+    EXPECT_TRUE(main->IsLoaded());
+    EXPECT_TRUE(main->timCKAlarm->isActive());
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Orvanta"));
+    EXPECT_EQ(main->mnuMILS->text(), QStringLiteral("mils"));
+    EXPECT_EQ(GetSetting(QStringLiteral("Trend"), QStringLiteral("SincroCursor")), QStringLiteral("0"));
+    EXPECT_TRUE(ToolWindowRefreshEnabled);
+    // The gap box sits in the spectrum tool bar.
+    QWidget *host = main->ABar2()->ToolWidget(QStringLiteral("bandToolSpectru"), QStringLiteral("frmGap"));
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(main->GapWindow()->parentWidget(), host);
+}
+
+TEST_F(MainWindow, TheGapBoxShowsTheStoredGapInTheChosenUnit)
+{
+    const struct
+    {
+        const char *cpm;
+        const char *gapValue; // nullptr: not stored
+        const char *text;
+        const char *unit;
+    } cases[] = {
+        {"0", nullptr, " \u00B1 0.125", "Hz"},
+        {"1", nullptr, " \u00B1 7.5", "RPM"},
+        {"0", "2500", " \u00B1 0.250", "Hz"},
+        {"0", "junk", " \u00B1 0.125", "Hz"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        SaveSetting(QStringLiteral("Settings"), QStringLiteral("CPM"), QString::fromLatin1(c.cpm));
+        if (c.gapValue != nullptr)
+            SaveSetting(QStringLiteral("Spectrum"), QStringLiteral("GapValue"), QString::fromLatin1(c.gapValue));
+        MakeMain();
+        main->ABar2();
+        EXPECT_EQ(main->GapWindow()->Text2->text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(main->GapWindow()->Label2->text(), QString::fromLatin1(c.unit));
+    }
+}
+
+TEST_F(MainWindow, TheGapArrowsStepWithinTheirRangeAndStoreTheGap)
+{
+    main->ABar2();
+    frmGap *gap = main->GapWindow();
+    for (int i = 0; i < 30; ++i)
+        gap->StepUp();
+    EXPECT_FLOAT_EQ(SpectrumGapHz, 2.5F);
+    EXPECT_EQ(GetSetting(QStringLiteral("Spectrum"), QStringLiteral("GapValue")), QStringLiteral("25000"));
+    for (int i = 0; i < 30; ++i)
+        gap->StepDown();
+    EXPECT_FLOAT_EQ(SpectrumGapHz, 0.0F);
+    gap->StepUp();
+    EXPECT_EQ(gap->Text2->text(), QStringLiteral(" \u00B1 0.125"));
+    // The tool is disabled by the state, but the box stays usable.
+    EXPECT_FALSE(main->ABar2()->IsEnabled(QStringLiteral("bandToolSpectru"), QStringLiteral("frmGap")));
+    EXPECT_TRUE(gap->isEnabled());
+}
+
+TEST_F(MainWindow, TheInstrumentBandShowsTheDefaultInstrument)
+{
+    ProgramSettings.DefaultInstrument = 2;
+    main->ABar2();
+    EXPECT_EQ(main->ABar2()->Caption(QStringLiteral("BandInstrument"), QStringLiteral("lblInstrument")),
+              QStringLiteral("TREMO K9"));
+    EXPECT_EQ(main->ABar2()->ToolTip(QStringLiteral("BandInstrument"), QStringLiteral("butInstrument")),
+              QStringLiteral("TREMO K9 Analyzer"));
+    ProgramSettings.DefaultInstrument = 4;
+    MakeMain();
+    main->ABar2();
+    EXPECT_EQ(main->ABar2()->Caption(QStringLiteral("BandInstrument"), QStringLiteral("lblInstrument")),
+              QStringLiteral("Lumex")); // the band as designed
+}
+
+TEST_F(MainWindow, EscapeAnywhereRequestsAnAbort)
+{
+    AbortRequested = false;
+    main->ABar2();
+    QLineEdit edit;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+    QApplication::sendEvent(&edit, &press);
+    EXPECT_FALSE(AbortRequested);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&edit, &escape);
+    EXPECT_TRUE(AbortRequested);
+}
+
+TEST_F(MainWindow, TheAlarmTimerRefreshesAtItsInterval)
+{
+    int refreshes = 0;
+    RegisterCommand(QStringLiteral("RefreshAlarmStatusBand"), std::function<void()>([&refreshes] { ++refreshes; }));
+    main->timCKAlarm_Timer(); // the first tick refreshes
+    main->timCKAlarm_Timer(); // then not before 60 s
+    EXPECT_EQ(refreshes, 1);
+    SaveSetting(QStringLiteral("AlarmStatus"), QStringLiteral("RefreshInterval"), QStringLiteral("0"));
+    main->timCKAlarm_Timer(); // read at every tick
+    main->timCKAlarm_Timer();
+    EXPECT_EQ(refreshes, 3);
+    SaveSetting(QStringLiteral("AlarmStatus"), QStringLiteral("RefreshInterval"), QStringLiteral("soon"));
+    main->timCKAlarm_Timer(); // not a number: the default 60 s
+    EXPECT_EQ(refreshes, 3);
+}
+
+TEST_F(MainWindow, CloseAllWindowsClosesTheQuickViewFirstAndKeepsTheGapBox)
+{
+    main->ABar2();
+    auto *s1 = new frmSpectru(&log);
+    auto *quick = new frmQuickView(&log);
+    auto *s2 = new frmSpectru(&log);
+    main->ShowAsChildWindow(s1);
+    main->ShowAsChildWindow(quick);
+    main->ShowAsChildWindow(s2);
+    RegisterOpenWindow(main->GapWindow());
+    QPointer<frmSpectru> g1(s1);
+    main->CloseAllWindows();
+    EXPECT_EQ(log, (QStringList{QStringLiteral("frmQuickView"), QStringLiteral("frmSpectru"), QStringLiteral("frmSpectru")}));
+    ASSERT_TRUE(g1);
+    EXPECT_FALSE(g1->IsQuickView);
+    EXPECT_EQ(OpenWindows(), QList<QWidget *>{main->GapWindow()});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(g1);
+    EXPECT_TRUE(main->MdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(MainWindow, ArrangeMachinePlotsPairsTrendAndSpectrumInOrder)
+{
+    main->ABar2();
+    main->resize(1000, 800);
+    main->show();
+    QList<frmTrend *> trends;
+    QList<frmSpectru *> spectra;
+    for (int order : {3, 1, 2}) {
+        auto *t = new frmTrend;
+        auto *s = new frmSpectru;
+        t->NrOrder = order;
+        t->HwndSpectru = s;
+        main->ShowAsChildWindow(t);
+        main->ShowAsChildWindow(s);
+        trends << t;
+        spectra << s;
+    }
+    const QRect area = main->MdiArea()->viewport()->rect();
+    main->ArrangeMachinePlots();
+    const int width = static_cast<int>(std::nearbyint(0.48 * area.width()));
+    const int height = area.height() / 2;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const int top = (trends[i]->NrOrder - 1) * height;
+        const QRect t = trends[i]->parentWidget()->geometry();
+        const QRect s = spectra[i]->parentWidget()->geometry();
+        EXPECT_EQ(t, QRect(0, top, width, height));
+        EXPECT_EQ(s, QRect(width, top, width, height));
+    }
+}
+
+TEST_F(MainWindow, AnsweringNoKeepsEverythingOpen)
+{
+    main->ABar2();
+    auto *s = new frmSpectru;
+    main->ShowAsChildWindow(s);
+    EXPECT_TRUE(main->QueryUnload());
+    EXPECT_EQ(log, QStringList{QStringLiteral("ask Orvanta Exit this program?")});
+    EXPECT_EQ(OpenWindows(), QList<QWidget *>{s});
+    EXPECT_NE(main->GapWindow()->parentWidget(), nullptr);
+    EXPECT_EQ(main->GapWindow()->parentWidget(),
+              main->ABar2()->ToolWidget(QStringLiteral("bandToolSpectru"), QStringLiteral("frmGap")));
+}
+
+TEST_F(MainWindow, AnsweringYesEndsInOrderWithoutASecondQuestion)
+{
+    main->ABar2();
+    main->ShowAsChildWindow(new frmSpectru(&log));
+    answer = true;
+    main->ABar2_ToolClick(QStringLiteral("butTBExit"));
+    EXPECT_EQ(log, (QStringList{QStringLiteral("ask Orvanta Exit this program?"), QStringLiteral("CloseDatabases"),
+                                QStringLiteral("frmSpectru"), QStringLiteral("wait"), QStringLiteral("end")}));
+    EXPECT_FALSE(main->timCKAlarm->isActive());
+    // Closing the window afterwards asks nothing more.
+    log.clear();
+    main->close();
+    EXPECT_TRUE(log.isEmpty());
+}
+
+TEST_F(MainWindow, APendingServicePackSkipsTheQuestionAndStartsTheInstaller)
+{
+    SaveSetting(QStringLiteral("General"), QStringLiteral("AppPath"), QStringLiteral("/opt/orvanta"));
+    InstallServicePackAtExit = true;
+    main->ABar2();
+    main->close();
+    InstallServicePackAtExit = false;
+    EXPECT_EQ(log, (QStringList{QStringLiteral("CloseDatabases"), QStringLiteral("wait"),
+                                QStringLiteral("start /opt/orvanta/SP_Download/Patchrun"), QStringLiteral("end")}));
+}
+
+TEST_F(MainWindow, ThePlaceOfTheFrameIsKeptBetweenRuns)
+{
+    main->ABar2();
+    main->setGeometry(40, 50, 800, 600);
+    answer = true;
+    main->ExitProgram();
+    MakeMain();
+    main->ShowMainWindow();
+    EXPECT_EQ(main->geometry().size(), QSize(800, 600));
+    EXPECT_FALSE(main->isMaximized());
+}
+

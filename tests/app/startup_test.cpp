@@ -1,0 +1,154 @@
+// The start-up sequence under the splash window, the version change test and the
+// hierarchy-names dialog.
+#include "app/startup.h"
+#include "app/ui/frmhierachynames.h"
+#include "app/ui/frmmain.h"
+#include "app/ui/frmsplash.h"
+#include "common/inisettings.h"
+#include "common/programfolder.h"
+#include "common/programsettings.h"
+#include "common/settingsstore.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Step
+{
+    int percent;
+    QString text;
+    bool operator==(const Step &o) const { return percent == o.percent && text == o.text; }
+};
+
+std::vector<Step> RunAndRecord()
+{
+    std::vector<Step> steps;
+    RunStartupSequence([&steps](float fraction, const QString &text) {
+        steps.push_back({static_cast<int>(std::nearbyint(fraction * 100)), text});
+    });
+    return steps;
+}
+
+} // namespace
+
+TEST(Startup, AFirstStartCreatesTheTemplateAndRegistryAndShowsEveryStep)
+{
+    SaveSetting(QStringLiteral("Database"), QStringLiteral("OrvDatabaseId"), QStringLiteral("3"));
+    frmMain main;
+    main.WaitHalfSecond = [] {};
+    const std::vector<Step> steps = RunAndRecord();
+    const std::vector<Step> expected = {
+        {10, QStringLiteral("Reading database settings...")},
+        {20, QStringLiteral("Reading printer settings...")},
+        {25, QStringLiteral("Initializing program variables...")},
+        {30, QStringLiteral("Creating database settings...")},
+        {70, QStringLiteral("Registering databases...")},
+        {80, QStringLiteral("Reading database settings...")},
+        {90, QStringLiteral("Open server connection...")},
+        {95, QStringLiteral("Starting program...")},
+        {100, QStringLiteral("Starting program ...")},
+    };
+    EXPECT_TRUE(steps == expected);
+    EXPECT_TRUE(QFileInfo::exists(ProgramFile(QStringLiteral("Template.tp8"))));
+    EXPECT_TRUE(QFileInfo::exists(ProgramFile(QStringLiteral("Orvanta.dat"))));
+    EXPECT_EQ(GetSetting(QStringLiteral("Database"), QStringLiteral("OrvDatabaseId")), QStringLiteral("1"));
+    // The last step set the command-bar state, which loaded the main window.
+    EXPECT_TRUE(main.IsLoaded());
+    EXPECT_FALSE(main.isVisible());
+
+    // With the registry present the bar goes from 25 % straight to 80 %.
+    const std::vector<Step> again = RunAndRecord();
+    std::vector<int> percents;
+    for (const Step &s : again)
+        percents.push_back(s.percent);
+    EXPECT_EQ(percents, (std::vector<int>{10, 20, 25, 80, 90, 95, 100}));
+}
+
+TEST(Startup, TheSplashRunsTheSequenceOnceAndCloses)
+{
+    frmSplash splash;
+    int runs = 0;
+    splash.Sequence = [&runs](frmSplash &s) {
+        ++runs;
+        s.ShowProgress(0.5F, QStringLiteral("half"));
+    };
+    EXPECT_EQ(splash.Label1->text(), QStringLiteral("VER ") + ProgramVersionText());
+    EXPECT_EQ(splash.exec(), QDialog::Accepted);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(splash.ProgressText(), QStringLiteral("half"));
+    splash.show(); // a later activation does nothing
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 1);
+}
+
+TEST(Startup, TheSplashShowsTheServicePack)
+{
+    SaveSetting(QStringLiteral("General"), QStringLiteral("ServicePack"), QStringLiteral(" 17 "));
+    frmSplash withPack;
+    EXPECT_EQ(withPack.lblSP->text(), QStringLiteral(" Service Pack 17"));
+    SaveSetting(QStringLiteral("General"), QStringLiteral("ServicePack"), QStringLiteral("0"));
+    frmSplash without;
+    EXPECT_TRUE(without.lblSP->text().isEmpty());
+}
+
+TEST(Startup, TheStoredVersionIsComparedComponentByComponent)
+{
+    const struct
+    {
+        int major, minor, revision;
+        bool older;
+    } cases[] = {
+        {4, 17, 35, true}, {4, 18, 40, false}, {4, 18, 0, true}, {5, 0, 0, true},
+        {4, 17, 36, false}, {0, 0, 0, true}, {3, 20, 40, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1.%2.%3").arg(c.major).arg(c.minor).arg(c.revision).toStdString());
+        EXPECT_EQ(StoredVersionIsOlder(c.major, c.minor, c.revision, 4, 17, 36), c.older);
+    }
+}
+
+TEST(Startup, AVersionChangeAsksForTheReleaseNotesAndRecordsTheVersion)
+{
+    ASSERT_TRUE(WriteDefaultIni(ProgramIniFile()));
+    SaveSetting(QStringLiteral("Options"), QStringLiteral("Show Beta at Startup"), QStringLiteral("0"));
+    EXPECT_TRUE(CheckVersionChange());
+    EXPECT_EQ(GetSetting(QStringLiteral("Options"), QStringLiteral("Show Beta at Startup")), QStringLiteral("1"));
+    EXPECT_EQ(ReadIni(QStringLiteral("Version"), QStringLiteral("Minor"), QString()),
+              QString::number(ProgramVersionMinor));
+    SaveSetting(QStringLiteral("Options"), QStringLiteral("Show Beta at Startup"), QStringLiteral("0"));
+    EXPECT_FALSE(CheckVersionChange());
+    EXPECT_EQ(GetSetting(QStringLiteral("Options"), QStringLiteral("Show Beta at Startup")), QStringLiteral("0"));
+}
+
+TEST(HierarchyNames, SaveStoresAllSevenWithoutSurroundingBlanks)
+{
+    ReadHierarchyNames();
+    frmHierachyNames dialog;
+    EXPECT_EQ(dialog.txtPlant->text(), QStringLiteral("NewPlant"));
+    EXPECT_EQ(dialog.txtDirectionZ->text(), QStringLiteral("NewDirectionZ"));
+    dialog.txtMachine->setText(QStringLiteral("  Pump  "));
+    dialog.txtPoint->setText(QStringLiteral("   "));
+    dialog.cmdOK_Click();
+    EXPECT_EQ(ProgramSettings.HierarchyNames.Machine, QStringLiteral("Pump"));
+    EXPECT_EQ(GetSetting(QStringLiteral("Names"), QStringLiteral("Machine")), QStringLiteral("Pump"));
+    EXPECT_EQ(GetSetting(QStringLiteral("Names"), QStringLiteral("Plant"), QStringLiteral("missing")),
+              QStringLiteral("NewPlant"));
+    // A stored empty text loads as empty at the next start, not as the default.
+    ReadHierarchyNames();
+    EXPECT_TRUE(ProgramSettings.HierarchyNames.Point.isEmpty());
+}
+
+TEST(HierarchyNames, CancelChangesNothing)
+{
+    ReadHierarchyNames();
+    frmHierachyNames dialog;
+    dialog.txtPlant->setText(QStringLiteral("Site"));
+    dialog.cmdCancel_Click();
+    EXPECT_EQ(ProgramSettings.HierarchyNames.Plant, QStringLiteral("NewPlant"));
+    EXPECT_EQ(GetSetting(QStringLiteral("Names"), QStringLiteral("Plant"), QStringLiteral("missing")),
+              QStringLiteral("missing"));
+    frmHierachyNames reopened;
+    EXPECT_EQ(reopened.txtPlant->text(), QStringLiteral("NewPlant"));
+}
