@@ -225,12 +225,15 @@ bool Finite(float a, float b, float c, float d)
     return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
 }
 
-// Moves a value between two lines down onto the line below.
+// Moves a value between two lines down onto the line below. A value that is a
+// whole number of lines up to the rounding of single floats (1 s / 0.001 s)
+// stays where it is.
 float DownToLine(float v, float df)
 {
     const float q = v / df;
-    const float whole = std::floor(q);
-    return whole != q ? whole * df : v;
+    if (std::fabs(q - std::nearbyint(q)) <= 8 * std::numeric_limits<float>::epsilon() * std::max(1.0f, std::fabs(q)))
+        return v;
+    return std::floor(q) * df;
 }
 
 void Widen(PlotRange &r, float df, bool keepStartAtZero)
