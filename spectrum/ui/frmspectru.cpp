@@ -32,6 +32,7 @@
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -319,9 +320,22 @@ void frmSpectru::resizeEvent(QResizeEvent *event)
 
 bool frmSpectru::event(QEvent *event)
 {
-    if (event->type() == QEvent::WindowActivate)
+    if (event->type() == QEvent::WindowActivate && isWindow())
         Form_Activate();
+    if (event->type() == QEvent::ParentChange) {
+        // Inside the main window's frame the sub-window tells when it becomes active.
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+            connect(frame, &QMdiSubWindow::windowStateChanged, this, &frmSpectru::FrameStateChanged,
+                    Qt::UniqueConnection);
+        }
+    }
     return QWidget::event(event);
+}
+
+void frmSpectru::FrameStateChanged(Qt::WindowStates oldState, Qt::WindowStates newState)
+{
+    if ((newState & Qt::WindowActive) && !(oldState & Qt::WindowActive))
+        Form_Activate();
 }
 
 void frmSpectru::changeEvent(QEvent *event)

@@ -314,6 +314,7 @@ protected:
 private:
     void Form_Load();
     void Form_Activate();
+    void FrameStateChanged(Qt::WindowStates oldState, Qt::WindowStates newState);
     void PaintPlotCaption();
     void NormaliseShownRange();
     void EmptyWindow();

@@ -5,6 +5,9 @@
 
 #include "common/windowopener.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
 using namespace spectrumtest;
 
 namespace {
@@ -146,4 +149,31 @@ TEST_F(SpectrumWindowCommands, DragsFollowThePointerAndHandlesKeepTheirLimits)
     w->lblChStart_MouseMove(5000, 50);
     w->lblChStart_MouseUp();
     EXPECT_FLOAT_EQ(w->FStart(), start);
+}
+
+TEST_F(SpectrumWindowCommands, ActivatingAChildWindowMakesItTheLastSpectrumWindow)
+{
+    const qint32 id = fx.AddSpectrum(fx.dirH);
+    QMdiArea area;
+    area.resize(1200, 800);
+    area.show();
+    auto *a = new frmSpectru;
+    auto *b = new frmSpectru;
+    QMdiSubWindow *fa = area.addSubWindow(a);
+    QMdiSubWindow *fb = area.addSubWindow(b);
+    a->setSpectruID(id);
+    a->Reface_SpectruID();
+    b->setSpectruID(id);
+    b->Reface_SpectruID();
+    fa->show();
+    fb->show();
+    area.setActiveSubWindow(fa);
+    QApplication::processEvents();
+    EXPECT_EQ(LastSpectrumWindow(), a);
+    area.setActiveSubWindow(fb);
+    QApplication::processEvents();
+    EXPECT_EQ(LastSpectrumWindow(), b);
+    area.setActiveSubWindow(fa);
+    QApplication::processEvents();
+    EXPECT_EQ(LastSpectrumWindow(), a);
 }
