@@ -1,0 +1,1645 @@
+#include "machine/ui/frmDatabaseEdit.h"
+
+#include "common/bytecodec.h"
+#include "common/drawing.h"
+#include "common/machinewindowsync.h"
+#include "common/mainwindowstate.h"
+#include "common/messages.h"
+#include "common/programsettings.h"
+#include "common/settingsstore.h"
+#include "common/types.h"
+#include "common/ui/frmEditItem.h"
+#include "common/ui/windowregistry.h"
+#include "common/windowopener.h"
+#include "database/connection.h"
+#include "database/currentdatabase.h"
+#include "database/hierarchyedit.h"
+#include "database/hierarchykeys.h"
+#include "database/hierarchypicture.h"
+#include "database/hierarchytree.h"
+#include "database/measurementdeletes.h"
+#include "database/measurementlists.h"
+#include "database/ui/hierarchytreewidget.h"
+#include "machine/bearingsketch.h"
+#include "machine/databaseeditdata.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QTreeWidget>
+#include <QVariant>
+
+#include <cmath>
+
+namespace {
+
+// Twips (1/1440 inch) to pixels at 96 dots per inch, and back.
+int Px(double twips)
+{
+    return static_cast<int>(std::lround(twips / 15.0));
+}
+double Tw(int pixels)
+{
+    return pixels * 15.0;
+}
+
+QString Msg(const char *english, qint32 number)
+{
+    return GetMessageText(QLatin1String(english), number);
+}
+
+const QString kTree = QStringLiteral("Tree");
+const QString kList = QStringLiteral("List");
+const QString kPlaceSection = QStringLiteral("DatabaseEdit");
+
+using PopupPresenter = std::function<void(const QString &, const QHash<QString, bool> &, const QPoint &)>;
+PopupPresenter &ThePopupPresenter()
+{
+    static PopupPresenter presenter;
+    return presenter;
+}
+
+QPointer<frmDatabaseEdit> &TheEditor()
+{
+    static QPointer<frmDatabaseEdit> editor;
+    return editor;
+}
+
+bool SplitKey(const QString &key, QChar *letter, qint32 *id)
+{
+    *letter = QChar();
+    *id = 0;
+    return ParseTreeNodeKey(key, letter, id);
+}
+
+bool IsValuePoint(QChar letter)
+{
+    return letter == QLatin1Char('H') || letter == QLatin1Char('T') || letter == QLatin1Char('Z');
+}
+
+bool IsPoint(QChar letter)
+{
+    return letter == QLatin1Char('S') || IsValuePoint(letter);
+}
+
+// The modal settings dialogs of other subsystems, by command name.
+const char *const kMultiply = "frmMultiply.ShowModal";
+const char *const kElectricMotor = "frmElectricMotor.ShowModal";
+const char *const kBelt = "frmBelt.ShowModal";
+const char *const kRefSpeed = "frmRefSpeed.ShowModal";
+const char *const kShaftSpeed = "frmShaftSpeed.ShowModal";
+const char *const kGear = "frmGear.ShowModal";
+const char *const kTuratie = "frmTuratie.ShowModal";
+const char *const kBandName = "frmBandName.ShowModal";
+
+// The windows kept open beside the editor, by class name.
+const char *const kAlarmSetting = "frmAlarmSetting";
+const char *const kMESetting = "frmMESetting";
+const char *const kCollectionWindows[4] = {"frmRouteSetting", "frmRouteSettingBRISEL", "frmVOVIZE9RouteSetting",
+                                           "frmVADIZO8RouteSetting"};
+
+bool Registered(const char *command)
+{
+    return IsCommandRegistered(QLatin1String(command));
+}
+
+QWidget *OpenWindowOfClass(const char *className)
+{
+    const QList<QWidget *> windows = OpenWindowsOfClass(QByteArray(className));
+    return windows.isEmpty() ? nullptr : windows.first();
+}
+
+// An open window of the class, or one made by its "<class>.Load" command.
+QWidget *LoadWindowOfClass(const char *className)
+{
+    if (QWidget *w = OpenWindowOfClass(className))
+        return w;
+    if (!RunCommand(QLatin1String(className) + QStringLiteral(".Load")))
+        return nullptr;
+    return OpenWindowOfClass(className);
+}
+
+bool WindowAvailable(const char *className)
+{
+    return OpenWindowOfClass(className) || IsCommandRegistered(QLatin1String(className) + QStringLiteral(".Load"));
+}
+
+// The window a child window moves as a whole: its multiple-document frame when
+// it has one.
+QWidget *FrameOf(QWidget *w)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+        return sub;
+    return w;
+}
+
+bool RunModal(const char *command, qint32 key, const QString &text = QString())
+{
+    CommandArgument argument;
+    argument.number = key;
+    argument.text = text;
+    return RunCommand(QLatin1String(command), argument);
+}
+
+QString NodePath(const QTreeWidgetItem *item)
+{
+    QStringList texts;
+    for (const QTreeWidgetItem *n = item; n; n = n->parent())
+        texts.prepend(n->text(0));
+    return texts.join(QLatin1Char('\\'));
+}
+
+} // namespace
+
+frmDatabaseEdit::frmDatabaseEdit(DbConnection *connection, QWidget *parent)
+    : QWidget(parent)
+    , m_connection(connection)
+{
+    setObjectName(QStringLiteral("frmDatabaseEdit"));
+    setMinimumSize(Px(8200) - 16, Px(6300) - 40);
+    QFont tahoma(QStringLiteral("DejaVu Sans"));
+    tahoma.setPointSizeF(8.25);
+    setFont(tahoma);
+    if (!TheEditor())
+        TheEditor() = this;
+
+    tvTreeView = new QTreeWidget(this);
+    tvTreeView->setObjectName(QStringLiteral("tvTreeView"));
+    tvTreeView->setHeaderHidden(true);
+    tvTreeView->setColumnCount(1);
+    tvTreeView->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    Frame1 = new QGroupBox(this);
+    lvListView = new QTreeWidget(Frame1);
+    lvListView->setObjectName(QStringLiteral("lvListView"));
+    lvListView->setRootIsDecorated(false);
+    lvListView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+
+    Frame2 = new QGroupBox(this);
+    auto button = [](QWidget *parent, const char *name) {
+        auto *b = new QPushButton(parent);
+        b->setObjectName(QLatin1String(name));
+        return b;
+    };
+    cmdName = button(Frame2, "cmdName");
+    cmdSpeedAlarm = button(Frame2, "cmdSpeedAlarm");
+    cmdMotorBearing = button(Frame2, "cmdMotorBearing");
+    cmdBeltGear = button(Frame2, "cmdBeltGear");
+    cmdMultiply = button(Frame2, "cmdMultiply");
+    cmdCopyFromTempl = button(Frame2, "cmdCopyFromTempl");
+    cmdCopyToTempl = button(Frame2, "cmdCopyToTempl");
+    cmdName->setGeometry(Px(120), Px(300), Px(1755), Px(312));
+    cmdSpeedAlarm->setGeometry(Px(2040), Px(330), Px(1695), Px(312));
+    cmdMotorBearing->setGeometry(Px(90), Px(660), Px(1755), Px(312));
+    cmdBeltGear->setGeometry(Px(2040), Px(660), Px(1695), Px(312));
+    cmdMultiply->setGeometry(Px(135), Px(990), Px(1755), Px(312));
+    cmdCopyFromTempl->setGeometry(Px(120), Px(1380), Px(1755), Px(312));
+    cmdCopyToTempl->setGeometry(Px(2040), Px(1380), Px(1695), Px(312));
+    Frame2->resize(Px(3975), Px(1815));
+
+    Frame3 = new QGroupBox(this);
+    lblMachineName = new QLabel(Frame3);
+    lblMachineName->setGeometry(Px(120), Px(180), Px(3795), Px(315));
+    QFont bold = lblMachineName->font();
+    bold.setBold(true);
+    lblMachineName->setFont(bold);
+    Label1 = new QLabel(Frame3);
+    Label1->setGeometry(Px(120), Px(660), Px(2000), Px(210));
+    cmdDescription = button(Frame3, "cmdDescription");
+    cmdDescription->setGeometry(Px(2160), Px(540), Px(1725), Px(315));
+    Text1 = new QLineEdit(Frame3);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setGeometry(Px(120), Px(900), Px(3795), Px(288));
+    picBear = new QLabel(Frame3);
+    picBear->setFrameShape(QFrame::Box);
+    picBear->setAlignment(Qt::AlignCenter);
+    Image1 = new QLabel(picBear);
+    Image1->setScaledContents(true);
+    Image1->hide();
+    Label4 = new QLabel(Frame3);
+    Label4->resize(Px(2000), Px(195));
+    Text3 = new QLineEdit(Frame3);
+    Text3->setReadOnly(true);
+    Text3->resize(Px(3795), Px(288));
+    cmdZoom = button(Frame3, "cmdZoom");
+    cmdBrowse = button(Frame3, "cmdBrowse");
+    cmdZoom->resize(Px(555), Px(555));
+    cmdBrowse->resize(Px(555), Px(555));
+    cmdZoom->setIcon(QIcon::fromTheme(QStringLiteral("zoom-in")));
+    cmdBrowse->setIcon(QIcon::fromTheme(QStringLiteral("document-open")));
+    // Picture zoom, browse and the description editor come with the picture and
+    // description commands.
+    cmdZoom->setEnabled(false);
+    cmdBrowse->setEnabled(false);
+    cmdDescription->setEnabled(false);
+    cmdCopyFromTempl->setEnabled(false);
+    cmdCopyToTempl->setEnabled(false);
+
+    Label2 = new QLabel(this);
+    QFont big(QStringLiteral("Liberation Sans"));
+    big.setPointSizeF(13.5);
+    big.setBold(true);
+    Label2->setFont(big);
+    Label2->setAlignment(Qt::AlignCenter);
+    Label2->resize(Px(2055), Px(375));
+
+    cmdAdd = button(this, "cmdAdd");
+    cmdDelete = button(this, "cmdDelete");
+    cmdRename = button(this, "cmdRename");
+    cmdShow = button(this, "cmdShow");
+    cmdMoveUP = button(this, "cmdMoveUP");
+    cmdMoveDOWN = button(this, "cmdMoveDOWN");
+    cmdExit = button(this, "cmdExit");
+    cmdAdd->resize(Px(855), Px(672));
+    cmdDelete->resize(Px(885), Px(672));
+    cmdRename->resize(Px(855), Px(672));
+    cmdShow->resize(Px(945), Px(672));
+    cmdExit->resize(Px(1035), Px(675));
+    cmdMoveUP->resize(Px(195), Px(336));
+    cmdMoveDOWN->resize(Px(195), Px(336));
+    cmdMoveUP->setText(QStringLiteral("\u25B2"));
+    cmdMoveDOWN->setText(QStringLiteral("\u25BC"));
+    lblCopy = new QLabel(this);
+    ProgressBar1 = new QProgressBar(this);
+    StatusBar1 = new QStatusBar(this);
+
+    // What the editor asks and shows, until a test or caller replaces it.
+    AskYesNo = [this](const QString &text, const QString &title, QuestionIcon icon, bool yesIsDefault) {
+        QMessageBox box(icon == QuestionIcon::Error ? QMessageBox::Critical : QMessageBox::Warning, title, text,
+                        QMessageBox::Yes | QMessageBox::No, this);
+        box.setDefaultButton(yesIsDefault ? QMessageBox::Yes : QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
+    };
+    ShowMessage = [this](const QString &text, const QString &title) { QMessageBox::warning(this, title, text); };
+    Beep = [] { QApplication::beep(); };
+    ShowPopupBand = ThePopupPresenter();
+    Pause = [](float seconds) { WaitSeconds(seconds); };
+    auto owner = [this]() -> QWidget * {
+        if (WindowOpener *opener = TheWindowOpener())
+            if (auto *w = qobject_cast<QWidget *>(opener->OwnerWindow()))
+                return w;
+        return this;
+    };
+    AskName = [owner](const QString &editString) { return frmEditItem::Ask(owner(), editString); };
+    AskPoint = [owner](const QString &editString) {
+        frmEditItemPoint dialog(owner());
+        dialog.EditString = editString;
+        dialog.exec();
+        return PointAnswer{dialog.RetValue, dialog.TipPunct};
+    };
+    AskDirection = [owner](const QString &editString) {
+        frmEditItemDirection dialog(owner());
+        dialog.EditString = editString;
+        dialog.exec();
+        return DirectionAnswer{dialog.RetValueX, dialog.RetValueY, dialog.RetValueZ, dialog.TipDirectie};
+    };
+
+    connect(cmdAdd, &QPushButton::clicked, this, &frmDatabaseEdit::cmdAdd_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmDatabaseEdit::cmdDelete_Click);
+    connect(cmdRename, &QPushButton::clicked, this, &frmDatabaseEdit::cmdRename_Click);
+    // A click moves only while Ctrl is held at that click: a Ctrl released
+    // outside the window must not leave the move buttons armed.
+    auto moveModeOfClick = [this] {
+        if (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) {
+            if (!MoveMode)
+                Form_KeyDown(Qt::Key_Control);
+        } else {
+            Form_KeyUp(Qt::Key_Control);
+        }
+    };
+    connect(cmdMoveUP, &QPushButton::clicked, this, [this, moveModeOfClick] {
+        moveModeOfClick();
+        cmdMoveUP_Click();
+    });
+    connect(cmdMoveDOWN, &QPushButton::clicked, this, [this, moveModeOfClick] {
+        moveModeOfClick();
+        cmdMoveDOWN_Click();
+    });
+    connect(cmdShow, &QPushButton::clicked, this, &frmDatabaseEdit::cmdShow_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmDatabaseEdit::cmdExit_Click);
+    connect(cmdName, &QPushButton::clicked, this, &frmDatabaseEdit::cmdName_Click);
+    connect(cmdSpeedAlarm, &QPushButton::clicked, this, &frmDatabaseEdit::cmdSpeedAlarm_Click);
+    connect(cmdMotorBearing, &QPushButton::clicked, this, &frmDatabaseEdit::cmdMotorBearing_Click);
+    connect(cmdBeltGear, &QPushButton::clicked, this, &frmDatabaseEdit::cmdBeltGear_Click);
+    connect(cmdMultiply, &QPushButton::clicked, this, &frmDatabaseEdit::cmdMultiply_Click);
+    connect(tvTreeView, &QTreeWidget::currentItemChanged, this, [this] { tvTreeView_NodeClick(); });
+    connect(tvTreeView, &QTreeWidget::itemExpanded, this, [this] { tvTreeView_NodeClick(); });
+    connect(tvTreeView, &QTreeWidget::itemCollapsed, this, [this] { tvTreeView_NodeClick(); });
+    connect(tvTreeView, &QTreeWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { tvTreeView_RightClick(tvTreeView->viewport()->mapToGlobal(at)); });
+    connect(lvListView, &QTreeWidget::itemClicked, this, [this] { lvListView_Click(); });
+
+    // The window sees the Ctrl key before its controls do.
+    for (QWidget *child : findChildren<QWidget *>())
+        child->installEventFilter(this);
+    installEventFilter(this);
+
+    RegisterOpenWindow(this);
+    Form_Load();
+}
+
+frmDatabaseEdit::~frmDatabaseEdit()
+{
+    if (!m_unloaded)
+        Form_Unload();
+    LeaveMachineWindowSync(this);
+}
+
+DbConnection &frmDatabaseEdit::Connection() const
+{
+    return m_connection ? *m_connection : *CurrentDatabase.Connection;
+}
+
+// ---------------------------------------------------------------- load, layout, unload
+
+void frmDatabaseEdit::Form_Load()
+{
+    FormLoading = true;
+    setWindowTitle(Msg("DataBase Edit", 19));
+    cmdExit->setText(Msg("Exit", 21));
+    cmdAdd->setText(Msg("Add", 117));
+    cmdDelete->setText(Msg("Delete", 118));
+    cmdRename->setText(Msg("Rename", 119));
+    cmdShow->setText(Msg("Show", 120));
+    cmdName->setText(Msg("Name", 124));
+    Label1->setText(Msg("Machine description", 91) + QLatin1Char(':'));
+    Label2->setText(Msg("No settings", 125) + QStringLiteral("..."));
+    Label4->setText(Msg("Picture", 126) + QLatin1Char(':'));
+    Frame2->setTitle(Msg("Setting", 30));
+    cmdDescription->setText(Msg("Description", 129) + QStringLiteral("..."));
+    cmdMultiply->setText(Msg("Multiply", 130));
+    cmdBrowse->setToolTip(Msg("Browse", 127) + QStringLiteral("..."));
+    cmdZoom->setToolTip(Msg("Zoom", 128));
+
+    CopiedMachID = 0;
+    CopiedMachName.clear();
+    lblCopy->clear();
+    ProgressBar1->hide();
+    Frame1->hide();
+    Frame2->hide();
+    Frame3->hide();
+    for (QPushButton *b : {cmdAdd, cmdDelete, cmdRename, cmdShow})
+        setButtonPicture(b, TreePicture::Plant);
+    cmdAdd->setEnabled(true);
+    cmdDelete->setEnabled(false);
+    cmdRename->setEnabled(false);
+    cmdShow->setEnabled(false);
+    cmdMoveUP->setEnabled(false);
+    cmdMoveDOWN->setEnabled(false);
+    cmdSpeedAlarm->setEnabled(true);
+    MoveMode = false;
+    {
+        const QSignalBlocker blocker(tvTreeView);
+        FillTreePlants(Connection(), tvTreeView, CurrentDatabase.OrvantaName, 0, QString());
+    }
+    Label2->show();
+    Form_Layout();
+    FormLoading = false;
+}
+
+QWidget *frmDatabaseEdit::frameWindow() const
+{
+    return FrameOf(const_cast<frmDatabaseEdit *>(this));
+}
+
+void frmDatabaseEdit::restorePlace()
+{
+    QWidget *frame = frameWindow();
+    bool ok = false;
+    const double left = GetSetting(kPlaceSection, QStringLiteral("Left"), QStringLiteral("0")).toDouble(&ok);
+    if (!ok || left == 0) {
+        frame->resize(Px(8200), Px(6300));
+        if (QWidget *area = frame->parentWidget())
+            frame->move(area->width() / 2 - Px(8200) / 2, area->height() / 2 - Px(6300) / 2);
+        return;
+    }
+    auto read = [](const char *key, double fallback) {
+        bool good = false;
+        const double v = GetSetting(kPlaceSection, QLatin1String(key), QString::number(fallback)).toDouble(&good);
+        return good ? v : fallback;
+    };
+    frame->setGeometry(Px(left), Px(read("Top", 400)), Px(read("Width", 8200)), Px(read("Height", 6300)));
+}
+
+void frmDatabaseEdit::savePlace()
+{
+    const QRect g = frameWindow()->geometry();
+    SaveSetting(kPlaceSection, QStringLiteral("Left"), QString::number(static_cast<qint64>(Tw(g.x()))));
+    SaveSetting(kPlaceSection, QStringLiteral("Top"), QString::number(static_cast<qint64>(Tw(g.y()))));
+    SaveSetting(kPlaceSection, QStringLiteral("Width"), QString::number(static_cast<qint64>(Tw(g.width()))));
+    SaveSetting(kPlaceSection, QStringLiteral("Height"), QString::number(static_cast<qint64>(Tw(g.height()))));
+}
+
+void frmDatabaseEdit::showEvent(QShowEvent *event)
+{
+    if (!m_placed) {
+        m_placed = true;
+        restorePlace();
+    }
+    QWidget::showEvent(event);
+}
+
+void frmDatabaseEdit::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Form_Layout();
+}
+
+void frmDatabaseEdit::Form_Layout()
+{
+    const double W = Tw(width());
+    const double H = Tw(height());
+    const double S = Tw(StatusBar1->sizeHint().height());
+    const double F2w = Tw(Frame2->width());
+    const double F2h = Tw(Frame2->height());
+    StatusBar1->setGeometry(0, height() - StatusBar1->sizeHint().height(), width(), StatusBar1->sizeHint().height());
+    tvTreeView->setGeometry(Px(60), Px(120), std::max(0, Px(W - F2w - 240)), std::max(0, Px(H - 1000 - S)));
+    const int bottomRow = Px(H - 1000);
+    cmdAdd->move(Px(90), bottomRow);
+    cmdDelete->move(Px(950), bottomRow);
+    cmdRename->move(Px(1860), bottomRow);
+    cmdShow->move(tvTreeView->x() + tvTreeView->width() - cmdShow->width(), bottomRow);
+    cmdExit->move(width() - cmdExit->width() - Px(60), bottomRow);
+    cmdMoveUP->move(Px(2730), bottomRow);
+    cmdMoveDOWN->move(Px(2730), bottomRow + cmdMoveUP->height());
+    Frame2->move(Px(W - F2w - 60), Px(H - 1000 - F2h - 120));
+    const QRect panel(Px(W - F2w - 60), Px(120), Px(F2w), std::max(0, Px(H - F2h - S - 1110)));
+    Frame3->setGeometry(panel);
+    Frame1->setGeometry(panel);
+    Label2->setGeometry(panel.x(), panel.y() + panel.height() / 2 - Label2->height() / 2, panel.width(),
+                        Label2->height());
+    const int f3w = Frame3->width();
+    const int f3h = Frame3->height();
+    picBear->setGeometry(Px(60), Text1->y() + Text1->height() + Px(60), std::max(0, f3w - Px(120)),
+                         std::max(0, f3h - Px(555) - Text1->y() - Text1->height() - Px(120)));
+    cmdBrowse->move(f3w - cmdBrowse->width() - Px(60), f3h - cmdBrowse->height() - Px(30));
+    cmdZoom->move(cmdBrowse->x() - cmdZoom->width(), cmdBrowse->y());
+    const bool machine = TreeNodeKeyOf(tvTreeView->currentItem()).startsWith(QLatin1Char('M'));
+    Text3->setGeometry(Px(60), f3h - Text3->height() - Px(60),
+                       std::max(0, machine ? cmdZoom->x() - Px(120) : f3w - Px(120)), Text3->height());
+    Label4->move(Px(60), Text3->y() - Label4->height());
+    lvListView->setGeometry(Px(60), Px(200), std::max(0, Frame1->width() - Px(120)),
+                            std::max(0, Frame1->height() - Px(260)));
+    const int rowLeft = cmdShow->x() + cmdShow->width();
+    lblCopy->setGeometry(rowLeft, cmdShow->y() + Px(100), std::max(0, cmdExit->x() - rowLeft), Px(240));
+    ProgressBar1->setGeometry(rowLeft, cmdShow->y() + Px(400), std::max(0, cmdExit->x() - rowLeft), Px(195));
+    if (machine)
+        paintMachinePicture();
+    else
+        Refresh_DESEN_Rulment();
+}
+
+void frmDatabaseEdit::closeEvent(QCloseEvent *event)
+{
+    Form_Unload();
+    QWidget::closeEvent(event);
+}
+
+void frmDatabaseEdit::Form_Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    Text1_LostFocus();
+    // Windows that show the editor's selection close with it.
+    for (const char *name : {"frmTextEditor", "frmPictView", kAlarmSetting, kMESetting, kCollectionWindows[0],
+                             kCollectionWindows[1], kCollectionWindows[2], kCollectionWindows[3]}) {
+        for (QWidget *w : OpenWindowsOfClass(QByteArray(name)))
+            UnloadWindow(w);
+    }
+    DescriptionShown = false;
+    if (WindowOpener *opener = TheWindowOpener())
+        opener->RefreshAllForms();
+    if (m_placed)
+        savePlace();
+}
+
+void frmDatabaseEdit::cmdExit_Click()
+{
+    QWidget *frame = frameWindow();
+    if (frame != this)
+        UnloadWindow(this);
+    else
+        close();
+}
+
+void frmDatabaseEdit::cmdName_Click()
+{
+    cmdRename_Click();
+}
+
+void frmDatabaseEdit::setButtonPicture(QPushButton *button, int picture)
+{
+    button->setIcon(TreeImage(picture));
+    button->setProperty("picture", picture);
+}
+
+// ---------------------------------------------------------------- keys and mouse
+
+bool frmDatabaseEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Control && !key->isAutoRepeat())
+            Form_KeyDown(Qt::Key_Control);
+        if (watched == tvTreeView && tvTreeView_KeyDown(key->key(), key->modifiers()))
+            return true;
+        break;
+    }
+    case QEvent::KeyRelease: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Control && !key->isAutoRepeat())
+            Form_KeyUp(Qt::Key_Control);
+        if (watched == lvListView)
+            lvListView_KeyUp(key->key());
+        break;
+    }
+    case QEvent::FocusIn:
+        if (watched == Text1)
+            Text1_GotFocus();
+        break;
+    case QEvent::FocusOut:
+        if (watched == Text1)
+            Text1_LostFocus();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmDatabaseEdit::Form_KeyDown(int key)
+{
+    if (key != Qt::Key_Control)
+        return;
+    QChar letter;
+    qint32 id = 0;
+    QTreeWidgetItem *node = tvTreeView->currentItem();
+    SplitKey(TreeNodeKeyOf(node), &letter, &id);
+    if (letter == QLatin1Char('D') && node->parent()) {
+        QChar pointLetter;
+        qint32 pointId = 0;
+        SplitKey(TreeNodeKeyOf(node->parent()), &pointLetter, &pointId);
+        // A direction of a triaxial group keeps its place: the three belong together.
+        if (PointHasTriaxial(Connection(), pointId)) {
+            Beep();
+            Pause(1.0F);
+            return;
+        }
+    }
+    MoveMode = true;
+    cmdMoveUP->setEnabled(true);
+    cmdMoveDOWN->setEnabled(true);
+}
+
+void frmDatabaseEdit::Form_KeyUp(int key)
+{
+    if (key != Qt::Key_Control)
+        return;
+    MoveMode = false;
+    cmdMoveUP->setEnabled(false);
+    cmdMoveDOWN->setEnabled(false);
+}
+
+bool frmDatabaseEdit::tvTreeView_KeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    if ((modifiers & ~Qt::KeypadModifier) != Qt::ControlModifier)
+        return false;
+    if (key != Qt::Key_Up && key != Qt::Key_Down)
+        return false;
+    // The modifiers of this very key press hold Ctrl, whatever an earlier key
+    // release outside the window left in MoveMode.
+    if (!MoveMode)
+        Form_KeyDown(Qt::Key_Control);
+    moveNode(key == Qt::Key_Up);
+    return true;
+}
+
+void frmDatabaseEdit::lvListView_Click()
+{
+    m_showTag = kList;
+}
+
+void frmDatabaseEdit::lvListView_KeyUp(int key)
+{
+    if (key == Qt::Key_Delete) {
+        if (lvListView->topLevelItemCount() > 0)
+            cmdDelete_Click();
+        return;
+    }
+    m_showTag = kList;
+}
+
+void frmDatabaseEdit::Text1_GotFocus()
+{
+    NoteBeforeEdit = Text1->text();
+}
+
+void frmDatabaseEdit::Text1_LostFocus()
+{
+    if (Text1->text() == NoteBeforeEdit)
+        return;
+    QTreeWidgetItem *node = tvTreeView->currentItem();
+    QChar letter;
+    qint32 id = 0;
+    SplitKey(TreeNodeKeyOf(node), &letter, &id);
+    QTreeWidgetItem *machine = nullptr;
+    if (letter == QLatin1Char('M'))
+        machine = node;
+    else if (IsPoint(letter))
+        machine = node->parent();
+    else if (letter == QLatin1Char('D') && node->parent())
+        machine = node->parent()->parent();
+    QChar machineLetter;
+    qint32 machineId = 0;
+    if (machine && SplitKey(TreeNodeKeyOf(machine), &machineLetter, &machineId) && machineId != 0)
+        SaveMachineNote(Connection(), machineId, Text1->text().trimmed());
+    NoteBeforeEdit = Text1->text();
+}
+
+// ---------------------------------------------------------------- level panel
+
+void frmDatabaseEdit::tvTreeView_NodeClick()
+{
+    if (FormLoading || m_unloaded)
+        return;
+    QTreeWidgetItem *node = tvTreeView->currentItem();
+    if (!node)
+        return;
+    const QString key = TreeNodeKeyOf(node);
+    QChar letter;
+    qint32 id = 0;
+    SplitKey(key, &letter, &id);
+    Form_Layout();
+    m_showTag = kTree;
+    StatusBar1->showMessage(NodePath(node));
+
+    auto buttons = [this](int add, bool addOn, int del, bool delOn, int ren, bool renOn, int show, bool showOn) {
+        setButtonPicture(cmdAdd, add);
+        cmdAdd->setEnabled(addOn);
+        setButtonPicture(cmdDelete, del);
+        cmdDelete->setEnabled(delOn);
+        setButtonPicture(cmdRename, ren);
+        cmdRename->setEnabled(renOn);
+        setButtonPicture(cmdShow, show);
+        cmdShow->setEnabled(showOn && ShowHandler);
+    };
+    auto frames = [this](bool f1, bool f2, bool f3) {
+        if (f1)
+            Frame1->setGeometry(Frame3->geometry());
+        Frame1->setVisible(f1);
+        Frame2->setVisible(f2);
+        Frame3->setVisible(f3);
+        Label2->setVisible(!f1 && !f3);
+    };
+    const QString copyFrom = Msg("Copy from template", 123);
+    const QString copyTo = Msg("Copy as template", 122);
+    const QTreeWidgetItem *parent = node->parent();
+    QChar parentLetter;
+    qint32 parentId = 0;
+    if (parent)
+        SplitKey(TreeNodeKeyOf(parent), &parentLetter, &parentId);
+
+    const bool MachineLevel = letter == QLatin1Char('M');
+    if (MachineLevel) {
+        frames(false, true, true);
+        buttons(TreePicture::VibrationPoint, true, TreePicture::Machine, true, TreePicture::Machine, true,
+                TreePicture::Machine, false);
+        cmdSpeedAlarm->setText(Msg("Reference Speed", 150));
+        cmdMotorBearing->setText(Msg("Motor defects", 148));
+        cmdBeltGear->setText(Msg("Belt defects", 149));
+        cmdCopyFromTempl->setText(copyFrom);
+        cmdCopyToTempl->setText(copyTo);
+        Label4->setText(Msg("Picture size", 151) + QLatin1Char(':'));
+        lblMachineName->setText(node->text(0));
+        Text1->setText(ReadMachineNote(Connection(), id));
+        NoteBeforeEdit = Text1->text();
+        {
+            const QSignalBlocker blocker(tvTreeView);
+            FillTreePoints(Connection(), tvTreeView, id, 0);
+        }
+        CurMachID = id;
+        SyncMachineWindows(CurMachID, NoDateSerial);
+        if (m_pictureMachine != id) {
+            qint32 size = 0;
+            m_picture = ReadMachinePicture(Connection(), id, size);
+            m_pictureSize = size;
+            m_pictureMachine = id;
+        }
+        paintMachinePicture();
+        Text3->setText(QString::number(m_pictureSize) + QLatin1Char(' ') + Msg("bytes", 132));
+        for (QWidget *w : {static_cast<QWidget *>(cmdMultiply), static_cast<QWidget *>(cmdMotorBearing),
+                           static_cast<QWidget *>(cmdBeltGear), static_cast<QWidget *>(cmdBrowse),
+                           static_cast<QWidget *>(cmdZoom), static_cast<QWidget *>(picBear)})
+            w->show();
+    } else if (letter == QLatin1Char('S')) {
+        frames(false, true, true);
+        buttons(TreePicture::Direction, true, TreePicture::VibrationPoint, true, TreePicture::VibrationPoint, true,
+                TreePicture::VibrationPoint, false);
+        cmdSpeedAlarm->setText(Msg("Shaft Speed", 153));
+        cmdMotorBearing->show();
+        cmdMotorBearing->setText(Msg("Bearing", 152));
+        cmdBeltGear->show();
+        cmdBeltGear->setText(Msg("Gear", 154));
+        cmdMultiply->hide();
+        cmdCopyFromTempl->setText(copyFrom);
+        cmdCopyToTempl->setText(copyTo);
+        cmdBrowse->hide();
+        cmdZoom->hide();
+        Label4->setText(Msg("Bearing", 152) + QLatin1Char(':'));
+        CurMachID = parentId;
+        SyncMachineWindows(CurMachID, NoDateSerial);
+        Text1->setText(ReadMachineNote(Connection(), CurMachID));
+        NoteBeforeEdit = Text1->text();
+        lblMachineName->setText(parent ? parent->text(0) : QString());
+        ReadPointBearings(Connection(), id, PointBearings);
+        QString bearings;
+        for (const PointBearingRecord &b : PointBearings) {
+            if (b.BearProducer.size() >= 2)
+                bearings += b.BearProducer + QLatin1Char(' ') + b.BearType + QStringLiteral("; ");
+        }
+        Text3->setText(bearings);
+        picBear->show();
+        Image1->hide();
+        Refresh_DESEN_Rulment();
+    } else if (IsValuePoint(letter) || letter == QLatin1Char('D')) {
+        MeasurementList list;
+        bool filled = false;
+        if (letter == QLatin1Char('D'))
+            filled = FillMeasurementList(Connection(), id, 3, false, list);
+        else
+            filled = FillManualValueGrid(Connection(), id, list);
+        if (filled)
+            fillList(list);
+        frames(true, true, false);
+        buttons(TreePicture::Direction, false, TreePicture::Direction, true, TreePicture::Direction, true,
+                TreePicture::ListDirection, lvListView->topLevelItemCount() > 0);
+        cmdSpeedAlarm->setText(Msg("Alarm settings", 8001));
+        cmdCopyFromTempl->setText(copyFrom);
+        cmdCopyToTempl->setText(copyTo);
+        cmdMultiply->hide();
+        if (letter == QLatin1Char('D')) {
+            cmdMotorBearing->show();
+            cmdMotorBearing->setText(Msg("Narrow Band", 9066));
+            cmdBeltGear->show();
+            cmdBeltGear->setText(Msg("Route settings", 8002));
+            QChar machineLetter;
+            qint32 machineId = 0;
+            if (parent && parent->parent())
+                SplitKey(TreeNodeKeyOf(parent->parent()), &machineLetter, &machineId);
+            CurMachID = machineId;
+        } else {
+            cmdMotorBearing->hide();
+            cmdBeltGear->hide();
+            CurMachID = parentId;
+        }
+        SyncMachineWindows(CurMachID, NoDateSerial);
+        followSelection(letter, id);
+    } else if (letter == QLatin1Char('R') || letter == QLatin1Char('I')) {
+        frames(false, false, false);
+        if (letter == QLatin1Char('R'))
+            buttons(TreePicture::Plant, true, TreePicture::Plant, false, TreePicture::Plant, false, TreePicture::Plant,
+                    false);
+        else
+            buttons(TreePicture::Machine, true, TreePicture::Plant, true, TreePicture::Plant, true,
+                    TreePicture::Plant, false);
+        cmdMotorBearing->hide();
+        cmdBeltGear->hide();
+        if (letter == QLatin1Char('R'))
+            cmdMultiply->hide();
+        if (letter == QLatin1Char('I')) {
+            const QSignalBlocker blocker(tvTreeView);
+            FillTreeMachines(Connection(), tvTreeView, id, 0);
+        }
+        CurMachID = 0;
+        SyncMachineWindows(0, NoDateSerial);
+    } else {
+        frames(false, false, false);
+        CurMachID = 0;
+        SyncMachineWindows(0, NoDateSerial);
+    }
+    updateSettingsButtons();
+}
+
+void frmDatabaseEdit::fillList(const MeasurementList &list)
+{
+    lvListView->clear();
+    QStringList headers;
+    for (const MeasurementListColumn &c : list.Columns)
+        headers << c.Text;
+    lvListView->setColumnCount(static_cast<int>(headers.size()));
+    lvListView->setHeaderLabels(headers);
+    for (int c = 0; c < list.Columns.size(); ++c) {
+        lvListView->setColumnHidden(c, list.Columns[c].Width == 0);
+        if (list.Columns[c].Width > 0)
+            lvListView->setColumnWidth(c, Px(list.Columns[c].Width));
+    }
+    for (const MeasurementListItem &m : list.Items) {
+        auto *item = new QTreeWidgetItem(lvListView);
+        item->setText(0, m.Text);
+        for (int c = 0; c < m.SubItems.size(); ++c)
+            item->setText(c + 1, m.SubItems[c]);
+        item->setData(0, TreeNodeKeyRole, m.Key);
+        if (m.Icon >= 0)
+            item->setIcon(0, TreeImage(m.Icon));
+        if (!m.ToolTip.isEmpty())
+            item->setToolTip(0, m.ToolTip);
+    }
+}
+
+void frmDatabaseEdit::RefreshItemList()
+{
+    QChar letter;
+    qint32 id = 0;
+    SplitKey(TreeNodeKeyOf(tvTreeView->currentItem()), &letter, &id);
+    MeasurementList list;
+    if (letter == QLatin1Char('D') && FillMeasurementList(Connection(), id, 3, false, list))
+        fillList(list);
+    else if (IsValuePoint(letter) && FillManualValueGrid(Connection(), id, list))
+        fillList(list);
+    else
+        return;
+    cmdShow->setEnabled(lvListView->topLevelItemCount() > 0 && ShowHandler);
+}
+
+void frmDatabaseEdit::Refresh_DESEN_Rulment()
+{
+    if (TreeNodeKeyOf(tvTreeView->currentItem()).startsWith(QLatin1Char('M')))
+        return;
+    const QSize size = picBear->size();
+    if (size.width() <= 0 || size.height() <= 0)
+        return;
+    picBear->setPixmap(QPixmap::fromImage(
+        BearingSketchImage(size, PointBearings[0].BallPitchRatio, PointBearings[0].NosOfBalls)));
+}
+
+void frmDatabaseEdit::paintMachinePicture()
+{
+    picBear->setPixmap(QPixmap());
+    if (m_picture.isNull()) {
+        Image1->hide();
+        return;
+    }
+    // The picture keeps its proportions inside the box, centred.
+    const QSize box = picBear->size();
+    const QSize fitted = m_picture.size().scaled(box, Qt::KeepAspectRatio);
+    Image1->setPixmap(QPixmap::fromImage(m_picture));
+    Image1->setGeometry((box.width() - fitted.width()) / 2, (box.height() - fitted.height()) / 2, fitted.width(),
+                        fitted.height());
+    Image1->show();
+}
+
+// ---------------------------------------------------------------- settings buttons
+
+void frmDatabaseEdit::updateSettingsButtons()
+{
+    QChar letter;
+    qint32 id = 0;
+    SplitKey(TreeNodeKeyOf(tvTreeView->currentItem()), &letter, &id);
+    const qint16 instrument = ProgramSettings.DefaultInstrument;
+    const bool collection = instrument >= 0 && instrument <= 3 && WindowAvailable(kCollectionWindows[instrument]);
+    switch (letter.unicode()) {
+    case 'M':
+        cmdMultiply->setEnabled(Registered(kMultiply));
+        cmdMotorBearing->setEnabled(Registered(kElectricMotor));
+        cmdBeltGear->setEnabled(Registered(kBelt));
+        cmdSpeedAlarm->setEnabled(Registered(kRefSpeed));
+        break;
+    case 'S':
+        cmdMotorBearing->setEnabled(Registered(kShaftSpeed));
+        cmdBeltGear->setEnabled(Registered(kGear));
+        cmdSpeedAlarm->setEnabled(Registered(kTuratie));
+        break;
+    case 'D':
+        cmdMotorBearing->setEnabled(Registered(kBandName));
+        cmdBeltGear->setEnabled(collection);
+        cmdSpeedAlarm->setEnabled(WindowAvailable(kAlarmSetting));
+        break;
+    case 'H':
+    case 'T':
+    case 'Z':
+        cmdSpeedAlarm->setEnabled(WindowAvailable(kMESetting));
+        break;
+    default:
+        break;
+    }
+}
+
+void frmDatabaseEdit::cmdMultiply_Click()
+{
+    QChar letter;
+    qint32 id = 0;
+    SplitKey(TreeNodeKeyOf(tvTreeView->currentItem()), &letter, &id);
+    if (letter == QLatin1Char('M'))
+        RunModal(kMultiply, id);
+    tvTreeView->setFocus();
+}
+
+void frmDatabaseEdit::cmdMotorBearing_Click()
+{
+    QChar letter;
+    qint32 id = 0;
+    SplitKey(TreeNodeKeyOf(tvTreeView->currentItem()), &letter, &id);
+    if (letter == QLatin1Char('M')) {
+        RunModal(kElectricMotor, id);
+    } else if (letter == QLatin1Char('S')) {
+        if (RunModal(kShaftSpeed, id))
+            tvTreeView_NodeClick(); // the bearings just saved are read again
+    } else if (letter == QLatin1Char('D')) {
+        RunModal(kBandName, id);
+    }
+    tvTreeView->setFocus();
+}
+
+void frmDatabaseEdit::cmdBeltGear_Click()
+{
+    QTreeWidgetItem *node = tvTreeView->currentItem();
+    QChar letter;
+    qint32 id = 0;
+    SplitKey(TreeNodeKeyOf(node), &letter, &id);
+    if (letter == QLatin1Char('M')) {
+        RunModal(kBelt, id);
+    } else if (letter == QLatin1Char('S')) {
+        QChar machineLetter;
+        qint32 machineId = 0;
+        if (node->parent())
+            SplitKey(TreeNodeKeyOf(node->parent()), &machineLetter, &machineId);
+        RunModal(kGear, id, QString::number(machineId));
+    } else if (letter == QLatin1Char('D')) {
+        const qint16 instrument = ProgramSettings.DefaultInstrument;
+        if (instrument < 0 || instrument > 3)
+            return;
+        QWidget *open = OpenWindowOfClass(kCollectionWindows[instrument]);
+        if (open && open->isVisible())
+            return; // an open window follows the tree by itself
+        const auto kind = instrument >= 2 ? SettingsWindowKind::TremoK8K9 : SettingsWindowKind::LumexOrBrisel;
+        showEmbedded(kCollectionWindows[instrument], "DirectionID", id, static_cast<int>(kind));
+    }
+}
+
+void frmDatabaseEdit::cmdSpeedAlarm_Click()
+{
+    QTreeWidgetItem *node = tvTreeView->currentItem();
+    QChar letter;
+    qint32 id = 0;
+    SplitKey(TreeNodeKeyOf(node), &letter, &id);
+    if (letter == QLatin1Char('M')) {
+        RunModal(kRefSpeed, id);
+        tvTreeView->setFocus();
+    } else if (letter == QLatin1Char('S')) {
+        RunModal(kTuratie, id);
+        tvTreeView->setFocus();
+    } else if (letter == QLatin1Char('D')) {
+        showEmbedded(kAlarmSetting, "DirectionID", id, static_cast<int>(SettingsWindowKind::Alarm));
+    } else if (IsValuePoint(letter)) {
+        showEmbedded(kMESetting, "PointID", id, static_cast<int>(SettingsWindowKind::ManualEntry));
+    }
+}
+
+void frmDatabaseEdit::showEmbedded(const char *className, const char *keyProperty, qint32 key, int kind)
+{
+    QWidget *w = LoadWindowOfClass(className);
+    if (!w)
+        return;
+    const auto placementKind = static_cast<SettingsWindowKind>(kind);
+    const bool collection =
+        placementKind == SettingsWindowKind::LumexOrBrisel || placementKind == SettingsWindowKind::TremoK8K9;
+    auto place = [this, w, placementKind] {
+        QWidget *editor = frameWindow();
+        QWidget *main = window();
+        if (WindowOpener *opener = TheWindowOpener())
+            if (auto *owner = qobject_cast<QWidget *>(opener->OwnerWindow()))
+                main = owner;
+        const QRect m = main == editor ? QRect(0, 0, 0, 0) : main->geometry();
+        const QRect e = editor->geometry();
+        const SideBySidePlacement p =
+            PlaceBesideEditor(static_cast<float>(Tw(m.x())), static_cast<float>(Tw(m.width())),
+                              static_cast<float>(Tw(e.y())), static_cast<float>(Tw(e.width())),
+                              static_cast<float>(Tw(w->width())), placementKind);
+        editor->move(Px(p.EditorLeft), e.y());
+        w->move(Px(p.WindowLeft), Px(p.WindowTop));
+    };
+    if (!collection && !w->isVisible())
+        place();
+    w->setProperty(keyProperty, key);
+    if (placementKind == SettingsWindowKind::ManualEntry) {
+        const QTreeWidgetItem *node = tvTreeView->currentItem();
+        const QTreeWidgetItem *machine = node ? node->parent() : nullptr;
+        const QTreeWidgetItem *plant = machine ? machine->parent() : nullptr;
+        const QString path = (plant ? plant->text(0) : QString()) + QLatin1Char('\\')
+            + (machine ? machine->text(0) : QString()) + QLatin1Char('\\') + (node ? node->text(0) : QString());
+        QMetaObject::invokeMethod(w, "UpDateStatusBar", Q_ARG(QString, path));
+    }
+    QMetaObject::invokeMethod(w, "UpdateControls");
+    w->show();
+    if (collection)
+        place();
+}
+
+void frmDatabaseEdit::followSelection(QChar letter, qint32 id)
+{
+    QWidget *alarm = OpenWindowOfClass(kAlarmSetting);
+    QWidget *manual = OpenWindowOfClass(kMESetting);
+    if ((alarm && alarm->isVisible()) || (manual && manual->isVisible()))
+        cmdSpeedAlarm_Click();
+    if (letter != QLatin1Char('D'))
+        return;
+    const qint16 instrument = ProgramSettings.DefaultInstrument;
+    if (instrument < 0 || instrument > 3)
+        return;
+    QWidget *collection = OpenWindowOfClass(kCollectionWindows[instrument]);
+    if (!collection || !collection->isVisible())
+        return;
+    collection->setProperty("DirectionID", id);
+    QMetaObject::invokeMethod(collection, "UpdateControls");
+}
+
+// ---------------------------------------------------------------- pop-up menu
+
+QHash<QString, bool> frmDatabaseEdit::TreePopupToolStates() const
+{
+    const QString nodeKey = TreeNodeKeyOf(tvTreeView->currentItem());
+    const QChar letter = nodeKey.isEmpty() ? QChar() : nodeKey.at(0);
+    QHash<QString, bool> on;
+    const bool machine = letter == QLatin1Char('M');
+    const bool point = IsPoint(letter);
+    const bool direction = letter == QLatin1Char('D');
+    const bool root = letter == QLatin1Char('R');
+    const bool plant = letter == QLatin1Char('I');
+    // Copy, paste and the template commands are not provided yet: their
+    // routines are not registered, so they stay off.
+    auto provided = [](const char *routine) { return IsCommandRegistered(QLatin1String(routine)); };
+    on.insert(QStringLiteral("butTVCopy"), machine && provided("frmDatabaseEdit.mnuCopy"));
+    on.insert(QStringLiteral("butTVPaste"), machine && CopiedMachID != 0 && provided("frmDatabaseEdit.MnuPaste"));
+    on.insert(QStringLiteral("butTVAdd"), machine || point || root || plant);
+    on.insert(QStringLiteral("butTVDelete"), machine || point || direction || plant);
+    on.insert(QStringLiteral("butTVRename"), machine || point || direction || plant);
+    on.insert(QStringLiteral("butTVShow"), direction && lvListView->topLevelItemCount() > 0 && ShowHandler);
+    on.insert(QStringLiteral("butTVCopyToTemplate"), machine && provided("frmDatabaseEdit.mnuCopyToTemplate"));
+    on.insert(QStringLiteral("butTVCopyFromTemplate"), machine && provided("frmDatabaseEdit.mnuCopyFromTemplate"));
+    return on;
+}
+
+void frmDatabaseEdit::tvTreeView_RightClick(const QPoint &globalPosition)
+{
+    tvTreeView_NodeClick();
+    const QHash<QString, bool> states = TreePopupToolStates();
+    if (ShowPopupBand) {
+        ShowPopupBand(QStringLiteral("popTreeView"), states, globalPosition);
+        return;
+    }
+    QMenu menu(this);
+    struct Tool
+    {
+        const char *name;
+        const char *caption;
+        qint32 number;
+        std::function<void()> run;
+    };
+    const Tool tools[] = {
+        {"butTVCopy", "Copy", 58, {}},
+        {"butTVPaste", "Paste", 121, {}},
+        {"butTVAdd", "Add", 117, [this] { mnuAdd_Click(); }},
+        {"butTVDelete", "Delete", 118, [this] { mnuDelete_Click(); }},
+        {"butTVRename", "Rename", 119, [this] { mnuRename_Click(); }},
+        {"butTVShow", "Show", 120, [this] { MnuShow_Click(); }},
+        {"butTVCopyToTemplate", "Copy as template", 122, {}},
+        {"butTVCopyFromTemplate", "Copy from template", 123, {}},
+    };
+    for (const Tool &tool : tools) {
+        QAction *action = menu.addAction(Msg(tool.caption, tool.number));
+        action->setObjectName(QLatin1String(tool.name));
+        action->setEnabled(states.value(QLatin1String(tool.name)) && tool.run);
+        if (tool.run)
+            connect(action, &QAction::triggered, this, tool.run);
+    }
+    menu.exec(globalPosition);
+}
+
+// ---------------------------------------------------------------- public operations
+
+void frmDatabaseEdit::mnuAdd_Click()
+{
+    cmdAdd_Click();
+}
+void frmDatabaseEdit::mnuDelete_Click()
+{
+    cmdDelete_Click();
+}
+void frmDatabaseEdit::mnuRename_Click()
+{
+    cmdRename_Click();
+}
+void frmDatabaseEdit::MnuShow_Click()
+{
+    cmdShow_Click();
+}
+
+void frmDatabaseEdit::cmdShow_Click()
+{
+    if (ShowHandler)
+        ShowHandler();
+}
+
+bool frmDatabaseEdit::SelectNode(const QString &nodeKey)
+{
+    QTreeWidgetItem *node = FindTreeNode(tvTreeView, nodeKey);
+    if (!node)
+        return false;
+    {
+        const QSignalBlocker blocker(tvTreeView);
+        tvTreeView->setCurrentItem(node);
+    }
+    tvTreeView_NodeClick();
+    return true;
+}
+
+// ---------------------------------------------------------------- add
+
+void frmDatabaseEdit::cmdAdd_Click()
+{
+    QTreeWidgetItem *node = tvTreeView->currentItem();
+    QChar letter;
+    qint32 parentKey = 0;
+    if (!node || !SplitKey(TreeNodeKeyOf(node), &letter, &parentKey)) {
+        tvTreeView->setFocus();
+        return;
+    }
+    const HierarchyNamesRecord &names = ProgramSettings.HierarchyNames;
+    DbConnection &db = Connection();
+    struct NewNode
+    {
+        QString key;
+        QString text;
+        int picture;
+    };
+    QVector<NewNode> added;
+    bool failed = false;
+    if (letter == QLatin1Char('R') || letter == QLatin1Char('I')) {
+        const bool plant = letter == QLatin1Char('R');
+        const QString name = AskName(plant ? names.Plant : names.Machine);
+        if (name == kEditItemCancel) {
+            tvTreeView->setFocus();
+            return;
+        }
+        qint32 key = 0;
+        if (plant ? AddPlant(db, name, key) : AddMachine(db, parentKey, name, key))
+            added.append({MakeTreeNodeKey(plant ? QLatin1Char('I') : QLatin1Char('M'), key), name,
+                          plant ? TreePicture::Plant : TreePicture::Machine});
+        else
+            failed = true;
+    } else if (letter == QLatin1Char('M')) {
+        const PointAnswer answer = AskPoint(names.Point);
+        if (answer.Name == kEditItemCancel) {
+            tvTreeView->setFocus();
+            return;
+        }
+        qint32 key = 0;
+        if (AddPoint(db, parentKey, answer.Name, key, answer.Kind)
+            || AddPointAsciiUnit(db, parentKey, answer.Name, key, answer.Kind))
+            added.append({MakeTreeNodeKey(PointKeyLetter(answer.Kind), key), answer.Name, PointPicture(answer.Kind)});
+        else
+            failed = true;
+    } else if (letter == QLatin1Char('S')) {
+        const DirectionAnswer answer = AskDirection(names.Direction);
+        if (answer.X == kEditItemCancel) {
+            tvTreeView->setFocus();
+            return;
+        }
+        qint32 key = 0;
+        if (AddDirection(db, parentKey, answer.X, answer.Y, answer.Z, answer.Transducer, key)) {
+            if (answer.Transducer == 1) {
+                added.append({MakeTreeNodeKey(QLatin1Char('D'), key), answer.X, TreePicture::TriaxialX});
+                added.append({MakeTreeNodeKey(QLatin1Char('D'), key + 1), answer.Y, TreePicture::TriaxialX + 1});
+                added.append({MakeTreeNodeKey(QLatin1Char('D'), key + 2), answer.Z, TreePicture::TriaxialX + 2});
+            } else {
+                added.append({MakeTreeNodeKey(QLatin1Char('D'), key), answer.X, TreePicture::Direction});
+            }
+        } else {
+            failed = true;
+        }
+    } else {
+        tvTreeView->setFocus();
+        return;
+    }
+    if (failed) {
+        // A parent another user removed meanwhile: say so and show the tree as it is.
+        const DbError failure = db.LastError();
+        if (rowMissing(letter, parentKey))
+            rowVanished();
+        else
+            reportRefusal(failure);
+        tvTreeView->setFocus();
+        return;
+    }
+    {
+        const QSignalBlocker blocker(tvTreeView);
+        for (const NewNode &n : added) {
+            auto *item = new QTreeWidgetItem(node);
+            item->setText(0, n.text);
+            item->setData(0, TreeNodeKeyRole, n.key);
+            SetTreeNodePicture(item, n.picture);
+            tvTreeView->setCurrentItem(node);
+            node->setExpanded(true);
+        }
+    }
+    tvTreeView->setFocus();
+}
+
+// ---------------------------------------------------------------- rename
+
+void frmDatabaseEdit::cmdRename_Click()
+{
+    QTreeWidgetItem *node = tvTreeView->currentItem();
+    QChar letter;
+    qint32 id = 0;
+    if (!node || !SplitKey(TreeNodeKeyOf(node), &letter, &id)) {
+        tvTreeView->setFocus();
+        return;
+    }
+    const QString name = AskName(node->text(0));
+    if (name != kEditItemCancel) {
+        DbConnection &db = Connection();
+        bool renamed = false;
+        bool known = true;
+        switch (letter.unicode()) {
+        case 'M':
+            renamed = RenameMachine(db, id, name);
+            break;
+        case 'S':
+        case 'H':
+        case 'T':
+        case 'Z':
+            renamed = RenamePoint(db, id, name);
+            break;
+        case 'D':
+            renamed = RenameDirection(db, id, name);
+            break;
+        case 'I':
+            renamed = RenamePlant(db, id, name);
+            break;
+        default:
+            known = false;
+            break;
+        }
+        if (renamed) {
+            node->setText(0, name);
+            if (letter == QLatin1Char('M'))
+                lblMachineName->setText(name);
+            StatusBar1->showMessage(NodePath(node));
+        } else if (known) {
+            const DbError failure = db.LastError();
+            if (rowMissing(letter, id))
+                rowVanished();
+            else
+                reportRefusal(failure);
+        }
+    }
+    tvTreeView->setFocus();
+}
+
+// ---------------------------------------------------------------- delete
+
+bool frmDatabaseEdit::MsgHaveCildren()
+{
+    const QString first = Msg("This item can't be deleted", 136) + QStringLiteral("\r\n")
+        + Msg("because there is still information at lower levels", 137) + QStringLiteral("!\r\n\r\n")
+        + Msg("Do you want proceed anyway?", 510);
+    if (!AskYesNo(first, ProgramTitle(), QuestionIcon::Error, false))
+        return false;
+    return AskYesNo(Msg("Do you want proceed anyway?", 510), Msg("Delete", 567), QuestionIcon::Error, false);
+}
+
+void frmDatabaseEdit::cmdDelete_Click()
+{
+    if (m_showTag == kTree)
+        deleteInTree();
+    else if (m_showTag == kList)
+        deleteInList();
+}
+
+void frmDatabaseEdit::deleteInTree()
+{
+    QTreeWidgetItem *node = tvTreeView->currentItem();
+    if (!node)
+        return;
+    QTreeWidgetItem *parent = node->parent();
+    QChar letter;
+    qint32 id = 0;
+    SplitKey(TreeNodeKeyOf(node), &letter, &id);
+    DbConnection &db = Connection();
+    const bool level = letter == QLatin1Char('I') || letter == QLatin1Char('M') || IsPoint(letter)
+        || letter == QLatin1Char('D');
+
+    // What goes with the item is counted in the database, not in the tree,
+    // whose levels are read only when they are first opened.
+    const std::optional<qint64> measurements = level ? CountMeasurementsBelow(db, letter, id) : std::optional<qint64>(0);
+    const std::optional<qint64> children = level ? CountChildRows(db, letter, id) : std::optional<qint64>(0);
+
+    QString question = Msg("Delete item", 134) + QLatin1Char(' ') + node->text(0) + QLatin1Char(' ')
+        + Msg("from the database", 135) + QLatin1Char('?');
+    if (measurements && *measurements > 0)
+        question += QStringLiteral("\r\n\r\n")
+            + GetMessageText(QStringLiteral("Measurements deleted with it:"), 0) + QLatin1Char(' ')
+            + QString::number(*measurements);
+    bool deleted = false;
+    qint32 group[3] = {0, 0, 0};
+    if (AskYesNo(question, ProgramTitle(), QuestionIcon::Warning, true)) {
+        const bool hasBelow = node->childCount() > 0 || !children || *children > 0
+            || (letter == QLatin1Char('D') && (!measurements || *measurements > 0));
+        if (hasBelow && !MsgHaveCildren())
+            return;
+        switch (letter.unicode()) {
+        case 'I':
+            deleted = DeletePlant(db, id);
+            break;
+        case 'M':
+            deleted = DeleteMachine(db, id);
+            break;
+        case 'S':
+        case 'H':
+        case 'T':
+        case 'Z':
+            deleted = DeletePoint(db, id);
+            break;
+        case 'D':
+            deleted = DeleteDirection(db, id, group);
+            break;
+        default:
+            break;
+        }
+        if (deleted) {
+            const QSignalBlocker blocker(tvTreeView);
+            if (letter == QLatin1Char('D') && (group[0] || group[1] || group[2])) {
+                for (qint32 member : group) {
+                    if (member != 0)
+                        delete FindTreeNode(tvTreeView, MakeTreeNodeKey(QLatin1Char('D'), member));
+                }
+            } else {
+                delete node;
+            }
+            node = nullptr;
+            if (letter == QLatin1Char('M') && m_pictureMachine == id)
+                m_pictureMachine = -1;
+        } else if (level) {
+            const DbError failure = db.LastError();
+            if (rowMissing(letter, id)) {
+                rowVanished();
+                return;
+            }
+            reportRefusal(failure);
+        }
+    }
+    if (parent) {
+        const QSignalBlocker blocker(tvTreeView);
+        tvTreeView->setCurrentItem(parent);
+    }
+    tvTreeView_NodeClick();
+    if (deleted)
+        closeWindowsOfDeletedRows();
+    tvTreeView->setFocus();
+}
+
+void frmDatabaseEdit::closeWindowsOfDeletedRows()
+{
+    DbConnection &db = Connection();
+    // A settings window still showing a deleted direction or point closes: its
+    // pending edits have no row left to go to.
+    struct Watched
+    {
+        const char *className;
+        const char *property;
+        QChar letter;
+    };
+    const Watched watched[] = {{kAlarmSetting, "DirectionID", QLatin1Char('D')},
+                               {kMESetting, "PointID", QLatin1Char('H')},
+                               {kCollectionWindows[0], "DirectionID", QLatin1Char('D')},
+                               {kCollectionWindows[1], "DirectionID", QLatin1Char('D')},
+                               {kCollectionWindows[2], "DirectionID", QLatin1Char('D')},
+                               {kCollectionWindows[3], "DirectionID", QLatin1Char('D')}};
+    for (const Watched &w : watched) {
+        for (QWidget *window : OpenWindowsOfClass(QByteArray(w.className))) {
+            const qint32 key = window->property(w.property).toInt();
+            if (key != 0 && HierarchyRowExists(db, w.letter, key) == std::optional<bool>(false))
+                UnloadWindow(window);
+        }
+    }
+    // The plot windows read their rows again and blank what is gone.
+    if (WindowOpener *opener = TheWindowOpener())
+        opener->RefreshAllForms();
+    RunCommand(QStringLiteral("RefreshAlarmStatusBand"));
+}
+
+void frmDatabaseEdit::deleteInList()
+{
+    if (AskYesNo(Msg("Delete this measurement(s)", 133) + QLatin1Char('?'), ProgramTitle(), QuestionIcon::Warning,
+                 true)) {
+        DbConnection &db = Connection();
+        bool alarmsTouched = false;
+        for (int i = lvListView->topLevelItemCount() - 1; i >= 0; --i) {
+            QTreeWidgetItem *item = lvListView->topLevelItem(i);
+            if (!item->isSelected())
+                continue;
+            const QString key = item->data(0, TreeNodeKeyRole).toString();
+            const QString kind = key.left(2);
+            bool ok = false;
+            const qint32 dataId = key.mid(2).toInt(&ok);
+            if (!ok)
+                continue;
+            bool removed = false;
+            if (kind == QLatin1String("HP")) {
+                removed = DeleteManualValue(db, dataId);
+            } else if (kind == QLatin1String("SP") || kind == QLatin1String("SV") || kind == QLatin1String("RP")) {
+                removed = DeleteSpectrumMeasurement(db, dataId);
+            } else if (kind == QLatin1String("EN")) {
+                removed = DeleteEnvelopeMeasurement(db, dataId);
+            } else if (kind == QLatin1String("TS")) {
+                // The item goes only when its row went: a refused delete stays listed.
+                removed = DeleteTimeSignalMeasurement(db, dataId);
+                if (removed)
+                    delete item;
+                continue;
+            } else {
+                continue;
+            }
+            if (removed) {
+                delete item;
+                alarmsTouched = true;
+            }
+        }
+        if (alarmsTouched) {
+            RunCommand(QStringLiteral("MarkAlarmStatusStale"));
+            RunCommand(QStringLiteral("RefreshAlarmStatusBand"));
+        }
+        if (WindowOpener *opener = TheWindowOpener())
+            opener->RefreshAllForms();
+    }
+    if (lvListView->topLevelItemCount() == 0) {
+        cmdDelete->setEnabled(false);
+        cmdShow->setEnabled(false);
+    }
+    lvListView->setFocus();
+}
+
+bool frmDatabaseEdit::rowMissing(QChar letter, qint32 key)
+{
+    return HierarchyRowExists(Connection(), letter, key) == std::optional<bool>(false);
+}
+
+void frmDatabaseEdit::reportRefusal(const DbError &error)
+{
+    // The database refused the change (a read-only database, a name it cannot
+    // hold): nothing was stored, and the user is told why.
+    if (!error.IsSet())
+        return;
+    ShowMessage(GetMessageText(QStringLiteral("The change could not be stored."), 0) + QStringLiteral("\r\n")
+                    + error.description,
+                ProgramTitle());
+}
+
+void frmDatabaseEdit::rowVanished()
+{
+    ShowMessage(GetMessageText(QStringLiteral("This item is no longer in the database. The tree is read again."), 0),
+                ProgramTitle());
+    RefreshTree();
+}
+
+void frmDatabaseEdit::RefreshTree()
+{
+    QStringList path;
+    for (QTreeWidgetItem *n = tvTreeView->currentItem(); n; n = n->parent())
+        path.prepend(TreeNodeKeyOf(n));
+    {
+        const QSignalBlocker blocker(tvTreeView);
+        FillTreePlants(Connection(), tvTreeView, CurrentDatabase.OrvantaName, 0, QString());
+    }
+    m_pictureMachine = -1;
+    // Open the previous path again level by level, as far as it still exists.
+    for (const QString &key : path) {
+        QTreeWidgetItem *node = FindTreeNode(tvTreeView, key);
+        if (!node)
+            break;
+        const QSignalBlocker blocker(tvTreeView);
+        tvTreeView->setCurrentItem(node);
+        QChar letter;
+        qint32 id = 0;
+        SplitKey(key, &letter, &id);
+        if (letter == QLatin1Char('I'))
+            FillTreeMachines(Connection(), tvTreeView, id, 0);
+        else if (letter == QLatin1Char('M'))
+            FillTreePoints(Connection(), tvTreeView, id, 0);
+    }
+    tvTreeView_NodeClick();
+}
+
+// ---------------------------------------------------------------- move
+
+void frmDatabaseEdit::cmdMoveUP_Click()
+{
+    moveNode(true);
+}
+
+void frmDatabaseEdit::cmdMoveDOWN_Click()
+{
+    moveNode(false);
+}
+
+void frmDatabaseEdit::moveNode(bool up)
+{
+    if (!MoveMode)
+        return;
+    QTreeWidgetItem *node = tvTreeView->currentItem();
+    if (!node || !node->parent())
+        return;
+    QTreeWidgetItem *parent = node->parent();
+    const int index = parent->indexOfChild(node);
+    const int target = up ? index - 1 : index + 1;
+    if (target < 0 || target >= parent->childCount()) {
+        Beep();
+        return;
+    }
+    const QString key = TreeNodeKeyOf(node);
+    QChar letter;
+    qint32 id = 0;
+    SplitKey(key, &letter, &id);
+    {
+        const QSignalBlocker blocker(tvTreeView);
+        // A moved node comes back without its children, as a fresh node does;
+        // a point gets its directions again, the other levels are read again on
+        // their next click.
+        const QString text = node->text(0);
+        const int picture = node->data(0, TreePictureRole).toInt();
+        const QIcon icon = node->icon(0);
+        delete node;
+        auto *moved = new QTreeWidgetItem;
+        moved->setText(0, text);
+        moved->setData(0, TreeNodeKeyRole, key);
+        moved->setData(0, TreePictureRole, picture);
+        moved->setIcon(0, icon);
+        parent->insertChild(target, moved);
+        tvTreeView->setCurrentItem(moved);
+        if (letter == QLatin1Char('S'))
+            FillTreeDirections(Connection(), id, tvTreeView);
+    }
+    tvTreeView->setFocus();
+    SaveTreeOrder(Connection(), tvTreeView);
+}
+
+// ---------------------------------------------------------------- the one editor
+
+frmDatabaseEdit *DatabaseEditWindow(bool create)
+{
+    if (!TheEditor() || IsUnloaded(TheEditor())) {
+        if (!create)
+            return nullptr;
+        TheEditor() = new frmDatabaseEdit;
+        TheEditor()->setAttribute(Qt::WA_DeleteOnClose, true);
+    }
+    return TheEditor();
+}
+
+void ShowDatabaseEdit()
+{
+    frmDatabaseEdit *editor = DatabaseEditWindow(true);
+    if (WindowOpener *opener = TheWindowOpener())
+        opener->ShowAsChildWindow(editor);
+    else
+        editor->show();
+    FrameOf(editor)->raise();
+    editor->activateWindow();
+}
+
+void SetDatabaseEditPopupBandPresenter(PopupPresenter presenter)
+{
+    ThePopupPresenter() = std::move(presenter);
+}
+
+void RegisterDatabaseEditCommands()
+{
+    RegisterCommand(QStringLiteral("ShowDatabaseEdit"), std::function<void()>([] { ShowDatabaseEdit(); }));
+    auto onEditor = [](void (frmDatabaseEdit::*member)()) {
+        return std::function<void()>([member] {
+            if (frmDatabaseEdit *editor = DatabaseEditWindow(true))
+                (editor->*member)();
+        });
+    };
+    RegisterCommand(QStringLiteral("frmDatabaseEdit.mnuAdd"), onEditor(&frmDatabaseEdit::mnuAdd_Click));
+    RegisterCommand(QStringLiteral("frmDatabaseEdit.mnuDelete"), onEditor(&frmDatabaseEdit::mnuDelete_Click));
+    RegisterCommand(QStringLiteral("frmDatabaseEdit.mnuRename"), onEditor(&frmDatabaseEdit::mnuRename_Click));
+    RegisterCommand(QStringLiteral("frmDatabaseEdit.cmdShow"), onEditor(&frmDatabaseEdit::cmdShow_Click));
+}

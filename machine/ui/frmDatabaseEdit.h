@@ -1,0 +1,230 @@
+#pragma once
+
+#include "database/hierarchyrecords.h"
+
+#include <QHash>
+#include <QImage>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class DbConnection;
+struct DbError;
+struct MeasurementList;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The hierarchy editor: the tree of plants, machines, points and directions of
+// the current database, read level by level as nodes are selected, with the
+// panel of the selected level beside it (settings buttons, machine note and
+// picture or the point's bearings, the list of a direction's measurements or a
+// point's manual values) and the commands that add, rename, delete and reorder
+// items.
+//
+// There is at most one editor (DatabaseEditWindow()). Its opener is the command
+// "ShowDatabaseEdit" and its pop-up tools run "frmDatabaseEdit.mnuAdd" and the
+// other names RegisterDatabaseEditCommands() registers.
+//
+// The settings windows of other subsystems are reached by name, so that the
+// editor needs none of their folders:
+//  - modal dialogs through registered commands, the item key as the command's
+//    number: "frmMultiply.ShowModal", "frmElectricMotor.ShowModal",
+//    "frmBelt.ShowModal", "frmRefSpeed.ShowModal" (MachineID),
+//    "frmShaftSpeed.ShowModal", "frmTuratie.ShowModal" (PointID),
+//    "frmGear.ShowModal" (PointID; the MachineID as the argument's text),
+//    "frmBandName.ShowModal" (DirectionID);
+//  - the windows kept open beside the editor (classes frmAlarmSetting,
+//    frmMESetting, frmRouteSetting, frmRouteSettingBRISEL,
+//    frmVOVIZE9RouteSetting, frmVADIZO8RouteSetting) in the open-window
+//    registry by class name, created by the command "<class>.Load" when none is
+//    open; the editor sets their property DirectionID (PointID for
+//    frmMESetting), invokes UpdateControls (and UpDateStatusBar(QString)) and
+//    shows them.
+// A button whose window nobody provides stays disabled.
+class frmDatabaseEdit : public QWidget
+{
+    Q_OBJECT
+public:
+    // `connection` null: the current database's connection.
+    explicit frmDatabaseEdit(DbConnection *connection = nullptr, QWidget *parent = nullptr);
+    ~frmDatabaseEdit() override;
+
+    // ---- window state
+    qint32 CurMachID = 0;
+    bool FormLoading = false;
+    qint32 CopiedMachID = 0;
+    QString CopiedMachName;
+    QString NoteBeforeEdit;
+    bool MoveMode = false;
+    ::PointBearings PointBearings{};
+
+    // ---- public operations (the pop-up tools run these)
+    void mnuAdd_Click();
+    void mnuDelete_Click();
+    void mnuRename_Click();
+    void MnuShow_Click();
+    bool MsgHaveCildren();
+    void Refresh_DESEN_Rulment();
+
+    // ---- command handlers
+    void cmdAdd_Click();
+    void cmdDelete_Click();
+    void cmdRename_Click();
+    void cmdMoveUP_Click();
+    void cmdMoveDOWN_Click();
+    void cmdShow_Click();
+    void cmdExit_Click();
+    void cmdName_Click();
+    void cmdSpeedAlarm_Click();
+    void cmdMotorBearing_Click();
+    void cmdBeltGear_Click();
+    void cmdMultiply_Click();
+
+    // The panel for the tree's selected node (whatever node an event names).
+    void tvTreeView_NodeClick();
+    // Ctrl (Qt::Key_Control) down and up, as the window sees keys before its
+    // controls; other keys are ignored.
+    void Form_KeyDown(int key);
+    void Form_KeyUp(int key);
+    // Key pressed in the tree: Ctrl+Up and Ctrl+Down move the selected item.
+    // True when the key was taken.
+    bool tvTreeView_KeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // Delete key released in the item list.
+    void lvListView_KeyUp(int key);
+    // A click in the item list: the Show and Delete commands then act on the list.
+    void lvListView_Click();
+    // The machine note box losing the focus: a changed note is stored.
+    void Text1_GotFocus();
+    void Text1_LostFocus();
+
+    // Enabled states of the tools of the pop-up band "popTreeView" for the
+    // selected node, by tool name.
+    QHash<QString, bool> TreePopupToolStates() const;
+    // Right button in the tree: panel refresh, tool states, then the band shown.
+    void tvTreeView_RightClick(const QPoint &globalPosition);
+
+    // Selects the node of `nodeKey` (its parent levels must be loaded) and runs
+    // the panel, as a click would. False when the tree has no such node.
+    bool SelectNode(const QString &nodeKey);
+    // The list shown for the selected direction or point is read again (the
+    // settings windows call it after saving).
+    void RefreshItemList();
+    // Reads the tree again from the database and selects the deepest node of
+    // the previous selection's path that still exists.
+    void RefreshTree();
+
+    // ---- what the editor asks and shows; tests replace them
+    enum class QuestionIcon { Warning, Error };
+    std::function<bool(const QString &text, const QString &title, QuestionIcon icon, bool yesIsDefault)> AskYesNo;
+    std::function<void(const QString &text, const QString &title)> ShowMessage;
+    std::function<void()> Beep;
+    std::function<void(float seconds)> Pause;
+    // Name dialogs (frmEditItem, frmEditItemPoint, frmEditItemDirection).
+    std::function<QString(const QString &editString)> AskName;
+    struct PointAnswer
+    {
+        QString Name;
+        quint8 Kind = 0;
+    };
+    std::function<PointAnswer(const QString &editString)> AskPoint;
+    struct DirectionAnswer
+    {
+        QString X, Y, Z;
+        quint8 Transducer = 0;
+    };
+    std::function<DirectionAnswer(const QString &editString)> AskDirection;
+    // Shows a band of the main window's command bar as a pop-up menu with the
+    // given enabled states. Without one the editor shows a menu of its own.
+    std::function<void(const QString &band, const QHash<QString, bool> &enabled, const QPoint &at)> ShowPopupBand;
+    // Shows the selected item's plot or measurement (the item list's Show);
+    // while unset the Show button stays disabled.
+    std::function<void()> ShowHandler;
+
+    // ---- controls
+    QTreeWidget *tvTreeView;
+    QGroupBox *Frame1;
+    QTreeWidget *lvListView;
+    QGroupBox *Frame2;
+    QPushButton *cmdName, *cmdSpeedAlarm, *cmdMotorBearing, *cmdBeltGear, *cmdMultiply, *cmdCopyFromTempl,
+        *cmdCopyToTempl;
+    QGroupBox *Frame3;
+    QLabel *lblMachineName, *Label1;
+    QPushButton *cmdDescription;
+    QLineEdit *Text1;
+    QLabel *picBear, *Image1, *Label4;
+    QLineEdit *Text3;
+    QPushButton *cmdZoom, *cmdBrowse;
+    QLabel *Label2;
+    QPushButton *cmdAdd, *cmdDelete, *cmdRename, *cmdMoveUP, *cmdMoveDOWN, *cmdShow, *cmdExit;
+    QLabel *lblCopy;
+    QProgressBar *ProgressBar1;
+    QStatusBar *StatusBar1;
+    // The Show target: "Tree" or "List".
+    QString cmdShowTag() const { return m_showTag; }
+
+    DbConnection &Connection() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void Form_Load();
+    void Form_Layout();
+    void Form_Unload();
+    void restorePlace();
+    void savePlace();
+    QWidget *frameWindow() const;
+    void setButtonPicture(QPushButton *button, int picture);
+    void fillList(const MeasurementList &list);
+    void moveNode(bool up);
+    void deleteInTree();
+    void deleteInList();
+    bool askDeleteQuestion(const QString &text);
+    void rowVanished();
+    void reportRefusal(const DbError &error);
+    bool rowMissing(QChar letter, qint32 key);
+    void closeWindowsOfDeletedRows();
+    void updateSettingsButtons();
+    void showEmbedded(const char *className, const char *keyProperty, qint32 key, int kind);
+    void followSelection(QChar letter, qint32 key);
+    void paintMachinePicture();
+
+    DbConnection *m_connection = nullptr;
+    QString m_showTag = QStringLiteral("Tree");
+    bool m_placed = false;
+    bool m_unloaded = false;
+    qint32 m_pictureMachine = -1;
+    qint32 m_pictureSize = 0;
+    QImage m_picture;
+};
+
+// The one editor: created, loaded and not shown when `create` is true and none
+// exists; null otherwise.
+frmDatabaseEdit *DatabaseEditWindow(bool create = true);
+
+// Shows the editor (loading it first when it does not exist) as a child window
+// of the main window and brings it to the front.
+void ShowDatabaseEdit();
+
+// The presenter of command-bar bands as pop-up menus that every editor created
+// afterwards takes as its ShowPopupBand (the main window installs it).
+void SetDatabaseEditPopupBandPresenter(
+    std::function<void(const QString &band, const QHash<QString, bool> &enabled, const QPoint &at)> presenter);
+
+// Registers "ShowDatabaseEdit" and the editor's pop-up commands
+// ("frmDatabaseEdit.mnuAdd", ".mnuDelete", ".mnuRename", ".cmdShow") with the
+// command registry (common/windowopener.h). The copy, paste, template and
+// picture commands are not registered yet, so their tools stay disabled.
+void RegisterDatabaseEditCommands();
