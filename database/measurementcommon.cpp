@@ -4,14 +4,23 @@
 
 #include <cstring>
 
+size_t MeasurementColumns::FoldedHash::operator()(const QString &s) const noexcept
+{
+    size_t h = 1469598103934665603ull;
+    for (const QChar c : s) {
+        char16_t u = c.unicode();
+        if (u >= u'A' && u <= u'Z')
+            u = static_cast<char16_t>(u + 32);
+        h = (h ^ u) * 1099511628211ull;
+    }
+    return h;
+}
+
 MeasurementColumns::MeasurementColumns(const DbRows &rows)
 {
-    m_index.reserve(rows.columns.size());
-    for (qsizetype i = 0; i < rows.columns.size(); ++i) {
-        const QString key = rows.columns.at(i).toLower();
-        if (!m_index.contains(key))
-            m_index.insert(key, static_cast<int>(i));
-    }
+    m_index.reserve(static_cast<size_t>(rows.columns.size()));
+    for (qsizetype i = 0; i < rows.columns.size(); ++i)
+        m_index.emplace(rows.columns.at(i), static_cast<int>(i));
 }
 
 QVariant MeasurementRow::Raw(const QString &column) const
@@ -87,7 +96,19 @@ QString StoredText(const QVariant &value)
 
 QString Adapted(const DbConnection &db, const QString &sql)
 {
-    return AdaptSqlDialect(sql, db);
+    // The statements of this module are a fixed set (values are bound), and
+    // adapting the long ones costs more than running them: each adapted text
+    // is kept, by statement and by the kind of connection string it was made for.
+    const bool dsn = db.ConnectionString().contains(QLatin1String("DSN="), Qt::CaseInsensitive);
+    static QHash<QString, QString> adapted[2];
+    QHash<QString, QString> &cache = adapted[dsn ? 1 : 0];
+    const auto it = cache.constFind(sql);
+    if (it != cache.constEnd())
+        return *it;
+    const QString text = AdaptSqlDialect(sql, db);
+    if (cache.size() < 256)
+        cache.insert(sql, text);
+    return text;
 }
 
 QByteArray EncodeStoredValues(const float *values, qsizetype count)

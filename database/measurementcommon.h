@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
 
 // Small helpers shared by the measurement data-access modules.
 
@@ -26,10 +27,26 @@ class MeasurementColumns
 {
 public:
     explicit MeasurementColumns(const DbRows &rows);
-    int Index(const QString &name) const { return m_index.value(name.toLower(), -1); }
+    int Index(const QString &name) const
+    {
+        const auto it = m_index.find(name);
+        return it == m_index.end() ? -1 : it->second;
+    }
 
 private:
-    QHash<QString, int> m_index;
+    // Column names fold ASCII letters to compare without regard to case.
+    struct FoldedHash
+    {
+        size_t operator()(const QString &s) const noexcept;
+    };
+    struct FoldedEqual
+    {
+        bool operator()(const QString &a, const QString &b) const noexcept
+        {
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        }
+    };
+    std::unordered_map<QString, int, FoldedHash, FoldedEqual> m_index;
 };
 
 // A row of a DbRows result read by column name. Missing columns and nulls give
@@ -94,10 +111,9 @@ QDateTime SerialToDateTime(double serial);
 double DateTimeToSerial(const QDateTime &dateTime);
 
 // The statements of the measurement hot paths. On an SQLite connection they
-// run straight on the engine handle that the connection's driver exposes (the
-// same engine, the same transaction), which spares the per-column set-up of
-// the generic layer; elsewhere, or when the engine cannot be reached, they go
-// through DbConnection. Failures set the connection's LastError.
+// stay prepared between calls (closing the connection finalises them);
+// elsewhere, and whenever a kept statement fails, they go through DbConnection,
+// which reports the error. Failures set the connection's LastError.
 std::optional<DbRows> MeasurementSelect(DbConnection &db, const QString &sql, const QVariantList &values = {});
 bool MeasurementExecute(DbConnection &db, const QString &sql, const QVariantList &values = {},
                         qint64 *rowsAffected = nullptr);

@@ -6,7 +6,16 @@
 
 namespace {
 
-QString HeaderStatement(const QString &table, bool spectrum)
+QString BuildHeaderStatement(const QString &table, bool spectrum);
+
+const QString &HeaderStatement(bool spectrum)
+{
+    static const QString statements[2] = {BuildHeaderStatement(QStringLiteral("EnvelopeData"), false),
+                                          BuildHeaderStatement(QStringLiteral("Data"), true)};
+    return statements[spectrum ? 1 : 0];
+}
+
+QString BuildHeaderStatement(const QString &table, bool spectrum)
 {
     // One statement gives the row, its place in the hierarchy, the machine's
     // speeds and the point's bearings. The joins form a plain chain: SQLite
@@ -129,8 +138,7 @@ void ReadGearPoints(DbConnection &db, qint32 machineId, PointKinematics &k)
 
 bool ReadHeader(DbConnection &db, qint32 dataId, bool spectrum, quint8 envelopeInDb, bool metric, SpectrumHeader &h)
 {
-    const QString table = spectrum ? QStringLiteral("Data") : QStringLiteral("EnvelopeData");
-    const auto rows = MeasurementSelect(db, Adapted(db, HeaderStatement(table, spectrum)), {dataId});
+    const auto rows = MeasurementSelect(db, Adapted(db, HeaderStatement(spectrum)), {dataId});
     if (!rows || rows->IsEmpty())
         return false;
     const MeasurementColumns columns(*rows);
