@@ -265,6 +265,27 @@ TEST(SpectrumPlot, BearingMarkAtItsFrequencyAndNarrowBand)
     EXPECT_EQ(r.image.pixelColor(x100 + 3, area.bottom() - 3), OleColorToQColor(0xFFC0FF));
 }
 
+TEST(SpectrumPlot, BaselineDrawnFromItsShiftedOrigin)
+{
+    SpectrumWindowState s = SpectrumState(800, 1.0f, 200);
+    s.BaselineLoaded = true;
+    s.BaselineLines = s.SpectrumLines;
+    s.BaselineLineSpacing = 2.0f; // its own spacing
+    s.ColorBaseLine = 0x00FFFF;   // yellow
+    const Render r = Draw(s);
+    const std::vector<QPoint> baseline = PixelsOf(r.image, 0x00FFFF);
+    ASSERT_FALSE(baseline.empty());
+    const SpectrumPlotGeometry &g = r.result.Geometry;
+    const double originX = (g.MarginLeft + 700) / 15.0;
+    const double originY = (g.ScaleHeight - g.MarginBottom - 700) / 15.0;
+    for (const QPoint &p : baseline) {
+        ASSERT_GE(p.x(), originX - 1);
+        ASSERT_LE(p.y(), originY + 1);
+    }
+    // The measured curve is drawn over it, from the plot's own origin.
+    EXPECT_FALSE(PixelsOf(r.image, Curve).empty());
+}
+
 TEST(EnvelopePlot, RangeOnWholeLinesAndDecibels)
 {
     SpectrumWindowState s = BaseState();
