@@ -188,3 +188,66 @@ TEST_F(SpectrumWindowLoad, LastWindowClosingSavesTheGridAndQuickViewPanesRefuseT
     QApplication::processEvents();
     EXPECT_EQ(LastSpectrumWindow(), nullptr);
 }
+
+TEST_F(SpectrumWindowLoad, ShaftSpeedFollowsTheRecordsSpeedSource)
+{
+    const qint32 id = fx.AddSpectrum(fx.dirH);
+    frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, id);
+    ASSERT_TRUE(fx.Db().Execute(QStringLiteral("UPDATE Data SET SavedSpeed = 30 WHERE DataID = ?"), {id}));
+    const struct
+    {
+        int flagLong;
+        double measured;
+        bool speedOption;
+        char expected; // 'c' calculated, 'm' measured, 'd' defined, 's' saved
+    } cases[] = {
+        {2, 0.5, false, 'c'}, {0, 0.5, false, 'm'}, {2, 12.0, false, 'm'}, {3, 12.0, false, 'd'},
+        {4, 12.0, false, 's'}, {1, 12.0, false, 'c'}, {1, 12.0, true, 'd'}, {4, 12.0, true, 's'},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.flagLong) + " " + std::to_string(c.measured) + " " +
+                     std::to_string(c.speedOption));
+        ASSERT_TRUE(fx.Db().Execute(QStringLiteral("UPDATE Data SET FlagLong = ?, MeasSpeed = ? WHERE DataID = ?"),
+                                    {c.flagLong, c.measured, id}));
+        ASSERT_TRUE(fx.Db().Execute(QStringLiteral("UPDATE Machine SET FlagLogic = ? WHERE MachineID = ?"),
+                                    {c.speedOption ? -1 : 0, fx.machineA}));
+        w->Reface_SpectruID();
+        const float expected = c.expected == 'c'   ? w->FindBestShaftSpeed()
+                               : c.expected == 'm' ? float(c.measured)
+                               : c.expected == 'd' ? 25.0f
+                                                   : 30.0f;
+        EXPECT_FLOAT_EQ(w->CursorShaftSpeed(), expected);
+        EXPECT_FLOAT_EQ(w->RealShaftSpeed(), 25.0f);
+    }
+    // The calculated speed is the refined 25 Hz peak.
+    EXPECT_NEAR(w->FindBestShaftSpeed(), 25.0f, kSpacing / 2);
+}
+
+TEST_F(SpectrumWindowLoad, PropertyRulesOfANewWindow)
+{
+    frmSpectru w;
+    EXPECT_EQ(w.MachID(), -1);
+    EXPECT_EQ(w.PointID(), -1);
+    EXPECT_EQ(w.DirectionID(), -1);
+    EXPECT_FLOAT_EQ(w.Cursor(), -1);
+    EXPECT_EQ(w.TypeGrafic(), SpectrumPlotKind::Spectrum);
+    EXPECT_FLOAT_EQ(w.SpecLBanda(), 2.5f);
+    w.setFStart(-5);
+    EXPECT_FLOAT_EQ(w.FStart(), 0);
+    w.setFStart(7.3f);
+    EXPECT_FLOAT_EQ(w.FStart(), 5.0f);
+    w.setTypeGrafic(SpectrumPlotKind::TimeSignal);
+    w.setFEnd(1.5f);
+    EXPECT_FLOAT_EQ(w.State().TimeEnd, 1.5f);
+    EXPECT_FLOAT_EQ(w.FEnd(), 80000.0f);
+    w.setSavedShaftSpeed(12);
+    w.setTypeGrafic(SpectrumPlotKind::Envelope);
+    w.setSavedShaftSpeed(7);
+    EXPECT_FLOAT_EQ(w.SavedShaftSpeed(), 7.0f);
+    w.setTypeGrafic(SpectrumPlotKind::Spectrum);
+    EXPECT_FLOAT_EQ(w.SavedShaftSpeed(), 12.0f);
+    w.setTypeGrafic(9);
+    EXPECT_FLOAT_EQ(w.Cursor(), 0);
+    w.SetCursor(5);
+    EXPECT_FLOAT_EQ(w.State().Cursor, -1);
+}
