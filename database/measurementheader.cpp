@@ -29,7 +29,8 @@ QString BuildHeaderStatement(const QString &table, bool spectrum)
         "Machine.RefSpeedMult3 AS RefSpeedMult3, Machine.RefSpeedMult4 AS RefSpeedMult4, "
         "Machine.RefSpeedMult5 AS RefSpeedMult5, Point.Name AS PointName, Point.PointID AS PointID, "
         "Point.lblPointSpeed AS lblPointSpeed, Point.PointSpeedRef AS PointSpeedRef, "
-        "Point.PointSpeedCoef AS PointSpeedCoef, ");
+        "Point.PointSpeedCoef AS PointSpeedCoef, (SELECT count(*) FROM Point AS GearPoint WHERE "
+        "GearPoint.MachineID = Machine.MachineID AND GearPoint.Z1 <> 0) AS GearPoints, ");
     for (int i = 1; i <= 4; ++i)
         columns += QStringLiteral("Point.BearProducer%1 AS BearProducer%1, Point.BearType%1 AS BearType%1, "
                                   "Point.BearInner%1 AS BearInner%1, Point.CoefFTF%1 AS CoefFTF%1, "
@@ -86,7 +87,7 @@ void ReadBearingColumns(const MeasurementRow &row, std::array<KinematicsBearing,
     }
 }
 
-void ReadGearPoints(DbConnection &db, qint32 machineId, PointKinematics &k)
+void ReadGearPoints(DbConnection &db, qint32 machineId, bool any, PointKinematics &k)
 {
     auto reset = [&k](size_t n) {
         k.GearSpeedRef.assign(n + 1, 0);
@@ -101,6 +102,8 @@ void ReadGearPoints(DbConnection &db, qint32 machineId, PointKinematics &k)
         k.MateLblZ1.assign(n + 1, QString());
     };
     reset(0);
+    if (!any)
+        return;
     const auto rows = MeasurementSelect(db, 
         Adapted(db, QStringLiteral("SELECT Point.Z1, Point.lblZ1, Point.PointSpeedRef, Point.PointSpeedCoef, "
                                    "Point.lblPointSpeed, Point.Z2ID FROM Point WHERE Point.Z1<>0 AND "
@@ -214,7 +217,8 @@ bool ReadHeader(DbConnection &db, qint32 dataId, bool spectrum, quint8 envelopeI
     TakeIf(k.lblPointSpeed, row.Text(QStringLiteral("lblPointSpeed")));
     ReadMachineColumns(row, k.MachineSpeeds);
     ReadBearingColumns(row, k.Bearings);
-    ReadGearPoints(db, h.MachineID, k);
+    // The gear statement runs only for a machine that has gear points.
+    ReadGearPoints(db, h.MachineID, row.Long(QStringLiteral("GearPoints")).value_or(1) != 0, k);
     return true;
 }
 
