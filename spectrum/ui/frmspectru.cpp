@@ -1148,8 +1148,10 @@ void frmSpectru::Desenare(quint8 mode)
 {
     PaintPlotCaption();
     SaveComments();
-    if (mode != 0)
+    if (mode != 0) {
+        RenderCopyPicture();
         return;
+    }
     NormaliseShownRange();
     bool drawn = false;
     const bool hasRecord = S.TypeGrafic == SpectrumPlotKind::Envelope ? S.EnvelopeID != 0 : S.SpectruID != 0;
@@ -1172,6 +1174,50 @@ void frmSpectru::Desenare(quint8 mode)
         SpeedCursorSP();
     else if (S.TypeGrafic == SpectrumPlotKind::Envelope)
         SpeedCursorEN();
+}
+
+void frmSpectru::RenderCopyPicture()
+{
+    // The copy is drawn with its own margins; the cursor read-out is placed again
+    // on that drawing and painted into it, then the screen state comes back.
+    const QSize size = m_pic->size().expandedTo(QSize(200, 150));
+    m_copy = QImage(size, QImage::Format_RGB32);
+    m_copy.fill(Qt::white);
+    const bool hasRecord = S.TypeGrafic == SpectrumPlotKind::Envelope ? S.EnvelopeID != 0 : S.SpectruID != 0;
+    if (!hasRecord)
+        return;
+    const SpectrumWindowState screen = S;
+    {
+        PlotCanvas canvas(&m_copy);
+        const DrawRoutine &routine = DrawRoutineSlot();
+        NormaliseShownRange();
+        const bool drawn = routine ? routine(canvas, S, PlotMode::Copy) : DrawSharedPlot(canvas, S, PlotMode::Copy);
+        S.Geometry.Drawn = drawn;
+        if (drawn) {
+            SetCursor(Cursor());
+            const bool cursorShown = S.Overlays.lblCursor.Visible;
+            PaintSpectrumOverlays(canvas, S.Overlays);
+            if (cursorShown && S.TypeGrafic != SpectrumPlotKind::TimeSignal) {
+                // The shaft-speed handle and its speed under the plot.
+                const bool envelope = S.TypeGrafic == SpectrumPlotKind::Envelope;
+                const double xs = envelope ? GetX_EN(S.CursorShaftSpeed) : GetX_SP(S.CursorShaftSpeed);
+                const double h = canvas.ScaleHeight();
+                canvas.FillStyle = PlotCanvas::FillSolid;
+                canvas.FillColor = S.ColorCursor;
+                canvas.Line(xs - 75, h - 280, xs + 25, h - 180, S.ColorCursor, PlotCanvas::BoxFilled);
+                canvas.FillStyle = PlotCanvas::FillTransparent;
+                const QString text = FrequencyInHz() ? FormatNumber(S.CursorShaftSpeed, 3) + QStringLiteral(" ") + HzText()
+                                                     : FormatNumber(double(S.CursorShaftSpeed) * 60, 1, true) +
+                                                           QStringLiteral(" ") + RpmText();
+                canvas.ForeColor = 0x000000;
+                canvas.CurrentX = xs - canvas.TextWidth(text) / 2;
+                canvas.CurrentY = h - 180;
+                canvas.Print(text, false);
+            }
+        }
+    }
+    S = screen;
+    UpdateOverlays();
 }
 
 void frmSpectru::PaintPlotCaption()

@@ -2,6 +2,7 @@
 
 #include "spectrum/spectrumstate.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -297,6 +298,10 @@ public:
     using DrawRoutine = std::function<bool(PlotCanvas &canvas, SpectrumWindowState &state, quint8 mode)>;
     static void SetDrawRoutine(DrawRoutine routine);
 
+    // The picture of the last Desenare(1): the plot as the copy draws it, with
+    // the cursor read-out and the shaft-speed handle painted in.
+    const QImage &CopyPicture() const { return m_copy; }
+
     // Paints the overlays of the window onto `canvas` (the copy, the screen).
     void PaintOverlays(PlotCanvas &canvas) const;
 
@@ -316,6 +321,7 @@ private:
     void Form_Activate();
     void FrameStateChanged(Qt::WindowStates oldState, Qt::WindowStates newState);
     void PaintPlotCaption();
+    void RenderCopyPicture();
     void NormaliseShownRange();
     void EmptyWindow();
     void ApplyShaftSpeedChoice(bool envelope);
@@ -363,4 +369,5 @@ private:
     bool m_inDoubleClick = false;
     bool m_loaded = false;
     QString m_noDataText;
+    QImage m_copy;
 };

@@ -49,9 +49,25 @@ TEST(SpectrumWindowPicture, DemonstrationDefectSpectrumShowsCurveReadOutAndDefec
         for (int x = 0; x < picture.width(); ++x)
             curve += picture.pixelColor(x, y) == line ? 1 : 0;
     EXPECT_GT(curve, 200);
+    // The copy draws the same read-out on its own drawing and leaves the screen as it was.
+    const OverlayLabel before = s.Overlays.lblCursor;
+    const SpectrumPlotGeometry screen = s.Geometry;
+    w->Desenare(1);
+    const QImage copy = w->CopyPicture();
+    ASSERT_FALSE(copy.isNull());
+    int copyCurve = 0;
+    for (int y = 0; y < copy.height(); ++y)
+        for (int x = 0; x < copy.width(); ++x)
+            copyCurve += copy.pixelColor(x, y) == line ? 1 : 0;
+    EXPECT_GT(copyCurve, 200);
+    EXPECT_EQ(s.Overlays.lblCursor.Caption, before.Caption);
+    EXPECT_DOUBLE_EQ(s.Overlays.lblCursor.Top, before.Top);
+    EXPECT_FLOAT_EQ(s.Geometry.MarginTop, screen.MarginTop);
     const QByteArray file = qgetenv("ORVANTA_SCREENSHOT");
-    if (!file.isEmpty())
+    if (!file.isEmpty()) {
         picture.save(QString::fromLocal8Bit(file));
+        copy.save(QString::fromLocal8Bit(file) + QStringLiteral(".copy.png"));
+    }
     delete w;
     CloseCurrentDatabase();
 }
