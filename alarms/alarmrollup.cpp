@@ -38,6 +38,7 @@ struct DirectionRow
     qint32 MachineID = 0;
     qint32 PlantID = 0;
     DirectionAlarmLevels Levels;
+    bool Damaged = false; // an empty level, unit or detection: the direction raises nothing
 };
 
 struct ManualRow
@@ -83,7 +84,8 @@ std::optional<QVector<DirectionRow>> ReadDirections(DbConnection &db)
         d.PointID = r[1].toInt();
         d.MachineID = r[2].toInt();
         d.PlantID = r[3].toInt();
-        // An empty level counts as not set, an empty unit or detection as velocity RMS.
+        for (int c = 4; c <= 11; ++c)
+            d.Damaged = d.Damaged || r[c].isNull();
         d.Levels.AlarmUnit = static_cast<quint8>(std::clamp(r[4].toInt(), 0, 255));
         d.Levels.AlarmAverage = static_cast<quint8>(std::clamp(qRound(r[5].toDouble()), 0, 255));
         d.Levels.OverallW = r[6].toFloat();
@@ -216,7 +218,7 @@ bool RunRollUp(DbConnection &db, const AlarmRollUpHooks &hooks)
         if (envelopeRead == Result::Found)
             envelope = e;
         int state = AlarmState::NoLevels;
-        if (spectrumRead != Result::Damaged && envelopeRead != Result::Damaged)
+        if (!d.Damaged && spectrumRead != Result::Damaged && envelopeRead != Result::Damaged)
             state = GradeDirectionAlarm(d.Levels, spectrum, envelope, metric);
         States::Raise(states.Direction, d.DirectionID, state);
         States::Raise(states.Point, d.PointID, state);

@@ -149,8 +149,14 @@ TEST_F(AlarmDb, FailedRollUpMarksStaleAndChangesNoState)
     AddSpectrum(damaged, 10, 8.0f);
     // A newest row with an empty value: that direction raises nothing, the rest completes.
     ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Data SET BC = NULL WHERE DirectionID = ?"), {damaged}));
+    const qint32 emptyLevel = AddDirection(point);
+    AddSpectrum(emptyLevel, 10, 8.0f);
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Direction SET OverallW = NULL WHERE DirectionID = ?"), {emptyLevel}));
     ASSERT_TRUE(UpdateAlarmsStatus(db, AlarmRollUpHooks()));
     EXPECT_EQ(Flag("Direction", "DirectionID", damaged), 0);
+    EXPECT_EQ(Flag("Direction", "DirectionID", emptyLevel), 0);
+    double date = 0;
+    EXPECT_EQ(EvaluateDirectionAlarm(db, emptyLevel, date, false), 0);
     EXPECT_EQ(Flag("Direction", "DirectionID", a), 3);
     SetFlag("Direction", "DirectionID", a, 1);
     // A database whose measurement tables are gone fails before it writes anything.
