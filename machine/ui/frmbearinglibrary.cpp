@@ -6,6 +6,9 @@
 #include "machine/machinefrequencies.h"
 #include "machine/ui/frmeditbearing.h"
 #include "machine/ui/frmsearchbearing.h"
+#include "machine/ui/spectrumwindowlink.h"
+#include "database/currentdatabase.h"
+#include "database/hierarchyrecords.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -25,6 +28,8 @@
 namespace {
 const QString kCancel = QStringLiteral("CaNcEl");
 constexpr int kNarrowWidth = 483; // 7245 twips at 15 twips a pixel
+constexpr int kWideWidth = 652;   // 9780 twips
+const QSize kSketchSize(45, 41);  // the drawing area of 675 x 615 twips
 
 QString msg(const char *english, int number)
 {
@@ -91,6 +96,10 @@ frmBearingLibrary::frmBearingLibrary(QWidget *parent) : QDialog(parent)
     ListView1 = new QTreeWidget(this);
     ListView1->setHeaderHidden(true);
     ListView1->setRootIsDecorated(false);
+    ListView1->setColumnCount(3);
+    ListView1->setColumnHidden(1, true);
+    ListView1->setColumnHidden(2, true);
+    ListView1->setIconSize(kSketchSize);
     Label8->hide();
     ListView1->hide();
 
@@ -162,6 +171,9 @@ frmBearingLibrary::frmBearingLibrary(QWidget *parent) : QDialog(parent)
     });
     connect(Option1[0], &QRadioButton::clicked, this, [this] { chooseModel(DBList2->currentRow()); });
     connect(Option1[1], &QRadioButton::clicked, this, [this] { chooseModel(DBList2->currentRow()); });
+    connect(ListView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
+        ChooseBearingRow(ListView1->indexOfTopLevelItem(item) + 1);
+    });
     connect(Command1, &QPushButton::clicked, this, &frmBearingLibrary::NewManufacturer);
     connect(Command2, &QPushButton::clicked, this, &frmBearingLibrary::RenameManufacturer);
     connect(Command3, &QPushButton::clicked, this, &frmBearingLibrary::DeleteManufacturer);
@@ -275,6 +287,7 @@ void frmBearingLibrary::chooseModel(int row)
         m_resultInner = Option1[0]->isChecked();
         showModel();
         Command7->setEnabled(true);
+        m_modelChosen = true;
     } else {
         m_model = BearingLibraryRecord();
         Command7->setEnabled(false);
@@ -282,6 +295,70 @@ void frmBearingLibrary::chooseModel(int row)
         for (QLabel *box : Label3)
             box->setText(QStringLiteral("0"));
     }
+    sendChoiceToSpectrum();
+}
+
+void frmBearingLibrary::sendChoiceToSpectrum()
+{
+    if (m_pointLink < 1 || !m_modelChosen)
+        return;
+    const int row = SelectedBearingRow();
+    QObject *spectrum = ToolSpectrumWindow();
+    if (spectrum == nullptr || row < 1)
+        return;
+    QMetaObject::invokeMethod(spectrum, "SetNewBearingValues", Qt::DirectConnection, Q_ARG(qint16, qint16(row)),
+                              Q_ARG(QString, m_resultManufacturer), Q_ARG(QString, m_resultModel),
+                              Q_ARG(float, float(m_result.BPFO)), Q_ARG(float, float(m_result.BPFI)),
+                              Q_ARG(float, float(m_result.FTF)), Q_ARG(float, float(m_result.BSF)),
+                              Q_ARG(bool, m_resultInner));
+}
+
+int frmBearingLibrary::SelectedBearingRow() const
+{
+    QTreeWidgetItem *item = ListView1->currentItem();
+    return item ? ListView1->indexOfTopLevelItem(item) + 1 : 0;
+}
+
+void frmBearingLibrary::ChooseBearingRow(int row)
+{
+    if (row < 1 || row > m_pointBearings.size())
+        return;
+    {
+        const QSignalBlocker block(ListView1);
+        ListView1->setCurrentItem(ListView1->topLevelItem(row - 1));
+    }
+    Manufacturer(m_pointBearings.at(row - 1).first);
+    Model(m_pointBearings.at(row - 1).second);
+}
+
+void frmBearingLibrary::UpDateListView(qint32 pointId)
+{
+    m_pointLink = pointId;
+    if (pointId < 1)
+        return;
+    resize(kWideWidth, height());
+    Label8->show();
+    ListView1->show();
+    PointBearings bearings;
+    ReadPointBearings(*CurrentDatabase.Connection, pointId, bearings);
+    const int remembered = std::max(SelectedBearingRow(), 1);
+    m_pointBearings.clear();
+    {
+        const QSignalBlocker block(ListView1);
+        ListView1->clear();
+        for (const PointBearingRecord &b : bearings) {
+            const QString maker = b.BearProducer.trimmed();
+            const QString model = b.BearType.trimmed();
+            m_pointBearings.append({maker, model});
+            auto *item = new QTreeWidgetItem(ListView1);
+            item->setText(0, maker + QLatin1Char(' ') + b.BearType);
+            item->setText(1, maker);
+            item->setText(2, model);
+            item->setIcon(0, QIcon(QPixmap::fromImage(BearingSketchImage(kSketchSize, b.BallPitchRatio,
+                                                                             b.NosOfBalls))));
+        }
+    }
+    ChooseBearingRow(remembered);
 }
 
 void frmBearingLibrary::blankDetails()
@@ -503,11 +580,19 @@ void frmBearingLibrary::SearchModels()
 
 void frmBearingLibrary::SaveChoice()
 {
+    if (m_pointLink > 0) {
+        if (QObject *spectrum = ToolSpectrumWindow())
+            QMetaObject::invokeMethod(spectrum, "SaveBearings", Qt::DirectConnection);
+    }
     done(QDialog::Accepted);
 }
 
 void frmBearingLibrary::CancelChoice()
 {
+    if (m_pointLink > 0) {
+        if (QObject *spectrum = ToolSpectrumWindow())
+            QMetaObject::invokeMethod(spectrum, "RefreshAgain", Qt::DirectConnection);
+    }
     m_resultManufacturer = kCancel;
     done(QDialog::Rejected);
 }

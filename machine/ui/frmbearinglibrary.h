@@ -42,6 +42,20 @@ public:
     double FTF() const { return m_result.FTF; }
     double BSF() const { return m_result.BSF; }
 
+    // Links the window to a measuring point: widens it to list the point's four
+    // bearings (from the current database), selects the row selected before
+    // (1 at first) and chooses its maker and model. A key below 1 does nothing
+    // more than record it: the window stays narrow and calls no spectrum window.
+    // While linked, every model choice is sent to the spectrum window
+    // (SetNewBearingValues with the selected row), Save calls its SaveBearings
+    // and Cancel its RefreshAgain.
+    void UpDateListView(qint32 pointId);
+    qint32 PointLink() const { return m_pointLink; }
+    // The row selected in ListView1, 1..4; 0 for none.
+    int SelectedBearingRow() const;
+    // Clicking a row of ListView1: chooses its maker and model.
+    void ChooseBearingRow(int row);
+
     // Set at load when "Bearing.dat" is missing or is no bearing library; the
     // window then closes itself when it is shown.
     bool MissingFile() const { return m_missingFile; }
@@ -102,6 +116,7 @@ private:
     void refusedReadOnly();
     void selectManufacturerNamed(const QString &name);
     void selectModelNamed(const QString &name);
+    void sendChoiceToSpectrum();
 
     BearingLibrary m_library;
     bool m_missingFile = false;
@@ -114,4 +129,7 @@ private:
     BearingFactors m_result;
     bool m_resultInner = true;
     bool m_filling = false;
+    qint32 m_pointLink = 0;
+    bool m_modelChosen = false;
+    QList<QPair<QString, QString>> m_pointBearings; // trimmed maker and model of rows 1..4
 };

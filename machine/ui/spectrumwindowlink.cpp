@@ -1,0 +1,12 @@
+#include "machine/ui/spectrumwindowlink.h"
+
+#include "common/ui/windowregistry.h"
+#include "machine/spectrumlink.h"
+
+QObject *ToolSpectrumWindow()
+{
+    if (HasLastSpectrumWindowProvider())
+        return LastSpectrumWindowObject();
+    const QList<QWidget *> windows = OpenWindowsOfClass(QByteArrayLiteral("frmSpectru"));
+    return windows.isEmpty() ? nullptr : windows.last();
+}

@@ -1,0 +1,120 @@
+#include "kinematics_fixture.h"
+
+#include "common/ui/windowregistry.h"
+#include "machine/bearinglibrary.h"
+#include "machine/kinematicsedit.h"
+#include "machine/spectrumlink.h"
+#include "machine/ui/frmbearinglibrary.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+// A stand-in for the spectrum window: records the members the library calls.
+class frmSpectru : public QWidget
+{
+    Q_OBJECT
+public:
+    QStringList calls;
+    Q_INVOKABLE void SetNewBearingValues(qint16 row, const QString &maker, const QString &model, float bpfo,
+                                         float bpfi, float ftf, float bsf, bool inner)
+    {
+        calls << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
+                     .arg(row)
+                     .arg(maker, model)
+                     .arg(double(bpfo))
+                     .arg(double(bpfi))
+                     .arg(double(ftf))
+                     .arg(double(bsf))
+                     .arg(inner ? QStringLiteral("inner") : QStringLiteral("outer"));
+    }
+    Q_INVOKABLE void SaveBearings() { calls << QStringLiteral("SaveBearings"); }
+    Q_INVOKABLE void RefreshAgain() { calls << QStringLiteral("RefreshAgain"); }
+};
+
+namespace {
+using BearingLibraryLink = KinematicsDatabase;
+
+void writeLibrary()
+{
+    ASSERT_TRUE(BearingLibrary::Create(BearingLibrary::DefaultPath()));
+    BearingLibrary lib;
+    ASSERT_EQ(lib.Open(), BearingLibraryOpen::Opened);
+    ManufacturerRecord skf, fag;
+    skf.MANUFACTUR = QStringLiteral("SKF");
+    fag.MANUFACTUR = QStringLiteral("FAG");
+    lib.AddManufacturer(skf.MANUFACTUR, &skf.ManufactID);
+    lib.AddManufacturer(fag.MANUFACTUR, &fag.ManufactID);
+    lib.AddBearingModel(skf, QStringLiteral("6205"), 3.5, 5.5, 0.4, 2.5);
+    lib.AddBearingModel(fag, QStringLiteral("NU206"), 6, 8, 0.5, 3);
+}
+} // namespace
+
+TEST_F(BearingLibraryLink, ALinkedLibraryListsThePointsBearingsAndSendsEveryChoiceToTheSpectrumWindow)
+{
+    writeLibrary();
+    const qint32 point = Point(machine);
+    PointBearings b;
+    ASSERT_TRUE(ReadPointBearings(db, point, b));
+    ApplyLibraryBearing(b, 0, QStringLiteral("FAG"), QStringLiteral("NU206"), {6, 8, 0.5, 3}, true);
+    ApplyLibraryBearing(b, 2, QStringLiteral("SKF"), QStringLiteral("6205"), {3.5, 5.5, 0.4, 2.5}, true);
+    ASSERT_TRUE(SavePointBearings(db, point, b, 0));
+
+    frmSpectru spectrum;
+    SetLastSpectrumWindowProvider([&spectrum] { return &spectrum; });
+    frmBearingLibrary w;
+    const int narrow = w.width();
+    w.UpDateListView(point);
+    EXPECT_GT(w.width(), narrow);
+    ASSERT_EQ(w.ListView1->topLevelItemCount(), 4);
+    EXPECT_EQ(w.ListView1->topLevelItem(1)->text(0), QStringLiteral("- -"));
+    EXPECT_EQ(w.SelectedBearingRow(), 1);
+    EXPECT_EQ(w.Model(), QStringLiteral("NU206"));
+    ASSERT_FALSE(spectrum.calls.isEmpty());
+    EXPECT_EQ(spectrum.calls.last(), QStringLiteral("1 FAG NU206 6 8 0.5 3 inner"));
+
+    spectrum.calls.clear();
+    w.ChooseBearingRow(3);
+    EXPECT_EQ(spectrum.calls.last(), QStringLiteral("3 SKF 6205 3.5 5.5 0.4 2.5 inner"));
+    w.TipRotire(false);
+    EXPECT_EQ(spectrum.calls.last(), QStringLiteral("3 SKF 6205 3.5 5.5 0.4 2.5 outer"));
+    w.SaveChoice();
+    EXPECT_EQ(spectrum.calls.last(), QStringLiteral("SaveBearings"));
+    SetLastSpectrumWindowProvider({});
+}
+
+TEST_F(BearingLibraryLink, UnlinkedOrAnotherKindOfWindowCallsNothingAndCancelReloadsTheLinkedWindow)
+{
+    writeLibrary();
+    frmSpectru spectrum;
+    QWidget other;
+    {
+        SetLastSpectrumWindowProvider([&spectrum] { return &spectrum; });
+        frmBearingLibrary w;
+        const int narrow = w.width();
+        w.UpDateListView(0);
+        EXPECT_EQ(w.width(), narrow);
+        w.Manufacturer(QStringLiteral("FAG"));
+        w.SaveChoice();
+        EXPECT_TRUE(spectrum.calls.isEmpty());
+    }
+    {
+        frmBearingLibrary w;
+        w.UpDateListView(Point(machine));
+        w.CancelChoice();
+        EXPECT_EQ(spectrum.calls.last(), QStringLiteral("RefreshAgain"));
+        EXPECT_EQ(w.Manufacturer(), QStringLiteral("CaNcEl"));
+    }
+    {
+        spectrum.calls.clear();
+        SetLastSpectrumWindowProvider([&other] { return &other; });
+        frmBearingLibrary w;
+        w.UpDateListView(Point(machine, QStringLiteral("P2")));
+        w.SaveChoice();
+        EXPECT_TRUE(spectrum.calls.isEmpty());
+    }
+    SetLastSpectrumWindowProvider({});
+}
+
+#include "bearings_library_link_test.moc"
