@@ -170,7 +170,14 @@ private:
     const AlarmRollUpHooks &m_hooks;
 };
 
-bool RunRollUp(DbConnection &db, const AlarmRollUpHooks &hooks)
+// Which database a connection object is on: a switch of database while the
+// roll-up lets events through reuses the same object.
+QString DatabaseIdentity(const DbConnection &db)
+{
+    return db.IsOpen() ? db.FilePath() + QLatin1Char('|') + db.ConnectionString() : QString();
+}
+
+bool RunRollUp(DbConnection &db, const AlarmRollUpHooks &hooks, const QString &identity)
 {
     AlarmRollUpCounts &counts = Counts();
     counts = AlarmRollUpCounts();
@@ -254,8 +261,9 @@ bool RunRollUp(DbConnection &db, const AlarmRollUpHooks &hooks)
             return false;
     }
 
-    // One short transaction, no events processed inside it.
-    if (!db.BeginTransaction())
+    // One short transaction, no events processed inside it, and only into
+    // the database that was read.
+    if (DatabaseIdentity(db) != identity || !db.BeginTransaction())
         return false;
     qint32 written = 0;
     const bool ok = WriteStates(db, "Direction", "DirectionID", states.Direction, written)
@@ -299,10 +307,13 @@ bool UpdateAlarmsStatus(DbConnection &db, const AlarmRollUpHooks &hooks)
     if (g_running || !db.IsOpen())
         return false;
     g_running = true;
-    const bool complete = RunRollUp(db, hooks);
+    const QString identity = DatabaseIdentity(db);
+    const bool complete = RunRollUp(db, hooks, identity);
     g_running = false;
-    if (!complete)
-        MarkAlarmStatusStale(db); // the stored states stay those of the last complete roll-up
+    // The stored states stay those of the last complete roll-up; the record
+    // says they are stale (unless the connection has moved to another database).
+    if (!complete && DatabaseIdentity(db) == identity)
+        MarkAlarmStatusStale(db);
     return complete;
 }
 

@@ -185,6 +185,7 @@ void InstallStatusBarRollUpProgress(QStatusBar *statusBar)
         if (*box) {
             delete box->data();
             *box = nullptr;
+            QApplication::restoreOverrideCursor();
         }
         if (shown && bar) {
             auto *picture = new PictureBox(bar);
@@ -195,6 +196,7 @@ void InstallStatusBarRollUpProgress(QStatusBar *statusBar)
             picture->show();
             DrawProgressBar(*picture->canvas(), 0, QStringLiteral("*"), RGB(0, 0, 192), 0);
             *box = picture;
+            QApplication::setOverrideCursor(Qt::WaitCursor);
         }
         if (QCoreApplication::instance() != nullptr)
             QCoreApplication::processEvents();

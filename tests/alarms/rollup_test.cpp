@@ -172,6 +172,33 @@ TEST_F(AlarmDb, FailedRollUpMarksStaleAndChangesNoState)
     EXPECT_FALSE(UpdateAlarmsStatus(closed, AlarmRollUpHooks()));
 }
 
+TEST_F(AlarmDb, DatabaseSwitchedDuringTheRollUpGetsNothing)
+{
+    const qint32 plant = AddPlant(), machine = AddMachine(plant), point = AddPoint(machine);
+    AddSpectrum(AddDirection(point), 10, 8.0f);
+    AddSpectrum(AddDirection(point), 10, 8.0f);
+    const QString other = TestScratchFolder(QStringLiteral("other")) + QStringLiteral("/b.ov3");
+    ASSERT_TRUE(CreateAccessDatabase(other));
+    UpgradeAccessSchema(other);
+    {
+        DbConnection b;
+        ASSERT_TRUE(b.OpenSqlite(other));
+        ASSERT_TRUE(b.Insert(QStringLiteral("Plant"), {{QStringLiteral("Name"), QStringLiteral("B")}}));
+    }
+    AlarmRollUpHooks hooks;
+    bool switched = false;
+    hooks.ProcessEvents = [&] {
+        if (!switched) {
+            switched = true;
+            db.Close();
+            db.OpenSqlite(other); // the user picked another database meanwhile
+        }
+    };
+    EXPECT_FALSE(UpdateAlarmsStatus(db, hooks));
+    EXPECT_EQ(Flag("Plant", "PlantID", plant), 0); // plant B: key 1 as well
+    EXPECT_FALSE(ReadAlarmStatus(db));              // nothing recorded in the other database
+}
+
 TEST_F(AlarmDb, AlarmStatusRecordMovesBetweenItsStates)
 {
     EXPECT_FALSE(ReadAlarmStatus(db));
