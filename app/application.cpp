@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include "app/commandregistration.h"
 #include "app/startup.h"
 #include "app/ui/frmmain.h"
 #include "app/ui/frmsplash.h"
@@ -10,6 +11,7 @@
 #include "common/programsettings.h"
 #include "common/settingsstore.h"
 #include "common/windowopener.h"
+#include "database/dbmessages.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -38,20 +40,26 @@ frmMain *MainWindow()
     return g_mainWindow;
 }
 
-int RunApplication()
+frmMain *StartApplication()
 {
     InstallServicePackAtExit = false;
     QuickViewOpen = false;
+    RegisterAllCommands();
 
-    auto main = std::make_unique<frmMain>();
-    g_mainWindow = main.get();
-
-    SaveSetting(QStringLiteral("General"), QStringLiteral("ServicePack"), QString::number(ServicePackNumber));
-    ReadHierarchyNames();
-    SaveSetting(QStringLiteral("General"), QStringLiteral("AppPath"), ProgramFolder());
-    SaveSetting(QStringLiteral("General"), QStringLiteral("Version"), ProgramVersionText());
-    ProgramSettings.CurrentSchemaVersion = QStringLiteral("11");
-    // The entry writes the first-run INI file; never leave the program without one.
+    g_mainWindow = new frmMain;
+    frmMain *main = g_mainWindow;
+    SetDbMessageHandler([](const QString &title, const QString &text, DbMessageIcon icon) {
+        QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
+        if (icon == DbMessageIcon::Information)
+            boxIcon = QMessageBox::Information;
+        else if (icon == DbMessageIcon::Warning)
+            boxIcon = QMessageBox::Warning;
+        else if (icon == DbMessageIcon::Critical)
+            boxIcon = QMessageBox::Critical;
+        QMessageBox box(boxIcon, title, text, QMessageBox::Ok, MainWindow());
+        box.exec();
+    });
+    // Never leave the program without its INI file (the entry writes it on a first run).
     if (!QFileInfo::exists(ProgramIniFile()))
         WriteDefaultIni(ProgramIniFile());
 
@@ -75,17 +83,26 @@ int RunApplication()
     if (StoredNumber("Options", "Show Tips at Startup", 1) == 1) {
         RunCommand(QStringLiteral("ShowTipOfTheDay"));
     } else if (ProgramSettings.NewServicePackAvailable) {
-        QMessageBox::information(main.get(), QStringLiteral("Orvanta"),
+        QMessageBox::information(main, QStringLiteral("Orvanta"),
                                  QStringLiteral("A new Service Pack for Orvanta is available now for download. "
                                                 "To update your Orvanta installation goto 'HELP -> Check for update "
                                                 "now' and download the new Service Pack Installation kit!"));
     }
-    CheckVersionChange();
     if (StoredNumber("Options", "Show Beta at Startup", 1) == 1)
         RunCommand(QStringLiteral("ShowBetaRelease"));
-    ProgramSettings.dBScale = StoredNumber("Settings", "dBScale", 0) == 1;
+    return main;
+}
 
+void FinishApplication()
+{
+    delete g_mainWindow.data();
+    g_mainWindow = nullptr;
+}
+
+int RunApplication()
+{
+    StartApplication();
     const int code = QApplication::exec();
-    main.reset();
+    FinishApplication();
     return code;
 }

@@ -2,14 +2,23 @@
 
 class frmMain;
 
-// Runs the program after the entry has prepared it (QApplication created, program
-// folder seeded, the first-run INI file and language chosen): creates the main
-// window, records the program's folder, version and service pack, loads the default
-// hierarchy names, runs the start-up sequence under the splash window, shows the main
-// window, refreshes the alarm band, shows the notices (tip of the day or the
-// new-service-pack message, the release notes) and then runs the event loop until the
-// main window ends the program. Returns the event loop's exit code.
+// The application after the program entry has prepared it (QApplication created,
+// program folder seeded, per-user "General" keys written, default hierarchy names
+// read, the first-run INI file written and the language chosen, the INI version test
+// run).
+
+// Registers every subsystem's commands, creates the main window, runs the start-up
+// sequence under the splash window, shows the main window, refreshes the alarm band
+// and shows the notices (the tip of the day or the new-service-pack message, and the
+// release notes while "Options"/"Show Beta at Startup" is 1). Returns the main
+// window; the program then lives in the event loop until the main window ends it.
+frmMain *StartApplication();
+
+// Deletes the main window after the event loop has ended.
+void FinishApplication();
+
+// StartApplication, the event loop, FinishApplication; returns the loop's exit code.
 int RunApplication();
 
-// The main window of this run (null before RunApplication created it).
+// The main window of this run (null before StartApplication and after FinishApplication).
 frmMain *MainWindow();

@@ -407,7 +407,7 @@ void DispatchTool(DispatchContext &context, const QString &toolName, const QStri
     }
     case DispatchKind::SpectrumMember: {
         QObject *child = context.ActiveChildWindow();
-        if (child != nullptr && qstrcmp(child->metaObject()->className(), "frmSpectru") == 0)
+        if (WindowClassName(child) == "frmSpectru")
             CallMemberByName(child, row->target.toLatin1().constData());
         break;
     }

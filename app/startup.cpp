@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "alarms/alarmrollup.h"
 
 #include "common/inisettings.h"
 #include "common/mainwindowstate.h"
@@ -8,6 +9,10 @@
 #include "common/settingsstore.h"
 #include "common/windowopener.h"
 #include "database/createdatabase.h"
+#include "database/currentdatabase.h"
+#include "database/demodata.h"
+#include "database/firststart.h"
+#include "database/hierarchytree.h"
 #include "database/upgradeaccess.h"
 
 #include <QFileInfo>
@@ -34,7 +39,12 @@ void SetCurrentDatabaseStatus(const DatabaseStatus &status)
 
 CommandBarInputs CurrentCommandBarInputs()
 {
-    const DatabaseStatus &status = Status();
+    DatabaseStatus &status = Status();
+    status.open = CurrentDatabase.IsOpen;
+    status.readOnly = CurrentDatabase.IsReadOnly;
+    status.displayName = CurrentDatabase.OrvantaName;
+    status.databaseName = CurrentDatabase.Name;
+    status.serverName = CurrentDatabase.ServerName;
     CommandBarInputs inputs;
     inputs.databaseOpen = status.open;
     inputs.readOnly = status.readOnly;
@@ -46,6 +56,8 @@ CommandBarInputs CurrentCommandBarInputs()
             inputs.failedDatabase = status.failedStep;
         else if (!status.databaseName.isEmpty())
             inputs.failedDatabase = status.displayName + QStringLiteral(" [") + status.databaseName + QLatin1Char(']');
+        else if (CurrentDatabase.RegisterID != 0)
+            inputs.failedDatabase = QStringLiteral("#") + QString::number(CurrentDatabase.RegisterID);
     }
     inputs.quickViewOpen = QuickViewOpen;
     inputs.shaftSpeedHarmonics = ProgramSettings.ShaftSpeedHarmonics;
@@ -91,6 +103,7 @@ void RunStartupSequence(const StartupProgress &progress)
     const QString registryPath = ProgramFile(QStringLiteral("Orvanta.dat"));
     if (!QFileInfo::exists(registryPath)) {
         step(0.30F, 7, "Creating database settings");
+        // The demonstration database is registered first and becomes the current one.
         if (CreateSettingsDatabase(registryPath))
             SaveSetting(QStringLiteral("Database"), QStringLiteral("OrvDatabaseId"), QStringLiteral("1"));
         else
@@ -98,8 +111,29 @@ void RunStartupSequence(const StartupProgress &progress)
                                 QStringLiteral(": ") + registryPath;
         step(0.70F, 8, "Registering databases");
     }
+    // A demonstration database the user emptied is never filled again: only a new one.
+    const bool demoExisted = QFileInfo::exists(DemoDatabasePath());
+    if (PrepareDemoDatabase() && !demoExisted && FillDemonstrationDatabaseIfEmpty(DemoDatabasePath()))
+        RollUpNewDatabase(DemoDatabasePath()); // its alarm states, recorded as fresh
     step(0.80F, 2, "Reading database settings");
+
+    if (!OpenSettingsDatabase() && status.failedStep.isEmpty())
+        status.failedStep = GetMessageText(QStringLiteral("Database settings not opened"), 0) + QStringLiteral(": ") +
+                            registryPath;
     step(0.90F, 9, "Open server connection");
+
+    OpenServerHooks hooks;
+    hooks.unloadWindows = [] {
+        if (WindowOpener *main = TheWindowOpener())
+            main->CloseAllWindows();
+    };
+    hooks.resetFilters = [] { TreeDateFilter.Enabled = false; };
+    SetOpenServerHooks(hooks);
+    bool readOnly = false;
+    CurrentDatabase.IsOpen = OpenServer(true, readOnly);
+    CurrentDatabase.IsReadOnly = readOnly;
+    status.open = CurrentDatabase.IsOpen;
+    status.readOnly = readOnly;
     SetCurrentDatabaseStatus(status);
     step(0.95F, 10, "Starting program");
 
@@ -114,6 +148,9 @@ void CloseDatabases()
     if (WindowOpener *main = TheWindowOpener())
         main->CloseAllWindows();
     ReleaseMessageTable();
+    // The measurement database (only when open) and the connection registry.
+    CloseCurrentDatabase();
+    CurrentDatabase.IsOpen = false;
     DatabaseStatus status = Status();
     status.open = false;
     SetCurrentDatabaseStatus(status);

@@ -1,6 +1,8 @@
 #include "common/windowopener.h"
 
+#include <QByteArray>
 #include <QHash>
+#include <QMetaObject>
 
 
 namespace {
@@ -59,6 +61,15 @@ bool RunCommand(const QString &name, const CommandArgument &argument)
         // A failing command ends silently; what it did before stays done.
     }
     return true;
+}
+
+QByteArray WindowClassName(const QObject *window)
+{
+    if (window == nullptr)
+        return QByteArray();
+    QByteArray name(window->metaObject()->className());
+    const qsizetype colon = name.lastIndexOf("::");
+    return colon < 0 ? name : name.mid(colon + 2);
 }
 
 WindowOpener *TheWindowOpener()

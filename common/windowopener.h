@@ -71,5 +71,9 @@ public:
     virtual QObject *OwnerWindow() const = 0;
 };
 
+// The class name of a window as the program compares it ("frmSpectru"): the
+// meta-object's class name without any namespace; empty for null.
+QByteArray WindowClassName(const QObject *window);
+
 WindowOpener *TheWindowOpener();
 void SetWindowOpener(WindowOpener *opener);

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -39,15 +40,33 @@ QColor FromBgr(int bgr)
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
 
+// The icon theme of the desktop when there is one, else the installed Adwaita
+// theme, looked up in the system's data folders (without a desktop Qt searches
+// only its own resources).
+void UseInstalledIconTheme()
+{
+    QStringList paths = QIcon::themeSearchPaths();
+    const QStringList found =
+        QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                  QStandardPaths::LocateDirectory);
+    for (const QString &path : found) {
+        if (!paths.contains(path))
+            paths.append(path);
+    }
+    if (!paths.contains(QStringLiteral("/usr/share/icons")))
+        paths.append(QStringLiteral("/usr/share/icons"));
+    QIcon::setThemeSearchPaths(paths);
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+}
+
 } // namespace
 
 CommandBar::CommandBar(QMainWindow *host)
     : QObject(host)
     , m_host(host)
 {
-    // The icon theme of the desktop when there is one, else the installed Adwaita.
-    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
-        QIcon::setThemeName(QStringLiteral("Adwaita"));
+    UseInstalledIconTheme();
 
     for (const BandLayout &band : CommandBands())
         BuildBand(band);
@@ -273,6 +292,13 @@ void CommandBar::BuildTool(const ToolLayout &layout)
         tool.button->setAutoRaise(true);
         tool.button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         tool.button->setIconSize(QSize(16, 16));
+        {
+            // A panel whose command is not available still shows its text plainly.
+            QPalette pal = tool.button->palette();
+            pal.setColor(QPalette::Disabled, QPalette::ButtonText, pal.color(QPalette::Active, QPalette::ButtonText));
+            pal.setColor(QPalette::Disabled, QPalette::WindowText, pal.color(QPalette::Active, QPalette::WindowText));
+            tool.button->setPalette(pal);
+        }
         auto *status = static_cast<QStatusBar *>(band.widget);
         const bool clock = layout.name == QLatin1String("lblTime") || layout.name == QLatin1String("lblDate");
         if (clock)

@@ -1,5 +1,6 @@
 #include "app/ui/frmmain.h"
 
+#include "alarms/ui/alarmband.h"
 #include "app/startup.h"
 #include "app/ui/commandbar.h"
 #include "app/ui/frmgap.h"
@@ -11,6 +12,7 @@
 #include "common/programsettings.h"
 #include "common/settingsstore.h"
 #include "common/ui/windowregistry.h"
+#include "machine/ui/frmDatabaseEdit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -150,6 +152,11 @@ frmMain::~frmMain()
 {
     if (TheWindowOpener() == this)
         SetWindowOpener(nullptr);
+    if (m_loaded) {
+        UninstallAlarmBand();
+        InstallStatusBarRollUpProgress(nullptr);
+    }
+    SetDatabaseEditPopupBandPresenter(nullptr);
     UninstallAlarmBand();
     InstallStatusBarRollUpProgress(nullptr);
     for (const QString &name : std::as_const(m_registeredCommands))
@@ -216,6 +223,8 @@ void frmMain::Load()
     m_gap->ShowGap();
     ShowInstrumentBand();
     m_bar->RecalcLayout();
+    InstallAlarmBandOn(*m_bar);
+    InstallStatusBarRollUpProgress(statusBar());
 
     m_loaded = true;
     m_loading = false;
@@ -275,7 +284,7 @@ void frmMain::ABar2_TextChange(const QString &toolName, const QString &text)
     if (toolName.compare(QLatin1String("Tool8041"), Qt::CaseInsensitive) != 0)
         return;
     QObject *child = ActiveChildWindow();
-    if (child != nullptr && qstrcmp(child->metaObject()->className(), "frmSpectru") == 0)
+    if (WindowClassName(child) == "frmSpectru")
         QMetaObject::invokeMethod(child, "EditLblCursorTS", Qt::DirectConnection, Q_ARG(QString, text));
 }
 
@@ -487,8 +496,8 @@ void frmMain::ArrangeMachinePlots()
     };
     QList<Note> notes;
     for (QWidget *w : OpenWindows()) {
-        const char *cls = w->metaObject()->className();
-        if ((qstrcmp(cls, "frmTrend") == 0 || qstrcmp(cls, "frmMETrend") == 0) &&
+        const QByteArray cls = WindowClassName(w);
+        if ((cls == "frmTrend" || cls == "frmMETrend") &&
             w->property("IsTrendSpectrum").toBool())
             notes.append({w->property("NrOrder").toInt(), w});
     }

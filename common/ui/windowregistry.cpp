@@ -1,6 +1,7 @@
 #include "common/ui/windowregistry.h"
 
 #include "common/settingsstore.h"
+#include "common/windowopener.h"
 
 #include <QGuiApplication>
 #include <QMdiSubWindow>
@@ -47,7 +48,7 @@ QList<QWidget *> OpenWindowsOfClass(const QByteArray &className)
 {
     QList<QWidget *> result;
     for (QWidget *w : OpenWindows()) {
-        if (className == w->metaObject()->className())
+        if (className == WindowClassName(w))
             result.append(w);
     }
     return result;

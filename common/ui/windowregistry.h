@@ -17,7 +17,7 @@ void RegisterOpenWindow(QWidget *window);
 // The registered windows that are still open, in creation order.
 QList<QWidget *> OpenWindows();
 
-// The open windows whose class name (metaObject()->className()) equals `className`.
+// The open windows whose class name (WindowClassName) equals `className`.
 QList<QWidget *> OpenWindowsOfClass(const QByteArray &className);
 
 // The open windows of type T (qobject_cast), in creation order.

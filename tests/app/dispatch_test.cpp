@@ -5,6 +5,11 @@
 #include "app/ui/commandbar.h"
 #include "app/ui/frmmain.h"
 #include "fakewindows.h"
+
+using fake::frmBandList;
+using fake::frmQuickView;
+using fake::frmSpectru;
+using fake::frmTrend;
 #include "common/settingsstore.h"
 #include "common/ui/windowregistry.h"
 #include "common/windowopener.h"

@@ -1,10 +1,12 @@
 #include "fakewindows.h"
 
+#include "common/windowopener.h"
+
 #include <QCloseEvent>
 
-void RecordingWindow::closeEvent(QCloseEvent *event)
+void fake::RecordingWindow::closeEvent(QCloseEvent *event)
 {
     if (log != nullptr)
-        *log << QString::fromLatin1(metaObject()->className());
+        *log << QString::fromLatin1(WindowClassName(this));
     QWidget::closeEvent(event);
 }

@@ -7,6 +7,10 @@
 #include <QStringList>
 #include <QWidget>
 
+// In a namespace of their own, so they never clash with the real windows linked
+// into the same program; the main window compares class names without namespace.
+namespace fake {
+
 class RecordingWindow : public QWidget
 {
     Q_OBJECT
@@ -69,3 +73,5 @@ class frmBandList : public RecordingWindow
 public:
     using RecordingWindow::RecordingWindow;
 };
+
+} // namespace fake

@@ -4,6 +4,11 @@
 #include "app/ui/frmgap.h"
 #include "app/ui/frmmain.h"
 #include "fakewindows.h"
+
+using fake::frmBandList;
+using fake::frmQuickView;
+using fake::frmSpectru;
+using fake::frmTrend;
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
 #include "common/programsettings.h"

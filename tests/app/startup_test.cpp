@@ -8,7 +8,13 @@
 #include "common/programfolder.h"
 #include "common/programsettings.h"
 #include "common/settingsstore.h"
+#include "database/createdatabase.h"
+#include "database/currentdatabase.h"
+#include "app/ui/commandbar.h"
 
+#include <QFile>
+
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -57,6 +63,11 @@ TEST(Startup, AFirstStartCreatesTheTemplateAndRegistryAndShowsEveryStep)
     // The last step set the command-bar state, which loaded the main window.
     EXPECT_TRUE(main.IsLoaded());
     EXPECT_FALSE(main.isVisible());
+    // The demonstration database is the current one, open, and the bar says so.
+    EXPECT_TRUE(CurrentDatabase.IsOpen);
+    EXPECT_TRUE(main.ABar2()->IsEnabled(QStringLiteral("bandMainMenu"), QStringLiteral("butView")));
+    EXPECT_TRUE(main.ABar2()->Caption(QStringLiteral("statusBar"), QStringLiteral("lblStaDatabase"))
+                    .contains(QStringLiteral("DemoOrvanta.ov3")));
 
     // With the registry present the bar goes from 25 % straight to 80 %.
     const std::vector<Step> again = RunAndRecord();
@@ -64,6 +75,28 @@ TEST(Startup, AFirstStartCreatesTheTemplateAndRegistryAndShowsEveryStep)
     for (const Step &s : again)
         percents.push_back(s.percent);
     EXPECT_EQ(percents, (std::vector<int>{10, 20, 25, 80, 90, 95, 100}));
+}
+
+TEST(Startup, ADamagedDatabaseLeavesTheMainWindowWithoutDataCommands)
+{
+    // The demonstration database exists but is not a database at all.
+    QDir().mkpath(QFileInfo(DemoDatabasePath()).path());
+    QFile bad(DemoDatabasePath());
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("this is not a database");
+    bad.close();
+    frmMain main;
+    RunAndRecord();
+    EXPECT_FALSE(CurrentDatabase.IsOpen);
+    CommandBar *bar = main.ABar2();
+    EXPECT_FALSE(bar->IsEnabled(QStringLiteral("bandMainMenu"), QStringLiteral("butView")));
+    EXPECT_TRUE(bar->IsEnabled(QStringLiteral("popDataBase"), QStringLiteral("butDExit")));
+    const QString panel = bar->Caption(QStringLiteral("statusBar"), QStringLiteral("lblStaDatabase"));
+    EXPECT_TRUE(panel.startsWith(QStringLiteral("Database not opened: "))) << panel.toStdString();
+    // The file that failed is left as it was.
+    QFile again(DemoDatabasePath());
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), QByteArray("this is not a database"));
 }
 
 TEST(Startup, TheSplashRunsTheSequenceOnceAndCloses)
