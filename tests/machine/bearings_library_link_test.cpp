@@ -5,33 +5,12 @@
 #include "machine/kinematicsedit.h"
 #include "machine/spectrumlink.h"
 #include "machine/ui/frmbearinglibrary.h"
+#include "toolbox_fakespectrum.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTreeWidget>
-
-// A stand-in for the spectrum window: records the members the library calls.
-class frmSpectru : public QWidget
-{
-    Q_OBJECT
-public:
-    QStringList calls;
-    Q_INVOKABLE void SetNewBearingValues(qint16 row, const QString &maker, const QString &model, float bpfo,
-                                         float bpfi, float ftf, float bsf, bool inner)
-    {
-        calls << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
-                     .arg(row)
-                     .arg(maker, model)
-                     .arg(double(bpfo))
-                     .arg(double(bpfi))
-                     .arg(double(ftf))
-                     .arg(double(bsf))
-                     .arg(inner ? QStringLiteral("inner") : QStringLiteral("outer"));
-    }
-    Q_INVOKABLE void SaveBearings() { calls << QStringLiteral("SaveBearings"); }
-    Q_INVOKABLE void RefreshAgain() { calls << QStringLiteral("RefreshAgain"); }
-};
 
 namespace {
 using BearingLibraryLink = KinematicsDatabase;
@@ -117,4 +96,3 @@ TEST_F(BearingLibraryLink, UnlinkedOrAnotherKindOfWindowCallsNothingAndCancelRel
     SetLastSpectrumWindowProvider({});
 }
 
-#include "bearings_library_link_test.moc"

@@ -1,0 +1,418 @@
+#include "machine/ui/frmeditangle.h"
+
+#include "common/mainwindowstate.h"
+#include "common/messages.h"
+#include "common/settingsstore.h"
+#include "common/ui/windowregistry.h"
+#include "machine/bearingchoice.h"
+#include "machine/kinematicsedit.h"
+#include "machine/machinefrequencies.h"
+#include "machine/ui/spectrumwindowlink.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kMinWidth = 237; // 3552 twips
+constexpr int kLabelHeight = 16;
+
+QString msg(const char *english, int number)
+{
+    return GetMessageText(QString::fromLatin1(english), number);
+}
+
+QPointer<frmEditAngle> &instance()
+{
+    static QPointer<frmEditAngle> w;
+    return w;
+}
+
+int positionSetting(const char *key)
+{
+    bool ok = false;
+    const int v = GetSetting(QStringLiteral("Position"), QLatin1String(key), QStringLiteral("2440")).toInt(&ok);
+    return ok ? v : 2440;
+}
+
+void callOwner(const char *member)
+{
+    if (QObject *owner = ToolSpectrumWindow())
+        QMetaObject::invokeMethod(owner, member, Qt::DirectConnection);
+}
+
+void redrawOwner()
+{
+    if (QObject *owner = ToolSpectrumWindow())
+        QMetaObject::invokeMethod(owner, "Desenare", Qt::DirectConnection, Q_ARG(quint8, quint8(0)));
+}
+} // namespace
+
+frmEditAngle *frmEditAngle::Instance(bool create)
+{
+    if (!instance() && create)
+        instance() = new frmEditAngle(nullptr);
+    return instance().data();
+}
+
+frmEditAngle::frmEditAngle(QWidget *parent) : QWidget(parent, Qt::Tool)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(msg("Defect frequencies", 255));
+    Label5 = new QLabel(this);
+    Label5->setFont(QFont(QStringLiteral("Arial"), 7));
+    TreeView1 = new QTreeWidget(this);
+    TreeView1->setHeaderHidden(true);
+    Frame1 = new QFrame(this);
+    Frame1->setFrameShape(QFrame::StyledPanel);
+    Label1 = new QLabel(msg("No of harmonics", 256), Frame1);
+    Label2 = new QLabel(msg("No of sidebands", 257), Frame1);
+    Text2 = new QLineEdit(Frame1);
+    Text3 = new QLineEdit(Frame1);
+    for (QLineEdit *t : {Text2, Text3})
+        t->setReadOnly(true);
+    UpDown2 = new QSpinBox(Frame1);
+    UpDown3 = new QSpinBox(Frame1);
+    for (QSpinBox *u : {UpDown2, UpDown3})
+        u->setRange(0, 10);
+    auto *f1 = new QHBoxLayout(Frame1);
+    for (QWidget *w : std::initializer_list<QWidget *>{Label1, Text2, UpDown2, Label2, Text3, UpDown3})
+        f1->addWidget(w);
+    Frame2 = new QFrame(this);
+    FrameSide = new QGroupBox(msg("Side bands", 9170), Frame2);
+    optSide[0] = new QRadioButton(msg("Shaft speed", 153).left(12), FrameSide);
+    optSide[1] = new QRadioButton(msg("FTF", 177), FrameSide);
+    auto *side = new QHBoxLayout(FrameSide);
+    side->addWidget(optSide[0]);
+    side->addWidget(optSide[1]);
+    lblBearName = new QLabel(Frame2);
+    lblBearName->setAlignment(Qt::AlignCenter);
+    Label4 = new QLabel(msg("Contact angle", 223), Frame2);
+    Text1 = new QLineEdit(Frame2);
+    QFont bold(QStringLiteral("Arial"), 8);
+    bold.setBold(true);
+    Text1->setFont(bold);
+    Text1->setToolTip(msg("Angle must be between 0 and 45 deg", 254));
+    UpDown1 = new QSpinBox(Frame2);
+    UpDown1->setRange(0, 450);
+    Label3 = new QLabel(msg("deg", 253), Frame2);
+    cmdSave = new QPushButton(msg("Update", 258), Frame2);
+    auto *angle = new QHBoxLayout;
+    for (QWidget *w : std::initializer_list<QWidget *>{Label4, Text1, UpDown1, Label3, cmdSave})
+        angle->addWidget(w);
+    auto *f2 = new QVBoxLayout(Frame2);
+    f2->addWidget(FrameSide);
+    f2->addWidget(lblBearName);
+    f2->addLayout(angle);
+
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item, int) {
+        if (!m_filling)
+            NodeClick(item);
+    });
+    connect(TreeView1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int) {
+        if (!m_filling)
+            NodeCheck(item);
+    });
+    connect(TreeView1, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem *item) { item->setExpanded(true); });
+    connect(UpDown2, &QSpinBox::valueChanged, this, [this](int v) {
+        Text2->setText(QString::number(v));
+        countChanged(true, v);
+    });
+    connect(UpDown3, &QSpinBox::valueChanged, this, [this](int v) {
+        Text3->setText(QString::number(v));
+        countChanged(false, v);
+    });
+    connect(optSide[0], &QRadioButton::clicked, this, [this] {
+        SidebandBaseFTF = false;
+        RedeseneazaSpectru();
+    });
+    connect(optSide[1], &QRadioButton::clicked, this, [this] {
+        SidebandBaseFTF = true;
+        RedeseneazaSpectru();
+    });
+    connect(UpDown1, &QSpinBox::valueChanged, this, &frmEditAngle::angleChanged);
+    connect(cmdSave, &QPushButton::clicked, this, &frmEditAngle::Save);
+    Text1->installEventFilter(this);
+
+    // Loading.
+    m_countChangeEnabled = false;
+    SidebandBaseFTF = false;
+    optSide[0]->setChecked(true);
+    AngleChangeEnabled = true;
+    Text2->clear();
+    Text3->clear();
+    UpDown2->setEnabled(false);
+    UpDown3->setEnabled(false);
+    resize(262, 449); // 3930 x 6735 twips
+    setModeHeight(0);
+    int left = positionSetting("frmEditAngleLeft");
+    int top = positionSetting("frmEditAngleTop");
+    if (const QScreen *screen = this->screen()) {
+        const QRect g = screen->geometry();
+        left = std::min(left, int(0.95 * g.width() * 15));
+        top = std::min(top, int(0.95 * g.height() * 15));
+    }
+    move(left / 15, top / 15);
+    RegisterOpenWindow(this);
+}
+
+frmEditAngle::~frmEditAngle() = default;
+
+void frmEditAngle::closeEvent(QCloseEvent *event)
+{
+    SaveSetting(QStringLiteral("Position"), QStringLiteral("frmEditAngleLeft"), QString::number(x() * 15));
+    SaveSetting(QStringLiteral("Position"), QStringLiteral("frmEditAngleTop"), QString::number(y() * 15));
+    QWidget::closeEvent(event);
+}
+
+void frmEditAngle::setModeHeight(quint8 mode)
+{
+    if (GraphViewActive)
+        return;
+    m_modeHeight = mode;
+    Frame1->setVisible(mode >= 1);
+    Frame2->setVisible(mode >= 2);
+    int h = kLabelHeight + 277; // tree: 4155 twips
+    if (mode >= 1)
+        h += Frame1->sizeHint().height();
+    if (mode >= 2)
+        h += Frame2->sizeHint().height();
+    resize(width(), h);
+    layoutFrames();
+}
+
+void frmEditAngle::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (width() < kMinWidth) {
+        resize(kMinWidth, height());
+        return;
+    }
+    layoutFrames();
+}
+
+void frmEditAngle::layoutFrames()
+{
+    const int w = width();
+    const int h = height();
+    Label5->setGeometry(8, 0, w - 16, kLabelHeight);
+    int bottom = h;
+    if (m_modeHeight >= 2) {
+        const int fh = Frame2->sizeHint().height();
+        Frame2->setGeometry(0, bottom - fh, w, fh);
+        bottom -= fh;
+    }
+    if (m_modeHeight >= 1) {
+        const int fh = Frame1->sizeHint().height();
+        Frame1->setGeometry(0, bottom - fh, w, fh);
+        bottom -= fh;
+    }
+    TreeView1->setGeometry(0, kLabelHeight, w, std::max(0, bottom - kLabelHeight));
+}
+
+QTreeWidgetItem *frmEditAngle::findNode(const QString &key) const
+{
+    for (QTreeWidgetItemIterator it(TreeView1); *it; ++it) {
+        if ((*it)->data(0, Qt::UserRole).toString() == key)
+            return *it;
+    }
+    return nullptr;
+}
+
+void frmEditAngle::FillTree(const QString &caption, const QVector<DefectToolNode> &nodes)
+{
+    Label5->setText(caption);
+    QTreeWidgetItem *current = TreeView1->currentItem();
+    const QString selected = current ? current->data(0, Qt::UserRole).toString() : QString();
+    m_filling = true;
+    TreeView1->hide();
+    TreeView1->clear();
+    for (const DefectToolNode &n : nodes) {
+        QTreeWidgetItem *parent = n.Parent.isEmpty() ? nullptr : findNode(n.Parent);
+        auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(TreeView1);
+        item->setText(0, n.Text);
+        item->setData(0, Qt::UserRole, n.Key);
+        item->setData(0, Qt::UserRole + 1, n.Tag);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, n.Checked ? Qt::Checked : Qt::Unchecked);
+        item->setExpanded(true);
+    }
+    TreeView1->expandAll();
+    if (QTreeWidgetItem *again = findNode(selected))
+        TreeView1->setCurrentItem(again);
+    TreeView1->show();
+    m_filling = false;
+}
+
+void frmEditAngle::EmptyTree()
+{
+    setModeHeight(0);
+    m_filling = true;
+    TreeView1->clear();
+    m_filling = false;
+    Label5->clear();
+    TreeView1->show();
+}
+
+void frmEditAngle::ShowBearing(float angleDegrees, const QString &bearingName)
+{
+    AngleChangeEnabled = false;
+    UpDown1->setValue(ContactAngleTenths(angleDegrees));
+    AngleChangeEnabled = true;
+    Text1->setText(FormatFixed(angleDegrees, 1));
+    lblBearName->setText(bearingName);
+}
+
+void frmEditAngle::RefreshFromSpectrum(QObject *spectrum)
+{
+    if (spectrum != nullptr)
+        QMetaObject::invokeMethod(spectrum, "UpdateTree", Qt::DirectConnection);
+}
+
+void frmEditAngle::NodeClick(QTreeWidgetItem *node)
+{
+    if (node == nullptr)
+        return;
+    TreeView1->setCurrentItem(node);
+    m_countChangeEnabled = false;
+    GotoCursor();
+    const int e = EntryNumberOfKey(node->data(0, Qt::UserRole).toString());
+    if (e == 0) {
+        setModeHeight(0);
+        Text2->clear();
+        Text3->clear();
+        UpDown2->setEnabled(false);
+        UpDown3->setEnabled(false);
+    } else {
+        const int family = ToolboxFamilyOfEntry(e);
+        const ToolboxFamilyCounts c = ToolboxCounts(family);
+        setModeHeight(quint8(c.ModeHeight));
+        UpDown2->setMaximum(c.HarmonicLimit);
+        UpDown2->setValue(c.Harmonics);
+        Text2->setText(QString::number(UpDown2->value()));
+        UpDown2->setEnabled(true);
+        if (family == 1) {
+            Text3->clear();
+            UpDown3->setEnabled(false);
+        } else {
+            UpDown3->setMaximum(c.SidebandLimit);
+            UpDown3->setValue(c.Sidebands);
+            Text3->setText(QString::number(UpDown3->value()));
+            UpDown3->setEnabled(true);
+        }
+        if (family == 5) {
+            m_toolboxBearing = quint8(ToolboxBearingOfEntry(e));
+            if (QObject *owner = ToolSpectrumWindow())
+                QMetaObject::invokeMethod(owner, "UpDateAngle", Qt::DirectConnection,
+                                          Q_ARG(quint8, m_toolboxBearing));
+        }
+    }
+    m_countChangeEnabled = true;
+}
+
+void frmEditAngle::NodeCheck(QTreeWidgetItem *node)
+{
+    NodeClick(node);
+    RedeseneazaSpectru();
+}
+
+void frmEditAngle::RedeseneazaSpectru()
+{
+    QObject *owner = ToolSpectrumWindow();
+    if (owner == nullptr)
+        return;
+    for (QTreeWidgetItemIterator it(TreeView1); *it; ++it) {
+        const QVariant tag = (*it)->data(0, Qt::UserRole + 1);
+        if (!tag.isValid() || tag.toInt() == 0)
+            continue;
+        QMetaObject::invokeMethod(owner, "SetBitFromDefectCursor", Qt::DirectConnection, Q_ARG(int, tag.toInt()),
+                                  Q_ARG(bool, (*it)->checkState(0) == Qt::Checked));
+    }
+    redrawOwner();
+}
+
+void frmEditAngle::GotoCursor()
+{
+    QObject *owner = ToolSpectrumWindow();
+    if (owner == nullptr)
+        return;
+    QTreeWidgetItem *node = TreeView1->currentItem();
+    const auto f = node ? TreeNodeFrequency(node->text(0), FrequencyInHz(), HzText(), RpmText()) : std::nullopt;
+    owner->setProperty("Cursor", f ? *f : -1.0f);
+}
+
+void frmEditAngle::countChanged(bool harmonics, int value)
+{
+    if (!m_countChangeEnabled)
+        return;
+    QTreeWidgetItem *node = TreeView1->currentItem();
+    const int e = node ? EntryNumberOfKey(node->data(0, Qt::UserRole).toString()) : 0;
+    if (harmonics)
+        StoreToolboxHarmonics(e, value);
+    else
+        StoreToolboxSidebands(e, value);
+    RedeseneazaSpectru();
+}
+
+void frmEditAngle::angleChanged(int tenths)
+{
+    if (!AngleChangeEnabled)
+        return;
+    if (QObject *owner = ToolSpectrumWindow()) {
+        QMetaObject::invokeMethod(owner, "SetBearTeta", Qt::DirectConnection, Q_ARG(quint8, m_toolboxBearing),
+                                  Q_ARG(float, ContactCosine(tenths)));
+        redrawOwner();
+        callOwner("RefreshListe");
+    }
+    AngleChangeEnabled = true;
+}
+
+void frmEditAngle::AngleEntered()
+{
+    const auto v = TypedNumber(Text1->text());
+    if (!v || *v < 0.0 || *v > 45.0) {
+        Text1->setFocus();
+        Text1->selectAll();
+        return;
+    }
+    UpDown1->setValue(int(std::nearbyint(*v * 10.0)));
+}
+
+bool frmEditAngle::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Text1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            AngleEntered();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmEditAngle::Save()
+{
+    QObject *owner = ToolSpectrumWindow();
+    if (owner == nullptr)
+        return;
+    m_savedPointId = owner->property("PointID").toInt();
+    QMetaObject::invokeMethod(owner, "SaveBearings", Qt::DirectConnection);
+    const float c = ContactCosine(UpDown1->value());
+    for (QWidget *w : OpenWindowsOfClass(QByteArrayLiteral("frmSpectru"))) {
+        if (w->property("PointID").toInt() != m_savedPointId)
+            continue;
+        QMetaObject::invokeMethod(w, "SetBearTeta", Qt::DirectConnection, Q_ARG(quint8, m_toolboxBearing),
+                                  Q_ARG(float, c));
+        QMetaObject::invokeMethod(w, "Desenare", Qt::DirectConnection, Q_ARG(quint8, quint8(0)));
+    }
+}
