@@ -1,0 +1,233 @@
+#include "machine/ui/frmlistspec.h"
+
+#include "common/messages.h"
+#include "common/settingsstore.h"
+#include "common/ui/windowregistry.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMenu>
+#include <QPointer>
+#include <QScreen>
+#include <QTableWidget>
+
+#include <algorithm>
+
+namespace {
+const QString kPosition = QStringLiteral("Position");
+
+QPointer<frmListSpec> &instance()
+{
+    static QPointer<frmListSpec> w;
+    return w;
+}
+
+int twips(const char *key, int defaultValue)
+{
+    bool ok = false;
+    const int v = GetSetting(kPosition, QLatin1String(key), QString::number(defaultValue)).toInt(&ok);
+    return ok ? v : defaultValue;
+}
+
+double cellNumber(const QString &text)
+{
+    bool ok = false;
+    const double v = QLocale::c().toDouble(QString(text).remove(QLatin1Char(',')).trimmed(), &ok);
+    return ok ? v : 0.0;
+}
+
+QString msg(const char *english, int number)
+{
+    return GetMessageText(QString::fromLatin1(english), number);
+}
+} // namespace
+
+frmListSpec *frmListSpec::Instance(bool create)
+{
+    if (!instance() && create)
+        instance() = new frmListSpec(nullptr);
+    return instance().data();
+}
+
+frmListSpec::frmListSpec(QWidget *parent) : QWidget(parent, Qt::Tool)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    Grid1 = new QTableWidget(1, 4, this);
+    Grid1->horizontalHeader()->hide();
+    Grid1->verticalHeader()->hide();
+    Grid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    mnuPop = new QMenu(this);
+    mnuCopyLab = mnuPop->addAction(msg("Copy labeled", 394), this, [this] { CopyLabeled(); });
+    mnuCopyLab->setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
+    mnuCopySel = mnuPop->addAction(msg("Copy selection", 395), this, [this] { CopySelection(); });
+    mnuCopySel->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+    mnuCopy2Clip = mnuPop->addAction(msg("Copy all", 393), this, [this] { CopyAll(); });
+    mnuCopy2Clip->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
+    connect(Grid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { mnuPop->popup(Grid1->viewport()->mapToGlobal(at)); });
+    connect(Grid1, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
+        if (row == 0 || row == 1)
+            SortByColumn(column);
+    });
+
+    // Loading: widths and place in twips, 15 to the pixel.
+    Grid1->setColumnWidth(0, twips("frmListSpecCol0", 500) / 15);
+    Grid1->setColumnWidth(1, twips("frmListSpecCol1", 770) / 15);
+    Grid1->setColumnWidth(2, twips("frmListSpecCol2", 770) / 15);
+    int left = twips("frmListSpecLeft", 1440);
+    int top = twips("frmListSpecTop", 1440);
+    if (const QScreen *screen = this->screen()) {
+        const QRect g = screen->geometry();
+        left = std::min(left, int(0.95 * g.width() * 15));
+        top = std::min(top, int(0.95 * g.height() * 15));
+    }
+    setGeometry(left / 15, top / 15, twips("frmListSpecWidth", 4250) / 15, twips("frmListSpecHeight", 3500) / 15);
+    RegisterOpenWindow(this);
+}
+
+frmListSpec::~frmListSpec() = default;
+
+void frmListSpec::closeEvent(QCloseEvent *event)
+{
+    SaveSetting(kPosition, QStringLiteral("frmListSpecLeft"), QString::number(x() * 15));
+    SaveSetting(kPosition, QStringLiteral("frmListSpecTop"), QString::number(y() * 15));
+    SaveSetting(kPosition, QStringLiteral("frmListSpecWidth"), QString::number(width() * 15));
+    SaveSetting(kPosition, QStringLiteral("frmListSpecHeight"), QString::number(height() * 15));
+    for (int c = 0; c < 3; ++c)
+        SaveSetting(kPosition, QStringLiteral("frmListSpecCol%1").arg(c), QString::number(Grid1->columnWidth(c) * 15));
+    QWidget::closeEvent(event);
+}
+
+void frmListSpec::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Grid1->setGeometry(rect());
+    const int rest = Grid1->width() - Grid1->columnWidth(0) - Grid1->columnWidth(1) - Grid1->columnWidth(2) - 280 / 15;
+    if (rest > 0)
+        Grid1->setColumnWidth(3, rest);
+}
+
+void frmListSpec::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() == Qt::ControlModifier) {
+        switch (event->key()) {
+        case Qt::Key_S:
+            CopySelection();
+            return;
+        case Qt::Key_C:
+            CopyAll();
+            return;
+        case Qt::Key_L:
+            CopyLabeled();
+            return;
+        default:
+            break;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void frmListSpec::ShowList(const QString &caption, const FrequencyListContent &content)
+{
+    setWindowTitle(caption);
+    Grid1->hide();
+    Grid1->clearContents();
+    Grid1->setRowCount(1 + int(content.Rows.size()));
+    const Qt::Alignment align[4] = {Qt::AlignHCenter | Qt::AlignTop, Qt::AlignRight | Qt::AlignTop,
+                                    Qt::AlignRight | Qt::AlignTop, Qt::AlignLeft | Qt::AlignVCenter};
+    for (int c = 0; c < 4; ++c) {
+        auto *head = new QTableWidgetItem(c < content.Headers.size() ? content.Headers.at(c) : QString());
+        QFont bold = head->font();
+        bold.setBold(true);
+        head->setFont(bold);
+        Grid1->setItem(0, c, head);
+    }
+    for (int r = 0; r < content.Rows.size(); ++r) {
+        for (int c = 0; c < 4; ++c) {
+            auto *item = new QTableWidgetItem(c < content.Rows.at(r).size() ? content.Rows.at(r).at(c) : QString());
+            item->setTextAlignment(align[c]);
+            Grid1->setItem(r + 1, c, item);
+        }
+    }
+    Grid1->show();
+}
+
+void frmListSpec::RefreshFromSpectrum(QObject *spectrum)
+{
+    if (spectrum != nullptr)
+        QMetaObject::invokeMethod(spectrum, "UpdateList", Qt::DirectConnection);
+}
+
+QVector<QStringList> frmListSpec::DataRows() const
+{
+    QVector<QStringList> rows;
+    for (int r = 1; r < Grid1->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < 4; ++c)
+            row << (Grid1->item(r, c) ? Grid1->item(r, c)->text() : QString());
+        rows << row;
+    }
+    return rows;
+}
+
+void frmListSpec::SortByColumn(int column)
+{
+    if (column < 0 || column > 3)
+        return;
+    QVector<QStringList> rows = DataRows();
+    std::stable_sort(rows.begin(), rows.end(), [column](const QStringList &a, const QStringList &b) {
+        switch (column) {
+        case 0:
+        case 1:
+            return cellNumber(a.at(column)) < cellNumber(b.at(column));
+        case 2:
+            return cellNumber(a.at(2)) > cellNumber(b.at(2));
+        default:
+            return QString::compare(a.at(3), b.at(3), Qt::CaseSensitive) > 0;
+        }
+    });
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < 4; ++c)
+            Grid1->item(r + 1, c)->setText(rows.at(r).at(c));
+}
+
+QString frmListSpec::CopySelection()
+{
+    QString text;
+    const QList<QTableWidgetSelectionRange> ranges = Grid1->selectedRanges();
+    if (!ranges.isEmpty()) {
+        const QTableWidgetSelectionRange &s = ranges.first();
+        for (int r = s.topRow(); r <= s.bottomRow(); ++r) {
+            if (r > s.topRow())
+                text += QStringLiteral("\r\n");
+            for (int c = s.leftColumn(); c <= s.rightColumn(); ++c) {
+                if (c > s.leftColumn())
+                    text += QLatin1Char('\t');
+                if (const QTableWidgetItem *item = Grid1->item(r, c))
+                    text += item->text();
+            }
+        }
+    }
+    QApplication::clipboard()->setText(text);
+    return text;
+}
+
+QString frmListSpec::CopyAll()
+{
+    const QString text = FrequencyListCopyText(DataRows(), false);
+    QApplication::clipboard()->setText(text);
+    return text;
+}
+
+QString frmListSpec::CopyLabeled()
+{
+    const QString text = FrequencyListCopyText(DataRows(), true);
+    QApplication::clipboard()->setText(text);
+    return text;
+}
