@@ -1,0 +1,373 @@
+#include "trend_fixture.h"
+
+#include "alarms/alarmstatus.h"
+#include "common/mainwindowstate.h"
+#include "common/ui/picturebox.h"
+#include "spectrum/ui/frmspectru.h"
+#include "trend/machineplots.h"
+#include "trend/ui/frmselcolor.h"
+#include "trend/ui/frmtrendspecview.h"
+#include "trend/ui/trendwindows.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTreeWidget>
+
+#include <memory>
+
+using namespace trendtest;
+
+namespace {
+
+class TrendWindow : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        F.Open();
+        if (HasFatalFailure())
+            return;
+        F.AddRisingTrend();
+    }
+    void TearDown() override
+    {
+        for (QWidget *w : OpenWindows())
+            delete w;
+        frmTrend::SetWarningHook(nullptr);
+        ProgramSettings.LiveAlarmChange = false;
+        CurrentDatabase.IsReadOnly = false;
+        CloseCurrentDatabase();
+    }
+
+    // Twips x of point k of plot `index` as last painted.
+    static double SlotX(const frmTrend &w, int index, int k) { return TrendSlotX(w.State().Geometry[size_t(index)], k); }
+
+    static void SendMouse(QWidget *target, QEvent::Type type, Qt::MouseButton button, double xTwips, double yTwips)
+    {
+        const QPointF pos(xTwips / 15.0, yTwips / 15.0);
+        QMouseEvent e(type, pos, target->mapToGlobal(pos), button,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button), Qt::NoModifier);
+        QApplication::sendEvent(target, &e);
+    }
+
+    Fixture F;
+};
+
+} // namespace
+
+TEST_F(TrendWindow, LoadsTheRisingTrendWithAlarmColoursAndBaseline)
+{
+    frmTrend *w = F.Window(F.dirH, 6);
+    const TrendWindowState &s = w->State();
+    ASSERT_TRUE(s.OverallHasData && s.BCHasData && s.EnvelopeHasData);
+    ASSERT_EQ(s.OverallCount, kMeasurements);
+    for (int k = 1; k <= kMeasurements; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_FLOAT_EQ(s.OverallPoints[size_t(k)].Value, Fixture::OverallOf(k));
+        EXPECT_EQ(s.OverallPoints[size_t(k)].DataID, F.dataIds[size_t(k - 1)]);
+        EXPECT_NEAR(s.BCPoints[size_t(k)].Value, 0.1f * float(k), 1e-6);
+        // Below 4.5 green, from 4.5 yellow, from 7.1 red.
+        const quint32 expected = k < 5 ? 0x00FF00u : k < 8 ? 0x00FFFFu : 0x0000FFu;
+        EXPECT_EQ(s.Painted[0].MarkerColours[size_t(k)], expected);
+        EXPECT_FALSE(s.Painted[0].Markers[size_t(k)].isEmpty());
+    }
+    EXPECT_EQ(s.Painted[0].BaselineIndex, 1);
+    EXPECT_TRUE(s.OverallPoints[1].Baseline);
+    EXPECT_FLOAT_EQ(s.OverallWarning, 4.5f);
+    EXPECT_FLOAT_EQ(s.OverallDanger, 7.1f);
+    EXPECT_FLOAT_EQ(s.GetRangeYRMS, 10.0f);
+    EXPECT_TRUE(s.AlarmLevelsSet);
+    EXPECT_EQ(s.OverallCursor, kMeasurements);
+    EXPECT_EQ(w->CursorDataID(), F.dataIds.back()); // the overall plot is painted last
+    EXPECT_EQ(s.Caption, QStringLiteral("Plant 1\\Fan\\P1\\Horizontal"));
+    EXPECT_TRUE(w->ToolbarButton(1)->isEnabled());
+    EXPECT_FALSE(w->ToolbarButton(8)->isVisible());
+    EXPECT_TRUE(s.Painted[0].RangeLabel.startsWith(QStringLiteral(" [Auto] ")));
+}
+
+TEST_F(TrendWindow, ImperialUnitsConvertVelocityLevelsOnly)
+{
+    SaveSetting(QStringLiteral("Settings"), QStringLiteral("Unit"), QStringLiteral("1"));
+    frmTrend *w = F.Window(F.dirH);
+    EXPECT_NEAR(w->State().OverallWarning, 4.5f / 25.4f, 1e-6);
+    EXPECT_FLOAT_EQ(w->State().BCWarning, 0.5f);
+    ASSERT_TRUE(F.Db().Execute(QStringLiteral("UPDATE Direction SET AlarmUnit = 3 WHERE DirectionID = ?"), {F.dirH}));
+    w->RefreshTREND();
+    EXPECT_FLOAT_EQ(w->State().OverallWarning, 4.5f); // g is g in both systems
+}
+
+TEST_F(TrendWindow, DirectionWithoutMeasurementsTakesTheNoDataPath)
+{
+    for (const QVariant &dir : {F.dirV, QVariant(0), QVariant(987654)}) {
+        SCOPED_TRACE(dir.toInt());
+        frmTrend *w = F.Window(dir);
+        EXPECT_FALSE(w->RefreshTREND());
+        EXPECT_EQ(w->CursorDataID(), 0);
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Overall"));
+        EXPECT_FALSE(w->ToolbarButton(1)->isEnabled());
+        EXPECT_FALSE(w->Picture(0)->isVisibleTo(w));
+        w->DrawGraph(0);
+        delete w;
+    }
+}
+
+TEST_F(TrendWindow, ArrowKeysMoveTheCursorsAndIgnoreAutoRepeatReleases)
+{
+    frmTrend *w = F.Window(F.dirH, 6);
+    for (int i = 0; i < 3; ++i)
+        w->Form_KeyDown(37, 0);
+    EXPECT_EQ(w->State().OverallCursor, 5);
+    EXPECT_TRUE(w->State().ArrowKeyHeld);
+    // X11 repeats a held key as release/press pairs: the repeated release is no release.
+    QKeyEvent repeatRelease(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(w, &repeatRelease);
+    EXPECT_TRUE(w->State().ArrowKeyHeld);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+    EXPECT_FALSE(w->State().ArrowKeyHeld);
+    EXPECT_EQ(w->State().BCCursor, 5);
+    EXPECT_EQ(w->State().EnvelopeCursor, 5);
+    EXPECT_EQ(w->CursorDataID(), F.dataIds[4]);
+    EXPECT_DOUBLE_EQ(w->CursorDate(), kFirstDate + 4);
+
+    for (int i = 0; i < 10; ++i)
+        w->Form_KeyDown(37, 0);
+    w->Form_KeyUp(37, 0);
+    EXPECT_EQ(w->State().OverallCursor, 1);
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    for (int i = 0; i < 12; ++i)
+        QApplication::sendEvent(w, &right);
+    w->Form_KeyUp(39, 0);
+    EXPECT_EQ(w->State().OverallCursor, kMeasurements);
+}
+
+TEST_F(TrendWindow, ClicksSelectTheMeasurementOfTheSlotAndMarkers)
+{
+    frmTrend *w = F.Window(F.dirH, 6);
+    const TrendPlotGeometry &g = w->State().Geometry[0];
+    const double slot = 1.0 / g.XScale;
+    // Left half of slot 3: measurement 3.
+    w->picTrend_MouseDown(0, 1, 0, SlotX(*w, 0, 3) - 0.3 * slot, g.T + 500);
+    EXPECT_EQ(w->State().OverallCursor, 3);
+    EXPECT_EQ(w->State().EnvelopeCursor, 3);
+    // A press in the left margin leaves the cursor.
+    w->picTrend_MouseDown(0, 1, 0, g.L / 2, g.T + 500);
+    EXPECT_EQ(w->State().OverallCursor, 3);
+    // A real click on the marker square of measurement 6 of the bearing plot.
+    const QRectF m = w->State().Painted[1].Markers[6];
+    ASSERT_FALSE(m.isEmpty());
+    SendMouse(w->Picture(1), QEvent::MouseButtonPress, Qt::LeftButton, m.center().x(), m.center().y());
+    SendMouse(w->Picture(1), QEvent::MouseButtonRelease, Qt::LeftButton, m.center().x(), m.center().y());
+    EXPECT_EQ(w->GraphActive(), 2);
+    EXPECT_EQ(w->State().BCCursor, 6);
+    EXPECT_EQ(w->State().OverallCursor, 6);
+    // Hovering a marker shows its value tip; a move over the plot hides it.
+    SendMouse(w->Picture(0), QEvent::MouseMove, Qt::NoButton, w->State().Painted[0].Markers[8].center().x(),
+              w->State().Painted[0].Markers[8].center().y());
+    EXPECT_TRUE(w->State().lblCursor[0].contains(QStringLiteral(" = 8.00")));
+    SendMouse(w->Picture(0), QEvent::MouseMove, Qt::NoButton, g.L + 10, g.T + 10);
+    EXPECT_TRUE(w->State().lblCursor[0].isEmpty());
+}
+
+TEST_F(TrendWindow, AlarmLineDragAndSaveRoundTrip)
+{
+    ProgramSettings.LiveAlarmChange = true;
+    ASSERT_TRUE(StoreAlarmStatus(F.Db(), false));
+    frmTrend *w = F.Window(F.dirH);
+    ASSERT_TRUE(w->AlarmHandlesShown());
+    const TrendPlotGeometry g = w->State().Geometry[0];
+    // Drag the warning line 300 twips down with real mouse events on its handle.
+    const double top = w->AlarmHandleTop(0, false);
+    const double x = g.L + g.W / 2.0;
+    SendMouse(w->Picture(0), QEvent::MouseButtonPress, Qt::RightButton, x, top + 20);
+    EXPECT_TRUE(w->State().AlarmDragging[0][0]);
+    EXPECT_TRUE(w->State().AlarmCaption[0].endsWith(QStringLiteral(" mm/s")));
+    SendMouse(w->Picture(0), QEvent::MouseMove, Qt::RightButton, x, top + 320);
+    SendMouse(w->Picture(0), QEvent::MouseButtonRelease, Qt::RightButton, x, top + 320);
+    const float expected = float((g.T + g.H - (top + 320)) * double(g.YScale));
+    EXPECT_NEAR(w->State().OverallWarning, expected, 1e-4);
+    EXPECT_LT(w->State().OverallWarning, 4.5f);
+    EXPECT_TRUE(w->ToolbarButton(8)->isVisible());
+
+    w->Toolbar1_ButtonClick(8);
+    EXPECT_FALSE(w->ToolbarButton(8)->isVisible());
+    const auto stored = F.Db().SelectValue(QStringLiteral("SELECT OverallW FROM Direction WHERE DirectionID = ?"), {F.dirH});
+    ASSERT_TRUE(stored);
+    EXPECT_NEAR(stored->toFloat(), w->State().OverallWarning, 1e-4);
+    EXPECT_NEAR(F.Db().SelectValue(QStringLiteral("SELECT OverallD FROM Direction WHERE DirectionID = ?"), {F.dirH})
+                    ->toFloat(),
+                7.1f, 1e-5);
+    const auto status = ReadAlarmStatus(F.Db());
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->FlagMustUpdate);
+
+    frmTrend *again = F.Window(F.dirH);
+    EXPECT_NEAR(again->State().OverallWarning, w->State().OverallWarning, 1e-4);
+}
+
+// Dragging a warning line whose danger level is not set stops at the zero
+// line: no negative level reaches the database.
+TEST_F(TrendWindow, DragWithUnsetPartnerNeverSavesANegativeLevel)
+{
+    ProgramSettings.LiveAlarmChange = true;
+    ASSERT_TRUE(F.Db().Execute(QStringLiteral("UPDATE Direction SET OverallD = 0 WHERE DirectionID = ?"), {F.dirH}));
+    frmTrend *w = F.Window(F.dirH);
+    EXPECT_EQ(w->State().Painted[0].MarkerColours[1], 0x00FF00u); // not yellow or red for a level of 0
+    w->lblChAlarm_MouseDown(0, false, 1, 0, 500, 10);
+    w->lblChAlarm_MouseMove(0, false, 1, 0, 500, 20000);
+    w->lblChAlarm_MouseUp(0, false, 1, 0, 500, 20000);
+    EXPECT_GE(w->State().OverallWarning, 0.0f);
+    EXPECT_EQ(w->State().OverallWarning, 0.0f);
+    ASSERT_TRUE(w->UpdateAlarm());
+    EXPECT_GE(F.Db().SelectValue(QStringLiteral("SELECT OverallW FROM Direction WHERE DirectionID = ?"), {F.dirH})
+                  ->toFloat(),
+              0.0f);
+}
+
+TEST_F(TrendWindow, AFailedAlarmSaveIsReported)
+{
+    QStringList warnings;
+    frmTrend::SetWarningHook([&](const QString &text) { warnings << text; });
+    frmTrend *w = F.Window(F.dirH);
+    CurrentDatabase.IsReadOnly = true;
+    EXPECT_FALSE(w->UpdateAlarm());
+    EXPECT_EQ(warnings.size(), 1);
+    CurrentDatabase.IsReadOnly = false;
+    ASSERT_TRUE(F.Db().Execute(QStringLiteral("DELETE FROM Data WHERE DirectionID = ?"), {F.dirH}));
+    ASSERT_TRUE(F.Db().Execute(QStringLiteral("DELETE FROM EnvelopeData WHERE DirectionID = ?"), {F.dirH}));
+    ASSERT_TRUE(F.Db().Execute(QStringLiteral("DELETE FROM Direction WHERE DirectionID = ?"), {F.dirH}));
+    EXPECT_FALSE(w->UpdateAlarm());
+    EXPECT_EQ(warnings.size(), 2);
+}
+
+TEST_F(TrendWindow, LinkedSpectrumWindowLoadsTheMeasurementUnderTheCursor)
+{
+    frmTrend *w = F.Window(F.dirH, 6);
+    auto *spectrum = new frmSpectru;
+    spectrum->resize(600, 400);
+    w->setIsTrendSpectrum(true);
+    w->setHwndSpectru(WindowHandle(spectrum));
+    w->picTrend_MouseDown(0, 1, 0, SlotX(*w, 0, 3), w->State().Geometry[0].T + 300);
+    EXPECT_EQ(spectrum->SpectruID(), F.dataIds[2]);
+    EXPECT_EQ(spectrum->TypeGrafic(), 1);
+    // A held key moves the cursor only; the release reloads the spectrum.
+    w->Form_KeyDown(39, 0);
+    EXPECT_EQ(spectrum->SpectruID(), F.dataIds[2]);
+    w->Form_KeyUp(39, 0);
+    EXPECT_EQ(spectrum->SpectruID(), F.dataIds[3]);
+    // The envelope plot shows the envelope spectrum.
+    w->picTrend_MouseDown(2, 1, 0, SlotX(*w, 2, 5), w->State().Geometry[2].T + 300);
+    EXPECT_EQ(spectrum->TypeGrafic(), 3);
+    EXPECT_EQ(spectrum->EnvelopeID(), F.envelopeIds[4]);
+    EXPECT_EQ(w->CursorDataID(), F.envelopeIds[4]);
+    // Closing the trend window closes its spectrum window.
+    QPointer<frmSpectru> guard(spectrum);
+    EXPECT_TRUE(UnloadWindow(w));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull() || IsUnloaded(guard));
+}
+
+TEST_F(TrendWindow, OtherTrendWindowsFollowTheCursorWithinTheLinkLevel)
+{
+    frmTrend *a = F.Window(F.dirH);
+    frmTrend *b = F.Window(F.dirH, 1);
+    a->picTrend_MouseDown(0, 1, 0, SlotX(*a, 0, 2), a->State().Geometry[0].T + 300);
+    EXPECT_EQ(b->State().BCCursor, kMeasurements); // "SincroCursor" never saved: nobody follows
+    SaveSetting(QStringLiteral("Trend"), QStringLiteral("SincroCursor"), QStringLiteral("1"));
+    SaveSetting(QStringLiteral("Trend"), QStringLiteral("SincroPlot"), QStringLiteral("1"));
+    SaveSetting(QStringLiteral("Trend"), QStringLiteral("LevelSincro"), QStringLiteral("1"));
+    a->picTrend_MouseDown(0, 1, 0, SlotX(*a, 0, 4), a->State().Geometry[0].T + 300);
+    EXPECT_EQ(b->State().BCCursor, 4);
+    EXPECT_EQ(b->State().OverallCursor, 4);
+    EXPECT_EQ(b->GraphActive(), 1);
+    EXPECT_EQ(TrendLinkLevel, 1);
+    b->setMachineID(b->MachineID() + 1000);
+    a->picTrend_MouseDown(0, 1, 0, SlotX(*a, 0, 7), a->State().Geometry[0].T + 300);
+    EXPECT_EQ(b->State().BCCursor, 4);
+}
+
+TEST_F(TrendWindow, ToolBarPlotButtonsChooseTheLayout)
+{
+    frmTrend *w = F.Window(F.dirH);
+    w->ToolbarButton(2)->trigger();
+    EXPECT_EQ(w->TipDesen(), 3);
+    EXPECT_EQ(w->GraphActive(), 1);
+    w->ToolbarButton(1)->trigger();
+    EXPECT_EQ(w->TipDesen(), 1);
+    EXPECT_EQ(w->GraphActive(), 2);
+    EXPECT_TRUE(w->Picture(1)->isVisibleTo(w));
+    EXPECT_FALSE(w->Picture(0)->isVisibleTo(w));
+    w->ToolbarButton(2)->trigger(); // the last pressed button released: overall alone
+    EXPECT_EQ(w->TipDesen(), 0);
+    EXPECT_TRUE(w->ToolbarButton(1)->isChecked());
+}
+
+TEST_F(TrendWindow, ColourDialogColoursEveryTrendWindowAndSavesTheFirst)
+{
+    frmTrend *a = F.Window(F.dirH);
+    frmTrend *b = F.Window(F.dirH);
+    ColourSettingDialog *d = ShowColourDialog(ColourDialogKind::Trend);
+    EXPECT_FALSE(d->SaveEnabled());
+    d->SelectEntry(6); // trend background
+    EXPECT_EQ(d->FramedCell(), 0); // white
+    d->ClickCell(22);
+    EXPECT_EQ(a->ColorTrendBack(), 0x00FF0000u);
+    EXPECT_EQ(b->ColorTrendBack(), 0x00FF0000u);
+    EXPECT_TRUE(d->SaveEnabled());
+    d->cmdSave_Click();
+    EXPECT_EQ(GetSetting(QStringLiteral("Trend"), QStringLiteral("ColorTrendBack")), QStringLiteral("16711680"));
+    EXPECT_EQ(GetSetting(QStringLiteral("Trend"), QStringLiteral("ColorAxisBack")), QStringLiteral("-2147483633"));
+    d->cmdSetDefault_Click();
+    EXPECT_EQ(a->ColorTrendENV(), 0x00FF0000u);
+    d->SelectEntry(7);
+    EXPECT_EQ(d->FramedCell(), 22);
+    CloseColourDialog(ColourDialogKind::Trend);
+}
+
+TEST_F(TrendWindow, LauncherOpensTrendAndSpectrumPairs)
+{
+    ASSERT_TRUE(F.Db().Execute(QStringLiteral("UPDATE Point SET FlagKey = '0'")));
+    const auto entries = ReadMachinePlotEntries(F.Db(), F.machine.toInt());
+    ASSERT_EQ(entries.size(), 1u); // the vertical direction has no measurement
+    EXPECT_EQ(entries[0].Key, QStringLiteral("D") + F.dirH.toString());
+    EXPECT_EQ(entries[0].Text, QStringLiteral("Fan\\P1\\Horizontal"));
+
+    auto *launcher = new frmTrendSpecView;
+    QTreeWidgetItem *plant = launcher->Tree()->topLevelItem(0)->child(0);
+    ASSERT_NE(plant, nullptr);
+    launcher->Tree()->setCurrentItem(plant);
+    launcher->tvTreeView_NodeClick();
+    ASSERT_GT(plant->childCount(), 0);
+    launcher->Tree()->setCurrentItem(plant->child(0));
+    launcher->tvTreeView_NodeClick();
+    ASSERT_EQ(launcher->ListKeys(), QStringList{QStringLiteral("D") + F.dirH.toString()});
+    launcher->cmdShow_Click();
+    const auto trends = OpenWindowsOf<frmTrend>();
+    ASSERT_EQ(trends.size(), 1);
+    EXPECT_TRUE(trends[0]->IsTrendSpectrum());
+    EXPECT_EQ(trends[0]->NrOrder(), 1);
+    frmSpectru *spectrum = nullptr;
+    for (frmSpectru *s : OpenWindowsOf<frmSpectru>())
+        if (WindowHandle(s) == trends[0]->HwndSpectru())
+            spectrum = s;
+    ASSERT_NE(spectrum, nullptr);
+    EXPECT_EQ(spectrum->NrOrder(), 1);
+    EXPECT_EQ(spectrum->SpectruID(), F.dataIds.back());
+}
+
+// Renders the rising trend for a look under a display:
+// ORV_TREND_SCREENSHOT=/tmp/trend.png xvfb-run test_trend --gtest_filter=*Screenshot*
+TEST_F(TrendWindow, Screenshot)
+{
+    const QByteArray path = qgetenv("ORV_TREND_SCREENSHOT");
+    if (path.isEmpty())
+        GTEST_SKIP() << "ORV_TREND_SCREENSHOT not set";
+    frmTrend *w = F.Window(F.dirH, 3);
+    w->show();
+    QApplication::processEvents();
+    w->setCursorDate(kFirstDate + 5);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->grab().save(QString::fromLocal8Bit(path)));
+}

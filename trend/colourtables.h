@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <array>
+#include <vector>
+
+// The colour entries of the four plot colour dialogs and their palette.
+// Colour values are 0x00BBGGRR or 0x80000000 plus a system colour index.
+
+enum class ColourDialogKind { Spectrum, Trend, ManualEntryTrend, BandTrend };
+
+struct ColourEntry
+{
+    qint32 Message;
+    const char *Text;     // English text of the list entry
+    const char *Property; // colour property of the window and key of the setting
+    quint32 Default;      // what "Set default" gives
+};
+
+struct ColourDialogTable
+{
+    const char *DialogClass; // "frmSelColorTrend" ...
+    const char *WindowClass; // "frmTrend" ...
+    const char *Section;     // settings section
+    std::vector<ColourEntry> Entries;
+    std::vector<const char *> SaveOrder;
+};
+
+const ColourDialogTable &ColourTable(ColourDialogKind kind);
+
+// The 56 cells: six rows of eight colours, then eight system colours.
+const std::array<quint32, 56> &ColourPalette();
+// The first cell holding `colour`; 0 when none does.
+int PaletteCellOf(quint32 colour);

@@ -1,0 +1,1404 @@
+#include "trend/ui/frmtrend.h"
+
+#include "alarms/alarmstatus.h"
+#include "alarms/ui/alarmband.h"
+#include "common/formats.h"
+#include "common/inisettings.h"
+#include "common/machinewindowsync.h"
+#include "common/mainwindowstate.h"
+#include "common/messages.h"
+#include "common/plotcanvas.h"
+#include "common/programsettings.h"
+#include "common/settingsstore.h"
+#include "common/ui/picturebox.h"
+#include "common/ui/windowregistry.h"
+#include "common/windowopener.h"
+#include "database/currentdatabase.h"
+#include "database/hierarchyrecords.h"
+#include "database/measurementlatest.h"
+#include "database/trendseries.h"
+#include "spectrum/ui/frmspectru.h"
+#include "trend/trendcolours.h"
+#include "trend/ui/trendwindows.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolBar>
+
+#include <cmath>
+
+namespace {
+
+std::function<void(const QString &)> &WarningHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
+void Warn(QWidget *parent, const QString &text)
+{
+    if (WarningHook())
+        WarningHook()(text);
+    else
+        QMessageBox::warning(parent, ProgramTitle(), text);
+}
+
+int ButtonNumber(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+    }
+}
+
+int ShiftMask(Qt::KeyboardModifiers m)
+{
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+}
+
+int WindowsKey(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    default: return qtKey;
+    }
+}
+
+// Followers of a click or press on plot i (plot numbers), and of a key.
+constexpr quint8 kClickFollowers[3][2] = {{3, 2}, {3, 1}, {1, 2}};
+constexpr quint8 kKeyFollowers[3][2] = {{3, 2}, {1, 3}, {1, 2}};
+
+} // namespace
+
+qint64 WindowHandle(const QWidget *window)
+{
+    return qint64(reinterpret_cast<quintptr>(window));
+}
+
+void frmTrend::SetWarningHook(std::function<void(const QString &)> hook)
+{
+    WarningHook() = std::move(hook);
+}
+
+frmTrend::frmTrend(QWidget *parent)
+    : QWidget(parent)
+{
+    RegisterOpenWindow(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFocusPolicy(Qt::StrongFocus);
+
+    m_toolbar = new QToolBar(this);
+    m_toolbar->setIconSize(QSize(16, 16));
+    struct ButtonSpec { int index; qint32 message; const char *text; const char *icon; bool checkable; };
+    const ButtonSpec specs[] = {
+        {1, 81, "Overall", "view-statistics", true},
+        {2, 247, "Bearing condition", "media-record", true},
+        {3, 193, "Envelope", "view-media-equalizer", true},
+        {4, 0, "", "", false},
+        {5, 9519, "Send to RTF Editor", "x-office-document", false},
+        {6, 0, "Excel", "x-office-spreadsheet", false},
+        {7, 0, "", "", false},
+        {8, 9520, "Save alarms", "document-save", false},
+        {9, 0, "", "", false},
+        {10, 9573, "Waterfall", "view-list-details", true},
+    };
+    for (const ButtonSpec &b : specs) {
+        QAction *a = nullptr;
+        if (b.text[0] == '\0') {
+            a = m_toolbar->addSeparator();
+        } else {
+            const QString tip = GetMessageText(QString::fromLatin1(b.text), b.message);
+            a = m_toolbar->addAction(QIcon::fromTheme(QString::fromLatin1(b.icon)), tip);
+            a->setToolTip(tip);
+            a->setCheckable(b.checkable);
+            const int index = b.index;
+            connect(a, &QAction::triggered, this, [this, index] { Toolbar1_ButtonClick(index); });
+        }
+        m_buttons[size_t(b.index)] = a;
+    }
+
+    for (int i = 0; i < 3; ++i) {
+        auto *pic = new PictureBox(this);
+        pic->setObjectName(QStringLiteral("picTrend%1").arg(i));
+        pic->setMouseTracking(true);
+        pic->installEventFilter(this);
+        pic->setOverlay([this, i](PlotCanvas &c) { PaintOverlay(i, c); });
+        pic->hide();
+        m_pic[size_t(i)] = pic;
+    }
+    m_picWTDraw = new PictureBox(this);
+    m_picWTDraw->setObjectName(QStringLiteral("picWTDraw"));
+    m_picWTDraw->hide();
+
+    // Creation.
+    S.ColorAxisBack = ColourFromSetting(QStringLiteral("Trend"), QStringLiteral("ColorAxisBack"), 0x8000000Fu);
+    S.ColorAxisFont = ColourFromSetting(QStringLiteral("Trend"), QStringLiteral("ColorAxisFont"), 0);
+    S.ColorGrid = ColourFromSetting(QStringLiteral("Trend"), QStringLiteral("ColorGrid"), 0x808080);
+    setColorCursor(ColourFromSetting(QStringLiteral("Trend"), QStringLiteral("ColorCursor"), 0xFF0000));
+
+    // Load.
+    S.WaterfallShown = false;
+    S.StoredTrendPlot = 255;
+    if (!S.IsQuickView) {
+        QSize client(1280, 1080);
+        if (WindowOpener *o = TheWindowOpener()) {
+            if (QObject *owner = o->OwnerWindow()) {
+                if (auto *area = owner->findChild<QMdiArea *>())
+                    client = area->viewport()->size();
+            }
+        }
+        resize(int(std::nearbyint(0.48 * client.width())), client.height() / 3);
+    }
+    m_alarmHandles = ProgramSettings.LiveAlarmChange;
+    SetButtons(false);
+    m_buttons[8]->setEnabled(false);
+    m_buttons[8]->setVisible(false);
+    m_buttons[10]->setEnabled(true);
+    m_buttons[10]->setVisible(true);
+    ActivatePlot(1);
+    ApplyLayoutButtons();
+
+    S.ColorTrendBack = ColourFromSetting(QStringLiteral("Trend"), QStringLiteral("ColorTrendBack"), 0xFFFFFF);
+    S.ColorTrendRMS = ColourFromSetting(QStringLiteral("Trend"), QStringLiteral("ColorTrendRMS"), 255);
+    S.ColorTrendBC = ColourFromSetting(QStringLiteral("Trend"), QStringLiteral("ColorTrendBC"), 0x8000);
+    S.ColorTrendENV = ColourFromSetting(QStringLiteral("Trend"), QStringLiteral("ColorTrendENV"), 0xFF00FF);
+    S.ColorActivePlot = ColourFromSetting(QStringLiteral("Trend"), QStringLiteral("ColorActivePlot"), 255);
+    S.TrendDrawWidth = 2;
+    S.ShowAlarm = true;
+    S.TypeGrafic = 1;
+    S.UnitSystem = GetSetting(QStringLiteral("Settings"), QStringLiteral("Unit"), QStringLiteral("0")).trimmed().toInt() == 0;
+    S.ShowGrid = GetSetting(QStringLiteral("Trend"), QStringLiteral("ShowGrid"), QStringLiteral("1")).trimmed().toInt() == 1;
+    LayoutChildren();
+}
+
+frmTrend::~frmTrend() = default;
+
+// ------------------------------------------------------------------ properties
+
+void frmTrend::setColorCursor(quint32 v)
+{
+    S.ColorCursor = v;
+    for (PictureBox *p : m_pic)
+        if (p)
+            p->update();
+}
+
+void frmTrend::setShowAlarm(bool v)
+{
+    S.ShowAlarm = v;
+    DrawGraph(0);
+}
+
+void frmTrend::ApplyLayoutButtons()
+{
+    const auto layout = LayoutOfTipDesen(S.TipDesen);
+    if (!layout)
+        return;
+    for (int k = 0; k < 3; ++k) {
+        QSignalBlocker block(m_buttons[size_t(k + 1)]);
+        m_buttons[size_t(k + 1)]->setChecked(layout->Pressed[k]);
+    }
+}
+
+void frmTrend::setTipDesen(int v)
+{
+    S.TipDesen = qint16(v);
+    if (const auto layout = LayoutOfTipDesen(v)) {
+        for (PictureBox *p : m_pic)
+            p->hide();
+        ActivatePlot(layout->Active);
+        ApplyLayoutButtons();
+    }
+    DrawGraph(0);
+}
+
+void frmTrend::ActivatePlot(quint8 inPlot)
+{
+    S.GraphActive = inPlot;
+    for (PictureBox *p : m_pic)
+        if (p)
+            p->update();
+}
+
+void frmTrend::RefreshCaption()
+{
+    QString caption;
+    if (S.IsQuickView || S.DirectionID == 0) {
+        caption = GetMessageText(QStringLiteral("Multi-trend"), 9169);
+    } else {
+        const QString sep = QStringLiteral("\\");
+        const QString dots = QStringLiteral("...\\");
+        const QString candidates[3] = {
+            S.NamePlant + sep + S.NameMachine + sep + S.NamePoint + sep + S.NameDirection,
+            dots + S.NameMachine + sep + S.NamePoint + sep + S.NameDirection,
+            dots + S.NamePoint + sep + S.NameDirection,
+        };
+        QFont f = font();
+        f.setPointSizeF(8.25);
+        const QFontMetrics fm(f);
+        const int available = width() - 180;
+        caption = dots + S.NameDirection;
+        for (const QString &c : candidates) {
+            if (fm.horizontalAdvance(c) < available) {
+                caption = c;
+                break;
+            }
+        }
+    }
+    S.Caption = caption;
+    setWindowTitle(caption);
+    update();
+}
+
+void frmTrend::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Window));
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPointSize(20);
+    p.setFont(f);
+    p.setPen(OleColorToQColor(ResolveColour(0x80000011u)));
+    p.drawText(rect(), Qt::AlignCenter, GetMessageText(QStringLiteral("No data"), 265));
+}
+
+// ------------------------------------------------------------------ state helpers
+
+float &frmTrend::Level(int index, int line)
+{
+    float *levels[3][2] = {{&S.OverallWarning, &S.OverallDanger},
+                           {&S.BCWarning, &S.BCDanger},
+                           {&S.EnvelopeWarning, &S.EnvelopeDanger}};
+    return *levels[index][line];
+}
+
+float &frmTrend::LevelEdit(int index, int line)
+{
+    float *levels[3][2] = {{&S.OverallWarningEdit, &S.OverallDangerEdit},
+                           {&S.BCWarningEdit, &S.BCDangerEdit},
+                           {&S.EnvelopeWarningEdit, &S.EnvelopeDangerEdit}};
+    return *levels[index][line];
+}
+
+float &frmTrend::FullScale(int index)
+{
+    return index == 0 ? S.GetRangeYRMS : index == 1 ? S.GetRangeYBC : S.GetRangeYENV;
+}
+
+float frmTrend::SeriesMax(int index) const
+{
+    return index == 0 ? S.OverallMax : index == 1 ? S.BCMax : S.EnvelopeMax;
+}
+
+const std::vector<TrendPoint> &frmTrend::Points(int index) const
+{
+    return index == 0 ? S.OverallPoints : index == 1 ? S.BCPoints : S.EnvelopePoints;
+}
+
+qint32 frmTrend::Count(int index) const
+{
+    const qint32 n = index == 0 ? S.OverallCount : index == 1 ? S.BCCount : S.EnvelopeCount;
+    return std::max(0, std::min<qint32>(n, qint32(Points(index).size()) - 1));
+}
+
+bool frmTrend::HasData(int index) const
+{
+    return index == 0 ? S.OverallHasData : index == 1 ? S.BCHasData : S.EnvelopeHasData;
+}
+
+qint16 &frmTrend::CursorIndex(int index)
+{
+    return index == 0 ? S.OverallCursor : index == 1 ? S.BCCursor : S.EnvelopeCursor;
+}
+
+QAction *frmTrend::ToolbarButton(int index) const
+{
+    if (index < 1 || index > 10)
+        return nullptr;
+    return m_buttons[size_t(index)];
+}
+
+void frmTrend::SetButtons(bool enabled)
+{
+    for (int i : {1, 2, 3, 5, 6, 10})
+        m_buttons[size_t(i)]->setEnabled(enabled);
+}
+
+// ------------------------------------------------------------------ loading
+
+bool frmTrend::RefreshTREND()
+{
+    S.OverallHasData = S.BCHasData = S.EnvelopeHasData = false;
+    bool loaded = false;
+    DbConnection &db = *CurrentDatabase.Connection;
+    if (S.DirectionID != 0 && db.IsOpen()) {
+        const QString buffer = ReadIni(QStringLiteral("Trends"), QStringLiteral("Buffer"), QStringLiteral("24"));
+        if (const auto n = IniWholeNumber32(buffer))
+            S.OverallCount = S.BCCount = S.EnvelopeCount = *n;
+        const qint32 limit = S.OverallCount;
+        S.OverallPoints.assign(1, TrendPoint());
+        S.BCPoints.assign(1, TrendPoint());
+        S.EnvelopePoints.assign(1, TrendPoint());
+        S.OverallCursor = S.BCCursor = S.EnvelopeCursor = 0;
+        DirectionPath path;
+        if (GetDirectionPath(db, S.DirectionID, path)) {
+            S.PointSpeed = path.PointSpeed;
+            S.NamePlant = path.PlantName;
+            S.NameMachine = path.MachineName;
+            S.NamePoint = path.PointName;
+            S.NameDirection = path.DirectionName;
+            S.PlantID = path.PlantID;
+            S.MachineID = path.MachineID;
+            S.PointID = path.PointID;
+            TrendSeries series;
+            const bool inDb = ProgramSettings.dBScale;
+            if (ReadTrendSeries(db, S.DirectionID, limit, limit, S.UnitSystem, inDb, series)) {
+                S.OverallPoints = series.Overall;
+                S.BCPoints = series.Bearing;
+                S.EnvelopePoints = series.Envelope;
+                S.OverallCount = series.OverallCount;
+                S.BCCount = series.BearingCount;
+                S.EnvelopeCount = series.EnvelopeCount;
+                S.OverallMax = series.OverallMax;
+                S.BCMax = series.BearingMax;
+                S.EnvelopeMax = series.EnvelopeMax;
+                S.OverallDetectionText = series.DetectionText;
+                S.OverallUnitText = series.UnitText;
+                S.AlarmUnit = series.AlarmUnit;
+                S.EnvelopeLoadedInDb = inDb;
+                // Levels in the unit of the plotted values; acceleration (g) is
+                // the same in both unit systems and never converted.
+                S.OverallWarning = OverallLevelShown(series.OverallW, S.UnitSystem, series.AlarmUnit);
+                S.OverallDanger = OverallLevelShown(series.OverallD, S.UnitSystem, series.AlarmUnit);
+                S.BCWarning = series.OverallWg;
+                S.BCDanger = series.OverallDg;
+                S.EnvelopeWarning = series.EnvelopeWarning;
+                S.EnvelopeDanger = series.EnvelopeDanger;
+                S.OverallWarningEdit = S.OverallWarning;
+                S.OverallDangerEdit = S.OverallDanger;
+                S.BCWarningEdit = S.BCWarning;
+                S.BCDangerEdit = S.BCDanger;
+                S.EnvelopeWarningEdit = S.EnvelopeWarning;
+                S.EnvelopeDangerEdit = S.EnvelopeDanger;
+                S.GetRangeYRMS = NiceScaleMax(S.OverallMax, S.OverallUnitText, &S.lblSplitter[0]);
+                S.GetRangeYBC = NiceScaleMax(S.BCMax, QStringLiteral("g"), &S.lblSplitter[1]);
+                S.GetRangeYENV = NiceScaleMax(S.EnvelopeMax, inDb ? QStringLiteral("dB") : EnvelopeUnitText(),
+                                              &S.lblSplitter[2]);
+                auto cursorOf = [](qint32 n) { return n > 32767 ? qint16(0) : qint16(n); };
+                S.OverallCursor = cursorOf(S.OverallCount);
+                S.BCCursor = cursorOf(S.BCCount);
+                S.EnvelopeCursor = cursorOf(S.EnvelopeCount);
+                S.OverallHasData = S.OverallCount > 0;
+                S.BCHasData = S.BCCount > 0;
+                S.EnvelopeHasData = S.EnvelopeCount > 0;
+                SetBandToolState(QStringLiteral("bandToolAlarm"), QStringLiteral("butNotepad"), BandToolState::Enabled, true);
+                DrawGraph(0);
+                SetButtons(true);
+                loaded = true;
+            }
+        }
+    }
+    if (!loaded)
+        NoDataPath();
+    return S.OverallHasData || S.BCHasData || S.EnvelopeHasData;
+}
+
+void frmTrend::NoDataPath()
+{
+    SetButtons(false);
+    S.Caption = GetMessageText(QStringLiteral("Overall"), 81);
+    setWindowTitle(S.Caption);
+    for (PictureBox *p : m_pic)
+        p->hide();
+    m_picWTDraw->hide();
+    for (TrendPlotResult &r : S.Painted)
+        r.BaselineIndex = 0;
+    S.CursorDataID = 0;
+    S.OverallHasData = S.BCHasData = S.EnvelopeHasData = false;
+    SetBandToolState(QStringLiteral("bandToolAlarm"), QStringLiteral("butNotepad"), BandToolState::Enabled, false);
+}
+
+double frmTrend::CursorDate()
+{
+    if (!(S.CursorDateValue > 29221))
+        S.CursorDateValue = 72686;
+    return S.CursorDateValue;
+}
+
+void frmTrend::setCursorDate(double vNewCursorDate)
+{
+    static const int order[3][3] = {{2, 1, 0}, {2, 0, 1}, {0, 1, 2}};
+    if (S.GraphActive < 1 || S.GraphActive > 3)
+        return;
+    for (int index : order[S.GraphActive - 1]) {
+        S.CursorDateValue = vNewCursorDate;
+        qint16 position = qint16(std::min(Count(index), 32767));
+        if (HasData(index))
+            position = qint16(NearestDateIndex(Points(index), Count(index), vNewCursorDate));
+        PutCursor(index, position, true);
+    }
+}
+
+// ------------------------------------------------------------------ drawing
+
+void frmTrend::Desenare(quint8 mode)
+{
+    const quint8 plot = mode == 1 ? S.TypeGrafic : S.GraphActive;
+    if (plot >= 1 && plot <= 3)
+        DrawPlot(plot - 1, mode);
+}
+
+void frmTrend::DrawGraph(quint8 mode)
+{
+    if (S.GraphActive == 1 || S.GraphActive == 2) {
+        DrawENV(mode);
+        DrawBC(mode);
+        DrawRMS(mode);
+    } else if (S.GraphActive == 3) {
+        DrawRMS(mode);
+        DrawBC(mode);
+        DrawENV(mode);
+    }
+}
+
+void frmTrend::DrawRMS(quint8 mode) { DrawPlot(0, mode); }
+void frmTrend::DrawBC(quint8 mode) { DrawPlot(1, mode); }
+void frmTrend::DrawENV(quint8 mode) { DrawPlot(2, mode); }
+
+TrendPlotInput frmTrend::PlotInput(int index) const
+{
+    TrendPlotInput in;
+    in.Plot = index + 1;
+    in.Points = &Points(index);
+    in.Count = Count(index);
+    in.Max = SeriesMax(index);
+    in.FullScale = index == 0 ? S.GetRangeYRMS : index == 1 ? S.GetRangeYBC : S.GetRangeYENV;
+    in.ShowGrid = S.ShowGrid;
+    in.ShowAlarm = S.ShowAlarm;
+    in.FirstDotWidth = S.TrendDrawWidth;
+    in.LineWidth = ProgramSettings.OverallLineWidth;
+    in.ColorTrendBack = ResolveColour(S.ColorTrendBack);
+    in.ColorAxisBack = ResolveColour(S.ColorAxisBack);
+    in.ColorAxisFont = ResolveColour(S.ColorAxisFont);
+    in.ColorGrid = ResolveColour(S.ColorGrid);
+    switch (index) {
+    case 0:
+        in.Warning = S.OverallWarning;
+        in.Danger = S.OverallDanger;
+        in.HeadUnit = S.OverallUnitText;
+        in.HeadDetection = S.OverallDetectionText;
+        in.ScaleUnit = S.OverallUnitText;
+        in.Name = GetMessageText(QStringLiteral("Overall"), 81);
+        in.ColorTrend = ResolveColour(S.ColorTrendRMS);
+        break;
+    case 1:
+        in.Warning = S.BCWarning;
+        in.Danger = S.BCDanger;
+        in.HeadUnit = QStringLiteral("g");
+        in.HeadDetection = QStringLiteral("RMS");
+        in.ScaleUnit = QStringLiteral("g");
+        in.Name = GetMessageText(QStringLiteral("Bearing condition"), 247);
+        in.ColorTrend = ResolveColour(S.ColorTrendBC);
+        break;
+    default:
+        in.Warning = S.EnvelopeWarning;
+        in.Danger = S.EnvelopeDanger;
+        in.HeadUnit = S.EnvelopeLoadedInDb ? QStringLiteral(" dB ") : QStringLiteral("gEN ");
+        in.HeadDetection = QString();
+        in.ScaleUnit = EnvelopeUnitText();
+        in.Name = GetMessageText(QStringLiteral("Envelope"), 193);
+        in.ColorTrend = ResolveColour(S.ColorTrendENV);
+        break;
+    }
+    return in;
+}
+
+void frmTrend::DrawPlot(int index, quint8 mode)
+{
+    if (mode == 1) {
+        PictureBox *pic = m_pic[size_t(index)];
+        QSize size = pic->size();
+        if (size.width() < 50 || size.height() < 50)
+            size = QSize(900, 300);
+        m_copyImage = PlotImage(index + 1, size);
+        return;
+    }
+    const int plot = index + 1;
+    const double tb = m_toolbar->sizeHint().height();
+    const double a = std::max(0.0, double(height()) - tb);
+    const TrendPlotPlace place = PlacePlot(S.TipDesen, plot, tb, a);
+    if (!place.Shown)
+        return;
+    if (index != 0)
+        S.Painted[size_t(index)].BaselineIndex = 0;
+    RefreshCaption();
+    PictureBox *pic = m_pic[size_t(index)];
+    pic->hide();
+    pic->setGeometry(0, int(std::lround(place.Top)), width(), std::max(1, int(std::lround(place.Height))));
+    if (index == 1 && !S.OverallHasData)
+        return;
+    if (index == 0 && !S.OverallHasData) {
+        auto c = pic->canvas();
+        c->setBackColor(ResolveColour(S.ColorTrendBack));
+        return;
+    }
+    if (index == 2 && Count(2) == 0) {
+        pic->canvas()->setBackColor(ResolveColour(S.ColorTrendBack));
+        return;
+    }
+    {
+        auto canvas = pic->canvas();
+        S.Painted[size_t(index)] = PaintTrendPlot(*canvas, PlotInput(index));
+    }
+    const TrendPlotResult &r = S.Painted[size_t(index)];
+    S.Geometry[size_t(index)] = r.Geometry;
+    S.CursorVisible[size_t(index)] = r.AnyPoints;
+    if (r.AnyPoints) {
+        S.AlarmLevelsSet = r.AlarmLevelsSet;
+        bool &fixed = index == 0 ? S.OverallRangeFixed : index == 1 ? S.BCRangeFixed : S.EnvelopeRangeFixed;
+        fixed = r.RangeFixed;
+        S.lblSplitter[size_t(index)] = r.AutoScaleText;
+        qint16 cursor = CursorIndex(index);
+        PutCursor(index, cursor, true);
+    }
+    pic->show();
+    pic->update();
+}
+
+QImage frmTrend::PlotImage(int plot, const QSize &size)
+{
+    QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    if (plot < 1 || plot > 3)
+        return image;
+    const int index = plot - 1;
+    PlotCanvas canvas(&image);
+    const TrendPlotResult r = PaintTrendPlot(canvas, PlotInput(index));
+    if (r.AnyPoints)
+        PaintTrendCursor(canvas, r.Geometry, CursorIndex(index), ResolveColour(S.ColorCursor));
+    return image;
+}
+
+void frmTrend::Copy2Clip()
+{
+    const quint8 plot = S.GraphActive;
+    if (plot < 1 || plot > 3)
+        return;
+    QSize size = m_pic[size_t(plot - 1)]->size();
+    if (size.width() < 50 || size.height() < 50)
+        size = QSize(900, 300);
+    m_copyImage = PlotImage(plot, size);
+    if (QClipboard *cb = QGuiApplication::clipboard())
+        cb->setImage(m_copyImage);
+}
+
+void frmTrend::Copy2Word() { Copy2Clip(); RunCommand(QStringLiteral("InsertClipboardIntoWordDocument")); }
+void frmTrend::Send2WordReport() { RunCommand(QStringLiteral("SendTrendReportToWord")); }
+void frmTrend::ShowReport() { RunCommand(QStringLiteral("ShowTrendReport")); }
+void frmTrend::Send2Excel() { RunCommand(QStringLiteral("SendTrendToSpreadsheet")); }
+
+void frmTrend::PaintOverlay(int index, PlotCanvas &c)
+{
+    const TrendPlotGeometry &g = S.Geometry[size_t(index)];
+    // Frame of the active plot.
+    if (S.GraphActive == index + 1) {
+        const double w = c.Width(), h = c.Height();
+        const quint32 colour = ResolveColour(S.ColorActivePlot);
+        c.DrawWidth = 1;
+        c.Line(5, 5, 5, h - 10, colour);
+        c.Line(w - 40, 5, w - 40, h - 10, colour);
+        c.Line(5, 5, w - 10, 5, colour);
+        c.Line(5, h - 40, w - 10, h - 40, colour);
+    }
+    const TrendPlotResult &r = S.Painted[size_t(index)];
+    if (r.BaselineIndex > 0) {
+        const double x = TrendSlotX(g, r.BaselineIndex);
+        const double b = g.B();
+        c.DrawWidth = 2;
+        c.Line(x - 60, b, x, b - 120, 0x404040);
+        c.Line(x, b - 120, x + 60, b, 0x404040);
+        c.Line(x - 60, b, x + 60, b, 0x404040);
+    }
+    const qint16 cursor = index == 0 ? S.OverallCursor : index == 1 ? S.BCCursor : S.EnvelopeCursor;
+    if (S.CursorVisible[size_t(index)] && cursor > 0)
+        PaintTrendCursor(c, g, cursor, ResolveColour(S.ColorCursor));
+
+    auto captionBox = [&c](const QPointF &at, double w, double h, const QString &text, quint32 back) {
+        c.DrawWidth = 1;
+        c.Line(at.x(), at.y(), at.x() + w, at.y() + h, back, PlotCanvas::BoxFilled);
+        c.Line(at.x(), at.y(), at.x() + w, at.y() + h, 0, PlotCanvas::Box);
+        c.ForeColor = 0;
+        c.CurrentX = at.x() + (w - c.TextWidth(text)) / 2;
+        c.CurrentY = at.y() + (h - c.TextHeight(text)) / 2;
+        c.Print(text, false);
+    };
+    c.setFontName(QStringLiteral("Arial"));
+    c.setFontSize(7.5);
+    const double right = g.ScaleWidth - g.R;
+    if (S.RangeDragging[size_t(index)]) {
+        c.DrawWidth = 3;
+        c.Line(g.L, S.RangeLineY[size_t(index)], right, S.RangeLineY[size_t(index)], 0x808080);
+        const QString text = S.lblSplitter[size_t(index)];
+        captionBox(m_rangeCaptionPos[index], c.TextWidth(text) + 60, c.TextHeight(text) + 30, text, 0xFFFFFF);
+    }
+    for (int line = 0; line < 2; ++line) {
+        if (!S.AlarmDragging[size_t(index)][size_t(line)])
+            continue;
+        const double y = S.AlarmLineY[size_t(index)][size_t(line)];
+        c.DrawWidth = 3;
+        c.Line(g.L, y, right, y, 0x808080);
+        c.setFontSize(8.25);
+        captionBox(m_alarmCaptionPos[index], line == 0 ? 945 : 1005, 255, S.AlarmCaption[size_t(index)],
+                   line == 0 ? 0xC0FFFF : 0xC0E0FF);
+        c.setFontSize(7.5);
+    }
+    if (!S.lblCursor[size_t(index)].isEmpty()) {
+        const QString text = S.lblCursor[size_t(index)];
+        captionBox(S.lblCursorPos[size_t(index)], c.TextWidth(text) + 60, c.TextHeight(text) + 30, text,
+                   ResolveColour(0x80000018u));
+    }
+}
+
+// ------------------------------------------------------------------ cursors
+
+void frmTrend::PutCursor(int index, qint16 &pozdata, bool full)
+{
+    if (!HasData(index))
+        return;
+    if (!full && pozdata <= 0)
+        return;
+    const qint32 count = Count(index);
+    if (pozdata > 0) {
+        if (pozdata >= count)
+            pozdata = qint16(std::min(count, 32767));
+        if (pozdata > 0) {
+            CursorIndex(index) = pozdata;
+            S.CursorVisible[size_t(index)] = true;
+            m_pic[size_t(index)]->update();
+        }
+    }
+    const qint16 k = CursorIndex(index);
+    if (k > 0 && k <= count) {
+        const TrendPoint &p = Points(index)[size_t(k)];
+        S.CursorDateValue = p.MeasDate;
+        S.CursorDataID = p.DataID;
+    }
+    if (full && !S.ArrowKeyHeld)
+        FollowSpectrum(index);
+}
+
+void frmTrend::PutCursorRMS(qint16 &pozdata) { PutCursor(0, pozdata, true); }
+void frmTrend::PutCursorBC(qint16 &pozdata) { PutCursor(1, pozdata, true); }
+void frmTrend::PutCursorENV(qint16 &pozdata) { PutCursor(2, pozdata, true); }
+void frmTrend::PutCursorRMSOnly(qint16 &pozdata) { PutCursor(0, pozdata, false); }
+void frmTrend::PutCursorBCOnly(qint16 &pozdata) { PutCursor(1, pozdata, false); }
+void frmTrend::PutCursorENVOnly(qint16 &pozdata) { PutCursor(2, pozdata, false); }
+
+void frmTrend::PutCursorOnDate(quint8 GraphType, double vNewCursorDate)
+{
+    const double keptDate = S.CursorDateValue;
+    const qint32 keptId = S.CursorDataID;
+    if (GraphType >= 1 && GraphType <= 3) {
+        const int index = GraphType - 1;
+        qint16 position = qint16(std::min(Count(index), 32767));
+        if (HasData(index))
+            position = qint16(NearestDateIndex(Points(index), Count(index), vNewCursorDate));
+        PutCursor(index, position, false);
+    }
+    S.CursorDateValue = keptDate;
+    S.CursorDataID = keptId;
+}
+
+void frmTrend::FollowSpectrum(int index)
+{
+    auto apply = [&](frmSpectru *w) {
+        QPointer<frmSpectru> guard(w);
+        if (index == 2) {
+            w->setTypeGrafic(3);
+            w->setShowENSpectrum(true);
+            w->setBandVisible(false);
+            w->Reface_EnvelopeID(S.CursorDataID);
+        } else {
+            if (w->TypeGrafic() == 3)
+                w->setTypeGrafic(1);
+            w->setSpectruID(S.CursorDataID);
+            w->setShowENSpectrum(false);
+            w->setBandVisible(false);
+            w->Reface_SpectruID();
+        }
+    };
+    if (S.IsQuickView) {
+        for (frmSpectru *w : OpenWindowsOf<frmSpectru>()) {
+            if (w->IsQuickView()) {
+                apply(w);
+                break;
+            }
+        }
+    }
+    if (S.IsTrendSpectrum) {
+        for (frmSpectru *w : OpenWindowsOf<frmSpectru>()) {
+            if (WindowHandle(w) == S.HwndSpectru) {
+                apply(w);
+                break;
+            }
+        }
+    }
+}
+
+void frmTrend::FollowOthers(int index)
+{
+    for (quint8 plot : kClickFollowers[index])
+        PutCursorOnDate(plot, S.CursorDateValue);
+    SincroTrends();
+    SincroPlot();
+    Refresh_Notepad();
+}
+
+namespace {
+int StoredLinkLevel()
+{
+    bool ok = false;
+    const int v = GetSetting(QStringLiteral("Trend"), QStringLiteral("LevelSincro"), QStringLiteral("0")).trimmed().toInt(&ok);
+    return (ok && v >= 0 && v <= 255) ? v : 0;
+}
+} // namespace
+
+static void SyncOtherTrends(frmTrend *self, const QString &switchKey, const std::function<void(frmTrend *)> &apply)
+{
+    TrendLinkLevel = StoredLinkLevel();
+    if (GetSetting(QStringLiteral("Trend"), switchKey, QString()) != QStringLiteral("1"))
+        return;
+    ToolWindowRefreshEnabled = false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int level = TrendLinkLevel;
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *w : OpenWindows())
+        windows.append(w);
+    QPointer<frmTrend> me(self);
+    for (const QPointer<QWidget> &w : windows) {
+        QCoreApplication::processEvents();
+        if (!me)
+            break;
+        auto *t = qobject_cast<frmTrend *>(w.data());
+        if (!t || t == self || IsUnloaded(t) || level < 0 || level > 2)
+            continue;
+        if (level == 1 && t->MachineID() != self->MachineID())
+            continue;
+        if (level == 2 && t->PointID() != self->PointID())
+            continue;
+        apply(t);
+    }
+    QApplication::restoreOverrideCursor();
+    ToolWindowRefreshEnabled = true;
+}
+
+void frmTrend::SincroTrends()
+{
+    const double date = S.CursorDateValue;
+    SyncOtherTrends(this, QStringLiteral("SincroCursor"), [date](frmTrend *t) { t->setCursorDate(date); });
+}
+
+void frmTrend::SincroPlot()
+{
+    const quint8 active = S.GraphActive;
+    SyncOtherTrends(this, QStringLiteral("SincroPlot"), [active](frmTrend *t) { t->setGraphActive(active); });
+}
+
+void frmTrend::Refresh_Notepad()
+{
+    if (S.OverallHasData || S.BCHasData || S.EnvelopeHasData)
+        SyncMachineWindows(S.MachineID, S.CursorDateValue);
+}
+
+void frmTrend::Form_KeyDown(int keyCode, int)
+{
+    if (S.WaterfallShown)
+        return; // the waterfall pane takes the keys
+    if (keyCode != 37 && keyCode != 39)
+        return;
+    if (S.GraphActive < 1 || S.GraphActive > 3)
+        return;
+    const int index = S.GraphActive - 1;
+    S.ArrowKeyHeld = true;
+    qint16 cursor = CursorIndex(index);
+    if (HasData(index)) {
+        if (keyCode == 37 && cursor > 1)
+            --cursor;
+        else if (keyCode == 39 && cursor < 32767)
+            ++cursor;
+    }
+    PutCursor(index, cursor, true);
+    for (quint8 plot : kKeyFollowers[index])
+        PutCursorOnDate(plot, S.CursorDateValue);
+}
+
+void frmTrend::Form_KeyUp(int keyCode, int)
+{
+    S.ArrowKeyHeld = false;
+    if (keyCode != 37 && keyCode != 39)
+        return;
+    if (S.GraphActive < 1 || S.GraphActive > 3)
+        return;
+    const int index = S.GraphActive - 1;
+    qint16 cursor = CursorIndex(index);
+    PutCursor(index, cursor, true);
+    for (quint8 plot : kKeyFollowers[index])
+        PutCursorOnDate(plot, S.CursorDateValue);
+    SincroTrends();
+    SincroPlot();
+    Refresh_Notepad();
+}
+
+void frmTrend::keyPressEvent(QKeyEvent *event)
+{
+    const int key = WindowsKey(event->key());
+    if (key >= 37 && key <= 40) {
+        Form_KeyDown(key, ShiftMask(event->modifiers()));
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void frmTrend::keyReleaseEvent(QKeyEvent *event)
+{
+    // X11 delivers a held key as release/press pairs: only the real release counts.
+    if (event->isAutoRepeat()) {
+        event->accept();
+        return;
+    }
+    Form_KeyUp(WindowsKey(event->key()), ShiftMask(event->modifiers()));
+    event->accept();
+}
+
+// ------------------------------------------------------------------ mouse
+
+int frmTrend::MarkerAt(int index, double x, double y) const
+{
+    const TrendPlotResult &r = S.Painted[size_t(index)];
+    for (int k = int(r.Markers.size()) - 1; k >= 1; --k) {
+        const QRectF &m = r.Markers[size_t(k)];
+        if (!m.isEmpty() && m.contains(x, y))
+            return k <= Count(index) ? k : 0;
+    }
+    return 0;
+}
+
+void frmTrend::lblVal_MouseMove(int index, int k)
+{
+    if (k < 1 || k > Count(index))
+        return;
+    const TrendPoint &p = Points(index)[size_t(k)];
+    static const qint32 numbers[3] = {81, 248, 193};
+    static const char *names[3] = {"Overall", "Bearing Condition Value", "Envelope"};
+    const QString unit = index == 0 ? S.OverallUnitText : index == 1 ? QStringLiteral("g") : EnvelopeUnitText();
+    QString text = TrendLongDate(p.MeasDate) + QLatin1Char(' ') + TrendLongTime(p.MeasDate) + QStringLiteral("\r\n") +
+                   GetMessageText(QString::fromLatin1(names[index]), numbers[index]) + QStringLiteral(" = ") +
+                   FormatValueFine(p.Value, FullScale(index)) + QLatin1Char(' ') + unit;
+    if (p.Baseline)
+        text += QStringLiteral("\r\n") + GetMessageText(QStringLiteral("BaseLine"), 235);
+    S.lblCursor[size_t(index)] = text;
+    const QRectF m = S.Painted[size_t(index)].Markers[size_t(k)];
+    // The tip box of the overlay: text size plus its border.
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(7.5);
+    const QFontMetricsF fm(f);
+    const QRectF box = fm.boundingRect(QRectF(0, 0, 10000, 10000), 0, text);
+    const double w = box.width() * 15 + 60, h = box.height() * 15 + 30;
+    double left = m.right() + 100, top = m.bottom() + 100;
+    const TrendPlotGeometry &g = S.Geometry[size_t(index)];
+    if (top + h >= g.H)
+        top = g.H - h;
+    if (left + w >= g.W)
+        left = g.W - w;
+    S.lblCursorPos[size_t(index)] = QPointF(left, top);
+    m_pic[size_t(index)]->update();
+}
+
+void frmTrend::lblVal_Click(int index, int k)
+{
+    ActivatePlot(quint8(index + 1));
+    qint16 position = qint16(k);
+    PutCursor(index, position, true);
+    FollowOthers(index);
+}
+
+void frmTrend::picTrend_MouseDown(int index, int button, int, double x, double)
+{
+    if (button == 1) {
+        ActivatePlot(quint8(index + 1));
+        // The measurement whose slot holds the pointer: the nearest one.
+        qint16 position = qint16(TrendIndexAtX(S.Geometry[size_t(index)], x, Count(index)));
+        PutCursor(index, position, true);
+        FollowOthers(index);
+    } else if (button == 2) {
+        ShowPopup();
+    }
+}
+
+void frmTrend::picTrend_MouseMove(int index, int, int, double, double)
+{
+    if (!S.lblCursor[size_t(index)].isEmpty()) {
+        S.lblCursor[size_t(index)].clear();
+        m_pic[size_t(index)]->update();
+    }
+}
+
+void frmTrend::picTrend_DblClick(int)
+{
+    S.ToggledWindowState = (S.ToggledWindowState == 0 || S.ToggledWindowState == 1) ? 2
+                           : S.ToggledWindowState == 2                             ? 0
+                                                                                   : S.ToggledWindowState;
+    if (!S.IsQuickView) {
+        QWidget *frame = parentWidget() ? parentWidget() : this;
+        if (S.ToggledWindowState == 2)
+            frame->setWindowState(frame->windowState() | Qt::WindowMaximized);
+        else if (S.ToggledWindowState == 0)
+            frame->setWindowState(frame->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
+    }
+    if (S.GraphActive < 1 || S.GraphActive > 3)
+        return;
+    const int index = S.GraphActive - 1;
+    static const QString pressUnits[2] = {QStringLiteral("g"), QStringLiteral("gE")};
+    const QString unit = index == 0 ? S.OverallUnitText : pressUnits[index - 1];
+    const float a = NiceScaleMax(SeriesMax(index), unit, &S.lblSplitter[size_t(index)]);
+    if (a != FullScale(index)) {
+        FullScale(index) = a;
+        DrawPlot(index, 0);
+    }
+}
+
+void frmTrend::PlaceRangeCaption(int index, double x, double y)
+{
+    const TrendPlotGeometry &g = S.Geometry[size_t(index)];
+    double y1 = g.T + y;
+    if (y1 < g.T)
+        y1 = g.T;
+    if (y1 > g.ScaleHeight - g.Bm)
+        y1 = g.ScaleHeight - g.Bm;
+    S.RangeLineY[size_t(index)] = y1;
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(7.5);
+    const QFontMetricsF fm(f);
+    const double w = fm.horizontalAdvance(S.lblSplitter[size_t(index)]) * 15 + 60;
+    const double h = fm.height() * 15 + 30;
+    double left = x + g.L - w;
+    if (left < g.L)
+        left = g.L;
+    else if (left > g.ScaleWidth - g.R - w)
+        left = g.ScaleWidth - g.R - w;
+    m_rangeCaptionPos[index] = QPointF(left, y1 - h / 2);
+    m_pic[size_t(index)]->update();
+}
+
+void frmTrend::lblChRange_MouseDown(int index, int, int, double x, double y)
+{
+    S.RangeDragging[size_t(index)] = true;
+    ActivatePlot(quint8(index + 1));
+    static const QString pressUnits[2] = {QStringLiteral("g"), QStringLiteral("gE")};
+    const QString unit = index == 0 ? S.OverallUnitText : pressUnits[index - 1];
+    S.RangePending[size_t(index)] = NiceScaleMax(FullScale(index), unit, &S.lblSplitter[size_t(index)]);
+    PlaceRangeCaption(index, x, y);
+    S.RangeStartY[size_t(index)] = float(y);
+}
+
+void frmTrend::lblChRange_MouseMove(int index, int, int, double x, double y)
+{
+    if (!S.RangeDragging[size_t(index)])
+        return;
+    ActivatePlot(quint8(index + 1));
+    const qint32 d = qint32(std::nearbyint(y - S.RangeStartY[size_t(index)]));
+    const TrendPlotGeometry &g = S.Geometry[size_t(index)];
+    if (d > g.H)
+        return;
+    const float raw = RangeDragRaw(FullScale(index), g.YScale, d);
+    const QString unit = index == 0 ? S.OverallUnitText : index == 1 ? QStringLiteral("g") : EnvelopeUnitText();
+    S.RangePending[size_t(index)] = NiceScaleMax(raw, unit, &S.lblSplitter[size_t(index)]);
+    PlaceRangeCaption(index, x, y);
+}
+
+void frmTrend::lblChRange_MouseUp(int index, int, int, double, double)
+{
+    if (!S.RangeDragging[size_t(index)])
+        return;
+    ActivatePlot(quint8(index + 1));
+    S.RangeDragging[size_t(index)] = false;
+    m_pic[size_t(index)]->update();
+    if (FullScale(index) != S.RangePending[size_t(index)]) {
+        FullScale(index) = S.RangePending[size_t(index)];
+        DrawPlot(index, 0);
+    }
+}
+
+// ------------------------------------------------------------------ alarm lines
+
+double frmTrend::AlarmHandleTop(int index, bool danger) const
+{
+    const TrendPlotGeometry &g = S.Geometry[size_t(index)];
+    const float level = const_cast<frmTrend *>(this)->LevelEdit(index, danger ? 1 : 0);
+    return TrendLevelY(g, level);
+}
+
+void frmTrend::PlaceAlarmCaption(int index, int line, double x)
+{
+    const TrendPlotGeometry &g = S.Geometry[size_t(index)];
+    const double w = line == 0 ? 945 : 1005;
+    double left = g.L + x - w;
+    if (left < g.L)
+        left = g.L;
+    else if (left > g.ScaleWidth - g.R - w)
+        left = g.ScaleWidth - g.R - w;
+    m_alarmCaptionPos[index] = QPointF(left, S.AlarmLineY[size_t(index)][size_t(line)] - 255.0 / 2);
+    const int kind = index == 0 ? S.AlarmUnit : 1;
+    static const QString suffixes[2] = {QStringLiteral(" g"), QStringLiteral(" gE")};
+    const QString suffix = index == 0 ? QLatin1Char(' ') + S.OverallUnitText : suffixes[index - 1];
+    S.AlarmCaption[size_t(index)] = FormatAlarmLabel(LevelEdit(index, line), kind, S.UnitSystem) + suffix;
+    m_pic[size_t(index)]->update();
+}
+
+void frmTrend::lblChAlarm_MouseDown(int index, bool danger, int, int, double x, double)
+{
+    const int line = danger ? 1 : 0;
+    S.AlarmDragging[size_t(index)][size_t(line)] = true;
+    ActivatePlot(quint8(index + 1));
+    LevelEdit(index, line) = Level(index, line);
+    S.AlarmLineY[size_t(index)][size_t(line)] = TrendLevelY(S.Geometry[size_t(index)], Level(index, line));
+    PlaceAlarmCaption(index, line, x);
+}
+
+void frmTrend::lblChAlarm_MouseMove(int index, bool danger, int, int, double x, double y)
+{
+    const int line = danger ? 1 : 0;
+    if (!S.AlarmDragging[size_t(index)][size_t(line)])
+        return;
+    ActivatePlot(quint8(index + 1));
+    const TrendPlotGeometry &g = S.Geometry[size_t(index)];
+    const double candidate = TrendLevelY(g, Level(index, line)) + y;
+    const float other = Level(index, 1 - line);
+    const double placed = AlarmDragY(!danger, candidate, TrendLevelY(g, other), TrendLevelIsSet(other), g);
+    S.AlarmLineY[size_t(index)][size_t(line)] = placed;
+    LevelEdit(index, line) = TrendLevelAtY(g, placed);
+    PlaceAlarmCaption(index, line, x);
+}
+
+void frmTrend::lblChAlarm_MouseUp(int index, bool danger, int, int, double, double)
+{
+    const int line = danger ? 1 : 0;
+    if (!S.AlarmDragging[size_t(index)][size_t(line)])
+        return;
+    ActivatePlot(quint8(index + 1));
+    S.AlarmDragging[size_t(index)][size_t(line)] = false;
+    m_pic[size_t(index)]->update();
+    if (LevelEdit(index, line) == Level(index, line))
+        return;
+    Level(index, line) = LevelEdit(index, line);
+    DrawPlot(index, 0);
+    m_buttons[8]->setEnabled(true);
+    m_buttons[8]->setVisible(true);
+}
+
+bool frmTrend::UpdateAlarm()
+{
+    S.OverallWarning = S.OverallWarningEdit;
+    S.OverallDanger = S.OverallDangerEdit;
+    S.BCWarning = S.BCWarningEdit;
+    S.BCDanger = S.BCDangerEdit;
+    S.EnvelopeWarning = S.EnvelopeWarningEdit;
+    S.EnvelopeDanger = S.EnvelopeDangerEdit;
+    const DirectionAlarmLimits limits =
+        AlarmLimitsToStore(S.OverallWarning, S.OverallDanger, S.BCWarning, S.BCDanger, S.EnvelopeWarning,
+                           S.EnvelopeDanger, S.UnitSystem, S.AlarmUnit, S.EnvelopeLoadedInDb);
+    DbConnection &db = *CurrentDatabase.Connection;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool saved = db.IsOpen() && !CurrentDatabase.IsReadOnly && SaveDirectionAlarmLimits(db, S.DirectionID, limits);
+    QApplication::restoreOverrideCursor();
+    if (saved) {
+        MarkAlarmStatusStale(db);
+        RefreshAlarmStatusBand(db);
+    } else {
+        Warn(this, GetMessageText(QStringLiteral("The alarm levels could not be saved."), 0));
+    }
+    return saved;
+}
+
+// ------------------------------------------------------------------ tool bar and menu
+
+void frmTrend::Toolbar1_ButtonClick(int index)
+{
+    switch (index) {
+    case 1:
+    case 2:
+    case 3: {
+        for (PictureBox *p : m_pic)
+            p->hide();
+        S.TipDesen = qint16(TipDesenFromButtons(m_buttons[1]->isChecked(), m_buttons[2]->isChecked(),
+                                                m_buttons[3]->isChecked()));
+        const auto layout = LayoutOfTipDesen(S.TipDesen);
+        ActivatePlot(layout->Active);
+        ApplyLayoutButtons();
+        S.WaterfallShown = false;
+        {
+            QSignalBlocker block(m_buttons[10]);
+            m_buttons[10]->setChecked(false);
+        }
+        m_picWTDraw->hide();
+        DrawGraph(0);
+        break;
+    }
+    case 5: Send2WordReport(); break;
+    case 6: Send2Excel(); break;
+    case 8:
+        UpdateAlarm();
+        m_buttons[8]->setEnabled(false);
+        m_buttons[8]->setVisible(false);
+        break;
+    case 10:
+        if (m_buttons[10]->isChecked()) {
+            S.SavedCursor = {S.OverallCursor, S.BCCursor, S.EnvelopeCursor};
+            S.WaterfallShown = true;
+            // The pane's drawing belongs to the waterfall plots: it is shown
+            // here, and "ShowWaterfallPane" fills it when that is built.
+            m_picWTDraw->setGeometry(0, m_toolbar->sizeHint().height(), width(),
+                                     std::max(1, height() - m_toolbar->sizeHint().height()));
+            m_picWTDraw->show();
+            m_picWTDraw->raise();
+            RunCommand(QStringLiteral("ShowWaterfallPane"));
+            ActivatePlot(1);
+        } else {
+            qint16 bc = S.SavedCursor[1], env = S.SavedCursor[2], rms = S.SavedCursor[0];
+            PutCursorBC(bc);
+            PutCursorENV(env);
+            PutCursorRMS(rms);
+            S.WaterfallShown = false;
+            m_picWTDraw->hide();
+        }
+        break;
+    default: break;
+    }
+}
+
+void frmTrend::ShowPopup()
+{
+    raise();
+    if (S.WaterfallShown) {
+        for (const char *tool : {"butWCopy", "butWShowNotepad", "butWShowPicture", "butWShowMachineDesc", "butWRPMHZ",
+                                 "butWZoomDefault"})
+            SetBandToolState(QStringLiteral("popWaterfall"), QString::fromLatin1(tool), BandToolState::Enabled, true);
+        PopupBand(QStringLiteral("popWaterfall"));
+        return;
+    }
+    TrendLinkLevel = StoredLinkLevel();
+    SetBandToolState(QStringLiteral("popTLinkLevel"), QStringLiteral("butTLinkLevelGlobal"), BandToolState::Checked,
+                     TrendLinkLevel == 0);
+    SetBandToolState(QStringLiteral("popTLinkLevel"), QStringLiteral("butTLinkLevelMachine"), BandToolState::Checked,
+                     TrendLinkLevel == 1);
+    SetBandToolState(QStringLiteral("popTLinkLevel"), QStringLiteral("butTLinkLevelPoint"), BandToolState::Checked,
+                     TrendLinkLevel == 2);
+    const QString band = QStringLiteral("popTrend");
+    SetBandToolState(band, QStringLiteral("butTAlarmLimits"), BandToolState::Enabled, S.AlarmLevelsSet);
+    SetBandToolState(band, QStringLiteral("butTAlarmLimits"), BandToolState::Checked, S.AlarmLevelsSet && S.ShowAlarm);
+    SetBandToolState(band, QStringLiteral("butTGrid"), BandToolState::Checked, S.ShowGrid);
+    for (const char *tool : {"butTShowSpectru", "butTCopy", "butTGrid", "butTShowNotepad", "butTShowPicture",
+                             "butTChangeSamePlot", "butTAparence", "butTReport"})
+        SetBandToolState(band, QString::fromLatin1(tool), BandToolState::Enabled, true);
+    SetBandToolState(band, QStringLiteral("butTColor"), BandToolState::Visible, !GraphViewActive);
+    if (!GraphViewActive)
+        SetBandToolState(band, QStringLiteral("butTColor"), BandToolState::Enabled, true);
+    PopupBand(band);
+}
+
+// ------------------------------------------------------------------ plot layout column
+
+quint8 frmTrend::GetTrendPlot()
+{
+    quint8 result = 255;
+    const auto v = CurrentDatabase.Connection->SelectValue(
+        QStringLiteral("SELECT TrendPlot FROM Direction WHERE DirectionID = ?"), {S.DirectionID});
+    if (v && !v->isNull()) {
+        bool ok = false;
+        const int n = v->toInt(&ok);
+        if (ok && n >= 0 && n <= 255)
+            result = quint8(n);
+    }
+    return result;
+}
+
+bool frmTrend::UpdateTrendPlot()
+{
+    qint64 changed = 0;
+    const bool ok = CurrentDatabase.Connection->Execute(
+        QStringLiteral("UPDATE Direction SET TrendPlot = ? WHERE DirectionID = ?"), {int(S.TipDesen), S.DirectionID},
+        &changed);
+    return ok && changed == 1;
+}
+
+// ------------------------------------------------------------------ window events
+
+void frmTrend::LayoutChildren()
+{
+    m_toolbar->setGeometry(0, 0, width(), m_toolbar->sizeHint().height());
+}
+
+void frmTrend::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    LayoutChildren();
+    if (S.WaterfallShown) {
+        m_picWTDraw->setGeometry(0, m_toolbar->sizeHint().height(), width(),
+                                 std::max(1, height() - m_toolbar->sizeHint().height()));
+        return;
+    }
+    if (!isMinimized())
+        DrawGraph(0);
+}
+
+bool frmTrend::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate) {
+        Refresh_Notepad();
+        SetBandToolState(QStringLiteral("bandToolSpectru"), QStringLiteral("butNotepad"), BandToolState::Enabled,
+                         S.IsQuickView || S.OverallHasData || S.BCHasData || S.EnvelopeHasData);
+    }
+    return QWidget::event(e);
+}
+
+void frmTrend::closeEvent(QCloseEvent *event)
+{
+    if (S.IsQuickView) {
+        event->ignore();
+        return;
+    }
+    if (S.IsTrendSpectrum) {
+        for (frmSpectru *w : OpenWindowsOf<frmSpectru>()) {
+            if (WindowHandle(w) == S.HwndSpectru) {
+                w->setIsTrendSpectrum(false);
+                UnloadWindow(w);
+                break;
+            }
+        }
+    }
+    int otherPlotWindows = 0;
+    for (QWidget *w : OpenWindows()) {
+        const char *cls = w->metaObject()->className();
+        if (w != this && (qstrcmp(cls, "frmTrend") == 0 || qstrcmp(cls, "frmMETrend") == 0 ||
+                          qstrcmp(cls, "frmSpectru") == 0))
+            ++otherPlotWindows;
+    }
+    if (otherPlotWindows == 0) {
+        // The last plot window: keep the grid switch, close the windows that serve plot windows.
+        SaveSetting(QStringLiteral("Trend"), QStringLiteral("ShowGrid"),
+                    S.ShowGrid ? QStringLiteral("1") : QStringLiteral("0"));
+        SetBandToolState(QStringLiteral("bandToolAlarm"), QStringLiteral("butNotepad"), BandToolState::Enabled, false);
+        CloseTrendToolWindows();
+    }
+    if (S.IsTrendSpectrum)
+        SetBandToolState(QStringLiteral("popWindow"), QStringLiteral("butWArrMachinePlots"), BandToolState::Visible,
+                         false);
+    event->accept();
+}
+
+bool frmTrend::eventFilter(QObject *watched, QEvent *e)
+{
+    int index = -1;
+    for (int i = 0; i < 3; ++i)
+        if (watched == m_pic[size_t(i)])
+            index = i;
+    if (index < 0)
+        return QWidget::eventFilter(watched, e);
+    const size_t ix = size_t(index);
+    switch (e->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *me = static_cast<QMouseEvent *>(e);
+        const double x = me->position().x() * 15, y = me->position().y() * 15;
+        const int button = ButtonNumber(me->button());
+        const int shift = ShiftMask(me->modifiers());
+        const TrendPlotGeometry &g = S.Geometry[ix];
+        m_pressHit[ix] = Hit::None;
+        if (const int k = MarkerAt(index, x, y)) {
+            if (button == 2) {
+                ShowPopup();
+            } else {
+                m_pressHit[ix] = Hit::Marker;
+                m_pressMarker[ix] = k;
+            }
+            return true;
+        }
+        const bool inWidth = x >= g.L && x <= g.L + g.W;
+        if (m_alarmHandles && inWidth && S.Painted[ix].AnyPoints) {
+            for (bool danger : {false, true}) {
+                const double top = AlarmHandleTop(index, danger);
+                if (y >= top && y <= top + 100) {
+                    m_pressHit[ix] = danger ? Hit::Danger : Hit::Warning;
+                    m_handleOrigin[ix] = QPointF(g.L, top);
+                    lblChAlarm_MouseDown(index, danger, button, shift, x - g.L, y - top);
+                    return true;
+                }
+            }
+        }
+        if (inWidth && S.Painted[ix].AnyPoints && y >= g.T && y <= g.T + 100) {
+            m_pressHit[ix] = Hit::Range;
+            m_handleOrigin[ix] = QPointF(g.L, g.T);
+            lblChRange_MouseDown(index, button, shift, x - g.L, y - g.T);
+            return true;
+        }
+        m_pressHit[ix] = Hit::Plot;
+        picTrend_MouseDown(index, button, shift, x, y);
+        return true;
+    }
+    case QEvent::MouseMove: {
+        auto *me = static_cast<QMouseEvent *>(e);
+        const double x = me->position().x() * 15, y = me->position().y() * 15;
+        const int shift = ShiftMask(me->modifiers());
+        const QPointF o = m_handleOrigin[ix];
+        switch (m_pressHit[ix]) {
+        case Hit::Range: lblChRange_MouseMove(index, 1, shift, x - o.x(), y - o.y()); return true;
+        case Hit::Warning: lblChAlarm_MouseMove(index, false, 1, shift, x - o.x(), y - o.y()); return true;
+        case Hit::Danger: lblChAlarm_MouseMove(index, true, 1, shift, x - o.x(), y - o.y()); return true;
+        default: break;
+        }
+        if (const int k = MarkerAt(index, x, y))
+            lblVal_MouseMove(index, k);
+        else
+            picTrend_MouseMove(index, 0, shift, x, y);
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *me = static_cast<QMouseEvent *>(e);
+        const double x = me->position().x() * 15, y = me->position().y() * 15;
+        const int button = ButtonNumber(me->button());
+        const int shift = ShiftMask(me->modifiers());
+        const QPointF o = m_handleOrigin[ix];
+        const Hit hit = m_pressHit[ix];
+        m_pressHit[ix] = Hit::None;
+        switch (hit) {
+        case Hit::Range: lblChRange_MouseUp(index, button, shift, x - o.x(), y - o.y()); break;
+        case Hit::Warning: lblChAlarm_MouseUp(index, false, button, shift, x - o.x(), y - o.y()); break;
+        case Hit::Danger: lblChAlarm_MouseUp(index, true, button, shift, x - o.x(), y - o.y()); break;
+        case Hit::Marker:
+            if (MarkerAt(index, x, y) == m_pressMarker[ix])
+                lblVal_Click(index, m_pressMarker[ix]);
+            break;
+        default: break;
+        }
+        return true;
+    }
+    case QEvent::MouseButtonDblClick:
+        picTrend_DblClick(index);
+        return true;
+    default: break;
+    }
+    return QWidget::eventFilter(watched, e);
+}

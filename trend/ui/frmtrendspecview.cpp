@@ -1,0 +1,258 @@
+#include "trend/ui/frmtrendspecview.h"
+
+#include "common/inisettings.h"
+#include "common/mainwindowstate.h"
+#include "common/messages.h"
+#include "common/ui/windowregistry.h"
+#include "common/windowopener.h"
+#include "database/currentdatabase.h"
+#include "database/ui/hierarchytreewidget.h"
+#include "spectrum/ui/frmspectru.h"
+#include "trend/machineplots.h"
+#include "trend/ui/frmtrend.h"
+#include "trend/ui/trendwindows.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDropEvent>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <cmath>
+
+frmTrendSpecView::frmTrendSpecView(QWidget *parent)
+    : QDialog(parent)
+{
+    m_loading = true;
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(GetMessageText(QStringLiteral("Trend and Spectrum View"), 366));
+    setFixedSize(7305 / 15, 4380 / 15);
+    m_tree = new QTreeWidget(this);
+    m_tree->setObjectName(QStringLiteral("tvTreeView"));
+    m_tree->setHeaderHidden(true);
+    m_tree->setGeometry(240 / 15, 330 / 15, 3315 / 15, 3195 / 15);
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("List2"));
+    m_list->setGeometry(3690 / 15, 330 / 15, 3555 / 15, 3195 / 15);
+    m_list->setDragEnabled(true);
+    m_list->setAcceptDrops(true);
+    m_list->setDragDropMode(QAbstractItemView::DragDrop);
+    m_list->setDefaultDropAction(Qt::IgnoreAction);
+    m_list->viewport()->installEventFilter(this);
+    m_show = new QPushButton(GetMessageText(QStringLiteral("Show"), 120), this);
+    m_show->setGeometry(5100 / 15, 3600 / 15, 1005 / 15, 675 / 15);
+    m_show->setEnabled(false);
+    m_cancel = new QPushButton(GetMessageText(QStringLiteral("Cancel"), 115), this);
+    m_cancel->setGeometry(6210 / 15, 3600 / 15, 1035 / 15, 675 / 15);
+    connect(m_show, &QPushButton::clicked, this, &frmTrendSpecView::cmdShow_Click);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::close);
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { List2_DblClick(); });
+    connect(m_tree, &QTreeWidget::itemClicked, this, [this] { tvTreeView_NodeClick(); });
+    connect(m_tree, &QTreeWidget::itemExpanded, this, [this] { tvTreeView_NodeClick(); });
+    connect(m_tree, &QTreeWidget::itemCollapsed, this, [this] { tvTreeView_NodeClick(); });
+    if (CurrentDatabase.Connection->IsOpen())
+        FillTreePlants(*CurrentDatabase.Connection, m_tree, CurrentDatabase.OrvantaName, 0, QString());
+    m_busy = false;
+    m_loading = false;
+}
+
+QStringList frmTrendSpecView::ListKeys() const
+{
+    QStringList keys;
+    for (int i = 0; i < m_list->count(); ++i)
+        keys << m_list->item(i)->data(Qt::UserRole).toString();
+    return keys;
+}
+
+void frmTrendSpecView::tvTreeView_NodeClick()
+{
+    if (m_loading)
+        return;
+    const QString key = TreeNodeKeyOf(m_tree->currentItem());
+    if (!key.isEmpty() && key != m_lastNodeKey) {
+        const qint32 id = key.mid(1).toInt();
+        if (key.startsWith(QLatin1Char('M'))) {
+            m_list->clear();
+            for (const MachinePlotEntry &e : ReadMachinePlotEntries(*CurrentDatabase.Connection, id)) {
+                auto *item = new QListWidgetItem(e.Text, m_list);
+                item->setData(Qt::UserRole, e.Key);
+            }
+            if (m_list->count() > 0)
+                m_list->setCurrentRow(0);
+        } else if (key.startsWith(QLatin1Char('I'))) {
+            FillTreeMachines(*CurrentDatabase.Connection, m_tree, id, 0);
+        }
+        m_lastNodeKey = key;
+    }
+    m_show->setEnabled(m_list->count() > 0);
+}
+
+void frmTrendSpecView::List2_DblClick()
+{
+    if (QListWidgetItem *item = m_list->currentItem())
+        delete item;
+    m_show->setEnabled(m_list->count() > 0);
+}
+
+void frmTrendSpecView::MoveEntry(int s, int t)
+{
+    if (t <= 0)
+        return;
+    struct Entry { QString key, text; };
+    std::vector<Entry> entries;
+    for (int i = 0; i < m_list->count(); ++i)
+        entries.push_back({m_list->item(i)->data(Qt::UserRole).toString(), m_list->item(i)->text()});
+    if (s == t)
+        return;
+    MoveListEntry(entries, s, t);
+    m_list->clear();
+    for (const Entry &e : entries) {
+        auto *item = new QListWidgetItem(e.text, m_list);
+        item->setData(Qt::UserRole, e.key);
+    }
+    if (t >= 1 && t <= m_list->count())
+        m_list->scrollToItem(m_list->item(t - 1));
+}
+
+bool frmTrendSpecView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list->viewport()) {
+        if (event->type() == QEvent::DragEnter) {
+            m_dragIndex = m_list->currentRow() + 1;
+        } else if (event->type() == QEvent::Drop) {
+            auto *drop = static_cast<QDropEvent *>(event);
+            if (drop->source() == m_list) {
+                QListWidgetItem *target = m_list->itemAt(drop->position().toPoint());
+                MoveEntry(m_dragIndex, target ? m_list->row(target) + 1 : 0);
+            }
+            drop->setDropAction(Qt::IgnoreAction);
+            drop->accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmTrendSpecView::cmdShow_Click()
+{
+    const bool notepad = NotepadShown;
+    NotepadShown = false;
+    m_show->setEnabled(false);
+    m_busy = true;
+    // The earlier set goes, newest first; a trend window takes its spectrum window with it.
+    QList<QWidget *> windows = OpenWindows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        QWidget *w = *it;
+        const char *cls = w->metaObject()->className();
+        if ((qstrcmp(cls, "frmTrend") == 0 || qstrcmp(cls, "frmMETrend") == 0) &&
+            w->property("IsTrendSpectrum").toBool())
+            UnloadWindow(w);
+    }
+    const QStringList keys = ListKeys();
+    int k = 0;
+    int nextTop = 0;
+    int firstWidth = 0;
+    QPointer<frmTrendSpecView> self(this);
+    for (const QString &key : keys) {
+        QCoreApplication::processEvents();
+        if (m_list->count() > 0)
+            m_list->setCurrentRow(0);
+        const QSize client = MainClientSize();
+        const int width = k == 0 ? int(std::nearbyint(0.48 * client.width())) : firstWidth;
+        const int height = int(std::nearbyint(client.height() / 2.0));
+        QWidget *placed = nullptr;
+        const qint32 id = key.mid(1).toInt();
+        if (key.startsWith(QLatin1Char('D'))) {
+            auto *trend = new frmTrend;
+            ++k;
+            trend->setIsTrendSpectrum(true);
+            trend->setNrOrder(k);
+            trend->setDirectionID(id);
+            trend->setTipDesen(DefaultTrendPlotKind());
+            trend->RefreshTREND();
+            auto *spectrum = new frmSpectru;
+            spectrum->setIsTrendSpectrum(true);
+            spectrum->setNrOrder(k);
+            const bool envelope = trend->GraphActive() == 3;
+            if (envelope) {
+                spectrum->setTypeGrafic(3);
+                spectrum->setShowENSpectrum(true);
+                spectrum->setBandVisible(false);
+                spectrum->Reface_EnvelopeID(trend->CursorDataID());
+            } else {
+                spectrum->setSpectruID(trend->CursorDataID());
+                spectrum->Reface_SpectruID();
+            }
+            trend->setHwndSpectru(WindowHandle(spectrum));
+            WindowOpener *opener = TheWindowOpener();
+            if (opener)
+                opener->ShowAsChildWindow(trend);
+            else
+                trend->show();
+            PlaceChildWindow(trend, 0, nextTop, width, height);
+            if (!envelope)
+                spectrum->setTypeGrafic(1);
+            if (opener)
+                opener->ShowAsChildWindow(spectrum);
+            else
+                spectrum->show();
+            const QRect r = ChildWindowRect(trend);
+            PlaceChildWindow(spectrum, r.left() + r.width(), r.top(), r.width(), height);
+            placed = trend;
+        } else if (key.startsWith(QLatin1Char('H')) || key.startsWith(QLatin1Char('T')) ||
+                   key.startsWith(QLatin1Char('Z'))) {
+            // The manual-entry trend: opened by its own window once that exists.
+            const QList<QWidget *> before = OpenWindowsOfClass("frmMETrend");
+            if (RunCommand(QStringLiteral("ShowManualEntryTrend"), id)) {
+                const QList<QWidget *> after = OpenWindowsOfClass("frmMETrend");
+                if (after.size() > before.size()) {
+                    placed = after.last();
+                    ++k;
+                    placed->setProperty("IsTrendSpectrum", true);
+                    placed->setProperty("NrOrder", k);
+                    PlaceChildWindow(placed, 0, nextTop, width, height);
+                }
+            }
+        }
+        if (placed) {
+            const QRect r = ChildWindowRect(placed);
+            if (k == 1)
+                firstWidth = r.width();
+            nextTop = r.top() + r.height();
+        }
+        if (!self)
+            return;
+        if (m_list->count() > 0)
+            delete m_list->takeItem(0);
+    }
+    SetBandToolState(QStringLiteral("popWindow"), QStringLiteral("butWArrMachinePlots"), BandToolState::Visible, true);
+    m_show->setEnabled(true);
+    NotepadShown = notepad;
+    m_busy = false;
+    close();
+}
+
+void frmTrendSpecView::closeEvent(QCloseEvent *event)
+{
+    if (m_busy)
+        event->ignore();
+    else
+        event->accept();
+}
+
+frmTrendSpecView *ShowTrendSpecView()
+{
+    static QPointer<frmTrendSpecView> launcher;
+    if (!launcher) {
+        QWidget *owner = nullptr;
+        if (WindowOpener *o = TheWindowOpener())
+            owner = qobject_cast<QWidget *>(o->OwnerWindow());
+        launcher = new frmTrendSpecView(owner);
+        launcher->setModal(false);
+    }
+    launcher->show();
+    launcher->activateWindow();
+    return launcher;
+}

@@ -1,0 +1,240 @@
+#include "trend/ui/trendwindows.h"
+
+#include "common/mainwindowstate.h"
+#include "common/settingsstore.h"
+#include "common/ui/windowregistry.h"
+#include "common/windowopener.h"
+#include "spectrum/ui/frmspectru.h"
+#include "trend/ui/frmselcolor.h"
+#include "trend/ui/frmtrend.h"
+#include "trend/ui/frmtrendspecview.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+
+namespace {
+
+QObject *Owner()
+{
+    WindowOpener *o = TheWindowOpener();
+    return o ? o->OwnerWindow() : nullptr;
+}
+
+QAction *FindTool(const QString &band, const QString &tool)
+{
+    QObject *owner = Owner();
+    if (!owner)
+        return nullptr;
+    const QList<QAction *> actions = owner->findChildren<QAction *>(tool);
+    for (QAction *a : actions) {
+        for (QObject *o : a->associatedObjects()) {
+            if (o->objectName() == band)
+                return a;
+        }
+    }
+    return actions.isEmpty() ? nullptr : actions.first();
+}
+
+QWidget *ActiveChild()
+{
+    WindowOpener *o = TheWindowOpener();
+    return o ? qobject_cast<QWidget *>(o->ActiveChildWindow()) : nullptr;
+}
+
+bool IsClass(const QObject *o, const char *name)
+{
+    return o && qstrcmp(o->metaObject()->className(), name) == 0;
+}
+
+// The trend windows that TrendLinkLevel reaches from `from` (it included).
+QList<frmTrend *> LinkedTrends(frmTrend *from)
+{
+    QList<frmTrend *> result;
+    const int level = TrendLinkLevel;
+    if (level < 0 || level > 2)
+        return result;
+    for (frmTrend *t : OpenWindowsOf<frmTrend>()) {
+        if (level == 1 && t->MachineID() != from->MachineID())
+            continue;
+        if (level == 2 && t->PointID() != from->PointID())
+            continue;
+        result.append(t);
+    }
+    return result;
+}
+
+void ToggleSwitch(const QString &tool, const QString &key)
+{
+    const bool on = GetSetting(QStringLiteral("Trend"), key, QStringLiteral("0")) != QStringLiteral("1");
+    SetBandToolState(QStringLiteral("popTAparence"), tool, BandToolState::Checked, on);
+    SaveSetting(QStringLiteral("Trend"), key, on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void SetLinkLevel(int level)
+{
+    TrendLinkLevel = level;
+    SaveSetting(QStringLiteral("Trend"), QStringLiteral("LevelSincro"), QString::number(level));
+}
+
+} // namespace
+
+frmTrend *OpenTrendWindow(qint32 directionId, double cursorDate, int tipDesen)
+{
+    auto *w = new frmTrend;
+    w->setDirectionID(directionId);
+    if (tipDesen >= 0)
+        w->setTipDesen(tipDesen);
+    w->RefreshTREND();
+    if (cursorDate > 0)
+        w->setCursorDate(cursorDate);
+    if (WindowOpener *o = TheWindowOpener())
+        o->ShowAsChildWindow(w);
+    else
+        w->show();
+    return w;
+}
+
+void SetBandToolState(const QString &band, const QString &tool, BandToolState state, bool on)
+{
+    QAction *a = FindTool(band, tool);
+    if (!a)
+        return;
+    switch (state) {
+    case BandToolState::Enabled: a->setEnabled(on); break;
+    case BandToolState::Checked:
+        a->setCheckable(true);
+        a->setChecked(on);
+        break;
+    case BandToolState::Visible: a->setVisible(on); break;
+    }
+}
+
+bool BandToolChecked(const QString &band, const QString &tool)
+{
+    QAction *a = FindTool(band, tool);
+    return a && a->isChecked();
+}
+
+void PopupBand(const QString &band)
+{
+    if (QObject *owner = Owner()) {
+        if (auto *menu = owner->findChild<QMenu *>(band))
+            menu->popup(QCursor::pos());
+    }
+}
+
+void CloseTrendToolWindows()
+{
+    for (const char *cls : {"frmTextEditor", "frmNotePad"})
+        for (QWidget *w : OpenWindowsOfClass(cls))
+            UnloadWindow(w);
+    DescriptionShown = false;
+    CloseColourDialog(ColourDialogKind::Trend);
+}
+
+QSize MainClientSize()
+{
+    if (QObject *owner = Owner()) {
+        if (auto *area = owner->findChild<QMdiArea *>())
+            return area->viewport()->size();
+    }
+    return QSize(1280, 960);
+}
+
+static QWidget *Frame(QWidget *window)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+        return sub;
+    return window;
+}
+
+void PlaceChildWindow(QWidget *window, int left, int top, int width, int height)
+{
+    if (window)
+        Frame(window)->setGeometry(left, top, width, height);
+}
+
+QRect ChildWindowRect(QWidget *window)
+{
+    return window ? Frame(window)->geometry() : QRect();
+}
+
+void RegisterTrendCommands()
+{
+    RegisterCommand(QStringLiteral("ShowTrendWindow"),
+                    [](const CommandArgument &a) { OpenTrendWindow(a.number); });
+    RegisterCommand(QStringLiteral("ShowTrendOfSpectrum"), std::function<void()>([] {
+                        if (auto *s = qobject_cast<frmSpectru *>(ActiveChild()))
+                            OpenTrendWindow(s->DirectionID(), s->DateStorage());
+                    }));
+    RegisterCommand(QStringLiteral("ToggleTrendGrid"), std::function<void()>([] {
+                        QWidget *w = ActiveChild();
+                        if (auto *t = qobject_cast<frmTrend *>(w)) {
+                            t->setShowGrid(!t->ShowGrid());
+                            t->DrawGraph(0);
+                        } else if (IsClass(w, "frmMETrend") || IsClass(w, "frmBandTrend")) {
+                            w->setProperty("ShowGrid", !w->property("ShowGrid").toBool());
+                        }
+                    }));
+    RegisterCommand(QStringLiteral("ToggleTrendAlarmLimits"), std::function<void()>([] {
+                        QWidget *w = ActiveChild();
+                        if (auto *t = qobject_cast<frmTrend *>(w)) {
+                            const bool on = !t->ShowAlarm();
+                            for (frmTrend *o : OpenWindowsOf<frmTrend>())
+                                o->setShowAlarm(on);
+                        } else if (IsClass(w, "frmMETrend") || IsClass(w, "frmBandTrend")) {
+                            const bool on = !w->property("ShowAlarm").toBool();
+                            for (QWidget *o : OpenWindowsOfClass(w->metaObject()->className()))
+                                o->setProperty("ShowAlarm", on);
+                        }
+                    }));
+    RegisterCommand(QStringLiteral("ApplySameTrendScales"), std::function<void()>([] {
+                        auto *t = qobject_cast<frmTrend *>(ActiveChild());
+                        if (!t)
+                            return;
+                        const float rms = t->GetRangeYRMS(), bc = t->GetRangeYBC(), env = t->GetRangeYENV();
+                        for (frmTrend *o : LinkedTrends(t)) {
+                            o->setGetRangeYRMS(rms);
+                            o->setGetRangeYBC(bc);
+                            o->setGetRangeYENV(env);
+                            o->DrawRMS(0);
+                            o->DrawBC(0);
+                            o->DrawENV(0);
+                        }
+                    }));
+    RegisterCommand(QStringLiteral("ApplySameTrendPlots"), std::function<void()>([] {
+                        auto *t = qobject_cast<frmTrend *>(ActiveChild());
+                        if (!t)
+                            return;
+                        const int tip = t->TipDesen();
+                        const quint8 active = t->GraphActive();
+                        for (frmTrend *o : LinkedTrends(t)) {
+                            o->setTipDesen(tip);
+                            o->setGraphActive(active);
+                        }
+                    }));
+    RegisterCommand(QStringLiteral("ToggleTrendSameCursor"), std::function<void()>([] {
+                        ToggleSwitch(QStringLiteral("butTSincroCursor"), QStringLiteral("SincroCursor"));
+                    }));
+    RegisterCommand(QStringLiteral("ToggleTrendSamePlot"), std::function<void()>([] {
+                        ToggleSwitch(QStringLiteral("butTSyncroPlot"), QStringLiteral("SincroPlot"));
+                    }));
+    RegisterCommand(QStringLiteral("SetTrendLinkAll"), std::function<void()>([] { SetLinkLevel(0); }));
+    RegisterCommand(QStringLiteral("SetTrendLinkMachine"), std::function<void()>([] { SetLinkLevel(1); }));
+    RegisterCommand(QStringLiteral("SetTrendLinkPoint"), std::function<void()>([] { SetLinkLevel(2); }));
+    RegisterCommand(QStringLiteral("ShowSpectrumColorDialog"),
+                    std::function<void()>([] { ShowColourDialog(ColourDialogKind::Spectrum); }));
+    RegisterCommand(QStringLiteral("ShowTrendColorDialog"), std::function<void()>([] {
+                        QWidget *w = ActiveChild();
+                        if (IsClass(w, "frmMETrend"))
+                            ShowColourDialog(ColourDialogKind::ManualEntryTrend);
+                        else if (IsClass(w, "frmTrend"))
+                            ShowColourDialog(ColourDialogKind::Trend);
+                        else if (IsClass(w, "frmBandTrend"))
+                            ShowColourDialog(ColourDialogKind::BandTrend);
+                    }));
+    RegisterCommand(QStringLiteral("ShowMachinePlots"), std::function<void()>([] { ShowTrendSpecView(); }));
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QtGlobal>
+
+class QWidget;
+class frmTrend;
+
+// Opening trend windows, the trend commands of the main window's command bar,
+// and the small services the trend display needs of the main window.
+
+// Opens a trend window for a direction: DirectionID, the layout (`tipDesen`,
+// -1 keeps the overall plot alone), RefreshTREND, the cursor date (0: none),
+// shown as a child window of the main window (or on its own while there is none).
+frmTrend *OpenTrendWindow(qint32 directionId, double cursorDate = 0, int tipDesen = -1);
+
+// States of a tool of a band of the main window's command bar, found by band
+// and tool name; a missing band or tool is passed over.
+enum class BandToolState { Enabled, Checked, Visible };
+void SetBandToolState(const QString &band, const QString &tool, BandToolState state, bool on);
+bool BandToolChecked(const QString &band, const QString &tool);
+// Pops a band of the command bar up at the mouse pointer (returns at once).
+void PopupBand(const QString &band);
+
+// Closes the windows that serve plot windows when the last of them closes:
+// the notepad and machine description (through their commands) and the trend
+// colour dialog.
+void CloseTrendToolWindows();
+
+// The main window's client area in pixels (a default size while there is none).
+QSize MainClientSize();
+// Places a child window (its frame when it has one) at a rectangle of the client area.
+void PlaceChildWindow(QWidget *window, int left, int top, int width, int height);
+QRect ChildWindowRect(QWidget *window);
+
+// Registers with the command dispatch (common/windowopener.h):
+//   "ShowTrendWindow" (number: DirectionID), "ShowTrendOfSpectrum";
+//   the trend tools of the plot-window commands: "ToggleTrendGrid",
+//   "ToggleTrendAlarmLimits", "ApplySameTrendScales", "ApplySameTrendPlots",
+//   "ToggleTrendSameCursor", "ToggleTrendSamePlot", "SetTrendLinkAll",
+//   "SetTrendLinkMachine", "SetTrendLinkPoint";
+//   the colour dialogs "ShowSpectrumColorDialog", "ShowTrendColorDialog";
+//   the launcher "ShowMachinePlots".
+// The main window calls it once at start.
+void RegisterTrendCommands();
