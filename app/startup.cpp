@@ -122,13 +122,7 @@ void RunStartupSequence(const StartupProgress &progress)
                             registryPath;
     step(0.90F, 9, "Open server connection");
 
-    OpenServerHooks hooks;
-    hooks.unloadWindows = [] {
-        if (WindowOpener *main = TheWindowOpener())
-            main->CloseAllWindows();
-    };
-    hooks.resetFilters = [] { TreeDateFilter.Enabled = false; };
-    SetOpenServerHooks(hooks);
+    // The main window installs what OpenServer closes and resets (OpenServerHooks).
     bool readOnly = false;
     CurrentDatabase.IsOpen = OpenServer(true, readOnly);
     CurrentDatabase.IsReadOnly = readOnly;

@@ -12,6 +12,8 @@
 #include "common/programsettings.h"
 #include "common/settingsstore.h"
 #include "common/ui/windowregistry.h"
+#include "database/currentdatabase.h"
+#include "database/hierarchytree.h"
 #include "machine/ui/frmDatabaseEdit.h"
 
 #include <QAction>
@@ -146,17 +148,31 @@ frmMain::frmMain(QWidget *parent)
     InstallAlarmBandOn(*m_bar);
     InstallStatusBarRollUpProgress(statusBar());
     SetWindowOpener(this);
+
+    OpenServerHooks hooks;
+    hooks.unloadWindows = [this] { UnloadWindowsForDatabaseSwitch(); };
+    hooks.resetFilters = [] { TreeDateFilter.Enabled = false; };
+    SetOpenServerHooks(hooks);
+
+    // The hierarchy editor's context menus are bands of this bar: the editor says
+    // which of their tools apply, the bar shows the band at the mouse.
+    SetDatabaseEditPopupBandPresenter(
+        [this](const QString &band, const QHash<QString, bool> &enabled, const QPoint &at) {
+            CommandBar *bar = ABar2();
+            for (auto it = enabled.constBegin(); it != enabled.constEnd(); ++it) {
+                const DispatchRow *row = FindDispatchRow(it.key());
+                bar->SetEnabled(band, it.key(), it.value() && (row == nullptr || IsDispatchActionAvailable(*row)));
+            }
+            bar->ShowPopupBand(band, at);
+        });
 }
 
 frmMain::~frmMain()
 {
     if (TheWindowOpener() == this)
         SetWindowOpener(nullptr);
-    if (m_loaded) {
-        UninstallAlarmBand();
-        InstallStatusBarRollUpProgress(nullptr);
-    }
     SetDatabaseEditPopupBandPresenter(nullptr);
+    SetOpenServerHooks(OpenServerHooks());
     UninstallAlarmBand();
     InstallStatusBarRollUpProgress(nullptr);
     for (const QString &name : std::as_const(m_registeredCommands))
@@ -223,8 +239,6 @@ void frmMain::Load()
     m_gap->ShowGap();
     ShowInstrumentBand();
     m_bar->RecalcLayout();
-    InstallAlarmBandOn(*m_bar);
-    InstallStatusBarRollUpProgress(statusBar());
 
     m_loaded = true;
     m_loading = false;
@@ -382,6 +396,25 @@ void frmMain::CloseAllWindows()
         for (QMdiSubWindow *sub : m_mdiArea->subWindowList()) {
             if (sub->widget() != nullptr && !IsUnloaded(sub->widget()))
                 UnloadWindow(sub->widget());
+        }
+    });
+}
+
+void frmMain::UnloadWindowsForDatabaseSwitch()
+{
+    static const QByteArray kKept[] = {"frmSplash", "frmChangeBase", "frmGap", "frmGraphView", "frmMain"};
+    auto kept = [](QWidget *w) { return std::find(std::begin(kKept), std::end(kKept), WindowClassName(w)) != std::end(kKept); };
+    WithWaitCursor([this, &kept] {
+        for (QWidget *w : OpenWindowsOfClass("frmQuickView"))
+            UnloadWindow(w);
+        for (QWidget *w : OpenWindows()) {
+            if (w != m_gap && w != this && !kept(w))
+                UnloadWindow(w);
+        }
+        for (QMdiSubWindow *sub : m_mdiArea->subWindowList()) {
+            QWidget *w = sub->widget();
+            if (w != nullptr && !IsUnloaded(w) && !kept(w))
+                UnloadWindow(w);
         }
     });
 }

@@ -69,6 +69,10 @@ public:
     // NrOrder on the left, 0.48 of the width, each spectrum window (the trend's
     // HwndSpectru, a QObject*) beside its trend with the same size.
     void ArrangeMachinePlots();
+    // Before the current database is switched: closes every window except the
+    // main window, the gap box, the splash, the database choice and the graphic
+    // overview (the quick view first).
+    void UnloadWindowsForDatabaseSwitch();
     // The hierarchy-names dialog, modal (the options dialog's "Set" button).
     void ShowHierarchyNames();
 

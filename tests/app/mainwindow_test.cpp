@@ -180,6 +180,29 @@ TEST_F(MainWindow, CloseAllWindowsClosesTheQuickViewFirstAndKeepsTheGapBox)
     EXPECT_TRUE(main->MdiArea()->subWindowList().isEmpty());
 }
 
+TEST_F(MainWindow, RefreshAllFormsRedrawsTrendsThenSpectra)
+{
+    main->ABar2();
+    auto *s = new frmSpectru;
+    auto *t = new frmTrend;
+    main->ShowAsChildWindow(s);
+    main->ShowAsChildWindow(t);
+    main->ShowAsChildWindow(new frmBandList);
+    main->RefreshAllForms();
+    EXPECT_EQ(s->calls, QStringList{QStringLiteral("RefreshAgain")});
+    EXPECT_EQ(t->calls, QStringList{QStringLiteral("RefreshTREND")});
+}
+
+TEST_F(MainWindow, ADatabaseSwitchClosesThePlotWindows)
+{
+    main->ABar2();
+    main->ShowAsChildWindow(new frmSpectru(&log));
+    main->ShowAsChildWindow(new frmQuickView(&log));
+    main->UnloadWindowsForDatabaseSwitch();
+    EXPECT_EQ(log, (QStringList{QStringLiteral("frmQuickView"), QStringLiteral("frmSpectru")}));
+    EXPECT_TRUE(OpenWindows().isEmpty());
+}
+
 TEST_F(MainWindow, ArrangeMachinePlotsPairsTrendAndSpectrumInOrder)
 {
     main->ABar2();
