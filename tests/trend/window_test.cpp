@@ -1,6 +1,7 @@
 #include "trend_fixture.h"
 
 #include "alarms/alarmstatus.h"
+#include "database/demodata.h"
 #include "common/mainwindowstate.h"
 #include "common/ui/picturebox.h"
 #include "spectrum/ui/frmspectru.h"
@@ -370,4 +371,55 @@ TEST_F(TrendWindow, Screenshot)
     w->setCursorDate(kFirstDate + 5);
     QApplication::processEvents();
     EXPECT_TRUE(w->grab().save(QString::fromLocal8Bit(path)));
+}
+
+// The demonstration database's defect direction: its trend rises from green
+// through its warning line into its danger line. With ORV_TREND_DEMO_SCREENSHOT
+// set the window is saved there (run under xvfb-run with QT_QPA_PLATFORM=xcb).
+TEST(TrendDemo, DefectDirectionCrossesWarningAndDanger)
+{
+    const QString path = TestScratchFolder(QStringLiteral("demo")) + QStringLiteral("/DemoOrvanta.ov3");
+    ASSERT_TRUE(CreateAccessDatabase(path));
+    UpgradeAccessSchema(path);
+    ASSERT_TRUE(CurrentDatabase.Connection->OpenSqlite(path));
+    DemoDataOptions options;
+    options.CoastDowns = false;
+    options.TimeSignals = false;
+    options.SpectrumLines = 100;
+    options.LastDate = 46000;
+    QString error;
+    ASSERT_TRUE(FillDemonstrationDatabase(*CurrentDatabase.Connection, options, nullptr, &error))
+        << error.toStdString();
+    const auto directions = CurrentDatabase.Connection->Select(QStringLiteral("SELECT DirectionID FROM Direction"));
+    ASSERT_TRUE(directions);
+    frmTrend *found = nullptr;
+    for (qsizetype r = 0; r < directions->Count() && !found; ++r) {
+        auto *w = new frmTrend;
+        w->resize(900, 600);
+        w->setDirectionID(directions->Value(r, QStringLiteral("DirectionID")).toInt());
+        w->setTipDesen(6);
+        w->RefreshTREND();
+        const TrendWindowState &s = w->State();
+        const auto &colours = s.Painted[0].MarkerColours;
+        if (s.OverallCount > 2 && colours.size() > size_t(s.OverallCount) && colours[1] == 0x00FF00u &&
+            colours[size_t(s.OverallCount)] == 0x0000FFu)
+            found = w;
+        else
+            delete w;
+    }
+    ASSERT_NE(found, nullptr) << "no direction rises from Ok to Danger";
+    const TrendWindowState &s = found->State();
+    bool sawWarning = false;
+    for (int k = 1; k <= s.OverallCount; ++k)
+        sawWarning = sawWarning || s.Painted[0].MarkerColours[size_t(k)] == 0x00FFFFu;
+    EXPECT_TRUE(sawWarning);
+    EXPECT_TRUE(s.AlarmLevelsSet);
+    const QByteArray shot = qgetenv("ORV_TREND_DEMO_SCREENSHOT");
+    if (!shot.isEmpty()) {
+        found->show();
+        QApplication::processEvents();
+        EXPECT_TRUE(found->grab().save(QString::fromLocal8Bit(shot)));
+    }
+    delete found;
+    CloseCurrentDatabase();
 }
