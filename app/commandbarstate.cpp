@@ -269,10 +269,13 @@ QString ApplyCommandBarState(CommandBarControl &bar, const CommandBarInputs &inp
     for (int i = 1; i <= inputs.shaftSpeedHarmonics && i <= 30; ++i)
         bar.SetVisible(harmonics, QStringLiteral("butSH%1").arg(i), true);
 
-    // A command whose window or routine does not exist yet is never offered.
+    // A command whose window or routine does not exist yet is never offered, nor
+    // a menu entry or button that has no command at all (the database import).
     for (const ToolLayout &tool : CommandTools()) {
         const DispatchRow *row = FindDispatchRow(tool.name);
-        if (row != nullptr && !IsDispatchActionAvailable(*row))
+        const bool clickable = tool.kind == ToolKind::Command || tool.kind == ToolKind::Button;
+        if ((row != nullptr && !IsDispatchActionAvailable(*row)) ||
+            (clickable && (row == nullptr || row->kind == DispatchKind::Nothing)))
             bar.SetEnabled(tool.band, tool.name, false);
     }
     return inputs.programTitle;

@@ -159,6 +159,8 @@ TEST(CommandTable, EveryToolReachesAHandlerOrIsShownDisabled)
         SCOPED_TRACE(t.name.toStdString());
         EXPECT_FALSE(bar->IsEnabled(t.band, t.name)) << "offered without a routine behind it";
     }
+    // An entry without any command is not offered either.
+    EXPECT_FALSE(bar->IsEnabled(QStringLiteral("popDataBase"), QStringLiteral("butDImportDatabase")));
     // The main window's own commands are there.
     EXPECT_TRUE(bar->IsEnabled(QStringLiteral("popDataBase"), QStringLiteral("butDExit")));
     EXPECT_TRUE(bar->IsEnabled(QStringLiteral("popWindow"), QStringLiteral("butWArrCascade")));
