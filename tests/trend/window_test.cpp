@@ -1,6 +1,7 @@
 #include "trend_fixture.h"
 
 #include "alarms/alarmstatus.h"
+#include "common/windowopener.h"
 #include "database/demodata.h"
 #include "common/mainwindowstate.h"
 #include "common/ui/picturebox.h"
@@ -422,4 +423,74 @@ TEST(TrendDemo, DefectDirectionCrossesWarningAndDanger)
     }
     delete found;
     CloseCurrentDatabase();
+}
+
+TEST_F(TrendWindow, FullScaleDragFixesTheScaleAndDoubleClickRestoresIt)
+{
+    frmTrend *w = F.Window(F.dirH);
+    const TrendPlotGeometry g = w->State().Geometry[0];
+    // Just over half the plot height down: the value there (under 5 of 10) proposes 5.
+    w->lblChRange_MouseDown(0, 1, 0, 500, 20);
+    w->lblChRange_MouseMove(0, 1, 0, 500, 20 + g.H / 2.0 + 10);
+    EXPECT_FLOAT_EQ(w->State().RangePending[0], 5.0f);
+    EXPECT_EQ(w->State().lblSplitter[0], QStringLiteral("5 mm/s"));
+    w->lblChRange_MouseUp(0, 1, 0, 500, 20 + g.H / 2.0 + 10);
+    EXPECT_FLOAT_EQ(w->GetRangeYRMS(), 5.0f);
+    EXPECT_TRUE(w->State().OverallRangeFixed);
+    EXPECT_TRUE(w->State().Painted[0].RangeLabel.startsWith(QStringLiteral(" [Fixed] ")));
+    w->picTrend_DblClick(0);
+    EXPECT_FLOAT_EQ(w->GetRangeYRMS(), 10.0f);
+    EXPECT_FALSE(w->State().OverallRangeFixed);
+}
+
+namespace {
+// The main window's services as far as the trend commands use them.
+class FakeOpener : public WindowOpener
+{
+public:
+    QWidget *active = nullptr;
+    bool OpenWindow(const QString &) override { return false; }
+    QObject *ActiveChildWindow() const override { return active; }
+    void ShowAsChildWindow(QObject *window) override { static_cast<QWidget *>(window)->show(); }
+    void RefreshAllForms() override {}
+    void CloseAllWindows() override {}
+    void UpdateCommandBarState() override {}
+    QObject *OwnerWindow() const override { return nullptr; }
+};
+} // namespace
+
+TEST_F(TrendWindow, PlotWindowCommandsActOnTheActiveTrendWindow)
+{
+    FakeOpener opener;
+    SetWindowOpener(&opener);
+    RegisterTrendCommands();
+    frmTrend *a = F.Window(F.dirH);
+    frmTrend *b = F.Window(F.dirH);
+    opener.active = a;
+    a->setGetRangeYRMS(20);
+    ASSERT_TRUE(RunCommand(QStringLiteral("SetTrendLinkMachine")));
+    EXPECT_EQ(GetSetting(QStringLiteral("Trend"), QStringLiteral("LevelSincro")), QStringLiteral("1"));
+    ASSERT_TRUE(RunCommand(QStringLiteral("ApplySameTrendScales")));
+    EXPECT_FLOAT_EQ(b->GetRangeYRMS(), 20.0f);
+    EXPECT_TRUE(b->State().OverallRangeFixed);
+    const bool grid = a->ShowGrid();
+    ASSERT_TRUE(RunCommand(QStringLiteral("ToggleTrendGrid")));
+    EXPECT_NE(a->ShowGrid(), grid);
+    EXPECT_EQ(b->ShowGrid(), grid);
+    ASSERT_TRUE(RunCommand(QStringLiteral("ToggleTrendAlarmLimits")));
+    EXPECT_FALSE(a->ShowAlarm());
+    EXPECT_FALSE(b->ShowAlarm());
+    ASSERT_TRUE(RunCommand(QStringLiteral("ToggleTrendSameCursor")));
+    EXPECT_EQ(GetSetting(QStringLiteral("Trend"), QStringLiteral("SincroCursor")), QStringLiteral("1"));
+    a->setTipDesen(5);
+    ASSERT_TRUE(RunCommand(QStringLiteral("ApplySameTrendPlots")));
+    EXPECT_EQ(b->TipDesen(), 5);
+    EXPECT_EQ(b->GraphActive(), 2);
+    ASSERT_TRUE(RunCommand(QStringLiteral("ShowTrendWindow"), F.dirH.toInt()));
+    EXPECT_EQ(OpenWindowsOf<frmTrend>().size(), 3);
+    EXPECT_EQ(OpenWindowsOf<frmTrend>().last()->State().OverallCount, kMeasurements);
+    ASSERT_TRUE(RunCommand(QStringLiteral("ShowTrendColorDialog")));
+    EXPECT_NE(OpenColourDialog(ColourDialogKind::Trend), nullptr);
+    CloseColourDialog(ColourDialogKind::Trend);
+    SetWindowOpener(nullptr);
 }
