@@ -494,3 +494,16 @@ TEST_F(TrendWindow, PlotWindowCommandsActOnTheActiveTrendWindow)
     CloseColourDialog(ColourDialogKind::Trend);
     SetWindowOpener(nullptr);
 }
+
+TEST_F(TrendWindow, StoredPlotLayoutColumn)
+{
+    frmTrend *w = F.Window(F.dirH);
+    EXPECT_EQ(w->GetTrendPlot(), 255);
+    EXPECT_TRUE(w->CheckTrendPlotChange());
+    w->setTipDesen(4);
+    EXPECT_TRUE(w->UpdateTrendPlot());
+    EXPECT_EQ(w->GetTrendPlot(), 4);
+    w->setDirectionID(987654);
+    EXPECT_EQ(w->GetTrendPlot(), 255);
+    EXPECT_FALSE(w->UpdateTrendPlot());
+}
