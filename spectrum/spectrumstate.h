@@ -2,6 +2,7 @@
 
 #include "common/types.h"
 #include "database/measurementrecords.h"
+#include "machine/bearingchoice.h"
 #include "spectrum/defecttable.h"
 
 #include <QString>
@@ -287,6 +288,11 @@ struct SpectrumWindowState
     float EnvelopeSavedShaftSpeed = 0;
 
     // --- bearing selection ------------------------------------------------------
+    // The point's four bearings with their geometry, read at load; the picks and
+    // angle changes act on this copy (and on Kinematics.Bearings, which the
+    // defect table reads) until SaveBearings writes the places in TouchedBearings.
+    PointBearings Bearings;
+    BearingPlaces TouchedBearings;
     quint8 SelectedBearing = 0;
     bool BearInner = false;
     QString BearProducer, BearType;

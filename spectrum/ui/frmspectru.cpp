@@ -24,6 +24,7 @@
 #include "spectrum/peaksearch.h"
 #include "spectrum/shaftspeed.h"
 #include "database/hierarchyrecords.h"
+#include "machine/defecttoolbox.h"
 #include "spectrum/ui/spectrumwindows.h"
 
 #include <QAction>
@@ -119,6 +120,7 @@ frmSpectru::frmSpectru(QWidget *parent)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     RegisterOpenWindow(this);
+    InstallSpectrumWindowLink();
     // Creation: flags and defaults are those of SpectrumWindowState.
     Form_Load();
 
@@ -483,7 +485,7 @@ void SpeedCursor(SpectrumWindowState &s, float span, float df)
     s.FineRangeEnd = zoom.End;
     if (s.MachID > 0) {
         float speed = s.CursorShaftSpeed;
-        BuildDefectTable(s.Kinematics, s.MachineKinematics, s.DefectTable, speed, ProgramSettings, false);
+        BuildDefectTable(s.Kinematics, s.MachineKinematics, s.DefectTable, speed, ProgramSettings, SidebandBaseFTF);
     }
 }
 
@@ -659,6 +661,7 @@ void frmSpectru::Reface_SpectruID()
     S.MachID = header.MachineID;
     S.PointID = header.PointID;
     S.DirectionID = header.DirectionID;
+    ReadBearings();
     S.BC = header.BC;
     S.DatabaseShaftSpeed = header.PointShaftSpeed;
     S.MeasuredShaftSpeed = header.MeasSpeed;
@@ -810,6 +813,7 @@ void frmSpectru::Reface_EnvelopeID(qint32 dataId)
     S.MachID = header.MachineID;
     S.PointID = header.PointID;
     S.DirectionID = header.DirectionID;
+    ReadBearings();
     S.BC = header.BC;
     S.DatabaseShaftSpeed = header.PointShaftSpeed;
     S.MeasuredShaftSpeed = header.MeasSpeed;
@@ -1020,16 +1024,13 @@ void frmSpectru::setSpectruRange(float v)
 
 void frmSpectru::RefreshListe()
 {
-    SetLastSpectrumWindow(this);
+    // While the trend windows move their linked windows the tool windows keep
+    // what the last refresh left, the toolbox's bearing included.
     if (!ToolWindowRefreshEnabled)
         return;
-    // The frequency list and the bearing toolbox follow this window when they
-    // are open; they take it by their member "RefreshFromSpectrum".
-    for (const char *name : {"frmListSpec", "frmEditAngle"}) {
-        for (QWidget *w : OpenWindowsOfClass(QByteArray(name)))
-            QMetaObject::invokeMethod(w, "RefreshFromSpectrum", Qt::DirectConnection,
-                                      Q_ARG(QObject *, static_cast<QObject *>(this)));
-    }
+    UpdateList();
+    UpDateAngle(S.SelectedBearing);
+    UpdateTree();
 }
 
 void frmSpectru::UpDateToolBarSpectru()
@@ -1153,6 +1154,8 @@ void frmSpectru::Desenare(quint8 mode)
         return;
     }
     NormaliseShownRange();
+    // The marks take the current sideband base and bearing factors.
+    RebuildDefectTable();
     bool drawn = false;
     const bool hasRecord = S.TypeGrafic == SpectrumPlotKind::Envelope ? S.EnvelopeID != 0 : S.SpectruID != 0;
     if (hasRecord && m_pic->width() > 1 && m_pic->height() > 1) {

@@ -218,9 +218,41 @@ public:
     void SpeedCursorSP();
     void SpeedCursorEN();
 
-    // Brings the shared tool windows (frequency list, bearing toolbox, defect
-    // tree) and the main window's spectrum tools up to date for this window.
+    // Brings the shared tool windows up to date for this window: UpdateList,
+    // UpDateAngle with the selected bearing, UpdateTree.
     Q_INVOKABLE void RefreshListe();
+    // Refills the frequency list (created hidden when needed) with the largest
+    // peaks of the shown kind and their identification, and the gap box.
+    Q_INVOKABLE void UpdateList();
+    // Makes this window the toolbox's owner (LastSpectrumWindow) and refills the
+    // toolbox's defect tree from the defect table; empties it while nothing of
+    // the shown kind is loaded. Nothing while ToolWindowRefreshEnabled is False.
+    Q_INVOKABLE void UpdateTree();
+    // The label text of an entry frequency (Hz) in the defect tree.
+    QString LbLFreq(float frequency) const;
+    // Switches position `bit` of DefectCursorType (1..6 families, 6 + e entry e);
+    // the marks follow at the next redraw.
+    Q_INVOKABLE void SetBitFromDefectCursor(int bit, bool value);
+    bool GetBitFromDefectCursor(int bit) const;
+    QString DefectCursorType() const { return S.DefectCursorType; }
+
+    // --- bearings of the point (the window's own copy) -------------------------
+    quint8 SelectedBearing() const { return S.SelectedBearing; }
+    // Selects bearing 1..4, copies it into the bearing values and shows it in
+    // the toolbox. Nothing while no measurement is loaded.
+    Q_INVOKABLE void UpDateAngle(quint8 NrRulm);
+    // A new contact-angle cosine for bearing 1..4: factors and its four table
+    // frequencies follow; nothing is redrawn.
+    Q_INVOKABLE void SetBearTeta(quint8 NrRulm, float New_teta);
+    // A model picked in the bearing library for place 1..4: geometry derived,
+    // table rebuilt, window redrawn and its tool windows refreshed.
+    Q_INVOKABLE void SetNewBearingValues(qint16 row, QString maker, QString model, float bpfo, float bpfi, float ftf,
+                                         float bsf, bool inner);
+    // Writes every bearing place changed since the last save, and the selected
+    // one, to the point. False when nothing could be written.
+    Q_INVOKABLE bool SaveBearings();
+    // Shows the bearing library, linked to this window's point.
+    Q_INVOKABLE void ShowBearingLibrary();
     Q_INVOKABLE void UpDateToolBarSpectru();
 
     // Harmonic and sideband lines for the cursor of the shown kind.
@@ -339,6 +371,9 @@ private:
     void CancelPendingMark();
     void SetPlotHidden(bool hidden);
     void UpdateOverlays();
+    void ReadBearings();
+    void CopyBearingToKinematics(int place);
+    void RebuildDefectTable();
     float ValueUnderX(float x) const;
     float RangeStart() const;
     float &RangeStartRef();
@@ -371,3 +406,8 @@ private:
     QString m_noDataText;
     QImage m_copy;
 };
+
+// Installs, once, the link through which the machine tool windows (toolbox,
+// frequency list, bearing library) reach LastSpectrumWindow(). Every spectrum
+// window does it when created.
+void InstallSpectrumWindowLink();

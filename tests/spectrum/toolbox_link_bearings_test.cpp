@@ -1,0 +1,108 @@
+// The bearings of a spectrum window's point through the tool windows: the
+// toolbox's contact angle and save, and picks in the linked bearing library.
+
+#include "toolbox_link_fixture.h"
+
+#include "machine/bearinglibrary.h"
+#include "machine/ui/frmbearinglibrary.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <cmath>
+
+using namespace spectrumtest;
+
+namespace {
+
+using ToolboxLinkBearings = BearingWindow;
+
+PointBearings Stored(Fixture &f)
+{
+    PointBearings b;
+    EXPECT_TRUE(ReadPointBearings(f.Db(), f.pointP1.toInt(), b));
+    return b;
+}
+
+} // namespace
+
+TEST_F(ToolboxLinkBearings, AnAngleChangeRecomputesTheOwnerAndSaveUpdatesEveryWindowOfThePoint)
+{
+    frmSpectru *second = ShowWindow(SpectrumPlotKind::Spectrum, f.AddSpectrum(f.dirV, false));
+    ASSERT_EQ(LastSpectrumWindow(), second);
+    frmEditAngle *box = frmEditAngle::Instance();
+    box->NodeClick(Node(QStringLiteral("D13")));
+    ASSERT_EQ(box->ToolboxBearing(), 1);
+
+    box->UpDown1->setValue(150); // 15.0 degrees
+    const double rc = 0.2 * std::cos(15.0 * 3.14159265358 / 180.0);
+    const float bpfo = float(25.0 * 2.5 * (1.0 - rc));
+    EXPECT_NEAR(second->State().DefectTable.at(13).Frequency, bpfo, 1e-3);
+    EXPECT_FLOAT_EQ(EntryFrequency(13), 50.0f); // the other window waits for the save
+    EXPECT_EQ(box->Text1->text(), QStringLiteral("15.0"));
+    EXPECT_NEAR(Stored(f)[0].CoefBPFO, 2.0, 1e-6);
+
+    box->cmdSave->click();
+    EXPECT_NEAR(Stored(f)[0].CoefBPFO, 2.5 * (1.0 - rc), 1e-5);
+    EXPECT_NEAR(Stored(f)[0].StoredFTF, (1.0 - rc) / 2.0, 1e-5);
+    EXPECT_NEAR(EntryFrequency(13), bpfo, 1e-3);
+    EXPECT_NEAR(EntryFrequency(16), float(25.0 * (1.0 - rc) / 2.0), 1e-3);
+}
+
+TEST_F(ToolboxLinkBearings, LibraryPicksForSeveralPlacesAreAllSaved)
+{
+    ASSERT_TRUE(BearingLibrary::Create(BearingLibrary::DefaultPath()));
+    {
+        BearingLibrary lib;
+        ASSERT_EQ(lib.Open(), BearingLibraryOpen::Opened);
+        ManufacturerRecord skf, fag;
+        skf.MANUFACTUR = QStringLiteral("SKF");
+        fag.MANUFACTUR = QStringLiteral("FAG");
+        lib.AddManufacturer(skf.MANUFACTUR, &skf.ManufactID);
+        lib.AddManufacturer(fag.MANUFACTUR, &fag.ManufactID);
+        lib.AddBearingModel(skf, QStringLiteral("6205"), 2.0, 3.0, 0.4, 2.4);
+        lib.AddBearingModel(fag, QStringLiteral("NU206"), 3.6, 5.4, 0.4, 2.4);
+    }
+    frmBearingLibrary library;
+    library.UpDateListView(f.pointP1.toInt());
+    ASSERT_EQ(library.SelectedBearingRow(), 1);
+
+    library.ChooseBearingRow(3);
+    library.Manufacturer(QStringLiteral("FAG"));
+    library.Model(QStringLiteral("NU206"));
+    EXPECT_EQ(w->SelectedBearing(), 3);
+    EXPECT_EQ(w->BearProducer(), QStringLiteral("FAG"));
+    // r = 0.2, c = 1, 9 elements: BPFO 3.6 at 25 Hz; FTF follows the geometry.
+    EXPECT_NEAR(EntryFrequency(21), 90.0f, 1e-3);
+    EXPECT_NEAR(EntryFrequency(24), 10.0f, 1e-3);
+
+    library.ChooseBearingRow(2);
+    library.Manufacturer(QStringLiteral("SKF"));
+    library.Model(QStringLiteral("6205"));
+    EXPECT_EQ(w->SelectedBearing(), 2);
+    // Nothing is written before the save.
+    EXPECT_EQ(Stored(f)[2].BearType.trimmed(), QStringLiteral("-"));
+
+    library.SaveChoice();
+    const PointBearings b = Stored(f);
+    EXPECT_EQ(b[0].BearType, QStringLiteral("6205"));
+    EXPECT_EQ(b[1].BearProducer, QStringLiteral("SKF"));
+    EXPECT_NEAR(b[1].CoefBPFO, 2.0, 1e-5);
+    EXPECT_EQ(b[2].BearProducer, QStringLiteral("FAG"));
+    EXPECT_EQ(b[2].BearType, QStringLiteral("NU206"));
+    EXPECT_NEAR(b[2].CoefBPFI, 5.4, 1e-5);
+    EXPECT_NEAR(b[2].StoredFTF, 0.4, 1e-5);
+    EXPECT_EQ(b[3].BearType, QStringLiteral("-"));
+}
+
+TEST_F(ToolboxLinkBearings, AReloadDiscardsUnsavedChangesAndTheirPlaces)
+{
+    w->SetBearTeta(1, 0.5f);
+    EXPECT_NE(EntryFrequency(13), 50.0f);
+    w->SetBearTeta(0, 0.5f); // no bearing: nothing
+    w->RefreshAgain();
+    EXPECT_FLOAT_EQ(EntryFrequency(13), 50.0f);
+    ASSERT_TRUE(w->SaveBearings()); // writes the selected place only
+    EXPECT_NEAR(Stored(f)[0].CoefBPFO, 2.0, 1e-6);
+}
