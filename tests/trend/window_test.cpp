@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTreeWidget>
@@ -506,4 +507,60 @@ TEST_F(TrendWindow, StoredPlotLayoutColumn)
     w->setDirectionID(987654);
     EXPECT_EQ(w->GetTrendPlot(), 255);
     EXPECT_FALSE(w->UpdateTrendPlot());
+}
+
+TEST_F(TrendWindow, PopupMenuStatesFollowTheWindow)
+{
+    // A stand-in for the main window's command bar: bands are menus named by
+    // band, tools actions named by tool.
+    QWidget owner;
+    auto band = [&](const char *name, std::initializer_list<const char *> tools) {
+        auto *menu = new QMenu(&owner);
+        menu->setObjectName(QString::fromLatin1(name));
+        for (const char *t : tools) {
+            auto *a = new QAction(QString::fromLatin1(t), &owner);
+            a->setObjectName(QString::fromLatin1(t));
+            menu->addAction(a);
+        }
+        return menu;
+    };
+    band("popTrend", {"butTAlarmLimits", "butTGrid", "butTColor", "butTShowSpectru"});
+    band("popTLinkLevel", {"butTLinkLevelGlobal", "butTLinkLevelMachine", "butTLinkLevelPoint"});
+    struct Opener : WindowOpener
+    {
+        QObject *owner = nullptr;
+        bool OpenWindow(const QString &) override { return false; }
+        QObject *ActiveChildWindow() const override { return nullptr; }
+        void ShowAsChildWindow(QObject *) override {}
+        void RefreshAllForms() override {}
+        void CloseAllWindows() override {}
+        void UpdateCommandBarState() override {}
+        QObject *OwnerWindow() const override { return owner; }
+    } opener;
+    opener.owner = &owner;
+    SetWindowOpener(&opener);
+    auto tool = [&](const char *name) { return owner.findChild<QAction *>(QString::fromLatin1(name)); };
+
+    SaveSetting(QStringLiteral("Trend"), QStringLiteral("LevelSincro"), QStringLiteral("1"));
+    frmTrend *w = F.Window(F.dirH);
+    w->ShowPopup();
+    EXPECT_TRUE(tool("butTLinkLevelMachine")->isChecked());
+    EXPECT_FALSE(tool("butTLinkLevelGlobal")->isChecked());
+    EXPECT_TRUE(tool("butTAlarmLimits")->isEnabled());
+    EXPECT_TRUE(tool("butTAlarmLimits")->isChecked());
+    EXPECT_EQ(tool("butTGrid")->isChecked(), w->ShowGrid());
+    EXPECT_TRUE(tool("butTColor")->isVisible());
+
+    // Without both levels "Alarm limits" is off; during the graphic view "Color" is gone.
+    ASSERT_TRUE(F.Db().Execute(QStringLiteral("UPDATE Direction SET OverallW = 9999"), {}));
+    w->RefreshTREND();
+    GraphViewActive = true;
+    w->ShowPopup();
+    GraphViewActive = false;
+    EXPECT_FALSE(tool("butTAlarmLimits")->isEnabled());
+    EXPECT_FALSE(tool("butTAlarmLimits")->isChecked());
+    EXPECT_FALSE(tool("butTColor")->isVisible());
+    for (QMenu *m : owner.findChildren<QMenu *>())
+        m->close();
+    SetWindowOpener(nullptr);
 }
