@@ -1327,6 +1327,8 @@ bool frmTrend::eventFilter(QObject *watched, QEvent *e)
         const int shift = ShiftMask(me->modifiers());
         const TrendPlotGeometry &g = S.Geometry[ix];
         m_pressHit[ix] = Hit::None;
+        setFocus(Qt::MouseFocusReason); // the arrow keys go to the window after a click
+
         if (const int k = MarkerAt(index, x, y)) {
             if (button == 2) {
                 ShowPopup();
