@@ -2,11 +2,15 @@
 
 #include "alarms/ui/alarmband.h"
 #include "machine/ui/frmDatabaseEdit.h"
+#include "machine/ui/kinematicscommands.h"
 #include "spectrum/ui/spectrumwindows.h"
+#include "trend/ui/trendwindows.h"
 
 void RegisterAllCommands()
 {
     RegisterDatabaseEditCommands();
+    RegisterKinematicsCommands();
     RegisterSpectrumWindowCommands();
     RegisterAlarmCommands();
+    RegisterTrendCommands();
 }

@@ -1,5 +1,8 @@
 #include "app/entry.h"
 
+#include "app/application.h"
+#include "app/ui/frmmain.h"
+
 #include "common/inisettings.h"
 #include "common/messages.h"
 #include "common/programfolder.h"
@@ -17,11 +20,14 @@
 
 namespace {
 
+// A main window handed over by EntryHooks::startMainWindow (tests).
 std::unique_ptr<QMainWindow> &frame()
 {
     static std::unique_ptr<QMainWindow> window;
     return window;
 }
+
+bool g_applicationStarted = false;
 
 void installMessageHooks(const EntryHooks &hooks)
 {
@@ -99,31 +105,37 @@ bool Main(const EntryHooks &hooks)
             language.exec();
     }
 
-    // Start-up steps that the splash window will run.
     installMessageHooks(hooks);
-    LoadMessageTable();
-    ReadIniSettings();
-
-    frame() = std::make_unique<QMainWindow>();
-    frame()->setWindowTitle(ProgramTitle());
-    frame()->resize(1024, 720);
-    frame()->show();
-
     runVersionTest();
     ProgramSettings.dBScale =
         IniLeadingNumber(GetSetting(QStringLiteral("Settings"), QStringLiteral("dBScale"), QStringLiteral("0")))
             .value_or(0)
         == 1;
+
+    // The splash window's sequence loads the message table and the INI
+    // settings first, then opens the databases; then the main window shows.
+    if (hooks.startMainWindow) {
+        frame().reset(hooks.startMainWindow());
+    } else {
+        StartApplication();
+        g_applicationStarted = true;
+    }
     return true;
 }
 
 QMainWindow *MainFrame()
 {
-    return frame().get();
+    if (frame())
+        return frame().get();
+    return g_applicationStarted ? MainWindow() : nullptr;
 }
 
 void EndProgram()
 {
     frame().reset();
+    if (g_applicationStarted) {
+        FinishApplication();
+        g_applicationStarted = false;
+    }
     ReleaseMessageTable();
 }

@@ -19,6 +19,10 @@ struct EntryHooks
     MessageWarningHook messageWarning;
     // Why the program cannot start (default: an error box).
     std::function<void(const QString &)> fatalMessage;
+    // Runs the start-up sequence and shows the main window (default:
+    // StartApplication, the splash window's sequence and frmMain). The window
+    // returned is owned by the entry until EndProgram.
+    std::function<QMainWindow *()> startMainWindow;
 };
 
 // The program entry. At every start: writes per-user "General"/"ServicePack",
@@ -26,14 +30,15 @@ struct EntryHooks
 // names, sets the schema version, and fills the program folder with the
 // defaults it lacks. On the first run (no "Orvanta.ini" in the program
 // folder) writes the default INI file and asks for the language. Then loads
-// the message table and the INI settings, runs the INI version test, reads
-// "dBScale" and shows the main window frame.
+// runs the INI version test, reads "dBScale" and starts the application: the
+// start-up sequence under the splash window (message table, INI settings,
+// databases) and the main window.
 // Returns false when the program cannot go on (the INI file cannot be
 // written); the user has been told why.
 bool Main(const EntryHooks &hooks = {});
 
-// The main window frame shown by Main (null before).
+// The main window shown by Main (null before and after the run).
 QMainWindow *MainFrame();
 
-// Shutdown: closes the main window frame and releases the message table.
+// Shutdown: closes the main window and releases the message table.
 void EndProgram();

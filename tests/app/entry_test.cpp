@@ -53,6 +53,15 @@ TEST(Main, FirstStartInAnEmptyHomeAndTheStartAfter)
         window.Command1->click();
         window.Command1->click();
     };
+    // The first steps of the splash window's sequence, and a plain frame.
+    hooks.startMainWindow = [] {
+        LoadMessageTable();
+        ReadIniSettings();
+        auto *window = new QMainWindow;
+        window->setWindowTitle(ProgramTitle());
+        window->show();
+        return window;
+    };
     ASSERT_TRUE(Main(hooks));
 
     EXPECT_EQ(asked, 1);
