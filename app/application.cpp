@@ -2,6 +2,7 @@
 
 #include "app/commandregistration.h"
 #include "app/startup.h"
+#include "app/treeicons.h"
 #include "app/ui/frmmain.h"
 #include "app/ui/frmsplash.h"
 #include "common/inisettings.h"
@@ -45,6 +46,7 @@ frmMain *StartApplication()
     InstallServicePackAtExit = false;
     QuickViewOpen = false;
     RegisterAllCommands();
+    InstallTreeImages();
 
     g_mainWindow = new frmMain;
     frmMain *main = g_mainWindow;

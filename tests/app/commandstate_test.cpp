@@ -179,3 +179,24 @@ TEST(StateRegistry, ACommandWithoutItsWindowStaysDisabledUntilItIsRegistered)
     EXPECT_TRUE(bar->IsEnabled(QStringLiteral("popDataBase"), QStringLiteral("butDEdit")));
     EXPECT_TRUE(bar->IsEnabled(QStringLiteral("bandToolBar"), QStringLiteral("butTBEdit")));
 }
+
+#include "app/treeicons.h"
+#include "database/hierarchykeys.h"
+
+// Every picture the trees can ask for, in every alarm state, has an icon.
+TEST(TreeImages, EveryTreePictureHasAnIcon)
+{
+    for (char letter : {'I', 'M', 'S', 'H', 'T', 'Z', 'D'}) {
+        for (int state = 0; state <= 3; ++state) {
+            const int picture = AlarmStatePicture(QLatin1Char(letter), state);
+            SCOPED_TRACE(std::string(1, letter) + " state " + std::to_string(state));
+            EXPECT_FALSE(TreePictureIcon(picture).isNull());
+        }
+    }
+    for (int n = 0; n < 3; ++n)
+        for (int state = 0; state <= 3; ++state)
+            EXPECT_FALSE(TreePictureIcon(AlarmStatePicture(QLatin1Char('D'), state, n)).isNull());
+    for (int picture : {TreePicture::DatabaseRoot, TreePicture::RouteRoot, TreePicture::ListDirection})
+        EXPECT_FALSE(TreePictureIcon(picture).isNull());
+    EXPECT_TRUE(TreePictureIcon(9999).isNull());
+}

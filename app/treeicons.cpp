@@ -1,0 +1,104 @@
+#include "app/treeicons.h"
+
+#include "database/ui/hierarchytreewidget.h"
+
+#include <QFont>
+#include <QHash>
+#include <QPainter>
+#include <QPixmap>
+
+namespace {
+
+struct TreeTile
+{
+    const char *letter;
+    int state; // AlarmState: 0 no levels, 1 green, 2 yellow, 3 red
+};
+
+// Index -> tile, the inverse of the tree's picture numbering.
+const QHash<int, TreeTile> &tiles()
+{
+    static const QHash<int, TreeTile> table = [] {
+        QHash<int, TreeTile> t;
+        t.insert(1, {"DB", 0});
+        t.insert(2, {"R", 0});
+        t.insert(25, {"D", 0});
+        struct Level
+        {
+            const char *letter;
+            int pictures[4];
+        };
+        const Level levels[] = {{"P", {3, 43, 42, 41}},  {"M", {4, 46, 45, 44}},  {"S", {5, 49, 48, 47}},
+                                {"H", {53, 56, 55, 54}}, {"T", {65, 65, 63, 64}}, {"N", {70, 70, 68, 69}},
+                                {"D", {6, 52, 51, 50}}};
+        for (const Level &level : levels) {
+            for (int state = 3; state >= 0; --state) // a shared number keeps the lower state
+                t.insert(level.pictures[state], {level.letter, state});
+        }
+        const char *axes[3] = {"X", "Y", "Z"};
+        for (int n = 0; n < 3; ++n) {
+            t.insert(80 + n, {axes[n], 0});
+            t.insert(85 + 3 * n, {axes[n], 1});
+            t.insert(84 + 3 * n, {axes[n], 2});
+            t.insert(83 + 3 * n, {axes[n], 3});
+        }
+        return t;
+    }();
+    return table;
+}
+
+QColor stateColour(int state)
+{
+    switch (state) {
+    case 1:
+        return QColor(0x2e, 0xa0, 0x43);
+    case 2:
+        return QColor(0xe8, 0xb9, 0x1c);
+    case 3:
+        return QColor(0xd0, 0x2b, 0x2b);
+    default:
+        return QColor(0x8a, 0x93, 0x9b);
+    }
+}
+
+QPixmap drawTile(const TreeTile &tile, int size)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor fill = stateColour(tile.state);
+    painter.setPen(fill.darker(140));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(0.5, 0.5, size - 1.0, size - 1.0), size / 5.0, size / 5.0);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    font.setPixelSize(qstrlen(tile.letter) > 1 ? size * 5 / 11 : size * 2 / 3);
+    painter.setFont(font);
+    painter.setPen(tile.state == 2 ? QColor(Qt::black) : QColor(Qt::white));
+    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QString::fromLatin1(tile.letter));
+    return pixmap;
+}
+
+} // namespace
+
+QIcon TreePictureIcon(int index)
+{
+    static QHash<int, QIcon> cache;
+    const auto found = cache.constFind(index);
+    if (found != cache.constEnd())
+        return *found;
+    const auto tile = tiles().constFind(index);
+    if (tile == tiles().constEnd())
+        return QIcon();
+    QIcon icon;
+    for (int size : {16, 24, 32})
+        icon.addPixmap(drawTile(*tile, size));
+    cache.insert(index, icon);
+    return icon;
+}
+
+void InstallTreeImages()
+{
+    SetTreeImageProvider([](int index) { return TreePictureIcon(index); });
+}
