@@ -406,17 +406,7 @@ void frmSpectru::setFStart(float v)
 
 void frmSpectru::setFEnd(float v)
 {
-    switch (S.TypeGrafic) {
-    case SpectrumPlotKind::TimeSignal:
-        S.TimeEnd = v;
-        break;
-    case SpectrumPlotKind::Envelope:
-        S.EnvelopeEnd = v;
-        break;
-    default:
-        S.FEnd = v;
-        break;
-    }
+    RangeEndRef() = v;
 }
 
 float frmSpectru::SavedShaftSpeed() const
@@ -1043,74 +1033,32 @@ void frmSpectru::UpDateToolBarSpectru()
 
 float frmSpectru::SpanOfKind() const
 {
-    switch (S.TypeGrafic) {
-    case SpectrumPlotKind::TimeSignal:
-        return S.TimeSpan;
-    case SpectrumPlotKind::Envelope:
-        return S.EnvelopeSpan;
-    default:
-        return S.SpectrumSpan;
-    }
+    return OfKind(S.TypeGrafic, S.TimeSpan, S.EnvelopeSpan, S.SpectrumSpan);
 }
 
 float frmSpectru::StepOfKind() const
 {
-    switch (S.TypeGrafic) {
-    case SpectrumPlotKind::TimeSignal:
-        return S.TimeStep;
-    case SpectrumPlotKind::Envelope:
-        return S.EnvelopeLineSpacing;
-    default:
-        return S.SpecLBanda;
-    }
+    return OfKind(S.TypeGrafic, S.TimeStep, S.EnvelopeLineSpacing, S.SpecLBanda);
 }
 
 float frmSpectru::RangeStart() const
 {
-    switch (S.TypeGrafic) {
-    case SpectrumPlotKind::TimeSignal:
-        return S.TimeStart;
-    case SpectrumPlotKind::Envelope:
-        return S.EnvelopeStart;
-    default:
-        return S.FStart;
-    }
+    return OfKind(S.TypeGrafic, S.TimeStart, S.EnvelopeStart, S.FStart);
 }
 
 float &frmSpectru::RangeStartRef()
 {
-    switch (S.TypeGrafic) {
-    case SpectrumPlotKind::TimeSignal:
-        return S.TimeStart;
-    case SpectrumPlotKind::Envelope:
-        return S.EnvelopeStart;
-    default:
-        return S.FStart;
-    }
+    return OfKind(S.TypeGrafic, S.TimeStart, S.EnvelopeStart, S.FStart);
 }
 
 float &frmSpectru::RangeEndRef()
 {
-    switch (S.TypeGrafic) {
-    case SpectrumPlotKind::TimeSignal:
-        return S.TimeEnd;
-    case SpectrumPlotKind::Envelope:
-        return S.EnvelopeEnd;
-    default:
-        return S.FEnd;
-    }
+    return OfKind(S.TypeGrafic, S.TimeEnd, S.EnvelopeEnd, S.FEnd);
 }
 
 float &frmSpectru::FullScaleRef()
 {
-    switch (S.TypeGrafic) {
-    case SpectrumPlotKind::TimeSignal:
-        return S.TimeRange;
-    case SpectrumPlotKind::Envelope:
-        return S.EnvelopeRange;
-    default:
-        return S.SpectruRange;
-    }
+    return OfKind(S.TypeGrafic, S.TimeRange, S.EnvelopeRange, S.SpectruRange);
 }
 
 QString frmSpectru::AmplitudeUnitOfKind() const

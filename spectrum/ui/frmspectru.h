@@ -384,6 +384,22 @@ private:
     QString AmplitudeUnitOfKind() const;
     QString HorizontalValueText(float v) const;
     void SetSplitterCaption(float value);
+    void ShowRangeHandle(float v, float y, bool atEnd);
+    void ShowPeakMark(float x, float y);
+    bool EndRangeHandleDrag(int handle);
+    // The one of three fields that belongs to the shown plot kind: time signal, envelope or spectrum.
+    template <typename T>
+    static T &OfKind(quint8 kind, T &time, T &envelope, T &spectrum)
+    {
+        switch (kind) {
+        case SpectrumPlotKind::TimeSignal:
+            return time;
+        case SpectrumPlotKind::Envelope:
+            return envelope;
+        default:
+            return spectrum;
+        }
+    }
     double LabelWidth(const OverlayLabel &label) const;
     void SizeLabel(OverlayLabel &label) const;
     void ShowZoomTool();

@@ -631,6 +631,22 @@ void frmSpectru::setShowHarm(quint8 harmonicCount)
 
 // --- peak mark, cursor steps and the largest line ----------------------------------------------
 
+// The "-^-" mark of the estimated peak: a stem up from (x, y) under a short bar.
+void frmSpectru::ShowPeakMark(float x, float y)
+{
+    SpectrumOverlays &o = S.Overlays;
+    o.LineEst1 = OverlayLine{true, x, y, x, y - 250, S.ColorBearing, 1};
+    o.LineEst2 = OverlayLine{true, x - 60, y - 250, x + 60, y - 250, S.ColorBearing, 1};
+    o.lblEst.Caption = QStringLiteral("-^-");
+    o.lblEst.Opaque = false;
+    o.lblEst.Border = false;
+    o.lblEst.ForeColor = S.ColorBearing;
+    SizeLabel(o.lblEst);
+    o.lblEst.Left = x - o.lblEst.Width / 2;
+    o.lblEst.Top = y - 250 - o.lblEst.Height;
+    o.lblEst.Visible = true;
+}
+
 void frmSpectru::DrawPeak(float cursor)
 {
     SpectrumOverlays &o = S.Overlays;
@@ -645,16 +661,7 @@ void frmSpectru::DrawPeak(float cursor)
         return;
     const float x = GetX_SP(e.Frequency);
     const float y = AmplitudeToY(S.Geometry, e.Draw > 0 ? e.Draw : e.Amplitude);
-    o.LineEst1 = OverlayLine{true, x, y, x, y - 250, S.ColorBearing, 1};
-    o.LineEst2 = OverlayLine{true, x - 60, y - 250, x + 60, y - 250, S.ColorBearing, 1};
-    o.lblEst.Caption = QStringLiteral("-^-");
-    o.lblEst.Opaque = false;
-    o.lblEst.Border = false;
-    o.lblEst.ForeColor = S.ColorBearing;
-    SizeLabel(o.lblEst);
-    o.lblEst.Left = x - o.lblEst.Width / 2;
-    o.lblEst.Top = y - 250 - o.lblEst.Height;
-    o.lblEst.Visible = true;
+    ShowPeakMark(x, y);
 }
 
 void frmSpectru::DrawPeakE(float cursor)
@@ -671,16 +678,7 @@ void frmSpectru::DrawPeakE(float cursor)
         return;
     const float x = GetX_EN(e.Frequency);
     const float y = AmplitudeToY(S.Geometry, e.Amplitude);
-    o.LineEst1 = OverlayLine{true, x, y, x, y - 250, S.ColorBearing, 1};
-    o.LineEst2 = OverlayLine{true, x - 60, y - 250, x + 60, y - 250, S.ColorBearing, 1};
-    o.lblEst.Caption = QStringLiteral("-^-");
-    o.lblEst.Opaque = false;
-    o.lblEst.Border = false;
-    o.lblEst.ForeColor = S.ColorBearing;
-    SizeLabel(o.lblEst);
-    o.lblEst.Left = x - o.lblEst.Width / 2;
-    o.lblEst.Top = y - 250 - o.lblEst.Height;
-    o.lblEst.Visible = true;
+    ShowPeakMark(x, y);
 }
 
 float frmSpectru::ChangeManualCursor(float direction, bool fast) const

@@ -470,6 +470,31 @@ void PlaceVerticalGuide(SpectrumWindowState &s, float v, float lower, float poin
 
 } // namespace
 
+// Snaps a dragged range end to the line spacing (the time signal moves freely), keeps it as the
+// pending value and shows it on the guide line and its label.
+void frmSpectru::ShowRangeHandle(float v, float y, bool atEnd)
+{
+    const float step = StepOfKind();
+    if (S.TypeGrafic != SpectrumPlotKind::TimeSignal)
+        v = float(std::floor(double(v) / step + 1e-6) * step);
+    (atEnd ? S.PendingEnd : S.PendingStart) = v;
+    SetSplitterCaption(v);
+    PlaceVerticalGuide(S, v, RangeStartRef(), y, atEnd);
+}
+
+// Ends the drag of the given handle (1 scale, 2 range start, 3 range end) and hides its guide;
+// false when that handle is not being dragged.
+bool frmSpectru::EndRangeHandleDrag(int handle)
+{
+    if (!S.RangeDragActive || m_handleDrag != handle)
+        return false;
+    S.Overlays.lineSplitter.Visible = false;
+    S.Overlays.lblSplitter.Visible = false;
+    S.RangeDragActive = false;
+    m_handleDrag = 0;
+    return true;
+}
+
 void frmSpectru::lblChEnd_MouseDown(float x, float y)
 {
     if (!S.Geometry.Drawn || !(StepOfKind() > 0))
@@ -479,11 +504,7 @@ void frmSpectru::lblChEnd_MouseDown(float x, float y)
     const float step = StepOfKind();
     float v = std::min(RangeEndRef(), SpanOfKind());
     v = std::max(v, RangeStartRef() + 20 * step);
-    if (S.TypeGrafic != SpectrumPlotKind::TimeSignal)
-        v = float(std::floor(double(v) / step + 1e-6) * step);
-    S.PendingEnd = v;
-    SetSplitterCaption(v);
-    PlaceVerticalGuide(S, v, RangeStartRef(), y, true);
+    ShowRangeHandle(v, y, true);
     S.HandleDragStartX = x;
     UpdateOverlays();
 }
@@ -499,22 +520,14 @@ void frmSpectru::lblChEnd_MouseMove(float x, float y)
     float v = RangeEndRef() + S.Geometry.HzPerX * d;
     v = std::min(v, SpanOfKind());
     v = std::max(v, RangeStartRef() + 20 * step);
-    if (S.TypeGrafic != SpectrumPlotKind::TimeSignal)
-        v = float(std::floor(double(v) / step + 1e-6) * step);
-    S.PendingEnd = v;
-    SetSplitterCaption(v);
-    PlaceVerticalGuide(S, v, RangeStartRef(), y, true);
+    ShowRangeHandle(v, y, true);
     UpdateOverlays();
 }
 
 void frmSpectru::lblChEnd_MouseUp()
 {
-    if (!S.RangeDragActive || m_handleDrag != 3)
+    if (!EndRangeHandleDrag(3))
         return;
-    S.Overlays.lineSplitter.Visible = false;
-    S.Overlays.lblSplitter.Visible = false;
-    S.RangeDragActive = false;
-    m_handleDrag = 0;
     RangeEndRef() = S.PendingEnd;
     Desenare(0);
 }
@@ -528,11 +541,7 @@ void frmSpectru::lblChStart_MouseDown(float x, float y)
     const float step = StepOfKind();
     float v = std::max(RangeStartRef(), 0.0f);
     v = std::min(v, RangeEndRef() - 20 * step);
-    if (S.TypeGrafic != SpectrumPlotKind::TimeSignal)
-        v = float(std::floor(double(v) / step + 1e-6) * step);
-    S.PendingStart = v;
-    SetSplitterCaption(v);
-    PlaceVerticalGuide(S, v, RangeStartRef(), y, false);
+    ShowRangeHandle(v, y, false);
     S.HandleDragStartX = x;
     UpdateOverlays();
 }
@@ -548,22 +557,14 @@ void frmSpectru::lblChStart_MouseMove(float x, float y)
     float v = RangeStartRef() + S.Geometry.HzPerX * d;
     v = std::max(v, 0.0f);
     v = std::min(v, RangeEndRef() - 20 * step);
-    if (S.TypeGrafic != SpectrumPlotKind::TimeSignal)
-        v = float(std::floor(double(v) / step + 1e-6) * step);
-    S.PendingStart = v;
-    SetSplitterCaption(v);
-    PlaceVerticalGuide(S, v, RangeStartRef(), y, false);
+    ShowRangeHandle(v, y, false);
     UpdateOverlays();
 }
 
 void frmSpectru::lblChStart_MouseUp()
 {
-    if (!S.RangeDragActive || m_handleDrag != 2)
+    if (!EndRangeHandleDrag(2))
         return;
-    S.Overlays.lineSplitter.Visible = false;
-    S.Overlays.lblSplitter.Visible = false;
-    S.RangeDragActive = false;
-    m_handleDrag = 0;
     RangeStartRef() = S.PendingStart;
     Desenare(0);
 }
@@ -619,23 +620,9 @@ void frmSpectru::lblChRange_MouseMove(float x, float y)
 
 void frmSpectru::lblChRange_MouseUp()
 {
-    if (!S.RangeDragActive || m_handleDrag != 1)
+    if (!EndRangeHandleDrag(1))
         return;
-    S.Overlays.lineSplitter.Visible = false;
-    S.Overlays.lblSplitter.Visible = false;
-    S.RangeDragActive = false;
-    m_handleDrag = 0;
-    switch (S.TypeGrafic) {
-    case SpectrumPlotKind::TimeSignal:
-        S.TimeScaleFixed = true;
-        break;
-    case SpectrumPlotKind::Envelope:
-        S.EnvelopeScaleFixed = true;
-        break;
-    default:
-        S.SpectrumScaleFixed = true;
-        break;
-    }
+    OfKind(S.TypeGrafic, S.TimeScaleFixed, S.EnvelopeScaleFixed, S.SpectrumScaleFixed) = true;
     FullScaleRef() = NiceScaleMax(S.PendingRange, AmplitudeUnitOfKind(), &S.Overlays.lblSplitter.Caption);
     Desenare(0);
     if (S.TypeGrafic == SpectrumPlotKind::Spectrum)
