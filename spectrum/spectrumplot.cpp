@@ -215,6 +215,34 @@ PlotResult ErrorExit(Frame &f, const QString &description)
     return f.r;
 }
 
+// The alarm levels and the asked range of the plot, kept in the result before any drawing.
+void OpenRange(Frame &f, float start, float end, float span)
+{
+    f.r.AlarmW = f.s.AlarmW;
+    f.r.AlarmD = f.s.AlarmD;
+    f.r.Start = start;
+    f.r.End = end;
+    f.r.MaxFrequency = span;
+}
+
+// Takes the limited range into the result; false when none could be formed.
+bool TakeRange(Frame &f, const std::optional<PlotRange> &range)
+{
+    if (!range)
+        return false;
+    f.r.Start = range->Start;
+    f.r.End = range->End;
+    return true;
+}
+
+// The frame drawn to the end.
+PlotResult Finished(Frame &f)
+{
+    f.r.Drawn = true;
+    f.r.Geometry.Drawn = true;
+    return f.r;
+}
+
 // Steps 1 to 5 of the frame: clear, the empty check, label size, colours and font.
 bool BeginFrame(Frame &f, const std::vector<float> &values, double fontSize)
 {
@@ -699,18 +727,12 @@ void NarrowBand(Frame &f)
 PlotResult DrawSpectrum(PlotCanvas &canvas, const SpectrumWindowState &s, quint8 mode, const PlotSettings &set)
 {
     Frame f{canvas, s, set, mode, SpectrumPlotKind::Spectrum, {}, 0, 0};
-    f.r.AlarmW = s.AlarmW;
-    f.r.AlarmD = s.AlarmD;
-    f.r.Start = s.FStart;
-    f.r.End = s.FEnd;
-    f.r.MaxFrequency = s.SpectrumSpan;
+    OpenRange(f, s.FStart, s.FEnd, s.SpectrumSpan);
     if (!BeginFrame(f, s.SpectrumLines, 8))
         return ErrorExit(f, QString());
     const auto range = LimitSpectrumRange(s.FStart, s.FEnd, s.SpecLBanda, s.SpectrumSpan, s.SpectrumIsPeakList);
-    if (!range)
+    if (!TakeRange(f, range))
         return ErrorExit(f, QStringLiteral("Division by zero"));
-    f.r.Start = range->Start;
-    f.r.End = range->End;
     f.r.MaxFrequency = range->MaxFrequency;
     f.r.PeakPairShown = range->PeakPairShown;
     if (!SetScales(f, 3, f.r.End - f.r.Start, s.SpectruRange))
@@ -760,27 +782,16 @@ PlotResult DrawSpectrum(PlotCanvas &canvas, const SpectrumWindowState &s, quint8
     if (!f.screen())
         CopyTitle(f, s.SpectrumComment);
     PutDefectCursor(f);
-    f.r.Drawn = true;
-    f.r.Geometry.Drawn = true;
-    return f.r;
+    return Finished(f);
 }
 
 PlotResult DrawEnvelope(PlotCanvas &canvas, const SpectrumWindowState &s, quint8 mode, const PlotSettings &set)
 {
     Frame f{canvas, s, set, mode, SpectrumPlotKind::Envelope, {}, 0, 0};
-    f.r.AlarmW = s.AlarmW;
-    f.r.AlarmD = s.AlarmD;
-    f.r.Start = s.EnvelopeStart;
-    f.r.End = s.EnvelopeEnd;
-    f.r.MaxFrequency = s.EnvelopeSpan;
+    OpenRange(f, s.EnvelopeStart, s.EnvelopeEnd, s.EnvelopeSpan);
     if (!BeginFrame(f, s.EnvelopeLines, 8))
         return ErrorExit(f, QString());
-    const auto range = LimitEnvelopeRange(s.EnvelopeStart, s.EnvelopeEnd, s.EnvelopeLineSpacing, s.EnvelopeSpan);
-    if (!range)
-        return ErrorExit(f, QStringLiteral("Division by zero"));
-    f.r.Start = range->Start;
-    f.r.End = range->End;
-    if (!SetScales(f, 3, f.r.End - f.r.Start, s.EnvelopeRange))
+    if (!TakeRange(f, LimitEnvelopeRange(s.EnvelopeStart, s.EnvelopeEnd, s.EnvelopeLineSpacing, s.EnvelopeSpan)) || !SetScales(f, 3, f.r.End - f.r.Start, s.EnvelopeRange))
         return ErrorExit(f, QStringLiteral("Division by zero"));
     canvas.setFontSize(8);
     canvas.setFontBold(false);
@@ -828,27 +839,16 @@ PlotResult DrawEnvelope(PlotCanvas &canvas, const SpectrumWindowState &s, quint8
     if (!f.screen())
         CopyTitle(f, s.EnvelopeComment);
     PutDefectCursor(f);
-    f.r.Drawn = true;
-    f.r.Geometry.Drawn = true;
-    return f.r;
+    return Finished(f);
 }
 
 PlotResult DrawTimeSignal(PlotCanvas &canvas, const SpectrumWindowState &s, quint8 mode, const PlotSettings &set)
 {
     Frame f{canvas, s, set, mode, SpectrumPlotKind::TimeSignal, {}, 0, 0};
-    f.r.AlarmW = s.AlarmW;
-    f.r.AlarmD = s.AlarmD;
-    f.r.Start = s.TimeStart;
-    f.r.End = s.TimeEnd;
-    f.r.MaxFrequency = s.TimeSpan;
+    OpenRange(f, s.TimeStart, s.TimeEnd, s.TimeSpan);
     if (!BeginFrame(f, s.TimeSamples, 7))
         return ErrorExit(f, QString());
-    const auto range = LimitTimeRange(s.TimeStart, s.TimeEnd, s.TimeStep, s.TimeSpan);
-    if (!range)
-        return ErrorExit(f, QStringLiteral("Division by zero"));
-    f.r.Start = range->Start;
-    f.r.End = range->End;
-    if (!SetScales(f, 4, f.r.End - f.r.Start, 2 * s.TimeRange))
+    if (!TakeRange(f, LimitTimeRange(s.TimeStart, s.TimeEnd, s.TimeStep, s.TimeSpan)) || !SetScales(f, 4, f.r.End - f.r.Start, 2 * s.TimeRange))
         return ErrorExit(f, QStringLiteral("Division by zero"));
     ControlPlaces(f);
     canvas.setFontSize(8);
@@ -911,9 +911,7 @@ PlotResult DrawTimeSignal(PlotCanvas &canvas, const SpectrumWindowState &s, quin
     }
     if (!f.screen())
         CopyTitle(f, s.SpectrumComment);
-    f.r.Drawn = true;
-    f.r.Geometry.Drawn = true;
-    return f.r;
+    return Finished(f);
 }
 
 PlotResult Desenare(PlotCanvas &canvas, const SpectrumWindowState &state, quint8 mode, const PlotSettings &settings)
