@@ -249,9 +249,9 @@ void Widen(PlotRange &r, float df, bool keepStartAtZero)
         r.End = r.MaxFrequency;
 }
 
-} // namespace
-
-std::optional<PlotRange> LimitSpectrumRange(float start, float end, float df, float maxFrequency, bool peakPair)
+// The asked range inside 0 .. maxFrequency; none without a positive line spacing or with a
+// value that is not finite.
+std::optional<PlotRange> ClampedRange(float start, float end, float df, float maxFrequency)
 {
     if (!(df > 0) || !Finite(start, end, df, maxFrequency))
         return std::nullopt;
@@ -260,43 +260,45 @@ std::optional<PlotRange> LimitSpectrumRange(float start, float end, float df, fl
         r.Start = 0;
     if (r.End > r.MaxFrequency)
         r.End = r.MaxFrequency;
+    return r;
+}
+
+// The clamped range with both ends moved down onto whole lines, then widened to 20 lines.
+std::optional<PlotRange> RangeOnWholeLines(float start, float end, float df, float maxFrequency)
+{
+    std::optional<PlotRange> r = ClampedRange(start, end, df, maxFrequency);
+    if (!r)
+        return r;
+    r->Start = DownToLine(r->Start, df);
+    r->End = DownToLine(r->End, df);
+    Widen(*r, df, true);
+    return r;
+}
+
+} // namespace
+
+std::optional<PlotRange> LimitSpectrumRange(float start, float end, float df, float maxFrequency, bool peakPair)
+{
+    std::optional<PlotRange> r = ClampedRange(start, end, df, maxFrequency);
+    if (!r)
+        return r;
     if (peakPair) {
-        r.PeakPairShown = true;
-        r.MaxFrequency = 3200;
-        if (r.End == 5.0f)
-            r.End = 1000;
+        r->PeakPairShown = true;
+        r->MaxFrequency = 3200;
+        if (r->End == 5.0f)
+            r->End = 1000;
     }
-    Widen(r, df, true);
+    Widen(*r, df, true);
     return r;
 }
 
 std::optional<PlotRange> LimitEnvelopeRange(float start, float end, float df, float maxFrequency)
 {
-    if (!(df > 0) || !Finite(start, end, df, maxFrequency))
-        return std::nullopt;
-    PlotRange r{start, end, maxFrequency, false};
-    if (r.Start < 0)
-        r.Start = 0;
-    if (r.End > r.MaxFrequency)
-        r.End = r.MaxFrequency;
-    r.Start = DownToLine(r.Start, df);
-    r.End = DownToLine(r.End, df);
-    Widen(r, df, true);
-    return r;
+    return RangeOnWholeLines(start, end, df, maxFrequency);
 }
 
 std::optional<PlotRange> LimitTimeRange(float start, float end, float step, float length)
 {
-    if (!(step > 0) || !Finite(start, end, step, length))
-        return std::nullopt;
-    PlotRange r{start, end, length, false};
-    if (r.Start < 0)
-        r.Start = 0;
-    if (r.End > r.MaxFrequency)
-        r.End = r.MaxFrequency;
-    r.Start = DownToLine(r.Start, step);
-    r.End = DownToLine(r.End, step);
     // A view never starts before the signal: a short end widens to the right.
-    Widen(r, step, true);
-    return r;
+    return RangeOnWholeLines(start, end, step, length);
 }
