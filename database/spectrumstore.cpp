@@ -92,12 +92,12 @@ bool DecodeStoredSpectrum(const QByteArray &blob, qint32 noLines, float bandWidt
     return true;
 }
 
-bool ReadSpectrumData(DbConnection &db, qint32 dataId, StoredSpectrum &out)
+namespace {
+
+// The spectrum of the first row (SpecData, BandWidth, NoLines, and LabelDetails when asked);
+// false without a row or with one of those columns null.
+bool DecodeFirstSpectrumRow(const std::optional<DbRows> &rows, bool withLabel, StoredSpectrum &out)
 {
-    out.PeakPair = false;
-    const auto rows = MeasurementSelect(db, 
-        Adapted(db, QStringLiteral("SELECT BandWidth, NoLines, SpecData, LabelDetails FROM Data WHERE DataID = ?")),
-        {dataId});
     if (!rows || rows->IsEmpty())
         return false;
     const MeasurementRow row(*rows, 0);
@@ -106,8 +106,20 @@ bool ReadSpectrumData(DbConnection &db, qint32 dataId, StoredSpectrum &out)
     const auto noLines = row.Long(QStringLiteral("NoLines"));
     if (!blob || !spacing || !noLines)
         return false;
-    out.LabelDetails = row.Text(QStringLiteral("LabelDetails")).value_or(QString());
+    if (withLabel)
+        out.LabelDetails = row.Text(QStringLiteral("LabelDetails")).value_or(QString());
     return DecodeStoredSpectrum(*blob, *noLines, *spacing, out);
+}
+
+} // namespace
+
+bool ReadSpectrumData(DbConnection &db, qint32 dataId, StoredSpectrum &out)
+{
+    out.PeakPair = false;
+    const auto rows = MeasurementSelect(db, 
+        Adapted(db, QStringLiteral("SELECT BandWidth, NoLines, SpecData, LabelDetails FROM Data WHERE DataID = ?")),
+        {dataId});
+    return DecodeFirstSpectrumRow(rows, true, out);
 }
 
 bool ReadBaselineSpectrum(DbConnection &db, qint32 directionId, StoredSpectrum &out)
@@ -117,15 +129,7 @@ bool ReadBaselineSpectrum(DbConnection &db, qint32 directionId, StoredSpectrum &
         Adapted(db, QStringLiteral("SELECT BandWidth, NoLines, SpecData FROM Data WHERE Baseline <> 0 AND "
                                    "DirectionID = ?")),
         {directionId});
-    if (!rows || rows->IsEmpty())
-        return false;
-    const MeasurementRow row(*rows, 0);
-    const auto blob = row.Bytes(QStringLiteral("SpecData"));
-    const auto spacing = row.Single(QStringLiteral("BandWidth"));
-    const auto noLines = row.Long(QStringLiteral("NoLines"));
-    if (!blob || !spacing || !noLines)
-        return false;
-    return DecodeStoredSpectrum(*blob, *noLines, *spacing, out);
+    return DecodeFirstSpectrumRow(rows, false, out);
 }
 
 bool ReadEnvelopeData(DbConnection &db, qint32 dataId, quint8 decibelMode, StoredEnvelope &out)
