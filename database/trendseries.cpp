@@ -94,6 +94,26 @@ void FillEnvelopePoint(const QVector<QVariant> &row, const TrendColumns &columns
     JudgeTrendPoint(p, warning, danger);
 }
 
+// Takes the first n rows (newest first) into elements n down to 1, so that the oldest is element 1.
+// When none of them is the baseline, the first row of `baselineSql` (bound to the direction)
+// takes element 1. `take` fills one element and says whether its row is the baseline.
+template <typename Take>
+void TakeOldestFirst(DbConnection &db, qint32 directionId, const DbRows &rows, qsizetype n, const QString &baselineSql,
+                     Take take)
+{
+    bool baselineRead = false;
+    const TrendColumns columns(rows);
+    for (qsizetype k = 0; k < n; ++k) {
+        if (take(rows.rows.at(k), columns, static_cast<size_t>(n - k)))
+            baselineRead = true;
+    }
+    if (baselineRead)
+        return;
+    const auto base = MeasurementSelect(db, Adapted(db, baselineSql), {directionId});
+    if (base && !base->IsEmpty())
+        take(base->rows.at(0), TrendColumns(*base), 1);
+}
+
 } // namespace
 
 float OverallLevelInUse(float stored, bool metric, qint32 alarmUnit)
@@ -199,26 +219,17 @@ bool ReadTrendSeries(DbConnection &db, qint32 directionId, qint32 overallCount, 
         series.Bearing.assign(static_cast<size_t>(n) + 1, TrendPoint());
         series.OverallMax = 0;
         series.BearingMax = 0;
-        bool baselineRead = false;
-        auto take = [&](const QVector<QVariant> &row, const TrendColumns &columns, size_t e) {
-            FillDataPoints(row, columns, c, series.Overall[e], series.Bearing[e], series.UnitText, series.DetectionText);
-            if (series.Overall[e].Baseline)
-                baselineRead = true;
-            series.OverallMax = std::max(series.OverallMax, series.Overall[e].Value);
-            series.BearingMax = std::max(series.BearingMax, series.Bearing[e].Value);
-        };
-        const TrendColumns columns(*rows);
-        for (qsizetype k = 0; k < n; ++k)
-            take(rows->rows.at(k), columns, static_cast<size_t>(n - k));
-        if (!baselineRead) {
-            const auto base = MeasurementSelect(db, 
-                Adapted(db, QStringLiteral("SELECT %1 FROM Data WHERE Data.DirectionID = ? AND Data.FlagByte = 0 AND "
-                                           "Data.UnitCode <= 8 AND Data.BaseLine <> 0")
-                                .arg(kDataColumns)),
-                {directionId});
-            if (base && !base->IsEmpty())
-                take(base->rows.at(0), TrendColumns(*base), 1);
-        }
+        TakeOldestFirst(db, directionId, *rows, n,
+                        QStringLiteral("SELECT %1 FROM Data WHERE Data.DirectionID = ? AND Data.FlagByte = 0 AND "
+                                       "Data.UnitCode <= 8 AND Data.BaseLine <> 0")
+                            .arg(kDataColumns),
+                        [&](const QVector<QVariant> &row, const TrendColumns &columns, size_t e) {
+                            FillDataPoints(row, columns, c, series.Overall[e], series.Bearing[e], series.UnitText,
+                                           series.DetectionText);
+                            series.OverallMax = std::max(series.OverallMax, series.Overall[e].Value);
+                            series.BearingMax = std::max(series.BearingMax, series.Bearing[e].Value);
+                            return series.Overall[e].Baseline;
+                        });
     }
 
     // Envelope spectra, newest first, every kind.
@@ -236,26 +247,16 @@ bool ReadTrendSeries(DbConnection &db, qint32 directionId, qint32 overallCount, 
         series.EnvelopeCount = static_cast<qint32>(m);
         series.Envelope.assign(static_cast<size_t>(m) + 1, TrendPoint());
         series.EnvelopeMax = 0;
-        bool baselineRead = false;
-        auto take = [&](const QVector<QVariant> &row, const TrendColumns &columns, size_t e) {
-            FillEnvelopePoint(row, columns, envelopeInDb, series.EnvelopeWarning, series.EnvelopeDanger,
-                              series.Envelope[e]);
-            if (series.Envelope[e].Baseline)
-                baselineRead = true;
-            series.EnvelopeMax = std::max(series.EnvelopeMax, series.Envelope[e].Value);
-        };
-        const TrendColumns columns(*env);
-        for (qsizetype k = 0; k < m; ++k)
-            take(env->rows.at(k), columns, static_cast<size_t>(m - k));
-        if (!baselineRead) {
-            const auto base = MeasurementSelect(db, 
-                Adapted(db, QStringLiteral("SELECT %1 FROM EnvelopeData WHERE EnvelopeData.DirectionID = ? AND "
-                                           "EnvelopeData.BaseLine <> 0")
-                                .arg(kEnvelopeColumns)),
-                {directionId});
-            if (base && !base->IsEmpty())
-                take(base->rows.at(0), TrendColumns(*base), 1);
-        }
+        TakeOldestFirst(db, directionId, *env, m,
+                        QStringLiteral("SELECT %1 FROM EnvelopeData WHERE EnvelopeData.DirectionID = ? AND "
+                                       "EnvelopeData.BaseLine <> 0")
+                            .arg(kEnvelopeColumns),
+                        [&](const QVector<QVariant> &row, const TrendColumns &columns, size_t e) {
+                            FillEnvelopePoint(row, columns, envelopeInDb, series.EnvelopeWarning,
+                                              series.EnvelopeDanger, series.Envelope[e]);
+                            series.EnvelopeMax = std::max(series.EnvelopeMax, series.Envelope[e].Value);
+                            return series.Envelope[e].Baseline;
+                        });
     }
     return series.OverallCount != 0 || series.BearingCount != 0 || series.EnvelopeCount != 0;
 }
