@@ -1,5 +1,6 @@
 #include "database/measurementcommon.h"
 
+#include "database/measurementdates.h"
 #include "database/sqldialect.h"
 
 #include <cstring>
@@ -83,8 +84,7 @@ bool MeasurementRow::Flag(const QString &column) const
 
 QString BoundDateEquals(const QString &column, double date, QVariantList &values)
 {
-    values << (date - MeasurementDateTolerance) << (date + MeasurementDateTolerance);
-    return QStringLiteral(" %1 BETWEEN ? AND ? ").arg(column);
+    return SqlDateEquals(column, date, values);
 }
 
 QString StoredText(const QVariant &value)

@@ -80,8 +80,9 @@ inline void TakeIf(T &target, const std::optional<V> &value)
         target = static_cast<T>(*value);
 }
 
-// " column BETWEEN ? AND ? " with the two bounds of the equal-date window
-// appended to `values`.
+// The bound equal-date condition of measurementdates.h (SqlDateEquals): the
+// column within MeasurementDateTolerance of the date, the two bounds appended
+// to `values`.
 QString BoundDateEquals(const QString &column, double date, QVariantList &values);
 
 // A stored value as text in UTF-8 whatever the column holds (LabelDetails is
