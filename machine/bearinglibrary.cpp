@@ -98,6 +98,29 @@ struct BearingLibrary::Impl
     QSqlDatabase db() const { return QSqlDatabase::database(connection, false); }
 
     void fail(const QSqlError &e) { lastError = e.text(); }
+
+    // Runs a prepared change; one that touched no row answers `untouched`.
+    BearingLibraryWrite change(QSqlQuery &q, BearingLibraryWrite untouched)
+    {
+        if (!q.exec()) {
+            fail(q.lastError());
+            return BearingLibraryWrite::Failed;
+        }
+        return q.numRowsAffected() > 0 ? BearingLibraryWrite::Done : untouched;
+    }
+
+    // Runs a prepared query over kModelColumns and reads its rows.
+    QList<BearingLibraryRecord> models(QSqlQuery &q)
+    {
+        QList<BearingLibraryRecord> rows;
+        if (!q.exec()) {
+            fail(q.lastError());
+            return rows;
+        }
+        while (q.next())
+            rows << modelFromQuery(q);
+        return rows;
+    }
 };
 
 BearingLibrary::BearingLibrary() : d(new Impl) {}
@@ -227,20 +250,13 @@ QList<ManufacturerRecord> BearingLibrary::ListManufacturers()
 
 QList<BearingLibraryRecord> BearingLibrary::ListBearingModels(const QString &manufacturer)
 {
-    QList<BearingLibraryRecord> rows;
     if (!IsOpen())
-        return rows;
+        return {};
     QSqlQuery q(d->db());
     q.prepare(QString::fromLatin1(kModelColumns)
               + QStringLiteral(" WHERE Manufact.MANUFACTUR = ? ORDER BY Bearing.MODEL, Bearing.rowid"));
     q.addBindValue(manufacturer);
-    if (!q.exec()) {
-        d->fail(q.lastError());
-        return rows;
-    }
-    while (q.next())
-        rows << modelFromQuery(q);
-    return rows;
+    return d->models(q);
 }
 
 BearingLibraryWrite BearingLibrary::AddManufacturer(const QString &name, qint32 *newKey, bool readOnly)
@@ -271,11 +287,7 @@ BearingLibraryWrite BearingLibrary::RenameManufacturer(const ManufacturerRecord 
                              " AND (ReadOnly IS NULL OR ReadOnly = 0)"));
     q.addBindValue(newName);
     q.addBindValue(manufacturer.ManufactID);
-    if (!q.exec()) {
-        d->fail(q.lastError());
-        return BearingLibraryWrite::Failed;
-    }
-    return q.numRowsAffected() > 0 ? BearingLibraryWrite::Done : BearingLibraryWrite::Failed;
+    return d->change(q, BearingLibraryWrite::Failed);
 }
 
 BearingLibraryWrite BearingLibrary::DeleteManufacturer(const ManufacturerRecord &manufacturer)
@@ -291,11 +303,7 @@ BearingLibraryWrite BearingLibrary::DeleteManufacturer(const ManufacturerRecord 
     q.prepare(QStringLiteral("DELETE FROM Manufact WHERE ManufactID = ? AND (ReadOnly IS NULL OR ReadOnly = 0)"
                              " AND NOT EXISTS (SELECT 1 FROM Bearing WHERE Bearing.ManufactID = Manufact.ManufactID)"));
     q.addBindValue(manufacturer.ManufactID);
-    if (!q.exec()) {
-        d->fail(q.lastError());
-        return BearingLibraryWrite::Failed;
-    }
-    return q.numRowsAffected() > 0 ? BearingLibraryWrite::Done : BearingLibraryWrite::HasModels;
+    return d->change(q, BearingLibraryWrite::HasModels);
 }
 
 BearingLibraryWrite BearingLibrary::AddBearingModel(const ManufacturerRecord &manufacturer, const QString &name,
@@ -342,11 +350,7 @@ BearingLibraryWrite BearingLibrary::EditBearingModel(const BearingLibraryRecord 
     q.addBindValue(bsf);
     q.addBindValue(ftf);
     q.addBindValue(model.RowKey);
-    if (!q.exec()) {
-        d->fail(q.lastError());
-        return BearingLibraryWrite::Failed;
-    }
-    return q.numRowsAffected() > 0 ? BearingLibraryWrite::Done : BearingLibraryWrite::Failed;
+    return d->change(q, BearingLibraryWrite::Failed);
 }
 
 BearingLibraryWrite BearingLibrary::DeleteBearingModel(const BearingLibraryRecord &model)
@@ -358,33 +362,22 @@ BearingLibraryWrite BearingLibrary::DeleteBearingModel(const BearingLibraryRecor
     QSqlQuery q(d->db());
     q.prepare(QStringLiteral("DELETE FROM Bearing WHERE rowid = ? AND (Readonly IS NULL OR Readonly = 0)"));
     q.addBindValue(model.RowKey);
-    if (!q.exec()) {
-        d->fail(q.lastError());
-        return BearingLibraryWrite::Failed;
-    }
-    return q.numRowsAffected() > 0 ? BearingLibraryWrite::Done : BearingLibraryWrite::Failed;
+    return d->change(q, BearingLibraryWrite::Failed);
 }
 
 QList<BearingLibraryRecord> BearingLibrary::SearchBearingModels(const QString &pattern, bool *refused)
 {
-    QList<BearingLibraryRecord> rows;
     QString like;
     const bool usable = BearingLikePattern(pattern, &like);
     if (refused)
         *refused = !usable;
     if (!usable || !IsOpen())
-        return rows;
+        return {};
     QSqlQuery q(d->db());
     q.prepare(QString::fromLatin1(kModelColumns)
               + QStringLiteral(" WHERE Bearing.MODEL LIKE ? ESCAPE '\\' ORDER BY Bearing.MODEL, Bearing.rowid"));
     q.addBindValue(like);
-    if (!q.exec()) {
-        d->fail(q.lastError());
-        return rows;
-    }
-    while (q.next())
-        rows << modelFromQuery(q);
-    return rows;
+    return d->models(q);
 }
 
 QString BearingSearchPattern(const QString &text, BearingSearchKind kind)
