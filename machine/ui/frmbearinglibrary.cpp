@@ -439,9 +439,14 @@ void frmBearingLibrary::selectModelNamed(const QString &name)
     Model(name);
 }
 
+void frmBearingLibrary::showWarning(const QString &text)
+{
+    ShowCritical(text, msg("Warning", 181) + QLatin1Char('!'));
+}
+
 void frmBearingLibrary::refusedReadOnly()
 {
-    ShowCritical(msg("Delete this bearing", 213) + QLatin1Char('?'), msg("Warning", 181) + QLatin1Char('!'));
+    showWarning(msg("Delete this bearing", 213) + QLatin1Char('?'));
 }
 
 namespace {
@@ -451,17 +456,37 @@ bool usableName(const QString &name)
 }
 } // namespace
 
-void frmBearingLibrary::NewManufacturer()
+// Runs `write` for a name the user typed (nothing for a cancelled or blank one) and shows the result.
+void frmBearingLibrary::storeManufacturerName(const QString &name, const std::function<BearingLibraryWrite()> &write)
 {
-    const QString name = AskName(msg("New manufacturer", 212), QString());
     if (usableName(name)) {
-        if (m_library.AddManufacturer(name) == BearingLibraryWrite::Done) {
+        if (write() == BearingLibraryWrite::Done) {
             selectManufacturerNamed(name);
             return;
         }
-        ShowCritical(m_library.LastError(), msg("Warning", 181) + QLatin1Char('!'));
+        showWarning(m_library.LastError());
     }
     chooseModel(DBList2->currentRow());
+}
+
+void frmBearingLibrary::storeModel(const EditedBearing &edited, const std::function<BearingLibraryWrite()> &write)
+{
+    if (usableName(edited.Name)) {
+        const BearingLibraryWrite w = write();
+        if (w == BearingLibraryWrite::Done) {
+            selectModelNamed(edited.Name);
+            return;
+        }
+        showWarning(w == BearingLibraryWrite::InvalidFactors ? CheckBearingFactors(edited.Factors)
+                                                             : m_library.LastError());
+    }
+    chooseModel(DBList2->currentRow());
+}
+
+void frmBearingLibrary::NewManufacturer()
+{
+    const QString name = AskName(msg("New manufacturer", 212), QString());
+    storeManufacturerName(name, [&] { return m_library.AddManufacturer(name); });
 }
 
 void frmBearingLibrary::RenameManufacturer()
@@ -473,14 +498,7 @@ void frmBearingLibrary::RenameManufacturer()
         return;
     }
     const QString name = AskName(QString(), m_manufacturer.MANUFACTUR);
-    if (usableName(name)) {
-        if (m_library.RenameManufacturer(m_manufacturer, name) == BearingLibraryWrite::Done) {
-            selectManufacturerNamed(name);
-            return;
-        }
-        ShowCritical(m_library.LastError(), msg("Warning", 181) + QLatin1Char('!'));
-    }
-    chooseModel(DBList2->currentRow());
+    storeManufacturerName(name, [&] { return m_library.RenameManufacturer(m_manufacturer, name); });
 }
 
 void frmBearingLibrary::DeleteManufacturer()
@@ -492,9 +510,8 @@ void frmBearingLibrary::DeleteManufacturer()
         return;
     }
     if (!m_models.isEmpty()) {
-        ShowCritical(msg("First you must delete bearing definition", 214) + QStringLiteral("\r\n")
-                         + msg("The manufacturer will be not deleted", 215) + QStringLiteral("! "),
-                     msg("Warning", 181) + QLatin1Char('!'));
+        showWarning(msg("First you must delete bearing definition", 214) + QStringLiteral("\r\n")
+                    + msg("The manufacturer will be not deleted", 215) + QStringLiteral("! "));
     } else if (AskYesNo(msg("Delete this manufacturer", 216) + QLatin1Char('?'),
                         msg("Delete item", 134) + QStringLiteral("..."))) {
         if (m_library.DeleteManufacturer(m_manufacturer) == BearingLibraryWrite::Done) {
@@ -504,7 +521,7 @@ void frmBearingLibrary::DeleteManufacturer()
                 chooseModel(-1);
             return;
         }
-        ShowCritical(m_library.LastError(), msg("Warning", 181) + QLatin1Char('!'));
+        showWarning(m_library.LastError());
     }
     chooseModel(DBList2->currentRow());
 }
@@ -514,17 +531,10 @@ void frmBearingLibrary::NewModel()
     if (m_manufacturers.isEmpty())
         return;
     const EditedBearing e = EditBearing(BearingFactors(), msg("New bearing", 217), QString());
-    if (usableName(e.Name)) {
-        const BearingLibraryWrite w = m_library.AddBearingModel(m_manufacturer, e.Name, e.Factors.BPFO,
-                                                                e.Factors.BPFI, e.Factors.FTF, e.Factors.BSF);
-        if (w == BearingLibraryWrite::Done) {
-            selectModelNamed(e.Name);
-            return;
-        }
-        ShowCritical(w == BearingLibraryWrite::InvalidFactors ? CheckBearingFactors(e.Factors) : m_library.LastError(),
-                     msg("Warning", 181) + QLatin1Char('!'));
-    }
-    chooseModel(DBList2->currentRow());
+    storeModel(e, [&] {
+        return m_library.AddBearingModel(m_manufacturer, e.Name, e.Factors.BPFO, e.Factors.BPFI, e.Factors.FTF,
+                                         e.Factors.BSF);
+    });
 }
 
 void frmBearingLibrary::EditModel()
@@ -542,17 +552,10 @@ void frmBearingLibrary::EditModel()
         refusedReadOnly();
         return;
     }
-    if (!e.Name.trimmed().isEmpty()) {
-        const BearingLibraryWrite w = m_library.EditBearingModel(model, m_manufacturer, e.Name, e.Factors.BPFO,
-                                                                 e.Factors.BPFI, e.Factors.FTF, e.Factors.BSF);
-        if (w == BearingLibraryWrite::Done) {
-            selectModelNamed(e.Name);
-            return;
-        }
-        ShowCritical(w == BearingLibraryWrite::InvalidFactors ? CheckBearingFactors(e.Factors) : m_library.LastError(),
-                     msg("Warning", 181) + QLatin1Char('!'));
-    }
-    chooseModel(DBList2->currentRow());
+    storeModel(e, [&] {
+        return m_library.EditBearingModel(model, m_manufacturer, e.Name, e.Factors.BPFO, e.Factors.BPFI,
+                                          e.Factors.FTF, e.Factors.BSF);
+    });
 }
 
 void frmBearingLibrary::DeleteModel()
@@ -568,7 +571,7 @@ void frmBearingLibrary::DeleteModel()
             chooseManufacturer(DBList1->currentRow());
             return;
         }
-        ShowCritical(m_library.LastError(), msg("Warning", 181) + QLatin1Char('!'));
+        showWarning(m_library.LastError());
     }
     chooseModel(DBList2->currentRow());
 }

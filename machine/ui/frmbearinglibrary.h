@@ -113,10 +113,13 @@ private:
     void chooseModel(int row);
     void showModel();
     void blankDetails();
+    void showWarning(const QString &text);
     void refusedReadOnly();
     void selectManufacturerNamed(const QString &name);
     void selectModelNamed(const QString &name);
     void sendChoiceToSpectrum();
+    void storeManufacturerName(const QString &name, const std::function<BearingLibraryWrite()> &write);
+    void storeModel(const EditedBearing &edited, const std::function<BearingLibraryWrite()> &write);
 
     BearingLibrary m_library;
     bool m_missingFile = false;
