@@ -43,15 +43,9 @@ frmBelt::frmBelt(QWidget *parent) : KinematicsDialog(parent)
     g->addWidget(lblBFRez, 5, 1, 1, 2);
     g->addWidget(new QLabel(msg("Frequency label", 405), this), 6, 0);
     g->addWidget(txtLblBF, 6, 1, 1, 2);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(Option1[0]);
-    bottom->addWidget(Option1[1]);
-    bottom->addStretch();
-    bottom->addWidget(cmdOK);
-    bottom->addWidget(cmdCancel);
     auto *all = new QVBoxLayout(this);
     all->addLayout(g);
-    all->addLayout(bottom);
+    all->addLayout(ButtonRow());
 
     connect(txtDia, &QLineEdit::textChanged, this, &frmBelt::Update);
     connect(txtLeng, &QLineEdit::textChanged, this, &frmBelt::Update);
@@ -70,11 +64,7 @@ void frmBelt::LoadData()
     txtDia->setText(PlainNumberText(m_record.DriverDia));
     txtLeng->setText(PlainNumberText(m_record.BeltLen));
     txtLblBF->setText(m_record.LblDriverDefFreq);
-    cmbMult->clear();
-    cmbMult->addItem(m_record.LblRPM, 0);
-    if (m_record.ValueRPMs != 1.0f)
-        cmbMult->addItem(m_record.LblRPMs, 1);
-    cmbMult->addItem(QLatin1Char('(') + msg("None", 69) + QLatin1Char(')'), 2);
+    FillDriveSpeeds(cmbMult, m_record);
     const int at = cmbMult->findData(int(m_record.BeltInCoef));
     cmbMult->setCurrentIndex(at >= 0 ? at : cmbMult->count() - 1);
     Update();
@@ -82,7 +72,7 @@ void frmBelt::LoadData()
 
 void frmBelt::Update()
 {
-    const int reference = cmbMult->currentIndex() < 0 ? 2 : cmbMult->currentData().toInt();
+    const int reference = ChosenDriveSpeed(cmbMult);
     const float speed = DriveSpeed(reference, m_record.ValueRPM, m_record.ValueRPMs);
     std::optional<float> frequency;
     const auto dia = TypedNumber(txtDia->text());
@@ -114,12 +104,6 @@ void frmBelt::OK()
     r.DriverDia = float(dia);
     r.BeltLen = *storedLength;
     r.LblDriverDefFreq = MachineFrequencyLabel(txtLblBF->text());
-    r.BeltInCoef = qint16(cmbMult->currentIndex() < 0 ? 2 : cmbMult->currentData().toInt());
-    DbConnection &db = *CurrentDatabase.Connection;
-    if (!SaveMachineKinematics(db, m_machId, r)) {
-        SaveFailed(db.LastError().description);
-        return;
-    }
-    m_record = r;
-    accept();
+    r.BeltInCoef = qint16(ChosenDriveSpeed(cmbMult));
+    StoreMachineKinematics(m_machId, m_record, r);
 }

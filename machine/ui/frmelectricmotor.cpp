@@ -56,16 +56,10 @@ frmElectricMotor::frmElectricMotor(QWidget *parent) : KinematicsDialog(parent)
     b->addWidget(new QLabel(msg("Rotor bar pass", 401), bars), 1, 0);
     b->addWidget(txtBarslabel, 1, 1);
     b->addWidget(Label7, 1, 2);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(Option1[0]);
-    bottom->addWidget(Option1[1]);
-    bottom->addStretch();
-    bottom->addWidget(cmdOK);
-    bottom->addWidget(cmdCancel);
     auto *all = new QVBoxLayout(this);
     for (QWidget *w : std::initializer_list<QWidget *>{speed, line, pole, bars})
         all->addWidget(w);
-    all->addLayout(bottom);
+    all->addLayout(ButtonRow());
 
     for (QLineEdit *e : {txtLF, txtPole, txtBars})
         connect(e, &QLineEdit::textChanged, this, &frmElectricMotor::UpdateReadouts);
@@ -84,11 +78,7 @@ void frmElectricMotor::LoadData()
     txtLFLabel->setText(m_record.LblLF);
     txtPoleLabel->setText(m_record.LblPPFreq);
     txtBarslabel->setText(m_record.LblRBPFreq);
-    cmbMult->clear();
-    cmbMult->addItem(m_record.LblRPM, 0);
-    if (m_record.ValueRPMs != 1.0f)
-        cmbMult->addItem(m_record.LblRPMs, 1);
-    cmbMult->addItem(QLatin1Char('(') + msg("None", 69) + QLatin1Char(')'), 2);
+    FillDriveSpeeds(cmbMult, m_record);
     const float stored = m_record.MachSpeedRef;
     int at = cmbMult->count() - 1; // none, unless the stored entry is offered
     for (int i = 0; i < cmbMult->count(); ++i) {
@@ -108,7 +98,7 @@ void frmElectricMotor::UpdateReadouts()
             return float(*v);
         return std::nullopt;
     };
-    const int reference = cmbMult->currentIndex() < 0 ? 2 : cmbMult->currentData().toInt();
+    const int reference = ChosenDriveSpeed(cmbMult);
     const ElectricalMotorFrequencies f = ComputeElectricalMotorFrequencies(
         number(txtLF), number(txtPole), number(txtBars), reference, m_record.ValueRPM, m_record.ValueRPMs);
     const MotorReadouts r = FormatMotorReadouts(f, !InRpm(), UnitText());
@@ -135,12 +125,6 @@ void frmElectricMotor::OK()
     r.LblLF = MachineFrequencyLabel(txtLFLabel->text());
     r.LblPPFreq = MachineFrequencyLabel(txtPoleLabel->text());
     r.LblRBPFreq = MachineFrequencyLabel(txtBarslabel->text());
-    r.MachSpeedRef = cmbMult->currentIndex() < 0 ? 2.0f : float(cmbMult->currentData().toInt());
-    DbConnection &db = *CurrentDatabase.Connection;
-    if (!SaveMachineKinematics(db, m_machId, r)) {
-        SaveFailed(db.LastError().description);
-        return;
-    }
-    m_record = r;
-    accept();
+    r.MachSpeedRef = float(ChosenDriveSpeed(cmbMult));
+    StoreMachineKinematics(m_machId, m_record, r);
 }

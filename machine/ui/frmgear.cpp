@@ -61,15 +61,9 @@ frmGear::frmGear(QWidget *parent) : KinematicsDialog(parent)
     g->addWidget(Label4, 3, 3);
     g->addWidget(lblSpeedZ2, 3, 4);
     g->addWidget(cmbTuratii, 3, 5);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(Option1[0]);
-    bottom->addWidget(Option1[1]);
-    bottom->addStretch();
-    bottom->addWidget(cmdOK);
-    bottom->addWidget(cmdCancel);
     auto *all = new QVBoxLayout(this);
     all->addWidget(fraGear);
-    all->addLayout(bottom);
+    all->addLayout(ButtonRow());
 
     connect(cmbTuratii, &QComboBox::currentIndexChanged, this, [this] {
         if (m_unitReady)

@@ -43,15 +43,9 @@ frmMultiply::frmMultiply(QWidget *parent) : KinematicsDialog(parent)
         connect(Combo1[i], &QComboBox::currentIndexChanged, this, [this, i] { UpdateMult(i); });
         connect(txtMult[i], &QLineEdit::textChanged, this, [this, i] { UpdateMult(i); });
     }
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(Option1[0]);
-    bottom->addWidget(Option1[1]);
-    bottom->addStretch();
-    bottom->addWidget(cmdOK);
-    bottom->addWidget(cmdCancel);
     auto *all = new QVBoxLayout(this);
     all->addLayout(grid);
-    all->addLayout(bottom);
+    all->addLayout(ButtonRow());
     connect(cmdOK, &QPushButton::clicked, this, &frmMultiply::OK);
 }
 
@@ -112,7 +106,6 @@ void frmMultiply::UnitChanged()
 
 void frmMultiply::OK()
 {
-    DbConnection &db = *CurrentDatabase.Connection;
     if (!m_found) {
         SaveFailed(msg("The machine was not found.", 0));
         return;
@@ -126,10 +119,5 @@ void frmMultiply::OK()
         r.MultCoef[n] = float(coef);
         r.RefSpeedMult[n] = quint8(Combo1[n]->currentData().toInt());
     }
-    if (!SaveMachineKinematics(db, m_machId, r)) {
-        SaveFailed(db.LastError().description);
-        return;
-    }
-    m_record = r;
-    accept();
+    StoreMachineKinematics(m_machId, m_record, r);
 }

@@ -49,15 +49,9 @@ frmRefSpeed::frmRefSpeed(QWidget *parent) : KinematicsDialog(parent)
     grid->addWidget(txtRPMsValue, 5, 1);
     grid->addWidget(Label6, 5, 2);
     grid->addWidget(Check1, 6, 0, 1, 3);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(Option1[0]);
-    bottom->addWidget(Option1[1]);
-    bottom->addStretch();
-    bottom->addWidget(cmdOK);
-    bottom->addWidget(cmdCancel);
     auto *all = new QVBoxLayout(this);
     all->addLayout(grid);
-    all->addLayout(bottom);
+    all->addLayout(ButtonRow());
 
     connect(txtRPMValue, &QLineEdit::textChanged, this, &frmRefSpeed::UpDateRPMs);
     connect(txtRPMsValue, &QLineEdit::textChanged, this, &frmRefSpeed::UpDateRPMs);

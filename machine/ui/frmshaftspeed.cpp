@@ -85,13 +85,7 @@ frmShaftSpeed::frmShaftSpeed(QWidget *parent) : KinematicsDialog(parent)
     right->addWidget(fraSpeed);
     right->addWidget(fraBearing);
     right->addStretch();
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(Option1[0]);
-    bottom->addWidget(Option1[1]);
-    bottom->addStretch();
-    bottom->addWidget(cmdOK);
-    bottom->addWidget(cmdCancel);
-    right->addLayout(bottom);
+    right->addLayout(ButtonRow());
     auto *all = new QHBoxLayout(this);
     all->addWidget(ListView1, 1);
     all->addLayout(right, 2);

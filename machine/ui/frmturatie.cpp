@@ -50,17 +50,11 @@ frmTuratie::frmTuratie(QWidget *parent) : KinematicsDialog(parent)
     auto *second = new QHBoxLayout;
     second->addWidget(Label4);
     second->addWidget(Text1, 1);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(Option1[0]);
-    bottom->addWidget(Option1[1]);
-    bottom->addStretch();
-    bottom->addWidget(cmdOK);
-    bottom->addWidget(cmdCancel);
     auto *all = new QVBoxLayout(this);
     all->addLayout(line);
     all->addLayout(second);
     all->addStretch();
-    all->addLayout(bottom);
+    all->addLayout(ButtonRow());
     resize(377, 181); // 5655 x 2715 twips
     setFixedSize(size());
 

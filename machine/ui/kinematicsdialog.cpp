@@ -2,8 +2,12 @@
 
 #include "common/messages.h"
 #include "common/ui/numerictextbox.h"
+#include "database/currentdatabase.h"
+#include "database/hierarchyrecords.h"
 #include "machine/kinematicsedit.h"
 
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -92,4 +96,41 @@ void KinematicsDialog::SaveFailed(const QString &detail)
     if (!detail.isEmpty())
         text += QStringLiteral("\r\n") + detail;
     ShowError(text, windowTitle());
+}
+
+QHBoxLayout *KinematicsDialog::ButtonRow()
+{
+    auto *row = new QHBoxLayout;
+    row->addWidget(Option1[0]);
+    row->addWidget(Option1[1]);
+    row->addStretch();
+    row->addWidget(cmdOK);
+    row->addWidget(cmdCancel);
+    return row;
+}
+
+void KinematicsDialog::FillDriveSpeeds(QComboBox *box, const MachineKinematicsRecord &record)
+{
+    box->clear();
+    box->addItem(record.LblRPM, 0);
+    if (record.ValueRPMs != 1.0f)
+        box->addItem(record.LblRPMs, 1);
+    box->addItem(QLatin1Char('(') + msg("None", 69) + QLatin1Char(')'), 2);
+}
+
+int KinematicsDialog::ChosenDriveSpeed(const QComboBox *box)
+{
+    return box->currentIndex() < 0 ? 2 : box->currentData().toInt();
+}
+
+void KinematicsDialog::StoreMachineKinematics(qint32 machineKey, MachineKinematicsRecord &held,
+                                              const MachineKinematicsRecord &record)
+{
+    DbConnection &db = *CurrentDatabase.Connection;
+    if (!SaveMachineKinematics(db, machineKey, record)) {
+        SaveFailed(db.LastError().description);
+        return;
+    }
+    held = record;
+    accept();
 }

@@ -5,9 +5,12 @@
 
 #include <functional>
 
+class QComboBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+struct MachineKinematicsRecord;
 
 // What the kinematics dialogs share: the OK and Cancel buttons, the two unit
 // options Option1(0) (RPM) and Option1(1) (Hz), loading once when first shown,
@@ -55,6 +58,17 @@ protected:
     bool RequireNumber(QLineEdit *box, const QString &what, double &value);
     // Reports a failed write of the dialog's data.
     void SaveFailed(const QString &detail);
+    // Writes a machine's kinematics: on success keeps `record` in `held` and
+    // closes the dialog; otherwise reports the failure and stays open.
+    void StoreMachineKinematics(qint32 machineKey, MachineKinematicsRecord &held,
+                                const MachineKinematicsRecord &record);
+    // The bottom row: the two unit options on the left, OK and Cancel on the right.
+    QHBoxLayout *ButtonRow();
+    // Lists the machine speeds that can drive a part: the main speed (0), the
+    // secondary one (1) where the machine has one, and "(None)" (2).
+    static void FillDriveSpeeds(QComboBox *box, const MachineKinematicsRecord &record);
+    // The drive speed chosen in a box FillDriveSpeeds filled; none (2) when nothing is chosen.
+    static int ChosenDriveSpeed(const QComboBox *box);
 
     static QString msg(const char *english, int number);
 
