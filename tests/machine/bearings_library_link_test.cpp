@@ -1,4 +1,5 @@
 #include "kinematics_fixture.h"
+#include "library_fixture.h"
 
 #include "common/ui/windowregistry.h"
 #include "machine/bearinglibrary.h"
@@ -17,16 +18,7 @@ using BearingLibraryLink = KinematicsDatabase;
 
 void writeLibrary()
 {
-    ASSERT_TRUE(BearingLibrary::Create(BearingLibrary::DefaultPath()));
-    BearingLibrary lib;
-    ASSERT_EQ(lib.Open(), BearingLibraryOpen::Opened);
-    ManufacturerRecord skf, fag;
-    skf.MANUFACTUR = QStringLiteral("SKF");
-    fag.MANUFACTUR = QStringLiteral("FAG");
-    lib.AddManufacturer(skf.MANUFACTUR, &skf.ManufactID);
-    lib.AddManufacturer(fag.MANUFACTUR, &fag.ManufactID);
-    lib.AddBearingModel(skf, QStringLiteral("6205"), 3.5, 5.5, 0.4, 2.5);
-    lib.AddBearingModel(fag, QStringLiteral("NU206"), 6, 8, 0.5, 3);
+    WriteBearingLibrary({{"SKF", "6205", 3.5, 5.5, 0.4, 2.5}, {"FAG", "NU206", 6, 8, 0.5, 3}});
 }
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "kinematics_fixture.h"
+#include "library_fixture.h"
 
 #include "machine/bearinglibrary.h"
 #include "machine/kinematicsedit.h"
@@ -14,17 +15,9 @@ using PointBearingsDialog = KinematicsDatabase;
 
 void writeLibrary()
 {
-    ASSERT_TRUE(BearingLibrary::Create(BearingLibrary::DefaultPath()));
-    BearingLibrary lib;
-    ASSERT_EQ(lib.Open(), BearingLibraryOpen::Opened);
-    ManufacturerRecord skf, fag;
-    skf.MANUFACTUR = QStringLiteral("SKF");
-    fag.MANUFACTUR = QStringLiteral("FAG");
-    lib.AddManufacturer(skf.MANUFACTUR, &skf.ManufactID);
-    lib.AddManufacturer(fag.MANUFACTUR, &fag.ManufactID);
-    lib.AddBearingModel(skf, QStringLiteral("6205"), 3.5848, 5.4152, 0.39828, 2.35675);
-    lib.AddBearingModel(skf, QStringLiteral("6309"), 3.0, 5.0, 0.375, 2.0);
-    lib.AddBearingModel(fag, QStringLiteral("NU206"), 5.8, 8.2, 0.41, 3.1);
+    WriteBearingLibrary({{"SKF", "6205", 3.5848, 5.4152, 0.39828, 2.35675},
+                         {"SKF", "6309", 3.0, 5.0, 0.375, 2.0},
+                         {"FAG", "NU206", 5.8, 8.2, 0.41, 3.1}});
 }
 
 // Picks `manufacturer` / `model` in the library as the user would and saves;
