@@ -43,6 +43,41 @@ void MakeButtons(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel)
     cancel->setAutoDefault(false);
 }
 
+// OK and Cancel at the right of a row of their own.
+QHBoxLayout *ButtonRow(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel)
+{
+    MakeButtons(dialog, ok, cancel);
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
+}
+
+void LabelButtons(QPushButton *ok, QPushButton *cancel)
+{
+    ok->setText(Msg("Ok", 114));
+    cancel->setText(Msg("Cancel", 115));
+}
+
+// The tinted frame that holds a dialog's kind options.
+QFrame *OptionPanel(QWidget *parent)
+{
+    auto *panel = new QFrame(parent);
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setAutoFillBackground(true);
+    QPalette tint = panel->palette();
+    tint.setColor(QPalette::Window, QColor(0xE8, 0xEE, 0xF6));
+    panel->setPalette(tint);
+    return panel;
+}
+
+// A blank caption name counts as none.
+QString UsedCapName(const QString &capName)
+{
+    return capName.trimmed().isEmpty() ? QString() : capName;
+}
+
 QLineEdit *NameBox(QWidget *parent, int maxLength)
 {
     auto *box = new QLineEdit(parent);
@@ -79,11 +114,7 @@ frmEditItem::frmEditItem(QWidget *parent)
     auto *bandLayout = new QHBoxLayout(band);
     bandLayout->addWidget(Label1);
     Text1 = NameBox(this, MaxLength);
-    MakeButtons(this, Command1, Command2);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Command1);
-    buttons->addWidget(Command2);
+    QHBoxLayout *buttons = ButtonRow(this, Command1, Command2);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(band);
     layout->addWidget(Text1);
@@ -96,12 +127,11 @@ frmEditItem::frmEditItem(QWidget *parent)
 
 void frmEditItem::Form_Load()
 {
-    Command1->setText(Msg("Ok", 114));
-    Command2->setText(Msg("Cancel", 115));
+    LabelButtons(Command1, Command2);
     RetValue = kEditItemCancel;
     m_workingName = EditString;
     m_captionName = EditString;
-    m_capName = CapName.trimmed().isEmpty() ? QString() : CapName;
+    m_capName = UsedCapName(CapName);
     Text1->setMaxLength(MaxLength);
     setWindowTitle(Caption(m_captionName));
 }
@@ -149,12 +179,7 @@ frmEditItemPoint::frmEditItemPoint(QWidget *parent)
     setObjectName(QStringLiteral("frmEditItemPoint"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     Text1 = NameBox(this, MaxLength);
-    auto *panel = new QFrame(this);
-    panel->setFrameShape(QFrame::StyledPanel);
-    panel->setAutoFillBackground(true);
-    QPalette tint = panel->palette();
-    tint.setColor(QPalette::Window, QColor(0xE8, 0xEE, 0xF6));
-    panel->setPalette(tint);
+    QFrame *panel = OptionPanel(this);
     auto *options = new QVBoxLayout(panel);
     for (int i = 0; i < 4; ++i) {
         Option1[i] = new QRadioButton(panel);
@@ -163,11 +188,7 @@ frmEditItemPoint::frmEditItemPoint(QWidget *parent)
     for (int i : {0, 2, 3, 1})
         options->addWidget(Option1[i]);
     Option1[0]->setChecked(true);
-    MakeButtons(this, Command1, Command2);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Command1);
-    buttons->addWidget(Command2);
+    QHBoxLayout *buttons = ButtonRow(this, Command1, Command2);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Text1);
     layout->addWidget(panel);
@@ -180,8 +201,7 @@ frmEditItemPoint::frmEditItemPoint(QWidget *parent)
 
 void frmEditItemPoint::Form_Load()
 {
-    Command1->setText(Msg("Ok", 114));
-    Command2->setText(Msg("Cancel", 115));
+    LabelButtons(Command1, Command2);
     Option1[0]->setText(Msg("Vibration measurements", 9037));
     Option1[1]->setText(Msg("Manual entry point", 4006));
     Option1[2]->setText(Msg("Temperature measurement", 9038));
@@ -191,7 +211,7 @@ void frmEditItemPoint::Form_Load()
     Option1[0]->setChecked(true);
     m_workingName = EditString;
     m_captionName = EditString;
-    m_capName = CapName.trimmed().isEmpty() ? QString() : CapName;
+    m_capName = UsedCapName(CapName);
     Text1->setMaxLength(MaxLength);
     setWindowTitle(Caption(m_captionName));
 }
@@ -249,12 +269,7 @@ frmEditItemDirection::frmEditItemDirection(QWidget *parent)
         names->addWidget(*labels[i], i, 0);
         names->addWidget(Text1[i], i, 1);
     }
-    auto *panel = new QFrame(this);
-    panel->setFrameShape(QFrame::StyledPanel);
-    panel->setAutoFillBackground(true);
-    QPalette tint = panel->palette();
-    tint.setColor(QPalette::Window, QColor(0xE8, 0xEE, 0xF6));
-    panel->setPalette(tint);
+    QFrame *panel = OptionPanel(this);
     auto *panelLayout = new QHBoxLayout(panel);
     auto *options = new QVBoxLayout;
     for (int i = 0; i < 2; ++i) {
@@ -299,8 +314,7 @@ void frmEditItemDirection::showTriaxialBoxes(bool shown)
 
 void frmEditItemDirection::Form_Load()
 {
-    Command1->setText(Msg("Ok", 114));
-    Command2->setText(Msg("Cancel", 115));
+    LabelButtons(Command1, Command2);
     Option1[0]->setText(Msg("Single-axis transducer", 9314));
     Option1[1]->setText(Msg("Triaxial transducer", 9449));
     Label1->setText(Msg("Triaxial directions are used only with TREMO K8/K9 Analysers", 9315) + QLatin1Char('!'));
@@ -309,7 +323,7 @@ void frmEditItemDirection::Form_Load()
     Option1[0]->setChecked(true);
     m_workingName = EditString;
     m_captionName = EditString;
-    m_capName = CapName.trimmed().isEmpty() ? QString() : CapName;
+    m_capName = UsedCapName(CapName);
     for (QLineEdit *box : Text1)
         box->setMaxLength(MaxLength);
     setWindowTitle(Caption(m_captionName));
