@@ -178,22 +178,24 @@ QString NewestMeasurementReader::EnvelopeStatement()
                           "ORDER BY EnvelopeData.MeasDate DESC");
 }
 
-NewestMeasurementReader::Result NewestMeasurementReader::ReadSpectrum(qint32 directionId, NewestSpectrumValues &values)
+namespace {
+// Runs a prepared newest-row query for one direction; `take` reads the row
+// into a fresh value, which replaces `out` only when every column reads.
+template <typename Values, typename Take>
+NewestMeasurementReader::Result ReadNewest(QSqlQuery &q, bool prepared, qint32 directionId, Values &out, Take take)
 {
-    QSqlQuery &q = m_queries->spectrum;
-    if (!m_queries->spectrumPrepared)
+    using Result = NewestMeasurementReader::Result;
+    if (!prepared)
         return Result::Failed;
     q.addBindValue(directionId);
     if (!q.exec())
         return Result::Failed;
     Result result = Result::Missing;
     if (q.next()) {
-        NewestSpectrumValues v;
-        const bool ok = TakeDouble(q, 0, v.MeasDate) && TakeSingle(q, 1, v.BC) && TakeSingle(q, 2, v.TotalRMSD)
-            && TakeSingle(q, 3, v.TotalRMSV) && TakeSingle(q, 4, v.TotalRMSA) && TakeSingle(q, 5, v.TotalPeakD)
-            && TakeSingle(q, 6, v.TotalPeakV) && TakeSingle(q, 7, v.TotalPeakA);
+        Values v;
+        const bool ok = take(q, v);
         if (ok)
-            values = v;
+            out = v;
         result = ok ? Result::Found : Result::Damaged;
     } else if (q.lastError().isValid()) {
         result = Result::Failed;
@@ -201,27 +203,25 @@ NewestMeasurementReader::Result NewestMeasurementReader::ReadSpectrum(qint32 dir
     q.finish();
     return result;
 }
+} // namespace
+
+NewestMeasurementReader::Result NewestMeasurementReader::ReadSpectrum(qint32 directionId, NewestSpectrumValues &values)
+{
+    return ReadNewest(m_queries->spectrum, m_queries->spectrumPrepared, directionId, values,
+                      [](const QSqlQuery &q, NewestSpectrumValues &v) {
+                          return TakeDouble(q, 0, v.MeasDate) && TakeSingle(q, 1, v.BC) && TakeSingle(q, 2, v.TotalRMSD)
+                              && TakeSingle(q, 3, v.TotalRMSV) && TakeSingle(q, 4, v.TotalRMSA)
+                              && TakeSingle(q, 5, v.TotalPeakD) && TakeSingle(q, 6, v.TotalPeakV)
+                              && TakeSingle(q, 7, v.TotalPeakA);
+                      });
+}
 
 NewestMeasurementReader::Result NewestMeasurementReader::ReadEnvelope(qint32 directionId, NewestEnvelopeValue &value)
 {
-    QSqlQuery &q = m_queries->envelope;
-    if (!m_queries->envelopePrepared)
-        return Result::Failed;
-    q.addBindValue(directionId);
-    if (!q.exec())
-        return Result::Failed;
-    Result result = Result::Missing;
-    if (q.next()) {
-        NewestEnvelopeValue v;
-        const bool ok = TakeDouble(q, 0, v.MeasDate) && TakeSingle(q, 1, v.Value);
-        if (ok)
-            value = v;
-        result = ok ? Result::Found : Result::Damaged;
-    } else if (q.lastError().isValid()) {
-        result = Result::Failed;
-    }
-    q.finish();
-    return result;
+    return ReadNewest(m_queries->envelope, m_queries->envelopePrepared, directionId, value,
+                      [](const QSqlQuery &q, NewestEnvelopeValue &v) {
+                          return TakeDouble(q, 0, v.MeasDate) && TakeSingle(q, 1, v.Value);
+                      });
 }
 
 // ---------------------------------------------------------------- one direction
