@@ -67,6 +67,31 @@ void WithWaitCursor(const std::function<void()> &work)
     QApplication::restoreOverrideCursor();
 }
 
+// Shares the client area out in equal bands among the windows that are shown
+// and not minimised, in the order they were made: stacked down the area
+// (Qt::Vertical) or side by side (Qt::Horizontal).
+void TileShownWindows(QMdiArea *mdiArea, Qt::Orientation direction)
+{
+    QList<QMdiSubWindow *> shown;
+    for (QMdiSubWindow *w : mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (w->isVisible() && !w->isMinimized())
+            shown.append(w);
+    }
+    if (shown.isEmpty())
+        return;
+    const QRect area = mdiArea->viewport()->rect();
+    const bool stacked = direction == Qt::Vertical;
+    const int band = (stacked ? area.height() : area.width()) / static_cast<int>(shown.size());
+    int at = 0;
+    for (QMdiSubWindow *w : shown) {
+        w->showNormal();
+        if (stacked)
+            w->setGeometry(0, at, area.width(), band);
+        else
+            w->setGeometry(at, 0, band, area.height());
+        at += band;
+    }
+}
 } // namespace
 
 frmMain::frmMain(QWidget *parent)
@@ -476,43 +501,13 @@ void frmMain::ArrangeCascade()
 void frmMain::ArrangeTileHorizontal()
 {
     // One window under the other, each the full width of the client area.
-    const auto windows = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
-    QList<QMdiSubWindow *> shown;
-    for (QMdiSubWindow *w : windows) {
-        if (w->isVisible() && !w->isMinimized())
-            shown.append(w);
-    }
-    if (shown.isEmpty())
-        return;
-    const QRect area = m_mdiArea->viewport()->rect();
-    const int h = area.height() / static_cast<int>(shown.size());
-    int top = 0;
-    for (QMdiSubWindow *w : shown) {
-        w->showNormal();
-        w->setGeometry(0, top, area.width(), h);
-        top += h;
-    }
+    TileShownWindows(m_mdiArea, Qt::Vertical);
 }
 
 void frmMain::ArrangeTileVertical()
 {
     // Side by side, each the full height of the client area.
-    const auto windows = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
-    QList<QMdiSubWindow *> shown;
-    for (QMdiSubWindow *w : windows) {
-        if (w->isVisible() && !w->isMinimized())
-            shown.append(w);
-    }
-    if (shown.isEmpty())
-        return;
-    const QRect area = m_mdiArea->viewport()->rect();
-    const int w = area.width() / static_cast<int>(shown.size());
-    int left = 0;
-    for (QMdiSubWindow *sub : shown) {
-        sub->showNormal();
-        sub->setGeometry(left, 0, w, area.height());
-        left += w;
-    }
+    TileShownWindows(m_mdiArea, Qt::Horizontal);
 }
 
 void frmMain::ClearAllWindows()
