@@ -8,10 +8,8 @@
 // system's temporary folder + "/orvanta-bench") and reused by later runs.
 
 #include "alarms/alarmrollup.h"
+#include "bench/benchdatabase.h"
 #include "database/connection.h"
-#include "database/createdatabase.h"
-#include "database/demodata.h"
-#include "database/upgradeaccess.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,44 +33,14 @@ QString g_path;
 DbConnection *g_db = nullptr;
 sqlite3 *g_plain = nullptr;
 
-QString BenchFolder()
-{
-    const QByteArray env = qgetenv("ORVANTA_BENCH_DIR");
-    return env.isEmpty() ? QDir::tempPath() + QStringLiteral("/orvanta-bench") : QString::fromLocal8Bit(env);
-}
-
 bool Generate(const QString &path)
 {
-    const QString building = path + QStringLiteral(".building");
-    QFile::remove(building);
-    if (!CreateAccessDatabase(building))
-        return false;
-    UpgradeAccessSchema(building);
     DbConnection db;
-    if (!db.OpenSqlite(building))
+    if (!CreateBenchDatabase(BenchBuildingPath(path), db))
         return false;
-    DemoDataOptions options;
-    options.Plants = kPlants;
-    options.MachinesPerPlant = kMachinesPerPlant;
-    options.Months = kMonths;
-    options.SpectrumLines = 100;
-    options.Envelopes = true;
-    options.TimeSignals = false;
-    options.CoastDowns = false;
-    options.LastDate = 46000;
-    options.Progress = [](qint32 done, qint32 total) {
-        std::fprintf(stderr, "\rGenerating the benchmark database: %d of %d directions", done, total);
-        return true;
-    };
-    QString error;
-    if (!FillDemonstrationDatabase(db, options, nullptr, &error)) {
-        std::fprintf(stderr, "\n%s\n", qPrintable(error));
+    if (!FillBenchDatabase(db, BenchDemoOptions(kPlants, kMachinesPerPlant, kMonths, 100, true)))
         return false;
-    }
-    db.Close();
-    std::fprintf(stderr, "\n");
-    QFile::remove(path);
-    return QFile::rename(building, path);
+    return FinishBenchDatabase(db, path);
 }
 
 void ClearStates()

@@ -6,16 +6,14 @@
 // The database is generated once into $ORVANTA_BENCH_DIR (default: the system's
 // temporary folder + "/orvanta-bench") and reused by later runs.
 
+#include "bench/benchdatabase.h"
 #include "database/connection.h"
-#include "database/createdatabase.h"
-#include "database/demodata.h"
 #include "database/measurementcommon.h"
 #include "database/measurementheader.h"
 #include "database/measurementlatest.h"
 #include "database/measurementwriters.h"
 #include "database/spectrumstore.h"
 #include "database/trendseries.h"
-#include "database/upgradeaccess.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,41 +49,14 @@ constexpr int kPlants = 10;
 constexpr int kMachinesPerPlant = 30; // 22 directions each three machines: 2,200 directions
 constexpr int kMonths = 60;
 
-QString BenchFolder()
-{
-    const QByteArray env = qgetenv("ORVANTA_BENCH_DIR");
-    return env.isEmpty() ? QDir::tempPath() + QStringLiteral("/orvanta-bench") : QString::fromLocal8Bit(env);
-}
-
 bool Generate(const QString &path)
 {
-    const QString building = path + QStringLiteral(".building");
-    QFile::remove(building);
-    if (!CreateAccessDatabase(building))
-        return false;
-    UpgradeAccessSchema(building);
     DbConnection db;
-    if (!db.OpenSqlite(building))
+    if (!CreateBenchDatabase(BenchBuildingPath(path), db))
         return false;
     db.Execute(QStringLiteral("PRAGMA journal_mode=WAL"));
-    DemoDataOptions options;
-    options.Plants = kPlants;
-    options.MachinesPerPlant = kMachinesPerPlant;
-    options.Months = kMonths;
-    options.SpectrumLines = 800;
-    options.Envelopes = false;
-    options.TimeSignals = false;
-    options.CoastDowns = false;
-    options.LastDate = 46000;
-    options.Progress = [](qint32 done, qint32 total) {
-        std::fprintf(stderr, "\rGenerating the benchmark database: %d of %d directions", done, total);
-        return true;
-    };
-    QString error;
-    if (!FillDemonstrationDatabase(db, options, nullptr, &error)) {
-        std::fprintf(stderr, "\n%s\n", qPrintable(error));
+    if (!FillBenchDatabase(db, BenchDemoOptions(kPlants, kMachinesPerPlant, kMonths, 800, false)))
         return false;
-    }
     // One direction with 240 monthly spectra: 180 more before the generated ones.
     const auto first = db.Select(QStringLiteral("SELECT DataID, DirectionID FROM Data ORDER BY DataID LIMIT 1"));
     const qint32 direction = first->rows[0][1].toInt();
@@ -110,10 +81,7 @@ bool Generate(const QString &path)
     }
     db.Commit();
     db.Execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
-    db.Close();
-    std::fprintf(stderr, "\n");
-    QFile::remove(path);
-    return QFile::rename(building, path);
+    return FinishBenchDatabase(db, path);
 }
 
 bool Prepare()
