@@ -544,11 +544,16 @@ void frmSpectru::EmptyWindow()
     HideCursorControls();
     HideHarmonics();
     S.Overlays.LineSide.resize(1);
+    HidePlot();
+    RefreshListe();
+}
+
+void frmSpectru::HidePlot()
+{
     S.Geometry.Drawn = false;
     SetPlotHidden(true);
     PaintPlotCaption();
     UpDateToolBarSpectru();
-    RefreshListe();
 }
 
 void frmSpectru::ApplyShaftSpeedChoice(bool envelope)
@@ -609,6 +614,40 @@ void frmSpectru::ReadEnvelopeBaseline()
         S.EnvelopeSpan = S.EnvelopeBaselineSpan;
 }
 
+// The place, kinematics, bearings, speeds, totals and alarm levels of a record's header.
+void frmSpectru::TakeHeader(const SpectrumHeader &header)
+{
+    S.DateStorage = header.MeasDate;
+    S.Kinematics = header.Kinematics;
+    S.MachineKinematics = MachineKinematicsRecord{};
+    ReadMachineKinematics(Db(), header.MachineID, S.MachineKinematics);
+    S.PlantName = header.PlantName;
+    S.MachineName = header.MachineName;
+    S.PointName = header.PointName;
+    S.DirectionName = header.DirectionName;
+    S.PlantID = header.PlantID;
+    S.MachID = header.MachineID;
+    S.PointID = header.PointID;
+    S.DirectionID = header.DirectionID;
+    ReadBearings();
+    S.BC = header.BC;
+    S.DatabaseShaftSpeed = header.PointShaftSpeed;
+    S.MeasuredShaftSpeed = header.MeasSpeed;
+    S.TotalRMSD = header.TotalRMSD;
+    S.TotalRMSV = header.TotalRMSV;
+    S.TotalRMSA = header.TotalRMSA;
+    S.TotalPeakD = header.TotalPeakD;
+    S.TotalPeakV = header.TotalPeakV;
+    S.TotalPeakA = header.TotalPeakA;
+    S.RecordSensitivity = header.Sensitivity;
+    S.UserUnitName = header.Unit;
+    S.OverallW = header.OverallW;
+    S.OverallD = header.OverallD;
+    S.OverallWg = header.OverallWg;
+    S.OverallDg = header.OverallDg;
+    S.ShaftSpeedSource = header.ShaftSpeedSource;
+}
+
 void frmSpectru::Reface_SpectruID()
 {
     S.SelectedBearing = 0;
@@ -639,41 +678,13 @@ void frmSpectru::Reface_SpectruID()
         EmptyWindow();
         return;
     }
-    S.DateStorage = header.MeasDate;
-    S.Kinematics = header.Kinematics;
-    S.MachineKinematics = MachineKinematicsRecord{};
-    ReadMachineKinematics(Db(), header.MachineID, S.MachineKinematics);
-    S.PlantName = header.PlantName;
-    S.MachineName = header.MachineName;
-    S.PointName = header.PointName;
-    S.DirectionName = header.DirectionName;
-    S.PlantID = header.PlantID;
-    S.MachID = header.MachineID;
-    S.PointID = header.PointID;
-    S.DirectionID = header.DirectionID;
-    ReadBearings();
-    S.BC = header.BC;
-    S.DatabaseShaftSpeed = header.PointShaftSpeed;
-    S.MeasuredShaftSpeed = header.MeasSpeed;
+    TakeHeader(header);
     S.RMS = header.OverallValue;
     S.TipUnit = header.OverallUnitCode;
     S.Unit = header.OverallUnitText;
     S.DetectionTextShown = header.OverallDetectionText;
-    S.TotalRMSD = header.TotalRMSD;
-    S.TotalRMSV = header.TotalRMSV;
-    S.TotalRMSA = header.TotalRMSA;
-    S.TotalPeakD = header.TotalPeakD;
-    S.TotalPeakV = header.TotalPeakV;
-    S.TotalPeakA = header.TotalPeakA;
-    S.RecordSensitivity = header.Sensitivity;
-    S.UserUnitName = header.Unit;
-    S.OverallW = header.OverallW;
-    S.OverallD = header.OverallD;
-    S.OverallWg = header.OverallWg;
-    S.OverallDg = header.OverallDg;
     S.NarrowAl1 = header.NarrowAL1;
     S.NarrowAl2 = header.NarrowAL2;
-    S.ShaftSpeedSource = header.ShaftSpeedSource;
 
     S.SpecLBanda = stored.LineSpacing;
     S.SpectrumLineCount = stored.LineCount;
@@ -771,10 +782,7 @@ void frmSpectru::Reface_EnvelopeID(qint32 dataId)
     m_buttons[2]->setVisible(false);
     m_buttons[6]->setVisible(false);
     if (S.EnvelopeID == 0) {
-        S.Geometry.Drawn = false;
-        SetPlotHidden(true);
-        PaintPlotCaption();
-        UpDateToolBarSpectru();
+        HidePlot();
         RefreshListe();
         return;
     }
@@ -784,42 +792,11 @@ void frmSpectru::Reface_EnvelopeID(qint32 dataId)
     SpectrumHeader header;
     if (!ReadEnvelopeHeader(Db(), S.EnvelopeID, S.EnvelopeUnit, S.IsMetric, header)) {
         S.EnvelopeID = 0;
-        S.Geometry.Drawn = false;
-        SetPlotHidden(true);
-        PaintPlotCaption();
-        UpDateToolBarSpectru();
+        HidePlot();
         RefreshListe();
         return;
     }
-    S.DateStorage = header.MeasDate;
-    S.Kinematics = header.Kinematics;
-    S.MachineKinematics = MachineKinematicsRecord{};
-    ReadMachineKinematics(Db(), header.MachineID, S.MachineKinematics);
-    S.PlantName = header.PlantName;
-    S.MachineName = header.MachineName;
-    S.PointName = header.PointName;
-    S.DirectionName = header.DirectionName;
-    S.PlantID = header.PlantID;
-    S.MachID = header.MachineID;
-    S.PointID = header.PointID;
-    S.DirectionID = header.DirectionID;
-    ReadBearings();
-    S.BC = header.BC;
-    S.DatabaseShaftSpeed = header.PointShaftSpeed;
-    S.MeasuredShaftSpeed = header.MeasSpeed;
-    S.TotalRMSD = header.TotalRMSD;
-    S.TotalRMSV = header.TotalRMSV;
-    S.TotalRMSA = header.TotalRMSA;
-    S.TotalPeakD = header.TotalPeakD;
-    S.TotalPeakV = header.TotalPeakV;
-    S.TotalPeakA = header.TotalPeakA;
-    S.RecordSensitivity = header.Sensitivity;
-    S.UserUnitName = header.Unit;
-    S.OverallW = header.OverallW;
-    S.OverallD = header.OverallD;
-    S.OverallWg = header.OverallWg;
-    S.OverallDg = header.OverallDg;
-    S.ShaftSpeedSource = header.ShaftSpeedSource;
+    TakeHeader(header);
 
     S.EnvelopeLines.assign(1, 0.0f);
     S.EnvelopeLineCount = 0;
@@ -849,10 +826,7 @@ void frmSpectru::Reface_EnvelopeID(qint32 dataId)
         S.EnvelopeStart = 0;
     }
     if (S.EnvelopeLineCount <= 0) {
-        S.Geometry.Drawn = false;
-        SetPlotHidden(true);
-        PaintPlotCaption();
-        UpDateToolBarSpectru();
+        HidePlot();
         return;
     }
     RebuildEnvelopePeakList();

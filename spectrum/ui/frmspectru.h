@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolBar;
+struct SpectrumHeader;
 
 // The spectrum window: one stored measurement of one measuring direction shown
 // as a spectrum (TypeGrafic 1), its time signal (2) or an envelope spectrum (3).
@@ -386,6 +387,8 @@ private:
     void SetSplitterCaption(float value);
     void ShowRangeHandle(float v, float y, bool atEnd);
     void ShowPeakMark(float x, float y);
+    void TakeHeader(const SpectrumHeader &header);
+    void HidePlot();
     bool EndRangeHandleDrag(int handle);
     // The one of three fields that belongs to the shown plot kind: time signal, envelope or spectrum.
     template <typename T>
