@@ -470,11 +470,19 @@ void PlaceVerticalGuide(SpectrumWindowState &s, float v, float lower, float poin
 
 } // namespace
 
-// Snaps a dragged range end to the line spacing (the time signal moves freely), keeps it as the
-// pending value and shows it on the guide line and its label.
+// Keeps a dragged range end inside the span and 20 steps from the other end, snaps it to the
+// line spacing (the time signal moves freely), keeps it as the pending value and shows it on
+// the guide line and its label.
 void frmSpectru::ShowRangeHandle(float v, float y, bool atEnd)
 {
     const float step = StepOfKind();
+    if (atEnd) {
+        v = std::min(v, SpanOfKind());
+        v = std::max(v, RangeStartRef() + 20 * step);
+    } else {
+        v = std::max(v, 0.0f);
+        v = std::min(v, RangeEndRef() - 20 * step);
+    }
     if (S.TypeGrafic != SpectrumPlotKind::TimeSignal)
         v = float(std::floor(double(v) / step + 1e-6) * step);
     (atEnd ? S.PendingEnd : S.PendingStart) = v;
@@ -501,10 +509,7 @@ void frmSpectru::lblChEnd_MouseDown(float x, float y)
         return;
     S.RangeDragActive = true;
     m_handleDrag = 3;
-    const float step = StepOfKind();
-    float v = std::min(RangeEndRef(), SpanOfKind());
-    v = std::max(v, RangeStartRef() + 20 * step);
-    ShowRangeHandle(v, y, true);
+    ShowRangeHandle(RangeEndRef(), y, true);
     S.HandleDragStartX = x;
     UpdateOverlays();
 }
@@ -516,11 +521,7 @@ void frmSpectru::lblChEnd_MouseMove(float x, float y)
     float d = Rounded(double(x) - S.HandleDragStartX);
     if (d >= 1)
         d = d * d;
-    const float step = StepOfKind();
-    float v = RangeEndRef() + S.Geometry.HzPerX * d;
-    v = std::min(v, SpanOfKind());
-    v = std::max(v, RangeStartRef() + 20 * step);
-    ShowRangeHandle(v, y, true);
+    ShowRangeHandle(RangeEndRef() + S.Geometry.HzPerX * d, y, true);
     UpdateOverlays();
 }
 
@@ -538,10 +539,7 @@ void frmSpectru::lblChStart_MouseDown(float x, float y)
         return;
     S.RangeDragActive = true;
     m_handleDrag = 2;
-    const float step = StepOfKind();
-    float v = std::max(RangeStartRef(), 0.0f);
-    v = std::min(v, RangeEndRef() - 20 * step);
-    ShowRangeHandle(v, y, false);
+    ShowRangeHandle(RangeStartRef(), y, false);
     S.HandleDragStartX = x;
     UpdateOverlays();
 }
@@ -553,11 +551,7 @@ void frmSpectru::lblChStart_MouseMove(float x, float y)
     float d = Rounded(double(x) - S.HandleDragStartX);
     if (d < 0)
         d = -d * d;
-    const float step = StepOfKind();
-    float v = RangeStartRef() + S.Geometry.HzPerX * d;
-    v = std::max(v, 0.0f);
-    v = std::min(v, RangeEndRef() - 20 * step);
-    ShowRangeHandle(v, y, false);
+    ShowRangeHandle(RangeStartRef() + S.Geometry.HzPerX * d, y, false);
     UpdateOverlays();
 }
 
