@@ -686,6 +686,23 @@ void PutDefectCursor(Frame &f)
         LineDefectCursor(f, curve, m);
 }
 
+// The end of a spectrum or envelope: the baseline (when loaded) and the main curve, the overall
+// bar, the title on a copy and the defect cursor.
+PlotResult FinishCurves(Frame &f, bool baselineLoaded, const CurveSource &baseline, const CurveSource &main,
+                        float overall, const QString &comment)
+{
+    f.c.DrawStyle = PlotCanvas::Solid;
+    f.c.DrawWidth = std::max(1, f.s.SpectruDrawWidth);
+    if (baselineLoaded)
+        f.r.CurvePoints += BaselineCurve(f, baseline);
+    f.r.CurvePoints += MainCurve(f, main);
+    OverallBar(f, overall);
+    if (!f.screen())
+        CopyTitle(f, comment);
+    PutDefectCursor(f);
+    return Finished(f);
+}
+
 // --- the three plots -------------------------------------------------------------
 
 void NarrowBand(Frame &f)
@@ -773,16 +790,7 @@ PlotResult DrawSpectrum(PlotCanvas &canvas, const SpectrumWindowState &s, quint8
     AmplitudeAxis(f, s.SpectruRange);
     HorizontalAxis(f, [&](double v) { return FrequencyLabel(set, v); });
 
-    canvas.DrawStyle = PlotCanvas::Solid;
-    canvas.DrawWidth = std::max(1, s.SpectruDrawWidth);
-    if (s.BaselineLoaded)
-        f.r.CurvePoints += BaselineCurve(f, BaselineCurve(s));
-    f.r.CurvePoints += MainCurve(f, SpectrumCurve(s));
-    OverallBar(f, s.RMS);
-    if (!f.screen())
-        CopyTitle(f, s.SpectrumComment);
-    PutDefectCursor(f);
-    return Finished(f);
+    return FinishCurves(f, s.BaselineLoaded, BaselineCurve(s), SpectrumCurve(s), s.RMS, s.SpectrumComment);
 }
 
 PlotResult DrawEnvelope(PlotCanvas &canvas, const SpectrumWindowState &s, quint8 mode, const PlotSettings &set)
@@ -791,7 +799,8 @@ PlotResult DrawEnvelope(PlotCanvas &canvas, const SpectrumWindowState &s, quint8
     OpenRange(f, s.EnvelopeStart, s.EnvelopeEnd, s.EnvelopeSpan);
     if (!BeginFrame(f, s.EnvelopeLines, 8))
         return ErrorExit(f, QString());
-    if (!TakeRange(f, LimitEnvelopeRange(s.EnvelopeStart, s.EnvelopeEnd, s.EnvelopeLineSpacing, s.EnvelopeSpan)) || !SetScales(f, 3, f.r.End - f.r.Start, s.EnvelopeRange))
+    if (!TakeRange(f, LimitEnvelopeRange(s.EnvelopeStart, s.EnvelopeEnd, s.EnvelopeLineSpacing, s.EnvelopeSpan))
+        || !SetScales(f, 3, f.r.End - f.r.Start, s.EnvelopeRange))
         return ErrorExit(f, QStringLiteral("Division by zero"));
     canvas.setFontSize(8);
     canvas.setFontBold(false);
@@ -829,17 +838,9 @@ PlotResult DrawEnvelope(PlotCanvas &canvas, const SpectrumWindowState &s, quint8
     SpeedTipAndUnit(f);
     AmplitudeAxis(f, s.EnvelopeRange);
     HorizontalAxis(f, [&](double v) { return FrequencyLabel(set, v); });
-    canvas.DrawStyle = PlotCanvas::Solid;
-    canvas.DrawWidth = std::max(1, s.SpectruDrawWidth);
     f.r.MoreRange = f.r.End < s.EnvelopeSpan;
-    if (s.EnvelopeBaselineLoaded)
-        f.r.CurvePoints += BaselineCurve(f, EnvelopeBaselineCurve(s));
-    f.r.CurvePoints += MainCurve(f, EnvelopeCurve(s));
-    OverallBar(f, s.EnvelopeOverall);
-    if (!f.screen())
-        CopyTitle(f, s.EnvelopeComment);
-    PutDefectCursor(f);
-    return Finished(f);
+    return FinishCurves(f, s.EnvelopeBaselineLoaded, EnvelopeBaselineCurve(s), EnvelopeCurve(s), s.EnvelopeOverall,
+                        s.EnvelopeComment);
 }
 
 PlotResult DrawTimeSignal(PlotCanvas &canvas, const SpectrumWindowState &s, quint8 mode, const PlotSettings &set)
@@ -848,7 +849,8 @@ PlotResult DrawTimeSignal(PlotCanvas &canvas, const SpectrumWindowState &s, quin
     OpenRange(f, s.TimeStart, s.TimeEnd, s.TimeSpan);
     if (!BeginFrame(f, s.TimeSamples, 7))
         return ErrorExit(f, QString());
-    if (!TakeRange(f, LimitTimeRange(s.TimeStart, s.TimeEnd, s.TimeStep, s.TimeSpan)) || !SetScales(f, 4, f.r.End - f.r.Start, 2 * s.TimeRange))
+    if (!TakeRange(f, LimitTimeRange(s.TimeStart, s.TimeEnd, s.TimeStep, s.TimeSpan))
+        || !SetScales(f, 4, f.r.End - f.r.Start, 2 * s.TimeRange))
         return ErrorExit(f, QStringLiteral("Division by zero"));
     ControlPlaces(f);
     canvas.setFontSize(8);
