@@ -128,3 +128,12 @@ void frmElectricMotor::OK()
     r.MachSpeedRef = float(ChosenDriveSpeed(cmbMult));
     StoreMachineKinematics(m_machId, m_record, r);
 }
+
+void frmElectricMotor::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    KinematicsDialog::keyPressEvent(event);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QKeyEvent>
+
 #include "database/hierarchyrecords.h"
 #include "machine/ui/kinematicsdialog.h"
 
@@ -29,6 +31,8 @@ public:
 protected:
     void LoadData() override;
     void UnitChanged() override;
+    // Esc does not cancel this dialog; only Cancel and closing the window do.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     qint32 m_machId = 0;

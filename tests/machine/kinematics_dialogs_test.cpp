@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 namespace {
 using KinematicsDialogs = KinematicsDatabase;
@@ -268,6 +269,20 @@ TEST_F(KinematicsDialogs, MotorReadOutsAndRecordRoundTrip)
     again.Form_Load();
     EXPECT_EQ(again.txtPole->text(), QStringLiteral("2"));
     EXPECT_EQ(again.cmbMult->currentData().toInt(), 0);
+}
+
+// Esc is not bound to Cancel in the motor dialog; Cancel still closes it.
+TEST_F(KinematicsDialogs, MotorIgnoresEscButCancelCloses)
+{
+    frmElectricMotor d;
+    d.MachID(machine);
+    d.Form_Load();
+    d.show();
+    QTest::keyClick(&d, Qt::Key_Escape);
+    EXPECT_TRUE(d.isVisible());
+    d.cmdCancel->click();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.result(), QDialog::Rejected);
 }
 
 // ------------------------------------------------------------ belt
