@@ -774,6 +774,20 @@ void frmSpectru::Reface_SpectruID()
     S.CommentChanged = false;
 }
 
+// The lines, overall, peak, band-pass filter and marks of a stored envelope.
+void frmSpectru::TakeEnvelopeData(StoredEnvelope &env)
+{
+    S.EnvelopeOverall = env.TotalRMSA;
+    S.EnvelopeLineCount = env.NoLines;
+    S.EnvelopeLines = std::move(env.Lines);
+    S.EnvelopePeakValue = env.ValuePeakMaxV;
+    S.EnvelopePeakFrequency = env.FreqPeakMaxV;
+    S.BandPassCode = env.UnitCode;
+    S.EnvelopeAverageCode = env.AverageCode;
+    S.EnvelopeMarks = env.LabelDetails;
+    S.EnvelopeLineSpacing = env.BandWidth;
+}
+
 void frmSpectru::Reface_EnvelopeID(qint32 dataId)
 {
     S.EnvelopeID = dataId;
@@ -805,15 +819,7 @@ void frmSpectru::Reface_EnvelopeID(qint32 dataId)
     StoredEnvelope env;
     if (ReadEnvelopeData(Db(), S.EnvelopeID, S.EnvelopeUnit, env) && env.NoLines > 0 && env.BandWidth > 0 &&
         Finite(env.BandWidth)) {
-        S.EnvelopeOverall = env.TotalRMSA;
-        S.EnvelopeLineCount = env.NoLines;
-        S.EnvelopeLines = std::move(env.Lines);
-        S.EnvelopePeakValue = env.ValuePeakMaxV;
-        S.EnvelopePeakFrequency = env.FreqPeakMaxV;
-        S.BandPassCode = env.UnitCode;
-        S.EnvelopeAverageCode = env.AverageCode;
-        S.EnvelopeMarks = env.LabelDetails;
-        S.EnvelopeLineSpacing = env.BandWidth;
+        TakeEnvelopeData(env);
         S.BandPassText = BandPassTextFromCode(S.BandPassCode);
         // Each window keeps its own envelope unit text.
         S.EnvelopeUnitText = S.EnvelopeUnit == 1 ? QStringLiteral("dB") : QStringLiteral("gEN");
@@ -940,15 +946,7 @@ void frmSpectru::setEnvelopeUnit(quint8 code)
     StoredEnvelope env;
     if (S.EnvelopeID != 0 && ReadEnvelopeData(Db(), S.EnvelopeID, code, env) && env.NoLines > 0 &&
         env.BandWidth > 0 && Finite(env.BandWidth)) {
-        S.EnvelopeOverall = env.TotalRMSA;
-        S.EnvelopeLineCount = env.NoLines;
-        S.EnvelopeLines = std::move(env.Lines);
-        S.EnvelopePeakValue = env.ValuePeakMaxV;
-        S.EnvelopePeakFrequency = env.FreqPeakMaxV;
-        S.BandPassCode = env.UnitCode;
-        S.EnvelopeAverageCode = env.AverageCode;
-        S.EnvelopeMarks = env.LabelDetails;
-        S.EnvelopeLineSpacing = env.BandWidth;
+        TakeEnvelopeData(env);
         // This window's label only: other windows keep their own envelope unit.
         S.EnvelopeUnitText = code == 1 ? QStringLiteral("dB") : QStringLiteral("gEN");
     }

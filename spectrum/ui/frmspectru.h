@@ -17,6 +17,7 @@ class QLineEdit;
 class QPushButton;
 class QToolBar;
 struct SpectrumHeader;
+struct StoredEnvelope;
 
 // The spectrum window: one stored measurement of one measuring direction shown
 // as a spectrum (TypeGrafic 1), its time signal (2) or an envelope spectrum (3).
@@ -388,6 +389,8 @@ private:
     void ShowRangeHandle(float v, float y, bool atEnd);
     void ShowPeakMark(float x, float y);
     void TakeHeader(const SpectrumHeader &header);
+    void TakeEnvelopeData(StoredEnvelope &env);
+    void BeginRangeHandleDrag(int handle, float x, float y);
     void HidePlot();
     bool EndRangeHandleDrag(int handle);
     // The one of three fields that belongs to the shown plot kind: time signal, envelope or spectrum.

@@ -490,6 +490,19 @@ void frmSpectru::ShowRangeHandle(float v, float y, bool atEnd)
     PlaceVerticalGuide(S, v, RangeStartRef(), y, atEnd);
 }
 
+// Starts the drag of the range start (handle 2) or end (3) where the plot is drawn.
+void frmSpectru::BeginRangeHandleDrag(int handle, float x, float y)
+{
+    if (!S.Geometry.Drawn || !(StepOfKind() > 0))
+        return;
+    S.RangeDragActive = true;
+    m_handleDrag = handle;
+    const bool atEnd = handle == 3;
+    ShowRangeHandle(atEnd ? RangeEndRef() : RangeStartRef(), y, atEnd);
+    S.HandleDragStartX = x;
+    UpdateOverlays();
+}
+
 // Ends the drag of the given handle (1 scale, 2 range start, 3 range end) and hides its guide;
 // false when that handle is not being dragged.
 bool frmSpectru::EndRangeHandleDrag(int handle)
@@ -505,13 +518,7 @@ bool frmSpectru::EndRangeHandleDrag(int handle)
 
 void frmSpectru::lblChEnd_MouseDown(float x, float y)
 {
-    if (!S.Geometry.Drawn || !(StepOfKind() > 0))
-        return;
-    S.RangeDragActive = true;
-    m_handleDrag = 3;
-    ShowRangeHandle(RangeEndRef(), y, true);
-    S.HandleDragStartX = x;
-    UpdateOverlays();
+    BeginRangeHandleDrag(3, x, y);
 }
 
 void frmSpectru::lblChEnd_MouseMove(float x, float y)
@@ -535,13 +542,7 @@ void frmSpectru::lblChEnd_MouseUp()
 
 void frmSpectru::lblChStart_MouseDown(float x, float y)
 {
-    if (!S.Geometry.Drawn || !(StepOfKind() > 0))
-        return;
-    S.RangeDragActive = true;
-    m_handleDrag = 2;
-    ShowRangeHandle(RangeStartRef(), y, false);
-    S.HandleDragStartX = x;
-    UpdateOverlays();
+    BeginRangeHandleDrag(2, x, y);
 }
 
 void frmSpectru::lblChStart_MouseMove(float x, float y)
