@@ -357,6 +357,20 @@ void HeaderTail(Frame &f, Header &h, const QString &overall, bool unitOnRight, Q
     }
 }
 
+// One mark of an amplitude axis at y: the tick, the grid line when shown and the label.
+void AmplitudeTick(Frame &f, double y, const QString &label)
+{
+    PlotCanvas &c = f.c;
+    const SpectrumPlotGeometry &g = f.g();
+    c.Line(g.MarginLeft, y, g.MarginLeft - 60, y, f.s.ColorAxisFont);
+    if (f.s.ShowGrid) {
+        c.DrawStyle = PlotCanvas::Dot;
+        c.Line(g.MarginLeft, y, f.right(), y, f.s.ColorGrid);
+        c.DrawStyle = PlotCanvas::Solid;
+    }
+    f.textAt(label, g.MarginLeft - c.TextWidth(label) - 120, y - c.TextHeight(label) / 2);
+}
+
 // Step 18: the amplitude axis, 0 to full scale in quarters.
 void AmplitudeAxis(Frame &f, float fullScale)
 {
@@ -365,14 +379,7 @@ void AmplitudeAxis(Frame &f, float fullScale)
     c.ForeColor = f.s.ColorAxisFont;
     for (int k = 0; k <= 4; ++k) {
         const QString label = FormatValue(fullScale / 4 * float(k), fullScale);
-        const double y = Nearest(f.H - g.MarginBottom - double(k * g.PlotHeight) / 4);
-        c.Line(g.MarginLeft, y, g.MarginLeft - 60, y, f.s.ColorAxisFont);
-        if (f.s.ShowGrid) {
-            c.DrawStyle = PlotCanvas::Dot;
-            c.Line(g.MarginLeft, y, f.right(), y, f.s.ColorGrid);
-            c.DrawStyle = PlotCanvas::Solid;
-        }
-        f.textAt(label, g.MarginLeft - c.TextWidth(label) - 120, y - c.TextHeight(label) / 2);
+        AmplitudeTick(f, Nearest(f.H - g.MarginBottom - double(k * g.PlotHeight) / 4), label);
     }
 }
 
@@ -386,14 +393,7 @@ void TimeAmplitudeAxis(Frame &f, float fullScale)
         const QString v = FormatValue(fullScale / 4 * float(k), fullScale);
         for (int side = 0; side < 2; ++side) {
             const QString label = side == 0 ? v : QLatin1Char('-') + v;
-            const double y = Nearest(f.H - g.MarginBottom - h + (side == 0 ? -1 : 1) * (h * k) / 4);
-            c.Line(g.MarginLeft, y, g.MarginLeft - 60, y, f.s.ColorAxisFont);
-            if (f.s.ShowGrid) {
-                c.DrawStyle = PlotCanvas::Dot;
-                c.Line(g.MarginLeft, y, f.right(), y, f.s.ColorGrid);
-                c.DrawStyle = PlotCanvas::Solid;
-            }
-            f.textAt(label, g.MarginLeft - c.TextWidth(label) - 120, y - c.TextHeight(label) / 2);
+            AmplitudeTick(f, Nearest(f.H - g.MarginBottom - h + (side == 0 ? -1 : 1) * (h * k) / 4), label);
         }
     }
 }
