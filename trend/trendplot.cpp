@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -276,7 +277,12 @@ QString TrendShortDate(double serial)
 
 QString TrendLongTime(double serial)
 {
-    return QLocale::system().toString(SerialToDateTime(serial).time(), QLocale::LongFormat);
+    // The locale's long time (with seconds) without the time-zone name, which
+    // the stored local times do not have.
+    const QLocale locale = QLocale::system();
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    format.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));
+    return locale.toString(SerialToDateTime(serial).time(), format.trimmed());
 }
 
 QString TrendLongDate(double serial)

@@ -233,3 +233,14 @@ TEST(TrendPaint, DegenerateSeriesPaintSafely)
         }
     }
 }
+
+// Axis and marker times carry the seconds but no time-zone name.
+TEST(TrendMath, LongTimeHasSecondsAndNoZone)
+{
+    // 16 Jan 2025 09:02:05 as a day serial.
+    const double serial = 45673.0 + (9 * 3600 + 2 * 60 + 5) / 86400.0;
+    const QString text = TrendLongTime(serial);
+    EXPECT_TRUE(text.contains(QStringLiteral("02:05"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("UTC"))) << text.toStdString();
+    EXPECT_EQ(text, text.trimmed());
+}
