@@ -1,6 +1,7 @@
 #include "spectrum/peaklist.h"
 
 #include "common/units.h"
+#include "spectrum/peaksearch.h"
 
 #include <cmath>
 #include <utility>
@@ -34,13 +35,7 @@ void Build(qint32 count, std::vector<float> w, float spacing, float rightNudge, 
             r -= rightNudge;
         if (r < 0)
             r = 1e-8f;
-        const float r1 = c / r;
-        const float r2 = c / l;
-        float delta = 0;
-        if (r1 < r2)
-            delta = (2.0f - r1) / (1.0f + r1);
-        else if (r1 > r2)
-            delta = (r2 - 2.0f) / (1.0f + r2);
+        const float delta = PeakLineOffset(c / r, c / l);
         list.PeakFrequency[size_t(k)] = float(double(spacing) * (double(k) + double(delta)));
         list.PeakAmplitude[size_t(k)] = float(std::sqrt(double(l) * l + double(c) * c + double(r) * r));
     }

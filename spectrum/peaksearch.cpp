@@ -36,6 +36,15 @@ qsizetype HighestLine(const SpectrumLineArray &lines, qsizetype lo, qsizetype hi
 
 } // namespace
 
+float PeakLineOffset(float rightRatio, float leftRatio)
+{
+    if (rightRatio < leftRatio)
+        return (2.0f - rightRatio) / (1.0f + rightRatio);
+    if (rightRatio > leftRatio)
+        return (leftRatio - 2.0f) / (1.0f + leftRatio);
+    return 0;
+}
+
 float InterpolatePeak(const SpectrumLineArray &lines, float df, float index, qint32 unit, quint8 detection)
 {
     const qint64 k = RoundIndex(double(index));
@@ -51,13 +60,7 @@ float InterpolatePeak(const SpectrumLineArray &lines, float df, float index, qin
     const float ap = ConvertLineAmplitude(three[2], float(double(k + 1) * df), unit, detection, 1.0f);
     if (!(ap <= a0 && am < a0))
         return -1;
-    const float rp = a0 / ap;
-    const float rm = a0 / am;
-    float delta = 0;
-    if (rp < rm)
-        delta = (2.0f - rp) / (1.0f + rp);
-    else if (rp > rm)
-        delta = (rm - 2.0f) / (1.0f + rm);
+    const float delta = PeakLineOffset(a0 / ap, a0 / am);
     float result = float(double(k) * df + double(delta) * df);
     return result < 0 ? 0.0f : result;
 }

@@ -24,6 +24,10 @@ struct PeakSearchResult
     bool found() const { return Outcome == PeakSearchOutcome::Found; }
 };
 
+// The offset of a peak from its line, in lines, from the ratios of the line to
+// its right and its left neighbour (Hanning window); 0 when they are equal.
+float PeakLineOffset(float rightRatio, float leftRatio);
+
 // Hanning correction of line `index` (rounded, halves to even) from its two
 // neighbours: k·df + δ·df (not below 0), or -1 when the line is no local
 // maximum or has no two neighbours in the array.
