@@ -481,14 +481,21 @@ void SpeedCursor(SpectrumWindowState &s, float span, float df)
 
 } // namespace
 
+// The shaft-speed line at x, from the top to the bottom of the plot, shown as it was.
+void frmSpectru::PlaceShaftSpeedLine(float x)
+{
+    const SpectrumPlotGeometry &g = S.Geometry;
+    S.Overlays.LineShaftSpeed =
+        OverlayLine{S.Overlays.LineShaftSpeed.Visible, x, g.MarginTop, x, g.ScaleHeight - g.MarginBottom,
+                    S.ColorCursor, 1};
+}
+
 void frmSpectru::SpeedCursorSP()
 {
     SpeedCursor(S, S.SpectrumSpan, S.SpecLBanda);
     const SpectrumPlotGeometry &g = S.Geometry;
     const float x = GetX_SP(S.CursorShaftSpeed);
-    S.Overlays.LineShaftSpeed =
-        OverlayLine{S.Overlays.LineShaftSpeed.Visible, x, g.MarginTop, x, g.ScaleHeight - g.MarginBottom,
-                    S.ColorCursor, 1};
+    PlaceShaftSpeedLine(x);
     S.Overlays.lblCurShaftSpeed.Caption =
         FrequencyInHz() ? FormatNumber(S.CursorShaftSpeed, 3) + QStringLiteral(" ") + HzText()
                         : FormatNumber(double(S.CursorShaftSpeed) * 60, 1, true) + QStringLiteral(" ") + RpmText();
@@ -501,11 +508,7 @@ void frmSpectru::SpeedCursorSP()
 void frmSpectru::SpeedCursorEN()
 {
     SpeedCursor(S, S.EnvelopeSpan, S.EnvelopeLineSpacing);
-    const SpectrumPlotGeometry &g = S.Geometry;
-    const float x = GetX_EN(S.CursorShaftSpeed);
-    S.Overlays.LineShaftSpeed =
-        OverlayLine{S.Overlays.LineShaftSpeed.Visible, x, g.MarginTop, x, g.ScaleHeight - g.MarginBottom,
-                    S.ColorCursor, 1};
+    PlaceShaftSpeedLine(GetX_EN(S.CursorShaftSpeed));
     UpdateOverlays();
 }
 

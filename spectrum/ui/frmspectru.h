@@ -389,6 +389,7 @@ private:
     void ShowRangeHandle(float v, float y, bool atEnd);
     void ShowPeakMark(float x, float y);
     void TakeHeader(const SpectrumHeader &header);
+    void PlaceShaftSpeedLine(float x);
     void TakeEnvelopeData(StoredEnvelope &env);
     void BeginRangeHandleDrag(int handle, float x, float y);
     void HidePlot();
