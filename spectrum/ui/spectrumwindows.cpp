@@ -95,6 +95,25 @@ frmSpectru *OpenSpectrumWindow(quint8 kind, qint32 dataId)
     return w;
 }
 
+namespace {
+
+// The record under the cursor of the active window of `className`: kinds 1 and 2
+// open its spectrum, kind 3 its envelope spectrum (the kind read from `kindProperty`).
+void OpenSpectrumOfActiveChild(const char *className, const char *kindProperty)
+{
+    QObject *window = ActiveChild();
+    if (!IsClass(window, className))
+        return;
+    const qint32 key = IntProperty(window, "CursorDataID");
+    const qint32 kind = IntProperty(window, kindProperty);
+    if (kind == 1 || kind == 2)
+        OpenSpectrumWindow(SpectrumPlotKind::Spectrum, key);
+    else if (kind == 3)
+        OpenSpectrumWindow(SpectrumPlotKind::Envelope, key);
+}
+
+} // namespace
+
 frmSpectru *LastSpectrumWindow()
 {
     frmSpectru *w = LastWindow().data();
@@ -117,26 +136,10 @@ void RegisterSpectrumWindowCommands()
     // The spectrum under a trend's cursor: overall-value and bearing-condition
     // plots open the spectrum, the envelope plot the envelope spectrum.
     RegisterCommand(QStringLiteral("ShowSpectrumOfTrend"), std::function<void()>([] {
-                        QObject *trend = ActiveChild();
-                        if (!IsClass(trend, "frmTrend"))
-                            return;
-                        const qint32 key = IntProperty(trend, "CursorDataID");
-                        const qint32 plot = IntProperty(trend, "GraphActive");
-                        if (plot == 1 || plot == 2)
-                            OpenSpectrumWindow(SpectrumPlotKind::Spectrum, key);
-                        else if (plot == 3)
-                            OpenSpectrumWindow(SpectrumPlotKind::Envelope, key);
+                        OpenSpectrumOfActiveChild("frmTrend", "GraphActive");
                     }));
     RegisterCommand(QStringLiteral("ShowSpectrumOfMeasurementList"), std::function<void()>([] {
-                        QObject *list = ActiveChild();
-                        if (!IsClass(list, "frmTrendList"))
-                            return;
-                        const qint32 key = IntProperty(list, "CursorDataID");
-                        const qint32 kind = IntProperty(list, "TypeGrafic");
-                        if (kind == 1 || kind == 2)
-                            OpenSpectrumWindow(SpectrumPlotKind::Spectrum, key);
-                        else if (kind == 3)
-                            OpenSpectrumWindow(SpectrumPlotKind::Envelope, key);
+                        OpenSpectrumOfActiveChild("frmTrendList", "TypeGrafic");
                     }));
     RegisterCommand(QStringLiteral("ShowBandSpectrum"), std::function<void()>([] {
                         QObject *list = ActiveChild();
