@@ -94,6 +94,18 @@ void FillEnvelopePoint(const QVector<QVariant> &row, const TrendColumns &columns
     JudgeTrendPoint(p, warning, danger);
 }
 
+// The rows of a newest-first statement bound to the direction, at most `limit` of them (all for 0).
+std::optional<DbRows> SelectNewest(DbConnection &db, qint32 directionId, qint32 limit, const QString &sql)
+{
+    return MeasurementSelect(db, Limited(db, Adapted(db, sql), limit), {directionId});
+}
+
+// How many of the rows a series takes: all of them, or at most `limit` when it is above 0.
+qsizetype RowsTaken(const DbRows &rows, qint32 limit)
+{
+    return limit > 0 ? std::min<qsizetype>(rows.Count(), limit) : rows.Count();
+}
+
 // Takes the first n rows (newest first) into elements n down to 1, so that the oldest is element 1.
 // When none of them is the baseline, the first row of `baselineSql` (bound to the direction)
 // takes element 1. `take` fills one element and says whether its row is the baseline.
@@ -201,18 +213,15 @@ bool ReadTrendSeries(DbConnection &db, qint32 directionId, qint32 overallCount, 
     envelopeCount = std::max(envelopeCount, 0);
 
     // Ordinary spectra, newest first.
-    const auto rows = MeasurementSelect(db, 
-        Limited(db,
-                Adapted(db, QStringLiteral("SELECT %1 FROM Data WHERE Data.DirectionID = ? AND Data.FlagByte = 0 AND "
-                                           "Data.UnitCode <= 8 ORDER BY Data.MeasDate DESC")
-                                .arg(kDataColumns)),
-                overallCount),
-        {directionId});
+    const auto rows = SelectNewest(db, directionId, overallCount,
+                                   QStringLiteral("SELECT %1 FROM Data WHERE Data.DirectionID = ? AND "
+                                                  "Data.FlagByte = 0 AND Data.UnitCode <= 8 ORDER BY Data.MeasDate DESC")
+                                       .arg(kDataColumns));
     if (!rows || rows->IsEmpty()) {
         series.OverallCount = 0;
         series.BearingCount = 0;
     } else {
-        const qsizetype n = overallCount > 0 ? std::min<qsizetype>(rows->Count(), overallCount) : rows->Count();
+        const qsizetype n = RowsTaken(*rows, overallCount);
         series.OverallCount = static_cast<qint32>(n);
         series.BearingCount = static_cast<qint32>(n);
         series.Overall.assign(static_cast<size_t>(n) + 1, TrendPoint());
@@ -233,17 +242,14 @@ bool ReadTrendSeries(DbConnection &db, qint32 directionId, qint32 overallCount, 
     }
 
     // Envelope spectra, newest first, every kind.
-    const auto env = MeasurementSelect(db, 
-        Limited(db,
-                Adapted(db, QStringLiteral("SELECT %1 FROM EnvelopeData WHERE EnvelopeData.DirectionID = ? "
-                                           "ORDER BY EnvelopeData.MeasDate DESC")
-                                .arg(kEnvelopeColumns)),
-                envelopeCount),
-        {directionId});
+    const auto env = SelectNewest(db, directionId, envelopeCount,
+                                  QStringLiteral("SELECT %1 FROM EnvelopeData WHERE EnvelopeData.DirectionID = ? "
+                                                 "ORDER BY EnvelopeData.MeasDate DESC")
+                                      .arg(kEnvelopeColumns));
     if (!env || env->IsEmpty()) {
         series.EnvelopeCount = 0;
     } else {
-        const qsizetype m = envelopeCount > 0 ? std::min<qsizetype>(env->Count(), envelopeCount) : env->Count();
+        const qsizetype m = RowsTaken(*env, envelopeCount);
         series.EnvelopeCount = static_cast<qint32>(m);
         series.Envelope.assign(static_cast<size_t>(m) + 1, TrendPoint());
         series.EnvelopeMax = 0;
