@@ -215,7 +215,8 @@ bool ReadTrendSeries(DbConnection &db, qint32 directionId, qint32 overallCount, 
     // Ordinary spectra, newest first.
     const auto rows = SelectNewest(db, directionId, overallCount,
                                    QStringLiteral("SELECT %1 FROM Data WHERE Data.DirectionID = ? AND "
-                                                  "Data.FlagByte = 0 AND Data.UnitCode <= 8 ORDER BY Data.MeasDate DESC")
+                                                  "Data.FlagByte = 0 AND Data.UnitCode <= 8 "
+                                                  "ORDER BY Data.MeasDate DESC")
                                        .arg(kDataColumns));
     if (!rows || rows->IsEmpty()) {
         series.OverallCount = 0;
