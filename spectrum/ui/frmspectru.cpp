@@ -739,9 +739,7 @@ void frmSpectru::Reface_SpectruID()
         S.TimeMarks = ts.LabelDetails;
         S.StoredTimeSpan = ts.BandWidth;
         S.TimeUnitText = S.UserUnitName;
-        QString label;
-        S.TimeRange = NiceScaleMax(S.TimeMaxAbs, S.Unit, &label);
-        S.Overlays.lblSplitter.Caption = label;
+        S.TimeRange = ScaleWithCaption(S.TimeMaxAbs, S.Unit);
         S.TimeStart = 0;
         if (S.StoredTimeSpan == -1 || !(S.StoredTimeSpan > 0)) {
             if (S.SpectrumSpan <= 200)
@@ -826,9 +824,7 @@ void frmSpectru::Reface_EnvelopeID(qint32 dataId)
         S.BandPassText = BandPassTextFromCode(S.BandPassCode);
         // Each window keeps its own envelope unit text.
         S.EnvelopeUnitText = S.EnvelopeUnit == 1 ? QStringLiteral("dB") : QStringLiteral("gEN");
-        QString label;
-        S.EnvelopeRange = NiceScaleMax(S.EnvelopePeakValue, S.EnvelopeUnitText, &label);
-        S.Overlays.lblSplitter.Caption = label;
+        S.EnvelopeRange = ScaleWithCaption(S.EnvelopePeakValue, S.EnvelopeUnitText);
         S.EnvelopeSpan = float(S.EnvelopeLineCount) * S.EnvelopeLineSpacing;
         if (S.EnvelopeEnd > S.EnvelopeSpan)
             S.EnvelopeEnd = S.EnvelopeSpan;
@@ -937,9 +933,7 @@ void frmSpectru::setAlarmUnit(qint32 v)
     }
     if ((S.IsQuickView || S.IsTrendSpectrum) && S.SpectrumScaleFixed)
         return;
-    QString label;
-    S.SpectruRange = NiceScaleMax(S.RMS, S.Unit, &label);
-    S.Overlays.lblSplitter.Caption = label;
+    S.SpectruRange = ScaleWithCaption(S.RMS, S.Unit);
 }
 
 void frmSpectru::setEnvelopeUnit(quint8 code)
@@ -958,31 +952,36 @@ void frmSpectru::setEnvelopeUnit(quint8 code)
         S.Unit = S.EnvelopeUnitText;
     if ((S.IsQuickView || S.IsTrendSpectrum) && S.EnvelopeScaleFixed)
         return;
+    S.EnvelopeRange = ScaleWithCaption(S.EnvelopePeakValue, S.EnvelopeUnitText);
+}
+
+// The full scale on the ladder above v, its text shown on the splitter label.
+float frmSpectru::ScaleWithCaption(float v, const QString &unit)
+{
     QString label;
-    S.EnvelopeRange = NiceScaleMax(S.EnvelopePeakValue, S.EnvelopeUnitText, &label);
+    const float scale = NiceScaleMax(v, unit, &label);
     S.Overlays.lblSplitter.Caption = label;
+    return scale;
 }
 
 void frmSpectru::setSpectruRange(float v)
 {
-    QString label;
     switch (S.TypeGrafic) {
     case SpectrumPlotKind::Spectrum:
-        S.SpectruRange = NiceScaleMax(v, S.Unit, &label);
+        S.SpectruRange = ScaleWithCaption(v, S.Unit);
         break;
     case SpectrumPlotKind::TimeSignal:
-        S.TimeRange = NiceScaleMax(v, S.Unit, &label);
+        S.TimeRange = ScaleWithCaption(v, S.Unit);
         break;
     case SpectrumPlotKind::Envelope:
         // The envelope's own scale, kept on the ladder in its own unit.
         S.SpectruRange = v;
-        S.EnvelopeRange = NiceScaleMax(v, S.EnvelopeUnitText, &label);
+        S.EnvelopeRange = ScaleWithCaption(v, S.EnvelopeUnitText);
         break;
     default:
         S.SpectruRange = v;
-        return;
+        break;
     }
-    S.Overlays.lblSplitter.Caption = label;
 }
 
 // --- tool windows ------------------------------------------------------------------------------

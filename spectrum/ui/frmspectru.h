@@ -390,6 +390,7 @@ private:
     void ShowPeakMark(float x, float y);
     void TakeHeader(const SpectrumHeader &header);
     void PlaceShaftSpeedLine(float x);
+    float ScaleWithCaption(float v, const QString &unit);
     void TakeEnvelopeData(StoredEnvelope &env);
     void BeginRangeHandleDrag(int handle, float x, float y);
     void HidePlot();

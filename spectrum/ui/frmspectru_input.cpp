@@ -338,10 +338,7 @@ void frmSpectru::picSpectru_MouseUp(int button, int /*shift*/, float x, float y)
     const float lo = std::min(x, S.DragStartX);
     const float hi = std::max(x, S.DragStartX);
     auto newScale = [&](float h) {
-        QString label;
-        const float v = NiceScaleMax(std::fabs(FullScaleRef() - g.UnitsPerY * h), AmplitudeUnitOfKind(), &label);
-        S.Overlays.lblSplitter.Caption = label;
-        return v;
+        return ScaleWithCaption(std::fabs(FullScaleRef() - g.UnitsPerY * h), AmplitudeUnitOfKind());
     };
     auto bandAccepted = [&](float a, float b, float step) {
         if (b - a > 4 * step)
