@@ -33,7 +33,7 @@ MeasurementRecord Record(double date, qint32 kind)
     r.TotalRMSA = 0.3f;
     r.Destination = QStringLiteral("Plant A\\Pump 1\\Motor DE\\H");
     r.Sensitivity = 100;
-    r.Unit = QStringLiteral("Exported spec.");
+    r.Unit = QStringLiteral("Exported spectrum");
     return r;
 }
 
