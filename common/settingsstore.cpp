@@ -67,15 +67,20 @@ QString DecodeSettingValue(const QString &stored)
     return out;
 }
 
-QString GetSetting(const QString &section, const QString &key, const QString &defaultValue)
+std::optional<QString> FindSetting(const QString &section, const QString &key)
 {
     IniDocument store;
     if (!store.load(SettingsStoreFile()))
-        return defaultValue;
+        return std::nullopt;
     const auto stored = store.value(section, key);
     if (!stored)
-        return defaultValue;
+        return std::nullopt;
     return DecodeSettingValue(*stored);
+}
+
+QString GetSetting(const QString &section, const QString &key, const QString &defaultValue)
+{
+    return FindSetting(section, key).value_or(defaultValue);
 }
 
 bool TrySaveSetting(const QString &section, const QString &key, const QString &value)

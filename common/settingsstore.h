@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The per-user settings store (application "Orvanta"): an INI file at
 // SettingsStoreFile(), written by the INI writer of common/ini.h (mode 0600,
 // through a temporary file). Section and key names compare without regard to
@@ -9,8 +11,16 @@
 // and come back exactly as they were saved, blanks, quotes and line breaks
 // included, with no length limit; a stored empty text is returned as it is.
 // A missing entry gives `defaultValue`. Nothing is ever deleted.
+//
+// The program reads and writes the store through the typed settings of
+// common/usersettings.h, which name every section and key; these raw texts
+// serve that facade and tests.
 QString GetSetting(const QString &section, const QString &key, const QString &defaultValue = QString());
 void SaveSetting(const QString &section, const QString &key, const QString &value);
+
+// The stored text of an entry; nullopt when the store holds no such entry (or
+// cannot be read).
+std::optional<QString> FindSetting(const QString &section, const QString &key);
 
 // As SaveSetting; false when nothing was written (an empty name, a name with a
 // line break, "]" in a section or "=" in a key; a store that cannot be read

@@ -1,0 +1,351 @@
+#pragma once
+
+#include "common/programsettings.h"
+
+#include <QObject>
+#include <QRect>
+#include <QString>
+#include <QStringView>
+#include <QtGlobal>
+
+#include <limits>
+#include <optional>
+
+// The per-user settings of the program, typed. Every setting is one row of the
+// table below (namespace UserKey): its section and key in the per-user store
+// (common/settingsstore.h), its default and the rule that reads its text. The
+// program reads and writes the store only through UserSettings; no other file
+// names a section or a key of the store.
+//
+//   const UserSettings &s = UserSettings::Instance();
+//   const bool metric = s.Get(UserKey::DisplayUnits) == UnitSystem::Metric;
+//   UserSettings::Instance().Set(UserKey::TrendShowGrid, false);
+//
+// A stored text that the row's rule cannot read (not a number, a number out of
+// the row's range) gives the row's default, exactly as a missing entry does.
+// Reading goes to the store every time: windows read their settings when they
+// load and again on Changed, never while painting.
+
+// "Settings"/"Unit": the display unit system.
+enum class UnitSystem : quint8 { Metric = 0, Imperial = 1 };
+// "Settings"/"CPM": frequencies in Hz, or in cycles per minute (the value x 60).
+enum class FrequencyUnit : quint8 { Hz = 0, Cpm = 1 };
+// "Spectrum"/"MainCursorMove" (MainCursorMode): how the spectrum window's main
+// cursor snaps and reads a value: to the nearest peak, the nearest line, or
+// anywhere between lines.
+enum class MainCursorMode : quint8 { Peak = 0, Line = 1, Free = 2 };
+
+// Where a setting lives in the store.
+struct SettingKey
+{
+    const char *Section;
+    const char *Name;
+};
+
+// How a whole number is read from its text.
+enum class NumberText : quint8 {
+    Integer, // the whole text, blanks at both ends allowed: "12", " -3 "; "1.0", "7x" and "" are no number
+    Leading, // the number the text begins with, rounded halves to even; "2.5x" gives 2, "abc" gives 0
+    Rounded, // the whole text as a number, rounded halves to even: "2.5" gives 2; "7x" is no number
+};
+
+// What a number outside the row's range gives.
+enum class OutOfRange : quint8 { Default, Clamp };
+
+// On or off, stored "1" or "0": the number 1 is on, any other number off; a
+// text that is no number gives the default.
+struct FlagKey : SettingKey
+{
+    using Value = bool;
+    bool Default;
+    NumberText Rule = NumberText::Integer;
+};
+
+// A 32-bit whole number within Min..Max.
+struct WholeKey : SettingKey
+{
+    using Value = qint32;
+    qint32 Default;
+    qint32 Min = std::numeric_limits<qint32>::min();
+    qint32 Max = std::numeric_limits<qint32>::max();
+    NumberText Rule = NumberText::Integer;
+    OutOfRange Outside = OutOfRange::Default;
+};
+
+// A finite number within Min..Max, written with a decimal point.
+struct NumberKey : SettingKey
+{
+    using Value = double;
+    double Default;
+    double Min = -std::numeric_limits<double>::max();
+    double Max = std::numeric_limits<double>::max();
+};
+
+// A text, returned as it was stored (blanks, an empty text and line breaks
+// included) or trimmed.
+struct TextKey : SettingKey
+{
+    using Value = QString;
+    const char *Default = "";
+    bool Trimmed = false;
+};
+
+// A plot colour: 0x00BBGGRR, or 0x80000000 plus a system colour index
+// (ResolveColour, common/plotcanvas.h, gives its RGB value). Stored as the
+// decimal text of the signed 32-bit value ("-2147483633" is the button face).
+struct ColourKey : SettingKey
+{
+    using Value = quint32;
+    quint32 Default;
+};
+
+// The unit system: the number 0 is metric, any other number imperial ("0.0"
+// is metric); a text that is no number gives the default.
+struct UnitSystemKey : SettingKey
+{
+    using Value = UnitSystem;
+    UnitSystem Default;
+};
+
+// One of Count choices stored as its number 0..Count-1 ("1.0" reads as 1);
+// any other text gives the default.
+template <typename E>
+struct ChoiceKey : SettingKey
+{
+    using Value = E;
+    E Default;
+    int Count;
+};
+
+// The rules of the rows: the value a stored text reads as (nullopt: none),
+// and the text a value is stored as.
+std::optional<bool> ParseSetting(const FlagKey &key, QStringView text);
+std::optional<qint32> ParseSetting(const WholeKey &key, QStringView text);
+std::optional<double> ParseSetting(const NumberKey &key, QStringView text);
+std::optional<QString> ParseSetting(const TextKey &key, QStringView text);
+std::optional<quint32> ParseSetting(const ColourKey &key, QStringView text);
+std::optional<UnitSystem> ParseSetting(const UnitSystemKey &key, QStringView text);
+std::optional<int> ParseChoice(int count, QStringView text);
+template <typename E>
+std::optional<E> ParseSetting(const ChoiceKey<E> &key, QStringView text)
+{
+    const std::optional<int> n = ParseChoice(key.Count, text);
+    return n ? std::optional<E>(E(*n)) : std::nullopt;
+}
+
+QString FormatSetting(const FlagKey &key, bool value);
+QString FormatSetting(const WholeKey &key, qint32 value);
+QString FormatSetting(const NumberKey &key, double value);
+QString FormatSetting(const TextKey &key, const QString &value);
+QString FormatSetting(const ColourKey &key, quint32 value);
+QString FormatSetting(const UnitSystemKey &key, UnitSystem value);
+template <typename E>
+QString FormatSetting(const ChoiceKey<E> &, E value)
+{
+    return QString::number(int(value));
+}
+
+// The default of a row as a value.
+template <typename Key>
+typename Key::Value SettingDefault(const Key &key)
+{
+    return key.Default;
+}
+inline QString SettingDefault(const TextKey &key)
+{
+    return QString::fromUtf8(key.Default);
+}
+
+// ------------------------------------------------------------------ the table
+// Section, key, default and rule of every per-user setting. Names compare
+// without regard to case in the store.
+namespace UserKey {
+
+// Display.
+inline constexpr UnitSystemKey DisplayUnits{{"Settings", "Unit"}, UnitSystem::Metric};
+inline constexpr ChoiceKey<FrequencyUnit> FrequencyDisplay{{"Settings", "CPM"}, FrequencyUnit::Hz, 2};
+inline constexpr FlagKey EnvelopeDbScale{{"Settings", "dBScale"}, false, NumberText::Leading};
+
+// Start-up and the program's own entries.
+inline constexpr WholeKey DatabaseId{{"Database", "OrvDatabaseID"}, 1};
+inline constexpr TextKey ServicePack{{"General", "ServicePack"}, "0", true};
+inline constexpr TextKey AppPath{{"General", "AppPath"}, ""};
+inline constexpr TextKey Version{{"General", "Version"}, ""};
+inline constexpr FlagKey ShowBetaAtStartup{{"Options", "Show Beta at Startup"}, true};
+inline constexpr FlagKey ShowTipsAtStartup{{"Options", "Show Tips at Startup"}, true};
+// "Don't check for update": 1 (the default) no check at start, 0 check.
+inline constexpr WholeKey UpdateEnable{{"Update", "Enable"}, 1};
+
+// Alarm status: 0 or below hides the alarm band, 1 also draws the tree's alarm
+// pictures, any other value only shows the band. The interval is in seconds.
+inline constexpr WholeKey AlarmStatusEnable{{"AlarmStatus", "Enable"}, 1};
+inline constexpr NumberKey AlarmRefreshInterval{{"AlarmStatus", "RefreshInterval"}, 60, 0};
+
+// The names of the hierarchy levels. Their defaults are message texts in the
+// user's language: read them with Stored() and fall back to the message.
+inline constexpr TextKey NamePlant{{"Names", "Plant"}};
+inline constexpr TextKey NameMachine{{"Names", "Machine"}};
+inline constexpr TextKey NamePoint{{"Names", "Point"}};
+inline constexpr TextKey NameDirection{{"Names", "Direction"}};
+inline constexpr TextKey NameDirectionX{{"Names", "DirectionX"}};
+inline constexpr TextKey NameDirectionY{{"Names", "DirectionY"}};
+inline constexpr TextKey NameDirectionZ{{"Names", "DirectionZ"}};
+
+// The tool last run from the Transfer, View and Report buttons of the tool bar.
+inline constexpr TextKey LastKeyTransfer{{"LastKey", "Transfer"}, "butTFromPX"};
+inline constexpr TextKey LastKeyView{{"LastKey", "View"}, "butVQuickView"};
+inline constexpr TextKey LastKeyReport{{"LastKey", "Report"}, "butRMachineDesc"};
+
+// Trend windows. The link level: 0 every window, 1 the same machine, 2 the
+// same point.
+inline constexpr FlagKey TrendShowGrid{{"Trend", "ShowGrid"}, true};
+inline constexpr WholeKey TrendLinkLevel{{"Trend", "LevelSincro"}, 0, 0, 255};
+inline constexpr FlagKey TrendSincroCursor{{"Trend", "SincroCursor"}, false};
+inline constexpr FlagKey TrendSincroPlot{{"Trend", "SincroPlot"}, false};
+inline constexpr ColourKey TrendColorAxisBack{{"Trend", "ColorAxisBack"}, 0x8000000Fu};
+inline constexpr ColourKey TrendColorAxisFont{{"Trend", "ColorAxisFont"}, 0};
+inline constexpr ColourKey TrendColorGrid{{"Trend", "ColorGrid"}, 0x808080};
+inline constexpr ColourKey TrendColorCursor{{"Trend", "ColorCursor"}, 0xFF0000};
+inline constexpr ColourKey TrendColorTrendBack{{"Trend", "ColorTrendBack"}, 0xFFFFFF};
+inline constexpr ColourKey TrendColorTrendRMS{{"Trend", "ColorTrendRMS"}, 0x0000FF};
+inline constexpr ColourKey TrendColorTrendBC{{"Trend", "ColorTrendBC"}, 0x008000};
+inline constexpr ColourKey TrendColorTrendENV{{"Trend", "ColorTrendENV"}, 0xFF00FF};
+inline constexpr ColourKey TrendColorActivePlot{{"Trend", "ColorActivePlot"}, 0x0000FF};
+
+// Manual-entry and band trend windows: only their colour dialogs write these yet.
+inline constexpr ColourKey METrendColorCursor{{"METrend", "ColorCursor"}, 0x008000};
+inline constexpr ColourKey METrendColorAxisBack{{"METrend", "ColorAxisBack"}, 0xFFFFFF};
+inline constexpr ColourKey METrendColorAxisFont{{"METrend", "ColorAxisFont"}, 0};
+inline constexpr ColourKey METrendColorGrid{{"METrend", "ColorGrid"}, 0xC0C0C0};
+inline constexpr ColourKey METrendColorTrendRMS{{"METrend", "ColorTrendRMS"}, 0xFF0000};
+inline constexpr ColourKey METrendColorTrendBack{{"METrend", "ColorTrendBack"}, 0xFFFFFF};
+inline constexpr ColourKey BandTrendColorCursor{{"BANDTrend", "ColorCursor"}, 0x008000};
+inline constexpr ColourKey BandTrendColorAxisBack{{"BANDTrend", "ColorAxisBack"}, 0xFFFFFF};
+inline constexpr ColourKey BandTrendColorAxisFont{{"BANDTrend", "ColorAxisFont"}, 0};
+inline constexpr ColourKey BandTrendColorGrid{{"BANDTrend", "ColorGrid"}, 0xC0C0C0};
+inline constexpr ColourKey BandTrendColorTrendRMS{{"BANDTrend", "ColorTrendRMS"}, 0xFF0000};
+inline constexpr ColourKey BandTrendColorTrendBack{{"BANDTrend", "ColorTrendBack"}, 0xFFFFFF};
+
+// Spectrum windows. GapValue is the identification gap in 1/10000 Hz.
+inline constexpr ChoiceKey<MainCursorMode> MainCursorMove{{"Spectrum", "MainCursorMove"}, MainCursorMode::Line, 3};
+inline constexpr FlagKey SpectrumShowGrid{{"Spectrum", "ShowGrid"}, true};
+inline constexpr FlagKey SpectrumSincroCursor{{"Spectrum", "SincroCursor"}, true};
+inline constexpr WholeKey SpectrumLinkLevel{{"Spectrum", "LevelSincro"}, 0, 0, 255};
+inline constexpr WholeKey SpectrumHarmonicCount{{"Spectrum", "NoHarmonics"}, 0, 0, 255};
+inline constexpr WholeKey SpectrumSidebandCount{{"Spectrum", "NoSidebands"}, 2, 0, 255};
+inline constexpr WholeKey SpectruDrawWidth{{"Spectrum", "SpectruDrawWidth"}, 1, 1, 10, NumberText::Integer,
+                                           OutOfRange::Clamp};
+inline constexpr WholeKey GapValue{{"Spectrum", "GapValue"}, 1250};
+inline constexpr ColourKey SpectrumColorHarmonics{{"Spectrum", "ColorHarmonics"}, 0x00C000};
+inline constexpr ColourKey SpectrumColorSidebands{{"Spectrum", "ColorSidebands"}, 0x00C0C0};
+inline constexpr ColourKey SpectrumColorBearing{{"Spectrum", "ColorBearing"}, 0xFF0000};
+inline constexpr ColourKey SpectrumColorAxisBack{{"Spectrum", "ColorAxisBack"}, 0x8000000Fu};
+inline constexpr ColourKey SpectrumColorAxisFont{{"Spectrum", "ColorAxisFont"}, 0};
+inline constexpr ColourKey SpectrumColorSpectruBack{{"Spectrum", "ColorSpectruBack"}, 0xFFFFFF};
+inline constexpr ColourKey SpectrumColorSpectruLine{{"Spectrum", "ColorSpectruLine"}, 0x0000FF};
+inline constexpr ColourKey SpectrumColorBaseLine{{"Spectrum", "ColorBaseLine"}, 0x404040};
+inline constexpr ColourKey SpectrumColorGrid{{"Spectrum", "ColorGrid"}, 0x808080};
+inline constexpr ColourKey SpectrumColorOverall{{"Spectrum", "ColorOverall"}, 0xC00000};
+inline constexpr ColourKey SpectrumColorCursor{{"Spectrum", "ColorCursor"}, 0xC000C0};
+
+// Counts of the defect-frequency toolbox, read as leading numbers: harmonics
+// at most 10, sidebands without a bound ("NoSideGear" as a whole number).
+constexpr WholeKey ToolboxHarmonics(const char *name)
+{
+    return {{"Spectrum", name}, 1, std::numeric_limits<qint32>::min(), MaxHarmonicsShown, NumberText::Leading,
+            OutOfRange::Clamp};
+}
+constexpr WholeKey ToolboxSidebands(const char *name, NumberText rule = NumberText::Leading)
+{
+    return {{"Spectrum", name}, 1, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(), rule};
+}
+inline constexpr WholeKey NoHarmShaft = ToolboxHarmonics("NoHarmShaft");
+inline constexpr WholeKey NoHarmBear = ToolboxHarmonics("NoHarmBear");
+inline constexpr WholeKey NoHarmElect = ToolboxHarmonics("NoHarmElect");
+inline constexpr WholeKey NoHarmBelt = ToolboxHarmonics("NoHarmBelt");
+inline constexpr WholeKey NoHarmMult = ToolboxHarmonics("NoHarmMult");
+inline constexpr WholeKey NoHarmGear = ToolboxHarmonics("NoHarmGear");
+inline constexpr WholeKey NoSideBear = ToolboxSidebands("NoSideBear");
+inline constexpr WholeKey NoSideElect = ToolboxSidebands("NoSideElect");
+inline constexpr WholeKey NoSideBelt = ToolboxSidebands("NoSideBelt");
+inline constexpr WholeKey NoSideMult = ToolboxSidebands("NoSideMult");
+inline constexpr WholeKey NoSideGear = ToolboxSidebands("NoSideGear", NumberText::Rounded);
+
+// The hierarchy editor's place in twips; a Left of 0 means "not placed yet".
+inline constexpr NumberKey DatabaseEditLeft{{"DatabaseEdit", "Left"}, 0};
+inline constexpr NumberKey DatabaseEditTop{{"DatabaseEdit", "Top"}, 400};
+inline constexpr NumberKey DatabaseEditWidth{{"DatabaseEdit", "Width"}, 8200};
+inline constexpr NumberKey DatabaseEditHeight{{"DatabaseEdit", "Height"}, 6300};
+
+} // namespace UserKey
+
+// ------------------------------------------------------------------ the facade
+class UserSettings : public QObject
+{
+    Q_OBJECT
+public:
+    static UserSettings &Instance();
+
+    // The value of a row: what the stored text reads as, or the row's default
+    // when nothing is stored or the text does not read as a value.
+    template <typename Key>
+    typename Key::Value Get(const Key &key) const
+    {
+        std::optional<typename Key::Value> v = Stored(key);
+        return v ? std::move(*v) : SettingDefault(key);
+    }
+
+    // What the stored text reads as; nullopt when nothing is stored or the text
+    // does not read as a value.
+    template <typename Key>
+    std::optional<typename Key::Value> Stored(const Key &key) const
+    {
+        const std::optional<QString> text = StoredText(key);
+        if (!text)
+            return std::nullopt;
+        return ParseSetting(key, *text);
+    }
+
+    // True when the store holds an entry for the row, whatever its text.
+    bool IsStored(const SettingKey &key) const;
+
+    // Writes the value through the store and emits Changed. False when the store
+    // could not be written (nothing changed then).
+    template <typename Key>
+    bool Set(const Key &key, const typename Key::Value &value)
+    {
+        return Write(key, FormatSetting(key, value));
+    }
+
+    // Places of windows, by window name. Tool windows keep theirs in twips in
+    // section "Position" (keys name + "Left", "Top", "Width", "Height", and
+    // name + "Col" + n for a grid column's width); a text that is no whole
+    // number gives `defaultTwips`.
+    enum class Edge : quint8 { Left, Top, Width, Height };
+    int PositionTwips(const QString &window, Edge edge, int defaultTwips) const;
+    bool SetPositionTwips(const QString &window, Edge edge, int twips);
+    int ColumnTwips(const QString &window, int column, int defaultTwips) const;
+    bool SetColumnTwips(const QString &window, int column, int twips);
+
+    // Top-level windows keep their normal geometry in pixels and their maximised
+    // state in section "WindowPlacement" (keys name + "Left", "Top", "Width",
+    // "Height", "Maximized"). nullopt unless all four numbers are stored.
+    struct Placement
+    {
+        QRect Normal;
+        bool Maximized = false;
+    };
+    std::optional<Placement> WindowPlacement(const QString &window) const;
+    bool SetWindowPlacement(const QString &window, const Placement &placement);
+
+signals:
+    // A row was written through Set (window places are not announced).
+    void Changed(const SettingKey *key);
+
+private:
+    UserSettings() = default;
+    std::optional<QString> StoredText(const SettingKey &key) const;
+    bool Write(const SettingKey &key, const QString &text);
+};
+
+Q_DECLARE_METATYPE(const SettingKey *)
