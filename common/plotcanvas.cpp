@@ -1,7 +1,9 @@
 #include "common/plotcanvas.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPaintEngine>
+#include <QPalette>
 #include <QPen>
 #include <QTransform>
 #include <cmath>
@@ -14,6 +16,29 @@ QColor OleColorToQColor(quint32 color)
 quint32 QColorToOleColor(const QColor &color)
 {
     return quint32(color.red()) | (quint32(color.green()) << 8) | (quint32(color.blue()) << 16);
+}
+
+quint32 ResolveColour(quint32 colour)
+{
+    if ((colour & 0x80000000u) == 0)
+        return colour & 0x00FFFFFFu;
+    const QPalette pal = QGuiApplication::palette();
+    QColor c;
+    switch (colour & 0xFFu) {
+    case 0: c = pal.color(QPalette::Mid); break;           // scroll bar
+    case 1: c = pal.color(QPalette::Dark); break;          // desktop
+    case 2: c = pal.color(QPalette::Highlight); break;     // active caption
+    case 3: c = pal.color(QPalette::Midlight); break;      // inactive caption
+    case 4: c = pal.color(QPalette::Window); break;        // menu background
+    case 5: c = pal.color(QPalette::Base); break;          // window background
+    case 7: c = pal.color(QPalette::WindowText); break;    // menu text
+    case 8: c = pal.color(QPalette::Text); break;          // window text
+    case 15: c = pal.color(QPalette::Button); break;       // button face
+    case 17: c = pal.color(QPalette::Disabled, QPalette::Text); break; // grey text
+    case 24: c = pal.color(QPalette::ToolTipBase); break;  // tool-tip background
+    default: c = pal.color(QPalette::Window); break;
+    }
+    return QColorToOleColor(c);
 }
 
 PlotCanvas::PlotCanvas(QPaintDevice *device, const QRectF &target, const QSizeF &logicalSize)

@@ -3,43 +3,59 @@
 const ColourDialogTable &ColourTable(ColourDialogKind kind)
 {
     static const ColourDialogTable spectrum{
-        "frmSelColor", "frmSpectru", "Spectrum",
-        {{237, "Main cursor", "ColorCursor", 0x00C000C0},
-         {64, "Harmonics cursors", "ColorHarmonics", 0x0000C000},
-         {8048, "Side-band cursors", "ColorSidebands", 0x0000C0C0},
-         {238, "Bearing cursors", "ColorBearing", 0x00FF0000},
-         {239, "Axis background", "ColorAxisBack", 0x00FFFFFF},
-         {240, "Axis foreground", "ColorAxisFont", 0},
-         {241, "Overall bargraph", "ColorOverall", 0x00C00000},
-         {242, "Spectrum grid", "ColorGrid", 0x00808080},
-         {243, "Spectrum line", "ColorSpectruLine", 0x000000FF},
-         {244, "Spectrum background", "ColorSpectruBack", 0x00FFFFFF},
-         {235, "Baseline", "ColorBaseLine", 0x00404040}},
+        "frmSelColor", "frmSpectru",
+        {{237, "Main cursor", "ColorCursor", 0x00C000C0, &UserKey::SpectrumColorCursor},
+         {64, "Harmonics cursors", "ColorHarmonics", 0x0000C000, &UserKey::SpectrumColorHarmonics},
+         {8048, "Side-band cursors", "ColorSidebands", 0x0000C0C0, &UserKey::SpectrumColorSidebands},
+         {238, "Bearing cursors", "ColorBearing", 0x00FF0000, &UserKey::SpectrumColorBearing},
+         {239, "Axis background", "ColorAxisBack", 0x00FFFFFF, &UserKey::SpectrumColorAxisBack},
+         {240, "Axis foreground", "ColorAxisFont", 0, &UserKey::SpectrumColorAxisFont},
+         {241, "Overall bargraph", "ColorOverall", 0x00C00000, &UserKey::SpectrumColorOverall},
+         {242, "Spectrum grid", "ColorGrid", 0x00808080, &UserKey::SpectrumColorGrid},
+         {243, "Spectrum line", "ColorSpectruLine", 0x000000FF, &UserKey::SpectrumColorSpectruLine},
+         {244, "Spectrum background", "ColorSpectruBack", 0x00FFFFFF, &UserKey::SpectrumColorSpectruBack},
+         {235, "Baseline", "ColorBaseLine", 0x00404040, &UserKey::SpectrumColorBaseLine}},
         {"ColorHarmonics", "ColorSidebands", "ColorBearing", "ColorAxisBack", "ColorAxisFont", "ColorSpectruBack",
          "ColorSpectruLine", "ColorBaseLine", "ColorGrid", "ColorOverall", "ColorCursor"}};
     static const ColourDialogTable trend{
-        "frmSelColorTrend", "frmTrend", "Trend",
-        {{237, "Main cursor", "ColorCursor", 0x00FF0000},
-         {239, "Axis background", "ColorAxisBack", 0x00FFFFFF},
-         {240, "Axis foreground", "ColorAxisFont", 0},
-         {367, "Trend grid", "ColorGrid", 0x00808080},
-         {368, "Trend overall line", "ColorTrendRMS", 0x000000FF},
-         {369, "Trend bearing line", "ColorTrendBC", 0x00008000},
-         {370, "Trend background", "ColorTrendBack", 0x00FFFFFF},
-         {9171, "Trend Envelope", "ColorTrendENV", 0x00FF0000},
-         {9172, "Active Plot", "ColorActivePlot", 0x000000FF}},
+        "frmSelColorTrend", "frmTrend",
+        {{237, "Main cursor", "ColorCursor", 0x00FF0000, &UserKey::TrendColorCursor},
+         {239, "Axis background", "ColorAxisBack", 0x00FFFFFF, &UserKey::TrendColorAxisBack},
+         {240, "Axis foreground", "ColorAxisFont", 0, &UserKey::TrendColorAxisFont},
+         {367, "Trend grid", "ColorGrid", 0x00808080, &UserKey::TrendColorGrid},
+         {368, "Trend overall line", "ColorTrendRMS", 0x000000FF, &UserKey::TrendColorTrendRMS},
+         {369, "Trend bearing line", "ColorTrendBC", 0x00008000, &UserKey::TrendColorTrendBC},
+         {370, "Trend background", "ColorTrendBack", 0x00FFFFFF, &UserKey::TrendColorTrendBack},
+         {9171, "Trend Envelope", "ColorTrendENV", 0x00FF0000, &UserKey::TrendColorTrendENV},
+         {9172, "Active Plot", "ColorActivePlot", 0x000000FF, &UserKey::TrendColorActivePlot}},
         {"ColorAxisBack", "ColorAxisFont", "ColorCursor", "ColorGrid", "ColorTrendBack", "ColorTrendBC",
          "ColorTrendRMS", "ColorTrendENV", "ColorActivePlot"}};
-    static const std::vector<ColourEntry> small{{237, "Main cursor", "ColorCursor", 0x00008000},
-                                                {239, "Axis background", "ColorAxisBack", 0x00FFFFFF},
-                                                {240, "Axis foreground", "ColorAxisFont", 0},
-                                                {367, "Trend grid", "ColorGrid", 0x00C0C0C0},
-                                                {368, "Trend overall line", "ColorTrendRMS", 0x00FF0000},
-                                                {370, "Trend background", "ColorTrendBack", 0x00FFFFFF}};
+    // The manual-entry and band trend windows share one list under their own sections.
+    struct Small
+    {
+        const ColourKey &Cursor, &AxisBack, &AxisFont, &Grid, &TrendRMS, &TrendBack;
+    };
+    auto small = [](const Small &k) {
+        return std::vector<ColourEntry>{{237, "Main cursor", "ColorCursor", 0x00008000, &k.Cursor},
+                                        {239, "Axis background", "ColorAxisBack", 0x00FFFFFF, &k.AxisBack},
+                                        {240, "Axis foreground", "ColorAxisFont", 0, &k.AxisFont},
+                                        {367, "Trend grid", "ColorGrid", 0x00C0C0C0, &k.Grid},
+                                        {368, "Trend overall line", "ColorTrendRMS", 0x00FF0000, &k.TrendRMS},
+                                        {370, "Trend background", "ColorTrendBack", 0x00FFFFFF, &k.TrendBack}};
+    };
     static const std::vector<const char *> smallOrder{"ColorAxisBack", "ColorAxisFont", "ColorCursor",
                                                       "ColorGrid",     "ColorTrendBack", "ColorTrendRMS"};
-    static const ColourDialogTable manual{"frmSelColorMETrend", "frmMETrend", "METrend", small, smallOrder};
-    static const ColourDialogTable band{"frmSelColorBANDTrend", "frmBandTrend", "BANDTrend", small, smallOrder};
+    using namespace UserKey;
+    static const ColourDialogTable manual{
+        "frmSelColorMETrend", "frmMETrend",
+        small({METrendColorCursor, METrendColorAxisBack, METrendColorAxisFont, METrendColorGrid, METrendColorTrendRMS,
+               METrendColorTrendBack}),
+        smallOrder};
+    static const ColourDialogTable band{
+        "frmSelColorBANDTrend", "frmBandTrend",
+        small({BandTrendColorCursor, BandTrendColorAxisBack, BandTrendColorAxisFont, BandTrendColorGrid,
+               BandTrendColorTrendRMS, BandTrendColorTrendBack}),
+        smallOrder};
     switch (kind) {
     case ColourDialogKind::Spectrum: return spectrum;
     case ColourDialogKind::Trend: return trend;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/usersettings.h"
+
 #include <QtGlobal>
 
 #include <array>
@@ -14,15 +16,15 @@ struct ColourEntry
 {
     qint32 Message;
     const char *Text;     // English text of the list entry
-    const char *Property; // colour property of the window and key of the setting
-    quint32 Default;      // what "Set default" gives
+    const char *Property;      // colour property of the window
+    quint32 Default;           // what "Set default" gives
+    const ColourKey *Setting;  // where "Save" stores it
 };
 
 struct ColourDialogTable
 {
     const char *DialogClass; // "frmSelColorTrend" ...
     const char *WindowClass; // "frmTrend" ...
-    const char *Section;     // settings section
     std::vector<ColourEntry> Entries;
     std::vector<const char *> SaveOrder;
 };

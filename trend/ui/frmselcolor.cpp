@@ -2,11 +2,10 @@
 
 #include "common/messages.h"
 #include "common/plotcanvas.h"
-#include "common/settingsstore.h"
+#include "common/usersettings.h"
 #include "common/ui/windowregistry.h"
 #include "common/windowopener.h"
 #include "spectrum/ui/frmspectru.h"
-#include "trend/trendcolours.h"
 #include "trend/ui/frmtrend.h"
 
 #include <QApplication>
@@ -178,9 +177,12 @@ void ColourSettingDialog::cmdSave_Click()
     const QList<QWidget *> windows = Windows();
     if (!windows.isEmpty()) {
         const ColourDialogTable &t = ColourTable(m_kind);
-        for (const char *key : t.SaveOrder)
-            SaveSetting(QString::fromLatin1(t.Section), QString::fromLatin1(key),
-                        ColourSettingText(WindowColour(windows.first(), key)));
+        for (const char *property : t.SaveOrder) {
+            for (const ColourEntry &e : t.Entries) {
+                if (qstrcmp(e.Property, property) == 0)
+                    UserSettings::Instance().Set(*e.Setting, WindowColour(windows.first(), property));
+            }
+        }
     }
     m_save->setEnabled(false);
 }

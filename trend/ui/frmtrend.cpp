@@ -9,7 +9,7 @@
 #include "common/messages.h"
 #include "common/plotcanvas.h"
 #include "common/programsettings.h"
-#include "common/settingsstore.h"
+#include "common/usersettings.h"
 #include "common/ui/picturebox.h"
 #include "common/ui/windowregistry.h"
 #include "common/windowopener.h"
@@ -18,7 +18,6 @@
 #include "database/measurementlatest.h"
 #include "database/trendseries.h"
 #include "spectrum/ui/frmspectru.h"
-#include "trend/trendcolours.h"
 #include "trend/ui/trendwindows.h"
 
 #include <QAction>
@@ -145,10 +144,11 @@ frmTrend::frmTrend(QWidget *parent)
     m_picWTDraw->hide();
 
     // Creation.
-    S.ColorAxisBack = ColourFromSetting(QStringLiteral("Trend"), QStringLiteral("ColorAxisBack"), 0x8000000Fu);
-    S.ColorAxisFont = ColourFromSetting(QStringLiteral("Trend"), QStringLiteral("ColorAxisFont"), 0);
-    S.ColorGrid = ColourFromSetting(QStringLiteral("Trend"), QStringLiteral("ColorGrid"), 0x808080);
-    setColorCursor(ColourFromSetting(QStringLiteral("Trend"), QStringLiteral("ColorCursor"), 0xFF0000));
+    const UserSettings &settings = UserSettings::Instance();
+    S.ColorAxisBack = settings.Get(UserKey::TrendColorAxisBack);
+    S.ColorAxisFont = settings.Get(UserKey::TrendColorAxisFont);
+    S.ColorGrid = settings.Get(UserKey::TrendColorGrid);
+    setColorCursor(settings.Get(UserKey::TrendColorCursor));
 
     // Load.
     S.WaterfallShown = false;
@@ -172,16 +172,16 @@ frmTrend::frmTrend(QWidget *parent)
     ActivatePlot(1);
     ApplyLayoutButtons();
 
-    S.ColorTrendBack = ColourFromSetting(QStringLiteral("Trend"), QStringLiteral("ColorTrendBack"), 0xFFFFFF);
-    S.ColorTrendRMS = ColourFromSetting(QStringLiteral("Trend"), QStringLiteral("ColorTrendRMS"), 255);
-    S.ColorTrendBC = ColourFromSetting(QStringLiteral("Trend"), QStringLiteral("ColorTrendBC"), 0x8000);
-    S.ColorTrendENV = ColourFromSetting(QStringLiteral("Trend"), QStringLiteral("ColorTrendENV"), 0xFF00FF);
-    S.ColorActivePlot = ColourFromSetting(QStringLiteral("Trend"), QStringLiteral("ColorActivePlot"), 255);
+    S.ColorTrendBack = settings.Get(UserKey::TrendColorTrendBack);
+    S.ColorTrendRMS = settings.Get(UserKey::TrendColorTrendRMS);
+    S.ColorTrendBC = settings.Get(UserKey::TrendColorTrendBC);
+    S.ColorTrendENV = settings.Get(UserKey::TrendColorTrendENV);
+    S.ColorActivePlot = settings.Get(UserKey::TrendColorActivePlot);
     S.TrendDrawWidth = 2;
     S.ShowAlarm = true;
     S.TypeGrafic = 1;
-    S.UnitSystem = GetSetting(QStringLiteral("Settings"), QStringLiteral("Unit"), QStringLiteral("0")).trimmed().toInt() == 0;
-    S.ShowGrid = GetSetting(QStringLiteral("Trend"), QStringLiteral("ShowGrid"), QStringLiteral("1")).trimmed().toInt() == 1;
+    S.UnitSystem = settings.Get(UserKey::DisplayUnits) == UnitSystem::Metric;
+    S.ShowGrid = settings.Get(UserKey::TrendShowGrid);
     LayoutChildren();
 }
 
@@ -767,19 +767,11 @@ void frmTrend::FollowOthers(int index)
     Refresh_Notepad();
 }
 
-namespace {
-int StoredLinkLevel()
+static void SyncOtherTrends(frmTrend *self, const FlagKey &switchKey, const std::function<void(frmTrend *)> &apply)
 {
-    bool ok = false;
-    const int v = GetSetting(QStringLiteral("Trend"), QStringLiteral("LevelSincro"), QStringLiteral("0")).trimmed().toInt(&ok);
-    return (ok && v >= 0 && v <= 255) ? v : 0;
-}
-} // namespace
-
-static void SyncOtherTrends(frmTrend *self, const QString &switchKey, const std::function<void(frmTrend *)> &apply)
-{
-    TrendLinkLevel = StoredLinkLevel();
-    if (GetSetting(QStringLiteral("Trend"), switchKey, QString()) != QStringLiteral("1"))
+    const UserSettings &settings = UserSettings::Instance();
+    TrendLinkLevel = settings.Get(UserKey::TrendLinkLevel);
+    if (!settings.Get(switchKey))
         return;
     ToolWindowRefreshEnabled = false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -808,13 +800,13 @@ static void SyncOtherTrends(frmTrend *self, const QString &switchKey, const std:
 void frmTrend::SincroTrends()
 {
     const double date = S.CursorDateValue;
-    SyncOtherTrends(this, QStringLiteral("SincroCursor"), [date](frmTrend *t) { t->setCursorDate(date); });
+    SyncOtherTrends(this, UserKey::TrendSincroCursor, [date](frmTrend *t) { t->setCursorDate(date); });
 }
 
 void frmTrend::SincroPlot()
 {
     const quint8 active = S.GraphActive;
-    SyncOtherTrends(this, QStringLiteral("SincroPlot"), [active](frmTrend *t) { t->setGraphActive(active); });
+    SyncOtherTrends(this, UserKey::TrendSincroPlot, [active](frmTrend *t) { t->setGraphActive(active); });
 }
 
 void frmTrend::Refresh_Notepad()
@@ -1299,8 +1291,7 @@ void frmTrend::closeEvent(QCloseEvent *event)
     }
     if (otherPlotWindows == 0) {
         // The last plot window: keep the grid switch, close the windows that serve plot windows.
-        SaveSetting(QStringLiteral("Trend"), QStringLiteral("ShowGrid"),
-                    S.ShowGrid ? QStringLiteral("1") : QStringLiteral("0"));
+        UserSettings::Instance().Set(UserKey::TrendShowGrid, S.ShowGrid);
         SetBandToolState(QStringLiteral("bandToolAlarm"), QStringLiteral("butNotepad"), BandToolState::Enabled, false);
         CloseTrendToolWindows();
     }

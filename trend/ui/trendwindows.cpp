@@ -1,7 +1,7 @@
 #include "trend/ui/trendwindows.h"
 
 #include "common/mainwindowstate.h"
-#include "common/settingsstore.h"
+#include "common/usersettings.h"
 #include "common/ui/windowregistry.h"
 #include "common/windowopener.h"
 #include "spectrum/ui/frmspectru.h"
@@ -66,17 +66,17 @@ QList<frmTrend *> LinkedTrends(frmTrend *from)
     return result;
 }
 
-void ToggleSwitch(const QString &tool, const QString &key)
+void ToggleSwitch(const QString &tool, const FlagKey &key)
 {
-    const bool on = GetSetting(QStringLiteral("Trend"), key, QStringLiteral("0")) != QStringLiteral("1");
+    const bool on = !UserSettings::Instance().Get(key);
     SetBandToolState(QStringLiteral("popTAparence"), tool, BandToolState::Checked, on);
-    SaveSetting(QStringLiteral("Trend"), key, on ? QStringLiteral("1") : QStringLiteral("0"));
+    UserSettings::Instance().Set(key, on);
 }
 
 void SetLinkLevel(int level)
 {
     TrendLinkLevel = level;
-    SaveSetting(QStringLiteral("Trend"), QStringLiteral("LevelSincro"), QString::number(level));
+    UserSettings::Instance().Set(UserKey::TrendLinkLevel, level);
 }
 
 } // namespace
@@ -217,10 +217,10 @@ void RegisterTrendCommands()
                         }
                     }));
     RegisterCommand(QStringLiteral("ToggleTrendSameCursor"), std::function<void()>([] {
-                        ToggleSwitch(QStringLiteral("butTSincroCursor"), QStringLiteral("SincroCursor"));
+                        ToggleSwitch(QStringLiteral("butTSincroCursor"), UserKey::TrendSincroCursor);
                     }));
     RegisterCommand(QStringLiteral("ToggleTrendSamePlot"), std::function<void()>([] {
-                        ToggleSwitch(QStringLiteral("butTSyncroPlot"), QStringLiteral("SincroPlot"));
+                        ToggleSwitch(QStringLiteral("butTSyncroPlot"), UserKey::TrendSincroPlot);
                     }));
     RegisterCommand(QStringLiteral("SetTrendLinkAll"), std::function<void()>([] { SetLinkLevel(0); }));
     RegisterCommand(QStringLiteral("SetTrendLinkMachine"), std::function<void()>([] { SetLinkLevel(1); }));
