@@ -1,7 +1,7 @@
 #include "alarms/alarmstatus.h"
 
 #include "common/messages.h"
-#include "common/settingsstore.h"
+#include "common/usersettings.h"
 #include "database/connection.h"
 #include "database/measurementcommon.h"
 
@@ -73,9 +73,7 @@ bool StoreAlarmStatusAt(DbConnection &db, bool mustUpdate, double lastUpdate)
 
 int AlarmStatusEnableSetting()
 {
-    bool ok = false;
-    const int value = GetSetting(QStringLiteral("AlarmStatus"), QStringLiteral("Enable"), QStringLiteral("1")).trimmed().toInt(&ok);
-    return ok ? value : 0;
+    return UserSettings::Instance().Get(UserKey::AlarmStatusEnable);
 }
 
 QString AlarmBandDateText(double lastUpdate)

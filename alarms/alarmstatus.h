@@ -50,8 +50,8 @@ struct AlarmBandState
     double LastUpdate = 0;               // its LastUpdate
 };
 
-// The value of "AlarmStatus"/"Enable" (default "1") read as an integer
-// (a text that is no number gives 0).
+// UserKey::AlarmStatusEnable: 0 or below hides the alarm band, 1 also draws
+// the tree's alarm pictures.
 int AlarmStatusEnableSetting();
 
 // The band for the current facts: disabled refresh and nothing read while

@@ -1,6 +1,6 @@
 #include "alarms/directionalarm.h"
 
-#include "common/settingsstore.h"
+#include "common/usersettings.h"
 #include "common/types.h"
 #include "common/units.h"
 #include "database/connection.h"
@@ -129,9 +129,7 @@ double NewestAlarmDate(const std::optional<NewestSpectrumValues> &spectrum,
 
 bool AlarmUnitsMetric()
 {
-    bool ok = false;
-    const int unit = GetSetting(QStringLiteral("Settings"), QStringLiteral("Unit"), QStringLiteral("0")).trimmed().toInt(&ok);
-    return !ok || unit == 0;
+    return UserSettings::Instance().Get(UserKey::DisplayUnits) == UnitSystem::Metric;
 }
 
 // ---------------------------------------------------------------- newest rows

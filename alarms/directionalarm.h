@@ -78,7 +78,7 @@ int GradeDirectionAlarm(const DirectionAlarmLevels &levels, const std::optional<
 double NewestAlarmDate(const std::optional<NewestSpectrumValues> &spectrum,
                        const std::optional<NewestEnvelopeValue> &envelope);
 
-// True when the per-user setting "Settings"/"Unit" (default 0) selects metric units.
+// True when the display unit setting (UserKey::DisplayUnits) is metric.
 bool AlarmUnitsMetric();
 
 // The newest-row reads of the grading, prepared once and reused for many

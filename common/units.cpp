@@ -1,7 +1,7 @@
 #include "common/units.h"
 
 #include "common/messages.h"
-#include "common/settingsstore.h"
+#include "common/usersettings.h"
 #include "common/types.h"
 
 #include <cfloat>
@@ -274,7 +274,7 @@ float ConvertAmplitude(int code, float value, float frequency)
 
 float ConvertByUnitSetting(float value, float frequency, quint8 quantity, quint8 detection)
 {
-    const bool metric = GetSetting(QStringLiteral("Settings"), QStringLiteral("Unit"), QStringLiteral("0")).trimmed().toInt() == 0;
+    const bool metric = UserSettings::Instance().Get(UserKey::DisplayUnits) == UnitSystem::Metric;
     const double v = value;
     const double f = frequency;
     float r = 0.0f;

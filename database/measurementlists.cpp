@@ -2,7 +2,7 @@
 
 #include "common/formats.h"
 #include "common/messages.h"
-#include "common/settingsstore.h"
+#include "common/usersettings.h"
 #include "common/units.h"
 #include "database/connection.h"
 #include "database/measurementcommon.h"
@@ -132,7 +132,7 @@ bool FillMeasurementList(DbConnection &db, qint32 directionId, qint32 iconMode, 
 {
     if (directionId == 0)
         return false;
-    const bool metric = GetSetting(QStringLiteral("Settings"), QStringLiteral("Unit"), QStringLiteral("0")).toDouble() == 0.0;
+    const bool metric = UserSettings::Instance().Get(UserKey::DisplayUnits) == UnitSystem::Metric;
     list = MeasurementList();
     list.Columns = {{GetMessageText(QStringLiteral("Date Time"), 536), 2200, false},
                     {GetMessageText(QStringLiteral("Value"), 162), 660, true},

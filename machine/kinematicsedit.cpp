@@ -1,7 +1,7 @@
 #include "machine/kinematicsedit.h"
 
 #include "common/machinefrequency.h"
-#include "common/settingsstore.h"
+#include "common/usersettings.h"
 #include "database/connection.h"
 #include "machine/bearingsketch.h"
 
@@ -9,35 +9,22 @@
 
 #include <cmath>
 
-namespace {
-const QString kSettings = QStringLiteral("Settings");
-
-// The settings hold numbers written with a decimal point.
-std::optional<double> settingNumber(const QString &text)
-{
-    bool ok = false;
-    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (ok && std::isfinite(v))
-        return v;
-    return TypedNumber(text);
-}
-} // namespace
-
 bool KinematicsUnitIsRpm()
 {
-    const auto v = settingNumber(GetSetting(kSettings, QStringLiteral("CPM"), QStringLiteral("1")));
-    return v && *v == 1.0;
+    // Unlike the plot windows, these dialogs open in RPM while nothing is stored.
+    const UserSettings &settings = UserSettings::Instance();
+    return !settings.IsStored(UserKey::FrequencyDisplay) ||
+           settings.Stored(UserKey::FrequencyDisplay) == FrequencyUnit::Cpm;
 }
 
 void SaveKinematicsUnit(bool rpm)
 {
-    SaveSetting(kSettings, QStringLiteral("CPM"), rpm ? QStringLiteral("1") : QStringLiteral("0"));
+    UserSettings::Instance().Set(UserKey::FrequencyDisplay, rpm ? FrequencyUnit::Cpm : FrequencyUnit::Hz);
 }
 
 bool LengthUnitIsMetric()
 {
-    const auto v = settingNumber(GetSetting(kSettings, QStringLiteral("Unit"), QStringLiteral("0")));
-    return !v || *v == 0.0;
+    return UserSettings::Instance().Get(UserKey::DisplayUnits) == UnitSystem::Metric;
 }
 
 QString SpeedLabelAsStored(const QString &typed)

@@ -3,7 +3,7 @@
 #include "common/formats.h"
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
-#include "common/settingsstore.h"
+#include "common/usersettings.h"
 #include "common/units.h"
 #include "database/measurementcommon.h"
 #include "spectrum/defectmarks.h"
@@ -25,9 +25,7 @@ PlotSettings CurrentPlotSettings()
     s.RpmText = RpmText();
     s.UnitOnRight = ProgramSettings.UnitOnRight;
     s.SmallFaultFont = ProgramSettings.SmallFaultFont;
-    bool ok = false;
-    const int mode = GetSetting(QStringLiteral("Spectrum"), QStringLiteral("MainCursorMove"), QStringLiteral("1")).toInt(&ok);
-    s.MainCursorMode = ok && mode >= 0 && mode <= 255 ? mode : 0;
+    s.MainCursorMode = int(UserSettings::Instance().Get(UserKey::MainCursorMove));
     s.MainCursorWidth = ProgramSettings.MainCursorWidth;
     s.FrequencyGap = SpectrumGapHz;
     s.Counts = ProgramSettings;

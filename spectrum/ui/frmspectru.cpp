@@ -8,7 +8,7 @@
 #include "common/messages.h"
 #include "common/plotcanvas.h"
 #include "common/programsettings.h"
-#include "common/settingsstore.h"
+#include "common/usersettings.h"
 #include "common/ui/picturebox.h"
 #include "common/ui/windowregistry.h"
 #include "common/units.h"
@@ -49,27 +49,6 @@ frmSpectru::DrawRoutine &DrawRoutineSlot()
 {
     static frmSpectru::DrawRoutine routine;
     return routine;
-}
-
-quint32 ColorSetting(const char *key, quint32 defaultValue)
-{
-    bool ok = false;
-    const qlonglong v = GetSetting(QStringLiteral("Spectrum"), QString::fromLatin1(key),
-                                   QString::number(defaultValue))
-                            .trimmed()
-                            .toLongLong(&ok);
-    if (!ok || v < 0 || v > 0xFFFFFF)
-        return defaultValue;
-    return quint32(v);
-}
-
-int ByteSetting(const char *section, const char *key, int defaultValue)
-{
-    bool ok = false;
-    const int v = GetSetting(QString::fromLatin1(section), QString::fromLatin1(key), QString::number(defaultValue))
-                      .trimmed()
-                      .toInt(&ok);
-    return ok ? v : defaultValue;
 }
 
 DbConnection &Db()
@@ -128,10 +107,8 @@ frmSpectru::frmSpectru(QWidget *parent)
     S.Overlays.lblHar.assign(size_t(harmonics) + 1, OverlayLabel{});
     S.Overlays.LineHar.assign(size_t(harmonics) + 1, OverlayLine{});
     S.Overlays.LineSide.assign(1, OverlayLine{});
-    S.IsMetric = GetSetting(QStringLiteral("Settings"), QStringLiteral("Unit"), QStringLiteral("0")).trimmed() ==
-                 QStringLiteral("0");
-    S.ShowGrid = GetSetting(QStringLiteral("Spectrum"), QStringLiteral("ShowGrid"), QStringLiteral("1")).trimmed() ==
-                 QStringLiteral("1");
+    S.IsMetric = UserSettings::Instance().Get(UserKey::DisplayUnits) == UnitSystem::Metric;
+    S.ShowGrid = UserSettings::Instance().Get(UserKey::SpectrumShowGrid);
 }
 
 frmSpectru::~frmSpectru() = default;
@@ -237,30 +214,30 @@ void frmSpectru::Form_Load()
     m_zoomTool->hide();
 
     // Load step.
-    S.ColorHarmonics = ColorSetting("ColorHarmonics", 0xC000);
-    S.ColorSidebands = ColorSetting("ColorSidebands", 0xC0C0);
-    S.ColorBearing = ColorSetting("ColorBearing", 0xFF0000);
-    S.ColorAxisBack =
-        ColorSetting("ColorAxisBack", QColorToOleColor(QApplication::palette().color(QPalette::Button)));
-    S.ColorAxisFont = ColorSetting("ColorAxisFont", 0);
-    S.ColorSpectruBack = ColorSetting("ColorSpectruBack", 0xFFFFFF);
-    S.ColorSpectruLine = ColorSetting("ColorSpectruLine", 0xFF);
-    S.ColorBaseLine = ColorSetting("ColorBaseLine", 0x404040);
-    S.ColorGrid = ColorSetting("ColorGrid", 0x808080);
-    S.ColorOverall = ColorSetting("ColorOverall", 0xC00000);
-    S.ColorCursor = ColorSetting("ColorCursor", 0xC000C0);
-    S.SpectruDrawWidth = std::clamp(ByteSetting("Spectrum", "SpectruDrawWidth", 1), 1, 10);
+    const UserSettings &settings = UserSettings::Instance();
+    auto colour = [&settings](const ColourKey &key) { return ResolveColour(settings.Get(key)); };
+    S.ColorHarmonics = colour(UserKey::SpectrumColorHarmonics);
+    S.ColorSidebands = colour(UserKey::SpectrumColorSidebands);
+    S.ColorBearing = colour(UserKey::SpectrumColorBearing);
+    S.ColorAxisBack = colour(UserKey::SpectrumColorAxisBack);
+    S.ColorAxisFont = colour(UserKey::SpectrumColorAxisFont);
+    S.ColorSpectruBack = colour(UserKey::SpectrumColorSpectruBack);
+    S.ColorSpectruLine = colour(UserKey::SpectrumColorSpectruLine);
+    S.ColorBaseLine = colour(UserKey::SpectrumColorBaseLine);
+    S.ColorGrid = colour(UserKey::SpectrumColorGrid);
+    S.ColorOverall = colour(UserKey::SpectrumColorOverall);
+    S.ColorCursor = colour(UserKey::SpectrumColorCursor);
+    S.SpectruDrawWidth = settings.Get(UserKey::SpectruDrawWidth);
     S.StorageDateText = GetMessageText(QStringLiteral("Storage date"), 313);
     S.OrdinalStText = GetMessageText(QStringLiteral("st"), 314);
     S.OrdinalNdText = GetMessageText(QStringLiteral("nd"), 315);
     S.OrdinalRdText = GetMessageText(QStringLiteral("rd"), 316);
     S.BestShaftSpeedText = GetMessageText(QStringLiteral("Best shaft speed"), 317);
     S.OverallText = GetMessageText(QStringLiteral("Overall"), 81);
-    SetFrequencyInHz(GetSetting(QStringLiteral("Settings"), QStringLiteral("CPM"), QStringLiteral("0")) ==
-                     QStringLiteral("0"));
-    SpectrumLinkLevel = ByteSetting("Spectrum", "LevelSincro", 0);
-    SpectrumHarmonicCount = ByteSetting("Spectrum", "NoHarmonics", 0);
-    SpectrumSidebandCount = ByteSetting("Spectrum", "NoSidebands", 2);
+    SetFrequencyInHz(settings.Get(UserKey::FrequencyDisplay) == FrequencyUnit::Hz);
+    SpectrumLinkLevel = settings.Get(UserKey::SpectrumLinkLevel);
+    SpectrumHarmonicCount = settings.Get(UserKey::SpectrumHarmonicCount);
+    SpectrumSidebandCount = settings.Get(UserKey::SpectrumSidebandCount);
     setWindowTitle(GetMessageText(QStringLiteral("Spectrum"), 33));
     m_noDataText = GetMessageText(QStringLiteral("No data"), 265);
     if (WindowOpener *opener = TheWindowOpener()) {
@@ -347,8 +324,7 @@ void frmSpectru::changeEvent(QEvent *event)
 
 void frmSpectru::Form_Activate()
 {
-    SetFrequencyInHz(GetSetting(QStringLiteral("Settings"), QStringLiteral("CPM"), QStringLiteral("0")) ==
-                     QStringLiteral("0"));
+    SetFrequencyInHz(UserSettings::Instance().Get(UserKey::FrequencyDisplay) == FrequencyUnit::Hz);
     RefreshListe();
     UpDateToolBarSpectru();
     emit Activated();
@@ -377,8 +353,7 @@ void frmSpectru::closeEvent(QCloseEvent *event)
             ++open;
     }
     if (open <= 1) {
-        SaveSetting(QStringLiteral("Spectrum"), QStringLiteral("ShowGrid"),
-                    S.ShowGrid ? QStringLiteral("1") : QStringLiteral("0"));
+        UserSettings::Instance().Set(UserKey::SpectrumShowGrid, S.ShowGrid);
         DescriptionShown = false;
         // The shared tool windows of the spectrum windows close with the last one.
         for (const char *name :

@@ -9,7 +9,7 @@
 #include "common/messages.h"
 #include "common/plotcanvas.h"
 #include "common/programsettings.h"
-#include "common/settingsstore.h"
+#include "common/usersettings.h"
 #include "common/ui/windowregistry.h"
 #include "common/units.h"
 #include "spectrum/identify.h"
@@ -30,29 +30,19 @@ namespace {
 constexpr quint32 kRed = 0x0000FF;
 constexpr quint32 kDarkGrey = 0x404040;
 
-// MainCursorMode as stored; nullopt when the text is no number of 0..255 (the
-// placement then fails and hides the cursor).
-std::optional<int> StoredCursorMode()
+// MainCursorMode, read at every use: the main window's cursor-mode tools store
+// it and then place every window's cursor again.
+static_assert(MainCursorModeKind::Peak == int(MainCursorMode::Peak) &&
+              MainCursorModeKind::Line == int(MainCursorMode::Line) &&
+              MainCursorModeKind::Free == int(MainCursorMode::Free));
+int CursorMode()
 {
-    bool ok = false;
-    const int mode = GetSetting(QStringLiteral("Spectrum"), QStringLiteral("MainCursorMove"), QStringLiteral("1"))
-                         .trimmed()
-                         .toInt(&ok);
-    if (!ok || mode < 0 || mode > 255)
-        return std::nullopt;
-    return mode;
-}
-
-// The same for the readers, where a failed read counts as mode 0.
-int ReaderCursorMode()
-{
-    return StoredCursorMode().value_or(0);
+    return int(UserSettings::Instance().Get(UserKey::MainCursorMove));
 }
 
 bool SincroCursorOn()
 {
-    return GetSetting(QStringLiteral("Spectrum"), QStringLiteral("SincroCursor"), QStringLiteral("1")) ==
-           QStringLiteral("1");
+    return UserSettings::Instance().Get(UserKey::SpectrumSincroCursor);
 }
 
 quint32 SystemColor(QPalette::ColorRole role)
@@ -114,22 +104,22 @@ float AmplitudeToY(const SpectrumPlotGeometry &g, float amplitude)
 
 float frmSpectru::GetY_SP(float frequency, bool interpolate) const
 {
-    return float(::GetY_SP(S, frequency, S.Geometry.ScaleHeight, interpolate, ReaderCursorMode()));
+    return float(::GetY_SP(S, frequency, S.Geometry.ScaleHeight, interpolate, CursorMode()));
 }
 
 float frmSpectru::GetY_SP_B(float frequency, bool interpolate) const
 {
-    return float(::GetY_SP_B(S, frequency, S.Geometry.ScaleHeight, interpolate, ReaderCursorMode()));
+    return float(::GetY_SP_B(S, frequency, S.Geometry.ScaleHeight, interpolate, CursorMode()));
 }
 
 float frmSpectru::GetY_EN(float frequency, bool interpolate) const
 {
-    return float(::GetY_EN(S, frequency, S.Geometry.ScaleHeight, interpolate, ReaderCursorMode()));
+    return float(::GetY_EN(S, frequency, S.Geometry.ScaleHeight, interpolate, CursorMode()));
 }
 
 float frmSpectru::GetY_EN_B(float frequency, bool interpolate) const
 {
-    return float(::GetY_EN_B(S, frequency, S.Geometry.ScaleHeight, interpolate, ReaderCursorMode()));
+    return float(::GetY_EN_B(S, frequency, S.Geometry.ScaleHeight, interpolate, CursorMode()));
 }
 
 float frmSpectru::GetY_TS(float time) const
@@ -141,22 +131,22 @@ float frmSpectru::GetY_TS(float time) const
 
 float frmSpectru::GetValue_SP(float frequencyIn, float &frequencyOut) const
 {
-    return ::GetValue_SP(S, frequencyIn, frequencyOut, ReaderCursorMode());
+    return ::GetValue_SP(S, frequencyIn, frequencyOut, CursorMode());
 }
 
 float frmSpectru::GetValue_SP_B(float frequencyIn, float &frequencyOut) const
 {
-    return ::GetValue_SP_B(S, frequencyIn, frequencyOut, ReaderCursorMode());
+    return ::GetValue_SP_B(S, frequencyIn, frequencyOut, CursorMode());
 }
 
 float frmSpectru::GetValue_EN(float frequencyIn, float &frequencyOut) const
 {
-    return ::GetValue_EN(S, frequencyIn, frequencyOut, ReaderCursorMode());
+    return ::GetValue_EN(S, frequencyIn, frequencyOut, CursorMode());
 }
 
 float frmSpectru::GetValue_EN_B(float frequencyIn, float &frequencyOut) const
 {
-    return ::GetValue_EN_B(S, frequencyIn, frequencyOut, ReaderCursorMode());
+    return ::GetValue_EN_B(S, frequencyIn, frequencyOut, CursorMode());
 }
 
 // --- labels -------------------------------------------------------------------------
@@ -249,13 +239,12 @@ void frmSpectru::PlaceMainCursor(bool envelope, float frequency)
         OutOfRangeCursor();
         return;
     }
-    const std::optional<int> storedMode = StoredCursorMode();
-    if (!storedMode || df <= 0 || !g.Drawn) {
+    if (df <= 0 || !g.Drawn) {
         // A placement that cannot complete shows no half-placed cursor.
         OutOfRangeCursor();
         return;
     }
-    const int mode = *storedMode;
+    const int mode = CursorMode();
     auto readValue = [&](bool baseline, float f, float &out) {
         if (envelope)
             return baseline ? GetValue_EN_B(f, out) : GetValue_EN(f, out);
@@ -653,7 +642,7 @@ void frmSpectru::DrawPeak(float cursor)
     if (S.IsZoom)
         return;
     o.LineEst1.Visible = o.LineEst2.Visible = o.lblEst.Visible = false;
-    if (StoredCursorMode().value_or(-1) != MainCursorModeKind::Peak || S.SpecLBanda <= 0)
+    if (CursorMode() != MainCursorModeKind::Peak || S.SpecLBanda <= 0)
         return;
     const PeakEstimate e =
         AlgoritmOrv(S.SpectrumLines, S.SpecLBanda, cursor, S.TipUnit, S.TipAverage, S.RecordSensitivity);
@@ -670,7 +659,7 @@ void frmSpectru::DrawPeakE(float cursor)
     if (S.IsZoom)
         return;
     o.LineEst1.Visible = o.LineEst2.Visible = o.lblEst.Visible = false;
-    if (StoredCursorMode().value_or(-1) != MainCursorModeKind::Peak || S.EnvelopeLineSpacing <= 0)
+    if (CursorMode() != MainCursorModeKind::Peak || S.EnvelopeLineSpacing <= 0)
         return;
     const PeakEstimate e = S.EnvelopeUnit == 1 ? AlgoritmOrv_EN_DB(S.EnvelopeLines, S.EnvelopeLineSpacing, cursor)
                                                : AlgoritmOrv_EN(S.EnvelopeLines, S.EnvelopeLineSpacing, cursor, 0);
@@ -683,7 +672,7 @@ void frmSpectru::DrawPeakE(float cursor)
 
 float frmSpectru::ChangeManualCursor(float direction, bool fast) const
 {
-    return ::ChangeManualCursor(S, direction, fast, ReaderCursorMode());
+    return ::ChangeManualCursor(S, direction, fast, CursorMode());
 }
 
 void frmSpectru::PutCursor2MaxValue()

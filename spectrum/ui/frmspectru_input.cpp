@@ -11,7 +11,6 @@
 #include "common/formats.h"
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
-#include "common/settingsstore.h"
 #include "common/ui/picturebox.h"
 #include "common/ui/windowregistry.h"
 #include "common/windowopener.h"

@@ -57,8 +57,8 @@ TEST_F(SpectrumWindowCursor, PropertyPlacementSnapsByTheCursorMode)
         bool shown;
     } cases[] = {
         {"1", 1.99f * df, df, true},       {"1", 16 * df, 16 * df, true}, {"0", 2.5f * df, 2 * df, true},
-        {"0", 3.5f * df, 4 * df, true},    {"2", 10.3f, 10.3f, true},     {"7", 10.3f, 10.3f, true},
-        {"1", -1, -1, false},              {"1", 500.5f, 500.5f, false},   {"x", 10.0f, 10.0f, false},
+        {"0", 3.5f * df, 4 * df, true},    {"2", 10.3f, 10.3f, true},     {"7", 1.99f * df, df, true},
+        {"1", -1, -1, false},              {"1", 500.5f, 500.5f, false},   {"x", 1.99f * df, df, true},
         {"1", 0, 0, true},                 {"1", 500, 500, true},
     };
     for (const auto &c : cases) {
@@ -72,10 +72,14 @@ TEST_F(SpectrumWindowCursor, PropertyPlacementSnapsByTheCursorMode)
     Mode("0");
     w->SetCursor(25.0f);
     EXPECT_TRUE(w->State().Overlays.lblCursor.Caption.startsWith(QStringLiteral("[")));
-    // Another mode reads frequency 0 and amplitude 0.
+    // A mode that is no choice is the default line mode, for the placement and
+    // the read-out alike.
+    Mode("1");
+    w->SetCursor(10.3f);
+    const QString line = w->State().Overlays.lblCursor.Caption;
     Mode("7");
     w->SetCursor(10.3f);
-    EXPECT_TRUE(w->State().Overlays.lblCursor.Caption.startsWith(QStringLiteral("0.0000 Hz - 0.000 mm/s")));
+    EXPECT_EQ(w->State().Overlays.lblCursor.Caption, line);
     // The shaft speed and its harmonics are named under the value.
     Mode("1");
     w->SetCursor(50.0f);

@@ -94,6 +94,21 @@ TEST_F(SpectrumWindowUnits, ImperialUnitsAndTheMenuTheUnitLabelOffers)
     EXPECT_NEAR(w->RMS(), 0.012 * 1000 / 25.4, 1e-4);
 }
 
+// The unit setting reads by the one rule every window uses: a stored "0.0" or
+// an empty text is metric here too.
+TEST_F(SpectrumWindowUnits, UnitSettingReadsAsInEveryOtherWindow)
+{
+    const qint32 id = fx.AddSpectrum(fx.dirH);
+    const std::pair<const char *, bool> cases[] = {{"0.0", true}, {"", true}, {" 0 ", true}, {"abc", true}, {"1", false}};
+    for (const auto &[stored, metric] : cases) {
+        SCOPED_TRACE(stored);
+        SaveSetting(QStringLiteral("Settings"), QStringLiteral("Unit"), QString::fromLatin1(stored));
+        frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, id);
+        EXPECT_EQ(w->State().IsMetric, metric);
+        EXPECT_EQ(ConvertByUnitSetting(25.4f, 10, 1, 0), metric ? 25.4f : 1.0f);
+    }
+}
+
 TEST_F(SpectrumWindowUnits, RawVoltageRecordsUseTheSensitivity)
 {
     const qint32 id = fx.AddSpectrum(fx.dirH);
