@@ -10,7 +10,7 @@
 #include "common/messages.h"
 #include "common/programfolder.h"
 #include "common/programsettings.h"
-#include "common/settingsstore.h"
+#include "common/usersettings.h"
 #include "common/windowopener.h"
 #include "database/dbmessages.h"
 
@@ -24,15 +24,6 @@
 namespace {
 
 QPointer<frmMain> g_mainWindow;
-
-int StoredNumber(const char *section, const char *key, int defaultValue)
-{
-    bool ok = false;
-    const int value = GetSetting(QString::fromLatin1(section), QString::fromLatin1(key), QString::number(defaultValue))
-                          .trimmed()
-                          .toInt(&ok);
-    return ok ? value : defaultValue; // a value that is not a number counts as the default
-}
 
 } // namespace
 
@@ -74,7 +65,7 @@ frmMain *StartApplication()
     }
     QCoreApplication::processEvents();
     ProgramSettings.NewServicePackAvailable = false;
-    if (StoredNumber("Update", "Enable", 1) == 0 && IsCommandRegistered(QStringLiteral("CheckServicePackSilently"))) {
+    if (UserSettings::Instance().Get(UserKey::UpdateEnable) == 0 && IsCommandRegistered(QStringLiteral("CheckServicePackSilently"))) {
         // The silent check reports its result through NewServicePackAvailable.
         RunCommand(QStringLiteral("CheckServicePackSilently"));
     }
@@ -82,7 +73,7 @@ frmMain *StartApplication()
     main->ShowMainWindow();
     RunCommand(QStringLiteral("RefreshAlarmStatusBand"));
 
-    if (StoredNumber("Options", "Show Tips at Startup", 1) == 1) {
+    if (UserSettings::Instance().Get(UserKey::ShowTipsAtStartup)) {
         RunCommand(QStringLiteral("ShowTipOfTheDay"));
     } else if (ProgramSettings.NewServicePackAvailable) {
         QMessageBox::information(main, QStringLiteral("Orvanta"),
@@ -90,7 +81,7 @@ frmMain *StartApplication()
                                                 "To update your Orvanta installation goto 'HELP -> Check for update "
                                                 "now' and download the new Service Pack Installation kit!"));
     }
-    if (StoredNumber("Options", "Show Beta at Startup", 1) == 1)
+    if (UserSettings::Instance().Get(UserKey::ShowBetaAtStartup))
         RunCommand(QStringLiteral("ShowBetaRelease"));
     return main;
 }

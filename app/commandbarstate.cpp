@@ -3,7 +3,7 @@
 #include "app/commanddispatch.h"
 #include "app/commandlayout.h"
 #include "common/messages.h"
-#include "common/settingsstore.h"
+#include "common/usersettings.h"
 
 #include <initializer_list>
 
@@ -281,16 +281,22 @@ QString ApplyCommandBarState(CommandBarControl &bar, const CommandBarInputs &inp
     return inputs.programTitle;
 }
 
+namespace {
+// The setting of a last-command group; nullptr for another group.
+const TextKey *LastKeySetting(const QString &group)
+{
+    for (const TextKey *key : {&UserKey::LastKeyTransfer, &UserKey::LastKeyView, &UserKey::LastKeyReport}) {
+        if (group == QLatin1String(key->Name))
+            return key;
+    }
+    return nullptr;
+}
+} // namespace
+
 QString LastKey(const QString &group)
 {
-    QString fallback;
-    if (group == QLatin1String("Transfer"))
-        fallback = QStringLiteral("butTFromPX");
-    else if (group == QLatin1String("View"))
-        fallback = QStringLiteral("butVQuickView");
-    else if (group == QLatin1String("Report"))
-        fallback = QStringLiteral("butRMachineDesc");
-    return GetSetting(QStringLiteral("LastKey"), group, fallback);
+    const TextKey *key = LastKeySetting(group);
+    return key ? UserSettings::Instance().Get(*key) : QString();
 }
 
 QString LastKeyHomeBand(const QString &group, const QString &toolName)
@@ -352,7 +358,8 @@ void UpdateLastKeyButtons(CommandBarControl &bar)
 
 void SaveLastKey(CommandBarControl &bar, const QString &group, const QString &toolName)
 {
-    SaveSetting(QStringLiteral("LastKey"), group, toolName);
+    if (const TextKey *key = LastKeySetting(group))
+        UserSettings::Instance().Set(*key, toolName);
     UpdateLastKeyButtons(bar);
 }
 

@@ -7,7 +7,7 @@
 #include "common/messages.h"
 #include "common/programfolder.h"
 #include "common/programsettings.h"
-#include "common/settingsstore.h"
+#include "common/usersettings.h"
 #include "common/ui/frmSelectLanguage.h"
 
 #include <QApplication>
@@ -52,11 +52,11 @@ void installMessageHooks(const EntryHooks &hooks)
 // The start-time entries of the per-user store, rewritten at every start.
 void writeStartEntries()
 {
-    const QString general = QStringLiteral("General");
-    SaveSetting(general, QStringLiteral("ServicePack"), QString::number(ServicePackNumber));
+    UserSettings &settings = UserSettings::Instance();
+    settings.Set(UserKey::ServicePack, QString::number(ServicePackNumber));
     ReadHierarchyNames();
-    SaveSetting(general, QStringLiteral("AppPath"), ProgramFolder());
-    SaveSetting(general, QStringLiteral("Version"), ProgramVersionText());
+    settings.Set(UserKey::AppPath, ProgramFolder());
+    settings.Set(UserKey::Version, ProgramVersionText());
     ProgramSettings.CurrentSchemaVersion = QStringLiteral("11");
 }
 
@@ -66,7 +66,7 @@ void runVersionTest()
 {
     if (!StoredVersionIsOlder(ReadStoredVersion(), ProgramVersionMajor, ProgramVersionMinor, ProgramVersionRevision))
         return;
-    SaveSetting(QStringLiteral("Options"), QStringLiteral("Show Beta at Startup"), QStringLiteral("1"));
+    UserSettings::Instance().Set(UserKey::ShowBetaAtStartup, true);
     const QString version = QStringLiteral("Version");
     WriteIni(version, QStringLiteral("Major"), QString::number(ProgramVersionMajor));
     WriteIni(version, QStringLiteral("Minor"), QString::number(ProgramVersionMinor));
@@ -107,10 +107,7 @@ bool Main(const EntryHooks &hooks)
 
     installMessageHooks(hooks);
     runVersionTest();
-    ProgramSettings.dBScale =
-        IniLeadingNumber(GetSetting(QStringLiteral("Settings"), QStringLiteral("dBScale"), QStringLiteral("0")))
-            .value_or(0)
-        == 1;
+    ProgramSettings.dBScale = UserSettings::Instance().Get(UserKey::EnvelopeDbScale);
 
     // The splash window's sequence loads the message table and the INI
     // settings first, then opens the databases; then the main window shows.

@@ -6,7 +6,7 @@
 #include "common/messages.h"
 #include "common/programfolder.h"
 #include "common/programsettings.h"
-#include "common/settingsstore.h"
+#include "common/usersettings.h"
 #include "common/windowopener.h"
 #include "database/createdatabase.h"
 #include "database/currentdatabase.h"
@@ -105,7 +105,7 @@ void RunStartupSequence(const StartupProgress &progress)
         step(0.30F, 7, "Creating database settings");
         // The demonstration database is registered first and becomes the current one.
         if (CreateSettingsDatabase(registryPath))
-            SaveSetting(QStringLiteral("Database"), QStringLiteral("OrvDatabaseId"), QStringLiteral("1"));
+            UserSettings::Instance().Set(UserKey::DatabaseId, 1);
         else
             status.failedStep = GetMessageText(QStringLiteral("Database settings not created"), 0) +
                                 QStringLiteral(": ") + registryPath;
@@ -170,7 +170,7 @@ bool CheckVersionChange()
     if (!StoredVersionIsOlder(stored("Major"), stored("Minor"), stored("Revision"), ProgramVersionMajor,
                               ProgramVersionMinor, ProgramVersionRevision))
         return false;
-    SaveSetting(QStringLiteral("Options"), QStringLiteral("Show Beta at Startup"), QStringLiteral("1"));
+    UserSettings::Instance().Set(UserKey::ShowBetaAtStartup, true);
     WriteIni(QStringLiteral("Version"), QStringLiteral("Major"), QString::number(ProgramVersionMajor));
     WriteIni(QStringLiteral("Version"), QStringLiteral("Minor"), QString::number(ProgramVersionMinor));
     WriteIni(QStringLiteral("Version"), QStringLiteral("Revision"), QString::number(ProgramVersionRevision));

@@ -4,7 +4,7 @@
 #include "common/messages.h"
 #include "common/programfolder.h"
 #include "common/programsettings.h"
-#include "common/settingsstore.h"
+#include "common/usersettings.h"
 
 #include <QSaveFile>
 
@@ -257,21 +257,18 @@ void ReadIniSettings(const IniDocument &ini)
         ReadIniValue(ini, QStringLiteral("General"), QStringLiteral("SettingComPX"), QStringLiteral("57600")));
 
     // The per-user counts of the spectrum window's defect-frequency toolbox.
-    const QString spectrum = QStringLiteral("Spectrum");
-    auto userLeading = [&spectrum](const char *key) {
-        return IniLeadingNumber(GetSetting(spectrum, QLatin1String(key), QStringLiteral("1"))).value_or(1);
-    };
-    p.NoSideBear = userLeading("NoSideBear");
-    p.NoSideElect = userLeading("NoSideElect");
-    p.NoSideBelt = userLeading("NoSideBelt");
-    p.NoSideMult = userLeading("NoSideMult");
-    p.NoSideGear = IniWholeNumber32(GetSetting(spectrum, QStringLiteral("NoSideGear"), QStringLiteral("1"))).value_or(1);
-    p.NoHarmShaft = std::min(userLeading("NoHarmShaft"), MaxHarmonicsShown);
-    p.NoHarmBear = std::min(userLeading("NoHarmBear"), MaxHarmonicsShown);
-    p.NoHarmElect = std::min(userLeading("NoHarmElect"), MaxHarmonicsShown);
-    p.NoHarmBelt = std::min(userLeading("NoHarmBelt"), MaxHarmonicsShown);
-    p.NoHarmMult = std::min(userLeading("NoHarmMult"), MaxHarmonicsShown);
-    p.NoHarmGear = std::min(userLeading("NoHarmGear"), MaxHarmonicsShown);
+    const UserSettings &user = UserSettings::Instance();
+    p.NoSideBear = user.Get(UserKey::NoSideBear);
+    p.NoSideElect = user.Get(UserKey::NoSideElect);
+    p.NoSideBelt = user.Get(UserKey::NoSideBelt);
+    p.NoSideMult = user.Get(UserKey::NoSideMult);
+    p.NoSideGear = user.Get(UserKey::NoSideGear);
+    p.NoHarmShaft = user.Get(UserKey::NoHarmShaft);
+    p.NoHarmBear = user.Get(UserKey::NoHarmBear);
+    p.NoHarmElect = user.Get(UserKey::NoHarmElect);
+    p.NoHarmBelt = user.Get(UserKey::NoHarmBelt);
+    p.NoHarmMult = user.Get(UserKey::NoHarmMult);
+    p.NoHarmGear = user.Get(UserKey::NoHarmGear);
 
     p.LiveAlarmChange = flagKey(ini, "Trends", "Alarm");
     p.SmallFaultFont = flagKey(ini, "Spectrum", "FaultFont");

@@ -3,7 +3,7 @@
 #include "common/ini.h"
 #include "common/inisettings.h"
 #include "common/programfolder.h"
-#include "common/settingsstore.h"
+#include "common/usersettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,8 +97,7 @@ void setUnitLabels()
     MessageState &s = state();
     s.rpmText = GetMessageText(QStringLiteral("RPM"), 5);
     s.hzText = GetMessageText(QStringLiteral("Hz"), 4);
-    s.frequencyInHz = GetSetting(QStringLiteral("Settings"), QStringLiteral("CPM"), QStringLiteral("0"))
-                      == QLatin1String("0");
+    s.frequencyInHz = UserSettings::Instance().Get(UserKey::FrequencyDisplay) == FrequencyUnit::Hz;
 }
 
 int countRows(const QString &connection)

@@ -1,7 +1,7 @@
 #include "common/programsettings.h"
 
 #include "common/messages.h"
-#include "common/settingsstore.h"
+#include "common/usersettings.h"
 
 ProgramSettingsRecord ProgramSettings;
 
@@ -12,14 +12,14 @@ QString ProgramVersionText()
 
 void ReadHierarchyNames()
 {
-    const QString section = QStringLiteral("Names");
+    const UserSettings &settings = UserSettings::Instance();
     const QString direction = GetMessageText(QStringLiteral("NewDirection"), 141);
     HierarchyNamesRecord &names = ProgramSettings.HierarchyNames;
-    names.Plant = GetSetting(section, QStringLiteral("Plant"), GetMessageText(QStringLiteral("NewPlant"), 138));
-    names.Machine = GetSetting(section, QStringLiteral("Machine"), GetMessageText(QStringLiteral("NewMachine"), 139));
-    names.Point = GetSetting(section, QStringLiteral("Point"), GetMessageText(QStringLiteral("NewPoint"), 140));
-    names.Direction = GetSetting(section, QStringLiteral("Direction"), direction);
-    names.DirectionX = GetSetting(section, QStringLiteral("DirectionX"), direction + QLatin1Char('X'));
-    names.DirectionY = GetSetting(section, QStringLiteral("DirectionY"), direction + QLatin1Char('Y'));
-    names.DirectionZ = GetSetting(section, QStringLiteral("DirectionZ"), direction + QLatin1Char('Z'));
+    names.Plant = settings.Stored(UserKey::NamePlant).value_or(GetMessageText(QStringLiteral("NewPlant"), 138));
+    names.Machine = settings.Stored(UserKey::NameMachine).value_or(GetMessageText(QStringLiteral("NewMachine"), 139));
+    names.Point = settings.Stored(UserKey::NamePoint).value_or(GetMessageText(QStringLiteral("NewPoint"), 140));
+    names.Direction = settings.Stored(UserKey::NameDirection).value_or(direction);
+    names.DirectionX = settings.Stored(UserKey::NameDirectionX).value_or(direction + QLatin1Char('X'));
+    names.DirectionY = settings.Stored(UserKey::NameDirectionY).value_or(direction + QLatin1Char('Y'));
+    names.DirectionZ = settings.Stored(UserKey::NameDirectionZ).value_or(direction + QLatin1Char('Z'));
 }

@@ -3,7 +3,7 @@
 #include "common/inisettings.h"
 #include "common/messages.h"
 #include "common/programfolder.h"
-#include "common/settingsstore.h"
+#include "common/usersettings.h"
 #include "database/dbmessages.h"
 #include "database/upgradeaccess.h"
 
@@ -349,12 +349,12 @@ bool OpenServer(bool unloadWindows, bool &readOnly)
     if (Hooks().resetFilters)
         Hooks().resetFilters();
 
-    bool ok = false;
-    const qint32 key = GetSetting(QStringLiteral("Database"), QStringLiteral("OrvDatabaseID"), QStringLiteral("1"))
-                           .trimmed()
-                           .toInt(&ok);
-    if (ok)
-        CurrentDatabase.RegisterID = key;
+    // A stored key that is no number leaves the key opened before.
+    const UserSettings &settings = UserSettings::Instance();
+    if (const std::optional<qint32> key = settings.Stored(UserKey::DatabaseId))
+        CurrentDatabase.RegisterID = *key;
+    else if (!settings.IsStored(UserKey::DatabaseId))
+        CurrentDatabase.RegisterID = UserKey::DatabaseId.Default;
 
     if (!CurrentDatabase.SettingsDatabase || !CurrentDatabase.SettingsDatabase->IsOpen()) {
         if (CurrentDatabase.Connection)

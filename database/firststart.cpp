@@ -1,7 +1,7 @@
 #include "database/firststart.h"
 
 #include "common/programfolder.h"
-#include "common/settingsstore.h"
+#include "common/usersettings.h"
 #include "database/createdatabase.h"
 #include "database/upgradeaccess.h"
 
@@ -23,7 +23,7 @@ bool PrepareSettingsDatabase()
         return true;
     if (!CreateSettingsDatabase(path))
         return false;
-    SaveSetting(QStringLiteral("Database"), QStringLiteral("OrvDatabaseId"), QStringLiteral("1"));
+    UserSettings::Instance().Set(UserKey::DatabaseId, 1);
     return true;
 }
 

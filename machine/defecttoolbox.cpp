@@ -1,7 +1,7 @@
 #include "machine/defecttoolbox.h"
 
 #include "common/programsettings.h"
-#include "common/settingsstore.h"
+#include "common/usersettings.h"
 
 #include <QLocale>
 
@@ -40,34 +40,36 @@ ToolboxFamilyCounts ToolboxCounts(int family)
 {
     const ProgramSettingsRecord &s = ProgramSettings;
     ToolboxFamilyCounts c;
-    auto set = [&c](int harmLimit, int harm, const char *harmName, int sideLimit, int side, const char *sideName) {
+    auto set = [&c](int harmLimit, int harm, const WholeKey &harmKey, int sideLimit, int side,
+                    const WholeKey *sideKey) {
         c.ModeHeight = 1;
         c.HarmonicLimit = harmLimit;
         c.Harmonics = harm;
-        c.HarmonicName = QLatin1String(harmName);
+        c.HarmonicSetting = &harmKey;
         c.SidebandLimit = sideLimit;
         c.Sidebands = side;
-        c.SidebandName = sideName ? QLatin1String(sideName) : QString();
+        c.SidebandSetting = sideKey;
     };
+    using namespace UserKey;
     switch (family) {
     case 1:
-        set(s.ShaftSpeedHarmonics, s.NoHarmShaft, "NoHarmShaft", 0, 0, nullptr);
+        set(s.ShaftSpeedHarmonics, s.NoHarmShaft, NoHarmShaft, 0, 0, nullptr);
         break;
     case 2:
-        set(s.MotorHarmonics, s.NoHarmElect, "NoHarmElect", s.MotorLineSidebands, s.NoSideElect, "NoSideElect");
+        set(s.MotorHarmonics, s.NoHarmElect, NoHarmElect, s.MotorLineSidebands, s.NoSideElect, &NoSideElect);
         break;
     case 3:
-        set(s.BeltHarmonics, s.NoHarmBelt, "NoHarmBelt", s.BeltSidebands, s.NoSideBelt, "NoSideBelt");
+        set(s.BeltHarmonics, s.NoHarmBelt, NoHarmBelt, s.BeltSidebands, s.NoSideBelt, &NoSideBelt);
         break;
     case 4:
-        set(s.MultiplyHarmonics, s.NoHarmMult, "NoHarmMult", s.MultiplySidebands, s.NoSideMult, "NoSideMult");
+        set(s.MultiplyHarmonics, s.NoHarmMult, NoHarmMult, s.MultiplySidebands, s.NoSideMult, &NoSideMult);
         break;
     case 5:
-        set(s.BearingHarmonics, s.NoHarmBear, "NoHarmBear", s.BearingSidebands, s.NoSideBear, "NoSideBear");
+        set(s.BearingHarmonics, s.NoHarmBear, NoHarmBear, s.BearingSidebands, s.NoSideBear, &NoSideBear);
         c.ModeHeight = 2;
         break;
     case 6:
-        set(s.GearHarmonics, s.NoHarmGear, "NoHarmGear", s.GearSidebands, s.NoSideGear, "NoSideGear");
+        set(s.GearHarmonics, s.NoHarmGear, NoHarmGear, s.GearSidebands, s.NoSideGear, &NoSideGear);
         break;
     default:
         break;
@@ -109,7 +111,7 @@ void StoreToolboxHarmonics(int entry, int value)
     const int family = ToolboxFamilyOfEntry(entry);
     if (qint32 *field = harmonicField(family)) {
         *field = value;
-        SaveSetting(QStringLiteral("Spectrum"), ToolboxCounts(family).HarmonicName, QString::number(value));
+        UserSettings::Instance().Set(*ToolboxCounts(family).HarmonicSetting, value);
     }
 }
 
@@ -118,7 +120,7 @@ void StoreToolboxSidebands(int entry, int value)
     const int family = ToolboxFamilyOfEntry(entry);
     if (qint32 *field = sidebandField(family)) {
         *field = value;
-        SaveSetting(QStringLiteral("Spectrum"), ToolboxCounts(family).SidebandName, QString::number(value));
+        UserSettings::Instance().Set(*ToolboxCounts(family).SidebandSetting, value);
     }
 }
 

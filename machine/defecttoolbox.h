@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/usersettings.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -42,20 +44,20 @@ int ToolboxBearingOfEntry(int entry);
 
 // The counts and limits of a family as the toolbox shows them (from
 // ProgramSettings). A family without sidebands (shaft speeds) has no
-// sideband name and a limit of 0; family 0 gives an empty record.
+// sideband setting and a limit of 0; family 0 gives an empty record.
 struct ToolboxFamilyCounts
 {
     int ModeHeight = 0;     // 1, or 2 for the bearings
     int HarmonicLimit = 0;
     int Harmonics = 0;
-    QString HarmonicName;   // per-user "Spectrum" key
+    const WholeKey *HarmonicSetting = nullptr; // where the count is stored
     int SidebandLimit = 0;
     int Sidebands = 0;
-    QString SidebandName;
+    const WholeKey *SidebandSetting = nullptr;
 };
 ToolboxFamilyCounts ToolboxCounts(int family);
-// Stores a family's harmonic (or sideband) count in ProgramSettings and under
-// its name in "Spectrum". Nothing for entry 0, nor a sideband count of the
+// Stores a family's harmonic (or sideband) count in ProgramSettings and in its
+// user setting. Nothing for entry 0, nor a sideband count of the
 // shaft speeds.
 void StoreToolboxHarmonics(int entry, int value);
 void StoreToolboxSidebands(int entry, int value);

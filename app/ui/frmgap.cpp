@@ -3,7 +3,7 @@
 #include "common/formats.h"
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
-#include "common/settingsstore.h"
+#include "common/usersettings.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -80,7 +80,7 @@ void frmGap::Step(int direction)
     double steps = std::nearbyint(static_cast<double>(SpectrumGapHz) / kGapStepHz) + direction;
     steps = std::clamp(steps, 0.0, static_cast<double>(kGapMaxHz / kGapStepHz));
     SpectrumGapHz = static_cast<float>(steps * kGapStepHz);
-    SaveSetting(QStringLiteral("Spectrum"), QStringLiteral("GapValue"),
-                QString::number(static_cast<qint64>(std::nearbyint(static_cast<double>(SpectrumGapHz) * 10000.0))));
+    UserSettings::Instance().Set(UserKey::GapValue,
+                                 qint32(std::nearbyint(static_cast<double>(SpectrumGapHz) * 10000.0)));
     ShowGap();
 }

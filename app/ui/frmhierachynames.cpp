@@ -1,7 +1,7 @@
 #include "app/ui/frmhierachynames.h"
 
 #include "common/programsettings.h"
-#include "common/settingsstore.h"
+#include "common/usersettings.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -55,20 +55,20 @@ void frmHierachyNames::cmdOK_Click()
     {
         QLineEdit *box;
         QString *value;
-        const char *key;
+        const TextKey &key;
     } rows[] = {
-        {txtPlant, &names.Plant, "Plant"},
-        {txtMachine, &names.Machine, "Machine"},
-        {txtPoint, &names.Point, "Point"},
-        {txtDirection, &names.Direction, "Direction"},
-        {txtDirectionX, &names.DirectionX, "DirectionX"},
-        {txtDirectionY, &names.DirectionY, "DirectionY"},
-        {txtDirectionZ, &names.DirectionZ, "DirectionZ"},
+        {txtPlant, &names.Plant, UserKey::NamePlant},
+        {txtMachine, &names.Machine, UserKey::NameMachine},
+        {txtPoint, &names.Point, UserKey::NamePoint},
+        {txtDirection, &names.Direction, UserKey::NameDirection},
+        {txtDirectionX, &names.DirectionX, UserKey::NameDirectionX},
+        {txtDirectionY, &names.DirectionY, UserKey::NameDirectionY},
+        {txtDirectionZ, &names.DirectionZ, UserKey::NameDirectionZ},
     };
     for (const auto &r : rows)
         *r.value = r.box->text().trimmed();
     for (const auto &r : rows)
-        SaveSetting(QStringLiteral("Names"), QString::fromLatin1(r.key), *r.value);
+        UserSettings::Instance().Set(r.key, *r.value);
     accept();
 }
 

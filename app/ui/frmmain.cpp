@@ -10,7 +10,7 @@
 #include "common/messages.h"
 #include "common/programfolder.h"
 #include "common/programsettings.h"
-#include "common/settingsstore.h"
+#include "common/usersettings.h"
 #include "common/ui/windowregistry.h"
 #include "database/currentdatabase.h"
 #include "database/hierarchytree.h"
@@ -47,18 +47,6 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 };
-
-// A stored whole number 0..255 (the link levels and the harmonic count); a value
-// that is not one gives the default.
-int StoredByte(const char *section, const char *key, int defaultValue)
-{
-    bool ok = false;
-    const int value =
-        GetSetting(QString::fromLatin1(section), QString::fromLatin1(key), QString::number(defaultValue))
-            .trimmed()
-            .toInt(&ok);
-    return ok && value >= 0 && value <= 255 ? value : defaultValue;
-}
 
 void WithWaitCursor(const std::function<void()> &work)
 {
@@ -247,18 +235,14 @@ void frmMain::Load()
     HelpFile = ProgramFile(QStringLiteral("Orvanta.chm"));
     ToolWindowRefreshEnabled = true;
     // The trend windows' same-cursor option is off at every start.
-    SaveSetting(QStringLiteral("Trend"), QStringLiteral("SincroCursor"), QStringLiteral("0"));
+    UserSettings &settings = UserSettings::Instance();
+    settings.Set(UserKey::TrendSincroCursor, false);
 
-    TrendLinkLevel = StoredByte("Trend", "LevelSincro", 0);
-    SpectrumLinkLevel = StoredByte("Spectrum", "LevelSincro", 0);
-    SpectrumHarmonicCount = StoredByte("Spectrum", "NoHarmonics", 0);
-    SetFrequencyInHz(GetSetting(QStringLiteral("Settings"), QStringLiteral("CPM"), QStringLiteral("0")) ==
-                     QLatin1String("0"));
-    bool ok = false;
-    const qint32 gap = GetSetting(QStringLiteral("Spectrum"), QStringLiteral("GapValue"), QStringLiteral("1250"))
-                           .trimmed()
-                           .toInt(&ok);
-    SpectrumGapHz = static_cast<float>((ok ? gap : 1250) / 10000.0);
+    TrendLinkLevel = settings.Get(UserKey::TrendLinkLevel);
+    SpectrumLinkLevel = settings.Get(UserKey::SpectrumLinkLevel);
+    SpectrumHarmonicCount = settings.Get(UserKey::SpectrumHarmonicCount);
+    SetFrequencyInHz(settings.Get(UserKey::FrequencyDisplay) == FrequencyUnit::Hz);
+    SpectrumGapHz = static_cast<float>(settings.Get(UserKey::GapValue) / 10000.0);
 
     m_bar->SetToolWindow(QStringLiteral("bandToolSpectru"), QStringLiteral("frmGap"), m_gap);
     m_gap->ShowGap();
@@ -329,13 +313,7 @@ void frmMain::ABar2_TextChange(const QString &toolName, const QString &text)
 
 void frmMain::timCKAlarm_Timer()
 {
-    bool ok = false;
-    double interval = GetSetting(QStringLiteral("AlarmStatus"), QStringLiteral("RefreshInterval"),
-                                 QStringLiteral("60"))
-                          .trimmed()
-                          .toDouble(&ok);
-    if (!ok || !std::isfinite(interval) || interval < 0)
-        interval = 60; // a value that is not a number counts as the default
+    const double interval = UserSettings::Instance().Get(UserKey::AlarmRefreshInterval);
     // A monotonic clock: the interval also runs across midnight and clock changes.
     if (m_lastAlarmRefresh.isValid() && static_cast<double>(m_lastAlarmRefresh.elapsed()) < interval * 1000.0)
         return;
@@ -466,7 +444,7 @@ void frmMain::Unload()
         return;
     m_unloading = true;
     SaveWindowPlacement(this, QStringLiteral("frmMain"));
-    const QString appPath = GetSetting(QStringLiteral("General"), QStringLiteral("AppPath"));
+    const QString appPath = UserSettings::Instance().Get(UserKey::AppPath);
     if (CloseDatabasesRoutine)
         CloseDatabasesRoutine();
     timCKAlarm->stop();

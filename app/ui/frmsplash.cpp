@@ -3,7 +3,7 @@
 #include "common/drawing.h"
 #include "common/plotcanvas.h"
 #include "common/programsettings.h"
-#include "common/settingsstore.h"
+#include "common/usersettings.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -101,8 +101,7 @@ frmSplash::frmSplash(QWidget *parent)
     Label2 = SplashLabel(this, QStringLiteral("Release date 17-03-2013"), 8.25);
     Label2->move(8, 26);
     Label1 = SplashLabel(this, QStringLiteral("VER ") + ProgramVersionText(), 9.75);
-    const QString servicePack =
-        GetSetting(QStringLiteral("General"), QStringLiteral("ServicePack"), QStringLiteral("0")).trimmed();
+    const QString servicePack = UserSettings::Instance().Get(UserKey::ServicePack);
     lblSP = SplashLabel(this, servicePack != QLatin1String("0") ? QStringLiteral(" Service Pack ") + servicePack
                                                                 : QString(),
                         9.75);

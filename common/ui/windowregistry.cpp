@@ -1,6 +1,6 @@
 #include "common/ui/windowregistry.h"
 
-#include "common/settingsstore.h"
+#include "common/usersettings.h"
 #include "common/windowopener.h"
 
 #include <QGuiApplication>
@@ -84,29 +84,20 @@ void SaveWindowPlacement(const QWidget *window, const QString &name)
 {
     if (window == nullptr || name.isEmpty())
         return;
-    const QString section = QStringLiteral("WindowPlacement");
-    const QRect r = window->isMaximized() ? window->normalGeometry() : window->geometry();
-    SaveSetting(section, name + QStringLiteral("Left"), QString::number(r.x()));
-    SaveSetting(section, name + QStringLiteral("Top"), QString::number(r.y()));
-    SaveSetting(section, name + QStringLiteral("Width"), QString::number(r.width()));
-    SaveSetting(section, name + QStringLiteral("Height"), QString::number(r.height()));
-    SaveSetting(section, name + QStringLiteral("Maximized"),
-                window->isMaximized() ? QStringLiteral("1") : QStringLiteral("0"));
+    UserSettings::Placement p;
+    p.Normal = window->isMaximized() ? window->normalGeometry() : window->geometry();
+    p.Maximized = window->isMaximized();
+    UserSettings::Instance().SetWindowPlacement(name, p);
 }
 
 bool RestoreWindowPlacement(QWidget *window, const QString &name)
 {
     if (window == nullptr || name.isEmpty())
         return false;
-    const QString section = QStringLiteral("WindowPlacement");
-    bool ok[4] = {false, false, false, false};
-    const int left = GetSetting(section, name + QStringLiteral("Left")).toInt(&ok[0]);
-    const int top = GetSetting(section, name + QStringLiteral("Top")).toInt(&ok[1]);
-    int width = GetSetting(section, name + QStringLiteral("Width")).toInt(&ok[2]);
-    int height = GetSetting(section, name + QStringLiteral("Height")).toInt(&ok[3]);
-    if (!ok[0] || !ok[1] || !ok[2] || !ok[3] || width < 50 || height < 50)
+    const std::optional<UserSettings::Placement> stored = UserSettings::Instance().WindowPlacement(name);
+    if (!stored || stored->Normal.width() < 50 || stored->Normal.height() < 50)
         return false;
-    QRect r(left, top, width, height);
+    QRect r = stored->Normal;
     if (window->isWindow()) {
         const QScreen *screen = QGuiApplication::primaryScreen();
         if (screen != nullptr) {
@@ -118,7 +109,7 @@ bool RestoreWindowPlacement(QWidget *window, const QString &name)
         }
     }
     window->setGeometry(r);
-    if (GetSetting(section, name + QStringLiteral("Maximized")) == QLatin1String("1"))
+    if (stored->Maximized)
         window->setWindowState(window->windowState() | Qt::WindowMaximized);
     return true;
 }

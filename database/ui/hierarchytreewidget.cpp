@@ -1,7 +1,7 @@
 #include "database/ui/hierarchytreewidget.h"
 
 #include "common/messages.h"
-#include "common/settingsstore.h"
+#include "common/usersettings.h"
 #include "database/connection.h"
 #include "database/hierarchykeys.h"
 #include "database/hierarchytree.h"
@@ -205,7 +205,7 @@ void FillTreeDirections(DbConnection &connection, qint32 pointKey, QTreeWidget *
 
 void SetTreeAlarmIcons(DbConnection &connection, QTreeWidget *tree)
 {
-    if (!tree || GetSetting(QStringLiteral("AlarmStatus"), QStringLiteral("Enable"), QStringLiteral("1")) != QLatin1String("1"))
+    if (!tree || UserSettings::Instance().Get(UserKey::AlarmStatusEnable) != 1)
         return;
     // One read per table for all nodes of that level, not one per node.
     QHash<QChar, QVector<qint32>> keysOfTable;

@@ -6,7 +6,7 @@
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
 #include "common/programsettings.h"
-#include "common/settingsstore.h"
+#include "common/usersettings.h"
 #include "common/types.h"
 #include "common/ui/frmEditItem.h"
 #include "common/ui/windowregistry.h"
@@ -64,7 +64,6 @@ QString Msg(const char *english, qint32 number)
 
 const QString kTree = QStringLiteral("Tree");
 const QString kList = QStringLiteral("List");
-const QString kPlaceSection = QStringLiteral("DatabaseEdit");
 
 using PopupPresenter = std::function<void(const QString &, const QHash<QString, bool> &, const QPoint &)>;
 PopupPresenter &ThePopupPresenter()
@@ -419,29 +418,26 @@ QWidget *frmDatabaseEdit::frameWindow() const
 void frmDatabaseEdit::restorePlace()
 {
     QWidget *frame = frameWindow();
-    bool ok = false;
-    const double left = GetSetting(kPlaceSection, QStringLiteral("Left"), QStringLiteral("0")).toDouble(&ok);
-    if (!ok || left == 0) {
+    const UserSettings &settings = UserSettings::Instance();
+    const double left = settings.Get(UserKey::DatabaseEditLeft);
+    if (left == 0) {
         frame->resize(Px(8200), Px(6300));
         if (QWidget *area = frame->parentWidget())
             frame->move(area->width() / 2 - Px(8200) / 2, area->height() / 2 - Px(6300) / 2);
         return;
     }
-    auto read = [](const char *key, double fallback) {
-        bool good = false;
-        const double v = GetSetting(kPlaceSection, QLatin1String(key), QString::number(fallback)).toDouble(&good);
-        return good ? v : fallback;
-    };
-    frame->setGeometry(Px(left), Px(read("Top", 400)), Px(read("Width", 8200)), Px(read("Height", 6300)));
+    frame->setGeometry(Px(left), Px(settings.Get(UserKey::DatabaseEditTop)), Px(settings.Get(UserKey::DatabaseEditWidth)),
+                       Px(settings.Get(UserKey::DatabaseEditHeight)));
 }
 
 void frmDatabaseEdit::savePlace()
 {
     const QRect g = frameWindow()->geometry();
-    SaveSetting(kPlaceSection, QStringLiteral("Left"), QString::number(static_cast<qint64>(Tw(g.x()))));
-    SaveSetting(kPlaceSection, QStringLiteral("Top"), QString::number(static_cast<qint64>(Tw(g.y()))));
-    SaveSetting(kPlaceSection, QStringLiteral("Width"), QString::number(static_cast<qint64>(Tw(g.width()))));
-    SaveSetting(kPlaceSection, QStringLiteral("Height"), QString::number(static_cast<qint64>(Tw(g.height()))));
+    UserSettings &settings = UserSettings::Instance();
+    settings.Set(UserKey::DatabaseEditLeft, double(static_cast<qint64>(Tw(g.x()))));
+    settings.Set(UserKey::DatabaseEditTop, double(static_cast<qint64>(Tw(g.y()))));
+    settings.Set(UserKey::DatabaseEditWidth, double(static_cast<qint64>(Tw(g.width()))));
+    settings.Set(UserKey::DatabaseEditHeight, double(static_cast<qint64>(Tw(g.height()))));
 }
 
 void frmDatabaseEdit::showEvent(QShowEvent *event)

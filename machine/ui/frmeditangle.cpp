@@ -2,7 +2,7 @@
 
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
-#include "common/settingsstore.h"
+#include "common/usersettings.h"
 #include "common/ui/windowregistry.h"
 #include "machine/bearingchoice.h"
 #include "machine/kinematicsedit.h"
@@ -38,12 +38,6 @@ QPointer<frmEditAngle> &instance()
     return w;
 }
 
-int positionSetting(const char *key)
-{
-    bool ok = false;
-    const int v = GetSetting(QStringLiteral("Position"), QLatin1String(key), QStringLiteral("2440")).toInt(&ok);
-    return ok ? v : 2440;
-}
 
 void callOwner(const char *member)
 {
@@ -155,8 +149,9 @@ frmEditAngle::frmEditAngle(QWidget *parent) : QWidget(parent, Qt::Tool)
     UpDown3->setEnabled(false);
     resize(262, 449); // 3930 x 6735 twips
     setModeHeight(0);
-    int left = positionSetting("frmEditAngleLeft");
-    int top = positionSetting("frmEditAngleTop");
+    const UserSettings &settings = UserSettings::Instance();
+    int left = settings.PositionTwips(QStringLiteral("frmEditAngle"), UserSettings::Edge::Left, 2440);
+    int top = settings.PositionTwips(QStringLiteral("frmEditAngle"), UserSettings::Edge::Top, 2440);
     if (const QScreen *screen = this->screen()) {
         const QRect g = screen->geometry();
         left = std::min(left, int(0.95 * g.width() * 15));
@@ -170,8 +165,9 @@ frmEditAngle::~frmEditAngle() = default;
 
 void frmEditAngle::closeEvent(QCloseEvent *event)
 {
-    SaveSetting(QStringLiteral("Position"), QStringLiteral("frmEditAngleLeft"), QString::number(x() * 15));
-    SaveSetting(QStringLiteral("Position"), QStringLiteral("frmEditAngleTop"), QString::number(y() * 15));
+    UserSettings &settings = UserSettings::Instance();
+    settings.SetPositionTwips(QStringLiteral("frmEditAngle"), UserSettings::Edge::Left, x() * 15);
+    settings.SetPositionTwips(QStringLiteral("frmEditAngle"), UserSettings::Edge::Top, y() * 15);
     QWidget::closeEvent(event);
 }
 

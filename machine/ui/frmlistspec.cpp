@@ -1,7 +1,7 @@
 #include "machine/ui/frmlistspec.h"
 
 #include "common/messages.h"
-#include "common/settingsstore.h"
+#include "common/usersettings.h"
 #include "common/ui/windowregistry.h"
 
 #include <QApplication>
@@ -18,7 +18,7 @@
 #include <algorithm>
 
 namespace {
-const QString kPosition = QStringLiteral("Position");
+const QString kName = QStringLiteral("frmListSpec"); // its place under this name
 
 QPointer<frmListSpec> &instance()
 {
@@ -26,12 +26,6 @@ QPointer<frmListSpec> &instance()
     return w;
 }
 
-int twips(const char *key, int defaultValue)
-{
-    bool ok = false;
-    const int v = GetSetting(kPosition, QLatin1String(key), QString::number(defaultValue)).toInt(&ok);
-    return ok ? v : defaultValue;
-}
 
 double cellNumber(const QString &text)
 {
@@ -77,17 +71,20 @@ frmListSpec::frmListSpec(QWidget *parent) : QWidget(parent, Qt::Tool)
     });
 
     // Loading: widths and place in twips, 15 to the pixel.
-    Grid1->setColumnWidth(0, twips("frmListSpecCol0", 500) / 15);
-    Grid1->setColumnWidth(1, twips("frmListSpecCol1", 770) / 15);
-    Grid1->setColumnWidth(2, twips("frmListSpecCol2", 770) / 15);
-    int left = twips("frmListSpecLeft", 1440);
-    int top = twips("frmListSpecTop", 1440);
+    const UserSettings &settings = UserSettings::Instance();
+    using Edge = UserSettings::Edge;
+    Grid1->setColumnWidth(0, settings.ColumnTwips(kName, 0, 500) / 15);
+    Grid1->setColumnWidth(1, settings.ColumnTwips(kName, 1, 770) / 15);
+    Grid1->setColumnWidth(2, settings.ColumnTwips(kName, 2, 770) / 15);
+    int left = settings.PositionTwips(kName, Edge::Left, 1440);
+    int top = settings.PositionTwips(kName, Edge::Top, 1440);
     if (const QScreen *screen = this->screen()) {
         const QRect g = screen->geometry();
         left = std::min(left, int(0.95 * g.width() * 15));
         top = std::min(top, int(0.95 * g.height() * 15));
     }
-    setGeometry(left / 15, top / 15, twips("frmListSpecWidth", 4250) / 15, twips("frmListSpecHeight", 3500) / 15);
+    setGeometry(left / 15, top / 15, settings.PositionTwips(kName, Edge::Width, 4250) / 15,
+                settings.PositionTwips(kName, Edge::Height, 3500) / 15);
     RegisterOpenWindow(this);
 }
 
@@ -95,12 +92,14 @@ frmListSpec::~frmListSpec() = default;
 
 void frmListSpec::closeEvent(QCloseEvent *event)
 {
-    SaveSetting(kPosition, QStringLiteral("frmListSpecLeft"), QString::number(x() * 15));
-    SaveSetting(kPosition, QStringLiteral("frmListSpecTop"), QString::number(y() * 15));
-    SaveSetting(kPosition, QStringLiteral("frmListSpecWidth"), QString::number(width() * 15));
-    SaveSetting(kPosition, QStringLiteral("frmListSpecHeight"), QString::number(height() * 15));
+    UserSettings &settings = UserSettings::Instance();
+    using Edge = UserSettings::Edge;
+    settings.SetPositionTwips(kName, Edge::Left, x() * 15);
+    settings.SetPositionTwips(kName, Edge::Top, y() * 15);
+    settings.SetPositionTwips(kName, Edge::Width, width() * 15);
+    settings.SetPositionTwips(kName, Edge::Height, height() * 15);
     for (int c = 0; c < 3; ++c)
-        SaveSetting(kPosition, QStringLiteral("frmListSpecCol%1").arg(c), QString::number(Grid1->columnWidth(c) * 15));
+        settings.SetColumnTwips(kName, c, Grid1->columnWidth(c) * 15);
     QWidget::closeEvent(event);
 }
 

@@ -1,7 +1,7 @@
 #include "machine/ui/frmturatie.h"
 
 #include "common/messages.h"
-#include "common/settingsstore.h"
+#include "common/usersettings.h"
 #include "database/currentdatabase.h"
 #include "machine/kinematicsedit.h"
 #include "machine/machinefrequencies.h"
@@ -18,12 +18,6 @@
 namespace {
 constexpr int kPointLabelLength = 50; // lblPointSpeed
 
-int twipsSetting(const QString &key)
-{
-    bool ok = false;
-    const int v = GetSetting(QStringLiteral("Position"), key, QStringLiteral("20")).toInt(&ok);
-    return ok ? v : 20;
-}
 } // namespace
 
 frmTuratie::frmTuratie(QWidget *parent) : KinematicsDialog(parent)
@@ -74,7 +68,9 @@ void frmTuratie::showEvent(QShowEvent *event)
 
 void frmTuratie::LoadData()
 {
-    move(twipsSetting(QStringLiteral("frmTuratieLeft")) / 15, twipsSetting(QStringLiteral("frmTuratieTop")) / 15);
+    const UserSettings &settings = UserSettings::Instance();
+    move(settings.PositionTwips(QStringLiteral("frmTuratie"), UserSettings::Edge::Left, 20) / 15,
+         settings.PositionTwips(QStringLiteral("frmTuratie"), UserSettings::Edge::Top, 20) / 15);
     SelectStoredUnit(true);
     Label3->setText(UnitText());
     ReadPointSpeed(*CurrentDatabase.Connection, m_pointId, m_point);
