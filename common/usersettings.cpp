@@ -24,9 +24,11 @@ std::optional<qint64> WholeNumber(NumberText rule, QStringView text)
 {
     switch (rule) {
     case NumberText::Integer: {
-        bool ok = false;
-        const qint64 v = text.trimmed().toLongLong(&ok);
-        return ok ? std::optional<qint64>(v) : std::nullopt;
+        // Whole values only; 2^53 keeps every 32-bit value exact.
+        const auto v = DecimalNumber(text);
+        if (!v || *v != std::floor(*v) || std::fabs(*v) > 9007199254740992.0)
+            return std::nullopt;
+        return qint64(*v);
     }
     case NumberText::Leading: {
         const auto v = IniLeadingNumber(text);
@@ -114,11 +116,10 @@ std::optional<QString> ParseSetting(const TextKey &key, QStringView text)
 std::optional<quint32> ParseSetting(const ColourKey &, QStringView text)
 {
     // The signed text the colour dialogs write, or an unsigned one.
-    bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
-    if (!ok || v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<quint32>::max())
+    const auto v = WholeNumber(NumberText::Integer, text);
+    if (!v || *v < std::numeric_limits<qint32>::min() || *v > std::numeric_limits<quint32>::max())
         return std::nullopt;
-    return quint32(v);
+    return quint32(*v);
 }
 
 std::optional<UnitSystem> ParseSetting(const UnitSystemKey &, QStringView text)
@@ -131,8 +132,8 @@ std::optional<UnitSystem> ParseSetting(const UnitSystemKey &, QStringView text)
 
 std::optional<int> ParseChoice(int count, QStringView text)
 {
-    const auto v = DecimalNumber(text);
-    if (!v || *v != std::floor(*v) || *v < 0 || *v >= count)
+    const auto v = WholeNumber(NumberText::Integer, text);
+    if (!v || *v < 0 || *v >= count)
         return std::nullopt;
     return int(*v);
 }

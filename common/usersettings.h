@@ -44,7 +44,8 @@ struct SettingKey
 
 // How a whole number is read from its text.
 enum class NumberText : quint8 {
-    Integer, // the whole text, blanks at both ends allowed: "12", " -3 "; "1.0", "7x" and "" are no number
+    Integer, // the whole text as a number with a whole value, blanks at both ends allowed: "12", " -3 ",
+             // "0.0"; "1.5", "7x" and "" are no number
     Leading, // the number the text begins with, rounded halves to even; "2.5x" gives 2, "abc" gives 0
     Rounded, // the whole text as a number, rounded halves to even: "2.5" gives 2; "7x" is no number
 };
