@@ -176,12 +176,12 @@ inline frmSpectru *ShowWindow(quint8 kind, qint32 key)
 // Picture position (twips) of frequency or time `value` on the last drawing.
 inline int PixelX(const frmSpectru &w, float value)
 {
-    const SpectrumPlotGeometry &g = w.State().Geometry;
-    float start = w.State().FStart;
+    const SpectrumPlotGeometry &g = w.Drawing().Geometry;
+    float start = w.View().FStart;
     if (w.TypeGrafic() == SpectrumPlotKind::TimeSignal)
-        start = w.State().TimeStart;
+        start = w.View().TimeStart;
     else if (w.TypeGrafic() == SpectrumPlotKind::Envelope)
-        start = w.State().EnvelopeStart;
+        start = w.View().EnvelopeStart;
     return int(std::lround(((value - start) / g.HzPerX + g.MarginLeft) / 15.0));
 }
 
