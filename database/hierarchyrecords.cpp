@@ -299,13 +299,16 @@ bool ReadPointBearings(DbConnection &connection, qint32 pointKey, PointBearings 
         const QString t = v.toString().trimmed();
         return t.isEmpty() || t == QLatin1String("0") ? QStringLiteral("-") : t;
     };
+    // The columns come in PointBearingColumns' order: seven per bearing.
+    const QVector<QVariant> &row = rows->rows.at(0);
     for (int n = 0; n < 4; ++n) {
         const QString d = Num(n + 1);
         PointBearingRecord &b = bearings[static_cast<size_t>(n)];
         const char *columns[] = {"BearProducer", "BearType", "CoefBPFO", "CoefBPFI", "CoefBSF", "CoefFTF", "BearInner"};
-        for (const char *column : columns) {
+        for (int k = 0; k < 7; ++k) {
+            const char *column = columns[k];
             const QString c = QLatin1String(column) + d;
-            const QVariant v = rows->Value(0, c);
+            const QVariant v = row.value(7 * n + k);
             if (v.isNull()) {
                 SetMissing(connection, c);
                 return false;
