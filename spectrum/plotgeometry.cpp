@@ -70,7 +70,7 @@ double ClampY(const PlotAxes &a, double y)
 
 } // namespace
 
-double MapAmplitudeY(const PlotAxes &a, double amplitude)
+double MapAmplitudeY(const PlotAxes &a, float amplitude)
 {
     double y = a.ScaleHeight - a.MarginBottom;
     if (a.UnitsPerY != 0.0f)
@@ -78,7 +78,7 @@ double MapAmplitudeY(const PlotAxes &a, double amplitude)
     return ClampY(a, y);
 }
 
-double MapTimeAmplitudeY(const PlotAxes &a, double amplitude)
+double MapTimeAmplitudeY(const PlotAxes &a, float amplitude)
 {
     double y = a.MarginTop + a.PlotHeight / 2.0;
     if (a.UnitsPerY != 0.0f)

@@ -36,9 +36,9 @@ double MapX(const PlotAxes &axes, double value);
 float ValueAtX(const PlotAxes &axes, float x);
 // y of an amplitude on a spectrum or envelope plot (0 on the bottom edge),
 // kept inside the plot area; NaN gives the bottom edge.
-double MapAmplitudeY(const PlotAxes &axes, double amplitude);
+double MapAmplitudeY(const PlotAxes &axes, float amplitude);
 // y of an amplitude on a time-signal plot (0 on the middle line), kept inside the plot area.
-double MapTimeAmplitudeY(const PlotAxes &axes, double amplitude);
+double MapTimeAmplitudeY(const PlotAxes &axes, float amplitude);
 
 // One curve of the window: values, spacing and whether they are stored
 // velocities converted to the display unit (spectra) or used as held.

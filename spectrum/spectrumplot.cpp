@@ -544,7 +544,7 @@ void DrawUserMarks(Frame &f, const QString &marks, const QString &prefix)
     auto mapY = [&](double v) -> double {
         if (!time)
             return MapCurveY(onScreen, curve, v, true, f.set.MainCursorMode);
-        return MapTimeAmplitudeY(onScreen, Finite(samples.nearestValue(float(v))));
+        return MapTimeAmplitudeY(onScreen, float(Finite(samples.nearestValue(float(v)))));
     };
     const QString unitText = f.set.InHz ? f.set.HzText : f.set.RpmText;
     auto freqText = [&](double v) {

@@ -5,6 +5,7 @@
 #include "window_fixture.h"
 
 #include "common/plotcanvas.h"
+#include "database/measurementsettings.h"
 #include "spectrum/spectrumplot.h"
 
 #include <QClipboard>
@@ -37,7 +38,7 @@ TEST_F(SpectrumWindowCopy, ClipboardCopyLeavesViewRecordAndScreenDrawingAsTheyWe
     SaveSetting(QStringLiteral("Spectrum"), QStringLiteral("MainCursorMove"), QStringLiteral("0"));
     const qint32 id = fx.AddSpectrum(fx.dirH);
     const qint32 baseline = fx.AddSpectrum(fx.dirH, false, kMeasDate - 30);
-    ASSERT_TRUE(fx.Db().Execute(QStringLiteral("UPDATE Data SET Baseline = -1 WHERE DataID = ?"), {baseline}));
+    ASSERT_TRUE(SetDataBaseline(fx.Db(), baseline, fx.dirH.toInt(), true));
     const qint32 env = fx.AddEnvelope(fx.dirH);
 
     const struct
