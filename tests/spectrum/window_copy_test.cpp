@@ -16,17 +16,8 @@ using namespace spectrumtest;
 
 namespace {
 
-class SpectrumWindowCopy : public ::testing::Test
+class SpectrumWindowCopy : public WindowTest
 {
-protected:
-    void SetUp() override { fx.Open(); }
-    void TearDown() override
-    {
-        for (frmSpectru *w : OpenWindowsOf<frmSpectru>())
-            delete w;
-        CloseCurrentDatabase();
-    }
-    Fixture fx;
 };
 
 } // namespace

@@ -163,6 +163,21 @@ struct Fixture
     }
 };
 
+// A test on the fixture database; every spectrum window left open is deleted
+// and the database closed at the end.
+class WindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { fx.Open(); }
+    void TearDown() override
+    {
+        for (frmSpectru *w : OpenWindowsOf<frmSpectru>())
+            delete w;
+        CloseCurrentDatabase();
+    }
+    Fixture fx;
+};
+
 // A window of the given kind and key, shown at a fixed size so that the plot
 // is drawn and positions are known.
 inline frmSpectru *ShowWindow(quint8 kind, qint32 key)

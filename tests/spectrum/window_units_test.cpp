@@ -10,17 +10,8 @@ using namespace spectrumtest;
 
 namespace {
 
-class SpectrumWindowUnits : public ::testing::Test
+class SpectrumWindowUnits : public WindowTest
 {
-protected:
-    void SetUp() override { fx.Open(); }
-    void TearDown() override
-    {
-        for (frmSpectru *w : OpenWindowsOf<frmSpectru>())
-            delete w;
-        CloseCurrentDatabase();
-    }
-    Fixture fx;
 };
 
 } // namespace
