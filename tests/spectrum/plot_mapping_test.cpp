@@ -183,3 +183,54 @@ TEST(PlotMapping, RangeRules)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PlotMapping, ShownRangeBeforeARedraw)
+{
+    struct Case
+    {
+        const char *name;
+        quint8 kind;
+        float start, end;
+        float expStart, expEnd;
+    };
+    // Spectrum: 1 Hz lines up to 800 Hz; envelope: 1.25 Hz lines up to 500 Hz;
+    // time signal: 0.001 s samples over 1 s.
+    const Case cases[] = {
+        {"spectrum start cut to a line, end kept", SpectrumPlotKind::Spectrum, 10.6f, 100.3f, 10, 100.3f},
+        {"spectrum start below 0, end past the span", SpectrumPlotKind::Spectrum, -5, 900, 0, 800},
+        {"spectrum narrower than 20 lines widened down", SpectrumPlotKind::Spectrum, 795, 800, 780, 800},
+        {"spectrum narrower than 20 lines at 0 widened up", SpectrumPlotKind::Spectrum, 0, 5, 0, 20},
+        {"envelope both ends cut to lines", SpectrumPlotKind::Envelope, 11, 101, 10, 100},
+        {"envelope end not a number", SpectrumPlotKind::Envelope, 0, NAN, 0, 500},
+        {"time signal ends on samples", SpectrumPlotKind::TimeSignal, 0.0104f, 0.5006f, 0.01f, 0.5f},
+        {"another kind unchanged", 9, -5, 900, -5, 900},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowParts s;
+        s.View.TypeGrafic = c.kind;
+        s.View.SpectrumSpan = 800;
+        s.Record.SpecLBanda = 1;
+        s.View.EnvelopeSpan = 500;
+        s.Record.EnvelopeLineSpacing = 1.25f;
+        s.Record.TimeSpan = 1;
+        s.Record.TimeStep = 0.001f;
+        float *start = c.kind == SpectrumPlotKind::Envelope     ? &s.View.EnvelopeStart
+                       : c.kind == SpectrumPlotKind::TimeSignal ? &s.View.TimeStart
+                                                                : &s.View.FStart;
+        float *end = c.kind == SpectrumPlotKind::Envelope     ? &s.View.EnvelopeEnd
+                     : c.kind == SpectrumPlotKind::TimeSignal ? &s.View.TimeEnd
+                                                              : &s.View.FEnd;
+        *start = c.start;
+        *end = c.end;
+        const SpectrumRecord record = s.Record;
+        NormaliseShownRange(s.View, s.Record);
+        EXPECT_NEAR(*start, c.expStart, 1e-5);
+        EXPECT_NEAR(*end, c.expEnd, 1e-5);
+        EXPECT_TRUE(s.Record == record);
+    }
+}
+
+} // namespace
