@@ -14,39 +14,50 @@
 
 namespace {
 
-SpectrumWindowState Spectrum(int lines)
+// The view, record and drawing of a spectrum window, built by hand.
+struct WindowParts
 {
-    SpectrumWindowState s;
-    s.TypeGrafic = SpectrumPlotKind::Spectrum;
-    s.SpecLBanda = 1600.0f / float(lines);
-    s.SpectrumLines.assign(size_t(lines + 6), 0.0f);
+    SpectrumView View;
+    SpectrumRecord Record;
+    SpectrumDrawing Drawing;
+};
+
+WindowParts Spectrum(int lines)
+{
+    WindowParts s;
+    s.View.TypeGrafic = SpectrumPlotKind::Spectrum;
+    s.Record.SpecLBanda = 1600.0f / float(lines);
+    s.Record.SpectrumLines.assign(size_t(lines + 6), 0.0f);
     for (int i = 1; i <= lines; ++i)
-        s.SpectrumLines[size_t(i)] = 0.2f + 0.15f * float(std::sin(i * 0.37)) + (i % 97 == 0 ? 3.0f : 0.0f);
-    s.SpectrumSpan = 1600;
-    s.FStart = 0;
-    s.FEnd = 1600;
-    s.SpectruRange = 5;
-    s.RMS = 2;
-    s.Unit = QStringLiteral("mm/s");
-    s.DetectionTextShown = QStringLiteral("RMS");
-    s.OverallText = QStringLiteral("Overall");
-    s.TipUnit = 2;
-    s.BC = -1;
+        s.Record.SpectrumLines[size_t(i)] = 0.2f + 0.15f * float(std::sin(i * 0.37)) + (i % 97 == 0 ? 3.0f : 0.0f);
+    s.View.SpectrumSpan = 1600;
+    s.View.FStart = 0;
+    s.View.FEnd = 1600;
+    s.View.SpectruRange = 5;
+    s.View.RMS = 2;
+    s.View.Unit = QStringLiteral("mm/s");
+    s.View.DetectionTextShown = QStringLiteral("RMS");
+    s.View.OverallText = QStringLiteral("Overall");
+    s.View.TipUnit = 2;
+    s.Record.BC = -1;
     return s;
 }
 
 // 100 harmonic marks of a 15.9 Hz shaft speed (entry 1 and its position on).
-void WithHarmonics(SpectrumWindowState &s, PlotSettings &set)
+void WithHarmonics(WindowParts &s, PlotSettings &set)
 {
-    s.DefectTable.assign(29, DefectFrequencyEntry());
-    s.DefectTable[1] = {true, 100, 15.9f, QStringLiteral("1X"), 0, 0, QStringLiteral("0")};
-    SetBitFromDefectCursor(s.DefectCursorType, 7, true);
+    s.Record.MachID = 1;
+    s.Record.MachineKinematics.ValueRPM = 15.9f;
+    s.Record.Kinematics.PointSpeedCoef = 1;
+    s.View.CursorShaftSpeed = 15.9f;
+    set.Counts.ShaftSpeedHarmonics = 100;
+    SetBitFromDefectCursor(s.View.DefectCursorType, 7, true);
     set.Counts.NoHarmShaft = 99;
 }
 
 void DrawOnce(benchmark::State &state, bool harmonics)
 {
-    SpectrumWindowState s = Spectrum(int(state.range(0)));
+    WindowParts s = Spectrum(int(state.range(0)));
     PlotSettings set;
     if (harmonics)
         WithHarmonics(s, set);
@@ -54,7 +65,7 @@ void DrawOnce(benchmark::State &state, bool harmonics)
     int points = 0;
     for (auto _ : state) {
         PlotCanvas canvas(&image);
-        const PlotResult r = Desenare(canvas, s, PlotMode::Screen, set);
+        const PlotResult r = Desenare(canvas, s.View, s.Record, PlotMode::Screen, set);
         points = r.CurvePoints;
         benchmark::DoNotOptimize(r.Drawn);
     }
@@ -77,24 +88,24 @@ BENCHMARK(BM_DrawSpectrumWith100Harmonics)->Arg(1600)->Arg(12800)->Unit(benchmar
 // labels painted over it; the curve is not drawn again.
 void BM_CursorMoveOverlay(benchmark::State &state)
 {
-    SpectrumWindowState s = Spectrum(12800);
+    WindowParts s = Spectrum(12800);
     QImage plot(1200, 600, QImage::Format_RGB32);
     {
         PlotCanvas canvas(&plot);
-        Desenare(canvas, s, PlotMode::Screen, PlotSettings());
+        Desenare(canvas, s.View, s.Record, PlotMode::Screen, PlotSettings());
     }
-    s.Overlays.LineHar.resize(101);
-    s.Overlays.lblHar.resize(101);
+    s.Drawing.Overlays.LineHar.resize(101);
+    s.Drawing.Overlays.lblHar.resize(101);
     double x = 1000;
     for (auto _ : state) {
         x = x > 15000 ? 1000 : x + 15;
         for (int i = 1; i <= 100; ++i) {
-            OverlayLine &l = s.Overlays.LineHar[size_t(i)];
+            OverlayLine &l = s.Drawing.Overlays.LineHar[size_t(i)];
             l.Visible = true;
             l.X1 = l.X2 = x * (1 + (i - 1) * 0.01);
             l.Y1 = 600;
             l.Y2 = 8000;
-            OverlayLabel &t = s.Overlays.lblHar[size_t(i)];
+            OverlayLabel &t = s.Drawing.Overlays.lblHar[size_t(i)];
             t.Visible = i <= 10;
             t.Caption = QString::number(i) + QLatin1Char('X');
             t.Left = l.X1;
@@ -104,7 +115,7 @@ void BM_CursorMoveOverlay(benchmark::State &state)
         }
         QImage shown = plot.copy();
         PlotCanvas canvas(&shown);
-        PaintSpectrumOverlays(canvas, s.Overlays);
+        PaintSpectrumOverlays(canvas, s.Drawing.Overlays);
         benchmark::DoNotOptimize(shown.constBits());
     }
 }

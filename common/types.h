@@ -77,6 +77,7 @@ struct MachineSpeedRecord {
     float DriverDia = 0;    // driving pulley diameter
     float BeltLen = 0;      // belt length, unit of DriverDia
     quint8 RefSpeedMult[5] = {0, 0, 0, 0, 0}; // ReferenceFrequencyKind of multipliers 1..5
+    bool operator==(const MachineSpeedRecord &) const = default;
 };
 
 // The date serial (days since 1899-12-30) that stands for "no date": 1 January 1888.

@@ -27,6 +27,28 @@ void SetMissing(DbConnection &connection, const QString &column)
 
 // ------------------------------------------------------------ machine
 
+// The columns of a machine's kinematics (FillKinematics), and of a point's four
+// bearings (ReadPointBearings): the readers select these, not the whole row.
+QString MachineKinematicsColumns()
+{
+    QString columns = QStringLiteral("Name, ValueRPM, MachSpeedRef, LblRPM, ValueRPMs, LblRPMs, ValueLF, LblLF, "
+                                     "NosOfPole, LblPPFreq, NosOfBars, LblRBPFreq, BeltInCoef, DriverDia, BeltLen, "
+                                     "LblDriverDefFreq");
+    for (int n = 1; n <= 5; ++n)
+        columns += QStringLiteral(", RefSpeedMult%1, MultCoef%1, LblMult%1").arg(n);
+    return columns;
+}
+
+QString PointBearingColumns()
+{
+    QStringList columns;
+    for (int n = 1; n <= 4; ++n)
+        columns << QStringLiteral("BearProducer%1, BearType%1, CoefBPFO%1, CoefBPFI%1, CoefBSF%1, CoefFTF%1, "
+                                  "BearInner%1")
+                       .arg(n);
+    return columns.join(QStringLiteral(", "));
+}
+
 bool FillKinematics(DbConnection &connection, const DbRows &rows, MachineKinematicsRecord &r)
 {
     auto text = [&](const QString &column, QString &out) {
@@ -92,7 +114,9 @@ bool TriaxialMember(const DbRows &rows, qsizetype i, qint32 pointId, int place)
 
 bool ReadMachineKinematics(DbConnection &connection, qint32 machineKey, MachineKinematicsRecord &record)
 {
-    auto rows = OneRow(connection, QStringLiteral("SELECT * FROM Machine WHERE MachineID = ?"), machineKey);
+    static const QString sql =
+        QStringLiteral("SELECT %1 FROM Machine WHERE MachineID = ?").arg(MachineKinematicsColumns());
+    auto rows = OneRow(connection, sql, machineKey);
     if (!rows || rows->IsEmpty())
         return false;
     MachineKinematicsRecord read = record;
@@ -267,20 +291,24 @@ void DeriveBearingGeometry(PointBearingRecord &b)
 
 bool ReadPointBearings(DbConnection &connection, qint32 pointKey, PointBearings &bearings)
 {
-    auto rows = OneRow(connection, QStringLiteral("SELECT * FROM Point WHERE PointID = ?"), pointKey);
+    static const QString sql = QStringLiteral("SELECT %1 FROM Point WHERE PointID = ?").arg(PointBearingColumns());
+    auto rows = OneRow(connection, sql, pointKey);
     if (!rows || rows->IsEmpty())
         return false;
     auto name = [](const QVariant &v) {
         const QString t = v.toString().trimmed();
         return t.isEmpty() || t == QLatin1String("0") ? QStringLiteral("-") : t;
     };
+    // The columns come in PointBearingColumns' order: seven per bearing.
+    const QVector<QVariant> &row = rows->rows.at(0);
     for (int n = 0; n < 4; ++n) {
         const QString d = Num(n + 1);
         PointBearingRecord &b = bearings[static_cast<size_t>(n)];
         const char *columns[] = {"BearProducer", "BearType", "CoefBPFO", "CoefBPFI", "CoefBSF", "CoefFTF", "BearInner"};
-        for (const char *column : columns) {
+        for (int k = 0; k < 7; ++k) {
+            const char *column = columns[k];
             const QString c = QLatin1String(column) + d;
-            const QVariant v = rows->Value(0, c);
+            const QVariant v = row.value(7 * n + k);
             if (v.isNull()) {
                 SetMissing(connection, c);
                 return false;

@@ -33,6 +33,7 @@ struct MachineKinematicsRecord : MachineSpeedRecord
     QString LblDriverDefFreq;
     float MultCoef[5] = {0, 0, 0, 0, 0};
     QString LblMult[5];
+    bool operator==(const MachineKinematicsRecord &) const = default;
 };
 
 // Fills the record from the Machine row of `machineKey`. False when there is
@@ -99,6 +100,7 @@ struct PointBearingRecord
     float BallPitchCos = 0;   // BallPitchRatio x cos(contact angle)
     float NosOfBalls = 0;
     float CosAngle = 0;
+    bool operator==(const PointBearingRecord &) const = default;
 };
 using PointBearings = std::array<PointBearingRecord, 4>; // bearings 1 to 4
 

@@ -101,6 +101,7 @@ struct KinematicsBearing
     float CoefBSF = 0;
     float CoefBPFO = 0;
     float CoefBPFI = 0;
+    bool operator==(const KinematicsBearing &) const = default;
 };
 
 // The kinematics of one measuring point. The ten gear arrays have bounds 0..n
@@ -122,6 +123,7 @@ struct PointKinematics
     std::vector<QString> MateLblPointSpeed{QString()};
     std::vector<qint16> MateZ1{0};
     std::vector<QString> MateLblZ1{QString()};
+    bool operator==(const PointKinematics &) const = default;
 };
 
 // Everything a window shows beside the lines of a spectrum or envelope spectrum.

@@ -57,6 +57,7 @@ struct BearingPlaces
     }
     bool Has(int place) const { return place >= 1 && place <= 4 && (Mask & (1u << (place - 1))) != 0; }
     void Clear() { Mask = 0; }
+    bool operator==(const BearingPlaces &) const = default;
 };
 
 // SaveBearings: writes every marked place and the selected one (1..4; 0 or an

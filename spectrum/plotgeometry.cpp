@@ -3,6 +3,7 @@
 #include "common/units.h"
 #include "spectrum/peakinterpolation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -18,55 +19,90 @@ qint32 Nearest(double value)
     return qint32(r);
 }
 
-double MapPlotX(const SpectrumPlotGeometry &g, double start, double value, double scaleWidth)
+PlotAxes AxesOf(const SpectrumPlotGeometry &g, double start)
 {
-    double x = g.MarginLeft;
-    if (g.HzPerX != 0.0f && std::isfinite(value))
-        x = (value - start) / g.HzPerX + g.MarginLeft;
+    PlotAxes a;
+    a.Start = start;
+    a.HzPerX = g.HzPerX;
+    a.UnitsPerY = g.UnitsPerY;
+    a.MarginLeft = g.MarginLeft;
+    a.MarginRight = g.MarginRight;
+    a.MarginTop = g.MarginTop;
+    a.MarginBottom = g.MarginBottom;
+    a.ScaleWidth = g.ScaleWidth;
+    a.ScaleHeight = g.ScaleHeight;
+    a.PlotHeight = g.PlotHeight;
+    return a;
+}
+
+double MapX(const PlotAxes &a, double value)
+{
+    double x = a.MarginLeft;
+    if (a.HzPerX != 0.0f && std::isfinite(value))
+        x = (value - a.Start) / a.HzPerX + a.MarginLeft;
     if (!std::isfinite(x))
-        x = value < start ? g.MarginLeft : scaleWidth - g.MarginRight;
-    if (x < g.MarginLeft)
-        x = g.MarginLeft;
-    if (x > scaleWidth - g.MarginRight)
-        x = scaleWidth - g.MarginRight;
+        x = value < a.Start ? a.MarginLeft : a.ScaleWidth - a.MarginRight;
+    if (x < a.MarginLeft)
+        x = a.MarginLeft;
+    if (x > a.ScaleWidth - a.MarginRight)
+        x = a.ScaleWidth - a.MarginRight;
     return x;
+}
+
+float ValueAtX(const PlotAxes &a, float x)
+{
+    return (x - a.MarginLeft) * a.HzPerX + float(a.Start);
 }
 
 namespace {
 
-double ClampY(const SpectrumPlotGeometry &g, double y, double scaleHeight)
+double ClampY(const PlotAxes &a, double y)
 {
-    const double bottom = scaleHeight - g.MarginBottom;
+    const double bottom = a.ScaleHeight - a.MarginBottom;
     if (std::isnan(y))
         y = bottom;
-    if (y <= g.MarginTop)
-        y = g.MarginTop;
+    if (y <= a.MarginTop)
+        y = a.MarginTop;
     if (y >= bottom)
         y = bottom;
     return y;
 }
 
-float SpacingOf(const SpectrumWindowState &s)
+} // namespace
+
+double MapAmplitudeY(const PlotAxes &a, float amplitude)
 {
-    switch (s.TypeGrafic) {
-    case SpectrumPlotKind::Spectrum: return s.SpecLBanda;
-    case SpectrumPlotKind::TimeSignal: return s.TimeStep;
-    case SpectrumPlotKind::Envelope: return s.EnvelopeLineSpacing;
-    default: return 0;
+    double y = a.ScaleHeight - a.MarginBottom;
+    if (a.UnitsPerY != 0.0f)
+        y -= amplitude / a.UnitsPerY;
+    return ClampY(a, y);
+}
+
+double MapTimeAmplitudeY(const PlotAxes &a, float amplitude)
+{
+    double y = a.MarginTop + a.PlotHeight / 2.0;
+    if (a.UnitsPerY != 0.0f)
+        y -= amplitude / a.UnitsPerY;
+    return ClampY(a, y);
+}
+
+float ShownRangeStart(const SpectrumView &v)
+{
+    switch (v.TypeGrafic) {
+    case SpectrumPlotKind::TimeSignal: return v.TimeStart;
+    case SpectrumPlotKind::Envelope: return v.EnvelopeStart;
+    default: return v.FStart;
     }
 }
 
-} // namespace
-
-double GetX_SP(const SpectrumWindowState &s, double f, double w) { return MapPlotX(s.Geometry, s.FStart, f, w); }
-double GetX_SP_B(const SpectrumWindowState &s, double f, double w) { return MapPlotX(s.Geometry, s.FStart, f, w); }
-double GetX_EN(const SpectrumWindowState &s, double f, double w) { return MapPlotX(s.Geometry, s.EnvelopeStart, f, w); }
-double GetX_EN_B(const SpectrumWindowState &s, double f, double w) { return MapPlotX(s.Geometry, s.EnvelopeStart, f, w); }
-double GetX_TS(const SpectrumWindowState &s, double t, double w) { return MapPlotX(s.Geometry, s.TimeStart, t, w); }
-
-double ValueAtX(const SpectrumPlotGeometry &g, float start, double x)
+float StepOfKind(const SpectrumView &v, const SpectrumRecord &r)
 {
-    return double(start) + (x - g.MarginLeft) * g.HzPerX;
+    switch (v.TypeGrafic) {
+    case SpectrumPlotKind::Spectrum: return r.SpecLBanda;
+    case SpectrumPlotKind::TimeSignal: return r.TimeStep;
+    case SpectrumPlotKind::Envelope: return r.EnvelopeLineSpacing;
+    default: return 0;
+    }
 }
 
 float CurveSource::line(qint64 k, float at) const
@@ -106,76 +142,56 @@ float CurveSource::interpolatedValue(float f) const
     return a0 + (a1 - a0) * (f - f0) / (f1 - f0);
 }
 
-CurveSource SpectrumCurve(const SpectrumWindowState &s)
+CurveSource SpectrumCurve(const SpectrumView &v, const SpectrumRecord &r)
 {
-    return {&s.SpectrumLines, s.SpecLBanda, true, s.TipUnit, s.TipAverage, s.RecordSensitivity};
+    return {&r.SpectrumLines, r.SpecLBanda, true, v.TipUnit, v.TipAverage, r.RecordSensitivity, false, 0};
 }
-CurveSource BaselineCurve(const SpectrumWindowState &s)
+CurveSource BaselineCurve(const SpectrumView &v, const SpectrumRecord &r)
 {
-    return {&s.BaselineLines, s.BaselineLineSpacing, true, s.TipUnit, s.TipAverage, s.RecordSensitivity};
+    return {&r.BaselineLines, r.BaselineLineSpacing, true, v.TipUnit, v.TipAverage, r.RecordSensitivity, false, 0};
 }
-CurveSource EnvelopeCurve(const SpectrumWindowState &s)
+CurveSource EnvelopeCurve(const SpectrumView &v, const SpectrumRecord &r)
 {
-    return {&s.EnvelopeLines, s.EnvelopeLineSpacing, false, 0, 0, 0};
+    return {&r.EnvelopeLines, r.EnvelopeLineSpacing, false, 0, 0, 0, true, v.EnvelopeUnit};
 }
-CurveSource EnvelopeBaselineCurve(const SpectrumWindowState &s)
+CurveSource EnvelopeBaselineCurve(const SpectrumView &v, const SpectrumRecord &r)
 {
-    return {&s.EnvelopeBaselineLines, s.EnvelopeBaselineLineSpacing, false, 0, 0, 0};
+    return {&r.EnvelopeBaselineLines, r.EnvelopeBaselineLineSpacing, false, 0, 0, 0, true, v.EnvelopeUnit};
+}
+CurveSource TimeSignalCurve(const SpectrumRecord &r)
+{
+    return {&r.TimeSamples, r.TimeStep, false, 0, 0, 0, false, 0};
 }
 
-double CurveY(const SpectrumWindowState &s, const CurveSource &c, double f, double h, bool interpolate, int mode)
-{
-    return MapCurveY(s.Geometry, c, f, h, interpolate, mode);
-}
-
-double MapCurveY(const SpectrumPlotGeometry &g, const CurveSource &c, double f, double h, bool interpolate, int mode)
+double MapCurveY(const PlotAxes &a, const CurveSource &c, double f, bool interpolate, int mode)
 {
     float v = 0;
     if (!interpolate || mode == 1)
         v = c.nearestValue(float(f));
     else if (mode == 0 || mode == 2)
         v = c.interpolatedValue(float(f));
-    double y = h - g.MarginBottom;
-    if (g.UnitsPerY != 0.0f)
-        y -= v / g.UnitsPerY;
-    return ClampY(g, y, h);
+    return MapAmplitudeY(a, v);
 }
 
-double GetY_SP(const SpectrumWindowState &s, double f, double h, bool i, int m) { return CurveY(s, SpectrumCurve(s), f, h, i, m); }
-double GetY_SP_B(const SpectrumWindowState &s, double f, double h, bool i, int m) { return CurveY(s, BaselineCurve(s), f, h, i, m); }
-double GetY_EN(const SpectrumWindowState &s, double f, double h, bool i, int m) { return CurveY(s, EnvelopeCurve(s), f, h, i, m); }
-double GetY_EN_B(const SpectrumWindowState &s, double f, double h, bool i, int m) { return CurveY(s, EnvelopeBaselineCurve(s), f, h, i, m); }
-
-float GetValue_TS(const SpectrumWindowState &s, double t)
+double MapTimeY(const PlotAxes &a, const CurveSource &samples, double t)
 {
-    CurveSource c{&s.TimeSamples, s.TimeStep, false, 0, 0, 0};
-    return c.nearestValue(float(t));
+    return MapTimeAmplitudeY(a, samples.nearestValue(float(t)));
 }
 
-double GetY_TS(const SpectrumWindowState &s, double t, double h)
-{
-    const SpectrumPlotGeometry &g = s.Geometry;
-    const float v = GetValue_TS(s, t);
-    double y = g.MarginTop + g.PlotHeight / 2.0;
-    if (g.UnitsPerY != 0.0f)
-        y -= v / g.UnitsPerY;
-    return ClampY(g, y, h);
-}
-
-namespace {
-
-float ReadValue(const SpectrumWindowState &s, const CurveSource &c, bool envelope, float f, float &out, int mode)
+float ReadCurveValue(const CurveSource &c, float f, float &out, int mode)
 {
     out = f;
     switch (mode) {
     case 0: {
+        if (!c.Lines)
+            return 0;
         PeakEstimate p;
-        if (!envelope)
-            p = AlgoritmOrv(*c.Lines, c.Spacing, f, s.TipUnit, s.TipAverage, s.RecordSensitivity);
-        else if (s.EnvelopeUnit == 1)
+        if (!c.Envelope)
+            p = AlgoritmOrv(*c.Lines, c.Spacing, f, c.Unit, c.Detection, c.Sensitivity);
+        else if (c.EnvelopeUnit == 1)
             p = AlgoritmOrv_EN_DB(*c.Lines, c.Spacing, f);
         else
-            p = AlgoritmOrv_EN(*c.Lines, c.Spacing, f, s.EnvelopeUnit);
+            p = AlgoritmOrv_EN(*c.Lines, c.Spacing, f, c.EnvelopeUnit);
         out = p.Frequency;
         return p.Amplitude;
     }
@@ -185,25 +201,18 @@ float ReadValue(const SpectrumWindowState &s, const CurveSource &c, bool envelop
     }
 }
 
-} // namespace
-
-float GetValue_SP(const SpectrumWindowState &s, float f, float &o, int m) { return ReadValue(s, SpectrumCurve(s), false, f, o, m); }
-float GetValue_SP_B(const SpectrumWindowState &s, float f, float &o, int m) { return ReadValue(s, BaselineCurve(s), false, f, o, m); }
-float GetValue_EN(const SpectrumWindowState &s, float f, float &o, int m) { return ReadValue(s, EnvelopeCurve(s), true, f, o, m); }
-float GetValue_EN_B(const SpectrumWindowState &s, float f, float &o, int m) { return ReadValue(s, EnvelopeBaselineCurve(s), true, f, o, m); }
-
-float ChangeManualCursor(const SpectrumWindowState &s, float direction, bool fast, int mode)
+float ChangeManualCursor(const SpectrumView &v, const SpectrumRecord &r, float direction, bool fast, int mode)
 {
     float cursor = 0, start = 0, end = 0;
-    switch (s.TypeGrafic) {
-    case SpectrumPlotKind::Spectrum: cursor = s.Cursor; start = s.FStart; end = s.FEnd; break;
-    case SpectrumPlotKind::TimeSignal: cursor = s.TimeCursor; start = s.TimeStart; end = s.TimeEnd; break;
-    case SpectrumPlotKind::Envelope: cursor = s.EnvelopeCursor; start = s.EnvelopeStart; end = s.EnvelopeEnd; break;
+    switch (v.TypeGrafic) {
+    case SpectrumPlotKind::Spectrum: cursor = v.Cursor; start = v.FStart; end = v.FEnd; break;
+    case SpectrumPlotKind::TimeSignal: cursor = v.TimeCursor; start = v.TimeStart; end = v.TimeEnd; break;
+    case SpectrumPlotKind::Envelope: cursor = v.EnvelopeCursor; start = v.EnvelopeStart; end = v.EnvelopeEnd; break;
     default: return 0;
     }
     float step = 0;
     if (direction == 1.0f || direction == -1.0f)
-        step = direction * SpacingOf(s);
+        step = direction * StepOfKind(v, r);
     if (fast)
         step *= 10;
     float next = 0;
@@ -301,4 +310,41 @@ std::optional<PlotRange> LimitTimeRange(float start, float end, float step, floa
 {
     // A view never starts before the signal: a short end widens to the right.
     return RangeOnWholeLines(start, end, step, length);
+}
+
+float SpanOfKind(const SpectrumView &v, const SpectrumRecord &r)
+{
+    switch (v.TypeGrafic) {
+    case SpectrumPlotKind::TimeSignal: return r.TimeSpan;
+    case SpectrumPlotKind::Envelope: return v.EnvelopeSpan;
+    default: return v.SpectrumSpan;
+    }
+}
+
+void NormaliseShownRange(SpectrumView &v, const SpectrumRecord &r)
+{
+    float *start = nullptr, *end = nullptr;
+    switch (v.TypeGrafic) {
+    case SpectrumPlotKind::Spectrum: start = &v.FStart; end = &v.FEnd; break;
+    case SpectrumPlotKind::TimeSignal: start = &v.TimeStart; end = &v.TimeEnd; break;
+    case SpectrumPlotKind::Envelope: start = &v.EnvelopeStart; end = &v.EnvelopeEnd; break;
+    default: return;
+    }
+    const float limit = SpanOfKind(v, r);
+    const float step = StepOfKind(v, r);
+    if (!std::isfinite(*start) || *start < 0)
+        *start = 0;
+    if (!std::isfinite(*end) || *end > limit)
+        *end = limit;
+    if (step > 0)
+        *start = float(std::floor(double(*start) / step + 1e-6) * step);
+    if (step > 0 && v.TypeGrafic != SpectrumPlotKind::Spectrum)
+        *end = float(std::floor(double(*end) / step + 1e-6) * step);
+    if (step > 0 && *end - *start < 20 * step) {
+        *start = std::max(0.0f, *end - 20 * step);
+        if (*end - *start < 20 * step)
+            *end = *start + 20 * step;
+    }
+    if (*end > limit)
+        *end = limit;
 }

@@ -7,26 +7,38 @@
 
 // Coordinate mapping of the spectrum window's plot (the mappers and value
 // readers of frmSpectru) and the range rules of the three plot kinds. All
-// positions are in the picture's scale units (twips, y downwards); `scaleWidth`
-// and `scaleHeight` are the size of the picture the caller places things on.
-// Every mapper stays finite: a scale of 0 (no drawing yet) maps to the left or
-// bottom edge of the plot area.
+// positions are in the picture's scale units (twips, y downwards). Every mapper
+// stays finite: axes of 0 (no drawing yet) map to the left or bottom edge of the
+// plot area.
 
 // Nearest whole number, halves to even, as a 32-bit integer (saturating; NaN 0).
 qint32 Nearest(double value);
 
-// --- x mappers: (value - start) / HzPerX + MarginLeft, kept inside the plot area.
-double GetX_SP(const SpectrumWindowState &s, double frequency, double scaleWidth);
-double GetX_SP_B(const SpectrumWindowState &s, double frequency, double scaleWidth);
-double GetX_EN(const SpectrumWindowState &s, double frequency, double scaleWidth);
-double GetX_EN_B(const SpectrumWindowState &s, double frequency, double scaleWidth);
-double GetX_TS(const SpectrumWindowState &s, double seconds, double scaleWidth);
+// The axes of one drawing: where the plot area lies on the picture, the value
+// at its left edge and its two scales. Small enough to pass by value.
+struct PlotAxes
+{
+    double Start = 0;          // value at the left edge of the plot area (Hz, or s)
+    float HzPerX = 0;          // value per scale unit across (s on a time signal)
+    float UnitsPerY = 0;       // amplitude per scale unit upwards
+    float MarginLeft = 0, MarginRight = 0, MarginTop = 0, MarginBottom = 0;
+    double ScaleWidth = 0;     // size of the picture, scale units
+    double ScaleHeight = 0;
+    qint32 PlotHeight = 0;     // height of the plot area, whole scale units
+};
+// The axes of a drawn geometry with the shown range starting at `start`.
+PlotAxes AxesOf(const SpectrumPlotGeometry &geometry, double start);
 
-// The x mapper on a given geometry and range start.
-double MapPlotX(const SpectrumPlotGeometry &g, double start, double value, double scaleWidth);
-
-// The inverse of the x mappers (pointer to value), not clamped.
-double ValueAtX(const SpectrumPlotGeometry &g, float start, double x);
+// x of a value: (value - Start) / HzPerX + MarginLeft, kept inside the plot area.
+double MapX(const PlotAxes &axes, double value);
+// The value under x (the inverse of MapX), not clamped; in single precision,
+// as the pointer's values are taken.
+float ValueAtX(const PlotAxes &axes, float x);
+// y of an amplitude on a spectrum or envelope plot (0 on the bottom edge),
+// kept inside the plot area; NaN gives the bottom edge.
+double MapAmplitudeY(const PlotAxes &axes, float amplitude);
+// y of an amplitude on a time-signal plot (0 on the middle line), kept inside the plot area.
+double MapTimeAmplitudeY(const PlotAxes &axes, float amplitude);
 
 // One curve of the window: values, spacing and whether they are stored
 // velocities converted to the display unit (spectra) or used as held.
@@ -38,6 +50,9 @@ struct CurveSource
     qint32 Unit = 0;
     quint8 Detection = 0;
     float Sensitivity = 0;
+    // Envelope curves: their peak estimate follows the unit the lines are held in.
+    bool Envelope = false;
+    quint8 EnvelopeUnit = 0;   // 1 dB
 
     // Line k (0 outside the array), converted at frequency `at`.
     float line(qint64 k, float at) const;
@@ -46,38 +61,30 @@ struct CurveSource
     // Linear interpolation between the two lines around f.
     float interpolatedValue(float f) const;
 };
-CurveSource SpectrumCurve(const SpectrumWindowState &s);
-CurveSource BaselineCurve(const SpectrumWindowState &s);
-CurveSource EnvelopeCurve(const SpectrumWindowState &s);
-CurveSource EnvelopeBaselineCurve(const SpectrumWindowState &s);
+// The four curves of a window in the view's unit and detector.
+CurveSource SpectrumCurve(const SpectrumView &view, const SpectrumRecord &record);
+CurveSource BaselineCurve(const SpectrumView &view, const SpectrumRecord &record);
+CurveSource EnvelopeCurve(const SpectrumView &view, const SpectrumRecord &record);
+CurveSource EnvelopeBaselineCurve(const SpectrumView &view, const SpectrumRecord &record);
+// The time signal's samples (used as held).
+CurveSource TimeSignalCurve(const SpectrumRecord &record);
 
 // y of the curve at f: nearest line unless `interpolate`, then by the main
 // cursor mode (1 nearest line; 0, 2 linear; other: value 0); kept inside the plot area.
-double MapCurveY(const SpectrumPlotGeometry &g, const CurveSource &curve, double f, double scaleHeight,
-                 bool interpolate, int mainCursorMode);
-double CurveY(const SpectrumWindowState &s, const CurveSource &curve, double f, double scaleHeight, bool interpolate,
-              int mainCursorMode);
-double GetY_SP(const SpectrumWindowState &s, double f, double scaleHeight, bool interpolate, int mainCursorMode);
-double GetY_SP_B(const SpectrumWindowState &s, double f, double scaleHeight, bool interpolate, int mainCursorMode);
-double GetY_EN(const SpectrumWindowState &s, double f, double scaleHeight, bool interpolate, int mainCursorMode);
-double GetY_EN_B(const SpectrumWindowState &s, double f, double scaleHeight, bool interpolate, int mainCursorMode);
-// Time signal: zero on the middle line, positive values above it.
-double GetY_TS(const SpectrumWindowState &s, double seconds, double scaleHeight);
-// The sample nearest `seconds` (0 outside the signal).
-float GetValue_TS(const SpectrumWindowState &s, double seconds);
+double MapCurveY(const PlotAxes &axes, const CurveSource &curve, double f, bool interpolate, int mainCursorMode);
+// Time signal: the sample nearest t, zero on the middle line, positive values above it.
+double MapTimeY(const PlotAxes &axes, const CurveSource &samples, double t);
 
 // The amplitude a cursor read-out shows at `frequency` by the main cursor mode:
 // 0 the peak estimate (frequencyOut the estimated peak frequency), 1 the
 // nearest line, 2 linear interpolation (frequencyOut = frequency); other modes 0.
-// Envelope readers give dB values when EnvelopeUnit is 1.
-float GetValue_SP(const SpectrumWindowState &s, float frequency, float &frequencyOut, int mainCursorMode);
-float GetValue_SP_B(const SpectrumWindowState &s, float frequency, float &frequencyOut, int mainCursorMode);
-float GetValue_EN(const SpectrumWindowState &s, float frequency, float &frequencyOut, int mainCursorMode);
-float GetValue_EN_B(const SpectrumWindowState &s, float frequency, float &frequencyOut, int mainCursorMode);
+// Envelope curves held in dB give dB values.
+float ReadCurveValue(const CurveSource &curve, float frequency, float &frequencyOut, int mainCursorMode);
 
 // The main cursor after one key step (direction -1 or +1; other directions
-// step 0; `fast` ten steps), kept in the shown range of the plot kind.
-float ChangeManualCursor(const SpectrumWindowState &s, float direction, bool fast, int mainCursorMode);
+// step 0; `fast` ten steps), kept in the shown range of the view's plot kind.
+float ChangeManualCursor(const SpectrumView &view, const SpectrumRecord &record, float direction, bool fast,
+                         int mainCursorMode);
 
 // --- range rules of the three plot kinds (each value a 32-bit float)
 struct PlotRange
@@ -96,3 +103,18 @@ std::optional<PlotRange> LimitSpectrumRange(float start, float end, float spacin
 std::optional<PlotRange> LimitEnvelopeRange(float start, float end, float spacing, float maxFrequency);
 // Time signal: ends on whole sample steps, at least 20 steps, never before 0 s.
 std::optional<PlotRange> LimitTimeRange(float start, float end, float step, float length);
+
+// The shown range of the view's plot kind (spectrum for another kind), and the
+// spacing of its lines or samples (0 for another kind).
+float ShownRangeStart(const SpectrumView &view);
+float StepOfKind(const SpectrumView &view, const SpectrumRecord &record);
+// The highest value the shown range of the view's kind may reach (SpectrumSpan,
+// EnvelopeSpan, or the time signal's length).
+float SpanOfKind(const SpectrumView &view, const SpectrumRecord &record);
+
+// The shown range of the view's kind as a redraw takes it: a start below 0
+// becomes 0, an end above the kind's span becomes the span, the time-signal and
+// envelope ends (the spectrum's start) are cut down to whole steps, a range
+// narrower than 20 steps is widened (start first, then end), the end held at the
+// span. The full scales are not changed. Other kinds: nothing changes.
+void NormaliseShownRange(SpectrumView &view, const SpectrumRecord &record);

@@ -73,54 +73,51 @@ void PaintSpectrumOverlays(PlotCanvas &canvas, const SpectrumOverlays &o)
     canvas.DrawStyle = style;
 }
 
-bool DrawSpectrumWindowPlot(PlotCanvas &canvas, SpectrumWindowState &state, quint8 mode)
+SpectrumPlotGeometry GeometryOf(const PlotResult &r)
 {
-    return DrawSpectrumWindowPlot(canvas, state, mode, CurrentPlotSettings());
+    auto rect = [](const QRectF &q) { return PlotRect{q.left(), q.top(), q.width(), q.height()}; };
+    SpectrumPlotGeometry g = r.Geometry;
+    g.Drawn = r.Drawn;
+    g.lblUnit = rect(r.UnitLabel);
+    g.lblAverage = rect(r.AverageLabel);
+    g.lblRMS = rect(r.RMSLabel);
+    g.lblBC = rect(r.BCLabel);
+    g.lblChRange = rect(r.RangeHandle);
+    g.lblChStart = rect(r.StartHandle);
+    g.lblChEnd = rect(r.EndHandle);
+    g.imgFreqRange = PlotRect{};
+    if (r.Drawn && r.MoreRange) {
+        const double right = g.ScaleWidth - g.MarginRight;
+        const double bottom = g.ScaleHeight - g.MarginBottom;
+        g.imgFreqRange = PlotRect{right - 240, bottom - 240, 240, 240};
+    }
+    return g;
 }
 
-bool DrawSpectrumWindowPlot(PlotCanvas &canvas, SpectrumWindowState &state, quint8 mode, const PlotSettings &settings,
-                            PlotResult *out)
+void KeepScreenDrawing(const PlotResult &r, SpectrumView &view, SpectrumDrawing &drawing)
 {
-    PlotResult r = Desenare(canvas, state, mode, settings);
-    if (r.Drawn) {
-        switch (state.TypeGrafic) {
-        case SpectrumPlotKind::Spectrum:
-            state.FStart = r.Start;
-            state.FEnd = r.End;
-            state.SpectrumSpan = r.MaxFrequency;
-            state.AlarmW = r.AlarmW;
-            state.AlarmD = r.AlarmD;
-            break;
-        case SpectrumPlotKind::Envelope:
-            state.EnvelopeStart = r.Start;
-            state.EnvelopeEnd = r.End;
-            break;
-        case SpectrumPlotKind::TimeSignal:
-            state.TimeStart = r.Start;
-            state.TimeEnd = r.End;
-            break;
-        default:
-            break;
-        }
-        // The header texts and range handles keep whatever the window set.
-        const SpectrumPlotGeometry &g = r.Geometry;
-        state.Geometry.ScaleWidth = g.ScaleWidth;
-        state.Geometry.ScaleHeight = g.ScaleHeight;
-        state.Geometry.OuterWidth = g.OuterWidth;
-        state.Geometry.OuterHeight = g.OuterHeight;
-        state.Geometry.MarginLeft = g.MarginLeft;
-        state.Geometry.MarginRight = g.MarginRight;
-        state.Geometry.MarginTop = g.MarginTop;
-        state.Geometry.MarginBottom = g.MarginBottom;
-        state.Geometry.PlotWidth = g.PlotWidth;
-        state.Geometry.PlotHeight = g.PlotHeight;
-        state.Geometry.HzPerX = g.HzPerX;
-        state.Geometry.UnitsPerY = g.UnitsPerY;
-        state.Geometry.LabelFontSize = g.LabelFontSize;
+    if (!r.Drawn) {
+        drawing.Geometry.Drawn = false;
+        return;
     }
-    state.Geometry.Drawn = r.Drawn;
-    const bool drawn = r.Drawn;
-    if (out)
-        *out = std::move(r);
-    return drawn;
+    switch (view.TypeGrafic) {
+    case SpectrumPlotKind::Spectrum:
+        view.FStart = r.Start;
+        view.FEnd = r.End;
+        view.SpectrumSpan = r.MaxFrequency;
+        view.AlarmW = r.AlarmW;
+        view.AlarmD = r.AlarmD;
+        break;
+    case SpectrumPlotKind::Envelope:
+        view.EnvelopeStart = r.Start;
+        view.EnvelopeEnd = r.End;
+        break;
+    case SpectrumPlotKind::TimeSignal:
+        view.TimeStart = r.Start;
+        view.TimeEnd = r.End;
+        break;
+    default:
+        break;
+    }
+    drawing.Geometry = GeometryOf(r);
 }

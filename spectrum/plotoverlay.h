@@ -20,11 +20,13 @@ void PaintLabel(PlotCanvas &canvas, double left, double top, double width, doubl
 // Paints every visible element of `overlays` (lines, then shapes, then labels).
 void PaintSpectrumOverlays(PlotCanvas &canvas, const SpectrumOverlays &overlays);
 
-// The drawing routine of a spectrum window: Desenare with the current
-// program-wide settings on `canvas`, then what the redraw settled (shown
-// range, highest frequency of a peak-pair spectrum, narrow-band levels, plot
-// geometry) stored in `state`. Returns whether a plot was drawn.
-bool DrawSpectrumWindowPlot(PlotCanvas &canvas, SpectrumWindowState &state, quint8 mode);
-// The same with given settings; `result` (optional) receives the full result.
-bool DrawSpectrumWindowPlot(PlotCanvas &canvas, SpectrumWindowState &state, quint8 mode, const PlotSettings &settings,
-                            PlotResult *result = nullptr);
+// The plot geometry a drawing settled, with the places of the legend texts,
+// the range handles and the full-range sign (imgFreqRange, only while more of
+// the range can be shown) that the pointer is tested against.
+SpectrumPlotGeometry GeometryOf(const PlotResult &result);
+
+// What a window keeps of its screen drawing. Drawn: the corrected shown range
+// of the kind, the highest frequency of a peak-pair spectrum and the adjusted
+// narrow-band levels go to the view, the geometry to the drawing. Not drawn:
+// the drawing keeps its last scales, marked not drawn.
+void KeepScreenDrawing(const PlotResult &result, SpectrumView &view, SpectrumDrawing &drawing);

@@ -6,10 +6,12 @@
 #include "common/usersettings.h"
 #include "common/units.h"
 #include "database/measurementcommon.h"
+#include "machine/defecttoolbox.h"
 #include "spectrum/defectmarks.h"
 #include "spectrum/identify.h"
 #include "spectrum/peaksearch.h"
 #include "spectrum/plotgeometry.h"
+#include "spectrum/spectrumanalysis.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -29,6 +31,7 @@ PlotSettings CurrentPlotSettings()
     s.MainCursorWidth = ProgramSettings.MainCursorWidth;
     s.FrequencyGap = SpectrumGapHz;
     s.Counts = ProgramSettings;
+    s.BearingSidebandsAtFTF = SidebandBaseFTF;
     return s;
 }
 
@@ -175,16 +178,20 @@ QString HashDot2(double v)
 struct Frame
 {
     PlotCanvas &c;
-    const SpectrumWindowState &s;
+    const SpectrumView &v;
+    const SpectrumRecord &rec;
     const PlotSettings &set;
     quint8 mode;
     quint8 kind;
     PlotResult r;
     double W = 0, H = 0;
+    // The defect frequencies of the view's shaft speed: the marks and the time-signal labels name them.
+    DefectFrequencyTable table = DefectTableFor(v, rec, set.Counts, set.BearingSidebandsAtFTF);
 
     SpectrumPlotGeometry &g() { return r.Geometry; }
+    PlotAxes axes() { return AxesOf(g(), r.Start); }
     bool screen() const { return mode == PlotMode::Screen; }
-    double x(double v) { return MapPlotX(g(), r.Start, v, W); }
+    double x(double value) { return MapX(axes(), value); }
     double bottom() { return H - g().MarginBottom; }
     double right() { return W - g().MarginRight; }
     double yOf(double amplitude)
@@ -204,7 +211,7 @@ struct Frame
 PlotResult ErrorExit(Frame &f, const QString &description)
 {
     f.c.Cls();
-    f.c.ForeColor = f.s.ColorAxisFont;
+    f.c.ForeColor = f.v.ColorAxisFont;
     if (!description.isEmpty())
         f.c.Print(description);
     f.r.Drawn = false;
@@ -216,8 +223,8 @@ PlotResult ErrorExit(Frame &f, const QString &description)
 // The alarm levels and the asked range of the plot, kept in the result before any drawing.
 void OpenRange(Frame &f, float start, float end, float span)
 {
-    f.r.AlarmW = f.s.AlarmW;
-    f.r.AlarmD = f.s.AlarmD;
+    f.r.AlarmW = f.v.AlarmW;
+    f.r.AlarmD = f.v.AlarmD;
     f.r.Start = start;
     f.r.End = end;
     f.r.MaxFrequency = span;
@@ -248,7 +255,7 @@ bool BeginFrame(Frame &f, const std::vector<float> &values, double fontSize)
     f.H = f.c.ScaleHeight();
     f.c.DrawWidth = 1;
     f.c.DrawStyle = PlotCanvas::Solid;
-    f.c.setBackColor(f.s.ColorSpectruBack);
+    f.c.setBackColor(f.v.ColorSpectruBack);
     f.c.Cls();
     if (values.size() <= 1)
         return false;
@@ -256,7 +263,7 @@ bool BeginFrame(Frame &f, const std::vector<float> &values, double fontSize)
     if (f.set.SmallFaultFont)
         label *= 0.6;
     f.g().LabelFontSize = float(label);
-    f.c.ForeColor = f.s.ColorSpectruLine;
+    f.c.ForeColor = f.v.ColorSpectruLine;
     f.c.setFontBold(false);
     f.c.setFontSize(fontSize);
     return true;
@@ -298,13 +305,13 @@ void PaintMargins(Frame &f)
 {
     const SpectrumPlotGeometry &g = f.g();
     PlotCanvas &c = f.c;
-    const quint32 back = f.s.ColorAxisBack;
+    const quint32 back = f.v.ColorAxisBack;
     c.Line(0, 0, g.MarginLeft, f.H, back, PlotCanvas::BoxFilled);
     c.Line(0, 0, f.W, g.MarginTop, back, PlotCanvas::BoxFilled);
     c.Line(f.right(), 0, f.W, f.H, back, PlotCanvas::BoxFilled);
     c.Line(0, f.bottom(), f.W, f.H, back, PlotCanvas::BoxFilled);
-    c.Line(g.MarginLeft, g.MarginTop, f.right(), g.MarginTop, f.s.ColorAxisFont);
-    c.ForeColor = f.s.ColorAxisFont;
+    c.Line(g.MarginLeft, g.MarginTop, f.right(), g.MarginTop, f.v.ColorAxisFont);
+    c.ForeColor = f.v.ColorAxisFont;
 }
 
 QString ScaleText(bool fixed, bool trailingBlank)
@@ -333,22 +340,22 @@ struct Header
 void HeaderTail(Frame &f, Header &h, const QString &overall, bool unitOnRight, QRectF *dateOut = nullptr)
 {
     const SpectrumPlotGeometry &g = f.g();
-    const QString date = PlotDateText(f.s.DateStorage);
+    const QString date = PlotDateText(f.rec.DateStorage);
     const QRectF dateRect = h.print(date, g.MarginLeft + g.PlotWidth * 0.5 - f.c.TextWidth(date) * 0.5);
     if (dateOut)
         *dateOut = dateRect;
     const QRectF o = unitOnRight ? h.print(overall, g.MarginLeft) : h.printEnding(overall, g.MarginLeft + g.PlotWidth);
     f.r.RMSLabel = o;
-    if (f.s.BC < 0 || !std::isfinite(f.s.BC))
+    if (f.rec.BC < 0 || !std::isfinite(f.rec.BC))
         return;
     const QString label = GetMessageText(QStringLiteral("BC"), 82);
     if (!unitOnRight) {
-        const QString t = label + QStringLiteral(" = ") + FormatNumber(f.s.BC, 2);
+        const QString t = label + QStringLiteral(" = ") + FormatNumber(f.rec.BC, 2);
         const double x = o.left() - 1.5 * f.c.TextWidth(t);
         if (x > dateRect.right())
             f.r.BCLabel = h.print(t, x);
     } else {
-        const QString t = QStringLiteral("  ") + label + QStringLiteral(" = ") + FormatNumber(f.s.BC, 2)
+        const QString t = QStringLiteral("  ") + label + QStringLiteral(" = ") + FormatNumber(f.rec.BC, 2)
                           + QStringLiteral(" g");
         if (o.right() + f.c.TextWidth(t) < dateRect.left())
             f.r.BCLabel = h.print(t, o.right());
@@ -360,10 +367,10 @@ void AmplitudeTick(Frame &f, double y, const QString &label)
 {
     PlotCanvas &c = f.c;
     const SpectrumPlotGeometry &g = f.g();
-    c.Line(g.MarginLeft, y, g.MarginLeft - 60, y, f.s.ColorAxisFont);
-    if (f.s.ShowGrid) {
+    c.Line(g.MarginLeft, y, g.MarginLeft - 60, y, f.v.ColorAxisFont);
+    if (f.v.ShowGrid) {
         c.DrawStyle = PlotCanvas::Dot;
-        c.Line(g.MarginLeft, y, f.right(), y, f.s.ColorGrid);
+        c.Line(g.MarginLeft, y, f.right(), y, f.v.ColorGrid);
         c.DrawStyle = PlotCanvas::Solid;
     }
     f.textAt(label, g.MarginLeft - c.TextWidth(label) - 120, y - c.TextHeight(label) / 2);
@@ -374,7 +381,7 @@ void AmplitudeAxis(Frame &f, float fullScale)
 {
     PlotCanvas &c = f.c;
     const SpectrumPlotGeometry &g = f.g();
-    c.ForeColor = f.s.ColorAxisFont;
+    c.ForeColor = f.v.ColorAxisFont;
     for (int k = 0; k <= 4; ++k) {
         const QString label = FormatValue(fullScale / 4 * float(k), fullScale);
         AmplitudeTick(f, Nearest(f.H - g.MarginBottom - double(k * g.PlotHeight) / 4), label);
@@ -385,7 +392,7 @@ void TimeAmplitudeAxis(Frame &f, float fullScale)
 {
     PlotCanvas &c = f.c;
     const SpectrumPlotGeometry &g = f.g();
-    c.ForeColor = f.s.ColorAxisFont;
+    c.ForeColor = f.v.ColorAxisFont;
     const double h = g.PlotHeight / 2.0;
     for (int k = 0; k <= 4; ++k) {
         const QString v = FormatValue(fullScale / 4 * float(k), fullScale);
@@ -401,16 +408,16 @@ void HorizontalAxis(Frame &f, const std::function<QString(double)> &format)
 {
     PlotCanvas &c = f.c;
     const SpectrumPlotGeometry &g = f.g();
-    c.ForeColor = f.s.ColorAxisFont;
+    c.ForeColor = f.v.ColorAxisFont;
     const QString widest = format(f.r.End) + QStringLiteral("  ");
     const bool oneRow = (f.W - g.MarginLeft - g.MarginRight) / 20 > c.TextWidth(widest);
     for (int k = 0; k <= 20; ++k) {
         const double v = double(f.r.Start) + double(f.r.End - f.r.Start) / 20 * k;
         const double x = g.HzPerX != 0.0f ? Nearest((v - f.r.Start) / g.HzPerX + g.MarginLeft) : g.MarginLeft;
-        c.Line(x, f.bottom(), x, f.bottom() + 60, f.s.ColorAxisFont);
-        if (f.s.ShowGrid) {
+        c.Line(x, f.bottom(), x, f.bottom() + 60, f.v.ColorAxisFont);
+        if (f.v.ShowGrid) {
             c.DrawStyle = PlotCanvas::Dot;
-            c.Line(x, g.MarginTop, x, f.bottom(), f.s.ColorGrid);
+            c.Line(x, g.MarginTop, x, f.bottom(), f.v.ColorGrid);
             c.DrawStyle = PlotCanvas::Solid;
         }
         const QString label = format(v);
@@ -429,12 +436,12 @@ QString FrequencyLabel(const PlotSettings &set, double v)
 // Step 16: the speed tool tip and the unit text at the end of the frequency axis.
 void SpeedTipAndUnit(Frame &f)
 {
-    const SpectrumWindowState &s = f.s;
+    const SpectrumView &v = f.v;
     if (f.set.InHz)
-        f.r.SpeedToolTip = s.SpeedCursorText + QStringLiteral(" = ") + HashDot2(s.CursorShaftSpeed) + f.set.HzText;
+        f.r.SpeedToolTip = v.SpeedCursorText + QStringLiteral(" = ") + HashDot2(v.CursorShaftSpeed) + f.set.HzText;
     else
-        f.r.SpeedToolTip = s.SpeedCursorText + QStringLiteral(" = ")
-                           + FormatNumber(double(s.CursorShaftSpeed) * 60, 1, true) + f.set.RpmText;
+        f.r.SpeedToolTip = v.SpeedCursorText + QStringLiteral(" = ")
+                           + FormatNumber(double(v.CursorShaftSpeed) * 60, 1, true) + f.set.RpmText;
     const QString unit = QLatin1Char(' ') + (f.set.InHz ? f.set.HzText : f.set.RpmText);
     f.textAt(unit, f.g().MarginLeft + f.g().PlotWidth - f.c.TextWidth(unit), f.bottom() - f.c.TextHeight(unit));
 }
@@ -446,20 +453,20 @@ void OverallBar(Frame &f, float overall)
     double v = g.UnitsPerY != 0.0f ? Nearest(Finite(overall / g.UnitsPerY)) : 0.0;
     v = std::clamp(v, 0.0, double(g.PlotHeight));
     const double bar = f.c.TextWidth(QStringLiteral("00"));
-    f.c.Line(f.right(), f.bottom() - v, f.right() + bar, f.bottom(), f.s.ColorOverall, PlotCanvas::BoxFilled);
-    f.c.Line(f.right(), g.MarginTop, f.right() + bar, f.bottom(), f.s.ColorAxisFont, PlotCanvas::Box);
+    f.c.Line(f.right(), f.bottom() - v, f.right() + bar, f.bottom(), f.v.ColorOverall, PlotCanvas::BoxFilled);
+    f.c.Line(f.right(), g.MarginTop, f.right() + bar, f.bottom(), f.v.ColorAxisFont, PlotCanvas::Box);
 }
 
 // Step 22.2: the copy's title and comment above the plot.
 void CopyTitle(Frame &f, const QString &comment)
 {
     PlotCanvas &c = f.c;
-    c.ForeColor = f.s.ColorAxisFont;
+    c.ForeColor = f.v.ColorAxisFont;
     c.setFontSize(10);
     const QChar sep = QLatin1Char('\\');
-    const QString title = f.s.PlantName + sep + f.s.MachineName + sep + f.s.PointName + sep + f.s.DirectionName;
+    const QString title = f.rec.PlantName + sep + f.rec.MachineName + sep + f.rec.PointName + sep + f.rec.DirectionName;
     f.textAt(title, f.g().MarginLeft, 0.3 * c.TextHeight(title));
-    c.ForeColor = f.s.ColorOverall;
+    c.ForeColor = f.v.ColorOverall;
     f.textAt(comment, f.g().MarginLeft, 1.3 * c.TextHeight(title));
 }
 
@@ -469,7 +476,7 @@ int LineCurve(Frame &f, const CurveSource &curve, double x0, double y0, quint32 
 {
     PlotCanvas &c = f.c;
     const SpectrumPlotGeometry &g = f.g();
-    c.DrawWidth = std::max(1, f.s.SpectruDrawWidth);
+    c.DrawWidth = std::max(1, f.v.SpectruDrawWidth);
     c.ForeColor = colour;
     if (!curve.Lines || !(curve.Spacing > 0) || g.HzPerX == 0.0f)
         return 0;
@@ -499,21 +506,21 @@ int BaselineCurve(Frame &f, const CurveSource &curve)
 {
     const SpectrumPlotGeometry &g = f.g();
     const double x0 = g.MarginLeft, y0 = f.bottom();
-    const double xb = x0 + f.s.BaselineOffsetX, yb = y0 - f.s.BaselineOffsetY;
+    const double xb = x0 + f.v.BaselineOffsetX, yb = y0 - f.v.BaselineOffsetY;
     f.c.DrawWidth = 1;
-    f.c.Line(xb, yb, xb, g.MarginTop, f.s.ColorAxisFont);
-    f.c.Line(xb, yb, f.right(), yb, f.s.ColorAxisFont);
-    f.c.Line(xb, yb, x0, y0, f.s.ColorAxisFont);
-    return LineCurve(f, curve, xb, yb, f.s.ColorBaseLine);
+    f.c.Line(xb, yb, xb, g.MarginTop, f.v.ColorAxisFont);
+    f.c.Line(xb, yb, f.right(), yb, f.v.ColorAxisFont);
+    f.c.Line(xb, yb, x0, y0, f.v.ColorAxisFont);
+    return LineCurve(f, curve, xb, yb, f.v.ColorBaseLine);
 }
 
 int MainCurve(Frame &f, const CurveSource &curve)
 {
     const SpectrumPlotGeometry &g = f.g();
     f.c.DrawWidth = 1;
-    f.c.Line(g.MarginLeft, f.bottom(), g.MarginLeft, g.MarginTop, f.s.ColorAxisFont);
-    f.c.Line(g.MarginLeft, f.bottom(), f.right(), f.bottom(), f.s.ColorAxisFont);
-    return LineCurve(f, curve, g.MarginLeft, f.bottom(), f.s.ColorSpectruLine);
+    f.c.Line(g.MarginLeft, f.bottom(), g.MarginLeft, g.MarginTop, f.v.ColorAxisFont);
+    f.c.Line(g.MarginLeft, f.bottom(), f.right(), f.bottom(), f.v.ColorAxisFont);
+    return LineCurve(f, curve, g.MarginLeft, f.bottom(), f.v.ColorSpectruLine);
 }
 
 // --- user marks -------------------------------------------------------------
@@ -524,17 +531,18 @@ void DrawUserMarks(Frame &f, const QString &marks, const QString &prefix)
     const bool time = f.kind == SpectrumPlotKind::TimeSignal;
     const double screenW = f.set.ScreenSize.isEmpty() ? f.W : f.set.ScreenSize.width();
     const double screenH = f.set.ScreenSize.isEmpty() ? f.H : f.set.ScreenSize.height();
-    const CurveSource curve = f.kind == SpectrumPlotKind::Envelope ? EnvelopeCurve(f.s) : SpectrumCurve(f.s);
-    CurveSource samples{&f.s.TimeSamples, f.s.TimeStep, false, 0, 0, 0};
-    auto mapX = [&](double v) { return MapPlotX(f.g(), f.r.Start, v, screenW); };
+    const CurveSource curve =
+        f.kind == SpectrumPlotKind::Envelope ? EnvelopeCurve(f.v, f.rec) : SpectrumCurve(f.v, f.rec);
+    const CurveSource samples = TimeSignalCurve(f.rec);
+    // User marks keep their places on the window's own picture.
+    PlotAxes onScreen = f.axes();
+    onScreen.ScaleWidth = screenW;
+    onScreen.ScaleHeight = screenH;
+    auto mapX = [&](double v) { return MapX(onScreen, v); };
     auto mapY = [&](double v) -> double {
         if (!time)
-            return MapCurveY(f.g(), curve, v, screenH, true, f.set.MainCursorMode);
-        const SpectrumPlotGeometry &g = f.g();
-        double y = g.MarginTop + g.PlotHeight / 2.0;
-        if (g.UnitsPerY != 0.0f)
-            y -= Finite(samples.nearestValue(float(v))) / g.UnitsPerY;
-        return std::clamp(y, double(g.MarginTop), screenH - g.MarginBottom);
+            return MapCurveY(onScreen, curve, v, true, f.set.MainCursorMode);
+        return MapTimeAmplitudeY(onScreen, float(Finite(samples.nearestValue(float(v)))));
     };
     const QString unitText = f.set.InHz ? f.set.HzText : f.set.RpmText;
     auto freqText = [&](double v) {
@@ -583,7 +591,7 @@ void DrawUserMarks(Frame &f, const QString &marks, const QString &prefix)
                         + QLatin1Char(' ') + unitText;
                 second = FormatNumber(span, 5) + QStringLiteral(" sec.");
                 if (third.isEmpty()) {
-                    third = IdentifyFrequency(fr, f.set.FrequencyGap, CrLf, f.s.DefectTable);
+                    third = IdentifyFrequency(fr, f.set.FrequencyGap, CrLf, f.table);
                     third.remove(UnidentifiedText);
                     third.remove(QLatin1Char('\r'));
                     third.remove(QLatin1Char('\n'));
@@ -593,7 +601,7 @@ void DrawUserMarks(Frame &f, const QString &marks, const QString &prefix)
             const double gap = (x2 - x1) / 2 - w / 2;
             const double th = c.TextHeight(QStringLiteral("0"));
             const double H = height;
-            const quint32 lineColour = f.s.ColorBearing;
+            const quint32 lineColour = f.v.ColorBearing;
             if (gap > 0) {
                 c.Line(x1, H, x1 + gap, H, lineColour);
                 c.Line(x2, H, x2 - gap, H, lineColour);
@@ -608,7 +616,7 @@ void DrawUserMarks(Frame &f, const QString &marks, const QString &prefix)
                 c.Line(x2 - gap, e2, x2, e2, lineColour);
             }
             const double X0 = c.CurrentX, Y0 = c.CurrentY;
-            c.ForeColor = f.s.ColorAxisFont;
+            c.ForeColor = f.v.ColorAxisFont;
             auto centred = [&](const QString &t, double y) {
                 f.textAt(t, x1 + (x2 - x1) / 2 - c.TextWidth(t) / 2, y);
             };
@@ -639,10 +647,10 @@ void LineDefectCursor(Frame &f, const CurveSource &curve, const DefectMark &m)
 {
     PlotCanvas &c = f.c;
     const SpectrumPlotGeometry &g = f.g();
-    c.ForeColor = f.s.ColorBearing;
+    c.ForeColor = f.v.ColorBearing;
     c.setFontSize(std::max(6.0, double(g.LabelFontSize)));
-    const double x = MapPlotX(g, f.r.Start, m.Frequency, f.W);
-    const double y = MapCurveY(g, curve, m.Frequency, f.H, true, f.set.MainCursorMode);
+    const double x = f.x(m.Frequency);
+    const double y = MapCurveY(f.axes(), curve, m.Frequency, true, f.set.MainCursorMode);
     const double top = g.MarginTop + c.TextWidth(m.Label);
     const int width = c.DrawWidth;
     c.DrawStyle = m.DrawStyle;
@@ -668,18 +676,19 @@ void LineDefectCursor(Frame &f, const CurveSource &curve, const DefectMark &m)
 
 void PutDefectCursor(Frame &f)
 {
-    const SpectrumWindowState &s = f.s;
-    if (s.DefectCursorType.isEmpty())
+    const SpectrumView &v = f.v;
+    const SpectrumRecord &rec = f.rec;
+    if (v.DefectCursorType.isEmpty())
         return;
     const bool envelope = f.kind == SpectrumPlotKind::Envelope;
-    const SpectrumLineArray &lines = envelope ? s.EnvelopeLines : s.SpectrumLines;
-    const float spacing = envelope ? s.EnvelopeLineSpacing : s.SpecLBanda;
-    const qint32 unit = envelope ? UnitCode::MmPerS : s.TipUnit;
-    const quint8 detection = envelope ? quint8(1) : s.TipAverage;
+    const SpectrumLineArray &lines = envelope ? rec.EnvelopeLines : rec.SpectrumLines;
+    const float spacing = envelope ? rec.EnvelopeLineSpacing : rec.SpecLBanda;
+    const qint32 unit = envelope ? UnitCode::MmPerS : v.TipUnit;
+    const quint8 detection = envelope ? quint8(1) : v.TipAverage;
     const float gap = f.set.FrequencyGap;
     auto snap = [&](float fr) { return FindPeakInTolerance(lines, fr, spacing, unit, detection, gap); };
-    const CurveSource curve = envelope ? EnvelopeCurve(s) : SpectrumCurve(s);
-    for (const DefectMark &m : BuildDefectMarks(s.DefectTable, s.DefectCursorType, f.r.Start, f.r.End, f.set.Counts,
+    const CurveSource curve = envelope ? EnvelopeCurve(v, rec) : SpectrumCurve(v, rec);
+    for (const DefectMark &m : BuildDefectMarks(f.table, v.DefectCursorType, f.r.Start, f.r.End, f.set.Counts,
                                                 snap))
         LineDefectCursor(f, curve, m);
 }
@@ -690,7 +699,7 @@ PlotResult FinishCurves(Frame &f, bool baselineLoaded, const CurveSource &baseli
                         float overall, const QString &comment)
 {
     f.c.DrawStyle = PlotCanvas::Solid;
-    f.c.DrawWidth = std::max(1, f.s.SpectruDrawWidth);
+    f.c.DrawWidth = std::max(1, f.v.SpectruDrawWidth);
     if (baselineLoaded)
         f.r.CurvePoints += BaselineCurve(f, baseline);
     f.r.CurvePoints += MainCurve(f, main);
@@ -705,29 +714,29 @@ PlotResult FinishCurves(Frame &f, bool baselineLoaded, const CurveSource &baseli
 
 void NarrowBand(Frame &f)
 {
-    const SpectrumWindowState &s = f.s;
+    const SpectrumView &v = f.v;
     const SpectrumPlotGeometry &g = f.g();
     PlotCanvas &c = f.c;
     if (g.HzPerX == 0.0f)
         return;
-    double xl = Nearest((s.BandFreq - s.BandGap - f.r.Start) / g.HzPerX + g.MarginLeft);
+    double xl = Nearest((v.BandFreq - v.BandGap - f.r.Start) / g.HzPerX + g.MarginLeft);
     if (g.MarginLeft > xl)
         xl = Nearest(g.MarginLeft);
-    const double xr = (s.BandFreq + s.BandGap - f.r.Start) / g.HzPerX + g.MarginLeft;
+    const double xr = (v.BandFreq + v.BandGap - f.r.Start) / g.HzPerX + g.MarginLeft;
     c.DrawStyle = PlotCanvas::Solid;
-    float w = s.AlarmW, d = s.AlarmD;
+    float w = v.AlarmW, d = v.AlarmD;
     if (d == 0.0f)
         d = w;
     const double yB = f.bottom();
-    if ((w == 0.0f && d == 0.0f) || s.StringUnitBand != s.Unit + QLatin1Char(' ') + s.DetectionTextShown) {
+    if ((w == 0.0f && d == 0.0f) || v.StringUnitBand != v.Unit + QLatin1Char(' ') + v.DetectionTextShown) {
         c.Line(xl, g.MarginTop, xr, yB, BandColour, PlotCanvas::BoxFilled);
     } else {
         if (d < w)
             w = d;
-        if (d > s.SpectruRange)
-            d = s.SpectruRange;
-        if (w > s.SpectruRange)
-            w = s.SpectruRange;
+        if (d > v.SpectruRange)
+            d = v.SpectruRange;
+        if (w > v.SpectruRange)
+            w = v.SpectruRange;
         const double yW = f.yOf(w), yD = f.yOf(d);
         c.Line(xl, yW, xr, yB, BandGreen, PlotCanvas::BoxFilled);
         c.Line(xl, yD, xr, yW, BandYellow, PlotCanvas::BoxFilled);
@@ -739,130 +748,133 @@ void NarrowBand(Frame &f)
 
 } // namespace
 
-PlotResult DrawSpectrum(PlotCanvas &canvas, const SpectrumWindowState &s, quint8 mode, const PlotSettings &set)
+PlotResult DrawSpectrum(PlotCanvas &canvas, const SpectrumView &v, const SpectrumRecord &rec, quint8 mode,
+                      const PlotSettings &set)
 {
-    Frame f{canvas, s, set, mode, SpectrumPlotKind::Spectrum, {}, 0, 0};
-    OpenRange(f, s.FStart, s.FEnd, s.SpectrumSpan);
-    if (!BeginFrame(f, s.SpectrumLines, 8))
+    Frame f{canvas, v, rec, set, mode, SpectrumPlotKind::Spectrum, {}, 0, 0};
+    OpenRange(f, v.FStart, v.FEnd, v.SpectrumSpan);
+    if (!BeginFrame(f, rec.SpectrumLines, 8))
         return ErrorExit(f, QString());
-    const auto range = LimitSpectrumRange(s.FStart, s.FEnd, s.SpecLBanda, s.SpectrumSpan, s.SpectrumIsPeakList);
+    const auto range = LimitSpectrumRange(v.FStart, v.FEnd, rec.SpecLBanda, v.SpectrumSpan, rec.SpectrumIsPeakList);
     if (!TakeRange(f, range))
         return ErrorExit(f, QStringLiteral("Division by zero"));
     f.r.MaxFrequency = range->MaxFrequency;
     f.r.PeakPairShown = range->PeakPairShown;
-    if (!SetScales(f, 3, f.r.End - f.r.Start, s.SpectruRange))
+    if (!SetScales(f, 3, f.r.End - f.r.Start, v.SpectruRange))
         return ErrorExit(f, QStringLiteral("Division by zero"));
     canvas.setFontSize(8);
     canvas.setFontBold(false);
-    DrawUserMarks(f, s.SpectrumMarks, QStringLiteral("SP"));
-    if (s.BandVisible)
+    DrawUserMarks(f, rec.SpectrumMarks, QStringLiteral("SP"));
+    if (v.BandVisible)
         NarrowBand(f);
     ControlPlaces(f);
     PaintMargins(f);
 
     Header h{f};
     const SpectrumPlotGeometry &g = f.g();
-    const QString unit = QLatin1Char(' ') + s.Unit + QLatin1Char(' ');
-    const QString average = QLatin1Char(' ') + s.DetectionTextShown + QLatin1Char(' ');
+    const QString unit = QLatin1Char(' ') + v.Unit + QLatin1Char(' ');
+    const QString average = QLatin1Char(' ') + v.DetectionTextShown + QLatin1Char(' ');
     if (!set.UnitOnRight) {
         f.r.UnitLabel = h.print(unit, g.MarginLeft);
         f.r.AverageLabel = h.print(average, f.r.UnitLabel.right());
-        h.print(ScaleText(s.SpectrumScaleFixed, true), f.r.AverageLabel.right());
+        h.print(ScaleText(v.SpectrumScaleFixed, true), f.r.AverageLabel.right());
     } else {
-        const QRectF sc = h.printEnding(ScaleText(s.SpectrumScaleFixed, false), g.MarginLeft + g.PlotWidth);
+        const QRectF sc = h.printEnding(ScaleText(v.SpectrumScaleFixed, false), g.MarginLeft + g.PlotWidth);
         f.r.AverageLabel = h.printEnding(average, sc.left());
         f.r.UnitLabel = h.printEnding(unit, f.r.AverageLabel.left());
     }
-    const QString overall = s.OverallText + QStringLiteral(" = ") + FormatValueFine(s.RMS, s.SpectruRange)
-                            + QLatin1Char(' ') + s.Unit + QLatin1Char(' ') + s.DetectionTextShown;
+    const QString overall = v.OverallText + QStringLiteral(" = ") + FormatValueFine(v.RMS, v.SpectruRange)
+                            + QLatin1Char(' ') + v.Unit + QLatin1Char(' ') + v.DetectionTextShown;
     HeaderTail(f, h, overall, set.UnitOnRight);
 
-    if (s.SpectrumIsPeakList) {
-        canvas.ForeColor = s.ColorSpectruLine;
+    if (rec.SpectrumIsPeakList) {
+        canvas.ForeColor = v.ColorSpectruLine;
         const QString t = GetMessageText(QStringLiteral("10 lines spectrum"), 9394);
         f.textAt(t, g.MarginLeft + g.PlotWidth - 1.05 * canvas.TextWidth(t), g.MarginTop);
-        canvas.ForeColor = s.ColorAxisFont;
+        canvas.ForeColor = v.ColorAxisFont;
     }
     SpeedTipAndUnit(f);
     f.r.MoreRange = f.r.End < f.r.MaxFrequency;
-    AmplitudeAxis(f, s.SpectruRange);
+    AmplitudeAxis(f, v.SpectruRange);
     HorizontalAxis(f, [&](double v) { return FrequencyLabel(set, v); });
 
-    return FinishCurves(f, s.BaselineLoaded, BaselineCurve(s), SpectrumCurve(s), s.RMS, s.SpectrumComment);
+    return FinishCurves(f, rec.BaselineLoaded, BaselineCurve(v, rec), SpectrumCurve(v, rec), v.RMS, rec.SpectrumComment);
 }
 
-PlotResult DrawEnvelope(PlotCanvas &canvas, const SpectrumWindowState &s, quint8 mode, const PlotSettings &set)
+PlotResult DrawEnvelope(PlotCanvas &canvas, const SpectrumView &v, const SpectrumRecord &rec, quint8 mode,
+                      const PlotSettings &set)
 {
-    Frame f{canvas, s, set, mode, SpectrumPlotKind::Envelope, {}, 0, 0};
-    OpenRange(f, s.EnvelopeStart, s.EnvelopeEnd, s.EnvelopeSpan);
-    if (!BeginFrame(f, s.EnvelopeLines, 8))
+    Frame f{canvas, v, rec, set, mode, SpectrumPlotKind::Envelope, {}, 0, 0};
+    OpenRange(f, v.EnvelopeStart, v.EnvelopeEnd, v.EnvelopeSpan);
+    if (!BeginFrame(f, rec.EnvelopeLines, 8))
         return ErrorExit(f, QString());
-    if (!TakeRange(f, LimitEnvelopeRange(s.EnvelopeStart, s.EnvelopeEnd, s.EnvelopeLineSpacing, s.EnvelopeSpan))
-        || !SetScales(f, 3, f.r.End - f.r.Start, s.EnvelopeRange))
+    if (!TakeRange(f, LimitEnvelopeRange(v.EnvelopeStart, v.EnvelopeEnd, rec.EnvelopeLineSpacing, v.EnvelopeSpan))
+        || !SetScales(f, 3, f.r.End - f.r.Start, v.EnvelopeRange))
         return ErrorExit(f, QStringLiteral("Division by zero"));
     canvas.setFontSize(8);
     canvas.setFontBold(false);
-    DrawUserMarks(f, s.EnvelopeMarks, QStringLiteral("EN"));
+    DrawUserMarks(f, rec.EnvelopeMarks, QStringLiteral("EN"));
     ControlPlaces(f);
     PaintMargins(f);
 
     Header h{f};
     const SpectrumPlotGeometry &g = f.g();
-    const QString word = s.EnvelopeUnit == 1 ? QStringLiteral("dB") : QStringLiteral("gEN");
-    const QString date = PlotDateText(s.DateStorage);
+    const QString word = v.EnvelopeUnit == 1 ? QStringLiteral("dB") : QStringLiteral("gEN");
+    const QString date = PlotDateText(rec.DateStorage);
     const double dateLeft = g.MarginLeft + g.PlotWidth * 0.5 - canvas.TextWidth(date) * 0.5;
     const double dateRight = dateLeft + canvas.TextWidth(date);
     const QString filterName = GetMessageText(QStringLiteral("BP filter"), 8049);
     if (!set.UnitOnRight) {
         f.r.UnitLabel = h.print(QLatin1Char(' ') + word + QLatin1Char(' '), g.MarginLeft);
         f.r.AverageLabel = h.print(QStringLiteral("  "), f.r.UnitLabel.right());
-        const QRectF sc = h.print(ScaleText(s.EnvelopeScaleFixed, true), f.r.AverageLabel.right());
-        const QString filter = QStringLiteral("  ") + filterName + QStringLiteral(" = ") + s.BandPassText
+        const QRectF sc = h.print(ScaleText(v.EnvelopeScaleFixed, true), f.r.AverageLabel.right());
+        const QString filter = QStringLiteral("  ") + filterName + QStringLiteral(" = ") + rec.BandPassText
                                + QStringLiteral("  ");
         if (sc.right() + canvas.TextWidth(filter) < dateLeft)
             h.print(filter, sc.right());
     } else {
-        const QRectF sc = h.printEnding(ScaleText(s.EnvelopeScaleFixed, true), g.MarginLeft + g.PlotWidth);
+        const QRectF sc = h.printEnding(ScaleText(v.EnvelopeScaleFixed, true), g.MarginLeft + g.PlotWidth);
         f.r.UnitLabel = h.printEnding(QStringLiteral("   ") + word + QStringLiteral("  "), sc.left());
         f.r.AverageLabel = f.r.UnitLabel;
-        const QString filter = filterName + QStringLiteral(" = ") + s.BandPassText + QLatin1Char(' ');
+        const QString filter = filterName + QStringLiteral(" = ") + rec.BandPassText + QLatin1Char(' ');
         if (dateRight < f.r.UnitLabel.left() - canvas.TextWidth(filter))
             h.printEnding(filter, f.r.UnitLabel.left());
     }
-    const QString overall = s.OverallText + QStringLiteral(" = ") + FormatValueFine(s.EnvelopeOverall, s.EnvelopeRange)
+    const QString overall = v.OverallText + QStringLiteral(" = ") + FormatValueFine(rec.EnvelopeOverall, v.EnvelopeRange)
                             + QLatin1Char(' ') + word;
     HeaderTail(f, h, overall, set.UnitOnRight);
 
     SpeedTipAndUnit(f);
-    AmplitudeAxis(f, s.EnvelopeRange);
+    AmplitudeAxis(f, v.EnvelopeRange);
     HorizontalAxis(f, [&](double v) { return FrequencyLabel(set, v); });
-    f.r.MoreRange = f.r.End < s.EnvelopeSpan;
-    return FinishCurves(f, s.EnvelopeBaselineLoaded, EnvelopeBaselineCurve(s), EnvelopeCurve(s), s.EnvelopeOverall,
-                        s.EnvelopeComment);
+    f.r.MoreRange = f.r.End < v.EnvelopeSpan;
+    return FinishCurves(f, rec.EnvelopeBaselineLoaded, EnvelopeBaselineCurve(v, rec), EnvelopeCurve(v, rec), rec.EnvelopeOverall,
+                        rec.EnvelopeComment);
 }
 
-PlotResult DrawTimeSignal(PlotCanvas &canvas, const SpectrumWindowState &s, quint8 mode, const PlotSettings &set)
+PlotResult DrawTimeSignal(PlotCanvas &canvas, const SpectrumView &v, const SpectrumRecord &rec, quint8 mode,
+                      const PlotSettings &set)
 {
-    Frame f{canvas, s, set, mode, SpectrumPlotKind::TimeSignal, {}, 0, 0};
-    OpenRange(f, s.TimeStart, s.TimeEnd, s.TimeSpan);
-    if (!BeginFrame(f, s.TimeSamples, 7))
+    Frame f{canvas, v, rec, set, mode, SpectrumPlotKind::TimeSignal, {}, 0, 0};
+    OpenRange(f, v.TimeStart, v.TimeEnd, rec.TimeSpan);
+    if (!BeginFrame(f, rec.TimeSamples, 7))
         return ErrorExit(f, QString());
-    if (!TakeRange(f, LimitTimeRange(s.TimeStart, s.TimeEnd, s.TimeStep, s.TimeSpan))
-        || !SetScales(f, 4, f.r.End - f.r.Start, 2 * s.TimeRange))
+    if (!TakeRange(f, LimitTimeRange(v.TimeStart, v.TimeEnd, rec.TimeStep, rec.TimeSpan))
+        || !SetScales(f, 4, f.r.End - f.r.Start, 2 * v.TimeRange))
         return ErrorExit(f, QStringLiteral("Division by zero"));
     ControlPlaces(f);
     canvas.setFontSize(8);
     canvas.setFontBold(false);
-    DrawUserMarks(f, s.TimeMarks, QStringLiteral("TS"));
+    DrawUserMarks(f, rec.TimeMarks, QStringLiteral("TS"));
     PaintMargins(f);
 
     Header h{f};
     const SpectrumPlotGeometry &g = f.g();
-    f.r.UnitLabel = h.print(QLatin1Char(' ') + s.TimeUnitText + QLatin1Char(' '), g.MarginLeft);
+    f.r.UnitLabel = h.print(QLatin1Char(' ') + rec.TimeUnitText + QLatin1Char(' '), g.MarginLeft);
     f.r.AverageLabel = h.print(QStringLiteral(" "), f.r.UnitLabel.right());
-    h.print(ScaleText(s.TimeScaleFixed, true), f.r.AverageLabel.right());
+    h.print(ScaleText(v.TimeScaleFixed, true), f.r.AverageLabel.right());
     // The overall value takes its decimals from the time signal's own full scale.
-    const QString overall = s.OverallText + QStringLiteral(" = ") + FormatValueFine(s.RMS, s.TimeRange)
+    const QString overall = v.OverallText + QStringLiteral(" = ") + FormatValueFine(v.RMS, v.TimeRange)
                             + QLatin1Char(' ');
     HeaderTail(f, h, overall, false);
 
@@ -873,22 +885,22 @@ PlotResult DrawTimeSignal(PlotCanvas &canvas, const SpectrumWindowState &s, quin
     const QString hint = GetMessageText(QStringLiteral("Double-click to begin marking"), 9161) + QStringLiteral(". ")
                          + GetMessageText(QStringLiteral("Click to finish"), 9162) + QLatin1Char('!');
     f.textAt(hint, f.W / 2 - canvas.TextWidth(hint) / 2, f.H - canvas.TextHeight(hint) - 10);
-    canvas.ForeColor = s.ColorAxisFont;
+    canvas.ForeColor = v.ColorAxisFont;
     canvas.setFontSize(8);
 
-    TimeAmplitudeAxis(f, s.TimeRange);
+    TimeAmplitudeAxis(f, v.TimeRange);
     HorizontalAxis(f, [](double v) { return FormatNumber(v, 4); });
     canvas.DrawStyle = PlotCanvas::Solid;
-    f.r.MoreRange = f.r.End < s.TimeSpan;
+    f.r.MoreRange = f.r.End < rec.TimeSpan;
     canvas.DrawWidth = 1;
     const double mid = g.MarginTop + g.PlotHeight / 2.0;
-    canvas.Line(g.MarginLeft, mid, f.right(), mid, s.ColorAxisFont);
-    canvas.Line(g.MarginLeft, g.MarginTop, f.right(), f.bottom(), s.ColorAxisFont, PlotCanvas::Box);
+    canvas.Line(g.MarginLeft, mid, f.right(), mid, v.ColorAxisFont);
+    canvas.Line(g.MarginLeft, g.MarginTop, f.right(), f.bottom(), v.ColorAxisFont, PlotCanvas::Box);
 
-    canvas.DrawWidth = std::max(1, s.SpectruDrawWidth);
-    canvas.ForeColor = s.ColorSpectruLine;
-    if (s.TimeStep > 0 && g.HzPerX != 0.0f) {
-        const CurveSource samples{&s.TimeSamples, s.TimeStep, false, 0, 0, 0};
+    canvas.DrawWidth = std::max(1, v.SpectruDrawWidth);
+    canvas.ForeColor = v.ColorSpectruLine;
+    if (rec.TimeStep > 0 && g.HzPerX != 0.0f) {
+        const CurveSource samples = TimeSignalCurve(rec);
         auto point = [&](float t) {
             double y = mid;
             if (g.UnitsPerY != 0.0f)
@@ -901,7 +913,7 @@ PlotResult DrawTimeSignal(PlotCanvas &canvas, const SpectrumWindowState &s, quin
         CurvePen pen(canvas, p.x(), p.y());
         const double rightEdge = f.right();
         for (;;) {
-            t += s.TimeStep;
+            t += rec.TimeStep;
             p = point(t);
             pen.to(p.x(), p.y());
             if (p.x() >= rightEdge || t >= f.r.End)
@@ -910,19 +922,20 @@ PlotResult DrawTimeSignal(PlotCanvas &canvas, const SpectrumWindowState &s, quin
         f.r.CurvePoints = pen.finish();
     }
     if (!f.screen())
-        CopyTitle(f, s.SpectrumComment);
+        CopyTitle(f, rec.SpectrumComment);
     return Finished(f);
 }
 
-PlotResult Desenare(PlotCanvas &canvas, const SpectrumWindowState &state, quint8 mode, const PlotSettings &settings)
+PlotResult Desenare(PlotCanvas &canvas, const SpectrumView &view, const SpectrumRecord &record, quint8 mode,
+                    const PlotSettings &settings)
 {
-    switch (state.TypeGrafic) {
-    case SpectrumPlotKind::Spectrum: return DrawSpectrum(canvas, state, mode, settings);
-    case SpectrumPlotKind::TimeSignal: return DrawTimeSignal(canvas, state, mode, settings);
-    case SpectrumPlotKind::Envelope: return DrawEnvelope(canvas, state, mode, settings);
+    switch (view.TypeGrafic) {
+    case SpectrumPlotKind::Spectrum: return DrawSpectrum(canvas, view, record, mode, settings);
+    case SpectrumPlotKind::TimeSignal: return DrawTimeSignal(canvas, view, record, mode, settings);
+    case SpectrumPlotKind::Envelope: return DrawEnvelope(canvas, view, record, mode, settings);
     default: {
         PlotResult r;
-        canvas.setBackColor(state.ColorSpectruBack);
+        canvas.setBackColor(view.ColorSpectruBack);
         canvas.Cls();
         return r;
     }

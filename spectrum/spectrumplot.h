@@ -14,9 +14,11 @@
 // the clipboard image and a printed page on the PlotCanvas it is given, in the
 // canvas's twips scale (the canvas maps them onto its target rectangle).
 //
-// The routines read the window state and change nothing in it: what a redraw
-// settles (the corrected shown range, the plot geometry, the narrow-band
-// levels, the label places) comes back in a PlotResult for the window to store.
+// The routines read the window's view and record (spectrumstate.h) and change
+// nothing in them: what a redraw settles (the corrected shown range, the plot
+// geometry, the narrow-band levels, the label places) comes back in a
+// PlotResult. The window keeps the result of its screen drawing; a copy, a page
+// or a report picture keeps its own.
 // The cursors, the harmonic and sideband lines and their labels are not part of
 // this drawing: they are overlays painted over the kept image (plotoverlay.h).
 //
@@ -36,7 +38,7 @@ struct PlotSettings
     int MainCursorWidth = 1;
     float FrequencyGap = 0.125f;            // Hz, bearing marks snap within it
     ProgramSettingsRecord Counts;           // harmonic and sideband counts of the marks
-    bool BearingSidebandsAtFTF = false;
+    bool BearingSidebandsAtFTF = false;     // sidebands of bearing frequencies at the cage frequency
     // Copy mode: the size of the window's own picture (user marks map their
     // heights on it); empty: the canvas's size.
     QSizeF ScreenSize;
@@ -73,16 +75,19 @@ struct PlotResult
     int CurvePoints = 0;      // points handed to the canvas for the curves (drawing cost)
 };
 
-// Redraws the plot of the window's kind (TypeGrafic 1 spectrum, 2 time signal,
+// Redraws the plot of the view's kind (TypeGrafic 1 spectrum, 2 time signal,
 // 3 envelope; another kind only clears the canvas). `mode` 0 screen, 1 copy
 // (top margin of five text heights, title and comment printed above the plot).
 // Bad data (no lines, a spacing of 0, NaN values, a plot without room) gives a
 // cleared canvas and Drawn false; values that are not finite are drawn on the
 // zero line.
-PlotResult Desenare(PlotCanvas &canvas, const SpectrumWindowState &state, quint8 mode, const PlotSettings &settings);
-PlotResult DrawSpectrum(PlotCanvas &canvas, const SpectrumWindowState &state, quint8 mode, const PlotSettings &settings);
-PlotResult DrawEnvelope(PlotCanvas &canvas, const SpectrumWindowState &state, quint8 mode, const PlotSettings &settings);
-PlotResult DrawTimeSignal(PlotCanvas &canvas, const SpectrumWindowState &state, quint8 mode,
+PlotResult Desenare(PlotCanvas &canvas, const SpectrumView &view, const SpectrumRecord &record, quint8 mode,
+                    const PlotSettings &settings);
+PlotResult DrawSpectrum(PlotCanvas &canvas, const SpectrumView &view, const SpectrumRecord &record, quint8 mode,
+                        const PlotSettings &settings);
+PlotResult DrawEnvelope(PlotCanvas &canvas, const SpectrumView &view, const SpectrumRecord &record, quint8 mode,
+                        const PlotSettings &settings);
+PlotResult DrawTimeSignal(PlotCanvas &canvas, const SpectrumView &view, const SpectrumRecord &record, quint8 mode,
                           const PlotSettings &settings);
 
 // Line n (from 1; below 1 the first) of a CR LF text without its CR LF; empty

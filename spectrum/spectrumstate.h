@@ -10,11 +10,24 @@
 
 #include <vector>
 
-// The state of one spectrum window (frmSpectru), published as one structure so
-// that the drawing routines, the analysis routines, the tool windows and the
-// window itself all read the same fields. The window owns one instance; the
-// drawing and analysis routines take it const and hand back what they compute
-// (geometry, peak lists, defect table), which the window stores.
+// The state of one spectrum window (frmSpectru), in three parts that change
+// for different reasons:
+//   SpectrumView    what the user chose: plot kind, ranges, cursors, units and
+//                   detector, full scales, shaft speeds, the bearing picks,
+//                   display options and the state of a mouse or key gesture.
+//   SpectrumRecord  what was loaded: the header, the lines of the spectrum, its
+//                   time signal, the envelope spectrum, the baselines, the user
+//                   marks and the stored comment. It changes only when a record
+//                   (or a baseline, or the envelope in another unit) is loaded,
+//                   and when the window writes the comment or the saved speed to
+//                   the stored row.
+//   SpectrumDrawing what follows from the two: the plot geometry of the last
+//                   drawing, the overlays placed on it, the peak lists of the
+//                   shown unit and the defect-frequency table of the shaft speed.
+// The drawing routines (Desenare, spectrumplot.h) take the view and the record
+// const and hand back what they settle; a clipboard copy, a printed page or a
+// report picture is drawn from the same two onto its own canvas, so the window's
+// own drawing is never borrowed and put back.
 //
 // Units: frequencies and shaft speeds in Hz, times in seconds, positions in the
 // scale units of the plot picture (twips, 1/1440 inch, y downwards), colours as
@@ -165,35 +178,21 @@ struct SpectrumOverlays
 // per-user "Spectrum"/"NoSidebands" (default "2"). Also called SidebandCount.
 inline int SpectrumSidebandCount = 2;
 
-struct SpectrumWindowState
+// The narrow band a band spectrum shows over its plot (a band list opens it).
+struct NarrowBandOverlay
 {
-    // --- record identity and header -------------------------------------
-    qint32 SpectruID = 0;        // Data row of kinds 1 and 2; 0 none
-    qint32 EnvelopeID = 0;       // EnvelopeData row of kind 3; 0 none
+    QString Name;
+    float Frequency = 0;       // centre, Hz
+    float Gap = 0;             // half-width, Hz
+    float Warning = 0;         // AlarmW, in the unit of UnitText
+    float Danger = 0;          // AlarmD
+    QString UnitText;          // unit and detection of the levels ("mm/s RMS")
+};
+
+// What the user chose for one spectrum window.
+struct SpectrumView
+{
     quint8 TypeGrafic = SpectrumPlotKind::Spectrum;
-    double DateStorage = 0;      // MeasDate, day serial
-    QString PlantName, MachineName, PointName, DirectionName;
-    qint32 PlantID = 0;
-    qint32 MachID = -1;
-    qint32 PointID = -1;
-    qint32 DirectionID = -1;
-    float BC = 0;                // bearing condition, g
-    float RMS = 0;               // overall value in the shown unit and detector
-    float TotalRMSD = 0, TotalRMSV = 0, TotalRMSA = 0;
-    float TotalPeakD = 0, TotalPeakV = 0, TotalPeakA = 0;
-    float RecordSensitivity = 0; // mV per user unit
-    QString UserUnitName;        // the record's Unit text
-    float OverallW = 0, OverallD = 0, OverallWg = 0, OverallDg = 0;
-    float NarrowAl1 = 0, NarrowAl2 = 0;
-    qint32 ShaftSpeedSource = 0;
-    PointKinematics Kinematics;
-    MachineKinematicsRecord MachineKinematics; // the machine's numbers and labels, read at load
-    DefectFrequencyTable DefectTable;
-    qint32 CommentDataID = 0;
-    qint32 EnvelopeCommentDataID = 0;
-    QString SpectrumComment;
-    QString EnvelopeComment;
-    bool CommentChanged = false;
 
     // --- units, detector and amplitude scale ----------------------------
     qint32 AlarmUnit = 0;        // AlarmUnitKind shown; 0 before the first load
@@ -201,96 +200,54 @@ struct SpectrumWindowState
     qint32 TipUnit = 0;          // UnitCode shown
     QString Unit;                // unit text shown ("mm/s", "gEN", "dB" ...)
     QString DetectionTextShown;
+    float RMS = 0;               // overall value in the shown unit and detector
     bool IsMetric = true;
     quint8 EnvelopeUnit = 0;     // 1 dB, 0 gEN
-    // The envelope unit text of this window ("gE" until an envelope is loaded,
-    // then "dB" or "gEN"); each window keeps its own.
-    QString EnvelopeUnitText = QStringLiteral("gE");
     float SpectruRange = 1.0f;
     float TimeRange = 1.0f;
     float EnvelopeRange = 0;
     bool SpectrumScaleFixed = false;
     bool TimeScaleFixed = false;
     bool EnvelopeScaleFixed = false;
-    // Peak lists, 1-based (element 0 unused), the 30 largest first.
-    std::vector<float> PeakFrequencies, PeakAmplitudes;
-    std::vector<float> EnvelopePeakFrequencies, EnvelopePeakAmplitudes;
 
-    // --- kind 1, spectrum -------------------------------------------------
-    float SpecLBanda = 2.5f;     // line spacing
-    qint32 SpectrumLineCount = 0;
-    SpectrumLineArray SpectrumLines; // element k (1..) at k x SpecLBanda; stored unit
+    // --- shown ranges and cursors (Hz; s on the time signal) ----------------
+    // The highest frequency a range may reach: the record's span, raised by a
+    // loaded baseline; 3200 Hz once a peak-pair spectrum has been drawn.
     float SpectrumSpan = 0;
     float FStart = 0;
     float FEnd = 80000;
     float Cursor = -1;           // spectrum cursor; -1 not placed
-    qint32 HighestLineIndex = 0;
-    bool SpectrumIsPeakList = false;
-    bool ShowBaseline = false;
-    bool BaselineLoaded = false;
-    float BaselineLineSpacing = 0;
-    qint32 BaselineLineCount = 0;
-    SpectrumLineArray BaselineLines;
-    float BaselineSpan = 0;
-    bool BaselineIsPeakList = false;
-    QString SpectrumMarks;       // UserMarkList
-    float SpectrumMarkStart = -1, SpectrumMarkEnd = -1;
-    float SpectrumMarkPointer = 0;
-    qint16 SelectedMarkIndex = 0;
-
-    // --- kind 2, time signal ----------------------------------------------
-    qint32 TimeSignalID = 0;
-    quint8 TimeUnitCode = 0;
-    QString TimeUnitText;
-    qint32 TimeSampleCount = 0;
-    std::vector<float> TimeSamples; // sample i at i x TimeStep
-    float TimeMaxAbs = 0;
-    float StoredTimeSpan = 0;    // -1 not stored
-    float TimeSpan = 0;
-    float TimeStep = 0;
-    float TimeStart = 0;
-    float TimeEnd = 80000;
-    float TimeCursor = -1;
-    QString TimeMarks;
-    float TimeMarkStart = -1, TimeMarkEnd = -1;
-    float TimeMarkPointer = 0;
-
-    // --- kind 3, envelope spectrum ------------------------------------------
-    float EnvelopeLineSpacing = 0;
-    qint32 EnvelopeLineCount = 0;
-    SpectrumLineArray EnvelopeLines; // element i at i x EnvelopeLineSpacing; dB when EnvelopeUnit is 1
     float EnvelopeSpan = 0;
     float EnvelopeStart = 0;
     float EnvelopeEnd = 80000;
     float EnvelopeCursor = -1;
-    float EnvelopePeakValue = 0, EnvelopePeakFrequency = 0;
-    float EnvelopeOverall = 0;
-    qint16 BandPassCode = 0;
-    qint16 EnvelopeAverageCode = 0;
-    QString BandPassText;
+    float TimeStart = 0;
+    float TimeEnd = 80000;
+    float TimeCursor = -1;
+    bool ShowBaseline = false;
     bool ShowEnvelopeBaseline = false;
-    bool EnvelopeBaselineLoaded = false;
-    float EnvelopeBaselineLineSpacing = 0;
-    qint32 EnvelopeBaselineLineCount = 0;
-    SpectrumLineArray EnvelopeBaselineLines;
-    float EnvelopeBaselineSpan = 0;
-    QString EnvelopeMarks;
+    // A user mark being placed: start, end (-1 none) and the pointer's value.
+    float SpectrumMarkStart = -1, SpectrumMarkEnd = -1;
+    float SpectrumMarkPointer = 0;
+    float TimeMarkStart = -1, TimeMarkEnd = -1;
+    float TimeMarkPointer = 0;
     float EnvelopeMarkStart = -1, EnvelopeMarkEnd = -1;
     float EnvelopeMarkPointer = 0;
+    qint16 SelectedMarkIndex = 0;
 
     // --- shaft speeds (Hz) ----------------------------------------------------
     float CursorShaftSpeed = 0;
     float FindBestShaftSpeed = 0;  // the calculated speed
-    float MeasuredShaftSpeed = 0;
-    float DatabaseShaftSpeed = 0;
     float RealShaftSpeed = 0;
-    float SavedShaftSpeed = 0;
-    float EnvelopeSavedShaftSpeed = 0;
+    // The fine-adjustment range around the speed cursor, and the range shown before it.
+    float FineRangeStart = 0, FineRangeEnd = 0;
+    float SavedRangeStart = 0, SavedRangeEnd = 0;
+    bool IsZoom = false;         // fine speed adjustment
 
     // --- bearing selection ------------------------------------------------------
-    // The point's four bearings with their geometry, read at load; the picks and
-    // angle changes act on this copy (and on Kinematics.Bearings, which the
-    // defect table reads) until SaveBearings writes the places in TouchedBearings.
+    // The window's own copy of the point's four bearings, taken from the record
+    // at load; the picks and angle changes act on it until SaveBearings writes
+    // the places in TouchedBearings. The defect table reads these factors.
     PointBearings Bearings;
     BearingPlaces TouchedBearings;
     quint8 SelectedBearing = 0;
@@ -317,6 +274,7 @@ struct SpectrumWindowState
     bool IsTrendSpectrum = false;
     qint32 NrOrder = 0;
     bool ShowENSpectrum = false;
+    // The narrow band of a band spectrum and its levels (the drawing may lower them).
     bool BandVisible = false;
     QString BandName;
     float BandFreq = 0, BandGap = 0, AlarmW = 0, AlarmD = 0;
@@ -325,14 +283,10 @@ struct SpectrumWindowState
     QString OverallText, BestShaftSpeedText, StorageDateText;
     QString OrdinalStText, OrdinalNdText, OrdinalRdText;
     QString SpeedCursorText;
-
-    // --- drawing geometry and overlays ------------------------------------------------
-    SpectrumPlotGeometry Geometry;
     float BaselineOffsetX = 700;
     float BaselineOffsetY = 700;
-    SpectrumOverlays Overlays;
 
-    // --- interaction state --------------------------------------------------------
+    // --- the gesture under way --------------------------------------------------------
     quint8 ZoomMode = ZoomModeKind::None;
     bool ZoomDragging = false;
     float DragStartX = 0, DragStartY = 0;
@@ -343,9 +297,7 @@ struct SpectrumWindowState
     qint16 LastShift = 0;
     bool ExportStop = false;
     bool CommentHasFocus = false;
-    bool IsZoom = false;         // fine speed adjustment
-    float SavedRangeStart = 0, SavedRangeEnd = 0;
-    float FineRangeStart = 0, FineRangeEnd = 0;
+    bool CommentChanged = false;
     bool SpeedStepStop = false;
     bool SpeedHandleDrag = false;
     float OffsetDragX = 0, OffsetDragY = 0;
@@ -353,4 +305,98 @@ struct SpectrumWindowState
     float HandleDragStartX = 0, HandleDragStartY = 0;
     float PendingStart = 0, PendingEnd = 0, PendingRange = 0;
     bool ToggledWindowState = false;
+
+    bool operator==(const SpectrumView &) const = default;
+};
+
+// What was loaded for one spectrum window.
+struct SpectrumRecord
+{
+    // --- record identity and header -------------------------------------
+    qint32 SpectruID = 0;        // Data row of kinds 1 and 2; 0 none
+    qint32 EnvelopeID = 0;       // EnvelopeData row of kind 3; 0 none
+    double DateStorage = 0;      // MeasDate, day serial
+    QString PlantName, MachineName, PointName, DirectionName;
+    qint32 PlantID = 0;
+    qint32 MachID = -1;
+    qint32 PointID = -1;
+    qint32 DirectionID = -1;
+    float BC = 0;                // bearing condition, g
+    float TotalRMSD = 0, TotalRMSV = 0, TotalRMSA = 0;
+    float TotalPeakD = 0, TotalPeakV = 0, TotalPeakA = 0;
+    float RecordSensitivity = 0; // mV per user unit
+    QString UserUnitName;        // the record's Unit text
+    float OverallW = 0, OverallD = 0, OverallWg = 0, OverallDg = 0;
+    float NarrowAl1 = 0, NarrowAl2 = 0;
+    qint32 ShaftSpeedSource = 0;
+    float MeasuredShaftSpeed = 0;
+    float DatabaseShaftSpeed = 0;  // the point's defined speed
+    float SavedShaftSpeed = 0;
+    float EnvelopeSavedShaftSpeed = 0;
+    PointKinematics Kinematics;    // bearings as the header stores them
+    MachineKinematicsRecord MachineKinematics; // the machine's numbers and labels
+    PointBearings Bearings;        // the point's four bearings with their geometry
+    qint32 CommentDataID = 0;
+    qint32 EnvelopeCommentDataID = 0;
+    QString SpectrumComment;
+    QString EnvelopeComment;
+
+    // --- kind 1, spectrum -------------------------------------------------
+    float SpecLBanda = 2.5f;     // line spacing
+    qint32 SpectrumLineCount = 0;
+    SpectrumLineArray SpectrumLines; // element k (1..) at k x SpecLBanda; stored unit
+    qint32 HighestLineIndex = 0;
+    bool SpectrumIsPeakList = false;
+    QString SpectrumMarks;       // UserMarkList
+    bool BaselineLoaded = false;
+    float BaselineLineSpacing = 0;
+    qint32 BaselineLineCount = 0;
+    SpectrumLineArray BaselineLines;
+    float BaselineSpan = 0;
+    bool BaselineIsPeakList = false;
+
+    // --- kind 2, time signal ----------------------------------------------
+    qint32 TimeSignalID = 0;
+    quint8 TimeUnitCode = 0;
+    QString TimeUnitText;
+    qint32 TimeSampleCount = 0;
+    std::vector<float> TimeSamples; // sample i at i x TimeStep
+    float TimeMaxAbs = 0;
+    float StoredTimeSpan = 0;    // -1 not stored
+    float TimeSpan = 0;
+    float TimeStep = 0;
+    QString TimeMarks;
+
+    // --- kind 3, envelope spectrum ------------------------------------------
+    // The envelope unit text of the lines held ("gE" until an envelope is
+    // loaded, then "dB" or "gEN"); each window keeps its own.
+    QString EnvelopeUnitText = QStringLiteral("gE");
+    float EnvelopeLineSpacing = 0;
+    qint32 EnvelopeLineCount = 0;
+    SpectrumLineArray EnvelopeLines; // element i at i x EnvelopeLineSpacing; dB when read in dB
+    float EnvelopePeakValue = 0, EnvelopePeakFrequency = 0;
+    float EnvelopeOverall = 0;
+    qint16 BandPassCode = 0;
+    qint16 EnvelopeAverageCode = 0;
+    QString BandPassText;
+    QString EnvelopeMarks;
+    bool EnvelopeBaselineLoaded = false;
+    float EnvelopeBaselineLineSpacing = 0;
+    qint32 EnvelopeBaselineLineCount = 0;
+    SpectrumLineArray EnvelopeBaselineLines;
+    float EnvelopeBaselineSpan = 0;
+
+    bool operator==(const SpectrumRecord &) const = default;
+};
+
+// What follows from the view and the record on one picture.
+struct SpectrumDrawing
+{
+    SpectrumPlotGeometry Geometry; // of the last drawing
+    SpectrumOverlays Overlays;     // placed on that geometry
+    // Peak lists of the shown unit, 1-based (element 0 unused), the 30 largest first.
+    std::vector<float> PeakFrequencies, PeakAmplitudes;
+    std::vector<float> EnvelopePeakFrequencies, EnvelopePeakAmplitudes;
+    // The defect frequencies of the speed cursor (entry 0 unused).
+    DefectFrequencyTable DefectTable;
 };

@@ -20,14 +20,18 @@
 #include "database/spectrumstore.h"
 #include "spectrum/peakinterpolation.h"
 #include "spectrum/peaklist.h"
+#include "spectrum/plotgeometry.h"
 #include "spectrum/plotoverlay.h"
 #include "spectrum/peaksearch.h"
 #include "spectrum/shaftspeed.h"
+#include "spectrum/spectrumanalysis.h"
 #include "database/hierarchyrecords.h"
 #include "machine/defecttoolbox.h"
 #include "spectrum/ui/spectrumwindows.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetricsF>
@@ -45,12 +49,6 @@
 
 namespace {
 
-frmSpectru::DrawRoutine &DrawRoutineSlot()
-{
-    static frmSpectru::DrawRoutine routine;
-    return routine;
-}
-
 DbConnection &Db()
 {
     return *CurrentDatabase.Connection;
@@ -61,36 +59,7 @@ bool Finite(float v)
     return std::isfinite(v);
 }
 
-// The shared plot drawing, with the places of the legend texts, the range
-// handles and the full-range sign kept for the pointer.
-bool DrawSharedPlot(PlotCanvas &c, SpectrumWindowState &s, quint8 mode)
-{
-    PlotResult r;
-    const bool drawn = DrawSpectrumWindowPlot(c, s, mode, CurrentPlotSettings(), &r);
-    auto rect = [](const QRectF &q) { return PlotRect{q.left(), q.top(), q.width(), q.height()}; };
-    SpectrumPlotGeometry &g = s.Geometry;
-    g.lblUnit = rect(r.UnitLabel);
-    g.lblAverage = rect(r.AverageLabel);
-    g.lblRMS = rect(r.RMSLabel);
-    g.lblBC = rect(r.BCLabel);
-    g.lblChRange = rect(r.RangeHandle);
-    g.lblChStart = rect(r.StartHandle);
-    g.lblChEnd = rect(r.EndHandle);
-    g.imgFreqRange = PlotRect{};
-    if (drawn && r.MoreRange) {
-        const double right = g.ScaleWidth - g.MarginRight;
-        const double bottom = g.ScaleHeight - g.MarginBottom;
-        g.imgFreqRange = PlotRect{right - 240, bottom - 240, 240, 240};
-    }
-    return drawn;
-}
-
 } // namespace
-
-void frmSpectru::SetDrawRoutine(DrawRoutine routine)
-{
-    DrawRoutineSlot() = std::move(routine);
-}
 
 // --- creation and load --------------------------------------------------------------
 
@@ -104,11 +73,11 @@ frmSpectru::frmSpectru(QWidget *parent)
     Form_Load();
 
     const int harmonics = std::clamp(ProgramSettings.ShaftSpeedHarmonics, 0, MaxHarmonics);
-    S.Overlays.lblHar.assign(size_t(harmonics) + 1, OverlayLabel{});
-    S.Overlays.LineHar.assign(size_t(harmonics) + 1, OverlayLine{});
-    S.Overlays.LineSide.assign(1, OverlayLine{});
-    S.IsMetric = UserSettings::Instance().Get(UserKey::DisplayUnits) == UnitSystem::Metric;
-    S.ShowGrid = UserSettings::Instance().Get(UserKey::SpectrumShowGrid);
+    D.Overlays.lblHar.assign(size_t(harmonics) + 1, OverlayLabel{});
+    D.Overlays.LineHar.assign(size_t(harmonics) + 1, OverlayLine{});
+    D.Overlays.LineSide.assign(1, OverlayLine{});
+    V.IsMetric = UserSettings::Instance().Get(UserKey::DisplayUnits) == UnitSystem::Metric;
+    V.ShowGrid = UserSettings::Instance().Get(UserKey::SpectrumShowGrid);
 }
 
 frmSpectru::~frmSpectru() = default;
@@ -143,14 +112,14 @@ void frmSpectru::Form_Load()
         m_buttons[b.index] = a;
     }
     connect(m_buttons[1], &QAction::triggered, this, [this] {
-        S.ZoomMode = ZoomModeKind::None;
-        S.TypeGrafic = S.ShowENSpectrum ? SpectrumPlotKind::Envelope : SpectrumPlotKind::Spectrum;
+        V.ZoomMode = ZoomModeKind::None;
+        V.TypeGrafic = V.ShowENSpectrum ? SpectrumPlotKind::Envelope : SpectrumPlotKind::Spectrum;
         Desenare(0);
     });
     connect(m_buttons[2], &QAction::triggered, this, [this] {
-        S.ZoomMode = ZoomModeKind::None;
-        if (S.TimeSampleCount > 0) {
-            S.TypeGrafic = SpectrumPlotKind::TimeSignal;
+        V.ZoomMode = ZoomModeKind::None;
+        if (R.TimeSampleCount > 0) {
+            V.TypeGrafic = SpectrumPlotKind::TimeSignal;
             Desenare(0);
         }
     });
@@ -160,7 +129,7 @@ void frmSpectru::Form_Load()
     // The comment box takes the keys only when clicked into; the plot has them first.
     m_comment->setFocusPolicy(Qt::ClickFocus);
     m_comment->installEventFilter(this);
-    connect(m_comment, &QLineEdit::textEdited, this, [this] { S.CommentChanged = true; });
+    connect(m_comment, &QLineEdit::textEdited, this, [this] { V.CommentChanged = true; });
     m_toolbar->addWidget(m_comment);
     m_path = new QLineEdit(this);
     m_path->setObjectName(QStringLiteral("txtPath"));
@@ -216,24 +185,24 @@ void frmSpectru::Form_Load()
     // Load step.
     const UserSettings &settings = UserSettings::Instance();
     auto colour = [&settings](const ColourKey &key) { return ResolveColour(settings.Get(key)); };
-    S.ColorHarmonics = colour(UserKey::SpectrumColorHarmonics);
-    S.ColorSidebands = colour(UserKey::SpectrumColorSidebands);
-    S.ColorBearing = colour(UserKey::SpectrumColorBearing);
-    S.ColorAxisBack = colour(UserKey::SpectrumColorAxisBack);
-    S.ColorAxisFont = colour(UserKey::SpectrumColorAxisFont);
-    S.ColorSpectruBack = colour(UserKey::SpectrumColorSpectruBack);
-    S.ColorSpectruLine = colour(UserKey::SpectrumColorSpectruLine);
-    S.ColorBaseLine = colour(UserKey::SpectrumColorBaseLine);
-    S.ColorGrid = colour(UserKey::SpectrumColorGrid);
-    S.ColorOverall = colour(UserKey::SpectrumColorOverall);
-    S.ColorCursor = colour(UserKey::SpectrumColorCursor);
-    S.SpectruDrawWidth = settings.Get(UserKey::SpectruDrawWidth);
-    S.StorageDateText = GetMessageText(QStringLiteral("Storage date"), 313);
-    S.OrdinalStText = GetMessageText(QStringLiteral("st"), 314);
-    S.OrdinalNdText = GetMessageText(QStringLiteral("nd"), 315);
-    S.OrdinalRdText = GetMessageText(QStringLiteral("rd"), 316);
-    S.BestShaftSpeedText = GetMessageText(QStringLiteral("Best shaft speed"), 317);
-    S.OverallText = GetMessageText(QStringLiteral("Overall"), 81);
+    V.ColorHarmonics = colour(UserKey::SpectrumColorHarmonics);
+    V.ColorSidebands = colour(UserKey::SpectrumColorSidebands);
+    V.ColorBearing = colour(UserKey::SpectrumColorBearing);
+    V.ColorAxisBack = colour(UserKey::SpectrumColorAxisBack);
+    V.ColorAxisFont = colour(UserKey::SpectrumColorAxisFont);
+    V.ColorSpectruBack = colour(UserKey::SpectrumColorSpectruBack);
+    V.ColorSpectruLine = colour(UserKey::SpectrumColorSpectruLine);
+    V.ColorBaseLine = colour(UserKey::SpectrumColorBaseLine);
+    V.ColorGrid = colour(UserKey::SpectrumColorGrid);
+    V.ColorOverall = colour(UserKey::SpectrumColorOverall);
+    V.ColorCursor = colour(UserKey::SpectrumColorCursor);
+    V.SpectruDrawWidth = settings.Get(UserKey::SpectruDrawWidth);
+    V.StorageDateText = GetMessageText(QStringLiteral("Storage date"), 313);
+    V.OrdinalStText = GetMessageText(QStringLiteral("st"), 314);
+    V.OrdinalNdText = GetMessageText(QStringLiteral("nd"), 315);
+    V.OrdinalRdText = GetMessageText(QStringLiteral("rd"), 316);
+    V.BestShaftSpeedText = GetMessageText(QStringLiteral("Best shaft speed"), 317);
+    V.OverallText = GetMessageText(QStringLiteral("Overall"), 81);
     SetFrequencyInHz(settings.Get(UserKey::FrequencyDisplay) == FrequencyUnit::Hz);
     SpectrumLinkLevel = settings.Get(UserKey::SpectrumLinkLevel);
     SpectrumHarmonicCount = settings.Get(UserKey::SpectrumHarmonicCount);
@@ -241,7 +210,7 @@ void frmSpectru::Form_Load()
     setWindowTitle(GetMessageText(QStringLiteral("Spectrum"), 33));
     m_noDataText = GetMessageText(QStringLiteral("No data"), 265);
     if (WindowOpener *opener = TheWindowOpener()) {
-        if (auto *owner = qobject_cast<QWidget *>(opener->OwnerWindow()); owner != nullptr && !S.IsQuickView)
+        if (auto *owner = qobject_cast<QWidget *>(opener->OwnerWindow()); owner != nullptr && !V.IsQuickView)
             resize(int(owner->width() * 0.48), std::max(200, owner->height() / 3));
     } else {
         resize(640, 360);
@@ -250,7 +219,7 @@ void frmSpectru::Form_Load()
     m_buttons[2]->setVisible(false);
     m_buttons[6]->setVisible(false);
     m_buttons[8]->setVisible(false);
-    S.TypeGrafic = SpectrumPlotKind::Spectrum;
+    V.TypeGrafic = SpectrumPlotKind::Spectrum;
     m_loaded = true;
 }
 
@@ -286,14 +255,14 @@ void frmSpectru::resizeEvent(QResizeEvent *event)
     const int top = m_toolbar->sizeHint().height();
     m_pic->setGeometry(0, top, width(), std::max(1, height() - top));
     if (isMaximized()) {
-        m_path->setText(S.PlantName + QStringLiteral("\\") + S.MachineName + QStringLiteral("\\") + S.PointName +
-                        QStringLiteral("\\") + S.DirectionName);
+        m_path->setText(R.PlantName + QStringLiteral("\\") + R.MachineName + QStringLiteral("\\") + R.PointName +
+                        QStringLiteral("\\") + R.DirectionName);
         m_path->show();
     } else {
         m_path->hide();
     }
     m_zoomTool->hide();
-    S.ZoomMode = ZoomModeKind::None;
+    V.ZoomMode = ZoomModeKind::None;
     Desenare(0);
 }
 
@@ -332,20 +301,20 @@ void frmSpectru::Form_Activate()
 
 void frmSpectru::closeEvent(QCloseEvent *event)
 {
-    if (S.IsTrendSpectrum || S.IsQuickView) {
+    if (V.IsTrendSpectrum || V.IsQuickView) {
         event->ignore();
         return;
     }
     SaveComments();
-    S.PeakFrequencies.clear();
-    S.PeakAmplitudes.clear();
-    S.EnvelopePeakFrequencies.clear();
-    S.EnvelopePeakAmplitudes.clear();
-    S.SpectrumLines.clear();
-    S.BaselineLines.clear();
-    S.TimeSamples.clear();
-    S.EnvelopeLines.clear();
-    S.EnvelopeBaselineLines.clear();
+    D.PeakFrequencies.clear();
+    D.PeakAmplitudes.clear();
+    D.EnvelopePeakFrequencies.clear();
+    D.EnvelopePeakAmplitudes.clear();
+    R.SpectrumLines.clear();
+    R.BaselineLines.clear();
+    R.TimeSamples.clear();
+    R.EnvelopeLines.clear();
+    R.EnvelopeBaselineLines.clear();
     event->accept();
     int open = 0;
     for (frmSpectru *w : OpenWindowsOf<frmSpectru>()) {
@@ -353,7 +322,7 @@ void frmSpectru::closeEvent(QCloseEvent *event)
             ++open;
     }
     if (open <= 1) {
-        UserSettings::Instance().Set(UserKey::SpectrumShowGrid, S.ShowGrid);
+        UserSettings::Instance().Set(UserKey::SpectrumShowGrid, V.ShowGrid);
         DescriptionShown = false;
         // The shared tool windows of the spectrum windows close with the last one.
         for (const char *name :
@@ -373,10 +342,10 @@ void frmSpectru::closeEvent(QCloseEvent *event)
 void frmSpectru::setFStart(float v)
 {
     if (!(v > 0)) {
-        S.FStart = 0;
+        V.FStart = 0;
         return;
     }
-    S.FStart = S.SpecLBanda > 0 ? float(std::floor(double(v) / S.SpecLBanda + 1e-6) * S.SpecLBanda) : v;
+    V.FStart = R.SpecLBanda > 0 ? float(std::floor(double(v) / R.SpecLBanda + 1e-6) * R.SpecLBanda) : v;
 }
 
 void frmSpectru::setFEnd(float v)
@@ -386,34 +355,34 @@ void frmSpectru::setFEnd(float v)
 
 float frmSpectru::SavedShaftSpeed() const
 {
-    return S.TypeGrafic == SpectrumPlotKind::Envelope ? S.EnvelopeSavedShaftSpeed : S.SavedShaftSpeed;
+    return V.TypeGrafic == SpectrumPlotKind::Envelope ? R.EnvelopeSavedShaftSpeed : R.SavedShaftSpeed;
 }
 
 void frmSpectru::setSavedShaftSpeed(float v)
 {
-    if (S.TypeGrafic == SpectrumPlotKind::Envelope)
-        S.EnvelopeSavedShaftSpeed = v;
+    if (V.TypeGrafic == SpectrumPlotKind::Envelope)
+        R.EnvelopeSavedShaftSpeed = v;
     else
-        S.SavedShaftSpeed = v;
+        R.SavedShaftSpeed = v;
 }
 
 void frmSpectru::setIsZoom(bool v)
 {
-    S.IsZoom = v;
+    V.IsZoom = v;
     for (QPushButton *b : m_harmonicButtons)
         b->setEnabled(!v);
     m_maximum->setEnabled(!v);
-    if (S.TypeGrafic == SpectrumPlotKind::Spectrum || S.TypeGrafic == SpectrumPlotKind::Envelope) {
+    if (V.TypeGrafic == SpectrumPlotKind::Spectrum || V.TypeGrafic == SpectrumPlotKind::Envelope) {
         float &start = RangeStartRef();
         float &end = RangeEndRef();
         if (v) {
-            S.SavedRangeStart = start;
-            S.SavedRangeEnd = end;
-            start = S.FineRangeStart;
-            end = S.FineRangeEnd;
+            V.SavedRangeStart = start;
+            V.SavedRangeEnd = end;
+            start = V.FineRangeStart;
+            end = V.FineRangeEnd;
         } else {
-            start = S.SavedRangeStart;
-            end = S.SavedRangeEnd;
+            start = V.SavedRangeStart;
+            end = V.SavedRangeEnd;
         }
     }
     Desenare(0);
@@ -422,36 +391,31 @@ void frmSpectru::setIsZoom(bool v)
 void frmSpectru::setFindBestShaftSpeed(float v)
 {
     float speed = v;
-    const std::optional<ShaftSpeedEstimate> e = EstimateShaftSpeed(S.TypeGrafic, speed, S.RealShaftSpeed,
-                                                                   S.SpectrumLines, S.SpecLBanda, S.TipUnit,
-                                                                   S.TipAverage);
+    const std::optional<ShaftSpeedEstimate> e = EstimateShaftSpeed(V.TypeGrafic, speed, V.RealShaftSpeed,
+                                                                   R.SpectrumLines, R.SpecLBanda, V.TipUnit,
+                                                                   V.TipAverage);
     if (e)
-        S.FindBestShaftSpeed = e->Speed;
+        V.FindBestShaftSpeed = e->Speed;
 }
 
 void frmSpectru::setCursorShaftSpeed(float v)
 {
-    S.CursorShaftSpeed = v;
-    if (S.TypeGrafic == SpectrumPlotKind::Spectrum)
+    V.CursorShaftSpeed = v;
+    if (V.TypeGrafic == SpectrumPlotKind::Spectrum)
         SpeedCursorSP();
-    else if (S.TypeGrafic == SpectrumPlotKind::Envelope)
+    else if (V.TypeGrafic == SpectrumPlotKind::Envelope)
         SpeedCursorEN();
 }
 
 namespace {
 
-// The speed cursor within 0..span, the fine-adjustment range around it, and
-// the defect table for it.
-void SpeedCursor(SpectrumWindowState &s, float span, float df)
+// The speed cursor within 0..span and the fine-adjustment range around it.
+void SpeedCursor(SpectrumView &v, float span, float df)
 {
-    s.CursorShaftSpeed = ClampShaftSpeed(s.CursorShaftSpeed, span);
-    const SpeedZoom zoom = SpeedZoomWindow(s.CursorShaftSpeed, df, span);
-    s.FineRangeStart = zoom.Start;
-    s.FineRangeEnd = zoom.End;
-    if (s.MachID > 0) {
-        float speed = s.CursorShaftSpeed;
-        BuildDefectTable(s.Kinematics, s.MachineKinematics, s.DefectTable, speed, ProgramSettings, SidebandBaseFTF);
-    }
+    v.CursorShaftSpeed = ClampShaftSpeed(v.CursorShaftSpeed, span);
+    const SpeedZoom zoom = SpeedZoomWindow(v.CursorShaftSpeed, df, span);
+    v.FineRangeStart = zoom.Start;
+    v.FineRangeEnd = zoom.End;
 }
 
 } // namespace
@@ -459,58 +423,85 @@ void SpeedCursor(SpectrumWindowState &s, float span, float df)
 // The shaft-speed line at x, from the top to the bottom of the plot, shown as it was.
 void frmSpectru::PlaceShaftSpeedLine(float x)
 {
-    const SpectrumPlotGeometry &g = S.Geometry;
-    S.Overlays.LineShaftSpeed =
-        OverlayLine{S.Overlays.LineShaftSpeed.Visible, x, g.MarginTop, x, g.ScaleHeight - g.MarginBottom,
-                    S.ColorCursor, 1};
+    const SpectrumPlotGeometry &g = D.Geometry;
+    D.Overlays.LineShaftSpeed =
+        OverlayLine{D.Overlays.LineShaftSpeed.Visible, x, g.MarginTop, x, g.ScaleHeight - g.MarginBottom,
+                    V.ColorCursor, 1};
 }
 
 void frmSpectru::SpeedCursorSP()
 {
-    SpeedCursor(S, S.SpectrumSpan, S.SpecLBanda);
-    const SpectrumPlotGeometry &g = S.Geometry;
-    const float x = GetX_SP(S.CursorShaftSpeed);
+    SpeedCursor(V, V.SpectrumSpan, R.SpecLBanda);
+    RebuildDefectTable();
+    const SpectrumPlotGeometry &g = D.Geometry;
+    const float x = GetX_SP(V.CursorShaftSpeed);
     PlaceShaftSpeedLine(x);
-    S.Overlays.lblCurShaftSpeed.Caption =
-        FrequencyInHz() ? FormatNumber(S.CursorShaftSpeed, 3) + QStringLiteral(" ") + HzText()
-                        : FormatNumber(double(S.CursorShaftSpeed) * 60, 1, true) + QStringLiteral(" ") + RpmText();
-    SizeLabel(S.Overlays.lblCurShaftSpeed);
-    S.Overlays.lblCurShaftSpeed.Left = x - S.Overlays.lblCurShaftSpeed.Width / 2;
-    S.Overlays.lblCurShaftSpeed.Top = g.ScaleHeight - g.MarginBottom - S.Overlays.lblCurShaftSpeed.Height;
+    D.Overlays.lblCurShaftSpeed.Caption =
+        FrequencyInHz() ? FormatNumber(V.CursorShaftSpeed, 3) + QStringLiteral(" ") + HzText()
+                        : FormatNumber(double(V.CursorShaftSpeed) * 60, 1, true) + QStringLiteral(" ") + RpmText();
+    SizeLabel(D.Overlays.lblCurShaftSpeed);
+    D.Overlays.lblCurShaftSpeed.Left = x - D.Overlays.lblCurShaftSpeed.Width / 2;
+    D.Overlays.lblCurShaftSpeed.Top = g.ScaleHeight - g.MarginBottom - D.Overlays.lblCurShaftSpeed.Height;
     UpdateOverlays();
 }
 
 void frmSpectru::SpeedCursorEN()
 {
-    SpeedCursor(S, S.EnvelopeSpan, S.EnvelopeLineSpacing);
-    PlaceShaftSpeedLine(GetX_EN(S.CursorShaftSpeed));
+    SpeedCursor(V, V.EnvelopeSpan, R.EnvelopeLineSpacing);
+    RebuildDefectTable();
+    PlaceShaftSpeedLine(GetX_EN(V.CursorShaftSpeed));
     UpdateOverlays();
 }
 
 // --- loading -------------------------------------------------------------------------------
 
+void frmSpectru::Load(quint8 kind, qint32 dataId, const std::optional<NarrowBandOverlay> &band)
+{
+    // An edited comment belongs to the record and kind shown until now.
+    SaveComments();
+    V.BandVisible = band.has_value();
+    if (band) {
+        V.BandName = band->Name;
+        V.BandFreq = band->Frequency;
+        V.BandGap = band->Gap;
+        V.AlarmW = band->Warning;
+        V.AlarmD = band->Danger;
+        V.StringUnitBand = band->UnitText;
+    }
+    if (kind == SpectrumPlotKind::Envelope) {
+        V.TypeGrafic = SpectrumPlotKind::Envelope;
+        V.ShowENSpectrum = true;
+        LoadEnvelope(dataId);
+        return;
+    }
+    V.TypeGrafic = kind == SpectrumPlotKind::TimeSignal ? SpectrumPlotKind::TimeSignal : SpectrumPlotKind::Spectrum;
+    V.ShowENSpectrum = false;
+    R.SpectruID = dataId;
+    Reface_SpectruID();
+}
+
 void frmSpectru::RefreshAgain()
 {
-    if (S.TypeGrafic == SpectrumPlotKind::Envelope)
-        Reface_EnvelopeID(S.EnvelopeID);
+    if (V.TypeGrafic == SpectrumPlotKind::Envelope)
+        LoadEnvelope(R.EnvelopeID);
     else
         Reface_SpectruID();
 }
 
 void frmSpectru::SaveComments()
 {
-    if (!S.CommentChanged)
+    if (!V.CommentChanged)
         return;
-    S.CommentChanged = false;
+    V.CommentChanged = false;
     const QString text = m_comment->text();
-    if (S.TypeGrafic == SpectrumPlotKind::Envelope) {
-        if (S.EnvelopeCommentDataID != 0) {
-            SaveEnvelopeComments(Db(), S.EnvelopeCommentDataID, text);
-            S.EnvelopeComment = text.trimmed();
+    if (V.TypeGrafic == SpectrumPlotKind::Envelope) {
+        if (R.EnvelopeCommentDataID != 0) {
+            SaveEnvelopeComments(Db(), R.EnvelopeCommentDataID, text);
+            R.EnvelopeComment = text.trimmed();
         }
-    } else if (S.CommentDataID != 0) {
-        SaveDataComments(Db(), S.CommentDataID, text);
-        S.SpectrumComment = text.trimmed();
+    } else if (R.CommentDataID != 0) {
+        SaveDataComments(Db(), R.CommentDataID, text);
+        R.SpectrumComment = text.trimmed();
     }
 }
 
@@ -521,14 +512,14 @@ void frmSpectru::EmptyWindow()
     m_buttons[8]->setVisible(true);
     HideCursorControls();
     HideHarmonics();
-    S.Overlays.LineSide.resize(1);
+    D.Overlays.LineSide.resize(1);
     HidePlot();
     RefreshListe();
 }
 
 void frmSpectru::HidePlot()
 {
-    S.Geometry.Drawn = false;
+    D.Geometry.Drawn = false;
     SetPlotHidden(true);
     PaintPlotCaption();
     UpDateToolBarSpectru();
@@ -537,24 +528,24 @@ void frmSpectru::HidePlot()
 void frmSpectru::ApplyShaftSpeedChoice(bool envelope)
 {
     float speed = 0;
-    const float measured = S.MeasuredShaftSpeed;
-    switch (S.ShaftSpeedSource) {
+    const float measured = R.MeasuredShaftSpeed;
+    switch (R.ShaftSpeedSource) {
     case 1:
         if (envelope)
-            setFindBestShaftSpeed(S.DatabaseShaftSpeed);
-        speed = S.FindBestShaftSpeed;
+            setFindBestShaftSpeed(R.DatabaseShaftSpeed);
+        speed = V.FindBestShaftSpeed;
         break;
     case 2:
-        speed = envelope ? measured : (measured > 0.5f ? measured : S.FindBestShaftSpeed);
+        speed = envelope ? measured : (measured > 0.5f ? measured : V.FindBestShaftSpeed);
         break;
     case 3:
-        speed = S.DatabaseShaftSpeed;
+        speed = R.DatabaseShaftSpeed;
         break;
     case 4:
-        speed = envelope ? S.EnvelopeSavedShaftSpeed : S.SavedShaftSpeed;
+        speed = envelope ? R.EnvelopeSavedShaftSpeed : R.SavedShaftSpeed;
         break;
     default:
-        speed = measured >= 0.5f ? measured : S.FindBestShaftSpeed;
+        speed = measured >= 0.5f ? measured : V.FindBestShaftSpeed;
         break;
     }
     setCursorShaftSpeed(speed);
@@ -563,180 +554,180 @@ void frmSpectru::ApplyShaftSpeedChoice(bool envelope)
 void frmSpectru::ReadBaseline()
 {
     StoredSpectrum base;
-    S.BaselineLoaded = S.DirectionID > 0 && ReadBaselineSpectrum(Db(), S.DirectionID, base) &&
+    R.BaselineLoaded = R.DirectionID > 0 && ReadBaselineSpectrum(Db(), R.DirectionID, base) &&
                        base.LineSpacing > 0 && Finite(base.LineSpacing);
-    if (!S.BaselineLoaded)
+    if (!R.BaselineLoaded)
         return;
-    S.BaselineLineSpacing = base.LineSpacing;
-    S.BaselineLineCount = base.LineCount;
-    S.BaselineLines = std::move(base.Lines);
-    S.BaselineIsPeakList = base.PeakPair;
-    S.BaselineSpan = S.BaselineLineSpacing * float(S.BaselineLineCount);
-    if (S.BaselineSpan > S.SpectrumSpan)
-        S.SpectrumSpan = S.BaselineSpan;
+    R.BaselineLineSpacing = base.LineSpacing;
+    R.BaselineLineCount = base.LineCount;
+    R.BaselineLines = std::move(base.Lines);
+    R.BaselineIsPeakList = base.PeakPair;
+    R.BaselineSpan = R.BaselineLineSpacing * float(R.BaselineLineCount);
+    if (R.BaselineSpan > V.SpectrumSpan)
+        V.SpectrumSpan = R.BaselineSpan;
 }
 
 void frmSpectru::ReadEnvelopeBaseline()
 {
     StoredEnvelope base;
-    S.EnvelopeBaselineLoaded = S.DirectionID > 0 &&
-                               ReadBaselineEnvelope(Db(), S.DirectionID, S.EnvelopeUnit, base) &&
+    R.EnvelopeBaselineLoaded = R.DirectionID > 0 &&
+                               ReadBaselineEnvelope(Db(), R.DirectionID, V.EnvelopeUnit, base) &&
                                base.BandWidth > 0 && Finite(base.BandWidth);
-    if (!S.EnvelopeBaselineLoaded)
+    if (!R.EnvelopeBaselineLoaded)
         return;
-    S.EnvelopeBaselineLineSpacing = base.BandWidth;
-    S.EnvelopeBaselineLineCount = base.NoLines;
-    S.EnvelopeBaselineLines = std::move(base.Lines);
-    S.EnvelopeBaselineSpan = S.EnvelopeBaselineLineSpacing * float(S.EnvelopeBaselineLineCount);
-    if (S.EnvelopeBaselineSpan > S.EnvelopeSpan)
-        S.EnvelopeSpan = S.EnvelopeBaselineSpan;
+    R.EnvelopeBaselineLineSpacing = base.BandWidth;
+    R.EnvelopeBaselineLineCount = base.NoLines;
+    R.EnvelopeBaselineLines = std::move(base.Lines);
+    R.EnvelopeBaselineSpan = R.EnvelopeBaselineLineSpacing * float(R.EnvelopeBaselineLineCount);
+    if (R.EnvelopeBaselineSpan > V.EnvelopeSpan)
+        V.EnvelopeSpan = R.EnvelopeBaselineSpan;
 }
 
 // The place, kinematics, bearings, speeds, totals and alarm levels of a record's header.
 void frmSpectru::TakeHeader(const SpectrumHeader &header)
 {
-    S.DateStorage = header.MeasDate;
-    S.Kinematics = header.Kinematics;
-    S.MachineKinematics = MachineKinematicsRecord{};
-    ReadMachineKinematics(Db(), header.MachineID, S.MachineKinematics);
-    S.PlantName = header.PlantName;
-    S.MachineName = header.MachineName;
-    S.PointName = header.PointName;
-    S.DirectionName = header.DirectionName;
-    S.PlantID = header.PlantID;
-    S.MachID = header.MachineID;
-    S.PointID = header.PointID;
-    S.DirectionID = header.DirectionID;
+    R.DateStorage = header.MeasDate;
+    R.Kinematics = header.Kinematics;
+    R.MachineKinematics = MachineKinematicsRecord{};
+    ReadMachineKinematics(Db(), header.MachineID, R.MachineKinematics);
+    R.PlantName = header.PlantName;
+    R.MachineName = header.MachineName;
+    R.PointName = header.PointName;
+    R.DirectionName = header.DirectionName;
+    R.PlantID = header.PlantID;
+    R.MachID = header.MachineID;
+    R.PointID = header.PointID;
+    R.DirectionID = header.DirectionID;
     ReadBearings();
-    S.BC = header.BC;
-    S.DatabaseShaftSpeed = header.PointShaftSpeed;
-    S.MeasuredShaftSpeed = header.MeasSpeed;
-    S.TotalRMSD = header.TotalRMSD;
-    S.TotalRMSV = header.TotalRMSV;
-    S.TotalRMSA = header.TotalRMSA;
-    S.TotalPeakD = header.TotalPeakD;
-    S.TotalPeakV = header.TotalPeakV;
-    S.TotalPeakA = header.TotalPeakA;
-    S.RecordSensitivity = header.Sensitivity;
-    S.UserUnitName = header.Unit;
-    S.OverallW = header.OverallW;
-    S.OverallD = header.OverallD;
-    S.OverallWg = header.OverallWg;
-    S.OverallDg = header.OverallDg;
-    S.ShaftSpeedSource = header.ShaftSpeedSource;
+    R.BC = header.BC;
+    R.DatabaseShaftSpeed = header.PointShaftSpeed;
+    R.MeasuredShaftSpeed = header.MeasSpeed;
+    R.TotalRMSD = header.TotalRMSD;
+    R.TotalRMSV = header.TotalRMSV;
+    R.TotalRMSA = header.TotalRMSA;
+    R.TotalPeakD = header.TotalPeakD;
+    R.TotalPeakV = header.TotalPeakV;
+    R.TotalPeakA = header.TotalPeakA;
+    R.RecordSensitivity = header.Sensitivity;
+    R.UserUnitName = header.Unit;
+    R.OverallW = header.OverallW;
+    R.OverallD = header.OverallD;
+    R.OverallWg = header.OverallWg;
+    R.OverallDg = header.OverallDg;
+    R.ShaftSpeedSource = header.ShaftSpeedSource;
 }
 
 void frmSpectru::Reface_SpectruID()
 {
-    S.SelectedBearing = 0;
+    V.SelectedBearing = 0;
     SaveComments();
-    if (S.SpectruID == 0) {
+    if (R.SpectruID == 0) {
         EmptyWindow();
         return;
     }
     m_pic->setToolTip(QString());
-    S.CommentDataID = S.SpectruID;
-    S.MeasuredShaftSpeed = 0;
-    S.RealShaftSpeed = 0;
-    S.SpectrumMarkStart = S.SpectrumMarkEnd = -1;
-    S.SpectrumMarks.clear();
+    R.CommentDataID = R.SpectruID;
+    R.MeasuredShaftSpeed = 0;
+    V.RealShaftSpeed = 0;
+    V.SpectrumMarkStart = V.SpectrumMarkEnd = -1;
+    R.SpectrumMarks.clear();
 
     SpectrumHeader header;
-    if (!ReadSpectrumHeader(Db(), S.SpectruID, S.IsMetric, header)) {
-        S.SpectruID = 0;
+    if (!ReadSpectrumHeader(Db(), R.SpectruID, V.IsMetric, header)) {
+        R.SpectruID = 0;
         EmptyWindow();
         return;
     }
     StoredSpectrum stored;
     // A row whose lines cannot be read, or whose line spacing is no positive
     // number, leaves the window empty.
-    if (!ReadSpectrumData(Db(), S.SpectruID, stored) || !(stored.LineSpacing > 0) || !Finite(stored.LineSpacing) ||
+    if (!ReadSpectrumData(Db(), R.SpectruID, stored) || !(stored.LineSpacing > 0) || !Finite(stored.LineSpacing) ||
         stored.LineCount <= 0) {
-        S.SpectruID = 0;
+        R.SpectruID = 0;
         EmptyWindow();
         return;
     }
     TakeHeader(header);
-    S.RMS = header.OverallValue;
-    S.TipUnit = header.OverallUnitCode;
-    S.Unit = header.OverallUnitText;
-    S.DetectionTextShown = header.OverallDetectionText;
-    S.NarrowAl1 = header.NarrowAL1;
-    S.NarrowAl2 = header.NarrowAL2;
+    V.RMS = header.OverallValue;
+    V.TipUnit = header.OverallUnitCode;
+    V.Unit = header.OverallUnitText;
+    V.DetectionTextShown = header.OverallDetectionText;
+    R.NarrowAl1 = header.NarrowAL1;
+    R.NarrowAl2 = header.NarrowAL2;
 
-    S.SpecLBanda = stored.LineSpacing;
-    S.SpectrumLineCount = stored.LineCount;
-    S.SpectrumLines = std::move(stored.Lines);
-    S.HighestLineIndex = stored.HighestLine;
-    S.SpectrumIsPeakList = stored.PeakPair;
-    S.SpectrumMarks = stored.LabelDetails;
-    S.SpectrumSpan = S.SpecLBanda * float(S.SpectrumLineCount);
-    if (S.FEnd > S.SpectrumSpan)
-        S.FEnd = S.SpectrumSpan;
+    R.SpecLBanda = stored.LineSpacing;
+    R.SpectrumLineCount = stored.LineCount;
+    R.SpectrumLines = std::move(stored.Lines);
+    R.HighestLineIndex = stored.HighestLine;
+    R.SpectrumIsPeakList = stored.PeakPair;
+    R.SpectrumMarks = stored.LabelDetails;
+    V.SpectrumSpan = R.SpecLBanda * float(R.SpectrumLineCount);
+    if (V.FEnd > V.SpectrumSpan)
+        V.FEnd = V.SpectrumSpan;
 
     // The user's quantity and detector survive a reload; a window moving between
     // a raw-voltage record and a calibrated one takes the record's own, since
     // millivolts shown as a velocity (or the reverse) would be wrong values.
     const bool rawRecord = header.AlarmUnit == AlarmUnitKind::RawVoltage;
-    const bool rawShown = S.AlarmUnit == AlarmUnitKind::RawVoltage;
-    if (S.AlarmUnit == 0 || rawRecord != rawShown) {
+    const bool rawShown = V.AlarmUnit == AlarmUnitKind::RawVoltage;
+    if (V.AlarmUnit == 0 || rawRecord != rawShown) {
         setTipAverage(header.AlarmAverage);
         setAlarmUnit(header.AlarmUnit);
     } else {
-        setTipAverage(S.TipAverage);
-        setAlarmUnit(S.AlarmUnit);
+        setTipAverage(V.TipAverage);
+        setAlarmUnit(V.AlarmUnit);
     }
 
-    S.RealShaftSpeed = S.DatabaseShaftSpeed;
-    setFindBestShaftSpeed(S.DatabaseShaftSpeed);
-    S.SavedShaftSpeed = std::max(0.0f, ReadSavedSpeed(Db(), S.SpectruID));
+    V.RealShaftSpeed = R.DatabaseShaftSpeed;
+    setFindBestShaftSpeed(R.DatabaseShaftSpeed);
+    R.SavedShaftSpeed = std::max(0.0f, ReadSavedSpeed(Db(), R.SpectruID));
     ApplyShaftSpeedChoice(false);
-    S.SelectedBearing = 1;
-    if (S.ShowBaseline)
+    V.SelectedBearing = 1;
+    if (V.ShowBaseline)
         ReadBaseline();
 
     // The time signal taken with the spectrum.
-    S.TimeSamples.assign(1, 0.0f);
-    S.TimeSampleCount = 0;
-    S.TimeMarkStart = S.TimeMarkEnd = -1;
-    S.TimeMarks.clear();
-    S.SelectedMarkIndex = 0;
+    R.TimeSamples.assign(1, 0.0f);
+    R.TimeSampleCount = 0;
+    V.TimeMarkStart = V.TimeMarkEnd = -1;
+    R.TimeMarks.clear();
+    V.SelectedMarkIndex = 0;
     StoredTimeSignal ts;
-    const bool found = S.DirectionID > 0 &&
-                       ReadTimeSignalByDate(Db(), S.DirectionID, S.DateStorage, S.RecordSensitivity, ts) &&
+    const bool found = R.DirectionID > 0 &&
+                       ReadTimeSignalByDate(Db(), R.DirectionID, R.DateStorage, R.RecordSensitivity, ts) &&
                        ts.NoLines > 0;
     if (found) {
-        S.TimeUnitCode = ts.UnitCode;
-        S.TimeSampleCount = ts.NoLines;
-        S.TimeSamples = std::move(ts.Samples);
-        S.TimeMaxAbs = ts.LargestAbs;
-        S.TimeSignalID = ts.DataID;
-        S.TimeMarks = ts.LabelDetails;
-        S.StoredTimeSpan = ts.BandWidth;
-        S.TimeUnitText = S.UserUnitName;
-        S.TimeRange = ScaleWithCaption(S.TimeMaxAbs, S.Unit);
-        S.TimeStart = 0;
-        if (S.StoredTimeSpan == -1 || !(S.StoredTimeSpan > 0)) {
-            if (S.SpectrumSpan <= 200)
-                S.TimeSpan = 32;
-            else if (S.SpectrumSpan <= 3200)
-                S.TimeSpan = 2;
+        R.TimeUnitCode = ts.UnitCode;
+        R.TimeSampleCount = ts.NoLines;
+        R.TimeSamples = std::move(ts.Samples);
+        R.TimeMaxAbs = ts.LargestAbs;
+        R.TimeSignalID = ts.DataID;
+        R.TimeMarks = ts.LabelDetails;
+        R.StoredTimeSpan = ts.BandWidth;
+        R.TimeUnitText = R.UserUnitName;
+        V.TimeRange = ScaleWithCaption(R.TimeMaxAbs, V.Unit);
+        V.TimeStart = 0;
+        if (R.StoredTimeSpan == -1 || !(R.StoredTimeSpan > 0)) {
+            if (V.SpectrumSpan <= 200)
+                R.TimeSpan = 32;
+            else if (V.SpectrumSpan <= 3200)
+                R.TimeSpan = 2;
             else
-                S.TimeSpan = 0.4f;
+                R.TimeSpan = 0.4f;
         } else {
-            S.TimeSpan = S.StoredTimeSpan;
+            R.TimeSpan = R.StoredTimeSpan;
         }
-        if (S.TimeEnd > S.TimeSpan)
-            S.TimeEnd = S.TimeSpan;
-        S.TimeStep = S.TimeSpan / float(S.TimeSampleCount);
+        if (V.TimeEnd > R.TimeSpan)
+            V.TimeEnd = R.TimeSpan;
+        R.TimeStep = R.TimeSpan / float(R.TimeSampleCount);
         m_buttons[2]->setVisible(true);
         m_buttons[6]->setVisible(true);
     } else {
-        S.TimeSignalID = 0;
+        R.TimeSignalID = 0;
         m_buttons[2]->setVisible(false);
         m_buttons[6]->setVisible(false);
-        if (S.TypeGrafic == SpectrumPlotKind::TimeSignal)
-            S.TypeGrafic = SpectrumPlotKind::Spectrum;
+        if (V.TypeGrafic == SpectrumPlotKind::TimeSignal)
+            V.TypeGrafic = SpectrumPlotKind::Spectrum;
     }
     m_buttons[1]->setVisible(true);
     m_buttons[8]->setVisible(true);
@@ -745,95 +736,95 @@ void frmSpectru::Reface_SpectruID()
     RefreshListe();
     m_buttons[4]->setVisible(true);
     m_buttons[5]->setVisible(true);
-    S.SpectrumComment = ReadDataComments(Db(), S.SpectruID);
-    m_comment->setText(S.SpectrumComment);
-    S.CommentChanged = false;
+    R.SpectrumComment = ReadDataComments(Db(), R.SpectruID);
+    m_comment->setText(R.SpectrumComment);
+    V.CommentChanged = false;
 }
 
 // The lines, overall, peak, band-pass filter and marks of a stored envelope.
 void frmSpectru::TakeEnvelopeData(StoredEnvelope &env)
 {
-    S.EnvelopeOverall = env.TotalRMSA;
-    S.EnvelopeLineCount = env.NoLines;
-    S.EnvelopeLines = std::move(env.Lines);
-    S.EnvelopePeakValue = env.ValuePeakMaxV;
-    S.EnvelopePeakFrequency = env.FreqPeakMaxV;
-    S.BandPassCode = env.UnitCode;
-    S.EnvelopeAverageCode = env.AverageCode;
-    S.EnvelopeMarks = env.LabelDetails;
-    S.EnvelopeLineSpacing = env.BandWidth;
+    R.EnvelopeOverall = env.TotalRMSA;
+    R.EnvelopeLineCount = env.NoLines;
+    R.EnvelopeLines = std::move(env.Lines);
+    R.EnvelopePeakValue = env.ValuePeakMaxV;
+    R.EnvelopePeakFrequency = env.FreqPeakMaxV;
+    R.BandPassCode = env.UnitCode;
+    R.EnvelopeAverageCode = env.AverageCode;
+    R.EnvelopeMarks = env.LabelDetails;
+    R.EnvelopeLineSpacing = env.BandWidth;
 }
 
-void frmSpectru::Reface_EnvelopeID(qint32 dataId)
+void frmSpectru::LoadEnvelope(qint32 dataId)
 {
-    S.EnvelopeID = dataId;
-    S.SelectedBearing = 0;
+    R.EnvelopeID = dataId;
+    V.SelectedBearing = 0;
     SaveComments();
     m_buttons[2]->setVisible(false);
     m_buttons[6]->setVisible(false);
-    if (S.EnvelopeID == 0) {
+    if (R.EnvelopeID == 0) {
         HidePlot();
         RefreshListe();
         return;
     }
-    S.EnvelopeCommentDataID = S.EnvelopeID;
-    S.MeasuredShaftSpeed = 0;
-    S.RealShaftSpeed = 0;
+    R.EnvelopeCommentDataID = R.EnvelopeID;
+    R.MeasuredShaftSpeed = 0;
+    V.RealShaftSpeed = 0;
     SpectrumHeader header;
-    if (!ReadEnvelopeHeader(Db(), S.EnvelopeID, S.EnvelopeUnit, S.IsMetric, header)) {
-        S.EnvelopeID = 0;
+    if (!ReadEnvelopeHeader(Db(), R.EnvelopeID, V.EnvelopeUnit, V.IsMetric, header)) {
+        R.EnvelopeID = 0;
         HidePlot();
         RefreshListe();
         return;
     }
     TakeHeader(header);
 
-    S.EnvelopeLines.assign(1, 0.0f);
-    S.EnvelopeLineCount = 0;
-    S.EnvelopeMarkStart = S.EnvelopeMarkEnd = -1;
-    S.EnvelopeMarks.clear();
+    R.EnvelopeLines.assign(1, 0.0f);
+    R.EnvelopeLineCount = 0;
+    V.EnvelopeMarkStart = V.EnvelopeMarkEnd = -1;
+    R.EnvelopeMarks.clear();
     StoredEnvelope env;
-    if (ReadEnvelopeData(Db(), S.EnvelopeID, S.EnvelopeUnit, env) && env.NoLines > 0 && env.BandWidth > 0 &&
+    if (ReadEnvelopeData(Db(), R.EnvelopeID, V.EnvelopeUnit, env) && env.NoLines > 0 && env.BandWidth > 0 &&
         Finite(env.BandWidth)) {
         TakeEnvelopeData(env);
-        S.BandPassText = BandPassTextFromCode(S.BandPassCode);
+        R.BandPassText = BandPassTextFromCode(R.BandPassCode);
         // Each window keeps its own envelope unit text.
-        S.EnvelopeUnitText = S.EnvelopeUnit == 1 ? QStringLiteral("dB") : QStringLiteral("gEN");
-        S.EnvelopeRange = ScaleWithCaption(S.EnvelopePeakValue, S.EnvelopeUnitText);
-        S.EnvelopeSpan = float(S.EnvelopeLineCount) * S.EnvelopeLineSpacing;
-        if (S.EnvelopeEnd > S.EnvelopeSpan)
-            S.EnvelopeEnd = S.EnvelopeSpan;
-        S.EnvelopeStart = 0;
+        R.EnvelopeUnitText = V.EnvelopeUnit == 1 ? QStringLiteral("dB") : QStringLiteral("gEN");
+        V.EnvelopeRange = ScaleWithCaption(R.EnvelopePeakValue, R.EnvelopeUnitText);
+        V.EnvelopeSpan = float(R.EnvelopeLineCount) * R.EnvelopeLineSpacing;
+        if (V.EnvelopeEnd > V.EnvelopeSpan)
+            V.EnvelopeEnd = V.EnvelopeSpan;
+        V.EnvelopeStart = 0;
     }
-    if (S.EnvelopeLineCount <= 0) {
+    if (R.EnvelopeLineCount <= 0) {
         HidePlot();
         return;
     }
     RebuildEnvelopePeakList();
-    S.RealShaftSpeed = S.DatabaseShaftSpeed;
-    S.CursorShaftSpeed = S.DatabaseShaftSpeed;
-    S.EnvelopeSavedShaftSpeed = std::max(0.0f, ReadEnvelopeSavedSpeed(Db(), S.EnvelopeID));
+    V.RealShaftSpeed = R.DatabaseShaftSpeed;
+    V.CursorShaftSpeed = R.DatabaseShaftSpeed;
+    R.EnvelopeSavedShaftSpeed = std::max(0.0f, ReadEnvelopeSavedSpeed(Db(), R.EnvelopeID));
     ApplyShaftSpeedChoice(true);
-    S.SelectedBearing = 1;
-    if (S.ShowEnvelopeBaseline)
+    V.SelectedBearing = 1;
+    if (V.ShowEnvelopeBaseline)
         ReadEnvelopeBaseline();
-    S.Unit = S.EnvelopeUnitText;
-    S.DetectionTextShown.clear();
+    V.Unit = R.EnvelopeUnitText;
+    V.DetectionTextShown.clear();
     Desenare(0);
     UpDateToolBarSpectru();
     RefreshListe();
-    S.EnvelopeComment = ReadEnvelopeComments(Db(), S.EnvelopeID);
-    m_comment->setText(S.EnvelopeComment);
-    S.CommentChanged = false;
+    R.EnvelopeComment = ReadEnvelopeComments(Db(), R.EnvelopeID);
+    m_comment->setText(R.EnvelopeComment);
+    V.CommentChanged = false;
 }
 
 bool frmSpectru::ShowBaseline() const
 {
-    switch (S.TypeGrafic) {
+    switch (V.TypeGrafic) {
     case SpectrumPlotKind::Spectrum:
-        return S.ShowBaseline;
+        return V.ShowBaseline;
     case SpectrumPlotKind::Envelope:
-        return S.ShowEnvelopeBaseline;
+        return V.ShowEnvelopeBaseline;
     default:
         return false;
     }
@@ -841,21 +832,21 @@ bool frmSpectru::ShowBaseline() const
 
 void frmSpectru::setShowBaseline(bool v)
 {
-    if (S.TypeGrafic == SpectrumPlotKind::Spectrum) {
-        S.ShowBaseline = v;
+    if (V.TypeGrafic == SpectrumPlotKind::Spectrum) {
+        V.ShowBaseline = v;
         if (v) {
             ReadBaseline();
         } else {
-            S.BaselineLoaded = false;
-            S.BaselineLines.clear();
+            R.BaselineLoaded = false;
+            R.BaselineLines.clear();
         }
-    } else if (S.TypeGrafic == SpectrumPlotKind::Envelope) {
-        S.ShowEnvelopeBaseline = v;
+    } else if (V.TypeGrafic == SpectrumPlotKind::Envelope) {
+        V.ShowEnvelopeBaseline = v;
         if (v) {
             ReadEnvelopeBaseline();
         } else {
-            S.EnvelopeBaselineLoaded = false;
-            S.EnvelopeBaselineLines.clear();
+            R.EnvelopeBaselineLoaded = false;
+            R.EnvelopeBaselineLines.clear();
         }
     } else {
         return;
@@ -867,67 +858,57 @@ void frmSpectru::setShowBaseline(bool v)
 
 void frmSpectru::RebuildPeakList()
 {
-    PeakList list;
-    list.PeakFrequency.assign(1, 0.0f);
-    list.PeakAmplitude.assign(1, 0.0f);
-    BuildPeakList(30, S.SpectrumLines, S.SpecLBanda, S.TipUnit, S.TipAverage, list);
-    S.PeakFrequencies = std::move(list.PeakFrequency);
-    S.PeakAmplitudes = std::move(list.PeakAmplitude);
+    PeakList list = SpectrumPeakList(V, R);
+    D.PeakFrequencies = std::move(list.PeakFrequency);
+    D.PeakAmplitudes = std::move(list.PeakAmplitude);
 }
 
 void frmSpectru::RebuildEnvelopePeakList()
 {
-    PeakList list;
-    list.PeakFrequency.assign(1, 0.0f);
-    list.PeakAmplitude.assign(1, 0.0f);
-    BuildEnvelopePeakList(30, S.EnvelopeLines, S.EnvelopeLineSpacing, list);
-    S.EnvelopePeakFrequencies = std::move(list.PeakFrequency);
-    S.EnvelopePeakAmplitudes = std::move(list.PeakAmplitude);
+    PeakList list = EnvelopePeakList(R);
+    D.EnvelopePeakFrequencies = std::move(list.PeakFrequency);
+    D.EnvelopePeakAmplitudes = std::move(list.PeakAmplitude);
 }
 
 void frmSpectru::setAlarmUnit(qint32 v)
 {
-    S.AlarmUnit = v;
-    quint8 detection = S.TipAverage;
-    float value = S.RMS;
-    qint32 unit = S.TipUnit;
-    QString unitText = S.Unit;
-    QString detectionText = S.DetectionTextShown;
-    SelectOverallValue(S.IsMetric, S.AlarmUnit, detection, S.TotalRMSD, S.TotalRMSV, S.TotalRMSA, S.TotalPeakD,
-                       S.TotalPeakV, S.TotalPeakA, value, unit, unitText, detectionText, S.RecordSensitivity,
-                       S.UserUnitName);
-    S.TipAverage = detection;
-    S.RMS = value;
-    S.TipUnit = unit;
-    S.Unit = unitText;
-    S.DetectionTextShown = detectionText;
+    V.AlarmUnit = v;
+    quint8 detection = V.TipAverage;
+    float value = V.RMS;
+    qint32 unit = V.TipUnit;
+    QString unitText = V.Unit;
+    QString detectionText = V.DetectionTextShown;
+    SelectOverallValue(V.IsMetric, V.AlarmUnit, detection, R.TotalRMSD, R.TotalRMSV, R.TotalRMSA, R.TotalPeakD,
+                       R.TotalPeakV, R.TotalPeakA, value, unit, unitText, detectionText, R.RecordSensitivity,
+                       R.UserUnitName);
+    V.TipAverage = detection;
+    V.RMS = value;
+    V.TipUnit = unit;
+    V.Unit = unitText;
+    V.DetectionTextShown = detectionText;
     RebuildPeakList();
-    if (S.AlarmUnit == AlarmUnitKind::RawVoltage && S.RecordSensitivity > 0) {
-        for (size_t i = 1; i < S.PeakAmplitudes.size(); ++i)
-            S.PeakAmplitudes[i] /= S.RecordSensitivity;
-    }
-    if ((S.IsQuickView || S.IsTrendSpectrum) && S.SpectrumScaleFixed)
+    if ((V.IsQuickView || V.IsTrendSpectrum) && V.SpectrumScaleFixed)
         return;
-    S.SpectruRange = ScaleWithCaption(S.RMS, S.Unit);
+    V.SpectruRange = ScaleWithCaption(V.RMS, V.Unit);
 }
 
 void frmSpectru::setEnvelopeUnit(quint8 code)
 {
-    S.EnvelopeUnit = code;
+    V.EnvelopeUnit = code;
     setAlarmUnit(code);
     StoredEnvelope env;
-    if (S.EnvelopeID != 0 && ReadEnvelopeData(Db(), S.EnvelopeID, code, env) && env.NoLines > 0 &&
+    if (R.EnvelopeID != 0 && ReadEnvelopeData(Db(), R.EnvelopeID, code, env) && env.NoLines > 0 &&
         env.BandWidth > 0 && Finite(env.BandWidth)) {
         TakeEnvelopeData(env);
         // This window's label only: other windows keep their own envelope unit.
-        S.EnvelopeUnitText = code == 1 ? QStringLiteral("dB") : QStringLiteral("gEN");
+        R.EnvelopeUnitText = code == 1 ? QStringLiteral("dB") : QStringLiteral("gEN");
     }
     RebuildEnvelopePeakList();
-    if (S.TypeGrafic == SpectrumPlotKind::Envelope)
-        S.Unit = S.EnvelopeUnitText;
-    if ((S.IsQuickView || S.IsTrendSpectrum) && S.EnvelopeScaleFixed)
+    if (V.TypeGrafic == SpectrumPlotKind::Envelope)
+        V.Unit = R.EnvelopeUnitText;
+    if ((V.IsQuickView || V.IsTrendSpectrum) && V.EnvelopeScaleFixed)
         return;
-    S.EnvelopeRange = ScaleWithCaption(S.EnvelopePeakValue, S.EnvelopeUnitText);
+    V.EnvelopeRange = ScaleWithCaption(R.EnvelopePeakValue, R.EnvelopeUnitText);
 }
 
 // The full scale on the ladder above v, its text shown on the splitter label.
@@ -935,26 +916,26 @@ float frmSpectru::ScaleWithCaption(float v, const QString &unit)
 {
     QString label;
     const float scale = NiceScaleMax(v, unit, &label);
-    S.Overlays.lblSplitter.Caption = label;
+    D.Overlays.lblSplitter.Caption = label;
     return scale;
 }
 
 void frmSpectru::setSpectruRange(float v)
 {
-    switch (S.TypeGrafic) {
+    switch (V.TypeGrafic) {
     case SpectrumPlotKind::Spectrum:
-        S.SpectruRange = ScaleWithCaption(v, S.Unit);
+        V.SpectruRange = ScaleWithCaption(v, V.Unit);
         break;
     case SpectrumPlotKind::TimeSignal:
-        S.TimeRange = ScaleWithCaption(v, S.Unit);
+        V.TimeRange = ScaleWithCaption(v, V.Unit);
         break;
     case SpectrumPlotKind::Envelope:
         // The envelope's own scale, kept on the ladder in its own unit.
-        S.SpectruRange = v;
-        S.EnvelopeRange = ScaleWithCaption(v, S.EnvelopeUnitText);
+        V.SpectruRange = v;
+        V.EnvelopeRange = ScaleWithCaption(v, R.EnvelopeUnitText);
         break;
     default:
-        S.SpectruRange = v;
+        V.SpectruRange = v;
         break;
     }
 }
@@ -968,7 +949,7 @@ void frmSpectru::RefreshListe()
     if (!ToolWindowRefreshEnabled)
         return;
     UpdateList();
-    UpDateAngle(S.SelectedBearing);
+    UpDateAngle(V.SelectedBearing);
     UpdateTree();
 }
 
@@ -982,64 +963,37 @@ void frmSpectru::UpDateToolBarSpectru()
 
 float frmSpectru::SpanOfKind() const
 {
-    return OfKind(S.TypeGrafic, S.TimeSpan, S.EnvelopeSpan, S.SpectrumSpan);
+    return ::SpanOfKind(V, R);
 }
 
 float frmSpectru::StepOfKind() const
 {
-    return OfKind(S.TypeGrafic, S.TimeStep, S.EnvelopeLineSpacing, S.SpecLBanda);
+    return ::StepOfKind(V, R);
 }
 
 float frmSpectru::RangeStart() const
 {
-    return OfKind(S.TypeGrafic, S.TimeStart, S.EnvelopeStart, S.FStart);
+    return ShownRangeStart(V);
 }
 
 float &frmSpectru::RangeStartRef()
 {
-    return OfKind(S.TypeGrafic, S.TimeStart, S.EnvelopeStart, S.FStart);
+    return OfKind(V.TypeGrafic, V.TimeStart, V.EnvelopeStart, V.FStart);
 }
 
 float &frmSpectru::RangeEndRef()
 {
-    return OfKind(S.TypeGrafic, S.TimeEnd, S.EnvelopeEnd, S.FEnd);
+    return OfKind(V.TypeGrafic, V.TimeEnd, V.EnvelopeEnd, V.FEnd);
 }
 
 float &frmSpectru::FullScaleRef()
 {
-    return OfKind(S.TypeGrafic, S.TimeRange, S.EnvelopeRange, S.SpectruRange);
+    return OfKind(V.TypeGrafic, V.TimeRange, V.EnvelopeRange, V.SpectruRange);
 }
 
 QString frmSpectru::AmplitudeUnitOfKind() const
 {
-    return S.TypeGrafic == SpectrumPlotKind::Envelope ? S.EnvelopeUnitText : S.Unit;
-}
-
-void frmSpectru::NormaliseShownRange()
-{
-    if (S.TypeGrafic < 1 || S.TypeGrafic > 3)
-        return;
-    float &start = RangeStartRef();
-    float &end = RangeEndRef();
-    const float limit = SpanOfKind();
-    const float step = StepOfKind();
-    if (!Finite(start) || start < 0)
-        start = 0;
-    if (!Finite(end) || end > limit)
-        end = limit;
-    if (step > 0 && S.TypeGrafic == SpectrumPlotKind::Spectrum)
-        start = float(std::floor(double(start) / step + 1e-6) * step);
-    if (step > 0 && S.TypeGrafic != SpectrumPlotKind::Spectrum) {
-        start = float(std::floor(double(start) / step + 1e-6) * step);
-        end = float(std::floor(double(end) / step + 1e-6) * step);
-    }
-    if (step > 0 && end - start < 20 * step) {
-        start = std::max(0.0f, end - 20 * step);
-        if (end - start < 20 * step)
-            end = start + 20 * step;
-    }
-    if (end > limit)
-        end = limit;
+    return V.TypeGrafic == SpectrumPlotKind::Envelope ? R.EnvelopeUnitText : V.Unit;
 }
 
 void frmSpectru::Desenare(quint8 mode)
@@ -1050,17 +1004,17 @@ void frmSpectru::Desenare(quint8 mode)
         RenderCopyPicture();
         return;
     }
-    NormaliseShownRange();
+    NormaliseShownRange(V, R);
     // The marks take the current sideband base and bearing factors.
     RebuildDefectTable();
     bool drawn = false;
-    const bool hasRecord = S.TypeGrafic == SpectrumPlotKind::Envelope ? S.EnvelopeID != 0 : S.SpectruID != 0;
-    if (hasRecord && m_pic->width() > 1 && m_pic->height() > 1) {
+    if (HasRecordOfKind(V, R) && m_pic->width() > 1 && m_pic->height() > 1) {
         std::unique_ptr<PlotCanvas> canvas = m_pic->canvas();
-        const DrawRoutine &routine = DrawRoutineSlot();
-        drawn = routine ? routine(*canvas, S, mode) : DrawSharedPlot(*canvas, S, mode);
+        const PlotResult result = ::Desenare(*canvas, V, R, PlotMode::Screen, CurrentPlotSettings());
+        KeepScreenDrawing(result, V, D);
+        drawn = result.Drawn;
     }
-    S.Geometry.Drawn = drawn;
+    D.Geometry.Drawn = drawn;
     SetPlotHidden(!drawn);
     if (!drawn) {
         HideCursorControls();
@@ -1070,60 +1024,85 @@ void frmSpectru::Desenare(quint8 mode)
     }
     // The read-out follows the new scale.
     SetCursor(Cursor());
-    if (S.TypeGrafic == SpectrumPlotKind::Spectrum)
+    if (V.TypeGrafic == SpectrumPlotKind::Spectrum)
         SpeedCursorSP();
-    else if (S.TypeGrafic == SpectrumPlotKind::Envelope)
+    else if (V.TypeGrafic == SpectrumPlotKind::Envelope)
         SpeedCursorEN();
+}
+
+bool frmSpectru::DrawOn(PlotCanvas &canvas, quint8 mode, SpectrumDrawing *out) const
+{
+    // The canvas gets its own drawing: the view's range as a redraw would settle
+    // it, its own geometry, and the cursor read-out placed again on that geometry.
+    SpectrumView view = V;
+    NormaliseShownRange(view, R);
+    SpectrumDrawing d;
+    d.DefectTable = DefectTableFor(view, R, ProgramSettings, SidebandBaseFTF);
+    d.Overlays.LineHar.assign(D.Overlays.LineHar.size(), OverlayLine{});
+    d.Overlays.lblHar.assign(D.Overlays.lblHar.size(), OverlayLabel{});
+    d.Overlays.LineSide.assign(1, OverlayLine{});
+    bool drawn = false;
+    if (HasRecordOfKind(view, R)) {
+        const PlotResult result = ::Desenare(canvas, view, R, mode, CurrentPlotSettings());
+        KeepScreenDrawing(result, view, d);
+        drawn = result.Drawn;
+    }
+    if (drawn) {
+        PlaceCursorOfKindOn(view, d);
+        PaintSpectrumOverlays(canvas, d.Overlays);
+        if (d.Overlays.lblCursor.Visible && view.TypeGrafic != SpectrumPlotKind::TimeSignal) {
+            // The shaft-speed handle and its speed under the plot.
+            const bool envelope = view.TypeGrafic == SpectrumPlotKind::Envelope;
+            const double xs =
+                MapX(AxesOf(d.Geometry, envelope ? view.EnvelopeStart : view.FStart), view.CursorShaftSpeed);
+            const double h = canvas.ScaleHeight();
+            canvas.FillStyle = PlotCanvas::FillSolid;
+            canvas.FillColor = view.ColorCursor;
+            canvas.Line(xs - 75, h - 280, xs + 25, h - 180, view.ColorCursor, PlotCanvas::BoxFilled);
+            canvas.FillStyle = PlotCanvas::FillTransparent;
+            const QString text = FrequencyInHz()
+                                     ? FormatNumber(view.CursorShaftSpeed, 3) + QStringLiteral(" ") + HzText()
+                                     : FormatNumber(double(view.CursorShaftSpeed) * 60, 1, true) +
+                                           QStringLiteral(" ") + RpmText();
+            canvas.ForeColor = 0x000000;
+            canvas.CurrentX = xs - canvas.TextWidth(text) / 2;
+            canvas.CurrentY = h - 180;
+            canvas.Print(text, false);
+        }
+    }
+    d.Geometry.Drawn = drawn;
+    if (out)
+        *out = std::move(d);
+    return drawn;
 }
 
 void frmSpectru::RenderCopyPicture()
 {
-    // The copy is drawn with its own margins; the cursor read-out is placed again
-    // on that drawing and painted into it, then the screen state comes back.
+    // The copy picture is sized like the plot and drawn from the view and the
+    // record, which the window's own drawing shares but never lends.
     const QSize size = m_pic->size().expandedTo(QSize(200, 150));
     m_copy = QImage(size, QImage::Format_RGB32);
     m_copy.fill(Qt::white);
-    const bool hasRecord = S.TypeGrafic == SpectrumPlotKind::Envelope ? S.EnvelopeID != 0 : S.SpectruID != 0;
-    if (!hasRecord)
+    if (!HasRecordOfKind(V, R))
         return;
-    const SpectrumWindowState screen = S;
-    {
-        PlotCanvas canvas(&m_copy);
-        const DrawRoutine &routine = DrawRoutineSlot();
-        NormaliseShownRange();
-        const bool drawn = routine ? routine(canvas, S, PlotMode::Copy) : DrawSharedPlot(canvas, S, PlotMode::Copy);
-        S.Geometry.Drawn = drawn;
-        if (drawn) {
-            SetCursor(Cursor());
-            const bool cursorShown = S.Overlays.lblCursor.Visible;
-            PaintSpectrumOverlays(canvas, S.Overlays);
-            if (cursorShown && S.TypeGrafic != SpectrumPlotKind::TimeSignal) {
-                // The shaft-speed handle and its speed under the plot.
-                const bool envelope = S.TypeGrafic == SpectrumPlotKind::Envelope;
-                const double xs = envelope ? GetX_EN(S.CursorShaftSpeed) : GetX_SP(S.CursorShaftSpeed);
-                const double h = canvas.ScaleHeight();
-                canvas.FillStyle = PlotCanvas::FillSolid;
-                canvas.FillColor = S.ColorCursor;
-                canvas.Line(xs - 75, h - 280, xs + 25, h - 180, S.ColorCursor, PlotCanvas::BoxFilled);
-                canvas.FillStyle = PlotCanvas::FillTransparent;
-                const QString text = FrequencyInHz() ? FormatNumber(S.CursorShaftSpeed, 3) + QStringLiteral(" ") + HzText()
-                                                     : FormatNumber(double(S.CursorShaftSpeed) * 60, 1, true) +
-                                                           QStringLiteral(" ") + RpmText();
-                canvas.ForeColor = 0x000000;
-                canvas.CurrentX = xs - canvas.TextWidth(text) / 2;
-                canvas.CurrentY = h - 180;
-                canvas.Print(text, false);
-            }
-        }
+    PlotCanvas canvas(&m_copy);
+    DrawOn(canvas, PlotMode::Copy);
+}
+
+void frmSpectru::Copy2Clip()
+{
+    Desenare(1);
+    if (!m_copy.isNull()) {
+        if (QClipboard *clipboard = QGuiApplication::clipboard())
+            clipboard->setImage(m_copy);
     }
-    S = screen;
-    UpdateOverlays();
+    Desenare(0);
 }
 
 void frmSpectru::PaintPlotCaption()
 {
     QString kind;
-    switch (S.TypeGrafic) {
+    switch (V.TypeGrafic) {
     case SpectrumPlotKind::Spectrum:
         kind = GetMessageText(QStringLiteral("Spectrum"), 33);
         break;
@@ -1136,21 +1115,21 @@ void frmSpectru::PaintPlotCaption()
     default:
         break;
     }
-    if (S.IsQuickView) {
-        if (S.TypeGrafic == 1 || S.TypeGrafic == 2)
-            setWindowTitle(S.SpectruID != 0 ? kind : GetMessageText(QStringLiteral("Quick view"), 52));
-        else if (S.TypeGrafic == 3)
-            setWindowTitle(S.EnvelopeID != 0 ? kind : GetMessageText(QStringLiteral("Quick view"), 52));
+    if (V.IsQuickView) {
+        if (V.TypeGrafic == 1 || V.TypeGrafic == 2)
+            setWindowTitle(R.SpectruID != 0 ? kind : GetMessageText(QStringLiteral("Quick view"), 52));
+        else if (V.TypeGrafic == 3)
+            setWindowTitle(R.EnvelopeID != 0 ? kind : GetMessageText(QStringLiteral("Quick view"), 52));
     } else {
         const QString prefix =
-            (S.BandVisible ? S.BandName + QStringLiteral(" ") : QString()) + kind + QStringLiteral(" ");
+            (V.BandVisible ? V.BandName + QStringLiteral(" ") : QString()) + kind + QStringLiteral(" ");
         const QString sep = QStringLiteral("\\");
         const QString dots = QStringLiteral("...");
         const QStringList candidates = {
-            prefix + S.PlantName + sep + S.MachineName + sep + S.PointName + sep + S.DirectionName,
-            prefix + dots + sep + S.MachineName + sep + S.PointName + sep + S.DirectionName,
-            prefix + dots + sep + S.PointName + sep + S.DirectionName,
-            prefix + dots + sep + S.DirectionName,
+            prefix + R.PlantName + sep + R.MachineName + sep + R.PointName + sep + R.DirectionName,
+            prefix + dots + sep + R.MachineName + sep + R.PointName + sep + R.DirectionName,
+            prefix + dots + sep + R.PointName + sep + R.DirectionName,
+            prefix + dots + sep + R.DirectionName,
         };
         QFont font = this->font();
         font.setPointSizeF(8.25);
@@ -1192,5 +1171,5 @@ void frmSpectru::UpdateOverlays()
 
 void frmSpectru::PaintOverlays(PlotCanvas &canvas) const
 {
-    PaintSpectrumOverlays(canvas, S.Overlays);
+    PaintSpectrumOverlays(canvas, D.Overlays);
 }

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class PictureBox;
 class PlotCanvas;
@@ -22,13 +23,15 @@ struct StoredEnvelope;
 // The spectrum window: one stored measurement of one measuring direction shown
 // as a spectrum (TypeGrafic 1), its time signal (2) or an envelope spectrum (3).
 //
-// Openers: create the window, set TypeGrafic and the optional properties
-// (ShowENSpectrum, the band overlay, IsQuickView ...), then either set
-// SpectruID and call Reface_SpectruID, or call Reface_EnvelopeID(key); then show
-// it (OpenSpectrumWindow in spectrumwindows.h does all of it).
+// Openers: create the window, set the display options (IsQuickView,
+// IsTrendSpectrum, NrOrder ...), call Load(kind, key) with the narrow band of a
+// band spectrum when there is one, then show it (OpenSpectrumWindow in
+// spectrumwindows.h does all of it). Load is also how an open window moves to
+// another record.
 //
-// The whole state is SpectrumWindowState (spectrum/spectrumstate.h), readable
-// through State(). Other windows reach a window through the public members below
+// The state is in three parts (spectrum/spectrumstate.h): the view, the loaded
+// record and the drawing, readable through View(), Record() and Drawing().
+// Other windows reach a window through the public members below
 // (the names are those the rest of the program uses); late-bound callers use the
 // Qt properties and invokable members of the same names. The main cursor
 // property is Cursor() / SetCursor(float) (capital S: QWidget::setCursor is the
@@ -44,12 +47,12 @@ struct StoredEnvelope;
 class frmSpectru : public QWidget
 {
     Q_OBJECT
-    Q_PROPERTY(qint32 SpectruID READ SpectruID WRITE setSpectruID)
-    Q_PROPERTY(qint32 EnvelopeID READ EnvelopeID WRITE setEnvelopeID)
+    Q_PROPERTY(qint32 SpectruID READ SpectruID)
+    Q_PROPERTY(qint32 EnvelopeID READ EnvelopeID)
     Q_PROPERTY(int TypeGrafic READ TypeGraficInt WRITE setTypeGraficInt)
-    Q_PROPERTY(qint32 MachID READ MachID WRITE setMachID)
-    Q_PROPERTY(qint32 PointID READ PointID WRITE setPointID)
-    Q_PROPERTY(qint32 DirectionID READ DirectionID WRITE setDirectionID)
+    Q_PROPERTY(qint32 MachID READ MachID)
+    Q_PROPERTY(qint32 PointID READ PointID)
+    Q_PROPERTY(qint32 DirectionID READ DirectionID)
     Q_PROPERTY(float Cursor READ Cursor WRITE SetCursor)
     Q_PROPERTY(float Y READ Y WRITE setY)
     Q_PROPERTY(float CursorShaftSpeed READ CursorShaftSpeed WRITE setCursorShaftSpeed)
@@ -66,131 +69,123 @@ public:
     explicit frmSpectru(QWidget *parent = nullptr);
     ~frmSpectru() override;
 
-    const SpectrumWindowState &State() const { return S; }
+    const SpectrumView &View() const { return V; }
+    const SpectrumRecord &Record() const { return R; }
+    const SpectrumDrawing &Drawing() const { return D; }
+
+    // Loads a record: kind 1 or 2 the Data row `dataId` (spectrum, or its time
+    // signal; a record without one shows the spectrum), kind 3 the EnvelopeData
+    // row; the window then shows that kind. `band` shows a narrow band and its
+    // levels over the spectrum; without it no band is shown. The view's unit,
+    // ranges and options are kept (a new window takes the direction's unit). A
+    // key that does not exist, or 0, leaves the window empty with its "No data"
+    // text.
+    void Load(quint8 kind, qint32 dataId, const std::optional<NarrowBandOverlay> &band = std::nullopt);
 
     // --- public properties ------------------------------------------------
-    qint32 EnvelopeID() const { return S.EnvelopeID; }
-    void setEnvelopeID(qint32 v) { S.EnvelopeID = v; }
-    bool ShowENSpectrum() const { return S.ShowENSpectrum; }
-    void setShowENSpectrum(bool v) { S.ShowENSpectrum = v; }
-    quint8 TypeGrafic() const { return S.TypeGrafic; }
-    void setTypeGrafic(quint8 v) { S.TypeGrafic = v; }
-    int TypeGraficInt() const { return S.TypeGrafic; }
-    void setTypeGraficInt(int v) { S.TypeGrafic = quint8(v); }
-    quint32 ColorSpectruLine() const { return S.ColorSpectruLine; }
-    void setColorSpectruLine(quint32 v) { S.ColorSpectruLine = v; }
-    quint32 ColorBaseLine() const { return S.ColorBaseLine; }
-    void setColorBaseLine(quint32 v) { S.ColorBaseLine = v; }
-    quint32 ColorSpectruBack() const { return S.ColorSpectruBack; }
-    void setColorSpectruBack(quint32 v) { S.ColorSpectruBack = v; }
-    quint32 ColorAxisBack() const { return S.ColorAxisBack; }
-    void setColorAxisBack(quint32 v) { S.ColorAxisBack = v; }
-    quint32 ColorHarmonics() const { return S.ColorHarmonics; }
-    void setColorHarmonics(quint32 v) { S.ColorHarmonics = v; }
-    quint32 ColorSidebands() const { return S.ColorSidebands; }
-    void setColorSidebands(quint32 v) { S.ColorSidebands = v; }
-    quint32 ColorAxisFont() const { return S.ColorAxisFont; }
-    void setColorAxisFont(quint32 v) { S.ColorAxisFont = v; }
-    quint32 ColorBearing() const { return S.ColorBearing; }
-    void setColorBearing(quint32 v) { S.ColorBearing = v; }
-    quint32 ColorOverall() const { return S.ColorOverall; }
-    void setColorOverall(quint32 v) { S.ColorOverall = v; }
-    quint32 ColorCursor() const { return S.ColorCursor; }
-    void setColorCursor(quint32 v) { S.ColorCursor = v; }
+    qint32 EnvelopeID() const { return R.EnvelopeID; }
+    bool ShowENSpectrum() const { return V.ShowENSpectrum; }
+    void setShowENSpectrum(bool v) { V.ShowENSpectrum = v; }
+    quint8 TypeGrafic() const { return V.TypeGrafic; }
+    void setTypeGrafic(quint8 v) { V.TypeGrafic = v; }
+    int TypeGraficInt() const { return V.TypeGrafic; }
+    void setTypeGraficInt(int v) { V.TypeGrafic = quint8(v); }
+    quint32 ColorSpectruLine() const { return V.ColorSpectruLine; }
+    void setColorSpectruLine(quint32 v) { V.ColorSpectruLine = v; }
+    quint32 ColorBaseLine() const { return V.ColorBaseLine; }
+    void setColorBaseLine(quint32 v) { V.ColorBaseLine = v; }
+    quint32 ColorSpectruBack() const { return V.ColorSpectruBack; }
+    void setColorSpectruBack(quint32 v) { V.ColorSpectruBack = v; }
+    quint32 ColorAxisBack() const { return V.ColorAxisBack; }
+    void setColorAxisBack(quint32 v) { V.ColorAxisBack = v; }
+    quint32 ColorHarmonics() const { return V.ColorHarmonics; }
+    void setColorHarmonics(quint32 v) { V.ColorHarmonics = v; }
+    quint32 ColorSidebands() const { return V.ColorSidebands; }
+    void setColorSidebands(quint32 v) { V.ColorSidebands = v; }
+    quint32 ColorAxisFont() const { return V.ColorAxisFont; }
+    void setColorAxisFont(quint32 v) { V.ColorAxisFont = v; }
+    quint32 ColorBearing() const { return V.ColorBearing; }
+    void setColorBearing(quint32 v) { V.ColorBearing = v; }
+    quint32 ColorOverall() const { return V.ColorOverall; }
+    void setColorOverall(quint32 v) { V.ColorOverall = v; }
+    quint32 ColorCursor() const { return V.ColorCursor; }
+    void setColorCursor(quint32 v) { V.ColorCursor = v; }
     // Fine speed adjustment: stores the flag, narrows the shown range to the
     // range around the shaft speed (and back) and redraws.
-    bool IsZoom() const { return S.IsZoom; }
+    bool IsZoom() const { return V.IsZoom; }
     void setIsZoom(bool v);
-    float SpecLBanda() const { return S.SpecLBanda; }
-    QString HexString() const { return S.HexString; }
-    void setHexString(const QString &v) { S.HexString = v; }
-    QString PlantName() const { return S.PlantName; }
-    void setPlantName(const QString &v) { S.PlantName = v; }
-    QString MachineName() const { return S.MachineName; }
-    void setMachineName(const QString &v) { S.MachineName = v; }
-    QString PointName() const { return S.PointName; }
-    void setPointName(const QString &v) { S.PointName = v; }
-    qint32 DirectionID() const { return S.DirectionID; }
-    void setDirectionID(qint32 v) { S.DirectionID = v; }
-    QString DirectionName() const { return S.DirectionName; }
-    void setDirectionName(const QString &v) { S.DirectionName = v; }
-    qint32 PointID() const { return S.PointID; }
-    void setPointID(qint32 v) { S.PointID = v; }
-    double DateStorage() const { return S.DateStorage; }
-    void setDateStorage(double v) { S.DateStorage = v; }
-    double RMS() const { return S.RMS; }
-    void setRMS(double v) { S.RMS = float(v); }
-    QString Unit() const { return S.Unit; }
-    void setUnit(const QString &v) { S.Unit = v; }
-    quint8 TipAverage() const { return S.TipAverage; }
-    void setTipAverage(quint8 v) { S.TipAverage = v; }
-    quint8 TipUnit() const { return quint8(S.TipUnit); }
-    void setTipUnit(quint8 v) { S.TipUnit = v; }
-    void setStringUnitBand(const QString &v) { S.StringUnitBand = v; }
-    void setBandVisible(bool v) { S.BandVisible = v; }
-    void setAlarmW(float v) { S.AlarmW = v; }
-    void setBandName(const QString &v) { S.BandName = v; }
-    void setAlarmD(float v) { S.AlarmD = v; }
-    void setBandFreq(float v) { S.BandFreq = v; }
-    void setBandGap(float v) { S.BandGap = v; }
-    double BC() const { return S.BC; }
-    void setBC(double v) { S.BC = float(v); }
+    float SpecLBanda() const { return R.SpecLBanda; }
+    QString HexString() const { return V.HexString; }
+    void setHexString(const QString &v) { V.HexString = v; }
+    QString PlantName() const { return R.PlantName; }
+    QString MachineName() const { return R.MachineName; }
+    QString PointName() const { return R.PointName; }
+    qint32 DirectionID() const { return R.DirectionID; }
+    QString DirectionName() const { return R.DirectionName; }
+    qint32 PointID() const { return R.PointID; }
+    double DateStorage() const { return R.DateStorage; }
+    double RMS() const { return V.RMS; }
+    void setRMS(double v) { V.RMS = float(v); }
+    QString Unit() const { return V.Unit; }
+    void setUnit(const QString &v) { V.Unit = v; }
+    quint8 TipAverage() const { return V.TipAverage; }
+    void setTipAverage(quint8 v) { V.TipAverage = v; }
+    quint8 TipUnit() const { return quint8(V.TipUnit); }
+    void setTipUnit(quint8 v) { V.TipUnit = v; }
+    double BC() const { return R.BC; }
     // FStart write: not below 0, down to a whole multiple of SpecLBanda; no redraw.
-    float FStart() const { return S.FStart; }
+    float FStart() const { return V.FStart; }
     void setFStart(float v);
     // FEnd read gives the spectrum's limit; the write sets the shown kind's limit.
-    float FEnd() const { return S.FEnd; }
+    float FEnd() const { return V.FEnd; }
     void setFEnd(float v);
-    bool BearInner() const { return S.BearInner; }
-    void setBearInner(bool v) { S.BearInner = v; }
-    QString BearProducer() const { return S.BearProducer; }
-    void setBearProducer(const QString &v) { S.BearProducer = v; }
-    QString BearType() const { return S.BearType; }
-    void setBearType(const QString &v) { S.BearType = v; }
-    double BPFO() const { return S.BPFO; }
-    void setBPFO(double v) { S.BPFO = v; }
-    double BPFI() const { return S.BPFI; }
-    void setBPFI(double v) { S.BPFI = v; }
-    double FTF() const { return S.FTF; }
-    void setFTF(double v) { S.FTF = v; }
-    double BSF() const { return S.BSF; }
-    void setBSF(double v) { S.BSF = v; }
-    qint32 SpectruDrawWidth() const { return S.SpectruDrawWidth; }
-    void setSpectruDrawWidth(qint32 v) { S.SpectruDrawWidth = v; }
-    qint32 SpectruID() const { return S.SpectruID; }
-    void setSpectruID(qint32 v) { S.SpectruID = v; }
+    bool BearInner() const { return V.BearInner; }
+    void setBearInner(bool v) { V.BearInner = v; }
+    QString BearProducer() const { return V.BearProducer; }
+    void setBearProducer(const QString &v) { V.BearProducer = v; }
+    QString BearType() const { return V.BearType; }
+    void setBearType(const QString &v) { V.BearType = v; }
+    double BPFO() const { return V.BPFO; }
+    void setBPFO(double v) { V.BPFO = v; }
+    double BPFI() const { return V.BPFI; }
+    void setBPFI(double v) { V.BPFI = v; }
+    double FTF() const { return V.FTF; }
+    void setFTF(double v) { V.FTF = v; }
+    double BSF() const { return V.BSF; }
+    void setBSF(double v) { V.BSF = v; }
+    qint32 SpectruDrawWidth() const { return V.SpectruDrawWidth; }
+    void setSpectruDrawWidth(qint32 v) { V.SpectruDrawWidth = v; }
+    qint32 SpectruID() const { return R.SpectruID; }
     // Amplitude full scale of the shown kind, raised to the NiceScaleMax ladder.
-    float SpectruRange() const { return S.SpectruRange; }
+    float SpectruRange() const { return V.SpectruRange; }
     void setSpectruRange(float v);
     // Quantity shown: derives unit, texts, overall value, peak list and scale.
-    qint32 AlarmUnit() const { return S.AlarmUnit; }
+    qint32 AlarmUnit() const { return V.AlarmUnit; }
     void setAlarmUnit(qint32 v);
 
+    // Reloads the record shown (after the database changed).
     Q_INVOKABLE void RefreshAgain();
     // Writes an edited comment to the record shown; nothing when unchanged.
     Q_INVOKABLE void SaveComments();
-    // Loads the Data row SpectruID (0: the empty window) with its time signal.
+    // Reloads the Data row SpectruID (0: the empty window) with its time signal.
     Q_INVOKABLE void Reface_SpectruID();
-    // Loads EnvelopeData row `dataId` (0: the empty window).
-    Q_INVOKABLE void Reface_EnvelopeID(qint32 dataId);
 
     bool ShowBaseline() const;
     void setShowBaseline(bool v);
 
-    quint32 ColorGrid() const { return S.ColorGrid; }
-    void setColorGrid(quint32 v) { S.ColorGrid = v; }
-    float Y() const { return S.Y; }
-    void setY(float v) { S.Y = v; }
-    qint32 MachID() const { return S.MachID; }
-    void setMachID(qint32 v) { S.MachID = v; }
-    bool IsQuickView() const { return S.IsQuickView; }
-    void setIsQuickView(bool v) { S.IsQuickView = v; }
-    bool IsTrendSpectrum() const { return S.IsTrendSpectrum; }
-    void setIsTrendSpectrum(bool v) { S.IsTrendSpectrum = v; }
-    qint32 NrOrder() const { return S.NrOrder; }
-    void setNrOrder(qint32 v) { S.NrOrder = v; }
-    bool ShowGrid() const { return S.ShowGrid; }
-    void setShowGrid(bool v) { S.ShowGrid = v; }
+    quint32 ColorGrid() const { return V.ColorGrid; }
+    void setColorGrid(quint32 v) { V.ColorGrid = v; }
+    float Y() const { return V.Y; }
+    void setY(float v) { V.Y = v; }
+    qint32 MachID() const { return R.MachID; }
+    bool IsQuickView() const { return V.IsQuickView; }
+    void setIsQuickView(bool v) { V.IsQuickView = v; }
+    bool IsTrendSpectrum() const { return V.IsTrendSpectrum; }
+    void setIsTrendSpectrum(bool v) { V.IsTrendSpectrum = v; }
+    qint32 NrOrder() const { return V.NrOrder; }
+    void setNrOrder(qint32 v) { V.NrOrder = v; }
+    bool ShowGrid() const { return V.ShowGrid; }
+    void setShowGrid(bool v) { V.ShowGrid = v; }
 
     // Places the cursor here and, with "Spectrum"/"SincroCursor" "1", in every
     // open spectrum window of the same plot kind that SpectrumLinkLevel admits.
@@ -204,18 +199,16 @@ public:
     void CursorTimeSignal(float time);
     void CursorEnvelope(float frequency);
 
-    float MeasuredShaftSpeed() const { return S.MeasuredShaftSpeed; }
-    void setMeasuredShaftSpeed(float v) { S.MeasuredShaftSpeed = v; }
-    float RealShaftSpeed() const { return S.RealShaftSpeed; }
-    void setRealShaftSpeed(float v) { S.RealShaftSpeed = v; }
-    float DatabaseShaftSpeed() const { return S.DatabaseShaftSpeed; }
-    void setDatabaseShaftSpeed(float v) { S.DatabaseShaftSpeed = v; }
+    float MeasuredShaftSpeed() const { return R.MeasuredShaftSpeed; }
+    float RealShaftSpeed() const { return V.RealShaftSpeed; }
+    void setRealShaftSpeed(float v) { V.RealShaftSpeed = v; }
+    float DatabaseShaftSpeed() const { return R.DatabaseShaftSpeed; }
     float SavedShaftSpeed() const;
     void setSavedShaftSpeed(float v);
 
     // Shaft speed in use (Hz): stored, then the speed cursor and the defect
     // table follow on a spectrum or envelope window.
-    float CursorShaftSpeed() const { return S.CursorShaftSpeed; }
+    float CursorShaftSpeed() const { return V.CursorShaftSpeed; }
     void setCursorShaftSpeed(float v);
     void SpeedCursorSP();
     void SpeedCursorEN();
@@ -236,10 +229,10 @@ public:
     // the marks follow at the next redraw.
     Q_INVOKABLE void SetBitFromDefectCursor(int bit, bool value);
     bool GetBitFromDefectCursor(int bit) const;
-    QString DefectCursorType() const { return S.DefectCursorType; }
+    QString DefectCursorType() const { return V.DefectCursorType; }
 
     // --- bearings of the point (the window's own copy) -------------------------
-    quint8 SelectedBearing() const { return S.SelectedBearing; }
+    quint8 SelectedBearing() const { return V.SelectedBearing; }
     // Selects bearing 1..4, copies it into the bearing values and shows it in
     // the toolbox. Nothing while no measurement is loaded.
     Q_INVOKABLE void UpDateAngle(quint8 NrRulm);
@@ -260,13 +253,22 @@ public:
     // Harmonic and sideband lines for the cursor of the shown kind.
     void setShowHarm(quint8 harmonicCount);
 
-    float FindBestShaftSpeed() const { return S.FindBestShaftSpeed; }
+    float FindBestShaftSpeed() const { return V.FindBestShaftSpeed; }
     void setFindBestShaftSpeed(float v);
 
     // One key step of the main cursor (not applied).
     float ChangeManualCursor(float direction, bool fast) const;
-    // Redraws: 0 the window's plot, 1 the copy picture (copy canvas below).
+    // Redraws: 0 the window's plot, 1 the copy picture (CopyPicture below).
     Q_INVOKABLE void Desenare(quint8 mode = 0);
+    // The plot to the clipboard: the copy picture sized like the plot, drawn
+    // (Desenare 1) and put on the clipboard, then the screen plot redrawn.
+    Q_INVOKABLE void Copy2Clip();
+    // Draws the plot as the copy (mode 1) or the screen (0) draws it onto any
+    // canvas (a page, a report picture), with the cursor read-out, its harmonic
+    // and sideband lines and the shaft-speed handle painted in. Reads the view
+    // and the record and changes nothing in the window; `drawing` (optional)
+    // receives that canvas's geometry and overlays. False when nothing was drawn.
+    bool DrawOn(PlotCanvas &canvas, quint8 mode, SpectrumDrawing *drawing = nullptr) const;
 
     // Coordinate mappers and value readers on the last drawing.
     float GetX_SP(float frequency) const;
@@ -287,7 +289,7 @@ public:
     void DrawPeakE(float cursor);
     Q_INVOKABLE void PutCursor2MaxValue();
 
-    quint8 EnvelopeUnit() const { return S.EnvelopeUnit; }
+    quint8 EnvelopeUnit() const { return V.EnvelopeUnit; }
     void setEnvelopeUnit(quint8 code);
 
     // --- events (public so that tests and the zoom tool can raise them) ----
@@ -310,7 +312,7 @@ public:
     void imgFreqRange_Click();
     // Arms a zoom kind for the next selection on the plot (the zoom tool's
     // buttons): 0 amplitude band, 1 frequency band, 2 rectangle, 99 none.
-    void ArmZoom(quint8 mode) { S.ZoomMode = mode; }
+    void ArmZoom(quint8 mode) { V.ZoomMode = mode; }
     // The main window's menu that lblUnit pops up ("mnuSpecUnitMM" ...).
     QString UnitMenuName() const;
     void lblUnit_MouseDown();
@@ -325,12 +327,6 @@ public:
     QWidget *picZoomTool() const;
     // The empty-plot text ("No data") is shown (the plot picture is hidden).
     bool IsPlotHidden() const;
-
-    // Routine that draws the plot of the shown kind on a canvas (screen or
-    // copy) and fills the geometry; replaceable so that the full plots can take
-    // over from the built-in one. Returns false when the drawing failed.
-    using DrawRoutine = std::function<bool(PlotCanvas &canvas, SpectrumWindowState &state, quint8 mode)>;
-    static void SetDrawRoutine(DrawRoutine routine);
 
     // The picture of the last Desenare(1): the plot as the copy draws it, with
     // the cursor read-out and the shaft-speed handle painted in.
@@ -356,8 +352,9 @@ private:
     void FrameStateChanged(Qt::WindowStates oldState, Qt::WindowStates newState);
     void PaintPlotCaption();
     void RenderCopyPicture();
-    void NormaliseShownRange();
     void EmptyWindow();
+    void LoadSpectrum();
+    void LoadEnvelope(qint32 dataId);
     void ApplyShaftSpeedChoice(bool envelope);
     void ReadBaseline();
     void ReadEnvelopeBaseline();
@@ -367,6 +364,16 @@ private:
     void HideHarmonics();
     void PlaceMainCursor(bool envelope, float frequency);
     void OutOfRangeCursor();
+    // The overlay placements, onto the drawing `d` made from the view `v` (the
+    // window's own, or a copy's): the main cursor read-out with its baseline
+    // twin, harmonic and sideband lines and peak mark (returns the cursor as the
+    // read-out settled it: snapped to a line by the cursor mode), the time-signal
+    // cursor, the harmonic and sideband lines of `cursor`, the peak mark.
+    float PlaceMainCursorOn(const SpectrumView &v, SpectrumDrawing &d, bool envelope) const;
+    void PlaceTimeCursorOn(const SpectrumView &v, SpectrumDrawing &d) const;
+    void PlaceHarmonicsOn(const SpectrumView &v, SpectrumDrawing &d, quint8 harmonicCount, float cursor) const;
+    void PlacePeakMarkOn(const SpectrumView &v, SpectrumDrawing &d, bool envelope, float cursor) const;
+    void PlaceCursorOfKindOn(const SpectrumView &v, SpectrumDrawing &d) const;
     void LinkCursorToWindows(float y, float value);
     void ApplySpeedToMachineWindows(float speed);
     void ZoomAboutCursor(bool zoomIn);
@@ -374,7 +381,6 @@ private:
     void SetPlotHidden(bool hidden);
     void UpdateOverlays();
     void ReadBearings();
-    void CopyBearingToKinematics(int place);
     void RebuildDefectTable();
     float ValueUnderX(float x) const;
     float RangeStart() const;
@@ -387,7 +393,7 @@ private:
     QString HorizontalValueText(float v) const;
     void SetSplitterCaption(float value);
     void ShowRangeHandle(float v, float y, bool atEnd);
-    void ShowPeakMark(float x, float y);
+    void ShowPeakMark(SpectrumOverlays &o, float x, float y) const;
     void TakeHeader(const SpectrumHeader &header);
     void PlaceShaftSpeedLine(float x);
     float ScaleWithCaption(float v, const QString &unit);
@@ -412,7 +418,9 @@ private:
     void SizeLabel(OverlayLabel &label) const;
     void ShowZoomTool();
 
-    SpectrumWindowState S;
+    SpectrumView V;
+    SpectrumRecord R;
+    SpectrumDrawing D;
     PictureBox *m_pic = nullptr;
     QToolBar *m_toolbar = nullptr;
     QLineEdit *m_comment = nullptr;

@@ -70,83 +70,85 @@ qint64 NearestIndex(double value)
 
 // --- coordinate mappers ---------------------------------------------------------
 
-float frmSpectru::GetX_SP(float frequency) const
-{
-    return float(::GetX_SP(S, frequency, S.Geometry.ScaleWidth));
-}
-
-float frmSpectru::GetX_EN(float frequency) const
-{
-    return float(::GetX_EN(S, frequency, S.Geometry.ScaleWidth));
-}
-
-float frmSpectru::GetX_TS(float time) const
-{
-    return float(::GetX_TS(S, time, S.Geometry.ScaleWidth));
-}
-
 namespace {
 
-// The y of an amplitude on a spectrum or envelope plot, held inside the plot area.
-float AmplitudeToY(const SpectrumPlotGeometry &g, float amplitude)
+// The axes of a drawing for the spectrum, envelope or time-signal range of a view.
+PlotAxes SpectrumAxes(const SpectrumView &v, const SpectrumDrawing &d)
 {
-    float y = float(g.ScaleHeight - g.MarginBottom);
-    if (g.UnitsPerY != 0)
-        y -= amplitude / g.UnitsPerY;
-    if (y < g.MarginTop)
-        y = g.MarginTop;
-    if (y > g.ScaleHeight - g.MarginBottom)
-        y = float(g.ScaleHeight - g.MarginBottom);
-    return y;
+    return AxesOf(d.Geometry, v.FStart);
+}
+PlotAxes EnvelopeAxes(const SpectrumView &v, const SpectrumDrawing &d)
+{
+    return AxesOf(d.Geometry, v.EnvelopeStart);
+}
+PlotAxes TimeAxes(const SpectrumView &v, const SpectrumDrawing &d)
+{
+    return AxesOf(d.Geometry, v.TimeStart);
 }
 
 } // namespace
 
+float frmSpectru::GetX_SP(float frequency) const
+{
+    return float(MapX(SpectrumAxes(V, D), frequency));
+}
+
+float frmSpectru::GetX_EN(float frequency) const
+{
+    return float(MapX(EnvelopeAxes(V, D), frequency));
+}
+
+float frmSpectru::GetX_TS(float time) const
+{
+    return float(MapX(TimeAxes(V, D), time));
+}
+
 float frmSpectru::GetY_SP(float frequency, bool interpolate) const
 {
-    return float(::GetY_SP(S, frequency, S.Geometry.ScaleHeight, interpolate, CursorMode()));
+    return float(MapCurveY(SpectrumAxes(V, D), SpectrumCurve(V, R), frequency, interpolate, CursorMode()));
 }
 
 float frmSpectru::GetY_SP_B(float frequency, bool interpolate) const
 {
-    return float(::GetY_SP_B(S, frequency, S.Geometry.ScaleHeight, interpolate, CursorMode()));
+    return float(MapCurveY(SpectrumAxes(V, D), BaselineCurve(V, R), frequency, interpolate, CursorMode()));
 }
 
 float frmSpectru::GetY_EN(float frequency, bool interpolate) const
 {
-    return float(::GetY_EN(S, frequency, S.Geometry.ScaleHeight, interpolate, CursorMode()));
+    return float(MapCurveY(EnvelopeAxes(V, D), EnvelopeCurve(V, R), frequency, interpolate, CursorMode()));
 }
 
 float frmSpectru::GetY_EN_B(float frequency, bool interpolate) const
 {
-    return float(::GetY_EN_B(S, frequency, S.Geometry.ScaleHeight, interpolate, CursorMode()));
+    return float(
+        MapCurveY(EnvelopeAxes(V, D), EnvelopeBaselineCurve(V, R), frequency, interpolate, CursorMode()));
 }
 
 float frmSpectru::GetY_TS(float time) const
 {
-    return float(::GetY_TS(S, time, S.Geometry.ScaleHeight));
+    return float(MapTimeY(TimeAxes(V, D), TimeSignalCurve(R), time));
 }
 
 // --- value readers ----------------------------------------------------------------
 
 float frmSpectru::GetValue_SP(float frequencyIn, float &frequencyOut) const
 {
-    return ::GetValue_SP(S, frequencyIn, frequencyOut, CursorMode());
+    return ReadCurveValue(SpectrumCurve(V, R), frequencyIn, frequencyOut, CursorMode());
 }
 
 float frmSpectru::GetValue_SP_B(float frequencyIn, float &frequencyOut) const
 {
-    return ::GetValue_SP_B(S, frequencyIn, frequencyOut, CursorMode());
+    return ReadCurveValue(BaselineCurve(V, R), frequencyIn, frequencyOut, CursorMode());
 }
 
 float frmSpectru::GetValue_EN(float frequencyIn, float &frequencyOut) const
 {
-    return ::GetValue_EN(S, frequencyIn, frequencyOut, CursorMode());
+    return ReadCurveValue(EnvelopeCurve(V, R), frequencyIn, frequencyOut, CursorMode());
 }
 
 float frmSpectru::GetValue_EN_B(float frequencyIn, float &frequencyOut) const
 {
-    return ::GetValue_EN_B(S, frequencyIn, frequencyOut, CursorMode());
+    return ReadCurveValue(EnvelopeBaselineCurve(V, R), frequencyIn, frequencyOut, CursorMode());
 }
 
 // --- labels -------------------------------------------------------------------------
@@ -174,9 +176,10 @@ double frmSpectru::LabelWidth(const OverlayLabel &label) const
 
 // --- cursor controls ------------------------------------------------------------------
 
-void frmSpectru::HideCursorControls()
+namespace {
+
+void HideCursorOverlays(SpectrumOverlays &o)
 {
-    SpectrumOverlays &o = S.Overlays;
     o.LineLinkCursor.Visible = false;
     o.LineCursor.Visible = false;
     o.LineCursorO.Visible = false;
@@ -188,25 +191,43 @@ void frmSpectru::HideCursorControls()
     o.lblCursorB.Visible = false;
 }
 
+void HideHarmonicOverlays(SpectrumOverlays &o)
+{
+    for (OverlayLabel &l : o.lblHar)
+        l.Visible = false;
+    for (OverlayLine &l : o.LineHar)
+        l.Visible = false;
+}
+
+// The cursor read-out, its lines, the harmonics and the sidebands all hidden.
+void HideOutOfRangeCursor(SpectrumOverlays &o)
+{
+    HideCursorOverlays(o);
+    HideHarmonicOverlays(o);
+    o.LineSide.resize(1);
+}
+
+} // namespace
+
+void frmSpectru::HideCursorControls()
+{
+    HideCursorOverlays(D.Overlays);
+}
+
 void frmSpectru::HideHarmonics()
 {
-    for (OverlayLabel &l : S.Overlays.lblHar)
-        l.Visible = false;
-    for (OverlayLine &l : S.Overlays.LineHar)
-        l.Visible = false;
+    HideHarmonicOverlays(D.Overlays);
 }
 
 void frmSpectru::OutOfRangeCursor()
 {
-    HideCursorControls();
-    HideHarmonics();
-    S.Overlays.LineSide.resize(1);
+    HideOutOfRangeCursor(D.Overlays);
     UpdateOverlays();
 }
 
 void frmSpectru::CursorShow(bool visible)
 {
-    SpectrumOverlays &o = S.Overlays;
+    SpectrumOverlays &o = D.Overlays;
     o.LineLinkCursor.Visible = visible;
     o.shpCursor.Visible = visible;
     o.lblCursor.Visible = visible;
@@ -227,28 +248,37 @@ void frmSpectru::CursorEnvelope(float frequency)
 
 void frmSpectru::PlaceMainCursor(bool envelope, float frequency)
 {
-    SpectrumOverlays &o = S.Overlays;
-    const SpectrumPlotGeometry &g = S.Geometry;
-    HideCursorControls();
-    float &cursor = envelope ? S.EnvelopeCursor : S.Cursor;
+    float &cursor = envelope ? V.EnvelopeCursor : V.Cursor;
     cursor = frequency;
-    const float start = envelope ? S.EnvelopeStart : S.FStart;
-    const float end = envelope ? S.EnvelopeEnd : S.FEnd;
-    const float df = envelope ? S.EnvelopeLineSpacing : S.SpecLBanda;
+    const float settled = PlaceMainCursorOn(V, D, envelope);
+    cursor = settled;
+    UpdateOverlays();
+}
+
+float frmSpectru::PlaceMainCursorOn(const SpectrumView &v, SpectrumDrawing &d, bool envelope) const
+{
+    SpectrumOverlays &o = d.Overlays;
+    const SpectrumPlotGeometry &g = d.Geometry;
+    HideCursorOverlays(o);
+    float cursor = envelope ? v.EnvelopeCursor : v.Cursor;
+    const float start = envelope ? v.EnvelopeStart : v.FStart;
+    const float end = envelope ? v.EnvelopeEnd : v.FEnd;
+    const float df = envelope ? R.EnvelopeLineSpacing : R.SpecLBanda;
     if (!(cursor >= 0) || cursor < start || cursor > end) {
-        OutOfRangeCursor();
-        return;
+        HideOutOfRangeCursor(o);
+        return cursor;
     }
     if (df <= 0 || !g.Drawn) {
         // A placement that cannot complete shows no half-placed cursor.
-        OutOfRangeCursor();
-        return;
+        HideOutOfRangeCursor(o);
+        return cursor;
     }
     const int mode = CursorMode();
+    const PlotAxes axes = envelope ? EnvelopeAxes(v, d) : SpectrumAxes(v, d);
+    const CurveSource mainCurve = envelope ? EnvelopeCurve(v, R) : SpectrumCurve(v, R);
+    const CurveSource baseCurve = envelope ? EnvelopeBaselineCurve(v, R) : BaselineCurve(v, R);
     auto readValue = [&](bool baseline, float f, float &out) {
-        if (envelope)
-            return baseline ? GetValue_EN_B(f, out) : GetValue_EN(f, out);
-        return baseline ? GetValue_SP_B(f, out) : GetValue_SP(f, out);
+        return ReadCurveValue(baseline ? baseCurve : mainCurve, f, out, mode);
     };
     struct Reading
     {
@@ -288,13 +318,13 @@ void frmSpectru::PlaceMainCursor(bool envelope, float frequency)
 
     const bool inHz = FrequencyInHz();
     const QString unitWord = inHz ? HzText() : RpmText();
-    const float fullScale = envelope ? S.EnvelopeRange : S.SpectruRange;
-    const QString unitText = envelope ? S.EnvelopeUnitText : S.Unit;
+    const float fullScale = envelope ? v.EnvelopeRange : v.SpectruRange;
+    const QString unitText = envelope ? R.EnvelopeUnitText : v.Unit;
     const Reading main = read(false);
     QString caption = main.B1 + FormatValueByRange(inHz ? 1 : 0, main.F, end - start) + main.B2 +
                       QStringLiteral(" ") + unitWord + QStringLiteral(" - ") + main.B3 +
                       FormatValueFine(main.A, fullScale) + main.B4 + QStringLiteral(" ") + unitText;
-    const bool baselineLoaded = envelope ? S.EnvelopeBaselineLoaded : S.BaselineLoaded;
+    const bool baselineLoaded = envelope ? R.EnvelopeBaselineLoaded : R.BaselineLoaded;
     Reading base;
     if (baselineLoaded) {
         base = read(true);
@@ -303,7 +333,7 @@ void frmSpectru::PlaceMainCursor(bool envelope, float frequency)
                                base.B3 + FormatValueFine(base.A, fullScale) + base.B4 + QStringLiteral(" ") +
                                unitText;
     }
-    const QString id = IdentifyFrequency(main.F, SpectrumGapHz, QStringLiteral("\r\n"), S.DefectTable);
+    const QString id = IdentifyFrequency(main.F, SpectrumGapHz, QStringLiteral("\r\n"), d.DefectTable);
     if (id != QStringLiteral(" ?"))
         caption += id;
     o.lblCursor.Caption = caption;
@@ -315,8 +345,9 @@ void frmSpectru::PlaceMainCursor(bool envelope, float frequency)
     const double w = o.lblCursor.Width;
     const double h = o.lblCursor.Height;
 
-    const float x = envelope ? GetX_EN(main.F) : GetX_SP(main.F);
-    const float y = envelope ? GetY_EN(main.F, true) : GetY_SP(main.F, true);
+    const int readerMode = CursorMode();
+    const float x = float(MapX(axes, main.F));
+    const float y = float(MapCurveY(axes, mainCurve, main.F, true, readerMode));
     const int style = ProgramSettings.MainCursorType > 1 ? 2 : ProgramSettings.MainCursorType;
     const int width = ProgramSettings.MainCursorWidth > 3 ? 4 : ProgramSettings.MainCursorWidth;
     const double c = double(x) + 150;
@@ -329,7 +360,7 @@ void frmSpectru::PlaceMainCursor(bool envelope, float frequency)
         left = c - h - w;
         xL = c - h;
     }
-    double t = style == 0 ? double(S.Y) + 300 : double(g.MarginTop) + 100;
+    double t = style == 0 ? double(v.Y) + 300 : double(g.MarginTop) + 100;
     if (t <= g.MarginTop)
         t = g.MarginTop;
     if (g.ScaleHeight - g.MarginBottom - h <= t)
@@ -361,7 +392,7 @@ void frmSpectru::PlaceMainCursor(bool envelope, float frequency)
         if (style == 0) {
             // The envelope cursor line runs down to the axis.
             setLine(o.LineCursor, x, g.MarginTop, x, envelope ? bottom : double(y), kRed);
-            setLine(o.LineLinkCursor, x, std::min(double(S.Y), double(y)), xL, t, SystemColor(QPalette::WindowText));
+            setLine(o.LineLinkCursor, x, std::min(double(v.Y), double(y)), xL, t, SystemColor(QPalette::WindowText));
         } else if (style == 1) {
             setLine(o.LineCursor, x, y - s, x, y + s, kRed);
             setLine(o.LineCursorO, x - s, y, x + s, y, kRed);
@@ -375,8 +406,8 @@ void frmSpectru::PlaceMainCursor(bool envelope, float frequency)
         o.lblCursor.Visible = true;
 
         if (baselineLoaded) {
-            const float xB = (envelope ? GetX_EN_B(base.F) : GetX_SP_B(base.F)) + S.BaselineOffsetX;
-            const float yB = (envelope ? GetY_EN_B(base.F, true) : GetY_SP_B(base.F, true)) - S.BaselineOffsetY;
+            const float xB = float(MapX(axes, base.F)) + v.BaselineOffsetX;
+            const float yB = float(MapCurveY(axes, baseCurve, base.F, true, readerMode)) - v.BaselineOffsetY;
             o.lblCursorB.BackColor = 0xFFFFFF;
             o.lblCursorB.ForeColor = kDarkGrey;
             SizeLabel(o.lblCursorB);
@@ -390,42 +421,43 @@ void frmSpectru::PlaceMainCursor(bool envelope, float frequency)
                 setLine(o.LineCursorOB, xB - s, yB, xB + s, yB, kRed);
                 setSquare(o.shpCursorB, xB, yB, 1.2 * s);
             } else {
-                setLine(o.LineCursorB, xB, g.MarginTop, xB, bottom - S.BaselineOffsetY, kDarkGrey);
-                setLine(o.LineCursorOB, g.MarginLeft + S.BaselineOffsetX, yB, g.ScaleWidth - g.MarginRight, yB,
+                setLine(o.LineCursorB, xB, g.MarginTop, xB, bottom - v.BaselineOffsetY, kDarkGrey);
+                setLine(o.LineCursorOB, g.MarginLeft + v.BaselineOffsetX, yB, g.ScaleWidth - g.MarginRight, yB,
                         kRed);
             }
         }
     }
-    setShowHarm(quint8(std::clamp(SpectrumHarmonicCount, 0, 255)));
-    if (envelope)
-        DrawPeakE(cursor);
-    else
-        DrawPeak(cursor);
-    UpdateOverlays();
+    PlaceHarmonicsOn(v, d, quint8(std::clamp(SpectrumHarmonicCount, 0, 255)), cursor);
+    PlacePeakMarkOn(v, d, envelope, cursor);
+    return cursor;
 }
 
 void frmSpectru::CursorTimeSignal(float time)
 {
-    SpectrumOverlays &o = S.Overlays;
-    const SpectrumPlotGeometry &g = S.Geometry;
-    HideCursorControls();
-    S.TimeCursor = time;
-    if (time < 0) {
-        UpdateOverlays();
+    V.TimeCursor = time;
+    PlaceTimeCursorOn(V, D);
+    UpdateOverlays();
+}
+
+void frmSpectru::PlaceTimeCursorOn(const SpectrumView &v, SpectrumDrawing &d) const
+{
+    SpectrumOverlays &o = d.Overlays;
+    const SpectrumPlotGeometry &g = d.Geometry;
+    HideCursorOverlays(o);
+    const float time = v.TimeCursor;
+    if (time < 0)
         return;
-    }
-    if (time >= S.TimeStart && time <= S.TimeEnd) {
-        const qint64 k = S.TimeStep > 0 ? NearestIndex(double(time) / S.TimeStep) : -1;
-        bool ok = k >= 0 && k < S.TimeSampleCount;
-        const float amplitude = ok ? LineAt(S.TimeSamples, k, ok) : 0;
+    if (time >= v.TimeStart && time <= v.TimeEnd) {
+        const qint64 k = R.TimeStep > 0 ? NearestIndex(double(time) / R.TimeStep) : -1;
+        bool ok = k >= 0 && k < R.TimeSampleCount;
+        const float amplitude = ok ? LineAt(R.TimeSamples, k, ok) : 0;
         if (!ok || !g.Drawn) {
             // Beyond the last sample: the hide path.
-            HideCursorControls();
-            UpdateOverlays();
+            HideCursorOverlays(o);
             return;
         }
         o.lblCursor.Caption = FormatNumber(time, 4) + QStringLiteral(" ") + SecondsText() + QStringLiteral("\r\n") +
-                              FormatValueFine(amplitude, S.SpectruRange) + QStringLiteral(" ") + S.TimeUnitText;
+                              FormatValueFine(amplitude, v.SpectruRange) + QStringLiteral(" ") + R.TimeUnitText;
         o.lblCursor.BackColor = SystemColor(QPalette::ToolTipBase);
         o.lblCursor.ForeColor = SystemColor(QPalette::WindowText);
         SizeLabel(o.lblCursor);
@@ -434,14 +466,15 @@ void frmSpectru::CursorTimeSignal(float time)
         o.LineCursor.BorderWidth = 1;
         o.LineCursorO.BorderWidth = 1;
         o.shpCursor.BorderWidth = 1;
-        const double x = GetX_TS(time);
+        const PlotAxes axes = TimeAxes(v, d);
+        const double x = float(MapX(axes, time));
         double left = x + 150;
         if (g.OuterWidth - w < x + 150)
             left = x + 150 - h - w;
         double top = double(g.MarginTop) + 100;
         if (g.OuterHeight - h <= top)
             top = g.OuterHeight - h;
-        const double y = GetY_TS(time);
+        const double y = float(MapTimeY(axes, TimeSignalCurve(R), time));
         o.lblCursor.Left = left;
         o.lblCursor.Top = top;
         o.lblCursor.Visible = true;
@@ -449,23 +482,39 @@ void frmSpectru::CursorTimeSignal(float time)
         o.LineCursorO = OverlayLine{true, g.MarginLeft, y, g.ScaleWidth - g.MarginRight, y, kRed, 1};
     }
     // A time signal has no harmonic or sideband lines.
-    HideHarmonics();
+    HideHarmonicOverlays(o);
     for (OverlayLine &l : o.LineSide)
         l.Visible = false;
-    UpdateOverlays();
+}
+
+void frmSpectru::PlaceCursorOfKindOn(const SpectrumView &v, SpectrumDrawing &d) const
+{
+    switch (v.TypeGrafic) {
+    case SpectrumPlotKind::Spectrum:
+        PlaceMainCursorOn(v, d, false);
+        break;
+    case SpectrumPlotKind::TimeSignal:
+        PlaceTimeCursorOn(v, d);
+        break;
+    case SpectrumPlotKind::Envelope:
+        PlaceMainCursorOn(v, d, true);
+        break;
+    default:
+        break;
+    }
 }
 
 // --- placement and linked windows ---------------------------------------------------------
 
 float frmSpectru::Cursor() const
 {
-    switch (S.TypeGrafic) {
+    switch (V.TypeGrafic) {
     case SpectrumPlotKind::Spectrum:
-        return S.Cursor;
+        return V.Cursor;
     case SpectrumPlotKind::TimeSignal:
-        return S.TimeCursor;
+        return V.TimeCursor;
     case SpectrumPlotKind::Envelope:
-        return S.EnvelopeCursor;
+        return V.EnvelopeCursor;
     default:
         return 0;
     }
@@ -473,7 +522,7 @@ float frmSpectru::Cursor() const
 
 void frmSpectru::SetCursor(float position)
 {
-    switch (S.TypeGrafic) {
+    switch (V.TypeGrafic) {
     case SpectrumPlotKind::Spectrum:
         CursorSpectrum(position);
         break;
@@ -515,8 +564,8 @@ void frmSpectru::ShowAllCursors(float position)
         SetCursor(position);
         return;
     }
-    const float y = S.Y;
-    const quint8 kind = S.TypeGrafic;
+    const float y = V.Y;
+    const quint8 kind = V.TypeGrafic;
     const QPointer<frmSpectru> self(this);
     for (frmSpectru *w : OpenWindowsOf<frmSpectru>()) {
         if (self.isNull())
@@ -547,35 +596,43 @@ void frmSpectru::LinkCursorToWindows(float y, float value)
 
 void frmSpectru::setShowHarm(quint8 harmonicCount)
 {
-    SpectrumOverlays &o = S.Overlays;
+    PlaceHarmonicsOn(V, D, harmonicCount, V.TypeGrafic == SpectrumPlotKind::Envelope ? V.EnvelopeCursor : V.Cursor);
+    UpdateOverlays();
+}
+
+void frmSpectru::PlaceHarmonicsOn(const SpectrumView &v, SpectrumDrawing &d, quint8 harmonicCount,
+                                  float cursor) const
+{
+    SpectrumOverlays &o = d.Overlays;
     o.LineSide.resize(1);
     const int available = int(o.lblHar.size()) - 1; // ShaftSpeedHarmonicCount
-    float c = 0, start = 0, end = 0;
+    float start = 0, end = 0;
     bool envelope = false;
-    switch (S.TypeGrafic) {
+    switch (v.TypeGrafic) {
     case SpectrumPlotKind::Spectrum:
-        c = S.Cursor;
-        start = S.FStart;
-        end = S.FEnd;
+        start = v.FStart;
+        end = v.FEnd;
         break;
     case SpectrumPlotKind::Envelope:
-        c = S.EnvelopeCursor;
-        start = S.EnvelopeStart;
-        end = S.EnvelopeEnd;
+        start = v.EnvelopeStart;
+        end = v.EnvelopeEnd;
         envelope = true;
         break;
     case SpectrumPlotKind::TimeSignal:
-        HideHarmonics();
-        UpdateOverlays();
+        HideHarmonicOverlays(o);
         return;
     default:
         return;
     }
-    auto xOf = [&](float f) { return envelope ? GetX_EN(f) : GetX_SP(f); };
-    auto yOf = [&](float f) { return envelope ? GetY_EN(f, true) : GetY_SP(f, true); };
-    const float s = S.CursorShaftSpeed;
+    const PlotAxes axes = envelope ? EnvelopeAxes(v, d) : SpectrumAxes(v, d);
+    const CurveSource curve = envelope ? EnvelopeCurve(v, R) : SpectrumCurve(v, R);
+    const int readerMode = CursorMode();
+    auto xOf = [&](float f) { return float(MapX(axes, f)); };
+    auto yOf = [&](float f) { return float(MapCurveY(axes, curve, f, true, readerMode)); };
+    const float top = d.Geometry.MarginTop;
+    const float s = v.CursorShaftSpeed;
     for (int k = 0; k <= harmonicCount; ++k) {
-        const float harmonic = float(k + 1) * c;
+        const float harmonic = float(k + 1) * cursor;
         if (k >= 1 && k <= available) {
             OverlayLabel &label = o.lblHar[size_t(k)];
             OverlayLine &line = o.LineHar[size_t(k)];
@@ -585,21 +642,21 @@ void frmSpectru::setShowHarm(quint8 harmonicCount)
             } else {
                 QString suffix;
                 if (k == 1)
-                    suffix = S.OrdinalStText;
+                    suffix = v.OrdinalStText;
                 else if (k == 2)
-                    suffix = S.OrdinalNdText;
+                    suffix = v.OrdinalNdText;
                 else if (k == 3)
-                    suffix = S.OrdinalRdText;
+                    suffix = v.OrdinalRdText;
                 label.Caption = QString::number(k) + suffix;
-                label.ForeColor = S.ColorHarmonics;
-                label.BackColor = S.ColorSpectruBack;
+                label.ForeColor = v.ColorHarmonics;
+                label.BackColor = v.ColorSpectruBack;
                 label.Border = false;
                 SizeLabel(label);
                 const float x = xOf(harmonic);
                 label.Left = x - label.Width / 2;
-                label.Top = S.Geometry.MarginTop + label.Height;
+                label.Top = top + label.Height;
                 label.Visible = true;
-                line = OverlayLine{true, x, S.Geometry.MarginTop, x, yOf(harmonic), S.ColorHarmonics, 1};
+                line = OverlayLine{true, x, top, x, yOf(harmonic), v.ColorHarmonics, 1};
             }
         }
         for (int a = 1; a <= SpectrumSidebandCount; ++a) {
@@ -607,7 +664,7 @@ void frmSpectru::setShowHarm(quint8 harmonicCount)
                 if (f < start || f > end)
                     continue;
                 const float x = xOf(f);
-                o.LineSide.push_back(OverlayLine{true, x, S.Geometry.MarginTop, x, yOf(f), S.ColorSidebands, 1});
+                o.LineSide.push_back(OverlayLine{true, x, top, x, yOf(f), v.ColorSidebands, 1});
             }
         }
     }
@@ -615,21 +672,19 @@ void frmSpectru::setShowHarm(quint8 harmonicCount)
         o.lblHar[size_t(k)].Visible = false;
         o.LineHar[size_t(k)].Visible = false;
     }
-    UpdateOverlays();
 }
 
 // --- peak mark, cursor steps and the largest line ----------------------------------------------
 
 // The "-^-" mark of the estimated peak: a stem up from (x, y) under a short bar.
-void frmSpectru::ShowPeakMark(float x, float y)
+void frmSpectru::ShowPeakMark(SpectrumOverlays &o, float x, float y) const
 {
-    SpectrumOverlays &o = S.Overlays;
-    o.LineEst1 = OverlayLine{true, x, y, x, y - 250, S.ColorBearing, 1};
-    o.LineEst2 = OverlayLine{true, x - 60, y - 250, x + 60, y - 250, S.ColorBearing, 1};
+    o.LineEst1 = OverlayLine{true, x, y, x, y - 250, V.ColorBearing, 1};
+    o.LineEst2 = OverlayLine{true, x - 60, y - 250, x + 60, y - 250, V.ColorBearing, 1};
     o.lblEst.Caption = QStringLiteral("-^-");
     o.lblEst.Opaque = false;
     o.lblEst.Border = false;
-    o.lblEst.ForeColor = S.ColorBearing;
+    o.lblEst.ForeColor = V.ColorBearing;
     SizeLabel(o.lblEst);
     o.lblEst.Left = x - o.lblEst.Width / 2;
     o.lblEst.Top = y - 250 - o.lblEst.Height;
@@ -638,69 +693,69 @@ void frmSpectru::ShowPeakMark(float x, float y)
 
 void frmSpectru::DrawPeak(float cursor)
 {
-    SpectrumOverlays &o = S.Overlays;
-    if (S.IsZoom)
-        return;
-    o.LineEst1.Visible = o.LineEst2.Visible = o.lblEst.Visible = false;
-    if (CursorMode() != MainCursorModeKind::Peak || S.SpecLBanda <= 0)
-        return;
-    const PeakEstimate e =
-        AlgoritmOrv(S.SpectrumLines, S.SpecLBanda, cursor, S.TipUnit, S.TipAverage, S.RecordSensitivity);
-    if (!e.Found || e.Frequency == cursor)
-        return;
-    const float x = GetX_SP(e.Frequency);
-    const float y = AmplitudeToY(S.Geometry, e.Draw > 0 ? e.Draw : e.Amplitude);
-    ShowPeakMark(x, y);
+    PlacePeakMarkOn(V, D, false, cursor);
 }
 
 void frmSpectru::DrawPeakE(float cursor)
 {
-    SpectrumOverlays &o = S.Overlays;
-    if (S.IsZoom)
+    PlacePeakMarkOn(V, D, true, cursor);
+}
+
+void frmSpectru::PlacePeakMarkOn(const SpectrumView &v, SpectrumDrawing &d, bool envelope, float cursor) const
+{
+    SpectrumOverlays &o = d.Overlays;
+    if (v.IsZoom)
         return;
     o.LineEst1.Visible = o.LineEst2.Visible = o.lblEst.Visible = false;
-    if (CursorMode() != MainCursorModeKind::Peak || S.EnvelopeLineSpacing <= 0)
+    const float df = envelope ? R.EnvelopeLineSpacing : R.SpecLBanda;
+    if (CursorMode() != MainCursorModeKind::Peak || df <= 0)
         return;
-    const PeakEstimate e = S.EnvelopeUnit == 1 ? AlgoritmOrv_EN_DB(S.EnvelopeLines, S.EnvelopeLineSpacing, cursor)
-                                               : AlgoritmOrv_EN(S.EnvelopeLines, S.EnvelopeLineSpacing, cursor, 0);
+    PeakEstimate e;
+    if (!envelope)
+        e = AlgoritmOrv(R.SpectrumLines, df, cursor, v.TipUnit, v.TipAverage, R.RecordSensitivity);
+    else if (v.EnvelopeUnit == 1)
+        e = AlgoritmOrv_EN_DB(R.EnvelopeLines, df, cursor);
+    else
+        e = AlgoritmOrv_EN(R.EnvelopeLines, df, cursor, 0);
     if (!e.Found || e.Frequency == cursor)
         return;
-    const float x = GetX_EN(e.Frequency);
-    const float y = AmplitudeToY(S.Geometry, e.Amplitude);
-    ShowPeakMark(x, y);
+    const PlotAxes axes = envelope ? EnvelopeAxes(v, d) : SpectrumAxes(v, d);
+    const float x = float(MapX(axes, e.Frequency));
+    const float y = float(MapAmplitudeY(axes, !envelope && e.Draw > 0 ? e.Draw : e.Amplitude));
+    ShowPeakMark(o, x, y);
 }
 
 float frmSpectru::ChangeManualCursor(float direction, bool fast) const
 {
-    return ::ChangeManualCursor(S, direction, fast, CursorMode());
+    return ::ChangeManualCursor(V, R, direction, fast, CursorMode());
 }
 
 void frmSpectru::PutCursor2MaxValue()
 {
     float best = 0;
     float bestValue = 0;
-    if (S.TypeGrafic == SpectrumPlotKind::Spectrum) {
-        const float df = S.SpecLBanda;
+    if (V.TypeGrafic == SpectrumPlotKind::Spectrum) {
+        const float df = R.SpecLBanda;
         if (df <= 0)
             return;
-        for (qint64 k = NearestIndex(double(S.FStart) / df) + 1; k * double(df) <= S.FEnd + df * 1e-4; ++k) {
+        for (qint64 k = NearestIndex(double(V.FStart) / df) + 1; k * double(df) <= V.FEnd + df * 1e-4; ++k) {
             bool ok = true;
-            const float line = LineAt(S.SpectrumLines, k, ok);
+            const float line = LineAt(R.SpectrumLines, k, ok);
             if (!ok)
                 break;
-            const float v = ConvertLineAmplitude(line, float(k) * df, S.TipUnit, S.TipAverage, S.RecordSensitivity);
+            const float v = ConvertLineAmplitude(line, float(k) * df, V.TipUnit, V.TipAverage, R.RecordSensitivity);
             if (line > 0 && v > bestValue) {
                 bestValue = v;
                 best = float(k) * df;
             }
         }
-    } else if (S.TypeGrafic == SpectrumPlotKind::Envelope) {
-        const float df = S.EnvelopeLineSpacing;
+    } else if (V.TypeGrafic == SpectrumPlotKind::Envelope) {
+        const float df = R.EnvelopeLineSpacing;
         if (df <= 0)
             return;
-        for (qint64 k = NearestIndex(double(S.EnvelopeStart) / df); k * double(df) <= S.EnvelopeEnd + df * 1e-4; ++k) {
+        for (qint64 k = NearestIndex(double(V.EnvelopeStart) / df); k * double(df) <= V.EnvelopeEnd + df * 1e-4; ++k) {
             bool ok = true;
-            const float v = LineAt(S.EnvelopeLines, k, ok);
+            const float v = LineAt(R.EnvelopeLines, k, ok);
             if (!ok)
                 break;
             if (v > bestValue) {

@@ -15,6 +15,7 @@
 #include "common/ui/windowregistry.h"
 #include "common/windowopener.h"
 #include "spectrum/identify.h"
+#include "spectrum/plotgeometry.h"
 #include "spectrum/ui/spectrumwindows.h"
 
 #include <QApplication>
@@ -103,21 +104,21 @@ float Rounded(double v)
 
 float frmSpectru::ValueUnderX(float x) const
 {
-    return (x - S.Geometry.MarginLeft) * S.Geometry.HzPerX + RangeStart();
+    return ValueAtX(AxesOf(D.Geometry, RangeStart()), x);
 }
 
 void frmSpectru::ShowZoomTool()
 {
-    const bool timeSignal = S.TypeGrafic == SpectrumPlotKind::TimeSignal;
+    const bool timeSignal = V.TypeGrafic == SpectrumPlotKind::TimeSignal;
     if (m_zoomTool->isHidden()) {
-        if (timeSignal || !S.IsZoom) {
+        if (timeSignal || !V.IsZoom) {
             for (QPushButton *b : m_harmonicButtons)
                 b->setEnabled(!timeSignal);
             m_maximum->setEnabled(!timeSignal);
         }
         const int pw = m_pic->width();
         const int w = m_zoomTool->width();
-        m_zoomTool->move(pw - 3 * int(S.Geometry.MarginRight / 15), int(S.Geometry.MarginTop / 15));
+        m_zoomTool->move(pw - 3 * int(D.Geometry.MarginRight / 15), int(D.Geometry.MarginTop / 15));
         m_zoomTool->show();
         m_zoomTool->raise();
         const QPointer<frmSpectru> self(this);
@@ -128,52 +129,52 @@ void frmSpectru::ShowZoomTool()
                 return;
         }
     }
-    m_zoomTool->move(m_pic->width() - m_zoomTool->width(), int(S.Geometry.MarginTop / 15));
+    m_zoomTool->move(m_pic->width() - m_zoomTool->width(), int(D.Geometry.MarginTop / 15));
 }
 
 // --- press -----------------------------------------------------------------------------
 
 void frmSpectru::picSpectru_MouseDown(int button, int /*shift*/, float x, float y)
 {
-    const SpectrumPlotGeometry &g = S.Geometry;
-    S.MouseDownX = x;
-    S.Y = y;
+    const SpectrumPlotGeometry &g = D.Geometry;
+    V.MouseDownX = x;
+    V.Y = y;
     const bool inside = Inside(g, x, y);
-    SpectrumOverlays &o = S.Overlays;
+    SpectrumOverlays &o = D.Overlays;
     if (button == 1) {
         if (inside) {
-            switch (S.ZoomMode) {
+            switch (V.ZoomMode) {
             case ZoomModeKind::AmplitudeBand:
                 o.Shape1 = OverlayShape{true, g.MarginLeft, y, g.ScaleWidth - g.MarginLeft - g.MarginRight,
-                                        g.ScaleHeight - y - g.MarginBottom, S.ColorCursor, 1};
+                                        g.ScaleHeight - y - g.MarginBottom, V.ColorCursor, 1};
                 break;
             case ZoomModeKind::FrequencyBand:
                 o.Shape1 = OverlayShape{true, x, g.MarginTop, 50, g.ScaleHeight - g.MarginTop - g.MarginBottom,
-                                        S.ColorCursor, 1};
+                                        V.ColorCursor, 1};
                 break;
             case ZoomModeKind::Rectangle:
-                o.Shape1 = OverlayShape{true, x, y, 0, g.ScaleHeight - g.MarginBottom - y, S.ColorCursor, 1};
+                o.Shape1 = OverlayShape{true, x, y, 0, g.ScaleHeight - g.MarginBottom - y, V.ColorCursor, 1};
                 break;
             default:
-                S.ZoomDragging = false;
+                V.ZoomDragging = false;
                 unsetCursor();
                 break;
             }
-            if (S.ZoomMode <= ZoomModeKind::Rectangle) {
-                S.DragStartX = x;
-                S.DragStartY = y;
-                S.ZoomDragging = true;
+            if (V.ZoomMode <= ZoomModeKind::Rectangle) {
+                V.DragStartX = x;
+                V.DragStartY = y;
+                V.ZoomDragging = true;
                 m_zoomTool->hide();
                 UpdateOverlays();
                 return;
             }
         }
     } else {
-        S.ZoomDragging = false;
+        V.ZoomDragging = false;
         unsetCursor();
     }
     m_zoomTool->hide();
-    S.MouseButtonDown = true;
+    V.MouseButtonDown = true;
     if (button == 2) {
         raise();
         // The plot's pop-up menu is the main window's band "popSpectru".
@@ -185,12 +186,12 @@ void frmSpectru::picSpectru_MouseDown(int button, int /*shift*/, float x, float 
         }
     }
     if (button == 1 && inside) {
-        if (S.CtrlKeyDown) {
-            S.DragStartX = x;
-            S.DragStartY = y;
+        if (V.CtrlKeyDown) {
+            V.DragStartX = x;
+            V.DragStartY = y;
             return;
         }
-        if (S.TypeGrafic >= 1 && S.TypeGrafic <= 3)
+        if (V.TypeGrafic >= 1 && V.TypeGrafic <= 3)
             ShowAllCursors(ValueUnderX(x));
     }
 }
@@ -199,11 +200,11 @@ void frmSpectru::picSpectru_MouseDown(int button, int /*shift*/, float x, float 
 
 void frmSpectru::picSpectru_MouseMove(int button, int /*shift*/, float x, float y)
 {
-    const SpectrumPlotGeometry &g = S.Geometry;
-    SpectrumOverlays &o = S.Overlays;
+    const SpectrumPlotGeometry &g = D.Geometry;
+    SpectrumOverlays &o = D.Overlays;
     const double sw = g.ScaleWidth > 0 ? g.ScaleWidth : m_pic->width() * 15.0;
     if (x > sw - 200) {
-        S.ZoomMode = ZoomModeKind::None;
+        V.ZoomMode = ZoomModeKind::None;
         unsetCursor();
         const QPointer<frmSpectru> self(this);
         ShowZoomTool();
@@ -212,25 +213,25 @@ void frmSpectru::picSpectru_MouseMove(int button, int /*shift*/, float x, float 
     }
     if (g.MarginRight < x && x < sw - g.MarginRight && y > g.MarginTop && m_zoomTool->isVisible())
         m_zoomTool->hide();
-    S.SpeedStepStop = true;
+    V.SpeedStepStop = true;
     for (OverlayLine &l : o.LineTS)
-        l.Color = S.ColorBearing;
+        l.Color = V.ColorBearing;
     const bool inside = Inside(g, x, y);
 
-    if (S.ZoomDragging && inside) {
-        const float lo = std::min(x, S.DragStartX);
-        const float hi = std::max(x, S.DragStartX);
-        switch (S.ZoomMode) {
+    if (V.ZoomDragging && inside) {
+        const float lo = std::min(x, V.DragStartX);
+        const float hi = std::max(x, V.DragStartX);
+        switch (V.ZoomMode) {
         case ZoomModeKind::AmplitudeBand:
             o.Shape1 = OverlayShape{true, g.MarginLeft, y, g.ScaleWidth - g.MarginLeft - g.MarginRight,
-                                    g.ScaleHeight - y - g.MarginBottom, S.ColorCursor, 1};
+                                    g.ScaleHeight - y - g.MarginBottom, V.ColorCursor, 1};
             break;
         case ZoomModeKind::FrequencyBand:
             o.Shape1 = OverlayShape{true, lo, g.MarginTop, hi - lo, g.ScaleHeight - g.MarginTop - g.MarginBottom,
-                                    S.ColorCursor, 1};
+                                    V.ColorCursor, 1};
             break;
         case ZoomModeKind::Rectangle:
-            o.Shape1 = OverlayShape{true, lo, y, hi - lo, g.ScaleHeight - g.MarginBottom - y, S.ColorCursor, 1};
+            o.Shape1 = OverlayShape{true, lo, y, hi - lo, g.ScaleHeight - g.MarginBottom - y, V.ColorCursor, 1};
             break;
         default:
             break;
@@ -239,38 +240,38 @@ void frmSpectru::picSpectru_MouseMove(int button, int /*shift*/, float x, float 
         return;
     }
 
-    const bool anyMarkStarted = S.SpectrumMarkStart != -1 || S.TimeMarkStart != -1 || S.EnvelopeMarkStart != -1;
+    const bool anyMarkStarted = V.SpectrumMarkStart != -1 || V.TimeMarkStart != -1 || V.EnvelopeMarkStart != -1;
     if (button == 1 || anyMarkStarted) {
-        S.MouseDownX = x;
-        S.Y = y;
+        V.MouseDownX = x;
+        V.Y = y;
         if (!inside) {
             ShowAllCursors(-1);
-        } else if (S.CtrlKeyDown) {
-            const float lo = std::min(x, S.DragStartX);
-            const float hi = std::max(x, S.DragStartX);
-            o.Shape1 = OverlayShape{true, lo, y, hi - lo, g.ScaleHeight - g.MarginBottom - y, S.ColorCursor, 1};
-        } else if (S.TypeGrafic >= 1 && S.TypeGrafic <= 3) {
+        } else if (V.CtrlKeyDown) {
+            const float lo = std::min(x, V.DragStartX);
+            const float hi = std::max(x, V.DragStartX);
+            o.Shape1 = OverlayShape{true, lo, y, hi - lo, g.ScaleHeight - g.MarginBottom - y, V.ColorCursor, 1};
+        } else if (V.TypeGrafic >= 1 && V.TypeGrafic <= 3) {
             float *markStart = nullptr;
             float *markEnd = nullptr;
             float *pointer = nullptr;
-            switch (S.TypeGrafic) {
+            switch (V.TypeGrafic) {
             case SpectrumPlotKind::Spectrum:
-                S.TimeMarkStart = S.TimeMarkEnd = S.EnvelopeMarkStart = S.EnvelopeMarkEnd = -1;
-                markStart = &S.SpectrumMarkStart;
-                markEnd = &S.SpectrumMarkEnd;
-                pointer = &S.SpectrumMarkPointer;
+                V.TimeMarkStart = V.TimeMarkEnd = V.EnvelopeMarkStart = V.EnvelopeMarkEnd = -1;
+                markStart = &V.SpectrumMarkStart;
+                markEnd = &V.SpectrumMarkEnd;
+                pointer = &V.SpectrumMarkPointer;
                 break;
             case SpectrumPlotKind::TimeSignal:
-                S.SpectrumMarkStart = S.SpectrumMarkEnd = S.EnvelopeMarkStart = S.EnvelopeMarkEnd = -1;
-                markStart = &S.TimeMarkStart;
-                markEnd = &S.TimeMarkEnd;
-                pointer = &S.TimeMarkPointer;
+                V.SpectrumMarkStart = V.SpectrumMarkEnd = V.EnvelopeMarkStart = V.EnvelopeMarkEnd = -1;
+                markStart = &V.TimeMarkStart;
+                markEnd = &V.TimeMarkEnd;
+                pointer = &V.TimeMarkPointer;
                 break;
             default:
-                S.SpectrumMarkStart = S.SpectrumMarkEnd = S.TimeMarkStart = S.TimeMarkEnd = -1;
-                markStart = &S.EnvelopeMarkStart;
-                markEnd = &S.EnvelopeMarkEnd;
-                pointer = &S.EnvelopeMarkPointer;
+                V.SpectrumMarkStart = V.SpectrumMarkEnd = V.TimeMarkStart = V.TimeMarkEnd = -1;
+                markStart = &V.EnvelopeMarkStart;
+                markEnd = &V.EnvelopeMarkEnd;
+                pointer = &V.EnvelopeMarkPointer;
                 break;
             }
             const float value = ValueUnderX(x);
@@ -279,19 +280,19 @@ void frmSpectru::picSpectru_MouseMove(int button, int /*shift*/, float x, float 
             if (self.isNull())
                 return;
             if (*markStart != -1 && *markEnd == -1) {
-                const bool time = S.TypeGrafic == SpectrumPlotKind::TimeSignal;
-                const bool envelope = S.TypeGrafic == SpectrumPlotKind::Envelope;
+                const bool time = V.TypeGrafic == SpectrumPlotKind::TimeSignal;
+                const bool envelope = V.TypeGrafic == SpectrumPlotKind::Envelope;
                 auto getX = [&](float v) { return time ? GetX_TS(v) : envelope ? GetX_EN(v) : GetX_SP(v); };
                 auto getY = [&](float v) {
                     return time ? GetY_TS(v) : envelope ? GetY_EN(v, true) : GetY_SP(v, true);
                 };
                 const float s = *markStart;
                 const float x1 = getX(s), y1 = getY(s);
-                o.LineTS[0] = OverlayLine{true, x1, y1, x1, y > y1 ? y + 120.0 : y - 120.0, S.ColorBearing, 1};
-                o.LineTS[1] = OverlayLine{true, x1, y, x, y, S.ColorBearing, 1};
+                o.LineTS[0] = OverlayLine{true, x1, y1, x1, y > y1 ? y + 120.0 : y - 120.0, V.ColorBearing, 1};
+                o.LineTS[1] = OverlayLine{true, x1, y, x, y, V.ColorBearing, 1};
                 *pointer = value;
                 const float x2 = getX(value), y2 = getY(value);
-                o.LineTS[2] = OverlayLine{true, x2, y2, x2, y > y2 ? y + 120.0 : y - 120.0, S.ColorBearing, 1};
+                o.LineTS[2] = OverlayLine{true, x2, y2, x2, y > y2 ? y + 120.0 : y - 120.0, V.ColorBearing, 1};
                 QString caption;
                 const bool inHz = FrequencyInHz();
                 if (!time) {
@@ -305,11 +306,11 @@ void frmSpectru::picSpectru_MouseMove(int button, int /*shift*/, float x, float 
                 } else {
                     const float dt = std::fabs(value - s);
                     const float f = dt != 0 ? 1.0f / dt : 0.0f;
-                    const float shown = S.TimeEnd - S.TimeStart;
+                    const float shown = V.TimeEnd - V.TimeStart;
                     caption = FormatValueByRange(inHz ? 1 : 0, f, shown != 0 ? 1.0f / shown : 0.0f) +
                               QStringLiteral(" ") + (inHz ? HzText() : RpmText()) + QStringLiteral("\r\n") +
                               FormatNumber(dt, 5) + QStringLiteral(" ") + SecondsText();
-                    QString id = IdentifyFrequency(f, SpectrumGapHz, QStringLiteral("\r\n"), S.DefectTable);
+                    QString id = IdentifyFrequency(f, SpectrumGapHz, QStringLiteral("\r\n"), D.DefectTable);
                     id.remove(QStringLiteral(" ?"));
                     if (!id.isEmpty())
                         caption += (id.startsWith(QLatin1Char('\n')) ? QStringLiteral("\r") : QStringLiteral("\r\n")) +
@@ -332,10 +333,10 @@ void frmSpectru::picSpectru_MouseMove(int button, int /*shift*/, float x, float 
 
 void frmSpectru::picSpectru_MouseUp(int button, int /*shift*/, float x, float y)
 {
-    const SpectrumPlotGeometry &g = S.Geometry;
-    S.Overlays.Shape1.Visible = false;
-    const float lo = std::min(x, S.DragStartX);
-    const float hi = std::max(x, S.DragStartX);
+    const SpectrumPlotGeometry &g = D.Geometry;
+    D.Overlays.Shape1.Visible = false;
+    const float lo = std::min(x, V.DragStartX);
+    const float hi = std::max(x, V.DragStartX);
     auto newScale = [&](float h) {
         return ScaleWithCaption(std::fabs(FullScaleRef() - g.UnitsPerY * h), AmplitudeUnitOfKind());
     };
@@ -345,10 +346,10 @@ void frmSpectru::picSpectru_MouseUp(int button, int /*shift*/, float x, float y)
         QApplication::beep();
         return false;
     };
-    const quint8 kind = S.TypeGrafic;
-    if (S.ZoomDragging) {
+    const quint8 kind = V.TypeGrafic;
+    if (V.ZoomDragging) {
         bool redraw = kind >= 1 && kind <= 3;
-        switch (S.ZoomMode) {
+        switch (V.ZoomMode) {
         case ZoomModeKind::AmplitudeBand:
             if (redraw)
                 FullScaleRef() = newScale(y);
@@ -371,7 +372,7 @@ void frmSpectru::picSpectru_MouseUp(int button, int /*shift*/, float x, float y)
             if (redraw) {
                 const float a = ValueUnderX(lo);
                 const float b = ValueUnderX(hi);
-                const float scale = newScale(S.DragStartY);
+                const float scale = newScale(V.DragStartY);
                 if (kind == SpectrumPlotKind::TimeSignal || bandAccepted(a, b, StepOfKind())) {
                     RangeStartRef() = a;
                     RangeEndRef() = b;
@@ -383,8 +384,8 @@ void frmSpectru::picSpectru_MouseUp(int button, int /*shift*/, float x, float y)
             redraw = false;
             break;
         }
-        S.ZoomMode = ZoomModeKind::None;
-        S.ZoomDragging = false;
+        V.ZoomMode = ZoomModeKind::None;
+        V.ZoomDragging = false;
         unsetCursor();
         if (redraw)
             Desenare(0);
@@ -392,24 +393,24 @@ void frmSpectru::picSpectru_MouseUp(int button, int /*shift*/, float x, float y)
             UpdateOverlays();
         return;
     }
-    S.ZoomMode = ZoomModeKind::None;
-    S.ZoomDragging = false;
+    V.ZoomMode = ZoomModeKind::None;
+    V.ZoomDragging = false;
     unsetCursor();
-    if (button == 1 && S.CtrlKeyDown) {
-        S.CtrlKeyDown = false;
+    if (button == 1 && V.CtrlKeyDown) {
+        V.CtrlKeyDown = false;
         if (kind >= 1 && kind <= 3) {
             const float a = ValueUnderX(lo);
             const float b = ValueUnderX(hi);
-            const float scale = newScale(S.DragStartY);
+            const float scale = newScale(V.DragStartY);
             RangeStartRef() = a;
             RangeEndRef() = b;
             FullScaleRef() = scale;
-            S.MouseButtonDown = false;
+            V.MouseButtonDown = false;
             Desenare(0);
             return;
         }
     }
-    S.MouseButtonDown = false;
+    V.MouseButtonDown = false;
     UpdateOverlays();
 }
 
@@ -427,7 +428,7 @@ void frmSpectru::picSpectru_DblClick()
 
 QString frmSpectru::HorizontalValueText(float v) const
 {
-    if (S.TypeGrafic == SpectrumPlotKind::TimeSignal)
+    if (V.TypeGrafic == SpectrumPlotKind::TimeSignal)
         return FormatNumber(v, 3) + QStringLiteral(" ") + SecondsText();
     if (FrequencyInHz())
         return FormatNumber(v, 1) + QStringLiteral(" ") + HzText();
@@ -436,7 +437,7 @@ QString frmSpectru::HorizontalValueText(float v) const
 
 void frmSpectru::SetSplitterCaption(float value)
 {
-    OverlayLabel &l = S.Overlays.lblSplitter;
+    OverlayLabel &l = D.Overlays.lblSplitter;
     l.Caption = HorizontalValueText(value);
     SizeLabel(l);
 }
@@ -444,7 +445,7 @@ void frmSpectru::SetSplitterCaption(float value)
 namespace {
 
 // The vertical guide and its value label at horizontal limit `v`.
-void PlaceVerticalGuide(SpectrumWindowState &s, float v, float lower, float pointerY, bool endHandle)
+void PlaceVerticalGuide(SpectrumDrawing &s, float v, float lower, float pointerY, bool endHandle)
 {
     const SpectrumPlotGeometry &g = s.Geometry;
     double x = g.HzPerX != 0 ? g.MarginLeft + (v - lower) / g.HzPerX : g.MarginLeft;
@@ -479,23 +480,23 @@ void frmSpectru::ShowRangeHandle(float v, float y, bool atEnd)
         v = std::max(v, 0.0f);
         v = std::min(v, RangeEndRef() - 20 * step);
     }
-    if (S.TypeGrafic != SpectrumPlotKind::TimeSignal)
+    if (V.TypeGrafic != SpectrumPlotKind::TimeSignal)
         v = float(std::floor(double(v) / step + 1e-6) * step);
-    (atEnd ? S.PendingEnd : S.PendingStart) = v;
+    (atEnd ? V.PendingEnd : V.PendingStart) = v;
     SetSplitterCaption(v);
-    PlaceVerticalGuide(S, v, RangeStartRef(), y, atEnd);
+    PlaceVerticalGuide(D, v, RangeStartRef(), y, atEnd);
 }
 
 // Starts the drag of the range start (handle 2) or end (3) where the plot is drawn.
 void frmSpectru::BeginRangeHandleDrag(int handle, float x, float y)
 {
-    if (!S.Geometry.Drawn || !(StepOfKind() > 0))
+    if (!D.Geometry.Drawn || !(StepOfKind() > 0))
         return;
-    S.RangeDragActive = true;
+    V.RangeDragActive = true;
     m_handleDrag = handle;
     const bool atEnd = handle == 3;
     ShowRangeHandle(atEnd ? RangeEndRef() : RangeStartRef(), y, atEnd);
-    S.HandleDragStartX = x;
+    V.HandleDragStartX = x;
     UpdateOverlays();
 }
 
@@ -503,11 +504,11 @@ void frmSpectru::BeginRangeHandleDrag(int handle, float x, float y)
 // false when that handle is not being dragged.
 bool frmSpectru::EndRangeHandleDrag(int handle)
 {
-    if (!S.RangeDragActive || m_handleDrag != handle)
+    if (!V.RangeDragActive || m_handleDrag != handle)
         return false;
-    S.Overlays.lineSplitter.Visible = false;
-    S.Overlays.lblSplitter.Visible = false;
-    S.RangeDragActive = false;
+    D.Overlays.lineSplitter.Visible = false;
+    D.Overlays.lblSplitter.Visible = false;
+    V.RangeDragActive = false;
     m_handleDrag = 0;
     return true;
 }
@@ -519,12 +520,12 @@ void frmSpectru::lblChEnd_MouseDown(float x, float y)
 
 void frmSpectru::lblChEnd_MouseMove(float x, float y)
 {
-    if (!S.RangeDragActive || m_handleDrag != 3)
+    if (!V.RangeDragActive || m_handleDrag != 3)
         return;
-    float d = Rounded(double(x) - S.HandleDragStartX);
+    float d = Rounded(double(x) - V.HandleDragStartX);
     if (d >= 1)
         d = d * d;
-    ShowRangeHandle(RangeEndRef() + S.Geometry.HzPerX * d, y, true);
+    ShowRangeHandle(RangeEndRef() + D.Geometry.HzPerX * d, y, true);
     UpdateOverlays();
 }
 
@@ -532,7 +533,7 @@ void frmSpectru::lblChEnd_MouseUp()
 {
     if (!EndRangeHandleDrag(3))
         return;
-    RangeEndRef() = S.PendingEnd;
+    RangeEndRef() = V.PendingEnd;
     Desenare(0);
 }
 
@@ -543,12 +544,12 @@ void frmSpectru::lblChStart_MouseDown(float x, float y)
 
 void frmSpectru::lblChStart_MouseMove(float x, float y)
 {
-    if (!S.RangeDragActive || m_handleDrag != 2)
+    if (!V.RangeDragActive || m_handleDrag != 2)
         return;
-    float d = Rounded(double(x) - S.HandleDragStartX);
+    float d = Rounded(double(x) - V.HandleDragStartX);
     if (d < 0)
         d = -d * d;
-    ShowRangeHandle(RangeStartRef() + S.Geometry.HzPerX * d, y, false);
+    ShowRangeHandle(RangeStartRef() + D.Geometry.HzPerX * d, y, false);
     UpdateOverlays();
 }
 
@@ -556,37 +557,37 @@ void frmSpectru::lblChStart_MouseUp()
 {
     if (!EndRangeHandleDrag(2))
         return;
-    RangeStartRef() = S.PendingStart;
+    RangeStartRef() = V.PendingStart;
     Desenare(0);
 }
 
 void frmSpectru::lblChRange_MouseDown(float x, float y)
 {
-    if (!S.Geometry.Drawn)
+    if (!D.Geometry.Drawn)
         return;
-    const SpectrumPlotGeometry &g = S.Geometry;
-    S.RangeDragActive = true;
+    const SpectrumPlotGeometry &g = D.Geometry;
+    V.RangeDragActive = true;
     m_handleDrag = 1;
-    OverlayLabel &l = S.Overlays.lblSplitter;
-    S.PendingRange = NiceScaleMax(FullScaleRef(), AmplitudeUnitOfKind(), &l.Caption);
+    OverlayLabel &l = D.Overlays.lblSplitter;
+    V.PendingRange = NiceScaleMax(FullScaleRef(), AmplitudeUnitOfKind(), &l.Caption);
     SizeLabel(l);
     const double guideY = std::clamp(double(g.MarginTop) + y, double(g.MarginTop), g.ScaleHeight - g.MarginBottom);
-    S.Overlays.lineSplitter =
+    D.Overlays.lineSplitter =
         OverlayLine{true, g.MarginLeft, guideY, g.ScaleWidth - g.MarginRight, guideY, 0x000000, 1};
     l.Left = std::clamp(double(g.MarginLeft) + x - l.Width, double(g.MarginLeft),
                         std::max(double(g.MarginLeft), g.ScaleWidth - g.MarginRight - l.Width));
     l.Top = guideY - l.Height / 2;
     l.Visible = true;
-    S.HandleDragStartY = y;
+    V.HandleDragStartY = y;
     UpdateOverlays();
 }
 
 void frmSpectru::lblChRange_MouseMove(float x, float y)
 {
-    if (!S.RangeDragActive || m_handleDrag != 1)
+    if (!V.RangeDragActive || m_handleDrag != 1)
         return;
-    const SpectrumPlotGeometry &g = S.Geometry;
-    const float d = Rounded(double(y) - S.HandleDragStartY);
+    const SpectrumPlotGeometry &g = D.Geometry;
+    const float d = Rounded(double(y) - V.HandleDragStartY);
     if (d > g.PlotHeight)
         return;
     const float full = FullScaleRef();
@@ -598,11 +599,11 @@ void frmSpectru::lblChRange_MouseMove(float x, float y)
         if (v < full)
             v = full;
     }
-    OverlayLabel &l = S.Overlays.lblSplitter;
-    S.PendingRange = NiceScaleMax(v, AmplitudeUnitOfKind(), &l.Caption);
+    OverlayLabel &l = D.Overlays.lblSplitter;
+    V.PendingRange = NiceScaleMax(v, AmplitudeUnitOfKind(), &l.Caption);
     SizeLabel(l);
     const double guideY = std::clamp(double(g.MarginTop) + y, double(g.MarginTop), g.ScaleHeight - g.MarginBottom);
-    S.Overlays.lineSplitter.Y1 = S.Overlays.lineSplitter.Y2 = guideY;
+    D.Overlays.lineSplitter.Y1 = D.Overlays.lineSplitter.Y2 = guideY;
     l.Left = std::clamp(double(g.MarginLeft) + x - l.Width, double(g.MarginLeft),
                         std::max(double(g.MarginLeft), g.ScaleWidth - g.MarginRight - l.Width));
     l.Top = guideY - l.Height / 2;
@@ -613,16 +614,16 @@ void frmSpectru::lblChRange_MouseUp()
 {
     if (!EndRangeHandleDrag(1))
         return;
-    OfKind(S.TypeGrafic, S.TimeScaleFixed, S.EnvelopeScaleFixed, S.SpectrumScaleFixed) = true;
-    FullScaleRef() = NiceScaleMax(S.PendingRange, AmplitudeUnitOfKind(), &S.Overlays.lblSplitter.Caption);
+    OfKind(V.TypeGrafic, V.TimeScaleFixed, V.EnvelopeScaleFixed, V.SpectrumScaleFixed) = true;
+    FullScaleRef() = NiceScaleMax(V.PendingRange, AmplitudeUnitOfKind(), &D.Overlays.lblSplitter.Caption);
     Desenare(0);
-    if (S.TypeGrafic == SpectrumPlotKind::Spectrum)
+    if (V.TypeGrafic == SpectrumPlotKind::Spectrum)
         RefreshListe();
 }
 
 void frmSpectru::imgFreqRange_Click()
 {
-    if (S.TypeGrafic < 1 || S.TypeGrafic > 3)
+    if (V.TypeGrafic < 1 || V.TypeGrafic > 3)
         return;
     RangeStartRef() = 0;
     RangeEndRef() = SpanOfKind();
@@ -633,9 +634,9 @@ void frmSpectru::imgFreqRange_Click()
 
 QString frmSpectru::UnitMenuName() const
 {
-    if (S.TypeGrafic == SpectrumPlotKind::Envelope)
+    if (V.TypeGrafic == SpectrumPlotKind::Envelope)
         return QStringLiteral("mnuEnvelopeUnit");
-    return S.IsMetric ? QStringLiteral("mnuSpecUnitMM") : QStringLiteral("mnuSpectUnitIN");
+    return V.IsMetric ? QStringLiteral("mnuSpecUnitMM") : QStringLiteral("mnuSpectUnitIN");
 }
 
 namespace {
@@ -654,10 +655,10 @@ void PopUpMainMenu(const QString &name)
 
 void frmSpectru::lblUnit_MouseDown()
 {
-    if (S.AlarmUnit == AlarmUnitKind::RawVoltage) {
+    if (V.AlarmUnit == AlarmUnitKind::RawVoltage) {
         // The change-unit dialog reloads the record after a new unit name.
         CommandArgument argument;
-        argument.number = S.SpectruID;
+        argument.number = R.SpectruID;
         if (RunCommand(QStringLiteral("ShowChangeUnit"), argument))
             Reface_SpectruID();
         return;
@@ -673,10 +674,10 @@ void frmSpectru::lblAverage_MouseDown()
 void frmSpectru::lblBC_DblClick()
 {
     for (QWidget *w : OpenWindowsOfClass(QByteArrayLiteral("frmBearing"))) {
-        w->setProperty("Dang", double(S.OverallDg));
-        w->setProperty("War", double(S.OverallWg));
-        w->setProperty("CurValue", double(S.BC));
-        w->setProperty("SpeedRef", double(S.CursorShaftSpeed) * 60);
+        w->setProperty("Dang", double(R.OverallDg));
+        w->setProperty("War", double(R.OverallWg));
+        w->setProperty("CurValue", double(R.BC));
+        w->setProperty("SpeedRef", double(V.CursorShaftSpeed) * 60);
         QMetaObject::invokeMethod(w, "GraphG", Qt::DirectConnection);
         if (!w->isVisible())
             w->show();
@@ -689,8 +690,8 @@ void frmSpectru::lblBC_DblClick()
 
 void frmSpectru::lblRMS_DblClick()
 {
-    if ((S.TypeGrafic == SpectrumPlotKind::Spectrum || S.TypeGrafic == SpectrumPlotKind::TimeSignal) &&
-        S.AlarmUnit == AlarmUnitKind::Velocity)
+    if ((V.TypeGrafic == SpectrumPlotKind::Spectrum || V.TypeGrafic == SpectrumPlotKind::TimeSignal) &&
+        V.AlarmUnit == AlarmUnitKind::Velocity)
         RunCommand(QStringLiteral("ShowSeverityChart"));
 }
 
@@ -698,32 +699,32 @@ void frmSpectru::lblRMS_DblClick()
 
 void frmSpectru::CancelPendingMark()
 {
-    switch (S.TypeGrafic) {
+    switch (V.TypeGrafic) {
     case SpectrumPlotKind::Spectrum:
-        S.SpectrumMarkStart = S.SpectrumMarkEnd = -1;
+        V.SpectrumMarkStart = V.SpectrumMarkEnd = -1;
         break;
     case SpectrumPlotKind::TimeSignal:
-        S.TimeMarkStart = S.TimeMarkEnd = -1;
+        V.TimeMarkStart = V.TimeMarkEnd = -1;
         break;
     case SpectrumPlotKind::Envelope:
-        S.EnvelopeMarkStart = S.EnvelopeMarkEnd = -1;
+        V.EnvelopeMarkStart = V.EnvelopeMarkEnd = -1;
         break;
     default:
         break;
     }
-    S.Overlays.lblCursorTS.Visible = false;
-    for (OverlayLine &l : S.Overlays.LineTS)
+    D.Overlays.lblCursorTS.Visible = false;
+    for (OverlayLine &l : D.Overlays.LineTS)
         l.Visible = false;
     UpdateOverlays();
 }
 
 void frmSpectru::ZoomAboutCursor(bool zoomIn)
 {
-    const bool envelope = S.TypeGrafic == SpectrumPlotKind::Envelope;
+    const bool envelope = V.TypeGrafic == SpectrumPlotKind::Envelope;
     const double c = Cursor();
-    const double m = envelope ? S.EnvelopeSpan : S.SpectrumSpan;
-    float &start = envelope ? S.EnvelopeStart : S.FStart;
-    float &end = envelope ? S.EnvelopeEnd : S.FEnd;
+    const double m = envelope ? V.EnvelopeSpan : V.SpectrumSpan;
+    float &start = envelope ? V.EnvelopeStart : V.FStart;
+    float &end = envelope ? V.EnvelopeEnd : V.FEnd;
     double a = 0, b = 0;
     bool change = true;
     if (zoomIn) {
@@ -766,9 +767,9 @@ void frmSpectru::ZoomAboutCursor(bool zoomIn)
 
 void frmSpectru::ApplySpeedToMachineWindows(float speed)
 {
-    const float reference = S.RealShaftSpeed;
-    const qint32 machine = S.MachID;
-    const qint32 point = S.PointID;
+    const float reference = V.RealShaftSpeed;
+    const qint32 machine = R.MachID;
+    const qint32 point = R.PointID;
     for (frmSpectru *w : OpenWindowsOf<frmSpectru>()) {
         if (w->MachID() != machine)
             continue;
@@ -782,12 +783,12 @@ void frmSpectru::ApplySpeedToMachineWindows(float speed)
 
 void frmSpectru::Form_KeyDown(int keyCode, int shift)
 {
-    if (S.CommentHasFocus)
+    if (V.CommentHasFocus)
         return;
     if (keyCode == 27)
-        S.ExportStop = true;
+        V.ExportStop = true;
     const bool spectrumOrEnvelope =
-        S.TypeGrafic == SpectrumPlotKind::Spectrum || S.TypeGrafic == SpectrumPlotKind::Envelope;
+        V.TypeGrafic == SpectrumPlotKind::Spectrum || V.TypeGrafic == SpectrumPlotKind::Envelope;
     if ((keyCode == 122 || keyCode == 123) && spectrumOrEnvelope) {
         ZoomAboutCursor(keyCode == 122);
         return;
@@ -796,12 +797,12 @@ void frmSpectru::Form_KeyDown(int keyCode, int shift)
         CancelPendingMark();
     else
         picSpectru_Click();
-    if (!S.MouseButtonDown)
-        S.CtrlKeyDown = shift == 2;
-    S.LastShift = qint16(shift);
+    if (!V.MouseButtonDown)
+        V.CtrlKeyDown = shift == 2;
+    V.LastShift = qint16(shift);
     const bool ctrl = (shift & 2) != 0;
-    if (S.IsZoom) {
-        float v = S.CursorShaftSpeed;
+    if (V.IsZoom) {
+        float v = V.CursorShaftSpeed;
         const float amount = 0.1f + 0.1f * 19 * (ctrl ? 1 : 0);
         switch (keyCode) {
         case 37:
@@ -816,20 +817,20 @@ void frmSpectru::Form_KeyDown(int keyCode, int shift)
         default:
             return;
         }
-        S.Overlays.lblCurShaftSpeed.Visible = true;
-        S.Overlays.LineShaftSpeed.Visible = true;
+        D.Overlays.lblCurShaftSpeed.Visible = true;
+        D.Overlays.LineShaftSpeed.Visible = true;
         const QPointer<frmSpectru> self(this);
         ApplySpeedToMachineWindows(v);
         if (!self.isNull())
             RefreshListe();
         return;
     }
-    const SpectrumPlotGeometry &g = S.Geometry;
+    const SpectrumPlotGeometry &g = D.Geometry;
     if (!g.Drawn)
         return; // nothing shown: no cursor to move
-    float y = S.Y;
+    float y = V.Y;
     float v = Cursor();
-    const float labelHeight = S.Overlays.lblCursor.Height > 0 ? float(S.Overlays.lblCursor.Height) : 200.0f;
+    const float labelHeight = D.Overlays.lblCursor.Height > 0 ? float(D.Overlays.lblCursor.Height) : 200.0f;
     if (keyCode == 38) {
         y -= labelHeight;
     } else if (keyCode == 40) {
@@ -840,9 +841,9 @@ void frmSpectru::Form_KeyDown(int keyCode, int shift)
         v = ChangeManualCursor(1, ctrl);
     } else if ((keyCode >= 49 && keyCode <= 57) || (keyCode >= 97 && keyCode <= 105)) {
         const int digit = keyCode >= 97 ? keyCode - 96 : keyCode - 48;
-        v = float(digit + 1) * S.CursorShaftSpeed;
+        v = float(digit + 1) * V.CursorShaftSpeed;
     } else if (keyCode == 48 || keyCode == 96) {
-        v = S.CursorShaftSpeed;
+        v = V.CursorShaftSpeed;
     } else {
         return;
     }
@@ -855,10 +856,10 @@ void frmSpectru::Form_KeyDown(int keyCode, int shift)
 
 void frmSpectru::Form_KeyUp(int /*keyCode*/, int shift)
 {
-    S.CtrlKeyDown = false;
-    S.LastShift = qint16(shift);
-    S.Overlays.lblCurShaftSpeed.Visible = false;
-    S.Overlays.LineShaftSpeed.Visible = false;
+    V.CtrlKeyDown = false;
+    V.LastShift = qint16(shift);
+    D.Overlays.lblCurShaftSpeed.Visible = false;
+    D.Overlays.LineShaftSpeed.Visible = false;
     UpdateOverlays();
 }
 
@@ -868,12 +869,12 @@ bool frmSpectru::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_comment) {
         if (event->type() == QEvent::FocusIn)
-            S.CommentHasFocus = true;
+            V.CommentHasFocus = true;
         else if (event->type() == QEvent::FocusOut)
-            S.CommentHasFocus = false;
+            V.CommentHasFocus = false;
     }
     if (watched == m_pic) {
-        const SpectrumPlotGeometry &g = S.Geometry;
+        const SpectrumPlotGeometry &g = D.Geometry;
         switch (event->type()) {
         case QEvent::MouseButtonPress: {
             auto *e = static_cast<QMouseEvent *>(event);
@@ -902,7 +903,7 @@ bool frmSpectru::eventFilter(QObject *watched, QEvent *event)
         case QEvent::MouseMove: {
             auto *e = static_cast<QMouseEvent *>(event);
             const float x = float(e->position().x() * 15.0), y = float(e->position().y() * 15.0);
-            if (S.RangeDragActive) {
+            if (V.RangeDragActive) {
                 if (m_handleDrag == 1)
                     lblChRange_MouseMove(float(x - g.lblChRange.Left), float(y - g.lblChRange.Top));
                 else if (m_handleDrag == 2)
@@ -917,7 +918,7 @@ bool frmSpectru::eventFilter(QObject *watched, QEvent *event)
         case QEvent::MouseButtonRelease: {
             auto *e = static_cast<QMouseEvent *>(event);
             const float x = float(e->position().x() * 15.0), y = float(e->position().y() * 15.0);
-            if (S.RangeDragActive) {
+            if (V.RangeDragActive) {
                 if (m_handleDrag == 1)
                     lblChRange_MouseUp();
                 else if (m_handleDrag == 2)
@@ -959,7 +960,7 @@ bool frmSpectru::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         // Keys the window's controls leave unused come up to the window itself;
         // the comment box keeps every key.
-        if (watched == this && !S.CommentHasFocus) {
+        if (watched == this && !V.CommentHasFocus) {
             auto *e = static_cast<QKeyEvent *>(event);
             if (event->type() == QEvent::KeyPress)
                 Form_KeyDown(VirtualKey(e), ShiftMask(e->modifiers()));

@@ -18,6 +18,7 @@
 #include "machine/ui/frmlistspec.h"
 #include "spectrum/defectmarks.h"
 #include "spectrum/identify.h"
+#include "spectrum/spectrumanalysis.h"
 #include "spectrum/ui/spectrumwindows.h"
 
 #include <QApplication>
@@ -29,19 +30,6 @@ namespace {
 DbConnection *Connection()
 {
     return CurrentDatabase.Connection ? &*CurrentDatabase.Connection : nullptr;
-}
-
-bool HasRecordOfKind(const SpectrumWindowState &s)
-{
-    switch (s.TypeGrafic) {
-    case SpectrumPlotKind::Spectrum:
-    case SpectrumPlotKind::TimeSignal:
-        return s.SpectruID != 0;
-    case SpectrumPlotKind::Envelope:
-        return s.EnvelopeID != 0;
-    default:
-        return false;
-    }
 }
 
 // The gap box lives in the main window's tool bar; it is reached by its class
@@ -77,23 +65,23 @@ void frmSpectru::UpdateList()
     if (!ToolWindowRefreshEnabled)
         return;
     FrequencyListInput in;
-    in.TypeGrafic = S.TypeGrafic;
-    in.SpectruID = S.SpectruID;
-    in.EnvelopeID = S.EnvelopeID;
-    in.PeakFrequencies = S.PeakFrequencies;
-    in.PeakAmplitudes = S.PeakAmplitudes;
-    in.EnvelopePeakFrequencies = S.EnvelopePeakFrequencies;
-    in.EnvelopePeakAmplitudes = S.EnvelopePeakAmplitudes;
-    in.UnitText = S.Unit;
-    in.DetectionText = S.DetectionTextShown;
-    in.EnvelopeUnit = S.EnvelopeUnit;
-    in.SpectruRange = S.SpectruRange;
-    in.EnvelopeRange = S.EnvelopeRange;
+    in.TypeGrafic = V.TypeGrafic;
+    in.SpectruID = R.SpectruID;
+    in.EnvelopeID = R.EnvelopeID;
+    in.PeakFrequencies = D.PeakFrequencies;
+    in.PeakAmplitudes = D.PeakAmplitudes;
+    in.EnvelopePeakFrequencies = D.EnvelopePeakFrequencies;
+    in.EnvelopePeakAmplitudes = D.EnvelopePeakAmplitudes;
+    in.UnitText = V.Unit;
+    in.DetectionText = V.DetectionTextShown;
+    in.EnvelopeUnit = V.EnvelopeUnit;
+    in.SpectruRange = V.SpectruRange;
+    in.EnvelopeRange = V.EnvelopeRange;
     in.InHz = FrequencyInHz();
     in.HzText = HzText();
     in.RpmText = RpmText();
     in.Gap = SpectrumGapHz;
-    const DefectFrequencyTable &table = S.DefectTable;
+    const DefectFrequencyTable &table = D.DefectTable;
     const float gap = SpectrumGapHz;
     in.Identify = [&table, gap](float frequency) {
         return IdentifyFrequency(frequency, gap, QStringLiteral(", "), table);
@@ -116,51 +104,50 @@ void frmSpectru::UpdateTree()
         return;
     SetLastSpectrumWindow(this);
     frmEditAngle *box = frmEditAngle::Instance();
-    if (!HasRecordOfKind(S)) {
+    if (!HasRecordOfKind(V, R)) {
         box->EmptyTree();
         return;
     }
-    const float saved = S.TypeGrafic == SpectrumPlotKind::Envelope ? S.EnvelopeSavedShaftSpeed : S.SavedShaftSpeed;
+    const float saved = V.TypeGrafic == SpectrumPlotKind::Envelope ? R.EnvelopeSavedShaftSpeed : R.SavedShaftSpeed;
     const QString word =
-        SpeedSourceWord(S.CursorShaftSpeed, S.MeasuredShaftSpeed, S.FindBestShaftSpeed, saved);
+        SpeedSourceWord(V.CursorShaftSpeed, R.MeasuredShaftSpeed, V.FindBestShaftSpeed, saved);
     QVector<DefectToolNode> nodes;
     for (const DefectTreeNode &n :
-         BuildDefectTree(S.DefectTable, S.DefectCursorType, word, FrequencyInHz(), HzText(), RpmText()))
+         BuildDefectTree(D.DefectTable, V.DefectCursorType, word, FrequencyInHz(), HzText(), RpmText()))
         nodes.append(DefectToolNode{n.Key, n.Parent, n.Text, n.Tag, n.Checked});
     box->FillTree(windowTitle(), nodes);
 }
 
 void frmSpectru::SetBitFromDefectCursor(int bit, bool value)
 {
-    ::SetBitFromDefectCursor(S.DefectCursorType, bit, value);
+    ::SetBitFromDefectCursor(V.DefectCursorType, bit, value);
 }
 
 bool frmSpectru::GetBitFromDefectCursor(int bit) const
 {
-    return ::GetBitFromDefectCursor(S.DefectCursorType, bit);
+    return ::GetBitFromDefectCursor(V.DefectCursorType, bit);
 }
 
 void frmSpectru::RebuildDefectTable()
 {
-    if (S.MachID <= 0)
+    if (R.MachID <= 0)
         return;
-    if (S.TypeGrafic != SpectrumPlotKind::Spectrum && S.TypeGrafic != SpectrumPlotKind::Envelope)
+    if (V.TypeGrafic != SpectrumPlotKind::Spectrum && V.TypeGrafic != SpectrumPlotKind::Envelope)
         return;
-    float speed = S.CursorShaftSpeed;
-    BuildDefectTable(S.Kinematics, S.MachineKinematics, S.DefectTable, speed, ProgramSettings, SidebandBaseFTF);
+    D.DefectTable = DefectTableFor(V, R, ProgramSettings, SidebandBaseFTF);
 }
 
 // --- bearings -------------------------------------------------------------------------------------
 
 void frmSpectru::ReadBearings()
 {
-    S.TouchedBearings.Clear();
+    V.TouchedBearings.Clear();
     PointBearings bearings;
     DbConnection *db = Connection();
-    if (S.PointID < 1 || db == nullptr || !ReadPointBearings(*db, S.PointID, bearings)) {
+    if (R.PointID < 1 || db == nullptr || !ReadPointBearings(*db, R.PointID, bearings)) {
         // The header's values stand in: the stored factors, geometry derived.
         for (size_t k = 0; k < 4; ++k) {
-            const KinematicsBearing &from = S.Kinematics.Bearings[k];
+            const KinematicsBearing &from = R.Kinematics.Bearings[k];
             PointBearingRecord &b = bearings[k];
             b = PointBearingRecord{};
             b.BearProducer = from.BearProducer;
@@ -173,40 +160,24 @@ void frmSpectru::ReadBearings()
             DeriveBearingGeometry(b);
         }
     }
-    S.Bearings = bearings;
-    for (int k = 1; k <= 4; ++k)
-        CopyBearingToKinematics(k);
-}
-
-// The defect table reads Kinematics.Bearings: the running factors of the copy.
-void frmSpectru::CopyBearingToKinematics(int place)
-{
-    if (place < 1 || place > 4)
-        return;
-    const PointBearingRecord &b = S.Bearings[size_t(place - 1)];
-    KinematicsBearing &k = S.Kinematics.Bearings[size_t(place - 1)];
-    k.BearProducer = b.BearProducer;
-    k.BearType = b.BearType;
-    k.BearInner = b.BearInner ? 1 : 0;
-    k.CoefBPFO = float(b.CoefBPFO);
-    k.CoefBPFI = float(b.CoefBPFI);
-    k.CoefFTF = float(b.CoefFTF);
-    k.CoefBSF = float(b.CoefBSF);
+    // The view's copy starts as read; the defect table takes its factors (KinematicsInUse).
+    R.Bearings = bearings;
+    V.Bearings = bearings;
 }
 
 void frmSpectru::UpDateAngle(quint8 NrRulm)
 {
-    if (S.SelectedBearing == 0 || NrRulm < 1 || NrRulm > 4)
+    if (V.SelectedBearing == 0 || NrRulm < 1 || NrRulm > 4)
         return;
-    S.SelectedBearing = NrRulm;
-    const PointBearingRecord &b = S.Bearings[size_t(NrRulm - 1)];
-    S.BearProducer = b.BearProducer;
-    S.BearType = b.BearType;
-    S.BPFO = b.CoefBPFO;
-    S.BPFI = b.CoefBPFI;
-    S.BSF = b.CoefBSF;
-    S.FTF = b.CoefFTF;
-    S.BearInner = b.BearInner;
+    V.SelectedBearing = NrRulm;
+    const PointBearingRecord &b = V.Bearings[size_t(NrRulm - 1)];
+    V.BearProducer = b.BearProducer;
+    V.BearType = b.BearType;
+    V.BPFO = b.CoefBPFO;
+    V.BPFI = b.CoefBPFI;
+    V.BSF = b.CoefBSF;
+    V.FTF = b.CoefFTF;
+    V.BearInner = b.BearInner;
     frmEditAngle::Instance()->ShowBearing(ToolboxContactAngle(b), b.BearProducer + QStringLiteral(" - ") + b.BearType);
 }
 
@@ -214,15 +185,14 @@ void frmSpectru::SetBearTeta(quint8 NrRulm, float New_teta)
 {
     if (NrRulm < 1 || NrRulm > 4)
         return;
-    PointBearingRecord &b = S.Bearings[size_t(NrRulm - 1)];
+    PointBearingRecord &b = V.Bearings[size_t(NrRulm - 1)];
     SetBearingContactCosine(b, New_teta);
-    S.TouchedBearings.Mark(NrRulm);
-    CopyBearingToKinematics(NrRulm);
-    const std::array<float, 4> f = BearingEntryFrequencies(b, S.CursorShaftSpeed);
+    V.TouchedBearings.Mark(NrRulm);
+    const std::array<float, 4> f = BearingEntryFrequencies(b, V.CursorShaftSpeed);
     const size_t first = size_t(DefectEntry::FirstBearing + 4 * (NrRulm - 1));
     for (size_t i = 0; i < 4; ++i) {
-        if (first + i < S.DefectTable.size())
-            S.DefectTable[first + i].Frequency = f[i];
+        if (first + i < D.DefectTable.size())
+            D.DefectTable[first + i].Frequency = f[i];
     }
 }
 
@@ -231,13 +201,15 @@ void frmSpectru::SetNewBearingValues(qint16 row, QString maker, QString model, f
 {
     if (row < 1 || row > 4)
         return;
-    S.SelectedBearing = quint8(row);
-    SetBearingFromLibraryValues(S.Bearings[size_t(row - 1)], maker, model, bpfo, bpfi, ftf, bsf, inner);
-    S.TouchedBearings.Mark(row);
-    CopyBearingToKinematics(row);
+    V.SelectedBearing = quint8(row);
+    SetBearingFromLibraryValues(V.Bearings[size_t(row - 1)], maker, model, bpfo, bpfi, ftf, bsf, inner);
+    V.TouchedBearings.Mark(row);
     UpDateAngle(quint8(row));
-    BuildDefectTable(S.Kinematics, S.MachineKinematics, S.DefectTable, S.CursorShaftSpeed, ProgramSettings,
+    // A speed cursor of 0 takes the point's defined speed here.
+    float speed = V.CursorShaftSpeed;
+    BuildDefectTable(KinematicsInUse(V, R), R.MachineKinematics, D.DefectTable, speed, ProgramSettings,
                      SidebandBaseFTF);
+    V.CursorShaftSpeed = speed;
     Desenare(0);
     UpDateToolBarSpectru();
     RefreshListe();
@@ -246,11 +218,11 @@ void frmSpectru::SetNewBearingValues(qint16 row, QString maker, QString model, f
 bool frmSpectru::SaveBearings()
 {
     DbConnection *db = Connection();
-    if (S.PointID < 1 || db == nullptr)
+    if (R.PointID < 1 || db == nullptr)
         return false;
-    if (!SaveBearingPlaces(*db, S.PointID, S.Bearings, S.TouchedBearings, S.SelectedBearing))
+    if (!SaveBearingPlaces(*db, R.PointID, V.Bearings, V.TouchedBearings, V.SelectedBearing))
         return false;
-    S.TouchedBearings.Clear();
+    V.TouchedBearings.Clear();
     return true;
 }
 
@@ -267,5 +239,5 @@ void frmSpectru::ShowBearingLibrary()
     library->setAttribute(Qt::WA_DeleteOnClose);
     library->setModal(false);
     library->show();
-    library->UpDateListView(S.PointID);
+    library->UpDateListView(R.PointID);
 }

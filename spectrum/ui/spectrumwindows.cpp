@@ -80,14 +80,7 @@ void ChooseEnvelopeUnit(quint8 code)
 frmSpectru *OpenSpectrumWindow(quint8 kind, qint32 dataId)
 {
     auto *w = new frmSpectru;
-    if (kind == SpectrumPlotKind::Envelope) {
-        w->setTypeGrafic(SpectrumPlotKind::Envelope);
-        w->Reface_EnvelopeID(dataId);
-    } else {
-        w->setTypeGrafic(SpectrumPlotKind::Spectrum);
-        w->setSpectruID(dataId);
-        w->Reface_SpectruID();
-    }
+    w->Load(kind == SpectrumPlotKind::Envelope ? SpectrumPlotKind::Envelope : SpectrumPlotKind::Spectrum, dataId);
     if (WindowOpener *opener = TheWindowOpener())
         opener->ShowAsChildWindow(w);
     else
@@ -145,17 +138,15 @@ void RegisterSpectrumWindowCommands()
                         QObject *list = ActiveChild();
                         if (!IsClass(list, "frmBandList"))
                             return;
+                        NarrowBandOverlay band;
+                        band.Name = list->property("BandName").toString();
+                        band.Frequency = list->property("Freq").toFloat();
+                        band.Gap = list->property("Gap").toFloat();
+                        band.Warning = list->property("AlarmW").toFloat();
+                        band.Danger = list->property("AlarmD").toFloat();
+                        band.UnitText = list->property("UnitString").toString();
                         auto *w = new frmSpectru;
-                        w->setTypeGrafic(SpectrumPlotKind::Spectrum);
-                        w->setBandVisible(true);
-                        w->setAlarmD(list->property("AlarmD").toFloat());
-                        w->setAlarmW(list->property("AlarmW").toFloat());
-                        w->setBandFreq(list->property("Freq").toFloat());
-                        w->setBandGap(list->property("Gap").toFloat());
-                        w->setBandName(list->property("BandName").toString());
-                        w->setStringUnitBand(list->property("UnitString").toString());
-                        w->setSpectruID(IntProperty(list, "CursorDataID"));
-                        w->Reface_SpectruID();
+                        w->Load(SpectrumPlotKind::Spectrum, IntProperty(list, "CursorDataID"), band);
                         if (WindowOpener *opener = TheWindowOpener())
                             opener->ShowAsChildWindow(w);
                         else

@@ -1,6 +1,7 @@
 // The three plots drawn from the demonstration data: the curve stays in the
 // frame, the highest line of the shown range is the highest point of the curve
 // at its own pixel, and the range rules hold.
+#include "plot_parts.h"
 #include "spectrum/plotgeometry.h"
 #include "spectrum/spectrumplot.h"
 
@@ -45,17 +46,17 @@ protected:
         return db.SelectValue(QStringLiteral("SELECT max(DataID) FROM ") + QLatin1String(table))->toInt();
     }
 
-    static SpectrumWindowState Base(quint8 kind)
+    static WindowParts Base(quint8 kind)
     {
-        SpectrumWindowState s;
-        s.TypeGrafic = kind;
-        s.ColorSpectruLine = Curve;
-        s.ColorBaseLine = 0x808000;
-        s.DateStorage = 46000.4;
-        s.Unit = QStringLiteral("mm/s");
-        s.DetectionTextShown = QStringLiteral("RMS");
-        s.OverallText = QStringLiteral("Overall");
-        s.TipUnit = 2;
+        WindowParts s;
+        s.View.TypeGrafic = kind;
+        s.View.ColorSpectruLine = Curve;
+        s.View.ColorBaseLine = 0x808000;
+        s.Record.DateStorage = 46000.4;
+        s.View.Unit = QStringLiteral("mm/s");
+        s.View.DetectionTextShown = QStringLiteral("RMS");
+        s.View.OverallText = QStringLiteral("Overall");
+        s.View.TipUnit = 2;
         return s;
     }
 
@@ -67,11 +68,11 @@ protected:
         QRect area;
     };
 
-    static Drawn Draw(const SpectrumWindowState &s)
+    static Drawn Draw(const WindowParts &s)
     {
         Drawn d{QImage(1000, 560, QImage::Format_RGB32), {}, {}, {}};
         PlotCanvas canvas(&d.image);
-        d.result = Desenare(canvas, s, PlotMode::Screen, PlotSettings());
+        d.result = Desenare(canvas, s.View, s.Record, PlotMode::Screen, PlotSettings());
         const SpectrumPlotGeometry &g = d.result.Geometry;
         d.area = QRect(QPoint(int(g.MarginLeft / 15), int(g.MarginTop / 15)),
                        QPoint(int((g.ScaleWidth - g.MarginRight) / 15), int((g.ScaleHeight - g.MarginBottom) / 15)));
@@ -105,31 +106,31 @@ TEST_F(DemoPlots, SpectrumEnvelopeAndTimeSignal)
     // Spectrum: the whole stored range, full scale from the highest line.
     StoredSpectrum sp;
     ASSERT_TRUE(ReadSpectrumData(db, Newest("Data"), sp));
-    SpectrumWindowState s = Base(SpectrumPlotKind::Spectrum);
-    s.SpectrumLines = sp.Lines;
-    s.SpecLBanda = sp.LineSpacing;
-    s.SpectrumSpan = float(sp.LineCount) * sp.LineSpacing;
-    s.FEnd = s.SpectrumSpan;
+    WindowParts s = Base(SpectrumPlotKind::Spectrum);
+    s.Record.SpectrumLines = sp.Lines;
+    s.Record.SpecLBanda = sp.LineSpacing;
+    s.View.SpectrumSpan = float(sp.LineCount) * sp.LineSpacing;
+    s.View.FEnd = s.View.SpectrumSpan;
     size_t best = 1;
     for (size_t i = 1; i <= size_t(sp.LineCount); ++i)
         if (sp.Lines[i] > sp.Lines[best])
             best = i;
-    s.SpectruRange = NiceScaleMax(sp.Lines[best], s.Unit);
+    s.View.SpectruRange = NiceScaleMax(sp.Lines[best], s.View.Unit);
     ExpectInsideAndPeakAt(Draw(s), sp.Lines[best], double(best) * sp.LineSpacing);
 
     // Envelope in gE.
     StoredEnvelope env;
     ASSERT_TRUE(ReadEnvelopeData(db, Newest("EnvelopeData"), 0, env));
-    SpectrumWindowState e = Base(SpectrumPlotKind::Envelope);
-    e.EnvelopeLines = env.Lines;
-    e.EnvelopeLineSpacing = env.BandWidth;
-    e.EnvelopeSpan = float(env.NoLines) * env.BandWidth;
-    e.EnvelopeEnd = e.EnvelopeSpan;
+    WindowParts e = Base(SpectrumPlotKind::Envelope);
+    e.Record.EnvelopeLines = env.Lines;
+    e.Record.EnvelopeLineSpacing = env.BandWidth;
+    e.View.EnvelopeSpan = float(env.NoLines) * env.BandWidth;
+    e.View.EnvelopeEnd = e.View.EnvelopeSpan;
     best = 1;
     for (size_t i = 1; i < size_t(env.NoLines); ++i)
         if (env.Lines[i] > env.Lines[best])
             best = i;
-    e.EnvelopeRange = NiceScaleMax(env.Lines[best], QStringLiteral("gE"));
+    e.View.EnvelopeRange = NiceScaleMax(env.Lines[best], QStringLiteral("gE"));
     ExpectInsideAndPeakAt(Draw(e), env.Lines[best], double(best) * env.BandWidth);
 
     // Time signal: symmetric scale, the largest sample at its pixel.
@@ -138,26 +139,26 @@ TEST_F(DemoPlots, SpectrumEnvelopeAndTimeSignal)
     ASSERT_TRUE(row && date);
     StoredTimeSignal ts;
     ASSERT_TRUE(ReadTimeSignalByDate(db, row->toInt(), date->toDouble(), 0, ts));
-    SpectrumWindowState t = Base(SpectrumPlotKind::TimeSignal);
-    t.TimeSamples.assign(ts.Samples.begin(), ts.Samples.begin() + ts.NoLines);
-    t.TimeSpan = ts.BandWidth;
-    t.TimeStep = ts.BandWidth / float(ts.NoLines);
-    t.TimeEnd = t.TimeSpan / 8; // a part of the signal, so every sample has its own pixel columns
-    t.TimeRange = NiceScaleMax(ts.LargestAbs, QString());
+    WindowParts t = Base(SpectrumPlotKind::TimeSignal);
+    t.Record.TimeSamples.assign(ts.Samples.begin(), ts.Samples.begin() + ts.NoLines);
+    t.Record.TimeSpan = ts.BandWidth;
+    t.Record.TimeStep = ts.BandWidth / float(ts.NoLines);
+    t.View.TimeEnd = t.Record.TimeSpan / 8; // a part of the signal, so every sample has its own pixel columns
+    t.View.TimeRange = NiceScaleMax(ts.LargestAbs, QString());
     const Drawn d = Draw(t);
     ASSERT_TRUE(d.result.Drawn);
     const QRect frame = d.area.adjusted(-1, -1, 1, 1);
     for (const QPoint &p : d.curve)
         ASSERT_TRUE(frame.contains(p));
     size_t shownBest = 0;
-    const size_t shown = size_t(std::nearbyint(d.result.End / t.TimeStep));
-    for (size_t i = 0; i <= shown && i < t.TimeSamples.size(); ++i)
-        if (t.TimeSamples[i] > t.TimeSamples[shownBest])
+    const size_t shown = size_t(std::nearbyint(d.result.End / t.Record.TimeStep));
+    for (size_t i = 0; i <= shown && i < t.Record.TimeSamples.size(); ++i)
+        if (t.Record.TimeSamples[i] > t.Record.TimeSamples[shownBest])
             shownBest = i;
     const QPoint top = *std::min_element(d.curve.begin(), d.curve.end(),
                                          [](const QPoint &a, const QPoint &b) { return a.y() < b.y(); });
     const SpectrumPlotGeometry &g = d.result.Geometry;
-    EXPECT_NEAR(top.y(), (g.MarginTop + g.PlotHeight / 2.0 - t.TimeSamples[shownBest] / g.UnitsPerY) / 15.0, 1.5);
+    EXPECT_NEAR(top.y(), (g.MarginTop + g.PlotHeight / 2.0 - t.Record.TimeSamples[shownBest] / g.UnitsPerY) / 15.0, 1.5);
     EXPECT_FLOAT_EQ(d.result.Start, 0.0f);
     EXPECT_TRUE(d.result.MoreRange);
 }

@@ -1,6 +1,7 @@
 // The header row above the plot: the unit group on the left or the right, the
 // overall text, the bearing condition that never reaches the date, and the
 // time signal's overall value with the decimals of its own full scale.
+#include "plot_parts.h"
 #include "spectrum/spectrumplot.h"
 
 #include "common/formats.h"
@@ -10,34 +11,34 @@
 
 namespace {
 
-SpectrumWindowState State(quint8 kind)
+WindowParts State(quint8 kind)
 {
-    SpectrumWindowState s;
-    s.TypeGrafic = kind;
-    s.SpecLBanda = 1;
-    s.SpectrumLines.assign(806, 0.3f);
-    s.SpectrumSpan = 800;
-    s.FEnd = 800;
-    s.SpectruRange = 100;
-    s.TimeSamples.assign(1024, 0.001f);
-    s.TimeSpan = 1;
-    s.TimeStep = 1.0f / 1024;
-    s.TimeEnd = 1;
-    s.TimeRange = 0.01f;
-    s.TimeUnitText = QStringLiteral("g");
-    s.Unit = QStringLiteral("mm/s");
-    s.DetectionTextShown = QStringLiteral("RMS");
-    s.OverallText = QStringLiteral("Overall");
-    s.RMS = 0.005f;
-    s.DateStorage = 46000.5;
+    WindowParts s;
+    s.View.TypeGrafic = kind;
+    s.Record.SpecLBanda = 1;
+    s.Record.SpectrumLines.assign(806, 0.3f);
+    s.View.SpectrumSpan = 800;
+    s.View.FEnd = 800;
+    s.View.SpectruRange = 100;
+    s.Record.TimeSamples.assign(1024, 0.001f);
+    s.Record.TimeSpan = 1;
+    s.Record.TimeStep = 1.0f / 1024;
+    s.View.TimeEnd = 1;
+    s.View.TimeRange = 0.01f;
+    s.Record.TimeUnitText = QStringLiteral("g");
+    s.View.Unit = QStringLiteral("mm/s");
+    s.View.DetectionTextShown = QStringLiteral("RMS");
+    s.View.OverallText = QStringLiteral("Overall");
+    s.View.RMS = 0.005f;
+    s.Record.DateStorage = 46000.5;
     return s;
 }
 
-PlotResult Draw(const SpectrumWindowState &s, const PlotSettings &set = PlotSettings(), int width = 900)
+PlotResult Draw(const WindowParts &s, const PlotSettings &set = PlotSettings(), int width = 900)
 {
     QImage image(width, 400, QImage::Format_RGB32);
     PlotCanvas canvas(&image);
-    return Desenare(canvas, s, PlotMode::Screen, set);
+    return Desenare(canvas, s.View, s.Record, PlotMode::Screen, set);
 }
 
 double Width(const QString &text)
@@ -50,8 +51,8 @@ double Width(const QString &text)
 
 TEST(PlotHeader, UnitGroupLeftOrRightAndBearingCondition)
 {
-    SpectrumWindowState s = State(SpectrumPlotKind::Spectrum);
-    s.BC = 1.5f;
+    WindowParts s = State(SpectrumPlotKind::Spectrum);
+    s.Record.BC = 1.5f;
     PlotResult r = Draw(s);
     const SpectrumPlotGeometry &g = r.Geometry;
     EXPECT_DOUBLE_EQ(r.UnitLabel.left(), g.MarginLeft);
@@ -71,20 +72,20 @@ TEST(PlotHeader, UnitGroupLeftOrRightAndBearingCondition)
     EXPECT_DOUBLE_EQ(r.BCLabel.left(), r.RMSLabel.right());
 
     // No bearing condition, and one that would reach the date on a narrow plot.
-    s.BC = -1;
+    s.Record.BC = -1;
     EXPECT_TRUE(Draw(s).BCLabel.isEmpty());
-    s.BC = 1.5f;
+    s.Record.BC = 1.5f;
     EXPECT_TRUE(Draw(s, PlotSettings(), 420).BCLabel.isEmpty());
     EXPECT_FALSE(Draw(s, PlotSettings(), 420).RMSLabel.isEmpty()); // the overall text always stays
 }
 
 TEST(PlotHeader, TimeSignalOverallUsesItsOwnFullScale)
 {
-    const SpectrumWindowState s = State(SpectrumPlotKind::TimeSignal);
+    const WindowParts s = State(SpectrumPlotKind::TimeSignal);
     const PlotResult r = Draw(s);
     ASSERT_TRUE(r.Drawn);
-    const QString own = QStringLiteral("Overall = ") + FormatValueFine(s.RMS, s.TimeRange) + QLatin1Char(' ');
-    const QString spectrum = QStringLiteral("Overall = ") + FormatValueFine(s.RMS, s.SpectruRange) + QLatin1Char(' ');
+    const QString own = QStringLiteral("Overall = ") + FormatValueFine(s.View.RMS, s.View.TimeRange) + QLatin1Char(' ');
+    const QString spectrum = QStringLiteral("Overall = ") + FormatValueFine(s.View.RMS, s.View.SpectruRange) + QLatin1Char(' ');
     ASSERT_NE(Width(own), Width(spectrum));
     EXPECT_NEAR(r.RMSLabel.width(), Width(own), 1e-6);
 }

@@ -1,5 +1,6 @@
 // Overlays over the kept plot image: a moved cursor repaints only the overlay,
 // and labels paint as the window's label controls look.
+#include "plot_parts.h"
 #include "spectrum/plotoverlay.h"
 
 #include "common/ui/picturebox.h"
@@ -11,20 +12,20 @@
 
 namespace {
 
-SpectrumWindowState Spectrum()
+WindowParts Spectrum()
 {
-    SpectrumWindowState s;
-    s.TypeGrafic = SpectrumPlotKind::Spectrum;
-    s.ColorSpectruLine = 0x0000FF;
-    s.ShowGrid = false;
-    s.SpecLBanda = 0.125f;
-    s.SpectrumLines.assign(12806, 0.5f);
-    s.SpectrumLines[4000] = 6;
-    s.SpectrumSpan = 1600;
-    s.FStart = 1599; // narrower than 20 lines at the top: widened downwards
-    s.FEnd = 1600;
-    s.SpectruRange = 10;
-    s.BC = -1;
+    WindowParts s;
+    s.View.TypeGrafic = SpectrumPlotKind::Spectrum;
+    s.View.ColorSpectruLine = 0x0000FF;
+    s.View.ShowGrid = false;
+    s.Record.SpecLBanda = 0.125f;
+    s.Record.SpectrumLines.assign(12806, 0.5f);
+    s.Record.SpectrumLines[4000] = 6;
+    s.View.SpectrumSpan = 1600;
+    s.View.FStart = 1599; // narrower than 20 lines at the top: widened downwards
+    s.View.FEnd = 1600;
+    s.View.SpectruRange = 10;
+    s.Record.BC = -1;
     return s;
 }
 
@@ -39,26 +40,28 @@ int CountColour(const QImage &image, const QColor &c)
 
 TEST(PlotOverlay, MovingTheCursorRepaintsOnlyTheOverlay)
 {
-    SpectrumWindowState s = Spectrum();
-    s.FStart = 0;
+    WindowParts s = Spectrum();
+    s.View.FStart = 0;
     PictureBox box;
     box.resize(640, 400);
     int plotDraws = 0;
     {
         std::unique_ptr<PlotCanvas> canvas = box.canvas();
-        ASSERT_TRUE(DrawSpectrumWindowPlot(*canvas, s, PlotMode::Screen, PlotSettings()));
+        const PlotResult r = Desenare(*canvas, s.View, s.Record, PlotMode::Screen, PlotSettings());
+        ASSERT_TRUE(r.Drawn);
+        KeepScreenDrawing(r, s.View, s.Drawing);
         ++plotDraws;
     }
     const QImage plot = box.image();
     const QColor cursorColour = OleColorToQColor(0xC000C0);
-    box.setOverlay([&](PlotCanvas &canvas) { PaintSpectrumOverlays(canvas, s.Overlays); });
-    OverlayLine &cursor = s.Overlays.LineCursor;
+    box.setOverlay([&](PlotCanvas &canvas) { PaintSpectrumOverlays(canvas, s.Drawing.Overlays); });
+    OverlayLine &cursor = s.Drawing.Overlays.LineCursor;
     cursor.Visible = true;
     cursor.Color = 0xC000C0;
-    cursor.Y1 = s.Geometry.MarginTop;
-    cursor.Y2 = s.Geometry.ScaleHeight - s.Geometry.MarginBottom;
+    cursor.Y1 = s.Drawing.Geometry.MarginTop;
+    cursor.Y2 = s.Drawing.Geometry.ScaleHeight - s.Drawing.Geometry.MarginBottom;
     for (int step = 0; step < 20; ++step) {
-        cursor.X1 = cursor.X2 = s.Geometry.MarginLeft + 300.0 * step;
+        cursor.X1 = cursor.X2 = s.Drawing.Geometry.MarginLeft + 300.0 * step;
         const QImage shown = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
         const int column = int(std::floor(cursor.X1 / 15.0));
         const int mid = int((cursor.Y1 + cursor.Y2) / 30.0);
@@ -106,22 +109,38 @@ TEST(PlotOverlay, LabelsPaintAsTheirControls)
     EXPECT_LT(lowest, 50 * lineHeight + 1);
 }
 
-TEST(PlotOverlay, WindowRoutineStoresWhatTheRedrawSettled)
+TEST(PlotOverlay, TheScreenDrawingKeepsWhatTheRedrawSettled)
 {
-    SpectrumWindowState s = Spectrum();
+    WindowParts s = Spectrum();
+    s.View.BandVisible = true;
+    s.View.BandFreq = 1599;
+    s.View.BandGap = 0.5f;
+    s.View.AlarmW = 4;
+    s.View.AlarmD = 2; // below the warning: lowered to it
+    s.View.StringUnitBand = s.View.Unit + QLatin1Char(' ') + s.View.DetectionTextShown;
     QImage image(640, 400, QImage::Format_RGB32);
     PlotCanvas canvas(&image);
-    ASSERT_TRUE(DrawSpectrumWindowPlot(canvas, s, PlotMode::Screen, PlotSettings()));
-    EXPECT_FLOAT_EQ(s.FStart, 1600 - 20 * 0.125f);
-    EXPECT_FLOAT_EQ(s.FEnd, 1600.0f);
-    EXPECT_TRUE(s.Geometry.Drawn);
-    EXPECT_GT(s.Geometry.PlotWidth, 0);
-    EXPECT_FLOAT_EQ(s.Geometry.UnitsPerY, 10.0f / float(s.Geometry.PlotHeight));
+    const WindowParts before = s;
+    const PlotResult r = Desenare(canvas, s.View, s.Record, PlotMode::Screen, PlotSettings());
+    ASSERT_TRUE(r.Drawn);
+    EXPECT_EQ(s.View, before.View); // the drawing itself changes nothing
+    KeepScreenDrawing(r, s.View, s.Drawing);
+    EXPECT_FLOAT_EQ(s.View.FStart, 1600 - 20 * 0.125f);
+    EXPECT_FLOAT_EQ(s.View.FEnd, 1600.0f);
+    EXPECT_FLOAT_EQ(s.View.AlarmW, 2.0f);
+    EXPECT_TRUE(s.Drawing.Geometry.Drawn);
+    EXPECT_GT(s.Drawing.Geometry.PlotWidth, 0);
+    EXPECT_FLOAT_EQ(s.Drawing.Geometry.UnitsPerY, 10.0f / float(s.Drawing.Geometry.PlotHeight));
+    EXPECT_GT(s.Drawing.Geometry.lblUnit.Width, 0); // the legend places come with it
+    EXPECT_EQ(s.Drawing.Geometry.imgFreqRange.Width, 0); // the whole range is shown
 
-    s.SpectrumLines.clear();
-    EXPECT_FALSE(DrawSpectrumWindowPlot(canvas, s, PlotMode::Screen, PlotSettings()));
-    EXPECT_FALSE(s.Geometry.Drawn);
-    EXPECT_FLOAT_EQ(s.FStart, 1600 - 20 * 0.125f); // kept
+    s.Record.SpectrumLines.clear();
+    const PlotResult empty = Desenare(canvas, s.View, s.Record, PlotMode::Screen, PlotSettings());
+    EXPECT_FALSE(empty.Drawn);
+    KeepScreenDrawing(empty, s.View, s.Drawing);
+    EXPECT_FALSE(s.Drawing.Geometry.Drawn);
+    EXPECT_FLOAT_EQ(s.View.FStart, 1600 - 20 * 0.125f); // kept
+    EXPECT_GT(s.Drawing.Geometry.PlotWidth, 0);          // the last scales kept
 }
 
 } // namespace

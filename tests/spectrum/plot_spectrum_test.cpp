@@ -1,6 +1,7 @@
 // The three plots drawn into images: properties that catch faults (curve
 // inside the frame, the peak at its pixel, marks at their frequencies, range
 // rules written back, bad data giving an empty plot), not whole golden images.
+#include "plot_parts.h"
 #include "spectrum/defectmarks.h"
 #include "spectrum/plotgeometry.h"
 #include "spectrum/spectrumplot.h"
@@ -25,52 +26,52 @@ struct Render
     PlotResult result;
 };
 
-Render Draw(const SpectrumWindowState &s, quint8 mode = PlotMode::Screen, PlotSettings set = PlotSettings(),
+Render Draw(const WindowParts &s, quint8 mode = PlotMode::Screen, PlotSettings set = PlotSettings(),
             QSize size = QSize(PixW, PixH))
 {
     Render r{QImage(size, QImage::Format_RGB32), {}};
     r.image.fill(Qt::black);
     PlotCanvas canvas(&r.image);
-    r.result = Desenare(canvas, s, mode, set);
+    r.result = Desenare(canvas, s.View, s.Record, mode, set);
     return r;
 }
 
-SpectrumWindowState BaseState()
+WindowParts BaseState()
 {
-    SpectrumWindowState s;
-    s.ColorSpectruLine = Curve;
-    s.ColorBearing = Mark;
-    s.ColorGrid = 0xC0C0C0;
-    s.ColorAxisBack = 0xF0F0F0;
-    s.ColorOverall = 0x800080;
-    s.ShowGrid = true;
-    s.DateStorage = 46000.5;
-    s.Unit = QStringLiteral("mm/s");
-    s.DetectionTextShown = QStringLiteral("RMS");
-    s.OverallText = QStringLiteral("Overall");
-    s.TipUnit = 2;
-    s.TipAverage = 0;
-    s.BC = -1;
+    WindowParts s;
+    s.View.ColorSpectruLine = Curve;
+    s.View.ColorBearing = Mark;
+    s.View.ColorGrid = 0xC0C0C0;
+    s.View.ColorAxisBack = 0xF0F0F0;
+    s.View.ColorOverall = 0x800080;
+    s.View.ShowGrid = true;
+    s.Record.DateStorage = 46000.5;
+    s.View.Unit = QStringLiteral("mm/s");
+    s.View.DetectionTextShown = QStringLiteral("RMS");
+    s.View.OverallText = QStringLiteral("Overall");
+    s.View.TipUnit = 2;
+    s.View.TipAverage = 0;
+    s.Record.BC = -1;
     return s;
 }
 
 // A spectrum of `lines` lines (0.25 Hz … spacing) with a Hanning peak at `peakLine`.
-SpectrumWindowState SpectrumState(int lines, float spacing, int peakLine, float peak = 8.0f)
+WindowParts SpectrumState(int lines, float spacing, int peakLine, float peak = 8.0f)
 {
-    SpectrumWindowState s = BaseState();
-    s.TypeGrafic = SpectrumPlotKind::Spectrum;
-    s.SpecLBanda = spacing;
-    s.SpectrumLines.assign(size_t(lines + 6), 0.0f);
+    WindowParts s = BaseState();
+    s.View.TypeGrafic = SpectrumPlotKind::Spectrum;
+    s.Record.SpecLBanda = spacing;
+    s.Record.SpectrumLines.assign(size_t(lines + 6), 0.0f);
     for (int i = 1; i <= lines; ++i)
-        s.SpectrumLines[size_t(i)] = 0.2f + 0.1f * float(std::sin(i * 0.37));
-    s.SpectrumLines[size_t(peakLine - 1)] = peak / 2;
-    s.SpectrumLines[size_t(peakLine)] = peak;
-    s.SpectrumLines[size_t(peakLine + 1)] = peak / 2;
-    s.SpectrumSpan = lines * spacing;
-    s.FStart = 0;
-    s.FEnd = s.SpectrumSpan;
-    s.SpectruRange = 10;
-    s.RMS = 4;
+        s.Record.SpectrumLines[size_t(i)] = 0.2f + 0.1f * float(std::sin(i * 0.37));
+    s.Record.SpectrumLines[size_t(peakLine - 1)] = peak / 2;
+    s.Record.SpectrumLines[size_t(peakLine)] = peak;
+    s.Record.SpectrumLines[size_t(peakLine + 1)] = peak / 2;
+    s.View.SpectrumSpan = lines * spacing;
+    s.View.FStart = 0;
+    s.View.FEnd = s.View.SpectrumSpan;
+    s.View.SpectruRange = 10;
+    s.View.RMS = 4;
     return s;
 }
 
@@ -110,7 +111,7 @@ TEST(SpectrumPlot, CurveInsideTheFrameAndPeakAtItsPixel)
         SCOPED_TRACE(lines);
         const float spacing = 1600.0f / float(lines);
         const int peakLine = lines / 4 + 3;
-        const SpectrumWindowState s = SpectrumState(lines, spacing, peakLine);
+        const WindowParts s = SpectrumState(lines, spacing, peakLine);
         const Render r = Draw(s);
         ASSERT_TRUE(r.result.Drawn);
         const QRect area = PlotArea(r.result);
@@ -133,31 +134,31 @@ TEST(SpectrumPlot, CurveInsideTheFrameAndPeakAtItsPixel)
 
 TEST(SpectrumPlot, RangeRulesAreReturnedNotWrittenIntoTheState)
 {
-    SpectrumWindowState s = SpectrumState(800, 1.0f, 200);
-    s.FStart = 100;
-    s.FEnd = 105;
+    WindowParts s = SpectrumState(800, 1.0f, 200);
+    s.View.FStart = 100;
+    s.View.FEnd = 105;
     Render r = Draw(s);
     EXPECT_FLOAT_EQ(r.result.Start, 85.0f);
     EXPECT_FLOAT_EQ(r.result.End, 105.0f);
     EXPECT_TRUE(r.result.MoreRange);
-    EXPECT_FLOAT_EQ(s.FStart, 100.0f);
+    EXPECT_FLOAT_EQ(s.View.FStart, 100.0f);
 
-    s.FStart = -5;
-    s.FEnd = 10;
+    s.View.FStart = -5;
+    s.View.FEnd = 10;
     r = Draw(s);
     EXPECT_FLOAT_EQ(r.result.Start, 0.0f);
     EXPECT_FLOAT_EQ(r.result.End, 20.0f);
 
-    s.FStart = 0;
-    s.FEnd = 5000;
+    s.View.FStart = 0;
+    s.View.FEnd = 5000;
     r = Draw(s);
     EXPECT_FLOAT_EQ(r.result.End, 800.0f);
     EXPECT_FLOAT_EQ(r.result.Geometry.HzPerX, 800.0f / float(r.result.Geometry.PlotWidth));
 
     // A peak-pair spectrum: 3200 Hz limit, 5 Hz shows 1000 Hz.
     s = SpectrumState(12800, 0.25f, 400);
-    s.SpectrumIsPeakList = true;
-    s.FEnd = 5;
+    s.Record.SpectrumIsPeakList = true;
+    s.View.FEnd = 5;
     r = Draw(s);
     EXPECT_TRUE(r.result.PeakPairShown);
     EXPECT_FLOAT_EQ(r.result.MaxFrequency, 3200.0f);
@@ -167,7 +168,7 @@ TEST(SpectrumPlot, RangeRulesAreReturnedNotWrittenIntoTheState)
     s = SpectrumState(800, 1.0f, 200);
     QImage page(2 * PixW, 2 * PixH, QImage::Format_RGB32);
     PlotCanvas pageCanvas(&page, QRectF(0, 0, 2 * PixW, 2 * PixH), QSizeF(PixW, PixH));
-    const PlotResult onPage = Desenare(pageCanvas, s, PlotMode::Copy, PlotSettings());
+    const PlotResult onPage = Desenare(pageCanvas, s.View, s.Record, PlotMode::Copy, PlotSettings());
     const PlotResult onCopy = Draw(s, PlotMode::Copy).result;
     EXPECT_TRUE(onPage.Drawn);
     EXPECT_EQ(onPage.Geometry.PlotWidth, onCopy.Geometry.PlotWidth);
@@ -186,27 +187,27 @@ TEST(SpectrumPlot, BadDataGivesAnEmptyPlotOrWhatIsValid)
     struct Case
     {
         const char *name;
-        std::function<void(SpectrumWindowState &)> change;
+        std::function<void(WindowParts &)> change;
         bool drawn;
     };
     const Case cases[] = {
-        {"no lines", [](SpectrumWindowState &s) { s.SpectrumLines.clear(); }, false},
-        {"one element", [](SpectrumWindowState &s) { s.SpectrumLines.assign(1, 3.0f); }, false},
-        {"line spacing 0", [](SpectrumWindowState &s) { s.SpecLBanda = 0; }, false},
-        {"NaN spacing", [](SpectrumWindowState &s) { s.SpecLBanda = NAN; }, false},
-        {"all zeros", [](SpectrumWindowState &s) { std::fill(s.SpectrumLines.begin(), s.SpectrumLines.end(), 0.0f); }, true},
+        {"no lines", [](WindowParts &s) { s.Record.SpectrumLines.clear(); }, false},
+        {"one element", [](WindowParts &s) { s.Record.SpectrumLines.assign(1, 3.0f); }, false},
+        {"line spacing 0", [](WindowParts &s) { s.Record.SpecLBanda = 0; }, false},
+        {"NaN spacing", [](WindowParts &s) { s.Record.SpecLBanda = NAN; }, false},
+        {"all zeros", [](WindowParts &s) { std::fill(s.Record.SpectrumLines.begin(), s.Record.SpectrumLines.end(), 0.0f); }, true},
         {"NaN and infinite lines",
-         [](SpectrumWindowState &s) {
-             s.SpectrumLines[50] = NAN;
-             s.SpectrumLines[51] = INFINITY;
+         [](WindowParts &s) {
+             s.Record.SpectrumLines[50] = NAN;
+             s.Record.SpectrumLines[51] = INFINITY;
          },
          true},
-        {"full scale 0", [](SpectrumWindowState &s) { s.SpectruRange = 0; }, true},
-        {"shaft speed 0", [](SpectrumWindowState &s) { s.CursorShaftSpeed = 0; }, true},
+        {"full scale 0", [](WindowParts &s) { s.View.SpectruRange = 0; }, true},
+        {"shaft speed 0", [](WindowParts &s) { s.View.CursorShaftSpeed = 0; }, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        SpectrumWindowState s = SpectrumState(400, 1.0f, 100);
+        WindowParts s = SpectrumState(400, 1.0f, 100);
         c.change(s);
         const Render r = Draw(s);
         EXPECT_EQ(r.result.Drawn, c.drawn);
@@ -220,19 +221,23 @@ TEST(SpectrumPlot, BadDataGivesAnEmptyPlotOrWhatIsValid)
             ASSERT_TRUE(area.contains(p));
     }
     // A picture without room for a plot.
-    SpectrumWindowState s = SpectrumState(400, 1.0f, 100);
+    WindowParts s = SpectrumState(400, 1.0f, 100);
     EXPECT_FALSE(Draw(s, PlotMode::Screen, PlotSettings(), QSize(20, 10)).result.Drawn);
-    s.TypeGrafic = 0;
+    s.View.TypeGrafic = 0;
     EXPECT_FALSE(Draw(s).result.Drawn);
 }
 
 TEST(SpectrumPlot, BearingMarkAtItsFrequencyAndNarrowBand)
 {
-    SpectrumWindowState s = SpectrumState(800, 1.0f, 300);
-    s.DefectTable.assign(29, DefectFrequencyEntry());
-    s.DefectTable[13] = {true, 10, 299.8f, QStringLiteral("BPFO"), 0, 0, QString()};
-    s.DefectCursorType[4] = QLatin1Char('1'); // family 5, bearings
-    s.FEnd = 400;
+    WindowParts s = SpectrumState(800, 1.0f, 300);
+    // Bearing 1's outer race at 10 orders of a 29.98 Hz shaft: BPFO 299.8 Hz.
+    s.Record.MachID = 1;
+    s.Record.MachineKinematics.ValueRPM = 29.98f;
+    s.Record.Kinematics.PointSpeedCoef = 1;
+    s.View.CursorShaftSpeed = 29.98f;
+    s.View.Bearings[0].CoefBPFO = 10;
+    s.View.DefectCursorType[4] = QLatin1Char('1'); // family 5, bearings
+    s.View.FEnd = 400;
     PlotSettings set;
     set.FrequencyGap = 0.5f;
     Render r = Draw(s, PlotMode::Screen, set);
@@ -247,31 +252,31 @@ TEST(SpectrumPlot, BearingMarkAtItsFrequencyAndNarrowBand)
     EXPECT_GT(onLine, int(marks.size()) / 2);
 
     // Narrow band in another unit: one light magenta box.
-    s.DefectCursorType = InitialDefectCursorType();
-    s.BandVisible = true;
-    s.BandFreq = 100;
-    s.BandGap = 10;
-    s.AlarmW = 2;
-    s.AlarmD = 0;
-    s.StringUnitBand = QStringLiteral("mm/s RMS");
+    s.View.DefectCursorType = InitialDefectCursorType();
+    s.View.BandVisible = true;
+    s.View.BandFreq = 100;
+    s.View.BandGap = 10;
+    s.View.AlarmW = 2;
+    s.View.AlarmD = 0;
+    s.View.StringUnitBand = QStringLiteral("mm/s RMS");
     r = Draw(s);
     EXPECT_FLOAT_EQ(r.result.AlarmD, 2.0f); // danger takes the warning level
     const QRect area = PlotArea(r.result);
     const int x100 = int(((100.0 - r.result.Start) / r.result.Geometry.HzPerX + r.result.Geometry.MarginLeft) / 15.0);
     EXPECT_EQ(r.image.pixelColor(x100 + 3, area.bottom() - 3), OleColorToQColor(0xC0FFC0));
     EXPECT_EQ(r.image.pixelColor(x100 + 3, area.top() + 3), OleColorToQColor(0xC0C0FF));
-    s.StringUnitBand = QStringLiteral("g RMS");
+    s.View.StringUnitBand = QStringLiteral("g RMS");
     r = Draw(s);
     EXPECT_EQ(r.image.pixelColor(x100 + 3, area.bottom() - 3), OleColorToQColor(0xFFC0FF));
 }
 
 TEST(SpectrumPlot, BaselineDrawnFromItsShiftedOrigin)
 {
-    SpectrumWindowState s = SpectrumState(800, 1.0f, 200);
-    s.BaselineLoaded = true;
-    s.BaselineLines = s.SpectrumLines;
-    s.BaselineLineSpacing = 2.0f; // its own spacing
-    s.ColorBaseLine = 0x00FFFF;   // yellow
+    WindowParts s = SpectrumState(800, 1.0f, 200);
+    s.Record.BaselineLoaded = true;
+    s.Record.BaselineLines = s.Record.SpectrumLines;
+    s.Record.BaselineLineSpacing = 2.0f; // its own spacing
+    s.View.ColorBaseLine = 0x00FFFF;   // yellow
     const Render r = Draw(s);
     const std::vector<QPoint> baseline = PixelsOf(r.image, 0x00FFFF);
     ASSERT_FALSE(baseline.empty());
@@ -288,19 +293,19 @@ TEST(SpectrumPlot, BaselineDrawnFromItsShiftedOrigin)
 
 TEST(EnvelopePlot, RangeOnWholeLinesAndDecibels)
 {
-    SpectrumWindowState s = BaseState();
-    s.TypeGrafic = SpectrumPlotKind::Envelope;
-    s.EnvelopeLineSpacing = 1.25f;
-    s.EnvelopeLines.assign(405, 0.01f);
-    s.EnvelopeLines[59] = 60;
-    s.EnvelopeLines[60] = 70;
-    s.EnvelopeLines[61] = 65;
-    s.EnvelopeSpan = 500;
-    s.EnvelopeStart = 11;
-    s.EnvelopeEnd = 101;
-    s.EnvelopeRange = 80;
-    s.EnvelopeUnit = 1;
-    s.EnvelopeOverall = 200; // above the full scale: the bar stops at the top
+    WindowParts s = BaseState();
+    s.View.TypeGrafic = SpectrumPlotKind::Envelope;
+    s.Record.EnvelopeLineSpacing = 1.25f;
+    s.Record.EnvelopeLines.assign(405, 0.01f);
+    s.Record.EnvelopeLines[59] = 60;
+    s.Record.EnvelopeLines[60] = 70;
+    s.Record.EnvelopeLines[61] = 65;
+    s.View.EnvelopeSpan = 500;
+    s.View.EnvelopeStart = 11;
+    s.View.EnvelopeEnd = 101;
+    s.View.EnvelopeRange = 80;
+    s.View.EnvelopeUnit = 1;
+    s.Record.EnvelopeOverall = 200; // above the full scale: the bar stops at the top
     Render r = Draw(s);
     ASSERT_TRUE(r.result.Drawn);
     EXPECT_FLOAT_EQ(r.result.Start, 10.0f);
@@ -320,20 +325,20 @@ TEST(EnvelopePlot, RangeOnWholeLinesAndDecibels)
 
 TEST(TimeSignalPlot, SymmetricScaleAndAViewThatNeverStartsBeforeZero)
 {
-    SpectrumWindowState s = BaseState();
-    s.TypeGrafic = SpectrumPlotKind::TimeSignal;
+    WindowParts s = BaseState();
+    s.View.TypeGrafic = SpectrumPlotKind::TimeSignal;
     const int n = 4096;
-    s.TimeSamples.resize(n);
+    s.Record.TimeSamples.resize(n);
     for (int i = 0; i < n; ++i)
-        s.TimeSamples[size_t(i)] = float(3.0 * std::sin(i * 2 * M_PI / 64));
-    s.TimeSpan = 0.5f;
-    s.TimeStep = s.TimeSpan / n;
-    s.TimeRange = 4;
-    s.TimeStart = 0.00123f;
-    s.TimeEnd = 0.4f;
+        s.Record.TimeSamples[size_t(i)] = float(3.0 * std::sin(i * 2 * M_PI / 64));
+    s.Record.TimeSpan = 0.5f;
+    s.Record.TimeStep = s.Record.TimeSpan / n;
+    s.View.TimeRange = 4;
+    s.View.TimeStart = 0.00123f;
+    s.View.TimeEnd = 0.4f;
     Render r = Draw(s);
     ASSERT_TRUE(r.result.Drawn);
-    EXPECT_NEAR(r.result.Start, 10 * s.TimeStep, 1e-6); // moved down onto a whole sample
+    EXPECT_NEAR(r.result.Start, 10 * s.Record.TimeStep, 1e-6); // moved down onto a whole sample
     const QRect area = PlotArea(r.result).adjusted(-1, -1, 1, 1);
     const std::vector<QPoint> curve = PixelsOf(r.image, Curve);
     ASSERT_FALSE(curve.empty());
@@ -350,15 +355,15 @@ TEST(TimeSignalPlot, SymmetricScaleAndAViewThatNeverStartsBeforeZero)
     EXPECT_NEAR(Topmost(curve).y(), mid - 3.0 / 8.0 * r.result.Geometry.PlotHeight / 15.0, 1.5);
 
     // Five steps from the start: the view widens to the right, not before 0 s.
-    s.TimeStart = 0;
-    s.TimeEnd = 5 * s.TimeStep;
+    s.View.TimeStart = 0;
+    s.View.TimeEnd = 5 * s.Record.TimeStep;
     r = Draw(s);
     EXPECT_FLOAT_EQ(r.result.Start, 0.0f);
-    EXPECT_NEAR(r.result.End, 20 * s.TimeStep, 1e-7);
+    EXPECT_NEAR(r.result.End, 20 * s.Record.TimeStep, 1e-7);
 
-    s.TimeStep = 0;
+    s.Record.TimeStep = 0;
     EXPECT_FALSE(Draw(s).result.Drawn);
-    s.TimeSamples.clear();
+    s.Record.TimeSamples.clear();
     EXPECT_FALSE(Draw(s).result.Drawn);
 }
 
@@ -382,18 +387,18 @@ TEST(UserMarks, ParsersAndPlacement)
         EXPECT_DOUBLE_EQ(ReadMarkNumber(QString::fromUtf8(c.text)), c.value);
     }
 
-    SpectrumWindowState s = SpectrumState(800, 1.0f, 300);
-    s.FEnd = 400;
+    WindowParts s = SpectrumState(800, 1.0f, 300);
+    s.View.FEnd = 400;
     // Mark 1 is drawn; mark 2 starts at 0 and is not drawn, and mark 3 (no start
     // of its own) inherits that 0; mark 4 lacks its CR LF.
-    s.SpectrumMarks = QStringLiteral("SP1=100;@SP2=200;@SP3=0.3;@SP4= ;@") + crlf
+    s.Record.SpectrumMarks = QStringLiteral("SP1=100;@SP2=200;@SP3=0.3;@SP4= ;@") + crlf
                       + QStringLiteral("SP1=0;@SP2=250;@SP3=0.4;@SP4=x;@") + crlf
                       + QStringLiteral("SP2=350;@SP3=0.5;@SP4=y;@") + crlf
                       + QStringLiteral("SP1=50;@SP2=60;@SP3=0.5;@SP4=z;@");
     const Render r = Draw(s);
     ASSERT_EQ(r.result.MarkLabels.size(), 1u);
     EXPECT_EQ(r.result.MarkLabels[0].Line, 1);
-    EXPECT_EQ(r.result.MarkLabels[0].Tag, ExtractTS_LINE(1, s.SpectrumMarks) + crlf);
+    EXPECT_EQ(r.result.MarkLabels[0].Tag, ExtractTS_LINE(1, s.Record.SpectrumMarks) + crlf);
     EXPECT_TRUE(Draw(s, PlotMode::Copy).result.MarkLabels.empty());
     // The mark's dimension line is drawn in the marks' colour at 0.3 of the height.
     const std::vector<QPoint> mark = PixelsOf(r.image, Mark);

@@ -38,7 +38,7 @@ TEST_F(ToolboxLinkBearings, AnAngleChangeRecomputesTheOwnerAndSaveUpdatesEveryWi
     box->UpDown1->setValue(150); // 15.0 degrees
     const double rc = 0.2 * std::cos(15.0 * 3.14159265358 / 180.0);
     const float bpfo = float(25.0 * 2.5 * (1.0 - rc));
-    EXPECT_NEAR(second->State().DefectTable.at(13).Frequency, bpfo, 1e-3);
+    EXPECT_NEAR(second->Drawing().DefectTable.at(13).Frequency, bpfo, 1e-3);
     EXPECT_FLOAT_EQ(EntryFrequency(13), 50.0f); // the other window waits for the save
     EXPECT_EQ(box->Text1->text(), QStringLiteral("15.0"));
     EXPECT_NEAR(Stored(f)[0].CoefBPFO, 2.0, 1e-6);

@@ -35,7 +35,7 @@ struct BearingWindow : ::testing::Test
         r.BearInner = true;
         ASSERT_TRUE(SavePointBearings(f.Db(), f.pointP1.toInt(), b, 1));
         w = ShowWindow(SpectrumPlotKind::Spectrum, f.AddSpectrum(f.dirH));
-        ASSERT_TRUE(w->State().Geometry.Drawn);
+        ASSERT_TRUE(w->Drawing().Geometry.Drawn);
     }
 
     void TearDown() override
@@ -55,7 +55,7 @@ struct BearingWindow : ::testing::Test
         return nullptr;
     }
 
-    float EntryFrequency(int entry) const { return w->State().DefectTable.at(size_t(entry)).Frequency; }
+    float EntryFrequency(int entry) const { return w->Drawing().DefectTable.at(size_t(entry)).Frequency; }
 };
 
 } // namespace spectrumtest

@@ -104,10 +104,10 @@ TEST_F(ToolboxLinkMarks, ATickedBearingEntryIsMarkedAtItsFrequencyAndHarmonicUnt
 TEST_F(ToolboxLinkMarks, TheFtfSidebandBaseReachesTheDefectTableAtTheNextRedraw)
 {
     frmEditAngle *box = frmEditAngle::Instance();
-    EXPECT_FLOAT_EQ(w->State().DefectTable.at(14).SidebandFrequency, 25.0f);
+    EXPECT_FLOAT_EQ(w->Drawing().DefectTable.at(14).SidebandFrequency, 25.0f);
     box->optSide[1]->click();
     EXPECT_TRUE(SidebandBaseFTF);
-    EXPECT_FLOAT_EQ(w->State().DefectTable.at(14).SidebandFrequency, 10.0f);
+    EXPECT_FLOAT_EQ(w->Drawing().DefectTable.at(14).SidebandFrequency, 10.0f);
     box->optSide[0]->click();
-    EXPECT_FLOAT_EQ(w->State().DefectTable.at(14).SidebandFrequency, 25.0f);
+    EXPECT_FLOAT_EQ(w->Drawing().DefectTable.at(14).SidebandFrequency, 25.0f);
 }

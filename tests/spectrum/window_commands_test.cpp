@@ -81,8 +81,8 @@ TEST_F(SpectrumWindowCommands, OpenersAndMenusReachTheActiveSpectrumWindow)
     ASSERT_NE(e, w);
     EXPECT_EQ(e->TypeGrafic(), SpectrumPlotKind::Envelope);
     RunCommand(QStringLiteral("mnuDb"));
-    EXPECT_EQ(e->State().EnvelopeUnitText, QStringLiteral("dB"));
-    EXPECT_EQ(w->State().EnvelopeUnitText, QStringLiteral("gE"));
+    EXPECT_EQ(e->Record().EnvelopeUnitText, QStringLiteral("dB"));
+    EXPECT_EQ(w->Record().EnvelopeUnitText, QStringLiteral("gE"));
 
     // A key that no longer exists opens the empty window.
     ASSERT_TRUE(RunCommand(QStringLiteral("OpenSpectrumWindow"), 424242));
@@ -99,7 +99,7 @@ TEST_F(SpectrumWindowCommands, DragsFollowThePointerAndHandlesKeepTheirLimits)
 {
     SaveSetting(QStringLiteral("Spectrum"), QStringLiteral("MainCursorMove"), QStringLiteral("1"));
     frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, fx.AddSpectrum(fx.dirH));
-    const SpectrumPlotGeometry g = w->State().Geometry;
+    const SpectrumPlotGeometry g = w->Drawing().Geometry;
     auto xOf = [&](float f) { return (f - w->FStart()) / g.HzPerX + g.MarginLeft; };
     const float y = float(g.ScaleHeight / 2);
 
@@ -109,9 +109,9 @@ TEST_F(SpectrumWindowCommands, DragsFollowThePointerAndHandlesKeepTheirLimits)
     EXPECT_FLOAT_EQ(w->Cursor(), 200.0f);
     w->picSpectru_MouseMove(1, 0, float(g.MarginLeft), y); // on the margin line: outside
     EXPECT_FLOAT_EQ(w->Cursor(), -1);
-    EXPECT_FALSE(w->State().Overlays.lblCursor.Visible);
+    EXPECT_FALSE(w->Drawing().Overlays.lblCursor.Visible);
     w->picSpectru_MouseUp(1, 0, float(g.MarginLeft), y);
-    EXPECT_FALSE(w->State().MouseButtonDown);
+    EXPECT_FALSE(w->View().MouseButtonDown);
     // The right button alone does not move it.
     w->SetCursor(50);
     w->picSpectru_MouseMove(2, 0, xOf(300.6f), y);
@@ -124,16 +124,16 @@ TEST_F(SpectrumWindowCommands, DragsFollowThePointerAndHandlesKeepTheirLimits)
     w->picSpectru_MouseUp(1, 2, xOf(200), y);
     EXPECT_NEAR(w->FStart(), 100.0f, 1.3f);
     EXPECT_NEAR(w->FEnd(), 200.0f, 0.2f);
-    EXPECT_FALSE(w->State().CtrlKeyDown);
+    EXPECT_FALSE(w->View().CtrlKeyDown);
     w->imgFreqRange_Click();
 
     // The end handle stops at the span, the start handle 20 lines below the end;
     // limits stay whole lines.
-    const SpectrumPlotGeometry g2 = w->State().Geometry;
+    const SpectrumPlotGeometry g2 = w->Drawing().Geometry;
     w->lblChEnd_MouseDown(100, 50);
     w->lblChEnd_MouseMove(400, 50);
     w->lblChEnd_MouseUp();
-    EXPECT_FLOAT_EQ(w->FEnd(), w->State().SpectrumSpan);
+    EXPECT_FLOAT_EQ(w->FEnd(), w->View().SpectrumSpan);
     w->lblChEnd_MouseDown(100, 50);
     w->lblChEnd_MouseMove(-float(g2.PlotWidth) * 2, 50);
     w->lblChEnd_MouseUp();
@@ -161,10 +161,8 @@ TEST_F(SpectrumWindowCommands, ActivatingAChildWindowMakesItTheLastSpectrumWindo
     auto *b = new frmSpectru;
     QMdiSubWindow *fa = area.addSubWindow(a);
     QMdiSubWindow *fb = area.addSubWindow(b);
-    a->setSpectruID(id);
-    a->Reface_SpectruID();
-    b->setSpectruID(id);
-    b->Reface_SpectruID();
+    a->Load(SpectrumPlotKind::Spectrum, id);
+    b->Load(SpectrumPlotKind::Spectrum, id);
     fa->show();
     fb->show();
     area.setActiveSubWindow(fa);

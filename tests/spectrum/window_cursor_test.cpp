@@ -36,7 +36,7 @@ protected:
     static void Click(frmSpectru *w, float value)
     {
         const float half = w->TypeGrafic() == SpectrumPlotKind::TimeSignal ? 0.0f : w->SpecLBanda() / 2;
-        const int y = int(w->State().Geometry.ScaleHeight / 2 / 15);
+        const int y = int(w->Drawing().Geometry.ScaleHeight / 2 / 15);
         QTest::mouseClick(w->picSpectru(), Qt::LeftButton, Qt::NoModifier, QPoint(PixelX(*w, value + half), y));
     }
     Fixture fx;
@@ -66,31 +66,31 @@ TEST_F(SpectrumWindowCursor, PropertyPlacementSnapsByTheCursorMode)
         Mode(c.mode);
         w->SetCursor(c.asked);
         EXPECT_FLOAT_EQ(w->Cursor(), c.placed);
-        EXPECT_EQ(w->State().Overlays.lblCursor.Visible, c.shown);
+        EXPECT_EQ(w->Drawing().Overlays.lblCursor.Visible, c.shown);
     }
     // Peak mode beside a peak: both values bracketed, the marks at the peak.
     Mode("0");
     w->SetCursor(25.0f);
-    EXPECT_TRUE(w->State().Overlays.lblCursor.Caption.startsWith(QStringLiteral("[")));
+    EXPECT_TRUE(w->Drawing().Overlays.lblCursor.Caption.startsWith(QStringLiteral("[")));
     // A mode that is no choice is the default line mode, for the placement and
     // the read-out alike.
     Mode("1");
     w->SetCursor(10.3f);
-    const QString line = w->State().Overlays.lblCursor.Caption;
+    const QString line = w->Drawing().Overlays.lblCursor.Caption;
     Mode("7");
     w->SetCursor(10.3f);
-    EXPECT_EQ(w->State().Overlays.lblCursor.Caption, line);
+    EXPECT_EQ(w->Drawing().Overlays.lblCursor.Caption, line);
     // The shaft speed and its harmonics are named under the value.
     Mode("1");
     w->SetCursor(50.0f);
-    EXPECT_TRUE(w->State().Overlays.lblCursor.Caption.contains(QStringLiteral("\n2XSpeed")))
-        << w->State().Overlays.lblCursor.Caption.toStdString();
+    EXPECT_TRUE(w->Drawing().Overlays.lblCursor.Caption.contains(QStringLiteral("\n2XSpeed")))
+        << w->Drawing().Overlays.lblCursor.Caption.toStdString();
     // Cycles per minute.
     Mode("1");
     SaveSetting(QStringLiteral("Settings"), QStringLiteral("CPM"), QStringLiteral("1"));
     SetFrequencyInHz(false);
     w->SetCursor(25.0f);
-    EXPECT_TRUE(w->State().Overlays.lblCursor.Caption.startsWith(QStringLiteral("1,500.00 RPM - ")));
+    EXPECT_TRUE(w->Drawing().Overlays.lblCursor.Caption.startsWith(QStringLiteral("1,500.00 RPM - ")));
     SetFrequencyInHz(true);
 }
 
@@ -101,8 +101,8 @@ TEST_F(SpectrumWindowCursor, ClickAndKeysPlaceTheCursor)
     frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, id);
     Click(w, 25.0f);
     EXPECT_FLOAT_EQ(w->Cursor(), 25.0f);
-    EXPECT_TRUE(w->State().Overlays.lblCursor.Visible);
-    EXPECT_FALSE(w->State().MouseButtonDown);
+    EXPECT_TRUE(w->Drawing().Overlays.lblCursor.Visible);
+    EXPECT_FALSE(w->View().MouseButtonDown);
 
     QTest::keyClick(w, Qt::Key_Right);
     EXPECT_FLOAT_EQ(w->Cursor(), 26.25f);
@@ -117,7 +117,7 @@ TEST_F(SpectrumWindowCursor, ClickAndKeysPlaceTheCursor)
     // Up stops at the top margin.
     for (int i = 0; i < 100; ++i)
         w->Form_KeyDown(38, 0);
-    EXPECT_FLOAT_EQ(w->Y(), w->State().Geometry.MarginTop);
+    EXPECT_FLOAT_EQ(w->Y(), w->Drawing().Geometry.MarginTop);
 
     // While the comment box has the focus, keys belong to it.
     QFocusEvent in(QEvent::FocusIn);
@@ -126,11 +126,11 @@ TEST_F(SpectrumWindowCursor, ClickAndKeysPlaceTheCursor)
     w->Form_KeyDown(39, 0);
     w->Form_KeyDown(27, 0);
     EXPECT_FLOAT_EQ(w->Cursor(), before);
-    EXPECT_FALSE(w->State().ExportStop);
+    EXPECT_FALSE(w->View().ExportStop);
     QFocusEvent out(QEvent::FocusOut);
     QApplication::sendEvent(w->txtComment(), &out);
     w->Form_KeyDown(27, 0);
-    EXPECT_TRUE(w->State().ExportStop);
+    EXPECT_TRUE(w->View().ExportStop);
 
     // F11 zooms about the cursor, F12 zooms out again.
     // 500 Hz shown, cursor at 490 Hz: 125 Hz either side, shifted down to end at 500.
@@ -189,7 +189,7 @@ TEST_F(SpectrumWindowCursor, LinkedWindowsOfTheLevelFollowAClick)
     EXPECT_FLOAT_EQ(samePoint->Cursor(), 25.0f);
     EXPECT_FLOAT_EQ(otherMachine->Cursor(), -1);
     EXPECT_FLOAT_EQ(timeSignal->Cursor(), 25.0f); // outside its 2 s: kept, not shown
-    EXPECT_FALSE(timeSignal->State().Overlays.lblCursor.Visible);
+    EXPECT_FALSE(timeSignal->Drawing().Overlays.lblCursor.Visible);
 
     // The fine speed keys move every window of the machine, other points in proportion.
     frmSpectru *p2 = ShowWindow(SpectrumPlotKind::Spectrum, fx.AddSpectrum(fx.dirP2));
@@ -209,10 +209,10 @@ TEST_F(SpectrumWindowCursor, TimeSignalCrosshairReadsTheNearestSample)
     w->setTypeGrafic(SpectrumPlotKind::TimeSignal);
     w->Desenare(0);
     ASSERT_FALSE(w->IsPlotHidden());
-    const float step = w->State().TimeStep;
+    const float step = w->Record().TimeStep;
     // Sample 256 is (256 mod 64) / 16 - 2 = -2; halfway between 256 and 257 the even one.
     w->SetCursor(256.5f * step);
-    const SpectrumOverlays &o = w->State().Overlays;
+    const SpectrumOverlays &o = w->Drawing().Overlays;
     EXPECT_FLOAT_EQ(w->Cursor(), 256.5f * step);
     EXPECT_EQ(o.lblCursor.Caption,
               FormatNumber(256.5f * step, 4) + QStringLiteral(" sec.\r\n-2.000 mm/s"));
@@ -222,13 +222,13 @@ TEST_F(SpectrumWindowCursor, TimeSignalCrosshairReadsTheNearestSample)
     EXPECT_FLOAT_EQ(float(o.LineCursorO.Y1), w->GetY_TS(256 * step));
     EXPECT_FLOAT_EQ(float(o.LineCursor.X1), w->GetX_TS(256.5f * step));
     // The end of the shown range is inside; beyond it the cursor hides.
-    w->SetCursor(w->State().TimeEnd);
+    w->SetCursor(w->View().TimeEnd);
     EXPECT_FALSE(o.lblCursor.Visible); // beyond the last sample
     w->SetCursor(-1);
     EXPECT_FALSE(o.lblCursor.Visible);
     // A click places it in seconds.
     Click(w, 0.5f);
-    EXPECT_NEAR(w->Cursor(), 0.5f, 2 * w->State().Geometry.HzPerX * 15);
+    EXPECT_NEAR(w->Cursor(), 0.5f, 2 * w->Drawing().Geometry.HzPerX * 15);
 }
 
 TEST_F(SpectrumWindowCursor, HarmonicAndSidebandLinesAroundTheCursor)
@@ -242,7 +242,7 @@ TEST_F(SpectrumWindowCursor, HarmonicAndSidebandLinesAroundTheCursor)
     SpectrumHarmonicCount = 0;
     SpectrumSidebandCount = 2;
     w->SetCursor(50);
-    const SpectrumOverlays &o = w->State().Overlays;
+    const SpectrumOverlays &o = w->Drawing().Overlays;
     ASSERT_EQ(o.LineSide.size(), 5u);
     const float expected[] = {60, 40, 70, 30};
     for (int i = 0; i < 4; ++i)
@@ -269,7 +269,7 @@ TEST_F(SpectrumWindowCursor, FrequencyBandZoomRefusesNarrowBands)
 {
     const qint32 id = fx.AddSpectrum(fx.dirH);
     frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, id);
-    const SpectrumPlotGeometry g = w->State().Geometry;
+    const SpectrumPlotGeometry g = w->Drawing().Geometry;
     auto xOf = [&](float f) { return (f - w->FStart()) / g.HzPerX + g.MarginLeft; };
     const float y = float(g.ScaleHeight / 2);
     auto band = [&](float from, float to) {
@@ -281,7 +281,7 @@ TEST_F(SpectrumWindowCursor, FrequencyBandZoomRefusesNarrowBands)
     band(100, 103.75f); // three lines
     EXPECT_FLOAT_EQ(w->FStart(), 0);
     EXPECT_FLOAT_EQ(w->FEnd(), 500);
-    EXPECT_EQ(w->State().ZoomMode, ZoomModeKind::None);
+    EXPECT_EQ(w->View().ZoomMode, ZoomModeKind::None);
     band(106.25f, 100); // five lines, right to left; drawn 20 lines wide
     EXPECT_NEAR(w->FStart(), 81.25f, 0.01f);
     EXPECT_NEAR(w->FEnd(), 106.25f, 0.05f);
@@ -315,8 +315,7 @@ TEST_F(SpectrumWindowCursor, CaptionShortensFromTheLeftAndEmptyWindowsSayNoData)
     quick->Reface_SpectruID();
     EXPECT_EQ(quick->windowTitle(), QStringLiteral("Quick view"));
     EXPECT_TRUE(quick->IsPlotHidden());
-    quick->setSpectruID(id);
-    quick->Reface_SpectruID();
+    quick->Load(SpectrumPlotKind::Spectrum, id);
     EXPECT_EQ(quick->windowTitle(), QStringLiteral("Spectrum"));
     quick->setIsQuickView(false);
 }

@@ -163,6 +163,21 @@ struct Fixture
     }
 };
 
+// A test on the fixture database; every spectrum window left open is deleted
+// and the database closed at the end.
+class WindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { fx.Open(); }
+    void TearDown() override
+    {
+        for (frmSpectru *w : OpenWindowsOf<frmSpectru>())
+            delete w;
+        CloseCurrentDatabase();
+    }
+    Fixture fx;
+};
+
 // A window of the given kind and key, shown at a fixed size so that the plot
 // is drawn and positions are known.
 inline frmSpectru *ShowWindow(quint8 kind, qint32 key)
@@ -176,12 +191,12 @@ inline frmSpectru *ShowWindow(quint8 kind, qint32 key)
 // Picture position (twips) of frequency or time `value` on the last drawing.
 inline int PixelX(const frmSpectru &w, float value)
 {
-    const SpectrumPlotGeometry &g = w.State().Geometry;
-    float start = w.State().FStart;
+    const SpectrumPlotGeometry &g = w.Drawing().Geometry;
+    float start = w.View().FStart;
     if (w.TypeGrafic() == SpectrumPlotKind::TimeSignal)
-        start = w.State().TimeStart;
+        start = w.View().TimeStart;
     else if (w.TypeGrafic() == SpectrumPlotKind::Envelope)
-        start = w.State().EnvelopeStart;
+        start = w.View().EnvelopeStart;
     return int(std::lround(((value - start) / g.HzPerX + g.MarginLeft) / 15.0));
 }
 

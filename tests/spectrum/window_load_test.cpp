@@ -33,7 +33,9 @@ TEST_F(SpectrumWindowLoad, OpensASpectrumByKeyWithItsHeaderSpeedAndTimeSignal)
 {
     const qint32 id = fx.AddSpectrum(fx.dirH);
     frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, id);
-    const SpectrumWindowState &s = w->State();
+    const SpectrumView &view = w->View();
+    const SpectrumRecord &record = w->Record();
+    const SpectrumDrawing &drawing = w->Drawing();
     EXPECT_EQ(w->SpectruID(), id);
     EXPECT_EQ(w->PlantName(), QStringLiteral("Plant 1"));
     EXPECT_EQ(w->DirectionName(), QStringLiteral("Horizontal"));
@@ -42,8 +44,8 @@ TEST_F(SpectrumWindowLoad, OpensASpectrumByKeyWithItsHeaderSpeedAndTimeSignal)
     EXPECT_EQ(w->DirectionID(), fx.dirH.toInt());
     EXPECT_DOUBLE_EQ(w->DateStorage(), kMeasDate);
     EXPECT_FLOAT_EQ(w->SpecLBanda(), kSpacing);
-    EXPECT_FLOAT_EQ(s.SpectrumSpan, kSpacing * kLines);
-    EXPECT_FLOAT_EQ(w->FEnd(), s.SpectrumSpan);
+    EXPECT_FLOAT_EQ(view.SpectrumSpan, kSpacing * kLines);
+    EXPECT_FLOAT_EQ(w->FEnd(), view.SpectrumSpan);
     EXPECT_FLOAT_EQ(w->FStart(), 0);
     // Measured speed (FlagLong 2) above 0.5 Hz; defined speed from the point.
     EXPECT_FLOAT_EQ(w->MeasuredShaftSpeed(), 25.0f);
@@ -56,12 +58,12 @@ TEST_F(SpectrumWindowLoad, OpensASpectrumByKeyWithItsHeaderSpeedAndTimeSignal)
     EXPECT_FLOAT_EQ(float(w->RMS()), 4.5f);
     EXPECT_FLOAT_EQ(w->SpectruRange(), 5.0f);
     // Time signal: a 500 Hz span and no stored length give 2 s.
-    EXPECT_EQ(s.TimeSampleCount, 1024);
-    EXPECT_FLOAT_EQ(s.TimeSpan, 2.0f);
-    EXPECT_FLOAT_EQ(s.TimeStep, 2.0f / 1024);
+    EXPECT_EQ(record.TimeSampleCount, 1024);
+    EXPECT_FLOAT_EQ(record.TimeSpan, 2.0f);
+    EXPECT_FLOAT_EQ(record.TimeStep, 2.0f / 1024);
     EXPECT_TRUE(w->ToolbarButton(2)->isVisible());
     EXPECT_FALSE(w->IsPlotHidden());
-    EXPECT_TRUE(s.Geometry.Drawn);
+    EXPECT_TRUE(drawing.Geometry.Drawn);
     EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("Spectrum ")));
     EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral("Fan\\P1\\Horizontal")));
 }
@@ -97,8 +99,7 @@ TEST_F(SpectrumWindowLoad, MissingKeysDamagedRowsAndMissingTimeSignalsLeaveDataA
     w->setTypeGrafic(SpectrumPlotKind::TimeSignal);
     w->Desenare(0);
     EXPECT_FALSE(w->IsPlotHidden());
-    w->setSpectruID(bare);
-    w->Reface_SpectruID();
+    w->Load(w->TypeGrafic(), bare);
     EXPECT_EQ(w->TypeGrafic(), SpectrumPlotKind::Spectrum);
     EXPECT_FALSE(w->ToolbarButton(2)->isVisible());
     EXPECT_FALSE(w->IsPlotHidden());
@@ -109,8 +110,8 @@ TEST_F(SpectrumWindowLoad, StoredTimeLengthAndTheDefaultLengthBySpan)
 {
     const qint32 stored = fx.AddSpectrum(fx.dirH, true, kMeasDate, 0.5f);
     frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, stored);
-    EXPECT_FLOAT_EQ(w->State().TimeSpan, 0.5f);
-    EXPECT_FLOAT_EQ(w->State().TimeEnd, 0.5f);
+    EXPECT_FLOAT_EQ(w->Record().TimeSpan, 0.5f);
+    EXPECT_FLOAT_EQ(w->View().TimeEnd, 0.5f);
     w->setTypeGrafic(SpectrumPlotKind::TimeSignal);
     w->Desenare(0);
     EXPECT_FALSE(w->IsPlotHidden());
@@ -123,8 +124,7 @@ TEST_F(SpectrumWindowLoad, ASecondLoadKeepsTheUsersQuantityWhileANewWindowTakesT
     const qint32 b = fx.AddSpectrum(fx.dirV);
     frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, a);
     w->setAlarmUnit(2);
-    w->setSpectruID(b);
-    w->Reface_SpectruID();
+    w->Load(SpectrumPlotKind::Spectrum, b);
     EXPECT_EQ(w->AlarmUnit(), 2);
     EXPECT_EQ(w->Unit(), QStringLiteral("um"));
     frmSpectru *fresh = ShowWindow(SpectrumPlotKind::Spectrum, b);
@@ -137,20 +137,20 @@ TEST_F(SpectrumWindowLoad, EnvelopeUnitTextBelongsToEachWindowAndTheStoredUnitSt
     frmSpectru *one = ShowWindow(SpectrumPlotKind::Envelope, e);
     frmSpectru *two = ShowWindow(SpectrumPlotKind::Envelope, e);
     ASSERT_EQ(one->EnvelopeID(), e);
-    EXPECT_EQ(one->State().EnvelopeUnitText, QStringLiteral("gEN"));
-    EXPECT_EQ(one->State().EnvelopeLineCount, 400);
-    EXPECT_FLOAT_EQ(one->State().EnvelopeSpan, 200.0f);
-    EXPECT_FLOAT_EQ(one->State().EnvelopeRange, 0.5f);
+    EXPECT_EQ(one->Record().EnvelopeUnitText, QStringLiteral("gEN"));
+    EXPECT_EQ(one->Record().EnvelopeLineCount, 400);
+    EXPECT_FLOAT_EQ(one->View().EnvelopeSpan, 200.0f);
+    EXPECT_FLOAT_EQ(one->View().EnvelopeRange, 0.5f);
     EXPECT_FALSE(one->IsPlotHidden());
 
     one->setEnvelopeUnit(1);
     one->Desenare(0);
-    EXPECT_EQ(one->State().EnvelopeUnitText, QStringLiteral("dB"));
+    EXPECT_EQ(one->Record().EnvelopeUnitText, QStringLiteral("dB"));
     EXPECT_EQ(one->Unit(), QStringLiteral("dB"));
     // 0.25 is 20 log10(0.25 / 0.00001) = 87.96 dB, on the ladder 100.
-    EXPECT_NEAR(one->State().EnvelopePeakValue, 87.9588f, 1e-3);
-    EXPECT_FLOAT_EQ(one->State().EnvelopeRange, 100.0f);
-    EXPECT_EQ(two->State().EnvelopeUnitText, QStringLiteral("gEN"));
+    EXPECT_NEAR(one->Record().EnvelopePeakValue, 87.9588f, 1e-3);
+    EXPECT_FLOAT_EQ(one->View().EnvelopeRange, 100.0f);
+    EXPECT_EQ(two->Record().EnvelopeUnitText, QStringLiteral("gEN"));
     EXPECT_EQ(two->Unit(), QStringLiteral("gEN"));
     EXPECT_EQ(fx.Db().SelectValue(QStringLiteral("SELECT Unit FROM EnvelopeData"))->toString(), QStringLiteral("gE"));
 }
@@ -238,7 +238,7 @@ TEST_F(SpectrumWindowLoad, PropertyRulesOfANewWindow)
     EXPECT_FLOAT_EQ(w.FStart(), 5.0f);
     w.setTypeGrafic(SpectrumPlotKind::TimeSignal);
     w.setFEnd(1.5f);
-    EXPECT_FLOAT_EQ(w.State().TimeEnd, 1.5f);
+    EXPECT_FLOAT_EQ(w.View().TimeEnd, 1.5f);
     EXPECT_FLOAT_EQ(w.FEnd(), 80000.0f);
     w.setSavedShaftSpeed(12);
     w.setTypeGrafic(SpectrumPlotKind::Envelope);
@@ -249,5 +249,5 @@ TEST_F(SpectrumWindowLoad, PropertyRulesOfANewWindow)
     w.setTypeGrafic(9);
     EXPECT_FLOAT_EQ(w.Cursor(), 0);
     w.SetCursor(5);
-    EXPECT_FLOAT_EQ(w.State().Cursor, -1);
+    EXPECT_FLOAT_EQ(w.View().Cursor, -1);
 }

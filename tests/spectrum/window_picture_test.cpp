@@ -31,27 +31,28 @@ TEST(SpectrumWindowPicture, DemonstrationDefectSpectrumShowsCurveReadOutAndDefec
     w->resize(1000, 560);
     QApplication::processEvents();
     ASSERT_FALSE(w->IsPlotHidden());
-    const SpectrumWindowState &s = w->State();
-    ASSERT_GT(s.DefectTable.size(), size_t(13));
-    const DefectFrequencyEntry &bpfo = s.DefectTable[13];
+    const SpectrumView &view = w->View();
+    const SpectrumDrawing &drawing = w->Drawing();
+    ASSERT_GT(drawing.DefectTable.size(), size_t(13));
+    const DefectFrequencyEntry &bpfo = drawing.DefectTable[13];
     ASSERT_TRUE(bpfo.Shown);
     // Place the cursor on the outer-race frequency: with a gap of 1 Hz the
     // read-out at the interpolated peak names it.
     SpectrumGapHz = 1.0f;
     w->SetCursor(bpfo.Frequency);
-    EXPECT_TRUE(s.Overlays.lblCursor.Visible);
-    EXPECT_TRUE(s.Overlays.lblCursor.Caption.contains(bpfo.Label)) << s.Overlays.lblCursor.Caption.toStdString();
+    EXPECT_TRUE(drawing.Overlays.lblCursor.Visible);
+    EXPECT_TRUE(drawing.Overlays.lblCursor.Caption.contains(bpfo.Label)) << drawing.Overlays.lblCursor.Caption.toStdString();
 
     const QImage picture = w->grab().toImage();
     int curve = 0;
-    const QColor line = OleColorToQColor(s.ColorSpectruLine);
+    const QColor line = OleColorToQColor(view.ColorSpectruLine);
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
             curve += picture.pixelColor(x, y) == line ? 1 : 0;
     EXPECT_GT(curve, 200);
     // The copy draws the same read-out on its own drawing and leaves the screen as it was.
-    const OverlayLabel before = s.Overlays.lblCursor;
-    const SpectrumPlotGeometry screen = s.Geometry;
+    const OverlayLabel before = drawing.Overlays.lblCursor;
+    const SpectrumPlotGeometry screen = drawing.Geometry;
     w->Desenare(1);
     const QImage copy = w->CopyPicture();
     ASSERT_FALSE(copy.isNull());
@@ -60,9 +61,9 @@ TEST(SpectrumWindowPicture, DemonstrationDefectSpectrumShowsCurveReadOutAndDefec
         for (int x = 0; x < copy.width(); ++x)
             copyCurve += copy.pixelColor(x, y) == line ? 1 : 0;
     EXPECT_GT(copyCurve, 200);
-    EXPECT_EQ(s.Overlays.lblCursor.Caption, before.Caption);
-    EXPECT_DOUBLE_EQ(s.Overlays.lblCursor.Top, before.Top);
-    EXPECT_FLOAT_EQ(s.Geometry.MarginTop, screen.MarginTop);
+    EXPECT_EQ(drawing.Overlays.lblCursor.Caption, before.Caption);
+    EXPECT_DOUBLE_EQ(drawing.Overlays.lblCursor.Top, before.Top);
+    EXPECT_FLOAT_EQ(drawing.Geometry.MarginTop, screen.MarginTop);
     const QByteArray file = qgetenv("ORVANTA_SCREENSHOT");
     if (!file.isEmpty()) {
         picture.save(QString::fromLocal8Bit(file));

@@ -10,17 +10,8 @@ using namespace spectrumtest;
 
 namespace {
 
-class SpectrumWindowUnits : public ::testing::Test
+class SpectrumWindowUnits : public WindowTest
 {
-protected:
-    void SetUp() override { fx.Open(); }
-    void TearDown() override
-    {
-        for (frmSpectru *w : OpenWindowsOf<frmSpectru>())
-            delete w;
-        CloseCurrentDatabase();
-    }
-    Fixture fx;
 };
 
 } // namespace
@@ -64,12 +55,12 @@ TEST_F(SpectrumWindowUnits, QuantityAndDetectorGiveOverallValueScaleAndReadOut)
         const QString expected = QStringLiteral("25.0000 Hz - ") + FormatValueFine(line, c.range) +
                                  QStringLiteral(" ") + QString::fromLatin1(c.unit);
         // (the defect frequencies found there follow on the next lines)
-        EXPECT_TRUE(w->State().Overlays.lblCursor.Caption.startsWith(expected))
-            << w->State().Overlays.lblCursor.Caption.toStdString();
-        EXPECT_TRUE(w->State().Overlays.lblCursor.Visible);
+        EXPECT_TRUE(w->Drawing().Overlays.lblCursor.Caption.startsWith(expected))
+            << w->Drawing().Overlays.lblCursor.Caption.toStdString();
+        EXPECT_TRUE(w->Drawing().Overlays.lblCursor.Visible);
         // The peak list is in the same unit, largest first, and holds the 25 Hz peak.
-        const std::vector<float> &f = w->State().PeakFrequencies;
-        const std::vector<float> &a = w->State().PeakAmplitudes;
+        const std::vector<float> &f = w->Drawing().PeakFrequencies;
+        const std::vector<float> &a = w->Drawing().PeakAmplitudes;
         ASSERT_GE(a.size(), 3u);
         const auto top = a.begin() + std::min<qsizetype>(31, qsizetype(a.size()));
         EXPECT_TRUE(std::is_sorted(a.begin() + 1, top, std::greater<float>()));
@@ -119,13 +110,13 @@ TEST_F(SpectrumWindowUnits, RawVoltageRecordsUseTheSensitivity)
     EXPECT_EQ(w->AlarmUnit(), 9);
     EXPECT_EQ(w->Unit(), QStringLiteral("bar"));
     EXPECT_FLOAT_EQ(float(w->RMS()), 2.5f);
-    ASSERT_GE(w->State().PeakAmplitudes.size(), 2u);
-    EXPECT_NEAR(w->State().PeakAmplitudes[1], std::sqrt(16.0 + 1.0 + 0.25) / 100, 1e-4);
+    ASSERT_GE(w->Drawing().PeakAmplitudes.size(), 2u);
+    EXPECT_NEAR(w->Drawing().PeakAmplitudes[1], std::sqrt(16.0 + 1.0 + 0.25) / 100, 1e-4);
 
     ASSERT_TRUE(fx.Db().Execute(QStringLiteral("UPDATE Data SET Sensitivity = 0 WHERE DataID = ?"), {id}));
     w->Reface_SpectruID();
     EXPECT_FLOAT_EQ(float(w->RMS()), 250.0f);
-    EXPECT_NEAR(w->State().PeakAmplitudes[1], std::sqrt(16.0 + 1.0 + 0.25), 1e-3);
+    EXPECT_NEAR(w->Drawing().PeakAmplitudes[1], std::sqrt(16.0 + 1.0 + 0.25), 1e-3);
 }
 
 TEST_F(SpectrumWindowUnits, FixedScaleOfAQuickViewSurvivesAUnitChange)
@@ -135,12 +126,12 @@ TEST_F(SpectrumWindowUnits, FixedScaleOfAQuickViewSurvivesAUnitChange)
     // Amplitude handle: from a full scale of 10, half the plot height down gives 5.
     w->setSpectruRange(10);
     w->Desenare(0);
-    const SpectrumPlotGeometry g = w->State().Geometry;
+    const SpectrumPlotGeometry g = w->Drawing().Geometry;
     w->lblChRange_MouseDown(100, 0);
     w->lblChRange_MouseMove(100, float(g.PlotHeight) / 2);
     w->lblChRange_MouseUp();
     EXPECT_FLOAT_EQ(w->SpectruRange(), 5.0f);
-    EXPECT_TRUE(w->State().SpectrumScaleFixed);
+    EXPECT_TRUE(w->View().SpectrumScaleFixed);
     // An ordinary window takes the new overall value's scale ...
     w->setAlarmUnit(2);
     EXPECT_FLOAT_EQ(w->SpectruRange(), 15.0f);

@@ -725,20 +725,12 @@ void frmTrend::PutCursorOnDate(quint8 GraphType, double vNewCursorDate)
 void frmTrend::FollowSpectrum(int index)
 {
     auto apply = [&](frmSpectru *w) {
-        QPointer<frmSpectru> guard(w);
-        if (index == 2) {
-            w->setTypeGrafic(3);
-            w->setShowENSpectrum(true);
-            w->setBandVisible(false);
-            w->Reface_EnvelopeID(S.CursorDataID);
-        } else {
-            if (w->TypeGrafic() == 3)
-                w->setTypeGrafic(1);
-            w->setSpectruID(S.CursorDataID);
-            w->setShowENSpectrum(false);
-            w->setBandVisible(false);
-            w->Reface_SpectruID();
-        }
+        // The envelope trend shows the envelope spectrum; the others the spectrum, or its time signal when shown.
+        quint8 kind = SpectrumPlotKind::Envelope;
+        if (index != 2)
+            kind = w->TypeGrafic() == SpectrumPlotKind::TimeSignal ? SpectrumPlotKind::TimeSignal
+                                                                  : SpectrumPlotKind::Spectrum;
+        w->Load(kind, S.CursorDataID);
     };
     if (S.IsQuickView) {
         for (frmSpectru *w : OpenWindowsOf<frmSpectru>()) {

@@ -176,15 +176,7 @@ void frmTrendSpecView::cmdShow_Click()
             spectrum->setIsTrendSpectrum(true);
             spectrum->setNrOrder(k);
             const bool envelope = trend->GraphActive() == 3;
-            if (envelope) {
-                spectrum->setTypeGrafic(3);
-                spectrum->setShowENSpectrum(true);
-                spectrum->setBandVisible(false);
-                spectrum->Reface_EnvelopeID(trend->CursorDataID());
-            } else {
-                spectrum->setSpectruID(trend->CursorDataID());
-                spectrum->Reface_SpectruID();
-            }
+            spectrum->Load(envelope ? SpectrumPlotKind::Envelope : SpectrumPlotKind::Spectrum, trend->CursorDataID());
             trend->setHwndSpectru(WindowHandle(spectrum));
             WindowOpener *opener = TheWindowOpener();
             if (opener)
@@ -192,8 +184,6 @@ void frmTrendSpecView::cmdShow_Click()
             else
                 trend->show();
             PlaceChildWindow(trend, 0, nextTop, width, height);
-            if (!envelope)
-                spectrum->setTypeGrafic(1);
             if (opener)
                 opener->ShowAsChildWindow(spectrum);
             else

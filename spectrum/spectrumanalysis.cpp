@@ -1,0 +1,72 @@
+#include "spectrum/spectrumanalysis.h"
+
+#include "common/units.h"
+
+KinematicsBearing KinematicsBearingOf(const PointBearingRecord &b)
+{
+    KinematicsBearing k;
+    k.BearProducer = b.BearProducer;
+    k.BearType = b.BearType;
+    k.BearInner = b.BearInner ? 1 : 0;
+    k.CoefBPFO = float(b.CoefBPFO);
+    k.CoefBPFI = float(b.CoefBPFI);
+    k.CoefFTF = float(b.CoefFTF);
+    k.CoefBSF = float(b.CoefBSF);
+    return k;
+}
+
+PointKinematics KinematicsInUse(const SpectrumView &view, const SpectrumRecord &record)
+{
+    PointKinematics k = record.Kinematics;
+    for (size_t i = 0; i < 4; ++i)
+        k.Bearings[i] = KinematicsBearingOf(view.Bearings[i]);
+    return k;
+}
+
+DefectFrequencyTable DefectTableFor(const SpectrumView &view, const SpectrumRecord &record,
+                                    const ProgramSettingsRecord &counts, bool bearingSidebandsAtFTF)
+{
+    DefectFrequencyTable table;
+    if (record.MachID <= 0)
+        return table;
+    // A speed of 0 asks for the point's defined speed; the view keeps its own.
+    float speed = view.CursorShaftSpeed;
+    BuildDefectTable(KinematicsInUse(view, record), record.MachineKinematics, table, speed, counts,
+                     bearingSidebandsAtFTF);
+    return table;
+}
+
+PeakList SpectrumPeakList(const SpectrumView &view, const SpectrumRecord &record)
+{
+    PeakList list;
+    list.PeakFrequency.assign(1, 0.0f);
+    list.PeakAmplitude.assign(1, 0.0f);
+    BuildPeakList(30, record.SpectrumLines, record.SpecLBanda, view.TipUnit, view.TipAverage, list);
+    if (view.AlarmUnit == AlarmUnitKind::RawVoltage && record.RecordSensitivity > 0) {
+        for (size_t i = 1; i < list.PeakAmplitude.size(); ++i)
+            list.PeakAmplitude[i] /= record.RecordSensitivity;
+    }
+    return list;
+}
+
+PeakList EnvelopePeakList(const SpectrumRecord &record)
+{
+    PeakList list;
+    list.PeakFrequency.assign(1, 0.0f);
+    list.PeakAmplitude.assign(1, 0.0f);
+    BuildEnvelopePeakList(30, record.EnvelopeLines, record.EnvelopeLineSpacing, list);
+    return list;
+}
+
+bool HasRecordOfKind(const SpectrumView &view, const SpectrumRecord &record)
+{
+    switch (view.TypeGrafic) {
+    case SpectrumPlotKind::Spectrum:
+    case SpectrumPlotKind::TimeSignal:
+        return record.SpectruID != 0;
+    case SpectrumPlotKind::Envelope:
+        return record.EnvelopeID != 0;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "common/programsettings.h"
+#include "spectrum/peaklist.h"
+#include "spectrum/spectrumstate.h"
+
+// What a spectrum window derives from its view and its record besides the plot:
+// the kinematics in use, the defect-frequency table and the peak lists. The
+// drawing (spectrumplot.h) and the window call the same routines.
+
+// The record's kinematics with the four bearings taken from the view's copy
+// (the picks and contact-angle changes not yet saved).
+PointKinematics KinematicsInUse(const SpectrumView &view, const SpectrumRecord &record);
+// One bearing of the view's copy as the kinematics hold it.
+KinematicsBearing KinematicsBearingOf(const PointBearingRecord &bearing);
+
+// The defect-frequency table at the view's shaft speed (CursorShaftSpeed, Hz),
+// with the harmonic and sideband counts of `counts`; empty while no record with
+// a machine is loaded.
+DefectFrequencyTable DefectTableFor(const SpectrumView &view, const SpectrumRecord &record,
+                                    const ProgramSettingsRecord &counts, bool bearingSidebandsAtFTF);
+
+// The 30 largest peaks of the spectrum in the view's unit and detector (raw
+// voltages divided by the record's sensitivity), and of the envelope spectrum
+// as held; both 1-based.
+PeakList SpectrumPeakList(const SpectrumView &view, const SpectrumRecord &record);
+PeakList EnvelopePeakList(const SpectrumRecord &record);
+
+// A record of the view's kind is loaded: the Data row for kinds 1 and 2, the
+// EnvelopeData row for kind 3; never for another kind.
+bool HasRecordOfKind(const SpectrumView &view, const SpectrumRecord &record);

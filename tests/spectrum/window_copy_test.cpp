@@ -1,0 +1,128 @@
+// The copy of a spectrum window's plot (clipboard, page, report picture) is
+// drawn from the window's view and record onto its own canvas: the view, the
+// record and the screen drawing stay as they were. One Load serves every opener.
+
+#include "window_fixture.h"
+
+#include "common/plotcanvas.h"
+#include "database/measurementsettings.h"
+#include "spectrum/spectrumplot.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+
+using namespace spectrumtest;
+
+namespace {
+
+class SpectrumWindowCopy : public WindowTest
+{
+};
+
+} // namespace
+
+TEST_F(SpectrumWindowCopy, ClipboardCopyLeavesViewRecordAndScreenDrawingAsTheyWere)
+{
+    // Peak cursor mode snaps the cursor and marks the estimated peak; a baseline
+    // adds the twin read-out: every part of the placement runs on the copy.
+    SaveSetting(QStringLiteral("Spectrum"), QStringLiteral("MainCursorMove"), QStringLiteral("0"));
+    const qint32 id = fx.AddSpectrum(fx.dirH);
+    const qint32 baseline = fx.AddSpectrum(fx.dirH, false, kMeasDate - 30);
+    ASSERT_TRUE(SetDataBaseline(fx.Db(), baseline, fx.dirH.toInt(), true));
+    const qint32 env = fx.AddEnvelope(fx.dirH);
+
+    const struct
+    {
+        quint8 kind;
+        qint32 key;
+        float cursor;
+    } cases[] = {{SpectrumPlotKind::Spectrum, id, 24.9f},
+                 {SpectrumPlotKind::TimeSignal, id, 0.4f},
+                 {SpectrumPlotKind::Envelope, env, 25.2f}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        frmSpectru *w = ShowWindow(c.kind == SpectrumPlotKind::Envelope ? c.kind : SpectrumPlotKind::Spectrum, c.key);
+        if (c.kind == SpectrumPlotKind::TimeSignal) {
+            w->setTypeGrafic(c.kind);
+        } else {
+            w->setShowBaseline(true);
+            ASSERT_TRUE(c.kind == SpectrumPlotKind::Envelope || w->Record().BaselineLoaded);
+        }
+        w->setFEnd(c.kind == SpectrumPlotKind::TimeSignal ? 1.0f : 150.0f);
+        w->Desenare(0);
+        w->setY(2500);
+        w->SetCursor(c.cursor);
+        ASSERT_FALSE(w->IsPlotHidden());
+        ASSERT_TRUE(w->Drawing().Overlays.lblCursor.Visible);
+
+        const SpectrumView view = w->View();
+        const SpectrumRecord record = w->Record();
+        const SpectrumPlotGeometry screen = w->Drawing().Geometry;
+        const OverlayLabel readOut = w->Drawing().Overlays.lblCursor;
+
+        QGuiApplication::clipboard()->clear();
+        w->Copy2Clip();
+
+        EXPECT_TRUE(w->View() == view);
+        EXPECT_TRUE(w->Record() == record);
+        // The screen drawing is the screen's, its read-out where it was.
+        EXPECT_FLOAT_EQ(w->Drawing().Geometry.MarginTop, screen.MarginTop);
+        EXPECT_FLOAT_EQ(w->Drawing().Geometry.HzPerX, screen.HzPerX);
+        EXPECT_EQ(w->Drawing().Overlays.lblCursor.Caption, readOut.Caption);
+        EXPECT_DOUBLE_EQ(w->Drawing().Overlays.lblCursor.Left, readOut.Left);
+        EXPECT_DOUBLE_EQ(w->Drawing().Overlays.lblCursor.Top, readOut.Top);
+        // The clipboard holds the copy picture, which has its own drawing: the
+        // title above the plot, the read-out placed on that geometry.
+        const QImage clip = QGuiApplication::clipboard()->image();
+        ASSERT_FALSE(clip.isNull());
+        EXPECT_EQ(clip.size(), w->CopyPicture().size());
+        QImage page(1200, 800, QImage::Format_RGB32);
+        PlotCanvas canvas(&page);
+        SpectrumDrawing onPage;
+        ASSERT_TRUE(w->DrawOn(canvas, PlotMode::Copy, &onPage));
+        EXPECT_GT(onPage.Geometry.MarginTop, screen.MarginTop);
+        EXPECT_TRUE(onPage.Overlays.lblCursor.Visible);
+        EXPECT_EQ(onPage.Overlays.lblCursor.Caption, readOut.Caption);
+        EXPECT_NE(onPage.Overlays.lblCursor.Left, readOut.Left);
+        EXPECT_TRUE(w->View() == view);
+        delete w;
+    }
+}
+
+TEST_F(SpectrumWindowCopy, LoadTakesTheKindAndTheBandOfEveryOpener)
+{
+    const qint32 id = fx.AddSpectrum(fx.dirH);
+    const qint32 env = fx.AddEnvelope(fx.dirV);
+    frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, id);
+    NarrowBandOverlay band;
+    band.Name = QStringLiteral("Band 1");
+    band.Frequency = 25;
+    band.Gap = 5;
+    band.Warning = 2;
+    band.Danger = 3;
+    band.UnitText = QStringLiteral("mm/s RMS");
+    w->Load(SpectrumPlotKind::Spectrum, id, band);
+    EXPECT_TRUE(w->View().BandVisible);
+    EXPECT_EQ(w->View().BandName, QStringLiteral("Band 1"));
+    EXPECT_FLOAT_EQ(w->View().BandFreq, 25.0f);
+    EXPECT_FLOAT_EQ(w->View().AlarmD, 3.0f);
+    EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("Band 1 Spectrum ")));
+
+    // The envelope of another direction: kind, key and place follow, the band goes.
+    w->Load(SpectrumPlotKind::Envelope, env);
+    EXPECT_EQ(w->TypeGrafic(), SpectrumPlotKind::Envelope);
+    EXPECT_TRUE(w->ShowENSpectrum());
+    EXPECT_FALSE(w->View().BandVisible);
+    EXPECT_EQ(w->EnvelopeID(), env);
+    EXPECT_EQ(w->DirectionID(), fx.dirV.toInt());
+    EXPECT_FALSE(w->IsPlotHidden());
+
+    // Back to the spectrum's time signal.
+    w->Load(SpectrumPlotKind::TimeSignal, id);
+    EXPECT_EQ(w->TypeGrafic(), SpectrumPlotKind::TimeSignal);
+    EXPECT_FALSE(w->ShowENSpectrum());
+    EXPECT_EQ(w->SpectruID(), id);
+    EXPECT_EQ(w->DirectionID(), fx.dirH.toInt());
+    EXPECT_FALSE(w->IsPlotHidden());
+}
