@@ -9,6 +9,7 @@
 #include "common/programsettings.h"
 #include "common/usersettings.h"
 #include "common/ui/frmSelectLanguage.h"
+#include "database/messagetablefile.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -78,6 +79,9 @@ void runVersionTest()
 bool Main(const EntryHooks &hooks)
 {
     ProgramSettings.NewServicePackAvailable = false;
+    // The message table file is read through the database layer: the language
+    // window below and the start-up's loading both need it.
+    SetMessageTableFile(&DatabaseMessageTableFile());
     writeStartEntries();
 
     // The program folder is the user's own: the read-only defaults (message

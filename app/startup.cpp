@@ -13,6 +13,7 @@
 #include "database/demodata.h"
 #include "database/firststart.h"
 #include "database/hierarchytree.h"
+#include "database/messagetablefile.h"
 #include "database/upgradeaccess.h"
 
 #include <QFileInfo>
@@ -72,6 +73,7 @@ void RunStartupSequence(const StartupProgress &progress)
             progress(fraction, GetMessageText(QString::fromUtf8(english), message) + QString::fromLatin1(dots));
     };
 
+    SetMessageTableFile(&DatabaseMessageTableFile());
     LoadMessageTable();
     ReadIniSettings();
     step(0.10F, 2, "Reading database settings");

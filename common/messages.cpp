@@ -6,27 +6,17 @@
 #include "common/usersettings.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QTemporaryFile>
-#include <QVariant>
-
-#include <atomic>
-#include <cstdio>
 
 namespace {
-
-const QString kConnection = QStringLiteral("orv_message_table");
 
 struct MessageState
 {
     MessageTableRecord table;
     bool open = false;
     int viewLanguage = 0; // the language column loaded with the table
+    LoadedMessageTable loaded;
+    MessageTableFile *file = nullptr;
     QString rpmText = QStringLiteral("RPM");
     QString hzText = QStringLiteral("Hz");
     QString secondsText = QStringLiteral("sec.");
@@ -52,37 +42,6 @@ bool onlySpaces(const QString &text)
     return true;
 }
 
-QString uniqueConnectionName(const char *purpose)
-{
-    static std::atomic<int> counter{0};
-    return QStringLiteral("orv_%1_%2").arg(QLatin1String(purpose)).arg(++counter);
-}
-
-// Opens an SQLite connection on an existing file; nullopt when the file is
-// missing or the driver refuses it. The caller removes the connection.
-bool openExisting(const QString &connection, const QString &path, bool readOnly)
-{
-    if (!QFileInfo(path).isFile())
-        return false;
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-    db.setDatabaseName(path);
-    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000");
-    if (readOnly)
-        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
-    db.setConnectOptions(options);
-    return db.open();
-}
-
-void closeConnection(const QString &connection)
-{
-    {
-        QSqlDatabase db = QSqlDatabase::database(connection, false);
-        if (db.isOpen())
-            db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
-}
-
 void warn(const QString &text)
 {
     MessageState &s = state();
@@ -98,14 +57,6 @@ void setUnitLabels()
     s.rpmText = GetMessageText(QStringLiteral("RPM"), 5);
     s.hzText = GetMessageText(QStringLiteral("Hz"), 4);
     s.frequencyInHz = UserSettings::Instance().Get(UserKey::FrequencyDisplay) == FrequencyUnit::Hz;
-}
-
-int countRows(const QString &connection)
-{
-    QSqlQuery count(QSqlDatabase::database(connection, false));
-    if (!count.exec(QStringLiteral("SELECT COUNT(*) FROM Translate")) || !count.next())
-        return -1;
-    return count.value(0).toInt();
 }
 
 } // namespace
@@ -149,54 +100,26 @@ QString MessageTableNewerWarning()
                           "Please reinstall again the software!");
 }
 
-int ShippedMessageCount()
+QString ShippedMessageTablePath()
 {
-    const QString path = FindFileIgnoringCase(DefaultsFolder() + QLatin1Char('/') + MessageTableFileName());
-    const QString connection = uniqueConnectionName("shipped_messages");
-    int rows = -1;
-    if (openExisting(connection, path, true))
-        rows = countRows(connection);
-    closeConnection(connection);
-    return rows;
+    return FindFileIgnoringCase(DefaultsFolder() + QLatin1Char('/') + MessageTableFileName());
 }
 
-int MergeShippedMessages()
+int ShippedMessageCount()
 {
-    const QString shipped = FindFileIgnoringCase(DefaultsFolder() + QLatin1Char('/') + MessageTableFileName());
-    const QString own = FindFileIgnoringCase(ProgramFile(MessageTableFileName()));
-    if (!QFileInfo(shipped).isFile() || QFileInfo(shipped).canonicalFilePath() == QFileInfo(own).canonicalFilePath())
-        return -1;
-    const QString connection = uniqueConnectionName("merge_messages");
-    int added = -1;
-    if (openExisting(connection, own, false)) {
-        QSqlDatabase db = QSqlDatabase::database(connection, false);
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("ATTACH DATABASE ? AS shipped"));
-        q.addBindValue(shipped);
-        if (q.exec()) {
-            const int before = countRows(connection);
-            if (before >= 0 && db.transaction()) {
-                const bool ok =
-                    q.exec(QStringLiteral(
-                        "INSERT INTO main.Translate (Nrcrt, Lang1, Lang2, Lang3, Lang4, Lang5, Lang6, FormNameID) "
-                        "SELECT s.Nrcrt, s.Lang1, s.Lang2, s.Lang3, s.Lang4, s.Lang5, s.Lang6, s.FormNameID "
-                        "FROM shipped.Translate s WHERE NOT EXISTS "
-                        "(SELECT 1 FROM main.Translate t WHERE t.Nrcrt = s.Nrcrt) ORDER BY s.rowid"))
-                    && q.exec(QStringLiteral("INSERT INTO main.FormTable (FormID, Description) "
-                                             "SELECT s.FormID, s.Description FROM shipped.FormTable s WHERE NOT EXISTS "
-                                             "(SELECT 1 FROM main.FormTable t WHERE t.FormID = s.FormID)"));
-                if (ok && db.commit()) {
-                    added = countRows(connection) - before;
-                } else {
-                    db.rollback();
-                }
-            }
-            q.finish();
-            q.exec(QStringLiteral("DETACH DATABASE shipped"));
-        }
-    }
-    closeConnection(connection);
-    return added;
+    MessageTableFile *file = state().file;
+    return file ? file->CountMessages(ShippedMessageTablePath()) : -1;
+}
+
+void SetMessageTableFile(MessageTableFile *file)
+{
+    state().file = file;
+}
+
+LanguageRows ReadLanguageRows(const QString &filePath)
+{
+    MessageTableFile *file = state().file;
+    return file ? file->ReadLanguageRows(filePath) : LanguageRows();
 }
 
 void ReleaseMessageTable()
@@ -204,8 +127,7 @@ void ReleaseMessageTable()
     MessageState &s = state();
     s.open = false;
     s.viewLanguage = 0;
-    if (QSqlDatabase::contains(kConnection))
-        closeConnection(kConnection);
+    s.loaded = LoadedMessageTable();
 }
 
 void LoadMessageTable()
@@ -226,26 +148,24 @@ void LoadMessageTable()
 
     // A language or mode that is no byte is treated like a table that cannot be used.
     const bool usable = language && *language >= 1 && *language <= 6 && mode && *mode >= 0 && *mode <= 255;
-    if (usable && openExisting(kConnection, s.table.FilePath, false)) {
-        QSqlQuery view(QSqlDatabase::database(kConnection, false));
-        const bool viewOk = view.exec(QStringLiteral("SELECT Nrcrt, Lang1, Lang%1 FROM Translate LIMIT 1").arg(*language));
-        view.finish();
-        const int rows = viewOk ? countRows(kConnection) : -1;
-        if (rows > 0) {
-            s.table.Language = quint8(*language);
-            s.table.TranslateMode = quint8(*mode);
-            s.viewLanguage = *language;
-            s.open = true;
-            const int shipped = ShippedMessageCount();
-            if (shipped > 0 && rows < shipped)
-                warn(MessageTableOlderWarning());
-            else if (shipped > 0 && rows > shipped)
-                warn(MessageTableNewerWarning());
-        }
+    std::optional<LoadedMessageTable> loaded;
+    if (usable && s.file)
+        loaded = s.file->Load(s.table.FilePath, *language);
+    if (loaded && loaded->RowCount > 0) {
+        const int rows = loaded->RowCount;
+        s.loaded = std::move(*loaded);
+        s.table.Language = quint8(*language);
+        s.table.TranslateMode = quint8(*mode);
+        s.viewLanguage = *language;
+        s.open = true;
+        const int shipped = ShippedMessageCount();
+        if (shipped > 0 && rows < shipped)
+            warn(MessageTableOlderWarning());
+        else if (shipped > 0 && rows > shipped)
+            warn(MessageTableNewerWarning());
     }
     if (!s.open) {
-        if (QSqlDatabase::contains(kConnection))
-            closeConnection(kConnection);
+        s.loaded = LoadedMessageTable();
         s.table.Language = 0;
         s.table.TranslateMode = 0;
     }
@@ -263,27 +183,20 @@ QString GetMessageText(const QString &defaultText, qint32 messageNumber)
     if (language != 1 && language != s.viewLanguage)
         return defaultText;
 
-    qint64 rowId = 0;
-    QVariant english;
-    {
-        QSqlQuery row(QSqlDatabase::database(kConnection, false));
-        row.prepare(QStringLiteral("SELECT rowid, Lang1, Lang%1 FROM Translate WHERE Nrcrt = ? ORDER BY rowid LIMIT 1")
-                        .arg(language));
-        row.addBindValue(messageNumber);
-        if (!row.exec() || !row.next())
-            return defaultText;
-        const QVariant text = row.value(2);
-        if (!text.isNull() && !onlySpaces(text.toString()))
-            return text.toString();
-        rowId = row.value(0).toLongLong();
-        english = row.value(1);
-    }
+    const auto found = s.loaded.Messages.constFind(messageNumber);
+    if (found == s.loaded.Messages.constEnd())
+        return defaultText;
+    const LoadedMessage message = *found;
+    const std::optional<QString> &text = language == s.viewLanguage ? message.Text : message.English;
+    if (text && !onlySpaces(*text))
+        return *text;
+    const std::optional<QString> &english = message.English;
 
     switch (s.table.TranslateMode) {
     case 0:
-        return english.isNull() ? defaultText : english.toString();
+        return english ? *english : defaultText;
     case 1:
-        return QLatin1Char('#') + QString::number(messageNumber) + QLatin1Char('=') + english.toString();
+        return QLatin1Char('#') + QString::number(messageNumber) + QLatin1Char('=') + english.value_or(QString());
     case 2: {
         if (!s.prompt)
             return defaultText;
@@ -296,14 +209,16 @@ QString GetMessageText(const QString &defaultText, qint32 messageNumber)
         if (!answer || onlySpaces(*answer))
             return defaultText;
         // The table may have been released while the box was open.
-        if (!s.open || !QSqlDatabase::contains(kConnection))
+        if (!s.open || !s.file || !s.file->StoreTranslation(s.table.FilePath, message.RowKey, language, *answer))
             return defaultText;
-        QSqlQuery store(QSqlDatabase::database(kConnection, false));
-        store.prepare(QStringLiteral("UPDATE Translate SET Lang%1 = ? WHERE rowid = ?").arg(language));
-        store.addBindValue(*answer);
-        store.addBindValue(rowId);
-        if (!store.exec() || store.numRowsAffected() != 1)
-            return defaultText;
+        // The loaded table answers with the stored translation from now on.
+        const auto stored = s.loaded.Messages.find(messageNumber);
+        if (stored != s.loaded.Messages.end() && stored->RowKey == message.RowKey) {
+            if (language == s.viewLanguage)
+                stored->Text = *answer;
+            if (language == 1)
+                stored->English = *answer;
+        }
         return *answer;
     }
     default:
@@ -364,113 +279,6 @@ void SetTranslationPromptHook(TranslationPromptHook hook)
 void SetMessageWarningHook(MessageWarningHook hook)
 {
     state().warning = std::move(hook);
-}
-
-bool WriteMessageTableFile(const QString &path, const std::vector<MessageRow> &messages,
-                           const std::vector<FormRow> &forms)
-{
-    const QFileInfo target(path);
-    if (!QDir().mkpath(target.absolutePath()))
-        return false;
-    QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.messages-XXXXXX"));
-    temporary.setAutoRemove(false);
-    if (!temporary.open())
-        return false;
-    const QString temporaryPath = temporary.fileName();
-    temporary.close();
-
-    const QString connection = uniqueConnectionName("write_messages");
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(temporaryPath);
-        if (db.open()) {
-            QSqlQuery q(db);
-            ok = q.exec(QStringLiteral("CREATE TABLE Translate (Nrcrt INTEGER NOT NULL, "
-                                       "Lang1 TEXT, Lang2 TEXT, Lang3 TEXT, Lang4 TEXT, Lang5 TEXT, Lang6 TEXT, "
-                                       "FormNameID INTEGER NOT NULL DEFAULT 0)"))
-                 && q.exec(QStringLiteral("CREATE INDEX TranslateNrcrt ON Translate (Nrcrt)"))
-                 && q.exec(QStringLiteral("CREATE TABLE FormTable (FormID INTEGER PRIMARY KEY, Description TEXT)"))
-                 && db.transaction();
-            if (ok) {
-                QSqlQuery insert(db);
-                insert.prepare(QStringLiteral("INSERT INTO Translate (Nrcrt, Lang1, Lang2, Lang3, Lang4, Lang5, Lang6, "
-                                              "FormNameID) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-                for (const MessageRow &row : messages) {
-                    insert.addBindValue(row.Nrcrt);
-                    for (const auto &text : row.Lang)
-                        insert.addBindValue(text ? QVariant(*text) : QVariant(QMetaType(QMetaType::QString)));
-                    insert.addBindValue(row.FormNameID);
-                    if (!insert.exec()) {
-                        ok = false;
-                        break;
-                    }
-                }
-                QSqlQuery form(db);
-                form.prepare(QStringLiteral("INSERT INTO FormTable (FormID, Description) VALUES (?, ?)"));
-                for (const FormRow &row : forms) {
-                    if (!ok)
-                        break;
-                    form.addBindValue(row.FormID);
-                    form.addBindValue(row.Description);
-                    ok = form.exec();
-                }
-                ok = ok ? db.commit() : (db.rollback(), false);
-            }
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(connection);
-    if (ok) {
-        QFile::setPermissions(temporaryPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                 | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-        ok = std::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(path).constData()) == 0;
-    }
-    if (!ok)
-        QFile::remove(temporaryPath);
-    return ok;
-}
-
-LanguageRows ReadLanguageRows(const QString &filePath)
-{
-    LanguageRows rows;
-    const QString connection = uniqueConnectionName("language_rows");
-    if (openExisting(connection, filePath, true)) {
-        QSqlDatabase db = QSqlDatabase::database(connection, false);
-        auto readRow = [&db](int number, bool &read, auto &&use) {
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral("SELECT * FROM Translate WHERE Nrcrt = ? ORDER BY rowid LIMIT 1"));
-            q.addBindValue(number);
-            if (!q.exec())
-                return;
-            const QSqlRecord record = q.record();
-            std::array<int, 6> columns{};
-            for (int i = 0; i < 6; ++i) {
-                columns[size_t(i)] = record.indexOf(QStringLiteral("Lang%1").arg(i + 1));
-                if (columns[size_t(i)] < 0)
-                    return;
-            }
-            read = true;
-            if (q.next())
-                use(q, columns);
-        };
-        readRow(1, rows.NamesRead, [&rows](QSqlQuery &q, const std::array<int, 6> &columns) {
-            for (size_t i = 0; i < 6; ++i) {
-                const QVariant name = q.value(columns[i]);
-                if (!name.isNull())
-                    rows.Names[i] = name.toString();
-            }
-        });
-        if (rows.NamesRead) {
-            readRow(2, rows.HeldRead, [&rows](QSqlQuery &q, const std::array<int, 6> &columns) {
-                rows.HasHeldRow = true;
-                for (size_t i = 0; i < 6; ++i)
-                    rows.Held[i] = !q.value(columns[i]).isNull();
-            });
-        }
-    }
-    closeConnection(connection);
-    return rows;
 }
 
 QString FindFileIgnoringCase(const QString &path)

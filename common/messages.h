@@ -1,17 +1,19 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QtGlobal>
 
 #include <array>
 #include <functional>
 #include <optional>
-#include <vector>
 
 // The message table: every text the user sees is asked for by its English
 // wording and its message number, and comes back in the language chosen for
-// this run. The table is "MessageOrv.mdb" in the program folder, an SQLite
-// file with two tables:
+// this run. The lookup works on the table as loaded into memory at start; the
+// file is read and written by a MessageTableFile (below) that the program's
+// start-up installs. The table is "MessageOrv.mdb" in the program folder, an
+// SQLite file with two tables:
 //   Translate (Nrcrt integer, Lang1 … Lang6 text, FormNameID integer):
 //     one row a message, Lang1 English, Lang2 … Lang6 the other languages
 //     (Null, empty or only blanks: not translated); row 1 holds the names of
@@ -54,32 +56,27 @@ const MessageTableRecord &MessageTable();
 void SetMessageLanguage(quint8 language);
 
 // Reads "General"/"Language" (default 1) and "TranslateMode" (default 0) of
-// the program's INI file and opens MessageOrv.mdb of the program folder. A
-// missing, damaged or locked file, a missing table or column, an empty table
-// or a language outside 1 to 6 leave Language at 0, without a message. When
-// the file has fewer or more rows than the table shipped with this build, one
-// of the two warnings below goes to the warning hook and loading goes on.
-// Also sets the unit labels. May be called again (it releases the open table
-// first).
+// the program's INI file and loads MessageOrv.mdb of the program folder. A
+// missing, damaged or locked file, a missing table or column, an empty table,
+// a language outside 1 to 6 or no installed MessageTableFile leave Language
+// at 0, without a message. When the file has fewer or more rows than the
+// table shipped with this build, one of the two warnings below goes to the
+// warning hook and loading goes on. Also sets the unit labels. May be called
+// again (it releases the loaded table first).
 void LoadMessageTable();
 
 // Closes the table (shutdown). Later lookups give the callers' texts.
 void ReleaseMessageTable();
 
-// True while the table is open for lookups.
+// True while the table is loaded for lookups.
 bool MessageTableIsOpen();
 
 // The number of messages of the table shipped with this build (the defaults
 // folder's MessageOrv.mdb), or -1 when that file cannot be read.
 int ShippedMessageCount();
 
-// Adds to the program folder's table the messages of the shipped table whose
-// numbers it lacks (and the FormTable rows it lacks), so that a program
-// update brings its new messages into the user's copy; rows already there,
-// with the user's translations, are never changed. Returns the number of
-// messages added, or -1 when either table cannot be used (then nothing is
-// changed). Call before LoadMessageTable.
-int MergeShippedMessages();
+// The shipped table's file (in the defaults folder; the name's case may differ).
+QString ShippedMessageTablePath();
 
 // The two warnings about the row count, fixed English.
 QString MessageTableOlderWarning();
@@ -113,25 +110,6 @@ void SetTranslationPromptHook(TranslationPromptHook hook);
 using MessageWarningHook = std::function<void(const QString &title, const QString &text)>;
 void SetMessageWarningHook(MessageWarningHook hook);
 
-// Rows of a message table file, for writing one (the build's generator, tests).
-struct MessageRow
-{
-    qint32 Nrcrt = 0;
-    std::array<std::optional<QString>, 6> Lang; // Lang1 … Lang6; nullopt is Null
-    qint32 FormNameID = 0;
-};
-struct FormRow
-{
-    qint32 FormID = 0;
-    QString Description;
-};
-
-// Creates a message table file at `path` with the rows given, in that order,
-// replacing any file there only once the new one is complete. Returns false
-// when it cannot be written.
-bool WriteMessageTableFile(const QString &path, const std::vector<MessageRow> &messages,
-                           const std::vector<FormRow> &forms);
-
 // Rows 1 and 2 of a message table file, as the first-run language window and
 // the options dialog read them (the file is opened read-only).
 struct LanguageRows
@@ -142,7 +120,43 @@ struct LanguageRows
     bool HasHeldRow = false;                        // row 2 exists
     std::array<bool, 6> Held{};                     // row 2: the column is not Null
 };
+// Through the installed MessageTableFile; nothing read without one.
 LanguageRows ReadLanguageRows(const QString &filePath);
+
+// One message of a loaded table: the first row (in file order) of its number.
+struct LoadedMessage
+{
+    qint64 RowKey = 0;                // the row's own key in the file, where a translation is stored
+    std::optional<QString> English;   // Lang1; nullopt is Null
+    std::optional<QString> Text;      // the loaded language's column; nullopt is Null
+};
+
+// The table as read for one language.
+struct LoadedMessageTable
+{
+    int RowCount = 0;                      // rows of Translate
+    QHash<qint32, LoadedMessage> Messages; // by Nrcrt
+};
+
+// Reading and writing the table file. The program's start-up installs the
+// database layer's one; tests may install their own.
+class MessageTableFile
+{
+public:
+    virtual ~MessageTableFile() = default;
+    // Every message with Lang1 and column Lang<language> (1 to 6); nullopt when
+    // the file is missing, damaged or locked, or a table or column is missing.
+    // Never creates the file.
+    virtual std::optional<LoadedMessageTable> Load(const QString &filePath, int language) = 0;
+    // Rows of Translate; -1 when the file cannot be read.
+    virtual int CountMessages(const QString &filePath) = 0;
+    // Stores `text` in column Lang<language> of row `rowKey`; false when the
+    // file refused it.
+    virtual bool StoreTranslation(const QString &filePath, qint64 rowKey, int language, const QString &text) = 0;
+    virtual LanguageRows ReadLanguageRows(const QString &filePath) = 0;
+};
+// Installs the reader and writer (not owned; nullptr removes it).
+void SetMessageTableFile(MessageTableFile *file);
 
 // `path` when it exists; otherwise the file of its folder whose name differs
 // only in case, when there is one; otherwise `path`. (The message table is

@@ -166,6 +166,26 @@ bool SaveMachineKinematics(DbConnection &connection, qint32 machineKey, const Ma
         && changed == 1;
 }
 
+DbResult<bool> ReadMachineSpeedFlag(DbConnection &connection, qint32 machineKey)
+{
+    const auto rows = connection.Select(QStringLiteral("SELECT FlagLogic FROM Machine WHERE MachineID = ?"),
+                                        {machineKey});
+    if (!rows)
+        return FailureOf(connection);
+    if (rows->IsEmpty())
+        return MissingRow(QStringLiteral("The machine is no longer in the database."));
+    const QVariant v = rows->rows.at(0).at(0);
+    return !v.isNull() && v.toDouble() != 0.0;
+}
+
+bool SaveMachineSpeedFlag(DbConnection &connection, qint32 machineKey, bool flag)
+{
+    qint64 changed = 0;
+    return connection.Update(QStringLiteral("Machine"), {{QStringLiteral("FlagLogic"), QVariant(flag)}},
+                             QStringLiteral("MachineID = ?"), {machineKey}, &changed)
+        && changed == 1;
+}
+
 bool ReadPointSpeed(DbConnection &connection, qint32 pointKey, PointSpeedRecord &r)
 {
     const QString sql = QStringLiteral(
@@ -237,6 +257,26 @@ bool SavePointSpeed(DbConnection &connection, qint32 pointKey, float coefficient
                        QVariant(label.trimmed().isEmpty() ? QStringLiteral(" ") : label));
     qint64 changed = 0;
     return connection.Update(QStringLiteral("Point"), v, QStringLiteral("PointID = ?"), {pointKey}, &changed)
+        && changed == 1;
+}
+
+bool SavePointGear(DbConnection &connection, qint32 pointKey, float z1, qint32 z2Id, const QString &label,
+                   const QString &defaultLabel)
+{
+    QString stored = label.trimmed();
+    if (stored.isEmpty())
+        stored = defaultLabel;
+    if (stored.size() > GearLabelLength) {
+        connection.SetError(DbErrorNumber::FieldTooSmall,
+                            QStringLiteral("The gear label is longer than %1 characters.").arg(GearLabelLength));
+        return false;
+    }
+    qint64 changed = 0;
+    return connection.Update(QStringLiteral("Point"),
+                             {{QStringLiteral("Z1"), QVariant(double(z1))},
+                              {QStringLiteral("Z2ID"), QVariant(z2Id)},
+                              {QStringLiteral("LBLZ1"), QVariant(stored)}},
+                             QStringLiteral("PointID = ?"), {pointKey}, &changed)
         && changed == 1;
 }
 

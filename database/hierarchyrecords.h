@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/types.h"
+#include "database/dbresult.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -49,6 +50,12 @@ bool ReadMachineKinematics(DbConnection &connection, qint32 machineKey, MachineS
 // longer than its 12 characters, or an empty one): nothing is written then.
 bool SaveMachineKinematics(DbConnection &connection, qint32 machineKey, const MachineKinematicsRecord &record);
 
+// FlagLogic of the machine ("do not calculate the speed"): non-zero is true.
+// A missing row is an error (NoCurrentRecord), as is a failed read.
+DbResult<bool> ReadMachineSpeedFlag(DbConnection &connection, qint32 machineKey);
+// Writes FlagLogic; false when there is no row or the write fails.
+bool SaveMachineSpeedFlag(DbConnection &connection, qint32 machineKey, bool flag);
+
 // ---------------------------------------------------------------- point speed
 
 struct PointSpeedRecord
@@ -80,6 +87,15 @@ bool ReadPointSpeed(DbConnection &connection, qint32 pointKey, PointSpeedRecord 
 // there is no row or the database refuses a value.
 bool SavePointSpeed(DbConnection &connection, qint32 pointKey, float coefficient, quint8 reference,
                     const QString &label);
+
+// Longest gear-mesh label the Point row keeps (LBLZ1).
+constexpr int GearLabelLength = 25;
+// Writes Z1, Z2ID and LBLZ1 of the point; the label is trimmed, an empty one
+// becomes `defaultLabel`, and one longer than 25 characters is refused (false,
+// nothing written, LastError FieldTooSmall). False when there is no row or the
+// database refuses the write.
+bool SavePointGear(DbConnection &connection, qint32 pointKey, float z1, qint32 z2Id, const QString &label,
+                   const QString &defaultLabel);
 
 // ---------------------------------------------------------------- bearings
 

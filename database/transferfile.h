@@ -8,7 +8,7 @@
 
 // The transfer file: ".tr3" files of single measurements and notes (exported
 // and imported) and ".tr4" route transfer files (read only), each one table
-// `Data` (layout: common/exportdatabase.h, created by CreateExportDatabase).
+// `Data` (layout: database/exportdatabase.h, created by CreateExportDatabase).
 //
 // Files this program writes are SQLite files. Files written by other
 // installations are Access (Jet) files: they are read through mdbtools' libmdb

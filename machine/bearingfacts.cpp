@@ -1,7 +1,7 @@
 #include "machine/bearingfacts.h"
 
 #include "machine/bearinggeometry.h"
-#include "machine/bearinglibrary.h"
+#include "database/bearinglibrary.h"
 
 #include <QFile>
 #include <QIODevice>

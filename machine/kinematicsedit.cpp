@@ -2,7 +2,6 @@
 
 #include "common/machinefrequency.h"
 #include "common/usersettings.h"
-#include "database/connection.h"
 #include "machine/bearingsketch.h"
 
 #include <QLocale>
@@ -57,25 +56,6 @@ bool TextIsExactlyOne(const QString &text)
     return v && *v == 1.0;
 }
 
-bool ReadMachineSpeedFlag(DbConnection &connection, qint32 machineKey, bool &flag)
-{
-    const auto rows = connection.Select(QStringLiteral("SELECT FlagLogic FROM Machine WHERE MachineID = ?"),
-                                        {machineKey});
-    if (!rows || rows->IsEmpty())
-        return false;
-    const QVariant v = rows->rows.at(0).at(0);
-    flag = !v.isNull() && v.toDouble() != 0.0;
-    return true;
-}
-
-bool SaveMachineSpeedFlag(DbConnection &connection, qint32 machineKey, bool flag)
-{
-    qint64 changed = 0;
-    return connection.Update(QStringLiteral("Machine"), {{QStringLiteral("FlagLogic"), QVariant(flag)}},
-                             QStringLiteral("MachineID = ?"), {machineKey}, &changed)
-        && changed == 1;
-}
-
 float MultiplierReferenceFrequency(int kind, const MachineSpeedRecord &machine)
 {
     if (kind < 0 || kind > 255)
@@ -85,26 +65,6 @@ float MultiplierReferenceFrequency(int kind, const MachineSpeedRecord &machine)
     bool ok = true;
     const float f = ComponentFaultFrequency(1, m, &ok);
     return ok && std::isfinite(f) ? f : 0.0f;
-}
-
-bool SavePointGear(DbConnection &connection, qint32 pointKey, float z1, qint32 z2Id, const QString &label,
-                   const QString &defaultLabel)
-{
-    QString stored = label.trimmed();
-    if (stored.isEmpty())
-        stored = defaultLabel;
-    if (stored.size() > GearLabelLength) {
-        connection.SetError(DbErrorNumber::FieldTooSmall,
-                            QStringLiteral("The gear label is longer than %1 characters.").arg(GearLabelLength));
-        return false;
-    }
-    qint64 changed = 0;
-    return connection.Update(QStringLiteral("Point"),
-                             {{QStringLiteral("Z1"), QVariant(double(z1))},
-                              {QStringLiteral("Z2ID"), QVariant(z2Id)},
-                              {QStringLiteral("LBLZ1"), QVariant(stored)}},
-                             QStringLiteral("PointID = ?"), {pointKey}, &changed)
-        && changed == 1;
 }
 
 void ClearPointBearing(PointBearingRecord &b)

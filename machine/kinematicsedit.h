@@ -8,11 +8,9 @@
 
 #include <optional>
 
-class DbConnection;
-
 // What the kinematics dialogs (reference speeds, point speed, bearings,
-// multipliers, motor, belt, gear box) compute and store beyond the hierarchy
-// records: the unit setting, the machine's speed flag, the gear columns, the
+// multipliers, motor, belt, gear box) compute beyond the hierarchy records
+// (database/hierarchyrecords.h reads and writes those): the unit setting, the
 // read-out texts and the bearing picks. Speeds and frequencies are in Hz.
 
 // ---------------------------------------------------------------- unit setting
@@ -45,28 +43,11 @@ std::optional<double> TypedNumber(const QString &text);
 // True when the text is a number equal to exactly 1 ("1", "1.000").
 bool TextIsExactlyOne(const QString &text);
 
-// ---------------------------------------------------------------- machine row
-
-// FlagLogic of the machine ("do not calculate the speed"). False (flag
-// untouched) when there is no row or the read fails.
-bool ReadMachineSpeedFlag(DbConnection &connection, qint32 machineKey, bool &flag);
-// Writes FlagLogic; false when there is no row or the write fails.
-bool SaveMachineSpeedFlag(DbConnection &connection, qint32 machineKey, bool flag);
+// ---------------------------------------------------------------- multipliers
 
 // The reference frequency (Hz) of a multiplier of kind `kind`
 // (ReferenceFrequencyKind) for the machine; 0 for kinds without data.
 float MultiplierReferenceFrequency(int kind, const MachineSpeedRecord &machine);
-
-// ---------------------------------------------------------------- gear
-
-// Longest gear-mesh label the Point row keeps (LBLZ1).
-constexpr int GearLabelLength = 25;
-// Writes Z1, Z2ID and LBLZ1 of the point with bound values; the label is
-// trimmed, an empty one becomes `defaultLabel`, and one longer than 25
-// characters is refused (false, nothing written). False when there is no row
-// or the database refuses the write.
-bool SavePointGear(DbConnection &connection, qint32 pointKey, float z1, qint32 z2Id, const QString &label,
-                   const QString &defaultLabel);
 
 // ---------------------------------------------------------------- bearings
 

@@ -14,6 +14,7 @@
 #include "database/connection.h"
 #include "database/currentdatabase.h"
 #include "database/hierarchyedit.h"
+#include "database/hierarchyeditdata.h"
 #include "database/hierarchykeys.h"
 #include "database/hierarchypicture.h"
 #include "database/hierarchytree.h"
@@ -663,8 +664,17 @@ void frmDatabaseEdit::Text1_LostFocus()
         machine = node->parent()->parent();
     QChar machineLetter;
     qint32 machineId = 0;
-    if (machine && SplitKey(TreeNodeKeyOf(machine), &machineLetter, &machineId) && machineId != 0)
-        SaveMachineNote(Connection(), machineId, Text1->text().trimmed());
+    if (machine && SplitKey(TreeNodeKeyOf(machine), &machineLetter, &machineId) && machineId != 0
+        && !SaveMachineNote(Connection(), machineId, Text1->text().trimmed())) {
+        // The note was not stored: the user is told why, and a machine that
+        // went meanwhile leaves the tree.
+        const DbError failure = Connection().LastError();
+        if (rowMissing(QLatin1Char('M'), machineId)) {
+            rowVanished();
+            return;
+        }
+        reportRefusal(failure);
+    }
     NoteBeforeEdit = Text1->text();
 }
 
@@ -723,8 +733,7 @@ void frmDatabaseEdit::tvTreeView_NodeClick()
         cmdCopyToTempl->setText(copyTo);
         Label4->setText(Msg("Picture size", 151) + QLatin1Char(':'));
         lblMachineName->setText(node->text(0));
-        Text1->setText(ReadMachineNote(Connection(), id));
-        NoteBeforeEdit = Text1->text();
+        showMachineNote(id);
         {
             const QSignalBlocker blocker(tvTreeView);
             FillTreePoints(Connection(), tvTreeView, id, 0);
@@ -760,8 +769,7 @@ void frmDatabaseEdit::tvTreeView_NodeClick()
         Label4->setText(Msg("Bearing", 152) + QLatin1Char(':'));
         CurMachID = parentId;
         SyncMachineWindows(CurMachID, NoDateSerial);
-        Text1->setText(ReadMachineNote(Connection(), CurMachID));
-        NoteBeforeEdit = Text1->text();
+        showMachineNote(CurMachID);
         lblMachineName->setText(parent ? parent->text(0) : QString());
         ReadPointBearings(Connection(), id, PointBearings);
         QString bearings;
@@ -779,7 +787,7 @@ void frmDatabaseEdit::tvTreeView_NodeClick()
         if (letter == QLatin1Char('D'))
             filled = FillMeasurementList(Connection(), id, 3, false, list);
         else
-            filled = FillManualValueGrid(Connection(), id, list);
+            filled = readManualValues(id, list);
         if (filled)
             fillList(list);
         frames(true, true, false);
@@ -866,7 +874,7 @@ void frmDatabaseEdit::RefreshItemList()
     MeasurementList list;
     if (letter == QLatin1Char('D') && FillMeasurementList(Connection(), id, 3, false, list))
         fillList(list);
-    else if (IsValuePoint(letter) && FillManualValueGrid(Connection(), id, list))
+    else if (IsValuePoint(letter) && readManualValues(id, list))
         fillList(list);
     else
         return;
@@ -1344,20 +1352,25 @@ void frmDatabaseEdit::deleteInTree()
 
     // What goes with the item is counted in the database, not in the tree,
     // whose levels are read only when they are first opened.
-    const std::optional<qint64> measurements = level ? CountMeasurementsBelow(db, letter, id) : std::optional<qint64>(0);
-    const std::optional<qint64> children = level ? CountChildRows(db, letter, id) : std::optional<qint64>(0);
+    const DbResult<qint64> measurements = level ? CountMeasurementsBelow(db, letter, id) : DbResult<qint64>(0);
+    const DbResult<qint64> children = level ? CountChildRows(db, letter, id) : DbResult<qint64>(0);
+    // Without the counts the user could not be told what goes with the item.
+    if (!measurements || !children) {
+        reportReadFailure(!measurements ? measurements.Error() : children.Error());
+        return;
+    }
 
     QString question = Msg("Delete item", 134) + QLatin1Char(' ') + node->text(0) + QLatin1Char(' ')
         + Msg("from the database", 135) + QLatin1Char('?');
-    if (measurements && *measurements > 0)
+    if (*measurements > 0)
         question += QStringLiteral("\r\n\r\n")
             + GetMessageText(QStringLiteral("Measurements deleted with it:"), 0) + QLatin1Char(' ')
             + QString::number(*measurements);
     bool deleted = false;
     qint32 group[3] = {0, 0, 0};
     if (AskYesNo(question, ProgramTitle(), QuestionIcon::Warning, true)) {
-        const bool hasBelow = node->childCount() > 0 || !children || *children > 0
-            || (letter == QLatin1Char('D') && (!measurements || *measurements > 0));
+        const bool hasBelow =
+            node->childCount() > 0 || *children > 0 || (letter == QLatin1Char('D') && *measurements > 0);
         if (hasBelow && !MsgHaveCildren())
             return;
         switch (letter.unicode()) {
@@ -1431,7 +1444,7 @@ void frmDatabaseEdit::closeWindowsOfDeletedRows()
     for (const Watched &w : watched) {
         for (QWidget *window : OpenWindowsOfClass(QByteArray(w.className))) {
             const qint32 key = window->property(w.property).toInt();
-            if (key != 0 && HierarchyRowExists(db, w.letter, key) == std::optional<bool>(false))
+            if (key != 0 && !HierarchyRowExists(db, w.letter, key).ValueOr(true))
                 UnloadWindow(window);
         }
     }
@@ -1494,7 +1507,38 @@ void frmDatabaseEdit::deleteInList()
 
 bool frmDatabaseEdit::rowMissing(QChar letter, qint32 key)
 {
-    return HierarchyRowExists(Connection(), letter, key) == std::optional<bool>(false);
+    return !HierarchyRowExists(Connection(), letter, key).ValueOr(true);
+}
+
+void frmDatabaseEdit::reportReadFailure(const DbError &error)
+{
+    ShowMessage(GetMessageText(QStringLiteral("The data could not be read."), 0) + QStringLiteral("\r\n")
+                    + DbErrorText(error),
+                ProgramTitle());
+}
+
+void frmDatabaseEdit::showMachineNote(qint32 machineId)
+{
+    const DbResult<MachineNote> note = ReadMachineNote(Connection(), machineId);
+    // A note that could not be read is neither shown as empty nor written over.
+    Text1->setEnabled(note.HasValue());
+    Text1->setText(note ? note->Note : QString());
+    NoteBeforeEdit = Text1->text();
+    if (!note)
+        reportReadFailure(note.Error());
+}
+
+bool frmDatabaseEdit::readManualValues(qint32 pointId, MeasurementList &list)
+{
+    if (pointId == 0)
+        return false;
+    const DbResult<ManualValues> values = ReadManualValues(Connection(), pointId);
+    if (!values) {
+        reportReadFailure(values.Error());
+        return false;
+    }
+    list = ManualValueGrid(*values);
+    return true;
 }
 
 void frmDatabaseEdit::reportRefusal(const DbError &error)

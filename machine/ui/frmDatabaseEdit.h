@@ -194,6 +194,9 @@ private:
     bool askDeleteQuestion(const QString &text);
     void rowVanished();
     void reportRefusal(const DbError &error);
+    void reportReadFailure(const DbError &error);
+    void showMachineNote(qint32 machineId);
+    bool readManualValues(qint32 pointId, MeasurementList &list);
     bool rowMissing(QChar letter, qint32 key);
     void closeWindowsOfDeletedRows();
     void updateSettingsButtons();

@@ -246,11 +246,14 @@ frmBearingLibrary::~frmBearingLibrary() = default;
 void frmBearingLibrary::fillManufacturers()
 {
     m_filling = true;
-    m_manufacturers = m_library.ListManufacturers();
+    const auto manufacturers = m_library.ListManufacturers();
+    m_manufacturers = manufacturers.ValueOr({});
     DBList1->clear();
     for (const ManufacturerRecord &m : m_manufacturers)
         DBList1->addItem(m.MANUFACTUR);
     m_filling = false;
+    if (!manufacturers)
+        showWarning(DbErrorText(manufacturers.Error()));
 }
 
 void frmBearingLibrary::chooseManufacturer(int row)
@@ -259,11 +262,14 @@ void frmBearingLibrary::chooseManufacturer(int row)
         m_manufacturer = m_manufacturers.at(row);
         m_filling = true;
         DBList1->setCurrentRow(row);
-        m_models = m_library.ListBearingModels(m_manufacturer.MANUFACTUR);
+        const auto models = m_library.ListBearingModels(m_manufacturer.MANUFACTUR);
+        m_models = models.ValueOr({});
         DBList2->clear();
         for (const BearingLibraryRecord &r : m_models)
             DBList2->addItem(r.MODEL);
         m_filling = false;
+        if (!models)
+            showWarning(DbErrorText(models.Error()));
     } else if (m_manufacturers.isEmpty()) {
         m_manufacturer = ManufacturerRecord();
         m_models.clear();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "machine/bearinggeometry.h"
-#include "machine/bearinglibrary.h"
+#include "database/bearinglibrary.h"
 
 #include <QDialog>
 

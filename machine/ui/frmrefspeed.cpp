@@ -64,9 +64,8 @@ void frmRefSpeed::LoadData()
     Label7->setText(UnitText());
     DbConnection &db = *CurrentDatabase.Connection;
     ReadMachineKinematics(db, m_machId, m_record);
-    bool flag = false;
-    ReadMachineSpeedFlag(db, m_machId, flag);
-    Check1->setChecked(flag);
+    const DbResult<bool> flag = ReadMachineSpeedFlag(db, m_machId);
+    Check1->setChecked(flag.ValueOr(false));
     txtRPMLabel->setText(m_record.LblRPM);
     txtRPMsLabel->setText(m_record.LblRPMs);
     m_storedSecondaryLabel = m_record.LblRPMs;

@@ -83,7 +83,7 @@ frmSearchBearing::frmSearchBearing(QWidget *parent) : QDialog(parent)
         QMessageBox::information(this, GetMessageText(QStringLiteral("Search"), 101), text);
     };
 
-    // A library that cannot be opened leaves every search empty.
+    // A library that cannot be opened answers every search with the reason.
     m_library.Open();
 }
 
@@ -127,19 +127,19 @@ void frmSearchBearing::Search()
     Command4->setEnabled(false);
     const QString pattern = BearingSearchPattern(Text1->text().trimmed(), BearingSearchKind(Combo1->currentIndex()));
     bool refused = false;
-    const QList<BearingLibraryRecord> rows = m_library.SearchBearingModels(pattern, &refused);
-    if (refused) {
+    const auto rows = m_library.SearchBearingModels(pattern, &refused);
+    if (refused || !rows) {
         Command1->setEnabled(true);
         Command2->setEnabled(false);
-        ShowRefusal(BearingSearchRefusedText());
+        ShowRefusal(refused ? BearingSearchRefusedText() : DbErrorText(rows.Error()));
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_stop = false;
-    if (rows.isEmpty())
+    if (rows->isEmpty())
         new QTreeWidgetItem(lvListView, {GetMessageText(QStringLiteral("No item found"), 435) + QStringLiteral(" !")});
     else
-        fill(rows);
+        fill(*rows);
     Command1->setEnabled(true);
     Command2->setEnabled(false);
     QApplication::restoreOverrideCursor();
@@ -153,16 +153,17 @@ void frmSearchBearing::TipRulment(const QString &designation)
     Command1->setEnabled(false);
     Command2->setEnabled(true);
     Text1->setText(designation);
-    const QList<BearingLibraryRecord> rows =
-        m_library.SearchBearingModels(BearingSearchPattern(designation, BearingSearchKind::StartWith));
+    const auto rows = m_library.SearchBearingModels(BearingSearchPattern(designation, BearingSearchKind::StartWith));
     m_stop = false;
     Command4->setEnabled(false);
     lvListView->clear();
     m_resultRows = 0;
-    if (!rows.isEmpty())
-        fill(rows);
+    if (rows && !rows->isEmpty())
+        fill(*rows);
     Command1->setEnabled(true);
     Command2->setEnabled(false);
+    if (!rows)
+        ShowRefusal(DbErrorText(rows.Error()));
 }
 
 void frmSearchBearing::Stop()

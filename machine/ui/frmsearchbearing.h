@@ -1,6 +1,6 @@
 #pragma once
 
-#include "machine/bearinglibrary.h"
+#include "database/bearinglibrary.h"
 
 #include <QDialog>
 
@@ -30,7 +30,8 @@ public:
 
     // Receives the manufacturer and the model of the row chosen by Go to.
     std::function<void(const QString &manufacturer, const QString &model)> GoToTarget;
-    // Shows why a search was refused; a message box unless replaced (tests).
+    // Shows why a search was refused or could not read the library; a message
+    // box unless replaced (tests).
     std::function<void(const QString &text)> ShowRefusal;
 
     // The commands, as their buttons run them.

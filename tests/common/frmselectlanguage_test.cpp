@@ -4,7 +4,9 @@
 #include "common/ui/frmSelectLanguage.h"
 #include "testfolder.h"
 
+#include <QFile>
 #include <QFrame>
+#include <QHash>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -12,19 +14,48 @@
 
 namespace {
 
+// The language rows of table files as the database layer reads them, by
+// path; a path not listed reads as a file that cannot be used.
+class LanguageTables final : public MessageTableFile
+{
+public:
+    LanguageTables() { SetMessageTableFile(this); }
+    ~LanguageTables() override { SetMessageTableFile(nullptr); }
+
+    // A table file at `path` (an empty file stands for it on disk, so that
+    // the window finds it by name) whose row 1 holds `names` and whose row 2,
+    // when there is one, holds texts in the columns `held` marks.
+    void Add(const QString &path, const std::array<std::optional<QString>, 6> &names,
+             std::optional<std::array<bool, 6>> held)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        LanguageRows r;
+        r.NamesRead = r.HeldRead = true;
+        r.Names = names;
+        r.HasHeldRow = held.has_value();
+        if (held)
+            r.Held = *held;
+        rows.insert(path, r);
+    }
+
+    std::optional<LoadedMessageTable> Load(const QString &, int) override { return std::nullopt; }
+    int CountMessages(const QString &) override { return -1; }
+    bool StoreTranslation(const QString &, qint64, int, const QString &) override { return false; }
+    LanguageRows ReadLanguageRows(const QString &path) override { return rows.value(path); }
+
+private:
+    QHash<QString, LanguageRows> rows;
+};
+
 // Row 1 names five languages (the fourth is Null); row 2 holds texts only in
 // Lang1 and Lang3.
-void writeTable(const QString &name)
+void writeTable(LanguageTables &tables, const QString &name)
 {
-    MessageRow names;
-    names.Nrcrt = 1;
-    names.Lang = {QStringLiteral("English"), QStringLiteral("Deutsch"), QStringLiteral("Română"), std::nullopt,
-                  QStringLiteral("Español"), QStringLiteral("Français")};
-    MessageRow held;
-    held.Nrcrt = 2;
-    held.Lang[0] = QStringLiteral("Reading database settings");
-    held.Lang[2] = QStringLiteral("Citire setari baza de date");
-    ASSERT_TRUE(WriteMessageTableFile(ProgramFile(name), {names, held}, {}));
+    tables.Add(ProgramFile(name),
+               {QStringLiteral("English"), QStringLiteral("Deutsch"), QStringLiteral("Română"), std::nullopt,
+                QStringLiteral("Español"), QStringLiteral("Français")},
+               std::array<bool, 6>{true, false, true, false, false, false});
 }
 
 std::vector<QString> captions(const frmSelectLanguage &w)
@@ -49,7 +80,8 @@ TEST(frmSelectLanguage, OffersTheLanguagesTheFileHolds)
 {
     // The default INI file names the table "MessageORV.mdb"; the file is "MessageOrv.mdb".
     ASSERT_TRUE(WriteDefaultIni(ProgramIniFile()));
-    writeTable(MessageTableFileName());
+    LanguageTables tables;
+    writeTable(tables, MessageTableFileName());
     frmSelectLanguage w;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Select language (for the fist run)"));
     EXPECT_EQ(w.Page(), 1);
@@ -69,6 +101,7 @@ TEST(frmSelectLanguage, WithoutAUsableFileOnlyEnglishIsOffered)
         const char *name;
         QByteArray bytes; // empty: no file
     } cases[] = {{"no file", {}}, {"not a database", "garbage, not a table"}};
+    LanguageTables tables;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         if (!c.bytes.isEmpty()) {
@@ -90,11 +123,11 @@ TEST(frmSelectLanguage, TwoClicksStoreTheChoiceAndClose)
     ASSERT_TRUE(WriteDefaultIni(ProgramIniFile()));
     // The INI file may name the table elsewhere.
     const QString elsewhere = TestScratchFolder(QStringLiteral("tables")) + QStringLiteral("/Other.mdb");
-    MessageRow names;
-    names.Nrcrt = 1;
-    names.Lang = {QStringLiteral("English"), QStringLiteral("Deutsch"), QStringLiteral("Română"),
-                  QStringLiteral("Magyar"), std::nullopt, std::nullopt};
-    ASSERT_TRUE(WriteMessageTableFile(elsewhere, {names}, {}));
+    LanguageTables tables;
+    tables.Add(elsewhere,
+               {QStringLiteral("English"), QStringLiteral("Deutsch"), QStringLiteral("Română"),
+                QStringLiteral("Magyar"), std::nullopt, std::nullopt},
+               std::nullopt);
     ASSERT_TRUE(WriteIni(QStringLiteral("General"), QStringLiteral("MessageOrv"), QStringLiteral("  ") + elsewhere));
 
     frmSelectLanguage w;

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QRegularExpression>
+#include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QTreeWidget>
 

@@ -1,4 +1,4 @@
-#include "common/exportdatabase.h"
+#include "database/exportdatabase.h"
 #include "database/measurementwriters.h"
 #include "database/transferfile.h"
 #include "measurement_fixture.h"

@@ -1,12 +1,11 @@
 #include "common/programfolder.h"
 #include "machine/bearingfacts.h"
-#include "machine/bearinglibrary.h"
+#include "database/bearinglibrary.h"
+#include "readok.h"
 #include "testfolder.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,7 +29,7 @@ QStringList models(const QList<BearingLibraryRecord> &rows)
 
 ManufacturerRecord find(BearingLibrary &lib, const QString &name)
 {
-    for (const auto &m : lib.ListManufacturers()) {
+    for (const auto &m : ReadOk(lib.ListManufacturers())) {
         if (m.MANUFACTUR == name)
             return m;
     }
@@ -69,7 +68,7 @@ TEST(ShippedBearingLibrary, HoldsTheSourcedBearingsReadOnly)
     ASSERT_TRUE(SeedProgramFolder());
     BearingLibrary lib;
     ASSERT_EQ(lib.Open(), BearingLibraryOpen::Opened);
-    EXPECT_EQ(names(lib.ListManufacturers()),
+    EXPECT_EQ(names(ReadOk(lib.ListManufacturers())),
               QStringList({QStringLiteral("GMN"), QStringLiteral("LDK"), QStringLiteral("LYC"), QStringLiteral("MB"),
                            QStringLiteral("NSK"), QStringLiteral("Rexnord"), QStringLiteral("SKF")}));
 
@@ -79,7 +78,7 @@ TEST(ShippedBearingLibrary, HoldsTheSourcedBearingsReadOnly)
     ASSERT_EQ(facts.size(), 11);
     for (const BearingFact &f : facts) {
         SCOPED_TRACE(f.Designation.toStdString());
-        const QList<BearingLibraryRecord> rows = lib.ListBearingModels(f.Manufacturer());
+        const QList<BearingLibraryRecord> rows = ReadOk(lib.ListBearingModels(f.Manufacturer()));
         const auto it = std::find_if(rows.begin(), rows.end(),
                                      [&](const BearingLibraryRecord &r) { return r.MODEL == f.Model(); });
         ASSERT_NE(it, rows.end());
@@ -93,7 +92,7 @@ TEST(ShippedBearingLibrary, HoldsTheSourcedBearingsReadOnly)
     const ManufacturerRecord skf = find(lib, QStringLiteral("SKF"));
     EXPECT_TRUE(skf.ReadOnly);
     EXPECT_EQ(lib.RenameManufacturer(skf, QStringLiteral("X")), BearingLibraryWrite::ReadOnly);
-    EXPECT_EQ(lib.ListBearingModels(QStringLiteral("skf")).size(), 2);
+    EXPECT_EQ(ReadOk(lib.ListBearingModels(QStringLiteral("skf"))).size(), 2);
 }
 
 TEST(BearingLibraryFile, MissingAndForeignFiles)
@@ -101,7 +100,12 @@ TEST(BearingLibraryFile, MissingAndForeignFiles)
     BearingLibrary lib;
     EXPECT_EQ(lib.Open(), BearingLibraryOpen::Missing);
     EXPECT_FALSE(QFileInfo::exists(BearingLibrary::DefaultPath()));
-    EXPECT_TRUE(lib.ListManufacturers().isEmpty());
+    // Nothing is open: the readers say why instead of listing nothing.
+    const auto closed = lib.ListManufacturers();
+    ASSERT_FALSE(closed.HasValue());
+    EXPECT_TRUE(closed.Error().description.contains(QStringLiteral("Bearing.dat")));
+    EXPECT_FALSE(lib.ListBearingModels(QStringLiteral("SKF")).HasValue());
+    EXPECT_FALSE(lib.SearchBearingModels(QStringLiteral("62*")).HasValue());
     EXPECT_EQ(lib.AddManufacturer(QStringLiteral("SKF")), BearingLibraryWrite::Failed);
 
     // A text file, and an SQLite file of another kind: refused, and left as they were.
@@ -122,14 +126,10 @@ TEST(BearingLibraryFile, MissingAndForeignFiles)
 
     const QString other = TestScratchFolder(QStringLiteral("other")) + QStringLiteral("/Bearing.dat");
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
-        db.setDatabaseName(other);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE Manufact (ManufactID INTEGER, MANUFACTUR TEXT, ReadOnly INT)")));
-        db.close();
+        DbConnection db;
+        ASSERT_TRUE(db.OpenSqlite(other, DbOpenMode::CreateNew));
+        ASSERT_TRUE(db.Execute(QStringLiteral("CREATE TABLE Manufact (ManufactID INTEGER, MANUFACTUR TEXT, ReadOnly INT)")));
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("other"));
     EXPECT_EQ(lib.Open(other), BearingLibraryOpen::WrongFormat);
     EXPECT_FALSE(BearingLibrary::Create(other));
 }
@@ -140,18 +140,18 @@ TEST_F(BearingLibraryTest, NamesAreStoredAsTypedAndListedInOrder)
     add(QStringLiteral(" FAG "));
     add(QStringLiteral("abc"));
     add(QStringLiteral("NTN"));
-    EXPECT_EQ(names(lib.ListManufacturers()),
+    EXPECT_EQ(names(ReadOk(lib.ListManufacturers())),
               QStringList({QStringLiteral(" FAG "), QStringLiteral("abc"), QStringLiteral("NTN"),
                            QStringLiteral("O'Neil")}));
     addModel(a, QStringLiteral("62'05"));
     addModel(a, QStringLiteral("6200"));
     addModel(a, QStringLiteral("b100"));
     addModel(a, QStringLiteral("A100"));
-    EXPECT_EQ(models(lib.ListBearingModels(QStringLiteral("O'Neil"))),
+    EXPECT_EQ(models(ReadOk(lib.ListBearingModels(QStringLiteral("O'Neil")))),
               QStringList({QStringLiteral("62'05"), QStringLiteral("6200"), QStringLiteral("A100"),
                            QStringLiteral("b100")}));
-    EXPECT_TRUE(lib.ListBearingModels(QStringLiteral("FAG")).isEmpty()); // blanks are part of the name
-    const BearingLibraryRecord r = lib.ListBearingModels(QStringLiteral("O'Neil")).at(0);
+    EXPECT_TRUE(ReadOk(lib.ListBearingModels(QStringLiteral("FAG"))).isEmpty()); // blanks are part of the name
+    const BearingLibraryRecord r = ReadOk(lib.ListBearingModels(QStringLiteral("O'Neil"))).at(0);
     EXPECT_EQ(r.MANUFACTUR, QStringLiteral("O'Neil"));
     EXPECT_EQ(r.ManufactID, a.ManufactID);
     EXPECT_DOUBLE_EQ(r.BPFO, 3.5848);
@@ -169,17 +169,17 @@ TEST_F(BearingLibraryTest, ManufacturerRulesAndReadOnlyFlags)
     addModel(one, QStringLiteral("6205"));
     addModel(two, QStringLiteral("6203"));
     // Two rows of one name list their models together.
-    EXPECT_EQ(models(lib.ListBearingModels(QStringLiteral("SKF"))),
+    EXPECT_EQ(models(ReadOk(lib.ListBearingModels(QStringLiteral("SKF")))),
               QStringList({QStringLiteral("6203"), QStringLiteral("6205")}));
 
     // Still has models: refused, nothing changes.
     EXPECT_EQ(lib.DeleteManufacturer(one), BearingLibraryWrite::HasModels);
-    EXPECT_EQ(lib.ListManufacturers().size(), 2);
-    EXPECT_EQ(lib.ListBearingModels(QStringLiteral("SKF")).size(), 2);
+    EXPECT_EQ(ReadOk(lib.ListManufacturers()).size(), 2);
+    EXPECT_EQ(ReadOk(lib.ListBearingModels(QStringLiteral("SKF"))).size(), 2);
 
     // Renaming keeps the models under the new name.
     EXPECT_EQ(lib.RenameManufacturer(one, QStringLiteral("SKF Group")), BearingLibraryWrite::Done);
-    EXPECT_EQ(models(lib.ListBearingModels(QStringLiteral("SKF Group"))), QStringList({QStringLiteral("6205")}));
+    EXPECT_EQ(models(ReadOk(lib.ListBearingModels(QStringLiteral("SKF Group")))), QStringList({QStringLiteral("6205")}));
 
     // A read-only maker keeps its name and row, but takes new models.
     const ManufacturerRecord locked = add(QStringLiteral("NSK"), true);
@@ -187,11 +187,11 @@ TEST_F(BearingLibraryTest, ManufacturerRulesAndReadOnlyFlags)
     EXPECT_EQ(lib.RenameManufacturer(locked, QStringLiteral("X")), BearingLibraryWrite::ReadOnly);
     EXPECT_EQ(lib.DeleteManufacturer(locked), BearingLibraryWrite::ReadOnly);
     addModel(locked, QStringLiteral("6205 DDU"));
-    EXPECT_EQ(lib.ListBearingModels(QStringLiteral("NSK")).size(), 1);
+    EXPECT_EQ(ReadOk(lib.ListBearingModels(QStringLiteral("NSK"))).size(), 1);
 
     const ManufacturerRecord empty = add(QStringLiteral("Empty"));
     EXPECT_EQ(lib.DeleteManufacturer(empty), BearingLibraryWrite::Done);
-    EXPECT_EQ(lib.ListManufacturers().size(), 3);
+    EXPECT_EQ(ReadOk(lib.ListManufacturers()).size(), 3);
 }
 
 TEST_F(BearingLibraryTest, ModelEditsAndRefusals)
@@ -200,7 +200,7 @@ TEST_F(BearingLibraryTest, ModelEditsAndRefusals)
     const ManufacturerRecord other = add(QStringLiteral("FAG"));
     addModel(m, QStringLiteral("6205"));
     addModel(m, QStringLiteral("6206"), true);
-    QList<BearingLibraryRecord> rows = lib.ListBearingModels(QStringLiteral("SKF"));
+    QList<BearingLibraryRecord> rows = ReadOk(lib.ListBearingModels(QStringLiteral("SKF")));
     ASSERT_EQ(rows.size(), 2);
     const BearingLibraryRecord plain = rows.at(0), locked = rows.at(1);
     EXPECT_TRUE(locked.Readonly);
@@ -212,7 +212,7 @@ TEST_F(BearingLibraryTest, ModelEditsAndRefusals)
     EXPECT_EQ(lib.AddBearingModel(m, QStringLiteral("Z"), 1, INFINITY, 0.3, 0.4), BearingLibraryWrite::InvalidFactors);
     EXPECT_EQ(lib.DeleteBearingModel(locked), BearingLibraryWrite::ReadOnly);
 
-    rows = lib.ListBearingModels(QStringLiteral("SKF"));
+    rows = ReadOk(lib.ListBearingModels(QStringLiteral("SKF")));
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows.at(0).MODEL, QStringLiteral("6205-2RS"));
     EXPECT_DOUBLE_EQ(rows.at(0).BPFO, 1.0);
@@ -224,20 +224,18 @@ TEST_F(BearingLibraryTest, ModelEditsAndRefusals)
     // An edit writes the key of the manufacturer it is listed under.
     EXPECT_EQ(lib.EditBearingModel(rows.at(0), other, QStringLiteral("6205-2RS"), 1, 2, 0.3, 0.4),
               BearingLibraryWrite::Done);
-    EXPECT_EQ(lib.ListBearingModels(QStringLiteral("FAG")).size(), 1);
+    EXPECT_EQ(ReadOk(lib.ListBearingModels(QStringLiteral("FAG"))).size(), 1);
 
-    EXPECT_EQ(lib.DeleteBearingModel(lib.ListBearingModels(QStringLiteral("FAG")).at(0)), BearingLibraryWrite::Done);
-    EXPECT_TRUE(lib.ListBearingModels(QStringLiteral("FAG")).isEmpty());
+    EXPECT_EQ(lib.DeleteBearingModel(ReadOk(lib.ListBearingModels(QStringLiteral("FAG"))).at(0)), BearingLibraryWrite::Done);
+    EXPECT_TRUE(ReadOk(lib.ListBearingModels(QStringLiteral("FAG"))).isEmpty());
 
     // Stored flags are Jet's True (-1) or empty.
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
-    db.setDatabaseName(BearingLibrary::DefaultPath());
-    ASSERT_TRUE(db.open());
-    QSqlQuery flags(db);
-    ASSERT_TRUE(flags.exec(QStringLiteral("SELECT MODEL, Readonly FROM Bearing ORDER BY MODEL")));
-    ASSERT_TRUE(flags.next());
-    EXPECT_EQ(flags.value(1).toInt(), -1);
-    EXPECT_FALSE(flags.next());
+    DbConnection db;
+    ASSERT_TRUE(db.OpenSqlite(BearingLibrary::DefaultPath(), DbOpenMode::ReadOnly));
+    const auto flags = db.Select(QStringLiteral("SELECT MODEL, Readonly FROM Bearing ORDER BY MODEL"));
+    ASSERT_TRUE(flags.has_value());
+    ASSERT_EQ(flags->Count(), 1);
+    EXPECT_EQ(flags->rows.at(0).at(1).toInt(), -1);
 }
 
 TEST_F(BearingLibraryTest, SearchPatterns)
@@ -268,21 +266,21 @@ TEST_F(BearingLibraryTest, SearchPatterns)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         bool refused = true;
-        EXPECT_EQ(models(lib.SearchBearingModels(BearingSearchPattern(QString::fromLatin1(c.text), c.kind), &refused)),
+        EXPECT_EQ(models(ReadOk(lib.SearchBearingModels(BearingSearchPattern(QString::fromLatin1(c.text), c.kind), &refused))),
                   c.expected);
         EXPECT_FALSE(refused);
     }
     for (const char *pattern : {"*", "**", "*?*", "", " * "}) {
         SCOPED_TRACE(pattern);
         bool refused = false;
-        EXPECT_TRUE(lib.SearchBearingModels(QString::fromLatin1(pattern), &refused).isEmpty());
+        EXPECT_TRUE(ReadOk(lib.SearchBearingModels(QString::fromLatin1(pattern), &refused)).isEmpty());
         EXPECT_TRUE(refused);
     }
     // A second connection reads the same file while this one stays open.
     BearingLibrary search;
     ASSERT_EQ(search.Open(), BearingLibraryOpen::Opened);
-    EXPECT_EQ(search.SearchBearingModels(QStringLiteral("1*")).size(), 1);
-    EXPECT_EQ(lib.ListBearingModels(QStringLiteral("SKF")).size(), 7);
+    EXPECT_EQ(ReadOk(search.SearchBearingModels(QStringLiteral("1*"))).size(), 1);
+    EXPECT_EQ(ReadOk(lib.ListBearingModels(QStringLiteral("SKF"))).size(), 7);
 }
 
 TEST(BearingLikePattern, Translation)

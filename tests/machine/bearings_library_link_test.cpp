@@ -2,7 +2,7 @@
 #include "library_fixture.h"
 
 #include "common/ui/windowregistry.h"
-#include "machine/bearinglibrary.h"
+#include "database/bearinglibrary.h"
 #include "machine/kinematicsedit.h"
 #include "machine/spectrumlink.h"
 #include "machine/ui/frmbearinglibrary.h"

@@ -1,7 +1,7 @@
 #include "kinematics_fixture.h"
 #include "library_fixture.h"
 
-#include "machine/bearinglibrary.h"
+#include "database/bearinglibrary.h"
 #include "machine/kinematicsedit.h"
 #include "machine/ui/frmbearinglibrary.h"
 #include "machine/ui/frmshaftspeed.h"

@@ -225,6 +225,70 @@ TEST_F(DatabaseEditTest, MachineNoteIsStoredOnlyWhenChanged)
               QStringLiteral(" "));
 }
 
+// A note the database refuses is not lost without a word.
+TEST_F(DatabaseEditTest, ARefusedNoteIsReported)
+{
+    const qint32 plant = Plant(QStringLiteral("P"));
+    const qint32 machine = Machine(plant, QStringLiteral("M"));
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Machine SET Note = 'old' WHERE MachineID = ?"), {machine}));
+    ASSERT_TRUE(db.Execute(QStringLiteral("CREATE TRIGGER keepnote BEFORE UPDATE OF Note ON Machine "
+                                          "BEGIN SELECT RAISE(ABORT, 'notes are locked'); END")));
+    frmDatabaseEdit &e = Editor();
+    ASSERT_TRUE(e.SelectNode(QStringLiteral("I%1").arg(plant)));
+    ASSERT_TRUE(e.SelectNode(QStringLiteral("M%1").arg(machine)));
+    e.Text1_GotFocus();
+    e.Text1->setText(QStringLiteral("new note"));
+    e.Text1_LostFocus();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("The change could not be stored."))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("notes are locked")));
+    EXPECT_EQ(Value(QStringLiteral("SELECT Note FROM Machine WHERE MachineID = ?"), {machine}).toString(),
+              QStringLiteral("old"));
+}
+
+// What cannot be read is reported, never shown as "nothing there": the values
+// of a point, the note of a machine, and the counts a delete asks with (then
+// nothing is asked and nothing goes).
+TEST_F(DatabaseEditTest, FailedReadsAreReportedNotShownAsEmpty)
+{
+    const qint32 plant = Plant(QStringLiteral("P"));
+    const qint32 machine = Machine(plant, QStringLiteral("M"));
+    const qint32 manual = Point(machine, QStringLiteral("Oil"), 2);
+    Insert("MEData", {{QStringLiteral("PointID"), manual},
+                      {QStringLiteral("MeasDate"), 45001.25},
+                      {QStringLiteral("MEValue"), 71.5}});
+    frmDatabaseEdit &e = Editor();
+    ASSERT_TRUE(e.SelectNode(QStringLiteral("I%1").arg(plant)));
+    ASSERT_TRUE(e.SelectNode(QStringLiteral("M%1").arg(machine)));
+    ASSERT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(e.Text1->isEnabled());
+
+    // Another program took the values table away.
+    ASSERT_TRUE(db.Execute(QStringLiteral("ALTER TABLE MEData RENAME TO MEDataElsewhere")));
+    ASSERT_TRUE(e.SelectNode(QStringLiteral("T%1").arg(manual)));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("The data could not be read."))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("MEData")));
+    EXPECT_EQ(e.lvListView->topLevelItemCount(), 0);
+
+    ASSERT_TRUE(e.SelectNode(QStringLiteral("M%1").arg(machine)));
+    e.cmdDelete_Click();
+    EXPECT_TRUE(questions.isEmpty());
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[1].startsWith(QStringLiteral("The data could not be read.")));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Machine")), 1);
+
+    // A note that cannot be read is neither shown as empty nor open to be written over.
+    ASSERT_TRUE(db.Execute(QStringLiteral("ALTER TABLE MEDataElsewhere RENAME TO MEData")));
+    ASSERT_TRUE(db.Execute(QStringLiteral("ALTER TABLE Machine RENAME COLUMN Note TO NoteElsewhere")));
+    ASSERT_TRUE(e.SelectNode(QStringLiteral("T%1").arg(manual)));
+    ASSERT_TRUE(e.SelectNode(QStringLiteral("M%1").arg(machine)));
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_TRUE(messages[2].contains(QStringLiteral("Note")));
+    EXPECT_FALSE(e.Text1->isEnabled());
+    EXPECT_TRUE(e.Text1->text().isEmpty());
+}
+
 // A name the database cannot hold is refused with a message; nothing changes.
 TEST_F(DatabaseEditTest, RefusedNamesAreReportedAndChangeNothing)
 {

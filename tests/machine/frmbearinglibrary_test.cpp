@@ -1,5 +1,6 @@
 #include "common/programfolder.h"
-#include "machine/bearinglibrary.h"
+#include "database/bearinglibrary.h"
+#include "readok.h"
 #include "machine/ui/frmbearinglibrary.h"
 #include "machine/ui/frmeditbearing.h"
 #include "machine/ui/frmsearchbearing.h"
@@ -241,7 +242,7 @@ TEST(frmBearingLibrary, ModelCommands)
     // What the window wrote is in the file.
     BearingLibrary lib;
     ASSERT_EQ(lib.Open(), BearingLibraryOpen::Opened);
-    const auto nsk = lib.ListBearingModels(QStringLiteral("NSK"));
+    const auto nsk = ReadOk(lib.ListBearingModels(QStringLiteral("NSK")));
     ASSERT_EQ(nsk.size(), 2);
     EXPECT_EQ(nsk.at(1).MODEL, QStringLiteral("6305-Z"));
     EXPECT_DOUBLE_EQ(nsk.at(1).BSF, 2.1);
@@ -414,4 +415,22 @@ TEST(frmSearchBearing, StopKeepsTheRowsListedSoFar)
     EXPECT_TRUE(s.Command4->isEnabled());
     EXPECT_TRUE(s.Command1->isEnabled());
     EXPECT_FALSE(s.Command2->isEnabled());
+}
+
+TEST(frmSearchBearing, AnUnreadableLibraryGivesTheReasonNotNoItemFound)
+{
+    // No Bearing.dat in the program folder.
+    frmSearchBearing s;
+    QStringList reasons;
+    s.ShowRefusal = [&](const QString &text) { reasons << text; };
+    s.Text1->setText(QStringLiteral("6205"));
+    s.Search();
+    ASSERT_EQ(reasons.size(), 1);
+    EXPECT_TRUE(reasons.at(0).contains(QStringLiteral("Bearing.dat"))) << reasons.at(0).toStdString();
+    EXPECT_EQ(s.lvListView->topLevelItemCount(), 0);
+    EXPECT_TRUE(s.Command1->isEnabled());
+
+    s.TipRulment(QStringLiteral("62"));
+    EXPECT_EQ(reasons.size(), 2);
+    EXPECT_EQ(s.lvListView->topLevelItemCount(), 0);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "machine/bearinglibrary.h"
+#include "database/bearinglibrary.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "toolbox_link_fixture.h"
 
-#include "machine/bearinglibrary.h"
+#include "database/bearinglibrary.h"
 #include "machine/ui/frmbearinglibrary.h"
 
 #include <QLineEdit>

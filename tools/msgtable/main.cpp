@@ -9,6 +9,7 @@
 
 #include "common/messages.h"
 #include "common/messagescan.h"
+#include "database/messagetablefile.h"
 
 #include <QCoreApplication>
 #include <QFile>

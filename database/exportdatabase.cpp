@@ -1,4 +1,4 @@
-#include "common/exportdatabase.h"
+#include "database/exportdatabase.h"
 
 #include <QAtomicInt>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "common/exportdatabase.h"
+#include "database/exportdatabase.h"
 #include "testfolder.h"
 
 #include <QDir>

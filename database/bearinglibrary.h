@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/dbresult.h"
+
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -11,7 +13,9 @@
 // factors are orders of shaft speed for a rotating inner race.
 //
 // Every value reaches the file as a bound parameter. Names are stored exactly
-// as handed over (not trimmed). A refused write changes nothing.
+// as handed over (not trimmed). A refused write changes nothing. The readers
+// answer the rows or the reason they could not be read (also while no
+// library is open), never an empty list for a failure.
 
 struct ManufacturerRecord
 {
@@ -82,10 +86,10 @@ public:
     QString LastError() const;
 
     // Every manufacturer, ascending by name.
-    QList<ManufacturerRecord> ListManufacturers();
+    DbResult<QList<ManufacturerRecord>> ListManufacturers();
     // The models of every manufacturer row of that name (compared without case),
     // ascending by model.
-    QList<BearingLibraryRecord> ListBearingModels(const QString &manufacturer);
+    DbResult<QList<BearingLibraryRecord>> ListBearingModels(const QString &manufacturer);
 
     BearingLibraryWrite AddManufacturer(const QString &name, qint32 *newKey = nullptr, bool readOnly = false);
     BearingLibraryWrite RenameManufacturer(const ManufacturerRecord &manufacturer, const QString &newName);
@@ -101,7 +105,7 @@ public:
     // The models whose MODEL matches `pattern` (its `*` any text, `?` one
     // character; `%` and `_` are plain characters), without case, ascending by
     // model. A pattern of wildcards only is refused: empty list, `refused` set.
-    QList<BearingLibraryRecord> SearchBearingModels(const QString &pattern, bool *refused = nullptr);
+    DbResult<QList<BearingLibraryRecord>> SearchBearingModels(const QString &pattern, bool *refused = nullptr);
 
 private:
     struct Impl;
