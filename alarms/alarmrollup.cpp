@@ -37,7 +37,7 @@ struct DirectionRow
     qint32 PointID = 0;
     qint32 MachineID = 0;
     qint32 PlantID = 0;
-    DirectionAlarmLevels Levels;
+    DirectionAlarmSettings Levels;
     bool Damaged = false; // an empty level, unit or detection: the direction raises nothing
 };
 
@@ -88,12 +88,12 @@ std::optional<QVector<DirectionRow>> ReadDirections(DbConnection &db)
             d.Damaged = d.Damaged || r[c].isNull();
         d.Levels.AlarmUnit = static_cast<quint8>(std::clamp(r[4].toInt(), 0, 255));
         d.Levels.AlarmAverage = static_cast<quint8>(std::clamp(qRound(r[5].toDouble()), 0, 255));
-        d.Levels.OverallW = r[6].toFloat();
-        d.Levels.OverallD = r[7].toFloat();
-        d.Levels.OverallWg = r[8].toFloat();
-        d.Levels.OverallDg = r[9].toFloat();
-        d.Levels.NarrowAL1 = r[10].toFloat();
-        d.Levels.NarrowAL2 = r[11].toFloat();
+        d.Levels.Levels.OverallW = r[6].toFloat();
+        d.Levels.Levels.OverallD = r[7].toFloat();
+        d.Levels.Levels.OverallWg = r[8].toFloat();
+        d.Levels.Levels.OverallDg = r[9].toFloat();
+        d.Levels.Levels.NARROWAL1 = r[10].toFloat();
+        d.Levels.Levels.NARROWAL2 = r[11].toFloat();
         result << d;
     }
     return result;

@@ -44,8 +44,8 @@ QString OneRow(const DbConnection &db, const QString &sql)
     return db.IsSqlite() ? sql + QStringLiteral(" LIMIT 1") : sql;
 }
 
-// Compares one value with its pair of levels; returns 3 when the danger level
-// is reached, raises `state` to 2 at the warning level.
+// Compares one value with its pair of levels in use (not set: 9999, never
+// reached); returns true at the danger level, raises `state` to 2 at the warning level.
 bool ReachesDanger(float value, float warning, float danger, int &state)
 {
     if (danger != AlarmLevelNotSet && value >= danger)
@@ -63,19 +63,9 @@ qint32 GradedUnitKind(quint8 alarmUnit)
     return AlarmUnitKind::Velocity;
 }
 
-float LevelInUse(float stored)
-{
-    return IsAlarmLevelSet(stored) ? stored : AlarmLevelNotSet;
-}
-
 } // namespace
 
-bool IsAlarmLevelSet(float stored)
-{
-    return stored != 0.0f && stored != AlarmLevelNotSet;
-}
-
-float DirectionOverallValue(const DirectionAlarmLevels &levels, const NewestSpectrumValues &spectrum, bool metric)
+float DirectionOverallValue(const DirectionAlarmSettings &levels, const NewestSpectrumValues &spectrum, bool metric)
 {
     const qint32 kind = GradedUnitKind(levels.AlarmUnit);
     quint8 detection = levels.AlarmAverage;
@@ -93,28 +83,22 @@ float DirectionOverallValue(const DirectionAlarmLevels &levels, const NewestSpec
     return value;
 }
 
-int GradeDirectionAlarm(const DirectionAlarmLevels &levels, const std::optional<NewestSpectrumValues> &spectrum,
+int GradeDirectionAlarm(const DirectionAlarmSettings &levels, const std::optional<NewestSpectrumValues> &spectrum,
                         const std::optional<NewestEnvelopeValue> &envelope, bool metric)
 {
-    const float ow = OverallLevelInUse(levels.OverallW, metric, GradedUnitKind(levels.AlarmUnit));
-    const float od = OverallLevelInUse(levels.OverallD, metric, GradedUnitKind(levels.AlarmUnit));
-    const float bw = LevelInUse(levels.OverallWg);
-    const float bd = LevelInUse(levels.OverallDg);
-    const float ew = LevelInUse(levels.NarrowAL1);
-    const float ed = LevelInUse(levels.NarrowAL2);
-    const bool anySet = ow != AlarmLevelNotSet || od != AlarmLevelNotSet || bw != AlarmLevelNotSet
-        || bd != AlarmLevelNotSet || ew != AlarmLevelNotSet || ed != AlarmLevelNotSet;
+    const AlarmLevels inUse = AlarmLevelsInUse(levels.Levels, {GradedUnitKind(levels.AlarmUnit), metric, false});
+    const bool anySet = levels.Levels.AnySet();
     if (!anySet || (!spectrum && !envelope))
         return AlarmState::NoLevels;
 
     int state = AlarmState::Ok;
     if (spectrum) {
-        if (ReachesDanger(DirectionOverallValue(levels, *spectrum, metric), ow, od, state))
+        if (ReachesDanger(DirectionOverallValue(levels, *spectrum, metric), inUse.OverallW, inUse.OverallD, state))
             return AlarmState::Danger;
-        if (ReachesDanger(spectrum->BC, bw, bd, state))
+        if (ReachesDanger(spectrum->BC, inUse.OverallWg, inUse.OverallDg, state))
             return AlarmState::Danger;
     }
-    if (envelope && ReachesDanger(envelope->Value, ew, ed, state))
+    if (envelope && ReachesDanger(envelope->Value, inUse.NARROWAL1, inUse.NARROWAL2, state))
         return AlarmState::Danger;
     return state;
 }
@@ -226,7 +210,7 @@ NewestMeasurementReader::Result NewestMeasurementReader::ReadEnvelope(qint32 dir
 
 // ---------------------------------------------------------------- one direction
 
-std::optional<DirectionAlarmLevels> ReadDirectionAlarmLevels(DbConnection &db, qint32 directionId)
+std::optional<DirectionAlarmSettings> ReadDirectionAlarmLevels(DbConnection &db, qint32 directionId)
 {
     const auto rows = db.Select(
         AdaptSqlDialect(QStringLiteral("SELECT AlarmUnit, AlarmAverage, OverallW, OverallD, OverallWg, OverallDg, "
@@ -240,15 +224,15 @@ std::optional<DirectionAlarmLevels> ReadDirectionAlarmLevels(DbConnection &db, q
         if (v.isNull())
             return std::nullopt;
     }
-    DirectionAlarmLevels levels;
+    DirectionAlarmSettings levels;
     levels.AlarmUnit = static_cast<quint8>(std::clamp(r[0].toInt(), 0, 255));
     levels.AlarmAverage = static_cast<quint8>(std::clamp(qRound(r[1].toDouble()), 0, 255));
-    levels.OverallW = r[2].toFloat();
-    levels.OverallD = r[3].toFloat();
-    levels.OverallWg = r[4].toFloat();
-    levels.OverallDg = r[5].toFloat();
-    levels.NarrowAL1 = r[6].toFloat();
-    levels.NarrowAL2 = r[7].toFloat();
+    levels.Levels.OverallW = r[2].toFloat();
+    levels.Levels.OverallD = r[3].toFloat();
+    levels.Levels.OverallWg = r[4].toFloat();
+    levels.Levels.OverallDg = r[5].toFloat();
+    levels.Levels.NARROWAL1 = r[6].toFloat();
+    levels.Levels.NARROWAL2 = r[7].toFloat();
     return levels;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/trendseries.h"
+
 #include <QtGlobal>
 
 #include <optional>
@@ -20,20 +22,10 @@ constexpr int Warning = 2;
 constexpr int Danger = 3;
 } // namespace AlarmState
 
-// The six levels of a direction as stored: overall levels in the metric unit
-// of AlarmUnit (mm/s, um, g), bearing-condition levels in g, envelope levels
-// in gE. 0 and 9999 mean "not set".
-struct DirectionAlarmLevels
-{
-    quint8 AlarmUnit = 0;    // AlarmUnitKind: 0/1 velocity, 2 displacement, 3 acceleration
-    quint8 AlarmAverage = 0; // DetectionCode, 0/50 RMS, 1/51 Peak, 2/52 P-P
-    float OverallW = 0;
-    float OverallD = 0;
-    float OverallWg = 0;
-    float OverallDg = 0;
-    float NarrowAL1 = 0; // envelope warning
-    float NarrowAL2 = 0; // envelope danger
-};
+// A direction's levels are a DirectionAlarmSettings (database/trendseries.h):
+// AlarmUnit (AlarmUnitKind: 0/1 velocity, 2 displacement, 3 acceleration),
+// AlarmAverage (DetectionCode, 0/50 RMS, 1/51 Peak, 2/52 P-P) and the six
+// levels as stored (common/alarmlevels.h).
 
 // The newest ordinary spectrum row of a direction (kind 0, UnitCode 0..8),
 // only what the grading needs: the date, BC (g) and the six totals (mm, mm/s, g).
@@ -56,21 +48,18 @@ struct NewestEnvelopeValue
     float Value = 0;
 };
 
-// True when a stored level counts as set (neither 0 nor 9999).
-bool IsAlarmLevelSet(float stored);
-
 // The overall value the overall levels refer to, in the unit that the
 // imperial rule gives it: velocity mm/s (inch/s), displacement um (mils),
 // acceleration g under both settings. Detection P-P is twice the peak total.
 // An AlarmUnit other than 2 and 3 counts as velocity, an unknown detection as RMS.
-float DirectionOverallValue(const DirectionAlarmLevels &levels, const NewestSpectrumValues &spectrum, bool metric);
+float DirectionOverallValue(const DirectionAlarmSettings &levels, const NewestSpectrumValues &spectrum, bool metric);
 
 // The grading rule. Each value is compared only when its row exists, and only
 // with its levels that are set: a value at or above its set danger level gives
 // 3 at once, at or above its set warning level at least 2, otherwise 1.
 // All six levels unset, or neither row: 0. Overall levels follow the imperial
 // rule (velocity and displacement levels divided by 25.4, acceleration never).
-int GradeDirectionAlarm(const DirectionAlarmLevels &levels, const std::optional<NewestSpectrumValues> &spectrum,
+int GradeDirectionAlarm(const DirectionAlarmSettings &levels, const std::optional<NewestSpectrumValues> &spectrum,
                         const std::optional<NewestEnvelopeValue> &envelope, bool metric);
 
 // The date of the newest measurement looked at: the spectrum's when it is
@@ -109,7 +98,7 @@ private:
 
 // Reads the six levels and the alarm unit and detection of a direction.
 // std::nullopt when there is no such row or the read failed.
-std::optional<DirectionAlarmLevels> ReadDirectionAlarmLevels(DbConnection &db, qint32 directionId);
+std::optional<DirectionAlarmSettings> ReadDirectionAlarmLevels(DbConnection &db, qint32 directionId);
 
 // Grades one direction from its newest rows against its levels under the
 // setting "Settings"/"Unit". `date` receives the newest date (0 for none).

@@ -13,14 +13,13 @@ struct LatestValues
     TrendPoint Envelope;  // Value -1 (other fields kept) when no envelope row
     QString DetectionText; // written only when a Data row was found
     QString UnitText;
-    float OverallW = 0;   // as stored
-    float OverallD = 0;
-    float OverallWg = 0;
-    float OverallDg = 0;
     quint8 AlarmUnit = 0;
     quint8 AlarmAverage = 0;
-    float EnvelopeWarning = AlarmLevelNotSet; // NarrowAL1 in use (0 -> 9999)
-    float EnvelopeDanger = AlarmLevelNotSet;
+    AlarmLevels Levels;   // as stored (all 0 for a direction without a row)
+
+    // The envelope levels in use: NARROWAL1 and NARROWAL2, 9999 when not set.
+    float EnvelopeWarning() const { return AlarmLevelInUse(Levels.NARROWAL1); }
+    float EnvelopeDanger() const { return AlarmLevelInUse(Levels.NARROWAL2); }
 };
 
 // The newest ordinary spectrum (a raw-voltage row in its own unit divided by
@@ -31,8 +30,9 @@ bool ReadTrendValues(DbConnection &db, qint32 directionId, bool metric, LatestVa
 // `dataId`, judged against the levels of `directionId`.
 bool ReadTrendValuesOfRecord(DbConnection &db, qint32 directionId, qint32 dataId, bool metric, LatestValues &values);
 
-// Writes the six levels to the Direction row as given. False when there is no such row.
-bool SaveDirectionAlarmLimits(DbConnection &db, qint32 directionId, const DirectionAlarmLimits &limits);
+// Writes the six levels to the Direction row as given (stored form, no
+// conversion). False when there is no such row.
+bool SaveDirectionAlarmLimits(DbConnection &db, qint32 directionId, const AlarmLevels &levels);
 
 // True when a Direction row with that key exists.
 bool DirectionExists(DbConnection &db, qint32 directionId);

@@ -26,7 +26,7 @@ struct OverallContext
     qint32 alarmUnit = 0;
     quint8 detection = 0;
     float value = 0;
-    float warning = 0, danger = 0, warningG = 0, dangerG = 0;
+    AlarmLevels levels; // in use
 };
 
 // Column positions of the trend statements, found once per result.
@@ -79,8 +79,8 @@ void FillDataPoints(const QVector<QVariant> &row, const TrendColumns &columns, O
     FillCommon(row, columns, bearing);
     overall.Value = c.value;
     bearing.Value = single(columns.bc);
-    JudgeTrendPoint(overall, c.warning, c.danger);
-    JudgeTrendPoint(bearing, c.warningG, c.dangerG);
+    JudgeTrendPoint(overall, c.levels.OverallW, c.levels.OverallD);
+    JudgeTrendPoint(bearing, c.levels.OverallWg, c.levels.OverallDg);
 }
 
 void FillEnvelopePoint(const QVector<QVariant> &row, const TrendColumns &columns, bool inDb, float warning,
@@ -128,23 +128,14 @@ void TakeOldestFirst(DbConnection &db, qint32 directionId, const DbRows &rows, q
 
 } // namespace
 
-float OverallLevelInUse(float stored, bool metric, qint32 alarmUnit)
+float TrendSeries::EnvelopeWarning() const
 {
-    if (stored == 0.0f || stored == AlarmLevelNotSet)
-        return AlarmLevelNotSet;
-    const bool converts = alarmUnit == AlarmUnitKind::Velocity0 || alarmUnit == AlarmUnitKind::Velocity
-        || alarmUnit == AlarmUnitKind::Displacement;
-    if (!metric && converts)
-        return static_cast<float>(stored / 25.4);
-    return stored;
+    return AlarmLevelInUse(AlarmLevelShown(Levels.NARROWAL1, AlarmQuantity::Envelope, Units()));
 }
 
-float EnvelopeLevelInUse(float stored, bool inDb)
+float TrendSeries::EnvelopeDanger() const
 {
-    const float level = stored == 0.0f ? AlarmLevelNotSet : stored;
-    if (inDb && level != AlarmLevelNotSet)
-        return AmplitudeToDb(level);
-    return level;
+    return AlarmLevelInUse(AlarmLevelShown(Levels.NARROWAL2, AlarmQuantity::Envelope, Units()));
 }
 
 void JudgeTrendPoint(TrendPoint &point, float warning, float danger)
@@ -169,20 +160,15 @@ void JudgeTrendPoint(TrendPoint &point, float warning, float danger)
 bool ReadDirectionAlarmSettings(DbConnection &db, qint32 directionId, DirectionAlarmSettings &s)
 {
     s = DirectionAlarmSettings();
-    const auto rows = MeasurementSelect(db, QStringLiteral("SELECT AlarmUnit, AlarmAverage, OverallW, OverallD, OverallWg, "
-                                               "OverallDg, NarrowAL1, NarrowAL2 FROM Direction WHERE DirectionID = ?"),
+    const auto rows = MeasurementSelect(db, QStringLiteral("SELECT AlarmUnit, AlarmAverage, %1 FROM Direction WHERE DirectionID = ?")
+                                                   .arg(AlarmLevelColumns()),
                                 {directionId});
     if (!rows || rows->IsEmpty())
         return false;
     const MeasurementRow row(*rows, 0);
     TakeIf(s.AlarmUnit, row.Long(QStringLiteral("AlarmUnit")));
     TakeIf(s.AlarmAverage, row.Long(QStringLiteral("AlarmAverage")));
-    TakeIf(s.Levels.OverallW, row.Single(QStringLiteral("OverallW")));
-    TakeIf(s.Levels.OverallD, row.Single(QStringLiteral("OverallD")));
-    TakeIf(s.Levels.OverallWg, row.Single(QStringLiteral("OverallWg")));
-    TakeIf(s.Levels.OverallDg, row.Single(QStringLiteral("OverallDg")));
-    TakeIf(s.Levels.NARROWAL1, row.Single(QStringLiteral("NarrowAL1")));
-    TakeIf(s.Levels.NARROWAL2, row.Single(QStringLiteral("NarrowAL2")));
+    TakeAlarmLevels(row, s.Levels);
     return true;
 }
 
@@ -193,21 +179,16 @@ bool ReadTrendSeries(DbConnection &db, qint32 directionId, qint32 overallCount, 
     ReadDirectionAlarmSettings(db, directionId, settings);
     series.AlarmUnit = settings.AlarmUnit;
     series.AlarmAverage = settings.AlarmAverage;
-    series.OverallW = settings.Levels.OverallW;
-    series.OverallD = settings.Levels.OverallD;
-    series.OverallWg = settings.Levels.OverallWg;
-    series.OverallDg = settings.Levels.OverallDg;
+    series.Levels = settings.Levels;
+    series.Metric = metric;
+    series.EnvelopeInDb = envelopeInDb;
+    const AlarmLevels inUse = AlarmLevelsInUse(settings.Levels, series.Units());
 
     OverallContext c;
     c.metric = metric;
     c.alarmUnit = settings.AlarmUnit;
     c.detection = settings.AlarmAverage;
-    c.warning = OverallLevelInUse(settings.Levels.OverallW, metric, settings.AlarmUnit);
-    c.danger = OverallLevelInUse(settings.Levels.OverallD, metric, settings.AlarmUnit);
-    c.warningG = settings.Levels.OverallWg;
-    c.dangerG = settings.Levels.OverallDg;
-    series.EnvelopeWarning = EnvelopeLevelInUse(settings.Levels.NARROWAL1, envelopeInDb);
-    series.EnvelopeDanger = EnvelopeLevelInUse(settings.Levels.NARROWAL2, envelopeInDb);
+    c.levels = inUse;
 
     overallCount = std::max(overallCount, 0);
     envelopeCount = std::max(envelopeCount, 0);
@@ -259,8 +240,8 @@ bool ReadTrendSeries(DbConnection &db, qint32 directionId, qint32 overallCount, 
                                        "EnvelopeData.BaseLine <> 0")
                             .arg(kEnvelopeColumns),
                         [&](const QVector<QVariant> &row, const TrendColumns &columns, size_t e) {
-                            FillEnvelopePoint(row, columns, envelopeInDb, series.EnvelopeWarning,
-                                              series.EnvelopeDanger, series.Envelope[e]);
+                            FillEnvelopePoint(row, columns, envelopeInDb, inUse.NARROWAL1, inUse.NARROWAL2,
+                                              series.Envelope[e]);
                             series.EnvelopeMax = std::max(series.EnvelopeMax, series.Envelope[e].Value);
                             return series.Envelope[e].Baseline;
                         });

@@ -8,17 +8,10 @@ class DbConnection;
 
 // Trend series of one direction and the alarm judgement of trend points.
 //
-// Levels in use: overall levels are stored metric; a stored 0 or 9999 is "not
-// set" (9999 in use) in every unit system; other levels are divided by 25.4 for
-// imperial display when the alarm unit is velocity or displacement (0, 1, 2),
-// never for acceleration. Bearing-condition levels are used as stored. Envelope
-// levels: 0 becomes 9999; in dB display every level but 9999 goes through
-// AmplitudeToDb.
-
-// The overall level in use for a stored level.
-float OverallLevelInUse(float stored, bool metric, qint32 alarmUnit);
-// The envelope level in use for a stored level.
-float EnvelopeLevelInUse(float stored, bool inDb);
+// Levels in use (what a point is judged against): the stored levels shown in
+// the units of the values read (common/alarmlevels.h: velocity and
+// displacement overall levels divided by 25.4 under imperial units, envelope
+// levels in dB when asked), a level that is not set as 9999.
 
 // Colour and status text of a point: no levels when both are 0 or both 9999;
 // otherwise ok, warning at or above `warning`, danger at or above `danger`
@@ -41,14 +34,16 @@ struct TrendSeries
     float EnvelopeMax = 0;
     QString DetectionText; // written only when a Data row is read
     QString UnitText;      // written only when a Data row is read
-    float OverallW = 0;    // as stored
-    float OverallD = 0;
-    float OverallWg = 0;
-    float OverallDg = 0;
     quint8 AlarmUnit = 0;
     quint8 AlarmAverage = 0; // as stored (50..52 not normalised)
-    float EnvelopeWarning = AlarmLevelNotSet; // in use
-    float EnvelopeDanger = AlarmLevelNotSet;  // in use
+    AlarmLevels Levels;      // as stored (all 0 for a direction without a row)
+    bool Metric = true;      // the unit system and envelope scale the values were read in
+    bool EnvelopeInDb = false;
+
+    AlarmLevelUnits Units() const { return {AlarmUnit, Metric, EnvelopeInDb}; }
+    // The envelope levels in use: NARROWAL1 and NARROWAL2 in the values' scale, 9999 when not set.
+    float EnvelopeWarning() const;
+    float EnvelopeDanger() const;
 };
 
 // Reads the newest `overallCount` ordinary spectra (kind 0, unit 0..8) and the
@@ -63,9 +58,9 @@ bool ReadTrendSeries(DbConnection &db, qint32 directionId, qint32 overallCount, 
 // The alarm settings of a direction used by the trend readers.
 struct DirectionAlarmSettings
 {
-    quint8 AlarmUnit = 0;
-    quint8 AlarmAverage = 0;
-    DirectionAlarmLimits Levels;
+    quint8 AlarmUnit = 0;    // AlarmUnitKind
+    quint8 AlarmAverage = 0; // DetectionCode as stored, 50..52 not normalised
+    AlarmLevels Levels;      // as stored
 };
 // False (settings all 0) when the direction does not exist or cannot be read.
 bool ReadDirectionAlarmSettings(DbConnection &db, qint32 directionId, DirectionAlarmSettings &settings);

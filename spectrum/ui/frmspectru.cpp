@@ -644,10 +644,10 @@ void frmSpectru::TakeHeader(const SpectrumHeader &header)
     S.TotalPeakA = header.TotalPeakA;
     S.RecordSensitivity = header.Sensitivity;
     S.UserUnitName = header.Unit;
-    S.OverallW = header.OverallW;
-    S.OverallD = header.OverallD;
-    S.OverallWg = header.OverallWg;
-    S.OverallDg = header.OverallDg;
+    S.OverallW = header.Levels.OverallW;
+    S.OverallD = header.Levels.OverallD;
+    S.OverallWg = header.Levels.OverallWg;
+    S.OverallDg = header.Levels.OverallDg;
     S.ShaftSpeedSource = header.ShaftSpeedSource;
 }
 
@@ -686,8 +686,8 @@ void frmSpectru::Reface_SpectruID()
     S.TipUnit = header.OverallUnitCode;
     S.Unit = header.OverallUnitText;
     S.DetectionTextShown = header.OverallDetectionText;
-    S.NarrowAl1 = header.NarrowAL1;
-    S.NarrowAl2 = header.NarrowAL2;
+    S.NarrowAl1 = header.Levels.NARROWAL1;
+    S.NarrowAl2 = header.Levels.NARROWAL2;
 
     S.SpecLBanda = stored.LineSpacing;
     S.SpectrumLineCount = stored.LineCount;

@@ -31,14 +31,20 @@ TEST(TrendJudgement, LevelsAndColours)
 
 TEST(TrendJudgement, ImperialLevelsFollowTheUnitRule)
 {
-    EXPECT_FLOAT_EQ(OverallLevelInUse(7.1f, true, 1), 7.1f);
-    EXPECT_NEAR(OverallLevelInUse(7.1f, false, 1), 0.27953f, 1e-5);
-    EXPECT_NEAR(OverallLevelInUse(50.0f, false, 2), 1.9685f, 1e-4);
-    EXPECT_FLOAT_EQ(OverallLevelInUse(2.0f, false, 3), 2.0f); // acceleration: g in both systems
-    EXPECT_FLOAT_EQ(OverallLevelInUse(9999.0f, false, 1), 9999.0f); // "not set" stays not set
-    EXPECT_FLOAT_EQ(OverallLevelInUse(0.0f, false, 1), 9999.0f);
-    EXPECT_FLOAT_EQ(EnvelopeLevelInUse(0.0f, true), 9999.0f);
-    EXPECT_NEAR(EnvelopeLevelInUse(0.5f, true), 93.979f, 1e-3);
+    auto overall = [](float stored, bool metric, qint32 unit) {
+        return AlarmLevelsInUse(AlarmLevels{stored, 0, 0, 0, 0, 0}, {unit, metric, false}).OverallW;
+    };
+    auto envelope = [](float stored, bool inDb) {
+        return AlarmLevelsInUse(AlarmLevels{0, 0, 0, 0, stored, 0}, {1, true, inDb}).NARROWAL1;
+    };
+    EXPECT_FLOAT_EQ(overall(7.1f, true, 1), 7.1f);
+    EXPECT_NEAR(overall(7.1f, false, 1), 0.27953f, 1e-5);
+    EXPECT_NEAR(overall(50.0f, false, 2), 1.9685f, 1e-4);
+    EXPECT_FLOAT_EQ(overall(2.0f, false, 3), 2.0f); // acceleration: g in both systems
+    EXPECT_FLOAT_EQ(overall(9999.0f, false, 1), 9999.0f); // "not set" stays not set
+    EXPECT_FLOAT_EQ(overall(0.0f, false, 1), 9999.0f);
+    EXPECT_FLOAT_EQ(envelope(0.0f, true), 9999.0f);
+    EXPECT_NEAR(envelope(0.5f, true), 93.979f, 1e-3);
 }
 
 using TrendSeriesRows = MeasurementDb;
@@ -92,11 +98,11 @@ TEST_F(TrendSeriesRows, NewestPointsWithTheBaselineAlwaysIncluded)
     EXPECT_EQ(imperial.Overall[6].Colour, AlarmColour::Warning);
     EXPECT_EQ(imperial.UnitText, QStringLiteral("inch/s"));
     EXPECT_NEAR(imperial.Envelope[3].Value, AmplitudeToDb(1.2f), 1e-4);
-    EXPECT_FLOAT_EQ(imperial.OverallW, 4.5f); // levels come back as stored
+    EXPECT_FLOAT_EQ(imperial.Levels.OverallW, 4.5f); // levels come back as stored
 
     TrendSeries none;
     EXPECT_FALSE(ReadTrendSeries(db, 999, 10, 10, true, false, none));
-    EXPECT_FLOAT_EQ(none.EnvelopeWarning, 9999.0f);
+    EXPECT_FLOAT_EQ(none.EnvelopeWarning(), 9999.0f);
     EXPECT_EQ(none.UnitText, QString());
 }
 
@@ -121,8 +127,8 @@ TEST_F(TrendSeriesRows, LatestValuesAgainstAlarmLimits)
     EXPECT_EQ(empty.Overall.Value, -1.0f);
     EXPECT_EQ(empty.Overall.DataID, 77);
     EXPECT_EQ(empty.Envelope.Value, -1.0f);
-    EXPECT_FLOAT_EQ(empty.OverallW, 4.5f);
-    EXPECT_FLOAT_EQ(empty.EnvelopeWarning, 0.5f);
+    EXPECT_FLOAT_EQ(empty.Levels.OverallW, 4.5f);
+    EXPECT_FLOAT_EQ(empty.EnvelopeWarning(), 0.5f);
 
     MeasurementRecord old = Spectrum(45000, {1, 2}, 1.25f, 8.0f);
     ASSERT_TRUE(SaveSpectrumData(db, direction, old));
@@ -145,13 +151,13 @@ TEST_F(TrendSeriesRows, LatestValuesAgainstAlarmLimits)
     EXPECT_EQ(one.Overall.Colour, AlarmColour::Danger);
     EXPECT_EQ(one.Overall.StatusText, QStringLiteral("Danger"));
 
-    DirectionAlarmLimits limits{1, 2, 3, 4, 5, 6};
+    const AlarmLevels limits{1, 2, 3, 4, 5, 6};
     EXPECT_TRUE(SaveDirectionAlarmLimits(db, direction, limits));
     EXPECT_FALSE(SaveDirectionAlarmLimits(db, 999, limits));
     EXPECT_TRUE(DirectionExists(db, direction));
     EXPECT_FALSE(DirectionExists(db, 999));
     LatestValues after;
     ReadTrendValues(db, direction, true, after);
-    EXPECT_FLOAT_EQ(after.OverallDg, 4.0f);
-    EXPECT_FLOAT_EQ(after.EnvelopeDanger, 6.0f);
+    EXPECT_FLOAT_EQ(after.Levels.OverallDg, 4.0f);
+    EXPECT_FLOAT_EQ(after.EnvelopeDanger(), 6.0f);
 }

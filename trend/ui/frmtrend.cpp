@@ -279,18 +279,12 @@ void frmTrend::paintEvent(QPaintEvent *)
 
 float &frmTrend::Level(int index, int line)
 {
-    float *levels[3][2] = {{&S.OverallWarning, &S.OverallDanger},
-                           {&S.BCWarning, &S.BCDanger},
-                           {&S.EnvelopeWarning, &S.EnvelopeDanger}};
-    return *levels[index][line];
+    return S.Levels.Level(AlarmQuantity(index), line == 1);
 }
 
 float &frmTrend::LevelEdit(int index, int line)
 {
-    float *levels[3][2] = {{&S.OverallWarningEdit, &S.OverallDangerEdit},
-                           {&S.BCWarningEdit, &S.BCDangerEdit},
-                           {&S.EnvelopeWarningEdit, &S.EnvelopeDangerEdit}};
-    return *levels[index][line];
+    return S.LevelsEdit.Level(AlarmQuantity(index), line == 1);
 }
 
 float &frmTrend::FullScale(int index)
@@ -379,20 +373,9 @@ bool frmTrend::RefreshTREND()
                 S.OverallUnitText = series.UnitText;
                 S.AlarmUnit = series.AlarmUnit;
                 S.EnvelopeLoadedInDb = inDb;
-                // Levels in the unit of the plotted values; acceleration (g) is
-                // the same in both unit systems and never converted.
-                S.OverallWarning = OverallLevelShown(series.OverallW, S.UnitSystem, series.AlarmUnit);
-                S.OverallDanger = OverallLevelShown(series.OverallD, S.UnitSystem, series.AlarmUnit);
-                S.BCWarning = series.OverallWg;
-                S.BCDanger = series.OverallDg;
-                S.EnvelopeWarning = series.EnvelopeWarning;
-                S.EnvelopeDanger = series.EnvelopeDanger;
-                S.OverallWarningEdit = S.OverallWarning;
-                S.OverallDangerEdit = S.OverallDanger;
-                S.BCWarningEdit = S.BCWarning;
-                S.BCDangerEdit = S.BCDanger;
-                S.EnvelopeWarningEdit = S.EnvelopeWarning;
-                S.EnvelopeDangerEdit = S.EnvelopeDanger;
+                // Levels in the unit of the plotted values.
+                S.Levels = AlarmLevelsShown(series.Levels, S.Units());
+                S.LevelsEdit = S.Levels;
                 S.GetRangeYRMS = NiceScaleMax(S.OverallMax, S.OverallUnitText, &S.lblSplitter[0]);
                 S.GetRangeYBC = NiceScaleMax(S.BCMax, QStringLiteral("g"), &S.lblSplitter[1]);
                 S.GetRangeYENV = NiceScaleMax(S.EnvelopeMax, inDb ? QStringLiteral("dB") : EnvelopeUnitText(),
@@ -496,8 +479,8 @@ TrendPlotInput frmTrend::PlotInput(int index) const
     in.ColorGrid = ResolveColour(S.ColorGrid);
     switch (index) {
     case 0:
-        in.Warning = S.OverallWarning;
-        in.Danger = S.OverallDanger;
+        in.Warning = S.OverallWarning();
+        in.Danger = S.OverallDanger();
         in.HeadUnit = S.OverallUnitText;
         in.HeadDetection = S.OverallDetectionText;
         in.ScaleUnit = S.OverallUnitText;
@@ -505,8 +488,8 @@ TrendPlotInput frmTrend::PlotInput(int index) const
         in.ColorTrend = ResolveColour(S.ColorTrendRMS);
         break;
     case 1:
-        in.Warning = S.BCWarning;
-        in.Danger = S.BCDanger;
+        in.Warning = S.BCWarning();
+        in.Danger = S.BCDanger();
         in.HeadUnit = QStringLiteral("g");
         in.HeadDetection = QStringLiteral("RMS");
         in.ScaleUnit = QStringLiteral("g");
@@ -514,8 +497,8 @@ TrendPlotInput frmTrend::PlotInput(int index) const
         in.ColorTrend = ResolveColour(S.ColorTrendBC);
         break;
     default:
-        in.Warning = S.EnvelopeWarning;
-        in.Danger = S.EnvelopeDanger;
+        in.Warning = S.EnvelopeWarning();
+        in.Danger = S.EnvelopeDanger();
         in.HeadUnit = S.EnvelopeLoadedInDb ? QStringLiteral(" dB ") : QStringLiteral("gEN ");
         in.HeadDetection = QString();
         in.ScaleUnit = EnvelopeUnitText();
@@ -1088,7 +1071,7 @@ void frmTrend::lblChAlarm_MouseMove(int index, bool danger, int, int, double x, 
     const TrendPlotGeometry &g = S.Geometry[size_t(index)];
     const double candidate = TrendLevelY(g, Level(index, line)) + y;
     const float other = Level(index, 1 - line);
-    const double placed = AlarmDragY(!danger, candidate, TrendLevelY(g, other), TrendLevelIsSet(other), g);
+    const double placed = AlarmDragY(!danger, candidate, TrendLevelY(g, other), AlarmLevelIsSet(other), g);
     S.AlarmLineY[size_t(index)][size_t(line)] = placed;
     LevelEdit(index, line) = TrendLevelAtY(g, placed);
     PlaceAlarmCaption(index, line, x);
@@ -1112,18 +1095,11 @@ void frmTrend::lblChAlarm_MouseUp(int index, bool danger, int, int, double, doub
 
 bool frmTrend::UpdateAlarm()
 {
-    S.OverallWarning = S.OverallWarningEdit;
-    S.OverallDanger = S.OverallDangerEdit;
-    S.BCWarning = S.BCWarningEdit;
-    S.BCDanger = S.BCDangerEdit;
-    S.EnvelopeWarning = S.EnvelopeWarningEdit;
-    S.EnvelopeDanger = S.EnvelopeDangerEdit;
-    const DirectionAlarmLimits limits =
-        AlarmLimitsToStore(S.OverallWarning, S.OverallDanger, S.BCWarning, S.BCDanger, S.EnvelopeWarning,
-                           S.EnvelopeDanger, S.UnitSystem, S.AlarmUnit, S.EnvelopeLoadedInDb);
+    S.Levels = S.LevelsEdit;
+    const AlarmLevels stored = AlarmLevelsStored(S.Levels, S.Units());
     DbConnection &db = *CurrentDatabase.Connection;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool saved = db.IsOpen() && !CurrentDatabase.IsReadOnly && SaveDirectionAlarmLimits(db, S.DirectionID, limits);
+    const bool saved = db.IsOpen() && !CurrentDatabase.IsReadOnly && SaveDirectionAlarmLimits(db, S.DirectionID, stored);
     QApplication::restoreOverrideCursor();
     if (saved) {
         MarkAlarmStatusStale(db);
