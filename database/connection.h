@@ -4,13 +4,14 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 
 #include <optional>
+
+class QSqlDatabase;
 
 // The connection layer every data-access routine goes through: one open
 // database (an SQLite file, or an ODBC data source through QODBC), statements
@@ -40,6 +41,7 @@ constexpr qint32 FieldTooSmall = 3163;        // text longer than its column all
 constexpr qint32 RecordHasRelated = 3200;     // delete refused by a relation
 constexpr qint32 RelatedRecordRequired = 3201; // child row names no parent row
 constexpr qint32 ItemNotFound = 3265;         // no such column
+constexpr qint32 NoCurrentRecord = 3021;      // the row asked for is not (or no longer) there
 constexpr qint32 RequiredValue = 3314;        // a required column left empty
 constexpr qint32 ZeroLengthText = 3315;       // empty text where none is allowed
 constexpr qint32 ValidationRule = 3317;       // a value outside its column's range
@@ -155,6 +157,8 @@ public:
     static void SetDefaultBusyTimeout(int milliseconds);
     static int DefaultBusyTimeout();
 
+    // The Qt connection underneath, for the database layer's own statement
+    // loops (include <QSqlDatabase> to use it).
     QSqlDatabase Database() const;
 
     // The float rounding the 32-bit float columns store.
