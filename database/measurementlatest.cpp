@@ -7,10 +7,14 @@
 
 namespace {
 
-bool ReadLatest(DbConnection &db, qint32 directionId, std::optional<qint32> dataId, bool metric, LatestValues &v)
+DbResult<bool> ReadLatest(DbConnection &db, qint32 directionId, std::optional<qint32> dataId, bool metric,
+                          LatestValues &v)
 {
-    DirectionAlarmSettings s;
-    ReadDirectionAlarmSettings(db, directionId, s);
+    const auto read = ReadDirectionAlarmSettings(db, directionId);
+    if (!read)
+        return read.Error();
+    // A direction without a row reads with every level 0.
+    const DirectionAlarmSettings s = read->value_or(DirectionAlarmSettings());
     v.AlarmUnit = s.AlarmUnit;
     v.AlarmAverage = s.AlarmAverage;
     v.Levels = s.Levels;
@@ -27,7 +31,10 @@ bool ReadLatest(DbConnection &db, qint32 directionId, std::optional<qint32> data
     if (db.IsSqlite())
         sql += QStringLiteral(" LIMIT 1");
     const auto rows = MeasurementSelect(db, sql, {keyValue});
-    if (!rows || rows->IsEmpty()) {
+    if (!rows)
+        return FailureOf(db);
+    const bool spectrumFound = !rows->IsEmpty();
+    if (!spectrumFound) {
         v.Overall.Value = -1;
     } else {
         const MeasurementRow row(*rows, 0);
@@ -59,7 +66,9 @@ bool ReadLatest(DbConnection &db, qint32 directionId, std::optional<qint32> data
     if (db.IsSqlite())
         envSql += QStringLiteral(" LIMIT 1");
     const auto env = MeasurementSelect(db, envSql, {keyValue});
-    if (!env || env->IsEmpty()) {
+    if (!env)
+        return FailureOf(db);
+    if (env->IsEmpty()) {
         v.Envelope.Value = -1;
     } else {
         const MeasurementRow row(*env, 0);
@@ -70,27 +79,29 @@ bool ReadLatest(DbConnection &db, qint32 directionId, std::optional<qint32> data
         v.Envelope.Baseline = row.Flag(QStringLiteral("BaseLine"));
         JudgeTrendPoint(v.Envelope, inUse.NARROWAL1, inUse.NARROWAL2);
     }
-    return true;
+    return spectrumFound || !env->IsEmpty();
 }
 
 } // namespace
 
-bool ReadTrendValues(DbConnection &db, qint32 directionId, bool metric, LatestValues &values)
+DbResult<bool> ReadTrendValues(DbConnection &db, qint32 directionId, bool metric, LatestValues &values)
 {
     return ReadLatest(db, directionId, std::nullopt, metric, values);
 }
 
-bool ReadTrendValuesOfRecord(DbConnection &db, qint32 directionId, qint32 dataId, bool metric, LatestValues &values)
+DbResult<bool> ReadTrendValuesOfRecord(DbConnection &db, qint32 directionId, qint32 dataId, bool metric,
+                                       LatestValues &values)
 {
     return ReadLatest(db, directionId, dataId, metric, values);
 }
 
-bool SaveDirectionAlarmLimits(DbConnection &db, qint32 directionId, const AlarmLevels &levels)
+DbResult<bool> SaveDirectionAlarmLimits(DbConnection &db, qint32 directionId, const AlarmLevels &levels)
 {
     qint64 changed = 0;
-    const bool ok = db.Update(QStringLiteral("Direction"), AlarmLevelValues(levels), QStringLiteral("DirectionID = ?"),
-                              {directionId}, &changed);
-    return ok && changed > 0;
+    if (!db.Update(QStringLiteral("Direction"), AlarmLevelValues(levels), QStringLiteral("DirectionID = ?"),
+                   {directionId}, &changed))
+        return FailureOf(db);
+    return changed > 0;
 }
 
 bool DirectionExists(DbConnection &db, qint32 directionId)

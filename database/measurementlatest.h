@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/dbresult.h"
 #include "database/measurementrecords.h"
 
 class DbConnection;
@@ -23,16 +24,20 @@ struct LatestValues
 };
 
 // The newest ordinary spectrum (a raw-voltage row in its own unit divided by
-// its sensitivity) and the newest envelope spectrum of the direction. Always true.
-bool ReadTrendValues(DbConnection &db, qint32 directionId, bool metric, LatestValues &values);
+// its sensitivity) and the newest envelope spectrum of the direction. True
+// when either was found; the database's error when a statement failed (the
+// fields read until then are kept): a failure never reads as "no levels".
+DbResult<bool> ReadTrendValues(DbConnection &db, qint32 directionId, bool metric, LatestValues &values);
 
 // The same for Data row `dataId` (kind 0, unit 0..9) and EnvelopeData row
 // `dataId`, judged against the levels of `directionId`.
-bool ReadTrendValuesOfRecord(DbConnection &db, qint32 directionId, qint32 dataId, bool metric, LatestValues &values);
+DbResult<bool> ReadTrendValuesOfRecord(DbConnection &db, qint32 directionId, qint32 dataId, bool metric,
+                                       LatestValues &values);
 
 // Writes the six levels to the Direction row as given (stored form, no
-// conversion). False when there is no such row.
-bool SaveDirectionAlarmLimits(DbConnection &db, qint32 directionId, const AlarmLevels &levels);
+// conversion). False when there is no such row, the error when the database
+// refused the write.
+DbResult<bool> SaveDirectionAlarmLimits(DbConnection &db, qint32 directionId, const AlarmLevels &levels);
 
 // True when a Direction row with that key exists.
 bool DirectionExists(DbConnection &db, qint32 directionId);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/alarmdata.h"
+#include "database/dbresult.h"
 #include "database/measurementrecords.h"
 
 #include <vector>
@@ -20,7 +22,7 @@ void JudgeTrendPoint(TrendPoint &point, float warning, float danger);
 
 // What ReadTrendSeries gives. Each series has bounds 0..count, element 0 empty,
 // element 1 the oldest point read, element count the newest. A series that
-// reads nothing keeps its array and maximum as passed and gets count 0.
+// reads nothing has count 0, only element 0 and maximum 0.
 struct TrendSeries
 {
     std::vector<TrendPoint> Overall{TrendPoint()};
@@ -44,6 +46,8 @@ struct TrendSeries
     // The envelope levels in use: NARROWAL1 and NARROWAL2 in the values' scale, 9999 when not set.
     float EnvelopeWarning() const;
     float EnvelopeDanger() const;
+    // True when any series holds a point.
+    bool AnyPoints() const { return OverallCount != 0 || BearingCount != 0 || EnvelopeCount != 0; }
 };
 
 // Reads the newest `overallCount` ordinary spectra (kind 0, unit 0..8) and the
@@ -51,16 +55,27 @@ struct TrendSeries
 // judged against the direction's levels. When none of the points read is a
 // baseline and the direction has one, the baseline takes the oldest slot.
 // `metric` selects metric display units; `envelopeInDb` shows envelope values
-// and levels in dB. True when any series holds a point.
-bool ReadTrendSeries(DbConnection &db, qint32 directionId, qint32 overallCount, qint32 envelopeCount, bool metric,
-                     bool envelopeInDb, TrendSeries &series);
+// and levels in dB. A direction without a row reads with all levels 0. The
+// series, or the error of a statement the database refused: a failed read
+// never comes back as an empty trend.
+DbResult<TrendSeries> ReadTrendSeries(DbConnection &db, qint32 directionId, qint32 overallCount,
+                                      qint32 envelopeCount, bool metric, bool envelopeInDb);
 
-// The alarm settings of a direction used by the trend readers.
-struct DirectionAlarmSettings
+// The plot layout stored for the direction's trend window (column TrendPlot,
+// a TipDesen 0..6): 255 when there is no row, the column is empty or holds
+// no byte.
+DbResult<quint8> ReadTrendPlot(DbConnection &db, qint32 directionId);
+// Stores the layout. True when the row was written, false when there is none.
+DbResult<bool> SaveTrendPlot(DbConnection &db, qint32 directionId, qint32 tipDesen);
+
+// The entries the trend and spectrum view launcher lists for a machine: one
+// "D" + DirectionID per direction with at least one Data row (text machine,
+// point and direction names joined by "\"), in point and direction tree order;
+// then one "H" + PointID per point that is not a vibration point (FlagKey not
+// "0"), text machine and point names. Machine 0 lists nothing.
+struct MachinePlotEntry
 {
-    quint8 AlarmUnit = 0;    // AlarmUnitKind
-    quint8 AlarmAverage = 0; // DetectionCode as stored, 50..52 not normalised
-    AlarmLevels Levels;      // as stored
+    QString Key;
+    QString Text;
 };
-// False (settings all 0) when the direction does not exist or cannot be read.
-bool ReadDirectionAlarmSettings(DbConnection &db, qint32 directionId, DirectionAlarmSettings &settings);
+DbResult<std::vector<MachinePlotEntry>> ReadMachinePlotEntries(DbConnection &db, qint32 machineId);

@@ -4,6 +4,7 @@
 #include "database/trendseries.h"
 #include "common/units.h"
 #include "measurement_fixture.h"
+#include "readok.h"
 
 TEST(TrendJudgement, LevelsAndColours)
 {
@@ -71,8 +72,8 @@ TEST_F(TrendSeriesRows, NewestPointsWithTheBaselineAlwaysIncluded)
         ASSERT_TRUE(SaveEnvelopeData(db, direction, e));
     }
 
-    TrendSeries s;
-    ASSERT_TRUE(ReadTrendSeries(db, direction, 3, 0, true, false, s));
+    const TrendSeries s = ReadOk(ReadTrendSeries(db, direction, 3, 0, true, false));
+    ASSERT_TRUE(s.AnyPoints());
     ASSERT_EQ(s.OverallCount, 3);
     ASSERT_EQ(s.Overall.size(), 4u);
     EXPECT_EQ(s.Overall[1].DataID, oldest); // the baseline took the oldest slot
@@ -91,8 +92,8 @@ TEST_F(TrendSeriesRows, NewestPointsWithTheBaselineAlwaysIncluded)
     EXPECT_EQ(s.Envelope[2].Colour, AlarmColour::Warning);
 
     // Imperial display: 6 mm/s is 0.236 inch/s, against 4.5 / 25.4 and 7.1 / 25.4.
-    TrendSeries imperial;
-    ASSERT_TRUE(ReadTrendSeries(db, direction, 0, 0, false, true, imperial));
+    const TrendSeries imperial = ReadOk(ReadTrendSeries(db, direction, 0, 0, false, true));
+    ASSERT_TRUE(imperial.AnyPoints());
     EXPECT_EQ(imperial.OverallCount, 6);
     EXPECT_NEAR(imperial.Overall[6].Value, 6.0f / 25.4f, 1e-5);
     EXPECT_EQ(imperial.Overall[6].Colour, AlarmColour::Warning);
@@ -100,8 +101,8 @@ TEST_F(TrendSeriesRows, NewestPointsWithTheBaselineAlwaysIncluded)
     EXPECT_NEAR(imperial.Envelope[3].Value, AmplitudeToDb(1.2f), 1e-4);
     EXPECT_FLOAT_EQ(imperial.Levels.OverallW, 4.5f); // levels come back as stored
 
-    TrendSeries none;
-    EXPECT_FALSE(ReadTrendSeries(db, 999, 10, 10, true, false, none));
+    const TrendSeries none = ReadOk(ReadTrendSeries(db, 999, 10, 10, true, false));
+    EXPECT_FALSE(none.AnyPoints());
     EXPECT_FLOAT_EQ(none.EnvelopeWarning(), 9999.0f);
     EXPECT_EQ(none.UnitText, QString());
 }
@@ -111,8 +112,8 @@ TEST_F(TrendSeriesRows, NotSetLevelsStayNotSetInImperialUnits)
     const qint32 unset = AddDirection(QStringLiteral("A"), 9999, 9999);
     MeasurementRecord r = Spectrum(45000, {1, 2}, 1.25f, 500);
     ASSERT_TRUE(SaveSpectrumData(db, unset, r));
-    TrendSeries s;
-    ASSERT_TRUE(ReadTrendSeries(db, unset, 0, 0, false, false, s));
+    const TrendSeries s = ReadOk(ReadTrendSeries(db, unset, 0, 0, false, false));
+    ASSERT_TRUE(s.AnyPoints());
     EXPECT_EQ(s.Overall[1].Colour, AlarmColour::NoLevels);
     LatestValues v;
     ReadTrendValues(db, unset, false, v);
@@ -152,12 +153,36 @@ TEST_F(TrendSeriesRows, LatestValuesAgainstAlarmLimits)
     EXPECT_EQ(one.Overall.StatusText, QStringLiteral("Danger"));
 
     const AlarmLevels limits{1, 2, 3, 4, 5, 6};
-    EXPECT_TRUE(SaveDirectionAlarmLimits(db, direction, limits));
-    EXPECT_FALSE(SaveDirectionAlarmLimits(db, 999, limits));
+    EXPECT_TRUE(ReadOk(SaveDirectionAlarmLimits(db, direction, limits)));
+    EXPECT_FALSE(ReadOk(SaveDirectionAlarmLimits(db, 999, limits)));
     EXPECT_TRUE(DirectionExists(db, direction));
     EXPECT_FALSE(DirectionExists(db, 999));
     LatestValues after;
     ReadTrendValues(db, direction, true, after);
     EXPECT_FLOAT_EQ(after.Levels.OverallDg, 4.0f);
     EXPECT_FLOAT_EQ(after.EnvelopeDanger(), 6.0f);
+}
+
+// A read the database refuses comes back as its error, never as an empty
+// trend or as a direction without levels.
+TEST_F(TrendSeriesRows, AFailedReadIsTheDatabasesErrorNotAnEmptyTrend)
+{
+    MeasurementRecord r = Spectrum(45000, {1, 2}, 1.25f, 5.0f);
+    ASSERT_TRUE(SaveSpectrumData(db, direction, r));
+    ASSERT_TRUE(db.Execute(QStringLiteral("DROP TABLE EnvelopeData")));
+
+    const auto series = ReadTrendSeries(db, direction, 10, 10, true, false);
+    ASSERT_FALSE(series);
+    EXPECT_TRUE(series.Error().IsSet());
+    EXPECT_TRUE(DbErrorText(series.Error()).contains(QLatin1String("EnvelopeData"))) << DbErrorText(series.Error()).toStdString();
+
+    LatestValues v;
+    const auto latest = ReadTrendValues(db, direction, true, v);
+    ASSERT_FALSE(latest);
+    EXPECT_TRUE(latest.Error().IsSet());
+
+    ASSERT_TRUE(db.Execute(QStringLiteral("ALTER TABLE Direction RENAME COLUMN NarrowAL2 TO Gone")));
+    LatestValues levels;
+    EXPECT_FALSE(ReadTrendValues(db, direction, true, levels)); // not "no levels"
+    EXPECT_FALSE(ReadTrendSeries(db, direction, 10, 10, true, false));
 }

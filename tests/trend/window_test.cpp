@@ -6,6 +6,8 @@
 #include "common/mainwindowstate.h"
 #include "common/ui/picturebox.h"
 #include "spectrum/ui/frmspectru.h"
+#include "database/trendseries.h"
+#include "readok.h"
 #include "trend/machineplots.h"
 #include "trend/ui/frmselcolor.h"
 #include "trend/ui/frmtrendspecview.h"
@@ -245,6 +247,29 @@ TEST_F(TrendWindow, AFailedAlarmSaveIsReported)
     EXPECT_EQ(warnings.size(), 2);
 }
 
+// A read the database refuses shows its reason, never an empty trend; a
+// failed save tells why.
+TEST_F(TrendWindow, RefusedReadsAndWritesShowTheDatabasesReason)
+{
+    QStringList warnings;
+    frmTrend::SetWarningHook([&](const QString &text) { warnings << text; });
+    frmTrend *w = F.Window(F.dirH);
+    ASSERT_TRUE(warnings.isEmpty());
+    ASSERT_TRUE(F.Db().Execute(QStringLiteral("DROP TABLE EnvelopeData")));
+    EXPECT_FALSE(w->RefreshTREND());
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains(QLatin1String("EnvelopeData"))) << warnings[0].toStdString();
+
+    ASSERT_TRUE(F.Db().Execute(QStringLiteral("ALTER TABLE Direction RENAME COLUMN TrendPlot TO Gone")));
+    EXPECT_EQ(w->GetTrendPlot(), 255);
+    EXPECT_FALSE(w->UpdateTrendPlot());
+    EXPECT_EQ(warnings.size(), 3);
+    ASSERT_TRUE(F.Db().Execute(QStringLiteral("ALTER TABLE Direction RENAME COLUMN OverallW TO Gone2")));
+    EXPECT_FALSE(w->UpdateAlarm());
+    ASSERT_EQ(warnings.size(), 4);
+    EXPECT_TRUE(warnings[3].contains(QLatin1String("OverallW"))) << warnings[3].toStdString();
+}
+
 TEST_F(TrendWindow, LinkedSpectrumWindowLoadsTheMeasurementUnderTheCursor)
 {
     frmTrend *w = F.Window(F.dirH, 6);
@@ -332,7 +357,7 @@ TEST_F(TrendWindow, ColourDialogColoursEveryTrendWindowAndSavesTheFirst)
 TEST_F(TrendWindow, LauncherOpensTrendAndSpectrumPairs)
 {
     ASSERT_TRUE(F.Db().Execute(QStringLiteral("UPDATE Point SET FlagKey = '0'")));
-    const auto entries = ReadMachinePlotEntries(F.Db(), F.machine.toInt());
+    const auto entries = ReadOk(ReadMachinePlotEntries(F.Db(), F.machine.toInt()));
     ASSERT_EQ(entries.size(), 1u); // the vertical direction has no measurement
     EXPECT_EQ(entries[0].Key, QStringLiteral("D") + F.dirH.toString());
     EXPECT_EQ(entries[0].Text, QStringLiteral("Fan\\P1\\Horizontal"));

@@ -14,6 +14,7 @@
 #include "common/ui/windowregistry.h"
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
+#include "database/dbresult.h"
 #include "database/hierarchyrecords.h"
 #include "database/measurementlatest.h"
 #include "database/trendseries.h"
@@ -46,10 +47,7 @@ std::function<void(const QString &)> &WarningHook()
 
 void Warn(QWidget *parent, const QString &text)
 {
-    if (WarningHook())
-        WarningHook()(text);
-    else
-        QMessageBox::warning(parent, ProgramTitle(), text);
+    ShowTrendWarning(parent, text);
 }
 
 int ButtonNumber(Qt::MouseButton b)
@@ -83,6 +81,14 @@ constexpr quint8 kClickFollowers[3][2] = {{3, 2}, {3, 1}, {1, 2}};
 constexpr quint8 kKeyFollowers[3][2] = {{3, 2}, {1, 3}, {1, 2}};
 
 } // namespace
+
+void ShowTrendWarning(QWidget *parent, const QString &text)
+{
+    if (WarningHook())
+        WarningHook()(text);
+    else
+        QMessageBox::warning(parent, ProgramTitle(), text);
+}
 
 qint64 WindowHandle(const QWidget *window)
 {
@@ -348,7 +354,10 @@ bool frmTrend::RefreshTREND()
         S.EnvelopePoints.assign(1, TrendPoint());
         S.OverallCursor = S.BCCursor = S.EnvelopeCursor = 0;
         DirectionPath path;
-        if (GetDirectionPath(db, S.DirectionID, path)) {
+        const bool pathRead = GetDirectionPath(db, S.DirectionID, path);
+        if (!pathRead && db.LastError().IsSet())
+            Warn(this, DbErrorText(db.LastError()));
+        if (pathRead) {
             S.PointSpeed = path.PointSpeed;
             S.NamePlant = path.PlantName;
             S.NameMachine = path.MachineName;
@@ -357,9 +366,12 @@ bool frmTrend::RefreshTREND()
             S.PlantID = path.PlantID;
             S.MachineID = path.MachineID;
             S.PointID = path.PointID;
-            TrendSeries series;
             const bool inDb = ProgramSettings.dBScale;
-            if (ReadTrendSeries(db, S.DirectionID, limit, limit, S.UnitSystem, inDb, series)) {
+            const auto read = ReadTrendSeries(db, S.DirectionID, limit, limit, S.UnitSystem, inDb);
+            if (!read)
+                Warn(this, DbErrorText(read.Error()));
+            if (read && read->AnyPoints()) {
+                const TrendSeries &series = *read;
                 S.OverallPoints = series.Overall;
                 S.BCPoints = series.Bearing;
                 S.EnvelopePoints = series.Envelope;
@@ -1099,13 +1111,19 @@ bool frmTrend::UpdateAlarm()
     const AlarmLevels stored = AlarmLevelsStored(S.Levels, S.Units());
     DbConnection &db = *CurrentDatabase.Connection;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool saved = db.IsOpen() && !CurrentDatabase.IsReadOnly && SaveDirectionAlarmLimits(db, S.DirectionID, stored);
+    DbResult<bool> written = false;
+    if (db.IsOpen() && !CurrentDatabase.IsReadOnly)
+        written = SaveDirectionAlarmLimits(db, S.DirectionID, stored);
     QApplication::restoreOverrideCursor();
+    const bool saved = written && *written;
     if (saved) {
         MarkAlarmStatusStale(db);
         RefreshAlarmStatusBand(db);
     } else {
-        Warn(this, GetMessageText(QStringLiteral("The alarm levels could not be saved."), 0));
+        QString text = GetMessageText(QStringLiteral("The alarm levels could not be saved."), 0);
+        if (!written)
+            text += QLatin1Char('\n') + DbErrorText(written.Error());
+        Warn(this, text);
     }
     return saved;
 }
@@ -1200,25 +1218,18 @@ void frmTrend::ShowPopup()
 
 quint8 frmTrend::GetTrendPlot()
 {
-    quint8 result = 255;
-    const auto v = CurrentDatabase.Connection->SelectValue(
-        QStringLiteral("SELECT TrendPlot FROM Direction WHERE DirectionID = ?"), {S.DirectionID});
-    if (v && !v->isNull()) {
-        bool ok = false;
-        const int n = v->toInt(&ok);
-        if (ok && n >= 0 && n <= 255)
-            result = quint8(n);
-    }
-    return result;
+    const auto layout = ReadTrendPlot(*CurrentDatabase.Connection, S.DirectionID);
+    if (!layout)
+        Warn(this, DbErrorText(layout.Error()));
+    return layout.ValueOr(255);
 }
 
 bool frmTrend::UpdateTrendPlot()
 {
-    qint64 changed = 0;
-    const bool ok = CurrentDatabase.Connection->Execute(
-        QStringLiteral("UPDATE Direction SET TrendPlot = ? WHERE DirectionID = ?"), {int(S.TipDesen), S.DirectionID},
-        &changed);
-    return ok && changed == 1;
+    const auto written = SaveTrendPlot(*CurrentDatabase.Connection, S.DirectionID, S.TipDesen);
+    if (!written)
+        Warn(this, DbErrorText(written.Error()));
+    return written && *written;
 }
 
 // ------------------------------------------------------------------ window events

@@ -16,6 +16,10 @@ class QAction;
 class QToolBar;
 class frmSpectru;
 
+// Tells the user of a failure, such as the database's reason for a read it
+// refused: through the hook of frmTrend::SetWarningHook, else a warning box.
+void ShowTrendWarning(QWidget *parent, const QString &text);
+
 // The handle by which trend windows name their paired spectrum window.
 qint64 WindowHandle(const QWidget *window);
 
