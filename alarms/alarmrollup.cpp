@@ -5,12 +5,11 @@
 #include "alarms/manualpointalarm.h"
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
+#include "database/alarmdata.h"
 #include "database/connection.h"
-#include "database/sqldialect.h"
 
 #include <QCoreApplication>
 #include <QHash>
-#include <QSqlQuery>
 #include <QVector>
 
 #include <algorithm>
@@ -31,123 +30,10 @@ AlarmRollUpCounts &Counts()
 
 bool g_running = false;
 
-struct DirectionRow
+void RaiseState(QHash<qint32, int> &table, qint32 key, int state)
 {
-    qint32 DirectionID = 0;
-    qint32 PointID = 0;
-    qint32 MachineID = 0;
-    qint32 PlantID = 0;
-    DirectionAlarmLevels Levels;
-    bool Damaged = false; // an empty level, unit or detection: the direction raises nothing
-};
-
-struct ManualRow
-{
-    qint32 PointID = 0;
-    qint32 MachineID = 0;
-    qint32 PlantID = 0;
-    ManualAlarmLimits Limits;
-};
-
-// The highest state found below each row, by table.
-struct States
-{
-    QHash<qint32, int> Direction, Point, Machine, Plant;
-
-    static void Raise(QHash<qint32, int> &table, qint32 key, int state)
-    {
-        int &stored = table[key];
-        stored = std::max(stored, state);
-    }
-};
-
-// The WHERE clause is there for the ODBC dialect, which rewrites joins only in
-// statements that have one.
-std::optional<QVector<DirectionRow>> ReadDirections(DbConnection &db)
-{
-    const auto rows = db.Select(AdaptSqlDialect(
-        QStringLiteral("SELECT Direction.DirectionID, Point.PointID, Machine.MachineID, Plant.PlantID, "
-                       "Direction.AlarmUnit, Direction.AlarmAverage, Direction.OverallW, Direction.OverallD, "
-                       "Direction.OverallWg, Direction.OverallDg, Direction.NarrowAL1, Direction.NarrowAL2 "
-                       "FROM ((Plant INNER JOIN Machine ON Plant.PlantID = Machine.PlantID) "
-                       "INNER JOIN Point ON Machine.MachineID = Point.MachineID) "
-                       "INNER JOIN Direction ON Point.PointID = Direction.PointID "
-                       "WHERE Direction.DirectionID > 0"),
-        db));
-    if (!rows)
-        return std::nullopt;
-    QVector<DirectionRow> result;
-    result.reserve(rows->Count());
-    for (const auto &r : rows->rows) {
-        DirectionRow d;
-        d.DirectionID = r[0].toInt();
-        d.PointID = r[1].toInt();
-        d.MachineID = r[2].toInt();
-        d.PlantID = r[3].toInt();
-        for (int c = 4; c <= 11; ++c)
-            d.Damaged = d.Damaged || r[c].isNull();
-        d.Levels.AlarmUnit = static_cast<quint8>(std::clamp(r[4].toInt(), 0, 255));
-        d.Levels.AlarmAverage = static_cast<quint8>(std::clamp(qRound(r[5].toDouble()), 0, 255));
-        d.Levels.OverallW = r[6].toFloat();
-        d.Levels.OverallD = r[7].toFloat();
-        d.Levels.OverallWg = r[8].toFloat();
-        d.Levels.OverallDg = r[9].toFloat();
-        d.Levels.NarrowAL1 = r[10].toFloat();
-        d.Levels.NarrowAL2 = r[11].toFloat();
-        result << d;
-    }
-    return result;
-}
-
-std::optional<QVector<ManualRow>> ReadManualPoints(DbConnection &db)
-{
-    const auto rows = db.Select(AdaptSqlDialect(
-        QStringLiteral("SELECT Point.PointID, Machine.MachineID, Plant.PlantID, Point.CoefBSF1, Point.CoefFTF1, "
-                       "Point.CoefBPFI1, Point.CoefBPFO1 "
-                       "FROM (Plant INNER JOIN Machine ON Plant.PlantID = Machine.PlantID) "
-                       "INNER JOIN Point ON Machine.MachineID = Point.MachineID "
-                       "WHERE Point.FlagKey <> '0'"),
-        db));
-    if (!rows)
-        return std::nullopt;
-    QVector<ManualRow> result;
-    result.reserve(rows->Count());
-    for (const auto &r : rows->rows) {
-        ManualRow m;
-        m.PointID = r[0].toInt();
-        m.MachineID = r[1].toInt();
-        m.PlantID = r[2].toInt();
-        m.Limits.DangerHigh = r[3].toFloat();
-        m.Limits.WarningHigh = r[4].toFloat();
-        m.Limits.DangerLow = r[5].toFloat();
-        m.Limits.WarningLow = r[6].toFloat();
-        result << m;
-    }
-    return result;
-}
-
-// Writes the states of one table where the stored value differs (an empty
-// stored value always differs). False when a statement failed.
-bool WriteStates(DbConnection &db, const char *table, const char *key, const QHash<qint32, int> &states, qint32 &written)
-{
-    const auto stored = db.Select(QStringLiteral("SELECT %1, FlagAlarm FROM %2").arg(QLatin1String(key), QLatin1String(table)));
-    if (!stored)
-        return false;
-    QSqlQuery update(db.Database());
-    if (!update.prepare(QStringLiteral("UPDATE %1 SET FlagAlarm = ? WHERE %2 = ?").arg(QLatin1String(table), QLatin1String(key))))
-        return false;
-    for (const auto &row : stored->rows) {
-        const qint32 id = row[0].toInt();
-        const int state = states.value(id, 0);
-        if (!row[1].isNull() && row[1].toInt() == state)
-            continue;
-        update.addBindValue(state);
-        update.addBindValue(id);
-        if (!update.exec())
-            return false;
-        ++written;
-    }
-    return true;
+    int &stored = table[key];
+    stored = std::max(stored, state);
 }
 
 class BusyScope
@@ -185,9 +71,11 @@ bool RunRollUp(DbConnection &db, const AlarmRollUpHooks &hooks, const QString &i
     BusyScope busy(hooks);
     AbortRequested = false;
 
-    const auto directions = ReadDirections(db);
-    const auto manualPoints = directions ? ReadManualPoints(db) : std::nullopt;
-    if (!directions || !manualPoints)
+    const auto directions = ReadAlarmRollUpDirections(db);
+    if (!directions)
+        return false;
+    const auto manualPoints = ReadAlarmRollUpManualPoints(db);
+    if (!manualPoints)
         return false;
 
     const bool metric = AlarmUnitsMetric();
@@ -204,9 +92,9 @@ bool RunRollUp(DbConnection &db, const AlarmRollUpHooks &hooks, const QString &i
         }
     };
 
-    States states;
+    AlarmStateTables states;
     NewestMeasurementReader reader(db);
-    for (const DirectionRow &d : *directions) {
+    for (const AlarmRollUpDirection &d : *directions) {
         step();
         std::optional<NewestSpectrumValues> spectrum;
         std::optional<NewestEnvelopeValue> envelope;
@@ -225,36 +113,30 @@ bool RunRollUp(DbConnection &db, const AlarmRollUpHooks &hooks, const QString &i
         if (envelopeRead == Result::Found)
             envelope = e;
         int state = AlarmState::NoLevels;
-        if (!d.Damaged && spectrumRead != Result::Damaged && envelopeRead != Result::Damaged)
-            state = GradeDirectionAlarm(d.Levels, spectrum, envelope, metric);
-        States::Raise(states.Direction, d.DirectionID, state);
-        States::Raise(states.Point, d.PointID, state);
-        States::Raise(states.Machine, d.MachineID, state);
-        States::Raise(states.Plant, d.PlantID, state);
+        if (d.Settings.Complete && spectrumRead != Result::Damaged && envelopeRead != Result::Damaged)
+            state = GradeDirectionAlarm(d.Settings, spectrum, envelope, metric);
+        RaiseState(states.Direction, d.DirectionID, state);
+        RaiseState(states.Point, d.PointID, state);
+        RaiseState(states.Machine, d.MachineID, state);
+        RaiseState(states.Plant, d.PlantID, state);
         ++done;
         ++counts.Directions;
         if (AbortRequested)
             return false;
     }
 
-    QSqlQuery newest(db.Database());
-    newest.setForwardOnly(true);
-    if (!manualPoints->isEmpty()
-        && !newest.prepare(AdaptSqlDialect(
-            NewestManualValueStatement() + (db.IsSqlite() ? QStringLiteral(" LIMIT 1") : QString()), db)))
-        return false;
-    for (const ManualRow &m : *manualPoints) {
+    for (const AlarmRollUpManualPoint &m : *manualPoints) {
         step();
         int state = AlarmState::NoLevels;
-        newest.addBindValue(m.PointID);
-        if (!newest.exec())
+        NewestManualValue value;
+        const auto read = reader.ReadManualValue(m.PointID, value);
+        if (read == NewestMeasurementReader::Result::Failed)
             return false;
-        if (newest.next() && !newest.value(1).isNull())
-            state = ManualValueAlarmState(newest.value(1).toFloat(), m.Limits);
-        newest.finish();
-        States::Raise(states.Point, m.PointID, state);
-        States::Raise(states.Machine, m.MachineID, state);
-        States::Raise(states.Plant, m.PlantID, state);
+        if (read == NewestMeasurementReader::Result::Found)
+            state = ManualValueAlarmState(value.Value, m.Limits);
+        RaiseState(states.Point, m.PointID, state);
+        RaiseState(states.Machine, m.MachineID, state);
+        RaiseState(states.Plant, m.PlantID, state);
         ++done;
         ++counts.ManualPoints;
         if (AbortRequested)
@@ -263,22 +145,12 @@ bool RunRollUp(DbConnection &db, const AlarmRollUpHooks &hooks, const QString &i
 
     // One short transaction, no events processed inside it, and only into
     // the database that was read.
-    if (DatabaseIdentity(db) != identity || !db.BeginTransaction())
+    if (DatabaseIdentity(db) != identity)
         return false;
-    qint32 written = 0;
-    const bool ok = WriteStates(db, "Direction", "DirectionID", states.Direction, written)
-        && WriteStates(db, "Point", "PointID", states.Point, written)
-        && WriteStates(db, "Machine", "MachineID", states.Machine, written)
-        && WriteStates(db, "Plant", "PlantID", states.Plant, written);
-    if (!ok) {
-        db.Rollback();
+    const auto written = WriteAlarmStates(db, states);
+    if (!written)
         return false;
-    }
-    if (!db.Commit()) {
-        db.Rollback();
-        return false;
-    }
-    counts.RowsWritten = written;
+    counts.RowsWritten = *written;
     return true;
 }
 
@@ -327,9 +199,8 @@ bool RollUpNewDatabase(const QString &path)
     DbConnection db;
     if (!db.OpenSqlite(path, DbOpenMode::ReadWrite))
         return false;
-    const auto plants = db.SelectValue(QStringLiteral("SELECT count(*) FROM Plant"));
-    const auto recorded = db.SelectValue(QStringLiteral("SELECT count(*) FROM AlarmStatus"));
-    if (!plants || !recorded || plants->toInt() == 0 || recorded->toInt() > 0)
+    const auto never = AlarmStatesNeverRolledUp(db);
+    if (!never || !*never)
         return false;
     if (!UpdateAlarmsStatus(db, AlarmRollUpHooks()))
         return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/alarmdata.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -17,25 +19,14 @@ class DbConnection;
 // (alarmrollup.h) and, when it returns true, StoreAlarmStatus(false), or calls
 // MarkAlarmStatusStale; in both cases it then runs the command
 // "RefreshAlarmStatusBand".
-struct AlarmStatusRecord
-{
-    double LastUpdate = 0;      // day serial of the last recorded roll-up; 0 never
-    bool FlagMustUpdate = true; // the stored states are stale
-};
-
-// The record; std::nullopt when there is no row or the table cannot be read.
-// An empty LastUpdate reads as 0, an empty FlagMustUpdate as stale.
-std::optional<AlarmStatusRecord> ReadAlarmStatus(DbConnection &db);
-
-// Records that the stored states are stale (a new row gets LastUpdate 0).
-// False when the write failed (nothing is shown).
-bool MarkAlarmStatusStale(DbConnection &db);
+//
+// The record itself and its readers and writers are data access
+// (database/alarmdata.h: AlarmStatusRecord, ReadAlarmStatus,
+// MarkAlarmStatusStale, StoreAlarmStatusAt).
 
 // Records a roll-up done now with FlagMustUpdate = `mustUpdate` (every
 // caller passes false). False when the write failed.
 bool StoreAlarmStatus(DbConnection &db, bool mustUpdate);
-// The same with the date given (tests, and callers that share one instant).
-bool StoreAlarmStatusAt(DbConnection &db, bool mustUpdate, double lastUpdate);
 
 // What the alarm band shows. Optional members stay as they are when unset.
 struct AlarmBandState

@@ -252,8 +252,7 @@ void BM_DecodeSpectrum3200(benchmark::State &state)
 void BM_TrendSeries240_Orvanta(benchmark::State &state)
 {
     for (auto _ : state) {
-        TrendSeries s;
-        ReadTrendSeries(Data->db, Data->longDirection, 240, 240, true, false, s);
+        const TrendSeries s = ReadTrendSeries(Data->db, Data->longDirection, 240, 240, true, false).ValueOr({});
         if (s.OverallCount != 240)
             state.SkipWithError("the long direction has not 240 spectra");
         benchmark::DoNotOptimize(s.Overall.data());

@@ -2,6 +2,7 @@
 
 #include "database/connection.h"
 #include "database/hierarchytransaction.h"
+#include "database/measurementcommon.h"
 #include "database/sqldialect.h"
 
 #include <cmath>
@@ -473,10 +474,10 @@ bool ReadDirectionSettings(DbConnection &connection, qint32 directionKey, Direct
     };
     byte("AlarmUnit", r.AlarmUnit);
     byte("AlarmAverage", r.AlarmAverage);
-    single("OverallW", r.OverallW);
-    single("OverallD", r.OverallD);
-    single("OverallWg", r.OverallWg);
-    single("OverallDg", r.OverallDg);
+    single("OverallW", r.Levels.OverallW);
+    single("OverallD", r.Levels.OverallD);
+    single("OverallWg", r.Levels.OverallWg);
+    single("OverallDg", r.Levels.OverallDg);
     flag("RCollectBC", r.RCollectBC);
     int16("RCollectEnv_FRange", r.RCollectEnv_FRange, 255.0, true);
     int16("NarrowAL3", r.NarrowAL3, 0.0, true);
@@ -485,8 +486,8 @@ bool ReadDirectionSettings(DbConnection &connection, qint32 directionKey, Direct
     byte("RTransdID", r.RTransdID);
     single("RFmax", r.RFmax);
     single("RResolution", r.RResolution);
-    single("NarrowAL1", r.NarrowAL1);
-    single("NarrowAL2", r.NarrowAL2);
+    single("NarrowAL1", r.Levels.NARROWAL1);
+    single("NarrowAL2", r.Levels.NARROWAL2);
     single("NarrowAL4", r.NarrowAL4);
     single("NarrowAL5", r.NarrowAL5);
     single("NarrowAL6", r.NarrowAL6, 255.0);
@@ -533,12 +534,7 @@ bool SaveDirectionSettings(DbConnection &connection, qint32 directionKey, const 
     if (alarmPart) {
         add("AlarmAverage", r.AlarmAverage);
         add("AlarmUnit", r.AlarmUnit);
-        add("OverallD", r.OverallD);
-        add("OverallDg", r.OverallDg);
-        add("OverallW", r.OverallW);
-        add("OverallWg", r.OverallWg);
-        add("NarrowAL1", r.NarrowAL1);
-        add("NarrowAL2", r.NarrowAL2);
+        v << AlarmLevelValues(r.Levels);
     }
     if (collectionPart) {
         add("RCollectBC", r.RCollectBC ? 1 : 0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/alarmlevels.h"
 #include "common/types.h"
 #include "database/dbresult.h"
 
@@ -145,10 +146,7 @@ struct DirectionSettingsRecord
 {
     quint8 AlarmUnit = 0;    // AlarmUnitKind
     quint8 AlarmAverage = 0; // DetectionCode, 50-series
-    float OverallW = 0;      // overall warning, metric unit of AlarmUnit
-    float OverallD = 0;      // overall danger
-    float OverallWg = 0;     // bearing-condition warning, g
-    float OverallDg = 0;     // bearing-condition danger, g
+    AlarmLevels Levels;      // as stored: OverallW/D metric unit of AlarmUnit, OverallWg/Dg g, NARROWAL1/2 gE
     bool RCollectBC = false;
     qint16 RCollectEnv_FRange = 255; // Lumex/Brisel envelope filter, 255 none
     qint16 NarrowAL3 = 0;    // envelope samples
@@ -157,8 +155,6 @@ struct DirectionSettingsRecord
     quint8 RTransdID = 0;
     float RFmax = 0;         // Hz
     float RResolution = 0;   // Hz
-    float NarrowAL1 = 0;     // envelope warning, gE
-    float NarrowAL2 = 0;     // envelope danger, gE
     float NarrowAL4 = 0;     // bearing-condition filter, Hz
     float NarrowAL5 = 0;
     float NarrowAL6 = 255;   // K8/K9 envelope filter, 255 none

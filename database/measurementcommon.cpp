@@ -94,6 +94,32 @@ QString StoredText(const QVariant &value)
     return value.toString();
 }
 
+QString AlarmLevelColumns(const QString &table)
+{
+    const QString prefix = table.isEmpty() ? QString() : table + QLatin1Char('.');
+    QStringList columns;
+    for (const char *name : {"OverallW", "OverallD", "OverallWg", "OverallDg", "NarrowAL1", "NarrowAL2"})
+        columns << prefix + QLatin1String(name);
+    return columns.join(QStringLiteral(", "));
+}
+
+void TakeAlarmLevels(const MeasurementRow &row, AlarmLevels &levels)
+{
+    TakeIf(levels.OverallW, row.Single(QStringLiteral("OverallW")));
+    TakeIf(levels.OverallD, row.Single(QStringLiteral("OverallD")));
+    TakeIf(levels.OverallWg, row.Single(QStringLiteral("OverallWg")));
+    TakeIf(levels.OverallDg, row.Single(QStringLiteral("OverallDg")));
+    TakeIf(levels.NARROWAL1, row.Single(QStringLiteral("NarrowAL1")));
+    TakeIf(levels.NARROWAL2, row.Single(QStringLiteral("NarrowAL2")));
+}
+
+DbValues AlarmLevelValues(const AlarmLevels &levels)
+{
+    return {{QStringLiteral("OverallD"), double(levels.OverallD)},   {QStringLiteral("OverallDg"), double(levels.OverallDg)},
+            {QStringLiteral("OverallW"), double(levels.OverallW)},   {QStringLiteral("OverallWg"), double(levels.OverallWg)},
+            {QStringLiteral("NarrowAL1"), double(levels.NARROWAL1)}, {QStringLiteral("NarrowAL2"), double(levels.NARROWAL2)}};
+}
+
 QString Adapted(const DbConnection &db, const QString &sql)
 {
     // The statements of this module are a fixed set (values are bound), and

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/alarmlevels.h"
 #include "database/connection.h"
 
 #include <QByteArray>
@@ -79,6 +80,15 @@ inline void TakeIf(T &target, const std::optional<V> &value)
     if (value)
         target = static_cast<T>(*value);
 }
+
+// The six level columns of a Direction row ("OverallW, OverallD, OverallWg,
+// OverallDg, NarrowAL1, NarrowAL2"), each qualified by `table` when one is given.
+QString AlarmLevelColumns(const QString &table = QString());
+// Reads those columns of a row into `levels`; a missing or null column keeps its level.
+void TakeAlarmLevels(const MeasurementRow &row, AlarmLevels &levels);
+// The six levels as the column values of an UPDATE, as stored (no conversion),
+// in the order OverallD, OverallDg, OverallW, OverallWg, NarrowAL1, NarrowAL2.
+DbValues AlarmLevelValues(const AlarmLevels &levels);
 
 // The bound equal-date condition of measurementdates.h (SqlDateEquals): the
 // column within MeasurementDateTolerance of the date, the two bounds appended

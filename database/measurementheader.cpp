@@ -161,18 +161,13 @@ bool ReadHeader(DbConnection &db, qint32 dataId, bool spectrum, quint8 envelopeI
     TakeIf(h.MachineID, row.Long(QStringLiteral("MachineID")));
     TakeIf(h.PointID, row.Long(QStringLiteral("PointID")));
     TakeIf(h.DirectionID, row.Long(QStringLiteral("DirectionID")));
-    TakeIf(h.OverallW, row.Single(QStringLiteral("OverallW")));
-    TakeIf(h.OverallD, row.Single(QStringLiteral("OverallD")));
-    TakeIf(h.OverallWg, row.Single(QStringLiteral("OverallWg")));
-    TakeIf(h.OverallDg, row.Single(QStringLiteral("OverallDg")));
-    if (spectrum) {
-        TakeIf(h.NarrowAL1, row.Single(QStringLiteral("NarrowAL1")));
-        TakeIf(h.NarrowAL2, row.Single(QStringLiteral("NarrowAL2")));
-    } else if (envelopeInDb == 1) {
-        h.OverallW = AmplitudeToDb(h.OverallW);
-        h.OverallD = AmplitudeToDb(h.OverallD);
-        h.OverallWg = AmplitudeToDb(h.OverallWg);
-        h.OverallDg = AmplitudeToDb(h.OverallDg);
+    // The envelope statement has no envelope pair: NARROWAL1/2 stay as held.
+    TakeAlarmLevels(row, h.Levels);
+    if (!spectrum && envelopeInDb == 1) {
+        // An envelope window shows the four other levels on its dB scale too.
+        const AlarmLevelUnits inDb{0, true, true};
+        for (float *level : {&h.Levels.OverallW, &h.Levels.OverallD, &h.Levels.OverallWg, &h.Levels.OverallDg})
+            *level = AlarmLevelShown(*level, AlarmQuantity::Envelope, inDb);
     }
     TakeIf(h.BC, row.Single(QStringLiteral("BC")));
 

@@ -19,8 +19,8 @@ class DbConnection;
 // (defined). A row stored in the raw sensor unit (UnitCode 9) gets AlarmUnit 9.
 bool ReadSpectrumHeader(DbConnection &db, qint32 dataId, bool metric, SpectrumHeader &header);
 
-// EnvelopeData row `dataId`. envelopeInDb 1 gives the four levels and the
-// acceleration totals in dB. The speed source comes as stored; MeasSpeed is
+// EnvelopeData row `dataId`. envelopeInDb 1 gives the four overall and
+// bearing-condition levels (those that are set) and the acceleration totals in dB. The speed source comes as stored; MeasSpeed is
 // taken from the row only when the header's is exactly 0; NarrowAL1/2 are kept.
 bool ReadEnvelopeHeader(DbConnection &db, qint32 dataId, quint8 envelopeInDb, bool metric, SpectrumHeader &header);
 

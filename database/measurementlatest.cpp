@@ -7,20 +7,19 @@
 
 namespace {
 
-bool ReadLatest(DbConnection &db, qint32 directionId, std::optional<qint32> dataId, bool metric, LatestValues &v)
+DbResult<bool> ReadLatest(DbConnection &db, qint32 directionId, std::optional<qint32> dataId, bool metric,
+                          LatestValues &v)
 {
-    DirectionAlarmSettings s;
-    ReadDirectionAlarmSettings(db, directionId, s);
+    const auto read = ReadDirectionAlarmSettings(db, directionId);
+    if (!read)
+        return read.Error();
+    // A direction without a row reads with every level 0.
+    const DirectionAlarmSettings s = read->value_or(DirectionAlarmSettings());
     v.AlarmUnit = s.AlarmUnit;
     v.AlarmAverage = s.AlarmAverage;
-    v.OverallW = s.Levels.OverallW;
-    v.OverallD = s.Levels.OverallD;
-    v.OverallWg = s.Levels.OverallWg;
-    v.OverallDg = s.Levels.OverallDg;
-    const float warning = OverallLevelInUse(s.Levels.OverallW, metric, s.AlarmUnit);
-    const float danger = OverallLevelInUse(s.Levels.OverallD, metric, s.AlarmUnit);
-    v.EnvelopeWarning = EnvelopeLevelInUse(s.Levels.NARROWAL1, false);
-    v.EnvelopeDanger = EnvelopeLevelInUse(s.Levels.NARROWAL2, false);
+    v.Levels = s.Levels;
+    // Envelope values are never in dB here.
+    const AlarmLevels inUse = AlarmLevelsInUse(s.Levels, {s.AlarmUnit, metric, false});
 
     const QString key = dataId ? QStringLiteral("DataID") : QStringLiteral("DirectionID");
     const QVariant keyValue = dataId ? *dataId : directionId;
@@ -32,7 +31,10 @@ bool ReadLatest(DbConnection &db, qint32 directionId, std::optional<qint32> data
     if (db.IsSqlite())
         sql += QStringLiteral(" LIMIT 1");
     const auto rows = MeasurementSelect(db, sql, {keyValue});
-    if (!rows || rows->IsEmpty()) {
+    if (!rows)
+        return FailureOf(db);
+    const bool spectrumFound = !rows->IsEmpty();
+    if (!spectrumFound) {
         v.Overall.Value = -1;
     } else {
         const MeasurementRow row(*rows, 0);
@@ -54,8 +56,8 @@ bool ReadLatest(DbConnection &db, qint32 directionId, std::optional<qint32> data
         }
         v.Overall.Value = value;
         v.Bearing.Value = single("BC");
-        JudgeTrendPoint(v.Overall, warning, danger);
-        JudgeTrendPoint(v.Bearing, s.Levels.OverallWg, s.Levels.OverallDg);
+        JudgeTrendPoint(v.Overall, inUse.OverallW, inUse.OverallD);
+        JudgeTrendPoint(v.Bearing, inUse.OverallWg, inUse.OverallDg);
     }
 
     QString envSql = QStringLiteral("SELECT DataID, MeasDate, TransDate, BaseLine, TotalRMSA FROM EnvelopeData "
@@ -64,7 +66,9 @@ bool ReadLatest(DbConnection &db, qint32 directionId, std::optional<qint32> data
     if (db.IsSqlite())
         envSql += QStringLiteral(" LIMIT 1");
     const auto env = MeasurementSelect(db, envSql, {keyValue});
-    if (!env || env->IsEmpty()) {
+    if (!env)
+        return FailureOf(db);
+    if (env->IsEmpty()) {
         v.Envelope.Value = -1;
     } else {
         const MeasurementRow row(*env, 0);
@@ -73,35 +77,31 @@ bool ReadLatest(DbConnection &db, qint32 directionId, std::optional<qint32> data
         v.Envelope.TransDate = row.Double(QStringLiteral("TransDate")).value_or(0.0);
         v.Envelope.DataID = row.Long(QStringLiteral("DataID")).value_or(0);
         v.Envelope.Baseline = row.Flag(QStringLiteral("BaseLine"));
-        JudgeTrendPoint(v.Envelope, v.EnvelopeWarning, v.EnvelopeDanger);
+        JudgeTrendPoint(v.Envelope, inUse.NARROWAL1, inUse.NARROWAL2);
     }
-    return true;
+    return spectrumFound || !env->IsEmpty();
 }
 
 } // namespace
 
-bool ReadTrendValues(DbConnection &db, qint32 directionId, bool metric, LatestValues &values)
+DbResult<bool> ReadTrendValues(DbConnection &db, qint32 directionId, bool metric, LatestValues &values)
 {
     return ReadLatest(db, directionId, std::nullopt, metric, values);
 }
 
-bool ReadTrendValuesOfRecord(DbConnection &db, qint32 directionId, qint32 dataId, bool metric, LatestValues &values)
+DbResult<bool> ReadTrendValuesOfRecord(DbConnection &db, qint32 directionId, qint32 dataId, bool metric,
+                                       LatestValues &values)
 {
     return ReadLatest(db, directionId, dataId, metric, values);
 }
 
-bool SaveDirectionAlarmLimits(DbConnection &db, qint32 directionId, const DirectionAlarmLimits &l)
+DbResult<bool> SaveDirectionAlarmLimits(DbConnection &db, qint32 directionId, const AlarmLevels &levels)
 {
     qint64 changed = 0;
-    const bool ok = db.Update(QStringLiteral("Direction"),
-                              {{QStringLiteral("OverallD"), double(l.OverallD)},
-                               {QStringLiteral("OverallDg"), double(l.OverallDg)},
-                               {QStringLiteral("OverallW"), double(l.OverallW)},
-                               {QStringLiteral("OverallWg"), double(l.OverallWg)},
-                               {QStringLiteral("NarrowAL1"), double(l.NARROWAL1)},
-                               {QStringLiteral("NarrowAL2"), double(l.NARROWAL2)}},
-                              QStringLiteral("DirectionID = ?"), {directionId}, &changed);
-    return ok && changed > 0;
+    if (!db.Update(QStringLiteral("Direction"), AlarmLevelValues(levels), QStringLiteral("DirectionID = ?"),
+                   {directionId}, &changed))
+        return FailureOf(db);
+    return changed > 0;
 }
 
 bool DirectionExists(DbConnection &db, qint32 directionId)

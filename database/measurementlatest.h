@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/dbresult.h"
 #include "database/measurementrecords.h"
 
 class DbConnection;
@@ -13,26 +14,30 @@ struct LatestValues
     TrendPoint Envelope;  // Value -1 (other fields kept) when no envelope row
     QString DetectionText; // written only when a Data row was found
     QString UnitText;
-    float OverallW = 0;   // as stored
-    float OverallD = 0;
-    float OverallWg = 0;
-    float OverallDg = 0;
     quint8 AlarmUnit = 0;
     quint8 AlarmAverage = 0;
-    float EnvelopeWarning = AlarmLevelNotSet; // NarrowAL1 in use (0 -> 9999)
-    float EnvelopeDanger = AlarmLevelNotSet;
+    AlarmLevels Levels;   // as stored (all 0 for a direction without a row)
+
+    // The envelope levels in use: NARROWAL1 and NARROWAL2, 9999 when not set.
+    float EnvelopeWarning() const { return AlarmLevelInUse(Levels.NARROWAL1); }
+    float EnvelopeDanger() const { return AlarmLevelInUse(Levels.NARROWAL2); }
 };
 
 // The newest ordinary spectrum (a raw-voltage row in its own unit divided by
-// its sensitivity) and the newest envelope spectrum of the direction. Always true.
-bool ReadTrendValues(DbConnection &db, qint32 directionId, bool metric, LatestValues &values);
+// its sensitivity) and the newest envelope spectrum of the direction. True
+// when either was found; the database's error when a statement failed (the
+// fields read until then are kept): a failure never reads as "no levels".
+DbResult<bool> ReadTrendValues(DbConnection &db, qint32 directionId, bool metric, LatestValues &values);
 
 // The same for Data row `dataId` (kind 0, unit 0..9) and EnvelopeData row
 // `dataId`, judged against the levels of `directionId`.
-bool ReadTrendValuesOfRecord(DbConnection &db, qint32 directionId, qint32 dataId, bool metric, LatestValues &values);
+DbResult<bool> ReadTrendValuesOfRecord(DbConnection &db, qint32 directionId, qint32 dataId, bool metric,
+                                       LatestValues &values);
 
-// Writes the six levels to the Direction row as given. False when there is no such row.
-bool SaveDirectionAlarmLimits(DbConnection &db, qint32 directionId, const DirectionAlarmLimits &limits);
+// Writes the six levels to the Direction row as given (stored form, no
+// conversion). False when there is no such row, the error when the database
+// refused the write.
+DbResult<bool> SaveDirectionAlarmLimits(DbConnection &db, qint32 directionId, const AlarmLevels &levels);
 
 // True when a Direction row with that key exists.
 bool DirectionExists(DbConnection &db, qint32 directionId);

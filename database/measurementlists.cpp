@@ -2,7 +2,6 @@
 
 #include "common/formats.h"
 #include "common/messages.h"
-#include "common/usersettings.h"
 #include "common/units.h"
 #include "database/connection.h"
 #include "database/measurementcommon.h"
@@ -23,23 +22,6 @@ QString DateTimeText(double serial)
         + dt.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
-// A level read for the list: 0 stands as 9999; "set" when neither 0 nor 9999.
-struct ListLevel
-{
-    float value = AlarmLevelNotSet;
-    bool set = false;
-};
-
-ListLevel Level(float stored, bool convert)
-{
-    ListLevel l;
-    if (stored == 0.0f || stored == AlarmLevelNotSet)
-        return l;
-    l.set = true;
-    l.value = convert ? static_cast<float>(stored / 25.4) : stored;
-    return l;
-}
-
 void MarkBaseline(MeasurementListItem &item, bool baseline, qint32 icon, bool envelope)
 {
     item.SubItems[4] = baseline ? QStringLiteral("BASELINE") : QString();
@@ -51,43 +33,46 @@ void MarkBaseline(MeasurementListItem &item, bool baseline, qint32 icon, bool en
         + QLatin1Char(' ') + GetMessageText(QStringLiteral("BaseLine"), 235);
 }
 
-qint32 SpectrumIcon(qint32 mode, float value, float bc, const ListLevel &w, const ListLevel &d, const ListLevel &wg,
-                    const ListLevel &dg)
+// The icon of a spectrum item from its overall value and BC against the
+// levels in use (a level that is not set is 9999 and never reached).
+qint32 SpectrumIcon(qint32 mode, float value, float bc, const AlarmLevels &stored, const AlarmLevels &inUse)
 {
+    const bool overallSet = AlarmLevelIsSet(stored.OverallW) || AlarmLevelIsSet(stored.OverallD);
+    const bool bearingSet = AlarmLevelIsSet(stored.OverallWg) || AlarmLevelIsSet(stored.OverallDg);
     switch (mode) {
     case 0:
         return 23;
     case 1: {
-        if (!w.set && !d.set)
+        if (!overallSet)
             return 23;
         qint32 icon = 20;
-        if (value >= w.value)
+        if (value >= inUse.OverallW)
             icon = 21;
-        if (value >= d.value)
+        if (value >= inUse.OverallD)
             icon = 22;
         return icon;
     }
     case 2: {
-        if (!wg.set && !dg.set)
+        if (!bearingSet)
             return 31;
         qint32 icon = 28;
-        if (value >= w.value || bc >= wg.value)
+        if (value >= inUse.OverallW || bc >= inUse.OverallWg)
             icon = 29;
-        if (value >= d.value || bc >= dg.value)
+        if (value >= inUse.OverallD || bc >= inUse.OverallDg)
             icon = 30;
         return icon;
     }
     case 3: {
-        if (!w.set && !d.set && !wg.set && !dg.set)
+        if (!overallSet && !bearingSet)
             return 23;
         qint32 icon = 20;
-        if (bc >= wg.value)
+        if (bc >= inUse.OverallWg)
             icon = 29;
-        if (bc >= dg.value)
+        if (bc >= inUse.OverallDg)
             icon = 30;
-        if (value >= w.value)
+        if (value >= inUse.OverallW)
             icon = 21;
-        if (value >= d.value)
+        if (value >= inUse.OverallD)
             icon = 22;
         return icon;
     }
@@ -128,11 +113,11 @@ bool ParseMeasurementListKey(const QString &key, QString &kind, qint32 &dataId)
     return true;
 }
 
-bool FillMeasurementList(DbConnection &db, qint32 directionId, qint32 iconMode, bool ascending, MeasurementList &list)
+bool FillMeasurementList(DbConnection &db, qint32 directionId, qint32 iconMode, bool ascending, bool metric,
+                         MeasurementList &list)
 {
     if (directionId == 0)
         return false;
-    const bool metric = UserSettings::Instance().Get(UserKey::DisplayUnits) == UnitSystem::Metric;
     list = MeasurementList();
     list.Columns = {{GetMessageText(QStringLiteral("Date Time"), 536), 2200, false},
                     {GetMessageText(QStringLiteral("Value"), 162), 660, true},
@@ -145,10 +130,9 @@ bool FillMeasurementList(DbConnection &db, qint32 directionId, qint32 iconMode, 
         Adapted(db, QStringLiteral(
                         "SELECT Data.DataID, Data.DirectionID, Data.MeasDate, Data.Sensitivity, Data.BC, Data.Unit, "
                         "Data.UnitCode, Data.TotalRMSD, Data.TotalRMSV, Data.TotalRMSA, Data.TotalPeakD, "
-                        "Data.TotalPeakV, Data.TotalPeakA, Data.BaseLine, Data.FlagByte, Direction.OverallW, "
-                        "Direction.OverallD, Direction.OverallWg, Direction.OverallDg, Direction.AlarmUnit, "
+                        "Data.TotalPeakV, Data.TotalPeakA, Data.BaseLine, Data.FlagByte, %1, Direction.AlarmUnit, "
                         "Direction.AlarmAverage FROM Direction INNER JOIN Data ON Direction.DirectionID = "
-                        "Data.DirectionID WHERE Data.DirectionID = ?")),
+                        "Data.DirectionID WHERE Data.DirectionID = ?").arg(AlarmLevelColumns(QStringLiteral("Direction")))),
         {directionId});
     if (spectra) {
         const MeasurementColumns columns(*spectra);
@@ -162,11 +146,8 @@ bool FillMeasurementList(DbConnection &db, qint32 directionId, qint32 iconMode, 
             const bool baseline = row.Flag(QStringLiteral("BaseLine"));
             if (kind == 0 && unit >= 0 && unit <= 8) {
                 MeasurementListItem item = NewItem(QStringLiteral("SP"), row);
-                const bool convert = !metric
-                    && (alarmUnit == AlarmUnitKind::Velocity0 || alarmUnit == AlarmUnitKind::Velocity
-                        || alarmUnit == AlarmUnitKind::Displacement);
-                const ListLevel w = Level(single("OverallW"), convert), d = Level(single("OverallD"), convert);
-                const ListLevel wg = Level(single("OverallWg"), false), dg = Level(single("OverallDg"), false);
+                AlarmLevels levels;
+                TakeAlarmLevels(row, levels);
                 float value = 0;
                 qint32 unitCode = 0;
                 QString unitText, detectionText;
@@ -177,7 +158,7 @@ bool FillMeasurementList(DbConnection &db, qint32 directionId, qint32 iconMode, 
                 item.SubItems[0] = FormatNumber(value, metric ? 2 : 3);
                 item.SubItems[1] = unitText + QLatin1Char(' ') + detectionText;
                 item.SubItems[2] = FormatNumber(std::max(bc, 0.0f), 2);
-                item.Icon = SpectrumIcon(iconMode, value, bc, w, d, wg, dg);
+                item.Icon = SpectrumIcon(iconMode, value, bc, levels, AlarmLevelsInUse(levels, {alarmUnit, metric, false}));
                 MarkBaseline(item, baseline, 8, false);
                 list.Items << item;
             } else if (kind == 0 && unit == UnitCode::MilliVolt) {
@@ -228,18 +209,18 @@ bool FillMeasurementList(DbConnection &db, qint32 directionId, qint32 iconMode, 
         for (qsizetype r = 0; r < envelopes->Count(); ++r) {
             const MeasurementRow row(*envelopes, r);
             MeasurementListItem item = NewItem(QStringLiteral("EN"), row);
-            const ListLevel w = Level(row.Single(QStringLiteral("NarrowAL1")).value_or(0.0f), false);
-            const ListLevel d = Level(row.Single(QStringLiteral("NarrowAL2")).value_or(0.0f), false);
+            AlarmLevels levels;
+            TakeAlarmLevels(row, levels);
             const float value = row.Single(QStringLiteral("TotalRMSA")).value_or(0.0f);
             item.SubItems[0] = FormatNumber(value, 3);
             item.SubItems[1] = QStringLiteral("gEN");
-            if (!w.set && !d.set) {
+            if (!AlarmLevelIsSet(levels.NARROWAL1) && !AlarmLevelIsSet(levels.NARROWAL2)) {
                 item.Icon = 57;
             } else {
                 item.Icon = 60;
-                if (value >= w.value)
+                if (value >= AlarmLevelInUse(levels.NARROWAL1))
                     item.Icon = 59;
-                if (value >= d.value)
+                if (value >= AlarmLevelInUse(levels.NARROWAL2))
                     item.Icon = 58;
             }
             MarkBaseline(item, row.Flag(QStringLiteral("BaseLine")), 62, true);

@@ -23,10 +23,11 @@ struct MeasurementList
 
 // Columns: "Date Time", "Value", "Unit", "BC", hidden "DateSng" (sort text),
 // hidden "Baseline" ("BASELINE" for a baseline). Icon mode 0..3 decides which
-// levels pick the icons of "SP" items. Units follow the per-user setting
-// "Settings"/"Unit" (0 metric). `directionId` 0 gives false and no list (the
-// window keeps what it shows). Rows of a statement that fails are left out.
-bool FillMeasurementList(DbConnection &db, qint32 directionId, qint32 iconMode, bool ascending,
+// levels pick the icons of "SP" items. Values and levels are shown in metric
+// units when `metric` is true, else imperial (common/alarmlevels.h).
+// `directionId` 0 gives false and no list (the window keeps what it shows).
+// Rows of a statement that fails are left out.
+bool FillMeasurementList(DbConnection &db, qint32 directionId, qint32 iconMode, bool ascending, bool metric,
                          MeasurementList &list);
 
 // One item per distinct positive TransDate of the ordinary spectra, newest

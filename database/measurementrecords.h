@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/alarmlevels.h"
 #include "common/types.h"
 
 #include <QByteArray>
@@ -30,9 +31,6 @@ constexpr qint32 Measured = 2;
 constexpr qint32 Defined = 3;
 constexpr qint32 Saved = 4;
 } // namespace ShaftSpeedSource
-
-// A level of 9999 (or a stored 0) means "not set".
-constexpr float AlarmLevelNotSet = 9999.0f;
 
 // Alarm colours of a judged value (Windows colour values, red in the low byte).
 namespace AlarmColour {
@@ -78,17 +76,6 @@ struct TrendPoint
     qint32 Colour = 0;     // AlarmColour
     QString StatusText;    // translated "Ok", "Warning", "Danger" or empty
     double TransDate = 0;
-};
-
-// The six alarm levels of a direction as stored (overall levels in metric units).
-struct DirectionAlarmLimits
-{
-    float OverallW = 0;
-    float OverallD = 0;
-    float OverallWg = 0;
-    float OverallDg = 0;
-    float NARROWAL1 = 0;
-    float NARROWAL2 = 0;
 };
 
 // One bearing of a point as the Point row stores it (bearings 1 to 4).
@@ -157,13 +144,8 @@ struct SpectrumHeader
     float TotalPeakA = 0;
     float Sensitivity = 0;
     QString Unit;
-    float OverallW = 0;
-    float OverallD = 0;
-    float OverallWg = 0;
-    float OverallDg = 0;
+    AlarmLevels Levels; // the direction's levels as stored (envelope header: see ReadEnvelopeHeader)
     qint32 ShaftSpeedSource = 0;
-    float NarrowAL1 = 0;
-    float NarrowAL2 = 0;
 };
 
 // One item of a report-style list built by the list routines: the window puts

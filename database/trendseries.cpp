@@ -4,6 +4,7 @@
 #include "common/units.h"
 #include "database/connection.h"
 #include "database/measurementcommon.h"
+#include "database/sqldialect.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ struct OverallContext
     qint32 alarmUnit = 0;
     quint8 detection = 0;
     float value = 0;
-    float warning = 0, danger = 0, warningG = 0, dangerG = 0;
+    AlarmLevels levels; // in use
 };
 
 // Column positions of the trend statements, found once per result.
@@ -79,8 +80,8 @@ void FillDataPoints(const QVector<QVariant> &row, const TrendColumns &columns, O
     FillCommon(row, columns, bearing);
     overall.Value = c.value;
     bearing.Value = single(columns.bc);
-    JudgeTrendPoint(overall, c.warning, c.danger);
-    JudgeTrendPoint(bearing, c.warningG, c.dangerG);
+    JudgeTrendPoint(overall, c.levels.OverallW, c.levels.OverallD);
+    JudgeTrendPoint(bearing, c.levels.OverallWg, c.levels.OverallDg);
 }
 
 void FillEnvelopePoint(const QVector<QVariant> &row, const TrendColumns &columns, bool inDb, float warning,
@@ -109,8 +110,9 @@ qsizetype RowsTaken(const DbRows &rows, qint32 limit)
 // Takes the first n rows (newest first) into elements n down to 1, so that the oldest is element 1.
 // When none of them is the baseline, the first row of `baselineSql` (bound to the direction)
 // takes element 1. `take` fills one element and says whether its row is the baseline.
+// False when the baseline statement failed.
 template <typename Take>
-void TakeOldestFirst(DbConnection &db, qint32 directionId, const DbRows &rows, qsizetype n, const QString &baselineSql,
+bool TakeOldestFirst(DbConnection &db, qint32 directionId, const DbRows &rows, qsizetype n, const QString &baselineSql,
                      Take take)
 {
     bool baselineRead = false;
@@ -120,31 +122,25 @@ void TakeOldestFirst(DbConnection &db, qint32 directionId, const DbRows &rows, q
             baselineRead = true;
     }
     if (baselineRead)
-        return;
+        return true;
     const auto base = MeasurementSelect(db, Adapted(db, baselineSql), {directionId});
-    if (base && !base->IsEmpty())
+    if (!base)
+        return false;
+    if (!base->IsEmpty())
         take(base->rows.at(0), TrendColumns(*base), 1);
+    return true;
 }
 
 } // namespace
 
-float OverallLevelInUse(float stored, bool metric, qint32 alarmUnit)
+float TrendSeries::EnvelopeWarning() const
 {
-    if (stored == 0.0f || stored == AlarmLevelNotSet)
-        return AlarmLevelNotSet;
-    const bool converts = alarmUnit == AlarmUnitKind::Velocity0 || alarmUnit == AlarmUnitKind::Velocity
-        || alarmUnit == AlarmUnitKind::Displacement;
-    if (!metric && converts)
-        return static_cast<float>(stored / 25.4);
-    return stored;
+    return AlarmLevelInUse(AlarmLevelShown(Levels.NARROWAL1, AlarmQuantity::Envelope, Units()));
 }
 
-float EnvelopeLevelInUse(float stored, bool inDb)
+float TrendSeries::EnvelopeDanger() const
 {
-    const float level = stored == 0.0f ? AlarmLevelNotSet : stored;
-    if (inDb && level != AlarmLevelNotSet)
-        return AmplitudeToDb(level);
-    return level;
+    return AlarmLevelInUse(AlarmLevelShown(Levels.NARROWAL2, AlarmQuantity::Envelope, Units()));
 }
 
 void JudgeTrendPoint(TrendPoint &point, float warning, float danger)
@@ -166,48 +162,27 @@ void JudgeTrendPoint(TrendPoint &point, float warning, float danger)
     }
 }
 
-bool ReadDirectionAlarmSettings(DbConnection &db, qint32 directionId, DirectionAlarmSettings &s)
+DbResult<TrendSeries> ReadTrendSeries(DbConnection &db, qint32 directionId, qint32 overallCount,
+                                      qint32 envelopeCount, bool metric, bool envelopeInDb)
 {
-    s = DirectionAlarmSettings();
-    const auto rows = MeasurementSelect(db, QStringLiteral("SELECT AlarmUnit, AlarmAverage, OverallW, OverallD, OverallWg, "
-                                               "OverallDg, NarrowAL1, NarrowAL2 FROM Direction WHERE DirectionID = ?"),
-                                {directionId});
-    if (!rows || rows->IsEmpty())
-        return false;
-    const MeasurementRow row(*rows, 0);
-    TakeIf(s.AlarmUnit, row.Long(QStringLiteral("AlarmUnit")));
-    TakeIf(s.AlarmAverage, row.Long(QStringLiteral("AlarmAverage")));
-    TakeIf(s.Levels.OverallW, row.Single(QStringLiteral("OverallW")));
-    TakeIf(s.Levels.OverallD, row.Single(QStringLiteral("OverallD")));
-    TakeIf(s.Levels.OverallWg, row.Single(QStringLiteral("OverallWg")));
-    TakeIf(s.Levels.OverallDg, row.Single(QStringLiteral("OverallDg")));
-    TakeIf(s.Levels.NARROWAL1, row.Single(QStringLiteral("NarrowAL1")));
-    TakeIf(s.Levels.NARROWAL2, row.Single(QStringLiteral("NarrowAL2")));
-    return true;
-}
-
-bool ReadTrendSeries(DbConnection &db, qint32 directionId, qint32 overallCount, qint32 envelopeCount, bool metric,
-                     bool envelopeInDb, TrendSeries &series)
-{
-    DirectionAlarmSettings settings;
-    ReadDirectionAlarmSettings(db, directionId, settings);
+    const auto read = ReadDirectionAlarmSettings(db, directionId);
+    if (!read)
+        return read.Error();
+    // A direction without a row reads with every level 0.
+    const DirectionAlarmSettings settings = read->value_or(DirectionAlarmSettings());
+    TrendSeries series;
     series.AlarmUnit = settings.AlarmUnit;
     series.AlarmAverage = settings.AlarmAverage;
-    series.OverallW = settings.Levels.OverallW;
-    series.OverallD = settings.Levels.OverallD;
-    series.OverallWg = settings.Levels.OverallWg;
-    series.OverallDg = settings.Levels.OverallDg;
+    series.Levels = settings.Levels;
+    series.Metric = metric;
+    series.EnvelopeInDb = envelopeInDb;
+    const AlarmLevels inUse = AlarmLevelsInUse(settings.Levels, series.Units());
 
     OverallContext c;
     c.metric = metric;
     c.alarmUnit = settings.AlarmUnit;
     c.detection = settings.AlarmAverage;
-    c.warning = OverallLevelInUse(settings.Levels.OverallW, metric, settings.AlarmUnit);
-    c.danger = OverallLevelInUse(settings.Levels.OverallD, metric, settings.AlarmUnit);
-    c.warningG = settings.Levels.OverallWg;
-    c.dangerG = settings.Levels.OverallDg;
-    series.EnvelopeWarning = EnvelopeLevelInUse(settings.Levels.NARROWAL1, envelopeInDb);
-    series.EnvelopeDanger = EnvelopeLevelInUse(settings.Levels.NARROWAL2, envelopeInDb);
+    c.levels = inUse;
 
     overallCount = std::max(overallCount, 0);
     envelopeCount = std::max(envelopeCount, 0);
@@ -218,10 +193,9 @@ bool ReadTrendSeries(DbConnection &db, qint32 directionId, qint32 overallCount, 
                                                   "Data.FlagByte = 0 AND Data.UnitCode <= 8 "
                                                   "ORDER BY Data.MeasDate DESC")
                                        .arg(kDataColumns));
-    if (!rows || rows->IsEmpty()) {
-        series.OverallCount = 0;
-        series.BearingCount = 0;
-    } else {
+    if (!rows)
+        return FailureOf(db);
+    if (!rows->IsEmpty()) {
         const qsizetype n = RowsTaken(*rows, overallCount);
         series.OverallCount = static_cast<qint32>(n);
         series.BearingCount = static_cast<qint32>(n);
@@ -229,7 +203,7 @@ bool ReadTrendSeries(DbConnection &db, qint32 directionId, qint32 overallCount, 
         series.Bearing.assign(static_cast<size_t>(n) + 1, TrendPoint());
         series.OverallMax = 0;
         series.BearingMax = 0;
-        TakeOldestFirst(db, directionId, *rows, n,
+        const bool taken = TakeOldestFirst(db, directionId, *rows, n,
                         QStringLiteral("SELECT %1 FROM Data WHERE Data.DirectionID = ? AND Data.FlagByte = 0 AND "
                                        "Data.UnitCode <= 8 AND Data.BaseLine <> 0")
                             .arg(kDataColumns),
@@ -240,6 +214,8 @@ bool ReadTrendSeries(DbConnection &db, qint32 directionId, qint32 overallCount, 
                             series.BearingMax = std::max(series.BearingMax, series.Bearing[e].Value);
                             return series.Overall[e].Baseline;
                         });
+        if (!taken)
+            return FailureOf(db);
     }
 
     // Envelope spectra, newest first, every kind.
@@ -247,23 +223,83 @@ bool ReadTrendSeries(DbConnection &db, qint32 directionId, qint32 overallCount, 
                                   QStringLiteral("SELECT %1 FROM EnvelopeData WHERE EnvelopeData.DirectionID = ? "
                                                  "ORDER BY EnvelopeData.MeasDate DESC")
                                       .arg(kEnvelopeColumns));
-    if (!env || env->IsEmpty()) {
-        series.EnvelopeCount = 0;
-    } else {
+    if (!env)
+        return FailureOf(db);
+    if (!env->IsEmpty()) {
         const qsizetype m = RowsTaken(*env, envelopeCount);
         series.EnvelopeCount = static_cast<qint32>(m);
         series.Envelope.assign(static_cast<size_t>(m) + 1, TrendPoint());
         series.EnvelopeMax = 0;
-        TakeOldestFirst(db, directionId, *env, m,
+        const bool taken = TakeOldestFirst(db, directionId, *env, m,
                         QStringLiteral("SELECT %1 FROM EnvelopeData WHERE EnvelopeData.DirectionID = ? AND "
                                        "EnvelopeData.BaseLine <> 0")
                             .arg(kEnvelopeColumns),
                         [&](const QVector<QVariant> &row, const TrendColumns &columns, size_t e) {
-                            FillEnvelopePoint(row, columns, envelopeInDb, series.EnvelopeWarning,
-                                              series.EnvelopeDanger, series.Envelope[e]);
+                            FillEnvelopePoint(row, columns, envelopeInDb, inUse.NARROWAL1, inUse.NARROWAL2,
+                                              series.Envelope[e]);
                             series.EnvelopeMax = std::max(series.EnvelopeMax, series.Envelope[e].Value);
                             return series.Envelope[e].Baseline;
                         });
+        if (!taken)
+            return FailureOf(db);
     }
-    return series.OverallCount != 0 || series.BearingCount != 0 || series.EnvelopeCount != 0;
+    return series;
+}
+
+DbResult<quint8> ReadTrendPlot(DbConnection &db, qint32 directionId)
+{
+    const auto rows = db.Select(QStringLiteral("SELECT TrendPlot FROM Direction WHERE DirectionID = ?"), {directionId});
+    if (!rows)
+        return FailureOf(db);
+    quint8 layout = 255;
+    if (!rows->IsEmpty() && !rows->rows.first()[0].isNull()) {
+        bool ok = false;
+        const int n = rows->rows.first()[0].toInt(&ok);
+        if (ok && n >= 0 && n <= 255)
+            layout = quint8(n);
+    }
+    return layout;
+}
+
+DbResult<bool> SaveTrendPlot(DbConnection &db, qint32 directionId, qint32 tipDesen)
+{
+    qint64 changed = 0;
+    if (!db.Execute(QStringLiteral("UPDATE Direction SET TrendPlot = ? WHERE DirectionID = ?"), {tipDesen, directionId},
+                    &changed))
+        return FailureOf(db);
+    return changed == 1;
+}
+
+DbResult<std::vector<MachinePlotEntry>> ReadMachinePlotEntries(DbConnection &db, qint32 machineId)
+{
+    std::vector<MachinePlotEntry> entries;
+    if (machineId == 0)
+        return entries;
+    const QString sep = QStringLiteral("\\");
+    const auto directions = db.Select(
+        QStringLiteral("SELECT d.DirectionID, m.Name AS MName, p.Name AS PName, d.Name AS DName "
+                       "FROM (Direction d INNER JOIN Point p ON d.PointID = p.PointID) "
+                       "INNER JOIN Machine m ON p.MachineID = m.MachineID "
+                       "WHERE m.MachineID = ? AND EXISTS (SELECT 1 FROM Data x WHERE x.DirectionID = d.DirectionID) "
+                       "ORDER BY p.TreeOrder, p.PointID, d.TreeOrder, d.DirectionID"),
+        {machineId});
+    if (!directions)
+        return FailureOf(db);
+    for (qsizetype r = 0; r < directions->Count(); ++r)
+        entries.push_back({QStringLiteral("D") + directions->Value(r, QStringLiteral("DirectionID")).toString(),
+                           directions->Value(r, QStringLiteral("MName")).toString() + sep
+                               + directions->Value(r, QStringLiteral("PName")).toString() + sep
+                               + directions->Value(r, QStringLiteral("DName")).toString()});
+    const auto points = db.Select(QStringLiteral("SELECT p.PointID, m.Name AS MName, p.Name AS PName FROM Point p "
+                                                 "INNER JOIN Machine m ON p.MachineID = m.MachineID "
+                                                 "WHERE m.MachineID = ? AND p.FlagKey IS NOT NULL AND p.FlagKey <> '0' "
+                                                 "ORDER BY p.TreeOrder, p.PointID"),
+                                  {machineId});
+    if (!points)
+        return FailureOf(db);
+    for (qsizetype r = 0; r < points->Count(); ++r)
+        entries.push_back({QStringLiteral("H") + points->Value(r, QStringLiteral("PointID")).toString(),
+                           points->Value(r, QStringLiteral("MName")).toString() + sep
+                               + points->Value(r, QStringLiteral("PName")).toString()});
+    return entries;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/alarmdata.h"
+#include "database/dbresult.h"
 #include "database/measurementrecords.h"
 
 #include <vector>
@@ -8,17 +10,10 @@ class DbConnection;
 
 // Trend series of one direction and the alarm judgement of trend points.
 //
-// Levels in use: overall levels are stored metric; a stored 0 or 9999 is "not
-// set" (9999 in use) in every unit system; other levels are divided by 25.4 for
-// imperial display when the alarm unit is velocity or displacement (0, 1, 2),
-// never for acceleration. Bearing-condition levels are used as stored. Envelope
-// levels: 0 becomes 9999; in dB display every level but 9999 goes through
-// AmplitudeToDb.
-
-// The overall level in use for a stored level.
-float OverallLevelInUse(float stored, bool metric, qint32 alarmUnit);
-// The envelope level in use for a stored level.
-float EnvelopeLevelInUse(float stored, bool inDb);
+// Levels in use (what a point is judged against): the stored levels shown in
+// the units of the values read (common/alarmlevels.h: velocity and
+// displacement overall levels divided by 25.4 under imperial units, envelope
+// levels in dB when asked), a level that is not set as 9999.
 
 // Colour and status text of a point: no levels when both are 0 or both 9999;
 // otherwise ok, warning at or above `warning`, danger at or above `danger`
@@ -27,7 +22,7 @@ void JudgeTrendPoint(TrendPoint &point, float warning, float danger);
 
 // What ReadTrendSeries gives. Each series has bounds 0..count, element 0 empty,
 // element 1 the oldest point read, element count the newest. A series that
-// reads nothing keeps its array and maximum as passed and gets count 0.
+// reads nothing has count 0, only element 0 and maximum 0.
 struct TrendSeries
 {
     std::vector<TrendPoint> Overall{TrendPoint()};
@@ -41,14 +36,18 @@ struct TrendSeries
     float EnvelopeMax = 0;
     QString DetectionText; // written only when a Data row is read
     QString UnitText;      // written only when a Data row is read
-    float OverallW = 0;    // as stored
-    float OverallD = 0;
-    float OverallWg = 0;
-    float OverallDg = 0;
     quint8 AlarmUnit = 0;
     quint8 AlarmAverage = 0; // as stored (50..52 not normalised)
-    float EnvelopeWarning = AlarmLevelNotSet; // in use
-    float EnvelopeDanger = AlarmLevelNotSet;  // in use
+    AlarmLevels Levels;      // as stored (all 0 for a direction without a row)
+    bool Metric = true;      // the unit system and envelope scale the values were read in
+    bool EnvelopeInDb = false;
+
+    AlarmLevelUnits Units() const { return {AlarmUnit, Metric, EnvelopeInDb}; }
+    // The envelope levels in use: NARROWAL1 and NARROWAL2 in the values' scale, 9999 when not set.
+    float EnvelopeWarning() const;
+    float EnvelopeDanger() const;
+    // True when any series holds a point.
+    bool AnyPoints() const { return OverallCount != 0 || BearingCount != 0 || EnvelopeCount != 0; }
 };
 
 // Reads the newest `overallCount` ordinary spectra (kind 0, unit 0..8) and the
@@ -56,16 +55,27 @@ struct TrendSeries
 // judged against the direction's levels. When none of the points read is a
 // baseline and the direction has one, the baseline takes the oldest slot.
 // `metric` selects metric display units; `envelopeInDb` shows envelope values
-// and levels in dB. True when any series holds a point.
-bool ReadTrendSeries(DbConnection &db, qint32 directionId, qint32 overallCount, qint32 envelopeCount, bool metric,
-                     bool envelopeInDb, TrendSeries &series);
+// and levels in dB. A direction without a row reads with all levels 0. The
+// series, or the error of a statement the database refused: a failed read
+// never comes back as an empty trend.
+DbResult<TrendSeries> ReadTrendSeries(DbConnection &db, qint32 directionId, qint32 overallCount,
+                                      qint32 envelopeCount, bool metric, bool envelopeInDb);
 
-// The alarm settings of a direction used by the trend readers.
-struct DirectionAlarmSettings
+// The plot layout stored for the direction's trend window (column TrendPlot,
+// a TipDesen 0..6): 255 when there is no row, the column is empty or holds
+// no byte.
+DbResult<quint8> ReadTrendPlot(DbConnection &db, qint32 directionId);
+// Stores the layout. True when the row was written, false when there is none.
+DbResult<bool> SaveTrendPlot(DbConnection &db, qint32 directionId, qint32 tipDesen);
+
+// The entries the trend and spectrum view launcher lists for a machine: one
+// "D" + DirectionID per direction with at least one Data row (text machine,
+// point and direction names joined by "\"), in point and direction tree order;
+// then one "H" + PointID per point that is not a vibration point (FlagKey not
+// "0"), text machine and point names. Machine 0 lists nothing.
+struct MachinePlotEntry
 {
-    quint8 AlarmUnit = 0;
-    quint8 AlarmAverage = 0;
-    DirectionAlarmLimits Levels;
+    QString Key;
+    QString Text;
 };
-// False (settings all 0) when the direction does not exist or cannot be read.
-bool ReadDirectionAlarmSettings(DbConnection &db, qint32 directionId, DirectionAlarmSettings &settings);
+DbResult<std::vector<MachinePlotEntry>> ReadMachinePlotEntries(DbConnection &db, qint32 machineId);

@@ -1,23 +1,9 @@
 #pragma once
 
-#include <QString>
-#include <QtGlobal>
-
 #include <vector>
 
-class DbConnection;
-
-// The entries the trend and spectrum view launcher lists for a machine: one
-// "D" + DirectionID per direction with at least one Data row (text machine,
-// point and direction names joined by "\"), in point and direction tree order;
-// then one "H" + PointID per point that is not a vibration point (FlagKey not
-// "0"), text machine and point names. An empty list when the read fails.
-struct MachinePlotEntry
-{
-    QString Key;
-    QString Text;
-};
-std::vector<MachinePlotEntry> ReadMachinePlotEntries(DbConnection &db, qint32 machineId);
+// The launcher's entries (MachinePlotEntry, ReadMachinePlotEntries) are read
+// by database/trendseries.h.
 
 // Moves the entry at position s (1-based) to position t, the entries between
 // shifting by one towards s. Positions outside the list change nothing.

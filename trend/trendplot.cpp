@@ -41,11 +41,6 @@ bool Drawable(int plot, float v)
 
 } // namespace
 
-bool TrendLevelIsSet(float level)
-{
-    return std::isfinite(level) && level != 0.0f && level != AlarmLevelNotSet;
-}
-
 double TrendSlotX(const TrendPlotGeometry &g, int k)
 {
     if (g.XScale == 0)
@@ -87,8 +82,8 @@ int TrendIndexAtX(const TrendPlotGeometry &g, double x, int count)
 
 quint32 TrendMarkerColour(float value, float warning, float danger)
 {
-    const bool w = TrendLevelIsSet(warning);
-    const bool d = TrendLevelIsSet(danger);
+    const bool w = AlarmLevelIsSet(warning);
+    const bool d = AlarmLevelIsSet(danger);
     if (!w && !d)
         return kBlack;
     quint32 colour = kGreen;
@@ -186,51 +181,6 @@ QString FormatAlarmLabel(float value, int kind, bool metric)
     default:
         return FormatNumber(value, 2);
     }
-}
-
-namespace {
-bool ImperialConverts(bool metric, int alarmUnit)
-{
-    return !metric && (alarmUnit == AlarmUnitKind::Velocity0 || alarmUnit == AlarmUnitKind::Velocity ||
-                       alarmUnit == AlarmUnitKind::Displacement);
-}
-} // namespace
-
-float OverallLevelShown(float stored, bool metric, int alarmUnit)
-{
-    if (!TrendLevelIsSet(stored) || !ImperialConverts(metric, alarmUnit))
-        return stored;
-    return stored / 25.4f;
-}
-
-float OverallLevelStored(float shown, bool metric, int alarmUnit)
-{
-    if (!TrendLevelIsSet(shown) || !ImperialConverts(metric, alarmUnit))
-        return shown;
-    return shown * 25.4f;
-}
-
-DirectionAlarmLimits AlarmLimitsToStore(float overallW, float overallD, float bcW, float bcD, float envW,
-                                        float envD, bool metric, int alarmUnit, bool envelopeInDb)
-{
-    // A level pulled below the zero line means nothing was meant: store "not set".
-    auto clean = [](float v) { return (std::isfinite(v) && v >= 0) ? v : 0.0f; };
-    auto envelope = [&](float v) {
-        v = clean(v);
-        if (!envelopeInDb)
-            return v;
-        if (v == AlarmLevelNotSet || v == 0)
-            return 0.0f;
-        return DbToAmplitude(v);
-    };
-    DirectionAlarmLimits l;
-    l.OverallW = OverallLevelStored(clean(overallW), metric, alarmUnit);
-    l.OverallD = OverallLevelStored(clean(overallD), metric, alarmUnit);
-    l.OverallWg = clean(bcW);
-    l.OverallDg = clean(bcD);
-    l.NARROWAL1 = envelope(envW);
-    l.NARROWAL2 = envelope(envD);
-    return l;
 }
 
 double AlarmDragY(bool warningLine, double candidate, double otherY, bool otherSet, const TrendPlotGeometry &g)
@@ -332,7 +282,7 @@ TrendPlotResult PaintTrendPlot(PlotCanvas &c, const TrendPlotInput &in)
     c.Line(L, T, L + g.W, T + g.H, in.ColorTrendBack, PlotCanvas::BoxFilled);
 
     // Alarm zones from the stored levels; a level that is not set draws none.
-    r.AlarmLevelsSet = TrendLevelIsSet(in.Warning) && TrendLevelIsSet(in.Danger);
+    r.AlarmLevelsSet = AlarmLevelIsSet(in.Warning) && AlarmLevelIsSet(in.Danger);
     if (r.AnyPoints && in.ShowAlarm && r.AlarmLevelsSet && scaled) {
         const double yd = std::clamp(T + g.H - double(in.Danger) / double(g.YScale), T, T + g.H);
         const double yw = std::clamp(T + g.H - double(in.Warning) / double(g.YScale), yd, T + g.H);

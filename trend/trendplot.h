@@ -23,8 +23,8 @@ constexpr int Bearing = 2;
 constexpr int Envelope = 3;
 } // namespace TrendPlot
 
-// A level of 0 or 9999 (or one that is not a finite number) is "not set".
-bool TrendLevelIsSet(float level);
+// Levels are in the unit of their plot (AlarmLevelsShown, common/alarmlevels.h);
+// one of 0 or 9999, or one that is not a finite number, is not set (AlarmLevelIsSet).
 
 // Plot geometry written by every paint that finds points.
 struct TrendPlotGeometry
@@ -86,19 +86,6 @@ int TipDesenFromButtons(bool overall, bool bearing, bool envelope);
 // condition and envelope).
 QString FormatAlarmLabel(float value, int kind, bool metric);
 
-// Overall levels as a trend shows them: stored metric levels divided by 25.4
-// in imperial units for velocity and displacement, never for acceleration; a
-// level that is not set stays as it is.
-float OverallLevelShown(float stored, bool metric, int alarmUnit);
-// The inverse, for storing.
-float OverallLevelStored(float shown, bool metric, int alarmUnit);
-
-// The six levels in the window's units, turned into the stored record: the
-// overall pair metric, the envelope pair out of dB when `envelopeInDb`
-// (9999 stored as 0), the bearing pair as held. A level below 0 is not set.
-DirectionAlarmLimits AlarmLimitsToStore(float overallW, float overallD, float bcW, float bcD, float envW,
-                                        float envD, bool metric, int alarmUnit, bool envelopeInDb);
-
 // Limits of an alarm-line drag: `candidate` is the pointer's y in the
 // picture; `otherY` the y of the partner level (danger for a warning line,
 // warning for a danger line), `otherSet` whether that level is set. With the
@@ -122,7 +109,7 @@ struct TrendPlotInput
     int Count = 0;
     float Max = 0;
     float FullScale = 0;
-    float Warning = 0; // stored levels in the plot's unit
+    float Warning = 0; // the plot's pair of levels, in the plot's unit
     float Danger = 0;
     QString HeadUnit;      // t1 of the heading
     QString HeadDetection; // t2

@@ -48,6 +48,12 @@
 
 namespace {
 
+// The unit system of the measurement list: metric while "Settings"/"Unit" reads 0.
+bool MetricUnits()
+{
+    return GetSetting(QStringLiteral("Settings"), QStringLiteral("Unit"), QStringLiteral("0")).toDouble() == 0.0;
+}
+
 // Twips (1/1440 inch) to pixels at 96 dots per inch, and back.
 int Px(double twips)
 {
@@ -785,7 +791,7 @@ void frmDatabaseEdit::tvTreeView_NodeClick()
         MeasurementList list;
         bool filled = false;
         if (letter == QLatin1Char('D'))
-            filled = FillMeasurementList(Connection(), id, 3, false, list);
+            filled = FillMeasurementList(Connection(), id, 3, false, MetricUnits(), list);
         else
             filled = readManualValues(id, list);
         if (filled)
@@ -872,7 +878,7 @@ void frmDatabaseEdit::RefreshItemList()
     qint32 id = 0;
     SplitKey(TreeNodeKeyOf(tvTreeView->currentItem()), &letter, &id);
     MeasurementList list;
-    if (letter == QLatin1Char('D') && FillMeasurementList(Connection(), id, 3, false, list))
+    if (letter == QLatin1Char('D') && FillMeasurementList(Connection(), id, 3, false, MetricUnits(), list))
         fillList(list);
     else if (IsValuePoint(letter) && readManualValues(id, list))
         fillList(list);

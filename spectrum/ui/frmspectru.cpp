@@ -610,10 +610,10 @@ void frmSpectru::TakeHeader(const SpectrumHeader &header)
     R.TotalPeakA = header.TotalPeakA;
     R.RecordSensitivity = header.Sensitivity;
     R.UserUnitName = header.Unit;
-    R.OverallW = header.OverallW;
-    R.OverallD = header.OverallD;
-    R.OverallWg = header.OverallWg;
-    R.OverallDg = header.OverallDg;
+    R.OverallW = header.Levels.OverallW;
+    R.OverallD = header.Levels.OverallD;
+    R.OverallWg = header.Levels.OverallWg;
+    R.OverallDg = header.Levels.OverallDg;
     R.ShaftSpeedSource = header.ShaftSpeedSource;
 }
 
@@ -652,8 +652,8 @@ void frmSpectru::Reface_SpectruID()
     V.TipUnit = header.OverallUnitCode;
     V.Unit = header.OverallUnitText;
     V.DetectionTextShown = header.OverallDetectionText;
-    R.NarrowAl1 = header.NarrowAL1;
-    R.NarrowAl2 = header.NarrowAL2;
+    R.NarrowAl1 = header.Levels.NARROWAL1;
+    R.NarrowAl2 = header.Levels.NARROWAL2;
 
     R.SpecLBanda = stored.LineSpacing;
     R.SpectrumLineCount = stored.LineCount;

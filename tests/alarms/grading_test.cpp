@@ -26,25 +26,20 @@ NewestSpectrumValues Spectrum(const Totals &t, double date = 100)
     return s;
 }
 
-DirectionAlarmLevels Levels(float ow, float od, float bw, float bd, float ew, float ed, quint8 unit = 1,
-                            quint8 detection = 50)
+DirectionAlarmSettings Levels(float ow, float od, float bw, float bd, float ew, float ed, quint8 unit = 1,
+                              quint8 detection = 50)
 {
-    DirectionAlarmLevels l;
+    DirectionAlarmSettings l;
     l.AlarmUnit = unit;
     l.AlarmAverage = detection;
-    l.OverallW = ow;
-    l.OverallD = od;
-    l.OverallWg = bw;
-    l.OverallDg = bd;
-    l.NarrowAL1 = ew;
-    l.NarrowAL2 = ed;
+    l.Levels = AlarmLevels{ow, od, bw, bd, ew, ed};
     return l;
 }
 
 struct GradeCase
 {
     const char *name;
-    DirectionAlarmLevels levels;
+    DirectionAlarmSettings levels;
     std::optional<Totals> spectrum;
     std::optional<float> envelope;
     bool metric;

@@ -3,6 +3,7 @@
 #include "alarms/alarmrollup.h"
 #include "alarms/alarmstatus.h"
 #include "alarms/directionalarm.h"
+#include "readok.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -52,7 +53,7 @@ TEST_F(AlarmDb, RollUpThroughAnOdbcSource)
         EXPECT_EQ(LastAlarmRollUpCounts().ManualPoints, 1);
         ASSERT_TRUE(StoreAlarmStatusAt(odbc, false, 46000.5));
         double date = 0;
-        EXPECT_EQ(EvaluateDirectionAlarm(odbc, ok, date, true), 1);
+        EXPECT_EQ(ReadOk(EvaluateDirectionAlarm(odbc, ok, true, date, true)), 1);
         EXPECT_EQ(date, 12);
         odbc.Close();
     }

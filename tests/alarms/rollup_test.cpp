@@ -6,6 +6,7 @@
 #include "alarms/manualpointalarm.h"
 #include "common/mainwindowstate.h"
 #include "common/settingsstore.h"
+#include "readok.h"
 
 #include <vector>
 
@@ -23,7 +24,7 @@ TEST_F(AlarmDb, EvaluationReadsTheNewestOrdinaryRowsAndRaisesOnlyUpwards)
     SetFlag("Plant", "PlantID", plant, 2);
 
     double date = -1;
-    EXPECT_EQ(EvaluateDirectionAlarm(db, d, date, true), 2);
+    EXPECT_EQ(ReadOk(EvaluateDirectionAlarm(db, d, true, date, true)), 2);
     EXPECT_EQ(date, 100);
     EXPECT_EQ(Flag("Direction", "DirectionID", d), 2);
     EXPECT_EQ(Flag("Point", "PointID", point), 3);
@@ -32,12 +33,11 @@ TEST_F(AlarmDb, EvaluationReadsTheNewestOrdinaryRowsAndRaisesOnlyUpwards)
 
     // No such direction: 0, the date untouched.
     date = 7;
-    EXPECT_EQ(EvaluateDirectionAlarm(db, 99999, date, true), 0);
+    EXPECT_EQ(ReadOk(EvaluateDirectionAlarm(db, 99999, true, date, true)), 0);
     EXPECT_EQ(date, 7);
 
     // Imperial display: the stored levels are converted, the state stays.
-    SaveSetting(QStringLiteral("Settings"), QStringLiteral("Unit"), QStringLiteral("1"));
-    EXPECT_EQ(EvaluateDirectionAlarm(db, d, date, false), 2);
+    EXPECT_EQ(ReadOk(EvaluateDirectionAlarm(db, d, false, date, false)), 2);
 }
 
 TEST_F(AlarmDb, RollUpGivesEachLevelTheHighestStateBelowIt)
@@ -97,9 +97,9 @@ TEST_F(AlarmDb, RollUpGivesEachLevelTheHighestStateBelowIt)
 
     // The single-direction evaluation agrees with the roll-up.
     double date = 0;
-    EXPECT_EQ(EvaluateDirectionAlarm(db, danger, date, false), 3);
+    EXPECT_EQ(ReadOk(EvaluateDirectionAlarm(db, danger, true, date, false)), 3);
     EXPECT_EQ(date, 25);
-    EXPECT_EQ(EvaluateManualPointAlarm(db, temperature, date, false), 2);
+    EXPECT_EQ(ReadOk(EvaluateManualPointAlarm(db, temperature, date, false)), 2);
     EXPECT_EQ(date, 20);
 
     // A second roll-up of unchanged data writes nothing.
@@ -156,7 +156,7 @@ TEST_F(AlarmDb, FailedRollUpMarksStaleAndChangesNoState)
     EXPECT_EQ(Flag("Direction", "DirectionID", damaged), 0);
     EXPECT_EQ(Flag("Direction", "DirectionID", emptyLevel), 0);
     double date = 0;
-    EXPECT_EQ(EvaluateDirectionAlarm(db, emptyLevel, date, false), 0);
+    EXPECT_EQ(ReadOk(EvaluateDirectionAlarm(db, emptyLevel, true, date, false)), 0);
     EXPECT_EQ(Flag("Direction", "DirectionID", a), 3);
     SetFlag("Direction", "DirectionID", a, 1);
     // A database whose measurement tables are gone fails before it writes anything.
@@ -231,7 +231,7 @@ TEST_F(AlarmDb, NewestRowReadsUseTheIndexes)
     } const statements[] = {
         {NewestMeasurementReader::SpectrumStatement(), "Data_DirectionKindDate"},
         {NewestMeasurementReader::EnvelopeStatement(), "EnvelopeData_DirectionDate"},
-        {NewestManualValueStatement(), "MEData_PointDate"},
+        {NewestMeasurementReader::ManualValueStatement(), "MEData_PointDate"},
     };
     for (const Statement &s : statements) {
         SCOPED_TRACE(s.sql.toStdString());
@@ -258,6 +258,27 @@ TEST_F(AlarmDb, GraphMachineStateIsTheHighestTaggedDirection)
         SetFlag("Direction", "DirectionID", d, state);
         Add(QStringLiteral("GDirection"), {{QStringLiteral("GMID"), tagged}, {QStringLiteral("DirectionID"), d}});
     }
-    EXPECT_EQ(GetGraphMachineAlarm(db, tagged), 3);
-    EXPECT_EQ(GetGraphMachineAlarm(db, bare), 0);
+    EXPECT_EQ(ReadOk(GetGraphMachineAlarm(db, tagged)), 3);
+    EXPECT_EQ(ReadOk(GetGraphMachineAlarm(db, bare)), 0);
+}
+
+// A read the database refuses is its error, never "no alarm levels".
+TEST_F(AlarmDb, RefusedReadsAreErrorsNotStateZero)
+{
+    const qint32 plant = AddPlant(), machine = AddMachine(plant), point = AddPoint(machine);
+    const qint32 d = AddDirection(point);
+    const qint32 temperature = AddPoint(machine, QStringLiteral("2"), 90, 70);
+    AddSpectrum(d, 10, 8.0f);
+    AddManualValue(temperature, 10, 95);
+    ASSERT_TRUE(db.Execute(QStringLiteral("DROP TABLE EnvelopeData")));
+    ASSERT_TRUE(db.Execute(QStringLiteral("DROP TABLE MEData")));
+    double date = 7;
+    const auto direction = EvaluateDirectionAlarm(db, d, true, date, true);
+    ASSERT_FALSE(direction);
+    EXPECT_TRUE(DbErrorText(direction.Error()).contains(QLatin1String("EnvelopeData")));
+    EXPECT_EQ(date, 7);
+    EXPECT_FALSE(EvaluateManualPointAlarm(db, temperature, date, true));
+    EXPECT_FALSE(ReadDirectionAlarmSettings(db, -1).Error().IsSet()); // a missing row is no error
+    ASSERT_TRUE(db.Execute(QStringLiteral("DROP TABLE GDirection")));
+    EXPECT_FALSE(GetGraphMachineAlarm(db, 1));
 }

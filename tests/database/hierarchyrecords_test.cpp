@@ -185,8 +185,8 @@ TEST_F(HierarchyRecords, DirectionSettingsRoundTripWithTheirReadRules)
     EXPECT_EQ(r.REVIV_Speed_Teeth, 1);
     EXPECT_EQ(r.REVIV_UnitName, QString(32, QLatin1Char(' ')));
 
-    r.OverallW = 4.5F;
-    r.OverallD = 7.1F;
+    r.Levels.OverallW = 4.5F;
+    r.Levels.OverallD = 7.1F;
     r.RSampleNos = 256;
     r.REVIV_Transducer = 4;
     r.REVIV_UnitName = QStringLiteral("Probe");
@@ -194,8 +194,8 @@ TEST_F(HierarchyRecords, DirectionSettingsRoundTripWithTheirReadRules)
     ASSERT_TRUE(SaveDirectionSettings(db, d, r, true, true));
     DirectionSettingsRecord back;
     ASSERT_TRUE(ReadDirectionSettings(db, d, back));
-    EXPECT_EQ(back.OverallW, 4.5F);
-    EXPECT_EQ(back.OverallD, 7.1F);
+    EXPECT_EQ(back.Levels.OverallW, 4.5F);
+    EXPECT_EQ(back.Levels.OverallD, 7.1F);
     EXPECT_EQ(back.RSampleNos, 255);
     EXPECT_TRUE(back.RCollectBC);
     EXPECT_EQ(back.REVIV_Transducer, 4);
@@ -235,12 +235,12 @@ TEST_F(HierarchyRecords, DirectionSettingsRoundTripWithTheirReadRules)
 
     // Missing row or a null required column: false, record untouched.
     DirectionSettingsRecord untouched;
-    untouched.OverallW = 123;
+    untouched.Levels.OverallW = 123;
     EXPECT_FALSE(ReadDirectionSettings(db, d + 50, untouched));
     EXPECT_FALSE(SaveDirectionSettings(db, d + 50, r, true, true));
     ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Direction SET OverallD = NULL")));
     EXPECT_FALSE(ReadDirectionSettings(db, d, untouched));
-    EXPECT_EQ(untouched.OverallW, 123.0F);
+    EXPECT_EQ(untouched.Levels.OverallW, 123.0F);
 }
 
 TEST_F(HierarchyRecords, AlarmUnitAndDetectionGoToTheWholeTriaxialGroupOnly)
@@ -255,7 +255,7 @@ TEST_F(HierarchyRecords, AlarmUnitAndDetectionGoToTheWholeTriaxialGroupOnly)
     ASSERT_TRUE(ReadDirectionSettings(db, x + 1, r));
     r.AlarmUnit = 3;
     r.AlarmAverage = 52;
-    r.OverallW = 2;
+    r.Levels.OverallW = 2;
     ASSERT_TRUE(SaveDirectionSettings(db, x + 1, r, true, false));
     auto rows = db.Select(QStringLiteral("SELECT DirectionID, AlarmUnit, AlarmAverage, OverallW FROM Direction ORDER BY DirectionID"));
     ASSERT_TRUE(rows && rows->Count() == 4);

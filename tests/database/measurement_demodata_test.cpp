@@ -3,6 +3,7 @@
 #include "database/spectrumstore.h"
 #include "database/trendseries.h"
 #include "measurement_fixture.h"
+#include "readok.h"
 
 namespace {
 
@@ -43,8 +44,8 @@ TEST(DemonstrationData, APlantWorthLookingAtWithAGrowingBearingDefect)
         "SELECT Direction.DirectionID FROM Direction INNER JOIN Point ON Direction.PointID = Point.PointID INNER JOIN "
         "Machine ON Point.MachineID = Machine.MachineID WHERE Machine.Name = 'Cooling Water Pump P-101' AND "
         "Point.Name = 'Pump DE' AND Direction.Name = 'H'"))->toInt();
-    TrendSeries s;
-    ASSERT_TRUE(ReadTrendSeries(db, pumpDe, 24, 24, true, false, s));
+    const TrendSeries s = ReadOk(ReadTrendSeries(db, pumpDe, 24, 24, true, false));
+    ASSERT_TRUE(s.AnyPoints());
     ASSERT_EQ(s.OverallCount, 24);
     EXPECT_TRUE(s.Overall[1].Baseline);
     EXPECT_EQ(s.Overall[6].Colour, AlarmColour::Ok);

@@ -65,7 +65,8 @@ TEST_F(SpectrumHeaders, GearPointsSpeedSourceAndRawUnit)
 
 TEST_F(SpectrumHeaders, EnvelopeHeaderInDecibels)
 {
-    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Direction SET OverallW = 0.001, OverallD = 0, AlarmUnit = 3 WHERE DirectionID = ?"),
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Direction SET OverallW = 0.001, OverallD = 0, OverallDg = 9999, AlarmUnit = 3 "
+                                          "WHERE DirectionID = ?"),
                            {direction}));
     MeasurementRecord e = Spectrum(45000.5, {1, 2});
     e.TotalRMSA = 1.0f;
@@ -74,18 +75,19 @@ TEST_F(SpectrumHeaders, EnvelopeHeaderInDecibels)
     const qint32 id = Count(QStringLiteral("SELECT DataID FROM EnvelopeData"));
     SpectrumHeader h;
     h.MeasSpeed = 12.5f;
-    h.NarrowAL1 = 7;
+    h.Levels.NARROWAL1 = 7;
     ASSERT_TRUE(ReadEnvelopeHeader(db, id, 1, true, h));
-    EXPECT_NEAR(h.OverallW, 40.0f, 1e-4);
-    EXPECT_FLOAT_EQ(h.OverallD, 0.0f);
+    EXPECT_NEAR(h.Levels.OverallW, 40.0f, 1e-4);
+    EXPECT_FLOAT_EQ(h.Levels.OverallD, 0.0f);
+    EXPECT_FLOAT_EQ(h.Levels.OverallDg, 9999.0f); // not set stays not set on the dB scale
     EXPECT_NEAR(h.OverallValue, 100.0f, 1e-4);
     EXPECT_FLOAT_EQ(h.MeasSpeed, 12.5f); // a speed passed in stays
-    EXPECT_FLOAT_EQ(h.NarrowAL1, 7.0f);
+    EXPECT_FLOAT_EQ(h.Levels.NARROWAL1, 7.0f);
     EXPECT_EQ(h.ShaftSpeedSource, 2);
 
     SpectrumHeader linear;
     ASSERT_TRUE(ReadEnvelopeHeader(db, id, 2, true, linear));
-    EXPECT_FLOAT_EQ(linear.OverallW, 0.001f);
+    EXPECT_FLOAT_EQ(linear.Levels.OverallW, 0.001f);
     EXPECT_FLOAT_EQ(linear.OverallValue, 1.0f);
     EXPECT_FLOAT_EQ(linear.MeasSpeed, 20.0f);
 }

@@ -32,7 +32,7 @@ TEST_F(MeasurementLists, EveryKindIsListedWithKeyIconAndBaselineMark)
     SetDataBaseline(db, spId, direction, true);
 
     MeasurementList list;
-    ASSERT_TRUE(FillMeasurementList(db, direction, 3, false, list));
+    ASSERT_TRUE(FillMeasurementList(db, direction, 3, false, true, list));
     ASSERT_EQ(list.Columns.size(), 6);
     ASSERT_EQ(list.Items.size(), 5);
     EXPECT_TRUE(list.Items[0].Key.startsWith(QStringLiteral("EN"))); // newest first
@@ -67,13 +67,12 @@ TEST_F(MeasurementLists, EveryKindIsListedWithKeyIconAndBaselineMark)
 
     MeasurementList untouched;
     untouched.Selected = 3;
-    EXPECT_FALSE(FillMeasurementList(db, 0, 3, false, untouched));
+    EXPECT_FALSE(FillMeasurementList(db, 0, 3, false, true, untouched));
     EXPECT_EQ(untouched.Selected, 3);
 }
 
 TEST_F(MeasurementLists, IconModesAndImperialLevels)
 {
-    SaveSetting(QStringLiteral("Settings"), QStringLiteral("Unit"), QStringLiteral("1"));
     MeasurementRecord r = Spectrum(45000, {1, 2}, 1.25f, 5.08f); // 0.2 inch/s, above 4.5 / 25.4
     r.BC = 7; // bearing danger
     ASSERT_TRUE(SaveSpectrumData(db, direction, r));
@@ -81,7 +80,7 @@ TEST_F(MeasurementLists, IconModesAndImperialLevels)
     for (int mode = 0; mode < 4; ++mode) {
         SCOPED_TRACE(mode);
         MeasurementList list;
-        ASSERT_TRUE(FillMeasurementList(db, direction, mode, true, list));
+        ASSERT_TRUE(FillMeasurementList(db, direction, mode, true, false, list));
         ASSERT_EQ(list.Items.size(), 1);
         EXPECT_EQ(list.Items[0].Icon, expected[mode]);
         EXPECT_EQ(list.Items[0].SubItems[0], QStringLiteral("0.200"));

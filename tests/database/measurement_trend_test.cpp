@@ -4,6 +4,7 @@
 #include "database/trendseries.h"
 #include "common/units.h"
 #include "measurement_fixture.h"
+#include "readok.h"
 
 TEST(TrendJudgement, LevelsAndColours)
 {
@@ -31,14 +32,20 @@ TEST(TrendJudgement, LevelsAndColours)
 
 TEST(TrendJudgement, ImperialLevelsFollowTheUnitRule)
 {
-    EXPECT_FLOAT_EQ(OverallLevelInUse(7.1f, true, 1), 7.1f);
-    EXPECT_NEAR(OverallLevelInUse(7.1f, false, 1), 0.27953f, 1e-5);
-    EXPECT_NEAR(OverallLevelInUse(50.0f, false, 2), 1.9685f, 1e-4);
-    EXPECT_FLOAT_EQ(OverallLevelInUse(2.0f, false, 3), 2.0f); // acceleration: g in both systems
-    EXPECT_FLOAT_EQ(OverallLevelInUse(9999.0f, false, 1), 9999.0f); // "not set" stays not set
-    EXPECT_FLOAT_EQ(OverallLevelInUse(0.0f, false, 1), 9999.0f);
-    EXPECT_FLOAT_EQ(EnvelopeLevelInUse(0.0f, true), 9999.0f);
-    EXPECT_NEAR(EnvelopeLevelInUse(0.5f, true), 93.979f, 1e-3);
+    auto overall = [](float stored, bool metric, qint32 unit) {
+        return AlarmLevelsInUse(AlarmLevels{stored, 0, 0, 0, 0, 0}, {unit, metric, false}).OverallW;
+    };
+    auto envelope = [](float stored, bool inDb) {
+        return AlarmLevelsInUse(AlarmLevels{0, 0, 0, 0, stored, 0}, {1, true, inDb}).NARROWAL1;
+    };
+    EXPECT_FLOAT_EQ(overall(7.1f, true, 1), 7.1f);
+    EXPECT_NEAR(overall(7.1f, false, 1), 0.27953f, 1e-5);
+    EXPECT_NEAR(overall(50.0f, false, 2), 1.9685f, 1e-4);
+    EXPECT_FLOAT_EQ(overall(2.0f, false, 3), 2.0f); // acceleration: g in both systems
+    EXPECT_FLOAT_EQ(overall(9999.0f, false, 1), 9999.0f); // "not set" stays not set
+    EXPECT_FLOAT_EQ(overall(0.0f, false, 1), 9999.0f);
+    EXPECT_FLOAT_EQ(envelope(0.0f, true), 9999.0f);
+    EXPECT_NEAR(envelope(0.5f, true), 93.979f, 1e-3);
 }
 
 using TrendSeriesRows = MeasurementDb;
@@ -65,8 +72,8 @@ TEST_F(TrendSeriesRows, NewestPointsWithTheBaselineAlwaysIncluded)
         ASSERT_TRUE(SaveEnvelopeData(db, direction, e));
     }
 
-    TrendSeries s;
-    ASSERT_TRUE(ReadTrendSeries(db, direction, 3, 0, true, false, s));
+    const TrendSeries s = ReadOk(ReadTrendSeries(db, direction, 3, 0, true, false));
+    ASSERT_TRUE(s.AnyPoints());
     ASSERT_EQ(s.OverallCount, 3);
     ASSERT_EQ(s.Overall.size(), 4u);
     EXPECT_EQ(s.Overall[1].DataID, oldest); // the baseline took the oldest slot
@@ -85,18 +92,18 @@ TEST_F(TrendSeriesRows, NewestPointsWithTheBaselineAlwaysIncluded)
     EXPECT_EQ(s.Envelope[2].Colour, AlarmColour::Warning);
 
     // Imperial display: 6 mm/s is 0.236 inch/s, against 4.5 / 25.4 and 7.1 / 25.4.
-    TrendSeries imperial;
-    ASSERT_TRUE(ReadTrendSeries(db, direction, 0, 0, false, true, imperial));
+    const TrendSeries imperial = ReadOk(ReadTrendSeries(db, direction, 0, 0, false, true));
+    ASSERT_TRUE(imperial.AnyPoints());
     EXPECT_EQ(imperial.OverallCount, 6);
     EXPECT_NEAR(imperial.Overall[6].Value, 6.0f / 25.4f, 1e-5);
     EXPECT_EQ(imperial.Overall[6].Colour, AlarmColour::Warning);
     EXPECT_EQ(imperial.UnitText, QStringLiteral("inch/s"));
     EXPECT_NEAR(imperial.Envelope[3].Value, AmplitudeToDb(1.2f), 1e-4);
-    EXPECT_FLOAT_EQ(imperial.OverallW, 4.5f); // levels come back as stored
+    EXPECT_FLOAT_EQ(imperial.Levels.OverallW, 4.5f); // levels come back as stored
 
-    TrendSeries none;
-    EXPECT_FALSE(ReadTrendSeries(db, 999, 10, 10, true, false, none));
-    EXPECT_FLOAT_EQ(none.EnvelopeWarning, 9999.0f);
+    const TrendSeries none = ReadOk(ReadTrendSeries(db, 999, 10, 10, true, false));
+    EXPECT_FALSE(none.AnyPoints());
+    EXPECT_FLOAT_EQ(none.EnvelopeWarning(), 9999.0f);
     EXPECT_EQ(none.UnitText, QString());
 }
 
@@ -105,8 +112,8 @@ TEST_F(TrendSeriesRows, NotSetLevelsStayNotSetInImperialUnits)
     const qint32 unset = AddDirection(QStringLiteral("A"), 9999, 9999);
     MeasurementRecord r = Spectrum(45000, {1, 2}, 1.25f, 500);
     ASSERT_TRUE(SaveSpectrumData(db, unset, r));
-    TrendSeries s;
-    ASSERT_TRUE(ReadTrendSeries(db, unset, 0, 0, false, false, s));
+    const TrendSeries s = ReadOk(ReadTrendSeries(db, unset, 0, 0, false, false));
+    ASSERT_TRUE(s.AnyPoints());
     EXPECT_EQ(s.Overall[1].Colour, AlarmColour::NoLevels);
     LatestValues v;
     ReadTrendValues(db, unset, false, v);
@@ -121,8 +128,8 @@ TEST_F(TrendSeriesRows, LatestValuesAgainstAlarmLimits)
     EXPECT_EQ(empty.Overall.Value, -1.0f);
     EXPECT_EQ(empty.Overall.DataID, 77);
     EXPECT_EQ(empty.Envelope.Value, -1.0f);
-    EXPECT_FLOAT_EQ(empty.OverallW, 4.5f);
-    EXPECT_FLOAT_EQ(empty.EnvelopeWarning, 0.5f);
+    EXPECT_FLOAT_EQ(empty.Levels.OverallW, 4.5f);
+    EXPECT_FLOAT_EQ(empty.EnvelopeWarning(), 0.5f);
 
     MeasurementRecord old = Spectrum(45000, {1, 2}, 1.25f, 8.0f);
     ASSERT_TRUE(SaveSpectrumData(db, direction, old));
@@ -145,13 +152,37 @@ TEST_F(TrendSeriesRows, LatestValuesAgainstAlarmLimits)
     EXPECT_EQ(one.Overall.Colour, AlarmColour::Danger);
     EXPECT_EQ(one.Overall.StatusText, QStringLiteral("Danger"));
 
-    DirectionAlarmLimits limits{1, 2, 3, 4, 5, 6};
-    EXPECT_TRUE(SaveDirectionAlarmLimits(db, direction, limits));
-    EXPECT_FALSE(SaveDirectionAlarmLimits(db, 999, limits));
+    const AlarmLevels limits{1, 2, 3, 4, 5, 6};
+    EXPECT_TRUE(ReadOk(SaveDirectionAlarmLimits(db, direction, limits)));
+    EXPECT_FALSE(ReadOk(SaveDirectionAlarmLimits(db, 999, limits)));
     EXPECT_TRUE(DirectionExists(db, direction));
     EXPECT_FALSE(DirectionExists(db, 999));
     LatestValues after;
     ReadTrendValues(db, direction, true, after);
-    EXPECT_FLOAT_EQ(after.OverallDg, 4.0f);
-    EXPECT_FLOAT_EQ(after.EnvelopeDanger, 6.0f);
+    EXPECT_FLOAT_EQ(after.Levels.OverallDg, 4.0f);
+    EXPECT_FLOAT_EQ(after.EnvelopeDanger(), 6.0f);
+}
+
+// A read the database refuses comes back as its error, never as an empty
+// trend or as a direction without levels.
+TEST_F(TrendSeriesRows, AFailedReadIsTheDatabasesErrorNotAnEmptyTrend)
+{
+    MeasurementRecord r = Spectrum(45000, {1, 2}, 1.25f, 5.0f);
+    ASSERT_TRUE(SaveSpectrumData(db, direction, r));
+    ASSERT_TRUE(db.Execute(QStringLiteral("DROP TABLE EnvelopeData")));
+
+    const auto series = ReadTrendSeries(db, direction, 10, 10, true, false);
+    ASSERT_FALSE(series);
+    EXPECT_TRUE(series.Error().IsSet());
+    EXPECT_TRUE(DbErrorText(series.Error()).contains(QLatin1String("EnvelopeData"))) << DbErrorText(series.Error()).toStdString();
+
+    LatestValues v;
+    const auto latest = ReadTrendValues(db, direction, true, v);
+    ASSERT_FALSE(latest);
+    EXPECT_TRUE(latest.Error().IsSet());
+
+    ASSERT_TRUE(db.Execute(QStringLiteral("ALTER TABLE Direction RENAME COLUMN NarrowAL2 TO Gone")));
+    LatestValues levels;
+    EXPECT_FALSE(ReadTrendValues(db, direction, true, levels)); // not "no levels"
+    EXPECT_FALSE(ReadTrendSeries(db, direction, 10, 10, true, false));
 }

@@ -121,28 +121,32 @@ TEST(TrendMath, AlarmCaptionsQuantiseByQuantity)
 // Imperial levels convert by 25.4 for velocity and displacement only; g is g.
 TEST(TrendMath, AlarmLevelsToStore)
 {
-    DirectionAlarmLimits l = AlarmLimitsToStore(0.2f, 0, 0.5f, 1, 20, 9999, false, AlarmUnitKind::Velocity, true);
+    auto store = [](AlarmLevels shown, bool metric, int unit, bool inDb) {
+        return AlarmLevelsStored(shown, {unit, metric, inDb});
+    };
+    AlarmLevels l = store({0.2f, 0, 0.5f, 1, 20, 9999}, false, AlarmUnitKind::Velocity, true);
     EXPECT_NEAR(l.OverallW, 5.08f, 1e-5);
     EXPECT_EQ(l.OverallD, 0.0f);
     EXPECT_EQ(l.OverallWg, 0.5f);
     EXPECT_NEAR(l.NARROWAL1, 0.0001f, 1e-9);
     EXPECT_EQ(l.NARROWAL2, 0.0f);
 
-    l = AlarmLimitsToStore(2.5f, 9999, 0, 0, 1.5f, 3, false, AlarmUnitKind::Acceleration, false);
+    l = store({2.5f, 9999, 0, 0, 1.5f, 3}, false, AlarmUnitKind::Acceleration, false);
     EXPECT_EQ(l.OverallW, 2.5f);
     EXPECT_EQ(l.OverallD, 9999.0f);
     EXPECT_EQ(l.NARROWAL1, 1.5f);
 
     // A level that slid below the zero line is stored as "not set", never negative.
-    l = AlarmLimitsToStore(-0.3f, 4, -1, 2, -2, 3, true, AlarmUnitKind::Velocity, false);
+    l = store({-0.3f, 4, -1, 2, -2, 3}, true, AlarmUnitKind::Velocity, false);
     EXPECT_EQ(l.OverallW, 0.0f);
     EXPECT_EQ(l.OverallWg, 0.0f);
     EXPECT_EQ(l.NARROWAL1, 0.0f);
 
-    EXPECT_NEAR(OverallLevelShown(4.5f, false, AlarmUnitKind::Velocity), 4.5f / 25.4f, 1e-6);
-    EXPECT_EQ(OverallLevelShown(4.5f, false, AlarmUnitKind::Acceleration), 4.5f);
-    EXPECT_EQ(OverallLevelShown(0, false, AlarmUnitKind::Velocity), 0.0f);
-    EXPECT_EQ(OverallLevelShown(9999, false, AlarmUnitKind::Displacement), 9999.0f);
+    auto shown = [](float stored, int unit) { return AlarmLevelShown(stored, AlarmQuantity::Overall, {unit, false, false}); };
+    EXPECT_NEAR(shown(4.5f, AlarmUnitKind::Velocity), 4.5f / 25.4f, 1e-6);
+    EXPECT_EQ(shown(4.5f, AlarmUnitKind::Acceleration), 4.5f);
+    EXPECT_EQ(shown(0, AlarmUnitKind::Velocity), 0.0f);
+    EXPECT_EQ(shown(9999, AlarmUnitKind::Displacement), 9999.0f);
 }
 
 TEST(TrendMath, AlarmDragLimits)

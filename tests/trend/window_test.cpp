@@ -6,6 +6,8 @@
 #include "common/mainwindowstate.h"
 #include "common/ui/picturebox.h"
 #include "spectrum/ui/frmspectru.h"
+#include "database/trendseries.h"
+#include "readok.h"
 #include "trend/machineplots.h"
 #include "trend/ui/frmselcolor.h"
 #include "trend/ui/frmtrendspecview.h"
@@ -78,8 +80,8 @@ TEST_F(TrendWindow, LoadsTheRisingTrendWithAlarmColoursAndBaseline)
     }
     EXPECT_EQ(s.Painted[0].BaselineIndex, 1);
     EXPECT_TRUE(s.OverallPoints[1].Baseline);
-    EXPECT_FLOAT_EQ(s.OverallWarning, 4.5f);
-    EXPECT_FLOAT_EQ(s.OverallDanger, 7.1f);
+    EXPECT_FLOAT_EQ(s.OverallWarning(), 4.5f);
+    EXPECT_FLOAT_EQ(s.OverallDanger(), 7.1f);
     EXPECT_FLOAT_EQ(s.GetRangeYRMS, 10.0f);
     EXPECT_TRUE(s.AlarmLevelsSet);
     EXPECT_EQ(s.OverallCursor, kMeasurements);
@@ -94,11 +96,11 @@ TEST_F(TrendWindow, ImperialUnitsConvertVelocityLevelsOnly)
 {
     SaveSetting(QStringLiteral("Settings"), QStringLiteral("Unit"), QStringLiteral("1"));
     frmTrend *w = F.Window(F.dirH);
-    EXPECT_NEAR(w->State().OverallWarning, 4.5f / 25.4f, 1e-6);
-    EXPECT_FLOAT_EQ(w->State().BCWarning, 0.5f);
+    EXPECT_NEAR(w->State().OverallWarning(), 4.5f / 25.4f, 1e-6);
+    EXPECT_FLOAT_EQ(w->State().BCWarning(), 0.5f);
     ASSERT_TRUE(F.Db().Execute(QStringLiteral("UPDATE Direction SET AlarmUnit = 3 WHERE DirectionID = ?"), {F.dirH}));
     w->RefreshTREND();
-    EXPECT_FLOAT_EQ(w->State().OverallWarning, 4.5f); // g is g in both systems
+    EXPECT_FLOAT_EQ(w->State().OverallWarning(), 4.5f); // g is g in both systems
 }
 
 TEST_F(TrendWindow, DirectionWithoutMeasurementsTakesTheNoDataPath)
@@ -190,15 +192,15 @@ TEST_F(TrendWindow, AlarmLineDragAndSaveRoundTrip)
     SendMouse(w->Picture(0), QEvent::MouseMove, Qt::RightButton, x, top + 320);
     SendMouse(w->Picture(0), QEvent::MouseButtonRelease, Qt::RightButton, x, top + 320);
     const float expected = float((g.T + g.H - (top + 320)) * double(g.YScale));
-    EXPECT_NEAR(w->State().OverallWarning, expected, 1e-4);
-    EXPECT_LT(w->State().OverallWarning, 4.5f);
+    EXPECT_NEAR(w->State().OverallWarning(), expected, 1e-4);
+    EXPECT_LT(w->State().OverallWarning(), 4.5f);
     EXPECT_TRUE(w->ToolbarButton(8)->isVisible());
 
     w->Toolbar1_ButtonClick(8);
     EXPECT_FALSE(w->ToolbarButton(8)->isVisible());
     const auto stored = F.Db().SelectValue(QStringLiteral("SELECT OverallW FROM Direction WHERE DirectionID = ?"), {F.dirH});
     ASSERT_TRUE(stored);
-    EXPECT_NEAR(stored->toFloat(), w->State().OverallWarning, 1e-4);
+    EXPECT_NEAR(stored->toFloat(), w->State().OverallWarning(), 1e-4);
     EXPECT_NEAR(F.Db().SelectValue(QStringLiteral("SELECT OverallD FROM Direction WHERE DirectionID = ?"), {F.dirH})
                     ->toFloat(),
                 7.1f, 1e-5);
@@ -207,7 +209,7 @@ TEST_F(TrendWindow, AlarmLineDragAndSaveRoundTrip)
     EXPECT_TRUE(status->FlagMustUpdate);
 
     frmTrend *again = F.Window(F.dirH);
-    EXPECT_NEAR(again->State().OverallWarning, w->State().OverallWarning, 1e-4);
+    EXPECT_NEAR(again->State().OverallWarning(), w->State().OverallWarning(), 1e-4);
 }
 
 // Dragging a warning line whose danger level is not set stops at the zero
@@ -221,8 +223,8 @@ TEST_F(TrendWindow, DragWithUnsetPartnerNeverSavesANegativeLevel)
     w->lblChAlarm_MouseDown(0, false, 1, 0, 500, 10);
     w->lblChAlarm_MouseMove(0, false, 1, 0, 500, 20000);
     w->lblChAlarm_MouseUp(0, false, 1, 0, 500, 20000);
-    EXPECT_GE(w->State().OverallWarning, 0.0f);
-    EXPECT_EQ(w->State().OverallWarning, 0.0f);
+    EXPECT_GE(w->State().OverallWarning(), 0.0f);
+    EXPECT_EQ(w->State().OverallWarning(), 0.0f);
     ASSERT_TRUE(w->UpdateAlarm());
     EXPECT_GE(F.Db().SelectValue(QStringLiteral("SELECT OverallW FROM Direction WHERE DirectionID = ?"), {F.dirH})
                   ->toFloat(),
@@ -243,6 +245,29 @@ TEST_F(TrendWindow, AFailedAlarmSaveIsReported)
     ASSERT_TRUE(F.Db().Execute(QStringLiteral("DELETE FROM Direction WHERE DirectionID = ?"), {F.dirH}));
     EXPECT_FALSE(w->UpdateAlarm());
     EXPECT_EQ(warnings.size(), 2);
+}
+
+// A read the database refuses shows its reason, never an empty trend; a
+// failed save tells why.
+TEST_F(TrendWindow, RefusedReadsAndWritesShowTheDatabasesReason)
+{
+    QStringList warnings;
+    frmTrend::SetWarningHook([&](const QString &text) { warnings << text; });
+    frmTrend *w = F.Window(F.dirH);
+    ASSERT_TRUE(warnings.isEmpty());
+    ASSERT_TRUE(F.Db().Execute(QStringLiteral("DROP TABLE EnvelopeData")));
+    EXPECT_FALSE(w->RefreshTREND());
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains(QLatin1String("EnvelopeData"))) << warnings[0].toStdString();
+
+    ASSERT_TRUE(F.Db().Execute(QStringLiteral("ALTER TABLE Direction RENAME COLUMN TrendPlot TO Gone")));
+    EXPECT_EQ(w->GetTrendPlot(), 255);
+    EXPECT_FALSE(w->UpdateTrendPlot());
+    EXPECT_EQ(warnings.size(), 3);
+    ASSERT_TRUE(F.Db().Execute(QStringLiteral("ALTER TABLE Direction RENAME COLUMN OverallW TO Gone2")));
+    EXPECT_FALSE(w->UpdateAlarm());
+    ASSERT_EQ(warnings.size(), 4);
+    EXPECT_TRUE(warnings[3].contains(QLatin1String("OverallW"))) << warnings[3].toStdString();
 }
 
 TEST_F(TrendWindow, LinkedSpectrumWindowLoadsTheMeasurementUnderTheCursor)
@@ -332,7 +357,7 @@ TEST_F(TrendWindow, ColourDialogColoursEveryTrendWindowAndSavesTheFirst)
 TEST_F(TrendWindow, LauncherOpensTrendAndSpectrumPairs)
 {
     ASSERT_TRUE(F.Db().Execute(QStringLiteral("UPDATE Point SET FlagKey = '0'")));
-    const auto entries = ReadMachinePlotEntries(F.Db(), F.machine.toInt());
+    const auto entries = ReadOk(ReadMachinePlotEntries(F.Db(), F.machine.toInt()));
     ASSERT_EQ(entries.size(), 1u); // the vertical direction has no measurement
     EXPECT_EQ(entries[0].Key, QStringLiteral("D") + F.dirH.toString());
     EXPECT_EQ(entries[0].Text, QStringLiteral("Fan\\P1\\Horizontal"));

@@ -14,6 +14,7 @@
 #include "common/ui/windowregistry.h"
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
+#include "database/dbresult.h"
 #include "database/hierarchyrecords.h"
 #include "database/measurementlatest.h"
 #include "database/trendseries.h"
@@ -45,10 +46,7 @@ std::function<void(const QString &)> &WarningHook()
 
 void Warn(QWidget *parent, const QString &text)
 {
-    if (WarningHook())
-        WarningHook()(text);
-    else
-        QMessageBox::warning(parent, ProgramTitle(), text);
+    ShowTrendWarning(parent, text);
 }
 
 int ButtonNumber(Qt::MouseButton b)
@@ -82,6 +80,14 @@ constexpr quint8 kClickFollowers[3][2] = {{3, 2}, {3, 1}, {1, 2}};
 constexpr quint8 kKeyFollowers[3][2] = {{3, 2}, {1, 3}, {1, 2}};
 
 } // namespace
+
+void ShowTrendWarning(QWidget *parent, const QString &text)
+{
+    if (WarningHook())
+        WarningHook()(text);
+    else
+        QMessageBox::warning(parent, ProgramTitle(), text);
+}
 
 qint64 WindowHandle(const QWidget *window)
 {
@@ -279,18 +285,12 @@ void frmTrend::paintEvent(QPaintEvent *)
 
 float &frmTrend::Level(int index, int line)
 {
-    float *levels[3][2] = {{&S.OverallWarning, &S.OverallDanger},
-                           {&S.BCWarning, &S.BCDanger},
-                           {&S.EnvelopeWarning, &S.EnvelopeDanger}};
-    return *levels[index][line];
+    return S.Levels.Level(AlarmQuantity(index), line == 1);
 }
 
 float &frmTrend::LevelEdit(int index, int line)
 {
-    float *levels[3][2] = {{&S.OverallWarningEdit, &S.OverallDangerEdit},
-                           {&S.BCWarningEdit, &S.BCDangerEdit},
-                           {&S.EnvelopeWarningEdit, &S.EnvelopeDangerEdit}};
-    return *levels[index][line];
+    return S.LevelsEdit.Level(AlarmQuantity(index), line == 1);
 }
 
 float &frmTrend::FullScale(int index)
@@ -354,7 +354,10 @@ bool frmTrend::RefreshTREND()
         S.EnvelopePoints.assign(1, TrendPoint());
         S.OverallCursor = S.BCCursor = S.EnvelopeCursor = 0;
         DirectionPath path;
-        if (GetDirectionPath(db, S.DirectionID, path)) {
+        const bool pathRead = GetDirectionPath(db, S.DirectionID, path);
+        if (!pathRead && db.LastError().IsSet())
+            Warn(this, DbErrorText(db.LastError()));
+        if (pathRead) {
             S.PointSpeed = path.PointSpeed;
             S.NamePlant = path.PlantName;
             S.NameMachine = path.MachineName;
@@ -363,9 +366,12 @@ bool frmTrend::RefreshTREND()
             S.PlantID = path.PlantID;
             S.MachineID = path.MachineID;
             S.PointID = path.PointID;
-            TrendSeries series;
             const bool inDb = ProgramSettings.dBScale;
-            if (ReadTrendSeries(db, S.DirectionID, limit, limit, S.UnitSystem, inDb, series)) {
+            const auto read = ReadTrendSeries(db, S.DirectionID, limit, limit, S.UnitSystem, inDb);
+            if (!read)
+                Warn(this, DbErrorText(read.Error()));
+            if (read && read->AnyPoints()) {
+                const TrendSeries &series = *read;
                 S.OverallPoints = series.Overall;
                 S.BCPoints = series.Bearing;
                 S.EnvelopePoints = series.Envelope;
@@ -379,20 +385,9 @@ bool frmTrend::RefreshTREND()
                 S.OverallUnitText = series.UnitText;
                 S.AlarmUnit = series.AlarmUnit;
                 S.EnvelopeLoadedInDb = inDb;
-                // Levels in the unit of the plotted values; acceleration (g) is
-                // the same in both unit systems and never converted.
-                S.OverallWarning = OverallLevelShown(series.OverallW, S.UnitSystem, series.AlarmUnit);
-                S.OverallDanger = OverallLevelShown(series.OverallD, S.UnitSystem, series.AlarmUnit);
-                S.BCWarning = series.OverallWg;
-                S.BCDanger = series.OverallDg;
-                S.EnvelopeWarning = series.EnvelopeWarning;
-                S.EnvelopeDanger = series.EnvelopeDanger;
-                S.OverallWarningEdit = S.OverallWarning;
-                S.OverallDangerEdit = S.OverallDanger;
-                S.BCWarningEdit = S.BCWarning;
-                S.BCDangerEdit = S.BCDanger;
-                S.EnvelopeWarningEdit = S.EnvelopeWarning;
-                S.EnvelopeDangerEdit = S.EnvelopeDanger;
+                // Levels in the unit of the plotted values.
+                S.Levels = AlarmLevelsShown(series.Levels, S.Units());
+                S.LevelsEdit = S.Levels;
                 S.GetRangeYRMS = NiceScaleMax(S.OverallMax, S.OverallUnitText, &S.lblSplitter[0]);
                 S.GetRangeYBC = NiceScaleMax(S.BCMax, QStringLiteral("g"), &S.lblSplitter[1]);
                 S.GetRangeYENV = NiceScaleMax(S.EnvelopeMax, inDb ? QStringLiteral("dB") : EnvelopeUnitText(),
@@ -496,8 +491,8 @@ TrendPlotInput frmTrend::PlotInput(int index) const
     in.ColorGrid = ResolveColour(S.ColorGrid);
     switch (index) {
     case 0:
-        in.Warning = S.OverallWarning;
-        in.Danger = S.OverallDanger;
+        in.Warning = S.OverallWarning();
+        in.Danger = S.OverallDanger();
         in.HeadUnit = S.OverallUnitText;
         in.HeadDetection = S.OverallDetectionText;
         in.ScaleUnit = S.OverallUnitText;
@@ -505,8 +500,8 @@ TrendPlotInput frmTrend::PlotInput(int index) const
         in.ColorTrend = ResolveColour(S.ColorTrendRMS);
         break;
     case 1:
-        in.Warning = S.BCWarning;
-        in.Danger = S.BCDanger;
+        in.Warning = S.BCWarning();
+        in.Danger = S.BCDanger();
         in.HeadUnit = QStringLiteral("g");
         in.HeadDetection = QStringLiteral("RMS");
         in.ScaleUnit = QStringLiteral("g");
@@ -514,8 +509,8 @@ TrendPlotInput frmTrend::PlotInput(int index) const
         in.ColorTrend = ResolveColour(S.ColorTrendBC);
         break;
     default:
-        in.Warning = S.EnvelopeWarning;
-        in.Danger = S.EnvelopeDanger;
+        in.Warning = S.EnvelopeWarning();
+        in.Danger = S.EnvelopeDanger();
         in.HeadUnit = S.EnvelopeLoadedInDb ? QStringLiteral(" dB ") : QStringLiteral("gEN ");
         in.HeadDetection = QString();
         in.ScaleUnit = EnvelopeUnitText();
@@ -1072,7 +1067,7 @@ void frmTrend::lblChAlarm_MouseMove(int index, bool danger, int, int, double x, 
     const TrendPlotGeometry &g = S.Geometry[size_t(index)];
     const double candidate = TrendLevelY(g, Level(index, line)) + y;
     const float other = Level(index, 1 - line);
-    const double placed = AlarmDragY(!danger, candidate, TrendLevelY(g, other), TrendLevelIsSet(other), g);
+    const double placed = AlarmDragY(!danger, candidate, TrendLevelY(g, other), AlarmLevelIsSet(other), g);
     S.AlarmLineY[size_t(index)][size_t(line)] = placed;
     LevelEdit(index, line) = TrendLevelAtY(g, placed);
     PlaceAlarmCaption(index, line, x);
@@ -1096,24 +1091,23 @@ void frmTrend::lblChAlarm_MouseUp(int index, bool danger, int, int, double, doub
 
 bool frmTrend::UpdateAlarm()
 {
-    S.OverallWarning = S.OverallWarningEdit;
-    S.OverallDanger = S.OverallDangerEdit;
-    S.BCWarning = S.BCWarningEdit;
-    S.BCDanger = S.BCDangerEdit;
-    S.EnvelopeWarning = S.EnvelopeWarningEdit;
-    S.EnvelopeDanger = S.EnvelopeDangerEdit;
-    const DirectionAlarmLimits limits =
-        AlarmLimitsToStore(S.OverallWarning, S.OverallDanger, S.BCWarning, S.BCDanger, S.EnvelopeWarning,
-                           S.EnvelopeDanger, S.UnitSystem, S.AlarmUnit, S.EnvelopeLoadedInDb);
+    S.Levels = S.LevelsEdit;
+    const AlarmLevels stored = AlarmLevelsStored(S.Levels, S.Units());
     DbConnection &db = *CurrentDatabase.Connection;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool saved = db.IsOpen() && !CurrentDatabase.IsReadOnly && SaveDirectionAlarmLimits(db, S.DirectionID, limits);
+    DbResult<bool> written = false;
+    if (db.IsOpen() && !CurrentDatabase.IsReadOnly)
+        written = SaveDirectionAlarmLimits(db, S.DirectionID, stored);
     QApplication::restoreOverrideCursor();
+    const bool saved = written && *written;
     if (saved) {
         MarkAlarmStatusStale(db);
         RefreshAlarmStatusBand(db);
     } else {
-        Warn(this, GetMessageText(QStringLiteral("The alarm levels could not be saved."), 0));
+        QString text = GetMessageText(QStringLiteral("The alarm levels could not be saved."), 0);
+        if (!written)
+            text += QLatin1Char('\n') + DbErrorText(written.Error());
+        Warn(this, text);
     }
     return saved;
 }
@@ -1208,25 +1202,18 @@ void frmTrend::ShowPopup()
 
 quint8 frmTrend::GetTrendPlot()
 {
-    quint8 result = 255;
-    const auto v = CurrentDatabase.Connection->SelectValue(
-        QStringLiteral("SELECT TrendPlot FROM Direction WHERE DirectionID = ?"), {S.DirectionID});
-    if (v && !v->isNull()) {
-        bool ok = false;
-        const int n = v->toInt(&ok);
-        if (ok && n >= 0 && n <= 255)
-            result = quint8(n);
-    }
-    return result;
+    const auto layout = ReadTrendPlot(*CurrentDatabase.Connection, S.DirectionID);
+    if (!layout)
+        Warn(this, DbErrorText(layout.Error()));
+    return layout.ValueOr(255);
 }
 
 bool frmTrend::UpdateTrendPlot()
 {
-    qint64 changed = 0;
-    const bool ok = CurrentDatabase.Connection->Execute(
-        QStringLiteral("UPDATE Direction SET TrendPlot = ? WHERE DirectionID = ?"), {int(S.TipDesen), S.DirectionID},
-        &changed);
-    return ok && changed == 1;
+    const auto written = SaveTrendPlot(*CurrentDatabase.Connection, S.DirectionID, S.TipDesen);
+    if (!written)
+        Warn(this, DbErrorText(written.Error()));
+    return written && *written;
 }
 
 // ------------------------------------------------------------------ window events

@@ -6,6 +6,7 @@
 #include "common/ui/windowregistry.h"
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
+#include "database/trendseries.h"
 #include "database/ui/hierarchytreewidget.h"
 #include "spectrum/ui/frmspectru.h"
 #include "trend/machineplots.h"
@@ -75,7 +76,10 @@ void frmTrendSpecView::tvTreeView_NodeClick()
         const qint32 id = key.mid(1).toInt();
         if (key.startsWith(QLatin1Char('M'))) {
             m_list->clear();
-            for (const MachinePlotEntry &e : ReadMachinePlotEntries(*CurrentDatabase.Connection, id)) {
+            const auto entries = ReadMachinePlotEntries(*CurrentDatabase.Connection, id);
+            if (!entries)
+                ShowTrendWarning(this, DbErrorText(entries.Error()));
+            for (const MachinePlotEntry &e : entries.ValueOr({})) {
                 auto *item = new QListWidgetItem(e.Text, m_list);
                 item->setData(Qt::UserRole, e.Key);
             }

@@ -1,0 +1,445 @@
+#include "database/alarmdata.h"
+
+#include "database/connection.h"
+#include "database/measurementcommon.h"
+#include "database/sqldialect.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <algorithm>
+#include <initializer_list>
+#include <utility>
+
+namespace {
+
+// A value read from a column that must hold a number: empty is a failure.
+bool TakeDouble(const QSqlQuery &q, int column, double &out)
+{
+    const QVariant v = q.value(column);
+    if (v.isNull())
+        return false;
+    bool ok = false;
+    out = v.toDouble(&ok);
+    return ok;
+}
+
+bool TakeSingle(const QSqlQuery &q, int column, float &out)
+{
+    double d = 0;
+    if (!TakeDouble(q, column, d))
+        return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
+QString OneRow(const DbConnection &db, const QString &sql)
+{
+    // SQLite takes the limit in the statement; the other servers stop after
+    // the first row of a forward-only read.
+    return db.IsSqlite() ? sql + QStringLiteral(" LIMIT 1") : sql;
+}
+
+DbError ErrorOf(const QSqlError &error, const DbConnection &db)
+{
+    DbError e;
+    e.description = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    e.number = MapDbErrorNumber(e.description + QLatin1Char(' ') + error.driverText(), error.nativeErrorCode(),
+                                !db.IsSqlite());
+    if (!e.IsSet())
+        e.number = DbErrorNumber::Unspecified;
+    e.source = db.IsSqlite() ? QStringLiteral("SQLite") : QStringLiteral("ODBC");
+    return e;
+}
+
+// The eight settings columns from position `first` of a row: AlarmUnit,
+// AlarmAverage and the six levels in AlarmLevelColumns() order.
+DirectionAlarmSettings SettingsOfRow(const QVector<QVariant> &r, int first)
+{
+    DirectionAlarmSettings s;
+    for (int c = first; c < first + 8; ++c)
+        s.Complete = s.Complete && !r[c].isNull();
+    s.AlarmUnit = static_cast<quint8>(std::clamp(r[first].toInt(), 0, 255));
+    s.AlarmAverage = static_cast<quint8>(std::clamp(qRound(r[first + 1].toDouble()), 0, 255));
+    s.Levels = AlarmLevels{r[first + 2].toFloat(), r[first + 3].toFloat(), r[first + 4].toFloat(),
+                           r[first + 5].toFloat(), r[first + 6].toFloat(), r[first + 7].toFloat()};
+    return s;
+}
+
+ManualAlarmLimits LimitsOfRow(const QVector<QVariant> &r, int first)
+{
+    // An empty limit counts as not set.
+    return ManualAlarmLimits{r[first].toFloat(), r[first + 1].toFloat(), r[first + 2].toFloat(),
+                             r[first + 3].toFloat()};
+}
+
+const QString kManualLimitColumns = QStringLiteral("Point.CoefBSF1, Point.CoefFTF1, Point.CoefBPFI1, Point.CoefBPFO1");
+
+// Raises FlagAlarm to `state` (where lower or empty) along the path that
+// `pathSql` reads for `key`: its columns are the keys of the rows of
+// `tables` (table and key column), in that order. Nothing for state 0 or a
+// missing path; false when a statement failed (the steps before it stay).
+bool RaisePath(DbConnection &db, const QString &pathSql, qint32 key,
+               std::initializer_list<std::pair<const char *, const char *>> tables, int state)
+{
+    if (state <= 0)
+        return true;
+    state = std::min(state, 255);
+    const auto path = db.Select(AdaptSqlDialect(pathSql, db), {key});
+    if (!path)
+        return false;
+    if (path->IsEmpty())
+        return true;
+    const auto &r = path->rows.first();
+    int column = 0;
+    for (const auto &[table, keyColumn] : tables) {
+        if (!db.Execute(QStringLiteral("UPDATE %1 SET FlagAlarm = ? WHERE %2 = ? AND (FlagAlarm IS NULL OR FlagAlarm < ?)")
+                            .arg(QLatin1String(table), QLatin1String(keyColumn)),
+                        {state, r[column++], state}))
+            return false;
+    }
+    return true;
+}
+
+// Writes the states of one table where the stored value differs. False when a statement failed.
+bool WriteStates(DbConnection &db, const char *table, const char *key, const QHash<qint32, int> &states,
+                 qint32 &written)
+{
+    const auto stored = db.Select(QStringLiteral("SELECT %1, FlagAlarm FROM %2").arg(QLatin1String(key), QLatin1String(table)));
+    if (!stored)
+        return false;
+    QSqlQuery update(db.Database());
+    if (!update.prepare(QStringLiteral("UPDATE %1 SET FlagAlarm = ? WHERE %2 = ?").arg(QLatin1String(table), QLatin1String(key)))) {
+        const DbError e = ErrorOf(update.lastError(), db);
+        db.SetError(e.number, e.description);
+        return false;
+    }
+    for (const auto &row : stored->rows) {
+        const qint32 id = row[0].toInt();
+        const int state = states.value(id, 0);
+        if (!row[1].isNull() && row[1].toInt() == state)
+            continue;
+        update.addBindValue(state);
+        update.addBindValue(id);
+        if (!update.exec()) {
+            const DbError e = ErrorOf(update.lastError(), db);
+            db.SetError(e.number, e.description);
+            return false;
+        }
+        ++written;
+    }
+    return true;
+}
+
+// The key of the first alarm status row; 0 when there is none; std::nullopt when the table cannot be read.
+std::optional<qint64> FirstAlarmStatusKey(DbConnection &db)
+{
+    const auto rows = db.Select(QStringLiteral("SELECT AlarmID FROM AlarmStatus ORDER BY AlarmID"));
+    if (!rows)
+        return std::nullopt;
+    return rows->IsEmpty() ? 0 : rows->rows.first()[0].toLongLong();
+}
+
+bool WriteAlarmStatus(DbConnection &db, bool mustUpdate, std::optional<double> lastUpdate)
+{
+    const auto key = FirstAlarmStatusKey(db);
+    if (!key)
+        return false;
+    DbValues values;
+    if (lastUpdate)
+        values << qMakePair(QStringLiteral("LastUpdate"), QVariant(*lastUpdate));
+    values << qMakePair(QStringLiteral("FlagMustUpdate"), QVariant(mustUpdate))
+           << qMakePair(QStringLiteral("FlagLogic"), QVariant(false))
+           << qMakePair(QStringLiteral("FlagByte"), QVariant(0))
+           << qMakePair(QStringLiteral("FlagLong"), QVariant(0))
+           << qMakePair(QStringLiteral("FlagKey"), QVariant(QStringLiteral("0")));
+    if (*key == 0) {
+        if (!lastUpdate)
+            values.prepend(qMakePair(QStringLiteral("LastUpdate"), QVariant(0.0)));
+        return db.Insert(QStringLiteral("AlarmStatus"), values);
+    }
+    return db.Update(QStringLiteral("AlarmStatus"), values, QStringLiteral("AlarmID = ?"), {*key});
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- a direction's settings
+
+DbResult<std::optional<DirectionAlarmSettings>> ReadDirectionAlarmSettings(DbConnection &db, qint32 directionId)
+{
+    const auto rows = MeasurementSelect(
+        db, Adapted(db, QStringLiteral("SELECT AlarmUnit, AlarmAverage, %1 FROM Direction WHERE DirectionID = ?")
+                            .arg(AlarmLevelColumns())),
+        {directionId});
+    if (!rows)
+        return FailureOf(db);
+    if (rows->IsEmpty())
+        return std::optional<DirectionAlarmSettings>();
+    return std::optional<DirectionAlarmSettings>(SettingsOfRow(rows->rows.first(), 0));
+}
+
+// ---------------------------------------------------------------- newest rows
+
+struct NewestMeasurementReader::Queries
+{
+    explicit Queries(DbConnection &db)
+        : connection(db), spectrum(db.Database()), envelope(db.Database()), manual(db.Database())
+    {
+    }
+    DbConnection &connection;
+    QSqlQuery spectrum;
+    QSqlQuery envelope;
+    QSqlQuery manual;
+    bool spectrumPrepared = false;
+    bool envelopePrepared = false;
+    bool manualPrepared = false;
+};
+
+NewestMeasurementReader::NewestMeasurementReader(DbConnection &db) : m_queries(new Queries(db))
+{
+    for (QSqlQuery *q : {&m_queries->spectrum, &m_queries->envelope, &m_queries->manual})
+        q->setForwardOnly(true);
+    if (db.IsOpen()) {
+        m_queries->spectrumPrepared =
+            m_queries->spectrum.prepare(OneRow(db, AdaptSqlDialect(SpectrumStatement(), db)));
+        m_queries->envelopePrepared =
+            m_queries->envelope.prepare(OneRow(db, AdaptSqlDialect(EnvelopeStatement(), db)));
+        m_queries->manualPrepared = m_queries->manual.prepare(OneRow(db, AdaptSqlDialect(ManualValueStatement(), db)));
+    }
+}
+
+NewestMeasurementReader::~NewestMeasurementReader()
+{
+    delete m_queries;
+}
+
+QString NewestMeasurementReader::SpectrumStatement()
+{
+    return QStringLiteral("SELECT Data.MeasDate, Data.BC, Data.TotalRMSD, Data.TotalRMSV, Data.TotalRMSA, "
+                          "Data.TotalPeakD, Data.TotalPeakV, Data.TotalPeakA FROM Data "
+                          "WHERE Data.DirectionID = ? AND Data.FlagByte = 0 AND Data.UnitCode <= 8 "
+                          "ORDER BY Data.MeasDate DESC");
+}
+
+QString NewestMeasurementReader::EnvelopeStatement()
+{
+    return QStringLiteral("SELECT EnvelopeData.MeasDate, EnvelopeData.TotalRMSA FROM EnvelopeData "
+                          "WHERE EnvelopeData.DirectionID = ? AND EnvelopeData.FlagByte = 0 "
+                          "ORDER BY EnvelopeData.MeasDate DESC");
+}
+
+QString NewestMeasurementReader::ManualValueStatement()
+{
+    return QStringLiteral("SELECT MeasDate, MEValue FROM MEData WHERE PointID = ? ORDER BY MeasDate DESC");
+}
+
+namespace {
+// Runs a prepared newest-row query for one key; `take` reads the row into a
+// fresh value, which replaces `out` only when every column reads.
+template <typename Values, typename Take>
+NewestRowResult ReadNewest(QSqlQuery &q, bool prepared, const DbConnection &db, qint32 key, Values &out, DbError &error,
+                           Take take)
+{
+    error = DbError();
+    if (!prepared) {
+        error = ErrorOf(q.lastError(), db);
+        return NewestRowResult::Failed;
+    }
+    q.addBindValue(key);
+    if (!q.exec()) {
+        error = ErrorOf(q.lastError(), db);
+        return NewestRowResult::Failed;
+    }
+    NewestRowResult result = NewestRowResult::Missing;
+    if (q.next()) {
+        Values v;
+        const bool ok = take(q, v);
+        if (ok)
+            out = v;
+        result = ok ? NewestRowResult::Found : NewestRowResult::Damaged;
+    } else if (q.lastError().isValid()) {
+        error = ErrorOf(q.lastError(), db);
+        result = NewestRowResult::Failed;
+    }
+    q.finish();
+    return result;
+}
+} // namespace
+
+NewestRowResult NewestMeasurementReader::ReadSpectrum(qint32 directionId, NewestSpectrumValues &values)
+{
+    return ReadNewest(m_queries->spectrum, m_queries->spectrumPrepared, m_queries->connection, directionId, values,
+                      m_error, [](const QSqlQuery &q, NewestSpectrumValues &v) {
+                          return TakeDouble(q, 0, v.MeasDate) && TakeSingle(q, 1, v.BC) && TakeSingle(q, 2, v.TotalRMSD)
+                              && TakeSingle(q, 3, v.TotalRMSV) && TakeSingle(q, 4, v.TotalRMSA)
+                              && TakeSingle(q, 5, v.TotalPeakD) && TakeSingle(q, 6, v.TotalPeakV)
+                              && TakeSingle(q, 7, v.TotalPeakA);
+                      });
+}
+
+NewestRowResult NewestMeasurementReader::ReadEnvelope(qint32 directionId, NewestEnvelopeValue &value)
+{
+    return ReadNewest(m_queries->envelope, m_queries->envelopePrepared, m_queries->connection, directionId, value,
+                      m_error, [](const QSqlQuery &q, NewestEnvelopeValue &v) {
+                          return TakeDouble(q, 0, v.MeasDate) && TakeSingle(q, 1, v.Value);
+                      });
+}
+
+NewestRowResult NewestMeasurementReader::ReadManualValue(qint32 pointId, NewestManualValue &value)
+{
+    return ReadNewest(m_queries->manual, m_queries->manualPrepared, m_queries->connection, pointId, value, m_error,
+                      [](const QSqlQuery &q, NewestManualValue &v) {
+                          return TakeDouble(q, 0, v.MeasDate) && TakeSingle(q, 1, v.Value);
+                      });
+}
+
+// ---------------------------------------------------------------- manual-entry points
+
+DbResult<std::optional<ManualAlarmLimits>> ReadManualAlarmLimits(DbConnection &db, qint32 pointId)
+{
+    const auto rows = db.Select(QStringLiteral("SELECT %1 FROM Point WHERE PointID = ?").arg(kManualLimitColumns),
+                                {pointId});
+    if (!rows)
+        return FailureOf(db);
+    if (rows->IsEmpty())
+        return std::optional<ManualAlarmLimits>();
+    return std::optional<ManualAlarmLimits>(LimitsOfRow(rows->rows.first(), 0));
+}
+
+// ---------------------------------------------------------------- the whole hierarchy
+
+// The WHERE clauses are there for the ODBC dialect, which rewrites joins only
+// in statements that have one.
+DbResult<QVector<AlarmRollUpDirection>> ReadAlarmRollUpDirections(DbConnection &db)
+{
+    const auto rows = db.Select(AdaptSqlDialect(
+        QStringLiteral("SELECT Direction.DirectionID, Point.PointID, Machine.MachineID, Plant.PlantID, "
+                       "Direction.AlarmUnit, Direction.AlarmAverage, %1 "
+                       "FROM ((Plant INNER JOIN Machine ON Plant.PlantID = Machine.PlantID) "
+                       "INNER JOIN Point ON Machine.MachineID = Point.MachineID) "
+                       "INNER JOIN Direction ON Point.PointID = Direction.PointID "
+                       "WHERE Direction.DirectionID > 0")
+            .arg(AlarmLevelColumns(QStringLiteral("Direction"))),
+        db));
+    if (!rows)
+        return FailureOf(db);
+    QVector<AlarmRollUpDirection> result;
+    result.reserve(rows->Count());
+    for (const auto &r : rows->rows)
+        result << AlarmRollUpDirection{r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt(), SettingsOfRow(r, 4)};
+    return result;
+}
+
+DbResult<QVector<AlarmRollUpManualPoint>> ReadAlarmRollUpManualPoints(DbConnection &db)
+{
+    const auto rows = db.Select(AdaptSqlDialect(
+        QStringLiteral("SELECT Point.PointID, Machine.MachineID, Plant.PlantID, %1 "
+                       "FROM (Plant INNER JOIN Machine ON Plant.PlantID = Machine.PlantID) "
+                       "INNER JOIN Point ON Machine.MachineID = Point.MachineID "
+                       "WHERE Point.FlagKey <> '0'")
+            .arg(kManualLimitColumns),
+        db));
+    if (!rows)
+        return FailureOf(db);
+    QVector<AlarmRollUpManualPoint> result;
+    result.reserve(rows->Count());
+    for (const auto &r : rows->rows)
+        result << AlarmRollUpManualPoint{r[0].toInt(), r[1].toInt(), r[2].toInt(), LimitsOfRow(r, 3)};
+    return result;
+}
+
+DbResult<qint32> WriteAlarmStates(DbConnection &db, const AlarmStateTables &states)
+{
+    if (!db.BeginTransaction())
+        return FailureOf(db);
+    qint32 written = 0;
+    const bool ok = WriteStates(db, "Direction", "DirectionID", states.Direction, written)
+        && WriteStates(db, "Point", "PointID", states.Point, written)
+        && WriteStates(db, "Machine", "MachineID", states.Machine, written)
+        && WriteStates(db, "Plant", "PlantID", states.Plant, written);
+    if (!ok || !db.Commit()) {
+        const DbError error = FailureOf(db);
+        db.Rollback();
+        return error;
+    }
+    return written;
+}
+
+bool RaiseDirectionAlarmPath(DbConnection &db, qint32 directionId, int state)
+{
+    return RaisePath(db,
+                     QStringLiteral("SELECT Direction.DirectionID, Point.PointID, Machine.MachineID, Plant.PlantID "
+                                    "FROM ((Plant INNER JOIN Machine ON Plant.PlantID = Machine.PlantID) "
+                                    "INNER JOIN Point ON Machine.MachineID = Point.MachineID) "
+                                    "INNER JOIN Direction ON Point.PointID = Direction.PointID "
+                                    "WHERE Direction.DirectionID = ?"),
+                     directionId,
+                     {{"Direction", "DirectionID"}, {"Point", "PointID"}, {"Machine", "MachineID"}, {"Plant", "PlantID"}},
+                     state);
+}
+
+bool RaisePointAlarmPath(DbConnection &db, qint32 pointId, int state)
+{
+    return RaisePath(db,
+                     QStringLiteral("SELECT Point.PointID, Machine.MachineID, Plant.PlantID FROM (Plant INNER JOIN "
+                                    "Machine ON Plant.PlantID = Machine.PlantID) INNER JOIN Point ON "
+                                    "Machine.MachineID = Point.MachineID WHERE Point.PointID = ?"),
+                     pointId, {{"Point", "PointID"}, {"Machine", "MachineID"}, {"Plant", "PlantID"}}, state);
+}
+
+DbResult<int> GetGraphMachineAlarm(DbConnection &db, qint32 gmid)
+{
+    const auto rows = db.Select(
+        AdaptSqlDialect(QStringLiteral("SELECT Direction.FlagAlarm FROM Direction INNER JOIN GDirection ON "
+                                       "Direction.DirectionID = GDirection.DirectionID WHERE GDirection.GMID = ?"),
+                        db),
+        {gmid});
+    if (!rows)
+        return FailureOf(db);
+    int highest = 0;
+    for (const auto &row : rows->rows) {
+        highest = std::max(highest, row[0].toInt());
+        if (highest >= 3)
+            break;
+    }
+    return highest;
+}
+
+DbResult<bool> AlarmStatesNeverRolledUp(DbConnection &db)
+{
+    const auto plants = db.SelectValue(QStringLiteral("SELECT count(*) FROM Plant"));
+    if (!plants)
+        return FailureOf(db);
+    const auto recorded = db.SelectValue(QStringLiteral("SELECT count(*) FROM AlarmStatus"));
+    if (!recorded)
+        return FailureOf(db);
+    return plants->toInt() > 0 && recorded->toInt() == 0;
+}
+
+// ---------------------------------------------------------------- the alarm status record
+
+std::optional<AlarmStatusRecord> ReadAlarmStatus(DbConnection &db)
+{
+    const auto rows = db.Select(QStringLiteral("SELECT LastUpdate, FlagMustUpdate FROM AlarmStatus ORDER BY AlarmID"));
+    if (!rows || rows->IsEmpty())
+        return std::nullopt;
+    const auto &r = rows->rows.first();
+    AlarmStatusRecord record;
+    bool ok = false;
+    const double last = r[0].toDouble(&ok);
+    record.LastUpdate = r[0].isNull() || !ok ? 0.0 : last;
+    record.FlagMustUpdate = r[1].isNull() || r[1].toInt() != 0;
+    return record;
+}
+
+bool MarkAlarmStatusStale(DbConnection &db)
+{
+    return WriteAlarmStatus(db, true, std::nullopt);
+}
+
+bool StoreAlarmStatusAt(DbConnection &db, bool mustUpdate, double lastUpdate)
+{
+    return WriteAlarmStatus(db, mustUpdate, lastUpdate);
+}
