@@ -51,7 +51,7 @@ namespace {
 // The unit system of the measurement list: metric while "Settings"/"Unit" reads 0.
 bool MetricUnits()
 {
-    return GetSetting(QStringLiteral("Settings"), QStringLiteral("Unit"), QStringLiteral("0")).toDouble() == 0.0;
+    return UserSettings::Instance().Get(UserKey::DisplayUnits) == UnitSystem::Metric;
 }
 
 // Twips (1/1440 inch) to pixels at 96 dots per inch, and back.
