@@ -1178,7 +1178,7 @@ void frmTrend::ShowPopup()
         PopupBand(QStringLiteral("popWaterfall"));
         return;
     }
-    TrendLinkLevel = StoredLinkLevel();
+    TrendLinkLevel = UserSettings::Instance().Get(UserKey::TrendLinkLevel);
     SetBandToolState(QStringLiteral("popTLinkLevel"), QStringLiteral("butTLinkLevelGlobal"), BandToolState::Checked,
                      TrendLinkLevel == 0);
     SetBandToolState(QStringLiteral("popTLinkLevel"), QStringLiteral("butTLinkLevelMachine"), BandToolState::Checked,
