@@ -94,6 +94,23 @@ QString StoredText(const QVariant &value)
     return value.toString();
 }
 
+WriteOutcome WriteOutcomeOfDbError(const DbError &error)
+{
+    const QString reason = error.description.trimmed().isEmpty()
+        ? QStringLiteral("The database did not store the record.")
+        : error.description;
+    switch (error.number) {
+    case DbErrorNumber::FieldTooSmall:
+    case DbErrorNumber::RequiredValue:
+    case DbErrorNumber::ZeroLengthText:
+    case DbErrorNumber::ValidationRule:
+    case DbErrorNumber::RelatedRecordRequired:
+        return WriteOutcome::Refused(reason);
+    default:
+        return WriteOutcome::Failed(reason);
+    }
+}
+
 QString Adapted(const DbConnection &db, const QString &sql)
 {
     // The statements of this module are a fixed set (values are bound), and
