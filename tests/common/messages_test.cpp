@@ -79,9 +79,14 @@ QVariant storedText(qint32 number, int language)
     return value;
 }
 
+// Collects the message table's warnings while it lives; the hook goes with it.
 struct Warnings
 {
     QStringList texts;
+    Warnings() = default;
+    Warnings(const Warnings &) = delete;
+    Warnings &operator=(const Warnings &) = delete;
+    ~Warnings() { SetMessageWarningHook({}); }
     void install()
     {
         SetMessageWarningHook([this](const QString &title, const QString &text) {
