@@ -158,7 +158,8 @@ void BM_WriteSpectra_Orvanta(benchmark::State &state)
         Data->db.BeginTransaction();
         for (qint32 i = 0; i < 1000; ++i) {
             MeasurementRecord r = WriteRecord(i);
-            if (!SaveSpectrumData(Data->db, Data->writeDirections[static_cast<size_t>(i) % Data->writeDirections.size()], r))
+            if (!SaveSpectrumData(Data->db, Data->writeDirections[static_cast<size_t>(i) % Data->writeDirections.size()], r)
+                     .IsWritten())
                 state.SkipWithError("SaveSpectrumData failed");
         }
         Data->db.Commit();

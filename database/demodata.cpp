@@ -124,6 +124,16 @@ struct Generator
         return false;
     }
 
+    // A measurement the writer did not store, refused or failed, stops the
+    // generation: a summary never counts a record that is not there.
+    bool Stored(const WriteOutcome &outcome, const QString &what)
+    {
+        if (outcome.IsWritten())
+            return true;
+        error = what + QStringLiteral(": ") + outcome.Reason;
+        return false;
+    }
+
     std::vector<float> VelocitySpectrum(const MachineTemplate &m, const PointTemplate &p, int dir, const Condition &c)
     {
         const float spacing = 1.25f;
@@ -247,8 +257,8 @@ struct Generator
         r.TotalPeakD = overall.TotalPeakD;
         r.TotalPeakV = overall.TotalPeakV;
         r.TotalPeakA = overall.TotalPeakA;
-        if (!SaveSpectrumData(db, directionId, r))
-            return Fail(QStringLiteral("A demonstration spectrum could not be stored"));
+        if (!Stored(SaveSpectrumData(db, directionId, r), QStringLiteral("A demonstration spectrum could not be stored")))
+            return false;
         ++summary.Spectra;
         return true;
     }
@@ -357,8 +367,9 @@ struct Generator
                     r.UnitCode = 2;
                     r.NoLines = 60;
                     r.SpecData = CoastDownPoints(m);
-                    if (!SaveSpectrumData(db, directionKey.toInt(), r))
-                        return Fail(QStringLiteral("A demonstration coast-down record could not be stored"));
+                    if (!Stored(SaveSpectrumData(db, directionKey.toInt(), r),
+                                QStringLiteral("A demonstration coast-down record could not be stored")))
+                        return false;
                     ++summary.CoastDowns;
                     coastDownStored = true;
                 }
@@ -410,8 +421,9 @@ struct Generator
                 r.ValuePeakMaxV = peak;
                 r.FreqPeakMaxV = (peakLine + 1) * 1.25f;
                 r.SpecData = EncodeStoredValues(env.data(), static_cast<qsizetype>(env.size()));
-                if (!SaveEnvelopeData(db, directionId, r))
-                    return Fail(QStringLiteral("A demonstration envelope could not be stored"));
+                if (!Stored(SaveEnvelopeData(db, directionId, r),
+                            QStringLiteral("A demonstration envelope could not be stored")))
+                    return false;
                 ++summary.Envelopes;
             }
             if (options.TimeSignals && (k % 6 == 0 || k >= months - 3)) {
@@ -424,8 +436,9 @@ struct Generator
                 r.BandWidth = 0.4f;
                 r.MeasSpeed = static_cast<float>(c.speed);
                 r.SpecData = EncodeStoredValues(x.data(), static_cast<qsizetype>(x.size()));
-                if (!SaveTimeSignalData(db, directionId, r))
-                    return Fail(QStringLiteral("A demonstration time signal could not be stored"));
+                if (!Stored(SaveTimeSignalData(db, directionId, r),
+                            QStringLiteral("A demonstration time signal could not be stored")))
+                    return false;
                 ++summary.TimeSignals;
             }
             if (k == 0) {

@@ -5,9 +5,21 @@
 
 namespace {
 
-void SaveLabels(DbConnection &db, const QString &table, qint32 dataId, const QString &text)
+// One column of one measurement row.
+WriteOutcome UpdateRow(DbConnection &db, const QString &table, qint32 dataId, const QString &column,
+                       const QVariant &value)
 {
-    db.Update(table, {{QStringLiteral("LabelDetails"), text.toUtf8()}}, QStringLiteral("DataID = ?"), {dataId});
+    qint64 changed = 0;
+    if (!db.Update(table, {{column, value}}, QStringLiteral("DataID = ?"), {dataId}, &changed))
+        return WriteOutcomeOfDbError(db.LastError());
+    if (changed == 0)
+        return WriteOutcome::Refused(QStringLiteral("Measurement %1 does not exist.").arg(dataId));
+    return WriteOutcome::Written();
+}
+
+WriteOutcome SaveLabels(DbConnection &db, const QString &table, qint32 dataId, const QString &text)
+{
+    return UpdateRow(db, table, dataId, QStringLiteral("LabelDetails"), text.toUtf8());
 }
 
 QString ReadComments(DbConnection &db, const QString &table, qint32 dataId)
@@ -19,24 +31,24 @@ QString ReadComments(DbConnection &db, const QString &table, qint32 dataId)
     return MeasurementRow(*rows, 0).Text(QStringLiteral("UserComments")).value_or(QString()).trimmed();
 }
 
-void SaveComments(DbConnection &db, const QString &table, qint32 dataId, const QString &text)
+WriteOutcome SaveComments(DbConnection &db, const QString &table, qint32 dataId, const QString &text)
 {
-    db.Update(table, {{QStringLiteral("UserComments"), text.trimmed()}}, QStringLiteral("DataID = ?"), {dataId});
+    return UpdateRow(db, table, dataId, QStringLiteral("UserComments"), text.trimmed());
 }
 
 } // namespace
 
-void SaveDataLabelDetails(DbConnection &db, qint32 dataId, const QString &text)
+WriteOutcome SaveDataLabelDetails(DbConnection &db, qint32 dataId, const QString &text)
 {
-    SaveLabels(db, QStringLiteral("Data"), dataId, text);
+    return SaveLabels(db, QStringLiteral("Data"), dataId, text);
 }
-void SaveEnvelopeLabelDetails(DbConnection &db, qint32 dataId, const QString &text)
+WriteOutcome SaveEnvelopeLabelDetails(DbConnection &db, qint32 dataId, const QString &text)
 {
-    SaveLabels(db, QStringLiteral("EnvelopeData"), dataId, text);
+    return SaveLabels(db, QStringLiteral("EnvelopeData"), dataId, text);
 }
-void SaveTimeSignalLabelDetails(DbConnection &db, qint32 dataId, const QString &text)
+WriteOutcome SaveTimeSignalLabelDetails(DbConnection &db, qint32 dataId, const QString &text)
 {
-    SaveLabels(db, QStringLiteral("TimeSignalData"), dataId, text);
+    return SaveLabels(db, QStringLiteral("TimeSignalData"), dataId, text);
 }
 
 QString ReadDataComments(DbConnection &db, qint32 dataId)
@@ -47,13 +59,13 @@ QString ReadEnvelopeComments(DbConnection &db, qint32 dataId)
 {
     return ReadComments(db, QStringLiteral("EnvelopeData"), dataId);
 }
-void SaveDataComments(DbConnection &db, qint32 dataId, const QString &text)
+WriteOutcome SaveDataComments(DbConnection &db, qint32 dataId, const QString &text)
 {
-    SaveComments(db, QStringLiteral("Data"), dataId, text);
+    return SaveComments(db, QStringLiteral("Data"), dataId, text);
 }
-void SaveEnvelopeComments(DbConnection &db, qint32 dataId, const QString &text)
+WriteOutcome SaveEnvelopeComments(DbConnection &db, qint32 dataId, const QString &text)
 {
-    SaveComments(db, QStringLiteral("EnvelopeData"), dataId, text);
+    return SaveComments(db, QStringLiteral("EnvelopeData"), dataId, text);
 }
 
 bool NegateTransferDate(DbConnection &db, double transferDate)

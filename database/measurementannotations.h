@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/writeoutcome.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -7,19 +9,21 @@ class DbConnection;
 
 // What the user adds to a stored measurement: user marks (LabelDetails, the
 // whole UserMarkList text, replaced whole, stored as UTF-8) and comments
-// (UserComments, stored and read without outer blanks). A missing row changes
-// nothing and reports nothing; a comment reader then gives "".
+// (UserComments, stored and read without outer blanks). The writers answer
+// Written, Refused for a row that does not exist (nothing changes) or a text
+// too long for its column, Failed when the database could not be written. A
+// comment reader gives "" for a missing row.
 
-void SaveDataLabelDetails(DbConnection &db, qint32 dataId, const QString &text);
-void SaveEnvelopeLabelDetails(DbConnection &db, qint32 dataId, const QString &text);
-void SaveTimeSignalLabelDetails(DbConnection &db, qint32 dataId, const QString &text);
+WriteOutcome SaveDataLabelDetails(DbConnection &db, qint32 dataId, const QString &text);
+WriteOutcome SaveEnvelopeLabelDetails(DbConnection &db, qint32 dataId, const QString &text);
+WriteOutcome SaveTimeSignalLabelDetails(DbConnection &db, qint32 dataId, const QString &text);
 
 QString ReadDataComments(DbConnection &db, qint32 dataId);
 QString ReadEnvelopeComments(DbConnection &db, qint32 dataId);
 // Comments longer than the column's 255 characters are refused (the row keeps
 // its comment).
-void SaveDataComments(DbConnection &db, qint32 dataId, const QString &text);
-void SaveEnvelopeComments(DbConnection &db, qint32 dataId, const QString &text);
+WriteOutcome SaveDataComments(DbConnection &db, qint32 dataId, const QString &text);
+WriteOutcome SaveEnvelopeComments(DbConnection &db, qint32 dataId, const QString &text);
 
 // Removes a transfer from the transfer report's list: every Data row whose
 // TransDate lies within 1e-10 day of `transferDate` gets its TransDate negated

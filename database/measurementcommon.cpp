@@ -120,6 +120,23 @@ DbValues AlarmLevelValues(const AlarmLevels &levels)
             {QStringLiteral("NarrowAL1"), double(levels.NARROWAL1)}, {QStringLiteral("NarrowAL2"), double(levels.NARROWAL2)}};
 }
 
+WriteOutcome WriteOutcomeOfDbError(const DbError &error)
+{
+    const QString reason = error.description.trimmed().isEmpty()
+        ? QStringLiteral("The database did not store the record.")
+        : error.description;
+    switch (error.number) {
+    case DbErrorNumber::FieldTooSmall:
+    case DbErrorNumber::RequiredValue:
+    case DbErrorNumber::ZeroLengthText:
+    case DbErrorNumber::ValidationRule:
+    case DbErrorNumber::RelatedRecordRequired:
+        return WriteOutcome::Refused(reason);
+    default:
+        return WriteOutcome::Failed(reason);
+    }
+}
+
 QString Adapted(const DbConnection &db, const QString &sql)
 {
     // The statements of this module are a fixed set (values are bound), and

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/alarmlevels.h"
+#include "common/writeoutcome.h"
 #include "database/connection.h"
 
 #include <QByteArray>
@@ -98,6 +99,13 @@ QString BoundDateEquals(const QString &column, double date, QVariantList &values
 // A stored value as text in UTF-8 whatever the column holds (LabelDetails is
 // a blob column in measurement databases).
 QString StoredText(const QVariant &value);
+
+// The outcome of a write the database turned down with `error`: a value that
+// does not fit its column (too long, required, out of its range) or a row that
+// names a parent row that does not exist is the record's fault (Refused);
+// anything else is the store's (Failed). The reason is the engine's text, or a
+// plain sentence when the engine gave none.
+WriteOutcome WriteOutcomeOfDbError(const DbError &error);
 
 // Statement through the dialect adapter of the connection.
 QString Adapted(const DbConnection &db, const QString &sql);

@@ -21,6 +21,11 @@ bool UsableMeasDate(double date)
     return std::isfinite(date) && date > 0.0;
 }
 
+WriteOutcome NoDate()
+{
+    return WriteOutcome::Refused(QStringLiteral("The measurement has no date."));
+}
+
 bool IsZeroOrNaN(float v)
 {
     return std::isnan(v) || v == 0.0f;
@@ -86,11 +91,11 @@ DbValues CommonColumns(qint32 directionId, const MeasurementRecord &r, const QSt
     };
 }
 
-bool StoreRow(DbConnection &db, const QString &table, qint64 existing, const DbValues &values)
+WriteOutcome StoreRow(DbConnection &db, const QString &table, qint64 existing, const DbValues &values)
 {
-    if (existing > 0)
-        return MeasurementUpdateById(db, table, values, existing);
-    return MeasurementInsert(db, table, values);
+    const bool stored = existing > 0 ? MeasurementUpdateById(db, table, values, existing)
+                                     : MeasurementInsert(db, table, values);
+    return stored ? WriteOutcome::Written() : WriteOutcomeOfDbError(db.LastError());
 }
 
 // The machine of a direction: 0 when the direction has none, nullopt on failure.
@@ -107,21 +112,36 @@ std::optional<qint32> MachineOfDirection(DbConnection &db, qint32 directionId)
     return rows->rows.at(0).value(0).toInt();
 }
 
-// Machine look-up and note step; false when the machine could not be found.
-bool AppendNoteOfRecord(DbConnection &db, qint32 directionId, MeasurementRecord &record)
+// Machine look-up and note step. Failed when the machine cannot be looked up
+// or the record's direction has none (it is gone): the note has nowhere to go.
+WriteOutcome AppendNoteOfRecord(DbConnection &db, qint32 directionId, MeasurementRecord &record)
 {
     const auto machine = MachineOfDirection(db, directionId);
     if (!machine || *machine == 0) {
-        // No machine: the direction is gone; nothing to append the note to.
         if (record.Destination.trimmed().isEmpty())
             record.Destination.clear();
-        return false;
+        if (!machine)
+            return WriteOutcome::Failed(db.LastError().description);
+        return WriteOutcome::Failed(QStringLiteral("Direction %1 belongs to no machine.").arg(directionId));
     }
     if (NoteAppender())
-        NoteAppender()(db, *machine, record.MeasDate, record.Destination);
-    else
-        AppendMachineNote(db, *machine, record.MeasDate, record.Destination);
-    return true;
+        return NoteAppender()(db, *machine, record.MeasDate, record.Destination);
+    return AppendMachineNote(db, *machine, record.MeasDate, record.Destination);
+}
+
+// The outcome of a writer with a note step: the measurement's own outcome,
+// unless it was stored and the note failed, which makes the whole save
+// Failed. A note refused for having nothing to add changes nothing. The
+// connection keeps the store's database error rather than the note's.
+WriteOutcome WithNoteStep(DbConnection &db, qint32 directionId, MeasurementRecord &record, const WriteOutcome &stored)
+{
+    const DbError storeError = db.LastError();
+    const WriteOutcome note = AppendNoteOfRecord(db, directionId, record);
+    if (storeError.IsSet())
+        db.SetError(storeError.number, storeError.description);
+    if (stored.IsWritten() && note.IsFailed())
+        return WriteOutcome::Failed(QStringLiteral("The measurement was stored but its note was not: %1").arg(note.Reason));
+    return stored;
 }
 
 QString RtfEscaped(const QString &text)
@@ -157,27 +177,30 @@ void SetMachineNoteAppender(MachineNoteAppender appender)
     NoteAppender() = std::move(appender);
 }
 
-void AppendMachineNote(DbConnection &db, qint32 machineId, double date, QString &text)
+WriteOutcome AppendMachineNote(DbConnection &db, qint32 machineId, double date, QString &text)
 {
     if (text.trimmed().isEmpty())
         text.clear();
-    if (machineId == 0 || !std::isfinite(date))
-        return;
+    if (machineId == 0)
+        return WriteOutcome::Refused(QStringLiteral("The note belongs to no machine."));
+    if (!std::isfinite(date))
+        return WriteOutcome::Refused(QStringLiteral("The note has no date."));
     const double day = std::floor(date);
-    const auto rows = MeasurementSelect(db, 
+    const auto rows = MeasurementSelect(db,
         QStringLiteral("SELECT rowid, Notes FROM NotePad WHERE MachineID = ? AND NoteDate = ?"), {machineId, day});
     if (!rows)
-        return;
+        return WriteOutcomeOfDbError(db.LastError());
     const QByteArray line = RtfEscaped(text).toLatin1();
     if (rows->IsEmpty()) {
         const QByteArray notes = text.isEmpty() ? QByteArray("") : "{\\rtf1\\ansi\\deff0 " + line + "}";
-        db.Insert(QStringLiteral("NotePad"), {{QStringLiteral("MachineID"), machineId},
-                                              {QStringLiteral("NoteDate"), day},
-                                              {QStringLiteral("Notes"), notes}});
-        return;
+        if (!db.Insert(QStringLiteral("NotePad"), {{QStringLiteral("MachineID"), machineId},
+                                                   {QStringLiteral("NoteDate"), day},
+                                                   {QStringLiteral("Notes"), notes}}))
+            return WriteOutcomeOfDbError(db.LastError());
+        return WriteOutcome::Written();
     }
     if (text.isEmpty())
-        return;
+        return WriteOutcome::Refused(QStringLiteral("The note line is blank: nothing to add."));
     QByteArray notes = rows->rows.at(0).value(1).toByteArray();
     const qint64 rowId = rows->rows.at(0).value(0).toLongLong();
     const int close = notes.lastIndexOf('}');
@@ -187,67 +210,64 @@ void AppendMachineNote(DbConnection &db, qint32 machineId, double date, QString 
         notes = "{\\rtf1\\ansi\\deff0 " + line + "}";
     else
         notes += "\r\n" + text.toUtf8();
-    db.Update(QStringLiteral("NotePad"), {{QStringLiteral("Notes"), notes}, {QStringLiteral("NoteDate"), day}},
-              QStringLiteral("rowid = ?"), {rowId});
+    if (!db.Update(QStringLiteral("NotePad"), {{QStringLiteral("Notes"), notes}, {QStringLiteral("NoteDate"), day}},
+                   QStringLiteral("rowid = ?"), {rowId}))
+        return WriteOutcomeOfDbError(db.LastError());
+    return WriteOutcome::Written();
 }
 
-bool SaveSpectrumData(DbConnection &db, qint32 directionId, MeasurementRecord &record)
+WriteOutcome SaveSpectrumData(DbConnection &db, qint32 directionId, MeasurementRecord &record)
 {
-    if (!UsableMeasDate(record.MeasDate) || record.FlagByte < 0 || record.FlagByte > 255)
-        return false;
-    const qint64 existing = FindRowToReplace(db, QStringLiteral("Data"), directionId, record.MeasDate, record.FlagByte);
-    bool ok = existing >= 0;
+    if (!UsableMeasDate(record.MeasDate))
+        return NoDate();
     if (record.FlagByte != MeasurementKind::Ordinary && record.FlagByte != MeasurementKind::CoastDown)
-        return ok;
-    const bool write = !(record.FlagByte == MeasurementKind::Ordinary
-                         && (IsZeroOrNaN(record.TotalRMSD) || IsZeroOrNaN(record.TotalRMSV)
-                             || IsZeroOrNaN(record.TotalRMSA)));
-    if (write && ok) {
+        return WriteOutcome::Refused(
+            QStringLiteral("Records of kind %1 are not stored with the spectra.").arg(record.FlagByte));
+    const qint64 existing = FindRowToReplace(db, QStringLiteral("Data"), directionId, record.MeasDate, record.FlagByte);
+    WriteOutcome stored;
+    if (existing < 0) {
+        stored = WriteOutcomeOfDbError(db.LastError());
+    } else if (record.FlagByte == MeasurementKind::Ordinary
+               && (IsZeroOrNaN(record.TotalRMSD) || IsZeroOrNaN(record.TotalRMSV) || IsZeroOrNaN(record.TotalRMSA))) {
+        stored = WriteOutcome::Refused(QStringLiteral("A spectrum whose overall value is 0 is not stored."));
+    } else {
         NormaliseBC(record);
         DbValues values = CommonColumns(directionId, record, QStringLiteral("Specdata"));
         const QString unit = record.Unit.trimmed().isEmpty() ? UnitTextByCode(record.UnitCode) : record.Unit;
         values << qMakePair(QStringLiteral("FlagLong"), QVariant(ShaftSpeedSource::Measured))
                << qMakePair(QStringLiteral("Unit"), TextOrNull(unit))
-               << qMakePair(QStringLiteral("FlagByte"), QVariant(record.FlagByte == 0 ? 0 : 1));
-        ok = StoreRow(db, QStringLiteral("Data"), existing, values);
+               << qMakePair(QStringLiteral("FlagByte"), QVariant(record.FlagByte));
+        stored = StoreRow(db, QStringLiteral("Data"), existing, values);
     }
-    const DbError storeError = db.LastError();
-    if (!AppendNoteOfRecord(db, directionId, record))
-        ok = false;
-    if (storeError.IsSet())
-        db.SetError(storeError.number, storeError.description);
-    return ok;
+    return WithNoteStep(db, directionId, record, stored);
 }
 
-bool SaveTimeSignalData(DbConnection &db, qint32 directionId, MeasurementRecord &record)
+WriteOutcome SaveTimeSignalData(DbConnection &db, qint32 directionId, MeasurementRecord &record)
 {
     if (!UsableMeasDate(record.MeasDate))
-        return false;
+        return NoDate();
     const qint64 existing = FindRowToReplace(db, QStringLiteral("TimeSignalData"), directionId, record.MeasDate, {});
     if (existing < 0)
-        return false;
+        return WriteOutcomeOfDbError(db.LastError());
     NormaliseBC(record);
     return StoreRow(db, QStringLiteral("TimeSignalData"), existing,
                     CommonColumns(directionId, record, QStringLiteral("TimeSignalData")));
 }
 
-bool SaveEnvelopeData(DbConnection &db, qint32 directionId, MeasurementRecord &record)
+WriteOutcome SaveEnvelopeData(DbConnection &db, qint32 directionId, MeasurementRecord &record)
 {
     if (!UsableMeasDate(record.MeasDate))
-        return false;
+        return NoDate();
     const qint64 existing = FindRowToReplace(db, QStringLiteral("EnvelopeData"), directionId, record.MeasDate, {});
-    bool ok = existing >= 0;
-    if (ok) {
+    WriteOutcome stored;
+    if (existing < 0) {
+        stored = WriteOutcomeOfDbError(db.LastError());
+    } else {
         NormaliseBC(record);
         DbValues values = CommonColumns(directionId, record, QStringLiteral("EnvelopeData"));
         values << qMakePair(QStringLiteral("Unit"), QVariant(StoredEnvelopeUnit()))
                << qMakePair(QStringLiteral("FlagLong"), QVariant(ShaftSpeedSource::Measured));
-        ok = StoreRow(db, QStringLiteral("EnvelopeData"), existing, values);
+        stored = StoreRow(db, QStringLiteral("EnvelopeData"), existing, values);
     }
-    const DbError storeError = db.LastError();
-    if (!AppendNoteOfRecord(db, directionId, record))
-        ok = false;
-    if (storeError.IsSet())
-        db.SetError(storeError.number, storeError.description);
-    return ok;
+    return WithNoteStep(db, directionId, record, stored);
 }

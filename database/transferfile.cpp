@@ -8,8 +8,7 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <QSet>
-
-#include <functional>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -47,70 +46,112 @@ bool RememberDeleted(const QString &path, qint64 recordId)
     return f.commit();
 }
 
-using RowFilter = std::function<bool(const MeasurementRow &)>;
-
-// Rows of table Data that pass `filter`. On SQLite the statement's condition
-// (with its bound values) narrows the rows first; Access rows are read whole.
-std::optional<DbRows> TransferRows(const QString &path, const QString &sqliteWhere, const QVariantList &values,
-                                   const RowFilter &filter, QString *error = nullptr)
+// A table Data whose columns are these is one we can read and write.
+bool HasTransferLayout(const QStringList &columns)
 {
+    return columns.contains(QStringLiteral("RecordID"), Qt::CaseInsensitive)
+        && columns.contains(QStringLiteral("FlagByte"), Qt::CaseInsensitive);
+}
+
+QString NotTransferLayout()
+{
+    return QStringLiteral("The file has no transfer table of the expected layout.");
+}
+
+// The rows of table Data the options select (by RecordID and MeasDate, never
+// by kind: rows of other kinds are counted), in RecordID order; nullopt with
+// `why` when the file cannot be read as a transfer file. On SQLite the
+// statement's bound condition selects; Access rows are read whole and
+// selected here.
+std::optional<DbRows> SelectedRows(const QString &path, const TransferFileOptions &options, QString &why)
+{
+    const bool dated = options.MeasDateFrom && options.MeasDateTo;
     const TransferFileFormat format = DetectTransferFileFormat(path);
     DbRows rows;
     if (format == TransferFileFormat::Sqlite) {
         DbConnection db;
         if (!db.OpenSqlite(path, DbOpenMode::ReadOnly)) {
-            if (error)
-                *error = db.LastError().description;
+            why = db.LastError().description;
             return std::nullopt;
         }
+        QStringList where;
+        QVariantList values;
+        if (options.RecordID) {
+            where << QStringLiteral("RecordID = ?");
+            values << *options.RecordID;
+        }
+        if (dated) {
+            where << QStringLiteral("MeasDate BETWEEN ? AND ?");
+            values << *options.MeasDateFrom << *options.MeasDateTo;
+        }
         QString sql = QStringLiteral("SELECT * FROM Data");
-        if (!sqliteWhere.isEmpty())
-            sql += QStringLiteral(" WHERE ") + sqliteWhere;
+        if (!where.isEmpty())
+            sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
         sql += QStringLiteral(" ORDER BY RecordID");
         auto selected = db.Select(sql, values);
         if (!selected) {
-            if (error)
-                *error = db.LastError().description;
+            why = db.LastError().description;
             return std::nullopt;
         }
         rows = std::move(*selected);
     } else if (format == TransferFileFormat::Access) {
-        QString why;
-        if (!ReadAccessTable(path, QStringLiteral("Data"), rows, why)) {
-            if (error)
-                *error = why;
+        if (!ReadAccessTable(path, QStringLiteral("Data"), rows, why))
             return std::nullopt;
-        }
         const QSet<qint64> deleted = DeletedRecords(path);
         const int id = rows.ColumnIndex(QStringLiteral("RecordID"));
-        if (!deleted.isEmpty() && id >= 0) {
-            rows.rows.erase(std::remove_if(rows.rows.begin(), rows.rows.end(),
-                                           [&](const QVector<QVariant> &r) {
-                                               return deleted.contains(r.value(id).toLongLong());
-                                           }),
-                            rows.rows.end());
+        const int date = rows.ColumnIndex(QStringLiteral("MeasDate"));
+        const auto unwanted = [&](const QVector<QVariant> &r) {
+            if (id >= 0 && deleted.contains(r.value(id).toLongLong()))
+                return true;
+            if (options.RecordID && (id < 0 || r.value(id).isNull() || r.value(id).toLongLong() != *options.RecordID))
+                return true;
+            if (dated) {
+                bool ok = false;
+                const double d = date >= 0 && !r.value(date).isNull() ? r.value(date).toDouble(&ok) : 0.0;
+                return !ok || d < *options.MeasDateFrom || d > *options.MeasDateTo;
+            }
+            return false;
+        };
+        rows.rows.erase(std::remove_if(rows.rows.begin(), rows.rows.end(), unwanted), rows.rows.end());
+        if (id >= 0) {
+            std::stable_sort(rows.rows.begin(), rows.rows.end(), [id](const QVector<QVariant> &a, const QVector<QVariant> &b) {
+                return a.value(id).toLongLong() < b.value(id).toLongLong();
+            });
         }
     } else {
-        if (error)
-            *error = format == TransferFileFormat::Missing ? QStringLiteral("The file does not exist.")
-                                                           : QStringLiteral("The file is not a transfer file.");
+        why = format == TransferFileFormat::Missing ? QStringLiteral("The file does not exist.")
+                                                    : QStringLiteral("The file is not a transfer file.");
         return std::nullopt;
     }
-    if (rows.ColumnIndex(QStringLiteral("RecordID")) < 0 || rows.ColumnIndex(QStringLiteral("FlagByte")) < 0) {
-        if (error)
-            *error = QStringLiteral("The file has no transfer table of the expected layout.");
+    if (!HasTransferLayout(rows.columns)) {
+        why = NotTransferLayout();
         return std::nullopt;
-    }
-    if (filter) {
-        DbRows kept;
-        kept.columns = rows.columns;
-        for (qsizetype r = 0; r < rows.Count(); ++r) {
-            if (filter(MeasurementRow(rows, r)))
-                kept.rows << rows.rows.at(r);
-        }
-        return kept;
     }
     return rows;
+}
+
+// Warns of a stored-values blob shorter than its NoLines says; the record is kept.
+void CheckStoredValues(const MeasurementRow &row, qint32 recordId, qint32 kind, DecodeReport &report)
+{
+    qint64 valueBytes = 0;
+    if (kind == TransferKind::Spectrum || kind == TransferKind::TimeSignal || kind == TransferKind::Envelope)
+        valueBytes = 4;
+    else if (kind == TransferKind::CoastDown)
+        valueBytes = 12;
+    const auto noLines = row.Long(QStringLiteral("NoLines"));
+    if (valueBytes == 0 || !noLines)
+        return;
+    if (*noLines < 0 || *noLines > MaxStoredValues) {
+        report.Warn(-1, recordId, QStringLiteral("Record %1 claims %2 values.").arg(recordId).arg(*noLines));
+        return;
+    }
+    const qint64 held = row.Bytes(QStringLiteral("Specdata")).value_or(QByteArray()).size() / valueBytes;
+    if (held < *noLines)
+        report.Warn(-1, recordId,
+                    QStringLiteral("Record %1 holds %2 of its %3 values; the others are read as 0.")
+                        .arg(recordId)
+                        .arg(held)
+                        .arg(*noLines));
 }
 
 void CopyColumns(const MeasurementRow &row, MeasurementRecord &r)
@@ -169,37 +210,103 @@ TransferFileFormat DetectTransferFileFormat(const QString &path)
     return TransferFileFormat::Unknown;
 }
 
-bool FillTransferFileList(const QString &path, MeasurementList &list, QString *error, qint32 *skipped)
+DecodeResult<TransferFileRecord> DecodeTransferFile(const QString &path, const TransferFileOptions &options)
 {
-    const auto rows = TransferRows(path, QString(), {}, {}, error);
-    if (!rows)
+    DecodeResult<TransferFileRecord> result;
+    QString why;
+    const auto rows = SelectedRows(path, options, why);
+    if (!rows) {
+        result.Refuse(why.isEmpty() ? QStringLiteral("The file cannot be read.") : why);
+        return result;
+    }
+    const MeasurementColumns columns(*rows);
+    const qint64 total = rows->Count();
+    if (!result.Step(options, 0, total))
+        return result;
+    for (qsizetype r = 0; r < rows->Count(); ++r) {
+        const MeasurementRow row(*rows, r, &columns);
+        ++result.RecordsRead;
+        const auto id = row.Long(QStringLiteral("RecordID"));
+        const auto kind = row.Long(QStringLiteral("FlagByte"));
+        if (!id) {
+            result.Skip(-1, -1, QStringLiteral("A row without a record number is left out."));
+        } else if (!kind) {
+            result.Skip(-1, *id, QStringLiteral("Record %1 has no kind and is left out.").arg(*id));
+        } else if (!options.Kinds.isEmpty() && !options.Kinds.contains(*kind)) {
+            result.Skip(-1, *id);
+        } else {
+            TransferFileRecord record;
+            record.RecordID = *id;
+            record.Kind = *kind;
+            record.Measurement = options.Defaults;
+            CopyColumns(row, record.Measurement);
+            TakeIf(record.Band1Val, row.Double(QStringLiteral("Band1Val")));
+            TakeIf(record.Band2Val, row.Double(QStringLiteral("Band2Val")));
+            CheckStoredValues(row, *id, *kind, result);
+            result.Records << std::move(record);
+        }
+        if (!result.Step(options, r + 1, total))
+            return result;
+    }
+    return result;
+}
+
+DecodeResult<TransferFileRecord> DecodeTransferFile(const QByteArray &bytes, const TransferFileOptions &options)
+{
+    QTemporaryFile copy;
+    if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush()) {
+        DecodeResult<TransferFileRecord> result;
+        result.Refuse(QStringLiteral("A temporary copy of the file cannot be written."));
+        return result;
+    }
+    return DecodeTransferFile(copy.fileName(), options);
+}
+
+DecodeResult<TransferFileRecord> DecodeTransferFile(QIODevice &device, const TransferFileOptions &options)
+{
+    // SQLite and libmdb read files by name: a file device is read in place.
+    if (const auto *file = qobject_cast<const QFileDevice *>(&device)) {
+        if (!file->fileName().isEmpty() && QFileInfo(file->fileName()).isFile())
+            return DecodeTransferFile(file->fileName(), options);
+    }
+    if (!device.isReadable()) {
+        DecodeResult<TransferFileRecord> result;
+        result.Refuse(QStringLiteral("The file cannot be read."));
+        return result;
+    }
+    return DecodeTransferFile(device.readAll(), options);
+}
+
+bool FillTransferFileList(const QString &path, MeasurementList &list, DecodeReport *report)
+{
+    TransferFileOptions options;
+    options.Kinds = {TransferKind::Spectrum, TransferKind::CoastDown, TransferKind::NoteB, TransferKind::NoteA};
+    options.Defaults.Destination = QStringLiteral(" "); // shown for a null Destination
+    const auto decoded = DecodeTransferFile(path, options);
+    if (report)
+        *report = decoded;
+    if (decoded.IsRefused())
         return false;
     list = MeasurementList();
     list.Columns = {{GetMessageText(QStringLiteral("Date"), 279), 0, false},
                     {GetMessageText(QStringLiteral("Destination"), 597), 0, false}};
-    qint32 passed = 0;
-    for (qsizetype r = 0; r < rows->Count(); ++r) {
-        const MeasurementRow row(*rows, r);
-        const auto kind = row.Long(QStringLiteral("FlagByte"));
+    for (const TransferFileRecord &record : decoded.Records) {
         QString letter;
         qint32 icon = 0;
-        switch (kind.value_or(-1)) {
+        switch (record.Kind) {
         case TransferKind::Spectrum: letter = QStringLiteral("K"); icon = 20; break;
         case TransferKind::CoastDown: letter = QStringLiteral("R"); icon = 14; break;
         case TransferKind::NoteB: letter = QStringLiteral("B"); icon = 24; break;
-        case TransferKind::NoteA: letter = QStringLiteral("A"); icon = 32; break;
-        default: ++passed; continue;
+        default: letter = QStringLiteral("A"); icon = 32; break;
         }
         MeasurementListItem item;
-        item.Key = letter + QString::number(row.Long(QStringLiteral("RecordID")).value_or(0));
-        item.Text = GeneralDateText(row.Double(QStringLiteral("MeasDate")).value_or(0.0));
-        item.SubItems = QStringList{row.Text(QStringLiteral("Destination")).value_or(QStringLiteral(" "))};
+        item.Key = letter + QString::number(record.RecordID);
+        item.Text = GeneralDateText(record.Measurement.MeasDate);
+        item.SubItems = QStringList{record.Measurement.Destination};
         item.Icon = icon;
         list.Items << item;
     }
-    if (skipped)
-        *skipped = passed;
-    if (rows->IsEmpty())
+    if (decoded.RecordsRead == 0)
         return false;
     if (!list.Items.isEmpty())
         list.Selected = 0;
@@ -210,16 +317,16 @@ bool FillRouteFileSummary(const QString &path, qint32 registerId, MeasurementLis
 {
     if (path.trimmed().isEmpty())
         return false;
+    TransferFileOptions options;
+    options.Kinds = {TransferKind::RouteSpectrum};
+    const auto decoded = DecodeTransferFile(path, options);
+    if (decoded.Records.isEmpty())
+        return false;
     list = MeasurementList();
     list.Columns = {{GetMessageText(QStringLiteral("Route name"), 482), 0, false},
                     {GetMessageText(QStringLiteral("Total"), 483), 0, false},
                     {GetMessageText(QStringLiteral("Measured"), 319), 0, false},
                     {QStringLiteral("DatabaseID"), 0, false}};
-    const auto rows = TransferRows(path, QStringLiteral("FlagByte = 4"), {}, [](const MeasurementRow &row) {
-        return row.Long(QStringLiteral("FlagByte")).value_or(-1) == TransferKind::RouteSpectrum;
-    });
-    if (!rows || rows->IsEmpty())
-        return false;
     struct Route
     {
         QString name;
@@ -227,12 +334,12 @@ bool FillRouteFileSummary(const QString &path, qint32 registerId, MeasurementLis
         qint64 total = 0;
         qint32 count = 0;
     };
+    const auto whole = [](double v) { return static_cast<qint64>(std::nearbyint(v)); };
     QList<Route> routes;
-    for (qsizetype r = 0; r < rows->Count(); ++r) {
-        const MeasurementRow row(*rows, r);
-        const QString name = row.Text(QStringLiteral("Unit")).value_or(QString());
-        const qint64 database = static_cast<qint64>(std::nearbyint(row.Double(QStringLiteral("Band1Val")).value_or(0)));
-        const qint64 total = static_cast<qint64>(std::nearbyint(row.Double(QStringLiteral("Band2Val")).value_or(0)));
+    for (const TransferFileRecord &record : decoded.Records) {
+        const QString &name = record.Measurement.Unit;
+        const qint64 database = whole(record.Band1Val);
+        const qint64 total = whole(record.Band2Val);
         auto it = std::find_if(routes.begin(), routes.end(), [&](const Route &x) {
             return x.name == name && x.database == database && x.total == total;
         });
@@ -241,10 +348,8 @@ bool FillRouteFileSummary(const QString &path, qint32 registerId, MeasurementLis
     }
     // Rows are counted by route name and database, whatever their total.
     for (Route &route : routes) {
-        for (qsizetype r = 0; r < rows->Count(); ++r) {
-            const MeasurementRow row(*rows, r);
-            if (row.Text(QStringLiteral("Unit")).value_or(QString()) == route.name
-                && static_cast<qint64>(std::nearbyint(row.Double(QStringLiteral("Band1Val")).value_or(0))) == route.database)
+        for (const TransferFileRecord &record : decoded.Records) {
+            if (record.Measurement.Unit == route.name && whole(record.Band1Val) == route.database)
                 ++route.count;
         }
         MeasurementListItem item;
@@ -260,13 +365,20 @@ bool FillRouteFileSummary(const QString &path, qint32 registerId, MeasurementLis
     return true;
 }
 
-bool ExportMeasurementToFile(const QString &path, const MeasurementRecord &r)
+WriteOutcome ExportMeasurementToFile(const QString &path, const MeasurementRecord &r)
 {
-    if (DetectTransferFileFormat(path) != TransferFileFormat::Sqlite)
-        return false;
+    switch (DetectTransferFileFormat(path)) {
+    case TransferFileFormat::Sqlite: break;
+    case TransferFileFormat::Missing: return WriteOutcome::Refused(QStringLiteral("The file does not exist."));
+    case TransferFileFormat::Access:
+        return WriteOutcome::Refused(QStringLiteral("A transfer file made by another installation is never written."));
+    case TransferFileFormat::Unknown: return WriteOutcome::Refused(QStringLiteral("The file is not a transfer file."));
+    }
     DbConnection db;
-    if (!db.OpenSqlite(path, DbOpenMode::ReadWrite) || !db.TableExists(QStringLiteral("Data")))
-        return false;
+    if (!db.OpenSqlite(path, DbOpenMode::ReadWrite))
+        return WriteOutcome::Failed(db.LastError().description);
+    if (!HasTransferLayout(db.TableColumns(QStringLiteral("Data"))))
+        return WriteOutcome::Refused(NotTransferLayout());
     auto single = [](float v) { return std::isfinite(v) ? QVariant(double(v)) : QVariant(0.0); };
     DbValues values;
     if (r.FlagByte == TransferKind::Spectrum || r.FlagByte == TransferKind::CoastDown)
@@ -291,21 +403,24 @@ bool ExportMeasurementToFile(const QString &path, const MeasurementRecord &r)
            << qMakePair(QStringLiteral("Destination"), QVariant(r.Destination))
            << qMakePair(QStringLiteral("Sensitivity"), single(r.Sensitivity))
            << qMakePair(QStringLiteral("Unit"), QVariant(r.Unit));
-    return db.Insert(QStringLiteral("Data"), values);
+    if (!db.Insert(QStringLiteral("Data"), values))
+        return WriteOutcomeOfDbError(db.LastError());
+    return WriteOutcome::Written();
 }
 
 bool ReadTransferFileRecord(qint32 recordId, const QString &path, MeasurementRecord &record)
 {
-    const auto rows = TransferRows(path, QStringLiteral("RecordID = ?"), {recordId}, [recordId](const MeasurementRow &row) {
-        return row.Long(QStringLiteral("RecordID")).value_or(-1) == recordId;
-    });
-    if (!rows || rows->IsEmpty())
+    TransferFileOptions options;
+    options.RecordID = recordId;
+    options.Defaults = record;
+    const auto decoded = DecodeTransferFile(path, options);
+    if (decoded.Records.isEmpty())
         return false;
-    const MeasurementRow row(*rows, 0);
-    const qint32 kind = row.Long(QStringLiteral("FlagByte")).value_or(-1);
-    if (kind == TransferKind::Spectrum || kind == TransferKind::CoastDown || kind == TransferKind::TimeSignal)
-        record.FlagByte = kind;
-    CopyColumns(row, record);
+    const TransferFileRecord &found = decoded.Records.constFirst();
+    record = found.Measurement;
+    if (found.Kind == TransferKind::Spectrum || found.Kind == TransferKind::CoastDown
+        || found.Kind == TransferKind::TimeSignal)
+        record.FlagByte = found.Kind;
     return true;
 }
 
@@ -315,19 +430,20 @@ bool FindTransferFileTimeSignal(double measDate, const QString &path, Measuremen
         return false;
     const double second = 1.0 / 86400.0;
     const auto wholeSecond = [](double serial) { return std::nearbyint(serial * 86400.0); };
-    const double target = wholeSecond(measDate);
-    const auto rows = TransferRows(
-        path, QStringLiteral("FlagByte = 81 AND MeasDate BETWEEN ? AND ?"), {measDate - second, measDate + second},
-        [&](const MeasurementRow &row) {
-            const auto d = row.Double(QStringLiteral("MeasDate"));
-            return row.Long(QStringLiteral("FlagByte")).value_or(-1) == TransferKind::TimeSignal && d
-                && wholeSecond(*d) == target;
-        });
-    if (!rows || rows->IsEmpty())
-        return false;
-    record.FlagByte = TransferKind::TimeSignal;
-    CopyColumns(MeasurementRow(*rows, 0), record);
-    return true;
+    TransferFileOptions options;
+    options.Kinds = {TransferKind::TimeSignal};
+    options.MeasDateFrom = measDate - second;
+    options.MeasDateTo = measDate + second;
+    options.Defaults = record;
+    const auto decoded = DecodeTransferFile(path, options);
+    for (const TransferFileRecord &found : decoded.Records) {
+        if (wholeSecond(found.Measurement.MeasDate) == wholeSecond(measDate)) {
+            record = found.Measurement;
+            record.FlagByte = TransferKind::TimeSignal;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool DeleteTransferFileRecord(qint32 recordId, const QString &path)

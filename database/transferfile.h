@@ -1,10 +1,16 @@
 #pragma once
 
+#include "common/decoderesult.h"
+#include "common/writeoutcome.h"
 #include "database/connection.h"
 #include "database/measurementlists.h"
 #include "database/measurementrecords.h"
 
 #include <QString>
+
+#include <optional>
+
+class QIODevice;
 
 // The transfer file: ".tr3" files of single measurements and notes (exported
 // and imported) and ".tr4" route transfer files (read only), each one table
@@ -33,13 +39,62 @@ constexpr qint32 Envelope = 82;
 enum class TransferFileFormat { Missing, Sqlite, Access, Unknown };
 TransferFileFormat DetectTransferFileFormat(const QString &path);
 
+// One row of a transfer file's table Data, as DecodeTransferFile returns it.
+struct TransferFileRecord
+{
+    qint32 RecordID = 0; // the row's key in the file
+    qint32 Kind = 0;     // its FlagByte as stored (TransferKind)
+    // The row's columns. Starts as a copy of the options' Defaults: a column
+    // that is missing or null leaves the field as it is there; FlagByte is
+    // always the Defaults' (the stored kind is Kind).
+    MeasurementRecord Measurement;
+    double Band1Val = 0; // route rows (kind 4): DatabaseID of the route's database
+    double Band2Val = 0; // route rows (kind 4): number of items of the route
+};
+
+struct TransferFileOptions : DecodeOptions
+{
+    // Kinds to return; empty: every kind. Rows of other kinds are counted as
+    // read and skipped, without a warning.
+    QList<qint32> Kinds;
+    // Only the row of this RecordID is read (others are neither read nor counted).
+    std::optional<qint32> RecordID;
+    // Only rows whose MeasDate lies in [MeasDateFrom, MeasDateTo] (day serials)
+    // are read when both are set (others are neither read nor counted).
+    std::optional<double> MeasDateFrom, MeasDateTo;
+    // What each record starts from (see TransferFileRecord::Measurement).
+    MeasurementRecord Defaults;
+};
+
+// Decodes the rows of a transfer file in RecordID order. Record numbers in
+// warnings are RecordIDs (-1 where the row has none); offsets are always -1
+// (a database file has no byte positions to show). Progress counts rows: total
+// the rows selected, called before the first and after each.
+// Refused, with the reason, when the file is missing, is neither an SQLite nor
+// an Access file, cannot be read, or has no table Data with RecordID and
+// FlagByte columns. A row without a RecordID or a FlagByte is skipped with a
+// warning. A spectrum, time signal or envelope (kinds 0, 81, 82) whose
+// Specdata holds fewer 32-bit values than NoLines, a coast-down record (kind 1)
+// with fewer than NoLines points of 12 bytes, or a NoLines below 0 or above
+// 4,194,304, is kept with a warning: the readers of stored values treat the
+// missing ones as 0 and refuse such a count. Rows an Access file's ".deleted"
+// list names are not read.
+DecodeResult<TransferFileRecord> DecodeTransferFile(const QString &path, const TransferFileOptions &options);
+// The same from a device open for reading: a file device is read through its
+// file name (so an Access file's ".deleted" list applies); any other device is
+// read to its end and decoded from a private temporary copy.
+DecodeResult<TransferFileRecord> DecodeTransferFile(QIODevice &device, const TransferFileOptions &options);
+// The same from the file's bytes (through a private temporary copy).
+DecodeResult<TransferFileRecord> DecodeTransferFile(const QByteArray &bytes, const TransferFileOptions &options);
+
 // Lists the notes, spectra and coast-down records: key letter + RecordID, icons
 // 20 ("K"), 14 ("R"), 24 ("B"), 32 ("A"), text the measurement date, column 1
-// the Destination (" " when null). Other kinds are skipped and counted in
-// `skipped`. True when the table has rows (even if none is listed). On a file
-// that cannot be read: false, `list` untouched and `error` says why.
-bool FillTransferFileList(const QString &path, MeasurementList &list, QString *error = nullptr,
-                          qint32 *skipped = nullptr);
+// the Destination (" " when null). Other kinds are skipped. True when the table
+// has rows (even if none is listed). On a file that cannot be read: false and
+// `list` untouched. `report`, when given, receives the decode's report: the
+// refusal's reason, the rows read and skipped (other kinds and damaged rows)
+// and the warnings.
+bool FillTransferFileList(const QString &path, MeasurementList &list, DecodeReport *report = nullptr);
 
 // One item per route of the file (distinct Unit, Band1Val, Band2Val of the
 // kind-4 rows): text the route name, columns "Total" (Band2Val), "Measured"
@@ -49,10 +104,11 @@ bool FillTransferFileList(const QString &path, MeasurementList &list, QString *e
 bool FillRouteFileSummary(const QString &path, qint32 registerId, MeasurementList &list);
 
 // Appends the record as a new row of an existing SQLite transfer file (kind 0
-// or 1; other kinds are written as 0). False, with the file unchanged, when the
-// file is missing, is not one of ours, or a value does not fit (Unit over 20
-// characters, Destination over 255).
-bool ExportMeasurementToFile(const QString &path, const MeasurementRecord &record);
+// or 1; other kinds are written as 0). Refused, with the file unchanged, when
+// the file is missing or is not one of ours (an Access file is never written),
+// or a value does not fit (Unit over 20 characters, Destination over 255);
+// Failed when the file cannot be opened or written.
+WriteOutcome ExportMeasurementToFile(const QString &path, const MeasurementRecord &record);
 
 // Reads row `recordId` into `record`: FlagByte only for kinds 0, 1 and 81 (other
 // kinds keep the caller's), every other column that can be read. False (record

@@ -5,6 +5,7 @@
 #include "database/measurementcommon.h"
 #include "database/measurementrecords.h"
 #include "database/upgradeaccess.h"
+#include "outcomes.h"
 #include "testfolder.h"
 
 #include <gtest/gtest.h>

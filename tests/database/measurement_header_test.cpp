@@ -25,7 +25,7 @@ TEST_F(SpectrumHeaders, GearPointsSpeedSourceAndRawUnit)
     r.TotalRMSD = 50;
     r.Sensitivity = 100;
     r.Unit = QStringLiteral("bar");
-    ASSERT_TRUE(SaveSpectrumData(db, direction, r));
+    ASSERT_TRUE(IsWritten(SaveSpectrumData(db, direction, r)));
     const qint32 id = Count(QStringLiteral("SELECT DataID FROM Data"));
     ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Data SET FlagLong = 1")));
     ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Direction SET AlarmAverage = 50 WHERE DirectionID = ?"), {direction}));
@@ -71,7 +71,7 @@ TEST_F(SpectrumHeaders, EnvelopeHeaderInDecibels)
     MeasurementRecord e = Spectrum(45000.5, {1, 2});
     e.TotalRMSA = 1.0f;
     e.MeasSpeed = 20;
-    ASSERT_TRUE(SaveEnvelopeData(db, direction, e));
+    ASSERT_TRUE(IsWritten(SaveEnvelopeData(db, direction, e)));
     const qint32 id = Count(QStringLiteral("SELECT DataID FROM EnvelopeData"));
     SpectrumHeader h;
     h.MeasSpeed = 12.5f;

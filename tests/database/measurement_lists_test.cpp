@@ -13,21 +13,21 @@ TEST_F(MeasurementLists, EveryKindIsListedWithKeyIconAndBaselineMark)
 {
     MeasurementRecord sp = Spectrum(45000.5, {1, 2}, 1.25f, 8.0f); // overall danger
     sp.BC = -0.5f;
-    ASSERT_TRUE(SaveSpectrumData(db, direction, sp));
+    ASSERT_TRUE(IsWritten(SaveSpectrumData(db, direction, sp)));
     MeasurementRecord sv = Spectrum(45001.5, {1, 2});
     sv.UnitCode = 9;
     sv.TotalRMSD = 10;
     sv.Sensitivity = 4;
     sv.Unit = QStringLiteral("bar");
-    ASSERT_TRUE(SaveSpectrumData(db, direction, sv));
+    ASSERT_TRUE(IsWritten(SaveSpectrumData(db, direction, sv)));
     MeasurementRecord rp = Spectrum(45002.5, {1, 2, 3});
     rp.FlagByte = 1;
     rp.UnitCode = 9;
-    ASSERT_TRUE(SaveSpectrumData(db, direction, rp));
-    ASSERT_TRUE(SaveTimeSignalData(db, direction, sp));
+    ASSERT_TRUE(IsWritten(SaveSpectrumData(db, direction, rp)));
+    ASSERT_TRUE(IsWritten(SaveTimeSignalData(db, direction, sp)));
     MeasurementRecord en = Spectrum(45003.5, {1});
     en.TotalRMSA = 0.7f; // between 0.5 and 1.0
-    ASSERT_TRUE(SaveEnvelopeData(db, direction, en));
+    ASSERT_TRUE(IsWritten(SaveEnvelopeData(db, direction, en)));
     const qint32 spId = Count(QStringLiteral("SELECT DataID FROM Data WHERE FlagByte = 0 AND UnitCode = 2"));
     SetDataBaseline(db, spId, direction, true);
 
@@ -75,7 +75,7 @@ TEST_F(MeasurementLists, IconModesAndImperialLevels)
 {
     MeasurementRecord r = Spectrum(45000, {1, 2}, 1.25f, 5.08f); // 0.2 inch/s, above 4.5 / 25.4
     r.BC = 7; // bearing danger
-    ASSERT_TRUE(SaveSpectrumData(db, direction, r));
+    ASSERT_TRUE(IsWritten(SaveSpectrumData(db, direction, r)));
     const int expected[] = {23, 21, 30, 21};
     for (int mode = 0; mode < 4; ++mode) {
         SCOPED_TRACE(mode);
@@ -92,11 +92,11 @@ TEST_F(MeasurementLists, TransferDatesAndTheirRemoval)
     for (int i = 0; i < 12; ++i) {
         MeasurementRecord r = Spectrum(45000 + i, {1, 2});
         r.TransDate = 45100.75;
-        ASSERT_TRUE(SaveSpectrumData(db, i % 2 ? direction : other, r));
+        ASSERT_TRUE(IsWritten(SaveSpectrumData(db, i % 2 ? direction : other, r)));
     }
     MeasurementRecord single = Spectrum(45050, {1, 2});
     single.TransDate = 45200.5;
-    ASSERT_TRUE(SaveSpectrumData(db, direction, single));
+    ASSERT_TRUE(IsWritten(SaveSpectrumData(db, direction, single)));
 
     MeasurementList list;
     FillTransferDateList(db, 1000, list);
@@ -118,10 +118,10 @@ TEST_F(MeasurementLists, SettingsAnnotationsAndBaselines)
 {
     MeasurementRecord a = Spectrum(45000.5, {1, 2});
     MeasurementRecord b = Spectrum(45001.5, {1, 2});
-    ASSERT_TRUE(SaveSpectrumData(db, direction, a));
-    ASSERT_TRUE(SaveSpectrumData(db, direction, b));
-    ASSERT_TRUE(SaveTimeSignalData(db, direction, a));
-    ASSERT_TRUE(SaveTimeSignalData(db, other, a));
+    ASSERT_TRUE(IsWritten(SaveSpectrumData(db, direction, a)));
+    ASSERT_TRUE(IsWritten(SaveSpectrumData(db, direction, b)));
+    ASSERT_TRUE(IsWritten(SaveTimeSignalData(db, direction, a)));
+    ASSERT_TRUE(IsWritten(SaveTimeSignalData(db, other, a)));
     const qint32 ida = Count(QStringLiteral("SELECT DataID FROM Data WHERE MeasDate < 45001"));
     const qint32 idb = Count(QStringLiteral("SELECT DataID FROM Data WHERE MeasDate > 45001"));
     ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE TimeSignalData SET BaseLine = 1 WHERE DirectionID = ?"), {other}));
@@ -151,10 +151,16 @@ TEST_F(MeasurementLists, SettingsAnnotationsAndBaselines)
     EXPECT_EQ(unit, QStringLiteral("bar"));
     EXPECT_FLOAT_EQ(sensitivity, 12.5f);
 
-    SaveDataComments(db, ida, QStringLiteral("  bearing noise  "));
+    EXPECT_TRUE(IsWritten(SaveDataComments(db, ida, QStringLiteral("  bearing noise  "))));
     EXPECT_EQ(ReadDataComments(db, ida), QStringLiteral("bearing noise"));
     EXPECT_EQ(ReadDataComments(db, idb), QString());
-    SaveDataLabelDetails(db, ida, QStringLiteral("mark;1;2"));
+    // Too long for the column, or no such row: refused, nothing changes.
+    EXPECT_TRUE(IsRefused(SaveDataComments(db, ida, QString(256, QLatin1Char('x')))));
+    EXPECT_EQ(ReadDataComments(db, ida), QStringLiteral("bearing noise"));
+    EXPECT_TRUE(IsRefused(SaveDataComments(db, 999, QStringLiteral("lost"))));
+    EXPECT_TRUE(IsRefused(SaveEnvelopeComments(db, 999, QStringLiteral("lost"))));
+    EXPECT_TRUE(IsRefused(SaveTimeSignalLabelDetails(db, 999, QStringLiteral("mark;1;2"))));
+    EXPECT_TRUE(IsWritten(SaveDataLabelDetails(db, ida, QStringLiteral("mark;1;2"))));
     EXPECT_EQ(StoredText(db.SelectValue(QStringLiteral("SELECT LabelDetails FROM Data WHERE DataID = ?"), {ida}).value()),
               QStringLiteral("mark;1;2"));
 }
@@ -170,7 +176,7 @@ TEST_F(MeasurementLists, CoastDownPointsAndBalancerMarks)
     r.SpecData.chop(4);
     r.UnitCode = 2;
     r.AverageCode = 0;
-    ASSERT_TRUE(SaveSpectrumData(db, direction, r));
+    ASSERT_TRUE(IsWritten(SaveSpectrumData(db, direction, r)));
     const qint32 id = Count(QStringLiteral("SELECT DataID FROM Data"));
 
     RunOutHeader h;
@@ -193,7 +199,7 @@ TEST_F(MeasurementLists, CoastDownPointsAndBalancerMarks)
     EXPECT_FALSE(ReadRunOutPoints(db, id + 1, 5, p));
 
     MeasurementRecord sp = Spectrum(45001.25, {1, 2});
-    ASSERT_TRUE(SaveSpectrumData(db, other, sp));
+    ASSERT_TRUE(IsWritten(SaveSpectrumData(db, other, sp)));
     QList<BalancerListItem> items{{QStringLiteral("MUrec1"), BalancerDateText(45001.25), QString(), 5},
                                   {QStringLiteral("C2rec2"), BalancerDateText(45000.5), QString(), 6},
                                   {QStringLiteral("CUrec3"), BalancerDateText(45001.25), QString(), 7},

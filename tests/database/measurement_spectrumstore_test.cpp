@@ -115,7 +115,7 @@ TEST_F(StoredSpectrumRows, BaselinePeakPairsKeepEveryPeakAndDamagedRowsFailClean
     pairs[0] = 2.5f;
     pairs[1] = 1500.0f; // above 1000 Hz
     MeasurementRecord r = Spectrum(45020, pairs);
-    ASSERT_TRUE(SaveSpectrumData(db, direction, r));
+    ASSERT_TRUE(IsWritten(SaveSpectrumData(db, direction, r)));
     const qint32 id = Count(QStringLiteral("SELECT DataID FROM Data"));
     ASSERT_TRUE(SetDataBaseline(db, id, direction, true) || ReadDataBaseline(db, id));
     StoredSpectrum base;
@@ -131,7 +131,7 @@ TEST_F(StoredSpectrumRows, BaselinePeakPairsKeepEveryPeakAndDamagedRowsFailClean
     EXPECT_FALSE(ReadSpectrumData(db, id + 100, s));
 
     MeasurementRecord e = Spectrum(45021, {1, 2, 3, 4});
-    ASSERT_TRUE(SaveEnvelopeData(db, direction, e));
+    ASSERT_TRUE(IsWritten(SaveEnvelopeData(db, direction, e)));
     ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE EnvelopeData SET NoLines = 5")));
     StoredEnvelope env;
     const qint32 envId = Count(QStringLiteral("SELECT DataID FROM EnvelopeData"));

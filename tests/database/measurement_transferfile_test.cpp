@@ -3,6 +3,7 @@
 #include "database/transferfile.h"
 #include "measurement_fixture.h"
 
+#include <QBuffer>
 #include <QFile>
 
 namespace {
@@ -47,17 +48,20 @@ TEST(TransferFile, ExportReadAndDeleteRoundTrip)
     EXPECT_EQ(list.Columns.size(), 2);
 
     const MeasurementRecord spectrum = Record(45000.5, 0);
-    ASSERT_TRUE(ExportMeasurementToFile(path, spectrum));
-    ASSERT_TRUE(ExportMeasurementToFile(path, spectrum)); // every export appends
-    ASSERT_TRUE(ExportMeasurementToFile(path, Record(45001, 7))); // other kinds are written as 0
+    ASSERT_TRUE(IsWritten(ExportMeasurementToFile(path, spectrum)));
+    ASSERT_TRUE(IsWritten(ExportMeasurementToFile(path, spectrum))); // every export appends
+    ASSERT_TRUE(IsWritten(ExportMeasurementToFile(path, Record(45001, 7)))); // other kinds are written as 0
     MeasurementRecord tooLong = Record(45002, 0);
     tooLong.Unit = QStringLiteral("a unit text far over twenty");
-    EXPECT_FALSE(ExportMeasurementToFile(path, tooLong));
+    EXPECT_TRUE(IsRefused(ExportMeasurementToFile(path, tooLong)));
 
-    qint32 skipped = -1;
-    ASSERT_TRUE(FillTransferFileList(path, list, nullptr, &skipped));
+    DecodeReport report;
+    report.RecordsSkipped = -1;
+    ASSERT_TRUE(FillTransferFileList(path, list, &report));
     ASSERT_EQ(list.Items.size(), 3);
-    EXPECT_EQ(skipped, 0);
+    EXPECT_EQ(report.RecordsRead, 3);
+    EXPECT_EQ(report.RecordsSkipped, 0);
+    EXPECT_TRUE(report.Warnings.isEmpty());
     EXPECT_EQ(list.Items[0].Key, QStringLiteral("K1"));
     EXPECT_EQ(list.Items[1].Key, QStringLiteral("K2"));
     EXPECT_EQ(list.Items[0].Icon, 20);
@@ -114,13 +118,14 @@ TEST(TransferFile, ForeignKindsNotesTimeSignalsAndRoutes)
     db.Close();
 
     MeasurementList list;
-    qint32 skipped = 0;
-    ASSERT_TRUE(FillTransferFileList(path, list, nullptr, &skipped));
+    DecodeReport report;
+    ASSERT_TRUE(FillTransferFileList(path, list, &report));
     ASSERT_EQ(list.Items.size(), 1);
     EXPECT_EQ(list.Items[0].Key, QStringLiteral("B1"));
     EXPECT_EQ(list.Items[0].Icon, 24);
     EXPECT_EQ(list.Items[0].SubItems[0], QStringLiteral(" "));
-    EXPECT_EQ(skipped, 5);
+    EXPECT_EQ(report.RecordsRead, 6);
+    EXPECT_EQ(report.RecordsSkipped, 5);
     MeasurementRecord n;
     ASSERT_TRUE(ReadTransferFileRecord(1, path, n));
     EXPECT_EQ(n.FlagByte, 0); // a note's kind is not taken
@@ -165,22 +170,24 @@ TEST(TransferFile, DamagedAndForeignFilesGiveAClearError)
         f.close();
         MeasurementList list;
         list.Selected = 7;
-        QString error;
-        EXPECT_FALSE(FillTransferFileList(path, list, &error));
-        EXPECT_FALSE(error.isEmpty());
+        DecodeReport report;
+        EXPECT_FALSE(FillTransferFileList(path, list, &report));
+        EXPECT_TRUE(report.IsRefused());
+        EXPECT_FALSE(report.RefusedReason.isEmpty());
         EXPECT_EQ(list.Selected, 7);
         MeasurementRecord r;
         EXPECT_FALSE(ReadTransferFileRecord(1, path, r));
-        EXPECT_FALSE(ExportMeasurementToFile(path, r));
+        EXPECT_FALSE(ExportMeasurementToFile(path, r).IsWritten());
         EXPECT_FALSE(DeleteTransferFileRecord(1, path));
         QFile check(path);
         ASSERT_TRUE(check.open(QIODevice::ReadOnly));
         EXPECT_EQ(check.readAll(), c.bytes); // nothing written
     }
-    QString error;
+    DecodeReport report;
     MeasurementList list;
-    EXPECT_FALSE(FillTransferFileList(folder + QStringLiteral("/missing.tr3"), list, &error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(FillTransferFileList(folder + QStringLiteral("/missing.tr3"), list, &report));
+    EXPECT_FALSE(report.RefusedReason.isEmpty());
+    EXPECT_TRUE(IsRefused(ExportMeasurementToFile(folder + QStringLiteral("/missing.tr3"), MeasurementRecord())));
 
     // A file of another layout: no transfer table.
     const QString other = folder + QStringLiteral("/other.tr3");
@@ -189,8 +196,138 @@ TEST(TransferFile, DamagedAndForeignFilesGiveAClearError)
         ASSERT_TRUE(db.OpenSqlite(other, DbOpenMode::CreateNew));
         ASSERT_TRUE(db.Execute(QStringLiteral("CREATE TABLE Data (X INTEGER)")));
     }
-    EXPECT_FALSE(FillTransferFileList(other, list, &error));
-    EXPECT_FALSE(error.isEmpty());
+    report = DecodeReport();
+    EXPECT_FALSE(FillTransferFileList(other, list, &report));
+    EXPECT_FALSE(report.RefusedReason.isEmpty());
+    EXPECT_TRUE(IsRefused(ExportMeasurementToFile(other, MeasurementRecord())));
+}
+
+// A file of three good rows and the damage the decoder reports row by row:
+// RecordID 2 has no kind, RecordID 4 holds one of its three values, and a
+// coast-down row claims more points than it holds.
+QString DamagedRowsFile()
+{
+    const QString path = NewTransferFile(QStringLiteral("rows.tr3"));
+    EXPECT_TRUE(IsWritten(ExportMeasurementToFile(path, Record(45000.5, 0))));
+    DbConnection db;
+    EXPECT_TRUE(db.OpenSqlite(path));
+    EXPECT_TRUE(db.Insert(QStringLiteral("Data"), {{QStringLiteral("MeasDate"), 45001.0}}));
+    EXPECT_TRUE(db.Execute(QStringLiteral("UPDATE Data SET FlagByte = NULL WHERE RecordID = 2")));
+    EXPECT_TRUE(db.Insert(QStringLiteral("Data"), {{QStringLiteral("FlagByte"), 3}, {QStringLiteral("MeasDate"), 45002.0}}));
+    const float one = 1.5f;
+    EXPECT_TRUE(db.Insert(QStringLiteral("Data"), {{QStringLiteral("FlagByte"), 0},
+                                                   {QStringLiteral("MeasDate"), 45003.0},
+                                                   {QStringLiteral("NoLines"), 3},
+                                                   {QStringLiteral("Specdata"), EncodeStoredValues(&one, 1)}}));
+    EXPECT_TRUE(db.Insert(QStringLiteral("Data"), {{QStringLiteral("FlagByte"), 1},
+                                                   {QStringLiteral("MeasDate"), 45004.0},
+                                                   {QStringLiteral("NoLines"), 2},
+                                                   {QStringLiteral("Specdata"), QByteArray(12, '\0')}}));
+    return path;
+}
+
+TEST(TransferFileDecoder, ReportsEveryRowReadSkippedOrDoubted)
+{
+    const QString path = DamagedRowsFile();
+    TransferFileOptions options;
+    options.Defaults.Destination = QStringLiteral("kept where null");
+    const auto result = DecodeTransferFile(path, options);
+    ASSERT_TRUE(result.IsDecoded());
+    EXPECT_EQ(result.RecordsRead, 5);
+    EXPECT_EQ(result.RecordsSkipped, 1);
+    EXPECT_EQ(result.RecordsRead, result.Records.size() + result.RecordsSkipped);
+    ASSERT_EQ(result.Records.size(), 4);
+    EXPECT_EQ(result.Records[0].RecordID, 1);
+    EXPECT_EQ(result.Records[0].Measurement.Destination, QStringLiteral("Plant A\\Pump 1\\Motor DE\\H"));
+    EXPECT_EQ(result.Records[1].RecordID, 3);
+    EXPECT_EQ(result.Records[1].Kind, 3);
+    EXPECT_EQ(result.Records[1].Measurement.Destination, QStringLiteral("kept where null"));
+    EXPECT_EQ(result.Records[2].Measurement.SpecData.size(), 4); // kept, with its warning
+    ASSERT_EQ(result.Warnings.size(), 3);
+    const qint64 records[] = {2, 4, 5};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(result.Warnings[i].Record, records[i]);
+        EXPECT_EQ(result.Warnings[i].Offset, -1);
+        EXPECT_FALSE(result.Warnings[i].Reason.isEmpty());
+    }
+
+    // Kinds not asked for are counted as skipped, without a warning.
+    options.Kinds = {TransferKind::CoastDown};
+    const auto coast = DecodeTransferFile(path, options);
+    ASSERT_EQ(coast.Records.size(), 1);
+    EXPECT_EQ(coast.Records[0].RecordID, 5);
+    EXPECT_EQ(coast.RecordsRead, 5);
+    EXPECT_EQ(coast.RecordsSkipped, 4);
+    EXPECT_EQ(coast.Warnings.size(), 2); // the kindless row and the short coast-down
+}
+
+TEST(TransferFileDecoder, PathDeviceAndBytesDecodeAlike)
+{
+    const QString path = DamagedRowsFile();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    const auto fromPath = DecodeTransferFile(path, {});
+    const auto fromFile = DecodeTransferFile(f, {});
+    const auto fromBuffer = DecodeTransferFile(buffer, {});
+    const auto fromBytes = DecodeTransferFile(bytes, {});
+    for (const auto *result : {&fromFile, &fromBuffer, &fromBytes}) {
+        ASSERT_TRUE(result->IsDecoded());
+        ASSERT_EQ(result->Records.size(), fromPath.Records.size());
+        for (qsizetype i = 0; i < result->Records.size(); ++i) {
+            EXPECT_EQ(result->Records[i].RecordID, fromPath.Records[i].RecordID);
+            EXPECT_EQ(result->Records[i].Measurement.SpecData, fromPath.Records[i].Measurement.SpecData);
+        }
+        EXPECT_EQ(result->Warnings, fromPath.Warnings);
+    }
+
+    // Whatever the input, bytes that are no transfer file are refused whole.
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+    } refused[] = {{"empty", QByteArray()},
+                   {"text", QByteArray("RecordID;FlagByte\n1;0\n")},
+                   {"cut short", bytes.left(100)}};
+    for (const Case &c : refused) {
+        SCOPED_TRACE(c.name);
+        const auto result = DecodeTransferFile(c.bytes, {});
+        EXPECT_TRUE(result.IsRefused());
+        EXPECT_FALSE(result.RefusedReason.isEmpty());
+        EXPECT_TRUE(result.Records.isEmpty());
+    }
+    EXPECT_TRUE(DecodeTransferFile(path + QStringLiteral(".missing"), {}).IsRefused());
+}
+
+TEST(TransferFileDecoder, ProgressCountsRowsAndCancels)
+{
+    const QString path = DamagedRowsFile();
+    QList<QPair<qint64, qint64>> calls;
+    TransferFileOptions options;
+    options.Progress = [&](qint64 done, qint64 total) {
+        calls << qMakePair(done, total);
+        return true;
+    };
+    ASSERT_TRUE(DecodeTransferFile(path, options).IsDecoded());
+    ASSERT_EQ(calls.size(), 6);
+    EXPECT_EQ(calls.first(), qMakePair(qint64(0), qint64(5)));
+    EXPECT_EQ(calls.last(), qMakePair(qint64(5), qint64(5)));
+
+    // Stopping after the first row keeps what was decoded before.
+    options.Progress = [](qint64 done, qint64) { return done < 1; };
+    const auto cancelled = DecodeTransferFile(path, options);
+    EXPECT_TRUE(cancelled.IsCancelled());
+    ASSERT_EQ(cancelled.Records.size(), 1);
+    EXPECT_EQ(cancelled.RecordsRead, 1);
+    options.Progress = [](qint64, qint64) { return false; };
+    const auto never = DecodeTransferFile(path, options);
+    EXPECT_TRUE(never.IsCancelled());
+    EXPECT_TRUE(never.Records.isEmpty());
+    EXPECT_EQ(never.RecordsRead, 0);
 }
 
 using TransferImport = MeasurementDb;
@@ -198,12 +335,12 @@ using TransferImport = MeasurementDb;
 TEST_F(TransferImport, AnExportedSpectrumImportsBackUnchanged)
 {
     MeasurementRecord r = Spectrum(45000.5, {0.5f, 4.0f, 1.0f});
-    ASSERT_TRUE(SaveSpectrumData(db, direction, r));
+    ASSERT_TRUE(IsWritten(SaveSpectrumData(db, direction, r)));
     const QString path = NewTransferFile();
-    ASSERT_TRUE(ExportMeasurementToFile(path, r));
+    ASSERT_TRUE(IsWritten(ExportMeasurementToFile(path, r)));
     MeasurementRecord back;
     ASSERT_TRUE(ReadTransferFileRecord(1, path, back));
-    ASSERT_TRUE(SaveSpectrumData(db, other, back));
+    ASSERT_TRUE(IsWritten(SaveSpectrumData(db, other, back)));
     const auto rows = db.Select(QStringLiteral("SELECT Specdata, TotalRMSV, NoLines FROM Data ORDER BY DataID"));
     ASSERT_EQ(rows->Count(), 2);
     EXPECT_EQ(rows->rows[0][0].toByteArray(), rows->rows[1][0].toByteArray());

@@ -56,20 +56,20 @@ TEST_F(TrendSeriesRows, NewestPointsWithTheBaselineAlwaysIncluded)
     for (int m = 0; m < 6; ++m) {
         MeasurementRecord r = Spectrum(45000 + 30 * m, {1, 2, 3}, 1.25f, float(m + 1));
         r.BC = float(m);
-        ASSERT_TRUE(SaveSpectrumData(db, direction, r));
+        ASSERT_TRUE(IsWritten(SaveSpectrumData(db, direction, r)));
     }
     MeasurementRecord coast = Spectrum(45300, {1, 2, 3}, 1.25f, 100);
     coast.FlagByte = 1;
-    ASSERT_TRUE(SaveSpectrumData(db, direction, coast));
+    ASSERT_TRUE(IsWritten(SaveSpectrumData(db, direction, coast)));
     MeasurementRecord raw = Spectrum(45301, {1, 2, 3}, 1.25f, 100);
     raw.UnitCode = 9;
-    ASSERT_TRUE(SaveSpectrumData(db, direction, raw));
+    ASSERT_TRUE(IsWritten(SaveSpectrumData(db, direction, raw)));
     const qint32 oldest = Count(QStringLiteral("SELECT DataID FROM Data WHERE MeasDate = 45000"));
     SetDataBaseline(db, oldest, direction, true);
     for (int m = 0; m < 3; ++m) {
         MeasurementRecord e = Spectrum(45000 + 30 * m, {1}, 1, 1);
         e.TotalRMSA = 0.4f * float(m + 1);
-        ASSERT_TRUE(SaveEnvelopeData(db, direction, e));
+        ASSERT_TRUE(IsWritten(SaveEnvelopeData(db, direction, e)));
     }
 
     const TrendSeries s = ReadOk(ReadTrendSeries(db, direction, 3, 0, true, false));
@@ -111,7 +111,7 @@ TEST_F(TrendSeriesRows, NotSetLevelsStayNotSetInImperialUnits)
 {
     const qint32 unset = AddDirection(QStringLiteral("A"), 9999, 9999);
     MeasurementRecord r = Spectrum(45000, {1, 2}, 1.25f, 500);
-    ASSERT_TRUE(SaveSpectrumData(db, unset, r));
+    ASSERT_TRUE(IsWritten(SaveSpectrumData(db, unset, r)));
     const TrendSeries s = ReadOk(ReadTrendSeries(db, unset, 0, 0, false, false));
     ASSERT_TRUE(s.AnyPoints());
     EXPECT_EQ(s.Overall[1].Colour, AlarmColour::NoLevels);
@@ -132,13 +132,13 @@ TEST_F(TrendSeriesRows, LatestValuesAgainstAlarmLimits)
     EXPECT_FLOAT_EQ(empty.EnvelopeWarning(), 0.5f);
 
     MeasurementRecord old = Spectrum(45000, {1, 2}, 1.25f, 8.0f);
-    ASSERT_TRUE(SaveSpectrumData(db, direction, old));
+    ASSERT_TRUE(IsWritten(SaveSpectrumData(db, direction, old)));
     MeasurementRecord raw = Spectrum(45010, {1, 2});
     raw.UnitCode = 9;
     raw.TotalRMSD = 10.0f;
     raw.Sensitivity = 2.0f;
     raw.Unit = QStringLiteral("bar");
-    ASSERT_TRUE(SaveSpectrumData(db, direction, raw));
+    ASSERT_TRUE(IsWritten(SaveSpectrumData(db, direction, raw)));
     LatestValues v;
     ASSERT_TRUE(ReadTrendValues(db, direction, true, v));
     EXPECT_FLOAT_EQ(v.Overall.Value, 5.0f);

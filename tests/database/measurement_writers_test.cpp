@@ -4,13 +4,16 @@
 #include "database/spectrumstore.h"
 #include "measurement_fixture.h"
 
+#include <cmath>
+#include <functional>
+
 using MeasurementWriters = MeasurementDb;
 
 TEST_F(MeasurementWriters, SpectrumRoundTripsWithHeaderLinesTotalsAndNote)
 {
     MeasurementRecord r = Spectrum(45000.5, {0.1f, 0.2f, 3.5f, 0.4f});
     r.Destination = QStringLiteral("IC: loose bolt");
-    ASSERT_TRUE(SaveSpectrumData(db, direction, r));
+    ASSERT_TRUE(IsWritten(SaveSpectrumData(db, direction, r)));
 
     const qint32 id = Count(QStringLiteral("SELECT DataID FROM Data"));
     StoredSpectrum s;
@@ -46,67 +49,134 @@ TEST_F(MeasurementWriters, SpectrumRoundTripsWithHeaderLinesTotalsAndNote)
 TEST_F(MeasurementWriters, SameDirectionKindAndDateReplacesTheRow)
 {
     MeasurementRecord a = Spectrum(45000.5, {1, 2, 3});
-    ASSERT_TRUE(SaveSpectrumData(db, direction, a));
+    ASSERT_TRUE(IsWritten(SaveSpectrumData(db, direction, a)));
     MeasurementRecord b = Spectrum(45000.5 + 5e-11, {7, 8, 9, 10});
-    ASSERT_TRUE(SaveSpectrumData(db, direction, b));
+    ASSERT_TRUE(IsWritten(SaveSpectrumData(db, direction, b)));
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Data")), 1);
     EXPECT_EQ(Count(QStringLiteral("SELECT NoLines FROM Data")), 4);
 
     // Another kind, another direction, another second: new rows.
     MeasurementRecord coast = Spectrum(45000.5, {1, 2, 3});
     coast.FlagByte = 1;
-    ASSERT_TRUE(SaveSpectrumData(db, direction, coast));
+    ASSERT_TRUE(IsWritten(SaveSpectrumData(db, direction, coast)));
     MeasurementRecord elsewhere = Spectrum(45000.5, {1, 2, 3});
-    ASSERT_TRUE(SaveSpectrumData(db, other, elsewhere));
+    ASSERT_TRUE(IsWritten(SaveSpectrumData(db, other, elsewhere)));
     MeasurementRecord later = Spectrum(45000.5 + 1.0 / 86400, {1, 2, 3});
-    ASSERT_TRUE(SaveSpectrumData(db, direction, later));
+    ASSERT_TRUE(IsWritten(SaveSpectrumData(db, direction, later)));
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Data")), 4);
 }
 
 TEST_F(MeasurementWriters, KindAndOverallTestsDecideWhatIsStored)
 {
+    // A zero-overall spectrum is refused (it used to be reported as stored),
+    // yet its note line is appended.
     MeasurementRecord zero = Spectrum(45001, {1, 2}, 1.25f, 0.0f);
     zero.Destination = QStringLiteral("note of a zero spectrum");
-    EXPECT_TRUE(SaveSpectrumData(db, direction, zero));
+    EXPECT_TRUE(IsRefused(SaveSpectrumData(db, direction, zero)));
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Data")), 0);
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM NotePad")), 1);
 
     zero.FlagByte = 1; // a coast-down record is stored whatever its totals
-    EXPECT_TRUE(SaveSpectrumData(db, direction, zero));
+    EXPECT_TRUE(IsWritten(SaveSpectrumData(db, direction, zero)));
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Data WHERE FlagByte = 1")), 1);
 
     MeasurementRecord other = Spectrum(45002, {1});
-    other.FlagByte = 2;
-    EXPECT_TRUE(SaveSpectrumData(db, direction, other));
-    other.FlagByte = 300;
-    EXPECT_FALSE(SaveSpectrumData(db, direction, other));
-    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Data")), 1);
-
     MeasurementRecord noDate = Spectrum(0, {1});
-    EXPECT_FALSE(SaveSpectrumData(db, direction, noDate));
-    EXPECT_FALSE(SaveTimeSignalData(db, direction, noDate));
-    EXPECT_FALSE(SaveEnvelopeData(db, direction, noDate));
+    MeasurementRecord nanDate = Spectrum(std::nan(""), {1});
+    struct Case
+    {
+        const char *name;
+        std::function<WriteOutcome()> save;
+    } refused[] = {
+        {"kind 2", [&] { other.FlagByte = 2; return SaveSpectrumData(db, direction, other); }},
+        {"kind 300", [&] { other.FlagByte = 300; return SaveSpectrumData(db, direction, other); }},
+        {"spectrum without date", [&] { return SaveSpectrumData(db, direction, noDate); }},
+        {"spectrum date not a number", [&] { return SaveSpectrumData(db, direction, nanDate); }},
+        {"time signal without date", [&] { return SaveTimeSignalData(db, direction, noDate); }},
+        {"envelope without date", [&] { return SaveEnvelopeData(db, direction, noDate); }},
+        {"spectrum of a missing direction", [&] { return SaveSpectrumData(db, 999, other = Spectrum(45005, {1})); }},
+        {"time signal of a missing direction", [&] { return SaveTimeSignalData(db, 999, other = Spectrum(45005, {1})); }},
+    };
+    for (const Case &c : refused) {
+        SCOPED_TRACE(c.name);
+        const WriteOutcome outcome = c.save();
+        EXPECT_TRUE(IsRefused(outcome));
+        EXPECT_FALSE(outcome.Reason.isEmpty());
+    }
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Data")), 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM TimeSignalData")), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM NotePad")), 1);
 }
 
-TEST_F(MeasurementWriters, BcUnitAndMissingDirection)
+TEST_F(MeasurementWriters, FailuresOfTheStoreAreFailedNotRefused)
+{
+    // A store that cannot be written: every writer fails, nothing changes.
+    {
+        DbConnection readOnly;
+        ASSERT_TRUE(readOnly.OpenSqlite(path, DbOpenMode::ReadOnly));
+        MeasurementRecord r = Spectrum(45000.5, {1, 2});
+        r.Destination = QStringLiteral("a line");
+        EXPECT_TRUE(IsFailed(SaveSpectrumData(readOnly, direction, r)));
+        EXPECT_TRUE(IsFailed(SaveEnvelopeData(readOnly, direction, r)));
+        EXPECT_TRUE(IsFailed(SaveTimeSignalData(readOnly, direction, r)));
+        QString line = QStringLiteral("a line");
+        EXPECT_TRUE(IsFailed(AppendMachineNote(readOnly, machine, 45000.5, line)));
+    }
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Data")), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM NotePad")), 0);
+
+    // The measurement is stored but its note is not: the save is Failed, says
+    // so, and the connection keeps no error of the measurement's own.
+    ASSERT_TRUE(db.Execute(QStringLiteral(
+        "CREATE TRIGGER NoNotes BEFORE INSERT ON NotePad BEGIN SELECT RAISE(ABORT, 'notes are full'); END")));
+    MeasurementRecord r = Spectrum(45000.5, {1, 2});
+    r.Destination = QStringLiteral("a line");
+    const WriteOutcome outcome = SaveSpectrumData(db, direction, r);
+    EXPECT_TRUE(IsFailed(outcome));
+    EXPECT_TRUE(outcome.Reason.contains(QStringLiteral("notes are full")));
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Data")), 1);
+}
+
+TEST_F(MeasurementWriters, MachineNoteTellsAddedRefusedAndFailedApart)
+{
+    auto notes = [&] {
+        return db.SelectValue(QStringLiteral("SELECT Notes FROM NotePad WHERE MachineID = ? AND NoteDate = 45000"),
+                              {machine})
+            .value_or(QVariant())
+            .toByteArray();
+    };
+    QString text = QStringLiteral("  ");
+    EXPECT_TRUE(IsWritten(AppendMachineNote(db, machine, 45000.25, text))); // the day's note is created, empty
+    EXPECT_EQ(text, QString());
+    EXPECT_EQ(notes(), QByteArray(""));
+    EXPECT_TRUE(IsRefused(AppendMachineNote(db, machine, 45000.5, text))); // nothing to add to it
+    text = QStringLiteral("first {line}");
+    EXPECT_TRUE(IsWritten(AppendMachineNote(db, machine, 45000.5, text)));
+    text = QStringLiteral("second");
+    EXPECT_TRUE(IsWritten(AppendMachineNote(db, machine, 45000.75, text)));
+    EXPECT_EQ(notes(), QByteArray("{\\rtf1\\ansi\\deff0 first \\{line\\}\\par second}"));
+
+    EXPECT_TRUE(IsRefused(AppendMachineNote(db, 0, 45000.5, text)));
+    EXPECT_TRUE(IsRefused(AppendMachineNote(db, machine, std::nan(""), text)));
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM NotePad")), 1);
+}
+
+TEST_F(MeasurementWriters, BcAndUnit)
 {
     MeasurementRecord r = Spectrum(45003, {1, 2});
     r.BC = -1;
     r.Unit = QStringLiteral("   ");
-    ASSERT_TRUE(SaveSpectrumData(db, direction, r));
+    ASSERT_TRUE(IsWritten(SaveSpectrumData(db, direction, r)));
     EXPECT_EQ(r.BC, 0.0f);
     EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT Unit FROM Data"))->toString(), QStringLiteral("mm/s"));
 
     MeasurementRecord keep = Spectrum(45004, {1, 2});
     keep.BC = -1.5f;
     keep.Unit = QStringLiteral(" g ");
-    ASSERT_TRUE(SaveSpectrumData(db, direction, keep));
+    ASSERT_TRUE(IsWritten(SaveSpectrumData(db, direction, keep)));
     const auto row = db.Select(QStringLiteral("SELECT BC, Unit FROM Data WHERE MeasDate > 45003.5"));
     EXPECT_FLOAT_EQ(row->rows[0][0].toFloat(), -1.5f);
     EXPECT_EQ(row->rows[0][1].toString(), QStringLiteral(" g "));
-
-    MeasurementRecord lost = Spectrum(45005, {1, 2});
-    EXPECT_FALSE(SaveSpectrumData(db, 999, lost)); // no direction: not stored
 }
 
 TEST_F(MeasurementWriters, TimeSignalAndEnvelopeRoundTrip)
@@ -114,7 +184,7 @@ TEST_F(MeasurementWriters, TimeSignalAndEnvelopeRoundTrip)
     MeasurementRecord t = Spectrum(45010.25, {0.5f, -2.0f, 1.0f, 2.0f, -0.25f});
     t.BandWidth = 0.5f; // record length, s
     t.Destination = QStringLiteral("no note for time signals");
-    ASSERT_TRUE(SaveTimeSignalData(db, direction, t));
+    ASSERT_TRUE(IsWritten(SaveTimeSignalData(db, direction, t)));
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM NotePad")), 0);
     StoredTimeSignal ts;
     ASSERT_TRUE(ReadTimeSignalByDate(db, direction, 45010.25, 2.0f, ts));
@@ -128,7 +198,7 @@ TEST_F(MeasurementWriters, TimeSignalAndEnvelopeRoundTrip)
     MeasurementRecord e = Spectrum(45010.25, {0.01f, 1.0f, 0.00001f});
     e.TotalRMSA = 0.5f;
     e.Unit = QStringLiteral("dB"); // what a window showed: not stored
-    ASSERT_TRUE(SaveEnvelopeData(db, direction, e));
+    ASSERT_TRUE(IsWritten(SaveEnvelopeData(db, direction, e)));
     EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT Unit FROM EnvelopeData"))->toString(), QStringLiteral("gE"));
     const qint32 id = Count(QStringLiteral("SELECT DataID FROM EnvelopeData"));
     StoredEnvelope env;
@@ -143,7 +213,7 @@ TEST_F(MeasurementWriters, EngineStatementsMatchTheConnectionLayer)
 {
     MeasurementRecord r = Spectrum(45000.5, {0.1f, 0.2f});
     r.Unit = QStringLiteral("mm/s");
-    ASSERT_TRUE(SaveSpectrumData(db, direction, r));
+    ASSERT_TRUE(IsWritten(SaveSpectrumData(db, direction, r)));
     const QString sql = QStringLiteral("SELECT DataID, MeasDate, Unit, Specdata, BC, LabelDetails FROM Data WHERE DirectionID = ?");
     const auto fast = MeasurementSelect(db, sql, {direction});
     const auto plain = db.Select(sql, {direction});
@@ -160,7 +230,7 @@ TEST_F(MeasurementWriters, EngineStatementsMatchTheConnectionLayer)
     EXPECT_TRUE(db.LastError().IsSet());
     MeasurementRecord tooLong = Spectrum(45001.5, {1});
     tooLong.Unit = QStringLiteral("far too long a unit");
-    EXPECT_FALSE(SaveSpectrumData(db, direction, tooLong));
+    EXPECT_TRUE(IsRefused(SaveSpectrumData(db, direction, tooLong)));
     EXPECT_EQ(db.LastError().number, DbErrorNumber::FieldTooSmall);
 
     // The connection closes and opens again cleanly after engine statements.

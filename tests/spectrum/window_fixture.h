@@ -13,6 +13,7 @@
 #include "database/upgradeaccess.h"
 #include "spectrum/ui/frmspectru.h"
 #include "spectrum/ui/spectrumwindows.h"
+#include "outcomes.h"
 #include "testfolder.h"
 
 #include <QApplication>
@@ -120,7 +121,7 @@ struct Fixture
         r.TotalPeakV = 3.2f;
         r.TotalPeakA = 1.1f;
         r.SpecData = FloatBlob(SpectrumValues());
-        EXPECT_TRUE(SaveSpectrumData(Db(), direction.toInt(), r));
+        EXPECT_TRUE(IsWritten(SaveSpectrumData(Db(), direction.toInt(), r)));
         if (withTimeSignal) {
             MeasurementRecord t;
             t.MeasDate = date;
@@ -132,7 +133,7 @@ struct Fixture
             for (int i = 0; i < 1024; ++i)
                 samples[size_t(i)] = float(i % 64) / 16.0f - 2.0f;
             t.SpecData = FloatBlob(samples);
-            EXPECT_TRUE(SaveTimeSignalData(Db(), direction.toInt(), t));
+            EXPECT_TRUE(IsWritten(SaveTimeSignalData(Db(), direction.toInt(), t)));
         }
         return Db()
             .SelectValue(QStringLiteral("SELECT max(DataID) FROM Data WHERE DirectionID = ?"), {direction})
@@ -156,7 +157,7 @@ struct Fixture
         std::vector<float> v(400, 0.01f);
         v[50] = 0.25f;
         r.SpecData = FloatBlob(v);
-        EXPECT_TRUE(SaveEnvelopeData(Db(), direction.toInt(), r));
+        EXPECT_TRUE(IsWritten(SaveEnvelopeData(Db(), direction.toInt(), r)));
         return Db()
             .SelectValue(QStringLiteral("SELECT max(DataID) FROM EnvelopeData WHERE DirectionID = ?"), {direction})
             ->toInt();

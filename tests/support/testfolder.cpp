@@ -1,5 +1,6 @@
 #include "testfolder.h"
 
+#include "common/messages.h"
 #include "common/programfolder.h"
 
 #include <QDir>
@@ -29,6 +30,10 @@ class FolderPerTest : public ::testing::EmptyTestEventListener
     }
     void OnTestEnd(const ::testing::TestInfo &) override
     {
+        // A hook a test installed may hold references to its locals: none
+        // outlives the test, even one that stopped at a failed assertion.
+        SetMessageWarningHook({});
+        SetTranslationPromptHook({});
         SetProgramFolderOverride(QString());
         SetSettingsStoreOverride(QString());
         g_root.reset();

@@ -13,6 +13,7 @@
 #include "database/currentdatabase.h"
 #include "database/measurementwriters.h"
 #include "database/upgradeaccess.h"
+#include "outcomes.h"
 #include "testfolder.h"
 #include "trend/ui/frmtrend.h"
 
@@ -98,7 +99,7 @@ struct Fixture
             r.TotalPeakV = 1.4f * OverallOf(k);
             r.TotalPeakA = 0.3f;
             r.SpecData = FloatBlob(std::vector<float>(100, 0.1f));
-            ASSERT_TRUE(SaveSpectrumData(Db(), dirH.toInt(), r));
+            ASSERT_TRUE(IsWritten(SaveSpectrumData(Db(), dirH.toInt(), r)));
             dataIds.push_back(
                 Db().SelectValue(QStringLiteral("SELECT max(DataID) FROM Data WHERE DirectionID = ?"), {dirH})->toInt());
             MeasurementRecord e;
@@ -112,7 +113,7 @@ struct Fixture
             e.TotalRMSD = 1;
             e.TotalRMSV = 1;
             e.SpecData = FloatBlob(std::vector<float>(100, 0.01f));
-            ASSERT_TRUE(SaveEnvelopeData(Db(), dirH.toInt(), e));
+            ASSERT_TRUE(IsWritten(SaveEnvelopeData(Db(), dirH.toInt(), e)));
             envelopeIds.push_back(Db().SelectValue(QStringLiteral("SELECT max(DataID) FROM EnvelopeData WHERE "
                                                                   "DirectionID = ?"),
                                                    {dirH})
