@@ -168,7 +168,7 @@ TEST_F(TrendSeriesRows, LatestValuesAgainstAlarmLimits)
 TEST_F(TrendSeriesRows, AFailedReadIsTheDatabasesErrorNotAnEmptyTrend)
 {
     MeasurementRecord r = Spectrum(45000, {1, 2}, 1.25f, 5.0f);
-    ASSERT_TRUE(SaveSpectrumData(db, direction, r));
+    ASSERT_TRUE(IsWritten(SaveSpectrumData(db, direction, r)));
     ASSERT_TRUE(db.Execute(QStringLiteral("DROP TABLE EnvelopeData")));
 
     const auto series = ReadTrendSeries(db, direction, 10, 10, true, false);

@@ -95,7 +95,7 @@ TEST_F(SpectrumWindowUnits, UnitSettingReadsAsInEveryOtherWindow)
         SCOPED_TRACE(stored);
         SaveSetting(QStringLiteral("Settings"), QStringLiteral("Unit"), QString::fromLatin1(stored));
         frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, id);
-        EXPECT_EQ(w->State().IsMetric, metric);
+        EXPECT_EQ(w->View().IsMetric, metric);
         EXPECT_EQ(ConvertByUnitSetting(25.4f, 10, 1, 0), metric ? 25.4f : 1.0f);
     }
 }
