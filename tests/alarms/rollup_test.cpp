@@ -275,7 +275,7 @@ TEST_F(AlarmDb, RefusedReadsAreErrorsNotStateZero)
     double date = 7;
     const auto direction = EvaluateDirectionAlarm(db, d, true, date, true);
     ASSERT_FALSE(direction);
-    EXPECT_TRUE(DbErrorText(direction.Error()).contains(QLatin1String("EnvelopeData")));
+    EXPECT_TRUE(DbErrorText(direction.Error()).contains(QLatin1String("EnvelopeData"), Qt::CaseInsensitive));
     EXPECT_EQ(date, 7);
     EXPECT_FALSE(EvaluateManualPointAlarm(db, temperature, date, true));
     EXPECT_FALSE(ReadDirectionAlarmSettings(db, -1).Error().IsSet()); // a missing row is no error

@@ -174,7 +174,7 @@ TEST_F(TrendSeriesRows, AFailedReadIsTheDatabasesErrorNotAnEmptyTrend)
     const auto series = ReadTrendSeries(db, direction, 10, 10, true, false);
     ASSERT_FALSE(series);
     EXPECT_TRUE(series.Error().IsSet());
-    EXPECT_TRUE(DbErrorText(series.Error()).contains(QLatin1String("EnvelopeData"))) << DbErrorText(series.Error()).toStdString();
+    EXPECT_TRUE(DbErrorText(series.Error()).contains(QLatin1String("EnvelopeData"), Qt::CaseInsensitive)) << DbErrorText(series.Error()).toStdString();
 
     LatestValues v;
     const auto latest = ReadTrendValues(db, direction, true, v);

@@ -11,12 +11,7 @@ endif()
 # this list in the change that moves its statements; a listed file without
 # SQL fails the check, so the list never outlives its reason.
 set(pending
-  alarms/alarmrollup.cpp
-  alarms/alarmstatus.cpp
-  alarms/directionalarm.cpp
-  alarms/manualpointalarm.cpp
   trend/machineplots.cpp
-  trend/ui/frmtrend.cpp
 )
 
 # A QtSql class, or a string literal with a statement in it (statement words

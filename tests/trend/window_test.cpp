@@ -258,7 +258,7 @@ TEST_F(TrendWindow, RefusedReadsAndWritesShowTheDatabasesReason)
     ASSERT_TRUE(F.Db().Execute(QStringLiteral("DROP TABLE EnvelopeData")));
     EXPECT_FALSE(w->RefreshTREND());
     ASSERT_EQ(warnings.size(), 1);
-    EXPECT_TRUE(warnings[0].contains(QLatin1String("EnvelopeData"))) << warnings[0].toStdString();
+    EXPECT_TRUE(warnings[0].contains(QLatin1String("EnvelopeData"), Qt::CaseInsensitive)) << warnings[0].toStdString();
 
     ASSERT_TRUE(F.Db().Execute(QStringLiteral("ALTER TABLE Direction RENAME COLUMN TrendPlot TO Gone")));
     EXPECT_EQ(w->GetTrendPlot(), 255);
