@@ -1,5 +1,6 @@
 #include "machine/ui/kinematicscommands.h"
 
+#include "common/capabilities.h"
 #include "common/windowopener.h"
 #include "machine/ui/frmbearinglibrary.h"
 #include "machine/ui/frmbelt.h"
@@ -37,12 +38,12 @@ void showBearingLibrary()
 {
     WindowOpener *opener = TheWindowOpener();
     QObject *active = opener ? opener->ActiveChildWindow() : nullptr;
-    if (active != nullptr && active->inherits("frmSpectru")) {
+    if (const BearingChoiceLink *spectrum = As<BearingChoiceLink>(active)) {
         auto *library = new frmBearingLibrary(owner());
         library->setAttribute(Qt::WA_DeleteOnClose);
         library->setModal(false);
         library->show();
-        library->UpDateListView(active->property("PointID").toInt());
+        library->UpDateListView(spectrum->PointID());
         return;
     }
     frmBearingLibrary library(owner());
@@ -75,8 +76,8 @@ void RegisterKinematicsCommands()
             return;
         }
         box = frmEditAngle::Instance();
-        if (QObject *spectrum = ToolSpectrumWindow())
-            QMetaObject::invokeMethod(spectrum, "RefreshListe", Qt::DirectConnection);
+        if (ToolWindowSource *spectrum = As<ToolWindowSource>(ToolSpectrumWindow()))
+            spectrum->RefreshListe();
         box->show();
     }));
     RegisterCommand(QStringLiteral("ToggleFrequencyListWindow"), std::function<void()>([] {
@@ -87,8 +88,8 @@ void RegisterKinematicsCommands()
         }
         list = frmListSpec::Instance();
         if (list->Grid1->rowCount() <= 1) {
-            if (QObject *spectrum = ToolSpectrumWindow())
-                QMetaObject::invokeMethod(spectrum, "UpdateList", Qt::DirectConnection);
+            if (ToolWindowSource *spectrum = As<ToolWindowSource>(ToolSpectrumWindow()))
+                spectrum->UpdateList();
         }
         list->show();
     }));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/capabilities.h"
 #include "spectrum/spectrumstate.h"
 
 #include <QImage>
@@ -28,9 +29,11 @@ struct StoredEnvelope;
 // it (OpenSpectrumWindow in spectrumwindows.h does all of it).
 //
 // The whole state is SpectrumWindowState (spectrum/spectrumstate.h), readable
-// through State(). Other windows reach a window through the public members below
-// (the names are those the rest of the program uses); late-bound callers use the
-// Qt properties and invokable members of the same names. The main cursor
+// through State(). Windows of this folder use the public members below (the names
+// are those the rest of the program uses); other subsystems reach the window
+// through its capabilities (common/capabilities.h): the machine tool windows
+// through ToolWindowSource and BearingChoiceLink, the main window through
+// Refreshable. The main cursor
 // property is Cursor() / SetCursor(float) (capital S: QWidget::setCursor is the
 // mouse pointer).
 //
@@ -41,7 +44,7 @@ struct StoredEnvelope;
 // delivers no second press for it). The window sees every key before its
 // controls (Form_KeyDown / Form_KeyUp with Windows key codes and the Shift mask
 // 1 Shift, 2 Ctrl, 4 Alt), except while the comment box has the focus.
-class frmSpectru : public QWidget
+class frmSpectru : public QWidget, public ToolWindowSource, public BearingChoiceLink, public Refreshable
 {
     Q_OBJECT
     Q_PROPERTY(qint32 SpectruID READ SpectruID WRITE setSpectruID)
@@ -167,6 +170,8 @@ public:
     void setAlarmUnit(qint32 v);
 
     Q_INVOKABLE void RefreshAgain();
+    // Refreshable: RefreshAgain.
+    void RefreshFromDatabase() override { RefreshAgain(); }
     // Writes an edited comment to the record shown; nothing when unchanged.
     Q_INVOKABLE void SaveComments();
     // Loads the Data row SpectruID (0: the empty window) with its time signal.
