@@ -396,7 +396,8 @@ bool IsDispatchActionAvailable(const DispatchRow &row, const QObject *activeWind
     case DispatchKind::Routine:
         return IsCommandRegistered(row.target);
     case DispatchKind::WindowCall:
-        return row.window.implementedBy(activeWindow) && (row.window.serviceReady == nullptr || row.window.serviceReady());
+        return row.window.implementedBy(activeWindow) &&
+               (row.window.serviceReady == nullptr || row.window.serviceReady());
     case DispatchKind::HeaderText:
         return IsCommandRegistered(QString::fromLatin1(kInsertTextRoutine));
     case DispatchKind::ColorAuto:

@@ -23,6 +23,7 @@
 #include "database/ui/hierarchytreewidget.h"
 #include "machine/bearingsketch.h"
 #include "machine/databaseeditdata.h"
+#include "machine/ui/kinematicscommands.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -97,14 +98,14 @@ bool IsPoint(QChar letter)
 }
 
 // The kinematics dialogs of this folder, by the command names they are registered
-// under (kinematicscommands.h).
-const char *const kMultiply = "frmMultiply.ShowModal";
-const char *const kElectricMotor = "frmElectricMotor.ShowModal";
-const char *const kBelt = "frmBelt.ShowModal";
-const char *const kRefSpeed = "frmRefSpeed.ShowModal";
-const char *const kShaftSpeed = "frmShaftSpeed.ShowModal";
-const char *const kGear = "frmGear.ShowModal";
-const char *const kTuratie = "frmTuratie.ShowModal";
+// under.
+const char *const kMultiply = KinematicsDialogCommand::Multiply;
+const char *const kElectricMotor = KinematicsDialogCommand::ElectricMotor;
+const char *const kBelt = KinematicsDialogCommand::Belt;
+const char *const kRefSpeed = KinematicsDialogCommand::RefSpeed;
+const char *const kShaftSpeed = KinematicsDialogCommand::ShaftSpeed;
+const char *const kGear = KinematicsDialogCommand::Gear;
+const char *const kTuratie = KinematicsDialogCommand::Turatie;
 
 bool Registered(const char *command)
 {

@@ -56,15 +56,17 @@ void showBearingLibrary()
 
 void RegisterKinematicsCommands()
 {
-    registerModal<frmRefSpeed>("frmRefSpeed.ShowModal", [](frmRefSpeed &d, const CommandArgument &a) { d.MachID(a.number); });
-    registerModal<frmMultiply>("frmMultiply.ShowModal", [](frmMultiply &d, const CommandArgument &a) { d.MachID(a.number); });
-    registerModal<frmElectricMotor>("frmElectricMotor.ShowModal",
+    registerModal<frmRefSpeed>(KinematicsDialogCommand::RefSpeed,
+                               [](frmRefSpeed &d, const CommandArgument &a) { d.MachID(a.number); });
+    registerModal<frmMultiply>(KinematicsDialogCommand::Multiply,
+                               [](frmMultiply &d, const CommandArgument &a) { d.MachID(a.number); });
+    registerModal<frmElectricMotor>(KinematicsDialogCommand::ElectricMotor,
                                     [](frmElectricMotor &d, const CommandArgument &a) { d.MachID(a.number); });
-    registerModal<frmBelt>("frmBelt.ShowModal", [](frmBelt &d, const CommandArgument &a) { d.MachID(a.number); });
-    registerModal<frmShaftSpeed>("frmShaftSpeed.ShowModal",
+    registerModal<frmBelt>(KinematicsDialogCommand::Belt, [](frmBelt &d, const CommandArgument &a) { d.MachID(a.number); });
+    registerModal<frmShaftSpeed>(KinematicsDialogCommand::ShaftSpeed,
                                  [](frmShaftSpeed &d, const CommandArgument &a) { d.PointID(a.number); });
-    registerModal<frmTuratie>("frmTuratie.ShowModal", [](frmTuratie &d, const CommandArgument &a) { d.PointID(a.number); });
-    registerModal<frmGear>("frmGear.ShowModal", [](frmGear &d, const CommandArgument &a) {
+    registerModal<frmTuratie>(KinematicsDialogCommand::Turatie, [](frmTuratie &d, const CommandArgument &a) { d.PointID(a.number); });
+    registerModal<frmGear>(KinematicsDialogCommand::Gear, [](frmGear &d, const CommandArgument &a) {
         d.PointID(a.number);
         d.MachID(a.text.toInt());
     });

@@ -96,7 +96,7 @@ TEST(Capabilities, EveryCommandNameTheProgramRunsIsRegistered)
     // (The dispatch table's routine names are the command bar's data: a tool whose
     // routine nobody registers yet is shown disabled.)
     static const QRegularExpression literalRun(
-        QStringLiteral(R"(RunCommand\s*\(\s*(?:QStringLiteral|QLatin1String|QString::fromLatin1)\s*\(\s*"([^"]+)")"));
+        QStringLiteral(R"re(RunCommand\s*\(\s*(?:QStringLiteral|QLatin1String|QString::fromLatin1)\s*\(\s*"([^"]+)")re"));
     for (const QString &file : SourceFiles()) {
         const QString text = Read(file);
         for (auto m = literalRun.globalMatch(text); m.hasNext();) {
@@ -109,7 +109,7 @@ TEST(Capabilities, EveryCommandNameTheProgramRunsIsRegistered)
 
 TEST(Capabilities, NoSubsystemCallsAnotherByName)
 {
-    static const QRegularExpression byName(QStringLiteral(R"(QMetaObject::invokeMethod\s*\([^,]+,\s*")"));
+    static const QRegularExpression byName(QStringLiteral(R"re(QMetaObject::invokeMethod\s*\([^,]+,\s*")re"));
     const QStringList files = SourceFiles();
     ASSERT_GT(files.size(), 50);
     for (const QString &file : files) {
