@@ -17,8 +17,9 @@ class DbConnection;
 // Protocol of the callers: a window that stores measurements or changes
 // levels, collection settings or the hierarchy either runs UpdateAlarmsStatus
 // (alarmrollup.h) and, when it returns true, StoreAlarmStatus(false), or calls
-// MarkAlarmStatusStale; in both cases it then runs the command
-// "RefreshAlarmStatusBand".
+// MarkAlarmStatusStale; in both cases it then refreshes the alarm band. Windows
+// of other subsystems do both through the AlarmStatusService of
+// common/capabilities.h.
 //
 // The record itself and its readers and writers are data access
 // (database/alarmdata.h: AlarmStatusRecord, ReadAlarmStatus,

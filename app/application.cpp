@@ -5,6 +5,7 @@
 #include "app/treeicons.h"
 #include "app/ui/frmmain.h"
 #include "app/ui/frmsplash.h"
+#include "common/capabilities.h"
 #include "common/inisettings.h"
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
@@ -65,24 +66,29 @@ frmMain *StartApplication()
     }
     QCoreApplication::processEvents();
     ProgramSettings.NewServicePackAvailable = false;
-    if (UserSettings::Instance().Get(UserKey::UpdateEnable) == 0 && IsCommandRegistered(QStringLiteral("CheckServicePackSilently"))) {
+    // The notices are provided by the parts of the program that show them; while
+    // nobody provides them, nothing is shown.
+    StartupNotices *notices = TheService<StartupNotices>();
+    if (UserSettings::Instance().Get(UserKey::UpdateEnable) == 0 && notices != nullptr) {
         // The silent check reports its result through NewServicePackAvailable.
-        RunCommand(QStringLiteral("CheckServicePackSilently"));
+        notices->CheckServicePackSilently();
     }
 
     main->ShowMainWindow();
-    RunCommand(QStringLiteral("RefreshAlarmStatusBand"));
+    if (AlarmStatusService *alarms = TheService<AlarmStatusService>())
+        alarms->RefreshAlarmStatusBand();
 
     if (UserSettings::Instance().Get(UserKey::ShowTipsAtStartup)) {
-        RunCommand(QStringLiteral("ShowTipOfTheDay"));
+        if (notices != nullptr)
+            notices->ShowTipOfTheDay();
     } else if (ProgramSettings.NewServicePackAvailable) {
         QMessageBox::information(main, QStringLiteral("Orvanta"),
                                  QStringLiteral("A new Service Pack for Orvanta is available now for download. "
                                                 "To update your Orvanta installation goto 'HELP -> Check for update "
                                                 "now' and download the new Service Pack Installation kit!"));
     }
-    if (UserSettings::Instance().Get(UserKey::ShowBetaAtStartup))
-        RunCommand(QStringLiteral("ShowBetaRelease"));
+    if (UserSettings::Instance().Get(UserKey::ShowBetaAtStartup) && notices != nullptr)
+        notices->ShowBetaRelease();
     return main;
 }
 

@@ -217,6 +217,13 @@ QString ApplyCommandBarState(CommandBarControl &bar, const CommandBarInputs &inp
 {
     const bool open = inputs.databaseOpen;
     bar.ShowBand(QStringLiteral("BandInstrument"), true);
+    // The tools that act on the active window start enabled at every run: the
+    // state table and their availability below decide, as the window changes.
+    for (const ToolLayout &tool : CommandTools()) {
+        const DispatchRow *row = FindDispatchRow(tool.name);
+        if (row != nullptr && row->kind == DispatchKind::WindowCall)
+            bar.SetEnabled(tool.band, tool.name, true);
+    }
 
     for (const StateRow &row : kStateTable) {
         const QString band = QString::fromLatin1(row.band);
@@ -274,7 +281,7 @@ QString ApplyCommandBarState(CommandBarControl &bar, const CommandBarInputs &inp
     for (const ToolLayout &tool : CommandTools()) {
         const DispatchRow *row = FindDispatchRow(tool.name);
         const bool clickable = tool.kind == ToolKind::Command || tool.kind == ToolKind::Button;
-        if ((row != nullptr && !IsDispatchActionAvailable(*row)) ||
+        if ((row != nullptr && !IsDispatchActionAvailable(*row, inputs.activeWindow)) ||
             (clickable && (row == nullptr || row->kind == DispatchKind::Nothing)))
             bar.SetEnabled(tool.band, tool.name, false);
     }

@@ -18,6 +18,9 @@ struct CommandBarInputs
     bool quickViewOpen = false; // QuickViewOpen
     int shaftSpeedHarmonics = 10; // INI "ShaftSpeed"/"HarmonicsNos"
     QString programTitle = QStringLiteral("Orvanta");
+    // The main window's active child window (null: none); a tool bound to a
+    // capability of the active window is enabled only while it implements it.
+    const QObject *activeWindow = nullptr;
 };
 
 // Sets the captions of the command-bar tools from the message table (the bands of
@@ -27,8 +30,9 @@ void TranslateCommandBar(CommandBarControl &bar, const QString &hzText);
 
 // One complete run of the state table: the shown, enabled and checked states, the
 // texts of the status panels, the last-used buttons' tool tips and the harmonic-count
-// tools. Afterwards every tool whose action cannot run yet (no routine registered,
-// IsDispatchActionAvailable) is disabled. Returns the main window's caption.
+// tools. Afterwards every tool whose action cannot run (no routine registered, an
+// active window without the capability: IsDispatchActionAvailable) is disabled.
+// Returns the main window's caption.
 QString ApplyCommandBarState(CommandBarControl &bar, const CommandBarInputs &inputs);
 
 // The texts of the three status panels for `inputs`.

@@ -1,9 +1,9 @@
 #include "app/commanddispatch.h"
 
+#include "common/capabilities.h"
 #include "common/windowopener.h"
 
 #include <QHash>
-#include <QMetaObject>
 
 namespace {
 
@@ -19,6 +19,11 @@ constexpr ColorEntry kColors[] = {
     {7, 0xFFC0C0}, {8, 0xFFC0FF}, {9, 0x000000}, {10, 0x000080}, {11, 0x004080}, {12, 0x008080},
     {13, 0x008000}, {14, 0x808000}, {15, 0x800000}, {16, 0x800080},
 };
+
+bool ReportsReady()
+{
+    return HasService<ReportExports>();
+}
 
 class Rows
 {
@@ -43,19 +48,47 @@ public:
             rows.append(r);
         }
     }
-    void member(const char *tool, const char *target, DispatchKind kind = DispatchKind::ChildMember)
+    // A typed call of `member` on the capability C of the active child window.
+    template <typename C>
+    void window(const char *tool, const char *capability, const char *member, std::function<void(C &)> call,
+                bool (*serviceReady)() = nullptr)
     {
         DispatchRow r;
         r.tool = QString::fromLatin1(tool);
-        r.kind = kind;
-        r.target = QString::fromLatin1(target);
+        r.kind = DispatchKind::WindowCall;
+        r.target = QString::fromLatin1(member);
+        r.window.capability = capability;
+        r.window.implementedBy = [](const QObject *w) { return Implements<C>(w); };
+        r.window.serviceReady = serviceReady;
+        r.window.call = [call = std::move(call)](QObject *w) {
+            if (C *c = As<C>(w))
+                call(*c);
+        };
         rows.append(r);
     }
-    void memberBool(const char *tool, const char *target, bool argument)
+    void copy(const char *tool)
     {
-        member(tool, target);
-        rows.last().hasBoolArgument = true;
-        rows.last().boolArgument = argument;
+        window<ClipboardCopy>(tool, "ClipboardCopy", "Copy2Clip", [](ClipboardCopy &w) { w.Copy2Clip(); });
+    }
+    // The word-processor and print-preview rows also need the report exports.
+    void copyToWord(const char *tool)
+    {
+        window<WordOutput>(tool, "WordOutput", "Copy2Word", [](WordOutput &w) { w.Copy2Word(); },
+                           &ReportsReady);
+    }
+    void reportToWord(const char *tool)
+    {
+        window<WordOutput>(tool, "WordOutput", "Send2WordReport", [](WordOutput &w) { w.Send2WordReport(); },
+                           &ReportsReady);
+    }
+    void reportPreview(const char *tool)
+    {
+        window<ReportPreview>(tool, "ReportPreview", "ShowReport", [](ReportPreview &w) { w.ShowReport(); },
+                              &ReportsReady);
+    }
+    void zoom(const char *tool, const char *member, std::function<void(WaterfallZoom &)> call)
+    {
+        window<WaterfallZoom>(tool, "WaterfallZoom", member, std::move(call));
     }
     void kind(const char *tool, DispatchKind kind, int argument = 0)
     {
@@ -102,7 +135,7 @@ QList<DispatchRow> BuildTable()
     t.routine("butWArrHorizontal", "ArrangeTileHorizontal");
     t.routine("butWArrVertical", "ArrangeTileVertical");
     t.routine("butWClearAll", "ClearAllWindows");
-    t.member("butWCopyClip", "Copy2Clip");
+    t.copy("butWCopyClip");
     t.routine("butHContents", "ShowHelpContents");
     t.routine("butHSearch", "ShowHelpIndex");
     t.routine("butHTip", "ShowTipOfTheDay");
@@ -224,10 +257,10 @@ QList<DispatchRow> BuildTable()
     t.routine("butSColor", "ShowSpectrumColorDialog");
     t.routine("butSExport", "ExportSpectrumData");
     t.nothing({"butSReport"});
-    t.member("butSCopy2Clip", "Copy2Clip");
-    t.member("butSCopy2Word", "Copy2Word");
-    t.member("butSReport2Word", "Send2WordReport");
-    t.member("butSReport2Preview", "ShowReport");
+    t.copy("butSCopy2Clip");
+    t.copyToWord("butSCopy2Word");
+    t.reportToWord("butSReport2Word");
+    t.reportPreview("butSReport2Preview");
     t.routine("butSMCPeak", "SetMainCursorMode", "", 0);
     t.routine("butSMCLineFrec", "SetMainCursorMode", "", 1);
     t.routine("butSMCFree", "SetMainCursorMode", "", 2);
@@ -258,8 +291,10 @@ QList<DispatchRow> BuildTable()
     t.routine("butSShaftSpeedSingle", "SaveShaftSpeedForSpectrum");
     t.routine("butSShaftSpeedMeasuredShow", "UseMeasuredShaftSpeed");
     t.routine("butSShaftSpeedMeasuredSave", "SaveMeasuredSpeedToAllPoints");
-    t.member("Tool8040", "RemoveLblCursorTS", DispatchKind::SpectrumMember);
-    t.member("Tool8186", "DeleteLblCursorTS", DispatchKind::SpectrumMember);
+    t.window<MarkLabels>("Tool8040", "MarkLabels", "RemoveLblCursorTS",
+                         [](MarkLabels &w) { w.RemoveLblCursorTS(); });
+    t.window<MarkLabels>("Tool8186", "MarkLabels", "DeleteLblCursorTS",
+                         [](MarkLabels &w) { w.DeleteLblCursorTS(); });
     t.nothing({"Tool8041"});
 
     // Trend and waterfall menus.
@@ -275,10 +310,10 @@ QList<DispatchRow> BuildTable()
     t.routine("butTChangeSamePlot", "ApplySameTrendPlots");
     t.routine("butTColor", "ShowTrendColorDialog");
     t.nothing({"butTReport"});
-    t.member("butTCopy2Clip", "Copy2Clip");
-    t.member("butTCopy2Word", "Copy2Word");
-    t.member("butTReport2Word", "Send2WordReport");
-    t.member("butTReport2Preview", "ShowReport");
+    t.copy("butTCopy2Clip");
+    t.copyToWord("butTCopy2Word");
+    t.reportToWord("butTReport2Word");
+    t.reportPreview("butTReport2Preview");
     t.routine("butTSincroCursor", "ToggleTrendSameCursor");
     t.routine("butTSyncroPlot", "ToggleTrendSamePlot");
     t.routine("butTMakeSame", "ApplySameTrendScales");
@@ -286,21 +321,21 @@ QList<DispatchRow> BuildTable()
     t.routine("butTLinkLevelGlobal", "SetTrendLinkAll");
     t.routine("butTLinkLevelMachine", "SetTrendLinkMachine");
     t.routine("butTLinkLevelPoint", "SetTrendLinkPoint");
-    t.member("butWCopy", "Copy2Clip");
+    t.copy("butWCopy");
     t.routine("butWShowNotepad", "ToggleNotepad");
     t.routine("butWShowMachineDesc", "ShowTrendMachineDescription");
     t.routine("butWShowPicture", "ShowTrendMachinePicture");
-    t.memberBool("butWZoomIn", "ZoomInWaterfall", true);
-    t.memberBool("butWZoomOut", "ZoomInWaterfall", false);
-    t.member("butWZoomDefault", "ZoomDefault");
+    t.zoom("butWZoomIn", "ZoomInWaterfall", [](WaterfallZoom &w) { w.ZoomInWaterfall(true); });
+    t.zoom("butWZoomOut", "ZoomInWaterfall", [](WaterfallZoom &w) { w.ZoomInWaterfall(false); });
+    t.zoom("butWZoomDefault", "ZoomDefault", [](WaterfallZoom &w) { w.ZoomDefault(); });
     t.routine("butWRPMHZ", "ToggleWaterfallRpmHz");
-    t.member("butWENCopy", "Copy2Clip");
+    t.copy("butWENCopy");
     t.routine("butWENShowNotepad", "ToggleNotepad");
     t.routine("butWENShowMachineDesc", "ShowTrendMachineDescription");
     t.routine("butWENShowPicture", "ShowTrendMachinePicture");
-    t.memberBool("butWENZoomIn", "ZoomInWaterfall", true);
-    t.memberBool("butWENZoomOut", "ZoomInWaterfall", false);
-    t.member("butWENZoomDefault", "ZoomDefault");
+    t.zoom("butWENZoomIn", "ZoomInWaterfall", [](WaterfallZoom &w) { w.ZoomInWaterfall(true); });
+    t.zoom("butWENZoomOut", "ZoomInWaterfall", [](WaterfallZoom &w) { w.ZoomInWaterfall(false); });
+    t.zoom("butWENZoomDefault", "ZoomDefault", [](WaterfallZoom &w) { w.ZoomDefault(); });
     t.routine("butWENRPMHZ", "ToggleEnvelopeWaterfallRpmHz");
 
     // Measurement list, band list and coast-down menus.
@@ -311,24 +346,24 @@ QList<DispatchRow> BuildTable()
     t.routine("butLShowNotePad", "ToggleNotepad");
     t.routine("butLShowPicture", "ShowMeasurementListMachinePicture");
     t.routine("butLShowMachineDesc", "ShowMeasurementListMachineDescription");
-    t.member("butLReport", "ShowReport");
+    t.reportPreview("butLReport");
     t.routine("butBGrid", "ToggleBandListGrid");
     t.routine("butBShowSpectru", "ShowBandSpectrum");
     t.routine("butBShowTrend", "ShowBandTrendFromList");
     t.routine("butBShowNotePad", "ToggleNotepad");
     t.routine("butBShowPicture", "ShowBandListMachinePicture");
     t.routine("butBShowMachineDesc", "ShowBandListMachineDescription");
-    t.member("butBReport", "ShowReport");
+    t.reportPreview("butBReport");
     t.nothing({"butCDCopy"});
     t.routine("butCDGrid", "ToggleRunOutGrid");
     t.routine("butCDRPMHZ", "ChangeRunOutRpmHz");
     t.routine("butCDColor", "ShowRunOutColorDialog");
     t.routine("butCDExport", "ExportRunOutData");
     t.nothing({"butCDReport"});
-    t.member("butCDCopy2Clip", "Copy2Clip");
-    t.member("butCDCopy2Word", "Copy2Word");
-    t.member("butCDReport2Word", "Send2WordReport");
-    t.member("butCDReport2Preview", "ShowReport");
+    t.copy("butCDCopy2Clip");
+    t.copyToWord("butCDCopy2Word");
+    t.reportToWord("butCDReport2Word");
+    t.reportPreview("butCDReport2Preview");
     return t.rows;
 }
 
@@ -355,11 +390,14 @@ const DispatchRow *FindDispatchRow(const QString &toolName)
     return i < 0 ? nullptr : &DispatchTable()[i];
 }
 
-bool IsDispatchActionAvailable(const DispatchRow &row)
+bool IsDispatchActionAvailable(const DispatchRow &row, const QObject *activeWindow)
 {
     switch (row.kind) {
     case DispatchKind::Routine:
         return IsCommandRegistered(row.target);
+    case DispatchKind::WindowCall:
+        return row.window.implementedBy(activeWindow) &&
+               (row.window.serviceReady == nullptr || row.window.serviceReady());
     case DispatchKind::HeaderText:
         return IsCommandRegistered(QString::fromLatin1(kInsertTextRoutine));
     case DispatchKind::ColorAuto:
@@ -370,20 +408,6 @@ bool IsDispatchActionAvailable(const DispatchRow &row)
     }
 }
 
-bool CallMemberByName(QObject *window, const char *member)
-{
-    if (window == nullptr)
-        return false;
-    return QMetaObject::invokeMethod(window, member, Qt::DirectConnection);
-}
-
-bool CallMemberByName(QObject *window, const char *member, bool argument)
-{
-    if (window == nullptr)
-        return false;
-    return QMetaObject::invokeMethod(window, member, Qt::DirectConnection, Q_ARG(bool, argument));
-}
-
 void DispatchTool(DispatchContext &context, const QString &toolName, const QString &toolText)
 {
     const DispatchRow *row = FindDispatchRow(toolName);
@@ -391,26 +415,18 @@ void DispatchTool(DispatchContext &context, const QString &toolName, const QStri
         return;
     if (!row->group.isEmpty())
         context.SaveLastKey(row->group, toolName);
+    QObject *active = context.ActiveChildWindow();
+    if (!IsDispatchActionAvailable(*row, active))
+        return;
     switch (row->kind) {
     case DispatchKind::Nothing:
         break;
     case DispatchKind::Routine:
         RunCommand(row->target, row->argument);
         break;
-    case DispatchKind::ChildMember: {
-        const QByteArray member = row->target.toLatin1();
-        if (row->hasBoolArgument)
-            CallMemberByName(context.ActiveChildWindow(), member.constData(), row->boolArgument);
-        else
-            CallMemberByName(context.ActiveChildWindow(), member.constData());
+    case DispatchKind::WindowCall:
+        row->window.call(active);
         break;
-    }
-    case DispatchKind::SpectrumMember: {
-        QObject *child = context.ActiveChildWindow();
-        if (WindowClassName(child) == "frmSpectru")
-            CallMemberByName(child, row->target.toLatin1().constData());
-        break;
-    }
     case DispatchKind::ClickButtonLast:
         context.ClickButtonLast(toolName);
         break;

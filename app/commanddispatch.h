@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 // The dispatch table of the command bar: one row per tool name, binding the tool to
 // its action. It is the only place where tool names are bound to behaviour. Names
 // compare without regard to case (both sides upper-cased); every name occurs once.
@@ -12,12 +14,21 @@ enum class DispatchKind
 {
     Nothing,         // the tool opens a sub-band, or has no command
     Routine,         // a registered routine (RunCommand): openers, plot-window and editor commands
-    ChildMember,     // a member called by name on the active child window
-    SpectrumMember,  // the same, only when the active child window is a frmSpectru
+    WindowCall,      // a typed call on a capability of the active child window
     ClickButtonLast, // the face of a last-used command button
     HeaderText,      // inserts the tool's text into the text editor ("frmTextEditor.InsertText")
     ColorAuto,       // automatic colour of the graph editor's colour menu
     ColorFixed,      // a fixed colour of that menu
+};
+
+// A WindowCall row's binding: the capability (common/capabilities.h) the active
+// child window must implement, and the call made on it.
+struct WindowCallBinding
+{
+    const char *capability = nullptr;                      // the interface's name (tests, messages)
+    bool (*implementedBy)(const QObject *window) = nullptr; // the window implements the capability
+    bool (*serviceReady)() = nullptr;                      // a service the call needs is provided; null: none
+    std::function<void(QObject *window)> call;             // the call; the window implements the capability
 };
 
 struct DispatchRow
@@ -25,10 +36,9 @@ struct DispatchRow
     QString tool;
     QString group;    // last-command group: "Transfer", "View", "Report" or empty
     DispatchKind kind = DispatchKind::Nothing;
-    QString target;   // Routine: the routine name; ChildMember/SpectrumMember: the member name
+    QString target;   // Routine: the routine name; WindowCall: the member the capability calls
     int argument = 0; // the number passed to the routine (count, mode, thickness, size, colour)
-    bool hasBoolArgument = false; // ChildMember: the member takes one Boolean
-    bool boolArgument = false;
+    WindowCallBinding window; // WindowCall only
 };
 
 const QList<DispatchRow> &DispatchTable();
@@ -46,9 +56,11 @@ inline const char *const kColorMenuRoutine = "frmGWEGraphEditor.ColorMenuChoice"
 inline const char *const kInsertTextRoutine = "frmTextEditor.InsertText";
 
 // Whether the row's action can run now: a Routine row (and the text and colour
-// rows) needs its routine registered; the other kinds always can. The command bar
-// shows a tool whose action cannot run disabled.
-bool IsDispatchActionAvailable(const DispatchRow &row);
+// rows) needs its routine registered; a WindowCall row needs an active child
+// window (`activeWindow`) that implements its capability, and the service the
+// call needs; the other kinds always can. The command bar shows a tool whose
+// action cannot run disabled.
+bool IsDispatchActionAvailable(const DispatchRow &row, const QObject *activeWindow);
 
 // What the dispatch needs of the main window.
 class DispatchContext
@@ -61,13 +73,8 @@ public:
 };
 
 // Runs the command of one clicked tool: finds the row by name, saves the last
-// command of its group (with the name as the tool spells it), then runs the action.
-// `toolText` is the text the tool carries (the placeholder tools of popHeader).
-// Nothing happens for an unknown name; nothing is ever shown.
+// command of its group (with the name as the tool spells it), then runs the action
+// when it can run (IsDispatchActionAvailable). `toolText` is the text the tool
+// carries (the placeholder tools of popHeader). Nothing happens for an unknown
+// name; nothing is ever shown.
 void DispatchTool(DispatchContext &context, const QString &toolName, const QString &toolText = QString());
-
-// Calls `member` by name on `window` (a slot or Q_INVOKABLE method without
-// arguments); false when the window is null or has no such member.
-bool CallMemberByName(QObject *window, const char *member);
-// The same for a member that takes one Boolean.
-bool CallMemberByName(QObject *window, const char *member, bool argument);

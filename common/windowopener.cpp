@@ -41,6 +41,11 @@ bool IsCommandRegistered(const QString &name)
     return Routines().contains(name);
 }
 
+void ResetCommandRegistry()
+{
+    Routines().clear();
+}
+
 bool RunCommand(const QString &name, int number)
 {
     CommandArgument argument;

@@ -16,7 +16,9 @@
 // subsystem registers the routines it provides (usually from one
 // Register...Commands() function that app/ calls at start-up); the command bar's
 // dispatch runs them by name, and a tool whose routine nobody has registered yet is
-// shown disabled.
+// shown disabled. Only the command bar's data (its layout and dispatch table) and
+// the openers run commands by name; what one subsystem asks of another otherwise
+// goes through the typed interfaces of common/capabilities.h.
 
 // What a command is given. `number` is the one 16-bit number that a few commands
 // take (SetHarmonicCount, SetSidebandCount, SetMainCursorMode, the graph editor's
@@ -38,6 +40,8 @@ void RegisterCommand(const QString &name, std::function<void()> routine);
 // Removes the routine of `name` (tests, or a subsystem that withdraws a command).
 void UnregisterCommand(const QString &name);
 bool IsCommandRegistered(const QString &name);
+// Forgets every registered routine (tests start from an empty registry).
+void ResetCommandRegistry();
 // Runs the routine of `name` with `argument`. Returns false when no routine is
 // registered under that name. An exception thrown inside the routine ends the
 // routine silently (commands report no failure of their own) and gives true.

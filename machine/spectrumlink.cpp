@@ -1,5 +1,7 @@
 #include "machine/spectrumlink.h"
 
+#include "common/capabilities.h"
+
 namespace {
 LastSpectrumWindowProvider &provider()
 {
@@ -23,7 +25,7 @@ QObject *LastSpectrumWindowObject()
     if (!provider())
         return nullptr;
     QObject *w = provider()();
-    if (w == nullptr || !w->inherits("frmSpectru"))
+    if (!Implements<ToolWindowSource>(w))
         return nullptr;
     return w;
 }

@@ -8,7 +8,8 @@
 // frequency list) reach the spectrum window that last refreshed its defect
 // tree ("LastSpectrumWindow") without depending on the spectrum folder, which
 // depends on this one. The spectrum folder installs the provider; the windows
-// then call that window's public members by name and ignore failures.
+// then use that window's ToolWindowSource and BearingChoiceLink capabilities
+// (common/capabilities.h).
 
 using LastSpectrumWindowProvider = std::function<QObject *()>;
 
@@ -16,6 +17,6 @@ using LastSpectrumWindowProvider = std::function<QObject *()>;
 void SetLastSpectrumWindowProvider(LastSpectrumWindowProvider provider);
 bool HasLastSpectrumWindowProvider();
 
-// The window the provider names; null when there is none, when it is no
-// spectrum window (class "frmSpectru") or when no provider is installed.
+// The window the provider names; null when there is none, when it offers no
+// ToolWindowSource or when no provider is installed.
 QObject *LastSpectrumWindowObject();

@@ -2,6 +2,7 @@
 
 #include "alarms/alarmrollup.h"
 #include "alarms/alarmstatus.h"
+#include "common/capabilities.h"
 #include "common/mainwindowstate.h"
 #include "common/drawing.h"
 #include "common/messages.h"
@@ -165,10 +166,31 @@ bool AskUpdateAlarmStatus()
     return complete;
 }
 
+namespace {
+
+// The alarm status of the current database, as other subsystems reach it.
+class CurrentDatabaseAlarmStatus : public AlarmStatusService
+{
+public:
+    bool MarkAlarmStatusStale() override
+    {
+        if (!CurrentDatabase.IsOpen || !CurrentDatabase.Connection)
+            return false;
+        return ::MarkAlarmStatusStale(*CurrentDatabase.Connection);
+    }
+    void RefreshAlarmStatusBand() override
+    {
+        if (CurrentDatabase.Connection)
+            ::RefreshAlarmStatusBand(*CurrentDatabase.Connection);
+    }
+};
+
+} // namespace
+
 void RegisterAlarmCommands()
 {
-    RegisterCommand(QStringLiteral("RefreshAlarmStatusBand"),
-                    std::function<void()>([] { RefreshAlarmStatusBand(*CurrentDatabase.Connection); }));
+    static CurrentDatabaseAlarmStatus service;
+    ProvideService<AlarmStatusService>(&service);
     RegisterCommand(QStringLiteral("AskUpdateAlarmStatus"), std::function<void()>([] { AskUpdateAlarmStatus(); }));
 }
 

@@ -119,8 +119,9 @@ std::function<bool(const QString &title, const QString &question)> &AlarmUpdateQ
 // record stale, and the band shows that. True when a roll-up completed.
 bool AskUpdateAlarmStatus();
 
-// Registers the commands "RefreshAlarmStatusBand" (on CurrentDatabase's
-// connection) and "AskUpdateAlarmStatus" (tools "butARefresh" and "butDARefresh").
+// Registers the command "AskUpdateAlarmStatus" (tools "butARefresh" and
+// "butDARefresh") and provides the AlarmStatusService (common/capabilities.h) on
+// CurrentDatabase's connection: marking the record stale and refreshing the band.
 void RegisterAlarmCommands();
 
 // A stand-alone alarm band: a checkable refresh button and the date label,

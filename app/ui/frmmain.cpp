@@ -6,6 +6,7 @@
 #include "app/ui/frmgap.h"
 #include "app/ui/frmhierachynames.h"
 #include "alarms/ui/alarmband.h"
+#include "common/capabilities.h"
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
 #include "common/programfolder.h"
@@ -94,6 +95,11 @@ frmMain::frmMain(QWidget *parent)
     m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdiArea);
+    // The tools that act on the active window follow it.
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] {
+        if (m_loaded && !m_unloading)
+            UpdateCommandBarState();
+    });
 
     m_bar = new CommandBar(this);
     m_bar->SetMdiArea(m_mdiArea);
@@ -174,7 +180,8 @@ frmMain::frmMain(QWidget *parent)
             CommandBar *bar = ABar2();
             for (auto it = enabled.constBegin(); it != enabled.constEnd(); ++it) {
                 const DispatchRow *row = FindDispatchRow(it.key());
-                bar->SetEnabled(band, it.key(), it.value() && (row == nullptr || IsDispatchActionAvailable(*row)));
+                bar->SetEnabled(band, it.key(),
+                                it.value() && (row == nullptr || IsDispatchActionAvailable(*row, ActiveChildWindow())));
             }
             bar->ShowPopupBand(band, at);
         });
@@ -182,6 +189,8 @@ frmMain::frmMain(QWidget *parent)
 
 frmMain::~frmMain()
 {
+    // Closing child windows below must not recompute a bar that is going.
+    disconnect(m_mdiArea, nullptr, this, nullptr);
     if (TheWindowOpener() == this)
         SetWindowOpener(nullptr);
     SetDatabaseEditPopupBandPresenter(nullptr);
@@ -293,7 +302,8 @@ void frmMain::UpdateCommandBarState()
             return;
         Load(); // its last step runs this operation completely
     }
-    const CommandBarInputs inputs = CommandBarInputsSource ? CommandBarInputsSource() : CurrentCommandBarInputs();
+    CommandBarInputs inputs = CommandBarInputsSource ? CommandBarInputsSource() : CurrentCommandBarInputs();
+    inputs.activeWindow = ActiveChildWindow();
     setWindowTitle(ApplyCommandBarState(*m_bar, inputs));
 }
 
@@ -306,9 +316,8 @@ void frmMain::ABar2_TextChange(const QString &toolName, const QString &text)
 {
     if (toolName.compare(QLatin1String("Tool8041"), Qt::CaseInsensitive) != 0)
         return;
-    QObject *child = ActiveChildWindow();
-    if (WindowClassName(child) == "frmSpectru")
-        QMetaObject::invokeMethod(child, "EditLblCursorTS", Qt::DirectConnection, Q_ARG(QString, text));
+    if (MarkLabels *marks = As<MarkLabels>(ActiveChildWindow()))
+        marks->EditLblCursorTS(text);
 }
 
 void frmMain::timCKAlarm_Timer()
@@ -318,7 +327,8 @@ void frmMain::timCKAlarm_Timer()
     if (m_lastAlarmRefresh.isValid() && static_cast<double>(m_lastAlarmRefresh.elapsed()) < interval * 1000.0)
         return;
     m_lastAlarmRefresh.start();
-    RunCommand(QStringLiteral("RefreshAlarmStatusBand"));
+    if (AlarmStatusService *alarms = TheService<AlarmStatusService>())
+        alarms->RefreshAlarmStatusBand();
 }
 
 void frmMain::SaveLastKey(const QString &group, const QString &toolName)
@@ -370,14 +380,16 @@ QObject *frmMain::OwnerWindow() const
 void frmMain::RefreshAllForms()
 {
     WithWaitCursor([] {
-        for (QWidget *w : OpenWindowsOfClass("frmTrend")) {
-            QPointer<QWidget> guard(w);
-            QMetaObject::invokeMethod(w, "RefreshTREND", Qt::DirectConnection);
-            QCoreApplication::processEvents();
-        }
-        for (QWidget *w : OpenWindowsOfClass("frmSpectru")) {
-            QMetaObject::invokeMethod(w, "RefreshAgain", Qt::DirectConnection);
-            QCoreApplication::processEvents();
+        // Trend windows first, then spectrum windows, each through its Refreshable.
+        for (const char *cls : {"frmTrend", "frmSpectru"}) {
+            QList<QPointer<QWidget>> windows;
+            for (QWidget *w : OpenWindowsOfClass(cls))
+                windows.append(w);
+            for (const QPointer<QWidget> &w : std::as_const(windows)) {
+                if (Refreshable *window = As<Refreshable>(w.data()))
+                    window->RefreshFromDatabase();
+                QCoreApplication::processEvents();
+            }
         }
     });
 }
@@ -501,11 +513,10 @@ void frmMain::ArrangeMachinePlots()
         QPointer<QWidget> window;
     };
     QList<Note> notes;
-    for (QWidget *w : OpenWindows()) {
-        const QByteArray cls = WindowClassName(w);
-        if ((cls == "frmTrend" || cls == "frmMETrend") &&
-            w->property("IsTrendSpectrum").toBool())
-            notes.append({w->property("NrOrder").toInt(), w});
+    for (QWidget *w : OpenWindowsWith<MachinePlotMember>()) {
+        const MachinePlotMember *member = As<MachinePlotMember>(w);
+        if (member->IsTrendSpectrum())
+            notes.append({member->NrOrder(), w});
     }
     // Swapping whenever the earlier number is not smaller: ascending, and of two
     // windows with one number the later one in the list comes first.
@@ -539,8 +550,8 @@ void frmMain::ArrangeMachinePlots()
         trend->setGeometry(0, top, width, height);
         top += trend->height();
         QCoreApplication::processEvents();
-        auto *spectrum = qvariant_cast<QObject *>(note.window->property("HwndSpectru"));
-        auto *spectrumWidget = qobject_cast<QWidget *>(spectrum);
+        const MachinePlotMember *member = As<MachinePlotMember>(note.window.data());
+        auto *spectrumWidget = qobject_cast<QWidget *>(member != nullptr ? member->PairedSpectrumWindow() : nullptr);
         if (spectrumWidget != nullptr && !IsUnloaded(spectrumWidget))
             frameOf(spectrumWidget)->setGeometry(trend->x() + trend->width(), trend->y(), trend->width(),
                                                  trend->height());

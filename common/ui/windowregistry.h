@@ -32,6 +32,19 @@ QList<T *> OpenWindowsOf()
     return result;
 }
 
+// The open windows that implement the capability C (common/capabilities.h), in
+// creation order.
+template <typename C>
+QList<QWidget *> OpenWindowsWith()
+{
+    QList<QWidget *> result;
+    for (QWidget *w : OpenWindows()) {
+        if (dynamic_cast<C *>(w) != nullptr)
+            result.append(w);
+    }
+    return result;
+}
+
 // Closes `window` the way the user would (its close event runs and may refuse) and,
 // when it closed, deletes it (a child window together with its MDI frame). Returns
 // true when the window is gone. Safe to call for a window that is running a slot.

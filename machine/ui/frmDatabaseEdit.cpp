@@ -1,6 +1,7 @@
 #include "machine/ui/frmDatabaseEdit.h"
 
 #include "common/bytecodec.h"
+#include "common/capabilities.h"
 #include "common/drawing.h"
 #include "common/machinewindowsync.h"
 #include "common/mainwindowstate.h"
@@ -23,6 +24,7 @@
 #include "database/ui/hierarchytreewidget.h"
 #include "machine/bearingsketch.h"
 #include "machine/databaseeditdata.h"
+#include "machine/ui/kinematicscommands.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -36,7 +38,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
-#include <QMetaObject>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -102,46 +103,60 @@ bool IsPoint(QChar letter)
     return letter == QLatin1Char('S') || IsValuePoint(letter);
 }
 
-// The modal settings dialogs of other subsystems, by command name.
-const char *const kMultiply = "frmMultiply.ShowModal";
-const char *const kElectricMotor = "frmElectricMotor.ShowModal";
-const char *const kBelt = "frmBelt.ShowModal";
-const char *const kRefSpeed = "frmRefSpeed.ShowModal";
-const char *const kShaftSpeed = "frmShaftSpeed.ShowModal";
-const char *const kGear = "frmGear.ShowModal";
-const char *const kTuratie = "frmTuratie.ShowModal";
-const char *const kBandName = "frmBandName.ShowModal";
-
-// The windows kept open beside the editor, by class name.
-const char *const kAlarmSetting = "frmAlarmSetting";
-const char *const kMESetting = "frmMESetting";
-const char *const kCollectionWindows[4] = {"frmRouteSetting", "frmRouteSettingBRISEL", "frmVOVIZE9RouteSetting",
-                                           "frmVADIZO8RouteSetting"};
+// The kinematics dialogs of this folder, by the command names they are registered
+// under.
+const char *const kMultiply = KinematicsDialogCommand::Multiply;
+const char *const kElectricMotor = KinematicsDialogCommand::ElectricMotor;
+const char *const kBelt = KinematicsDialogCommand::Belt;
+const char *const kRefSpeed = KinematicsDialogCommand::RefSpeed;
+const char *const kShaftSpeed = KinematicsDialogCommand::ShaftSpeed;
+const char *const kGear = KinematicsDialogCommand::Gear;
+const char *const kTuratie = KinematicsDialogCommand::Turatie;
 
 bool Registered(const char *command)
 {
     return IsCommandRegistered(QLatin1String(command));
 }
 
-QWidget *OpenWindowOfClass(const char *className)
+// The settings windows kept open beside the editor, provided by other
+// subsystems (common/capabilities.h).
+constexpr SettingsPanelKind kPanelKinds[] = {SettingsPanelKind::Alarm,        SettingsPanelKind::ManualEntry,
+                                             SettingsPanelKind::LumexRoute,   SettingsPanelKind::BriselRoute,
+                                             SettingsPanelKind::VovizE9Route, SettingsPanelKind::VadizO8Route};
+
+// The collection settings window of default instrument 0..3.
+SettingsPanelKind CollectionPanel(qint16 instrument)
 {
-    const QList<QWidget *> windows = OpenWindowsOfClass(QByteArray(className));
-    return windows.isEmpty() ? nullptr : windows.first();
+    return static_cast<SettingsPanelKind>(ServiceKey(SettingsPanelKind::LumexRoute) + instrument);
 }
 
-// An open window of the class, or one made by its "<class>.Load" command.
-QWidget *LoadWindowOfClass(const char *className)
+// The open settings window of `kind`; with `create`, a new one when none is
+// open. Null when nobody provides the kind or the window is no settings panel.
+QWidget *SettingsPanelWindow(SettingsPanelKind kind, bool create)
 {
-    if (QWidget *w = OpenWindowOfClass(className))
-        return w;
-    if (!RunCommand(QLatin1String(className) + QStringLiteral(".Load")))
+    SettingsPanels *provider = TheService<SettingsPanels>(ServiceKey(kind));
+    if (provider == nullptr)
         return nullptr;
-    return OpenWindowOfClass(className);
+    auto *w = qobject_cast<QWidget *>(provider->SettingsPanel(create));
+    return As<HierarchySettingsPanel>(w) != nullptr ? w : nullptr;
 }
 
-bool WindowAvailable(const char *className)
+bool SettingsPanelAvailable(SettingsPanelKind kind)
 {
-    return OpenWindowOfClass(className) || IsCommandRegistered(QLatin1String(className) + QStringLiteral(".Load"));
+    return HasService<SettingsPanels>(ServiceKey(kind));
+}
+
+// Measurements or hierarchy rows went: the stored alarm states no longer hold.
+void MarkAlarmStatusStale()
+{
+    if (AlarmStatusService *alarms = TheService<AlarmStatusService>())
+        alarms->MarkAlarmStatusStale();
+}
+
+void RefreshAlarmStatusBand()
+{
+    if (AlarmStatusService *alarms = TheService<AlarmStatusService>())
+        alarms->RefreshAlarmStatusBand();
 }
 
 // The window a child window moves as a whole: its multiple-document frame when
@@ -519,9 +534,12 @@ void frmDatabaseEdit::Form_Unload()
     m_unloaded = true;
     Text1_LostFocus();
     // Windows that show the editor's selection close with it.
-    for (const char *name : {"frmTextEditor", "frmPictView", kAlarmSetting, kMESetting, kCollectionWindows[0],
-                             kCollectionWindows[1], kCollectionWindows[2], kCollectionWindows[3]}) {
+    for (const char *name : {"frmTextEditor", "frmPictView"}) {
         for (QWidget *w : OpenWindowsOfClass(QByteArray(name)))
+            UnloadWindow(w);
+    }
+    for (SettingsPanelKind kind : kPanelKinds) {
+        if (QWidget *w = SettingsPanelWindow(kind, false))
             UnloadWindow(w);
     }
     DescriptionShown = false;
@@ -922,7 +940,7 @@ void frmDatabaseEdit::updateSettingsButtons()
     qint32 id = 0;
     SplitKey(TreeNodeKeyOf(tvTreeView->currentItem()), &letter, &id);
     const qint16 instrument = ProgramSettings.DefaultInstrument;
-    const bool collection = instrument >= 0 && instrument <= 3 && WindowAvailable(kCollectionWindows[instrument]);
+    const bool collection = instrument >= 0 && instrument <= 3 && SettingsPanelAvailable(CollectionPanel(instrument));
     switch (letter.unicode()) {
     case 'M':
         cmdMultiply->setEnabled(Registered(kMultiply));
@@ -936,14 +954,14 @@ void frmDatabaseEdit::updateSettingsButtons()
         cmdSpeedAlarm->setEnabled(Registered(kTuratie));
         break;
     case 'D':
-        cmdMotorBearing->setEnabled(Registered(kBandName));
+        cmdMotorBearing->setEnabled(HasService<BandNameDialog>());
         cmdBeltGear->setEnabled(collection);
-        cmdSpeedAlarm->setEnabled(WindowAvailable(kAlarmSetting));
+        cmdSpeedAlarm->setEnabled(SettingsPanelAvailable(SettingsPanelKind::Alarm));
         break;
     case 'H':
     case 'T':
     case 'Z':
-        cmdSpeedAlarm->setEnabled(WindowAvailable(kMESetting));
+        cmdSpeedAlarm->setEnabled(SettingsPanelAvailable(SettingsPanelKind::ManualEntry));
         break;
     default:
         break;
@@ -971,7 +989,8 @@ void frmDatabaseEdit::cmdMotorBearing_Click()
         if (RunModal(kShaftSpeed, id))
             tvTreeView_NodeClick(); // the bearings just saved are read again
     } else if (letter == QLatin1Char('D')) {
-        RunModal(kBandName, id);
+        if (BandNameDialog *dialog = TheService<BandNameDialog>())
+            dialog->ShowBandName(id);
     }
     tvTreeView->setFocus();
 }
@@ -994,11 +1013,11 @@ void frmDatabaseEdit::cmdBeltGear_Click()
         const qint16 instrument = ProgramSettings.DefaultInstrument;
         if (instrument < 0 || instrument > 3)
             return;
-        QWidget *open = OpenWindowOfClass(kCollectionWindows[instrument]);
+        QWidget *open = SettingsPanelWindow(CollectionPanel(instrument), false);
         if (open && open->isVisible())
             return; // an open window follows the tree by itself
         const auto kind = instrument >= 2 ? SettingsWindowKind::TremoK8K9 : SettingsWindowKind::LumexOrBrisel;
-        showEmbedded(kCollectionWindows[instrument], "DirectionID", id, static_cast<int>(kind));
+        showEmbedded(ServiceKey(CollectionPanel(instrument)), id, static_cast<int>(kind));
     }
 }
 
@@ -1015,17 +1034,18 @@ void frmDatabaseEdit::cmdSpeedAlarm_Click()
         RunModal(kTuratie, id);
         tvTreeView->setFocus();
     } else if (letter == QLatin1Char('D')) {
-        showEmbedded(kAlarmSetting, "DirectionID", id, static_cast<int>(SettingsWindowKind::Alarm));
+        showEmbedded(ServiceKey(SettingsPanelKind::Alarm), id, static_cast<int>(SettingsWindowKind::Alarm));
     } else if (IsValuePoint(letter)) {
-        showEmbedded(kMESetting, "PointID", id, static_cast<int>(SettingsWindowKind::ManualEntry));
+        showEmbedded(ServiceKey(SettingsPanelKind::ManualEntry), id, static_cast<int>(SettingsWindowKind::ManualEntry));
     }
 }
 
-void frmDatabaseEdit::showEmbedded(const char *className, const char *keyProperty, qint32 key, int kind)
+void frmDatabaseEdit::showEmbedded(int panelKind, qint32 key, int kind)
 {
-    QWidget *w = LoadWindowOfClass(className);
+    QWidget *w = SettingsPanelWindow(static_cast<SettingsPanelKind>(panelKind), true);
     if (!w)
         return;
+    HierarchySettingsPanel *panel = As<HierarchySettingsPanel>(w);
     const auto placementKind = static_cast<SettingsWindowKind>(kind);
     const bool collection =
         placementKind == SettingsWindowKind::LumexOrBrisel || placementKind == SettingsWindowKind::TremoK8K9;
@@ -1046,16 +1066,15 @@ void frmDatabaseEdit::showEmbedded(const char *className, const char *keyPropert
     };
     if (!collection && !w->isVisible())
         place();
-    w->setProperty(keyProperty, key);
     if (placementKind == SettingsWindowKind::ManualEntry) {
         const QTreeWidgetItem *node = tvTreeView->currentItem();
         const QTreeWidgetItem *machine = node ? node->parent() : nullptr;
         const QTreeWidgetItem *plant = machine ? machine->parent() : nullptr;
         const QString path = (plant ? plant->text(0) : QString()) + QLatin1Char('\\')
             + (machine ? machine->text(0) : QString()) + QLatin1Char('\\') + (node ? node->text(0) : QString());
-        QMetaObject::invokeMethod(w, "UpDateStatusBar", Q_ARG(QString, path));
+        panel->SetPathText(path);
     }
-    QMetaObject::invokeMethod(w, "UpdateControls");
+    panel->ShowSettingsOf(key);
     w->show();
     if (collection)
         place();
@@ -1063,8 +1082,8 @@ void frmDatabaseEdit::showEmbedded(const char *className, const char *keyPropert
 
 void frmDatabaseEdit::followSelection(QChar letter, qint32 id)
 {
-    QWidget *alarm = OpenWindowOfClass(kAlarmSetting);
-    QWidget *manual = OpenWindowOfClass(kMESetting);
+    QWidget *alarm = SettingsPanelWindow(SettingsPanelKind::Alarm, false);
+    QWidget *manual = SettingsPanelWindow(SettingsPanelKind::ManualEntry, false);
     if ((alarm && alarm->isVisible()) || (manual && manual->isVisible()))
         cmdSpeedAlarm_Click();
     if (letter != QLatin1Char('D'))
@@ -1072,11 +1091,10 @@ void frmDatabaseEdit::followSelection(QChar letter, qint32 id)
     const qint16 instrument = ProgramSettings.DefaultInstrument;
     if (instrument < 0 || instrument > 3)
         return;
-    QWidget *collection = OpenWindowOfClass(kCollectionWindows[instrument]);
+    QWidget *collection = SettingsPanelWindow(CollectionPanel(instrument), false);
     if (!collection || !collection->isVisible())
         return;
-    collection->setProperty("DirectionID", id);
-    QMetaObject::invokeMethod(collection, "UpdateControls");
+    As<HierarchySettingsPanel>(collection)->ShowSettingsOf(id);
 }
 
 // ---------------------------------------------------------------- pop-up menu
@@ -1435,29 +1453,22 @@ void frmDatabaseEdit::closeWindowsOfDeletedRows()
     DbConnection &db = Connection();
     // A settings window still showing a deleted direction or point closes: its
     // pending edits have no row left to go to.
-    struct Watched
-    {
-        const char *className;
-        const char *property;
-        QChar letter;
-    };
-    const Watched watched[] = {{kAlarmSetting, "DirectionID", QLatin1Char('D')},
-                               {kMESetting, "PointID", QLatin1Char('H')},
-                               {kCollectionWindows[0], "DirectionID", QLatin1Char('D')},
-                               {kCollectionWindows[1], "DirectionID", QLatin1Char('D')},
-                               {kCollectionWindows[2], "DirectionID", QLatin1Char('D')},
-                               {kCollectionWindows[3], "DirectionID", QLatin1Char('D')}};
-    for (const Watched &w : watched) {
-        for (QWidget *window : OpenWindowsOfClass(QByteArray(w.className))) {
-            const qint32 key = window->property(w.property).toInt();
-            if (key != 0 && !HierarchyRowExists(db, w.letter, key).ValueOr(true))
-                UnloadWindow(window);
-        }
+    for (SettingsPanelKind kind : kPanelKinds) {
+        QWidget *window = SettingsPanelWindow(kind, false);
+        if (window == nullptr)
+            continue;
+        // The manual-entry settings show a point, every other kind a direction.
+        const QChar letter = kind == SettingsPanelKind::ManualEntry ? QLatin1Char('H') : QLatin1Char('D');
+        const qint32 key = As<HierarchySettingsPanel>(window)->ShownKey();
+        if (key != 0 && !HierarchyRowExists(db, letter, key).ValueOr(true))
+            UnloadWindow(window);
     }
     // The plot windows read their rows again and blank what is gone.
     if (WindowOpener *opener = TheWindowOpener())
         opener->RefreshAllForms();
-    RunCommand(QStringLiteral("RefreshAlarmStatusBand"));
+    // What went no longer counts in the stored alarm states of the rows above it.
+    MarkAlarmStatusStale();
+    RefreshAlarmStatusBand();
 }
 
 void frmDatabaseEdit::deleteInList()
@@ -1498,8 +1509,8 @@ void frmDatabaseEdit::deleteInList()
             }
         }
         if (alarmsTouched) {
-            RunCommand(QStringLiteral("MarkAlarmStatusStale"));
-            RunCommand(QStringLiteral("RefreshAlarmStatusBand"));
+            MarkAlarmStatusStale();
+            RefreshAlarmStatusBand();
         }
         if (WindowOpener *opener = TheWindowOpener())
             opener->RefreshAllForms();

@@ -200,7 +200,9 @@ private:
     bool rowMissing(QChar letter, qint32 key);
     void closeWindowsOfDeletedRows();
     void updateSettingsButtons();
-    void showEmbedded(const char *className, const char *keyProperty, qint32 key, int kind);
+    // Shows the settings window of SettingsPanelKind `panelKind` for `key` beside
+    // the editor, placed as SettingsWindowKind `kind`.
+    void showEmbedded(int panelKind, qint32 key, int kind);
     void followSelection(QChar letter, qint32 key);
     void paintMachinePicture();
 

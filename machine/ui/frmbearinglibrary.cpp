@@ -1,6 +1,7 @@
 #include "common/inputfilters.h"
 #include "machine/ui/frmbearinglibrary.h"
 
+#include "common/capabilities.h"
 #include "common/messages.h"
 #include "machine/bearingsketch.h"
 #include "machine/machinefrequencies.h"
@@ -309,14 +310,11 @@ void frmBearingLibrary::sendChoiceToSpectrum()
     if (m_pointLink < 1 || !m_modelChosen)
         return;
     const int row = SelectedBearingRow();
-    QObject *spectrum = ToolSpectrumWindow();
+    BearingChoiceLink *spectrum = As<BearingChoiceLink>(ToolSpectrumWindow());
     if (spectrum == nullptr || row < 1)
         return;
-    QMetaObject::invokeMethod(spectrum, "SetNewBearingValues", Qt::DirectConnection, Q_ARG(qint16, qint16(row)),
-                              Q_ARG(QString, m_resultManufacturer), Q_ARG(QString, m_resultModel),
-                              Q_ARG(float, float(m_result.BPFO)), Q_ARG(float, float(m_result.BPFI)),
-                              Q_ARG(float, float(m_result.FTF)), Q_ARG(float, float(m_result.BSF)),
-                              Q_ARG(bool, m_resultInner));
+    spectrum->SetNewBearingValues(qint16(row), m_resultManufacturer, m_resultModel, float(m_result.BPFO),
+                                  float(m_result.BPFI), float(m_result.FTF), float(m_result.BSF), m_resultInner);
 }
 
 int frmBearingLibrary::SelectedBearingRow() const
@@ -590,8 +588,8 @@ void frmBearingLibrary::SearchModels()
 void frmBearingLibrary::SaveChoice()
 {
     if (m_pointLink > 0) {
-        if (QObject *spectrum = ToolSpectrumWindow())
-            QMetaObject::invokeMethod(spectrum, "SaveBearings", Qt::DirectConnection);
+        if (BearingChoiceLink *spectrum = As<BearingChoiceLink>(ToolSpectrumWindow()))
+            spectrum->SaveBearings();
     }
     done(QDialog::Accepted);
 }
@@ -599,8 +597,9 @@ void frmBearingLibrary::SaveChoice()
 void frmBearingLibrary::CancelChoice()
 {
     if (m_pointLink > 0) {
-        if (QObject *spectrum = ToolSpectrumWindow())
-            QMetaObject::invokeMethod(spectrum, "RefreshAgain", Qt::DirectConnection);
+        // The spectrum window reads its bearings again: the choice is dropped.
+        if (Refreshable *spectrum = As<Refreshable>(ToolSpectrumWindow()))
+            spectrum->RefreshFromDatabase();
     }
     m_resultManufacturer = kCancel;
     done(QDialog::Rejected);

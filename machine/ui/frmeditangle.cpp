@@ -1,5 +1,6 @@
 #include "machine/ui/frmeditangle.h"
 
+#include "common/capabilities.h"
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
 #include "common/usersettings.h"
@@ -39,16 +40,21 @@ QPointer<frmEditAngle> &instance()
 }
 
 
-void callOwner(const char *member)
+// The spectrum window the toolbox serves, through its capabilities.
+ToolWindowSource *toolOwner()
 {
-    if (QObject *owner = ToolSpectrumWindow())
-        QMetaObject::invokeMethod(owner, member, Qt::DirectConnection);
+    return As<ToolWindowSource>(ToolSpectrumWindow());
+}
+
+BearingChoiceLink *bearingOwner()
+{
+    return As<BearingChoiceLink>(ToolSpectrumWindow());
 }
 
 void redrawOwner()
 {
-    if (QObject *owner = ToolSpectrumWindow())
-        QMetaObject::invokeMethod(owner, "Desenare", Qt::DirectConnection, Q_ARG(quint8, quint8(0)));
+    if (ToolWindowSource *owner = toolOwner())
+        owner->Desenare(0);
 }
 } // namespace
 
@@ -271,8 +277,8 @@ void frmEditAngle::ShowBearing(float angleDegrees, const QString &bearingName)
 
 void frmEditAngle::RefreshFromSpectrum(QObject *spectrum)
 {
-    if (spectrum != nullptr)
-        QMetaObject::invokeMethod(spectrum, "UpdateTree", Qt::DirectConnection);
+    if (ToolWindowSource *source = As<ToolWindowSource>(spectrum))
+        source->UpdateTree();
 }
 
 void frmEditAngle::NodeClick(QTreeWidgetItem *node)
@@ -308,9 +314,8 @@ void frmEditAngle::NodeClick(QTreeWidgetItem *node)
         }
         if (family == 5) {
             m_toolboxBearing = quint8(ToolboxBearingOfEntry(e));
-            if (QObject *owner = ToolSpectrumWindow())
-                QMetaObject::invokeMethod(owner, "UpDateAngle", Qt::DirectConnection,
-                                          Q_ARG(quint8, m_toolboxBearing));
+            if (BearingChoiceLink *owner = bearingOwner())
+                owner->UpDateAngle(m_toolboxBearing);
         }
     }
     m_countChangeEnabled = true;
@@ -324,27 +329,26 @@ void frmEditAngle::NodeCheck(QTreeWidgetItem *node)
 
 void frmEditAngle::RedeseneazaSpectru()
 {
-    QObject *owner = ToolSpectrumWindow();
+    ToolWindowSource *owner = toolOwner();
     if (owner == nullptr)
         return;
     for (QTreeWidgetItemIterator it(TreeView1); *it; ++it) {
         const QVariant tag = (*it)->data(0, Qt::UserRole + 1);
         if (!tag.isValid() || tag.toInt() == 0)
             continue;
-        QMetaObject::invokeMethod(owner, "SetBitFromDefectCursor", Qt::DirectConnection, Q_ARG(int, tag.toInt()),
-                                  Q_ARG(bool, (*it)->checkState(0) == Qt::Checked));
+        owner->SetBitFromDefectCursor(tag.toInt(), (*it)->checkState(0) == Qt::Checked);
     }
     redrawOwner();
 }
 
 void frmEditAngle::GotoCursor()
 {
-    QObject *owner = ToolSpectrumWindow();
+    ToolWindowSource *owner = toolOwner();
     if (owner == nullptr)
         return;
     QTreeWidgetItem *node = TreeView1->currentItem();
     const auto f = node ? TreeNodeFrequency(node->text(0), FrequencyInHz(), HzText(), RpmText()) : std::nullopt;
-    owner->setProperty("Cursor", f ? *f : -1.0f);
+    owner->SetCursor(f ? *f : -1.0f);
 }
 
 void frmEditAngle::countChanged(bool harmonics, int value)
@@ -364,11 +368,11 @@ void frmEditAngle::angleChanged(int tenths)
 {
     if (!AngleChangeEnabled)
         return;
-    if (QObject *owner = ToolSpectrumWindow()) {
-        QMetaObject::invokeMethod(owner, "SetBearTeta", Qt::DirectConnection, Q_ARG(quint8, m_toolboxBearing),
-                                  Q_ARG(float, ContactCosine(tenths)));
+    if (BearingChoiceLink *owner = bearingOwner()) {
+        owner->SetBearTeta(m_toolboxBearing, ContactCosine(tenths));
         redrawOwner();
-        callOwner("RefreshListe");
+        if (ToolWindowSource *source = toolOwner())
+            source->RefreshListe();
     }
     AngleChangeEnabled = true;
 }
@@ -398,17 +402,18 @@ bool frmEditAngle::eventFilter(QObject *watched, QEvent *event)
 
 void frmEditAngle::Save()
 {
-    QObject *owner = ToolSpectrumWindow();
+    BearingChoiceLink *owner = bearingOwner();
     if (owner == nullptr)
         return;
-    m_savedPointId = owner->property("PointID").toInt();
-    QMetaObject::invokeMethod(owner, "SaveBearings", Qt::DirectConnection);
+    m_savedPointId = owner->PointID();
+    owner->SaveBearings();
     const float c = ContactCosine(UpDown1->value());
-    for (QWidget *w : OpenWindowsOfClass(QByteArrayLiteral("frmSpectru"))) {
-        if (w->property("PointID").toInt() != m_savedPointId)
+    for (QWidget *w : OpenWindowsWith<BearingChoiceLink>()) {
+        BearingChoiceLink *spectrum = As<BearingChoiceLink>(w);
+        if (spectrum->PointID() != m_savedPointId)
             continue;
-        QMetaObject::invokeMethod(w, "SetBearTeta", Qt::DirectConnection, Q_ARG(quint8, m_toolboxBearing),
-                                  Q_ARG(float, c));
-        QMetaObject::invokeMethod(w, "Desenare", Qt::DirectConnection, Q_ARG(quint8, quint8(0)));
+        spectrum->SetBearTeta(m_toolboxBearing, c);
+        if (ToolWindowSource *source = As<ToolWindowSource>(w))
+            source->Desenare(0);
     }
 }

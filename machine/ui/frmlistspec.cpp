@@ -1,5 +1,6 @@
 #include "machine/ui/frmlistspec.h"
 
+#include "common/capabilities.h"
 #include "common/messages.h"
 #include "common/usersettings.h"
 #include "common/ui/windowregistry.h"
@@ -159,8 +160,8 @@ void frmListSpec::ShowList(const QString &caption, const FrequencyListContent &c
 
 void frmListSpec::RefreshFromSpectrum(QObject *spectrum)
 {
-    if (spectrum != nullptr)
-        QMetaObject::invokeMethod(spectrum, "UpdateList", Qt::DirectConnection);
+    if (ToolWindowSource *source = As<ToolWindowSource>(spectrum))
+        source->UpdateList();
 }
 
 QVector<QStringList> frmListSpec::DataRows() const

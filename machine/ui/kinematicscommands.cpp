@@ -1,5 +1,6 @@
 #include "machine/ui/kinematicscommands.h"
 
+#include "common/capabilities.h"
 #include "common/windowopener.h"
 #include "machine/ui/frmbearinglibrary.h"
 #include "machine/ui/frmbelt.h"
@@ -37,12 +38,12 @@ void showBearingLibrary()
 {
     WindowOpener *opener = TheWindowOpener();
     QObject *active = opener ? opener->ActiveChildWindow() : nullptr;
-    if (active != nullptr && active->inherits("frmSpectru")) {
+    if (const BearingChoiceLink *spectrum = As<BearingChoiceLink>(active)) {
         auto *library = new frmBearingLibrary(owner());
         library->setAttribute(Qt::WA_DeleteOnClose);
         library->setModal(false);
         library->show();
-        library->UpDateListView(active->property("PointID").toInt());
+        library->UpDateListView(spectrum->PointID());
         return;
     }
     frmBearingLibrary library(owner());
@@ -55,15 +56,17 @@ void showBearingLibrary()
 
 void RegisterKinematicsCommands()
 {
-    registerModal<frmRefSpeed>("frmRefSpeed.ShowModal", [](frmRefSpeed &d, const CommandArgument &a) { d.MachID(a.number); });
-    registerModal<frmMultiply>("frmMultiply.ShowModal", [](frmMultiply &d, const CommandArgument &a) { d.MachID(a.number); });
-    registerModal<frmElectricMotor>("frmElectricMotor.ShowModal",
+    registerModal<frmRefSpeed>(KinematicsDialogCommand::RefSpeed,
+                               [](frmRefSpeed &d, const CommandArgument &a) { d.MachID(a.number); });
+    registerModal<frmMultiply>(KinematicsDialogCommand::Multiply,
+                               [](frmMultiply &d, const CommandArgument &a) { d.MachID(a.number); });
+    registerModal<frmElectricMotor>(KinematicsDialogCommand::ElectricMotor,
                                     [](frmElectricMotor &d, const CommandArgument &a) { d.MachID(a.number); });
-    registerModal<frmBelt>("frmBelt.ShowModal", [](frmBelt &d, const CommandArgument &a) { d.MachID(a.number); });
-    registerModal<frmShaftSpeed>("frmShaftSpeed.ShowModal",
+    registerModal<frmBelt>(KinematicsDialogCommand::Belt, [](frmBelt &d, const CommandArgument &a) { d.MachID(a.number); });
+    registerModal<frmShaftSpeed>(KinematicsDialogCommand::ShaftSpeed,
                                  [](frmShaftSpeed &d, const CommandArgument &a) { d.PointID(a.number); });
-    registerModal<frmTuratie>("frmTuratie.ShowModal", [](frmTuratie &d, const CommandArgument &a) { d.PointID(a.number); });
-    registerModal<frmGear>("frmGear.ShowModal", [](frmGear &d, const CommandArgument &a) {
+    registerModal<frmTuratie>(KinematicsDialogCommand::Turatie, [](frmTuratie &d, const CommandArgument &a) { d.PointID(a.number); });
+    registerModal<frmGear>(KinematicsDialogCommand::Gear, [](frmGear &d, const CommandArgument &a) {
         d.PointID(a.number);
         d.MachID(a.text.toInt());
     });
@@ -75,8 +78,8 @@ void RegisterKinematicsCommands()
             return;
         }
         box = frmEditAngle::Instance();
-        if (QObject *spectrum = ToolSpectrumWindow())
-            QMetaObject::invokeMethod(spectrum, "RefreshListe", Qt::DirectConnection);
+        if (ToolWindowSource *spectrum = As<ToolWindowSource>(ToolSpectrumWindow()))
+            spectrum->RefreshListe();
         box->show();
     }));
     RegisterCommand(QStringLiteral("ToggleFrequencyListWindow"), std::function<void()>([] {
@@ -87,8 +90,8 @@ void RegisterKinematicsCommands()
         }
         list = frmListSpec::Instance();
         if (list->Grid1->rowCount() <= 1) {
-            if (QObject *spectrum = ToolSpectrumWindow())
-                QMetaObject::invokeMethod(spectrum, "UpdateList", Qt::DirectConnection);
+            if (ToolWindowSource *spectrum = As<ToolWindowSource>(ToolSpectrumWindow()))
+                spectrum->UpdateList();
         }
         list->show();
     }));

@@ -1,5 +1,6 @@
 #include "machine/ui/spectrumwindowlink.h"
 
+#include "common/capabilities.h"
 #include "common/ui/windowregistry.h"
 #include "machine/spectrumlink.h"
 
@@ -7,6 +8,6 @@ QObject *ToolSpectrumWindow()
 {
     if (HasLastSpectrumWindowProvider())
         return LastSpectrumWindowObject();
-    const QList<QWidget *> windows = OpenWindowsOfClass(QByteArrayLiteral("frmSpectru"));
+    const QList<QWidget *> windows = OpenWindowsWith<ToolWindowSource>();
     return windows.isEmpty() ? nullptr : windows.last();
 }

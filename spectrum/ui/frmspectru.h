@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/capabilities.h"
 #include "spectrum/spectrumstate.h"
 
 #include <QImage>
@@ -31,9 +32,11 @@ struct StoredEnvelope;
 //
 // The state is in three parts (spectrum/spectrumstate.h): the view, the loaded
 // record and the drawing, readable through View(), Record() and Drawing().
-// Other windows reach a window through the public members below
-// (the names are those the rest of the program uses); late-bound callers use the
-// Qt properties and invokable members of the same names. The main cursor
+// Windows of this folder use the public members below (the names are those the
+// rest of the program uses); other subsystems reach the window through its
+// capabilities (common/capabilities.h): the machine tool windows through
+// ToolWindowSource and BearingChoiceLink, the main window through Refreshable.
+// The main cursor
 // property is Cursor() / SetCursor(float) (capital S: QWidget::setCursor is the
 // mouse pointer).
 //
@@ -44,7 +47,7 @@ struct StoredEnvelope;
 // delivers no second press for it). The window sees every key before its
 // controls (Form_KeyDown / Form_KeyUp with Windows key codes and the Shift mask
 // 1 Shift, 2 Ctrl, 4 Alt), except while the comment box has the focus.
-class frmSpectru : public QWidget
+class frmSpectru : public QWidget, public ToolWindowSource, public BearingChoiceLink, public Refreshable
 {
     Q_OBJECT
     Q_PROPERTY(qint32 SpectruID READ SpectruID)
@@ -165,6 +168,8 @@ public:
 
     // Reloads the record shown (after the database changed).
     Q_INVOKABLE void RefreshAgain();
+    // Refreshable: RefreshAgain.
+    void RefreshFromDatabase() override { RefreshAgain(); }
     // Writes an edited comment to the record shown; nothing when unchanged.
     Q_INVOKABLE void SaveComments();
     // Reloads the Data row SpectruID (0: the empty window) with its time signal.

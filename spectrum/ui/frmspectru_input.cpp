@@ -656,11 +656,11 @@ void PopUpMainMenu(const QString &name)
 void frmSpectru::lblUnit_MouseDown()
 {
     if (V.AlarmUnit == AlarmUnitKind::RawVoltage) {
-        // The change-unit dialog reloads the record after a new unit name.
-        CommandArgument argument;
-        argument.number = R.SpectruID;
-        if (RunCommand(QStringLiteral("ShowChangeUnit"), argument))
-            Reface_SpectruID();
+        // The record is read again after the change-unit dialog gave it a new unit.
+        if (UnitChangeDialog *dialog = TheService<UnitChangeDialog>()) {
+            if (dialog->ShowChangeUnit(R.SpectruID))
+                Reface_SpectruID();
+        }
         return;
     }
     PopUpMainMenu(UnitMenuName());
@@ -673,26 +673,23 @@ void frmSpectru::lblAverage_MouseDown()
 
 void frmSpectru::lblBC_DblClick()
 {
-    for (QWidget *w : OpenWindowsOfClass(QByteArrayLiteral("frmBearing"))) {
-        w->setProperty("Dang", double(R.OverallDg));
-        w->setProperty("War", double(R.OverallWg));
-        w->setProperty("CurValue", double(R.BC));
-        w->setProperty("SpeedRef", double(V.CursorShaftSpeed) * 60);
-        QMetaObject::invokeMethod(w, "GraphG", Qt::DirectConnection);
-        if (!w->isVisible())
-            w->show();
-        return;
+    // The gauge shows the bearing condition against the direction's levels.
+    if (BearingGauge *gauge = TheService<BearingGauge>()) {
+        BearingGaugeReading reading;
+        reading.Dang = double(R.OverallDg);
+        reading.War = double(R.OverallWg);
+        reading.CurValue = double(R.BC);
+        reading.SpeedRef = double(V.CursorShaftSpeed) * 60;
+        gauge->ShowBearingGauge(reading);
     }
-    CommandArgument argument;
-    argument.number = 0;
-    RunCommand(QStringLiteral("ShowBearingGauge"), argument);
 }
 
 void frmSpectru::lblRMS_DblClick()
 {
     if ((V.TypeGrafic == SpectrumPlotKind::Spectrum || V.TypeGrafic == SpectrumPlotKind::TimeSignal) &&
         V.AlarmUnit == AlarmUnitKind::Velocity)
-        RunCommand(QStringLiteral("ShowSeverityChart"));
+        if (SeverityChart *chart = TheService<SeverityChart>())
+            chart->ShowSeverityChart();
 }
 
 // --- keys ------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "spectrum/ui/spectrumwindows.h"
 
+#include "common/capabilities.h"
 #include "common/ui/windowregistry.h"
 #include "common/windowopener.h"
 #include "spectrum/ui/frmspectru.h"
@@ -21,18 +22,6 @@ QObject *ActiveChild()
     return opener != nullptr ? opener->ActiveChildWindow() : nullptr;
 }
 
-bool IsClass(const QObject *o, const char *name)
-{
-    return o != nullptr && qstrcmp(o->metaObject()->className(), name) == 0;
-}
-
-qint32 IntProperty(const QObject *o, const char *name)
-{
-    bool ok = false;
-    const qint32 v = o->property(name).toInt(&ok);
-    return ok ? v : 0;
-}
-
 // The active spectrum window, for the unit and detection menus.
 frmSpectru *ActiveSpectrum()
 {
@@ -47,9 +36,8 @@ void ChooseQuantity(qint32 quantity)
         w->setAlarmUnit(quantity);
         w->Desenare(0);
         w->RefreshListe();
-    } else if (QObject *child = ActiveChild()) {
-        if (child->property("AlarmUnit").isValid())
-            child->setProperty("AlarmUnit", quantity);
+    } else if (QuantityChoice *child = As<QuantityChoice>(ActiveChild())) {
+        child->ChooseAlarmUnit(quantity);
     }
 }
 
@@ -60,9 +48,8 @@ void ChooseDetection(quint8 detection)
         w->setAlarmUnit(w->AlarmUnit());
         w->Desenare(0);
         w->RefreshListe();
-    } else if (QObject *child = ActiveChild()) {
-        if (child->property("TipAverage").isValid())
-            child->setProperty("TipAverage", int(detection));
+    } else if (QuantityChoice *child = As<QuantityChoice>(ActiveChild())) {
+        child->ChooseTipAverage(detection);
     }
 }
 
@@ -90,15 +77,15 @@ frmSpectru *OpenSpectrumWindow(quint8 kind, qint32 dataId)
 
 namespace {
 
-// The record under the cursor of the active window of `className`: kinds 1 and 2
-// open its spectrum, kind 3 its envelope spectrum (the kind read from `kindProperty`).
-void OpenSpectrumOfActiveChild(const char *className, const char *kindProperty)
+// The record under the cursor of the active trend or list window: plots 1 and 2
+// open its spectrum, plot 3 its envelope spectrum.
+void OpenSpectrumOfActiveChild()
 {
-    QObject *window = ActiveChild();
-    if (!IsClass(window, className))
+    const RecordCursor *window = As<RecordCursor>(ActiveChild());
+    if (window == nullptr)
         return;
-    const qint32 key = IntProperty(window, "CursorDataID");
-    const qint32 kind = IntProperty(window, kindProperty);
+    const qint32 key = window->CursorDataID();
+    const int kind = window->CursorPlotKind();
     if (kind == 1 || kind == 2)
         OpenSpectrumWindow(SpectrumPlotKind::Spectrum, key);
     else if (kind == 3)
@@ -128,25 +115,24 @@ void RegisterSpectrumWindowCommands()
     });
     // The spectrum under a trend's cursor: overall-value and bearing-condition
     // plots open the spectrum, the envelope plot the envelope spectrum.
-    RegisterCommand(QStringLiteral("ShowSpectrumOfTrend"), std::function<void()>([] {
-                        OpenSpectrumOfActiveChild("frmTrend", "GraphActive");
-                    }));
-    RegisterCommand(QStringLiteral("ShowSpectrumOfMeasurementList"), std::function<void()>([] {
-                        OpenSpectrumOfActiveChild("frmTrendList", "TypeGrafic");
-                    }));
+    RegisterCommand(QStringLiteral("ShowSpectrumOfTrend"),
+                    std::function<void()>([] { OpenSpectrumOfActiveChild(); }));
+    RegisterCommand(QStringLiteral("ShowSpectrumOfMeasurementList"),
+                    std::function<void()>([] { OpenSpectrumOfActiveChild(); }));
     RegisterCommand(QStringLiteral("ShowBandSpectrum"), std::function<void()>([] {
-                        QObject *list = ActiveChild();
-                        if (!IsClass(list, "frmBandList"))
+                        const BandCursor *list = As<BandCursor>(ActiveChild());
+                        if (list == nullptr)
                             return;
+                        const BandCursorRecord cursorBand = list->CursorBand();
                         NarrowBandOverlay band;
-                        band.Name = list->property("BandName").toString();
-                        band.Frequency = list->property("Freq").toFloat();
-                        band.Gap = list->property("Gap").toFloat();
-                        band.Warning = list->property("AlarmW").toFloat();
-                        band.Danger = list->property("AlarmD").toFloat();
-                        band.UnitText = list->property("UnitString").toString();
+                        band.Name = cursorBand.BandName;
+                        band.Frequency = cursorBand.Freq;
+                        band.Gap = cursorBand.Gap;
+                        band.Warning = cursorBand.AlarmW;
+                        band.Danger = cursorBand.AlarmD;
+                        band.UnitText = cursorBand.UnitString;
                         auto *w = new frmSpectru;
-                        w->Load(SpectrumPlotKind::Spectrum, IntProperty(list, "CursorDataID"), band);
+                        w->Load(SpectrumPlotKind::Spectrum, cursorBand.DataID, band);
                         if (WindowOpener *opener = TheWindowOpener())
                             opener->ShowAsChildWindow(w);
                         else

@@ -3,6 +3,7 @@
 #include "alarms/alarmrollup.h"
 #include "alarms/alarmstatus.h"
 #include "alarms/ui/alarmband.h"
+#include "common/capabilities.h"
 #include "common/mainwindowstate.h"
 #include "common/settingsstore.h"
 #include "common/ui/windowregistry.h"
@@ -127,19 +128,22 @@ TEST_F(AlarmBand, RefreshCommandRollsUpRecordsAndRedrawsTreesOnce)
 
     // The timer's refresh of the same record does not redraw the trees.
     SetTreeNodePicture(FindTreeNode(tree, plantKey), 3);
-    ASSERT_TRUE(RunCommand(QStringLiteral("RefreshAlarmStatusBand")));
+    AlarmStatusService *service = TheService<AlarmStatusService>();
+    ASSERT_NE(service, nullptr);
+    service->RefreshAlarmStatusBand();
     EXPECT_EQ(Picture(tree, plantKey), 3);
 
-    // Marked stale: not pressed, the date stays, the trees are not redrawn.
+    // Marked stale through the service other windows use: not pressed, the date
+    // stays, the trees are not redrawn.
     const QString date = band.DateLabel()->text();
-    ASSERT_TRUE(MarkAlarmStatusStale(db));
-    RefreshAlarmStatusBand(db);
+    ASSERT_TRUE(service->MarkAlarmStatusStale());
+    ASSERT_TRUE(ReadAlarmStatus(db));
+    EXPECT_TRUE(ReadAlarmStatus(db)->FlagMustUpdate);
+    service->RefreshAlarmStatusBand();
     EXPECT_FALSE(band.RefreshButton()->isChecked());
     EXPECT_EQ(Tip(), QStringLiteral("Alarm status update required"));
     EXPECT_EQ(band.DateLabel()->text(), date);
     EXPECT_EQ(Picture(tree, plantKey), 3);
-    UnregisterCommand(QStringLiteral("AskUpdateAlarmStatus"));
-    UnregisterCommand(QStringLiteral("RefreshAlarmStatusBand"));
 }
 
 TEST_F(AlarmBand, AnsweringNoChangesNothing)

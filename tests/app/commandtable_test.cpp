@@ -71,8 +71,7 @@ TEST(CommandTable, EveryDispatchRowNamesOneToolAndEveryClickableToolHasARow)
         EXPECT_FALSE(upper.contains(row.tool.toUpper())) << "name twice in the dispatch table";
         upper.insert(row.tool.toUpper());
         EXPECT_TRUE(toolNames.contains(row.tool)) << "row without a tool";
-        if (row.kind == DispatchKind::Routine || row.kind == DispatchKind::ChildMember ||
-            row.kind == DispatchKind::SpectrumMember) {
+        if (row.kind == DispatchKind::Routine || row.kind == DispatchKind::WindowCall) {
             EXPECT_FALSE(row.target.isEmpty());
         }
     }
@@ -154,7 +153,7 @@ TEST(CommandTable, EveryToolReachesAHandlerOrIsShownDisabled)
     CommandBar *bar = main.ABar2();
     for (const ToolLayout &t : CommandTools()) {
         const DispatchRow *row = FindDispatchRow(t.name);
-        if (row == nullptr || IsDispatchActionAvailable(*row))
+        if (row == nullptr || IsDispatchActionAvailable(*row, nullptr))
             continue;
         SCOPED_TRACE(t.name.toStdString());
         EXPECT_FALSE(bar->IsEnabled(t.band, t.name)) << "offered without a routine behind it";
@@ -164,5 +163,6 @@ TEST(CommandTable, EveryToolReachesAHandlerOrIsShownDisabled)
     // The main window's own commands are there.
     EXPECT_TRUE(bar->IsEnabled(QStringLiteral("popDataBase"), QStringLiteral("butDExit")));
     EXPECT_TRUE(bar->IsEnabled(QStringLiteral("popWindow"), QStringLiteral("butWArrCascade")));
-    EXPECT_TRUE(bar->IsEnabled(QStringLiteral("popWindow"), QStringLiteral("butWCopyClip")));
+    // The copy acts on the active window: with none open it is not offered.
+    EXPECT_FALSE(bar->IsEnabled(QStringLiteral("popWindow"), QStringLiteral("butWCopyClip")));
 }

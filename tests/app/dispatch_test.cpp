@@ -1,5 +1,5 @@
-// The dispatch of tool clicks by name, the last-used command buttons and the calls
-// made by name on the active child window.
+// The dispatch of tool clicks by name, the last-used command buttons and the typed
+// calls on the capabilities of the active child window.
 #include "app/commandbarstate.h"
 #include "app/commanddispatch.h"
 #include "app/ui/commandbar.h"
@@ -10,6 +10,7 @@ using fake::frmBandList;
 using fake::frmQuickView;
 using fake::frmSpectru;
 using fake::frmTrend;
+#include "common/capabilities.h"
 #include "common/settingsstore.h"
 #include "common/ui/windowregistry.h"
 #include "common/windowopener.h"
@@ -113,7 +114,16 @@ TEST_F(Dispatch, ThePlaceholderToolsCarryTheirTextFromTheBar)
     EXPECT_EQ(rec.calls, QStringList{QStringLiteral("frmTextEditor.InsertText:0:[Date]")});
 }
 
-TEST_F(Dispatch, MembersAreCalledByNameOnTheActiveChildWindow)
+// The report exports as far as the plot windows' word-processor tools need them.
+struct NoReports : ReportExports
+{
+    void InsertClipboardIntoWordDocument() override {}
+    void SendTrendReportToWord(qint32) override {}
+    void ShowTrendReport(qint32) override {}
+    void SendTrendToSpreadsheet(qint32) override {}
+};
+
+TEST_F(Dispatch, ToolsCallTheCapabilitiesOfTheActiveChildWindow)
 {
     // No child window: nothing, no failure.
     main->ABar2_ToolClick(QStringLiteral("butWCopyClip"));
@@ -122,24 +132,71 @@ TEST_F(Dispatch, MembersAreCalledByNameOnTheActiveChildWindow)
     main->ABar2_ToolClick(QStringLiteral("butWCopyClip"));
     main->ABar2_ToolClick(QStringLiteral("butWZoomIn"));
     main->ABar2_ToolClick(QStringLiteral("butWENZoomOut"));
-    // The mark-label commands act only on a spectrum window.
+    main->ABar2_ToolClick(QStringLiteral("butWZoomDefault"));
+    // A window without mark labels takes no mark command.
     main->ABar2_ToolClick(QStringLiteral("Tool8040"));
     main->ABar2_TextChange(QStringLiteral("Tool8041"), QStringLiteral("bearing"));
-    EXPECT_EQ(trend->calls, (QStringList{QStringLiteral("Copy2Clip"), QStringLiteral("ZoomIn"), QStringLiteral("ZoomOut")}));
+    // The word-processor tools need the report exports as well.
+    main->ABar2_ToolClick(QStringLiteral("butTCopy2Word"));
+    EXPECT_EQ(trend->calls, (QStringList{QStringLiteral("Copy2Clip"), QStringLiteral("ZoomIn"), QStringLiteral("ZoomOut"),
+                                         QStringLiteral("ZoomDefault")}));
+    NoReports reports;
+    ProvideService<ReportExports>(&reports);
+    main->ABar2_ToolClick(QStringLiteral("butTCopy2Word"));
+    main->ABar2_ToolClick(QStringLiteral("butCDReport2Word"));
+    EXPECT_EQ(trend->calls.mid(4), (QStringList{QStringLiteral("Copy2Word"), QStringLiteral("Send2WordReport")}));
+    WithdrawService<ReportExports>(&reports);
 
     auto *spectrum = OpenChild<frmSpectru>();
     main->ABar2_ToolClick(QStringLiteral("Tool8040"));
     main->ABar2_ToolClick(QStringLiteral("tool8186"));
     main->ABar2_TextChange(QStringLiteral("TOOL8041"), QStringLiteral("bearing"));
-    main->ABar2_ToolClick(QStringLiteral("butWZoomIn")); // no such member: nothing
+    main->ABar2_ToolClick(QStringLiteral("butWZoomIn")); // no zoom: nothing
     EXPECT_EQ(spectrum->calls, (QStringList{QStringLiteral("RemoveLblCursorTS"), QStringLiteral("DeleteLblCursorTS"),
                                             QStringLiteral("Edit:bearing")}));
 
-    // A window without the member: nothing happens.
+    // A window without the capability: nothing happens.
     OpenChild<frmBandList>();
     main->ABar2_ToolClick(QStringLiteral("butWCopyClip"));
-    EXPECT_EQ(trend->calls.size(), 3);
+    EXPECT_EQ(trend->calls.size(), 6);
     EXPECT_EQ(spectrum->calls.size(), 3);
+}
+
+// "Available" is "the active window implements it": the state follows the
+// active window and the services its tools need.
+TEST_F(Dispatch, ToolsOfTheActiveWindowAreEnabledWhileItImplementsThem)
+{
+    CommandBar *bar = main->ABar2();
+    const struct
+    {
+        const char *band;
+        const char *tool;
+    } copy{"popWindow", "butWCopyClip"}, toWord{"popTCopy", "butTCopy2Word"}, mark{"popSLabelTS", "Tool8040"},
+        zoom{"popWaterfall", "butWZoomIn"};
+    auto enabled = [bar](const auto &t) {
+        return bar->IsEnabled(QString::fromLatin1(t.band), QString::fromLatin1(t.tool));
+    };
+    EXPECT_FALSE(enabled(copy)); // no window
+
+    OpenChild<frmTrend>(); // activating a window recomputes the state
+    EXPECT_TRUE(enabled(copy));
+    EXPECT_TRUE(enabled(zoom));
+    EXPECT_FALSE(enabled(mark));
+    EXPECT_FALSE(enabled(toWord)); // nobody provides the report exports
+    NoReports reports;
+    ProvideService<ReportExports>(&reports);
+    main->UpdateCommandBarState();
+    EXPECT_TRUE(enabled(toWord));
+    WithdrawService<ReportExports>(&reports);
+
+    OpenChild<frmSpectru>();
+    EXPECT_TRUE(enabled(copy));
+    EXPECT_TRUE(enabled(mark));
+    EXPECT_FALSE(enabled(zoom));
+
+    OpenChild<frmBandList>();
+    EXPECT_FALSE(enabled(copy));
+    EXPECT_FALSE(enabled(mark));
 }
 
 TEST_F(Dispatch, LastUsedButtonsRepeatTheSavedCommandOfTheirGroup)

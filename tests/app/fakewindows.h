@@ -1,8 +1,10 @@
 #pragma once
 
-// Stand-ins for windows of other subsystems, with the class names and the members
-// the main window calls by name. Each records what was called in `calls`; `log`,
-// when set, receives the class name when the window closes.
+// Stand-ins for windows of other subsystems, with the class names and the
+// capabilities the main window uses. Each records what was called in `calls`;
+// `log`, when set, receives the class name when the window closes.
+
+#include "common/capabilities.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -26,38 +28,44 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 };
 
-class frmSpectru : public RecordingWindow
+class frmSpectru : public RecordingWindow, public ClipboardCopy, public MarkLabels, public Refreshable
 {
     Q_OBJECT
     Q_PROPERTY(bool IsQuickView MEMBER IsQuickView)
 public:
     using RecordingWindow::RecordingWindow;
     bool IsQuickView = true;
-public slots:
-    void Copy2Clip() { calls << QStringLiteral("Copy2Clip"); }
-    void RemoveLblCursorTS() { calls << QStringLiteral("RemoveLblCursorTS"); }
-    void DeleteLblCursorTS() { calls << QStringLiteral("DeleteLblCursorTS"); }
-    void EditLblCursorTS(const QString &text) { calls << QStringLiteral("Edit:") + text; }
-    void RefreshAgain() { calls << QStringLiteral("RefreshAgain"); }
+    void Copy2Clip() override { calls << QStringLiteral("Copy2Clip"); }
+    void RemoveLblCursorTS() override { calls << QStringLiteral("RemoveLblCursorTS"); }
+    void DeleteLblCursorTS() override { calls << QStringLiteral("DeleteLblCursorTS"); }
+    void EditLblCursorTS(const QString &text) override { calls << QStringLiteral("Edit:") + text; }
+    void RefreshFromDatabase() override { calls << QStringLiteral("RefreshAgain"); }
 };
 
-class frmTrend : public RecordingWindow
+class frmTrend : public RecordingWindow,
+                 public ClipboardCopy,
+                 public WordOutput,
+                 public WaterfallZoom,
+                 public Refreshable,
+                 public MachinePlotMember
 {
     Q_OBJECT
-    Q_PROPERTY(bool IsTrendSpectrum MEMBER IsTrendSpectrum)
-    Q_PROPERTY(int NrOrder MEMBER NrOrder)
-    Q_PROPERTY(QObject *HwndSpectru MEMBER HwndSpectru)
 public:
     using RecordingWindow::RecordingWindow;
-    bool IsTrendSpectrum = true;
-    int NrOrder = 0;
+    bool Trend = true;
+    int Order = 0;
     QObject *HwndSpectru = nullptr;
-public slots:
-    void Copy2Clip() { calls << QStringLiteral("Copy2Clip"); }
-    void ZoomInWaterfall(bool in) { calls << (in ? QStringLiteral("ZoomIn") : QStringLiteral("ZoomOut")); }
-    void RemoveLblCursorTS() { calls << QStringLiteral("RemoveLblCursorTS"); }
-    void EditLblCursorTS(const QString &text) { calls << QStringLiteral("Edit:") + text; }
-    void RefreshTREND() { calls << QStringLiteral("RefreshTREND"); }
+    void Copy2Clip() override { calls << QStringLiteral("Copy2Clip"); }
+    void Copy2Word() override { calls << QStringLiteral("Copy2Word"); }
+    void Send2WordReport() override { calls << QStringLiteral("Send2WordReport"); }
+    void ZoomInWaterfall(bool in) override { calls << (in ? QStringLiteral("ZoomIn") : QStringLiteral("ZoomOut")); }
+    void ZoomDefault() override { calls << QStringLiteral("ZoomDefault"); }
+    void RefreshFromDatabase() override { calls << QStringLiteral("RefreshTREND"); }
+    bool IsTrendSpectrum() const override { return Trend; }
+    void setIsTrendSpectrum(bool on) override { Trend = on; }
+    qint32 NrOrder() const override { return Order; }
+    void setNrOrder(qint32 order) override { Order = order; }
+    QObject *PairedSpectrumWindow() const override { return HwndSpectru; }
 };
 
 class frmQuickView : public RecordingWindow

@@ -145,8 +145,14 @@ TEST_F(MainWindow, EscapeAnywhereRequestsAnAbort)
 
 TEST_F(MainWindow, TheAlarmTimerRefreshesAtItsInterval)
 {
-    int refreshes = 0;
-    RegisterCommand(QStringLiteral("RefreshAlarmStatusBand"), std::function<void()>([&refreshes] { ++refreshes; }));
+    struct CountingAlarmStatus : AlarmStatusService
+    {
+        int refreshes = 0;
+        bool MarkAlarmStatusStale() override { return true; }
+        void RefreshAlarmStatusBand() override { ++refreshes; }
+    } alarms;
+    ProvideService<AlarmStatusService>(&alarms);
+    int &refreshes = alarms.refreshes;
     main->timCKAlarm_Timer(); // the first tick refreshes
     main->timCKAlarm_Timer(); // then not before 60 s
     EXPECT_EQ(refreshes, 1);
@@ -157,6 +163,7 @@ TEST_F(MainWindow, TheAlarmTimerRefreshesAtItsInterval)
     SaveSetting(QStringLiteral("AlarmStatus"), QStringLiteral("RefreshInterval"), QStringLiteral("soon"));
     main->timCKAlarm_Timer(); // not a number: the default 60 s
     EXPECT_EQ(refreshes, 3);
+    WithdrawService<AlarmStatusService>(&alarms);
 }
 
 TEST_F(MainWindow, CloseAllWindowsClosesTheQuickViewFirstAndKeepsTheGapBox)
@@ -213,7 +220,7 @@ TEST_F(MainWindow, ArrangeMachinePlotsPairsTrendAndSpectrumInOrder)
     for (int order : {3, 1, 2}) {
         auto *t = new frmTrend;
         auto *s = new frmSpectru;
-        t->NrOrder = order;
+        t->Order = order;
         t->HwndSpectru = s;
         main->ShowAsChildWindow(t);
         main->ShowAsChildWindow(s);
@@ -226,7 +233,7 @@ TEST_F(MainWindow, ArrangeMachinePlotsPairsTrendAndSpectrumInOrder)
     const int height = area.height() / 2;
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        const int top = (trends[i]->NrOrder - 1) * height;
+        const int top = (trends[i]->Order - 1) * height;
         const QRect t = trends[i]->parentWidget()->geometry();
         const QRect s = spectra[i]->parentWidget()->geometry();
         EXPECT_EQ(t, QRect(0, top, width, height));

@@ -1,5 +1,7 @@
 #include "databaseedit_fixture.h"
 
+#include "common/capabilities.h"
+
 #include <QGroupBox>
 #include <QPushButton>
 
@@ -199,4 +201,65 @@ TEST_F(DatabaseEditDeleteTest, DeleteOfARowAnotherUserRemovedSaysSo)
     EXPECT_EQ(messages.size(), 1);
     EXPECT_EQ(Node(QStringLiteral("T%1").arg(temperature)), nullptr);
     EXPECT_EQ(Selected(), M());
+}
+
+namespace {
+
+// What the editor asks of the alarm status, in order.
+class RecordingAlarmStatus : public AlarmStatusService
+{
+public:
+    QStringList calls;
+    bool MarkAlarmStatusStale() override
+    {
+        calls << QStringLiteral("stale");
+        return true;
+    }
+    void RefreshAlarmStatusBand() override { calls << QStringLiteral("band"); }
+};
+
+} // namespace
+
+// Deleted measurements and items no longer count in the stored alarm states
+// above them: the editor marks the states stale, then refreshes the band. A time
+// signal carries no alarm state, and an answered No deletes nothing.
+TEST_F(DatabaseEditDeleteTest, DeletesMarkTheAlarmStatusStale)
+{
+    RecordingAlarmStatus alarms;
+    ProvideService<AlarmStatusService>(&alarms);
+    frmDatabaseEdit &e = Editor();
+    ASSERT_TRUE(e.SelectNode(P()));
+    ASSERT_TRUE(e.SelectNode(M()));
+    ASSERT_TRUE(e.SelectNode(QStringLiteral("D%1").arg(direction)));
+    auto deleteListItem = [&](const QString &key) {
+        for (int i = 0; i < e.lvListView->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *item = e.lvListView->topLevelItem(i);
+            item->setSelected(item->data(0, TreeNodeKeyRole).toString() == key);
+        }
+        e.lvListView_Click();
+        answers = {true};
+        e.cmdDelete_Click();
+    };
+    const QStringList staleThenBand{QStringLiteral("stale"), QStringLiteral("band")};
+
+    deleteListItem(QStringLiteral("SP%1").arg(spectrum1));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data")), 1);
+    EXPECT_EQ(alarms.calls, staleThenBand);
+
+    alarms.calls.clear();
+    deleteListItem(QStringLiteral("TS%1").arg(signal));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM TimeSignalData")), 0);
+    EXPECT_TRUE(alarms.calls.isEmpty());
+
+    alarms.calls.clear();
+    ASSERT_TRUE(e.SelectNode(QStringLiteral("T%1").arg(temperature)));
+    answers = {false};
+    e.cmdDelete_Click();
+    EXPECT_TRUE(alarms.calls.isEmpty());
+    ASSERT_TRUE(e.SelectNode(QStringLiteral("T%1").arg(temperature)));
+    answers = {true};
+    e.cmdDelete_Click();
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Point WHERE PointID = ?"), {temperature}), 0);
+    EXPECT_EQ(alarms.calls, staleThenBand);
+    WithdrawService<AlarmStatusService>(&alarms);
 }

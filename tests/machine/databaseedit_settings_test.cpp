@@ -1,5 +1,6 @@
 #include "databaseedit_fixture.h"
 
+#include "common/capabilities.h"
 #include "common/settingsstore.h"
 #include "common/ui/frmEditItem.h"
 #include "common/ui/windowregistry.h"
@@ -156,17 +157,35 @@ TEST_F(DatabaseEditTest, OpenerCommandsReachTheOneEditor)
     CurrentDatabase.Connection->Close();
 }
 
-// A stand-in for the alarm settings window of another subsystem: found by its
-// class name, keyed by its DirectionID property.
-class frmAlarmSetting : public QWidget
+// A stand-in for the alarm settings window of another subsystem, and its provider.
+class frmAlarmSetting : public QWidget, public HierarchySettingsPanel
 {
     Q_OBJECT
-    Q_PROPERTY(int DirectionID MEMBER DirectionID)
 public:
-    int DirectionID = 0;
+    qint32 DirectionID = 0;
     QList<int> shownFor;
-public slots:
-    void UpdateControls() { shownFor << DirectionID; }
+    qint32 ShownKey() const override { return DirectionID; }
+    void ShowSettingsOf(qint32 key) override
+    {
+        DirectionID = key;
+        shownFor << key;
+    }
+    void SetPathText(const QString &) override {}
+};
+
+class AlarmSettingPanels : public SettingsPanels
+{
+public:
+    QPointer<frmAlarmSetting> window;
+    QObject *SettingsPanel(bool create) override
+    {
+        if (!window && create) {
+            window = new frmAlarmSetting;
+            window->setAttribute(Qt::WA_DeleteOnClose);
+            RegisterOpenWindow(window);
+        }
+        return window.data();
+    }
 };
 
 TEST_F(DatabaseEditTest, AlarmSettingsWindowFollowsDirectionsAndClosesWithTheirDelete)
@@ -182,12 +201,9 @@ TEST_F(DatabaseEditTest, AlarmSettingsWindowFollowsDirectionsAndClosesWithTheirD
     ASSERT_TRUE(e.SelectNode(QStringLiteral("D%1").arg(h)));
     EXPECT_FALSE(e.cmdSpeedAlarm->isEnabled()); // nobody provides the window yet
 
-    QPointer<frmAlarmSetting> window;
-    RegisterCommand(QStringLiteral("frmAlarmSetting.Load"), std::function<void()>([&window] {
-                        window = new frmAlarmSetting;
-                        window->setAttribute(Qt::WA_DeleteOnClose);
-                        RegisterOpenWindow(window);
-                    }));
+    AlarmSettingPanels panels;
+    ProvideService<SettingsPanels>(&panels, ServiceKey(SettingsPanelKind::Alarm));
+    QPointer<frmAlarmSetting> &window = panels.window;
     ASSERT_TRUE(e.SelectNode(QStringLiteral("D%1").arg(h)));
     EXPECT_TRUE(e.cmdSpeedAlarm->isEnabled());
     EXPECT_EQ(window, nullptr); // nothing opens by itself
@@ -206,6 +222,7 @@ TEST_F(DatabaseEditTest, AlarmSettingsWindowFollowsDirectionsAndClosesWithTheirD
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull() || IsUnloaded(window));
     delete window.data();
+    WithdrawService<SettingsPanels>(&panels, ServiceKey(SettingsPanelKind::Alarm));
 }
 
 #include "databaseedit_settings_test.moc"

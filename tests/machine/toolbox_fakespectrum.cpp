@@ -13,8 +13,8 @@ void frmSpectru::SetCursor(float v)
     calls << QStringLiteral("Cursor %1").arg(double(v));
 }
 
-void frmSpectru::SetNewBearingValues(qint16 row, const QString &maker, const QString &model, float bpfo, float bpfi,
-                                     float ftf, float bsf, bool inner)
+void frmSpectru::SetNewBearingValues(qint16 row, QString maker, QString model, float bpfo, float bpfi, float ftf,
+                                     float bsf, bool inner)
 {
     calls << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
                  .arg(row)

@@ -1,7 +1,9 @@
 #include "testfolder.h"
 
+#include "common/capabilities.h"
 #include "common/messages.h"
 #include "common/programfolder.h"
+#include "common/windowopener.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -13,7 +15,9 @@ namespace {
 std::unique_ptr<QTemporaryDir> g_root;
 
 // Gives each test case its own program folder, settings store and XDG folders,
-// so nothing a test writes reaches the user's home or another test.
+// so nothing a test writes reaches the user's home or another test; each test
+// also starts with no registered command and no registered service, so the
+// tests of one program pass run as one process.
 class FolderPerTest : public ::testing::EmptyTestEventListener
 {
     void OnTestStart(const ::testing::TestInfo &) override
@@ -27,6 +31,8 @@ class FolderPerTest : public ::testing::EmptyTestEventListener
         qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toLocal8Bit());
         SetProgramFolderOverride(root + QStringLiteral("/program"));
         SetSettingsStoreOverride(root + QStringLiteral("/config/Settings.ini"));
+        ResetCommandRegistry();
+        ResetServices();
     }
     void OnTestEnd(const ::testing::TestInfo &) override
     {

@@ -8,6 +8,7 @@
 #include "spectrum/ui/frmspectru.h"
 #include "database/trendseries.h"
 #include "readok.h"
+#include "spectrum/ui/spectrumwindows.h"
 #include "trend/machineplots.h"
 #include "trend/ui/frmselcolor.h"
 #include "trend/ui/frmtrendspecview.h"
@@ -383,6 +384,8 @@ TEST_F(TrendWindow, LauncherOpensTrendAndSpectrumPairs)
     ASSERT_NE(spectrum, nullptr);
     EXPECT_EQ(spectrum->NrOrder(), 1);
     EXPECT_EQ(spectrum->SpectruID(), F.dataIds.back());
+    // The machine-plots layout finds the pair through the trend window's capability.
+    EXPECT_EQ(trends[0]->PairedSpectrumWindow(), spectrum);
 }
 
 // Renders the rising trend for a look under a display:
@@ -518,6 +521,24 @@ TEST_F(TrendWindow, PlotWindowCommandsActOnTheActiveTrendWindow)
     ASSERT_TRUE(RunCommand(QStringLiteral("ShowTrendColorDialog")));
     EXPECT_NE(OpenColourDialog(ColourDialogKind::Trend), nullptr);
     CloseColourDialog(ColourDialogKind::Trend);
+    SetWindowOpener(nullptr);
+}
+
+// The trend menu's spectrum tool opens the record under the active trend
+// window's cursor, found through its RecordCursor.
+TEST_F(TrendWindow, ShowSpectrumOfTrendOpensTheRecordUnderTheCursor)
+{
+    FakeOpener opener;
+    SetWindowOpener(&opener);
+    RegisterSpectrumWindowCommands();
+    frmTrend *w = F.Window(F.dirH, 6);
+    opener.active = w;
+    w->picTrend_MouseDown(2, 1, 0, SlotX(*w, 2, 5), w->State().Geometry[2].T + 300);
+    ASSERT_TRUE(RunCommand(QStringLiteral("ShowSpectrumOfTrend")));
+    const auto spectra = OpenWindowsOf<frmSpectru>();
+    ASSERT_EQ(spectra.size(), 1);
+    EXPECT_EQ(spectra[0]->TypeGrafic(), 3);
+    EXPECT_EQ(spectra[0]->EnvelopeID(), F.envelopeIds[4]);
     SetWindowOpener(nullptr);
 }
 

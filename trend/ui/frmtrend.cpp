@@ -600,10 +600,41 @@ void frmTrend::Copy2Clip()
         cb->setImage(m_copyImage);
 }
 
-void frmTrend::Copy2Word() { Copy2Clip(); RunCommand(QStringLiteral("InsertClipboardIntoWordDocument")); }
-void frmTrend::Send2WordReport() { RunCommand(QStringLiteral("SendTrendReportToWord")); }
-void frmTrend::ShowReport() { RunCommand(QStringLiteral("ShowTrendReport")); }
-void frmTrend::Send2Excel() { RunCommand(QStringLiteral("SendTrendToSpreadsheet")); }
+void frmTrend::Copy2Word()
+{
+    Copy2Clip();
+    if (ReportExports *reports = TheService<ReportExports>())
+        reports->InsertClipboardIntoWordDocument();
+}
+
+void frmTrend::Send2WordReport()
+{
+    if (ReportExports *reports = TheService<ReportExports>())
+        reports->SendTrendReportToWord(S.DirectionID);
+}
+
+void frmTrend::ShowReport()
+{
+    if (ReportExports *reports = TheService<ReportExports>())
+        reports->ShowTrendReport(S.DirectionID);
+}
+
+void frmTrend::Send2Excel()
+{
+    if (ReportExports *reports = TheService<ReportExports>())
+        reports->SendTrendToSpreadsheet(S.DirectionID);
+}
+
+QObject *frmTrend::PairedSpectrumWindow() const
+{
+    if (S.HwndSpectru == 0)
+        return nullptr;
+    for (frmSpectru *w : OpenWindowsOf<frmSpectru>()) {
+        if (WindowHandle(w) == S.HwndSpectru)
+            return w;
+    }
+    return nullptr;
+}
 
 void frmTrend::PaintOverlay(int index, PlotCanvas &c)
 {
@@ -736,12 +767,8 @@ void frmTrend::FollowSpectrum(int index)
         }
     }
     if (S.IsTrendSpectrum) {
-        for (frmSpectru *w : OpenWindowsOf<frmSpectru>()) {
-            if (WindowHandle(w) == S.HwndSpectru) {
-                apply(w);
-                break;
-            }
-        }
+        if (auto *w = qobject_cast<frmSpectru *>(PairedSpectrumWindow()))
+            apply(w);
     }
 }
 
@@ -1148,12 +1175,13 @@ void frmTrend::Toolbar1_ButtonClick(int index)
             S.SavedCursor = {S.OverallCursor, S.BCCursor, S.EnvelopeCursor};
             S.WaterfallShown = true;
             // The pane's drawing belongs to the waterfall plots: it is shown
-            // here, and "ShowWaterfallPane" fills it when that is built.
+            // here, and their WaterfallPane service fills it when that is built.
             m_picWTDraw->setGeometry(0, m_toolbar->sizeHint().height(), width(),
                                      std::max(1, height() - m_toolbar->sizeHint().height()));
             m_picWTDraw->show();
             m_picWTDraw->raise();
-            RunCommand(QStringLiteral("ShowWaterfallPane"));
+            if (WaterfallPane *pane = TheService<WaterfallPane>())
+                pane->ShowWaterfallPane(*this);
             ActivatePlot(1);
         } else {
             qint16 bc = S.SavedCursor[1], env = S.SavedCursor[2], rms = S.SavedCursor[0];
@@ -1253,12 +1281,9 @@ void frmTrend::closeEvent(QCloseEvent *event)
         return;
     }
     if (S.IsTrendSpectrum) {
-        for (frmSpectru *w : OpenWindowsOf<frmSpectru>()) {
-            if (WindowHandle(w) == S.HwndSpectru) {
-                w->setIsTrendSpectrum(false);
-                UnloadWindow(w);
-                break;
-            }
+        if (auto *w = qobject_cast<frmSpectru *>(PairedSpectrumWindow())) {
+            w->setIsTrendSpectrum(false);
+            UnloadWindow(w);
         }
     }
     int otherPlotWindows = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/capabilities.h"
 #include "trend/trendstate.h"
 
 #include <QImage>
@@ -35,7 +36,14 @@ qint64 WindowHandle(const QWidget *window);
 // Mouse positions handed to the public handlers are twips inside the plot
 // picture (15 to a pixel); those of the handle handlers are twips from the
 // handle's top-left corner. Keys are Windows key codes (37 Left, 39 Right).
-class frmTrend : public QWidget
+class frmTrend : public QWidget,
+                 public ClipboardCopy,
+                 public WordOutput,
+                 public ReportPreview,
+                 public Refreshable,
+                 public RecordCursor,
+                 public MachinePlotMember,
+                 public TrendDisplayOptions
 {
     Q_OBJECT
     Q_PROPERTY(int TipDesen READ TipDesen WRITE setTipDesen)
@@ -125,6 +133,12 @@ public:
     void setIsQuickView(bool v) { S.IsQuickView = v; }
     qint64 HwndSpectru() const { return S.HwndSpectru; }
     void setHwndSpectru(qint64 v) { S.HwndSpectru = v; }
+    // MachinePlotMember: the open spectrum window whose handle HwndSpectru holds.
+    QObject *PairedSpectrumWindow() const override;
+    // RecordCursor: the plot the cursor's record belongs to (GraphActive).
+    int CursorPlotKind() const override { return S.GraphActive; }
+    // Refreshable: RefreshTREND.
+    void RefreshFromDatabase() override { RefreshTREND(); }
     qint32 CursorDataID() const { return S.CursorDataID; }
     // The cursor date; a window whose cursor was never placed answers 1 January 2099.
     double CursorDate();
@@ -151,7 +165,7 @@ public:
     // The picture of plot `plot` (1..3) painted off screen (copy mode), with
     // its cursor line; `size` in pixels.
     QImage PlotImage(int plot, const QSize &size);
-    Q_INVOKABLE void Copy2Clip();
+    Q_INVOKABLE void Copy2Clip() override;
 
     // --- cursors and linking ------------------------------------------------
     void PutCursorRMS(qint16 &pozdata);
@@ -195,10 +209,11 @@ public:
     QAction *ToolbarButton(int index) const;
     Q_INVOKABLE void ShowPopup();
 
-    // Export members of other parts of the program; seams here.
-    Q_INVOKABLE void Copy2Word();
-    Q_INVOKABLE void Send2WordReport();
-    Q_INVOKABLE void ShowReport();
+    // Exports through the ReportExports service (common/capabilities.h); nothing
+    // while nobody provides it.
+    Q_INVOKABLE void Copy2Word() override;
+    Q_INVOKABLE void Send2WordReport() override;
+    Q_INVOKABLE void ShowReport() override;
     Q_INVOKABLE void Send2Excel();
 
     // Stored plot layout of the direction (column TrendPlot); 255 none.

@@ -148,11 +148,9 @@ void frmTrendSpecView::cmdShow_Click()
     // The earlier set goes, newest first; a trend window takes its spectrum window with it.
     QList<QWidget *> windows = OpenWindows();
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-        QWidget *w = *it;
-        const char *cls = w->metaObject()->className();
-        if ((qstrcmp(cls, "frmTrend") == 0 || qstrcmp(cls, "frmMETrend") == 0) &&
-            w->property("IsTrendSpectrum").toBool())
-            UnloadWindow(w);
+        const MachinePlotMember *member = As<MachinePlotMember>(*it);
+        if (member != nullptr && member->IsTrendSpectrum())
+            UnloadWindow(*it);
     }
     const QStringList keys = ListKeys();
     int k = 0;
@@ -197,17 +195,15 @@ void frmTrendSpecView::cmdShow_Click()
             placed = trend;
         } else if (key.startsWith(QLatin1Char('H')) || key.startsWith(QLatin1Char('T')) ||
                    key.startsWith(QLatin1Char('Z'))) {
-            // The manual-entry trend: opened by its own window once that exists.
-            const QList<QWidget *> before = OpenWindowsOfClass("frmMETrend");
-            if (RunCommand(QStringLiteral("ShowManualEntryTrend"), id)) {
-                const QList<QWidget *> after = OpenWindowsOfClass("frmMETrend");
-                if (after.size() > before.size()) {
-                    placed = after.last();
-                    ++k;
-                    placed->setProperty("IsTrendSpectrum", true);
-                    placed->setProperty("NrOrder", k);
-                    PlaceChildWindow(placed, 0, nextTop, width, height);
-                }
+            // The manual-entry trend: opened by its own subsystem once that exists.
+            ManualEntryTrends *manual = TheService<ManualEntryTrends>();
+            auto *window = qobject_cast<QWidget *>(manual != nullptr ? manual->ShowManualEntryTrend(id) : nullptr);
+            if (MachinePlotMember *member = As<MachinePlotMember>(window)) {
+                placed = window;
+                ++k;
+                member->setIsTrendSpectrum(true);
+                member->setNrOrder(k);
+                PlaceChildWindow(placed, 0, nextTop, width, height);
             }
         }
         if (placed) {

@@ -1,5 +1,6 @@
 #include "trend/ui/trendwindows.h"
 
+#include "common/capabilities.h"
 #include "common/mainwindowstate.h"
 #include "common/usersettings.h"
 #include "common/ui/windowregistry.h"
@@ -175,8 +176,8 @@ void RegisterTrendCommands()
                         if (auto *t = qobject_cast<frmTrend *>(w)) {
                             t->setShowGrid(!t->ShowGrid());
                             t->DrawGraph(0);
-                        } else if (IsClass(w, "frmMETrend") || IsClass(w, "frmBandTrend")) {
-                            w->setProperty("ShowGrid", !w->property("ShowGrid").toBool());
+                        } else if (TrendDisplayOptions *o = As<TrendDisplayOptions>(w)) {
+                            o->setShowGrid(!o->ShowGrid());
                         }
                     }));
     RegisterCommand(QStringLiteral("ToggleTrendAlarmLimits"), std::function<void()>([] {
@@ -185,10 +186,13 @@ void RegisterTrendCommands()
                             const bool on = !t->ShowAlarm();
                             for (frmTrend *o : OpenWindowsOf<frmTrend>())
                                 o->setShowAlarm(on);
-                        } else if (IsClass(w, "frmMETrend") || IsClass(w, "frmBandTrend")) {
-                            const bool on = !w->property("ShowAlarm").toBool();
-                            for (QWidget *o : OpenWindowsOfClass(w->metaObject()->className()))
-                                o->setProperty("ShowAlarm", on);
+                        } else if (const TrendDisplayOptions *options = As<TrendDisplayOptions>(w)) {
+                            // Every open window of the same kind follows.
+                            const bool on = !options->ShowAlarm();
+                            for (QWidget *o : OpenWindowsOfClass(WindowClassName(w))) {
+                                if (TrendDisplayOptions *same = As<TrendDisplayOptions>(o))
+                                    same->setShowAlarm(on);
+                            }
                         }
                     }));
     RegisterCommand(QStringLiteral("ApplySameTrendScales"), std::function<void()>([] {

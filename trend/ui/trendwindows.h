@@ -35,6 +35,16 @@ QSize MainClientSize();
 void PlaceChildWindow(QWidget *window, int left, int top, int width, int height);
 QRect ChildWindowRect(QWidget *window);
 
+// The waterfall pane of a trend window: the waterfall plots provide it as a
+// service (common/capabilities.h) and fill the pane; the trend window shows the
+// pane empty while nobody provides it.
+class WaterfallPane
+{
+public:
+    virtual ~WaterfallPane() = default;
+    virtual void ShowWaterfallPane(frmTrend &trend) = 0;
+};
+
 // Registers with the command dispatch (common/windowopener.h):
 //   "ShowTrendWindow" (number: DirectionID), "ShowTrendOfSpectrum";
 //   the trend tools of the plot-window commands: "ToggleTrendGrid",

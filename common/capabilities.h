@@ -1,0 +1,370 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtGlobal>
+
+#include <typeinfo>
+
+// What one subsystem asks of another, as small typed interfaces.
+//
+// Two kinds:
+// - Capabilities of windows. A window that offers one inherits the interface
+//   (after its Qt base class); a caller finds it on any window with
+//   As<Interface>(window), which is null when the window does not offer it. The
+//   command bar counts a tool bound to a capability as available only while the
+//   active child window implements it.
+// - Services. A subsystem that provides one registers its implementation with
+//   ProvideService(); a caller asks TheService<Interface>(), which is null while
+//   nobody provides it, and then does nothing. A service keyed by a number (one
+//   implementation per kind) passes the key to both.
+//
+// Names of routines stay only where the program's data names them (the command
+// bar's layout and dispatch table, the openers of windows); nothing else is
+// called by name between subsystems.
+
+// The capability `Capability` of `window`; null when the window is null or does
+// not implement it.
+template <typename Capability>
+Capability *As(QObject *window)
+{
+    return window != nullptr ? dynamic_cast<Capability *>(window) : nullptr;
+}
+template <typename Capability>
+const Capability *As(const QObject *window)
+{
+    return window != nullptr ? dynamic_cast<const Capability *>(window) : nullptr;
+}
+template <typename Capability>
+bool Implements(const QObject *window)
+{
+    return As<Capability>(window) != nullptr;
+}
+
+// ---------------------------------------------------------------- services
+
+namespace capability_detail {
+void *FindService(const std::type_info &type, int key);
+void SetService(const std::type_info &type, int key, void *service);
+} // namespace capability_detail
+
+// The registered implementation of `Service` (under `key`); null when none.
+template <typename Service>
+Service *TheService(int key = 0)
+{
+    return static_cast<Service *>(capability_detail::FindService(typeid(Service), key));
+}
+template <typename Service>
+bool HasService(int key = 0)
+{
+    return TheService<Service>(key) != nullptr;
+}
+// Registers (or, with null, removes) the implementation of `Service` under `key`.
+// The provider keeps ownership and withdraws it before it goes.
+template <typename Service>
+void ProvideService(Service *service, int key = 0)
+{
+    capability_detail::SetService(typeid(Service), key, service);
+}
+// Removes `service` when it is the one registered (a later provider stays).
+template <typename Service>
+void WithdrawService(Service *service, int key = 0)
+{
+    if (TheService<Service>(key) == service)
+        capability_detail::SetService(typeid(Service), key, nullptr);
+}
+// Forgets every registered service (tests start from none).
+void ResetServices();
+
+// ---------------------------------------------------------------- window capabilities
+
+// A plot window that puts a picture of its plot on the clipboard.
+class ClipboardCopy
+{
+public:
+    virtual ~ClipboardCopy() = default;
+    virtual void Copy2Clip() = 0;
+};
+
+// A plot window that sends its picture or its report to the word processor
+// (through the ReportExports service).
+class WordOutput
+{
+public:
+    virtual ~WordOutput() = default;
+    // Copy2Clip, then the picture into the word-processor document.
+    virtual void Copy2Word() = 0;
+    // The window's report into the word-processor document.
+    virtual void Send2WordReport() = 0;
+};
+
+// A window whose report can be shown in the print preview.
+class ReportPreview
+{
+public:
+    virtual ~ReportPreview() = default;
+    virtual void ShowReport() = 0;
+};
+
+// A waterfall window's zoom.
+class WaterfallZoom
+{
+public:
+    virtual ~WaterfallZoom() = default;
+    // One zoom step in (true) or out (false).
+    virtual void ZoomInWaterfall(bool zoomIn) = 0;
+    // Back to the default view.
+    virtual void ZoomDefault() = 0;
+};
+
+// The user marks of a plot (the pop-up band "popSLabelTS").
+class MarkLabels
+{
+public:
+    virtual ~MarkLabels() = default;
+    // The new text of the picked mark; stored with the measurement.
+    virtual void EditLblCursorTS(const QString &text) = 0;
+    // Removes the picked mark.
+    virtual void RemoveLblCursorTS() = 0;
+    // Removes every mark of the shown plot kind.
+    virtual void DeleteLblCursorTS() = 0;
+};
+
+// A window that reads its record again and redraws (RefreshAllForms).
+class Refreshable
+{
+public:
+    virtual ~Refreshable() = default;
+    virtual void RefreshFromDatabase() = 0;
+};
+
+// The measurement under the cursor of a trend or list window, for the openers of
+// the spectrum window.
+class RecordCursor
+{
+public:
+    virtual ~RecordCursor() = default;
+    // DataID (spectrum) or EnvelopeData key under the cursor; 0 none.
+    virtual qint32 CursorDataID() const = 0;
+    // The plot the key belongs to: 1 overall value and 2 bearing condition (a
+    // spectrum), 3 envelope (an envelope spectrum); other values open nothing.
+    virtual int CursorPlotKind() const = 0;
+};
+
+// The band under the cursor of a band list, for the band spectrum.
+struct BandCursorRecord
+{
+    qint32 DataID = 0;
+    float AlarmD = 0, AlarmW = 0; // the band's levels
+    float Freq = 0, Gap = 0;      // centre and half width, Hz
+    QString BandName;
+    QString UnitString;
+};
+class BandCursor
+{
+public:
+    virtual ~BandCursor() = default;
+    virtual BandCursorRecord CursorBand() const = 0;
+};
+
+// A window that takes the quantity and detection of the unit menus (trend and
+// waterfall windows; the spectrum window handles them itself).
+class QuantityChoice
+{
+public:
+    virtual ~QuantityChoice() = default;
+    virtual void ChooseAlarmUnit(qint32 quantity) = 0;   // AlarmUnitKind
+    virtual void ChooseTipAverage(quint8 detection) = 0; // DetectionCode
+};
+
+// A trend window of the machine plots: its place in the launcher's order and
+// the spectrum window shown beside it.
+class MachinePlotMember
+{
+public:
+    virtual ~MachinePlotMember() = default;
+    virtual bool IsTrendSpectrum() const = 0;
+    virtual void setIsTrendSpectrum(bool on) = 0;
+    virtual qint32 NrOrder() const = 0;
+    virtual void setNrOrder(qint32 order) = 0;
+    // The spectrum window paired with it; null when none is open.
+    virtual QObject *PairedSpectrumWindow() const = 0;
+};
+
+// The display switches of a trend-like window (the trend menu's grid and
+// alarm-limit tools).
+class TrendDisplayOptions
+{
+public:
+    virtual ~TrendDisplayOptions() = default;
+    virtual bool ShowGrid() const = 0;
+    virtual void setShowGrid(bool on) = 0;
+    virtual bool ShowAlarm() const = 0;
+    virtual void setShowAlarm(bool on) = 0;
+};
+
+// What the machine tool windows (the defect-frequency toolbox, the frequency
+// list) ask of the spectrum window they serve.
+class ToolWindowSource
+{
+public:
+    virtual ~ToolWindowSource() = default;
+    virtual qint32 PointID() const = 0;
+    // Refills the frequency list.
+    virtual void UpdateList() = 0;
+    // Refills the toolbox's defect tree.
+    virtual void UpdateTree() = 0;
+    // UpdateList, the toolbox's bearing and UpdateTree.
+    virtual void RefreshListe() = 0;
+    // Switches a defect-mark family or entry on or off (drawn at the next redraw).
+    virtual void SetBitFromDefectCursor(int bit, bool value) = 0;
+    // Places the main cursor (Hz).
+    virtual void SetCursor(float position) = 0;
+    // Redraws: 0 the window's plot.
+    virtual void Desenare(quint8 mode) = 0;
+};
+
+// The bearing-choice link of the spectrum window, used by the bearing library
+// and the toolbox.
+class BearingChoiceLink
+{
+public:
+    virtual ~BearingChoiceLink() = default;
+    virtual qint32 PointID() const = 0;
+    // Selects bearing place 1..4 and shows it in the toolbox.
+    virtual void UpDateAngle(quint8 NrRulm) = 0;
+    // A new contact-angle cosine for place 1..4.
+    virtual void SetBearTeta(quint8 NrRulm, float New_teta) = 0;
+    // A model picked in the bearing library for place 1..4.
+    virtual void SetNewBearingValues(qint16 row, QString maker, QString model, float bpfo, float bpfi, float ftf,
+                                     float bsf, bool inner) = 0;
+    // Writes the changed bearing places to the point; false when nothing could be written.
+    virtual bool SaveBearings() = 0;
+};
+
+// A settings window kept open beside the hierarchy editor (alarm settings,
+// manual-entry settings, the collection settings of each instrument).
+class HierarchySettingsPanel
+{
+public:
+    virtual ~HierarchySettingsPanel() = default;
+    // The DirectionID or PointID shown; 0 none.
+    virtual qint32 ShownKey() const = 0;
+    // Shows the settings of `key` (DirectionID or PointID).
+    virtual void ShowSettingsOf(qint32 key) = 0;
+    // The hierarchy path of the shown item ("plant\machine\point").
+    virtual void SetPathText(const QString &path) = 0;
+};
+
+// ---------------------------------------------------------------- services
+
+// The alarm status record and the alarm band (alarms/ provides it).
+class AlarmStatusService
+{
+public:
+    virtual ~AlarmStatusService() = default;
+    // Records that the stored alarm states of the current database are stale
+    // (measurements, levels or the hierarchy changed). False when the write failed.
+    virtual bool MarkAlarmStatusStale() = 0;
+    // Shows the alarm status record in the alarm band.
+    virtual void RefreshAlarmStatusBand() = 0;
+};
+
+// Reports and exports to the word processor, the print preview and the
+// spreadsheet (the reports subsystem provides it).
+class ReportExports
+{
+public:
+    virtual ~ReportExports() = default;
+    // Inserts the clipboard's picture into the word-processor document.
+    virtual void InsertClipboardIntoWordDocument() = 0;
+    // The trend value report of a direction: into the word processor, in the print preview.
+    virtual void SendTrendReportToWord(qint32 directionId) = 0;
+    virtual void ShowTrendReport(qint32 directionId) = 0;
+    // The direction's trend values and plot pictures into a spreadsheet.
+    virtual void SendTrendToSpreadsheet(qint32 directionId) = 0;
+};
+
+// The start-up notices of the program.
+class StartupNotices
+{
+public:
+    virtual ~StartupNotices() = default;
+    // The silent check for a newer service pack (sets NewServicePackAvailable).
+    virtual void CheckServicePackSilently() = 0;
+    virtual void ShowTipOfTheDay() = 0;
+    virtual void ShowBetaRelease() = 0;
+};
+
+// The change-unit dialog of a stored measurement in the raw sensor unit.
+class UnitChangeDialog
+{
+public:
+    virtual ~UnitChangeDialog() = default;
+    // True when the measurement got a new unit (the caller reloads it).
+    virtual bool ShowChangeUnit(qint32 dataId) = 0;
+};
+
+// The bearing-condition gauge.
+struct BearingGaugeReading
+{
+    double Dang = 0, War = 0; // danger and warning levels
+    double CurValue = 0;      // bearing condition
+    double SpeedRef = 0;      // shaft speed, RPM
+};
+class BearingGauge
+{
+public:
+    virtual ~BearingGauge() = default;
+    // Shows the gauge (the open one, or a new one) with `reading`.
+    virtual void ShowBearingGauge(const BearingGaugeReading &reading) = 0;
+};
+
+// The vibration severity chart.
+class SeverityChart
+{
+public:
+    virtual ~SeverityChart() = default;
+    virtual void ShowSeverityChart() = 0;
+};
+
+// The manual-entry trend of a point.
+class ManualEntryTrends
+{
+public:
+    virtual ~ManualEntryTrends() = default;
+    // Opens the trend of manual-entry point `pointId`; the window (a
+    // MachinePlotMember), or null when none opened.
+    virtual QObject *ShowManualEntryTrend(qint32 pointId) = 0;
+};
+
+// The name dialog of a narrow band.
+class BandNameDialog
+{
+public:
+    virtual ~BandNameDialog() = default;
+    virtual void ShowBandName(qint32 directionId) = 0;
+};
+
+// The settings windows beside the hierarchy editor, one provider per kind.
+enum class SettingsPanelKind
+{
+    Alarm,        // frmAlarmSetting, keyed by DirectionID
+    ManualEntry,  // frmMESetting, keyed by PointID
+    LumexRoute,   // the collection settings of the default instrument, keyed by DirectionID
+    BriselRoute,
+    VovizE9Route,
+    VadizO8Route,
+};
+class SettingsPanels
+{
+public:
+    virtual ~SettingsPanels() = default;
+    // The open window of the kind (a HierarchySettingsPanel); with `create` a
+    // new one when none is open. Null when there is none.
+    virtual QObject *SettingsPanel(bool create) = 0;
+};
+inline int ServiceKey(SettingsPanelKind kind)
+{
+    return static_cast<int>(kind);
+}
