@@ -167,9 +167,10 @@ TEST(UserSettings, EveryGroupReadsOddTextsByItsRuleAndRoundTrips)
         SCOPED_TRACE(c.name);
         // Each case on a store of its own, so "nothing stored" means it.
         SetSettingsStoreOverride(TestScratchFolder(QStringLiteral("case%1").arg(i)) + QStringLiteral("/Settings.ini"));
-        if (c.stored)
+        if (c.stored) {
             ASSERT_TRUE(TrySaveSetting(QLatin1String(c.key->Section), QLatin1String(c.key->Name),
                                        QString::fromUtf8(c.stored)));
+        }
         EXPECT_EQ(UserSettings::Instance().IsStored(*c.key), c.stored != nullptr);
         EXPECT_EQ(c.mismatch(), std::string());
         EXPECT_EQ(c.roundTrip(), std::string());
@@ -247,18 +248,20 @@ TEST(UserSettings, NoSourceOutsideTheFacadeTouchesTheStore)
     ASSERT_TRUE(root.cdUp() && root.cdUp());
     const QRegularExpression raw(QStringLiteral("\\b(GetSetting|SaveSetting|TrySaveSetting|FindSetting)\\s*\\("));
     QStringList offenders;
-    QDirIterator it(root.path(), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = root.relativeFilePath(path);
-        if (relative.startsWith(QLatin1String("tests/")) || relative.startsWith(QLatin1String("build")) ||
-            relative.startsWith(QLatin1String("common/settingsstore.")) ||
-            relative.startsWith(QLatin1String("common/usersettings.")))
+    for (const QString &folder : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (folder == QLatin1String("tests") || folder.startsWith(QLatin1String("build")))
             continue;
-        QFile f(path);
-        if (f.open(QIODevice::ReadOnly) && raw.match(QString::fromUtf8(f.readAll())).hasMatch())
-            offenders << relative;
+        QDirIterator it(root.filePath(folder), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString relative = root.relativeFilePath(it.next());
+            if (relative.startsWith(QLatin1String("common/settingsstore.")) ||
+                relative.startsWith(QLatin1String("common/usersettings.")))
+                continue;
+            QFile f(root.filePath(relative));
+            if (f.open(QIODevice::ReadOnly) && raw.match(QString::fromUtf8(f.readAll())).hasMatch())
+                offenders << relative;
+        }
     }
     EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char(' ')).toStdString();
 }
