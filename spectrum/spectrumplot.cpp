@@ -19,7 +19,7 @@
 
 #include <cmath>
 
-PlotSettings CurrentPlotSettings()
+PlotSettings CurrentPlotSettings(int mainCursorMode)
 {
     PlotSettings s;
     s.InHz = FrequencyInHz();
@@ -27,7 +27,7 @@ PlotSettings CurrentPlotSettings()
     s.RpmText = RpmText();
     s.UnitOnRight = ProgramSettings.UnitOnRight;
     s.SmallFaultFont = ProgramSettings.SmallFaultFont;
-    s.MainCursorMode = int(UserSettings::Instance().Get(UserKey::MainCursorMove));
+    s.MainCursorMode = mainCursorMode;
     s.MainCursorWidth = ProgramSettings.MainCursorWidth;
     s.FrequencyGap = SpectrumGapHz;
     s.Counts = ProgramSettings;

@@ -26,7 +26,8 @@
 // lowest and highest point of each column joined in order, so the drawing cost
 // follows the plot's width.
 
-// Program-wide values a redraw reads; CurrentPlotSettings() collects them.
+// Program-wide values a redraw reads; CurrentPlotSettings() collects them with
+// the window's main cursor mode.
 struct PlotSettings
 {
     bool InHz = true;                       // Hz display; false: cycles per minute
@@ -43,7 +44,7 @@ struct PlotSettings
     // heights on it); empty: the canvas's size.
     QSizeF ScreenSize;
 };
-PlotSettings CurrentPlotSettings();
+PlotSettings CurrentPlotSettings(int mainCursorMode);
 
 namespace PlotMode {
 constexpr quint8 Screen = 0;

@@ -202,6 +202,7 @@ struct SpectrumView
     QString DetectionTextShown;
     float RMS = 0;               // overall value in the shown unit and detector
     bool IsMetric = true;
+    int MainCursorMode = 1;      // MainCursorModeKind, from the user setting
     quint8 EnvelopeUnit = 0;     // 1 dB, 0 gEN
     float SpectruRange = 1.0f;
     float TimeRange = 1.0f;

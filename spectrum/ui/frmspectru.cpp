@@ -78,6 +78,15 @@ frmSpectru::frmSpectru(QWidget *parent)
     D.Overlays.LineSide.assign(1, OverlayLine{});
     V.IsMetric = UserSettings::Instance().Get(UserKey::DisplayUnits) == UnitSystem::Metric;
     V.ShowGrid = UserSettings::Instance().Get(UserKey::SpectrumShowGrid);
+    V.MainCursorMode = int(UserSettings::Instance().Get(UserKey::MainCursorMove));
+    // A new cursor mode places the cursor again and redoes its read-out.
+    connect(&UserSettings::Instance(), &UserSettings::Changed, this, [this](const SettingKey *key) {
+        if (key != &UserKey::MainCursorMove)
+            return;
+        V.MainCursorMode = int(UserSettings::Instance().Get(UserKey::MainCursorMove));
+        if (D.Geometry.Drawn)
+            SetCursor(Cursor());
+    });
 }
 
 frmSpectru::~frmSpectru() = default;
@@ -1010,7 +1019,7 @@ void frmSpectru::Desenare(quint8 mode)
     bool drawn = false;
     if (HasRecordOfKind(V, R) && m_pic->width() > 1 && m_pic->height() > 1) {
         std::unique_ptr<PlotCanvas> canvas = m_pic->canvas();
-        const PlotResult result = ::Desenare(*canvas, V, R, PlotMode::Screen, CurrentPlotSettings());
+        const PlotResult result = ::Desenare(*canvas, V, R, PlotMode::Screen, CurrentPlotSettings(V.MainCursorMode));
         KeepScreenDrawing(result, V, D);
         drawn = result.Drawn;
     }
@@ -1043,7 +1052,7 @@ bool frmSpectru::DrawOn(PlotCanvas &canvas, quint8 mode, SpectrumDrawing *out) c
     d.Overlays.LineSide.assign(1, OverlayLine{});
     bool drawn = false;
     if (HasRecordOfKind(view, R)) {
-        const PlotResult result = ::Desenare(canvas, view, R, mode, CurrentPlotSettings());
+        const PlotResult result = ::Desenare(canvas, view, R, mode, CurrentPlotSettings(view.MainCursorMode));
         KeepScreenDrawing(result, view, d);
         drawn = result.Drawn;
     }

@@ -30,15 +30,9 @@ namespace {
 constexpr quint32 kRed = 0x0000FF;
 constexpr quint32 kDarkGrey = 0x404040;
 
-// MainCursorMode, read at every use: the main window's cursor-mode tools store
-// it and then place every window's cursor again.
 static_assert(MainCursorModeKind::Peak == int(MainCursorMode::Peak) &&
               MainCursorModeKind::Line == int(MainCursorMode::Line) &&
               MainCursorModeKind::Free == int(MainCursorMode::Free));
-int CursorMode()
-{
-    return int(UserSettings::Instance().Get(UserKey::MainCursorMove));
-}
 
 bool SincroCursorOn()
 {
@@ -105,23 +99,23 @@ float frmSpectru::GetX_TS(float time) const
 
 float frmSpectru::GetY_SP(float frequency, bool interpolate) const
 {
-    return float(MapCurveY(SpectrumAxes(V, D), SpectrumCurve(V, R), frequency, interpolate, CursorMode()));
+    return float(MapCurveY(SpectrumAxes(V, D), SpectrumCurve(V, R), frequency, interpolate, V.MainCursorMode));
 }
 
 float frmSpectru::GetY_SP_B(float frequency, bool interpolate) const
 {
-    return float(MapCurveY(SpectrumAxes(V, D), BaselineCurve(V, R), frequency, interpolate, CursorMode()));
+    return float(MapCurveY(SpectrumAxes(V, D), BaselineCurve(V, R), frequency, interpolate, V.MainCursorMode));
 }
 
 float frmSpectru::GetY_EN(float frequency, bool interpolate) const
 {
-    return float(MapCurveY(EnvelopeAxes(V, D), EnvelopeCurve(V, R), frequency, interpolate, CursorMode()));
+    return float(MapCurveY(EnvelopeAxes(V, D), EnvelopeCurve(V, R), frequency, interpolate, V.MainCursorMode));
 }
 
 float frmSpectru::GetY_EN_B(float frequency, bool interpolate) const
 {
     return float(
-        MapCurveY(EnvelopeAxes(V, D), EnvelopeBaselineCurve(V, R), frequency, interpolate, CursorMode()));
+        MapCurveY(EnvelopeAxes(V, D), EnvelopeBaselineCurve(V, R), frequency, interpolate, V.MainCursorMode));
 }
 
 float frmSpectru::GetY_TS(float time) const
@@ -133,22 +127,22 @@ float frmSpectru::GetY_TS(float time) const
 
 float frmSpectru::GetValue_SP(float frequencyIn, float &frequencyOut) const
 {
-    return ReadCurveValue(SpectrumCurve(V, R), frequencyIn, frequencyOut, CursorMode());
+    return ReadCurveValue(SpectrumCurve(V, R), frequencyIn, frequencyOut, V.MainCursorMode);
 }
 
 float frmSpectru::GetValue_SP_B(float frequencyIn, float &frequencyOut) const
 {
-    return ReadCurveValue(BaselineCurve(V, R), frequencyIn, frequencyOut, CursorMode());
+    return ReadCurveValue(BaselineCurve(V, R), frequencyIn, frequencyOut, V.MainCursorMode);
 }
 
 float frmSpectru::GetValue_EN(float frequencyIn, float &frequencyOut) const
 {
-    return ReadCurveValue(EnvelopeCurve(V, R), frequencyIn, frequencyOut, CursorMode());
+    return ReadCurveValue(EnvelopeCurve(V, R), frequencyIn, frequencyOut, V.MainCursorMode);
 }
 
 float frmSpectru::GetValue_EN_B(float frequencyIn, float &frequencyOut) const
 {
-    return ReadCurveValue(EnvelopeBaselineCurve(V, R), frequencyIn, frequencyOut, CursorMode());
+    return ReadCurveValue(EnvelopeBaselineCurve(V, R), frequencyIn, frequencyOut, V.MainCursorMode);
 }
 
 // --- labels -------------------------------------------------------------------------
@@ -273,7 +267,7 @@ float frmSpectru::PlaceMainCursorOn(const SpectrumView &v, SpectrumDrawing &d, b
         HideOutOfRangeCursor(o);
         return cursor;
     }
-    const int mode = CursorMode();
+    const int mode = V.MainCursorMode;
     const PlotAxes axes = envelope ? EnvelopeAxes(v, d) : SpectrumAxes(v, d);
     const CurveSource mainCurve = envelope ? EnvelopeCurve(v, R) : SpectrumCurve(v, R);
     const CurveSource baseCurve = envelope ? EnvelopeBaselineCurve(v, R) : BaselineCurve(v, R);
@@ -345,7 +339,7 @@ float frmSpectru::PlaceMainCursorOn(const SpectrumView &v, SpectrumDrawing &d, b
     const double w = o.lblCursor.Width;
     const double h = o.lblCursor.Height;
 
-    const int readerMode = CursorMode();
+    const int readerMode = V.MainCursorMode;
     const float x = float(MapX(axes, main.F));
     const float y = float(MapCurveY(axes, mainCurve, main.F, true, readerMode));
     const int style = ProgramSettings.MainCursorType > 1 ? 2 : ProgramSettings.MainCursorType;
@@ -626,7 +620,7 @@ void frmSpectru::PlaceHarmonicsOn(const SpectrumView &v, SpectrumDrawing &d, qui
     }
     const PlotAxes axes = envelope ? EnvelopeAxes(v, d) : SpectrumAxes(v, d);
     const CurveSource curve = envelope ? EnvelopeCurve(v, R) : SpectrumCurve(v, R);
-    const int readerMode = CursorMode();
+    const int readerMode = V.MainCursorMode;
     auto xOf = [&](float f) { return float(MapX(axes, f)); };
     auto yOf = [&](float f) { return float(MapCurveY(axes, curve, f, true, readerMode)); };
     const float top = d.Geometry.MarginTop;
@@ -708,7 +702,7 @@ void frmSpectru::PlacePeakMarkOn(const SpectrumView &v, SpectrumDrawing &d, bool
         return;
     o.LineEst1.Visible = o.LineEst2.Visible = o.lblEst.Visible = false;
     const float df = envelope ? R.EnvelopeLineSpacing : R.SpecLBanda;
-    if (CursorMode() != MainCursorModeKind::Peak || df <= 0)
+    if (V.MainCursorMode != MainCursorModeKind::Peak || df <= 0)
         return;
     PeakEstimate e;
     if (!envelope)
@@ -727,7 +721,7 @@ void frmSpectru::PlacePeakMarkOn(const SpectrumView &v, SpectrumDrawing &d, bool
 
 float frmSpectru::ChangeManualCursor(float direction, bool fast) const
 {
-    return ::ChangeManualCursor(V, R, direction, fast, CursorMode());
+    return ::ChangeManualCursor(V, R, direction, fast, V.MainCursorMode);
 }
 
 void frmSpectru::PutCursor2MaxValue()

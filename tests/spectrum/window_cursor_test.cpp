@@ -8,6 +8,7 @@
 #include "common/messages.h"
 #include "common/mainwindowstate.h"
 #include "common/ui/picturebox.h"
+#include "common/usersettings.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -27,9 +28,12 @@ protected:
         CloseCurrentDatabase();
         SpectrumLinkLevel = 0;
     }
+    // The cursor mode stored as text (odd texts too) and announced, as the
+    // main window's cursor-mode tools do; open windows take it on the notice.
     static void Mode(const char *mode)
     {
         SaveSetting(QStringLiteral("Spectrum"), QStringLiteral("MainCursorMove"), QString::fromLatin1(mode));
+        emit UserSettings::Instance().Changed(&UserKey::MainCursorMove);
     }
     // A left click on the plot of `w` at `value`, half a line to the right so that
     // pixel rounding cannot move it below the line.
@@ -92,6 +96,23 @@ TEST_F(SpectrumWindowCursor, PropertyPlacementSnapsByTheCursorMode)
     w->SetCursor(25.0f);
     EXPECT_TRUE(w->Drawing().Overlays.lblCursor.Caption.startsWith(QStringLiteral("1,500.00 RPM - ")));
     SetFrequencyInHz(true);
+}
+
+// The window reads the cursor mode when it loads and on the settings' change
+// notice, not at every placement.
+TEST_F(SpectrumWindowCursor, TheCursorModeChangesOnTheSettingsNotice)
+{
+    Mode("1");
+    frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, fx.AddSpectrum(fx.dirH));
+    const float df = kSpacing;
+    w->SetCursor(3.5f * df);
+    EXPECT_FLOAT_EQ(w->Cursor(), 3 * df);
+    SaveSetting(QStringLiteral("Spectrum"), QStringLiteral("MainCursorMove"), QStringLiteral("0"));
+    w->SetCursor(3.5f * df);
+    EXPECT_FLOAT_EQ(w->Cursor(), 3 * df);
+    ASSERT_TRUE(UserSettings::Instance().Set(UserKey::MainCursorMove, MainCursorMode::Peak));
+    w->SetCursor(3.5f * df);
+    EXPECT_FLOAT_EQ(w->Cursor(), 4 * df);
 }
 
 TEST_F(SpectrumWindowCursor, ClickAndKeysPlaceTheCursor)
