@@ -86,6 +86,16 @@ public:
     virtual void Copy2Clip() = 0;
 };
 
+// A plot window that can be a pane of the quick view. Closing every window
+// takes the panes out of it first, so that each unloads as a window of its own.
+class QuickViewPane
+{
+public:
+    virtual ~QuickViewPane() = default;
+    virtual bool IsQuickView() const = 0;
+    virtual void setIsQuickView(bool on) = 0;
+};
+
 // A plot window that sends its picture or its report to the word processor
 // (through the ReportExports service).
 class WordOutput

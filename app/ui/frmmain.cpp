@@ -1,6 +1,5 @@
 #include "app/ui/frmmain.h"
 
-#include "alarms/ui/alarmband.h"
 #include "app/startup.h"
 #include "app/ui/commandbar.h"
 #include "app/ui/frmgap.h"
@@ -403,8 +402,8 @@ void frmMain::CloseAllWindows()
         for (QWidget *w : OpenWindows()) {
             if (w == m_gap || w == this)
                 continue;
-            if (w->metaObject()->indexOfProperty("IsQuickView") >= 0)
-                w->setProperty("IsQuickView", false);
+            if (QuickViewPane *pane = As<QuickViewPane>(w))
+                pane->setIsQuickView(false);
             UnloadWindow(w);
         }
         // Child windows that never registered go as well.

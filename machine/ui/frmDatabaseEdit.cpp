@@ -103,21 +103,6 @@ bool IsPoint(QChar letter)
     return letter == QLatin1Char('S') || IsValuePoint(letter);
 }
 
-// The kinematics dialogs of this folder, by the command names they are registered
-// under.
-const char *const kMultiply = KinematicsDialogCommand::Multiply;
-const char *const kElectricMotor = KinematicsDialogCommand::ElectricMotor;
-const char *const kBelt = KinematicsDialogCommand::Belt;
-const char *const kRefSpeed = KinematicsDialogCommand::RefSpeed;
-const char *const kShaftSpeed = KinematicsDialogCommand::ShaftSpeed;
-const char *const kGear = KinematicsDialogCommand::Gear;
-const char *const kTuratie = KinematicsDialogCommand::Turatie;
-
-bool Registered(const char *command)
-{
-    return IsCommandRegistered(QLatin1String(command));
-}
-
 // The settings windows kept open beside the editor, provided by other
 // subsystems (common/capabilities.h).
 constexpr SettingsPanelKind kPanelKinds[] = {SettingsPanelKind::Alarm,        SettingsPanelKind::ManualEntry,
@@ -166,14 +151,6 @@ QWidget *FrameOf(QWidget *w)
     if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
         return sub;
     return w;
-}
-
-bool RunModal(const char *command, qint32 key, const QString &text = QString())
-{
-    CommandArgument argument;
-    argument.number = key;
-    argument.text = text;
-    return RunCommand(QLatin1String(command), argument);
 }
 
 QString NodePath(const QTreeWidgetItem *item)
@@ -943,15 +920,15 @@ void frmDatabaseEdit::updateSettingsButtons()
     const bool collection = instrument >= 0 && instrument <= 3 && SettingsPanelAvailable(CollectionPanel(instrument));
     switch (letter.unicode()) {
     case 'M':
-        cmdMultiply->setEnabled(Registered(kMultiply));
-        cmdMotorBearing->setEnabled(Registered(kElectricMotor));
-        cmdBeltGear->setEnabled(Registered(kBelt));
-        cmdSpeedAlarm->setEnabled(Registered(kRefSpeed));
+        cmdMultiply->setEnabled(true);
+        cmdMotorBearing->setEnabled(true);
+        cmdBeltGear->setEnabled(true);
+        cmdSpeedAlarm->setEnabled(true);
         break;
     case 'S':
-        cmdMotorBearing->setEnabled(Registered(kShaftSpeed));
-        cmdBeltGear->setEnabled(Registered(kGear));
-        cmdSpeedAlarm->setEnabled(Registered(kTuratie));
+        cmdMotorBearing->setEnabled(true);
+        cmdBeltGear->setEnabled(true);
+        cmdSpeedAlarm->setEnabled(true);
         break;
     case 'D':
         cmdMotorBearing->setEnabled(HasService<BandNameDialog>());
@@ -974,7 +951,7 @@ void frmDatabaseEdit::cmdMultiply_Click()
     qint32 id = 0;
     SplitKey(TreeNodeKeyOf(tvTreeView->currentItem()), &letter, &id);
     if (letter == QLatin1Char('M'))
-        RunModal(kMultiply, id);
+        ShowKinematicsDialog(KinematicsDialogKind::Multiply, id);
     tvTreeView->setFocus();
 }
 
@@ -984,10 +961,10 @@ void frmDatabaseEdit::cmdMotorBearing_Click()
     qint32 id = 0;
     SplitKey(TreeNodeKeyOf(tvTreeView->currentItem()), &letter, &id);
     if (letter == QLatin1Char('M')) {
-        RunModal(kElectricMotor, id);
+        ShowKinematicsDialog(KinematicsDialogKind::ElectricMotor, id);
     } else if (letter == QLatin1Char('S')) {
-        if (RunModal(kShaftSpeed, id))
-            tvTreeView_NodeClick(); // the bearings just saved are read again
+        ShowKinematicsDialog(KinematicsDialogKind::ShaftSpeed, id);
+        tvTreeView_NodeClick(); // the bearings just saved are read again
     } else if (letter == QLatin1Char('D')) {
         if (BandNameDialog *dialog = TheService<BandNameDialog>())
             dialog->ShowBandName(id);
@@ -1002,13 +979,13 @@ void frmDatabaseEdit::cmdBeltGear_Click()
     qint32 id = 0;
     SplitKey(TreeNodeKeyOf(node), &letter, &id);
     if (letter == QLatin1Char('M')) {
-        RunModal(kBelt, id);
+        ShowKinematicsDialog(KinematicsDialogKind::Belt, id);
     } else if (letter == QLatin1Char('S')) {
         QChar machineLetter;
         qint32 machineId = 0;
         if (node->parent())
             SplitKey(TreeNodeKeyOf(node->parent()), &machineLetter, &machineId);
-        RunModal(kGear, id, QString::number(machineId));
+        ShowKinematicsDialog(KinematicsDialogKind::Gear, id, machineId);
     } else if (letter == QLatin1Char('D')) {
         const qint16 instrument = ProgramSettings.DefaultInstrument;
         if (instrument < 0 || instrument > 3)
@@ -1028,10 +1005,10 @@ void frmDatabaseEdit::cmdSpeedAlarm_Click()
     qint32 id = 0;
     SplitKey(TreeNodeKeyOf(node), &letter, &id);
     if (letter == QLatin1Char('M')) {
-        RunModal(kRefSpeed, id);
+        ShowKinematicsDialog(KinematicsDialogKind::RefSpeed, id);
         tvTreeView->setFocus();
     } else if (letter == QLatin1Char('S')) {
-        RunModal(kTuratie, id);
+        ShowKinematicsDialog(KinematicsDialogKind::Turatie, id);
         tvTreeView->setFocus();
     } else if (letter == QLatin1Char('D')) {
         showEmbedded(ServiceKey(SettingsPanelKind::Alarm), id, static_cast<int>(SettingsWindowKind::Alarm));

@@ -34,21 +34,12 @@ class QTreeWidgetItem;
 // "ShowDatabaseEdit" and its pop-up tools run "frmDatabaseEdit.mnuAdd" and the
 // other names RegisterDatabaseEditCommands() registers.
 //
-// The settings windows of other subsystems are reached by name, so that the
-// editor needs none of their folders:
-//  - modal dialogs through registered commands, the item key as the command's
-//    number: "frmMultiply.ShowModal", "frmElectricMotor.ShowModal",
-//    "frmBelt.ShowModal", "frmRefSpeed.ShowModal" (MachineID),
-//    "frmShaftSpeed.ShowModal", "frmTuratie.ShowModal" (PointID),
-//    "frmGear.ShowModal" (PointID; the MachineID as the argument's text),
-//    "frmBandName.ShowModal" (DirectionID);
-//  - the windows kept open beside the editor (classes frmAlarmSetting,
-//    frmMESetting, frmRouteSetting, frmRouteSettingBRISEL,
-//    frmVOVIZE9RouteSetting, frmVADIZO8RouteSetting) in the open-window
-//    registry by class name, created by the command "<class>.Load" when none is
-//    open; the editor sets their property DirectionID (PointID for
-//    frmMESetting), invokes UpdateControls (and UpDateStatusBar(QString)) and
-//    shows them.
+// The settings buttons open the kinematics dialogs of this folder
+// (ShowKinematicsDialog, kinematicscommands.h) with the selected item's key;
+// the windows of other subsystems (band name, alarm, manual-entry and
+// collection settings) are reached through the services of
+// common/capabilities.h (BandNameDialog, SettingsPanels), so that the editor
+// needs none of their folders.
 // A button whose window nobody provides stays disabled.
 class frmDatabaseEdit : public QWidget
 {

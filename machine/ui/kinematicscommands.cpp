@@ -24,14 +24,18 @@ QWidget *owner()
     return opener ? qobject_cast<QWidget *>(opener->OwnerWindow()) : nullptr;
 }
 
-template <typename Dialog, typename SetKey>
-void registerModal(const char *name, SetKey setKey)
+KinematicsDialogHook &Hook()
 {
-    RegisterCommand(QLatin1String(name), [setKey](const CommandArgument &a) {
-        Dialog d(owner());
-        setKey(d, a);
-        d.exec();
-    });
+    static KinematicsDialogHook hook;
+    return hook;
+}
+
+template <typename Dialog, typename SetKeys>
+void showModal(SetKeys setKeys)
+{
+    Dialog d(owner());
+    setKeys(d);
+    d.exec();
 }
 
 void showBearingLibrary()
@@ -54,22 +58,47 @@ void showBearingLibrary()
 }
 } // namespace
 
+void SetKinematicsDialogHook(KinematicsDialogHook hook)
+{
+    Hook() = std::move(hook);
+}
+
+void ShowKinematicsDialog(KinematicsDialogKind which, qint32 key, qint32 machineId)
+{
+    if (Hook()) {
+        Hook()(which, key, machineId);
+        return;
+    }
+    switch (which) {
+    case KinematicsDialogKind::RefSpeed:
+        showModal<frmRefSpeed>([key](frmRefSpeed &d) { d.MachID(key); });
+        break;
+    case KinematicsDialogKind::Multiply:
+        showModal<frmMultiply>([key](frmMultiply &d) { d.MachID(key); });
+        break;
+    case KinematicsDialogKind::ElectricMotor:
+        showModal<frmElectricMotor>([key](frmElectricMotor &d) { d.MachID(key); });
+        break;
+    case KinematicsDialogKind::Belt:
+        showModal<frmBelt>([key](frmBelt &d) { d.MachID(key); });
+        break;
+    case KinematicsDialogKind::ShaftSpeed:
+        showModal<frmShaftSpeed>([key](frmShaftSpeed &d) { d.PointID(key); });
+        break;
+    case KinematicsDialogKind::Turatie:
+        showModal<frmTuratie>([key](frmTuratie &d) { d.PointID(key); });
+        break;
+    case KinematicsDialogKind::Gear:
+        showModal<frmGear>([key, machineId](frmGear &d) {
+            d.PointID(key);
+            d.MachID(machineId);
+        });
+        break;
+    }
+}
+
 void RegisterKinematicsCommands()
 {
-    registerModal<frmRefSpeed>(KinematicsDialogCommand::RefSpeed,
-                               [](frmRefSpeed &d, const CommandArgument &a) { d.MachID(a.number); });
-    registerModal<frmMultiply>(KinematicsDialogCommand::Multiply,
-                               [](frmMultiply &d, const CommandArgument &a) { d.MachID(a.number); });
-    registerModal<frmElectricMotor>(KinematicsDialogCommand::ElectricMotor,
-                                    [](frmElectricMotor &d, const CommandArgument &a) { d.MachID(a.number); });
-    registerModal<frmBelt>(KinematicsDialogCommand::Belt, [](frmBelt &d, const CommandArgument &a) { d.MachID(a.number); });
-    registerModal<frmShaftSpeed>(KinematicsDialogCommand::ShaftSpeed,
-                                 [](frmShaftSpeed &d, const CommandArgument &a) { d.PointID(a.number); });
-    registerModal<frmTuratie>(KinematicsDialogCommand::Turatie, [](frmTuratie &d, const CommandArgument &a) { d.PointID(a.number); });
-    registerModal<frmGear>(KinematicsDialogCommand::Gear, [](frmGear &d, const CommandArgument &a) {
-        d.PointID(a.number);
-        d.MachID(a.text.toInt());
-    });
     RegisterCommand(QStringLiteral("ShowBearingLibrary"), std::function<void()>(showBearingLibrary));
     RegisterCommand(QStringLiteral("ToggleDefectListWindow"), std::function<void()>([] {
         frmEditAngle *box = frmEditAngle::Instance(false);

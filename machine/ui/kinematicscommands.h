@@ -1,11 +1,11 @@
 #pragma once
 
-// Registers the commands of the kinematics dialogs, the bearing library and
-// the spectrum tool windows with the command dispatch (common/windowopener.h):
-//   "frmRefSpeed.ShowModal", "frmMultiply.ShowModal",
-//   "frmElectricMotor.ShowModal", "frmBelt.ShowModal" (number: MachineID);
-//   "frmShaftSpeed.ShowModal", "frmTuratie.ShowModal" (number: PointID);
-//   "frmGear.ShowModal" (number: PointID, text: its MachineID);
+#include <QtGlobal>
+
+#include <functional>
+
+// Registers the commands of the bearing library and the spectrum tool windows
+// with the command dispatch (common/windowopener.h):
 //   "ShowBearingLibrary": on an active spectrum window the library opens
 //   beside it, linked to its point; otherwise modally, to browse and edit;
 //   "ToggleDefectListWindow", "ToggleFrequencyListWindow": show or close the
@@ -13,14 +13,22 @@
 // The main window calls it once at start-up.
 void RegisterKinematicsCommands();
 
-// The names the kinematics dialogs are registered under; the hierarchy editor
-// runs them with the key of its selection.
-namespace KinematicsDialogCommand {
-inline constexpr const char *RefSpeed = "frmRefSpeed.ShowModal";
-inline constexpr const char *Multiply = "frmMultiply.ShowModal";
-inline constexpr const char *ElectricMotor = "frmElectricMotor.ShowModal";
-inline constexpr const char *Belt = "frmBelt.ShowModal";
-inline constexpr const char *ShaftSpeed = "frmShaftSpeed.ShowModal";
-inline constexpr const char *Turatie = "frmTuratie.ShowModal";
-inline constexpr const char *Gear = "frmGear.ShowModal";
-} // namespace KinematicsDialogCommand
+// The kinematics dialogs the hierarchy editor opens on its selection.
+enum class KinematicsDialogKind {
+    RefSpeed,      // machine: reference speed
+    Multiply,      // machine: speed ratios
+    ElectricMotor, // machine: motor data
+    Belt,          // machine: belt drive
+    ShaftSpeed,    // point: shaft speed and bearings
+    Turatie,       // point: speed of the point
+    Gear,          // point: gear mesh (with the point's machine)
+};
+
+// Shows one modally: `key` is the MachineID of a machine dialog, the PointID of
+// a point dialog; `machineId` is the point's machine (the gear dialog's).
+void ShowKinematicsDialog(KinematicsDialogKind which, qint32 key, qint32 machineId = 0);
+
+// Tests record the dialogs asked for in place of showing them; an empty
+// function shows them again.
+using KinematicsDialogHook = std::function<void(KinematicsDialogKind which, qint32 key, qint32 machineId)>;
+void SetKinematicsDialogHook(KinematicsDialogHook hook);

@@ -8,6 +8,7 @@
 #include "common/messages.h"
 #include "common/plotcanvas.h"
 #include "common/programsettings.h"
+#include "common/ui/warning.h"
 #include "common/usersettings.h"
 #include "common/ui/picturebox.h"
 #include "common/ui/windowregistry.h"
@@ -503,15 +504,18 @@ void frmSpectru::SaveComments()
         return;
     V.CommentChanged = false;
     const QString text = m_comment->text();
-    if (V.TypeGrafic == SpectrumPlotKind::Envelope) {
-        if (R.EnvelopeCommentDataID != 0) {
-            SaveEnvelopeComments(Db(), R.EnvelopeCommentDataID, text);
-            R.EnvelopeComment = text.trimmed();
-        }
-    } else if (R.CommentDataID != 0) {
-        SaveDataComments(Db(), R.CommentDataID, text);
-        R.SpectrumComment = text.trimmed();
+    // A comment the database refused (too long, the measurement gone) or could
+    // not store is said, and the window keeps the stored one.
+    const bool envelope = V.TypeGrafic == SpectrumPlotKind::Envelope;
+    const qint32 dataId = envelope ? R.EnvelopeCommentDataID : R.CommentDataID;
+    if (dataId == 0)
+        return;
+    const WriteOutcome saved = envelope ? SaveEnvelopeComments(Db(), dataId, text) : SaveDataComments(Db(), dataId, text);
+    if (!saved.IsWritten()) {
+        ShowWarning(this, saved.Reason);
+        return;
     }
+    (envelope ? R.EnvelopeComment : R.SpectrumComment) = text.trimmed();
 }
 
 void frmSpectru::EmptyWindow()

@@ -47,7 +47,12 @@ struct StoredEnvelope;
 // delivers no second press for it). The window sees every key before its
 // controls (Form_KeyDown / Form_KeyUp with Windows key codes and the Shift mask
 // 1 Shift, 2 Ctrl, 4 Alt), except while the comment box has the focus.
-class frmSpectru : public QWidget, public ToolWindowSource, public BearingChoiceLink, public Refreshable
+class frmSpectru : public QWidget,
+                   public ToolWindowSource,
+                   public BearingChoiceLink,
+                   public Refreshable,
+                   public ClipboardCopy,
+                   public QuickViewPane
 {
     Q_OBJECT
     Q_PROPERTY(qint32 SpectruID READ SpectruID)
@@ -183,8 +188,8 @@ public:
     float Y() const { return V.Y; }
     void setY(float v) { V.Y = v; }
     qint32 MachID() const { return R.MachID; }
-    bool IsQuickView() const { return V.IsQuickView; }
-    void setIsQuickView(bool v) { V.IsQuickView = v; }
+    bool IsQuickView() const override { return V.IsQuickView; }
+    void setIsQuickView(bool v) override { V.IsQuickView = v; }
     bool IsTrendSpectrum() const { return V.IsTrendSpectrum; }
     void setIsTrendSpectrum(bool v) { V.IsTrendSpectrum = v; }
     qint32 NrOrder() const { return V.NrOrder; }

@@ -15,6 +15,8 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSet>
+#include "testfolder.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -34,7 +36,7 @@ QStringList SourceFiles()
 {
     QStringList files;
     for (const char *folder : {"common", "database", "alarms", "machine", "spectrum", "trend", "app"}) {
-        QDirIterator it(QStringLiteral(ORVANTA_SOURCE_DIR "/") + QLatin1String(folder),
+        QDirIterator it(SourceRoot() + QLatin1Char('/') + QLatin1String(folder),
                         {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext())
             files << it.next();

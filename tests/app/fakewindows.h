@@ -28,13 +28,14 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 };
 
-class frmSpectru : public RecordingWindow, public ClipboardCopy, public MarkLabels, public Refreshable
+class frmSpectru : public RecordingWindow, public ClipboardCopy, public MarkLabels, public Refreshable, public QuickViewPane
 {
     Q_OBJECT
-    Q_PROPERTY(bool IsQuickView MEMBER IsQuickView)
 public:
     using RecordingWindow::RecordingWindow;
-    bool IsQuickView = true;
+    bool QuickView = true;
+    bool IsQuickView() const override { return QuickView; }
+    void setIsQuickView(bool on) override { QuickView = on; }
     void Copy2Clip() override { calls << QStringLiteral("Copy2Clip"); }
     void RemoveLblCursorTS() override { calls << QStringLiteral("RemoveLblCursorTS"); }
     void DeleteLblCursorTS() override { calls << QStringLiteral("DeleteLblCursorTS"); }

@@ -180,7 +180,7 @@ TEST_F(MainWindow, CloseAllWindowsClosesTheQuickViewFirstAndKeepsTheGapBox)
     main->CloseAllWindows();
     EXPECT_EQ(log, (QStringList{QStringLiteral("frmQuickView"), QStringLiteral("frmSpectru"), QStringLiteral("frmSpectru")}));
     ASSERT_TRUE(g1);
-    EXPECT_FALSE(g1->IsQuickView);
+    EXPECT_FALSE(g1->IsQuickView());
     EXPECT_EQ(OpenWindows(), QList<QWidget *>{main->GapWindow()});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(g1);

@@ -244,8 +244,7 @@ TEST(UserSettings, WindowPlacesByName)
 // calls the raw store functions.
 TEST(UserSettings, NoSourceOutsideTheFacadeTouchesTheStore)
 {
-    QDir root(QStringLiteral(ORVANTA_FIXTURES));
-    ASSERT_TRUE(root.cdUp() && root.cdUp());
+    const QDir root(SourceRoot());
     const QRegularExpression raw(QStringLiteral("\\b(GetSetting|SaveSetting|TrySaveSetting|FindSetting)\\s*\\("));
     QStringList offenders;
     for (const QString &folder : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {

@@ -7,6 +7,7 @@
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
 #include "machine/databaseeditdata.h"
+#include "machine/ui/kinematicscommands.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -44,35 +45,33 @@ TEST(DatabaseEditPlacement, WindowGoesRightOfTheEditorWhenItFits)
     }
 }
 
-// The settings buttons reach the dialogs of other subsystems through the command
-// registry, with the selected item's keys; a dialog nobody provides keeps its
-// button disabled.
-TEST_F(DatabaseEditTest, SettingsButtonsRunTheRegisteredDialogsWithTheItemKeys)
+// The settings buttons open the kinematics dialogs with the selected item's keys.
+TEST_F(DatabaseEditTest, SettingsButtonsOpenTheKinematicsDialogsWithTheItemKeys)
 {
     const qint32 plant = Plant(QStringLiteral("P"));
     const qint32 machine = Machine(plant, QStringLiteral("M"));
     const qint32 point = Point(machine, QStringLiteral("Bearing"));
     QStringList calls;
-    auto record = [&calls](const char *name) {
-        RegisterCommand(QLatin1String(name), [&calls, name](const CommandArgument &a) {
-            calls << QStringLiteral("%1 %2 %3").arg(QLatin1String(name)).arg(a.number).arg(a.text);
-        });
-    };
-    record("frmGear.ShowModal");
-    record("frmMultiply.ShowModal");
+    SetKinematicsDialogHook([&calls](KinematicsDialogKind which, qint32 key, qint32 machineId) {
+        calls << QStringLiteral("%1 %2 %3").arg(int(which)).arg(key).arg(machineId);
+    });
     frmDatabaseEdit &e = Editor();
     ASSERT_TRUE(e.SelectNode(QStringLiteral("I%1").arg(plant)));
     ASSERT_TRUE(e.SelectNode(QStringLiteral("M%1").arg(machine)));
     EXPECT_TRUE(e.cmdMultiply->isEnabled());
-    EXPECT_FALSE(e.cmdBeltGear->isEnabled()); // frmBelt is not provided
     e.cmdMultiply_Click();
+    e.cmdBeltGear_Click();
     ASSERT_TRUE(e.SelectNode(QStringLiteral("S%1").arg(point)));
     EXPECT_TRUE(e.cmdBeltGear->isEnabled());
-    EXPECT_FALSE(e.cmdSpeedAlarm->isEnabled());
     e.cmdBeltGear_Click();
+    e.cmdSpeedAlarm_Click();
     e.cmdMultiply_Click(); // nothing at a point
-    EXPECT_EQ(calls, (QStringList{QStringLiteral("frmMultiply.ShowModal %1 ").arg(machine),
-                                  QStringLiteral("frmGear.ShowModal %1 %2").arg(point).arg(machine)}));
+    SetKinematicsDialogHook({});
+    auto row = [](KinematicsDialogKind which, qint32 key, qint32 machineId) {
+        return QStringLiteral("%1 %2 %3").arg(int(which)).arg(key).arg(machineId);
+    };
+    EXPECT_EQ(calls, (QStringList{row(KinematicsDialogKind::Multiply, machine, 0), row(KinematicsDialogKind::Belt, machine, 0),
+                                  row(KinematicsDialogKind::Gear, point, machine), row(KinematicsDialogKind::Turatie, point, 0)}));
 }
 
 TEST_F(DatabaseEditTest, PopupToolsFollowTheSelectedLevel)

@@ -7,13 +7,10 @@
 
 #include <gtest/gtest.h>
 
-TEST(ToolboxCommands, EveryDialogAndToolWindowIsReachableByItsCommandName)
+TEST(ToolboxCommands, TheLibraryAndToolWindowsAreReachableByTheirCommandNames)
 {
     RegisterKinematicsCommands();
-    for (const char *name : {"frmRefSpeed.ShowModal", "frmMultiply.ShowModal", "frmElectricMotor.ShowModal",
-                             "frmBelt.ShowModal", "frmShaftSpeed.ShowModal", "frmTuratie.ShowModal",
-                             "frmGear.ShowModal", "ShowBearingLibrary", "ToggleDefectListWindow",
-                             "ToggleFrequencyListWindow"}) {
+    for (const char *name : {"ShowBearingLibrary", "ToggleDefectListWindow", "ToggleFrequencyListWindow"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(IsCommandRegistered(QLatin1String(name)));
     }

@@ -3,7 +3,11 @@
 
 #include "window_fixture.h"
 
+#include "common/ui/warning.h"
+
 #include <QAction>
+#include <QLineEdit>
+#include <QTest>
 
 using namespace spectrumtest;
 
@@ -250,4 +254,29 @@ TEST_F(SpectrumWindowLoad, PropertyRulesOfANewWindow)
     EXPECT_FLOAT_EQ(w.Cursor(), 0);
     w.SetCursor(5);
     EXPECT_FLOAT_EQ(w.View().Cursor, -1);
+}
+
+// A typed comment is stored when the box loses it; one the database refuses
+// (longer than its column) is said and the stored comment stays.
+TEST_F(SpectrumWindowLoad, ACommentTheDatabaseRefusesIsSaidAndTheStoredOneStays)
+{
+    const qint32 id = fx.AddSpectrum(fx.dirH);
+    frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, id);
+    QStringList warnings;
+    SetWarningHook([&warnings](const QString &text) { warnings << text; });
+    auto type = [w](const QString &text) {
+        w->txtComment()->clear();
+        QTest::keyClicks(w->txtComment(), text);
+        w->SaveComments();
+    };
+    type(QStringLiteral("bearing noise"));
+    EXPECT_TRUE(warnings.isEmpty());
+    EXPECT_EQ(w->Record().SpectrumComment, QStringLiteral("bearing noise"));
+    type(QString(256, QLatin1Char('x')));
+    SetWarningHook({});
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_FALSE(warnings.front().isEmpty());
+    EXPECT_EQ(w->Record().SpectrumComment, QStringLiteral("bearing noise"));
+    EXPECT_EQ(fx.Db().SelectValue(QStringLiteral("SELECT UserComments FROM Data WHERE DataID = ?"), {id})->toString(),
+              QStringLiteral("bearing noise"));
 }

@@ -11,7 +11,6 @@ endif()
 # this list in the change that moves its statements; a listed file without
 # SQL fails the check, so the list never outlives its reason.
 set(pending
-  trend/machineplots.cpp
 )
 
 # A QtSql class, or a string literal with a statement in it (statement words
@@ -38,6 +37,12 @@ foreach(relative IN LISTS sources)
     string(STRIP "${first}" first)
     list(APPEND offences "${relative}: ${first}")
   elseif(NOT hits AND NOT listed EQUAL -1)
+    list(APPEND stale ${relative})
+  endif()
+endforeach()
+
+foreach(relative IN LISTS pending)
+  if(NOT EXISTS ${SOURCE_DIR}/${relative})
     list(APPEND stale ${relative})
   endif()
 endforeach()

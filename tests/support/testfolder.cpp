@@ -69,6 +69,11 @@ QString TestScratchFolder(const QString &name)
     return path;
 }
 
+QString SourceRoot()
+{
+    return QStringLiteral(ORVANTA_SOURCE_DIR);
+}
+
 QString FixturePath(const QString &relative)
 {
     return QStringLiteral(ORVANTA_FIXTURES) + QLatin1Char('/') + relative;

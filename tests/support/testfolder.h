@@ -13,3 +13,5 @@ QString TestScratchFolder(const QString &name);
 
 // Full path of a file under tests/fixtures.
 QString FixturePath(const QString &relative);
+// The root of the source tree (the tests that read the program's own sources).
+QString SourceRoot();

@@ -1,4 +1,5 @@
 #include "trend_fixture.h"
+#include "common/ui/warning.h"
 
 #include "alarms/alarmstatus.h"
 #include "common/windowopener.h"
@@ -41,7 +42,7 @@ protected:
     {
         for (QWidget *w : OpenWindows())
             delete w;
-        frmTrend::SetWarningHook(nullptr);
+        SetWarningHook(nullptr);
         ProgramSettings.LiveAlarmChange = false;
         CurrentDatabase.IsReadOnly = false;
         CloseCurrentDatabase();
@@ -235,7 +236,7 @@ TEST_F(TrendWindow, DragWithUnsetPartnerNeverSavesANegativeLevel)
 TEST_F(TrendWindow, AFailedAlarmSaveIsReported)
 {
     QStringList warnings;
-    frmTrend::SetWarningHook([&](const QString &text) { warnings << text; });
+    SetWarningHook([&](const QString &text) { warnings << text; });
     frmTrend *w = F.Window(F.dirH);
     CurrentDatabase.IsReadOnly = true;
     EXPECT_FALSE(w->UpdateAlarm());
@@ -253,7 +254,7 @@ TEST_F(TrendWindow, AFailedAlarmSaveIsReported)
 TEST_F(TrendWindow, RefusedReadsAndWritesShowTheDatabasesReason)
 {
     QStringList warnings;
-    frmTrend::SetWarningHook([&](const QString &text) { warnings << text; });
+    SetWarningHook([&](const QString &text) { warnings << text; });
     frmTrend *w = F.Window(F.dirH);
     ASSERT_TRUE(warnings.isEmpty());
     ASSERT_TRUE(F.Db().Execute(QStringLiteral("DROP TABLE EnvelopeData")));

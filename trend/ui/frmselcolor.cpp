@@ -21,12 +21,13 @@
 
 namespace {
 
-using SpectrumGetter = quint32 (frmSpectru::*)() const;
-using SpectrumSetter = void (frmSpectru::*)(quint32);
+// A plot window's colours by the colour table's key: getter and setter of each.
+template <typename Window>
+using ColourAccess = std::map<QByteArray, std::pair<quint32 (Window::*)() const, void (Window::*)(quint32)>>;
 
-const std::map<QByteArray, std::pair<SpectrumGetter, SpectrumSetter>> &SpectrumColours()
+const ColourAccess<frmSpectru> &SpectrumColours()
 {
-    static const std::map<QByteArray, std::pair<SpectrumGetter, SpectrumSetter>> m{
+    static const ColourAccess<frmSpectru> m{
         {"ColorCursor", {&frmSpectru::ColorCursor, &frmSpectru::setColorCursor}},
         {"ColorHarmonics", {&frmSpectru::ColorHarmonics, &frmSpectru::setColorHarmonics}},
         {"ColorSidebands", {&frmSpectru::ColorSidebands, &frmSpectru::setColorSidebands}},
@@ -39,6 +40,36 @@ const std::map<QByteArray, std::pair<SpectrumGetter, SpectrumSetter>> &SpectrumC
         {"ColorSpectruBack", {&frmSpectru::ColorSpectruBack, &frmSpectru::setColorSpectruBack}},
         {"ColorBaseLine", {&frmSpectru::ColorBaseLine, &frmSpectru::setColorBaseLine}}};
     return m;
+}
+
+const ColourAccess<frmTrend> &TrendColours()
+{
+    static const ColourAccess<frmTrend> m{
+        {"ColorCursor", {&frmTrend::ColorCursor, &frmTrend::setColorCursor}},
+        {"ColorAxisBack", {&frmTrend::ColorAxisBack, &frmTrend::setColorAxisBack}},
+        {"ColorAxisFont", {&frmTrend::ColorAxisFont, &frmTrend::setColorAxisFont}},
+        {"ColorGrid", {&frmTrend::ColorGrid, &frmTrend::setColorGrid}},
+        {"ColorTrendRMS", {&frmTrend::ColorTrendRMS, &frmTrend::setColorTrendRMS}},
+        {"ColorTrendBC", {&frmTrend::ColorTrendBC, &frmTrend::setColorTrendBC}},
+        {"ColorTrendBack", {&frmTrend::ColorTrendBack, &frmTrend::setColorTrendBack}},
+        {"ColorTrendENV", {&frmTrend::ColorTrendENV, &frmTrend::setColorTrendENV}},
+        {"ColorActivePlot", {&frmTrend::ColorActivePlot, &frmTrend::setColorActivePlot}}};
+    return m;
+}
+
+template <typename Window>
+quint32 ReadColour(const ColourAccess<Window> &table, const Window &w, const char *key)
+{
+    const auto it = table.find(QByteArray(key));
+    return it == table.end() ? 0 : (w.*(it->second.first))();
+}
+
+template <typename Window>
+void WriteColour(const ColourAccess<Window> &table, Window &w, const char *key, quint32 colour)
+{
+    const auto it = table.find(QByteArray(key));
+    if (it != table.end())
+        (w.*(it->second.second))(colour);
 }
 
 QPointer<ColourSettingDialog> &Instance(ColourDialogKind kind)
@@ -62,23 +93,19 @@ constexpr int kPitch = 240; // twips
 
 quint32 WindowColour(QWidget *window, const char *property)
 {
-    if (auto *s = qobject_cast<frmSpectru *>(window)) {
-        const auto it = SpectrumColours().find(QByteArray(property));
-        return it == SpectrumColours().end() ? 0 : (s->*(it->second.first))();
-    }
-    return window ? window->property(property).toUInt() : 0;
+    if (auto *s = qobject_cast<frmSpectru *>(window))
+        return ReadColour(SpectrumColours(), *s, property);
+    if (auto *t = qobject_cast<frmTrend *>(window))
+        return ReadColour(TrendColours(), *t, property);
+    return 0;
 }
 
 void SetWindowColour(QWidget *window, const char *property, quint32 colour)
 {
-    if (auto *s = qobject_cast<frmSpectru *>(window)) {
-        const auto it = SpectrumColours().find(QByteArray(property));
-        if (it != SpectrumColours().end())
-            (s->*(it->second.second))(colour);
-        return;
-    }
-    if (window)
-        window->setProperty(property, uint(colour));
+    if (auto *s = qobject_cast<frmSpectru *>(window))
+        WriteColour(SpectrumColours(), *s, property, colour);
+    else if (auto *t = qobject_cast<frmTrend *>(window))
+        WriteColour(TrendColours(), *t, property, colour);
 }
 
 ColourSettingDialog::ColourSettingDialog(ColourDialogKind kind, QWidget *parent)

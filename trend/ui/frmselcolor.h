@@ -85,6 +85,7 @@ ColourSettingDialog *ShowColourDialog(ColourDialogKind kind);
 ColourSettingDialog *OpenColourDialog(ColourDialogKind kind);
 void CloseColourDialog(ColourDialogKind kind);
 
-// A colour property of a plot window, by the property's name.
+// A colour of a spectrum or trend window, by the key of its colour table
+// (0 and no change for a key or window the tables do not hold).
 quint32 WindowColour(QWidget *window, const char *property);
 void SetWindowColour(QWidget *window, const char *property, quint32 colour);

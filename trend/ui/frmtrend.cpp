@@ -10,6 +10,7 @@
 #include "common/plotcanvas.h"
 #include "common/programsettings.h"
 #include "common/usersettings.h"
+#include "common/ui/warning.h"
 #include "common/ui/picturebox.h"
 #include "common/ui/windowregistry.h"
 #include "common/windowopener.h"
@@ -38,15 +39,10 @@
 
 namespace {
 
-std::function<void(const QString &)> &WarningHook()
-{
-    static std::function<void(const QString &)> hook;
-    return hook;
-}
 
 void Warn(QWidget *parent, const QString &text)
 {
-    ShowTrendWarning(parent, text);
+    ShowWarning(parent, text);
 }
 
 int ButtonNumber(Qt::MouseButton b)
@@ -81,23 +77,12 @@ constexpr quint8 kKeyFollowers[3][2] = {{3, 2}, {1, 3}, {1, 2}};
 
 } // namespace
 
-void ShowTrendWarning(QWidget *parent, const QString &text)
-{
-    if (WarningHook())
-        WarningHook()(text);
-    else
-        QMessageBox::warning(parent, ProgramTitle(), text);
-}
 
 qint64 WindowHandle(const QWidget *window)
 {
     return qint64(reinterpret_cast<quintptr>(window));
 }
 
-void frmTrend::SetWarningHook(std::function<void(const QString &)> hook)
-{
-    WarningHook() = std::move(hook);
-}
 
 frmTrend::frmTrend(QWidget *parent)
     : QWidget(parent)

@@ -17,10 +17,6 @@ class QAction;
 class QToolBar;
 class frmSpectru;
 
-// Tells the user of a failure, such as the database's reason for a read it
-// refused: through the hook of frmTrend::SetWarningHook, else a warning box.
-void ShowTrendWarning(QWidget *parent, const QString &text);
-
 // The handle by which trend windows name their paired spectrum window.
 qint64 WindowHandle(const QWidget *window);
 
@@ -43,7 +39,8 @@ class frmTrend : public QWidget,
                  public Refreshable,
                  public RecordCursor,
                  public MachinePlotMember,
-                 public TrendDisplayOptions
+                 public TrendDisplayOptions,
+                 public QuickViewPane
 {
     Q_OBJECT
     Q_PROPERTY(int TipDesen READ TipDesen WRITE setTipDesen)
@@ -129,8 +126,8 @@ public:
     void setIsTrendSpectrum(bool v) { S.IsTrendSpectrum = v; }
     qint32 NrOrder() const { return S.NrOrder; }
     void setNrOrder(qint32 v) { S.NrOrder = v; }
-    bool IsQuickView() const { return S.IsQuickView; }
-    void setIsQuickView(bool v) { S.IsQuickView = v; }
+    bool IsQuickView() const override { return S.IsQuickView; }
+    void setIsQuickView(bool v) override { S.IsQuickView = v; }
     qint64 HwndSpectru() const { return S.HwndSpectru; }
     void setHwndSpectru(qint64 v) { S.HwndSpectru = v; }
     // MachinePlotMember: the open spectrum window whose handle HwndSpectru holds.
@@ -223,8 +220,6 @@ public:
 
     PictureBox *Picture(int index) const { return m_pic[size_t(index)]; }
 
-    // Where failures that the user must hear of go (default: a warning box).
-    static void SetWarningHook(std::function<void(const QString &)> hook);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

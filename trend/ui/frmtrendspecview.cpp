@@ -1,4 +1,5 @@
 #include "trend/ui/frmtrendspecview.h"
+#include "common/ui/warning.h"
 
 #include "common/inisettings.h"
 #include "common/mainwindowstate.h"
@@ -78,7 +79,7 @@ void frmTrendSpecView::tvTreeView_NodeClick()
             m_list->clear();
             const auto entries = ReadMachinePlotEntries(*CurrentDatabase.Connection, id);
             if (!entries)
-                ShowTrendWarning(this, DbErrorText(entries.Error()));
+                ShowWarning(this, DbErrorText(entries.Error()));
             for (const MachinePlotEntry &e : entries.ValueOr({})) {
                 auto *item = new QListWidgetItem(e.Text, m_list);
                 item->setData(Qt::UserRole, e.Key);

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// Tells the user of a failure, such as the database's reason for a read or a
+// write it refused: a warning box over `parent`, or the hook while one is set
+// (tests set one to see the text).
+void ShowWarning(QWidget *parent, const QString &text);
+
+using WarningHook = std::function<void(const QString &text)>;
+void SetWarningHook(WarningHook hook);
