@@ -194,15 +194,23 @@ const AlarmRollUpCounts &LastAlarmRollUpCounts()
     return Counts();
 }
 
-bool RollUpNewDatabase(const QString &path)
+bool RollUpNewDatabase(const QString &path, QString *error)
 {
     DbConnection db;
-    if (!db.OpenSqlite(path, DbOpenMode::ReadWrite))
+    auto failed = [&db, error] {
+        if (error) {
+            *error = db.LastError().description;
+            if (error->isEmpty())
+                *error = GetMessageText(QStringLiteral("The alarm states could not be recorded."), 0);
+        }
         return false;
+    };
+    if (!db.OpenSqlite(path, DbOpenMode::ReadWrite))
+        return failed();
     const auto never = AlarmStatesNeverRolledUp(db);
     if (!never || !*never)
         return false;
-    if (!UpdateAlarmsStatus(db, AlarmRollUpHooks()))
-        return false;
-    return StoreAlarmStatus(db, false);
+    if (!UpdateAlarmsStatus(db, AlarmRollUpHooks()) || !StoreAlarmStatus(db, false))
+        return failed();
+    return true;
 }

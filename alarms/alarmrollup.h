@@ -59,5 +59,6 @@ const AlarmRollUpCounts &LastAlarmRollUpCounts();
 // For the start-up, once the demonstration database has been filled: opens
 // the measurement database at `path` and, when it holds plants and its alarm
 // status was never recorded (no AlarmStatus row), rolls its states up and
-// records the roll-up. True when the states were rolled up now.
-bool RollUpNewDatabase(const QString &path);
+// records the roll-up. True when the states were rolled up now; when a read or
+// write failed, `error` gets the database's reason.
+bool RollUpNewDatabase(const QString &path, QString *error = nullptr);

@@ -86,8 +86,15 @@ bool Main(const EntryHooks &hooks)
 
     // The program folder is the user's own: the read-only defaults (message
     // table and the rest) are copied in when missing.
-    if (!SeedProgramFolder())
-        qWarning("Orvanta: some default files could not be copied into %s", qPrintable(ProgramFolder()));
+    QStringList failures;
+    if (!SeedProgramFolder(&failures)) {
+        const QString text = QStringLiteral("These files could not be copied into the program folder:\n\n")
+                             + failures.join(QStringLiteral("\n\n"));
+        if (hooks.messageWarning)
+            hooks.messageWarning(ProgramTitle(), text);
+        else
+            QMessageBox::warning(nullptr, ProgramTitle(), text);
+    }
     // A program update brings new messages; the user's own translations stay.
     MergeShippedMessages();
 

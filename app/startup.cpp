@@ -8,15 +8,12 @@
 #include "common/programsettings.h"
 #include "common/usersettings.h"
 #include "common/windowopener.h"
-#include "database/createdatabase.h"
+#include "common/atomicfile.h"
 #include "database/currentdatabase.h"
+#include "database/dbmessages.h"
 #include "database/demodata.h"
 #include "database/firststart.h"
-#include "database/hierarchytree.h"
 #include "database/messagetablefile.h"
-#include "database/upgradeaccess.h"
-
-#include <QFileInfo>
 
 namespace {
 
@@ -94,34 +91,45 @@ void RunStartupSequence(const StartupProgress &progress)
     GraphViewActive = false;
     step(0.25F, 6, "Initializing program variables");
 
-    // The template is brought to the current schema at every start, also right
-    // after it was created.
-    const QString templatePath = ProgramFile(QStringLiteral("Template.tp8"));
-    if (!QFileInfo::exists(templatePath) && !CreateTemplateDatabase(templatePath))
-        status.failedStep = GetMessageText(QStringLiteral("Template database not created"), 0) +
-                            QStringLiteral(": ") + templatePath;
-    UpgradeAccessSchema(templatePath);
-
-    const QString registryPath = ProgramFile(QStringLiteral("Orvanta.dat"));
-    if (!QFileInfo::exists(registryPath)) {
-        step(0.30F, 7, "Creating database settings");
-        // The demonstration database is registered first and becomes the current one.
-        if (CreateSettingsDatabase(registryPath))
-            UserSettings::Instance().Set(UserKey::DatabaseId, 1);
-        else
-            status.failedStep = GetMessageText(QStringLiteral("Database settings not created"), 0) +
-                                QStringLiteral(": ") + registryPath;
-        step(0.70F, 8, "Registering databases");
+    // The files of a first start are built whole or not at all; what a start
+    // killed on the way left behind is cleared first, and every file that is
+    // missing (or empty) is built again.
+    QStringList failures;
+    {
+        const FirstStartLock lock;
+        if (lock.IsHeld())
+            RemoveFirstStartLeftovers();
+        QString failure;
+        // The template is brought to the current schema at every start, also
+        // right after it was created.
+        if (!PrepareTemplateDatabase(&failure))
+            failures << failure;
+        if (HoldsNothing(ProgramFile(QStringLiteral("Orvanta.dat")))) {
+            step(0.30F, 7, "Creating database settings");
+            // The demonstration database is registered first and becomes the current one.
+            if (!PrepareSettingsDatabase(&failure))
+                failures << failure;
+            step(0.70F, 8, "Registering databases");
+        }
+        // A new demonstration database gets its data and its alarm states
+        // (recorded as fresh) before it gets its name.
+        const auto fill = [](const QString &path, QString *reason) {
+            return FillDemonstrationDatabaseIfEmpty(path, reason)
+                   && PassFileBuildCheckpoint(QStringLiteral("DemoOrvanta.ov3: filled"))
+                   && RollUpNewDatabase(path, reason);
+        };
+        if (!PrepareDemoDatabase(fill, &failure))
+            failures << failure;
     }
-    // A demonstration database the user emptied is never filled again: only a new one.
-    const bool demoExisted = QFileInfo::exists(DemoDatabasePath());
-    if (PrepareDemoDatabase() && !demoExisted && FillDemonstrationDatabaseIfEmpty(DemoDatabasePath()))
-        RollUpNewDatabase(DemoDatabasePath()); // its alarm states, recorded as fresh
+    if (!failures.isEmpty()) {
+        status.failedStep = failures.first().section(QLatin1Char('\n'), 0, 0);
+        ShowDbMessage(ProgramTitle(), failures.join(QStringLiteral("\n\n")), DbMessageIcon::Warning);
+    }
     step(0.80F, 2, "Reading database settings");
 
     if (!OpenSettingsDatabase() && status.failedStep.isEmpty())
         status.failedStep = GetMessageText(QStringLiteral("Database settings not opened"), 0) + QStringLiteral(": ") +
-                            registryPath;
+                            ProgramFile(QStringLiteral("Orvanta.dat"));
     step(0.90F, 9, "Open server connection");
 
     // The main window installs what OpenServer closes and resets (OpenServerHooks).

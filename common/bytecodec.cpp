@@ -128,11 +128,14 @@ qint32 ComputeCrc16(QByteArrayView buffer, qint32 n, bool *ok)
 
 bool AppendCrc16(QByteArray &buffer, qint32 n)
 {
+    // A negative count would cut the buffer to its check value.
+    if (n < 0)
+        return false;
     bool ok = true;
     const qint32 value = ComputeCrc16(buffer, n, &ok);
     if (!ok)
         return false;
-    const qint32 at = qMax(n, 0);
+    const qint32 at = n;
     buffer.resize(qsizetype(at) + 3);
     buffer[at] = char(value & 0xFF);
     buffer[at + 1] = char((value >> 8) & 0xFF);

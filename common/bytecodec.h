@@ -40,7 +40,7 @@ float GetSingle(QByteArrayView buffer, qint32 index, bool *ok = nullptr);
 qint32 ComputeCrc16(QByteArrayView buffer, qint32 n, bool *ok = nullptr);
 // Resizes the buffer to n + 3 bytes (its first n kept) and stores the check value
 // of bytes 0..n-1 at n (low byte) and n + 1 (high byte); the byte at n + 2 is 0.
-// False (buffer unchanged) when n is beyond the buffer.
+// False (buffer unchanged) when n is negative or beyond the buffer.
 bool AppendCrc16(QByteArray &buffer, qint32 n);
 
 // Seconds1980: whole seconds since 1980-01-01 00:00:00 local instrument time.

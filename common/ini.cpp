@@ -127,24 +127,26 @@ IniDocument IniDocument::fromBytes(const QByteArray &input)
         text = decodeAnsi(bytes);
     }
 
+    // CR, LF and CR LF all end a line; each line keeps its own ending, so the
+    // file is written back byte for byte.
     bool endingChosen = false;
     qsizetype start = 0;
     while (start < text.size()) {
-        const qsizetype lf = text.indexOf(QLatin1Char('\n'), start);
+        qsizetype end = start;
+        while (end < text.size() && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r'))
+            ++end;
         Line line;
-        if (lf < 0) {
-            line.text = text.mid(start);
-            start = text.size();
+        line.text = text.mid(start, end - start);
+        if (end == text.size()) {
+            start = end;
         } else {
-            qsizetype end = lf;
-            if (end > start && text[end - 1] == QLatin1Char('\r')) {
-                --end;
-                line.ending = QByteArrayLiteral("\r\n");
-            } else {
+            if (text[end] == QLatin1Char('\n'))
                 line.ending = QByteArrayLiteral("\n");
-            }
-            line.text = text.mid(start, end - start);
-            start = lf + 1;
+            else if (end + 1 < text.size() && text[end + 1] == QLatin1Char('\n'))
+                line.ending = QByteArrayLiteral("\r\n");
+            else
+                line.ending = QByteArrayLiteral("\r");
+            start = end + line.ending.size();
             if (!endingChosen) {
                 document.newline_ = line.ending;
                 endingChosen = true;

@@ -62,7 +62,7 @@ private:
     struct Line
     {
         QString text;
-        QByteArray ending; // "\r\n", "\n" or "" (the last line of a file without a final line break)
+        QByteArray ending; // "\r\n", "\n", "\r" or "" (the last line of a file without a final line break)
     };
     enum class Encoding { Utf8, Windows1252 };
 

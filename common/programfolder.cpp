@@ -1,5 +1,7 @@
 #include "common/programfolder.h"
 
+#include "common/atomicfile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -67,7 +69,7 @@ QString ProgramFile(const QString &fileName)
     return ProgramFolder() + QLatin1Char('/') + fileName;
 }
 
-bool SeedProgramFolder()
+bool SeedProgramFolder(QStringList *failures)
 {
     const QDir source(DefaultsFolder());
     const QString target = ProgramFolder();
@@ -82,12 +84,20 @@ bool SeedProgramFolder()
         if (QFileInfo::exists(to))
             continue;
         QDir().mkpath(QFileInfo(to).path());
-        if (!QFile::copy(from, to)) {
+        // A copy killed half-way left its temporary file; the copy appears
+        // under its name only once complete (and, like every user's copy,
+        // writable by its owner).
+        RemovePartialFiles(to);
+        QFile source(from);
+        const QByteArray bytes = source.open(QIODevice::ReadOnly) ? source.readAll() : QByteArray();
+        QString reason = source.errorString();
+        if (source.error() != QFileDevice::NoError
+            || !WriteFileWhole(to, bytes, FileUnderConstruction::Existing::Keep, &reason)) {
+            if (failures)
+                failures->append(to + QLatin1Char('\n') + reason);
             ok = false;
             continue;
         }
-        // Defaults are installed read-only; the user's copies must be writable.
-        QFile::setPermissions(to, QFile::permissions(to) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
     }
     return ok;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The program folder: where the INI file, the message table, the template, the
 // connection registry and the scratch and report files live. It is the user's
@@ -27,6 +28,8 @@ QString DefaultsFolder();
 QString ProgramFile(const QString &fileName);
 
 // Copies every file of the defaults folder that is missing in the program
-// folder into it (never overwrites a file the user already has).
-// Returns false when a file could not be copied.
-bool SeedProgramFolder();
+// folder into it (never overwrites a file the user already has). Each copy
+// appears whole or not at all (common/atomicfile.h). Returns false when a
+// file could not be copied; `failures` then gets, for each, its path and the
+// reason on the next line.
+bool SeedProgramFolder(QStringList *failures = nullptr);

@@ -153,21 +153,28 @@ bool DbConnection::OpenSqlite(const QString &filePath, DbOpenMode mode)
         return false;
     }
 
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-    m_registered = true;
-    QStringList options{QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_busyTimeoutMs)};
-    if (mode == DbOpenMode::CreateNew) {
-        db.setDatabaseName(filePath);
-    } else {
-        // mode=rw never creates a missing file; a write-protected file opens for reading.
-        options << QStringLiteral("QSQLITE_OPEN_URI");
-        QString uri = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded);
-        uri += mode == DbOpenMode::ReadOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw");
-        db.setDatabaseName(uri);
+    // Every handle on the connection is gone before Close() removes it, or Qt
+    // warns that the connection is still in use.
+    bool opened = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        m_registered = true;
+        QStringList options{QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_busyTimeoutMs)};
+        if (mode == DbOpenMode::CreateNew) {
+            db.setDatabaseName(filePath);
+        } else {
+            // mode=rw never creates a missing file; a write-protected file opens for reading.
+            options << QStringLiteral("QSQLITE_OPEN_URI");
+            QString uri = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded);
+            uri += mode == DbOpenMode::ReadOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw");
+            db.setDatabaseName(uri);
+        }
+        db.setConnectOptions(options.join(QLatin1Char(';')));
+        opened = db.open();
+        if (!opened)
+            TakeError(db.lastError());
     }
-    db.setConnectOptions(options.join(QLatin1Char(';')));
-    if (!db.open()) {
-        TakeError(db.lastError());
+    if (!opened) {
         if (m_error.number == DbErrorNumber::Unspecified)
             m_error.number = DbErrorNumber::FileNotFound;
         Close();
@@ -216,6 +223,7 @@ bool DbConnection::OpenOdbc(const QString &odbcConnectionString)
     m_registered = true;
     if (!db.isValid()) {
         SetError(DbErrorNumber::Unspecified, GetMessageText(QStringLiteral("The ODBC database driver is not available."), 0));
+        db = QSqlDatabase();
         Close();
         return false;
     }
@@ -228,6 +236,7 @@ bool DbConnection::OpenOdbc(const QString &odbcConnectionString)
     db.setDatabaseName(name);
     if (!db.open()) {
         TakeError(db.lastError());
+        db = QSqlDatabase();
         Close();
         return false;
     }

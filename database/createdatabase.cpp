@@ -7,6 +7,7 @@
 #include "database/defaultreporttexts.h"
 #include "database/schemadefinition.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -50,50 +51,103 @@ bool CreateTables(DbConnection &db, const QVector<TableDef> &tables, const QVect
     return true;
 }
 
-// Runs `build` on a new SQLite file at `path` inside one transaction. The file
-// is removed again when anything fails, unless it existed before.
+// Runs `build` on a new SQLite file inside one transaction.
+bool FillRegistry(DbConnection &db);
+
 template <typename Build>
-bool CreateFile(const QString &path, DbError *error, Build build)
+bool CreateFile(const QString &path, DbError *error, Build build,
+                FileUnderConstruction::Existing existing = FileUnderConstruction::Existing::Keep)
 {
-    DbConnection db;
-    if (!db.OpenSqlite(path, DbOpenMode::CreateNew)) {
-        if (error)
-            *error = db.LastError();
-        return false;
-    }
-    bool ok = db.BeginTransaction() && build(db);
-    if (ok)
-        ok = db.Commit();
-    if (!ok) {
-        if (error)
-            *error = db.LastError();
-        db.Rollback();
-    }
-    db.Close();
-    if (!ok)
-        QFile::remove(path);
-    return ok;
+    return BuildDatabaseFile(
+        path,
+        [&build](const QString &temporaryPath, DbError &failure) {
+            DbConnection db;
+            if (!db.OpenSqlite(temporaryPath, DbOpenMode::ReadWrite)) {
+                failure = db.LastError();
+                return false;
+            }
+            bool ok = db.BeginTransaction() && build(db);
+            if (ok)
+                ok = db.Commit();
+            if (!ok) {
+                failure = db.LastError();
+                db.Rollback();
+            }
+            return ok;
+        },
+        existing, error);
+}
+
+DbError FileError(qint32 number, const QString &description)
+{
+    DbError error;
+    error.number = number;
+    error.description = description;
+    error.source = QStringLiteral("SQLite");
+    return error;
 }
 
 } // namespace
 
-bool CreateAccessDatabase(const QString &path)
+bool BuildDatabaseFile(const QString &path, const DatabaseFileBuild &build, FileUnderConstruction::Existing existing,
+                       DbError *error)
 {
-    return CreateFile(path, nullptr, [](DbConnection &db) {
-        return CreateTables(db, MeasurementBaseTables(), MeasurementRelations(), MeasurementReadIndexes());
-    });
+    DbError failure;
+    const QFileInfo target(path);
+    bool ok = true;
+    if (existing == FileUnderConstruction::Existing::Keep && target.exists()) {
+        failure = FileError(DbErrorNumber::TableExists,
+                            GetMessageText(QStringLiteral("The file %1 already exists."), 0).arg(path));
+        ok = false;
+    } else if (!target.absoluteDir().exists()) {
+        failure = FileError(DbErrorNumber::FileNotFound,
+                            GetMessageText(QStringLiteral("The folder of %1 does not exist."), 0).arg(path));
+        ok = false;
+    }
+    FileUnderConstruction file(path);
+    QString reason;
+    if (ok && !file.Create(&reason)) {
+        failure = FileError(DbErrorNumber::ReadOnlyDatabase, reason);
+        ok = false;
+    }
+    if (ok) {
+        ok = build(file.TemporaryPath(), failure);
+        if (!ok && !failure.IsSet())
+            failure = FileError(DbErrorNumber::Unspecified,
+                                GetMessageText(QStringLiteral("The file %1 could not be written."), 0).arg(path));
+    }
+    if (ok && !file.Commit(existing, &reason)) {
+        failure = FileError(DbErrorNumber::Unspecified, reason);
+        ok = false;
+    }
+    if (!ok && error)
+        *error = failure;
+    return ok;
 }
 
-bool CreateTemplateDatabase(const QString &path)
+bool CreateAccessDatabase(const QString &path, DbError *error)
+{
+    return CreateFile(path, error, [](DbConnection &db) { return CreateAccessTables(db); });
+}
+
+bool CreateAccessTables(DbConnection &db)
+{
+    return CreateTables(db, MeasurementBaseTables(), MeasurementRelations(), MeasurementReadIndexes());
+}
+
+bool CreateTemplateDatabase(const QString &path, DbError *reported)
 {
     DbError error;
     const bool ok = CreateFile(path, &error, [](DbConnection &db) {
         return CreateTables(db, TemplateTables(), TemplateRelations(), {});
     });
-    if (!ok) {
-        QString text = error.description;
-        if (text.isEmpty())
-            text = GetMessageText(QStringLiteral("The template database could not be created."), 0);
+    if (!ok && reported)
+        *reported = error;
+    else if (!ok) {
+        QString text = GetMessageText(QStringLiteral("The template database could not be created."), 0) + QLatin1Char('\n')
+                       + path;
+        if (!error.description.isEmpty())
+            text += QLatin1Char('\n') + error.description;
         ShowDbMessage(QStringLiteral("CreateTemplate"), text, DbMessageIcon::Warning);
     }
     return ok;
@@ -104,51 +158,58 @@ QString DemoDatabasePath()
     return ProgramFolder() + QStringLiteral("/Data/DemoOrvanta.ov3");
 }
 
-bool CreateSettingsDatabase(const QString &path)
+bool CreateSettingsDatabase(const QString &path, DbError *error, FileUnderConstruction::Existing existing)
 {
-    return CreateFile(path, nullptr, [](DbConnection &db) {
-        if (!CreateTables(db, RegistryTables(), RegistryRelations(), {}))
-            return false;
-        struct ServerRow
-        {
-            int id;
-            const char *name;
-            const char *driver;
-        };
-        static const ServerRow servers[] = {
-            {1, "(Local)", "{SQL Server}"},
-            {2, "SQL Server", "{SQL Server}"},
-            {3, "Oracle", "{Microsoft ODBC for Oracle}"},
-            {4, "MS Access", "{Microsoft Access Driver (*.mdb)}"},
-        };
-        for (const ServerRow &s : servers) {
-            if (!db.Insert(QStringLiteral("Server"), {{QStringLiteral("ServerID"), s.id},
-                                                      {QStringLiteral("ServerName"), QLatin1String(s.name)},
-                                                      {QStringLiteral("Driver"), QLatin1String(s.driver)}}))
-                return false;
-        }
-        if (!db.Insert(QStringLiteral("Register"), {{QStringLiteral("OrvantaName"), QStringLiteral("DemoOrvanta")},
-                                                    {QStringLiteral("ServerID"), ServerKind::AccessFile},
-                                                    {QStringLiteral("Name"), DemoDatabasePath()},
-                                                    {QStringLiteral("Service"), QStringLiteral("MS Access")},
-                                                    {QStringLiteral("ReadOnly"), true}}))
-            return false;
-        DbValues texts;
-        for (const DefaultReportText &t : kDefaultReportTexts)
-            texts << qMakePair(QString::fromLatin1(t.column), QVariant(QString::fromLatin1(t.rtf)));
-        if (!db.Insert(QStringLiteral("Setting"), texts))
-            return false;
-        static const char *const names[] = {"OK", "Seal leaking", "Big noise", "Bearing super-heated"};
-        for (int no = 1; no <= 64; ++no) {
-            DbValues row{{QStringLiteral("CodeNo"), no}};
-            if (no <= 4)
-                row << qMakePair(QStringLiteral("CodeName"), QVariant(QString::fromLatin1(names[no - 1])));
-            if (!db.Insert(QStringLiteral("Code"), row))
-                return false;
-        }
-        return true;
-    });
+    return CreateFile(path, error, FillRegistry, existing);
 }
+
+namespace {
+
+bool FillRegistry(DbConnection &db)
+{
+    if (!CreateTables(db, RegistryTables(), RegistryRelations(), {}))
+        return false;
+    struct ServerRow
+    {
+        int id;
+        const char *name;
+        const char *driver;
+    };
+    static const ServerRow servers[] = {
+        {1, "(Local)", "{SQL Server}"},
+        {2, "SQL Server", "{SQL Server}"},
+        {3, "Oracle", "{Microsoft ODBC for Oracle}"},
+        {4, "MS Access", "{Microsoft Access Driver (*.mdb)}"},
+    };
+    for (const ServerRow &s : servers) {
+        if (!db.Insert(QStringLiteral("Server"), {{QStringLiteral("ServerID"), s.id},
+                                                  {QStringLiteral("ServerName"), QLatin1String(s.name)},
+                                                  {QStringLiteral("Driver"), QLatin1String(s.driver)}}))
+            return false;
+    }
+    if (!db.Insert(QStringLiteral("Register"), {{QStringLiteral("OrvantaName"), QStringLiteral("DemoOrvanta")},
+                                                {QStringLiteral("ServerID"), ServerKind::AccessFile},
+                                                {QStringLiteral("Name"), DemoDatabasePath()},
+                                                {QStringLiteral("Service"), QStringLiteral("MS Access")},
+                                                {QStringLiteral("ReadOnly"), true}}))
+        return false;
+    DbValues texts;
+    for (const DefaultReportText &t : kDefaultReportTexts)
+        texts << qMakePair(QString::fromLatin1(t.column), QVariant(QString::fromLatin1(t.rtf)));
+    if (!db.Insert(QStringLiteral("Setting"), texts))
+        return false;
+    static const char *const names[] = {"OK", "Seal leaking", "Big noise", "Bearing super-heated"};
+    for (int no = 1; no <= 64; ++no) {
+        DbValues row{{QStringLiteral("CodeNo"), no}};
+        if (no <= 4)
+            row << qMakePair(QStringLiteral("CodeName"), QVariant(QString::fromLatin1(names[no - 1])));
+        if (!db.Insert(QStringLiteral("Code"), row))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 bool CreateSettingsDatabase()
 {

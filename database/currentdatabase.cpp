@@ -253,7 +253,22 @@ bool CheckDatabaseFormat(DbConnection &connection, bool &readOnly)
     if (first && !first->IsEmpty()) {
         const QVariant key = first->rows.first().value(0);
         const qint32 value = first->rows.first().value(1).toInt();
-        written = connection.Execute(QStringLiteral("UPDATE GraphDatabase SET GGSpLong = ? WHERE GGID = ?"), {value, key});
+        const QString probe = QStringLiteral("UPDATE GraphDatabase SET GGSpLong = ? WHERE GGID = ?");
+        // SQLite skips a write that changes nothing, also in a folder where
+        // it could not write its journal: the probe writes another value and
+        // takes it back.
+        if (connection.BeginTransaction()) {
+            written = connection.Execute(probe, {value == 0 ? 1 : 0, key});
+            connection.Rollback();
+        } else {
+            written = connection.Execute(probe, {value, key});
+        }
+    }
+    // A file that cannot be written, or whose folder cannot take the journal,
+    // is read-only whatever the engine let through.
+    if (written && connection.IsSqlite()) {
+        const QFileInfo file(connection.FilePath());
+        written = file.isWritable() && QFileInfo(file.absolutePath()).isWritable();
     }
     readOnly = !written;
     connection.ClearError();

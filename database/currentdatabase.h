@@ -121,8 +121,10 @@ qint16 CheckDatabaseVersion(DbConnection &connection);
 bool HasMeasurementTables(DbConnection &connection);
 
 // HasMeasurementTables, then the write probe: the first `GraphDatabase` row
-// (added with GGSpLong 0 when the table is empty) gets its GGSpLong written
-// back; `readOnly` becomes True when that fails.
+// (added with GGSpLong 0 when the table is empty) gets another GGSpLong inside
+// a transaction that is rolled back (written back unchanged where the
+// connection has no transactions); `readOnly` becomes True when that fails,
+// and for an SQLite file also when the file or its folder cannot be written.
 bool CheckDatabaseFormat(DbConnection &connection, bool &readOnly);
 
 // Points whose kind (`FlagKey`) was stored empty become vibration points ("0"):

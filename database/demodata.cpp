@@ -496,15 +496,18 @@ bool FillDemonstrationDatabase(DbConnection &db, const DemoDataOptions &options,
     return true;
 }
 
-bool FillDemonstrationDatabaseIfEmpty(const QString &path)
+bool FillDemonstrationDatabaseIfEmpty(const QString &path, QString *error)
 {
     DbConnection db;
-    if (!db.OpenSqlite(path, DbOpenMode::ReadWrite))
+    const auto plants = db.OpenSqlite(path, DbOpenMode::ReadWrite)
+                            ? db.SelectValue(QStringLiteral("SELECT count(*) FROM Plant"))
+                            : std::nullopt;
+    if (!plants) {
+        if (error)
+            *error = db.LastError().description;
         return false;
-    const auto plants = db.SelectValue(QStringLiteral("SELECT count(*) FROM Plant"));
-    if (!plants)
-        return false;
+    }
     if (plants->toInt() > 0)
         return true;
-    return FillDemonstrationDatabase(db, DemoDataOptions());
+    return FillDemonstrationDatabase(db, DemoDataOptions(), nullptr, error);
 }

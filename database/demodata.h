@@ -56,10 +56,8 @@ bool FillDemonstrationDatabase(DbConnection &db, const DemoDataOptions &options,
 // Start-up: opens the measurement database at `path` (normally
 // DemoDatabasePath(), after PrepareDemoDatabase created it) and fills it with
 // the default demonstration data when it holds no plant yet. True when the
-// file holds data afterwards (also when it already did). Start-up calls it only
-// for a file that PrepareDemoDatabase has just created, so a user who emptied
-// the demonstration database does not get it back:
-//     const bool existed = QFileInfo::exists(DemoDatabasePath());
-//     if (PrepareDemoDatabase() && !existed)
-//         FillDemonstrationDatabaseIfEmpty(DemoDatabasePath());
-bool FillDemonstrationDatabaseIfEmpty(const QString &path);
+// file holds data afterwards (also when it already did); otherwise `error`
+// gets the database's reason. The start-up runs it on the demonstration
+// database that PrepareDemoDatabase builds, before that file gets its name, so
+// a user who emptied the demonstration database does not get it back.
+bool FillDemonstrationDatabaseIfEmpty(const QString &path, QString *error = nullptr);

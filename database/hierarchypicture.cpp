@@ -10,6 +10,10 @@ namespace {
 constexpr double kTwipsPerInch = 1440.0;
 constexpr double kLargestArea = 12000.0 * 10000.0; // twips x twips
 constexpr double kScaledWidth = 8640.0;            // twips
+// Bounds of what one stored picture may cost: the decoded image, and the
+// image it is redrawn to.
+constexpr int kLargestDecodeMegabytes = 128;
+constexpr double kLargestScaledPixels = 32.0 * 1024 * 1024;
 
 double DotsPerInch(int dotsPerMeter)
 {
@@ -21,8 +25,12 @@ QImage LoadPictureFromField(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(kLargestDecodeMegabytes);
     QImage image;
-    if (!image.loadFromData(bytes) || image.isNull())
+    if (!reader.read(&image) || image.isNull())
         return {};
     const double dpiX = DotsPerInch(image.dotsPerMeterX());
     const double dpiY = DotsPerInch(image.dotsPerMeterY());
@@ -31,6 +39,10 @@ QImage LoadPictureFromField(const QByteArray &bytes)
     if (widthTwips * heightTwips <= kLargestArea)
         return image;
     const int width = std::max(1, static_cast<int>(std::lround(kScaledWidth * dpiX / kTwipsPerInch)));
+    // A tiny picture with an absurd resolution would ask for a huge one.
+    const double height = static_cast<double>(image.height()) * width / image.width();
+    if (static_cast<double>(width) * height > kLargestScaledPixels)
+        return {};
     return image.scaledToWidth(width, Qt::SmoothTransformation);
 }
 

@@ -14,7 +14,9 @@ class DbConnection;
 // formats the image readers know). A null image when the bytes are empty or
 // no readable picture. A picture larger than 12000 x 10000 twips (its size at
 // its own resolution, 96 dpi when it has none) comes back redrawn 8640 twips
-// (six inches) wide, its aspect ratio kept.
+// (six inches) wide, its aspect ratio kept. A picture whose decoding needs
+// more than 128 MB, or whose redrawn image would hold more than 32 Mi pixels,
+// counts as unreadable (a null image).
 QImage LoadPictureFromField(const QByteArray &bytes);
 
 // The picture of machine `machineKey`; `size` receives the number of stored

@@ -1,12 +1,13 @@
 #include "database/messagetablefile.h"
 
+#include "common/atomicfile.h"
+
 #include "common/programfolder.h"
 #include "database/connection.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <QVariant>
 
 #include <cstdio>
@@ -183,12 +184,10 @@ bool WriteMessageTableFile(const QString &path, const std::vector<MessageRow> &m
     const QFileInfo target(path);
     if (!QDir().mkpath(target.absolutePath()))
         return false;
-    QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.messages-XXXXXX"));
-    temporary.setAutoRemove(false);
-    if (!temporary.open())
+    FileUnderConstruction build(path);
+    if (!build.Create())
         return false;
-    const QString temporaryPath = temporary.fileName();
-    temporary.close();
+    const QString temporaryPath = build.TemporaryPath();
 
     bool ok = false;
     {
@@ -224,12 +223,9 @@ bool WriteMessageTableFile(const QString &path, const std::vector<MessageRow> &m
             ok = ok ? db.Commit() : (db.Rollback(), false);
         }
     }
-    if (ok) {
-        QFile::setPermissions(temporaryPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                 | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-        ok = std::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(path).constData()) == 0;
-    }
     if (!ok)
-        QFile::remove(temporaryPath);
-    return ok;
+        return false;
+    QFile::setPermissions(temporaryPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                             | QFileDevice::ReadOther);
+    return build.Commit(FileUnderConstruction::Existing::Replace);
 }

@@ -145,9 +145,17 @@ QString DaySerialTextNow()
 
 void UpgradeAccessSchema(const QString &path)
 {
+    UpgradeAccessSchema(path, nullptr);
+}
+
+bool UpgradeAccessSchema(const QString &path, DbError *error)
+{
     DbConnection db;
-    if (!db.OpenSqlite(path, DbOpenMode::ReadWrite))
-        return;
+    if (!db.OpenSqlite(path, DbOpenMode::ReadWrite)) {
+        if (error)
+            *error = db.LastError();
+        return false;
+    }
     Upgrade up(db);
     // One transaction for the whole run: a step that fails is skipped inside
     // it, and the file is written once at the end.
@@ -218,7 +226,15 @@ void UpgradeAccessSchema(const QString &path)
     const QString fileName = QFileInfo(path).fileName().toUpper();
     const bool templateFile = fileName.contains(QLatin1String(".TP7")) || fileName.contains(QLatin1String(".TP8"));
     up.WriteVersionRows(templateFile);
-    if (inTransaction && !db.Commit())
+    bool ok = inTransaction;
+    if (!inTransaction && error)
+        *error = db.LastError();
+    if (inTransaction && !db.Commit()) {
+        if (error)
+            *error = db.LastError();
         db.Rollback();
+        ok = false;
+    }
     db.Close();
+    return ok;
 }

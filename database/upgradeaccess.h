@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/connection.h"
+
 #include <QString>
 
 // The schema version of the measurement database that the program writes into
@@ -21,6 +23,9 @@ QString CurrentSchemaVersion();
 // (file name containing ".tp7" or ".tp8") keeps rows it already has. The rows
 // are written in one transaction.
 void UpgradeAccessSchema(const QString &path);
+// The same; false with the database's reason in `error` when the file could
+// not be opened or the run could not be written.
+bool UpgradeAccessSchema(const QString &path, DbError *error);
 
 // The current local time as a day serial (days since 30 December 1899, the
 // fraction the time of day), as text with a decimal point.

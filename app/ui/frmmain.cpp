@@ -462,8 +462,12 @@ void frmMain::Unload()
     CloseAllWindows();
     if (WaitHalfSecond)
         WaitHalfSecond();
-    if (InstallServicePackAtExit && StartProgram && !appPath.isEmpty())
-        StartProgram(appPath + QStringLiteral("/SP_Download/Patchrun"));
+    // The installer lies in a folder the user can write: it runs only once
+    // its signature has been checked, and without a check nothing runs.
+    const QString installer = appPath + QStringLiteral("/SP_Download/Patchrun");
+    if (InstallServicePackAtExit && StartProgram && InstallerIsTrusted && !appPath.isEmpty()
+        && InstallerIsTrusted(installer))
+        StartProgram(installer);
     hide();
     if (EndProgram)
         EndProgram();

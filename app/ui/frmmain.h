@@ -118,6 +118,9 @@ public:
     std::function<void()> CloseDatabasesRoutine;
     // starting a program without arguments (true when it started),
     std::function<bool(const QString &program)> StartProgram;
+    // the signature check of a downloaded service-pack installer (true: it
+    // may run); none yet, so no installer is started,
+    std::function<bool(const QString &program)> InstallerIsTrusted;
     // ending the program,
     std::function<void()> EndProgram;
     // the half-second wait that lets events run,

@@ -269,13 +269,26 @@ TEST_F(MainWindow, AnsweringYesEndsInOrderWithoutASecondQuestion)
     EXPECT_TRUE(log.isEmpty());
 }
 
-TEST_F(MainWindow, APendingServicePackSkipsTheQuestionAndStartsTheInstaller)
+TEST_F(MainWindow, APendingServicePackSkipsTheQuestionAndStartsOnlyAVerifiedInstaller)
 {
     SaveSetting(QStringLiteral("General"), QStringLiteral("AppPath"), QStringLiteral("/opt/orvanta"));
     InstallServicePackAtExit = true;
+    // Without a signature check the downloaded installer never runs.
+    main->ABar2();
+    main->close();
+    EXPECT_EQ(log, (QStringList{QStringLiteral("CloseDatabases"), QStringLiteral("wait"), QStringLiteral("end")}));
+
+    MakeMain();
+    log.clear();
+    QStringList checked;
+    main->InstallerIsTrusted = [&checked](const QString &program) {
+        checked << program;
+        return true;
+    };
     main->ABar2();
     main->close();
     InstallServicePackAtExit = false;
+    EXPECT_EQ(checked, QStringList{QStringLiteral("/opt/orvanta/SP_Download/Patchrun")});
     EXPECT_EQ(log, (QStringList{QStringLiteral("CloseDatabases"), QStringLiteral("wait"),
                                 QStringLiteral("start /opt/orvanta/SP_Download/Patchrun"), QStringLiteral("end")}));
 }

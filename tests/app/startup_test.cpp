@@ -12,14 +12,91 @@
 #include "database/currentdatabase.h"
 #include "app/ui/commandbar.h"
 
-#include <QFile>
+#include "database/dbmessages.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 namespace {
+
+QByteArray FileDigest(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+                                          : QByteArray();
+}
+
+// Takes the right to write `path` (a file, or a folder's right to take new
+// files) for its lifetime: by its mode, or for root, whom modes do not stop,
+// by the file system's immutable flag.
+class ProtectedPath
+{
+public:
+    explicit ProtectedPath(const QString &path)
+        : m_path(QFile::encodeName(path))
+        , m_permissions(QFile::permissions(path))
+        , m_folder(QFileInfo(path).isDir())
+    {
+        if (geteuid() == 0)
+            m_immutable = SetImmutable(true);
+        else
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther
+                                            | (m_folder ? QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther
+                                                        : QFileDevice::Permissions()));
+    }
+    ~ProtectedPath()
+    {
+        if (m_immutable)
+            SetImmutable(false);
+        QFile::setPermissions(QFile::decodeName(m_path), m_permissions);
+    }
+    bool Protected() const
+    {
+        if (m_folder) {
+            const QByteArray probe = m_path + "/.probe";
+            const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+            if (fd < 0)
+                return true;
+            ::close(fd);
+            ::unlink(probe.constData());
+            return false;
+        }
+        const int fd = ::open(m_path.constData(), O_WRONLY);
+        if (fd < 0)
+            return true;
+        ::close(fd);
+        return false;
+    }
+
+private:
+    bool SetImmutable(bool on)
+    {
+        const int fd = ::open(m_path.constData(), O_RDONLY);
+        int flags = 0;
+        bool ok = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (ok) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        if (fd >= 0)
+            ::close(fd);
+        return ok;
+    }
+
+    QByteArray m_path;
+    QFileDevice::Permissions m_permissions;
+    bool m_folder = false;
+    bool m_immutable = false;
+};
 
 struct Step
 {
@@ -97,6 +174,75 @@ TEST(Startup, ADamagedDatabaseLeavesTheMainWindowWithoutDataCommands)
     QFile again(DemoDatabasePath());
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.readAll(), QByteArray("this is not a database"));
+}
+
+// An empty registry (as an interrupted older start left it) is one that does
+// not exist yet: it is built anew, and the start ends on the demonstration database.
+TEST(Startup, AnEmptyRegistryIsCreatedAgain)
+{
+    const QString registry = ProgramFile(QStringLiteral("Orvanta.dat"));
+    const std::function<void()> empties[] = {
+        [&registry] {
+            QFile file(registry);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        },
+        [&registry] {
+            DbConnection db;
+            ASSERT_TRUE(db.OpenSqlite(registry, DbOpenMode::CreateNew));
+            ASSERT_TRUE(db.Execute(QStringLiteral("PRAGMA user_version = 1")));
+        },
+    };
+    int n = 0;
+    for (const auto &makeEmpty : empties) {
+        SCOPED_TRACE(++n);
+        CloseDatabases();
+        QFile::remove(registry);
+        makeEmpty();
+        QStringList shown;
+        SetDbMessageHandler([&shown](const QString &, const QString &text, DbMessageIcon) { shown << text; });
+        frmMain main;
+        main.WaitHalfSecond = [] {};
+        RunAndRecord();
+        SetDbMessageHandler({});
+        EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(CurrentDatabase.IsOpen);
+        const auto servers = CurrentDatabase.SettingsDatabase->SelectValue(QStringLiteral("SELECT count(*) FROM Server"));
+        ASSERT_TRUE(servers.has_value());
+        EXPECT_EQ(servers->toInt(), 4);
+        CloseDatabases();
+    }
+}
+
+// A measurement database that may not be written, or whose folder may not
+// take a new file, opens read-only and the status band says so.
+TEST(Startup, AReadOnlyFileAndAReadOnlyFolderShowReadOnly)
+{
+    {
+        frmMain main;
+        main.WaitHalfSecond = [] {};
+        RunAndRecord();
+        ASSERT_TRUE(CurrentDatabase.IsOpen);
+        EXPECT_FALSE(CurrentDatabase.IsReadOnly);
+        CloseDatabases();
+    }
+    const QString file = DemoDatabasePath();
+    const QString folder = QFileInfo(file).absolutePath();
+    for (const QString &target : {file, folder}) {
+        SCOPED_TRACE(target.toStdString());
+        ProtectedPath guard(target);
+        if (!guard.Protected())
+            GTEST_SKIP() << "this file system lets " << target.toStdString() << " be written whatever its rights";
+        const QByteArray before = FileDigest(file);
+        frmMain main;
+        main.WaitHalfSecond = [] {};
+        RunAndRecord();
+        EXPECT_TRUE(CurrentDatabase.IsOpen);
+        EXPECT_TRUE(CurrentDatabase.IsReadOnly);
+        const QString band = main.ABar2()->Caption(QStringLiteral("statusBar"), QStringLiteral("lblStaDatabase"));
+        EXPECT_TRUE(band.contains(QStringLiteral("[Read Only]"))) << band.toStdString();
+        CloseDatabases();
+        EXPECT_EQ(FileDigest(file), before);
+    }
 }
 
 TEST(Startup, TheSplashRunsTheSequenceOnceAndCloses)

@@ -141,9 +141,13 @@ TEST(ByteCodec, AppendCrc16StoresLowByteFirst)
     EXPECT_EQ(quint8(frame.at(10)), 0x67);
     EXPECT_EQ(frame.at(11), '\0');
 
-    QByteArray shortBuffer("ab");
-    EXPECT_FALSE(AppendCrc16(shortBuffer, 3));
-    EXPECT_EQ(shortBuffer, QByteArray("ab"));
+    // A count beyond the buffer or below zero is refused and cuts nothing.
+    for (const qint32 n : {3, -1, -5}) {
+        SCOPED_TRACE(n);
+        QByteArray shortBuffer("ab");
+        EXPECT_FALSE(AppendCrc16(shortBuffer, n));
+        EXPECT_EQ(shortBuffer, QByteArray("ab"));
+    }
 }
 
 TEST(ByteCodec, Seconds1980Conversions)

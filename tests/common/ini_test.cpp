@@ -138,6 +138,38 @@ TEST(IniWrite, LineEndingsEncodingAndAMissingFinalLineBreakAreKept)
     EXPECT_EQ(readFile(ansi), QByteArray("[A]\r\nname=Fran\xC3\xA7ois\r\nz=\xCE\xA9\r\n"));
 }
 
+// CR, LF and CR LF end a line alike: the value never holds the CR, and a key
+// added after a line keeps every byte of the lines before it.
+TEST(IniWrite, EveryLineEndReadsAndWritesAlike)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray before;
+        QByteArray after;
+    } cases[] = {
+        {"lf", "[A]\nk=1\n", "[A]\nk=1\ny=2\n"},
+        {"crlf", "[A]\r\nk=1\r\n", "[A]\r\nk=1\r\ny=2\r\n"},
+        {"lone cr", "[A]\rk=1\r", "[A]\rk=1\ry=2\r"},
+        {"lone cr last", "[A]\r\nk=1\r", "[A]\r\nk=1\ry=2\r\n"},
+        {"none at the end", "[A]\nk=1", "[A]\nk=1\ny=2\n"},
+        {"mixed", "[A]\r\nk=1\rj=3\n", "[A]\r\nk=1\rj=3\ny=2\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeFile(QStringLiteral("ends-") + QString::fromUtf8(c.name), c.before);
+        EXPECT_EQ(ReadIniValue(QStringLiteral("A"), QStringLiteral("k"), QString(), path), QStringLiteral("1"));
+        ASSERT_TRUE(WriteIniValue(QStringLiteral("A"), QStringLiteral("y"), QStringLiteral("2"), path));
+        EXPECT_EQ(readFile(path), c.after);
+        EXPECT_EQ(ReadIniValue(QStringLiteral("A"), QStringLiteral("k"), QString(), path), QStringLiteral("1"));
+        // Changing a key touches its own line only.
+        ASSERT_TRUE(WriteIniValue(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("5"), path));
+        QByteArray changed = c.after;
+        changed.replace("k=1", "k=5");
+        EXPECT_EQ(readFile(path), changed);
+    }
+}
+
 TEST(IniWrite, RefusesWhatWouldBreakTheFileAndLeavesItAlone)
 {
     const QString path = writeFile(QStringLiteral("refuse.ini"), kSample);

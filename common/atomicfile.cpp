@@ -1,0 +1,183 @@
+#include "common/atomicfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+FileBuildCheckpoint &Checkpoint()
+{
+    static FileBuildCheckpoint checkpoint;
+    return checkpoint;
+}
+
+QString SystemReason(int error)
+{
+    return qt_error_string(error);
+}
+
+QString PartialPrefix(const QString &target)
+{
+    return QLatin1Char('.') + QFileInfo(target).fileName() + QStringLiteral(".part-");
+}
+
+// fsync on the path; a folder is opened for reading only, which is all
+// fsync needs on Linux.
+bool SyncPath(const QString &path, bool folder, QString *reason)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), (folder ? O_DIRECTORY : 0) | O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (reason)
+            *reason = SystemReason(errno);
+        return false;
+    }
+    const bool ok = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (!ok && reason)
+        *reason = SystemReason(error);
+    return ok;
+}
+
+bool Stage(const QString &target, const char *stage, QString *reason)
+{
+    if (PassFileBuildCheckpoint(QFileInfo(target).fileName() + QStringLiteral(": ") + QLatin1String(stage)))
+        return true;
+    if (reason)
+        *reason = QStringLiteral("simulated failure");
+    return false;
+}
+
+void RemoveWithSideFiles(const QString &path)
+{
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+} // namespace
+
+FileUnderConstruction::FileUnderConstruction(const QString &target)
+    : m_target(QFileInfo(target).absoluteFilePath())
+{
+}
+
+FileUnderConstruction::~FileUnderConstruction()
+{
+    if (!m_committed && !m_temporary.isEmpty())
+        RemoveWithSideFiles(m_temporary);
+}
+
+bool FileUnderConstruction::Create(QString *reason)
+{
+    const QFileInfo target(m_target);
+    QTemporaryFile file(target.absolutePath() + QLatin1Char('/') + PartialPrefix(m_target) + QStringLiteral("XXXXXX"));
+    file.setAutoRemove(false);
+    if (!file.open()) {
+        if (reason)
+            *reason = file.errorString();
+        return false;
+    }
+    m_temporary = file.fileName();
+    file.close();
+    return Stage(m_target, "created", reason);
+}
+
+bool FileUnderConstruction::Commit(Existing existing, QString *reason)
+{
+    if (m_temporary.isEmpty() || m_committed) {
+        if (reason)
+            *reason = QStringLiteral("no file under construction");
+        return false;
+    }
+    const QByteArray from = QFile::encodeName(m_temporary);
+    const QByteArray to = QFile::encodeName(m_target);
+    bool ok = Stage(m_target, "built", reason) && SyncPath(m_temporary, false, reason)
+              && Stage(m_target, "synced", reason);
+    if (ok && existing == Existing::Replace) {
+        ok = std::rename(from.constData(), to.constData()) == 0;
+        if (!ok && reason)
+            *reason = SystemReason(errno);
+    } else if (ok) {
+        // A hard link names the file only where no file is: a file that
+        // appeared meanwhile is never replaced.
+        if (::link(from.constData(), to.constData()) == 0) {
+            ok = Stage(m_target, "named", reason);
+            if (ok)
+                ::unlink(from.constData());
+            else
+                ::unlink(to.constData());
+        } else if (errno == EEXIST) {
+            ok = false;
+            if (reason)
+                *reason = QStringLiteral("The file %1 already exists.").arg(m_target);
+        } else if (!QFileInfo::exists(m_target)) {
+            // A file system without hard links.
+            ok = std::rename(from.constData(), to.constData()) == 0;
+            if (!ok && reason)
+                *reason = SystemReason(errno);
+        } else {
+            ok = false;
+            if (reason)
+                *reason = QStringLiteral("The file %1 already exists.").arg(m_target);
+        }
+    }
+    if (!ok) {
+        RemoveWithSideFiles(m_temporary);
+        m_temporary.clear();
+        return false;
+    }
+    m_committed = true;
+    // The new name is durable once the folder is synced; a failure there
+    // leaves a complete file, so it is not worth undoing.
+    SyncPath(QFileInfo(m_target).absolutePath(), true, nullptr);
+    return true;
+}
+
+void RemovePartialFiles(const QString &target)
+{
+    const QFileInfo info(target);
+    QDir folder(info.absolutePath());
+    const QStringList leftovers = folder.entryList({PartialPrefix(target) + QLatin1Char('*')},
+                                                   QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : leftovers)
+        folder.remove(name);
+}
+
+bool WriteFileWhole(const QString &target, const QByteArray &bytes, FileUnderConstruction::Existing existing,
+                    QString *reason)
+{
+    FileUnderConstruction build(target);
+    if (!build.Create(reason))
+        return false;
+    QFile file(build.TemporaryPath());
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (reason)
+            *reason = file.errorString();
+        return false;
+    }
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    if (!written) {
+        if (reason)
+            *reason = file.errorString();
+        return false;
+    }
+    file.close();
+    return build.Commit(existing, reason);
+}
+
+void SetFileBuildCheckpoint(FileBuildCheckpoint checkpoint)
+{
+    Checkpoint() = std::move(checkpoint);
+}
+
+bool PassFileBuildCheckpoint(const QString &stage)
+{
+    return !Checkpoint() || Checkpoint()(stage);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Files that appear whole or not at all. A new file is built under a
+// temporary name in its target's own folder (".<name>.part-XXXXXX"), filled
+// completely, synced to disk and only then given its name, so a file found
+// under its real name is complete by construction. A program killed on the
+// way leaves at most the temporary file, which RemovePartialFiles clears.
+
+class FileUnderConstruction
+{
+public:
+    explicit FileUnderConstruction(const QString &target);
+    // Removes the temporary file (and an SQLite journal beside it) unless it
+    // was committed.
+    ~FileUnderConstruction();
+    FileUnderConstruction(const FileUnderConstruction &) = delete;
+    FileUnderConstruction &operator=(const FileUnderConstruction &) = delete;
+
+    // Creates the empty temporary file. False with `reason` (the system's
+    // text) when the folder cannot take it.
+    bool Create(QString *reason = nullptr);
+
+    QString Target() const { return m_target; }
+    QString TemporaryPath() const { return m_temporary; }
+
+    // How Commit treats a file that is already at the target.
+    enum class Existing {
+        Keep,    // the commit fails and the file stays as it is
+        Replace, // the file is replaced in one step (only for files known to hold nothing)
+    };
+
+    // Syncs the temporary file, gives it the target's name and syncs the
+    // folder. Every open handle on the temporary file (SQLite connections
+    // included) must be closed first. False with `reason` when any step
+    // failed; the temporary file is then removed and the target untouched.
+    bool Commit(Existing existing = Existing::Keep, QString *reason = nullptr);
+
+private:
+    QString m_target;
+    QString m_temporary;
+    bool m_committed = false;
+};
+
+// Removes the temporary files that builds of `target` left behind (the
+// file's own ".<name>.part-*" entries in its folder, journals included).
+// Call it only while no other build of that target can be running.
+void RemovePartialFiles(const QString &target);
+
+// Writes `bytes` as a new file at `target` through FileUnderConstruction.
+bool WriteFileWhole(const QString &target, const QByteArray &bytes, FileUnderConstruction::Existing existing,
+                    QString *reason = nullptr);
+
+// Fault seam for tests: called at the stages of every build ("<file name>:
+// <stage>", stages "created", "built", "synced", "named"); when it answers
+// false the stage fails with the reason "simulated failure". A test may also
+// end the process there. Empty by default.
+using FileBuildCheckpoint = std::function<bool(const QString &stage)>;
+void SetFileBuildCheckpoint(FileBuildCheckpoint checkpoint);
+// Calls the checkpoint (true when none is installed); for the builders that
+// have stages of their own.
+bool PassFileBuildCheckpoint(const QString &stage);

@@ -1,0 +1,153 @@
+// The program's start in a process of its own, for the tests that kill it,
+// starve it of disk space or take its rights away:
+//
+//   firststart_probe start <program folder> <settings store> [kill|fail <stage>]
+//       runs the entry and the start-up sequence as the program does (no
+//       window shown); with "kill" the process ends itself with SIGKILL when
+//       the file build reaches <stage> ("Template.tp8: built"), with "fail"
+//       that stage fails. Prints "stage <name>" for every stage reached,
+//       "message <text>" for every message shown (line breaks as " | "),
+//       "open 0|1", "readonly 0|1" and "band <status band text>". Exit code 0
+//       when the start ended with the current database open.
+//
+//   firststart_probe check <program folder>
+//       checks what a complete first start leaves: the template's tables, the
+//       registry's servers and registration, the demonstration database's
+//       plants, measurements and recorded alarm states, and no temporary
+//       file. Prints "missing <what>" for each gap; exit code 0 when none.
+#include "app/startup.h"
+#include "app/entry.h"
+#include "app/ui/commandbar.h"
+#include "app/ui/frmmain.h"
+#include "common/atomicfile.h"
+#include "common/programfolder.h"
+#include "common/ui/frmSelectLanguage.h"
+#include "database/connection.h"
+#include "database/createdatabase.h"
+#include "database/currentdatabase.h"
+#include "database/dbmessages.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QPushButton>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+void Print(const QString &kind, const QString &text)
+{
+    QString line = text;
+    line.replace(QLatin1Char('\n'), QStringLiteral(" | "));
+    std::printf("%s %s\n", qPrintable(kind), qPrintable(line));
+    std::fflush(stdout);
+}
+
+int Start(const QStringList &args)
+{
+    const QString mode = args.value(4);
+    const QString target = args.value(5);
+    SetFileBuildCheckpoint([mode, target](const QString &stage) {
+        Print(QStringLiteral("stage"), stage);
+        if (stage != target)
+            return true;
+        if (mode == QLatin1String("kill"))
+            std::raise(SIGKILL);
+        return mode != QLatin1String("fail");
+    });
+    SetDbMessageHandler([](const QString &, const QString &text, DbMessageIcon) { Print(QStringLiteral("message"), text); });
+
+    EntryHooks hooks;
+    hooks.askLanguage = [](frmSelectLanguage &window) {
+        window.Command1->click();
+        window.Command1->click();
+    };
+    hooks.messageWarning = [](const QString &, const QString &text) { Print(QStringLiteral("message"), text); };
+    hooks.translationPrompt = [](const QString &, const QString &) -> std::optional<QString> { return std::nullopt; };
+    hooks.fatalMessage = [](const QString &text) { Print(QStringLiteral("message"), text); };
+    frmMain *main = nullptr;
+    hooks.startMainWindow = [&main] {
+        main = new frmMain;
+        main->WaitHalfSecond = [] {};
+        RunStartupSequence({});
+        return main;
+    };
+    const bool started = Main(hooks);
+    const bool open = started && CurrentDatabase.IsOpen;
+    Print(QStringLiteral("open"), QString::number(open ? 1 : 0));
+    Print(QStringLiteral("readonly"), QString::number(CurrentDatabase.IsReadOnly ? 1 : 0));
+    if (main != nullptr)
+        Print(QStringLiteral("band"), main->ABar2()->Caption(QStringLiteral("statusBar"), QStringLiteral("lblStaDatabase")));
+    CloseDatabases();
+    EndProgram();
+    return open ? 0 : 1;
+}
+
+// Rows of `sql` in the file at `path`; -1 when it cannot be read.
+qint64 Count(const QString &path, const QString &sql)
+{
+    DbConnection db;
+    if (!db.OpenSqlite(path, DbOpenMode::ReadOnly))
+        return -1;
+    const auto value = db.SelectValue(sql);
+    return value ? value->toLongLong() : -1;
+}
+
+int Check()
+{
+    int missing = 0;
+    auto expect = [&missing](bool ok, const QString &what) {
+        if (!ok) {
+            Print(QStringLiteral("missing"), what);
+            ++missing;
+        }
+    };
+    const QString templatePath = ProgramFile(QStringLiteral("Template.tp8"));
+    for (const char *table : {"Machine", "Point", "Direction", "MachDesc", "InfoDB"}) {
+        expect(Count(templatePath, QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))) >= 0,
+               QStringLiteral("template table ") + QLatin1String(table));
+    }
+    const QString registry = ProgramFile(QStringLiteral("Orvanta.dat"));
+    expect(Count(registry, QStringLiteral("SELECT count(*) FROM Server")) == 4, QStringLiteral("registry servers"));
+    expect(Count(registry, QStringLiteral("SELECT count(*) FROM Register WHERE RegisterID = 1")) == 1,
+           QStringLiteral("registry demonstration entry"));
+    expect(Count(registry, QStringLiteral("SELECT count(*) FROM Code")) == 64, QStringLiteral("registry codes"));
+    const QString demo = DemoDatabasePath();
+    expect(Count(demo, QStringLiteral("SELECT count(*) FROM Plant")) > 0, QStringLiteral("demonstration plants"));
+    expect(Count(demo, QStringLiteral("SELECT count(*) FROM Data")) > 0, QStringLiteral("demonstration spectra"));
+    expect(Count(demo, QStringLiteral("SELECT count(*) FROM AlarmStatus")) > 0,
+           QStringLiteral("demonstration alarm roll-up record"));
+    expect(Count(demo, QStringLiteral("SELECT count(*) FROM Plant WHERE FlagAlarm > 0")) > 0,
+           QStringLiteral("demonstration plant alarm state"));
+    QDirIterator it(ProgramFolder(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString name = QFileInfo(it.next()).fileName();
+        expect(!name.contains(QLatin1String(".part-")) && !name.endsWith(QLatin1String("-journal"))
+                   && !name.endsWith(QLatin1String("-wal")),
+               QStringLiteral("no temporary file: ") + name);
+    }
+    return missing == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Orvanta"));
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() < 3) {
+        std::fprintf(stderr, "usage: firststart_probe start|check <program folder> [<settings store> ...]\n");
+        return 2;
+    }
+    SetProgramFolderOverride(args.at(2));
+    SetSettingsStoreOverride(args.size() > 3 ? args.at(3) : args.at(2) + QStringLiteral("/Settings.ini"));
+    if (args.at(1) == QLatin1String("start"))
+        return Start(args);
+    if (args.at(1) == QLatin1String("check"))
+        return Check();
+    return 2;
+}
