@@ -184,3 +184,66 @@ TEST_F(FirstStart, KilledAtAnyMomentTheNextStartRecovers)
         ExpectRecovered();
     }
 }
+
+// The program folder on a small file system of its own (a tmpfs mounted in a
+// user namespace, so no root is needed): the first start runs out of space,
+// says so with the database's reason and the file's name, and leaves no
+// half-built file; once there is room, the next start builds everything.
+TEST_F(FirstStart, AFullDiskIsReportedAndTheStartWithRoomCreatesEverything)
+{
+    {
+        QProcess namespaces;
+        namespaces.start(QStringLiteral("unshare"), {QStringLiteral("-Urm"), QStringLiteral("true")});
+        if (!namespaces.waitForFinished(30000) || namespaces.exitStatus() != QProcess::NormalExit
+            || namespaces.exitCode() != 0)
+            GTEST_SKIP() << "this machine lets no user mount a file system of its own";
+    }
+    // Room for the INI file and the copied defaults, not for the databases.
+    qint64 defaults = 0;
+    QDirIterator it(QFileInfo(QStringLiteral(ORVANTA_FIRSTSTART_PROBE)).absolutePath() + QStringLiteral("/resources"),
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        defaults += QFileInfo(it.next()).size();
+    const qint64 small = (defaults / 4096 + 1) * 4096 + 160 * 1024;
+
+    const QString disk = m_dir.path() + QStringLiteral("/disk");
+    const QString out = m_dir.path() + QStringLiteral("/out");
+    QDir().mkpath(disk);
+    QDir().mkpath(out);
+    const QString script = QStringLiteral(
+        "mount -t tmpfs -o size=\"$4\" tmpfs \"$1\" || exit 77\n"
+        "\"$3\" start \"$1/Orvanta\" \"$2/Settings.ini\" > \"$2/first.txt\" 2>&1\n"
+        "find \"$1\" -name '.*.part-*' > \"$2/leftovers.txt\"\n"
+        "find \"$1\" -type f > \"$2/files.txt\"\n"
+        "mount -o remount,size=256m \"$1\" || exit 78\n"
+        "\"$3\" start \"$1/Orvanta\" \"$2/Settings.ini\" > \"$2/second.txt\" 2>&1 || exit 1\n"
+        "\"$3\" check \"$1/Orvanta\" > \"$2/check.txt\" 2>&1 || exit 2\n");
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    run.setProcessEnvironment(env);
+    run.start(QStringLiteral("unshare"), {QStringLiteral("-Urm"), QStringLiteral("sh"), QStringLiteral("-c"), script,
+                                          QStringLiteral("sh"), disk, out, QStringLiteral(ORVANTA_FIRSTSTART_PROBE),
+                                          QString::number(small)});
+    ASSERT_TRUE(run.waitForFinished(280000));
+    auto read = [&out](const char *name) {
+        QFile file(out + QLatin1Char('/') + QLatin1String(name));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    if (run.exitCode() == 77)
+        GTEST_SKIP() << "no tmpfs could be mounted here";
+    const QString first = read("first.txt");
+    SCOPED_TRACE(first.toStdString());
+    SCOPED_TRACE(read("files.txt").toStdString());
+    SCOPED_TRACE(read("second.txt").toStdString() + read("check.txt").toStdString());
+    EXPECT_EQ(run.exitCode(), 0);
+    // The reason is the database's (or the system's) own, next to the file's name.
+    static const QRegularExpression reported(
+        QStringLiteral("message .*(Template\\.tp8|Orvanta\\.dat|DemoOrvanta\\.ov3) \\| .*"
+                       "(database or disk is full|No space left on device)"));
+    EXPECT_TRUE(reported.match(first).hasMatch());
+    EXPECT_TRUE(read("leftovers.txt").trimmed().isEmpty());
+    // The demonstration database does not fit: it is not there at all.
+    EXPECT_FALSE(read("files.txt").contains(QStringLiteral("DemoOrvanta.ov3")));
+}
