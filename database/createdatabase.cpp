@@ -51,9 +51,26 @@ bool CreateTables(DbConnection &db, const QVector<TableDef> &tables, const QVect
     return true;
 }
 
-// Runs `build` on a new SQLite file inside one transaction.
 bool FillRegistry(DbConnection &db);
 
+// Runs `build` on the SQLite file at `path` inside one transaction.
+template <typename Build>
+bool WriteInTransaction(const QString &path, DbError &failure, Build build)
+{
+    DbConnection db;
+    if (!db.OpenSqlite(path, DbOpenMode::ReadWrite)) {
+        failure = db.LastError();
+        return false;
+    }
+    const bool ok = db.BeginTransaction() && build(db) && db.Commit();
+    if (!ok) {
+        failure = db.LastError();
+        db.Rollback();
+    }
+    return ok;
+}
+
+// Builds a new SQLite file whole, `build` running inside one transaction.
 template <typename Build>
 bool CreateFile(const QString &path, DbError *error, Build build,
                 FileUnderConstruction::Existing existing = FileUnderConstruction::Existing::Keep)
@@ -61,19 +78,7 @@ bool CreateFile(const QString &path, DbError *error, Build build,
     return BuildDatabaseFile(
         path,
         [&build](const QString &temporaryPath, DbError &failure) {
-            DbConnection db;
-            if (!db.OpenSqlite(temporaryPath, DbOpenMode::ReadWrite)) {
-                failure = db.LastError();
-                return false;
-            }
-            bool ok = db.BeginTransaction() && build(db);
-            if (ok)
-                ok = db.Commit();
-            if (!ok) {
-                failure = db.LastError();
-                db.Rollback();
-            }
-            return ok;
+            return WriteInTransaction(temporaryPath, failure, build);
         },
         existing, error);
 }
@@ -127,12 +132,16 @@ bool BuildDatabaseFile(const QString &path, const DatabaseFileBuild &build, File
 
 bool CreateAccessDatabase(const QString &path, DbError *error)
 {
-    return CreateFile(path, error, [](DbConnection &db) { return CreateAccessTables(db); });
+    return BuildDatabaseFile(
+        path, [](const QString &temporaryPath, DbError &failure) { return CreateAccessTables(temporaryPath, failure); },
+        FileUnderConstruction::Existing::Keep, error);
 }
 
-bool CreateAccessTables(DbConnection &db)
+bool CreateAccessTables(const QString &path, DbError &error)
 {
-    return CreateTables(db, MeasurementBaseTables(), MeasurementRelations(), MeasurementReadIndexes());
+    return WriteInTransaction(path, error, [](DbConnection &db) {
+        return CreateTables(db, MeasurementBaseTables(), MeasurementRelations(), MeasurementReadIndexes());
+    });
 }
 
 bool CreateTemplateDatabase(const QString &path, DbError *reported)

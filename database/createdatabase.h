@@ -29,8 +29,9 @@ bool BuildDatabaseFile(const QString &path, const DatabaseFileBuild &build, File
 // run UpgradeAccessSchema on it afterwards. True when everything was created.
 bool CreateAccessDatabase(const QString &path, DbError *error = nullptr);
 
-// The same base tables, relations and indexes in the open, empty `db`.
-bool CreateAccessTables(DbConnection &db);
+// The same base tables, relations and indexes in the empty SQLite file at
+// `path` (a file under construction), in one transaction. False with `error`.
+bool CreateAccessTables(const QString &path, DbError &error);
 
 // A new, empty template file ("Template.tp8") with `Machine`, `Point`,
 // `Direction`, `MachDesc` and the relations `PointMachine`, `DirectionPoint`.

@@ -156,20 +156,7 @@ bool PrepareDemoDatabase(const DemoDatabaseFill &fill, QString *failure)
     const bool ok = BuildDatabaseFile(
         path,
         [&fill](const QString &temporaryPath, DbError &failed) {
-            {
-                DbConnection db;
-                if (!db.OpenSqlite(temporaryPath, DbOpenMode::ReadWrite)) {
-                    failed = db.LastError();
-                    return false;
-                }
-                const bool created = db.BeginTransaction() && CreateAccessTables(db) && db.Commit();
-                if (!created) {
-                    failed = db.LastError();
-                    db.Rollback();
-                    return false;
-                }
-            }
-            if (!UpgradedToCurrent(temporaryPath, failed))
+            if (!CreateAccessTables(temporaryPath, failed) || !UpgradedToCurrent(temporaryPath, failed))
                 return false;
             QString reason = QStringLiteral("simulated failure");
             if (PassFileBuildCheckpoint(QStringLiteral("DemoOrvanta.ov3: schema"))
