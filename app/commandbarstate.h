@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QObject;
+
 // The facts the command bar's state is computed from.
 struct CommandBarInputs
 {

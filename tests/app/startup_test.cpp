@@ -238,7 +238,7 @@ TEST(Startup, AReadOnlyFileAndAReadOnlyFolderShowReadOnly)
         RunAndRecord();
         EXPECT_TRUE(CurrentDatabase.IsOpen);
         EXPECT_TRUE(CurrentDatabase.IsReadOnly);
-        const QString band = main.ABar2()->Caption(QStringLiteral("statusBar"), QStringLiteral("lblStaDatabase"));
+        const QString band = main.ABar2()->Caption(QStringLiteral("statusBar"), QStringLiteral("lblStaServer"));
         EXPECT_TRUE(band.contains(QStringLiteral("[Read Only]"))) << band.toStdString();
         CloseDatabases();
         EXPECT_EQ(FileDigest(file), before);

@@ -2,9 +2,12 @@
 // a seeded set of mutated INI files and pictures, read under the test build's
 // sanitizers.
 #include "common/ini.h"
+#include "database/connection.h"
 #include "database/hierarchypicture.h"
+#include "testfolder.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
@@ -118,7 +121,7 @@ TEST(PictureBound, APictureWhoseDecodingNeedsTooMuchMemoryIsUnreadable)
     QByteArray header = BigEndian(side) + BigEndian(side);
     header += QByteArray("\x08\x02\x00\x00\x00", 5); // 8 bits, RGB, deflate, no filter, no interlace
     const QByteArray rows(qsizetype(side) * (1 + 3 * side), '\0');
-    const QByteArray zlib = qCompress(rows, 9).mid(4); // the stream without Qt's length prefix
+    const QByteArray zlib = qCompress(rows, 1).mid(4); // the stream without Qt's length prefix
     const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header) + Chunk("IDAT", zlib)
                            + Chunk("IEND", QByteArray());
     EXPECT_TRUE(LoadPictureFromField(png).isNull());
@@ -173,4 +176,28 @@ TEST(MutatedInput, PicturesLoadOrAreRefusedWithinTheBound)
     }
     // Most mutations leave a readable picture: the loader is not refusing everything.
     EXPECT_GT(loaded, 40);
+}
+
+// A file that is no database is refused without Qt complaining that the
+// refused connection was still in use when it was removed.
+TEST(MutatedInput, AFailedOpenLeavesNoConnectionBehind)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+        warnings << text;
+    });
+    const QString folder = TestScratchFolder(QStringLiteral("refused"));
+    QFile text(folder + QStringLiteral("/text.ov3"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write(QByteArray(4096, 'x'));
+    text.close();
+    for (const QString &path : {text.fileName(), folder + QStringLiteral("/none.ov3"), folder}) {
+        SCOPED_TRACE(path.toStdString());
+        DbConnection db;
+        EXPECT_FALSE(db.OpenSqlite(path, DbOpenMode::ReadWrite));
+        EXPECT_FALSE(db.LastError().description.isEmpty());
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }

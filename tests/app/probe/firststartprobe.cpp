@@ -7,7 +7,8 @@
 //       the file build reaches <stage> ("Template.tp8: built"), with "fail"
 //       that stage fails. Prints "stage <name>" for every stage reached,
 //       "message <text>" for every message shown (line breaks as " | "),
-//       "open 0|1", "readonly 0|1" and "band <status band text>". Exit code 0
+//       "open 0|1", "readonly 0|1" and "band <text>" for the status band's
+//       database and server panels. Exit code 0
 //       when the start ended with the current database open.
 //
 //   firststart_probe check <program folder>
@@ -78,8 +79,10 @@ int Start(const QStringList &args)
     const bool open = started && CurrentDatabase.IsOpen;
     Print(QStringLiteral("open"), QString::number(open ? 1 : 0));
     Print(QStringLiteral("readonly"), QString::number(CurrentDatabase.IsReadOnly ? 1 : 0));
-    if (main != nullptr)
-        Print(QStringLiteral("band"), main->ABar2()->Caption(QStringLiteral("statusBar"), QStringLiteral("lblStaDatabase")));
+    if (main != nullptr) {
+        for (const char *panel : {"lblStaDatabase", "lblStaServer"})
+            Print(QStringLiteral("band"), main->ABar2()->Caption(QStringLiteral("statusBar"), QLatin1String(panel)));
+    }
     CloseDatabases();
     EndProgram();
     return open ? 0 : 1;
