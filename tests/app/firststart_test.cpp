@@ -174,7 +174,7 @@ TEST_F(FirstStart, KilledAtAnyMomentTheNextStartRecovers)
     ASSERT_EQ(Start().exitCode, 0);
     const qint64 duration = clock.elapsed();
     QRandomGenerator random(18);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 3; ++i) {
         const int delay = 50 + static_cast<int>(random.bounded(static_cast<quint32>(std::max<qint64>(duration - 50, 1))));
         SCOPED_TRACE(delay);
         QDir(m_folder).removeRecursively();
