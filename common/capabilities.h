@@ -6,6 +6,9 @@
 
 #include <typeinfo>
 
+class QImage;
+class ReportDocument; // reports/reportdocument.h
+
 // What one subsystem asks of another, as small typed interfaces.
 //
 // Two kinds:
@@ -293,6 +296,40 @@ public:
     virtual void ShowTrendReport(qint32 directionId) = 0;
     // The direction's trend values and plot pictures into a spreadsheet.
     virtual void SendTrendToSpreadsheet(qint32 directionId) = 0;
+};
+
+// The print preview and the word-processor export (the reports subsystem
+// provides it). A producer builds its report in PreviewDocument() (StartDoc,
+// content, EndDoc), then shows or prints it.
+class ReportPrinting
+{
+public:
+    virtual ~ReportPrinting() = default;
+    // The preview's report document. While the preview is not shown its
+    // export goes to "Report.rtf" in the program folder, unless the producer
+    // names another file before StartDoc.
+    virtual ReportDocument &PreviewDocument() = 0;
+    // Shows the ended document modally over the main window; closing the
+    // preview discards the document.
+    virtual void ShowPreview() = 0;
+    // Prints the ended document on the default printer and discards it. False
+    // when nothing was printed; `reason` then says why.
+    virtual bool PrintPreviewDocument(QString *reason) = 0;
+    // The word-processor export of a picture or of an RTF file (kept under a
+    // name of its own in the documents folder and opened). False when no
+    // program opened it; `reason` then says where the file was kept.
+    virtual bool SendPictureToWordProcessor(const QImage &image, QString *reason) = 0;
+    virtual bool SendRtfFileToWordProcessor(const QString &path, QString *reason) = 0;
+};
+
+// The total-value table of a machine as RTF, for the report placeholder
+// "[NTOT]" (the measurement lists provide it). Empty when the machine has no
+// values to show.
+class TotalValueTables
+{
+public:
+    virtual ~TotalValueTables() = default;
+    virtual QByteArray TotalValueTableRtf(qint32 machineId) = 0;
 };
 
 // The start-up notices of the program.

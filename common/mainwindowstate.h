@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <QtGlobal>
+
 // Program-wide state owned or set by the main window and the start-up, read and
 // written by the windows of every subsystem. One name per value (the names other
 // parts of the program use for the same value are noted beside it).
@@ -51,3 +54,14 @@ inline int TrendLinkLevel = 0;
 // Which open spectrum windows follow: 0 all shown, 1 same direction, 2 same point,
 // 3 same machine ("Spectrum"/"LevelSincro").
 inline int SpectrumLinkLevel = 0;
+
+// The route or filter applied to the hierarchy views (RRID 0: none) and its
+// name; set when the route-filter dialog is confirmed, reset when another
+// database is opened. (Also called ActiveRouteFilter, TreeRoute,
+// TreeRouteFilter, TreeRouteID, CurrentRouteID.)
+struct CurrentFilterRecord
+{
+    qint32 RRID = 0;
+    QString Name;
+};
+inline CurrentFilterRecord CurrentFilter;

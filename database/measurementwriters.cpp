@@ -144,26 +144,6 @@ WriteOutcome WithNoteStep(DbConnection &db, qint32 directionId, MeasurementRecor
     return stored;
 }
 
-QString RtfEscaped(const QString &text)
-{
-    QString out;
-    for (const QChar c : text) {
-        const ushort u = c.unicode();
-        if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}')) {
-            out += QLatin1Char('\\');
-            out += c;
-        } else if (c == QLatin1Char('\n')) {
-            out += QStringLiteral("\\par ");
-        } else if (c == QLatin1Char('\r')) {
-            continue;
-        } else if (u < 0x80) {
-            out += c;
-        } else {
-            out += QStringLiteral("\\u%1?").arg(static_cast<qint16>(u));
-        }
-    }
-    return out;
-}
 
 } // namespace
 
@@ -177,44 +157,6 @@ void SetMachineNoteAppender(MachineNoteAppender appender)
     NoteAppender() = std::move(appender);
 }
 
-WriteOutcome AppendMachineNote(DbConnection &db, qint32 machineId, double date, QString &text)
-{
-    if (text.trimmed().isEmpty())
-        text.clear();
-    if (machineId == 0)
-        return WriteOutcome::Refused(QStringLiteral("The note belongs to no machine."));
-    if (!std::isfinite(date))
-        return WriteOutcome::Refused(QStringLiteral("The note has no date."));
-    const double day = std::floor(date);
-    const auto rows = MeasurementSelect(db,
-        QStringLiteral("SELECT rowid, Notes FROM NotePad WHERE MachineID = ? AND NoteDate = ?"), {machineId, day});
-    if (!rows)
-        return WriteOutcomeOfDbError(db.LastError());
-    const QByteArray line = RtfEscaped(text).toLatin1();
-    if (rows->IsEmpty()) {
-        const QByteArray notes = text.isEmpty() ? QByteArray("") : "{\\rtf1\\ansi\\deff0 " + line + "}";
-        if (!db.Insert(QStringLiteral("NotePad"), {{QStringLiteral("MachineID"), machineId},
-                                                   {QStringLiteral("NoteDate"), day},
-                                                   {QStringLiteral("Notes"), notes}}))
-            return WriteOutcomeOfDbError(db.LastError());
-        return WriteOutcome::Written();
-    }
-    if (text.isEmpty())
-        return WriteOutcome::Refused(QStringLiteral("The note line is blank: nothing to add."));
-    QByteArray notes = rows->rows.at(0).value(1).toByteArray();
-    const qint64 rowId = rows->rows.at(0).value(0).toLongLong();
-    const int close = notes.lastIndexOf('}');
-    if (notes.startsWith("{\\rtf") && close > 0)
-        notes.insert(close, "\\par " + line);
-    else if (notes.isEmpty())
-        notes = "{\\rtf1\\ansi\\deff0 " + line + "}";
-    else
-        notes += "\r\n" + text.toUtf8();
-    if (!db.Update(QStringLiteral("NotePad"), {{QStringLiteral("Notes"), notes}, {QStringLiteral("NoteDate"), day}},
-                   QStringLiteral("rowid = ?"), {rowId}))
-        return WriteOutcomeOfDbError(db.LastError());
-    return WriteOutcome::Written();
-}
 
 WriteOutcome SaveSpectrumData(DbConnection &db, qint32 directionId, MeasurementRecord &record)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/writeoutcome.h"
+#include "database/machinenotes.h"
 #include "database/measurementrecords.h"
 
 #include <functional>
@@ -45,19 +46,11 @@ WriteOutcome SaveEnvelopeData(DbConnection &db, qint32 directionId, MeasurementR
 // The unit text stored with every envelope spectrum.
 QString StoredEnvelopeUnit();
 
-// Appends `text` as a new last line of the machine's note of the day of `date`
-// (NotePad row of MachineID and the whole-day serial), creating the day's note
-// when there is none (an empty one for a blank text). A text that is blank
-// after trimming becomes empty (in the caller's variable).
-// Written: the line was added, or the day's note created. Refused: machine 0,
-// a date that is not a number, or a blank text for a day that already has its
-// note (nothing to add). Failed: the note could not be read or written.
-// The note is kept as rich text: a new note is "{\rtf1\ansi ...}" and a line is
-// added as a paragraph before the closing brace; a note that is not rich text
-// gets the line after a CR LF.
+// The note step: AppendMachineNote of database/machinenotes.h, unless another
+// appender is installed below.
 using MachineNoteAppender =
     std::function<WriteOutcome(DbConnection &, qint32 machineId, double date, QString &text)>;
-WriteOutcome AppendMachineNote(DbConnection &db, qint32 machineId, double date, QString &text);
+
 
 // The note step of the writers calls the appender installed here (the machine
 // notes module may install its own); an empty function restores the default.

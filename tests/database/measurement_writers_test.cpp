@@ -1,3 +1,4 @@
+#include "common/rtf.h"
 #include "common/units.h"
 #include "database/measurementheader.h"
 #include "database/measurementwriters.h"
@@ -148,13 +149,14 @@ TEST_F(MeasurementWriters, MachineNoteTellsAddedRefusedAndFailedApart)
     QString text = QStringLiteral("  ");
     EXPECT_TRUE(IsWritten(AppendMachineNote(db, machine, 45000.25, text))); // the day's note is created, empty
     EXPECT_EQ(text, QString());
-    EXPECT_EQ(notes(), QByteArray(""));
+    EXPECT_TRUE(IsRtf(notes()));
+    EXPECT_EQ(RtfToPlainText(notes()), QString());
     EXPECT_TRUE(IsRefused(AppendMachineNote(db, machine, 45000.5, text))); // nothing to add to it
     text = QStringLiteral("first {line}");
     EXPECT_TRUE(IsWritten(AppendMachineNote(db, machine, 45000.5, text)));
     text = QStringLiteral("second");
     EXPECT_TRUE(IsWritten(AppendMachineNote(db, machine, 45000.75, text)));
-    EXPECT_EQ(notes(), QByteArray("{\\rtf1\\ansi\\deff0 first \\{line\\}\\par second}"));
+    EXPECT_EQ(RtfToPlainText(notes()), QStringLiteral("first {line}\nsecond"));
 
     EXPECT_TRUE(IsRefused(AppendMachineNote(db, 0, 45000.5, text)));
     EXPECT_TRUE(IsRefused(AppendMachineNote(db, machine, std::nan(""), text)));

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// Opening a file in the program the desktop associates with its type (the
+// word processor for RTF). The program opens through QDesktopServices; tests
+// register their own opener with ProvideService<DesktopOpener>
+// (common/capabilities.h).
+class DesktopOpener
+{
+public:
+    virtual ~DesktopOpener() = default;
+    // True when a program took the file.
+    virtual bool OpenFile(const QString &path) = 0;
+};
+
+// Opens `path` through the registered DesktopOpener, or the desktop's default
+// program when none is registered. False when nothing opened it.
+bool OpenWithDesktop(const QString &path);

@@ -1,0 +1,1505 @@
+#include "common/rtf.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
+#include <QUrl>
+
+#include <algorithm>
+#include <atomic>
+#include <vector>
+
+namespace {
+
+// ---------------------------------------------------------------- Windows-1252
+
+constexpr char16_t kHigh1252[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+// Pictures that cannot be drawn here (metafiles), and PNG or JPEG pictures,
+// keep their bytes under this resource type beside the drawn image, so the
+// writer gives them back as they came.
+constexpr int kKeptPictureResource = QTextDocument::UserResource + 20;
+
+constexpr int kMaxGroupDepth = 400;
+constexpr int kMaxColumns = 63;
+constexpr qsizetype kMaxPictureBytes = 64 * 1024 * 1024;
+constexpr double kMaxPicturePixels = 20000; // about 5 m at 96 dpi
+constexpr int kDefaultHalfPoints = 24;
+
+std::atomic<quint64> g_pictureCounter{0};
+
+// Resources are keyed by their address alone: the kept bytes have one of their own.
+QUrl KeptUrl(const QString &pictureName)
+{
+    return QUrl(pictureName + QStringLiteral("-original"));
+}
+
+int ClampInt(qint64 v, int lo, int hi)
+{
+    return static_cast<int>(std::clamp<qint64>(v, lo, hi));
+}
+
+// ---------------------------------------------------------------- reader state
+
+struct CharState
+{
+    int font = -1; // -1: the default font (\deff)
+    int halfPoints = kDefaultHalfPoints;
+    bool bold = false, italic = false, underline = false, strike = false;
+    int vertical = 0; // 1 superscript, -1 subscript
+    int foreground = 0, background = 0; // colour table indices, 0 automatic
+};
+
+struct ParaState
+{
+    Qt::Alignment align = Qt::AlignLeft;
+    int left = 0, right = 0, first = 0, before = 0, after = 0; // twips
+    bool inTable = false;
+    bool bullet = false;
+    bool pageBreakBefore = false;
+};
+
+enum class Dest
+{
+    Text,
+    Skip,
+    FontTable,
+    ColorTable,
+    StyleSheet,
+    StyleEntry,
+    Picture,
+    BulletDef,
+};
+
+struct Group
+{
+    CharState ch;
+    ParaState para;
+    Dest dest = Dest::Text;
+    int uc = 1;
+    bool bulletSeen = false; // a \pn group that named a bullet
+    int styleNumber = -1;    // StyleEntry: \s or \cs number
+    bool characterStyle = false;
+};
+
+struct Style
+{
+    CharState ch;
+    ParaState para;
+};
+
+struct CellDef
+{
+    int right = 0;
+    int fill = 0;
+    int vmerge = 0; // 1 first of a vertical merge, 2 merged into the cell above
+    int hmerge = 0; // 1 first of a horizontal merge, 2 merged into the cell left
+};
+
+struct PictureData
+{
+    QByteArray kind; // "png", "jpeg", "dib", "wmf", "emf", "other"
+    QByteArray hex;
+    QByteArray binary;
+    int picw = 0, pich = 0, goalw = 0, goalh = 0;
+    int scalex = 100, scaley = 100;
+    int metafileMode = 0;
+};
+
+// Where text goes: the document at the caller's cursor, or the current table cell.
+struct Target
+{
+    QTextCursor cursor;
+    bool pendingBreak = false; // a paragraph mark waits for content to follow
+};
+
+class RtfReader
+{
+public:
+    RtfReader(QTextCursor &cursor) : m_main{cursor, false}, m_doc(cursor.document()) {}
+
+    RtfReadResult Read(QByteArrayView bytes);
+    QTextCursor FinalCursor() const { return m_main.cursor; }
+
+private:
+    Group &G() { return m_stack.back(); }
+    Target &T() { return (m_table != nullptr && G().para.inTable) ? m_cell : m_main; }
+
+    void ControlWord(const QByteArray &word, bool hasParam, int param, QByteArrayView bytes, qsizetype &pos);
+    void ControlSymbol(char c);
+    void Text(QChar c);
+    void TextByte(quint8 b);
+    void Flush();
+    void BeginGroup();
+    void EndGroup();
+    void EndGroupOf(const Group &closed);
+
+    void PrepareContent();
+    void ParagraphMark();
+    void ApplyBlockFormat(Target &target);
+    QTextCharFormat CharFormat(const CharState &ch) const;
+    void InsertPicture(const PictureData &pic);
+
+    void StartRow();
+    void ReadyCell();
+    void EndCell();
+    void EndRow();
+    void CloseTable();
+
+    void Warn(const QString &text)
+    {
+        if (m_result.Warnings.size() < 50)
+            m_result.Warnings << text;
+    }
+
+    RtfReadResult m_result;
+    Target m_main;
+    QTextDocument *m_doc;
+    std::vector<Group> m_stack;
+    int m_overflowDepth = 0;
+    QString m_run;
+    int m_skipFallback = 0;
+    bool m_nextPageBreak = false;
+
+    int m_defaultFont = 0;
+    QHash<int, QString> m_fonts;
+    int m_fontNumber = -1;
+    QString m_fontName;
+    std::vector<QColor> m_colors;
+    int m_red = 0, m_green = 0, m_blue = 0;
+    bool m_colorGiven = false;
+    QHash<int, Style> m_styles;
+    QString m_styleName;
+    PictureData m_picture;
+
+    // tables
+    std::vector<CellDef> m_rowDef;
+    CellDef m_cellDef;
+    QTextTable *m_table = nullptr;
+    Target m_cell;
+    int m_row = -1, m_col = 0;
+    bool m_rowOpen = false;
+    bool m_cellReady = false; // m_cell points into cell m_col of the open row
+    std::vector<int> m_vStart; // per column: first row of the running vertical merge, -1 none
+    struct Merge
+    {
+        int row, col, rows, cols;
+    };
+    std::vector<Merge> m_merges;
+    int m_hStart = -1;
+};
+
+RtfReadResult RtfReader::Read(QByteArrayView bytes)
+{
+    m_result.IsRtf = true;
+    m_stack.push_back(Group{});
+    qsizetype pos = 0;
+    const qsizetype n = bytes.size();
+    // The outer "{\rtf1": its brace opens the document group.
+    while (pos < n && bytes[pos] != '{')
+        ++pos;
+    if (pos < n)
+        ++pos;
+    while (pos < n) {
+        const char c = bytes[pos];
+        if (c == '{') {
+            ++pos;
+            Flush();
+            BeginGroup();
+        } else if (c == '}') {
+            ++pos;
+            Flush();
+            if (m_overflowDepth > 0) {
+                --m_overflowDepth;
+            } else if (m_stack.size() > 1) {
+                EndGroup();
+            } else {
+                break; // the document group closed
+            }
+        } else if (c == '\\') {
+            ++pos;
+            if (pos >= n)
+                break;
+            const char d = bytes[pos];
+            if ((d >= 'a' && d <= 'z') || (d >= 'A' && d <= 'Z')) {
+                const qsizetype start = pos;
+                while (pos < n && pos - start < 32
+                       && ((bytes[pos] >= 'a' && bytes[pos] <= 'z') || (bytes[pos] >= 'A' && bytes[pos] <= 'Z')))
+                    ++pos;
+                const QByteArray word = bytes.sliced(start, pos - start).toByteArray();
+                bool negative = false, hasParam = false;
+                qint64 value = 0;
+                if (pos < n && bytes[pos] == '-') {
+                    negative = true;
+                    ++pos;
+                }
+                int digits = 0;
+                while (pos < n && bytes[pos] >= '0' && bytes[pos] <= '9') {
+                    if (digits < 11)
+                        value = value * 10 + (bytes[pos] - '0');
+                    ++digits;
+                    ++pos;
+                    hasParam = true;
+                }
+                if (pos < n && bytes[pos] == ' ')
+                    ++pos;
+                const int param = ClampInt(negative ? -value : value, -2147483647, 2147483647);
+                Flush();
+                ControlWord(word, hasParam, param, bytes, pos);
+            } else if (d == '\'') {
+                ++pos;
+                if (pos + 2 <= n) {
+                    bool ok = false;
+                    const int b = QByteArray(bytes.sliced(pos, 2).data(), 2).toInt(&ok, 16);
+                    pos += 2;
+                    if (ok)
+                        TextByte(static_cast<quint8>(b));
+                } else {
+                    pos = n;
+                }
+            } else {
+                ++pos;
+                ControlSymbol(d);
+            }
+        } else {
+            ++pos;
+            if (c == '\r' || c == '\n')
+                continue;
+            if (G().dest == Dest::Picture) {
+                m_picture.hex.append(c);
+                continue;
+            }
+            TextByte(static_cast<quint8>(c));
+        }
+    }
+    Flush();
+    if (m_stack.size() > 1 || pos >= n) {
+        // Ran out of bytes inside groups: close what is open.
+        if (m_stack.size() > 1)
+            Warn(QStringLiteral("The rich text ends before its groups are closed."));
+        while (m_stack.size() > 1)
+            EndGroup();
+    }
+    if (m_table != nullptr)
+        CloseTable();
+    if (!m_main.pendingBreak)
+        ApplyBlockFormat(m_main);
+    return m_result;
+}
+
+void RtfReader::BeginGroup()
+{
+    if (m_stack.size() >= kMaxGroupDepth) {
+        ++m_overflowDepth;
+        return;
+    }
+    m_skipFallback = 0;
+    Group g = G();
+    g.bulletSeen = false;
+    if (g.dest == Dest::StyleSheet) {
+        g.dest = Dest::StyleEntry;
+        g.ch = CharState{};
+        g.para = ParaState{};
+        g.styleNumber = 0;
+        g.characterStyle = false;
+        m_styleName.clear();
+    } else if (g.dest == Dest::StyleEntry || g.dest == Dest::FontTable || g.dest == Dest::ColorTable
+               || g.dest == Dest::Picture || g.dest == Dest::BulletDef) {
+        // nested groups of tables and pictures ({\*\panose}, {\*\blipuid}) carry nothing we read
+        if (g.dest != Dest::FontTable)
+            g.dest = Dest::Skip;
+    }
+    m_stack.push_back(g);
+}
+
+void RtfReader::EndGroup()
+{
+    const Group closed = m_stack.back();
+    m_stack.pop_back();
+    m_skipFallback = 0;
+    EndGroupOf(closed);
+}
+
+void RtfReader::EndGroupOf(const Group &closed)
+{
+    switch (closed.dest) {
+    case Dest::StyleEntry:
+        if (G().dest == Dest::StyleSheet)
+            m_styles.insert(closed.characterStyle ? -1000 - closed.styleNumber : closed.styleNumber,
+                            Style{closed.ch, closed.para});
+        break;
+    case Dest::Picture:
+        if (G().dest != Dest::Picture) {
+            InsertPicture(m_picture);
+            m_picture = PictureData{};
+        }
+        break;
+    case Dest::BulletDef:
+        if (closed.bulletSeen && G().dest == Dest::Text)
+            G().para.bullet = true;
+        break;
+    case Dest::FontTable:
+        if (m_fontNumber >= 0 && !m_fontName.trimmed().isEmpty() && !m_fonts.contains(m_fontNumber))
+            m_fonts.insert(m_fontNumber, m_fontName.trimmed());
+        m_fontName.clear();
+        break;
+    default:
+        break;
+    }
+}
+
+void RtfReader::ControlSymbol(char c)
+{
+    switch (c) {
+    case '\\':
+    case '{':
+    case '}':
+        TextByte(static_cast<quint8>(c));
+        break;
+    case '~':
+        Text(QChar(0x00A0));
+        break;
+    case '_':
+        Text(QChar(0x2011));
+        break;
+    case '*':
+        // An optional destination: skipped unless it is one we read.
+        if (G().dest == Dest::Text || G().dest == Dest::FontTable)
+            G().dest = Dest::Skip;
+        break;
+    case '-':
+        break; // optional hyphen
+    case '\r':
+    case '\n':
+        Flush();
+        if (G().dest == Dest::Text)
+            ParagraphMark();
+        break;
+    default:
+        break;
+    }
+}
+
+void RtfReader::ControlWord(const QByteArray &word, bool hasParam, int param, QByteArrayView bytes, qsizetype &pos)
+{
+    Group &g = G();
+    const int on = hasParam ? param : 1;
+
+    // Destinations first: they decide where everything after them goes. A
+    // starred group was marked Skip by "\*"; some starred ones are read.
+    if (g.dest == Dest::Skip) {
+        if (word == "shppict" || word == "pn") {
+            if (word == "pn")
+                g.dest = Dest::BulletDef;
+            else
+                g.dest = Dest::Text;
+        } else if (word == "bin" && hasParam) {
+            pos += std::clamp<qsizetype>(param, 0, bytes.size() - pos);
+        }
+        return;
+    }
+
+    if (word == "bin") {
+        const qsizetype count = hasParam ? std::clamp<qsizetype>(param, 0, bytes.size() - pos) : 0;
+        if (g.dest == Dest::Picture && m_picture.binary.size() + count <= kMaxPictureBytes)
+            m_picture.binary.append(bytes.sliced(pos, count).toByteArray());
+        pos += count;
+        return;
+    }
+
+    if (g.dest == Dest::Picture) {
+        if (word == "pngblip")
+            m_picture.kind = "png";
+        else if (word == "jpegblip")
+            m_picture.kind = "jpeg";
+        else if (word == "dibitmap")
+            m_picture.kind = "dib";
+        else if (word == "wmetafile") {
+            m_picture.kind = "wmf";
+            m_picture.metafileMode = on;
+        } else if (word == "emfblip")
+            m_picture.kind = "emf";
+        else if (word == "macpict" || word == "pmmetafile" || word == "wbitmap")
+            m_picture.kind = "other";
+        else if (word == "picw")
+            m_picture.picw = param;
+        else if (word == "pich")
+            m_picture.pich = param;
+        else if (word == "picwgoal")
+            m_picture.goalw = param;
+        else if (word == "pichgoal")
+            m_picture.goalh = param;
+        else if (word == "picscalex")
+            m_picture.scalex = param;
+        else if (word == "picscaley")
+            m_picture.scaley = param;
+        return;
+    }
+
+    if (g.dest == Dest::FontTable) {
+        if (word == "f") {
+            if (m_fontNumber >= 0 && !m_fontName.trimmed().isEmpty() && !m_fonts.contains(m_fontNumber))
+                m_fonts.insert(m_fontNumber, m_fontName.trimmed());
+            m_fontNumber = param;
+            m_fontName.clear();
+        }
+        return;
+    }
+    if (g.dest == Dest::ColorTable) {
+        if (word == "red")
+            m_red = std::clamp(param, 0, 255), m_colorGiven = true;
+        else if (word == "green")
+            m_green = std::clamp(param, 0, 255), m_colorGiven = true;
+        else if (word == "blue")
+            m_blue = std::clamp(param, 0, 255), m_colorGiven = true;
+        return;
+    }
+    if (g.dest == Dest::BulletDef) {
+        if (word == "pnlvlblt")
+            g.bulletSeen = true; // the bullet's own text (\pntxtb) is not used: we draw our own
+        return;
+    }
+
+    // Destinations that start here.
+    if (word == "fonttbl") {
+        g.dest = Dest::FontTable;
+        m_fontNumber = -1;
+        m_fontName.clear();
+        return;
+    }
+    if (word == "colortbl") {
+        g.dest = Dest::ColorTable;
+        m_colors.clear();
+        m_red = m_green = m_blue = 0;
+        m_colorGiven = false;
+        return;
+    }
+    if (word == "stylesheet") {
+        g.dest = Dest::StyleSheet;
+        return;
+    }
+    if (word == "pict") {
+        g.dest = Dest::Picture;
+        m_picture = PictureData{};
+        return;
+    }
+    if (word == "pn") {
+        g.dest = Dest::BulletDef;
+        return;
+    }
+    if (word == "info" || word == "header" || word == "footer" || word == "headerl" || word == "headerr"
+        || word == "headerf" || word == "footerl" || word == "footerr" || word == "footerf" || word == "pntext"
+        || word == "listtext" || word == "footnote" || word == "nonshppict" || word == "fldinst" || word == "xe"
+        || word == "tc" || word == "txe" || word == "template" || word == "objdata" || word == "objclass"
+        || word == "listtable" || word == "listoverridetable" || word == "revtbl" || word == "rsidtbl"
+        || word == "generator" || word == "themedata" || word == "colorschememapping" || word == "latentstyles"
+        || word == "datastore" || word == "xmlnstbl" || word == "mmathPr" || word == "pgdsctbl") {
+        g.dest = Dest::Skip;
+        return;
+    }
+
+    if (g.dest == Dest::StyleSheet)
+        return;
+    if (g.dest == Dest::StyleEntry) {
+        if (word == "s") {
+            g.styleNumber = param;
+            return;
+        }
+        if (word == "cs") {
+            g.styleNumber = param;
+            g.characterStyle = true;
+            return;
+        }
+        if (word == "ds" || word == "ts") {
+            g.dest = Dest::Skip;
+            return;
+        }
+        // formatting words fall through and shape the style
+    }
+
+    // Character formatting.
+    CharState &ch = g.ch;
+    ParaState &para = g.para;
+    if (word == "plain") {
+        ch = CharState{};
+    } else if (word == "f") {
+        ch.font = param;
+    } else if (word == "fs") {
+        if (hasParam)
+            ch.halfPoints = std::clamp(param, 2, 3276);
+    } else if (word == "b") {
+        ch.bold = on != 0;
+    } else if (word == "i") {
+        ch.italic = on != 0;
+    } else if (word == "ul" || word == "uld" || word == "uldb" || word == "ulw" || word == "uldash"
+               || word == "ulth") {
+        ch.underline = on != 0;
+    } else if (word == "ulnone") {
+        ch.underline = false;
+    } else if (word == "strike" || word == "striked") {
+        ch.strike = on != 0;
+    } else if (word == "super") {
+        ch.vertical = 1;
+    } else if (word == "sub") {
+        ch.vertical = -1;
+    } else if (word == "nosupersub") {
+        ch.vertical = 0;
+    } else if (word == "cf") {
+        ch.foreground = std::max(0, param);
+    } else if (word == "highlight" || word == "cb" || word == "chcbpat") {
+        ch.background = std::max(0, param);
+    } else if (word == "deff") {
+        m_defaultFont = param;
+    } else if (word == "uc") {
+        g.uc = std::clamp(param, 0, 10);
+    } else if (word == "cs") {
+        const auto it = m_styles.constFind(-1000 - param);
+        if (it != m_styles.constEnd())
+            ch = it->ch;
+    }
+    // Paragraph formatting.
+    else if (word == "pard") {
+        para = ParaState{};
+    } else if (word == "s") {
+        const auto it = m_styles.constFind(param);
+        if (it != m_styles.constEnd()) {
+            const bool inTable = para.inTable;
+            para = it->para;
+            para.inTable = inTable;
+            ch = it->ch;
+        }
+    } else if (word == "ql") {
+        para.align = Qt::AlignLeft;
+    } else if (word == "qc") {
+        para.align = Qt::AlignHCenter;
+    } else if (word == "qr") {
+        para.align = Qt::AlignRight;
+    } else if (word == "qj") {
+        para.align = Qt::AlignJustify;
+    } else if (word == "li") {
+        para.left = std::clamp(param, -31680, 31680);
+    } else if (word == "ri") {
+        para.right = std::clamp(param, -31680, 31680);
+    } else if (word == "fi") {
+        para.first = std::clamp(param, -31680, 31680);
+    } else if (word == "sb") {
+        para.before = std::clamp(param, 0, 31680);
+    } else if (word == "sa") {
+        para.after = std::clamp(param, 0, 31680);
+    } else if (word == "intbl") {
+        para.inTable = true;
+    } else if (word == "pagebb") {
+        para.pageBreakBefore = on != 0;
+    } else if (word == "ls") {
+        para.bullet = param > 0;
+    }
+    // Tables.
+    else if (word == "trowd") {
+        m_rowDef.clear();
+        m_cellDef = CellDef{};
+    } else if (word == "clcbpat") {
+        m_cellDef.fill = std::max(0, param);
+    } else if (word == "clvmgf") {
+        m_cellDef.vmerge = 1;
+    } else if (word == "clvmrg") {
+        m_cellDef.vmerge = 2;
+    } else if (word == "clmgf") {
+        m_cellDef.hmerge = 1;
+    } else if (word == "clmrg") {
+        m_cellDef.hmerge = 2;
+    } else if (word == "cellx") {
+        m_cellDef.right = std::clamp(param, 0, 31680 * 4);
+        if (static_cast<int>(m_rowDef.size()) < kMaxColumns)
+            m_rowDef.push_back(m_cellDef);
+        m_cellDef = CellDef{};
+    } else if (word == "cell") {
+        if (g.dest == Dest::Text)
+            EndCell();
+    } else if (word == "row") {
+        if (g.dest == Dest::Text)
+            EndRow();
+    } else if (word == "nestcell") {
+        Text(QLatin1Char('\t'));
+    } else if (word == "nestrow") {
+        Text(QChar(QChar::LineSeparator));
+    }
+    // Text.
+    else if (g.dest != Dest::Text) {
+        return;
+    } else if (word == "par") {
+        ParagraphMark();
+    } else if (word == "sect") {
+        ParagraphMark();
+    } else if (word == "page") {
+        ParagraphMark();
+        m_nextPageBreak = true;
+    } else if (word == "line") {
+        Text(QChar(QChar::LineSeparator));
+    } else if (word == "tab") {
+        Text(QLatin1Char('\t'));
+    } else if (word == "emdash") {
+        Text(QChar(0x2014));
+    } else if (word == "endash") {
+        Text(QChar(0x2013));
+    } else if (word == "bullet") {
+        Text(QChar(0x2022));
+    } else if (word == "lquote") {
+        Text(QChar(0x2018));
+    } else if (word == "rquote") {
+        Text(QChar(0x2019));
+    } else if (word == "ldblquote") {
+        Text(QChar(0x201C));
+    } else if (word == "rdblquote") {
+        Text(QChar(0x201D));
+    } else if (word == "u" && hasParam) {
+        Text(QChar(static_cast<char16_t>(param < 0 ? param + 65536 : param)));
+        m_skipFallback = g.uc;
+        return;
+    }
+    m_skipFallback = 0;
+}
+
+void RtfReader::TextByte(quint8 b)
+{
+    const Dest dest = G().dest;
+    if (dest == Dest::Text) {
+        if (m_skipFallback > 0) {
+            --m_skipFallback;
+            return;
+        }
+        if (b == '\t') {
+            Text(QLatin1Char('\t'));
+            return;
+        }
+        if (b < 0x20)
+            return;
+        Text(Windows1252ToChar(b));
+    } else if (dest == Dest::FontTable) {
+        if (b == ';') {
+            if (m_fontNumber >= 0 && !m_fontName.trimmed().isEmpty() && !m_fonts.contains(m_fontNumber))
+                m_fonts.insert(m_fontNumber, m_fontName.trimmed());
+            m_fontName.clear();
+        } else if (b >= 0x20) {
+            m_fontName.append(Windows1252ToChar(b));
+        }
+    } else if (dest == Dest::ColorTable) {
+        if (b == ';') {
+            m_colors.push_back(m_colorGiven ? QColor(m_red, m_green, m_blue) : QColor());
+            m_red = m_green = m_blue = 0;
+            m_colorGiven = false;
+        }
+    } else if (dest == Dest::StyleEntry) {
+        if (b != ';' && b >= 0x20)
+            m_styleName.append(Windows1252ToChar(b));
+    } else if (dest == Dest::Picture) {
+        m_picture.hex.append(static_cast<char>(b));
+    }
+}
+
+void RtfReader::Text(QChar c)
+{
+    if (G().dest != Dest::Text)
+        return;
+    m_run.append(c);
+}
+
+void RtfReader::Flush()
+{
+    if (m_run.isEmpty())
+        return;
+    PrepareContent();
+    Target &t = T();
+    t.cursor.insertText(m_run, CharFormat(G().ch));
+    m_run.clear();
+}
+
+// Content is about to go into the current target: close a table the text is
+// not part of, open a table row it is part of, and make the paragraph that a
+// waiting paragraph mark promised.
+void RtfReader::PrepareContent()
+{
+    const bool inTable = G().para.inTable;
+    if (m_table != nullptr && !inTable && !m_rowOpen)
+        CloseTable();
+    if (inTable && !m_rowOpen)
+        StartRow();
+    if (inTable && !m_cellReady)
+        ReadyCell();
+    Target &t = T();
+    if (t.pendingBreak) {
+        t.cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        t.pendingBreak = false;
+    }
+}
+
+void RtfReader::ParagraphMark()
+{
+    Flush();
+    PrepareContent();
+    Target &t = T();
+    ApplyBlockFormat(t);
+    t.pendingBreak = true;
+}
+
+void RtfReader::ApplyBlockFormat(Target &target)
+{
+    const ParaState &p = G().para;
+    QTextBlockFormat bf;
+    bf.setAlignment(p.align);
+    bf.setLeftMargin(std::max(0, p.left) / kTwipsPerPixel);
+    bf.setRightMargin(std::max(0, p.right) / kTwipsPerPixel);
+    bf.setTextIndent(p.first / kTwipsPerPixel);
+    bf.setTopMargin(p.before / kTwipsPerPixel);
+    bf.setBottomMargin(p.after / kTwipsPerPixel);
+    if (p.pageBreakBefore || m_nextPageBreak)
+        bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    m_nextPageBreak = false;
+    QTextCursor &c = target.cursor;
+    QTextBlock block = c.block();
+    if (QTextList *old = block.textList())
+        old->remove(block);
+    if (p.bullet) {
+        // A bullet's indent is the list's; the paragraph keeps what lies beyond it.
+        const double indentPx = m_doc->indentWidth();
+        bf.setLeftMargin(std::max(0.0, p.left / kTwipsPerPixel - indentPx));
+        bf.setTextIndent(0);
+    }
+    c.setBlockFormat(bf);
+    if (p.bullet) {
+        QTextBlock previous = c.block().previous();
+        QTextList *list = previous.isValid() ? previous.textList() : nullptr;
+        if (list != nullptr && list->format().style() == QTextListFormat::ListDisc)
+            list->add(c.block());
+        else
+            c.createList(QTextListFormat::ListDisc);
+    }
+}
+
+QTextCharFormat RtfReader::CharFormat(const CharState &ch) const
+{
+    QTextCharFormat cf;
+    const QString family = m_fonts.value(ch.font >= 0 ? ch.font : m_defaultFont,
+                                         m_fonts.value(m_defaultFont));
+    if (!family.isEmpty())
+        cf.setFontFamilies(QStringList{family});
+    cf.setFontPointSize(ch.halfPoints / 2.0);
+    cf.setFontWeight(ch.bold ? QFont::Bold : QFont::Normal);
+    cf.setFontItalic(ch.italic);
+    cf.setFontUnderline(ch.underline);
+    cf.setFontStrikeOut(ch.strike);
+    if (ch.vertical != 0)
+        cf.setVerticalAlignment(ch.vertical > 0 ? QTextCharFormat::AlignSuperScript
+                                                : QTextCharFormat::AlignSubScript);
+    if (ch.foreground > 0 && ch.foreground <= static_cast<int>(m_colors.size())
+        && m_colors[ch.foreground].isValid())
+        cf.setForeground(m_colors[ch.foreground]);
+    if (ch.background > 0 && ch.background <= static_cast<int>(m_colors.size())
+        && m_colors[ch.background].isValid())
+        cf.setBackground(m_colors[ch.background]);
+    return cf;
+}
+
+// A DIB as RTF holds it (header, palette, bits) with the file header a BMP needs.
+QImage DecodeDib(const QByteArray &dib)
+{
+    if (dib.size() < 40)
+        return {};
+    const auto u32 = [&](int at) {
+        return quint32(quint8(dib[at])) | quint32(quint8(dib[at + 1])) << 8 | quint32(quint8(dib[at + 2])) << 16
+            | quint32(quint8(dib[at + 3])) << 24;
+    };
+    const quint32 headerSize = u32(0);
+    if (headerSize < 12 || headerSize > static_cast<quint32>(dib.size()))
+        return {};
+    quint32 bitCount = headerSize >= 40 ? (quint32(quint8(dib[14])) | quint32(quint8(dib[15])) << 8) : 24;
+    quint32 colors = headerSize >= 40 ? u32(32) : 0;
+    if (colors == 0 && bitCount <= 8)
+        colors = 1u << bitCount;
+    if (colors > 256)
+        return {};
+    quint32 masks = (headerSize == 40 && u32(16) == 3) ? 12 : 0;
+    const quint32 offset = 14 + headerSize + masks + colors * 4;
+    QByteArray file("BM");
+    const auto put32 = [&file](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            file.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    put32(static_cast<quint32>(14 + dib.size()));
+    put32(0); // two reserved words
+    put32(offset);
+    file.append(dib);
+    QImage image;
+    image.loadFromData(file, "BMP");
+    return image;
+}
+
+QImage MetafileStandIn(double widthPx, double heightPx)
+{
+    QImage image(QSize(std::max(1, int(widthPx)), std::max(1, int(heightPx))), QImage::Format_RGB32);
+    image.fill(QColor(230, 230, 230));
+    QPainter p(&image);
+    p.setPen(QColor(160, 160, 160));
+    p.drawRect(image.rect().adjusted(0, 0, -1, -1));
+    return image;
+}
+
+QByteArray FromHex(const QByteArray &hex, bool &cut)
+{
+    QByteArray digits;
+    digits.reserve(hex.size());
+    for (char c : hex)
+        if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))
+            digits.append(c);
+    cut = (digits.size() % 2) != 0;
+    if (cut)
+        digits.chop(1);
+    return QByteArray::fromHex(digits);
+}
+
+void RtfReader::InsertPicture(const PictureData &pic)
+{
+    bool cut = false;
+    QByteArray data = pic.binary.isEmpty() ? FromHex(pic.hex.left(2 * kMaxPictureBytes), cut) : pic.binary;
+    if (data.isEmpty()) {
+        Warn(QStringLiteral("A picture without data was left out."));
+        return;
+    }
+    QImage image;
+    bool keep = false;
+    if (pic.kind == "png" || pic.kind == "jpeg") {
+        image.loadFromData(data, pic.kind == "png" ? "PNG" : "JPEG");
+        keep = true;
+    } else if (pic.kind == "dib") {
+        image = DecodeDib(data);
+    } else if (pic.kind == "wmf" || pic.kind == "emf") {
+        keep = true;
+    } else {
+        image.loadFromData(data);
+    }
+    if (cut || (image.isNull() && !(pic.kind == "wmf" || pic.kind == "emf"))) {
+        Warn(cut ? QStringLiteral("A picture whose data is cut off was left out.")
+                 : QStringLiteral("A picture that cannot be read was left out."));
+        return;
+    }
+    // Shown size: the goal size in twips when given, else the picture's own pixels.
+    double w = pic.goalw > 0 ? pic.goalw / kTwipsPerPixel : (image.isNull() ? pic.picw : image.width());
+    double h = pic.goalh > 0 ? pic.goalh / kTwipsPerPixel : (image.isNull() ? pic.pich : image.height());
+    if (image.isNull() && pic.goalw <= 0)
+        w = pic.picw / 26.4583; // metafile extents are in 1/100 mm
+    if (image.isNull() && pic.goalh <= 0)
+        h = pic.pich / 26.4583;
+    w *= std::clamp(pic.scalex, 1, 1000) / 100.0;
+    h *= std::clamp(pic.scaley, 1, 1000) / 100.0;
+    if (!(w >= 1) || !(h >= 1) || w > kMaxPicturePixels || h > kMaxPicturePixels) {
+        Warn(QStringLiteral("A picture of an impossible size was shown at a usable size."));
+        w = std::clamp(std::isfinite(w) ? w : 100.0, 1.0, 2000.0);
+        h = std::clamp(std::isfinite(h) ? h : 100.0, 1.0, 2000.0);
+    }
+    if (image.isNull())
+        image = MetafileStandIn(w, h);
+
+    const QString name = QStringLiteral("rtfpic-%1").arg(++g_pictureCounter);
+    m_doc->addResource(QTextDocument::ImageResource, QUrl(name), image);
+    if (keep) {
+        QVariantMap kept;
+        kept.insert(QStringLiteral("kind"), QString::fromLatin1(pic.kind));
+        kept.insert(QStringLiteral("data"), data);
+        kept.insert(QStringLiteral("picw"), pic.picw);
+        kept.insert(QStringLiteral("pich"), pic.pich);
+        kept.insert(QStringLiteral("mode"), pic.metafileMode);
+        m_doc->addResource(kKeptPictureResource, KeptUrl(name), kept);
+    }
+    Flush();
+    PrepareContent();
+    QTextImageFormat f;
+    f.setName(name);
+    f.setWidth(w);
+    f.setHeight(h);
+    T().cursor.insertImage(f);
+}
+
+void RtfReader::StartRow()
+{
+    const int columns = std::max<int>(1, static_cast<int>(m_rowDef.size()));
+    if (m_table == nullptr) {
+        if (m_main.pendingBreak) {
+            m_main.cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+            m_main.pendingBreak = false;
+        } else if (!m_main.cursor.atBlockStart()) {
+            m_main.cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        }
+        QTextTableFormat tf;
+        tf.setBorder(1);
+        tf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        tf.setCellPadding(2);
+        tf.setCellSpacing(0);
+        tf.setAlignment(Qt::AlignLeft);
+        QList<QTextLength> widths;
+        int previous = 0;
+        for (const CellDef &d : m_rowDef) {
+            widths << QTextLength(QTextLength::FixedLength, std::max(1, d.right - previous) / kTwipsPerPixel);
+            previous = d.right;
+        }
+        if (!widths.isEmpty())
+            tf.setColumnWidthConstraints(widths);
+        m_table = m_main.cursor.insertTable(1, columns, tf);
+        m_row = 0;
+        m_vStart.assign(columns, -1);
+        m_merges.clear();
+    } else {
+        m_table->appendRows(1);
+        ++m_row;
+        if (m_table->columns() < columns)
+            m_table->appendColumns(columns - m_table->columns());
+    }
+    m_vStart.resize(m_table->columns(), -1);
+    m_rowOpen = true;
+    m_col = 0;
+    m_hStart = -1;
+    m_cellReady = false;
+}
+
+void RtfReader::ReadyCell()
+{
+    if (m_col >= m_table->columns() && m_table->columns() < kMaxColumns) {
+        m_table->appendColumns(1);
+        m_vStart.resize(m_table->columns(), -1);
+    }
+    m_col = std::min(m_col, m_table->columns() - 1);
+    m_cell = Target{m_table->cellAt(m_row, m_col).firstCursorPosition(), false};
+    m_cellReady = true;
+}
+
+void RtfReader::EndCell()
+{
+    Flush();
+    if (!G().para.inTable)
+        G().para.inTable = true; // "\cell" only makes sense inside a table
+    if (!m_rowOpen)
+        StartRow();
+    if (!m_cellReady)
+        ReadyCell();
+    if (!m_cell.pendingBreak)
+        ApplyBlockFormat(m_cell);
+    ++m_col;
+    m_cellReady = false;
+}
+
+void RtfReader::EndRow()
+{
+    Flush();
+    if (!m_rowOpen) {
+        if (m_table == nullptr)
+            return;
+        G().para.inTable = true;
+        StartRow();
+    }
+    const int columns = m_table->columns();
+    for (int c = 0; c < columns; ++c) {
+        const CellDef d = c < static_cast<int>(m_rowDef.size()) ? m_rowDef[c] : CellDef{};
+        QTextTableCell cell = m_table->cellAt(m_row, c);
+        if (d.fill > 0 && d.fill <= static_cast<int>(m_colors.size()) && m_colors[d.fill].isValid()) {
+            QTextTableCellFormat cf = cell.format().toTableCellFormat();
+            cf.setBackground(m_colors[d.fill]);
+            cell.setFormat(cf);
+        }
+        // Vertical merges close when a column stops continuing them.
+        if (d.vmerge != 2 && m_vStart[c] >= 0) {
+            if (m_row - m_vStart[c] > 1)
+                m_merges.push_back({m_vStart[c], c, m_row - m_vStart[c], 1});
+            m_vStart[c] = -1;
+        }
+        if (d.vmerge == 1)
+            m_vStart[c] = m_row;
+        if (d.hmerge != 2 && m_hStart >= 0) {
+            if (c - m_hStart > 1)
+                m_merges.push_back({m_row, m_hStart, 1, c - m_hStart});
+            m_hStart = -1;
+        }
+        if (d.hmerge == 1)
+            m_hStart = c;
+    }
+    if (m_hStart >= 0 && columns - m_hStart > 1)
+        m_merges.push_back({m_row, m_hStart, 1, columns - m_hStart});
+    m_hStart = -1;
+    m_rowOpen = false;
+}
+
+void RtfReader::CloseTable()
+{
+    if (m_rowOpen)
+        EndRow();
+    const int rows = m_table->rows();
+    for (int c = 0; c < static_cast<int>(m_vStart.size()); ++c)
+        if (m_vStart[c] >= 0 && rows - m_vStart[c] > 1)
+            m_merges.push_back({m_vStart[c], c, rows - m_vStart[c], 1});
+    for (const Merge &m : m_merges)
+        m_table->mergeCells(m.row, m.col, m.rows, m.cols);
+    QTextCursor after(m_doc);
+    after.setPosition(m_table->lastPosition() + 1);
+    m_main.cursor = after;
+    m_main.pendingBreak = false;
+    m_table = nullptr;
+    m_merges.clear();
+    m_vStart.clear();
+}
+
+// ---------------------------------------------------------------- writer
+
+class RtfWriter
+{
+public:
+    explicit RtfWriter(const QTextDocument &doc) : m_doc(doc)
+    {
+        m_defaultFamily = doc.defaultFont().family();
+        m_defaultPoints = doc.defaultFont().pointSizeF() > 0 ? doc.defaultFont().pointSizeF() : 12;
+        FontIndex(m_defaultFamily);
+    }
+
+    QByteArray Write();
+
+private:
+    int FontIndex(const QString &family)
+    {
+        const QString f = family.isEmpty() ? m_defaultFamily : family;
+        int i = static_cast<int>(m_fonts.indexOf(f));
+        if (i < 0) {
+            m_fonts << f;
+            i = static_cast<int>(m_fonts.size()) - 1;
+        }
+        return i;
+    }
+    int ColorIndex(const QColor &c)
+    {
+        const QRgb rgb = c.rgb() & 0xFFFFFF;
+        int i = static_cast<int>(m_colors.indexOf(rgb));
+        if (i < 0) {
+            m_colors << rgb;
+            i = static_cast<int>(m_colors.size()) - 1;
+        }
+        return i + 1;
+    }
+
+    void Frame(const QTextFrame *frame, bool inTable);
+    void Table(const QTextTable *table);
+    void Block(const QTextBlock &block, bool inTable);
+    void Fragment(const QTextFragment &fragment);
+    void Picture(const QTextImageFormat &format);
+    void Escaped(const QString &text);
+
+    const QTextDocument &m_doc;
+    QString m_defaultFamily;
+    double m_defaultPoints = 12;
+    QStringList m_fonts;
+    QList<QRgb> m_colors;
+    QByteArray m_body;
+};
+
+void AppendEscaped(QByteArray &out, const QString &text)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '\\' || u == '{' || u == '}') {
+            out.append('\\');
+            out.append(static_cast<char>(u));
+        } else if (u == '\t') {
+            out.append("\\tab ");
+        } else if (u == QChar::LineSeparator || u == '\n') {
+            out.append("\\line ");
+        } else if (u == 0x00A0) {
+            out.append("\\~");
+        } else if (u >= 0x20 && u < 0x80) {
+            out.append(static_cast<char>(u));
+        } else if (u < 0x20) {
+            continue;
+        } else if (const quint8 b = CharToWindows1252(c); b >= 0x80) {
+            out.append("\\'");
+            out.append(QByteArray::number(b, 16).rightJustified(2, '0'));
+        } else {
+            out.append("\\u");
+            out.append(QByteArray::number(static_cast<qint16>(u)));
+            out.append('?');
+        }
+    }
+}
+
+QByteArray RtfWriter::Write()
+{
+    Frame(m_doc.rootFrame(), false);
+    QByteArray out("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl");
+    for (int i = 0; i < m_fonts.size(); ++i) {
+        out.append("{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 ");
+        AppendEscaped(out, m_fonts.at(i));
+        out.append(";}");
+    }
+    out.append("}\r\n{\\colortbl ;");
+    for (QRgb rgb : std::as_const(m_colors))
+        out.append("\\red" + QByteArray::number(qRed(rgb)) + "\\green" + QByteArray::number(qGreen(rgb)) + "\\blue"
+                   + QByteArray::number(qBlue(rgb)) + ";");
+    out.append("}\r\n\\viewkind4\r\n");
+    out.append(m_body);
+    out.append("}\r\n");
+    return out;
+}
+
+void RtfWriter::Frame(const QTextFrame *frame, bool inTable)
+{
+    // The items of the frame: a paragraph mark ends every paragraph but the
+    // last one; a table ends its own rows.
+    struct Item
+    {
+        QTextBlock block;
+        const QTextFrame *frame = nullptr;
+    };
+    std::vector<Item> items;
+    for (auto it = frame->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame *child = it.currentFrame())
+            items.push_back({QTextBlock(), child});
+        else
+            items.push_back({it.currentBlock(), nullptr});
+    }
+    for (size_t i = 0; i < items.size(); ++i) {
+        const bool last = i + 1 == items.size();
+        if (items[i].frame != nullptr) {
+            if (const auto *table = qobject_cast<const QTextTable *>(items[i].frame); table != nullptr && !inTable)
+                Table(table);
+            else
+                Frame(items[i].frame, inTable); // nested tables and frames: their paragraphs
+            if (inTable && !last)
+                m_body.append("\\par\r\n");
+            continue;
+        }
+        // The empty paragraph a document keeps after a closing table carries nothing.
+        if (last && i > 0 && items[i - 1].frame != nullptr && items[i].block.length() <= 1 && !inTable)
+            continue;
+        Block(items[i].block, inTable);
+        if (!last)
+            m_body.append("\\par\r\n");
+    }
+}
+
+void RtfWriter::Table(const QTextTable *table)
+{
+    const QTextTableFormat tf = table->format();
+    const QList<QTextLength> constraints = tf.columnWidthConstraints();
+    const int columns = table->columns();
+    double available = m_doc.textWidth() > 0 ? m_doc.textWidth() : 624; // 6.5 inches
+    double fixed = 0;
+    int variable = 0;
+    std::vector<double> widths(columns, 0);
+    for (int c = 0; c < columns; ++c) {
+        const QTextLength l = c < constraints.size() ? constraints[c] : QTextLength();
+        if (l.type() == QTextLength::FixedLength)
+            widths[c] = l.rawValue();
+        else if (l.type() == QTextLength::PercentageLength)
+            widths[c] = available * l.rawValue() / 100.0;
+        else
+            ++variable;
+        fixed += widths[c];
+    }
+    for (double &w : widths)
+        if (w <= 0)
+            w = std::max(24.0, (available - fixed) / std::max(1, variable));
+
+    for (int r = 0; r < table->rows(); ++r) {
+        m_body.append("\\trowd\\trgaph30\\trleft0");
+        double right = 0;
+        for (int c = 0; c < columns; ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (cell.row() != r)
+                m_body.append("\\clvmrg");
+            else if (cell.rowSpan() > 1)
+                m_body.append("\\clvmgf");
+            if (cell.column() != c)
+                m_body.append("\\clmrg");
+            else if (cell.columnSpan() > 1)
+                m_body.append("\\clmgf");
+            const QBrush fill = cell.format().background();
+            if (fill.style() != Qt::NoBrush)
+                m_body.append("\\clcbpat" + QByteArray::number(ColorIndex(fill.color())));
+            m_body.append("\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
+                          "\\clbrdrr\\brdrs\\brdrw10");
+            right += widths[c];
+            m_body.append("\\cellx" + QByteArray::number(qRound(right * kTwipsPerPixel)));
+        }
+        m_body.append("\r\n");
+        for (int c = 0; c < columns; ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (cell.row() == r && cell.column() == c) {
+                // The cell's paragraphs; the last one is closed by \cell.
+                std::vector<QTextBlock> blocks;
+                for (auto it = cell.begin(); !it.atEnd(); ++it) {
+                    if (QTextFrame *child = it.currentFrame()) {
+                        for (QTextBlock b = child->firstCursorPosition().block();
+                             b.isValid() && b.position() < child->lastPosition(); b = b.next())
+                            blocks.push_back(b);
+                    } else {
+                        blocks.push_back(it.currentBlock());
+                    }
+                }
+                for (size_t i = 0; i < blocks.size(); ++i) {
+                    Block(blocks[i], true);
+                    if (i + 1 < blocks.size())
+                        m_body.append("\\par ");
+                }
+                if (blocks.empty())
+                    m_body.append("\\pard\\intbl");
+            } else {
+                m_body.append("\\pard\\intbl");
+            }
+            m_body.append("\\cell ");
+        }
+        m_body.append("\\row\r\n");
+    }
+}
+
+void RtfWriter::Block(const QTextBlock &block, bool inTable)
+{
+    const QTextBlockFormat bf = block.blockFormat();
+    m_body.append("\\pard");
+    if (inTable)
+        m_body.append("\\intbl");
+    const Qt::Alignment a = bf.alignment() & Qt::AlignHorizontal_Mask;
+    if (a & Qt::AlignHCenter)
+        m_body.append("\\qc");
+    else if (a & Qt::AlignRight)
+        m_body.append("\\qr");
+    else if (a & Qt::AlignJustify)
+        m_body.append("\\qj");
+    double left = bf.leftMargin();
+    double first = bf.textIndent();
+    QTextList *list = block.textList();
+    if (list != nullptr) {
+        left += m_doc.indentWidth() * std::max(1, list->format().indent());
+        first = -std::min(left, 18.0);
+        m_body.append("{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnindent0{\\pntxtb\\'b7}}");
+    }
+    const auto twips = [](double px) { return QByteArray::number(qRound(px * kTwipsPerPixel)); };
+    if (left != 0)
+        m_body.append("\\li" + twips(left));
+    if (bf.rightMargin() != 0)
+        m_body.append("\\ri" + twips(bf.rightMargin()));
+    if (first != 0)
+        m_body.append("\\fi" + twips(first));
+    if (bf.topMargin() != 0)
+        m_body.append("\\sb" + twips(bf.topMargin()));
+    if (bf.bottomMargin() != 0)
+        m_body.append("\\sa" + twips(bf.bottomMargin()));
+    if (bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+        m_body.append("\\pagebb");
+    m_body.append(' ');
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+        Fragment(it.fragment());
+    if (block.begin() == block.end()) {
+        // An empty paragraph keeps the size of its mark, so the line keeps its height.
+        const QTextCharFormat cf = block.charFormat();
+        const double pt = cf.fontPointSize() > 0 ? cf.fontPointSize() : m_defaultPoints;
+        m_body.append("\\plain\\f" + QByteArray::number(FontIndex(cf.fontFamilies().toStringList().value(0)))
+                      + "\\fs" + QByteArray::number(qRound(pt * 2)) + ' ');
+    }
+}
+
+void RtfWriter::Fragment(const QTextFragment &fragment)
+{
+    const QTextCharFormat cf = fragment.charFormat();
+    QString family = cf.fontFamilies().toStringList().value(0);
+    const double pt = cf.fontPointSize() > 0 ? cf.fontPointSize() : m_defaultPoints;
+    QByteArray props = "\\plain\\f" + QByteArray::number(FontIndex(family)) + "\\fs"
+        + QByteArray::number(std::clamp(qRound(pt * 2), 2, 3276));
+    if (cf.fontWeight() >= QFont::DemiBold)
+        props.append("\\b");
+    if (cf.fontItalic())
+        props.append("\\i");
+    if (cf.fontUnderline())
+        props.append("\\ul");
+    if (cf.fontStrikeOut())
+        props.append("\\strike");
+    if (cf.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+        props.append("\\super");
+    else if (cf.verticalAlignment() == QTextCharFormat::AlignSubScript)
+        props.append("\\sub");
+    if (cf.foreground().style() != Qt::NoBrush)
+        props.append("\\cf" + QByteArray::number(ColorIndex(cf.foreground().color())));
+    if (cf.background().style() != Qt::NoBrush)
+        props.append("\\highlight" + QByteArray::number(ColorIndex(cf.background().color())));
+    m_body.append(props);
+    m_body.append(' ');
+    const QString text = fragment.text();
+    if (cf.isImageFormat()) {
+        for (int i = 0; i < text.size(); ++i)
+            Picture(cf.toImageFormat());
+        return;
+    }
+    AppendEscaped(m_body, text);
+}
+
+void AppendHex(QByteArray &out, const QByteArray &data)
+{
+    const QByteArray hex = data.toHex();
+    for (qsizetype i = 0; i < hex.size(); i += 128) {
+        out.append("\r\n");
+        out.append(hex.mid(i, 128));
+    }
+}
+
+void RtfWriter::Picture(const QTextImageFormat &format)
+{
+    const QUrl url(format.name());
+    const QVariant keptValue = m_doc.resource(kKeptPictureResource, KeptUrl(format.name()));
+    QVariant imageValue = m_doc.resource(QTextDocument::ImageResource, url);
+    QImage image;
+    if (imageValue.canConvert<QImage>())
+        image = imageValue.value<QImage>();
+    if (image.isNull() && imageValue.typeId() == QMetaType::QByteArray)
+        image.loadFromData(imageValue.toByteArray());
+    if (image.isNull() && imageValue.canConvert<QPixmap>())
+        image = imageValue.value<QPixmap>().toImage();
+    const double w = format.width() > 0 ? format.width() : image.width();
+    const double h = format.height() > 0 ? format.height() : image.height();
+    const QByteArray goal = "\\picwgoal" + QByteArray::number(qRound(w * kTwipsPerPixel)) + "\\pichgoal"
+        + QByteArray::number(qRound(h * kTwipsPerPixel));
+    if (keptValue.isValid()) {
+        const QVariantMap kept = keptValue.toMap();
+        const QString kind = kept.value(QStringLiteral("kind")).toString();
+        QByteArray blip = kind == QLatin1String("png") ? "\\pngblip"
+            : kind == QLatin1String("jpeg")            ? "\\jpegblip"
+            : kind == QLatin1String("emf")             ? "\\emfblip"
+                                                        : "\\wmetafile"
+                + QByteArray::number(std::max(1, kept.value(QStringLiteral("mode")).toInt()));
+        m_body.append("{\\pict" + blip + "\\picw" + QByteArray::number(kept.value(QStringLiteral("picw")).toInt())
+                      + "\\pich" + QByteArray::number(kept.value(QStringLiteral("pich")).toInt()) + goal);
+        AppendHex(m_body, kept.value(QStringLiteral("data")).toByteArray());
+        m_body.append("}");
+        return;
+    }
+    if (image.isNull())
+        return;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    m_body.append("{\\pict\\pngblip\\picw" + QByteArray::number(image.width()) + "\\pich"
+                  + QByteArray::number(image.height()) + goal);
+    AppendHex(m_body, png);
+    m_body.append("}");
+}
+
+QString DecodeTextBytes(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    text.clear();
+    text.reserve(bytes.size());
+    for (char c : bytes)
+        text.append(Windows1252ToChar(static_cast<quint8>(c)));
+    return text;
+}
+
+} // namespace
+
+QChar Windows1252ToChar(quint8 byte)
+{
+    if (byte >= 0x80 && byte <= 0x9F)
+        return QChar(kHigh1252[byte - 0x80]);
+    return QChar(static_cast<char16_t>(byte));
+}
+
+quint8 CharToWindows1252(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return static_cast<quint8>(u);
+    for (int i = 0; i < 32; ++i)
+        if (kHigh1252[i] == u)
+            return static_cast<quint8>(0x80 + i);
+    return 0;
+}
+
+bool IsRtf(QByteArrayView bytes)
+{
+    qsizetype i = 0;
+    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\r' || bytes[i] == '\n' || bytes[i] == '\t'))
+        ++i;
+    return bytes.sliced(i).startsWith("{\\rtf");
+}
+
+RtfReadResult InsertRtf(QTextCursor &cursor, QByteArrayView rtf)
+{
+    if (cursor.isNull())
+        return {};
+    if (!IsRtf(rtf)) {
+        const QString text = DecodeTextBytes(rtf);
+        const QStringList lines = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"))
+                                      .replace(QLatin1Char('\r'), QLatin1Char('\n'))
+                                      .split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                cursor.insertBlock();
+            cursor.insertText(lines.at(i));
+        }
+        return {};
+    }
+    cursor.beginEditBlock();
+    RtfReader reader(cursor);
+    RtfReadResult result = reader.Read(rtf);
+    const QTextCursor final = reader.FinalCursor();
+    cursor.setPosition(final.position());
+    cursor.endEditBlock();
+    return result;
+}
+
+RtfReadResult ReadRtf(QTextDocument &document, QByteArrayView rtf)
+{
+    document.clear();
+    QTextCursor cursor(&document);
+    return InsertRtf(cursor, rtf);
+}
+
+QByteArray WriteRtf(const QTextDocument &document)
+{
+    return RtfWriter(document).Write();
+}
+
+QByteArray PlainTextToRtf(const QString &text, const QString &fontFamily, double pointSize)
+{
+    QTextDocument document;
+    QFont font(fontFamily);
+    font.setPointSizeF(pointSize);
+    document.setDefaultFont(font);
+    QTextCursor cursor(&document);
+    QTextCharFormat cf;
+    cf.setFontFamilies({fontFamily});
+    cf.setFontPointSize(pointSize);
+    cursor.setBlockCharFormat(cf);
+    const QStringList lines = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"))
+                                  .replace(QLatin1Char('\r'), QLatin1Char('\n'))
+                                  .split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            cursor.insertBlock(QTextBlockFormat(), cf);
+        cursor.insertText(lines.at(i), cf);
+    }
+    return WriteRtf(document);
+}
+
+QString RtfToPlainText(QByteArrayView rtf)
+{
+    QTextDocument document;
+    ReadRtf(document, rtf);
+    return document.toPlainText().remove(QChar::ObjectReplacementCharacter);
+}

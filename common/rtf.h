@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+class QTextCursor;
+class QTextDocument;
+
+// Rich text as the program keeps it (notes, machine descriptions, report texts,
+// the report export): RTF to and from QTextDocument, for what the program and
+// the common word processors write:
+// - characters: font (\fonttbl), size, bold, italic, underline, strike-through,
+//   superscript and subscript, text and background colour (\colortbl);
+//   \'xx is a Windows-1252 byte, \uN a UTF-16 unit (with \ucN fallbacks
+//   skipped), \binN raw bytes;
+// - paragraphs: alignment, left, right and first-line indents, space before
+//   and after, bullets (\pnlvlblt, Word's \ls lists), page breaks, the
+//   paragraph and character styles of the style sheet (\s, \cs);
+// - tables: \trowd rows of \cellx cells with fill colour (\clcbpat), vertical
+//   (\clvmgf/\clvmrg) and horizontal (\clmgf/\clmrg) merges;
+// - pictures: PNG, JPEG and device-independent bitmaps (\dibitmap) are shown;
+//   Windows and enhanced metafiles, which cannot be drawn here, are shown as a
+//   grey box of their size and written back byte for byte. PNG and JPEG are
+//   written back as they came; every other picture is written as PNG.
+// Field results, object results and hyperlink texts are kept as text; headers,
+// footers, document information and unknown "\*" destinations are skipped.
+//
+// Damaged input never fails the reader: unbalanced braces end the text where
+// the bytes end, a picture whose hex is cut off is dropped, absurd sizes are
+// clamped; each is noted in the warnings.
+
+// Sizes: RTF counts twips (1/1440 inch); the document counts pixels of 1/96 inch.
+constexpr double kTwipsPerPixel = 15.0;
+
+struct RtfReadResult
+{
+    bool IsRtf = false;       // the bytes began with "{\rtf"
+    QStringList Warnings;     // what could not be read, in reading order
+};
+
+// True when `bytes` (after leading blanks) start with "{\rtf".
+bool IsRtf(QByteArrayView bytes);
+
+// Inserts `rtf` at `cursor` (merged with its own formatting, as a paste would),
+// leaving the cursor behind the inserted text. The last paragraph mark of the
+// RTF closes its last paragraph and adds no empty one. Bytes that are not RTF
+// are inserted as plain text (Windows-1252 unless valid UTF-8), CR LF and LF
+// starting new paragraphs.
+RtfReadResult InsertRtf(QTextCursor &cursor, QByteArrayView rtf);
+
+// Replaces the content of `document` by `rtf` (the document's default font is
+// left as it was).
+RtfReadResult ReadRtf(QTextDocument &document, QByteArrayView rtf);
+
+// The whole document as one RTF document (7-bit text, "\r\n" line ends kept
+// short); the last paragraph has no paragraph mark of its own.
+QByteArray WriteRtf(const QTextDocument &document);
+
+// An RTF document holding `text` as plain paragraphs in the font `fontFamily`
+// at `pointSize` (the empty note of a new day, a plain line for a note).
+QByteArray PlainTextToRtf(const QString &text, const QString &fontFamily = QStringLiteral("Arial"),
+                          double pointSize = 10);
+
+// The plain text of RTF bytes (paragraphs joined by "\n"; pictures dropped).
+QString RtfToPlainText(QByteArrayView rtf);
+
+// Windows-1252: the character of one byte (undefined bytes map to the C1
+// control of the same number), and the byte of a character (0 when it has none).
+QChar Windows1252ToChar(quint8 byte);
+quint8 CharToWindows1252(QChar c);

@@ -1,0 +1,436 @@
+#include "database/machinenotes.h"
+
+#include "common/rtf.h"
+#include "database/connection.h"
+#include "database/currentdatabase.h"
+#include "database/hierarchytransaction.h"
+#include "database/measurementcommon.h"
+
+#include <QFile>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kNoMachineListDate = 25914; // 12 December 1970
+
+double NowSerial()
+{
+    return DateTimeToSerial(QDateTime::currentDateTime());
+}
+
+QString DayText(double day)
+{
+    return SerialToDateTime(day).date().toString(Qt::ISODate);
+}
+
+QString MachineDay(qint32 machineId, double day)
+{
+    return QStringLiteral("machine %1 on %2").arg(machineId).arg(DayText(day));
+}
+
+WriteOutcome Failed(DbConnection &db, const QString &what)
+{
+    return WriteOutcome::Failed(QStringLiteral("%1: %2").arg(what, DbErrorText(FailureOf(db))));
+}
+
+const QString kSelectDay = QStringLiteral(
+    "SELECT rowid, Notes FROM NotePad WHERE MachineID = ? AND NoteDate = ?");
+
+// The note row of the machine and day: its rowid and note; no row: nullopt
+// inside the optional. Failure: the outer optional empty.
+struct DayRow
+{
+    qint64 RowId = 0;
+    QVariant Notes;
+};
+std::optional<std::optional<DayRow>> FindDayRow(DbConnection &db, qint32 machineId, double day)
+{
+    const auto rows = db.Select(kSelectDay, {machineId, day});
+    if (!rows)
+        return std::nullopt;
+    if (rows->IsEmpty())
+        return std::optional<DayRow>();
+    return std::optional<DayRow>(DayRow{rows->rows[0].value(0).toLongLong(), rows->rows[0].value(1)});
+}
+
+bool InsertNote(DbConnection &db, qint32 machineId, double day, const QByteArray &notes)
+{
+    return db.Insert(QStringLiteral("NotePad"), {{QStringLiteral("MachineID"), machineId},
+                                                 {QStringLiteral("NoteDate"), day},
+                                                 {QStringLiteral("Notes"), notes}});
+}
+
+bool UpdateNote(DbConnection &db, qint64 rowId, double day, const QByteArray &notes)
+{
+    return db.Update(QStringLiteral("NotePad"), {{QStringLiteral("Notes"), notes}, {QStringLiteral("NoteDate"), day}},
+                     QStringLiteral("rowid = ?"), {rowId});
+}
+
+// The append protocol on a document: old note, a paragraph break when there
+// is something to add, the addition. `insert` puts the addition at the cursor.
+template <typename Insert>
+WriteOutcome AppendToDayNote(DbConnection &db, qint32 machineId, double date, bool blank, Insert insert)
+{
+    if (machineId == 0)
+        return WriteOutcome::Refused(QStringLiteral("The note belongs to no machine."));
+    const double day = NoteDay(date);
+    if (!std::isfinite(day))
+        return WriteOutcome::Refused(QStringLiteral("The note has no date."));
+    HierarchyTransaction transaction(db);
+    const auto found = FindDayRow(db, machineId, day);
+    if (!found)
+        return Failed(db, QStringLiteral("The note of %1 could not be read").arg(MachineDay(machineId, day)));
+    QTextDocument buffer;
+    QTextCursor cursor(&buffer);
+    if (found->has_value()) {
+        if (blank)
+            return WriteOutcome::Refused(QStringLiteral("The note line is blank: nothing to add."));
+        const QByteArray stored = (*found)->Notes.toByteArray();
+        if (!stored.trimmed().isEmpty()) {
+            const RtfReadResult read = IsRtf(stored) ? InsertRtf(cursor, stored) : RtfReadResult{};
+            if (!read.IsRtf || !read.Warnings.isEmpty())
+                return WriteOutcome::Refused(
+                    QStringLiteral("The stored note of %1 cannot be read as rich text; it was left as it was and "
+                                   "nothing was added.")
+                        .arg(MachineDay(machineId, day)));
+            cursor.movePosition(QTextCursor::End);
+            if (!buffer.isEmpty())
+                cursor.insertBlock();
+        }
+    }
+    if (!blank)
+        insert(cursor);
+    const QByteArray notes = blank ? EmptyNoteRtf() : WriteRtf(buffer);
+    const bool ok = found->has_value() ? UpdateNote(db, (*found)->RowId, day, notes)
+                                       : InsertNote(db, machineId, day, notes);
+    if (!ok)
+        return Failed(db, QStringLiteral("The note of %1 was not stored").arg(MachineDay(machineId, day)));
+    if (!transaction.Commit())
+        return Failed(db, QStringLiteral("The note of %1 was not stored").arg(MachineDay(machineId, day)));
+    return WriteOutcome::Written();
+}
+
+} // namespace
+
+double NoteDay(double date)
+{
+    return std::isfinite(date) ? std::floor(date) : std::nan("");
+}
+
+QByteArray EmptyNoteRtf()
+{
+    return PlainTextToRtf(QString());
+}
+
+DbResult<NoteDateList> ListNoteDates(DbConnection &db, qint32 machineId)
+{
+    NoteDateList list;
+    if (machineId == 0) {
+        list.Dates = {0, kNoMachineListDate};
+        return list;
+    }
+    const auto rows = db.Select(
+        QStringLiteral("SELECT Plant.Name, Machine.Name, NotePad.NoteDate FROM (Plant INNER JOIN Machine ON "
+                       "Plant.PlantID = Machine.PlantID) INNER JOIN NotePad ON Machine.MachineID = "
+                       "NotePad.MachineID WHERE NotePad.MachineID = ? ORDER BY NotePad.NoteDate DESC"),
+        {machineId});
+    if (!rows)
+        return FailureOf(db);
+    if (rows->IsEmpty()) {
+        list.Dates = {NoteDay(NowSerial())};
+        return list;
+    }
+    list.PlantName = rows->rows[0].value(0).toString();
+    list.MachineName = rows->rows[0].value(1).toString();
+    list.Dates.reserve(rows->Count() + 1);
+    list.Dates << 0;
+    for (const auto &row : rows->rows)
+        list.Dates << NoteDay(row.value(2).toDouble());
+    return list;
+}
+
+DbResult<QByteArray> ReadMachineNotes(DbConnection &db, qint32 machineId, double &noteDate)
+{
+    if (machineId == 0)
+        return QByteArray("");
+    std::optional<DbRows> rows;
+    if (noteDate != 0) {
+        const double day = NoteDay(noteDate);
+        if (!std::isfinite(day))
+            return MissingRow(QStringLiteral("A note without a date cannot be read."));
+        rows = db.Select(QStringLiteral("SELECT Notes, NoteDate FROM NotePad WHERE MachineID = ? AND NoteDate = ?"),
+                         {machineId, day});
+    } else {
+        rows = db.Select(QStringLiteral(
+                             "SELECT Notes, NoteDate FROM NotePad WHERE MachineID = ? ORDER BY NoteDate DESC LIMIT 1"),
+                         {machineId});
+    }
+    if (!rows)
+        return FailureOf(db);
+    if (rows->IsEmpty()) {
+        noteDate = NowSerial();
+        return QByteArray(" ");
+    }
+    noteDate = NoteDay(rows->rows[0].value(1).toDouble());
+    const QVariant notes = rows->rows[0].value(0);
+    return notes.isNull() ? QByteArray() : notes.toByteArray();
+}
+
+WriteOutcome SaveDayNote(DbConnection &db, qint32 machineId, double &noteDate, const QByteArray &notes)
+{
+    if (machineId == 0)
+        return WriteOutcome::Refused(QStringLiteral("The note belongs to no machine."));
+    if (!std::isfinite(noteDate))
+        return WriteOutcome::Refused(QStringLiteral("The note has no date."));
+    HierarchyTransaction transaction(db);
+    const auto found = FindDayRow(db, machineId, NoteDay(noteDate));
+    if (!found)
+        return Failed(db, QStringLiteral("The note of %1 could not be read").arg(MachineDay(machineId, noteDate)));
+    bool ok;
+    if (found->has_value()) {
+        ok = UpdateNote(db, (*found)->RowId, NoteDay(noteDate), notes);
+    } else {
+        const double date = noteDate == 0 ? NowSerial() : noteDate;
+        ok = InsertNote(db, machineId, NoteDay(date), notes);
+        if (ok && transaction.Commit()) {
+            noteDate = date;
+            return WriteOutcome::Written();
+        }
+    }
+    if (!ok || !transaction.Commit())
+        return Failed(db, QStringLiteral("The note of %1 was not stored").arg(MachineDay(machineId, noteDate)));
+    return WriteOutcome::Written();
+}
+
+WriteOutcome EnsureDayNote(DbConnection &db, qint32 machineId, double noteDate)
+{
+    if (machineId == 0)
+        return WriteOutcome::Refused(QStringLiteral("The note belongs to no machine."));
+    const double day = NoteDay(noteDate);
+    if (!std::isfinite(day))
+        return WriteOutcome::Refused(QStringLiteral("The note has no date."));
+    HierarchyTransaction transaction(db);
+    const auto found = FindDayRow(db, machineId, day);
+    if (!found)
+        return Failed(db, QStringLiteral("The note of %1 could not be read").arg(MachineDay(machineId, day)));
+    if (found->has_value())
+        return WriteOutcome::Written();
+    if (!InsertNote(db, machineId, day, EmptyNoteRtf()) || !transaction.Commit())
+        return Failed(db, QStringLiteral("The note of %1 was not stored").arg(MachineDay(machineId, day)));
+    return WriteOutcome::Written();
+}
+
+WriteOutcome AppendMachineNote(DbConnection &db, qint32 machineId, double date, QString &text)
+{
+    if (text.trimmed().isEmpty())
+        text.clear();
+    const QString added = text;
+    return AppendToDayNote(db, machineId, date, added.isEmpty(), [&added](QTextCursor &cursor) {
+        const QByteArray bytes = added.toUtf8();
+        if (IsRtf(bytes)) {
+            InsertRtf(cursor, bytes);
+        } else {
+            const QStringList lines = QString(added).replace(QLatin1String("\r\n"), QLatin1String("\n"))
+                                          .replace(QLatin1Char('\r'), QLatin1Char('\n'))
+                                          .split(QLatin1Char('\n'));
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                if (i > 0)
+                    cursor.insertBlock();
+                cursor.insertText(lines.at(i));
+            }
+        }
+    });
+}
+
+WriteOutcome AppendMachineNote(DbConnection &db, qint32 machineId, double date, const QTextDocument &document)
+{
+    const bool blank = document.toPlainText().trimmed().isEmpty() && !document.toRawText().contains(QChar::ObjectReplacementCharacter);
+    const QByteArray rtf = WriteRtf(document);
+    return AppendToDayNote(db, machineId, date, blank, [&rtf](QTextCursor &cursor) { InsertRtf(cursor, rtf); });
+}
+
+// ---------------------------------------------------------------- balancing records
+
+DbResult<bool> HasBalancingRecord(DbConnection &db, qint32 machineId, double date)
+{
+    if (machineId == 0)
+        return false;
+    const double day = NoteDay(date);
+    if (!std::isfinite(day))
+        return false;
+    const auto rows = db.Select(
+        QStringLiteral("SELECT IsBalancing FROM NotePad WHERE MachineID = ? AND NoteDate = ?"), {machineId, day});
+    if (!rows)
+        return FailureOf(db);
+    return !rows->IsEmpty() && rows->rows[0].value(0).toInt() > 0;
+}
+
+WriteOutcome StoreBalancingFile(DbConnection &db, const QString &path, qint32 machineId, double date)
+{
+    if (machineId == 0)
+        return WriteOutcome::Refused(QStringLiteral("The balancing record belongs to no machine."));
+    const double day = NoteDay(date);
+    if (!std::isfinite(day))
+        return WriteOutcome::Refused(QStringLiteral("The balancing record has no date."));
+    QFile file(path);
+    if (path.isEmpty() || !file.exists())
+        return WriteOutcome::Refused(QStringLiteral("There is no balancing file %1.").arg(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return WriteOutcome::Failed(QStringLiteral("The balancing file %1 cannot be read: %2").arg(path, file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (bytes.isEmpty())
+        return WriteOutcome::Refused(QStringLiteral("The balancing file %1 is empty.").arg(path));
+    bytes.append('\0'); // the stored form: the file and one 0 byte
+    HierarchyTransaction transaction(db);
+    const auto found = FindDayRow(db, machineId, day);
+    if (!found)
+        return Failed(db, QStringLiteral("The note of %1 could not be read").arg(MachineDay(machineId, day)));
+    bool ok;
+    if (found->has_value())
+        ok = db.Update(QStringLiteral("NotePad"),
+                       {{QStringLiteral("BalancingData"), bytes}, {QStringLiteral("IsBalancing"), 1}},
+                       QStringLiteral("rowid = ?"), {(*found)->RowId});
+    else
+        ok = db.Insert(QStringLiteral("NotePad"), {{QStringLiteral("MachineID"), machineId},
+                                                   {QStringLiteral("NoteDate"), day},
+                                                   {QStringLiteral("BalancingData"), bytes},
+                                                   {QStringLiteral("IsBalancing"), 1}});
+    if (!ok || !transaction.Commit())
+        return Failed(db, QStringLiteral("The balancing record of %1 was not stored").arg(MachineDay(machineId, day)));
+    return WriteOutcome::Written();
+}
+
+DbResult<QByteArray> ReadBalancingData(DbConnection &db, qint32 machineId, double date, bool &found)
+{
+    found = false;
+    if (machineId == 0)
+        return QByteArray();
+    const double day = NoteDay(date);
+    if (!std::isfinite(day))
+        return QByteArray();
+    const auto rows = db.Select(
+        QStringLiteral("SELECT BalancingData FROM NotePad WHERE MachineID = ? AND NoteDate = ? LIMIT 1"),
+        {machineId, day});
+    if (!rows)
+        return FailureOf(db);
+    if (rows->IsEmpty())
+        return QByteArray();
+    const QByteArray bytes = rows->rows[0].value(0).toByteArray();
+    found = !bytes.isEmpty();
+    return bytes;
+}
+
+// ---------------------------------------------------------------- report texts
+
+QString ReportTextColumn(int number)
+{
+    static const char *const columns[] = {"Header1", "Body1",   "Header2", "Body2",   "Header3",  "Header4",
+                                          "Header5", "Header6", "Header7", "Header8", "Header9", "Header10"};
+    if (number < 1 || number > 12)
+        return QString();
+    return QLatin1String(columns[number - 1]);
+}
+
+namespace {
+
+// Adds the columns Header4..Header10 that an older registry lacks.
+void AddMissingReportColumns(DbConnection &registry)
+{
+    const QStringList have = registry.TableColumns(QStringLiteral("Setting"));
+    if (have.isEmpty())
+        return;
+    for (int number = 6; number <= 12; ++number) {
+        const QString column = ReportTextColumn(number);
+        if (!have.contains(column, Qt::CaseInsensitive))
+            registry.Execute(QStringLiteral("ALTER TABLE Setting ADD COLUMN %1 TEXT COLLATE NOCASE").arg(column));
+    }
+    registry.ClearError();
+}
+
+} // namespace
+
+DbResult<QByteArray> ReadReportText(DbConnection &registry, int number)
+{
+    AddMissingReportColumns(registry);
+    const QString column = ReportTextColumn(number);
+    if (column.isEmpty())
+        return QByteArray();
+    const QStringList have = registry.TableColumns(QStringLiteral("Setting"));
+    if (!have.contains(column, Qt::CaseInsensitive))
+        return QByteArray();
+    const auto rows = registry.Select(QStringLiteral("SELECT %1 FROM Setting LIMIT 1").arg(column));
+    if (!rows)
+        return FailureOf(registry);
+    if (rows->IsEmpty())
+        return QByteArray();
+    return rows->rows[0].value(0).toByteArray();
+}
+
+DbResult<QByteArray> ReadReportText(int number)
+{
+    return ReadReportText(*CurrentDatabase.SettingsDatabase, number);
+}
+
+WriteOutcome SaveReportText(DbConnection &registry, int number, const QByteArray &rtf)
+{
+    const QString column = ReportTextColumn(number);
+    if (column.isEmpty())
+        return WriteOutcome::Refused(QStringLiteral("There is no report text %1.").arg(number));
+    AddMissingReportColumns(registry);
+    const auto rows = registry.Select(QStringLiteral("SELECT rowid FROM Setting LIMIT 1"));
+    if (!rows)
+        return Failed(registry, QStringLiteral("The report texts could not be read"));
+    if (rows->IsEmpty())
+        return WriteOutcome::Refused(QStringLiteral("The report texts have no row to store report text %1 in.").arg(number));
+    // Report texts are memo (text) columns: the RTF is 7-bit text.
+    if (!registry.Update(QStringLiteral("Setting"), {{column, rtf.isEmpty() ? QVariant() : QVariant(QString::fromLatin1(rtf))}}, QStringLiteral("rowid = ?"),
+                         {rows->rows[0].value(0)}))
+        return Failed(registry, QStringLiteral("Report text %1 was not stored").arg(number));
+    return WriteOutcome::Written();
+}
+
+WriteOutcome SaveReportText(int number, const QByteArray &rtf)
+{
+    return SaveReportText(*CurrentDatabase.SettingsDatabase, number, rtf);
+}
+
+QString GetInspectionCodeName(DbConnection &registry, qint32 codeNo)
+{
+    if (codeNo <= 0)
+        return QString();
+    const auto name = registry.SelectValue(QStringLiteral("SELECT CodeName FROM Code WHERE CodeNo = ?"), {codeNo});
+    return name ? name->toString().trimmed() : QString();
+}
+
+QString GetInspectionCodeName(qint32 codeNo)
+{
+    return GetInspectionCodeName(*CurrentDatabase.SettingsDatabase, codeNo);
+}
+
+// ---------------------------------------------------------------- notes history
+
+DbResult<QVector<double>> ListNoteDays(DbConnection &db, qint32 machineId, double fromDay, int limit, bool descending)
+{
+    QVariantList values{machineId};
+    QString sql = QStringLiteral("SELECT NoteDate FROM NotePad WHERE MachineID = ?");
+    if (std::isfinite(fromDay)) {
+        sql += QStringLiteral(" AND NoteDate >= ?");
+        values << fromDay;
+    }
+    sql += descending ? QStringLiteral(" ORDER BY NoteDate DESC") : QStringLiteral(" ORDER BY NoteDate ASC");
+    if (limit > 0) {
+        sql += QStringLiteral(" LIMIT ?");
+        values << limit;
+    }
+    const auto rows = db.Select(sql, values);
+    if (!rows)
+        return FailureOf(db);
+    QVector<double> days;
+    days.reserve(rows->Count());
+    for (const auto &row : rows->rows)
+        days << NoteDay(row.value(0).toDouble());
+    return days;
+}

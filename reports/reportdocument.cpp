@@ -1,0 +1,574 @@
+#include "reports/reportdocument.h"
+
+#include "common/rtf.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+#include <QTextTable>
+#include <QUrl>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kPixelsPerInch = 96.0;
+
+double Px(double twips)
+{
+    return twips / kTwipsPerPixel;
+}
+
+// The document is laid out on a device of exactly 96 dots per inch, so point
+// sizes and twips agree on every screen.
+QPaintDevice *LayoutDevice()
+{
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        const int dotsPerMeter = qRound(kPixelsPerInch / 0.0254);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    return &device;
+}
+
+Qt::Alignment AlignmentOf(int code)
+{
+    switch (code) {
+    case ReportAlign::Centre:
+        return Qt::AlignHCenter;
+    case ReportAlign::Right:
+    case ReportAlign::RightToo:
+        return Qt::AlignRight;
+    default:
+        return Qt::AlignLeft;
+    }
+}
+
+quint64 CellKey(int row, int column)
+{
+    return (quint64(quint32(row)) << 32) | quint32(column);
+}
+
+double ParseWidth(QString text)
+{
+    text = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    return ok && v > 0 && v < 1e6 ? v : 1440;
+}
+
+} // namespace
+
+ReportDocument::ReportDocument()
+{
+    StartDoc();
+    m_started = false;
+    m_open = false;
+}
+
+ReportDocument::~ReportDocument() = default;
+
+void ReportDocument::SetPageSize(const QPageSize &size)
+{
+    if (size.isValid())
+        m_pageSize = size;
+}
+
+void ReportDocument::SetMargins(double left, double top, double right, double bottom)
+{
+    const double v[4] = {left, top, right, bottom};
+    for (int i = 0; i < 4; ++i)
+        m_margins[i] = std::isfinite(v[i]) ? std::clamp(v[i], 0.0, 7200.0) : 1440.0;
+}
+
+double ReportDocument::PrintableWidth() const
+{
+    return PageTwips().width() - m_margins[0] - m_margins[2];
+}
+
+void ReportDocument::SetExportFile(const QString &path, int format)
+{
+    m_exportFile = path;
+    m_exportFormat = format;
+}
+
+void ReportDocument::SetTitleFont(const QString &name, double points, const QColor &colour)
+{
+    m_titleFont = name;
+    m_titlePoints = points > 0 ? points : 8;
+    m_titleColour = colour;
+}
+
+void ReportDocument::StartDoc()
+{
+    m_doc = std::make_unique<QTextDocument>();
+    m_doc->documentLayout()->setPaintDevice(LayoutDevice());
+    m_doc->setDocumentMargin(0);
+    QFont font(m_font);
+    font.setPointSizeF(m_points);
+    m_doc->setDefaultFont(font);
+    m_doc->setUndoRedoEnabled(false);
+    m_open = true;
+    m_started = true;
+    m_reuseBlock = true;
+    m_table.reset();
+    m_title.clear();
+    m_decoration = 0;
+}
+
+WriteOutcome ReportDocument::EndDoc()
+{
+    if (m_table)
+        EndTable();
+    m_open = false;
+    Layout();
+    if (m_exportFile.isEmpty())
+        return WriteOutcome::Written();
+    QSaveFile file(m_exportFile);
+    if (!file.open(QIODevice::WriteOnly) || file.write(Rtf()) < 0 || !file.commit())
+        return WriteOutcome::Failed(
+            QStringLiteral("The report could not be saved as %1: %2").arg(m_exportFile, file.errorString()));
+    return WriteOutcome::Written();
+}
+
+void ReportDocument::Discard()
+{
+    StartDoc();
+    m_open = false;
+    m_started = false;
+}
+
+QTextCharFormat ReportDocument::CharFormat() const
+{
+    QTextCharFormat cf;
+    cf.setFontFamilies({m_font});
+    cf.setFontPointSize(m_points > 0 ? m_points : 10);
+    cf.setFontWeight(m_bold ? QFont::Bold : QFont::Normal);
+    cf.setFontItalic(m_italic);
+    cf.setForeground(m_colour);
+    return cf;
+}
+
+QTextBlockFormat ReportDocument::BlockFormat() const
+{
+    QTextBlockFormat bf;
+    bf.setAlignment(AlignmentOf(m_align));
+    bf.setLeftMargin(Px(m_indent));
+    return bf;
+}
+
+QTextCursor ReportDocument::AppendBlock()
+{
+    QTextCursor c(m_doc.get());
+    c.movePosition(QTextCursor::End);
+    if (m_reuseBlock) {
+        m_reuseBlock = false;
+        c.setBlockFormat(BlockFormat());
+        c.setBlockCharFormat(CharFormat());
+    } else {
+        c.insertBlock(BlockFormat(), CharFormat());
+    }
+    return c;
+}
+
+void ReportDocument::Paragraph(const QString &text)
+{
+    QTextCursor c = AppendBlock();
+    c.insertText(QString(text).replace(QLatin1Char('\n'), QChar::LineSeparator).remove(QLatin1Char('\r')),
+                 CharFormat());
+}
+
+void ReportDocument::RichText(QByteArrayView rtf)
+{
+    QTextCursor c = AppendBlock();
+    InsertRtf(c, rtf);
+    m_reuseBlock = false;
+    // A table at the end leaves its empty paragraph behind: the next content takes it.
+    const QTextBlock previous = c.block().previous();
+    m_reuseBlock = c.block().length() <= 1 && previous.isValid() && QTextCursor(previous).currentTable() != nullptr;
+}
+
+void ReportDocument::RichText(const QTextDocument &document)
+{
+    RichText(WriteRtf(document));
+}
+
+void ReportDocument::Picture(const QImage &image, QSizeF sizeTwips)
+{
+    if (image.isNull())
+        return;
+    QSizeF px;
+    if (sizeTwips.isValid() && !sizeTwips.isEmpty()) {
+        px = QSizeF(Px(sizeTwips.width()), Px(sizeTwips.height()));
+    } else {
+        const double dpiX = image.dotsPerMeterX() > 0 ? image.dotsPerMeterX() * 0.0254 : kPixelsPerInch;
+        const double dpiY = image.dotsPerMeterY() > 0 ? image.dotsPerMeterY() * 0.0254 : kPixelsPerInch;
+        px = QSizeF(image.width() * kPixelsPerInch / dpiX, image.height() * kPixelsPerInch / dpiY);
+    }
+    // Never wider than the printable area.
+    const double room = Px(PrintableWidth() - m_indent);
+    if (px.width() > room && room > 0)
+        px *= room / px.width();
+    const QString name = QStringLiteral("report-picture-%1").arg(++m_pictures);
+    m_doc->addResource(QTextDocument::ImageResource, QUrl(name), image);
+    QTextCursor c = AppendBlock();
+    QTextBlockFormat bf = c.blockFormat();
+    bf.setAlignment(Qt::AlignLeft);
+    c.setBlockFormat(bf);
+    QTextImageFormat f;
+    f.setName(name);
+    f.setWidth(px.width());
+    f.setHeight(px.height());
+    c.insertImage(f);
+}
+
+void ReportDocument::NewPage()
+{
+    QTextCursor c = AppendBlock();
+    QTextBlockFormat bf = c.blockFormat();
+    bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    c.setBlockFormat(bf);
+    m_reuseBlock = true;
+}
+
+QSizeF ReportDocument::PageTwips() const
+{
+    return m_pageSize.size(QPageSize::Millimeter) / 25.4 * 1440.0;
+}
+
+QSizeF ReportDocument::ContentSize() const
+{
+    const QSizeF page = PageTwips();
+    return QSizeF(Px(page.width() - m_margins[0] - m_margins[2]), Px(page.height() - m_margins[1] - m_margins[3]));
+}
+
+void ReportDocument::Layout() const
+{
+    const QSizeF content = ContentSize();
+    if (m_doc->pageSize() != content)
+        m_doc->setPageSize(content);
+}
+
+double ReportDocument::CurrentY() const
+{
+    Layout();
+    double height = m_doc->documentLayout()->documentSize().height();
+    if (m_reuseBlock && m_doc->blockCount() > 0) {
+        // The empty block waiting for content does not count.
+        const QTextBlock last = m_doc->lastBlock();
+        height = std::min(height, m_doc->documentLayout()->blockBoundingRect(last).top());
+    }
+    const double pageHeight = ContentSize().height();
+    const double onPage = pageHeight > 0 ? std::fmod(std::max(0.0, height), pageHeight) : 0;
+    return m_margins[1] + onPage * kTwipsPerPixel;
+}
+
+void ReportDocument::SetCurrentY(double twips)
+{
+    const double delta = twips - CurrentY();
+    if (!(delta > 1))
+        return;
+    QTextCursor c = AppendBlock();
+    QTextBlockFormat bf = c.blockFormat();
+    bf.setLineHeight(Px(delta), QTextBlockFormat::FixedHeight);
+    c.setBlockFormat(bf);
+    QTextCharFormat tiny;
+    tiny.setFontPointSize(1);
+    c.setBlockCharFormat(tiny);
+}
+
+// ---------------------------------------------------------------- tables
+
+void ReportDocument::StartTable()
+{
+    m_table.emplace();
+}
+
+void ReportDocument::AddTable(const QString &columnFormat, const QString &header, const QString &body,
+                              const QColor &headerShade)
+{
+    if (!m_table)
+        StartTable();
+    Table &t = *m_table;
+    t.widths.clear();
+    t.centred.clear();
+    for (const QString &entry : columnFormat.split(QLatin1Char('|'))) {
+        QString e = entry.trimmed();
+        const bool centred = e.startsWith(QLatin1Char('^'));
+        if (centred || e.startsWith(QLatin1Char('<')) || e.startsWith(QLatin1Char('>')))
+            e.remove(0, 1);
+        t.widths.push_back(ParseWidth(e));
+        t.centred.push_back(centred);
+    }
+    t.header = header.isEmpty() ? QStringList() : header.split(QLatin1Char('|'));
+    t.body.clear();
+    if (!body.isEmpty())
+        for (const QString &row : body.split(QLatin1Char(';')))
+            t.body.push_back(row.split(QLatin1Char('|')));
+    t.headerShade = headerShade;
+}
+
+ReportDocument::CellProps &ReportDocument::Cell(int row, int column)
+{
+    if (!m_table)
+        StartTable();
+    if (row > 0 && row > static_cast<int>(m_table->body.size()) && row <= 100000)
+        m_table->body.resize(row);
+    return m_table->cells[CellKey(row, column)];
+}
+
+void ReportDocument::TableCell(int setting, const QVariant &value)
+{
+    if (!m_table)
+        StartTable();
+    if (setting == TableCellSetting::BodyRows)
+        m_table->body.resize(std::clamp(value.toInt(), 0, 100000));
+    else if (setting == TableCellSetting::RowHeight)
+        m_table->rowHeight = std::clamp(value.toDouble(), 0.0, 14400.0);
+}
+
+void ReportDocument::TableCell(int setting, int row, const QVariant &value)
+{
+    TableCell(setting, row, 0, value);
+}
+
+void ReportDocument::TableCell(int setting, int row, int column, const QVariant &value)
+{
+    if (row < 0 || column < 0)
+        return;
+    CellProps &p = Cell(row, column);
+    switch (setting) {
+    case TableCellSetting::Text:
+        p.text = value.toString();
+        break;
+    case TableCellSetting::Align:
+        p.align = value.toInt();
+        break;
+    case TableCellSetting::FillColor:
+        p.fill = value.canConvert<QColor>() && value.typeId() == QMetaType::QColor ? value.value<QColor>() : QColor();
+        break;
+    case TableCellSetting::TextColor:
+        p.colour = value.value<QColor>();
+        break;
+    case TableCellSetting::Bold:
+        p.bold = value.toBool();
+        break;
+    case TableCellSetting::Merge:
+        p.merge = value.toBool();
+        break;
+    default:
+        break;
+    }
+}
+
+ReportDocument::CellProps ReportDocument::Resolved(const Table &table, int row, int column)
+{
+    CellProps out;
+    for (const quint64 key : {CellKey(row, 0), CellKey(row, column)}) {
+        const auto it = table.cells.constFind(key);
+        if (it == table.cells.constEnd())
+            continue;
+        if (it->text && key != CellKey(row, 0))
+            out.text = it->text;
+        if (it->align)
+            out.align = it->align;
+        if (it->fill)
+            out.fill = it->fill;
+        if (it->colour)
+            out.colour = it->colour;
+        if (it->bold)
+            out.bold = it->bold;
+        if (it->merge)
+            out.merge = it->merge;
+    }
+    return out;
+}
+
+void ReportDocument::EndTable()
+{
+    if (!m_table)
+        return;
+    const Table t = std::move(*m_table);
+    m_table.reset();
+    const int columns = std::max<int>(1, static_cast<int>(t.widths.size()));
+    const bool hasHeader = !t.header.isEmpty();
+    const int bodyRows = static_cast<int>(t.body.size());
+    const int rows = bodyRows + (hasHeader ? 1 : 0);
+    if (rows == 0)
+        return;
+
+    QTextCursor c = AppendBlock();
+    // One edit block: the layout runs once for the whole table, not once a cell.
+    c.beginEditBlock();
+    QTextTableFormat tf;
+    tf.setBorder(1);
+    tf.setBorderBrush(QColor(96, 96, 96));
+    tf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    tf.setCellSpacing(0);
+    tf.setCellPadding(2);
+    tf.setAlignment(Qt::AlignLeft);
+    tf.setLeftMargin(Px(m_indent));
+    tf.setHeaderRowCount(hasHeader ? 1 : 0);
+    QList<QTextLength> widths;
+    for (double w : t.widths)
+        widths << QTextLength(QTextLength::FixedLength, Px(w));
+    tf.setColumnWidthConstraints(widths);
+    QTextTable *table = c.insertTable(rows, columns, tf);
+
+    // The text of each cell, then the merges of equal neighbours.
+    std::vector<std::vector<QString>> texts(rows, std::vector<QString>(columns));
+    std::vector<std::vector<CellProps>> props(rows, std::vector<CellProps>(columns));
+    for (int r = 0; r < rows; ++r) {
+        const int modelRow = hasHeader ? r : r + 1; // row 0 is the header
+        const QStringList given = modelRow == 0 ? t.header : t.body[modelRow - 1];
+        for (int col = 0; col < columns; ++col) {
+            props[r][col] = Resolved(t, modelRow, col + 1);
+            texts[r][col] = props[r][col].text.value_or(given.value(col));
+        }
+    }
+    std::vector<std::vector<bool>> hidden(rows, std::vector<bool>(columns, false));
+    struct Span
+    {
+        int row, col, count;
+    };
+    std::vector<Span> spans;
+    for (int col = 0; col < columns; ++col) {
+        int r = hasHeader ? 1 : 0;
+        while (r < rows) {
+            int end = r + 1;
+            if (props[r][col].merge.value_or(false) && !texts[r][col].isEmpty())
+                while (end < rows && props[end][col].merge.value_or(false) && texts[end][col] == texts[r][col])
+                    ++end;
+            if (end - r > 1) {
+                spans.push_back({r, col, end - r});
+                for (int k = r + 1; k < end; ++k)
+                    hidden[k][col] = true;
+            }
+            r = end;
+        }
+    }
+
+    const double minHeight = Px(t.rowHeight);
+    for (int r = 0; r < rows; ++r) {
+        const bool header = hasHeader && r == 0;
+        for (int col = 0; col < columns; ++col) {
+            QTextTableCell cell = table->cellAt(r, col);
+            const CellProps &p = props[r][col];
+            QTextTableCellFormat cf = cell.format().toTableCellFormat();
+            const QColor fill = p.fill ? *p.fill : (header ? t.headerShade : QColor());
+            if (fill.isValid())
+                cf.setBackground(fill);
+            cf.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+            cell.setFormat(cf);
+            QTextCharFormat text = CharFormat();
+            text.setFontWeight(p.bold.value_or(header || m_bold) ? QFont::Bold : QFont::Normal);
+            if (p.colour && p.colour->isValid())
+                text.setForeground(*p.colour);
+            QTextCursor cc = cell.firstCursorPosition();
+            QTextBlockFormat bf;
+            const bool centred = col < static_cast<int>(t.centred.size()) && t.centred[col];
+            bf.setAlignment(p.align ? AlignmentOf(*p.align) : (centred || header ? Qt::AlignHCenter : Qt::AlignLeft));
+            if (minHeight > 0)
+                bf.setLineHeight(std::max(minHeight - 4, 1.0), QTextBlockFormat::MinimumHeight);
+            cc.setBlockFormat(bf);
+            if (!hidden[r][col])
+                cc.insertText(texts[r][col], text);
+        }
+    }
+    for (const Span &s : spans)
+        table->mergeCells(s.row, s.col, s.count, 1);
+    c.endEditBlock();
+    m_reuseBlock = true; // the empty paragraph after the table takes the next content
+}
+
+// ---------------------------------------------------------------- output
+
+int ReportDocument::PageCount() const
+{
+    Layout();
+    return std::max(1, m_doc->pageCount());
+}
+
+void ReportDocument::PaintPage(QPainter &painter, int page) const
+{
+    Layout();
+    const QSizeF content = ContentSize();
+    const double left = Px(m_margins[0]), top = Px(m_margins[1]);
+    painter.save();
+    painter.translate(left, top - page * content.height());
+    const QRectF clip(0, page * content.height(), content.width(), content.height());
+    painter.setClipRect(clip);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = clip;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    m_doc->documentLayout()->draw(&painter, context);
+    painter.restore();
+
+    if (m_title.isEmpty())
+        return;
+    // The title line sits in the top margin, its baseline a quarter inch above the printable area.
+    painter.save();
+    QFont font(m_titleFont);
+    font.setPixelSize(std::max(1, qRound(m_titlePoints * kPixelsPerInch / 72.0)));
+    painter.setFont(font);
+    painter.setPen(m_titleColour);
+    const QString text = QString(m_title).replace(QLatin1String("%d"), QString::number(page + 1));
+    const QStringList parts = text.split(QLatin1Char('|'));
+    const QRectF line(left, top - Px(720), content.width(), Px(360));
+    const Qt::Alignment aligns[3] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    for (int i = 0; i < std::min<int>(3, static_cast<int>(parts.size())); ++i)
+        painter.drawText(line, aligns[i] | Qt::AlignBottom, parts[i]);
+    painter.restore();
+}
+
+bool ReportDocument::Paint(QPagedPaintDevice &device) const
+{
+    device.setPageLayout(QPageLayout(m_pageSize, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    const double scale = device.logicalDpiX() / kPixelsPerInch;
+    const int pages = PageCount();
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0 && !device.newPage())
+            return false;
+        painter.save();
+        painter.scale(scale, scale);
+        PaintPage(painter, page);
+        painter.restore();
+    }
+    return painter.end();
+}
+
+WriteOutcome ReportDocument::WritePdf(const QString &path) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return WriteOutcome::Failed(QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(600);
+        writer.setCreator(QStringLiteral("Orvanta"));
+        if (!Paint(writer))
+            return WriteOutcome::Failed(QStringLiteral("The report could not be drawn into %1.").arg(path));
+    }
+    if (!file.commit())
+        return WriteOutcome::Failed(QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
+    return WriteOutcome::Written();
+}
+
+QByteArray ReportDocument::Rtf() const
+{
+    Layout();
+    return WriteRtf(*m_doc);
+}

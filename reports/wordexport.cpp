@@ -1,0 +1,96 @@
+#include "reports/wordexport.h"
+
+#include "common/desktopopener.h"
+#include "common/rtf.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QUrl>
+
+namespace {
+
+QString &FolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+WordExportResult Open(const QString &file)
+{
+    WordExportResult result;
+    result.KeptFile = file;
+    result.Opened = OpenWithDesktop(file);
+    if (!result.Opened)
+        result.Message = QStringLiteral("No program opened the document; it was kept as %1.")
+                             .arg(QDir::toNativeSeparators(file));
+    return result;
+}
+
+QString Stamp()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
+}
+
+} // namespace
+
+QString WordExportFolder()
+{
+    QString folder = FolderOverride();
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    QDir().mkpath(folder);
+    return folder;
+}
+
+void SetWordExportFolderOverride(const QString &folder)
+{
+    FolderOverride() = folder;
+}
+
+QString UniqueExportPath(const QString &stem)
+{
+    const QDir dir(WordExportFolder());
+    QString path = dir.filePath(stem + QStringLiteral(".rtf"));
+    for (int n = 2; QFileInfo::exists(path) && n < 10000; ++n)
+        path = dir.filePath(QStringLiteral("%1 (%2).rtf").arg(stem).arg(n));
+    return path;
+}
+
+WordExportResult WordInsertPicture(const QImage &image)
+{
+    if (image.isNull())
+        return {false, QString(), QStringLiteral("There is no picture to send to the word processor.")};
+    QTextDocument document;
+    document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("picture")), image);
+    QTextImageFormat format;
+    format.setName(QStringLiteral("picture"));
+    const double dpi = image.dotsPerMeterX() > 0 ? image.dotsPerMeterX() * 0.0254 : 96.0;
+    format.setWidth(image.width() * 96.0 / dpi);
+    format.setHeight(image.height() * 96.0 / dpi);
+    QTextCursor(&document).insertImage(format);
+    const QString path = UniqueExportPath(QStringLiteral("Orvanta picture ") + Stamp());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(WriteRtf(document)) < 0 || !file.commit())
+        return {false, QString(),
+                QStringLiteral("The picture could not be saved as %1: %2").arg(QDir::toNativeSeparators(path),
+                                                                               file.errorString())};
+    return Open(path);
+}
+
+WordExportResult WordInsertRtfFile(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return {false, QString(), QStringLiteral("There is no report file %1.").arg(QDir::toNativeSeparators(path))};
+    const QString kept = UniqueExportPath(QStringLiteral("Orvanta report ") + Stamp());
+    if (!QFile::rename(path, kept) && !QFile::copy(path, kept))
+        return Open(path); // it stays where it was, and is opened there
+    return Open(kept);
+}

@@ -1,0 +1,189 @@
+#include "common/rtf.h"
+#include "reports/reportdocument.h"
+#include "testfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTextFrame>
+#include <QTextTable>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString RunTool(const QString &program, const QStringList &arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QTextTable *FirstTable(const QTextDocument &doc)
+{
+    for (auto it = doc.rootFrame()->begin(); !it.atEnd(); ++it)
+        if (auto *t = qobject_cast<QTextTable *>(it.currentFrame()))
+            return t;
+    return nullptr;
+}
+
+QString CellText(QTextTable *t, int r, int c)
+{
+    QTextCursor a = t->cellAt(r, c).firstCursorPosition();
+    a.setPosition(t->cellAt(r, c).lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    return a.selectedText();
+}
+
+// A report as the producers build one: title, a 60-row table whose first
+// column merges equal points, a shaded header, a picture.
+void BuildReport(ReportDocument &report, const QString &exportFile)
+{
+    report.SetExportFile(exportFile, ReportExportFormat::WordProcessor);
+    report.StartDoc();
+    report.SetPageTitle(QStringLiteral("Orvanta|TREND VALUES|Page %d"));
+    report.SetFontName(QStringLiteral("Tahoma"));
+    report.SetFontSize(20);
+    report.SetTextColor(Qt::blue);
+    report.SetTextAlign(ReportAlign::Centre);
+    report.Paragraph(QStringLiteral("TREND REPORT"));
+    report.SetFontSize(10);
+    report.SetTextColor(Qt::black);
+    report.Paragraph(QString());
+    report.SetTableStyle(7);
+    report.SetTableSwitches(true, true);
+    report.StartTable();
+    report.AddTable(QStringLiteral("2000|^1500|^1200|1000"), QStringLiteral("Point|Date|Value|Unit"), QString(),
+                    QColor(192, 192, 192));
+    report.TableCell(TableCellSetting::BodyRows, 60);
+    for (int r = 1; r <= 60; ++r) {
+        report.TableCell(TableCellSetting::Text, r, 1, QStringLiteral("Point %1").arg((r - 1) / 10 + 1));
+        report.TableCell(TableCellSetting::Merge, r, 1, true);
+        report.TableCell(TableCellSetting::Text, r, 2, QStringLiteral("2023-05-%1").arg(r % 28 + 1, 2, 10, QLatin1Char('0')));
+        report.TableCell(TableCellSetting::Text, r, 3, QString::number(r * 0.25, 'f', 2));
+        report.TableCell(TableCellSetting::Text, r, 4, QStringLiteral("mm/s"));
+    }
+    report.TableCell(TableCellSetting::FillColor, 5, 3, QColor(255, 0, 0));
+    report.TableCell(TableCellSetting::Style40, 0);
+    report.EndTable();
+    QImage picture(300, 150, QImage::Format_RGB32);
+    picture.fill(QColor(0, 160, 0));
+    report.Picture(picture, QSizeF(4500, 2250));
+    report.Paragraph(QStringLiteral("End of report"));
+}
+
+} // namespace
+
+TEST(ReportDocument, PdfShowsTitleOnEveryPageTheTableAndThePicture)
+{
+    const QString folder = TestScratchFolder(QStringLiteral("report"));
+    ReportDocument report;
+    BuildReport(report, folder + QStringLiteral("/Report.rtf"));
+    ASSERT_TRUE(report.EndDoc().IsWritten());
+    const int pages = report.PageCount();
+    ASSERT_GE(pages, 2);
+    const QString pdf = folder + QStringLiteral("/report.pdf");
+    ASSERT_TRUE(report.WritePdf(pdf).IsWritten());
+
+    const QString text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const QStringList pageTexts = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(pageTexts.size(), pages);
+    for (int p = 0; p < pages; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_TRUE(pageTexts[p].contains(QStringLiteral("Page %1").arg(p + 1)));
+        EXPECT_TRUE(pageTexts[p].contains(QStringLiteral("TREND VALUES")));
+        // The shaded header row repeats on every page that holds rows.
+        if (pageTexts[p].contains(QStringLiteral("mm/s"))) {
+            EXPECT_TRUE(pageTexts[p].contains(QStringLiteral("Point")) && pageTexts[p].contains(QStringLiteral("Unit")));
+        }
+    }
+    // Column boundaries: in each body line the date starts where the header's Date does.
+    const QStringList lines = pageTexts[0].split(QLatin1Char('\n'));
+    qsizetype headerDate = -1;
+    int bodyLines = 0;
+    for (const QString &line : lines) {
+        if (line.contains(QStringLiteral("Date")) && line.contains(QStringLiteral("Value")))
+            headerDate = line.indexOf(QStringLiteral("Date"));
+        const qsizetype date = line.indexOf(QStringLiteral("2023-05-"));
+        if (date >= 0 && headerDate >= 0) {
+            ++bodyLines;
+            EXPECT_NEAR(date, headerDate, 4) << line.toStdString();
+        }
+    }
+    EXPECT_GT(bodyLines, 20);
+    EXPECT_EQ(text.count(QStringLiteral("Point 3")), 1); // merged: once, not ten times
+    EXPECT_TRUE(text.contains(QStringLiteral("End of report")));
+
+    // The picture: a green block on the last page.
+    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("40"), pdf,
+                                     folder + QStringLiteral("/page")});
+    bool green = false;
+    for (int p = 1; p <= pages; ++p) {
+        QImage image(folder + QStringLiteral("/page-%1.png").arg(p));
+        if (image.isNull())
+            image.load(folder + QStringLiteral("/page-0%1.png").arg(p));
+        for (int y = 0; y < image.height() && !green; y += 2)
+            for (int x = 0; x < image.width() && !green; x += 2)
+                green = image.pixelColor(x, y) == QColor(0, 160, 0);
+    }
+    EXPECT_TRUE(green);
+}
+
+TEST(ReportDocument, ExportReadsBackAsTheSameTable)
+{
+    const QString folder = TestScratchFolder(QStringLiteral("report"));
+    const QString file = folder + QStringLiteral("/Report.rtf");
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old report");
+    }
+    ReportDocument report;
+    BuildReport(report, file);
+    ASSERT_TRUE(report.EndDoc().IsWritten());
+    QFile exported(file);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    const QByteArray rtf = exported.readAll();
+    ASSERT_TRUE(IsRtf(rtf));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1); // no temporary file left
+
+    QTextDocument back;
+    ReadRtf(back, rtf);
+    QTextTable *t = FirstTable(back);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->rows(), 61);
+    EXPECT_EQ(t->columns(), 4);
+    EXPECT_EQ(CellText(t, 0, 1), QStringLiteral("Date"));
+    EXPECT_EQ(CellText(t, 1, 0), QStringLiteral("Point 1"));
+    EXPECT_EQ(t->cellAt(1, 0).rowSpan(), 10);
+    EXPECT_EQ(CellText(t, 60, 2), QStringLiteral("15.00"));
+    EXPECT_EQ(t->cellAt(0, 3).format().background().color(), QColor(192, 192, 192));
+    EXPECT_EQ(t->cellAt(5, 2).format().background().color(), QColor(255, 0, 0));
+    const auto widths = t->format().columnWidthConstraints();
+    ASSERT_EQ(widths.size(), 4);
+    EXPECT_NEAR(widths[0].rawValue() * kTwipsPerPixel, 2000, 1);
+    EXPECT_TRUE(back.toPlainText().contains(QStringLiteral("TREND REPORT")));
+    EXPECT_TRUE(back.toRawText().contains(QChar::ObjectReplacementCharacter));
+}
+
+TEST(ReportDocument, PositionsSettingsAndUnwritableExport)
+{
+    ReportDocument report;
+    report.SetExportFile(QStringLiteral("/nonexistent-folder/Report.rtf"));
+    report.StartDoc();
+    EXPECT_NEAR(report.PrintableWidth(), 11906 - 2880, 1); // A4 is 11906 twips wide
+    const double top = report.CurrentY();
+    EXPECT_DOUBLE_EQ(top, 1440);
+    report.Paragraph(QStringLiteral("one line"));
+    const double afterLine = report.CurrentY();
+    EXPECT_GT(afterLine, top);
+    report.SetCurrentY(afterLine + 1440);
+    EXPECT_NEAR(report.CurrentY(), afterLine + 1440, 20);
+    report.SetCurrentY(top); // never back up
+    EXPECT_NEAR(report.CurrentY(), afterLine + 1440, 20);
+    const WriteOutcome end = report.EndDoc();
+    EXPECT_TRUE(end.IsFailed());
+    EXPECT_TRUE(end.Reason.contains(QStringLiteral("/nonexistent-folder/Report.rtf")));
+    EXPECT_EQ(report.TextDocument().toPlainText().trimmed(), QStringLiteral("one line"));
+}
