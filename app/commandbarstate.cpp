@@ -2,6 +2,7 @@
 
 #include "app/commanddispatch.h"
 #include "app/commandlayout.h"
+#include "common/mainwindowstate.h"
 #include "common/messages.h"
 #include "common/usersettings.h"
 
@@ -261,6 +262,12 @@ QString ApplyCommandBarState(CommandBarControl &bar, const CommandBarInputs &inp
         }
     }
     bar.SetChecked(QStringLiteral("popSettings"), QStringLiteral("butSetFilter"), inputs.filterKey != 0);
+    // The notepad tools show whether the notes window is open.
+    for (const auto &[band, tool] : {std::pair{"bandToolSpectru", "butNotepad"}, std::pair{"popSpectru", "butSShowNotepad"},
+                                     std::pair{"popList", "butLShowNotePad"}, std::pair{"popBand", "butBShowNotePad"},
+                                     std::pair{"popTrend", "butTShowNotepad"}, std::pair{"popWaterfall", "butWShowNotepad"},
+                                     std::pair{"popWaterfallEN", "butWENShowNotepad"}})
+        bar.SetChecked(QString::fromLatin1(band), QString::fromLatin1(tool), NotepadShown);
 
     const QString status = QStringLiteral("statusBar");
     bar.SetCaption(status, QStringLiteral("lblStaDatabase"), StatusDatabaseText(inputs));

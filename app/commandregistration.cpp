@@ -3,6 +3,7 @@
 #include "alarms/ui/alarmband.h"
 #include "machine/ui/frmDatabaseEdit.h"
 #include "machine/ui/kinematicscommands.h"
+#include "reports/ui/frmnotepad.h"
 #include "spectrum/ui/spectrumwindows.h"
 #include "trend/ui/trendwindows.h"
 
@@ -13,4 +14,5 @@ void RegisterAllCommands()
     RegisterSpectrumWindowCommands();
     RegisterAlarmCommands();
     RegisterTrendCommands();
+    RegisterReportCommands();
 }

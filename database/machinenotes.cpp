@@ -71,8 +71,12 @@ bool UpdateNote(DbConnection &db, qint64 rowId, double day, const QByteArray &no
 
 // The append protocol on a document: old note, a paragraph break when there
 // is something to add, the addition. `insert` puts the addition at the cursor.
+// A blank addition creates the day's empty note, or gives `existing` when the
+// day has its note.
 template <typename Insert>
-WriteOutcome AppendToDayNote(DbConnection &db, qint32 machineId, double date, bool blank, Insert insert)
+WriteOutcome AppendToDayNote(DbConnection &db, qint32 machineId, double date, bool blank, Insert insert,
+                             const WriteOutcome &existing = WriteOutcome::Refused(
+                                 QStringLiteral("The note line is blank: nothing to add.")))
 {
     if (machineId == 0)
         return WriteOutcome::Refused(QStringLiteral("The note belongs to no machine."));
@@ -87,7 +91,7 @@ WriteOutcome AppendToDayNote(DbConnection &db, qint32 machineId, double date, bo
     QTextCursor cursor(&buffer);
     if (found->has_value()) {
         if (blank)
-            return WriteOutcome::Refused(QStringLiteral("The note line is blank: nothing to add."));
+            return existing;
         const QByteArray stored = (*found)->Notes.toByteArray();
         if (!stored.trimmed().isEmpty()) {
             const RtfReadResult read = IsRtf(stored) ? InsertRtf(cursor, stored) : RtfReadResult{};
@@ -207,20 +211,7 @@ WriteOutcome SaveDayNote(DbConnection &db, qint32 machineId, double &noteDate, c
 
 WriteOutcome EnsureDayNote(DbConnection &db, qint32 machineId, double noteDate)
 {
-    if (machineId == 0)
-        return WriteOutcome::Refused(QStringLiteral("The note belongs to no machine."));
-    const double day = NoteDay(noteDate);
-    if (!std::isfinite(day))
-        return WriteOutcome::Refused(QStringLiteral("The note has no date."));
-    HierarchyTransaction transaction(db);
-    const auto found = FindDayRow(db, machineId, day);
-    if (!found)
-        return Failed(db, QStringLiteral("The note of %1 could not be read").arg(MachineDay(machineId, day)));
-    if (found->has_value())
-        return WriteOutcome::Written();
-    if (!InsertNote(db, machineId, day, EmptyNoteRtf()) || !transaction.Commit())
-        return Failed(db, QStringLiteral("The note of %1 was not stored").arg(MachineDay(machineId, day)));
-    return WriteOutcome::Written();
+    return AppendToDayNote(db, machineId, noteDate, true, [](QTextCursor &) {}, WriteOutcome::Written());
 }
 
 WriteOutcome AppendMachineNote(DbConnection &db, qint32 machineId, double date, QString &text)
@@ -229,19 +220,7 @@ WriteOutcome AppendMachineNote(DbConnection &db, qint32 machineId, double date, 
         text.clear();
     const QString added = text;
     return AppendToDayNote(db, machineId, date, added.isEmpty(), [&added](QTextCursor &cursor) {
-        const QByteArray bytes = added.toUtf8();
-        if (IsRtf(bytes)) {
-            InsertRtf(cursor, bytes);
-        } else {
-            const QStringList lines = QString(added).replace(QLatin1String("\r\n"), QLatin1String("\n"))
-                                          .replace(QLatin1Char('\r'), QLatin1Char('\n'))
-                                          .split(QLatin1Char('\n'));
-            for (qsizetype i = 0; i < lines.size(); ++i) {
-                if (i > 0)
-                    cursor.insertBlock();
-                cursor.insertText(lines.at(i));
-            }
-        }
+        InsertRtf(cursor, added.toUtf8()); // an RTF document merged, any other text as plain text
     });
 }
 

@@ -1,0 +1,727 @@
+#include "reports/ui/frmnotepad.h"
+
+#include "common/inisettings.h"
+#include "common/machinewindowsync.h"
+#include "common/mainwindowstate.h"
+#include "common/messages.h"
+#include "common/rtf.h"
+#include "common/types.h"
+#include "common/usersettings.h"
+#include "common/windowopener.h"
+#include "database/currentdatabase.h"
+#include "database/dbmessages.h"
+#include "database/hierarchyeditdata.h"
+#include "database/machinenotes.h"
+#include "database/measurementcommon.h"
+#include "reports/printersettings.h"
+#include "reports/ui/frmprintpreview.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPageSize>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kTwips = 15.0; // twips per pixel
+const char *const kToolKeys[] = {"tlbOpen",  "tlbSaveAs", "tlbPrint",     "tlbPrintPreview", "tlbUndo",
+                                 "tlbRedo",  "tlbCut",    "tlbCopy",      "tlbPaste",        "tlbDate",
+                                 "tlbTime",  "tlbPicture", "tlbBalancing", "tlbSaveContents", "tlbBold",
+                                 "tlbItalic", "tlbUnderline", "tlbColor", "tlbLeft",         "tlbCenter",
+                                 "tlbRight", "tlbBullets"};
+
+QPointer<frmNotePad> &TheWindow()
+{
+    static QPointer<frmNotePad> window;
+    return window;
+}
+
+DbConnection &Db()
+{
+    return *CurrentDatabase.Connection;
+}
+
+QString ShortDate(double serial)
+{
+    return QLocale().toString(SerialToDateTime(serial).date(), QLocale::ShortFormat);
+}
+
+QString LongDate(double serial)
+{
+    return QLocale().toString(SerialToDateTime(serial).date(), QLocale::LongFormat);
+}
+
+QWidget *MainWindow()
+{
+    WindowOpener *opener = TheWindowOpener();
+    return opener != nullptr ? qobject_cast<QWidget *>(opener->OwnerWindow()) : nullptr;
+}
+
+void UpdateCommandBar()
+{
+    if (WindowOpener *opener = TheWindowOpener())
+        opener->UpdateCommandBarState();
+}
+
+} // namespace
+
+frmNotePad::frmNotePad(QWidget *owner)
+    : QMainWindow(owner != nullptr ? owner : MainWindow(), Qt::Tool)
+{
+    setObjectName(QStringLiteral("frmNotePad"));
+    QFont font(QStringLiteral("Arial"), 9);
+    font.setBold(true);
+    setFont(font);
+    BuildControls();
+    JoinMachineWindowSync(MachineWindowRole::Notepad, this,
+                          MachineWindowHooks{
+                              [] { return NotepadShown; },
+                              [this] { SaveContinutNotepad(); },
+                              [this](double date) { setNoteDate(date); },
+                              [this](qint32 machine) { setNrMach(machine); },
+                              [this] { return NrMach(); },
+                              [this] { RefaceNotepad(); },
+                          });
+}
+
+frmNotePad::~frmNotePad()
+{
+    LeaveMachineWindowSync(this);
+}
+
+frmNotePad &frmNotePad::Instance()
+{
+    if (TheWindow().isNull())
+        TheWindow() = new frmNotePad();
+    return *TheWindow();
+}
+
+bool frmNotePad::Exists()
+{
+    return !TheWindow().isNull();
+}
+
+void frmNotePad::setNoteDate(double date)
+{
+    m_noteDate = std::isfinite(date) ? std::floor(date) : 0;
+}
+
+void frmNotePad::BuildControls()
+{
+    m_toolbar = addToolBar(QStringLiteral("Toolbar1"));
+    m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    for (const char *key : kToolKeys) {
+        QAction *a = m_toolbar->addAction(QString::fromLatin1(key).mid(3));
+        a->setObjectName(QString::fromLatin1(key));
+        m_tools.insert(QString::fromLatin1(key), a);
+        connect(a, &QAction::triggered, this, [this, k = QString::fromLatin1(key)] { ToolClick(k); });
+    }
+    for (const char *key : {"tlbBold", "tlbItalic", "tlbUnderline"})
+        m_tools.value(QString::fromLatin1(key))->setCheckable(true);
+
+    const auto menu = [this](const char *name) {
+        QMenu *m = menuBar()->addMenu(QString());
+        m->setObjectName(QString::fromLatin1(name));
+        m_menus.insert(QString::fromLatin1(name), m);
+        return m;
+    };
+    const auto item = [this](QMenu *m, const char *name) {
+        QAction *a = m->addAction(QString());
+        a->setObjectName(QString::fromLatin1(name));
+        m_menuItems.insert(QString::fromLatin1(name), a);
+        return a;
+    };
+    QMenu *file = menu("mnuFile");
+    for (const char *n : {"mnuOpen", "mnuSaveAs", "mnuPrint", "mnuPrintPreview"})
+        item(file, n);
+    file->addSeparator();
+    connect(item(file, "mnuCLose"), &QAction::triggered, this, &QWidget::close);
+    QMenu *edit = menu("mnuEdit");
+    for (const char *n : {"mnuUndo", "mnuRedo", "mnuCut", "mnuCopy", "mnuPaste", "mnuClear"})
+        item(edit, n);
+    QMenu *insert = menu("mnuInsert");
+    for (const char *n : {"mnuDate", "mnuTime", "mnuPicture"})
+        item(insert, n);
+    QMenu *format = menu("mnuFormat");
+    item(format, "mnuFont")->setText(QStringLiteral("Font"));
+    for (const char *n : {"mnuBold", "mnuItalic", "mnuUnderline", "mnuColor", "mnuLeft", "mnuCenter", "mnuRight",
+                          "mnuBullets"})
+        item(format, n);
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 5, 5, 0);
+    m_notes = new QTextEdit(central);
+    m_notes->setObjectName(QStringLiteral("rtfBoxNotes"));
+    m_all = new QTextEdit(central);
+    m_all->setObjectName(QStringLiteral("rtfBoxAll"));
+    m_all->hide();
+    layout->addWidget(m_notes);
+    layout->addWidget(m_all);
+    setCentralWidget(central);
+    m_wait = new QLabel(GetMessageText(QStringLiteral("Save contents!"), 0) + QStringLiteral("\n")
+                            + GetMessageText(QStringLiteral("Please wait..."), 0),
+                        central);
+    m_wait->setObjectName(QStringLiteral("txtWait"));
+    m_wait->setAlignment(Qt::AlignCenter);
+    m_wait->setAutoFillBackground(true);
+    m_wait->setBackgroundRole(QPalette::Button);
+    m_wait->setFrameShape(QFrame::Panel);
+    m_wait->resize(qRound(2685 / kTwips), qRound(540 / kTwips));
+    m_wait->hide();
+
+    connect(m_notes, &QTextEdit::textChanged, this, [this] {
+        if (m_contentsReady && !m_contentsChanged)
+            m_contentsChanged = true;
+    });
+    connect(m_notes, &QTextEdit::cursorPositionChanged, this, &frmNotePad::RefreshNotepadState);
+    m_notes->installEventFilter(this);
+
+    // The status panels, in order; a click reports the index.
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    const auto button = [this, bar](int index, const char *key, const char *icon) {
+        auto *b = new QToolButton(bar);
+        b->setObjectName(QString::fromLatin1(key));
+        b->setIcon(QIcon::fromTheme(QString::fromLatin1(icon)));
+        b->setAutoRaise(false);
+        b->setFixedWidth(qRound(529 / kTwips));
+        connect(b, &QToolButton::clicked, this, [this, index] { PanelClick(index); });
+        bar->addWidget(b);
+        m_panelButtons.insert(index, b);
+    };
+    const auto label = [this, bar](int index, const char *key, int widthTwips, int stretch) {
+        auto *l = new QLabel(bar);
+        l->setObjectName(QString::fromLatin1(key));
+        if (widthTwips > 0)
+            l->setMinimumWidth(qRound(widthTwips / kTwips));
+        bar->addWidget(l, stretch);
+        m_panels.insert(index, l);
+        return l;
+    };
+    button(1, "butBOF", "go-first");
+    button(2, "butPrev", "go-previous");
+    label(3, "lblDate", 4410, 0)->setAlignment(Qt::AlignCenter);
+    m_panels.value(3)->setFrameShape(QFrame::Panel);
+    m_panels.value(3)->setFrameShadow(QFrame::Sunken);
+    button(4, "butNext", "go-next");
+    button(5, "butEOF", "go-last");
+    label(6, "butSep", 0, 0);
+    button(7, "butShowAll", "view-list-text");
+    label(8, "panel8", 2540, 1);
+    label(9, "CAPS", 0, 0)->setText(QStringLiteral("CAPS"));
+    label(10, "INS", 0, 0)->setText(QStringLiteral("INS"));
+    label(11, "NUM", 0, 0)->setText(QStringLiteral("NUM"));
+    label(12, "panel12", 0, 0);
+    UpdateKeyPanels();
+}
+
+void frmNotePad::Load()
+{
+    Panel(3)->clear();
+    const std::optional<qint32> view =
+        IniWholeNumber32(ReadIni(QStringLiteral("General"), QStringLiteral("Notepad"), QStringLiteral("0")));
+    m_allNotesView = view && *view == 1;
+    m_contentsReady = true;
+    InitiateTranslate();
+    m_isBalancing = false;
+    NotepadShown = true;
+    if (m_allNotesView) {
+        m_positionKey = QStringLiteral("AllNote");
+        RefaceAllNotes(m_nrMach);
+        m_loadedMachId = m_nrMach;
+        m_notes->hide();
+        m_all->setVisible(m_nrMach != 0);
+        RefreshNotepadState();
+    } else {
+        m_positionKey = QStringLiteral("NotePad");
+    }
+    UpdateCommandBar();
+    m_contentsChanged = false;
+
+    UserSettings &settings = UserSettings::Instance();
+    using Edge = UserSettings::Edge;
+    double left = settings.PositionTwips(m_positionKey, Edge::Left, 200);
+    double top = settings.PositionTwips(m_positionKey, Edge::Top, 200);
+    const double width = settings.PositionTwips(m_positionKey, Edge::Width, 7900);
+    const double height = settings.PositionTwips(m_positionKey, Edge::Height, 5600);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+        const QRect s = screen->geometry();
+        left = std::clamp(left, 0.0, 0.95 * s.width() * kTwips);
+        top = std::clamp(top, 0.0, 0.95 * s.height() * kTwips);
+    }
+    resize(std::max(qRound(width / kTwips), static_cast<int>(std::ceil(8300 / kTwips))),
+           std::max(qRound(height / kTwips), static_cast<int>(std::ceil(4500 / kTwips))));
+    move(qRound(left / kTwips), qRound(top / kTwips));
+    show();
+}
+
+void frmNotePad::InitiateTranslate()
+{
+    const auto menuText = [this](const char *name, qint32 number, const char *english, bool dots = false) {
+        const QString text = GetMessageText(QString::fromLatin1(english), number) + (dots ? QStringLiteral("...") : QString());
+        if (QMenu *m = m_menus.value(QString::fromLatin1(name)))
+            m->setTitle(text);
+        else if (QAction *a = m_menuItems.value(QString::fromLatin1(name)))
+            a->setText(text);
+    };
+    menuText("mnuFile", 268, "File");
+    menuText("mnuEdit", 36, "Edit");
+    menuText("mnuInsert", 269, "Insert");
+    menuText("mnuFormat", 270, "Format");
+    menuText("mnuOpen", 271, "Open", true);
+    menuText("mnuSaveAs", 261, "Save as", true);
+    menuText("mnuPrint", 272, "Print", true);
+    menuText("mnuPrintPreview", 273, "Preview");
+    menuText("mnuCLose", 274, "Close and save");
+    menuText("mnuUndo", 275, "Undo");
+    menuText("mnuRedo", 276, "Redo");
+    menuText("mnuCut", 277, "Cut");
+    menuText("mnuCopy", 58, "Copy");
+    menuText("mnuPaste", 121, "Paste");
+    menuText("mnuClear", 173, "Clear");
+    menuText("mnuDate", 279, "Date");
+    menuText("mnuTime", 280, "Time");
+    menuText("mnuPicture", 126, "Picture");
+    menuText("mnuBold", 282, "Bold");
+    menuText("mnuItalic", 283, "Italic");
+    menuText("mnuUnderline", 284, "Underline");
+    menuText("mnuColor", 67, "Color");
+    menuText("mnuLeft", 285, "Left");
+    menuText("mnuCenter", 286, "Center");
+    menuText("mnuRight", 287, "Right");
+    menuText("mnuBullets", 288, "Bullets");
+    PanelButton(1)->setToolTip(GetMessageText(QStringLiteral("Go to first"), 293));
+    PanelButton(2)->setToolTip(GetMessageText(QStringLiteral("Go to previous"), 294));
+    PanelButton(4)->setToolTip(GetMessageText(QStringLiteral("Go to next"), 296));
+    PanelButton(5)->setToolTip(GetMessageText(QStringLiteral("Go to last"), 297));
+    PanelButton(7)->setToolTip(GetMessageText(QStringLiteral("Show all notes"), 9178));
+}
+
+void frmNotePad::RefaceNotepad()
+{
+    if (!NotepadShown)
+        return;
+    if (m_nrMach == 0) {
+        m_captionTag = GetMessageText(QStringLiteral("Notepad"), 55);
+        setWindowTitle(m_captionTag);
+        m_notes->hide();
+        m_loadedMachId = 0;
+        m_loadedNoteDate = 0;
+        m_all->setPlainText(QStringLiteral(" "));
+        m_all->hide();
+    } else if (!m_allNotesView) {
+        m_all->setPlainText(QStringLiteral(" "));
+        m_all->hide();
+        m_notes->show();
+        if (m_nrMach != m_loadedMachId) {
+            const DbResult<::NoteDateList> list = ListNoteDates(Db(), m_nrMach);
+            if (!list) {
+                ShowDbMessage(ProgramTitle(), DbErrorText(list.Error()), DbMessageIcon::Warning);
+                return;
+            }
+            m_noteDateList = list->Dates;
+            m_noteDateIndex = 1;
+            if (m_noteDateList.size() > 1)
+                m_noteDate = m_noteDateList[1];
+            m_loadedNoteDate = NoDateSerial;
+            UpdateCaption(list->PlantName, list->MachineName);
+            m_loadedMachId = m_nrMach;
+        }
+        if (m_loadedNoteDate != m_noteDate)
+            LoadNoteOfDay();
+    } else if (m_nrMach != m_loadedMachId) {
+        const DbResult<::NoteDateList> list = ListNoteDates(Db(), m_nrMach);
+        if (list) {
+            m_noteDateList = list->Dates;
+            m_noteDateIndex = 1;
+            if (m_noteDateList.size() > 1)
+                m_noteDate = m_noteDateList[1];
+            m_loadedNoteDate = NoDateSerial;
+            m_loadedMachId = m_nrMach;
+        }
+        m_notes->hide();
+        m_all->show();
+        RefaceAllNotes(m_nrMach);
+    }
+    RefreshNotepadState();
+}
+
+void frmNotePad::LoadNoteOfDay()
+{
+    double date = m_noteDate;
+    DbResult<QByteArray> text = ReadMachineNotes(Db(), m_nrMach, date);
+    if (text && *text == QByteArray(" "))
+        text = ReadMachineNotes(Db(), m_nrMach, date); // a note stored for today is shown
+    if (!text) {
+        ShowDbMessage(ProgramTitle(), DbErrorText(text.Error()), DbMessageIcon::Warning);
+        return;
+    }
+    m_noteDate = std::floor(date);
+    m_notes->hide();
+    m_contentsReady = false;
+    QTextDocument *doc = m_notes->document();
+    doc->clear();
+    if (IsRtf(*text))
+        ReadRtf(*doc, *text);
+    else if (!text->trimmed().isEmpty())
+        m_notes->setPlainText(QString::fromUtf8(*text));
+    m_notes->moveCursor(QTextCursor::End);
+    m_contentsChanged = false;
+    m_contentsReady = true;
+    m_notes->show();
+    m_loadedNoteDate = m_noteDate;
+}
+
+void frmNotePad::ShowSaveNotice()
+{
+    // A notice, not a pause: it goes away by itself.
+    m_wait->move((centralWidget()->width() - m_wait->width()) / 2, (centralWidget()->height() - m_wait->height()) / 2);
+    m_wait->show();
+    m_wait->raise();
+    QTimer::singleShot(700, m_wait, &QWidget::hide);
+}
+
+void frmNotePad::SaveContinutNotepad()
+{
+    if (!m_contentsChanged || GraphViewActive || m_nrMach == 0)
+        return;
+    double date = m_noteDate;
+    const WriteOutcome saved = SaveDayNote(Db(), m_nrMach, date, WriteRtf(*m_notes->document()));
+    if (!saved.IsWritten()) {
+        ShowDbMessage(ProgramTitle(),
+                      QStringLiteral("The note of machine %1 for %2 was not stored. %3")
+                          .arg(m_nrMach)
+                          .arg(LongDate(m_noteDate), saved.Reason),
+                      DbMessageIcon::Warning);
+        return; // stays marked as changed
+    }
+    ShowSaveNotice();
+    m_contentsChanged = false;
+}
+
+void frmNotePad::Goto(int target)
+{
+    if (!m_allNotesView)
+        SaveContinutNotepad();
+    const int n = static_cast<int>(m_noteDateList.size()) - 1;
+    if (target >= 1 && target <= n) {
+        m_noteDateIndex = target;
+        m_noteDate = m_noteDateList[target];
+    }
+    if (m_allNotesView)
+        GotoNoteInAllNotes();
+    RefaceNotepad();
+}
+
+void frmNotePad::GotoBOF()
+{
+    Goto(static_cast<int>(m_noteDateList.size()) - 1);
+}
+void frmNotePad::GotoPrev()
+{
+    Goto(m_noteDateIndex + 1);
+}
+void frmNotePad::GotoNext()
+{
+    Goto(m_noteDateIndex - 1);
+}
+void frmNotePad::GotoEOF()
+{
+    Goto(1);
+}
+
+void frmNotePad::RefaceAllNotes(qint32 machineId)
+{
+    QTextDocument *doc = m_all->document();
+    doc->clear();
+    if (machineId == 0)
+        return;
+    const DbResult<::NoteDateList> list = ListNoteDates(Db(), machineId);
+    if (!list) {
+        ShowDbMessage(ProgramTitle(), DbErrorText(list.Error()), DbMessageIcon::Warning);
+        return;
+    }
+    UpdateCaption(list->PlantName, list->MachineName);
+    QTextCursor cursor(doc);
+    QTextCharFormat header;
+    header.setForeground(Qt::black);
+    header.setFontFamilies({QStringLiteral("Tahoma")});
+    header.setFontPointSize(10);
+    header.setFontWeight(QFont::Bold);
+    bool first = true;
+    for (qsizetype i = list->Dates.size() - 1; i >= 1; --i) {
+        double day = list->Dates[i];
+        const DbResult<QByteArray> note = ReadMachineNotes(Db(), machineId, day);
+        if (!note || note->isNull())
+            continue;
+        if (!first)
+            cursor.insertBlock();
+        first = false;
+        QTextBlockFormat left;
+        left.setAlignment(Qt::AlignLeft);
+        cursor.setBlockFormat(left);
+        cursor.insertText(QStringLiteral("[") + ShortDate(list->Dates[i]) + QStringLiteral("]"), header);
+        cursor.insertBlock();
+        InsertRtf(cursor, *note);
+    }
+    GotoNoteInAllNotes();
+}
+
+void frmNotePad::GotoNoteInAllNotes()
+{
+    const QTextCursor found = m_all->document()->find(QStringLiteral("[") + ShortDate(m_noteDate) + QStringLiteral("]"));
+    if (!found.isNull())
+        m_all->setTextCursor(found);
+}
+
+void frmNotePad::UpdateCaption(const QString &plantName, const QString &machineName)
+{
+    QString plant = plantName, machine = machineName;
+    if (plant.isEmpty() && machine.isEmpty() && m_nrMach != 0) {
+        // A machine without notes: its names from the hierarchy.
+        const DbResult<MachineNote> names = ReadMachineNote(Db(), m_nrMach);
+        if (names) {
+            plant = names->PlantName.trimmed();
+            machine = names->MachineName.trimmed();
+        }
+    }
+    const QString full = GetMessageText(QStringLiteral("Notepad editor"), 22) + QStringLiteral(" - ") + plant
+        + QStringLiteral("\\") + machine;
+    const QString middle = plant + QStringLiteral("\\") + machine;
+    const QString shortText = QStringLiteral("...\\") + machine;
+    const QFontMetrics metrics(font());
+    const int room = width() - 180;
+    m_captionTag = metrics.horizontalAdvance(full) < room ? full
+        : metrics.horizontalAdvance(middle) < room        ? middle
+                                                          : shortText;
+    setWindowTitle(m_captionTag);
+}
+
+void frmNotePad::RefreshNotepadState()
+{
+    m_notes->setReadOnly(GraphViewActive);
+    if (!m_contentsReady)
+        return;
+    if (m_nrMach != 0) {
+        Panel(3)->setText(ShortDate(m_noteDate));
+        Panel(3)->setToolTip(LongDate(m_noteDate));
+    } else {
+        Panel(3)->setText(GetMessageText(QStringLiteral("No data"), 265));
+        Panel(3)->setToolTip(QString());
+    }
+    EnableButtonsActiveBar();
+    UpdateKeyPanels();
+}
+
+void frmNotePad::EnableButtonsActiveBar()
+{
+    const bool m = m_nrMach != 0;
+    const bool a = m_allNotesView;
+    if (!GraphViewActive && m) {
+        const DbResult<bool> balancing = HasBalancingRecord(Db(), m_nrMach, m_noteDate);
+        m_isBalancing = balancing.ValueOr(false);
+    } else if (!GraphViewActive) {
+        m_isBalancing = false;
+    }
+    const bool editing = !GraphViewActive && m && !a;
+    const auto set = [this](const char *key, bool on) {
+        if (QAction *t = m_tools.value(QString::fromLatin1(key)))
+            t->setEnabled(on);
+    };
+    const auto setItem = [this](const char *name, bool on) {
+        if (QAction *i = m_menuItems.value(QString::fromLatin1(name)))
+            i->setEnabled(on);
+    };
+    set("tlbOpen", editing);
+    setItem("mnuOpen", editing);
+    for (const char *k : {"tlbSaveAs", "tlbPrint", "tlbPrintPreview"})
+        set(k, m);
+    for (const char *k : {"mnuSaveAs", "mnuPrint", "mnuPrintPreview"})
+        setItem(k, m);
+    for (const char *k : {"tlbUndo", "tlbRedo", "tlbCut", "tlbCopy", "tlbPaste", "tlbDate", "tlbTime", "tlbPicture",
+                          "tlbBold", "tlbItalic", "tlbUnderline", "tlbColor", "tlbLeft", "tlbCenter", "tlbRight",
+                          "tlbBullets", "tlbSaveContents"})
+        set(k, editing);
+    set("tlbBalancing", editing && m_isBalancing);
+    if (GraphViewActive)
+        m_menus.value(QStringLiteral("mnuFile"))->setEnabled(true);
+    for (const char *k : {"mnuEdit", "mnuInsert", "mnuFormat"})
+        m_menus.value(QString::fromLatin1(k))->setEnabled(editing);
+    for (int i : {1, 2, 4, 5, 7})
+        PanelButton(i)->setVisible(m);
+}
+
+void frmNotePad::UpdateKeyPanels()
+{
+    // Insert mode is the editor's own; Caps Lock and Num Lock are not told to
+    // Qt applications, so their panels stay as plain labels.
+    Panel(10)->setEnabled(!m_notes->overwriteMode());
+}
+
+bool frmNotePad::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_notes && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier) {
+            m_notes->setOverwriteMode(!m_notes->overwriteMode());
+            UpdateKeyPanels();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmNotePad::SwitchView()
+{
+    m_allNotesView = !m_allNotesView;
+    if (!m_allNotesView) {
+        Panel(8)->clear();
+        m_loadedNoteDate = NoDateSerial; // the stored note, not what was typed in the other view
+        RefaceNotepad();
+    } else {
+        m_notes->hide();
+        m_all->show();
+        SaveContinutNotepad();
+        RefaceAllNotes(m_nrMach);
+        RefreshNotepadState();
+        Panel(8)->setText(GetMessageText(QStringLiteral("All notes"), 53));
+    }
+    Panel(3)->setText(ShortDate(m_noteDate));
+}
+
+void frmNotePad::PanelClick(int index)
+{
+    switch (index) {
+    case 1:
+        GotoBOF();
+        break;
+    case 2:
+        GotoPrev();
+        break;
+    case 4:
+        GotoNext();
+        break;
+    case 5:
+        GotoEOF();
+        break;
+    case 7:
+        SwitchView();
+        break;
+    default:
+        break;
+    }
+}
+
+void frmNotePad::ToolClick(const QString &key)
+{
+    if (key == QLatin1String("tlbSaveContents"))
+        SaveContinutNotepad();
+    // The other tools are the rich-text editor's commands.
+}
+
+void frmNotePad::closeEvent(QCloseEvent *event)
+{
+    hide();
+    SaveContinutNotepad();
+    NotepadShown = false;
+    UpdateCommandBar();
+    m_loadedMachId = 0;
+    UserSettings &settings = UserSettings::Instance();
+    using Edge = UserSettings::Edge;
+    settings.SetPositionTwips(m_positionKey, Edge::Left, qRound(x() * kTwips));
+    settings.SetPositionTwips(m_positionKey, Edge::Top, qRound(y() * kTwips));
+    settings.SetPositionTwips(m_positionKey, Edge::Width, qRound(width() * kTwips));
+    settings.SetPositionTwips(m_positionKey, Edge::Height, qRound(height() * kTwips));
+    event->accept();
+}
+
+void frmNotePad::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    const int minWidth = static_cast<int>(std::ceil(8300 / kTwips)), minHeight = static_cast<int>(std::ceil(4500 / kTwips));
+    if (width() < minWidth || height() < minHeight)
+        resize(std::max(width(), minWidth), std::max(height(), minHeight));
+    m_notes->setVisible(m_nrMach != 0 && !m_allNotesView && NotepadShown);
+    m_all->setVisible(m_nrMach != 0 && m_allNotesView && NotepadShown);
+    if (!m_captionTag.isEmpty())
+        setWindowTitle(m_captionTag);
+}
+
+// ---------------------------------------------------------------- commands
+
+namespace {
+
+class SystemPrinters : public PrinterInformation
+{
+public:
+    bool HasDefaultPrinter() const override { return !QPrinterInfo::defaultPrinter().isNull(); }
+    std::optional<qint32> DefaultPaperKind() const override
+    {
+        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+        if (info.isNull())
+            return std::nullopt;
+        const int id = info.defaultPageSize().windowsId();
+        return id > 0 ? std::optional<qint32>(id) : std::optional<qint32>(0);
+    }
+};
+
+void ToggleNotepad()
+{
+    if (NotepadShown) {
+        NotepadShown = false;
+        if (frmNotePad::Exists())
+            frmNotePad::Instance().close();
+        return;
+    }
+    NotepadShown = true;
+    frmNotePad &w = frmNotePad::Instance();
+    w.setTypeContents(0);
+    w.Load();
+    // The window takes the machine and day the other windows last pointed at.
+    if (SyncedNoteDate() != NoDateSerial)
+        w.setNoteDate(SyncedNoteDate());
+    w.setNrMach(SyncedMachineId());
+    w.RefaceNotepad();
+}
+
+void ShowPrinterSetup()
+{
+    if (!PrinterSettings().PrinterAvailable)
+        return;
+    QPrinter printer(QPrinterInfo::defaultPrinter());
+    QPrintDialog dialog(&printer, MainWindow());
+    dialog.exec();
+    ReadPrinterSettings();
+}
+
+} // namespace
+
+void RegisterReportCommands()
+{
+    static const SystemPrinters printers;
+    SetPrinterInformation(&printers);
+    ReadPrinterSettings();
+    RegisterCommand(QStringLiteral("ToggleNotepad"), std::function<void()>(ToggleNotepad));
+    RegisterCommand(QStringLiteral("ShowPrinterSetup"), std::function<void()>(ShowPrinterSetup));
+    ProvidePrintPreviewService();
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <QVector>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTextEdit;
+class QToolBar;
+class QToolButton;
+
+// The notes window: the dated notes of one machine, NrMach, in the day view
+// (the note of NoteDate, editable) or the all-notes view (every note under a
+// bold date line, for reading). The status bar steps through the note days
+// and switches the view. A changed day note is stored under its machine and
+// day before the window moves to another day or machine, switches to the
+// all-notes view, on "tlbSaveContents" and when it closes; a note that could
+// not be stored stays marked as changed and the message names machine and day.
+//
+// One window for the whole run (Instance()); closing hides it and keeps its
+// properties. It joins the machine-window synchronisation as the notepad.
+class frmNotePad : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit frmNotePad(QWidget *owner = nullptr);
+    ~frmNotePad() override;
+
+    // The program's one notes window, created on first use.
+    static frmNotePad &Instance();
+    static bool Exists();
+
+    // ---- public properties (setting stores the value only)
+    qint32 NrMach() const { return m_nrMach; }
+    void setNrMach(qint32 machineId) { m_nrMach = machineId; }
+    double NoteDate() const { return m_noteDate; }
+    void setNoteDate(double date); // the time of day is dropped
+    bool IsBalancing() const { return m_isBalancing; }
+    qint32 TypeContents() const { return m_typeContents; }
+    void setTypeContents(qint32 value) { m_typeContents = value; }
+
+    // ---- operations
+    // Loads the window (INI view, texts, position) and shows it modeless.
+    void Load();
+    void RefaceNotepad();
+    void SaveContinutNotepad();
+    void GotoBOF();
+    void GotoPrev();
+    void GotoNext();
+    void GotoEOF();
+    void RefaceAllNotes(qint32 machineId);
+    void UpdateCaption(const QString &plantName, const QString &machineName);
+    void EnableButtonsActiveBar();
+    void InitiateTranslate();
+    void RefreshNotepadState();
+    // A click on status panel `index` (1..12).
+    void PanelClick(int index);
+    // Runs the tool of `key` ("tlbSaveContents" ...); other keys do nothing.
+    void ToolClick(const QString &key);
+
+    // ---- what tests and the command bar read
+    bool AllNotesView() const { return m_allNotesView; }
+    bool ContentsChanged() const { return m_contentsChanged; }
+    QVector<double> NoteDateList() const { return m_noteDateList; }
+    int NoteDateIndex() const { return m_noteDateIndex; }
+    QString PositionKey() const { return m_positionKey; }
+    QTextEdit *rtfBoxNotes() const { return m_notes; }
+    QTextEdit *rtfBoxAll() const { return m_all; }
+    QLabel *txtWait() const { return m_wait; }
+    QAction *Tool(const QString &key) const { return m_tools.value(key); }
+    QMenu *Menu(const QString &name) const { return m_menus.value(name); }
+    QToolButton *PanelButton(int index) const { return m_panelButtons.value(index); }
+    QLabel *Panel(int index) const { return m_panels.value(index); }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildControls();
+    void LoadNoteOfDay();
+    void GotoNoteInAllNotes();
+    void SwitchView();
+    void Goto(int target);
+    void UpdateKeyPanels();
+    void ShowSaveNotice();
+
+    qint32 m_nrMach = 0;
+    double m_noteDate = 0;
+    bool m_isBalancing = false;
+    qint32 m_typeContents = 0;
+
+    bool m_allNotesView = false;
+    bool m_contentsChanged = false;
+    bool m_contentsReady = true;
+    qint32 m_loadedMachId = 0;
+    double m_loadedNoteDate = 0;
+    QVector<double> m_noteDateList;
+    int m_noteDateIndex = 0;
+    QString m_positionKey = QStringLiteral("NotePad");
+    QString m_captionTag;
+
+    QToolBar *m_toolbar = nullptr;
+    QTextEdit *m_notes = nullptr;
+    QTextEdit *m_all = nullptr;
+    QLabel *m_wait = nullptr;
+    QHash<QString, QAction *> m_tools;
+    QHash<QString, QMenu *> m_menus;
+    QHash<QString, QAction *> m_menuItems;
+    QHash<int, QToolButton *> m_panelButtons;
+    QHash<int, QLabel *> m_panels;
+};
+
+// Registers the notes commands ("ToggleNotepad") and the print preview and
+// printer commands ("ShowPrinterSetup") with the command registry, installs
+// the system's printer information, reads the printer settings and provides
+// the ReportPrinting service. Called once at start-up.
+void RegisterReportCommands();

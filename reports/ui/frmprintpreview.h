@@ -1,0 +1,82 @@
+#pragma once
+
+#include "reports/reportdocument.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QRect>
+
+#include <functional>
+
+class QPrintPreviewWidget;
+class QPrinter;
+class QToolButton;
+
+// The print preview: the one window through which every report is previewed,
+// printed, saved as RTF ("Save as") or opened in the word processor. It holds
+// the report page control VSPrinter1, whose export goes to "Report.rtf" in the
+// program folder from the window's creation on. Closing it discards the
+// document and the export name (a new window starts afresh).
+class frmPrintPreview : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmPrintPreview(QWidget *owner = nullptr);
+    ~frmPrintPreview() override;
+
+    ReportDocument &VSPrinter1() { return m_document; }
+    // ProgramFolder() + "/Report.rtf".
+    QString ReportFilePath() const { return m_reportFile; }
+
+    // The save dialog ("REP0001.RTF" proposed in `initialFolder`, RTF files);
+    // the chosen path, or empty when cancelled.
+    QString SaveReportAs(const QString &initialFolder);
+    // Copies the report file to the chosen file; the report file itself (by its
+    // canonical path) copies nothing. A failed copy is shown.
+    void cmdSaveAs_Click();
+    // Opens the report file in the program the desktop associates with RTF; a
+    // failure is shown with where the file is.
+    void cmdExport2Word_Click();
+    // Repaints the pages of the ended document.
+    void RefreshPreview();
+
+    QPrintPreviewWidget *PreviewWidget() const { return m_preview; }
+    QToolButton *ButtonExport2Word() const { return m_export; }
+    QToolButton *ButtonSaveAs() const { return m_saveAs; }
+
+    // Tests answer the save dialog: given the initial folder and the proposed
+    // name, the chosen path (empty: cancelled). An empty function restores it.
+    using SaveDialogHook = std::function<QString(const QString &initialFolder, const QString &proposedName)>;
+    static void SetSaveDialogHook(SaveDialogHook hook);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void done(int result) override;
+
+private:
+    void Paint(QPrinter *printer);
+    void PlaceOverMainWindow();
+
+    ReportDocument m_document;
+    QString m_reportFile;
+    QPrintPreviewWidget *m_preview = nullptr;
+    QToolButton *m_export = nullptr;
+    QToolButton *m_saveAs = nullptr;
+};
+
+// Adds `picture` at its own size to the document of `control` at the current
+// position; nothing when the control has no export file (the preview's rule).
+void AddPictureToPreview(ReportDocument &control, const QImage &picture);
+
+// Where the preview lies over the main window: the main window's outer frame
+// (kept on `screen` where it lies off it to the left or top) less the
+// preview's own frame, given as the main window's frame and client rectangles
+// (the preview has a frame like the main window's). The client rectangle.
+QRect PreviewClientGeometry(const QRect &mainFrame, const QRect &mainClient, const QRect &screen);
+
+// The ReportPrinting service (common/capabilities.h) over one preview window,
+// created on first use and destroyed when it closes.
+class PrintPreviewService;
+void ProvidePrintPreviewService();
+void WithdrawPrintPreviewService();

@@ -1,0 +1,408 @@
+#include "common/capabilities.h"
+#include "common/desktopopener.h"
+#include "common/machinewindowsync.h"
+#include "common/mainwindowstate.h"
+#include "common/programfolder.h"
+#include "common/rtf.h"
+#include "common/types.h"
+#include "database/connection.h"
+#include "database/createdatabase.h"
+#include "database/currentdatabase.h"
+#include "database/dbmessages.h"
+#include "database/machinenotes.h"
+#include "database/measurementcommon.h"
+#include "common/usersettings.h"
+#include "database/upgradeaccess.h"
+#include "reports/printersettings.h"
+#include "reports/ui/frmnotepad.h"
+#include "reports/ui/frmprintpreview.h"
+#include "reports/wordexport.h"
+#include "testfolder.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class FakeOpener : public DesktopOpener
+{
+public:
+    bool OpenFile(const QString &path) override
+    {
+        opened << path;
+        return answer;
+    }
+    QStringList opened;
+    bool answer = true;
+};
+
+// Messages shown through the database message handler.
+struct Messages
+{
+    Messages()
+    {
+        SetDbMessageHandler([this](const QString &, const QString &text, DbMessageIcon) { shown << text; });
+    }
+    ~Messages() { SetDbMessageHandler({}); }
+    QStringList shown;
+};
+
+class ReportWindows : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ProvideService<DesktopOpener>(&opener);
+        SetWordExportFolderOverride(TestScratchFolder(QStringLiteral("documents")));
+    }
+    void TearDown() override
+    {
+        WithdrawService<DesktopOpener>(&opener);
+        SetWordExportFolderOverride(QString());
+        frmPrintPreview::SetSaveDialogHook({});
+    }
+    FakeOpener opener;
+    Messages messages;
+};
+
+} // namespace
+
+TEST_F(ReportWindows, PreviewSaveAsCopiesTheReportExceptOntoItself)
+{
+    frmPrintPreview preview;
+    EXPECT_EQ(preview.ReportFilePath(), ProgramFolder() + QStringLiteral("/Report.rtf"));
+    ReportDocument &doc = preview.VSPrinter1();
+    doc.StartDoc();
+    doc.Paragraph(QStringLiteral("saved report"));
+    ASSERT_TRUE(doc.EndDoc().IsWritten());
+    const QByteArray report = ReadFile(preview.ReportFilePath());
+    ASSERT_TRUE(IsRtf(report));
+
+    const QString other = TestScratchFolder(QStringLiteral("saved")) + QStringLiteral("/copy.rtf");
+    const QString upper = ProgramFolder() + QStringLiteral("/REPORT.RTF");
+    struct Case
+    {
+        const char *name;
+        QString answer;
+        QString copied; // the file that must hold the report afterwards; empty: none written
+    } cases[] = {
+        {"cancel", QString(), QString()},
+        {"other name", other, other},
+        {"the report file itself, with blanks and a detour",
+         QStringLiteral("  ") + ProgramFolder() + QStringLiteral("/../") + QFileInfo(ProgramFolder()).fileName()
+             + QStringLiteral("/Report.rtf "),
+         QString()},
+        {"another file that differs in letter case only", upper, upper},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString asked;
+        frmPrintPreview::SetSaveDialogHook([&](const QString &folder, const QString &proposed) {
+            asked = folder + QLatin1Char('|') + proposed;
+            return c.answer;
+        });
+        preview.cmdSaveAs_Click();
+        EXPECT_EQ(asked, ProgramFolder() + QStringLiteral("|REP0001.RTF"));
+        if (!c.copied.isEmpty())
+            EXPECT_EQ(ReadFile(c.copied), report);
+        EXPECT_EQ(ReadFile(preview.ReportFilePath()), report);
+    }
+    EXPECT_TRUE(messages.shown.isEmpty());
+    // A target that cannot be written is named.
+    frmPrintPreview::SetSaveDialogHook([](const QString &, const QString &) { return QStringLiteral("/nonexistent/x.rtf"); });
+    preview.cmdSaveAs_Click();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("/nonexistent/x.rtf")));
+}
+
+TEST_F(ReportWindows, WordExportsKeepTheFileAndNameAFailingOpener)
+{
+    frmPrintPreview preview;
+    preview.VSPrinter1().StartDoc();
+    preview.VSPrinter1().Paragraph(QStringLiteral("to the word processor"));
+    ASSERT_TRUE(preview.VSPrinter1().EndDoc().IsWritten());
+    preview.cmdExport2Word_Click();
+    EXPECT_EQ(opener.opened, QStringList{preview.ReportFilePath()});
+
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::magenta);
+    WordExportResult r = WordInsertPicture(picture);
+    EXPECT_TRUE(r.Opened);
+    ASSERT_EQ(opener.opened.size(), 2);
+    EXPECT_EQ(opener.opened[1], r.KeptFile);
+    EXPECT_TRUE(r.KeptFile.startsWith(WordExportFolder()));
+    QTextDocument kept;
+    ReadRtf(kept, ReadFile(r.KeptFile));
+    EXPECT_TRUE(kept.toRawText().contains(QChar::ObjectReplacementCharacter));
+
+    // A report file handed over is moved beside it, never deleted.
+    const QString report1 = ProgramFolder() + QStringLiteral("/Report1.rtf");
+    QFile::copy(preview.ReportFilePath(), report1);
+    opener.answer = false;
+    r = WordInsertRtfFile(report1);
+    EXPECT_FALSE(r.Opened);
+    EXPECT_TRUE(QFileInfo::exists(r.KeptFile));
+    EXPECT_TRUE(r.Message.contains(r.KeptFile)) << r.Message.toStdString();
+    EXPECT_EQ(RtfToPlainText(ReadFile(r.KeptFile)), QStringLiteral("to the word processor"));
+    // Two exports of one second get two names.
+    EXPECT_NE(WordInsertPicture(picture).KeptFile, WordInsertPicture(picture).KeptFile);
+
+    preview.cmdExport2Word_Click();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].contains(preview.ReportFilePath()));
+}
+
+TEST_F(ReportWindows, PictureNeedsAnExportAndPreviewSitsOverTheMainWindow)
+{
+    ReportDocument doc;
+    doc.StartDoc();
+    QImage picture(10, 10, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    AddPictureToPreview(doc, picture);
+    EXPECT_FALSE(doc.TextDocument().toRawText().contains(QChar::ObjectReplacementCharacter));
+    doc.SetExportFile(ProgramFolder() + QStringLiteral("/Report.rtf"));
+    AddPictureToPreview(doc, picture);
+    EXPECT_TRUE(doc.TextDocument().toRawText().contains(QChar::ObjectReplacementCharacter));
+
+    const QRect screen(0, 0, 1920, 1080);
+    struct Case
+    {
+        QRect frame, client, expected;
+    } cases[] = {
+        {QRect(100, 50, 800, 600), QRect(104, 80, 792, 566), QRect(104, 80, 792, 566)},
+        {QRect(-40, -20, 800, 600), QRect(-36, 10, 792, 566), QRect(4, 30, 792, 566)},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(PreviewClientGeometry(c.frame, c.client, screen), c.expected);
+}
+
+TEST(PrinterSettings, PaperCodesAndNoPrinter)
+{
+    struct Fake : PrinterInformation
+    {
+        bool has = true;
+        std::optional<qint32> kind;
+        bool HasDefaultPrinter() const override { return has; }
+        std::optional<qint32> DefaultPaperKind() const override { return kind; }
+    } info;
+    const struct
+    {
+        qint32 code;
+        const char *name;
+    } papers[] = {{1, "Letter, 8 1/2 x 11 in."}, {9, "A4, 210 x 297 mm"}, {16, " 10 x 14 in."},
+                  {18, "Note, 8 1/2 x 11 in."}, {0, "Custom size"},     {2, "Custom size"},
+                  {12, "Custom size"},          {19, "Custom size"}};
+    for (const auto &p : papers) {
+        SCOPED_TRACE(p.code);
+        info.kind = p.code;
+        ReadPrinterSettings(info);
+        EXPECT_EQ(PrinterSettings().PaperName, QString::fromLatin1(p.name));
+        EXPECT_TRUE(PrinterSettings().PrinterAvailable);
+        EXPECT_EQ(PrinterSettings().LeftMargin, 1440.0f);
+    }
+    info.kind = 8;
+    ReadPrinterSettings(info);
+    info.kind.reset(); // unreadable: the previous code stays
+    ReadPrinterSettings(info);
+    EXPECT_EQ(PrinterSettings().PaperKind, 8);
+    info.has = false;
+    ReadPrinterSettings(info);
+    EXPECT_EQ(PrinterSettings().PaperKind, 9);
+    EXPECT_EQ(PrinterSettings().PaperName, QStringLiteral("A4, 210 x 297 mm"));
+    EXPECT_FALSE(PrinterSettings().PrinterAvailable);
+}
+
+namespace {
+
+// The notes window on a measurement database with machines A (notes on 1 and
+// 5 May 2023) and B (one note).
+class NotesWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QString path = TestScratchFolder(QStringLiteral("notes")) + QStringLiteral("/m.ov3");
+        ASSERT_TRUE(CreateAccessDatabase(path));
+        UpgradeAccessSchema(path);
+        ASSERT_TRUE(db().OpenSqlite(path));
+        QVariant key;
+        ASSERT_TRUE(db().Insert(QStringLiteral("Plant"), {{QStringLiteral("Name"), QStringLiteral("Plant A")}}, &key));
+        const qint32 plant = key.toInt();
+        for (auto [id, name] : {std::pair{&a, "Pump A"}, std::pair{&b, "Fan B"}}) {
+            ASSERT_TRUE(db().Insert(QStringLiteral("Machine"), {{QStringLiteral("PlantID"), plant},
+                                                                {QStringLiteral("Name"), QString::fromLatin1(name)}},
+                                    &key));
+            *id = key.toInt();
+        }
+        for (auto [machine, day, text] : {std::tuple{a, may1, "first of May"}, std::tuple{a, may5, "fifth of May"},
+                                          std::tuple{b, may5, "B note"}}) {
+            double d = day;
+            ASSERT_TRUE(SaveDayNote(db(), machine, d, PlainTextToRtf(QString::fromLatin1(text))).IsWritten());
+        }
+        NotepadShown = true;
+        GraphViewActive = false;
+        window = new frmNotePad();
+        window->Load();
+    }
+    void TearDown() override
+    {
+        delete window;
+        NotepadShown = false;
+        GraphViewActive = false;
+        db().Close();
+    }
+    static DbConnection &db() { return *CurrentDatabase.Connection; }
+    QString Shown() const { return window->rtfBoxNotes()->toPlainText(); }
+    QString Stored(qint32 machine, double day)
+    {
+        return RtfToPlainText(ReadMachineNotes(db(), machine, day).Value());
+    }
+
+    qint32 a = 0, b = 0;
+    const double may1 = 45047, may3 = 45049, may5 = 45051;
+    frmNotePad *window = nullptr;
+    Messages messages;
+};
+
+} // namespace
+
+TEST_F(NotesWindow, NavigationMovesThroughTheNoteDays)
+{
+    SyncMachineWindows(a, may3 + 0.5); // a new machine goes to its newest note
+    EXPECT_EQ(Shown(), QStringLiteral("fifth of May"));
+    EXPECT_EQ(window->NoteDateIndex(), 1);
+    EXPECT_EQ(window->Panel(3)->text(), QLocale().toString(QDate(2023, 5, 5), QLocale::ShortFormat));
+    SyncMachineWindows(a, may1 + 0.3); // the same machine, another day
+    EXPECT_EQ(Shown(), QStringLiteral("first of May"));
+    EXPECT_EQ(window->NoteDateIndex(), 1); // a day set from outside does not move the position
+
+    struct Step
+    {
+        const char *name;
+        void (frmNotePad::*go)();
+        const char *shown;
+        int index;
+    } steps[] = {
+        {"previous from position 1", &frmNotePad::GotoPrev, "first of May", 2},
+        {"previous at the oldest", &frmNotePad::GotoPrev, "first of May", 2},
+        {"next", &frmNotePad::GotoNext, "fifth of May", 1},
+        {"next at the newest", &frmNotePad::GotoNext, "fifth of May", 1},
+        {"first", &frmNotePad::GotoBOF, "first of May", 2},
+        {"last", &frmNotePad::GotoEOF, "fifth of May", 1},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.name);
+        (window->*s.go)();
+        EXPECT_EQ(Shown(), QString::fromLatin1(s.shown));
+        EXPECT_EQ(window->NoteDateIndex(), s.index);
+    }
+    // A day without a note: an empty editor dated today; typing there is stored as today's note.
+    SyncMachineWindows(a, may3);
+    EXPECT_EQ(Shown().trimmed(), QString());
+    window->rtfBoxNotes()->insertPlainText(QStringLiteral("typed today"));
+    EXPECT_TRUE(window->ContentsChanged());
+    SyncMachineWindows(b);
+    EXPECT_EQ(Stored(a, std::floor(DateTimeToSerial(QDateTime::currentDateTime()))), QStringLiteral("typed today"));
+    EXPECT_EQ(Shown(), QStringLiteral("B note"));
+}
+
+TEST_F(NotesWindow, EditsAreStoredOnChangeOfMachineAndAFailedSaveStaysMarked)
+{
+    SyncMachineWindows(a);
+    window->rtfBoxNotes()->moveCursor(QTextCursor::End);
+    window->rtfBoxNotes()->insertPlainText(QStringLiteral(" edited"));
+    SyncMachineWindows(b);
+    EXPECT_EQ(Stored(a, may5), QStringLiteral("fifth of May edited"));
+    EXPECT_FALSE(window->ContentsChanged());
+    EXPECT_TRUE(messages.shown.isEmpty());
+
+    ASSERT_TRUE(db().Execute(QStringLiteral(
+        "CREATE TRIGGER Locked BEFORE UPDATE ON NotePad BEGIN SELECT RAISE(ABORT, 'locked'); END")));
+    window->rtfBoxNotes()->insertPlainText(QStringLiteral(" lost?"));
+    window->ToolClick(QStringLiteral("tlbSaveContents"));
+    EXPECT_TRUE(window->ContentsChanged());
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("machine %1").arg(b)));
+    EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("locked")));
+    EXPECT_EQ(Stored(b, may5), QStringLiteral("B note"));
+}
+
+TEST_F(NotesWindow, BothViewsAndTheEnablingTable)
+{
+    // No machine.
+    SyncMachineWindows(0);
+    EXPECT_EQ(window->Panel(3)->text(), QStringLiteral("No data"));
+    EXPECT_FALSE(window->PanelButton(1)->isVisibleTo(window));
+    EXPECT_FALSE(window->Tool(QStringLiteral("tlbSaveAs"))->isEnabled());
+    EXPECT_FALSE(window->Tool(QStringLiteral("tlbBold"))->isEnabled());
+    EXPECT_FALSE(window->Menu(QStringLiteral("mnuEdit"))->isEnabled());
+
+    // Day view with a balancing record on the day.
+    const QString file = TestScratchFolder(QStringLiteral("bal")) + QStringLiteral("/b.qm4");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("QM4");
+    }
+    ASSERT_TRUE(StoreBalancingFile(db(), file, a, may5).IsWritten());
+    SyncMachineWindows(a);
+    EXPECT_TRUE(window->PanelButton(1)->isVisibleTo(window));
+    for (const char *key : {"tlbOpen", "tlbSaveAs", "tlbBold", "tlbSaveContents", "tlbBalancing"})
+        EXPECT_TRUE(window->Tool(QString::fromLatin1(key))->isEnabled()) << key;
+    EXPECT_TRUE(window->IsBalancing());
+
+    // The all-notes view: oldest first under bold date lines; editing off, file tools on.
+    window->rtfBoxNotes()->insertPlainText(QStringLiteral(" before switching"));
+    window->PanelClick(7);
+    EXPECT_TRUE(window->AllNotesView());
+    EXPECT_EQ(window->Panel(8)->text(), QStringLiteral("All notes"));
+    const QString all = window->rtfBoxAll()->toPlainText();
+    const QString first = QStringLiteral("[") + QLocale().toString(QDate(2023, 5, 1), QLocale::ShortFormat) + QStringLiteral("]");
+    const QString fifth = QStringLiteral("[") + QLocale().toString(QDate(2023, 5, 5), QLocale::ShortFormat) + QStringLiteral("]");
+    EXPECT_LT(all.indexOf(first), all.indexOf(fifth));
+    EXPECT_TRUE(all.contains(QStringLiteral("fifth of May before switching"))); // stored before the switch
+    EXPECT_EQ(window->rtfBoxAll()->document()->find(first).charFormat().fontWeight(), QFont::Bold);
+    for (const char *key : {"tlbOpen", "tlbBold", "tlbBalancing", "tlbSaveContents"})
+        EXPECT_FALSE(window->Tool(QString::fromLatin1(key))->isEnabled()) << key;
+    EXPECT_TRUE(window->Tool(QStringLiteral("tlbPrintPreview"))->isEnabled());
+    EXPECT_FALSE(window->Menu(QStringLiteral("mnuFormat"))->isEnabled());
+    // Typing into the all-notes view is never stored.
+    window->rtfBoxAll()->insertPlainText(QStringLiteral("not stored"));
+    window->PanelClick(7);
+    EXPECT_FALSE(window->AllNotesView());
+    EXPECT_EQ(Shown(), QStringLiteral("fifth of May before switching"));
+
+    // The graphic overview: read-only, nothing stored, balancing flag kept.
+    GraphViewActive = true;
+    window->RefreshNotepadState();
+    EXPECT_TRUE(window->rtfBoxNotes()->isReadOnly());
+    EXPECT_TRUE(window->Menu(QStringLiteral("mnuFile"))->isEnabled());
+    EXPECT_FALSE(window->Tool(QStringLiteral("tlbBalancing"))->isEnabled());
+    EXPECT_TRUE(window->IsBalancing());
+}
+
+TEST_F(NotesWindow, ClosingStoresTheNoteAndThePosition)
+{
+    SyncMachineWindows(a);
+    window->rtfBoxNotes()->insertPlainText(QStringLiteral("closing "));
+    window->move(300, 200);
+    window->close();
+    EXPECT_FALSE(NotepadShown);
+    EXPECT_TRUE(Stored(a, may5).startsWith(QStringLiteral("closing")) || Stored(a, may5).endsWith(QStringLiteral("closing ")));
+    EXPECT_EQ(UserSettings::Instance().PositionTwips(QStringLiteral("NotePad"), UserSettings::Edge::Left, 0), 300 * 15);
+    EXPECT_GE(window->width() * 15, 8300);
+}
