@@ -9,7 +9,7 @@
 #include "common/usersettings.h"
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
-#include "database/dbmessages.h"
+#include "common/ui/warning.h"
 #include "database/hierarchyeditdata.h"
 #include "database/machinenotes.h"
 #include "database/measurementcommon.h"
@@ -336,7 +336,7 @@ void frmNotePad::RefaceNotepad()
         if (m_nrMach != m_loadedMachId) {
             const DbResult<::NoteDateList> list = ListNoteDates(Db(), m_nrMach);
             if (!list) {
-                ShowDbMessage(ProgramTitle(), DbErrorText(list.Error()), DbMessageIcon::Warning);
+                ShowWarning(this, DbErrorText(list.Error()));
                 return;
             }
             m_noteDateList = list->Dates;
@@ -373,7 +373,7 @@ void frmNotePad::LoadNoteOfDay()
     if (text && *text == QByteArray(" "))
         text = ReadMachineNotes(Db(), m_nrMach, date); // a note stored for today is shown
     if (!text) {
-        ShowDbMessage(ProgramTitle(), DbErrorText(text.Error()), DbMessageIcon::Warning);
+        ShowWarning(this, DbErrorText(text.Error()));
         return;
     }
     m_noteDate = std::floor(date);
@@ -408,11 +408,9 @@ void frmNotePad::SaveContinutNotepad()
     double date = m_noteDate;
     const WriteOutcome saved = SaveDayNote(Db(), m_nrMach, date, WriteRtf(*m_notes->document()));
     if (!saved.IsWritten()) {
-        ShowDbMessage(ProgramTitle(),
-                      QStringLiteral("The note of machine %1 for %2 was not stored. %3")
-                          .arg(m_nrMach)
-                          .arg(LongDate(m_noteDate), saved.Reason),
-                      DbMessageIcon::Warning);
+        ShowWarning(this, QStringLiteral("The note of machine %1 for %2 was not stored. %3")
+                              .arg(m_nrMach)
+                              .arg(LongDate(m_noteDate), saved.Reason));
         return; // stays marked as changed
     }
     ShowSaveNotice();
@@ -458,7 +456,7 @@ void frmNotePad::RefaceAllNotes(qint32 machineId)
         return;
     const DbResult<::NoteDateList> list = ListNoteDates(Db(), machineId);
     if (!list) {
-        ShowDbMessage(ProgramTitle(), DbErrorText(list.Error()), DbMessageIcon::Warning);
+        ShowWarning(this, DbErrorText(list.Error()));
         return;
     }
     UpdateCaption(list->PlantName, list->MachineName);

@@ -5,7 +5,7 @@
 #include "common/messages.h"
 #include "common/programfolder.h"
 #include "common/windowopener.h"
-#include "database/dbmessages.h"
+#include "common/ui/warning.h"
 #include "reports/wordexport.h"
 
 #include <QDir>
@@ -36,10 +36,7 @@ QWidget *MainWindow()
     return opener != nullptr ? qobject_cast<QWidget *>(opener->OwnerWindow()) : nullptr;
 }
 
-void Tell(const QString &text)
-{
-    ShowDbMessage(ProgramTitle(), text, DbMessageIcon::Warning);
-}
+
 
 } // namespace
 
@@ -154,23 +151,23 @@ void frmPrintPreview::cmdSaveAs_Click()
         return; // the report file itself
     QFile in(m_reportFile);
     if (!in.open(QIODevice::ReadOnly)) {
-        Tell(QStringLiteral("There is no report to save: %1 cannot be read.").arg(QDir::toNativeSeparators(m_reportFile)));
+        ShowWarning(this, QStringLiteral("There is no report to save: %1 cannot be read.").arg(QDir::toNativeSeparators(m_reportFile)));
         return;
     }
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly) || out.write(in.readAll()) < 0 || !out.commit())
-        Tell(QStringLiteral("The report could not be saved as %1: %2").arg(QDir::toNativeSeparators(target),
+        ShowWarning(this, QStringLiteral("The report could not be saved as %1: %2").arg(QDir::toNativeSeparators(target),
                                                                            out.errorString()));
 }
 
 void frmPrintPreview::cmdExport2Word_Click()
 {
     if (!QFileInfo::exists(m_reportFile)) {
-        Tell(QStringLiteral("There is no report file %1.").arg(QDir::toNativeSeparators(m_reportFile)));
+        ShowWarning(this, QStringLiteral("There is no report file %1.").arg(QDir::toNativeSeparators(m_reportFile)));
         return;
     }
     if (!OpenWithDesktop(m_reportFile))
-        Tell(QStringLiteral("No program opened the report; it is kept as %1.").arg(QDir::toNativeSeparators(m_reportFile)));
+        ShowWarning(this, QStringLiteral("No program opened the report; it is kept as %1.").arg(QDir::toNativeSeparators(m_reportFile)));
 }
 
 void AddPictureToPreview(ReportDocument &control, const QImage &picture)

@@ -8,7 +8,7 @@
 #include "database/connection.h"
 #include "database/createdatabase.h"
 #include "database/currentdatabase.h"
-#include "database/dbmessages.h"
+#include "common/ui/warning.h"
 #include "database/machinenotes.h"
 #include "database/measurementcommon.h"
 #include "common/usersettings.h"
@@ -50,14 +50,14 @@ public:
     bool answer = true;
 };
 
-// Messages shown through the database message handler.
+// The warnings the windows show.
 struct Messages
 {
     Messages()
     {
-        SetDbMessageHandler([this](const QString &, const QString &text, DbMessageIcon) { shown << text; });
+        SetWarningHook([this](const QString &text) { shown << text; });
     }
-    ~Messages() { SetDbMessageHandler({}); }
+    ~Messages() { SetWarningHook({}); }
     QStringList shown;
 };
 
