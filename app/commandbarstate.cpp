@@ -2,6 +2,7 @@
 
 #include "app/commanddispatch.h"
 #include "app/commandlayout.h"
+#include "common/capabilities.h"
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
 #include "common/usersettings.h"
@@ -268,6 +269,18 @@ QString ApplyCommandBarState(CommandBarControl &bar, const CommandBarInputs &inp
                                      std::pair{"popTrend", "butTShowNotepad"}, std::pair{"popWaterfall", "butWShowNotepad"},
                                      std::pair{"popWaterfallEN", "butWENShowNotepad"}})
         bar.SetChecked(QString::fromLatin1(band), QString::fromLatin1(tool), NotepadShown);
+
+    // The spectrum tools follow the active spectrum window: offered while it
+    // shows data (the notepad also in a quick-view pane).
+    if (const SpectrumToolbarState *spectrum = As<SpectrumToolbarState>(inputs.activeWindow)) {
+        const QString tools = QStringLiteral("bandToolSpectru");
+        const bool data = spectrum->ShowsData();
+        const QuickViewPane *pane = As<QuickViewPane>(inputs.activeWindow);
+        bar.SetEnabled(tools, QStringLiteral("butNotepad"), data || (pane != nullptr && pane->IsQuickView()));
+        for (const char *tool : {"butDefectList", "butFrequencyList", "butFineSpeedAdjust"})
+            bar.SetEnabled(tools, QString::fromLatin1(tool), data);
+        bar.SetChecked(tools, QStringLiteral("butFineSpeedAdjust"), data && spectrum->IsZoom());
+    }
 
     const QString status = QStringLiteral("statusBar");
     bar.SetCaption(status, QStringLiteral("lblStaDatabase"), StatusDatabaseText(inputs));

@@ -237,6 +237,20 @@ public:
     virtual void Desenare(quint8 mode) = 0;
 };
 
+// What the main window's spectrum tools ("bandToolSpectru": notepad, defect
+// list, frequency list, fine speed adjustment, the gap box) need to know of
+// the active spectrum window: they are offered only while it shows data (the
+// notepad also in a quick-view pane, QuickViewPane).
+class SpectrumToolbarState
+{
+public:
+    virtual ~SpectrumToolbarState() = default;
+    // The shown plot kind has data.
+    virtual bool ShowsData() const = 0;
+    // The fine speed adjustment is on.
+    virtual bool IsZoom() const = 0;
+};
+
 // The bearing-choice link of the spectrum window, used by the bearing library
 // and the toolbox.
 class BearingChoiceLink

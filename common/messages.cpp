@@ -24,6 +24,7 @@ struct MessageState
     bool frequencyInHz = true;
     TranslationPromptHook prompt;
     MessageWarningHook warning;
+    MessageLookupHook lookup;
 };
 
 MessageState &state()
@@ -175,6 +176,8 @@ void LoadMessageTable()
 QString GetMessageText(const QString &defaultText, qint32 messageNumber)
 {
     MessageState &s = state();
+    if (s.lookup && messageNumber != 0)
+        s.lookup(messageNumber, defaultText);
     const int language = s.table.Language;
     // Number 0 is a text without a message of its own, whatever the file holds.
     if (language == 0 || !s.open || messageNumber == 0)
@@ -274,6 +277,11 @@ void SetFrequencyInHz(bool inHz)
 void SetTranslationPromptHook(TranslationPromptHook hook)
 {
     state().prompt = std::move(hook);
+}
+
+void SetMessageLookupHook(MessageLookupHook hook)
+{
+    state().lookup = std::move(hook);
 }
 
 void SetMessageWarningHook(MessageWarningHook hook)

@@ -105,6 +105,12 @@ void SetFrequencyInHz(bool inHz);
 using TranslationPromptHook = std::function<std::optional<QString>(const QString &title, const QString &prompt)>;
 void SetTranslationPromptHook(TranslationPromptHook hook);
 
+// Every lookup of a message number other than 0 is reported to this hook,
+// with the caller's English text, before it is answered (the check that the
+// shipped table holds every number the program asks for). Null: none.
+using MessageLookupHook = std::function<void(qint32 messageNumber, const QString &defaultText)>;
+void SetMessageLookupHook(MessageLookupHook hook);
+
 // The row-count warnings go to this hook (the program entry installs a
 // warning box); without a hook they go to the Qt warning log.
 using MessageWarningHook = std::function<void(const QString &title, const QString &text)>;

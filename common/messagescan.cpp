@@ -3,6 +3,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -274,26 +277,320 @@ qint32 parseNumber(const std::vector<Token> &t, size_t &i)
     return number;
 }
 
-} // namespace
+// The tokens between t[open] (an opening bracket) and its closing partner,
+// split at the top-level `separator`; `close` receives the partner's index.
+// Angle brackets count only when `angles` is set (parameter lists and struct
+// bodies, where template arguments hold commas).
+std::vector<std::pair<size_t, size_t>> splitGroup(const std::vector<Token> &t, size_t open, char separator,
+                                                  size_t &close, bool angles = false)
+{
+    std::vector<std::pair<size_t, size_t>> parts;
+    int depth = 0;
+    size_t begin = open + 1;
+    for (size_t i = open + 1; i < t.size(); ++i) {
+        if (t[i].kind != TokenKind::Punct)
+            continue;
+        const QChar c = t[i].text.at(0);
+        if (c == QLatin1Char('(') || c == QLatin1Char('[') || c == QLatin1Char('{') || (angles && c == QLatin1Char('<'))) {
+            ++depth;
+        } else if (c == QLatin1Char(')') || c == QLatin1Char(']') || c == QLatin1Char('}')
+                   || (angles && c == QLatin1Char('>'))) {
+            if (depth == 0) {
+                if (i > begin)
+                    parts.emplace_back(begin, i);
+                close = i;
+                return parts;
+            }
+            --depth;
+        } else if (depth == 0 && c == QLatin1Char(separator)) {
+            parts.emplace_back(begin, i);
+            begin = i + 1;
+        }
+    }
+    close = t.size();
+    return {};
+}
 
-std::vector<ScannedMessage> ScanMessageCalls(const QString &source)
+bool hasTopLevel(const std::vector<Token> &t, std::pair<size_t, size_t> part, char c)
+{
+    int depth = 0;
+    for (size_t i = part.first; i < part.second; ++i) {
+        if (t[i].kind != TokenKind::Punct)
+            continue;
+        const QChar p = t[i].text.at(0);
+        if (p == QLatin1Char('(') || p == QLatin1Char('[') || p == QLatin1Char('{') || p == QLatin1Char('<')) {
+            if (depth == 0 && p == QLatin1Char(c))
+                return true;
+            ++depth;
+        } else if (p == QLatin1Char(')') || p == QLatin1Char(']') || p == QLatin1Char('}') || p == QLatin1Char('>')) {
+            --depth;
+        } else if (depth == 0 && p == QLatin1Char(c)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The declared name of a parameter or field and its type words: the last
+// identifier before a default ("= …" or "{…}").
+bool declaration(const std::vector<Token> &t, std::pair<size_t, size_t> part, QString &name, QStringList &typeWords)
+{
+    size_t end = part.second;
+    for (size_t i = part.first; i < part.second; ++i) {
+        if (isPunct(t, i, '=') || isPunct(t, i, '{')) {
+            end = i;
+            break;
+        }
+    }
+    // Array bounds after the name.
+    while (end > part.first && isPunct(t, end - 1, ']')) {
+        while (end > part.first && !isPunct(t, end - 1, '['))
+            --end;
+        if (end > part.first)
+            --end;
+    }
+    if (end == part.first || t[end - 1].kind != TokenKind::Identifier)
+        return false;
+    name = t[end - 1].text;
+    for (size_t j = part.first; j + 1 < end; ++j) {
+        if (t[j].kind == TokenKind::Identifier)
+            typeWords << t[j].text;
+    }
+    return !typeWords.isEmpty();
+}
+
+bool isNumberType(const QStringList &words)
+{
+    static const QStringList types{QStringLiteral("int"),     QStringLiteral("qint32"), QStringLiteral("qint16"),
+                                   QStringLiteral("quint16"), QStringLiteral("long"),   QStringLiteral("short"),
+                                   QStringLiteral("int32_t"), QStringLiteral("unsigned")};
+    for (const QString &w : words) {
+        if (types.contains(w))
+            return true;
+    }
+    return false;
+}
+
+bool isTextType(const QStringList &words)
+{
+    static const QStringList types{QStringLiteral("char"), QStringLiteral("QString"), QStringLiteral("QLatin1String"),
+                                   QStringLiteral("QStringView"), QStringLiteral("QByteArray")};
+    for (const QString &w : words) {
+        if (types.contains(w))
+            return true;
+    }
+    return false;
+}
+
+// "message2" -> "2"; the role words of message numbers and of English texts.
+bool roleName(const QString &name, const QStringList &roles, QString &suffix)
+{
+    for (const QString &role : roles) {
+        if (name.startsWith(role) && (name.size() == role.size() || name.at(role.size()).isDigit())) {
+            suffix = name.mid(role.size());
+            return true;
+        }
+    }
+    return false;
+}
+
+// The message shapes of one declaration list (parameters or fields).
+void shapesOf(const std::vector<std::pair<QString, QStringList>> &decls, const QString &owner, bool isStruct,
+              std::vector<MessageShape> &out)
+{
+    static const QStringList numberRoles{QStringLiteral("messageNumber"), QStringLiteral("MessageNumber"),
+                                         QStringLiteral("message"),       QStringLiteral("Message"),
+                                         QStringLiteral("number")};
+    static const QStringList textRoles{QStringLiteral("english"), QStringLiteral("English"), QStringLiteral("defaultText"),
+                                       QStringLiteral("DefaultText"), QStringLiteral("text"), QStringLiteral("Text"),
+                                       QStringLiteral("tip")};
+    for (size_t n = 0; n < decls.size(); ++n) {
+        QString numberSuffix;
+        if (!isNumberType(decls[n].second) || !roleName(decls[n].first, numberRoles, numberSuffix))
+            continue;
+        for (size_t x = 0; x < decls.size(); ++x) {
+            QString textSuffix;
+            if (x != n && isTextType(decls[x].second) && roleName(decls[x].first, textRoles, textSuffix)
+                && textSuffix == numberSuffix) {
+                out.push_back(MessageShape{owner, isStruct, int(n), int(x), int(decls.size())});
+                break;
+            }
+        }
+    }
+}
+
+// Functions, lambdas and structs of the source that carry a message number
+// and its English text side by side, and its whole-number constants.
+void scanShapes(const std::vector<Token> &t, std::vector<MessageShape> &shapes, std::map<QString, qint32> &constants)
+{
+    for (size_t k = 0; k + 1 < t.size(); ++k) {
+        // Parameter lists: name( ... ) and name = [ ... ]( ... ).
+        if (isPunct(t, k + 1, '(') && (t[k].kind == TokenKind::Identifier || isPunct(t, k, ']'))) {
+            QString owner = t[k].text;
+            if (isPunct(t, k, ']')) {
+                size_t b = k;
+                while (b > 0 && !isPunct(t, b, '['))
+                    --b;
+                if (b < 2 || !isPunct(t, b - 1, '=') || t[b - 2].kind != TokenKind::Identifier)
+                    continue;
+                owner = t[b - 2].text;
+            }
+            size_t close = 0;
+            const auto parts = splitGroup(t, k + 1, ',', close, true);
+            std::vector<std::pair<QString, QStringList>> decls;
+            for (const auto &part : parts) {
+                QString name;
+                QStringList words;
+                if (!declaration(t, part, name, words))
+                    break;
+                decls.emplace_back(name, words);
+            }
+            if (decls.size() == parts.size())
+                shapesOf(decls, owner, false, shapes);
+            continue;
+        }
+        // Structs: struct Name [: bases] { fields }.
+        if (t[k].kind == TokenKind::Identifier && (t[k].text == QLatin1String("struct") || t[k].text == QLatin1String("class"))
+            && t[k + 1].kind == TokenKind::Identifier) {
+            size_t open = k + 2;
+            while (open < t.size() && !isPunct(t, open, '{') && !isPunct(t, open, ';'))
+                ++open;
+            if (!isPunct(t, open, '{'))
+                continue;
+            size_t close = 0;
+            std::vector<std::pair<QString, QStringList>> fields;
+            for (const auto &part : splitGroup(t, open, ';', close, false)) {
+                if (t[part.first].kind == TokenKind::Identifier) {
+                    static const QStringList skipped{QStringLiteral("static"), QStringLiteral("using"),
+                                                     QStringLiteral("enum"), QStringLiteral("friend"),
+                                                     QStringLiteral("struct"), QStringLiteral("class"),
+                                                     QStringLiteral("typedef")};
+                    if (skipped.contains(t[part.first].text))
+                        continue;
+                }
+                if (hasTopLevel(t, part, '('))
+                    continue; // a member function
+                // "type a, b;" declares two fields.
+                size_t first = part.first;
+                while (first + 1 < part.second && t[first].kind == TokenKind::Identifier && isPunct(t, first + 1, ':')
+                       && !isPunct(t, first + 2, ':'))
+                    first += 2; // public:, private:, protected:
+                size_t begin = first;
+                QStringList typeWords;
+                for (size_t i = first; i <= part.second; ++i) {
+                    if (i == part.second || isPunct(t, i, ',')) {
+                        QString name;
+                        QStringList words;
+                        if (declaration(t, {begin, i}, name, words)) {
+                            typeWords = words;
+                        } else if (!typeWords.isEmpty() && i > begin) {
+                            name = t[i - 1].kind == TokenKind::Identifier ? t[i - 1].text : QString();
+                            words = typeWords;
+                        }
+                        if (!name.isEmpty())
+                            fields.emplace_back(name, words);
+                        begin = i + 1;
+                    }
+                }
+            }
+            shapesOf(fields, t[k + 1].text, true, shapes);
+            continue;
+        }
+        // Constants: [constexpr|const] <integer type> Name = 123;
+        if (t[k].kind == TokenKind::Identifier && isPunct(t, k + 1, '=') && k > 0 && t[k - 1].kind == TokenKind::Identifier
+            && isNumberType({t[k - 1].text})) {
+            size_t i = k + 2;
+            const qint32 value = parseNumber(t, i);
+            if (value != 0 && isPunct(t, i, ';'))
+                constants[t[k].text] = value;
+        }
+    }
+}
+
+// A message number argument: a decimal literal or a known constant.
+qint32 numberArgument(const std::vector<Token> &t, std::pair<size_t, size_t> part,
+                      const std::map<QString, qint32> &constants)
+{
+    size_t i = part.first;
+    qint32 number = parseNumber(t, i);
+    if (number == 0 && part.second == part.first + 1 && t[part.first].kind == TokenKind::Identifier) {
+        const auto c = constants.find(t[part.first].text);
+        if (c != constants.end()) {
+            number = c->second;
+            i = part.second;
+        }
+    }
+    return i == part.second ? number : 0;
+}
+
+bool textArgument(const std::vector<Token> &t, std::pair<size_t, size_t> part, QByteArray &text)
+{
+    size_t i = part.first;
+    return parseText(t, i, text) && i == part.second;
+}
+
+std::vector<ScannedMessage> scan(const std::vector<Token> &t, const std::vector<MessageShape> &shapes,
+                                 const std::map<QString, qint32> &constants)
 {
     std::vector<ScannedMessage> found;
-    const std::vector<Token> t = Lexer(source).run();
-    for (size_t k = 0; k < t.size(); ++k) {
-        if (t[k].kind != TokenKind::Identifier || t[k].text != QLatin1String("GetMessageText") || !isPunct(t, k + 1, '('))
-            continue;
-        size_t i = k + 2;
+    auto take = [&](const std::vector<std::pair<size_t, size_t>> &parts, int numberIndex, int textIndex, int line) {
+        if (size_t(std::max(numberIndex, textIndex)) >= parts.size())
+            return;
         QByteArray text;
-        if (!parseText(t, i, text) || !isPunct(t, i, ','))
-            continue;
-        ++i;
-        const qint32 number = parseNumber(t, i);
-        if (number == 0 || !isPunct(t, i, ')'))
-            continue;
-        found.push_back(ScannedMessage{number, QString::fromUtf8(text), t[k].line});
+        const qint32 number = numberArgument(t, parts[size_t(numberIndex)], constants);
+        if (number != 0 && textArgument(t, parts[size_t(textIndex)], text))
+            found.push_back(ScannedMessage{number, QString::fromUtf8(text), line});
+    };
+    for (size_t k = 0; k + 1 < t.size(); ++k) {
+        if (t[k].kind == TokenKind::Identifier && isPunct(t, k + 1, '(')) {
+            const bool direct = t[k].text == QLatin1String("GetMessageText");
+            bool shaped = false;
+            for (const MessageShape &s : shapes)
+                shaped = shaped || (!s.IsStruct && s.Name == t[k].text);
+            if (!direct && !shaped)
+                continue;
+            size_t close = 0;
+            const auto parts = splitGroup(t, k + 1, ',', close);
+            if (direct) {
+                if (parts.size() == 2)
+                    take(parts, 1, 0, t[k].line);
+                continue;
+            }
+            for (const MessageShape &s : shapes) {
+                if (!s.IsStruct && s.Name == t[k].text && int(parts.size()) <= s.Count)
+                    take(parts, s.NumberIndex, s.TextIndex, t[k].line);
+            }
+        } else if (isPunct(t, k, '{')) {
+            size_t close = 0;
+            const auto parts = splitGroup(t, k, ',', close);
+            if (parts.empty() || hasTopLevel(t, {k + 1, close}, ';'))
+                continue;
+            for (const MessageShape &s : shapes) {
+                if (s.IsStruct && int(parts.size()) <= s.Count)
+                    take(parts, s.NumberIndex, s.TextIndex, t[k].line);
+            }
+        }
     }
     return found;
+}
+
+} // namespace
+
+std::vector<MessageShape> ScanMessageShapes(const QString &source)
+{
+    std::vector<MessageShape> shapes;
+    std::map<QString, qint32> constants;
+    scanShapes(Lexer(source).run(), shapes, constants);
+    return shapes;
+}
+
+std::vector<ScannedMessage> ScanMessageCalls(const QString &source, const std::vector<MessageShape> &visible)
+{
+    const std::vector<Token> t = Lexer(source).run();
+    std::vector<MessageShape> shapes = visible;
+    std::map<QString, qint32> constants;
+    scanShapes(t, shapes, constants);
+    return scan(t, shapes, constants);
 }
 
 QStringList MessageSourceFiles(const QStringList &folders)
@@ -322,14 +619,36 @@ QStringList MessageSourceFiles(const QStringList &folders)
 
 std::map<qint32, QString> CollectMessages(const QStringList &files, QStringList *conflicts)
 {
-    std::map<qint32, QString> messages;
-    std::map<qint32, QString> firstPlace;
+    // Shapes declared in a header are seen by every file that includes it.
+    std::map<QString, QString> sources;
+    std::map<QString, std::vector<MessageShape>> headerShapes; // by file name
     for (const QString &path : files) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        const QString source = QString::fromUtf8(file.readAll());
-        for (const ScannedMessage &m : ScanMessageCalls(source)) {
+        sources[path] = QString::fromUtf8(file.readAll());
+        if (path.endsWith(QLatin1String(".h"))) {
+            auto &list = headerShapes[QFileInfo(path).fileName()];
+            const auto shapes = ScanMessageShapes(sources[path]);
+            list.insert(list.end(), shapes.begin(), shapes.end());
+        }
+    }
+    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*\"([^\"]+)\""),
+                                            QRegularExpression::MultilineOption);
+
+    std::map<qint32, QString> messages;
+    std::map<qint32, QString> firstPlace;
+    for (const QString &path : files) {
+        const auto source = sources.find(path);
+        if (source == sources.end())
+            continue;
+        std::vector<MessageShape> visible;
+        for (auto it = include.globalMatch(source->second); it.hasNext();) {
+            const auto header = headerShapes.find(QFileInfo(it.next().captured(1)).fileName());
+            if (header != headerShapes.end())
+                visible.insert(visible.end(), header->second.begin(), header->second.end());
+        }
+        for (const ScannedMessage &m : ScanMessageCalls(source->second, visible)) {
             const QString place = path + QLatin1Char(':') + QString::number(m.line);
             const auto [it, inserted] = messages.emplace(m.number, m.text);
             if (inserted) {

@@ -1,5 +1,6 @@
 #include "database/alarmdata.h"
 
+#include "database/byteflags.h"
 #include "database/connection.h"
 #include "database/measurementcommon.h"
 #include "database/sqldialect.h"
@@ -150,7 +151,7 @@ bool WriteAlarmStatus(DbConnection &db, bool mustUpdate, std::optional<double> l
     DbValues values;
     if (lastUpdate)
         values << qMakePair(QStringLiteral("LastUpdate"), QVariant(*lastUpdate));
-    values << qMakePair(QStringLiteral("FlagMustUpdate"), QVariant(mustUpdate))
+    values << qMakePair(QStringLiteral("FlagMustUpdate"), ByteFlag(mustUpdate))
            << qMakePair(QStringLiteral("FlagLogic"), QVariant(false))
            << qMakePair(QStringLiteral("FlagByte"), QVariant(0))
            << qMakePair(QStringLiteral("FlagLong"), QVariant(0))

@@ -4,6 +4,7 @@
 #include "common/messages.h"
 #include "common/programfolder.h"
 #include "common/usersettings.h"
+#include "database/byteflags.h"
 #include "database/dbmessages.h"
 #include "database/upgradeaccess.h"
 
@@ -350,6 +351,8 @@ bool OpenNewConnection(qint32 registerId, DbConnection &settingsDatabase, std::u
             Hooks().upgradeServerSchema(*connection, info.ServerKind);
     }
     RepairPointKinds(*connection, info.ServerKind);
+    // Files written while yes/no marks of Byte columns were stored as 1.
+    ConvertByteFlags(*connection);
     if (!CheckDatabaseFormat(*connection, readOnly)) {
         ShowInvalidFormat();
         return false;

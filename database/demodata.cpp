@@ -1,6 +1,7 @@
 #include "database/demodata.h"
 
 #include "common/spectrumblock.h"
+#include "database/byteflags.h"
 #include "database/connection.h"
 #include "database/measurementcommon.h"
 #include "database/measurementsettings.h"
@@ -8,6 +9,7 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <random>
@@ -294,13 +296,7 @@ struct Generator
                     ? QLatin1String(m.name)
                     : QStringLiteral("%1 #%2").arg(QLatin1String(m.name)).arg(mi / 3 + 1);
                 QVariant machineKey;
-                if (!db.Insert(QStringLiteral("Machine"),
-                               {{QStringLiteral("PlantID"), plantKey}, {QStringLiteral("Name"), machineName},
-                                {QStringLiteral("ValueRPM"), double(m.speedHz)}, {QStringLiteral("ValueRPMs"), 1.0},
-                                {QStringLiteral("MachSpeedRef"), 0}, {QStringLiteral("ValueLF"), double(m.lineHz)},
-                                {QStringLiteral("NosOfPole"), m.poles}, {QStringLiteral("NosOfBars"), m.bars},
-                                {QStringLiteral("BeltInCoef"), 2}, {QStringLiteral("TreeOrder"), mi + 1}},
-                               &machineKey))
+                if (!db.Insert(QStringLiteral("Machine"), MachineValues(m, plantKey, machineName, mi + 1), &machineKey))
                     return Fail(QStringLiteral("A demonstration machine could not be added"));
                 ++summary.Machines;
                 if (!AddPoints(m, machineKey.toInt(), lastDay, triaxialColumns, doneDirections))
@@ -314,6 +310,39 @@ struct Generator
         return true;
     }
 
+    // The machine row with the labels a plant engineer gives the frequencies of
+    // the machine: shaft, line, pole pass, rotor bars, belt, and the vane or
+    // blade pass as the first multiplier.
+    static DbValues MachineValues(const MachineTemplate &m, const QVariant &plantKey, const QString &name, int order)
+    {
+        qint32 passCount = 0;
+        for (const PointTemplate &p : m.points)
+            passCount = std::max(passCount, p.passCount);
+        const bool fan = QLatin1String(m.name).contains(QLatin1String("Fan"));
+        DbValues v{{QStringLiteral("PlantID"), plantKey},
+                   {QStringLiteral("Name"), name},
+                   {QStringLiteral("LblRPM"), QStringLiteral("Shaft")},
+                   {QStringLiteral("ValueRPM"), double(m.speedHz)},
+                   {QStringLiteral("LblRPMs"), QStringLiteral("Shaft 2")},
+                   {QStringLiteral("ValueRPMs"), 1.0},
+                   {QStringLiteral("MachSpeedRef"), 0},
+                   {QStringLiteral("LblLF"), QStringLiteral("Line")},
+                   {QStringLiteral("ValueLF"), double(m.lineHz)},
+                   {QStringLiteral("NosOfPole"), m.poles},
+                   {QStringLiteral("LblPPFreq"), QStringLiteral("Pole pass")},
+                   {QStringLiteral("NosOfBars"), m.bars},
+                   {QStringLiteral("LblRBPFreq"), QStringLiteral("Rotor bar")},
+                   {QStringLiteral("BeltInCoef"), 2},
+                   {QStringLiteral("LblDriverDefFreq"), QStringLiteral("Belt")},
+                   {QStringLiteral("RefSpeedMult1"), passCount > 0 ? 1 : 0},
+                   {QStringLiteral("MultCoef1"), double(passCount > 0 ? passCount : 1)},
+                   {QStringLiteral("LblMult1"), fan ? QStringLiteral("Blade pass") : QStringLiteral("Vane pass")},
+                   {QStringLiteral("TreeOrder"), order}};
+        for (int k = 2; k <= 5; ++k)
+            v << qMakePair(QStringLiteral("LblMult%1").arg(k), QVariant(QStringLiteral("Multiply%1").arg(k)));
+        return v;
+    }
+
     bool AddPoints(const MachineTemplate &m, qint32 machineId, const QDate &lastDay, bool triaxialColumns,
                    qint32 &doneDirections)
     {
@@ -324,10 +353,11 @@ struct Generator
             if (!db.Insert(QStringLiteral("Point"),
                            {{QStringLiteral("MachineID"), machineId}, {QStringLiteral("Name"), QLatin1String(p.name)},
                             {QStringLiteral("lblPointSpeed"), QStringLiteral("1x")},
+                            {QStringLiteral("LBLZ1"), QStringLiteral("Gear mesh")},
                             {QStringLiteral("PointSpeedCoef"), 1.0}, {QStringLiteral("PointSpeedRef"), 0},
                             {QStringLiteral("BearProducer1"), QStringLiteral("SKF")},
                             {QStringLiteral("BearType1"), QLatin1String(p.bearing.type)},
-                            {QStringLiteral("BearInner1"), 1}, {QStringLiteral("CoefFTF1"), double(p.bearing.ftf)},
+                            {QStringLiteral("BearInner1"), ByteFlag(true)}, {QStringLiteral("CoefFTF1"), double(p.bearing.ftf)},
                             {QStringLiteral("CoefBSF1"), double(p.bearing.bsf)},
                             {QStringLiteral("CoefBPFO1"), double(p.bearing.bpfo)},
                             {QStringLiteral("CoefBPFI1"), double(p.bearing.bpfi)},

@@ -1,6 +1,7 @@
 #include "database/hierarchyedit.h"
 
 #include "common/messages.h"
+#include "database/byteflags.h"
 #include "database/connection.h"
 #include "database/hierarchytransaction.h"
 
@@ -40,7 +41,7 @@ bool InsertRow(DbConnection &connection, const QString &table, const DbValues &v
     return true;
 }
 
-const QVariant kYes = 1; // flags of Byte columns; the template's yes/no columns turn it into -1
+const QVariant kYes = ByteFlag(true); // the template's yes/no columns turn it into -1
 
 bool AddPointRow(DbConnection &connection, qint32 machineKey, const QString &name, qint32 &newKey, int pointKind,
                  bool asciiUnit)

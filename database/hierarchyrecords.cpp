@@ -1,5 +1,6 @@
 #include "database/hierarchyrecords.h"
 
+#include "database/byteflags.h"
 #include "database/connection.h"
 #include "database/hierarchytransaction.h"
 #include "database/measurementcommon.h"
@@ -392,7 +393,7 @@ bool SavePointBearings(DbConnection &connection, qint32 pointKey, const PointBea
           << qMakePair(QStringLiteral("CoefBPFI") + d, QVariant(b.CoefBPFI))
           << qMakePair(QStringLiteral("CoefBSF") + d, QVariant(b.StoredBSF))
           << qMakePair(QStringLiteral("CoefFTF") + d, QVariant(b.StoredFTF))
-          << qMakePair(QStringLiteral("BearInner") + d, QVariant(b.BearInner ? 1 : 0));
+          << qMakePair(QStringLiteral("BearInner") + d, ByteFlag(b.BearInner));
     }
     if (v.isEmpty())
         return true;
@@ -537,8 +538,8 @@ bool SaveDirectionSettings(DbConnection &connection, qint32 directionKey, const 
         v << AlarmLevelValues(r.Levels);
     }
     if (collectionPart) {
-        add("RCollectBC", r.RCollectBC ? 1 : 0);
-        add("RCollectTime", r.RCollectTime ? 1 : 0);
+        add("RCollectBC", ByteFlag(r.RCollectBC));
+        add("RCollectTime", ByteFlag(r.RCollectTime));
         add("RFmax", r.RFmax);
         add("RResolution", r.RResolution);
         add("RSampleNos", r.RSampleNos == 256 ? 255 : r.RSampleNos);

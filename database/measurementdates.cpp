@@ -1,5 +1,7 @@
 #include "database/measurementdates.h"
 
+#include "database/connection.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -64,4 +66,73 @@ QString SqlDateDay(const QString &column, double day)
 QString SqlDateDay(const QString &column, double day, QVariantList &values)
 {
     return BoundRange(column, day, day + kDayRangeLength, values);
+}
+
+namespace {
+
+// Whether `table` holds a row of the direction at the date; `kind` adds the
+// FlagByte condition of the Data table.
+DbResult<bool> FindByDate(DbConnection &db, const QString &table, qint32 directionId, double measDate,
+                          std::optional<int> kind)
+{
+    QVariantList values{directionId};
+    QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %1.DirectionID = ? AND ").arg(table);
+    if (kind) {
+        sql += QStringLiteral("FlagByte = ? AND ");
+        values << *kind;
+    }
+    sql += SqlDateEquals(QStringLiteral("MeasDate"), measDate, values);
+    if (db.IsSqlite())
+        sql += QStringLiteral(" LIMIT 1");
+    const auto rows = db.Select(sql, values);
+    if (!rows)
+        return FailureOf(db);
+    return !rows->IsEmpty();
+}
+
+} // namespace
+
+DbResult<bool> FindRunOutByDate(DbConnection &db, qint32 directionId, double measDate)
+{
+    return FindByDate(db, QStringLiteral("Data"), directionId, measDate, 1);
+}
+
+DbResult<bool> FindDataByDate(DbConnection &db, qint32 directionId, double measDate)
+{
+    return FindByDate(db, QStringLiteral("Data"), directionId, measDate, 0);
+}
+
+DbResult<bool> FindTimeSignalByDate(DbConnection &db, qint32 directionId, double measDate)
+{
+    return FindByDate(db, QStringLiteral("TimeSignalData"), directionId, measDate, std::nullopt);
+}
+
+DbResult<bool> FindEnvelopeByDate(DbConnection &db, qint32 directionId, double measDate)
+{
+    return FindByDate(db, QStringLiteral("EnvelopeData"), directionId, measDate, std::nullopt);
+}
+
+bool FindSpectrumOfTimeSignal(DbConnection &db, qint32 timeSignalId, qint32 &dataId)
+{
+    const auto signal = db.Select(
+        QStringLiteral("SELECT DirectionID, MeasDate FROM TimeSignalData WHERE DataID = ?"), {timeSignalId});
+    if (!signal || signal->IsEmpty())
+        return false;
+    const QVariant direction = signal->rows.at(0).at(0);
+    const QVariant date = signal->rows.at(0).at(1);
+    if (direction.isNull() || date.isNull())
+        return false;
+    QVariantList values{direction.toInt()};
+    // The nearest row wins should two lie within the tolerance.
+    QString sql = QStringLiteral("SELECT DataID FROM Data WHERE DirectionID = ? AND FlagByte = 0 AND")
+        + SqlDateEquals(QStringLiteral("MeasDate"), date.toDouble(), values)
+        + QStringLiteral("ORDER BY ABS(MeasDate - ?)");
+    if (db.IsSqlite())
+        sql += QStringLiteral(" LIMIT 1");
+    values << date.toDouble();
+    const auto spectrum = db.Select(sql, values);
+    if (!spectrum || spectrum->IsEmpty() || spectrum->rows.at(0).at(0).isNull())
+        return false;
+    dataId = spectrum->rows.at(0).at(0).toInt();
+    return true;
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "database/dbresult.h"
+
 #include <QString>
 #include <QVariantList>
+
+class DbConnection;
 
 // Date conditions of the measurement look-ups. Dates are day serials (days
 // since 30 December 1899 as a double, the time of day as the fraction) and are
@@ -32,3 +36,24 @@ QString SqlDateDay(const QString &column, double day, QVariantList &values);
 // The tolerance of an equal date and the length of a calendar day's range.
 constexpr double kDateEqualTolerance = 1e-10;
 constexpr double kDayRangeLength = 0.999991;
+
+// Duplicate checks of the instrument imports: whether the direction already
+// holds a measurement of that kind at `measDate` (within kDateEqualTolerance).
+// A failed statement answers the database's error, never "not there".
+//   FindRunOutByDate: a coast-down record (Data, FlagByte 1);
+//   FindDataByDate: an ordinary spectrum (Data, FlagByte 0);
+//   FindTimeSignalByDate: a TimeSignalData row;
+//   FindEnvelopeByDate: an EnvelopeData row.
+DbResult<bool> FindRunOutByDate(DbConnection &db, qint32 directionId, double measDate);
+DbResult<bool> FindDataByDate(DbConnection &db, qint32 directionId, double measDate);
+DbResult<bool> FindTimeSignalByDate(DbConnection &db, qint32 directionId, double measDate);
+DbResult<bool> FindEnvelopeByDate(DbConnection &db, qint32 directionId, double measDate);
+
+// The spectrum stored together with the time signal `timeSignalId`
+// (TimeSignalData.DataID): the ordinary spectrum (FlagByte 0) of the same
+// direction whose MeasDate lies within kDateEqualTolerance of the signal's.
+// True and `dataId` set when found; false with `dataId` unchanged when the
+// signal or its spectrum is missing or the database fails. The match takes
+// the direction and the kind into account, so another direction's spectrum or
+// a coast-down record taken at the same instant is never returned.
+bool FindSpectrumOfTimeSignal(DbConnection &db, qint32 timeSignalId, qint32 &dataId);

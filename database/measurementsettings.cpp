@@ -1,5 +1,6 @@
 #include "database/measurementsettings.h"
 
+#include "database/byteflags.h"
 #include "database/connection.h"
 #include "database/measurementcommon.h"
 
@@ -93,7 +94,7 @@ bool SetDataBaseline(DbConnection &db, qint32 dataId, qint32 directionId, bool s
         return false;
     if (rows->IsEmpty())
         return true;
-    if (!db.Update(QStringLiteral("Data"), {{QStringLiteral("BaseLine"), 1}}, QStringLiteral("DataID = ?"), {dataId}))
+    if (!db.Update(QStringLiteral("Data"), {{QStringLiteral("BaseLine"), ByteFlag(true)}}, QStringLiteral("DataID = ?"), {dataId}))
         return false;
     const auto date = MeasurementRow(*rows, 0).Double(QStringLiteral("MeasDate"));
     if (!date)
@@ -104,7 +105,7 @@ bool SetDataBaseline(DbConnection &db, qint32 dataId, qint32 directionId, bool s
                                       + BoundDateEquals(QStringLiteral("MeasDate"), *date, values),
                                   values);
     if (signal && !signal->IsEmpty())
-        db.Update(QStringLiteral("TimeSignalData"), {{QStringLiteral("BaseLine"), 1}}, QStringLiteral("DataID = ?"),
+        db.Update(QStringLiteral("TimeSignalData"), {{QStringLiteral("BaseLine"), ByteFlag(true)}}, QStringLiteral("DataID = ?"),
                   {signal->rows.at(0).value(0)});
     return true;
 }
@@ -116,7 +117,7 @@ bool SetEnvelopeBaseline(DbConnection &db, qint32 dataId, qint32 directionId, bo
         return false;
     if (!set)
         return changed == 1;
-    return SetOne(db, QStringLiteral("EnvelopeData"), QStringLiteral("BaseLine"), 1, dataId);
+    return SetOne(db, QStringLiteral("EnvelopeData"), QStringLiteral("BaseLine"), ByteFlag(true), dataId);
 }
 
 bool SetMEBaseline(DbConnection &db, qint32 dataId, qint32 pointId, bool set)
@@ -125,7 +126,7 @@ bool SetMEBaseline(DbConnection &db, qint32 dataId, qint32 pointId, bool set)
         return false;
     if (!set)
         return false;
-    return db.Update(QStringLiteral("MEData"), {{QStringLiteral("BaseLine"), 1}}, QStringLiteral("DataID = ?"),
+    return db.Update(QStringLiteral("MEData"), {{QStringLiteral("BaseLine"), ByteFlag(true)}}, QStringLiteral("DataID = ?"),
                      {dataId});
 }
 

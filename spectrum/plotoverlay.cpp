@@ -46,7 +46,8 @@ void PaintSpectrumOverlays(PlotCanvas &canvas, const SpectrumOverlays &o)
             return;
         canvas.DrawWidth = std::max(1, s.BorderWidth);
         canvas.FillStyle = PlotCanvas::FillTransparent;
-        canvas.Line(s.Left, s.Top, s.Left + s.Width, s.Top + s.Height, s.BorderColor, PlotCanvas::Box);
+        canvas.Line(s.Left, s.Top, s.Left + s.Width, s.Top + s.Height, s.BorderColor,
+                    s.Filled ? PlotCanvas::BoxFilled : PlotCanvas::Box);
     };
     auto label = [&](const OverlayLabel &l) {
         if (l.Visible)
@@ -61,7 +62,8 @@ void PaintSpectrumOverlays(PlotCanvas &canvas, const SpectrumOverlays &o)
                                  &o.LineCursor, &o.LineCursorO, &o.LineLinkCursor, &o.LineTS[0], &o.LineTS[1],
                                  &o.LineTS[2], &o.lineSplitter})
         line(*l);
-    for (const OverlayShape *s : {&o.shpCursorB, &o.shpCursor, &o.Shape1})
+    for (const OverlayShape *s :
+         {&o.shpCursorB, &o.shpCursor, &o.Shape1, &o.Image1, &o.lblOffset, &o.shpCenter, &o.HoverFrame})
         shape(*s);
     canvas.DrawWidth = 1;
     for (const OverlayLabel &l : o.lblHar)

@@ -124,6 +124,7 @@ struct OverlayShape
     double Left = 0, Top = 0, Width = 0, Height = 0;
     quint32 BorderColor = 0x0000FF;
     int BorderWidth = 1;
+    bool Filled = false; // filled with BorderColor (handles, markers)
 };
 
 struct OverlayLabel
@@ -171,6 +172,18 @@ struct SpectrumOverlays
     // Shaft-speed handle line and label.
     OverlayLine LineShaftSpeed;
     OverlayLabel lblCurShaftSpeed;
+    // The shaft-speed handle under the plot at the speed cursor (Image1, and
+    // Image2 while it is dragged) and its tool tip: the shaft's label, " = "
+    // and the speed.
+    OverlayShape Image1;
+    QString SpeedHandleTip;
+    // The baseline-offset handle (lblOffset) at the origin of the drawn
+    // baseline, with its centre mark (shpCenter).
+    OverlayShape lblOffset;
+    OverlayShape shpCenter;
+    // The frame of the read-out text under the pointer (lblUnit, lblAverage,
+    // lblRMS or lblBC): those texts can be clicked.
+    OverlayShape HoverFrame;
 };
 
 // Program-wide display values of the spectrum windows that no other header holds.
@@ -239,6 +252,7 @@ struct SpectrumView
     // --- shaft speeds (Hz) ----------------------------------------------------
     float CursorShaftSpeed = 0;
     float FindBestShaftSpeed = 0;  // the calculated speed
+    bool FindBestShaftSpeedFound = false; // a peak was found there; false: the start speed stands in
     float RealShaftSpeed = 0;
     // The fine-adjustment range around the speed cursor, and the range shown before it.
     float FineRangeStart = 0, FineRangeEnd = 0;

@@ -304,6 +304,15 @@ void frmMain::UpdateCommandBarState()
     CommandBarInputs inputs = CommandBarInputsSource ? CommandBarInputsSource() : CurrentCommandBarInputs();
     inputs.activeWindow = ActiveChildWindow();
     setWindowTitle(ApplyCommandBarState(*m_bar, inputs));
+    // The gap box's controls follow the data of the active spectrum window.
+    if (m_gap != nullptr) {
+        const SpectrumToolbarState *spectrum = As<SpectrumToolbarState>(inputs.activeWindow);
+        const bool data = spectrum != nullptr && spectrum->ShowsData();
+        for (QWidget *control : {static_cast<QWidget *>(m_gap->Text2), static_cast<QWidget *>(m_gap->Label2),
+                                 static_cast<QWidget *>(m_gap->cmdUp), static_cast<QWidget *>(m_gap->cmdDown)})
+            if (control != nullptr)
+                control->setEnabled(data);
+    }
 }
 
 void frmMain::ABar2_ToolClick(const QString &toolName, const QString &toolText)

@@ -1365,7 +1365,7 @@ void frmDatabaseEdit::deleteInTree()
         + Msg("from the database", 135) + QLatin1Char('?');
     if (*measurements > 0)
         question += QStringLiteral("\r\n\r\n")
-            + GetMessageText(QStringLiteral("Measurements deleted with it:"), 0) + QLatin1Char(' ')
+            + Msg("Measurements deleted with it:", 9700) + QLatin1Char(' ')
             + QString::number(*measurements);
     bool deleted = false;
     qint32 group[3] = {0, 0, 0};

@@ -12,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -85,9 +86,17 @@ frmEditAngle::frmEditAngle(QWidget *parent) : QWidget(parent, Qt::Tool)
     UpDown3 = new QSpinBox(Frame1);
     for (QSpinBox *u : {UpDown2, UpDown3})
         u->setRange(0, 10);
-    auto *f1 = new QHBoxLayout(Frame1);
-    for (QWidget *w : std::initializer_list<QWidget *>{Label1, Text2, UpDown2, Label2, Text3, UpDown3})
-        f1->addWidget(w);
+    // One row a count, so that the captions are shown whole at the toolbox's width.
+    auto *f1 = new QGridLayout(Frame1);
+    f1->addWidget(Label1, 0, 0);
+    f1->addWidget(Text2, 0, 1);
+    f1->addWidget(UpDown2, 0, 2);
+    f1->addWidget(Label2, 1, 0);
+    f1->addWidget(Text3, 1, 1);
+    f1->addWidget(UpDown3, 1, 2);
+    f1->setColumnStretch(0, 1);
+    for (QLineEdit *t : {Text2, Text3})
+        t->setMaximumWidth(48);
     Frame2 = new QFrame(this);
     FrameSide = new QGroupBox(msg("Side bands", 9170), Frame2);
     optSide[0] = new QRadioButton(msg("Shaft speed", 153).left(12), FrameSide);
@@ -185,11 +194,18 @@ void frmEditAngle::setModeHeight(quint8 mode)
     Frame1->setVisible(mode >= 1);
     Frame2->setVisible(mode >= 2);
     int h = kLabelHeight + 277; // tree: 4155 twips
-    if (mode >= 1)
+    int w = std::max(width(), kMinWidth);
+    if (mode >= 1) {
         h += Frame1->sizeHint().height();
-    if (mode >= 2)
+        w = std::max(w, Frame1->sizeHint().width());
+    }
+    if (mode >= 2) {
         h += Frame2->sizeHint().height();
-    resize(width(), h);
+        w = std::max(w, Frame2->sizeHint().width());
+    }
+    // The frames need their whole height: the window never ends above them.
+    setMinimumHeight(h);
+    resize(w, h);
     layoutFrames();
 }
 

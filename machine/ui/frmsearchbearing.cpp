@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -14,6 +15,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
 
 frmSearchBearing::frmSearchBearing(QWidget *parent) : QDialog(parent)
 {
@@ -63,10 +67,23 @@ frmSearchBearing::frmSearchBearing(QWidget *parent) : QDialog(parent)
     all->addLayout(top);
     all->addWidget(lvListView, 1);
     all->addLayout(buttons);
-    setFixedSize(411, 237); // 6165 x 3555 twips
-    const int width = lvListView->viewport()->width() > 0 ? lvListView->viewport()->width() : 390;
+    // Type and maker take 30 % of the list each and the four factors 10 %, but
+    // never less than their heading and a factor such as "0.4000" need: the
+    // dialog is as wide as that asks for.
+    const QFontMetrics metrics(lvListView->font());
+    int needed = 0;
+    std::array<int, 6> widths{};
+    for (int c = 0; c < 6; ++c) {
+        const int least = std::max(metrics.horizontalAdvance(lvListView->headerItem()->text(c)),
+                                   metrics.horizontalAdvance(c < 2 ? QStringLiteral("NU 2215 ECP") : QStringLiteral("00.0000")))
+            + 16;
+        widths[size_t(c)] = least;
+        needed += least;
+    }
+    const int listWidth = std::max(390, needed);
     for (int c = 0; c < 6; ++c)
-        lvListView->setColumnWidth(c, width * (c < 2 ? 30 : 10) / 100);
+        lvListView->setColumnWidth(c, std::max(widths[size_t(c)], listWidth * (c < 2 ? 30 : 10) / 100));
+    setFixedSize(std::max(411, listWidth + 24), 237); // at least 6165 x 3555 twips
 
     connect(Command1, &QPushButton::clicked, this, &frmSearchBearing::Search);
     connect(Command2, &QPushButton::clicked, this, &frmSearchBearing::Stop);

@@ -109,7 +109,7 @@ void frmSpectru::Form_Load()
     };
     const ButtonInfo buttons[] = {
         {1, "view-statistics", "Spectrum", 33},       {2, "media-playlist-shuffle", "Timesignal", 8008},
-        {3, "view-refresh", "", 0},                    {4, "x-office-document", "Send to RTF Editor", 9519},
+        {3, "", "", 0},                                {4, "x-office-document", "Send to RTF Editor", 9519},
         {5, "x-office-spreadsheet", "Excel", 0},       {6, "media-playback-start", "Play Sound", 9526},
         {8, "applications-system", "Tools", 0},
     };
@@ -125,6 +125,16 @@ void frmSpectru::Form_Load()
         V.ZoomMode = ZoomModeKind::None;
         V.TypeGrafic = V.ShowENSpectrum ? SpectrumPlotKind::Envelope : SpectrumPlotKind::Spectrum;
         Desenare(0);
+    });
+    // Button 3 is a spacer. The report to the word processor, the spreadsheet
+    // export and the sound player belong to subsystems that are not there yet:
+    // their buttons stay disabled rather than do nothing.
+    for (int index : {3, 4, 5, 6})
+        m_buttons[index]->setEnabled(false);
+    connect(m_buttons[8], &QAction::triggered, this, [this] {
+        V.ZoomMode = ZoomModeKind::None;
+        unsetCursor();
+        ShowZoomTool();
     });
     connect(m_buttons[2], &QAction::triggered, this, [this] {
         V.ZoomMode = ZoomModeKind::None;
@@ -404,8 +414,10 @@ void frmSpectru::setFindBestShaftSpeed(float v)
     const std::optional<ShaftSpeedEstimate> e = EstimateShaftSpeed(V.TypeGrafic, speed, V.RealShaftSpeed,
                                                                    R.SpectrumLines, R.SpecLBanda, V.TipUnit,
                                                                    V.TipAverage);
-    if (e)
+    if (e) {
         V.FindBestShaftSpeed = e->Speed;
+        V.FindBestShaftSpeedFound = e->Calculated;
+    }
 }
 
 void frmSpectru::setCursorShaftSpeed(float v)
@@ -443,24 +455,104 @@ void frmSpectru::SpeedCursorSP()
 {
     SpeedCursor(V, V.SpectrumSpan, R.SpecLBanda);
     RebuildDefectTable();
-    const SpectrumPlotGeometry &g = D.Geometry;
-    const float x = GetX_SP(V.CursorShaftSpeed);
-    PlaceShaftSpeedLine(x);
-    D.Overlays.lblCurShaftSpeed.Caption =
-        FrequencyInHz() ? FormatNumber(V.CursorShaftSpeed, 3) + QStringLiteral(" ") + HzText()
-                        : FormatNumber(double(V.CursorShaftSpeed) * 60, 1, true) + QStringLiteral(" ") + RpmText();
-    SizeLabel(D.Overlays.lblCurShaftSpeed);
-    D.Overlays.lblCurShaftSpeed.Left = x - D.Overlays.lblCurShaftSpeed.Width / 2;
-    D.Overlays.lblCurShaftSpeed.Top = g.ScaleHeight - g.MarginBottom - D.Overlays.lblCurShaftSpeed.Height;
-    UpdateOverlays();
+    PlaceSpeedCursor(false);
 }
 
 void frmSpectru::SpeedCursorEN()
 {
     SpeedCursor(V, V.EnvelopeSpan, R.EnvelopeLineSpacing);
     RebuildDefectTable();
-    PlaceShaftSpeedLine(GetX_EN(V.CursorShaftSpeed));
+    PlaceSpeedCursor(true);
+}
+
+// The speed line, its label, the handle under the plot with its tool tip and,
+// in the fine speed adjustment, the estimate of the peak at the speed.
+void frmSpectru::PlaceSpeedCursor(bool envelope)
+{
+    SpectrumOverlays &o = D.Overlays;
+    const SpectrumPlotGeometry &g = D.Geometry;
+    const float s = V.CursorShaftSpeed;
+    const float x = envelope ? GetX_EN(s) : GetX_SP(s);
+    PlaceShaftSpeedLine(x);
+    if (V.IsZoom)
+        PlaceSpeedEstimate(envelope);
+
+    o.lblCurShaftSpeed.Caption =
+        FrequencyInHz() ? FormatNumber(s, 3) + QStringLiteral(" ") + HzText()
+                        : FormatNumber(double(s) * 60, 1, true) + QStringLiteral(" ") + RpmText();
+    SizeLabel(o.lblCurShaftSpeed);
+    o.lblCurShaftSpeed.Left = std::max(0.0, x - o.lblCurShaftSpeed.Width / 2);
+    o.lblCurShaftSpeed.Top = g.ScaleHeight - g.MarginBottom - o.lblCurShaftSpeed.Height;
+    o.lblCurShaftSpeed.BackColor = V.ColorSpectruBack;
+
+    // The handle's tool tip names the shaft as the defect table does.
+    V.SpeedCursorText = D.DefectTable.size() > DefectEntry::ShaftSpeed
+        ? D.DefectTable[DefectEntry::ShaftSpeed].Label
+        : QString();
+    o.SpeedHandleTip = V.SpeedCursorText + QStringLiteral(" = ") + o.lblCurShaftSpeed.Caption;
+    constexpr double kHandleWidth = 150, kHandleHeight = 120;
+    o.Image1 = OverlayShape{g.Drawn, x - kHandleWidth / 2, g.ScaleHeight - g.MarginBottom + 300, kHandleWidth,
+                            kHandleHeight, V.ColorCursor, 1, true};
     UpdateOverlays();
+}
+
+void frmSpectru::PlaceSpeedEstimate(bool envelope)
+{
+    SpectrumOverlays &o = D.Overlays;
+    const SpectrumPlotGeometry &g = D.Geometry;
+    o.LineEst1.Visible = o.LineEst2.Visible = o.lblEst.Visible = false;
+    const float s = V.CursorShaftSpeed;
+    const float df = envelope ? R.EnvelopeLineSpacing : R.SpecLBanda;
+    if (s == 0 || !(df > 0) || !g.Drawn)
+        return;
+    PeakEstimate e;
+    if (!envelope)
+        e = AlgoritmOrv(R.SpectrumLines, df, s, V.TipUnit, V.TipAverage, R.RecordSensitivity);
+    else if (V.EnvelopeUnit == 1)
+        e = AlgoritmOrv_EN_DB(R.EnvelopeLines, df, s);
+    else
+        e = AlgoritmOrv_EN(R.EnvelopeLines, df, s, 0);
+    if (!e.Found || e.Frequency == s)
+        return;
+    const float f = e.Frequency;
+    const float range = envelope ? V.EnvelopeRange : V.SpectruRange;
+    o.lblEst.Caption = V.BestShaftSpeedText + QStringLiteral("\r\n")
+        + (FrequencyInHz() ? FormatNumber(f, 2) + HzText() : FormatNumber(double(f) * 60, 1, true) + RpmText())
+        + QStringLiteral("\r\n") + FormatValueFine(e.Amplitude, range) + QLatin1Char(' ')
+        + (envelope ? R.EnvelopeUnitText : V.Unit);
+    o.lblEst.Opaque = true;
+    o.lblEst.Border = true;
+    o.lblEst.ForeColor = 0x000000;
+    o.lblEst.BackColor = QColorToOleColor(QApplication::palette().color(QPalette::Window));
+    SizeLabel(o.lblEst);
+    const double i = std::floor(double(f) / df);
+    const float xP = envelope ? GetX_EN(f) : GetX_SP(f);
+    const float height = !envelope && e.Draw > 0 ? e.Draw : e.Amplitude;
+    const double yP = g.UnitsPerY != 0 ? g.ScaleHeight - g.MarginBottom - height / g.UnitsPerY
+                                       : g.ScaleHeight - g.MarginBottom;
+    const float fa = float(i * df), fb = float((i + 1) * df);
+    const float xA = envelope ? GetX_EN(fa) : GetX_SP(fa), yA = envelope ? GetY_EN(fa) : GetY_SP(fa);
+    const float xB = envelope ? GetX_EN(fb) : GetX_SP(fb), yB = envelope ? GetY_EN(fb) : GetY_SP(fb);
+    o.lblEst.Left = std::max(double(g.MarginLeft), xP - o.lblEst.Width / 2);
+    o.lblEst.Top = g.MarginTop + 500;
+    o.LineEst1 = OverlayLine{true, xA, yA, xP, yP, V.ColorBearing, 1};
+    o.LineEst2 = OverlayLine{true, xP, yP, xB, yB, V.ColorBearing, 1};
+    o.lblEst.Visible = true;
+}
+
+// The baseline-offset handle at the origin of the drawn baseline, while a
+// baseline of the shown kind is drawn.
+void frmSpectru::PlaceOffsetHandle()
+{
+    SpectrumOverlays &o = D.Overlays;
+    const SpectrumPlotGeometry &g = D.Geometry;
+    const bool shown = g.Drawn
+        && ((V.TypeGrafic == SpectrumPlotKind::Spectrum && R.BaselineLoaded && V.ShowBaseline)
+            || (V.TypeGrafic == SpectrumPlotKind::Envelope && R.EnvelopeBaselineLoaded && V.ShowEnvelopeBaseline));
+    const double x = g.MarginLeft + V.BaselineOffsetX;
+    const double y = g.MarginTop + g.PlotHeight - V.BaselineOffsetY;
+    o.lblOffset = OverlayShape{shown, x - 50, y - 50, 100, 100, V.ColorBaseLine, 1, false};
+    o.shpCenter = OverlayShape{shown, x - 30, y - 30, 60, 60, V.ColorBaseLine, 1, true};
 }
 
 // --- loading -------------------------------------------------------------------------------
@@ -966,6 +1058,20 @@ void frmSpectru::RefreshListe()
     UpdateTree();
 }
 
+bool frmSpectru::ShowsData() const
+{
+    switch (V.TypeGrafic) {
+    case SpectrumPlotKind::Spectrum:
+        return R.SpectrumLines.size() > 1;
+    case SpectrumPlotKind::TimeSignal:
+        return R.TimeSamples.size() > 1;
+    case SpectrumPlotKind::Envelope:
+        return R.EnvelopeLines.size() > 1;
+    default:
+        return false;
+    }
+}
+
 void frmSpectru::UpDateToolBarSpectru()
 {
     if (WindowOpener *opener = TheWindowOpener())
@@ -1029,18 +1135,25 @@ void frmSpectru::Desenare(quint8 mode)
     }
     D.Geometry.Drawn = drawn;
     SetPlotHidden(!drawn);
+    PlaceOffsetHandle();
     if (!drawn) {
         HideCursorControls();
         HideHarmonics();
+        D.Overlays.Image1.Visible = false;
+        D.Overlays.HoverFrame.Visible = false;
         UpdateOverlays();
         return;
     }
     // The read-out follows the new scale.
     SetCursor(Cursor());
-    if (V.TypeGrafic == SpectrumPlotKind::Spectrum)
+    if (V.TypeGrafic == SpectrumPlotKind::Spectrum) {
         SpeedCursorSP();
-    else if (V.TypeGrafic == SpectrumPlotKind::Envelope)
+    } else if (V.TypeGrafic == SpectrumPlotKind::Envelope) {
         SpeedCursorEN();
+    } else {
+        D.Overlays.Image1.Visible = false;
+        UpdateOverlays();
+    }
 }
 
 bool frmSpectru::DrawOn(PlotCanvas &canvas, quint8 mode, SpectrumDrawing *out) const

@@ -52,7 +52,8 @@ class frmSpectru : public QWidget,
                    public BearingChoiceLink,
                    public Refreshable,
                    public ClipboardCopy,
-                   public QuickViewPane
+                   public QuickViewPane,
+                   public SpectrumToolbarState
 {
     Q_OBJECT
     Q_PROPERTY(qint32 SpectruID READ SpectruID)
@@ -120,7 +121,7 @@ public:
     void setColorCursor(quint32 v) { V.ColorCursor = v; }
     // Fine speed adjustment: stores the flag, narrows the shown range to the
     // range around the shaft speed (and back) and redraws.
-    bool IsZoom() const { return V.IsZoom; }
+    bool IsZoom() const override { return V.IsZoom; }
     void setIsZoom(bool v);
     float SpecLBanda() const { return R.SpecLBanda; }
     QString HexString() const { return V.HexString; }
@@ -170,6 +171,9 @@ public:
     // Quantity shown: derives unit, texts, overall value, peak list and scale.
     qint32 AlarmUnit() const { return V.AlarmUnit; }
     void setAlarmUnit(qint32 v);
+
+    // SpectrumToolbarState: the shown kind has data.
+    bool ShowsData() const override;
 
     // Reloads the record shown (after the database changed).
     Q_INVOKABLE void RefreshAgain();
@@ -406,6 +410,12 @@ private:
     void ShowPeakMark(SpectrumOverlays &o, float x, float y) const;
     void TakeHeader(const SpectrumHeader &header);
     void PlaceShaftSpeedLine(float x);
+    void PlaceSpeedCursor(bool envelope);
+    void PlaceSpeedEstimate(bool envelope);
+    void PlaceOffsetHandle();
+    // The pointer over the shaft-speed handle, the offset handle or a read-out
+    // text (hover feedback); true when the move is the handle's drag.
+    bool HandleHandlesMove(int button, float x, float y);
     float ScaleWithCaption(float v, const QString &unit);
     void TakeEnvelopeData(StoredEnvelope &env);
     void BeginRangeHandleDrag(int handle, float x, float y);
@@ -441,6 +451,7 @@ private:
     QAction *m_buttons[9] = {};
     bool m_plotHidden = true;
     int m_handleDrag = 0; // 1 lblChRange, 2 lblChStart, 3 lblChEnd
+    bool m_offsetDrag = false; // lblOffset pressed
     bool m_freqRangePressed = false;
     bool m_leftPressOnPlot = false;
     bool m_inDoubleClick = false;

@@ -26,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -134,9 +135,64 @@ void frmSpectru::ShowZoomTool()
 
 // --- press -----------------------------------------------------------------------------
 
+namespace {
+bool Hits(const OverlayShape &s, float x, float y)
+{
+    return s.Visible && x >= s.Left && x <= s.Left + s.Width && y >= s.Top && y <= s.Top + s.Height;
+}
+bool Hits(const PlotRect &r, float x, float y)
+{
+    return r.Width > 0 && r.Height > 0 && x >= r.Left && x <= r.Left + r.Width && y >= r.Top && y <= r.Top + r.Height;
+}
+} // namespace
+
+bool frmSpectru::HandleHandlesMove(int /*button*/, float x, float y)
+{
+    SpectrumOverlays &o = D.Overlays;
+    const SpectrumPlotGeometry &g = D.Geometry;
+    // The read-out texts that take a click show a frame while the pointer is on them.
+    o.HoverFrame.Visible = false;
+    if (g.Drawn) {
+        for (const PlotRect *r : {&g.lblUnit, &g.lblAverage, &g.lblRMS, &g.lblBC}) {
+            if (Hits(*r, x, y)) {
+                o.HoverFrame = OverlayShape{true, r->Left - 15, r->Top - 15, r->Width + 30, r->Height + 30, 0x000000, 1};
+                break;
+            }
+        }
+    }
+    if (V.SpeedHandleDrag) {
+        const bool envelope = V.TypeGrafic == SpectrumPlotKind::Envelope;
+        const float f = float(std::nearbyint(x - g.MarginLeft)) * g.HzPerX + (envelope ? V.EnvelopeStart : V.FStart);
+        setCursorShaftSpeed(f);
+        o.LineShaftSpeed.Visible = o.lblCurShaftSpeed.Visible = true;
+        m_pic->setToolTip(o.SpeedHandleTip);
+        UpdateOverlays();
+        return true;
+    }
+    if (Hits(o.Image1, x, y)) {
+        o.LineShaftSpeed.Visible = o.lblCurShaftSpeed.Visible = true;
+        m_pic->setToolTip(o.SpeedHandleTip);
+        UpdateOverlays();
+        return true;
+    }
+    m_pic->setToolTip(Hits(o.lblOffset, x, y) ? GetMessageText(QStringLiteral("Baseline offset"), 9701) : QString());
+    return false;
+}
+
 void frmSpectru::picSpectru_MouseDown(int button, int /*shift*/, float x, float y)
 {
     const SpectrumPlotGeometry &g = D.Geometry;
+    // The handles on the plot take their own press.
+    if (button == 1 && Hits(D.Overlays.Image1, x, y)) {
+        V.SpeedHandleDrag = true;
+        return;
+    }
+    if (button == 1 && Hits(D.Overlays.lblOffset, x, y)) {
+        m_offsetDrag = true;
+        V.OffsetDragX = x;
+        V.OffsetDragY = y;
+        return;
+    }
     V.MouseDownX = x;
     V.Y = y;
     const bool inside = Inside(g, x, y);
@@ -202,6 +258,8 @@ void frmSpectru::picSpectru_MouseMove(int button, int /*shift*/, float x, float 
 {
     const SpectrumPlotGeometry &g = D.Geometry;
     SpectrumOverlays &o = D.Overlays;
+    if (HandleHandlesMove(button, x, y))
+        return;
     const double sw = g.ScaleWidth > 0 ? g.ScaleWidth : m_pic->width() * 15.0;
     if (x > sw - 200) {
         V.ZoomMode = ZoomModeKind::None;
@@ -334,6 +392,29 @@ void frmSpectru::picSpectru_MouseMove(int button, int /*shift*/, float x, float 
 void frmSpectru::picSpectru_MouseUp(int button, int /*shift*/, float x, float y)
 {
     const SpectrumPlotGeometry &g = D.Geometry;
+    if (V.SpeedHandleDrag) {
+        // The end of the drag: the handle alone again, the windows of the
+        // machine drawn with the new speed.
+        V.SpeedHandleDrag = false;
+        D.Overlays.LineShaftSpeed.Visible = D.Overlays.lblCurShaftSpeed.Visible = false;
+        const QPointer<frmSpectru> self(this);
+        RefreshListe();
+        for (frmSpectru *w : OpenWindowsOf<frmSpectru>()) {
+            if (w == this || w->MachID() == R.MachID)
+                w->Desenare(0);
+        }
+        if (!self.isNull())
+            UpdateOverlays();
+        return;
+    }
+    if (m_offsetDrag) {
+        m_offsetDrag = false;
+        V.BaselineOffsetX = std::clamp(V.BaselineOffsetX + (x - V.OffsetDragX), 0.0f, float(g.ScaleWidth / 2));
+        V.BaselineOffsetY = std::clamp(V.BaselineOffsetY - (y - V.OffsetDragY), 0.0f, float(g.ScaleHeight / 2));
+        if (D.Overlays.lblOffset.Visible)
+            Desenare(0);
+        return;
+    }
     D.Overlays.Shape1.Visible = false;
     const float lo = std::min(x, V.DragStartX);
     const float hi = std::max(x, V.DragStartX);

@@ -25,6 +25,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <limits>
+
 namespace {
 
 DbConnection *Connection()
@@ -109,8 +111,11 @@ void frmSpectru::UpdateTree()
         return;
     }
     const float saved = V.TypeGrafic == SpectrumPlotKind::Envelope ? R.EnvelopeSavedShaftSpeed : R.SavedShaftSpeed;
-    const QString word =
-        SpeedSourceWord(V.CursorShaftSpeed, R.MeasuredShaftSpeed, V.FindBestShaftSpeed, saved);
+    // A speed the search did not find is never called calculated: the start
+    // speed stands in for it and is named by its own source.
+    const float calculated =
+        V.FindBestShaftSpeedFound ? V.FindBestShaftSpeed : std::numeric_limits<float>::quiet_NaN();
+    const QString word = SpeedSourceWord(V.CursorShaftSpeed, R.MeasuredShaftSpeed, calculated, saved);
     QVector<DefectToolNode> nodes;
     for (const DefectTreeNode &n :
          BuildDefectTree(D.DefectTable, V.DefectCursorType, word, FrequencyInHz(), HzText(), RpmText()))

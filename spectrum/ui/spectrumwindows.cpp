@@ -2,6 +2,7 @@
 
 #include "common/capabilities.h"
 #include "common/ui/windowregistry.h"
+#include "common/usersettings.h"
 #include "common/windowopener.h"
 #include "spectrum/ui/frmspectru.h"
 
@@ -107,6 +108,25 @@ void SetLastSpectrumWindow(frmSpectru *window)
 
 void RegisterSpectrumWindowCommands()
 {
+    // The main cursor's mode: stored, then every open spectrum window places its
+    // cursor again, which rebuilds the read-out in the new mode.
+    RegisterCommand(QStringLiteral("SetMainCursorMode"), [](const CommandArgument &a) {
+        if (a.number < 0 || a.number > 2)
+            return;
+        UserSettings::Instance().Set(UserKey::MainCursorMove, MainCursorMode(a.number));
+        for (frmSpectru *w : OpenWindowsOf<frmSpectru>())
+            w->SetCursor(w->Cursor());
+    });
+    // Fine speed adjustment of the spectrum window that refreshed its tools last.
+    RegisterCommand(QStringLiteral("ShowFineSpeed"), std::function<void()>([] {
+        frmSpectru *w = LastSpectrumWindow();
+        if (w == nullptr)
+            return;
+        w->setIsZoom(!w->IsZoom());
+        w->setFocus();
+        if (WindowOpener *opener = TheWindowOpener())
+            opener->UpdateCommandBarState();
+    }));
     RegisterCommand(QStringLiteral("OpenSpectrumWindow"), [](const CommandArgument &a) {
         OpenSpectrumWindow(SpectrumPlotKind::Spectrum, a.number);
     });

@@ -90,3 +90,41 @@ TEST(MessageScan, TheFirstTextOfANumberIsKept)
     EXPECT_TRUE(conflicts[0].contains(QStringLiteral("b.cpp:1")));
 }
 
+
+// Number tables and text helpers give their messages by their shape; names
+// and numbers that merely stand beside a text do not.
+TEST(MessageScan, FindsTablesAndHelpersByTheirShape)
+{
+    const QString header = QStringLiteral(R"cpp(
+        struct Caption { const char *icon; const char *english; qint32 message; bool checked = false; };
+        class Dialog { QString msg(const char *english, int number) const; };
+    )cpp");
+    const QString source = QStringLiteral(R"cpp(
+        #include "dialog.h"
+        constexpr qint32 kTitle = 77;
+        QString Label(const char *english, qint32 number) { return GetMessageText(QLatin1String(english), number); }
+        struct Row { int index; qint32 message; const char *text; const char *icon; };
+        const Row rows[] = {{1, 81, "Overall", "view-statistics"}, {2, 0, "", ""}};
+        const Caption captions[] = {{"go-jump", "Jump", 12}, {"edit-find", "Find", 13, true}};
+        const IconName icons[] = {{17, "insert-text"}};
+        auto step = [&](float fraction, qint32 message, const char *english, const char *dots = "...") {};
+        void f() {
+            step(0.1F, 2, "Reading");
+            Label("Plant", 138);
+            msg("Gear", 4100);
+            b.cmd("popDataBase", "butDEdit", 1, 36, "Edit").joined(47, "Second");
+            other("Not a message", 5);
+            GetMessageText(QStringLiteral("Title"), kTitle);
+        }
+        Builder &cmd(const char *band, const char *name, int picture, int message, const char *english);
+        Builder &joined(int message2, const char *english2);
+    )cpp");
+    std::map<qint32, QString> got;
+    for (const ScannedMessage &m : ScanMessageCalls(source, ScanMessageShapes(header)))
+        got[m.number] = m.text;
+    const std::map<qint32, QString> expected{
+        {2, QStringLiteral("Reading")}, {12, QStringLiteral("Jump")}, {13, QStringLiteral("Find")},
+        {36, QStringLiteral("Edit")},   {47, QStringLiteral("Second")}, {77, QStringLiteral("Title")},
+        {81, QStringLiteral("Overall")}, {138, QStringLiteral("Plant")}, {4100, QStringLiteral("Gear")}};
+    EXPECT_EQ(got, expected);
+}

@@ -400,3 +400,24 @@ TEST(CurrentDatabaseRegistry, DamagedRegistryOpensNothingAndIsLeftAsItWas)
     CloseCurrentDatabase();
     SetDbMessageHandler({});
 }
+
+TEST_F(CurrentDatabaseTest, MarksStoredAsOneAreRewrittenAs255WhenTheDatabaseOpens)
+{
+    // The demonstration file as an earlier version wrote it.
+    {
+        DbConnection db;
+        ASSERT_TRUE(db.OpenSqlite(DemoDatabasePath()));
+        QVariant plant, machine, point, direction;
+        ASSERT_TRUE(db.Insert(QStringLiteral("Plant"), {{QStringLiteral("Name"), QStringLiteral("P")}}, &plant));
+        ASSERT_TRUE(db.Insert(QStringLiteral("Machine"), {{QStringLiteral("PlantID"), plant}}, &machine));
+        ASSERT_TRUE(db.Insert(QStringLiteral("Point"), {{QStringLiteral("MachineID"), machine}}, &point));
+        ASSERT_TRUE(db.Insert(QStringLiteral("Direction"), {{QStringLiteral("PointID"), point}}, &direction));
+        ASSERT_TRUE(db.Insert(QStringLiteral("Data"), {{QStringLiteral("DirectionID"), direction},
+                                                       {QStringLiteral("MeasDate"), 38000.0},
+                                                       {QStringLiteral("BaseLine"), 1}}));
+        ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Point SET BearInner1 = 1")));
+    }
+    ASSERT_TRUE(Open(1));
+    EXPECT_EQ(CurrentDatabase.Connection->SelectValue(QStringLiteral("SELECT BaseLine FROM Data"))->toInt(), 255);
+    EXPECT_EQ(CurrentDatabase.Connection->SelectValue(QStringLiteral("SELECT BearInner1 FROM Point"))->toInt(), 255);
+}

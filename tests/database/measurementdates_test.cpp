@@ -56,3 +56,74 @@ TEST_F(HierarchyDatabase, DateConditionsFindTheRightRows)
         EXPECT_EQ(Count(sql, values), r.equalsNoon ? 1 : 0);
     }
 }
+
+TEST_F(HierarchyDatabase, DuplicateChecksSeeOnlyTheirKindDirectionAndInstant)
+{
+    const qint32 point = Point(Machine(Plant()));
+    const qint32 d = Direction(point);
+    const qint32 other = Direction(point, QStringLiteral("V"));
+    const double date = 38000.5;
+    const qint32 spectrum = Spectrum(d, date + 5e-11);
+    const qint32 runOut = Spectrum(d, date + 0.25);
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Data SET FlagByte = 1 WHERE DataID = ?"), {runOut}));
+    Spectrum(d, date + 0.1, "TimeSignalData");
+    Spectrum(d, date + 0.2, "EnvelopeData");
+    ASSERT_NE(spectrum, 0);
+
+    using Check = DbResult<bool> (*)(DbConnection &, qint32, double);
+    struct Case
+    {
+        const char *name;
+        Check check;
+        double stored; // the instant its own kind is stored at
+    };
+    const Case cases[] = {{"FindDataByDate", FindDataByDate, date},
+                          {"FindRunOutByDate", FindRunOutByDate, date + 0.25},
+                          {"FindTimeSignalByDate", FindTimeSignalByDate, date + 0.1},
+                          {"FindEnvelopeByDate", FindEnvelopeByDate, date + 0.2}};
+    const double second = 1.0 / 86400.0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const Case &at : cases) {
+            const DbResult<bool> found = c.check(db, d, at.stored);
+            ASSERT_TRUE(found);
+            EXPECT_EQ(*found, at.stored == c.stored) << "at the instant of " << at.name;
+        }
+        EXPECT_FALSE(*c.check(db, d, c.stored + second));
+        EXPECT_FALSE(*c.check(db, other, c.stored));
+    }
+}
+
+TEST_F(HierarchyDatabase, DuplicateChecksReportAFailedStatement)
+{
+    const qint32 d = Direction(Point(Machine(Plant())));
+    ASSERT_TRUE(db.Execute(QStringLiteral("DROP TABLE EnvelopeData")));
+    const DbResult<bool> found = FindEnvelopeByDate(db, d, 38000);
+    EXPECT_FALSE(found);
+    EXPECT_TRUE(found.Error().IsSet());
+}
+
+TEST_F(HierarchyDatabase, SpectrumOfATimeSignalIsItsOwnDirectionsOrdinarySpectrum)
+{
+    const qint32 point = Point(Machine(Plant()));
+    const qint32 d = Direction(point);
+    const qint32 other = Direction(point, QStringLiteral("V"));
+    const double date = 38000.5;
+    // Rows that share the instant but are not the signal's spectrum come first,
+    // so that a look-up by date alone would take one of them.
+    Spectrum(other, date);
+    const qint32 runOut = Spectrum(d, date);
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Data SET FlagByte = 1 WHERE DataID = ?"), {runOut}));
+    const qint32 spectrum = Spectrum(d, date + 5e-11);
+    const qint32 signal = Spectrum(d, date, "TimeSignalData");
+    const qint32 lonely = Spectrum(d, date + 1, "TimeSignalData");
+
+    qint32 found = -7;
+    EXPECT_TRUE(FindSpectrumOfTimeSignal(db, signal, found));
+    EXPECT_EQ(found, spectrum);
+
+    found = -7;
+    EXPECT_FALSE(FindSpectrumOfTimeSignal(db, lonely, found)); // no spectrum at that instant
+    EXPECT_FALSE(FindSpectrumOfTimeSignal(db, signal + lonely + 100, found)); // no such signal
+    EXPECT_EQ(found, -7);
+}

@@ -318,8 +318,14 @@ QAction *frmTrend::ToolbarButton(int index) const
 
 void frmTrend::SetButtons(bool enabled)
 {
-    for (int i : {1, 2, 3, 5, 6, 10})
+    for (int i : {1, 2, 3})
         m_buttons[size_t(i)]->setEnabled(enabled);
+    // The reports and the waterfall pane are offered only once their subsystem
+    // provides them: until then the buttons would do nothing or blank the plots.
+    const bool reports = HasService<ReportExports>();
+    m_buttons[5]->setEnabled(enabled && reports);
+    m_buttons[6]->setEnabled(enabled && reports);
+    m_buttons[10]->setEnabled(enabled && HasService<WaterfallPane>());
 }
 
 // ------------------------------------------------------------------ loading
@@ -893,11 +899,11 @@ void frmTrend::lblVal_MouseMove(int index, int k)
     if (k < 1 || k > Count(index))
         return;
     const TrendPoint &p = Points(index)[size_t(k)];
-    static const qint32 numbers[3] = {81, 248, 193};
-    static const char *names[3] = {"Overall", "Bearing Condition Value", "Envelope"};
+    struct SeriesName { qint32 message; const char *english; };
+    static const SeriesName names[3] = {{81, "Overall"}, {248, "Bearing Condition Value"}, {193, "Envelope"}};
     const QString unit = index == 0 ? S.OverallUnitText : index == 1 ? QStringLiteral("g") : EnvelopeUnitText();
     QString text = TrendLongDate(p.MeasDate) + QLatin1Char(' ') + TrendLongTime(p.MeasDate) + QStringLiteral("\r\n") +
-                   GetMessageText(QString::fromLatin1(names[index]), numbers[index]) + QStringLiteral(" = ") +
+                   GetMessageText(QString::fromLatin1(names[index].english), names[index].message) + QStringLiteral(" = ") +
                    FormatValueFine(p.Value, FullScale(index)) + QLatin1Char(' ') + unit;
     if (p.Baseline)
         text += QStringLiteral("\r\n") + GetMessageText(QStringLiteral("BaseLine"), 235);

@@ -17,10 +17,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
+#include <QHBoxLayout>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -30,24 +32,36 @@ frmTrendSpecView::frmTrendSpecView(QWidget *parent)
     m_loading = true;
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(GetMessageText(QStringLiteral("Trend and Spectrum View"), 366));
-    setFixedSize(7305 / 15, 4380 / 15);
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("tvTreeView"));
     m_tree->setHeaderHidden(true);
-    m_tree->setGeometry(240 / 15, 330 / 15, 3315 / 15, 3195 / 15);
+    // The launcher picks machines; it renames nothing.
+    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("List2"));
-    m_list->setGeometry(3690 / 15, 330 / 15, 3555 / 15, 3195 / 15);
     m_list->setDragEnabled(true);
     m_list->setAcceptDrops(true);
     m_list->setDragDropMode(QAbstractItemView::DragDrop);
     m_list->setDefaultDropAction(Qt::IgnoreAction);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_list->viewport()->installEventFilter(this);
     m_show = new QPushButton(GetMessageText(QStringLiteral("Show"), 120), this);
-    m_show->setGeometry(5100 / 15, 3600 / 15, 1005 / 15, 675 / 15);
     m_show->setEnabled(false);
     m_cancel = new QPushButton(GetMessageText(QStringLiteral("Cancel"), 115), this);
-    m_cancel->setGeometry(6210 / 15, 3600 / 15, 1035 / 15, 675 / 15);
+    // Tree and list share the width and grow with the window, so that long
+    // direction names ("Motor DE - Horizontal") are shown whole.
+    auto *lists = new QHBoxLayout;
+    lists->addWidget(m_tree, 1);
+    lists->addWidget(m_list, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_show);
+    buttons->addWidget(m_cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(lists, 1);
+    layout->addLayout(buttons);
+    setMinimumSize(7305 / 15, 4380 / 15);
+    resize(760, 400);
     connect(m_show, &QPushButton::clicked, this, &frmTrendSpecView::cmdShow_Click);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::close);
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { List2_DblClick(); });

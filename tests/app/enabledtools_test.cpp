@@ -1,0 +1,126 @@
+// Every tool the command bar offers has a routine that runs, with the plant's
+// windows open: no tool is enabled only to do nothing.
+#include "app/commanddispatch.h"
+#include "app/commandlayout.h"
+#include "app/commandregistration.h"
+#include "app/startup.h"
+#include "app/ui/commandbar.h"
+#include "app/ui/frmmain.h"
+#include "common/usersettings.h"
+#include "database/currentdatabase.h"
+#include "machine/ui/frmeditangle.h"
+#include "machine/ui/frmlistspec.h"
+#include "spectrum/ui/frmspectru.h"
+#include "spectrum/ui/spectrumwindows.h"
+#include "trend/ui/trendwindows.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+namespace {
+
+class EnabledTools : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterAllCommands();
+        main = std::make_unique<frmMain>();
+        main->WaitHalfSecond = [] {};
+        RunStartupSequence({});
+        ASSERT_TRUE(CurrentDatabase.IsOpen);
+        const auto id = CurrentDatabase.Connection->SelectValue(
+            QStringLiteral("SELECT DataID FROM Data WHERE FlagByte = 0 ORDER BY MeasDate DESC"));
+        ASSERT_TRUE(id);
+        spectrumId = id->toInt();
+    }
+    void TearDown() override
+    {
+        main->CloseAllWindows();
+        main.reset();
+        CloseCurrentDatabase();
+    }
+
+    // The enabled clickable tools whose action could not run now.
+    QStringList EnabledWithoutRoutine()
+    {
+        main->UpdateCommandBarState();
+        QStringList idle;
+        CommandBar *bar = main->ABar2();
+        for (const ToolLayout &t : CommandTools()) {
+            const bool clickable =
+                t.kind == ToolKind::Command || t.kind == ToolKind::Button || t.kind == ToolKind::DropDown;
+            if (!clickable || !bar->IsEnabled(t.band, t.name))
+                continue;
+            const DispatchRow *row = FindDispatchRow(t.name);
+            const bool runs = row != nullptr &&
+                              (row->kind != DispatchKind::Nothing || t.kind == ToolKind::DropDown) &&
+                              IsDispatchActionAvailable(*row, main->ActiveChildWindow());
+            if (!runs)
+                idle << t.band + QLatin1Char('/') + t.name;
+        }
+        return idle;
+    }
+
+    std::unique_ptr<frmMain> main;
+    qint32 spectrumId = 0;
+};
+
+} // namespace
+
+TEST_F(EnabledTools, EveryEnabledToolHasARoutineWhateverWindowIsActive)
+{
+    EXPECT_TRUE(EnabledWithoutRoutine().isEmpty()) << EnabledWithoutRoutine().join(QLatin1Char(' ')).toStdString();
+
+    frmSpectru *spectrum = OpenSpectrumWindow(SpectrumPlotKind::Spectrum, spectrumId);
+    ASSERT_EQ(main->ActiveChildWindow(), spectrum);
+    EXPECT_TRUE(EnabledWithoutRoutine().isEmpty()) << EnabledWithoutRoutine().join(QLatin1Char(' ')).toStdString();
+
+    ASSERT_NE(OpenTrendWindow(spectrum->DirectionID()), nullptr);
+    EXPECT_TRUE(EnabledWithoutRoutine().isEmpty()) << EnabledWithoutRoutine().join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(EnabledTools, TheSpectrumToolsFollowTheActiveSpectrumWindowAndRun)
+{
+    CommandBar *bar = main->ABar2();
+    const QString tools = QStringLiteral("bandToolSpectru");
+    main->UpdateCommandBarState();
+    EXPECT_FALSE(bar->IsEnabled(tools, QStringLiteral("butDefectList")));
+
+    frmSpectru *spectrum = OpenSpectrumWindow(SpectrumPlotKind::Spectrum, spectrumId);
+    main->UpdateCommandBarState();
+    for (const char *tool : {"butDefectList", "butFrequencyList", "butFineSpeedAdjust"}) {
+        SCOPED_TRACE(tool);
+        EXPECT_TRUE(bar->IsEnabled(tools, QLatin1String(tool)));
+        // The same commands of the window's pop-up menu agree.
+    }
+    EXPECT_TRUE(bar->IsEnabled(QStringLiteral("popSpectru"), QStringLiteral("butSDefectList")));
+    // The notepad has no window yet: it stays disabled.
+    EXPECT_FALSE(bar->IsEnabled(tools, QStringLiteral("butNotepad")));
+
+    main->ABar2_ToolClick(QStringLiteral("butDefectList"));
+    ASSERT_NE(frmEditAngle::Instance(false), nullptr);
+    EXPECT_TRUE(frmEditAngle::Instance(false)->isVisible());
+    main->ABar2_ToolClick(QStringLiteral("butFrequencyList"));
+    ASSERT_NE(frmListSpec::Instance(false), nullptr);
+    EXPECT_TRUE(frmListSpec::Instance(false)->isVisible());
+    main->ABar2_ToolClick(QStringLiteral("butFineSpeedAdjust"));
+    EXPECT_TRUE(spectrum->IsZoom());
+    EXPECT_TRUE(bar->IsChecked(tools, QStringLiteral("butFineSpeedAdjust")));
+
+    // The main cursor's modes are offered and stored.
+    for (const auto &[tool, mode] : {std::pair{"butSMCPeak", MainCursorMode::Peak},
+                                     std::pair{"butSMCFree", MainCursorMode::Free},
+                                     std::pair{"butSMCLineFrec", MainCursorMode::Line}}) {
+        SCOPED_TRACE(tool);
+        EXPECT_TRUE(bar->IsEnabled(QStringLiteral("popSSubMainCursor"), QLatin1String(tool)));
+        main->ABar2_ToolClick(QLatin1String(tool));
+        EXPECT_EQ(UserSettings::Instance().Get(UserKey::MainCursorMove), mode);
+    }
+
+    // A window without data offers none of them.
+    OpenSpectrumWindow(SpectrumPlotKind::Spectrum, 0);
+    main->UpdateCommandBarState();
+    EXPECT_FALSE(bar->IsEnabled(tools, QStringLiteral("butDefectList")));
+    EXPECT_FALSE(bar->IsEnabled(tools, QStringLiteral("butFineSpeedAdjust")));
+}

@@ -1,0 +1,199 @@
+// The shaft-speed cursor of a spectrum window: the speed the search did not
+// find in the toolbox, the best-speed estimate of the fine adjustment, the
+// handle under the plot with its tool tip and drag; the baseline-offset
+// handle; the frames of the read-out texts; the window's own tool bar.
+
+#include "window_fixture.h"
+
+#include "common/ui/picturebox.h"
+#include "database/measurementsettings.h"
+#include "machine/ui/frmeditangle.h"
+
+#include <QAction>
+#include <QTreeWidget>
+
+using namespace spectrumtest;
+
+namespace {
+
+class SpectrumSpeed : public WindowTest
+{
+protected:
+    QString ShaftSpeedsCaption()
+    {
+        frmEditAngle *box = frmEditAngle::Instance(false);
+        if (box == nullptr)
+            return QString();
+        for (int i = 0; i < box->TreeView1->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *n = box->TreeView1->topLevelItem(i);
+            if (n->data(0, Qt::UserRole).toString() == QLatin1String("SPED"))
+                return n->text(0);
+        }
+        return QString();
+    }
+    void TearDown() override
+    {
+        if (frmEditAngle *box = frmEditAngle::Instance(false))
+            delete box;
+        WindowTest::TearDown();
+    }
+};
+
+float Mid(const OverlayShape &s, bool vertical = false)
+{
+    return float(vertical ? s.Top + s.Height / 2 : s.Left + s.Width / 2);
+}
+
+} // namespace
+
+TEST_F(SpectrumSpeed, ASpeedWithoutAPeakThereIsNotCalledCalculatedInTheToolbox)
+{
+    // 30 Hz lies on the flat floor of the test spectrum; 25 Hz on its peak.
+    const struct
+    {
+        double machineSpeed;
+        bool found;
+        const char *word;
+    } cases[] = {{30.0, false, "[Defined]"}, {25.0, true, "[Calculated]"}};
+    const qint32 id = fx.AddSpectrum(fx.dirH);
+    ASSERT_TRUE(fx.Db().Execute(QStringLiteral("UPDATE Data SET FlagLong = 1, MeasSpeed = 0 WHERE DataID = ?"), {id}));
+    frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, 0);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.machineSpeed);
+        ASSERT_TRUE(fx.Db().Execute(QStringLiteral("UPDATE Machine SET ValueRPM = ? WHERE MachineID = ?"),
+                                    {c.machineSpeed, fx.machineA}));
+        w->Load(SpectrumPlotKind::Spectrum, id);
+        w->UpdateTree();
+        EXPECT_EQ(w->View().FindBestShaftSpeedFound, c.found);
+        if (!c.found)
+            EXPECT_FLOAT_EQ(w->CursorShaftSpeed(), 30.0f); // the defined speed stands
+        const QString caption = ShaftSpeedsCaption();
+        EXPECT_TRUE(caption.endsWith(QLatin1String(c.word))) << caption.toStdString();
+    }
+}
+
+TEST_F(SpectrumSpeed, TheFineAdjustmentShowsTheBestShaftSpeedOfThePeakNearTheCursor)
+{
+    frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, fx.AddSpectrum(fx.dirH));
+    const SpectrumOverlays &o = w->Drawing().Overlays;
+    w->setCursorShaftSpeed(25.0f);
+    EXPECT_FALSE(o.lblEst.Visible) << "the estimate belongs to the fine adjustment";
+
+    w->setIsZoom(true);
+    w->setCursorShaftSpeed(25.0f);
+    ASSERT_TRUE(o.lblEst.Visible);
+    const QStringList lines = o.lblEst.Caption.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], QStringLiteral("Best shaft speed"));
+    // The peak lies between the 25 Hz line and its larger lower neighbour.
+    const float best = lines[1].chopped(2).toFloat();
+    EXPECT_TRUE(lines[1].endsWith(QLatin1String("Hz")));
+    EXPECT_GT(best, 23.75f);
+    EXPECT_LT(best, 25.0f);
+    EXPECT_TRUE(lines[2].endsWith(QLatin1String(" mm/s")));
+    EXPECT_TRUE(o.LineEst1.Visible && o.LineEst2.Visible);
+    EXPECT_DOUBLE_EQ(o.LineEst1.X2, o.LineEst2.X1); // both sides meet at the estimated peak
+    EXPECT_GE(o.lblEst.Left, w->Drawing().Geometry.MarginLeft);
+
+    // On the flat floor there is no peak to estimate.
+    w->setCursorShaftSpeed(100.0f);
+    EXPECT_FALSE(o.lblEst.Visible);
+    EXPECT_FALSE(o.LineEst1.Visible);
+}
+
+TEST_F(SpectrumSpeed, TheHandleUnderThePlotNamesTheShaftAndDragsTheSpeed)
+{
+    ASSERT_TRUE(fx.Db().Execute(QStringLiteral("UPDATE Point SET lblPointSpeed = 'Fan shaft' WHERE PointID = ?"),
+                                {fx.pointP2}));
+    frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, fx.AddSpectrum(fx.dirP2));
+    const SpectrumOverlays &o = w->Drawing().Overlays;
+    const SpectrumPlotGeometry &g = w->Drawing().Geometry;
+    ASSERT_TRUE(o.Image1.Visible);
+    EXPECT_GT(o.Image1.Top, g.ScaleHeight - g.MarginBottom); // under the plot
+    EXPECT_NEAR(Mid(o.Image1), w->GetX_SP(w->CursorShaftSpeed()), 1.0);
+    // Point P2 turns at twice the machine's 25 Hz under its own label.
+    EXPECT_EQ(o.SpeedHandleTip, QStringLiteral("Fan shaft = 50.000 Hz"));
+
+    // Hovering shows the speed line, its label and the tool tip.
+    w->picSpectru_MouseMove(0, 0, Mid(o.Image1), Mid(o.Image1, true));
+    EXPECT_TRUE(o.LineShaftSpeed.Visible);
+    EXPECT_TRUE(o.lblCurShaftSpeed.Visible);
+    EXPECT_EQ(w->picSpectru()->toolTip(), o.SpeedHandleTip);
+
+    // Dragging moves the speed to the frequency under the pointer.
+    const float y = Mid(o.Image1, true);
+    w->picSpectru_MouseDown(1, 0, Mid(o.Image1), y);
+    w->picSpectru_MouseMove(1, 0, w->GetX_SP(100.0f), y);
+    EXPECT_NEAR(w->CursorShaftSpeed(), 100.0f, g.HzPerX * 1.5);
+    w->picSpectru_MouseUp(1, 0, w->GetX_SP(100.0f), y);
+    EXPECT_FALSE(w->View().SpeedHandleDrag);
+    EXPECT_NEAR(Mid(o.Image1), w->GetX_SP(w->CursorShaftSpeed()), 1.0);
+    EXPECT_FALSE(o.LineShaftSpeed.Visible);
+
+    // Leaving the handle hides the hover elements and the tip.
+    w->picSpectru_MouseMove(0, 0, float(g.MarginLeft + 300), float(g.MarginTop + 300));
+    EXPECT_FALSE(o.lblCurShaftSpeed.Visible);
+    EXPECT_TRUE(w->picSpectru()->toolTip().isEmpty());
+}
+
+TEST_F(SpectrumSpeed, TheBaselineOffsetHandleMovesTheBaselineWithinHalfThePicture)
+{
+    const qint32 base = fx.AddSpectrum(fx.dirH, false, kMeasDate - 30);
+    ASSERT_TRUE(SetDataBaseline(fx.Db(), base, fx.dirH.toInt(), true));
+    frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, fx.AddSpectrum(fx.dirH));
+    const SpectrumOverlays &o = w->Drawing().Overlays;
+    EXPECT_FALSE(o.lblOffset.Visible) << "no baseline shown yet";
+    w->setShowBaseline(true);
+    w->Desenare(0);
+    const SpectrumPlotGeometry &g = w->Drawing().Geometry;
+    ASSERT_TRUE(o.lblOffset.Visible);
+    ASSERT_TRUE(o.shpCenter.Visible);
+    EXPECT_DOUBLE_EQ(Mid(o.shpCenter), g.MarginLeft + 700);
+    EXPECT_DOUBLE_EQ(Mid(o.shpCenter, true), g.MarginTop + g.PlotHeight - 700);
+
+    struct Case
+    {
+        float dx, dy;
+        float x, y; // offsets after the drag
+    };
+    const Case cases[] = {{300, -200, 1000, 900}, {-5000, 5000, 0, 0}, {1e6f, -1e6f, float(g.ScaleWidth / 2), float(g.ScaleHeight / 2)}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.dx);
+        const float x = Mid(o.lblOffset), y = Mid(o.lblOffset, true);
+        w->picSpectru_MouseDown(1, 0, x, y);
+        w->picSpectru_MouseUp(1, 0, x + c.dx, y + c.dy);
+        EXPECT_FLOAT_EQ(w->View().BaselineOffsetX, c.x);
+        EXPECT_FLOAT_EQ(w->View().BaselineOffsetY, c.y);
+        EXPECT_DOUBLE_EQ(Mid(o.shpCenter), g.MarginLeft + c.x);
+    }
+}
+
+TEST_F(SpectrumSpeed, AReadOutTextShowsAFrameWhileThePointerIsOnIt)
+{
+    frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, fx.AddSpectrum(fx.dirH));
+    const SpectrumPlotGeometry &g = w->Drawing().Geometry;
+    const SpectrumOverlays &o = w->Drawing().Overlays;
+    for (const PlotRect *r : {&g.lblUnit, &g.lblAverage, &g.lblRMS}) {
+        ASSERT_GT(r->Width, 0);
+        w->picSpectru_MouseMove(0, 0, float(r->Left + r->Width / 2), float(r->Top + r->Height / 2));
+        ASSERT_TRUE(o.HoverFrame.Visible);
+        EXPECT_LE(o.HoverFrame.Left, r->Left);
+        EXPECT_GE(o.HoverFrame.Left + o.HoverFrame.Width, r->Left + r->Width);
+    }
+    w->picSpectru_MouseMove(0, 0, float(g.MarginLeft + 500), float(g.MarginTop + 500));
+    EXPECT_FALSE(o.HoverFrame.Visible);
+}
+
+TEST_F(SpectrumSpeed, ToolBarButtonsWithoutTheirWindowAreDisabledAndToolsOpensThePanel)
+{
+    frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, fx.AddSpectrum(fx.dirH));
+    for (int index : {3, 4, 5, 6}) {
+        SCOPED_TRACE(index);
+        EXPECT_FALSE(w->ToolbarButton(index)->isEnabled());
+    }
+    ASSERT_TRUE(w->ToolbarButton(8)->isEnabled());
+    w->ArmZoom(ZoomModeKind::Rectangle);
+    w->ToolbarButton(8)->trigger();
+    EXPECT_TRUE(w->picZoomTool()->isVisible());
+    EXPECT_EQ(w->View().ZoomMode, ZoomModeKind::None);
+}

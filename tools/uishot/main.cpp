@@ -1,0 +1,86 @@
+// Pictures of the program for its reviewers: starts Orvanta as a user would
+// (a first start in the program folder of the running user, language 1),
+// opens the spectrum window of the demonstration plant's cooling-water pump
+// with its defect marks and the defect-frequency toolbox, and saves the whole
+// screen twice: as opened, and in the fine speed adjustment with the best
+// shaft-speed estimate. Run it under a virtual display:
+//
+//   HOME=$(mktemp -d) xvfb-run -s "-screen 0 1600x1000x24" orv_uishot spectrum.png fine.png
+
+#include "app/entry.h"
+#include "app/application.h"
+#include "app/ui/frmmain.h"
+#include "common/ui/frmSelectLanguage.h"
+#include "common/windowopener.h"
+#include "database/currentdatabase.h"
+#include "machine/ui/frmeditangle.h"
+#include "spectrum/ui/frmspectru.h"
+#include "spectrum/ui/spectrumwindows.h"
+
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+void Settle(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool Grab(const QString &path)
+{
+    Settle(800);
+    const QPixmap picture = QGuiApplication::primaryScreen()->grabWindow(0);
+    return picture.save(path);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Orvanta"));
+    const QStringList args = app.arguments();
+    if (args.size() < 3) {
+        std::fprintf(stderr, "usage: orv_uishot <spectrum.png> <fine-speed.png>\n");
+        return 2;
+    }
+    EntryHooks hooks;
+    hooks.askLanguage = [](frmSelectLanguage &) {}; // English
+    if (!Main(hooks) || !CurrentDatabase.IsOpen)
+        return 1;
+    frmMain *main = MainWindow();
+    const auto spectrum = CurrentDatabase.Connection->SelectValue(QStringLiteral(
+        "SELECT Data.DataID FROM Data INNER JOIN Direction ON Data.DirectionID = Direction.DirectionID "
+        "INNER JOIN Point ON Direction.PointID = Point.PointID INNER JOIN Machine ON Point.MachineID = "
+        "Machine.MachineID WHERE Machine.Name LIKE 'Cooling Water Pump%' AND Point.Name = 'Pump DE' AND "
+        "Direction.Name = 'H' AND Data.FlagByte = 0 ORDER BY Data.MeasDate DESC"));
+    if (!spectrum)
+        return 1;
+    frmSpectru *w = OpenSpectrumWindow(1, spectrum->toInt());
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+        frame->setGeometry(0, 0, main->centralWidget()->width() * 3 / 4, main->centralWidget()->height());
+    // Marks of the shaft speeds, the motor, the multipliers (vane pass) and the bearings.
+    for (int family : {1, 2, 4, 5})
+        w->SetBitFromDefectCursor(family, true);
+    w->setFEnd(400);
+    w->Desenare(0);
+    w->RefreshListe();
+    RunCommand(QStringLiteral("ToggleDefectListWindow"));
+    if (frmEditAngle *box = frmEditAngle::Instance(false))
+        box->move(main->geometry().right() - box->frameGeometry().width() - 10, main->geometry().top() + 120);
+    bool ok = Grab(args[1]);
+    w->setIsZoom(true);
+    w->setCursorShaftSpeed(w->CursorShaftSpeed());
+    w->activateWindow();
+    ok = Grab(args[2]) && ok;
+    EndProgram();
+    return ok ? 0 : 1;
+}
