@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 
@@ -619,22 +620,33 @@ QStringList MessageSourceFiles(const QStringList &folders)
 
 std::map<qint32, QString> CollectMessages(const QStringList &files, QStringList *conflicts)
 {
-    // Shapes declared in a header are seen by every file that includes it.
+    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*\"([^\"]+)\""),
+                                            QRegularExpression::MultilineOption);
+    auto includesOf = [](const QString &source) {
+        QStringList names;
+        for (auto it = include.globalMatch(source); it.hasNext();)
+            names << QFileInfo(it.next().captured(1)).fileName();
+        return names;
+    };
+    // Shapes declared in a header are seen by every file that includes it,
+    // directly or through other headers.
     std::map<QString, QString> sources;
     std::map<QString, std::vector<MessageShape>> headerShapes; // by file name
+    std::map<QString, QStringList> headerIncludes;
     for (const QString &path : files) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        sources[path] = QString::fromUtf8(file.readAll());
+        const QString source = QString::fromUtf8(file.readAll());
+        sources[path] = source;
         if (path.endsWith(QLatin1String(".h"))) {
-            auto &list = headerShapes[QFileInfo(path).fileName()];
-            const auto shapes = ScanMessageShapes(sources[path]);
+            const QString name = QFileInfo(path).fileName();
+            auto &list = headerShapes[name];
+            const auto shapes = ScanMessageShapes(source);
             list.insert(list.end(), shapes.begin(), shapes.end());
+            headerIncludes[name] << includesOf(source);
         }
     }
-    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*\"([^\"]+)\""),
-                                            QRegularExpression::MultilineOption);
 
     std::map<qint32, QString> messages;
     std::map<qint32, QString> firstPlace;
@@ -643,10 +655,19 @@ std::map<qint32, QString> CollectMessages(const QStringList &files, QStringList 
         if (source == sources.end())
             continue;
         std::vector<MessageShape> visible;
-        for (auto it = include.globalMatch(source->second); it.hasNext();) {
-            const auto header = headerShapes.find(QFileInfo(it.next().captured(1)).fileName());
-            if (header != headerShapes.end())
-                visible.insert(visible.end(), header->second.begin(), header->second.end());
+        QSet<QString> seen;
+        QStringList pending = includesOf(source->second);
+        while (!pending.isEmpty()) {
+            const QString header = pending.takeLast();
+            if (seen.contains(header))
+                continue;
+            seen.insert(header);
+            const auto shapes = headerShapes.find(header);
+            if (shapes != headerShapes.end())
+                visible.insert(visible.end(), shapes->second.begin(), shapes->second.end());
+            const auto next = headerIncludes.find(header);
+            if (next != headerIncludes.end())
+                pending << next->second;
         }
         for (const ScannedMessage &m : ScanMessageCalls(source->second, visible)) {
             const QString place = path + QLatin1Char(':') + QString::number(m.line);

@@ -31,7 +31,7 @@ struct ByteFlagColumn
 const std::vector<ByteFlagColumn> &ByteFlagColumns();
 
 // Rewrites every true mark of those columns that is not stored as 255 (files
-// written before marks were stored as 255 hold 1 or -1) as 255. Tables or
+// written before marks were stored as 255 hold 1) as 255. Tables or
 // columns the database lacks are skipped. Runs in one transaction when none is
 // open; false when a statement failed (a read-only file: nothing changes).
 bool ConvertByteFlags(DbConnection &connection);

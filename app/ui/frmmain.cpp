@@ -21,12 +21,15 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cmath>

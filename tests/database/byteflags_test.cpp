@@ -66,7 +66,7 @@ TEST_F(ByteFlags, AnyValueOtherThanZeroReadsAsTrue)
 {
     const qint32 point = Point(Machine(Plant()));
     const qint32 d = Direction(point);
-    for (const int stored : {1, -1, 255, 0}) {
+    for (const int stored : {1, 7, 255, 0}) {
         SCOPED_TRACE(stored);
         const qint32 spectrum = Spectrum(d, 38000 + stored);
         const qint32 envelope = Spectrum(d, 38000 + stored, "EnvelopeData");
@@ -93,10 +93,10 @@ TEST_F(ByteFlags, OldMarksAreConvertedAndOtherValuesKept)
     const qint32 point = Point(Machine(Plant()));
     const qint32 d = Direction(point);
     const qint32 one = Spectrum(d, 38000);
-    const qint32 minusOne = Spectrum(d, 38001, "EnvelopeData");
+    const qint32 envelope = Spectrum(d, 38001, "EnvelopeData");
     const qint32 clear = Spectrum(d, 38002);
     ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Data SET BaseLine = 1, FlagLogic = 1 WHERE DataID = ?"), {one}));
-    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE EnvelopeData SET BaseLine = -1 WHERE DataID = ?"), {minusOne}));
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE EnvelopeData SET BaseLine = 1 WHERE DataID = ?"), {envelope}));
     ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Direction SET RCollectBC = 1, RSampleNos = 4 WHERE DirectionID = ?"), {d}));
     ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Point SET BearInner1 = 1, BearInner2 = 0 WHERE PointID = ?"), {point}));
     // A file of an older schema lacks some of the tables.
@@ -105,7 +105,7 @@ TEST_F(ByteFlags, OldMarksAreConvertedAndOtherValuesKept)
     EXPECT_TRUE(ConvertByteFlags(db));
     EXPECT_EQ(Value(QStringLiteral("SELECT BaseLine FROM Data WHERE DataID = ?"), {one}).toInt(), 255);
     EXPECT_EQ(Value(QStringLiteral("SELECT BaseLine FROM Data WHERE DataID = ?"), {clear}).toInt(), 0);
-    EXPECT_EQ(Value(QStringLiteral("SELECT BaseLine FROM EnvelopeData WHERE DataID = ?"), {minusOne}).toInt(), 255);
+    EXPECT_EQ(Value(QStringLiteral("SELECT BaseLine FROM EnvelopeData WHERE DataID = ?"), {envelope}).toInt(), 255);
     EXPECT_EQ(Value(QStringLiteral("SELECT RCollectBC FROM Direction WHERE DirectionID = ?"), {d}).toInt(), 255);
     EXPECT_EQ(Value(QStringLiteral("SELECT BearInner1 FROM Point WHERE PointID = ?"), {point}).toInt(), 255);
     EXPECT_EQ(Value(QStringLiteral("SELECT BearInner2 FROM Point WHERE PointID = ?"), {point}).toInt(), 0);

@@ -38,6 +38,21 @@ TEST(DemonstrationData, APlantWorthLookingAtWithAGrowingBearingDefect)
     EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT count(*) FROM Data WHERE FlagByte = 0"))->toInt(), 22 * 24);
     EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT count(*) FROM Data WHERE BaseLine <> 0"))->toInt(), 22);
     EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT count(*) FROM Direction WHERE Triaxial <> 0"))->toInt(), 6);
+    // Baselines are marked with True as a Byte column holds it (255), and every
+    // frequency of the machines carries a real label, never the default "0".
+    EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT count(*) FROM Data WHERE BaseLine = 255"))->toInt(), 22);
+    for (const char *column : {"LblRPM", "LblRPMs", "LblLF", "LblPPFreq", "LblRBPFreq", "LblDriverDefFreq", "LblMult1",
+                               "LblMult2", "LblMult5"}) {
+        SCOPED_TRACE(column);
+        EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT count(*) FROM Machine WHERE %1 IS NULL OR %1 IN ('0', '')")
+                                     .arg(QLatin1String(column)))
+                      ->toInt(),
+                  0);
+    }
+    EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT count(*) FROM Point WHERE LBLZ1 IN ('0', '')"))->toInt(), 0);
+    EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT MultCoef1 FROM Machine WHERE Name = 'Cooling Water Pump P-101'"))
+                  ->toInt(),
+              5); // vanes
 
     // The pump's drive-end horizontal direction: healthy a year ago, in danger now.
     const qint32 pumpDe = db.SelectValue(QStringLiteral(
