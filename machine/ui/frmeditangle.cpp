@@ -72,6 +72,8 @@ frmEditAngle::frmEditAngle(QWidget *parent) : QWidget(parent, Qt::Tool)
     setWindowTitle(msg("Defect frequencies", 255));
     Label5 = new QLabel(this);
     Label5->setFont(QFont(QStringLiteral("Arial"), 7));
+    // The caption names plant, machine, point and direction: it wraps rather than being cut.
+    Label5->setWordWrap(true);
     TreeView1 = new QTreeWidget(this);
     TreeView1->setHeaderHidden(true);
     Frame1 = new QFrame(this);
@@ -193,7 +195,7 @@ void frmEditAngle::setModeHeight(quint8 mode)
     m_modeHeight = mode;
     Frame1->setVisible(mode >= 1);
     Frame2->setVisible(mode >= 2);
-    int h = kLabelHeight + 277; // tree: 4155 twips
+    int h = labelHeight() + 277; // tree: 4155 twips
     int w = std::max(width(), kMinWidth);
     if (mode >= 1) {
         h += Frame1->sizeHint().height();
@@ -219,11 +221,17 @@ void frmEditAngle::resizeEvent(QResizeEvent *event)
     layoutFrames();
 }
 
+int frmEditAngle::labelHeight() const
+{
+    return std::max(kLabelHeight, Label5->heightForWidth(std::max(1, width() - 16)));
+}
+
 void frmEditAngle::layoutFrames()
 {
     const int w = width();
     const int h = height();
-    Label5->setGeometry(8, 0, w - 16, kLabelHeight);
+    const int label = labelHeight();
+    Label5->setGeometry(8, 0, w - 16, label);
     int bottom = h;
     if (m_modeHeight >= 2) {
         const int fh = Frame2->sizeHint().height();
@@ -235,7 +243,7 @@ void frmEditAngle::layoutFrames()
         Frame1->setGeometry(0, bottom - fh, w, fh);
         bottom -= fh;
     }
-    TreeView1->setGeometry(0, kLabelHeight, w, std::max(0, bottom - kLabelHeight));
+    TreeView1->setGeometry(0, label, w, std::max(0, bottom - label));
 }
 
 QTreeWidgetItem *frmEditAngle::findNode(const QString &key) const
@@ -250,6 +258,7 @@ QTreeWidgetItem *frmEditAngle::findNode(const QString &key) const
 void frmEditAngle::FillTree(const QString &caption, const QVector<DefectToolNode> &nodes)
 {
     Label5->setText(caption);
+    layoutFrames();
     QTreeWidgetItem *current = TreeView1->currentItem();
     const QString selected = current ? current->data(0, Qt::UserRole).toString() : QString();
     m_filling = true;

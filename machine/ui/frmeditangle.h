@@ -83,6 +83,7 @@ private:
     explicit frmEditAngle(QWidget *parent = nullptr);
     void countChanged(bool harmonics, int value);
     void angleChanged(int tenths);
+    int labelHeight() const; // of the caption at the window's width
     void layoutFrames();
     QTreeWidgetItem *findNode(const QString &key) const;
 

@@ -22,6 +22,8 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <cstdio>
 
@@ -57,6 +59,9 @@ int main(int argc, char **argv)
     if (!Main(hooks) || !CurrentDatabase.IsOpen)
         return 1;
     frmMain *main = MainWindow();
+    // No window manager under a virtual display: the frame takes the screen itself.
+    main->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    Settle(300);
     const auto spectrum = CurrentDatabase.Connection->SelectValue(QStringLiteral(
         "SELECT Data.DataID FROM Data INNER JOIN Direction ON Data.DirectionID = Direction.DirectionID "
         "INNER JOIN Point ON Direction.PointID = Point.PointID INNER JOIN Machine ON Point.MachineID = "
@@ -74,8 +79,16 @@ int main(int argc, char **argv)
     w->Desenare(0);
     w->RefreshListe();
     RunCommand(QStringLiteral("ToggleDefectListWindow"));
-    if (frmEditAngle *box = frmEditAngle::Instance(false))
+    if (frmEditAngle *box = frmEditAngle::Instance(false)) {
+        // A bearing entry picked: the toolbox shows its counts and the bearing frame.
+        for (QTreeWidgetItemIterator it(box->TreeView1); *it; ++it) {
+            if ((*it)->data(0, Qt::UserRole).toString() == QLatin1String("D13")) {
+                box->TreeView1->setCurrentItem(*it);
+                box->NodeClick(*it);
+            }
+        }
         box->move(main->geometry().right() - box->frameGeometry().width() - 10, main->geometry().top() + 120);
+    }
     bool ok = Grab(args[1]);
     w->setIsZoom(true);
     w->setCursorShaftSpeed(w->CursorShaftSpeed());
