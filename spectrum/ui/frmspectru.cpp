@@ -505,13 +505,7 @@ void frmSpectru::PlaceSpeedEstimate(bool envelope)
     const float df = envelope ? R.EnvelopeLineSpacing : R.SpecLBanda;
     if (s == 0 || !(df > 0) || !g.Drawn)
         return;
-    PeakEstimate e;
-    if (!envelope)
-        e = AlgoritmOrv(R.SpectrumLines, df, s, V.TipUnit, V.TipAverage, R.RecordSensitivity);
-    else if (V.EnvelopeUnit == 1)
-        e = AlgoritmOrv_EN_DB(R.EnvelopeLines, df, s);
-    else
-        e = AlgoritmOrv_EN(R.EnvelopeLines, df, s, 0);
+    const PeakEstimate e = PeakOfKind(V, envelope, s);
     if (!e.Found || e.Frequency == s)
         return;
     const float f = e.Frequency;

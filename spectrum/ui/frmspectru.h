@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolBar;
+struct PeakEstimate;
 struct SpectrumHeader;
 struct StoredEnvelope;
 
@@ -412,6 +413,9 @@ private:
     void PlaceShaftSpeedLine(float x);
     void PlaceSpeedCursor(bool envelope);
     void PlaceSpeedEstimate(bool envelope);
+    // The interpolated peak near `frequency` (Hz) on the lines of the spectrum
+    // or the envelope, in the view's unit.
+    PeakEstimate PeakOfKind(const SpectrumView &v, bool envelope, float frequency) const;
     void PlaceOffsetHandle();
     // The pointer over the shaft-speed handle, the offset handle or a read-out
     // text (hover feedback); true when the move is the handle's drag.

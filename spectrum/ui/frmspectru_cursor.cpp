@@ -695,6 +695,16 @@ void frmSpectru::DrawPeakE(float cursor)
     PlacePeakMarkOn(V, D, true, cursor);
 }
 
+PeakEstimate frmSpectru::PeakOfKind(const SpectrumView &v, bool envelope, float frequency) const
+{
+    const float df = envelope ? R.EnvelopeLineSpacing : R.SpecLBanda;
+    if (!envelope)
+        return AlgoritmOrv(R.SpectrumLines, df, frequency, v.TipUnit, v.TipAverage, R.RecordSensitivity);
+    if (v.EnvelopeUnit == 1)
+        return AlgoritmOrv_EN_DB(R.EnvelopeLines, df, frequency);
+    return AlgoritmOrv_EN(R.EnvelopeLines, df, frequency, 0);
+}
+
 void frmSpectru::PlacePeakMarkOn(const SpectrumView &v, SpectrumDrawing &d, bool envelope, float cursor) const
 {
     SpectrumOverlays &o = d.Overlays;
@@ -704,13 +714,7 @@ void frmSpectru::PlacePeakMarkOn(const SpectrumView &v, SpectrumDrawing &d, bool
     const float df = envelope ? R.EnvelopeLineSpacing : R.SpecLBanda;
     if (V.MainCursorMode != MainCursorModeKind::Peak || df <= 0)
         return;
-    PeakEstimate e;
-    if (!envelope)
-        e = AlgoritmOrv(R.SpectrumLines, df, cursor, v.TipUnit, v.TipAverage, R.RecordSensitivity);
-    else if (v.EnvelopeUnit == 1)
-        e = AlgoritmOrv_EN_DB(R.EnvelopeLines, df, cursor);
-    else
-        e = AlgoritmOrv_EN(R.EnvelopeLines, df, cursor, 0);
+    const PeakEstimate e = PeakOfKind(v, envelope, cursor);
     if (!e.Found || e.Frequency == cursor)
         return;
     const PlotAxes axes = envelope ? EnvelopeAxes(v, d) : SpectrumAxes(v, d);

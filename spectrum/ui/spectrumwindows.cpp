@@ -108,14 +108,11 @@ void SetLastSpectrumWindow(frmSpectru *window)
 
 void RegisterSpectrumWindowCommands()
 {
-    // The main cursor's mode: stored, then every open spectrum window places its
-    // cursor again, which rebuilds the read-out in the new mode.
+    // The main cursor's mode: stored; every open spectrum window hears of the
+    // change and places its cursor again in the new mode.
     RegisterCommand(QStringLiteral("SetMainCursorMode"), [](const CommandArgument &a) {
-        if (a.number < 0 || a.number > 2)
-            return;
-        UserSettings::Instance().Set(UserKey::MainCursorMove, MainCursorMode(a.number));
-        for (frmSpectru *w : OpenWindowsOf<frmSpectru>())
-            w->SetCursor(w->Cursor());
+        if (a.number >= 0 && a.number <= 2)
+            UserSettings::Instance().Set(UserKey::MainCursorMove, MainCursorMode(a.number));
     });
     // Fine speed adjustment of the spectrum window that refreshed its tools last.
     RegisterCommand(QStringLiteral("ShowFineSpeed"), std::function<void()>([] {
