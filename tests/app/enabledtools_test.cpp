@@ -7,6 +7,7 @@
 #include "app/ui/commandbar.h"
 #include "app/ui/frmmain.h"
 #include "common/usersettings.h"
+#include "common/windowopener.h"
 #include "database/currentdatabase.h"
 #include "machine/ui/frmeditangle.h"
 #include "machine/ui/frmlistspec.h"
@@ -95,8 +96,8 @@ TEST_F(EnabledTools, TheSpectrumToolsFollowTheActiveSpectrumWindowAndRun)
         // The same commands of the window's pop-up menu agree.
     }
     EXPECT_TRUE(bar->IsEnabled(QStringLiteral("popSpectru"), QStringLiteral("butSDefectList")));
-    // The notepad has no window yet: it stays disabled.
-    EXPECT_FALSE(bar->IsEnabled(tools, QStringLiteral("butNotepad")));
+    // The notepad follows the data as well, once its window is registered.
+    EXPECT_EQ(bar->IsEnabled(tools, QStringLiteral("butNotepad")), IsCommandRegistered(QStringLiteral("ToggleNotepad")));
 
     main->ABar2_ToolClick(QStringLiteral("butDefectList"));
     ASSERT_NE(frmEditAngle::Instance(false), nullptr);
