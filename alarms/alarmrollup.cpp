@@ -71,15 +71,25 @@ bool RunRollUp(DbConnection &db, const AlarmRollUpHooks &hooks, const QString &i
     BusyScope busy(hooks);
     AbortRequested = false;
 
-    const auto directions = ReadAlarmRollUpDirections(db);
-    if (!directions)
+    // On an SQLite file the directions come with their newest rows in one
+    // read; elsewhere the newest rows are read direction by direction.
+    const auto withNewest = ReadAlarmRollUpDirectionsWithNewest(db);
+    if (!withNewest)
         return false;
+    std::optional<QVector<AlarmRollUpDirection>> directions;
+    if (!*withNewest) {
+        auto read = ReadAlarmRollUpDirections(db);
+        if (!read)
+            return false;
+        directions = std::move(*read);
+    }
     const auto manualPoints = ReadAlarmRollUpManualPoints(db);
     if (!manualPoints)
         return false;
 
     const bool metric = AlarmUnitsMetric();
-    const qsizetype total = directions->size() + manualPoints->size();
+    const qsizetype directionCount = *withNewest ? (*withNewest)->size() : directions->size();
+    const qsizetype total = directionCount + manualPoints->size();
     qsizetype done = 0;
     int lastDrawn = -1;
     auto step = [&] {
@@ -94,24 +104,17 @@ bool RunRollUp(DbConnection &db, const AlarmRollUpHooks &hooks, const QString &i
 
     AlarmStateTables states;
     NewestMeasurementReader reader(db);
-    for (const AlarmRollUpDirection &d : *directions) {
-        step();
+    using Result = NewestMeasurementReader::Result;
+    // Grades one direction from what its newest-row reads found.
+    auto grade = [&](const AlarmRollUpDirection &d, Result spectrumRead, const NewestSpectrumValues &s,
+                     Result envelopeRead, const NewestEnvelopeValue &e) {
         std::optional<NewestSpectrumValues> spectrum;
         std::optional<NewestEnvelopeValue> envelope;
-        NewestSpectrumValues s;
-        NewestEnvelopeValue e;
-        using Result = NewestMeasurementReader::Result;
-        const Result spectrumRead = reader.ReadSpectrum(d.DirectionID, s);
-        const Result envelopeRead =
-            spectrumRead == Result::Failed ? Result::Failed : reader.ReadEnvelope(d.DirectionID, e);
-        // A database error ends the roll-up without writing; a row with an
-        // empty value makes its direction raise nothing.
-        if (spectrumRead == Result::Failed || envelopeRead == Result::Failed)
-            return false;
         if (spectrumRead == Result::Found)
             spectrum = s;
         if (envelopeRead == Result::Found)
             envelope = e;
+        // A row with an empty value makes its direction raise nothing.
         int state = AlarmState::NoLevels;
         if (d.Settings.Complete && spectrumRead != Result::Damaged && envelopeRead != Result::Damaged)
             state = GradeDirectionAlarm(d.Settings, spectrum, envelope, metric);
@@ -121,8 +124,29 @@ bool RunRollUp(DbConnection &db, const AlarmRollUpHooks &hooks, const QString &i
         RaiseState(states.Plant, d.PlantID, state);
         ++done;
         ++counts.Directions;
-        if (AbortRequested)
-            return false;
+    };
+    if (*withNewest) {
+        for (const AlarmRollUpDirectionNewest &d : **withNewest) {
+            step();
+            grade(d.Direction, d.SpectrumRead, d.Spectrum, d.EnvelopeRead, d.Envelope);
+            if (AbortRequested)
+                return false;
+        }
+    } else {
+        for (const AlarmRollUpDirection &d : *directions) {
+            step();
+            NewestSpectrumValues s;
+            NewestEnvelopeValue e;
+            const Result spectrumRead = reader.ReadSpectrum(d.DirectionID, s);
+            const Result envelopeRead =
+                spectrumRead == Result::Failed ? Result::Failed : reader.ReadEnvelope(d.DirectionID, e);
+            // A database error ends the roll-up without writing.
+            if (spectrumRead == Result::Failed || envelopeRead == Result::Failed)
+                return false;
+            grade(d, spectrumRead, s, envelopeRead, e);
+            if (AbortRequested)
+                return false;
+        }
     }
 
     for (const AlarmRollUpManualPoint &m : *manualPoints) {

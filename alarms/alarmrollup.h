@@ -12,9 +12,11 @@ class DbConnection;
 // newest value, and gives every direction, point, machine and plant the
 // highest state below it (FlagAlarm).
 //
-// It reads first and writes last: the levels and the hierarchy in one joined
-// read each, then two newest-row reads per direction through the indexes
-// (no blobs), the states held in memory; the interface processes events
+// It reads first and writes last: on an SQLite file the directions with
+// their levels, place and newest spectrum and envelope rows in one read that
+// finds each newest row through the indexes (elsewhere the hierarchy in one
+// read, then two newest-row reads per direction), the manual-entry points
+// likewise, no blobs; the states are held in memory; the interface processes events
 // between rows and AbortRequested (common/mainwindowstate.h, the Escape key)
 // stops the walk. Only a complete walk writes, in one transaction, and only
 // the rows whose state changed. A stopped or failed roll-up leaves every

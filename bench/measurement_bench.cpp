@@ -1,5 +1,6 @@
 // Benchmarks of the measurement hot paths on a generated database of 2,200
-// directions x 60 spectra (plus one direction of 240), each beside the same
+// directions x 60 spectra (plus one direction of 240 and 256 spectra of 6,400
+// lines), each beside the same
 // work done by plain SQLite calls on the same file in the same run. Prints the
 // figures and the ratios; asserts nothing about time.
 //
@@ -35,7 +36,7 @@ struct BenchData
     QString path;
     DbConnection db;
     sqlite3 *plain = nullptr;
-    std::vector<qint32> dataIds;     // spectra to read
+    std::vector<qint32> dataIds;     // spectra of 6,400 lines to read
     qint32 longDirection = 0;        // the direction of 240 spectra
     qint32 machine = 0;              // a machine for the latest values
     std::vector<qint32> machineDirections;
@@ -48,6 +49,8 @@ BenchData *Data = nullptr;
 constexpr int kPlants = 10;
 constexpr int kMachinesPerPlant = 30; // 22 directions each three machines: 2,200 directions
 constexpr int kMonths = 60;
+constexpr int kLongSpectra = 256;    // spectra of 6,400 lines, one a direction
+constexpr double kLongSpectrumDate = 50000; // after the generated ones
 
 bool Generate(const QString &path)
 {
@@ -79,6 +82,29 @@ bool Generate(const QString &path)
         m.TotalPeakA = 0.28f;
         SaveSpectrumData(db, direction, m);
     }
+    // Spectra of 6,400 lines (12,800 Hz at 2 Hz), the size a spectrum window opens.
+    std::vector<float> lines(6400);
+    for (size_t k = 0; k < lines.size(); ++k)
+        lines[k] = 0.02f + 1.0f / (1.0f + float(k % 211));
+    const QByteArray longBlob = EncodeStoredValues(lines.data(), 6400);
+    const auto directions = db.Select(QStringLiteral("SELECT DirectionID FROM Direction ORDER BY DirectionID LIMIT ?"),
+                                      {kLongSpectra});
+    for (const auto &d : directions->rows) {
+        MeasurementRecord m;
+        m.MeasDate = kLongSpectrumDate;
+        m.TransDate = m.MeasDate;
+        m.UnitCode = 2;
+        m.BandWidth = 2.0f;
+        m.NoLines = 6400;
+        m.SpecData = longBlob;
+        m.TotalRMSD = 0.01f;
+        m.TotalRMSV = 2.0f;
+        m.TotalRMSA = 0.2f;
+        m.TotalPeakD = 0.014f;
+        m.TotalPeakV = 2.8f;
+        m.TotalPeakA = 0.28f;
+        SaveSpectrumData(db, d[0].toInt(), m);
+    }
     db.Commit();
     db.Execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
     return FinishBenchDatabase(db, path);
@@ -88,7 +114,8 @@ bool Prepare()
 {
     QDir().mkpath(BenchFolder());
     Data = new BenchData;
-    Data->path = BenchFolder() + QStringLiteral("/measurements-%1x%2x%3.ov3").arg(kPlants).arg(kMachinesPerPlant).arg(kMonths);
+    Data->path = BenchFolder()
+        + QStringLiteral("/measurements-%1x%2x%3-6400.ov3").arg(kPlants).arg(kMachinesPerPlant).arg(kMonths);
     if (!QFile::exists(Data->path) && !Generate(Data->path))
         return false;
     if (!Data->db.OpenSqlite(Data->path))
@@ -101,7 +128,9 @@ bool Prepare()
     std::fprintf(stderr, "Database %s: %lld directions, %lld spectra\n", qPrintable(Data->path),
                  directions->toLongLong(), spectra->toLongLong());
 
-    const auto ids = Data->db.Select(QStringLiteral("SELECT DataID FROM Data"));
+    const auto ids = Data->db.Select(QStringLiteral("SELECT DataID FROM Data WHERE NoLines = 6400"));
+    if (!ids || ids->rows.isEmpty())
+        return false;
     std::mt19937 random(7);
     for (int i = 0; i < 4096; ++i)
         Data->dataIds.push_back(ids->rows[static_cast<qsizetype>(random() % ids->rows.size())][0].toInt());
@@ -320,6 +349,22 @@ void PrintRatio(const RatioReporter &r, const char *what, const std::string &our
     std::printf("%-44s %6.2fx plain SQLite (goal: within %.0fx)\n", what, a->second / b->second, goal);
 }
 
+// A time against a goal in milliseconds, with the ratio to the plain figure beside it.
+void PrintTime(const RatioReporter &r, const char *what, const std::string &ours, const std::string &plain,
+               double goalMs)
+{
+    const auto a = r.times.find(ours);
+    const auto b = r.times.find(plain);
+    if (a == r.times.end())
+        return;
+    // Google Benchmark reports in each benchmark's own unit; these run in microseconds.
+    const double ms = a->second / 1000.0;
+    std::printf("%-44s %6.3f ms (goal: within %.0f ms)", what, ms, goalMs);
+    if (b != r.times.end() && b->second > 0)
+        std::printf("; %.2fx plain SQLite", a->second / b->second);
+    std::printf("\n");
+}
+
 } // namespace
 
 BENCHMARK(BM_WriteSpectra_Orvanta)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -344,9 +389,9 @@ int main(int argc, char **argv)
     std::printf("\n");
     PrintRatio(reporter, "Store 1,000 spectra of 3,200 lines:", "BM_WriteSpectra_Orvanta/iterations:3",
                "BM_WriteSpectra_PlainSqlite/iterations:3", 2);
-    PrintRatio(reporter, "Read one spectrum with its header:", "BM_ReadSpectrumWithHeader_Orvanta",
-               "BM_ReadSpectrumBlob_PlainSqlite", 5);
-    PrintRatio(reporter, "Trend series of 240 points:", "BM_TrendSeries240_Orvanta", "BM_TrendSeries240_PlainSqlite", 5);
+    PrintRatio(reporter, "Open a 6,400-line spectrum with its header:", "BM_ReadSpectrumWithHeader_Orvanta",
+               "BM_ReadSpectrumBlob_PlainSqlite", 4);
+    PrintTime(reporter, "Trend series of 240 points:", "BM_TrendSeries240_Orvanta", "BM_TrendSeries240_PlainSqlite", 1);
     sqlite3_close(Data->plain);
     Data->db.Close();
     delete Data;

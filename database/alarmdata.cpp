@@ -4,6 +4,7 @@
 #include "database/connection.h"
 #include "database/measurementcommon.h"
 #include "database/sqldialect.h"
+#include "database/sqlitestatements.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -108,27 +109,18 @@ bool RaisePath(DbConnection &db, const QString &pathSql, qint32 key,
 bool WriteStates(DbConnection &db, const char *table, const char *key, const QHash<qint32, int> &states,
                  qint32 &written)
 {
-    const auto stored = db.Select(QStringLiteral("SELECT %1, FlagAlarm FROM %2").arg(QLatin1String(key), QLatin1String(table)));
+    const auto stored =
+        MeasurementSelect(db, QStringLiteral("SELECT %1, FlagAlarm FROM %2").arg(QLatin1String(key), QLatin1String(table)));
     if (!stored)
         return false;
-    QSqlQuery update(db.Database());
-    if (!update.prepare(QStringLiteral("UPDATE %1 SET FlagAlarm = ? WHERE %2 = ?").arg(QLatin1String(table), QLatin1String(key)))) {
-        const DbError e = ErrorOf(update.lastError(), db);
-        db.SetError(e.number, e.description);
-        return false;
-    }
+    const QString update = QStringLiteral("UPDATE %1 SET FlagAlarm = ? WHERE %2 = ?").arg(QLatin1String(table), QLatin1String(key));
     for (const auto &row : stored->rows) {
         const qint32 id = row[0].toInt();
         const int state = states.value(id, 0);
         if (!row[1].isNull() && row[1].toInt() == state)
             continue;
-        update.addBindValue(state);
-        update.addBindValue(id);
-        if (!update.exec()) {
-            const DbError e = ErrorOf(update.lastError(), db);
-            db.SetError(e.number, e.description);
+        if (!MeasurementExecute(db, update, {state, id}))
             return false;
-        }
         ++written;
     }
     return true;
@@ -331,6 +323,106 @@ DbResult<QVector<AlarmRollUpDirection>> ReadAlarmRollUpDirections(DbConnection &
     for (const auto &r : rows->rows)
         result << AlarmRollUpDirection{r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt(), SettingsOfRow(r, 4)};
     return result;
+}
+
+QString AlarmRollUpNewestStatement()
+{
+    // The newest rows come from correlated look-ups that walk the
+    // direction's index backwards from its newest date and stop at the first
+    // row that qualifies, the same rows NewestMeasurementReader reads.
+    return QStringLiteral(
+               "SELECT Direction.DirectionID, Point.PointID, Machine.MachineID, Plant.PlantID, "
+               "Direction.AlarmUnit, Direction.AlarmAverage, %1, "
+               "S.DataID, S.MeasDate, S.BC, S.TotalRMSD, S.TotalRMSV, S.TotalRMSA, S.TotalPeakD, S.TotalPeakV, "
+               "S.TotalPeakA, E.DataID, E.MeasDate, E.TotalRMSA "
+               "FROM Plant INNER JOIN Machine ON Plant.PlantID = Machine.PlantID "
+               "INNER JOIN Point ON Machine.MachineID = Point.MachineID "
+               "INNER JOIN Direction ON Point.PointID = Direction.PointID "
+               "LEFT JOIN Data AS S ON S.DataID = (SELECT Data.DataID FROM Data WHERE Data.DirectionID = "
+               "Direction.DirectionID AND Data.FlagByte = 0 AND Data.UnitCode <= 8 ORDER BY Data.MeasDate DESC "
+               "LIMIT 1) "
+               "LEFT JOIN EnvelopeData AS E ON E.DataID = (SELECT EnvelopeData.DataID FROM EnvelopeData WHERE "
+               "EnvelopeData.DirectionID = Direction.DirectionID AND EnvelopeData.FlagByte = 0 ORDER BY "
+               "EnvelopeData.MeasDate DESC LIMIT 1) "
+               "WHERE Direction.DirectionID > 0")
+        .arg(AlarmLevelColumns(QStringLiteral("Direction")));
+}
+
+namespace {
+
+// Columns of AlarmRollUpNewestStatement by position.
+enum NewestColumn : int {
+    NDirectionID, NPointID, NMachineID, NPlantID, NSettings, // eight settings columns
+    NSpectrumKey = NSettings + 8, NSpectrumDate, NSpectrumBC, NSpectrumTotals, // six totals
+    NEnvelopeKey = NSpectrumTotals + 6, NEnvelopeDate, NEnvelopeValue
+};
+
+AlarmRollUpDirectionNewest NewestOfRow(const KeptStatement &q)
+{
+    AlarmRollUpDirectionNewest d;
+    QVector<QVariant> settings(8);
+    for (int c = 0; c < 8; ++c)
+        settings[c] = q.Value(NSettings + c);
+    d.Direction = AlarmRollUpDirection{static_cast<qint32>(q.Integer(NDirectionID)),
+                                       static_cast<qint32>(q.Integer(NPointID)),
+                                       static_cast<qint32>(q.Integer(NMachineID)),
+                                       static_cast<qint32>(q.Integer(NPlantID)), SettingsOfRow(settings, 0)};
+    const MeasurementRowAt row(q);
+    auto single = [&row](int column, float &out) {
+        const auto v = row.Double(column);
+        if (v)
+            out = static_cast<float>(*v);
+        return v.has_value();
+    };
+    if (!q.IsNull(NSpectrumKey)) {
+        NewestSpectrumValues v;
+        const auto date = row.Double(NSpectrumDate);
+        bool ok = date.has_value() && single(NSpectrumBC, v.BC);
+        float *totals[] = {&v.TotalRMSD, &v.TotalRMSV, &v.TotalRMSA, &v.TotalPeakD, &v.TotalPeakV, &v.TotalPeakA};
+        for (int c = 0; c < 6 && ok; ++c)
+            ok = single(NSpectrumTotals + c, *totals[c]);
+        if (ok) {
+            v.MeasDate = *date;
+            d.Spectrum = v;
+        }
+        d.SpectrumRead = ok ? NewestRowResult::Found : NewestRowResult::Damaged;
+    }
+    if (!q.IsNull(NEnvelopeKey)) {
+        NewestEnvelopeValue v;
+        const auto date = row.Double(NEnvelopeDate);
+        const bool ok = date.has_value() && single(NEnvelopeValue, v.Value);
+        if (ok) {
+            v.MeasDate = *date;
+            d.Envelope = v;
+        }
+        d.EnvelopeRead = ok ? NewestRowResult::Found : NewestRowResult::Damaged;
+    }
+    return d;
+}
+
+} // namespace
+
+DbResult<std::optional<QVector<AlarmRollUpDirectionNewest>>> ReadAlarmRollUpDirectionsWithNewest(DbConnection &db)
+{
+    if (!db.IsSqlite())
+        return std::optional<QVector<AlarmRollUpDirectionNewest>>();
+    const QString sql = AlarmRollUpNewestStatement();
+    const auto q = KeptStatement::Of(db, sql);
+    if (!q) {
+        // The connection layer runs it to tell why it cannot.
+        if (!db.Select(sql))
+            return FailureOf(db);
+        return std::optional<QVector<AlarmRollUpDirectionNewest>>();
+    }
+    QVector<AlarmRollUpDirectionNewest> result;
+    while (q->Next())
+        result << NewestOfRow(*q);
+    if (q->Failed()) {
+        q->Fail();
+        return FailureOf(db);
+    }
+    db.ClearError();
+    return std::optional<QVector<AlarmRollUpDirectionNewest>>(std::move(result));
 }
 
 DbResult<QVector<AlarmRollUpManualPoint>> ReadAlarmRollUpManualPoints(DbConnection &db)

@@ -124,6 +124,26 @@ struct AlarmRollUpDirection
 };
 DbResult<QVector<AlarmRollUpDirection>> ReadAlarmRollUpDirections(DbConnection &db);
 
+// A direction of the roll-up with its newest rows, as NewestMeasurementReader
+// reads them (Found, Missing or Damaged; values only when Found).
+struct AlarmRollUpDirectionNewest
+{
+    AlarmRollUpDirection Direction;
+    NewestRowResult SpectrumRead = NewestRowResult::Missing;
+    NewestSpectrumValues Spectrum;
+    NewestRowResult EnvelopeRead = NewestRowResult::Missing;
+    NewestEnvelopeValue Envelope;
+};
+
+// Every direction under a plant with its place, settings and newest spectrum
+// and envelope rows, in one statement that finds each newest row through the
+// indexes (SQLite files). std::nullopt inside on other connections: they
+// read the newest rows direction by direction (NewestMeasurementReader).
+DbResult<std::optional<QVector<AlarmRollUpDirectionNewest>>> ReadAlarmRollUpDirectionsWithNewest(DbConnection &db);
+
+// The statement of that read (for the query-plan check).
+QString AlarmRollUpNewestStatement();
+
 // Every manual-entry point (FlagKey not "0") under a plant, with its limits.
 struct AlarmRollUpManualPoint
 {

@@ -1,6 +1,7 @@
 #include "database/connection.h"
 
 #include "common/messages.h"
+#include "database/sqlitestatements.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -249,8 +250,23 @@ bool DbConnection::OpenOdbc(const QString &odbcConnectionString)
     return true;
 }
 
+SqliteStatementCache *DbConnection::KeptStatements()
+{
+    if (m_kept)
+        return m_kept.get();
+    if (!m_sqlite || !m_registered)
+        return nullptr;
+    sqlite3 *handle = SqliteHandleOf(*this);
+    if (!handle)
+        return nullptr;
+    m_kept = std::make_unique<SqliteStatementCache>(handle);
+    return m_kept.get();
+}
+
 void DbConnection::Close()
 {
+    // A statement left prepared would keep the file open after the driver closes it.
+    m_kept.reset();
     m_inTransaction = false;
     m_columnTypes.clear();
     if (!m_registered)

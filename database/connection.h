@@ -9,9 +9,11 @@
 #include <QVariant>
 #include <QVector>
 
+#include <memory>
 #include <optional>
 
 class QSqlDatabase;
+class SqliteStatementCache;
 
 // The connection layer every data-access routine goes through: one open
 // database (an SQLite file, or an ODBC data source through QODBC), statements
@@ -161,6 +163,11 @@ public:
     // loops (include <QSqlDatabase> to use it).
     QSqlDatabase Database() const;
 
+    // The statements kept prepared on this SQLite connection
+    // (database/sqlitestatements.h); nullptr when the connection is not an
+    // open SQLite file. Close() finalises them.
+    SqliteStatementCache *KeptStatements();
+
     // The float rounding the 32-bit float columns store.
     static double ToSingle(double value) { return static_cast<double>(static_cast<float>(value)); }
     // True for plain identifiers ([A-Za-z_][A-Za-z0-9_]*).
@@ -184,6 +191,7 @@ private:
     qint64 m_lastInsertKey = 0;
     DbError m_error;
     QHash<QString, QHash<QString, QString>> m_columnTypes; // table -> column -> declared type
+    std::unique_ptr<SqliteStatementCache> m_kept;
 };
 
 // Maps an engine message to the error number callers test.

@@ -3,6 +3,7 @@
 #include "database/connection.h"
 #include "database/hierarchykeys.h"
 #include "database/hierarchytransaction.h"
+#include "database/measurementcommon.h"
 #include "database/measurementdates.h"
 #include "database/sqldialect.h"
 
@@ -11,6 +12,12 @@ namespace {
 std::optional<DbRows> Query(DbConnection &connection, const QString &sql, const QVariantList &values)
 {
     return connection.Select(AdaptSqlDialect(sql, connection), values);
+}
+
+// The reads a tree expansion runs, kept prepared between expansions.
+std::optional<DbRows> TreeQuery(DbConnection &connection, const QString &sql, const QVariantList &values)
+{
+    return MeasurementSelect(connection, Adapted(connection, sql), values);
 }
 
 qint32 ToKey(const QVariant &value)
@@ -28,16 +35,17 @@ int IntOrZero(const QVariant &value)
     return value.isNull() ? 0 : value.toInt();
 }
 
-HierarchyNodeRow DirectionRow(const DbRows &rows, qsizetype i)
+// A direction from a row of DirectionID, Name, PointID, Triaxial, TriaxialNo.
+HierarchyNodeRow DirectionRow(const QVector<QVariant> &r)
 {
     HierarchyNodeRow row;
-    row.Id = ToKey(rows.Value(i, QStringLiteral("DirectionID")));
-    row.ParentId = ToKey(rows.Value(i, QStringLiteral("PointID")));
+    row.Id = ToKey(r.at(0));
+    row.ParentId = ToKey(r.at(2));
     row.Key = MakeTreeNodeKey(QLatin1Char('D'), row.Id);
     row.ParentKey = MakeTreeNodeKey(QLatin1Char('S'), row.ParentId);
-    row.Text = NameText(rows.Value(i, QStringLiteral("Name")));
-    const bool triaxial = IntOrZero(rows.Value(i, QStringLiteral("Triaxial"))) != 0;
-    row.Picture = DirectionPicture(triaxial, IntOrZero(rows.Value(i, QStringLiteral("TriaxialNo"))));
+    row.Text = NameText(r.at(1));
+    const bool triaxial = IntOrZero(r.at(3)) != 0;
+    row.Picture = DirectionPicture(triaxial, IntOrZero(r.at(4)));
     return row;
 }
 
@@ -67,13 +75,13 @@ std::optional<QVector<HierarchyNodeRow>> ReadTreePlants(DbConnection &connection
             + QStringLiteral("GROUP BY RPlant.RFIndex, RPlant.RFID, Plant.PlantID, Plant.Name ORDER BY "
                              "RPlant.RFIndex, RPlant.RFID");
     }
-    auto rows = Query(connection, sql, values);
+    auto rows = TreeQuery(connection, sql, values);
     if (!rows)
         return std::nullopt;
     QVector<HierarchyNodeRow> result;
     qint32 previous = 0;
     for (qsizetype i = 0; i < rows->Count(); ++i) {
-        const qint32 id = ToKey(rows->Value(i, QStringLiteral("PlantID")));
+        const qint32 id = ToKey(rows->rows.at(i).at(0));
         if (id == previous)
             continue;
         previous = id;
@@ -81,7 +89,7 @@ std::optional<QVector<HierarchyNodeRow>> ReadTreePlants(DbConnection &connection
         row.Id = id;
         row.Key = MakeTreeNodeKey(QLatin1Char('I'), id);
         row.ParentKey = QStringLiteral("R");
-        row.Text = NameText(rows->Value(i, QStringLiteral("Name")));
+        row.Text = NameText(rows->rows.at(i).at(1));
         row.Picture = TreePicture::Plant;
         result << row;
     }
@@ -119,14 +127,14 @@ std::optional<QVector<HierarchyNodeRow>> ReadTreeMachines(DbConnection &connecti
                              "RMachine.RMID");
         values << routeKey << plantKey;
     }
-    auto rows = Query(connection, sql, values);
+    auto rows = TreeQuery(connection, sql, values);
     if (!rows)
         return std::nullopt;
     QVector<HierarchyNodeRow> result;
     for (qsizetype i = 0; i < rows->Count(); ++i) {
         HierarchyNodeRow row;
-        row.Id = ToKey(rows->Value(i, QStringLiteral("MachineID")));
-        row.ParentId = ToKey(rows->Value(i, QStringLiteral("PlantID")));
+        row.Id = ToKey(rows->rows.at(i).at(0));
+        row.ParentId = ToKey(rows->rows.at(i).at(1));
         if (dateFilter.Enabled) {
             // A failing test keeps the machine.
             const std::optional<bool> has = MachineHasDataOnDay(connection, row.Id, dateFilter.Day);
@@ -135,7 +143,7 @@ std::optional<QVector<HierarchyNodeRow>> ReadTreeMachines(DbConnection &connecti
         }
         row.Key = MakeTreeNodeKey(QLatin1Char('M'), row.Id);
         row.ParentKey = MakeTreeNodeKey(QLatin1Char('I'), row.ParentId);
-        row.Text = NameText(rows->Value(i, QStringLiteral("Name")));
+        row.Text = NameText(rows->rows.at(i).at(2));
         row.Picture = TreePicture::Machine;
         result << row;
     }
@@ -171,28 +179,29 @@ std::optional<QVector<HierarchyNodeRow>> ReadTreePoints(DbConnection &connection
             "RDirection.RDID");
         values << routeKey << machineKey;
     }
-    auto points = Query(connection, pointSql, values);
+    auto points = TreeQuery(connection, pointSql, values);
     if (!points)
         return std::nullopt;
     QHash<qint32, QVector<HierarchyNodeRow>> directionsOfPoint;
     if (!points->IsEmpty()) {
-        auto directions = Query(connection, directionSql, values);
+        auto directions = TreeQuery(connection, directionSql, values);
         if (directions) {
-            for (qsizetype i = 0; i < directions->Count(); ++i) {
-                const HierarchyNodeRow row = DirectionRow(*directions, i);
+            for (const auto &r : std::as_const(directions->rows)) {
+                const HierarchyNodeRow row = DirectionRow(r);
                 directionsOfPoint[row.ParentId] << row;
             }
         }
     }
     QVector<HierarchyNodeRow> result;
-    for (qsizetype i = 0; i < points->Count(); ++i) {
+    result.reserve(points->Count());
+    for (const auto &r : std::as_const(points->rows)) {
         HierarchyNodeRow row;
-        row.Id = ToKey(points->Value(i, QStringLiteral("PointID")));
-        row.ParentId = ToKey(points->Value(i, QStringLiteral("MachineID")));
-        const int kind = PointKindFromFlagKey(points->Value(i, QStringLiteral("FlagKey")));
+        row.Id = ToKey(r.at(0));
+        row.ParentId = ToKey(r.at(1));
+        const int kind = PointKindFromFlagKey(r.at(3));
         row.Key = MakeTreeNodeKey(PointKeyLetter(kind), row.Id);
         row.ParentKey = MakeTreeNodeKey(QLatin1Char('M'), row.ParentId);
-        row.Text = NameText(points->Value(i, QStringLiteral("Name")));
+        row.Text = NameText(r.at(2));
         row.Picture = PointPicture(kind);
         result << row;
         if (kind == PointKind::Vibration)
@@ -203,15 +212,15 @@ std::optional<QVector<HierarchyNodeRow>> ReadTreePoints(DbConnection &connection
 
 std::optional<QVector<HierarchyNodeRow>> ReadTreeDirections(DbConnection &connection, qint32 pointKey)
 {
-    auto rows = connection.Select(QStringLiteral("SELECT PointID, DirectionID, Name, Triaxial, TriaxialNo FROM Direction "
+    auto rows = connection.Select(QStringLiteral("SELECT DirectionID, Name, PointID, Triaxial, TriaxialNo FROM Direction "
                                                  "WHERE Direction.PointID = ? ORDER BY Direction.TreeOrder, "
                                                  "Direction.DirectionID"),
                                   {pointKey});
     if (!rows)
         return std::nullopt;
     QVector<HierarchyNodeRow> result;
-    for (qsizetype i = 0; i < rows->Count(); ++i)
-        result << DirectionRow(*rows, i);
+    for (const auto &r : std::as_const(rows->rows))
+        result << DirectionRow(r);
     return result;
 }
 
@@ -335,6 +344,42 @@ std::optional<QHash<qint32, AlarmStateRow>> ReadAlarmStates(DbConnection &connec
                 state.TriaxialNo = IntOrZero(r.value(3));
             result.insert(ToKey(r.value(0)), state);
         }
+    }
+    return result;
+}
+
+std::optional<AlarmStatesOfTables> ReadAlarmStatesBelow(DbConnection &connection, QChar parentLetter,
+                                                       qint32 parentKey)
+{
+    QString sql;
+    QVariantList values;
+    if (parentLetter == QLatin1Char('R')) {
+        sql = QStringLiteral("SELECT 'I', PlantID, FlagAlarm, 0, 0 FROM Plant");
+    } else if (parentLetter == QLatin1Char('I')) {
+        sql = QStringLiteral("SELECT 'M', MachineID, FlagAlarm, 0, 0 FROM Machine WHERE PlantID = ?");
+        values << parentKey;
+    } else if (parentLetter == QLatin1Char('M')) {
+        // The points and their directions in one read.
+        sql = QStringLiteral("SELECT 'S', PointID, FlagAlarm, 0, 0 FROM Point WHERE MachineID = ? UNION ALL "
+                             "SELECT 'D', DirectionID, FlagAlarm, Triaxial, TriaxialNo FROM Direction WHERE PointID IN "
+                             "(SELECT PointID FROM Point WHERE MachineID = ?)");
+        values << parentKey << parentKey;
+    } else {
+        return AlarmStatesOfTables();
+    }
+    auto rows = TreeQuery(connection, sql, values);
+    if (!rows)
+        return std::nullopt;
+    AlarmStatesOfTables result;
+    for (const auto &r : std::as_const(rows->rows)) {
+        const QString table = r.at(0).toString();
+        if (table.isEmpty())
+            continue;
+        AlarmStateRow state;
+        state.State = IntOrZero(r.at(2));
+        if (table.at(0) == QLatin1Char('D') && IntOrZero(r.at(3)) != 0)
+            state.TriaxialNo = IntOrZero(r.at(4));
+        result[table.at(0)].insert(ToKey(r.at(1)), state);
     }
     return result;
 }

@@ -106,6 +106,17 @@ struct AlarmStateRow
 std::optional<QHash<qint32, AlarmStateRow>> ReadAlarmStates(DbConnection &connection, QChar letter,
                                                            const QVector<qint32> &keys);
 
+// Stored alarm states by table letter ("I", "M", "S" for every point kind,
+// "D") and key, as ReadAlarmStates gives them.
+using AlarmStatesOfTables = QHash<QChar, QHash<qint32, AlarmStateRow>>;
+
+// The stored alarm states of the rows one tree fill adds under a node, in one
+// statement: "R" the plants, "I" + key the plant's machines, "M" + key the
+// machine's points and their directions (route or not: a state of a row the
+// fill left out is simply not used). Any other letter gives no states.
+std::optional<AlarmStatesOfTables> ReadAlarmStatesBelow(DbConnection &connection, QChar parentLetter,
+                                                       qint32 parentKey);
+
 // A point of a machine for the gear dialog's list.
 struct MachinePointName
 {

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 
@@ -74,6 +75,36 @@ private:
     qsizetype m_row;
     const MeasurementColumns *m_columns;
 };
+
+class KeptStatement;
+
+// A row read by column position, from a kept statement's current row or from
+// a row of a DbRows result; the values as MeasurementRow gives them. Valid
+// while its source stays on the row.
+class MeasurementRowAt
+{
+public:
+    explicit MeasurementRowAt(const KeptStatement &statement) : m_statement(&statement) {}
+    MeasurementRowAt(const DbRows &rows, qsizetype row) : m_row(&rows.rows.at(row)) {}
+    QVariant Raw(int column) const;
+    std::optional<double> Double(int column) const;
+    std::optional<float> Single(int column) const;
+    std::optional<qint32> Long(int column) const;
+    std::optional<QString> Text(int column) const;
+    bool Flag(int column) const;
+    // The bytes of a blob column without a copy (nullopt for null); valid
+    // while the row is.
+    std::optional<QByteArray> BytesView(int column) const;
+
+private:
+    const KeptStatement *m_statement = nullptr;
+    const QVector<QVariant> *m_row = nullptr;
+};
+
+// Runs a query of the hot paths and hands its first row to `take`. False when
+// there is no row or the statement failed (LastError tells which).
+bool MeasurementFirstRow(DbConnection &db, const QString &sql, const QVariantList &values,
+                         const std::function<void(const MeasurementRowAt &row)> &take);
 
 template <typename T, typename V>
 inline void TakeIf(T &target, const std::optional<V> &value)

@@ -1,128 +1,47 @@
 #include "database/measurementcommon.h"
+#include "database/sqlitestatements.h"
 
-#include <QPointer>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStringList>
 
-#include <memory>
-#include <vector>
-
-// Prepared statements of the hot paths, kept between calls. Preparing a
-// statement costs SQLite about a microsecond for every column it names (a
-// spectrum header names eighty), so the statements are prepared once per
-// connection and run again with new values.
-//
-// Lifetime: a cached query belongs to the driver of the connection that made
-// it. Closing the connection finalises the driver's statements (the driver
-// does that for every query it made), and once the driver is gone the entry is
-// dropped at the next look-up; a query whose run fails is dropped and the
-// statement goes once more through the connection layer, which reports the
-// error. Only SQLite connections use the cache.
-namespace {
-
-struct CachedQuery
-{
-    QPointer<QSqlDriver> driver;
-    QString sql;
-    std::unique_ptr<QSqlQuery> query;
-};
-
-constexpr size_t kMaxCachedQueries = 64;
-
-std::vector<CachedQuery> &Cache()
-{
-    static std::vector<CachedQuery> cache;
-    return cache;
-}
-
-void Drop(QSqlQuery *query)
-{
-    auto &cache = Cache();
-    cache.erase(std::remove_if(cache.begin(), cache.end(), [query](const CachedQuery &c) { return c.query.get() == query; }),
-                cache.end());
-}
-
-// The prepared query of `sql` on the connection, or nullptr when the
-// connection does not use the cache or the statement cannot be prepared.
-QSqlQuery *Prepared(DbConnection &db, const QString &sql)
-{
-    if (!db.IsSqlite() || !db.IsOpen())
-        return nullptr;
-    QSqlDatabase database = db.Database();
-    QSqlDriver *driver = database.driver();
-    if (!driver)
-        return nullptr;
-    auto &cache = Cache();
-    cache.erase(std::remove_if(cache.begin(), cache.end(), [](const CachedQuery &c) { return c.driver.isNull(); }),
-                cache.end());
-    for (CachedQuery &c : cache) {
-        if (c.driver == driver && c.sql == sql)
-            return c.query.get();
-    }
-    auto query = std::make_unique<QSqlQuery>(database);
-    query->setForwardOnly(true);
-    if (!query->prepare(sql))
-        return nullptr;
-    if (cache.size() >= kMaxCachedQueries)
-        cache.erase(cache.begin());
-    cache.push_back(CachedQuery{QPointer<QSqlDriver>(driver), sql, std::move(query)});
-    return cache.back().query.get();
-}
-
-bool Run(QSqlQuery *query, const QVariantList &values)
-{
-    for (int i = 0; i < values.size(); ++i)
-        query->bindValue(i, values.at(i));
-    return query->exec();
-}
-
-} // namespace
+// The statements of the measurement hot paths stay prepared on SQLite
+// connections (database/sqlitestatements.h). A statement that cannot be kept
+// or whose run fails goes once more through the connection layer, which
+// reports the error the way every other statement does.
 
 std::optional<DbRows> MeasurementSelect(DbConnection &db, const QString &sql, const QVariantList &values)
 {
-    QSqlQuery *query = Prepared(db, sql);
-    if (!query || !Run(query, values)) {
-        if (query)
-            Drop(query);
+    const auto statement = KeptStatement::Of(db, sql, values);
+    if (!statement)
+        return db.Select(sql, values);
+    DbRows rows;
+    const int n = statement->ColumnCount();
+    for (int c = 0; c < n; ++c)
+        rows.columns << statement->ColumnName(c);
+    while (statement->Next()) {
+        QVector<QVariant> row(n);
+        for (int c = 0; c < n; ++c)
+            row[c] = statement->Value(c);
+        rows.rows << std::move(row);
+    }
+    if (statement->Failed()) {
+        statement->Fail();
         return db.Select(sql, values);
     }
     db.ClearError();
-    DbRows rows;
-    const QSqlRecord record = query->record();
-    const int n = record.count();
-    for (int c = 0; c < n; ++c)
-        rows.columns << record.fieldName(c);
-    while (query->next()) {
-        QVector<QVariant> row(n);
-        for (int c = 0; c < n; ++c)
-            row[c] = query->value(c);
-        rows.rows << std::move(row);
-    }
-    const bool failed = query->lastError().isValid();
-    query->finish();
-    if (failed) {
-        Drop(query);
-        return db.Select(sql, values);
-    }
     return rows;
 }
 
 bool MeasurementExecute(DbConnection &db, const QString &sql, const QVariantList &values, qint64 *rowsAffected)
 {
-    QSqlQuery *query = Prepared(db, sql);
-    if (!query || !Run(query, values)) {
-        // The connection layer runs it again and reports why it fails.
-        if (query)
-            Drop(query);
+    const auto statement = KeptStatement::Of(db, sql, values);
+    if (!statement || !statement->Run()) {
+        if (statement)
+            statement->Fail();
         return db.Execute(sql, values, rowsAffected);
     }
     db.ClearError();
     if (rowsAffected)
-        *rowsAffected = query->numRowsAffected();
-    query->finish();
+        *rowsAffected = statement->Changes();
     return true;
 }
 
@@ -145,10 +64,10 @@ bool MeasurementInsert(DbConnection &db, const QString &table, const DbValues &v
     }
     const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                             .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    QSqlQuery *query = Prepared(db, sql);
-    if (!query || !Run(query, bound)) {
-        if (query)
-            Drop(query);
+    const auto statement = KeptStatement::Of(db, sql, bound);
+    if (!statement || !statement->Run()) {
+        if (statement)
+            statement->Fail();
         QVariant key;
         const bool ok = db.Insert(table, values, &key);
         if (ok && newKey)
@@ -157,8 +76,7 @@ bool MeasurementInsert(DbConnection &db, const QString &table, const DbValues &v
     }
     db.ClearError();
     if (newKey)
-        *newKey = query->lastInsertId().toLongLong();
-    query->finish();
+        *newKey = statement->LastInsertKey();
     return true;
 }
 
@@ -181,15 +99,112 @@ bool MeasurementUpdateById(DbConnection &db, const QString &table, const DbValue
     }
     bound << dataId;
     const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE DataID = ?").arg(table, sets.join(QStringLiteral(", ")));
-    QSqlQuery *query = Prepared(db, sql);
-    if (!query || !Run(query, bound)) {
-        if (query)
-            Drop(query);
+    const auto statement = KeptStatement::Of(db, sql, bound);
+    if (!statement || !statement->Run()) {
+        if (statement)
+            statement->Fail();
         return db.Update(table, values, QStringLiteral("DataID = ?"), {dataId}, rowsAffected);
     }
     db.ClearError();
     if (rowsAffected)
-        *rowsAffected = query->numRowsAffected();
-    query->finish();
+        *rowsAffected = statement->Changes();
+    return true;
+}
+
+QVariant MeasurementRowAt::Raw(int column) const
+{
+    if (m_statement)
+        return m_statement->Value(column);
+    return m_row->value(column);
+}
+
+std::optional<double> MeasurementRowAt::Double(int column) const
+{
+    if (m_statement) {
+        // Numbers straight from the engine; text goes the way of MeasurementRow.
+        switch (m_statement->Type(column)) {
+        case KeptStatement::NullValue:
+            return std::nullopt;
+        case KeptStatement::NumberValue:
+            return m_statement->Double(column);
+        default:
+            break;
+        }
+    }
+    const QVariant v = Raw(column);
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return d;
+}
+
+std::optional<float> MeasurementRowAt::Single(int column) const
+{
+    const auto d = Double(column);
+    if (!d)
+        return std::nullopt;
+    return static_cast<float>(*d);
+}
+
+std::optional<qint32> MeasurementRowAt::Long(int column) const
+{
+    const auto d = Double(column);
+    if (!d || !(*d >= -2147483648.0 && *d <= 2147483647.0))
+        return std::nullopt;
+    return static_cast<qint32>(std::nearbyint(*d));
+}
+
+std::optional<QString> MeasurementRowAt::Text(int column) const
+{
+    if (m_statement && m_statement->Type(column) == KeptStatement::TextValue)
+        return m_statement->Text(column);
+    const QVariant v = Raw(column);
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    return StoredText(v);
+}
+
+bool MeasurementRowAt::Flag(int column) const
+{
+    const auto d = Double(column);
+    return d && *d != 0.0;
+}
+
+std::optional<QByteArray> MeasurementRowAt::BytesView(int column) const
+{
+    if (m_statement) {
+        if (m_statement->Type(column) == KeptStatement::NullValue)
+            return std::nullopt;
+        const char *data = m_statement->BlobData(column);
+        return QByteArray::fromRawData(data ? data : "", m_statement->BlobSize(column));
+    }
+    const QVariant v = Raw(column);
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    return v.toByteArray();
+}
+
+bool MeasurementFirstRow(DbConnection &db, const QString &sql, const QVariantList &values,
+                         const std::function<void(const MeasurementRowAt &row)> &take)
+{
+    if (const auto statement = KeptStatement::Of(db, sql, values)) {
+        if (statement->Next()) {
+            take(MeasurementRowAt(*statement));
+            db.ClearError();
+            return true;
+        }
+        if (!statement->Failed()) {
+            db.ClearError();
+            return false;
+        }
+        statement->Fail();
+    }
+    const auto rows = db.Select(sql, values);
+    if (!rows || rows->IsEmpty())
+        return false;
+    take(MeasurementRowAt(*rows, 0));
     return true;
 }

@@ -6,7 +6,64 @@
 
 namespace {
 
-QString BuildHeaderStatement(const QString &table, bool spectrum);
+// The columns of the header statement by position. The machine block is also
+// the whole of the machine-speeds statement, in the same order.
+enum MachineColumn : int {
+    ValueRPM, ValueRPMs, MachSpeedRef, ValueLF, NosOfPole, NosOfBars, BeltInCoef, DriverDia, BeltLen, RefSpeedMult1,
+    MachineColumnCount = RefSpeedMult1 + 5
+};
+// Seven columns per bearing, four bearings.
+enum BearingColumn : int { BearProducer, BearType, BearInner, CoefFTF, CoefBSF, CoefBPFO, CoefBPFI, BearingColumnCount };
+enum HeaderColumn : int {
+    HMachine = 0, // the machine block
+    HPlantID = HMachine + MachineColumnCount, HPlantName, HMachineID, HMachineName, HPointName, HPointID, HlblPointSpeed,
+    HPointSpeedRef, HPointSpeedCoef, HGearPoints,
+    HBearings, // the bearing blocks
+    HDirectionID = HBearings + 4 * BearingColumnCount, HDirectionName, HAlarmUnit, HAlarmAverage, HOverallW, HOverallD,
+    HOverallWg, HOverallDg, HMeasDate, HSensitivity, HUnit, HBC, HMeasSpeed, HBaseLine, HUnitCode, HTotalRMSD,
+    HTotalRMSV, HTotalRMSA, HTotalPeakD, HTotalPeakV, HTotalPeakA, HSpeedSource,
+    // Spectra only.
+    HSpeedOption, HNarrowAL1, HNarrowAL2
+};
+
+QString MachineColumnList(const QString &prefix)
+{
+    QStringList columns;
+    for (const char *name : {"ValueRPM", "ValueRPMs", "MachSpeedRef", "ValueLF", "NosOfPole", "NosOfBars", "BeltInCoef",
+                             "DriverDia", "BeltLen", "RefSpeedMult1", "RefSpeedMult2", "RefSpeedMult3", "RefSpeedMult4",
+                             "RefSpeedMult5"})
+        columns << prefix + QLatin1String(name);
+    return columns.join(QStringLiteral(", "));
+}
+
+QString BuildHeaderStatement(const QString &table, bool spectrum)
+{
+    // One statement gives the row, its place in the hierarchy, the machine's
+    // speeds and the point's bearings, read by position (HeaderColumn). The
+    // joins form a plain chain: SQLite plans a parenthesised join tree many
+    // times slower.
+    QString columns = QStringLiteral("SELECT ") + MachineColumnList(QStringLiteral("Machine."))
+        + QStringLiteral(", Plant.PlantID, Plant.Name, Machine.MachineID, Machine.Name, Point.Name, Point.PointID, "
+                         "Point.lblPointSpeed, Point.PointSpeedRef, Point.PointSpeedCoef, (SELECT count(*) FROM Point "
+                         "AS GearPoint WHERE GearPoint.MachineID = Machine.MachineID AND GearPoint.Z1 <> 0)");
+    for (int i = 1; i <= 4; ++i)
+        columns += QStringLiteral(", Point.BearProducer%1, Point.BearType%1, Point.BearInner%1, Point.CoefFTF%1, "
+                                  "Point.CoefBSF%1, Point.CoefBPFO%1, Point.CoefBPFI%1")
+                       .arg(i);
+    columns += QStringLiteral(", Direction.DirectionID, Direction.Name, Direction.AlarmUnit, Direction.AlarmAverage, "
+                              "Direction.OverallW, Direction.OverallD, Direction.OverallWg, Direction.OverallDg, "
+                              "%1.MeasDate, %1.Sensitivity, %1.Unit, %1.BC, %1.MeasSpeed, %1.BaseLine, %1.UnitCode, "
+                              "%1.TotalRMSD, %1.TotalRMSV, %1.TotalRMSA, %1.TotalPeakD, %1.TotalPeakV, %1.TotalPeakA, "
+                              "%1.FlagLong")
+                   .arg(table);
+    if (spectrum)
+        columns += QStringLiteral(", Machine.FlagLogic, Direction.NarrowAL1, Direction.NarrowAL2");
+    return columns
+        + QStringLiteral(" FROM %1 INNER JOIN Direction ON Direction.DirectionID = %1.DirectionID INNER JOIN Point ON "
+                         "Point.PointID = Direction.PointID INNER JOIN Machine ON Machine.MachineID = Point.MachineID "
+                         "INNER JOIN Plant ON Plant.PlantID = Machine.PlantID WHERE %1.DataID = ?")
+              .arg(table);
+}
 
 const QString &HeaderStatement(bool spectrum)
 {
@@ -15,75 +72,34 @@ const QString &HeaderStatement(bool spectrum)
     return statements[spectrum ? 1 : 0];
 }
 
-QString BuildHeaderStatement(const QString &table, bool spectrum)
+// The machine block from column `first` of a row.
+void ReadMachineColumns(const MeasurementRowAt &row, int first, MachineSpeedRecord &s)
 {
-    // One statement gives the row, its place in the hierarchy, the machine's
-    // speeds and the point's bearings. The joins form a plain chain: SQLite
-    // plans a parenthesised join tree many times slower.
-    QString columns = QStringLiteral(
-        "SELECT Plant.PlantID AS PlantID, Plant.Name AS PlantName, Machine.MachineID AS MachineID, "
-        "Machine.Name AS MachineName, Machine.ValueRPM AS ValueRPM, Machine.ValueRPMs AS ValueRPMs, "
-        "Machine.MachSpeedRef AS MachSpeedRef, Machine.ValueLF AS ValueLF, Machine.NosOfPole AS NosOfPole, "
-        "Machine.NosOfBars AS NosOfBars, Machine.BeltInCoef AS BeltInCoef, Machine.DriverDia AS DriverDia, "
-        "Machine.BeltLen AS BeltLen, Machine.RefSpeedMult1 AS RefSpeedMult1, Machine.RefSpeedMult2 AS RefSpeedMult2, "
-        "Machine.RefSpeedMult3 AS RefSpeedMult3, Machine.RefSpeedMult4 AS RefSpeedMult4, "
-        "Machine.RefSpeedMult5 AS RefSpeedMult5, Point.Name AS PointName, Point.PointID AS PointID, "
-        "Point.lblPointSpeed AS lblPointSpeed, Point.PointSpeedRef AS PointSpeedRef, "
-        "Point.PointSpeedCoef AS PointSpeedCoef, (SELECT count(*) FROM Point AS GearPoint WHERE "
-        "GearPoint.MachineID = Machine.MachineID AND GearPoint.Z1 <> 0) AS GearPoints, ");
-    for (int i = 1; i <= 4; ++i)
-        columns += QStringLiteral("Point.BearProducer%1 AS BearProducer%1, Point.BearType%1 AS BearType%1, "
-                                  "Point.BearInner%1 AS BearInner%1, Point.CoefFTF%1 AS CoefFTF%1, "
-                                  "Point.CoefBSF%1 AS CoefBSF%1, Point.CoefBPFO%1 AS CoefBPFO%1, "
-                                  "Point.CoefBPFI%1 AS CoefBPFI%1, ")
-                       .arg(i);
-    columns += QStringLiteral(
-        "Direction.DirectionID AS DirectionID, Direction.Name AS DirectionName, Direction.AlarmUnit AS AlarmUnit, "
-        "Direction.AlarmAverage AS AlarmAverage, Direction.OverallW AS OverallW, Direction.OverallD AS OverallD, "
-        "Direction.OverallWg AS OverallWg, Direction.OverallDg AS OverallDg, ");
-    if (spectrum)
-        columns += QStringLiteral("Machine.FlagLogic AS SpeedOption, Direction.NarrowAL1 AS NarrowAL1, "
-                                  "Direction.NarrowAL2 AS NarrowAL2, ");
-    columns += QStringLiteral("%1.MeasDate AS MeasDate, %1.Sensitivity AS Sensitivity, %1.Unit AS Unit, %1.BC AS BC, "
-                              "%1.MeasSpeed AS MeasSpeed, %1.BaseLine AS BaseLine, %1.UnitCode AS UnitCode, "
-                              "%1.TotalRMSD AS TotalRMSD, %1.TotalRMSV AS TotalRMSV, %1.TotalRMSA AS TotalRMSA, "
-                              "%1.TotalPeakD AS TotalPeakD, %1.TotalPeakV AS TotalPeakV, %1.TotalPeakA AS TotalPeakA, "
-                              "%1.FlagLong AS SpeedSource")
-                   .arg(table);
-    return columns
-        + QStringLiteral(" FROM %1 INNER JOIN Direction ON Direction.DirectionID = %1.DirectionID INNER JOIN Point ON "
-                         "Point.PointID = Direction.PointID INNER JOIN Machine ON Machine.MachineID = Point.MachineID "
-                         "INNER JOIN Plant ON Plant.PlantID = Machine.PlantID WHERE %1.DataID = ?")
-              .arg(table);
-}
-
-void ReadMachineColumns(const MeasurementRow &row, MachineSpeedRecord &s)
-{
-    TakeIf(s.ValueRPM, row.Single(QStringLiteral("ValueRPM")));
-    TakeIf(s.ValueRPMs, row.Single(QStringLiteral("ValueRPMs")));
-    TakeIf(s.MachSpeedRef, row.Single(QStringLiteral("MachSpeedRef")));
-    TakeIf(s.ValueLF, row.Single(QStringLiteral("ValueLF")));
-    TakeIf(s.NosOfPole, row.Single(QStringLiteral("NosOfPole")));
-    TakeIf(s.NosOfBars, row.Single(QStringLiteral("NosOfBars")));
-    TakeIf(s.BeltInCoef, row.Long(QStringLiteral("BeltInCoef")));
-    TakeIf(s.DriverDia, row.Single(QStringLiteral("DriverDia")));
-    TakeIf(s.BeltLen, row.Single(QStringLiteral("BeltLen")));
+    TakeIf(s.ValueRPM, row.Single(first + ValueRPM));
+    TakeIf(s.ValueRPMs, row.Single(first + ValueRPMs));
+    TakeIf(s.MachSpeedRef, row.Single(first + MachSpeedRef));
+    TakeIf(s.ValueLF, row.Single(first + ValueLF));
+    TakeIf(s.NosOfPole, row.Single(first + NosOfPole));
+    TakeIf(s.NosOfBars, row.Single(first + NosOfBars));
+    TakeIf(s.BeltInCoef, row.Long(first + BeltInCoef));
+    TakeIf(s.DriverDia, row.Single(first + DriverDia));
+    TakeIf(s.BeltLen, row.Single(first + BeltLen));
     for (int i = 0; i < 5; ++i)
-        TakeIf(s.RefSpeedMult[i], row.Long(QStringLiteral("RefSpeedMult") + QString::number(i + 1)));
+        TakeIf(s.RefSpeedMult[i], row.Long(first + RefSpeedMult1 + i));
 }
 
-void ReadBearingColumns(const MeasurementRow &row, std::array<KinematicsBearing, 4> &bearings)
+void ReadBearingColumns(const MeasurementRowAt &row, std::array<KinematicsBearing, 4> &bearings)
 {
     for (int i = 0; i < 4; ++i) {
-        const QString n = QString::number(i + 1);
+        const int first = HBearings + i * BearingColumnCount;
         KinematicsBearing &b = bearings[static_cast<size_t>(i)];
-        TakeIf(b.BearProducer, row.Text(QStringLiteral("BearProducer") + n));
-        TakeIf(b.BearType, row.Text(QStringLiteral("BearType") + n));
-        TakeIf(b.BearInner, row.Long(QStringLiteral("BearInner") + n));
-        TakeIf(b.CoefFTF, row.Single(QStringLiteral("CoefFTF") + n));
-        TakeIf(b.CoefBSF, row.Single(QStringLiteral("CoefBSF") + n));
-        TakeIf(b.CoefBPFO, row.Single(QStringLiteral("CoefBPFO") + n));
-        TakeIf(b.CoefBPFI, row.Single(QStringLiteral("CoefBPFI") + n));
+        TakeIf(b.BearProducer, row.Text(first + BearProducer));
+        TakeIf(b.BearType, row.Text(first + BearType));
+        TakeIf(b.BearInner, row.Long(first + BearInner));
+        TakeIf(b.CoefFTF, row.Single(first + CoefFTF));
+        TakeIf(b.CoefBSF, row.Single(first + CoefBSF));
+        TakeIf(b.CoefBPFO, row.Single(first + CoefBPFO));
+        TakeIf(b.CoefBPFI, row.Single(first + CoefBPFI));
     }
 }
 
@@ -139,64 +155,66 @@ void ReadGearPoints(DbConnection &db, qint32 machineId, bool any, PointKinematic
     }
 }
 
-bool ReadHeader(DbConnection &db, qint32 dataId, bool spectrum, quint8 envelopeInDb, bool metric, SpectrumHeader &h)
+void TakeHeaderRow(const MeasurementRowAt &row, bool spectrum, quint8 envelopeInDb, bool metric, SpectrumHeader &h,
+                   bool &anyGearPoint)
 {
-    const auto rows = MeasurementSelect(db, Adapted(db, HeaderStatement(spectrum)), {dataId});
-    if (!rows || rows->IsEmpty())
-        return false;
-    const MeasurementColumns columns(*rows);
-    const MeasurementRow row(*rows, 0, &columns);
-
-    TakeIf(h.ShaftSpeedSource, row.Long(QStringLiteral("SpeedSource")));
-    if (spectrum && row.Flag(QStringLiteral("SpeedOption")) && h.ShaftSpeedSource != ShaftSpeedSource::Measured
+    TakeIf(h.ShaftSpeedSource, row.Long(HSpeedSource));
+    if (spectrum && row.Flag(HSpeedOption) && h.ShaftSpeedSource != ShaftSpeedSource::Measured
         && h.ShaftSpeedSource != ShaftSpeedSource::Saved)
         h.ShaftSpeedSource = ShaftSpeedSource::Defined;
 
-    TakeIf(h.MeasDate, row.Double(QStringLiteral("MeasDate")));
-    TakeIf(h.PlantName, row.Text(QStringLiteral("PlantName")));
-    TakeIf(h.MachineName, row.Text(QStringLiteral("MachineName")));
-    TakeIf(h.PointName, row.Text(QStringLiteral("PointName")));
-    TakeIf(h.DirectionName, row.Text(QStringLiteral("DirectionName")));
-    TakeIf(h.PlantID, row.Long(QStringLiteral("PlantID")));
-    TakeIf(h.MachineID, row.Long(QStringLiteral("MachineID")));
-    TakeIf(h.PointID, row.Long(QStringLiteral("PointID")));
-    TakeIf(h.DirectionID, row.Long(QStringLiteral("DirectionID")));
+    TakeIf(h.MeasDate, row.Double(HMeasDate));
+    TakeIf(h.PlantName, row.Text(HPlantName));
+    TakeIf(h.MachineName, row.Text(HMachineName));
+    TakeIf(h.PointName, row.Text(HPointName));
+    TakeIf(h.DirectionName, row.Text(HDirectionName));
+    TakeIf(h.PlantID, row.Long(HPlantID));
+    TakeIf(h.MachineID, row.Long(HMachineID));
+    TakeIf(h.PointID, row.Long(HPointID));
+    TakeIf(h.DirectionID, row.Long(HDirectionID));
+    TakeIf(h.Levels.OverallW, row.Single(HOverallW));
+    TakeIf(h.Levels.OverallD, row.Single(HOverallD));
+    TakeIf(h.Levels.OverallWg, row.Single(HOverallWg));
+    TakeIf(h.Levels.OverallDg, row.Single(HOverallDg));
     // The envelope statement has no envelope pair: NARROWAL1/2 stay as held.
-    TakeAlarmLevels(row, h.Levels);
+    if (spectrum) {
+        TakeIf(h.Levels.NARROWAL1, row.Single(HNarrowAL1));
+        TakeIf(h.Levels.NARROWAL2, row.Single(HNarrowAL2));
+    }
     if (!spectrum && envelopeInDb == 1) {
         // An envelope window shows the four other levels on its dB scale too.
         const AlarmLevelUnits inDb{0, true, true};
         for (float *level : {&h.Levels.OverallW, &h.Levels.OverallD, &h.Levels.OverallWg, &h.Levels.OverallDg})
             *level = AlarmLevelShown(*level, AlarmQuantity::Envelope, inDb);
     }
-    TakeIf(h.BC, row.Single(QStringLiteral("BC")));
+    TakeIf(h.BC, row.Single(HBC));
 
-    const auto ref = row.Long(QStringLiteral("PointSpeedRef"));
-    const auto rpm = row.Single(QStringLiteral("ValueRPM"));
-    const auto rpms = row.Single(QStringLiteral("ValueRPMs"));
-    const auto coef = row.Single(QStringLiteral("PointSpeedCoef"));
+    const auto ref = row.Long(HPointSpeedRef);
+    const auto rpm = row.Single(HMachine + ValueRPM);
+    const auto rpms = row.Single(HMachine + ValueRPMs);
+    const auto coef = row.Single(HPointSpeedCoef);
     if (ref && *ref == 0 && rpm && coef)
         h.PointShaftSpeed = *rpm * *coef;
     else if (ref && *ref == 1 && rpm && rpms && coef)
         h.PointShaftSpeed = *rpm * *rpms * *coef;
 
     if (spectrum || h.MeasSpeed == 0.0f)
-        TakeIf(h.MeasSpeed, row.Single(QStringLiteral("MeasSpeed")));
-    h.BaseLine = row.Flag(QStringLiteral("BaseLine"));
-    TakeIf(h.AlarmAverage, row.Long(QStringLiteral("AlarmAverage")));
-    TakeIf(h.AlarmUnit, row.Long(QStringLiteral("AlarmUnit")));
-    const auto unitCode = row.Long(QStringLiteral("UnitCode"));
+        TakeIf(h.MeasSpeed, row.Single(HMeasSpeed));
+    h.BaseLine = row.Flag(HBaseLine);
+    TakeIf(h.AlarmAverage, row.Long(HAlarmAverage));
+    TakeIf(h.AlarmUnit, row.Long(HAlarmUnit));
+    const auto unitCode = row.Long(HUnitCode);
     if (unitCode && *unitCode == UnitCode::MilliVolt)
         h.AlarmUnit = AlarmUnitKind::RawVoltage;
 
-    TakeIf(h.TotalRMSD, row.Single(QStringLiteral("TotalRMSD")));
-    TakeIf(h.TotalRMSV, row.Single(QStringLiteral("TotalRMSV")));
-    TakeIf(h.TotalRMSA, row.Single(QStringLiteral("TotalRMSA")));
-    TakeIf(h.TotalPeakD, row.Single(QStringLiteral("TotalPeakD")));
-    TakeIf(h.TotalPeakV, row.Single(QStringLiteral("TotalPeakV")));
-    TakeIf(h.TotalPeakA, row.Single(QStringLiteral("TotalPeakA")));
-    TakeIf(h.Sensitivity, row.Single(QStringLiteral("Sensitivity")));
-    TakeIf(h.Unit, row.Text(QStringLiteral("Unit")));
+    TakeIf(h.TotalRMSD, row.Single(HTotalRMSD));
+    TakeIf(h.TotalRMSV, row.Single(HTotalRMSV));
+    TakeIf(h.TotalRMSA, row.Single(HTotalRMSA));
+    TakeIf(h.TotalPeakD, row.Single(HTotalPeakD));
+    TakeIf(h.TotalPeakV, row.Single(HTotalPeakV));
+    TakeIf(h.TotalPeakA, row.Single(HTotalPeakA));
+    TakeIf(h.Sensitivity, row.Single(HSensitivity));
+    TakeIf(h.Unit, row.Text(HUnit));
     if (!spectrum && envelopeInDb == 1) {
         h.TotalRMSA = AmplitudeToDb(h.TotalRMSA);
         h.TotalPeakA = AmplitudeToDb(h.TotalPeakA);
@@ -209,11 +227,22 @@ bool ReadHeader(DbConnection &db, qint32 dataId, bool spectrum, quint8 envelopeI
     PointKinematics &k = h.Kinematics;
     TakeIf(k.PointSpeedRef, ref);
     TakeIf(k.PointSpeedCoef, coef);
-    TakeIf(k.lblPointSpeed, row.Text(QStringLiteral("lblPointSpeed")));
-    ReadMachineColumns(row, k.MachineSpeeds);
+    TakeIf(k.lblPointSpeed, row.Text(HlblPointSpeed));
+    ReadMachineColumns(row, HMachine, k.MachineSpeeds);
     ReadBearingColumns(row, k.Bearings);
+    anyGearPoint = row.Long(HGearPoints).value_or(1) != 0;
+}
+
+bool ReadHeader(DbConnection &db, qint32 dataId, bool spectrum, quint8 envelopeInDb, bool metric, SpectrumHeader &h)
+{
+    bool anyGearPoint = false;
+    if (!MeasurementFirstRow(db, Adapted(db, HeaderStatement(spectrum)), {dataId},
+                             [&](const MeasurementRowAt &row) {
+                                 TakeHeaderRow(row, spectrum, envelopeInDb, metric, h, anyGearPoint);
+                             }))
+        return false;
     // The gear statement runs only for a machine that has gear points.
-    ReadGearPoints(db, h.MachineID, row.Long(QStringLiteral("GearPoints")).value_or(1) != 0, k);
+    ReadGearPoints(db, h.MachineID, anyGearPoint, h.Kinematics);
     return true;
 }
 
@@ -221,11 +250,10 @@ bool ReadHeader(DbConnection &db, qint32 dataId, bool spectrum, quint8 envelopeI
 
 bool ReadMachineSpeeds(DbConnection &db, qint32 machineId, MachineSpeedRecord &s)
 {
-    const auto rows = MeasurementSelect(db, QStringLiteral("SELECT * FROM Machine WHERE MachineID = ?"), {machineId});
-    if (!rows || rows->IsEmpty())
-        return false;
-    ReadMachineColumns(MeasurementRow(*rows, 0), s);
-    return true;
+    static const QString sql =
+        QStringLiteral("SELECT %1 FROM Machine WHERE MachineID = ?").arg(MachineColumnList(QString()));
+    return MeasurementFirstRow(db, sql, {machineId},
+                               [&s](const MeasurementRowAt &row) { ReadMachineColumns(row, 0, s); });
 }
 
 bool ReadSpectrumHeader(DbConnection &db, qint32 dataId, bool metric, SpectrumHeader &header)

@@ -94,21 +94,25 @@ bool DecodeStoredSpectrum(const QByteArray &blob, qint32 noLines, float bandWidt
 
 namespace {
 
-// The spectrum of the first row (SpecData, BandWidth, NoLines, and LabelDetails when asked);
-// false without a row or with one of those columns null.
-bool DecodeFirstSpectrumRow(const std::optional<DbRows> &rows, bool withLabel, StoredSpectrum &out)
+// The spectrum of the first row of `sql`: BandWidth, NoLines, SpecData and,
+// when asked, LabelDetails in that order. False without a row or with one of
+// the first three null.
+bool ReadFirstSpectrumRow(DbConnection &db, const QString &sql, const QVariantList &values, bool withLabel,
+                          StoredSpectrum &out)
 {
-    if (!rows || rows->IsEmpty())
-        return false;
-    const MeasurementRow row(*rows, 0);
-    const auto blob = row.Bytes(QStringLiteral("SpecData"));
-    const auto spacing = row.Single(QStringLiteral("BandWidth"));
-    const auto noLines = row.Long(QStringLiteral("NoLines"));
-    if (!blob || !spacing || !noLines)
-        return false;
-    if (withLabel)
-        out.LabelDetails = row.Text(QStringLiteral("LabelDetails")).value_or(QString());
-    return DecodeStoredSpectrum(*blob, *noLines, *spacing, out);
+    bool decoded = false;
+    MeasurementFirstRow(db, sql, values, [&](const MeasurementRowAt &row) {
+        const auto spacing = row.Single(0);
+        const auto noLines = row.Long(1);
+        // The blob is decoded where the engine holds it, without a copy.
+        const auto blob = row.BytesView(2);
+        if (!blob || !spacing || !noLines)
+            return;
+        if (withLabel)
+            out.LabelDetails = row.Text(3).value_or(QString());
+        decoded = DecodeStoredSpectrum(*blob, *noLines, *spacing, out);
+    });
+    return decoded;
 }
 
 } // namespace
@@ -116,20 +120,18 @@ bool DecodeFirstSpectrumRow(const std::optional<DbRows> &rows, bool withLabel, S
 bool ReadSpectrumData(DbConnection &db, qint32 dataId, StoredSpectrum &out)
 {
     out.PeakPair = false;
-    const auto rows = MeasurementSelect(db, 
-        Adapted(db, QStringLiteral("SELECT BandWidth, NoLines, SpecData, LabelDetails FROM Data WHERE DataID = ?")),
-        {dataId});
-    return DecodeFirstSpectrumRow(rows, true, out);
+    return ReadFirstSpectrumRow(
+        db, Adapted(db, QStringLiteral("SELECT BandWidth, NoLines, SpecData, LabelDetails FROM Data WHERE DataID = ?")),
+        {dataId}, true, out);
 }
 
 bool ReadBaselineSpectrum(DbConnection &db, qint32 directionId, StoredSpectrum &out)
 {
     out.PeakPair = false;
-    const auto rows = MeasurementSelect(db, 
-        Adapted(db, QStringLiteral("SELECT BandWidth, NoLines, SpecData FROM Data WHERE Baseline <> 0 AND "
-                                   "DirectionID = ?")),
-        {directionId});
-    return DecodeFirstSpectrumRow(rows, false, out);
+    return ReadFirstSpectrumRow(db,
+                                Adapted(db, QStringLiteral("SELECT BandWidth, NoLines, SpecData FROM Data WHERE "
+                                                           "Baseline <> 0 AND DirectionID = ?")),
+                                {directionId}, false, out);
 }
 
 bool ReadEnvelopeData(DbConnection &db, qint32 dataId, quint8 decibelMode, StoredEnvelope &out)

@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QSet>
 
 #include <cmath>
 
@@ -61,26 +62,248 @@ QTreeWidgetItem *NewNode(const QString &key, const QString &text, int picture)
     return item;
 }
 
-// Keys of the nodes in the tree, for finding parents and refusing duplicates.
-QHash<QString, QTreeWidgetItem *> NodeIndex(const QTreeWidget *tree)
+// The key index of a tree: node key -> item, kept up to date as nodes come
+// and go, so that a fill costs what it adds rather than a walk of the whole
+// tree. The fills add their nodes themselves; nodes that other code inserts,
+// removes, moves or re-keys reach it through the model's signals. While two
+// nodes share a key (only other code can make that), look-ups walk the tree
+// as they always did and give the first in tree order.
+class TreeNodeKeyIndex : public QObject
 {
-    QHash<QString, QTreeWidgetItem *> index;
-    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget *>(tree)); *it; ++it)
-        index.insert(TreeNodeKeyOf(*it), *it);
-    return index;
+public:
+    // The index of `tree`, made and filled on first use.
+    static TreeNodeKeyIndex &Of(const QTreeWidget *tree)
+    {
+        auto *mutableTree = const_cast<QTreeWidget *>(tree);
+        const QVariant held = mutableTree->property(kProperty);
+        if (held.isValid())
+            return *static_cast<TreeNodeKeyIndex *>(held.value<QObject *>());
+        auto *index = new TreeNodeKeyIndex(mutableTree);
+        mutableTree->setProperty(kProperty, QVariant::fromValue<QObject *>(index));
+        return *index;
+    }
+
+    QTreeWidgetItem *Find(const QString &key)
+    {
+        Refresh();
+        if (m_duplicates) {
+            for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
+                if (TreeNodeKeyOf(*it) == key)
+                    return *it;
+            }
+            return nullptr;
+        }
+        return m_items.value(key);
+    }
+
+    // Records a node of a fill (it may not be in the tree yet).
+    void Add(const QString &key, QTreeWidgetItem *item)
+    {
+        Refresh();
+        Insert(key, item);
+    }
+
+    // While a fill inserts nodes it has already recorded, the model's
+    // insert signals are not walked again.
+    class FillScope
+    {
+    public:
+        explicit FillScope(TreeNodeKeyIndex &index) : m_index(index) { m_index.m_filling = true; }
+        ~FillScope() { m_index.m_filling = false; }
+        FillScope(const FillScope &) = delete;
+        FillScope &operator=(const FillScope &) = delete;
+
+    private:
+        TreeNodeKeyIndex &m_index;
+    };
+
+private:
+    static constexpr const char *kProperty = "orvTreeNodeKeyIndex";
+
+    explicit TreeNodeKeyIndex(QTreeWidget *tree) : QObject(tree), m_tree(tree)
+    {
+        QAbstractItemModel *model = tree->model();
+        connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &parent, int first, int last) {
+            if (m_filling || m_stale)
+                return;
+            QTreeWidgetItem *p = ItemOf(parent);
+            for (int i = first; i <= last && p; ++i)
+                AddSubtree(p->child(i));
+        });
+        connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+                [this](const QModelIndex &parent, int first, int last) {
+                    if (m_stale)
+                        return;
+                    QTreeWidgetItem *p = ItemOf(parent);
+                    for (int i = first; i <= last && p; ++i)
+                        RemoveSubtree(p->child(i));
+                    // A key another node shares may now be the only one left.
+                    if (m_duplicates)
+                        m_stale = true;
+                });
+        connect(model, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                    if (m_filling || m_stale || topLeft.column() != 0)
+                        return;
+                    QTreeWidgetItem *p = ItemOf(topLeft.parent());
+                    for (int i = topLeft.row(); i <= bottomRight.row() && p; ++i)
+                        Rekey(p->child(i));
+                });
+        // A reset (clear) drops every node; the tree may be going away, so
+        // the index is only marked and rebuilt on its next use.
+        connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+            m_items.clear();
+            m_keys.clear();
+            m_duplicates = false;
+            m_stale = true;
+        });
+    }
+
+    QTreeWidgetItem *ItemOf(const QModelIndex &index) const
+    {
+        return index.isValid() ? m_tree->itemFromIndex(index) : m_tree->invisibleRootItem();
+    }
+
+    void Refresh()
+    {
+        if (!m_stale)
+            return;
+        m_stale = false;
+        m_items.clear();
+        m_keys.clear();
+        m_duplicates = false;
+        for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+            Insert(TreeNodeKeyOf(*it), *it);
+    }
+
+    void Insert(const QString &key, QTreeWidgetItem *item)
+    {
+        m_keys.insert(item, key);
+        auto it = m_items.find(key);
+        if (it == m_items.end())
+            m_items.insert(key, item);
+        else if (*it != item)
+            m_duplicates = true;
+    }
+
+    void AddSubtree(QTreeWidgetItem *item)
+    {
+        if (!item)
+            return;
+        Insert(TreeNodeKeyOf(item), item);
+        for (int i = 0; i < item->childCount(); ++i)
+            AddSubtree(item->child(i));
+    }
+
+    void RemoveSubtree(QTreeWidgetItem *item)
+    {
+        if (!item)
+            return;
+        const auto key = m_keys.constFind(item);
+        if (key != m_keys.constEnd()) {
+            const auto it = m_items.find(*key);
+            if (it != m_items.end() && *it == item)
+                m_items.erase(it);
+            m_keys.erase(key);
+        }
+        for (int i = 0; i < item->childCount(); ++i)
+            RemoveSubtree(item->child(i));
+    }
+
+    void Rekey(QTreeWidgetItem *item)
+    {
+        if (!item)
+            return;
+        const QString key = TreeNodeKeyOf(item);
+        const auto old = m_keys.constFind(item);
+        if (old != m_keys.constEnd() && *old == key)
+            return;
+        if (old != m_keys.constEnd()) {
+            const auto it = m_items.find(*old);
+            if (it != m_items.end() && *it == item)
+                m_items.erase(it);
+            if (m_duplicates)
+                m_stale = true;
+        }
+        Insert(key, item);
+    }
+
+    QTreeWidget *m_tree;
+    QHash<QString, QTreeWidgetItem *> m_items;
+    QHash<const QTreeWidgetItem *, QString> m_keys;
+    bool m_duplicates = false;
+    bool m_stale = true;
+    bool m_filling = false;
+};
+
+// The picture a row gets: its alarm state's when alarm pictures are shown and
+// its state was read, else its own.
+int RowPicture(const HierarchyNodeRow &row, const std::optional<AlarmStatesOfTables> &states)
+{
+    if (!states)
+        return row.Picture;
+    QChar letter;
+    qint32 key = 0;
+    if (!ParseTreeNodeKey(row.Key, &letter, &key))
+        return row.Picture;
+    const QChar table = (letter == QLatin1Char('H') || letter == QLatin1Char('T') || letter == QLatin1Char('Z'))
+        ? QLatin1Char('S')
+        : letter;
+    const auto tableStates = states->constFind(table);
+    if (tableStates == states->cend())
+        return row.Picture;
+    const auto state = tableStates->constFind(key);
+    if (state == tableStates->cend())
+        return row.Picture;
+    const int picture = AlarmStatePicture(letter, state->State, state->TriaxialNo);
+    return picture > 0 ? picture : row.Picture;
 }
 
-void AddRows(QTreeWidget *tree, const QVector<HierarchyNodeRow> &rows)
+// Adds the rows whose parent is in the tree (or among the rows added before
+// them) and whose key is not, with their alarm pictures from `states`. The
+// new nodes of one parent go in with one insertion.
+void AddRows(QTreeWidget *tree, const QVector<HierarchyNodeRow> &rows,
+             const std::optional<AlarmStatesOfTables> &states = std::nullopt)
 {
-    QHash<QString, QTreeWidgetItem *> index = NodeIndex(tree);
+    TreeNodeKeyIndex &index = TreeNodeKeyIndex::Of(tree);
+    QHash<QTreeWidgetItem *, qsizetype> batchOf;
+    QVector<QPair<QTreeWidgetItem *, QList<QTreeWidgetItem *>>> batches;
+    QSet<const QTreeWidgetItem *> added;
     for (const HierarchyNodeRow &row : rows) {
-        QTreeWidgetItem *parent = index.value(row.ParentKey);
-        if (!parent || index.contains(row.Key))
+        QTreeWidgetItem *parent = index.Find(row.ParentKey);
+        if (!parent || index.Find(row.Key))
             continue;
-        QTreeWidgetItem *item = NewNode(row.Key, row.Text, row.Picture);
-        parent->addChild(item);
-        index.insert(row.Key, item);
+        QTreeWidgetItem *item = NewNode(row.Key, row.Text, RowPicture(row, states));
+        if (added.contains(parent)) {
+            parent->addChild(item); // not in the tree yet: no model signal
+        } else {
+            qsizetype batch = batchOf.value(parent, -1);
+            if (batch < 0) {
+                batch = batches.size();
+                batchOf.insert(parent, batch);
+                batches.append(qMakePair(parent, QList<QTreeWidgetItem *>()));
+            }
+            batches[batch].second.append(item);
+        }
+        added.insert(item);
+        index.Add(row.Key, item);
     }
+    TreeNodeKeyIndex::FillScope filling(index);
+    for (const auto &[parent, items] : std::as_const(batches))
+        parent->addChildren(items);
+}
+
+// The alarm states of what a fill under `parentKey` adds, when alarm
+// pictures are shown (nullopt otherwise or when the read fails).
+std::optional<AlarmStatesOfTables> StatesBelow(DbConnection &connection, const QString &parentKey)
+{
+    if (UserSettings::Instance().Get(UserKey::AlarmStatusEnable) != 1)
+        return std::nullopt;
+    QChar letter;
+    qint32 key = 0;
+    if (!ParseTreeNodeKey(parentKey, &letter, &key))
+        return std::nullopt;
+    return ReadAlarmStatesBelow(connection, letter, key);
 }
 
 bool CurrentHasChildren(const QTreeWidget *tree)
@@ -121,11 +344,7 @@ QTreeWidgetItem *FindTreeNode(const QTreeWidget *tree, const QString &nodeKey)
 {
     if (!tree)
         return nullptr;
-    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget *>(tree)); *it; ++it) {
-        if (TreeNodeKeyOf(*it) == nodeKey)
-            return *it;
-    }
-    return nullptr;
+    return TreeNodeKeyIndex::Of(tree).Find(nodeKey);
 }
 
 void SetTreeNodePicture(QTreeWidgetItem *item, int picture)
@@ -169,10 +388,9 @@ void FillTreePlants(DbConnection &connection, QTreeWidget *tree, const QString &
     tree->addTopLevelItem(root);
     tree->setCurrentItem(root);
     if (plants && !plants->isEmpty()) {
-        AddRows(tree, *plants);
+        AddRows(tree, *plants, StatesBelow(connection, QStringLiteral("R")));
         tree->expandItem(root);
     }
-    SetTreeAlarmIcons(connection, tree);
 }
 
 void FillTreeMachines(DbConnection &connection, QTreeWidget *tree, qint32 plantKey, qint32 routeKey)
@@ -181,8 +399,7 @@ void FillTreeMachines(DbConnection &connection, QTreeWidget *tree, qint32 plantK
         return;
     BusyPointer busy;
     if (auto machines = ReadTreeMachines(connection, plantKey, routeKey, TreeDateFilter))
-        AddRows(tree, *machines);
-    SetTreeAlarmIcons(connection, tree);
+        AddRows(tree, *machines, StatesBelow(connection, MakeTreeNodeKey(QLatin1Char('I'), plantKey)));
 }
 
 void FillTreePoints(DbConnection &connection, QTreeWidget *tree, qint32 machineKey, qint32 routeKey)
@@ -191,8 +408,7 @@ void FillTreePoints(DbConnection &connection, QTreeWidget *tree, qint32 machineK
         return;
     BusyPointer busy;
     if (auto points = ReadTreePoints(connection, machineKey, routeKey))
-        AddRows(tree, *points);
-    SetTreeAlarmIcons(connection, tree);
+        AddRows(tree, *points, StatesBelow(connection, MakeTreeNodeKey(QLatin1Char('M'), machineKey)));
 }
 
 void FillTreeDirections(DbConnection &connection, qint32 pointKey, QTreeWidget *tree)

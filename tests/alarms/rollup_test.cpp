@@ -8,6 +8,7 @@
 #include "common/settingsstore.h"
 #include "readok.h"
 
+#include <algorithm>
 #include <vector>
 
 TEST_F(AlarmDb, EvaluationReadsTheNewestOrdinaryRowsAndRaisesOnlyUpwards)
@@ -222,6 +223,82 @@ TEST_F(AlarmDb, AlarmStatusRecordMovesBetweenItsStates)
     EXPECT_FALSE(MarkAlarmStatusStale(db));
 }
 
+TEST_F(AlarmDb, TheOneReadOfNewestRowsFindsWhatTheDirectionReadsFind)
+{
+    const qint32 plant = AddPlant(), machine = AddMachine(plant), point = AddPoint(machine);
+    std::vector<qint32> directions;
+    auto direction = [&] { return directions.emplace_back(AddDirection(point)); };
+    const qint32 plain = direction();
+    AddSpectrum(plain, 100, 5.0f, 0.25f);
+    AddSpectrum(plain, 50, 1.0f);
+    AddEnvelope(plain, 90, 0.1f);
+    const qint32 skipped = direction(); // newer rows of another kind or unit are passed over
+    AddSpectrum(skipped, 100, 2.0f);
+    AddSpectrum(skipped, 200, 50.0f, 0, 1);
+    AddSpectrum(skipped, 300, 50.0f, 0, 0, 9);
+    AddEnvelope(skipped, 90, 0.3f);
+    AddEnvelope(skipped, 400, 5.0f, 1);
+    direction(); // nothing measured
+    const qint32 envelopeOnly = direction();
+    AddEnvelope(envelopeOnly, 10, 0.7f);
+    const qint32 damaged = direction(); // the newest spectrum has an empty total, the envelope an empty value
+    AddSpectrum(damaged, 100, 2.0f);
+    AddSpectrum(damaged, 200, 2.0f);
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Data SET TotalPeakA = NULL WHERE DirectionID = ? AND MeasDate = 200"),
+                           {damaged}));
+    AddEnvelope(damaged, 30, 0.2f);
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE EnvelopeData SET TotalRMSA = NULL WHERE DirectionID = ?"), {damaged}));
+    const qint32 textDate = direction(); // a date that is not a number
+    AddSpectrum(textDate, 100, 2.0f);
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Data SET MeasDate = 'x' WHERE DirectionID = ?"), {textDate}));
+
+    const auto read = ReadAlarmRollUpDirectionsWithNewest(db);
+    ASSERT_TRUE(read);
+    ASSERT_TRUE(*read);
+    const auto hierarchy = ReadOk(ReadAlarmRollUpDirections(db));
+    ASSERT_EQ((*read)->size(), hierarchy.size());
+    NewestMeasurementReader reader(db);
+    for (const AlarmRollUpDirectionNewest &d : **read) {
+        SCOPED_TRACE(d.Direction.DirectionID);
+        const auto same = std::find_if(hierarchy.cbegin(), hierarchy.cend(), [&](const AlarmRollUpDirection &h) {
+            return h.DirectionID == d.Direction.DirectionID;
+        });
+        ASSERT_NE(same, hierarchy.cend());
+        EXPECT_EQ(d.Direction.PointID, same->PointID);
+        EXPECT_EQ(d.Direction.MachineID, same->MachineID);
+        EXPECT_EQ(d.Direction.PlantID, same->PlantID);
+        EXPECT_EQ(d.Direction.Settings.Complete, same->Settings.Complete);
+        EXPECT_EQ(d.Direction.Settings.AlarmUnit, same->Settings.AlarmUnit);
+        EXPECT_EQ(d.Direction.Settings.Levels.OverallW, same->Settings.Levels.OverallW);
+        NewestSpectrumValues s;
+        NewestEnvelopeValue e;
+        EXPECT_EQ(d.SpectrumRead, reader.ReadSpectrum(d.Direction.DirectionID, s));
+        EXPECT_EQ(d.EnvelopeRead, reader.ReadEnvelope(d.Direction.DirectionID, e));
+        if (d.SpectrumRead == NewestRowResult::Found) {
+            EXPECT_EQ(d.Spectrum.MeasDate, s.MeasDate);
+            EXPECT_EQ(d.Spectrum.BC, s.BC);
+            EXPECT_EQ(d.Spectrum.TotalRMSV, s.TotalRMSV);
+            EXPECT_EQ(d.Spectrum.TotalPeakV, s.TotalPeakV);
+        }
+        if (d.EnvelopeRead == NewestRowResult::Found) {
+            EXPECT_EQ(d.Envelope.MeasDate, e.MeasDate);
+            EXPECT_EQ(d.Envelope.Value, e.Value);
+        }
+    }
+    // The cases above are all there: found, passed over, missing and damaged.
+    auto of = [&](qint32 id) {
+        return *std::find_if((*read)->cbegin(), (*read)->cend(),
+                             [id](const AlarmRollUpDirectionNewest &d) { return d.Direction.DirectionID == id; });
+    };
+    EXPECT_EQ(of(plain).Spectrum.MeasDate, 100);
+    EXPECT_EQ(of(skipped).Spectrum.TotalRMSV, 2.0f);
+    EXPECT_EQ(of(skipped).Envelope.Value, 0.3f);
+    EXPECT_EQ(of(envelopeOnly).SpectrumRead, NewestRowResult::Missing);
+    EXPECT_EQ(of(damaged).SpectrumRead, NewestRowResult::Damaged);
+    EXPECT_EQ(of(damaged).EnvelopeRead, NewestRowResult::Damaged);
+    EXPECT_EQ(of(textDate).SpectrumRead, NewestRowResult::Damaged);
+}
+
 TEST_F(AlarmDb, NewestRowReadsUseTheIndexes)
 {
     struct Statement
@@ -243,6 +320,15 @@ TEST_F(AlarmDb, NewestRowReadsUseTheIndexes)
         EXPECT_TRUE(text.contains(QLatin1String(s.index))) << text.toStdString();
         EXPECT_FALSE(text.contains(QLatin1String("TEMP B-TREE"))) << text.toStdString();
     }
+    // The roll-up's one read finds every newest row through the same indexes.
+    const auto plan = db.Select(QStringLiteral("EXPLAIN QUERY PLAN ") + AlarmRollUpNewestStatement());
+    ASSERT_TRUE(plan);
+    QString text;
+    for (const auto &row : plan->rows)
+        text += row.last().toString() + QLatin1Char('\n');
+    EXPECT_TRUE(text.contains(QLatin1String("Data_DirectionKindDate"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("EnvelopeData_DirectionDate"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("TEMP B-TREE"))) << text.toStdString();
 }
 
 TEST_F(AlarmDb, GraphMachineStateIsTheHighestTaggedDirection)

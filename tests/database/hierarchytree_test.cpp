@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <dlfcn.h>
 
@@ -129,11 +130,108 @@ TEST_F(HierarchyTree, FirstLevelOfALargeDatabaseReadsNoLevelBelow)
     run = trace.Take();
     EXPECT_EQ(root->child(3)->childCount(), 20);
     EXPECT_EQ(StatementTrace::Reading(run, QStringLiteral("Point")), 0);
-    EXPECT_EQ(run.size(), 3); // machines, then alarm states of plants and machines
+    EXPECT_EQ(run.size(), 2); // the machines, then the alarm states of the machines added
 
     // A second click finds the level filled and reads nothing.
     FillTreeMachines(db, &tree, plants[3], 0);
     EXPECT_TRUE(trace.Take().isEmpty());
+}
+
+// The node of a key found by walking the whole tree, first in tree order.
+QTreeWidgetItem *WalkFind(QTreeWidget &tree, const QString &key)
+{
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
+        if (TreeNodeKeyOf(*it) == key)
+            return *it;
+    }
+    return nullptr;
+}
+
+TEST_F(HierarchyTree, TheKeyIndexFollowsEveryChangeOfTheTree)
+{
+    const qint32 plant = Plant(QStringLiteral("P"));
+    const qint32 other = Plant(QStringLiteral("Q"));
+    const qint32 machine = Machine(plant, QStringLiteral("M"));
+    const qint32 second = Machine(plant, QStringLiteral("N"));
+    const qint32 vib = Point(machine, QStringLiteral("vib"), 0);
+    const qint32 vib2 = Point(machine, QStringLiteral("vib2"), 0);
+    const qint32 d1 = Direction(vib);
+    const qint32 d2 = Direction(vib2);
+    const qint32 d3 = Direction(Point(second, QStringLiteral("s"), 0));
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Machine SET FlagAlarm = 2")));
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Direction SET FlagAlarm = 3 WHERE DirectionID = ?"), {d1}));
+    SaveSetting(QStringLiteral("AlarmStatus"), QStringLiteral("Enable"), QStringLiteral("1"));
+
+    QTreeWidget tree;
+    const QStringList keys{QStringLiteral("R"), K('I', plant), K('I', other), K('M', machine), K('M', second),
+                           K('S', vib),         K('S', vib2),  K('D', d1),    K('D', d2),      K('D', d3),
+                           QStringLiteral("X1")};
+    auto expectIndexMatchesTree = [&](const char *step) {
+        SCOPED_TRACE(step);
+        for (const QString &key : keys)
+            EXPECT_EQ(FindTreeNode(&tree, key), WalkFind(tree, key)) << key.toStdString();
+    };
+    auto expand = [&](QChar letter, qint32 key) {
+        tree.setCurrentItem(FindTreeNode(&tree, MakeTreeNodeKey(letter, key)));
+        if (letter == QLatin1Char('I'))
+            FillTreeMachines(db, &tree, key, 0);
+        else
+            FillTreePoints(db, &tree, key, 0);
+    };
+
+    FillTreePlants(db, &tree, QStringLiteral("Db"), 0, QString());
+    expand(QLatin1Char('I'), plant);
+    expand(QLatin1Char('M'), machine);
+    expand(QLatin1Char('M'), second);
+    expectIndexMatchesTree("filled");
+    ASSERT_NE(FindTreeNode(&tree, K('D', d3)), nullptr);
+    // The rows a fill adds come with their alarm pictures.
+    EXPECT_EQ(Picture(tree, K('M', machine)), AlarmStatePicture(QLatin1Char('M'), 2));
+    EXPECT_EQ(Picture(tree, K('D', d1)), AlarmStatePicture(QLatin1Char('D'), 3));
+    EXPECT_EQ(Picture(tree, K('D', d2)), TreePicture::Direction);
+
+    tree.collapseItem(FindTreeNode(&tree, K('M', machine)));
+    tree.expandItem(FindTreeNode(&tree, K('M', machine)));
+    expectIndexMatchesTree("collapsed and expanded");
+
+    // Deleting a point takes its directions with it; filling the machine again puts them back once.
+    delete FindTreeNode(&tree, K('S', vib));
+    expectIndexMatchesTree("point deleted");
+    EXPECT_EQ(FindTreeNode(&tree, K('D', d1)), nullptr);
+    QTreeWidgetItem *machineNode = FindTreeNode(&tree, K('M', machine));
+    qDeleteAll(machineNode->takeChildren());
+    expectIndexMatchesTree("children taken");
+    expand(QLatin1Char('M'), machine);
+    expectIndexMatchesTree("filled again");
+    EXPECT_EQ(ChildKeys(machineNode), QStringList({K('S', vib), K('S', vib2)}));
+
+    // Moved under another plant, a machine is found with its whole subtree there.
+    QTreeWidgetItem *from = FindTreeNode(&tree, K('I', plant));
+    QTreeWidgetItem *moved = from->takeChild(from->indexOfChild(FindTreeNode(&tree, K('M', second))));
+    FindTreeNode(&tree, K('I', other))->addChild(moved);
+    expectIndexMatchesTree("machine moved");
+    EXPECT_EQ(FindTreeNode(&tree, K('D', d3))->parent()->parent(), moved);
+
+    // A node given another key is found by the new one only.
+    FindTreeNode(&tree, K('D', d2))->setData(0, TreeNodeKeyRole, QStringLiteral("X1"));
+    expectIndexMatchesTree("re-keyed");
+    EXPECT_EQ(FindTreeNode(&tree, K('D', d2)), nullptr);
+
+    // Two nodes with one key (only code outside the fills makes them): the
+    // first in tree order, then the other once the first is gone.
+    auto *twin = new QTreeWidgetItem;
+    twin->setData(0, TreeNodeKeyRole, K('D', d1));
+    tree.topLevelItem(0)->addChild(twin);
+    expectIndexMatchesTree("twin added");
+    delete FindTreeNode(&tree, K('D', d1));
+    expectIndexMatchesTree("first twin deleted");
+    EXPECT_EQ(FindTreeNode(&tree, K('D', d1)), twin);
+
+    tree.clear();
+    expectIndexMatchesTree("cleared");
+    FillTreePlants(db, &tree, QStringLiteral("Db"), 0, QString());
+    expand(QLatin1Char('I'), plant);
+    expectIndexMatchesTree("filled after clearing");
 }
 
 TEST_F(HierarchyTree, NodesCarryKeysPicturesAndAlarmStates)

@@ -91,3 +91,107 @@ TEST_F(SpectrumHeaders, EnvelopeHeaderInDecibels)
     EXPECT_FLOAT_EQ(linear.OverallValue, 1.0f);
     EXPECT_FLOAT_EQ(linear.MeasSpeed, 20.0f);
 }
+
+// Every column of the header statement is read by its position: a value of
+// its own in each column shows that each lands in its own field.
+TEST_F(SpectrumHeaders, EveryColumnLandsInItsOwnField)
+{
+    ASSERT_TRUE(db.Execute(QStringLiteral(
+                               "UPDATE Machine SET ValueRPM = 11, ValueRPMs = 12, MachSpeedRef = 1, ValueLF = 14, "
+                               "NosOfPole = 15, NosOfBars = 16, BeltInCoef = 17, DriverDia = 18, BeltLen = 19, "
+                               "RefSpeedMult1 = 20, RefSpeedMult2 = 21, RefSpeedMult3 = 22, RefSpeedMult4 = 23, "
+                               "RefSpeedMult5 = 24 WHERE MachineID = ?"),
+                           {machine}));
+    QString bearings;
+    for (int i = 1; i <= 4; ++i)
+        bearings += QStringLiteral(", BearProducer%1 = 'P%1', BearType%1 = 'T%1', BearInner%1 = %2, CoefFTF%1 = %3, "
+                                   "CoefBSF%1 = %4, CoefBPFO%1 = %5, CoefBPFI%1 = %6")
+                        .arg(i)
+                        .arg(30 + i)
+                        .arg(0.25 * i)
+                        .arg(2.5 * i)
+                        .arg(3.5 * i)
+                        .arg(4.5 * i);
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Point SET lblPointSpeed = 'shaft', PointSpeedRef = 1, "
+                                          "PointSpeedCoef = 0.5")
+                               + bearings + QStringLiteral(" WHERE PointID = ?"),
+                           {point}));
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Direction SET AlarmUnit = 2, AlarmAverage = 1, OverallW = 41, "
+                                          "OverallD = 42, OverallWg = 43, OverallDg = 44, NarrowAL1 = 45, "
+                                          "NarrowAL2 = 46 WHERE DirectionID = ?"),
+                           {direction}));
+    MeasurementRecord r = Spectrum(45000.5, {1, 2, 3});
+    r.BC = 1.75f;
+    r.MeasSpeed = 24.25f;
+    r.Sensitivity = 99;
+    r.Unit = QStringLiteral("mm/s");
+    r.TotalRMSD = 0.5f;
+    r.TotalRMSV = 1.5f;
+    r.TotalRMSA = 2.5f;
+    r.TotalPeakD = 3.5f;
+    r.TotalPeakV = 4.5f;
+    r.TotalPeakA = 5.5f;
+    ASSERT_TRUE(IsWritten(SaveSpectrumData(db, direction, r)));
+    const qint32 id = Count(QStringLiteral("SELECT DataID FROM Data"));
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Data SET BaseLine = 255, FlagLong = 4")));
+
+    SpectrumHeader h;
+    ASSERT_TRUE(ReadSpectrumHeader(db, id, true, h));
+    EXPECT_EQ(h.PlantName, QStringLiteral("Plant A"));
+    EXPECT_EQ(h.MachineName, QStringLiteral("Pump 1"));
+    EXPECT_EQ(h.PointName, QStringLiteral("Motor DE"));
+    EXPECT_EQ(h.DirectionName, QStringLiteral("H"));
+    EXPECT_EQ(h.PlantID, plant);
+    EXPECT_EQ(h.MachineID, machine);
+    EXPECT_EQ(h.PointID, point);
+    EXPECT_EQ(h.DirectionID, direction);
+    EXPECT_EQ(h.MeasDate, 45000.5);
+    EXPECT_FLOAT_EQ(h.BC, 1.75f);
+    EXPECT_FLOAT_EQ(h.MeasSpeed, 24.25f);
+    EXPECT_FLOAT_EQ(h.Sensitivity, 99.0f);
+    EXPECT_EQ(h.Unit, QStringLiteral("mm/s"));
+    EXPECT_TRUE(h.BaseLine);
+    EXPECT_EQ(h.ShaftSpeedSource, 4);
+    EXPECT_EQ(h.AlarmUnit, 2);
+    EXPECT_EQ(h.AlarmAverage, 1);
+    const float totals[] = {h.TotalRMSD, h.TotalRMSV, h.TotalRMSA, h.TotalPeakD, h.TotalPeakV, h.TotalPeakA};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FLOAT_EQ(totals[i], 0.5f + i) << i;
+    const float levels[] = {h.Levels.OverallW,  h.Levels.OverallD,  h.Levels.OverallWg,
+                            h.Levels.OverallDg, h.Levels.NARROWAL1, h.Levels.NARROWAL2};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FLOAT_EQ(levels[i], 41.0f + i) << i;
+    EXPECT_FLOAT_EQ(h.PointShaftSpeed, 11.0f * 12.0f * 0.5f);
+
+    const PointKinematics &k = h.Kinematics;
+    EXPECT_EQ(k.PointSpeedRef, 1);
+    EXPECT_FLOAT_EQ(k.PointSpeedCoef, 0.5f);
+    EXPECT_EQ(k.lblPointSpeed, QStringLiteral("shaft"));
+    MachineSpeedRecord speeds;
+    speeds.ValueRPM = 11;
+    speeds.ValueRPMs = 12;
+    speeds.MachSpeedRef = 1;
+    speeds.ValueLF = 14;
+    speeds.NosOfPole = 15;
+    speeds.NosOfBars = 16;
+    speeds.BeltInCoef = 17;
+    speeds.DriverDia = 18;
+    speeds.BeltLen = 19;
+    for (int i = 0; i < 5; ++i)
+        speeds.RefSpeedMult[i] = static_cast<quint8>(20 + i);
+    EXPECT_TRUE(k.MachineSpeeds == speeds);
+    MachineSpeedRecord read;
+    ASSERT_TRUE(ReadMachineSpeeds(db, machine, read));
+    EXPECT_TRUE(read == speeds);
+    for (int i = 1; i <= 4; ++i) {
+        SCOPED_TRACE(i);
+        const KinematicsBearing &b = k.Bearings[static_cast<size_t>(i - 1)];
+        EXPECT_EQ(b.BearProducer, QStringLiteral("P%1").arg(i));
+        EXPECT_EQ(b.BearType, QStringLiteral("T%1").arg(i));
+        EXPECT_EQ(b.BearInner, 30 + i);
+        EXPECT_FLOAT_EQ(b.CoefFTF, 0.25f * i);
+        EXPECT_FLOAT_EQ(b.CoefBSF, 2.5f * i);
+        EXPECT_FLOAT_EQ(b.CoefBPFO, 3.5f * i);
+        EXPECT_FLOAT_EQ(b.CoefBPFI, 4.5f * i);
+    }
+}

@@ -1,0 +1,256 @@
+#include "database/sqlitestatements.h"
+
+#include "database/connection.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+
+#include <sqlite3.h>
+
+SqliteStatementCache::~SqliteStatementCache()
+{
+    for (sqlite3_stmt *statement : std::as_const(m_statements))
+        sqlite3_finalize(statement);
+}
+
+sqlite3_stmt *SqliteStatementCache::Statement(const QString &sql)
+{
+    const auto it = m_statements.constFind(sql);
+    if (it != m_statements.constEnd())
+        return *it;
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare16_v3(m_handle, sql.utf16(), static_cast<int>(sql.size() * 2), SQLITE_PREPARE_PERSISTENT,
+                             &statement, nullptr)
+            != SQLITE_OK
+        || !statement) {
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    // The hot paths use a few dozen statements; a caller building texts
+    // without end must not grow the cache without end.
+    if (m_statements.size() >= 256) {
+        for (sqlite3_stmt *old : std::as_const(m_statements))
+            sqlite3_finalize(old);
+        m_statements.clear();
+    }
+    m_statements.insert(sql, statement);
+    return statement;
+}
+
+void SqliteStatementCache::Drop(const QString &sql)
+{
+    if (sqlite3_stmt *statement = m_statements.take(sql))
+        sqlite3_finalize(statement);
+}
+
+sqlite3 *SqliteHandleOf(DbConnection &db)
+{
+    if (!db.IsSqlite())
+        return nullptr;
+    const QSqlDatabase database = db.Database();
+    if (!database.isOpen() || !database.driver())
+        return nullptr;
+    const QVariant handle = database.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+namespace {
+
+// Binds as the Qt driver does: whole numbers and yes/no as integers, floating
+// values as reals, bytes as a blob, null and invalid values as NULL, anything
+// else as its text.
+bool Bind(sqlite3_stmt *statement, int index, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return sqlite3_bind_null(statement, index) == SQLITE_OK;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(statement, index, value.toLongLong()) == SQLITE_OK;
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        return sqlite3_bind_int64(statement, index, static_cast<sqlite3_int64>(value.toULongLong())) == SQLITE_OK;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(statement, index, value.toDouble()) == SQLITE_OK;
+    case QMetaType::QByteArray: {
+        // The value list outlives the run, so its bytes need no copy.
+        const QByteArray &bytes = *static_cast<const QByteArray *>(value.constData());
+        return sqlite3_bind_blob(statement, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_STATIC)
+            == SQLITE_OK;
+    }
+    case QMetaType::QString: {
+        const QString &text = *static_cast<const QString *>(value.constData());
+        return sqlite3_bind_text16(statement, index, text.utf16(), static_cast<int>(text.size() * 2), SQLITE_STATIC)
+            == SQLITE_OK;
+    }
+    default: {
+        const QString text = value.toString();
+        return sqlite3_bind_text16(statement, index, text.utf16(), static_cast<int>(text.size() * 2),
+                                   SQLITE_TRANSIENT)
+            == SQLITE_OK;
+    }
+    }
+}
+
+} // namespace
+
+std::unique_ptr<KeptStatement> KeptStatement::Of(DbConnection &db, const QString &sql, const QVariantList &values)
+{
+    SqliteStatementCache *cache = db.KeptStatements();
+    if (!cache)
+        return nullptr;
+    sqlite3_stmt *statement = cache->Statement(sql);
+    if (!statement)
+        return nullptr;
+    if (sqlite3_bind_parameter_count(statement) != values.size()) {
+        return nullptr;
+    }
+    for (int i = 0; i < values.size(); ++i) {
+        if (!Bind(statement, i + 1, values.at(i))) {
+            sqlite3_clear_bindings(statement);
+            return nullptr;
+        }
+    }
+    return std::unique_ptr<KeptStatement>(new KeptStatement(db, *cache, sql, statement));
+}
+
+KeptStatement::KeptStatement(DbConnection &db, SqliteStatementCache &cache, const QString &sql,
+                             sqlite3_stmt *statement)
+    : m_db(db), m_cache(cache), m_sql(sql), m_statement(statement)
+{
+}
+
+KeptStatement::~KeptStatement()
+{
+    if (m_statement) {
+        sqlite3_reset(m_statement);
+        sqlite3_clear_bindings(m_statement);
+    }
+}
+
+bool KeptStatement::Next()
+{
+    if (!m_statement || m_failed)
+        return false;
+    const int rc = sqlite3_step(m_statement);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        m_failed = true;
+    return false;
+}
+
+bool KeptStatement::Run()
+{
+    while (Next()) {
+    }
+    return !m_failed;
+}
+
+void KeptStatement::Fail()
+{
+    m_failed = true;
+    const int code = sqlite3_extended_errcode(m_cache.Handle());
+    const QString text = QString::fromUtf8(sqlite3_errmsg(m_cache.Handle()));
+    m_statement = nullptr;
+    m_cache.Drop(m_sql);
+    m_db.SetError(MapDbErrorNumber(text, QString::number(code), false), text);
+}
+
+int KeptStatement::ColumnCount() const
+{
+    return sqlite3_column_count(m_statement);
+}
+
+KeptStatement::ValueType KeptStatement::Type(int column) const
+{
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return NumberValue;
+    case SQLITE_TEXT:
+        return TextValue;
+    case SQLITE_BLOB:
+        return BlobValue;
+    default:
+        return NullValue;
+    }
+}
+
+bool KeptStatement::IsNull(int column) const
+{
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
+double KeptStatement::Double(int column) const
+{
+    return sqlite3_column_double(m_statement, column);
+}
+
+qint64 KeptStatement::Integer(int column) const
+{
+    return sqlite3_column_int64(m_statement, column);
+}
+
+QString KeptStatement::Text(int column) const
+{
+    const void *text = sqlite3_column_text16(m_statement, column);
+    if (!text)
+        return QString();
+    return QString(static_cast<const QChar *>(text), sqlite3_column_bytes16(m_statement, column) / 2);
+}
+
+const char *KeptStatement::BlobData(int column) const
+{
+    return static_cast<const char *>(sqlite3_column_blob(m_statement, column));
+}
+
+int KeptStatement::BlobSize(int column) const
+{
+    return sqlite3_column_bytes(m_statement, column);
+}
+
+QVariant KeptStatement::Value(int column) const
+{
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(m_statement, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_statement, column));
+    case SQLITE_BLOB: {
+        const char *data = BlobData(column);
+        return QVariant(QByteArray(data ? data : "", BlobSize(column)));
+    }
+    case SQLITE_TEXT:
+        return QVariant(Text(column));
+    default:
+        return QVariant();
+    }
+}
+
+QString KeptStatement::ColumnName(int column) const
+{
+    const void *name = sqlite3_column_name16(m_statement, column);
+    return name ? QString::fromUtf16(static_cast<const char16_t *>(name)) : QString();
+}
+
+qint64 KeptStatement::Changes() const
+{
+    return sqlite3_changes64(m_cache.Handle());
+}
+
+qint64 KeptStatement::LastInsertKey() const
+{
+    return sqlite3_last_insert_rowid(m_cache.Handle());
+}

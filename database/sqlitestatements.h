@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class DbConnection;
+
+// Statements of the hot paths run through SQLite's own interface on the very
+// connection QtSql opened (the driver's handle): the same file, the same
+// transaction and the same locks, so what one side writes the other reads at
+// once. QtSql builds a record of every column for each statement it runs and
+// hands out values by QVariant; these statements are prepared once per
+// connection, read columns by position straight from the engine, and are
+// reset after each run.
+//
+// Only SQLite connections have kept statements; on any other connection
+// KeptStatement::Of answers nullptr and the caller goes through DbConnection.
+// DbConnection::Close finalises them before the driver closes the file (a
+// statement left open would keep the file open).
+
+// The statements kept on one connection, by their text.
+class SqliteStatementCache
+{
+public:
+    explicit SqliteStatementCache(sqlite3 *handle) : m_handle(handle) {}
+    ~SqliteStatementCache();
+    SqliteStatementCache(const SqliteStatementCache &) = delete;
+    SqliteStatementCache &operator=(const SqliteStatementCache &) = delete;
+
+    sqlite3 *Handle() const { return m_handle; }
+    // The prepared statement of `sql`, reset; nullptr when it cannot be prepared.
+    sqlite3_stmt *Statement(const QString &sql);
+    // Finalises the statement of `sql` (after a failed run).
+    void Drop(const QString &sql);
+
+private:
+    sqlite3 *m_handle;
+    QHash<QString, sqlite3_stmt *> m_statements;
+};
+
+// One run of a kept statement: binds values, steps through rows and resets
+// the statement when it goes out of scope. Column numbers start at 0.
+class KeptStatement
+{
+public:
+    // The kept statement of `sql` on `db`, values bound; nullptr for a
+    // connection that is not an open SQLite file or a statement SQLite
+    // cannot prepare or bind (the caller then runs it through DbConnection,
+    // which reports the error).
+    static std::unique_ptr<KeptStatement> Of(DbConnection &db, const QString &sql, const QVariantList &values = {});
+    ~KeptStatement();
+    KeptStatement(const KeptStatement &) = delete;
+    KeptStatement &operator=(const KeptStatement &) = delete;
+
+    // Steps to the next row: true on a row; false at the end or on an error
+    // (Failed() tells which).
+    bool Next();
+    // Runs a statement that returns no rows to its end; false on an error.
+    bool Run();
+    bool Failed() const { return m_failed; }
+    // Drops the statement from the cache (its run failed) and sets the
+    // engine's error on the connection.
+    void Fail();
+
+    int ColumnCount() const;
+    // The storage class of a column's value in the current row.
+    enum ValueType { NullValue, NumberValue, TextValue, BlobValue };
+    ValueType Type(int column) const;
+    bool IsNull(int column) const;
+    double Double(int column) const;
+    qint64 Integer(int column) const;
+    QString Text(int column) const;
+    // The bytes of a blob or text column; valid until the next step or reset.
+    const char *BlobData(int column) const;
+    int BlobSize(int column) const;
+    // A copy of the column as QtSql gives it: integer as qlonglong, real as
+    // double, text as QString, blob as QByteArray, null as an invalid QVariant.
+    QVariant Value(int column) const;
+    QString ColumnName(int column) const;
+
+    // Rows changed by the last run and the key of the last insert on the connection.
+    qint64 Changes() const;
+    qint64 LastInsertKey() const;
+
+private:
+    KeptStatement(DbConnection &db, SqliteStatementCache &cache, const QString &sql, sqlite3_stmt *statement);
+    DbConnection &m_db;
+    SqliteStatementCache &m_cache;
+    QString m_sql;
+    sqlite3_stmt *m_statement;
+    bool m_failed = false;
+};
+
+// The driver's SQLite handle of an open SQLite connection; nullptr otherwise.
+sqlite3 *SqliteHandleOf(DbConnection &db);

@@ -1,0 +1,107 @@
+#include "database/measurementcommon.h"
+#include "measurement_fixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// Descriptors of this process open on `path`.
+int OpenDescriptorsOf(const QString &path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    int n = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::NoDotAndDotDot | QDir::System | QDir::Files | QDir::Dirs)) {
+        if (QFileInfo(fds.filePath(fd)).symLinkTarget() == target)
+            ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+using KeptStatements = MeasurementDb;
+
+// The kept statements run on the connection QtSql opened: each side sees the
+// other's writes at once, inside a transaction and after its rollback.
+TEST_F(KeptStatements, SeeWhatTheConnectionLayerWritesAndTheOtherWayRound)
+{
+    const QString count = QStringLiteral("SELECT count(*) FROM NotePad WHERE MachineID = ?");
+    auto kept = [&] { return MeasurementSelect(db, count, {machine})->rows.at(0).at(0).toInt(); };
+    auto layer = [&] { return db.SelectValue(count, {machine})->toInt(); };
+    ASSERT_EQ(kept(), 0);
+
+    ASSERT_TRUE(db.BeginTransaction());
+    ASSERT_TRUE(db.Execute(QStringLiteral("INSERT INTO NotePad (MachineID, NoteDate) VALUES (?, 1)"), {machine}));
+    EXPECT_EQ(kept(), 1);
+    ASSERT_TRUE(MeasurementExecute(db, QStringLiteral("INSERT INTO NotePad (MachineID, NoteDate) VALUES (?, 2)"),
+                                   {machine}));
+    EXPECT_EQ(layer(), 2);
+    ASSERT_TRUE(db.Rollback());
+    EXPECT_EQ(kept(), 0);
+    EXPECT_EQ(layer(), 0);
+
+    ASSERT_TRUE(MeasurementExecute(db, QStringLiteral("INSERT INTO NotePad (MachineID, NoteDate) VALUES (?, 3)"),
+                                   {machine}));
+    EXPECT_EQ(layer(), 1);
+    // A second connection on the file sees what was committed.
+    DbConnection other;
+    ASSERT_TRUE(other.OpenSqlite(path));
+    EXPECT_EQ(MeasurementSelect(other, count, {machine})->rows.at(0).at(0).toInt(), 1);
+
+    // A kept statement still runs after the table changed under it.
+    ASSERT_TRUE(db.Execute(QStringLiteral("ALTER TABLE NotePad ADD COLUMN Extra INTEGER")));
+    EXPECT_EQ(kept(), 1);
+}
+
+// A failing kept statement reports as the connection layer does, and values
+// come back as the connection layer gives them.
+TEST_F(KeptStatements, ErrorsAndValuesAsTheConnectionLayerGivesThem)
+{
+    qint64 key = 0;
+    EXPECT_FALSE(MeasurementInsert(db, QStringLiteral("Direction"),
+                                   {{QStringLiteral("PointID"), 99999}, {QStringLiteral("Name"), QStringLiteral("x")}},
+                                   &key));
+    EXPECT_EQ(db.LastError().number, DbErrorNumber::RelatedRecordRequired);
+    const QString wrong = QStringLiteral("SELECT Nothing FROM Direction");
+    EXPECT_FALSE(db.Select(wrong));
+    const qint32 number = db.LastError().number;
+    EXPECT_FALSE(MeasurementSelect(db, wrong));
+    EXPECT_TRUE(db.LastError().IsSet());
+    EXPECT_EQ(db.LastError().number, number);
+    ASSERT_TRUE(MeasurementInsert(db, QStringLiteral("NotePad"),
+                                  {{QStringLiteral("MachineID"), machine},
+                                   {QStringLiteral("NoteDate"), 45000.25},
+                                   {QStringLiteral("Notes"), QByteArray("ab\0c", 4)}},
+                                  &key));
+    EXPECT_FALSE(db.LastError().IsSet());
+    const QString sql = QStringLiteral("SELECT MachineID, NoteDate, Notes, NULL, 'text' FROM NotePad WHERE rowid = ?");
+    const auto kept = MeasurementSelect(db, sql, {key});
+    const auto layer = db.Select(sql, {key});
+    ASSERT_TRUE(kept && layer);
+    ASSERT_EQ(kept->Count(), 1);
+    for (int c = 0; c < 5; ++c) {
+        SCOPED_TRACE(c);
+        const QVariant a = kept->rows.at(0).at(c);
+        const QVariant b = layer->rows.at(0).at(c);
+        EXPECT_EQ(a.isNull(), b.isNull());
+        if (!b.isNull()) {
+            EXPECT_EQ(a.typeId(), b.typeId());
+            EXPECT_EQ(a, b);
+        }
+    }
+}
+
+// Closing the connection finalises the kept statements, so the file is
+// really closed.
+TEST_F(KeptStatements, CloseReleasesTheFile)
+{
+    ASSERT_TRUE(MeasurementSelect(db, QStringLiteral("SELECT count(*) FROM Data WHERE DirectionID = ?"), {direction}));
+    ASSERT_TRUE(MeasurementExecute(db, QStringLiteral("UPDATE Machine SET Name = Name WHERE MachineID = ?"), {machine}));
+    EXPECT_GE(OpenDescriptorsOf(path), 1);
+    db.Close();
+    EXPECT_EQ(OpenDescriptorsOf(path), 0);
+    ASSERT_TRUE(db.OpenSqlite(path));
+    EXPECT_TRUE(MeasurementSelect(db, QStringLiteral("SELECT count(*) FROM Data WHERE DirectionID = ?"), {direction}));
+}
