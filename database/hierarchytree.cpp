@@ -35,7 +35,7 @@ int IntOrZero(const QVariant &value)
     return value.isNull() ? 0 : value.toInt();
 }
 
-// A direction from a row of DirectionID, Name, PointID, Triaxial, TriaxialNo.
+// A direction from a row of DirectionID, Name, PointID, Triaxial, TriaxialNo, FlagAlarm.
 HierarchyNodeRow DirectionRow(const QVector<QVariant> &r)
 {
     HierarchyNodeRow row;
@@ -46,6 +46,8 @@ HierarchyNodeRow DirectionRow(const QVector<QVariant> &r)
     row.Text = NameText(r.at(1));
     const bool triaxial = IntOrZero(r.at(3)) != 0;
     row.Picture = DirectionPicture(triaxial, IntOrZero(r.at(4)));
+    row.AlarmState = IntOrZero(r.at(5));
+    row.TriaxialNo = triaxial ? IntOrZero(r.at(4)) : -1;
     return row;
 }
 
@@ -57,22 +59,22 @@ std::optional<QVector<HierarchyNodeRow>> ReadTreePlants(DbConnection &connection
     QString sql;
     QVariantList values;
     if (routeKey == 0) {
-        sql = QStringLiteral("SELECT Plant.PlantID, Plant.Name FROM Plant ORDER BY Plant.TreeOrder, Plant.PlantID");
+        sql = QStringLiteral("SELECT Plant.PlantID, Plant.Name, Plant.FlagAlarm FROM Plant ORDER BY Plant.TreeOrder, Plant.PlantID");
     } else if (!dateFilter.Enabled) {
-        sql = QStringLiteral("SELECT Plant.PlantID, Plant.Name FROM Plant INNER JOIN RPlant ON Plant.PlantID = "
-                             "RPlant.PlantID WHERE RPlant.RRID = ? ORDER BY RPlant.RFIndex, RPlant.RFID");
+        sql = QStringLiteral("SELECT Plant.PlantID, Plant.Name, Plant.FlagAlarm FROM Plant INNER JOIN RPlant ON "
+                             "Plant.PlantID = RPlant.PlantID WHERE RPlant.RRID = ? ORDER BY RPlant.RFIndex, RPlant.RFID");
         values << routeKey;
     } else {
         // One row per route place of a plant that has a spectrum on the day
         // (grouped, so a day with many measurements still gives one row).
         values << routeKey;
-        sql = QStringLiteral("SELECT Plant.PlantID, Plant.Name FROM Plant INNER JOIN RPlant ON Plant.PlantID = "
-                             "RPlant.PlantID INNER JOIN Machine ON Plant.PlantID = Machine.PlantID INNER JOIN Point ON "
+        sql = QStringLiteral("SELECT Plant.PlantID, Plant.Name, Plant.FlagAlarm FROM Plant INNER JOIN RPlant ON "
+                             "Plant.PlantID = RPlant.PlantID INNER JOIN Machine ON Plant.PlantID = Machine.PlantID INNER JOIN Point ON "
                              "Machine.MachineID = Point.MachineID INNER JOIN Direction ON Point.PointID = "
                              "Direction.PointID INNER JOIN Data ON Direction.DirectionID = Data.DirectionID WHERE "
                              "RPlant.RRID = ? AND")
             + SqlDateDay(QStringLiteral("Data.MeasDate"), dateFilter.Day, values)
-            + QStringLiteral("GROUP BY RPlant.RFIndex, RPlant.RFID, Plant.PlantID, Plant.Name ORDER BY "
+            + QStringLiteral("GROUP BY RPlant.RFIndex, RPlant.RFID, Plant.PlantID, Plant.Name, Plant.FlagAlarm ORDER BY "
                              "RPlant.RFIndex, RPlant.RFID");
     }
     auto rows = TreeQuery(connection, sql, values);
@@ -90,6 +92,7 @@ std::optional<QVector<HierarchyNodeRow>> ReadTreePlants(DbConnection &connection
         row.Key = MakeTreeNodeKey(QLatin1Char('I'), id);
         row.ParentKey = QStringLiteral("R");
         row.Text = NameText(rows->rows.at(i).at(1));
+        row.AlarmState = IntOrZero(rows->rows.at(i).at(2));
         row.Picture = TreePicture::Plant;
         result << row;
     }
@@ -117,11 +120,11 @@ std::optional<QVector<HierarchyNodeRow>> ReadTreeMachines(DbConnection &connecti
     QString sql;
     QVariantList values;
     if (routeKey == 0) {
-        sql = QStringLiteral("SELECT Machine.MachineID, Machine.PlantID, Machine.Name FROM Machine WHERE "
+        sql = QStringLiteral("SELECT Machine.MachineID, Machine.PlantID, Machine.Name, Machine.FlagAlarm FROM Machine WHERE "
                              "Machine.PlantID = ? ORDER BY Machine.TreeOrder, Machine.MachineID");
         values << plantKey;
     } else {
-        sql = QStringLiteral("SELECT Machine.MachineID, Machine.PlantID, Machine.Name FROM Machine INNER JOIN "
+        sql = QStringLiteral("SELECT Machine.MachineID, Machine.PlantID, Machine.Name, Machine.FlagAlarm FROM Machine INNER JOIN "
                              "RMachine ON Machine.MachineID = RMachine.MachineID INNER JOIN RPlant ON RPlant.RFID = "
                              "RMachine.RFID WHERE RPlant.RRID = ? AND Machine.PlantID = ? ORDER BY RMachine.RMIndex, "
                              "RMachine.RMID");
@@ -144,6 +147,7 @@ std::optional<QVector<HierarchyNodeRow>> ReadTreeMachines(DbConnection &connecti
         row.Key = MakeTreeNodeKey(QLatin1Char('M'), row.Id);
         row.ParentKey = MakeTreeNodeKey(QLatin1Char('I'), row.ParentId);
         row.Text = NameText(rows->rows.at(i).at(2));
+        row.AlarmState = IntOrZero(rows->rows.at(i).at(3));
         row.Picture = TreePicture::Machine;
         result << row;
     }
@@ -156,22 +160,25 @@ std::optional<QVector<HierarchyNodeRow>> ReadTreePoints(DbConnection &connection
     QString directionSql;
     QVariantList values;
     if (routeKey == 0) {
-        pointSql = QStringLiteral("SELECT Point.PointID, Point.MachineID, Point.Name, Point.FlagKey FROM Point WHERE "
+        pointSql = QStringLiteral("SELECT Point.PointID, Point.MachineID, Point.Name, Point.FlagKey, Point.FlagAlarm FROM Point WHERE "
                                   "Point.MachineID = ? ORDER BY Point.TreeOrder, Point.PointID");
         directionSql = QStringLiteral(
-            "SELECT Direction.DirectionID, Direction.Name, Direction.PointID, Direction.Triaxial, Direction.TriaxialNo "
+            "SELECT Direction.DirectionID, Direction.Name, Direction.PointID, Direction.Triaxial, Direction.TriaxialNo, "
+            "Direction.FlagAlarm "
             "FROM Direction INNER JOIN Point ON Direction.PointID = Point.PointID WHERE Point.MachineID = ? ORDER BY "
             "Direction.PointID, Direction.TreeOrder, Direction.DirectionID");
         values << machineKey;
     } else {
         pointSql = QStringLiteral(
-            "SELECT Point.PointID, Point.MachineID, Point.Name, Point.FlagKey FROM RPlant INNER JOIN Plant ON "
+            "SELECT Point.PointID, Point.MachineID, Point.Name, Point.FlagKey, Point.FlagAlarm FROM RPlant INNER JOIN "
+            "Plant ON "
             "RPlant.PlantID = Plant.PlantID INNER JOIN Machine ON Plant.PlantID = Machine.PlantID INNER JOIN Point ON "
             "Machine.MachineID = Point.MachineID INNER JOIN RMachine ON Machine.MachineID = RMachine.MachineID AND "
             "RPlant.RFID = RMachine.RFID INNER JOIN RPoint ON RMachine.RMID = RPoint.RMID AND Point.PointID = "
             "RPoint.PointID WHERE RPlant.RRID = ? AND Point.MachineID = ? ORDER BY RPoint.RPIndex, RPoint.RPID");
         directionSql = QStringLiteral(
-            "SELECT Direction.DirectionID, Direction.Name, Direction.PointID, Direction.Triaxial, Direction.TriaxialNo "
+            "SELECT Direction.DirectionID, Direction.Name, Direction.PointID, Direction.Triaxial, Direction.TriaxialNo, "
+            "Direction.FlagAlarm "
             "FROM Direction INNER JOIN RDirection ON Direction.DirectionID = RDirection.DirectionID INNER JOIN RPoint "
             "ON RPoint.RPID = RDirection.RPID INNER JOIN RMachine ON RMachine.RMID = RPoint.RMID INNER JOIN RPlant ON "
             "RPlant.RFID = RMachine.RFID INNER JOIN Point ON Direction.PointID = Point.PointID WHERE "
@@ -202,6 +209,7 @@ std::optional<QVector<HierarchyNodeRow>> ReadTreePoints(DbConnection &connection
         row.Key = MakeTreeNodeKey(PointKeyLetter(kind), row.Id);
         row.ParentKey = MakeTreeNodeKey(QLatin1Char('M'), row.ParentId);
         row.Text = NameText(r.at(2));
+        row.AlarmState = IntOrZero(r.at(4));
         row.Picture = PointPicture(kind);
         result << row;
         if (kind == PointKind::Vibration)
@@ -212,7 +220,7 @@ std::optional<QVector<HierarchyNodeRow>> ReadTreePoints(DbConnection &connection
 
 std::optional<QVector<HierarchyNodeRow>> ReadTreeDirections(DbConnection &connection, qint32 pointKey)
 {
-    auto rows = connection.Select(QStringLiteral("SELECT DirectionID, Name, PointID, Triaxial, TriaxialNo FROM Direction "
+    auto rows = connection.Select(QStringLiteral("SELECT DirectionID, Name, PointID, Triaxial, TriaxialNo, FlagAlarm FROM Direction "
                                                  "WHERE Direction.PointID = ? ORDER BY Direction.TreeOrder, "
                                                  "Direction.DirectionID"),
                                   {pointKey});
@@ -344,42 +352,6 @@ std::optional<QHash<qint32, AlarmStateRow>> ReadAlarmStates(DbConnection &connec
                 state.TriaxialNo = IntOrZero(r.value(3));
             result.insert(ToKey(r.value(0)), state);
         }
-    }
-    return result;
-}
-
-std::optional<AlarmStatesOfTables> ReadAlarmStatesBelow(DbConnection &connection, QChar parentLetter,
-                                                       qint32 parentKey)
-{
-    QString sql;
-    QVariantList values;
-    if (parentLetter == QLatin1Char('R')) {
-        sql = QStringLiteral("SELECT 'I', PlantID, FlagAlarm, 0, 0 FROM Plant");
-    } else if (parentLetter == QLatin1Char('I')) {
-        sql = QStringLiteral("SELECT 'M', MachineID, FlagAlarm, 0, 0 FROM Machine WHERE PlantID = ?");
-        values << parentKey;
-    } else if (parentLetter == QLatin1Char('M')) {
-        // The points and their directions in one read.
-        sql = QStringLiteral("SELECT 'S', PointID, FlagAlarm, 0, 0 FROM Point WHERE MachineID = ? UNION ALL "
-                             "SELECT 'D', DirectionID, FlagAlarm, Triaxial, TriaxialNo FROM Direction WHERE PointID IN "
-                             "(SELECT PointID FROM Point WHERE MachineID = ?)");
-        values << parentKey << parentKey;
-    } else {
-        return AlarmStatesOfTables();
-    }
-    auto rows = TreeQuery(connection, sql, values);
-    if (!rows)
-        return std::nullopt;
-    AlarmStatesOfTables result;
-    for (const auto &r : std::as_const(rows->rows)) {
-        const QString table = r.at(0).toString();
-        if (table.isEmpty())
-            continue;
-        AlarmStateRow state;
-        state.State = IntOrZero(r.at(2));
-        if (table.at(0) == QLatin1Char('D') && IntOrZero(r.at(3)) != 0)
-            state.TriaxialNo = IntOrZero(r.at(4));
-        result[table.at(0)].insert(ToKey(r.at(1)), state);
     }
     return result;
 }

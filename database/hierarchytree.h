@@ -10,7 +10,8 @@
 class DbConnection;
 
 // The reads behind the hierarchy trees and lists, level by level. Each routine
-// returns the rows of one level in display order, or std::nullopt when its
+// returns the rows of one level in display order, each with its stored alarm
+// state, or std::nullopt when its
 // query failed (the connection's LastError() tells why). The windows' helper
 // (database/ui/hierarchytreewidget.h) turns them into nodes.
 //
@@ -41,6 +42,8 @@ struct HierarchyNodeRow
     int Picture = 0;   // picture without alarm state
     qint32 Id = 0;     // the row's key
     qint32 ParentId = 0;
+    int AlarmState = 0;   // the row's stored FlagAlarm (null counts as 0)
+    int TriaxialNo = -1;  // directions of a triaxial group: their TriaxialNo
 };
 
 // Plants: whole database in TreeOrder, PlantID; a route in RFIndex, RFID, and
@@ -105,17 +108,6 @@ struct AlarmStateRow
 };
 std::optional<QHash<qint32, AlarmStateRow>> ReadAlarmStates(DbConnection &connection, QChar letter,
                                                            const QVector<qint32> &keys);
-
-// Stored alarm states by table letter ("I", "M", "S" for every point kind,
-// "D") and key, as ReadAlarmStates gives them.
-using AlarmStatesOfTables = QHash<QChar, QHash<qint32, AlarmStateRow>>;
-
-// The stored alarm states of the rows one tree fill adds under a node, in one
-// statement: "R" the plants, "I" + key the plant's machines, "M" + key the
-// machine's points and their directions (route or not: a state of a row the
-// fill left out is simply not used). Any other letter gives no states.
-std::optional<AlarmStatesOfTables> ReadAlarmStatesBelow(DbConnection &connection, QChar parentLetter,
-                                                       qint32 parentKey);
 
 // A point of a machine for the gear dialog's list.
 struct MachinePointName

@@ -13,34 +13,65 @@ SqliteStatementCache::~SqliteStatementCache()
         sqlite3_finalize(statement);
 }
 
-sqlite3_stmt *SqliteStatementCache::Statement(const QString &sql)
+namespace {
+
+sqlite3_stmt *Prepare(sqlite3 *handle, const QString &sql, unsigned flags)
 {
-    const auto it = m_statements.constFind(sql);
-    if (it != m_statements.constEnd())
-        return *it;
     sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare16_v3(m_handle, sql.utf16(), static_cast<int>(sql.size() * 2), SQLITE_PREPARE_PERSISTENT,
-                             &statement, nullptr)
+    if (sqlite3_prepare16_v3(handle, sql.utf16(), static_cast<int>(sql.size() * 2), flags, &statement, nullptr)
             != SQLITE_OK
         || !statement) {
         sqlite3_finalize(statement);
         return nullptr;
     }
+    return statement;
+}
+
+} // namespace
+
+sqlite3_stmt *SqliteStatementCache::Take(const QString &sql, bool &own)
+{
+    own = false;
+    const auto it = m_statements.constFind(sql);
+    if (it != m_statements.constEnd()) {
+        if (!m_inUse.contains(*it)) {
+            m_inUse.insert(*it);
+            return *it;
+        }
+        own = true;
+        return Prepare(m_handle, sql, 0);
+    }
+    sqlite3_stmt *statement = Prepare(m_handle, sql, SQLITE_PREPARE_PERSISTENT);
+    if (!statement)
+        return nullptr;
     // The hot paths use a few dozen statements; a caller building texts
-    // without end must not grow the cache without end.
+    // without end must not grow the cache without end. Statements in use stay.
     if (m_statements.size() >= 256) {
-        for (sqlite3_stmt *old : std::as_const(m_statements))
-            sqlite3_finalize(old);
-        m_statements.clear();
+        for (auto old = m_statements.begin(); old != m_statements.end();) {
+            if (m_inUse.contains(*old)) {
+                ++old;
+            } else {
+                sqlite3_finalize(*old);
+                old = m_statements.erase(old);
+            }
+        }
     }
     m_statements.insert(sql, statement);
+    m_inUse.insert(statement);
     return statement;
+}
+
+void SqliteStatementCache::Give(sqlite3_stmt *statement)
+{
+    m_inUse.remove(statement);
 }
 
 void SqliteStatementCache::Drop(const QString &sql)
 {
-    if (sqlite3_stmt *statement = m_statements.take(sql))
+    if (sqlite3_stmt *statement = m_statements.take(sql)) {
+        m_inUse.remove(statement);
         sqlite3_finalize(statement);
+    }
 }
 
 sqlite3 *SqliteHandleOf(DbConnection &db)
@@ -110,33 +141,43 @@ std::unique_ptr<KeptStatement> KeptStatement::Of(DbConnection &db, const QString
     SqliteStatementCache *cache = db.KeptStatements();
     if (!cache)
         return nullptr;
-    sqlite3_stmt *statement = cache->Statement(sql);
+    bool own = false;
+    sqlite3_stmt *statement = cache->Take(sql, own);
     if (!statement)
         return nullptr;
-    if (sqlite3_bind_parameter_count(statement) != values.size()) {
+    std::unique_ptr<KeptStatement> kept(new KeptStatement(db, *cache, sql, statement, own));
+    if (sqlite3_bind_parameter_count(statement) != values.size())
         return nullptr;
-    }
     for (int i = 0; i < values.size(); ++i) {
-        if (!Bind(statement, i + 1, values.at(i))) {
-            sqlite3_clear_bindings(statement);
+        if (!Bind(statement, i + 1, values.at(i)))
             return nullptr;
-        }
     }
-    return std::unique_ptr<KeptStatement>(new KeptStatement(db, *cache, sql, statement));
+    return kept;
 }
 
 KeptStatement::KeptStatement(DbConnection &db, SqliteStatementCache &cache, const QString &sql,
-                             sqlite3_stmt *statement)
-    : m_db(db), m_cache(cache), m_sql(sql), m_statement(statement)
+                             sqlite3_stmt *statement, bool own)
+    : m_db(db), m_cache(cache), m_sql(sql), m_statement(statement), m_own(own)
 {
+}
+
+void KeptStatement::Release()
+{
+    if (!m_statement)
+        return;
+    if (m_own) {
+        sqlite3_finalize(m_statement);
+    } else {
+        sqlite3_reset(m_statement);
+        sqlite3_clear_bindings(m_statement);
+        m_cache.Give(m_statement);
+    }
+    m_statement = nullptr;
 }
 
 KeptStatement::~KeptStatement()
 {
-    if (m_statement) {
-        sqlite3_reset(m_statement);
-        sqlite3_clear_bindings(m_statement);
-    }
+    Release();
 }
 
 bool KeptStatement::Next()
@@ -163,8 +204,10 @@ void KeptStatement::Fail()
     m_failed = true;
     const int code = sqlite3_extended_errcode(m_cache.Handle());
     const QString text = QString::fromUtf8(sqlite3_errmsg(m_cache.Handle()));
-    m_statement = nullptr;
-    m_cache.Drop(m_sql);
+    const bool own = m_own;
+    Release();
+    if (!own)
+        m_cache.Drop(m_sql);
     m_db.SetError(MapDbErrorNumber(text, QString::number(code), false), text);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -36,14 +37,21 @@ public:
     SqliteStatementCache &operator=(const SqliteStatementCache &) = delete;
 
     sqlite3 *Handle() const { return m_handle; }
-    // The prepared statement of `sql`, reset; nullptr when it cannot be prepared.
-    sqlite3_stmt *Statement(const QString &sql);
-    // Finalises the statement of `sql` (after a failed run).
-    void Drop(const QString &sql);
 
 private:
+    friend class KeptStatement;
+    // The prepared statement of `sql` for one run, marked in use; nullptr when
+    // it cannot be prepared. While the kept one is in use (a run inside a
+    // run), the caller gets a statement of its own (`own` set) to finalise.
+    sqlite3_stmt *Take(const QString &sql, bool &own);
+    // Marks a kept statement free again.
+    void Give(sqlite3_stmt *statement);
+    // Finalises the kept statement of `sql` (after a failed run).
+    void Drop(const QString &sql);
+
     sqlite3 *m_handle;
     QHash<QString, sqlite3_stmt *> m_statements;
+    QSet<sqlite3_stmt *> m_inUse;
 };
 
 // One run of a kept statement: binds values, steps through rows and resets
@@ -91,11 +99,13 @@ public:
     qint64 LastInsertKey() const;
 
 private:
-    KeptStatement(DbConnection &db, SqliteStatementCache &cache, const QString &sql, sqlite3_stmt *statement);
+    KeptStatement(DbConnection &db, SqliteStatementCache &cache, const QString &sql, sqlite3_stmt *statement, bool own);
+    void Release();
     DbConnection &m_db;
     SqliteStatementCache &m_cache;
     QString m_sql;
     sqlite3_stmt *m_statement;
+    bool m_own;
     bool m_failed = false;
 };
 

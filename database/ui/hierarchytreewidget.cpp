@@ -13,7 +13,8 @@
 #include <QLocale>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
-#include <QSet>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -153,7 +154,6 @@ private:
         // the index is only marked and rebuilt on its next use.
         connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
             m_items.clear();
-            m_keys.clear();
             m_duplicates = false;
             m_stale = true;
         });
@@ -170,7 +170,6 @@ private:
             return;
         m_stale = false;
         m_items.clear();
-        m_keys.clear();
         m_duplicates = false;
         for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
             Insert(TreeNodeKeyOf(*it), *it);
@@ -178,9 +177,8 @@ private:
 
     void Insert(const QString &key, QTreeWidgetItem *item)
     {
-        m_keys.insert(item, key);
-        auto it = m_items.find(key);
-        if (it == m_items.end())
+        const auto it = m_items.constFind(key);
+        if (it == m_items.cend())
             m_items.insert(key, item);
         else if (*it != item)
             m_duplicates = true;
@@ -199,93 +197,66 @@ private:
     {
         if (!item)
             return;
-        const auto key = m_keys.constFind(item);
-        if (key != m_keys.constEnd()) {
-            const auto it = m_items.find(*key);
-            if (it != m_items.end() && *it == item)
-                m_items.erase(it);
-            m_keys.erase(key);
-        }
+        const auto it = m_items.find(TreeNodeKeyOf(item));
+        if (it != m_items.end() && *it == item)
+            m_items.erase(it);
         for (int i = 0; i < item->childCount(); ++i)
             RemoveSubtree(item->child(i));
     }
 
+    // A node whose data changed: when it is no longer found under its key,
+    // its key changed (or it shares one); the index is then built again at
+    // its next use, which only code outside the fills ever causes.
     void Rekey(QTreeWidgetItem *item)
     {
-        if (!item)
-            return;
-        const QString key = TreeNodeKeyOf(item);
-        const auto old = m_keys.constFind(item);
-        if (old != m_keys.constEnd() && *old == key)
-            return;
-        if (old != m_keys.constEnd()) {
-            const auto it = m_items.find(*old);
-            if (it != m_items.end() && *it == item)
-                m_items.erase(it);
-            if (m_duplicates)
-                m_stale = true;
-        }
-        Insert(key, item);
+        if (item && m_items.value(TreeNodeKeyOf(item)) != item)
+            m_stale = true;
     }
 
     QTreeWidget *m_tree;
     QHash<QString, QTreeWidgetItem *> m_items;
-    QHash<const QTreeWidgetItem *, QString> m_keys;
     bool m_duplicates = false;
     bool m_stale = true;
     bool m_filling = false;
 };
 
-// The picture a row gets: its alarm state's when alarm pictures are shown and
-// its state was read, else its own.
-int RowPicture(const HierarchyNodeRow &row, const std::optional<AlarmStatesOfTables> &states)
+// The picture a row gets: that of its stored alarm state when alarm pictures
+// are shown, else its own.
+int RowPicture(const HierarchyNodeRow &row, bool alarmPictures)
 {
-    if (!states)
+    if (!alarmPictures)
         return row.Picture;
     QChar letter;
     qint32 key = 0;
     if (!ParseTreeNodeKey(row.Key, &letter, &key))
         return row.Picture;
-    const QChar table = (letter == QLatin1Char('H') || letter == QLatin1Char('T') || letter == QLatin1Char('Z'))
-        ? QLatin1Char('S')
-        : letter;
-    const auto tableStates = states->constFind(table);
-    if (tableStates == states->cend())
-        return row.Picture;
-    const auto state = tableStates->constFind(key);
-    if (state == tableStates->cend())
-        return row.Picture;
-    const int picture = AlarmStatePicture(letter, state->State, state->TriaxialNo);
+    const int picture = AlarmStatePicture(letter, row.AlarmState, row.TriaxialNo);
     return picture > 0 ? picture : row.Picture;
 }
 
 // Adds the rows whose parent is in the tree (or among the rows added before
-// them) and whose key is not, with their alarm pictures from `states`. The
-// new nodes of one parent go in with one insertion.
-void AddRows(QTreeWidget *tree, const QVector<HierarchyNodeRow> &rows,
-             const std::optional<AlarmStatesOfTables> &states = std::nullopt)
+// them) and whose key is not, with their alarm pictures when `alarmPictures`.
+// The new nodes of one parent go in with one insertion.
+void AddRows(QTreeWidget *tree, const QVector<HierarchyNodeRow> &rows, bool alarmPictures)
 {
     TreeNodeKeyIndex &index = TreeNodeKeyIndex::Of(tree);
-    QHash<QTreeWidgetItem *, qsizetype> batchOf;
     QVector<QPair<QTreeWidgetItem *, QList<QTreeWidgetItem *>>> batches;
-    QSet<const QTreeWidgetItem *> added;
     for (const HierarchyNodeRow &row : rows) {
         QTreeWidgetItem *parent = index.Find(row.ParentKey);
         if (!parent || index.Find(row.Key))
             continue;
-        QTreeWidgetItem *item = NewNode(row.Key, row.Text, RowPicture(row, states));
-        if (added.contains(parent)) {
-            parent->addChild(item); // not in the tree yet: no model signal
+        QTreeWidgetItem *item = NewNode(row.Key, row.Text, RowPicture(row, alarmPictures));
+        if (!parent->treeWidget()) {
+            parent->addChild(item); // a node of this fill, not in the tree yet: no model signal
         } else {
-            qsizetype batch = batchOf.value(parent, -1);
-            if (batch < 0) {
-                batch = batches.size();
-                batchOf.insert(parent, batch);
+            auto batch = std::find_if(batches.rbegin(), batches.rend(),
+                                      [parent](const auto &b) { return b.first == parent; });
+            if (batch == batches.rend()) {
                 batches.append(qMakePair(parent, QList<QTreeWidgetItem *>()));
+                batch = batches.rbegin();
             }
-            batches[batch].second.append(item);
+            batch->second.append(item);
         }
-        added.insert(item);
         index.Add(row.Key, item);
     }
     TreeNodeKeyIndex::FillScope filling(index);
@@ -293,17 +264,10 @@ void AddRows(QTreeWidget *tree, const QVector<HierarchyNodeRow> &rows,
         parent->addChildren(items);
 }
 
-// The alarm states of what a fill under `parentKey` adds, when alarm
-// pictures are shown (nullopt otherwise or when the read fails).
-std::optional<AlarmStatesOfTables> StatesBelow(DbConnection &connection, const QString &parentKey)
+// Whether the tree shows alarm pictures (per-user "AlarmStatus"/"Enable").
+bool AlarmPicturesShown()
 {
-    if (UserSettings::Instance().Get(UserKey::AlarmStatusEnable) != 1)
-        return std::nullopt;
-    QChar letter;
-    qint32 key = 0;
-    if (!ParseTreeNodeKey(parentKey, &letter, &key))
-        return std::nullopt;
-    return ReadAlarmStatesBelow(connection, letter, key);
+    return UserSettings::Instance().Get(UserKey::AlarmStatusEnable) == 1;
 }
 
 bool CurrentHasChildren(const QTreeWidget *tree)
@@ -388,7 +352,7 @@ void FillTreePlants(DbConnection &connection, QTreeWidget *tree, const QString &
     tree->addTopLevelItem(root);
     tree->setCurrentItem(root);
     if (plants && !plants->isEmpty()) {
-        AddRows(tree, *plants, StatesBelow(connection, QStringLiteral("R")));
+        AddRows(tree, *plants, AlarmPicturesShown());
         tree->expandItem(root);
     }
 }
@@ -399,7 +363,7 @@ void FillTreeMachines(DbConnection &connection, QTreeWidget *tree, qint32 plantK
         return;
     BusyPointer busy;
     if (auto machines = ReadTreeMachines(connection, plantKey, routeKey, TreeDateFilter))
-        AddRows(tree, *machines, StatesBelow(connection, MakeTreeNodeKey(QLatin1Char('I'), plantKey)));
+        AddRows(tree, *machines, AlarmPicturesShown());
 }
 
 void FillTreePoints(DbConnection &connection, QTreeWidget *tree, qint32 machineKey, qint32 routeKey)
@@ -408,7 +372,7 @@ void FillTreePoints(DbConnection &connection, QTreeWidget *tree, qint32 machineK
         return;
     BusyPointer busy;
     if (auto points = ReadTreePoints(connection, machineKey, routeKey))
-        AddRows(tree, *points, StatesBelow(connection, MakeTreeNodeKey(QLatin1Char('M'), machineKey)));
+        AddRows(tree, *points, AlarmPicturesShown());
 }
 
 void FillTreeDirections(DbConnection &connection, qint32 pointKey, QTreeWidget *tree)
@@ -416,12 +380,12 @@ void FillTreeDirections(DbConnection &connection, qint32 pointKey, QTreeWidget *
     if (!tree)
         return;
     if (auto directions = ReadTreeDirections(connection, pointKey))
-        AddRows(tree, *directions);
+        AddRows(tree, *directions, false);
 }
 
 void SetTreeAlarmIcons(DbConnection &connection, QTreeWidget *tree)
 {
-    if (!tree || UserSettings::Instance().Get(UserKey::AlarmStatusEnable) != 1)
+    if (!tree || !AlarmPicturesShown())
         return;
     // One read per table for all nodes of that level, not one per node.
     QHash<QChar, QVector<qint32>> keysOfTable;

@@ -23,7 +23,11 @@ class QTreeWidgetItem;
 // node: a node that already has children is not read again). Every routine
 // shows the busy pointer while it reads, reports nothing, and leaves a level
 // empty when its query fails; a node whose parent is missing or whose key is
-// already in the tree is left out. After each fill the alarm pictures are set.
+// already in the tree is left out. The nodes a fill adds come with the
+// pictures of their stored alarm states (read with their rows) when alarm
+// pictures are shown; nodes already in the tree keep theirs (SetTreeAlarmIcons
+// renews every node). The tree's key index is kept up to date as nodes come
+// and go, so a fill costs in proportion to the nodes it adds.
 
 constexpr int TreeNodeKeyRole = Qt::UserRole;
 constexpr int TreePictureRole = Qt::UserRole + 1;

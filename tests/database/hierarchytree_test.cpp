@@ -123,14 +123,14 @@ TEST_F(HierarchyTree, FirstLevelOfALargeDatabaseReadsNoLevelBelow)
     EXPECT_EQ(StatementTrace::Reading(run, QStringLiteral("Machine")), 0) << run.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(StatementTrace::Reading(run, QStringLiteral("Point")), 0);
     EXPECT_EQ(StatementTrace::Reading(run, QStringLiteral("Direction")), 0);
-    EXPECT_EQ(run.size(), 2); // the plants and their alarm states
+    EXPECT_EQ(run.size(), 1); // the plants with their alarm states
 
     tree.setCurrentItem(root->child(3));
     FillTreeMachines(db, &tree, plants[3], 0);
     run = trace.Take();
     EXPECT_EQ(root->child(3)->childCount(), 20);
     EXPECT_EQ(StatementTrace::Reading(run, QStringLiteral("Point")), 0);
-    EXPECT_EQ(run.size(), 2); // the machines, then the alarm states of the machines added
+    EXPECT_EQ(run.size(), 1); // the machines with their alarm states
 
     // A second click finds the level filled and reads nothing.
     FillTreeMachines(db, &tree, plants[3], 0);

@@ -1,4 +1,5 @@
 #include "database/measurementcommon.h"
+#include "database/sqlitestatements.h"
 #include "measurement_fixture.h"
 
 #include <QDir>
@@ -104,4 +105,24 @@ TEST_F(KeptStatements, CloseReleasesTheFile)
     EXPECT_EQ(OpenDescriptorsOf(path), 0);
     ASSERT_TRUE(db.OpenSqlite(path));
     EXPECT_TRUE(MeasurementSelect(db, QStringLiteral("SELECT count(*) FROM Data WHERE DirectionID = ?"), {direction}));
+}
+
+// A statement run while the same statement is stepping (a read inside a
+// read) gets a statement of its own; the outer one goes on where it was.
+TEST_F(KeptStatements, ARunInsideARunOfTheSameStatement)
+{
+    ASSERT_TRUE(db.Insert(QStringLiteral("NotePad"), {{QStringLiteral("MachineID"), machine}, {QStringLiteral("NoteDate"), 1.0}}));
+    ASSERT_TRUE(db.Insert(QStringLiteral("NotePad"), {{QStringLiteral("MachineID"), machine}, {QStringLiteral("NoteDate"), 2.0}}));
+    const QString sql = QStringLiteral("SELECT NoteDate FROM NotePad WHERE MachineID = ? ORDER BY NoteDate");
+    const auto outer = KeptStatement::Of(db, sql, {machine});
+    ASSERT_TRUE(outer);
+    QList<double> dates;
+    while (outer->Next()) {
+        dates << outer->Double(0);
+        const auto inner = MeasurementSelect(db, sql, {machine});
+        ASSERT_TRUE(inner);
+        EXPECT_EQ(inner->Count(), 2);
+    }
+    EXPECT_FALSE(outer->Failed());
+    EXPECT_EQ(dates, QList<double>({1.0, 2.0}));
 }
