@@ -52,6 +52,35 @@ constexpr int kMonths = 60;
 constexpr int kLongSpectra = 256;    // spectra of 6,400 lines, one a direction
 constexpr double kLongSpectrumDate = 50000; // after the generated ones
 
+// A spectrum record of `lines` lines at `spacing` Hz taken at `date`.
+MeasurementRecord BenchSpectrum(double date, qint32 lines, float spacing)
+{
+    // The stored values are made once for each length (the timed writes reuse them).
+    static std::map<qint32, QByteArray> blobs;
+    QByteArray &blob = blobs[lines];
+    if (blob.isEmpty()) {
+        std::vector<float> values(static_cast<size_t>(lines));
+        for (size_t k = 0; k < values.size(); ++k)
+            values[k] = 0.01f + 0.5f / (1.0f + float(k % 97));
+        blob = EncodeStoredValues(values.data(), lines);
+    }
+    MeasurementRecord r;
+    r.MeasDate = date;
+    r.TransDate = r.MeasDate;
+    r.UnitCode = 2;
+    r.NoLines = lines;
+    r.BandWidth = spacing;
+    r.SpecData = blob;
+    r.TotalRMSD = 0.01f;
+    r.TotalRMSV = 2.5f;
+    r.TotalRMSA = 0.3f;
+    r.TotalPeakD = 0.014f;
+    r.TotalPeakV = 3.5f;
+    r.TotalPeakA = 0.42f;
+    r.MeasSpeed = 24.75f;
+    return r;
+}
+
 bool Generate(const QString &path)
 {
     DbConnection db;
@@ -83,26 +112,10 @@ bool Generate(const QString &path)
         SaveSpectrumData(db, direction, m);
     }
     // Spectra of 6,400 lines (12,800 Hz at 2 Hz), the size a spectrum window opens.
-    std::vector<float> lines(6400);
-    for (size_t k = 0; k < lines.size(); ++k)
-        lines[k] = 0.02f + 1.0f / (1.0f + float(k % 211));
-    const QByteArray longBlob = EncodeStoredValues(lines.data(), 6400);
     const auto directions = db.Select(QStringLiteral("SELECT DirectionID FROM Direction ORDER BY DirectionID LIMIT ?"),
                                       {kLongSpectra});
     for (const auto &d : directions->rows) {
-        MeasurementRecord m;
-        m.MeasDate = kLongSpectrumDate;
-        m.TransDate = m.MeasDate;
-        m.UnitCode = 2;
-        m.BandWidth = 2.0f;
-        m.NoLines = 6400;
-        m.SpecData = longBlob;
-        m.TotalRMSD = 0.01f;
-        m.TotalRMSV = 2.0f;
-        m.TotalRMSA = 0.2f;
-        m.TotalPeakD = 0.014f;
-        m.TotalPeakV = 2.8f;
-        m.TotalPeakA = 0.28f;
+        MeasurementRecord m = BenchSpectrum(kLongSpectrumDate, 6400, 2.0f);
         SaveSpectrumData(db, d[0].toInt(), m);
     }
     db.Commit();
@@ -150,28 +163,7 @@ bool Prepare()
 
 MeasurementRecord WriteRecord(qint32 i)
 {
-    static const std::vector<float> lines = [] {
-        std::vector<float> v(3200);
-        for (size_t k = 0; k < v.size(); ++k)
-            v[k] = 0.01f + 0.5f / (1.0f + float(k % 97));
-        return v;
-    }();
-    static const QByteArray blob = EncodeStoredValues(lines.data(), 3200);
-    MeasurementRecord r;
-    r.MeasDate = Data->writeDate + i * 0.001;
-    r.TransDate = r.MeasDate;
-    r.UnitCode = 2;
-    r.NoLines = 3200;
-    r.BandWidth = 0.3125f;
-    r.SpecData = blob;
-    r.TotalRMSD = 0.01f;
-    r.TotalRMSV = 2.5f;
-    r.TotalRMSA = 0.3f;
-    r.TotalPeakD = 0.014f;
-    r.TotalPeakV = 3.5f;
-    r.TotalPeakA = 0.42f;
-    r.MeasSpeed = 24.75f;
-    return r;
+    return BenchSpectrum(Data->writeDate + i * 0.001, 3200, 0.3125f);
 }
 
 void RemoveWritten()

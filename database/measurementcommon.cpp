@@ -32,9 +32,8 @@ QVariant MeasurementRow::Raw(const QString &column) const
     return m_rows.rows.at(m_row).value(c);
 }
 
-std::optional<double> MeasurementRow::Double(const QString &column) const
+std::optional<double> StoredNumber(const QVariant &v)
 {
-    const QVariant v = Raw(column);
     if (!v.isValid() || v.isNull())
         return std::nullopt;
     bool ok = false;
@@ -42,6 +41,18 @@ std::optional<double> MeasurementRow::Double(const QString &column) const
     if (!ok)
         return std::nullopt;
     return d;
+}
+
+std::optional<qint32> StoredLong(const std::optional<double> &d)
+{
+    if (!d || !(*d >= -2147483648.0 && *d <= 2147483647.0))
+        return std::nullopt;
+    return static_cast<qint32>(std::nearbyint(*d));
+}
+
+std::optional<double> MeasurementRow::Double(const QString &column) const
+{
+    return StoredNumber(Raw(column));
 }
 
 std::optional<float> MeasurementRow::Single(const QString &column) const
@@ -54,10 +65,7 @@ std::optional<float> MeasurementRow::Single(const QString &column) const
 
 std::optional<qint32> MeasurementRow::Long(const QString &column) const
 {
-    const auto d = Double(column);
-    if (!d || !(*d >= -2147483648.0 && *d <= 2147483647.0))
-        return std::nullopt;
-    return static_cast<qint32>(std::nearbyint(*d));
+    return StoredLong(Double(column));
 }
 
 std::optional<QString> MeasurementRow::Text(const QString &column) const

@@ -76,6 +76,11 @@ private:
     const MeasurementColumns *m_columns;
 };
 
+// A stored value as a number: nothing for null, or for text that is not a number.
+std::optional<double> StoredNumber(const QVariant &value);
+// A number as a 32-bit whole number, halves to even; nothing outside the range.
+std::optional<qint32> StoredLong(const std::optional<double> &number);
+
 class KeptStatement;
 
 // A row read by column position, from a kept statement's current row or from

@@ -131,14 +131,7 @@ std::optional<double> MeasurementRowAt::Double(int column) const
             break;
         }
     }
-    const QVariant v = Raw(column);
-    if (!v.isValid() || v.isNull())
-        return std::nullopt;
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return d;
+    return StoredNumber(Raw(column));
 }
 
 std::optional<float> MeasurementRowAt::Single(int column) const
@@ -151,10 +144,7 @@ std::optional<float> MeasurementRowAt::Single(int column) const
 
 std::optional<qint32> MeasurementRowAt::Long(int column) const
 {
-    const auto d = Double(column);
-    if (!d || !(*d >= -2147483648.0 && *d <= 2147483647.0))
-        return std::nullopt;
-    return static_cast<qint32>(std::nearbyint(*d));
+    return StoredLong(Double(column));
 }
 
 std::optional<QString> MeasurementRowAt::Text(int column) const
