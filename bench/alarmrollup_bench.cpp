@@ -104,11 +104,16 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "The roll-up failed.\n");
             rollUp = std::min(rollUp, static_cast<double>(timer.nsecsElapsed()) / 1e6);
         }
+        const qint32 rowsWritten = LastAlarmRollUpCounts().RowsWritten;
+        // The everyday case: a roll-up over states that are already stored,
+        // which reads everything and writes nothing.
+        const double unchanged = BestOfFiveMs([&db] { UpdateAlarmsStatus(db, AlarmRollUpHooks()); });
         const double baseline = BestOfFiveMs([plain] { NewestOfEveryDirectionPlain(plain); });
         std::printf("%lld directions, %lld spectra (%d a direction): roll-up with %d states written %.1f ms; "
                     "indexed newest-row query %.1f ms; ratio %.2f (aim: at most 4)\n",
-                    directions, spectra, months, LastAlarmRollUpCounts().RowsWritten, rollUp, baseline,
-                    baseline > 0 ? rollUp / baseline : 0.0);
+                    directions, spectra, months, rowsWritten, rollUp, baseline, baseline > 0 ? rollUp / baseline : 0.0);
+        std::printf("    the same roll-up over stored states (%d written) %.1f ms; ratio %.2f\n",
+                    LastAlarmRollUpCounts().RowsWritten, unchanged, baseline > 0 ? unchanged / baseline : 0.0);
         sqlite3_close(plain);
         db.Close();
     }

@@ -212,6 +212,10 @@ bool DbConnection::ApplySqliteSettings()
         TakeError(q.lastError());
         return false;
     }
+    // A page cache of up to 64 MB (SQLite's default is 2 MB) keeps the
+    // header pages of a plant's newest measurements between the roll-up,
+    // the tree and the trend reads; it grows only as pages are read.
+    q.exec(QStringLiteral("PRAGMA cache_size=-65536"));
     return true;
 }
 
