@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <vector>
 
@@ -1436,6 +1437,83 @@ bool IsRtf(QByteArrayView bytes)
     while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\r' || bytes[i] == '\n' || bytes[i] == '\t'))
         ++i;
     return bytes.sliced(i).startsWith("{\\rtf");
+}
+
+std::optional<QByteArray> AppendParagraphsToRtf(QByteArrayView rtf, const QString &text)
+{
+    if (!IsRtf(rtf))
+        return std::nullopt;
+    const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    qsizetype i = rtf.indexOf('{');
+    int depth = 0;
+    qsizetype close = -1;
+    qsizetype lastPard = -1;
+    qsizetype lastInTable = -1;
+    // Most of a large document is text or picture hex: the scan jumps from one
+    // backslash or brace to the next, each found by memchr and kept until passed.
+    const char *const bytes = rtf.data();
+    const qsizetype size = rtf.size();
+    qsizetype next[3] = {-1, -1, -1};
+    const char marks[3] = {'\\', '{', '}'};
+    const auto nextMark = [&](qsizetype from) {
+        qsizetype best = size;
+        for (int m = 0; m < 3; ++m) {
+            if (next[m] < from && next[m] != size) {
+                const void *hit = from < size ? std::memchr(bytes + from, marks[m], static_cast<size_t>(size - from)) : nullptr;
+                next[m] = hit != nullptr ? static_cast<const char *>(hit) - bytes : size;
+            }
+            best = std::min(best, next[m]);
+        }
+        return best;
+    };
+    for (; i < size && close < 0; ++i) {
+        i = nextMark(i);
+        if (i >= size)
+            break;
+        const char c = rtf[i];
+        if (c == '\\') {
+            if (i + 1 >= rtf.size())
+                return std::nullopt;
+            if (!isLetter(rtf[i + 1])) {
+                ++i; // a control symbol: \\, \{, \}, \' ...
+                continue;
+            }
+            qsizetype end = i + 1;
+            while (end < rtf.size() && isLetter(rtf[end]))
+                ++end;
+            const QByteArrayView word = rtf.sliced(i + 1, end - i - 1);
+            if (word == "bin")
+                return std::nullopt; // raw bytes may hold braces
+            if (depth == 1 && word == "pard")
+                lastPard = i;
+            else if (depth == 1 && word == "intbl")
+                lastInTable = i;
+            i = end - 1;
+        } else if (c == '{') {
+            ++depth;
+        } else if (c == '}' && --depth == 0) {
+            close = i;
+        }
+    }
+    if (close < 0 || lastInTable > lastPard)
+        return std::nullopt;
+    for (qsizetype k = close + 1; k < rtf.size(); ++k)
+        if (rtf[k] != ' ' && rtf[k] != '\r' && rtf[k] != '\n' && rtf[k] != '\t' && rtf[k] != '\0')
+            return std::nullopt;
+    QByteArray out;
+    out.reserve(rtf.size() + text.size() * 2 + 16);
+    out.append(rtf.first(close));
+    const QStringList lines = QString(text)
+                                  .replace(QLatin1String("\r\n"), QLatin1String("\n"))
+                                  .replace(QLatin1Char('\r'), QLatin1Char('\n'))
+                                  .split(QLatin1Char('\n'));
+    out.append("\\uc1");
+    for (const QString &line : lines) {
+        out.append("\\par\r\n");
+        AppendEscaped(out, line);
+    }
+    out.append(rtf.sliced(close));
+    return out;
 }
 
 RtfReadResult InsertRtf(QTextCursor &cursor, QByteArrayView rtf)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QTextCursor;
 class QTextDocument;
 
@@ -57,6 +59,15 @@ RtfReadResult ReadRtf(QTextDocument &document, QByteArrayView rtf);
 // The whole document as one RTF document (7-bit text, "\r\n" line ends kept
 // short); the last paragraph has no paragraph mark of its own.
 QByteArray WriteRtf(const QTextDocument &document);
+
+// `rtf` with `text` added as plain paragraphs at its end, without reading the
+// document: a paragraph mark and the text go before the brace that closes the
+// document, so they take the paragraph and character properties in force
+// there (CR LF, CR and LF start further paragraphs). Nothing (std::nullopt)
+// for bytes that are not RTF, whose groups do not close, that carry anything
+// but blanks after the closing brace, that hold binary data (\bin) or whose
+// last paragraph lies in a table: those must be read whole.
+std::optional<QByteArray> AppendParagraphsToRtf(QByteArrayView rtf, const QString &text);
 
 // An RTF document holding `text` as plain paragraphs in the font `fontFamily`
 // at `pointSize` (the empty note of a new day, a plain line for a note).

@@ -36,6 +36,11 @@ WriteOutcome Failed(DbConnection &db, const QString &what)
     return WriteOutcome::Failed(QStringLiteral("%1: %2").arg(what, DbErrorText(FailureOf(db))));
 }
 
+// From this size on, a plain line is added to a stored note without reading
+// the note; smaller notes are read whole, which also settles whether they hold
+// any text before the line.
+constexpr qsizetype kInPlaceNoteSize = 64 * 1024;
+
 const QString kSelectDay = QStringLiteral(
     "SELECT rowid, Notes FROM NotePad WHERE MachineID = ? AND NoteDate = ?");
 
@@ -73,8 +78,13 @@ bool UpdateNote(DbConnection &db, qint64 rowId, double day, const QByteArray &no
 // is something to add, the addition. `insert` puts the addition at the cursor.
 // A blank addition creates the day's empty note, or gives `existing` when the
 // day has its note.
-template <typename Insert>
+//
+// `inPlace` may add the text to a large stored note without reading it (a
+// note with a picture is costly to read and write whole for each added line):
+// it gives the new note's bytes, or nothing when the note must be read.
+template <typename Insert, typename InPlace>
 WriteOutcome AppendToDayNote(DbConnection &db, qint32 machineId, double date, bool blank, Insert insert,
+                             InPlace inPlace,
                              const WriteOutcome &existing = WriteOutcome::Refused(
                                  QStringLiteral("The note line is blank: nothing to add.")))
 {
@@ -93,6 +103,13 @@ WriteOutcome AppendToDayNote(DbConnection &db, qint32 machineId, double date, bo
         if (blank)
             return existing;
         const QByteArray stored = (*found)->Notes.toByteArray();
+        if (stored.size() >= kInPlaceNoteSize) {
+            if (const std::optional<QByteArray> notes = inPlace(stored)) {
+                if (!UpdateNote(db, (*found)->RowId, day, *notes) || !transaction.Commit())
+                    return Failed(db, QStringLiteral("The note of %1 was not stored").arg(MachineDay(machineId, day)));
+                return WriteOutcome::Written();
+            }
+        }
         if (!stored.trimmed().isEmpty()) {
             const RtfReadResult read = IsRtf(stored) ? InsertRtf(cursor, stored) : RtfReadResult{};
             if (!read.IsRtf || !read.Warnings.isEmpty())
@@ -211,7 +228,9 @@ WriteOutcome SaveDayNote(DbConnection &db, qint32 machineId, double &noteDate, c
 
 WriteOutcome EnsureDayNote(DbConnection &db, qint32 machineId, double noteDate)
 {
-    return AppendToDayNote(db, machineId, noteDate, true, [](QTextCursor &) {}, WriteOutcome::Written());
+    return AppendToDayNote(
+        db, machineId, noteDate, true, [](QTextCursor &) {}, [](const QByteArray &) { return std::optional<QByteArray>(); },
+        WriteOutcome::Written());
 }
 
 WriteOutcome AppendMachineNote(DbConnection &db, qint32 machineId, double date, QString &text)
@@ -219,16 +238,24 @@ WriteOutcome AppendMachineNote(DbConnection &db, qint32 machineId, double date, 
     if (text.trimmed().isEmpty())
         text.clear();
     const QString added = text;
-    return AppendToDayNote(db, machineId, date, added.isEmpty(), [&added](QTextCursor &cursor) {
-        InsertRtf(cursor, added.toUtf8()); // an RTF document merged, any other text as plain text
-    });
+    const QByteArray bytes = added.toUtf8();
+    return AppendToDayNote(
+        db, machineId, date, added.isEmpty(),
+        [&bytes](QTextCursor &cursor) {
+            InsertRtf(cursor, bytes); // an RTF document merged, any other text as plain text
+        },
+        [&added, &bytes](const QByteArray &stored) {
+            return IsRtf(bytes) ? std::optional<QByteArray>() : AppendParagraphsToRtf(stored, added);
+        });
 }
 
 WriteOutcome AppendMachineNote(DbConnection &db, qint32 machineId, double date, const QTextDocument &document)
 {
     const bool blank = document.toPlainText().trimmed().isEmpty() && !document.toRawText().contains(QChar::ObjectReplacementCharacter);
     const QByteArray rtf = WriteRtf(document);
-    return AppendToDayNote(db, machineId, date, blank, [&rtf](QTextCursor &cursor) { InsertRtf(cursor, rtf); });
+    return AppendToDayNote(
+        db, machineId, date, blank, [&rtf](QTextCursor &cursor) { InsertRtf(cursor, rtf); },
+        [](const QByteArray &) { return std::optional<QByteArray>(); });
 }
 
 // ---------------------------------------------------------------- balancing records

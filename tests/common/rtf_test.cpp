@@ -6,6 +6,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextImageFormat>
 #include <QTextList>
 #include <QTextTable>
 
@@ -295,4 +296,56 @@ TEST(Rtf, InsertingMergesAtTheCursorWithoutAnEmptyLastParagraph)
     EXPECT_EQ(WriteRtf(again), once);
     EXPECT_EQ(RtfToPlainText(once), doc.toPlainText());
     EXPECT_EQ(RtfToPlainText(PlainTextToRtf(QStringLiteral("a\r\nb"))), QStringLiteral("a\nb"));
+}
+
+TEST(Rtf, ParagraphsAddedAtTheEndWithoutReadingTheDocument)
+{
+    // A document of our own with a picture, a bold last paragraph, then the
+    // line appended in place: the old content stays, the lines follow in
+    // the last paragraph's formatting.
+    QTextDocument doc;
+    doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("p")), QImage::fromData(Png(30, 20, Qt::blue)));
+    QTextCursor cursor(&doc);
+    cursor.insertText(QStringLiteral("first"));
+    cursor.insertBlock();
+    QTextImageFormat image;
+    image.setName(QStringLiteral("p"));
+    cursor.insertImage(image);
+    cursor.insertBlock();
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.insertText(QStringLiteral("last"), bold);
+    const QByteArray written = WriteRtf(doc) + QByteArray("\r\n\0", 3);
+    const QString added = QStringLiteral("a {b} \\c\r\n\u00e9\u20ac \u03a9\nend");
+    const std::optional<QByteArray> appended = AppendParagraphsToRtf(written, added);
+    ASSERT_TRUE(appended);
+    QTextDocument back;
+    const RtfReadResult read = ReadRtf(back, *appended);
+    EXPECT_TRUE(read.Warnings.isEmpty()) << read.Warnings.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(back.toPlainText(), QStringLiteral("first\n\ufffc\nlast\na {b} \\c\n\u00e9\u20ac \u03a9\nend"));
+    EXPECT_EQ(Images(back).size(), 1u);
+    EXPECT_EQ(back.find(QStringLiteral("end")).charFormat().fontWeight(), QFont::Bold);
+
+    // What must be read whole.
+    const struct
+    {
+        const char *name;
+        QByteArray rtf;
+    } refused[] = {
+        {"not rich text", "plain words"},
+        {"never closed", "{\\rtf1\\ansi {\\b half}"},
+        {"closed too early", "{\\rtf1\\ansi half}}"},
+        {"text after the end", "{\\rtf1\\ansi one}two"},
+        {"binary data", "{\\rtf1\\ansi {\\pict\\bin4 }}}}}"},
+        {"ends in a table", "{\\rtf1\\ansi \\trowd\\cellx1000\\pard\\intbl cell\\cell\\row\\pard\\intbl next}"},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(AppendParagraphsToRtf(c.rtf, QStringLiteral("x")));
+    }
+    // Escaped braces and a closed table followed by a paragraph are fine.
+    const QByteArray table = "{\\rtf1\\ansi \\trowd\\cellx1000\\pard\\intbl c\\cell\\row\\pard after \\} \\{}";
+    const auto afterTable = AppendParagraphsToRtf(table, QStringLiteral("x"));
+    ASSERT_TRUE(afterTable);
+    EXPECT_TRUE(afterTable->endsWith("\\par\r\nx}"));
 }

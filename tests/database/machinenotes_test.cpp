@@ -4,6 +4,8 @@
 #include "measurement_fixture.h"
 
 #include <QFile>
+#include <QImage>
+#include <QTextImageFormat>
 #include <QLocale>
 #include <QProcess>
 #include <QTextCursor>
@@ -106,6 +108,43 @@ TEST_F(MachineNotes, UnreadableStoredNoteIsNeverOverwritten)
         EXPECT_TRUE(outcome.Reason.contains(QStringLiteral("2023-05-03")));
         EXPECT_EQ(Note(45049), c.stored);
     }
+}
+
+TEST_F(MachineNotes, LinesAddedToANoteWithALargePictureInPlace)
+{
+    // A note over 64 kB takes plain lines without being read whole; rich
+    // text still merges; a large note cut off is left as it was.
+    QTextDocument doc;
+    QImage noise(200, 200, QImage::Format_RGB32);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            noise.setPixel(x, y, qRgb((x * 37 + y * 91) % 251, (x * y) % 253, (x ^ y) & 255));
+    doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("p")), noise);
+    QTextCursor cursor(&doc);
+    cursor.insertText(QStringLiteral("photo"));
+    cursor.insertBlock();
+    QTextImageFormat image;
+    image.setName(QStringLiteral("p"));
+    cursor.insertImage(image);
+    double day = 45049;
+    const QByteArray note = WriteRtf(doc);
+    ASSERT_GT(note.size(), 64 * 1024);
+    ASSERT_TRUE(SaveDayNote(db, machine, day, note).IsWritten());
+    QString line = QStringLiteral("4.2 mm/s");
+    ASSERT_TRUE(AppendMachineNote(db, machine, 45049.5, line).IsWritten());
+    EXPECT_TRUE(Note(45049).startsWith(note.left(note.lastIndexOf('}'))));
+    QString rich = QStringLiteral(R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}\i italic\par})");
+    ASSERT_TRUE(AppendMachineNote(db, machine, 45049.5, rich).IsWritten());
+    QTextDocument stored;
+    ReadRtf(stored, Note(45049));
+    EXPECT_EQ(stored.toPlainText(), QStringLiteral("photo\n\ufffc\n4.2 mm/s\nitalic"));
+    EXPECT_TRUE(stored.find(QStringLiteral("italic")).charFormat().fontItalic());
+
+    const QByteArray open = note.left(note.size() / 2); // cut off inside the picture
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE NotePad SET Notes = ?"), {open}));
+    QString more = QStringLiteral("more");
+    EXPECT_TRUE(AppendMachineNote(db, machine, 45049, more).IsRefused());
+    EXPECT_EQ(Note(45049), open);
 }
 
 TEST_F(MachineNotes, FailuresAreReportedAndChangeNothing)
