@@ -10,6 +10,7 @@
 
 #include "alarms/alarmrollup.h"
 #include "bench/benchdatabase.h"
+#include "bench/benchtiming.h"
 #include "database/connection.h"
 
 #include <QCoreApplication>
@@ -57,19 +58,6 @@ qint64 NewestOfEveryDirectionPlain(sqlite3 *plain)
         rows += sqlite3_column_type(statement, 1) != SQLITE_NULL;
     sqlite3_finalize(statement);
     return rows;
-}
-
-template <typename F>
-double BestOfFiveMs(F work)
-{
-    double best = 1e300;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    }
-    return best;
 }
 
 } // namespace

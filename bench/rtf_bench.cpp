@@ -2,6 +2,7 @@
 // beside the HTML round trip of the same document by QTextDocument in the same
 // run. Prints both times and their ratio; asserts nothing about time.
 
+#include "bench/benchtiming.h"
 #include "common/rtf.h"
 
 #include <QElapsedTimer>
@@ -51,19 +52,6 @@ void FillReport(QTextDocument &document)
     }
 }
 
-template <typename F>
-double BestOfFive(F work)
-{
-    double best = 1e300;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    }
-    return best;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -74,14 +62,14 @@ int main(int argc, char **argv)
     qsizetype rtfBytes = 0;
     qsizetype htmlBytes = 0;
     int rtfBlocks = 0;
-    const double rtf = BestOfFive([&] {
+    const double rtf = BestOfFiveMs([&] {
         const QByteArray bytes = WriteRtf(report);
         QTextDocument back;
         ReadRtf(back, bytes);
         rtfBytes = bytes.size();
         rtfBlocks = back.blockCount();
     });
-    const double html = BestOfFive([&] {
+    const double html = BestOfFiveMs([&] {
         const QString text = report.toHtml();
         QTextDocument back;
         back.setHtml(text);
