@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 
@@ -37,17 +38,22 @@ protected:
         // life of the process, from libraries they unload again: not ours to report.
         ORV_LSAN_DISABLE();
         lsanDisabled = true;
-        const QString folder = TestScratchFolder(QStringLiteral("odbc"));
-        database = folder + QStringLiteral("/server.ov3");
+        // The driver manager keeps what it read of its ini files for a few
+        // seconds, whatever the environment says meanwhile: every test of the
+        // process uses the same files, and the data source the same path.
+        static QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        database = folder.filePath(QStringLiteral("server.ov3"));
+        QFile::remove(database);
         ASSERT_TRUE(CreateAccessDatabase(database));
         UpgradeAccessSchema(database);
-        WriteFile(folder + QStringLiteral("/odbcinst.ini"),
+        WriteFile(folder.filePath(QStringLiteral("odbcinst.ini")),
                   QStringLiteral("[SQLite3]\nDescription=SQLite3 ODBC\nDriver=%1\n").arg(QLatin1String(kDriverLibrary)));
-        WriteFile(folder + QStringLiteral("/odbc.ini"),
+        WriteFile(folder.filePath(QStringLiteral("odbc.ini")),
                   QStringLiteral("[OrvantaTest]\nDriver=SQLite3\nDatabase=%1\n").arg(database));
-        qputenv("ODBCSYSINI", folder.toLocal8Bit());
+        qputenv("ODBCSYSINI", folder.path().toLocal8Bit());
         qputenv("ODBCINSTINI", "odbcinst.ini");
-        qputenv("ODBCINI", (folder + QStringLiteral("/odbc.ini")).toLocal8Bit());
+        qputenv("ODBCINI", folder.filePath(QStringLiteral("odbc.ini")).toLocal8Bit());
 
         SetDbMessageHandler([this](const QString &t, const QString &x, DbMessageIcon) { shown << t + QLatin1Char('|') + x; });
         SetDatabaseLoginProvider([] { return DatabaseLogins{QStringLiteral("s3cret"), QStringLiteral("stdlogin"), QString()}; });
