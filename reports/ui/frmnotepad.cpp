@@ -29,6 +29,7 @@
 #include <QPrinterInfo>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -124,6 +125,36 @@ void frmNotePad::setNoteDate(double date)
     m_noteDate = std::isfinite(date) ? std::floor(date) : 0;
 }
 
+namespace {
+
+struct EditorCommands
+{
+    QStringList keys;
+    NoteEditorCommand run;
+};
+
+EditorCommands &InstalledEditorCommands()
+{
+    static EditorCommands commands;
+    return commands;
+}
+
+// Whether the control of `key` has a command behind it.
+bool CommandAvailable(const QString &key)
+{
+    const EditorCommands &c = InstalledEditorCommands();
+    return key == QLatin1String("tlbSaveContents") || (c.run && c.keys.contains(key));
+}
+
+} // namespace
+
+void SetNoteEditorCommands(const QStringList &keys, NoteEditorCommand run)
+{
+    InstalledEditorCommands() = EditorCommands{keys, std::move(run)};
+    if (frmNotePad::Exists())
+        frmNotePad::Instance().EnableButtonsActiveBar();
+}
+
 void frmNotePad::BuildControls()
 {
     m_toolbar = addToolBar(QStringLiteral("Toolbar1"));
@@ -147,6 +178,11 @@ void frmNotePad::BuildControls()
         QAction *a = m->addAction(QString());
         a->setObjectName(QString::fromLatin1(name));
         m_menuItems.insert(QString::fromLatin1(name), a);
+        connect(a, &QAction::triggered, this, [this, k = QString::fromLatin1(name)] {
+            const EditorCommands &c = InstalledEditorCommands();
+            if (c.run && c.keys.contains(k))
+                c.run(*this, k);
+        });
         return a;
     };
     QMenu *file = menu("mnuFile");
@@ -198,39 +234,41 @@ void frmNotePad::BuildControls()
     // The status panels, in order; a click reports the index.
     QStatusBar *bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar1"));
-    const auto button = [this, bar](int index, const char *key, const char *icon) {
+    const auto button = [this, bar](int index, const char *key, const char *icon, QStyle::StandardPixmap fallback) {
         auto *b = new QToolButton(bar);
         b->setObjectName(QString::fromLatin1(key));
-        b->setIcon(QIcon::fromTheme(QString::fromLatin1(icon)));
+        // The desktop's icon theme, else the style's own picture.
+        b->setIcon(QIcon::fromTheme(QString::fromLatin1(icon), style()->standardIcon(fallback)));
         b->setAutoRaise(false);
         b->setFixedWidth(qRound(529 / kTwips));
         connect(b, &QToolButton::clicked, this, [this, index] { PanelClick(index); });
         bar->addWidget(b);
         m_panelButtons.insert(index, b);
     };
-    const auto label = [this, bar](int index, const char *key, int widthTwips, int stretch) {
+    const auto label = [this, bar](int index, const char *key, int stretch) {
         auto *l = new QLabel(bar);
         l->setObjectName(QString::fromLatin1(key));
-        if (widthTwips > 0)
-            l->setMinimumWidth(qRound(widthTwips / kTwips));
         bar->addWidget(l, stretch);
         m_panels.insert(index, l);
         return l;
     };
-    button(1, "butBOF", "go-first");
-    button(2, "butPrev", "go-previous");
-    label(3, "lblDate", 4410, 0)->setAlignment(Qt::AlignCenter);
+    button(1, "butBOF", "go-first", QStyle::SP_MediaSkipBackward);
+    button(2, "butPrev", "go-previous", QStyle::SP_ArrowLeft);
+    // The date and the eighth panel share what the window's width leaves
+    // them, down to the width of their texts, so that narrow windows do not
+    // draw the step buttons over the date.
+    label(3, "lblDate", 2)->setAlignment(Qt::AlignCenter);
     m_panels.value(3)->setFrameShape(QFrame::Panel);
     m_panels.value(3)->setFrameShadow(QFrame::Sunken);
-    button(4, "butNext", "go-next");
-    button(5, "butEOF", "go-last");
-    label(6, "butSep", 0, 0);
-    button(7, "butShowAll", "view-list-text");
-    label(8, "panel8", 2540, 1);
-    label(9, "CAPS", 0, 0)->setText(QStringLiteral("CAPS"));
-    label(10, "INS", 0, 0)->setText(QStringLiteral("INS"));
-    label(11, "NUM", 0, 0)->setText(QStringLiteral("NUM"));
-    label(12, "panel12", 0, 0);
+    button(4, "butNext", "go-next", QStyle::SP_ArrowRight);
+    button(5, "butEOF", "go-last", QStyle::SP_MediaSkipForward);
+    label(6, "butSep", 0);
+    button(7, "butShowAll", "view-list-text", QStyle::SP_FileDialogDetailedView);
+    label(8, "panel8", 1);
+    label(9, "CAPS", 0)->setText(QStringLiteral("CAPS"));
+    label(10, "INS", 0)->setText(QStringLiteral("INS"));
+    label(11, "NUM", 0)->setText(QStringLiteral("NUM"));
+    label(12, "panel12", 0);
     UpdateKeyPanels();
 }
 
@@ -542,13 +580,14 @@ void frmNotePad::EnableButtonsActiveBar()
         m_isBalancing = false;
     }
     const bool editing = !GraphViewActive && m && !a;
+    // The table of when each control is on, for the controls with a command.
     const auto set = [this](const char *key, bool on) {
         if (QAction *t = m_tools.value(QString::fromLatin1(key)))
-            t->setEnabled(on);
+            t->setEnabled(on && CommandAvailable(QString::fromLatin1(key)));
     };
     const auto setItem = [this](const char *name, bool on) {
         if (QAction *i = m_menuItems.value(QString::fromLatin1(name)))
-            i->setEnabled(on);
+            i->setEnabled(on && CommandAvailable(QString::fromLatin1(name)));
     };
     set("tlbOpen", editing);
     setItem("mnuOpen", editing);
@@ -563,8 +602,15 @@ void frmNotePad::EnableButtonsActiveBar()
     set("tlbBalancing", editing && m_isBalancing);
     if (GraphViewActive)
         m_menus.value(QStringLiteral("mnuFile"))->setEnabled(true);
-    for (const char *k : {"mnuEdit", "mnuInsert", "mnuFormat"})
-        m_menus.value(QString::fromLatin1(k))->setEnabled(editing);
+    for (const char *k : {"mnuEdit", "mnuInsert", "mnuFormat"}) {
+        QMenu *m = m_menus.value(QString::fromLatin1(k));
+        bool any = false;
+        for (QAction *a : m->actions()) {
+            a->setEnabled(editing && CommandAvailable(a->objectName()));
+            any = any || a->isEnabled();
+        }
+        m->setEnabled(any);
+    }
     for (int i : {1, 2, 4, 5, 7})
         PanelButton(i)->setVisible(m);
 }
@@ -632,9 +678,13 @@ void frmNotePad::PanelClick(int index)
 
 void frmNotePad::ToolClick(const QString &key)
 {
-    if (key == QLatin1String("tlbSaveContents"))
+    if (key == QLatin1String("tlbSaveContents")) {
         SaveContinutNotepad();
-    // The other tools are the rich-text editor's commands.
+        return;
+    }
+    const EditorCommands &c = InstalledEditorCommands();
+    if (c.run && c.keys.contains(key))
+        c.run(*this, key);
 }
 
 void frmNotePad::closeEvent(QCloseEvent *event)

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QHash>
+#include <QStringList>
 #include <QMainWindow>
 #include <QVector>
+
+#include <functional>
 
 class QAction;
 class QLabel;
@@ -58,7 +61,8 @@ public:
     void RefreshNotepadState();
     // A click on status panel `index` (1..12).
     void PanelClick(int index);
-    // Runs the tool of `key` ("tlbSaveContents" ...); other keys do nothing.
+    // Runs the tool of `key`: "tlbSaveContents", or an installed editor
+    // command (SetNoteEditorCommands); other keys do nothing.
     void ToolClick(const QString &key);
 
     // ---- what tests and the command bar read
@@ -114,6 +118,14 @@ private:
     QHash<int, QToolButton *> m_panelButtons;
     QHash<int, QLabel *> m_panels;
 };
+
+// The rich-text editing, file, print and balancing-report commands of the
+// window's tool bar and menus belong to the text editor and the balancing
+// report, which install them here: `keys` are the tool keys ("tlbBold" ...)
+// and menu item names ("mnuBold" ...) that `run` carries out. Until a key is
+// installed its control stays disabled; "tlbSaveContents" is the window's own.
+using NoteEditorCommand = std::function<void(frmNotePad &window, const QString &key)>;
+void SetNoteEditorCommands(const QStringList &keys, NoteEditorCommand run);
 
 // Registers the notes commands ("ToggleNotepad") and the print preview and
 // printer commands ("ShowPrinterSetup") with the command registry, installs

@@ -341,8 +341,49 @@ TEST_F(NotesWindow, EditsAreStoredOnChangeOfMachineAndAFailedSaveStaysMarked)
     EXPECT_EQ(Stored(b, may5), QStringLiteral("B note"));
 }
 
+TEST_F(NotesWindow, EditorControlsStayOffUntilTheirCommandsAreInstalled)
+{
+    SyncMachineWindows(a);
+    EXPECT_TRUE(window->Tool(QStringLiteral("tlbSaveContents"))->isEnabled());
+    for (const char *key : {"tlbOpen", "tlbSaveAs", "tlbBold", "tlbDate", "tlbBalancing"})
+        EXPECT_FALSE(window->Tool(QString::fromLatin1(key))->isEnabled()) << key;
+    EXPECT_FALSE(window->Menu(QStringLiteral("mnuFormat"))->isEnabled());
+
+    QStringList ran;
+    SetNoteEditorCommands({QStringLiteral("tlbBold"), QStringLiteral("mnuBold")},
+                          [&ran](frmNotePad &, const QString &key) { ran << key; });
+    window->EnableButtonsActiveBar(); // the program's one window is refreshed by the call itself
+    EXPECT_TRUE(window->Tool(QStringLiteral("tlbBold"))->isEnabled());
+    EXPECT_FALSE(window->Tool(QStringLiteral("tlbItalic"))->isEnabled());
+    ASSERT_TRUE(window->Menu(QStringLiteral("mnuFormat"))->isEnabled());
+    window->Tool(QStringLiteral("tlbBold"))->trigger();
+    for (QAction *item : window->Menu(QStringLiteral("mnuFormat"))->actions())
+        if (item->isEnabled())
+            item->trigger();
+    EXPECT_EQ(ran, QStringList({QStringLiteral("tlbBold"), QStringLiteral("mnuBold")}));
+    SetNoteEditorCommands({}, {});
+    window->EnableButtonsActiveBar();
+    EXPECT_FALSE(window->Tool(QStringLiteral("tlbBold"))->isEnabled());
+}
+
 TEST_F(NotesWindow, BothViewsAndTheEnablingTable)
 {
+    // Every editor command installed: the table alone decides.
+    QStringList keys;
+    for (const char *key : {"tlbOpen", "tlbSaveAs", "tlbPrint", "tlbPrintPreview", "tlbUndo", "tlbRedo", "tlbCut",
+                            "tlbCopy", "tlbPaste", "tlbDate", "tlbTime", "tlbPicture", "tlbBalancing", "tlbBold",
+                            "tlbItalic", "tlbUnderline", "tlbColor", "tlbLeft", "tlbCenter", "tlbRight", "tlbBullets",
+                            "mnuOpen", "mnuSaveAs", "mnuPrint", "mnuPrintPreview", "mnuUndo", "mnuRedo", "mnuCut",
+                            "mnuCopy", "mnuPaste", "mnuClear", "mnuDate", "mnuTime", "mnuPicture", "mnuFont",
+                            "mnuBold", "mnuItalic", "mnuUnderline", "mnuColor", "mnuLeft", "mnuCenter", "mnuRight",
+                            "mnuBullets"})
+        keys << QString::fromLatin1(key);
+    SetNoteEditorCommands(keys, [](frmNotePad &, const QString &) {});
+    struct Uninstall
+    {
+        ~Uninstall() { SetNoteEditorCommands({}, {}); }
+    } uninstall;
+
     // No machine.
     SyncMachineWindows(0);
     EXPECT_EQ(window->Panel(3)->text(), QStringLiteral("No data"));

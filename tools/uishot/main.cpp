@@ -3,9 +3,10 @@
 // opens the spectrum window of the demonstration plant's cooling-water pump
 // with its defect marks and the defect-frequency toolbox, and saves the whole
 // screen twice: as opened, and in the fine speed adjustment with the best
-// shaft-speed estimate. Run it under a virtual display:
+// shaft-speed estimate; with a third name, also the notes window of the pump
+// holding two days of notes. Run it under a virtual display:
 //
-//   HOME=$(mktemp -d) xvfb-run -s "-screen 0 1600x1000x24" orv_uishot spectrum.png fine.png
+//   HOME=$(mktemp -d) xvfb-run -s "-screen 0 1600x1000x24" orv_uishot spectrum.png fine.png [notes.png]
 
 #include "app/entry.h"
 #include "app/application.h"
@@ -13,7 +14,10 @@
 #include "common/ui/frmSelectLanguage.h"
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
+#include "database/machinenotes.h"
+#include "database/measurementcommon.h"
 #include "machine/ui/frmeditangle.h"
+#include "reports/ui/frmnotepad.h"
 #include "spectrum/ui/frmspectru.h"
 #include "spectrum/ui/spectrumwindows.h"
 
@@ -25,7 +29,9 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -51,7 +57,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Orvanta"));
     const QStringList args = app.arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: orv_uishot <spectrum.png> <fine-speed.png>\n");
+        std::fprintf(stderr, "usage: orv_uishot <spectrum.png> <fine-speed.png> [notes.png]\n");
         return 2;
     }
     EntryHooks hooks;
@@ -94,6 +100,29 @@ int main(int argc, char **argv)
     w->setCursorShaftSpeed(w->CursorShaftSpeed());
     w->activateWindow();
     ok = Grab(args[2]) && ok;
+    if (args.size() > 3) {
+        const auto machine = CurrentDatabase.Connection->SelectValue(
+            QStringLiteral("SELECT MachineID FROM Machine WHERE Name LIKE 'Cooling Water Pump%'"));
+        if (!machine)
+            return 1;
+        const qint32 machineId = machine->toInt();
+        const double today = std::floor(DateTimeToSerial(QDateTime::currentDateTime()));
+        for (const auto &[day, line] : {std::pair{today - 14, "Route A: bearing noise at the pump's drive end."},
+                                        std::pair{today - 14, "Grease added, 20 g."},
+                                        std::pair{today, "Velocity 4.2 mm/s, bearing peaks rising."},
+                                        std::pair{today, "Replacement planned for the next stop."}}) {
+            QString text = QString::fromLatin1(line);
+            AppendMachineNote(*CurrentDatabase.Connection, machineId, day, text);
+        }
+        frmNotePad &notes = frmNotePad::Instance();
+        notes.setNrMach(machineId);
+        notes.setNoteDate(today);
+        notes.Load();
+        notes.RefaceNotepad();
+        notes.move(main->geometry().right() - notes.width() - 20, main->geometry().top() + 140);
+        notes.activateWindow();
+        ok = Grab(args[3]) && ok;
+    }
     EndProgram();
     return ok ? 0 : 1;
 }
