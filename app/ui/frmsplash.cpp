@@ -3,6 +3,7 @@
 #include "common/drawing.h"
 #include "common/plotcanvas.h"
 #include "common/programsettings.h"
+#include "common/sysinfo.h"
 #include "common/usersettings.h"
 
 #include <QApplication>
@@ -13,7 +14,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QSysInfo>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -68,11 +68,6 @@ QLabel *SplashLabel(QWidget *parent, const QString &text, double points)
 }
 
 } // namespace
-
-QString WindowsVersionText()
-{
-    return QSysInfo::prettyProductName();
-}
 
 frmSplash::frmSplash(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)

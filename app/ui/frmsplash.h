@@ -46,6 +46,3 @@ private:
     float m_fraction = 0.0F;
     QString m_text;
 };
-
-// The name of the running operating system, shown on the splash window.
-QString WindowsVersionText();

@@ -1,0 +1,242 @@
+#include "common/driveinfo.h"
+#include "testfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QLocale>
+#include <gtest/gtest.h>
+
+#include <sys/statvfs.h>
+
+namespace {
+
+// Volumes of the test's own making, by root; a root not listed is absent.
+class FakeVolumes final : public VolumeQueries
+{
+public:
+    struct Volume {
+        quint32 type = DriveTypeCode::Fixed;
+        std::optional<VolumeSpace> space;
+        std::optional<VolumeInformation> info;
+    };
+    QHash<QString, Volume> volumes;
+    QHash<QString, quint32> typesOfAbsent; // the type an absent root reports
+    QString current = QStringLiteral("/");
+    int spaceReads = 0;
+
+    QString CurrentRoot() override { return current; }
+    quint32 DriveType(const QString &root) override
+    {
+        if (volumes.contains(root))
+            return volumes.value(root).type;
+        return typesOfAbsent.value(root, DriveTypeCode::NoRootDirectory);
+    }
+    std::optional<VolumeSpace> DiskSpace(const QString &root) override
+    {
+        ++spaceReads;
+        return volumes.contains(root) ? volumes.value(root).space : std::nullopt;
+    }
+    std::optional<VolumeInformation> ReadVolumeInformation(const QString &root) override
+    {
+        return volumes.contains(root) ? volumes.value(root).info : std::nullopt;
+    }
+};
+
+VolumeInformation Info(const char *label, quint32 serial, const char *fileSystem, quint32 flags = 0x2,
+                       quint32 maxLength = 255)
+{
+    VolumeInformation info;
+    info.Label = QString::fromLatin1(label);
+    info.SerialNumber = serial;
+    info.FileSystem = QString::fromLatin1(fileSystem);
+    info.FileSystemFlags = flags;
+    info.MaxFilenameLength = maxLength;
+    return info;
+}
+
+class EnglishLocale : public ::testing::Test
+{
+protected:
+    void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+};
+
+using DriveInfoTexts = EnglishLocale;
+
+} // namespace
+
+TEST_F(DriveInfoTexts, FormatSize)
+{
+    struct Case {
+        quint64 size;
+        bool withBytes;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {0, false, "0 bytes"},
+        {1, true, "1 byte"},
+        {1023, true, "1,023 bytes"}, // never the part in brackets below 1024
+        {1024, true, "1.00 KB (1,024 bytes)"},
+        {1024, false, "1.00 KB"},
+        {1536, false, "1.50 KB"},
+        {10240, false, "10.0 KB"},
+        {10485760, false, "10.0 MB"},
+        {104857600, false, "100 MB"},
+        {1048575, false, "1024 KB"}, // just below a megabyte
+        {1073741824ULL * 5 / 2, true, "2.50 GB (2,684,354,560 bytes)"},
+        {1099511627776ULL, false, "1.00 TB"},
+        {1099511627776ULL * 2048, false, "2048 TB"},
+        {18446744073709551615ULL, true, "16777216 TB (18,446,744,073,709,551,615 bytes)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.size);
+        EXPECT_EQ(FormatSize(c.size, c.withBytes), QString::fromLatin1(c.expected));
+    }
+}
+
+TEST(DriveInfoTextsLocale, FormatSizeFollowsTheUsersSeparators)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(FormatSize(1536, true), QStringLiteral("1,50 KB (1.536 bytes)"));
+    EXPECT_EQ(FormatSize(1000, false), QStringLiteral("1.000 bytes"));
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST(DriveInfoTextsPlain, SerialNumberAndPicture)
+{
+    struct Case {
+        quint32 serial;
+        const char *text;
+    };
+    const Case serials[] = {{0, ""}, {2748, "0000-0ABC"}, {0xDC4F1234u, "DC4F-1234"}, {0xFFFFFFFFu, "FFFF-FFFF"}};
+    for (const Case &c : serials) {
+        SCOPED_TRACE(c.serial);
+        EXPECT_EQ(SerialNumberText(c.serial), QString::fromLatin1(c.text));
+    }
+
+    struct Picture {
+        quint32 type, serial;
+        int expected;
+    };
+    const Picture pictures[] = {
+        {DriveTypeCode::Fixed, 0x12345678u, 2},   {DriveTypeCode::CdRom, 0, 3},
+        {DriveTypeCode::Removable, 0, 4},         {DriveTypeCode::Removable, 0xDC4F0001u, 1},
+        {DriveTypeCode::Fixed, 0x0001DC4Fu, 1},   {DriveTypeCode::Fixed, 0x0DC4F000u, 2}, // "0DC4-F000" holds no DC4F
+        {DriveTypeCode::Remote, 0xDC4F0001u, 0},  {DriveTypeCode::RamDisk, 0, 0},
+        {DriveTypeCode::Unknown, 0xDC4F0001u, 0}, {DriveTypeCode::NoRootDirectory, 0, 0},
+        {77, 0, 0},
+    };
+    for (const Picture &p : pictures) {
+        SCOPED_TRACE(testing::Message() << p.type << " " << std::hex << p.serial);
+        EXPECT_EQ(DrivePictureNumber(p.type, p.serial), p.expected);
+    }
+
+    const char *texts[] = {"Unknown", "No Root Directory", "Removable", "Fixed", "Remote", "CD-ROM", "RAM Disk", "Unknown"};
+    for (quint32 code = 0; code <= 7; ++code) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(DriveTypeText(code), QString::fromLatin1(texts[code]));
+    }
+}
+
+TEST(DriveInfoTextsPlain, DriveRootOfADriveListEntry)
+{
+    struct Case {
+        const char *entry, *root;
+    };
+    const Case cases[] = {
+        {"e: [CARD]", "E:/"},
+        {"C:\\", "C:/"},                 // a letter and a colon keep only themselves
+        {"/mnt/share\\", "/mnt/share\\"}, // an entry ending in a backslash is left so
+        {"/media/k8/CARD [CARD]", "/media/k8/CARD/"},
+        {"/media/k8/CARD", "/media/k8/CARD/"},
+        {"/media/k8/CARD/", "/media/k8/CARD/"},
+        {"/media/k8/My [old] card", "/media/k8/My [old] card/"}, // brackets inside a name stay
+        {"/", "/"},
+        {"", "/"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.entry);
+        EXPECT_EQ(NormalisedDriveRoot(QString::fromLatin1(c.entry)), QString::fromLatin1(c.root));
+    }
+}
+
+TEST(CDriveInfo, StartsOnTheCurrentVolumeAndReadsAPresentDrive)
+{
+    FakeVolumes fake;
+    fake.current = QStringLiteral("/home/");
+    fake.volumes.insert(QStringLiteral("/home/"), {DriveTypeCode::Fixed, VolumeSpace{10, 20, 30}, Info("HOME", 1, "ext4")});
+    fake.volumes.insert(QStringLiteral("/media/card/"), {DriveTypeCode::Removable, VolumeSpace{1000, 2000, 4096},
+                                                          Info("CARD", 0xDC4F0102u, "FAT", 0x8002, 255)});
+    CDriveInfo drive(fake);
+    EXPECT_EQ(drive.Drive(), QStringLiteral("/home/"));
+    EXPECT_TRUE(drive.Present());
+    EXPECT_EQ(drive.Label(), QStringLiteral("HOME"));
+
+    drive.setDrive(QStringLiteral("/media/card [CARD]"));
+    EXPECT_EQ(drive.Drive(), QStringLiteral("/media/card/"));
+    EXPECT_TRUE(drive.Present());
+    EXPECT_EQ(drive.Label(), QStringLiteral("CARD"));
+    EXPECT_EQ(drive.TotalSpace(), 4096u);
+    EXPECT_EQ(drive.FreeSpace(), 2000u);
+    EXPECT_EQ(drive.AvailableSpace(), 1000u);
+    EXPECT_EQ(drive.SerialNumberEx(), QStringLiteral("DC4F-0102"));
+    EXPECT_EQ(drive.SerialNumber(), QString::number(qint32(0xDC4F0102u)));
+    EXPECT_TRUE(drive.FileSystemFlag(0x8000));
+    EXPECT_TRUE(drive.FileSystemFlag(0x8002));
+    EXPECT_FALSE(drive.FileSystemFlag(0x8010));
+    EXPECT_EQ(drive.DriveTypeEx(), QStringLiteral("Removable"));
+    EXPECT_EQ(drive.DriveTypeNo(), 4);
+
+    // The space figures are read again on the free and available reads only.
+    fake.volumes[QStringLiteral("/media/card/")].space = VolumeSpace{500, 600, 8192};
+    EXPECT_EQ(drive.TotalSpace(), 4096u);
+    EXPECT_EQ(drive.FreeSpace(), 600u);
+    EXPECT_EQ(drive.TotalSpace(), 8192u);
+}
+
+TEST(CDriveInfo, AFailedReadLeavesNothingOfTheDriveBefore)
+{
+    FakeVolumes fake;
+    fake.current = QStringLiteral("/media/old/");
+    fake.volumes.insert(QStringLiteral("/media/old/"),
+                        {DriveTypeCode::Fixed, VolumeSpace{1, 2, 3}, Info("OLD", 0xDC4F0001u, "FAT")});
+    fake.typesOfAbsent.insert(QStringLiteral("/media/card/"), DriveTypeCode::Removable);
+    CDriveInfo drive(fake);
+    ASSERT_EQ(drive.SerialNumberValue(), 0xDC4F0001u);
+
+    drive.setDrive(QStringLiteral("/media/card"));
+    EXPECT_FALSE(drive.Present());
+    EXPECT_EQ(drive.SerialNumberValue(), 0u);
+    EXPECT_TRUE(drive.Label().isEmpty());
+    EXPECT_TRUE(drive.FileSystem().isEmpty());
+    EXPECT_EQ(drive.TotalSpace(), 0u);
+    EXPECT_EQ(DrivePictureNumber(drive.DriveType(), drive.SerialNumberValue()), 4);
+
+    // Space read but the volume refuses its information.
+    fake.volumes.insert(QStringLiteral("/media/card/"), {DriveTypeCode::Removable, VolumeSpace{1, 2, 3}, std::nullopt});
+    drive.Refresh();
+    EXPECT_FALSE(drive.Present());
+    EXPECT_EQ(drive.MaxFilenameLength(), 0u);
+}
+
+TEST(CDriveInfo, TheTestsOwnFolderAgreesWithStatvfs)
+{
+    const QString folder = TestScratchFolder(QStringLiteral("volume"));
+    CDriveInfo drive;
+    drive.setDrive(folder);
+    ASSERT_TRUE(drive.Present());
+    struct statvfs fs {};
+    ASSERT_EQ(statvfs(QFile::encodeName(folder).constData(), &fs), 0);
+    EXPECT_EQ(drive.TotalSpace(), quint64(fs.f_blocks) * fs.f_frsize);
+    EXPECT_EQ(drive.MaxFilenameLength(), quint32(fs.f_namemax));
+    EXPECT_FALSE(drive.FileSystem().isEmpty());
+    EXPECT_NE(drive.DriveType(), DriveTypeCode::NoRootDirectory);
+
+    // The folder removed meanwhile: absent, no root directory.
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    drive.Refresh();
+    EXPECT_FALSE(drive.Present());
+    EXPECT_EQ(drive.DriveType(), DriveTypeCode::NoRootDirectory);
+    EXPECT_TRUE(drive.FileSystem().isEmpty());
+}
