@@ -11,9 +11,11 @@
 #include "common/programfolder.h"
 #include "common/programsettings.h"
 #include "common/usersettings.h"
+#include "common/ui/frmTranslateORV.h"
 #include "common/ui/windowregistry.h"
 #include "database/currentdatabase.h"
 #include "database/hierarchytree.h"
+#include "database/translationtable.h"
 #include "machine/ui/frmDatabaseEdit.h"
 
 #include <QAction>
@@ -218,6 +220,7 @@ void frmMain::RegisterMainCommands()
     add("ClearAllWindows", &frmMain::ClearAllWindows);
     add("ArrangeMachinePlots", &frmMain::ArrangeMachinePlots);
     add("ShowHierarchyNames", &frmMain::ShowHierarchyNames);
+    add("ShowTranslateMessages", &frmMain::ShowTranslateMessages);
 }
 
 CommandBar *frmMain::ABar2()
@@ -577,4 +580,17 @@ void frmMain::ShowHierarchyNames()
 {
     frmHierachyNames dialog(this);
     dialog.exec();
+}
+
+void frmMain::ShowTranslateMessages()
+{
+    bool closeProgram = false;
+    {
+        frmTranslateORV editor(DatabaseTranslationTableFiles(), this);
+        editor.exec();
+        closeProgram = editor.CloseApplicationChosen();
+    }
+    // The normal end: notes saved and connections closed, no exit question.
+    if (closeProgram)
+        Unload();
 }

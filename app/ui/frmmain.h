@@ -75,6 +75,9 @@ public:
     void UnloadWindowsForDatabaseSwitch();
     // The hierarchy-names dialog, modal (the options dialog's "Set" button).
     void ShowHierarchyNames();
+    // The translation editor, modal; when the translator chooses to close the
+    // program there, the orderly end (Unload) runs without the exit question.
+    void ShowTranslateMessages();
 
     // WindowOpener
     bool OpenWindow(const QString &routineName) override;

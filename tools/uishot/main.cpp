@@ -7,15 +7,24 @@
 // holding two days of notes. Run it under a virtual display:
 //
 //   HOME=$(mktemp -d) xvfb-run -s "-screen 0 1600x1000x24" orv_uishot spectrum.png fine.png [notes.png]
+//
+// With "--dialogs" it saves the translation editor, the calendar and the drive
+// information window instead:
+//
+//   ... orv_uishot --dialogs translate.png calendar.png drive.png
 
 #include "app/entry.h"
 #include "app/application.h"
 #include "app/ui/frmmain.h"
+#include "common/ui/frmCalendar.h"
+#include "common/ui/frmDriveInfo.h"
 #include "common/ui/frmSelectLanguage.h"
+#include "common/ui/frmTranslateORV.h"
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
 #include "database/machinenotes.h"
 #include "database/measurementcommon.h"
+#include "database/translationtable.h"
 #include "machine/ui/frmeditangle.h"
 #include "reports/ui/frmnotepad.h"
 #include "spectrum/ui/frmspectru.h"
@@ -49,6 +58,40 @@ bool Grab(const QString &path)
     return picture.save(path);
 }
 
+// The shared small windows, one picture each.
+bool GrabDialogs(const QStringList &paths)
+{
+    bool ok = true;
+    {
+        frmTranslateORV editor(DatabaseTranslationTableFiles(), MainWindow());
+        editor.AskRestart = [](const QString &) { return false; };
+        editor.show();
+        editor.move(60, 60);
+        editor.Option1[1]->click();
+        editor.Text2->setText(QStringLiteral("motor"));
+        editor.Command1_Click();
+        ok = Grab(paths.at(0)) && ok;
+        editor.close();
+    }
+    {
+        frmCalendar calendar(MainWindow());
+        calendar.setValDate(QDate::currentDate());
+        calendar.show();
+        calendar.move(200, 200);
+        ok = Grab(paths.at(1)) && ok;
+        calendar.close();
+    }
+    {
+        frmDriveInfo drive(MainWindow());
+        drive.setoDriveLetter(QStringLiteral("/"));
+        drive.show();
+        drive.move(200, 150);
+        ok = Grab(paths.at(2)) && ok;
+        drive.close();
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -68,6 +111,11 @@ int main(int argc, char **argv)
     // No window manager under a virtual display: the frame takes the screen itself.
     main->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     Settle(300);
+    if (args.at(1) == QLatin1String("--dialogs")) {
+        const bool ok = args.size() >= 5 && GrabDialogs(args.mid(2));
+        EndProgram();
+        return ok ? 0 : 1;
+    }
     const auto spectrum = CurrentDatabase.Connection->SelectValue(QStringLiteral(
         "SELECT Data.DataID FROM Data INNER JOIN Direction ON Data.DirectionID = Direction.DirectionID "
         "INNER JOIN Point ON Direction.PointID = Point.PointID INNER JOIN Machine ON Point.MachineID = "
