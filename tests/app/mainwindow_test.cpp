@@ -13,8 +13,11 @@ using fake::frmTrend;
 #include "common/messages.h"
 #include "common/programsettings.h"
 #include "common/settingsstore.h"
+#include "common/programfolder.h"
+#include "common/ui/frmTranslateORV.h"
 #include "common/ui/windowregistry.h"
 #include "common/windowopener.h"
+#include "database/messagetablefile.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -22,6 +25,7 @@ using fake::frmTrend;
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -305,3 +309,33 @@ TEST_F(MainWindow, ThePlaceOfTheFrameIsKeptBetweenRuns)
     EXPECT_FALSE(main->isMaximized());
 }
 
+
+TEST_F(MainWindow, TheTranslationEditorEndsTheProgramOnlyWhenAskedAndWithoutTheExitQuestion)
+{
+    SetMessageTableFile(&DatabaseMessageTableFile());
+    ASSERT_TRUE(WriteMessageTableFile(ProgramFile(MessageTableFileName()),
+                                      {MessageRow{1, {QStringLiteral("English")}, 1}},
+                                      {FormRow{1, QStringLiteral("General")}}));
+    LoadMessageTable();
+    main->ABar2();
+    for (const bool closeNow : {false, true}) {
+        SCOPED_TRACE(closeNow ? "Yes" : "No");
+        log.clear();
+        bool editorSeen = false;
+        QTimer::singleShot(0, [&] {
+            auto *editor = qobject_cast<frmTranslateORV *>(QApplication::activeModalWidget());
+            ASSERT_NE(editor, nullptr);
+            editorSeen = true;
+            EXPECT_FALSE(editor->LoadFailed());
+            editor->AskRestart = [closeNow](const QString &) { return closeNow; };
+            editor->cmdFinish->click();
+        });
+        EXPECT_TRUE(RunCommand(QStringLiteral("ShowTranslateMessages")));
+        EXPECT_TRUE(editorSeen);
+        EXPECT_EQ(log, closeNow ? (QStringList{QStringLiteral("CloseDatabases"), QStringLiteral("wait"),
+                                               QStringLiteral("end")})
+                                : QStringList());
+    }
+    ReleaseMessageTable();
+    SetMessageTableFile(nullptr);
+}
