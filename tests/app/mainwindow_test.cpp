@@ -313,6 +313,7 @@ TEST_F(MainWindow, ThePlaceOfTheFrameIsKeptBetweenRuns)
 TEST_F(MainWindow, TheTranslationEditorEndsTheProgramOnlyWhenAskedAndWithoutTheExitQuestion)
 {
     SetMessageTableFile(&DatabaseMessageTableFile());
+    SetMessageWarningHook([](const QString &, const QString &) {});
     ASSERT_TRUE(WriteMessageTableFile(ProgramFile(MessageTableFileName()),
                                       {MessageRow{1, {QStringLiteral("English")}, 1}},
                                       {FormRow{1, QStringLiteral("General")}}));
@@ -337,5 +338,6 @@ TEST_F(MainWindow, TheTranslationEditorEndsTheProgramOnlyWhenAskedAndWithoutTheE
                                 : QStringList());
     }
     ReleaseMessageTable();
+    SetMessageWarningHook({});
     SetMessageTableFile(nullptr);
 }

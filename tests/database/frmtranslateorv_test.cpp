@@ -51,6 +51,8 @@ protected:
     void SetUp() override
     {
         SetMessageTableFile(&DatabaseMessageTableFile());
+        // The small table is older than the shipped one; that warning is not this test's.
+        SetMessageWarningHook([](const QString &, const QString &) {});
         MessageRow names = Message(1, "English", "Deutsch", 0, QStringLiteral("Română"));
         const std::vector<MessageRow> rows = {
             names,
@@ -70,6 +72,7 @@ protected:
     void TearDown() override
     {
         SetWarningHook({});
+        SetMessageWarningHook({});
         ReleaseMessageTable();
         SetMessageTableFile(nullptr);
     }
