@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class CommandBarControl; // common/commandbarcontrol.h
+
 // How a window of a subsystem folder reaches the main window and the windows of
 // other subsystems without depending on app/.
 //
@@ -73,6 +75,11 @@ public:
     // The widget that owns modal dialogs ("owned by the main window"), as a QObject
     // so that this header stays free of widgets; null before the main window exists.
     virtual QObject *OwnerWindow() const = 0;
+    // The main window's command bar, whose bands and tools a window sets before
+    // it pops one of them up; null when there is none.
+    virtual CommandBarControl *CommandTools() { return nullptr; }
+    // Pops the band up at the pointer and returns when its menu closes.
+    virtual void PopUpBand(const QString &band) { Q_UNUSED(band); }
 };
 
 // The class name of a window as the program compares it ("frmSpectru"): the

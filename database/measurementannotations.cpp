@@ -1,6 +1,7 @@
 #include "database/measurementannotations.h"
 
 #include "database/connection.h"
+#include "database/hierarchytransaction.h"
 #include "database/measurementcommon.h"
 
 namespace {
@@ -17,9 +18,30 @@ WriteOutcome UpdateRow(DbConnection &db, const QString &table, qint32 dataId, co
     return WriteOutcome::Written();
 }
 
+// The Oracle column of the marks is a VARCHAR2 (255); the other servers keep a long column.
+constexpr qsizetype kOracleLabelDetailsLength = 255;
+
 WriteOutcome SaveLabels(DbConnection &db, const QString &table, qint32 dataId, const QString &text)
 {
+    if (db.ServerKindOf() == ServerKind::Oracle && text.size() > kOracleLabelDetailsLength)
+        return WriteOutcome::Refused(
+            QStringLiteral("The marks of measurement %1 take more than the %2 characters their column holds.")
+                .arg(dataId)
+                .arg(kOracleLabelDetailsLength));
     return UpdateRow(db, table, dataId, QStringLiteral("LabelDetails"), text.toUtf8());
+}
+
+QString MarkTableName(MarkTable table)
+{
+    switch (table) {
+    case MarkTable::TimeSignalData:
+        return QStringLiteral("TimeSignalData");
+    case MarkTable::EnvelopeData:
+        return QStringLiteral("EnvelopeData");
+    case MarkTable::Data:
+        break;
+    }
+    return QStringLiteral("Data");
 }
 
 QString ReadComments(DbConnection &db, const QString &table, qint32 dataId)
@@ -49,6 +71,27 @@ WriteOutcome SaveEnvelopeLabelDetails(DbConnection &db, qint32 dataId, const QSt
 WriteOutcome SaveTimeSignalLabelDetails(DbConnection &db, qint32 dataId, const QString &text)
 {
     return SaveLabels(db, QStringLiteral("TimeSignalData"), dataId, text);
+}
+
+WriteOutcome ChangeLabelDetails(DbConnection &db, MarkTable table, qint32 dataId, const LabelDetailsChange &change,
+                                QString *stored)
+{
+    const QString name = MarkTableName(table);
+    HierarchyTransaction transaction(db);
+    const auto rows = db.Select(QStringLiteral("SELECT LabelDetails, DataID FROM %1 WHERE DataID = ?").arg(name), {dataId});
+    if (!rows)
+        return WriteOutcomeOfDbError(db.LastError());
+    if (rows->IsEmpty())
+        return WriteOutcome::Refused(QStringLiteral("Measurement %1 does not exist.").arg(dataId));
+    const QString list = change(StoredText(rows->Value(0, QStringLiteral("LabelDetails"))));
+    const WriteOutcome saved = SaveLabels(db, name, dataId, list);
+    if (!saved.IsWritten())
+        return saved;
+    if (!transaction.Commit())
+        return WriteOutcomeOfDbError(db.LastError());
+    if (stored != nullptr)
+        *stored = list;
+    return saved;
 }
 
 QString ReadDataComments(DbConnection &db, qint32 dataId)

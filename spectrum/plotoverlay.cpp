@@ -65,6 +65,18 @@ void PaintSpectrumOverlays(PlotCanvas &canvas, const SpectrumOverlays &o)
     for (const OverlayShape *s :
          {&o.shpCursorB, &o.shpCursor, &o.Shape1, &o.Image1, &o.lblOffset, &o.shpCenter, &o.HoverFrame})
         shape(*s);
+    // The step arrows: a triangle pointing up (right of the handle) or down (left).
+    for (const OverlayShape *s : {&o.imgSpeedUP, &o.imgSpeedDN}) {
+        if (!s->Visible)
+            continue;
+        const bool up = s == &o.imgSpeedUP;
+        const double mid = s->Left + s->Width / 2, top = s->Top, bottom = s->Top + s->Height;
+        canvas.DrawWidth = 1;
+        for (double y = top; y <= bottom; y += 15) {
+            const double half = (up ? y - top : bottom - y) / s->Height * s->Width / 2;
+            canvas.Line(mid - half, y, mid + half, y, s->BorderColor);
+        }
+    }
     canvas.DrawWidth = 1;
     for (const OverlayLabel &l : o.lblHar)
         label(l);
@@ -98,8 +110,10 @@ SpectrumPlotGeometry GeometryOf(const PlotResult &r)
 
 void KeepScreenDrawing(const PlotResult &r, SpectrumView &view, SpectrumDrawing &drawing)
 {
+    drawing.MarkLabels = r.MarkLabels;
     if (!r.Drawn) {
         drawing.Geometry.Drawn = false;
+        drawing.MarkLabels.clear();
         return;
     }
     switch (view.TypeGrafic) {

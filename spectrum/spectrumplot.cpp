@@ -12,6 +12,7 @@
 #include "spectrum/peaksearch.h"
 #include "spectrum/plotgeometry.h"
 #include "spectrum/spectrumanalysis.h"
+#include "spectrum/usermarklist.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -550,26 +551,14 @@ void DrawUserMarks(Frame &f, const QString &marks, const QString &prefix)
                           : FormatNumber(v * 60, 2) + QLatin1Char(' ') + unitText;
     };
 
-    float start = 0, end = 0;
-    double height = 0;
-    QString label;
-    for (int n = 1; n <= 62; ++n) {
-        const QString line = ExtractTS_LINE(n, marks) + CrLf;
-        for (int k = 1; k <= 4; ++k) {
-            const QString field = ExtractTS_Column(k, line);
-            if (!field.contains(prefix + QString::number(k) + QLatin1Char('=')))
-                continue;
-            const QString value = field.mid(4);
-            const double number = ReadMarkNumber(value);
-            switch (k) {
-            case 1: if (std::fabs(number) <= 3.4e38) start = float(number); break;
-            case 2: if (std::fabs(number) <= 3.4e38) end = float(number); break;
-            case 3: height = number * f.H; break;
-            default: label = value.trimmed(); break;
-            }
-        }
-        if (start == 0.0f || end == 0.0f || height == 0.0)
+    for (const UserMark &m : ParseUserMarks(marks, prefix)) {
+        if (!m.Drawable())
             continue;
+        const int n = m.Line;
+        const QString &line = m.Tag;
+        const float start = m.Start, end = m.End;
+        const double height = m.Height * f.H;
+        const QString &label = m.Text;
         double x1 = Nearest(mapX(start)), y1 = Nearest(mapY(start));
         double x2 = mapX(end), y2 = mapY(end);
         if (x2 < x1) {
@@ -578,7 +567,10 @@ void DrawUserMarks(Frame &f, const QString &marks, const QString &prefix)
             x2 = mapX(start);
             y2 = mapY(start);
         }
-        if (x2 != x1) {
+        // A mark of no width is drawn where it lies inside the shown range; a
+        // mark wholly beside the range has no width left on the plot.
+        const bool point = start == end && start >= f.r.Start && start <= f.r.End;
+        if (x2 != x1 || point) {
             QString first, second, third = label;
             if (!time) {
                 first = freqText(start);
@@ -634,10 +626,6 @@ void DrawUserMarks(Frame &f, const QString &marks, const QString &prefix)
             if (f.screen())
                 f.r.MarkLabels.push_back({n, line, QRectF(X0, Y0, c.TextWidth(last), 2 * c.TextHeight(last))});
         }
-        start = 0;
-        end = 0;
-        height = 0;
-        label.clear();
     }
 }
 

@@ -51,14 +51,6 @@ constexpr quint8 Screen = 0;
 constexpr quint8 Copy = 1;
 } // namespace PlotMode
 
-// A drawn user mark and where its label control goes (screen mode).
-struct UserMarkPlacement
-{
-    int Line = 0;   // 1..62
-    QString Tag;    // the stored line, CR LF included
-    QRectF Rect;    // twips
-};
-
 struct PlotResult
 {
     bool Drawn = false;       // false: nothing drawn (no data, or the frame could not be set up)

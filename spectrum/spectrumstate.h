@@ -5,6 +5,7 @@
 #include "machine/bearingchoice.h"
 #include "spectrum/defecttable.h"
 
+#include <QRectF>
 #include <QString>
 #include <QtGlobal>
 
@@ -177,6 +178,9 @@ struct SpectrumOverlays
     // and the speed.
     OverlayShape Image1;
     QString SpeedHandleTip;
+    // The step arrows beside the handle (shown while the pointer is on it).
+    OverlayShape imgSpeedUP;
+    OverlayShape imgSpeedDN;
     // The baseline-offset handle (lblOffset) at the origin of the drawn
     // baseline, with its centre mark (shpCenter).
     OverlayShape lblOffset;
@@ -319,7 +323,7 @@ struct SpectrumView
     bool RangeDragActive = false;
     float HandleDragStartX = 0, HandleDragStartY = 0;
     float PendingStart = 0, PendingEnd = 0, PendingRange = 0;
-    bool ToggledWindowState = false;
+    qint16 ToggledWindowState = 0; // the window state the next double-click applies: 0 normal, 2 maximised
 
     bool operator==(const SpectrumView &) const = default;
 };
@@ -353,8 +357,11 @@ struct SpectrumRecord
     PointBearings Bearings;        // the point's four bearings with their geometry
     qint32 CommentDataID = 0;
     qint32 EnvelopeCommentDataID = 0;
-    QString SpectrumComment;
+    QString SpectrumComment;     // as stored (trimmed)
     QString EnvelopeComment;
+    // The instrument's filters of the spectrum ("Filter: HP = ... LP = ..."),
+    // the overall value's tool tip; empty when unknown.
+    QString FilterText;
 
     // --- kind 1, spectrum -------------------------------------------------
     float SpecLBanda = 2.5f;     // line spacing
@@ -404,6 +411,15 @@ struct SpectrumRecord
     bool operator==(const SpectrumRecord &) const = default;
 };
 
+// A drawn user mark and where its label goes (screen mode): a press on the
+// label picks the mark.
+struct UserMarkPlacement
+{
+    int Line = 0;   // 1..62
+    QString Tag;    // the stored line, CR LF included
+    QRectF Rect;    // twips
+};
+
 // What follows from the view and the record on one picture.
 struct SpectrumDrawing
 {
@@ -414,4 +430,6 @@ struct SpectrumDrawing
     std::vector<float> EnvelopePeakFrequencies, EnvelopePeakAmplitudes;
     // The defect frequencies of the speed cursor (entry 0 unused).
     DefectFrequencyTable DefectTable;
+    // The user marks drawn on the screen picture, one label each.
+    std::vector<UserMarkPlacement> MarkLabels;
 };

@@ -227,10 +227,17 @@ void CommandBar::BuildTool(const ToolLayout &layout)
             const QString bandName = layout.band;
             const QString name = layout.name;
             connect(tool.edit, &QLineEdit::textEdited, this, [this, bandName, name](const QString &text) {
-                Tool *t = FindTool(bandName, name);
-                if (t != nullptr)
+                if (Tool *t = FindTool(bandName, name))
                     t->text = text;
-                emit toolTextChanged(bandName, name, text);
+            });
+            // The text is reported once the user has finished typing (Enter, or
+            // the box losing the focus as its menu closes), and only when typed.
+            QLineEdit *edit = tool.edit;
+            connect(edit, &QLineEdit::editingFinished, this, [this, bandName, name, edit] {
+                if (!edit->isModified())
+                    return;
+                edit->setModified(false);
+                emit toolTextChanged(bandName, name, edit->text());
             });
             widgetAction->setDefaultWidget(box);
         } else if (layout.kind == ToolKind::Window) {

@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
@@ -389,6 +390,19 @@ void frmMain::ShowAsChildWindow(QObject *window)
 QObject *frmMain::OwnerWindow() const
 {
     return const_cast<frmMain *>(this);
+}
+
+CommandBarControl *frmMain::CommandTools()
+{
+    return m_bar;
+}
+
+void frmMain::PopUpBand(const QString &band)
+{
+    if (m_bar == nullptr)
+        return;
+    if (QMenu *menu = m_bar->BandMenu(band))
+        menu->exec(QCursor::pos());
 }
 
 void frmMain::RefreshAllForms()

@@ -87,6 +87,8 @@ public:
     void CloseAllWindows() override;
     void UpdateCommandBarState() override;
     QObject *OwnerWindow() const override;
+    CommandBarControl *CommandTools() override;
+    void PopUpBand(const QString &band) override;
 
     // DispatchContext
     void SaveLastKey(const QString &group, const QString &toolName) override;

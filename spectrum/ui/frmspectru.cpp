@@ -41,6 +41,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -149,7 +150,7 @@ void frmSpectru::Form_Load()
     // The comment box takes the keys only when clicked into; the plot has them first.
     m_comment->setFocusPolicy(Qt::ClickFocus);
     m_comment->installEventFilter(this);
-    connect(m_comment, &QLineEdit::textEdited, this, [this] { V.CommentChanged = true; });
+    connect(m_comment, &QLineEdit::textEdited, this, &frmSpectru::txtComment_Change);
     m_toolbar->addWidget(m_comment);
     m_path = new QLineEdit(this);
     m_path->setObjectName(QStringLiteral("txtPath"));
@@ -177,16 +178,25 @@ void frmSpectru::Form_Load()
     auto *zoomLayout = new QVBoxLayout(m_zoomTool);
     zoomLayout->setContentsMargins(2, 2, 2, 2);
     zoomLayout->setSpacing(1);
+    // Amplitude band, frequency band, rectangle, the whole view.
+    static const char *const kZoomIcons[] = {"zoom-fit-height", "zoom-fit-width", "zoom-select", "zoom-original"};
+    static const char *const kZoomTips[] = {"Amplitude zoom", "Frequency zoom", "Zoom", "Reset zoom"};
+    for (int i = 0; i < 4; ++i) {
+        auto *b = new QPushButton(QIcon::fromTheme(QString::fromLatin1(kZoomIcons[i])), QString(), m_zoomTool);
+        b->setObjectName(QStringLiteral("cmdZoom%1").arg(i));
+        b->setToolTip(QString::fromLatin1(kZoomTips[i]));
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setFixedWidth(40);
+        connect(b, &QPushButton::clicked, this, [this, i] { cmdZoom_Click(i); });
+        zoomLayout->addWidget(b);
+        m_zoomButtons.append(b);
+    }
     for (int i = 0; i < 10; ++i) {
         auto *b = new QPushButton(QStringLiteral("X%1").arg(i + 1), m_zoomTool);
         b->setObjectName(QStringLiteral("cmdHarmonic%1").arg(i));
         b->setFocusPolicy(Qt::NoFocus);
         b->setFixedWidth(40);
-        // Each button sends the digit one below its number.
-        connect(b, &QPushButton::clicked, this, [this, i] {
-            m_zoomTool->hide();
-            Form_KeyDown(48 + i, 0);
-        });
+        connect(b, &QPushButton::clicked, this, [this, i] { cmdHarmonic_Click(i); });
         zoomLayout->addWidget(b);
         m_harmonicButtons.append(b);
     }
@@ -194,11 +204,9 @@ void frmSpectru::Form_Load()
     m_maximum->setObjectName(QStringLiteral("cmdMaximum"));
     m_maximum->setFocusPolicy(Qt::NoFocus);
     m_maximum->setFixedWidth(40);
-    connect(m_maximum, &QPushButton::clicked, this, [this] {
-        m_zoomTool->hide();
-        PutCursor2MaxValue();
-    });
+    connect(m_maximum, &QPushButton::clicked, this, &frmSpectru::cmdMaximum_Click);
     zoomLayout->addWidget(m_maximum);
+    m_slide = new QPropertyAnimation(m_zoomTool, "pos", this);
     m_zoomTool->adjustSize();
     m_zoomTool->hide();
 
@@ -326,6 +334,11 @@ void frmSpectru::closeEvent(QCloseEvent *event)
         return;
     }
     SaveComments();
+    // Marks the store refused are tried once more.
+    for (quint8 kind = 1; kind <= 3; ++kind) {
+        if (MarksPending(kind))
+            ChangeMarks(kind, [](const QString &stored) { return stored; });
+    }
     D.PeakFrequencies.clear();
     D.PeakAmplitudes.clear();
     D.EnvelopePeakFrequencies.clear();
@@ -493,6 +506,13 @@ void frmSpectru::PlaceSpeedCursor(bool envelope)
     constexpr double kHandleWidth = 150, kHandleHeight = 120;
     o.Image1 = OverlayShape{g.Drawn, x - kHandleWidth / 2, g.ScaleHeight - g.MarginBottom + 300, kHandleWidth,
                             kHandleHeight, V.ColorCursor, 1, true};
+    // The step arrows beside the handle keep their visibility (the pointer on the handle shows them).
+    constexpr double kArrow = 150;
+    const bool arrows = g.Drawn && o.imgSpeedUP.Visible;
+    o.imgSpeedUP = OverlayShape{arrows, o.Image1.Left + kHandleWidth, o.Image1.Top - 15, kArrow, kArrow,
+                                V.ColorCursor, 1, true};
+    o.imgSpeedDN = OverlayShape{arrows, o.Image1.Left - kArrow, o.Image1.Top - 15, kArrow, kArrow, V.ColorCursor, 1,
+                                true};
     UpdateOverlays();
 }
 
@@ -582,26 +602,6 @@ void frmSpectru::RefreshAgain()
         LoadEnvelope(R.EnvelopeID);
     else
         Reface_SpectruID();
-}
-
-void frmSpectru::SaveComments()
-{
-    if (!V.CommentChanged)
-        return;
-    V.CommentChanged = false;
-    const QString text = m_comment->text();
-    // A comment the database refused (too long, the measurement gone) or could
-    // not store is said, and the window keeps the stored one.
-    const bool envelope = V.TypeGrafic == SpectrumPlotKind::Envelope;
-    const qint32 dataId = envelope ? R.EnvelopeCommentDataID : R.CommentDataID;
-    if (dataId == 0)
-        return;
-    const WriteOutcome saved = envelope ? SaveEnvelopeComments(Db(), dataId, text) : SaveDataComments(Db(), dataId, text);
-    if (!saved.IsWritten()) {
-        ShowWarning(this, saved.Reason);
-        return;
-    }
-    (envelope ? R.EnvelopeComment : R.SpectrumComment) = text.trimmed();
 }
 
 void frmSpectru::EmptyWindow()
@@ -720,6 +720,11 @@ void frmSpectru::Reface_SpectruID()
 {
     V.SelectedBearing = 0;
     SaveComments();
+    // What could not be stored of the record shown until now was said then.
+    m_pendingComment[0].reset();
+    m_pendingMarks[SpectrumPlotKind::Spectrum - 1].clear();
+    m_pendingMarks[SpectrumPlotKind::TimeSignal - 1].clear();
+    R.FilterText.clear();
     if (R.SpectruID == 0) {
         EmptyWindow();
         return;
@@ -747,6 +752,7 @@ void frmSpectru::Reface_SpectruID()
         return;
     }
     TakeHeader(header);
+    ReadInstrumentInfo();
     V.RMS = header.OverallValue;
     V.TipUnit = header.OverallUnitCode;
     V.Unit = header.OverallUnitText;
@@ -859,6 +865,8 @@ void frmSpectru::LoadEnvelope(qint32 dataId)
     R.EnvelopeID = dataId;
     V.SelectedBearing = 0;
     SaveComments();
+    m_pendingComment[1].reset();
+    m_pendingMarks[SpectrumPlotKind::Envelope - 1].clear();
     m_buttons[2]->setVisible(false);
     m_buttons[6]->setVisible(false);
     if (R.EnvelopeID == 0) {
@@ -1117,6 +1125,7 @@ void frmSpectru::Desenare(quint8 mode)
         RenderCopyPicture();
         return;
     }
+    ++m_drawCount;
     NormaliseShownRange(V, R);
     // The marks take the current sideband base and bearing factors.
     RebuildDefectTable();

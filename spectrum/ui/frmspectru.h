@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -17,7 +18,9 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 class QToolBar;
+class QPropertyAnimation;
 struct PeakEstimate;
 struct SpectrumHeader;
 struct StoredEnvelope;
@@ -54,7 +57,8 @@ class frmSpectru : public QWidget,
                    public Refreshable,
                    public ClipboardCopy,
                    public QuickViewPane,
-                   public SpectrumToolbarState
+                   public SpectrumToolbarState,
+                   public MarkLabels
 {
     Q_OBJECT
     Q_PROPERTY(qint32 SpectruID READ SpectruID)
@@ -264,6 +268,45 @@ public:
     // Shows the bearing library, linked to this window's point.
     Q_INVOKABLE void ShowBearingLibrary();
     Q_INVOKABLE void UpDateToolBarSpectru();
+    // Points the notepad, description and picture windows at this window's
+    // machine and measurement date while spectrum or envelope lines are loaded.
+    void Refresh_Notepad();
+
+    // --- user marks (MarkLabels) -------------------------------------------------
+    // The picked mark (the label last pressed) gets the text, loses itself, or
+    // every mark of the shown kind goes; each change is stored at once in the
+    // row of the shown kind, applied to the list as stored now (so another
+    // window's marks stay), and the plot is redrawn. A store that fails names
+    // the measurement; the window keeps showing the change and tries it again
+    // with its next change of that list.
+    void EditLblCursorTS(const QString &text) override;
+    void RemoveLblCursorTS() override;
+    void DeleteLblCursorTS() override;
+    // A press on the label of drawn mark `index` (0-based into
+    // Drawing().MarkLabels): picks it; the right button opens the mark pop-up
+    // "popSLabelTS" with the mark's text, any other is a press on the plot.
+    void lblCursorTS_T_MouseDown(int index, int button, float x, float y);
+    // The changes of a list not yet stored (kinds 1 to 3).
+    bool MarksPending(quint8 kind) const;
+    // Comments: the text typed into the box for the shown kind (as the box's
+    // Change event does).
+    void txtComment_Change(const QString &text);
+
+    // The shaft-speed step arrows: a press starts the run (+0.1 or -0.1 RPM a
+    // step, the first at once, then after 0.3 / (seconds held + 1) s), the
+    // release ends it and redraws the machine's windows once. The clock gives
+    // seconds; tests set their own.
+    void imgSpeed_MouseDown(bool up);
+    void imgSpeed_MouseUp();
+    void SpeedStepTick();
+    QTimer *SpeedStepTimer() const { return m_stepTimer; }
+    static void SetSpeedStepClock(std::function<double()> clock);
+
+    // The zoom tool's buttons: 0 amplitude band, 1 frequency band, 2 rectangle,
+    // 3 the whole view of the shown kind.
+    void cmdZoom_Click(int index);
+    void cmdHarmonic_Click(int index);
+    void cmdMaximum_Click();
 
     // Harmonic and sideband lines for the cursor of the shown kind.
     void setShowHarm(quint8 harmonicCount);
@@ -342,6 +385,8 @@ public:
     QWidget *picZoomTool() const;
     // The empty-plot text ("No data") is shown (the plot picture is hidden).
     bool IsPlotHidden() const;
+    // Redraws of the window's own plot so far (Desenare 0).
+    int DrawCount() const { return m_drawCount; }
 
     // The picture of the last Desenare(1): the plot as the copy draws it, with
     // the cursor read-out and the shaft-speed handle painted in.
@@ -393,6 +438,18 @@ private:
     void ApplySpeedToMachineWindows(float speed);
     void ZoomAboutCursor(bool zoomIn);
     void CancelPendingMark();
+    // Stores one change of the list of marks of `kind`, with the changes still
+    // pending, then redraws.
+    void ChangeMarks(quint8 kind, const std::function<QString(const QString &)> &change);
+    void FinishPendingMark();
+    void BeginMark();
+    QString MeasurementText(quint8 kind) const;
+    void ReadInstrumentInfo();
+    void StepSpeedOnce();
+    void EndSpeedSteps();
+    void ShowPlotPopup();
+    // The full scale of the shown kind from its overall (or largest) value, not fixed.
+    void AutomaticScaleOfKind();
     void SetPlotHidden(bool hidden);
     void UpdateOverlays();
     void ReadBearings();
@@ -461,6 +518,24 @@ private:
     bool m_inDoubleClick = false;
     bool m_loaded = false;
     QString m_noDataText;
+    int m_drawCount = 0;
+    // Changes of each kind's marks (index kind - 1) that the store refused.
+    std::array<std::vector<std::function<QString(const QString &)>>, 3> m_pendingMarks;
+    QString m_selectedMarkTag;
+    // Comments typed and not yet stored: the spectrum's (0) and the envelope's (1)
+    // row and text; the failure last said for each.
+    struct PendingComment
+    {
+        qint32 DataID = 0;
+        QString Text;
+        QString Warned;
+    };
+    std::array<std::optional<PendingComment>, 2> m_pendingComment;
+    QTimer *m_stepTimer = nullptr;
+    double m_stepStart = 0;
+    float m_stepSize = 0;
+    QPropertyAnimation *m_slide = nullptr;
+    QList<QPushButton *> m_zoomButtons;
     QImage m_copy;
 };
 

@@ -20,11 +20,14 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPropertyAnimation>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -111,26 +114,170 @@ float frmSpectru::ValueUnderX(float x) const
 void frmSpectru::ShowZoomTool()
 {
     const bool timeSignal = V.TypeGrafic == SpectrumPlotKind::TimeSignal;
+    const int pw = m_pic->width();
+    const int w = m_zoomTool->width();
+    const QPoint end(pw - w, int(D.Geometry.MarginTop / 15));
     if (m_zoomTool->isHidden()) {
         if (timeSignal || !V.IsZoom) {
             for (QPushButton *b : m_harmonicButtons)
                 b->setEnabled(!timeSignal);
             m_maximum->setEnabled(!timeSignal);
         }
-        const int pw = m_pic->width();
-        const int w = m_zoomTool->width();
-        m_zoomTool->move(pw - 3 * int(D.Geometry.MarginRight / 15), int(D.Geometry.MarginTop / 15));
+        m_zoomTool->move(pw - 3 * int(D.Geometry.MarginRight / 15), end.y());
         m_zoomTool->show();
         m_zoomTool->raise();
-        const QPointer<frmSpectru> self(this);
-        for (int i = 5; i >= 1; --i) {
-            m_zoomTool->move(pw - w / i, m_zoomTool->y());
-            WaitSeconds(0.005f);
-            if (self.isNull())
-                return;
-        }
+        // Slides in from the right edge; events of the window go on meanwhile.
+        m_slide->stop();
+        m_slide->setStartValue(m_zoomTool->pos());
+        m_slide->setEndValue(end);
+        m_slide->setDuration(50);
+        m_slide->start();
+        return;
     }
-    m_zoomTool->move(m_pic->width() - m_zoomTool->width(), int(D.Geometry.MarginTop / 15));
+    m_slide->stop();
+    m_zoomTool->move(end);
+}
+
+void frmSpectru::cmdZoom_Click(int index)
+{
+    V.ZoomMode = quint8(index);
+    switch (index) {
+    case 0:
+        setCursor(Qt::SizeVerCursor);
+        break;
+    case 1:
+        setCursor(Qt::SizeHorCursor);
+        break;
+    case 2:
+        setCursor(Qt::CrossCursor);
+        break;
+    default:
+        break;
+    }
+    if (index != 3) {
+        m_zoomTool->hide();
+        return;
+    }
+    // The whole view of the shown kind, the scale back to automatic.
+    if (V.TypeGrafic < 1 || V.TypeGrafic > 3)
+        return;
+    RangeStartRef() = 0;
+    RangeEndRef() = SpanOfKind();
+    AutomaticScaleOfKind();
+    if (V.TypeGrafic == SpectrumPlotKind::TimeSignal) {
+        // The palette stays open on a time signal.
+        Desenare(0);
+        return;
+    }
+    const QPointer<frmSpectru> self(this);
+    Desenare(0);
+    if (self.isNull())
+        return;
+    V.ZoomMode = ZoomModeKind::None;
+    unsetCursor();
+    m_zoomTool->hide();
+}
+
+void frmSpectru::cmdHarmonic_Click(int index)
+{
+    // The digit arrives once the click has been handled, as a key of the window.
+    QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, Qt::Key_0 + index, Qt::NoModifier,
+                                                    QString::number(index)));
+    V.ZoomMode = ZoomModeKind::None;
+    unsetCursor();
+    m_zoomTool->hide();
+}
+
+void frmSpectru::cmdMaximum_Click()
+{
+    V.ZoomMode = ZoomModeKind::None;
+    unsetCursor();
+    m_zoomTool->hide();
+    PutCursor2MaxValue();
+}
+
+// --- the shaft-speed step arrows -----------------------------------------------------
+
+namespace {
+
+std::function<double()> &StepClock()
+{
+    static std::function<double()> clock = [] {
+        static QElapsedTimer t;
+        if (!t.isValid())
+            t.start();
+        return double(t.nsecsElapsed()) / 1e9;
+    };
+    return clock;
+}
+
+} // namespace
+
+void frmSpectru::SetSpeedStepClock(std::function<double()> clock)
+{
+    StepClock() = std::move(clock);
+}
+
+void frmSpectru::imgSpeed_MouseDown(bool up)
+{
+    if (m_stepTimer == nullptr) {
+        m_stepTimer = new QTimer(this);
+        m_stepTimer->setSingleShot(true);
+        connect(m_stepTimer, &QTimer::timeout, this, &frmSpectru::SpeedStepTick);
+    }
+    V.SpeedStepStop = false;
+    m_stepSize = up ? 0.1f : -0.1f;
+    m_stepStart = StepClock()();
+    StepSpeedOnce();
+    if (!V.SpeedStepStop)
+        m_stepTimer->start(int(std::lround(300.0)));
+}
+
+void frmSpectru::StepSpeedOnce()
+{
+    const QPointer<frmSpectru> self(this);
+    ApplySpeedToMachineWindows(V.CursorShaftSpeed + m_stepSize / 60);
+    if (self.isNull())
+        return;
+    D.Overlays.LineShaftSpeed.Visible = D.Overlays.lblCurShaftSpeed.Visible = true;
+    RefreshListe();
+    UpdateOverlays();
+}
+
+void frmSpectru::SpeedStepTick()
+{
+    if (V.SpeedStepStop) {
+        EndSpeedSteps();
+        return;
+    }
+    const QPointer<frmSpectru> self(this);
+    StepSpeedOnce();
+    if (self.isNull())
+        return;
+    // The pauses shrink while the arrow is held: 0.3 s, 0.1 s after 2 s, 0.05 s after 5 s.
+    const double held = std::max(0.0, StepClock()() - m_stepStart);
+    m_stepTimer->start(int(std::lround(300.0 / (held + 1))));
+}
+
+void frmSpectru::imgSpeed_MouseUp()
+{
+    V.SpeedStepStop = true;
+    EndSpeedSteps();
+}
+
+void frmSpectru::EndSpeedSteps()
+{
+    V.SpeedStepStop = true;
+    if (m_stepTimer == nullptr || m_stepStart < 0)
+        return;
+    m_stepTimer->stop();
+    m_stepStart = -1;
+    D.Overlays.LineShaftSpeed.Visible = D.Overlays.lblCurShaftSpeed.Visible = false;
+    // Each window of the machine is drawn once with its new speed.
+    for (frmSpectru *w : OpenWindowsOf<frmSpectru>()) {
+        if (w == this || w->MachID() == R.MachID)
+            w->Desenare(0);
+    }
 }
 
 // --- press -----------------------------------------------------------------------------
@@ -169,13 +316,20 @@ bool frmSpectru::HandleHandlesMove(int /*button*/, float x, float y)
         UpdateOverlays();
         return true;
     }
-    if (Hits(o.Image1, x, y)) {
+    const bool onArrows = Hits(o.imgSpeedUP, x, y) || Hits(o.imgSpeedDN, x, y);
+    o.imgSpeedUP.Visible = o.imgSpeedDN.Visible = o.Image1.Visible && (onArrows || Hits(o.Image1, x, y));
+    if (Hits(o.Image1, x, y) || onArrows) {
         o.LineShaftSpeed.Visible = o.lblCurShaftSpeed.Visible = true;
         m_pic->setToolTip(o.SpeedHandleTip);
         UpdateOverlays();
         return true;
     }
-    m_pic->setToolTip(Hits(o.lblOffset, x, y) ? GetMessageText(QStringLiteral("Baseline offset"), 9701) : QString());
+    if (Hits(o.lblOffset, x, y))
+        m_pic->setToolTip(GetMessageText(QStringLiteral("Baseline offset"), 9701));
+    else if (g.Drawn && Hits(g.lblRMS, x, y))
+        m_pic->setToolTip(R.FilterText); // the instrument's filters
+    else
+        m_pic->setToolTip(QString());
     return false;
 }
 
@@ -232,14 +386,10 @@ void frmSpectru::picSpectru_MouseDown(int button, int /*shift*/, float x, float 
     m_zoomTool->hide();
     V.MouseButtonDown = true;
     if (button == 2) {
-        raise();
-        // The plot's pop-up menu is the main window's band "popSpectru".
-        if (WindowOpener *opener = TheWindowOpener()) {
-            if (QObject *owner = opener->OwnerWindow()) {
-                if (auto *menu = owner->findChild<QMenu *>(QStringLiteral("popSpectru")))
-                    menu->exec(QCursor::pos());
-            }
-        }
+        const QPointer<frmSpectru> self(this);
+        ShowPlotPopup();
+        if (self.isNull())
+            return;
     }
     if (button == 1 && inside) {
         if (V.CtrlKeyDown) {
@@ -495,16 +645,6 @@ void frmSpectru::picSpectru_MouseUp(int button, int /*shift*/, float x, float y)
     UpdateOverlays();
 }
 
-void frmSpectru::picSpectru_Click()
-{
-    // A click completes a user mark being placed; user marks add their work here.
-}
-
-void frmSpectru::picSpectru_DblClick()
-{
-    // The double-click resets ranges, toggles the window size and begins a mark.
-}
-
 // --- range handles ---------------------------------------------------------------------------
 
 QString frmSpectru::HorizontalValueText(float v) const
@@ -739,7 +879,9 @@ void frmSpectru::lblUnit_MouseDown()
     if (V.AlarmUnit == AlarmUnitKind::RawVoltage) {
         // The record is read again after the change-unit dialog gave it a new unit.
         if (UnitChangeDialog *dialog = TheService<UnitChangeDialog>()) {
-            if (dialog->ShowChangeUnit(R.SpectruID))
+            const QPointer<frmSpectru> self(this);
+            dialog->ShowChangeUnit(R.SpectruID);
+            if (!self.isNull())
                 Reface_SpectruID();
         }
         return;
@@ -960,7 +1102,26 @@ bool frmSpectru::eventFilter(QObject *watched, QEvent *event)
             const int button = ButtonCode(e->button());
             m_inDoubleClick = false;
             m_leftPressOnPlot = false;
-            if (g.Drawn && g.lblChRange.Contains(x, y)) {
+            int markLabel = -1;
+            for (size_t i = 0; i < D.MarkLabels.size() && markLabel < 0; ++i) {
+                if (D.MarkLabels[i].Rect.contains(QPointF(x, y)))
+                    markLabel = int(i);
+            }
+            if (g.Drawn && markLabel >= 0) {
+                const QRectF r = D.MarkLabels[size_t(markLabel)].Rect;
+                lblCursorTS_T_MouseDown(markLabel, button, float(x - r.left()), float(y - r.top()));
+            } else if (button == 1 && Hits(D.Overlays.imgSpeedUP, x, y)) {
+                imgSpeed_MouseDown(true);
+            } else if (button == 1 && Hits(D.Overlays.imgSpeedDN, x, y)) {
+                imgSpeed_MouseDown(false);
+            } else if (D.Overlays.lblEst.Visible && D.Overlays.lblEst.Border &&
+                       QRectF(D.Overlays.lblEst.Left, D.Overlays.lblEst.Top, D.Overlays.lblEst.Width,
+                              D.Overlays.lblEst.Height)
+                           .contains(QPointF(x, y))) {
+                // The estimate goes until the speed cursor next shows it.
+                D.Overlays.lblEst.Visible = D.Overlays.LineEst1.Visible = D.Overlays.LineEst2.Visible = false;
+                UpdateOverlays();
+            } else if (g.Drawn && g.lblChRange.Contains(x, y)) {
                 lblChRange_MouseDown(float(x - g.lblChRange.Left), float(y - g.lblChRange.Top));
             } else if (g.Drawn && g.lblChStart.Contains(x, y)) {
                 lblChStart_MouseDown(float(x - g.lblChStart.Left), float(y - g.lblChStart.Top));
@@ -1003,6 +1164,10 @@ bool frmSpectru::eventFilter(QObject *watched, QEvent *event)
                     lblChStart_MouseUp();
                 else
                     lblChEnd_MouseUp();
+                return true;
+            }
+            if (m_stepTimer != nullptr && (m_stepTimer->isActive() || !V.SpeedStepStop)) {
+                imgSpeed_MouseUp();
                 return true;
             }
             if (m_freqRangePressed) {

@@ -4,6 +4,7 @@
 #include "common/ui/windowregistry.h"
 #include "common/usersettings.h"
 #include "common/windowopener.h"
+#include "spectrum/ui/frmchangeunit.h"
 #include "spectrum/ui/frmspectru.h"
 
 #include <QPointer>
@@ -108,6 +109,8 @@ void SetLastSpectrumWindow(frmSpectru *window)
 
 void RegisterSpectrumWindowCommands()
 {
+    // The unit dialog of raw-voltage records that the unit label opens.
+    ProvideChangeUnitDialog();
     // The main cursor's mode: stored; every open spectrum window hears of the
     // change and places its cursor again in the new mode.
     RegisterCommand(QStringLiteral("SetMainCursorMode"), [](const CommandArgument &a) {

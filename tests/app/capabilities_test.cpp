@@ -28,7 +28,6 @@ namespace {
 // A capability leaves this list when a window class implements it.
 const QSet<QString> kAwaitedCapabilities = {
     QStringLiteral("WaterfallZoom"), // the waterfall windows
-    QStringLiteral("MarkLabels"),    // the spectrum window's mark-label commands
 };
 
 // The program's source files, outside the tests.

@@ -29,6 +29,7 @@
 #include "reports/ui/frmnotepad.h"
 #include "spectrum/ui/frmspectru.h"
 #include "spectrum/ui/spectrumwindows.h"
+#include "tools/uishot/spectrumtools.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -113,6 +114,8 @@ int main(int argc, char **argv)
     // No window manager under a virtual display: the frame takes the screen itself.
     main->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     Settle(300);
+    if (args.at(1) == QLatin1String("--spectrum-tools"))
+        return [&] { const bool ok = GrabSpectrumTools(args.mid(2)); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--dialogs")) {
         const bool ok = args.size() >= 5 && GrabDialogs(args.mid(2));
         EndProgram();

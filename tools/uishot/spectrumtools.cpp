@@ -1,0 +1,95 @@
+// The spectrum window's tools for the screenshot tool: a spectrum of the
+// demonstration pump with two user marks, its zoom palette open, and the
+// plot's pop-up menu.
+
+#include "tools/uishot/spectrumtools.h"
+
+#include "app/application.h"
+#include "app/ui/frmmain.h"
+#include "common/ui/picturebox.h"
+#include "database/currentdatabase.h"
+#include "spectrum/ui/frmspectru.h"
+#include "spectrum/ui/spectrumwindows.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+void Wait(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool GrabScreen(const QString &path)
+{
+    Wait(800);
+    return QGuiApplication::primaryScreen()->grabWindow(0).save(path);
+}
+
+// A mark from `from` to `to` Hz at `height` (share of the plot picture), with
+// the text typed into the mark pop-up.
+void Mark(frmSpectru *w, float from, float to, double height, const QString &text)
+{
+    const float y = float(w->Drawing().Geometry.ScaleHeight * height);
+    w->picSpectru_MouseDown(1, 0, w->GetX_SP(from), y);
+    w->picSpectru_MouseUp(1, 0, w->GetX_SP(from), y);
+    w->picSpectru_DblClick();
+    w->picSpectru_MouseMove(0, 0, w->GetX_SP(to), y);
+    w->picSpectru_MouseDown(1, 0, w->GetX_SP(to), y);
+    w->picSpectru_MouseUp(1, 0, w->GetX_SP(to), y);
+    w->picSpectru_Click();
+    const int last = int(w->Drawing().MarkLabels.size()) - 1;
+    if (last >= 0) {
+        w->lblCursorTS_T_MouseDown(last, 4, 0, 0);
+        w->EditLblCursorTS(text);
+    }
+}
+
+} // namespace
+
+bool GrabSpectrumTools(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return false;
+    frmMain *main = MainWindow();
+    const auto spectrum = CurrentDatabase.Connection->SelectValue(QStringLiteral(
+        "SELECT Data.DataID FROM Data INNER JOIN Direction ON Data.DirectionID = Direction.DirectionID "
+        "INNER JOIN Point ON Direction.PointID = Point.PointID INNER JOIN Machine ON Point.MachineID = "
+        "Machine.MachineID WHERE Machine.Name LIKE 'Cooling Water Pump%' AND Point.Name = 'Pump DE' AND "
+        "Direction.Name = 'H' AND Data.FlagByte = 0 ORDER BY Data.MeasDate DESC"));
+    if (!spectrum)
+        return false;
+    frmSpectru *w = OpenSpectrumWindow(1, spectrum->toInt());
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+        frame->setGeometry(0, 0, main->centralWidget()->width() * 3 / 4, main->centralWidget()->height() * 3 / 4);
+    w->setIsQuickView(true); // the double-clicks leave the window's size
+    w->setFEnd(400);
+    w->Desenare(0);
+    Wait(300);
+    // Start again from no marks, so that the picture shows these two.
+    w->DeleteLblCursorTS();
+    Mark(w, 45, 55, 0.25, QStringLiteral("1X running speed"));
+    Mark(w, 140, 160, 0.45, QStringLiteral("vane pass"));
+    w->setIsQuickView(false);
+    w->ToolbarButton(8)->trigger();
+    // The pop-up menu runs modally: the picture is taken while it is open.
+    bool ok = false;
+    QTimer::singleShot(0, [&ok, &paths] {
+        ok = GrabScreen(paths.at(0));
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+            menu->close();
+    });
+    const SpectrumPlotGeometry &g = w->Drawing().Geometry;
+    const QPoint at = w->picSpectru()->mapToGlobal(QPoint(int((g.MarginLeft + 3000) / 15), int((g.MarginTop + 1500) / 15)));
+    QCursor::setPos(at);
+    w->picSpectru_MouseDown(2, 0, float(g.MarginLeft + 3000), float(g.MarginTop + 1500));
+    return ok;
+}
