@@ -166,3 +166,34 @@ TEST(CommandTable, EveryToolReachesAHandlerOrIsShownDisabled)
     // The copy acts on the active window: with none open it is not offered.
     EXPECT_FALSE(bar->IsEnabled(QStringLiteral("popWindow"), QStringLiteral("butWCopyClip")));
 }
+
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidgetAction>
+
+// The mark pop-up's text box reports its text once the user has finished
+// typing, and only what the user typed.
+TEST(CommandTable, ATextBoxToolReportsItsTextWhenTheTypingIsFinished)
+{
+    QMainWindow host;
+    auto *bar = new CommandBar(&host);
+    auto *action = qobject_cast<QWidgetAction *>(bar->ToolAction(QStringLiteral("popSLabelTS"), QStringLiteral("Tool8041")));
+    ASSERT_NE(action, nullptr);
+    auto *edit = action->defaultWidget()->findChild<QLineEdit *>();
+    ASSERT_NE(edit, nullptr);
+    QSignalSpy reports(bar, &CommandBar::toolTextChanged);
+    bar->SetText(QStringLiteral("popSLabelTS"), QStringLiteral("Tool8041"), QStringLiteral("old"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(reports.count(), 0); // set by the program, not typed
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("gear"));
+    EXPECT_EQ(reports.count(), 0);
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_EQ(reports.count(), 1);
+    EXPECT_EQ(reports.at(0).at(1).toString(), QStringLiteral("Tool8041"));
+    EXPECT_EQ(reports.at(0).at(2).toString(), QStringLiteral("gear"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(reports.count(), 1);
+}

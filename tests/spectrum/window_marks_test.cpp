@@ -259,6 +259,7 @@ TEST_F(SpectrumMarks, DoubleClickZones)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.where);
+        w->SetCursor(200.0f);
         w->setFStart(100);
         w->setFEnd(300);
         w->lblChRange_MouseDown(0, 0);

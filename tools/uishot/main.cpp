@@ -121,14 +121,10 @@ int main(int argc, char **argv)
         EndProgram();
         return ok ? 0 : 1;
     }
-    const auto spectrum = CurrentDatabase.Connection->SelectValue(QStringLiteral(
-        "SELECT Data.DataID FROM Data INNER JOIN Direction ON Data.DirectionID = Direction.DirectionID "
-        "INNER JOIN Point ON Direction.PointID = Point.PointID INNER JOIN Machine ON Point.MachineID = "
-        "Machine.MachineID WHERE Machine.Name LIKE 'Cooling Water Pump%' AND Point.Name = 'Pump DE' AND "
-        "Direction.Name = 'H' AND Data.FlagByte = 0 ORDER BY Data.MeasDate DESC"));
+    const auto spectrum = PumpSpectrumID();
     if (!spectrum)
         return 1;
-    frmSpectru *w = OpenSpectrumWindow(1, spectrum->toInt());
+    frmSpectru *w = OpenSpectrumWindow(1, *spectrum);
     if (auto *frame = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
         frame->setGeometry(0, 0, main->centralWidget()->width() * 3 / 4, main->centralWidget()->height());
     // Marks of the shaft speeds, the motor, the multipliers (vane pass) and the bearings.

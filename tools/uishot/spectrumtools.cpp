@@ -55,19 +55,27 @@ void Mark(frmSpectru *w, float from, float to, double height, const QString &tex
 
 } // namespace
 
-bool GrabSpectrumTools(const QStringList &paths)
+std::optional<qint32> PumpSpectrumID()
 {
-    if (paths.isEmpty())
-        return false;
-    frmMain *main = MainWindow();
     const auto spectrum = CurrentDatabase.Connection->SelectValue(QStringLiteral(
         "SELECT Data.DataID FROM Data INNER JOIN Direction ON Data.DirectionID = Direction.DirectionID "
         "INNER JOIN Point ON Direction.PointID = Point.PointID INNER JOIN Machine ON Point.MachineID = "
         "Machine.MachineID WHERE Machine.Name LIKE 'Cooling Water Pump%' AND Point.Name = 'Pump DE' AND "
         "Direction.Name = 'H' AND Data.FlagByte = 0 ORDER BY Data.MeasDate DESC"));
     if (!spectrum)
+        return std::nullopt;
+    return spectrum->toInt();
+}
+
+bool GrabSpectrumTools(const QStringList &paths)
+{
+    if (paths.isEmpty())
         return false;
-    frmSpectru *w = OpenSpectrumWindow(1, spectrum->toInt());
+    frmMain *main = MainWindow();
+    const auto spectrum = PumpSpectrumID();
+    if (!spectrum)
+        return false;
+    frmSpectru *w = OpenSpectrumWindow(1, *spectrum);
     if (auto *frame = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
         frame->setGeometry(0, 0, main->centralWidget()->width() * 3 / 4, main->centralWidget()->height() * 3 / 4);
     w->setIsQuickView(true); // the double-clicks leave the window's size

@@ -1,6 +1,13 @@
 #pragma once
 
 #include <QStringList>
+#include <QtGlobal>
+
+#include <optional>
+
+// The newest spectrum of the demonstration plant's cooling-water pump (drive
+// end, horizontal); nullopt when the database has none.
+std::optional<qint32> PumpSpectrumID();
 
 // Saves the screen with a spectrum window holding two user marks, its zoom
 // palette and its plot pop-up menu open (paths.at(0)).
