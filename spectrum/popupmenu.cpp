@@ -56,13 +56,14 @@ bool ShowToolsOfKind(CommandBarControl &bar, const PopSpectruInputs &in)
     }
 }
 
-// Step 10: one shaft-speed source of "popSShaftSpeedTool".
+// Step 10: one shaft-speed source of "popSShaftSpeedTool". The calculated
+// source always shows its speed (`withSpeed`); the others only when available.
 void SpeedSource(CommandBarControl &bar, const char *tool, const QString &name, float speed, bool available,
-                 const PopSpectruInputs &in)
+                 const PopSpectruInputs &in, bool withSpeed = false)
 {
     const QString band = QStringLiteral("popSShaftSpeedTool");
     const QString t = QString::fromLatin1(tool);
-    bar.SetCaption(band, t, available ? SpeedSourceCaption(name, speed, in.FrequencyInHz) : name);
+    bar.SetCaption(band, t, available || withSpeed ? SpeedSourceCaption(name, speed, in.FrequencyInHz) : name);
     bar.SetEnabled(band, t, available);
     bar.SetChecked(band, t, available && speed == in.CursorShaftSpeed);
 }
@@ -102,7 +103,7 @@ void PreparePopSpectru(CommandBarControl &bar, const PopSpectruInputs &in)
         const QString calculated = GetMessageText(QStringLiteral("Calculated"), 318);
         if (in.TypeGrafic == 1) {
             SpeedSource(bar, "butSShaftSpeedCalculated", calculated, in.CalculatedSpeed,
-                        in.SpeedNotCalculated.has_value() && !*in.SpeedNotCalculated, in);
+                        in.SpeedNotCalculated.has_value() && !*in.SpeedNotCalculated, in, true);
         } else {
             // An envelope's calculated speed always shows; the command bar keeps
             // its enabled state.

@@ -112,6 +112,8 @@ TEST_F(SpectrumMarks, MarksAreStoredInTheRowOfTheirKindInEitherDecimalSeparator)
         for (const Kind &k : kinds) {
             SCOPED_TRACE(std::string(k.table) + (comma ? " comma" : " point"));
             frmSpectru *w = ShowWindow(k.kind, k.key);
+            if (k.kind == SpectrumPlotKind::TimeSignal)
+                w->ToolbarButton(2)->trigger();
             ASSERT_EQ(w->TypeGrafic(), k.kind);
             const qint32 row = k.kind == SpectrumPlotKind::TimeSignal ? ts : k.key;
             const QString prefix = UserMarkPrefix(k.kind);
@@ -199,7 +201,8 @@ TEST_F(SpectrumMarks, CommentsAreStoredTrimmedOnlyWhenEditedAndOnlyTheirOwnRow)
     delete w;
 
     // Typed in the time-signal view: stored trimmed in the spectrum's row at the next redraw.
-    w = ShowWindow(SpectrumPlotKind::TimeSignal, id);
+    w = ShowWindow(SpectrumPlotKind::Spectrum, id);
+    w->ToolbarButton(2)->trigger();
     ASSERT_EQ(w->TypeGrafic(), SpectrumPlotKind::TimeSignal);
     w->txtComment()->setText(QStringLiteral("  loose foot  "));
     w->txtComment_Change(w->txtComment()->text());
