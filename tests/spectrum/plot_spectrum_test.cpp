@@ -389,16 +389,19 @@ TEST(UserMarks, ParsersAndPlacement)
 
     WindowParts s = SpectrumState(800, 1.0f, 300);
     s.View.FEnd = 400;
-    // Mark 1 is drawn; mark 2 starts at 0 and is not drawn, and mark 3 (no start
-    // of its own) inherits that 0; mark 4 lacks its CR LF.
+    // Marks 1 and 2 are drawn, mark 2 from 0 Hz; mark 3 has no start of its own
+    // and is not drawn; mark 4 lacks its CR LF and is read as far as it goes.
     s.Record.SpectrumMarks = QStringLiteral("SP1=100;@SP2=200;@SP3=0.3;@SP4= ;@") + crlf
                       + QStringLiteral("SP1=0;@SP2=250;@SP3=0.4;@SP4=x;@") + crlf
                       + QStringLiteral("SP2=350;@SP3=0.5;@SP4=y;@") + crlf
                       + QStringLiteral("SP1=50;@SP2=60;@SP3=0.5;@SP4=z;@");
     const Render r = Draw(s);
-    ASSERT_EQ(r.result.MarkLabels.size(), 1u);
+    ASSERT_EQ(r.result.MarkLabels.size(), 3u);
     EXPECT_EQ(r.result.MarkLabels[0].Line, 1);
     EXPECT_EQ(r.result.MarkLabels[0].Tag, ExtractTS_LINE(1, s.Record.SpectrumMarks) + crlf);
+    EXPECT_EQ(r.result.MarkLabels[1].Line, 2);
+    EXPECT_EQ(r.result.MarkLabels[2].Line, 4);
+    EXPECT_EQ(r.result.MarkLabels[2].Tag, QStringLiteral("SP1=50;@SP2=60;@SP3=0.5;@SP4=z;@") + crlf);
     EXPECT_TRUE(Draw(s, PlotMode::Copy).result.MarkLabels.empty());
     // The mark's dimension line is drawn in the marks' colour at 0.3 of the height.
     const std::vector<QPoint> mark = PixelsOf(r.image, Mark);
