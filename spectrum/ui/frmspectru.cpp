@@ -180,9 +180,14 @@ void frmSpectru::Form_Load()
     zoomLayout->setSpacing(1);
     // Amplitude band, frequency band, rectangle, the whole view.
     static const char *const kZoomIcons[] = {"zoom-fit-height", "zoom-fit-width", "zoom-select", "zoom-original"};
+    static const char16_t *const kZoomSigns[] = {u"\u2195", u"\u2194", u"\u25AD", u"1:1"};
     static const char *const kZoomTips[] = {"Amplitude zoom", "Frequency zoom", "Zoom", "Reset zoom"};
     for (int i = 0; i < 4; ++i) {
-        auto *b = new QPushButton(QIcon::fromTheme(QString::fromLatin1(kZoomIcons[i])), QString(), m_zoomTool);
+        // The theme's picture where it has one, else a sign of the zoom's direction.
+        const QString icon = QString::fromLatin1(kZoomIcons[i]);
+        auto *b = QIcon::hasThemeIcon(icon)
+            ? new QPushButton(QIcon::fromTheme(icon), QString(), m_zoomTool)
+            : new QPushButton(QString::fromUtf16(kZoomSigns[i]), m_zoomTool);
         b->setObjectName(QStringLiteral("cmdZoom%1").arg(i));
         b->setToolTip(QString::fromLatin1(kZoomTips[i]));
         b->setFocusPolicy(Qt::NoFocus);
@@ -547,7 +552,11 @@ void frmSpectru::PlaceSpeedEstimate(bool envelope)
     const float fa = float(i * df), fb = float((i + 1) * df);
     const float xA = envelope ? GetX_EN(fa) : GetX_SP(fa), yA = envelope ? GetY_EN(fa) : GetY_SP(fa);
     const float xB = envelope ? GetX_EN(fb) : GetX_SP(fb), yB = envelope ? GetY_EN(fb) : GetY_SP(fb);
-    o.lblEst.Left = std::max(double(g.MarginLeft), xP - o.lblEst.Width / 2);
+    // Beside the peak's line rather than over it: the defect marks write their
+    // labels up that line from the top of the plot.
+    const double right = g.ScaleWidth - g.MarginRight;
+    o.lblEst.Left = xP + 100 + o.lblEst.Width <= right ? xP + 100
+                                                        : std::max(double(g.MarginLeft), xP - 100 - o.lblEst.Width);
     o.lblEst.Top = g.MarginTop + 500;
     o.LineEst1 = OverlayLine{true, xA, yA, xP, yP, V.ColorBearing, 1};
     o.LineEst2 = OverlayLine{true, xP, yP, xB, yB, V.ColorBearing, 1};

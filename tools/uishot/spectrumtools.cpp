@@ -87,17 +87,18 @@ bool GrabSpectrumTools(const QStringList &paths)
     Mark(w, 45, 55, 0.25, QStringLiteral("1X running speed"));
     Mark(w, 140, 160, 0.45, QStringLiteral("vane pass"));
     w->setIsQuickView(false);
-    w->ToolbarButton(8)->trigger();
-    // The pop-up menu runs modally: the picture is taken while it is open.
+    // The pop-up menu runs modally: the palette is opened and the picture taken
+    // while it is open (a press on the plot closes the palette).
     bool ok = false;
-    QTimer::singleShot(0, [&ok, &paths] {
+    QTimer::singleShot(0, [&ok, &paths, w] {
+        w->ToolbarButton(8)->trigger();
         ok = GrabScreen(paths.at(0));
         if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
             menu->close();
     });
     const SpectrumPlotGeometry &g = w->Drawing().Geometry;
-    const QPoint at = w->picSpectru()->mapToGlobal(QPoint(int((g.MarginLeft + 3000) / 15), int((g.MarginTop + 1500) / 15)));
+    const QPoint at = w->picSpectru()->mapToGlobal(QPoint(int((g.MarginLeft + 6750) / 15), int((g.MarginTop + 1500) / 15)));
     QCursor::setPos(at);
-    w->picSpectru_MouseDown(2, 0, float(g.MarginLeft + 3000), float(g.MarginTop + 1500));
+    w->picSpectru_MouseDown(2, 0, float(g.MarginLeft + 6750), float(g.MarginTop + 1500));
     return ok;
 }
