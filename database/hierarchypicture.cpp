@@ -3,7 +3,9 @@
 #include "database/connection.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 
 namespace {
@@ -44,6 +46,32 @@ QImage LoadPictureFromField(const QByteArray &bytes)
     if (static_cast<double>(width) * height > kLargestScaledPixels)
         return {};
     return image.scaledToWidth(width, Qt::SmoothTransformation);
+}
+
+QImage LoadPictureScaled(const QString &path, QString *reason)
+{
+    const auto fail = [&](const QString &why) {
+        if (reason != nullptr)
+            *reason = why.arg(QDir::toNativeSeparators(path));
+        return QImage();
+    };
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        return fail(QStringLiteral("The picture file %1 does not exist."));
+    if (!info.isFile())
+        return fail(QStringLiteral("%1 is not a picture file."));
+    if (info.size() > kLargestPictureFileBytes)
+        return fail(QStringLiteral("The picture file %1 is too large (more than 64 MB)."));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("The picture file %1 cannot be read."));
+    const QByteArray bytes = file.read(kLargestPictureFileBytes + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > kLargestPictureFileBytes)
+        return fail(QStringLiteral("The picture file %1 cannot be read."));
+    const QImage image = LoadPictureFromField(bytes);
+    if (image.isNull())
+        return fail(QStringLiteral("%1 holds no picture that can be shown, or one too large to load."));
+    return image;
 }
 
 QImage ReadMachinePicture(DbConnection &connection, qint32 machineKey, qint32 &size)

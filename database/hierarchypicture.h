@@ -19,6 +19,14 @@ class DbConnection;
 // counts as unreadable (a null image).
 QImage LoadPictureFromField(const QByteArray &bytes);
 
+// The picture file at `path`, decoded and scaled by the rule of
+// LoadPictureFromField (the editors' Insert Picture, the note import). A null
+// image when the file is missing, not a regular file, larger than
+// kLargestPictureFileBytes or no readable picture; `reason` (when given) then
+// says why, naming the file.
+constexpr qint64 kLargestPictureFileBytes = 64LL * 1024 * 1024;
+QImage LoadPictureScaled(const QString &path, QString *reason = nullptr);
+
 // The picture of machine `machineKey`; `size` receives the number of stored
 // bytes (0 for none; a stored value that is no picture gives a null image
 // with its size). A key of 0 reads nothing and leaves `size`; a key without a

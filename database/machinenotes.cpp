@@ -440,3 +440,16 @@ DbResult<QVector<double>> ListNoteDays(DbConnection &db, qint32 machineId, doubl
         days << NoteDay(row.value(0).toDouble());
     return days;
 }
+
+// ---------------------------------------------------------------- note import
+
+DbResult<qint32> FindMachineByNames(DbConnection &db, const QString &plantName, const QString &machineName)
+{
+    const auto rows = db.Select(QStringLiteral("SELECT Machine.MachineID FROM Machine INNER JOIN Plant ON "
+                                               "Plant.PlantID = Machine.PlantID WHERE Machine.Name = ? AND "
+                                               "Plant.Name = ? ORDER BY Plant.PlantID, Machine.MachineID LIMIT 1"),
+                                {machineName, plantName});
+    if (!rows)
+        return FailureOf(db);
+    return rows->IsEmpty() ? 0 : rows->rows[0].value(0).toInt();
+}

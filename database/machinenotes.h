@@ -114,3 +114,11 @@ QString GetInspectionCodeName(qint32 codeNo);
 // only days from `fromDay` on when it is a number, at most `limit` when above 0.
 DbResult<QVector<double>> ListNoteDays(DbConnection &db, qint32 machineId, double fromDay, int limit,
                                        bool descending);
+
+// ---------------------------------------------------------------- note import
+
+// The machine named `machineName` in the plant named `plantName` (names
+// compared as the columns compare them); of several, the one of the lowest
+// PlantID, then the lowest MachineID. 0 when none matches. The names are
+// bound values of the query.
+DbResult<qint32> FindMachineByNames(DbConnection &db, const QString &plantName, const QString &machineName);

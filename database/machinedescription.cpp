@@ -1,0 +1,171 @@
+#include "database/machinedescription.h"
+
+#include "database/connection.h"
+#include "database/hierarchytransaction.h"
+
+#include <QDir>
+
+namespace {
+
+const QByteArray kBlankDescription(" ");
+
+// The name of machine `machineId`, nothing when it has no row; the outer
+// optional is empty when the read failed.
+std::optional<std::optional<QString>> MachineName(DbConnection &db, qint32 machineId)
+{
+    const auto rows = db.Select(QStringLiteral("SELECT Name FROM Machine WHERE MachineID = ?"), {machineId});
+    if (!rows)
+        return std::nullopt;
+    if (rows->IsEmpty())
+        return std::optional<QString>();
+    return std::optional<QString>(rows->rows[0].value(0).toString());
+}
+
+// The rowid and description of the machine's MachDesc row, nothing when it
+// has none; the outer optional is empty when the read failed.
+struct DescriptionRow
+{
+    qint64 RowId = 0;
+    QVariant Description;
+};
+std::optional<std::optional<DescriptionRow>> FindDescriptionRow(DbConnection &db, qint32 machineId)
+{
+    const auto rows = db.Select(QStringLiteral("SELECT rowid, Description FROM MachDesc WHERE MachineID = ? LIMIT 1"),
+                                {machineId});
+    if (!rows)
+        return std::nullopt;
+    if (rows->IsEmpty())
+        return std::optional<DescriptionRow>();
+    return std::optional<DescriptionRow>(DescriptionRow{rows->rows[0].value(0).toLongLong(), rows->rows[0].value(1)});
+}
+
+bool WriteDescription(DbConnection &db, const std::optional<DescriptionRow> &row, qint32 machineId,
+                      const QByteArray &description)
+{
+    // A non-null value: an empty document is stored as no bytes, never as Null.
+    const QVariant value = description.isNull() ? QVariant(QByteArray("", 0)) : QVariant(description);
+    if (row)
+        return db.Update(QStringLiteral("MachDesc"), {{QStringLiteral("Description"), value}}, QStringLiteral("rowid = ?"),
+                         {row->RowId});
+    return db.Insert(QStringLiteral("MachDesc"),
+                     {{QStringLiteral("MachineID"), machineId}, {QStringLiteral("Description"), value}});
+}
+
+QString EngineText(const DbConnection &db)
+{
+    return DbErrorText(FailureOf(db));
+}
+
+// Look-up and write on an open connection, in one transaction.
+WriteOutcome StoreDescription(DbConnection &db, qint32 machineId, const QByteArray &description, const QString &where)
+{
+    HierarchyTransaction transaction(db);
+    const auto name = MachineName(db, machineId);
+    if (!name)
+        return WriteOutcome::Failed(QStringLiteral("The description of machine %1 in %2 could not be read: %3")
+                                        .arg(machineId)
+                                        .arg(where, EngineText(db)));
+    if (!name->has_value())
+        return WriteOutcome::Refused(
+            QStringLiteral("%1 holds no machine %2: its description was not stored.").arg(where).arg(machineId));
+    const auto row = FindDescriptionRow(db, machineId);
+    if (!row || !WriteDescription(db, *row, machineId, description) || !transaction.Commit())
+        return WriteOutcome::Failed(QStringLiteral("The description of machine %1 was not stored in %2: %3")
+                                        .arg(machineId)
+                                        .arg(where, EngineText(db)));
+    return WriteOutcome::Written();
+}
+
+QString TemplateName(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Opens the template file; a file that is not a template (no tables
+// Machine and MachDesc) is refused with its name.
+bool OpenTemplate(DbConnection &db, const QString &path, DbOpenMode mode, QString &reason)
+{
+    if (!db.OpenSqlite(path, mode)) {
+        reason = QStringLiteral("The template file %1 cannot be opened: %2").arg(TemplateName(path), EngineText(db));
+        return false;
+    }
+    if (!db.TableExists(QStringLiteral("Machine")) || !db.TableExists(QStringLiteral("MachDesc"))) {
+        reason = QStringLiteral("%1 is not a machine template file.").arg(TemplateName(path));
+        db.Close();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+DbResult<MachineDescription> ReadMachineDescription(DbConnection &db, qint32 machineId)
+{
+    if (machineId == 0)
+        return MachineDescription();
+    HierarchyTransaction transaction(db);
+    const auto name = MachineName(db, machineId);
+    if (!name)
+        return FailureOf(db);
+    if (!name->has_value())
+        return MissingRow(QStringLiteral("Machine %1 does not exist.").arg(machineId));
+    const auto row = FindDescriptionRow(db, machineId);
+    if (!row)
+        return FailureOf(db);
+    MachineDescription read;
+    read.MachineName = **name;
+    if (row->has_value()) {
+        read.Description = (*row)->Description.toByteArray();
+        return read;
+    }
+    if (!WriteDescription(db, std::nullopt, machineId, kBlankDescription) || !transaction.Commit())
+        return FailureOf(db);
+    read.Description = kBlankDescription;
+    return read;
+}
+
+WriteOutcome SaveMachineDescription(DbConnection &db, qint32 machineId, const QByteArray &description)
+{
+    if (machineId == 0)
+        return WriteOutcome::Refused(QStringLiteral("The description belongs to no machine."));
+    return StoreDescription(db, machineId, description, QStringLiteral("The database"));
+}
+
+TemplateMachineDescription ReadTemplateMachineDescription(const QString &templatePath, qint32 machineId)
+{
+    TemplateMachineDescription result;
+    DbConnection db;
+    if (!OpenTemplate(db, templatePath, DbOpenMode::ReadOnly, result.Reason))
+        return result;
+    const auto rows = db.Select(QStringLiteral("SELECT Machine.Name, MachDesc.Description FROM MachDesc INNER JOIN "
+                                               "Machine ON MachDesc.MachineID = Machine.MachineID "
+                                               "WHERE MachDesc.MachineID = ? LIMIT 1"),
+                                {machineId});
+    if (!rows) {
+        result.Reason = QStringLiteral("The template file %1 cannot be read: %2").arg(TemplateName(templatePath), EngineText(db));
+    } else if (rows->IsEmpty()) {
+        result.Reason = QStringLiteral("The template file %1 holds no description of machine %2.")
+                            .arg(TemplateName(templatePath))
+                            .arg(machineId);
+    } else {
+        const QVariant description = rows->rows[0].value(1);
+        result.Found = true;
+        result.MachineName = rows->rows[0].value(0).toString();
+        result.Description = description.isNull() ? kBlankDescription : description.toByteArray();
+    }
+    db.Close();
+    return result;
+}
+
+WriteOutcome SaveTemplateMachineDescription(const QString &templatePath, qint32 machineId,
+                                            const QByteArray &description)
+{
+    DbConnection db;
+    QString reason;
+    if (!OpenTemplate(db, templatePath, DbOpenMode::ReadWrite, reason))
+        return WriteOutcome::Failed(reason);
+    const WriteOutcome stored =
+        StoreDescription(db, machineId, description, QStringLiteral("The template file %1").arg(TemplateName(templatePath)));
+    db.Close();
+    return stored;
+}
