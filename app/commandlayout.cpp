@@ -558,28 +558,29 @@ QList<ToolLayout> BuildTools()
     }
 
     // The text editor's menus; the editor captions them itself.
-    b.lay("popDescription", "miEUndo", 54, "Undo")
-        .lay("popDescription", "miERedo", 55, "Redo")
+    b.cmd("popDescription", "miEUndo", 54, 275, "Undo")
+        .cmd("popDescription", "miERedo", 55, 276, "Redo")
         .sep("popDescription", "Tool8167")
-        .lay("popDescription", "miECut", 56, "Cut")
-        .lay("popDescription", "miECopy", 37, "Copy")
-        .lay("popDescription", "miEPaste", 44, "Paste")
+        .cmd("popDescription", "miECut", 56, 277, "Cut")
+        .cmd("popDescription", "miECopy", 37, 58, "Copy")
+        .cmd("popDescription", "miEPaste", 44, 121, "Paste")
         .sep("popDescription", "Tool8171")
-        .lay("popDescription", "miEClear", 0, "Clear")
-        .lay("popDescription", "miESelectAll", 0, "Select all");
-    b.lay("popHeader", "butHDate", 17, "Date").text("[Date]")
-        .lay("popHeader", "butHTime", 17, "Time").text("[Time]")
+        .cmd("popDescription", "miEClear", 0, 173, "Clear")
+        .cmd("popDescription", "miESelectAll", 0, 278, "Select all");
+    // Placeholder tools: "[Date] - " and the translated name of the placeholder.
+    b.cmd("popHeader", "butHDate", 17, 0, "[Date] -").joined(279, "Date").text("[Date]")
+        .cmd("popHeader", "butHTime", 17, 0, "[Time] -").joined(280, "Time").text("[Time]")
         .sep("popHeader", "Tool8176")
-        .lay("popHeader", "butHMNam", 17, "Machine name").text("[MNam]")
-        .lay("popHeader", "butHMPic", 17, "Machine picture").text("[MPic]")
-        .lay("popHeader", "butHMDes", 17, "Machine description").text("[MDes]")
-        .lay("popHeader", "butHMPar", 17, "Machine parameters").text("[MPar]")
+        .cmd("popHeader", "butHMNam", 17, 0, "[MNam] -").joined(299, "Machine name").text("[MNam]")
+        .cmd("popHeader", "butHMPic", 17, 0, "[MPic] -").joined(300, "Machine picture").text("[MPic]")
+        .cmd("popHeader", "butHMDes", 17, 0, "[MDes] -").joined(91, "Machine description").text("[MDes]")
+        .cmd("popHeader", "butHMPar", 17, 0, "[MPar] -").joined(301, "Machine plant").text("[MPar]")
         .sep("popHeader", "Tool8181")
-        .lay("popHeader", "butHNote", 17, "Note").text("[Note]")
-        .lay("popHeader", "butHNDat", 17, "Note date").text("[NDat]")
-        .lay("popHeader", "butHTotal", 0, "Total values")
+        .cmd("popHeader", "butHNote", 17, 0, "[Note] -").joined(302, "Note content").text("[Note]")
+        .cmd("popHeader", "butHNDat", 17, 0, "[NDat] -").joined(295, "Notepad date").text("[NDat]")
+        .cmd("popHeader", "butHTotal", 0, 0, "[NTot] -").joined(0, "Total value table").text("[NTot]")
         .sep("popHeader", "Sep")
-        .lay("popHeader", "butHDBas", 17, "Database").text("[DBas]");
+        .cmd("popHeader", "butHDBas", 17, 0, "[DBas] -").joined(303, "Database name").text("[DBas]");
     return b.tools;
 }
 

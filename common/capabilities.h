@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 class QImage;
+class QTextDocument;
 class ReportDocument; // reports/reportdocument.h
 
 // What one subsystem asks of another, as small typed interfaces.
@@ -334,6 +335,36 @@ public:
     // program opened it; `reason` then says where the file was kept.
     virtual bool SendPictureToWordProcessor(const QImage &image, QString *reason) = 0;
     virtual bool SendRtfFileToWordProcessor(const QString &path, QString *reason) = 0;
+    // Hides the preview's word-processor button for the document being shown.
+    virtual void HideWordExport() {}
+};
+
+// The six sections of the balancing report (1 on, 0 off), in the order of
+// the options stored in section "BalReport".
+struct BalancingReportSections
+{
+    quint8 RotorPicture = 1, Vibration = 1, Matrix = 1, Measurements = 1, TrialRun = 1, UserNotes = 1;
+};
+
+// The balancing-report printer of the collectors' balancing files (the K9
+// measurement files provide it). The report of a day note's balancing record
+// asks it, once the record's mark, length and version are checked.
+class BalancingReportPrinter
+{
+public:
+    virtual ~BalancingReportPrinter() = default;
+    // Decodes `record` for the next PrintBalancingReport. False, with `reason`
+    // naming what is wrong, when its fields cannot be a balancing run.
+    virtual bool ParseBalancingFile(const QByteArray &record, QString *reason) = 0;
+    // The decoded report as a new document of `control` (started and ended
+    // here), each page headed by `header`, with the sections of `sections`.
+    // `date` is the note's day (a date serial).
+    virtual void PrintBalancingReport(ReportDocument &control, const QTextDocument &header, double date,
+                                      const BalancingReportSections &sections) = 0;
+    // A one-page document: the header, the balancing date, "Invalid data in
+    // Balancing report", "Report cannot be shown!" and `error`.
+    virtual void PrintBalancingReportError(ReportDocument &control, const QTextDocument &header,
+                                           const QString &error, double date) = 0;
 };
 
 // The total-value table of a machine as RTF, for the report placeholder

@@ -1575,6 +1575,30 @@ QByteArray PlainTextToRtf(const QString &text, const QString &fontFamily, double
     return WriteRtf(document);
 }
 
+void InsertPicture(QTextCursor &cursor, const QImage &picture)
+{
+    static std::atomic<quint64> pictures{0};
+    QTextDocument *doc = cursor.document();
+    if (doc == nullptr || picture.isNull())
+        return;
+    const QString name = QStringLiteral("inserted-picture-%1").arg(++pictures);
+    doc->addResource(QTextDocument::ImageResource, QUrl(name), picture);
+    const auto pixels = [](int size, int dotsPerMeter) {
+        const double dpi = dotsPerMeter > 0 ? dotsPerMeter * 0.0254 : 96.0;
+        return size * 96.0 / dpi;
+    };
+    QTextImageFormat f;
+    f.setName(name);
+    f.setWidth(pixels(picture.width(), picture.dotsPerMeterX()));
+    f.setHeight(pixels(picture.height(), picture.dotsPerMeterY()));
+    cursor.insertImage(f);
+}
+
+QString DecodeText8Bit(QByteArrayView bytes)
+{
+    return DecodeTextBytes(bytes);
+}
+
 QString RtfToPlainText(QByteArrayView rtf)
 {
     QTextDocument document;

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class QImage;
 class QTextCursor;
 class QTextDocument;
 
@@ -74,8 +75,17 @@ std::optional<QByteArray> AppendParagraphsToRtf(QByteArrayView rtf, const QStrin
 QByteArray PlainTextToRtf(const QString &text, const QString &fontFamily = QStringLiteral("Arial"),
                           double pointSize = 10);
 
+// Inserts `picture` at `cursor` in place of its selection, at the size its
+// resolution gives (96 dots per inch when it has none), as a resource of the
+// cursor's document under a name of its own; WriteRtf writes it as PNG.
+void InsertPicture(QTextCursor &cursor, const QImage &picture);
+
 // The plain text of RTF bytes (paragraphs joined by "\n"; pictures dropped).
 QString RtfToPlainText(QByteArrayView rtf);
+
+// Text bytes of a file as text: UTF-8 when they are valid UTF-8, otherwise
+// Windows-1252.
+QString DecodeText8Bit(QByteArrayView bytes);
 
 // Windows-1252: the character of one byte (undefined bytes map to the C1
 // control of the same number), and the byte of a character (0 when it has none).

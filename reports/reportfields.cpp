@@ -48,8 +48,6 @@ Field FieldOf(const QString &six)
     return fields.value(six.toUpper(), Field::None);
 }
 
-quint64 g_pictures = 0;
-
 } // namespace
 
 QString ReportLongDate(double dateSerial)
@@ -152,14 +150,7 @@ ReportFillOutcome ReplaceReportFields(DbConnection &db, QByteArrayView templateR
                 pos = p + 6; // stays in the text
                 continue;
             }
-            const QString name = QStringLiteral("machine-picture-%1").arg(++g_pictures);
-            doc->addResource(QTextDocument::ImageResource, QUrl(name), picture);
-            QTextImageFormat f;
-            f.setName(name);
-            const double dpi = picture.dotsPerMeterX() > 0 ? picture.dotsPerMeterX() * 0.0254 : 96.0;
-            f.setWidth(picture.width() * 96.0 / dpi);
-            f.setHeight(picture.height() * 96.0 / (picture.dotsPerMeterY() > 0 ? picture.dotsPerMeterY() * 0.0254 : 96.0));
-            c.insertImage(f);
+            InsertPicture(c, picture);
             break;
         }
         case Field::None:

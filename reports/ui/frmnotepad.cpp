@@ -1,5 +1,6 @@
 #include "reports/ui/frmnotepad.h"
 
+#include "common/capabilities.h"
 #include "common/inisettings.h"
 #include "common/machinewindowsync.h"
 #include "common/mainwindowstate.h"
@@ -14,7 +15,10 @@
 #include "database/machinenotes.h"
 #include "database/measurementcommon.h"
 #include "reports/printersettings.h"
+#include "reports/ui/editorcommands.h"
+#include "reports/ui/frmimport.h"
 #include "reports/ui/frmprintpreview.h"
+#include "reports/ui/frmtexteditor.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -599,7 +603,8 @@ void frmNotePad::EnableButtonsActiveBar()
                           "tlbBold", "tlbItalic", "tlbUnderline", "tlbColor", "tlbLeft", "tlbCenter", "tlbRight",
                           "tlbBullets", "tlbSaveContents"})
         set(k, editing);
-    set("tlbBalancing", editing && m_isBalancing);
+    // The balancing report needs the balancing-report printer.
+    set("tlbBalancing", editing && m_isBalancing && HasService<BalancingReportPrinter>());
     if (GraphViewActive)
         m_menus.value(QStringLiteral("mnuFile"))->setEnabled(true);
     for (const char *k : {"mnuEdit", "mnuInsert", "mnuFormat"}) {
@@ -772,4 +777,7 @@ void RegisterReportCommands()
     RegisterCommand(QStringLiteral("ToggleNotepad"), std::function<void()>(ToggleNotepad));
     RegisterCommand(QStringLiteral("ShowPrinterSetup"), std::function<void()>(ShowPrinterSetup));
     ProvidePrintPreviewService();
+    RegisterTextEditorCommands();
+    InstallNoteEditorCommands();
+    RegisterNoteImportCommands();
 }

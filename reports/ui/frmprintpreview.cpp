@@ -227,6 +227,8 @@ public:
         return r.Opened;
     }
 
+    void HideWordExport() override { Window().ButtonExport2Word()->hide(); }
+
     frmPrintPreview *Loaded() const { return m_window; }
 
 private:

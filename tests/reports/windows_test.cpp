@@ -379,10 +379,23 @@ TEST_F(NotesWindow, BothViewsAndTheEnablingTable)
                             "mnuBullets"})
         keys << QString::fromLatin1(key);
     SetNoteEditorCommands(keys, [](frmNotePad &, const QString &) {});
+    // The balancing report also needs its printer.
+    struct Printer : BalancingReportPrinter
+    {
+        bool ParseBalancingFile(const QByteArray &, QString *) override { return true; }
+        void PrintBalancingReport(ReportDocument &, const QTextDocument &, double, const BalancingReportSections &) override {}
+        void PrintBalancingReportError(ReportDocument &, const QTextDocument &, const QString &, double) override {}
+    } printer;
+    ProvideService<BalancingReportPrinter>(&printer);
     struct Uninstall
     {
-        ~Uninstall() { SetNoteEditorCommands({}, {}); }
-    } uninstall;
+        Printer *printer;
+        ~Uninstall()
+        {
+            SetNoteEditorCommands({}, {});
+            WithdrawService<BalancingReportPrinter>(printer);
+        }
+    } uninstall{&printer};
 
     // No machine.
     SyncMachineWindows(0);

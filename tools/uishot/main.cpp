@@ -97,6 +97,8 @@ bool GrabDialogs(const QStringList &paths)
 
 } // namespace
 
+bool GrabTextEditor(const QStringList &paths); // texteditor.cpp: --editor description.png header.png
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -121,6 +123,8 @@ int main(int argc, char **argv)
         EndProgram();
         return ok ? 0 : 1;
     }
+    if (args.at(1) == QLatin1String("--editor"))
+        return [&] { const bool ok = GrabTextEditor(args.mid(2)); EndProgram(); return ok ? 0 : 1; }();
     const auto spectrum = PumpSpectrumID();
     if (!spectrum)
         return 1;

@@ -1,0 +1,821 @@
+#include "reports/ui/frmtexteditor.h"
+
+#include "common/machinewindowsync.h"
+#include "common/mainwindowstate.h"
+#include "common/messages.h"
+#include "common/rtf.h"
+#include "common/ui/warning.h"
+#include "common/ui/windowregistry.h"
+#include "common/usersettings.h"
+#include "common/windowopener.h"
+#include "database/currentdatabase.h"
+#include "database/machinedescription.h"
+#include "database/machinenotes.h"
+#include "reports/printersettings.h"
+#include "reports/reportfields.h"
+#include "reports/ui/editorcommands.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextFrame>
+#include <QToolBar>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kTwips = 15.0; // twips per pixel
+constexpr int kMinWidthTwips = 7950, kMinHeightTwips = 3280;
+
+struct ToolKey
+{
+    const char *key;
+    const char *icon; // freedesktop icon name
+};
+const ToolKey kTools[] = {
+    {"btnOpen", "document-open"},
+    {"btnSaveAs", "document-save-as"},
+    {"btnPrint", "document-print"},
+    {"btnPrintPreview", "document-print-preview"},
+    {"btnUndo", "edit-undo"},
+    {"btnRedo", "edit-redo"},
+    {"btnCut", "edit-cut"},
+    {"btnCopy", "edit-copy"},
+    {"btnPaste", "edit-paste"},
+    {"btnDate", "x-office-calendar"},
+    {"btnTime", "appointment-new"},
+    {"btnPicture", "insert-image"},
+    {"btnBold", "format-text-bold"},
+    {"btnItalic", "format-text-italic"},
+    {"btnUnderline", "format-text-underline"},
+    {"btnColor", "preferences-desktop-font"},
+    {"btnLeft", "format-justify-left"},
+    {"btnCenter", "format-justify-center"},
+    {"btnRight", "format-justify-right"},
+    {"btnBullets", "format-list-unordered"},
+    {"btnSaveContents", "document-save"},
+};
+const char *const kHeaderTools[] = {"butHDate", "butHTime", "butHMNam", "butHMPic", "butHMDes",
+                                    "butHMPar", "butHNote", "butHNDat", "butHTotal", "butHDBas"};
+
+QPointer<frmTextEditor> &TheWindow()
+{
+    static QPointer<frmTextEditor> window;
+    return window;
+}
+
+TextEditorPopupPresenter &ThePresenter()
+{
+    static TextEditorPopupPresenter presenter;
+    return presenter;
+}
+
+QWidget *MainWindow()
+{
+    WindowOpener *opener = TheWindowOpener();
+    return opener != nullptr ? qobject_cast<QWidget *>(opener->OwnerWindow()) : nullptr;
+}
+
+DbConnection &Db()
+{
+    return *CurrentDatabase.Connection;
+}
+
+QString Text(const char *english, qint32 number)
+{
+    return GetMessageText(QString::fromLatin1(english), number);
+}
+
+bool IsReportTextMode(qint32 mode)
+{
+    return mode == 3 || mode == 7 || mode == 8;
+}
+
+} // namespace
+
+void SetTextEditorPopupBandPresenter(TextEditorPopupPresenter presenter)
+{
+    ThePresenter() = std::move(presenter);
+}
+
+frmTextEditor::frmTextEditor(QWidget *owner)
+    : QMainWindow(owner != nullptr ? owner : MainWindow(), Qt::Tool)
+{
+    setObjectName(QStringLiteral("frmTextEditor"));
+    setWindowTitle(QStringLiteral("TextEditor"));
+    setMinimumSize(static_cast<int>(std::ceil(kMinWidthTwips / kTwips)), static_cast<int>(std::ceil(kMinHeightTwips / kTwips)));
+    resize(qRound(7875 / kTwips), qRound(4515 / kTwips));
+    for (const char *tool : kHeaderTools)
+        m_headerPopup.insert(QString::fromLatin1(tool), PopupToolState{});
+    BuildControls();
+    RegisterOpenWindow(this); // the windows that close it with themselves find it
+    JoinMachineWindowSync(MachineWindowRole::Description, this,
+                          MachineWindowHooks{
+                              [] { return DescriptionShown; },
+                              [this] { SaveContinutDescription(); },
+                              {},
+                              [this](qint32 machine) { setNrMach(machine); },
+                              [this] { return NrMach(); },
+                              [this] { RefaceDescription(); },
+                          });
+}
+
+frmTextEditor::~frmTextEditor()
+{
+    LeaveMachineWindowSync(this);
+}
+
+frmTextEditor &frmTextEditor::Instance()
+{
+    if (TheWindow().isNull())
+        TheWindow() = new frmTextEditor();
+    return *TheWindow();
+}
+
+bool frmTextEditor::Exists()
+{
+    return !TheWindow().isNull();
+}
+
+void frmTextEditor::BuildControls()
+{
+    m_toolbar = addToolBar(QStringLiteral("Toolbar1"));
+    m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    m_toolbar->setMovable(false);
+    for (const ToolKey &t : kTools) {
+        const QString key = QString::fromLatin1(t.key);
+        QAction *a = m_toolbar->addAction(QIcon::fromTheme(QString::fromLatin1(t.icon)), key.mid(3));
+        a->setObjectName(key);
+        m_tools.insert(key, a);
+        connect(a, &QAction::triggered, this, [this, key] { ToolClick(key); });
+        if (key == QLatin1String("btnPaste") || key == QLatin1String("btnPicture")
+            || key == QLatin1String("btnColor") || key == QLatin1String("btnBullets"))
+            m_toolbar->addSeparator();
+    }
+
+    const auto menu = [this](const char *name) {
+        QMenu *m = menuBar()->addMenu(QString());
+        m->setObjectName(QString::fromLatin1(name));
+        m_menus.insert(QString::fromLatin1(name), m);
+        return m;
+    };
+    const auto item = [this](QMenu *m, const char *name) {
+        const QString key = QString::fromLatin1(name);
+        QAction *a = m->addAction(QString());
+        a->setObjectName(key);
+        m_items.insert(key, a);
+        connect(a, &QAction::triggered, this, [this, key] { ToolClick(key); });
+        return a;
+    };
+    QMenu *file = menu("mnuFile");
+    for (const char *n : {"miFOpen", "miFSaveAs", "miFPrint", "miFPrintPreview"})
+        item(file, n);
+    file->addSeparator();
+    item(file, "miFExit");
+    QMenu *edit = menu("mnuEdit");
+    for (const char *n : {"miEUndo", "miERedo", "miECut", "miECopy", "miEPaste", "miEClear"})
+        item(edit, n);
+    QMenu *insert = menu("mnuInsert");
+    for (const char *n : {"milDate", "milTime", "milPicture"})
+        item(insert, n);
+    QMenu *format = menu("mnuFormat");
+    item(format, "miFFont");
+    format->addSeparator();
+    for (const char *n : {"miFBold", "miFItalic", "miFUnderline"})
+        item(format, n)->setCheckable(true);
+    format->addSeparator();
+    for (const char *n : {"miFLeft", "miFCenter", "miFRight"})
+        item(format, n)->setCheckable(true);
+    format->addSeparator();
+    item(format, "miFBullets")->setCheckable(true);
+
+    m_box = new QTextEdit(this);
+    m_box->setObjectName(QStringLiteral("rtfBoxNotes"));
+    m_box->setContextMenuPolicy(Qt::NoContextMenu);
+    m_box->hide();
+    setCentralWidget(m_box);
+    m_box->viewport()->installEventFilter(this);
+    connect(m_box, &QTextEdit::textChanged, this, [this] {
+        if (!m_contentsChanged)
+            m_contentsChanged = true;
+    });
+    connect(m_box, &QTextEdit::cursorPositionChanged, this, &frmTextEditor::RefreshEditorState);
+    connect(m_box, &QTextEdit::selectionChanged, this, &frmTextEditor::RefreshEditorState);
+
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    m_paper = new QLabel(bar);
+    m_paper->setObjectName(QStringLiteral("Panel1"));
+    bar->addWidget(m_paper, 1);
+    for (const char *panel : {"CAPS", "NUM", "INS"}) {
+        auto *l = new QLabel(QString::fromLatin1(panel), bar);
+        l->setObjectName(QString::fromLatin1(panel));
+        bar->addPermanentWidget(l);
+    }
+}
+
+// ---------------------------------------------------------------- opening and closing
+
+void frmTextEditor::OpenWindow()
+{
+    m_open = true;
+    m_isLoading = true;
+    if (m_nrHeader != 0 && m_nrMach == 0)
+        m_nrMach = 1; // a report text from the options dialog: the editing tools count as enabled
+    m_contentsReady = true;
+    InitiateTranslate();
+    switch (m_typeContents) {
+    case 2:
+        m_positionKey = QStringLiteral("Description");
+        DescriptionShown = true;
+        break;
+    case 3:
+    case 7:
+    case 8:
+        m_positionKey = QStringLiteral("ReportHeader");
+        break;
+    case 4:
+        m_positionKey = QStringLiteral("TemplateDescription");
+        break;
+    default:
+        break; // the previous key stays
+    }
+    m_contentsChanged = false;
+
+    const UserSettings &settings = UserSettings::Instance();
+    using Edge = UserSettings::Edge;
+    const QString key = m_positionKey.isEmpty() ? QStringLiteral("Description") : m_positionKey;
+    double left = settings.PositionTwips(key, Edge::Left, 200);
+    double top = settings.PositionTwips(key, Edge::Top, 200);
+    const double width = settings.PositionTwips(key, Edge::Width, 7900);
+    const double height = settings.PositionTwips(key, Edge::Height, 5600);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        // Kept on the screen when it was stored further right or down;
+        // negative places are used as they are.
+        const QRect s = screen->geometry();
+        left = std::min(left, 0.95 * s.width() * kTwips);
+        top = std::min(top, 0.95 * s.height() * kTwips);
+    }
+    move(qRound(left / kTwips), qRound(top / kTwips));
+    resize(qRound(width / kTwips), qRound(height / kTwips)); // the layout raises it to the minimum
+    m_isLoading = false;
+}
+
+void frmTextEditor::showEvent(QShowEvent *event)
+{
+    if (!m_open)
+        OpenWindow();
+    QMainWindow::showEvent(event);
+}
+
+void frmTextEditor::closeEvent(QCloseEvent *event)
+{
+    hide();
+    if (m_contentsChanged && !GraphViewActive)
+        SaveEditorContents();
+    DescriptionShown = false;
+    m_loadedMachId = 0;
+    UserSettings &settings = UserSettings::Instance();
+    using Edge = UserSettings::Edge;
+    const QString key = m_positionKey.isEmpty() ? QStringLiteral("Description") : m_positionKey;
+    settings.SetPositionTwips(key, Edge::Left, qRound(x() * kTwips));
+    settings.SetPositionTwips(key, Edge::Top, qRound(y() * kTwips));
+    settings.SetPositionTwips(key, Edge::Width, qRound(width() * kTwips));
+    settings.SetPositionTwips(key, Edge::Height, qRound(height() * kTwips));
+    m_open = false;
+    event->accept();
+}
+
+void frmTextEditor::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    // The first sizing on showing has no old size: only a real resize shows
+    // a box a loader hid.
+    if (!m_isLoading && event->oldSize().isValid())
+        ShowFormObjects();
+}
+
+void frmTextEditor::ShowFormObjects()
+{
+    m_box->show();
+    if (!m_captionTag.isEmpty())
+        setWindowTitle(m_captionTag);
+}
+
+void frmTextEditor::SetCaption(const QString &caption)
+{
+    m_captionTag = caption;
+    setWindowTitle(caption);
+}
+
+// ---------------------------------------------------------------- loaders
+
+void frmTextEditor::LoadText(const QByteArray &rtf)
+{
+    m_contentsChanged = true; // held: loading is no edit
+    QTextDocument *doc = m_box->document();
+    doc->clear();
+    if (IsRtf(rtf))
+        ReadRtf(*doc, rtf);
+    else
+        m_box->setPlainText(QString::fromUtf8(rtf));
+    doc->clearUndoRedoStacks();
+    m_contentsChanged = false;
+}
+
+void frmTextEditor::RefaceDescription()
+{
+    if (!DescriptionShown)
+        return;
+    if (!m_open)
+        OpenWindow();
+    if (m_nrMach == 0) {
+        SetCaption(Text("Description", 129));
+        m_box->hide();
+        m_loadedMachId = 0;
+    } else if (m_nrMach != m_loadedMachId) {
+        const DbResult<MachineDescription> read = ReadMachineDescription(Db(), m_nrMach);
+        if (!read) {
+            ShowWarning(this, DbErrorText(read.Error()));
+            RefreshEditorState();
+            return;
+        }
+        m_loadedMachId = m_nrMach;
+        SetCaption(Text("Description", 129) + QStringLiteral(" - ") + read->MachineName);
+        m_box->hide();
+        LoadText(read->Description);
+        m_box->show();
+    }
+    RefreshEditorState();
+}
+
+void frmTextEditor::RefaceHeader()
+{
+    if (!m_open)
+        OpenWindow();
+    m_contentsReady = false;
+    m_box->hide();
+    const DbResult<QByteArray> text = ReadReportText(m_nrHeader);
+    if (!text)
+        ShowWarning(this, DbErrorText(text.Error()));
+    LoadText(text.ValueOr(QByteArray()));
+    if (m_nrHeader == 2 || m_nrHeader == 4)
+        SetCaption(Text("Design body", 267));
+    else if (m_nrHeader == 1 || (m_nrHeader >= 3 && m_nrHeader <= 12))
+        SetCaption(Text("Header editor", 266));
+    // The printer's margins frame the text on screen; they are not written
+    // into the text itself.
+    m_contentsChanged = true;
+    QTextFrame *root = m_box->document()->rootFrame();
+    QTextFrameFormat frame = root->frameFormat();
+    frame.setLeftMargin(PrinterSettings().LeftMargin / kTwips);
+    frame.setRightMargin(PrinterSettings().RightMargin / kTwips);
+    root->setFrameFormat(frame);
+    QTextCursor caret(m_box->document());
+    caret.setPosition(std::min(1, m_box->document()->characterCount() - 1));
+    m_box->setTextCursor(caret);
+    m_contentsChanged = false;
+    m_contentsReady = true;
+    m_box->show();
+    RefreshEditorState();
+}
+
+void frmTextEditor::RefaceTemplateDescription()
+{
+    if (!m_open)
+        OpenWindow();
+    const TemplateMachineDescription read = ReadTemplateMachineDescription(m_templateDBName, m_nrMach);
+    if (read.Found) {
+        m_contentsReady = false;
+        m_box->hide();
+        LoadText(read.Description);
+        SetCaption(Text("Template description", 158) + QStringLiteral(" -") + read.MachineName);
+        m_contentsReady = true;
+        m_box->show();
+    } else {
+        ShowWarning(this, read.Reason);
+    }
+    RefreshEditorState();
+}
+
+// ---------------------------------------------------------------- saving
+
+void frmTextEditor::SaveEditorContents()
+{
+    switch (m_typeContents) {
+    case 2:
+        SaveContinutDescription();
+        break;
+    case 3:
+    case 7:
+    case 8:
+        SaveContinutHeader();
+        break;
+    case 4:
+        SaveContinutTemplateDescription();
+        break;
+    default:
+        break;
+    }
+}
+
+void frmTextEditor::SaveContinutDescription()
+{
+    if (!m_contentsChanged || GraphViewActive || m_nrMach == 0)
+        return;
+    const WriteOutcome saved = SaveMachineDescription(Db(), m_nrMach, WriteRtf(*m_box->document()));
+    if (!saved.IsWritten()) {
+        ShowWarning(this, QStringLiteral("The description of machine %1 was not stored. %2").arg(m_nrMach).arg(saved.Reason));
+        return; // stays marked as edited
+    }
+    m_contentsChanged = false;
+}
+
+void frmTextEditor::SaveContinutHeader()
+{
+    if (!m_contentsChanged || GraphViewActive)
+        return;
+    const WriteOutcome saved = SaveReportText(m_nrHeader, WriteRtf(*m_box->document()));
+    if (!saved.IsWritten()) {
+        ShowWarning(this, QStringLiteral("Report text %1 was not stored. %2").arg(m_nrHeader).arg(saved.Reason));
+        return;
+    }
+    m_contentsChanged = false;
+}
+
+void frmTextEditor::SaveContinutTemplateDescription()
+{
+    if (!m_contentsChanged || GraphViewActive)
+        return;
+    const WriteOutcome saved = SaveTemplateMachineDescription(m_templateDBName, m_nrMach, WriteRtf(*m_box->document()));
+    if (!saved.IsWritten()) {
+        ShowWarning(this, saved.Reason);
+        return;
+    }
+    m_contentsChanged = false;
+}
+
+// ---------------------------------------------------------------- tool states
+
+void frmTextEditor::RefreshEditorState()
+{
+    m_box->setReadOnly(GraphViewActive);
+    if (!m_contentsReady)
+        return;
+    if (m_nrMach != 0) {
+        m_paper->setText(Text("Paper size", 264) + QStringLiteral(" : ") + PrinterSettings().PaperName);
+        const SelectionAttributes a = ReadSelectionAttributes(*m_box);
+        // Bold, italic and underline are checked when on or mixed.
+        m_items.value(QStringLiteral("miFBold"))->setChecked(!a.Bold || *a.Bold);
+        m_items.value(QStringLiteral("miFItalic"))->setChecked(!a.Italic || *a.Italic);
+        m_items.value(QStringLiteral("miFUnderline"))->setChecked(!a.Underline || *a.Underline);
+        if (a.Alignment) {
+            m_items.value(QStringLiteral("miFLeft"))->setChecked(*a.Alignment == Qt::AlignLeft);
+            m_items.value(QStringLiteral("miFCenter"))->setChecked(*a.Alignment == Qt::AlignHCenter);
+            m_items.value(QStringLiteral("miFRight"))->setChecked(*a.Alignment == Qt::AlignRight);
+        }
+        m_items.value(QStringLiteral("miFBullets"))->setChecked(a.Bulleted);
+    }
+    EnableButtonsActiveBar();
+}
+
+void frmTextEditor::EnableButtonsActiveBar()
+{
+    const bool m = m_nrMach != 0;
+    const bool p = m && m_nrHeader == 0;
+    const bool i = (m && m_typeContents == 2) || m_nrHeader == 1 || m_nrHeader == 3 || m_nrHeader == 5;
+    const bool canUndo = m_box->document()->isUndoAvailable();
+    const bool canRedo = m_box->document()->isRedoAvailable();
+    const bool canPaste = m_box->canPaste();
+    const bool selection = m_box->textCursor().hasSelection();
+    const bool overview = GraphViewActive;
+
+    const auto tool = [this](const char *key, bool on) { m_tools.value(QString::fromLatin1(key))->setEnabled(on); };
+    const auto item = [this](const char *name, bool on) { m_items.value(QString::fromLatin1(name))->setEnabled(on); };
+    const auto both = [&](const char *name, const char *key, bool on) {
+        item(name, on);
+        tool(key, on);
+    };
+    m_menus.value(QStringLiteral("mnuFile"))->setEnabled(true);
+    for (const char *menu : {"mnuEdit", "mnuInsert", "mnuFormat"})
+        m_menus.value(QString::fromLatin1(menu))->setEnabled(m && !overview);
+    both("miFOpen", "btnOpen", m && !overview);
+    both("miFSaveAs", "btnSaveAs", m);
+    both("miFPrint", "btnPrint", p);
+    both("miFPrintPreview", "btnPrintPreview", p);
+    if (!overview) {
+        both("miEUndo", "btnUndo", m && canUndo);
+        both("miERedo", "btnRedo", m && canRedo);
+        both("miECut", "btnCut", m && selection);
+        both("miECopy", "btnCopy", m && selection);
+        both("miEPaste", "btnPaste", m && canPaste);
+        both("milDate", "btnDate", i);
+        both("milTime", "btnTime", i);
+        both("milPicture", "btnPicture", i);
+        for (const char *name : {"miFFont", "miFBold", "miFItalic", "miFUnderline", "miFLeft", "miFCenter", "miFRight",
+                                 "miFBullets"})
+            item(name, m);
+    } else {
+        // The menu items keep their state behind their disabled menus.
+        for (const char *key : {"btnUndo", "btnRedo", "btnCut", "btnCopy", "btnPaste", "btnDate", "btnTime", "btnPicture"})
+            tool(key, false);
+    }
+    for (const char *key : {"btnSaveContents", "btnBold", "btnItalic", "btnUnderline", "btnColor", "btnLeft", "btnCenter",
+                            "btnRight", "btnBullets"})
+        tool(key, m && !overview);
+}
+
+void frmTextEditor::DisableHeaderPopup()
+{
+    for (PopupToolState &s : m_headerPopup)
+        s.Visible = true;
+    const auto set = [this](std::initializer_list<const char *> tools, bool enabled) {
+        for (const char *t : tools)
+            m_headerPopup[QString::fromLatin1(t)].Enabled = enabled;
+    };
+    const auto dateTime = {"butHDate", "butHTime"};
+    const auto machine = {"butHMNam", "butHMPic", "butHMDes", "butHMPar"};
+    const auto note = {"butHNote", "butHNDat"};
+    const auto database = {"butHDBas"};
+    PopupToolState &total = m_headerPopup[QStringLiteral("butHTotal")];
+    switch (m_nrHeader) {
+    case 1:
+    case 6:
+    case 10:
+        set(dateTime, true), set(machine, false), set(note, false), set(database, true);
+        total.Visible = false;
+        break;
+    case 2:
+        set(dateTime, false), set(machine, true), set(note, true), set(database, false);
+        break;
+    case 3:
+    case 5:
+    case 7:
+    case 8:
+    case 9:
+    case 11:
+    case 12:
+        set(dateTime, true), set(machine, true), set(note, false), set(database, true);
+        total.Visible = false;
+        break;
+    case 4:
+        set(dateTime, false), set(machine, false), set(note, true), set(database, false);
+        total.Visible = false;
+        break;
+    default:
+        break; // every tool shown, the enabled states as they were
+    }
+}
+
+void frmTextEditor::InitiateTranslate()
+{
+    const auto menu = [this](const char *name, qint32 number, const char *english) {
+        m_menus.value(QString::fromLatin1(name))->setTitle(Text(english, number));
+    };
+    const auto item = [this](const char *name, qint32 number, const char *english, bool dots = false) {
+        m_items.value(QString::fromLatin1(name))->setText(Text(english, number) + (dots ? QStringLiteral("...") : QString()));
+    };
+    const auto tip = [this](const char *key, qint32 number, const char *english, bool dots = false) {
+        m_tools.value(QString::fromLatin1(key))->setToolTip(Text(english, number) + (dots ? QStringLiteral("...") : QString()));
+    };
+    menu("mnuFile", 268, "File");
+    menu("mnuEdit", 36, "Edit");
+    menu("mnuInsert", 269, "Insert");
+    menu("mnuFormat", 270, "Format");
+    item("miFOpen", 271, "Open", true);
+    item("miFSaveAs", 261, "Save as", true);
+    item("miFPrint", 272, "Print", true);
+    item("miFPrintPreview", 273, "Preview");
+    item("miFExit", 274, "Close and save");
+    item("miEUndo", 275, "Undo");
+    item("miERedo", 276, "Redo");
+    item("miECut", 277, "Cut");
+    item("miECopy", 58, "Copy");
+    item("miEPaste", 121, "Paste");
+    item("miEClear", 173, "Clear");
+    item("milDate", 279, "Date");
+    item("milTime", 280, "Time");
+    item("milPicture", 126, "Picture");
+    item("miFFont", 281, "Font", true);
+    item("miFBold", 282, "Bold");
+    item("miFItalic", 283, "Italic");
+    item("miFUnderline", 284, "Underline");
+    item("miFLeft", 285, "Left");
+    item("miFCenter", 286, "Center");
+    item("miFRight", 287, "Right");
+    item("miFBullets", 288, "Bullets");
+    tip("btnOpen", 268, "File");
+    tip("btnSaveAs", 261, "Save as", true);
+    tip("btnPrint", 272, "Print");
+    tip("btnPrintPreview", 289, "Print preview");
+    tip("btnUndo", 275, "Undo");
+    tip("btnRedo", 276, "Redo");
+    tip("btnCut", 277, "Cut");
+    tip("btnCopy", 58, "Copy");
+    tip("btnPaste", 121, "Paste");
+    tip("btnDate", 290, "Insert date");
+    tip("btnTime", 291, "Insert time");
+    tip("btnPicture", 263, "Insert picture");
+    tip("btnSaveContents", 0, "Save contents");
+    tip("btnBold", 282, "Bold");
+    tip("btnItalic", 283, "Italic");
+    tip("btnUnderline", 284, "Underline");
+    tip("btnColor", 67, "Color");
+    tip("btnLeft", 285, "Left");
+    tip("btnCenter", 286, "Center");
+    tip("btnRight", 287, "Right");
+    tip("btnBullets", 288, "Bullets");
+}
+
+// ---------------------------------------------------------------- commands
+
+void frmTextEditor::EditUndo()
+{
+    ::EditUndo(*m_box);
+}
+void frmTextEditor::EditRedo()
+{
+    ::EditRedo(*m_box);
+}
+void frmTextEditor::EditCut()
+{
+    ::EditCut(*m_box);
+}
+void frmTextEditor::EditCopy()
+{
+    ::EditCopy(*m_box);
+}
+void frmTextEditor::EditPaste()
+{
+    ::EditPaste(*m_box);
+}
+void frmTextEditor::EditClear()
+{
+    ::EditClear(*m_box);
+}
+void frmTextEditor::EditSelectAll()
+{
+    ::EditSelectAll(*m_box);
+}
+
+void frmTextEditor::InsertText(const QString &text)
+{
+    if (m_box->isReadOnly())
+        return;
+    m_box->textCursor().insertText(text.trimmed());
+}
+
+void frmTextEditor::FilePrint(bool preview)
+{
+    QByteArray rtf;
+    if (m_typeContents == 2 || m_typeContents == 4) {
+        rtf = WriteRtf(*m_box->document());
+    } else if (IsReportTextMode(m_typeContents)) {
+        m_contentsReady = false;
+        QTextDocument filled;
+        QTextCursor cursor(&filled);
+        double newest = 0; // the note placeholders show the machine's newest note
+        const ReportFillOutcome outcome = ReplaceReportFields(Db(), WriteRtf(*m_box->document()), cursor, m_nrMach, newest);
+        m_contentsReady = true;
+        if (!outcome.Ok)
+            ShowWarning(this, outcome.Reason);
+        rtf = WriteRtf(filled);
+    }
+    PrintRtf(rtf, preview, this);
+}
+
+void frmTextEditor::ToolClick(const QString &key)
+{
+    const std::optional<EditorCommand> command = FindEditorCommand(TextEditorCommandTable(), key);
+    if (!command)
+        return;
+    QAction *control = m_tools.contains(key) ? m_tools.value(key) : m_items.value(key);
+    if (control != nullptr && !control->isEnabled())
+        return;
+    switch (*command) {
+    case EditorCommand::FileOpen:
+        FileOpen(*m_box, this);
+        break;
+    case EditorCommand::FileSaveAs:
+        FileSaveAs(*m_box, this);
+        break;
+    case EditorCommand::FilePrint:
+        FilePrint(false);
+        break;
+    case EditorCommand::FilePrintPreview:
+        FilePrint(true);
+        break;
+    case EditorCommand::Close:
+        close();
+        break;
+    case EditorCommand::EditUndo:
+        EditUndo();
+        break;
+    case EditorCommand::EditRedo:
+        EditRedo();
+        break;
+    case EditorCommand::EditCut:
+        EditCut();
+        break;
+    case EditorCommand::EditCopy:
+        EditCopy();
+        break;
+    case EditorCommand::EditPaste:
+        EditPaste();
+        break;
+    case EditorCommand::EditClear:
+        EditClear();
+        break;
+    case EditorCommand::EditSelectAll:
+        EditSelectAll();
+        break;
+    case EditorCommand::InsertDate:
+        InsertDate(*m_box);
+        break;
+    case EditorCommand::InsertTime:
+        InsertTime(*m_box);
+        break;
+    case EditorCommand::InsertPictureFile:
+        InsertPictureFile(*m_box, this);
+        break;
+    case EditorCommand::FormatFont:
+        FormatFont(*m_box, this);
+        break;
+    case EditorCommand::FormatBold:
+        FormatBold(*m_box);
+        break;
+    case EditorCommand::FormatItalic:
+        FormatItalic(*m_box);
+        break;
+    case EditorCommand::FormatUnderline:
+        FormatUnderline(*m_box);
+        break;
+    case EditorCommand::AlignLeft:
+        FormatAlign(*m_box, 0);
+        break;
+    case EditorCommand::AlignCenter:
+        FormatAlign(*m_box, 1);
+        break;
+    case EditorCommand::AlignRight:
+        FormatAlign(*m_box, 2);
+        break;
+    case EditorCommand::FormatBullets:
+        FormatBullets(*m_box);
+        break;
+    case EditorCommand::SaveContents:
+        SaveEditorContents();
+        break;
+    case EditorCommand::Balancing:
+        break; // the notes window's own
+    }
+    RefreshEditorState();
+}
+
+void frmTextEditor::BoxRightClick(const QPoint &at)
+{
+    if (IsReportTextMode(m_typeContents)) {
+        DisableHeaderPopup();
+        if (!GraphViewActive && ThePresenter())
+            ThePresenter()(QStringLiteral("popHeader"), m_headerPopup, at);
+    } else if ((m_typeContents == 2 || m_typeContents == 4) && !GraphViewActive && ThePresenter()) {
+        ThePresenter()(QStringLiteral("popDescription"), {}, at);
+    }
+}
+
+bool frmTextEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_box->viewport() && event->type() == QEvent::MouseButtonPress) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::RightButton) {
+            BoxRightClick(mouse->globalPosition().toPoint());
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void RegisterTextEditorCommands()
+{
+    const auto on = [](void (frmTextEditor::*member)()) {
+        return std::function<void()>([member] { (frmTextEditor::Instance().*member)(); });
+    };
+    RegisterCommand(QStringLiteral("frmTextEditor.EditUndo"), on(&frmTextEditor::EditUndo));
+    RegisterCommand(QStringLiteral("frmTextEditor.EditRedo"), on(&frmTextEditor::EditRedo));
+    RegisterCommand(QStringLiteral("frmTextEditor.EditCut"), on(&frmTextEditor::EditCut));
+    RegisterCommand(QStringLiteral("frmTextEditor.EditCopy"), on(&frmTextEditor::EditCopy));
+    RegisterCommand(QStringLiteral("frmTextEditor.EditPaste"), on(&frmTextEditor::EditPaste));
+    RegisterCommand(QStringLiteral("frmTextEditor.EditClear"), on(&frmTextEditor::EditClear));
+    RegisterCommand(QStringLiteral("frmTextEditor.EditSelectAll"), on(&frmTextEditor::EditSelectAll));
+    RegisterCommand(QStringLiteral("frmTextEditor.InsertText"),
+                    [](const CommandArgument &argument) { frmTextEditor::Instance().InsertText(argument.text); });
+}
