@@ -2,6 +2,7 @@
 // demonstration plant's cooling-water pump with formatted text, and report
 // text 1 (the job report's header) in the report-text mode.
 
+#include "app/application.h"
 #include "app/ui/frmmain.h"
 #include "common/mainwindowstate.h"
 #include "database/currentdatabase.h"
