@@ -17,7 +17,6 @@
 #include "database/hierarchytree.h"
 #include "database/translationtable.h"
 #include "machine/ui/frmDatabaseEdit.h"
-#include "reports/ui/frmtexteditor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -191,15 +190,6 @@ frmMain::frmMain(QWidget *parent)
             }
             bar->ShowPopupBand(band, at);
         });
-    SetTextEditorPopupBandPresenter(
-        [this](const QString &band, const QHash<QString, PopupToolState> &tools, const QPoint &at) {
-            CommandBar *bar = ABar2();
-            for (auto it = tools.constBegin(); it != tools.constEnd(); ++it) {
-                bar->SetVisible(band, it.key(), it->Visible);
-                bar->SetEnabled(band, it.key(), it->Enabled);
-            }
-            bar->ShowPopupBand(band, at);
-        });
 }
 
 frmMain::~frmMain()
@@ -209,7 +199,6 @@ frmMain::~frmMain()
     if (TheWindowOpener() == this)
         SetWindowOpener(nullptr);
     SetDatabaseEditPopupBandPresenter(nullptr);
-    SetTextEditorPopupBandPresenter(nullptr);
     SetOpenServerHooks(OpenServerHooks());
     UninstallAlarmBand();
     InstallStatusBarRollUpProgress(nullptr);

@@ -1,5 +1,6 @@
 #include "reports/ui/frmtexteditor.h"
 
+#include "common/commandbarcontrol.h"
 #include "common/machinewindowsync.h"
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
@@ -74,12 +75,6 @@ QPointer<frmTextEditor> &TheWindow()
     return window;
 }
 
-TextEditorPopupPresenter &ThePresenter()
-{
-    static TextEditorPopupPresenter presenter;
-    return presenter;
-}
-
 QWidget *MainWindow()
 {
     WindowOpener *opener = TheWindowOpener();
@@ -102,11 +97,6 @@ bool IsReportTextMode(qint32 mode)
 }
 
 } // namespace
-
-void SetTextEditorPopupBandPresenter(TextEditorPopupPresenter presenter)
-{
-    ThePresenter() = std::move(presenter);
-}
 
 frmTextEditor::frmTextEditor(QWidget *owner)
     : QMainWindow(owner != nullptr ? owner : MainWindow(), Qt::Tool)
@@ -575,6 +565,15 @@ void frmTextEditor::DisableHeaderPopup()
     default:
         break; // every tool shown, the enabled states as they were
     }
+    WindowOpener *opener = TheWindowOpener();
+    if (CommandBarControl *bar = opener != nullptr ? opener->CommandTools() : nullptr) {
+        const QString band = QStringLiteral("popHeader");
+        for (auto it = m_headerPopup.constBegin(); it != m_headerPopup.constEnd(); ++it) {
+            bar->SetVisible(band, it.key(), it->Visible);
+            bar->SetEnabled(band, it.key(), it->Enabled);
+        }
+        bar->RecalcLayout();
+    }
 }
 
 void frmTextEditor::InitiateTranslate()
@@ -781,15 +780,18 @@ void frmTextEditor::ToolClick(const QString &key)
     RefreshEditorState();
 }
 
-void frmTextEditor::BoxRightClick(const QPoint &at)
+void frmTextEditor::BoxRightClick()
 {
-    if (IsReportTextMode(m_typeContents)) {
+    const bool header = IsReportTextMode(m_typeContents);
+    if (header)
         DisableHeaderPopup();
-        if (!GraphViewActive && ThePresenter())
-            ThePresenter()(QStringLiteral("popHeader"), m_headerPopup, at);
-    } else if ((m_typeContents == 2 || m_typeContents == 4) && !GraphViewActive && ThePresenter()) {
-        ThePresenter()(QStringLiteral("popDescription"), {}, at);
-    }
+    WindowOpener *opener = TheWindowOpener();
+    if (GraphViewActive || opener == nullptr)
+        return;
+    if (header)
+        opener->PopUpBand(QStringLiteral("popHeader"));
+    else if (m_typeContents == 2 || m_typeContents == 4)
+        opener->PopUpBand(QStringLiteral("popDescription"));
 }
 
 bool frmTextEditor::eventFilter(QObject *watched, QEvent *event)
@@ -797,7 +799,7 @@ bool frmTextEditor::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_box->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::RightButton) {
-            BoxRightClick(mouse->globalPosition().toPoint());
+            BoxRightClick();
             return true;
         }
     }

@@ -20,13 +20,6 @@ struct PopupToolState
     bool Enabled = true;
 };
 
-// The main window shows the text editor's context menus, which are bands of
-// its command bar: the band's name, the states of the tools the editor
-// prepares (the others keep theirs) and the place on the screen.
-using TextEditorPopupPresenter =
-    std::function<void(const QString &band, const QHash<QString, PopupToolState> &tools, const QPoint &at)>;
-void SetTextEditorPopupBandPresenter(TextEditorPopupPresenter presenter);
-
 // The text editor: the one window in which the long rich texts that are not
 // day notes are written, one at a time, by content mode TypeContents:
 //   2  the description of machine NrMach in the measurement database
@@ -110,8 +103,9 @@ public:
     QLabel *StatusPanel() const { return m_paper; }
     // The states DisableHeaderPopup gave the tools of "popHeader".
     QHash<QString, PopupToolState> HeaderPopupStates() const { return m_headerPopup; }
-    // The right-click in the text box (at the global position).
-    void BoxRightClick(const QPoint &at);
+    // The right-click in the text box: the context menu of the mode, a band
+    // of the main window's command bar (none while the graphic overview is shown).
+    void BoxRightClick();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -1,3 +1,4 @@
+#include "common/commandbarcontrol.h"
 #include "common/machinewindowsync.h"
 #include "common/usersettings.h"
 #include "common/windowopener.h"
@@ -20,18 +21,61 @@ using namespace editortest;
 
 namespace {
 
+// The main window as far as the editor's context menus need it: a command bar
+// that records the states of the tools, and the bands popped up.
+class PopupBar : public CommandBarControl
+{
+public:
+    bool HasBand(const QString &) const override { return true; }
+    bool HasTool(const QString &, const QString &) const override { return true; }
+    void ShowBand(const QString &, bool) override {}
+    bool IsBandShown(const QString &) const override { return true; }
+    QString Caption(const QString &, const QString &) const override { return {}; }
+    void SetCaption(const QString &, const QString &, const QString &) override {}
+    QString ToolTip(const QString &, const QString &) const override { return {}; }
+    void SetToolTip(const QString &, const QString &, const QString &) override {}
+    QString Text(const QString &, const QString &) const override { return {}; }
+    void SetText(const QString &, const QString &, const QString &) override {}
+    bool IsVisible(const QString &band, const QString &tool) const override { return tools.value(band + tool).Visible; }
+    void SetVisible(const QString &band, const QString &tool, bool on) override { tools[band + tool].Visible = on; }
+    bool IsEnabled(const QString &band, const QString &tool) const override { return tools.value(band + tool).Enabled; }
+    void SetEnabled(const QString &band, const QString &tool, bool on) override { tools[band + tool].Enabled = on; }
+    bool IsChecked(const QString &, const QString &) const override { return false; }
+    void SetChecked(const QString &, const QString &, bool) override {}
+    void RecalcLayout() override { ++layouts; }
+    QHash<QString, PopupToolState> tools; // band + tool
+    int layouts = 0;
+};
+
+class PopupOpener : public WindowOpener
+{
+public:
+    bool OpenWindow(const QString &) override { return false; }
+    QObject *ActiveChildWindow() const override { return nullptr; }
+    void ShowAsChildWindow(QObject *) override {}
+    void RefreshAllForms() override {}
+    void CloseAllWindows() override {}
+    void UpdateCommandBarState() override {}
+    QObject *OwnerWindow() const override { return nullptr; }
+    CommandBarControl *CommandTools() override { return &bar; }
+    void PopUpBand(const QString &band) override { popped << band; }
+    PopupBar bar;
+    QStringList popped;
+};
+
 class TextEditor : public EditorDatabase
 {
 protected:
     void SetUp() override
     {
         EditorDatabase::SetUp();
+        SetWindowOpener(&opener);
         window = new frmTextEditor();
     }
     void TearDown() override
     {
         delete window;
-        SetTextEditorPopupBandPresenter({});
+        SetWindowOpener(nullptr);
         EditorDatabase::TearDown();
     }
     QByteArray StoredDescription(qint32 machine)
@@ -58,6 +102,7 @@ protected:
     bool On(const char *key) const { return window->Tool(QString::fromLatin1(key))->isEnabled(); }
 
     frmTextEditor *window = nullptr;
+    PopupOpener opener;
 };
 
 } // namespace
@@ -127,8 +172,6 @@ TEST_F(TextEditor, NoMachineAndTheGraphicOverview)
     OpenDescription(a);
     Type(QStringLiteral("pending"));
     GraphViewActive = true;
-    int popups = 0;
-    SetTextEditorPopupBandPresenter([&](const QString &, const QHash<QString, PopupToolState> &, const QPoint &) { ++popups; });
     window->setNrMach(a);
     window->RefaceDescription(); // refresh: read-only now
     EXPECT_TRUE(window->rtfBoxNotes()->isReadOnly());
@@ -136,14 +179,14 @@ TEST_F(TextEditor, NoMachineAndTheGraphicOverview)
     EXPECT_TRUE(On("btnPrint")); // P: a machine and no report text
     for (const char *key : {"btnOpen", "btnUndo", "btnPaste", "btnDate", "btnBold", "btnSaveContents"})
         EXPECT_FALSE(On(key)) << key;
-    window->BoxRightClick(QPoint(10, 10));
-    EXPECT_EQ(popups, 0);
+    window->BoxRightClick();
+    EXPECT_TRUE(opener.popped.isEmpty());
     SyncMachineWindows(b); // loads the next machine without storing the pending text
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Description - Fan B"));
     EXPECT_EQ(StoredDescription(a), QByteArray(" "));
     GraphViewActive = false;
-    window->BoxRightClick(QPoint(10, 10));
-    EXPECT_EQ(popups, 1);
+    window->BoxRightClick();
+    EXPECT_EQ(opener.popped, QStringList{QStringLiteral("popDescription")});
 }
 
 TEST_F(TextEditor, ReportTextsAreStoredOnlyWhenEditedWithoutPrinterIndents)
@@ -184,12 +227,6 @@ TEST_F(TextEditor, ReportTextsAreStoredOnlyWhenEditedWithoutPrinterIndents)
 
 TEST_F(TextEditor, HeaderPopupTable)
 {
-    QString band;
-    QHash<QString, PopupToolState> given;
-    SetTextEditorPopupBandPresenter([&](const QString &b, const QHash<QString, PopupToolState> &t, const QPoint &) {
-        band = b;
-        given = t;
-    });
     window->setTypeContents(3);
     struct Case
     {
@@ -207,25 +244,31 @@ TEST_F(TextEditor, HeaderPopupTable)
         SCOPED_TRACE(c.header);
         window->setNrHeader(static_cast<quint8>(c.header));
         window->RefaceHeader();
-        window->BoxRightClick(QPoint(1, 1));
-        EXPECT_EQ(band, QStringLiteral("popHeader"));
+        opener.popped.clear();
+        window->BoxRightClick();
+        EXPECT_EQ(opener.popped, QStringList{QStringLiteral("popHeader")});
+        const auto state = [this](const char *tool) {
+            return opener.bar.tools.value(QStringLiteral("popHeader") + QString::fromLatin1(tool));
+        };
         QStringList enabled;
         for (const char *tool : {"butHDate", "butHTime", "butHMNam", "butHMPic", "butHMDes", "butHMPar", "butHNote",
                                  "butHNDat", "butHTotal", "butHDBas"}) {
             if (QString::fromLatin1(tool) == QLatin1String("butHTotal"))
-                EXPECT_EQ(given.value(QString::fromLatin1(tool)).Visible, c.totalShown);
+                EXPECT_EQ(state(tool).Visible, c.totalShown);
             else
-                EXPECT_TRUE(given.value(QString::fromLatin1(tool)).Visible) << tool;
-            if (given.value(QString::fromLatin1(tool)).Enabled && QString::fromLatin1(tool) != QLatin1String("butHTotal"))
+                EXPECT_TRUE(state(tool).Visible) << tool;
+            if (state(tool).Enabled && QString::fromLatin1(tool) != QLatin1String("butHTotal"))
                 enabled << QString::fromLatin1(tool);
         }
         QStringList expected = QString::fromLatin1(c.enabled).split(QLatin1Char(' '));
         expected.removeAll(QStringLiteral("butHTotal"));
         EXPECT_EQ(enabled, expected);
     }
+    EXPECT_GE(opener.bar.layouts, 5);
     window->setTypeContents(2);
-    window->BoxRightClick(QPoint(1, 1));
-    EXPECT_EQ(band, QStringLiteral("popDescription"));
+    opener.popped.clear();
+    window->BoxRightClick();
+    EXPECT_EQ(opener.popped, QStringList{QStringLiteral("popDescription")});
 
     // A placeholder tool's text replaces the selection, trimmed.
     window->rtfBoxNotes()->selectAll();
