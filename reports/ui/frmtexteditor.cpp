@@ -63,7 +63,7 @@ const ToolKey kTools[] = {
     {"btnLeft", "format-justify-left"},
     {"btnCenter", "format-justify-center"},
     {"btnRight", "format-justify-right"},
-    {"btnBullets", "format-list-unordered"},
+    {"btnBullets", "view-list-bullet"},
     {"btnSaveContents", "document-save"},
 };
 const char *const kHeaderTools[] = {"butHDate", "butHTime", "butHMNam", "butHMPic", "butHMDes",
@@ -142,9 +142,13 @@ void frmTextEditor::BuildControls()
     m_toolbar = addToolBar(QStringLiteral("Toolbar1"));
     m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
     m_toolbar->setMovable(false);
+    m_toolbar->setIconSize(QSize(16, 16)); // all 21 buttons in the window's smallest width
     for (const ToolKey &t : kTools) {
         const QString key = QString::fromLatin1(t.key);
-        QAction *a = m_toolbar->addAction(QIcon::fromTheme(QString::fromLatin1(t.icon)), key.mid(3));
+        // The symbolic picture where the theme has no other.
+        const QIcon icon = QIcon::fromTheme(QString::fromLatin1(t.icon),
+                                            QIcon::fromTheme(QString::fromLatin1(t.icon) + QStringLiteral("-symbolic")));
+        QAction *a = m_toolbar->addAction(icon, key.mid(3));
         a->setObjectName(key);
         m_tools.insert(key, a);
         connect(a, &QAction::triggered, this, [this, key] { ToolClick(key); });
