@@ -1,51 +1,16 @@
 // The preparation of the plot pop-up "popSpectru": which tools each plot kind
 // shows, the checks and the captions of the shaft-speed sources.
 
-#include "common/commandbarcontrol.h"
+#include "recordingbar.h"
+
 #include "common/messages.h"
 #include "spectrum/popupmenu.h"
 
-#include <QHash>
-
 #include <gtest/gtest.h>
 
+using spectrumtest::RecordingBar;
+
 namespace {
-
-// A command bar that remembers what was set; a tool never set reads as unset.
-class RecordingBar : public CommandBarControl
-{
-public:
-    struct Tool
-    {
-        std::optional<bool> visible, enabled, checked;
-        std::optional<QString> caption;
-    };
-    Tool &At(const QString &band, const QString &tool) { return tools[band + QLatin1Char('/') + tool]; }
-    Tool Get(const char *band, const char *tool) const
-    {
-        return tools.value(QString::fromLatin1(band) + QLatin1Char('/') + QString::fromLatin1(tool));
-    }
-
-    bool HasBand(const QString &) const override { return true; }
-    bool HasTool(const QString &, const QString &) const override { return true; }
-    void ShowBand(const QString &, bool) override {}
-    bool IsBandShown(const QString &) const override { return true; }
-    QString Caption(const QString &, const QString &) const override { return {}; }
-    void SetCaption(const QString &b, const QString &t, const QString &c) override { At(b, t).caption = c; }
-    QString ToolTip(const QString &, const QString &) const override { return {}; }
-    void SetToolTip(const QString &, const QString &, const QString &) override {}
-    QString Text(const QString &, const QString &) const override { return {}; }
-    void SetText(const QString &, const QString &, const QString &) override {}
-    bool IsVisible(const QString &, const QString &) const override { return true; }
-    void SetVisible(const QString &b, const QString &t, bool v) override { At(b, t).visible = v; }
-    bool IsEnabled(const QString &, const QString &) const override { return true; }
-    void SetEnabled(const QString &b, const QString &t, bool v) override { At(b, t).enabled = v; }
-    bool IsChecked(const QString &, const QString &) const override { return false; }
-    void SetChecked(const QString &b, const QString &t, bool v) override { At(b, t).checked = v; }
-    void RecalcLayout() override {}
-
-    QHash<QString, Tool> tools;
-};
 
 PopSpectruInputs Spectrum()
 {

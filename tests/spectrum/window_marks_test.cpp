@@ -2,7 +2,10 @@
 // double-click, the zoom tool, the speed arrows and the change-unit dialog of
 // the spectrum window.
 
+#include "recordingbar.h"
 #include "window_fixture.h"
+
+#include "common/windowopener.h"
 
 #include "common/ui/picturebox.h"
 #include "common/ui/warning.h"
@@ -87,7 +90,59 @@ protected:
     QStringList warnings;
 };
 
+// The main window's command bar and pop-ups as far as the window uses them.
+class PopupOpener : public WindowOpener
+{
+public:
+    bool OpenWindow(const QString &) override { return false; }
+    QObject *ActiveChildWindow() const override { return nullptr; }
+    void ShowAsChildWindow(QObject *window) override
+    {
+        if (auto *w = qobject_cast<QWidget *>(window))
+            w->show();
+    }
+    void RefreshAllForms() override {}
+    void CloseAllWindows() override {}
+    void UpdateCommandBarState() override {}
+    QObject *OwnerWindow() const override { return nullptr; }
+    CommandBarControl *CommandTools() override { return &bar; }
+    void PopUpBand(const QString &band) override { popped << band; }
+
+    RecordingBar bar;
+    QStringList popped;
+};
+
 } // namespace
+
+TEST_F(SpectrumMarks, TheRightButtonPreparesThePopUpForTheWindowAndItsMachine)
+{
+    PopupOpener main;
+    SetWindowOpener(&main);
+    const qint32 id = fx.AddSpectrum(fx.dirH);
+    frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, id);
+    const SpectrumPlotGeometry &g = w->Drawing().Geometry;
+    const float x = g.MarginLeft + 1000, y = g.MarginTop + 1000;
+    w->picSpectru_MouseDown(2, 0, x, y);
+    ASSERT_EQ(main.popped, QStringList{QStringLiteral("popSpectru")});
+    EXPECT_EQ(main.bar.Get("popSShaftSpeedTool", "butSShaftSpeedCalculated").enabled, std::optional<bool>(true));
+    EXPECT_EQ(main.bar.Get("popSShaftSpeedTool", "butSShaftSpeedMeasured").caption,
+              std::optional<QString>(QStringLiteral("Measured (25.00 Hz)")));
+
+    // The machine's speed is not to be calculated: its calculated source is offered no more.
+    ASSERT_TRUE(fx.Db().Execute(QStringLiteral("UPDATE Machine SET FlagLogic = -1 WHERE MachineID = ?"), {fx.machineA}));
+    w->picSpectru_MouseDown(2, 0, x, y);
+    EXPECT_EQ(main.bar.Get("popSShaftSpeedTool", "butSShaftSpeedCalculated").enabled, std::optional<bool>(false));
+
+    // The right button on a mark's label puts its text into the mark pop-up.
+    DrawMark(w, 100, 200);
+    ASSERT_EQ(w->Drawing().MarkLabels.size(), 1u);
+    w->lblCursorTS_T_MouseDown(0, 1, 1, 1);
+    w->EditLblCursorTS(QStringLiteral("belt"));
+    w->lblCursorTS_T_MouseDown(0, 2, 1, 1);
+    EXPECT_EQ(main.popped.last(), QStringLiteral("popSLabelTS"));
+    EXPECT_EQ(main.bar.texts.value(QStringLiteral("popSLabelTS/Tool8041")), QStringLiteral("belt"));
+    SetWindowOpener(nullptr);
+}
 
 TEST_F(SpectrumMarks, MarksAreStoredInTheRowOfTheirKindInEitherDecimalSeparator)
 {
