@@ -508,6 +508,79 @@ void PrintRtf(const QByteArray &rtf, bool preview, QWidget *owner)
         ShowWarning(owner, reason);
 }
 
+bool RunBoxCommand(EditorCommand command, QTextEdit &box, QWidget *owner)
+{
+    switch (command) {
+    case C::FileOpen:
+        FileOpen(box, owner);
+        return true;
+    case C::FileSaveAs:
+        FileSaveAs(box, owner);
+        return true;
+    case C::EditUndo:
+        EditUndo(box);
+        return true;
+    case C::EditRedo:
+        EditRedo(box);
+        return true;
+    case C::EditCut:
+        EditCut(box);
+        return true;
+    case C::EditCopy:
+        EditCopy(box);
+        return true;
+    case C::EditPaste:
+        EditPaste(box);
+        return true;
+    case C::EditClear:
+        EditClear(box);
+        return true;
+    case C::EditSelectAll:
+        EditSelectAll(box);
+        return true;
+    case C::InsertDate:
+        InsertDate(box);
+        return true;
+    case C::InsertTime:
+        InsertTime(box);
+        return true;
+    case C::InsertPictureFile:
+        InsertPictureFile(box, owner);
+        return true;
+    case C::FormatFont:
+        FormatFont(box, owner);
+        return true;
+    case C::FormatBold:
+        FormatBold(box);
+        return true;
+    case C::FormatItalic:
+        FormatItalic(box);
+        return true;
+    case C::FormatUnderline:
+        FormatUnderline(box);
+        return true;
+    case C::AlignLeft:
+        FormatAlign(box, 0);
+        return true;
+    case C::AlignCenter:
+        FormatAlign(box, 1);
+        return true;
+    case C::AlignRight:
+        FormatAlign(box, 2);
+        return true;
+    case C::FormatBullets:
+        FormatBullets(box);
+        return true;
+    case C::FilePrint:
+    case C::FilePrintPreview:
+    case C::Close:
+    case C::SaveContents:
+    case C::Balancing:
+        break;
+    }
+    return false;
+}
+
 // ---------------------------------------------------------------- the notes window
 
 void InstallNoteEditorCommands()
@@ -526,76 +599,14 @@ void InstallNoteEditorCommands()
             || *command == EditorCommand::FilePrintPreview;
         if (w.AllNotesView() && !fileCommand)
             return;
-        switch (*command) {
-        case EditorCommand::FileOpen:
-            FileOpen(box, &w);
-            break;
-        case EditorCommand::FileSaveAs:
+        if (*command == EditorCommand::FileSaveAs)
             FileSaveAs(shown, &w);
-            break;
-        case EditorCommand::FilePrint:
-        case EditorCommand::FilePrintPreview:
+        else if (*command == EditorCommand::FilePrint || *command == EditorCommand::FilePrintPreview)
             PrintRtf(WriteRtf(*shown.document()), *command == EditorCommand::FilePrintPreview, &w);
-            break;
-        case EditorCommand::EditUndo:
-            EditUndo(box);
-            break;
-        case EditorCommand::EditRedo:
-            EditRedo(box);
-            break;
-        case EditorCommand::EditCut:
-            EditCut(box);
-            break;
-        case EditorCommand::EditCopy:
-            EditCopy(box);
-            break;
-        case EditorCommand::EditPaste:
-            EditPaste(box);
-            break;
-        case EditorCommand::EditClear:
-            EditClear(box);
-            break;
-        case EditorCommand::InsertDate:
-            InsertDate(box);
-            break;
-        case EditorCommand::InsertTime:
-            InsertTime(box);
-            break;
-        case EditorCommand::InsertPictureFile:
-            InsertPictureFile(box, &w);
-            break;
-        case EditorCommand::FormatFont:
-            FormatFont(box, &w);
-            break;
-        case EditorCommand::FormatBold:
-            FormatBold(box);
-            break;
-        case EditorCommand::FormatItalic:
-            FormatItalic(box);
-            break;
-        case EditorCommand::FormatUnderline:
-            FormatUnderline(box);
-            break;
-        case EditorCommand::AlignLeft:
-            FormatAlign(box, 0);
-            break;
-        case EditorCommand::AlignCenter:
-            FormatAlign(box, 1);
-            break;
-        case EditorCommand::AlignRight:
-            FormatAlign(box, 2);
-            break;
-        case EditorCommand::FormatBullets:
-            FormatBullets(box);
-            break;
-        case EditorCommand::Balancing:
+        else if (*command == EditorCommand::Balancing)
             PrintNoteBalancingReport(*CurrentDatabase.Connection, w.NrMach(), w.NoteDate());
-            break;
-        case EditorCommand::EditSelectAll:
-        case EditorCommand::SaveContents:
-        case EditorCommand::Close:
-            break;
-        }
+        else if (*command != EditorCommand::EditSelectAll) // the text editor's pop-up menu only
+            RunBoxCommand(*command, box, &w);
         w.RefreshNotepadState();
     });
 }

@@ -123,6 +123,11 @@ void FileSaveAs(QTextEdit &box, QWidget *owner);
 // `preview`, otherwise printed on the default printer (a failure is shown).
 void PrintRtf(const QByteArray &rtf, bool preview, QWidget *owner);
 
+// Runs a command that acts on the box alone (open, save as, the edit,
+// insert and format commands) with `owner` over its dialogs. False, with
+// nothing done, for the commands of a window (print, close, save, balancing).
+bool RunBoxCommand(EditorCommand command, QTextEdit &box, QWidget *owner);
+
 // Installs the commands of the notes window's tool bar and menus
 // (SetNoteEditorCommands): every key of NotePadCommandTable but the window's
 // own ("tlbSaveContents", "mnuCLose"). In the all-notes view only Save As,

@@ -706,80 +706,19 @@ void frmTextEditor::ToolClick(const QString &key)
     if (control != nullptr && !control->isEnabled())
         return;
     switch (*command) {
-    case EditorCommand::FileOpen:
-        FileOpen(*m_box, this);
-        break;
-    case EditorCommand::FileSaveAs:
-        FileSaveAs(*m_box, this);
-        break;
     case EditorCommand::FilePrint:
-        FilePrint(false);
-        break;
     case EditorCommand::FilePrintPreview:
-        FilePrint(true);
+        FilePrint(*command == EditorCommand::FilePrintPreview);
         break;
     case EditorCommand::Close:
         close();
         break;
-    case EditorCommand::EditUndo:
-        EditUndo();
-        break;
-    case EditorCommand::EditRedo:
-        EditRedo();
-        break;
-    case EditorCommand::EditCut:
-        EditCut();
-        break;
-    case EditorCommand::EditCopy:
-        EditCopy();
-        break;
-    case EditorCommand::EditPaste:
-        EditPaste();
-        break;
-    case EditorCommand::EditClear:
-        EditClear();
-        break;
-    case EditorCommand::EditSelectAll:
-        EditSelectAll();
-        break;
-    case EditorCommand::InsertDate:
-        InsertDate(*m_box);
-        break;
-    case EditorCommand::InsertTime:
-        InsertTime(*m_box);
-        break;
-    case EditorCommand::InsertPictureFile:
-        InsertPictureFile(*m_box, this);
-        break;
-    case EditorCommand::FormatFont:
-        FormatFont(*m_box, this);
-        break;
-    case EditorCommand::FormatBold:
-        FormatBold(*m_box);
-        break;
-    case EditorCommand::FormatItalic:
-        FormatItalic(*m_box);
-        break;
-    case EditorCommand::FormatUnderline:
-        FormatUnderline(*m_box);
-        break;
-    case EditorCommand::AlignLeft:
-        FormatAlign(*m_box, 0);
-        break;
-    case EditorCommand::AlignCenter:
-        FormatAlign(*m_box, 1);
-        break;
-    case EditorCommand::AlignRight:
-        FormatAlign(*m_box, 2);
-        break;
-    case EditorCommand::FormatBullets:
-        FormatBullets(*m_box);
-        break;
     case EditorCommand::SaveContents:
         SaveEditorContents();
         break;
-    case EditorCommand::Balancing:
-        break; // the notes window's own
+    default:
+        RunBoxCommand(*command, *m_box, this);
+        break;
     }
     RefreshEditorState();
 }

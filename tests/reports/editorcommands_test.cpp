@@ -278,6 +278,20 @@ TEST_F(Commands, NotesWindowRunsItsInstalledCommands)
     EXPECT_TRUE(printing.document.TextDocument().toPlainText().contains(QStringLiteral("note of May")));
     EXPECT_FALSE(window.Tool(QStringLiteral("tlbBalancing"))->isEnabled()); // no record, no printer
 
+    // The shown day's balancing report, once the day has a record and the printer is there.
+    FakeBalancingPrinter printer;
+    ProvideService<BalancingReportPrinter>(&printer);
+    ASSERT_TRUE(db().Execute(QStringLiteral("UPDATE NotePad SET BalancingData = ?, IsBalancing = 1 WHERE MachineID = ?"),
+                             {QByteArray("QM"), a}));
+    window.RefreshNotepadState();
+    EXPECT_TRUE(window.Tool(QStringLiteral("tlbBalancing"))->isEnabled());
+    window.Tool(QStringLiteral("tlbBalancing"))->trigger();
+    WithdrawService<BalancingReportPrinter>(&printer);
+    EXPECT_EQ(printer.errors, 1);
+    EXPECT_EQ(printer.error, QStringLiteral("ERROR: File found is not Tremo K9 balancing file"));
+    EXPECT_EQ(printer.reportDate, day);
+    EXPECT_EQ(printing.shown, 2);
+
     // The all-notes view: formatting does nothing, Save As writes all notes.
     window.PanelClick(7);
     ASSERT_TRUE(window.AllNotesView());
