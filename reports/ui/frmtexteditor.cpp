@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
@@ -314,17 +315,22 @@ void frmTextEditor::SetCaption(const QString &caption)
 
 // ---------------------------------------------------------------- loaders
 
-void frmTextEditor::LoadText(const QByteArray &rtf)
+void frmTextEditor::LoadText(const QByteArray &rtf, const QString &what)
 {
     m_contentsChanged = true; // held: loading is no edit
     QTextDocument *doc = m_box->document();
     doc->clear();
+    QStringList damage;
     if (IsRtf(rtf))
-        ReadRtf(*doc, rtf);
+        damage = ReadRtf(*doc, rtf).Warnings;
     else
         m_box->setPlainText(QString::fromUtf8(rtf));
     doc->clearUndoRedoStacks();
     m_contentsChanged = false;
+    if (!damage.isEmpty())
+        ShowWarning(this, QStringLiteral("%1 cannot be read whole (%2). It is shown as far as it could be read; an "
+                                         "edit stores what is shown in its place.")
+                              .arg(what, damage.join(QStringLiteral("; "))));
 }
 
 void frmTextEditor::RefaceDescription()
@@ -347,7 +353,7 @@ void frmTextEditor::RefaceDescription()
         m_loadedMachId = m_nrMach;
         SetCaption(Text("Description", 129) + QStringLiteral(" - ") + read->MachineName);
         m_box->hide();
-        LoadText(read->Description);
+        LoadText(read->Description, QStringLiteral("The description of machine %1").arg(m_nrMach));
         m_box->show();
     }
     RefreshEditorState();
@@ -362,7 +368,7 @@ void frmTextEditor::RefaceHeader()
     const DbResult<QByteArray> text = ReadReportText(m_nrHeader);
     if (!text)
         ShowWarning(this, DbErrorText(text.Error()));
-    LoadText(text.ValueOr(QByteArray()));
+    LoadText(text.ValueOr(QByteArray()), QStringLiteral("Report text %1").arg(m_nrHeader));
     if (m_nrHeader == 2 || m_nrHeader == 4)
         SetCaption(Text("Design body", 267));
     else if (m_nrHeader == 1 || (m_nrHeader >= 3 && m_nrHeader <= 12))
@@ -392,7 +398,9 @@ void frmTextEditor::RefaceTemplateDescription()
     if (read.Found) {
         m_contentsReady = false;
         m_box->hide();
-        LoadText(read.Description);
+        LoadText(read.Description, QStringLiteral("The description of machine %1 in %2")
+                                       .arg(m_nrMach)
+                                       .arg(QDir::toNativeSeparators(m_templateDBName)));
         SetCaption(Text("Template description", 158) + QStringLiteral(" -") + read.MachineName);
         m_contentsReady = true;
         m_box->show();

@@ -118,8 +118,10 @@ private:
     void OpenWindow();
     void RefreshEditorState();
     void SaveContinutHeader();
-    // Puts `rtf` into the box without counting it as an edit.
-    void LoadText(const QByteArray &rtf);
+    // Puts `rtf` into the box without counting it as an edit; a text that
+    // cannot be read whole is shown as far as it can be and `what` (the
+    // stored text it is) is named in a warning.
+    void LoadText(const QByteArray &rtf, const QString &what);
     void SetCaption(const QString &caption);
 
     qint32 m_typeContents = 2;

@@ -141,6 +141,16 @@ TEST_F(TextEditor, DescriptionsFollowTheMachineAndAreStoredOnSwitchAndClose)
     EXPECT_EQ(window->NrMach(), a);
     EXPECT_FALSE(window->IsOpen());
 
+    // A damaged stored description is named when it is shown.
+    ASSERT_TRUE(SaveMachineDescription(db(), b, "{\\rtf1\\ansi {\\b cut off").IsWritten());
+    window->close();
+    OpenDescription(b);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("machine %1").arg(b)));
+    EXPECT_FALSE(window->ContentsChanged());
+    window->close();
+    warnings.clear();
+
     // A failed save keeps the text marked as edited and says which machine.
     OpenDescription(a);
     ASSERT_TRUE(db().Execute(QStringLiteral(
