@@ -131,6 +131,16 @@ public:
     virtual void ZoomDefault() = 0;
 };
 
+// A waterfall's frequency unit, switched by the Hz/RPM tools of its pop-up
+// menu: true Hz, false RPM (Hz x 60). Setting it redraws the waterfall.
+class WaterfallFrequencyUnit
+{
+public:
+    virtual ~WaterfallFrequencyUnit() = default;
+    virtual bool FreqUnitChange() const = 0;
+    virtual void setFreqUnitChange(bool inHz) = 0;
+};
+
 // The user marks of a plot (the pop-up band "popSLabelTS").
 class MarkLabels
 {

@@ -35,6 +35,7 @@ struct TrendWindowState
     float PointSpeed = 0;
     quint8 StoredTrendPlot = 255;
     bool WaterfallShown = false;
+    bool WaterfallGrid = false;
     bool ArrowKeyHeld = false;
     float GetRangeYRMS = 0, GetRangeYBC = 0, GetRangeYENV = 0;
     bool AlarmLevelsSet = false;

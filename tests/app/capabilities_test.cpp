@@ -26,9 +26,7 @@ namespace {
 
 // The capabilities whose windows are not built yet: their tools stay disabled.
 // A capability leaves this list when a window class implements it.
-const QSet<QString> kAwaitedCapabilities = {
-    QStringLiteral("WaterfallZoom"), // the waterfall windows
-};
+const QSet<QString> kAwaitedCapabilities = {};
 
 // The program's source files, outside the tests.
 QStringList SourceFiles()

@@ -8,6 +8,7 @@
 
 #include "common/programsettings.h"
 #include "common/settingsstore.h"
+#include "common/ui/warning.h"
 #include "common/ui/windowregistry.h"
 #include "database/createdatabase.h"
 #include "database/currentdatabase.h"
@@ -18,6 +19,7 @@
 #include "trend/ui/frmtrend.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -132,6 +134,44 @@ struct Fixture
         w->RefreshTREND();
         return w;
     }
+};
+
+// A mouse event at (x, y) twips of `target`; the buttons held are `button`
+// except on a release.
+inline void SendMouse(QWidget *target, QEvent::Type type, Qt::MouseButton button, double xTwips, double yTwips,
+                      Qt::MouseButtons held = Qt::NoButton)
+{
+    const QPointF pos(xTwips / 15.0, yTwips / 15.0);
+    if (held == Qt::NoButton && type != QEvent::MouseButtonRelease)
+        held = Qt::MouseButtons(button);
+    QMouseEvent e(type, pos, target->mapToGlobal(pos), button, held, Qt::NoModifier);
+    QApplication::sendEvent(target, &e);
+}
+
+// The trend-window tests: the fixture's database with the rising trend, and
+// every window, hook and switch gone afterwards.
+class TrendWindowTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        F.Open();
+        if (HasFatalFailure())
+            return;
+        F.AddRisingTrend();
+    }
+    void TearDown() override
+    {
+        for (QWidget *w : OpenWindows())
+            delete w;
+        SetWarningHook(nullptr);
+        ProgramSettings.LiveAlarmChange = false;
+        ProgramSettings.dBScale = false;
+        CurrentDatabase.IsReadOnly = false;
+        CloseCurrentDatabase();
+    }
+
+    Fixture F;
 };
 
 } // namespace trendtest

@@ -28,38 +28,11 @@ using namespace trendtest;
 
 namespace {
 
-class TrendWindow : public testing::Test
+class TrendWindow : public TrendWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        F.Open();
-        if (HasFatalFailure())
-            return;
-        F.AddRisingTrend();
-    }
-    void TearDown() override
-    {
-        for (QWidget *w : OpenWindows())
-            delete w;
-        SetWarningHook(nullptr);
-        ProgramSettings.LiveAlarmChange = false;
-        CurrentDatabase.IsReadOnly = false;
-        CloseCurrentDatabase();
-    }
-
     // Twips x of point k of plot `index` as last painted.
     static double SlotX(const frmTrend &w, int index, int k) { return TrendSlotX(w.State().Geometry[size_t(index)], k); }
-
-    static void SendMouse(QWidget *target, QEvent::Type type, Qt::MouseButton button, double xTwips, double yTwips)
-    {
-        const QPointF pos(xTwips / 15.0, yTwips / 15.0);
-        QMouseEvent e(type, pos, target->mapToGlobal(pos), button,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button), Qt::NoModifier);
-        QApplication::sendEvent(target, &e);
-    }
-
-    Fixture F;
 };
 
 } // namespace

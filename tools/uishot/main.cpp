@@ -30,6 +30,7 @@
 #include "spectrum/ui/frmspectru.h"
 #include "spectrum/ui/spectrumwindows.h"
 #include "tools/uishot/spectrumtools.h"
+#include "tools/uishot/waterfallshots.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -118,6 +119,8 @@ int main(int argc, char **argv)
     Settle(300);
     if (args.at(1) == QLatin1String("--spectrum-tools"))
         return [&] { const bool ok = GrabSpectrumTools(args.mid(2)); EndProgram(); return ok ? 0 : 1; }();
+    if (args.at(1) == QLatin1String("--waterfall"))
+        return [&] { const bool ok = GrabWaterfalls(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--dialogs")) {
         const bool ok = args.size() >= 5 && GrabDialogs(args.mid(2));
         EndProgram();

@@ -21,6 +21,8 @@
 #include "database/trendseries.h"
 #include "spectrum/ui/frmspectru.h"
 #include "trend/ui/trendwindows.h"
+#include "trend/ui/waterfallplot.h"
+#include "trend/ui/waterfallwindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,17 +60,6 @@ int ButtonNumber(Qt::MouseButton b)
 int ShiftMask(Qt::KeyboardModifiers m)
 {
     return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
-}
-
-int WindowsKey(int qtKey)
-{
-    switch (qtKey) {
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    default: return qtKey;
-    }
 }
 
 // Followers of a click or press on plot i (plot numbers), and of a key.
@@ -130,9 +121,7 @@ frmTrend::frmTrend(QWidget *parent)
         pic->hide();
         m_pic[size_t(i)] = pic;
     }
-    m_picWTDraw = new PictureBox(this);
-    m_picWTDraw->setObjectName(QStringLiteral("picWTDraw"));
-    m_picWTDraw->hide();
+    CreateWaterfallPane();
 
     // Creation.
     const UserSettings &settings = UserSettings::Instance();
@@ -143,6 +132,7 @@ frmTrend::frmTrend(QWidget *parent)
 
     // Load.
     S.WaterfallShown = false;
+    S.WaterfallGrid = false;
     S.StoredTrendPlot = 255;
     if (!S.IsQuickView) {
         QSize client(1280, 1080);
@@ -320,12 +310,12 @@ void frmTrend::SetButtons(bool enabled)
 {
     for (int i : {1, 2, 3})
         m_buttons[size_t(i)]->setEnabled(enabled);
-    // The reports and the waterfall pane are offered only once their subsystem
-    // provides them: until then the buttons would do nothing or blank the plots.
+    // The reports are offered only once their subsystem provides them: until
+    // then the buttons would do nothing.
     const bool reports = HasService<ReportExports>();
     m_buttons[5]->setEnabled(enabled && reports);
     m_buttons[6]->setEnabled(enabled && reports);
-    m_buttons[10]->setEnabled(enabled && HasService<WaterfallPane>());
+    m_buttons[10]->setEnabled(enabled);
 }
 
 // ------------------------------------------------------------------ loading
@@ -394,6 +384,15 @@ bool frmTrend::RefreshTREND()
                 DrawGraph(0);
                 SetButtons(true);
                 loaded = true;
+                if (S.WaterfallShown) {
+                    ShowWaterfall();
+                    DrawGraphWaterfall(1, S.WaterfallGrid);
+                    m_picWTDraw->show();
+                    m_picWTDraw->raise();
+                    // The cursor date follows the newest spectrum of this load.
+                    if (!m_picWTDraw->Data.Traces[1].Empty())
+                        setCursorDate(m_picWTDraw->Data.Traces[1].MeasDate);
+                }
             }
         }
     }
@@ -580,6 +579,14 @@ QImage frmTrend::PlotImage(int plot, const QSize &size)
 
 void frmTrend::Copy2Clip()
 {
+    if (S.WaterfallShown) {
+        DrawGraphWaterfall(2, S.WaterfallGrid);
+        if (QClipboard *cb = QGuiApplication::clipboard()) {
+            cb->clear();
+            cb->setImage(m_waterfallCopy);
+        }
+        return;
+    }
     const quint8 plot = S.GraphActive;
     if (plot < 1 || plot > 3)
         return;
@@ -741,14 +748,18 @@ void frmTrend::PutCursorOnDate(quint8 GraphType, double vNewCursorDate)
 
 void frmTrend::FollowSpectrum(int index)
 {
-    auto apply = [&](frmSpectru *w) {
+    ForLinkedSpectrumWindows([&](frmSpectru *w) {
         // The envelope trend shows the envelope spectrum; the others the spectrum, or its time signal when shown.
         quint8 kind = SpectrumPlotKind::Envelope;
         if (index != 2)
             kind = w->TypeGrafic() == SpectrumPlotKind::TimeSignal ? SpectrumPlotKind::TimeSignal
                                                                   : SpectrumPlotKind::Spectrum;
         w->Load(kind, S.CursorDataID);
-    };
+    });
+}
+
+void frmTrend::ForLinkedSpectrumWindows(const std::function<void(frmSpectru *)> &apply) const
+{
     if (S.IsQuickView) {
         for (frmSpectru *w : OpenWindowsOf<frmSpectru>()) {
             if (w->IsQuickView()) {
@@ -822,8 +833,10 @@ void frmTrend::Refresh_Notepad()
 
 void frmTrend::Form_KeyDown(int keyCode, int)
 {
-    if (S.WaterfallShown)
-        return; // the waterfall pane takes the keys
+    if (S.WaterfallShown) {
+        WaterfallKeyDown(keyCode); // the waterfall pane takes the keys
+        return;
+    }
     if (keyCode != 37 && keyCode != 39)
         return;
     if (S.GraphActive < 1 || S.GraphActive > 3)
@@ -1164,16 +1177,7 @@ void frmTrend::Toolbar1_ButtonClick(int index)
     case 10:
         if (m_buttons[10]->isChecked()) {
             S.SavedCursor = {S.OverallCursor, S.BCCursor, S.EnvelopeCursor};
-            S.WaterfallShown = true;
-            // The pane's drawing belongs to the waterfall plots: it is shown
-            // here, and their WaterfallPane service fills it when that is built.
-            m_picWTDraw->setGeometry(0, m_toolbar->sizeHint().height(), width(),
-                                     std::max(1, height() - m_toolbar->sizeHint().height()));
-            m_picWTDraw->show();
-            m_picWTDraw->raise();
-            if (WaterfallPane *pane = TheService<WaterfallPane>())
-                pane->ShowWaterfallPane(*this);
-            ActivatePlot(1);
+            ShowWaterfallPane();
         } else {
             qint16 bc = S.SavedCursor[1], env = S.SavedCursor[2], rms = S.SavedCursor[0];
             PutCursorBC(bc);
@@ -1191,10 +1195,10 @@ void frmTrend::ShowPopup()
 {
     raise();
     if (S.WaterfallShown) {
-        for (const char *tool : {"butWCopy", "butWShowNotepad", "butWShowPicture", "butWShowMachineDesc", "butWRPMHZ",
-                                 "butWZoomDefault"})
-            SetBandToolState(QStringLiteral("popWaterfall"), QString::fromLatin1(tool), BandToolState::Enabled, true);
-        PopupBand(QStringLiteral("popWaterfall"));
+        PopupWaterfallBand(QStringLiteral("popWaterfall"),
+                           {QStringLiteral("butWCopy"), QStringLiteral("butWShowNotepad"),
+                            QStringLiteral("butWShowPicture"), QStringLiteral("butWShowMachineDesc"),
+                            QStringLiteral("butWRPMHZ"), QStringLiteral("butWZoomDefault")});
         return;
     }
     TrendLinkLevel = UserSettings::Instance().Get(UserKey::TrendLinkLevel);
@@ -1247,8 +1251,7 @@ void frmTrend::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     LayoutChildren();
     if (S.WaterfallShown) {
-        m_picWTDraw->setGeometry(0, m_toolbar->sizeHint().height(), width(),
-                                 std::max(1, height() - m_toolbar->sizeHint().height()));
+        DrawGraphWaterfall(1, S.WaterfallGrid);
         return;
     }
     if (!isMinimized())

@@ -13,6 +13,8 @@
 
 class PictureBox;
 class PlotCanvas;
+class QLabel;
+class WaterfallPlot;
 class QAction;
 class QToolBar;
 class frmSpectru;
@@ -40,7 +42,10 @@ class frmTrend : public QWidget,
                  public RecordCursor,
                  public MachinePlotMember,
                  public TrendDisplayOptions,
-                 public QuickViewPane
+                 public QuickViewPane,
+                 public WaterfallZoom,
+                 public WaterfallFrequencyUnit,
+                 public QuantityChoice
 {
     Q_OBJECT
     Q_PROPERTY(int TipDesen READ TipDesen WRITE setTipDesen)
@@ -220,6 +225,38 @@ public:
 
     PictureBox *Picture(int index) const { return m_pic[size_t(index)]; }
 
+    // --- the waterfall pane (frmtrend_waterfall.cpp) --------------------------
+    // Shown by tool bar button 10 in place of the trend plots: the newest
+    // spectra of DirectionID, drawn only while the overall series holds values.
+    bool WaterfallShown() const { return S.WaterfallShown; }
+    bool WaterfallGrid() const { return S.WaterfallGrid; }
+    WaterfallPlot *WaterfallPicture() const { return m_picWTDraw; }
+    QLabel *WTLabel(int index) const; // 2 unit, 3 detection, 4 grid
+    // Target 1 the pane (picWTDraw), 2 the copy picture (WaterfallCopy); `grid`
+    // the grid switch (callers pass WaterfallGrid).
+    void DrawGraphWaterfall(quint8 target, bool grid);
+    // Loads the direction's spectra; zoom reset, trace 1 selected.
+    void ShowWaterfall();
+    void ZoomInWaterfall(bool zoomIn) override;
+    void ZoomDefault() override;
+    // The unit of the last drawing; setting it switches the program-wide unit
+    // (Settings/CPM), redraws the spectrum windows and the pane.
+    bool FreqUnitChange() const override;
+    void setFreqUnitChange(bool inHz) override;
+    // The pane's unit family (AlarmUnitKind, shared with the alarm-line labels)
+    // and detection: stored, then reload and redraw.
+    void ChooseAlarmUnit(qint32 quantity) override;
+    void ChooseTipAverage(quint8 detection) override;
+    // The upper end of the linked spectrum window's range (quick view,
+    // trend-and-spectrum view), which then reloads.
+    void ChangeSpectrumFreqRange(float frequency);
+    // The pane's picture as the copy draws it, `size` pixels (the trend report
+    // and the spreadsheet export take it).
+    QImage WaterfallImage(const QSize &size) const;
+    const QImage &WaterfallCopy() const { return m_waterfallCopy; }
+    // A date label clicked: that trace highlighted, the trend cursors on its date.
+    void SelectWaterfallTrace(int trace);
+
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -235,6 +272,8 @@ private:
     TrendPlotInput PlotInput(int index) const;
     void PutCursor(int index, qint16 &pozdata, bool full);
     void FollowSpectrum(int index);
+    // The quick view's spectrum window, then the paired one of a trend-and-spectrum view.
+    void ForLinkedSpectrumWindows(const std::function<void(frmSpectru *)> &apply) const;
     void FollowOthers(int index);
     void CursorChanged(int index);
     void NoDataPath();
@@ -257,7 +296,15 @@ private:
     QToolBar *m_toolbar = nullptr;
     std::array<QAction *, 11> m_buttons{};
     std::array<PictureBox *, 3> m_pic{};
-    PictureBox *m_picWTDraw = nullptr;
+    void CreateWaterfallPane();
+    void ShowWaterfallPane();
+    void LayoutWaterfallPane();
+    bool WaterfallKeyDown(int keyCode);
+    WaterfallPlot *m_picWTDraw = nullptr;
+    std::array<QLabel *, 5> m_wtLabel{};
+    bool m_waterfallUnitsChosen = false;
+    quint8 m_waterfallTipAverage = 0;
+    QImage m_waterfallCopy;
     bool m_alarmHandles = false;
     // The press in progress on a plot: what it hit.
     enum class Hit { None, Plot, Marker, Range, Warning, Danger };

@@ -9,6 +9,7 @@
 #include "trend/ui/frmselcolor.h"
 #include "trend/ui/frmtrend.h"
 #include "trend/ui/frmtrendspecview.h"
+#include "trend/ui/waterfallwindows.h"
 
 #include <QAction>
 #include <QCursor>
@@ -117,6 +118,17 @@ bool BandToolChecked(const QString &band, const QString &tool)
 {
     QAction *a = FindTool(band, tool);
     return a && a->isChecked();
+}
+
+int WindowsKey(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    default: return qtKey;
+    }
 }
 
 void PopupBand(const QString &band)
@@ -241,4 +253,5 @@ void RegisterTrendCommands()
                             ShowColourDialog(ColourDialogKind::BandTrend);
                     }));
     RegisterCommand(QStringLiteral("ShowMachinePlots"), std::function<void()>([] { ShowTrendSpecView(); }));
+    RegisterWaterfallCommands();
 }

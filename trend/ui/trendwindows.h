@@ -21,6 +21,10 @@ frmTrend *OpenTrendWindow(qint32 directionId, double cursorDate = 0, int tipDese
 enum class BandToolState { Enabled, Checked, Visible };
 void SetBandToolState(const QString &band, const QString &tool, BandToolState state, bool on);
 bool BandToolChecked(const QString &band, const QString &tool);
+// The Windows key code of an arrow key (37 Left, 38 Up, 39 Right, 40 Down);
+// any other Qt key code comes back as it is.
+int WindowsKey(int qtKey);
+
 // Pops a band of the command bar up at the mouse pointer (returns at once).
 void PopupBand(const QString &band);
 
@@ -35,16 +39,6 @@ QSize MainClientSize();
 void PlaceChildWindow(QWidget *window, int left, int top, int width, int height);
 QRect ChildWindowRect(QWidget *window);
 
-// The waterfall pane of a trend window: the waterfall plots provide it as a
-// service (common/capabilities.h) and fill the pane; the trend window shows the
-// pane empty while nobody provides it.
-class WaterfallPane
-{
-public:
-    virtual ~WaterfallPane() = default;
-    virtual void ShowWaterfallPane(frmTrend &trend) = 0;
-};
-
 // Registers with the command dispatch (common/windowopener.h):
 //   "ShowTrendWindow" (number: DirectionID), "ShowTrendOfSpectrum";
 //   the trend tools of the plot-window commands: "ToggleTrendGrid",
@@ -52,6 +46,7 @@ public:
 //   "ToggleTrendSameCursor", "ToggleTrendSamePlot", "SetTrendLinkAll",
 //   "SetTrendLinkMachine", "SetTrendLinkPoint";
 //   the colour dialogs "ShowSpectrumColorDialog", "ShowTrendColorDialog";
-//   the launcher "ShowMachinePlots".
+//   the launcher "ShowMachinePlots";
+//   the waterfall commands (RegisterWaterfallCommands, waterfallwindows.h).
 // The main window calls it once at start.
 void RegisterTrendCommands();

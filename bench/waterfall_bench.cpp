@@ -1,0 +1,212 @@
+// The waterfall: drawing ten spectra of 1,600 and of 12,800 lines onto a
+// 1200 x 600 picture beside bare QPainter::drawPolyline of the same ten traces
+// (every line a point), and loading the ten newest spectra of a direction with
+// their headers beside plain SQLite reading and decoding of the same blobs.
+#include "benchdatabase.h"
+#include "benchtiming.h"
+
+#include "common/plotcanvas.h"
+#include "database/measurementwriters.h"
+#include "trend/waterfall.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPolygonF>
+#include <QtEndian>
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+WaterfallData Traces(int lines)
+{
+    WaterfallData d;
+    for (int k = 1; k <= WaterfallPlanes; ++k) {
+        WaterfallTrace &t = d.Traces[size_t(k)];
+        t.MeasDate = 46000 - k;
+        t.BandWidth = 1600.0f / float(lines);
+        t.NoLines = lines;
+        t.Amplitudes.resize(size_t(lines));
+        for (int j = 0; j < lines; ++j)
+            t.Amplitudes[size_t(j)] =
+                0.2f + 0.15f * float(std::sin(j * 0.37 + k)) + (j % 97 == 0 ? 3.0f : 0.0f) + 0.1f * float(k);
+    }
+    d.TraceCount = WaterfallPlanes;
+    d.FreqRange = 1600;
+    d.AmplMax = 4.2f;
+    FinishWaterfallLoad(d);
+    return d;
+}
+
+double DrawWaterfallMs(const WaterfallData &d, QImage &image)
+{
+    WaterfallView view;
+    ResetWaterfallZoom(view, d);
+    const WaterfallStyle style = SpectraWaterfallStyle();
+    return BestOfFiveMs([&] {
+        for (int i = 0; i < 5; ++i) {
+            PlotCanvas canvas(&image);
+            WaterfallLayout layout;
+            DrawGraphWaterfall(canvas, d, view, style, WaterfallTarget::Screen, layout);
+        }
+    }) / 5;
+}
+
+// The same ten traces as plain polylines of every line, in the drawing's place.
+double BarePolylinesMs(const WaterfallData &d, QImage &image)
+{
+    WaterfallView view;
+    ResetWaterfallZoom(view, d);
+    WaterfallLayout layout;
+    {
+        PlotCanvas canvas(&image);
+        DrawGraphWaterfall(canvas, d, view, SpectraWaterfallStyle(), WaterfallTarget::Screen, layout);
+    }
+    std::vector<QPolygonF> polylines;
+    for (int k = 1; k <= WaterfallPlanes; ++k) {
+        const WaterfallTrace &t = d.Traces[size_t(k)];
+        QPolygonF p;
+        p.reserve(t.NoLines);
+        const double dx = (k - 1) * view.OffsetX / 10, dy = (k - 1) * view.OffsetY / 10;
+        for (int j = 0; j < t.NoLines; ++j)
+            p << QPointF((layout.MarginLeft + dx + t.Frequency(j) / layout.FreqPerTwip) / 15,
+                         (layout.H - layout.MarginBottom - dy - t.Amplitudes[size_t(j)] / layout.AmplPerTwip) / 15);
+        polylines.push_back(p);
+    }
+    return BestOfFiveMs([&] {
+        for (int i = 0; i < 5; ++i) {
+            QPainter painter(&image);
+            painter.setPen(QPen(Qt::black, 1));
+            for (const QPolygonF &p : polylines)
+                painter.drawPolyline(p);
+        }
+    }) / 5;
+}
+
+QByteArray Blob(int lines, int k)
+{
+    QByteArray blob(lines * 4, '\0');
+    for (int j = 0; j < lines; ++j)
+        qToLittleEndian(0.2f + 0.1f * float(std::sin(j * 0.37 + k)), blob.data() + j * 4);
+    return blob;
+}
+
+// A database of one direction with twelve spectra of 12,800 lines.
+bool MakeDatabase(const QString &path, qint32 &direction)
+{
+    DbConnection db;
+    if (!CreateBenchDatabase(path, db))
+        return false;
+    QVariant plant, machine, point, dir;
+    if (!db.Insert(QStringLiteral("Plant"), {{QStringLiteral("Name"), QStringLiteral("Plant")}}, &plant) ||
+        !db.Insert(QStringLiteral("Machine"),
+                   {{QStringLiteral("PlantID"), plant}, {QStringLiteral("Name"), QStringLiteral("Pump")}}, &machine) ||
+        !db.Insert(QStringLiteral("Point"),
+                   {{QStringLiteral("MachineID"), machine}, {QStringLiteral("Name"), QStringLiteral("P1")}}, &point) ||
+        !db.Insert(QStringLiteral("Direction"),
+                   {{QStringLiteral("PointID"), point},
+                    {QStringLiteral("Name"), QStringLiteral("H")},
+                    {QStringLiteral("AlarmUnit"), 1}},
+                   &dir))
+        return false;
+    direction = dir.toInt();
+    for (int k = 0; k < 12; ++k) {
+        MeasurementRecord r;
+        r.MeasDate = 46000 + k;
+        r.TransDate = r.MeasDate;
+        r.UnitCode = 2;
+        r.NoLines = 12800;
+        r.BandWidth = 0.125f;
+        r.TotalRMSD = 0.01f;
+        r.TotalRMSV = 1;
+        r.TotalRMSA = 0.2f;
+        r.SpecData = Blob(12800, k);
+        if (!IsWritten(SaveSpectrumData(db, direction, r)))
+            return false;
+    }
+    db.Close();
+    return true;
+}
+
+double PlainLoadMs(sqlite3 *plain, qint32 direction)
+{
+    sqlite3_stmt *select = nullptr;
+    sqlite3_prepare_v2(plain,
+                       "SELECT SpecData FROM Data WHERE DirectionID = ? AND FlagByte = 0 AND UnitCode <= 8 "
+                       "ORDER BY MeasDate DESC LIMIT 10",
+                       -1, &select, nullptr);
+    const double ms = BestOfFiveMs([&] {
+        for (int i = 0; i < 5; ++i) {
+            sqlite3_bind_int(select, 1, direction);
+            std::vector<std::vector<float>> traces;
+            while (sqlite3_step(select) == SQLITE_ROW) {
+                const char *blob = static_cast<const char *>(sqlite3_column_blob(select, 0));
+                const int size = sqlite3_column_bytes(select, 0);
+                std::vector<float> lines(size_t(size) / 4);
+                for (size_t j = 0; j < lines.size(); ++j)
+                    lines[j] = qFromLittleEndian<float>(blob + 4 * j);
+                traces.push_back(std::move(lines));
+            }
+            sqlite3_reset(select);
+            if (traces.size() != 10)
+                std::fprintf(stderr, "plain read found %zu traces\n", traces.size());
+        }
+    }) / 5;
+    sqlite3_finalize(select);
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    QImage image(1200, 600, QImage::Format_RGB32);
+    const WaterfallData small = Traces(1600), large = Traces(12800);
+    const double draw1600 = DrawWaterfallMs(small, image);
+    const double draw12800 = DrawWaterfallMs(large, image);
+    const double bare12800 = BarePolylinesMs(large, image);
+    std::printf("Drawing ten traces of 1,600 lines:   %8.3f ms\n", draw1600);
+    std::printf("Drawing ten traces of 12,800 lines:  %8.3f ms (%.2f x the 1,600-line drawing)\n", draw12800,
+                draw12800 / draw1600);
+    std::printf("Bare drawPolyline of the 12,800-line traces: %8.3f ms (the drawing is %.2f x this)\n", bare12800,
+                draw12800 / bare12800);
+
+    const QString path = BenchFolder() + QStringLiteral("/waterfall.ov3");
+    QDir().mkpath(BenchFolder());
+    qint32 direction = 0;
+    if (!MakeDatabase(BenchBuildingPath(path), direction)) {
+        std::fprintf(stderr, "could not build the benchmark database\n");
+        return 1;
+    }
+    QFile::remove(path);
+    QFile::rename(BenchBuildingPath(path), path);
+    DbConnection db;
+    if (!db.OpenSqlite(path))
+        return 1;
+    sqlite3 *plain = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &plain, SQLITE_OPEN_READONLY, nullptr);
+    const double plainMs = PlainLoadMs(plain, direction);
+    WaterfallData loaded;
+    const double loadMs = BestOfFiveMs([&] {
+                              for (int i = 0; i < 5; ++i)
+                                  getWaterfallArray(db, direction, true, WaterfallUnitChoice(), loaded);
+                          }) /
+                          5;
+    std::printf("Loading the ten newest 12,800-line spectra: %8.3f ms\n", loadMs);
+    std::printf("Plain SQLite reading and decoding of their blobs: %8.3f ms (the load is %.2f x this)\n", plainMs,
+                loadMs / plainMs);
+    if (loaded.TraceCount != 10)
+        std::fprintf(stderr, "the load found %d traces\n", loaded.TraceCount);
+    sqlite3_close(plain);
+    db.Close();
+    return 0;
+}

@@ -1,0 +1,76 @@
+#include "trend/ui/waterfallwindows.h"
+
+#include "common/capabilities.h"
+#include "common/windowopener.h"
+#include "trend/ui/frmtrend.h"
+#include "trend/ui/frmwaterfall.h"
+#include "trend/ui/trendwindows.h"
+
+namespace {
+
+QObject *ActiveChild()
+{
+    WindowOpener *o = TheWindowOpener();
+    return o ? o->ActiveChildWindow() : nullptr;
+}
+
+template <typename W>
+W *ShowWindow(W *w, qint32 directionId)
+{
+    w->setDirectionID(directionId);
+    if (WindowOpener *o = TheWindowOpener())
+        o->ShowAsChildWindow(w);
+    else
+        w->show();
+    return w;
+}
+
+void ToggleFrequencyUnit(QObject *window)
+{
+    if (WaterfallFrequencyUnit *w = As<WaterfallFrequencyUnit>(window))
+        w->setFreqUnitChange(!w->FreqUnitChange());
+}
+
+} // namespace
+
+frmWaterfall *OpenWaterfallWindow(qint32 directionId)
+{
+    return ShowWindow(new frmWaterfall, directionId);
+}
+
+frmWaterfallENV *OpenEnvelopeWaterfallWindow(qint32 directionId)
+{
+    return ShowWindow(new frmWaterfallENV, directionId);
+}
+
+void PopupWaterfallBand(const QString &band, const QStringList &tools)
+{
+    for (const QString &tool : tools)
+        SetBandToolState(band, tool, BandToolState::Enabled, true);
+    if (WindowOpener *o = TheWindowOpener())
+        o->UpdateCommandBarState();
+    PopupBand(band);
+}
+
+void RegisterWaterfallCommands()
+{
+    RegisterCommand(QStringLiteral("ShowWaterfallOfTrend"), std::function<void()>([] {
+                        auto *t = qobject_cast<frmTrend *>(ActiveChild());
+                        if (t == nullptr)
+                            return;
+                        if (t->GraphActive() == 1 || t->GraphActive() == 2)
+                            OpenWaterfallWindow(t->DirectionID());
+                        else if (t->GraphActive() == 3)
+                            OpenEnvelopeWaterfallWindow(t->DirectionID());
+                    }));
+    RegisterCommand(QStringLiteral("ToggleWaterfallRpmHz"), std::function<void()>([] {
+                        QObject *w = ActiveChild();
+                        if (qobject_cast<frmWaterfall *>(w) != nullptr || qobject_cast<frmTrend *>(w) != nullptr)
+                            ToggleFrequencyUnit(w);
+                    }));
+    RegisterCommand(QStringLiteral("ToggleEnvelopeWaterfallRpmHz"), std::function<void()>([] {
+                        QObject *w = ActiveChild();
+                        if (qobject_cast<frmWaterfallENV *>(w) != nullptr)
+                            ToggleFrequencyUnit(w);
+                    }));
+}
