@@ -127,7 +127,7 @@ bool MakeDatabase(const QString &path, qint32 &direction)
         r.TotalRMSV = 1;
         r.TotalRMSA = 0.2f;
         r.SpecData = Blob(12800, k);
-        if (!IsWritten(SaveSpectrumData(db, direction, r)))
+        if (!SaveSpectrumData(db, direction, r).IsWritten())
             return false;
     }
     db.Close();

@@ -389,14 +389,22 @@ void DrawTrace(PlotCanvas &c, const WaterfallTrace &t, const Geometry &g, int k,
     QPolygonF points;
     points.reserve(std::min<qint32>(last + 1, 4 * qint32(c.pixelWidth() + 2)));
     ColumnDecimator decimator(points);
+    // Twips to box pixels is affine: take it once instead of per point.
+    const double px0 = c.toPixelX(0), pxScale = c.toPixelX(1) - px0;
+    const double py0 = c.toPixelY(0), pyScale = c.toPixelY(1) - py0;
     const double baseY = g.H - g.MB - g.dy(k);
     const double left = g.ML + g.dx(k);
+    const double perHz = g.FPT > 0 ? 1.0 / g.FPT : 0;
+    const double perAmpl = g.APT > 0 ? 1.0 / g.APT : 0;
+    const double spacing = t.BandWidth;
+    const float *a = t.Amplitudes.data();
     for (qint32 j = 0; j <= last; ++j) {
-        double x = left + g.FreqX(t.Frequency(j));
+        double x = left + double(j) * spacing * perHz;
         if (x <= g.ML)
             x = g.ML;
-        const double y = baseY - g.AmplY(t.Amplitudes[size_t(j)]);
-        decimator.Add(c.toPixelX(x) + 0.5, c.toPixelY(y) + 0.5);
+        const double amplitude = std::isfinite(a[j]) ? double(a[j]) : 0.0;
+        const double y = baseY - amplitude * perAmpl;
+        decimator.Add(px0 + x * pxScale + 0.5, py0 + y * pyScale + 0.5);
     }
     decimator.Flush();
     if (points.size() < 2 || c.painter() == nullptr)
