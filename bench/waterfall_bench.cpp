@@ -33,9 +33,12 @@ WaterfallData Traces(int lines)
         t.BandWidth = 1600.0f / float(lines);
         t.NoLines = lines;
         t.Amplitudes.resize(size_t(lines));
-        for (int j = 0; j < lines; ++j)
-            t.Amplitudes[size_t(j)] =
-                0.2f + 0.15f * float(std::sin(j * 0.37 + k)) + (j % 97 == 0 ? 3.0f : 0.0f) + 0.1f * float(k);
+        // The same spectrum at either resolution: a function of the frequency.
+        for (int j = 0; j < lines; ++j) {
+            const double f = t.Frequency(j);
+            const bool peak = std::fmod(f, 97.0) < t.BandWidth;
+            t.Amplitudes[size_t(j)] = 0.2f + 0.15f * float(std::sin(f * 0.37 + k)) + (peak ? 3.0f : 0.0f) + 0.1f * float(k);
+        }
     }
     d.TraceCount = WaterfallPlanes;
     d.FreqRange = 1600;

@@ -296,10 +296,10 @@ QString WaterfallDateText(double measDate)
 
 namespace {
 
-// Appends the points of one trace, in box pixels, reduced to at most four per
-// pixel column: where the column is entered, its lowest and highest point in
-// the order met, and where it is left. The curve looks the same as the full
-// one at the box's resolution.
+// Appends the points of one trace, in box pixels, reduced to the lowest and
+// the highest point of each pixel column, in the order met. The first and last
+// points of a column lie between the two, so the curve covers the same pixels
+// as the full one at the box's resolution, with at most two points a column.
 class ColumnDecimator
 {
 public:
@@ -312,47 +312,36 @@ public:
             Flush();
             m_open = true;
             m_column = column;
-            m_first = m_min = m_max = m_last = QPointF(x, y);
-            m_minIndex = m_maxIndex = 0;
-            m_count = 1;
+            m_min = m_max = QPointF(x, y);
+            m_minFirst = true;
             return;
         }
-        m_last = QPointF(x, y);
         if (y < m_min.y()) {
-            m_min = m_last;
-            m_minIndex = m_count;
+            m_min = QPointF(x, y);
+            m_minFirst = false;
+        } else if (y > m_max.y()) {
+            m_max = QPointF(x, y);
+            m_minFirst = true;
         }
-        if (y > m_max.y()) {
-            m_max = m_last;
-            m_maxIndex = m_count;
-        }
-        ++m_count;
     }
 
     void Flush()
     {
         if (!m_open)
             return;
-        m_out << m_first;
-        if (m_count > 1) {
-            const bool minFirst = m_minIndex <= m_maxIndex;
-            const QPointF a = minFirst ? m_min : m_max, b = minFirst ? m_max : m_min;
-            if (a != m_first)
-                m_out << a;
-            if (b != a && b != m_first)
-                m_out << b;
-            if (m_last != b)
-                m_out << m_last;
-        }
+        const QPointF &a = m_minFirst ? m_min : m_max, &b = m_minFirst ? m_max : m_min;
+        m_out << a;
+        if (b != a)
+            m_out << b;
         m_open = false;
     }
 
 private:
     QPolygonF &m_out;
     bool m_open = false;
+    bool m_minFirst = true;
     double m_column = 0;
-    QPointF m_first, m_min, m_max, m_last;
-    int m_minIndex = 0, m_maxIndex = 0, m_count = 0;
+    QPointF m_min, m_max;
 };
 
 struct Geometry
@@ -411,6 +400,7 @@ void DrawTrace(PlotCanvas &c, const WaterfallTrace &t, const Geometry &g, int k,
         return;
     QPen pen(OleColorToQColor(colour));
     pen.setWidthF(1);
+    pen.setCosmetic(true); // one pixel on every device: Qt's line fast path
     c.painter()->setPen(pen);
     c.painter()->drawPolyline(points);
 }
