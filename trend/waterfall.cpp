@@ -8,6 +8,7 @@
 #include "database/measurementheader.h"
 #include "database/newestmeasurements.h"
 #include "database/spectrumstore.h"
+#include "spectrum/plotoverlay.h"
 #include "trend/trendplot.h"
 
 #include <QFont>
@@ -577,25 +578,25 @@ void PaintWaterfallCursor(PlotCanvas &c, const WaterfallCursor &cursor, const Wa
     c.DrawStyle = PlotCanvas::Solid;
     c.Line(cursor.Line1.x1(), cursor.Line1.y1(), cursor.Line1.x2(), cursor.Line1.y2(), style.CursorColor);
     c.Line(cursor.Line2.x1(), cursor.Line2.y1(), cursor.Line2.x2(), cursor.Line2.y2(), style.CursorColor);
-    const QSizeF size = WaterfallReadoutSize(cursor.Text);
-    const double left = cursor.LabelPos.x(), top = cursor.LabelPos.y();
-    c.Line(left, top, left + size.width(), top + size.height(), ResolveColour(style.ReadoutBackColor),
-           PlotCanvas::BoxFilled);
-    c.Line(left, top, left + size.width(), top + size.height(), kBlack, PlotCanvas::Box);
-    const QFont kept = c.Font();
-    const double keptSize = c.FontSize();
+    OverlayLabel readout;
+    readout.Caption = cursor.Text;
+    readout.BackColor = ResolveColour(style.ReadoutBackColor);
+    readout.FontSize = 6.75;
+    const QFont font = c.Font();
+    const double fontSize = c.FontSize();
     c.setFontName(QStringLiteral("Tahoma"));
-    c.setFontSize(6.75);
     c.setFontBold(false);
-    c.ForeColor = kBlack;
+    c.setFontSize(readout.FontSize);
+    // The label sizes itself to its text, measured as the canvas writes it.
     const QStringList lines = QString(cursor.Text).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
-    double y = top + 15;
+    double width = 0, height = 0;
     for (const QString &line : lines) {
-        Text(c, left + (size.width() - c.TextWidth(line)) / 2, y, line);
-        y += c.TextHeight(line);
+        width = std::max(width, c.TextWidth(line));
+        height += c.TextHeight(line);
     }
-    c.setFont(kept);
-    c.setFontSize(keptSize);
+    PaintLabel(c, cursor.LabelPos.x(), cursor.LabelPos.y(), width + 90, height + 30, readout);
+    c.setFont(font);
+    c.setFontSize(fontSize);
 }
 
 void PaintWaterfallHandle(PlotCanvas &c, const WaterfallLayout &layout)
