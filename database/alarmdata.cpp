@@ -327,9 +327,12 @@ DbResult<QVector<AlarmRollUpDirection>> ReadAlarmRollUpDirections(DbConnection &
 
 QString AlarmRollUpNewestStatement()
 {
-    // The newest rows come from correlated look-ups that walk the
+    // The newest dates come from correlated look-ups that walk the
     // direction's index backwards from its newest date and stop at the first
-    // row that qualifies, the same rows NewestMeasurementReader reads.
+    // row that qualifies, the same rows NewestMeasurementReader reads; the
+    // values of those rows are then found in the same indexes, which carry
+    // them, so no measurement row is read. Rows sharing the newest date give
+    // their direction several result rows, one after the other.
     return QStringLiteral(
                "SELECT Direction.DirectionID, Point.PointID, Machine.MachineID, Plant.PlantID, "
                "Direction.AlarmUnit, Direction.AlarmAverage, %1, "
@@ -338,10 +341,12 @@ QString AlarmRollUpNewestStatement()
                "FROM Plant INNER JOIN Machine ON Plant.PlantID = Machine.PlantID "
                "INNER JOIN Point ON Machine.MachineID = Point.MachineID "
                "INNER JOIN Direction ON Point.PointID = Direction.PointID "
-               "LEFT JOIN Data AS S ON S.DataID = (SELECT Data.DataID FROM Data WHERE Data.DirectionID = "
+               "LEFT JOIN Data AS S ON S.DirectionID = Direction.DirectionID AND S.FlagByte = 0 "
+               "AND S.UnitCode <= 8 AND S.MeasDate = (SELECT Data.MeasDate FROM Data WHERE Data.DirectionID = "
                "Direction.DirectionID AND Data.FlagByte = 0 AND Data.UnitCode <= 8 ORDER BY Data.MeasDate DESC "
                "LIMIT 1) "
-               "LEFT JOIN EnvelopeData AS E ON E.DataID = (SELECT EnvelopeData.DataID FROM EnvelopeData WHERE "
+               "LEFT JOIN EnvelopeData AS E ON E.DirectionID = Direction.DirectionID AND E.FlagByte = 0 "
+               "AND E.MeasDate = (SELECT EnvelopeData.MeasDate FROM EnvelopeData WHERE "
                "EnvelopeData.DirectionID = Direction.DirectionID AND EnvelopeData.FlagByte = 0 ORDER BY "
                "EnvelopeData.MeasDate DESC LIMIT 1) "
                "WHERE Direction.DirectionID > 0")
@@ -415,8 +420,32 @@ DbResult<std::optional<QVector<AlarmRollUpDirectionNewest>>> ReadAlarmRollUpDire
         return std::optional<QVector<AlarmRollUpDirectionNewest>>();
     }
     QVector<AlarmRollUpDirectionNewest> result;
-    while (q->Next())
-        result << NewestOfRow(*q);
+    // Of rows sharing the newest date the one stored last counts.
+    qint64 spectrumKey = 0, envelopeKey = 0;
+    while (q->Next()) {
+        const qint64 s = q->IsNull(NSpectrumKey) ? 0 : q->Integer(NSpectrumKey);
+        const qint64 e = q->IsNull(NEnvelopeKey) ? 0 : q->Integer(NEnvelopeKey);
+        if (result.isEmpty() || result.constLast().Direction.DirectionID != q->Integer(NDirectionID)) {
+            result << NewestOfRow(*q);
+            spectrumKey = s;
+            envelopeKey = e;
+            continue;
+        }
+        if (s <= spectrumKey && e <= envelopeKey)
+            continue;
+        const AlarmRollUpDirectionNewest tie = NewestOfRow(*q);
+        AlarmRollUpDirectionNewest &d = result.last();
+        if (s > spectrumKey) {
+            d.Spectrum = tie.Spectrum;
+            d.SpectrumRead = tie.SpectrumRead;
+            spectrumKey = s;
+        }
+        if (e > envelopeKey) {
+            d.Envelope = tie.Envelope;
+            d.EnvelopeRead = tie.EnvelopeRead;
+            envelopeKey = e;
+        }
+    }
     if (q->Failed()) {
         q->Fail();
         return FailureOf(db);

@@ -350,13 +350,19 @@ const QVector<IndexDef> &MeasurementReadIndexes()
 {
     // Measurements are read by direction (or point), kind and date; transfers by date.
     static const QVector<IndexDef> indexes{
+        // The unit and the totals ride along, so the alarm roll-up finds every
+        // direction's newest values in the index without reading the rows,
+        // which carry their spectra.
         {QStringLiteral("Data_DirectionKindDate"), QStringLiteral("Data"),
-         {QStringLiteral("DirectionID"), QStringLiteral("FlagByte"), QStringLiteral("MeasDate")}},
+         {QStringLiteral("DirectionID"), QStringLiteral("FlagByte"), QStringLiteral("MeasDate"), QStringLiteral("UnitCode"),
+          QStringLiteral("BC"), QStringLiteral("TotalRMSD"), QStringLiteral("TotalRMSV"), QStringLiteral("TotalRMSA"),
+          QStringLiteral("TotalPeakD"), QStringLiteral("TotalPeakV"), QStringLiteral("TotalPeakA")}},
         {QStringLiteral("Data_TransDate"), QStringLiteral("Data"), {QStringLiteral("TransDate")}},
         {QStringLiteral("TimeSignalData_DirectionDate"), QStringLiteral("TimeSignalData"),
          {QStringLiteral("DirectionID"), QStringLiteral("MeasDate")}},
         {QStringLiteral("EnvelopeData_DirectionDate"), QStringLiteral("EnvelopeData"),
-         {QStringLiteral("DirectionID"), QStringLiteral("MeasDate")}},
+         {QStringLiteral("DirectionID"), QStringLiteral("MeasDate"), QStringLiteral("FlagByte"),
+          QStringLiteral("TotalRMSA")}},
         {QStringLiteral("MEData_PointDate"), QStringLiteral("MEData"),
          {QStringLiteral("PointID"), QStringLiteral("MeasDate")}},
         {QStringLiteral("NotePad_MachineDate"), QStringLiteral("NotePad"),

@@ -86,9 +86,14 @@ public:
             const bool present = std::all_of(ix.columns.cbegin(), ix.columns.cend(), [&](const QString &c) {
                 return columns.contains(c, Qt::CaseInsensitive);
             });
-            if (present)
-                m_db.Execute(CreateIndexSql(ix).replace(QStringLiteral("CREATE INDEX"),
-                                                        QStringLiteral("CREATE INDEX IF NOT EXISTS")));
+            if (!present)
+                continue;
+            // An index of an older file that carries fewer columns is built anew.
+            const auto had = m_db.Select(QStringLiteral("PRAGMA index_info(\"%1\")").arg(ix.name));
+            if (had && !had->IsEmpty() && had->Count() != ix.columns.size())
+                m_db.Execute(QStringLiteral("DROP INDEX \"%1\"").arg(ix.name));
+            m_db.Execute(CreateIndexSql(ix).replace(QStringLiteral("CREATE INDEX"),
+                                                    QStringLiteral("CREATE INDEX IF NOT EXISTS")));
         }
     }
 

@@ -248,6 +248,11 @@ TEST_F(AlarmDb, TheOneReadOfNewestRowsFindsWhatTheDirectionReadsFind)
                            {damaged}));
     AddEnvelope(damaged, 30, 0.2f);
     ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE EnvelopeData SET TotalRMSA = NULL WHERE DirectionID = ?"), {damaged}));
+    const qint32 tied = direction(); // two rows on the newest date: one result, the one stored last
+    AddSpectrum(tied, 100, 3.0f, 0.1f);
+    AddSpectrum(tied, 100, 7.0f, 0.2f);
+    AddEnvelope(tied, 90, 0.4f);
+    AddEnvelope(tied, 90, 0.6f);
     const qint32 textDate = direction(); // a date that is not a number
     AddSpectrum(textDate, 100, 2.0f);
     ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Data SET MeasDate = 'x' WHERE DirectionID = ?"), {textDate}));
@@ -297,6 +302,8 @@ TEST_F(AlarmDb, TheOneReadOfNewestRowsFindsWhatTheDirectionReadsFind)
     EXPECT_EQ(of(damaged).SpectrumRead, NewestRowResult::Damaged);
     EXPECT_EQ(of(damaged).EnvelopeRead, NewestRowResult::Damaged);
     EXPECT_EQ(of(textDate).SpectrumRead, NewestRowResult::Damaged);
+    EXPECT_EQ(of(tied).Spectrum.TotalRMSV, 7.0f);
+    EXPECT_EQ(of(tied).Envelope.Value, 0.6f);
 }
 
 TEST_F(AlarmDb, NewestRowReadsUseTheIndexes)

@@ -93,6 +93,25 @@ TEST(MeasurementSchema, SecondUpgradeChangesNoSchemaAndKeepsTheCreateRow)
     EXPECT_NE(rows->rows[2][1].toString(), QStringLiteral("old"));
 }
 
+TEST(MeasurementSchema, UpgradeWidensAReadIndexOfAnOlderFile)
+{
+    const QString path = NewPath(QStringLiteral("narrow.ov3"));
+    ASSERT_TRUE(CreateAccessDatabase(path));
+    UpgradeAccessSchema(path);
+    DbConnection db;
+    ASSERT_TRUE(db.OpenSqlite(path));
+    const QString indexColumns = QStringLiteral("SELECT count(*) FROM pragma_index_info('Data_DirectionKindDate')");
+    const int wide = CountRows(db, indexColumns);
+    EXPECT_GT(wide, 3);
+    ASSERT_TRUE(db.Execute(QStringLiteral("DROP INDEX Data_DirectionKindDate")));
+    ASSERT_TRUE(db.Execute(QStringLiteral("CREATE INDEX Data_DirectionKindDate ON Data (DirectionID, FlagByte, MeasDate)")));
+    db.Close();
+
+    UpgradeAccessSchema(path);
+    ASSERT_TRUE(db.OpenSqlite(path));
+    EXPECT_EQ(CountRows(db, indexColumns), wide);
+}
+
 TEST(MeasurementSchema, VersionRowsAreCompletedNeverLost)
 {
     struct Case
