@@ -294,6 +294,16 @@ public:
     virtual void SetPathText(const QString &path) = 0;
 };
 
+// The window that keeps settings panels beside it (the hierarchy editor): a
+// panel that stored its settings asks it to show them again.
+class SettingsPanelHost
+{
+public:
+    virtual ~SettingsPanelHost() = default;
+    // Reads the list of the selected direction or point again.
+    virtual void RefreshItemList() = 0;
+};
+
 // ---------------------------------------------------------------- services
 
 // The alarm status record and the alarm band (alarms/ provides it).

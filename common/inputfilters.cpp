@@ -23,6 +23,20 @@ bool IsNumericText(const QString &text)
     return ok;
 }
 
+std::optional<double> ReadNumberText(const QString &text)
+{
+    if (!IsNumericText(text))
+        return std::nullopt;
+    const QString t = text.trimmed();
+    bool ok = false;
+    double v = QLocale::system().toDouble(t, &ok);
+    if (!ok)
+        v = QLocale::c().toDouble(t, &ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
 QString FileBaseName(const QString &path)
 {
     QString rest = path;

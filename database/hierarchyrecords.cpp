@@ -473,12 +473,13 @@ bool ReadDirectionSettings(DbConnection &connection, qint32 directionKey, Direct
         }
         out = *v != 0;
     };
-    byte("AlarmUnit", r.AlarmUnit);
-    byte("AlarmAverage", r.AlarmAverage);
-    single("OverallW", r.Levels.OverallW);
-    single("OverallD", r.Levels.OverallD);
-    single("OverallWg", r.Levels.OverallWg);
-    single("OverallDg", r.Levels.OverallDg);
+    // An empty alarm column is a level (or unit) that was never set.
+    byte("AlarmUnit", r.AlarmUnit, 0.0);
+    byte("AlarmAverage", r.AlarmAverage, 0.0);
+    single("OverallW", r.Levels.OverallW, 0.0);
+    single("OverallD", r.Levels.OverallD, 0.0);
+    single("OverallWg", r.Levels.OverallWg, 0.0);
+    single("OverallDg", r.Levels.OverallDg, 0.0);
     flag("RCollectBC", r.RCollectBC);
     int16("RCollectEnv_FRange", r.RCollectEnv_FRange, 255.0, true);
     int16("NarrowAL3", r.NarrowAL3, 0.0, true);
@@ -487,8 +488,8 @@ bool ReadDirectionSettings(DbConnection &connection, qint32 directionKey, Direct
     byte("RTransdID", r.RTransdID);
     single("RFmax", r.RFmax);
     single("RResolution", r.RResolution);
-    single("NarrowAL1", r.Levels.NARROWAL1);
-    single("NarrowAL2", r.Levels.NARROWAL2);
+    single("NarrowAL1", r.Levels.NARROWAL1, 0.0);
+    single("NarrowAL2", r.Levels.NARROWAL2, 0.0);
     single("NarrowAL4", r.NarrowAL4);
     single("NarrowAL5", r.NarrowAL5);
     single("NarrowAL6", r.NarrowAL6, 255.0);
@@ -597,6 +598,39 @@ bool SaveDirectionSettings(DbConnection &connection, qint32 directionKey, const 
         }
     }
     return transaction.Commit();
+}
+
+MachineAlarmWrite SaveMachineAlarmSettings(DbConnection &connection, qint32 directionKey,
+                                           const DirectionSettingsRecord &record, qint32 *failedDirection)
+{
+    if (failedDirection)
+        *failedDirection = 0;
+    const QString join = QStringLiteral(
+        "SELECT Machine.MachineID, Direction.DirectionID FROM Machine INNER JOIN (Point INNER JOIN Direction ON "
+        "Point.PointID = Direction.PointID) ON Machine.MachineID = Point.MachineID WHERE ");
+    auto owner = connection.Select(AdaptSqlDialect(join + QStringLiteral("Direction.DirectionID = ?"), connection),
+                                   {directionKey});
+    if (!owner)
+        return MachineAlarmWrite::Failed;
+    const qint32 machineKey = owner->IsEmpty() ? 0 : static_cast<qint32>(owner->rows.at(0).value(0).toLongLong());
+    if (machineKey <= 0)
+        return MachineAlarmWrite::NoMachine;
+    auto directions = connection.Select(
+        AdaptSqlDialect(join + QStringLiteral("Machine.MachineID = ? ORDER BY Direction.DirectionID"), connection),
+        {machineKey});
+    if (!directions)
+        return MachineAlarmWrite::Failed;
+    HierarchyTransaction transaction(connection);
+    for (const auto &row : directions->rows) {
+        const qint32 key = static_cast<qint32>(row.value(1).toLongLong());
+        if (!SaveDirectionSettings(connection, key, record, true, false)) {
+            if (failedDirection)
+                *failedDirection = key;
+            transaction.Rollback();
+            return MachineAlarmWrite::Failed;
+        }
+    }
+    return transaction.Commit() ? MachineAlarmWrite::Written : MachineAlarmWrite::Failed;
 }
 
 QString GetDirectionNames(DbConnection &connection, qint32 directionKey)

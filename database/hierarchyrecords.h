@@ -180,8 +180,14 @@ struct DirectionSettingsRecord
 };
 
 // The program-wide record behind Copy and Paste of the alarm settings window
-// and the collection-settings dialogs.
-inline DirectionSettingsRecord CopiedDirectionSettings;
+// and the collection-settings dialogs. Its OverallW and OverallD start at 9999:
+// both at 9999 means that no alarm levels were copied yet.
+inline DirectionSettingsRecord CopiedDirectionSettings = [] {
+    DirectionSettingsRecord r;
+    r.Levels.OverallW = AlarmLevelNotSet;
+    r.Levels.OverallD = AlarmLevelNotSet;
+    return r;
+}();
 
 // Fills the record from the Direction row. RSampleNos 0 reads as 8, below 1 as
 // 1. False when there is no row, the query fails, a required column is null
@@ -198,6 +204,22 @@ bool ReadDirectionSettings(DbConnection &connection, qint32 directionKey, Direct
 // row or a value was refused (nothing written).
 bool SaveDirectionSettings(DbConnection &connection, qint32 directionKey, const DirectionSettingsRecord &record,
                            bool alarmPart, bool collectionPart);
+
+// What SaveMachineAlarmSettings did.
+enum class MachineAlarmWrite {
+    Written,   // every direction of the machine holds the alarm part
+    NoMachine, // the direction, its point or its machine is not there: nothing written
+    Failed,    // a read or a write failed: nothing changed (LastError says why)
+};
+
+// Writes the alarm part of `record` (AlarmUnit, AlarmAverage, the six levels)
+// to every direction of the machine that holds `directionKey`, the direction
+// itself included, as SaveDirectionSettings does for one (triaxial groups
+// included), all in one transaction: when one write fails none stays.
+// `failedDirection`, when given, receives the key whose write failed (0 for
+// a failed read).
+MachineAlarmWrite SaveMachineAlarmSettings(DbConnection &connection, qint32 directionKey,
+                                           const DirectionSettingsRecord &record, qint32 *failedDirection = nullptr);
 
 // ---------------------------------------------------------------- direction path
 

@@ -18,17 +18,3 @@ QImage BearingSketchImage(QSize size, float ballPitchRatio, float elements)
     }
     return image;
 }
-
-std::optional<double> ReadNumberText(const QString &text)
-{
-    if (!IsNumericText(text))
-        return std::nullopt;
-    const QString t = text.trimmed();
-    bool ok = false;
-    double v = QLocale::system().toDouble(t, &ok);
-    if (!ok)
-        v = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}

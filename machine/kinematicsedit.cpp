@@ -1,8 +1,8 @@
 #include "machine/kinematicsedit.h"
 
+#include "common/inputfilters.h"
 #include "common/machinefrequency.h"
 #include "common/usersettings.h"
-#include "machine/bearingsketch.h"
 
 #include <QLocale>
 

@@ -2,6 +2,7 @@
 
 #include "alarms/alarmrollup.h"
 #include "alarms/alarmstatus.h"
+#include "alarms/ui/alarmwindows.h"
 #include "common/capabilities.h"
 #include "common/mainwindowstate.h"
 #include "common/drawing.h"
@@ -191,6 +192,7 @@ void RegisterAlarmCommands()
 {
     static CurrentDatabaseAlarmStatus service;
     ProvideService<AlarmStatusService>(&service);
+    ProvideAlarmWindows();
     RegisterCommand(QStringLiteral("AskUpdateAlarmStatus"), std::function<void()>([] { AskUpdateAlarmStatus(); }));
 }
 

@@ -121,7 +121,8 @@ bool AskUpdateAlarmStatus();
 
 // Registers the command "AskUpdateAlarmStatus" (tools "butARefresh" and
 // "butDARefresh") and provides the AlarmStatusService (common/capabilities.h) on
-// CurrentDatabase's connection: marking the record stale and refreshing the band.
+// CurrentDatabase's connection: marking the record stale and refreshing the band;
+// and the alarm windows (ProvideAlarmWindows, alarmwindows.h).
 void RegisterAlarmCommands();
 
 // A stand-alone alarm band: a checkable refresh button and the date label,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/capabilities.h"
 #include "database/hierarchyrecords.h"
 
 #include <QHash>
@@ -41,7 +42,7 @@ class QTreeWidgetItem;
 // common/capabilities.h (BandNameDialog, SettingsPanels), so that the editor
 // needs none of their folders.
 // A button whose window nobody provides stays disabled.
-class frmDatabaseEdit : public QWidget
+class frmDatabaseEdit : public QWidget, public SettingsPanelHost
 {
     Q_OBJECT
 public:
@@ -108,7 +109,7 @@ public:
     bool SelectNode(const QString &nodeKey);
     // The list shown for the selected direction or point is read again (the
     // settings windows call it after saving).
-    void RefreshItemList();
+    void RefreshItemList() override;
     // Reads the tree again from the database and selects the deepest node of
     // the previous selection's path that still exists.
     void RefreshTree();

@@ -238,9 +238,17 @@ TEST_F(HierarchyRecords, DirectionSettingsRoundTripWithTheirReadRules)
     untouched.Levels.OverallW = 123;
     EXPECT_FALSE(ReadDirectionSettings(db, d + 50, untouched));
     EXPECT_FALSE(SaveDirectionSettings(db, d + 50, r, true, true));
-    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Direction SET OverallD = NULL")));
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Direction SET RFmax = NULL")));
     EXPECT_FALSE(ReadDirectionSettings(db, d, untouched));
     EXPECT_EQ(untouched.Levels.OverallW, 123.0F);
+
+    // An empty alarm column is a level that was never set.
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Direction SET RFmax = 100, OverallD = NULL, AlarmUnit = NULL, "
+                                          "NarrowAL2 = NULL")));
+    ASSERT_TRUE(ReadDirectionSettings(db, d, back));
+    EXPECT_EQ(back.Levels.OverallD, 0.0F);
+    EXPECT_EQ(back.Levels.NARROWAL2, 0.0F);
+    EXPECT_EQ(back.AlarmUnit, 0);
 }
 
 TEST_F(HierarchyRecords, AlarmUnitAndDetectionGoToTheWholeTriaxialGroupOnly)

@@ -31,6 +31,7 @@
 #include "spectrum/ui/spectrumwindows.h"
 #include "tools/uishot/spectrumtools.h"
 #include "tools/uishot/waterfallshots.h"
+#include "tools/uishot/alarmshots.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -121,6 +122,8 @@ int main(int argc, char **argv)
         return [&] { const bool ok = GrabSpectrumTools(args.mid(2)); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--waterfall"))
         return [&] { const bool ok = GrabWaterfalls(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
+    if (args.at(1) == QLatin1String("--alarms")) // dialog, ISO metric, ISO imperial, gauge, lamps
+        return RunAlarmShots(main, args.mid(2));
     if (args.at(1) == QLatin1String("--dialogs")) {
         const bool ok = args.size() >= 5 && GrabDialogs(args.mid(2));
         EndProgram();
