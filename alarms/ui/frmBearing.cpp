@@ -422,7 +422,8 @@ BearingGaugeReading RunBearingGaugeModal(QWidget *owner, const BearingGaugeReadi
 frmBearing *ShowModelessBearingGauge(const BearingGaugeReading &reading)
 {
     static QPointer<frmBearing> open;
-    if (open && IsUnloaded(open))
+    // A closed gauge (deleted a moment later) is created afresh.
+    if (open && (IsUnloaded(open) || !open->isVisible()))
         open = nullptr;
     if (!open) {
         QWidget *owner = nullptr;

@@ -80,7 +80,8 @@ void frmISO::closeEvent(QCloseEvent *event)
 frmISO *ShowIsoChart(bool bringToFront)
 {
     QPointer<frmISO> &chart = TheChart();
-    if (chart && IsUnloaded(chart))
+    // A closed chart (deleted a moment later) loads afresh.
+    if (chart && (IsUnloaded(chart) || !chart->isVisible()))
         chart = nullptr;
     if (chart && chart->isVisible()) {
         if (bringToFront) {
@@ -103,5 +104,5 @@ frmISO *ShowIsoChart(bool bringToFront)
 frmISO *IsoChartWindow()
 {
     QPointer<frmISO> &chart = TheChart();
-    return chart && !IsUnloaded(chart) ? chart.data() : nullptr;
+    return chart && !IsUnloaded(chart) && chart->isVisible() ? chart.data() : nullptr;
 }

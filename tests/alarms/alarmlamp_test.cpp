@@ -65,12 +65,7 @@ TEST(AlarmLamp, StatesColourTheLampAndBlinkUntilClicked)
 
     // The shared timer hides and shows the lamp; a click stops it, shown.
     QSignalSpy clicks(&lamp, &ctrlAlarmnou::Click);
-    bool hiddenOnce = false;
-    for (int i = 0; i < 3 && !hiddenOnce; ++i) {
-        QTest::qWait(520);
-        hiddenOnce = !lamp.LampVisible();
-    }
-    EXPECT_TRUE(hiddenOnce);
+    EXPECT_TRUE(QTest::qWaitFor([&lamp] { return !lamp.LampVisible(); }, 3000));
     Click(&lamp, lamp.LampCircle().center().toPoint());
     EXPECT_EQ(clicks.count(), 1);
     EXPECT_FALSE(lamp.Blinking());
@@ -150,9 +145,7 @@ TEST(AlarmLamp, TransparentLampsLetClicksThroughOutsideIconLampAndCaption)
     EXPECT_FALSE(lamp.mask().contains(QPoint(lamp.width() - 1, 0))); // the top right corner
     // A hidden lamp lets the picture show where the circle was.
     lamp.setAlarmCode(3);
-    for (int i = 0; i < 3 && lamp.LampVisible(); ++i)
-        QTest::qWait(520);
-    ASSERT_FALSE(lamp.LampVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&lamp] { return !lamp.LampVisible(); }, 3000));
     EXPECT_FALSE(lamp.mask().contains(centre));
     // An opaque lamp covers its rectangle.
     lamp.setBackStyle(1);

@@ -58,7 +58,6 @@ TEST(IsoChart, WindowPaintsTheZonesAndKeepsItsPlace)
     EXPECT_EQ(ShowIsoChart(false), chart);
     chart->move(90, 60);
     chart->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(IsoChartWindow(), nullptr);
     const UserSettings &s = UserSettings::Instance();
     EXPECT_EQ(s.PositionTwips(QStringLiteral("frmISO"), UserSettings::Edge::Left, 0), 1350);

@@ -73,16 +73,21 @@ bool GrabAlarmWindows(QWidget *main, const QStringList &paths)
     {
         QWidget panel(main, Qt::Window);
         panel.setWindowTitle(QStringLiteral("Alarm lamps"));
-        panel.setStyleSheet(QStringLiteral("background: #b8c8d8"));
-        panel.setGeometry(150, 150, 560, 220);
+        QPalette background = panel.palette();
+        background.setColor(QPalette::Window, QColor(184, 200, 216));
+        panel.setPalette(background);
+        panel.setAutoFillBackground(true);
+        panel.setGeometry(150, 150, 1000, 300);
         const char *captions[] = {"Plant", "Pump", "Pump DE H", "Oil temperature", "Fan"};
+        int left = 10;
         for (int i = 0; i < 5; ++i) {
             auto *lamp = new ctrlAlarmnou(&panel);
             lamp->setHierarchy(i < 4 ? i + 1 : 2);
             lamp->setAlarmCaption(QString::fromLatin1(captions[i]));
             lamp->setSizeType(i == 4 ? 3 : 2);
             lamp->Deseneaza();
-            lamp->move(10 + i * 105, 20);
+            lamp->move(left, 20);
+            left += lamp->width() + 10;
             lamp->setAlarmCode(i % 4);
         }
         panel.show();
