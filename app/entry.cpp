@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLockFile>
 #include <QMainWindow>
 #include <QMessageBox>
 
@@ -29,6 +30,13 @@ std::unique_ptr<QMainWindow> &frame()
 }
 
 bool g_applicationStarted = false;
+
+// The program's lock in the program folder, held while the program runs.
+std::unique_ptr<QLockFile> &programLock()
+{
+    static std::unique_ptr<QLockFile> lock;
+    return lock;
+}
 
 void installMessageHooks(const EntryHooks &hooks)
 {
@@ -83,6 +91,10 @@ bool Main(const EntryHooks &hooks)
     // window below and the start-up's loading both need it.
     SetMessageTableFile(&DatabaseMessageTableFile());
     writeStartEntries();
+    // Taken, not waited for: a second copy of the program runs as before.
+    programLock() = std::make_unique<QLockFile>(ProgramFile(ProgramLockFileName()));
+    programLock()->setStaleLockTime(0);
+    programLock()->tryLock(0);
 
     // The program folder is the user's own: the read-only defaults (message
     // table and the rest) are copied in when missing.
@@ -146,4 +158,5 @@ void EndProgram()
         g_applicationStarted = false;
     }
     ReleaseMessageTable();
+    programLock().reset();
 }

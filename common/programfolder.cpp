@@ -64,6 +64,11 @@ QString DefaultsFolder()
 #endif
 }
 
+QString ProgramLockFileName()
+{
+    return QStringLiteral("Orvanta.lock");
+}
+
 QString ProgramFile(const QString &fileName)
 {
     return ProgramFolder() + QLatin1Char('/') + fileName;

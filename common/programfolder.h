@@ -24,6 +24,11 @@ void SetSettingsStoreOverride(const QString &file);
 // The folder of read-only defaults installed beside the program ("resources").
 QString DefaultsFolder();
 
+// The name of the lock file in the program folder that the running program
+// holds (QLockFile) from its start to its end: the service-pack installer
+// replaces nothing while a live process holds it.
+QString ProgramLockFileName();
+
 // Full path of `fileName` inside the program folder.
 QString ProgramFile(const QString &fileName);
 

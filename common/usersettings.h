@@ -172,6 +172,9 @@ inline constexpr WholeKey DatabaseId{{"Database", "OrvDatabaseID"}, 1};
 inline constexpr TextKey ServicePack{{"General", "ServicePack"}, "0", true};
 inline constexpr TextKey AppPath{{"General", "AppPath"}, ""};
 inline constexpr TextKey Version{{"General", "Version"}, ""};
+// The public key (a PEM file) that downloaded service packs are checked
+// against; empty: the publisher's key installed with the program.
+inline constexpr TextKey ServicePackKeyFile{{"General", "ServicePackKey"}, "", true};
 inline constexpr FlagKey ShowBetaAtStartup{{"Options", "Show Beta at Startup"}, true};
 inline constexpr FlagKey ShowTipsAtStartup{{"Options", "Show Tips at Startup"}, true};
 // "Don't check for update": 1 (the default) no check at start, 0 check.

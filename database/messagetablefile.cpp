@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QVariant>
 
 #include <cstdio>
@@ -144,38 +145,155 @@ MessageTableFile &DatabaseMessageTableFile()
     return file;
 }
 
+namespace {
+
+bool plainIdentifier(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return plain.match(name).hasMatch();
+}
+
+// The columns of `schema`.`table` in their stored order (plain names only:
+// a table with any other column name is not used).
+std::optional<QStringList> columnsOf(DbConnection &db, const QString &schema, const QString &table)
+{
+    const auto rows = db.Select(QStringLiteral("PRAGMA %1.table_info(%2)").arg(schema, table));
+    if (!rows || rows->IsEmpty())
+        return std::nullopt;
+    const int nameColumn = rows->ColumnIndex(QStringLiteral("name"));
+    QStringList names;
+    for (const auto &row : rows->rows) {
+        const QString name = row.value(nameColumn).toString();
+        if (!plainIdentifier(name))
+            return std::nullopt;
+        names << name;
+    }
+    return names;
+}
+
+// The columns both tables have, in the installed table's order; nullopt when
+// either table is missing or `key` is not among them.
+std::optional<QStringList> sharedColumns(DbConnection &db, const QString &table, const QString &key)
+{
+    const auto own = columnsOf(db, QStringLiteral("main"), table);
+    const auto other = columnsOf(db, QStringLiteral("merged"), table);
+    if (!own || !other)
+        return std::nullopt;
+    QStringList shared;
+    for (const QString &column : *own) {
+        if (other->contains(column, Qt::CaseInsensitive))
+            shared << column;
+    }
+    if (!shared.contains(key, Qt::CaseInsensitive))
+        return std::nullopt;
+    return shared;
+}
+
+// Adds the rows of merged.`table` whose `key` main.`table` lacks; the number added, or -1.
+qint64 addMissingRows(DbConnection &db, const QString &table, const QString &key, const QStringList &columns)
+{
+    QStringList picked;
+    for (const QString &column : columns)
+        picked << QStringLiteral("s.") + column;
+    qint64 added = 0;
+    const bool ok = db.Execute(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM merged.%1 s "
+                                              "WHERE s.%4 IS NOT NULL AND NOT EXISTS "
+                                              "(SELECT 1 FROM main.%1 t WHERE t.%4 = s.%4) ORDER BY s.rowid")
+                                   .arg(table, columns.join(QStringLiteral(", ")),
+                                        picked.join(QStringLiteral(", ")), key),
+                               {}, &added);
+    return ok ? added : -1;
+}
+
+// Fills the blank `column` of installed messages from the first new row of the
+// same number whose text is visible; the number filled, or -1.
+qint64 fillBlanks(DbConnection &db, const QString &column)
+{
+    const QString visible = QStringLiteral("(SELECT s.%1 FROM merged.Translate s WHERE s.Nrcrt = main.Translate.Nrcrt "
+                                           "AND s.%1 IS NOT NULL AND TRIM(s.%1) <> '' ORDER BY s.rowid LIMIT 1)")
+                                .arg(column);
+    qint64 filled = 0;
+    const bool ok = db.Execute(QStringLiteral("UPDATE main.Translate SET %1 = %2 "
+                                              "WHERE (%1 IS NULL OR TRIM(%1) = '') AND %2 IS NOT NULL")
+                                   .arg(column, visible),
+                               {}, &filled);
+    return ok ? filled : -1;
+}
+
+} // namespace
+
+MessageMergeOutcome MergeMessageTables(const QString &sourcePath, const QString &destPath, bool fillBlankTexts)
+{
+    MessageMergeOutcome outcome;
+    auto fail = [&outcome](const QString &why) {
+        outcome = MessageMergeOutcome();
+        outcome.Error = why;
+        return outcome;
+    };
+    const QString source = QDir::toNativeSeparators(sourcePath);
+    const QString dest = QDir::toNativeSeparators(destPath);
+    // ATTACH would create a missing file.
+    if (!QFileInfo(sourcePath).isFile())
+        return fail(QStringLiteral("The message table %1 is missing.").arg(source));
+    if (!QFileInfo(destPath).isFile())
+        return fail(QStringLiteral("The message table %1 is missing.").arg(dest));
+    if (QFileInfo(sourcePath).canonicalFilePath() == QFileInfo(destPath).canonicalFilePath())
+        return fail(QStringLiteral("The message table %1 cannot be merged into itself.").arg(dest));
+
+    DbConnection db;
+    if (!openTable(db, destPath, DbOpenMode::ReadWrite))
+        return fail(QStringLiteral("The message table %1 cannot be opened: %2").arg(dest, db.LastError().description));
+    if (!db.Execute(QStringLiteral("ATTACH DATABASE ? AS merged"), {sourcePath}))
+        return fail(QStringLiteral("The message table %1 cannot be opened: %2").arg(source, db.LastError().description));
+
+    const auto translate = sharedColumns(db, QStringLiteral("Translate"), QStringLiteral("Nrcrt"));
+    const auto forms = sharedColumns(db, QStringLiteral("FormTable"), QStringLiteral("FormID"));
+    const auto newRows = db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM merged.Translate"));
+    if (!translate || !forms) {
+        fail(QStringLiteral("%1 or %2 is not a message table (tables Translate and FormTable).").arg(source, dest));
+    } else if (!newRows || newRows->toLongLong() == 0) {
+        fail(QStringLiteral("The message table %1 holds no messages.").arg(source));
+    } else if (!db.BeginTransaction()) {
+        fail(QStringLiteral("The message table %1 cannot be changed: %2").arg(dest, db.LastError().description));
+    } else {
+        const qint64 added = addMissingRows(db, QStringLiteral("Translate"), QStringLiteral("Nrcrt"), *translate);
+        const qint64 formsAdded = added < 0 ? -1 : addMissingRows(db, QStringLiteral("FormTable"), QStringLiteral("FormID"), *forms);
+        qint64 filled = 0;
+        for (const QString &column : *translate) {
+            if (!fillBlankTexts || filled < 0 || column.compare(QStringLiteral("Nrcrt"), Qt::CaseInsensitive) == 0)
+                continue;
+            const qint64 n = fillBlanks(db, column);
+            filled = n < 0 ? -1 : filled + n;
+        }
+        if (added >= 0 && formsAdded >= 0 && filled >= 0 && db.Commit()) {
+            outcome.Ok = true;
+            outcome.Added = int(added);
+            outcome.FormsAdded = int(formsAdded);
+            outcome.Filled = int(filled);
+        } else {
+            const QString why = db.LastError().description;
+            db.Rollback();
+            fail(QStringLiteral("The messages of %1 cannot be merged into %2: %3").arg(source, dest, why));
+        }
+    }
+    db.Execute(QStringLiteral("DETACH DATABASE merged"));
+    return outcome;
+}
+
+bool UpGradeMessage(const QString &strSourceFile, const QString &strDestFile, QString *error)
+{
+    const MessageMergeOutcome outcome = MergeMessageTables(strSourceFile, strDestFile, true);
+    if (error != nullptr)
+        *error = outcome.Error;
+    return outcome.Ok;
+}
+
 int MergeShippedMessages()
 {
     const QString shipped = ShippedMessageTablePath();
     const QString own = FindFileIgnoringCase(ProgramFile(MessageTableFileName()));
-    if (!QFileInfo(shipped).isFile() || QFileInfo(shipped).canonicalFilePath() == QFileInfo(own).canonicalFilePath())
-        return -1;
-    DbConnection db;
-    if (!openTable(db, own, DbOpenMode::ReadWrite))
-        return -1;
-    if (!db.Execute(QStringLiteral("ATTACH DATABASE ? AS shipped"), {shipped}))
-        return -1;
-    int added = -1;
-    const int before = countRows(db);
-    if (before >= 0 && db.BeginTransaction()) {
-        const bool ok =
-            db.Execute(QStringLiteral(
-                "INSERT INTO main.Translate (Nrcrt, Lang1, Lang2, Lang3, Lang4, Lang5, Lang6, FormNameID) "
-                "SELECT s.Nrcrt, s.Lang1, s.Lang2, s.Lang3, s.Lang4, s.Lang5, s.Lang6, s.FormNameID "
-                "FROM shipped.Translate s WHERE NOT EXISTS "
-                "(SELECT 1 FROM main.Translate t WHERE t.Nrcrt = s.Nrcrt) ORDER BY s.rowid"))
-            && db.Execute(QStringLiteral("INSERT INTO main.FormTable (FormID, Description) "
-                                         "SELECT s.FormID, s.Description FROM shipped.FormTable s WHERE NOT EXISTS "
-                                         "(SELECT 1 FROM main.FormTable t WHERE t.FormID = s.FormID)"));
-        if (ok && db.Commit()) {
-            const int after = countRows(db);
-            added = after >= 0 ? after - before : -1;
-        } else {
-            db.Rollback();
-        }
-    }
-    db.Execute(QStringLiteral("DETACH DATABASE shipped"));
-    return added;
+    const MessageMergeOutcome outcome = MergeMessageTables(shipped, own, false);
+    return outcome.Ok ? outcome.Added : -1;
 }
 
 bool WriteMessageTableFile(const QString &path, const std::vector<MessageRow> &messages,

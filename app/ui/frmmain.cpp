@@ -5,6 +5,7 @@
 #include "app/ui/frmgap.h"
 #include "app/ui/frmhierachynames.h"
 #include "alarms/ui/alarmband.h"
+#include "common/signature.h"
 #include "common/capabilities.h"
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
@@ -158,6 +159,7 @@ frmMain::frmMain(QWidget *parent)
     };
     CloseDatabasesRoutine = [] { CloseDatabases(); };
     StartProgram = [](const QString &program) { return QProcess::startDetached(program, QStringList()); };
+    InstallerIsTrusted = [](const QString &downloadFolder) { return ServicePackIsSigned(downloadFolder); };
     EndProgram = [] { QCoreApplication::exit(0); };
     WaitHalfSecond = [] {
         QEventLoop loop;
@@ -491,11 +493,12 @@ void frmMain::Unload()
     CloseAllWindows();
     if (WaitHalfSecond)
         WaitHalfSecond();
-    // The installer lies in a folder the user can write: it runs only once
-    // its signature has been checked, and without a check nothing runs.
-    const QString installer = appPath + QStringLiteral("/SP_Download/Patchrun");
+    // Nothing downloaded is ever run: the installer is the one installed
+    // beside the program, started only when the downloaded service pack
+    // carries the publisher's signature (which the installer checks again).
+    const QString installer = QCoreApplication::applicationDirPath() + QStringLiteral("/Patchrun");
     if (InstallServicePackAtExit && StartProgram && InstallerIsTrusted && !appPath.isEmpty()
-        && InstallerIsTrusted(installer))
+        && InstallerIsTrusted(appPath + QStringLiteral("/SP_Download")))
         StartProgram(installer);
     hide();
     if (EndProgram)

@@ -123,9 +123,9 @@ public:
     std::function<void()> CloseDatabasesRoutine;
     // starting a program without arguments (true when it started),
     std::function<bool(const QString &program)> StartProgram;
-    // the signature check of a downloaded service-pack installer (true: it
-    // may run); none yet, so no installer is started,
-    std::function<bool(const QString &program)> InstallerIsTrusted;
+    // the signature check of the service pack downloaded into a folder
+    // (true: the installer may install it; ServicePackIsSigned by default),
+    std::function<bool(const QString &downloadFolder)> InstallerIsTrusted;
     // ending the program,
     std::function<void()> EndProgram;
     // the half-second wait that lets events run,

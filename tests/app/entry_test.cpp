@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
@@ -94,9 +95,14 @@ TEST(Main, FirstStartInAnEmptyHomeAndTheStartAfter)
     ASSERT_NE(MainFrame(), nullptr);
     EXPECT_TRUE(MainFrame()->isVisible());
     EXPECT_EQ(MainFrame()->windowTitle(), QStringLiteral("Orvanta"));
+    // The running program holds its lock in the program folder, until it ends.
+    QLockFile lock(folder + QLatin1Char('/') + ProgramLockFileName());
+    EXPECT_FALSE(lock.tryLock(0));
     EndProgram();
     EXPECT_EQ(MainFrame(), nullptr);
     EXPECT_FALSE(MessageTableIsOpen());
+    EXPECT_TRUE(lock.tryLock(0));
+    lock.unlock();
 
     // Second start: no question, the INI file as the user left it.
     ASSERT_TRUE(WriteIni(QStringLiteral("Trends"), QStringLiteral("OverallLineWidth"), QStringLiteral("5")));

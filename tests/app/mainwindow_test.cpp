@@ -277,7 +277,7 @@ TEST_F(MainWindow, APendingServicePackSkipsTheQuestionAndStartsOnlyAVerifiedInst
 {
     SaveSetting(QStringLiteral("General"), QStringLiteral("AppPath"), QStringLiteral("/opt/orvanta"));
     InstallServicePackAtExit = true;
-    // Without a signature check the downloaded installer never runs.
+    // An unsigned service pack (here: none at all) starts no installer.
     main->ABar2();
     main->close();
     EXPECT_EQ(log, (QStringList{QStringLiteral("CloseDatabases"), QStringLiteral("wait"), QStringLiteral("end")}));
@@ -285,16 +285,19 @@ TEST_F(MainWindow, APendingServicePackSkipsTheQuestionAndStartsOnlyAVerifiedInst
     MakeMain();
     log.clear();
     QStringList checked;
-    main->InstallerIsTrusted = [&checked](const QString &program) {
-        checked << program;
+    main->InstallerIsTrusted = [&checked](const QString &downloadFolder) {
+        checked << downloadFolder;
         return true;
     };
     main->ABar2();
     main->close();
     InstallServicePackAtExit = false;
-    EXPECT_EQ(checked, QStringList{QStringLiteral("/opt/orvanta/SP_Download/Patchrun")});
+    // The download folder is checked; the installer started is the one beside the program.
+    EXPECT_EQ(checked, QStringList{QStringLiteral("/opt/orvanta/SP_Download")});
     EXPECT_EQ(log, (QStringList{QStringLiteral("CloseDatabases"), QStringLiteral("wait"),
-                                QStringLiteral("start /opt/orvanta/SP_Download/Patchrun"), QStringLiteral("end")}));
+                                QStringLiteral("start ") + QCoreApplication::applicationDirPath()
+                                    + QStringLiteral("/Patchrun"),
+                                QStringLiteral("end")}));
 }
 
 TEST_F(MainWindow, ThePlaceOfTheFrameIsKeptBetweenRuns)

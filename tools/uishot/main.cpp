@@ -100,6 +100,7 @@ bool GrabDialogs(const QStringList &paths)
 } // namespace
 
 bool GrabTextEditor(const QStringList &paths); // texteditor.cpp: --editor description.png header.png
+int GrabServicePack(const QStringList &paths); // servicepackshots.cpp
 
 int main(int argc, char **argv)
 {
@@ -110,6 +111,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: orv_uishot <spectrum.png> <fine-speed.png> [notes.png]\n");
         return 2;
     }
+    if (args.at(1) == QLatin1String("--servicepack"))
+        return GrabServicePack(args.mid(2));
     EntryHooks hooks;
     hooks.askLanguage = [](frmSelectLanguage &) {}; // English
     if (!Main(hooks) || !CurrentDatabase.IsOpen)

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "common/programsettings.h"
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <vector>
+
+// What the service-pack installer knows of the program it updates, and the
+// file work of an installation: where the cabinet lies, where each of its
+// entries goes, what holds the program folder, and replacing files so that
+// a failure at any point leaves every old file in place.
+
+// The number of this service pack (caption, cabinet name, the "ServicePack" setting).
+constexpr qint32 ServicePackNo = ServicePackNumber;
+
+// " Ver.4.17.36": appended to the installer's caption and page titles.
+QString VersionText();
+
+// The folder a service pack is downloaded into, inside the program folder.
+QString DownloadFolder(const QString &programFolder);
+
+// Where the installer sends a cabinet entry, by its upper-cased name.
+enum class EntryRoute {
+    ProgramFolder, // the program folder, under the name as written in the cabinet
+    BinFolder,     // "BRISEL_544.BIN": the program folder's "BIN" subfolder
+    MessageTable,  // "MESSAGEORV.MDB": merged into the user's message table
+};
+EntryRoute RouteOf(const QString &fileName);
+
+// The file an entry replaces: `installFolder` (ending in "/") followed by
+// "BIN/" for BinFolder and the name as written.
+QString RouteDestination(EntryRoute route, const QString &installFolder, const QString &fileName);
+
+// Of `paths`, those that a process of this user other than this one holds
+// open (its open files under /proc); in the order given.
+QStringList FilesHeldOpen(const QStringList &paths);
+
+// True when a file can be created in `folder`.
+bool FolderIsWritable(const QString &folder);
+
+// Replacing files as one step. Each new file is first copied beside the file
+// it replaces (Stage); Commit then moves every old file aside and the new one
+// into its place, and on any failure moves every old file back; the old files
+// are removed only once all new files are in place (Finish). Destroying the
+// object before Finish puts everything back as it was.
+class FileReplacement
+{
+public:
+    FileReplacement() = default;
+    ~FileReplacement();
+    FileReplacement(const FileReplacement &) = delete;
+    FileReplacement &operator=(const FileReplacement &) = delete;
+
+    // Copies `source` beside `destination` and checks that the copy is
+    // `expectedSize` bytes long (-1: not checked). False when the copy failed
+    // or has another length (nothing of it is then left behind).
+    bool Stage(const QString &source, const QString &destination, qint64 expectedSize);
+    // The path the new file of `destination` is staged at (its content may be
+    // changed before Commit, as the message-table merge does).
+    static QString StagedPath(const QString &destination);
+
+    // Swaps every staged file into place; false, with every old file back in
+    // place and `failed` naming the file, when a swap fails.
+    bool Commit(QString *failed = nullptr);
+    // Puts every old file back after a Commit (a later step failed).
+    void Restore();
+    // Removes the old files after a successful Commit.
+    void Finish();
+
+    // Copies a file whole through a temporary file (common/atomicfile.h, whose
+    // fault seam tests use), synced, replacing `to`.
+    static bool CopyFileWhole(const QString &from, const QString &to);
+
+private:
+    struct Item
+    {
+        QString Destination;
+        bool HadOld = false;
+        bool Swapped = false;
+    };
+    void DropStaged();
+
+    std::vector<Item> m_items;
+    bool m_committed = false;
+    bool m_finished = false;
+};
