@@ -166,6 +166,11 @@ void frmServicePack::cmdCancel_Click()
     close();
 }
 
+void frmServicePack::reject()
+{
+    close();
+}
+
 void frmServicePack::closeEvent(QCloseEvent *event)
 {
     // A run is never left half done.

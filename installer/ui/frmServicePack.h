@@ -80,6 +80,9 @@ public:
     QPushButton *cmdNext = nullptr;
     QPushButton *cmdCancel = nullptr;
 
+    // Escape closes the window as Cancel does.
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
