@@ -246,8 +246,11 @@ bool frmServicePack::Install(QString &failure)
         failure = QStringLiteral("Orvanta 4.0 software must be installed first!\n") + runOnceText();
         return false;
     }
+    auto unwritable = [&] {
+        return QStringLiteral("The program folder ") + InstallFolder + QStringLiteral(" cannot be written.\n") + aborted;
+    };
     if (!FolderIsWritable(InstallFolder)) {
-        failure = QStringLiteral("The program folder ") + InstallFolder + QStringLiteral(" cannot be written.\n") + aborted;
+        failure = unwritable();
         return false;
     }
 
@@ -292,7 +295,11 @@ bool frmServicePack::Install(QString &failure)
     // nor any process holding a file to be replaced open.
     m_lock = std::make_unique<QLockFile>(InstallFolder + ProgramLockFileName());
     m_lock->setStaleLockTime(0);
-    if (!m_lock->tryLock(0)) {
+    if (!m_lock->tryLock(0) && m_lock->error() != QLockFile::LockFailedError) {
+        failure = unwritable();
+        return false;
+    }
+    if (!m_lock->isLocked()) {
         qint64 pid = 0;
         QString host;
         QString application;
