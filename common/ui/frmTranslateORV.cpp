@@ -3,6 +3,7 @@
 #include "common/messages.h"
 #include "common/ui/warning.h"
 
+#include <QTimer>
 #include <QAbstractItemDelegate>
 #include <QAbstractTableModel>
 #include <QFrame>
@@ -259,7 +260,7 @@ void frmTranslateORV::Form_Load()
         m_loadFailed = true;
         ShowWarning(this, QStringLiteral("Unable to find or to open ") + path + QStringLiteral(" file\r\n") + reason);
         Form_Unload();
-        QMetaObject::invokeMethod(this, [this] { QDialog::reject(); }, Qt::QueuedConnection);
+        QTimer::singleShot(0, this, [this] { QDialog::reject(); });
         return;
     }
     const auto names = m_session->LanguageNames();

@@ -248,7 +248,7 @@ TEST_F(TranslationEditor, SearchNext)
         {"a quote is an ordinary character", 1, "motor's", 1, 20, 4},
         {"a quote that is not there", 1, "print'", 1, 1, -1},
         {"translated column", 2, "drehzahl", 1, 12, 5},
-        {"window description", 7, "spec", 12, 15, 0},
+        {"window description", 7, "spectr", 12, 15, 0},
         {"empty text finds the next row with a text", 2, "", 1, 2, 0},
     };
     auto w = Open();

@@ -2,6 +2,7 @@
 // demonstration pump's drive-end bearing, the ISO 10816 chart in metric and in
 // imperial units, the bearing-condition gauge and a row of alarm lamps.
 #include "tools/uishot/alarmshots.h"
+#include "database/hierarchylookup.h"
 
 #include "alarms/ui/ctrlAlarmnou.h"
 #include "app/entry.h"
@@ -36,16 +37,14 @@ bool GrabAlarmWindows(QWidget *main, const QStringList &paths)
 {
     if (paths.size() < 5)
         return false;
-    const auto direction = CurrentDatabase.Connection->SelectValue(QStringLiteral(
-        "SELECT Direction.DirectionID FROM Direction INNER JOIN Point ON Direction.PointID = Point.PointID "
-        "INNER JOIN Machine ON Point.MachineID = Machine.MachineID WHERE Machine.Name LIKE 'Cooling Water Pump%' "
-        "AND Point.Name = 'Pump DE' AND Direction.Name = 'H'"));
+    const auto direction = FindDirectionByNames(*CurrentDatabase.Connection, QStringLiteral("Cooling Water Pump"),
+                                                QStringLiteral("Pump DE"), QStringLiteral("H"));
     if (!direction)
         return false;
     bool ok = true;
     {
         auto *dialog = new frmAlarmSetting(nullptr, main);
-        dialog->ShowSettingsOf(direction->toInt());
+        dialog->ShowSettingsOf(*direction);
         dialog->show();
         dialog->move(120, 120);
         ok = Save(paths.at(0)) && ok;

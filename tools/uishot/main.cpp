@@ -14,6 +14,7 @@
 //   ... orv_uishot --dialogs translate.png calendar.png drive.png
 
 #include "app/entry.h"
+#include "database/hierarchylookup.h"
 #include "app/application.h"
 #include "app/ui/frmmain.h"
 #include "common/ui/frmCalendar.h"
@@ -163,11 +164,10 @@ int main(int argc, char **argv)
     w->activateWindow();
     ok = Grab(args[2]) && ok;
     if (args.size() > 3) {
-        const auto machine = CurrentDatabase.Connection->SelectValue(
-            QStringLiteral("SELECT MachineID FROM Machine WHERE Name LIKE 'Cooling Water Pump%'"));
+        const auto machine = FindMachineByNamePrefix(*CurrentDatabase.Connection, QStringLiteral("Cooling Water Pump"));
         if (!machine)
             return 1;
-        const qint32 machineId = machine->toInt();
+        const qint32 machineId = *machine;
         const double today = std::floor(DateTimeToSerial(QDateTime::currentDateTime()));
         for (const auto &[day, line] : {std::pair{today - 14, "Route A: bearing noise at the pump's drive end."},
                                         std::pair{today - 14, "Grease added, 20 g."},

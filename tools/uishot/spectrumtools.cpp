@@ -3,6 +3,7 @@
 // plot's pop-up menu.
 
 #include "tools/uishot/spectrumtools.h"
+#include "database/hierarchylookup.h"
 
 #include "app/application.h"
 #include "app/ui/frmmain.h"
@@ -57,14 +58,9 @@ void Mark(frmSpectru *w, float from, float to, double height, const QString &tex
 
 std::optional<qint32> PumpSpectrumID()
 {
-    const auto spectrum = CurrentDatabase.Connection->SelectValue(QStringLiteral(
-        "SELECT Data.DataID FROM Data INNER JOIN Direction ON Data.DirectionID = Direction.DirectionID "
-        "INNER JOIN Point ON Direction.PointID = Point.PointID INNER JOIN Machine ON Point.MachineID = "
-        "Machine.MachineID WHERE Machine.Name LIKE 'Cooling Water Pump%' AND Point.Name = 'Pump DE' AND "
-        "Direction.Name = 'H' AND Data.FlagByte = 0 ORDER BY Data.MeasDate DESC"));
-    if (!spectrum)
-        return std::nullopt;
-    return spectrum->toInt();
+    const auto spectrum = FindNewestSpectrumByNames(*CurrentDatabase.Connection, QStringLiteral("Cooling Water Pump"),
+                                                    QStringLiteral("Pump DE"), QStringLiteral("H"));
+    return spectrum;
 }
 
 bool GrabSpectrumTools(const QStringList &paths)

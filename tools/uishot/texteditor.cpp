@@ -3,6 +3,7 @@
 // text 1 (the job report's header) in the report-text mode.
 
 #include "app/application.h"
+#include "database/hierarchylookup.h"
 #include "app/ui/frmmain.h"
 #include "common/mainwindowstate.h"
 #include "database/currentdatabase.h"
@@ -30,15 +31,14 @@ bool GrabScreen(const QString &path)
 
 bool GrabTextEditor(const QStringList &paths)
 {
-    const auto machine = CurrentDatabase.Connection->SelectValue(
-        QStringLiteral("SELECT MachineID FROM Machine WHERE Name LIKE 'Cooling Water Pump%'"));
+    const auto machine = FindMachineByNamePrefix(*CurrentDatabase.Connection, QStringLiteral("Cooling Water Pump"));
     if (!machine || paths.size() < 2)
         return false;
     frmMain *main = MainWindow();
     frmTextEditor &editor = frmTextEditor::Instance();
     DescriptionShown = true;
     editor.setTypeContents(2);
-    editor.setNrMach(machine->toInt());
+    editor.setNrMach(*machine);
     editor.RefaceDescription();
     QTextEdit &box = *editor.rtfBoxNotes();
     box.selectAll();

@@ -4,6 +4,7 @@
 // end, horizontal), whose bearing peak grows from spectrum to spectrum.
 
 #include "app/application.h"
+#include "database/hierarchylookup.h"
 #include "app/ui/frmmain.h"
 #include "database/currentdatabase.h"
 #include "trend/ui/frmtrend.h"
@@ -43,13 +44,11 @@ void CursorAt(WaterfallPlot *plot, double f)
 
 bool GrabWaterfalls(const QStringList &paths, const std::function<bool(const QString &)> &grab)
 {
-    const auto direction = CurrentDatabase.Connection->SelectValue(QStringLiteral(
-        "SELECT Direction.DirectionID FROM Direction INNER JOIN Point ON Direction.PointID = Point.PointID "
-        "INNER JOIN Machine ON Point.MachineID = Machine.MachineID WHERE Machine.Name LIKE 'Cooling Water Pump%' "
-        "AND Point.Name = 'Pump DE' AND Direction.Name = 'H'"));
+    const auto direction = FindDirectionByNames(*CurrentDatabase.Connection, QStringLiteral("Cooling Water Pump"),
+                                                QStringLiteral("Pump DE"), QStringLiteral("H"));
     if (!direction || paths.size() < 3)
         return false;
-    const qint32 id = direction->toInt();
+    const qint32 id = *direction;
     const QRect area(0, 0, MainWindow()->centralWidget()->width(), MainWindow()->centralWidget()->height());
     bool ok = true;
 
