@@ -43,6 +43,10 @@ constexpr qsizetype kInPlaceNoteSize = 64 * 1024;
 
 const QString kSelectDay = QStringLiteral(
     "SELECT rowid, Notes FROM NotePad WHERE MachineID = ? AND NoteDate = ?");
+// Whether the day has its note, without reading the note itself (it may hold
+// a picture of several hundred kilobytes).
+const QString kSelectDayRowId = QStringLiteral(
+    "SELECT rowid FROM NotePad WHERE MachineID = ? AND NoteDate = ?");
 
 // The note row of the machine and day: its rowid and note; no row: nullopt
 // inside the optional. Failure: the outer optional empty.
@@ -51,14 +55,16 @@ struct DayRow
     qint64 RowId = 0;
     QVariant Notes;
 };
-std::optional<std::optional<DayRow>> FindDayRow(DbConnection &db, qint32 machineId, double day)
+std::optional<std::optional<DayRow>> FindDayRow(DbConnection &db, qint32 machineId, double day,
+                                                bool withNotes = true)
 {
-    const auto rows = db.Select(kSelectDay, {machineId, day});
+    const auto rows = db.Select(withNotes ? kSelectDay : kSelectDayRowId, {machineId, day});
     if (!rows)
         return std::nullopt;
     if (rows->IsEmpty())
         return std::optional<DayRow>();
-    return std::optional<DayRow>(DayRow{rows->rows[0].value(0).toLongLong(), rows->rows[0].value(1)});
+    return std::optional<DayRow>(
+        DayRow{rows->rows[0].value(0).toLongLong(), withNotes ? rows->rows[0].value(1) : QVariant()});
 }
 
 bool InsertNote(DbConnection &db, qint32 machineId, double day, const QByteArray &notes)
@@ -94,14 +100,20 @@ WriteOutcome AppendToDayNote(DbConnection &db, qint32 machineId, double date, bo
     if (!std::isfinite(day))
         return WriteOutcome::Refused(QStringLiteral("The note has no date."));
     HierarchyTransaction transaction(db);
-    const auto found = FindDayRow(db, machineId, day);
+    const auto found = FindDayRow(db, machineId, day, !blank);
     if (!found)
         return Failed(db, QStringLiteral("The note of %1 could not be read").arg(MachineDay(machineId, day)));
+    if (blank) {
+        // Every stored measurement gives its machine a note for the day.
+        if (found->has_value())
+            return existing;
+        if (!InsertNote(db, machineId, day, EmptyNoteRtf()) || !transaction.Commit())
+            return Failed(db, QStringLiteral("The note of %1 was not stored").arg(MachineDay(machineId, day)));
+        return WriteOutcome::Written();
+    }
     QTextDocument buffer;
     QTextCursor cursor(&buffer);
     if (found->has_value()) {
-        if (blank)
-            return existing;
         const QByteArray stored = (*found)->Notes.toByteArray();
         if (stored.size() >= kInPlaceNoteSize) {
             if (const std::optional<QByteArray> notes = inPlace(stored)) {
@@ -122,9 +134,8 @@ WriteOutcome AppendToDayNote(DbConnection &db, qint32 machineId, double date, bo
                 cursor.insertBlock();
         }
     }
-    if (!blank)
-        insert(cursor);
-    const QByteArray notes = blank ? EmptyNoteRtf() : WriteRtf(buffer);
+    insert(cursor);
+    const QByteArray notes = WriteRtf(buffer);
     const bool ok = found->has_value() ? UpdateNote(db, (*found)->RowId, day, notes)
                                        : InsertNote(db, machineId, day, notes);
     if (!ok)
