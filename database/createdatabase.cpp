@@ -6,6 +6,7 @@
 #include "database/dbmessages.h"
 #include "database/defaultreporttexts.h"
 #include "database/schemadefinition.h"
+#include "database/upgradeaccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -144,11 +145,19 @@ bool CreateAccessTables(const QString &path, DbError &error)
     });
 }
 
+bool CreateCurrentAccessTables(const QString &path, DbError &error)
+{
+    return WriteInTransaction(path, error, [](DbConnection &db) {
+        return CreateTables(db, WithUpgradeColumns(MeasurementBaseTables()), MeasurementRelations(),
+                            MeasurementReadIndexes());
+    });
+}
+
 bool CreateTemplateDatabase(const QString &path, DbError *reported)
 {
     DbError error;
     const bool ok = CreateFile(path, &error, [](DbConnection &db) {
-        return CreateTables(db, TemplateTables(), TemplateRelations(), {});
+        return CreateTables(db, WithUpgradeColumns(TemplateTables()), TemplateRelations(), {});
     });
     if (!ok && reported)
         *reported = error;

@@ -33,6 +33,11 @@ bool CreateAccessDatabase(const QString &path, DbError *error = nullptr);
 // `path` (a file under construction), in one transaction. False with `error`.
 bool CreateAccessTables(const QString &path, DbError &error);
 
+// The base tables as CreateAccessTables makes them, with the columns that
+// UpgradeAccessSchema adds to them already in place (a new file to be
+// upgraded at once: the upgrade then only adds the later tables).
+bool CreateCurrentAccessTables(const QString &path, DbError &error);
+
 // A new, empty template file ("Template.tp8") with `Machine`, `Point`,
 // `Direction`, `MachDesc` and the relations `PointMachine`, `DirectionPoint`.
 // A failure is shown under the title "CreateTemplate" with the file's name

@@ -156,7 +156,7 @@ bool PrepareDemoDatabase(const DemoDatabaseFill &fill, QString *failure)
     const bool ok = BuildDatabaseFile(
         path,
         [&fill](const QString &temporaryPath, DbError &failed) {
-            if (!CreateAccessTables(temporaryPath, failed) || !UpgradedToCurrent(temporaryPath, failed))
+            if (!CreateCurrentAccessTables(temporaryPath, failed) || !UpgradedToCurrent(temporaryPath, failed))
                 return false;
             QString reason = QStringLiteral("simulated failure");
             if (PassFileBuildCheckpoint(QStringLiteral("DemoOrvanta.ov3: schema"))

@@ -6,6 +6,9 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 ColumnDef Col(const char *name, ColumnType type, const char *def, int size = 0, bool allowEmpty = false)
@@ -23,6 +26,81 @@ ColumnDef Single(const char *name, const char *def = "0") { return Col(name, Col
 ColumnDef Long(const char *name, const char *def = "0") { return Col(name, ColumnType::Long, def); }
 ColumnDef Comments() { return Col("UserComments", ColumnType::Text, nullptr, 255, true); }
 ColumnDef Labels() { return Col("LabelDetails", ColumnType::Binary, nullptr); }
+
+// The later columns and tables in the order they came: a column is added to
+// a table the file has, a table (no column) created whole.
+struct UpgradeStep
+{
+    const char *table;
+    std::optional<ColumnDef> column;
+};
+
+const QVector<UpgradeStep> &UpgradeSteps()
+{
+    static const QVector<UpgradeStep> steps{
+        {"Plant", Byte("FlagAlarm")},
+        {"Machine", Byte("FlagAlarm")},
+        {"Point", Byte("FlagAlarm")},
+        {"Direction", Byte("FlagAlarm")},
+
+        {"Direction", Byte("Triaxial")},
+        {"Direction", Byte("TriaxialNo")},
+        {"Direction", Byte("REVIV_FreqRange", "2")},
+        {"Direction", Single("REVIV_Resolution", "3")},
+        {"Direction", Byte("REVIV_Transducer")},
+        {"Direction", Byte("REVIV_TransType")},
+        {"Direction", Single("REVIV_TransSensitivity", "100.0")},
+        {"Direction", Byte("REVIV_Trans_Power")},
+        {"Direction", Byte("REVIV_SP_HI_PASS")},
+        {"Direction", Byte("REVIV_SP_Sync")},
+        {"Direction", Byte("REVIV_Tacho_Speed", "4")},
+        {"Direction", Byte("REVIV_MeasureRPM")},
+        {"Direction", Col("REVIV_UnitName", ColumnType::Text, nullptr, 32)},
+        {"Direction", Byte("REVIV_SP_AverageType")},
+        {"Direction", Byte("REVIV_SP_Window")},
+        {"Direction", Byte("REVIV_Speed_Teeth", "1")},
+        {"Direction", Byte("TotalHPF")},
+        {"Direction", Byte("SpectraHPF")},
+        {"Direction", Byte("TotalLPF")},
+        {"Direction", Byte("TrendPlot", "255")},
+
+        {"AlarmStatus", std::nullopt},
+        {"MEData", std::nullopt},
+        {"GMEData", std::nullopt},
+        {"NarrowBand", std::nullopt},
+
+        {"Data", Single("SavedSpeed")},
+        {"Data", Single("JX_BCFreqFilter", "500")},
+        {"Data", Single("JX_FreqRange", "1600")},
+
+        {"TimeSignalData", std::nullopt},
+        {"EnvelopeData", std::nullopt},
+
+        {"Data", Comments()},
+        {"Data", Long("Option")},
+        {"Data", Byte("Detection")},
+        {"Data", Byte("HPFilter")},
+        {"Data", Byte("LPFilter")},
+        {"Data", Byte("InstrumentType")},
+
+        {"TimeSignalData", Comments()},
+        {"TimeSignalData", Labels()},
+        {"EnvelopeData", Comments()},
+        {"EnvelopeData", Labels()},
+        {"Data", Labels()},
+
+        {"Direction", Single("RCollectEnv_FRange", "255")},
+        {"Direction", Byte("HPFilter")},
+        {"Direction", Byte("LPFilter")},
+        {"Direction", Long("Option")},
+
+        {"EnvelopeData", Single("SavedSpeed")},
+
+        {"NotePad", Byte("IsBalancing")},
+        {"NotePad", Col("BalancingData", ColumnType::Binary, nullptr)},
+    };
+    return steps;
+}
 
 class Upgrade
 {
@@ -57,8 +135,10 @@ public:
         // The table and its triggers come together or not at all.
         if (!m_db.Execute(QStringLiteral("SAVEPOINT NewTable")))
             return;
-        bool ok = m_db.Execute(CreateTableSql(*def, UpgradeRelations(), existing));
-        for (const QString &sql : BooleanTriggerSql(*def)) {
+        // Created with the columns later steps add to it, which then find them.
+        const TableDef full = WithUpgradeColumns({*def}).constFirst();
+        bool ok = m_db.Execute(CreateTableSql(full, UpgradeRelations(), existing));
+        for (const QString &sql : BooleanTriggerSql(full)) {
             if (ok)
                 ok = m_db.Execute(sql);
         }
@@ -135,6 +215,24 @@ private:
 
 } // namespace
 
+QVector<TableDef> WithUpgradeColumns(QVector<TableDef> tables)
+{
+    for (const UpgradeStep &step : UpgradeSteps()) {
+        if (!step.column)
+            continue;
+        for (TableDef &table : tables) {
+            if (table.name.compare(QLatin1String(step.table), Qt::CaseInsensitive) != 0)
+                continue;
+            const bool present = std::any_of(table.columns.cbegin(), table.columns.cend(), [&](const ColumnDef &c) {
+                return c.name.compare(step.column->name, Qt::CaseInsensitive) == 0;
+            });
+            if (!present)
+                table.columns << *step.column;
+        }
+    }
+    return tables;
+}
+
 QString CurrentSchemaVersion()
 {
     return QStringLiteral("11");
@@ -166,64 +264,12 @@ bool UpgradeAccessSchema(const QString &path, DbError *error)
     // it, and the file is written once at the end.
     const bool inTransaction = db.BeginTransaction();
 
-    for (const char *table : {"Plant", "Machine", "Point", "Direction"})
-        up.AddColumn(table, Byte("FlagAlarm"));
-
-    up.AddColumn("Direction", Byte("Triaxial"));
-    up.AddColumn("Direction", Byte("TriaxialNo"));
-    up.AddColumn("Direction", Byte("REVIV_FreqRange", "2"));
-    up.AddColumn("Direction", Single("REVIV_Resolution", "3"));
-    up.AddColumn("Direction", Byte("REVIV_Transducer"));
-    up.AddColumn("Direction", Byte("REVIV_TransType"));
-    up.AddColumn("Direction", Single("REVIV_TransSensitivity", "100.0"));
-    up.AddColumn("Direction", Byte("REVIV_Trans_Power"));
-    up.AddColumn("Direction", Byte("REVIV_SP_HI_PASS"));
-    up.AddColumn("Direction", Byte("REVIV_SP_Sync"));
-    up.AddColumn("Direction", Byte("REVIV_Tacho_Speed", "4"));
-    up.AddColumn("Direction", Byte("REVIV_MeasureRPM"));
-    up.AddColumn("Direction", Col("REVIV_UnitName", ColumnType::Text, nullptr, 32));
-    up.AddColumn("Direction", Byte("REVIV_SP_AverageType"));
-    up.AddColumn("Direction", Byte("REVIV_SP_Window"));
-    up.AddColumn("Direction", Byte("REVIV_Speed_Teeth", "1"));
-    up.AddColumn("Direction", Byte("TotalHPF"));
-    up.AddColumn("Direction", Byte("SpectraHPF"));
-    up.AddColumn("Direction", Byte("TotalLPF"));
-    up.AddColumn("Direction", Byte("TrendPlot", "255"));
-
-    up.CreateTable("AlarmStatus");
-    up.CreateTable("MEData");
-    up.CreateTable("GMEData");
-    up.CreateTable("NarrowBand");
-
-    up.AddColumn("Data", Single("SavedSpeed"));
-    up.AddColumn("Data", Single("JX_BCFreqFilter", "500"));
-    up.AddColumn("Data", Single("JX_FreqRange", "1600"));
-
-    up.CreateTable("TimeSignalData");
-    up.CreateTable("EnvelopeData");
-
-    up.AddColumn("Data", Comments());
-    up.AddColumn("Data", Long("Option"));
-    up.AddColumn("Data", Byte("Detection"));
-    up.AddColumn("Data", Byte("HPFilter"));
-    up.AddColumn("Data", Byte("LPFilter"));
-    up.AddColumn("Data", Byte("InstrumentType"));
-
-    up.AddColumn("TimeSignalData", Comments());
-    up.AddColumn("TimeSignalData", Labels());
-    up.AddColumn("EnvelopeData", Comments());
-    up.AddColumn("EnvelopeData", Labels());
-    up.AddColumn("Data", Labels());
-
-    up.AddColumn("Direction", Single("RCollectEnv_FRange", "255"));
-    up.AddColumn("Direction", Byte("HPFilter"));
-    up.AddColumn("Direction", Byte("LPFilter"));
-    up.AddColumn("Direction", Long("Option"));
-
-    up.AddColumn("EnvelopeData", Single("SavedSpeed"));
-
-    up.AddColumn("NotePad", Byte("IsBalancing"));
-    up.AddColumn("NotePad", Col("BalancingData", ColumnType::Binary, nullptr));
+    for (const UpgradeStep &step : UpgradeSteps()) {
+        if (step.column)
+            up.AddColumn(step.table, *step.column);
+        else
+            up.CreateTable(step.table);
+    }
 
     up.CreateIndexes();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/connection.h"
+#include "database/schemadefinition.h"
 
 #include <QString>
 
@@ -26,6 +27,12 @@ void UpgradeAccessSchema(const QString &path);
 // The same; false with the database's reason in `error` when the file could
 // not be opened or the run could not be written.
 bool UpgradeAccessSchema(const QString &path, DbError *error);
+
+// `tables` with the columns the upgrade adds to them appended, in the order
+// it adds them. A file created with these needs no column added afterwards:
+// adding a column makes SQLite read the whole schema again, which adds up
+// over the forty-odd later columns.
+QVector<TableDef> WithUpgradeColumns(QVector<TableDef> tables);
 
 // The current local time as a day serial (days since 30 December 1899, the
 // fraction the time of day), as text with a decimal point.

@@ -69,7 +69,52 @@ QString SchemaDump(DbConnection &db)
         out << r.value(0).toString() + QLatin1Char(' ') + r.value(1).toString() + QLatin1Char(' ') + r.value(2).toString();
     return out.join(QLatin1Char('\n'));
 }
+// Every table's columns (name, type, not null, default, key), relations and
+// indexes, and the triggers: what the schema is, whatever its SQL text.
+QString StructureDump(DbConnection &db)
+{
+    QStringList out;
+    const auto objects = db.Select(QStringLiteral("SELECT type, name FROM sqlite_master ORDER BY type, name"));
+    for (const auto &o : objects->rows) {
+        const QString type = o.value(0).toString();
+        const QString name = o.value(1).toString();
+        out << type + QLatin1Char(' ') + name;
+        if (type != QLatin1String("table"))
+            continue;
+        for (const QString &pragma : {QStringLiteral("table_info"), QStringLiteral("foreign_key_list"),
+                                      QStringLiteral("index_list")}) {
+            const auto rows = db.Select(QStringLiteral("SELECT * FROM pragma_%1('%2')").arg(pragma, name));
+            for (const auto &r : rows->rows) {
+                QStringList cells;
+                for (const QVariant &v : r)
+                    cells << v.toString();
+                out << QStringLiteral("  %1: %2").arg(pragma, cells.join(QLatin1Char('|')));
+            }
+        }
+    }
+    return out.join(QLatin1Char('\n'));
+}
 } // namespace
+
+TEST(MeasurementSchema, FileCreatedAtTheCurrentSchemaEqualsAnUpgradedBaseFile)
+{
+    const QString upgraded = NewPath(QStringLiteral("upgraded.ov3"));
+    ASSERT_TRUE(CreateAccessDatabase(upgraded));
+    ASSERT_TRUE(UpgradeAccessSchema(upgraded, nullptr));
+    const QString current = NewPath(QStringLiteral("current.ov3"));
+    DbError error;
+    ASSERT_TRUE(BuildDatabaseFile(current, CreateCurrentAccessTables, FileUnderConstruction::Existing::Keep, &error))
+        << error.description.toStdString();
+    ASSERT_TRUE(UpgradeAccessSchema(current, nullptr));
+
+    DbConnection a;
+    DbConnection b;
+    ASSERT_TRUE(a.OpenSqlite(upgraded));
+    ASSERT_TRUE(b.OpenSqlite(current));
+    const QString dump = StructureDump(a);
+    EXPECT_TRUE(dump.contains(QLatin1String("table_info: 47|TrendPlot|BYTE|0|255|0"))) << dump.toStdString();
+    EXPECT_EQ(StructureDump(b), dump);
+}
 
 TEST(MeasurementSchema, SecondUpgradeChangesNoSchemaAndKeepsTheCreateRow)
 {
