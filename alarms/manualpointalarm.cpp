@@ -2,26 +2,9 @@
 
 #include "alarms/directionalarm.h"
 
-namespace {
-
-constexpr float kFarAbove = 1e37f;
-constexpr float kFarBelow = -1e37f;
-
-} // namespace
-
 int ManualValueAlarmState(float value, const ManualAlarmLimits &limits)
 {
-    if (limits.DangerHigh == 0 && limits.WarningHigh == 0 && limits.DangerLow == 0 && limits.WarningLow == 0)
-        return AlarmState::NoLevels;
-    const float dh = limits.DangerHigh == 0 ? kFarAbove : limits.DangerHigh;
-    const float wh = limits.WarningHigh == 0 ? kFarAbove : limits.WarningHigh;
-    const float dl = limits.DangerLow == 0 ? kFarBelow : limits.DangerLow;
-    const float wl = limits.WarningLow == 0 ? kFarBelow : limits.WarningLow;
-    if (value >= dh || value <= dl)
-        return AlarmState::Danger;
-    if (value > wh || value < wl)
-        return AlarmState::Warning;
-    return AlarmState::Ok;
+    return ManualLimitState(value, limits);
 }
 
 DbResult<int> EvaluateManualPointAlarm(DbConnection &db, qint32 pointId, double &date, bool raise)

@@ -25,6 +25,12 @@ bool ReportsReady()
     return HasService<ReportExports>();
 }
 
+// The reports of the plot windows are built in the print preview's document.
+bool PrintPreviewReady()
+{
+    return HasService<ReportPrinting>();
+}
+
 class Rows
 {
 public:
@@ -79,12 +85,12 @@ public:
     void reportToWord(const char *tool)
     {
         window<WordOutput>(tool, "WordOutput", "Send2WordReport", [](WordOutput &w) { w.Send2WordReport(); },
-                           &ReportsReady);
+                           &PrintPreviewReady);
     }
     void reportPreview(const char *tool)
     {
         window<ReportPreview>(tool, "ReportPreview", "ShowReport", [](ReportPreview &w) { w.ShowReport(); },
-                              &ReportsReady);
+                              &PrintPreviewReady);
     }
     void zoom(const char *tool, const char *member, std::function<void(WaterfallZoom &)> call)
     {

@@ -30,11 +30,14 @@ const QHash<int, TreeTile> &tiles()
         };
         const Level levels[] = {{"P", {3, 43, 42, 41}},  {"M", {4, 46, 45, 44}},  {"S", {5, 49, 48, 47}},
                                 {"H", {53, 56, 55, 54}}, {"T", {65, 65, 63, 64}}, {"N", {70, 70, 68, 69}},
-                                {"D", {6, 52, 51, 50}}};
+                                {"D", {6, 52, 51, 50}},  {"B", {31, 28, 29, 30}}, {"E", {57, 60, 59, 58}}};
         for (const Level &level : levels) {
             for (int state = 3; state >= 0; --state) // a shared number keeps the lower state
                 t.insert(level.pictures[state], {level.letter, state});
         }
+        // The no-limits pictures of the measurement list's temperature and speed rows.
+        t.insert(66, {"T", 0});
+        t.insert(67, {"N", 0});
         const char *axes[3] = {"X", "Y", "Z"};
         for (int n = 0; n < 3; ++n) {
             t.insert(80 + n, {axes[n], 0});

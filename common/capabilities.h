@@ -388,8 +388,8 @@ public:
 };
 
 // The total-value table of a machine as RTF, for the report placeholder
-// "[NTOT]" (the measurement lists provide it). Empty when the machine has no
-// values to show.
+// "[NTOT]" (the measurement lists provide it): the header row only when the
+// machine has no values to show.
 class TotalValueTables
 {
 public:
@@ -480,3 +480,33 @@ inline int ServiceKey(SettingsPanelKind kind)
 {
     return static_cast<int>(kind);
 }
+
+// The measurement list window as the main window's list commands read it
+// (the spectrum, trend, waterfall, grid and picture tools of "popList").
+class MeasurementListSelection
+{
+public:
+    virtual ~MeasurementListSelection() = default;
+    // Plot kind of the row clicked last: 1 overall value, 2 bearing
+    // condition, 3 envelope, 4 manual-entry value; 0 before the first click.
+    virtual int TypeGrafic() const = 0;
+    // Column 9 of that row: its DirectionID (kinds 1 to 3) or PointID (kind 4).
+    virtual qint32 TrendID() const = 0;
+    // Its date as a day number (days since 30 December 1899).
+    virtual qint32 ListDate() const = 0;
+    // The machine listed; 0 none.
+    virtual qint32 MachineID() const = 0;
+    virtual bool ShowGrid() const = 0;
+    virtual void setShowGrid(bool on) = 0;
+};
+
+// The list view of the overview windows, which hosts the measurement list
+// window: a row-kind switch of the list brings back the latest values and
+// marks "Latest measurements" (the first row of the list view's date list)
+// selected, with no event following.
+class LatestMeasurementsMark
+{
+public:
+    virtual ~LatestMeasurementsMark() = default;
+    virtual void MarkLatestMeasurements() = 0;
+};

@@ -290,6 +290,23 @@ NewestRowResult NewestMeasurementReader::ReadManualValue(qint32 pointId, NewestM
 
 // ---------------------------------------------------------------- manual-entry points
 
+int ManualLimitState(float value, const ManualAlarmLimits &limits)
+{
+    constexpr float farAbove = 1e37f;
+    constexpr float farBelow = -1e37f;
+    if (limits.DangerHigh == 0 && limits.WarningHigh == 0 && limits.DangerLow == 0 && limits.WarningLow == 0)
+        return 0;
+    const float dh = limits.DangerHigh == 0 ? farAbove : limits.DangerHigh;
+    const float wh = limits.WarningHigh == 0 ? farAbove : limits.WarningHigh;
+    const float dl = limits.DangerLow == 0 ? farBelow : limits.DangerLow;
+    const float wl = limits.WarningLow == 0 ? farBelow : limits.WarningLow;
+    if (value >= dh || value <= dl)
+        return 3;
+    if (value > wh || value < wl)
+        return 2;
+    return 1;
+}
+
 DbResult<std::optional<ManualAlarmLimits>> ReadManualAlarmLimits(DbConnection &db, qint32 pointId)
 {
     const auto rows = db.Select(QStringLiteral("SELECT %1 FROM Point WHERE PointID = ?").arg(kManualLimitColumns),

@@ -108,6 +108,12 @@ struct ManualAlarmLimits
     float WarningLow = 0;
 };
 
+// The state of one value against the limits: 0 when all four are 0;
+// otherwise, with unset limits out of reach, 3 at or above danger high or at
+// or below danger low, 2 above warning high or below warning low, else 1.
+// (The danger comparisons include the limit, the warning comparisons do not.)
+int ManualLimitState(float value, const ManualAlarmLimits &limits);
+
 // The limits of a point; std::nullopt inside when there is no such row.
 DbResult<std::optional<ManualAlarmLimits>> ReadManualAlarmLimits(DbConnection &db, qint32 pointId);
 

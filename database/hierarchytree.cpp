@@ -292,6 +292,7 @@ std::optional<QVector<DirectionListRow>> ReadDirectionListRows(DbConnection &con
                 + NameText(points->Value(i, QStringLiteral("PName")));
             row.Order = QString::number(points->Value(i, QStringLiteral("PTreeOrder")).toLongLong());
             row.Picture = TreePicture::ManualEntryPoint;
+            row.PointKind = points->Value(i, QStringLiteral("FlagKey")).toString().trimmed();
             result << row;
         }
     }

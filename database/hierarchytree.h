@@ -79,6 +79,7 @@ struct DirectionListRow
     QString Text;  // machine\point\direction, or machine\point
     QString Order; // "1" for directions, the point's TreeOrder as text
     int Picture = 0; // 25 or 53
+    QString PointKind; // the point's FlagKey (trimmed) for "H" rows; empty for directions
 };
 
 // The directions of a machine that have at least one spectrum, each once (in

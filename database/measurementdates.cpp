@@ -11,20 +11,21 @@ bool IsColumnName(const QString &column)
     return re.match(column).hasMatch();
 }
 
-QString Range(const QString &column, const QString &low, const QString &high)
+// `upper` is the comparison of the upper bound: "<=" (included) or "<".
+QString Range(const QString &column, const QString &low, const QString &high, const char *upper = " <=")
 {
     if (!IsColumnName(column))
         return QStringLiteral(" 1=0 ");
     return QLatin1Char(' ') + column + QStringLiteral(" >= ") + low + QStringLiteral(" AND ") + column
-        + QStringLiteral(" <=") + high + QLatin1Char(' ');
+        + QLatin1String(upper) + high + QLatin1Char(' ');
 }
 
-QString BoundRange(const QString &column, double low, double high, QVariantList &values)
+QString BoundRange(const QString &column, double low, double high, QVariantList &values, const char *upper = " <=")
 {
     if (!IsColumnName(column))
         return QStringLiteral(" 1=0 ");
     values << low << high;
-    return Range(column, QStringLiteral("?"), QStringLiteral("?"));
+    return Range(column, QStringLiteral("?"), QStringLiteral("?"), upper);
 }
 } // namespace
 
@@ -66,6 +67,16 @@ QString SqlDateDay(const QString &column, double day)
 QString SqlDateDay(const QString &column, double day, QVariantList &values)
 {
     return BoundRange(column, day, day + kDayRangeLength, values);
+}
+
+QString GetSQLDate(const QString &column, double day)
+{
+    return Range(column, SqlNumberText(day), SqlNumberText(day + 1), " <");
+}
+
+QString GetSQLDate(const QString &column, double day, QVariantList &values)
+{
+    return BoundRange(column, day, day + 1, values, " <");
 }
 
 namespace {

@@ -33,6 +33,13 @@ QString SqlDateEquals(const QString &column, double date, QVariantList &values);
 QString SqlDateDay(const QString &column, double day);
 QString SqlDateDay(const QString &column, double day, QVariantList &values);
 
+// " c >= d AND c <d+1 ": the column lies in the day that starts exactly at
+// `day` (a time of day moves the whole range); a value stamped exactly d + 1
+// belongs to the next day. The day condition of the measurement lists (the
+// day list of a machine and the dates of the list view).
+QString GetSQLDate(const QString &column, double day);
+QString GetSQLDate(const QString &column, double day, QVariantList &values);
+
 // The tolerance of an equal date and the length of a calendar day's range.
 constexpr double kDateEqualTolerance = 1e-10;
 constexpr double kDayRangeLength = 0.999991;

@@ -1,5 +1,6 @@
 // The dispatch of tool clicks by name, the last-used command buttons and the typed
 // calls on the capabilities of the active child window.
+#include "reports/reportdocument.h"
 #include "app/commandbarstate.h"
 #include "app/commanddispatch.h"
 #include "app/ui/commandbar.h"
@@ -123,6 +124,17 @@ struct NoReports : ReportExports
     void SendTrendToSpreadsheet(qint32) override {}
 };
 
+// The print preview as far as the report tools need it.
+struct NoPreview : ReportPrinting
+{
+    ReportDocument document;
+    ReportDocument &PreviewDocument() override { return document; }
+    void ShowPreview() override {}
+    bool PrintPreviewDocument(QString *) override { return false; }
+    bool SendPictureToWordProcessor(const QImage &, QString *) override { return false; }
+    bool SendRtfFileToWordProcessor(const QString &, QString *) override { return false; }
+};
+
 TEST_F(Dispatch, ToolsCallTheCapabilitiesOfTheActiveChildWindow)
 {
     // No child window: nothing, no failure.
@@ -140,11 +152,16 @@ TEST_F(Dispatch, ToolsCallTheCapabilitiesOfTheActiveChildWindow)
     main->ABar2_ToolClick(QStringLiteral("butTCopy2Word"));
     EXPECT_EQ(trend->calls, (QStringList{QStringLiteral("Copy2Clip"), QStringLiteral("ZoomIn"), QStringLiteral("ZoomOut"),
                                          QStringLiteral("ZoomDefault")}));
+    // The report to the word processor needs the print preview.
     NoReports reports;
     ProvideService<ReportExports>(&reports);
     main->ABar2_ToolClick(QStringLiteral("butTCopy2Word"));
     main->ABar2_ToolClick(QStringLiteral("butCDReport2Word"));
+    NoPreview preview;
+    ProvideService<ReportPrinting>(&preview);
+    main->ABar2_ToolClick(QStringLiteral("butCDReport2Word"));
     EXPECT_EQ(trend->calls.mid(4), (QStringList{QStringLiteral("Copy2Word"), QStringLiteral("Send2WordReport")}));
+    WithdrawService<ReportPrinting>(&preview);
     WithdrawService<ReportExports>(&reports);
 
     auto *spectrum = OpenChild<frmSpectru>();

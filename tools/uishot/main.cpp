@@ -102,6 +102,7 @@ bool GrabDialogs(const QStringList &paths)
 
 bool GrabTextEditor(const QStringList &paths); // texteditor.cpp: --editor description.png header.png
 int GrabServicePack(const QStringList &paths); // servicepackshots.cpp
+bool GrabMeasurementLists(const QStringList &paths, const std::function<bool(const QString &)> &grab);
 
 int main(int argc, char **argv)
 {
@@ -126,6 +127,8 @@ int main(int argc, char **argv)
         return [&] { const bool ok = GrabSpectrumTools(args.mid(2)); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--waterfall"))
         return [&] { const bool ok = GrabWaterfalls(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
+    if (args.at(1) == QLatin1String("--lists")) // latest.png day.png total.pdf (listshots.cpp)
+        return [&] { const bool ok = GrabMeasurementLists(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--alarms")) // dialog, ISO metric, ISO imperial, gauge, lamps
         return RunAlarmShots(main, args.mid(2));
     if (args.at(1) == QLatin1String("--dialogs")) {

@@ -1,4 +1,5 @@
 #include "trend/ui/frmtrend.h"
+#include "trend/ui/trendvaluereport.h"
 
 #include "alarms/alarmstatus.h"
 #include "alarms/ui/alarmband.h"
@@ -312,9 +313,8 @@ void frmTrend::SetButtons(bool enabled)
         m_buttons[size_t(i)]->setEnabled(enabled);
     // The reports are offered only once their subsystem provides them: until
     // then the buttons would do nothing.
-    const bool reports = HasService<ReportExports>();
-    m_buttons[5]->setEnabled(enabled && reports);
-    m_buttons[6]->setEnabled(enabled && reports);
+    m_buttons[5]->setEnabled(enabled && HasService<ReportPrinting>());
+    m_buttons[6]->setEnabled(enabled && HasService<ReportExports>());
     m_buttons[10]->setEnabled(enabled);
 }
 
@@ -607,14 +607,12 @@ void frmTrend::Copy2Word()
 
 void frmTrend::Send2WordReport()
 {
-    if (ReportExports *reports = TheService<ReportExports>())
-        reports->SendTrendReportToWord(S.DirectionID);
+    SendTrendValueReportToWord(*this);
 }
 
 void frmTrend::ShowReport()
 {
-    if (ReportExports *reports = TheService<ReportExports>())
-        reports->ShowTrendReport(S.DirectionID);
+    ShowTrendValueReport(*this);
 }
 
 void frmTrend::Send2Excel()

@@ -211,8 +211,9 @@ public:
     QAction *ToolbarButton(int index) const;
     Q_INVOKABLE void ShowPopup();
 
-    // Exports through the ReportExports service (common/capabilities.h); nothing
-    // while nobody provides it.
+    // The picture and the spreadsheet export go through the ReportExports
+    // service (common/capabilities.h), nothing while nobody provides it; the
+    // trend value report (trendvaluereport.h) through the print preview.
     Q_INVOKABLE void Copy2Word() override;
     Q_INVOKABLE void Send2WordReport() override;
     Q_INVOKABLE void ShowReport() override;

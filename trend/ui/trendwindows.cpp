@@ -1,4 +1,5 @@
 #include "trend/ui/trendwindows.h"
+#include "trend/ui/measurementlistwindows.h"
 
 #include "common/capabilities.h"
 #include "common/mainwindowstate.h"
@@ -177,6 +178,7 @@ QRect ChildWindowRect(QWidget *window)
 
 void RegisterTrendCommands()
 {
+    RegisterMeasurementListCommands();
     RegisterCommand(QStringLiteral("ShowTrendWindow"),
                     [](const CommandArgument &a) { OpenTrendWindow(a.number); });
     RegisterCommand(QStringLiteral("ShowTrendOfSpectrum"), std::function<void()>([] {

@@ -1,0 +1,425 @@
+#include "trend/measurementlist.h"
+
+#include "common/alarmlevels.h"
+#include "common/formats.h"
+#include "database/hierarchykeys.h"
+#include "database/hierarchyrecords.h"
+#include "database/hierarchytree.h"
+#include "database/manualvalues.h"
+#include "database/measurementcommon.h"
+#include "database/measurementdaylist.h"
+#include "database/measurementlatest.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kNone = QStringLiteral("(none)");
+
+QString Level(float level)
+{
+    return FormatNumber(double(level), 2);
+}
+
+QString Value(float value)
+{
+    return FormatNumber(double(value), 3);
+}
+
+// The row under construction and the running number.
+class RowSink
+{
+public:
+    RowSink(const MeasurementListOptions &options, qint32 machineId) : m_options(options), m_machineId(machineId) {}
+
+    bool Shows(ValueRowKind kind) const
+    {
+        if (m_options.Variant != MeasurementListVariant::Window)
+            return true;
+        switch (kind) {
+        case ValueRowKind::Overall:
+            return m_options.ShowOverallRows;
+        case ValueRowKind::Bearing:
+            return m_options.ShowBearingRows;
+        case ValueRowKind::Envelope:
+            return m_options.ShowEnvelopeRows;
+        case ValueRowKind::Manual:
+            return m_options.ShowManualRows;
+        }
+        return false;
+    }
+
+    // Adds a row; the cells past the value are set by the caller's lists.
+    void Add(ValueRowKind kind, const QString &text, int state, int pointKind, double date, float value,
+             const QString &unit, const std::array<QString, 4> &levels, qint32 dataId, qint32 keyId)
+    {
+        MeasurementListRow row;
+        row.Kind = kind;
+        row.Number = m_next++;
+        row.Text = text;
+        row.Date = date;
+        if (m_options.Variant == MeasurementListVariant::Window)
+            row.Icon = ListStateIcon(kind, state, pointKind);
+        row.Cells[0] = ListShortDate(date);
+        row.Cells[1] = Value(value);
+        row.Cells[2] = unit;
+        for (int i = 0; i < 4; ++i)
+            row.Cells[3 + i] = levels[size_t(i)];
+        row.Cells[7] = QString::number(dataId);
+        row.Cells[8] = QString::number(keyId);
+        row.Cells[9] = QString::number(m_options.Variant == MeasurementListVariant::SeveralMachines
+                                           ? m_machineId
+                                           : ListStateColour(state));
+        m_rows << row;
+    }
+
+    QList<MeasurementListRow> Take() { return std::move(m_rows); }
+
+private:
+    const MeasurementListOptions &m_options;
+    qint32 m_machineId;
+    int m_next = 1;
+    QList<MeasurementListRow> m_rows;
+};
+
+void TakePath(MeasurementListPath &path, const DirectionPath &p)
+{
+    path.PlantID = p.PlantID;
+    path.MachineID = p.MachineID;
+    path.PlantName = p.PlantName;
+    path.MachineName = p.MachineName;
+    path.PointName = p.PointName;
+    path.DirectionName = p.DirectionName;
+}
+
+void TakePath(MeasurementListPath &path, const PointNames &p)
+{
+    path.PlantID = p.PlantID;
+    path.MachineID = p.MachineID;
+    path.PlantName = p.PlantName;
+    path.MachineName = p.MachineName;
+    path.PointName = p.PointName;
+}
+
+// The three vibration rows of one measurement. `marks` adds the day list's
+// baseline marks to the texts.
+struct VibrationRowsInput
+{
+    const LatestValues *values = nullptr;
+    QString pointName, directionName;
+    qint32 directionId = 0;
+    bool metric = true;
+    bool marks = false;
+};
+
+void AddOverallAndBearing(RowSink &sink, const VibrationRowsInput &in)
+{
+    const LatestValues &v = *in.values;
+    QString text = in.pointName + QLatin1Char('/') + in.directionName;
+    if (in.marks && v.Overall.Baseline)
+        text += QStringLiteral(" [BL]");
+    if (v.Overall.Value > -0.1f) {
+        const AlarmLevelUnits units{v.AlarmUnit, in.metric, false};
+        const float w = AlarmLevelShown(v.Levels.OverallW, AlarmQuantity::Overall, units);
+        const float d = AlarmLevelShown(v.Levels.OverallD, AlarmQuantity::Overall, units);
+        const int state = VibrationLevelState(v.Overall.Value, v.Levels.OverallW, v.Levels.OverallD, w, d);
+        if (sink.Shows(ValueRowKind::Overall))
+            sink.Add(ValueRowKind::Overall, text, state, 0, v.Overall.MeasDate, v.Overall.Value,
+                     v.UnitText + QLatin1Char(' ') + v.DetectionText, OverallLevelCells(w, d), v.Overall.DataID,
+                     in.directionId);
+    }
+    if (v.Bearing.Value > -0.1f) {
+        const float w = v.Levels.OverallWg, d = v.Levels.OverallDg;
+        const int state = VibrationLevelState(v.Bearing.Value, w, d, w, d);
+        if (sink.Shows(ValueRowKind::Bearing))
+            sink.Add(ValueRowKind::Bearing, text, state, 0, v.Bearing.MeasDate, v.Bearing.Value,
+                     QStringLiteral("gBC"), BearingLevelCells(w, d), v.Bearing.DataID, in.directionId);
+    }
+}
+
+void AddEnvelope(RowSink &sink, const VibrationRowsInput &in)
+{
+    const LatestValues &v = *in.values;
+    if (v.Envelope.Value <= -0.1f)
+        return;
+    QString text = in.pointName + QLatin1Char('/') + in.directionName;
+    if (in.marks && v.Envelope.Baseline)
+        text += QStringLiteral("[BL] ");
+    const float w = v.Levels.NARROWAL1, d = v.Levels.NARROWAL2;
+    const int state = VibrationLevelState(v.Envelope.Value, w, d, w, d);
+    if (sink.Shows(ValueRowKind::Envelope))
+        sink.Add(ValueRowKind::Envelope, text, state, 0, v.Envelope.MeasDate, v.Envelope.Value, QStringLiteral("gEN"),
+                 EnvelopeLevelCells(w, d), v.Envelope.DataID, in.directionId);
+}
+
+// The "M" row of a manual value `value` (already scaled) of a point.
+void AddManual(RowSink &sink, const ManualValueReading &reading, const QString &text, int pointKind, double date,
+               float value, qint32 dataId, qint32 pointId)
+{
+    const int state = ManualLimitState(value, reading.Limits());
+    if (sink.Shows(ValueRowKind::Manual))
+        sink.Add(ValueRowKind::Manual, text, state, pointKind, date, value, reading.UnitStr,
+                 ManualLevelCells(reading.DangerHI, reading.AlertHI, reading.DangerLO, reading.AlertLO), dataId,
+                 pointId);
+}
+
+// A LatestValues whose three values read as missing until a row sets them.
+LatestValues EmptyValues()
+{
+    LatestValues v;
+    v.Overall.Value = v.Bearing.Value = v.Envelope.Value = -1;
+    return v;
+}
+
+} // namespace
+
+std::optional<ValueRowKind> ValueRowKindOf(QChar letter)
+{
+    switch (letter.toUpper().unicode()) {
+    case 'V':
+        return ValueRowKind::Overall;
+    case 'B':
+        return ValueRowKind::Bearing;
+    case 'E':
+        return ValueRowKind::Envelope;
+    case 'M':
+        return ValueRowKind::Manual;
+    default:
+        return std::nullopt;
+    }
+}
+
+int PlotKindOf(ValueRowKind kind)
+{
+    switch (kind) {
+    case ValueRowKind::Overall:
+        return 1;
+    case ValueRowKind::Bearing:
+        return 2;
+    case ValueRowKind::Envelope:
+        return 3;
+    case ValueRowKind::Manual:
+        return 4;
+    }
+    return 0;
+}
+
+qint32 ListStateColour(int state)
+{
+    switch (state) {
+    case 2:
+        return ListColour::Warning;
+    case 3:
+        return ListColour::Danger;
+    default:
+        return ListColour::Normal;
+    }
+}
+
+int ListStateIcon(ValueRowKind kind, int state, int pointKind)
+{
+    // Columns: no levels, normal, warning, danger.
+    static constexpr int overall[4] = {6, 52, 51, 50};
+    static constexpr int bearing[4] = {31, 28, 29, 30};
+    static constexpr int envelope[4] = {57, 60, 59, 58};
+    static constexpr int process[4] = {53, 56, 55, 54};
+    static constexpr int temperature[4] = {66, 65, 63, 64};
+    static constexpr int speed[4] = {67, 70, 68, 69};
+    const int s = std::clamp(state, 0, 3);
+    switch (kind) {
+    case ValueRowKind::Overall:
+        return overall[s];
+    case ValueRowKind::Bearing:
+        return bearing[s];
+    case ValueRowKind::Envelope:
+        return envelope[s];
+    case ValueRowKind::Manual:
+        return pointKind == 2 ? temperature[s] : pointKind == 3 ? speed[s] : process[s];
+    }
+    return -1;
+}
+
+int VibrationLevelState(float value, float storedWarning, float storedDanger, float shownWarning, float shownDanger)
+{
+    const bool warningSet = AlarmLevelIsSet(storedWarning);
+    const bool dangerSet = AlarmLevelIsSet(storedDanger);
+    if (!warningSet && !dangerSet)
+        return 0;
+    if (dangerSet && value >= shownDanger)
+        return 3;
+    if (warningSet && value >= shownWarning)
+        return 2;
+    return 1;
+}
+
+std::array<QString, 4> OverallLevelCells(float shownWarning, float shownDanger)
+{
+    return {Level(shownWarning), Level(shownDanger), kNone, kNone};
+}
+
+std::array<QString, 4> BearingLevelCells(float warning, float danger)
+{
+    auto cell = [](float level) { return level == AlarmLevelNotSet ? kNone : Level(level); };
+    return {cell(warning), cell(danger), kNone, kNone};
+}
+
+std::array<QString, 4> EnvelopeLevelCells(float warning, float danger)
+{
+    auto cell = [](float level) { return (level == 0 || level == AlarmLevelNotSet) ? kNone : Level(level); };
+    return {cell(warning), cell(danger), kNone, kNone};
+}
+
+std::array<QString, 4> ManualLevelCells(float dangerHigh, float warningHigh, float dangerLow, float warningLow)
+{
+    const bool noneSet = dangerHigh == 0 && warningHigh == 0 && dangerLow == 0 && warningLow == 0;
+    auto cell = [noneSet](float limit) { return (limit == 0 && !noneSet) ? kNone : Level(limit); };
+    return {cell(warningHigh), cell(dangerHigh), cell(warningLow), cell(dangerLow)};
+}
+
+QString ListShortDate(double serial)
+{
+    if (!std::isfinite(serial))
+        return QString();
+    const QDateTime dt = SerialToDateTime(serial);
+    if (!dt.isValid())
+        return QString();
+    return QLocale().toString(dt.date(), QLocale::ShortFormat);
+}
+
+std::optional<QStringList> ReadMeasurementListKeys(DbConnection &db, qint32 machineId, qint32 routeKey)
+{
+    auto rows = ReadDirectionListRows(db, machineId, routeKey);
+    if (!rows)
+        return std::nullopt;
+    // The list is sorted by its order text; equal texts keep their order.
+    std::stable_sort(rows->begin(), rows->end(),
+                     [](const DirectionListRow &a, const DirectionListRow &b) { return a.Order < b.Order; });
+    QStringList keys;
+    for (const DirectionListRow &row : *rows) {
+        QChar letter;
+        qint32 key = 0;
+        if (!ParseTreeNodeKey(row.Key, &letter, &key))
+            continue;
+        if (letter != QLatin1Char('D'))
+            letter = PointKeyLetter(std::max(1, PointKindFromFlagKey(row.PointKind)));
+        keys << MakeTreeNodeKey(letter, key);
+    }
+    return keys;
+}
+
+QList<MeasurementListRow> BuildLatestValueRows(DbConnection &db, const QStringList &keys,
+                                               const MeasurementListOptions &options, qint32 machineId,
+                                               MeasurementListPath &path, const MeasurementListProgress &progress)
+{
+    RowSink sink(options, machineId);
+    for (const QString &itemKey : keys) {
+        if (progress)
+            progress();
+        QChar letter;
+        qint32 key = 0;
+        if (!ParseTreeNodeKey(itemKey, &letter, &key))
+            continue;
+        path.DirectionID = key;
+        if (letter == QLatin1Char('D')) {
+            DirectionPath p;
+            if (!GetDirectionPath(db, key, p))
+                continue;
+            TakePath(path, p);
+            LatestValues values = EmptyValues();
+            if (!ReadTrendValues(db, key, options.Metric, values))
+                continue;
+            const VibrationRowsInput in{&values, p.PointName, p.DirectionName, key, options.Metric, false};
+            AddOverallAndBearing(sink, in);
+            AddEnvelope(sink, in);
+        } else if (letter == QLatin1Char('H') || letter == QLatin1Char('T') || letter == QLatin1Char('Z')) {
+            ManualValueReading reading;
+            qint32 count = 1;
+            if (!ReadManualValues(db, key, count, reading) || reading.Rows.isEmpty())
+                continue;
+            PointNames names;
+            GetPointNames(db, key, names);
+            TakePath(path, names);
+            const int pointKind = letter == QLatin1Char('T') ? 2 : letter == QLatin1Char('Z') ? 3 : 1;
+            const ManualValueRow &newest = reading.Rows.first();
+            AddManual(sink, reading, names.PointName, pointKind, newest.MeasDate, float(newest.MEValue),
+                      newest.DataID, key);
+        }
+    }
+    return sink.Take();
+}
+
+QList<MeasurementListRow> BuildDayRows(DbConnection &db, qint32 machineId, double day,
+                                       const MeasurementListOptions &options, MeasurementListPath &path,
+                                       const MeasurementListProgress &progress)
+{
+    RowSink sink(options, machineId);
+    if (machineId == 0 || !std::isfinite(day))
+        return sink.Take();
+    const auto spectra = ReadDaySpectra(db, machineId, day);
+    if (spectra) {
+        for (const DaySpectrum &spectrum : *spectra) {
+            if (progress)
+                progress();
+            path.DirectionID = spectrum.DirectionID;
+            DirectionPath p;
+            if (GetDirectionPath(db, spectrum.DirectionID, p)) {
+                TakePath(path, p);
+                LatestValues values = EmptyValues();
+                if (ReadTrendValuesOfRecord(db, spectrum.DirectionID, spectrum.DataID, options.Metric, values))
+                    AddOverallAndBearing(sink, {&values, p.PointName, p.DirectionName, spectrum.DirectionID,
+                                                options.Metric, true});
+            }
+            const auto envelope = ReadDayEnvelope(db, machineId, spectrum.DirectionID, day);
+            if (!envelope || !envelope->has_value())
+                continue;
+            DirectionPath again;
+            if (!GetDirectionPath(db, spectrum.DirectionID, again))
+                continue;
+            TakePath(path, again);
+            LatestValues values = EmptyValues();
+            if (!ReadTrendValuesOfRecord(db, spectrum.DirectionID, **envelope, options.Metric, values))
+                continue;
+            AddEnvelope(sink, {&values, again.PointName, again.DirectionName, spectrum.DirectionID, options.Metric,
+                               true});
+        }
+    }
+    const auto points = ReadDayManualPoints(db, machineId, day);
+    if (!points)
+        return sink.Take();
+    for (const DayManualPoint &point : *points) {
+        if (progress)
+            progress();
+        ManualValueReading reading;
+        qint32 count = 1;
+        if (!ReadManualValues(db, point.PointID, count, reading))
+            continue;
+        const auto value = ReadDayManualValue(db, point.PointID, day);
+        if (!value || !value->has_value())
+            continue;
+        PointNames names;
+        GetPointNames(db, point.PointID, names);
+        path.DirectionID = point.PointID;
+        TakePath(path, names);
+        const int pointKind = PointKindFromFlagKey(point.FlagKey);
+        // The RPM rule of ReadManualValues, which gave the limits.
+        const bool rpm = pointKind == 3 && reading.UnitStr == QLatin1String("RPM");
+        const float shown = float((*value)->MEValue) * (rpm ? 60.0f : 1.0f);
+        QString text = names.PointName;
+        if ((*value)->BaseLine)
+            text += QStringLiteral(" [BL]");
+        AddManual(sink, reading, text, pointKind, std::floor(day), shown, (*value)->DataID, point.PointID);
+    }
+    return sink.Take();
+}
+
+QList<TotalValueReportRow> TotalValueRowsOf(const QList<MeasurementListRow> &rows)
+{
+    QList<TotalValueReportRow> result;
+    result.reserve(rows.size());
+    for (const MeasurementListRow &row : rows)
+        result.push_back({row.Text, row.Cells.mid(0, 7), row.Cells.value(9)});
+    return result;
+}
