@@ -42,7 +42,7 @@ QString CellText(QTextTable *t, int r, int c)
 TotalValueReportRow Row(const char *text, const char *value, const char *colour)
 {
     return {QString::fromLatin1(text),
-            {QStringLiteral("12/16/25"), QString::fromLatin1(value), QStringLiteral("mm/s RMS"), QStringLiteral("4.50"),
+            {QStringLiteral("12/16/25"), QString::fromLatin1(value), QStringLiteral("mm/s"), QStringLiteral("4.50"),
              QStringLiteral("7.10"), QStringLiteral("(none)"), QStringLiteral("(none)")},
             QString::fromLatin1(colour)};
 }
@@ -83,11 +83,11 @@ TEST(TotalValueReport, PrintedReportInPdf)
                                  QStringLiteral("Unit"), QStringLiteral("W HI"), QStringLiteral("D HI"),
                                  QStringLiteral("W LO"), QStringLiteral("D LO")});
         body += inOrder(line, {QStringLiteral("P2/Axial"), QStringLiteral("12/16/25"), QStringLiteral("8.000"),
-                               QStringLiteral("mm/s RMS"), QStringLiteral("4.50"), QStringLiteral("7.10"),
+                               QStringLiteral("mm/s"), QStringLiteral("4.50"), QStringLiteral("7.10"),
                                QStringLiteral("(none)"), QStringLiteral("(none)")});
     }
     EXPECT_EQ(header, 1);
-    EXPECT_EQ(body, 1);
+    EXPECT_EQ(body, 1) << text.toStdString();
     // The widths: fractions of the printable width.
     const QList<QTextTable *> tables = Tables(report.TextDocument());
     ASSERT_EQ(tables.size(), 1);

@@ -156,8 +156,9 @@ TEST_F(MeasurementListBuild, LatestValuesOfAMachine)
         EXPECT_EQ(r.Icon, expected[i].icon);
         EXPECT_EQ(r.Cells[0], ListShortDate(r.Date));
         for (int c = 1; c < 10; ++c) {
-            if (c != 7 && c != 8)
+            if (c != 7 && c != 8) {
                 EXPECT_EQ(r.Cells[c], QString::fromUtf8(expected[i].cells[c])) << "cell " << c + 1;
+            }
         }
         EXPECT_EQ(r.DataID(), keys[i][0]);
         EXPECT_EQ(r.KeyID(), keys[i][1]);

@@ -32,8 +32,18 @@ public:
     }
     qint32 Count(int kind) const override
     {
+        // A series the last load found no values for counts as empty.
         const TrendWindowState &s = m_w.State();
-        return kind == 1 ? s.OverallCount : kind == 2 ? s.BCCount : kind == 3 ? s.EnvelopeCount : 0;
+        switch (kind) {
+        case 1:
+            return s.OverallHasData ? s.OverallCount : 0;
+        case 2:
+            return s.BCHasData ? s.BCCount : 0;
+        case 3:
+            return s.EnvelopeHasData ? s.EnvelopeCount : 0;
+        default:
+            return 0;
+        }
     }
     float MaxRMS() const override { return m_w.State().OverallMax; }
     QString UnitTextRMS() const override { return m_w.State().OverallUnitText; }

@@ -1,0 +1,163 @@
+#include "trend_fixture.h"
+
+#include "common/capabilities.h"
+#include "common/programfolder.h"
+#include "common/rtf.h"
+#include "database/createdatabase.h"
+#include "database/machinenotes.h"
+#include "reports/reportdocument.h"
+#include "reports/trendreport.h"
+#include "trend/ui/trendvaluereport.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextImageFormat>
+
+using namespace trendtest;
+
+namespace {
+
+// The print preview as the reports use it: its document, and what was asked of it.
+struct Preview : ReportPrinting
+{
+    ReportDocument document;
+    int shown = 0;
+    QStringList sentFiles;
+    ReportDocument &PreviewDocument() override { return document; }
+    void ShowPreview() override { ++shown; }
+    bool PrintPreviewDocument(QString *) override { return false; }
+    bool SendPictureToWordProcessor(const QImage &, QString *) override { return false; }
+    bool SendRtfFileToWordProcessor(const QString &path, QString *reason) override
+    {
+        sentFiles << path;
+        *reason = QStringLiteral("no word processor");
+        return false;
+    }
+};
+
+QString PdfText(const ReportDocument &doc)
+{
+    const QString pdf = TestScratchFolder(QStringLiteral("trendreport")) + QStringLiteral("/r.pdf");
+    EXPECT_TRUE(doc.WritePdf(pdf).IsWritten());
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The width / height of each picture of the document, in document order.
+QList<QSizeF> PictureSizes(const QTextDocument &doc)
+{
+    QList<QSizeF> sizes;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (f.isImageFormat())
+                sizes << QSizeF(f.toImageFormat().width(), f.toImageFormat().height());
+        }
+    return sizes;
+}
+
+class TrendReport : public TrendWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        TrendWindowTest::SetUp();
+        ProvideService<ReportPrinting>(&preview);
+    }
+    void TearDown() override
+    {
+        WithdrawService<ReportPrinting>(&preview);
+        CurrentDatabase.SettingsDatabase->Close();
+        TrendWindowTest::TearDown();
+    }
+    Preview preview;
+};
+
+TEST(TrendReportLayout, PictureHeights)
+{
+    const struct
+    {
+        QSize inner;
+        double minimum, height;
+    } cases[] = {
+        {{800, 400}, 3600, 4500}, {{1600, 400}, 3600, 3600}, {{1600, 400}, 0, 2250},
+        {{800, 0}, 3600, 4500},   {{0, 0}, 0, 4500}, // no height: twice as wide as high
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.inner.width() << "x" << c.inner.height());
+        EXPECT_DOUBLE_EQ(TrendPictureHeight(9000, c.inner, c.minimum), c.height);
+    }
+    EXPECT_EQ(StatusColour(AlarmColour::Warning), QColor(255, 128, 0));
+    EXPECT_EQ(StatusColour(AlarmColour::Danger), QColor(255, 0, 0));
+    EXPECT_EQ(StatusColour(AlarmColour::NoLevels), QColor(0, 0, 0));
+}
+
+TEST_F(TrendReport, ReportOfTheRisingTrend)
+{
+    frmTrend *w = F.Window(F.dirH);
+    w->resize(1200, 300); // a wide window: the overall picture is raised to 3600
+    ShowTrendValueReport(*w);
+    EXPECT_EQ(preview.shown, 1);
+    const QString text = PdfText(preview.document);
+    EXPECT_TRUE(text.contains(QStringLiteral("TREND REPORT")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Plant 1\\Fan\\P1\\Horizontal")));
+    EXPECT_TRUE(text.contains(QStringLiteral("mm/s")));
+    // Row k: its number, the overall value with two decimals (largest 8),
+    // the bearing condition with three and the envelope with two.
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int k = 1; k <= kMeasurements; ++k) {
+        SCOPED_TRACE(k);
+        const QString overall = QString::number(k) + QStringLiteral(".00");
+        const QString bc = QStringLiteral("0.%1").arg(k * 100, 3, 10, QLatin1Char('0'));
+        const QString env = QString::number(0.05 * k, 'f', 2);
+        bool found = false;
+        for (const QString &line : lines) {
+            const QStringList words = line.simplified().split(QLatin1Char(' '));
+            if (words.value(0) == QString::number(k) && words.contains(overall) && words.contains(bc)
+                && words.contains(env))
+                found = true;
+        }
+        EXPECT_TRUE(found);
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("Danger")));
+    const QList<QSizeF> sizes = PictureSizes(preview.document.TextDocument());
+    ASSERT_EQ(sizes.size(), 3);
+    EXPECT_NEAR(sizes[0].width() / sizes[0].height(), 9026.0 / 3600, 0.05); // raised
+    EXPECT_NEAR(sizes[1].width() / sizes[1].height(), 4.0 * 300 / w->contentsRect().height(), 0.05);
+    EXPECT_NEAR(sizes[2].width(), sizes[0].width(), 0.5);
+}
+
+TEST_F(TrendReport, EmptyWindowAndHeadingAndTheWordProcessorFile)
+{
+    // No values: heading, path, the table's header only; no picture.
+    frmTrend *empty = F.Window(QVariant(999999));
+    ShowTrendValueReport(*empty);
+    EXPECT_TRUE(PictureSizes(preview.document.TextDocument()).isEmpty());
+    EXPECT_TRUE(PdfText(preview.document).contains(QStringLiteral("TREND REPORT")));
+
+    // A report text 8 replaces the title, its placeholders filled.
+    const QString registry = ProgramFolder() + QStringLiteral("/Orvanta.dat");
+    ASSERT_TRUE(CreateSettingsDatabase(registry));
+    ASSERT_TRUE(CurrentDatabase.SettingsDatabase->OpenSqlite(registry));
+    ASSERT_TRUE(SaveReportText(*CurrentDatabase.SettingsDatabase, 8, PlainTextToRtf(QStringLiteral("Trend of [MNAM]")))
+                    .IsWritten());
+    QStringList warnings;
+    SetWarningHook([&](const QString &text) { warnings << text; });
+    frmTrend *w = F.Window(F.dirH);
+    SendTrendValueReportToWord(*w);
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("no word processor")});
+    const QString text = PdfText(preview.document);
+    EXPECT_TRUE(text.contains(QStringLiteral("Trend of Fan")));
+    EXPECT_FALSE(text.contains(QStringLiteral("TREND REPORT")));
+    // Written as Report1.rtf, handed on, kept when nothing opened it.
+    const QString file = ProgramFolder() + QStringLiteral("/Report1.rtf");
+    EXPECT_EQ(preview.sentFiles, QStringList{file});
+    EXPECT_TRUE(QFile::exists(file));
+}
+
+} // namespace
