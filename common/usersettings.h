@@ -200,6 +200,13 @@ inline constexpr TextKey LastKeyTransfer{{"LastKey", "Transfer"}, "butTFromPX"};
 inline constexpr TextKey LastKeyView{{"LastKey", "View"}, "butVQuickView"};
 inline constexpr TextKey LastKeyReport{{"LastKey", "Report"}, "butRMachineDesc"};
 
+// The balancer transfer window: the chosen port (its name; a number written by
+// older versions is the list position), the collector kind, and device paths
+// offered as serial ports besides the system's (";" between them).
+inline constexpr TextKey PXSerialPort{{"Settings", "PXSerialPort"}, "1", true};
+inline constexpr WholeKey PXColector{{"Settings", "PXColector"}, 0};
+inline constexpr TextKey SerialDevices{{"Settings", "SerialDevices"}, "", true};
+
 // Trend windows. The link level: 0 every window, 1 the same machine, 2 the
 // same point.
 inline constexpr FlagKey TrendShowGrid{{"Trend", "ShowGrid"}, true};

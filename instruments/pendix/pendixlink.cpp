@@ -1,0 +1,385 @@
+#include "instruments/pendix/pendixlink.h"
+
+#include "instruments/serial/instrumentseriallink.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+constexpr char kAttention = '@';
+constexpr char kPrompt = '>';
+// The balancer's own minimum times, seconds.
+constexpr double kAttentionLimit = 4.0;
+constexpr double kShortLimit = 2.0;
+constexpr double kDirectoryLimit = 10.0;
+constexpr double kWholeFileLimit = 10.0;
+constexpr double kBalancingLimit = 30.0;
+// Bytes of a balancing report that fill the progress bar.
+constexpr double kBalancingProgressBytes = 1200.0;
+
+QByteArray Bytes(const QString &text)
+{
+    return text.toLatin1();
+}
+
+QByteArray GetCommand(const QString &name, char end)
+{
+    QByteArray command("G");
+    command += Bytes(name);
+    command += end;
+    return command;
+}
+
+double Seconds(const QElapsedTimer &clock)
+{
+    return double(clock.elapsed()) / 1000.0;
+}
+
+QString Quoted(const QString &name)
+{
+    return QStringLiteral("\"%1\"").arg(name.trimmed());
+}
+
+} // namespace
+
+PendixLink::PendixLink(InstrumentSerialLink &port)
+    : m_port(port)
+{
+}
+
+void PendixLink::ShowProgress(float fraction)
+{
+    if (Progress)
+        Progress(fraction);
+}
+
+void PendixLink::ShowElapsed(bool shown, double seconds)
+{
+    if (Elapsed)
+        Elapsed(shown, seconds);
+}
+
+bool PendixLink::Fail(const QString &text)
+{
+    m_failure = text;
+    return false;
+}
+
+bool PendixLink::PXAttn(quint8 noMaimute)
+{
+    QByteArray collected;
+    QElapsedTimer clock;
+    clock.start();
+    const QByteArray attention(noMaimute, kAttention);
+    for (;;) {
+        m_port.Send(attention);
+        const double elapsed = Seconds(clock);
+        m_port.Pause(0.1);
+        if (m_port.StopRequested)
+            break;
+        collected += m_port.ReadAll();
+        if (collected.contains(kPrompt) || elapsed > kAttentionLimit || !m_port.IsOpen())
+            break;
+    }
+    return collected.contains(kPrompt);
+}
+
+bool PendixLink::PXQuit()
+{
+    return m_port.Exchange(QByteArrayLiteral("Q\r"), QByteArrayLiteral("Q>"), kShortLimit, true);
+}
+
+bool PendixLink::GetPXVersion(QString &sVer)
+{
+    PXAttn(1);
+    QByteArray collected;
+    m_port.DropInput();
+    QElapsedTimer clock;
+    clock.start();
+    m_port.Send(QByteArrayLiteral("V\r"));
+    auto dots = [&collected] {
+        const qsizetype first = collected.indexOf('.');
+        return first >= 0 && collected.indexOf('.', first + 1) > first;
+    };
+    // The wait runs on to the prompt once both dots are in, so that the
+    // version is read whole.
+    m_port.Wait(clock, kAttentionLimit, true, [&] {
+        collected += m_port.ReadAll();
+        return dots() && collected.indexOf(kPrompt, collected.indexOf('.')) >= 0;
+    });
+    bool ok = dots();
+    if (!ok) {
+        sVer.clear();
+    } else {
+        const qsizetype first = collected.indexOf('.');
+        const qsizetype prompt = collected.indexOf(kPrompt, first);
+        if (first > 0 && prompt > first)
+            sVer = QString::fromLatin1(collected.mid(first - 1, prompt - first + 1)).trimmed();
+    }
+    PXAttn(1);
+    m_port.StopRequested = false;
+    return ok;
+}
+
+bool PendixLink::SetPXMode(const QString &bPXMod)
+{
+    const QByteArray command = Bytes(bPXMod);
+    const QByteArray awaited = command.mid(1, 1) + kPrompt;
+    const bool ok = m_port.Exchange(command + '\r', awaited, kShortLimit, true);
+    m_port.StopRequested = false;
+    return ok;
+}
+
+bool PendixLink::SetPXType(const QString &bPXType)
+{
+    return SetPXMode(bPXType);
+}
+
+bool PendixLink::GetPXDirectory(QString &sPXLista)
+{
+    QByteArray reply;
+    const bool ok = m_port.Exchange(QByteArrayLiteral("D\r"), QByteArray(1, kPrompt), kDirectoryLimit, true, &reply);
+    sPXLista = ok ? QString::fromLatin1(reply.left(reply.indexOf(kPrompt))) : QString();
+    m_port.StopRequested = false;
+    return ok;
+}
+
+void PendixLink::Resynchronise(double limit)
+{
+    m_port.Exchange(QByteArray(1, kAttention), QByteArray(1, kPrompt), limit, false);
+}
+
+bool PendixLink::HeaderFetch(const QString &type, const QString &name, qint64 minimum, QByteArray &info)
+{
+    m_failure.clear();
+    m_port.Pause(0.1);
+    SetPXMode(QStringLiteral("MB"));
+    m_port.Pause(0.1);
+    SetPXType(type);
+    m_port.DropInput();
+    QElapsedTimer clock;
+    clock.start();
+    m_port.Send(GetCommand(name, '\0'));
+    qint64 count = 0;
+    m_port.Wait(clock, kShortLimit, true, [&] {
+        count = m_port.BytesWaiting();
+        return count >= minimum;
+    });
+    const QByteArray bytes = m_port.ReadAll();
+    bool ok = count >= minimum && bytes.size() >= minimum;
+    if (ok)
+        info = bytes;
+    else
+        Fail(QStringLiteral("The header of %1 did not arrive.").arg(Quoted(name)));
+    Resynchronise(kShortLimit);
+    m_port.StopRequested = false;
+    return ok;
+}
+
+bool PendixLink::GetPXFileInfoSB(const QString &sNumePXFile, QByteArray &sPXInfoData)
+{
+    return HeaderFetch(QStringLiteral("TF"), sNumePXFile, 50, sPXInfoData);
+}
+
+bool PendixLink::GetPXFileInfoEN(const QString &sNumePXFile, QByteArray &sPXInfoData)
+{
+    return HeaderFetch(QStringLiteral("TE"), sNumePXFile, 50, sPXInfoData);
+}
+
+bool PendixLink::GetPXFileInfoCD(const QString &sNumePXFile, QByteArray &sPXInfoData)
+{
+    return HeaderFetch(QStringLiteral("TU"), sNumePXFile, 40, sPXInfoData);
+}
+
+bool PendixLink::WholeFetch(const QString &type, const QString &name, qint64 fileLength, QByteArray &data,
+                            bool coastDown)
+{
+    m_failure.clear();
+    if (fileLength <= 0 || fileLength > kPXMaxFileBytes) {
+        m_port.StopRequested = false;
+        return Fail(QStringLiteral("The file %1 has a size the balancer cannot hold.").arg(Quoted(name)));
+    }
+    if (!SetPXMode(QStringLiteral("MB")) || !SetPXType(type)) {
+        ShowProgress(0);
+        m_port.StopRequested = false;
+        return Fail(QStringLiteral("The balancer did not answer the request for %1.").arg(Quoted(name)));
+    }
+    ShowProgress(0);
+    m_port.DropInput();
+    QElapsedTimer clock;
+    clock.start();
+    ShowElapsed(true, 0);
+    m_port.Send(GetCommand(name, '\0'));
+    const double limit = SerialTransferLimit(fileLength, m_port.Baud(), kWholeFileLimit);
+    qint64 count = 0;
+    const auto end = m_port.Wait(clock, limit, true, [&] {
+        ShowElapsed(true, Seconds(clock));
+        count = m_port.BytesWaiting();
+        ShowProgress(float(double(count) / double(fileLength)));
+        return count >= fileLength;
+    });
+    const QByteArray bytes = m_port.ReadAll(fileLength);
+    bool ok = end == InstrumentSerialLink::WaitEnd::Met && bytes.size() == fileLength;
+    if (ok) {
+        data = bytes;
+        ShowProgress(1);
+    } else {
+        ShowProgress(0);
+        Fail(end == InstrumentSerialLink::WaitEnd::Stopped
+                 ? QStringLiteral("The transfer of %1 was stopped.").arg(Quoted(name))
+                 : QStringLiteral("The file %1 did not arrive whole (%2 of %3 bytes).")
+                       .arg(Quoted(name))
+                       .arg(count)
+                       .arg(fileLength));
+    }
+    ShowElapsed(false, Seconds(clock));
+    if (coastDown)
+        PXAttn(1);
+    else
+        Resynchronise(kAttentionLimit);
+    m_port.StopRequested = false;
+    return ok;
+}
+
+bool PendixLink::GetPXFileSB(const QString &sNumePXFile, QByteArray &sPXData, qint64 fileLength)
+{
+    return WholeFetch(QStringLiteral("TF"), sNumePXFile, fileLength, sPXData, false);
+}
+
+bool PendixLink::GetPXFileCD(const QString &sNumePXFile, QByteArray &sPXData, qint64 fileLength)
+{
+    return WholeFetch(QStringLiteral("TU"), sNumePXFile, fileLength, sPXData, true);
+}
+
+bool PendixLink::PiecewiseFetch(const QString &name, qint64 size, double floorSeconds, QByteArray &data)
+{
+    m_port.DropInput();
+    m_port.Send(GetCommand(name, '\r'));
+    QElapsedTimer clock;
+    clock.start();
+    const double limit = SerialTransferLimit(size, m_port.Baud(), floorSeconds);
+    QByteArray buffer;
+    buffer.reserve(size);
+    const auto end = m_port.Wait(clock, limit, true, [&] {
+        ShowProgress(float(double(buffer.size()) / double(size)));
+        const QByteArray bytes = m_port.ReadAll();
+        buffer += bytes.left(size - buffer.size());
+        return buffer.size() >= size;
+    });
+    if (end != InstrumentSerialLink::WaitEnd::Met)
+        return Fail(end == InstrumentSerialLink::WaitEnd::Stopped
+                        ? QStringLiteral("The transfer of %1 was stopped.").arg(Quoted(name))
+                        : QStringLiteral("The file %1 did not arrive whole (%2 of %3 bytes).")
+                              .arg(Quoted(name))
+                              .arg(buffer.size())
+                              .arg(size));
+    data = buffer;
+    return true;
+}
+
+bool PendixLink::GetPXFileTT(const QString &sNumePXFile, QByteArray &sPXData)
+{
+    m_failure.clear();
+    if (!SetPXMode(QStringLiteral("MB")) || !SetPXType(QStringLiteral("TT")))
+        return Fail(QStringLiteral("The balancer did not answer the request for %1.").arg(Quoted(sNumePXFile)));
+    const qint64 size = kPXTimeSignalFileBytes;
+    return PiecewiseFetch(sNumePXFile, size, double(size) * 16.0 / 57600.0 + 1.5, sPXData);
+}
+
+bool PendixLink::GetPXFileEN(const QString &sNumePXFile, QByteArray &sPXData, qint64 fileLength,
+                             PXEnvelopeOverall &values)
+{
+    m_failure.clear();
+    if (fileLength <= 0 || fileLength > kPXMaxFileBytes)
+        return Fail(QStringLiteral("The file %1 has a size the balancer cannot hold.").arg(Quoted(sNumePXFile)));
+    if (!SetPXMode(QStringLiteral("MB")) || !SetPXType(QStringLiteral("TE"))) {
+        ShowProgress(0);
+        return Fail(QStringLiteral("The balancer did not answer the request for %1.").arg(Quoted(sNumePXFile)));
+    }
+    ShowProgress(0);
+    QByteArray file;
+    if (!PiecewiseFetch(sNumePXFile, fileLength, 1.5 + 16.0 * double(fileLength) / 57600.0, file)) {
+        ShowProgress(0);
+        return false;
+    }
+    values = PXEnvelopeValues(file);
+    sPXData = file;
+    ShowProgress(1);
+    return true;
+}
+
+bool PendixLink::GetPXFileBB(const QString &sNumePXFile, QString &sPXData)
+{
+    m_failure.clear();
+    sPXData.clear();
+    if (!SetPXMode(QStringLiteral("MT")) || !SetPXType(QStringLiteral("TB"))) {
+        ShowProgress(0);
+        m_port.StopRequested = false;
+        return Fail(QStringLiteral("The balancer did not answer the request for %1.").arg(Quoted(sNumePXFile)));
+    }
+    ShowProgress(0);
+    m_port.DropInput();
+    QElapsedTimer clock;
+    clock.start();
+    ShowElapsed(true, 0);
+    m_port.Send(GetCommand(sNumePXFile, '\0'));
+    QByteArray collected;
+    const QByteArray end = QByteArrayLiteral(">\r\n");
+    const auto waited = m_port.Wait(clock, kBalancingLimit, true, [&] {
+        ShowProgress(float(double(collected.size()) / kBalancingProgressBytes));
+        ShowElapsed(true, Seconds(clock));
+        collected += m_port.ReadAll();
+        return collected.contains(end) || collected.size() > kPXMaxFileBytes;
+    });
+    const auto text = waited == InstrumentSerialLink::WaitEnd::Met ? PXBalancingText(collected) : std::nullopt;
+    bool ok = text.has_value();
+    if (ok) {
+        sPXData = *text;
+        ShowProgress(1);
+    } else {
+        ShowProgress(0);
+        Fail(waited == InstrumentSerialLink::WaitEnd::Stopped
+                 ? QStringLiteral("The transfer of %1 was stopped.").arg(Quoted(sNumePXFile))
+                 : QStringLiteral("The balancing report %1 did not arrive whole.").arg(Quoted(sNumePXFile)));
+    }
+    ShowElapsed(false, Seconds(clock));
+    PXAttn(1);
+    m_port.StopRequested = false;
+    return ok;
+}
+
+bool PendixLink::Erase(const QString &type, const QString &name, double limit)
+{
+    m_failure.clear();
+    bool ok = false;
+    if (SetPXType(type)) {
+        QByteArray command("E");
+        command += Bytes(name);
+        command += '\0';
+        ok = m_port.Exchange(command, QByteArray(1, kPrompt), limit, true);
+    }
+    m_port.StopRequested = false;
+    if (!ok)
+        Fail(QStringLiteral("The balancer did not confirm erasing %1.").arg(Quoted(name)));
+    return ok;
+}
+
+bool PendixLink::ErasePXFileSB(const QString &sNumePXFile)
+{
+    return Erase(QStringLiteral("TF"), sNumePXFile, kDirectoryLimit);
+}
+
+bool PendixLink::ErasePXFileEN(const QString &sNumePXFile)
+{
+    return Erase(QStringLiteral("TE"), sNumePXFile, kShortLimit);
+}
+
+bool PendixLink::ErasePXFileBB(const QString &sNumePXFile)
+{
+    return Erase(QStringLiteral("TB"), sNumePXFile, kShortLimit);
+}
+
+bool PendixLink::ErasePXFileCD(const QString &sNumePXFile)
+{
+    return Erase(QStringLiteral("TU"), sNumePXFile, kShortLimit);
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "instruments/pendix/pendixformats.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+
+class InstrumentSerialLink;
+
+// The command protocol of the Pendix balancer over an InstrumentSerialLink:
+// short ASCII commands, each answered by the instrument and ended with the
+// prompt ">". Results are true on success. Every wait lets the window run and
+// ends early on the link's StopRequested where the operation polls it.
+//
+// Commands: attention "@" (answered ">"), quit "Q" CR ("Q>"), version "V" CR
+// (a text with two dots), mode "MB"/"MT" CR ("B>"/"T>"), file type "TF",
+// "TT", "TE", "TU", "TB" CR (second letter and ">"), directory "D" CR (lines
+// before ">"), get "G" name NUL (headers, spectra, coast-downs, balancing
+// reports) or "G" name CR (time signals, envelopes), erase "E" name NUL (">").
+// A file name is the file's directory line as listed.
+//
+// Time limits follow the configured speed: a file of n bytes may take
+// SerialTransferLimit(n, baud, the balancer's own minimum) seconds.
+class PendixLink
+{
+public:
+    explicit PendixLink(InstrumentSerialLink &port);
+
+    InstrumentSerialLink &Port() { return m_port; }
+
+    // Progress of file operations, 0..1 (the window's progress bar).
+    std::function<void(float fraction)> Progress;
+    // Elapsed seconds of a spectrum, coast-down or balancing fetch: shown
+    // while it runs, hidden at its end (the window's seconds label).
+    std::function<void(bool shown, double seconds)> Elapsed;
+
+    // Why the last fetch or erase failed, naming the file; empty after success.
+    QString FailureText() const { return m_failure; }
+
+    // `noMaimute` attention characters every 0.1 s until ">" arrives (4 s),
+    // or a stop. StopRequested is left as it is.
+    bool PXAttn(quint8 noMaimute);
+    // "Q" CR, awaiting "Q>" for 2 s.
+    bool PXQuit();
+    // The version text (from the character before the first dot to the
+    // prompt, trimmed; empty when the prompt has not come). True when the
+    // reply held two dots within 4 s. Clears StopRequested.
+    bool GetPXVersion(QString &sVer);
+    // "MB"/"MT" and the five file types; 2 s. Clear StopRequested.
+    bool SetPXMode(const QString &bPXMod);
+    bool SetPXType(const QString &bPXType);
+    // The directory of the type set last: the reply before the first ">"
+    // (10 s), or empty. Clears StopRequested.
+    bool GetPXDirectory(QString &sPXLista);
+
+    // The first bytes of a file (at least 50 for spectra and envelopes, 40 for
+    // coast-downs) within 2 s; then the instrument is brought back to its
+    // prompt. `sPXInfoData` is set only on success. Clear StopRequested.
+    bool GetPXFileInfoSB(const QString &sNumePXFile, QByteArray &sPXInfoData);
+    bool GetPXFileInfoEN(const QString &sNumePXFile, QByteArray &sPXInfoData);
+    bool GetPXFileInfoCD(const QString &sNumePXFile, QByteArray &sPXInfoData);
+
+    // A whole spectrum or coast-down file of `fileLength` bytes (exactly that
+    // many are handed back). A stop or a passed limit fails: a file cut short
+    // is never handed back. Clear StopRequested.
+    bool GetPXFileSB(const QString &sNumePXFile, QByteArray &sPXData, qint64 fileLength);
+    bool GetPXFileCD(const QString &sNumePXFile, QByteArray &sPXData, qint64 fileLength);
+    // The time-signal file of a spectrum, kPXTimeSignalFileBytes bytes. A stop
+    // fails; StopRequested is left as it is.
+    bool GetPXFileTT(const QString &sNumePXFile, QByteArray &sPXData);
+    // An envelope file of `fileLength` bytes, with its speed, overall value
+    // and peak. A stop fails; StopRequested is left as it is.
+    bool GetPXFileEN(const QString &sNumePXFile, QByteArray &sPXData, qint64 fileLength,
+                     PXEnvelopeOverall &values);
+    // A balancing report's text (until ">" CR LF, 30 s), or empty.
+    // Clears StopRequested.
+    bool GetPXFileBB(const QString &sNumePXFile, QString &sPXData);
+
+    // Erase a file: true when the instrument acknowledged it (10 s for
+    // spectra, 2 s for the others). Clear StopRequested.
+    bool ErasePXFileSB(const QString &sNumePXFile);
+    bool ErasePXFileEN(const QString &sNumePXFile);
+    bool ErasePXFileBB(const QString &sNumePXFile);
+    bool ErasePXFileCD(const QString &sNumePXFile);
+
+private:
+    bool HeaderFetch(const QString &type, const QString &name, qint64 minimum, QByteArray &info);
+    bool WholeFetch(const QString &type, const QString &name, qint64 fileLength, QByteArray &data, bool coastDown);
+    bool PiecewiseFetch(const QString &name, qint64 size, double floorSeconds, QByteArray &data);
+    bool Erase(const QString &type, const QString &name, double limit);
+    // One attention character, then text until ">" (no stop polling).
+    void Resynchronise(double limit);
+    void ShowProgress(float fraction);
+    void ShowElapsed(bool shown, double seconds);
+    bool Fail(const QString &text);
+
+    InstrumentSerialLink &m_port;
+    QString m_failure;
+};

@@ -1,0 +1,263 @@
+#include "database/machinenotes.h"
+#include "instruments/pendix/pendixformats.h"
+#include "instruments/pendix/pendixlink.h"
+#include "instruments/pendix/pendixtransfer.h"
+#include "instruments/serial/instrumentseriallink.h"
+#include "simulatedpendix.h"
+#include "tests/database/measurement_fixture.h"
+
+#include "common/rtf.h"
+
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kRotor = QStringLiteral("ROTOR3 2009-11-30 23:59:59");
+
+// A measurement database and the simulated balancer on a pseudo-terminal.
+class PendixTransfer : public MeasurementDb
+{
+protected:
+    void SetUp() override
+    {
+        MeasurementDb::SetUp();
+        ASSERT_FALSE(pendix.DevicePath().isEmpty());
+        pendix.Start();
+        ASSERT_TRUE(port.Open(pendix.DevicePath(), QStringLiteral("57600,N,8,1"))) << port.ErrorText().toStdString();
+    }
+    void TearDown() override
+    {
+        port.Close();
+        pendix.Stop();
+        MeasurementDb::TearDown();
+    }
+
+    const MeasurementListItem *Find(const PXListing &listing, const QString &key)
+    {
+        for (const MeasurementListItem &row : listing.Rows) {
+            if (row.Key == key)
+                return &row;
+        }
+        return nullptr;
+    }
+
+    PXTransferOutcome Transfer(const PXListing &listing, const QString &key, qint32 target, int kind)
+    {
+        const MeasurementListItem *row = Find(listing, key);
+        EXPECT_NE(row, nullptr) << key.toStdString();
+        if (row == nullptr)
+            return {};
+        PXTransferRequest request;
+        request.Key = key;
+        request.TargetId = target;
+        request.CollectorKind = kind;
+        request.DataLength = row->SubItems.value(2).toLongLong();
+        request.HasTimeSignal = row->SubItems.value(7) == QStringLiteral("Yes");
+        request.TransDate = 45000.5;
+        return TransferPXEntry(link, db, request);
+    }
+
+    qint64 Count(const QString &sql, const QVariantList &values = {})
+    {
+        return db.SelectValue(sql, values).value_or(QVariant(-1)).toLongLong();
+    }
+
+    SimulatedPendix pendix;
+    InstrumentSerialLink port;
+    PendixLink link{port};
+};
+
+QByteArray TwoChannelSpectrum()
+{
+    return SimulatedPendix::SpectrumFile(2, 3200, 0, 2, 2, 1.5f, 2.5f, 24.5f,
+                                         [](int channel, int line) { return float(channel + 1) * (line % 5 + 1); });
+}
+
+} // namespace
+
+TEST_F(PendixTransfer, TheLinkReadsVersionDirectoryAndHeaders)
+{
+    QString version;
+    ASSERT_TRUE(link.PXAttn(8));
+    ASSERT_TRUE(link.GetPXVersion(version));
+    EXPECT_EQ(version, QStringLiteral("1.02.03"));
+
+    pendix.AddFile('F', kRotor, TwoChannelSpectrum());
+    pendix.SetDirectoryText('F', (kRotor + QStringLiteral("\r\n>junk\r\n")).toLatin1());
+    ASSERT_TRUE(link.SetPXMode(QStringLiteral("MT")));
+    ASSERT_TRUE(link.SetPXType(QStringLiteral("TF")));
+    QString directory;
+    ASSERT_TRUE(link.GetPXDirectory(directory));
+    EXPECT_EQ(directory, kRotor + QStringLiteral("\r\n")); // only what came before the first prompt
+
+    QByteArray header;
+    ASSERT_TRUE(link.GetPXFileInfoSB(kRotor, header));
+    EXPECT_GE(header.size(), 50);
+    EXPECT_EQ(ReadPXFileHeader(header)->ChannelCount, 2);
+    // The get command names the file by its whole line and ends with NUL.
+    EXPECT_TRUE(pendix.Commands().contains((QStringLiteral("G") + kRotor).toLatin1()));
+    EXPECT_TRUE(pendix.ReceivedBytes().contains((QStringLiteral("G") + kRotor).toLatin1() + '\0'));
+}
+
+TEST_F(PendixTransfer, TwoChannelsGoToOneDirectionOneSecondApartWithTheirTimeSignals)
+{
+    pendix.AddFile('F', kRotor, TwoChannelSpectrum());
+    pendix.AddFile('T', kRotor, SimulatedPendix::TimeSignalFile(24.0f, 2, 8, 0.5f, 0.7f, [](int i) { return float(i); }));
+    const PXListing listing = ListPXFiles(link, PXCollector::Spectra);
+    ASSERT_TRUE(listing.Answered);
+    ASSERT_EQ(listing.Rows.size(), 2);
+    EXPECT_EQ(listing.Rows[0].Key, QStringLiteral("M1") + kRotor);
+    EXPECT_EQ(listing.Rows[1].Key, QStringLiteral("M2") + kRotor);
+    EXPECT_EQ(listing.Rows[0].SubItems[2], QStringLiteral("25647"));
+    EXPECT_EQ(listing.Rows[1].SubItems[1], QStringLiteral("2/2"));
+    EXPECT_EQ(listing.Rows[0].SubItems[6], QStringLiteral("3200")); // MaxFreq 0 shows 3200
+    EXPECT_EQ(listing.Rows[1].SubItems[7], QStringLiteral("Yes"));
+
+    EXPECT_EQ(Transfer(listing, QStringLiteral("M1") + kRotor, direction, 0).End, PXTransferEnd::Stored);
+    const PXTransferOutcome second = Transfer(listing, QStringLiteral("M2") + kRotor, direction, 0);
+    EXPECT_EQ(second.End, PXTransferEnd::Stored) << second.Message.toStdString();
+    EXPECT_EQ(second.SpectraStored, 1);
+
+    const auto rows = db.Select(QStringLiteral("SELECT MeasDate, NoLines, BandWidth, TransDate FROM Data "
+                                               "WHERE DirectionID = ? AND FlagByte = 0 ORDER BY MeasDate"),
+                                {direction});
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->rows.size(), 2);
+    const double first = *PXEntryDate(QStringLiteral("2009-11-30 23:59:59"), 0);
+    EXPECT_NEAR(rows->rows[0][0].toDouble(), first, 1e-9);
+    EXPECT_NEAR(rows->rows[1][0].toDouble() - first, 1.0 / 86400.0, 1e-9); // 2009-12-01 00:00:00
+    EXPECT_EQ(rows->rows[0][1].toInt(), 3200);
+    EXPECT_FLOAT_EQ(rows->rows[0][2].toFloat(), 1.0f);
+    EXPECT_NEAR(rows->rows[0][3].toDouble(), 45000.5, 1e-9);
+
+    const auto timeSignals = db.Select(QStringLiteral("SELECT MeasDate, NoLines, UnitCode, length(TimeSignalData) "
+                                                  "FROM TimeSignalData WHERE DirectionID = ? ORDER BY MeasDate"),
+                                   {direction});
+    ASSERT_TRUE(timeSignals);
+    ASSERT_EQ(timeSignals->rows.size(), 2);
+    EXPECT_NEAR(timeSignals->rows[1][0].toDouble(), rows->rows[1][0].toDouble(), 1e-12);
+    EXPECT_EQ(timeSignals->rows[0][1].toInt(), 16384);
+    EXPECT_EQ(timeSignals->rows[1][2].toInt(), 8); // channel 2's unit, kept as 8
+    EXPECT_EQ(timeSignals->rows[0][3].toInt(), 65537);
+
+    // A repeat is refused before anything is fetched; another direction takes it.
+    const qsizetype gets = pendix.FileCommands().size();
+    EXPECT_EQ(Transfer(listing, QStringLiteral("M1") + kRotor, direction, 0).End, PXTransferEnd::Duplicate);
+    EXPECT_EQ(pendix.FileCommands().size(), gets);
+    EXPECT_EQ(Transfer(listing, QStringLiteral("M1") + kRotor, other, 0).End, PXTransferEnd::Stored);
+}
+
+TEST_F(PendixTransfer, CoastDownEnvelopeAndBalancingReport)
+{
+    const QString coast = QStringLiteral("RUN 2011-05-06 07:08:09");
+    const QString envelope = QStringLiteral("ENV 2011-05-06 07:08:10");
+    const QString report = QStringLiteral("BAL 2011-05-06 07:08:11");
+    pendix.AddFile('U', coast, SimulatedPendix::CoastDownFile(1, 2, 2, {{10, 1, 5}, {20, 2, 6}}));
+    std::vector<float> lines(1024, 0.5f);
+    lines[100] = 3.0f;
+    pendix.AddFile('E', envelope, SimulatedPendix::EnvelopeFile(1, 4, 30.0f, lines));
+    const QString text = QStringLiteral("{\\rtf1 Plane 1} \\par weight {12 g}");
+    pendix.AddFile('B', report, text.toLatin1());
+
+    const PXListing coastList = ListPXFiles(link, PXCollector::CoastDown);
+    EXPECT_EQ(Transfer(coastList, QStringLiteral("CU") + coast, direction, 2).End, PXTransferEnd::Stored);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Data WHERE DirectionID = ? AND FlagByte = 1 AND NoLines = 2 "
+                                   "AND MeasSpeed = 0 AND TotalRMSV = 0"),
+                    {direction}),
+              1);
+
+    const PXListing envelopeList = ListPXFiles(link, PXCollector::Envelope);
+    const PXTransferOutcome env = Transfer(envelopeList, QStringLiteral("EU") + envelope, direction, 3);
+    EXPECT_EQ(env.End, PXTransferEnd::Stored);
+    EXPECT_EQ(env.EnvelopesStored, 1);
+    const auto envRow = db.Select(QStringLiteral("SELECT ValuePeakMaxV, FreqPeakMaxV, NoLines FROM EnvelopeData "
+                                                 "WHERE DirectionID = ?"),
+                                  {direction});
+    ASSERT_TRUE(envRow);
+    ASSERT_EQ(envRow->rows.size(), 1);
+    EXPECT_FLOAT_EQ(envRow->rows[0][0].toFloat(), 3.0f);
+    EXPECT_FLOAT_EQ(envRow->rows[0][1].toFloat(), 100.0f);
+
+    const PXListing reports = ListPXFiles(link, PXCollector::Balancing);
+    ASSERT_EQ(reports.Rows.size(), 1);
+    EXPECT_EQ(reports.Rows[0].SubItems[2], QStringLiteral("0"));
+    EXPECT_EQ(Transfer(reports, QStringLiteral("BA") + report, machine, 1).End, PXTransferEnd::Stored);
+    double day = *PXEntryDate(QStringLiteral("2011-05-06 07:08:11"), 0);
+    const auto note = ReadMachineNotes(db, machine, day);
+    ASSERT_TRUE(note);
+    QTextDocument shown;
+    ReadRtf(shown, *note);
+    // The report's braces and backslashes are text of the note, not commands.
+    EXPECT_TRUE(shown.toPlainText().contains(text)) << shown.toPlainText().toStdString();
+}
+
+TEST_F(PendixTransfer, BadFilesAndRefusedWritesStoreNothingOfTheEntry)
+{
+    pendix.AddFile('F', kRotor, TwoChannelSpectrum());
+    const PXListing listing = ListPXFiles(link, PXCollector::Spectra);
+    ASSERT_EQ(listing.Rows.size(), 2);
+    EXPECT_EQ(listing.Rows[0].SubItems[7], QStringLiteral("No"));
+
+    // A direction that does not exist: the writer refuses, nothing stays.
+    const PXTransferOutcome refused = Transfer(listing, QStringLiteral("M1") + kRotor, 987654, 0);
+    EXPECT_EQ(refused.End, PXTransferEnd::NotStored);
+    EXPECT_TRUE(refused.Message.contains(QStringLiteral("ROTOR3")));
+    EXPECT_EQ(refused.SpectraStored, 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Data")), 0);
+
+    // The transfer is stopped while the file arrives: the fetch fails and names it.
+    pendix.SetSendLimit(1000);
+    link.Progress = [this](float fraction) {
+        if (fraction > 0)
+            port.StopRequested = true;
+    };
+    const PXTransferOutcome cut = Transfer(listing, QStringLiteral("M1") + kRotor, direction, 0);
+    EXPECT_EQ(cut.End, PXTransferEnd::FetchFailed);
+    EXPECT_TRUE(cut.Message.contains(QStringLiteral("ROTOR3")));
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Data")), 0);
+}
+
+TEST_F(PendixTransfer, AStoppedFetchFailsAndHandsBackNothing)
+{
+    pendix.AddFile('F', kRotor, TwoChannelSpectrum());
+    pendix.AddFile('U', kRotor, SimulatedPendix::CoastDownFile(1, 2, 2, {{10, 1, 5}}));
+    pendix.AddFile('T', kRotor, SimulatedPendix::TimeSignalFile(24.0f, 2, 8, 0.5f, 0.7f, [](int i) { return float(i); }));
+    pendix.SetSendLimit(100);
+    // The user presses Escape once the first bytes are in.
+    link.Progress = [this](float fraction) {
+        if (fraction > 0)
+            port.StopRequested = true;
+    };
+    struct Case
+    {
+        const char *what;
+        std::function<bool(QByteArray &)> fetch;
+    };
+    const Case cases[] = {
+        {"spectrum", [this](QByteArray &d) { return link.GetPXFileSB(kRotor, d, 25648); }},
+        {"coast-down", [this](QByteArray &d) { return link.GetPXFileCD(kRotor, d, 1000); }},
+        {"time signal", [this](QByteArray &d) { return link.GetPXFileTT(kRotor, d); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray data("untouched");
+        EXPECT_FALSE(c.fetch(data));
+        EXPECT_EQ(data, QByteArray("untouched"));
+        port.StopRequested = false;
+    }
+}
+
+TEST_F(PendixTransfer, EraseRemovesTheFileAndAnUnansweredEraseFails)
+{
+    const QString envelope = QStringLiteral("ENV 2011-05-06 07:08:10");
+    pendix.AddFile('E', envelope, SimulatedPendix::EnvelopeFile(1, 4, 30.0f, std::vector<float>(1024, 1.0f)));
+    pendix.SetEraseAnswered(false);
+    EXPECT_FALSE(link.ErasePXFileEN(envelope));
+    EXPECT_EQ(pendix.Lines('E').size(), 1);
+    pendix.SetEraseAnswered(true);
+    EXPECT_TRUE(link.ErasePXFileEN(envelope));
+    EXPECT_TRUE(pendix.Lines('E').isEmpty());
+    EXPECT_TRUE(pendix.FileCommands().contains((QStringLiteral("E") + envelope).toLatin1()));
+}
