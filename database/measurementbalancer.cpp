@@ -7,9 +7,14 @@
 
 namespace {
 
+// The short date with a four-digit year: a two-digit year would read back in
+// another century, and no stored row would be found for it.
 QString DateTimeFormat()
 {
-    return QLocale::system().dateFormat(QLocale::ShortFormat) + QStringLiteral(" hh:mm:ss");
+    QString date = QLocale::system().dateFormat(QLocale::ShortFormat);
+    if (!date.contains(QStringLiteral("yyyy")))
+        date.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    return date + QStringLiteral(" hh:mm:ss");
 }
 
 } // namespace

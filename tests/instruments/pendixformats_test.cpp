@@ -1,4 +1,5 @@
 #include "common/bytereaders.h"
+#include "database/measurementbalancer.h"
 #include "instruments/pendix/pendixformats.h"
 #include "instruments/pendix/pendixtransfer.h"
 #include "instruments/serial/instrumentseriallink.h"
@@ -370,5 +371,16 @@ TEST(PendixErase, PartnersAreFoundByKeyWhereverSortingPutThem)
         EXPECT_EQ(plan.RowsRemoved.size(), c.removed);
         EXPECT_EQ(plan.Type, QString::fromLatin1(c.type));
         EXPECT_EQ(plan.FileName, c.key.mid(2));
+    }
+}
+
+TEST(PendixFormats, ListDatesReadBackToTheSameSecond)
+{
+    // Dates of every century read back whole, whatever the locale's short year.
+    for (double serial : {*PXEntryDate(QStringLiteral("2009-11-30 23:59:59"), 1),
+                          *PXEntryDate(QStringLiteral("1999-01-02 03:04:05"), 0)}) {
+        double back = 0;
+        ASSERT_TRUE(ParseBalancerDateText(PXListDateText(serial), back));
+        EXPECT_NEAR(back, serial, 0.5 / 86400.0);
     }
 }
