@@ -1,6 +1,7 @@
 #include "app/commandregistration.h"
 
 #include "alarms/ui/alarmband.h"
+#include "instruments/pendix/ui/frmTransPX.h"
 #include "machine/ui/frmDatabaseEdit.h"
 #include "machine/ui/kinematicscommands.h"
 #include "reports/ui/frmnotepad.h"
@@ -15,4 +16,5 @@ void RegisterAllCommands()
     RegisterAlarmCommands();
     RegisterTrendCommands();
     RegisterReportCommands();
+    RegisterPendixCommands();
 }

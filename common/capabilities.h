@@ -408,6 +408,17 @@ public:
     virtual void ShowBetaRelease() = 0;
 };
 
+// The transfer report: every spectrum of the current database stored under
+// one transfer date (TransDate, a date serial), shown in the print preview;
+// nothing when there is none (the report windows provide it). `alarmKind`
+// and `rowCount` go to each spectrum's printout.
+class TransferReports
+{
+public:
+    virtual ~TransferReports() = default;
+    virtual void PrintTransferReport(quint8 alarmKind, double transDate, qint32 rowCount) = 0;
+};
+
 // The change-unit dialog of a stored measurement in the raw sensor unit.
 class UnitChangeDialog
 {

@@ -129,8 +129,9 @@ TEST(PendixSpectrum, ChannelsOfBothLayoutsTakeTheirOwnLines)
         EXPECT_EQ(r.SpecData.size(), c.blockBytes);
         EXPECT_FLOAT_EQ(FloatAt(r.SpecData, 0), float(c.firstValue));
         EXPECT_FLOAT_EQ(FloatAt(r.SpecData, c.lines - 1), float(c.firstValue + c.lines - 1));
-        if (4 * c.lines + 4 < r.SpecData.size())
+        if (4 * c.lines + 4 < r.SpecData.size()) {
             EXPECT_EQ(FloatAt(r.SpecData, c.lines), 0.0f);
+        }
         EXPECT_EQ(r.SpecData.back(), '\0');
         EXPECT_FLOAT_EQ(r.BC, QByteArray(c.prefix) == "M2" ? 2.5f : 1.5f);
         EXPECT_FLOAT_EQ(r.MeasSpeed, 24.5f);
@@ -202,8 +203,9 @@ TEST(PendixTimeSignal, RampSamplesLandInTheirChannelsBlock)
         EXPECT_FLOAT_EQ(FloatAt(r.SpecData, 0), float(c.firstValue));
         // The last sample of the channel is whole, and nothing follows it.
         EXPECT_FLOAT_EQ(FloatAt(r.SpecData, c.copied - 1), float(c.firstValue + c.copied - 1));
-        if (c.copied < 16384)
+        if (c.copied < 16384) {
             EXPECT_EQ(FloatAt(r.SpecData, c.copied), 0.0f);
+        }
         EXPECT_EQ(r.UnitCode, QByteArray(c.prefix) == "M2" ? 3 : 8); // a time signal keeps unit 8
         EXPECT_FLOAT_EQ(r.BandWidth, -1.0f);
         EXPECT_FLOAT_EQ(r.MeasSpeed, 12.5f);

@@ -33,6 +33,7 @@
 #include "tools/uishot/spectrumtools.h"
 #include "tools/uishot/waterfallshots.h"
 #include "tools/uishot/alarmshots.h"
+#include "tools/uishot/pendixshots.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -131,6 +132,8 @@ int main(int argc, char **argv)
         return [&] { const bool ok = GrabMeasurementLists(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--alarms")) // dialog, ISO metric, ISO imperial, gauge, lamps
         return RunAlarmShots(main, args.mid(2));
+    if (args.at(1) == QLatin1String("--pendix")) // the balancer window listing a simulated balancer
+        return RunPendixShots(main, args.mid(2));
     if (args.at(1) == QLatin1String("--dialogs")) {
         const bool ok = args.size() >= 5 && GrabDialogs(args.mid(2));
         EndProgram();

@@ -1,0 +1,270 @@
+#include "common/ui/warning.h"
+#include "common/usersettings.h"
+#include "database/currentdatabase.h"
+#include "database/ui/hierarchytreewidget.h"
+#include "instruments/pendix/ui/frmTransPX.h"
+#include "simulatedpendix.h"
+#include "tests/database/measurement_fixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kRotor = QStringLiteral("ROTOR3 2009-11-30 23:59:59");
+const QString kFan = QStringLiteral("FAN 2009-12-01 08:00:00");
+
+// The window over a measurement database, with the simulated balancer as the
+// one configured port.
+class TransferWindow : public MeasurementDb
+{
+protected:
+    void SetUp() override
+    {
+        MeasurementDb::SetUp();
+        ASSERT_TRUE(CurrentDatabase.Connection->OpenSqlite(path));
+        CurrentDatabase.OrvantaName = QStringLiteral("Test database");
+        pendix.AddFile('F', kRotor, SimulatedPendix::SpectrumFile(2, 3200, 0, 2, 2, 1, 2, 25,
+                                                                   [](int c, int i) { return float(c + 1 + i % 3); }));
+        pendix.AddFile('F', kFan, SimulatedPendix::SpectrumFile(1, 6400, 1000, 2, 2, 1, 2, 25,
+                                                                 [](int, int i) { return float(1 + i % 4); }));
+        pendix.AddFile('B', kFan, QByteArray("Balancing report"));
+        pendix.Start();
+        UserSettings::Instance().Set(UserKey::SerialDevices, pendix.DevicePath());
+        UserSettings::Instance().Set(UserKey::PXSerialPort, pendix.DevicePath());
+        SetWarningHook([this](const QString &text) { warnings << text; });
+    }
+    void TearDown() override
+    {
+        SetWarningHook({});
+        window.reset();
+        pendix.Stop();
+        CurrentDatabase.Connection->Close();
+        MeasurementDb::TearDown();
+    }
+
+    frmTransPX &Open()
+    {
+        window = std::make_unique<frmTransPX>();
+        window->ConnectWhenShown = false;
+        return *window;
+    }
+    frmTransPX &Connected()
+    {
+        frmTransPX &w = Open();
+        w.ConectPX();
+        EXPECT_TRUE(w.PXConnected);
+        return w;
+    }
+    // Opens the tree down to `key` ("D" + DirectionID, "M" + MachineID) and selects it.
+    QTreeWidgetItem *Select(frmTransPX &w, const QString &key)
+    {
+        for (const QString &step : {QStringLiteral("I%1").arg(plant), QStringLiteral("M%1").arg(machine), key}) {
+            QTreeWidgetItem *node = FindTreeNode(w.tvTreeView, step);
+            if (node == nullptr)
+                continue;
+            w.tvTreeView->setCurrentItem(node);
+            emit w.tvTreeView->itemClicked(node, 0);
+            if (step == key)
+                return node;
+        }
+        return FindTreeNode(w.tvTreeView, key);
+    }
+
+    SimulatedPendix pendix;
+    std::unique_ptr<frmTransPX> window;
+    QStringList warnings;
+};
+
+} // namespace
+
+TEST_F(TransferWindow, PortAndKindAreRememberedByName)
+{
+    frmTransPX &w = Open();
+    EXPECT_EQ(w.CollectorKind(), 0);
+    EXPECT_EQ(w.Combo1->currentData().toString(), pendix.DevicePath());
+    w.Combo2->setCurrentIndex(2);
+    emit w.Combo2->activated(2);
+    EXPECT_EQ(UserSettings::Instance().Get(UserKey::PXColector), 2);
+    w.PXConnected = false;
+
+    // A number stored by older versions is the list position.
+    UserSettings::Instance().Set(UserKey::PXSerialPort, QString::number(w.Combo1->count() - 1));
+    frmTransPX &again = Open();
+    EXPECT_EQ(again.CollectorKind(), 2);
+    EXPECT_EQ(again.Combo1->currentIndex(), again.Combo1->count() - 1);
+    EXPECT_EQ(again.Combo1->currentData().toString(), pendix.DevicePath());
+}
+
+TEST_F(TransferWindow, TransferIsOfferedForAnUnstoredRowOnADirectionOnly)
+{
+    frmTransPX &w = Connected();
+    ASSERT_EQ(w.ListView1->topLevelItemCount(), 3);
+    QTreeWidgetItem *m1 = w.FindRow(QStringLiteral("M1") + kRotor);
+    ASSERT_NE(m1, nullptr);
+    w.ListView1->setCurrentItem(m1);
+    struct Case
+    {
+        QString node;
+        bool tagged;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {QStringLiteral("D%1").arg(direction), false, true},
+        {QStringLiteral("D%1").arg(direction), true, false},
+        {QStringLiteral("M%1").arg(machine), false, false},
+        {QStringLiteral("I%1").arg(plant), false, false},
+        {QStringLiteral("R"), false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.node.toStdString());
+        m1->setData(0, frmTransPX::RowTagRole, c.tagged ? QString::number(direction) : QString());
+        ASSERT_NE(Select(w, c.node), nullptr);
+        w.CheckButtonTransfer();
+        EXPECT_EQ(w.cmdTransfer->isEnabled(), c.enabled);
+    }
+}
+
+TEST_F(TransferWindow, ADropOnADirectionStoresTheRowAndMarksIt)
+{
+    frmTransPX &w = Connected();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTreeWidgetItem *node = Select(w, QStringLiteral("D%1").arg(direction));
+    ASSERT_NE(node, nullptr);
+    w.tvTreeView->expandAll();
+    QCoreApplication::processEvents();
+    auto drop = [&](QTreeWidgetItem *target, const QString &key) {
+        auto *mime = new QMimeData;
+        mime->setData(QString::fromLatin1(PXDatabaseTree::kRowMimeType), key.toUtf8());
+        EXPECT_TRUE(w.tvTreeView->HandleDrop(w.tvTreeView->visualItemRect(target).center(), mime));
+        delete mime;
+    };
+    // A drop on a machine transfers nothing.
+    drop(FindTreeNode(w.tvTreeView, QStringLiteral("M%1").arg(machine)), QStringLiteral("MU") + kFan);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.PXSpectraStored, 0);
+
+    drop(node, QStringLiteral("MU") + kFan);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.PXSpectraStored == 1; }, 20000));
+    EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT count(*) FROM Data WHERE DirectionID = ?"), {direction})->toInt(), 1);
+    EXPECT_EQ(frmTransPX::RowTag(w.FindRow(QStringLiteral("MU") + kFan)), QString::number(direction));
+    EXPECT_FALSE(w.PXBusy);
+}
+
+TEST_F(TransferWindow, AutomaticDeleteErasesOnlyStoredFilesAndFindsThePartnerByKey)
+{
+    frmTransPX &w = Connected();
+    w.ckAutoDelete->setChecked(true);
+    ASSERT_NE(Select(w, QStringLiteral("D%1").arg(direction)), nullptr);
+    // Sorted so that the two channels of ROTOR3 are no longer neighbours.
+    w.ListView1->addTopLevelItem(w.ListView1->takeTopLevelItem(0));
+    ASSERT_EQ(frmTransPX::RowKey(w.ListView1->topLevelItem(1)), QStringLiteral("MU") + kFan);
+
+    w.TransferPX(QStringLiteral("M1") + kRotor);
+    EXPECT_EQ(w.PXSpectraStored, 1);
+    EXPECT_EQ(pendix.Lines('F').size(), 2); // its partner is not stored yet: the file stays
+    w.TransferPX(QStringLiteral("M2") + kRotor);
+    EXPECT_EQ(w.PXSpectraStored, 2);
+    EXPECT_EQ(pendix.Lines('F'), QStringList{kFan}); // both channels stored: erased
+    EXPECT_EQ(w.FindRow(QStringLiteral("M1") + kRotor), nullptr);
+    EXPECT_EQ(w.FindRow(QStringLiteral("M2") + kRotor), nullptr);
+
+    w.TransferPX(QStringLiteral("MU") + kFan);
+    ASSERT_EQ(pendix.Lines('F').size(), 0);
+    // A repeat is refused with the duplicate message and erases nothing.
+    pendix.AddFile('F', kFan, SimulatedPendix::SpectrumFile(1, 6400, 1000, 2, 2, 1, 2, 25, [](int, int) { return 1.0f; }));
+    w.ConectPX();
+    w.TransferPX(QStringLiteral("MU") + kFan);
+    ASSERT_FALSE(warnings.isEmpty());
+    EXPECT_TRUE(warnings.last().contains(QStringLiteral("Can't be added twice!")));
+    EXPECT_EQ(pendix.Lines('F').size(), 1);
+}
+
+TEST_F(TransferWindow, ARefusedSpectrumIsReportedByNameAndStaysOnTheInstrument)
+{
+    pendix.AddFile('F', QStringLiteral("ZERO 2010-01-01 00:00:00"),
+                   SimulatedPendix::SpectrumFile(1, 6400, 1000, 2, 2, 0, 0, 25, [](int, int) { return 0.0f; }));
+    frmTransPX &w = Connected();
+    w.ckAutoDelete->setChecked(true);
+    ASSERT_NE(Select(w, QStringLiteral("D%1").arg(direction)), nullptr);
+    w.TransferPX(QStringLiteral("MUZERO 2010-01-01 00:00:00"));
+    EXPECT_EQ(w.PXSpectraStored, 0);
+    ASSERT_FALSE(warnings.isEmpty());
+    EXPECT_TRUE(warnings.last().contains(QStringLiteral("ZERO")));
+    EXPECT_EQ(pendix.Lines('F').size(), 3);
+    EXPECT_TRUE(frmTransPX::RowTag(w.FindRow(QStringLiteral("MUZERO 2010-01-01 00:00:00"))).isEmpty());
+}
+
+TEST_F(TransferWindow, ClosingRunsTheReportAndTheAlarmProtocolAsStored)
+{
+    struct Case
+    {
+        const char *what;
+        qint32 spectra, envelopes;
+        bool report, update, updateEnds;
+        const char *calls;
+    };
+    const Case cases[] = {
+        {"nothing stored, report asked", 0, 0, true, true, true, "report "},
+        {"spectra, roll-up", 1, 0, false, true, true, "update store refresh "},
+        {"roll-up stopped", 1, 0, false, true, false, "update "},
+        {"envelope, no roll-up", 0, 1, true, false, true, "report stale refresh "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        frmTransPX &w = Open();
+        QString calls;
+        double reportDate = 0;
+        w.Closing.PrintTransferReport = [&](quint8 kind, double date, qint32 rows) {
+            calls += QStringLiteral("report ");
+            reportDate = date;
+            EXPECT_EQ(kind, 0);
+            EXPECT_EQ(rows, 5);
+        };
+        w.Closing.UpdateAlarmsStatus = [&] {
+            calls += QStringLiteral("update ");
+            return c.updateEnds;
+        };
+        w.Closing.StoreAlarmStatus = [&] { calls += QStringLiteral("store "); };
+        w.Closing.MarkAlarmStatusStale = [&] { calls += QStringLiteral("stale "); };
+        w.Closing.RefreshAlarmStatusBand = [&] { calls += QStringLiteral("refresh "); };
+        w.PXSpectraStored = c.spectra;
+        w.PXEnvelopesStored = c.envelopes;
+        w.ckAutoReport->setChecked(c.report);
+        w.Check1->setChecked(c.update);
+
+        w.PXBusy = true;
+        w.reject();
+        EXPECT_TRUE(calls.isEmpty()); // a running transfer keeps the window open
+        w.PXBusy = false;
+        w.reject();
+        EXPECT_EQ(calls, QString::fromLatin1(c.calls));
+        if (c.report) {
+            EXPECT_DOUBLE_EQ(reportDate, w.PXTransDate);
+        }
+    }
+}
+
+TEST_F(TransferWindow, EscapeStopsAWaitOnlyWhileConnected)
+{
+    frmTransPX &w = Open();
+    w.StopRequested = false;
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &escape);
+    EXPECT_FALSE(w.StopRequested);
+    w.PXConnected = true;
+    QCoreApplication::sendEvent(&w, &escape);
+    EXPECT_TRUE(w.StopRequested);
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.ListView1, &other);
+    EXPECT_FALSE(w.StopRequested);
+    w.PXConnected = false;
+}
