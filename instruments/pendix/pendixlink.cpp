@@ -251,7 +251,7 @@ bool PendixLink::GetPXFileCD(const QString &sNumePXFile, QByteArray &sPXData, qi
     return WholeFetch(QStringLiteral("TU"), sNumePXFile, fileLength, sPXData, true);
 }
 
-bool PendixLink::PiecewiseFetch(const QString &name, qint64 size, double floorSeconds, QByteArray &data)
+bool PendixLink::StreamedFetch(const QString &name, qint64 size, double floorSeconds, QByteArray &data)
 {
     m_port.DropInput();
     m_port.Send(GetCommand(name, '\r'));
@@ -283,7 +283,7 @@ bool PendixLink::GetPXFileTT(const QString &sNumePXFile, QByteArray &sPXData)
     if (!SetPXMode(QStringLiteral("MB")) || !SetPXType(QStringLiteral("TT")))
         return Fail(QStringLiteral("The balancer did not answer the request for %1.").arg(Quoted(sNumePXFile)));
     const qint64 size = kPXTimeSignalFileBytes;
-    return PiecewiseFetch(sNumePXFile, size, double(size) * 16.0 / 57600.0 + 1.5, sPXData);
+    return StreamedFetch(sNumePXFile, size, double(size) * 16.0 / 57600.0 + 1.5, sPXData);
 }
 
 bool PendixLink::GetPXFileEN(const QString &sNumePXFile, QByteArray &sPXData, qint64 fileLength,
@@ -298,7 +298,7 @@ bool PendixLink::GetPXFileEN(const QString &sNumePXFile, QByteArray &sPXData, qi
     }
     ShowProgress(0);
     QByteArray file;
-    if (!PiecewiseFetch(sNumePXFile, fileLength, 1.5 + 16.0 * double(fileLength) / 57600.0, file)) {
+    if (!StreamedFetch(sNumePXFile, fileLength, 1.5 + 16.0 * double(fileLength) / 57600.0, file)) {
         ShowProgress(0);
         return false;
     }

@@ -89,7 +89,7 @@ public:
 private:
     bool HeaderFetch(const QString &type, const QString &name, qint64 minimum, QByteArray &info);
     bool WholeFetch(const QString &type, const QString &name, qint64 fileLength, QByteArray &data, bool coastDown);
-    bool PiecewiseFetch(const QString &name, qint64 size, double floorSeconds, QByteArray &data);
+    bool StreamedFetch(const QString &name, qint64 size, double floorSeconds, QByteArray &data);
     bool Erase(const QString &type, const QString &name, double limit);
     // One attention character, then text until ">" (no stop polling).
     void Resynchronise(double limit);

@@ -10,8 +10,8 @@
 
 namespace {
 
-// Bytes written at a time: a reply arrives in pieces, as over a real line.
-constexpr int kPiece = 512;
+// Bytes written at a time: a reply arrives in chunks, as over a real line.
+constexpr int kChunk = 512;
 
 } // namespace
 
@@ -98,8 +98,8 @@ void SimulatedInstrument::Run()
         }
         if (fd.revents & POLLOUT) {
             std::lock_guard<std::mutex> lock(m_mutex);
-            const qsizetype piece = std::min<qsizetype>(m_queue.size(), kPiece);
-            const ssize_t n = ::write(m_master, m_queue.constData(), size_t(piece));
+            const qsizetype chunk = std::min<qsizetype>(m_queue.size(), kChunk);
+            const ssize_t n = ::write(m_master, m_queue.constData(), size_t(chunk));
             if (n > 0)
                 m_queue.remove(0, n);
         }

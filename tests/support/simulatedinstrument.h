@@ -39,7 +39,7 @@ protected:
     // handled (the mutex held): consumes what it answers, leaves an
     // incomplete command in `pending`, and queues replies with Reply.
     virtual void Handle(QByteArray &pending) = 0;
-    // Queues bytes to send (in pieces, as a line would carry them).
+    // Queues bytes to send (in chunks, as a line would carry them).
     void Reply(const QByteArray &bytes);
     // Drops the queued bytes not yet sent (the instrument stops sending).
     void DropReplies();
