@@ -71,10 +71,12 @@ qint32 MakeDatabase(const QString &building)
                                                     {QStringLiteral("OverallD"), 7.1}},
                       &dir);
             for (int k = 0; k < kDays; ++k) {
-                SaveSpectrumData(db, dir.toInt(), Record(kFirstDay + k + 0.3, 800));
-                SaveEnvelopeData(db, dir.toInt(), Record(kFirstDay + k + 0.3, 800));
+                MeasurementRecord spectrum = Record(kFirstDay + k + 0.3, 800), envelope = spectrum;
+                SaveSpectrumData(db, dir.toInt(), spectrum);
+                SaveEnvelopeData(db, dir.toInt(), envelope);
             }
-            SaveSpectrumData(db, dir.toInt(), Record(kListedDay + 0.6, 800));
+            MeasurementRecord second = Record(kListedDay + 0.6, 800);
+            SaveSpectrumData(db, dir.toInt(), second);
         }
     }
     for (int m = 0; m < kManualPoints; ++m) {
