@@ -304,6 +304,21 @@ public:
     virtual void RefreshItemList() = 0;
 };
 
+// A frequency-response plot of a coast-down record: the grid, the redraw and
+// the export of the run-out tools.
+class FrequencyResponsePlot
+{
+public:
+    virtual ~FrequencyResponsePlot() = default;
+    virtual bool ShowGrid() const = 0;
+    // Stores and redraws.
+    virtual void setShowGrid(bool on) = 0;
+    // Redraws the shown view.
+    virtual void Grafic() = 0;
+    // Appends the record to a transfer file the user names.
+    virtual void ExportData() = 0;
+};
+
 // ---------------------------------------------------------------- services
 
 // The alarm status record and the alarm band (alarms/ provides it).
@@ -467,6 +482,20 @@ class BandNameDialog
 public:
     virtual ~BandNameDialog() = default;
     virtual void ShowBandName(qint32 directionId) = 0;
+};
+
+// The viewer of a coast-down record that lies in a transfer file (trend/
+// provides it; the transfer-file window uses it).
+class TransferCoastDownViewer
+{
+public:
+    virtual ~TransferCoastDownViewer() = default;
+    // Shows the one viewer (owned by `owner`) with record `recordId` of `path`.
+    virtual void ShowTransferCoastDown(const QString &path, qint32 recordId, QObject *owner) = 0;
+    // The viewer is open, and the record it shows.
+    virtual bool IsTransferCoastDownOpen() const = 0;
+    virtual qint32 TransferCoastDownRecord() const = 0;
+    virtual void CloseTransferCoastDown() = 0;
 };
 
 // The settings windows beside the hierarchy editor, one provider per kind.

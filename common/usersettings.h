@@ -224,6 +224,15 @@ inline constexpr ColourKey TrendColorTrendENV{{"Trend", "ColorTrendENV"}, 0xFF00
 inline constexpr ColourKey TrendColorActivePlot{{"Trend", "ColorActivePlot"}, 0x0000FF};
 
 // Manual-entry and band trend windows: only their colour dialogs write these yet.
+// The frequency-response plots ("RunOut").
+inline constexpr ColourKey RunOutColorGrid{{"RunOut", "ColorGrid"}, 0x808080};
+inline constexpr ColourKey RunOutColorAmplFore{{"RunOut", "ColorAmplFore"}, 0};
+inline constexpr ColourKey RunOutColorFazaFore{{"RunOut", "ColorFazaFore"}, 0};
+inline constexpr ColourKey RunOutColorAmplBack{{"RunOut", "ColorAmplBack"}, 0xFFFFFF};
+inline constexpr ColourKey RunOutColorFazaBack{{"RunOut", "ColorFazaBack"}, 0xFFFFFF};
+inline constexpr ColourKey RunOutColorCursor{{"RunOut", "ColorCursor"}, 0x0000FF};
+inline constexpr ColourKey RunOutColorAxisBack{{"RunOut", "ColorAxisBack"}, 0xFFFF00};
+inline constexpr ColourKey RunOutColorAxisFore{{"RunOut", "ColorAxisFore"}, 0};
 inline constexpr ColourKey METrendColorCursor{{"METrend", "ColorCursor"}, 0x008000};
 inline constexpr ColourKey METrendColorAxisBack{{"METrend", "ColorAxisBack"}, 0xFFFFFF};
 inline constexpr ColourKey METrendColorAxisFont{{"METrend", "ColorAxisFont"}, 0};

@@ -4,6 +4,8 @@
 #include "database/connection.h"
 #include "database/measurementcommon.h"
 
+#include <algorithm>
+
 bool ReadRunOutHeader(DbConnection &db, qint32 dataId, RunOutHeader &h)
 {
     const auto rows = MeasurementSelect(db, 
@@ -45,19 +47,26 @@ bool ReadRunOutPoints(DbConnection &db, qint32 dataId, qint32 unitCode, RunOutPo
     const auto blob = row.Bytes(QStringLiteral("SpecData"));
     if (!noLines || !blob || *noLines < 0 || *noLines > MaxStoredValues / 3)
         return false;
-    const qint32 n = *noLines;
+    DecodeRunOutPoints(*blob, *noLines, unitCode, p);
+    return true;
+}
+
+void DecodeRunOutPoints(const QByteArray &blob, qint32 noLines, qint32 unitCode, RunOutPoints &p)
+{
+    const qint32 n = std::max<qint32>(0, noLines);
     p.NoLines = n;
+    p.Stored = blob;
     p.Speeds.assign(static_cast<size_t>(n) + 1, 0.0f);
     p.Amplitudes.assign(static_cast<size_t>(n) + 1, 0.0f);
     p.Phases.assign(static_cast<size_t>(n) + 1, 0.0f);
     p.MissingValues = 0;
-    const qsizetype held = blob->size() / 4;
+    const qsizetype held = blob.size() / 4;
     auto value = [&](qsizetype i, float &target) {
         if (i >= held) {
             ++p.MissingValues;
             return false;
         }
-        const float v = StoredFloatAt(blob->constData(), i);
+        const float v = StoredFloatAt(blob.constData(), i);
         target = std::isfinite(v) ? v : 0.0f;
         return true;
     };
@@ -72,5 +81,14 @@ bool ReadRunOutPoints(DbConnection &db, qint32 dataId, qint32 unitCode, RunOutPo
         }
         value(3 * qsizetype(j) + 2, p.Phases[e]);
     }
-    return true;
+}
+
+std::optional<qint32> FirstCoastDownRecord(DbConnection &db)
+{
+    const auto rows = MeasurementSelect(
+        db, Adapted(db, QStringLiteral("SELECT DataID FROM Data WHERE FlagByte = ? ORDER BY MeasDate, DataID")), {1});
+    if (!rows || rows->IsEmpty())
+        return std::nullopt;
+    const auto id = MeasurementRow(*rows, 0).Long(QStringLiteral("DataID"));
+    return id ? std::optional<qint32>(*id) : std::nullopt;
 }

@@ -56,7 +56,20 @@ const ColourDialogTable &ColourTable(ColourDialogKind kind)
         small({BandTrendColorCursor, BandTrendColorAxisBack, BandTrendColorAxisFont, BandTrendColorGrid,
                BandTrendColorTrendRMS, BandTrendColorTrendBack}),
         smallOrder};
+    static const ColourDialogTable runOut{
+        "frmSetColorRunOut", "frmRunOut",
+        {{237, "Main cursor", "ColorCursor", 0x0000FF, &RunOutColorCursor},
+         {239, "Axis background", "ColorAxisBack", 0xFFFF00, &RunOutColorAxisBack},
+         {240, "Axis foreground", "ColorAxisFore", 0, &RunOutColorAxisFore},
+         {430, "Grid color", "ColorGrid", 0x8000000Fu, &RunOutColorGrid},
+         {431, "Amplitude background", "ColorAmplBack", 0xFFFFFF, &RunOutColorAmplBack},
+         {432, "Amplitude line", "ColorAmplFore", 0, &RunOutColorAmplFore},
+         {433, "Phase background", "ColorFazaBack", 0xFFFFFF, &RunOutColorFazaBack},
+         {434, "Phase line", "ColorFazaFore", 0, &RunOutColorFazaFore}},
+        {"ColorCursor", "ColorAxisBack", "ColorAxisFore", "ColorGrid", "ColorAmplBack", "ColorAmplFore",
+         "ColorFazaBack", "ColorFazaFore"}};
     switch (kind) {
+    case ColourDialogKind::RunOut: return runOut;
     case ColourDialogKind::Spectrum: return spectrum;
     case ColourDialogKind::Trend: return trend;
     case ColourDialogKind::ManualEntryTrend: return manual;

@@ -10,7 +10,7 @@
 // The colour entries of the four plot colour dialogs and their palette.
 // Colour values are 0x00BBGGRR or 0x80000000 plus a system colour index.
 
-enum class ColourDialogKind { Spectrum, Trend, ManualEntryTrend, BandTrend };
+enum class ColourDialogKind { Spectrum, Trend, ManualEntryTrend, BandTrend, RunOut };
 
 struct ColourEntry
 {

@@ -7,6 +7,7 @@
 #include "common/capabilities.h"
 #include "common/windowopener.h"
 #include "spectrum/ui/frmspectru.h"
+#include "trend/ui/frmrunout.h"
 #include "trend/ui/frmtrend.h"
 
 #include <QAction>
@@ -55,6 +56,7 @@ TEST(Capabilities, EveryWindowCallReachesAWindowClassThatImplementsIt)
     std::vector<std::unique_ptr<QWidget>> windows;
     windows.push_back(std::make_unique<frmSpectru>());
     windows.push_back(std::make_unique<frmTrend>());
+    windows.push_back(std::make_unique<frmRunOut>());
 
     int rows = 0;
     for (const DispatchRow &row : DispatchTable()) {

@@ -104,6 +104,7 @@ bool GrabDialogs(const QStringList &paths)
 bool GrabTextEditor(const QStringList &paths); // texteditor.cpp: --editor description.png header.png
 int GrabServicePack(const QStringList &paths); // servicepackshots.cpp
 bool GrabMeasurementLists(const QStringList &paths, const std::function<bool(const QString &)> &grab);
+bool GrabRunOut(const QStringList &paths, const std::function<bool(const QString &)> &grab); // runoutshots.cpp
 
 int main(int argc, char **argv)
 {
@@ -130,6 +131,8 @@ int main(int argc, char **argv)
         return [&] { const bool ok = GrabWaterfalls(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--lists")) // latest.png day.png total.pdf (listshots.cpp)
         return [&] { const bool ok = GrabMeasurementLists(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
+    if (args.at(1) == QLatin1String("--coastdown")) // bode.png nyquist.png [transfer.png]
+        return [&] { const bool ok = GrabRunOut(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--alarms")) // dialog, ISO metric, ISO imperial, gauge, lamps
         return RunAlarmShots(main, args.mid(2));
     if (args.at(1) == QLatin1String("--pendix")) // the balancer window listing a simulated balancer

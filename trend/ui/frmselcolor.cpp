@@ -6,6 +6,7 @@
 #include "common/ui/windowregistry.h"
 #include "common/windowopener.h"
 #include "spectrum/ui/frmspectru.h"
+#include "trend/ui/frmrunout.h"
 #include "trend/ui/frmtrend.h"
 
 #include <QApplication>
@@ -57,6 +58,20 @@ const ColourAccess<frmTrend> &TrendColours()
     return m;
 }
 
+const ColourAccess<frmRunOut> &RunOutWindowColours()
+{
+    static const ColourAccess<frmRunOut> m{
+        {"ColorCursor", {&frmRunOut::ColorCursor, &frmRunOut::setColorCursor}},
+        {"ColorAxisBack", {&frmRunOut::ColorAxisBack, &frmRunOut::setColorAxisBack}},
+        {"ColorAxisFore", {&frmRunOut::ColorAxisFore, &frmRunOut::setColorAxisFore}},
+        {"ColorGrid", {&frmRunOut::ColorGrid, &frmRunOut::setColorGrid}},
+        {"ColorAmplBack", {&frmRunOut::ColorAmplBack, &frmRunOut::setColorAmplBack}},
+        {"ColorAmplFore", {&frmRunOut::ColorAmplFore, &frmRunOut::setColorAmplFore}},
+        {"ColorFazaBack", {&frmRunOut::ColorFazaBack, &frmRunOut::setColorFazaBack}},
+        {"ColorFazaFore", {&frmRunOut::ColorFazaFore, &frmRunOut::setColorFazaFore}}};
+    return m;
+}
+
 template <typename Window>
 quint32 ReadColour(const ColourAccess<Window> &table, const Window &w, const char *key)
 {
@@ -74,7 +89,7 @@ void WriteColour(const ColourAccess<Window> &table, Window &w, const char *key, 
 
 QPointer<ColourSettingDialog> &Instance(ColourDialogKind kind)
 {
-    static QPointer<ColourSettingDialog> dialogs[4];
+    static QPointer<ColourSettingDialog> dialogs[5];
     return dialogs[int(kind)];
 }
 
@@ -97,6 +112,8 @@ quint32 WindowColour(QWidget *window, const char *property)
         return ReadColour(SpectrumColours(), *s, property);
     if (auto *t = qobject_cast<frmTrend *>(window))
         return ReadColour(TrendColours(), *t, property);
+    if (auto *r = qobject_cast<frmRunOut *>(window))
+        return ReadColour(RunOutWindowColours(), *r, property);
     return 0;
 }
 
@@ -106,6 +123,8 @@ void SetWindowColour(QWidget *window, const char *property, quint32 colour)
         WriteColour(SpectrumColours(), *s, property, colour);
     else if (auto *t = qobject_cast<frmTrend *>(window))
         WriteColour(TrendColours(), *t, property, colour);
+    else if (auto *r = qobject_cast<frmRunOut *>(window))
+        WriteColour(RunOutWindowColours(), *r, property, colour); // redraws itself
 }
 
 ColourSettingDialog::ColourSettingDialog(ColourDialogKind kind, QWidget *parent)
@@ -279,6 +298,7 @@ ColourSettingDialog *ShowColourDialog(ColourDialogKind kind)
         case ColourDialogKind::Trend: d = new frmSelColorTrend(owner); break;
         case ColourDialogKind::ManualEntryTrend: d = new frmSelColorMETrend(owner); break;
         case ColourDialogKind::BandTrend: d = new frmSelColorBANDTrend(owner); break;
+        case ColourDialogKind::RunOut: d = new frmSetColorRunOut(owner); break;
         }
         if (owner)
             d->setWindowFlags(Qt::Tool);

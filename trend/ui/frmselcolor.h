@@ -78,6 +78,13 @@ public:
     }
 };
 
+class frmSetColorRunOut : public ColourSettingDialog
+{
+    Q_OBJECT
+public:
+    explicit frmSetColorRunOut(QWidget *parent = nullptr) : ColourSettingDialog(ColourDialogKind::RunOut, parent) {}
+};
+
 // Shows the single dialog of a kind (created on first use, owned by the main
 // window), or brings it to the front.
 ColourSettingDialog *ShowColourDialog(ColourDialogKind kind);
@@ -85,7 +92,7 @@ ColourSettingDialog *ShowColourDialog(ColourDialogKind kind);
 ColourSettingDialog *OpenColourDialog(ColourDialogKind kind);
 void CloseColourDialog(ColourDialogKind kind);
 
-// A colour of a spectrum or trend window, by the key of its colour table
+// A colour of a spectrum, trend or frequency-response window, by the key of its colour table
 // (0 and no change for a key or window the tables do not hold).
 quint32 WindowColour(QWidget *window, const char *property);
 void SetWindowColour(QWidget *window, const char *property, quint32 colour);

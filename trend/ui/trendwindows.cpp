@@ -10,6 +10,7 @@
 #include "trend/ui/frmselcolor.h"
 #include "trend/ui/frmtrend.h"
 #include "trend/ui/frmtrendspecview.h"
+#include "trend/ui/runoutwindows.h"
 #include "trend/ui/waterfallwindows.h"
 
 #include <QAction>
@@ -256,4 +257,5 @@ void RegisterTrendCommands()
                     }));
     RegisterCommand(QStringLiteral("ShowMachinePlots"), std::function<void()>([] { ShowTrendSpecView(); }));
     RegisterWaterfallCommands();
+    RegisterRunOutCommands();
 }

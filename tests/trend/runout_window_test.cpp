@@ -1,0 +1,363 @@
+// The frequency-response window, its colour dialog and the transfer-file
+// viewer of coast-down records, headless.
+#include "trend_fixture.h"
+
+#include "common/formats.h"
+#include "common/messages.h"
+#include "common/ui/warning.h"
+#include "common/ui/windowregistry.h"
+#include "common/usersettings.h"
+#include "common/windowopener.h"
+#include "database/exportdatabase.h"
+#include "database/transferfile.h"
+#include "trend/ui/bodeview.h"
+#include "trend/ui/frmpxrunout.h"
+#include "trend/ui/frmrunout.h"
+#include "trend/ui/frmselcolor.h"
+#include "trend/ui/runoutwindows.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace trendtest;
+
+namespace {
+
+constexpr int kPoints = 12;
+
+// Speed 50 Hz falling by 4 Hz a point, amplitude rising to a resonance at point 6.
+QByteArray CoastDownBlob(int points = kPoints)
+{
+    std::vector<float> values;
+    for (int i = 0; i < points; ++i) {
+        values.push_back(50.0f - 4.0f * float(i));
+        values.push_back(i == 6 ? 4.0f : 0.5f + 0.3f * float(i));
+        values.push_back(float(i) * 30.0f);
+    }
+    return FloatBlob(values);
+}
+
+class RunOutWindow : public TrendWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        F.Open();
+        if (HasFatalFailure())
+            return;
+        MeasurementRecord r;
+        r.FlagByte = 1;
+        r.MeasDate = kFirstDate;
+        r.UnitCode = 2;
+        r.NoLines = kPoints;
+        r.SpecData = CoastDownBlob();
+        ASSERT_TRUE(IsWritten(SaveSpectrumData(F.Db(), F.dirH.toInt(), r)));
+        id = F.Db().SelectValue(QStringLiteral("SELECT max(DataID) FROM Data"))->toInt();
+    }
+    void TearDown() override
+    {
+        CloseColourDialog(ColourDialogKind::RunOut);
+        delete TheTransferCoastDownWindow();
+        TrendWindowTest::TearDown();
+    }
+
+    frmRunOut *Window()
+    {
+        auto *w = new frmRunOut;
+        w->resize(900, 600);
+        w->setIDRunOut(id);
+        w->RefaceRunOut();
+        w->show();
+        return w;
+    }
+
+    QVariant Comment() const
+    {
+        return CurrentDatabase.Connection->SelectValue(QStringLiteral("SELECT UserComments FROM Data WHERE DataID = ?"),
+                                                      {id})
+            .value_or(QVariant());
+    }
+
+    qint32 id = 0;
+};
+
+TEST_F(RunOutWindow, TheSelectedPointCarriesOverBetweenTheViews)
+{
+    frmRunOut *w = Window();
+    ASSERT_EQ(w->Curve().NoLines, kPoints);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Plant 1\\Fan\\P1\\Horizontal"));
+    for (int i = 0; i < 5; ++i)
+        w->Form_KeyDown(37);
+    EXPECT_EQ(w->CursorIndex(), 5.0f);
+    EXPECT_TRUE(w->Bode()->Cursor.Visible);
+    EXPECT_TRUE(w->Bode()->Cursor.Readout.startsWith(QStringLiteral("30.00 Hz")));
+
+    w->Toolbar1_ButtonClick(2);
+    ASSERT_TRUE(w->NyquistMode());
+    EXPECT_EQ(w->NyquistIndex(), 5);
+    EXPECT_EQ(w->lvList()->topLevelItemCount(), kPoints);
+    EXPECT_EQ(w->Markers()[5], MarkerColour::Red);
+    EXPECT_EQ(w->Markers()[4], MarkerColour::Black);
+
+    w->ListItemClick(8);
+    EXPECT_EQ(w->NyquistIndex(), 7);
+    EXPECT_EQ(w->Markers()[7], MarkerColour::Red);
+    EXPECT_EQ(w->Markers()[5], MarkerColour::Black);
+    EXPECT_TRUE(w->lblNyquistInfo()->text().startsWith(QStringLiteral("22.00 Hz")));
+
+    w->Toolbar1_ButtonClick(1);
+    EXPECT_FALSE(w->NyquistMode());
+    EXPECT_FLOAT_EQ(w->CursorSpeed(), 22.0f);
+    EXPECT_EQ(w->CursorIndex(), 7.0f);
+    EXPECT_TRUE(w->Bode()->Cursor.Visible);
+}
+
+TEST_F(RunOutWindow, SelectedRowsRestrictThePolarPlotToASubset)
+{
+    frmRunOut *w = Window();
+    w->Toolbar1_ButtonClick(2);
+    for (int row : {2, 3, 7})
+        w->lvList()->topLevelItem(row)->setSelected(true);
+    w->Toolbar1_ButtonClick(3);
+    ASSERT_TRUE(w->NyquistSubset());
+    const std::vector<MarkerColour> &m = w->Markers();
+    EXPECT_EQ(m[0], MarkerColour::Hidden);
+    EXPECT_EQ(m[1], MarkerColour::Hidden);
+    EXPECT_EQ(m[2], MarkerColour::Green);
+    EXPECT_EQ(m[7], MarkerColour::Green);
+    EXPECT_FLOAT_EQ(w->NyquistPlot().FullScale, NiceScaleMax(w->Curve().Amplitudes[7], QString()));
+    // A marked row is taken, an unmarked one only redraws.
+    w->ListItemClick(4);
+    EXPECT_EQ(w->NyquistIndex(), 3);
+    w->ListItemClick(6);
+    EXPECT_EQ(w->NyquistIndex(), 3);
+    // Left leads to point 4, which is not in the subset: the selection stays.
+    w->Form_KeyDown(37);
+    EXPECT_EQ(w->NyquistIndex(), 3);
+    w->Form_KeyDown(39);
+    EXPECT_EQ(w->NyquistIndex(), 2);
+    // One selected row is no subset.
+    w->lvList()->clearSelection();
+    w->lvList()->topLevelItem(5)->setSelected(true);
+    w->Toolbar1_ButtonClick(3);
+    EXPECT_FALSE(w->NyquistSubset());
+    EXPECT_EQ(w->Markers()[0], MarkerColour::Black);
+}
+
+TEST_F(RunOutWindow, TheFullScaleIsDraggedOnTheAmplitudePlotsTopEdge)
+{
+    frmRunOut *w = Window();
+    BodeView *b = w->Bode();
+    ASSERT_FLOAT_EQ(w->Curve().FullScale, 5.0f);
+    const BodeLayout l = b->Layout;
+    const double x = l.Ampl.center().x();
+    SendMouse(b, QEvent::MouseButtonPress, Qt::LeftButton, x, l.Ampl.top() + 60);
+    EXPECT_TRUE(b->RangeDragging);
+    EXPECT_FLOAT_EQ(b->RangeDragScale, 5.0f);
+    SendMouse(b, QEvent::MouseMove, Qt::LeftButton, x, l.Ampl.top() + 60 + l.Ampl.height() * 0.62);
+    EXPECT_FLOAT_EQ(b->RangeDragScale, 2.0f);
+    SendMouse(b, QEvent::MouseButtonRelease, Qt::LeftButton, x, l.Ampl.top() + 60 + l.Ampl.height() * 0.62);
+    EXPECT_FALSE(b->RangeDragging);
+    EXPECT_FLOAT_EQ(w->Curve().FullScale, 2.0f);
+    // A double click on the amplitude axis sets it back.
+    SendMouse(b, QEvent::MouseButtonDblClick, Qt::LeftButton, l.LeftA.center().x(), l.LeftA.center().y());
+    EXPECT_FLOAT_EQ(w->Curve().FullScale, 5.0f);
+}
+
+TEST_F(RunOutWindow, TheCommentIsWrittenOnlyAfterAnEdit)
+{
+    // Blanks around a stored comment would go with any write.
+    ASSERT_TRUE(F.Db().Execute(QStringLiteral("UPDATE Data SET UserComments = '  raw  ' WHERE DataID = ?"), {id}));
+    frmRunOut *w = Window();
+    EXPECT_EQ(w->txtComment()->text(), QStringLiteral("raw"));
+    ASSERT_TRUE(UnloadWindow(w));
+    EXPECT_EQ(Comment().toString(), QStringLiteral("  raw  "));
+
+    w = Window();
+    w->txtComment()->clear();
+    QTest::keyClicks(w->txtComment(), QStringLiteral("  bearing noise  "));
+    ASSERT_TRUE(UnloadWindow(w));
+    EXPECT_EQ(Comment().toString(), QStringLiteral("bearing noise"));
+
+    // The box takes no more than the column holds, so nothing is lost on closing.
+    w = Window();
+    EXPECT_EQ(w->txtComment()->text(), QStringLiteral("bearing noise"));
+    w->txtComment()->clear();
+    QTest::keyClicks(w->txtComment(), QString(300, QLatin1Char('x')));
+    ASSERT_TRUE(UnloadWindow(w));
+    EXPECT_EQ(Comment().toString(), QString(255, QLatin1Char('x')));
+}
+
+TEST_F(RunOutWindow, ColoursGoToEveryWindowAndTheFirstOnesAreSaved)
+{
+    frmRunOut *first = Window();
+    frmRunOut *second = Window();
+    ColourSettingDialog *d = ShowColourDialog(ColourDialogKind::RunOut);
+    EXPECT_EQ(d->FramedCell(), 17); // the cursor's red
+    d->SelectEntry(3); // grid
+    d->ClickCell(17);
+    EXPECT_EQ(first->ColorGrid(), 0x0000FFu);
+    EXPECT_EQ(second->ColorGrid(), 0x0000FFu);
+    second->setColorAmplBack(0x00C0C0);
+    d->cmdSave_Click();
+    EXPECT_FALSE(d->SaveEnabled());
+    EXPECT_EQ(UserSettings::Instance().Get(UserKey::RunOutColorGrid), 0x0000FFu);
+    EXPECT_EQ(UserSettings::Instance().Get(UserKey::RunOutColorAmplBack), 0xFFFFFFu);
+    d->cmdSetDefault_Click();
+    EXPECT_EQ(first->ColorGrid(), 0x8000000Fu);
+    EXPECT_EQ(second->ColorCursor(), 0x0000FFu);
+    // A new window takes the saved colours; closing a window closes the dialog.
+    frmRunOut *third = Window();
+    EXPECT_EQ(third->ColorGrid(), 0x0000FFu);
+    ASSERT_TRUE(UnloadWindow(third));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(OpenColourDialog(ColourDialogKind::RunOut), nullptr);
+}
+
+TEST_F(RunOutWindow, TheCopyIsRenderedApartAtThePrinterWidth)
+{
+    frmRunOut *w = Window();
+    w->Copy2Clip();
+    const QImage copied = QGuiApplication::clipboard()->image();
+    ASSERT_FALSE(copied.isNull());
+    EXPECT_EQ(copied.width(), 490); // 7344 twips without a printer
+    EXPECT_EQ(copied.height(), qRound(7344.0 * 600 / 900 / 15));
+    w->Toolbar1_ButtonClick(2);
+    const QImage polar = w->PlotPicture();
+    EXPECT_EQ(polar.width(), 490);
+    EXPECT_NEAR(double(polar.height()) / polar.width(),
+                double(w->picNyquist()->height()) / w->picNyquist()->width(), 0.01);
+}
+
+TEST_F(RunOutWindow, TheOpenerLoadsTheRecordOfAnRPKey)
+{
+    RegisterRunOutCommands();
+    ASSERT_TRUE(RunCommand(QStringLiteral("OpenRunOutWindow"), id));
+    const QList<frmRunOut *> open = OpenWindowsOf<frmRunOut>();
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_EQ(open.first()->IDRunOut(), id);
+    EXPECT_EQ(open.first()->Curve().NoLines, kPoints);
+    ResetCommandRegistry();
+    ResetServices();
+}
+
+// ------------------------------------------------------------------ transfer-file viewer
+
+class TransferViewer : public RunOutWindow
+{
+protected:
+    // A transfer file holding a good record and one whose blob is short.
+    void MakeFile()
+    {
+        path = TestScratchFolder(QStringLiteral("tr3")) + QStringLiteral("/run.tr3");
+        ASSERT_TRUE(CreateExportDatabase(path));
+        MeasurementRecord r;
+        r.FlagByte = 1;
+        r.MeasDate = kFirstDate;
+        r.UnitCode = 4;
+        r.AverageCode = 3;
+        r.NoLines = kPoints;
+        r.SpecData = CoastDownBlob();
+        ASSERT_TRUE(ExportMeasurementToFile(path, r).IsWritten());
+        r.MeasDate = kFirstDate + 1;
+        r.NoLines = 5;
+        r.SpecData = CoastDownBlob(2);
+        ASSERT_TRUE(ExportMeasurementToFile(path, r).IsWritten());
+    }
+    static QByteArray Bytes(const QString &file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QString path;
+};
+
+TEST_F(TransferViewer, ARecordIsShownAndABadOneKeepsTheShownRecordWhole)
+{
+    MakeFile();
+    QStringList warnings;
+    SetWarningHook([&](const QString &t) { warnings << t; });
+    const QByteArray before = Bytes(path);
+    frmPXRunOut *w = TheTransferCoastDownWindow();
+    w->show();
+    EXPECT_TRUE(PXRunOutOpen());
+    w->setTransferFilePath(path);
+    w->setRunOutID(1);
+    ASSERT_TRUE(w->RefaceRunOut());
+    EXPECT_EQ(w->Curve().NoLines, kPoints);
+    EXPECT_DOUBLE_EQ(w->DateStorage(), kFirstDate);
+    EXPECT_EQ(w->Curve().UnitCaption, QStringLiteral("mm/s"));
+    EXPECT_EQ(w->Curve().AverageCaption, QStringLiteral("3"));
+    EXPECT_NEAR(w->Curve().Amplitudes[0], 0.5 / 25.4, 1e-6);
+    EXPECT_EQ(w->Bode()->Style.Divisions, 20);
+    EXPECT_FALSE(w->windowTitle().isEmpty());
+
+    // Cursor lines stay at the asked speed; the marks take the point at or below it.
+    w->PutCursor(45);
+    EXPECT_EQ(w->Bode()->CursorIndex, 2.0f);
+    EXPECT_DOUBLE_EQ(w->Bode()->Cursor.X, 45 * w->Bode()->Layout.AmplSpeedScale);
+    EXPECT_TRUE(w->Bode()->Cursor.Readout.contains(QStringLiteral("mm/s3")));
+
+    const float fullScale = w->Curve().FullScale;
+    w->setRunOutID(2); // fewer points than counted
+    EXPECT_FALSE(w->RefaceRunOut());
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.first().contains(QStringLiteral("run.tr3")));
+    EXPECT_EQ(w->Curve().NoLines, kPoints);
+    EXPECT_DOUBLE_EQ(w->DateStorage(), kFirstDate);
+    EXPECT_FLOAT_EQ(w->Curve().FullScale, fullScale);
+
+    w->setRunOutID(99); // no such record: nothing changes, nothing said
+    EXPECT_FALSE(w->RefaceRunOut());
+    EXPECT_EQ(warnings.size(), 1);
+    EXPECT_EQ(w->Curve().NoLines, kPoints);
+    EXPECT_EQ(Bytes(path), before);
+
+    const QString foreign = TestScratchFolder(QStringLiteral("foreign")) + QStringLiteral("/other.tr3");
+    {
+        QFile f(foreign);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("no transfer file");
+    }
+    w->setTransferFilePath(foreign);
+    w->setRunOutID(1);
+    EXPECT_FALSE(w->RefaceRunOut());
+    ASSERT_EQ(warnings.size(), 2);
+    EXPECT_TRUE(warnings.last().contains(QStringLiteral("other.tr3")));
+    EXPECT_EQ(Bytes(foreign), QByteArray("no transfer file"));
+    EXPECT_EQ(w->Curve().NoLines, kPoints);
+}
+
+TEST_F(TransferViewer, TheOneWindowIsKeptAcrossClosesWithItsGrid)
+{
+    MakeFile();
+    frmPXRunOut *w = TheTransferCoastDownWindow();
+    w->show();
+    w->setTransferFilePath(path);
+    w->setRunOutID(1);
+    ASSERT_TRUE(w->RefaceRunOut());
+    EXPECT_TRUE(w->mnuGrid()->isChecked());
+    w->mnuGrid()->trigger();
+    EXPECT_FALSE(w->ShowGrid());
+    w->close();
+    EXPECT_FALSE(PXRunOutOpen());
+    EXPECT_EQ(w->Curve().NoLines, 0);
+    EXPECT_EQ(TheTransferCoastDownWindow(), w);
+    w->show();
+    EXPECT_TRUE(w->mnuGrid()->isChecked());
+    EXPECT_FALSE(w->ShowGrid());
+    // The speed unit of the menu switches this window and stores the choice.
+    SetFrequencyInHz(true);
+    w->mnuRunRPM_Click();
+    EXPECT_FALSE(FrequencyInHz());
+    EXPECT_EQ(UserSettings::Instance().Get(UserKey::FrequencyDisplay), FrequencyUnit::Cpm);
+    EXPECT_EQ(w->mnuRunRPM()->text(), QStringLiteral("Hz"));
+    SetFrequencyInHz(true);
+}
+
+} // namespace
