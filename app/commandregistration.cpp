@@ -2,6 +2,7 @@
 
 #include "alarms/ui/alarmband.h"
 #include "instruments/pendix/ui/frmTransPX.h"
+#include "app/ui/optionscommands.h"
 #include "machine/ui/frmDatabaseEdit.h"
 #include "machine/ui/kinematicscommands.h"
 #include "reports/ui/frmnotepad.h"
@@ -17,4 +18,5 @@ void RegisterAllCommands()
     RegisterTrendCommands();
     RegisterReportCommands();
     RegisterPendixCommands();
+    RegisterOptionsCommands();
 }

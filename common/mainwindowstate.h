@@ -24,6 +24,10 @@ inline bool GraphViewActive = false;
 inline bool NotepadShown = false;
 inline bool DescriptionShown = false;
 
+// The quick route transfer of the Lumex collector: 1 on, 0 off. Set by the
+// options dialog's OK; the serial route transfer reads INI "RouteMode"/"Quick".
+inline quint8 QuickRouteTransfer = 0;
+
 // True from the start of the quick view's loading until its unloading.
 inline bool QuickViewOpen = false;
 

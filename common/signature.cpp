@@ -11,6 +11,7 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -125,7 +126,22 @@ QString CabinetName(const QString &folder, qint32 number)
 QString ServicePackCabinet(const QString &downloadFolder)
 {
     const QString own = CabinetName(downloadFolder, ServicePackNumber);
-    return QFileInfo(own).isFile() ? own : CabinetName(downloadFolder, FallbackCabinetNumber);
+    if (QFileInfo(own).isFile())
+        return own;
+    // The update check stores the cabinet of a newer service pack under that
+    // pack's number: the newest one above this program's serves.
+    qint32 newest = 0;
+    const QStringList names = QDir(downloadFolder).entryList({QStringLiteral("Patchrun*.cab")}, QDir::Files);
+    for (const QString &name : names) {
+        const QStringView digits = QStringView(name).mid(8, name.size() - 12);
+        bool ok = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); });
+        const qint32 number = ok ? digits.toInt(&ok) : 0;
+        if (ok && number > ServicePackNumber && number > newest && number != FallbackCabinetNumber)
+            newest = number;
+    }
+    if (newest > 0 && !QFileInfo(CabinetName(downloadFolder, FallbackCabinetNumber)).isFile())
+        return CabinetName(downloadFolder, newest);
+    return CabinetName(downloadFolder, FallbackCabinetNumber);
 }
 
 bool ServicePackIsSigned(const QString &downloadFolder)

@@ -42,8 +42,10 @@ QString SignatureCheckText(SignatureCheck check, const QString &path);
 constexpr qint32 FallbackCabinetNumber = 37;
 // `folder`/Patchrun<number>.cab
 QString CabinetName(const QString &folder, qint32 number);
-// The cabinet of the service pack in `downloadFolder` (the fallback's path
-// when neither exists).
+// The cabinet of the service pack in `downloadFolder`: this program's
+// number, else the fallback's, else the newest "Patchrun<n>.cab" with n above
+// this program's number (the update check names a newer pack's cabinet by
+// that pack's number); the fallback's path when none exists.
 QString ServicePackCabinet(const QString &downloadFolder);
 // True when that cabinet carries the publisher's valid signature.
 bool ServicePackIsSigned(const QString &downloadFolder);

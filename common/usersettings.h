@@ -179,6 +179,24 @@ inline constexpr FlagKey ShowBetaAtStartup{{"Options", "Show Beta at Startup"}, 
 inline constexpr FlagKey ShowTipsAtStartup{{"Options", "Show Tips at Startup"}, true};
 // "Don't check for update": 1 (the default) no check at start, 0 check.
 inline constexpr WholeKey UpdateEnable{{"Update", "Enable"}, 1};
+// The update server: its host name (optionally followed by ":" and a port,
+// 21 when none), the login and its password (a secret: never logged or
+// shown), and whether the transfers must be encrypted (otherwise TLS is used
+// when the server offers it).
+inline constexpr TextKey UpdateHost{{"Update", "Host"}, "", true};
+inline constexpr TextKey UpdateUser{{"Update", "User"}, "", true};
+inline constexpr TextKey UpdatePassword{{"Update", "Password"}, ""};
+inline constexpr FlagKey UpdateRequireTls{{"Update", "RequireTLS"}, false};
+// The tip window: the length in bytes of the tips file when the window last
+// started with its first tip (a text that is no number counts as different).
+inline constexpr TextKey ShowTipsFileLength{{"Options", "Show Tips file lenght"}, "0", true};
+
+// The Brisel meter last met by the meter link ("JX00000" and "0": none yet),
+// and the program that loads a verified firmware file into the meter (it gets
+// the file's path as its one argument; empty: none installed).
+inline constexpr TextKey BriselSerialNo{{"Brisel", "Serial_no"}, "JX00000", true};
+inline constexpr TextKey BriselSoftwareVersion{{"Brisel", "Software_version"}, "0", true};
+inline constexpr TextKey BriselFirmwareLoader{{"Brisel", "FirmwareLoader"}, "", true};
 
 // Alarm status: 0 or below hides the alarm band, 1 also draws the tree's alarm
 // pictures, any other value only shows the band. The interval is in seconds.

@@ -4,6 +4,7 @@
 #include "app/ui/commandbar.h"
 #include "app/ui/frmgap.h"
 #include "app/ui/frmhierachynames.h"
+#include "app/ui/frmshowinstrument.h"
 #include "alarms/ui/alarmband.h"
 #include "common/signature.h"
 #include "common/capabilities.h"
@@ -274,26 +275,7 @@ void frmMain::Load()
 
 void frmMain::ShowInstrumentBand()
 {
-    struct Instrument
-    {
-        const char *icon;
-        const char *toolTip;
-        const char *caption;
-    };
-    static const Instrument kInstruments[] = {
-        {"multimedia-player", "Lumex Analyzer", "Lumex"},
-        {"media-playback-start", "Brisel Vibrometer", "Brisel"},
-        {"media-record", "TREMO K9 Analyzer", "TREMO K9"},
-        {"media-tape", "TREMO K8 Analyzer", "TREMO K8"},
-    };
-    const int type = ProgramSettings.DefaultInstrument;
-    if (type < 0 || type > 3)
-        return; // the band keeps its design look
-    const Instrument &instrument = kInstruments[type];
-    const QString band = QStringLiteral("BandInstrument");
-    m_bar->SetPicture(band, QStringLiteral("butInstrument"), QIcon::fromTheme(QString::fromLatin1(instrument.icon)));
-    m_bar->SetToolTip(band, QStringLiteral("butInstrument"), QString::fromLatin1(instrument.toolTip));
-    m_bar->SetCaption(band, QStringLiteral("lblInstrument"), QString::fromLatin1(instrument.caption));
+    ShowInstrumentOnBand(*m_bar, ProgramSettings.DefaultInstrument);
 }
 
 void frmMain::ShowMainWindow()

@@ -105,6 +105,7 @@ bool GrabTextEditor(const QStringList &paths); // texteditor.cpp: --editor descr
 int GrabServicePack(const QStringList &paths); // servicepackshots.cpp
 bool GrabMeasurementLists(const QStringList &paths, const std::function<bool(const QString &)> &grab);
 bool GrabRunOut(const QStringList &paths, const std::function<bool(const QString &)> &grab); // runoutshots.cpp
+bool GrabOptions(QWidget *main, const QStringList &paths); // optionsshots.cpp: --options (ten pictures)
 
 int main(int argc, char **argv)
 {
@@ -133,6 +134,8 @@ int main(int argc, char **argv)
         return [&] { const bool ok = GrabMeasurementLists(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--coastdown")) // bode.png nyquist.png [transfer.png]
         return [&] { const bool ok = GrabRunOut(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
+    if (args.at(1) == QLatin1String("--options"))
+        return [&] { const bool ok = GrabOptions(main, args.mid(2)); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--alarms")) // dialog, ISO metric, ISO imperial, gauge, lamps
         return RunAlarmShots(main, args.mid(2));
     if (args.at(1) == QLatin1String("--pendix")) // the balancer window listing a simulated balancer

@@ -1,0 +1,224 @@
+// The update client's transfers against a local FTP server with a login.
+#include "app/modftp.h"
+#include "common/ui/picturebox.h"
+#include "common/usersettings.h"
+#include "fakeftpserver.h"
+#include "testfolder.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Pattern(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+    return bytes;
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+class UpdateTransfer : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InternetConnectionTest() = [this] { return connected; };
+        UpdateMessageBox() = [this](const UpdateMessage &m) {
+            messages << m.Text;
+            return true;
+        };
+        PointAt(server.Port(), QStringLiteral("updater"), QStringLiteral("s3cret"));
+    }
+    void TearDown() override
+    {
+        CloseUpdateServer();
+        InternetConnectionTest() = nullptr;
+        UpdateMessageBox() = nullptr;
+        UpdateTransferBusy = false;
+        UpdateAbortRequested = false;
+    }
+    static void PointAt(quint16 port, const QString &user, const QString &password)
+    {
+        UserSettings &s = UserSettings::Instance();
+        s.Set(UserKey::UpdateHost, QStringLiteral("127.0.0.1:%1").arg(port));
+        s.Set(UserKey::UpdateUser, user);
+        s.Set(UserKey::UpdatePassword, password);
+    }
+    QString Target(const QString &name) const { return TestScratchFolder(QStringLiteral("local")) + QLatin1Char('/') + name; }
+
+    FakeFtpServer server{QStringLiteral("updater"), QStringLiteral("s3cret")};
+    PictureBox bar;
+    QStringList messages;
+    bool connected = true;
+};
+
+TEST_F(UpdateTransfer, FilesOfEveryLengthArriveWholeAndReplaceTheTarget)
+{
+    ASSERT_TRUE(OpenUpdateServer(&bar));
+    // Empty, below one block, exactly one and several blocks, and between.
+    for (const qsizetype size : {qsizetype(0), qsizetype(1), qsizetype(1023), qsizetype(1024), qsizetype(4096),
+                                 qsizetype(70001)}) {
+        SCOPED_TRACE(size);
+        const QString name = QStringLiteral("file%1.bin").arg(size);
+        server.PutFile(QStringLiteral("OrvUPDATE/sub/") + name, Pattern(size));
+        const QString target = Target(name);
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("an older file of the same name");
+        old.close();
+        EXPECT_TRUE(DownloadUpdateFile(QStringLiteral("/OrvUPDATE/sub"), name, target, 5000, &bar));
+        EXPECT_EQ(ReadAll(target), Pattern(size));
+        EXPECT_FALSE(QFile::exists(target + QStringLiteral(".bak")));
+        EXPECT_FALSE(UpdateTransferBusy);
+    }
+    EXPECT_EQ(server.Logins.load(), 1); // one connection served every file
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(UpdateTransfer, MissingFolderOrFileKeepsTheTarget)
+{
+    ASSERT_TRUE(OpenUpdateServer(&bar));
+    server.PutFile(QStringLiteral("OrvUPDATE/present.txt"), "x");
+    const QString target = Target(QStringLiteral("kept.txt"));
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    EXPECT_FALSE(DownloadUpdateFile(QStringLiteral("/Nowhere"), QStringLiteral("present.txt"), target, 10, &bar));
+    EXPECT_FALSE(DownloadUpdateFile(QStringLiteral("/OrvUPDATE"), QStringLiteral("absent.txt"), target, 10, &bar));
+    EXPECT_EQ(ReadAll(target), QByteArray("old"));
+    // The connection stays usable.
+    EXPECT_TRUE(DownloadUpdateFile(QStringLiteral("/OrvUPDATE"), QStringLiteral("present.txt"), target, 10, &bar));
+    EXPECT_EQ(ReadAll(target), QByteArray("x"));
+}
+
+TEST_F(UpdateTransfer, AFileCutShortIsNoSuccess)
+{
+    ASSERT_TRUE(OpenUpdateServer(&bar));
+    server.PutFile(QStringLiteral("OrvUPDATE/cut.bin"), Pattern(5000));
+    server.SendOnly = 3000;
+    const QString target = Target(QStringLiteral("cut.bin"));
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("whole older file");
+    old.close();
+    EXPECT_FALSE(DownloadUpdateFile(QStringLiteral("/OrvUPDATE"), QStringLiteral("cut.bin"), target, 5000, &bar));
+    EXPECT_EQ(ReadAll(target), QByteArray("whole older file"));
+}
+
+TEST_F(UpdateTransfer, CancelKeepsTheOldTargetAndASecondDownloadIsRefused)
+{
+    ASSERT_TRUE(OpenUpdateServer(&bar));
+    server.PutFile(QStringLiteral("OrvUPDATE/big.bin"), Pattern(200000));
+    server.StallAfter = 3000;
+    const QString target = Target(QStringLiteral("big.bin"));
+    const QString other = Target(QStringLiteral("other.bin"));
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("previous version");
+    old.close();
+    bool secondResult = true;
+    QObject::connect(&server, &FakeFtpServer::Stalled, &bar, [&] {
+        // While the transfer runs, its events go on: a second download is
+        // refused without touching anything, and Cancel stops the first.
+        secondResult = DownloadUpdateFile(QStringLiteral("/OrvUPDATE"), QStringLiteral("big.bin"), other, 10, &bar);
+        EXPECT_TRUE(UpdateTransferBusy);
+        UpdateAbortRequested = true;
+    });
+    EXPECT_FALSE(DownloadUpdateFile(QStringLiteral("/OrvUPDATE"), QStringLiteral("big.bin"), target, 200000, &bar));
+    EXPECT_FALSE(secondResult);
+    EXPECT_FALSE(QFile::exists(other));
+    EXPECT_FALSE(QFile::exists(other + QStringLiteral(".bak")));
+    EXPECT_EQ(ReadAll(target), QByteArray("previous version"));
+    EXPECT_FALSE(UpdateTransferBusy);
+    EXPECT_TRUE(UpdateAbortRequested); // kept until the next transfer starts
+}
+
+TEST_F(UpdateTransfer, OpeningFailsWithItsMessage)
+{
+    struct Case
+    {
+        const char *what;
+        bool connected;
+        bool serverUp;
+        const char *password;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"no connection", false, true, "s3cret", "No any INTERNET connection are available!"},
+        {"server down", true, false, "s3cret", "Orvanta server not respond or cannot be accessed"},
+        {"wrong password", true, true, "guess", "Orvanta server not respond or cannot be accessed"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        connected = c.connected;
+        PointAt(c.serverUp ? server.Port() : ClosedLocalPort(), QStringLiteral("updater"),
+                QString::fromLatin1(c.password));
+        EXPECT_FALSE(OpenUpdateServer(&bar));
+        EXPECT_FALSE(UpdateServerIsOpen());
+        EXPECT_EQ(messages, QStringList{QString::fromLatin1(c.message)});
+        EXPECT_FALSE(DownloadUpdateFile(QStringLiteral("/OrvUPDATE"), QStringLiteral("x"), Target(QStringLiteral("x")),
+                                        1, &bar));
+    }
+}
+
+TEST_F(UpdateTransfer, RequiredTlsIsNotGivenUpForAPlainServer)
+{
+    UserSettings::Instance().Set(UserKey::UpdateRequireTls, true);
+    EXPECT_FALSE(OpenUpdateServer(&bar));
+    EXPECT_EQ(server.Logins.load(), 0); // the password never went out in clear
+    UserSettings::Instance().Set(UserKey::UpdateRequireTls, false);
+    EXPECT_TRUE(OpenUpdateServer(&bar));
+}
+
+TEST_F(UpdateTransfer, CloseTwiceOrWithoutConnectionDoesNothing)
+{
+    CloseUpdateServer();
+    ASSERT_TRUE(OpenUpdateServer(&bar));
+    CloseUpdateServer();
+    CloseUpdateServer();
+    EXPECT_FALSE(UpdateServerIsOpen());
+    EXPECT_FALSE(DownloadUpdateFile(QStringLiteral("/"), QStringLiteral("x"), Target(QStringLiteral("x")), 1, &bar));
+}
+
+TEST(UpdateServerSettings, HostPortAndLogin)
+{
+    struct Case
+    {
+        const char *host;
+        bool valid;
+        const char *name;
+        int port;
+    };
+    const Case cases[] = {
+        {"updates.example", true, "updates.example", 21},
+        {"updates.example:2121", true, "updates.example", 2121},
+        {"  updates.example:21  ", true, "updates.example", 21},
+        {"", false, "", 0},
+        {"host:0", false, "", 0},
+        {"host:http", false, "", 0},
+        {"host:70000", false, "", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.host);
+        UserSettings::Instance().Set(UserKey::UpdateHost, QString::fromLatin1(c.host));
+        const auto address = UpdateServerFromSettings();
+        ASSERT_EQ(address.has_value(), c.valid);
+        if (c.valid) {
+            EXPECT_EQ(address->Host, QString::fromLatin1(c.name));
+            EXPECT_EQ(address->Port, c.port);
+        }
+    }
+}
+
+} // namespace

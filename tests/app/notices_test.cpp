@@ -1,0 +1,289 @@
+// The tip of the day, the default instrument, the new-version notice, the
+// about window and the commands that open them.
+#include "app/commandregistration.h"
+#include "app/modftp.h"
+#include "app/ui/commandbar.h"
+#include "app/ui/frmabout.h"
+#include "app/ui/frmbetarelease.h"
+#include "app/ui/frmmain.h"
+#include "app/ui/frmshowinstrument.h"
+#include "app/ui/frmtip.h"
+#include "common/capabilities.h"
+#include "common/desktopopener.h"
+#include "common/inisettings.h"
+#include "common/messages.h"
+#include "common/programfolder.h"
+#include "common/programsettings.h"
+#include "common/settingsstore.h"
+#include "common/usersettings.h"
+#include "common/windowopener.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Text(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// ------------------------------------------------------------------ tips
+
+class TipOfTheDay : public ::testing::Test
+{
+protected:
+    void TearDown() override { ProgramSettings.NewServicePackAvailable = false; }
+    QString tips = ProgramFile(Text("ORVANTA_TIP0.txt")); // language 0: no message table
+};
+
+TEST_F(TipOfTheDay, FirstStartWritesTheDefaultsAndShowsTipOne)
+{
+    ASSERT_FALSE(QFile::exists(tips));
+    qint64 length = 0;
+    {
+        frmTip tip;
+        ASSERT_EQ(tip.Tips().size(), 7);
+        EXPECT_TRUE(tip.Tips().first().startsWith(Text("If a direct Internet connection is available")));
+        EXPECT_EQ(tip.CurrentTip(), 1);
+        EXPECT_EQ(tip.lblTipText->text(), tip.Tips().first());
+        length = QFileInfo(tips).size();
+        EXPECT_EQ(tip.TipsFileLength(), length);
+        EXPECT_EQ(GetSetting(Text("Options"), Text("Show Tips file lenght")), QString::number(length));
+        EXPECT_EQ(tip.windowTitle(), Text("Tip of the day"));
+        EXPECT_TRUE(tip.chkLoadTipsAtStartup->isChecked());
+    }
+    QFile file(tips);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().endsWith("will appear.\r\n"));
+    // Later openings keep the length and draw a tip; some opening draws another than tip 1.
+    bool otherThanFirst = false;
+    for (int i = 0; i < 20 && !otherThanFirst; ++i) {
+        frmTip tip;
+        EXPECT_EQ(GetSetting(Text("Options"), Text("Show Tips file lenght")), QString::number(length));
+        otherThanFirst = tip.CurrentTip() != 1;
+    }
+    EXPECT_TRUE(otherThanFirst);
+}
+
+TEST_F(TipOfTheDay, LinesEncodingsAndTheServicePackNotice)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        QStringList tips;
+    };
+    const Case cases[] = {
+        {"one line", "Only tip\r\n", {Text("Only tip")}},
+        {"empty line is a tip", "a\r\n\r\nb", {Text("a"), Text(""), Text("b")}},
+        {"Windows-1252", "Caf\xe9 au lait\r\n", {Text("Café au lait")}},
+        {"UTF-8", "Caf\xc3\xa9\n", {Text("Café")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(tips, c.bytes);
+        frmTip tip;
+        EXPECT_EQ(tip.Tips(), c.tips);
+        tip.cmdNextTip->click();
+        EXPECT_TRUE(c.tips.contains(tip.lblTipText->text()));
+    }
+
+    // A newer service pack: the notice in dark red, the stored length untouched.
+    WriteFile(tips, "First\r\nSecond\r\n");
+    SaveSetting(Text("Options"), Text("Show Tips file lenght"), Text("3"));
+    ProgramSettings.NewServicePackAvailable = true;
+    frmTip tip;
+    EXPECT_TRUE(tip.lblTipText->text().startsWith(Text("A new Service Pack for Orvanta is available now")));
+    EXPECT_TRUE(tip.lblTipText->styleSheet().contains(Text("128, 0, 0")));
+    EXPECT_EQ(GetSetting(Text("Options"), Text("Show Tips file lenght")), Text("3"));
+    tip.cmdNextTip->click();
+    EXPECT_TRUE(tip.lblTipText->text() == Text("First") || tip.lblTipText->text() == Text("Second"));
+    EXPECT_TRUE(tip.lblTipText->styleSheet().contains(Text("black")));
+
+    tip.chkLoadTipsAtStartup->click();
+    EXPECT_EQ(GetSetting(Text("Options"), Text("Show Tips at Startup")), Text("0"));
+}
+
+TEST_F(TipOfTheDay, AFileThatCannotBeReadGivesNoTips)
+{
+    QFile::remove(tips);
+    QDir().mkpath(tips); // a folder where the file should be
+    frmTip tip;
+    EXPECT_TRUE(tip.Tips().isEmpty());
+    EXPECT_TRUE(tip.lblTipText->text().isEmpty());
+    tip.cmdNextTip->click();
+    EXPECT_FALSE(tip.LoadTips(QString()));
+    EXPECT_FALSE(tip.LoadTips(ProgramFile(Text("absent.txt"))));
+    // No tips: the length 0 equals the missing setting's 0, so nothing is written.
+    EXPECT_EQ(GetSetting(Text("Options"), Text("Show Tips file lenght"), Text("none")), Text("none"));
+}
+
+// ------------------------------------------------------------------ instrument
+
+class DefaultInstrument : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetCommandRegistry();
+        main = std::make_unique<frmMain>();
+        main->ABar2();
+        ProgramSettings.DefaultInstrument = 0;
+    }
+    void TearDown() override
+    {
+        main.reset();
+        ProgramSettings.DefaultInstrument = 0;
+    }
+    QString Band(const char *tool, bool tip) const
+    {
+        const QString band = Text("BandInstrument");
+        return tip ? main->ABar2()->ToolTip(band, Text(tool)) : main->ABar2()->Caption(band, Text(tool));
+    }
+    std::unique_ptr<frmMain> main;
+};
+
+TEST_F(DefaultInstrument, OkShowsTheChoiceInTheBandAndStoresIt)
+{
+    struct Case
+    {
+        int option;
+        int type;
+        const char *toolTip;
+        const char *caption;
+    };
+    const Case cases[] = {
+        {3, 3, "TREMO K8 Analyzer", "TREMO K8"},
+        {0, 1, "Brisel Vibrometer", "Brisel"},
+        {2, 2, "TREMO K9 Analyzer", "TREMO K9"},
+        {1, 0, "Lumex Analyzer", "Lumex"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.caption);
+        frmShowInstrument dialog(main.get());
+        dialog.optInstrument[c.option]->setChecked(true);
+        dialog.cmdOK->click();
+        EXPECT_EQ(ProgramSettings.DefaultInstrument, c.type);
+        EXPECT_EQ(ReadIni(Text("Default Instrument"), Text("Type"), QString()), QString::number(c.type));
+        EXPECT_EQ(Band("butInstrument", true), Text(c.toolTip));
+        EXPECT_EQ(Band("lblInstrument", false), Text(c.caption));
+    }
+}
+
+TEST_F(DefaultInstrument, OddTypeOpensOnLumexAndCancelChangesNothing)
+{
+    ProgramSettings.DefaultInstrument = 7;
+    {
+        frmShowInstrument dialog(main.get());
+        EXPECT_TRUE(dialog.optInstrument[1]->isChecked());
+        dialog.optInstrument[3]->setChecked(true);
+        dialog.cmdCancel->click();
+    }
+    EXPECT_EQ(ProgramSettings.DefaultInstrument, 7);
+    EXPECT_EQ(ReadIni(Text("Default Instrument"), Text("Type"), Text("<missing>")), Text("<missing>"));
+    frmShowInstrument dialog(main.get());
+    dialog.cmdOK->click();
+    EXPECT_EQ(ReadIni(Text("Default Instrument"), Text("Type"), QString()), Text("0"));
+}
+
+// ------------------------------------------------------------------ notice, about
+
+class RecordingOpener : public DesktopOpener
+{
+public:
+    bool OpenFile(const QString &path) override
+    {
+        opened << path;
+        return true;
+    }
+    QStringList opened;
+};
+
+TEST(NewVersionNotice, DetailsOpenTheReleaseNotesOrSayTheyAreMissing)
+{
+    RecordingOpener opener;
+    ProvideService<DesktopOpener>(&opener);
+    QStringList messages;
+    UpdateMessageBox() = [&messages](const UpdateMessage &m) {
+        messages << m.Text;
+        return true;
+    };
+    const QString notes = ProgramFile(Text("Orvanta_SP_4_17_36.pdf"));
+    EXPECT_EQ(frmBetaRelease::ReleaseNotesPath(), notes);
+    {
+        frmBetaRelease notice;
+        EXPECT_TRUE(notice.Label1->text().startsWith(Text("This is a new version of the Orvanta: 4.17.36\n")));
+        EXPECT_TRUE(notice.Label4->text().endsWith(notes));
+        notice.cmdDetails->click();
+        EXPECT_EQ(messages, QStringList{Text("Sorry. File ") + notes + Text(" missing!")});
+        EXPECT_TRUE(opener.opened.isEmpty());
+        EXPECT_TRUE(notice.Check1->isChecked());
+        notice.Check1->click();
+        EXPECT_EQ(GetSetting(Text("Options"), Text("Show Beta at Startup")), Text("0"));
+    }
+    WriteFile(notes, "%PDF-1.4");
+    messages.clear();
+    frmBetaRelease notice;
+    EXPECT_FALSE(notice.Check1->isChecked());
+    notice.cmdDetails->click();
+    QTest::mouseClick(notice.Label4, Qt::LeftButton);
+    EXPECT_EQ(opener.opened, QStringList({notes, notes}));
+    EXPECT_TRUE(messages.isEmpty());
+    WithdrawService<DesktopOpener>(&opener);
+    UpdateMessageBox() = nullptr;
+}
+
+TEST(AboutWindow, VersionLineCarriesTheServicePack)
+{
+    struct Case
+    {
+        const char *servicePack; // null: missing
+        const char *line;
+    };
+    const Case cases[] = {
+        {nullptr, "Version: 4.17.36"},
+        {"0", "Version: 4.17.36"},
+        {"17", "Version: 4.17.36  (SP17)"},
+    };
+    for (const Case &c : cases) {
+        if (c.servicePack != nullptr)
+            UserSettings::Instance().Set(UserKey::ServicePack, Text(c.servicePack));
+        frmAbout about;
+        EXPECT_EQ(about.lblVersion->text(), Text(c.line));
+        EXPECT_EQ(about.windowTitle(), Text("About ") + ProgramTitle());
+    }
+    frmAbout about;
+    about.show();
+    QTest::keyClick(&about, Qt::Key_Escape);
+    EXPECT_FALSE(about.isVisible());
+}
+
+TEST(OptionsCommands, RegisteredWithTheStartupNotices)
+{
+    ResetCommandRegistry();
+    ResetServices();
+    RegisterAllCommands();
+    for (const char *name : {"ShowOptions", "ShowAbout", "CheckForUpdate", "CheckServicePackSilently",
+                             "ShowTipOfTheDay", "ShowDefaultInstrument", "ShowBetaRelease"})
+        EXPECT_TRUE(IsCommandRegistered(Text(name))) << name;
+    EXPECT_NE(TheService<StartupNotices>(), nullptr);
+    ResetCommandRegistry();
+    ResetServices();
+}
+
+} // namespace

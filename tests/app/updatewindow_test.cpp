@@ -1,0 +1,450 @@
+// The update check: the rules of the version file, and the update window's
+// Check and the silent start-up check end to end on a local FTP server, the
+// message boxes answered by the test.
+#include "app/modftp.h"
+#include "app/ui/frmftpdownload.h"
+#include "app/updatecheck.h"
+#include "common/bytecodec.h"
+#include "common/mainwindowstate.h"
+#include "common/signature.h"
+#include "common/usersettings.h"
+#include "fakeftpserver.h"
+#include "testfolder.h"
+#include "testsigning.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Text(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// ------------------------------------------------------------------ rules
+
+TEST(UpdateRules, ServicePackNumbers)
+{
+    struct Case
+    {
+        const char *lastSp;
+        const char *installed;
+        int major;
+        bool newer;
+        const char *number;
+    };
+    const Case cases[] = {
+        {"36", "17", 4, false, "17"}, // reduced by 19
+        {"37", "17", 4, true, "18"},
+        {"17", "17", 4, false, "17"}, // 17 and 19 are not reduced
+        {"19", "17", 4, true, "19"},
+        {"20", "0", 4, true, "1"},
+        {"5", "1", 3, true, "5"}, // below 4: installed 1, no reduction
+        {"1", "9", 3, false, "1"},
+        {"", "0", 4, false, ""},
+        {"18/../x", "0", 4, false, ""}, // not a number: nothing offered
+        {"1e3", "0", 4, false, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.lastSp) + " " + c.installed);
+        const ServicePackOffer offer = CompareServicePack(Text(c.lastSp), Text(c.installed), c.major);
+        EXPECT_EQ(offer.Newer, c.newer);
+        EXPECT_EQ(offer.Number, Text(c.number));
+    }
+}
+
+TEST(UpdateRules, ServerVersionAndFirmware)
+{
+    // Own version 4.17.36.
+    EXPECT_TRUE(ServerVersionIsNewer(4, 17, 37, 4, 17, 36));
+    EXPECT_TRUE(ServerVersionIsNewer(4, 18, 0, 4, 17, 36));
+    EXPECT_TRUE(ServerVersionIsNewer(5, 0, 0, 4, 17, 36));
+    EXPECT_FALSE(ServerVersionIsNewer(4, 17, 36, 4, 17, 36));
+    EXPECT_FALSE(ServerVersionIsNewer(4, 16, 99, 4, 17, 36));
+    EXPECT_FALSE(ServerVersionIsNewer(3, 17, 40, 4, 17, 36));
+
+    EXPECT_EQ(FirmwareVersionNumber(Text("5.44")), 544);
+    EXPECT_EQ(FirmwareVersionNumber(Text("5,44")), 544);
+    EXPECT_EQ(FirmwareVersionNumber(Text("0544")), 544);
+    EXPECT_EQ(FirmwareVersionNumber(Text("abc")), 0);
+    EXPECT_TRUE(FirmwareIsOffered(Text("JX12345"), Text("0544"), Text("5.45")));
+    EXPECT_FALSE(FirmwareIsOffered(Text("JX00000"), Text("0544"), Text("9.99"))); // no meter seen yet
+    EXPECT_FALSE(FirmwareIsOffered(Text("JX12345"), Text("0"), Text("9.99")));
+    EXPECT_FALSE(FirmwareIsOffered(Text("JX12345"), Text("0545"), Text("5.45")));
+    EXPECT_FALSE(FirmwareIsOffered(Text("JX12345"), Text("0544"), Text("0"))); // no "BRISEL" section
+
+    for (const char *good : {"BRISEL_545.BIN", "a-b.c_d", "x"})
+        EXPECT_TRUE(IsSafeUpdateFileName(Text(good))) << good;
+    for (const char *bad : {"", ".", "..", "../x.bin", "/etc/passwd", "a/b", "a\\b", "name with blank", "x\n"})
+        EXPECT_FALSE(IsSafeUpdateFileName(Text(bad))) << bad;
+}
+
+TEST(UpdateRules, VersionFileDefaultsAndOddNumbers)
+{
+    const QString path = TestScratchFolder(Text("v")) + Text("/LastVersion.txt");
+    WriteFile(path, "[ORVANTA]\r\nLast_SP=SP36\r\nMajor=4.6x\r\nMinor=abc\r\n");
+    UpdateVersionInfoRecord info = ReadUpdateVersionInfo(path);
+    EXPECT_EQ(info.Last_SP, Text("36"));
+    EXPECT_EQ(info.Major, 5); // the leading number, rounded
+    EXPECT_EQ(info.Minor, 0);
+    EXPECT_EQ(info.Revision, 0);
+    EXPECT_EQ(info.Last_Version, Text("0"));
+    EXPECT_EQ(info.BIN_FileLenght, 100);
+    EXPECT_EQ(info.CAB_FileLenght, 2600000);
+    EXPECT_TRUE(info.NumbersValid);
+
+    WriteFile(path, "[BRISEL]\r\nBIN_FileLenght=12k\r\n");
+    EXPECT_FALSE(ReadUpdateVersionInfo(path).NumbersValid);
+    WriteFile(path, "[BRISEL]\r\nBIN_FileCRC=x\r\n");
+    EXPECT_FALSE(ReadUpdateVersionInfo(path).NumbersValid);
+}
+
+// ------------------------------------------------------------------ on a server
+
+const QByteArray kUpToDate = "Last_SP=SP36\r\nMajor=4\r\nMinor=17\r\nRevision=36\r\n";
+
+class UpdateCheck : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InternetConnectionTest() = [] { return true; };
+        UpdateMessageBox() = [this](const UpdateMessage &m) {
+            messages << m.Text;
+            return answers.isEmpty() ? false : answers.takeFirst();
+        };
+        UserSettings &s = UserSettings::Instance();
+        s.Set(UserKey::UpdateHost, QStringLiteral("127.0.0.1:%1").arg(server.Port()));
+        s.Set(UserKey::UpdateUser, Text("updater"));
+        s.Set(UserKey::UpdatePassword, Text("pw 1"));
+        s.Set(UserKey::AppPath, appPath);
+        s.Set(UserKey::ServicePack, Text("17"));
+        ASSERT_TRUE(key.Install(TestScratchFolder(Text("key")) + Text("/publisher.pem")));
+        server.PutFile(Text("OrvUPDATE/ORVANTA_TIPS/ORVANTA_TIP1.txt"), "A tip from the server\r\n");
+        InstallServicePackAtExit = false;
+    }
+    void TearDown() override
+    {
+        CloseUpdateServer();
+        InternetConnectionTest() = nullptr;
+        UpdateMessageBox() = nullptr;
+        InstallServicePackAtExit = false;
+        UpdateAbortRequested = false;
+        SilentCheckTimeLimitMs = 5000;
+    }
+    void PutVersionFile(const QByteArray &orvanta, const QByteArray &brisel = QByteArray())
+    {
+        server.PutFile(Text("OrvUPDATE/LastVersion.txt"),
+                       "[BRISEL]\r\n" + brisel + "[ORVANTA]\r\n" + orvanta + "CAB_FileLenght=9\r\n");
+    }
+    // A file on the server, with its signature by `signer` (null: unsigned).
+    void PutSigned(const QString &path, const QByteArray &bytes, const TestSigningKey *signer)
+    {
+        server.PutFile(path, bytes);
+        if (signer != nullptr)
+            server.PutFile(path + Text(".sig"), signer->Sign(bytes));
+    }
+    void MeetMeter()
+    {
+        UserSettings::Instance().Set(UserKey::BriselSerialNo, Text("JX12345"));
+        UserSettings::Instance().Set(UserKey::BriselSoftwareVersion, Text("0544"));
+    }
+    void RunCheck()
+    {
+        frmFTPDownload window;
+        window.CloseMainWindow = [this] { log << Text("close main window"); };
+        window.StartProgram = [this](const QString &program, const QStringList &arguments) {
+            log << Text("start ") + program + QLatin1Char(' ') + arguments.join(QLatin1Char(' '));
+            return true;
+        };
+        window.Check();
+        EXPECT_FALSE(UpdateServerIsOpen());
+    }
+    void Clear()
+    {
+        messages.clear();
+        log.clear();
+    }
+
+    FakeFtpServer server{Text("updater"), Text("pw 1")};
+    TestSigningKey key;
+    QString appPath = TestProgramFolder();
+    QString download = appPath + Text("/SP_Download");
+    QStringList messages;
+    QList<bool> answers;
+    QStringList log;
+    const QString failure = Text("Error connecting to Orvanta Server\n\nTry again later!");
+};
+
+TEST_F(UpdateCheck, UpToDateRefreshesTheTipsAndSaysSo)
+{
+    UserSettings::Instance().Set(UserKey::ShowTipsAtStartup, false);
+    PutVersionFile(kUpToDate);
+    RunCheck();
+    EXPECT_EQ(messages, QStringList{Text("All software are up-to-date\n\nNo any upgrade is needed!")});
+    EXPECT_EQ(ReadAll(appPath + Text("/ORVANTA_TIP1.txt")), QByteArray("A tip from the server\r\n"));
+    EXPECT_TRUE(UserSettings::Instance().Get(UserKey::ShowTipsAtStartup));
+    EXPECT_TRUE(QFileInfo::exists(appPath + Text("/LastVersion.txt")));
+    EXPECT_TRUE(log.isEmpty());
+}
+
+TEST_F(UpdateCheck, SignedServicePackIsStoredForTheInstallerAtExit)
+{
+    PutVersionFile("Last_SP=SP37\r\nMajor=4\r\nMinor=17\r\nRevision=36\r\n");
+    PutSigned(Text("OrvUPDATE/CD_IMAGE_ORVANTA/ServicePack/Patchrun18.cab"), "MSCF cabinet bytes", &key);
+    WriteFile(download + Text("/users-own-file.txt"), "kept");
+    answers = {true, true}; // download it; upgrade now
+    RunCheck();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0].startsWith(Text("A new Service Pack version SP18 for Orvanta application")));
+    EXPECT_EQ(messages[1], Text("Latest Service Pack version SP18 successufully downloaded in \n") + download
+                               + Text(" \n\nWould you like to upgrade Orvanta software now?"));
+    EXPECT_EQ(ReadAll(download + Text("/Patchrun18.cab")), QByteArray("MSCF cabinet bytes"));
+    EXPECT_TRUE(ServicePackIsSigned(download)); // what the exit checks before it starts the installer
+    EXPECT_EQ(ReadAll(download + Text("/users-own-file.txt")), QByteArray("kept"));
+    EXPECT_TRUE(InstallServicePackAtExit);
+    EXPECT_EQ(log, QStringList{Text("close main window")});
+    EXPECT_EQ(QDir(download).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 3);
+}
+
+TEST_F(UpdateCheck, RevisionEndsTheProgramInOrderLikeAServicePack)
+{
+    PutVersionFile("Last_SP=SP36\r\nMajor=4\r\nMinor=17\r\nRevision=37\r\n");
+    PutSigned(Text("OrvUPDATE/CD_IMAGE_ORVANTA/ServicePack/Patchrun17.cab"), "revision cabinet", &key);
+    answers = {true, true};
+    RunCheck();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0].startsWith(Text("A new revision 4.17.37 for Orvanta application")));
+    EXPECT_TRUE(InstallServicePackAtExit);
+    EXPECT_EQ(log, QStringList{Text("close main window")});
+    EXPECT_TRUE(ServicePackIsSigned(download));
+}
+
+TEST_F(UpdateCheck, ServicePackWithoutAValidSignatureIsRefused)
+{
+    TestSigningKey stranger;
+    struct Case
+    {
+        const char *what;
+        const TestSigningKey *signer;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"unsigned", nullptr, "is not signed"},
+        {"signed by another key", &stranger, "is not valid"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Clear();
+        QDir(server.Root() + Text("/OrvUPDATE/CD_IMAGE_ORVANTA")).removeRecursively();
+        PutVersionFile("Last_SP=SP37\r\nMajor=4\r\nMinor=17\r\nRevision=36\r\n");
+        PutSigned(Text("OrvUPDATE/CD_IMAGE_ORVANTA/ServicePack/Patchrun18.cab"), "tampered cabinet", c.signer);
+        answers = {true, true};
+        RunCheck();
+        ASSERT_EQ(messages.size(), 3);
+        EXPECT_TRUE(messages[1].contains(Text(c.reason))) << messages[1].toStdString();
+        EXPECT_TRUE(messages[1].contains(Text("refused")));
+        EXPECT_EQ(messages[2], failure);
+        EXPECT_FALSE(QFileInfo::exists(download + Text("/Patchrun18.cab")));
+        EXPECT_FALSE(ServicePackIsSigned(download));
+        EXPECT_FALSE(InstallServicePackAtExit);
+        EXPECT_TRUE(log.isEmpty());
+    }
+}
+
+TEST_F(UpdateCheck, FirmwareIsVerifiedBeforeTheLoaderGetsIt)
+{
+    MeetMeter();
+    UserSettings::Instance().Set(UserKey::BriselFirmwareLoader, Text("/opt/brisel/loader"));
+    const QByteArray firmware = QByteArray("BRISEL firmware image ").repeated(50);
+    const qint32 crc = ComputeCrc16(firmware, static_cast<qint32>(firmware.size()));
+    const qint32 length = static_cast<qint32>(firmware.size());
+    struct Case
+    {
+        const char *what;
+        qint32 crc;
+        qint32 length;
+        bool signedByPublisher;
+        bool loaded;
+    };
+    const Case cases[] = {
+        {"wrong check value", (crc + 1) % 65536, length, true, false},
+        {"wrong length", crc, length + 1, true, false},
+        {"unsigned", crc, length, false, false},
+        {"good", crc, length, true, true},
+    };
+    const QString target = appPath + Text("/BIN/BRISEL_545.BIN");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Clear();
+        QDir(server.Root() + Text("/OrvUPDATE/BRISEL")).removeRecursively();
+        PutVersionFile(kUpToDate, QByteArrayLiteral("Last_Version=5.45\r\nBIN_FileName=BRISEL_545.BIN\r\nBIN_FileCRC=")
+                                      + QByteArray::number(c.crc) + "\r\nBIN_FileLenght="
+                                      + QByteArray::number(c.length) + "\r\n");
+        PutSigned(Text("OrvUPDATE/BRISEL/BRISEL_545.BIN"), firmware, c.signedByPublisher ? &key : nullptr);
+        answers = {true};
+        RunCheck();
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_TRUE(messages[0].startsWith(Text("A new software version 5.45 for Brisel instrument")));
+        EXPECT_TRUE(messages[0].contains(Text("\tSerial number: JX12345\n\tSoftware version:0544\n")));
+        if (c.loaded) {
+            EXPECT_EQ(log, QStringList{Text("start /opt/brisel/loader ") + target});
+            EXPECT_EQ(ReadAll(target), firmware);
+            EXPECT_EQ(messages.size(), 1);
+        } else {
+            EXPECT_TRUE(log.isEmpty());
+            EXPECT_FALSE(QFileInfo::exists(target));
+            EXPECT_EQ(messages.last(), failure);
+        }
+        // Nothing is left of the private download folder.
+        EXPECT_EQ(QDir(appPath + Text("/BIN")).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot),
+                  c.loaded ? QStringList({Text("BRISEL_545.BIN"), Text("BRISEL_545.BIN.sig")}) : QStringList());
+    }
+}
+
+TEST_F(UpdateCheck, WithoutALoaderTheVerifiedFileIsNamed)
+{
+    MeetMeter();
+    const QByteArray firmware("tiny");
+    PutVersionFile(kUpToDate, QByteArrayLiteral("Last_Version=5.45\r\nBIN_FileName=F.BIN\r\nBIN_FileCRC=")
+                                  + QByteArray::number(ComputeCrc16(firmware, 4)) + "\r\nBIN_FileLenght=4\r\n");
+    PutSigned(Text("OrvUPDATE/BRISEL/F.BIN"), firmware, &key);
+    answers = {true};
+    RunCheck();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[1].contains(appPath + Text("/BIN/F.BIN")));
+    EXPECT_TRUE(log.isEmpty());
+}
+
+TEST_F(UpdateCheck, HostileNamesAreRefused)
+{
+    MeetMeter();
+    struct Case
+    {
+        const char *what;
+        QByteArray orvanta;
+        QByteArray brisel;
+        const char *refusal;
+    };
+    const Case cases[] = {
+        {"firmware outside its folder", kUpToDate, "Last_Version=5.45\r\nBIN_FileName=../../escaped.bin\r\n",
+         "../../escaped.bin"},
+        {"absolute firmware path", kUpToDate, "Last_Version=5.45\r\nBIN_FileName=/tmp/escaped.bin\r\n",
+         "/tmp/escaped.bin"},
+        {"service pack number with a path", "Last_SP=SP18/../../escaped\r\nMajor=4\r\nMinor=17\r\nRevision=37\r\n",
+         "", "18/../../escaped"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Clear();
+        PutVersionFile(c.orvanta, c.brisel);
+        server.PutFile(Text("OrvUPDATE/escaped.bin"), "x");
+        answers = {true, true};
+        RunCheck();
+        ASSERT_EQ(messages.size(), 3);
+        EXPECT_TRUE(messages[1].contains(Text(c.refusal))) << messages[1].toStdString();
+        EXPECT_EQ(messages[2], failure);
+        EXPECT_FALSE(InstallServicePackAtExit);
+        EXPECT_TRUE(log.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(appPath + Text("/escaped.bin")));
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(appPath).absolutePath() + Text("/escaped.bin")));
+    }
+}
+
+TEST_F(UpdateCheck, FailuresEndTheCheckOnly)
+{
+    // No program folder yet: the message, and the program goes on.
+    UserSettings::Instance().Set(UserKey::AppPath, QString());
+    RunCheck();
+    EXPECT_EQ(messages, QStringList{Text("Please run once the Orvanta application before check for updates!")});
+    EXPECT_TRUE(log.isEmpty());
+
+    // No version file on the server.
+    UserSettings::Instance().Set(UserKey::AppPath, appPath);
+    Clear();
+    RunCheck();
+    EXPECT_EQ(messages, QStringList({Text("Download with error, please try again"), failure}));
+
+    // A version file whose lengths are no numbers: the check stops there.
+    PutVersionFile("Last_SP=SP37\r\nEXE_FileLenght=lots\r\n");
+    Clear();
+    RunCheck();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_FALSE(InstallServicePackAtExit);
+}
+
+TEST_F(UpdateCheck, CancelDuringTheFirstTransferEndsTheCheck)
+{
+    server.PutFile(Text("OrvUPDATE/ORVANTA_TIPS/ORVANTA_TIP1.txt"), QByteArray(100000, 'x'));
+    PutVersionFile("Last_SP=SP99\r\n");
+    server.StallAfter = 2000;
+    frmFTPDownload window;
+    window.CloseMainWindow = [this] { log << Text("close main window"); };
+    QObject::connect(&server, &FakeFtpServer::Stalled, &window, [&window] { window.Command1_Click(); });
+    window.Check();
+    EXPECT_EQ(messages, QStringList{failure});
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(QFileInfo::exists(appPath + Text("/ORVANTA_TIP1.txt")));
+    EXPECT_FALSE(QFileInfo::exists(appPath + Text("/LastVersion.txt")));
+    EXPECT_TRUE(log.isEmpty());
+}
+
+// ------------------------------------------------------------------ silent
+
+TEST_F(UpdateCheck, SilentCheckFindsAnOfferAndNothingElse)
+{
+    struct Case
+    {
+        const char *orvanta;
+        bool offer;
+    };
+    const Case cases[] = {
+        {"Last_SP=SP37\r\nMajor=4\r\nMinor=17\r\nRevision=36\r\n", true},
+        {"Last_SP=SP36\r\nMajor=4\r\nMinor=17\r\nRevision=37\r\n", true},
+        {"Last_SP=SP36\r\nMajor=4\r\nMinor=17\r\nRevision=36\r\n", false},
+        {"Last_SP=SP36\r\nMajor=3\r\nMinor=17\r\nRevision=40\r\n", false},
+        {"", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.orvanta);
+        PutVersionFile(c.orvanta);
+        EXPECT_EQ(CheckServicePackSilently(), c.offer);
+        EXPECT_FALSE(UpdateServerIsOpen());
+    }
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(UpdateCheck, SilentCheckGivesUpWithinItsLimit)
+{
+    WriteFile(appPath + Text("/LastVersion.txt"), "earlier");
+    SilentCheckTimeLimitMs = 700;
+    FakeFtpServer mute(Text("updater"), Text("pw 1"), FakeFtpServer::Mode::Silent);
+    for (const quint16 port : {ClosedLocalPort(), mute.Port()}) {
+        SCOPED_TRACE(port);
+        UserSettings::Instance().Set(UserKey::UpdateHost, QStringLiteral("127.0.0.1:%1").arg(port));
+        EXPECT_FALSE(CheckServicePackSilently());
+    }
+    InternetConnectionTest() = [] { return false; };
+    EXPECT_FALSE(CheckServicePackSilently());
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(ReadAll(appPath + Text("/LastVersion.txt")), QByteArray("earlier"));
+}
+
+} // namespace
