@@ -48,7 +48,7 @@ class TipOfTheDay : public ::testing::Test
 {
 protected:
     void TearDown() override { ProgramSettings.NewServicePackAvailable = false; }
-    QString tips = ProgramFile(Text("ORVANTA_TIP0.txt")); // language 0: no message table
+    QString tips = frmTip::TipsFileName(); // "ORVANTA_TIP<language>.txt"
 };
 
 TEST_F(TipOfTheDay, FirstStartWritesTheDefaultsAndShowsTipOne)
