@@ -14,6 +14,7 @@
 #include "database/demodata.h"
 #include "database/firststart.h"
 #include "database/messagetablefile.h"
+#include "database/sqllogins.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ void RunStartupSequence(const StartupProgress &progress)
     ReadIniSettings();
     step(0.10F, 2, "Reading database settings");
     step(0.20F, 3, "Reading printer settings");
+    StartSqlServer(1); // the local SQL Server's service; its answer is not needed
 
     // The unit texts in the chosen language (LoadMessageTable sets them too).
     SetHzText(GetMessageText(QStringLiteral("Hz"), 4));

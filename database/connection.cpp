@@ -1,6 +1,7 @@
 #include "database/connection.h"
 
 #include "common/messages.h"
+#include "database/odbcdiagnostics.h"
 #include "database/sqlitestatements.h"
 
 #include <QAtomicInt>
@@ -11,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QUrl>
 
 namespace {
@@ -81,6 +83,17 @@ qint32 MapDbErrorNumber(const QString &engineText, const QString &nativeCode, bo
     return DbErrorNumber::Unspecified;
 }
 
+qint32 ProviderCodeOfState(const QString &sqlState, bool statement)
+{
+    // The server cannot be reached, or did not answer in time.
+    if (sqlState.isEmpty() || sqlState.startsWith(QLatin1String("08")) || sqlState.startsWith(QLatin1String("HYT"))
+        || (!statement && sqlState.startsWith(QLatin1String("IM"))))
+        return DbErrorNumber::Unspecified;
+    if (sqlState == QLatin1String("28000") || !statement)
+        return DbErrorNumber::LoginRefused;
+    return DbErrorNumber::CommandRefused;
+}
+
 DbConnection::DbConnection()
     : m_name(QStringLiteral("orv_db_%1").arg(g_connectionCounter.fetchAndAddRelaxed(1) + 1))
 {
@@ -119,9 +132,11 @@ void DbConnection::SetError(qint32 number, const QString &description)
     m_error.number = number;
     m_error.description = description;
     m_error.source = m_sqlite || m_connectionString.isEmpty() ? QStringLiteral("SQLite") : QStringLiteral("ODBC");
+    m_error.providerCode = number == DbErrorNumber::None ? DbErrorNumber::None : DbErrorNumber::Unspecified;
+    m_providerErrors = {ProviderError{QString(), 0, description}};
 }
 
-void DbConnection::TakeError(const QSqlError &error)
+void DbConnection::TakeError(const QSqlError &error, const QSqlQuery *query)
 {
     QString text = error.databaseText();
     if (text.isEmpty())
@@ -131,6 +146,19 @@ void DbConnection::TakeError(const QSqlError &error)
     m_error.number = MapDbErrorNumber(text + QLatin1Char(' ') + error.driverText(), error.nativeErrorCode(), !m_sqlite);
     m_error.description = text;
     m_error.source = m_sqlite ? QStringLiteral("SQLite") : QStringLiteral("ODBC");
+    // A failed statement is one the server refused; a failed open, one that
+    // found no server unless the records say otherwise.
+    m_providerErrors.clear();
+    if (!m_sqlite && query && query->result())
+        m_providerErrors = OdbcStatementDiagnostics(query->result()->handle());
+    if (m_providerErrors.isEmpty()) {
+        m_providerErrors << ProviderError{QString(), error.nativeErrorCode().toInt(), text};
+        m_error.providerCode = query ? DbErrorNumber::CommandRefused : DbErrorNumber::Unspecified;
+    } else {
+        m_error.providerCode = ProviderCodeOfState(m_providerErrors.first().sqlState, query != nullptr);
+    }
+    if (m_error.number == DbErrorNumber::Unspecified && m_error.providerCode == DbErrorNumber::LoginRefused)
+        m_error.number = DbErrorNumber::LoginRefused;
 }
 
 bool DbConnection::OpenSqlite(const QString &filePath, DbOpenMode mode)
@@ -243,6 +271,15 @@ bool DbConnection::OpenOdbc(const QString &odbcConnectionString)
         TakeError(db.lastError());
         db = QSqlDatabase();
         Close();
+        // The driver's handle is gone with the failed open: the records come
+        // from a second attempt of the same connection.
+        const QList<ProviderError> records = OdbcConnectDiagnostics(odbcConnectionString);
+        if (!records.isEmpty()) {
+            m_providerErrors = records;
+            m_error.providerCode = ProviderCodeOfState(records.first().sqlState, false);
+            if (m_error.providerCode == DbErrorNumber::LoginRefused)
+                m_error.number = DbErrorNumber::LoginRefused;
+        }
         return false;
     }
     // The SQLite ODBC driver keeps relations off unless asked.
@@ -305,15 +342,23 @@ bool DbConnection::Execute(const QString &sql, const QVariantList &values, qint6
         || head.startsWith(QLatin1String("DROP")))
         m_columnTypes.clear();
     QSqlQuery q(Database());
-    if (!q.prepare(sql)) {
-        TakeError(q.lastError());
-        return false;
-    }
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        TakeError(q.lastError());
-        return false;
+    if (!m_sqlite && values.isEmpty()) {
+        // Sent as it stands: the driver would read ":name" in it as a placeholder.
+        if (!q.exec(sql)) {
+            TakeError(q.lastError(), &q);
+            return false;
+        }
+    } else {
+        if (!q.prepare(sql)) {
+            TakeError(q.lastError(), &q);
+            return false;
+        }
+        for (const QVariant &v : values)
+            q.addBindValue(v);
+        if (!q.exec()) {
+            TakeError(q.lastError(), &q);
+            return false;
+        }
     }
     if (rowsAffected)
         *rowsAffected = q.numRowsAffected();
@@ -333,13 +378,13 @@ std::optional<DbRows> DbConnection::Select(const QString &sql, const QVariantLis
     QSqlQuery q(Database());
     q.setForwardOnly(true);
     if (!q.prepare(sql)) {
-        TakeError(q.lastError());
+        TakeError(q.lastError(), &q);
         return std::nullopt;
     }
     for (const QVariant &v : values)
         q.addBindValue(v);
     if (!q.exec()) {
-        TakeError(q.lastError());
+        TakeError(q.lastError(), &q);
         return std::nullopt;
     }
     DbRows result;
@@ -355,7 +400,7 @@ std::optional<DbRows> DbConnection::Select(const QString &sql, const QVariantLis
         result.rows << row;
     }
     if (q.lastError().isValid()) {
-        TakeError(q.lastError());
+        TakeError(q.lastError(), &q);
         return std::nullopt;
     }
     return result;

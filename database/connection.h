@@ -59,8 +59,30 @@ struct DbError
     qint32 number = DbErrorNumber::None;
     QString description; // the engine's text (never holds a login)
     QString source;      // "SQLite" or "ODBC"
+    // The provider's result code of the failure, as the server routines test
+    // it: Unspecified for a server that cannot be reached (SQLSTATE 08001,
+    // 08S01, HYT00), LoginRefused for a refused login (28000), CommandRefused
+    // for a statement the server refused. 0 when nothing failed.
+    qint32 providerCode = DbErrorNumber::None;
     bool IsSet() const { return number != DbErrorNumber::None; }
 };
+
+// One diagnostic record of a failure, in the order the provider gave them
+// (ODBC: SQLGetDiagRec). `description` keeps the provider's prefixes
+// ("[FreeTDS][SQL Server]...").
+struct ProviderError
+{
+    QString sqlState;
+    qint32 nativeError = 0;
+    QString description;
+};
+
+// The provider code of an SQLSTATE (see DbError::providerCode). Of a
+// statement: 08xxx and HYTxx Unspecified, 28000 LoginRefused, any other
+// CommandRefused. Of a connection: 08xxx, HYTxx, IMxxx (no such driver or
+// data source) Unspecified, any other LoginRefused (the server answered and
+// refused). An empty state: Unspecified.
+qint32 ProviderCodeOfState(const QString &sqlState, bool statement);
 
 // A result set read whole: column names in select order and the rows.
 // Column names compare without regard to case.
@@ -83,11 +105,32 @@ using DbValues = QList<QPair<QString, QVariant>>;
 // How an SQLite file is opened.
 enum class DbOpenMode { ReadWrite, CreateNew, ReadOnly };
 
-class DbConnection
+// What the server routines (schema creation and upgrade, logins) need of a
+// connection: statements with bound values, transactions, the last error and
+// the provider's error list of the last failure. DbConnection implements it;
+// tests replace it with a double that records the statements.
+class StatementRunner
+{
+public:
+    virtual ~StatementRunner() = default;
+    virtual bool IsOpen() const = 0;
+    virtual bool Execute(const QString &sql, const QVariantList &values = {}, qint64 *rowsAffected = nullptr) = 0;
+    virtual std::optional<DbRows> Select(const QString &sql, const QVariantList &values = {}) = 0;
+    virtual bool BeginTransaction() = 0;
+    virtual bool Commit() = 0;
+    virtual const DbError &LastError() const = 0;
+    virtual void ClearError() = 0;
+    // The diagnostic records of the last failure; a failure replaces them,
+    // a success leaves them.
+    virtual QList<ProviderError> ProviderErrors() const = 0;
+    virtual void ClearProviderErrors() = 0;
+};
+
+class DbConnection : public StatementRunner
 {
 public:
     DbConnection();
-    ~DbConnection();
+    ~DbConnection() override;
     DbConnection(const DbConnection &) = delete;
     DbConnection &operator=(const DbConnection &) = delete;
 
@@ -98,11 +141,12 @@ public:
     // file is never written.
     bool OpenSqlite(const QString &filePath, DbOpenMode mode = DbOpenMode::ReadWrite);
 
-    // Opens an ODBC connection with the given ODBC connection string.
+    // Opens an ODBC connection with the given ODBC connection string. On
+    // failure the provider's diagnostic records are in ProviderErrors().
     bool OpenOdbc(const QString &odbcConnectionString);
 
     void Close();
-    bool IsOpen() const;
+    bool IsOpen() const override;
     bool IsSqlite() const { return m_sqlite; }
     QString FilePath() const { return m_filePath; } // SQLite only
 
@@ -118,10 +162,12 @@ public:
     qint32 ServerKindOf() const { return m_serverKind; }
 
     // Runs a statement that returns no rows. `rowsAffected` receives the count.
-    bool Execute(const QString &sql, const QVariantList &values = {}, qint64 *rowsAffected = nullptr);
+    // On an ODBC connection a statement without values is sent as it stands
+    // (no placeholder is read into it, so ":NEW" of a trigger body stays).
+    bool Execute(const QString &sql, const QVariantList &values = {}, qint64 *rowsAffected = nullptr) override;
 
     // Runs a query and reads every row. std::nullopt on failure.
-    std::optional<DbRows> Select(const QString &sql, const QVariantList &values = {});
+    std::optional<DbRows> Select(const QString &sql, const QVariantList &values = {}) override;
 
     // First column of the first row; std::nullopt on failure or when there is no row.
     std::optional<QVariant> SelectValue(const QString &sql, const QVariantList &values = {});
@@ -140,8 +186,8 @@ public:
     // Key of the last row inserted on this connection (0 when none).
     qint64 LastInsertKey() const { return m_lastInsertKey; }
 
-    bool BeginTransaction();
-    bool Commit();
+    bool BeginTransaction() override;
+    bool Commit() override;
     bool Rollback();
 
     // True when `table` exists (SQLite: in the file's catalogue).
@@ -149,9 +195,11 @@ public:
     // Column names of `table` in their stored order; empty when missing.
     QStringList TableColumns(const QString &table);
 
-    const DbError &LastError() const { return m_error; }
-    void ClearError() { m_error = DbError(); }
+    const DbError &LastError() const override { return m_error; }
+    void ClearError() override { m_error = DbError(); }
     void SetError(qint32 number, const QString &description);
+    QList<ProviderError> ProviderErrors() const override { return m_providerErrors; }
+    void ClearProviderErrors() override { m_providerErrors.clear(); }
 
     // Milliseconds an SQLite statement waits for a lock held elsewhere
     // (before OpenSqlite); new connections start with DefaultBusyTimeout().
@@ -175,7 +223,7 @@ public:
 
 private:
     bool ApplySqliteSettings();
-    void TakeError(const class QSqlError &error);
+    void TakeError(const class QSqlError &error, const class QSqlQuery *query = nullptr);
     QString DeclaredType(const QString &table, const QString &column);
     QString Quoted(const QString &name) const;
     QVariant ConvertForColumn(const QString &table, const QString &column, const QVariant &value);
@@ -190,6 +238,7 @@ private:
     int m_busyTimeoutMs = DefaultBusyTimeout();
     qint64 m_lastInsertKey = 0;
     DbError m_error;
+    QList<ProviderError> m_providerErrors;
     QHash<QString, QHash<QString, QString>> m_columnTypes; // table -> column -> declared type
     std::unique_ptr<SqliteStatementCache> m_kept;
 };

@@ -6,6 +6,7 @@
 #include "common/usersettings.h"
 #include "database/byteflags.h"
 #include "database/dbmessages.h"
+#include "database/serverschema.h"
 #include "database/upgradeaccess.h"
 
 #include <QCoreApplication>
@@ -75,6 +76,19 @@ QString OdbcDriver(const QString &driver)
     if (driver.startsWith(QLatin1Char('{')) && driver.endsWith(QLatin1Char('}')))
         return driver;
     return OdbcValue(driver);
+}
+
+// DRIVER, SERVER ("(Local)" is "localhost"), DATABASE, UID and PWD; with
+// `dsnMark` an empty "DSN=" before DATABASE.
+QString SqlServerString(const QString &driver, const QString &server, const QString &database, const QString &user,
+                        const QString &password, bool dsnMark)
+{
+    const QString host = server.trimmed().compare(QLatin1String("(Local)"), Qt::CaseInsensitive) == 0
+        ? QStringLiteral("localhost")
+        : server;
+    return QStringLiteral("DRIVER=") + OdbcDriver(driver) + QStringLiteral(";SERVER=") + OdbcValue(host)
+        + (dsnMark ? QStringLiteral(";DSN=") : QString()) + QStringLiteral(";DATABASE=") + OdbcValue(database)
+        + QStringLiteral(";UID=") + OdbcValue(user) + QStringLiteral(";PWD=") + OdbcValue(password);
 }
 
 // The leading number of a text, as the version check reads it ("10.5x" gives 10.5).
@@ -147,8 +161,34 @@ DatabaseLogins CurrentDatabaseLogins()
         return LoginProvider()();
     // The installation keeps the standard login and the alternative password
     // beside the database login, in the program's INI file (mode 0600).
-    return DatabaseLogins{DatabaseLogin(), ReadIni(QStringLiteral("SQL"), QStringLiteral("StandardLogin"), QString()).trimmed(),
-                          ReadIni(QStringLiteral("SQL"), QStringLiteral("AlternativePassword"), QString()).trimmed()};
+    auto sql = [](const char *key) { return ReadIni(QStringLiteral("SQL"), QLatin1String(key), QString()).trimmed(); };
+    return DatabaseLogins{DatabaseLogin(), sql("StandardLogin"), sql("AlternativePassword"), sql("LocalAdministrator"),
+                          sql("LocalAdministratorPassword")};
+}
+
+QString ProgramLoginFor(qint32 serverKind, const DatabaseLogins &logins)
+{
+    switch (serverKind) {
+    case ServerKind::LocalSqlServer:
+    case ServerKind::Oracle:
+        return logins.StandardLogin;
+    case ServerKind::NetworkSqlServer:
+        return logins.DatabaseLogin.isEmpty() ? logins.StandardLogin : logins.DatabaseLogin;
+    default:
+        return {};
+    }
+}
+
+QString SqlServerConnectionString(const QString &driver, const QString &server, const QString &database,
+                                  const QString &user, const QString &password)
+{
+    return SqlServerString(driver, server, database, user, password, false) + QLatin1Char(';');
+}
+
+QString OracleConnectionString(const QString &dataSource, const QString &user, const QString &password)
+{
+    return QStringLiteral("DSN=") + OdbcValue(dataSource) + QStringLiteral(";UID=") + OdbcValue(user)
+        + QStringLiteral(";PWD=") + OdbcValue(password) + QLatin1Char(';');
 }
 
 void SetOpenServerHooks(OpenServerHooks hooks)
@@ -158,20 +198,16 @@ void SetOpenServerHooks(OpenServerHooks hooks)
 
 QString RegistrationConnectionString(const RegistrationInfo &info, const DatabaseLogins &logins, bool alternativePassword)
 {
-    const QString login = logins.DatabaseLogin.isEmpty() ? logins.StandardLogin : logins.DatabaseLogin;
+    const QString login = ProgramLoginFor(info.ServerKind, logins);
     switch (info.ServerKind) {
     case ServerKind::LocalSqlServer:
-        return QStringLiteral("DRIVER=") + OdbcDriver(info.Driver) + QStringLiteral(";SERVER=") + OdbcValue(info.Service)
-            + QStringLiteral(";DSN=") + QStringLiteral(";DATABASE=") + OdbcValue(info.Name) + QStringLiteral(";UID=")
-            + OdbcValue(logins.StandardLogin) + QStringLiteral(";PWD=") + OdbcValue(logins.StandardLogin);
+        // "DSN=" marks the connection whose joins the dialect adapter rewrites.
+        return SqlServerString(info.Driver, info.Service, info.Name, login, login, true);
     case ServerKind::NetworkSqlServer:
-        return QStringLiteral("DRIVER=") + OdbcDriver(info.Driver) + QStringLiteral(";SERVER=") + OdbcValue(info.Service)
-            + QStringLiteral(";DATABASE=") + OdbcValue(info.Name) + QStringLiteral(";UID=") + OdbcValue(login)
-            + QStringLiteral(";PWD=") + OdbcValue(alternativePassword ? logins.AlternativePassword : login)
-            + QLatin1Char(';');
+        return SqlServerConnectionString(info.Driver, info.Service, info.Name, login,
+                                         alternativePassword ? logins.AlternativePassword : login);
     case ServerKind::Oracle:
-        return QStringLiteral("DSN=") + OdbcValue(info.Service) + QStringLiteral(";UID=") + OdbcValue(info.Name)
-            + QStringLiteral(";PWD=") + OdbcValue(logins.StandardLogin) + QLatin1Char(';');
+        return OracleConnectionString(info.Service, info.Name, login);
     case ServerKind::AccessFile:
         return QStringLiteral("DRIVER=") + info.Driver + QStringLiteral(";DBQ=") + info.Name
             + QStringLiteral(" ;DefaultDir=;") + QStringLiteral(";UID=admin;PWD=;DSN=");
@@ -398,15 +434,11 @@ bool OpenServer(bool unloadWindows, bool &readOnly)
     if (opened
         && (CurrentDatabase.ServerKind == ServerKind::LocalSqlServer
             || CurrentDatabase.ServerKind == ServerKind::NetworkSqlServer)) {
+        // The simple recovery model truncates the log at each checkpoint, so
+        // the log file (capped at 100 MB by the creation) never fills.
         DbConnection &db = *CurrentDatabase.Connection;
-        bool logOk = db.Execute(QStringLiteral("EXEC sp_dboption ?, 'trunc. log on chkpt.', 'TRUE'"), {CurrentDatabase.Name});
-        DbError error = db.LastError();
-        if (!db.Execute(QStringLiteral("EXEC sp_dboption ?, 'select into/bulkcopy', 'TRUE'"), {CurrentDatabase.Name})) {
-            logOk = false;
-            error = db.LastError();
-        }
-        if (!logOk)
-            ShowError(QStringLiteral("OpenServer Chg. LOG options -"), error);
+        if (!db.Execute(SqlServerRecoverySimpleSql(CurrentDatabase.Name)))
+            ShowError(QStringLiteral("OpenServer Chg. LOG options -"), db.LastError());
     }
     return opened;
 }

@@ -60,12 +60,33 @@ struct DatabaseLogins
     QString DatabaseLogin;       // network SQL Server (kind 2); empty: the standard login
     QString StandardLogin;       // local SQL Server (kind 1), the Oracle password (kind 3)
     QString AlternativePassword; // tried once when a network server refuses the login; empty: no retry
+    // The local server's administrator, with which the databases of the
+    // local server are listed.
+    QString LocalAdministrator;
+    QString LocalAdministratorPassword;
 };
 // Installs where the logins come from. Without a provider: DatabaseLogin()
 // (common/inisettings.h, INI "SQL"/"PSW") and the INI's "SQL" keys
-// "StandardLogin" and "AlternativePassword" (empty when missing).
+// "StandardLogin", "AlternativePassword", "LocalAdministrator" and
+// "LocalAdministratorPassword" (empty when missing; the INI file is the
+// user's own, mode 0600).
 void SetDatabaseLoginProvider(std::function<DatabaseLogins()> provider);
 DatabaseLogins CurrentDatabaseLogins();
+
+// The program's login on a server of `serverKind`: the login its opener
+// sends, so also the login a new database of that kind grants and the
+// password of a new Oracle user. Kind 1 the standard login; kind 2 the
+// database login, or the standard login when that is empty; kind 3 the
+// standard login; other kinds empty. Login name and password are this one text.
+QString ProgramLoginFor(qint32 serverKind, const DatabaseLogins &logins);
+
+// The ODBC connection string of a SQL Server connection: DRIVER, SERVER
+// ("(Local)" is "localhost"), DATABASE, UID and PWD, each value enclosed in
+// braces where ODBC needs it. Holds a password: never show it.
+QString SqlServerConnectionString(const QString &driver, const QString &server, const QString &database,
+                                  const QString &user, const QString &password);
+// The same for an Oracle data source: DSN, UID and PWD.
+QString OracleConnectionString(const QString &dataSource, const QString &user, const QString &password);
 
 // Hooks the program installs: `unloadWindows` closes every window but the
 // splash, main, change-database and gap windows; `resetFilters` sets the key of

@@ -17,6 +17,7 @@
 #include "common/ui/windowregistry.h"
 #include "database/currentdatabase.h"
 #include "database/hierarchytree.h"
+#include "database/serverupgrade.h"
 #include "database/translationtable.h"
 #include "machine/ui/frmDatabaseEdit.h"
 
@@ -179,6 +180,7 @@ frmMain::frmMain(QWidget *parent)
     OpenServerHooks hooks;
     hooks.unloadWindows = [this] { UnloadWindowsForDatabaseSwitch(); };
     hooks.resetFilters = [] { TreeDateFilter.Enabled = false; };
+    hooks.upgradeServerSchema = UpgradeServerSchema;
     SetOpenServerHooks(hooks);
 
     // The hierarchy editor's context menus are bands of this bar: the editor says

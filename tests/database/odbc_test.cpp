@@ -3,6 +3,7 @@
 #include "database/currentdatabase.h"
 #include "database/dbmessages.h"
 #include "database/firststart.h"
+#include "database/serverupgrade.h"
 #include "database/upgradeaccess.h"
 #include "testfolder.h"
 
@@ -159,4 +160,54 @@ TEST_F(OdbcTest, RefusedConnectionShowsTheDriversErrorWithoutTheLogin)
     EXPECT_TRUE(shown[0].startsWith(QLatin1String("OpenNewConnection-ODBC|"))) << shown[0].toStdString();
     EXPECT_FALSE(shown[0].contains(QLatin1String("s3cret")));
     EXPECT_FALSE(CurrentDatabase.IsOpen);
+}
+
+TEST_F(OdbcTest, OlderSchemaOnANetworkServerKindRunsTheServerUpgradeThroughTheDriver)
+{
+    {
+        DbConnection file;
+        ASSERT_TRUE(file.OpenSqlite(database));
+        ASSERT_TRUE(file.Execute(QStringLiteral("UPDATE InfoDB SET Value = '10' WHERE Contents = 'Version'")));
+        ASSERT_TRUE(file.Execute(QStringLiteral("DELETE FROM InfoDB WHERE Contents = 'Last Upgrade'")));
+    }
+    QList<qint32> upgraded;
+    OpenServerHooks hooks;
+    hooks.upgradeServerSchema = [&upgraded](DbConnection &db, qint32 kind) {
+        upgraded << kind;
+        UpgradeServerSchema(db, kind);
+    };
+    SetOpenServerHooks(hooks);
+    const bool opened = OpenRegistration(ServerKind::NetworkSqlServer, database, QStringLiteral("elsewhere"));
+    SetOpenServerHooks({});
+    ASSERT_TRUE(opened) << shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(upgraded, QList<qint32>{ServerKind::NetworkSqlServer});
+    // The version rows went through the driver, values bound, outside the groups' transactions.
+    DbConnection &db = *CurrentDatabase.Connection;
+    const auto rows = db.Select(QStringLiteral("SELECT Contents, Value FROM InfoDB"));
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->Count(), 3);
+    EXPECT_EQ(rows->rows[0][1].toString(), QStringLiteral("11"));
+    EXPECT_EQ(rows->rows[2][0].toString(), QStringLiteral("Last Upgrade"));
+    EXPECT_EQ(CheckDatabaseVersion(db), 0);
+    EXPECT_FALSE(db.LastError().IsSet());
+}
+
+TEST_F(OdbcTest, AFailedStatementKeepsTheDriversDiagnosticRecords)
+{
+    ASSERT_TRUE(OpenRegistration(ServerKind::Oracle, QStringLiteral("ORVUSER"), QStringLiteral("OrvantaTest")));
+    DbConnection &db = *CurrentDatabase.Connection;
+    EXPECT_FALSE(db.Execute(QStringLiteral("CREATE TABLE Plant (x int)")));
+    ASSERT_FALSE(db.ProviderErrors().isEmpty());
+    EXPECT_FALSE(db.ProviderErrors().first().sqlState.isEmpty());
+    EXPECT_FALSE(db.ProviderErrors().first().description.isEmpty());
+    EXPECT_EQ(db.LastError().providerCode, DbErrorNumber::CommandRefused);
+
+    // A data source that does not exist: the connection records say why, and
+    // no server was reached.
+    DbConnection other;
+    EXPECT_FALSE(other.OpenOdbc(QStringLiteral("DSN=NoSuchSource;UID=u;PWD=p;")));
+    ASSERT_FALSE(other.ProviderErrors().isEmpty());
+    EXPECT_TRUE(other.ProviderErrors().first().sqlState.startsWith(QLatin1String("IM")))
+        << other.ProviderErrors().first().sqlState.toStdString();
+    EXPECT_EQ(other.LastError().providerCode, DbErrorNumber::Unspecified);
 }
