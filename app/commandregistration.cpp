@@ -6,6 +6,7 @@
 #include "machine/ui/frmDatabaseEdit.h"
 #include "machine/ui/kinematicscommands.h"
 #include "reports/ui/frmnotepad.h"
+#include "routes/ui/routewindows.h"
 #include "spectrum/ui/spectrumwindows.h"
 #include "trend/ui/trendwindows.h"
 
@@ -19,4 +20,5 @@ void RegisterAllCommands()
     RegisterReportCommands();
     RegisterPendixCommands();
     RegisterOptionsCommands();
+    RegisterRouteCommands();
 }

@@ -58,6 +58,8 @@ CommandBarInputs CurrentCommandBarInputs()
         else if (CurrentDatabase.RegisterID != 0)
             inputs.failedDatabase = QStringLiteral("#") + QString::number(CurrentDatabase.RegisterID);
     }
+    inputs.filterKey = CurrentFilter.RRID;
+    inputs.filterName = CurrentFilter.Name;
     inputs.quickViewOpen = QuickViewOpen;
     inputs.shaftSpeedHarmonics = ProgramSettings.ShaftSpeedHarmonics;
     inputs.programTitle = ProgramTitle();

@@ -545,7 +545,8 @@ bool SaveDirectionSettings(DbConnection &connection, qint32 directionKey, const 
         add("RResolution", r.RResolution);
         add("RSampleNos", r.RSampleNos == 256 ? 255 : r.RSampleNos);
         add("RTransdID", r.RTransdID);
-        add("NarrowAL3", r.NarrowAL3);
+        // The route files carry both counts in one byte each: 256 is kept as 255.
+        add("NarrowAL3", r.NarrowAL3 == 256 ? 255 : r.NarrowAL3);
         add("NarrowAL4", r.NarrowAL4);
         add("NarrowAL5", r.NarrowAL5);
         add("NarrowAL6", r.NarrowAL6);

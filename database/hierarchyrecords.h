@@ -199,7 +199,7 @@ bool ReadDirectionSettings(DbConnection &connection, qint32 directionKey, Direct
 // of its group (rows of the same point whose key and TriaxialNo fit); their
 // levels stay. The four transducer columns are written only when the stored
 // and the new REVIV_Transducer are both 3 or both other than 3. RSampleNos
-// 256 is stored as 255. One transaction. True when the row exists and was
+// and NarrowAL3 256 are stored as 255. One transaction. True when the row exists and was
 // written (both flags clear: nothing changes, true); false when there is no
 // row or a value was refused (nothing written).
 bool SaveDirectionSettings(DbConnection &connection, qint32 directionKey, const DirectionSettingsRecord &record,

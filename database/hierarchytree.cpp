@@ -1,5 +1,6 @@
 #include "database/hierarchytree.h"
 
+#include "common/mainwindowstate.h"
 #include "database/connection.h"
 #include "database/hierarchykeys.h"
 #include "database/hierarchytransaction.h"
@@ -369,4 +370,10 @@ std::optional<QVector<MachinePointName>> ReadMachinePointNames(DbConnection &con
     for (qsizetype i = 0; i < rows->Count(); ++i)
         result << MachinePointName{ToKey(rows->rows.at(i).value(0)), NameText(rows->rows.at(i).value(1))};
     return result;
+}
+
+void ResetTreeFilters()
+{
+    CurrentFilter = CurrentFilterRecord{};
+    TreeDateFilter = TreeDateFilterState{};
 }

@@ -33,6 +33,11 @@ struct TreeDateFilterState
 // read it each time they run.
 inline TreeDateFilterState TreeDateFilter;
 
+// The route or filter the trees show is CurrentFilter (common/mainwindowstate.h),
+// read with TreeDateFilter by every tree fill. Both go back to no filter, day
+// filter off and day 0 at every opening of a measurement database.
+void ResetTreeFilters();
+
 // One node of a tree level.
 struct HierarchyNodeRow
 {

@@ -181,6 +181,7 @@ frmMain::frmMain(QWidget *parent)
     hooks.unloadWindows = [this] { UnloadWindowsForDatabaseSwitch(); };
     hooks.resetFilters = [] { TreeDateFilter.Enabled = false; };
     hooks.upgradeServerSchema = UpgradeServerSchema;
+    hooks.resetFilters = [] { ResetTreeFilters(); };
     SetOpenServerHooks(hooks);
 
     // The hierarchy editor's context menus are bands of this bar: the editor says

@@ -33,7 +33,7 @@ const QSet<QString> kAwaitedCapabilities = {};
 QStringList SourceFiles()
 {
     QStringList files;
-    for (const char *folder : {"common", "database", "alarms", "machine", "spectrum", "trend", "app"}) {
+    for (const char *folder : {"common", "database", "alarms", "machine", "spectrum", "trend", "routes", "app"}) {
         QDirIterator it(SourceRoot() + QLatin1Char('/') + QLatin1String(folder),
                         {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext())

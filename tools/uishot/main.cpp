@@ -106,6 +106,7 @@ int GrabServicePack(const QStringList &paths); // servicepackshots.cpp
 bool GrabMeasurementLists(const QStringList &paths, const std::function<bool(const QString &)> &grab);
 bool GrabRunOut(const QStringList &paths, const std::function<bool(const QString &)> &grab); // runoutshots.cpp
 bool GrabOptions(QWidget *main, const QStringList &paths); // optionsshots.cpp: --options (ten pictures)
+int RunRouteShots(QWidget *main, const QStringList &paths); // routeshots.cpp
 
 int main(int argc, char **argv)
 {
@@ -136,6 +137,8 @@ int main(int argc, char **argv)
         return [&] { const bool ok = GrabRunOut(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--options"))
         return [&] { const bool ok = GrabOptions(main, args.mid(2)); EndProgram(); return ok ? 0 : 1; }();
+    if (args.at(1) == QLatin1String("--routes")) // route editor, K9 settings
+        return RunRouteShots(main, args.mid(2));
     if (args.at(1) == QLatin1String("--alarms")) // dialog, ISO metric, ISO imperial, gauge, lamps
         return RunAlarmShots(main, args.mid(2));
     if (args.at(1) == QLatin1String("--pendix")) // the balancer window listing a simulated balancer

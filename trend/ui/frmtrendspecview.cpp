@@ -69,7 +69,8 @@ frmTrendSpecView::frmTrendSpecView(QWidget *parent)
     connect(m_tree, &QTreeWidget::itemExpanded, this, [this] { tvTreeView_NodeClick(); });
     connect(m_tree, &QTreeWidget::itemCollapsed, this, [this] { tvTreeView_NodeClick(); });
     if (CurrentDatabase.Connection->IsOpen())
-        FillTreePlants(*CurrentDatabase.Connection, m_tree, CurrentDatabase.OrvantaName, 0, QString());
+        FillTreePlants(*CurrentDatabase.Connection, m_tree, CurrentDatabase.OrvantaName, CurrentFilter.RRID,
+                       CurrentFilter.Name);
     m_busy = false;
     m_loading = false;
 }
@@ -101,7 +102,7 @@ void frmTrendSpecView::tvTreeView_NodeClick()
             if (m_list->count() > 0)
                 m_list->setCurrentRow(0);
         } else if (key.startsWith(QLatin1Char('I'))) {
-            FillTreeMachines(*CurrentDatabase.Connection, m_tree, id, 0);
+            FillTreeMachines(*CurrentDatabase.Connection, m_tree, id, CurrentFilter.RRID);
         }
         m_lastNodeKey = key;
     }

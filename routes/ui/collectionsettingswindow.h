@@ -1,0 +1,101 @@
+#pragma once
+
+#include "common/capabilities.h"
+#include "database/hierarchyrecords.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class DbConnection;
+class QLabel;
+class QPushButton;
+class QStatusBar;
+
+// What the collection settings windows of the route instruments share: the
+// direction they show (DirectionID), its settings record, the changed flag
+// behind the Save button, Save / Exit / Copy / Paste / Apply, the path in
+// the status bar, and what follows every store.
+//
+// Pending edits go to the direction they were made for: before another
+// direction is taken, on Save, and when the window closes. A click on the
+// direction already shown stores them too before the stored settings are
+// shown again. The changed flag is cleared only once the edits are stored;
+// a failed store names the direction and the reason and keeps them pending.
+// Only a store that wrote marks the stored alarm states stale, refreshes the
+// alarm band and has the hierarchy editor read its list again.
+//
+// Apply writes the window's own fields to every direction of the machine,
+// each other direction keeping the fields the window does not edit
+// (SaveMachineCollectionSettings).
+class CollectionSettingsWindow : public QWidget, public HierarchySettingsPanel
+{
+    Q_OBJECT
+public:
+    ~CollectionSettingsWindow() override;
+
+    qint32 DirectionID() const { return m_directionId; }
+    // Another key first stores the pending edits of the direction held so
+    // far (for it alone); the same key changes nothing. Does not reload.
+    void setDirectionID(qint32 directionId);
+    // Loads the held direction: path, settings, controls; clears the changed flag.
+    virtual void UpdateControls();
+    // Stores pending edits for the direction, or with `applyToMachine` for
+    // every direction of its machine. True when nothing was pending or all
+    // was stored.
+    bool SaveControls(bool applyToMachine);
+    bool SettingsChanged() const { return m_changed; }
+    void RefreshSaveButton();
+    const DirectionSettingsRecord &Settings() const { return m_settings; }
+
+    // HierarchySettingsPanel
+    qint32 ShownKey() const override { return m_directionId; }
+    void ShowSettingsOf(qint32 key) override;
+    void SetPathText(const QString &path) override;
+
+    void cmdOK_Click();
+    void cmdCancel_Click();
+    void cmdCopy_Click();
+    void cmdPaste_Click();
+    void Command3_Click();
+
+    // The question of Apply (true: Yes) and the closing with edits that could
+    // not be stored; tests replace it.
+    std::function<bool(const QString &text)> AskYesNo;
+
+    QPushButton *cmdCopy, *cmdPaste, *Command3, *cmdOK, *cmdCancel;
+    QStatusBar *StatusBar1;
+    QLabel *lblPath;
+
+protected:
+    CollectionSettingsWindow(DbConnection *connection, QWidget *parent);
+    // Builds the button row and status bar under `content` (call once, at the end of construction).
+    void FinishLayout(QWidget *content);
+    DbConnection &Connection() const;
+    void MarkChanged();
+
+    // Shows a record in the controls; may adjust the record it is given.
+    virtual void ShowDirectionSettings(DirectionSettingsRecord &record) = 0;
+    // The controls into `record` (the fields the window edits).
+    virtual void TakeControls(DirectionSettingsRecord &record) = 0;
+    // The fields Copy writes into CopiedDirectionSettings.
+    virtual void CopyControls(DirectionSettingsRecord &copy) = 0;
+    // The fields Apply gives another direction of the machine, from `edited`.
+    virtual void ApplyToOther(DirectionSettingsRecord &other, const DirectionSettingsRecord &edited) = 0;
+    // Writes of the window's own beside the direction's row (a triaxial
+    // group), inside the store's transaction; false when one failed.
+    virtual bool StoreExtra(const DirectionSettingsRecord &record) { Q_UNUSED(record); return true; }
+    // The caption of the window (for messages).
+    QString directionText() const;
+
+    void closeEvent(QCloseEvent *event) override;
+
+    DirectionSettingsRecord m_settings;
+    bool m_showing = false; // controls are being filled: their handlers change nothing
+
+private:
+    DbConnection *m_connection = nullptr;
+    qint32 m_directionId = 0;
+    bool m_changed = false;
+};

@@ -1,0 +1,29 @@
+#include "routes/ui/routewidgets.h"
+
+#include "common/messages.h"
+
+#include <QIcon>
+#include <QPushButton>
+
+#include <cmath>
+
+int RouteTwipsToPixels(double twips)
+{
+    return static_cast<int>(std::lround(twips / 15.0));
+}
+
+QString RouteText(const char *english, qint32 number)
+{
+    return GetMessageText(QLatin1String(english), number);
+}
+
+QPushButton *PlacedButton(QWidget *parent, const char *name, int left, int top, int width, int height,
+                          const char *icon)
+{
+    auto *b = new QPushButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(RouteTwipsToPixels(left), RouteTwipsToPixels(top), RouteTwipsToPixels(width), RouteTwipsToPixels(height));
+    if (icon)
+        b->setIcon(QIcon::fromTheme(QLatin1String(icon)));
+    return b;
+}

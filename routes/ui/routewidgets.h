@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+class QPushButton;
+class QWidget;
+
+// Small helpers of the route windows, which place their controls in 1/1440
+// inch as designed.
+
+// Twips to pixels at 96 dots per inch.
+int RouteTwipsToPixels(double twips);
+// The message text of `number` (English `english` when there is none).
+QString RouteText(const char *english, qint32 number);
+// A button named `name` at left, top, width, height (twips) with a themed picture.
+QPushButton *PlacedButton(QWidget *parent, const char *name, int left, int top, int width, int height,
+                          const char *icon);

@@ -1,0 +1,14 @@
+#pragma once
+
+// The openers of the route windows ("ShowRouteEdit", "ShowFilterEdit",
+// "ShowRouteFilter", "ShowInspectionCodes") and the collection settings
+// windows of the Brisel meter and the Tremo K8 and K9 collectors as settings
+// panels (SettingsPanels of common/capabilities.h) of the hierarchy and
+// route editors.
+void RegisterRouteCommands();
+// The Brisel, Tremo K9 and Tremo K8 windows as settings panels (part of RegisterRouteCommands).
+void ProvideCollectionSettingPanels();
+
+// Hides the collection settings windows that are shown (before the default
+// instrument is chosen anew); nothing is saved and pending edits stay.
+void HideCollectionSettingsDialogs();

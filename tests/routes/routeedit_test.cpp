@@ -1,0 +1,366 @@
+#include "routefixture.h"
+
+#include "common/capabilities.h"
+#include "common/mainwindowstate.h"
+#include "common/programsettings.h"
+#include "common/ui/warning.h"
+#include "common/windowopener.h"
+#include "database/currentdatabase.h"
+#include "database/hierarchytree.h"
+#include "database/ui/hierarchytreewidget.h"
+#include "routes/routetree.h"
+#include "routes/ui/frmRouteEdit.h"
+#include "routes/ui/frmRouteFilter.h"
+#include "routes/ui/frmRouteTransferError.h"
+#include "routes/ui/routelist.h"
+#include "routes/ui/routetreewidget.h"
+#include "routes/ui/routewindows.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+// The route editor and the filter chooser driven the way their users and
+// openers drive them, headless, on the route fixture database.
+
+namespace {
+
+class RecordingOpener : public WindowOpener
+{
+public:
+    bool OpenWindow(const QString &) override { return false; }
+    QObject *ActiveChildWindow() const override { return nullptr; }
+    void ShowAsChildWindow(QObject *) override {}
+    void RefreshAllForms() override {}
+    void CloseAllWindows() override { ++closed; }
+    void UpdateCommandBarState() override { ++updated; }
+    QObject *OwnerWindow() const override { return nullptr; }
+    int closed = 0;
+    int updated = 0;
+};
+
+QTreeWidgetItem *NodeWithText(QTreeWidget *tree, const QString &text, QChar letter)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if ((*it)->text(0) == text && TreeNodeKeyOf(*it).startsWith(letter))
+            return *it;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class RouteEditor : public RouteDatabase
+{
+protected:
+    void SetUp() override
+    {
+        RouteDatabase::SetUp();
+        SetWarningHook([this](const QString &text) { warnings << text; });
+        ProgramSettings.DefaultInstrument = 0;
+        CurrentFilter = CurrentFilterRecord{};
+        TreeDateFilter = TreeDateFilterState{};
+        CurrentDatabase.OrvantaName = QStringLiteral("Plant base");
+    }
+    void TearDown() override
+    {
+        SetWarningHook(nullptr);
+        SetWindowOpener(nullptr);
+        CurrentFilter = CurrentFilterRecord{};
+        TreeDateFilter = TreeDateFilterState{};
+    }
+
+    // The editor on route `route`, with machine M1 added through the database tree.
+    std::unique_ptr<frmRouteEdit> EditorWithM1(qint32 route, quint8 type = 2)
+    {
+        auto editor = std::make_unique<frmRouteEdit>(type, nullptr, &db);
+        editor->setRouteID(route);
+        editor->UpdateRoute();
+        QTreeWidgetItem *plant = NodeWithText(editor->tvTreeView, QStringLiteral("A"), QLatin1Char('I'));
+        editor->tvTreeView->setCurrentItem(plant);
+        editor->tvTreeView_NodeClick();
+        editor->tvTreeView->setCurrentItem(NodeWithText(editor->tvTreeView, QStringLiteral("M1"), QLatin1Char('M')));
+        editor->tvTreeView_NodeClick();
+        editor->cmdAddMachine_Click();
+        return editor;
+    }
+
+    QStringList warnings;
+};
+
+TEST_F(RouteEditor, AddSelectsTheNewDefinitionByKeyAndCancelStoresNothing)
+{
+    frmRouteEdit editor(4, nullptr, &db);
+    EXPECT_EQ(editor.windowTitle(), QStringLiteral("Edit filter"));
+    ASSERT_EQ(editor.lvRoute->topLevelItemCount(), 1); // filters only
+
+    editor.AskNewName = [](const QString &initial) {
+        EXPECT_EQ(initial, QStringLiteral("New Filter"));
+        return QStringLiteral("Aa 'quoted'");
+    };
+    // A sort by name puts the new filter first: it is still the one selected.
+    editor.lvRoute_ColumnClick(0);
+    editor.cmdAdd_Click();
+    ASSERT_EQ(editor.lvRoute->topLevelItemCount(), 2);
+    EXPECT_EQ(editor.lvRoute->currentItem()->text(0), QStringLiteral("Aa 'quoted'"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT RRDir FROM Route WHERE RRName = ?"), {QStringLiteral("Aa 'quoted'")}).toInt(), 0);
+    ASSERT_EQ(editor.tvRoute->topLevelItemCount(), 1);
+    EXPECT_EQ(RouteNodePicture(editor.tvRoute->topLevelItem(0)), 34);
+
+    editor.AskNewName = [](const QString &) { return kEditItemCancel; };
+    editor.cmdAdd_Click();
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Route")), 4);
+    // A name the column cannot hold is refused with a message.
+    editor.AskNewName = [](const QString &) { return QString(300, QLatin1Char('n')); };
+    editor.cmdAdd_Click();
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Route")), 4);
+    EXPECT_EQ(warnings.size(), 1);
+}
+
+TEST_F(RouteEditor, AddingMachinesFillsTheTreeAndCountsFollowTheInstrument)
+{
+    auto editor = EditorWithM1(weekly);
+    ASSERT_NE(NodeWithText(editor->tvRoute, QStringLiteral("M1"), QLatin1Char('M')), nullptr);
+    struct Case
+    {
+        qint16 instrument;
+        QString points;
+    };
+    // V and X are vibration points; P (process), T, Z.
+    const Case cases[] = {{0, QStringLiteral("2")}, {1, QStringLiteral("4")}, {2, QStringLiteral("5")},
+                          {3, QStringLiteral("5")}};
+    for (const Case &c : cases) {
+        ProgramSettings.DefaultInstrument = c.instrument;
+        editor->UpDateStatistics();
+        EXPECT_EQ(editor->Label3->text(), QStringLiteral("1"));
+        EXPECT_EQ(editor->Label6->text(), c.points) << c.instrument;
+        EXPECT_EQ(editor->Label4->text(), QStringLiteral("5"));
+    }
+
+    // The same machine again: the message, and the tree as it was.
+    editor->cmdAddMachine_Click();
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.first().contains(QStringLiteral("already exist")));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM RMachine")), 1);
+
+    // The whole plant adds M2 at the end of the plant's machines.
+    editor->tvTreeView->setCurrentItem(NodeWithText(editor->tvTreeView, QStringLiteral("A"), QLatin1Char('I')));
+    editor->cmdAddMachine_Click();
+    QTreeWidgetItem *plant = NodeWithText(editor->tvRoute, QStringLiteral("A"), QLatin1Char('F'));
+    ASSERT_EQ(plant->childCount(), 2);
+    EXPECT_EQ(plant->child(1)->text(0), QStringLiteral("M2"));
+}
+
+TEST_F(RouteEditor, CtrlClickTogglesWithTheClicksOwnModifiers)
+{
+    auto editor = EditorWithM1(weekly);
+    editor->tvRoute->expandAll();
+    editor->show();
+    QTreeWidgetItem *h = NodeWithText(editor->tvRoute, QStringLiteral("H"), QLatin1Char('D'));
+    ASSERT_NE(h, nullptr);
+    const QPoint at = editor->tvRoute->visualItemRect(h).center();
+
+    QTest::mouseClick(editor->tvRoute->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+    EXPECT_EQ(RouteNodePicture(h), 33);
+    EXPECT_EQ(RouteNodeTag(h), QString::number(dirH) + QStringLiteral("Ex"));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM RDirection WHERE DirectionID = ? AND RDSpBoolean = 0"), {dirH}), 1);
+    EXPECT_EQ(editor->cmdRemove->text(), QStringLiteral("Include"));
+    EXPECT_EQ(editor->Label4->text(), QStringLiteral("4"));
+
+    // A Ctrl key-up that never came: a plain click selects and toggles nothing.
+    editor->setCtrlHeld(true);
+    QTest::mouseClick(editor->tvRoute->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(RouteNodePicture(h), 33);
+    EXPECT_FALSE(editor->CtrlFlag());
+    EXPECT_FALSE(editor->cmdUp->isEnabled());
+
+    // The action button includes it again.
+    editor->cmdRemove_Click();
+    EXPECT_EQ(RouteNodePicture(h), 6);
+    EXPECT_NE(Value(QStringLiteral("SELECT RDSpBoolean FROM RDirection WHERE DirectionID = ?"), {dirH}).toInt(), 0);
+}
+
+TEST_F(RouteEditor, ATriaxialMemberTogglesItsGroupInEveryRoute)
+{
+    AddM1(pumps);
+    auto editor = EditorWithM1(weekly);
+    QTreeWidgetItem *y = NodeWithText(editor->tvRoute, QStringLiteral("Y"), QLatin1Char('D'));
+    ASSERT_NE(y, nullptr);
+    editor->tvRoute->setCurrentItem(y);
+    editor->AddRemoveItem();
+    for (const char *name : {"X", "Y", "Z"})
+        EXPECT_EQ(RouteNodePicture(NodeWithText(editor->tvRoute, QLatin1String(name), QLatin1Char('D'))), 92) << name;
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM RDirection WHERE DirectionID BETWEEN ? AND ? AND RDSpBoolean = 0"),
+                    {triaxial, triaxial + 2}),
+              6);
+    editor->AddRemoveItem();
+    EXPECT_EQ(RouteNodePicture(NodeWithText(editor->tvRoute, QStringLiteral("Z"), QLatin1Char('D'))), 82);
+    // The process point with a PointID equal to a member's key is not touched.
+    EXPECT_EQ(RouteNodePicture(NodeWithText(editor->tvRoute, QStringLiteral("P"), QLatin1Char('H'))), 53);
+}
+
+TEST_F(RouteEditor, AFailedStoreLeavesTheTreeAndNamesTheItem)
+{
+    auto editor = EditorWithM1(weekly);
+    ASSERT_TRUE(db.Execute(QStringLiteral(
+        "CREATE TRIGGER frozen BEFORE UPDATE ON RPoint BEGIN SELECT RAISE(ABORT, 'read-only'); END")));
+    QTreeWidgetItem *p = NodeWithText(editor->tvRoute, QStringLiteral("P"), QLatin1Char('H'));
+    editor->tvRoute->setCurrentItem(p);
+    editor->tvRoute_NodeClick();
+    editor->cmdRemove_Click();
+    EXPECT_EQ(RouteNodePicture(p), 53);
+    EXPECT_EQ(RouteNodeTag(p), QString::number(pointP));
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.first().contains(QStringLiteral("P")));
+    EXPECT_TRUE(warnings.first().contains(QStringLiteral("read-only")));
+
+    // Reordering is refused the same way.
+    editor->setCtrlHeld(true);
+    editor->cmdDown_Click();
+    EXPECT_EQ(p->parent()->indexOfChild(p), 2);
+}
+
+TEST_F(RouteEditor, ReorderingMovesAmongSiblingsAndStoresTheOrder)
+{
+    auto editor = EditorWithM1(weekly);
+    int beeps = 0;
+    editor->Beep = [&beeps] { ++beeps; };
+    QTreeWidgetItem *v = NodeWithText(editor->tvRoute, QStringLiteral("V"), QLatin1Char('S'));
+    QTreeWidgetItem *x = NodeWithText(editor->tvRoute, QStringLiteral("X"), QLatin1Char('S'));
+    editor->tvRoute->setCurrentItem(x);
+    editor->cmdUp_Click(); // without Ctrl: nothing
+    EXPECT_EQ(x->parent()->indexOfChild(x), 1);
+
+    editor->setCtrlHeld(true);
+    editor->cmdUp_Click();
+    EXPECT_EQ(x->parent()->indexOfChild(x), 0);
+    EXPECT_EQ(x->childCount(), 3);
+    EXPECT_EQ(RouteNodeTag(x), TriaxialTag());
+    EXPECT_EQ(Value(QStringLiteral("SELECT RPIndex FROM RPoint WHERE PointID = ?"), {pointX}).toInt(), 1);
+    EXPECT_EQ(Value(QStringLiteral("SELECT RPIndex FROM RPoint WHERE PointID = ?"), {pointV}).toInt(), 2);
+    editor->cmdUp_Click();
+    EXPECT_EQ(beeps, 1);
+    // A direction of a triaxial point does not move, and does not beep.
+    editor->tvRoute->setCurrentItem(x->child(1));
+    editor->cmdDown_Click();
+    EXPECT_EQ(beeps, 1);
+    // The route shown again keeps the new order.
+    editor->lvRoute_Click();
+    QTreeWidgetItem *machine = NodeWithText(editor->tvRoute, QStringLiteral("M1"), QLatin1Char('M'));
+    EXPECT_EQ(machine->child(0)->text(0), QStringLiteral("X"));
+    Q_UNUSED(v);
+}
+
+TEST_F(RouteEditor, RemovingTheOnlyMachineTakesThePlant)
+{
+    auto editor = EditorWithM1(weekly);
+    editor->AskYesNo = [](const QString &) { return true; };
+    editor->tvRoute->setCurrentItem(NodeWithText(editor->tvRoute, QStringLiteral("M1"), QLatin1Char('M')));
+    editor->tvRoute_NodeClick();
+    editor->cmdRemove_Click();
+    EXPECT_EQ(editor->tvRoute->topLevelItem(0)->childCount(), 0);
+    EXPECT_EQ(RouteRows(), 0);
+    EXPECT_FALSE(editor->cmdRemove->isEnabled());
+    EXPECT_EQ(editor->Label3->text(), QStringLiteral("0"));
+}
+
+TEST_F(RouteEditor, FilterChooserAppliesOnlyOnOk)
+{
+    RecordingOpener opener;
+    SetWindowOpener(&opener);
+    AddM1(pumps);
+    {
+        frmRouteFilter dialog(nullptr, &db);
+        QTreeWidgetItem *none = dialog.lvRoute->topLevelItem(0);
+        EXPECT_EQ(RouteListKey(none), QStringLiteral("R0"));
+        EXPECT_EQ(none->data(0, TreePictureRole).toInt(), 27);
+        EXPECT_FALSE(dialog.cmdShow->isEnabled());
+        EXPECT_FALSE(dialog.Check1->isEnabled());
+        EXPECT_EQ(dialog.lblDate->text(), QStringLiteral("(none)"));
+        dialog.lvRoute->setCurrentItem(FindRouteListItem(dialog.lvRoute, QStringLiteral("R") + QString::number(pumps)));
+        dialog.cmdChange_Click();
+        EXPECT_EQ(dialog.PendingKey(), pumps);
+        dialog.close(); // the close box applies nothing
+    }
+    EXPECT_EQ(CurrentFilter.RRID, 0);
+    EXPECT_EQ(opener.closed, 0);
+
+    frmRouteFilter dialog(nullptr, &db);
+    dialog.lvRoute->setCurrentItem(FindRouteListItem(dialog.lvRoute, QStringLiteral("R") + QString::number(pumps)));
+    dialog.cmdChange_Click();
+    // "Specify date" without a measurement offers the day it shows: today.
+    dialog.Check1->setChecked(true);
+    dialog.Check1_Click();
+    EXPECT_NE(dialog.lblDate->text(), QStringLiteral("(none)"));
+    dialog.cmdFinish_Click();
+    EXPECT_EQ(CurrentFilter.RRID, pumps);
+    EXPECT_EQ(CurrentFilter.Name, QStringLiteral("Pumps"));
+    EXPECT_TRUE(TreeDateFilter.Enabled);
+    EXPECT_GT(TreeDateFilter.Day, 40000);
+    EXPECT_EQ(opener.closed, 1);
+    EXPECT_EQ(opener.updated, 1);
+
+    // The trees follow the applied filter.
+    QTreeWidget tree;
+    TreeDateFilter.Enabled = false;
+    FillTreePlants(db, &tree, CurrentDatabase.OrvantaName, CurrentFilter.RRID, CurrentFilter.Name);
+    ASSERT_EQ(tree.topLevelItemCount(), 1);
+    EXPECT_EQ(tree.topLevelItem(0)->text(0), QStringLiteral("Plant base - Pumps"));
+    EXPECT_EQ(tree.topLevelItem(0)->childCount(), 1);
+
+    // Opening a database resets both.
+    ResetTreeFilters();
+    EXPECT_EQ(CurrentFilter.RRID, 0);
+    EXPECT_FALSE(TreeDateFilter.Enabled);
+    EXPECT_EQ(TreeDateFilter.Day, 0);
+}
+
+TEST(RouteTransferReport, AnswersByTheWayTheDialogEnds)
+{
+    {
+        frmRouteTransferError dialog;
+        EXPECT_EQ(dialog.RetValue(), QStringLiteral("CANCEL"));
+        dialog.show();
+        dialog.close();
+        EXPECT_EQ(dialog.RetValue(), QStringLiteral("CANCEL"));
+    }
+    {
+        frmRouteTransferError dialog;
+        dialog.cmdOK_Click();
+        EXPECT_EQ(dialog.RetValue(), QStringLiteral("OK"));
+    }
+    {
+        frmRouteTransferError dialog;
+        dialog.show();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        EXPECT_EQ(dialog.RetValue(), QStringLiteral("Cancel"));
+    }
+    {
+        frmRouteTransferError dialog;
+        dialog.cmdCancel->setEnabled(false);
+        dialog.show();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.RetValue(), QStringLiteral("CANCEL"));
+        EXPECT_TRUE(dialog.Text1->isReadOnly());
+    }
+}
+
+TEST(RouteOpeners, TheMainWindowsRouteToolsReachTheirWindows)
+{
+    ResetCommandRegistry();
+    RegisterRouteCommands();
+    for (const char *name : {"ShowRouteEdit", "ShowFilterEdit", "ShowRouteFilter", "ShowInspectionCodes"})
+        EXPECT_TRUE(IsCommandRegistered(QLatin1String(name))) << name;
+    // The hierarchy editor's collection settings of the Brisel, K9 and K8 are provided.
+    for (SettingsPanelKind kind :
+         {SettingsPanelKind::BriselRoute, SettingsPanelKind::VovizE9Route, SettingsPanelKind::VadizO8Route})
+        EXPECT_TRUE(HasService<SettingsPanels>(ServiceKey(kind)));
+    EXPECT_FALSE(HasService<SettingsPanels>(ServiceKey(SettingsPanelKind::LumexRoute)));
+    ResetCommandRegistry();
+    ResetServices();
+}
