@@ -77,10 +77,9 @@ public:
         window<ClipboardCopy>(tool, "ClipboardCopy", "Copy2Clip", [](ClipboardCopy &w) { w.Copy2Clip(); });
     }
     // The word-processor and print-preview rows also need the report exports.
-    void copyToWord(const char *tool)
+    void copyToWord(const char *tool, bool (*ready)() = &ReportsReady)
     {
-        window<WordOutput>(tool, "WordOutput", "Copy2Word", [](WordOutput &w) { w.Copy2Word(); },
-                           &ReportsReady);
+        window<WordOutput>(tool, "WordOutput", "Copy2Word", [](WordOutput &w) { w.Copy2Word(); }, ready);
     }
     void reportToWord(const char *tool)
     {
@@ -264,7 +263,8 @@ QList<DispatchRow> BuildTable()
     t.routine("butSExport", "ExportSpectrumData");
     t.nothing({"butSReport"});
     t.copy("butSCopy2Clip");
-    t.copyToWord("butSCopy2Word");
+    // The spectrum window writes its word-processor file itself.
+    t.copyToWord("butSCopy2Word", nullptr);
     t.reportToWord("butSReport2Word");
     t.reportPreview("butSReport2Preview");
     t.routine("butSMCPeak", "SetMainCursorMode", "", 0);

@@ -120,6 +120,20 @@ public:
     virtual void ShowReport() = 0;
 };
 
+// A spectrum window's entry of the transfer report.
+class TransferReportEntry
+{
+public:
+    virtual ~TransferReportEntry() = default;
+    // Appends the entry of the loaded spectrum to the open document of
+    // `control`, unless `filter` (0 every entry, 1 a warning or danger, 2 a
+    // danger) leaves it out, with `rows` peak rows and `number` in front of its
+    // path. True when printed. `problem` receives what could not be read (the
+    // entry is printed without it).
+    virtual bool PrintINDIRECTValori(quint8 filter, ReportDocument &control, qint32 rows, const QString &number,
+                                     QString *problem) = 0;
+};
+
 // A waterfall window's zoom.
 class WaterfallZoom
 {

@@ -1,6 +1,7 @@
 #include "reports/wordexport.h"
 
 #include "common/desktopopener.h"
+#include "common/exportfolder.h"
 #include "common/rtf.h"
 
 #include <QDateTime>
@@ -14,12 +15,6 @@
 #include <QUrl>
 
 namespace {
-
-QString &FolderOverride()
-{
-    static QString folder;
-    return folder;
-}
 
 WordExportResult Open(const QString &file)
 {
@@ -41,27 +36,17 @@ QString Stamp()
 
 QString WordExportFolder()
 {
-    QString folder = FolderOverride();
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
-    QDir().mkpath(folder);
-    return folder;
+    return ExportDocumentsFolder();
 }
 
 void SetWordExportFolderOverride(const QString &folder)
 {
-    FolderOverride() = folder;
+    SetExportDocumentsFolderOverride(folder);
 }
 
 QString UniqueExportPath(const QString &stem)
 {
-    const QDir dir(WordExportFolder());
-    QString path = dir.filePath(stem + QStringLiteral(".rtf"));
-    for (int n = 2; QFileInfo::exists(path) && n < 10000; ++n)
-        path = dir.filePath(QStringLiteral("%1 (%2).rtf").arg(stem).arg(n));
-    return path;
+    return UniqueExportFile(stem, QStringLiteral("rtf"));
 }
 
 WordExportResult WordInsertPicture(const QImage &image)

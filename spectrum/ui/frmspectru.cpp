@@ -127,11 +127,11 @@ void frmSpectru::Form_Load()
         V.TypeGrafic = V.ShowENSpectrum ? SpectrumPlotKind::Envelope : SpectrumPlotKind::Spectrum;
         Desenare(0);
     });
-    // Button 3 is a spacer. The report to the word processor, the spreadsheet
-    // export and the sound player belong to subsystems that are not there yet:
-    // their buttons stay disabled rather than do nothing.
-    for (int index : {3, 4, 5, 6})
-        m_buttons[index]->setEnabled(false);
+    // Button 3 is a spacer.
+    m_buttons[3]->setEnabled(false);
+    connect(m_buttons[4], &QAction::triggered, this, [this] { Send2WordReport(); });
+    connect(m_buttons[5], &QAction::triggered, this, [this] { Send2Excel(); });
+    connect(m_buttons[6], &QAction::triggered, this, [this] { ShowPlayer(); });
     connect(m_buttons[8], &QAction::triggered, this, [this] {
         V.ZoomMode = ZoomModeKind::None;
         unsetCursor();
@@ -1170,9 +1170,21 @@ void frmSpectru::Desenare(quint8 mode)
 
 bool frmSpectru::DrawOn(PlotCanvas &canvas, quint8 mode, SpectrumDrawing *out) const
 {
+    return DrawViewOn(canvas, mode, V, out);
+}
+
+bool frmSpectru::DrawKindOn(PlotCanvas &canvas, quint8 mode, quint8 kind) const
+{
+    SpectrumView shown = V;
+    shown.TypeGrafic = kind;
+    return DrawViewOn(canvas, mode, shown, nullptr);
+}
+
+bool frmSpectru::DrawViewOn(PlotCanvas &canvas, quint8 mode, const SpectrumView &shown, SpectrumDrawing *out) const
+{
     // The canvas gets its own drawing: the view's range as a redraw would settle
     // it, its own geometry, and the cursor read-out placed again on that geometry.
-    SpectrumView view = V;
+    SpectrumView view = shown;
     NormaliseShownRange(view, R);
     SpectrumDrawing d;
     d.DefectTable = DefectTableFor(view, R, ProgramSettings, SidebandBaseFTF);

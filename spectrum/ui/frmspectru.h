@@ -21,7 +21,9 @@ class QPushButton;
 class QTimer;
 class QToolBar;
 class QPropertyAnimation;
+class ReportDocument;
 struct PeakEstimate;
+struct SpectrumReportInput;
 struct SpectrumHeader;
 struct StoredEnvelope;
 
@@ -58,7 +60,10 @@ class frmSpectru : public QWidget,
                    public ClipboardCopy,
                    public QuickViewPane,
                    public SpectrumToolbarState,
-                   public MarkLabels
+                   public MarkLabels,
+                   public WordOutput,
+                   public ReportPreview,
+                   public TransferReportEntry
 {
     Q_OBJECT
     Q_PROPERTY(qint32 SpectruID READ SpectruID)
@@ -327,6 +332,8 @@ public:
     // and the record and changes nothing in the window; `drawing` (optional)
     // receives that canvas's geometry and overlays. False when nothing was drawn.
     bool DrawOn(PlotCanvas &canvas, quint8 mode, SpectrumDrawing *drawing = nullptr) const;
+    // The same for plot kind `kind` in place of the shown one.
+    bool DrawKindOn(PlotCanvas &canvas, quint8 mode, quint8 kind) const;
 
     // Coordinate mappers and value readers on the last drawing.
     float GetX_SP(float frequency) const;
@@ -394,6 +401,33 @@ public:
 
     // Paints the overlays of the window onto `canvas` (the copy, the screen).
     void PaintOverlays(PlotCanvas &canvas) const;
+
+    // --- reports and exports (frmspectru_outputs.cpp) ------------------------------
+    // The window's report as a new document of `outVSPrinter`: the spectrum
+    // report for kinds 1 and 2, the envelope report for 3, with `NoRows` peak
+    // rows; another kind prints nothing.
+    void PrintValori(ReportDocument &outVSPrinter, qint32 NoRows);
+    // TransferReportEntry: the entry of the loaded spectrum, with the envelope
+    // value of the same direction and date. A failed envelope read prints
+    // "---" and names the failure in `problem`.
+    bool PrintINDIRECTValori(quint8 TIPAlarmare, ReportDocument &outVSPrinter, qint32 NoRows,
+                             const QString &NoOrdine, QString *problem = nullptr) override;
+    // WordOutput: the copy picture into a word-processor document; the
+    // report into a word-processor document.
+    void Copy2Word() override;
+    void Send2WordReport() override;
+    // ReportPreview: the report in the print preview.
+    void ShowReport() override;
+    // Appends the spectrum to a transfer file chosen in the save dialog.
+    Q_INVOKABLE void ExportData();
+    // Writes what the window shows into a new spreadsheet (a sheet with the
+    // header, the values of the shown range and the plot) and opens it. The
+    // file written, or empty when none was.
+    Q_INVOKABLE QString Send2Excel();
+    // The time-signal player for this window's direction and date, modal.
+    Q_INVOKABLE void ShowPlayer();
+    // The report picture of plot kind `kind`, `pixels` large.
+    QImage ReportPicture(quint8 kind, QSize pixels) const;
 
 signals:
     void Activated();
@@ -498,6 +532,8 @@ private:
     double LabelWidth(const OverlayLabel &label) const;
     void SizeLabel(OverlayLabel &label) const;
     void ShowZoomTool();
+    SpectrumReportInput ReportInput() const;
+    bool DrawViewOn(PlotCanvas &canvas, quint8 mode, const SpectrumView &shown, SpectrumDrawing *out) const;
 
     SpectrumView V;
     SpectrumRecord R;

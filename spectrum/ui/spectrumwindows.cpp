@@ -127,6 +127,11 @@ void RegisterSpectrumWindowCommands()
         if (WindowOpener *opener = TheWindowOpener())
             opener->UpdateCommandBarState();
     }));
+    // The spectrum of the active spectrum window into a transfer file.
+    RegisterCommand(QStringLiteral("ExportSpectrumData"), std::function<void()>([] {
+        if (frmSpectru *w = ActiveSpectrum())
+            w->ExportData();
+    }));
     RegisterCommand(QStringLiteral("OpenSpectrumWindow"), [](const CommandArgument &a) {
         OpenSpectrumWindow(SpectrumPlotKind::Spectrum, a.number);
     });

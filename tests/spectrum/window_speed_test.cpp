@@ -182,12 +182,13 @@ TEST_F(SpectrumSpeed, AReadOutTextShowsAFrameWhileThePointerIsOnIt)
     EXPECT_FALSE(o.HoverFrame.Visible);
 }
 
-TEST_F(SpectrumSpeed, ToolBarButtonsWithoutTheirWindowAreDisabledAndToolsOpensThePanel)
+TEST_F(SpectrumSpeed, ToolBarSpacerIsDisabledOutputsAreEnabledAndToolsOpensThePanel)
 {
     frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, fx.AddSpectrum(fx.dirH));
-    for (int index : {3, 4, 5, 6}) {
+    EXPECT_FALSE(w->ToolbarButton(3)->isEnabled());
+    for (int index : {4, 5, 6}) {
         SCOPED_TRACE(index);
-        EXPECT_FALSE(w->ToolbarButton(index)->isEnabled());
+        EXPECT_TRUE(w->ToolbarButton(index)->isEnabled());
     }
     ASSERT_TRUE(w->ToolbarButton(8)->isEnabled());
     w->ArmZoom(ZoomModeKind::Rectangle);

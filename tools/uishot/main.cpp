@@ -107,6 +107,7 @@ bool GrabMeasurementLists(const QStringList &paths, const std::function<bool(con
 bool GrabRunOut(const QStringList &paths, const std::function<bool(const QString &)> &grab); // runoutshots.cpp
 bool GrabOptions(QWidget *main, const QStringList &paths); // optionsshots.cpp: --options (ten pictures)
 int RunRouteShots(QWidget *main, const QStringList &paths); // routeshots.cpp
+bool GrabPlayer(const QStringList &paths, const std::function<bool(const QString &)> &grab); // playershots.cpp
 
 int main(int argc, char **argv)
 {
@@ -129,6 +130,8 @@ int main(int argc, char **argv)
     Settle(300);
     if (args.at(1) == QLatin1String("--spectrum-tools"))
         return [&] { const bool ok = GrabSpectrumTools(args.mid(2)); EndProgram(); return ok ? 0 : 1; }();
+    if (args.at(1) == QLatin1String("--player"))
+        return [&] { const bool ok = GrabPlayer(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--waterfall"))
         return [&] { const bool ok = GrabWaterfalls(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--lists")) // latest.png day.png total.pdf (listshots.cpp)

@@ -1,0 +1,152 @@
+// The spreadsheet writer: sheet names, cell addresses, fonts and pictures,
+// read back from the file with unzip.
+
+#include "common/exportfolder.h"
+#include "common/workbook.h"
+#include "testfolder.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Unzipped(const QString &xlsx, const QString &member)
+{
+    QProcess p;
+    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, member});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QByteArray Png()
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+} // namespace
+
+TEST(Workbook, CellAddresses)
+{
+    const struct
+    {
+        const char *cell;
+        bool ok;
+        quint32 row;
+        quint16 column;
+    } cases[] = {{"A1", true, 0, 0},   {"d10", true, 9, 3}, {"AB11", true, 10, 27}, {"A0", false, 0, 0},
+                 {"1A", false, 0, 0},  {"", false, 0, 0},   {"A1:B2", false, 0, 0}, {"XFE1", false, 0, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cell);
+        quint32 row = 99;
+        quint16 column = 99;
+        EXPECT_EQ(Workbook::ParseCell(QString::fromLatin1(c.cell), row, column), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(row, c.row);
+            EXPECT_EQ(column, c.column);
+        }
+    }
+}
+
+TEST(Workbook, SheetNamesAreMadeValidAndUnique)
+{
+    const QString path = TestScratchFolder(QStringLiteral("xlsx")) + QStringLiteral("/names.xlsx");
+    Workbook book(path);
+    ASSERT_TRUE(book.IsOpen()) << book.Error().toStdString();
+    const struct
+    {
+        QString wanted, got;
+    } cases[] = {
+        {QStringLiteral("Spectrum #12"), QStringLiteral("Spectrum #12")},
+        {QStringLiteral("Spectrum #12"), QStringLiteral("Spectrum #12 (2)")},
+        {QStringLiteral("spectrum #12"), QStringLiteral("spectrum #12 (3)")},
+        {QStringLiteral("a/b:c[d]*?"), QStringLiteral("a_b_c_d___")},
+        {QStringLiteral("   "), QStringLiteral("Sheet")},
+        {QStringLiteral("'quoted'"), QStringLiteral("_quoted_")},
+        {QString(40, QLatin1Char('x')), QString(31, QLatin1Char('x'))},
+        {QString(40, QLatin1Char('x')), QString(27, QLatin1Char('x')) + QStringLiteral(" (2)")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.wanted.toStdString());
+        const int sheet = book.AddSheet(c.wanted);
+        ASSERT_GE(sheet, 0);
+        EXPECT_EQ(book.SheetName(sheet), c.got);
+    }
+    ASSERT_TRUE(book.Close());
+    const QString workbook = Unzipped(path, QStringLiteral("xl/workbook.xml"));
+    for (const auto &c : cases)
+        EXPECT_TRUE(workbook.contains(QStringLiteral("name=\"%1\"").arg(c.got.toHtmlEscaped()))) << c.got.toStdString();
+}
+
+TEST(Workbook, CellsFontsAndAPictureAnchoredAtItsCell)
+{
+    const QString path = TestScratchFolder(QStringLiteral("xlsx")) + QStringLiteral("/cells.xlsx");
+    {
+        Workbook book(path);
+        const int sheet = book.AddSheet(QStringLiteral("Data"));
+        EXPECT_TRUE(book.WriteText(sheet, QStringLiteral("A1"), QStringLiteral("Plant\\Machine"), WorkbookFont{true, 12, {}}));
+        EXPECT_TRUE(book.WriteNumber(sheet, QStringLiteral("B11"), 0.25));
+        EXPECT_TRUE(book.WriteNumber(sheet, 11, 0, 1.5));
+        EXPECT_FALSE(book.WriteNumber(sheet, QStringLiteral("11B"), 1));
+        EXPECT_FALSE(book.WriteText(7, QStringLiteral("A1"), QStringLiteral("no such sheet")));
+        EXPECT_TRUE(book.InsertPng(sheet, QStringLiteral("D10"), Png()));
+        EXPECT_FALSE(book.InsertPng(sheet, QStringLiteral("D10"), QByteArray()));
+        // Nothing at the path until the workbook is closed.
+        EXPECT_FALSE(QFile::exists(path));
+        QString why;
+        ASSERT_TRUE(book.Close(&why)) << why.toStdString();
+    }
+    const QString sheet = Unzipped(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<c r=\"B11\"><v>0.25</v></c>")));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<c r=\"A12\"><v>1.5</v></c>")));
+    EXPECT_TRUE(Unzipped(path, QStringLiteral("xl/sharedStrings.xml")).contains(QStringLiteral("Plant\\Machine")));
+    EXPECT_TRUE(Unzipped(path, QStringLiteral("xl/styles.xml")).contains(QStringLiteral("<b/><sz val=\"12\"/>")));
+    EXPECT_TRUE(Unzipped(path, QStringLiteral("xl/drawings/drawing1.xml"))
+                    .contains(QStringLiteral("<xdr:from><xdr:col>3</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>9</xdr:row>")));
+    // The scratch and temporary files are gone.
+    EXPECT_EQ(QDir(TestScratchFolder(QStringLiteral("xlsx"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("cells.xlsx")});
+}
+
+TEST(Workbook, ExistingOrUnwritableTargetsAreRefused)
+{
+    const QString folder = TestScratchFolder(QStringLiteral("xlsx"));
+    const QString existing = folder + QStringLiteral("/there.xlsx");
+    QFile f(existing);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("mine");
+    f.close();
+    Workbook again(existing);
+    EXPECT_FALSE(again.IsOpen());
+    EXPECT_FALSE(again.Close());
+    EXPECT_EQ(f.size(), 4);
+
+    Workbook missing(folder + QStringLiteral("/no/such/folder.xlsx"));
+    EXPECT_FALSE(missing.IsOpen());
+    QString why;
+    EXPECT_FALSE(missing.Close(&why));
+    EXPECT_FALSE(why.isEmpty());
+}
+
+TEST(ExportFolder, UniqueSafeNamesInTheDocumentsFolder)
+{
+    const QString folder = TestScratchFolder(QStringLiteral("docs"));
+    SetExportDocumentsFolderOverride(folder);
+    const QString first = UniqueExportFile(QStringLiteral("Spectrum #3 a/b:c"), QStringLiteral("xlsx"));
+    EXPECT_EQ(first, folder + QStringLiteral("/Spectrum #3 a_b_c.xlsx"));
+    QFile(first).open(QIODevice::WriteOnly);
+    EXPECT_EQ(UniqueExportFile(QStringLiteral("Spectrum #3 a/b:c"), QStringLiteral("xlsx")),
+              folder + QStringLiteral("/Spectrum #3 a_b_c (2).xlsx"));
+    EXPECT_EQ(UniqueExportFile(QStringLiteral("../.."), QStringLiteral("rtf")), folder + QStringLiteral("/_.rtf"));
+    EXPECT_EQ(UniqueExportFile(QStringLiteral(" . "), QStringLiteral("rtf")), folder + QStringLiteral("/Orvanta.rtf"));
+    SetExportDocumentsFolderOverride(QString());
+}
