@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QRegularExpression>
 
 using namespace spectrumtest;
@@ -273,4 +274,32 @@ TEST_F(SpectrumExports, WordProcessorGetsTheReportAndThePictureAsKeptFiles)
     EXPECT_FALSE(QFile::exists(ProgramFolder() + QStringLiteral("/Report1.rtf")));
     EXPECT_FALSE(QFile::exists(ProgramFolder() + QStringLiteral("/picture1.bmp")));
     EXPECT_TRUE(warnings.isEmpty());
+}
+
+TEST_F(SpectrumExports, EscapeEndsTheTableEarlyAndTheSheetStillGetsHeaderAndPlot)
+{
+    MeasurementRecord r;
+    r.MeasDate = kMeasDate;
+    r.TransDate = kMeasDate;
+    r.UnitCode = 2;
+    r.NoLines = 12800;
+    r.BandWidth = 0.25f;
+    r.TotalRMSD = 0.01f, r.TotalRMSV = 2, r.TotalRMSA = 0.5f;
+    r.TotalPeakD = 0.02f, r.TotalPeakV = 3, r.TotalPeakA = 0.7f;
+    r.SpecData = FloatBlob(std::vector<float>(12800, 0.5f));
+    ASSERT_TRUE(IsWritten(SaveSpectrumData(fx.Db(), fx.dirH.toInt(), r)));
+    const qint32 id =
+        fx.Db().SelectValue(QStringLiteral("SELECT max(DataID) FROM Data WHERE DirectionID = ?"), {fx.dirH})->toInt();
+    frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, id);
+    w->setFStart(0);
+    w->setFEnd(3200);
+    QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    const QString path = w->Send2Excel();
+    ASSERT_FALSE(path.isEmpty());
+    const QString sheet = Unzipped(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+    // Events are taken every 4,096 rows: the table ends there, short of 12,800.
+    EXPECT_FALSE(CellValue(sheet, QStringLiteral("A%1").arg(10 + 4096)).isEmpty());
+    EXPECT_TRUE(CellValue(sheet, QStringLiteral("A%1").arg(10 + 4097)).isEmpty());
+    EXPECT_FALSE(CellValue(sheet, QStringLiteral("A10")).isEmpty());
+    EXPECT_TRUE(Unzipped(path, QStringLiteral("xl/drawings/drawing1.xml")).contains(QStringLiteral("<xdr:row>9</xdr:row>")));
 }
