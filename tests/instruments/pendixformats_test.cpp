@@ -288,8 +288,9 @@ TEST(PendixCoastDown, LayoutsTakeTheirChannelsValues)
         EXPECT_EQ(r.SpecData.size(), 3 * 12 + 1);
         EXPECT_FLOAT_EQ(FloatAt(r.SpecData, 3 * 2 + 0), 12.0f); // speed of point 2
         EXPECT_FLOAT_EQ(FloatAt(r.SpecData, 2), c.phase);
-        if (c.unit == 2)
+        if (c.unit == 2) {
             EXPECT_FLOAT_EQ(FloatAt(r.SpecData, 1), c.amplitude); // mm/s kept
+        }
         EXPECT_EQ(r.MeasSpeed, 0.0f);
         EXPECT_EQ(r.TotalRMSV, 0.0f);
     }
