@@ -36,6 +36,16 @@ qsizetype HighestLine(const SpectrumLineArray &lines, qsizetype lo, qsizetype hi
 
 } // namespace
 
+LineRange LinesAround(double f, double w, float df, qsizetype upperIndex)
+{
+    LineRange r;
+    if (!(df > 0) || !std::isfinite(df) || !std::isfinite(f) || !std::isfinite(w))
+        return r;
+    r.Lower = std::max<qint64>(RoundIndex((f - w) / df), 1);
+    r.Upper = std::min<qint64>(RoundIndex((f + w) / df), qint64(upperIndex) - 1);
+    return r;
+}
+
 float PeakLineOffset(float rightRatio, float leftRatio)
 {
     if (rightRatio < leftRatio)
@@ -77,13 +87,10 @@ PeakSearchResult FindPeakNear(const SpectrumLineArray &lines, float &f, float df
     out.Frequency = f;
     if (!(df > 0) || !std::isfinite(df) || !std::isfinite(f) || upper < 2)
         return out;
-    qint64 lo = RoundIndex((double(f) - 2.0 * df) / df);
-    qint64 hi = RoundIndex((double(f) + 2.0 * df) / df);
-    lo = std::max<qint64>(lo, 1);
-    hi = std::min<qint64>(hi, upper - 1);
-    if (lo >= hi)
+    const LineRange range = LinesAround(f, 2.0 * df, df, upper);
+    if (range.Lower >= range.Upper)
         return out;
-    const qsizetype at = HighestLine(lines, qsizetype(lo), qsizetype(hi));
+    const qsizetype at = HighestLine(lines, qsizetype(range.Lower), qsizetype(range.Upper));
     out.Frequency = at < 0 ? -1.0f : InterpolatePeak(lines, df, float(at), unit, detection);
     out.Outcome = out.Frequency < 0 ? PeakSearchOutcome::NotMaximum : PeakSearchOutcome::Found;
     if (out.Outcome == PeakSearchOutcome::NotMaximum)
@@ -98,13 +105,10 @@ float FindPeakInTolerance(const SpectrumLineArray &lines, float f, float df, qin
     if (!(df > 0) || !std::isfinite(df) || tolerance == 0.0f || !std::isfinite(f) || !std::isfinite(tolerance)
         || upper < 2)
         return f;
-    qint64 lo = RoundIndex((double(f) - double(tolerance)) / df);
-    qint64 hi = RoundIndex((double(f) + double(tolerance)) / df);
-    lo = std::max<qint64>(lo, 1);
-    hi = std::min<qint64>(hi, upper - 1);
-    if (lo >= hi)
+    const LineRange range = LinesAround(f, tolerance, df, upper);
+    if (range.Lower >= range.Upper)
         return f;
-    const qsizetype at = HighestLine(lines, qsizetype(lo), qsizetype(hi));
+    const qsizetype at = HighestLine(lines, qsizetype(range.Lower), qsizetype(range.Upper));
     if (at < 0)
         return f;
     const float r = InterpolatePeak(lines, df, float(at), unit, detection);

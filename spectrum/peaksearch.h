@@ -24,6 +24,17 @@ struct PeakSearchResult
     bool found() const { return Outcome == PeakSearchOutcome::Found; }
 };
 
+// The lines of f ± w: bounds round((f ∓ w) / df), halves to even, clamped to
+// 1 .. upperIndex − 1 (upperIndex the highest index of the array). Empty
+// (Lower > Upper) when df is not above 0 or a value is not finite.
+struct LineRange
+{
+    qint64 Lower = 1;
+    qint64 Upper = 0;
+    bool IsEmpty() const { return Lower > Upper; }
+};
+LineRange LinesAround(double f, double w, float df, qsizetype upperIndex);
+
 // The offset of a peak from its line, in lines, from the ratios of the line to
 // its right and its left neighbour (Hanning window); 0 when they are equal.
 float PeakLineOffset(float rightRatio, float leftRatio);

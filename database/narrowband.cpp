@@ -1,0 +1,211 @@
+#include "database/narrowband.h"
+
+#include "database/connection.h"
+#include "database/hierarchytransaction.h"
+#include "database/measurementcommon.h"
+
+namespace {
+
+const QString BandColumns = QStringLiteral(
+    "ID, DirectionID, BandName, Multiply, Value, Gap, Warning, Danger, SpeedCalcID, SpeedTypeID, BandEnable");
+
+NarrowBandDefinition BandFromRow(const DbRows &rows, qsizetype i)
+{
+    const MeasurementRow row(rows, i);
+    NarrowBandDefinition d;
+    TakeIf(d.ID, row.Long(QStringLiteral("ID")));
+    TakeIf(d.DirectionID, row.Long(QStringLiteral("DirectionID")));
+    TakeIf(d.BandName, row.Text(QStringLiteral("BandName")));
+    TakeIf(d.Multiply, row.Single(QStringLiteral("Multiply")));
+    TakeIf(d.Value, row.Single(QStringLiteral("Value")));
+    TakeIf(d.Gap, row.Single(QStringLiteral("Gap")));
+    TakeIf(d.Warning, row.Single(QStringLiteral("Warning")));
+    TakeIf(d.Danger, row.Single(QStringLiteral("Danger")));
+    TakeIf(d.SpeedCalcID, row.Long(QStringLiteral("SpeedCalcID")));
+    TakeIf(d.SpeedTypeID, row.Long(QStringLiteral("SpeedTypeID")));
+    d.BandEnable = row.Flag(QStringLiteral("BandEnable"));
+    return d;
+}
+
+DbValues SlotValues(qint32 directionId, const NarrowBandDefinition &d)
+{
+    return {{QStringLiteral("DirectionID"), directionId},
+            {QStringLiteral("BandName"), d.BandName},
+            {QStringLiteral("Multiply"), double(d.Multiply)},
+            {QStringLiteral("Gap"), double(d.Gap)},
+            {QStringLiteral("Warning"), double(d.Warning)},
+            {QStringLiteral("Danger"), double(d.Danger)},
+            {QStringLiteral("SpeedCalcID"), d.SpeedCalcID},
+            {QStringLiteral("SpeedTypeID"), d.SpeedTypeID},
+            {QStringLiteral("BandEnable"), d.BandEnable}};
+}
+
+// The keys of the direction's rows in ascending ID; nullopt on failure.
+std::optional<std::vector<qint32>> BandKeys(DbConnection &db, qint32 directionId)
+{
+    const auto rows = db.Select(QStringLiteral("SELECT ID FROM NarrowBand WHERE DirectionID = ? ORDER BY ID"),
+                                {directionId});
+    if (!rows)
+        return std::nullopt;
+    std::vector<qint32> keys;
+    keys.reserve(size_t(rows->Count()));
+    for (const auto &r : rows->rows)
+        keys.push_back(r.at(0).toInt());
+    return keys;
+}
+
+bool SaveOneDirection(DbConnection &db, qint32 directionId, const NarrowBandSlots &bandSlots)
+{
+    const auto keys = BandKeys(db, directionId);
+    if (!keys)
+        return false;
+    for (int s = 0; s < BandSlotCount; ++s) {
+        const DbValues values = SlotValues(directionId, bandSlots[size_t(s)]);
+        if (size_t(s) < keys->size()) {
+            qint64 changed = 0;
+            if (!db.Update(QStringLiteral("NarrowBand"), values, QStringLiteral("ID = ?"), {(*keys)[size_t(s)]},
+                           &changed))
+                return false;
+            if (changed != 1) {
+                db.SetError(DbErrorNumber::NoCurrentRecord, QStringLiteral("A band row is no longer there."));
+                return false;
+            }
+        } else if (!db.Insert(QStringLiteral("NarrowBand"), values)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The first column of the first row (0 when there is none). Only SQLite is
+// asked for one row; other servers return all and the first is taken.
+DbResult<qint32> FirstKey(DbConnection &db, QString sql, const QVariantList &values)
+{
+    if (db.IsSqlite())
+        sql += QStringLiteral(" LIMIT 1");
+    const auto rows = MeasurementSelect(db, Adapted(db, sql), values);
+    if (!rows)
+        return FailureOf(db);
+    if (rows->IsEmpty())
+        return qint32(0);
+    return rows->rows.first().at(0).toInt();
+}
+
+} // namespace
+
+DbResult<std::vector<NarrowBandDefinition>> ReadNarrowBands(DbConnection &db, qint32 directionId)
+{
+    const auto rows = db.Select(
+        QStringLiteral("SELECT %1 FROM NarrowBand WHERE DirectionID = ? ORDER BY ID").arg(BandColumns), {directionId});
+    if (!rows)
+        return FailureOf(db);
+    std::vector<NarrowBandDefinition> out;
+    out.reserve(size_t(rows->Count()));
+    for (qsizetype i = 0; i < rows->Count(); ++i)
+        out.push_back(BandFromRow(*rows, i));
+    return out;
+}
+
+DbResult<NarrowBandSlots> ReadNarrowBandSlots(DbConnection &db, qint32 directionId)
+{
+    auto rows = ReadNarrowBands(db, directionId);
+    if (!rows)
+        return rows.Error();
+    NarrowBandSlots bandSlots;
+    for (size_t s = 0; s < bandSlots.size() && s < rows->size(); ++s)
+        bandSlots[s] = (*rows)[s];
+    for (auto &slot : bandSlots)
+        slot.DirectionID = directionId;
+    return bandSlots;
+}
+
+bool SaveNarrowBands(DbConnection &db, const QList<qint32> &directionIds, const NarrowBandSlots &bandSlots)
+{
+    HierarchyTransaction transaction(db);
+    for (const qint32 direction : directionIds) {
+        if (!SaveOneDirection(db, direction, bandSlots)) {
+            transaction.Rollback();
+            return false;
+        }
+    }
+    return transaction.Commit();
+}
+
+bool DeleteBand(DbConnection &db, qint32 bandId)
+{
+    qint64 removed = 0;
+    return db.Execute(QStringLiteral("DELETE FROM NarrowBand WHERE ID = ?"), {bandId}, &removed) && removed == 1;
+}
+
+DbResult<QList<BandDirectionEntry>> ReadBandDirections(DbConnection &db, qint32 pointId, qint32 routeKey)
+{
+    QString sql;
+    QVariantList values;
+    if (routeKey != 0) {
+        sql = QStringLiteral(
+            "SELECT Direction.DirectionID, Direction.Name FROM Direction INNER JOIN RDirection ON "
+            "Direction.DirectionID = RDirection.DirectionID INNER JOIN RPoint ON RPoint.RPID = RDirection.RPID "
+            "INNER JOIN RMachine ON RMachine.RMID = RPoint.RMID INNER JOIN RPlant ON RPlant.RFID = RMachine.RFID "
+            "WHERE RDirection.RDSpBoolean <> 0 AND RPlant.RRID = ? AND Direction.PointID = ? "
+            "ORDER BY RDirection.RDIndex, RDirection.RDID");
+        values << routeKey << pointId;
+    } else {
+        sql = QStringLiteral("SELECT Direction.DirectionID, Direction.Name FROM Direction WHERE Direction.PointID = ? "
+                             "ORDER BY Direction.TreeOrder, Direction.DirectionID");
+        values << pointId;
+    }
+    const auto rows = db.Select(Adapted(db, sql), values);
+    if (!rows)
+        return FailureOf(db);
+    QList<BandDirectionEntry> out;
+    for (const auto &r : rows->rows)
+        out << BandDirectionEntry{r.at(0).toInt(), StoredText(r.at(1))};
+    return out;
+}
+
+DbResult<qint32> GetLatestDataID(DbConnection &db, qint32 directionId)
+{
+    return FirstKey(db,
+                    QStringLiteral("SELECT DataID FROM Data WHERE DirectionID = ? AND FlagByte = 0 AND UnitCode <= 8 "
+                                   "ORDER BY MeasDate DESC"),
+                    {directionId});
+}
+
+DbResult<qint32> GetBaselineDataID(DbConnection &db, qint32 directionId)
+{
+    return FirstKey(
+        db, QStringLiteral("SELECT DataID FROM Data WHERE DirectionID = ? AND FlagByte = 0 AND BaseLine = 255"),
+        {directionId});
+}
+
+DbResult<std::vector<BandSpectrumRow>> ReadBandSpectrumRows(DbConnection &db, qint32 directionId, qint32 limit,
+                                                            bool baselinesOnly)
+{
+    QString sql = QStringLiteral("SELECT DataID, MeasDate, TransDate, BaseLine, MeasSpeed, SavedSpeed FROM Data "
+                                 "WHERE DirectionID = ? AND FlagByte = 0 AND UnitCode <= 8");
+    if (baselinesOnly)
+        sql += QStringLiteral(" AND BaseLine <> 0");
+    sql += QStringLiteral(" ORDER BY MeasDate DESC");
+    QVariantList values{directionId};
+    if (limit > 0 && db.IsSqlite()) {
+        sql += QStringLiteral(" LIMIT ?");
+        values << limit;
+    }
+    const auto rows = MeasurementSelect(db, Adapted(db, sql), values);
+    if (!rows)
+        return FailureOf(db);
+    std::vector<BandSpectrumRow> out;
+    const qsizetype count = limit > 0 ? std::min<qsizetype>(rows->Count(), limit) : rows->Count();
+    for (qsizetype i = 0; i < count; ++i) {
+        const MeasurementRowAt row(*rows, i);
+        BandSpectrumRow r;
+        TakeIf(r.DataID, row.Long(0));
+        TakeIf(r.MeasDate, row.Double(1));
+        TakeIf(r.TransDate, row.Double(2));
+        r.Baseline = row.Flag(3);
+        TakeIf(r.MeasSpeed, row.Single(4));
+        TakeIf(r.SavedSpeed, row.Single(5));
+        out.push_back(r);
+    }
+    return out;
+}
