@@ -8,6 +8,7 @@
 #include "reports/ui/frmnotepad.h"
 #include "routes/ui/routewindows.h"
 #include "spectrum/ui/spectrumwindows.h"
+#include "trend/ui/bandwindows.h"
 #include "trend/ui/trendwindows.h"
 
 void RegisterAllCommands()
@@ -21,4 +22,5 @@ void RegisterAllCommands()
     RegisterPendixCommands();
     RegisterOptionsCommands();
     RegisterRouteCommands();
+    RegisterBandCommands();
 }

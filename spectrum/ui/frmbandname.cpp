@@ -1,0 +1,538 @@
+#include "spectrum/ui/frmbandname.h"
+
+#include "common/capabilities.h"
+#include "common/inputfilters.h"
+#include "common/messages.h"
+#include "common/usersettings.h"
+#include "common/windowopener.h"
+#include "database/currentdatabase.h"
+#include "database/dbresult.h"
+#include "database/hierarchyrecords.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <cmath>
+
+namespace {
+
+constexpr int TwipsPerPixel = 15;
+
+DbConnection *Db()
+{
+    return CurrentDatabase.Connection.get();
+}
+
+bool IsListColumn(int c)
+{
+    using namespace BandGridColumn;
+    return c == Type || c == Reference || c == Gap || c == Active;
+}
+
+bool IsNumberColumn(int c)
+{
+    using namespace BandGridColumn;
+    return c == Multiply || c == Warning || c == Danger;
+}
+
+// Digits, ".", "," and backspace pass; any other character beeps and is dropped.
+class NumericKeys : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            const QString text = key->text();
+            if (text.size() == 1 && !(key->modifiers() & Qt::ControlModifier) && text.at(0).unicode() >= 32) {
+                qint16 code = qint16(text.at(0).unicode());
+                if (NumericKeyFilter(code)) {
+                    QApplication::beep();
+                    return true;
+                }
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The position of the list item equal to `text`: case and surrounding blanks
+// ignored; for numbers (the gap) the values compare. -1 when none matches.
+int MatchingItem(const QComboBox *list, const QString &text, bool numeric)
+{
+    for (int i = 0; i < list->count(); ++i) {
+        const QString item = list->itemText(i);
+        if (numeric ? ReadBandNumber(item) == ReadBandNumber(text)
+                    : item.trimmed().compare(text.trimmed(), Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- delegate
+
+BandCellDelegate::BandCellDelegate(frmBandName *window) : QStyledItemDelegate(window), m_window(window) {}
+
+QWidget *BandCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
+{
+    using namespace BandGridColumn;
+    const int c = index.column();
+    QWidget *editor = nullptr;
+    if (IsListColumn(c)) {
+        auto *list = new QComboBox(parent);
+        if (c == Type)
+            list->addItems(BandSpeedCalcTexts());
+        else if (c == Reference)
+            list->addItems(m_window->ReferenceTable().Labels());
+        else if (c == Gap)
+            list->addItems(BandGapChoices());
+        else
+            list->addItems({QStringLiteral("Yes"), QStringLiteral("No")});
+        editor = list;
+    } else if (c == Name || IsNumberColumn(c)) {
+        auto *edit = new QLineEdit(parent);
+        if (IsNumberColumn(c))
+            edit->installEventFilter(new NumericKeys(edit));
+        editor = edit;
+    }
+    if (editor != nullptr)
+        editor->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 192);"));
+    m_open = editor;
+    return editor;
+}
+
+void BandCellDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    const QString text = index.data().toString();
+    if (auto *list = qobject_cast<QComboBox *>(editor)) {
+        const bool gap = index.column() == BandGridColumn::Gap;
+        int at = MatchingItem(list, text, gap);
+        if (at < 0 && gap && !text.trimmed().isEmpty()) {
+            list->insertItem(0, text);
+            at = 0;
+        }
+        list->setCurrentIndex(std::max(at, 0));
+    } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+        edit->setText(text);
+        edit->setCursorPosition(int(text.size()));
+    }
+}
+
+void BandCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const
+{
+    using namespace BandGridColumn;
+    const int row = index.row() + 1;
+    const int c = index.column();
+    QString text;
+    if (auto *list = qobject_cast<QComboBox *>(editor))
+        text = list->currentText();
+    else if (auto *edit = qobject_cast<QLineEdit *>(editor))
+        text = edit->text();
+    else
+        return;
+    const QString before = m_window->CellText(row, c);
+    m_window->SetCellText(BandGridCellIndex(row, c), text);
+    if (c == Type) {
+        m_window->SetCellText(BandGridCellIndex(row, CalcID),
+                              QString::number(BandSpeedCalcTexts().indexOf(text)));
+    } else if (c == Reference) {
+        const int n = m_window->getDefectListIndex(text);
+        m_window->SetCellText(BandGridCellIndex(row, SpeedID), QString::number(n));
+        m_window->SetCellText(BandGridCellIndex(row, Frequency),
+                              BandNumberText(m_window->ReferenceTable().Frequency(n), 2));
+    }
+    if (text != before)
+        m_window->MarkModified();
+}
+
+void BandCellDelegate::CommitOpenEditor()
+{
+    if (QWidget *editor = m_open.data()) {
+        m_open.clear();
+        emit commitData(editor);
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+// ---------------------------------------------------------------- window
+
+frmBandName::frmBandName(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmBandName"));
+    fg2 = new QTableWidget(BandSlotCount, BandGridColumns, this);
+    fg2->setObjectName(QStringLiteral("fg2"));
+    m_delegate = new BandCellDelegate(this);
+    fg2->setItemDelegate(m_delegate);
+    fg2->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                         QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    fg2->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    lblAlarmUnit = new QLabel(this);
+    Label1 = new QLabel(QStringLiteral("Ctrl+Enter  - ") + GetMessageText(QStringLiteral("Edit Cell"), 9089), this);
+    Label2 = new QLabel(QStringLiteral("Enter - ") + GetMessageText(QStringLiteral("Save and Exit from Cell Edit Mode"), 9090),
+                        this);
+    Label3 = new QLabel(
+        QStringLiteral("Escape - ") + GetMessageText(QStringLiteral("Exit from Cell Edit Mode, don't save"), 9091), this);
+    auto button = [this](const char *text, const char *tip, qint32 number, void (frmBandName::*slot)()) {
+        auto *b = new QPushButton(QLatin1String(text), this);
+        b->setToolTip(GetMessageText(QLatin1String(tip), number));
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, slot);
+        return b;
+    };
+    cmdDelete = button("Delete", "Delete selected rows", 9073, &frmBandName::cmdDelete_Click);
+    cmdCopy = button("Copy", "Copy Table in Clipboard", 9071, &frmBandName::cmdCopy_Click);
+    cmdPaste = button("Paste", "Paste rows", 9074, &frmBandName::cmdPaste_Click);
+    cmdCopyToAll = button("Copy to all", "Copy to all direction", 9072, &frmBandName::cmdCopyToAll_Click);
+    cmdAlarm = button("Alarms", "Alarms setting from BaseLine", 9069, &frmBandName::cmdAlarm_Click);
+    cmdSave = button("Save", "Save definitions in Database", 9075, &frmBandName::cmdSave_Click);
+    cmdCancel = button("Close", "Close and Exit", 9070, &frmBandName::cmdCancel_Click);
+
+    const int widths[BandGridColumns] = {300, 1, 1150, 1150, 1150, 1000, 600, 700, 500, 500, 700, 0, 0};
+    for (int c = 0; c < BandGridColumns; ++c)
+        fg2->setColumnWidth(c, widths[c] / TwipsPerPixel);
+    fg2->setColumnHidden(BandGridColumn::Slot, true);
+    fg2->setColumnHidden(BandGridColumn::Key, true);
+    fg2->setColumnHidden(BandGridColumn::CalcID, true);
+    fg2->setColumnHidden(BandGridColumn::SpeedID, true);
+    for (int r = 0; r < BandSlotCount; ++r)
+        for (int c = 0; c < BandGridColumns; ++c) {
+            auto *item = new QTableWidgetItem;
+            if (!IsListColumn(c) && !IsNumberColumn(c) && c != BandGridColumn::Name)
+                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            fg2->setItem(r, c, item);
+        }
+
+    // Layout: the grid above, the unit label, the buttons and key help below.
+    const int width = 8280 / TwipsPerPixel;
+    setFixedWidth(width);
+    setMinimumHeight(2500 / TwipsPerPixel);
+    resize(width, 480);
+
+    AskYesNo = [this](const QString &text, const QString &title) {
+        return QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
+    ShowMessage = [this](const QString &text, const QString &title) { QMessageBox::warning(this, title, text); };
+}
+
+frmBandName::~frmBandName() = default;
+
+void frmBandName::resizeEvent(QResizeEvent *)
+{
+    const int w = width(), h = height();
+    const int bh = 495 / TwipsPerPixel;
+    const int top = h - 100 / TwipsPerPixel - bh;
+    struct Place
+    {
+        QPushButton *button;
+        int left;
+    };
+    for (const Place &p : {Place{cmdDelete, 0}, Place{cmdCopy, 780}, Place{cmdPaste, 1380}, Place{cmdCopyToAll, 1980},
+                           Place{cmdAlarm, 2520}})
+        p.button->setGeometry(p.left / TwipsPerPixel, top, 525 / TwipsPerPixel + (p.button == cmdDelete ? 6 : 0), bh);
+    cmdSave->setGeometry(w - (200 + 2 * 525) / TwipsPerPixel, top, 525 / TwipsPerPixel, bh);
+    cmdCancel->setGeometry(w - (100 + 525) / TwipsPerPixel, top, 525 / TwipsPerPixel, bh);
+    const int lh = 195 / TwipsPerPixel + 2;
+    Label3->setGeometry(3360 / TwipsPerPixel, h - 70 / TwipsPerPixel - lh, 3315 / TwipsPerPixel, lh);
+    Label2->setGeometry(3360 / TwipsPerPixel, h - 80 / TwipsPerPixel - 2 * lh, 3255 / TwipsPerPixel, lh);
+    Label1->setGeometry(3360 / TwipsPerPixel, h - 90 / TwipsPerPixel - 3 * lh, 3255 / TwipsPerPixel, lh);
+    const int unitTop = h - 200 / TwipsPerPixel - bh - 255 / TwipsPerPixel;
+    lblAlarmUnit->setGeometry(60 / TwipsPerPixel, unitTop, 4815 / TwipsPerPixel, 255 / TwipsPerPixel);
+    fg2->setGeometry(0, 0, w, std::max(0, unitTop - 100 / TwipsPerPixel));
+    const bool help = Label3->geometry().right() <= cmdSave->x();
+    for (QLabel *l : {Label1, Label2, Label3})
+        l->setVisible(help);
+}
+
+QString frmBandName::CellText(int index) const
+{
+    const int r = index / BandGridColumns, c = index % BandGridColumns;
+    if (index < 0 || r >= BandGridRows)
+        return QString();
+    if (r == 0) {
+        const QTableWidgetItem *h = fg2->horizontalHeaderItem(c);
+        return h != nullptr ? h->text() : QString();
+    }
+    if (c == BandGridColumn::Slot)
+        return QString::number(r);
+    const QTableWidgetItem *item = fg2->item(r - 1, c);
+    return item != nullptr ? item->text() : QString();
+}
+
+void frmBandName::SetCellText(int index, const QString &text)
+{
+    const int r = index / BandGridColumns, c = index % BandGridColumns;
+    if (index < 0 || r >= BandGridRows)
+        return;
+    if (r == 0) {
+        fg2->setHorizontalHeaderItem(c, new QTableWidgetItem(text));
+        return;
+    }
+    if (QTableWidgetItem *item = fg2->item(r - 1, c))
+        item->setText(text);
+}
+
+BandGridTexts frmBandName::GridTexts() const
+{
+    BandGridTexts t;
+    for (int i = 0; i < BandGridCells; ++i)
+        t[size_t(i)] = CellText(i);
+    return t;
+}
+
+void frmBandName::SetGridTexts(const BandGridTexts &texts)
+{
+    for (int i = 0; i < BandGridCells; ++i)
+        SetCellText(i, texts[size_t(i)]);
+}
+
+void frmBandName::UpdateControls()
+{
+    DbConnection *db = Db();
+    DirectionPath path;
+    if (db != nullptr && GetDirectionPath(*db, m_directionId, path)) {
+        m_plantId = path.PlantID;
+        m_machineId = path.MachineID;
+        m_pointId = path.PointID;
+    }
+    setWindowTitle(GetMessageText(QStringLiteral("Narrow Band Setting"), 9088) + QStringLiteral(" - ") +
+                   QStringList{path.PlantName, path.MachineName, path.PointName, path.DirectionName}.join(
+                       QLatin1Char('/')));
+    DirectionSettingsRecord settings;
+    settings.AlarmUnit = 1;
+    settings.AlarmAverage = 50;
+    if (db != nullptr)
+        ReadDirectionSettings(*db, m_directionId, settings);
+    // The levels are entered and compared in the metric unit of the direction,
+    // whatever the display setting: the label names that unit.
+    QString unit;
+    switch (settings.AlarmUnit) {
+    case 0:
+    case 1: unit = QStringLiteral("mm/sec "); break;
+    case 2: unit = QStringLiteral("um "); break;
+    case 3: unit = QStringLiteral("g "); break;
+    default: break;
+    }
+    switch (settings.AlarmAverage) {
+    case 0:
+    case 50: unit += QStringLiteral("RMS"); break;
+    case 51: unit += QStringLiteral("Peak"); break;
+    case 52: unit += QStringLiteral("P-P"); break;
+    default: break;
+    }
+    lblAlarmUnit->setText(GetMessageText(QStringLiteral("Alarm unit"), 9092) + QStringLiteral(": ") + unit);
+}
+
+void frmBandName::Load()
+{
+    UpdateControls();
+    cmdPaste->setEnabled(ClipStatus());
+    cmdCopyToAll->setEnabled(true);
+    cmdSave->setEnabled(false);
+    BandGridTexts texts;
+    FillBandGridHeaders(texts);
+    if (DbConnection *db = Db()) {
+        GetBandFrequency(*db, m_machineId, m_pointId, m_table, 0);
+        const auto stored = ReadNarrowBandSlots(*db, m_directionId);
+        if (stored)
+            FillBandGrid(texts, *stored, m_table);
+        else
+            ShowMessage(DbErrorText(stored.Error()), windowTitle());
+    }
+    SetGridTexts(texts);
+    fg2->setCurrentCell(0, BandGridColumn::Type);
+}
+
+bool frmBandName::IsModified() const
+{
+    return cmdSave->isEnabled();
+}
+
+void frmBandName::MarkModified()
+{
+    cmdSave->setEnabled(true);
+}
+
+void frmBandName::Fg2_GotFocus()
+{
+    m_delegate->CommitOpenEditor();
+}
+
+bool frmBandName::Save2Database()
+{
+    DbConnection *db = Db();
+    if (db == nullptr)
+        return false;
+    if (!SaveNarrowBands(*db, {m_directionId}, BandSlotsFromGrid(GridTexts(), m_table))) {
+        ShowMessage(DbErrorText(FailureOf(*db)), windowTitle());
+        cmdSave->setEnabled(true);
+        return false;
+    }
+    cmdSave->setEnabled(false);
+    return true;
+}
+
+void frmBandName::cmdSave_Click()
+{
+    Fg2_GotFocus();
+    Save2Database();
+}
+
+bool frmBandName::ConfirmClose()
+{
+    Fg2_GotFocus();
+    if (!cmdSave->isEnabled())
+        return true;
+    const QString question = GetMessageText(QStringLiteral("Modification done is not saved in the Database"), 9079) +
+                             QStringLiteral("\r\n") + GetMessageText(QStringLiteral("Save the modification now"), 9080) +
+                             QLatin1Char('?');
+    if (!AskYesNo(question, QApplication::applicationName()))
+        return true;
+    return Save2Database();
+}
+
+void frmBandName::cmdCancel_Click()
+{
+    if (!ConfirmClose())
+        return;
+    m_closing = true;
+    done(QDialog::Rejected);
+}
+
+void frmBandName::closeEvent(QCloseEvent *event)
+{
+    if (m_closing || ConfirmClose()) {
+        m_closing = true;
+        QDialog::closeEvent(event);
+    } else {
+        event->ignore();
+    }
+}
+
+void frmBandName::reject()
+{
+    if (m_closing || ConfirmClose()) {
+        m_closing = true;
+        QDialog::reject();
+    }
+}
+
+void frmBandName::cmdCopy_Click()
+{
+    Fg2_GotFocus();
+    for (int i = 0; i < BandGridCells; ++i)
+        BandCopyBuffer[size_t(i)] = CellText(i);
+    cmdPaste->setEnabled(true);
+    cmdCopyToAll->setEnabled(true);
+}
+
+void frmBandName::cmdPaste_Click()
+{
+    Fg2_GotFocus();
+    for (int i = 0; i < BandGridCells; ++i)
+        SetCellText(i, BandCopyBuffer[size_t(i)]);
+    Save2Database();
+}
+
+void frmBandName::cmdDelete_Click()
+{
+    const QList<QTableWidgetSelectionRange> ranges = fg2->selectedRanges();
+    int top = 0, left = 0, bottom = -1, right = -1;
+    if (!ranges.isEmpty()) {
+        top = ranges.first().topRow() + 1;
+        left = ranges.first().leftColumn();
+        bottom = ranges.first().bottomRow() + 1;
+        right = ranges.first().rightColumn();
+    } else if (fg2->currentRow() >= 0) {
+        top = bottom = fg2->currentRow() + 1;
+        left = right = fg2->currentColumn();
+    }
+    if (bottom < top || (top == bottom && left == right && CellText(top, left).isEmpty())) {
+        ShowMessage(QStringLiteral("Nothing to delete!\r\nNo definition selected to be delete."),
+                    QApplication::applicationName());
+        return;
+    }
+    Fg2_GotFocus();
+    BandGridTexts texts = GridTexts();
+    EmptyBandGridCells(texts, top, std::max(left, 1), bottom, right);
+    SetGridTexts(texts);
+    Save2Database();
+}
+
+void frmBandName::cmdCopyToAll_Click()
+{
+    DbConnection *db = Db();
+    if (db != nullptr) {
+        const auto directions = ReadBandDirections(*db, m_pointId, 0);
+        QList<qint32> others;
+        if (directions)
+            for (const BandDirectionEntry &d : *directions)
+                if (d.DirectionID != m_directionId)
+                    others << d.DirectionID;
+        if (!directions || !SaveNarrowBands(*db, others, BandSlotsFromGrid(GridTexts(), m_table)))
+            ShowMessage(DbErrorText(FailureOf(*db)), windowTitle());
+    }
+    Fg2_GotFocus();
+}
+
+void frmBandName::cmdAlarm_Click()
+{
+    const QString title = QStringLiteral("Automatic Alarms setting");
+    if (!AskYesNo(QStringLiteral("This action will change the existing alarm settings\r\nfor all Band definitions.\r\n"
+                                 "BaseLine spectrum will be used as reference.\r\nDo you realy want to proceed?"),
+                  title))
+        return;
+    DbConnection *db = Db();
+    if (db == nullptr)
+        return;
+    Fg2_GotFocus();
+    std::array<float, BandSlotCount> values{};
+    BandGridTexts texts = GridTexts();
+    const BaselineBandResult r = SetBandAlarmsFromBaseline(*db, texts, m_machineId, m_pointId, m_directionId, values);
+    if (r != BaselineBandResult::Evaluated) {
+        const QString line = r == BaselineBandResult::HeaderUnreadable
+            ? QStringLiteral("Error durring reading information from Database")
+            : QStringLiteral("Error durring reading BaseLine spectrum or BaseLine spectrum not set.");
+        ShowMessage(line + QStringLiteral("\r\nAlarm setting aborted!"), title);
+        return;
+    }
+    ApplyBaselineBandLevels(texts, values);
+    SetGridTexts(texts);
+    Save2Database();
+}
+
+// ---------------------------------------------------------------- service
+
+namespace {
+
+class BandNameOpener : public BandNameDialog
+{
+public:
+    void ShowBandName(qint32 directionId) override
+    {
+        WindowOpener *opener = TheWindowOpener();
+        auto *owner = opener != nullptr ? qobject_cast<QWidget *>(opener->OwnerWindow()) : nullptr;
+        frmBandName dialog(owner);
+        dialog.setDirectionID(directionId);
+        dialog.Load();
+        dialog.exec();
+    }
+};
+
+} // namespace
+
+void ProvideBandNameDialog()
+{
+    static BandNameOpener opener;
+    ProvideService<BandNameDialog>(&opener);
+}

@@ -1,0 +1,296 @@
+// The band definition editor: loading, cell editing through its delegates, and
+// its commands, read back from the database.
+
+#include "band_fixture.h"
+
+#include "common/capabilities.h"
+#include "database/narrowband.h"
+#include "spectrum/ui/frmbandname.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <memory>
+
+using namespace bandtest;
+
+namespace {
+
+class BandEditorTest : public BandTest
+{
+protected:
+    void SetUp() override
+    {
+        BandTest::SetUp();
+        BandCopyBuffer = BandCopyBufferTexts();
+    }
+
+    std::unique_ptr<frmBandName> Editor(const QVariant &direction)
+    {
+        auto w = std::make_unique<frmBandName>();
+        w->AskYesNo = [this](const QString &text, const QString &) {
+            questions << text;
+            return answer;
+        };
+        w->ShowMessage = [this](const QString &text, const QString &) { messages << text; };
+        w->setDirectionID(direction.toInt());
+        w->Load();
+        w->show();
+        return w;
+    }
+
+    // Opens the cell's editor and commits `text` (typed or chosen).
+    static void EditCell(frmBandName &w, int row, int column, const QString &text)
+    {
+        QTableWidget *grid = w.Grid();
+        grid->setCurrentCell(row - 1, column);
+        grid->edit(grid->model()->index(row - 1, column));
+        QWidget *editor = grid->findChild<QLineEdit *>();
+        if (auto *list = grid->findChild<QComboBox *>()) {
+            list->setCurrentIndex(list->findText(text));
+            editor = list;
+        } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+            edit->setText(text);
+        }
+        ASSERT_NE(editor, nullptr);
+        w.Fg2_GotFocus();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A band in slot 1: "Calculated", BPFO1, multiplier 1, gap 1, active.
+    void DefineBand(frmBandName &w, int row, const QString &name)
+    {
+        EditCell(w, row, BandGridColumn::Type, QStringLiteral("Calculated"));
+        EditCell(w, row, BandGridColumn::Name, name);
+        EditCell(w, row, BandGridColumn::Reference, QStringLiteral("BPFO1"));
+        EditCell(w, row, BandGridColumn::Multiply, QStringLiteral("1"));
+        EditCell(w, row, BandGridColumn::Gap, QStringLiteral("1.0"));
+        EditCell(w, row, BandGridColumn::Active, QStringLiteral("Yes"));
+    }
+
+    std::vector<NarrowBandDefinition> Stored(const QVariant &direction)
+    {
+        return ReadNarrowBands(F.Db(), direction.toInt()).ValueOr({});
+    }
+
+    QStringList questions, messages;
+    bool answer = true;
+};
+
+TEST_F(BandEditorTest, ADirectionWithoutDefinitionsOpensWithEmptySlots)
+{
+    auto w = Editor(F.dirH);
+    EXPECT_EQ(w->CellText(1, BandGridColumn::Active), QStringLiteral("No"));
+    EXPECT_EQ(w->CellText(32, BandGridColumn::Frequency), QStringLiteral("0.0"));
+    EXPECT_EQ(w->CellText(5, BandGridColumn::CalcID), QStringLiteral("-1"));
+    EXPECT_EQ(w->CellText(5, BandGridColumn::SpeedID), QStringLiteral("-1"));
+    EXPECT_EQ(w->CellText(0, BandGridColumn::Name), QStringLiteral("Band name"));
+    EXPECT_EQ(w->CellText(BandGridCellIndex(7, 0)), QStringLiteral("7"));
+    EXPECT_TRUE(w->Grid()->isColumnHidden(BandGridColumn::CalcID));
+    EXPECT_TRUE(w->Grid()->isColumnHidden(BandGridColumn::SpeedID));
+    EXPECT_EQ(w->AlarmUnitLabel()->text(), QStringLiteral("Alarm unit: mm/sec RMS"));
+    EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral("Works/Pump/P1/H")));
+    EXPECT_FALSE(w->IsModified());
+}
+
+TEST_F(BandEditorTest, EditsKeepTheHiddenCodesInStepAndAreStoredByTheSave)
+{
+    auto w = Editor(F.dirH);
+    DefineBand(*w, 1, QStringLiteral("Outer race"));
+    EXPECT_EQ(w->CellText(1, BandGridColumn::CalcID), QStringLiteral("0"));
+    EXPECT_EQ(w->CellText(1, BandGridColumn::SpeedID), QStringLiteral("17"));
+    EXPECT_EQ(w->CellText(1, BandGridColumn::Frequency), QStringLiteral("175.00"));
+    EXPECT_TRUE(w->IsModified());
+    w->cmdSave_Click();
+    EXPECT_FALSE(w->IsModified());
+    const auto rows = Stored(F.dirH);
+    ASSERT_EQ(rows.size(), 32u);
+    EXPECT_EQ(rows[0].BandName, QStringLiteral("Outer race"));
+    EXPECT_EQ(rows[0].SpeedTypeID, 17);
+    EXPECT_EQ(rows[0].SpeedCalcID, 0);
+    EXPECT_FLOAT_EQ(rows[0].Gap, 1.0f);
+    EXPECT_TRUE(rows[0].BandEnable);
+    EXPECT_EQ(rows[1].BandName, QStringLiteral("-"));
+
+    // Opened again: the stored texts, and a gap that is no list item keeps its value.
+    ASSERT_TRUE(F.Db().Execute(QStringLiteral("UPDATE NarrowBand SET Gap = 2.5 WHERE ID = ?"), {rows[0].ID}));
+    auto again = Editor(F.dirH);
+    EXPECT_EQ(again->CellText(1, BandGridColumn::Key), QString::number(rows[0].ID));
+    EXPECT_EQ(again->CellText(1, BandGridColumn::Reference), QStringLiteral("BPFO1"));
+    EXPECT_EQ(again->CellText(1, BandGridColumn::Multiply), QStringLiteral("1.000"));
+    EXPECT_EQ(again->CellText(1, BandGridColumn::Gap), QStringLiteral("2.5"));
+    QTableWidget *grid = again->Grid();
+    grid->setCurrentCell(0, BandGridColumn::Gap);
+    grid->edit(grid->model()->index(0, BandGridColumn::Gap));
+    ASSERT_NE(grid->findChild<QComboBox *>(), nullptr);
+    EXPECT_EQ(grid->findChild<QComboBox *>()->currentText(), QStringLiteral("2.5"));
+    again->Fg2_GotFocus();
+    EXPECT_EQ(again->CellText(1, BandGridColumn::Gap), QStringLiteral("2.5"));
+    EXPECT_FALSE(again->IsModified());
+}
+
+TEST_F(BandEditorTest, PasteStoresTheCopiedSlotsInAnotherMachinesDirection)
+{
+    auto w = Editor(F.dirH);
+    DefineBand(*w, 1, QStringLiteral("Outer race"));
+    w->cmdCopy_Click();
+    w->close(); // asks, answered yes: stored
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_EQ(Stored(F.dirH).size(), 32u);
+
+    // A machine without bearings: the copied reference name is unknown there.
+    QVariant machine, point, direction;
+    ASSERT_TRUE(F.Db().Insert(QStringLiteral("Machine"), {{QStringLiteral("PlantID"), F.plant},
+                                                          {QStringLiteral("Name"), QStringLiteral("Fan")}},
+                              &machine));
+    ASSERT_TRUE(F.Db().Insert(QStringLiteral("Point"), {{QStringLiteral("MachineID"), machine},
+                                                        {QStringLiteral("Name"), QStringLiteral("F1")}},
+                              &point));
+    ASSERT_TRUE(F.Db().Insert(QStringLiteral("Direction"), {{QStringLiteral("PointID"), point},
+                                                            {QStringLiteral("Name"), QStringLiteral("H")}},
+                              &direction));
+    auto other = Editor(direction);
+    EXPECT_TRUE(other->PasteButton()->isEnabled());
+    other->cmdPaste_Click();
+    EXPECT_FALSE(other->IsModified());
+    const auto rows = Stored(direction);
+    ASSERT_EQ(rows.size(), 32u);
+    EXPECT_EQ(rows[0].BandName, QStringLiteral("Outer race"));
+    EXPECT_EQ(rows[0].SpeedTypeID, 0);
+}
+
+TEST_F(BandEditorTest, CopyToAllWritesTheOtherDirectionsOnly)
+{
+    auto w = Editor(F.dirV);
+    DefineBand(*w, 3, QStringLiteral("BPFO"));
+    w->cmdCopyToAll_Click();
+    EXPECT_TRUE(w->IsModified()); // its own direction is not stored by the copy
+    EXPECT_TRUE(Stored(F.dirV).empty());
+    for (const QVariant &d : {F.dirH, F.dirA}) {
+        const auto rows = Stored(d);
+        ASSERT_EQ(rows.size(), 32u);
+        EXPECT_EQ(rows[2].BandName, QStringLiteral("BPFO"));
+        EXPECT_EQ(rows[2].SpeedTypeID, 17);
+    }
+    w->close();
+}
+
+TEST_F(BandEditorTest, DeleteEmptiesTheSelectionAndStoresIt)
+{
+    auto w = Editor(F.dirH);
+    DefineBand(*w, 1, QStringLiteral("One"));
+    DefineBand(*w, 2, QStringLiteral("Two"));
+    w->cmdSave_Click();
+
+    // One empty cell: a warning, nothing else.
+    w->Grid()->setCurrentCell(9, BandGridColumn::Name);
+    w->Grid()->setRangeSelected(QTableWidgetSelectionRange(9, BandGridColumn::Name, 9, BandGridColumn::Name), true);
+    w->cmdDelete_Click();
+    EXPECT_EQ(messages.size(), 1);
+
+    // The Type cell of slot 1 takes its hidden code with it.
+    w->Grid()->clearSelection();
+    w->Grid()->setRangeSelected(QTableWidgetSelectionRange(0, BandGridColumn::Type, 0, BandGridColumn::Type), true);
+    w->cmdDelete_Click();
+    EXPECT_EQ(Stored(F.dirH)[0].SpeedCalcID, -1);
+
+    // Slot 2 whole.
+    w->Grid()->clearSelection();
+    w->Grid()->setRangeSelected(QTableWidgetSelectionRange(1, 0, 1, BandGridColumns - 1), true);
+    w->cmdDelete_Click();
+    const auto rows = Stored(F.dirH);
+    EXPECT_EQ(rows[1].BandName, QStringLiteral("-"));
+    EXPECT_EQ(rows[1].SpeedTypeID, -1);
+    EXPECT_FALSE(rows[1].BandEnable);
+    EXPECT_EQ(rows[0].BandName, QStringLiteral("One"));
+    EXPECT_FALSE(w->IsModified());
+}
+
+TEST_F(BandEditorTest, AutomaticAlarmsSetLevelsFromTheBaseline)
+{
+    // Baseline: a peak at the 175 Hz of BPFO1 (line 700 of 0.25 Hz).
+    F.AddSpectrum(F.dirH, 46000, Fixture::PeakLines(700, 1.0f, 1200), 0.25f, true);
+    auto w = Editor(F.dirH);
+    DefineBand(*w, 1, QStringLiteral("BPFO"));
+    EditCell(*w, 2, BandGridColumn::Warning, QStringLiteral("9")); // no reference: left as it is
+    answer = true;
+    w->cmdAlarm_Click();
+    const auto rows = Stored(F.dirH);
+    ASSERT_EQ(rows.size(), 32u);
+    const float value = std::sqrt(1.0f + 0.25f + 0.25f); // the band over 174..176 Hz
+    EXPECT_NEAR(rows[0].Warning, value * 1.3f, 0.006f);
+    EXPECT_NEAR(rows[0].Danger, value * 1.7f, 0.006f);
+    EXPECT_FLOAT_EQ(rows[1].Warning, 9.0f);
+    EXPECT_FALSE(w->IsModified());
+}
+
+TEST_F(BandEditorTest, AutomaticAlarmsWithoutABaselineChangeNothing)
+{
+    auto w = Editor(F.dirH);
+    DefineBand(*w, 1, QStringLiteral("BPFO"));
+    answer = true;
+    w->cmdAlarm_Click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.front().startsWith(QStringLiteral("Error durring reading BaseLine spectrum")));
+    EXPECT_TRUE(Stored(F.dirH).empty());
+    EXPECT_TRUE(w->IsModified());
+    answer = false;
+    w->close(); // asked, answered no: closes without storing
+    EXPECT_TRUE(Stored(F.dirH).empty());
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST(BandGridTexts, AutomaticLevelRule)
+{
+    const std::tuple<float, const char *, const char *> cases[] = {
+        {0.005f, "0.02", "0.03"}, {0.0f, "0.02", "0.03"}, {0.01f, "0.01", "0.02"}, {1.0f, "1.30", "1.70"}};
+    for (const auto &[value, warning, danger] : cases) {
+        SCOPED_TRACE(value);
+        QString w, d;
+        AutomaticBandLevels(value, w, d);
+        EXPECT_EQ(w, QLatin1String(warning));
+        EXPECT_EQ(d, QLatin1String(danger));
+    }
+}
+
+TEST(BandGridTexts, SlotTextsAsTheSaveStoresThem)
+{
+    BandReferenceTable table;
+    table.Row(1) = {QStringLiteral("RPM"), QStringLiteral("25.000")};
+    BandGridTexts grid;
+    using namespace BandGridColumn;
+    auto cell = [&](int c) -> QString & { return grid[size_t(BandGridCellIndex(1, c))]; };
+    cell(Name) = QStringLiteral("   ");
+    cell(Multiply) = QStringLiteral("12,5");
+    cell(Gap) = QStringLiteral("1.5.2");
+    cell(Warning) = QStringLiteral("abc");
+    cell(Active) = QStringLiteral("yes");
+    cell(Reference) = QStringLiteral("RPM");
+    NarrowBandDefinition d = BandSlotFromGrid(grid, 1, table);
+    EXPECT_EQ(d.BandName, QStringLiteral("-"));
+    EXPECT_FLOAT_EQ(d.Multiply, 12.5f);
+    EXPECT_FLOAT_EQ(d.Gap, 1.5f);
+    EXPECT_FLOAT_EQ(d.Warning, 0.0f);
+    EXPECT_FALSE(d.BandEnable);
+    EXPECT_EQ(d.SpeedCalcID, 0); // an empty code text
+    EXPECT_EQ(d.SpeedTypeID, 1);
+    cell(Reference) = QStringLiteral("gone");
+    EXPECT_EQ(BandSlotFromGrid(grid, 1, table).SpeedTypeID, 0);
+    cell(Reference).clear();
+    EXPECT_EQ(BandSlotFromGrid(grid, 1, table).SpeedTypeID, -1);
+}
+
+TEST_F(BandEditorTest, TheHierarchyEditorReachesTheEditorThroughItsService)
+{
+    ResetServices();
+    EXPECT_FALSE(HasService<BandNameDialog>());
+    ProvideBandNameDialog();
+    EXPECT_TRUE(HasService<BandNameDialog>());
+    ResetServices();
+}
+
+} // namespace

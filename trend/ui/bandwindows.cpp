@@ -1,0 +1,8 @@
+#include "trend/ui/bandwindows.h"
+
+#include "spectrum/ui/frmbandname.h"
+
+void RegisterBandCommands()
+{
+    ProvideBandNameDialog();
+}
