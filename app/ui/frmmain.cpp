@@ -179,7 +179,6 @@ frmMain::frmMain(QWidget *parent)
 
     OpenServerHooks hooks;
     hooks.unloadWindows = [this] { UnloadWindowsForDatabaseSwitch(); };
-    hooks.resetFilters = [] { TreeDateFilter.Enabled = false; };
     hooks.upgradeServerSchema = UpgradeServerSchema;
     hooks.resetFilters = [] { ResetTreeFilters(); };
     SetOpenServerHooks(hooks);
