@@ -7,9 +7,9 @@ namespace {
 // One column as "name:type[:default]". Types: I int identity, i int,
 // s smallint, t tinyint, b bit, r real, f float, d decimal (20,10),
 // n<size> nvarchar (size), N ntext, X image. A default in quotes is a text.
-ServerColumn Parse(const QString &spec)
+ServerColumn Parse(const QString &text)
 {
-    const QStringList parts = spec.split(QLatin1Char(':'));
+    const QStringList parts = text.split(QLatin1Char(':'));
     ServerColumn c;
     c.name = parts.value(0);
     const QString type = parts.value(1);
