@@ -6,8 +6,10 @@
 
 #include <QString>
 
-// The Unit text of an exported spectrum ("Exported" and the abbreviation of spectrum).
-inline const QString ExportedSpectrumUnit = QStringLiteral("Exported ") + QStringLiteral("spec") + QLatin1Char('.');
+// The Unit text of an exported spectrum, as transfer files carry it: "Exported"
+// and the four-letter abbreviation of "spectrum" with its full stop.
+inline const QString ExportedSpectrumUnit =
+    QStringLiteral("Exported ") + QStringLiteral("spectrum").left(4) + QLatin1Char('.');
 
 // The spectrum window's export of its spectrum into a transfer file (".tr3").
 
