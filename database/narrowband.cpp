@@ -163,6 +163,34 @@ DbResult<QList<BandDirectionEntry>> ReadBandDirections(DbConnection &db, qint32 
     return out;
 }
 
+DbResult<QList<BandTreeRow>> ReadTreeBands(DbConnection &db, qint32 machineId)
+{
+    const auto rows = db.Select(
+        Adapted(db, QStringLiteral("SELECT NarrowBand.ID, NarrowBand.DirectionID, NarrowBand.BandName, NarrowBand.Value "
+                                   "FROM (NarrowBand INNER JOIN Direction ON NarrowBand.DirectionID = "
+                                   "Direction.DirectionID) INNER JOIN Point ON Direction.PointID = Point.PointID "
+                                   "WHERE Point.MachineID = ? AND NarrowBand.BandEnable <> 0 "
+                                   "ORDER BY NarrowBand.DirectionID, NarrowBand.ID")),
+        {machineId});
+    if (!rows)
+        return FailureOf(db);
+    QList<BandTreeRow> out;
+    for (const auto &r : rows->rows) {
+        BandTreeRow row;
+        row.Key = QStringLiteral("B%1").arg(r.at(0).toInt());
+        row.ParentKey = QStringLiteral("D%1").arg(r.at(1).toInt());
+        row.Text = StoredText(r.at(2));
+        switch (qRound(r.at(3).toDouble())) {
+        case 1: row.Picture = 79; break;
+        case 2: row.Picture = 77; break;
+        case 3: row.Picture = 78; break;
+        default: row.Picture = 76; break;
+        }
+        out << row;
+    }
+    return out;
+}
+
 DbResult<qint32> GetLatestDataID(DbConnection &db, qint32 directionId)
 {
     return FirstKey(db,

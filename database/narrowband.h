@@ -77,6 +77,16 @@ struct BandDirectionEntry
 };
 DbResult<QList<BandDirectionEntry>> ReadBandDirections(DbConnection &db, qint32 pointId, qint32 routeKey);
 
+// The enabled bands of every direction of machine `machineId` as tree rows
+// "B" + ID under "D" + DirectionID, by direction and ID; the picture by the
+// band's stored Value as an AlarmState: 1 -> 79, 2 -> 77, 3 -> 78, else 76.
+struct BandTreeRow
+{
+    QString Key, ParentKey, Text;
+    int Picture = 76;
+};
+DbResult<QList<BandTreeRow>> ReadTreeBands(DbConnection &db, qint32 machineId);
+
 // The newest ordinary spectrum (FlagByte 0, UnitCode 0..8) of the direction;
 // 0 when there is none.
 DbResult<qint32> GetLatestDataID(DbConnection &db, qint32 directionId);

@@ -1,5 +1,7 @@
 #include "database/ui/hierarchytreewidget.h"
 
+#include "database/narrowband.h"
+
 #include "common/messages.h"
 #include "common/usersettings.h"
 #include "database/connection.h"
@@ -373,6 +375,48 @@ void FillTreePoints(DbConnection &connection, QTreeWidget *tree, qint32 machineK
     BusyPointer busy;
     if (auto points = ReadTreePoints(connection, machineKey, routeKey))
         AddRows(tree, *points, AlarmPicturesShown());
+}
+
+namespace {
+
+// The band trees' rows of a machine: its vibration points alone, or every
+// point with the directions and their enabled bands.
+void LoadBandRows(DbConnection &connection, QTreeWidget *tree, qint32 machineKey, qint32 routeKey, bool definitions)
+{
+    if (!tree || machineKey == 0 || CurrentHasChildren(tree))
+        return;
+    BusyPointer busy;
+    auto points = ReadTreePoints(connection, machineKey, routeKey);
+    if (!points)
+        return;
+    QVector<HierarchyNodeRow> rows;
+    for (const HierarchyNodeRow &row : std::as_const(*points))
+        if (definitions || row.Key.startsWith(QLatin1Char('S')))
+            rows << row;
+    // Bands go under the directions that are in the tree (those of the route).
+    if (const auto bands = definitions ? ReadTreeBands(connection, machineKey) : QList<BandTreeRow>()) {
+        for (const BandTreeRow &band : *bands) {
+            HierarchyNodeRow row;
+            row.Key = band.Key;
+            row.ParentKey = band.ParentKey;
+            row.Text = band.Text;
+            row.Picture = band.Picture;
+            rows << row;
+        }
+    }
+    AddRows(tree, rows, AlarmPicturesShown());
+}
+
+} // namespace
+
+void LoadBandPoints(DbConnection &connection, QTreeWidget *tree, qint32 machineKey, qint32 routeKey)
+{
+    LoadBandRows(connection, tree, machineKey, routeKey, false);
+}
+
+void LoadBandDefinitions(DbConnection &connection, QTreeWidget *tree, qint32 machineKey, qint32 routeKey)
+{
+    LoadBandRows(connection, tree, machineKey, routeKey, true);
 }
 
 void FillTreeDirections(DbConnection &connection, qint32 pointKey, QTreeWidget *tree)

@@ -66,6 +66,16 @@ void FillTreeMachines(DbConnection &connection, QTreeWidget *tree, qint32 plantK
 // unless the current node already has children. A key of 0 does nothing.
 void FillTreePoints(DbConnection &connection, QTreeWidget *tree, qint32 machineKey, qint32 routeKey);
 
+// The band trees' loaders of machine `machineKey` under its "M" node, in the
+// route's order when `routeKey` is not 0, with the stored alarm pictures;
+// nothing when the key is 0 or the current node already has children.
+// LoadBandPoints adds the vibration points only ("S", no directions: the band
+// view lists them apart); LoadBandDefinitions adds every point, the
+// directions of the vibration points and under them their enabled bands
+// ("B" + ID, pictured by the band's stored state).
+void LoadBandPoints(DbConnection &connection, QTreeWidget *tree, qint32 machineKey, qint32 routeKey);
+void LoadBandDefinitions(DbConnection &connection, QTreeWidget *tree, qint32 machineKey, qint32 routeKey);
+
 // Puts the directions of one point back under its "S" node (after the node
 // was moved), in TreeOrder; sets no alarm pictures.
 void FillTreeDirections(DbConnection &connection, qint32 pointKey, QTreeWidget *tree);

@@ -108,6 +108,7 @@ bool GrabRunOut(const QStringList &paths, const std::function<bool(const QString
 bool GrabOptions(QWidget *main, const QStringList &paths); // optionsshots.cpp: --options (ten pictures)
 int RunRouteShots(QWidget *main, const QStringList &paths); // routeshots.cpp
 bool GrabPlayer(const QStringList &paths, const std::function<bool(const QString &)> &grab); // playershots.cpp
+bool GrabBandWindows(const QStringList &paths, const std::function<bool(const QString &)> &grab); // bandshots.cpp
 
 int main(int argc, char **argv)
 {
@@ -142,6 +143,8 @@ int main(int argc, char **argv)
         return [&] { const bool ok = GrabOptions(main, args.mid(2)); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--routes")) // route editor, K9 settings
         return RunRouteShots(main, args.mid(2));
+    if (args.at(1) == QLatin1String("--bands")) // band view with list, band trend
+        return [&] { const bool ok = GrabBandWindows(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--alarms")) // dialog, ISO metric, ISO imperial, gauge, lamps
         return RunAlarmShots(main, args.mid(2));
     if (args.at(1) == QLatin1String("--pendix")) // the balancer window listing a simulated balancer

@@ -114,7 +114,8 @@ quint32 WindowColour(QWidget *window, const char *property)
         return ReadColour(TrendColours(), *t, property);
     if (auto *r = qobject_cast<frmRunOut *>(window))
         return ReadColour(RunOutWindowColours(), *r, property);
-    return 0;
+    // Other plot windows offer their colours as properties of these names.
+    return window != nullptr ? window->property(property).toUInt() : 0;
 }
 
 void SetWindowColour(QWidget *window, const char *property, quint32 colour)
@@ -125,6 +126,8 @@ void SetWindowColour(QWidget *window, const char *property, quint32 colour)
         WriteColour(TrendColours(), *t, property, colour);
     else if (auto *r = qobject_cast<frmRunOut *>(window))
         WriteColour(RunOutWindowColours(), *r, property, colour); // redraws itself
+    else if (window != nullptr)
+        window->setProperty(property, colour);
 }
 
 ColourSettingDialog::ColourSettingDialog(ColourDialogKind kind, QWidget *parent)

@@ -437,14 +437,7 @@ void frmTrendList::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    hide();
-    QCoreApplication::processEvents();
-    for (const char *cls : {"frmTextEditor", "frmPictView"})
-        for (QWidget *w : OpenWindowsOfClass(cls))
-            UnloadWindow(w);
-    DescriptionShown = false;
-    if (WindowOpener *opener = TheWindowOpener())
-        opener->RefreshAllForms();
+    CloseListCompanionWindows(this);
     event->accept();
 }
 

@@ -14,6 +14,7 @@
 #include "trend/ui/waterfallwindows.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -175,6 +176,18 @@ void PlaceChildWindow(QWidget *window, int left, int top, int width, int height)
 QRect ChildWindowRect(QWidget *window)
 {
     return window ? Frame(window)->geometry() : QRect();
+}
+
+void CloseListCompanionWindows(QWidget *list)
+{
+    list->hide();
+    QCoreApplication::processEvents();
+    for (const char *cls : {"frmTextEditor", "frmPictView"})
+        for (QWidget *w : OpenWindowsOfClass(cls))
+            UnloadWindow(w);
+    DescriptionShown = false;
+    if (WindowOpener *opener = TheWindowOpener())
+        opener->RefreshAllForms();
 }
 
 void RegisterTrendCommands()

@@ -33,6 +33,11 @@ void PopupBand(const QString &band);
 // colour dialog.
 void CloseTrendToolWindows();
 
+// What a latest-values list does as it closes: hides itself, closes the
+// machine description editor and the picture window, and has the main window
+// redraw every trend and spectrum window.
+void CloseListCompanionWindows(QWidget *list);
+
 // The main window's client area in pixels (a default size while there is none).
 QSize MainClientSize();
 // Places a child window (its frame when it has one) at a rectangle of the client area.

@@ -1,0 +1,145 @@
+#include "trend/bandlist.h"
+
+#include "common/alarmlevels.h"
+#include "database/hierarchyrecords.h"
+#include "database/measurementlatest.h"
+#include "database/narrowband.h"
+#include "database/spectrumstore.h"
+#include "spectrum/bandreference.h"
+#include "spectrum/bandtrend.h"
+#include "trend/bandreports.h"
+#include "trend/trendplot.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int OverallImages[] = {6, 52, 51, 50};
+constexpr int BandImages[] = {76, 79, 77, 78};
+
+QString General(double value)
+{
+    return QString::number(value, 'g', 7);
+}
+
+void AddBandRows(DbConnection &db, qint32 machineId, qint32 pointId, qint32 directionId, const BandListRow &overall,
+                 qint32 &highestLine, BandReferenceTable &table, BandListResult &out)
+{
+    const auto definitions = ReadNarrowBands(db, directionId);
+    if (!definitions || definitions->empty())
+        return;
+    const auto newest = ReadBandSpectrumRows(db, directionId, 1, false);
+    BandUnit unit;
+    if (!newest || newest->empty() || !ReadBandUnit(db, directionId, unit))
+        return;
+    const BandSpectrumRow &row = newest->front();
+    StoredSpectrum stored;
+    stored.HighestLine = highestLine;
+    if (!ReadSpectrumData(db, row.DataID, stored))
+        return;
+    highestLine = stored.HighestLine;
+    const double estimate = std::nearbyint(double(stored.LineSpacing) * highestLine + stored.LineSpacing);
+    GetBandFrequency(db, machineId, pointId, table, qint32(std::clamp(estimate, -2.0e9, 2.0e9)));
+
+    BandSpectrum spectrum;
+    spectrum.Lines = &stored.Lines;
+    spectrum.LineSpacing = stored.LineSpacing;
+    spectrum.Unit = unit.Unit;
+    spectrum.Detection = unit.Detection;
+    spectrum.MeasSpeed = row.MeasSpeed;
+    spectrum.SavedSpeed = row.SavedSpeed;
+    const float pointSpeed = table.Frequency(BandSpeedType::PointShaftSpeed);
+    for (const NarrowBandDefinition &d : *definitions) {
+        if (!d.BandEnable || d.SpeedCalcID == -1 || d.SpeedTypeID <= 0 || d.SpeedTypeID > BandReferenceTable::RowCount)
+            continue;
+        BandParameters band;
+        band.Freq = table.Frequency(d.SpeedTypeID) * d.Multiply;
+        band.Gap = d.Gap;
+        band.Multiply = d.Multiply;
+        band.ShaftSpeed = pointSpeed;
+        band.CalcType = d.SpeedCalcID;
+        band.DefectNo = d.SpeedTypeID;
+        const BandEvaluation e = EvaluateBand(band, spectrum, BandCentreRule::List);
+        const int state = BandAlarmState(e.Value, d.Warning, d.Danger);
+        BandListRow r;
+        r.Key = QStringLiteral("B%1").arg(out.Rows.size() + 1);
+        r.Image = BandImages[state];
+        r.Date = overall.Date;
+        r.Multiply = d.Multiply;
+        r.LF = table.Frequency(BandSpeedType::LineFrequency);
+        r.Cells = QStringList{QLatin1Char('[') + d.BandName + QLatin1Char(']'),
+                              overall.Cells.at(BandListColumn::Date),
+                              BandNumberText(e.Centre, 2) + QStringLiteral(" ± ") + BandNumberText(d.Gap, 1),
+                              BandNumberText(e.Value, 3),
+                              unit.UnitText + QLatin1Char(' ') + unit.DetectionText,
+                              BandNumberText(d.Warning, 2),
+                              BandNumberText(d.Danger, 2),
+                              BandNumberText(band.Freq, 3),
+                              BandNumberText(d.Gap, 1),
+                              QString::number(row.DataID),
+                              QString::number(directionId),
+                              QString::number(BandStateColourNumber(state)),
+                              General(pointSpeed),
+                              QString::number(d.SpeedCalcID),
+                              General(row.MeasSpeed),
+                              QString::number(d.SpeedTypeID)};
+        out.Rows.push_back(r);
+    }
+}
+
+} // namespace
+
+BandListResult BuildBandList(DbConnection &db, qint32 machineId, qint32 pointId, qint32 routeKey, bool metric,
+                             const std::function<void()> &eachDirection)
+{
+    BandListResult out;
+    const auto directions = ReadBandDirections(db, pointId, routeKey);
+    if (!directions)
+        return out;
+    BandReferenceTable table;
+    for (const BandDirectionEntry &entry : *directions) {
+        // Each direction's speed estimate searches its own spectrum.
+        qint32 highestLine = 0;
+        if (eachDirection)
+            eachDirection();
+        DirectionPath path;
+        if (!GetDirectionPath(db, entry.DirectionID, path))
+            continue;
+        out.PlantName = path.PlantName;
+        out.MachineName = path.MachineName;
+        out.PointName = path.PointName;
+        LatestValues latest;
+        ReadTrendValues(db, entry.DirectionID, metric, latest);
+        const AlarmLevelUnits units{latest.AlarmUnit, metric, false};
+        const float w = AlarmLevelShown(latest.Levels.OverallW, AlarmQuantity::Overall, units);
+        const float d = AlarmLevelShown(latest.Levels.OverallD, AlarmQuantity::Overall, units);
+        const float value = latest.Overall.Value;
+        const int state = BandAlarmState(value, w, d);
+        const bool measured = latest.Overall.DataID != 0;
+        BandListRow r;
+        r.Key = QStringLiteral("V%1").arg(out.Rows.size() + 1);
+        r.Overall = true;
+        r.Image = OverallImages[state];
+        r.Date = measured ? latest.Overall.MeasDate : 0;
+        r.Cells = QStringList{path.DirectionName,
+                              measured ? TrendShortDate(r.Date) : QString(),
+                              QStringLiteral("(ALL)"),
+                              BandNumberText(std::max(value, 0.0f), 3),
+                              latest.UnitText + QLatin1Char(' ') + latest.DetectionText,
+                              BandNumberText(w, 2),
+                              BandNumberText(d, 2),
+                              QStringLiteral("0.000"),
+                              QStringLiteral("0.000"),
+                              QString::number(latest.Overall.DataID),
+                              QString::number(entry.DirectionID),
+                              QString::number(BandStateColourNumber(state)),
+                              QStringLiteral("0.000"),
+                              QStringLiteral("0.000"),
+                              QStringLiteral("0.000"),
+                              QStringLiteral("0.000")};
+        out.Rows.push_back(r);
+        AddBandRows(db, machineId != 0 ? machineId : path.MachineID, pointId, entry.DirectionID, r, highestLine, table,
+                    out);
+    }
+    return out;
+}

@@ -1,0 +1,255 @@
+#include "trend/ui/frmbandview.h"
+
+#include "common/commandbarcontrol.h"
+#include "common/machinewindowsync.h"
+#include "common/mainwindowstate.h"
+#include "common/messages.h"
+#include "common/settingsstore.h"
+#include "common/ui/windowregistry.h"
+#include "common/windowopener.h"
+#include "database/currentdatabase.h"
+#include "database/ui/frmPictView.h"
+#include "database/ui/hierarchytreewidget.h"
+#include "trend/ui/frmbandlist.h"
+#include "trend/ui/trendwindows.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiSubWindow>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int TwipsPerPixel = 15;
+const QString Section = QStringLiteral("BandView");
+
+QPointer<frmBandView> &OpenView()
+{
+    static QPointer<frmBandView> view;
+    return view;
+}
+
+// The frame that places a window: its MDI sub-window when it has one.
+QWidget *Frame(QWidget *w)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+        return sub;
+    return w;
+}
+
+void Show(QWidget *w)
+{
+    if (WindowOpener *opener = TheWindowOpener(); opener != nullptr && qobject_cast<QMdiSubWindow *>(w->parentWidget()) == nullptr)
+        opener->ShowAsChildWindow(w);
+    else
+        w->show();
+}
+
+int Stored(const QString &key, int fallback)
+{
+    bool ok = false;
+    const int v = GetSetting(Section, key, QString::number(fallback)).trimmed().toInt(&ok);
+    return ok ? v : fallback;
+}
+
+void Place(QWidget *w, const QString &name)
+{
+    Frame(w)->setGeometry(Stored(name + QStringLiteral("Left"), 0) / TwipsPerPixel,
+                          Stored(name + QStringLiteral("Top"), 0) / TwipsPerPixel,
+                          std::max(80, Stored(name + QStringLiteral("Width"), 0) / TwipsPerPixel),
+                          std::max(60, Stored(name + QStringLiteral("Height"), 0) / TwipsPerPixel));
+}
+
+void SavePlace(QWidget *w, const QString &name)
+{
+    const QRect r = Frame(w)->geometry();
+    SaveSetting(Section, name + QStringLiteral("Left"), QString::number(r.x() * TwipsPerPixel));
+    SaveSetting(Section, name + QStringLiteral("Top"), QString::number(r.y() * TwipsPerPixel));
+    SaveSetting(Section, name + QStringLiteral("Width"), QString::number(r.width() * TwipsPerPixel));
+    SaveSetting(Section, name + QStringLiteral("Height"), QString::number(r.height() * TwipsPerPixel));
+}
+
+QSize ClientArea(const QWidget *view)
+{
+    const QWidget *frame = qobject_cast<QMdiSubWindow *>(view->parentWidget());
+    if (frame != nullptr && frame->parentWidget() != nullptr)
+        return frame->parentWidget()->size();
+    return QSize(1200, 800);
+}
+
+} // namespace
+
+frmBandView::frmBandView(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmBandView"));
+    RegisterOpenWindow(this);
+    OpenView() = this;
+    setWindowTitle(GetMessageText(QStringLiteral("Database tree"), 2003));
+    tvTreeView = new QTreeWidget(this);
+    tvTreeView->setHeaderHidden(true);
+    auto handle = [this] { NodeClick(); };
+    connect(tvTreeView, &QTreeWidget::itemClicked, this, handle);
+    connect(tvTreeView, &QTreeWidget::currentItemChanged, this, handle);
+    connect(tvTreeView, &QTreeWidget::itemExpanded, this, handle);
+    connect(tvTreeView, &QTreeWidget::itemCollapsed, this, handle);
+    m_list = new frmBandList;
+}
+
+frmBandView::~frmBandView()
+{
+    if (m_list && !IsUnloaded(m_list.data())) {
+        m_list->setIsQuickView(false);
+        UnloadWindow(m_list.data());
+    }
+}
+
+frmBandView *frmBandView::Open()
+{
+    return OpenView().data();
+}
+
+void frmBandView::Load()
+{
+    m_busy = true;
+    m_machine = 0;
+    m_lastKey.clear();
+    SetCommandStates(true);
+    Show(this);
+    m_list->setIsQuickView(true);
+    Show(m_list.data());
+    if (GetSetting(Section, QStringLiteral("frmBandViewLeft"), QStringLiteral("9999")) != QLatin1String("9999")) {
+        Place(this, QStringLiteral("frmBandView"));
+        Place(m_list.data(), QStringLiteral("frmBandList"));
+    } else {
+        BandWindowArrangeFirstTime();
+    }
+    FillBandViewTree();
+    if (GetSetting(Section, QStringLiteral("frmNotePad"), QStringLiteral("1")) == QLatin1String("1") && !NotepadShown)
+        RunCommand(QStringLiteral("ToggleNotepad"));
+    m_busy = false;
+}
+
+void frmBandView::FillBandViewTree()
+{
+    m_busy = true;
+    if (DbConnection *db = CurrentDatabase.Connection.get())
+        FillTreePlants(*db, tvTreeView, CurrentDatabase.OrvantaName, CurrentFilter.RRID, CurrentFilter.Name);
+    m_busy = false;
+}
+
+void frmBandView::Refresh_Notepad()
+{
+    SyncMachineWindows(m_machine);
+}
+
+void frmBandView::BandWindowArrangeFirstTime()
+{
+    SaveSetting(Section, QStringLiteral("frmNotePad"), QStringLiteral("1"));
+    const QSize area = ClientArea(this);
+    Frame(this)->setGeometry(0, 0, area.width() / 2, area.height() / 2);
+    if (m_list)
+        Frame(m_list.data())->setGeometry(area.width() / 2, 0, area.width() - area.width() / 2, area.height());
+}
+
+void frmBandView::NodeClick()
+{
+    if (m_list && m_list->IsRefreshed())
+        return;
+    if (m_busy)
+        return;
+    const QString key = TreeNodeKeyOf(tvTreeView->currentItem());
+    if (key.isEmpty() || key == m_lastKey)
+        return;
+    DbConnection *db = CurrentDatabase.Connection.get();
+    const QChar letter = key.at(0);
+    const qint32 number = key.mid(1).toInt();
+    if (letter == QLatin1Char('R') || letter == QLatin1Char('I')) {
+        if (letter == QLatin1Char('I') && db != nullptr)
+            FillTreeMachines(*db, tvTreeView, number, CurrentFilter.RRID);
+        m_machine = 0;
+        m_list->setPointID(0);
+    } else if (letter == QLatin1Char('M')) {
+        m_machine = number;
+        if (db != nullptr)
+            LoadBandPoints(*db, tvTreeView, number, CurrentFilter.RRID);
+        m_list->setPointID(0);
+    } else if (letter == QLatin1Char('S')) {
+        m_point = number;
+        const QString parent = TreeNodeKeyOf(tvTreeView->currentItem()->parent());
+        m_machine = parent.mid(1).toInt();
+        m_list->setMachineID(m_machine);
+        m_list->setPointID(m_point);
+    } else {
+        return;
+    }
+    m_list->RefreshLIST(false);
+    Refresh_Notepad();
+    m_lastKey = key;
+}
+
+void frmBandView::SetCommandStates(bool open)
+{
+    WindowOpener *opener = TheWindowOpener();
+    CommandBarControl *bar = opener != nullptr ? opener->CommandTools() : nullptr;
+    if (bar == nullptr)
+        return;
+    bar->SetVisible(QStringLiteral("popWindow"), QStringLiteral("butWArrBandView"), open);
+    bar->SetEnabled(QStringLiteral("bandToolSpectru"), QStringLiteral("butNotepad"), open);
+}
+
+void frmBandView::closeEvent(QCloseEvent *event)
+{
+    SavePlace(this, QStringLiteral("frmBandView"));
+    if (m_list)
+        SavePlace(m_list.data(), QStringLiteral("frmBandList"));
+    SaveSetting(Section, QStringLiteral("frmNotePad"), NotepadShown ? QStringLiteral("1") : QStringLiteral("0"));
+    SetCommandStates(false);
+    if (m_list) {
+        m_list->setIsQuickView(false);
+        UnloadWindow(m_list.data());
+    }
+    if (NotepadShown)
+        RunCommand(QStringLiteral("ToggleNotepad"));
+    QWidget::closeEvent(event);
+}
+
+void frmBandView::resizeEvent(QResizeEvent *)
+{
+    tvTreeView->setGeometry(rect());
+}
+
+// ---------------------------------------------------------------- commands
+
+namespace {
+
+frmBandList *ActiveBandList()
+{
+    WindowOpener *opener = TheWindowOpener();
+    return opener != nullptr ? qobject_cast<frmBandList *>(opener->ActiveChildWindow()) : nullptr;
+}
+
+} // namespace
+
+void RegisterBandViewCommands()
+{
+    RegisterCommand(QStringLiteral("ShowBandView"), std::function<void()>([] {
+                        if (frmBandView *open = frmBandView::Open()) {
+                            Frame(open)->raise();
+                            open->setFocus();
+                            return;
+                        }
+                        (new frmBandView)->Load();
+                    }));
+    RegisterCommand(QStringLiteral("ArrangeBandView"), std::function<void()>([] {
+                        if (frmBandView *open = frmBandView::Open())
+                            open->BandWindowArrangeFirstTime();
+                    }));
+    RegisterCommand(QStringLiteral("ShowBandListMachinePicture"), std::function<void()>([] {
+                        if (frmBandList *list = ActiveBandList())
+                            ShowMachinePicture(list->MachineID());
+                    }));
+    RegisterCommand(QStringLiteral("ToggleBandListGrid"), std::function<void()>([] {
+                        if (frmBandList *list = ActiveBandList())
+                            list->setShowGrid(!list->ShowGrid());
+                    }));
+}
