@@ -347,11 +347,23 @@ TEST_F(BandWindowTest, BandViewPlacesItsWindowsAndRemembersThem)
     EXPECT_EQ(point->childCount(), 0); // no directions in this tree
     tree->setCurrentItem(point);
     EXPECT_EQ(view->BandList()->List()->topLevelItemCount(), 5);
+    EXPECT_TRUE(view->BandList()->windowTitle().endsWith(QStringLiteral("Works/Pump/P1")));
+    // The plant again: the list empties and no machine is current.
+    tree->setCurrentItem(FindTreeNode(tree, QStringLiteral("I") + F.plant.toString()));
+    EXPECT_EQ(view->BandList()->List()->topLevelItemCount(), 0);
+    EXPECT_EQ(view->CurrentMachine(), 0);
+    EXPECT_EQ(view->BandList()->windowTitle(), QStringLiteral("Latest measurements"));
     view->setGeometry(30, 40, 300, 200);
     view->close();
     EXPECT_EQ(GetSetting(QStringLiteral("BandView"), QStringLiteral("frmBandViewLeft")), QStringLiteral("450"));
     EXPECT_EQ(GetSetting(QStringLiteral("BandView"), QStringLiteral("frmBandViewWidth")), QStringLiteral("4500"));
     delete view;
+    // Opened again, the view comes back where it was closed.
+    auto *again = new frmBandView;
+    again->Load();
+    EXPECT_EQ(again->geometry(), QRect(30, 40, 300, 200));
+    again->BandList()->setIsQuickView(false);
+    delete again;
 }
 
 TEST_F(BandWindowTest, BothReportsAsPdfWithColouredRows)

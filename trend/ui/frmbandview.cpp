@@ -117,15 +117,21 @@ void frmBandView::Load()
     Show(this);
     m_list->setIsQuickView(true);
     Show(m_list.data());
-    if (GetSetting(Section, QStringLiteral("frmBandViewLeft"), QStringLiteral("9999")) != QLatin1String("9999")) {
+    // "9999": never stored, the windows are arranged afresh.
+    const bool firstTime =
+        GetSetting(Section, QStringLiteral("frmBandViewLeft"), QStringLiteral("9999")) == QLatin1String("9999");
+    if (!firstTime) {
         Place(this, QStringLiteral("frmBandView"));
         Place(m_list.data(), QStringLiteral("frmBandList"));
     } else {
         BandWindowArrangeFirstTime();
     }
     FillBandViewTree();
-    if (GetSetting(Section, QStringLiteral("frmNotePad"), QStringLiteral("1")) == QLatin1String("1") && !NotepadShown)
+    if (GetSetting(Section, QStringLiteral("frmNotePad"), QStringLiteral("1")) == QLatin1String("1") && !NotepadShown) {
         RunCommand(QStringLiteral("ToggleNotepad"));
+        if (firstTime)
+            PlaceNotepad();
+    }
     m_busy = false;
 }
 
@@ -148,7 +154,20 @@ void frmBandView::BandWindowArrangeFirstTime()
     const QSize area = ClientArea(this);
     Frame(this)->setGeometry(0, 0, area.width() / 2, area.height() / 2);
     if (m_list)
-        Frame(m_list.data())->setGeometry(area.width() / 2, 0, area.width() - area.width() / 2, area.height());
+        Frame(m_list.data())->setGeometry(area.width() / 2, 0, area.width() - width(), area.height());
+    PlaceNotepad();
+}
+
+void frmBandView::PlaceNotepad()
+{
+    // The notepad, a window of its own, goes directly below the band view
+    // with the view's outer size; it is placed, not shown.
+    const QWidget *frame = Frame(this);
+    const QPoint corner = frame->parentWidget() != nullptr ? frame->parentWidget()->mapToGlobal(frame->pos())
+                                                           : frame->frameGeometry().topLeft();
+    const QSize outer = frame->frameGeometry().size();
+    for (QWidget *notepad : OpenWindowsOfClass("frmNotePad"))
+        notepad->setGeometry(QRect(corner + QPoint(0, outer.height()), outer));
 }
 
 void frmBandView::NodeClick()

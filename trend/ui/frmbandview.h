@@ -40,6 +40,7 @@ protected:
 
 private:
     void FillBandViewTree();
+    void PlaceNotepad();
     void SetCommandStates(bool open);
 
     QTreeWidget *tvTreeView = nullptr;
