@@ -15,6 +15,8 @@
 #include <QSqlResult>
 #include <QUrl>
 
+#include <sqlite3.h>
+
 namespace {
 QAtomicInt g_connectionCounter;
 QAtomicInt g_defaultBusyTimeoutMs(5000);
@@ -556,6 +558,15 @@ bool DbConnection::Rollback()
     QSqlDatabase db = Database();
     m_inTransaction = false;
     return db.isOpen() && db.rollback();
+}
+
+bool DbConnection::InTransaction()
+{
+    if (m_sqlite && IsOpen()) {
+        if (sqlite3 *handle = SqliteHandleOf(*this))
+            return sqlite3_get_autocommit(handle) == 0;
+    }
+    return m_inTransaction;
 }
 
 bool DbConnection::TableExists(const QString &table)

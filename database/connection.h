@@ -189,6 +189,9 @@ public:
     bool BeginTransaction() override;
     bool Commit() override;
     bool Rollback();
+    // True while a transaction is open on this connection, however it began
+    // (SQLite files ask the engine, which also sees SAVEPOINT and BEGIN).
+    bool InTransaction();
 
     // True when `table` exists (SQLite: in the file's catalogue).
     bool TableExists(const QString &table);

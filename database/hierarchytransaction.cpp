@@ -19,7 +19,8 @@ HierarchyTransaction::HierarchyTransaction(DbConnection &connection)
     int &depth = Depths()[&connection];
     m_outermost = depth == 0;
     ++depth;
-    if (m_outermost)
+    // A transaction the caller opened itself is joined, not begun again.
+    if (m_outermost && !connection.InTransaction())
         m_owned = connection.BeginTransaction();
     connection.ClearError();
 }

@@ -58,7 +58,8 @@ struct DayRow
 std::optional<std::optional<DayRow>> FindDayRow(DbConnection &db, qint32 machineId, double day,
                                                 bool withNotes = true)
 {
-    const auto rows = db.Select(withNotes ? kSelectDay : kSelectDayRowId, {machineId, day});
+    // Kept prepared: every stored measurement looks up its machine's day.
+    const auto rows = MeasurementSelect(db, withNotes ? kSelectDay : kSelectDayRowId, {machineId, day});
     if (!rows)
         return std::nullopt;
     if (rows->IsEmpty())
@@ -69,9 +70,9 @@ std::optional<std::optional<DayRow>> FindDayRow(DbConnection &db, qint32 machine
 
 bool InsertNote(DbConnection &db, qint32 machineId, double day, const QByteArray &notes)
 {
-    return db.Insert(QStringLiteral("NotePad"), {{QStringLiteral("MachineID"), machineId},
-                                                 {QStringLiteral("NoteDate"), day},
-                                                 {QStringLiteral("Notes"), notes}});
+    return MeasurementInsert(db, QStringLiteral("NotePad"), {{QStringLiteral("MachineID"), machineId},
+                                                            {QStringLiteral("NoteDate"), day},
+                                                            {QStringLiteral("Notes"), notes}});
 }
 
 bool UpdateNote(DbConnection &db, qint64 rowId, double day, const QByteArray &notes)
