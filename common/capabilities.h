@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QtGlobal>
 
+#include <memory>
 #include <typeinfo>
 
 class QImage;
@@ -446,6 +448,38 @@ class TransferReports
 public:
     virtual ~TransferReports() = default;
     virtual void PrintTransferReport(quint8 alarmKind, double transDate, qint32 rowCount) = 0;
+};
+
+// A hidden window that loads one spectrum after another and prints the
+// transfer-report entry of each (the spectrum windows provide the source).
+class TransferEntryPrinter
+{
+public:
+    virtual ~TransferEntryPrinter() = default;
+    // Loads the spectrum `dataId` (a Data row); false when it cannot be loaded.
+    virtual bool LoadEntry(qint32 dataId) = 0;
+    // TransferReportEntry::PrintINDIRECTValori of the loaded spectrum.
+    virtual bool PrintEntry(quint8 filter, ReportDocument &control, qint32 rows, const QString &number,
+                            QString *problem) = 0;
+};
+class TransferEntryPrinters
+{
+public:
+    virtual ~TransferEntryPrinters() = default;
+    // A new printer over a hidden window, gone with the printer.
+    virtual std::unique_ptr<TransferEntryPrinter> CreateTransferEntryPrinter() = 0;
+};
+
+// The machine choice of the spreadsheet machine report (the report windows
+// provide it; the quick view's "butExcelReport" asks it).
+class QuickReportChoice
+{
+public:
+    virtual ~QuickReportChoice() = default;
+    // Shows the choice modally, centred over `over` (the quick view; null:
+    // the main window). The chosen MachineIDs in the user's order
+    // (QuickReportMachines); empty when the dialog was cancelled.
+    virtual QList<qint32> ChooseQuickReportMachines(QObject *over) = 0;
 };
 
 // The change-unit dialog of a stored measurement in the raw sensor unit.

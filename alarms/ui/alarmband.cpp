@@ -7,7 +7,7 @@
 #include "common/mainwindowstate.h"
 #include "common/drawing.h"
 #include "common/messages.h"
-#include "common/ui/picturebox.h"
+#include "common/ui/frmP.h"
 #include "common/ui/windowregistry.h"
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
@@ -198,37 +198,18 @@ void RegisterAlarmCommands()
 
 void InstallStatusBarRollUpProgress(QStatusBar *statusBar)
 {
+    SetDatabaseBusyHost(statusBar);
     if (statusBar == nullptr) {
         SetDefaultAlarmRollUpHooks(AlarmRollUpHooks());
         return;
     }
-    QPointer<QStatusBar> bar(statusBar);
-    auto box = std::make_shared<QPointer<PictureBox>>();
     AlarmRollUpHooks hooks;
-    hooks.ShowBusy = [bar, box](bool shown) {
-        if (*box) {
-            delete box->data();
-            *box = nullptr;
-            QApplication::restoreOverrideCursor();
-        }
-        if (shown && bar) {
-            auto *picture = new PictureBox(bar);
-            picture->setObjectName(QStringLiteral("frmP"));
-            picture->setMinimumWidth(200);
-            picture->setFixedHeight(std::max(bar->height() - 6, 16));
-            bar->addWidget(picture, 2);
-            picture->show();
-            DrawProgressBar(*picture->canvas(), 0, QStringLiteral("*"), RGB(0, 0, 192), 0);
-            *box = picture;
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        }
+    hooks.ShowBusy = [](bool shown) {
+        ShowDatabaseBusy(shown);
         if (QCoreApplication::instance() != nullptr)
             QCoreApplication::processEvents();
     };
-    hooks.Progress = [box](float fraction, const QString &text) {
-        if (*box)
-            DrawProgressBar(*(*box)->canvas(), fraction, text, RGB(0, 0, 192), 0);
-    };
+    hooks.Progress = [](float fraction, const QString &text) { DrawDatabaseProgress(fraction, text, RGB(0, 0, 192)); };
     hooks.ProcessEvents = [] { QCoreApplication::processEvents(); };
     SetDefaultAlarmRollUpHooks(hooks);
 }

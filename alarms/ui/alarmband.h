@@ -87,7 +87,8 @@ inline void UninstallAlarmBand()
     SetAlarmBandControl(nullptr);
 }
 
-// Installs the roll-up's busy indicator (ShowDatabaseBusy) in `statusBar`:
+// Installs the roll-up's busy indicator in `statusBar` (the progress strip
+// frmP through ShowDatabaseBusy, common/ui/frmP.h, which it also hosts):
 // while a roll-up runs, a progress bar (DrawProgressBar, blue &HC00000, from
 // the left) shows in the status bar, and the hourglass; both go afterwards.
 // Null removes the indicator.

@@ -555,25 +555,7 @@ void frmOption::OpenReportText(bool body)
     editor.setNrHeader(body ? kind.body : kind.header);
     editor.RefaceHeader();
     // Modal over this dialog: wait until the editor hides.
-    editor.setWindowModality(Qt::ApplicationModal);
-    editor.show();
-    QEventLoop loop;
-    struct HideWatch : QObject
-    {
-        QEventLoop *loop;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Hide)
-                loop->quit();
-            return false;
-        }
-    } watch;
-    watch.loop = &loop;
-    editor.installEventFilter(&watch);
-    if (editor.isVisible())
-        loop.exec();
-    editor.removeEventFilter(&watch);
-    editor.setWindowModality(Qt::NonModal);
+    ShowTextEditorModal(editor);
 }
 
 void frmOption::cmdHeader_Click()

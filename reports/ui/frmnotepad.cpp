@@ -19,6 +19,7 @@
 #include "reports/ui/frmimport.h"
 #include "reports/ui/frmprintpreview.h"
 #include "reports/ui/frmtexteditor.h"
+#include "reports/ui/reportwindows.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -780,4 +781,5 @@ void RegisterReportCommands()
     RegisterTextEditorCommands();
     InstallNoteEditorCommands();
     RegisterNoteImportCommands();
+    RegisterReportWindowCommands();
 }

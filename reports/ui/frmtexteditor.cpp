@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -755,6 +756,46 @@ bool frmTextEditor::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+namespace {
+std::function<void(frmTextEditor &)> &ModalHook()
+{
+    static std::function<void(frmTextEditor &)> hook;
+    return hook;
+}
+} // namespace
+
+void SetTextEditorModalHook(std::function<void(frmTextEditor &editor)> hook)
+{
+    ModalHook() = std::move(hook);
+}
+
+void ShowTextEditorModal(frmTextEditor &editor)
+{
+    if (ModalHook()) {
+        ModalHook()(editor);
+        return;
+    }
+    editor.setWindowModality(Qt::ApplicationModal);
+    editor.show();
+    QEventLoop loop;
+    struct HideWatch : QObject
+    {
+        QEventLoop *loop;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Hide)
+                loop->quit();
+            return false;
+        }
+    } watch;
+    watch.loop = &loop;
+    editor.installEventFilter(&watch);
+    if (editor.isVisible())
+        loop.exec();
+    editor.removeEventFilter(&watch);
+    editor.setWindowModality(Qt::NonModal);
 }
 
 void RegisterTextEditorCommands()

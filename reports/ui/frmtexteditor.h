@@ -146,6 +146,12 @@ private:
     QHash<QString, QAction *> m_items;
 };
 
+// Shows the editor modally and returns when it hides (the report windows'
+// and the options dialog's Header and Body buttons). Tests replace the wait
+// with a hook that gets the shown editor.
+void ShowTextEditorModal(frmTextEditor &editor);
+void SetTextEditorModalHook(std::function<void(frmTextEditor &editor)> hook);
+
 // Registers the text editor's routines of the main window's pop-up menus
 // ("frmTextEditor.EditUndo" ... "frmTextEditor.EditSelectAll",
 // "frmTextEditor.InsertText"; the window is created when it does not exist).

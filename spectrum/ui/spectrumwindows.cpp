@@ -64,6 +64,36 @@ void ChooseEnvelopeUnit(quint8 code)
     }
 }
 
+// The transfer report's entries, printed by one hidden spectrum window that
+// loads each spectrum in turn; the window is never shown.
+class HiddenSpectrumEntryPrinter : public TransferEntryPrinter
+{
+public:
+    HiddenSpectrumEntryPrinter() { m_window.setObjectName(QStringLiteral("frmSpectru")); }
+    bool LoadEntry(qint32 dataId) override
+    {
+        m_window.Load(SpectrumPlotKind::Spectrum, dataId);
+        return dataId != 0 && m_window.SpectruID() == dataId;
+    }
+    bool PrintEntry(quint8 filter, ReportDocument &control, qint32 rows, const QString &number,
+                    QString *problem) override
+    {
+        return m_window.PrintINDIRECTValori(filter, control, rows, number, problem);
+    }
+
+private:
+    frmSpectru m_window;
+};
+
+class HiddenSpectrumEntryPrinters : public TransferEntryPrinters
+{
+public:
+    std::unique_ptr<TransferEntryPrinter> CreateTransferEntryPrinter() override
+    {
+        return std::make_unique<HiddenSpectrumEntryPrinter>();
+    }
+};
+
 } // namespace
 
 frmSpectru *OpenSpectrumWindow(quint8 kind, qint32 dataId)
@@ -111,6 +141,8 @@ void RegisterSpectrumWindowCommands()
 {
     // The unit dialog of raw-voltage records that the unit label opens.
     ProvideChangeUnitDialog();
+    static HiddenSpectrumEntryPrinters entryPrinters;
+    ProvideService<TransferEntryPrinters>(&entryPrinters);
     // The main cursor's mode: stored; every open spectrum window hears of the
     // change and places its cursor again in the new mode.
     RegisterCommand(QStringLiteral("SetMainCursorMode"), [](const CommandArgument &a) {

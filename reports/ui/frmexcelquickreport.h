@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+
+class MachineSelectionPanel;
+class QPushButton;
+
+// The machines chosen for the spreadsheet machine report, in the user's
+// order: filled by Create of frmExcelQuickReport, erased by the quick view
+// after the export.
+inline QList<qint32> QuickReportMachines;
+
+// The machine choice of the spreadsheet machine report (MachineSelectionPanel):
+// Create fills QuickReportMachines and closes; Cancel (or Escape) closes and
+// leaves it as it was. The dialog centres itself over the window given to
+// CentreOver (the quick view). Closing sets AbortRequested.
+class frmExcelQuickReport : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmExcelQuickReport(QWidget *owner = nullptr);
+
+    MachineSelectionPanel *Selection = nullptr;
+    QPushButton *cmdPrint = nullptr; // Create
+    QPushButton *cmdCancel = nullptr;
+
+    void CentreOver(QWidget *window) { m_over = window; }
+    void cmdPrint_Click();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void done(int result) override;
+
+private:
+    void Place();
+    QPointer<QWidget> m_over;
+};
+
+// Where a dialog of `size` stands centred over the frame `over`.
+QPoint CentredOver(const QRect &over, const QSize &size);
