@@ -13,6 +13,7 @@
 #include "common/programfolder.h"
 #include "common/programsettings.h"
 #include "common/usersettings.h"
+#include "common/ui/frmP.h"
 #include "common/ui/frmTranslateORV.h"
 #include "common/ui/windowregistry.h"
 #include "database/currentdatabase.h"
@@ -445,6 +446,7 @@ void frmMain::UnloadWindowsForDatabaseSwitch()
             if (w != nullptr && !IsUnloaded(w) && !kept(w))
                 UnloadWindow(w);
         }
+        UnloadProgressStrip();
     });
 }
 
