@@ -4,10 +4,12 @@
 #include "common/ui/frmP.h"
 #include "common/ui/picturebox.h"
 #include "common/usersettings.h"
+#include "common/windowopener.h"
 #include "database/reportqueries.h"
 #include "reports/transferreport.h"
 #include "reports/ui/frmtransferreport.h"
 #include "reports/ui/reportwindowparts.h"
+#include "reports/ui/reportwindows.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -302,6 +304,16 @@ TEST_F(TransferReport, AutomaticReportThroughTheService)
     EXPECT_EQ(PdfText(printing.document).count(QStringLiteral("ENTRY")), 4);
     ShowTransferReport(0, 47000, 5, false); // empty: nothing shown
     EXPECT_EQ(printing.shown, 1);
+}
+
+TEST(ReportOpeners, TheReportMenuReachesItsWindows)
+{
+    RegisterReportWindowCommands();
+    for (const char *name : {"ShowTransferReport", "ShowJobReport", "ShowHistoryReport", "ShowMachineReport",
+                             "ShowUnmeasuredReport", "ShowTotalReport"})
+        EXPECT_TRUE(IsCommandRegistered(QString::fromLatin1(name))) << name;
+    EXPECT_TRUE(HasService<TransferReports>());
+    EXPECT_TRUE(HasService<QuickReportChoice>());
 }
 
 // ---------------------------------------------------------------- the progress strip
