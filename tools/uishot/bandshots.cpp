@@ -1,6 +1,7 @@
 // The band pictures of orv_uishot: the band view with the band list of the
 // demonstration pump's drive end, and the trend of one of its bands.
 
+#include "app/application.h"
 #include "app/ui/frmmain.h"
 #include "database/currentdatabase.h"
 #include "database/hierarchylookup.h"

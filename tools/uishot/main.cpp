@@ -109,6 +109,7 @@ bool GrabOptions(QWidget *main, const QStringList &paths); // optionsshots.cpp: 
 int RunRouteShots(QWidget *main, const QStringList &paths); // routeshots.cpp
 bool GrabPlayer(const QStringList &paths, const std::function<bool(const QString &)> &grab); // playershots.cpp
 bool GrabBandWindows(const QStringList &paths, const std::function<bool(const QString &)> &grab); // bandshots.cpp
+bool GrabReportWindows(QWidget *main, const QStringList &paths, const std::function<bool(const QString &)> &grab);
 
 int main(int argc, char **argv)
 {
@@ -145,6 +146,8 @@ int main(int argc, char **argv)
         return RunRouteShots(main, args.mid(2));
     if (args.at(1) == QLatin1String("--bands")) // band view with list, band trend
         return [&] { const bool ok = GrabBandWindows(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
+    if (args.at(1) == QLatin1String("--reports")) // total.png strip.png transfer.pdf total.pdf (reportshots.cpp)
+        return [&] { const bool ok = GrabReportWindows(main, args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--alarms")) // dialog, ISO metric, ISO imperial, gauge, lamps
         return RunAlarmShots(main, args.mid(2));
     if (args.at(1) == QLatin1String("--pendix")) // the balancer window listing a simulated balancer

@@ -3,6 +3,7 @@
 // (the same point selected), and the same record exported to a transfer file
 // and shown by the transfer-file viewer.
 
+#include "app/application.h"
 #include "app/ui/frmmain.h"
 #include "database/coastdown.h"
 #include "database/currentdatabase.h"
