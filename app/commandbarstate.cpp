@@ -281,6 +281,8 @@ QString ApplyCommandBarState(CommandBarControl &bar, const CommandBarInputs &inp
             bar.SetEnabled(tools, QString::fromLatin1(tool), data);
         bar.SetChecked(tools, QStringLiteral("butFineSpeedAdjust"), data && spectrum->IsZoom());
     }
+    if (const NotepadToolOffer *offer = As<NotepadToolOffer>(inputs.activeWindow))
+        bar.SetEnabled(QStringLiteral("bandToolSpectru"), QStringLiteral("butNotepad"), offer->OffersNotepad());
 
     const QString status = QStringLiteral("statusBar");
     bar.SetCaption(status, QStringLiteral("lblStaDatabase"), StatusDatabaseText(inputs));

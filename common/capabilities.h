@@ -278,6 +278,15 @@ public:
     virtual bool IsZoom() const = 0;
 };
 
+// A window other than a spectrum window under which the main window's notepad
+// tool ("bandToolSpectru") is offered: the band windows.
+class NotepadToolOffer
+{
+public:
+    virtual ~NotepadToolOffer() = default;
+    virtual bool OffersNotepad() const = 0;
+};
+
 // The bearing-choice link of the spectrum window, used by the bearing library
 // and the toolbox.
 class BearingChoiceLink

@@ -2,7 +2,9 @@
 
 #include "../spectrum/band_fixture.h"
 
+#include "common/capabilities.h"
 #include "common/inisettings.h"
+#include "common/programfolder.h"
 #include "common/plotcanvas.h"
 #include "common/settingsstore.h"
 #include "database/ui/hierarchytreewidget.h"
@@ -16,6 +18,7 @@
 #include "trend/ui/frmbandtrend.h"
 #include "trend/ui/frmbandview.h"
 
+#include <QFile>
 #include <QImage>
 #include <QKeyEvent>
 #include <QProcess>
@@ -428,6 +431,61 @@ TEST_F(BandWindowTest, BothReportsAsPdfWithColouredRows)
     EXPECT_TRUE(trendRtf.contains("\\red255\\green128\\blue128"));
     EXPECT_TRUE(trendRtf.contains("\\red128\\green255\\blue128"));
     EXPECT_FALSE(trendRtf.contains("\\red255\\green255\\blue128"));
+}
+
+// The print preview's document and the word-processor export, as the band
+// trend uses them.
+struct WordPreview : ReportPrinting
+{
+    ReportDocument document;
+    int shown = 0;
+    QStringList sentFiles;
+    QByteArray sentRtf;
+    ReportDocument &PreviewDocument() override { return document; }
+    void ShowPreview() override { ++shown; }
+    bool PrintPreviewDocument(QString *) override { return false; }
+    bool SendPictureToWordProcessor(const QImage &, QString *) override { return true; }
+    bool SendRtfFileToWordProcessor(const QString &path, QString *) override
+    {
+        sentFiles << path;
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            sentRtf = file.readAll();
+        return true;
+    }
+};
+
+TEST_F(BandWindowTest, TheBandReportGoesToTheWordProcessorThroughAPrivateFile)
+{
+    WordPreview preview;
+    ProvideService<ReportPrinting>(&preview);
+    frmBandTrend trend;
+    trend.resize(700, 300);
+    trend.show();
+    trend.setDirectionID(F.dirH.toInt());
+    trend.setFreq(175);
+    trend.setGap(1);
+    trend.setAlarmW(2);
+    trend.setAlarmD(4);
+    trend.setBandName(QStringLiteral("BPFO"));
+    trend.setUnitStr(QStringLiteral("mm/s RMS"));
+    trend.setBandCalcType(1);
+    trend.setBandDefectNo(17);
+    trend.RefreshDraw();
+    trend.Send2WordReport();
+    trend.Send2WordReport();
+    WithdrawService<ReportPrinting>(&preview);
+    ASSERT_EQ(preview.sentFiles.size(), 2);
+    EXPECT_NE(preview.sentFiles[0], preview.sentFiles[1]); // a file of its own each time
+    for (const QString &path : preview.sentFiles) {
+        EXPECT_FALSE(path.startsWith(ProgramFolder()));
+        EXPECT_FALSE(QFile::exists(path)); // not left behind
+    }
+    EXPECT_TRUE(preview.sentRtf.contains("BAND REPORT"));
+    // The two newest at or above the warning level (yellow), the oldest below it (green).
+    EXPECT_TRUE(preview.sentRtf.contains("\\red255\\green255\\blue128"));
+    EXPECT_TRUE(preview.sentRtf.contains("\\red128\\green255\\blue128"));
+    EXPECT_EQ(preview.shown, 0);
 }
 
 TEST(BandTrendPlot, SlotsAndValueAxis)

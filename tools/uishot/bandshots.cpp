@@ -13,7 +13,9 @@
 #include "trend/ui/frmbandlist.h"
 #include "trend/ui/frmbandtrend.h"
 #include "trend/ui/frmbandview.h"
+#include "trend/ui/trendwindows.h"
 
+#include <QApplication>
 #include <QMdiSubWindow>
 #include <QTreeWidget>
 
@@ -50,6 +52,10 @@ bool GrabBandWindows(const QStringList &paths, const std::function<bool(const QS
     if (!SaveNarrowBands(db, {*direction}, bands))
         return false;
 
+    // The start-up notice and tip would cover the band view.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && (WindowClassName(w) == "frmBetaRelease" || WindowClassName(w) == "frmTip"))
+            w->close();
     RunCommand(QStringLiteral("ShowBandView"));
     frmBandView *view = frmBandView::Open();
     if (view == nullptr)
@@ -76,8 +82,10 @@ bool GrabBandWindows(const QStringList &paths, const std::function<bool(const QS
     RunCommand(QStringLiteral("ShowBandTrendFromList"));
     for (frmBandTrend *trend : OpenWindowsOf<frmBandTrend>()) {
         if (auto *frame = qobject_cast<QMdiSubWindow *>(trend->parentWidget()))
-            frame->setGeometry(0, MainWindow()->centralWidget()->height() / 2,
-                               MainWindow()->centralWidget()->width() / 2, MainWindow()->centralWidget()->height() / 2);
+            // Over the empty lower half of the band list (the notepad, a
+            // window of its own, stands below the band view).
+            frame->setGeometry(MainClientSize().width() / 2, MainClientSize().height() / 2,
+                               MainClientSize().width() / 2, MainClientSize().height() / 2);
         trend->DrawGraph();
         trend->activateWindow();
     }

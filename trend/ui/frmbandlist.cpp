@@ -48,6 +48,7 @@ frmBandList::frmBandList(QWidget *parent) : QWidget(parent)
     lvList->setRootIsDecorated(false);
     lvList->setUniformRowHeights(true);
     lvList->setSortingEnabled(false);
+    lvList->header()->setStretchLastSection(false);
     const QStringList headers{GetMessageText(QStringLiteral("Direction"), 465) + QLatin1Char('/') +
                                   GetMessageText(QStringLiteral("Band Name"), 9100),
                               GetMessageText(QStringLiteral("Date"), 279),
@@ -67,7 +68,9 @@ frmBandList::frmBandList(QWidget *parent) : QWidget(parent)
                               QStringLiteral("DefectNo")};
     lvList->setHeaderLabels(headers);
     const double widths[] = {0.33, 0.23, 0.21, 0.15, 0.2, 0.13, 0.13};
-    const int designWidth = 5655 / 15;
+    // Fractions of the list's design width (5655 twips), or of a width of
+    // 80 average characters where the font is wider than the design's.
+    const int designWidth = std::max(5655 / 15, 80 * lvList->fontMetrics().averageCharWidth());
     for (int c = 0; c < BandListColumn::Count; ++c) {
         if (c < 7)
             lvList->setColumnWidth(c, int(widths[c] * designWidth));

@@ -16,7 +16,8 @@ class QTreeWidgetItem;
 // the values of its enabled bands (trend/bandlist.h), with their alarm images.
 // The band view owns it (IsQuickView: it refuses to close meanwhile) and feeds
 // it the point; the row clicked last is the selection the band tools read.
-class frmBandList : public QWidget, public BandCursor, public ReportPreview
+class frmBandList : public QWidget, public BandCursor, public ReportPreview, public QuickViewPane,
+                    public NotepadToolOffer
 {
     Q_OBJECT
 public:
@@ -27,8 +28,9 @@ public:
     void setPointID(qint32 id);
     qint32 MachineID() const { return m_machineId; }
     void setMachineID(qint32 id) { m_machineId = id; }
-    bool IsQuickView() const { return m_isQuickView; }
-    void setIsQuickView(bool on) { m_isQuickView = on; }
+    bool OffersNotepad() const override { return true; }
+    bool IsQuickView() const override { return m_isQuickView; }
+    void setIsQuickView(bool on) override { m_isQuickView = on; }
     bool ShowGrid();
     void setShowGrid(bool on);
     quint8 TypeGrafic() const { return m_typeGrafic; }

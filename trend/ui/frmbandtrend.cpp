@@ -579,7 +579,9 @@ void frmBandTrend::Send2WordReport()
         return;
     }
     QString reason;
-    if (!printing->SendRtfFileToWordProcessor(path, &reason))
+    const bool sent = printing->SendRtfFileToWordProcessor(path, &reason);
+    QFile::remove(path); // the word processor's copy is kept under a name of its own
+    if (!sent)
         ShowWarning(this, reason);
 }
 

@@ -24,6 +24,7 @@ class frmBandTrend : public QWidget,
                      public ReportPreview,
                      public TrendDisplayOptions,
                      public QuickViewPane,
+                     public NotepadToolOffer,
                      public BandTrendPane
 {
     Q_OBJECT
@@ -60,6 +61,8 @@ public:
     qint32 MachineID() const { return m_path.MachineID; }
     QString NamePlant() const { return m_path.PlantName; }
 
+    // The notepad tool is offered once a series is drawn.
+    bool OffersNotepad() const override { return m_slots != 0; }
     bool IsQuickView() const override { return m_isQuickView; }
     void setIsQuickView(bool on) override { m_isQuickView = on; }
     bool ShowGrid() const override { return m_showGrid; }

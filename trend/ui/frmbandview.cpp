@@ -97,10 +97,10 @@ frmBandView::frmBandView(QWidget *parent) : QWidget(parent)
 
 frmBandView::~frmBandView()
 {
-    if (m_list && !IsUnloaded(m_list.data())) {
+    // Closing the view closes the list; a view that goes without closing
+    // (the program ending) only lets the list go too.
+    if (m_list)
         m_list->setIsQuickView(false);
-        UnloadWindow(m_list.data());
-    }
 }
 
 frmBandView *frmBandView::Open()
@@ -166,8 +166,9 @@ void frmBandView::PlaceNotepad()
     const QPoint corner = frame->parentWidget() != nullptr ? frame->parentWidget()->mapToGlobal(frame->pos())
                                                            : frame->frameGeometry().topLeft();
     const QSize outer = frame->frameGeometry().size();
-    for (QWidget *notepad : OpenWindowsOfClass("frmNotePad"))
-        notepad->setGeometry(QRect(corner + QPoint(0, outer.height()), outer));
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (WindowClassName(window) == "frmNotePad")
+            window->setGeometry(QRect(corner + QPoint(0, outer.height()), outer));
 }
 
 void frmBandView::NodeClick()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/capabilities.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -10,7 +12,7 @@ class QTreeWidget;
 // or filter of the trees) that drives the band list and the notepad. The
 // three windows open and close together; their places are kept in the
 // per-user section "BandView" (twips), arranged afresh the first time.
-class frmBandView : public QWidget
+class frmBandView : public QWidget, public NotepadToolOffer
 {
     Q_OBJECT
 public:
@@ -20,6 +22,7 @@ public:
     // Fills the tree, places the windows and shows the band list (and the
     // notepad when it was shown when the view last closed).
     void Load();
+    bool OffersNotepad() const override { return true; }
     // Points the notepad, the description and the picture at the current machine.
     void Refresh_Notepad();
     // Band view top left, band list in the right half, notepad below the view.
