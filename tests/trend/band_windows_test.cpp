@@ -65,6 +65,22 @@ protected:
         ASSERT_TRUE(SaveNarrowBands(F.Db(), {F.dirH.toInt()}, bands));
     }
 
+    // The trend of the first band as the band list opens it, shown.
+    void ShowBpfoTrend(frmBandTrend &trend)
+    {
+        trend.show();
+        trend.setDirectionID(F.dirH.toInt());
+        trend.setFreq(175);
+        trend.setGap(1);
+        trend.setAlarmW(2);
+        trend.setAlarmD(4);
+        trend.setBandName(QStringLiteral("BPFO"));
+        trend.setUnitStr(QStringLiteral("mm/s RMS"));
+        trend.setBandCalcType(1);
+        trend.setBandDefectNo(17);
+        trend.RefreshDraw();
+    }
+
     // The band's value on the newest spectrum: peak 3 with halves on 174..176 Hz.
     static float NewestValue() { return std::sqrt(9.0f + 2.25f + 2.25f + 5 * 0.0001f); }
 
@@ -176,17 +192,7 @@ TEST_F(BandWindowTest, CursorByDragAndMarkersAndItsReadout)
 {
     frmBandTrend trend;
     trend.resize(900, 400);
-    trend.show();
-    trend.setDirectionID(F.dirH.toInt());
-    trend.setFreq(175);
-    trend.setGap(1);
-    trend.setAlarmW(2);
-    trend.setAlarmD(4);
-    trend.setBandName(QStringLiteral("BPFO"));
-    trend.setUnitStr(QStringLiteral("mm/s RMS"));
-    trend.setBandCalcType(1);
-    trend.setBandDefectNo(17);
-    trend.RefreshDraw();
+    ShowBpfoTrend(trend);
     ASSERT_EQ(trend.Series().Count, 3);
     const BandPlotGeometry &g = trend.Geometry();
     ASSERT_EQ(g.Slots, 4);
@@ -461,17 +467,7 @@ TEST_F(BandWindowTest, TheBandReportGoesToTheWordProcessorThroughAPrivateFile)
     ProvideService<ReportPrinting>(&preview);
     frmBandTrend trend;
     trend.resize(700, 300);
-    trend.show();
-    trend.setDirectionID(F.dirH.toInt());
-    trend.setFreq(175);
-    trend.setGap(1);
-    trend.setAlarmW(2);
-    trend.setAlarmD(4);
-    trend.setBandName(QStringLiteral("BPFO"));
-    trend.setUnitStr(QStringLiteral("mm/s RMS"));
-    trend.setBandCalcType(1);
-    trend.setBandDefectNo(17);
-    trend.RefreshDraw();
+    ShowBpfoTrend(trend);
     trend.Send2WordReport();
     trend.Send2WordReport();
     WithdrawService<ReportPrinting>(&preview);
