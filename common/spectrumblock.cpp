@@ -2,6 +2,8 @@
 
 #include "common/bytereaders.h"
 
+#include <QtEndian>
+
 #include <cmath>
 #include <cstring>
 
@@ -36,15 +38,19 @@ bool SpectrumOverallValues(QByteArrayView input, qint32 start, qint32 count, qin
     if (count < 0 || start < 0)
         return false;
 
+    // Bounds are settled once; the lines are then read and written in place
+    // (this runs for every stored spectrum).
+    const qint64 readable = input.size() >= start ? (input.size() - start) / 4 : 0;
+    const qint64 writable = velocityBlock.size() / 4;
+    const char *in = input.data() + (input.size() >= start ? start : 0);
+    char *out = count > 0 ? velocityBlock.data() : nullptr;
     float d = 0, v = 0, a = 0;
     float sumD = 0, sumV = 0, sumA = 0;
     for (qint32 i = 0; i < count; ++i) {
-        const qint64 at = qint64(start) + 4 * qint64(i);
-        const auto raw = ReadSingleAt(input, at);
-        if (!raw || !FieldsInside(velocityBlock.size(), 4 * qint64(i), 1, 4))
+        if (i >= readable || i >= writable)
             return false;
         const float f = float(double(spacing) * (double(i) + 1.0));
-        float g = *raw;
+        float g = qFromLittleEndian<float>(in + 4 * qint64(i));
         if (detection == 1)
             g = float(g / Sqrt2);
         else if (detection == 2)
@@ -91,7 +97,7 @@ bool SpectrumOverallValues(QByteArrayView input, qint32 start, qint32 count, qin
         }
         if (overflowed(d, g) || overflowed(v, g) || overflowed(a, g))
             return false;
-        writeSingle(velocityBlock, 4 * qint64(i), v);
+        qToLittleEndian<float>(v, out + 4 * qint64(i));
         if (v > overall.ValuePeakMaxV) {
             overall.ValuePeakMaxV = v;
             overall.FreqPeakMaxV = float(double(spacing) * i);

@@ -216,6 +216,27 @@ bool UserSettings::SetColumnTwips(const QString &window, int column, int twips)
                           QString::number(twips));
 }
 
+std::optional<int> UserSettings::GroupPositionTwips(const QString &group, const QString &window, Edge edge) const
+{
+    return StoredInt(group, window + EdgeName(edge));
+}
+
+bool UserSettings::SetGroupPositionTwips(const QString &group, const QString &window, Edge edge, int twips)
+{
+    return TrySaveSetting(group, window + EdgeName(edge), QString::number(twips));
+}
+
+bool UserSettings::GroupMemberShown(const QString &group, const QString &window, bool defaultShown) const
+{
+    const std::optional<int> stored = StoredInt(group, window);
+    return stored ? *stored == 1 : defaultShown;
+}
+
+bool UserSettings::SetGroupMemberShown(const QString &group, const QString &window, bool shown)
+{
+    return TrySaveSetting(group, window, shown ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
 std::optional<UserSettings::Placement> UserSettings::WindowPlacement(const QString &window) const
 {
     const QString &section = PlacementSection();

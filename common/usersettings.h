@@ -365,6 +365,15 @@ public:
     int ColumnTwips(const QString &window, int column, int defaultTwips) const;
     bool SetColumnTwips(const QString &window, int column, int twips);
 
+    // Windows arranged as a group (a view and its members) keep their places
+    // in twips in the group's own section, under the same key names as
+    // above, and whether a member was shown as "1" or "0" under its window
+    // name. nullopt when the entry is missing or no whole number.
+    std::optional<int> GroupPositionTwips(const QString &group, const QString &window, Edge edge) const;
+    bool SetGroupPositionTwips(const QString &group, const QString &window, Edge edge, int twips);
+    bool GroupMemberShown(const QString &group, const QString &window, bool defaultShown) const;
+    bool SetGroupMemberShown(const QString &group, const QString &window, bool shown);
+
     // Top-level windows keep their normal geometry in pixels and their maximised
     // state in section "WindowPlacement" (keys name + "Left", "Top", "Width",
     // "Height", "Maximized"). nullopt unless all four numbers are stored.

@@ -4,6 +4,7 @@
 #include "database/schemadefinition.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -112,11 +113,11 @@ public:
     void AddColumn(const char *table, const ColumnDef &column)
     {
         const QString name = QLatin1String(table);
-        if (!m_db.TableExists(name))
+        const QStringList &columns = Columns(name);
+        if (columns.isEmpty() || columns.contains(column.name, Qt::CaseInsensitive))
             return;
-        if (m_db.TableColumns(name).contains(column.name, Qt::CaseInsensitive))
-            return;
-        m_db.Execute(QStringLiteral("ALTER TABLE \"%1\" ADD COLUMN %2").arg(name, ColumnSql(column)));
+        if (m_db.Execute(QStringLiteral("ALTER TABLE \"%1\" ADD COLUMN %2").arg(name, ColumnSql(column))))
+            m_columns[name.toLower()] << column.name;
     }
 
     // Creates one of the later tables whole, with the relations whose parent
@@ -125,13 +126,14 @@ public:
     {
         const QString name = QLatin1String(table);
         const TableDef *def = FindTable(UpgradeTables(), name);
-        if (!def || m_db.TableExists(name))
+        if (!def || !Columns(name).isEmpty())
             return;
         QStringList existing;
         for (const RelationDef &r : UpgradeRelations()) {
-            if (r.child == name && m_db.TableExists(r.parent))
+            if (r.child == name && !Columns(r.parent).isEmpty())
                 existing << r.parent;
         }
+        m_columns.remove(name.toLower());
         // The table and its triggers come together or not at all.
         if (!m_db.Execute(QStringLiteral("SAVEPOINT NewTable")))
             return;
@@ -162,7 +164,7 @@ public:
                 indexes << ix;
         }
         for (const IndexDef &ix : indexes) {
-            const QStringList columns = m_db.TableColumns(ix.table);
+            const QStringList &columns = Columns(ix.table);
             const bool present = std::all_of(ix.columns.cbegin(), ix.columns.cend(), [&](const QString &c) {
                 return columns.contains(c, Qt::CaseInsensitive);
             });
@@ -210,7 +212,19 @@ public:
     }
 
 private:
+    // The columns of a table as this run has left them (none: no such table);
+    // each table is asked once.
+    const QStringList &Columns(const QString &table)
+    {
+        const QString key = table.toLower();
+        auto it = m_columns.find(key);
+        if (it == m_columns.end())
+            it = m_columns.insert(key, m_db.TableColumns(table));
+        return it.value();
+    }
+
     DbConnection &m_db;
+    QHash<QString, QStringList> m_columns;
 };
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "common/machinewindowsync.h"
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
-#include "common/settingsstore.h"
+#include "common/usersettings.h"
 #include "common/ui/windowregistry.h"
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
@@ -45,28 +45,25 @@ void Show(QWidget *w)
         w->show();
 }
 
-int Stored(const QString &key, int fallback)
-{
-    bool ok = false;
-    const int v = GetSetting(Section, key, QString::number(fallback)).trimmed().toInt(&ok);
-    return ok ? v : fallback;
-}
-
 void Place(QWidget *w, const QString &name)
 {
-    Frame(w)->setGeometry(Stored(name + QStringLiteral("Left"), 0) / TwipsPerPixel,
-                          Stored(name + QStringLiteral("Top"), 0) / TwipsPerPixel,
-                          std::max(80, Stored(name + QStringLiteral("Width"), 0) / TwipsPerPixel),
-                          std::max(60, Stored(name + QStringLiteral("Height"), 0) / TwipsPerPixel));
+    using Edge = UserSettings::Edge;
+    const UserSettings &settings = UserSettings::Instance();
+    auto stored = [&](Edge edge) { return settings.GroupPositionTwips(Section, name, edge).value_or(0); };
+    Frame(w)->setGeometry(stored(Edge::Left) / TwipsPerPixel, stored(Edge::Top) / TwipsPerPixel,
+                          std::max(80, stored(Edge::Width) / TwipsPerPixel),
+                          std::max(60, stored(Edge::Height) / TwipsPerPixel));
 }
 
 void SavePlace(QWidget *w, const QString &name)
 {
+    using Edge = UserSettings::Edge;
     const QRect r = Frame(w)->geometry();
-    SaveSetting(Section, name + QStringLiteral("Left"), QString::number(r.x() * TwipsPerPixel));
-    SaveSetting(Section, name + QStringLiteral("Top"), QString::number(r.y() * TwipsPerPixel));
-    SaveSetting(Section, name + QStringLiteral("Width"), QString::number(r.width() * TwipsPerPixel));
-    SaveSetting(Section, name + QStringLiteral("Height"), QString::number(r.height() * TwipsPerPixel));
+    UserSettings &settings = UserSettings::Instance();
+    settings.SetGroupPositionTwips(Section, name, Edge::Left, r.x() * TwipsPerPixel);
+    settings.SetGroupPositionTwips(Section, name, Edge::Top, r.y() * TwipsPerPixel);
+    settings.SetGroupPositionTwips(Section, name, Edge::Width, r.width() * TwipsPerPixel);
+    settings.SetGroupPositionTwips(Section, name, Edge::Height, r.height() * TwipsPerPixel);
 }
 
 QSize ClientArea(const QWidget *view)
@@ -117,9 +114,9 @@ void frmBandView::Load()
     Show(this);
     m_list->setIsQuickView(true);
     Show(m_list.data());
-    // "9999": never stored, the windows are arranged afresh.
+    // Never stored (or not a number): the windows are arranged afresh.
     const bool firstTime =
-        GetSetting(Section, QStringLiteral("frmBandViewLeft"), QStringLiteral("9999")) == QLatin1String("9999");
+        !UserSettings::Instance().GroupPositionTwips(Section, QStringLiteral("frmBandView"), UserSettings::Edge::Left);
     if (!firstTime) {
         Place(this, QStringLiteral("frmBandView"));
         Place(m_list.data(), QStringLiteral("frmBandList"));
@@ -127,7 +124,7 @@ void frmBandView::Load()
         BandWindowArrangeFirstTime();
     }
     FillBandViewTree();
-    if (GetSetting(Section, QStringLiteral("frmNotePad"), QStringLiteral("1")) == QLatin1String("1") && !NotepadShown) {
+    if (UserSettings::Instance().GroupMemberShown(Section, QStringLiteral("frmNotePad"), true) && !NotepadShown) {
         RunCommand(QStringLiteral("ToggleNotepad"));
         if (firstTime)
             PlaceNotepad();
@@ -150,7 +147,7 @@ void frmBandView::Refresh_Notepad()
 
 void frmBandView::BandWindowArrangeFirstTime()
 {
-    SaveSetting(Section, QStringLiteral("frmNotePad"), QStringLiteral("1"));
+    UserSettings::Instance().SetGroupMemberShown(Section, QStringLiteral("frmNotePad"), true);
     const QSize area = ClientArea(this);
     Frame(this)->setGeometry(0, 0, area.width() / 2, area.height() / 2);
     if (m_list)
@@ -222,7 +219,7 @@ void frmBandView::closeEvent(QCloseEvent *event)
     SavePlace(this, QStringLiteral("frmBandView"));
     if (m_list)
         SavePlace(m_list.data(), QStringLiteral("frmBandList"));
-    SaveSetting(Section, QStringLiteral("frmNotePad"), NotepadShown ? QStringLiteral("1") : QStringLiteral("0"));
+    UserSettings::Instance().SetGroupMemberShown(Section, QStringLiteral("frmNotePad"), NotepadShown);
     SetCommandStates(false);
     if (m_list) {
         m_list->setIsQuickView(false);
