@@ -36,6 +36,21 @@ QString RunTool(const QString &program, const QStringList &arguments)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// Whether page 1 of the PDF, rendered, holds a pixel of exactly `colour`.
+bool PageOneHas(const QString &pdf, const QColor &colour)
+{
+    const QString stem = pdf + QStringLiteral("-page");
+    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"),
+                                         QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                         QStringLiteral("1"), pdf, stem});
+    const QImage page(stem + QStringLiteral("-1.png"));
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (page.pixelColor(x, y) == colour)
+                return true;
+    return false;
+}
+
 class BandWindowTest : public BandTest
 {
 protected:
@@ -396,15 +411,7 @@ TEST_F(BandWindowTest, BothReportsAsPdfWithColouredRows)
     EXPECT_TRUE(rtf.contains("\\red255\\green255\\blue128"));
     EXPECT_TRUE(rtf.contains("\\red255\\green128\\blue128"));
     // And the page shows them: a light yellow pixel somewhere on page 1.
-    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"),
-                                         QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                         QStringLiteral("1"), listPdf, folder + QStringLiteral("/list")});
-    QImage page(folder + QStringLiteral("/list-1.png"));
-    bool yellow = false;
-    for (int y = 0; y < page.height() && !yellow; ++y)
-        for (int x = 0; x < page.width() && !yellow; ++x)
-            yellow = page.pixelColor(x, y) == QColor(255, 255, 128);
-    EXPECT_TRUE(yellow);
+    EXPECT_TRUE(PageOneHas(listPdf, QColor(255, 255, 128)));
 
     BandTrendReport report;
     report.Location = {QStringLiteral("Works"), QStringLiteral("Pump"), QStringLiteral("P1"), QStringLiteral("H")};
@@ -419,8 +426,11 @@ TEST_F(BandWindowTest, BothReportsAsPdfWithColouredRows)
     report.Points.push_back(p);
     p.Value = 1;
     report.Points.push_back(p);
-    report.Plot = QImage(400, 200, QImage::Format_RGB32);
-    report.Plot.fill(Qt::white);
+    // The plot as the window draws it for the page.
+    frmBandTrend window;
+    window.resize(700, 300);
+    ShowBpfoTrend(window);
+    report.Plot = window.RenderPlot(QSize(600, 260));
     ReportDocument trendDoc;
     PrintTrendReportBAND(trendDoc, report);
     ASSERT_TRUE(trendDoc.EndDoc().IsWritten());
@@ -437,6 +447,8 @@ TEST_F(BandWindowTest, BothReportsAsPdfWithColouredRows)
     EXPECT_TRUE(trendRtf.contains("\\red255\\green128\\blue128"));
     EXPECT_TRUE(trendRtf.contains("\\red128\\green255\\blue128"));
     EXPECT_FALSE(trendRtf.contains("\\red255\\green255\\blue128"));
+    EXPECT_TRUE(PageOneHas(trendPdf, QColor(255, 128, 128)));
+    EXPECT_TRUE(PageOneHas(trendPdf, QColor(128, 255, 128)));
 }
 
 // The print preview's document and the word-processor export, as the band
