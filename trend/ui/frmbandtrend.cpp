@@ -106,7 +106,7 @@ frmBandTrend::frmBandTrend(QWidget *parent) : QWidget(parent)
     m_colours[5] = s.Get(BandTrendColorCursor);
     m_reportButton = new QToolButton(this);
     m_reportButton->setIcon(QIcon::fromTheme(QStringLiteral("x-office-document")));
-    m_reportButton->setToolTip(GetMessageText(QStringLiteral("Report"), 31));
+    m_reportButton->setToolTip(GetMessageText(QStringLiteral("Send to RTF Editor"), 9519));
     m_reportButton->setEnabled(false);
     connect(m_reportButton, &QToolButton::clicked, this, [this] { Send2WordReport(); });
     picDraw = new BandTrendPicture(this);
