@@ -18,6 +18,7 @@
 #include "trend/ui/frmbandtrend.h"
 #include "trend/ui/frmbandview.h"
 
+#include <QClipboard>
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
@@ -189,6 +190,27 @@ TEST_F(BandWindowTest, ListSelectionFeedsTheBandToolsAndTheTrend)
     EXPECT_EQ(trend.CursorSlot(), 3);
     EXPECT_FALSE(trend.CursorVisible());
     EXPECT_DOUBLE_EQ(trend.CursorDate(), 72686); // before 1980 reads as "no date"
+}
+
+TEST_F(BandWindowTest, EachDirectionEstimatesTheSpeedFromItsOwnSpectrum)
+{
+    // Without a stored primary speed the reference table takes the speed of
+    // the highest line of the direction's newest spectrum: 175 Hz on H, 40 Hz
+    // on V (not H's line carried over).
+    ASSERT_TRUE(F.Db().Execute(QStringLiteral("UPDATE Machine SET ValueRPM = 0")));
+    F.AddSpectrum(F.dirV, 46005, Fixture::PeakLines(160, 5.0f, 1200), 0.25f);
+    NarrowBandSlots bands;
+    bands[0].BandName = QStringLiteral("1X");
+    bands[0].Multiply = 1;
+    bands[0].Gap = 1;
+    bands[0].SpeedCalcID = 1;
+    bands[0].SpeedTypeID = 1;
+    bands[0].BandEnable = true;
+    ASSERT_TRUE(SaveNarrowBands(F.Db(), {F.dirH.toInt(), F.dirV.toInt()}, bands));
+    const BandListResult list = BuildBandList(F.Db(), F.machine.toInt(), F.point.toInt(), 0, true);
+    ASSERT_EQ(list.Rows.size(), 5u); // H, [1X], V, [1X], A
+    EXPECT_EQ(list.Rows[1].Cells[BandListColumn::Freq], QStringLiteral("175.00 ± 1.0"));
+    EXPECT_EQ(list.Rows[3].Cells[BandListColumn::Freq], QStringLiteral("40.00 ± 1.0"));
 }
 
 TEST_F(BandWindowTest, TheListsTrendCommandPassesTheMultiplierAndLineFrequency)
@@ -462,7 +484,12 @@ struct WordPreview : ReportPrinting
     ReportDocument &PreviewDocument() override { return document; }
     void ShowPreview() override { ++shown; }
     bool PrintPreviewDocument(QString *) override { return false; }
-    bool SendPictureToWordProcessor(const QImage &, QString *) override { return true; }
+    QSize sentPicture;
+    bool SendPictureToWordProcessor(const QImage &image, QString *) override
+    {
+        sentPicture = image.size();
+        return true;
+    }
     bool SendRtfFileToWordProcessor(const QString &path, QString *) override
     {
         sentFiles << path;
@@ -494,6 +521,21 @@ TEST_F(BandWindowTest, TheBandReportGoesToTheWordProcessorThroughAPrivateFile)
     EXPECT_TRUE(preview.sentRtf.contains("\\red255\\green255\\blue128"));
     EXPECT_TRUE(preview.sentRtf.contains("\\red128\\green255\\blue128"));
     EXPECT_EQ(preview.shown, 0);
+}
+
+TEST_F(BandWindowTest, CopiesShowTheWindowAsItIsShown)
+{
+    WordPreview preview;
+    ProvideService<ReportPrinting>(&preview);
+    frmBandTrend trend;
+    trend.resize(640, 320);
+    ShowBpfoTrend(trend);
+    trend.Copy2Word();
+    WithdrawService<ReportPrinting>(&preview);
+    // The window's inner area, tool bar and plot, whatever covers it on the screen.
+    EXPECT_EQ(preview.sentPicture, trend.size() * trend.devicePixelRatio());
+    const QImage copied = QApplication::clipboard()->image();
+    EXPECT_EQ(copied.size(), preview.sentPicture);
 }
 
 TEST(BandTrendPlot, SlotsAndValueAxis)
