@@ -500,7 +500,7 @@ struct WordPreview : ReportPrinting
     }
 };
 
-TEST_F(BandWindowTest, TheBandReportGoesToTheWordProcessorThroughAPrivateFile)
+TEST_F(BandWindowTest, ReportAndCopyGoToTheWordProcessor)
 {
     WordPreview preview;
     ProvideService<ReportPrinting>(&preview);
@@ -509,7 +509,11 @@ TEST_F(BandWindowTest, TheBandReportGoesToTheWordProcessorThroughAPrivateFile)
     ShowBpfoTrend(trend);
     trend.Send2WordReport();
     trend.Send2WordReport();
+    trend.Copy2Word();
     WithdrawService<ReportPrinting>(&preview);
+    // The copy: the window's inner area, tool bar and plot, whatever covers it on the screen.
+    EXPECT_EQ(preview.sentPicture, trend.size() * trend.devicePixelRatio());
+    EXPECT_EQ(QApplication::clipboard()->image().size(), preview.sentPicture);
     ASSERT_EQ(preview.sentFiles.size(), 2);
     EXPECT_NE(preview.sentFiles[0], preview.sentFiles[1]); // a file of its own each time
     for (const QString &path : preview.sentFiles) {
@@ -521,21 +525,6 @@ TEST_F(BandWindowTest, TheBandReportGoesToTheWordProcessorThroughAPrivateFile)
     EXPECT_TRUE(preview.sentRtf.contains("\\red255\\green255\\blue128"));
     EXPECT_TRUE(preview.sentRtf.contains("\\red128\\green255\\blue128"));
     EXPECT_EQ(preview.shown, 0);
-}
-
-TEST_F(BandWindowTest, CopiesShowTheWindowAsItIsShown)
-{
-    WordPreview preview;
-    ProvideService<ReportPrinting>(&preview);
-    frmBandTrend trend;
-    trend.resize(640, 320);
-    ShowBpfoTrend(trend);
-    trend.Copy2Word();
-    WithdrawService<ReportPrinting>(&preview);
-    // The window's inner area, tool bar and plot, whatever covers it on the screen.
-    EXPECT_EQ(preview.sentPicture, trend.size() * trend.devicePixelRatio());
-    const QImage copied = QApplication::clipboard()->image();
-    EXPECT_EQ(copied.size(), preview.sentPicture);
 }
 
 TEST(BandTrendPlot, SlotsAndValueAxis)
