@@ -1,6 +1,7 @@
 #include "app/commandregistration.h"
 
 #include "alarms/ui/alarmband.h"
+#include "alarms/ui/frmDiag.h"
 #include "instruments/pendix/ui/frmTransPX.h"
 #include "app/ui/optionscommands.h"
 #include "machine/ui/frmDatabaseEdit.h"
@@ -17,6 +18,7 @@ void RegisterAllCommands()
     RegisterKinematicsCommands();
     RegisterSpectrumWindowCommands();
     RegisterAlarmCommands();
+    RegisterDiagnosisCommands();
     RegisterTrendCommands();
     RegisterReportCommands();
     RegisterPendixCommands();

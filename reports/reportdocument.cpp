@@ -173,7 +173,10 @@ QTextCursor ReportDocument::AppendBlock()
     c.movePosition(QTextCursor::End);
     if (m_reuseBlock) {
         m_reuseBlock = false;
-        c.setBlockFormat(BlockFormat());
+        // A page break asked for before this block stays with it.
+        QTextBlockFormat bf = BlockFormat();
+        bf.setPageBreakPolicy(c.blockFormat().pageBreakPolicy());
+        c.setBlockFormat(bf);
         c.setBlockCharFormat(CharFormat());
     } else {
         c.insertBlock(BlockFormat(), CharFormat());

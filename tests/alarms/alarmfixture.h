@@ -5,6 +5,9 @@
 #include "database/upgradeaccess.h"
 #include "testfolder.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 // A fresh measurement database and helpers that add hierarchy rows and
@@ -96,6 +99,28 @@ protected:
     {
         ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE %1 SET FlagAlarm = ? WHERE %2 = ?").arg(QLatin1String(table), QLatin1String(key)),
                                {state, id}));
+    }
+
+    // Registers the database file as the ODBC data source `name` of the SQLite
+    // ODBC driver, in private ini files. False when the driver is not installed.
+    bool RegisterOdbcSource(const QString &name)
+    {
+        const QLatin1String driver("/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so");
+        if (!QFileInfo::exists(driver))
+            return false;
+        const QString folder = TestScratchFolder(QStringLiteral("odbc"));
+        auto write = [](const QString &file, const QString &text) {
+            QFile f(file);
+            return f.open(QIODevice::WriteOnly) && f.write(text.toUtf8()) == text.toUtf8().size();
+        };
+        if (!write(folder + QStringLiteral("/odbcinst.ini"), QStringLiteral("[SQLite3]\nDriver=%1\n").arg(driver))
+            || !write(folder + QStringLiteral("/odbc.ini"),
+                      QStringLiteral("[%1]\nDriver=SQLite3\nDatabase=%2\n").arg(name, path)))
+            return false;
+        qputenv("ODBCSYSINI", folder.toLocal8Bit());
+        qputenv("ODBCINSTINI", "odbcinst.ini");
+        qputenv("ODBCINI", (folder + QStringLiteral("/odbc.ini")).toLocal8Bit());
+        return true;
     }
 
     QString path;

@@ -17,9 +17,6 @@
 // for a server, registered in a private odbcinst.ini.
 TEST_F(AlarmDb, RollUpThroughAnOdbcSource)
 {
-    const QLatin1String driver("/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so");
-    if (!QFileInfo::exists(driver))
-        GTEST_SKIP() << "the SQLite ODBC driver (libsqliteodbc) is not installed";
 #if defined(__SANITIZE_ADDRESS__)
     // The driver manager keeps allocations of libraries it unloads again: not ours to report.
     __lsan_disable();
@@ -33,17 +30,8 @@ TEST_F(AlarmDb, RollUpThroughAnOdbcSource)
     AddManualValue(temperature, 10, 50);
     db.Close();
 
-    const QString folder = TestScratchFolder(QStringLiteral("odbc"));
-    auto write = [](const QString &file, const QString &text) {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text.toUtf8());
-    };
-    write(folder + QStringLiteral("/odbcinst.ini"), QStringLiteral("[SQLite3]\nDriver=%1\n").arg(driver));
-    write(folder + QStringLiteral("/odbc.ini"), QStringLiteral("[AlarmTest]\nDriver=SQLite3\nDatabase=%1\n").arg(path));
-    qputenv("ODBCSYSINI", folder.toLocal8Bit());
-    qputenv("ODBCINSTINI", "odbcinst.ini");
-    qputenv("ODBCINI", (folder + QStringLiteral("/odbc.ini")).toLocal8Bit());
+    if (!RegisterOdbcSource(QStringLiteral("AlarmTest")))
+        GTEST_SKIP() << "the SQLite ODBC driver (libsqliteodbc) is not installed";
     {
         DbConnection odbc;
         ASSERT_TRUE(odbc.OpenOdbc(QStringLiteral("DSN=AlarmTest"))) << odbc.LastError().description.toStdString();

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QTextBlock>
 #include <QTextFrame>
 #include <QTextTable>
 
@@ -186,4 +187,22 @@ TEST(ReportDocument, PositionsSettingsAndUnwritableExport)
     EXPECT_TRUE(end.IsFailed());
     EXPECT_TRUE(end.Reason.contains(QStringLiteral("/nonexistent-folder/Report.rtf")));
     EXPECT_EQ(report.TextDocument().toPlainText().trimmed(), QStringLiteral("one line"));
+}
+
+TEST(ReportDocument, NewPageStartsTheNextParagraphOnAPageOfItsOwn)
+{
+    ReportDocument report;
+    report.StartDoc();
+    report.SetPageTitle(QStringLiteral("Orvanta||Page %d"));
+    report.Paragraph(QStringLiteral("First block"));
+    report.NewPage();
+    report.SetFontBold(true);
+    report.Paragraph(QStringLiteral("Second block"));
+    report.Paragraph(QStringLiteral("Still the second page"));
+    report.EndDoc();
+    EXPECT_EQ(report.PageCount(), 2);
+    const QTextBlock second = report.TextDocument().findBlock(
+        report.TextDocument().toPlainText().indexOf(QStringLiteral("Second block")));
+    ASSERT_TRUE(second.isValid());
+    EXPECT_TRUE(second.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
 }

@@ -110,6 +110,7 @@ int RunRouteShots(QWidget *main, const QStringList &paths); // routeshots.cpp
 bool GrabPlayer(const QStringList &paths, const std::function<bool(const QString &)> &grab); // playershots.cpp
 bool GrabBandWindows(const QStringList &paths, const std::function<bool(const QString &)> &grab); // bandshots.cpp
 bool GrabReportWindows(QWidget *main, const QStringList &paths, const std::function<bool(const QString &)> &grab);
+int RunDiagnosisShots(QWidget *main, const QStringList &paths); // diagnosisshots.cpp: window, preview, constants
 
 int main(int argc, char **argv)
 {
@@ -150,6 +151,8 @@ int main(int argc, char **argv)
         return [&] { const bool ok = GrabReportWindows(main, args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--alarms")) // dialog, ISO metric, ISO imperial, gauge, lamps
         return RunAlarmShots(main, args.mid(2));
+    if (args.at(1) == QLatin1String("--diagnosis"))
+        return RunDiagnosisShots(main, args.mid(2));
     if (args.at(1) == QLatin1String("--pendix")) // the balancer window listing a simulated balancer
         return RunPendixShots(main, args.mid(2));
     if (args.at(1) == QLatin1String("--dialogs")) {

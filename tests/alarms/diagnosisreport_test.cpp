@@ -1,0 +1,234 @@
+#include "diagnosisfixture.h"
+#include "documenttables.h"
+
+#include "alarms/diagnosis/diagnosisreport.h"
+#include "database/machinenotes.h"
+#include "reports/reportdocument.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTextTable>
+
+namespace {
+
+QColor CellFill(QTextTable *t, int r, int c)
+{
+    return t->cellAt(r, c).format().background().color();
+}
+
+DiagnosisPeakLine Line(const char *label, float amplitude, float frequency)
+{
+    DiagnosisPeakLine l;
+    l.Label = QString::fromLatin1(label);
+    l.Amplitude = amplitude;
+    l.Frequency = frequency;
+    return l;
+}
+
+} // namespace
+
+TEST(DiagnosisReport, ChangesOfTheHighestLines)
+{
+    DiagnosisResults last(1), other(1);
+    auto &l = last[0].HighestLines;
+    auto &o = other[0].HighestLines;
+    l[0] = Line("ShaftSpeed", 1.5f, 25.0f);
+    o[0] = Line("", 1.0f, 25.001f);        // same frequency at 0.01 Hz
+    l[1] = Line("BPFO[1]", 2.0f, 89.0f);
+    o[5] = Line(" BPFO[1] ", 1.0f, 88.0f); // same label, the speed moved
+    l[2] = Line("bpfi[1]", 1.0f, 130.0f);
+    o[6] = Line("BPFI[1]", 1.0f, 131.0f);  // labels differ in case only
+    l[3] = Line("", 1.0f, 40.0f);
+    o[7] = Line("", 0.0f, 40.0f);          // a counterpart of amplitude 0
+    l[4] = Line("", 3.0f, 60.0f);
+    o[8] = Line("", 1.0f, 60.0f);          // two matches: the first by frequency,
+    o[9] = Line("", 2.0f, 60.0f);          // the second too
+    for (auto &line : o)
+        if (line.Frequency == 0)
+            line.Frequency = 300; // the rest match nothing
+    for (size_t i = 5; i < l.size(); ++i)
+        l[i].Frequency = 500;
+
+    struct Case
+    {
+        const char *name;
+        bool baseline, previous;
+        float expected[5];
+    };
+    const float unknown = NoCounterpartChange;
+    const Case cases[] = {
+        {"against the baseline", true, false, {50, 100, unknown, unknown, 200}},
+        {"against the previous measurement", false, true, {50, 100, unknown, unknown, 50}},
+        {"neither", false, false, {unknown, unknown, unknown, unknown, unknown}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ComparePeakLines(last, other, other, 0, c.baseline, c.previous));
+        for (int i = 0; i < 5; ++i)
+            EXPECT_FLOAT_EQ(l[size_t(i)].Change, c.expected[i]) << i;
+        EXPECT_FLOAT_EQ(l[10].Change, unknown);
+    }
+    // An index outside the arrays changes nothing and does not fail.
+    EXPECT_TRUE(ComparePeakLines(last, other, other, 3, true, true));
+    EXPECT_TRUE(ComparePeakLines(last, {}, {}, 0, true, true));
+}
+
+TEST(DiagnosisReport, ChangeTexts)
+{
+    const std::pair<float, const char *> cases[] = {{0, "+ 0.00"},       {12.5f, "+ 12.50"}, {-3.25f, "(- 3.25)"},
+                                                    {100, "+ 100.00"},   {-0.004f, "(- 0.00)"},
+                                                    {NoCounterpartChange, "(Unknown)"}};
+    for (const auto &[change, text] : cases)
+        EXPECT_EQ(ChangeText(change), QLatin1String(text)) << change;
+}
+
+class DiagnosisReportDb : public DiagnosisRunDb
+{
+protected:
+    void Diagnose()
+    {
+        LineSink sink;
+        ASSERT_TRUE(DiagnoseMachine(db, machine, last, sink, DataChoice::Last));
+        baselineAvailable = DiagnoseMachine(db, machine, baseline, sink, DataChoice::Baseline);
+        ASSERT_FALSE(baselineAvailable);
+        previousAvailable = DiagnoseMachine(db, machine, previous, sink, DataChoice::Previous);
+        ASSERT_TRUE(previousAvailable);
+    }
+    DiagnosisResults last, baseline, previous;
+    bool baselineAvailable = false, previousAvailable = false;
+    ReportDocument report;
+};
+
+TEST_F(DiagnosisReportDb, FullReportOfThreeDirectionsAsPdfAndRtf)
+{
+    Diagnose();
+    double day = 46010.25;
+    QString text = QStringLiteral("Bearing noise on the fan side");
+    ASSERT_TRUE(AppendMachineNote(db, machine, day, text).IsWritten());
+    PrintDiagnosisReport(report, db, last, baseline, previous, 1, baselineAvailable, previousAvailable, false);
+
+    const QString folder = TestScratchFolder(QStringLiteral("diagreport"));
+    const QString pdf = folder + QStringLiteral("/d.pdf");
+    ASSERT_TRUE(report.WritePdf(pdf).IsWritten());
+    const QString all = ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const QStringList pages = all.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 3);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("DIAGNOSIS REPORT")));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Machine: Works/Fan")));
+    // Each direction begins a page of its own, after the page header.
+    const char *directions[] = {"DIRECTION: P1/H", "DIRECTION: P1/V", "DIRECTION: P2/H"};
+    int previousPage = -1;
+    for (const char *direction : directions) {
+        SCOPED_TRACE(direction);
+        int page = -1;
+        for (int p = 0; p < pages.size(); ++p)
+            if (pages[p].contains(QLatin1String(direction)))
+                page = p;
+        ASSERT_GT(page, previousPage);
+        EXPECT_TRUE(pages[page].contains(QStringLiteral("Page %1").arg(page + 1)));
+        EXPECT_TRUE(pages[page].contains(QStringLiteral("Orvanta\u00AE Diagnosis Report")));
+        if (page > 0) {
+            QStringList lines = pages[page].split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            lines.removeFirst(); // the page header
+            while (!lines.isEmpty() && lines.first().trimmed().isEmpty())
+                lines.removeFirst();
+            ASSERT_FALSE(lines.isEmpty());
+            EXPECT_TRUE(lines.first().contains(QLatin1String(direction))) << lines.first().toStdString();
+        }
+        previousPage = page;
+    }
+    for (const char *expected : {"TOTAL VALUES TABLE", "DEFECT FREQUENCY TABLE - LAST MEASUREMENTS",
+                                 "DEFECT FREQUENCY TABLE - PREVIOUS MEASUREMENTS",
+                                 "HIGEST VALUES IN SPECTRUM - LAST VALUE", "HIGEST VALUES IN SPECTRUM - PREVIOUS VALUE",
+                                 "[X 4] ShaftSpeed", "BPFI[1]", "LOW FREQ", "(none)", "24.75 Hz", "(Fan)", "COMMENTS",
+                                 "Bearing noise on the fan side"})
+        EXPECT_TRUE(all.contains(QLatin1String(expected))) << expected;
+    EXPECT_FALSE(all.contains(QStringLiteral("BASE LINE MEASUREMENTS")));
+
+    // The state colours on the first page: the overall row at warning, the found peaks on green.
+    ToolOutput(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
+                                          QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                          QStringLiteral("1"), pdf, folder + QStringLiteral("/p")});
+    QImage page(folder + QStringLiteral("/p-1.png"));
+    if (page.isNull())
+        page.load(folder + QStringLiteral("/p-01.png"));
+    ASSERT_FALSE(page.isNull());
+    bool yellow = false, green = false, lightGreen = false;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            yellow |= c.red() > 245 && c.green() > 245 && std::abs(c.blue() - 192) < 10;
+            green |= c.red() < 10 && c.green() > 245 && c.blue() < 10;
+            lightGreen |= std::abs(c.red() - 192) < 10 && c.green() > 245 && std::abs(c.blue() - 192) < 10;
+        }
+    EXPECT_TRUE(yellow);
+    EXPECT_TRUE(green);
+    EXPECT_TRUE(lightGreen);
+
+    const QByteArray rtf = report.Rtf();
+    for (const char *expected : {"TOTAL VALUES TABLE", "ShaftSpeed", "BPFO[1]", "Bearing noise on the fan side"})
+        EXPECT_TRUE(rtf.contains(expected)) << expected;
+    EXPECT_TRUE(rtf.contains("\\trowd"));
+}
+
+TEST_F(DiagnosisReportDb, TotalValuesTableCellsAndStaleResults)
+{
+    Diagnose();
+    // A previous-measurement array left from an earlier report is not shown
+    // when this run did not compute it.
+    PrintDiagnosisReport(report, db, last, baseline, previous, 0, false, false, true);
+    const auto tables = DocumentTables(report.TextDocument());
+    ASSERT_EQ(tables.size(), 3); // the short report: one total values table per direction
+    QTextTable *t = tables[0];
+    ASSERT_EQ(t->rows(), 4); // header, overall, BC, envelope
+    const char *expected[4][7] = {
+        {"Name", "Last value", "Prev value", "Base Line", "Unit", "W HI", "D HI"},
+        {"Total", "5.000", "", "", "mm/s RMS", "4.00", "8.00"},
+        {"BC", "2.500", "", "", "gBC", "3.00", "6.00"},
+        {"Envelope", "0.700", "", "", "gEN", "0.50", "1.00"},
+    };
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 7; ++c)
+            EXPECT_EQ(TableCellText(t, r, c), QLatin1String(expected[r][c])) << r << "," << c;
+    EXPECT_EQ(CellFill(t, 1, 0), QColor(255, 255, 192));
+    EXPECT_EQ(CellFill(t, 2, 0), QColor(192, 255, 192));
+    // P2/H has no overall levels: a white row with "(none)"; no envelope row.
+    QTextTable *none = tables[2];
+    ASSERT_EQ(none->rows(), 3);
+    EXPECT_EQ(TableCellText(none, 1, 5), QStringLiteral("(none)"));
+    EXPECT_EQ(TableCellText(none, 1, 6), QStringLiteral("(none)"));
+    EXPECT_EQ(CellFill(none, 1, 0), QColor(255, 255, 255));
+
+    // With the previous run of this report, its values fill the column.
+    PrintDiagnosisReport(report, db, last, baseline, previous, 0, false, true, true);
+    t = DocumentTables(report.TextDocument())[0];
+    EXPECT_EQ(TableCellText(t, 1, 2), QStringLiteral("3.000"));
+    EXPECT_EQ(TableCellText(t, 1, 3), QString());
+    EXPECT_EQ(TableCellText(t, 3, 2), QString()); // no envelope value of that measurement
+    const QString plain = report.TextDocument().toPlainText();
+    EXPECT_FALSE(plain.contains(QStringLiteral("TOTAL VALUES TABLE")));
+    EXPECT_FALSE(plain.contains(QStringLiteral("COMMENTS")));
+}
+
+TEST_F(DiagnosisReportDb, WideTablesAreScaledToThePrintableWidth)
+{
+    Diagnose();
+    PrintDiagnosisReport(report, db, last, baseline, previous, 0, false, true, false);
+    const auto tables = DocumentTables(report.TextDocument());
+    ASSERT_GE(tables.size(), 5);
+    const QString folder = TestScratchFolder(QStringLiteral("diagwide"));
+    const QString pdf = folder + QStringLiteral("/w.pdf");
+    ASSERT_TRUE(report.WritePdf(pdf).IsWritten());
+    // Every cell text stays on the page: the widest rows keep their last column.
+    const QString all = ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(all.contains(QStringLiteral("Peak")));
+    EXPECT_TRUE(all.contains(QStringLiteral("+ 0.00")));
+    for (QTextTable *t : tables) {
+        const auto widths = t->format().columnWidthConstraints();
+        double sum = 0;
+        for (const QTextLength &w : widths)
+            sum += w.type() == QTextLength::PercentageLength ? w.rawValue() / 100 * report.PrintableWidth() / 15
+                                                             : w.rawValue();
+        EXPECT_LE(sum, report.PrintableWidth() / 15 + 1);
+    }
+}
