@@ -50,30 +50,40 @@ void PrintAt(PlotCanvas &c, const QString &text, double x, double y)
     c.Print(text, false);
 }
 
-void SpeedDivisions(QPainter &painter, const BodeLayout &l, const CoastDownCurve &curve, const BodeStyle &s,
-                    quint32 grid, quint32 fore, PlotCanvas &ampl, PlotCanvas &faza)
+// Each pane is drawn with its own canvas, one canvas at a time: canvases on
+// one painter live one after the other, never side by side.
+
+// The vertical grid of a pane at the speed divisions.
+void SpeedGrid(PlotCanvas &c, const BodeLayout &l, const CoastDownCurve &curve, const BodeStyle &s, quint32 grid)
 {
-    auto bottom = Picture(painter, l.Bottom);
+    if (!s.ShowGrid)
+        return;
     const double end = SpeedAxisEnd(curve.Speeds[0]);
     const int n = std::max(1, s.Divisions);
-    int step = 3;
-    if (bottom) {
-        bottom->ForeColor = fore;
-        step = SpeedLabelStep(bottom->TextWidth(QLatin1Char(' ') + SpeedAxisLabel(end, s.InHz)), n, l.Bottom.width());
+    for (int i = 1; i <= n; ++i) {
+        const double x = end / n * i * l.AmplSpeedScale;
+        c.DrawWidth = 1;
+        c.DrawStyle = PlotCanvas::Dot;
+        c.Line(x, 0, x, c.ScaleHeight(), grid);
+        c.DrawStyle = PlotCanvas::Solid;
     }
+}
+
+// The speed ticks and labels of the bottom strip.
+void SpeedLabels(QPainter &painter, const BodeLayout &l, const CoastDownCurve &curve, const BodeStyle &s,
+                 quint32 grid, quint32 fore)
+{
+    auto bottom = Picture(painter, l.Bottom);
+    if (!bottom)
+        return;
+    const double end = SpeedAxisEnd(curve.Speeds[0]);
+    const int n = std::max(1, s.Divisions);
+    bottom->ForeColor = fore;
+    const int step =
+        SpeedLabelStep(bottom->TextWidth(QLatin1Char(' ') + SpeedAxisLabel(end, s.InHz)), n, l.Bottom.width());
     for (int i = 0; i <= n; ++i) {
         const double value = end / n * i;
         const double x = value * l.AmplSpeedScale;
-        if (s.ShowGrid && i > 0) {
-            for (PlotCanvas *c : {&ampl, &faza}) {
-                c->DrawWidth = 1;
-                c->DrawStyle = PlotCanvas::Dot;
-                c->Line(x, 0, x, c->ScaleHeight(), grid);
-                c->DrawStyle = PlotCanvas::Solid;
-            }
-        }
-        if (!bottom)
-            continue;
         bottom->DrawStyle = PlotCanvas::Dot;
         bottom->Line(x + s.LeftMargin, 0, x + s.LeftMargin, 30, grid);
         bottom->DrawStyle = PlotCanvas::Solid;
@@ -84,64 +94,104 @@ void SpeedDivisions(QPainter &painter, const BodeLayout &l, const CoastDownCurve
     }
 }
 
-void ValueDivisions(QPainter &painter, const BodeLayout &l, const CoastDownCurve &curve, const BodeStyle &s,
-                    quint32 grid, quint32 fore, PlotCanvas &ampl, PlotCanvas &faza)
+void GridLine(PlotCanvas &c, double y, quint32 grid)
 {
-    auto gridLine = [&](PlotCanvas &c, double y) {
-        c.DrawStyle = PlotCanvas::Dot;
-        c.Line(0, y, c.ScaleWidth(), y, grid);
-        c.DrawStyle = PlotCanvas::Solid;
-    };
-    auto axisLabel = [&](PlotCanvas &c, const QString &text, double y) {
-        const double w = c.ScaleWidth();
-        c.Line(w, y, w - 60, y, grid);
-        PrintAt(c, text, w - 60 - c.TextWidth(text), y - c.TextHeight(text) / 2);
-    };
-    auto leftF = Picture(painter, l.LeftF);
-    for (int j = 0; j <= 4; ++j) {
-        const double y = faza.ScaleHeight() * j / 4;
-        if (s.ShowGrid && j > 0)
-            gridLine(faza, y);
-        if (leftF) {
-            leftF->ForeColor = fore;
-            axisLabel(*leftF, QString::number(j * 90), y + s.TopMargin);
-        }
-    }
-    auto leftA = Picture(painter, l.LeftA);
-    for (int k = 0; k <= 5; ++k) {
-        const double y = ampl.ScaleHeight() - ampl.ScaleHeight() * k / 5;
-        if (s.ShowGrid && k > 0)
-            gridLine(ampl, y);
-        if (leftA && k > 0) {
-            leftA->ForeColor = fore;
-            axisLabel(*leftA, FormatValue(curve.FullScale / 5 * float(k), curve.FullScale), y + 70);
-        }
-    }
+    c.DrawStyle = PlotCanvas::Dot;
+    c.Line(0, y, c.ScaleWidth(), y, grid);
+    c.DrawStyle = PlotCanvas::Solid;
 }
 
-void Curves(const CoastDownCurve &curve, const BodeLayout &l, quint32 amplFore, quint32 fazaFore, PlotCanvas &ampl,
-            PlotCanvas &faza)
+void AxisLabel(PlotCanvas &c, const QString &text, double y, quint32 grid)
 {
-    const double s0 = curve.Speeds[0];
-    const double w = ampl.ScaleWidth();
-    const double h = ampl.ScaleHeight();
-    auto ax = [&](int i) { return w * curve.Speeds[size_t(i)] / s0; };
-    auto ay = [&](int i) { return h - l.AmplValueScale * curve.Amplitudes[size_t(i)]; };
-    auto py = [&](int i) { return l.PhaseValueScale * curve.Phases[size_t(i)]; };
-    ampl.DrawWidth = 2;
-    faza.DrawWidth = 2;
-    ampl.PSet(ax(0), ay(0), amplFore);
-    faza.PSet(ax(0), py(0), fazaFore);
-    for (int i = 0; i < curve.NoLines; ++i) {
-        ampl.LineTo(ax(i), ay(i), amplFore);
-        const bool wrapped = i >= 2 && std::abs(curve.Phases[size_t(i)] - curve.Phases[size_t(i - 1)]) > 300;
-        faza.DrawWidth = wrapped ? 1 : 2;
-        faza.DrawStyle = wrapped ? PlotCanvas::Dot : PlotCanvas::Solid;
-        faza.LineTo(ax(i), py(i), fazaFore);
+    const double w = c.ScaleWidth();
+    c.Line(w, y, w - 60, y, grid);
+    PrintAt(c, text, w - 60 - c.TextWidth(text), y - c.TextHeight(text) / 2);
+}
+
+// The phase pane: frame, grids and the phase curve (a wrap past 300 degrees
+// is drawn dotted). Gives the pane's height in its own units.
+double DrawPhasePane(QPainter &painter, const BodeLayout &l, const CoastDownCurve &curve, const BodeStyle &s,
+                     quint32 grid, quint32 colour)
+{
+    auto faza = Picture(painter, l.Faza);
+    if (!faza)
+        return 0;
+    faza->Line(0, 0, faza->ScaleWidth() - kTwipsPerPixel, faza->ScaleHeight() - kTwipsPerPixel, kBlack,
+               PlotCanvas::Box);
+    if (curve.HasSpeedScale())
+        SpeedGrid(*faza, l, curve, s, grid);
+    for (int j = 1; j <= 4 && s.ShowGrid; ++j)
+        GridLine(*faza, faza->ScaleHeight() * j / 4, grid);
+    if (curve.HasSpeedScale()) {
+        const double s0 = curve.Speeds[0];
+        const double w = faza->ScaleWidth();
+        auto x = [&](int i) { return w * curve.Speeds[size_t(i)] / s0; };
+        auto y = [&](int i) { return l.PhaseValueScale * curve.Phases[size_t(i)]; };
+        faza->DrawWidth = 2;
+        faza->PSet(x(0), y(0), colour);
+        for (int i = 0; i < curve.NoLines; ++i) {
+            const bool wrapped = i >= 2 && std::abs(curve.Phases[size_t(i)] - curve.Phases[size_t(i - 1)]) > 300;
+            faza->DrawWidth = wrapped ? 1 : 2;
+            faza->DrawStyle = wrapped ? PlotCanvas::Dot : PlotCanvas::Solid;
+            faza->LineTo(x(i), y(i), colour);
+        }
+        faza->DrawStyle = PlotCanvas::Solid;
+        faza->DrawWidth = 1;
     }
-    faza.DrawStyle = PlotCanvas::Solid;
-    ampl.DrawWidth = 1;
-    faza.DrawWidth = 1;
+    return faza->ScaleHeight();
+}
+
+// The amplitude pane: frame, grids, the speed unit and the amplitude curve.
+// Gives the pane's height in its own units.
+double DrawAmplitudePane(QPainter &painter, const BodeLayout &l, const CoastDownCurve &curve, const BodeStyle &s,
+                         quint32 grid, quint32 fore, quint32 colour)
+{
+    auto ampl = Picture(painter, l.Ampl);
+    if (!ampl)
+        return 0;
+    ampl->Line(0, 0, ampl->ScaleWidth() - kTwipsPerPixel, ampl->ScaleHeight() - kTwipsPerPixel, kBlack,
+               PlotCanvas::Box);
+    if (curve.HasSpeedScale())
+        SpeedGrid(*ampl, l, curve, s, grid);
+    for (int k = 1; k <= 5 && s.ShowGrid; ++k)
+        GridLine(*ampl, ampl->ScaleHeight() - ampl->ScaleHeight() * k / 5, grid);
+    QFont bold = ampl->Font();
+    bold.setBold(true);
+    ampl->setFont(bold);
+    ampl->ForeColor = fore;
+    const QString unit = s.InHz ? HzText() : RpmText();
+    PrintAt(*ampl, unit, ampl->ScaleWidth() - ampl->TextWidth(QLatin1Char(' ') + unit),
+            ampl->ScaleHeight() - ampl->TextHeight(unit));
+    if (curve.HasSpeedScale()) {
+        const double s0 = curve.Speeds[0];
+        const double w = ampl->ScaleWidth();
+        const double h = ampl->ScaleHeight();
+        auto x = [&](int i) { return w * curve.Speeds[size_t(i)] / s0; };
+        auto y = [&](int i) { return h - l.AmplValueScale * curve.Amplitudes[size_t(i)]; };
+        ampl->DrawWidth = 2;
+        ampl->PSet(x(0), y(0), colour);
+        for (int i = 0; i < curve.NoLines; ++i)
+            ampl->LineTo(x(i), y(i), colour);
+        ampl->DrawWidth = 1;
+    }
+    return ampl->ScaleHeight();
+}
+
+// The value labels left of both panes.
+void ValueLabels(QPainter &painter, const BodeLayout &l, const CoastDownCurve &curve, const BodeStyle &s,
+                 quint32 grid, quint32 fore, double phaseHeight, double amplitudeHeight)
+{
+    if (auto leftF = Picture(painter, l.LeftF)) {
+        leftF->ForeColor = fore;
+        for (int j = 0; j <= 4; ++j)
+            AxisLabel(*leftF, QString::number(j * 90), phaseHeight * j / 4 + s.TopMargin, grid);
+    }
+    if (auto leftA = Picture(painter, l.LeftA)) {
+        leftA->ForeColor = fore;
+        for (int k = 1; k <= 5; ++k)
+            AxisLabel(*leftA, FormatValue(curve.FullScale / 5 * float(k), curve.FullScale),
+                      amplitudeHeight - amplitudeHeight * k / 5 + 70, grid);
+    }
 }
 
 void Labels(QPainter &painter, const BodeLayout &l, const BodeStyle &s, quint32 fore)
@@ -198,30 +248,16 @@ void DrawBode(QPainter &painter, const BodeLayout &l, const CoastDownCurve &curv
     Fill(painter, l.Ampl, colours.AmplBack);
     if (!s.Drawn)
         return;
-    auto ampl = Picture(painter, l.Ampl);
-    auto faza = Picture(painter, l.Faza);
-    if (!ampl || !faza)
+    if (!(l.Ampl.width() > 0 && l.Ampl.height() > 0 && l.Faza.width() > 0 && l.Faza.height() > 0))
         return;
     const quint32 grid = ResolveColour(colours.Grid);
     const quint32 fore = ResolveColour(colours.AxisFore);
-    for (PlotCanvas *c : {ampl.get(), faza.get()})
-        c->Line(0, 0, c->ScaleWidth() - kTwipsPerPixel, c->ScaleHeight() - kTwipsPerPixel, kBlack, PlotCanvas::Box);
+    const double phaseHeight = DrawPhasePane(painter, l, curve, s, grid, ResolveColour(colours.FazaFore));
+    const double amplitudeHeight =
+        DrawAmplitudePane(painter, l, curve, s, grid, fore, ResolveColour(colours.AmplFore));
     if (curve.HasSpeedScale())
-        SpeedDivisions(painter, l, curve, s, grid, fore, *ampl, *faza);
-    ValueDivisions(painter, l, curve, s, grid, fore, *ampl, *faza);
-    {
-        QFont bold = ampl->Font();
-        bold.setBold(true);
-        ampl->setFont(bold);
-        ampl->ForeColor = fore;
-        const QString unit = s.InHz ? HzText() : RpmText();
-        PrintAt(*ampl, unit, ampl->ScaleWidth() - ampl->TextWidth(QLatin1Char(' ') + unit),
-                ampl->ScaleHeight() - ampl->TextHeight(unit));
-    }
-    if (curve.HasSpeedScale())
-        Curves(curve, l, ResolveColour(colours.AmplFore), ResolveColour(colours.FazaFore), *ampl, *faza);
-    ampl.reset();
-    faza.reset();
+        SpeedLabels(painter, l, curve, s, grid, fore);
+    ValueLabels(painter, l, curve, s, grid, fore, phaseHeight, amplitudeHeight);
     Labels(painter, l, s, fore);
 }
 

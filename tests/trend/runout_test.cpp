@@ -21,6 +21,7 @@
 #include <QStandardPaths>
 
 #include <cmath>
+#include <functional>
 
 using namespace trendtest;
 
@@ -423,3 +424,41 @@ TEST(CoastDownReport, AHeaderWithTextTakesThePlaceOfTheTitle)
 }
 
 } // namespace
+
+// Each pane of the Bode view holds its own curve and the phase axis is
+// labelled beside the phase pane: the panes are drawn one after the other on
+// the one painter, never through each other's placement.
+TEST(Bode, EachPaneHoldsItsOwnCurve)
+{
+    const CoastDownCurve c = CurveOf({{50, 1, 20}, {40, 2, 60}, {30, 4, 120}, {20, 2, 170}, {10, 1, 178}});
+    QImage image(600, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    RunOutColours colours;
+    colours.Grid = 0xC0C0C0;
+    colours.AmplFore = 0x0000FF; // red, as 0x00BBGGRR
+    colours.FazaFore = 0xFF0000; // blue
+    colours.AmplBack = colours.FazaBack = 0xFFFFFF;
+    colours.AxisBack = 0xFFFF00;
+    colours.AxisFore = 0x000000;
+    BodeStyle style;
+    const BodeLayout l = LayoutBode(image.width() * kTwipsPerPixel, image.height() * kTwipsPerPixel, style, c);
+    {
+        QPainter painter(&image);
+        DrawBode(painter, l, c, style, colours);
+    }
+    auto count = [&](const QRectF &twips, const std::function<bool(QRgb)> &match) {
+        const QRect r = QRectF(twips.topLeft() / kTwipsPerPixel, twips.size() / kTwipsPerPixel).toRect();
+        int n = 0;
+        for (int y = std::max(0, r.top()); y <= std::min(image.height() - 1, r.bottom()); ++y)
+            for (int x = std::max(0, r.left()); x <= std::min(image.width() - 1, r.right()); ++x)
+                n += match(image.pixel(x, y)) ? 1 : 0;
+        return n;
+    };
+    auto is = [](QRgb rgb) { return [rgb](QRgb p) { return p == rgb; }; };
+    const auto red = is(qRgb(255, 0, 0)), blue = is(qRgb(0, 0, 255));
+    EXPECT_GT(count(l.Faza, blue), 20);
+    EXPECT_EQ(count(l.Faza, red), 0);
+    EXPECT_GT(count(l.Ampl, red), 20);
+    EXPECT_EQ(count(l.Ampl, blue), 0);
+    EXPECT_GT(count(l.LeftF, [](QRgb p) { return qGray(p) < 160; }), 10); // "0" .. "360"
+}
