@@ -31,10 +31,12 @@ void FillRouteList(DbConnection &connection, QTreeWidget *list, int mode, bool y
     list->setColumnCount(3);
     const QString nameHeading = mode == RouteListMode::Routes ? RouteText("Route Name", 482) : RouteText("Filter Name", 4003);
     list->setHeaderLabels({nameHeading, RouteText("Type", 533), QStringLiteral("TypeID")});
-    const int half = std::max(40, list->viewport()->width() / 2);
-    list->setColumnWidth(0, half);
-    list->setColumnWidth(1, half);
+    // Name and type share the width evenly, whatever width the list has when
+    // it is shown (a list filled before its window is laid out is narrow).
     list->setColumnHidden(2, true);
+    list->header()->setStretchLastSection(false);
+    list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    list->header()->setSectionResizeMode(1, QHeaderView::Stretch);
 
     if (mode == RouteListMode::FilterChooser) {
         auto *none = new QTreeWidgetItem(list);
