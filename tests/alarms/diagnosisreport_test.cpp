@@ -229,6 +229,7 @@ TEST_F(DiagnosisReportDb, WideTablesAreScaledToThePrintableWidth)
         for (const QTextLength &w : widths)
             sum += w.type() == QTextLength::PercentageLength ? w.rawValue() / 100 * report.PrintableWidth() / 15
                                                              : w.rawValue();
-        EXPECT_LE(sum, report.PrintableWidth() / 15 + 1);
+        // With the cells' padding and rules the table stays within the printable width.
+        EXPECT_LE(sum + widths.size() * 5 + 2, report.PrintableWidth() / 15 + 1);
     }
 }
