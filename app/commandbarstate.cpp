@@ -17,6 +17,8 @@ enum class Shown
     Shown,
     Hidden,
     WhenOpen,
+    WhenQuickView, // while the quick view is open
+    WhenListView,  // while the list view is open
 };
 
 enum class Enabled
@@ -106,8 +108,9 @@ const StateRow kStateTable[] = {
      Enabled::Open},
     {"popReport", {"butRDiag"}, Shown::Shown, Enabled::Open},
     {"popReport", {"butExcelReport"}, Shown::Untouched, Enabled::QuickView},
-    {"popWindow", {"butWArrQuickView", "butWArrListView", "butWArrBandView", "butWArrMachinePlots"}, Shown::Hidden,
-     Enabled::Open},
+    {"popWindow", {"butWArrQuickView"}, Shown::WhenQuickView, Enabled::Open},
+    {"popWindow", {"butWArrListView"}, Shown::WhenListView, Enabled::Open},
+    {"popWindow", {"butWArrBandView", "butWArrMachinePlots"}, Shown::Hidden, Enabled::Open},
     {"popWindow", {"butWArrCascade", "butWArrHorizontal", "butWArrVertical", "butWClearAll", "butWCopyClip"},
      Shown::Untouched,
      Enabled::Open},
@@ -243,6 +246,12 @@ QString ApplyCommandBarState(CommandBarControl &bar, const CommandBarInputs &inp
             case Shown::WhenOpen:
                 bar.SetVisible(band, tool, open);
                 break;
+            case Shown::WhenQuickView:
+                bar.SetVisible(band, tool, inputs.quickViewOpen);
+                break;
+            case Shown::WhenListView:
+                bar.SetVisible(band, tool, inputs.listViewOpen);
+                break;
             }
             switch (row.enabled) {
             case Enabled::Untouched:
@@ -257,7 +266,7 @@ QString ApplyCommandBarState(CommandBarControl &bar, const CommandBarInputs &inp
                 bar.SetEnabled(band, tool, false);
                 break;
             case Enabled::QuickView:
-                bar.SetEnabled(band, tool, inputs.quickViewOpen);
+                bar.SetEnabled(band, tool, inputs.quickViewOpen && inputs.quickExcelReportReady);
                 break;
             }
         }
@@ -283,6 +292,9 @@ QString ApplyCommandBarState(CommandBarControl &bar, const CommandBarInputs &inp
     }
     if (const NotepadToolOffer *offer = As<NotepadToolOffer>(inputs.activeWindow))
         bar.SetEnabled(QStringLiteral("bandToolSpectru"), QStringLiteral("butNotepad"), offer->OffersNotepad());
+    // The list view offers the notepad while it is open.
+    if (inputs.listViewOpen)
+        bar.SetEnabled(QStringLiteral("bandToolSpectru"), QStringLiteral("butNotepad"), true);
 
     const QString status = QStringLiteral("statusBar");
     bar.SetCaption(status, QStringLiteral("lblStaDatabase"), StatusDatabaseText(inputs));

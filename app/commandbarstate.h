@@ -18,6 +18,10 @@ struct CommandBarInputs
     int filterKey = 0;          // CurrentFilter: RRID of the chosen route or filter, 0 none
     QString filterName;
     bool quickViewOpen = false; // QuickViewOpen
+    bool listViewOpen = false;  // the list view is open (it provides LatestMeasurementsMark)
+    // The quick spreadsheet report can run: its dialog and the spreadsheet
+    // export are provided (common/overviewservices.h).
+    bool quickExcelReportReady = false;
     int shaftSpeedHarmonics = 10; // INI "ShaftSpeed"/"HarmonicsNos"
     QString programTitle = QStringLiteral("Orvanta");
     // The main window's active child window (null: none); a tool bound to a

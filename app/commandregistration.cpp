@@ -3,10 +3,12 @@
 #include "alarms/ui/alarmband.h"
 #include "alarms/ui/frmDiag.h"
 #include "instruments/pendix/ui/frmTransPX.h"
+#include "app/plotopeners.h"
 #include "app/ui/optionscommands.h"
 #include "machine/ui/frmDatabaseEdit.h"
 #include "machine/ui/kinematicscommands.h"
 #include "reports/ui/frmnotepad.h"
+#include "reports/ui/overviewwindows.h"
 #include "routes/ui/routewindows.h"
 #include "spectrum/ui/spectrumwindows.h"
 #include "trend/ui/bandwindows.h"
@@ -25,4 +27,6 @@ void RegisterAllCommands()
     RegisterOptionsCommands();
     RegisterRouteCommands();
     RegisterBandCommands();
+    RegisterOverviewCommands();
+    RegisterPlotOpenerCommands();
 }

@@ -9,6 +9,8 @@
 #include "common/usersettings.h"
 #include "common/windowopener.h"
 #include "common/atomicfile.h"
+#include "common/capabilities.h"
+#include "common/overviewservices.h"
 #include "database/currentdatabase.h"
 #include "database/dbmessages.h"
 #include "database/demodata.h"
@@ -61,6 +63,9 @@ CommandBarInputs CurrentCommandBarInputs()
     inputs.filterKey = CurrentFilter.RRID;
     inputs.filterName = CurrentFilter.Name;
     inputs.quickViewOpen = QuickViewOpen;
+    // The list view provides the latest-measurements mark exactly while it is open.
+    inputs.listViewOpen = HasService<LatestMeasurementsMark>();
+    inputs.quickExcelReportReady = HasService<QuickExcelReportDialog>() && HasService<MachineSpreadsheets>();
     inputs.shaftSpeedHarmonics = ProgramSettings.ShaftSpeedHarmonics;
     inputs.programTitle = ProgramTitle();
     return inputs;

@@ -315,6 +315,37 @@ inline constexpr NumberKey DatabaseEditTop{{"DatabaseEdit", "Top"}, 400};
 inline constexpr NumberKey DatabaseEditWidth{{"DatabaseEdit", "Width"}, 8200};
 inline constexpr NumberKey DatabaseEditHeight{{"DatabaseEdit", "Height"}, 6300};
 
+// The overview windows' groups: places in twips, written as whole numbers
+// (a stored text that is no whole number counts as not stored), and whether
+// the notepad was shown when the window closed. A quick-view or list-view
+// Left of 9999 means no places are saved yet.
+struct WindowPlaceKeys
+{
+    WholeKey Left, Top, Width, Height;
+};
+constexpr WholeKey OverviewPlace(const char *section, const char *name, qint32 defaultValue = 0)
+{
+    return {{section, name}, defaultValue, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(),
+            NumberText::Rounded};
+}
+inline constexpr WindowPlaceKeys QuickViewPlace{
+    OverviewPlace("QuickView", "frmQuickViewLeft", 9999), OverviewPlace("QuickView", "frmQuickViewTop"),
+    OverviewPlace("QuickView", "frmQuickViewWidth"), OverviewPlace("QuickView", "frmQuickViewHeight")};
+inline constexpr WindowPlaceKeys QuickSpectrumPlace{
+    OverviewPlace("QuickView", "frmQSpectruLeft"), OverviewPlace("QuickView", "frmQSpectruTop"),
+    OverviewPlace("QuickView", "frmQSpectruWidth"), OverviewPlace("QuickView", "frmQSpectruHeight")};
+inline constexpr WindowPlaceKeys QuickTrendPlace{
+    OverviewPlace("QuickView", "frmQTrendLeft"), OverviewPlace("QuickView", "frmQTrendTop"),
+    OverviewPlace("QuickView", "frmQTrendWidth"), OverviewPlace("QuickView", "frmQTrendHeight")};
+inline constexpr FlagKey QuickViewNotepad{{"QuickView", "frmNotePad"}, true};
+inline constexpr WindowPlaceKeys ListViewPlace{
+    OverviewPlace("ListView", "frmListViewLeft", 9999), OverviewPlace("ListView", "frmListViewTop"),
+    OverviewPlace("ListView", "frmListViewWidth"), OverviewPlace("ListView", "frmListViewHeight")};
+inline constexpr WindowPlaceKeys ListTrendListPlace{
+    OverviewPlace("ListView", "frmTrendListLeft"), OverviewPlace("ListView", "frmTrendListTop"),
+    OverviewPlace("ListView", "frmTrendListWidth"), OverviewPlace("ListView", "frmTrendListHeight")};
+inline constexpr FlagKey ListViewNotepad{{"ListView", "frmNotePad"}, true};
+
 } // namespace UserKey
 
 // ------------------------------------------------------------------ the facade

@@ -80,6 +80,9 @@ public:
     virtual CommandBarControl *CommandTools() { return nullptr; }
     // Pops the band up at the pointer and returns when its menu closes.
     virtual void PopUpBand(const QString &band) { Q_UNUSED(band); }
+    // Arranges the child windows: 0 cascaded, 1 tiled horizontally, 2 tiled
+    // vertically; other values do nothing.
+    virtual void Arrange(int arrangement) { Q_UNUSED(arrangement); }
 };
 
 // The class name of a window as the program compares it ("frmSpectru"): the

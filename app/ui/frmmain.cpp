@@ -392,6 +392,16 @@ void frmMain::PopUpBand(const QString &band)
         menu->exec(QCursor::pos());
 }
 
+void frmMain::Arrange(int arrangement)
+{
+    if (arrangement == 0)
+        ArrangeCascade();
+    else if (arrangement == 1)
+        ArrangeTileHorizontal();
+    else if (arrangement == 2)
+        ArrangeTileVertical();
+}
+
 void frmMain::RefreshAllForms()
 {
     WithWaitCursor([] {

@@ -89,6 +89,7 @@ public:
     QObject *OwnerWindow() const override;
     CommandBarControl *CommandTools() override;
     void PopUpBand(const QString &band) override;
+    void Arrange(int arrangement) override;
 
     // DispatchContext
     void SaveLastKey(const QString &group, const QString &toolName) override;

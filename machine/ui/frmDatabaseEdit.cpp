@@ -22,6 +22,7 @@
 #include "database/measurementdeletes.h"
 #include "database/measurementlists.h"
 #include "database/ui/hierarchytreewidget.h"
+#include "database/ui/measurementlistwidget.h"
 #include "machine/bearingsketch.h"
 #include "machine/databaseeditdata.h"
 #include "machine/ui/kinematicscommands.h"
@@ -843,28 +844,7 @@ void frmDatabaseEdit::tvTreeView_NodeClick()
 
 void frmDatabaseEdit::fillList(const MeasurementList &list)
 {
-    lvListView->clear();
-    QStringList headers;
-    for (const MeasurementListColumn &c : list.Columns)
-        headers << c.Text;
-    lvListView->setColumnCount(static_cast<int>(headers.size()));
-    lvListView->setHeaderLabels(headers);
-    for (int c = 0; c < list.Columns.size(); ++c) {
-        lvListView->setColumnHidden(c, list.Columns[c].Width == 0);
-        if (list.Columns[c].Width > 0)
-            lvListView->setColumnWidth(c, Px(list.Columns[c].Width));
-    }
-    for (const MeasurementListItem &m : list.Items) {
-        auto *item = new QTreeWidgetItem(lvListView);
-        item->setText(0, m.Text);
-        for (int c = 0; c < m.SubItems.size(); ++c)
-            item->setText(c + 1, m.SubItems[c]);
-        item->setData(0, TreeNodeKeyRole, m.Key);
-        if (m.Icon >= 0)
-            item->setIcon(0, TreeImage(m.Icon));
-        if (!m.ToolTip.isEmpty())
-            item->setToolTip(0, m.ToolTip);
-    }
+    ShowMeasurementList(lvListView, list);
 }
 
 void frmDatabaseEdit::RefreshItemList()

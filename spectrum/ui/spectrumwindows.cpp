@@ -96,10 +96,10 @@ public:
 
 } // namespace
 
-frmSpectru *OpenSpectrumWindow(quint8 kind, qint32 dataId)
+frmSpectru *OpenSpectrumWindow(quint8 kind, qint32 dataId, const std::optional<NarrowBandOverlay> &band)
 {
     auto *w = new frmSpectru;
-    w->Load(kind == SpectrumPlotKind::Envelope ? SpectrumPlotKind::Envelope : SpectrumPlotKind::Spectrum, dataId);
+    w->Load(kind == SpectrumPlotKind::Envelope ? SpectrumPlotKind::Envelope : SpectrumPlotKind::Spectrum, dataId, band);
     if (WindowOpener *opener = TheWindowOpener())
         opener->ShowAsChildWindow(w);
     else
@@ -107,24 +107,6 @@ frmSpectru *OpenSpectrumWindow(quint8 kind, qint32 dataId)
     return w;
 }
 
-namespace {
-
-// The record under the cursor of the active trend or list window: plots 1 and 2
-// open its spectrum, plot 3 its envelope spectrum.
-void OpenSpectrumOfActiveChild()
-{
-    const RecordCursor *window = As<RecordCursor>(ActiveChild());
-    if (window == nullptr)
-        return;
-    const qint32 key = window->CursorDataID();
-    const int kind = window->CursorPlotKind();
-    if (kind == 1 || kind == 2)
-        OpenSpectrumWindow(SpectrumPlotKind::Spectrum, key);
-    else if (kind == 3)
-        OpenSpectrumWindow(SpectrumPlotKind::Envelope, key);
-}
-
-} // namespace
 
 frmSpectru *LastSpectrumWindow()
 {
@@ -170,31 +152,6 @@ void RegisterSpectrumWindowCommands()
     RegisterCommand(QStringLiteral("OpenEnvelopeSpectrumWindow"), [](const CommandArgument &a) {
         OpenSpectrumWindow(SpectrumPlotKind::Envelope, a.number);
     });
-    // The spectrum under a trend's cursor: overall-value and bearing-condition
-    // plots open the spectrum, the envelope plot the envelope spectrum.
-    RegisterCommand(QStringLiteral("ShowSpectrumOfTrend"),
-                    std::function<void()>([] { OpenSpectrumOfActiveChild(); }));
-    RegisterCommand(QStringLiteral("ShowSpectrumOfMeasurementList"),
-                    std::function<void()>([] { OpenSpectrumOfActiveChild(); }));
-    RegisterCommand(QStringLiteral("ShowBandSpectrum"), std::function<void()>([] {
-                        const BandCursor *list = As<BandCursor>(ActiveChild());
-                        if (list == nullptr)
-                            return;
-                        const BandCursorRecord cursorBand = list->CursorBand();
-                        NarrowBandOverlay band;
-                        band.Name = cursorBand.BandName;
-                        band.Frequency = cursorBand.Freq;
-                        band.Gap = cursorBand.Gap;
-                        band.Warning = cursorBand.AlarmW;
-                        band.Danger = cursorBand.AlarmD;
-                        band.UnitText = cursorBand.UnitString;
-                        auto *w = new frmSpectru;
-                        w->Load(SpectrumPlotKind::Spectrum, cursorBand.DataID, band);
-                        if (WindowOpener *opener = TheWindowOpener())
-                            opener->ShowAsChildWindow(w);
-                        else
-                            w->show();
-                    }));
     RegisterCommand(QStringLiteral("mnuUM"), std::function<void()>([] { ChooseQuantity(2); }));
     RegisterCommand(QStringLiteral("mnuMILS"), std::function<void()>([] { ChooseQuantity(2); }));
     RegisterCommand(QStringLiteral("mnuMMS"), std::function<void()>([] { ChooseQuantity(1); }));

@@ -158,11 +158,33 @@ TEST_F(State, TheExcelReportFollowsTheQuickViewWhateverTheDatabase)
     CommandBarInputs in;
     in.quickViewOpen = true;
     ApplyCommandBarState(*bar, in);
+    EXPECT_FALSE(Enabled("popReport", "butExcelReport")) << "its dialog and export are not provided";
+    in.quickExcelReportReady = true;
+    ApplyCommandBarState(*bar, in);
     EXPECT_TRUE(Enabled("popReport", "butExcelReport"));
     in.databaseOpen = true;
     in.quickViewOpen = false;
     ApplyCommandBarState(*bar, in);
     EXPECT_FALSE(Enabled("popReport", "butExcelReport"));
+}
+
+TEST_F(State, TheArrangeToolsAndTheNotepadFollowTheOverviewWindows)
+{
+    for (const bool open : {true, false}) {
+        SCOPED_TRACE(open);
+        CommandBarInputs in;
+        in.databaseOpen = true;
+        in.quickViewOpen = open;
+        ApplyCommandBarState(*bar, in);
+        EXPECT_EQ(Visible("popWindow", "butWArrQuickView"), open);
+        EXPECT_FALSE(Visible("popWindow", "butWArrListView"));
+        in.quickViewOpen = false;
+        in.listViewOpen = open;
+        ApplyCommandBarState(*bar, in);
+        EXPECT_FALSE(Visible("popWindow", "butWArrQuickView"));
+        EXPECT_EQ(Visible("popWindow", "butWArrListView"), open);
+        EXPECT_EQ(Enabled("bandToolSpectru", "butNotepad"), open);
+    }
 }
 
 TEST(StateRegistry, ACommandWithoutItsWindowStaysDisabledUntilItIsRegistered)

@@ -273,7 +273,8 @@ TEST_F(Waterfall, PaneFrequencyUnitIsTheProgramWideOne)
 TEST_F(Waterfall, CommandsAreRegistered)
 {
     RegisterTrendCommands();
-    for (const char *name : {"ShowWaterfallOfTrend", "ToggleWaterfallRpmHz", "ToggleEnvelopeWaterfallRpmHz"})
+    // (The waterfall of a trend or list is opened by the main window's commands, tests/app.)
+    for (const char *name : {"ToggleWaterfallRpmHz", "ToggleEnvelopeWaterfallRpmHz"})
         EXPECT_TRUE(IsCommandRegistered(QString::fromLatin1(name))) << name;
     ResetCommandRegistry();
 }

@@ -498,17 +498,19 @@ TEST_F(TrendWindow, PlotWindowCommandsActOnTheActiveTrendWindow)
     SetWindowOpener(nullptr);
 }
 
-// The trend menu's spectrum tool opens the record under the active trend
-// window's cursor, found through its RecordCursor.
+// The trend menu's spectrum tool (a main-window command, tests/app) opens the
+// record under the trend window's cursor, which its RecordCursor gives.
 TEST_F(TrendWindow, ShowSpectrumOfTrendOpensTheRecordUnderTheCursor)
 {
     FakeOpener opener;
     SetWindowOpener(&opener);
-    RegisterSpectrumWindowCommands();
     frmTrend *w = F.Window(F.dirH, 6);
-    opener.active = w;
     w->picTrend_MouseDown(2, 1, 0, SlotX(*w, 2, 5), w->State().Geometry[2].T + 300);
-    ASSERT_TRUE(RunCommand(QStringLiteral("ShowSpectrumOfTrend")));
+    const RecordCursor *cursor = As<RecordCursor>(w);
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(cursor->CursorPlotKind(), 3);
+    EXPECT_EQ(cursor->CursorDataID(), F.envelopeIds[4]);
+    OpenSpectrumWindow(SpectrumPlotKind::Envelope, cursor->CursorDataID());
     const auto spectra = OpenWindowsOf<frmSpectru>();
     ASSERT_EQ(spectra.size(), 1);
     EXPECT_EQ(spectra[0]->TypeGrafic(), 3);

@@ -111,6 +111,7 @@ bool GrabPlayer(const QStringList &paths, const std::function<bool(const QString
 bool GrabBandWindows(const QStringList &paths, const std::function<bool(const QString &)> &grab); // bandshots.cpp
 bool GrabReportWindows(QWidget *main, const QStringList &paths, const std::function<bool(const QString &)> &grab);
 int RunDiagnosisShots(QWidget *main, const QStringList &paths); // diagnosisshots.cpp: window, preview, constants
+bool GrabOverviewWindows(const QStringList &paths, const std::function<bool(const QString &)> &grab); // overviewshots.cpp
 
 int main(int argc, char **argv)
 {
@@ -139,6 +140,8 @@ int main(int argc, char **argv)
         return [&] { const bool ok = GrabWaterfalls(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--lists")) // latest.png day.png total.pdf (listshots.cpp)
         return [&] { const bool ok = GrabMeasurementLists(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
+    if (args.at(1) == QLatin1String("--overview")) // quickview.png listview.png viewload.png (overviewshots.cpp)
+        return [&] { const bool ok = GrabOverviewWindows(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--coastdown")) // bode.png nyquist.png [transfer.png]
         return [&] { const bool ok = GrabRunOut(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--options"))

@@ -131,15 +131,6 @@ void RegisterMeasurementListCommands()
                                 trends->ShowManualEntryTrend(list->TrendID());
                         }
                     }));
-    RegisterCommand(QStringLiteral("ShowWaterfallOfMeasurementList"), std::function<void()>([] {
-                        frmTrendList *list = ActiveList();
-                        if (list == nullptr)
-                            return;
-                        if (list->TypeGrafic() == 1 || list->TypeGrafic() == 2)
-                            OpenWaterfallWindow(list->DirectionID());
-                        else if (list->TypeGrafic() == 3)
-                            OpenEnvelopeWaterfallWindow(list->DirectionID());
-                    }));
     RegisterCommand(QStringLiteral("ShowMeasurementListMachinePicture"), std::function<void()>([] {
                         if (frmTrendList *list = ActiveList())
                             ShowMachinePicture(list->MachineID());

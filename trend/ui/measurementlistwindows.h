@@ -58,7 +58,7 @@ QByteArray TotalValueTableOf(qint32 machineId);
 // Registers the list commands with the command dispatch (common/windowopener.h)
 // and provides the [NTOT] table (TotalValueTables):
 //   "ToggleMeasurementListGrid", "ShowTrendOfMeasurementList",
-//   "ShowWaterfallOfMeasurementList", "ShowMeasurementListMachinePicture"
-// each on the active measurement list window ("ShowSpectrumOfMeasurementList"
-// is the spectrum windows'). Called by RegisterTrendCommands.
+//   "ShowMeasurementListMachinePicture"
+// each on the active measurement list window (its spectrum and waterfall are
+// the main window's, app/plotopeners.h). Called by RegisterTrendCommands.
 void RegisterMeasurementListCommands();

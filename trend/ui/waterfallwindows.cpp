@@ -54,15 +54,6 @@ void PopupWaterfallBand(const QString &band, const QStringList &tools)
 
 void RegisterWaterfallCommands()
 {
-    RegisterCommand(QStringLiteral("ShowWaterfallOfTrend"), std::function<void()>([] {
-                        auto *t = qobject_cast<frmTrend *>(ActiveChild());
-                        if (t == nullptr)
-                            return;
-                        if (t->GraphActive() == 1 || t->GraphActive() == 2)
-                            OpenWaterfallWindow(t->DirectionID());
-                        else if (t->GraphActive() == 3)
-                            OpenEnvelopeWaterfallWindow(t->DirectionID());
-                    }));
     RegisterCommand(QStringLiteral("ToggleWaterfallRpmHz"), std::function<void()>([] {
                         QObject *w = ActiveChild();
                         if (qobject_cast<frmWaterfall *>(w) != nullptr || qobject_cast<frmTrend *>(w) != nullptr)

@@ -21,8 +21,6 @@ frmWaterfallENV *OpenEnvelopeWaterfallWindow(qint32 directionId);
 void PopupWaterfallBand(const QString &band, const QStringList &tools);
 
 // Registers with the command dispatch (common/windowopener.h):
-//   "ShowWaterfallOfTrend": the active trend window's direction, its active plot
-//   1 or 2 in a waterfall window of spectra, 3 in an envelope waterfall window;
 //   "ToggleWaterfallRpmHz": the active waterfall window or trend pane switches
 //   Hz and RPM (WaterfallFrequencyUnit); "ToggleEnvelopeWaterfallRpmHz" the same
 //   for an active envelope waterfall window.

@@ -1,0 +1,72 @@
+#include "app/plotopeners.h"
+
+#include "common/capabilities.h"
+#include "common/windowopener.h"
+#include "spectrum/spectrumstate.h"
+#include "spectrum/ui/spectrumwindows.h"
+#include "trend/ui/frmtrend.h"
+#include "trend/ui/waterfallwindows.h"
+
+namespace {
+
+// The active child window when it is of class `className`; null otherwise.
+QObject *ActiveSource(const char *className)
+{
+    WindowOpener *o = TheWindowOpener();
+    QObject *active = o ? o->ActiveChildWindow() : nullptr;
+    return WindowClassName(active) == className ? active : nullptr;
+}
+
+// Plots 1 and 2 (kinds of rows) open the spectrum, 3 the envelope spectrum.
+void OpenSpectrumOf(const char *className)
+{
+    const RecordCursor *source = As<RecordCursor>(ActiveSource(className));
+    if (source == nullptr)
+        return;
+    const int kind = source->CursorPlotKind();
+    if (kind == 1 || kind == 2)
+        OpenSpectrumWindow(SpectrumPlotKind::Spectrum, source->CursorDataID());
+    else if (kind == 3)
+        OpenSpectrumWindow(SpectrumPlotKind::Envelope, source->CursorDataID());
+}
+
+void OpenWaterfallOf(int kind, qint32 directionId)
+{
+    if (kind == 1 || kind == 2)
+        OpenWaterfallWindow(directionId);
+    else if (kind == 3)
+        OpenEnvelopeWaterfallWindow(directionId);
+}
+
+} // namespace
+
+void RegisterPlotOpenerCommands()
+{
+    RegisterCommand(QStringLiteral("ShowSpectrumOfTrend"), std::function<void()>([] { OpenSpectrumOf("frmTrend"); }));
+    RegisterCommand(QStringLiteral("ShowSpectrumOfMeasurementList"),
+                    std::function<void()>([] { OpenSpectrumOf("frmTrendList"); }));
+    RegisterCommand(QStringLiteral("ShowWaterfallOfTrend"), std::function<void()>([] {
+                        const auto *trend = qobject_cast<frmTrend *>(ActiveSource("frmTrend"));
+                        if (trend != nullptr)
+                            OpenWaterfallOf(trend->GraphActive(), trend->DirectionID());
+                    }));
+    RegisterCommand(QStringLiteral("ShowWaterfallOfMeasurementList"), std::function<void()>([] {
+                        const auto *list = As<MeasurementListSelection>(ActiveSource("frmTrendList"));
+                        if (list != nullptr)
+                            OpenWaterfallOf(list->TypeGrafic(), list->TrendID());
+                    }));
+    RegisterCommand(QStringLiteral("ShowBandSpectrum"), std::function<void()>([] {
+                        const BandCursor *list = As<BandCursor>(ActiveSource("frmBandList"));
+                        if (list == nullptr)
+                            return;
+                        const BandCursorRecord cursor = list->CursorBand();
+                        NarrowBandOverlay band;
+                        band.Name = cursor.BandName;
+                        band.Frequency = cursor.Freq;
+                        band.Gap = cursor.Gap;
+                        band.Warning = cursor.AlarmW;
+                        band.Danger = cursor.AlarmD;
+                        band.UnitText = cursor.UnitString;
+                        OpenSpectrumWindow(SpectrumPlotKind::Spectrum, cursor.DataID, band);
+                    }));
+}

@@ -1,0 +1,84 @@
+#include "database/overviewdata.h"
+
+#include "database/measurementcommon.h"
+#include "database/measurementdates.h"
+
+namespace {
+
+// The measurement of machine `machine` that HasSpectra looks for, as two
+// EXISTS conditions whose day begins at `day`: a bound day (HasSpectra) or
+// the note day of each NotePad row (the day list). Both are column names or
+// "?", never data.
+QString MeasuredOnDayCondition(const QString &machine, const QString &day)
+{
+    return QStringLiteral("(EXISTS (SELECT 1 FROM Point, Direction, Data WHERE Point.MachineID = %1 AND "
+                          "Direction.PointID = Point.PointID AND Data.DirectionID = Direction.DirectionID AND "
+                          "Data.FlagByte = 0 AND Data.MeasDate >= %2 AND Data.MeasDate < %2 + 1) OR "
+                          "EXISTS (SELECT 1 FROM Point, MEData WHERE Point.MachineID = %1 AND "
+                          "MEData.PointID = Point.PointID AND MEData.MeasDate >= %2 AND MEData.MeasDate < %2 + 1))")
+        .arg(machine, day);
+}
+
+} // namespace
+
+int BandNodePicture(double value)
+{
+    if (value == 1)
+        return 79;
+    if (value == 2)
+        return 77;
+    if (value == 3)
+        return 78;
+    return 76;
+}
+
+DbResult<QVector<BandNodeRow>> ReadEnabledBandNodes(DbConnection &db, qint32 machineId)
+{
+    const auto rows = db.Select(
+        QStringLiteral("SELECT NarrowBand.ID, NarrowBand.DirectionID, NarrowBand.BandName, NarrowBand.Value "
+                       "FROM NarrowBand, Direction, Point WHERE NarrowBand.DirectionID = Direction.DirectionID AND "
+                       "Direction.PointID = Point.PointID AND Point.MachineID = ? AND NarrowBand.BandEnable <> 0 "
+                       "ORDER BY NarrowBand.ID"),
+        {machineId});
+    if (!rows)
+        return FailureOf(db);
+    QVector<BandNodeRow> out;
+    out.reserve(rows->Count());
+    for (const auto &r : rows->rows)
+        out << BandNodeRow{r.at(0).toInt(), r.at(1).toInt(), StoredText(r.at(2)), BandNodePicture(r.at(3).toDouble())};
+    return out;
+}
+
+DbResult<bool> HasSpectra(DbConnection &db, qint32 machineId, double day)
+{
+    const QString sql = QStringLiteral("SELECT Machine.MachineID FROM Machine WHERE Machine.MachineID = ? AND ") +
+                        MeasuredOnDayCondition(QStringLiteral("Machine.MachineID"), QStringLiteral("?"));
+    const auto rows = db.Select(sql, {machineId, day, day, day, day});
+    if (!rows)
+        return FailureOf(db);
+    return !rows->IsEmpty();
+}
+
+DbResult<QVector<double>> ReadMeasuredNoteDays(DbConnection &db, qint32 machineId, qint32 limit)
+{
+    QVariantList values{machineId};
+    QString sql = QStringLiteral("SELECT NotePad.NoteDate FROM NotePad WHERE NotePad.MachineID = ?");
+    if (limit < 1) {
+        // Only the newest note day is examined.
+        sql += QStringLiteral(" AND NotePad.NoteDate = (SELECT MAX(NoteDate) FROM NotePad WHERE MachineID = ?)");
+        values << machineId;
+        limit = 1;
+    }
+    sql += QStringLiteral(" AND ") +
+           MeasuredOnDayCondition(QStringLiteral("NotePad.MachineID"), QStringLiteral("NotePad.NoteDate")) +
+           QStringLiteral(" ORDER BY NotePad.NoteDate DESC LIMIT ?");
+    values << limit;
+    const auto rows = db.Select(sql, values);
+    if (!rows)
+        return FailureOf(db);
+    QVector<double> days;
+    days.reserve(rows->Count());
+    for (const auto &r : rows->rows)
+        days << r.at(0).toDouble();
+    return days;
+}

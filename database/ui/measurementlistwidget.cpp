@@ -1,0 +1,34 @@
+#include "database/ui/measurementlistwidget.h"
+
+#include "database/measurementlists.h"
+#include "database/ui/hierarchytreewidget.h"
+
+#include <QTreeWidget>
+
+#include <cmath>
+
+void ShowMeasurementList(QTreeWidget *list, const MeasurementList &items)
+{
+    list->clear();
+    QStringList headers;
+    for (const MeasurementListColumn &c : items.Columns)
+        headers << c.Text;
+    list->setColumnCount(static_cast<int>(headers.size()));
+    list->setHeaderLabels(headers);
+    for (int c = 0; c < items.Columns.size(); ++c) {
+        list->setColumnHidden(c, items.Columns[c].Width == 0);
+        if (items.Columns[c].Width > 0)
+            list->setColumnWidth(c, static_cast<int>(std::lround(items.Columns[c].Width / 15.0)));
+    }
+    for (const MeasurementListItem &m : items.Items) {
+        auto *item = new QTreeWidgetItem(list);
+        item->setText(0, m.Text);
+        for (int c = 0; c < m.SubItems.size(); ++c)
+            item->setText(c + 1, m.SubItems[c]);
+        item->setData(0, TreeNodeKeyRole, m.Key);
+        if (m.Icon >= 0)
+            SetTreeNodePicture(item, m.Icon);
+        if (!m.ToolTip.isEmpty())
+            item->setToolTip(0, m.ToolTip);
+    }
+}

@@ -1,0 +1,656 @@
+#include "reports/ui/frmviewload.h"
+
+#include "common/capabilities.h"
+#include "common/inisettings.h"
+#include "common/mainwindowstate.h"
+#include "common/messages.h"
+#include "common/ui/windowregistry.h"
+#include "common/usersettings.h"
+#include "common/windowopener.h"
+#include "database/currentdatabase.h"
+#include "database/hierarchyeditdata.h"
+#include "database/hierarchykeys.h"
+#include "database/hierarchyrecords.h"
+#include "database/measurementlists.h"
+#include "database/ui/frmPictView.h"
+#include "database/ui/hierarchytreewidget.h"
+#include "database/ui/measurementlistwidget.h"
+#include "machine/bearingsketch.h"
+#include "machine/databaseeditdata.h"
+#include "reports/ui/frmtexteditor.h"
+#include "reports/ui/overviewwindows.h"
+#include "spectrum/spectrumstate.h"
+#include "spectrum/ui/spectrumwindows.h"
+#include "trend/ui/runoutwindows.h"
+#include "trend/ui/trendwindows.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDrag>
+#include <QEventLoop>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTreeWidget>
+
+namespace {
+
+// The private MIME type of the loader's drags: "tree", "measurements" or
+// "selection" and, for the last, the 1-based position of the dragged item.
+const QString kDragMime = QStringLiteral("application/x-orvanta-viewload-item");
+
+frmViewLoad::MessageHook &MessageHookSlot()
+{
+    static frmViewLoad::MessageHook hook;
+    return hook;
+}
+
+DbConnection &Db()
+{
+    return *CurrentDatabase.Connection;
+}
+
+bool MetricUnits()
+{
+    return UserSettings::Instance().Get(UserKey::DisplayUnits) == UnitSystem::Metric;
+}
+
+QString Msg(const char *english, qint32 number)
+{
+    return GetMessageText(QString::fromUtf8(english), number);
+}
+
+QLabel *NewLabel(QWidget *parent, const QRect &place, bool bold, bool framed = false)
+{
+    auto *label = new QLabel(parent);
+    label->setGeometry(place);
+    if (bold) {
+        QFont f = label->font();
+        f.setBold(true);
+        label->setFont(f);
+    }
+    if (framed)
+        label->setFrameShape(QFrame::Box);
+    return label;
+}
+
+QMimeData *DragData(const QString &source, int position = 0)
+{
+    auto *data = new QMimeData;
+    data->setData(kDragMime, (source + QLatin1Char('\n') + QString::number(position)).toUtf8());
+    return data;
+}
+
+// The source and position a drag carries; an empty source for a foreign one.
+QString DragSource(const QMimeData *data, int *position)
+{
+    if (data == nullptr || !data->hasFormat(kDragMime))
+        return QString();
+    const QStringList parts = QString::fromUtf8(data->data(kDragMime)).split(QLatin1Char('\n'));
+    if (parts.size() != 2)
+        return QString();
+    bool ok = false;
+    *position = parts[1].toInt(&ok);
+    return ok ? parts[0] : QString();
+}
+
+bool IsValuePointLetter(QChar letter)
+{
+    return letter == QLatin1Char('H') || letter == QLatin1Char('T') || letter == QLatin1Char('Z');
+}
+
+} // namespace
+
+frmViewLoad::frmViewLoad(QWidget *owner)
+    : QDialog(owner, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("frmViewLoad"));
+    RegisterOpenWindow(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    BuildControls();
+}
+
+frmViewLoad::~frmViewLoad() = default;
+
+frmViewLoad *frmViewLoad::Open()
+{
+    const QList<frmViewLoad *> open = OpenWindowsOf<frmViewLoad>();
+    return open.isEmpty() ? nullptr : open.first();
+}
+
+void frmViewLoad::SetMessageHook(MessageHook hook)
+{
+    MessageHookSlot() = std::move(hook);
+}
+
+void frmViewLoad::BuildControls()
+{
+    setFixedSize(529, 378);
+    m_tree = new QTreeWidget(this);
+    m_tree->setObjectName(QStringLiteral("tvTreeView"));
+    m_tree->setHeaderHidden(true);
+    m_tree->setGeometry(8, 4, 257, 297);
+
+    m_noData = NewLabel(this, QRect(272, 80, 217, 25), true);
+    m_noData->setAlignment(Qt::AlignCenter);
+
+    m_frameMach = new QFrame(this);
+    m_frameMach->setObjectName(QStringLiteral("frameMach"));
+    m_frameMach->setFrameShape(QFrame::StyledPanel);
+    m_frameMach->setGeometry(272, 0, 253, 173);
+    m_machineName = NewLabel(m_frameMach, QRect(8, 12, 237, 21), true, true);
+    m_description = new QPushButton(m_frameMach);
+    m_description->setObjectName(QStringLiteral("Command3"));
+    m_description->setGeometry(132, 40, 113, 21);
+    m_noteCaption = NewLabel(m_frameMach, QRect(8, 44, 120, 17), false);
+    m_note = NewLabel(m_frameMach, QRect(8, 68, 237, 21), false, true);
+    m_image = NewLabel(m_frameMach, QRect(8, 96, 237, 73), false);
+    m_image->setAlignment(Qt::AlignCenter);
+    m_bearing = NewLabel(m_frameMach, QRect(88, 96, 73, 73), false);
+
+    m_frameDir = new QFrame(this);
+    m_frameDir->setObjectName(QStringLiteral("frameDir"));
+    m_frameDir->setFrameShape(QFrame::StyledPanel);
+    m_frameDir->setGeometry(272, 0, 253, 173);
+    m_measurementsCaption = NewLabel(m_frameDir, QRect(8, 8, 237, 17), true);
+    m_measurementsCaption->setAlignment(Qt::AlignCenter);
+    m_measurements = new QTreeWidget(m_frameDir);
+    m_measurements->setObjectName(QStringLiteral("List1"));
+    m_measurements->setRootIsDecorated(false);
+    m_measurements->setGeometry(4, 28, 245, 137);
+
+    m_selectionCaption = NewLabel(this, QRect(272, 174, 253, 17), true);
+    m_selectionCaption->setAlignment(Qt::AlignCenter);
+    m_selection = new QTreeWidget(this);
+    m_selection->setObjectName(QStringLiteral("List2"));
+    m_selection->setRootIsDecorated(false);
+    m_selection->setGeometry(272, 192, 253, 161);
+
+    m_exit = new QPushButton(this);
+    m_exit->setObjectName(QStringLiteral("Command2"));
+    m_exit->setGeometry(35, 306, 65, 49);
+    m_exit->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    m_show = new QPushButton(this);
+    m_show->setObjectName(QStringLiteral("Command1"));
+    m_show->setGeometry(168, 306, 67, 47);
+    m_show->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+
+    m_status = new QStatusBar(this);
+    m_status->setObjectName(QStringLiteral("StatusBar1"));
+    m_status->setSizeGripEnabled(false);
+    m_status->setGeometry(0, 358, 529, 20);
+
+    connect(m_tree, &QTreeWidget::itemClicked, this, [this] { HandleTreeSelection(); });
+    connect(m_tree, &QTreeWidget::itemPressed, this, [this] { HandleTreeSelection(); });
+    connect(m_tree, &QTreeWidget::itemExpanded, this, [this] { HandleTreeSelection(); });
+    connect(m_tree, &QTreeWidget::itemCollapsed, this, [this] { HandleTreeSelection(); });
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] { AddTreeNodeToSelection(); });
+    connect(m_measurements, &QTreeWidget::itemDoubleClicked, this, [this] { AddMeasurementToSelection(); });
+    connect(m_selection, &QTreeWidget::itemDoubleClicked, this, [this] { RemoveFromSelection(); });
+    connect(m_show, &QPushButton::clicked, this, [this] { OpenSelectedViews(); });
+    connect(m_exit, &QPushButton::clicked, this, [this] { close(); });
+    connect(m_description, &QPushButton::clicked, this, [this] { OpenMachineDescription(); });
+    for (QTreeWidget *list : {m_tree, m_measurements, m_selection})
+        list->viewport()->installEventFilter(this);
+    m_selection->viewport()->setAcceptDrops(true);
+}
+
+void frmViewLoad::Load()
+{
+    setWindowTitle(Msg("View", 29));
+    m_noData->setText(Msg("No data", 265));
+    m_noteCaption->setText(Msg("Machine description", 91));
+    m_description->setText(Msg("Machine description", 91));
+    m_measurementsCaption->setText(Msg("Measurements", 198));
+    m_exit->setText(Msg("Exit", 21));
+    m_show->setText(Msg("Show", 120));
+    m_selectionCaption->setText(Msg("Spectrum and trends to show", 305));
+
+    m_selection->clear();
+    m_selection->setColumnCount(1);
+    m_selection->setHeaderLabels({Msg("List of selection", 306)});
+    m_selection->setColumnWidth(0, m_selection->viewport()->width());
+    ShowFrames(false, false);
+    m_frameDir->move(m_frameMach->pos());
+    m_show->setEnabled(false);
+    m_lastNodeKey.clear();
+    FillOverviewTree(m_tree);
+}
+
+void frmViewLoad::ShowFrames(bool machine, bool direction)
+{
+    m_frameMach->setVisible(machine);
+    m_frameDir->setVisible(direction);
+    m_noData->setVisible(!machine && !direction);
+}
+
+QString frmViewLoad::NodePathText(const QTreeWidgetItem *node, int levels) const
+{
+    QStringList texts;
+    for (int i = 0; i < levels && node != nullptr; ++i, node = node->parent())
+        texts.prepend(node->text(0));
+    return texts.join(QLatin1Char('\\'));
+}
+
+// ---------------------------------------------------------------- the tree
+
+void frmViewLoad::HandleTreeSelection()
+{
+    QTreeWidgetItem *node = m_tree->currentItem();
+    if (node == nullptr)
+        return;
+    const QString key = TreeNodeKeyOf(node);
+    if (key == m_lastNodeKey)
+        return;
+    QStringList path;
+    for (const QTreeWidgetItem *n = node; n != nullptr; n = n->parent())
+        path.prepend(n->text(0));
+    m_status->showMessage(path.join(QLatin1Char('\\')));
+
+    QChar letter;
+    qint32 id = 0;
+    if (!OverviewNodeKey(node, &letter, &id)) {
+        ShowFrames(false, false); // a key whose number does not read: no data
+    } else if (letter == QLatin1Char('M')) {
+        m_shownMachineId = id;
+        FillTreePoints(Db(), m_tree, id, CurrentFilter.RRID);
+        m_machineName->setText(node->text(0));
+        const DbResult<MachineNote> note = ReadMachineNote(Db(), id);
+        m_note->setText(note ? note->Note : QString());
+        m_image->hide();
+        frmPictView *picture = frmPictView::Instance();
+        picture->setNr(id);
+        const QImage image = picture->Picture();
+        m_image->setPixmap(image.isNull() ? QPixmap()
+                                          : QPixmap::fromImage(image.scaled(m_image->size(), Qt::KeepAspectRatio,
+                                                                            Qt::SmoothTransformation)));
+        m_image->show();
+        ShowFrames(true, false);
+        m_bearing->hide();
+    } else if (letter == QLatin1Char('S')) {
+        ShowFrames(true, false);
+        m_machineName->setText(node->parent() ? node->parent()->text(0) : QString());
+        m_shownMachineId = AncestorKeyNumber(node, 1);
+        PointBearings bearings{};
+        if (!ReadPointBearings(Db(), id, bearings))
+            bearings = PointBearings{};
+        m_bearing->hide();
+        m_bearing->setPixmap(QPixmap::fromImage(
+            BearingSketchImage(m_bearing->size(), bearings[0].BallPitchRatio, bearings[0].NosOfBalls)));
+        m_bearing->show();
+        m_image->hide();
+    } else if (IsValuePointLetter(letter)) {
+        ShowFrames(false, true);
+        const DbResult<ManualValues> values = ReadManualValues(Db(), id);
+        ShowMeasurementList(m_measurements, ManualValueGrid(values ? *values : ManualValues{}));
+        m_measurements->show();
+    } else if (letter == QLatin1Char('D')) {
+        ShowFrames(false, true);
+        m_shownMachineId = AncestorKeyNumber(node, 2);
+        MeasurementList list;
+        FillMeasurementList(Db(), id, 3, false, MetricUnits(), list);
+        ShowMeasurementList(m_measurements, list);
+        m_measurements->show();
+    } else if (letter == QLatin1Char('R')) {
+        ShowFrames(false, false);
+    } else if (letter == QLatin1Char('I')) {
+        ShowFrames(false, false);
+        FillTreeMachines(Db(), m_tree, id, CurrentFilter.RRID);
+    }
+    m_lastNodeKey = key;
+}
+
+// ---------------------------------------------------------------- the selection list
+
+QString frmViewLoad::SelectionKey(int row) const
+{
+    const QTreeWidgetItem *item = m_selection->topLevelItem(row);
+    return item ? TreeNodeKeyOf(item) : QString();
+}
+
+int frmViewLoad::SelectionPicture(int row) const
+{
+    const QTreeWidgetItem *item = m_selection->topLevelItem(row);
+    return item ? item->data(0, TreePictureRole).toInt() : 0;
+}
+
+void frmViewLoad::UpdateShowButton()
+{
+    m_show->setEnabled(m_selection->topLevelItemCount() > 0);
+}
+
+bool frmViewLoad::AddSelectionItem(const QString &key, const QString &text, int picture)
+{
+    for (int i = 0; i < m_selection->topLevelItemCount(); ++i) {
+        if (SelectionKey(i) == key) {
+            const QString message = Msg("This item is already added", 307) + QStringLiteral(" !");
+            if (MessageHookSlot())
+                MessageHookSlot()(message);
+            else
+                QMessageBox::information(this, ProgramTitle(), message);
+            return false;
+        }
+    }
+    auto *item = new QTreeWidgetItem(m_selection);
+    item->setText(0, text);
+    item->setData(0, TreeNodeKeyRole, key);
+    SetTreeNodePicture(item, picture);
+    return true;
+}
+
+void frmViewLoad::AddTreeNodeToSelection()
+{
+    const QTreeWidgetItem *node = m_tree->currentItem();
+    QChar letter;
+    qint32 id = 0;
+    if (OverviewNodeKey(node, &letter, &id) && (letter == QLatin1Char('D') || IsValuePointLetter(letter))) {
+        const int picture = letter == QLatin1Char('D') ? kDirectionPicture : node->data(0, TreePictureRole).toInt();
+        AddSelectionItem(TreeNodeKeyOf(node), NodePathText(node, 3), picture);
+    }
+    UpdateShowButton();
+}
+
+void frmViewLoad::AddMeasurementToSelection()
+{
+    const QTreeWidgetItem *item = m_measurements->currentItem();
+    const QTreeWidgetItem *direction = m_tree->currentItem();
+    if (item != nullptr && direction != nullptr) {
+        const QString key = TreeNodeKeyOf(item);
+        static const QStringList kinds{QStringLiteral("SP"), QStringLiteral("SV"), QStringLiteral("EN"),
+                                       QStringLiteral("RP")};
+        if (kinds.contains(key.left(2)) && TreeNodeKeyOf(direction).startsWith(QLatin1Char('D')))
+            AddSelectionItem(key, NodePathText(direction, 3) + QStringLiteral(" - ") + item->text(0),
+                             item->data(0, TreePictureRole).toInt());
+    }
+    UpdateShowButton();
+}
+
+void frmViewLoad::RemoveFromSelection()
+{
+    QTreeWidgetItem *item = m_selection->currentItem();
+    if (item == nullptr || !item->isSelected())
+        return;
+    delete item;
+    UpdateShowButton();
+}
+
+void frmViewLoad::ScrollMeasurementNeighbour(int y)
+{
+    QTreeWidgetItem *item = m_measurements->itemAt(QPoint(1, y));
+    if (item == nullptr)
+        return;
+    const bool lowerHalf = y > m_measurements->viewport()->height() / 2;
+    QTreeWidgetItem *neighbour = lowerHalf ? m_measurements->itemBelow(item) : m_measurements->itemAbove(item);
+    if (neighbour != nullptr)
+        m_measurements->scrollToItem(neighbour);
+}
+
+void frmViewLoad::OpenMachineDescription()
+{
+    DescriptionShown = true;
+    frmTextEditor &editor = frmTextEditor::Instance();
+    editor.setTypeContents(2);
+    editor.setNrMach(m_shownMachineId);
+    editor.RefaceDescription();
+    // Modal over the loader until the editor is closed.
+    ShowTextEditorModal(editor);
+}
+
+// ---------------------------------------------------------------- Show
+
+void frmViewLoad::OpenSelectedViews()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int count = m_selection->topLevelItemCount();
+    for (int i = 0; i < count; ++i) {
+        QTreeWidgetItem *item = m_selection->topLevelItem(i);
+        if (item == nullptr || item->data(0, TreePictureRole).toInt() == kOpenedPicture)
+            continue;
+        const QString key = TreeNodeKeyOf(item);
+        QString kind;
+        qint32 dataId = 0;
+        QChar letter;
+        qint32 treeId = 0;
+        bool opened = false;
+        if (ParseMeasurementListKey(key, kind, dataId)) {
+            if (kind == QLatin1String("SP") || kind == QLatin1String("SV"))
+                opened = OpenSpectrumWindow(SpectrumPlotKind::Spectrum, dataId) != nullptr;
+            else if (kind == QLatin1String("EN"))
+                opened = OpenSpectrumWindow(SpectrumPlotKind::Envelope, dataId) != nullptr;
+            else if (kind == QLatin1String("RP"))
+                opened = OpenRunOutWindow(dataId) != nullptr;
+        } else if (ParseTreeNodeKey(key, &letter, &treeId)) {
+            if (letter == QLatin1Char('D')) {
+                opened = OpenTrendWindow(treeId, 0, DefaultTrendPlotKind()) != nullptr;
+            } else if (IsValuePointLetter(letter)) {
+                if (ManualEntryTrends *trends = TheService<ManualEntryTrends>())
+                    opened = trends->ShowManualEntryTrend(treeId) != nullptr;
+            }
+        }
+        if (opened)
+            SetTreeNodePicture(item, kOpenedPicture);
+    }
+    show();
+    raise();
+    activateWindow();
+    // Windows that keep places of their own are not tiled.
+    bool tile = true;
+    for (QWidget *w : OpenWindows()) {
+        const QByteArray cls = WindowClassName(w);
+        const MachinePlotMember *member = As<MachinePlotMember>(w);
+        const QuickViewPane *pane = As<QuickViewPane>(w);
+        if (((cls == "frmTrend" || cls == "frmMETrend") && member != nullptr && member->IsTrendSpectrum()) ||
+            (cls == "frmSpectru" && pane != nullptr && pane->IsQuickView())) {
+            tile = false;
+            break;
+        }
+    }
+    WindowOpener *o = TheWindowOpener();
+    if (tile && o != nullptr)
+        o->Arrange(1);
+    QApplication::restoreOverrideCursor();
+}
+
+// ---------------------------------------------------------------- drag and drop
+
+QMimeData *frmViewLoad::DragDataFromTree() const
+{
+    QChar letter;
+    qint32 id = 0;
+    if (!OverviewNodeKey(m_tree->currentItem(), &letter, &id) ||
+        !(letter == QLatin1Char('D') || IsValuePointLetter(letter)))
+        return nullptr;
+    return DragData(QStringLiteral("tree"));
+}
+
+QMimeData *frmViewLoad::DragDataFromMeasurements() const
+{
+    return m_measurements->currentItem() != nullptr ? DragData(QStringLiteral("measurements")) : nullptr;
+}
+
+QMimeData *frmViewLoad::DragDataFromSelection() const
+{
+    QTreeWidgetItem *item = m_selection->currentItem();
+    return item != nullptr ? DragData(QStringLiteral("selection"), m_selection->indexOfTopLevelItem(item) + 1)
+                           : nullptr;
+}
+
+QPixmap frmViewLoad::DragPicture(const QString &text)
+{
+    const QFontMetrics metrics(QApplication::font());
+    const QSize label(metrics.horizontalAdvance(text) + 6, metrics.height() + 4);
+    // The label with a frame, and below it a clear tenth of its height: the
+    // pointer sits under the picture's middle.
+    QPixmap picture(label.width(), label.height() + label.height() / 10 + 1);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.fillRect(QRect(QPoint(0, 0), label), Qt::white);
+    p.setPen(Qt::black);
+    p.drawRect(QRect(QPoint(0, 0), label - QSize(1, 1)));
+    p.drawText(QRect(QPoint(0, 0), label), Qt::AlignCenter, text);
+    return picture;
+}
+
+bool frmViewLoad::IsOwnDrag(const QMimeData *data)
+{
+    int position = 0;
+    return !DragSource(data, &position).isEmpty();
+}
+
+void frmViewLoad::StartDrag(QMimeData *data, const QString &text)
+{
+    auto *drag = new QDrag(this);
+    drag->setMimeData(data);
+    if (!text.isEmpty()) {
+        const QPixmap picture = DragPicture(text);
+        drag->setPixmap(picture);
+        drag->setHotSpot(QPoint(picture.width() / 2, picture.height() - 1));
+    }
+    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+}
+
+bool frmViewLoad::DropOnSelection(const QMimeData *data, const QPoint &position)
+{
+    int from = 0;
+    const QString source = DragSource(data, &from);
+    bool changed = false;
+    const int before = m_selection->topLevelItemCount();
+    if (source == QLatin1String("measurements")) {
+        AddMeasurementToSelection();
+        changed = m_selection->topLevelItemCount() != before;
+    } else if (source == QLatin1String("tree")) {
+        AddTreeNodeToSelection();
+        changed = m_selection->topLevelItemCount() != before;
+    } else if (source == QLatin1String("selection")) {
+        QTreeWidgetItem *target = m_selection->itemAt(position);
+        if (target != nullptr) {
+            const int to = m_selection->indexOfTopLevelItem(target) + 1;
+            if (to != from && from >= 1 && from <= m_selection->topLevelItemCount()) {
+                MoveSelectionItem(from, to);
+                m_selection->scrollToItem(m_selection->topLevelItem(to - 1));
+                changed = true;
+            }
+        }
+    }
+    UpdateShowButton();
+    return changed;
+}
+
+void frmViewLoad::MoveSelectionItem(int from, int to)
+{
+    const int count = m_selection->topLevelItemCount();
+    if (from < 1 || from > count || to < 1 || to > count || from == to)
+        return;
+    QTreeWidgetItem *item = m_selection->takeTopLevelItem(from - 1);
+    m_selection->insertTopLevelItem(to - 1, item);
+    m_selection->setCurrentItem(item);
+}
+
+bool frmViewLoad::eventFilter(QObject *watched, QEvent *event)
+{
+    QTreeWidget *list = nullptr;
+    for (QTreeWidget *l : {m_tree, m_measurements, m_selection}) {
+        if (watched == l->viewport())
+            list = l;
+    }
+    if (list == nullptr)
+        return QDialog::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        m_pressSource = mouse->button() == Qt::LeftButton ? list : nullptr;
+        m_pressPosition = mouse->position().toPoint();
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (m_pressSource != list || !(mouse->buttons() & Qt::LeftButton))
+            break;
+        if ((mouse->position().toPoint() - m_pressPosition).manhattanLength() < QApplication::startDragDistance())
+            return true;
+        m_pressSource = nullptr;
+        QMimeData *data = list == m_tree           ? DragDataFromTree()
+                          : list == m_measurements ? DragDataFromMeasurements()
+                                                   : DragDataFromSelection();
+        if (data != nullptr) {
+            const QTreeWidgetItem *item = list->currentItem();
+            const QString text = list == m_selection || item == nullptr ? QString() : item->text(0);
+            StartDrag(data, text);
+        }
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        m_pressSource = nullptr;
+        if (list == m_measurements)
+            ScrollMeasurementNeighbour(static_cast<QMouseEvent *>(event)->position().toPoint().y());
+        break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+        if (list == m_selection) {
+            auto *drag = static_cast<QDragMoveEvent *>(event);
+            int from = 0;
+            const QString source = DragSource(drag->mimeData(), &from);
+            if (source.isEmpty()) {
+                drag->ignore();
+            } else {
+                if (source == QLatin1String("selection")) {
+                    // The item under the pointer shows where the dragged one goes.
+                    if (QTreeWidgetItem *target = m_selection->itemAt(drag->position().toPoint()))
+                        m_selection->scrollToItem(target);
+                    drag->setDropAction(Qt::MoveAction);
+                } else {
+                    drag->setDropAction(Qt::CopyAction);
+                }
+                drag->accept();
+            }
+            return true;
+        }
+        break;
+    case QEvent::Drop:
+        if (list == m_selection) {
+            auto *drop = static_cast<QDropEvent *>(event);
+            DropOnSelection(drop->mimeData(), drop->position().toPoint());
+            drop->acceptProposedAction();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmViewLoad::closeEvent(QCloseEvent *event)
+{
+    for (QWidget *w : OpenWindowsOfClass("frmTextEditor"))
+        w->close();
+    DescriptionShown = false;
+    event->accept();
+}
+
+frmViewLoad *OpenViewLoad()
+{
+    if (frmViewLoad *open = frmViewLoad::Open()) {
+        if (open->isVisible()) {
+            open->raise();
+            open->activateWindow();
+            return open;
+        }
+        open->show();
+        return open;
+    }
+    WindowOpener *o = TheWindowOpener();
+    auto *w = new frmViewLoad(o ? qobject_cast<QWidget *>(o->OwnerWindow()) : nullptr);
+    w->Load();
+    w->show();
+    if (QWidget *owner = w->parentWidget())
+        w->move(owner->geometry().center() - w->rect().center());
+    return w;
+}

@@ -1,0 +1,271 @@
+// The quick view: its tree, the panes each kind of node drives, the carried
+// cursor date, the held key, and the places of its group.
+
+#include "overview_fixture.h"
+
+#include "common/inisettings.h"
+#include "common/overviewservices.h"
+#include "common/settingsstore.h"
+#include "reports/ui/frmquickview.h"
+#include "reports/ui/overviewwindows.h"
+#include "spectrum/ui/frmspectru.h"
+#include "trend/ui/frmtrend.h"
+
+#include <QKeyEvent>
+
+#include <gtest/gtest.h>
+
+using namespace overviewtest;
+
+namespace {
+
+class QuickView : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        F.Build();
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    void TearDown() override { CloseEverything(); }
+
+    frmQuickView *Load()
+    {
+        auto *w = new frmQuickView;
+        w->Load();
+        return w;
+    }
+    // Clicks down to `key` through its plant and machine.
+    void Reach(frmQuickView *w, const QVariant &machine, const QString &key)
+    {
+        Click(w->tvTreeView(), Key('I', F.plant));
+        Click(w->tvTreeView(), Key('M', machine));
+        ASSERT_NE(Click(w->tvTreeView(), key), nullptr) << key.toStdString();
+    }
+
+    Fixture F;
+    MdiHost host;
+};
+
+void SendKey(QWidget *target, QEvent::Type type, int key, bool autoRepeat, Qt::KeyboardModifiers mods = {})
+{
+    QKeyEvent e(type, key, mods, QString(), autoRepeat);
+    QCoreApplication::sendEvent(target, &e);
+}
+
+} // namespace
+
+TEST(QuickViewEmpty, AnEmptyDatabaseShowsTheRootOnlyAndItsClickEmptiesThePlots)
+{
+    const QString path = TestScratchFolder(QStringLiteral("db")) + QStringLiteral("/empty.ov3");
+    ASSERT_TRUE(CreateAccessDatabase(path));
+    UpgradeAccessSchema(path);
+    ASSERT_TRUE(CurrentDatabase.Connection->OpenSqlite(path));
+    auto *w = new frmQuickView;
+    w->Load();
+    EXPECT_TRUE(QuickViewOpen);
+    ASSERT_EQ(w->tvTreeView()->topLevelItemCount(), 1);
+    EXPECT_EQ(w->tvTreeView()->topLevelItem(0)->childCount(), 0);
+    Click(w->tvTreeView(), QStringLiteral("R"));
+    EXPECT_EQ(w->LastNodeKey(), QStringLiteral("R"));
+    EXPECT_EQ(w->TrendWindow()->DirectionID(), 0);
+    EXPECT_EQ(w->SpectrumWindow()->SpectruID(), 0);
+    EXPECT_EQ(w->NotepadMachineID(), 0);
+    EXPECT_EQ(SyncedMachineId(), 0);
+    w->close();
+    EXPECT_FALSE(QuickViewOpen);
+    CloseEverything();
+}
+
+TEST_F(QuickView, ADirectionFillsTheTrendAndTheSpectrumUnderItsCursor)
+{
+    frmQuickView *w = Load();
+    EXPECT_TRUE(w->TrendWindow()->IsQuickView());
+    EXPECT_TRUE(w->SpectrumWindow()->IsQuickView());
+    // Opening reads the plants only.
+    EXPECT_EQ(FindTreeNode(w->tvTreeView(), Key('M', F.machine)), nullptr);
+    Reach(w, F.machine, Key('D', F.dirH));
+    EXPECT_EQ(w->TrendWindow()->DirectionID(), F.dirH.toInt());
+    EXPECT_EQ(w->SpectrumWindow()->SpectruID(), F.dataIds.back()) << "the newest measurement";
+    EXPECT_EQ(w->NotepadMachineID(), F.machine.toInt());
+    EXPECT_EQ(SyncedMachineId(), F.machine.toInt());
+
+    // A plant, a machine or a vibration point empties the plots and points the notepad.
+    struct Case
+    {
+        QString key;
+        qint32 notepadMachine;
+    } cases[] = {{Key('M', F.pump), F.pump.toInt()}, {Key('S', F.pointP3), F.pump.toInt()},
+                 {Key('I', F.plant), 0}, {QStringLiteral("R"), 0}};
+    Click(w->tvTreeView(), Key('M', F.pump));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        Click(w->tvTreeView(), Key('D', F.dirH));
+        ASSERT_NE(Click(w->tvTreeView(), c.key), nullptr);
+        EXPECT_EQ(w->TrendWindow()->DirectionID(), 0);
+        EXPECT_EQ(w->SpectrumWindow()->SpectruID(), 0);
+        EXPECT_EQ(w->NotepadMachineID(), c.notepadMachine);
+    }
+    EXPECT_EQ(FindTreeNode(w->tvTreeView(), Key('S', F.pointP3))->childCount(), 0);
+}
+
+TEST_F(QuickView, TheCursorDateIsKeptWithinAMachineAndResetForAnother)
+{
+    frmQuickView *w = Load();
+    Reach(w, F.machine, Key('D', F.dirH));
+    // The user puts the cursor on the third day.
+    w->TrendWindow()->setCursorDate(kFirstDate + 2);
+    EXPECT_EQ(w->SpectrumWindow()->SpectruID(), F.dataIds[2]);
+
+    Click(w->tvTreeView(), Key('D', F.dirV));
+    EXPECT_EQ(w->SpectrumWindow()->SpectruID(), F.verticalIds[1]) << "the vertical spectrum of that day";
+
+    Click(w->tvTreeView(), Key('M', F.pump));
+    Click(w->tvTreeView(), Key('D', F.dirAxial));
+    EXPECT_EQ(w->SpectrumWindow()->SpectruID(), F.axialIds.back()) << "another machine starts on its newest";
+    EXPECT_EQ(w->CarriedDateMachineID(), F.pump.toInt());
+}
+
+TEST_F(QuickView, TheIniPlotCombinationAppliesToTheFirstDirectionOnly)
+{
+    ASSERT_TRUE(WriteIni(QStringLiteral("Trends"), QStringLiteral("Plot"), QStringLiteral("3")));
+    frmQuickView *w = Load();
+    EXPECT_TRUE(w->PlotKindPending());
+    Reach(w, F.machine, Key('D', F.dirH));
+    EXPECT_EQ(w->TrendWindow()->TipDesen(), 6);
+    EXPECT_FALSE(w->PlotKindPending());
+    w->TrendWindow()->setTipDesen(2); // the user's choice
+    Click(w->tvTreeView(), Key('D', F.dirV));
+    EXPECT_EQ(w->TrendWindow()->TipDesen(), 2);
+}
+
+TEST_F(QuickView, AHeldKeyLoadsOnceWhenReleased)
+{
+    frmQuickView *w = Load();
+    Reach(w, F.machine, Key('S', F.point));
+    QTreeWidget *tree = w->tvTreeView();
+    SendKey(tree, QEvent::KeyPress, Qt::Key_Down, false);
+    EXPECT_TRUE(w->IsKeyDown());
+    // The system's repeats of the held key, and the selection moving meanwhile.
+    for (const QVariant &dir : {F.dirH, F.dirV}) {
+        SendKey(tree, QEvent::KeyRelease, Qt::Key_Down, true);
+        SendKey(tree, QEvent::KeyPress, Qt::Key_Down, true);
+        tree->setCurrentItem(FindTreeNode(tree, Key('D', dir)));
+        emit tree->itemClicked(tree->currentItem(), 0);
+        EXPECT_TRUE(w->IsKeyDown());
+        EXPECT_EQ(w->TrendWindow()->DirectionID(), 0) << "nothing loads while the key is held";
+    }
+    SendKey(tree, QEvent::KeyRelease, Qt::Key_Down, false);
+    EXPECT_FALSE(w->IsKeyDown());
+    EXPECT_EQ(w->LastNodeKey().toStdString(), Key('D', F.dirV).toStdString());
+    EXPECT_EQ(w->TrendWindow()->DirectionID(), F.dirV.toInt());
+}
+
+TEST_F(QuickView, PointsAndBandsWithoutTheirPanesEmptyThePlots)
+{
+    frmQuickView *w = Load();
+    EXPECT_EQ(w->ManualEntryWindow(), nullptr);
+    Reach(w, F.machine, Key('D', F.dirH));
+    Click(w->tvTreeView(), Key('M', F.pump));
+    Click(w->tvTreeView(), Key('D', F.dirAxial));
+    ASSERT_NE(Click(w->tvTreeView(), Key('T', F.temperature)), nullptr);
+    EXPECT_EQ(w->TrendWindow()->DirectionID(), 0);
+    EXPECT_EQ(w->SpectrumWindow()->SpectruID(), 0);
+    EXPECT_EQ(w->NotepadMachineID(), F.pump.toInt());
+}
+
+TEST_F(QuickView, ADirectionWithoutValuesOrAnUnreadableKeyEmptiesThePlots)
+{
+    QVariant radial;
+    ASSERT_TRUE(F.Db().Insert(QStringLiteral("Direction"),
+                              {{QStringLiteral("PointID"), F.pointP2}, {QStringLiteral("Name"), QStringLiteral("Radial")}},
+                              &radial));
+    frmQuickView *w = Load();
+    Reach(w, F.pump, Key('D', F.dirAxial));
+    ASSERT_NE(w->SpectrumWindow()->SpectruID(), 0);
+    ASSERT_NE(Click(w->tvTreeView(), Key('D', radial)), nullptr);
+    EXPECT_EQ(w->TrendWindow()->DirectionID(), radial.toInt());
+    EXPECT_EQ(w->SpectrumWindow()->SpectruID(), 0);
+
+    // A node whose key carries no number.
+    QTreeWidgetItem *direction = FindTreeNode(w->tvTreeView(), Key('D', F.dirAxial));
+    auto *odd = new QTreeWidgetItem(direction->parent());
+    odd->setData(0, TreeNodeKeyRole, QStringLiteral("Dx1"));
+    Click(w->tvTreeView(), Key('D', F.dirAxial));
+    w->tvTreeView()->setCurrentItem(odd);
+    w->HandleNodeClick();
+    EXPECT_EQ(w->LastNodeKey().toStdString(), "Dx1");
+    EXPECT_EQ(w->TrendWindow()->DirectionID(), 0);
+    EXPECT_EQ(w->SpectrumWindow()->SpectruID(), 0);
+}
+
+// ---------------------------------------------------------------- places
+
+TEST_F(QuickView, TheFirstOpeningArrangesTheGroupInQuarters)
+{
+    UserSettings::Instance().Set(UserKey::QuickViewNotepad, false); // the first arrangement sets it again
+    frmQuickView *w = Load();
+    const QSize client = OverviewClientSize();
+    const int halfW = client.width() / 2, halfH = client.height() / 2;
+    EXPECT_EQ(OverviewFrame(w)->geometry(), QRect(0, 0, halfW, halfH));
+    EXPECT_EQ(OverviewFrame(w->TrendWindow())->geometry(), QRect(halfW, 0, halfW, halfH));
+    EXPECT_EQ(OverviewFrame(w->SpectrumWindow())->geometry(), QRect(halfW, halfH, halfW, halfH - 3));
+    ASSERT_TRUE(frmNotePad::Exists());
+    frmNotePad &notepad = frmNotePad::Instance();
+    EXPECT_TRUE(NotepadShown);
+    const QPoint below = ClientOriginOnScreen() + QPoint(0, halfH);
+    EXPECT_LE((notepad.pos() - below).manhattanLength(), 4) << "directly below the quick view";
+    EXPECT_EQ(notepad.size(), QSize(halfW, halfH - 3));
+}
+
+TEST_F(QuickView, ClosedPlacesAndAHiddenNotepadComeBack)
+{
+    frmQuickView *w = Load();
+    OverviewFrame(w)->setGeometry(10, 20, 300, 200);
+    OverviewFrame(w->TrendWindow())->setGeometry(320, 20, 400, 250);
+    OverviewFrame(w->SpectrumWindow())->setGeometry(320, 280, 400, 260);
+    frmNotePad::Instance().close();
+    EXPECT_FALSE(NotepadShown);
+    w->close();
+    delete w;
+    EXPECT_FALSE(QuickViewOpen);
+    EXPECT_FALSE(UserSettings::Instance().Get(UserKey::QuickViewNotepad));
+    EXPECT_EQ(UserSettings::Instance().Stored(UserKey::QuickViewPlace.Width), 300 * 15);
+
+    frmQuickView *again = Load();
+    EXPECT_EQ(OverviewFrame(again)->geometry(), QRect(10, 20, 300, 200));
+    EXPECT_EQ(OverviewFrame(again->TrendWindow())->geometry(), QRect(320, 20, 400, 250));
+    EXPECT_EQ(OverviewFrame(again->SpectrumWindow())->geometry(), QRect(320, 280, 400, 260));
+    EXPECT_FALSE(NotepadShown);
+    EXPECT_FALSE(frmNotePad::Instance().isVisible());
+}
+
+TEST_F(QuickView, UnreadableOrOffScreenPlacesGiveTheFirstArrangementOrAClampedPlace)
+{
+    const QSize client = OverviewClientSize();
+    WriteOverviewPlace(UserKey::QuickViewPlace, QRect(0, 0, 100, 100));
+    WriteOverviewPlace(UserKey::QuickSpectrumPlace, QRect(0, 100, 100, 100));
+    WriteOverviewPlace(UserKey::QuickTrendPlace, QRect(5000, -900, 100, 100)); // off screen
+    {
+        frmQuickView *w = Load();
+        EXPECT_EQ(OverviewFrame(w->TrendWindow())->geometry(), QRect(client.width() - 100, 0, 100, 100));
+        w->close();
+        delete w;
+    }
+    SaveSetting(QStringLiteral("QuickView"), QStringLiteral("frmQTrendTop"), QStringLiteral("top"));
+    frmQuickView *w = Load();
+    EXPECT_EQ(OverviewFrame(w)->geometry(), QRect(0, 0, client.width() / 2, client.height() / 2));
+}
+
+TEST_F(QuickView, ReArrangingWithTheNotepadHiddenGivesTheSpectrumTheWholeLowerHalf)
+{
+    frmQuickView *w = Load();
+    OverviewFrame(w)->setGeometry(30, 30, 200, 200);
+    frmNotePad::Instance().close();
+    w->QuickWindowArrange();
+    const QSize client = OverviewClientSize();
+    EXPECT_EQ(OverviewFrame(w)->geometry(), QRect(0, 0, client.width() / 2, client.height() / 2));
+    EXPECT_EQ(OverviewFrame(w->SpectrumWindow())->geometry(),
+              QRect(0, client.height() / 2, client.width(), client.height() / 2 - 3));
+    EXPECT_FALSE(NotepadShown) << "re-arranging shows no hidden notepad";
+}
