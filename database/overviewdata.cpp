@@ -1,6 +1,5 @@
 #include "database/overviewdata.h"
 
-#include "database/measurementcommon.h"
 #include "database/measurementdates.h"
 
 namespace {
@@ -20,34 +19,6 @@ QString MeasuredOnDayCondition(const QString &machine, const QString &day)
 }
 
 } // namespace
-
-int BandNodePicture(double value)
-{
-    if (value == 1)
-        return 79;
-    if (value == 2)
-        return 77;
-    if (value == 3)
-        return 78;
-    return 76;
-}
-
-DbResult<QVector<BandNodeRow>> ReadEnabledBandNodes(DbConnection &db, qint32 machineId)
-{
-    const auto rows = db.Select(
-        QStringLiteral("SELECT NarrowBand.ID, NarrowBand.DirectionID, NarrowBand.BandName, NarrowBand.Value "
-                       "FROM NarrowBand, Direction, Point WHERE NarrowBand.DirectionID = Direction.DirectionID AND "
-                       "Direction.PointID = Point.PointID AND Point.MachineID = ? AND NarrowBand.BandEnable <> 0 "
-                       "ORDER BY NarrowBand.ID"),
-        {machineId});
-    if (!rows)
-        return FailureOf(db);
-    QVector<BandNodeRow> out;
-    out.reserve(rows->Count());
-    for (const auto &r : rows->rows)
-        out << BandNodeRow{r.at(0).toInt(), r.at(1).toInt(), StoredText(r.at(2)), BandNodePicture(r.at(3).toDouble())};
-    return out;
-}
 
 DbResult<bool> HasSpectra(DbConnection &db, qint32 machineId, double day)
 {

@@ -1,5 +1,6 @@
 #include "reports/ui/frmquickview.h"
 
+#include "common/bandtrendpane.h"
 #include "common/capabilities.h"
 #include "common/inisettings.h"
 #include "common/machinewindowsync.h"
@@ -10,16 +11,20 @@
 #include "common/usersettings.h"
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
-#include "database/overviewdata.h"
+#include "database/measurementheader.h"
+#include "database/narrowband.h"
+#include "database/spectrumstore.h"
 #include "database/ui/hierarchytreewidget.h"
 #include "reports/ui/frmnotepad.h"
 #include "reports/ui/overviewwindows.h"
+#include "spectrum/bandreference.h"
 #include "spectrum/spectrumstate.h"
 #include "spectrum/ui/frmspectru.h"
 #include "trend/ui/frmtrend.h"
 #include "trend/ui/trendwindows.h"
 
 #include <QApplication>
+#include <cmath>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -43,10 +48,63 @@ DbConnection &Db()
     return *CurrentDatabase.Connection;
 }
 
+bool MetricUnits()
+{
+    return UserSettings::Instance().Get(UserKey::DisplayUnits) == UnitSystem::Metric;
+}
+
 void SetQuickViewPane(QObject *window, bool on)
 {
     if (QuickViewPane *pane = As<QuickViewPane>(window))
         pane->setIsQuickView(on);
+}
+
+// The band of node "B" + `bandId` under direction `directionId`, point
+// `pointId` and machine `machineId`: its row of NarrowBand, its centre from the
+// reference frequencies of the machine and point, and the measured speed and
+// overall unit of the direction's newest spectrum.
+BandPaneRequest BandRequestOf(qint32 directionId, qint32 pointId, qint32 machineId, qint32 bandId)
+{
+    BandPaneRequest band;
+    band.DirectionID = directionId;
+    band.BandID = bandId;
+    // The newest spectrum gives the measured speed, the overall value's unit
+    // and the speed estimate (the highest line above 1.5 Hz).
+    const qint32 dataId = GetLatestDataID(Db(), directionId).ValueOr(0);
+    SpectrumHeader header;
+    qint32 speedEstimate = 0;
+    if (dataId != 0 && ReadSpectrumHeader(Db(), dataId, MetricUnits(), header)) {
+        band.MeasSpeed = header.MeasSpeed;
+        band.UnitStr = header.OverallUnitText + QLatin1Char(' ') + header.OverallDetectionText;
+        StoredSpectrum spectrum;
+        if (ReadSpectrumData(Db(), dataId, spectrum))
+            speedEstimate = qint32(std::nearbyint((spectrum.HighestLine + 1) * double(spectrum.LineSpacing)));
+    }
+    BandReferenceTable table;
+    GetBandFrequency(Db(), machineId, pointId, table, speedEstimate);
+    qint16 speedType = 0;
+    float multiply = 0;
+    if (const DbResult<std::vector<NarrowBandDefinition>> rows = ReadNarrowBands(Db(), directionId)) {
+        for (const NarrowBandDefinition &row : *rows) {
+            if (row.ID != bandId)
+                continue;
+            band.Gap = row.Gap;
+            band.AlarmW = row.Warning;
+            band.AlarmD = row.Danger;
+            band.BandName = row.BandName;
+            band.CalcType = row.SpeedCalcID;
+            speedType = row.SpeedTypeID;
+            multiply = row.Multiply;
+        }
+    }
+    band.ShaftSpeed = table.Frequency(BandSpeedType::PointShaftSpeed);
+    // A speed type outside the table leaves the centre at 0: the pane keeps its previous one.
+    if (speedType >= 1 && speedType <= BandReferenceTable::RowCount)
+        band.Freq = table.Frequency(speedType) * multiply;
+    band.DefectNo = speedType;
+    band.LF = table.Frequency(BandSpeedType::LineFrequency);
+    band.Multiply = multiply;
+    return band;
 }
 
 } // namespace
@@ -118,12 +176,16 @@ void frmQuickView::Load()
     m_trendWindow = trendWindow;
     if (ManualEntryPanes *panes = TheService<ManualEntryPanes>())
         m_manual = qobject_cast<QWidget *>(panes->CreateManualEntryPane());
+    if (BandTrendPanes *panes = TheService<BandTrendPanes>())
+        m_band = qobject_cast<QWidget *>(panes->CreateBandTrendPane());
     SetQuickViewPane(m_manual, true);
+    SetQuickViewPane(m_band, true);
 
     ShowOverviewChild(this);
     ShowOverviewChild(TrendWindow());
     ShowOverviewChild(SpectrumWindow());
     ShowOverviewChild(m_manual);
+    ShowOverviewChild(m_band);
 
     // Places: the saved ones, or the first-time arrangement.
     const std::optional<QRect> own = ReadOverviewPlace(UserKey::QuickViewPlace);
@@ -275,26 +337,6 @@ void frmQuickView::ApplyMachineChangeRule(qint32 machineId)
     }
 }
 
-void frmQuickView::LoadBandDefinitions(QTreeWidgetItem *machineNode, qint32 machineId)
-{
-    if (machineId == 0 || machineNode->childCount() > 0)
-        return;
-    FillTreePoints(Db(), m_tree, machineId, CurrentFilter.RRID);
-    const DbResult<QVector<BandNodeRow>> bands = ReadEnabledBandNodes(Db(), machineId);
-    if (!bands)
-        return;
-    for (const BandNodeRow &band : *bands) {
-        QTreeWidgetItem *direction = FindTreeNode(m_tree, QStringLiteral("D") + QString::number(band.DirectionID));
-        if (direction == nullptr)
-            continue; // a direction the filter leaves out
-        auto *node = new QTreeWidgetItem;
-        node->setText(0, band.BandName);
-        node->setData(0, TreeNodeKeyRole, QStringLiteral("B") + QString::number(band.ID));
-        SetTreeNodePicture(node, band.Picture);
-        direction->addChild(node);
-    }
-}
-
 void frmQuickView::HandleNodeClick()
 {
     if (m_isLoading || m_isKeyDown || TrendWindow() == nullptr || SpectrumWindow() == nullptr)
@@ -318,7 +360,7 @@ void frmQuickView::HandleNodeClick()
             if (letter == QLatin1Char('I'))
                 FillTreeMachines(Db(), m_tree, id, CurrentFilter.RRID);
             else if (letter == QLatin1Char('M'))
-                LoadBandDefinitions(node, id);
+                LoadBandDefinitions(Db(), m_tree, id, CurrentFilter.RRID);
             EmptyPlots();
             m_notepadMachineId = letter == QLatin1Char('M')   ? id
                                  : letter == QLatin1Char('S') ? AncestorKeyNumber(node, 1)
@@ -375,11 +417,24 @@ void frmQuickView::ShowManualPoint(QTreeWidgetItem *node, qint32 pointId)
     Refresh_Notepad();
 }
 
-void frmQuickView::ShowBand(QTreeWidgetItem *, qint32)
+void frmQuickView::ShowBand(QTreeWidgetItem *node, qint32 bandId)
 {
-    // No band-trend pane yet: the plots go empty.
-    ShowPane(TrendWindow());
-    EmptyPlots();
+    auto *pane = As<BandTrendPane>(m_band.data());
+    if (pane == nullptr) {
+        // No band-trend pane: the plots go empty.
+        ShowPane(TrendWindow());
+        EmptyPlots();
+        return;
+    }
+    ShowPane(m_band);
+    const qint32 directionId = AncestorKeyNumber(node, 1);
+    const qint32 pointId = AncestorKeyNumber(node, 2);
+    const qint32 machineId = AncestorKeyNumber(node, 3);
+    // The cursor goes to the carried date, or to the newest band value for another machine.
+    ApplyMachineChangeRule(machineId);
+    BandPaneRequest band = BandRequestOf(directionId, pointId, machineId, bandId);
+    band.CursorDate = m_carriedDate;
+    pane->ShowBandOf(band);
 }
 
 // ---------------------------------------------------------------- events

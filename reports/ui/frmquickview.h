@@ -79,7 +79,6 @@ protected:
 
 private:
     void LoadTree();
-    void LoadBandDefinitions(QTreeWidgetItem *machineNode, qint32 machineId);
     void ShowPane(QWidget *pane);
     void EmptyPlots();
     void ApplyMachineChangeRule(qint32 machineId);

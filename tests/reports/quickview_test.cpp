@@ -9,6 +9,8 @@
 #include "reports/ui/frmquickview.h"
 #include "reports/ui/overviewwindows.h"
 #include "spectrum/ui/frmspectru.h"
+#include "database/narrowband.h"
+#include "trend/ui/frmbandtrend.h"
 #include "trend/ui/frmtrend.h"
 
 #include <QKeyEvent>
@@ -197,6 +199,47 @@ TEST_F(QuickView, ADirectionWithoutValuesOrAnUnreadableKeyEmptiesThePlots)
     EXPECT_EQ(w->LastNodeKey().toStdString(), "Dx1");
     EXPECT_EQ(w->TrendWindow()->DirectionID(), 0);
     EXPECT_EQ(w->SpectrumWindow()->SpectruID(), 0);
+}
+
+TEST_F(QuickView, ABandNodeShowsItsTrendInTheBandPaneInTheTrendsPlace)
+{
+    NarrowBandSlots bands;
+    bands[0].BandName = QStringLiteral("1X");
+    bands[0].Multiply = 1;
+    bands[0].Gap = 2;
+    bands[0].Warning = 3;
+    bands[0].Danger = 6;
+    bands[0].SpeedCalcID = 1;
+    bands[0].SpeedTypeID = 12; // the point's shaft speed
+    bands[0].BandEnable = true;
+    bands[1] = bands[0];
+    bands[1].BandName = QStringLiteral("off");
+    bands[1].BandEnable = false;
+    ASSERT_TRUE(SaveNarrowBands(F.Db(), {F.dirH.toInt()}, bands));
+    RegisterBandTrendCommands();
+    frmQuickView *w = Load();
+    ASSERT_NE(w->BandTrendWindow(), nullptr);
+    EXPECT_FALSE(OverviewFrame(w->BandTrendWindow())->isVisible());
+    EXPECT_EQ(OverviewFrame(w->BandTrendWindow())->geometry(), OverviewFrame(w->TrendWindow())->geometry());
+
+    Reach(w, F.machine, Key('D', F.dirH));
+    QTreeWidgetItem *direction = FindTreeNode(w->tvTreeView(), Key('D', F.dirH));
+    ASSERT_EQ(direction->childCount(), 1) << "the enabled band only";
+    Click(w->tvTreeView(), TreeNodeKeyOf(direction->child(0)));
+    auto *band = qobject_cast<frmBandTrend *>(w->BandTrendWindow());
+    ASSERT_NE(band, nullptr);
+    EXPECT_TRUE(OverviewFrame(band)->isVisible());
+    EXPECT_FALSE(OverviewFrame(w->TrendWindow())->isVisible());
+    EXPECT_EQ(band->DirectionID(), F.dirH.toInt());
+    EXPECT_EQ(band->BandName(), QStringLiteral("1X"));
+    EXPECT_FLOAT_EQ(band->Gap(), 2.0f);
+    EXPECT_FLOAT_EQ(band->AlarmD(), 6.0f);
+
+    // A plant afterwards hides the band pane and shows the empty trend.
+    Click(w->tvTreeView(), Key('I', F.plant));
+    EXPECT_FALSE(OverviewFrame(band)->isVisible());
+    EXPECT_TRUE(OverviewFrame(w->TrendWindow())->isVisible());
+    EXPECT_EQ(w->TrendWindow()->DirectionID(), 0);
 }
 
 // ---------------------------------------------------------------- places
