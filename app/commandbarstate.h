@@ -19,8 +19,9 @@ struct CommandBarInputs
     QString filterName;
     bool quickViewOpen = false; // QuickViewOpen
     bool listViewOpen = false;  // the list view is open (it provides LatestMeasurementsMark)
-    // The quick spreadsheet report can run: its dialog and the spreadsheet
-    // export are provided (common/overviewservices.h).
+    // The quick spreadsheet report can run: its machine choice
+    // (QuickReportChoice) and the spreadsheet export (MachineSpreadsheets,
+    // common/overviewservices.h) are provided.
     bool quickExcelReportReady = false;
     int shaftSpeedHarmonics = 10; // INI "ShaftSpeed"/"HarmonicsNos"
     QString programTitle = QStringLiteral("Orvanta");

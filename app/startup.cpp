@@ -65,7 +65,7 @@ CommandBarInputs CurrentCommandBarInputs()
     inputs.quickViewOpen = QuickViewOpen;
     // The list view provides the latest-measurements mark exactly while it is open.
     inputs.listViewOpen = HasService<LatestMeasurementsMark>();
-    inputs.quickExcelReportReady = HasService<QuickExcelReportDialog>() && HasService<MachineSpreadsheets>();
+    inputs.quickExcelReportReady = HasService<QuickReportChoice>() && HasService<MachineSpreadsheets>();
     inputs.shaftSpeedHarmonics = ProgramSettings.ShaftSpeedHarmonics;
     inputs.programTitle = ProgramTitle();
     return inputs;

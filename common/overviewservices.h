@@ -4,12 +4,11 @@
 #include <QObject>
 #include <QtGlobal>
 
-class QWidget;
-
 // What the overview windows (the quick view, the view loader) ask of windows
 // other subsystems build, in the manner of common/capabilities.h: a service
-// that makes the window or runs the dialog, and the capability of the window
-// it makes. Until a service is provided the overview windows do without it
+// that makes the window or runs the export, and the capability of the window
+// it makes. (The machine choice of the quick spreadsheet report is
+// QuickReportChoice there.) Until a service is provided the overview windows do without it
 // (their nodes empty the plots, their tools stay disabled).
 
 // The manual-entry trend of a point as a pane of the quick view: a window the
@@ -29,16 +28,6 @@ public:
     // A new manual-entry trend window (a ManualEntryPane and a QuickViewPane),
     // not shown.
     virtual QObject *CreateManualEntryPane() = 0;
-};
-
-// The quick spreadsheet report dialog (frmExcelQuickReport): modal, owned by
-// the main window, centred over `over`. The machines the user collected
-// (MachineIDs, in list order); none when the user cancelled.
-class QuickExcelReportDialog
-{
-public:
-    virtual ~QuickExcelReportDialog() = default;
-    virtual QList<qint32> ChooseReportMachines(QWidget *over) = 0;
 };
 
 // The spreadsheet exports of the trend windows.

@@ -15,6 +15,7 @@
 #include "database/narrowband.h"
 #include "database/spectrumstore.h"
 #include "database/ui/hierarchytreewidget.h"
+#include "reports/ui/frmexcelquickreport.h"
 #include "reports/ui/frmnotepad.h"
 #include "reports/ui/overviewwindows.h"
 #include "spectrum/bandreference.h"
@@ -284,13 +285,14 @@ void frmQuickView::QuickWindowArrange()
 
 void frmQuickView::ShowExcelReport()
 {
-    QuickExcelReportDialog *dialog = TheService<QuickExcelReportDialog>();
+    QuickReportChoice *dialog = TheService<QuickReportChoice>();
     MachineSpreadsheets *sheets = TheService<MachineSpreadsheets>();
     if (dialog == nullptr || sheets == nullptr)
         return;
-    const QList<qint32> machines = dialog->ChooseReportMachines(this);
+    const QList<qint32> machines = dialog->ChooseQuickReportMachines(this);
     if (!machines.isEmpty())
         sheets->Send2ExcelSelectedMachine(machines);
+    QuickReportMachines.clear();
 }
 
 void frmQuickView::SendAllToSpreadsheet()

@@ -6,6 +6,7 @@
 #include "common/inisettings.h"
 #include "common/overviewservices.h"
 #include "common/settingsstore.h"
+#include "reports/ui/frmexcelquickreport.h"
 #include "reports/ui/frmquickview.h"
 #include "reports/ui/overviewwindows.h"
 #include "spectrum/ui/frmspectru.h"
@@ -240,6 +241,57 @@ TEST_F(QuickView, ABandNodeShowsItsTrendInTheBandPaneInTheTrendsPlace)
     EXPECT_FALSE(OverviewFrame(band)->isVisible());
     EXPECT_TRUE(OverviewFrame(w->TrendWindow())->isVisible());
     EXPECT_EQ(w->TrendWindow()->DirectionID(), 0);
+}
+
+// ---------------------------------------------------------------- spreadsheets
+
+namespace {
+
+struct FakeReports : QuickReportChoice, MachineSpreadsheets
+{
+    QList<qint32> ChooseQuickReportMachines(QObject *) override
+    {
+        QuickReportMachines = chosen;
+        return chosen;
+    }
+    void Send2ExcelSelectedMachine(const QList<qint32> &machines) override { sent << machines; }
+    void Send2ExcelWHOLEMachine() override { ++whole; }
+    QList<qint32> chosen;
+    QList<QList<qint32>> sent;
+    int whole = 0;
+};
+
+} // namespace
+
+TEST_F(QuickView, TheSpreadsheetReportsOfTheChosenMachinesAndOfAll)
+{
+    FakeReports reports;
+    ProvideService<QuickReportChoice>(&reports);
+    ProvideService<MachineSpreadsheets>(&reports);
+    frmQuickView *w = Load();
+    w->ShowExcelReport(); // cancelled
+    EXPECT_TRUE(reports.sent.isEmpty());
+    reports.chosen = {F.pump.toInt(), F.machine.toInt()};
+    w->ShowExcelReport();
+    EXPECT_EQ(reports.sent, (QList<QList<qint32>>{{F.pump.toInt(), F.machine.toInt()}}));
+    EXPECT_TRUE(QuickReportMachines.isEmpty()) << "the choice is emptied after the export";
+
+    QStringList asked;
+    bool answer = false;
+    frmQuickView::SetQuestionHook([&](const QString &q) {
+        asked << q;
+        return answer;
+    });
+    for (const bool yes : {false, true}) {
+        answer = yes;
+        SendKey(w->tvTreeView(), QEvent::KeyPress, Qt::Key_A, false, Qt::ControlModifier);
+        SendKey(w->tvTreeView(), QEvent::KeyRelease, Qt::Key_A, false, Qt::ControlModifier);
+        EXPECT_FALSE(w->IsKeyDown());
+    }
+    frmQuickView::SetQuestionHook(nullptr);
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked.value(0), QStringLiteral("Send all trend plot and spectra to EXCEL?"));
+    EXPECT_EQ(reports.whole, 1);
 }
 
 // ---------------------------------------------------------------- places
