@@ -155,6 +155,7 @@ inline void CloseEverything()
     NotepadShown = false;
     QuickViewOpen = false;
     ResetServices();
+    ResetCommandRegistry();
     CloseCurrentDatabase();
 }
 
