@@ -2,6 +2,7 @@
 // view showing a direction of the cooling-water pump, the list view with the
 // pump's days, and the view loader with a selection.
 
+#include "common/ui/windowregistry.h"
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
 #include "database/hierarchylookup.h"
@@ -10,7 +11,7 @@
 #include "reports/ui/frmquickview.h"
 #include "reports/ui/frmviewload.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
@@ -66,6 +67,11 @@ bool GrabOverviewWindows(const QStringList &paths, const std::function<bool(cons
     const auto machine = FindMachineByNamePrefix(*CurrentDatabase.Connection, QStringLiteral("Cooling Water Pump"));
     if (!machine)
         return false;
+    // The start-up notice and tip would cover the windows.
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && (WindowClassName(w) == "frmBetaRelease" || WindowClassName(w) == "frmTip"))
+            w->close();
+    }
     frmQuickView *quick = OpenQuickView();
     QTreeWidget *tree = quick->tvTreeView();
     QTreeWidgetItem *machineNode = ReachMachine(tree, *machine);
@@ -73,9 +79,9 @@ bool GrabOverviewWindows(const QStringList &paths, const std::function<bool(cons
         direction->parent()->setExpanded(true);
         ClickNode(tree, TreeNodeKeyOf(direction));
     }
-    QCoreApplication::processEvents();
+    QApplication::processEvents();
     bool ok = grab(paths.at(0));
-    quick->close();
+    UnloadWindow(quick);
 
     frmListView *list = OpenListView();
     ReachMachine(list->tvTreeView(), *machine);
@@ -83,9 +89,9 @@ bool GrabOverviewWindows(const QStringList &paths, const std::function<bool(cons
         list->lvList()->setCurrentItem(day);
         list->DayChosen();
     }
-    QCoreApplication::processEvents();
+    QApplication::processEvents();
     ok = grab(paths.at(1)) && ok;
-    list->close();
+    UnloadWindow(list);
 
     frmViewLoad *loader = OpenViewLoad();
     QTreeWidgetItem *direction = FirstDirection(ReachMachine(loader->tvTreeView(), *machine));
@@ -104,7 +110,7 @@ bool GrabOverviewWindows(const QStringList &paths, const std::function<bool(cons
             }
         }
     }
-    QCoreApplication::processEvents();
+    QApplication::processEvents();
     ok = grab(paths.at(2)) && ok;
     loader->close();
     return ok;
