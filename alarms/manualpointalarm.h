@@ -17,8 +17,5 @@ class DbConnection;
 // comparisons include the limit, the warning comparisons do not.)
 int ManualValueAlarmState(float value, const ManualAlarmLimits &limits);
 
-// The state of the point's newest value (0 when it has none or no row);
-// `date` receives that value's date (0 when none). With `raise`, FlagAlarm of
-// the point, its machine and its plant is raised to the state where lower.
-// A read or write the database refused gives its error.
-DbResult<int> EvaluateManualPointAlarm(DbConnection &db, qint32 pointId, double &date, bool raise);
+// The state of the point's newest value, raised into the stored states:
+// RaiseManualPointAlarm of database/manualentry.h.

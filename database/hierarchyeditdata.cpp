@@ -75,40 +75,6 @@ DbResult<QVariantList> DirectionGroup(DbConnection &connection, qint32 key)
 
 } // namespace
 
-DbResult<ManualValues> ReadManualValues(DbConnection &connection, qint32 pointId)
-{
-    const auto unit = connection.Select(QStringLiteral("SELECT BearType1 FROM Point WHERE PointID = ?"), {pointId});
-    if (!unit)
-        return FailureOf(connection);
-    const auto rows = connection.Select(
-        QStringLiteral("SELECT DataID, MeasDate, MEValue, BaseLine FROM MEData WHERE PointID = ? "
-                       "ORDER BY MeasDate DESC, DataID DESC"),
-        {pointId});
-    if (!rows)
-        return FailureOf(connection);
-    ManualValues values;
-    const QVariant unitText = unit->Value(0, QStringLiteral("BearType1"));
-    if (!unitText.isNull())
-        values.Unit = unitText.toString().trimmed();
-    values.Rows.reserve(rows->Count());
-    for (qsizetype r = 0; r < rows->Count(); ++r) {
-        ManualValueRow row;
-        row.DataID = rows->Value(r, QStringLiteral("DataID")).toInt();
-        row.MeasDate = rows->Value(r, QStringLiteral("MeasDate")).toDouble();
-        row.MEValue = rows->Value(r, QStringLiteral("MEValue")).toDouble();
-        row.BaseLine = rows->Value(r, QStringLiteral("BaseLine")).toInt() != 0;
-        values.Rows << row;
-    }
-    return values;
-}
-
-bool DeleteManualValue(DbConnection &connection, qint32 dataId)
-{
-    qint64 affected = 0;
-    return connection.Execute(QStringLiteral("DELETE FROM MEData WHERE DataID = ?"), {dataId}, &affected)
-        && affected == 1;
-}
-
 DbResult<MachineNote> ReadMachineNote(DbConnection &connection, qint32 machineId)
 {
     if (machineId == 0)

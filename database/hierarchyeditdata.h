@@ -29,17 +29,8 @@ struct ManualValueRow
     bool BaseLine = false;
 };
 
-struct ManualValues
-{
-    QString Unit;               // the point's unit (BearType1), trimmed; empty when none
-    QList<ManualValueRow> Rows; // newest first (MeasDate, then DataID, descending)
-};
-
-// The values of the point. A point without row gives no unit and no values.
-DbResult<ManualValues> ReadManualValues(DbConnection &connection, qint32 pointId);
-
-// Deletes one MEData row: true when exactly one row went.
-bool DeleteManualValue(DbConnection &connection, qint32 dataId);
+// Reading, writing and deleting them: database/manualvalues.h and
+// database/manualentry.h.
 
 // ---------------------------------------------------------------- machine note
 

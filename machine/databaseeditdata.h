@@ -5,18 +5,10 @@
 #include <QString>
 #include <QtGlobal>
 
-struct ManualValues;
+// Where the hierarchy editor's settings windows go beside it.
 
-// What the hierarchy editor shows beside the hierarchy tree, built from what
-// database/hierarchyeditdata.h reads: the values list of a manual-entry,
-// temperature or speed point, and where its settings windows go.
-
-// The values list of a manual-entry, temperature or speed point: columns
-// "Date Time", "Value", "Unit" and three of width 0 (empty, "DateSng" the sort
-// text, "Baseline"); one item per MEData row of the point, keyed "HP" + DataID,
-// text short date "-" time, sub-items the value (two decimals), the point's
-// unit, "", the sort text, "BASELINE" or empty; newest first.
-MeasurementList ManualValueGrid(const ManualValues &values);
+// (The values list of a manual-entry point is ManualValueGrid of
+// database/manualentry.h.)
 
 // Where a settings window goes beside the editor, all in twips: the editor
 // moves to 500 right of the main window's left edge; the window goes right of

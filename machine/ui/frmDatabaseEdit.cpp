@@ -16,6 +16,7 @@
 #include "database/currentdatabase.h"
 #include "database/hierarchyedit.h"
 #include "database/hierarchyeditdata.h"
+#include "database/manualentry.h"
 #include "database/hierarchykeys.h"
 #include "database/hierarchypicture.h"
 #include "database/hierarchytree.h"
@@ -1506,13 +1507,7 @@ bool frmDatabaseEdit::readManualValues(qint32 pointId, MeasurementList &list)
 {
     if (pointId == 0)
         return false;
-    const DbResult<ManualValues> values = ReadManualValues(Connection(), pointId);
-    if (!values) {
-        reportReadFailure(values.Error());
-        return false;
-    }
-    list = ManualValueGrid(*values);
-    return true;
+    return ManualValueGrid(Connection(), pointId, list);
 }
 
 void frmDatabaseEdit::reportRefusal(const DbError &error)

@@ -4,6 +4,7 @@
 #include "alarms/alarmstatus.h"
 #include "alarms/directionalarm.h"
 #include "alarms/manualpointalarm.h"
+#include "database/manualentry.h"
 #include "common/mainwindowstate.h"
 #include "common/settingsstore.h"
 #include "readok.h"
@@ -100,7 +101,7 @@ TEST_F(AlarmDb, RollUpGivesEachLevelTheHighestStateBelowIt)
     double date = 0;
     EXPECT_EQ(ReadOk(EvaluateDirectionAlarm(db, danger, true, date, false)), 3);
     EXPECT_EQ(date, 25);
-    EXPECT_EQ(ReadOk(EvaluateManualPointAlarm(db, temperature, date, false)), 2);
+    EXPECT_EQ(ReadOk(RaiseManualPointAlarm(db, temperature, false, date)), 2);
     EXPECT_EQ(date, 20);
 
     // A second roll-up of unchanged data writes nothing.
@@ -370,7 +371,7 @@ TEST_F(AlarmDb, RefusedReadsAreErrorsNotStateZero)
     ASSERT_FALSE(direction);
     EXPECT_TRUE(DbErrorText(direction.Error()).contains(QLatin1String("EnvelopeData"), Qt::CaseInsensitive));
     EXPECT_EQ(date, 7);
-    EXPECT_FALSE(EvaluateManualPointAlarm(db, temperature, date, true));
+    EXPECT_FALSE(RaiseManualPointAlarm(db, temperature, true, date));
     EXPECT_FALSE(ReadDirectionAlarmSettings(db, -1).Error().IsSet()); // a missing row is no error
     ASSERT_TRUE(db.Execute(QStringLiteral("DROP TABLE GDirection")));
     EXPECT_FALSE(GetGraphMachineAlarm(db, 1));
