@@ -6,11 +6,14 @@
 #include "database/alarmdata.h"
 #include "database/connection.h"
 #include "database/hierarchykeys.h"
+#include "database/hierarchytransaction.h"
 #include "database/machinenotes.h"
 #include "database/measurementcommon.h"
 #include "database/measurementdates.h"
+#include "database/sqldialect.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 
 #include <cmath>
@@ -53,11 +56,12 @@ qint32 StateIcon(int state)
 
 WriteOutcome SaveManualValue(DbConnection &db, qint32 pointId, float value, double measDate, double transDate)
 {
-    const auto machine = db.SelectValue(QStringLiteral("SELECT MachineID FROM Point WHERE PointID = ?"), {pointId});
-    if (!machine)
+    const auto point = db.Select(QStringLiteral("SELECT MachineID FROM Point WHERE PointID = ?"), {pointId});
+    if (!point)
         return WriteOutcome::Failed(DbFailureText(db));
-    if (!machine->isValid())
+    if (point->IsEmpty())
         return WriteOutcome::Refused(GetMessageText(QStringLiteral("The point no longer exists."), 0));
+    const QVariant machine = point->Value(0, QStringLiteral("MachineID"));
     QVariantList values{pointId};
     const QString sameDate = SqlDateEquals(QStringLiteral("MeasDate"), measDate, values);
     const auto existing = db.Select(
@@ -81,7 +85,7 @@ WriteOutcome SaveManualValue(DbConnection &db, qint32 pointId, float value, doub
     // The value is stored; the day's empty note is a courtesy whose failure
     // does not undo it.
     QString empty;
-    AppendMachineNote(db, machine->toInt(), measDate, empty);
+    AppendMachineNote(db, machine.toInt(), measDate, empty);
     return WriteOutcome::Written();
 }
 
@@ -122,11 +126,11 @@ QStringList ReadManualUnitList(DbConnection &db)
     return units;
 }
 
-bool ManualValueGrid(DbConnection &db, qint32 pointId, MeasurementList &list)
+DbResult<bool> ManualValueGrid(DbConnection &db, qint32 pointId, MeasurementList &list)
 {
-    list = MeasurementList();
     if (pointId == 0)
         return false;
+    list = MeasurementList();
     qint32 count = 0;
     ManualValueReading reading;
     ManualPointSettings settings;
@@ -138,7 +142,10 @@ bool ManualValueGrid(DbConnection &db, qint32 pointId, MeasurementList &list)
                     {QStringLiteral("A"), 0, false},
                     {QStringLiteral("B"), 0, false},
                     {QStringLiteral("Baseline"), 0, false}};
-    if (!ReadManualValues(db, pointId, count, reading))
+    const DbResult<bool> read = ReadManualValuesChecked(db, pointId, count, reading);
+    if (!read)
+        return read.Error();
+    if (!*read)
         return true;
     const float width = std::fabs(reading.RangeHI - reading.RangeLO);
     const QLocale locale = QLocale::system();
@@ -177,4 +184,118 @@ DbResult<int> RaiseManualPointAlarm(DbConnection &db, qint32 pointId, bool write
     if (write && !RaisePointAlarmPath(db, pointId, state))
         return FailureOf(db);
     return state;
+}
+
+ManualRouteStore StoreManualRouteValues(DbConnection &db, qint32 routeId, double measDate, double transDate,
+                                        const QList<ManualRouteValue> &values)
+{
+    ManualRouteStore result;
+    const auto points = db.Select(
+        AdaptSqlDialect(QStringLiteral("SELECT Point.PointID, Point.MachineID, Point.FlagKey FROM RPlant INNER JOIN "
+                                       "RMachine ON RMachine.RFID = RPlant.RFID INNER JOIN RPoint ON RPoint.RMID = "
+                                       "RMachine.RMID INNER JOIN Point ON Point.PointID = RPoint.PointID WHERE "
+                                       "RPlant.RRID = ? AND RPoint.RPSpBoolean <> 0"),
+                        db),
+        {routeId});
+    if (!points) {
+        result.Error = DbFailureText(db);
+        return result;
+    }
+    QHash<qint32, qint32> machineOf;
+    for (qsizetype r = 0; r < points->Count(); ++r) {
+        if (PointKindFromFlagKey(points->Value(r, QStringLiteral("FlagKey"))) == PointKind::ManualEntry)
+            machineOf.insert(points->Value(r, QStringLiteral("PointID")).toInt(),
+                             points->Value(r, QStringLiteral("MachineID")).toInt());
+    }
+    HierarchyTransaction transaction(db);
+    ManualRouteStore stored = result;
+    for (const ManualRouteValue &v : values) {
+        const auto machine = machineOf.constFind(v.PointID);
+        if (machine == machineOf.constEnd()) {
+            stored.NotInRoute << v.Record;
+            continue;
+        }
+        QVariantList bound{v.PointID};
+        const QString sameDate = SqlDateEquals(QStringLiteral("MeasDate"), measDate, bound);
+        const auto existing =
+            db.Select(QStringLiteral("SELECT DataID FROM MEData WHERE PointID = ? AND") + sameDate, bound);
+        if (!existing) {
+            result.Error = DbFailureText(db);
+            return result;
+        }
+        if (!existing->IsEmpty()) {
+            stored.Existing << v.Record;
+            continue;
+        }
+        if (!db.Insert(QStringLiteral("MEData"), {{QStringLiteral("PointID"), v.PointID},
+                                                  {QStringLiteral("MeasDate"), measDate},
+                                                  {QStringLiteral("TransDate"), transDate},
+                                                  {QStringLiteral("MEValue"), double(v.Value)}})) {
+            result.Error = DbFailureText(db);
+            return result;
+        }
+        ++stored.Stored;
+        QString comment = v.Comment.trimmed();
+        if (!comment.isEmpty()) {
+            const WriteOutcome note = AppendMachineNote(db, *machine, measDate, comment);
+            if (note.IsFailed()) {
+                result.Error = note.Reason;
+                return result;
+            }
+        }
+    }
+    if (!transaction.Commit()) {
+        result.Error = DbFailureText(db);
+        return result;
+    }
+    return stored;
+}
+
+bool ReadManualPointFlags(DbConnection &db, qint32 pointId, quint8 &flagByte, quint8 &z2id)
+{
+    const auto rows = db.Select(QStringLiteral("SELECT FlagByte, Z2ID FROM Point WHERE PointID = ?"), {pointId});
+    if (!rows || rows->IsEmpty())
+        return false;
+    flagByte = quint8(rows->Value(0, QStringLiteral("FlagByte")).toInt());
+    z2id = quint8(rows->Value(0, QStringLiteral("Z2ID")).toInt());
+    return true;
+}
+
+WriteOutcome SaveManualPointSettings(DbConnection &db, qint32 pointId, const ManualPointSettingsWrite &settings)
+{
+    if (settings.UnitStr.size() > ManualUnitLength)
+        return WriteOutcome::Refused(GetMessageText(QStringLiteral("The unit is longer than %1 characters."), 0)
+                                         .arg(ManualUnitLength));
+    QStringList columns{QStringLiteral("BearType1")};
+    QVariantList values{settings.UnitStr};
+    if (settings.WriteNumbers) {
+        columns << QStringLiteral("CoefBSF1") << QStringLiteral("CoefFTF1") << QStringLiteral("CoefBPFO1")
+                << QStringLiteral("CoefBPFI1") << QStringLiteral("CoefFTF2") << QStringLiteral("CoefBSF2");
+        values << double(settings.AHiD) << double(settings.AHiW) << double(settings.ALoW) << double(settings.ALoD)
+               << double(settings.RangeHI) << double(settings.RangeLO);
+    }
+    if (settings.ProcessFlag) {
+        columns << QStringLiteral("FlagByte");
+        values << int(*settings.ProcessFlag);
+    }
+    if (settings.Z1) {
+        columns << QStringLiteral("Z1");
+        values << double(*settings.Z1);
+    }
+    if (settings.Z2ID) {
+        columns << QStringLiteral("Z2ID");
+        values << int(*settings.Z2ID);
+    }
+    // The column names are this routine's own; every value is bound.
+    QString sql = QStringLiteral("UPDATE Point SET ");
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        sql += (i ? QStringLiteral(", ") : QString()) + columns.at(i) + QStringLiteral(" = ?");
+    sql += QStringLiteral(" WHERE PointID = ?");
+    values << pointId;
+    qint64 affected = 0;
+    if (!db.Execute(sql, values, &affected))
+        return WriteOutcome::Failed(DbFailureText(db));
+    if (affected != 1)
+        return WriteOutcome::Refused(GetMessageText(QStringLiteral("The point no longer exists."), 0));
+    return WriteOutcome::Written();
 }

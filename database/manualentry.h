@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <optional>
+
 class DbConnection;
 
 // The one place that writes and deletes manual values (MEData rows of a
@@ -43,8 +45,9 @@ QStringList ReadManualUnitList(DbConnection &db);
 // text short date "-" short time, the value with the decimals of the display
 // range, the unit, "X", the sort text, "BASELINE" or empty. Icon by state:
 // 56 inside, 55 warning, 54 danger, 53 no limits; 27 for the baseline.
-// Point 0 or a failed read gives no columns and no rows (false).
-bool ManualValueGrid(DbConnection &db, qint32 pointId, MeasurementList &list);
+// Point 0 gives false and no list (the window keeps what it shows); a read
+// the database refused gives its error.
+DbResult<bool> ManualValueGrid(DbConnection &db, qint32 pointId, MeasurementList &list);
 
 // The state (0..3) of the point's newest value (0 when it has none or no
 // row); `date` receives that value's date (0 when none). With `write`,
@@ -52,3 +55,56 @@ bool ManualValueGrid(DbConnection &db, qint32 pointId, MeasurementList &list);
 // where lower, never lowered. A read or write the database refused gives its
 // error (`date` unchanged).
 DbResult<int> RaiseManualPointAlarm(DbConnection &db, qint32 pointId, bool write, double &date);
+
+// ---------------------------------------------------------------- filled route files
+
+// One measured record of a filled manual-measurement route file.
+struct ManualRouteValue
+{
+    qint32 Record = 0; // its number in the file
+    qint32 PointID = 0;
+    float Value = 0;
+    QString Comment;   // for the point's machine; blank: none
+};
+
+// What StoreManualRouteValues did, by record number.
+struct ManualRouteStore
+{
+    qint32 Stored = 0;
+    QList<qint32> Existing;   // the point had a value at that date already: kept
+    QList<qint32> NotInRoute; // not a process point included in the route: nothing stored
+    QString Error;            // the database refused: nothing of the file stored
+};
+
+// Stores the values of a filled route file of route `routeId`, all at
+// `measDate`, in one transaction: only for process points (kind "1") that the
+// route includes; a value never overwrites one of the same date; the comment
+// of a stored value is appended to its machine's note of that day.
+ManualRouteStore StoreManualRouteValues(DbConnection &db, qint32 routeId, double measDate, double transDate,
+                                        const QList<ManualRouteValue> &values);
+
+// ---------------------------------------------------------------- point settings
+
+// The longest unit text a manual-entry point keeps (BearType1).
+constexpr int ManualUnitLength = 25;
+
+// FlagByte (process flag of a kind "1" point) and Z2ID (speed sensor) of the
+// point's row; false with both untouched when there is no row or the read fails.
+bool ReadManualPointFlags(DbConnection &db, qint32 pointId, quint8 &flagByte, quint8 &z2id);
+
+// What the settings dialog writes, in storage units (°C, Hz, the process
+// point's own unit). Numbers are written only with WriteNumbers; the three
+// kind settings only when given.
+struct ManualPointSettingsWrite
+{
+    QString UnitStr;
+    bool WriteNumbers = true;
+    float AHiD = 0, AHiW = 0, ALoW = 0, ALoD = 0, RangeHI = 0, RangeLO = 0;
+    std::optional<quint8> ProcessFlag; // FlagByte, kind "1"
+    std::optional<float> Z1;           // emissivity, kind "2"
+    std::optional<quint8> Z2ID;        // sensor, kind "3"
+};
+// Writes the settings into the point's row. Refused (nothing written) when
+// the row is gone or the unit is longer than ManualUnitLength; Failed when the
+// database refused the write.
+WriteOutcome SaveManualPointSettings(DbConnection &db, qint32 pointId, const ManualPointSettingsWrite &settings);

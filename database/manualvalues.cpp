@@ -40,6 +40,12 @@ bool ReadManualPointSettings(DbConnection &db, qint32 pointId, ManualPointSettin
 
 bool ReadManualValues(DbConnection &db, qint32 pointId, qint32 &count, ManualValueReading &reading)
 {
+    const DbResult<bool> read = ReadManualValuesChecked(db, pointId, count, reading);
+    return read && *read;
+}
+
+DbResult<bool> ReadManualValuesChecked(DbConnection &db, qint32 pointId, qint32 &count, ManualValueReading &reading)
+{
     const qint32 wanted = count;
     // A few newest values of an SQLite file come from the index on PointID and
     // MeasDate, counted apart; elsewhere every row is read and counted.
@@ -52,7 +58,11 @@ bool ReadManualValues(DbConnection &db, qint32 pointId, qint32 &count, ManualVal
         values << wanted;
     }
     const auto rows = MeasurementSelect(db, sql, values);
-    if (!rows || rows->IsEmpty()) {
+    if (!rows) {
+        count = 0;
+        return FailureOf(db);
+    }
+    if (rows->IsEmpty()) {
         count = 0;
         return false;
     }
@@ -62,7 +72,7 @@ bool ReadManualValues(DbConnection &db, qint32 pointId, qint32 &count, ManualVal
                                              {pointId});
         if (!total || total->IsEmpty()) {
             count = 0;
-            return false;
+            return FailureOf(db);
         }
         count = total->rows.first().value(0).toInt();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/alarmdata.h"
+#include "database/dbresult.h"
 #include "database/hierarchyeditdata.h"
 
 #include <QList>
@@ -56,6 +57,9 @@ struct ManualValueReading
 // A point without a settings row keeps the unit and limits of `reading` and
 // gives state 0 to every value.
 bool ReadManualValues(DbConnection &db, qint32 pointId, qint32 &count, ManualValueReading &reading);
+// The same, telling a read the database refused (its error, `reading`
+// untouched, `count` 0) from a point without values (false).
+DbResult<bool> ReadManualValuesChecked(DbConnection &db, qint32 pointId, qint32 &count, ManualValueReading &reading);
 
 struct PointNames
 {

@@ -1507,7 +1507,12 @@ bool frmDatabaseEdit::readManualValues(qint32 pointId, MeasurementList &list)
 {
     if (pointId == 0)
         return false;
-    return ManualValueGrid(Connection(), pointId, list);
+    const DbResult<bool> filled = ManualValueGrid(Connection(), pointId, list);
+    if (!filled) {
+        reportReadFailure(filled.Error());
+        return false;
+    }
+    return *filled;
 }
 
 void frmDatabaseEdit::reportRefusal(const DbError &error)

@@ -56,21 +56,21 @@ TEST_F(ManualEntry, SavingOverASameDateValueOverwritesItWithoutANewNote)
 {
     const qint32 p = AddManualPoint(QStringLiteral("2"), QStringLiteral("\u00B0C"), 0, 0, 0, 0);
     ASSERT_TRUE(SaveManualValue(db, p, 41.5f, kDay, kDay + 1).IsWritten());
-    EXPECT_EQ(Sqlite(QStringLiteral("SELECT count(*) FROM NotePad WHERE MachineID = %1").arg(machine)), "1");
+    EXPECT_EQ(Sqlite(QStringLiteral("SELECT count(*) FROM NotePad WHERE MachineID = %1").arg(machine)), QStringLiteral("1"));
     ASSERT_TRUE(Sqlite(QStringLiteral("DELETE FROM NotePad")).isEmpty());
 
     // Within 1e-10 day is the same date: the row is overwritten, no note comes.
     ASSERT_TRUE(SaveManualValue(db, p, 43.25f, kDay + 5e-11, kDay + 2).IsWritten());
     EXPECT_EQ(Sqlite(QStringLiteral("SELECT MEValue || ',' || TransDate FROM MEData WHERE PointID = %1").arg(p)),
-              QStringLiteral("43.25,%1").arg(kDay + 2));
-    EXPECT_EQ(Sqlite(QStringLiteral("SELECT count(*) FROM NotePad")), "0");
+              QStringLiteral("43.25,%1").arg(kDay + 2, 0, 'f', 2));
+    EXPECT_EQ(Sqlite(QStringLiteral("SELECT count(*) FROM NotePad")), QStringLiteral("0"));
 
     // Another date adds a row.
     ASSERT_TRUE(SaveManualValue(db, p, 44.0f, kDay + 1, kDay + 2).IsWritten());
     EXPECT_EQ(Sqlite(QStringLiteral("SELECT group_concat(MEValue) FROM (SELECT MEValue FROM MEData WHERE PointID = "
                                     "%1 ORDER BY MeasDate)")
                          .arg(p)),
-              "43.25,44.0");
+              QStringLiteral("43.25,44.0"));
     EXPECT_FLOAT_EQ(ReadLastManualValue(db, p), 44.0f);
     EXPECT_EQ(ReadLastManualDate(db, p), DateToSeconds(kDay + 1));
 }
@@ -80,8 +80,8 @@ TEST_F(ManualEntry, AValueForAPointThatIsGoneIsRefusedAndNothingIsStored)
     const WriteOutcome saved = SaveManualValue(db, 999999, 1.0f, kDay, kDay);
     EXPECT_TRUE(saved.IsRefused());
     EXPECT_FALSE(saved.Reason.isEmpty());
-    EXPECT_EQ(Sqlite(QStringLiteral("SELECT count(*) FROM MEData")), "0");
-    EXPECT_EQ(Sqlite(QStringLiteral("SELECT count(*) FROM NotePad")), "0");
+    EXPECT_EQ(Sqlite(QStringLiteral("SELECT count(*) FROM MEData")), QStringLiteral("0"));
+    EXPECT_EQ(Sqlite(QStringLiteral("SELECT count(*) FROM NotePad")), QStringLiteral("0"));
     // No value: -1 and date 0.
     EXPECT_EQ(ReadLastManualValue(db, 999999), -1.0f);
     EXPECT_EQ(ReadLastManualDate(db, 999999), 0);
@@ -95,7 +95,7 @@ TEST_F(ManualEntry, DeleteRemovesExactlyTheNamedValue)
     const qint32 first = Sqlite(QStringLiteral("SELECT DataID FROM MEData WHERE MEValue = 1")).toInt();
     EXPECT_TRUE(DeleteManualValue(db, first));
     EXPECT_FALSE(DeleteManualValue(db, first));
-    EXPECT_EQ(Sqlite(QStringLiteral("SELECT group_concat(MEValue) FROM MEData")), "2.0");
+    EXPECT_EQ(Sqlite(QStringLiteral("SELECT group_concat(MEValue) FROM MEData")), QStringLiteral("2.0"));
 }
 
 TEST_F(ManualEntry, RaisingTheNewestStateNeverLowersPointMachineOrPlant)
@@ -134,7 +134,7 @@ TEST_F(ManualEntry, RaisingTheNewestStateNeverLowersPointMachineOrPlant)
     double date = 5;
     EXPECT_EQ(*RaiseManualPointAlarm(db, p, true, date), 0);
     EXPECT_EQ(date, 0);
-    EXPECT_EQ(Flags(p), "0,0,0");
+    EXPECT_EQ(Flags(p), QStringLiteral("0,0,0"));
 }
 
 TEST_F(ManualEntry, TheValueGridShowsStatesBaselineAndNewestFirst)
@@ -147,7 +147,7 @@ TEST_F(ManualEntry, TheValueGridShowsStatesBaselineAndNewestFirst)
     ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE MEData SET BaseLine = 1 WHERE DataID = ?"), {baseline}));
 
     MeasurementList list;
-    ASSERT_TRUE(ManualValueGrid(db, p, list));
+    ASSERT_TRUE(*ManualValueGrid(db, p, list));
     ASSERT_EQ(list.Columns.size(), 6);
     EXPECT_EQ(list.Columns.at(3).Width, 0);
     ASSERT_EQ(list.Items.size(), 3);
@@ -162,13 +162,16 @@ TEST_F(ManualEntry, TheValueGridShowsStatesBaselineAndNewestFirst)
     EXPECT_TRUE(list.Items.at(2).SubItems.at(4).isEmpty());
 
     // Point 0 and a point without values: no rows.
-    EXPECT_FALSE(ManualValueGrid(db, 0, list));
+    EXPECT_FALSE(*ManualValueGrid(db, 0, list));
+    EXPECT_EQ(list.Items.size(), 3);
+    ASSERT_TRUE(*ManualValueGrid(db, AddManualPoint(QStringLiteral("1"), QStringLiteral("bar"), 0, 0, 0, 0), list));
     EXPECT_TRUE(list.Items.isEmpty());
-    ASSERT_TRUE(ManualValueGrid(db, AddManualPoint(QStringLiteral("1"), QStringLiteral("bar"), 0, 0, 0, 0), list));
-    EXPECT_TRUE(list.Items.isEmpty());
+    // A table the database cannot read is an error, not an empty list.
+    ASSERT_TRUE(db.Execute(QStringLiteral("ALTER TABLE MEData RENAME TO MEDataElsewhere")));
+    EXPECT_FALSE(ManualValueGrid(db, p, list));
 }
 
-TEST_F(ManualEntry, TheUnitListHoldsEachManualUnitOnceInOrder)
+TEST_F(ManualEntry, TheUnitListHoldsEachManualUnitOnceInTheDatabasesOrder)
 {
     AddManualPoint(QStringLiteral("2"), QStringLiteral("\u00B0C"), 0, 0, 0, 0);
     AddManualPoint(QStringLiteral("1"), QStringLiteral("bar"), 0, 0, 0, 0);
@@ -177,7 +180,7 @@ TEST_F(ManualEntry, TheUnitListHoldsEachManualUnitOnceInOrder)
     AddManualPoint(QStringLiteral("3"), QStringLiteral("RPM"), 0, 0, 0, 0);
     ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Point SET BearType1 = '6205', FlagKey = '0' WHERE PointID = ?"),
                            {point}));
-    EXPECT_EQ(ReadManualUnitList(db), (QStringList{QStringLiteral("RPM"), QStringLiteral("bar"),
+    EXPECT_EQ(ReadManualUnitList(db), (QStringList{QStringLiteral("bar"), QStringLiteral("RPM"),
                                                    QStringLiteral("\u00B0C")}));
 }
 

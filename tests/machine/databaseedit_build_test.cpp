@@ -189,7 +189,8 @@ TEST_F(DatabaseEditTest, PanelFollowsTheSelectedLevel)
     ASSERT_TRUE(e.SelectNode(QStringLiteral("T%1").arg(manual)));
     ASSERT_EQ(e.lvListView->topLevelItemCount(), 1);
     EXPECT_EQ(e.lvListView->topLevelItem(0)->data(0, TreeNodeKeyRole).toString().left(2), QStringLiteral("HP"));
-    EXPECT_EQ(e.lvListView->topLevelItem(0)->text(1), QStringLiteral("71.50"));
+    // The value with the decimals of the point's display range (0 to 100).
+    EXPECT_EQ(e.lvListView->topLevelItem(0)->text(1), QStringLiteral("71.5"));
     EXPECT_FALSE(e.cmdMotorBearing->isVisibleTo(&e));
     EXPECT_EQ(e.cmdSpeedAlarm->text(), QStringLiteral("Alarm settings"));
 

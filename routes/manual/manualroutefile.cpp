@@ -1,0 +1,364 @@
+#include "routes/manual/manualroutefile.h"
+
+#include "common/ini.h"
+#include "common/messages.h"
+#include "common/rtf.h"
+#include "database/hierarchykeys.h"
+#include "database/manualentry.h"
+#include "database/manualvalues.h"
+#include "database/measurementcommon.h"
+#include "database/routestore.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace {
+
+const QString kHeader = QStringLiteral("Header");
+
+QString RecordSection(qint32 number)
+{
+    return QStringLiteral("Record") + Format4(number);
+}
+
+QString Padded(const QString &text, qsizetype width)
+{
+    return text.leftJustified(width, QLatin1Char(' '), true);
+}
+
+QByteArray Windows1252(const QString &text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            bytes.append(char(c.unicode()));
+            continue;
+        }
+        const quint8 b = CharToWindows1252(c);
+        bytes.append(b != 0 ? char(b) : '?');
+    }
+    return bytes;
+}
+
+// A whole number of the header as the private-profile reader gives it.
+std::optional<qint32> HeaderInteger(const IniDocument &file, const QString &key)
+{
+    bool ok = false;
+    const qint32 value = ReadIniValue(file, kHeader, key, QStringLiteral("0")).toInt(&ok);
+    return ok ? std::optional<qint32>(value) : std::nullopt;
+}
+
+QString FileMessage(const QString &path, const QString &why)
+{
+    return GetMessageText(QStringLiteral("File "), 0) + path + QStringLiteral("\r\n") + why;
+}
+
+} // namespace
+
+QString Format4(qint32 number)
+{
+    const QString digits = QString::number(number);
+    return digits.size() < 4 ? digits.rightJustified(4, QLatin1Char('0')) : digits;
+}
+
+QString PadRecordNumber(qint16 number)
+{
+    return Format4(number);
+}
+
+QString PadTwoDigits(const QString &text)
+{
+    const QString t = text.trimmed();
+    return t.size() == 1 ? QLatin1Char('0') + t : t;
+}
+
+bool IsDecimalComma(const QLocale &locale)
+{
+    bool ok = false;
+    const double local = locale.toDouble(QStringLiteral("12.4"), &ok);
+    return !ok || local != 12.4;
+}
+
+std::optional<float> CsngE(const QString &text)
+{
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const float value = QLocale::c().toFloat(t, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<float> MeasuredValueOf(const QString &text, bool *ok)
+{
+    if (ok)
+        *ok = true;
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    const auto value = CsngE(text);
+    if (!value) {
+        if (ok)
+            *ok = false;
+        return std::nullopt;
+    }
+    if (*value == UnmeasuredValue)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<QDate> ParseRouteDate(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^\\s*(\\d{4})\\s*[/.-]\\s*(\\d{1,2})\\s*[/.-]\\s*(\\d{1,2})\\s*$"));
+    const auto m = form.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+}
+
+std::optional<QTime> ParseRouteTime(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^\\s*(\\d{1,2})\\s*:\\s*(\\d{1,2})(?:\\s*:\\s*(\\d{1,2}))?\\s*$"));
+    const auto m = form.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QTime time(m.captured(1).toInt(), m.captured(2).toInt(),
+                     m.captured(3).isEmpty() ? 0 : m.captured(3).toInt());
+    return time.isValid() ? std::optional<QTime>(time) : std::nullopt;
+}
+
+QList<ManualRouteEntry> CollectManualRouteEntries(DbConnection &db, qint32 routeId,
+                                                  const std::function<void(qint32, qint32)> &step)
+{
+    QList<ManualRouteEntry> entries;
+    const auto tree = ReadRouteTree(db, RouteTreeScope::Route, routeId);
+    if (!tree)
+        return entries;
+    // The points in route order: plant by plant, machine by machine.
+    QList<qint32> points;
+    for (const RouteTreeRow &plant : tree->Plants)
+        for (const RouteTreeRow &machine : tree->Machines) {
+            if (machine.ParentKey != plant.Key)
+                continue;
+            for (const RouteTreeRow &point : tree->Points)
+                if (point.ParentKey == machine.Key && point.PointKind == PointKind::ManualEntry && point.Included)
+                    points << point.HierarchyKey;
+        }
+    const qint32 n = qint32(points.size());
+    for (const qint32 pointId : points) {
+        ManualRouteEntry e;
+        e.Number = qint32(entries.size()) + 1;
+        e.PointID = pointId;
+        PointNames names;
+        if (GetPointNames(db, pointId, names)) {
+            e.PlantID = names.PlantID;
+            e.MachineID = names.MachineID;
+        }
+        e.PlantName = Padded(names.PlantName, 56);
+        e.MachineName = Padded(names.MachineName, 56);
+        e.PointName = Padded(names.PointName, 40);
+        ManualPointSettings settings;
+        const bool found = ReadManualPointSettings(db, pointId, settings);
+        e.Unit = Padded(found ? settings.UnitStr.trimmed().left(16) : QString(), 32);
+        e.LastValue = ReadLastManualValue(db, pointId);
+        entries << e;
+        if (step)
+            step(e.Number, n);
+    }
+    return entries;
+}
+
+QByteArray ManualRouteFileBytes(const ManualRouteFileHeader &header, const QList<ManualRouteEntry> &entries,
+                                const QLocale &locale)
+{
+    QLocale numbers = locale;
+    numbers.setNumberOptions(QLocale::OmitGroupSeparator);
+    const QString rule25 = QStringLiteral("*") + QString(25, QLatin1Char('-'));
+    const QString rule29 = QStringLiteral("*") + QString(29, QLatin1Char('-'));
+    const QString rule44 = QStringLiteral("*") + QString(44, QLatin1Char('-'));
+    const QDate day = header.Written.date();
+    const QTime time = header.Written.time();
+    QStringList lines{
+        QStringLiteral("[Header]"),
+        QStringLiteral("FileType = MPR"),
+        QStringLiteral("DatabaseID = ") + QString::number(header.DatabaseID),
+        QStringLiteral("DataBaseName = ") + header.DataBaseName,
+        QStringLiteral("RouteID = ") + QString::number(header.RouteID),
+        QStringLiteral("RouteName = ") + header.RouteName,
+        QStringLiteral("Records = ") + QString::number(entries.size()),
+        rule25,
+        QStringLiteral("* Date format: yyyy/mm/dd"),
+        QStringLiteral("Date = %1/%2/%3").arg(day.year()).arg(day.month()).arg(day.day()),
+        rule25,
+        QStringLiteral("* Time format: hh:mm:ss"),
+        QStringLiteral("Time = %1:%2").arg(time.hour()).arg(time.minute()),
+        rule25,
+    };
+    qint32 previousMachine = 0;
+    for (const ManualRouteEntry &e : entries) {
+        lines << QString() << QStringLiteral("[") + RecordSection(e.Number) + QStringLiteral("]")
+              << QStringLiteral("*") + QString(12, QLatin1Char('='))
+              << QStringLiteral("PointID =   ") + QString::number(e.PointID)
+              << QStringLiteral("Plant =     ") + e.PlantName << QStringLiteral("Machine =   ") + e.MachineName
+              << QStringLiteral("Point =     ") + e.PointName << QStringLiteral("Unit =      ") + e.Unit
+              << QStringLiteral("LastValue = ") + numbers.toString(double(e.LastValue), 'g', 7) << rule29
+              << QStringLiteral("* Fill the measurement result") << QStringLiteral("ActualValue = -99") << rule29;
+        if (e.MachineID != previousMachine) {
+            lines << QString() << rule44 << QStringLiteral("* User comments for machine: ") + e.MachineName
+                  << QStringLiteral("UserComments = ") << rule44;
+        }
+        previousMachine = e.MachineID;
+    }
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += Windows1252(line) + QByteArrayLiteral("\r\n");
+    return bytes;
+}
+
+QString ProposedManualRouteFileName(const QString &routeName)
+{
+    QString name = routeName.trimmed();
+    for (QChar &c : name) {
+        if (c.category() == QChar::Other_Control || QStringLiteral("/\\:*?\"<>|").contains(c))
+            c = QLatin1Char('_');
+    }
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        name = QStringLiteral("Route");
+    return name + QStringLiteral(".mpr");
+}
+
+ManualRouteWrite WriteManualRouteFile(DbConnection &db, const ManualRouteFileHeader &header, const QString &path,
+                                      qint32 *records, const std::function<void(qint32, qint32)> &step)
+{
+    const QList<ManualRouteEntry> entries = CollectManualRouteEntries(db, header.RouteID, step);
+    if (records)
+        *records = qint32(entries.size());
+    if (entries.isEmpty())
+        return ManualRouteWrite::NoPoints;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return ManualRouteWrite::Failed;
+    file.write(ManualRouteFileBytes(header, entries));
+    return file.commit() ? ManualRouteWrite::Written : ManualRouteWrite::Failed;
+}
+
+ManualRouteFileInfo GetRouteFileInfoManual(const QString &path, qint32 databaseId)
+{
+    ManualRouteFileInfo info;
+    if (path.trimmed().isEmpty())
+        return info;
+    IniDocument file;
+    if (!QFileInfo(path).isFile() || !file.load(path)) {
+        info.Status = ManualRouteFileStatus::ReadError;
+        return info;
+    }
+    if (ReadIniValue(file, kHeader, QStringLiteral("FileType"), QStringLiteral("0")).trimmed().toUpper()
+        != QLatin1String("MPR"))
+        return info;
+    const auto id = HeaderInteger(file, QStringLiteral("DatabaseID"));
+    if (!id) {
+        info.Status = ManualRouteFileStatus::ReadError;
+        return info;
+    }
+    if (*id != databaseId)
+        return info;
+    if (!ParseRouteDate(ReadIniValue(file, kHeader, QStringLiteral("Date"), QString()))) {
+        info.Status = ManualRouteFileStatus::BadDate;
+        return info;
+    }
+    if (!ParseRouteTime(ReadIniValue(file, kHeader, QStringLiteral("Time"), QString()))) {
+        info.Status = ManualRouteFileStatus::BadTime;
+        return info;
+    }
+    const auto records = HeaderInteger(file, QStringLiteral("Records"));
+    if (!records || *records < 0 || *records > 32767) {
+        info.Status = ManualRouteFileStatus::ReadError;
+        return info;
+    }
+    info.Records = *records;
+    for (qint32 i = 1; i <= info.Records; ++i) {
+        if (MeasuredValueOf(ReadIniValue(file, RecordSection(i), QStringLiteral("ActualValue"), QStringLiteral("-99"))))
+            ++info.Measured;
+    }
+    info.Status = ManualRouteFileStatus::Usable;
+    return info;
+}
+
+ManualRouteImport ImportManualRouteFile(DbConnection &db, const QString &path, qint32 databaseId,
+                                        const QString &databaseName, double transDate,
+                                        const std::function<void(qint32, qint32)> &step)
+{
+    ManualRouteImport result;
+    const QString cannotOpen = GetMessageText(QStringLiteral("cannot be opened!"), 0);
+    const ManualRouteFileInfo info = GetRouteFileInfoManual(path, databaseId);
+    switch (info.Status) {
+    case ManualRouteFileStatus::Usable:
+        break;
+    case ManualRouteFileStatus::BadDate:
+        result.Message = FileMessage(path, GetMessageText(QStringLiteral("Measurement date missing or invalid!"), 0));
+        return result;
+    case ManualRouteFileStatus::BadTime:
+        result.Message = FileMessage(path, GetMessageText(QStringLiteral("Measurement time missing or invalid!"), 0));
+        return result;
+    default:
+        result.Message = FileMessage(path, cannotOpen);
+        return result;
+    }
+    IniDocument file;
+    if (!file.load(path)) {
+        result.Message = FileMessage(path, cannotOpen);
+        return result;
+    }
+    if (ReadIniValue(file, kHeader, QStringLiteral("DataBaseName"), QString()) != databaseName.trimmed()) {
+        result.Message = FileMessage(path, cannotOpen);
+        return result;
+    }
+    const auto routeId = HeaderInteger(file, QStringLiteral("RouteID"));
+    if (!routeId) {
+        result.Message = FileMessage(path, cannotOpen);
+        return result;
+    }
+    const QDateTime measured(*ParseRouteDate(ReadIniValue(file, kHeader, QStringLiteral("Date"), QString())),
+                             *ParseRouteTime(ReadIniValue(file, kHeader, QStringLiteral("Time"), QString())));
+    const double measDate = DateTimeToSerial(measured);
+
+    // Every record is read before anything is stored: a damaged record stops the whole file.
+    QList<ManualRouteValue> values;
+    for (qint32 i = 1; i <= info.Records; ++i) {
+        const QString section = RecordSection(i);
+        const QString actual = ReadIniValue(file, section, QStringLiteral("ActualValue"), QString());
+        bool ok = true;
+        const auto value = MeasuredValueOf(actual, &ok);
+        bool idOk = false;
+        const qint32 pointId = ReadIniValue(file, section, QStringLiteral("PointID"), QStringLiteral("0")).toInt(&idOk);
+        if (!ok || (value && !idOk)) {
+            result.Message = FileMessage(path, GetMessageText(QStringLiteral("Record"), 0) + QLatin1Char(' ')
+                                                   + QString::number(i) + QStringLiteral(": ")
+                                                   + GetMessageText(QStringLiteral("the value is not a number."), 0));
+            return result;
+        }
+        if (value)
+            values << ManualRouteValue{i, pointId, *value,
+                                       ReadIniValue(file, section, QStringLiteral("UserComments"), QString())};
+        if (step)
+            step(i, info.Records);
+    }
+    result.Measured = qint32(values.size());
+    const ManualRouteStore stored = StoreManualRouteValues(db, *routeId, measDate, transDate, values);
+    if (!stored.Error.isEmpty()) {
+        result.Message = FileMessage(path, stored.Error);
+        return result;
+    }
+    result.Done = true;
+    result.Stored = stored.Stored;
+    result.Existing = stored.Existing;
+    result.NotInRoute = stored.NotInRoute;
+    return result;
+}

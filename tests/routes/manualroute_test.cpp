@@ -1,0 +1,396 @@
+#include "common/ini.h"
+#include "database/measurementcommon.h"
+#include "routefixture.h"
+#include "routes/manual/manualroutefile.h"
+#include "testfolder.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <array>
+
+namespace {
+
+QByteArray ReadBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+std::array<QString, 3> K(const char *section, const char *key, const char *value)
+{
+    return {QString::fromUtf8(section), QString::fromUtf8(key), QString::fromUtf8(value)};
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+TEST(ManualRouteText, NumbersAndSeparators)
+{
+    struct
+    {
+        qint32 n;
+        const char *padded;
+    } const records[] = {{1, "0001"}, {10, "0010"}, {999, "0999"}, {9999, "9999"}, {10000, "10000"}};
+    for (const auto &c : records) {
+        EXPECT_EQ(Format4(c.n), QLatin1String(c.padded));
+        EXPECT_EQ(PadRecordNumber(qint16(c.n == 10000 ? 10000 : c.n)), QLatin1String(c.padded));
+    }
+    EXPECT_EQ(PadTwoDigits(QStringLiteral(" 7 ")), QStringLiteral("07"));
+    EXPECT_EQ(PadTwoDigits(QStringLiteral("12")), QStringLiteral("12"));
+    EXPECT_EQ(PadTwoDigits(QStringLiteral("2024")), QStringLiteral("2024"));
+
+    // CsngE and the measured rule: any text that reads as -99 is not measured.
+    struct
+    {
+        const char *text;
+        bool number;
+        float value;
+        bool measured;
+    } const values[] = {
+        {"12,4", true, 12.4f, true},  {"12.4", true, 12.4f, true}, {" -3 ", true, -3.0f, true},
+        {"-99", true, -99.0f, false}, {"-99.00", true, -99.0f, false}, {"-99,0", true, -99.0f, false},
+        {"1,234.5", false, 0, false}, {"abc", false, 0, false},     {"", false, 0, false},
+    };
+    for (const auto &c : values) {
+        SCOPED_TRACE(c.text);
+        const auto v = CsngE(QString::fromUtf8(c.text));
+        ASSERT_EQ(v.has_value(), c.number);
+        if (c.number)
+            EXPECT_FLOAT_EQ(*v, c.value);
+        bool ok = false;
+        EXPECT_EQ(MeasuredValueOf(QString::fromUtf8(c.text), &ok).has_value(), c.measured);
+        EXPECT_EQ(ok, c.number || !*c.text);
+    }
+    EXPECT_FALSE(IsDecimalComma(QLocale::c()));
+    EXPECT_TRUE(IsDecimalComma(QLocale(QLocale::German)));
+}
+
+TEST(ManualRouteText, HeaderDatesTimesAndFileNames)
+{
+    EXPECT_EQ(ParseRouteDate(QStringLiteral("2024/3/5")), QDate(2024, 3, 5));
+    EXPECT_EQ(ParseRouteDate(QStringLiteral("2011/12/24")), QDate(2011, 12, 24));
+    EXPECT_FALSE(ParseRouteDate(QStringLiteral("2024/13/40")));
+    EXPECT_FALSE(ParseRouteDate(QString()));
+    EXPECT_EQ(ParseRouteTime(QStringLiteral("9:5")), QTime(9, 5));
+    EXPECT_EQ(ParseRouteTime(QStringLiteral("09:05:30")), QTime(9, 5, 30));
+    EXPECT_FALSE(ParseRouteTime(QStringLiteral("25:00")));
+    EXPECT_FALSE(ParseRouteTime(QString()));
+
+    EXPECT_EQ(ProposedManualRouteFileName(QStringLiteral("Weekly")), QStringLiteral("Weekly.mpr"));
+    EXPECT_EQ(ProposedManualRouteFileName(QStringLiteral("../etc/a:b\tc")), QStringLiteral(".._etc_a_b_c.mpr"));
+    EXPECT_EQ(ProposedManualRouteFileName(QStringLiteral("..")), QStringLiteral("Route.mpr"));
+}
+
+// Route "Weekly" with machine M1 (process point P in "bar", last value 12.5)
+// and machine M2 (process point Q in "m³/h", no value).
+class ManualRouteFile : public RouteDatabase
+{
+protected:
+    void SetUp() override
+    {
+        RouteDatabase::SetUp();
+        pointQ = Point(m2, QStringLiteral("Q"), 1);
+        ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Point SET BearType1 = 'bar' WHERE PointID = ?"), {pointP}));
+        ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Point SET BearType1 = ? WHERE PointID = ?"),
+                               {QStringLiteral("m\u00B3/h"), pointQ}));
+        ASSERT_TRUE(db.Insert(QStringLiteral("MEData"), {{QStringLiteral("PointID"), pointP},
+                                                         {QStringLiteral("MeasDate"), 45000.5},
+                                                         {QStringLiteral("MEValue"), 12.5}}));
+        AddM1(weekly);
+        qint32 rfid = 0;
+        ASSERT_EQ(AddMachineToRoute(db, weekly, m2, plantA, rfid), RouteAddition::Added);
+        folder = TestScratchFolder(QStringLiteral("mpr"));
+        file = folder + QStringLiteral("/weekly.mpr");
+        header.DatabaseID = 7;
+        header.DataBaseName = QStringLiteral("Plant data");
+        header.RouteID = weekly;
+        header.RouteName = QStringLiteral("Weekly");
+        header.Written = QDateTime(QDate(2024, 3, 5), QTime(9, 5, 59));
+    }
+    void WriteWeekly()
+    {
+        qint32 records = 0;
+        ASSERT_EQ(WriteManualRouteFile(db, header, file, &records), ManualRouteWrite::Written);
+        ASSERT_EQ(records, 2);
+    }
+    // Sets keys of the written file as an editor would.
+    void Edit(const QList<std::array<QString, 3>> &keys)
+    {
+        IniDocument doc;
+        ASSERT_TRUE(doc.load(file));
+        for (const auto &k : keys)
+            ASSERT_TRUE(doc.setValue(k[0], k[1], k[2]));
+        ASSERT_TRUE(SaveIniDocument(doc, file));
+    }
+    ManualRouteImport Import()
+    {
+        return ImportManualRouteFile(db, file, 7, QStringLiteral("Plant data"), 46000.0);
+    }
+    QString Sqlite(const QString &sql)
+    {
+        QProcess p;
+        p.start(QStringLiteral("sqlite3"), {path, sql});
+        p.waitForFinished(10000);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+    qint32 pointQ = 0;
+    QString folder, file;
+    ManualRouteFileHeader header;
+};
+
+TEST_F(ManualRouteFile, TheWrittenFileEqualsTheHandWrittenOne)
+{
+    WriteWeekly();
+    QByteArray golden = ReadBytes(FixturePath(QStringLiteral("manualroute/weekly.mpr")));
+    ASSERT_FALSE(golden.isEmpty());
+    golden.replace("{R}", QByteArray::number(weekly))
+        .replace("{P}", QByteArray::number(pointP))
+        .replace("{Q}", QByteArray::number(pointQ));
+    EXPECT_EQ(ReadBytes(file), golden);
+
+    // The last value takes the user's decimal separator.
+    const QList<ManualRouteEntry> entries = CollectManualRouteEntries(db, weekly);
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_TRUE(ManualRouteFileBytes(header, entries, QLocale(QLocale::German)).contains("LastValue = 12,5\r\n"));
+}
+
+TEST_F(ManualRouteFile, ARouteWithoutIncludedProcessPointsLeavesTheChosenFileAlone)
+{
+    WriteBytes(file, "keep me");
+    header.RouteID = pumps;
+    EXPECT_EQ(WriteManualRouteFile(db, header, file), ManualRouteWrite::NoPoints);
+    // Left out of the route counts as none.
+    header.RouteID = weekly;
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE RPoint SET RPSpBoolean = 0")));
+    EXPECT_EQ(WriteManualRouteFile(db, header, file), ManualRouteWrite::NoPoints);
+    EXPECT_EQ(ReadBytes(file), QByteArray("keep me"));
+}
+
+TEST_F(ManualRouteFile, TheIdentityCheckNamesWhatIsWrong)
+{
+    WriteWeekly();
+    const QByteArray written = ReadBytes(file);
+    struct
+    {
+        const char *name;
+        QByteArray from, to;
+        ManualRouteFileStatus status;
+    } const cases[] = {
+        {"as written", {}, {}, ManualRouteFileStatus::Usable},
+        {"lower-case type", "FileType = MPR", "FileType = mpr", ManualRouteFileStatus::Usable},
+        {"another type", "FileType = MPR", "FileType = TXT", ManualRouteFileStatus::NotUsable},
+        {"another database", "DatabaseID = 7", "DatabaseID = 8", ManualRouteFileStatus::NotUsable},
+        {"database not a number", "DatabaseID = 7", "DatabaseID = x", ManualRouteFileStatus::ReadError},
+        {"bad date", "Date = 2024/3/5", "Date = 2024/13/40", ManualRouteFileStatus::BadDate},
+        {"no time", "Time = 9:5", "", ManualRouteFileStatus::BadTime},
+        {"too many records", "Records = 2", "Records = 32768", ManualRouteFileStatus::ReadError},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = written;
+        if (!c.from.isEmpty())
+            bytes.replace(c.from, c.to);
+        WriteBytes(file, bytes);
+        const ManualRouteFileInfo info = GetRouteFileInfoManual(file, 7);
+        EXPECT_EQ(info.Status, c.status);
+        if (c.status == ManualRouteFileStatus::Usable) {
+            EXPECT_EQ(info.Records, 2);
+            EXPECT_EQ(info.Measured, 0);
+        }
+    }
+    EXPECT_EQ(GetRouteFileInfoManual(QString(), 7).Status, ManualRouteFileStatus::NotUsable);
+    EXPECT_EQ(GetRouteFileInfoManual(folder + QStringLiteral("/missing.mpr"), 7).Status,
+              ManualRouteFileStatus::ReadError);
+}
+
+TEST_F(ManualRouteFile, FilledValuesAreImportedOnceWithTheirComment)
+{
+    WriteWeekly();
+    const QByteArray before = ReadBytes(file);
+    Edit({{QStringLiteral("Record0001"), QStringLiteral("ActualValue"), QStringLiteral("12,75")},
+          {QStringLiteral("Record0001"), QStringLiteral("UserComments"), QStringLiteral("Seal leaking")},
+          {QStringLiteral("Record0002"), QStringLiteral("ActualValue"), QStringLiteral("-99.00")},
+          {QStringLiteral("Header"), QStringLiteral("Time"), QStringLiteral("10:30:15")}});
+    // Only the edited lines differ.
+    const QList<QByteArray> a = before.split('\n'), b = ReadBytes(file).split('\n');
+    ASSERT_EQ(a.size(), b.size());
+    QList<QByteArray> changed;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            changed << b[i].trimmed();
+    EXPECT_EQ(changed, (QList<QByteArray>{"Time=10:30:15", "ActualValue=12,75", "UserComments=Seal leaking",
+                                          "ActualValue=-99.00"}));
+    const QByteArray filled = ReadBytes(file);
+
+    const ManualRouteFileInfo info = GetRouteFileInfoManual(file, 7);
+    EXPECT_EQ(info.Measured, 1);
+    ManualRouteImport first = Import();
+    ASSERT_TRUE(first.Done) << first.Message.toStdString();
+    EXPECT_EQ(first.Measured, 1);
+    EXPECT_EQ(first.Stored, 1);
+    const double measDate = DateTimeToSerial(QDateTime(QDate(2024, 3, 5), QTime(10, 30, 15)));
+    EXPECT_EQ(Sqlite(QStringLiteral("SELECT MEValue FROM MEData WHERE PointID = %1 AND MeasDate > 45001").arg(pointP)),
+              QStringLiteral("12.75"));
+    EXPECT_NEAR(Sqlite(QStringLiteral("SELECT MeasDate FROM MEData WHERE MEValue = 12.75")).toDouble(), measDate, 1e-6);
+    EXPECT_EQ(Sqlite(QStringLiteral("SELECT count(*) FROM MEData WHERE PointID = %1").arg(pointQ)), QStringLiteral("0"));
+    EXPECT_EQ(Sqlite(QStringLiteral("SELECT count(*) FROM NotePad WHERE MachineID = %1").arg(m1)), QStringLiteral("1"));
+
+    // A second import stores nothing.
+    const ManualRouteImport second = Import();
+    ASSERT_TRUE(second.Done);
+    EXPECT_EQ(second.Stored, 0);
+    EXPECT_EQ(second.Existing, QList<qint32>{1});
+    EXPECT_EQ(Sqlite(QStringLiteral("SELECT count(*) FROM MEData")), QStringLiteral("2"));
+    EXPECT_EQ(ReadBytes(file), filled);
+}
+
+TEST_F(ManualRouteFile, AFileThatDoesNotFitStoresNothing)
+{
+    WriteWeekly();
+    const qint32 stored = Sqlite(QStringLiteral("SELECT count(*) FROM MEData")).toInt();
+    struct
+    {
+        const char *name;
+        QList<std::array<QString, 3>> edits;
+        const char *message; // a part of the message
+    } const cases[] = {
+        {"another database's file", {K("Header", "DatabaseID", "8"), K("Record0001", "ActualValue", "1")}, "cannot be opened"},
+        {"same number, another name", {K("Header", "DataBaseName", "Other"), K("Record0001", "ActualValue", "1")},
+         "cannot be opened"},
+        {"a value that is no number", {K("Record0001", "ActualValue", "1"), K("Record0002", "ActualValue", "abc")},
+         "Record 2"},
+        {"a bad date", {K("Header", "Date", "2024/2/30"), K("Record0001", "ActualValue", "1")}, "date"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteWeekly();
+        Edit(c.edits);
+        const QByteArray bytes = ReadBytes(file);
+        const ManualRouteImport result = Import();
+        EXPECT_FALSE(result.Done);
+        EXPECT_TRUE(result.Message.contains(file)) << result.Message.toStdString();
+        EXPECT_TRUE(result.Message.contains(QLatin1String(c.message))) << result.Message.toStdString();
+        EXPECT_EQ(Sqlite(QStringLiteral("SELECT count(*) FROM MEData")).toInt(), stored);
+        EXPECT_EQ(ReadBytes(file), bytes);
+    }
+
+    // A record whose point is not a process point of the route is skipped and named.
+    WriteWeekly();
+    Edit({{QStringLiteral("Record0001"), QStringLiteral("PointID"), QString::number(pointT)},
+          {QStringLiteral("Record0001"), QStringLiteral("ActualValue"), QStringLiteral("5")},
+          {QStringLiteral("Record0002"), QStringLiteral("ActualValue"), QStringLiteral("6")}});
+    const ManualRouteImport result = Import();
+    ASSERT_TRUE(result.Done);
+    EXPECT_EQ(result.Stored, 1);
+    EXPECT_EQ(result.NotInRoute, QList<qint32>{1});
+    EXPECT_EQ(Sqlite(QStringLiteral("SELECT count(*) FROM MEData WHERE PointID = %1").arg(pointT)), QStringLiteral("0"));
+}
+
+} // namespace
+
+#include "database/manualentry.h"
+#include "routes/manual/manualsettings.h"
+
+namespace {
+
+TEST(ManualSettingsUnits, ShownAndStoredNumbersByKindAndUnit)
+{
+    struct
+    {
+        const char *kind;
+        const char *unit;
+        float stored, shown;
+    } const cases[] = {
+        {"2", "\u00B0C", 80, 80},   {"2", "\u00B0F", 80, 176}, {"2", "\u00B0F", -40, -40},
+        {"3", "RPM", 25, 1500},     {"3", "Hz", 25, 25},       {"1", "bar", 7.5f, 7.5f},
+    };
+    for (const auto &c : cases) {
+        const QString kind = QString::fromUtf8(c.kind), unit = QString::fromUtf8(c.unit);
+        SCOPED_TRACE(c.unit);
+        const int position = ManualUnitPosition(kind, unit).value_or(0);
+        if (kind != QLatin1String("1"))
+            EXPECT_EQ(ManualUnitAt(kind, position), unit);
+        EXPECT_FLOAT_EQ(ManualShownValue(c.stored, kind, position), c.shown);
+        EXPECT_NEAR(ManualStoredValue(c.shown, kind, position), c.stored, 1e-4);
+    }
+    EXPECT_FALSE(ManualUnitPosition(QStringLiteral("2"), QStringLiteral("C")));
+    EXPECT_FALSE(ManualUnitPosition(QStringLiteral("1"), QStringLiteral("RPM")));
+    // Typing 3000 RPM stores 50 Hz.
+    EXPECT_FLOAT_EQ(ManualStoredValue(3000, QStringLiteral("3"), 0), 50);
+
+    CopiedManualSettings copied;
+    EXPECT_FALSE(copied.PastesOnto(QStringLiteral("2")));
+    copied.Held = true;
+    copied.Kind = QStringLiteral("2");
+    EXPECT_TRUE(copied.PastesOnto(QStringLiteral("2")));
+    EXPECT_FALSE(copied.PastesOnto(QStringLiteral("1")));
+}
+
+TEST_F(ManualRouteFile, PointSettingsAreWrittenPerKindAndTheUnitIsLimited)
+{
+    ManualPointSettingsWrite speed;
+    speed.UnitStr = QStringLiteral("RPM");
+    speed.AHiD = ManualStoredValue(3000, QStringLiteral("3"), 0);
+    speed.RangeHI = 100;
+    speed.Z2ID = 3;
+    ASSERT_TRUE(SaveManualPointSettings(db, pointZ, speed).IsWritten());
+    EXPECT_EQ(Sqlite(QStringLiteral("SELECT BearType1 || ',' || CoefBSF1 || ',' || CoefFTF2 || ',' || Z2ID FROM Point "
+                                    "WHERE PointID = %1")
+                         .arg(pointZ)),
+              QStringLiteral("RPM,50.0,100.0,3"));
+    quint8 flag = 9, sensor = 9;
+    ASSERT_TRUE(ReadManualPointFlags(db, pointZ, flag, sensor));
+    EXPECT_EQ(sensor, 3);
+
+    // Without numbers only the unit and the kind's own setting change.
+    ManualPointSettingsWrite process;
+    process.UnitStr = QString(25, QLatin1Char('u'));
+    process.WriteNumbers = false;
+    process.ProcessFlag = 1;
+    ASSERT_TRUE(SaveManualPointSettings(db, pointZ, process).IsWritten());
+    EXPECT_EQ(Sqlite(QStringLiteral("SELECT CoefBSF1 || ',' || FlagByte FROM Point WHERE PointID = %1").arg(pointZ)),
+              QStringLiteral("50.0,1"));
+
+    process.UnitStr = QString(26, QLatin1Char('u'));
+    EXPECT_TRUE(SaveManualPointSettings(db, pointZ, process).IsRefused());
+    EXPECT_TRUE(SaveManualPointSettings(db, 999999, speed).IsRefused());
+    EXPECT_EQ(Sqlite(QStringLiteral("SELECT length(BearType1) FROM Point WHERE PointID = %1").arg(pointZ)),
+              QStringLiteral("25"));
+}
+
+} // namespace
+
+#include "routes/manual/manualkeypad.h"
+
+namespace {
+
+TEST(ManualKeypad, KeySequencesGiveTheReadout)
+{
+    struct
+    {
+        const char *keys; // "E" CE, "C" back
+        const char *readout;
+        bool saves; // CsngE reads it
+    } const cases[] = {
+        {"1.5", "1.5", true}, {".5", ".5", true},   {"0.05", ".05", true}, {"07", "7", true},
+        {"1..", "1..", false}, {"C", "", false},    {"12C", "1", true},    {"12E", "", false},
+        {"0.0", ".0", true},  {"100", "100", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.keys);
+        QString readout;
+        for (const char k : QByteArray(c.keys))
+            readout = PressKeypad(readout, KeypadKeyOf(QLatin1Char(k)));
+        EXPECT_EQ(readout, QLatin1String(c.readout));
+        EXPECT_EQ(CsngE(readout).has_value(), c.saves);
+    }
+    // A typed comma saves like the keypad's point.
+    EXPECT_FLOAT_EQ(*CsngE(QStringLiteral("1,5")), 1.5f);
+}
+
+} // namespace
