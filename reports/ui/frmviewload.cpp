@@ -10,6 +10,7 @@
 #include "database/currentdatabase.h"
 #include "database/hierarchyeditdata.h"
 #include "database/hierarchykeys.h"
+#include "database/manualentry.h"
 #include "database/hierarchyrecords.h"
 #include "database/measurementlists.h"
 #include "database/ui/frmPictView.h"
@@ -288,8 +289,9 @@ void frmViewLoad::HandleTreeSelection()
         m_image->hide();
     } else if (IsValuePointLetter(letter)) {
         ShowFrames(false, true);
-        const DbResult<ManualValues> values = ReadManualValues(Db(), id);
-        ShowMeasurementList(m_measurements, ManualValueGrid(values ? *values : ManualValues{}));
+        MeasurementList list;
+        ManualValueGrid(Db(), id, list); // a read that fails shows no values
+        ShowMeasurementList(m_measurements, list);
         m_measurements->show();
     } else if (letter == QLatin1Char('D')) {
         ShowFrames(false, true);

@@ -3,6 +3,7 @@
 #include "common/capabilities.h"
 #include "common/ui/windowregistry.h"
 #include "common/windowopener.h"
+#include "routes/manual/ui/frmMETransfer.h"
 #include "routes/ui/frmRouteSettingBRISEL.h"
 #include "routes/ui/frmTremoRouteSetting.h"
 #include "routes/ui/frmRouteEdit.h"
@@ -55,6 +56,7 @@ void RegisterRouteCommands()
     RegisterCommand(QStringLiteral("ShowFilterEdit"), std::function<void()>([] { ShowRouteEditor(4); }));
     RegisterCommand(QStringLiteral("ShowRouteFilter"), std::function<void()>(ShowRouteFilter));
     RegisterCommand(QStringLiteral("ShowInspectionCodes"), std::function<void()>(ShowInspectionCodes));
+    RegisterCommand(QStringLiteral("ShowManualEntryTransfer"), std::function<void()>(ShowManualEntryTransfer));
     ProvideCollectionSettingPanels();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // The openers of the route windows ("ShowRouteEdit", "ShowFilterEdit",
-// "ShowRouteFilter", "ShowInspectionCodes") and the collection settings
-// windows of the Brisel meter and the Tremo K8 and K9 collectors as settings
+// "ShowRouteFilter", "ShowInspectionCodes", the manual entry window's
+// "ShowManualEntryTransfer") and the collection settings windows of the
+// Brisel meter and the Tremo K8 and K9 collectors as settings
 // panels (SettingsPanels of common/capabilities.h) of the hierarchy and
 // route editors.
 void RegisterRouteCommands();

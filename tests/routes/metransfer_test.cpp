@@ -1,0 +1,157 @@
+#include "common/mainwindowstate.h"
+#include "database/currentdatabase.h"
+#include "database/measurementcommon.h"
+#include "database/ui/hierarchytreewidget.h"
+#include "routefixture.h"
+#include "routes/manual/ui/frmMETransfer.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTreeWidget>
+
+namespace {
+
+class ManualEntryWindow : public RouteDatabase
+{
+protected:
+    void SetUp() override
+    {
+        RouteDatabase::SetUp();
+        CurrentFilter = CurrentFilterRecord{};
+        ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Point SET BearType1 = 'bar' WHERE PointID = ?"), {pointP}));
+        MakeWindow();
+    }
+    void MakeWindow()
+    {
+        window = std::make_unique<frmMETransfer>(nullptr, &db);
+        window->ShowMessage = [this](const QString &text) { messages << text; };
+        window->Closing.UpdateAlarmsStatus = [this] {
+            calls << QStringLiteral("update");
+            return rollUpCompletes;
+        };
+        window->Closing.StoreAlarmStatus = [this] { calls << QStringLiteral("store"); };
+        window->Closing.MarkAlarmStatusStale = [this] { calls << QStringLiteral("stale"); };
+        window->Closing.RefreshAlarmStatusBand = [this] { calls << QStringLiteral("band"); };
+    }
+    void Select(QChar letter, qint32 key)
+    {
+        QTreeWidgetItem *item = FindTreeNode(window->tvTreeView, QString(letter) + QString::number(key));
+        ASSERT_NE(item, nullptr) << letter.toLatin1() << key;
+        window->tvTreeView->setCurrentItem(item);
+        window->NodeSelected();
+    }
+    void SelectProcessPoint()
+    {
+        Select(QLatin1Char('I'), plantA);
+        Select(QLatin1Char('M'), m1);
+        Select(QLatin1Char('H'), pointP);
+    }
+    void Type(const char *keys)
+    {
+        window->PressKey(KeypadKey::ClearEntry);
+        for (const char k : QByteArray(keys))
+            window->PressKey(KeypadKeyOf(QLatin1Char(k)));
+    }
+    QStringList Values()
+    {
+        QStringList values;
+        const auto rows = db.Select(QStringLiteral("SELECT MEValue, MeasDate, TransDate FROM MEData ORDER BY DataID"));
+        for (qsizetype r = 0; rows && r < rows->Count(); ++r)
+            values << rows->Value(r, QStringLiteral("MEValue")).toString();
+        return values;
+    }
+    std::unique_ptr<frmMETransfer> window;
+    QStringList messages, calls;
+    bool rollUpCompletes = true;
+};
+
+TEST_F(ManualEntryWindow, AProcessPointTakesTypedValuesAtTheChosenDate)
+{
+    EXPECT_FALSE(window->cmdShowTrend->isEnabled());
+    SelectProcessPoint();
+    EXPECT_TRUE(window->cmdEnter->isEnabled());
+    EXPECT_EQ(window->lblUnit->text(), QStringLiteral("bar"));
+    EXPECT_EQ(window->StatusBar1->currentMessage(), QStringLiteral("A\\M1\\P"));
+
+    window->txtDate->setText(QLocale().toString(QDate(2024, 3, 5), QLocale::ShortFormat));
+    window->txtOra->setText(QStringLiteral("09:05"));
+    Type("1.5");
+    EXPECT_EQ(window->Readout->text(), QStringLiteral("1.5"));
+    ASSERT_TRUE(window->SaveEntry());
+    // The same date again replaces the value.
+    Type("2.25");
+    ASSERT_TRUE(window->SaveEntry());
+    EXPECT_EQ(Values(), QStringList{QStringLiteral("2.25")});
+    const double stored = db.SelectValue(QStringLiteral("SELECT MeasDate FROM MEData")).value_or(0).toDouble();
+    EXPECT_NEAR(stored, DateTimeToSerial(QDateTime(QDate(2024, 3, 5), QTime(9, 5))), 1e-6);
+    // A typed comma is a decimal separator as well.
+    window->txtOra->setText(QStringLiteral("10:00"));
+    window->Readout->setText(QStringLiteral("3,5"));
+    ASSERT_TRUE(window->SaveEntry());
+    EXPECT_EQ(Values(), (QStringList{QStringLiteral("2.25"), QStringLiteral("3.5")}));
+    EXPECT_EQ(window->SavedCount(), 3);
+
+    // Two points in a row are refused.
+    Type("1..");
+    EXPECT_FALSE(window->SaveEntry());
+    ASSERT_EQ(messages, QStringList{QStringLiteral("Invalid numeric entry")});
+    EXPECT_EQ(Values().size(), 2);
+}
+
+TEST_F(ManualEntryWindow, OtherNodesAndBadDatesSwitchTheKeypadOff)
+{
+    SelectProcessPoint();
+    Type("7");
+    Select(QLatin1Char('T'), pointT);
+    EXPECT_FALSE(window->cmdEnter->isEnabled());
+    EXPECT_TRUE(window->Readout->text().isEmpty());
+    EXPECT_EQ(window->StatusBar1->currentMessage(), QStringLiteral("Select a manual entry point!"));
+    EXPECT_FALSE(window->SaveEntry());
+
+    // A bad date keeps the last good one; a good time brings the keypad back.
+    SelectProcessPoint();
+    window->txtDate->setText(QLocale().toString(QDate(2024, 3, 5), QLocale::ShortFormat));
+    window->txtDate->setText(QStringLiteral("99/99/99x"));
+    EXPECT_FALSE(window->cmdEnter->isEnabled());
+    EXPECT_TRUE(window->lblStart->text().startsWith(QStringLiteral("Invalid date")));
+    window->txtOra->setText(QStringLiteral("8:30"));
+    EXPECT_TRUE(window->cmdEnter->isEnabled());
+    EXPECT_EQ(window->MeasurementDate(), QDateTime(QDate(2024, 3, 5), QTime(8, 30)));
+}
+
+TEST_F(ManualEntryWindow, ClosingFollowsTheAlarmProtocolOnlyAfterASave)
+{
+    struct
+    {
+        const char *name;
+        bool save, update, completes;
+        QStringList calls;
+    } const cases[] = {
+        {"nothing saved", false, true, true, {}},
+        {"saved, not updating", true, false, true, {QStringLiteral("stale"), QStringLiteral("band")}},
+        {"saved, updated", true, true, true, {QStringLiteral("update"), QStringLiteral("store"), QStringLiteral("band")}},
+        {"saved, update stopped", true, true, false, {QStringLiteral("update")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeWindow();
+        calls.clear();
+        rollUpCompletes = c.completes;
+        if (c.save) {
+            SelectProcessPoint();
+            Type("4");
+            ASSERT_TRUE(window->SaveEntry());
+        }
+        window->Check1->setChecked(c.update);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->close();
+        EXPECT_EQ(calls, c.calls);
+        window.reset();
+    }
+}
+
+} // namespace
