@@ -112,6 +112,7 @@ bool GrabBandWindows(const QStringList &paths, const std::function<bool(const QS
 bool GrabReportWindows(QWidget *main, const QStringList &paths, const std::function<bool(const QString &)> &grab);
 int RunDiagnosisShots(QWidget *main, const QStringList &paths); // diagnosisshots.cpp: window, preview, constants
 bool GrabOverviewWindows(const QStringList &paths, const std::function<bool(const QString &)> &grab); // overviewshots.cpp
+bool GrabManualEntry(QWidget *main, const QStringList &paths, const std::function<bool(const QString &)> &grab);
 
 int main(int argc, char **argv)
 {
@@ -146,6 +147,8 @@ int main(int argc, char **argv)
         return [&] { const bool ok = GrabRunOut(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--options"))
         return [&] { const bool ok = GrabOptions(main, args.mid(2)); EndProgram(); return ok ? 0 : 1; }();
+    if (args.at(1) == QLatin1String("--manual")) // the manual entry window (manualshots.cpp)
+        return [&] { const bool ok = GrabManualEntry(main, args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--routes")) // route editor, K9 settings
         return RunRouteShots(main, args.mid(2));
     if (args.at(1) == QLatin1String("--bands")) // band view with list, band trend
