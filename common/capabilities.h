@@ -479,6 +479,15 @@ public:
     virtual std::unique_ptr<TransferEntryPrinter> CreateTransferEntryPrinter() = 0;
 };
 
+// The notepad window's tool (the report windows provide it): windows of
+// other folders show or close the notepad as its tool does.
+class NotepadToggle
+{
+public:
+    virtual ~NotepadToggle() = default;
+    virtual void ToggleNotepad() = 0;
+};
+
 // The machine choice of the spreadsheet machine report (the report windows
 // provide it; the quick view's "butExcelReport" asks it).
 class QuickReportChoice

@@ -776,6 +776,10 @@ void RegisterReportCommands()
     SetPrinterInformation(&printers);
     ReadPrinterSettings();
     RegisterCommand(QStringLiteral("ToggleNotepad"), std::function<void()>(ToggleNotepad));
+    static struct : NotepadToggle {
+        void ToggleNotepad() override { ::ToggleNotepad(); }
+    } toggle;
+    ProvideService<NotepadToggle>(&toggle);
     RegisterCommand(QStringLiteral("ShowPrinterSetup"), std::function<void()>(ShowPrinterSetup));
     ProvidePrintPreviewService();
     RegisterTextEditorCommands();

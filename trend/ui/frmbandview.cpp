@@ -1,5 +1,6 @@
 #include "trend/ui/frmbandview.h"
 
+#include "common/capabilities.h"
 #include "common/commandbarcontrol.h"
 #include "common/machinewindowsync.h"
 #include "common/mainwindowstate.h"
@@ -43,6 +44,12 @@ void Show(QWidget *w)
         opener->ShowAsChildWindow(w);
     else
         w->show();
+}
+
+void ToggleNotepadWindow()
+{
+    if (NotepadToggle *notepad = TheService<NotepadToggle>())
+        notepad->ToggleNotepad();
 }
 
 void Place(QWidget *w, const QString &name)
@@ -125,7 +132,7 @@ void frmBandView::Load()
     }
     FillBandViewTree();
     if (UserSettings::Instance().GroupMemberShown(Section, QStringLiteral("frmNotePad"), true) && !NotepadShown) {
-        RunCommand(QStringLiteral("ToggleNotepad"));
+        ToggleNotepadWindow();
         if (firstTime)
             PlaceNotepad();
     }
@@ -226,7 +233,7 @@ void frmBandView::closeEvent(QCloseEvent *event)
         UnloadWindow(m_list.data());
     }
     if (NotepadShown)
-        RunCommand(QStringLiteral("ToggleNotepad"));
+        ToggleNotepadWindow();
     QWidget::closeEvent(event);
 }
 
