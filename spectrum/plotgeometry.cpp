@@ -332,6 +332,10 @@ void NormaliseShownRange(SpectrumView &v, const SpectrumRecord &r)
     }
     const float limit = SpanOfKind(v, r);
     const float step = StepOfKind(v, r);
+    // No record of the kind (no span): the range is kept for the record that
+    // comes, which only ever narrows it.
+    if (!(limit > 0))
+        return;
     if (!std::isfinite(*start) || *start < 0)
         *start = 0;
     if (!std::isfinite(*end) || *end > limit)

@@ -116,5 +116,6 @@ float SpanOfKind(const SpectrumView &view, const SpectrumRecord &record);
 // becomes 0, an end above the kind's span becomes the span, the time-signal and
 // envelope ends (the spectrum's start) are cut down to whole steps, a range
 // narrower than 20 steps is widened (start first, then end), the end held at the
-// span. The full scales are not changed. Other kinds: nothing changes.
+// span. The full scales are not changed. Other kinds, and a kind without a
+// record (no span), keep their range.
 void NormaliseShownRange(SpectrumView &view, const SpectrumRecord &record);

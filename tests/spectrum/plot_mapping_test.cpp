@@ -194,6 +194,7 @@ TEST(PlotMapping, ShownRangeBeforeARedraw)
         quint8 kind;
         float start, end;
         float expStart, expEnd;
+        float timeSpan = 1; // 0: no time signal loaded
     };
     // Spectrum: 1 Hz lines up to 800 Hz; envelope: 1.25 Hz lines up to 500 Hz;
     // time signal: 0.001 s samples over 1 s.
@@ -206,6 +207,7 @@ TEST(PlotMapping, ShownRangeBeforeARedraw)
         {"envelope end not a number", SpectrumPlotKind::Envelope, 0, NAN, 0, 500},
         {"time signal ends on samples", SpectrumPlotKind::TimeSignal, 0.0104f, 0.5006f, 0.01f, 0.5f},
         {"another kind unchanged", 9, -5, 900, -5, 900},
+        {"time signal without a record keeps its range", SpectrumPlotKind::TimeSignal, 0, 80000, 0, 80000, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,7 +217,7 @@ TEST(PlotMapping, ShownRangeBeforeARedraw)
         s.Record.SpecLBanda = 1;
         s.View.EnvelopeSpan = 500;
         s.Record.EnvelopeLineSpacing = 1.25f;
-        s.Record.TimeSpan = 1;
+        s.Record.TimeSpan = c.timeSpan;
         s.Record.TimeStep = 0.001f;
         float *start = c.kind == SpectrumPlotKind::Envelope     ? &s.View.EnvelopeStart
                        : c.kind == SpectrumPlotKind::TimeSignal ? &s.View.TimeStart
