@@ -18,7 +18,8 @@ class ManualEntryPane
 public:
     virtual ~ManualEntryPane() = default;
     // Shows the values of manual-entry point `pointId` with the cursor on the
-    // value of `cursorDate` (a date serial) or the nearest one.
+    // value of `cursorDate` (a date serial) or the nearest one; a date of 0
+    // leaves the cursor on the newest value.
     virtual void ShowPointOf(qint32 pointId, double cursorDate) = 0;
 };
 class ManualEntryPanes

@@ -31,8 +31,15 @@ constexpr Column kColumns[8] = {{0.07, ReportAlign::RightToo}, {0.25, ReportAlig
                                 {0.10, ReportAlign::RightToo}, {0.14, ReportAlign::Centre},
                                 {0.10, ReportAlign::RightToo}, {0.14, ReportAlign::Centre}};
 
-// Report text 8 filled for the machine; empty when it reads as nothing.
-std::unique_ptr<QTextDocument> FilledHeading(DbConnection &db, qint32 machineId)
+QSize PixelsOf(double widthTwips, double heightTwips)
+{
+    return QSize(std::max(1, int(std::lround(widthTwips / kTwipsPerPixel))),
+                 std::max(1, int(std::lround(heightTwips / kTwipsPerPixel))));
+}
+
+} // namespace
+
+std::unique_ptr<QTextDocument> FilledTrendReportHeading(DbConnection &db, qint32 machineId)
 {
     const DbResult<QByteArray> text = ReadReportText(8);
     if (!text || text->isEmpty())
@@ -45,14 +52,6 @@ std::unique_ptr<QTextDocument> FilledHeading(DbConnection &db, qint32 machineId)
         return nullptr;
     return heading;
 }
-
-QSize PixelsOf(double widthTwips, double heightTwips)
-{
-    return QSize(std::max(1, int(std::lround(widthTwips / kTwipsPerPixel))),
-                 std::max(1, int(std::lround(heightTwips / kTwipsPerPixel))));
-}
-
-} // namespace
 
 double TrendPictureHeight(double width, const QSize &inner, double minimum)
 {
@@ -80,7 +79,7 @@ QColor StatusColour(qint32 alarmColour)
 
 WriteOutcome PrintValoriRmsBC(ReportDocument &control, TrendReportSource &source, DbConnection &db)
 {
-    const std::unique_ptr<QTextDocument> heading = FilledHeading(db, source.MachineID());
+    const std::unique_ptr<QTextDocument> heading = FilledTrendReportHeading(db, source.MachineID());
 
     control.StartDoc();
     control.SetPageDecoration(0);

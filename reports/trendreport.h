@@ -10,10 +10,12 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <memory>
 #include <vector>
 
 class DbConnection;
 class ReportDocument;
+class QTextDocument;
 
 // The trend value report of one direction: a heading, the direction's path,
 // a picture of each plot that has values (and of the waterfall pane while it
@@ -51,6 +53,11 @@ public:
 // size `inner`: width / aspect, raised to `minimum`. A window without width
 // or height counts as twice as wide as high.
 double TrendPictureHeight(double width, const QSize &inner, double minimum);
+
+// Report text 8 (the heading of the trend reports) filled for the machine
+// (placeholders, newest note); null when it cannot be read or its plain text,
+// trimmed, is empty.
+std::unique_ptr<QTextDocument> FilledTrendReportHeading(DbConnection &db, qint32 machineId);
 
 // "Medium date" and "Medium time" joined by a space ("15-Dec-26 05:30 PM").
 QString MediumDateTime(double serial);

@@ -4,6 +4,7 @@
 #include "common/ui/windowregistry.h"
 #include "common/windowopener.h"
 #include "routes/manual/ui/frmMETransfer.h"
+#include "routes/manual/ui/frmMETrend.h"
 #include "routes/ui/frmRouteSettingBRISEL.h"
 #include "routes/ui/frmTremoRouteSetting.h"
 #include "routes/ui/frmRouteEdit.h"
@@ -58,6 +59,7 @@ void RegisterRouteCommands()
     RegisterCommand(QStringLiteral("ShowInspectionCodes"), std::function<void()>(ShowInspectionCodes));
     RegisterCommand(QStringLiteral("ShowManualEntryTransfer"), std::function<void()>(ShowManualEntryTransfer));
     ProvideCollectionSettingPanels();
+    RegisterManualEntryTrend();
 }
 
 void HideCollectionSettingsDialogs()

@@ -5,7 +5,8 @@
 // "ShowManualEntryTransfer") and the collection settings windows of the
 // Brisel meter and the Tremo K8 and K9 collectors as settings
 // panels (SettingsPanels of common/capabilities.h) of the hierarchy and
-// route editors.
+// route editors, and the manual-entry trend window's services
+// (RegisterManualEntryTrend).
 void RegisterRouteCommands();
 // The Brisel, Tremo K9 and Tremo K8 windows as settings panels (part of RegisterRouteCommands).
 void ProvideCollectionSettingPanels();

@@ -113,6 +113,7 @@ bool GrabReportWindows(QWidget *main, const QStringList &paths, const std::funct
 int RunDiagnosisShots(QWidget *main, const QStringList &paths); // diagnosisshots.cpp: window, preview, constants
 bool GrabOverviewWindows(const QStringList &paths, const std::function<bool(const QString &)> &grab); // overviewshots.cpp
 bool GrabManualEntry(QWidget *main, const QStringList &paths, const std::function<bool(const QString &)> &grab);
+bool GrabManualTrend(const QStringList &paths, const std::function<bool(const QString &)> &grab); // metrendshots.cpp
 
 int main(int argc, char **argv)
 {
@@ -149,6 +150,8 @@ int main(int argc, char **argv)
         return [&] { const bool ok = GrabOptions(main, args.mid(2)); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--manual")) // the manual entry window (manualshots.cpp)
         return [&] { const bool ok = GrabManualEntry(main, args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
+    if (args.at(1) == QLatin1String("--metrend")) // trend.png [report.pdf] (metrendshots.cpp)
+        return [&] { const bool ok = GrabManualTrend(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--routes")) // route editor, K9 settings
         return RunRouteShots(main, args.mid(2));
     if (args.at(1) == QLatin1String("--bands")) // band view with list, band trend

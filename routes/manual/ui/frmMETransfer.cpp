@@ -1,9 +1,12 @@
 #include "routes/manual/ui/frmMETransfer.h"
 
+#include "common/overviewservices.h"
+
 #include "alarms/alarmrollup.h"
 #include "alarms/alarmstatus.h"
 #include "common/capabilities.h"
 #include "common/mainwindowstate.h"
+#include "common/overviewservices.h"
 #include "common/messages.h"
 #include "common/ui/frmCalendar.h"
 #include "common/ui/numerictextbox.h"
@@ -189,9 +192,9 @@ void frmMETransfer::UpdateMEControls()
     if (pointId == 0 || !ReadManualPointSettings(Db(), pointId, settings))
         return;
     lblUnit->setText(settings.UnitStr);
-    if (m_trend)
-        if (ManualEntryTrends *trends = TheService<ManualEntryTrends>())
-            m_trend = trends->ShowManualEntryTrend(pointId);
+    // The trend window this window opened follows the selected point.
+    if (ManualEntryPane *pane = As<ManualEntryPane>(m_trend.data()))
+        pane->ShowPointOf(pointId, 0);
 }
 
 void frmMETransfer::NodeSelected()
@@ -305,7 +308,12 @@ void frmMETransfer::showTrend()
     ManualEntryTrends *trends = TheService<ManualEntryTrends>();
     if (pointId == 0 || !trends)
         return;
-    m_trend = trends->ShowManualEntryTrend(pointId);
+    if (auto *shown = qobject_cast<QWidget *>(m_trend.data())) {
+        shown->show();
+        shown->raise();
+    } else {
+        m_trend = trends->ShowManualEntryTrend(pointId);
+    }
     UpdateMEControls();
 }
 
