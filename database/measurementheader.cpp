@@ -190,8 +190,8 @@ void TakeHeaderRow(const MeasurementRowAt &row, bool spectrum, quint8 envelopeIn
     TakeIf(h.BC, row.Single(HBC));
 
     const auto ref = row.Long(HPointSpeedRef);
-    const auto rpm = row.Single(HMachine + ValueRPM);
-    const auto rpms = row.Single(HMachine + ValueRPMs);
+    const auto rpm = row.Single(int(HMachine) + ValueRPM);
+    const auto rpms = row.Single(int(HMachine) + ValueRPMs);
     const auto coef = row.Single(HPointSpeedCoef);
     if (ref && *ref == 0 && rpm && coef)
         h.PointShaftSpeed = *rpm * *coef;

@@ -180,9 +180,9 @@ void frmReportUnmeasured::SearchUnmeasuredMachines(double chosenDate)
             auto *cell = new QTableWidgetItem(rows[r].value(c));
             if (c == 0)
                 cell->setBackground(MSFlexGrid1->palette().button());
-            cell->setTextAlignment(c == 0 ? int(Qt::AlignRight | Qt::AlignVCenter)
-                                          : c == 1 ? int(Qt::AlignLeft | Qt::AlignTop)
-                                                   : int(Qt::AlignLeft | Qt::AlignVCenter));
+            cell->setTextAlignment(c == 0   ? Qt::AlignRight | Qt::AlignVCenter
+                                   : c == 1 ? Qt::AlignLeft | Qt::AlignTop
+                                            : Qt::AlignLeft | Qt::AlignVCenter);
             MSFlexGrid1->setItem(r, c, cell);
         }
     }

@@ -132,7 +132,7 @@ TEST(MutatedInput, IniFilesParseWriteAndReadBack)
     const QByteArray seeds[] = {
         "; settings\r\n[General]\r\nLanguage=2\r\nMessageOrv=C:\\Orvanta\\MessageOrv.mdb\r\n\r\n[Version]\r\nMajor=4\r\n",
         "[A]\nk=1\nj= 2 \n[B]\r\nx=\"quoted\"\r",
-        "\xEF\xBB\xBF[Fran\xC3\xA7ais]\nname=Fran\xC3\xA7ois\n",
+        "\xEF\xBB\xBF[Fran\xC3\xA7" "ais]\nname=Fran\xC3\xA7ois\n",
         "[Ansi]\r\nname=Fran\xE7ois\r\n",
     };
     QRandomGenerator random(1804);
@@ -141,8 +141,9 @@ TEST(MutatedInput, IniFilesParseWriteAndReadBack)
         SCOPED_TRACE(input.toHex().toStdString());
         IniDocument document = IniDocument::fromBytes(input);
         // Unchanged, a valid UTF-8 file is written back byte for byte.
-        if (QString::fromUtf8(input).toUtf8() == input)
+        if (QString::fromUtf8(input).toUtf8() == input) {
             EXPECT_EQ(document.toBytes(), input);
+        }
         for (const QString &section : document.sections()) {
             for (const QString &key : document.keys(section))
                 (void)document.value(section, key);

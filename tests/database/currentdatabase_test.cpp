@@ -319,7 +319,7 @@ TEST_F(CurrentDatabaseTest, LargeFileIsWarnedAboutAndOpened)
 
 TEST(ConnectionStrings, EveryKindHasItsFormAndLoginsStayInside)
 {
-    const DatabaseLogins logins{QStringLiteral("orvuser"), QStringLiteral("standard"), QStringLiteral("second")};
+    const DatabaseLogins logins{QStringLiteral("orvuser"), QStringLiteral("standard"), QStringLiteral("second"), QString(), QString()};
     RegistrationInfo info;
     info.Name = QStringLiteral("Plant;Data");
     info.Service = QStringLiteral("srv");
@@ -343,7 +343,7 @@ TEST(ConnectionStrings, EveryKindHasItsFormAndLoginsStayInside)
               QStringLiteral("DRIVER={Microsoft Access Driver (*.mdb)};DBQ=/data/a.ov3 ;DefaultDir=;;UID=admin;PWD=;DSN="));
     // The standard login stands in for a missing database login.
     info.ServerKind = 2;
-    EXPECT_TRUE(RegistrationConnectionString(info, {QString(), QStringLiteral("std"), QString()})
+    EXPECT_TRUE(RegistrationConnectionString(info, {QString(), QStringLiteral("std"), QString(), QString(), QString()})
                     .contains(QLatin1String("UID=std;PWD=std;")));
 }
 

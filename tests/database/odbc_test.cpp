@@ -57,7 +57,7 @@ protected:
         qputenv("ODBCINI", folder.filePath(QStringLiteral("odbc.ini")).toLocal8Bit());
 
         SetDbMessageHandler([this](const QString &t, const QString &x, DbMessageIcon) { shown << t + QLatin1Char('|') + x; });
-        SetDatabaseLoginProvider([] { return DatabaseLogins{QStringLiteral("s3cret"), QStringLiteral("stdlogin"), QString()}; });
+        SetDatabaseLoginProvider([] { return DatabaseLogins{QStringLiteral("s3cret"), QStringLiteral("stdlogin"), QString(), QString(), QString()}; });
         ASSERT_TRUE(PrepareSettingsDatabase());
         ASSERT_TRUE(OpenSettingsDatabase());
         ASSERT_TRUE(CurrentDatabase.SettingsDatabase->Execute(QStringLiteral("UPDATE Server SET Driver = '{SQLite3}'")));

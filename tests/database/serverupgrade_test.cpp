@@ -140,8 +140,9 @@ TEST(ServerUpgrade, RefusedDefinitionsChangeOnlyTheVersionRows)
                 contents << r.first;
             EXPECT_EQ(contents, c.contentsAfter);
             EXPECT_EQ(rows.value(0).second, QStringLiteral("11"));
-            if (c.before.size() > 1)
+            if (c.before.size() > 1) {
                 EXPECT_EQ(rows.value(1).second, QStringLiteral("100.5")); // "Create" keeps its day
+            }
             EXPECT_GT(rows.value(2).second.toDouble(), 40000.0);
             EXPECT_FALSE(runner.LastError().IsSet());
         }

@@ -103,6 +103,18 @@ TEST_F(TransferWindow, PortAndKindAreRememberedByName)
     EXPECT_EQ(again.Combo1->currentData().toString(), pendix.DevicePath());
 }
 
+TEST_F(TransferWindow, ColumnsAreSizedFromTheLaidOutListBeforeShowing)
+{
+    // The window is built hidden; the name, date and channel columns share
+    // the list's own width, not a default width of an unplaced widget.
+    frmTransPX &w = Open();
+    const int listWidth = w.ListView1->width();
+    ASSERT_GT(listWidth, 200);
+    EXPECT_NEAR(w.ListView1->columnWidth(0), 0.46 * listWidth, 2);
+    EXPECT_NEAR(w.ListView1->columnWidth(1), 0.34 * listWidth, 2);
+    EXPECT_NEAR(w.ListView1->columnWidth(2), 0.14 * listWidth, 2);
+}
+
 TEST_F(TransferWindow, TransferIsOfferedForAnUnstoredRowOnADirectionOnly)
 {
     frmTransPX &w = Connected();

@@ -78,8 +78,9 @@ TEST_F(ListView, TheDayListHoldsMeasuredNoteDaysNewestFirstUpToTheBuffer)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.buffer ? c.buffer : "none");
-        if (c.buffer)
+        if (c.buffer) {
             ASSERT_TRUE(WriteIni(QStringLiteral("Trends"), QStringLiteral("Buffer"), QString::fromLatin1(c.buffer)));
+        }
         frmListView *w = Load();
         EXPECT_EQ(w->DateListLimit(), c.limit);
         Click(w->tvTreeView(), Key('I', F.plant));

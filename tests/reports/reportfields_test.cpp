@@ -165,9 +165,10 @@ TEST_F(ReportFields, NotesHistoryModes)
         EXPECT_TRUE(r.Ok);
         EXPECT_TRUE(found);
         EXPECT_EQ(target.toPlainText().count(QLatin1Char('<')), c.notes);
-        if (c.mode == 1 && c.count == 3) // newest first
+        if (c.mode == 1 && c.count == 3) { // newest first
             EXPECT_TRUE(target.toPlainText().indexOf(QLocale().toString(SerialToDateTime(today - 30).date(), QLocale::LongFormat)) <
                         target.toPlainText().indexOf(QLocale().toString(QDate(2023, 3, 5), QLocale::LongFormat)));
+        }
     }
     QTextDocument none;
     QTextCursor cursor(&none);

@@ -120,8 +120,9 @@ struct Fixture
         EXPECT_TRUE(IsWritten(SaveSpectrumData(Db(), direction.toInt(), r)));
         const qint32 id =
             Db().SelectValue(QStringLiteral("SELECT max(DataID) FROM Data WHERE DirectionID = ?"), {direction})->toInt();
-        if (baseline)
+        if (baseline) {
             EXPECT_TRUE(Db().Execute(QStringLiteral("UPDATE Data SET BaseLine = 255 WHERE DataID = ?"), {id}));
+        }
         return id;
     }
 

@@ -65,8 +65,9 @@ TEST_F(SpectrumSpeed, ASpeedWithoutAPeakThereIsNotCalledCalculatedInTheToolbox)
         w->Load(SpectrumPlotKind::Spectrum, id);
         w->UpdateTree();
         EXPECT_EQ(w->View().FindBestShaftSpeedFound, c.found);
-        if (!c.found)
+        if (!c.found) {
             EXPECT_FLOAT_EQ(w->CursorShaftSpeed(), 30.0f); // the defined speed stands
+        }
         const QString caption = ShaftSpeedsCaption();
         EXPECT_TRUE(caption.endsWith(QLatin1String(c.word))) << caption.toStdString();
     }

@@ -39,12 +39,6 @@ frmTrendList::QuestionHook &QuestionHookRef()
     return hook;
 }
 
-QWidget *OwnerWidget()
-{
-    WindowOpener *opener = TheWindowOpener();
-    return opener ? qobject_cast<QWidget *>(opener->OwnerWindow()) : nullptr;
-}
-
 // The hourglass for the time of a build.
 class WaitCursor
 {

@@ -252,6 +252,9 @@ frmTransPX::frmTransPX(QWidget *parent)
 
     setMinimumSize(Px(7560), Px(6450 - 405));
     resize(Px(7560), Px(6045));
+    // A hidden window gets its resize event only when shown; the list's
+    // column widths below are taken from its laid-out width.
+    Layout();
 
     // Opening.
     StopRequested = false;
