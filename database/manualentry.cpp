@@ -56,6 +56,9 @@ qint32 StateIcon(int state)
 
 WriteOutcome SaveManualValue(DbConnection &db, qint32 pointId, float value, double measDate, double transDate)
 {
+    if (value == UnmeasuredValue)
+        return WriteOutcome::Refused(
+            GetMessageText(QStringLiteral("-99 marks a value that was not measured: it is not stored."), 0));
     const auto point = db.Select(QStringLiteral("SELECT MachineID FROM Point WHERE PointID = ?"), {pointId});
     if (!point)
         return WriteOutcome::Failed(DbFailureText(db));

@@ -19,11 +19,15 @@ class DbConnection;
 // in database/manualvalues.h; the baseline flag in database/measurementsettings.h
 // (ReadMEBaseline, SetMEBaseline).
 
+// The value marking a manual value as not measured (route files, entry
+// windows): it is never stored as a value.
+constexpr float UnmeasuredValue = -99.0f;
+
 // Stores one value of the point at `measDate`. A row of the point at that
 // date (within 1e-10 day) is overwritten (value and TransDate), and nothing
 // else happens; otherwise a row is added and the point's machine gets an empty
-// note for the day when it has none. Refused when the point does not exist
-// (nothing stored); Failed when the database refused the value's write.
+// note for the day when it has none. Refused when the point does not exist or
+// the value is UnmeasuredValue (nothing stored); Failed when the database refused the value's write.
 WriteOutcome SaveManualValue(DbConnection &db, qint32 pointId, float value, double measDate, double transDate);
 
 // Deletes one MEData row: true when exactly one row went.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/manualentry.h" // UnmeasuredValue
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -34,8 +36,6 @@ bool IsDecimalComma(const QLocale &locale = QLocale());
 // nullopt when it is then no number (1,234.5), empty or not finite.
 std::optional<float> CsngE(const QString &text);
 
-// The value marking a record as not measured.
-constexpr float UnmeasuredValue = -99.0f;
 // The measured value of an ActualValue text: nullopt for a text that is
 // empty or reads as -99 (in any notation: "-99", "-99.00", "-99,0"). A text
 // that is no number is not unmeasured: `ok` becomes false for it.

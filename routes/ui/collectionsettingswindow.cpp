@@ -8,6 +8,7 @@
 #include "database/hierarchytransaction.h"
 #include "database/routestore.h"
 #include "routes/ui/routewidgets.h"
+#include "routes/ui/routewindows.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -200,12 +201,7 @@ bool CollectionSettingsWindow::SaveControls(bool applyToMachine)
         ReadDirectionSettings(db, m_directionId, m_settings);
     m_changed = false;
     RefreshSaveButton();
-    if (AlarmStatusService *alarms = TheService<AlarmStatusService>()) {
-        alarms->MarkAlarmStatusStale();
-        alarms->RefreshAlarmStatusBand();
-    }
-    for (QWidget *w : OpenWindowsWith<SettingsPanelHost>())
-        As<SettingsPanelHost>(w)->RefreshItemList();
+    HierarchySettingsStored();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "common/capabilities.h"
 #include "common/ui/windowregistry.h"
 #include "common/windowopener.h"
+#include "routes/manual/ui/frmMESetting.h"
 #include "routes/manual/ui/frmMETransfer.h"
 #include "routes/manual/ui/frmMETrend.h"
 #include "routes/ui/frmRouteSettingBRISEL.h"
@@ -51,6 +52,12 @@ void ProvideCollectionSettingPanels()
     ProvideService<SettingsPanels>(&k8, ServiceKey(SettingsPanelKind::VadizO8Route));
 }
 
+void ProvideManualSettingPanel()
+{
+    static CollectionPanelProvider<frmMESetting> manual;
+    ProvideService<SettingsPanels>(&manual, ServiceKey(SettingsPanelKind::ManualEntry));
+}
+
 void RegisterRouteCommands()
 {
     RegisterCommand(QStringLiteral("ShowRouteEdit"), std::function<void()>([] { ShowRouteEditor(2); }));
@@ -60,6 +67,17 @@ void RegisterRouteCommands()
     RegisterCommand(QStringLiteral("ShowManualEntryTransfer"), std::function<void()>(ShowManualEntryTransfer));
     ProvideCollectionSettingPanels();
     RegisterManualEntryTrend();
+    ProvideManualSettingPanel();
+}
+
+void HierarchySettingsStored()
+{
+    if (AlarmStatusService *alarms = TheService<AlarmStatusService>()) {
+        alarms->MarkAlarmStatusStale();
+        alarms->RefreshAlarmStatusBand();
+    }
+    for (QWidget *w : OpenWindowsWith<SettingsPanelHost>())
+        As<SettingsPanelHost>(w)->RefreshItemList();
 }
 
 void HideCollectionSettingsDialogs()

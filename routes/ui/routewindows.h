@@ -10,6 +10,15 @@
 void RegisterRouteCommands();
 // The Brisel, Tremo K9 and Tremo K8 windows as settings panels (part of RegisterRouteCommands).
 void ProvideCollectionSettingPanels();
+// The manual-entry point settings window (frmMESetting) as the settings panel
+// SettingsPanelKind::ManualEntry (part of RegisterRouteCommands).
+void ProvideManualSettingPanel();
+
+// After a settings window of the hierarchy stored settings that the alarm
+// states follow from: the stored states are marked stale, the alarm band is
+// refreshed (AlarmStatusService) and the hierarchy editor reads its list again
+// (SettingsPanelHost).
+void HierarchySettingsStored();
 
 // Hides the collection settings windows that are shown (before the default
 // instrument is chosen anew); nothing is saved and pending edits stay.

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTreeWidget>
@@ -152,6 +154,43 @@ TEST_F(ManualEntryWindow, ClosingFollowsTheAlarmProtocolOnlyAfterASave)
         EXPECT_EQ(calls, c.calls);
         window.reset();
     }
+}
+
+TEST_F(ManualEntryWindow, MinusNinetyNineInAnyFormIsNeverStored)
+{
+    // -99 marks a value as not measured, in whatever notation it is typed.
+    SelectProcessPoint();
+    struct
+    {
+        const char *readout;
+        bool stored;
+    } const cases[] = {{"-99", false}, {"-99.00", false}, {"-99,0", false}, {" -99 ", false},
+                       {"-98.5", true},  {"99", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.readout);
+        messages.clear();
+        window->txtOra->setText(QStringLiteral("07:%1").arg(int(&c - cases), 2, 10, QLatin1Char('0')));
+        window->Readout->setText(QString::fromUtf8(c.readout));
+        EXPECT_EQ(window->SaveEntry(), c.stored);
+        EXPECT_EQ(messages.isEmpty(), c.stored);
+    }
+    EXPECT_EQ(Values(), (QStringList{QStringLiteral("-98.5"), QStringLiteral("99")}));
+}
+
+TEST_F(ManualEntryWindow, AFixedFrameWithoutMinimiseOrMaximise)
+{
+    const Qt::WindowFlags minMax = Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+    EXPECT_FALSE(window->windowFlags() & minMax);
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    // As a sub-window of the main window, too.
+    QMdiArea area;
+    area.resize(1000, 800);
+    auto *shown = new frmMETransfer(nullptr, &db);
+    QMdiSubWindow *frame = area.addSubWindow(shown);
+    area.show();
+    frame->show();
+    EXPECT_FALSE(frame->windowFlags() & minMax);
+    EXPECT_EQ(frame->minimumSize(), frame->maximumSize());
 }
 
 } // namespace

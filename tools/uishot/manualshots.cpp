@@ -1,6 +1,8 @@
-// The manual entry window for the screenshot tool: a process point added to
-// the first machine of the demonstration plant, with a few values, selected
-// in the window with a value typed on the keypad.
+// The manual entry window for the screenshot tool: a process point of the
+// first machine of the demonstration plant (added with a few values on the
+// first run), selected in the window with a value typed on the keypad.
+#include "tools/uishot/manualshots.h"
+
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
 #include "database/hierarchyedit.h"
@@ -17,45 +19,69 @@
 
 #include <functional>
 
+std::optional<ManualDemoPoint> FindOrAddManualDemoPoint(DbConnection &db, const QString &name, int kind)
+{
+    const auto plants = ReadTreePlants(db, 0, TreeDateFilterState{});
+    if (!plants || plants->isEmpty())
+        return std::nullopt;
+    const auto machines = ReadTreeMachines(db, plants->first().Id, 0, TreeDateFilterState{});
+    if (!machines || machines->isEmpty())
+        return std::nullopt;
+    ManualDemoPoint demo{plants->first().Id, machines->first().Id, 0};
+    const auto points = ReadTreePoints(db, demo.MachineID, 0);
+    if (!points)
+        return std::nullopt;
+    for (const HierarchyNodeRow &row : *points)
+        if (row.Text == name && !row.Key.startsWith(QLatin1Char('S')))
+            demo.PointID = row.Id;
+    if (demo.PointID != 0)
+        return demo;
+    if (!AddPoint(db, demo.MachineID, name, demo.PointID, kind))
+        return std::nullopt;
+    ManualPointSettingsWrite settings;
+    const double now = DateTimeToSerial(QDateTime::currentDateTime());
+    if (kind == 2) {
+        settings.UnitStr = QStringLiteral("\u00B0F");
+        settings.AHiD = 90;
+        settings.AHiW = 75;
+        settings.RangeHI = 120;
+        settings.Z1 = 0.95f;
+        for (int day = 1; day <= 5; ++day)
+            SaveManualValue(db, demo.PointID, 55.0f + 3.0f * float(day), now - 7 * day, now - 7 * day);
+    } else {
+        settings.UnitStr = QStringLiteral("bar");
+        settings.AHiD = 6;
+        settings.AHiW = 5;
+        settings.RangeHI = 10;
+        settings.ProcessFlag = 1;
+        for (int day = 1; day <= 5; ++day)
+            SaveManualValue(db, demo.PointID, 3.5f + 0.25f * float(day), now - 7 * day, now - 7 * day);
+    }
+    SaveManualPointSettings(db, demo.PointID, settings);
+    return demo;
+}
+
 bool GrabManualEntry(QWidget *main, const QStringList &paths, const std::function<bool(const QString &)> &grab)
 {
     if (paths.isEmpty())
         return false;
     DbConnection &db = *CurrentDatabase.Connection;
-    const auto plants = ReadTreePlants(db, 0, TreeDateFilterState{});
-    if (!plants || plants->isEmpty())
+    const auto demo = FindOrAddManualDemoPoint(db, QStringLiteral("Lube oil pressure"), 1);
+    if (!demo)
         return false;
-    const auto machines = ReadTreeMachines(db, plants->first().Id, 0, TreeDateFilterState{});
-    if (!machines || machines->isEmpty())
-        return false;
-    const qint32 machine = machines->first().Id;
-    qint32 point = 0;
-    if (!AddPoint(db, machine, QStringLiteral("Lube oil pressure"), point, 1))
-        return false;
-    ManualPointSettingsWrite settings;
-    settings.UnitStr = QStringLiteral("bar");
-    settings.AHiD = 6;
-    settings.AHiW = 5;
-    settings.RangeHI = 10;
-    settings.ProcessFlag = 1;
-    SaveManualPointSettings(db, point, settings);
-    const double now = DateTimeToSerial(QDateTime::currentDateTime());
-    for (int day = 1; day <= 5; ++day)
-        SaveManualValue(db, point, 3.5f + 0.25f * float(day), now - 7 * day, now - 7 * day);
 
     // The start-up notice and tip would cover the window.
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w->isVisible() && (WindowClassName(w) == "frmBetaRelease" || WindowClassName(w) == "frmTip"))
             w->close();
     auto *window = new frmMETransfer;
-    window->resize(760, 520);
     if (WindowOpener *opener = TheWindowOpener())
         opener->ShowAsChildWindow(window);
     else
         window->setParent(main);
     window->show();
-    for (const QString &key : {QStringLiteral("I%1").arg(plants->first().Id), QStringLiteral("M%1").arg(machine),
-                               QStringLiteral("H%1").arg(point)}) {
+    for (const QString &key : {QStringLiteral("I%1").arg(demo->PlantID), QStringLiteral("M%1").arg(demo->MachineID),
+                               QStringLiteral("H%1").arg(demo->PointID)}) {
         QTreeWidgetItem *item = FindTreeNode(window->tvTreeView, key);
         if (!item)
             return false;

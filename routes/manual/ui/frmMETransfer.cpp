@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
@@ -41,6 +42,11 @@ QString Text(const char *english, qint32 number)
     return GetMessageText(QString::fromUtf8(english), number);
 }
 
+// A fixed frame without minimise and maximise buttons, of one size.
+constexpr Qt::WindowFlags kFixedFrame =
+    Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+constexpr QSize kWindowSize(760, 520);
+
 QString SelectPointHint()
 {
     return Text("Select a manual entry point!", 4016);
@@ -49,10 +55,11 @@ QString SelectPointHint()
 } // namespace
 
 frmMETransfer::frmMETransfer(QWidget *parent, DbConnection *db)
-    : QWidget(parent)
+    : QWidget(parent, kFixedFrame | (parent ? Qt::Widget : Qt::Window))
     , m_db(db ? db : CurrentDatabase.Connection.get())
 {
     setObjectName(QStringLiteral("frmMETransfer"));
+    setFixedSize(kWindowSize);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Text("Manual entry transfer", 4015));
     RegisterOpenWindow(this);
@@ -315,6 +322,23 @@ void frmMETransfer::showTrend()
         m_trend = trends->ShowManualEntryTrend(pointId);
     }
     UpdateMEControls();
+}
+
+bool frmMETransfer::event(QEvent *event)
+{
+    // Inside the main window the sub-window frame takes the fixed frame.
+    if (event->type() == QEvent::ParentChange) {
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            frame->setWindowFlags(Qt::SubWindow | kFixedFrame);
+    }
+    return QWidget::event(event);
+}
+
+void frmMETransfer::showEvent(QShowEvent *event)
+{
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        frame->setFixedSize(frame->sizeHint());
+    QWidget::showEvent(event);
 }
 
 bool frmMETransfer::eventFilter(QObject *watched, QEvent *event)

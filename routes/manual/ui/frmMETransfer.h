@@ -23,6 +23,8 @@ class QTreeWidgetItem;
 // The manual entry window: values of process points typed on a keypad and
 // stored at once at the measurement date and time of the window's fields.
 // Temperature, speed and vibration points are shown but take no value here.
+// A fixed frame of one size without minimise and maximise buttons, also as a
+// sub-window of the main window.
 class frmMETransfer : public QWidget
 {
     Q_OBJECT
@@ -76,6 +78,8 @@ public:
     std::function<void(const QString &text)> ShowMessage;
 
 protected:
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
