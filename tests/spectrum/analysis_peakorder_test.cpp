@@ -1,0 +1,152 @@
+// The order of a peak list: the largest candidates first, ties and whatever
+// the selection leaves behind the first N entries exactly as the
+// one-position-at-a-time selection (a swap whenever a later entry is strictly
+// larger) leaves them. The transfer report prints up to 100 rows, so entries
+// beyond N are read too.
+#include "spectrum/peaklist.h"
+
+#include "common/types.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr qint32 MmPerS = UnitCode::MmPerS;
+
+std::string Dump(const PeakList &list)
+{
+    std::string s;
+    char buffer[64];
+    for (size_t i = 0; i < list.PeakAmplitude.size(); ++i) {
+        std::snprintf(buffer, sizeof buffer, "{%a, %a}, ", double(list.PeakFrequency[i]),
+                      double(list.PeakAmplitude[i]));
+        s += buffer;
+    }
+    return s;
+}
+
+// Same floats bit for bit (NaN included).
+bool SameFloats(const std::vector<float> &a, const std::vector<float> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::memcmp(&a[i], &b[i], sizeof(float)) != 0)
+            return false;
+    }
+    return true;
+}
+
+struct Entry
+{
+    float Frequency, Amplitude;
+};
+
+TEST(PeakOrder, ListsOfWorkedSpectra)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float r21 = float(std::sqrt(21.0)), r30 = float(std::sqrt(30.0));
+    const float r3 = float(std::sqrt(3.0));
+    struct Case
+    {
+        const char *name;
+        bool envelope; // else a spectrum in mm/s RMS, which keeps its lines apart from 0
+        qint32 count;
+        SpectrumLineArray lines;
+        std::vector<Entry> expected; // index 0 .. n
+    };
+    const Case cases[] = {
+        // Two equal peaks (lines 3 and 7) before a larger one: the first pass
+        // moves the peak of line 3 behind the one of line 7, which then
+        // comes first among the equal ones.
+        {"equal peaks change places",
+         true,
+         30,
+         {0, 0.5f, 1, 4, 2, 0, 1, 4, 2, 0, 1, 5, 2, 0},
+         {{0, 0}, {2 * (11 - 1.0f / 7), r30}, {14, r21}, {6, r21}, {2, 0.5f}, {0, 0}, {0, 0}, {0, 0},
+          {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}},
+        // All lines equal: every line is a candidate of the same height and
+        // line 1 walks down the list one place a pass.
+        {"flat envelope",
+         true,
+         30,
+         {1, 1, 1, 1, 1, 1, 1, 1},
+         {{0, 0}, {4, r3}, {6, r3}, {8, r3}, {10, r3}, {12, r3}, {2, 1}, {0, 0}}},
+        {"flat spectrum",
+         false,
+         30,
+         {1, 1, 1, 1, 1, 1, 1, 1},
+         {{0, 0}, {3, 0x1.bb67aep+0f}, {8, 0x1.bb67acp+0f}, {12, 0x1.bb67acp+0f}, {2, 1}, {0, 0}, {0, 0}, {0, 0}}},
+        // Falling lines with one peak: fewer candidates than asked for; line 1
+        // (0 here) keeps its frequency behind the peak.
+        {"fewer candidates than asked",
+         true,
+         5,
+         {0, 0, 9, 8, 7, 6, 9, 1, 0.5f, 0.25f},
+         {{0, 0}, {0x1.34b4b4p+2f, 0x1.8154bep+3f}, {0x1.733334p+3f, 0x1.5b9be6p+3f}, {0, 0}, {0, 0}, {0, 0},
+          {2, 0}, {0, 0}, {0, 0}, {0, 0}}},
+        // Line 1 the largest, a peak on the last counted line (n - 1) and one
+        // on the top line n, which is never a candidate.
+        {"peaks at the ends",
+         true,
+         30,
+         {0, 9, 1, 0.5f, 1, 3, 1, 5, 2},
+         {{0, 0}, {2, 9}, {0x1.b6db6ep+3f, 0x1.5e8adep+2f}, {10, 0x1.a8872ap+1f}, {0, 0}, {0, 0}, {0, 0}, {0, 0},
+          {0, 0}}},
+        {"a rising end is no candidate",
+         true,
+         30,
+         {0, 1, 0.5f, 2, 1, 3, 9},
+         {{0, 0}, {6, 0x1.2548ecp+1f}, {2, 1}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}},
+        // Two asked for out of five: the rest stays as the two passes left it.
+        {"rest after two passes",
+         true,
+         2,
+         {0, 0.5f, 1, 3, 1, 2, 4, 2, 1, 2, 1, 5, 1, 3, 1, 0},
+         {{0, 0}, {0x1.6p+4f, 0x1.4c8dc2p+2f}, {0x1.8p+3f, 0x1.3988e2p+2f}, {0, 0}, {0, 0}, {0, 0}, {2, 0.5f}, {0, 0},
+          {0, 0}, {0x1.2p+4f, 0x1.3988e2p+1f}, {0, 0}, {0x1.8p+2f, 0x1.a8872ap+1f}, {0, 0}, {0x1.ap+4f, 0x1.a8872ap+1f},
+          {0, 0}, {0, 0}}},
+        {"line 1 below zero",
+         true,
+         30,
+         {0, -1, 0, 0, 1, 3, 1, 0, 2, 0},
+         {{0, 0}, {10, 0x1.a8872ap+1f}, {16, 2}, {4, 0x1.e5eb8ap-27f}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {2, -1}, {0, 0}}},
+        {"line 1 not a number",
+         true,
+         30,
+         {0, nan, 1, 3, 1, 0, 1, 2, 0},
+         {{0, 0}, {2, nan}, {6, 0x1.a8872ap+1f}, {14, 0x1.1e377ap+1f}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}},
+        {"one line", true, 30, {4}, {{0, 0}}},
+        {"two lines", true, 30, {4, 3}, {{0, 0}, {2, 3}}},
+        {"three lines", true, 30, {4, 3, 5}, {{0, 0}, {2, 3}, {0, 0}}},
+        {"none asked",
+         true,
+         0,
+         {0, 1, 3, 1, 3, 2},
+         {{0, 0}, {2, 1}, {4, 0x1.a8872ap+1f}, {0, 0}, {0x1.0cccccp+3f, 0x1.deeea2p+1f}, {0, 0}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PeakList list;
+        if (c.envelope)
+            BuildEnvelopePeakList(c.count, c.lines, 2.0f, list);
+        else
+            BuildPeakList(c.count, c.lines, 2.0f, MmPerS, DetectionCode::Rms, list);
+        std::vector<float> f, a;
+        for (const Entry &e : c.expected) {
+            f.push_back(e.Frequency);
+            a.push_back(e.Amplitude);
+        }
+        EXPECT_TRUE(SameFloats(list.PeakFrequency, f) && SameFloats(list.PeakAmplitude, a)) << Dump(list);
+    }
+}
+
+} // namespace
