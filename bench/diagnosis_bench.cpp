@@ -21,6 +21,7 @@ namespace {
 
 constexpr int Points = 10;
 constexpr int Lines = 12800;
+constexpr int Runs = 9;
 
 QByteArray Blob(int k)
 {
@@ -108,11 +109,11 @@ struct Sink : DiagnosisProgress
     void AppendLine(const QString &) override {}
 };
 
-double PlainReadMs(sqlite3 *plain, int expected)
+BenchTimes PlainReadTimes(sqlite3 *plain, int expected)
 {
     sqlite3_stmt *blob = nullptr;
     sqlite3_prepare_v2(plain, "SELECT BandWidth, NoLines, SpecData FROM Data ORDER BY DataID", -1, &blob, nullptr);
-    const double ms = BestOfFiveMs([&] {
+    const BenchTimes times = BestTimes(Runs, [&] {
         int count = 0;
         double sum = 0;
         while (sqlite3_step(blob) == SQLITE_ROW) {
@@ -129,7 +130,7 @@ double PlainReadMs(sqlite3 *plain, int expected)
             std::fprintf(stderr, "plain read found %d spectra\n", count);
     });
     sqlite3_finalize(blob);
-    return ms;
+    return times;
 }
 
 } // namespace
@@ -150,7 +151,7 @@ int main(int argc, char **argv)
     DbConnection db;
     if (!db.OpenSqlite(path))
         return 1;
-    const double runMs = BestOfFiveMs([&] {
+    const BenchTimes run = BestTimes(Runs, [&] {
         Sink sink;
         DiagnosisResults last, baseline;
         if (!DiagnoseMachine(db, machine, last, sink, DataChoice::Last)
@@ -161,11 +162,13 @@ int main(int argc, char **argv)
 
     sqlite3 *plain = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &plain, SQLITE_OPEN_READONLY, nullptr);
-    const double plainMs = PlainReadMs(plain, 4 * Points);
+    const BenchTimes plainRead = PlainReadTimes(plain, 4 * Points);
     sqlite3_close(plain);
 
     std::printf("Diagnosis of %d directions, last and baseline, %d lines: %8.2f ms; plain reading and decoding of "
                 "the %d spectra %8.2f ms (%.2f x)\n",
-                2 * Points, Lines, runMs, 4 * Points, plainMs, runMs / plainMs);
+                2 * Points, Lines, run.WallMs, 4 * Points, plainRead.WallMs, run.WallMs / plainRead.WallMs);
+    std::printf("The same in processor time of the thread: %8.2f ms against %8.2f ms (%.2f x)\n", run.CpuMs,
+                plainRead.CpuMs, run.CpuMs / plainRead.CpuMs);
     return 0;
 }

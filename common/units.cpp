@@ -6,6 +6,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -72,42 +73,95 @@ double DetectionFactor(int detection)
     }
 }
 
-float ConvertLineAmplitude(float amplitude, float frequency, qint32 unit, quint8 detection, float sensitivity)
+namespace {
+
+// One line by `formula` (detection factor, amplitude, angular frequency).
+template <typename Formula>
+inline float ConvertLineWith(float amplitude, float frequency, double k, const Formula &formula)
 {
-    const double k = DetectionFactor(detection);
     if (frequency == 0.0f)
         return AmplitudeFloor;
     const double a = amplitude == 0.0f ? double(AmplitudeFloor) : double(amplitude);
     const double w = double(frequency) * TwoPi;
-    double r = 0.0;
-    switch (unit) {
-    case UnitCode::G:
-        r = k * a * w / MmPerS2PerG;
-        break;
-    case UnitCode::MmPerS:
-        r = k * a;
-        break;
-    case UnitCode::InchPerS:
-        r = k * a / MmPerInch;
-        break;
-    case UnitCode::Um:
-        r = a / w * k * 1000.0;
-        break;
-    case UnitCode::Mils:
-    case UnitCode::Thou: // one thou is one mil
-        r = a / w * 1000.0 * k / MmPerInch;
-        break;
-    case UnitCode::MilliVolt:
-        r = sensitivity > 0.0f ? k * a / double(sensitivity) : k * a;
-        break;
-    default:
-        r = 0.0;
-        break;
-    }
-    const float result = float(r);
+    const float result = float(formula(k, a, w));
     if (!(result > 0.0f))
         return AmplitudeFloor;
     return result;
+}
+
+// Runs `use` with the formula of `unit`, chosen once for a whole array, and
+// whether that formula reads the frequency.
+template <typename Use>
+inline void WithLineFormula(qint32 unit, float sensitivity, const Use &use)
+{
+    const std::true_type byFrequency;
+    const std::false_type plain;
+    switch (unit) {
+    case UnitCode::G:
+        use([](double k, double a, double w) { return k * a * w / MmPerS2PerG; }, byFrequency);
+        break;
+    case UnitCode::MmPerS:
+        use([](double k, double a, double) { return k * a; }, plain);
+        break;
+    case UnitCode::InchPerS:
+        use([](double k, double a, double) { return k * a / MmPerInch; }, plain);
+        break;
+    case UnitCode::Um:
+        use([](double k, double a, double w) { return a / w * k * 1000.0; }, byFrequency);
+        break;
+    case UnitCode::Mils:
+    case UnitCode::Thou: // one thou is one mil
+        use([](double k, double a, double w) { return a / w * 1000.0 * k / MmPerInch; }, byFrequency);
+        break;
+    case UnitCode::MilliVolt:
+        if (sensitivity > 0.0f) {
+            const double s = double(sensitivity);
+            use([s](double k, double a, double) { return k * a / s; }, plain);
+        } else {
+            use([](double k, double a, double) { return k * a; }, plain);
+        }
+        break;
+    default:
+        use([](double, double, double) { return 0.0; }, plain);
+        break;
+    }
+}
+
+} // namespace
+
+float ConvertLineAmplitude(float amplitude, float frequency, qint32 unit, quint8 detection, float sensitivity)
+{
+    const double k = DetectionFactor(detection);
+    float result = AmplitudeFloor;
+    WithLineFormula(unit, sensitivity, [&](const auto &formula, auto) {
+        result = ConvertLineWith(amplitude, frequency, k, formula);
+    });
+    return result;
+}
+
+void ConvertLineAmplitudes(const float *lines, qsizetype first, qsizetype end, float spacing, qint32 unit,
+                           quint8 detection, float sensitivity, float *out)
+{
+    const double k = DetectionFactor(detection);
+    WithLineFormula(unit, sensitivity, [&](const auto &formula, auto byFrequency) {
+        if constexpr (decltype(byFrequency)::value) {
+            for (qsizetype g = first; g < end; ++g)
+                out[g] = ConvertLineWith(lines[g], float(double(g) * spacing), k, formula);
+        } else {
+            // The frequency only decides whether the line is at 0 Hz: all of
+            // them at spacing 0, line 0 at any finite spacing (0 x NaN or
+            // infinity is no number). The loop then has no branch to take.
+            const bool allAtZero = spacing == 0.0f;
+            const bool firstAtZero = std::isfinite(spacing);
+            for (qsizetype g = first; g < end; ++g) {
+                const float x = lines[g];
+                const double a = x == 0.0f ? double(AmplitudeFloor) : double(x);
+                const float result = float(formula(k, a, 0.0));
+                const bool atZero = allAtZero || (g == 0 && firstAtZero);
+                out[g] = atZero || !(result > 0.0f) ? AmplitudeFloor : result;
+            }
+        }
+    });
 }
 
 void SelectOverallValue(bool metric, qint32 kind, quint8 &detection, float totalRMSD, float totalRMSV,

@@ -31,6 +31,10 @@ double DetectionFactor(int detection);
 // Unit 8 "thou" converts as mils. For unit 9 the value is divided by a positive
 // `sensitivity`.
 float ConvertLineAmplitude(float amplitude, float frequency, qint32 unit, quint8 detection, float sensitivity);
+// ConvertLineAmplitude of lines[g] at float(g x spacing) Hz into out[g], for
+// every g from `first` up to, not including, `end` (the same values, one by one).
+void ConvertLineAmplitudes(const float *lines, qsizetype first, qsizetype end, float spacing, qint32 unit,
+                           quint8 detection, float sensitivity, float *out);
 
 // Picks the overall value of a measurement for display.
 //  metric: metric units; kind: AlarmUnitKind (0/1 velocity, 2 displacement,

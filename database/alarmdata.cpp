@@ -162,10 +162,9 @@ bool WriteAlarmStatus(DbConnection &db, bool mustUpdate, std::optional<double> l
 
 DbResult<std::optional<DirectionAlarmSettings>> ReadDirectionAlarmSettings(DbConnection &db, qint32 directionId)
 {
-    const auto rows = MeasurementSelect(
-        db, Adapted(db, QStringLiteral("SELECT AlarmUnit, AlarmAverage, %1 FROM Direction WHERE DirectionID = ?")
-                            .arg(AlarmLevelColumns())),
-        {directionId});
+    static const QString sql =
+        QStringLiteral("SELECT AlarmUnit, AlarmAverage, %1 FROM Direction WHERE DirectionID = ?").arg(AlarmLevelColumns());
+    const auto rows = MeasurementSelect(db, Adapted(db, sql), {directionId});
     if (!rows)
         return FailureOf(db);
     if (rows->IsEmpty())

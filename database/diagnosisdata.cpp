@@ -56,7 +56,7 @@ DbResult<QList<DirectionListEntry>> ListMachineDirections(DbConnection &db, qint
             "Direction.TreeOrder, Direction.DirectionID");
         values << machineId;
     }
-    const auto rows = db.Select(Adapted(db, sql), values);
+    const auto rows = MeasurementSelect(db, Adapted(db, sql), values);
     if (!rows)
         return FailureOf(db);
     for (const auto &r : rows->rows)

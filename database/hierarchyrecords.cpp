@@ -19,7 +19,7 @@ QString Num(int n)
 // DbRows when there is no row.
 std::optional<DbRows> OneRow(DbConnection &connection, const QString &sql, qint32 key)
 {
-    return connection.Select(sql, {key});
+    return MeasurementSelect(connection, sql, {key});
 }
 
 void SetMissing(DbConnection &connection, const QString &column)
@@ -190,11 +190,12 @@ bool SaveMachineSpeedFlag(DbConnection &connection, qint32 machineKey, bool flag
 
 bool ReadPointSpeed(DbConnection &connection, qint32 pointKey, PointSpeedRecord &r)
 {
-    const QString sql = QStringLiteral(
+    static const QString sql = QStringLiteral(
         "SELECT Machine.ValueRPM, Machine.LblRPM, Machine.ValueRPMs, Machine.LblRPMs, Point.PointID, "
         "Point.PointSpeedRef, Point.PointSpeedCoef, Point.lblPointSpeed, Point.Z1, Point.LBLZ1, Point.Z2Id FROM "
         "Machine INNER JOIN Point ON Machine.MachineID = Point.MachineID WHERE Point.PointID = ?");
-    auto rows = connection.Select(AdaptSqlDialect(sql, connection), {pointKey});
+    // Read once for every direction of a diagnosis run: a kept statement.
+    auto rows = MeasurementSelect(connection, Adapted(connection, sql), {pointKey});
     if (!rows)
         return false;
     if (rows->IsEmpty()) {

@@ -5,6 +5,8 @@
 #include "database/measurementcommon.h"
 #include "database/trendseries.h"
 
+#include <array>
+
 namespace {
 
 DbResult<bool> ReadLatest(DbConnection &db, qint32 directionId, std::optional<qint32> dataId, bool metric,
@@ -21,16 +23,26 @@ DbResult<bool> ReadLatest(DbConnection &db, qint32 directionId, std::optional<qi
     // Envelope values are never in dB here.
     const AlarmLevels inUse = AlarmLevelsInUse(s.Levels, {s.AlarmUnit, metric, false});
 
-    const QString key = dataId ? QStringLiteral("DataID") : QStringLiteral("DirectionID");
+    // The statements by key (DataID, DirectionID) and by whether the
+    // connection is SQLite (which takes LIMIT 1), built once.
     const QVariant keyValue = dataId ? *dataId : directionId;
-    QString sql = QStringLiteral("SELECT DataID, MeasDate, TransDate, BaseLine, BC, UnitCode, Sensitivity, Unit, "
-                                 "TotalRMSD, TotalRMSV, TotalRMSA, TotalPeakD, TotalPeakV, TotalPeakA FROM Data "
-                                 "WHERE Data.%1 = ? AND Data.FlagByte = 0 AND Data.UnitCode <= 9 "
-                                 "ORDER BY Data.MeasDate DESC")
-                      .arg(key);
-    if (db.IsSqlite())
-        sql += QStringLiteral(" LIMIT 1");
-    const auto rows = MeasurementSelect(db, sql, {keyValue});
+    const int variant = (dataId ? 0 : 2) + (db.IsSqlite() ? 1 : 0);
+    static const auto statements = [](const QString &text) {
+        std::array<QString, 4> out;
+        for (int i = 0; i < 4; ++i)
+            out[size_t(i)] = text.arg(i < 2 ? QStringLiteral("DataID") : QStringLiteral("DirectionID"))
+                + (i % 2 ? QStringLiteral(" LIMIT 1") : QString());
+        return out;
+    };
+    static const std::array<QString, 4> dataSql =
+        statements(QStringLiteral("SELECT DataID, MeasDate, TransDate, BaseLine, BC, UnitCode, Sensitivity, Unit, "
+                                  "TotalRMSD, TotalRMSV, TotalRMSA, TotalPeakD, TotalPeakV, TotalPeakA FROM Data "
+                                  "WHERE Data.%1 = ? AND Data.FlagByte = 0 AND Data.UnitCode <= 9 "
+                                  "ORDER BY Data.MeasDate DESC"));
+    static const std::array<QString, 4> envelopeSql =
+        statements(QStringLiteral("SELECT DataID, MeasDate, TransDate, BaseLine, TotalRMSA FROM EnvelopeData "
+                                  "WHERE EnvelopeData.%1 = ? ORDER BY EnvelopeData.MeasDate DESC"));
+    const auto rows = MeasurementSelect(db, dataSql[size_t(variant)], {keyValue});
     if (!rows)
         return FailureOf(db);
     const bool spectrumFound = !rows->IsEmpty();
@@ -60,12 +72,7 @@ DbResult<bool> ReadLatest(DbConnection &db, qint32 directionId, std::optional<qi
         JudgeTrendPoint(v.Bearing, inUse.OverallWg, inUse.OverallDg);
     }
 
-    QString envSql = QStringLiteral("SELECT DataID, MeasDate, TransDate, BaseLine, TotalRMSA FROM EnvelopeData "
-                                    "WHERE EnvelopeData.%1 = ? ORDER BY EnvelopeData.MeasDate DESC")
-                         .arg(key);
-    if (db.IsSqlite())
-        envSql += QStringLiteral(" LIMIT 1");
-    const auto env = MeasurementSelect(db, envSql, {keyValue});
+    const auto env = MeasurementSelect(db, envelopeSql[size_t(variant)], {keyValue});
     if (!env)
         return FailureOf(db);
     if (env->IsEmpty()) {

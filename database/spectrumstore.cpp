@@ -4,6 +4,7 @@
 #include "database/connection.h"
 #include "database/measurementcommon.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -74,15 +75,26 @@ bool DecodeStoredSpectrum(const QByteArray &blob, qint32 noLines, float bandWidt
     float highest = 0.0f;
     const qsizetype held = std::min<qsizetype>(noLines, blob.size() / 4);
     out.MissingLines = static_cast<qint32>(noLines - held);
+    // Copying and looking for the highest line are loops of their own: the
+    // copy then runs without a branch to mispredict.
+    float *lines = out.Lines.data() + 1;
+    qint32 invalid = 0;
+    for (qsizetype i = 0; i < held; ++i)
+        lines[i] = ReadValue(blob, i, invalid);
+    out.InvalidLines = invalid;
     float pairs[20] = {};
-    for (qsizetype i = 0; i < held; ++i) {
-        const float v = ReadValue(blob, i, out.InvalidLines);
-        out.Lines[static_cast<size_t>(i) + 1] = v;
-        if (i < 20)
-            pairs[i] = v;
-        if (search && static_cast<double>(i) * spacing > 1.5 && v >= highest) {
-            out.HighestLine = static_cast<qint32>(i);
-            highest = v;
+    std::copy(lines, lines + std::min<qsizetype>(held, 20), pairs);
+    if (search) {
+        // The lines above 1.5 Hz: with a spacing above 0, all from the first
+        // one on; with any other spacing, none.
+        qsizetype i = 0;
+        while (i < held && !(static_cast<double>(i) * spacing > 1.5))
+            ++i;
+        for (; i < held; ++i) {
+            if (lines[i] >= highest) {
+                out.HighestLine = static_cast<qint32>(i);
+                highest = lines[i];
+            }
         }
     }
     out.Lines[static_cast<size_t>(noLines)] = 0.0f;

@@ -21,3 +21,12 @@ void BuildPeakList(qint32 count, const SpectrumLineArray &lines, float spacing, 
                    PeakList &list);
 // Envelope lines as held; amplitudes in that unit.
 void BuildEnvelopePeakList(qint32 count, const SpectrumLineArray &lines, float spacing, PeakList &list);
+
+// The ordering step of both lists, on arrays indexed 0 .. n: for d = 1 ..
+// min(count, n - 1) in turn, index d trades places with each later index
+// below n whose amplitude is strictly larger than what d holds at that moment
+// (a NaN never is), each frequency moving with its amplitude. So indices 1 ..
+// count end up largest first, and equal amplitudes and the indices behind
+// them are left in the order those trades leave them. Index 0 and index n are
+// not touched; the arrays are read up to the shorter one's end.
+void OrderPeakCandidates(qint32 count, std::vector<float> &amplitude, std::vector<float> &frequency);

@@ -9,6 +9,7 @@
 #include "database/hierarchyrecords.h"
 #include "database/measurementlatest.h"
 #include "database/narrowband.h"
+#include "database/readsnapshot.h"
 #include "database/spectrumstore.h"
 #include "spectrum/peaklist.h"
 
@@ -142,6 +143,9 @@ bool DiagnoseMachine(DbConnection &db, qint32 machineId, DiagnosisResults &resul
 
     for (qsizetype i = 0; i < list->size(); ++i) {
         progress.ProcessEvents();
+        // The reads of one direction under one lock of the file (no events
+        // are processed until the next direction).
+        const ReadSnapshot snapshot(db);
         const DirectionListEntry &entry = list->at(i);
         DiagnosisResultRecord &r = results[size_t(i)];
         r.DirectionID = entry.DirectionID;

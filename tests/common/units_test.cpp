@@ -3,7 +3,11 @@
 #include "common/units.h"
 
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <limits>
+#include <vector>
 
 TEST(Units, NamesOfEveryCode)
 {
@@ -57,6 +61,40 @@ TEST(Units, ConvertLineAmplitudeTable)
         EXPECT_EQ(ConvertLineAmplitude(1, 100, unit, 0, 0), AmplitudeFloor);
     EXPECT_EQ(ConvertLineAmplitude(1, 100, 2, 7, 0), AmplitudeFloor);
     EXPECT_EQ(ConvertLineAmplitude(-1, 100, 2, 0, 0), AmplitudeFloor);
+}
+
+TEST(Units, ArrayConversionGivesTheValuesOfOneLineAtATime)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const float lines[] = {3, 0, 1, -1, 2.5f, 1e-30f, nan, inf, -0.0f, 7e30f, 0.25f, 1e-45f};
+    const qsizetype count = qsizetype(std::size(lines));
+    for (int unit = 0; unit <= 12; ++unit) {
+        for (int detection : {0, 1, 2, 51, 7}) {
+            for (float sensitivity : {0.0f, 100.0f, -3.0f}) {
+                for (float spacing : {0.125f, 1e-45f, 0.0f, -0.0f, -2.0f, nan, inf}) {
+                    SCOPED_TRACE(testing::Message() << "unit " << unit << " detection " << detection
+                                                    << " sensitivity " << sensitivity << " spacing " << spacing);
+                    // The sentinel at `end` stays as it was.
+                    std::vector<float> out(size_t(count), -7.0f);
+                    ConvertLineAmplitudes(lines, 0, count - 1, spacing, unit, quint8(detection), sensitivity,
+                                          out.data());
+                    EXPECT_EQ(out.back(), -7.0f);
+                    for (qsizetype g = 0; g < count - 1; ++g) {
+                        const float one = ConvertLineAmplitude(lines[g], float(double(g) * spacing), unit,
+                                                               quint8(detection), sensitivity);
+                        EXPECT_EQ(std::memcmp(&out[size_t(g)], &one, sizeof one), 0) << "line " << g;
+                    }
+                    // A range from line 2 leaves the lines before it alone.
+                    std::vector<float> part(size_t(count), -7.0f);
+                    ConvertLineAmplitudes(lines, 2, count, spacing, unit, quint8(detection), sensitivity,
+                                          part.data());
+                    EXPECT_EQ(part[0], -7.0f);
+                    EXPECT_EQ(part[1], -7.0f);
+                    EXPECT_EQ(std::memcmp(&part[2], &out[2], sizeof(float) * size_t(count - 3)), 0);
+                }
+            }
+        }
+    }
 }
 
 TEST(Units, ZeroAmplitudeIsTakenAsTheFloorWithoutChangingTheCallersData)

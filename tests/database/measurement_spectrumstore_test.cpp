@@ -81,6 +81,13 @@ TEST(StoredSpectrumDecode, HighestLineSearch)
     off.HighestLine = 10;
     ASSERT_TRUE(DecodeStoredSpectrum(EncodeStoredValues(lines.data(), 9), 9, 0.25f, off));
     EXPECT_EQ(off.HighestLine, 10);
+
+    // No line lies above 1.5 Hz at a spacing of 0, below 0 or not a number.
+    for (float spacing : {0.0f, -0.5f, std::numeric_limits<float>::quiet_NaN()}) {
+        StoredSpectrum none;
+        ASSERT_TRUE(DecodeStoredSpectrum(EncodeStoredValues(lines.data(), 9), 9, spacing, none));
+        EXPECT_EQ(none.HighestLine, 0) << spacing;
+    }
 }
 
 TEST(StoredSpectrumDecode, DamagedBlobsGiveAClearResult)

@@ -1,4 +1,5 @@
 #include "database/measurementcommon.h"
+#include "database/readsnapshot.h"
 #include "database/sqlitestatements.h"
 #include "measurement_fixture.h"
 
@@ -125,4 +126,48 @@ TEST_F(KeptStatements, ARunInsideARunOfTheSameStatement)
     }
     EXPECT_FALSE(outer->Failed());
     EXPECT_EQ(dates, QList<double>({1.0, 2.0}));
+}
+
+// A read snapshot holds the file's lock from its first read to its end, joins
+// a transaction already open, loses nothing written inside it and keeps the
+// connection's last error.
+TEST_F(KeptStatements, ReadSnapshotHoldsTheLockAndLosesNothing)
+{
+    const QString insert = QStringLiteral("INSERT INTO NotePad (MachineID, NoteDate) VALUES (?, ?)");
+    const QString count = QStringLiteral("SELECT count(*) FROM NotePad WHERE MachineID = ?");
+    DbConnection writer;
+    writer.SetBusyTimeout(0);
+    ASSERT_TRUE(writer.OpenSqlite(path));
+    {
+        db.SetError(DbErrorNumber::Unspecified, QStringLiteral("earlier"));
+        const ReadSnapshot snapshot(db);
+        EXPECT_TRUE(db.InTransaction());
+        EXPECT_EQ(db.LastError().description, QStringLiteral("earlier"));
+        EXPECT_EQ(MeasurementSelect(db, count, {machine})->rows.at(0).at(0).toInt(), 0);
+        // Another connection cannot write while the snapshot reads.
+        EXPECT_FALSE(writer.Execute(insert, {machine, 1}));
+        // A write made inside is kept.
+        EXPECT_TRUE(MeasurementExecute(db, insert, {machine, 2}));
+        db.SetError(DbErrorNumber::Unspecified, QStringLiteral("inside"));
+    }
+    EXPECT_FALSE(db.InTransaction());
+    EXPECT_EQ(db.LastError().description, QStringLiteral("inside"));
+    EXPECT_TRUE(writer.Execute(insert, {machine, 3}));
+    EXPECT_EQ(MeasurementSelect(db, count, {machine})->rows.at(0).at(0).toInt(), 2);
+
+    // Inside a transaction of the caller's: neither committed nor ended.
+    ASSERT_TRUE(db.BeginTransaction());
+    ASSERT_TRUE(db.Execute(insert, {machine, 4}));
+    {
+        const ReadSnapshot snapshot(db);
+        EXPECT_EQ(MeasurementSelect(db, count, {machine})->rows.at(0).at(0).toInt(), 3);
+    }
+    EXPECT_TRUE(db.InTransaction());
+    ASSERT_TRUE(db.Rollback());
+    EXPECT_EQ(MeasurementSelect(db, count, {machine})->rows.at(0).at(0).toInt(), 2);
+
+    // A closed connection: nothing to do.
+    db.Close();
+    const ReadSnapshot closed(db);
+    EXPECT_FALSE(db.InTransaction());
 }

@@ -149,4 +149,46 @@ TEST(PeakOrder, ListsOfWorkedSpectra)
     }
 }
 
+// Every position in turn against every later one: the plain form of the
+// ordering, for arrays small enough.
+void OrderByEveryPair(qint32 count, std::vector<float> &amplitude, std::vector<float> &frequency)
+{
+    const qsizetype n = qsizetype(amplitude.size()) - 1;
+    for (qsizetype d = 1; d <= qsizetype(count) && d <= n - 1; ++d) {
+        for (qsizetype a = d + 1; a <= n - 1; ++a) {
+            if (amplitude[size_t(a)] > amplitude[size_t(d)]) {
+                std::swap(amplitude[size_t(a)], amplitude[size_t(d)]);
+                std::swap(frequency[size_t(a)], frequency[size_t(d)]);
+            }
+        }
+    }
+}
+
+TEST(PeakOrder, SameAsEveryPositionAgainstEveryLaterOne)
+{
+    // Few distinct values, so that ties, runs of empty entries, signed zeros,
+    // values below zero, infinities and NaNs meet in every arrangement.
+    const float values[] = {0.0f, 0.0f, 0.0f, -0.0f, 1, 1, 2, 2, 3, 0.5f, -1,
+                            std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    std::mt19937 random(12345);
+    for (int round = 0; round < 3000; ++round) {
+        const size_t size = size_t(random() % 90);
+        const qint32 count = qint32(random() % 100);
+        // Some rounds without the rarer values, as real lists are.
+        const size_t kinds = round % 3 == 0 ? 9 : std::size(values);
+        std::vector<float> amplitude(size), frequency(size);
+        for (size_t i = 0; i < size; ++i) {
+            amplitude[i] = values[random() % kinds];
+            // Most entries of a list are no candidate: +0 and +0.
+            const unsigned kind = random() % 8;
+            frequency[i] = amplitude[i] == 0 && kind < 6 ? (kind == 0 ? -0.0f : 0.0f) : float(i);
+        }
+        std::vector<float> expectedAmplitude = amplitude, expectedFrequency = frequency;
+        OrderByEveryPair(count, expectedAmplitude, expectedFrequency);
+        OrderPeakCandidates(count, amplitude, frequency);
+        ASSERT_TRUE(SameFloats(amplitude, expectedAmplitude) && SameFloats(frequency, expectedFrequency))
+            << "round " << round << ", " << size << " entries, " << count << " asked for";
+    }
+}
+
 } // namespace
