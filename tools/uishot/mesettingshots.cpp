@@ -7,7 +7,7 @@
 #include "tools/uishot/manualshots.h"
 
 #include "common/capabilities.h"
-#include "common/ui/windowregistry.h"
+#include "common/windowopener.h"
 #include "database/currentdatabase.h"
 #include "machine/ui/frmDatabaseEdit.h"
 
