@@ -213,6 +213,8 @@ ManualRouteStore StoreManualRouteValues(DbConnection &db, qint32 routeId, double
     HierarchyTransaction transaction(db);
     ManualRouteStore stored = result;
     for (const ManualRouteValue &v : values) {
+        if (v.Value == UnmeasuredValue)
+            continue; // not measured: nothing to store
         const auto machine = machineOf.constFind(v.PointID);
         if (machine == machineOf.constEnd()) {
             stored.NotInRoute << v.Record;

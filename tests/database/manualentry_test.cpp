@@ -75,13 +75,17 @@ TEST_F(ManualEntry, SavingOverASameDateValueOverwritesItWithoutANewNote)
     EXPECT_EQ(ReadLastManualDate(db, p), DateToSeconds(kDay + 1));
 }
 
-TEST_F(ManualEntry, AValueForAPointThatIsGoneIsRefusedAndNothingIsStored)
+TEST_F(ManualEntry, AValueForAPointThatIsGoneOrUnmeasuredIsRefusedAndNothingIsStored)
 {
     const WriteOutcome saved = SaveManualValue(db, 999999, 1.0f, kDay, kDay);
     EXPECT_TRUE(saved.IsRefused());
     EXPECT_FALSE(saved.Reason.isEmpty());
     EXPECT_EQ(Sqlite(QStringLiteral("SELECT count(*) FROM MEData")), QStringLiteral("0"));
     EXPECT_EQ(Sqlite(QStringLiteral("SELECT count(*) FROM NotePad")), QStringLiteral("0"));
+    // -99 marks a value as not measured: it is refused for an existing point too.
+    const qint32 p = AddManualPoint(QStringLiteral("1"), QStringLiteral("bar"), 0, 0, 0, 0);
+    EXPECT_TRUE(SaveManualValue(db, p, UnmeasuredValue, kDay, kDay).IsRefused());
+    EXPECT_EQ(Sqlite(QStringLiteral("SELECT count(*) FROM MEData")), QStringLiteral("0"));
     // No value: -1 and date 0.
     EXPECT_EQ(ReadLastManualValue(db, 999999), -1.0f);
     EXPECT_EQ(ReadLastManualDate(db, 999999), 0);
