@@ -235,11 +235,6 @@ QString TrendLongTime(double serial)
     return locale.toString(SerialToDateTime(serial).time(), format.trimmed());
 }
 
-QString TrendShortTime(double serial)
-{
-    return QLocale::system().toString(SerialToDateTime(serial).time(), QLocale::ShortFormat);
-}
-
 QString TrendLongDate(double serial)
 {
     return QLocale::system().toString(SerialToDateTime(serial).date(), QLocale::LongFormat);

@@ -99,7 +99,6 @@ float RangeDragRaw(float fullScale, float yScale, qint32 d);
 // Day serial (days since 30 December 1899) to date-time, local time.
 QString TrendShortDate(double serial);
 QString TrendLongTime(double serial);
-QString TrendShortTime(double serial);
 QString TrendLongDate(double serial);
 
 // What one plot needs to be painted.

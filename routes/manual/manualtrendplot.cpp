@@ -3,15 +3,60 @@
 #include "common/formats.h"
 #include "common/messages.h"
 #include "common/plotcanvas.h"
-#include "trend/trendplot.h"
 
+#include <QDate>
+#include <QLocale>
+#include <QTime>
+
+#include <climits>
 #include <cmath>
+#include <utility>
 
 namespace {
 
 constexpr quint32 kBandGreen = 0xC0FFC0;  // RGB 192, 255, 192
 constexpr quint32 kBandYellow = 0xC0FFFF; // RGB 255, 255, 192
 constexpr quint32 kBandRed = 0xC0C0FF;    // RGB 255, 192, 192
+
+// The short date and short time texts of day serials, for the axis rows. The
+// stored serials are local wall-clock times, so the texts come from the day
+// number and the time of day directly: no time-zone conversion per value,
+// and one locale for the whole drawing.
+class AxisTexts
+{
+public:
+    QString Date(double serial)
+    {
+        const qint64 day = Split(serial).first;
+        if (day != m_day || m_dayText.isNull()) {
+            m_day = day;
+            m_dayText = m_locale.toString(QDate(1899, 12, 30).addDays(day), QLocale::ShortFormat);
+        }
+        return m_dayText;
+    }
+    QString Time(double serial)
+    {
+        return m_locale.toString(QTime::fromMSecsSinceStartOfDay(int(Split(serial).second)), QLocale::ShortFormat);
+    }
+
+private:
+    // Whole days and the milliseconds of the day, rounded to the millisecond.
+    static std::pair<qint64, qint64> Split(double serial)
+    {
+        if (!std::isfinite(serial) || std::fabs(serial) > 3.0e6)
+            return {0, 0};
+        qint64 day = qint64(std::floor(serial));
+        qint64 ms = qint64(std::nearbyint((serial - double(day)) * 86400000.0));
+        if (ms >= 86400000) {
+            ++day;
+            ms -= 86400000;
+        }
+        return {day, ms};
+    }
+    QLocale m_locale = QLocale::system();
+    qint64 m_day = 0;
+    QString m_dayText;
+};
 
 } // namespace
 
@@ -194,12 +239,20 @@ ManualTrendResult PaintManualTrendPlot(PlotCanvas &c, const ManualTrendInput &in
         c.Print(text, false);
         last = x;
     };
+    AxisTexts texts;
+    // Values closer together than a pixel share its grid line and ticks: a
+    // line drawn again over the same pixels changes nothing.
+    int lastColumn = INT_MIN;
     for (int i = 0; i < n; ++i) {
         const double x = r.Markers[size_t(i)].center().x();
         if (x < L || x > Rt)
             continue;
         if (std::fabs(x - last) > closest)
-            label(x, TrendShortDate(rows[i].MeasDate), 0.2);
+            label(x, texts.Date(rows[i].MeasDate), 0.2);
+        const int column = int(std::floor(c.toPixelX(x)));
+        if (column == lastColumn)
+            continue;
+        lastColumn = column;
         if (in.ShowGrid)
             c.Line(x, T, x, E, in.ColorGrid);
         c.Line(x, E - 30, x, E + 60, 0);
@@ -209,7 +262,7 @@ ManualTrendResult PaintManualTrendPlot(PlotCanvas &c, const ManualTrendInput &in
         const double x = r.Markers[size_t(i)].center().x();
         if (x < L || x > Rt || std::fabs(x - last) <= closest)
             continue;
-        label(x, TrendShortTime(rows[i].MeasDate), 1.1);
+        label(x, texts.Time(rows[i].MeasDate), 1.1);
     }
 
     c.Line(L, T, Rt, E, in.ColorAxisFont, PlotCanvas::Box);

@@ -20,6 +20,7 @@
 #include "trend/bandreports.h"
 #include "trend/trendplot.h"
 #include "trend/ui/frmbandlist.h"
+#include "trend/ui/trendcursorparts.h"
 #include "trend/ui/trendwindows.h"
 
 #include <QApplication>
@@ -49,47 +50,6 @@ QString Caption()
 
 } // namespace
 
-// The plot picture: the cached plot image with the cursor line and the
-// baseline mark over it.
-class BandTrendPicture : public QWidget
-{
-public:
-    explicit BandTrendPicture(frmBandTrend *owner) : QWidget(owner), m_owner(owner) { setMouseTracking(true); }
-    double CursorX = -1; // twips; below 0: no cursor line
-    double CursorTop = 0, CursorBottom = 0;
-    quint32 CursorColour = 0x008000;
-    QRectF Baseline; // twips; empty: hidden
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.drawImage(0, 0, m_owner->PlotImage());
-        if (!Baseline.isEmpty()) {
-            const QRectF r(Baseline.x() / TwipsPerPixel, Baseline.y() / TwipsPerPixel,
-                           Baseline.width() / TwipsPerPixel, Baseline.height() / TwipsPerPixel);
-            painter.setPen(QPen(Qt::black, 1));
-            painter.setBrush(QColor(0, 0, 160));
-            painter.drawPolygon(QPolygonF{QPointF(r.center().x(), r.top()), r.bottomRight(), r.bottomLeft()});
-        }
-        if (CursorX >= 0) {
-            painter.setPen(QPen(OleColorToQColor(CursorColour), 2));
-            painter.drawLine(QPointF(CursorX / TwipsPerPixel, CursorTop / TwipsPerPixel),
-                             QPointF(CursorX / TwipsPerPixel, CursorBottom / TwipsPerPixel));
-        }
-    }
-    void mousePressEvent(QMouseEvent *e) override { Forward(e, true); }
-    void mouseMoveEvent(QMouseEvent *e) override { Forward(e, false); }
-
-private:
-    void Forward(QMouseEvent *e, bool press)
-    {
-        m_owner->PictureMouse(e->buttons(), e->position().x() * TwipsPerPixel, e->position().y() * TwipsPerPixel,
-                              press, e->button());
-    }
-    frmBandTrend *m_owner;
-};
-
 frmBandTrend::frmBandTrend(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmBandTrend"));
@@ -109,19 +69,13 @@ frmBandTrend::frmBandTrend(QWidget *parent) : QWidget(parent)
     m_reportButton->setToolTip(GetMessageText(QStringLiteral("Send to RTF Editor"), 9519));
     m_reportButton->setEnabled(false);
     connect(m_reportButton, &QToolButton::clicked, this, [this] { Send2WordReport(); });
-    picDraw = new BandTrendPicture(this);
+    picDraw = new TrendCursorPicture(this);
+    picDraw->Mouse = [this](Qt::MouseButtons buttons, double x, double y, bool press, Qt::MouseButton button) {
+        PictureMouse(buttons, x, y, press, button);
+    };
     picDraw->CursorColour = m_colours[5];
     picDraw->hide();
-    picDraw->setToolTip(QString());
-    lblCursor = new QLabel(picDraw);
-    lblCursor->setFrameShape(QFrame::Box);
-    lblCursor->setAutoFillBackground(true);
-    lblCursor->setAlignment(Qt::AlignCenter);
-    QFont small(QStringLiteral("Arial"));
-    small.setPointSizeF(7.5);
-    lblCursor->setFont(small);
-    lblCursor->setPalette(QToolTip::palette());
-    lblCursor->hide();
+    lblCursor = NewTrendReadout(picDraw);
     // A third of the main window's height, about half its width.
     const QSize area = MainClientSize();
     resize(int(0.48 * area.width()), area.height() / 3);
@@ -130,6 +84,11 @@ frmBandTrend::frmBandTrend(QWidget *parent) : QWidget(parent)
 QWidget *frmBandTrend::Picture() const
 {
     return picDraw;
+}
+
+QImage frmBandTrend::PlotImage() const
+{
+    return picDraw->Plot;
 }
 
 void frmBandTrend::SetColour(int index, quint32 colour)
@@ -159,7 +118,7 @@ void frmBandTrend::setHideGraph(bool on)
     if (!on)
         return;
     picDraw->hide();
-    m_plot = QImage();
+    picDraw->Plot = QImage();
 }
 
 void frmBandTrend::TrendCaption()
@@ -274,7 +233,7 @@ void frmBandTrend::DrawGraph()
         PlotCanvas canvas(&image);
         drawn = PaintBandTrendPlot(canvas, PlotInput(true));
     }
-    m_plot = image;
+    picDraw->Plot = image;
     m_geometry = drawn.Geometry;
     m_markers = drawn.Markers;
     // One mark: under the oldest baseline point, its bottom on the bottom edge.
@@ -345,17 +304,7 @@ bool frmBandTrend::ReadoutVisible() const
 
 void frmBandTrend::PlaceReadout(const QRectF &marker, double top)
 {
-    // Bounds as the plot area's size against positions from the corner.
-    lblCursor->adjustSize();
-    const double w = lblCursor->width() * TwipsPerPixel, h = lblCursor->height() * TwipsPerPixel;
-    double left = marker.right() + 100;
-    if (top + h >= m_geometry.H())
-        top = m_geometry.H() - h;
-    if (left + w >= m_geometry.W())
-        left = m_geometry.W() - w;
-    lblCursor->move(int(std::lround(left / TwipsPerPixel)), int(std::lround(top / TwipsPerPixel)));
-    lblCursor->show();
-    lblCursor->raise();
+    PlaceTrendReadout(lblCursor, marker, top, m_geometry.W(), m_geometry.H());
 }
 
 void frmBandTrend::PutCursor(int slot)
@@ -424,20 +373,9 @@ double frmBandTrend::CursorDate() const
 void frmBandTrend::setCursorDate(double date)
 {
     m_cursorDate = date;
-    int chosen = m_trend.Count + 1;
-    double best = 50000;
-    for (int p = 1; p <= m_trend.Count; ++p) {
-        const double distance = std::fabs(m_trend.Points[size_t(p)].MeasDate - date);
-        if (distance == 0) {
-            chosen = p;
-            break;
-        }
-        if (distance <= best) { // equal distances: the older one
-            best = distance;
-            chosen = p;
-        }
-    }
-    PutCursor(chosen - 1);
+    const int slot = NearestDateIndex(m_trend.Count, date,
+                                      [this](int i) { return m_trend.Points[size_t(i + 1)].MeasDate; });
+    PutCursor(slot);
 }
 
 int frmBandTrend::MarkerAt(double x, double y) const
@@ -516,12 +454,7 @@ void frmBandTrend::Copy2Clip()
 
 void frmBandTrend::Copy2Word()
 {
-    Copy2Clip();
-    if (ReportPrinting *printing = TheService<ReportPrinting>()) {
-        QString reason;
-        if (!printing->SendPictureToWordProcessor(grab().toImage(), &reason))
-            ShowWarning(this, reason);
-    }
+    CopyTrendWindowToWord(this);
 }
 
 bool frmBandTrend::BuildReport()
@@ -561,28 +494,7 @@ void frmBandTrend::ShowReport()
 
 void frmBandTrend::Send2WordReport()
 {
-    ReportPrinting *printing = TheService<ReportPrinting>();
-    if (printing == nullptr)
-        return;
-    // A private file of its own for this export, never a fixed name.
-    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/orvanta-band-XXXXXX.rtf"));
-    file.setAutoRemove(false);
-    if (!file.open()) {
-        ShowWarning(this, file.errorString());
-        return;
-    }
-    const QString path = file.fileName();
-    file.close();
-    printing->PreviewDocument().SetExportFile(path);
-    if (!BuildReport()) {
-        QFile::remove(path);
-        return;
-    }
-    QString reason;
-    const bool sent = printing->SendRtfFileToWordProcessor(path, &reason);
-    QFile::remove(path); // the word processor's copy is kept under a name of its own
-    if (!sent)
-        ShowWarning(this, reason);
+    SendTrendReportToWord(this, QStringLiteral("band"), [this] { return BuildReport(); });
 }
 
 bool frmBandTrend::event(QEvent *e)
@@ -621,14 +533,7 @@ void frmBandTrend::resizeEvent(QResizeEvent *)
 void frmBandTrend::paintEvent(QPaintEvent *)
 {
     // The waiting notice, seen while the picture is hidden.
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().window());
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPointSize(20);
-    painter.setFont(f);
-    painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
-    painter.drawText(rect(), Qt::AlignCenter,
-                     GetMessageText(QStringLiteral("Calculating band"), 9084) + QStringLiteral("..."));
+    PaintTrendNotice(this, GetMessageText(QStringLiteral("Calculating band"), 9084) + QStringLiteral("..."));
 }
 
 void frmBandTrend::ShowBandOf(const BandPaneRequest &b)

@@ -10,7 +10,7 @@
 
 class QLabel;
 class QToolButton;
-class BandTrendPicture;
+class TrendCursorPicture;
 
 // The trend of one narrow band of one direction over its newest spectra
 // (GetBandTrend), drawn by the trend plot painter with the band's levels as
@@ -127,7 +127,7 @@ public:
     const BandPlotGeometry &Geometry() const { return m_geometry; }
     // The marker of position k (twips of the picture); empty when not drawn.
     QRectF Marker(int k) const;
-    QImage PlotImage() const { return m_plot; }
+    QImage PlotImage() const;
     QWidget *Picture() const;
     // The plot as drawn on the copy picture for a report: `size` pixels.
     QImage RenderPlot(const QSize &size) const;
@@ -183,8 +183,7 @@ private:
     BandPlotGeometry m_geometry;
     std::vector<QRectF> m_markers;
     int m_baselinePosition = 0;
-    QImage m_plot;
-    BandTrendPicture *picDraw = nullptr;
+    TrendCursorPicture *picDraw = nullptr;
     QLabel *lblCursor = nullptr;
     QToolButton *m_reportButton = nullptr;
 };

@@ -15,23 +15,17 @@
 #include "routes/manual/manualtrendreport.h"
 #include "trend/trendplot.h"
 #include "trend/ui/frmselcolor.h"
+#include "trend/ui/trendcursorparts.h"
 #include "trend/ui/trendwindows.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFile>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPolygonF>
-#include <QTemporaryFile>
 #include <QTextDocument>
 #include <QToolButton>
-#include <QToolTip>
 
 #include <cmath>
 
@@ -41,47 +35,6 @@ constexpr double TwipsPerPixel = 15.0;
 constexpr double BaselineMark = 105; // twips, each side
 
 } // namespace
-
-// The plot picture: the cached plot image (markers included) with the cursor
-// line and the baseline mark over it.
-class METrendPicture : public QWidget
-{
-public:
-    explicit METrendPicture(frmMETrend *owner) : QWidget(owner), m_owner(owner) { setMouseTracking(true); }
-    double CursorX = -1; // twips; below 0: no cursor line
-    double CursorTop = 0, CursorBottom = 0;
-    quint32 CursorColour = 0x008000;
-    QRectF Baseline; // twips; empty: hidden
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.drawImage(0, 0, m_owner->PlotImage());
-        if (!Baseline.isEmpty()) {
-            const QRectF r(Baseline.x() / TwipsPerPixel, Baseline.y() / TwipsPerPixel,
-                           Baseline.width() / TwipsPerPixel, Baseline.height() / TwipsPerPixel);
-            painter.setPen(QPen(Qt::black, 1));
-            painter.setBrush(QColor(0, 0, 160));
-            painter.drawPolygon(QPolygonF{QPointF(r.center().x(), r.top()), r.bottomRight(), r.bottomLeft()});
-        }
-        if (CursorX >= 0) {
-            painter.setPen(QPen(OleColorToQColor(CursorColour), 2));
-            painter.drawLine(QPointF(CursorX / TwipsPerPixel, CursorTop / TwipsPerPixel),
-                             QPointF(CursorX / TwipsPerPixel, CursorBottom / TwipsPerPixel));
-        }
-    }
-    void mousePressEvent(QMouseEvent *e) override { Forward(e, true); }
-    void mouseMoveEvent(QMouseEvent *e) override { Forward(e, false); }
-
-private:
-    void Forward(QMouseEvent *e, bool press)
-    {
-        m_owner->PictureMouse(e->buttons(), e->position().x() * TwipsPerPixel, e->position().y() * TwipsPerPixel,
-                              press, e->button());
-    }
-    frmMETrend *m_owner;
-};
 
 frmMETrend::frmMETrend(QWidget *parent, bool isQuickView) : QWidget(parent), m_isQuickView(isQuickView)
 {
@@ -109,18 +62,13 @@ frmMETrend::frmMETrend(QWidget *parent, bool isQuickView) : QWidget(parent), m_i
     m_excelButton->setToolTip(GetMessageText(QStringLiteral("Excel"), 0));
     m_excelButton->setEnabled(false);
 
-    picDraw = new METrendPicture(this);
+    picDraw = new TrendCursorPicture(this);
+    picDraw->Mouse = [this](Qt::MouseButtons buttons, double x, double y, bool press, Qt::MouseButton button) {
+        PictureMouse(buttons, x, y, press, button);
+    };
     picDraw->CursorColour = m_colours[5];
     picDraw->hide();
-    lblCursor = new QLabel(picDraw);
-    lblCursor->setFrameShape(QFrame::Box);
-    lblCursor->setAutoFillBackground(true);
-    lblCursor->setAlignment(Qt::AlignCenter);
-    QFont small(QStringLiteral("Arial"));
-    small.setPointSizeF(7.5);
-    lblCursor->setFont(small);
-    lblCursor->setPalette(QToolTip::palette());
-    lblCursor->hide();
+    lblCursor = NewTrendReadout(picDraw);
     if (!m_isQuickView) {
         const QSize area = MainClientSize();
         resize(int(0.48 * area.width()), area.height() / 3);
@@ -130,6 +78,11 @@ frmMETrend::frmMETrend(QWidget *parent, bool isQuickView) : QWidget(parent), m_i
 QWidget *frmMETrend::Picture() const
 {
     return picDraw;
+}
+
+QImage frmMETrend::PlotImage() const
+{
+    return picDraw->Plot;
 }
 
 bool frmMETrend::ReportButtonEnabled() const
@@ -287,7 +240,7 @@ void frmMETrend::DrawGraph(quint8 target)
         PlotCanvas canvas(&image);
         drawn = PaintManualTrendPlot(canvas, PlotInput(true));
     }
-    m_plot = image;
+    picDraw->Plot = image;
     m_geometry = drawn.Geometry;
     m_markers = drawn.Markers;
     if (drawn.BaselineRow >= 0) {
@@ -355,17 +308,7 @@ QRectF frmMETrend::ReadoutRect() const
 
 void frmMETrend::PlaceReadout(const QRectF &marker, double top)
 {
-    // Bounded by the plot area's size, measured from the picture's corner.
-    lblCursor->adjustSize();
-    const double w = lblCursor->width() * TwipsPerPixel, h = lblCursor->height() * TwipsPerPixel;
-    double left = marker.right() + 100;
-    if (top + h >= m_geometry.H())
-        top = m_geometry.H() - h;
-    if (left + w >= m_geometry.W())
-        left = m_geometry.W() - w;
-    lblCursor->move(int(std::lround(left / TwipsPerPixel)), int(std::lround(top / TwipsPerPixel)));
-    lblCursor->show();
-    lblCursor->raise();
+    PlaceTrendReadout(lblCursor, marker, top, m_geometry.W(), m_geometry.H());
 }
 
 void frmMETrend::PutCursor(int row)
@@ -411,20 +354,8 @@ double frmMETrend::CursorDate() const
 void frmMETrend::setCursorDate(double date)
 {
     m_cursorDate = date;
-    int best = m_count;
-    double smallest = 50000;
-    for (int i = 0; i < m_count && i < m_values.Rows.size(); ++i) {
-        const double distance = std::fabs(date - m_values.Rows.at(i).MeasDate);
-        if (distance == 0) {
-            best = i;
-            break;
-        }
-        if (distance <= smallest) { // equal distances: the older one
-            best = i;
-            smallest = distance;
-        }
-    }
-    PutCursor(best);
+    const int count = std::min(m_count, int(m_values.Rows.size()));
+    PutCursor(NearestDateIndex(count, date, [this](int i) { return m_values.Rows.at(i).MeasDate; }));
 }
 
 void frmMETrend::ShowPointOf(qint32 pointId, double cursorDate)
@@ -512,12 +443,7 @@ void frmMETrend::Copy2Clip()
 
 void frmMETrend::Copy2Word()
 {
-    Copy2Clip();
-    if (ReportPrinting *printing = TheService<ReportPrinting>()) {
-        QString reason;
-        if (!printing->SendPictureToWordProcessor(grab().toImage(), &reason))
-            ShowWarning(this, reason);
-    }
+    CopyTrendWindowToWord(this);
 }
 
 bool frmMETrend::PrintValori()
@@ -566,28 +492,7 @@ void frmMETrend::ShowReport()
 
 void frmMETrend::Send2WordReport()
 {
-    ReportPrinting *printing = TheService<ReportPrinting>();
-    if (printing == nullptr)
-        return;
-    // A private file of its own for this export, never a fixed name.
-    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/orvanta-metrend-XXXXXX.rtf"));
-    file.setAutoRemove(false);
-    if (!file.open()) {
-        ShowWarning(this, file.errorString());
-        return;
-    }
-    const QString path = file.fileName();
-    file.close();
-    printing->PreviewDocument().SetExportFile(path);
-    if (!PrintValori()) {
-        QFile::remove(path);
-        return;
-    }
-    QString reason;
-    const bool sent = printing->SendRtfFileToWordProcessor(path, &reason);
-    QFile::remove(path); // the word processor's copy is kept under a name of its own
-    if (!sent)
-        ShowWarning(this, reason);
+    SendTrendReportToWord(this, QStringLiteral("metrend"), [this] { return PrintValori(); });
 }
 
 bool frmMETrend::event(QEvent *e)
@@ -644,13 +549,7 @@ void frmMETrend::resizeEvent(QResizeEvent *)
 void frmMETrend::paintEvent(QPaintEvent *)
 {
     // "No data", seen while the picture is hidden.
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().window());
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPointSize(20);
-    painter.setFont(f);
-    painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
-    painter.drawText(rect(), Qt::AlignCenter, GetMessageText(QStringLiteral("No data"), 265));
+    PaintTrendNotice(this, GetMessageText(QStringLiteral("No data"), 265));
 }
 
 // ---------------------------------------------------------------- services

@@ -11,7 +11,7 @@
 
 class QLabel;
 class QToolButton;
-class METrendPicture;
+class TrendCursorPicture;
 
 // The trend of one manual-entry point (process, temperature or speed point):
 // every value of the point in an equal slot, newest at the right, against the
@@ -134,7 +134,7 @@ public:
     const ManualTrendGeometry &Geometry() const { return m_geometry; }
     // The marker of row `row` (twips of the picture); empty when not drawn.
     QRectF Marker(int row) const;
-    QImage PlotImage() const { return m_plot; }
+    QImage PlotImage() const;
     QWidget *Picture() const;
     bool ReportButtonEnabled() const;
     // The trend as the report draws it: `size` pixels.
@@ -183,8 +183,7 @@ private:
     QPointF m_lastDrag{-1, -1};
     ManualTrendGeometry m_geometry;
     std::vector<QRectF> m_markers;
-    QImage m_plot;
-    METrendPicture *picDraw = nullptr;
+    TrendCursorPicture *picDraw = nullptr;
     QLabel *lblCursor = nullptr;
     QToolButton *m_reportButton = nullptr, *m_excelButton = nullptr;
 };
