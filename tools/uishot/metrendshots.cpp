@@ -1,17 +1,17 @@
 // The manual-entry trend window for the screenshot tool: a temperature point
-// added to the first machine of the demonstration plant, with a dozen values
-// across its alarm bands, shown through the trend service; optionally its
+// of the first machine of the demonstration plant (found or added), with a
+// dozen values across its alarm bands, shown through the trend service; optionally its
 // trend report written as PDF.
 #include "common/capabilities.h"
 #include "common/ui/windowregistry.h"
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
-#include "database/hierarchyedit.h"
-#include "database/hierarchytree.h"
 #include "database/manualentry.h"
+#include "database/manualvalues.h"
 #include "database/measurementcommon.h"
 #include "reports/reportdocument.h"
 #include "routes/manual/ui/frmMETrend.h"
+#include "tools/uishot/manualshots.h"
 #include "trend/ui/trendwindows.h"
 
 #include <QApplication>
@@ -25,30 +25,32 @@ bool GrabManualTrend(const QStringList &paths, const std::function<bool(const QS
     if (paths.isEmpty())
         return false;
     DbConnection &db = *CurrentDatabase.Connection;
-    const auto plants = ReadTreePlants(db, 0, TreeDateFilterState{});
-    if (!plants || plants->isEmpty())
+    const std::optional<ManualDemoPoint> demo = FindOrAddManualDemoPoint(db, QStringLiteral("Bearing temperature"), 2);
+    if (!demo)
         return false;
-    const auto machines = ReadTreeMachines(db, plants->first().Id, 0, TreeDateFilterState{});
-    if (!machines || machines->isEmpty())
-        return false;
-    qint32 point = 0;
-    if (!AddPoint(db, machines->first().Id, QStringLiteral("Bearing temperature"), point, 2))
-        return false;
-    ManualPointSettingsWrite settings;
-    settings.UnitStr = QStringLiteral("\u00B0C");
-    settings.RangeHI = 120;
-    settings.RangeLO = 0;
-    settings.AHiD = 95;
-    settings.AHiW = 80;
-    settings.ALoW = 30;
-    settings.ALoD = 20;
-    if (!SaveManualPointSettings(db, point, settings).IsWritten())
-        return false;
-    const double now = DateTimeToSerial(QDateTime::currentDateTime());
-    const float values[] = {48, 52, 55, 61, 58, 66, 74, 83, 79, 88, 97, 71}; // oldest first
-    for (int i = 0; i < int(std::size(values)); ++i) {
-        const double date = now - 7 * (int(std::size(values)) - i) + 0.25 * (i % 3);
-        SaveManualValue(db, point, values[i], date, date);
+    const qint32 point = demo->PointID;
+    // Limits on both sides and a dozen values across the bands, written once.
+    qint32 count = 0;
+    ManualValueReading reading;
+    ReadManualValues(db, point, count, reading);
+    if (count < 12) {
+        ManualPointSettingsWrite settings;
+        settings.UnitStr = QStringLiteral("\u00B0C");
+        settings.RangeHI = 120;
+        settings.RangeLO = 0;
+        settings.AHiD = 95;
+        settings.AHiW = 80;
+        settings.ALoW = 30;
+        settings.ALoD = 20;
+        settings.Z1 = 0.95f;
+        if (!SaveManualPointSettings(db, point, settings).IsWritten())
+            return false;
+        const double now = DateTimeToSerial(QDateTime::currentDateTime());
+        const float values[] = {48, 52, 55, 61, 58, 66, 74, 83, 79, 88, 97, 71}; // oldest first
+        for (int i = 0; i < int(std::size(values)); ++i) {
+            const double date = now - 7 * (int(std::size(values)) - i) + 0.25 * (i % 3);
+            SaveManualValue(db, point, values[i], date, date);
+        }
     }
 
     // The start-up notice and tip would cover the window.
