@@ -174,6 +174,31 @@ TEST_F(ManualTrend, APointWithoutValuesShowsNoDataAndKeepsTheLastSettings)
     EXPECT_TRUE(pane.close());
 }
 
+TEST_F(ManualTrend, TheServicesOpenTheWindowAndThePane)
+{
+    RegisterManualEntryTrend();
+    ManualEntryTrends *trends = TheService<ManualEntryTrends>();
+    ManualEntryPanes *panes = TheService<ManualEntryPanes>();
+    ASSERT_NE(trends, nullptr);
+    ASSERT_NE(panes, nullptr);
+    std::unique_ptr<QObject> opened(trends->ShowManualEntryTrend(pointP));
+    auto *w = qobject_cast<frmMETrend *>(opened.get());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->PointID(), pointP);
+    EXPECT_EQ(w->Count(), 5); // read and drawn
+    EXPECT_NE(As<MachinePlotMember>(w), nullptr);
+
+    std::unique_ptr<QObject> made(panes->CreateManualEntryPane());
+    auto *pane = qobject_cast<frmMETrend *>(made.get());
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(pane->IsQuickView());
+    As<ManualEntryPane>(pane)->ShowPointOf(pointP, kDay + 1.1);
+    EXPECT_EQ(pane->CursorRow(), 3);
+    pane->setIsQuickView(false);
+    WithdrawService<ManualEntryTrends>(trends);
+    WithdrawService<ManualEntryPanes>(panes);
+}
+
 TEST(ManualTrendPlot, SlotsRowsAndValueAxis)
 {
     ManualTrendGeometry g;
