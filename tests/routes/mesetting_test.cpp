@@ -408,12 +408,20 @@ TEST_F(ManualSettingsHosts, ADoubleClickInTheRouteEditorOpensIt)
         return static_cast<QTreeWidgetItem *>(nullptr);
     };
     ASSERT_NE(node(QStringLiteral("Z")), nullptr);
+    // Shown before by the hierarchy editor, with a path.
+    ProvideManualSettingPanel();
+    auto *before = qobject_cast<frmMESetting *>(
+        TheService<SettingsPanels>(ServiceKey(SettingsPanelKind::ManualEntry))->SettingsPanel(true));
+    shared = before;
+    before->SetPathText(QStringLiteral("A\\M1\\P"));
+    before->ShowSettingsOf(pointP);
     editor.tvRoute->setCurrentItem(node(QStringLiteral("Z")));
     editor.tvRoute_NodeClick();
-    EXPECT_EQ(Shared(), nullptr); // a click alone opens nothing
+    EXPECT_FALSE(before->isVisible()); // a click alone opens nothing
     editor.tvRoute_DblClick();
     frmMESetting *dialog = Shared();
     ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->lblStatus->text().isEmpty()); // the route editor gives no path
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->PointID(), pointZ);
     EXPECT_EQ(dialog->Combo3->currentText(), QStringLiteral("RPM"));

@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -338,17 +339,23 @@ void frmMESetting::UpDateStatusBar(const QString &text)
 
 void frmMESetting::ShowSettingsOf(qint32 key)
 {
+    const bool pathGiven = std::exchange(m_pathGiven, false);
+    const qint32 shown = m_pointId;
     setPointID(key);
     if (m_pointId != key) {
         UpDateStatusBar(m_shownPath); // still the point whose edits could not be stored
         return;
     }
+    // A host that gives no path (the route editor) leaves no other point's path shown.
+    if (!pathGiven && key != shown)
+        UpDateStatusBar(QString());
     UpdateControls();
 }
 
 void frmMESetting::SetPathText(const QString &path)
 {
     UpDateStatusBar(path);
+    m_pathGiven = true;
 }
 
 QString frmMESetting::shownKind() const

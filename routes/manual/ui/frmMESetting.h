@@ -69,7 +69,8 @@ public:
     // The controls hold edits not yet written (cmdOK is enabled exactly then).
     bool Dirty() const { return m_dirty; }
 
-    // HierarchySettingsPanel
+    // HierarchySettingsPanel. A host that shows another point without giving
+    // its path first (the route editor) leaves the status bar empty.
     qint32 ShownKey() const override { return m_pointId; }
     void ShowSettingsOf(qint32 key) override;
     void SetPathText(const QString &path) override;
@@ -132,4 +133,5 @@ private:
     std::array<std::optional<QString>, 6> m_shownText;
     std::optional<QString> m_shownEmissivity;
     QString m_shownPath;
+    bool m_pathGiven = false; // SetPathText came before the next ShowSettingsOf
 };
