@@ -143,16 +143,26 @@ void ConvertLineAmplitudes(const float *lines, qsizetype first, qsizetype end, f
                            quint8 detection, float sensitivity, float *out)
 {
     const double k = DetectionFactor(detection);
+    // The frequency only decides whether the line is at 0 Hz: all of them at
+    // spacing 0, line 0 at any finite spacing (0 x NaN or infinity is no
+    // number). The loops below then have no branch to take.
+    const bool allAtZero = spacing == 0.0f;
+    const bool firstAtZero = std::isfinite(spacing);
+    if (k == 1.0 && (unit == UnitCode::MmPerS || (unit == UnitCode::MilliVolt && !(sensitivity > 0.0f)))) {
+        // The stored form itself (RMS velocity, or raw values without a
+        // sensitivity): a line above 0 stays as it is, any other gives the floor.
+        for (qsizetype g = first; g < end; ++g) {
+            const float x = lines[g];
+            const bool atZero = allAtZero || (g == 0 && firstAtZero);
+            out[g] = atZero || !(x > 0.0f) ? AmplitudeFloor : x;
+        }
+        return;
+    }
     WithLineFormula(unit, sensitivity, [&](const auto &formula, auto byFrequency) {
         if constexpr (decltype(byFrequency)::value) {
             for (qsizetype g = first; g < end; ++g)
                 out[g] = ConvertLineWith(lines[g], float(double(g) * spacing), k, formula);
         } else {
-            // The frequency only decides whether the line is at 0 Hz: all of
-            // them at spacing 0, line 0 at any finite spacing (0 x NaN or
-            // infinity is no number). The loop then has no branch to take.
-            const bool allAtZero = spacing == 0.0f;
-            const bool firstAtZero = std::isfinite(spacing);
             for (qsizetype g = first; g < end; ++g) {
                 const float x = lines[g];
                 const double a = x == 0.0f ? double(AmplitudeFloor) : double(x);

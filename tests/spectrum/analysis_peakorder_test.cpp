@@ -5,6 +5,9 @@
 // beyond N are read too.
 #include "spectrum/peaklist.h"
 
+#include "common/units.h"
+#include "spectrum/peaksearch.h"
+
 #include "common/types.h"
 
 #include <gtest/gtest.h>
@@ -188,6 +191,68 @@ TEST(PeakOrder, SameAsEveryPositionAgainstEveryLaterOne)
         OrderPeakCandidates(count, amplitude, frequency);
         ASSERT_TRUE(SameFloats(amplitude, expectedAmplitude) && SameFloats(frequency, expectedFrequency))
             << "round " << round << ", " << size << " entries, " << count << " asked for";
+    }
+}
+
+// The list by testing every line in turn and ordering by every pair: the
+// plain form of both builders, for spectra small enough.
+PeakList ListByEveryLine(qint32 count, const SpectrumLineArray &lines, float spacing, bool envelope)
+{
+    std::vector<float> w(lines.size(), 0.0f);
+    for (size_t g = 1; g < lines.size(); ++g)
+        w[g] = envelope ? lines[g] : ConvertLineAmplitude(lines[g], float(double(g) * spacing), MmPerS, 0, 1.0f);
+    const float rightNudge = envelope ? 1e-9f : 1e-7f;
+    const qsizetype n = qsizetype(w.size()) - 1;
+    PeakList list;
+    list.PeakFrequency.assign(size_t(n + 1), 0.0f);
+    list.PeakAmplitude.assign(size_t(n + 1), 0.0f);
+    if (n < 1)
+        return list;
+    list.PeakFrequency[1] = spacing;
+    list.PeakAmplitude[1] = w[1];
+    for (qsizetype k = 2; k <= n - 1; ++k) {
+        float &c = w[size_t(k)], &r = w[size_t(k + 1)], &l = w[size_t(k - 1)];
+        if (!(c >= r && c >= l))
+            continue;
+        r = r == 0.0f ? 1e-8f : r;
+        l = l == 0.0f ? 1e-8f : l;
+        l = l == c ? l - 1e-9f : l;
+        l = l < 0 ? 1e-8f : l;
+        r = r == c ? r - rightNudge : r;
+        r = r < 0 ? 1e-8f : r;
+        const float delta = PeakLineOffset(c / r, c / l);
+        list.PeakFrequency[size_t(k)] = float(double(spacing) * (double(k) + double(delta)));
+        list.PeakAmplitude[size_t(k)] = float(std::sqrt(double(l) * l + double(c) * c + double(r) * r));
+    }
+    OrderByEveryPair(count, list.PeakAmplitude, list.PeakFrequency);
+    return list;
+}
+
+TEST(PeakOrder, ListsSameAsTestingEveryLine)
+{
+    // Lines of few values, so that flat runs, runs of zeros, plateaus and
+    // neighbouring candidates meet in every arrangement; some just below
+    // others by the nudges a candidate gives its neighbours (1e-7, 1e-9).
+    const float values[] = {0, 0, 1, 1, 2, 3, 0.5f, -1, 1.0f - 1e-7f, 1e-8f, 1e-8f - 1e-9f};
+    std::mt19937 random(54321);
+    for (int round = 0; round < 3000; ++round) {
+        const size_t size = size_t(random() % 70);
+        const qint32 count = qint32(random() % 40);
+        const bool envelope = round % 2 == 0;
+        SpectrumLineArray lines(size);
+        for (float &v : lines)
+            v = values[random() % std::size(values)];
+        PeakList list;
+        if (envelope)
+            BuildEnvelopePeakList(count, lines, 2.0f, list);
+        else
+            BuildPeakList(count, lines, 2.0f, MmPerS, DetectionCode::Rms, list);
+        if (lines.empty())
+            continue;
+        const PeakList expected = ListByEveryLine(count, lines, 2.0f, envelope);
+        ASSERT_TRUE(SameFloats(list.PeakAmplitude, expected.PeakAmplitude)
+                    && SameFloats(list.PeakFrequency, expected.PeakFrequency))
+            << "round " << round << ", " << size << " lines, " << count << " asked for";
     }
 }
 
