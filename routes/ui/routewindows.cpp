@@ -3,6 +3,7 @@
 #include "common/capabilities.h"
 #include "common/ui/windowregistry.h"
 #include "common/windowopener.h"
+#include "routes/manual/ui/frmExternalParam.h"
 #include "routes/manual/ui/frmMESetting.h"
 #include "routes/manual/ui/frmMETransfer.h"
 #include "routes/manual/ui/frmMETrend.h"
@@ -65,6 +66,7 @@ void RegisterRouteCommands()
     RegisterCommand(QStringLiteral("ShowRouteFilter"), std::function<void()>(ShowRouteFilter));
     RegisterCommand(QStringLiteral("ShowInspectionCodes"), std::function<void()>(ShowInspectionCodes));
     RegisterCommand(QStringLiteral("ShowManualEntryTransfer"), std::function<void()>(ShowManualEntryTransfer));
+    RegisterCommand(QStringLiteral("ExternalToFile"), std::function<void()>(ShowExternalParam));
     ProvideCollectionSettingPanels();
     RegisterManualEntryTrend();
     ProvideManualSettingPanel();

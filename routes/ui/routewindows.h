@@ -2,7 +2,8 @@
 
 // The openers of the route windows ("ShowRouteEdit", "ShowFilterEdit",
 // "ShowRouteFilter", "ShowInspectionCodes", the manual entry window's
-// "ShowManualEntryTransfer") and the collection settings windows of the
+// "ShowManualEntryTransfer", the external parameters window's
+// "ExternalToFile") and the collection settings windows of the
 // Brisel meter and the Tremo K8 and K9 collectors as settings
 // panels (SettingsPanels of common/capabilities.h) of the hierarchy and
 // route editors, and the manual-entry trend window's services

@@ -1,4 +1,5 @@
 #include "diagnosisfixture.h"
+#include "windowfakes.h"
 
 #include "alarms/ui/frmDiag.h"
 #include "alarms/ui/frmDiagDetails.h"
@@ -19,18 +20,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-class FakePrinting : public ReportPrinting
-{
-public:
-    ReportDocument &PreviewDocument() override { return document; }
-    void ShowPreview() override { ++shown; }
-    bool PrintPreviewDocument(QString *) override { return false; }
-    bool SendPictureToWordProcessor(const QImage &, QString *) override { return false; }
-    bool SendRtfFileToWordProcessor(const QString &, QString *) override { return false; }
-    ReportDocument document;
-    int shown = 0;
-};
 
 // True when the picture holds a pixel of the progress block's colour.
 bool ShowsProgressBlock(const QLabel *box)

@@ -20,6 +20,7 @@
 #include "reports/reportdocument.h"
 #include "reports/ui/editorcommands.h"
 #include "testfolder.h"
+#include "windowfakes.h"
 
 #include <QFile>
 #include <QProcess>
@@ -50,21 +51,6 @@ inline QByteArray ReadFile(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-
-// The print preview: keeps the document, counts what was asked of it.
-class FakePrinting : public ReportPrinting
-{
-public:
-    ReportDocument &PreviewDocument() override { return document; }
-    void ShowPreview() override { ++shown; }
-    bool PrintPreviewDocument(QString *) override { return ++printed, true; }
-    bool SendPictureToWordProcessor(const QImage &, QString *) override { return false; }
-    bool SendRtfFileToWordProcessor(const QString &, QString *) override { return false; }
-    void HideWordExport() override { exportHidden = true; }
-    ReportDocument document;
-    int shown = 0, printed = 0;
-    bool exportHidden = false;
-};
 
 // The balancing-report printer: records what it was asked to print.
 class FakeBalancingPrinter : public BalancingReportPrinter

@@ -86,24 +86,12 @@ TEST(ManualRouteText, HeaderDatesTimesAndFileNames)
     EXPECT_EQ(ProposedManualRouteFileName(QStringLiteral("..")), QStringLiteral("Route.mpr"));
 }
 
-// Route "Weekly" with machine M1 (process point P in "bar", last value 12.5)
-// and machine M2 (process point Q in "m³/h", no value).
-class ManualRouteFile : public RouteDatabase
+class ManualRouteFile : public ManualRouteDatabase
 {
 protected:
     void SetUp() override
     {
-        RouteDatabase::SetUp();
-        pointQ = Point(m2, QStringLiteral("Q"), 1);
-        ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Point SET BearType1 = 'bar' WHERE PointID = ?"), {pointP}));
-        ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Point SET BearType1 = ? WHERE PointID = ?"),
-                               {QStringLiteral("m\u00B3/h"), pointQ}));
-        ASSERT_TRUE(db.Insert(QStringLiteral("MEData"), {{QStringLiteral("PointID"), pointP},
-                                                         {QStringLiteral("MeasDate"), 45000.5},
-                                                         {QStringLiteral("MEValue"), 12.5}}));
-        AddM1(weekly);
-        qint32 rfid = 0;
-        ASSERT_EQ(AddMachineToRoute(db, weekly, m2, plantA, rfid), RouteAddition::Added);
+        ManualRouteDatabase::SetUp();
         folder = TestScratchFolder(QStringLiteral("mpr"));
         file = folder + QStringLiteral("/weekly.mpr");
         header.DatabaseID = 7;
@@ -138,7 +126,6 @@ protected:
         p.waitForFinished(10000);
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     }
-    qint32 pointQ = 0;
     QString folder, file;
     ManualRouteFileHeader header;
 };

@@ -354,7 +354,8 @@ TEST(RouteOpeners, TheMainWindowsRouteToolsReachTheirWindows)
 {
     ResetCommandRegistry();
     RegisterRouteCommands();
-    for (const char *name : {"ShowRouteEdit", "ShowFilterEdit", "ShowRouteFilter", "ShowInspectionCodes"})
+    for (const char *name :
+         {"ShowRouteEdit", "ShowFilterEdit", "ShowRouteFilter", "ShowInspectionCodes", "ExternalToFile"})
         EXPECT_TRUE(IsCommandRegistered(QLatin1String(name))) << name;
     // The hierarchy editor's collection settings of the Brisel, K9 and K8 are provided.
     for (SettingsPanelKind kind :

@@ -64,3 +64,26 @@ protected:
     qint32 pointM2 = 0, dirM2 = 0;
     qint32 weekly = 0, pumps = 0, imported = 0;
 };
+
+// The manual-measurement route: "Weekly" with machine M1 (process point P in
+// "bar", last value 12.5) and machine M2 (process point Q in "m³/h", no value).
+class ManualRouteDatabase : public RouteDatabase
+{
+protected:
+    void SetUp() override
+    {
+        RouteDatabase::SetUp();
+        pointQ = Point(m2, QStringLiteral("Q"), 1);
+        ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Point SET BearType1 = 'bar' WHERE PointID = ?"), {pointP}));
+        ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Point SET BearType1 = ? WHERE PointID = ?"),
+                               {QStringLiteral("m\u00B3/h"), pointQ}));
+        ASSERT_TRUE(db.Insert(QStringLiteral("MEData"), {{QStringLiteral("PointID"), pointP},
+                                                         {QStringLiteral("MeasDate"), 45000.5},
+                                                         {QStringLiteral("MEValue"), 12.5}}));
+        AddM1(weekly);
+        qint32 rfid = 0;
+        ASSERT_EQ(AddMachineToRoute(db, weekly, m2, plantA, rfid), RouteAddition::Added);
+    }
+
+    qint32 pointQ = 0;
+};

@@ -7,6 +7,7 @@
 #include "common/capabilities.h"
 #include "common/desktopopener.h"
 #include "common/ui/GCommonDialog.h"
+#include "windowfakes.h"
 #include "spectrum/modsound.h"
 
 #include <QProcess>
@@ -75,30 +76,7 @@ public:
     QStringList Opened;
 };
 
-// File dialogs answered by the test: `answer` gets the request and gives the
-// chosen path (empty: cancelled).
-class FakeDialogs : public CommonDialogRunner
-{
-public:
-    std::function<QString(const FileDialogRequest &)> Answer;
-    QList<FileDialogRequest> Requests;
-
-    FileDialogAnswer RunFileDialog(const FileDialogRequest &request) override
-    {
-        Requests << request;
-        FileDialogAnswer a;
-        const QString path = Answer ? Answer(request) : QString();
-        a.Confirmed = !path.isEmpty();
-        if (a.Confirmed)
-            a.Files << path;
-        a.FilterIndex = 1;
-        return a;
-    }
-    ColorDialogAnswer RunColorDialog(const ColorDialogRequest &) override { return {}; }
-    FontDialogAnswer RunFontDialog(const FontDialogRequest &) override { return {}; }
-    PrintDialogAnswer RunPrintDialog(const PrintDialogRequest &) override { return {}; }
-    PageSetupAnswer RunPageSetupDialog(const PageSetupRequest &) override { return {}; }
-};
+using ::FakeDialogs;
 
 // Runs `program` with `arguments`; its standard output, or empty when it failed.
 inline QByteArray RunTool(const QString &program, const QStringList &arguments)

@@ -1,9 +1,5 @@
 #include "routes/manual/ui/frmMETransfer.h"
 
-#include "common/overviewservices.h"
-
-#include "alarms/alarmrollup.h"
-#include "alarms/alarmstatus.h"
 #include "common/capabilities.h"
 #include "common/mainwindowstate.h"
 #include "common/overviewservices.h"
@@ -141,16 +137,7 @@ frmMETransfer::frmMETransfer(QWidget *parent, DbConnection *db)
                        static_cast<QWidget *>(txtOra), static_cast<QWidget *>(Readout)})
         w->installEventFilter(this);
 
-    Closing.UpdateAlarmsStatus = [this] { return UpdateAlarmsStatus(Db()); };
-    Closing.StoreAlarmStatus = [this] { StoreAlarmStatus(Db(), false); };
-    Closing.MarkAlarmStatusStale = [] {
-        if (AlarmStatusService *alarms = TheService<AlarmStatusService>())
-            alarms->MarkAlarmStatusStale();
-    };
-    Closing.RefreshAlarmStatusBand = [] {
-        if (AlarmStatusService *alarms = TheService<AlarmStatusService>())
-            alarms->RefreshAlarmStatusBand();
-    };
+    Closing = DefaultAlarmClosingProtocol([this]() -> DbConnection & { return Db(); });
     ShowMessage = [this](const QString &text) { QMessageBox::warning(this, windowTitle(), text); };
 
     // The transfer time is the opening; the measurement date starts at now, to the minute.
@@ -370,21 +357,8 @@ bool frmMETransfer::eventFilter(QObject *watched, QEvent *event)
 
 void frmMETransfer::closeEvent(QCloseEvent *event)
 {
-    if (m_saved > 0) {
-        if (Check1->isChecked()) {
-            if (Closing.UpdateAlarmsStatus && Closing.UpdateAlarmsStatus()) {
-                if (Closing.StoreAlarmStatus)
-                    Closing.StoreAlarmStatus();
-                if (Closing.RefreshAlarmStatusBand)
-                    Closing.RefreshAlarmStatusBand();
-            }
-        } else {
-            if (Closing.MarkAlarmStatusStale)
-                Closing.MarkAlarmStatusStale();
-            if (Closing.RefreshAlarmStatusBand)
-                Closing.RefreshAlarmStatusBand();
-        }
-    }
+    if (m_saved > 0)
+        Closing.Run(Check1->isChecked());
     if (m_trend)
         if (auto *trend = qobject_cast<QWidget *>(m_trend.data()))
             trend->close();

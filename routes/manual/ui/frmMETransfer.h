@@ -1,5 +1,6 @@
 #pragma once
 
+#include "alarms/closingprotocol.h"
 #include "routes/manual/manualkeypad.h"
 
 #include <QDate>
@@ -68,13 +69,7 @@ public:
     qint32 SelectedPointID() const;
 
     // The alarm protocol on closing after a save (replaceable in tests).
-    struct ClosingHooks
-    {
-        std::function<bool()> UpdateAlarmsStatus;   // the roll-up; true when complete
-        std::function<void()> StoreAlarmStatus;     // records it (not stale)
-        std::function<void()> MarkAlarmStatusStale;
-        std::function<void()> RefreshAlarmStatusBand;
-    } Closing;
+    AlarmClosingProtocol Closing;
     std::function<void(const QString &text)> ShowMessage;
 
 protected:
