@@ -10,6 +10,7 @@
 #include "database/manualentry.h"
 #include "database/measurementcommon.h"
 #include "database/routestore.h"
+#include "database/ui/hierarchytreewidget.h"
 #include "reports/reportdocument.h"
 #include "routes/manual/ui/frmExternalParam.h"
 #include "routes/ui/routelist.h"
@@ -19,6 +20,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <functional>
 
@@ -89,7 +91,11 @@ bool GrabExternalParam(const QStringList &paths, const std::function<bool(const 
         return false;
     window->lvListRoute->setCurrentItem(item);
     window->lvListRoute_Click();
+    // The route's plants and machines open, their points' directions closed.
     window->tvRoute->expandAll();
+    for (QTreeWidgetItemIterator it(window->tvRoute); *it; ++it)
+        if (!QStringLiteral("RFM").contains(TreeNodeKeyOf(*it).left(1)))
+            (*it)->setExpanded(false);
     bool ok = grab(paths.first());
     if (paths.size() > 1) {
         // The form as the preview would show it, page 1 at 96 dots per inch.
