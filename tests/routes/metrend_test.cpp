@@ -3,18 +3,23 @@
 
 #include "common/capabilities.h"
 #include "common/plotcanvas.h"
+#include "common/ui/windowregistry.h"
 #include "database/currentdatabase.h"
 #include "database/manualentry.h"
 #include "reports/reportdocument.h"
 #include "routefixture.h"
 #include "routes/manual/manualtrendplot.h"
 #include "routes/manual/manualtrendreport.h"
+#include "routes/manual/ui/frmMETransfer.h"
 #include "routes/manual/ui/frmMETrend.h"
+#include "database/ui/hierarchytreewidget.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
 #include <QProcess>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QRegularExpression>
 #include <QTextDocument>
 
@@ -197,6 +202,38 @@ TEST_F(ManualTrend, TheServicesOpenTheWindowAndThePane)
     pane->setIsQuickView(false);
     WithdrawService<ManualEntryTrends>(trends);
     WithdrawService<ManualEntryPanes>(panes);
+}
+
+TEST_F(ManualTrend, TheEntryWindowsTrendFollowsItsSelectedPoint)
+{
+    const qint32 second = Point(m1, QStringLiteral("Q"), 1);
+    ASSERT_TRUE(SaveManualValue(db, second, 7, kDay, kDay).IsWritten());
+    RegisterManualEntryTrend();
+    frmMETransfer entry(nullptr, &db);
+    auto select = [&](const QString &key) {
+        QTreeWidgetItem *item = FindTreeNode(entry.tvTreeView, key);
+        ASSERT_NE(item, nullptr) << key.toStdString();
+        entry.tvTreeView->setCurrentItem(item);
+        entry.NodeSelected();
+    };
+    select(QStringLiteral("I%1").arg(plantA));
+    select(QStringLiteral("M%1").arg(m1));
+    select(QStringLiteral("H%1").arg(pointP));
+    ASSERT_TRUE(entry.cmdShowTrend->isEnabled());
+    entry.cmdShowTrend->click();
+    QList<frmMETrend *> open = OpenWindowsOf<frmMETrend>();
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_EQ(open.first()->Count(), 5);
+    // Another point: the same window shows it.
+    select(QStringLiteral("H%1").arg(second));
+    open = OpenWindowsOf<frmMETrend>();
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_EQ(open.first()->PointID(), second);
+    EXPECT_EQ(open.first()->Count(), 1);
+    entry.close();
+    delete open.first();
+    WithdrawService<ManualEntryTrends>(TheService<ManualEntryTrends>());
+    WithdrawService<ManualEntryPanes>(TheService<ManualEntryPanes>());
 }
 
 TEST(ManualTrendPlot, SlotsRowsAndValueAxis)
