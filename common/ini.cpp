@@ -1,5 +1,7 @@
 #include "common/ini.h"
 
+#include "common/rtf.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,7 +16,7 @@ bool isBlank(QChar c)
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
 }
 
-QString trimBlanks(QStringView text)
+QStringView trimBlanksView(QStringView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -22,42 +24,20 @@ QString trimBlanks(QStringView text)
         ++begin;
     while (end > begin && isBlank(text[end - 1]))
         --end;
-    return text.mid(begin, end - begin).toString();
+    return text.mid(begin, end - begin);
 }
 
-enum class LineKind { Other, Section, Entry };
-
-struct ParsedLine
+QString trimBlanks(QStringView text)
 {
-    LineKind kind = LineKind::Other;
-    QString name; // section name or key
-    QString value;
-};
-
-ParsedLine parseLine(const QString &text)
-{
-    ParsedLine parsed;
-    const QString trimmed = trimBlanks(text);
-    if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')))
-        return parsed;
-    if (trimmed.startsWith(QLatin1Char('['))) {
-        const qsizetype close = trimmed.lastIndexOf(QLatin1Char(']'));
-        parsed.kind = LineKind::Section;
-        parsed.name = trimBlanks(close > 0 ? QStringView(trimmed).mid(1, close - 1) : QStringView(trimmed).mid(1));
-        return parsed;
-    }
-    const qsizetype equals = trimmed.indexOf(QLatin1Char('='));
-    if (equals <= 0)
-        return parsed;
-    parsed.name = trimBlanks(QStringView(trimmed).left(equals));
-    if (parsed.name.isEmpty())
-        return parsed;
-    parsed.kind = LineKind::Entry;
-    parsed.value = trimBlanks(QStringView(trimmed).mid(equals + 1));
-    return parsed;
+    return trimBlanksView(text).toString();
 }
 
-bool sameName(const QString &a, const QString &b)
+QString foldedName(QStringView name)
+{
+    return name.toString().toCaseFolded();
+}
+
+bool sameName(QStringView a, QStringView b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
@@ -111,49 +91,104 @@ IniDocument::IniDocument(QByteArray newline)
 {
 }
 
-IniDocument IniDocument::fromBytes(const QByteArray &input)
+void IniDocument::classify(Line &line)
+{
+    line.kind = Kind::Other;
+    line.nameFrom = line.nameLength = line.valueFrom = line.valueLength = 0;
+    const QStringView text(line.text);
+    const QStringView trimmed = trimBlanksView(text);
+    if (trimmed.isEmpty() || trimmed.front() == QLatin1Char(';'))
+        return;
+    const auto place = [&text](QStringView part, qsizetype &from, qsizetype &length) {
+        from = part.isEmpty() ? 0 : part.data() - text.data();
+        length = part.size();
+    };
+    if (trimmed.front() == QLatin1Char('[')) {
+        const qsizetype close = trimmed.lastIndexOf(QLatin1Char(']'));
+        line.kind = Kind::Section;
+        place(trimBlanksView(close > 0 ? trimmed.mid(1, close - 1) : trimmed.mid(1)), line.nameFrom, line.nameLength);
+        return;
+    }
+    const qsizetype equals = trimmed.indexOf(QLatin1Char('='));
+    if (equals <= 0)
+        return;
+    const QStringView name = trimBlanksView(trimmed.left(equals));
+    if (name.isEmpty())
+        return;
+    line.kind = Kind::Entry;
+    place(name, line.nameFrom, line.nameLength);
+    place(trimBlanksView(trimmed.mid(equals + 1)), line.valueFrom, line.valueLength);
+}
+
+QStringView IniDocument::nameOf(const Line &line)
+{
+    return QStringView(line.text).mid(line.nameFrom, line.nameLength);
+}
+
+void IniDocument::indexSections()
+{
+    sectionAt_.clear();
+    for (int i = 0; i < int(lines_.size()); ++i)
+        if (lines_[size_t(i)].kind == Kind::Section) {
+            QString name = foldedName(nameOf(lines_[size_t(i)]));
+            if (!sectionAt_.contains(name)) // the first section of a name counts
+                sectionAt_.insert(std::move(name), i);
+        }
+}
+
+IniDocument IniDocument::fromBytes(const QByteArray &input, IniEncoding encoding)
 {
     IniDocument document;
-    QByteArray bytes = input;
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        document.bom_ = true;
-        bytes.remove(0, 3);
-    }
     QString text;
-    if (isValidUtf8(bytes)) {
-        text = QString::fromUtf8(bytes);
+    if (encoding == IniEncoding::Windows1252) {
+        document.encoding_ = Encoding::Windows1252Only;
+        text = FromWindows1252(input);
     } else {
-        document.encoding_ = Encoding::Windows1252;
-        text = decodeAnsi(bytes);
+        QByteArray bytes = input;
+        if (bytes.startsWith("\xEF\xBB\xBF")) {
+            document.bom_ = true;
+            bytes.remove(0, 3);
+        }
+        if (isValidUtf8(bytes)) {
+            text = QString::fromUtf8(bytes);
+        } else {
+            document.encoding_ = Encoding::Windows1252;
+            text = decodeAnsi(bytes);
+        }
     }
 
     // CR, LF and CR LF all end a line; each line keeps its own ending, so the
     // file is written back byte for byte.
+    static const QByteArray crlf = QByteArrayLiteral("\r\n"), lf = QByteArrayLiteral("\n"),
+                            cr = QByteArrayLiteral("\r");
     bool endingChosen = false;
     qsizetype start = 0;
+    const QChar *chars = text.constData();
     while (start < text.size()) {
         qsizetype end = start;
-        while (end < text.size() && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r'))
+        while (end < text.size() && chars[end] != QLatin1Char('\n') && chars[end] != QLatin1Char('\r'))
             ++end;
         Line line;
         line.text = text.mid(start, end - start);
         if (end == text.size()) {
             start = end;
         } else {
-            if (text[end] == QLatin1Char('\n'))
-                line.ending = QByteArrayLiteral("\n");
-            else if (end + 1 < text.size() && text[end + 1] == QLatin1Char('\n'))
-                line.ending = QByteArrayLiteral("\r\n");
+            if (chars[end] == QLatin1Char('\n'))
+                line.ending = lf;
+            else if (end + 1 < text.size() && chars[end + 1] == QLatin1Char('\n'))
+                line.ending = crlf;
             else
-                line.ending = QByteArrayLiteral("\r");
+                line.ending = cr;
             start = end + line.ending.size();
             if (!endingChosen) {
                 document.newline_ = line.ending;
                 endingChosen = true;
             }
         }
+        classify(line);
         document.lines_.push_back(std::move(line));
     }
+    document.indexSections();
     return document;
 }
 
@@ -164,6 +199,8 @@ QByteArray IniDocument::toBytes() const
         text += line.text;
         text += QString::fromLatin1(line.ending);
     }
+    if (encoding_ == Encoding::Windows1252Only)
+        return ToWindows1252(text);
     QByteArray bytes;
     bool done = false;
     if (encoding_ == Encoding::Windows1252) {
@@ -179,10 +216,12 @@ QByteArray IniDocument::toBytes() const
     return bytes;
 }
 
-bool IniDocument::load(const QString &path)
+bool IniDocument::load(const QString &path, IniEncoding encoding)
 {
     const QByteArray newline = newline_;
     *this = IniDocument(newline);
+    if (encoding == IniEncoding::Windows1252)
+        encoding_ = Encoding::Windows1252Only;
     QFile file(path);
     if (!file.exists())
         return true;
@@ -191,7 +230,7 @@ bool IniDocument::load(const QString &path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
-    *this = fromBytes(bytes);
+    *this = fromBytes(bytes, encoding);
     if (lines_.empty() || lines_.front().ending.isEmpty())
         newline_ = newline;
     return true;
@@ -199,24 +238,21 @@ bool IniDocument::load(const QString &path)
 
 std::optional<std::pair<int, int>> IniDocument::findSection(const QString &section) const
 {
+    const auto found = sectionAt_.constFind(foldedName(section));
+    if (found == sectionAt_.constEnd())
+        return std::nullopt;
     const int count = int(lines_.size());
-    for (int i = 0; i < count; ++i) {
-        const ParsedLine parsed = parseLine(lines_[size_t(i)].text);
-        if (parsed.kind != LineKind::Section || !sameName(parsed.name, section))
-            continue;
-        int end = i + 1;
-        while (end < count && parseLine(lines_[size_t(end)].text).kind != LineKind::Section)
-            ++end;
-        return std::make_pair(i + 1, end);
-    }
-    return std::nullopt;
+    int end = found.value() + 1;
+    while (end < count && lines_[size_t(end)].kind != Kind::Section)
+        ++end;
+    return std::make_pair(found.value() + 1, end);
 }
 
 int IniDocument::findKey(int begin, int end, const QString &key) const
 {
     for (int i = begin; i < end; ++i) {
-        const ParsedLine parsed = parseLine(lines_[size_t(i)].text);
-        if (parsed.kind == LineKind::Entry && sameName(parsed.name, key))
+        const Line &line = lines_[size_t(i)];
+        if (line.kind == Kind::Entry && sameName(nameOf(line), key))
             return i;
     }
     return -1;
@@ -230,7 +266,8 @@ std::optional<QString> IniDocument::value(const QString &section, const QString 
     const int line = findKey(range->first, range->second, trimBlanks(key));
     if (line < 0)
         return std::nullopt;
-    return parseLine(lines_[size_t(line)].text).value;
+    const Line &entry = lines_[size_t(line)];
+    return entry.text.mid(entry.valueFrom, entry.valueLength);
 }
 
 bool IniDocument::setValue(const QString &sectionName, const QString &keyName, const QString &value)
@@ -248,19 +285,25 @@ bool IniDocument::setValue(const QString &sectionName, const QString &keyName, c
         const int line = findKey(range->first, range->second, key);
         if (line >= 0) {
             // Keep the key as the file spells it.
-            const QString existing = parseLine(lines_[size_t(line)].text).name;
-            lines_[size_t(line)].text = existing + QLatin1Char('=') + value;
+            Line &entry = lines_[size_t(line)];
+            entry.text = nameOf(entry).toString() + QLatin1Char('=') + value;
+            classify(entry);
             return true;
         }
         // After the section's last entry, or right after its header.
         int insertAt = range->first;
         for (int i = range->first; i < range->second; ++i) {
-            if (parseLine(lines_[size_t(i)].text).kind == LineKind::Entry)
+            if (lines_[size_t(i)].kind == Kind::Entry)
                 insertAt = i + 1;
         }
         if (insertAt == int(lines_.size()) && !lines_.empty() && lines_.back().ending.isEmpty())
             lines_.back().ending = newline_;
-        lines_.insert(lines_.begin() + insertAt, Line{key + QLatin1Char('=') + value, newline_});
+        Line added{key + QLatin1Char('=') + value, newline_};
+        classify(added);
+        lines_.insert(lines_.begin() + insertAt, std::move(added));
+        for (int &at : sectionAt_)
+            if (at >= insertAt)
+                ++at;
         return true;
     }
 
@@ -270,20 +313,23 @@ bool IniDocument::setValue(const QString &sectionName, const QString &keyName, c
         if (!trimBlanks(lines_.back().text).isEmpty())
             lines_.push_back(Line{QString(), newline_});
     }
-    lines_.push_back(Line{QLatin1Char('[') + section + QLatin1Char(']'), newline_});
-    lines_.push_back(Line{key + QLatin1Char('=') + value, newline_});
+    Line header{QLatin1Char('[') + section + QLatin1Char(']'), newline_};
+    Line entry{key + QLatin1Char('=') + value, newline_};
+    classify(header);
+    classify(entry);
+    sectionAt_.insert(foldedName(section), int(lines_.size()));
+    lines_.push_back(std::move(header));
+    lines_.push_back(std::move(entry));
     return true;
 }
 
 QStringList IniDocument::sections() const
 {
     QStringList names;
-    for (const Line &line : lines_) {
-        const ParsedLine parsed = parseLine(line.text);
-        if (parsed.kind != LineKind::Section)
-            continue;
-        if (!names.contains(parsed.name, Qt::CaseInsensitive))
-            names.append(parsed.name);
+    for (int i = 0; i < int(lines_.size()); ++i) {
+        const Line &line = lines_[size_t(i)];
+        if (line.kind == Kind::Section && sectionAt_.value(foldedName(nameOf(line)), -1) == i)
+            names.append(nameOf(line).toString());
     }
     return names;
 }
@@ -295,9 +341,12 @@ QStringList IniDocument::keys(const QString &section) const
     if (!range)
         return names;
     for (int i = range->first; i < range->second; ++i) {
-        const ParsedLine parsed = parseLine(lines_[size_t(i)].text);
-        if (parsed.kind == LineKind::Entry && !names.contains(parsed.name, Qt::CaseInsensitive))
-            names.append(parsed.name);
+        const Line &line = lines_[size_t(i)];
+        if (line.kind != Kind::Entry)
+            continue;
+        const QString name = nameOf(line).toString();
+        if (!names.contains(name, Qt::CaseInsensitive))
+            names.append(name);
     }
     return names;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -19,11 +20,24 @@
 //    every other line, comment and line ending as it was.
 // Files are read as UTF-8 when they are valid UTF-8, otherwise as
 // Windows-1252, and are written back in the encoding they came in (UTF-8
-// when a new text cannot be written in Windows-1252).
+// when a new text cannot be written in Windows-1252); files that an
+// instrument or another program reads as Windows-1252 can be held to it
+// (IniEncoding::Windows1252).
 
 // The longest value a reader gets: the private-profile functions are handed
 // a buffer of 255 characters, one of which holds the terminating zero.
 constexpr int IniValueMaxLength = 254;
+
+// How the bytes of a file become text and back.
+enum class IniEncoding : quint8 {
+    // UTF-8 when the bytes are valid UTF-8 (a byte-order mark kept), otherwise
+    // Windows-1252; written back in the encoding they came in.
+    Detect,
+    // Every byte is one Windows-1252 character, whatever the bytes look like,
+    // and every line is written back the same way, byte for byte; a
+    // character Windows-1252 has no byte for is written as "?".
+    Windows1252,
+};
 
 class IniDocument
 {
@@ -31,12 +45,12 @@ public:
     // An empty document; new lines end with `newline`.
     explicit IniDocument(QByteArray newline = QByteArrayLiteral("\r\n"));
 
-    static IniDocument fromBytes(const QByteArray &bytes);
+    static IniDocument fromBytes(const QByteArray &bytes, IniEncoding encoding = IniEncoding::Detect);
     QByteArray toBytes() const;
 
     // Reads `path`. A missing file gives an empty document and true; a file
     // that exists but cannot be read gives false (and an empty document).
-    bool load(const QString &path);
+    bool load(const QString &path, IniEncoding encoding = IniEncoding::Detect);
 
     // The value of the first entry of `key` in the first section named
     // `section`, blanks removed at both ends; nullopt when the section or the
@@ -59,12 +73,21 @@ public:
     int lineCount() const { return int(lines_.size()); }
 
 private:
+    enum class Kind : quint8 { Other, Section, Entry };
     struct Line
     {
         QString text;
         QByteArray ending; // "\r\n", "\n", "\r" or "" (the last line of a file without a final line break)
+        // What the text is, worked out once: the section name or the key
+        // and the value, as ranges of `text` with their blanks left out.
+        Kind kind = Kind::Other;
+        qsizetype nameFrom = 0, nameLength = 0, valueFrom = 0, valueLength = 0;
     };
-    enum class Encoding { Utf8, Windows1252 };
+    enum class Encoding { Utf8, Windows1252, Windows1252Only };
+
+    static void classify(Line &line);
+    static QStringView nameOf(const Line &line);
+    void indexSections();
 
     // Index range [begin, end) of the lines of the first section named
     // `section` (header excluded); nullopt when there is none.
@@ -72,6 +95,8 @@ private:
     int findKey(int begin, int end, const QString &key) const;
 
     std::vector<Line> lines_;
+    // The header line of the first section of each name (names case-folded).
+    QHash<QString, int> sectionAt_;
     QByteArray newline_;
     Encoding encoding_ = Encoding::Utf8;
     bool bom_ = false;

@@ -1404,11 +1404,7 @@ QString DecodeTextBytes(QByteArrayView bytes)
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
-    text.clear();
-    text.reserve(bytes.size());
-    for (char c : bytes)
-        text.append(Windows1252ToChar(static_cast<quint8>(c)));
-    return text;
+    return FromWindows1252(bytes);
 }
 
 } // namespace
@@ -1429,6 +1425,27 @@ quint8 CharToWindows1252(QChar c)
         if (kHigh1252[i] == u)
             return static_cast<quint8>(0x80 + i);
     return 0;
+}
+
+QString FromWindows1252(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out[i] = Windows1252ToChar(static_cast<quint8>(bytes[i]));
+    return text;
+}
+
+QByteArray ToWindows1252(QStringView text)
+{
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char *out = bytes.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const quint8 b = c.unicode() < 0x80 ? quint8(c.unicode()) : CharToWindows1252(c);
+        out[i] = b != 0 || c.unicode() == 0 ? char(b) : '?';
+    }
+    return bytes;
 }
 
 bool IsRtf(QByteArrayView bytes)

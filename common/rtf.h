@@ -91,3 +91,7 @@ QString DecodeText8Bit(QByteArrayView bytes);
 // control of the same number), and the byte of a character (0 when it has none).
 QChar Windows1252ToChar(quint8 byte);
 quint8 CharToWindows1252(QChar c);
+// A whole text the same way: every byte its character, and every character
+// its byte ("?" for a character Windows-1252 has no byte for).
+QString FromWindows1252(QByteArrayView bytes);
+QByteArray ToWindows1252(QStringView text);

@@ -218,6 +218,9 @@ inline constexpr TextKey LastKeyTransfer{{"LastKey", "Transfer"}, "butTFromPX"};
 inline constexpr TextKey LastKeyView{{"LastKey", "View"}, "butVQuickView"};
 inline constexpr TextKey LastKeyReport{{"LastKey", "Report"}, "butRMachineDesc"};
 
+// The manual-points route file last opened in the route view (its full path).
+inline constexpr TextKey ManualRoute{{"ManualRoute", "ManualRoute"}, "", true};
+
 // The balancer transfer window: the chosen port (its name; a number written by
 // older versions is the list position), the collector kind, and device paths
 // offered as serial ports besides the system's (";" between them).

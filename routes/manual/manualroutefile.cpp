@@ -31,21 +31,6 @@ QString Padded(const QString &text, qsizetype width)
     return text.leftJustified(width, QLatin1Char(' '), true);
 }
 
-QByteArray Windows1252(const QString &text)
-{
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80) {
-            bytes.append(char(c.unicode()));
-            continue;
-        }
-        const quint8 b = CharToWindows1252(c);
-        bytes.append(b != 0 ? char(b) : '?');
-    }
-    return bytes;
-}
-
 // A whole number of the header as the private-profile reader gives it.
 std::optional<qint32> HeaderInteger(const IniDocument &file, const QString &key)
 {
@@ -60,6 +45,30 @@ QString FileMessage(const QString &path, const QString &why)
 }
 
 } // namespace
+
+QString ManualRouteRecordSection(qint32 number)
+{
+    return RecordSection(number);
+}
+
+bool IsManualRouteFileType(const IniDocument &file)
+{
+    return ReadIniValue(file, kHeader, QStringLiteral("FileType"), QStringLiteral("0")).trimmed().toUpper()
+           == QLatin1String("MPR");
+}
+
+std::optional<qint32> ManualRouteRecords(const IniDocument &file)
+{
+    const auto records = HeaderInteger(file, QStringLiteral("Records"));
+    if (!records || *records < 0 || *records > 32767)
+        return std::nullopt;
+    return records;
+}
+
+QString ManualRouteFileMessage(const QString &path, const QString &why)
+{
+    return FileMessage(path, why);
+}
 
 QString Format4(qint32 number)
 {
@@ -85,15 +94,23 @@ bool IsDecimalComma(const QLocale &locale)
     return !ok || local != 12.4;
 }
 
-std::optional<float> CsngE(const QString &text)
+std::optional<double> CdblE(const QString &text)
 {
     QString t = text.trimmed();
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
-    const float value = QLocale::c().toFloat(t, &ok);
+    const double value = QLocale::c().toDouble(t, &ok);
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+std::optional<float> CsngE(const QString &text)
+{
+    const auto value = CdblE(text);
+    if (!value || !std::isfinite(float(*value)))
+        return std::nullopt;
+    return float(*value);
 }
 
 std::optional<float> MeasuredValueOf(const QString &text, bool *ok)
@@ -218,7 +235,7 @@ QByteArray ManualRouteFileBytes(const ManualRouteFileHeader &header, const QList
     }
     QByteArray bytes;
     for (const QString &line : lines)
-        bytes += Windows1252(line) + QByteArrayLiteral("\r\n");
+        bytes += ToWindows1252(line) + QByteArrayLiteral("\r\n");
     return bytes;
 }
 
@@ -255,12 +272,11 @@ ManualRouteFileInfo GetRouteFileInfoManual(const QString &path, qint32 databaseI
     if (path.trimmed().isEmpty())
         return info;
     IniDocument file;
-    if (!QFileInfo(path).isFile() || !file.load(path)) {
+    if (!QFileInfo(path).isFile() || !file.load(path, IniEncoding::Windows1252)) {
         info.Status = ManualRouteFileStatus::ReadError;
         return info;
     }
-    if (ReadIniValue(file, kHeader, QStringLiteral("FileType"), QStringLiteral("0")).trimmed().toUpper()
-        != QLatin1String("MPR"))
+    if (!IsManualRouteFileType(file))
         return info;
     const auto id = HeaderInteger(file, QStringLiteral("DatabaseID"));
     if (!id) {
@@ -277,8 +293,8 @@ ManualRouteFileInfo GetRouteFileInfoManual(const QString &path, qint32 databaseI
         info.Status = ManualRouteFileStatus::BadTime;
         return info;
     }
-    const auto records = HeaderInteger(file, QStringLiteral("Records"));
-    if (!records || *records < 0 || *records > 32767) {
+    const auto records = ManualRouteRecords(file);
+    if (!records) {
         info.Status = ManualRouteFileStatus::ReadError;
         return info;
     }
@@ -312,7 +328,7 @@ ManualRouteImport ImportManualRouteFile(DbConnection &db, const QString &path, q
         return result;
     }
     IniDocument file;
-    if (!file.load(path)) {
+    if (!file.load(path, IniEncoding::Windows1252)) {
         result.Message = FileMessage(path, cannotOpen);
         return result;
     }

@@ -35,6 +35,9 @@ bool IsDecimalComma(const QLocale &locale = QLocale());
 // text is read with "." whatever the locale (12,4 and 12.4 give 12.4).
 // nullopt when it is then no number (1,234.5), empty or not finite.
 std::optional<float> CsngE(const QString &text);
+// The same number as a double (rounding a typed value to its decimals works
+// on the number typed, not on its nearest float).
+std::optional<double> CdblE(const QString &text);
 
 // The measured value of an ActualValue text: nullopt for a text that is
 // empty or reads as -99 (in any notation: "-99", "-99.00", "-99,0"). A text
@@ -89,6 +92,16 @@ enum class ManualRouteWrite { Written, NoPoints, Failed };
 ManualRouteWrite WriteManualRouteFile(DbConnection &db, const ManualRouteFileHeader &header, const QString &path,
                                       qint32 *records = nullptr,
                                       const std::function<void(qint32, qint32)> &step = {});
+
+// The section of record `number`: "Record" and the number as Format4 gives it.
+QString ManualRouteRecordSection(qint32 number);
+// What every reader of the file checks first: the header's FileType reads
+// "MPR" (blanks and case aside), and its Records is a whole number from 0 to
+// 32767 (nullopt otherwise).
+bool IsManualRouteFileType(const IniDocument &file);
+std::optional<qint32> ManualRouteRecords(const IniDocument &file);
+// A message about the file: "File ", the path, a line break and `why`.
+QString ManualRouteFileMessage(const QString &path, const QString &why);
 
 // The identity check of a file before its import.
 enum class ManualRouteFileStatus : quint8 { Usable = 0, ReadError = 2, BadDate = 4, BadTime = 5, NotUsable = 99 };

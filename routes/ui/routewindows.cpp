@@ -7,6 +7,7 @@
 #include "routes/manual/ui/frmMESetting.h"
 #include "routes/manual/ui/frmMETransfer.h"
 #include "routes/manual/ui/frmMETrend.h"
+#include "routes/manual/ui/frmMainViewRoute.h"
 #include "routes/ui/frmRouteSettingBRISEL.h"
 #include "routes/ui/frmTremoRouteSetting.h"
 #include "routes/ui/frmRouteEdit.h"
@@ -67,6 +68,7 @@ void RegisterRouteCommands()
     RegisterCommand(QStringLiteral("ShowInspectionCodes"), std::function<void()>(ShowInspectionCodes));
     RegisterCommand(QStringLiteral("ShowManualEntryTransfer"), std::function<void()>(ShowManualEntryTransfer));
     RegisterCommand(QStringLiteral("ExternalToFile"), std::function<void()>(ShowExternalParam));
+    RegisterCommand(QStringLiteral("ShowManualPointRoute"), std::function<void()>(ShowManualPointRoute));
     ProvideCollectionSettingPanels();
     RegisterManualEntryTrend();
     ProvideManualSettingPanel();

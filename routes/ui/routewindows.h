@@ -3,7 +3,8 @@
 // The openers of the route windows ("ShowRouteEdit", "ShowFilterEdit",
 // "ShowRouteFilter", "ShowInspectionCodes", the manual entry window's
 // "ShowManualEntryTransfer", the external parameters window's
-// "ExternalToFile") and the collection settings windows of the
+// "ExternalToFile", the manual-points route view's "ShowManualPointRoute")
+// and the collection settings windows of the
 // Brisel meter and the Tremo K8 and K9 collectors as settings
 // panels (SettingsPanels of common/capabilities.h) of the hierarchy and
 // route editors, and the manual-entry trend window's services

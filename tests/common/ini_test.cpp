@@ -206,3 +206,59 @@ TEST(IniDocument, ListsSectionsAndKeysInFileOrder)
                            QStringLiteral("Quoted"), QStringLiteral("Single")}));
     EXPECT_EQ(doc.toBytes(), kSample);
 }
+
+// Held to Windows-1252, every byte is a character and every line is written
+// back byte for byte, also bytes that would read as UTF-8 or that
+// Windows-1252 leaves undefined; a new text goes in as Windows-1252.
+TEST(IniWrite, AFileHeldToWindows1252KeepsItsBytes)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray before;
+        const char *value; // written as key y of [A] (UTF-8 here)
+        QByteArray after;
+        const char *read;  // what key x of [A] reads as (UTF-8 here)
+    } cases[] = {
+        {"looks like utf-8", "[A]\r\nx=\xC3\xA9\r\n", "\xC3\xA9", "[A]\r\nx=\xC3\xA9\r\ny=\xE9\r\n", "\xC3\x83\xC2\xA9"},
+        {"undefined bytes", "[A]\r\nx=\x81\x8D\x9D\r\n", "\xE2\x82\xAC", "[A]\r\nx=\x81\x8D\x9D\r\ny=\x80\r\n",
+         "\xC2\x81\xC2\x8D\xC2\x9D"},
+        {"byte-order mark", "\xEF\xBB\xBF[B]\nx=1\n[A]\nx=2\n", "1", "\xEF\xBB\xBF[B]\nx=1\n[A]\nx=2\ny=1\n", "2"},
+        {"no byte for it", "[A]\nx=1\n", "\xCE\xA9", "[A]\nx=1\ny=?\n", "1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        IniDocument document = IniDocument::fromBytes(c.before, IniEncoding::Windows1252);
+        EXPECT_EQ(document.toBytes(), c.before);
+        EXPECT_EQ(ReadIniValue(document, QStringLiteral("A"), QStringLiteral("x"), QString()), QString::fromUtf8(c.read));
+        ASSERT_TRUE(document.setValue(QStringLiteral("A"), QStringLiteral("y"), QString::fromUtf8(c.value)));
+        EXPECT_EQ(document.toBytes(), c.after);
+
+        const QString path = writeFile(QStringLiteral("held.ini"), c.before);
+        IniDocument loaded;
+        ASSERT_TRUE(loaded.load(path, IniEncoding::Windows1252));
+        ASSERT_TRUE(loaded.setValue(QStringLiteral("A"), QStringLiteral("y"), QString::fromUtf8(c.value)));
+        ASSERT_TRUE(SaveIniDocument(loaded, path));
+        EXPECT_EQ(readFile(path), c.after);
+    }
+}
+
+// Sections are found by name however many there are, and keys added in the
+// middle of the file leave the sections after them where they are.
+TEST(IniDocument, ManySectionsStayFoundAfterKeysAreAdded)
+{
+    QByteArray bytes;
+    for (int i = 1; i <= 300; ++i)
+        bytes += "[S" + QByteArray::number(i) + "]\nk=" + QByteArray::number(i) + "\n";
+    bytes += "[s7]\nk=shadowed\n";
+    IniDocument document = IniDocument::fromBytes(bytes);
+    for (int i : {2, 150, 299})
+        ASSERT_TRUE(document.setValue(QStringLiteral("S%1").arg(i), QStringLiteral("added"), QStringLiteral("x")));
+    ASSERT_TRUE(document.setValue(QStringLiteral("New"), QStringLiteral("k"), QStringLiteral("n")));
+    for (int i = 1; i <= 300; ++i)
+        ASSERT_EQ(document.value(QStringLiteral("s%1").arg(i), QStringLiteral("K")), QString::number(i)) << i;
+    EXPECT_EQ(document.value(QStringLiteral("S150"), QStringLiteral("added")), QStringLiteral("x"));
+    EXPECT_EQ(document.value(QStringLiteral("new"), QStringLiteral("k")), QStringLiteral("n"));
+    EXPECT_EQ(document.sections().size(), 301);
+    EXPECT_EQ(document.keys(QStringLiteral("S299")), (QStringList{QStringLiteral("k"), QStringLiteral("added")}));
+}

@@ -116,6 +116,7 @@ bool GrabManualEntry(QWidget *main, const QStringList &paths, const std::functio
 bool GrabManualTrend(const QStringList &paths, const std::function<bool(const QString &)> &grab); // metrendshots.cpp
 bool GrabManualSettings(const QStringList &paths, const std::function<bool(const QString &)> &grab);
 bool GrabExternalParam(const QStringList &paths, const std::function<bool(const QString &)> &grab); // extparamshots.cpp
+bool GrabManualRouteView(QWidget *main, const QStringList &paths, const std::function<bool(const QString &)> &grab);
 
 int main(int argc, char **argv)
 {
@@ -158,6 +159,8 @@ int main(int argc, char **argv)
         return [&] { const bool ok = GrabManualSettings(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--extparam")) // window.png [form.png] (extparamshots.cpp)
         return [&] { const bool ok = GrabExternalParam(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
+    if (args.at(1) == QLatin1String("--mroute")) // route view [route info] (mrouteshots.cpp)
+        return [&] { const bool ok = GrabManualRouteView(main, args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--routes")) // route editor, K9 settings
         return RunRouteShots(main, args.mid(2));
     if (args.at(1) == QLatin1String("--bands")) // band view with list, band trend

@@ -1,0 +1,276 @@
+#include "routes/manual/manualroute.h"
+
+#include "common/formats.h"
+#include "common/ini.h"
+#include "routes/manual/manualroutefile.h"
+
+#include <QFileInfo>
+#include <QLocale>
+
+#include <optional>
+
+namespace {
+
+const QString kHeader = QStringLiteral("Header");
+
+QString Fixed64(const QString &text)
+{
+    return text.leftJustified(64, QLatin1Char(' '), true);
+}
+
+QString WithDecimalSign(QString text)
+{
+    if (ModManualRoute().DecimalComma)
+        text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return text;
+}
+
+// Writes one key into the open file: read anew (another program may have
+// changed it since), the key set in place, the whole written beside it and
+// renamed over it.
+bool WriteRouteKey(const QString &section, const QString &key, const QString &value)
+{
+    const QString path = ModManualRoute().ManualRoutePath.trimmed();
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+    IniDocument file;
+    if (!file.load(path, IniEncoding::Windows1252) || !file.setValue(section, key, value))
+        return false;
+    return SaveIniDocument(file, path);
+}
+
+QString NotANumber(qint32 record, const QString &key, const QString &text)
+{
+    return QStringLiteral("Record %1: %2 = \"%3\" is not a number.").arg(record).arg(key, text);
+}
+
+} // namespace
+
+ManualRouteRecord *ManualRouteState::Record(qint32 n)
+{
+    if (n < 1 || n > RouteRecords.size())
+        return nullptr;
+    return &RouteRecords[n - 1];
+}
+
+ManualRouteState &ModManualRoute()
+{
+    static ManualRouteState state;
+    return state;
+}
+
+quint8 CheckManualRouteFile(const QString &path, qint16 &records)
+{
+    if (path.trimmed().isEmpty())
+        return 2;
+    IniDocument file;
+    if (!QFileInfo(path).isFile() || !file.load(path, IniEncoding::Windows1252))
+        return 2;
+    if (!IsManualRouteFileType(file))
+        return 99;
+    const auto count = ManualRouteRecords(file);
+    if (!count)
+        return 3;
+    records = qint16(*count);
+    return 0;
+}
+
+ManualRouteLoad LoadManualRouteFile()
+{
+    ManualRouteState &state = ModManualRoute();
+    ManualRouteLoad result;
+    const QString path = state.ManualRoutePath.trimmed();
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return result;
+    IniDocument file;
+    if (!file.load(path, IniEncoding::Windows1252)) {
+        result.Message = ManualRouteFileMessage(path, QStringLiteral("cannot be opened!"));
+        return result;
+    }
+    const auto read = [&file](const QString &section, const QString &key, const QString &defaultValue) {
+        return ReadIniValue(file, section, key, defaultValue);
+    };
+
+    ManualRouteHeader header;
+    const auto date = ParseRouteDate(read(kHeader, QStringLiteral("Date"), QString()));
+    if (!date) {
+        result.Message = ManualRouteFileMessage(path, QStringLiteral("Measurement date missing or invalid!"));
+        return result;
+    }
+    const auto time = ParseRouteTime(read(kHeader, QStringLiteral("Time"), QString()));
+    if (!time) {
+        result.Message = ManualRouteFileMessage(path, QStringLiteral("Measurement time missing or invalid!"));
+        return result;
+    }
+    header.Date = *date;
+    header.Time = *time;
+    header.RouteName = Fixed64(read(kHeader, QStringLiteral("RouteName"), QString()));
+    header.Records = state.RouteRecordCount;
+    header.DatabaseID = read(kHeader, QStringLiteral("DatabaseID"), QString());
+    header.DataBaseName = Fixed64(read(kHeader, QStringLiteral("DataBaseName"), QString()));
+    header.RouteID = read(kHeader, QStringLiteral("RouteID"), QString());
+
+    // Every record is read before anything is kept or written: a value that
+    // is no number leaves the state and the file as they were.
+    const QString marker = MissingKeyMarker();
+    const QString unknown = QStringLiteral("(unknown)");
+    QList<ManualRouteRecord> records;
+    bool repaired = false;
+    for (qint32 i = 1; i <= header.Records; ++i) {
+        const QString section = ManualRouteRecordSection(i);
+        const auto key = [&](const char *name) { return read(section, QString::fromLatin1(name), marker); };
+        const auto writeBack = [&](const char *name, const char *value) {
+            repaired = file.setValue(section, QString::fromLatin1(name), QString::fromLatin1(value)) || repaired;
+        };
+        ManualRouteRecord r;
+        const auto name = [&](const char *keyName) {
+            const QString text = key(keyName);
+            if (text != marker)
+                return text;
+            r.Wrong = true;
+            return unknown;
+        };
+        r.Plant = name("Plant");
+        r.Machine = name("Machine");
+        const QString pointId = key("PointID");
+        if (pointId == marker || pointId.isEmpty()) {
+            writeBack("PointID", "0");
+        } else {
+            bool ok = false;
+            r.PointID = pointId.toInt(&ok);
+            if (!ok) {
+                result.Message = ManualRouteFileMessage(path, NotANumber(i, QStringLiteral("PointID"), pointId));
+                return result;
+            }
+        }
+        r.Corrupted = r.PointID == 0;
+        r.Point = name("Point");
+
+        const QString last = key("LastValue");
+        if (last == marker) {
+            r.Wrong = true;
+            writeBack("LastValue", "-1");
+        } else if (!last.isEmpty()) {
+            const auto value = CsngE(last);
+            if (!value) {
+                result.Message = ManualRouteFileMessage(path, NotANumber(i, QStringLiteral("LastValue"), last));
+                return result;
+            }
+            r.LastValue = *value;
+        }
+        const QString actual = key("ActualValue");
+        if (actual == marker) {
+            r.Wrong = true;
+            writeBack("ActualValue", "-99");
+        } else {
+            bool ok = true;
+            const auto measured = MeasuredValueOf(actual, &ok);
+            if (!ok) {
+                result.Message = ManualRouteFileMessage(path, NotANumber(i, QStringLiteral("ActualValue"), actual));
+                return result;
+            }
+            if (measured)
+                r.ActualValue = *measured;
+        }
+        r.Measured = r.ActualValue != UnmeasuredValue ? 1 : 0;
+        r.Unit = key("Unit");
+        if (r.Unit == marker) {
+            r.Wrong = true;
+            r.Unit = QStringLiteral("?");
+        }
+        r.UserComments = key("UserComments");
+        records << r;
+    }
+    // The keys filled in go into the file in one write; a file that cannot
+    // be written is still shown (each entry then reports its own failure).
+    if (repaired)
+        SaveIniDocument(file, path);
+    state.RouteHeader = header;
+    state.RouteRecords = records;
+    result.Loaded = true;
+    return result;
+}
+
+RouteEntry SaveRouteValue(qint32 n, const QString &typed)
+{
+    ManualRouteRecord *record = ModManualRoute().Record(n);
+    const auto value = CdblE(typed);
+    if (!record || !value)
+        return RouteEntry::NotANumber;
+    const auto rounded = CsngE(FormatNumber(*value, 2));
+    if (!rounded)
+        return RouteEntry::NotANumber;
+    if (*rounded == UnmeasuredValue)
+        return RouteEntry::Unmeasured;
+    if (record->Measured == 1 && record->ActualValue == *rounded)
+        return RouteEntry::Unchanged;
+    const QString text = WithDecimalSign(QLocale::c().toString(double(*rounded), 'g', 7));
+    if (!WriteRouteKey(ManualRouteRecordSection(n), QStringLiteral("ActualValue"), text))
+        return RouteEntry::NotWritten;
+    record->ActualValue = *rounded;
+    record->Measured = 1;
+    return RouteEntry::Stored;
+}
+
+RouteEntry SaveRouteComment(qint32 n, const QString &text)
+{
+    ManualRouteRecord *record = ModManualRoute().Record(n);
+    if (!record || record->UserComments == MissingKeyMarker())
+        return RouteEntry::NoComment;
+    if (record->UserComments == text)
+        return RouteEntry::Unchanged;
+    // One line: the file's lines end the key.
+    QString line = text;
+    line.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    line.truncate(255);
+    if (!WriteRouteKey(ManualRouteRecordSection(n), QStringLiteral("UserComments"), line))
+        return RouteEntry::NotWritten;
+    record->UserComments = text;
+    return RouteEntry::Stored;
+}
+
+RouteEntry SaveRouteDate(const QDate &date)
+{
+    if (!date.isValid())
+        return RouteEntry::NotANumber;
+    const QString text = QStringLiteral("%1/%2/%3")
+                             .arg(PadTwoDigits(QString::number(date.year())), PadTwoDigits(QString::number(date.month())),
+                                  PadTwoDigits(QString::number(date.day())));
+    if (!WriteRouteKey(kHeader, QStringLiteral("Date"), text))
+        return RouteEntry::NotWritten;
+    ModManualRoute().RouteHeader.Date = date;
+    return RouteEntry::Stored;
+}
+
+RouteEntry SaveRouteTime(const QString &typed)
+{
+    const auto time = ParseRouteTime(typed);
+    if (!time)
+        return RouteEntry::NotANumber;
+    if (!WriteRouteKey(kHeader, QStringLiteral("Time"), typed.trimmed()))
+        return RouteEntry::NotWritten;
+    ModManualRoute().RouteHeader.Time = *time;
+    return RouteEntry::Stored;
+}
+
+QString ShownRouteValue(float value)
+{
+    return WithDecimalSign(FormatNumber(double(value), 2));
+}
+
+ManualRouteCounts CountManualRoute()
+{
+    ManualRouteCounts counts;
+    ManualRouteState &state = ModManualRoute();
+    for (qint32 n = 1; n <= state.RouteHeader.Records; ++n) {
+        const ManualRouteRecord *r = state.Record(n);
+        if (!r)
+            break;
+        counts.Measured += r->Measured == 1 ? 1 : 0;
+        counts.Wrong += r->Wrong ? 1 : 0;
+        counts.Corrupted += r->Corrupted ? 1 : 0;
+    }
+    return counts;
+}

@@ -1,0 +1,534 @@
+#include "common/usersettings.h"
+#include "routes/manual/manualroute.h"
+#include "routes/manual/manualroutefile.h"
+#include "routes/manual/ui/frmInfoManualRoute.h"
+#include "routes/manual/ui/frmMainViewRoute.h"
+#include "testfolder.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A filled-in route file as the route export writes it, in Windows-1252
+// (ü is \xFC, ° \xB0, € \x80): record 2 takes no comment, record 3 has no
+// section at all, record 4 is of a point that is gone (PointID 0).
+const QByteArray kRoute = "[Header]\r\n"
+                          "FileType = MPR\r\n"
+                          "DatabaseID = 7\r\n"
+                          "DataBaseName = Plant data\r\n"
+                          "RouteID = 3\r\n"
+                          "RouteName = Weekly rounds\r\n"
+                          "Records = 4\r\n"
+                          "*-------------------------\r\n"
+                          "* Date format: yyyy/mm/dd\r\n"
+                          "Date = 2024/3/5\r\n"
+                          "* Time format: hh:mm:ss\r\n"
+                          "Time = 9:5\r\n"
+                          "\r\n"
+                          "[Record0001]\r\n"
+                          "PointID =   11\r\n"
+                          "Plant =     Kraftwerk S\xFC" "d\r\n"
+                          "Machine =   K\xFChlwasserpumpe\r\n"
+                          "Point =     Lager\xF6l\r\n"
+                          "Unit =      \xB0" "C\r\n"
+                          "LastValue = 12,5\r\n"
+                          "* Fill the measurement result\r\n"
+                          "ActualValue = -99\r\n"
+                          "* User comments for machine: K\xFChlwasserpumpe\r\n"
+                          "UserComments = \r\n"
+                          "\r\n"
+                          "[Record0002]\r\n"
+                          "PointID = 12\r\n"
+                          "Plant = Kraftwerk S\xFC" "d\r\n"
+                          "Machine = K\xFChlwasserpumpe\r\n"
+                          "Point = Druck\r\n"
+                          "Unit = bar\r\n"
+                          "LastValue = -1\r\n"
+                          "ActualValue = 3.25\r\n"
+                          "\r\n"
+                          "[Record0004]\r\n"
+                          "PointID = 0\r\n"
+                          "Plant = Kraftwerk S\xFC" "d\r\n"
+                          "Machine = L\xFC" "fter\r\n"
+                          "Point = Strom\r\n"
+                          "Unit = \x80/h\r\n"
+                          "LastValue = 7.5\r\n"
+                          "ActualValue = -99.00\r\n"
+                          "UserComments = Riemen pr\xFC" "fen\r\n";
+
+// What reading adds: the missing record's section with its three numbers.
+const QByteArray kRecord3 = "\r\n[Record0003]\r\nPointID=0\r\nLastValue=-1\r\nActualValue=-99\r\n";
+
+QByteArray ReadBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// The lines of `after` that differ from those of `before` (same line count).
+QList<QByteArray> ChangedLines(const QByteArray &before, const QByteArray &after)
+{
+    const QList<QByteArray> a = before.split('\n'), b = after.split('\n');
+    EXPECT_EQ(a.size(), b.size());
+    QList<QByteArray> changed;
+    for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (a[i] != b[i])
+            changed << b[i].trimmed();
+    return changed;
+}
+
+class ManualRouteTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ModManualRoute() = ManualRouteState{};
+        path = TestScratchFolder(QStringLiteral("mpr")) + QStringLiteral("/weekly.mpr");
+        WriteBytes(path, kRoute);
+    }
+    void TearDown() override { ModManualRoute() = ManualRouteState{}; }
+    ManualRouteLoad Load(qint16 records = 4)
+    {
+        ModManualRoute().ManualRoutePath = path;
+        ModManualRoute().RouteRecordCount = records;
+        return LoadManualRouteFile();
+    }
+    QString path;
+};
+
+TEST(ManualRouteNumbers, PaddingAndTheDecimalSeparatorTest)
+{
+    const struct
+    {
+        qint16 n;
+        const char *text;
+    } records[] = {{0, "0000"}, {1, "0001"}, {42, "0042"}, {999, "0999"}, {1000, "1000"}, {12345, "12345"}, {32767, "32767"}};
+    for (const auto &c : records)
+        EXPECT_EQ(PadRecordNumber(c.n), QLatin1String(c.text)) << c.n;
+
+    const struct
+    {
+        const char *in, *out;
+    } two[] = {{"7", "07"}, {" 7 ", "07"}, {"0", "00"}, {"12", "12"}, {"2024", "2024"}, {"", ""}, {"x", "0x"}};
+    for (const auto &c : two)
+        EXPECT_EQ(PadTwoDigits(QString::fromUtf8(c.in)), QLatin1String(c.out)) << c.in;
+
+    const struct
+    {
+        QLocale locale;
+        bool comma;
+    } locales[] = {{QLocale::c(), false},
+                   {QLocale(QLocale::English, QLocale::UnitedStates), false},
+                   {QLocale(QLocale::German, QLocale::Germany), true},
+                   {QLocale(QLocale::French, QLocale::France), true},
+                   {QLocale(QLocale::German, QLocale::Switzerland), false}};
+    for (const auto &c : locales)
+        EXPECT_EQ(IsDecimalComma(c.locale), c.comma) << c.locale.name().toStdString();
+}
+
+TEST_F(ManualRouteTest, EveryRecordIsReadAndMissingKeysAreFilledIn)
+{
+    const ManualRouteLoad load = Load();
+    ASSERT_TRUE(load.Loaded) << load.Message.toStdString();
+    const ManualRouteHeader &h = ModManualRoute().RouteHeader;
+    EXPECT_EQ(h.DatabaseID, QStringLiteral("7"));
+    EXPECT_EQ(h.DataBaseName, QStringLiteral("Plant data").leftJustified(64));
+    EXPECT_EQ(h.RouteID, QStringLiteral("3"));
+    EXPECT_EQ(h.RouteName, QStringLiteral("Weekly rounds").leftJustified(64));
+    EXPECT_EQ(h.Records, 4);
+    EXPECT_EQ(h.Date, QDate(2024, 3, 5));
+    EXPECT_EQ(h.Time, QTime(9, 5));
+
+    const QString marker = MissingKeyMarker();
+    const struct
+    {
+        QString plant, machine;
+        qint32 pointId;
+        QString point;
+        float last, actual;
+        QString unit, comments;
+        quint8 measured;
+        bool wrong, corrupted;
+    } expected[] = {
+        {QStringLiteral("Kraftwerk Süd"), QStringLiteral("Kühlwasserpumpe"), 11, QStringLiteral("Lageröl"), 12.5f, -99,
+         QStringLiteral("°C"), QString(), 0, false, false},
+        {QStringLiteral("Kraftwerk Süd"), QStringLiteral("Kühlwasserpumpe"), 12, QStringLiteral("Druck"), -1, 3.25f,
+         QStringLiteral("bar"), marker, 1, false, false},
+        {QStringLiteral("(unknown)"), QStringLiteral("(unknown)"), 0, QStringLiteral("(unknown)"), -1, -99,
+         QStringLiteral("?"), marker, 0, true, true},
+        {QStringLiteral("Kraftwerk Süd"), QStringLiteral("Lüfter"), 0, QStringLiteral("Strom"), 7.5f, -99,
+         QStringLiteral("€/h"), QStringLiteral("Riemen prüfen"), 0, false, true},
+    };
+    ASSERT_EQ(ModManualRoute().RouteRecords.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i + 1);
+        const ManualRouteRecord &r = *ModManualRoute().Record(i + 1);
+        const auto &e = expected[i];
+        EXPECT_EQ(r.Plant, e.plant);
+        EXPECT_EQ(r.Machine, e.machine);
+        EXPECT_EQ(r.PointID, e.pointId);
+        EXPECT_EQ(r.Point, e.point);
+        EXPECT_EQ(r.LastValue, e.last);
+        EXPECT_EQ(r.ActualValue, e.actual);
+        EXPECT_EQ(r.Unit, e.unit);
+        EXPECT_EQ(r.UserComments, e.comments);
+        EXPECT_EQ(r.Measured, e.measured);
+        EXPECT_EQ(r.Wrong, e.wrong);
+        EXPECT_EQ(r.Corrupted, e.corrupted);
+    }
+    // Only the missing section is added; every other byte stays.
+    EXPECT_EQ(ReadBytes(path), kRoute + kRecord3);
+    const ManualRouteCounts counts = CountManualRoute();
+    EXPECT_EQ(counts.Measured, 1);
+    EXPECT_EQ(counts.Wrong, 1);
+    EXPECT_EQ(counts.Corrupted, 2);
+
+    // A second reading finds nothing to fill in; no records is an empty route.
+    ASSERT_TRUE(Load().Loaded);
+    EXPECT_EQ(ReadBytes(path), kRoute + kRecord3);
+    ASSERT_TRUE(Load(0).Loaded);
+    EXPECT_TRUE(ModManualRoute().RouteRecords.isEmpty());
+}
+
+TEST_F(ManualRouteTest, ABadFileIsNamedAndNeitherTheStateNorTheFileChange)
+{
+    ASSERT_TRUE(Load().Loaded);
+    const QByteArray repaired = ReadBytes(path);
+    const struct
+    {
+        const char *name;
+        QByteArray from, to;
+        const char *message;
+    } cases[] = {
+        {"bad date", "Date = 2024/3/5", "Date = 2011/13/45", "date"},
+        {"no date", "Date = 2024/3/5\r\n", "", "date"},
+        {"bad time", "Time = 9:5", "Time = 25:99", "time"},
+        {"empty time", "Time = 9:5", "Time =", "time"},
+        {"a value that is no number", "ActualValue = 3.25", "ActualValue = abc", "Record 2: ActualValue = \"abc\""},
+        {"a last value that is no number", "LastValue = 7.5", "LastValue = abc", "Record 4: LastValue"},
+        {"a point that is no number", "PointID =   11", "PointID = x1", "Record 1: PointID"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = repaired;
+        bytes.replace(c.from, c.to);
+        WriteBytes(path, bytes);
+        const ManualRouteLoad load = Load();
+        EXPECT_FALSE(load.Loaded);
+        EXPECT_TRUE(load.Message.contains(path)) << load.Message.toStdString();
+        EXPECT_TRUE(load.Message.contains(QLatin1String(c.message))) << load.Message.toStdString();
+        EXPECT_EQ(ReadBytes(path), bytes);
+        // The records read before are still the ones held.
+        EXPECT_EQ(ModManualRoute().Record(2)->ActualValue, 3.25f);
+        EXPECT_EQ(ModManualRoute().RouteHeader.Date, QDate(2024, 3, 5));
+    }
+}
+
+TEST_F(ManualRouteTest, EnteredValuesTakeEitherSeparatorAndMinus99IsRefused)
+{
+    ASSERT_TRUE(Load().Loaded);
+    const struct
+    {
+        bool comma;
+        const char *typed;
+        RouteEntry result;
+        const char *written; // the key's line afterwards
+        const char *shown;
+    } cases[] = {
+        {false, "12,5", RouteEntry::Stored, "ActualValue=12.5", "12.50"},
+        {true, "12.5", RouteEntry::Unchanged, "ActualValue=12.5", "12,50"},
+        {true, "7.25", RouteEntry::Stored, "ActualValue=7,25", "7,25"},
+        {false, "3.456", RouteEntry::Stored, "ActualValue=3.46", "3.46"},
+        {false, "2.675", RouteEntry::Stored, "ActualValue=2.68", "2.68"}, // rounded as typed, not as its float
+        {false, "-0.005", RouteEntry::Stored, "ActualValue=-0.01", "-0.01"},
+        {false, "-99", RouteEntry::Unmeasured, "ActualValue=-0.01", "-0.01"},
+        {false, "-99,004", RouteEntry::Unmeasured, "ActualValue=-0.01", "-0.01"},
+        {false, "abc", RouteEntry::NotANumber, "ActualValue=-0.01", "-0.01"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        ModManualRoute().DecimalComma = c.comma;
+        EXPECT_EQ(SaveRouteValue(1, QString::fromUtf8(c.typed)), c.result);
+        EXPECT_TRUE(ReadBytes(path).contains(QByteArray(c.written) + "\r\n"));
+        EXPECT_EQ(ShownRouteValue(ModManualRoute().Record(1)->ActualValue), QLatin1String(c.shown));
+        EXPECT_EQ(ModManualRoute().Record(1)->Measured, 1);
+    }
+    // Read back with the other separator, the value is the same.
+    ModManualRoute().DecimalComma = true;
+    ASSERT_EQ(SaveRouteValue(2, QStringLiteral("4,5")), RouteEntry::Stored);
+    ASSERT_TRUE(Load().Loaded);
+    EXPECT_EQ(ModManualRoute().Record(2)->ActualValue, 4.5f);
+
+    // A comment goes on one line, cut to 255 characters; a record without one takes none.
+    const QString longComment = QString(200, QLatin1Char('a')) + QStringLiteral("\r\n") + QString(100, QLatin1Char('b'));
+    EXPECT_EQ(SaveRouteComment(1, longComment), RouteEntry::Stored);
+    EXPECT_TRUE(ReadBytes(path).contains(
+        "UserComments=" + QByteArray(200, 'a') + ' ' + QByteArray(54, 'b') + "\r\n"));
+    EXPECT_EQ(ModManualRoute().Record(1)->UserComments, longComment);
+    EXPECT_EQ(SaveRouteComment(2, QStringLiteral("x")), RouteEntry::NoComment);
+    EXPECT_EQ(SaveRouteTime(QStringLiteral("25:99")), RouteEntry::NotANumber);
+    EXPECT_EQ(SaveRouteTime(QStringLiteral("8:5")), RouteEntry::Stored);
+    EXPECT_TRUE(ReadBytes(path).contains("\r\nTime=8:5\r\n"));
+
+    // A file that can no longer be written changes nothing in memory.
+    QFile::remove(path);
+    EXPECT_EQ(SaveRouteValue(1, QStringLiteral("5")), RouteEntry::NotWritten);
+    EXPECT_EQ(ModManualRoute().Record(1)->ActualValue, -0.01f);
+}
+
+class RouteViewTest : public ManualRouteTest
+{
+protected:
+    void SetUp() override
+    {
+        ManualRouteTest::SetUp();
+        view = std::make_unique<frmMainViewRoute>();
+        view->ShowMessage = [this](const QString &text) { messages << text; };
+        view->ChooseRouteFile = [this](const QString &, const QString &) { return chosen; };
+        view->ChooseDate = [this](const QDate &start) { return pickedDate.isValid() ? pickedDate : start; };
+        infoShown = 0;
+        view->ShowInfoWindow = [this] { ++infoShown; };
+        view->show();
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    }
+    void TearDown() override
+    {
+        view.reset();
+        ManualRouteTest::TearDown();
+    }
+    void Open()
+    {
+        ASSERT_TRUE(UserSettings::Instance().Set(UserKey::ManualRoute, path));
+        view->Form_Load();
+        ASSERT_EQ(view->StatusPanel1->text(), path) << messages.join(QLatin1Char('|')).toStdString();
+    }
+    // Types into a box that has the focus, as the user would.
+    static void TypeInto(QWidget *box, const QString &text)
+    {
+        box->setFocus();
+        QTest::keyClicks(box, text);
+    }
+    std::unique_ptr<frmMainViewRoute> view;
+    QStringList messages;
+    QString chosen;
+    QDate pickedDate;
+    int infoShown = 0;
+};
+
+TEST_F(RouteViewTest, TheRememberedFileOpensAndItsRecordsAreSteppedThrough)
+{
+    Open();
+    EXPECT_EQ(view->txtRecord->text(), QStringLiteral("1/4"));
+    EXPECT_EQ(view->lblRouteName->text(), QStringLiteral("Route name: Weekly rounds"));
+    EXPECT_EQ(view->txtDate->text(), QStringLiteral("2024/03/05"));
+    EXPECT_EQ(view->txtTime->text(), QStringLiteral("09:05:00"));
+    EXPECT_TRUE(view->txtDate->isReadOnly());
+    EXPECT_FALSE(view->txtMeasure->isReadOnly());
+    EXPECT_EQ(view->txtRouteList[1]->text(), QStringLiteral("Kühlwasserpumpe"));
+    EXPECT_EQ(view->txtMeasure->text(), QString());
+    EXPECT_EQ(view->txtLastMeas->text(), QStringLiteral("12.50"));
+    EXPECT_EQ(view->txtUnit->text(), QStringLiteral("°C"));
+    EXPECT_FALSE(view->txtComments->isHidden());
+    EXPECT_FALSE(view->cmdPrev->isEnabled());
+    EXPECT_TRUE(view->cmdNext->isEnabled());
+
+    view->cmdNext->click();
+    EXPECT_EQ(view->txtRecord->text(), QStringLiteral("2/4"));
+    EXPECT_EQ(view->txtMeasure->text(), QStringLiteral("3.25"));
+    EXPECT_EQ(view->txtLastMeas->text(), QString());
+    EXPECT_TRUE(view->txtComments->isHidden());
+    EXPECT_TRUE(view->cmdPrev->isEnabled());
+    view->cmdNext->click();
+    view->cmdNext->click();
+    EXPECT_EQ(view->txtRecord->text(), QStringLiteral("4/4"));
+    EXPECT_FALSE(view->cmdNext->isEnabled());
+    EXPECT_EQ(view->txtComments->toPlainText(), QStringLiteral("Riemen prüfen"));
+    view->cmdPrev->click();
+    EXPECT_EQ(view->txtRecord->text(), QStringLiteral("3/4"));
+    EXPECT_TRUE(view->cmdNext->isEnabled());
+
+    // Home and End from any control.
+    view->cmdInfo->setFocus();
+    QTest::keyClick(view->cmdInfo, Qt::Key_End);
+    EXPECT_EQ(view->txtRecord->text(), QStringLiteral("4/4"));
+    EXPECT_FALSE(view->cmdNext->isEnabled());
+    QTest::keyClick(view->txtMeasure, Qt::Key_Home);
+    EXPECT_EQ(view->txtRecord->text(), QStringLiteral("1/4"));
+    EXPECT_FALSE(view->cmdPrev->isEnabled());
+
+    view->cmdInfo->click();
+    EXPECT_EQ(infoShown, 1);
+    frmInfoManualRoute info(view.get());
+    EXPECT_EQ(info.windowTitle(), QStringLiteral("Manual Route Info"));
+    const char *values[] = {"3", "Weekly rounds", "7", "Plant data", "4", "1", "1", "2"};
+    for (int row = 0; row < 8; ++row) {
+        EXPECT_TRUE(info.txtValue[size_t(row)]->isReadOnly());
+        EXPECT_EQ(info.txtValue[size_t(row)]->text(), QLatin1String(values[row])) << row;
+    }
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(RouteViewTest, HomeAndEndWriteAPendingEntryIntoItsOwnRecordFirst)
+{
+    Open();
+    view->cmdNext->click();
+    // A value typed on record 2, End pressed in the value box.
+    TypeInto(view->txtMeasure, QStringLiteral("7,5"));
+    EXPECT_EQ(view->txtMeasure->text(), QStringLiteral("7.5"));
+    QTest::keyClick(view->txtMeasure, Qt::Key_End);
+    EXPECT_EQ(view->txtRecord->text(), QStringLiteral("4/4"));
+    EXPECT_EQ(view->txtMeasure->text(), QString());
+    EXPECT_EQ(ModManualRoute().Record(2)->ActualValue, 7.5f);
+    EXPECT_EQ(ModManualRoute().Record(4)->Measured, 0);
+    EXPECT_EQ(ModManualRoute().Record(4)->UserComments, QStringLiteral("Riemen prüfen"));
+
+    // A comment typed on record 4, Home pressed in the comment box.
+    view->txtComments->setFocus();
+    view->txtComments->moveCursor(QTextCursor::End);
+    QTest::keyClicks(view->txtComments, QStringLiteral(" bald"));
+    QTest::keyClick(view->txtComments, Qt::Key_Home);
+    EXPECT_EQ(view->txtRecord->text(), QStringLiteral("1/4"));
+    EXPECT_EQ(view->txtComments->toPlainText(), QString());
+    EXPECT_EQ(ModManualRoute().Record(4)->UserComments, QStringLiteral("Riemen prüfen bald"));
+    EXPECT_EQ(ModManualRoute().Record(1)->UserComments, QString());
+
+    // What the file holds: record 2's value and record 4's comment, nothing in records 1 and 4 else.
+    QByteArray expected = kRoute + kRecord3;
+    expected.replace("ActualValue = 3.25", "ActualValue=7.5");
+    expected.replace("UserComments = Riemen pr\xFC" "fen", "UserComments=Riemen pr\xFC" "fen bald");
+    EXPECT_EQ(ReadBytes(path), expected);
+
+    // Leaving the boxes of the record now shown writes nothing more.
+    view->cmdCancel->setFocus();
+    view->CommitEntries();
+    EXPECT_EQ(ReadBytes(path), expected);
+}
+
+TEST_F(RouteViewTest, TypingRefusesLettersAndLeavingTheBoxStoresTheValue)
+{
+    Open();
+    TypeInto(view->txtMeasure, QStringLiteral("1a2"));
+    EXPECT_EQ(view->txtMeasure->text(), QStringLiteral("12"));
+    QTest::keyClicks(view->txtMeasure, QStringLiteral(".345"));
+    view->cmdNext->setFocus(); // leaves the value box
+    EXPECT_EQ(view->txtMeasure->text(), QStringLiteral("12.35"));
+    EXPECT_EQ(ModManualRoute().Record(1)->ActualValue, 12.35f);
+    EXPECT_EQ(ModManualRoute().Record(1)->Measured, 1);
+    EXPECT_TRUE(ReadBytes(path).contains("\r\nActualValue=12.35\r\n"));
+
+    // -99 marks a point as unmeasured: typed, it is refused and the value stays.
+    view->txtMeasure->setFocus();
+    view->txtMeasure->selectAll();
+    QTest::keyClicks(view->txtMeasure, QStringLiteral("99"));
+    view->txtMeasure->home(false);
+    QTest::keyClicks(view->txtMeasure, QStringLiteral("-"));
+    EXPECT_EQ(view->txtMeasure->text(), QStringLiteral("-99"));
+    view->cmdNext->setFocus();
+    EXPECT_EQ(view->txtMeasure->text(), QStringLiteral("12.35"));
+    EXPECT_EQ(ModManualRoute().Record(1)->ActualValue, 12.35f);
+    EXPECT_TRUE(ReadBytes(path).contains("\r\nActualValue=12.35\r\n"));
+
+    // The time: a text that is no time of day is put back, one that is is written as typed.
+    view->txtTime->setFocus();
+    view->txtTime->setText(QStringLiteral("25:99"));
+    view->cmdNext->setFocus();
+    EXPECT_EQ(view->txtTime->text(), QStringLiteral("09:05:00"));
+    view->txtTime->setFocus();
+    view->txtTime->setText(QStringLiteral("8:5"));
+    view->cmdNext->setFocus();
+    EXPECT_TRUE(ReadBytes(path).contains("\r\nTime=8:5\r\n"));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(RouteViewTest, SavingChangesOnlyTheEditedKeys)
+{
+    Open();
+    const QByteArray opened = ReadBytes(path);
+    EXPECT_EQ(opened, kRoute + kRecord3);
+
+    view->txtMeasure->setText(QStringLiteral("4.75"));
+    view->txtComments->setPlainText(QStringLiteral("Öl nachfüllen\nbald"));
+    pickedDate = QDate(2024, 3, 6);
+    view->cmdChangeDate->click();
+    EXPECT_EQ(view->txtDate->text(), QStringLiteral("2024/03/06"));
+    view->txtTime->setText(QStringLiteral("10:30"));
+    view->cmdNext->click(); // writes what record 1's boxes hold
+    EXPECT_EQ(ChangedLines(opened, ReadBytes(path)),
+              (QList<QByteArray>{"Date=2024/03/06", "Time=10:30", "ActualValue=4.75",
+                                 "UserComments=\xD6l nachf\xFCllen bald"}));
+
+    // The calendar closed on the date shown writes nothing.
+    const QByteArray before = ReadBytes(path);
+    pickedDate = QDate();
+    view->cmdChangeDate->click();
+    view->reject();
+    EXPECT_EQ(ReadBytes(path), before);
+}
+
+TEST_F(RouteViewTest, AFileThatIsNoRouteOrIsDamagedIsNamedAndLeftAlone)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray from, to;
+        const char *message;
+    } cases[] = {
+        {"another file type", "FileType = MPR", "FileType = ICS", "is not a Manual measurements route file!"},
+        {"no file type", "FileType = MPR\r\n", "", "is not a Manual measurements route file!"},
+        {"too many records", "Records = 4", "Records = 32768", "32767"},
+        {"a bad date", "Date = 2024/3/5", "Date = 2024/2/30", "date"},
+        {"a value that is no number", "ActualValue = 3.25", "ActualValue = abc", "Record 2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = kRoute;
+        bytes.replace(c.from, c.to);
+        WriteBytes(path, bytes);
+        messages.clear();
+        ModManualRoute().ManualRoutePath.clear();
+        ASSERT_TRUE(UserSettings::Instance().Set(UserKey::ManualRoute, path));
+        view->Form_Load();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(path));
+        EXPECT_TRUE(messages[0].contains(QLatin1String(c.message))) << messages[0].toStdString();
+        EXPECT_EQ(view->StatusPanel1->text(), QStringLiteral("(no route file selected)"));
+        EXPECT_TRUE(view->txtMeasure->isReadOnly());
+        EXPECT_FALSE(view->cmdInfo->isEnabled());
+        EXPECT_TRUE(ModManualRoute().ManualRoutePath.isEmpty());
+        EXPECT_EQ(UserSettings::Instance().Get(UserKey::ManualRoute), QString());
+        EXPECT_EQ(ReadBytes(path), bytes);
+    }
+
+    // From the menu: a good file opens with the date box editable; a cancelled
+    // dialog leaves the view without a file and the setting on the last good one.
+    WriteBytes(path, kRoute);
+    chosen = path;
+    view->mnuOpenRouteFile_Click();
+    EXPECT_EQ(view->StatusPanel1->text(), path);
+    EXPECT_FALSE(view->txtDate->isReadOnly());
+    chosen.clear();
+    view->mnuOpenRouteFile_Click();
+    EXPECT_EQ(view->StatusPanel1->text(), QStringLiteral("(no route file selected)"));
+    EXPECT_EQ(UserSettings::Instance().Get(UserKey::ManualRoute), path);
+    // Home and End do nothing without a file.
+    view->txtMeasure->setFocus();
+    QTest::keyClick(view->txtMeasure, Qt::Key_End);
+    EXPECT_EQ(view->txtRecord->text(), QString());
+}
+
+} // namespace
