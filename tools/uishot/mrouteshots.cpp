@@ -2,6 +2,7 @@
 // added to the demonstration plant's cooling water pump, a route holding that
 // machine, its route file written and opened in the view, one value typed.
 #include "common/ui/windowregistry.h"
+#include "common/windowopener.h"
 #include "common/usersettings.h"
 #include "database/currentdatabase.h"
 #include "database/hierarchyedit.h"
@@ -18,9 +19,21 @@
 #include <QDateTime>
 #include <QDir>
 #include <QLineEdit>
-#include <QTest>
+#include <QElapsedTimer>
 
 #include <functional>
+
+namespace {
+
+void Pump(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+} // namespace
 
 bool GrabManualRouteView(QWidget *main, const QStringList &paths, const std::function<bool(const QString &)> &grab)
 {
@@ -74,9 +87,8 @@ bool GrabManualRouteView(QWidget *main, const QStringList &paths, const std::fun
     view->Form_Load();
     view->show();
     view->activateWindow();
-    QTest::qWaitForWindowActive(view);
-    view->txtMeasure->setFocus();
-    QTest::keyClicks(view->txtMeasure, QStringLiteral("4.35"));
+    Pump(200);
+    view->txtMeasure->setText(QStringLiteral("4.35"));
     view->cmdNext_Click(); // writes the value, shows record 2
     view->cmdPrev_Click();
     bool ok = grab(paths.first());
@@ -84,7 +96,7 @@ bool GrabManualRouteView(QWidget *main, const QStringList &paths, const std::fun
         frmInfoManualRoute info(view);
         info.show();
         info.move(view->geometry().center() - QPoint(info.width() / 2, info.height() / 2));
-        QTest::qWait(100);
+        Pump(200);
         ok = grab(paths.at(1)) && ok;
         info.close();
     }
