@@ -1,19 +1,15 @@
-// The manual-points route view for the screenshot tool: three process points
-// added to the demonstration plant's cooling water pump, a route holding that
-// machine, its route file written and opened in the view, one value typed.
+// The manual-points route view for the screenshot tool: three manual points
+// of the demonstration plant's first machine, a route holding that machine,
+// its route file written and opened in the view, one value typed.
 #include "common/ui/windowregistry.h"
 #include "common/windowopener.h"
 #include "common/usersettings.h"
 #include "database/currentdatabase.h"
-#include "database/hierarchyedit.h"
-#include "database/hierarchylookup.h"
-#include "database/hierarchyrecords.h"
-#include "database/manualentry.h"
-#include "database/measurementcommon.h"
 #include "database/routestore.h"
 #include "routes/manual/manualroutefile.h"
 #include "routes/manual/ui/frmInfoManualRoute.h"
 #include "routes/manual/ui/frmMainViewRoute.h"
+#include "tools/uishot/manualshots.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -40,32 +36,14 @@ bool GrabManualRouteView(QWidget *main, const QStringList &paths, const std::fun
     if (paths.isEmpty())
         return false;
     DbConnection &db = *CurrentDatabase.Connection;
-    const auto direction =
-        FindDirectionByNames(db, QStringLiteral("Cooling Water Pump"), QStringLiteral("Pump DE"), QStringLiteral("H"));
-    DirectionPath where;
-    if (!direction || !GetDirectionPath(db, *direction, where))
-        return false;
-    const qint32 machine = where.MachineID;
-    const double now = DateTimeToSerial(QDateTime::currentDateTime());
-    const struct
-    {
-        const char *name, *unit;
-        float last;
-    } points[] = {{"Lube oil pressure", "bar", 4.2f}, {"Bearing oil temperature", "\u00B0C", 61.5f},
-                  {"Cooling water flow", "m\u00B3/h", 118.0f}};
-    for (const auto &p : points) {
-        qint32 point = 0;
-        if (!AddPoint(db, machine, QString::fromUtf8(p.name), point, 1))
+    std::optional<ManualDemoPoint> demo;
+    for (const auto &[name, kind] : {std::pair{"Lube oil pressure", 1}, std::pair{"Bearing oil temperature", 2},
+                                     std::pair{"Seal water pressure", 1}})
+        if (!(demo = FindOrAddManualDemoPoint(db, QString::fromLatin1(name), kind)))
             return false;
-        ManualPointSettingsWrite settings;
-        settings.UnitStr = QString::fromUtf8(p.unit);
-        settings.ProcessFlag = 1;
-        SaveManualPointSettings(db, point, settings);
-        SaveManualValue(db, point, p.last, now - 7, now - 7);
-    }
     qint32 route = 0, rfid = 0;
     if (InsertRoute(db, QStringLiteral("Weekly oil and water rounds"), RouteKind::Route, &route).ValueOr(0) != 1
-        || AddMachineToRoute(db, route, machine, where.PlantID, rfid) != RouteAddition::Added)
+        || AddMachineToRoute(db, route, demo->MachineID, demo->PlantID, rfid) != RouteAddition::Added)
         return false;
     ManualRouteFileHeader header;
     header.DatabaseID = CurrentDatabase.RegisterID;
