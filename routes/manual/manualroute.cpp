@@ -4,9 +4,11 @@
 #include "common/ini.h"
 #include "routes/manual/manualroutefile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -63,9 +65,22 @@ quint8 CheckManualRouteFile(const QString &path, qint16 &records)
 {
     if (path.trimmed().isEmpty())
         return 2;
-    IniDocument file;
-    if (!QFileInfo(path).isFile() || !file.load(path, IniEncoding::Windows1252))
+    QFile input(path);
+    if (!QFileInfo(path).isFile() || !input.open(QIODevice::ReadOnly))
         return 2;
+    const QByteArray bytes = input.readAll();
+    if (input.error() != QFileDevice::NoError)
+        return 2;
+    // The header comes first: the lines before the next section are enough
+    // (a line beginning with "[" always starts a section).
+    qsizetype end = bytes.size();
+    const qsizetype header = bytes.indexOf('[');
+    for (const char *next : {"\n[", "\r["})
+        if (const qsizetype at = bytes.indexOf(next, header + 1); header >= 0 && at > header)
+            end = std::min(end, at + 1);
+    IniDocument file = IniDocument::fromBytes(bytes.left(end), IniEncoding::Windows1252);
+    if (!file.sections().contains(kHeader, Qt::CaseInsensitive))
+        file = IniDocument::fromBytes(bytes, IniEncoding::Windows1252);
     if (!IsManualRouteFileType(file))
         return 99;
     const auto count = ManualRouteRecords(file);

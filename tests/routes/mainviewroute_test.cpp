@@ -204,6 +204,35 @@ TEST_F(ManualRouteTest, EveryRecordIsReadAndMissingKeysAreFilledIn)
     EXPECT_TRUE(ModManualRoute().RouteRecords.isEmpty());
 }
 
+TEST_F(ManualRouteTest, TheFileCheckReadsTheHeaderWhereverItStands)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        quint8 result;
+        qint16 records;
+    } cases[] = {
+        {"as written", kRoute, 0, 4},
+        {"a section before the header", "[Other]\r\nRecords = 9\r\n" + kRoute, 0, 4},
+        {"lower-case type", QByteArray(kRoute).replace("= MPR", "= mpr"), 0, 4},
+        {"another type", QByteArray(kRoute).replace("= MPR", "= ICS"), 99, 0},
+        {"no header", QByteArray(kRoute).replace("[Header]", "[Head]"), 99, 0},
+        {"records below 0", QByteArray(kRoute).replace("Records = 4", "Records = -1"), 3, 0},
+        {"records no number", QByteArray(kRoute).replace("Records = 4", "Records = four"), 3, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(path, c.bytes);
+        qint16 records = 0;
+        EXPECT_EQ(CheckManualRouteFile(path, records), c.result);
+        EXPECT_EQ(records, c.records);
+    }
+    qint16 records = 0;
+    EXPECT_EQ(CheckManualRouteFile(path + QStringLiteral(".missing"), records), 2);
+    EXPECT_EQ(CheckManualRouteFile(QString(), records), 2);
+}
+
 TEST_F(ManualRouteTest, ABadFileIsNamedAndNeitherTheStateNorTheFileChange)
 {
     ASSERT_TRUE(Load().Loaded);
