@@ -951,7 +951,9 @@ void RtfReader::StartRow()
         QList<QTextLength> widths;
         int previous = 0;
         for (const CellDef &d : m_rowDef) {
-            widths << QTextLength(QTextLength::FixedLength, std::max(1, d.right - previous) / kTwipsPerPixel);
+            const double span = std::max(1, d.right - previous) / kTwipsPerPixel;
+            widths << QTextLength(QTextLength::FixedLength,
+                                  std::max(1.0, span - TableColumnExtra(tf, static_cast<int>(widths.size()), columns)));
             previous = d.right;
         }
         if (!widths.isEmpty())
@@ -1204,7 +1206,7 @@ void RtfWriter::Table(const QTextTable *table)
     for (int c = 0; c < columns; ++c) {
         const QTextLength l = c < constraints.size() ? constraints[c] : QTextLength();
         if (l.type() == QTextLength::FixedLength)
-            widths[c] = l.rawValue();
+            widths[c] = l.rawValue() + TableColumnExtra(tf, c, columns);
         else if (l.type() == QTextLength::PercentageLength)
             widths[c] = available * l.rawValue() / 100.0;
         else
@@ -1446,6 +1448,13 @@ QByteArray ToWindows1252(QStringView text)
         out[i] = b != 0 || c.unicode() == 0 ? char(b) : '?';
     }
     return bytes;
+}
+
+double TableColumnExtra(const QTextTableFormat &format, int column, int columns)
+{
+    const double rules = 2 * std::max(0.0, format.border());
+    const double spacing = std::max(0.0, format.cellSpacing());
+    return rules + spacing + (column + 1 == columns ? rules + spacing : 0.0);
 }
 
 bool IsRtf(QByteArrayView bytes)

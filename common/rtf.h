@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <QTextTableFormat>
 
 #include <optional>
 
@@ -36,6 +37,14 @@ class QTextDocument;
 
 // Sizes: RTF counts twips (1/1440 inch); the document counts pixels of 1/96 inch.
 constexpr double kTwipsPerPixel = 15.0;
+
+// A fixed column of a text table takes more room on the page than its width
+// constraint: the layout adds the cell's two rules and its spacing to every
+// column, and the table's own two rules and outer spacing once. This is what
+// the column at `column` of `columns` adds; a column meant to span `w` pixels
+// on the page is constrained to `w` less this, and one constrained to `c`
+// spans `c` plus this.
+double TableColumnExtra(const QTextTableFormat &format, int column, int columns);
 
 struct RtfReadResult
 {

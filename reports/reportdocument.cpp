@@ -422,9 +422,11 @@ void ReportDocument::EndTable()
     tf.setAlignment(Qt::AlignLeft);
     tf.setLeftMargin(Px(m_indent));
     tf.setHeaderRowCount(hasHeader ? 1 : 0);
+    // A given width is the column's whole width on the page, its rules included.
     QList<QTextLength> widths;
-    for (double w : t.widths)
-        widths << QTextLength(QTextLength::FixedLength, Px(w));
+    for (int col = 0; col < static_cast<int>(t.widths.size()); ++col)
+        widths << QTextLength(QTextLength::FixedLength,
+                              std::max(1.0, Px(t.widths[col]) - TableColumnExtra(tf, col, columns)));
     tf.setColumnWidthConstraints(widths);
     QTextTable *table = c.insertTable(rows, columns, tf);
 

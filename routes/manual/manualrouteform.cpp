@@ -14,15 +14,6 @@ constexpr double kTablePoints = 14;
 constexpr double kValueRowHeight = 560;
 constexpr double kCommentRowHeight = 1100;
 
-// A column of `fraction` of the printable width in a table of `columns`
-// columns: each cell adds its padding and rule (5 pixels of 15 twips) and
-// the table its outer rule, which the widths leave room for.
-QString ColumnWidth(double width, int columns, double fraction)
-{
-    const double rules = (columns * 5 + 2) * 15.0;
-    return QString::number(qRound(fraction * (width - rules)));
-}
-
 QString Label(const char *english, qint32 number = 0)
 {
     return GetMessageText(QString::fromUtf8(english), number);
@@ -30,7 +21,7 @@ QString Label(const char *english, qint32 number = 0)
 
 void ValueTable(ReportDocument &control, const ManualRouteEntry &entry, double width, const QLocale &locale)
 {
-    const QString column = QStringLiteral("^") + ColumnWidth(width, 3, 0.33);
+    const QString column = QStringLiteral("^") + QString::number(qRound(0.33 * width));
     control.SetFontSize(kTablePoints);
     control.StartTable();
     control.AddTable(QStringList{column, column, column}.join(QLatin1Char('|')),
@@ -54,7 +45,7 @@ void CommentBox(ReportDocument &control, const ManualRouteEntry &entry, double w
     control.Paragraph(QStringLiteral("User comments for machine: ") + entry.MachineName.trimmed());
     control.SetFontSize(kTablePoints);
     control.StartTable();
-    control.AddTable(ColumnWidth(width, 1, 0.99), QString(), QString());
+    control.AddTable(QString::number(qRound(0.99 * width)), QString(), QString());
     control.TableCell(TableCellSetting::BodyRows, 1);
     control.TableCell(TableCellSetting::RowHeight, kCommentRowHeight);
     control.TableCell(TableCellSetting::Text, 1, 1, QString());

@@ -1,5 +1,6 @@
 #include "common/rtf.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QImage>
 #include <QTextBlock>
@@ -168,7 +169,9 @@ TEST(Rtf, TableWithShadingAndMergesReadsAndWritesBack)
         EXPECT_EQ(t->cellAt(1, 2).format().background().style(), Qt::NoBrush);
         const auto widths = t->format().columnWidthConstraints();
         ASSERT_EQ(widths.size(), 3);
-        EXPECT_DOUBLE_EQ(widths[1].rawValue(), 96.0);
+        // The middle column spans its 1,440 twips and the table its 4,320 on the page, rules included.
+        EXPECT_DOUBLE_EQ(widths[1].rawValue() + TableColumnExtra(t->format(), 1, 3), 96.0);
+        EXPECT_DOUBLE_EQ(doc->documentLayout()->frameBoundingRect(t).width(), 288.0);
         EXPECT_TRUE(doc->toPlainText().startsWith(QStringLiteral("before\n")));
         EXPECT_TRUE(doc->toPlainText().endsWith(QStringLiteral("\nafter")));
     }

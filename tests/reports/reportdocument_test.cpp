@@ -2,6 +2,7 @@
 #include "reports/reportdocument.h"
 #include "testfolder.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -161,9 +162,16 @@ TEST(ReportDocument, ExportReadsBackAsTheSameTable)
     EXPECT_EQ(CellText(t, 60, 2), QStringLiteral("15.00"));
     EXPECT_EQ(t->cellAt(0, 3).format().background().color(), QColor(192, 192, 192));
     EXPECT_EQ(t->cellAt(5, 2).format().background().color(), QColor(255, 0, 0));
-    const auto widths = t->format().columnWidthConstraints();
-    ASSERT_EQ(widths.size(), 4);
-    EXPECT_NEAR(widths[0].rawValue() * kTwipsPerPixel, 2000, 1);
+    // The table spans the 5,700 twips of its columns, rules included, in the
+    // report and read back alike (its right rule would fall off a page filled
+    // to the edge otherwise); the first column keeps its 2,000.
+    ASSERT_EQ(t->format().columnWidthConstraints().size(), 4);
+    for (const QTextDocument *doc : {&report.TextDocument(), static_cast<const QTextDocument *>(&back)}) {
+        QTextTable *table = FirstTable(*doc);
+        EXPECT_NEAR(doc->documentLayout()->frameBoundingRect(table).width() * kTwipsPerPixel, 5700, 15);
+        const QTextLength first = table->format().columnWidthConstraints().value(0);
+        EXPECT_NEAR((first.rawValue() + TableColumnExtra(table->format(), 0, 4)) * kTwipsPerPixel, 2000, 1);
+    }
     EXPECT_TRUE(back.toPlainText().contains(QStringLiteral("TREND REPORT")));
     EXPECT_TRUE(back.toRawText().contains(QChar::ObjectReplacementCharacter));
 }

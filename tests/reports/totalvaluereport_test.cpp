@@ -95,11 +95,13 @@ TEST(TotalValueReport, PrintedReportInPdf)
     const QVector<QTextLength> widths = tables[0]->format().columnWidthConstraints();
     ASSERT_EQ(widths.size(), 8);
     const double fractions[8] = {0.23, 0.13, 0.12, 0.12, 0.10, 0.10, 0.10, 0.10};
+    // Each column's span on the page: its width and its rules.
+    double spans[8];
     double total = 0;
-    for (const QTextLength &w : widths)
-        total += w.rawValue();
     for (int c = 0; c < 8; ++c)
-        EXPECT_NEAR(widths[c].rawValue() / total, fractions[c], 0.002) << c;
+        total += spans[c] = widths[c].rawValue() + TableColumnExtra(tables[0]->format(), c, 8);
+    for (int c = 0; c < 8; ++c)
+        EXPECT_NEAR(spans[c] / total, fractions[c], 0.002) << c;
 
     // Warning and danger fill their value cells; white elsewhere.
     RunTool(QStringLiteral("pdftoppm"),
