@@ -77,13 +77,9 @@ public:
     {
         const double sum = std::accumulate(fractions.begin(), fractions.end(), 0.0);
         const double scale = sum > 1 ? 1 / sum : 1;
-        // Each cell adds its padding and rule to its width (2 + 2 + 1 pixels
-        // of 15 twips), the table its outer rule: a table that has to fit
-        // leaves room for them.
-        const double rules = sum > 1 ? (double(fractions.size()) * 5 + 2) * 15 : 0;
         QStringList format;
         for (double f : fractions)
-            format << QLatin1Char('^') + QString::number((width - rules) * f * scale, 'g', 15);
+            format << QLatin1Char('^') + QString::number(width * f * scale, 'g', 15);
         c.SetTableStyle(7);
         c.SetTableSwitches(true, true);
         c.StartTable();

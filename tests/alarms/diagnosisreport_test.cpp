@@ -5,6 +5,7 @@
 #include "database/machinenotes.h"
 #include "reports/reportdocument.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QImage>
 #include <QTextTable>
@@ -223,13 +224,8 @@ TEST_F(DiagnosisReportDb, WideTablesAreScaledToThePrintableWidth)
     const QString all = ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     EXPECT_TRUE(all.contains(QStringLiteral("Peak")));
     EXPECT_TRUE(all.contains(QStringLiteral("+ 0.00")));
-    for (QTextTable *t : tables) {
-        const auto widths = t->format().columnWidthConstraints();
-        double sum = 0;
-        for (const QTextLength &w : widths)
-            sum += w.type() == QTextLength::PercentageLength ? w.rawValue() / 100 * report.PrintableWidth() / 15
-                                                             : w.rawValue();
-        // With the cells' padding and rules the table stays within the printable width.
-        EXPECT_LE(sum + widths.size() * 5 + 2, report.PrintableWidth() / 15 + 1);
-    }
+    // Each table, laid out with its cells' rules, stays within the printable width.
+    for (QTextTable *t : tables)
+        EXPECT_LE(report.TextDocument().documentLayout()->frameBoundingRect(t).width(),
+                  report.PrintableWidth() / 15 + 1);
 }
