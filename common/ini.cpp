@@ -9,6 +9,9 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 bool isBlank(QChar c)
@@ -32,14 +35,46 @@ QString trimBlanks(QStringView text)
     return trimBlanksView(text).toString();
 }
 
-QString foldedName(QStringView name)
+bool isAscii(QStringView text)
 {
-    return name.toString().toCaseFolded();
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
 }
 
+char16_t asciiFolded(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+
+// Case folding of ASCII only lowers A-Z, so ASCII names skip the Unicode tables.
+QString foldedName(QStringView name)
+{
+    if (!isAscii(name))
+        return name.toString().toCaseFolded();
+    QString folded(name.size(), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(folded.data());
+    for (qsizetype i = 0; i < name.size(); ++i)
+        out[i] = asciiFolded(name[i].unicode());
+    return folded;
+}
+
+// Names compare code unit by code unit after folding (so names of different
+// lengths always differ); non-ASCII characters can fold onto ASCII ones (the
+// Kelvin sign onto "k") and go through the full comparison.
 bool sameName(QStringView a, QStringView b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x >= 0x80 || y >= 0x80)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        if (asciiFolded(x) != asciiFolded(y))
+            return false;
+    }
+    return true;
 }
 
 bool hasLineBreak(const QString &text)
@@ -91,17 +126,16 @@ IniDocument::IniDocument(QByteArray newline)
 {
 }
 
-void IniDocument::classify(Line &line)
+void IniDocument::classify(Line &line, QStringView text)
 {
     line.kind = Kind::Other;
     line.nameFrom = line.nameLength = line.valueFrom = line.valueLength = 0;
-    const QStringView text(line.text);
     const QStringView trimmed = trimBlanksView(text);
     if (trimmed.isEmpty() || trimmed.front() == QLatin1Char(';'))
         return;
-    const auto place = [&text](QStringView part, qsizetype &from, qsizetype &length) {
-        from = part.isEmpty() ? 0 : part.data() - text.data();
-        length = part.size();
+    const auto place = [&text](QStringView part, qint32 &from, qint32 &length) {
+        from = part.isEmpty() ? 0 : qint32(part.data() - text.data());
+        length = qint32(part.size());
     };
     if (trimmed.front() == QLatin1Char('[')) {
         const qsizetype close = trimmed.lastIndexOf(QLatin1Char(']'));
@@ -120,14 +154,48 @@ void IniDocument::classify(Line &line)
     place(trimBlanksView(trimmed.mid(equals + 1)), line.valueFrom, line.valueLength);
 }
 
-QStringView IniDocument::nameOf(const Line &line)
+QStringView IniDocument::textOf(const Line &line) const
 {
-    return QStringView(line.text).mid(line.nameFrom, line.nameLength);
+    return QStringView(text_).mid(line.from, line.length);
 }
 
-void IniDocument::indexSections()
+QStringView IniDocument::nameOf(const Line &line) const
+{
+    return textOf(line).mid(line.nameFrom, line.nameLength);
+}
+
+QByteArrayView IniDocument::endingOf(const Line &line) const
+{
+    switch (line.ending) {
+    case Ending::None:
+        return {};
+    case Ending::Lf:
+        return "\n";
+    case Ending::Cr:
+        return "\r";
+    case Ending::CrLf:
+        return "\r\n";
+    case Ending::Newline:
+        break;
+    }
+    return newline_;
+}
+
+IniDocument::Line IniDocument::newLine(const QString &text, Ending ending)
+{
+    Line line;
+    line.from = text_.size();
+    line.length = qint32(text.size());
+    line.ending = ending;
+    text_ += text;
+    classify(line, text);
+    return line;
+}
+
+void IniDocument::indexSections(qsizetype sections)
 {
     sectionAt_.clear();
+    sectionAt_.reserve(sections);
     for (int i = 0; i < int(lines_.size()); ++i)
         if (lines_[size_t(i)].kind == Kind::Section) {
             QString name = foldedName(nameOf(lines_[size_t(i)]));
@@ -139,7 +207,7 @@ void IniDocument::indexSections()
 IniDocument IniDocument::fromBytes(const QByteArray &input, IniEncoding encoding)
 {
     IniDocument document;
-    QString text;
+    QString &text = document.text_;
     if (encoding == IniEncoding::Windows1252) {
         document.encoding_ = Encoding::Windows1252Only;
         text = FromWindows1252(input);
@@ -159,9 +227,9 @@ IniDocument IniDocument::fromBytes(const QByteArray &input, IniEncoding encoding
 
     // CR, LF and CR LF all end a line; each line keeps its own ending, so the
     // file is written back byte for byte.
-    static const QByteArray crlf = QByteArrayLiteral("\r\n"), lf = QByteArrayLiteral("\n"),
-                            cr = QByteArrayLiteral("\r");
     bool endingChosen = false;
+    qsizetype sections = 0;
+    document.lines_.reserve(size_t(std::count(input.begin(), input.end(), '\n')) + 1);
     qsizetype start = 0;
     const QChar *chars = text.constData();
     while (start < text.size()) {
@@ -169,35 +237,39 @@ IniDocument IniDocument::fromBytes(const QByteArray &input, IniEncoding encoding
         while (end < text.size() && chars[end] != QLatin1Char('\n') && chars[end] != QLatin1Char('\r'))
             ++end;
         Line line;
-        line.text = text.mid(start, end - start);
+        line.from = start;
+        line.length = qint32(end - start);
         if (end == text.size()) {
             start = end;
         } else {
             if (chars[end] == QLatin1Char('\n'))
-                line.ending = lf;
+                line.ending = Ending::Lf;
             else if (end + 1 < text.size() && chars[end + 1] == QLatin1Char('\n'))
-                line.ending = crlf;
+                line.ending = Ending::CrLf;
             else
-                line.ending = cr;
-            start = end + line.ending.size();
+                line.ending = Ending::Cr;
+            const QByteArrayView ending = document.endingOf(line);
+            start = end + ending.size();
             if (!endingChosen) {
-                document.newline_ = line.ending;
+                document.newline_ = ending.toByteArray();
                 endingChosen = true;
             }
         }
-        classify(line);
+        classify(line, QStringView(chars + line.from, line.length));
+        sections += line.kind == Kind::Section ? 1 : 0;
         document.lines_.push_back(std::move(line));
     }
-    document.indexSections();
+    document.indexSections(sections);
     return document;
 }
 
 QByteArray IniDocument::toBytes() const
 {
     QString text;
+    text.reserve(text_.size() + 2 * qsizetype(lines_.size()));
     for (const Line &line : lines_) {
-        text += line.text;
-        text += QString::fromLatin1(line.ending);
+        text += textOf(line);
+        text += QLatin1StringView(endingOf(line));
     }
     if (encoding_ == Encoding::Windows1252Only)
         return ToWindows1252(text);
@@ -231,14 +303,24 @@ bool IniDocument::load(const QString &path, IniEncoding encoding)
     if (file.error() != QFileDevice::NoError)
         return false;
     *this = fromBytes(bytes, encoding);
-    if (lines_.empty() || lines_.front().ending.isEmpty())
+    if (lines_.empty() || lines_.front().ending == Ending::None)
         newline_ = newline;
     return true;
 }
 
-std::optional<std::pair<int, int>> IniDocument::findSection(const QString &section) const
+std::optional<std::pair<int, int>> IniDocument::findSection(QStringView section) const
 {
-    const auto found = sectionAt_.constFind(foldedName(section));
+    // Short ASCII names are folded on the stack and looked up without a copy.
+    char16_t buffer[64];
+    QString folded;
+    if (section.size() <= qsizetype(std::size(buffer)) && isAscii(section)) {
+        for (qsizetype i = 0; i < section.size(); ++i)
+            buffer[i] = asciiFolded(section[i].unicode());
+        folded = QString::fromRawData(reinterpret_cast<const QChar *>(buffer), section.size());
+    } else {
+        folded = foldedName(section);
+    }
+    const auto found = sectionAt_.constFind(folded);
     if (found == sectionAt_.constEnd())
         return std::nullopt;
     const int count = int(lines_.size());
@@ -248,7 +330,7 @@ std::optional<std::pair<int, int>> IniDocument::findSection(const QString &secti
     return std::make_pair(found.value() + 1, end);
 }
 
-int IniDocument::findKey(int begin, int end, const QString &key) const
+int IniDocument::findKey(int begin, int end, QStringView key) const
 {
     for (int i = begin; i < end; ++i) {
         const Line &line = lines_[size_t(i)];
@@ -258,16 +340,23 @@ int IniDocument::findKey(int begin, int end, const QString &key) const
     return -1;
 }
 
-std::optional<QString> IniDocument::value(const QString &section, const QString &key) const
+std::optional<QStringView> IniDocument::valueView(QStringView section, QStringView key) const
 {
-    const auto range = findSection(trimBlanks(section));
+    const auto range = findSection(trimBlanksView(section));
     if (!range)
         return std::nullopt;
-    const int line = findKey(range->first, range->second, trimBlanks(key));
+    const int line = findKey(range->first, range->second, trimBlanksView(key));
     if (line < 0)
         return std::nullopt;
     const Line &entry = lines_[size_t(line)];
-    return entry.text.mid(entry.valueFrom, entry.valueLength);
+    return textOf(entry).mid(entry.valueFrom, entry.valueLength);
+}
+
+std::optional<QString> IniDocument::value(const QString &section, const QString &key) const
+{
+    if (const auto found = valueView(section, key))
+        return found->toString();
+    return std::nullopt;
 }
 
 bool IniDocument::setValue(const QString &sectionName, const QString &keyName, const QString &value)
@@ -286,8 +375,8 @@ bool IniDocument::setValue(const QString &sectionName, const QString &keyName, c
         if (line >= 0) {
             // Keep the key as the file spells it.
             Line &entry = lines_[size_t(line)];
-            entry.text = nameOf(entry).toString() + QLatin1Char('=') + value;
-            classify(entry);
+            const QString text = nameOf(entry).toString() + QLatin1Char('=') + value;
+            entry = newLine(text, entry.ending);
             return true;
         }
         // After the section's last entry, or right after its header.
@@ -296,11 +385,9 @@ bool IniDocument::setValue(const QString &sectionName, const QString &keyName, c
             if (lines_[size_t(i)].kind == Kind::Entry)
                 insertAt = i + 1;
         }
-        if (insertAt == int(lines_.size()) && !lines_.empty() && lines_.back().ending.isEmpty())
-            lines_.back().ending = newline_;
-        Line added{key + QLatin1Char('=') + value, newline_};
-        classify(added);
-        lines_.insert(lines_.begin() + insertAt, std::move(added));
+        if (insertAt == int(lines_.size()) && !lines_.empty() && endingOf(lines_.back()).isEmpty())
+            lines_.back().ending = Ending::Newline;
+        lines_.insert(lines_.begin() + insertAt, newLine(key + QLatin1Char('=') + value));
         for (int &at : sectionAt_)
             if (at >= insertAt)
                 ++at;
@@ -308,18 +395,14 @@ bool IniDocument::setValue(const QString &sectionName, const QString &keyName, c
     }
 
     if (!lines_.empty()) {
-        if (lines_.back().ending.isEmpty())
-            lines_.back().ending = newline_;
-        if (!trimBlanks(lines_.back().text).isEmpty())
-            lines_.push_back(Line{QString(), newline_});
+        if (endingOf(lines_.back()).isEmpty())
+            lines_.back().ending = Ending::Newline;
+        if (!trimBlanksView(textOf(lines_.back())).isEmpty())
+            lines_.push_back(newLine(QString()));
     }
-    Line header{QLatin1Char('[') + section + QLatin1Char(']'), newline_};
-    Line entry{key + QLatin1Char('=') + value, newline_};
-    classify(header);
-    classify(entry);
     sectionAt_.insert(foldedName(section), int(lines_.size()));
-    lines_.push_back(std::move(header));
-    lines_.push_back(std::move(entry));
+    lines_.push_back(newLine(QLatin1Char('[') + section + QLatin1Char(']')));
+    lines_.push_back(newLine(key + QLatin1Char('=') + value));
     return true;
 }
 
@@ -372,16 +455,12 @@ bool SaveIniDocument(const IniDocument &document, const QString &path)
 QString ReadIniValue(const IniDocument &document, const QString &section, const QString &key,
                      const QString &defaultValue)
 {
-    QString text;
-    if (const auto stored = document.value(section, key)) {
-        text = *stored;
-        if (text.size() >= 2) {
-            const QChar first = text.front();
-            if ((first == QLatin1Char('"') || first == QLatin1Char('\'')) && text.back() == first)
-                text = text.mid(1, text.size() - 2);
-        }
-    } else {
-        text = defaultValue;
+    const auto stored = document.valueView(section, key);
+    QStringView text = stored ? *stored : QStringView(defaultValue);
+    if (stored && text.size() >= 2) {
+        const QChar first = text.front();
+        if ((first == QLatin1Char('"') || first == QLatin1Char('\'')) && text.back() == first)
+            text = text.mid(1, text.size() - 2);
     }
     if (text.size() > IniValueMaxLength) {
         int length = IniValueMaxLength;
@@ -389,7 +468,11 @@ QString ReadIniValue(const IniDocument &document, const QString &section, const 
             --length;
         text.truncate(length);
     }
-    return trimBlanks(text);
+    text = trimBlanksView(text);
+    // The default as it came needs no copy.
+    if (!stored && text.size() == defaultValue.size())
+        return defaultValue;
+    return text.toString();
 }
 
 QString ReadIniValue(const QString &section, const QString &key, const QString &defaultValue,

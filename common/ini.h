@@ -57,6 +57,8 @@ public:
     // key is missing. Nothing else is changed (no quotes removed, no length
     // limit).
     std::optional<QString> value(const QString &section, const QString &key) const;
+    // The same as a view into the document, valid until the document changes.
+    std::optional<QStringView> valueView(QStringView section, QStringView key) const;
 
     // Sets the value of `key` in `section`, adding the key or the section when
     // missing. Returns false (and changes nothing) when a name is empty or
@@ -74,26 +76,40 @@ public:
 
 private:
     enum class Kind : quint8 { Other, Section, Entry };
+    // "" (the last line of a file without a final line break), "\n", "\r",
+    // "\r\n", or newline_ (lines added; newline_ changes only when the
+    // document is read, which replaces every line).
+    enum class Ending : quint8 { None, Lf, Cr, CrLf, Newline };
+    // A file has a line for every few dozen bytes: kept small.
     struct Line
     {
-        QString text;
-        QByteArray ending; // "\r\n", "\n", "\r" or "" (the last line of a file without a final line break)
+        // The line's text: the range [from, from + length) of text_.
+        qsizetype from = 0;
+        qint32 length = 0;
         // What the text is, worked out once: the section name or the key
-        // and the value, as ranges of `text` with their blanks left out.
+        // and the value, as ranges of the line's text with their blanks left out.
+        qint32 nameFrom = 0, nameLength = 0, valueFrom = 0, valueLength = 0;
         Kind kind = Kind::Other;
-        qsizetype nameFrom = 0, nameLength = 0, valueFrom = 0, valueLength = 0;
+        Ending ending = Ending::None;
     };
     enum class Encoding { Utf8, Windows1252, Windows1252Only };
 
-    static void classify(Line &line);
-    static QStringView nameOf(const Line &line);
-    void indexSections();
+    static void classify(Line &line, QStringView text);
+    QStringView textOf(const Line &line) const;
+    QStringView nameOf(const Line &line) const;
+    QByteArrayView endingOf(const Line &line) const;
+    // A line of `text` ending with `ending`, its text added to text_.
+    Line newLine(const QString &text, Ending ending = Ending::Newline);
+    void indexSections(qsizetype sections);
 
     // Index range [begin, end) of the lines of the first section named
     // `section` (header excluded); nullopt when there is none.
-    std::optional<std::pair<int, int>> findSection(const QString &section) const;
-    int findKey(int begin, int end, const QString &key) const;
+    std::optional<std::pair<int, int>> findSection(QStringView section) const;
+    int findKey(int begin, int end, QStringView key) const;
 
+    // The file's text, followed by the texts of the lines changed or added
+    // since; lines keep ranges of it, so reading a file makes no text a line.
+    QString text_;
     std::vector<Line> lines_;
     // The header line of the first section of each name (names case-folded).
     QHash<QString, int> sectionAt_;

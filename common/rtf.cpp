@@ -29,6 +29,19 @@ constexpr char16_t kHigh1252[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+// The character of every byte, for decoding whole files in one pass.
+struct Windows1252Table
+{
+    char16_t chars[256];
+    constexpr Windows1252Table()
+        : chars()
+    {
+        for (int b = 0; b < 256; ++b)
+            chars[b] = b >= 0x80 && b <= 0x9F ? kHigh1252[b - 0x80] : static_cast<char16_t>(b);
+    }
+};
+constexpr Windows1252Table kFrom1252;
+
 // Pictures that cannot be drawn here (metafiles), and PNG or JPEG pictures,
 // keep their bytes under this resource type beside the drawn image, so the
 // writer gives them back as they came.
@@ -1413,9 +1426,7 @@ QString DecodeTextBytes(QByteArrayView bytes)
 
 QChar Windows1252ToChar(quint8 byte)
 {
-    if (byte >= 0x80 && byte <= 0x9F)
-        return QChar(kHigh1252[byte - 0x80]);
-    return QChar(static_cast<char16_t>(byte));
+    return QChar(kFrom1252.chars[byte]);
 }
 
 quint8 CharToWindows1252(QChar c)
@@ -1432,9 +1443,10 @@ quint8 CharToWindows1252(QChar c)
 QString FromWindows1252(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
-    QChar *out = text.data();
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
     for (qsizetype i = 0; i < bytes.size(); ++i)
-        out[i] = Windows1252ToChar(static_cast<quint8>(bytes[i]));
+        out[i] = kFrom1252.chars[in[i]];
     return text;
 }
 

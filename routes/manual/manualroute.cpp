@@ -74,10 +74,12 @@ quint8 CheckManualRouteFile(const QString &path, qint16 &records)
     // The header comes first: the lines before the next section are enough
     // (a line beginning with "[" always starts a section).
     qsizetype end = bytes.size();
-    const qsizetype header = bytes.indexOf('[');
-    for (const char *next : {"\n[", "\r["})
-        if (const qsizetype at = bytes.indexOf(next, header + 1); header >= 0 && at > header)
-            end = std::min(end, at + 1);
+    if (const qsizetype header = bytes.indexOf('['); header >= 0)
+        for (qsizetype at = bytes.indexOf('[', header + 1); at > 0; at = bytes.indexOf('[', at + 1))
+            if (bytes[at - 1] == '\n' || bytes[at - 1] == '\r') {
+                end = at;
+                break;
+            }
     IniDocument file = IniDocument::fromBytes(bytes.left(end), IniEncoding::Windows1252);
     if (!file.sections().contains(kHeader, Qt::CaseInsensitive))
         file = IniDocument::fromBytes(bytes, IniEncoding::Windows1252);
@@ -130,26 +132,27 @@ ManualRouteLoad LoadManualRouteFile()
     const QString marker = MissingKeyMarker();
     const QString unknown = QStringLiteral("(unknown)");
     QList<ManualRouteRecord> records;
+    records.reserve(std::max(header.Records, 0));
     bool repaired = false;
     for (qint32 i = 1; i <= header.Records; ++i) {
         const QString section = ManualRouteRecordSection(i);
-        const auto key = [&](const char *name) { return read(section, QString::fromLatin1(name), marker); };
-        const auto writeBack = [&](const char *name, const char *value) {
-            repaired = file.setValue(section, QString::fromLatin1(name), QString::fromLatin1(value)) || repaired;
+        const auto key = [&](const QString &name) { return read(section, name, marker); };
+        const auto writeBack = [&](const QString &name, const QString &value) {
+            repaired = file.setValue(section, name, value) || repaired;
         };
         ManualRouteRecord r;
-        const auto name = [&](const char *keyName) {
+        const auto name = [&](const QString &keyName) {
             const QString text = key(keyName);
             if (text != marker)
                 return text;
             r.Wrong = true;
             return unknown;
         };
-        r.Plant = name("Plant");
-        r.Machine = name("Machine");
-        const QString pointId = key("PointID");
+        r.Plant = name(QStringLiteral("Plant"));
+        r.Machine = name(QStringLiteral("Machine"));
+        const QString pointId = key(QStringLiteral("PointID"));
         if (pointId == marker || pointId.isEmpty()) {
-            writeBack("PointID", "0");
+            writeBack(QStringLiteral("PointID"), QStringLiteral("0"));
         } else {
             bool ok = false;
             r.PointID = pointId.toInt(&ok);
@@ -159,12 +162,12 @@ ManualRouteLoad LoadManualRouteFile()
             }
         }
         r.Corrupted = r.PointID == 0;
-        r.Point = name("Point");
+        r.Point = name(QStringLiteral("Point"));
 
-        const QString last = key("LastValue");
+        const QString last = key(QStringLiteral("LastValue"));
         if (last == marker) {
             r.Wrong = true;
-            writeBack("LastValue", "-1");
+            writeBack(QStringLiteral("LastValue"), QStringLiteral("-1"));
         } else if (!last.isEmpty()) {
             const auto value = CsngE(last);
             if (!value) {
@@ -173,10 +176,10 @@ ManualRouteLoad LoadManualRouteFile()
             }
             r.LastValue = *value;
         }
-        const QString actual = key("ActualValue");
+        const QString actual = key(QStringLiteral("ActualValue"));
         if (actual == marker) {
             r.Wrong = true;
-            writeBack("ActualValue", "-99");
+            writeBack(QStringLiteral("ActualValue"), QStringLiteral("-99"));
         } else {
             bool ok = true;
             const auto measured = MeasuredValueOf(actual, &ok);
@@ -188,13 +191,13 @@ ManualRouteLoad LoadManualRouteFile()
                 r.ActualValue = *measured;
         }
         r.Measured = r.ActualValue != UnmeasuredValue ? 1 : 0;
-        r.Unit = key("Unit");
+        r.Unit = key(QStringLiteral("Unit"));
         if (r.Unit == marker) {
             r.Wrong = true;
             r.Unit = QStringLiteral("?");
         }
-        r.UserComments = key("UserComments");
-        records << r;
+        r.UserComments = key(QStringLiteral("UserComments"));
+        records << std::move(r);
     }
     // The keys filled in go into the file in one write; a file that cannot
     // be written is still shown (each entry then reports its own failure).

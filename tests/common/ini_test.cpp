@@ -262,3 +262,76 @@ TEST(IniDocument, ManySectionsStayFoundAfterKeysAreAdded)
     EXPECT_EQ(document.sections().size(), 301);
     EXPECT_EQ(document.keys(QStringLiteral("S299")), (QStringList{QStringLiteral("k"), QStringLiteral("added")}));
 }
+
+// Held to Windows-1252, each byte reads as its own character (the block
+// 0x80-0x9F included) and the document gives every byte back.
+TEST(IniDocument, EveryWindows1252ByteReadsAsItsCharacter)
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        if (b != '\r' && b != '\n')
+            all += char(b);
+    const QByteArray bytes = "[A]\r\nx=" + all + "\r\nz=1\n";
+    IniDocument document = IniDocument::fromBytes(bytes, IniEncoding::Windows1252);
+    const QString value = document.value(QStringLiteral("A"), QStringLiteral("x")).value_or(QString());
+    ASSERT_EQ(value.size(), all.size());
+    const struct
+    {
+        quint8 byte;
+        char16_t character;
+    } known[] = {{0x00, 0x0000}, {0x7F, 0x007F}, {0x80, 0x20AC}, {0x81, 0x0081}, {0x8A, 0x0160}, {0x8D, 0x008D},
+                 {0x92, 0x2019}, {0x9D, 0x009D}, {0x9F, 0x0178}, {0xA0, 0x00A0}, {0xE9, 0x00E9}, {0xFF, 0x00FF}};
+    for (const auto &k : known) {
+        SCOPED_TRACE(int(k.byte));
+        EXPECT_EQ(value[all.indexOf(char(k.byte))], QChar(k.character));
+    }
+    EXPECT_EQ(document.toBytes(), bytes);
+    ASSERT_TRUE(document.setValue(QStringLiteral("A"), QStringLiteral("z"), QStringLiteral("2")));
+    EXPECT_EQ(document.toBytes(), "[A]\r\nx=" + all + "\r\nz=2\n");
+}
+
+// Section and key names match whatever their characters: ASCII, other
+// letters that fold, characters that fold onto ASCII letters (the Kelvin
+// sign onto "k"), and long names.
+TEST(IniDocument, NamesMatchWithoutRegardToCase)
+{
+    const QString longName = QStringLiteral("Section ") + QString(70, QLatin1Char('x'));
+    const QByteArray bytes = "[K\xC4LTE]\r\nKelvin=1\r\nGr\xD6\xDF" "e=2\r\n[" + longName.toLatin1() + "]\r\nlong=3\r\n";
+    const IniDocument document = IniDocument::fromBytes(bytes, IniEncoding::Windows1252);
+    const struct
+    {
+        const char *section; // UTF-8 here
+        const char *key;
+        const char *value; // nullptr: not found
+    } cases[] = {
+        {"K\xC3\x84LTE", "Kelvin", "1"},
+        {"k\xC3\xA4lte", "KELVIN", "1"},
+        {"\xE2\x84\xAA\xC3\x84LTE", "\xE2\x84\xAA" "elvin", "1"}, // Kelvin sign
+        {"kalte", "Kelvin", nullptr},
+        {"K\xC3\x84LTE", "Kelvi", nullptr},
+        {"K\xC3\x84LTE", "Kelvins", nullptr},
+        {"K\xC3\x84LTE", "gr\xC3\xB6\xC3\x9F" "e", "2"},
+        {"K\xC3\x84LTE", "GROSSE", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+        const auto found = document.value(QString::fromUtf8(c.section), QString::fromUtf8(c.key));
+        ASSERT_EQ(found.has_value(), c.value != nullptr);
+        if (c.value) {
+            EXPECT_EQ(*found, QString::fromUtf8(c.value));
+        }
+    }
+    EXPECT_EQ(document.value(longName.toUpper(), QStringLiteral("LONG")), QStringLiteral("3"));
+    EXPECT_FALSE(document.value(longName + QLatin1Char('x'), QStringLiteral("long")));
+}
+
+// A copy keeps its own lines when either is changed.
+TEST(IniDocument, ACopyIsChangedApart)
+{
+    const IniDocument original = IniDocument::fromBytes("[A]\nx=1\n", IniEncoding::Windows1252);
+    IniDocument copy = original;
+    ASSERT_TRUE(copy.setValue(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("2")));
+    ASSERT_TRUE(copy.setValue(QStringLiteral("B"), QStringLiteral("y"), QStringLiteral("3")));
+    EXPECT_EQ(original.toBytes(), QByteArray("[A]\nx=1\n"));
+    EXPECT_EQ(copy.toBytes(), QByteArray("[A]\nx=2\n\n[B]\ny=3\n"));
+}

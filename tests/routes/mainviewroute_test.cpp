@@ -214,6 +214,9 @@ TEST_F(ManualRouteTest, TheFileCheckReadsTheHeaderWhereverItStands)
         qint16 records;
     } cases[] = {
         {"as written", kRoute, 0, 4},
+        {"lines ending in LF", QByteArray(kRoute).replace("\r\n", "\n"), 0, 4},
+        {"lines ending in CR", QByteArray(kRoute).replace("\r\n", "\r"), 0, 4},
+        {"a bracket inside a header line", QByteArray(kRoute).replace("= Weekly rounds", "= [north] rounds"), 0, 4},
         {"a section before the header", "[Other]\r\nRecords = 9\r\n" + kRoute, 0, 4},
         {"lower-case type", QByteArray(kRoute).replace("= MPR", "= mpr"), 0, 4},
         {"another type", QByteArray(kRoute).replace("= MPR", "= ICS"), 99, 0},
