@@ -4,6 +4,7 @@
 #include "common/usersettings.h"
 #include "common/types.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <type_traits>
@@ -151,10 +152,20 @@ void ConvertLineAmplitudes(const float *lines, qsizetype first, qsizetype end, f
     if (k == 1.0 && (unit == UnitCode::MmPerS || (unit == UnitCode::MilliVolt && !(sensitivity > 0.0f)))) {
         // The stored form itself (RMS velocity, or raw values without a
         // sensitivity): a line above 0 stays as it is, any other gives the floor.
-        for (qsizetype g = first; g < end; ++g) {
+        // Line 0 first, so that the loop over the others is one the compiler
+        // runs several lines at a time.
+        qsizetype g = first;
+        if (g == 0 && g < end) {
+            out[0] = allAtZero || firstAtZero || !(lines[0] > 0.0f) ? AmplitudeFloor : lines[0];
+            ++g;
+        }
+        if (allAtZero) {
+            std::fill(out + g, out + std::max(g, end), AmplitudeFloor);
+            return;
+        }
+        for (; g < end; ++g) {
             const float x = lines[g];
-            const bool atZero = allAtZero || (g == 0 && firstAtZero);
-            out[g] = atZero || !(x > 0.0f) ? AmplitudeFloor : x;
+            out[g] = x > 0.0f ? x : AmplitudeFloor;
         }
         return;
     }

@@ -5,9 +5,156 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <memory>
 #include <utility>
 
 namespace {
+
+// The candidates of a list, packed: their indices (rising, line 1 first),
+// frequencies and amplitudes.
+struct Candidates
+{
+    std::vector<qsizetype> At;
+    std::vector<float> Frequency;
+    std::vector<float> Amplitude;
+    // With Keep above 0, for lines all above 0: a candidate above index Keep
+    // whose amplitude is sure to stay below the Keep-th largest one gets no
+    // entry (its nudges are made all the same).
+    qsizetype Keep = 0;
+    std::vector<float> Largest; // the Keep largest candidate lines so far, smallest first (a heap)
+};
+
+// Whether the candidate of line c (above index Keep) can be left out. Its
+// amplitude is at least c and at most sqrt 3 times the larger of c and 1e-8
+// (no nudged neighbour exceeds that), so the Keep largest candidate lines
+// bound the Keep-th largest amplitude from below; a candidate that cannot
+// reach that bound is never among the Keep largest.
+bool OutOfReach(float c, Candidates &out)
+{
+    std::vector<float> &largest = out.Largest;
+    if (qsizetype(largest.size()) < out.Keep) {
+        largest.push_back(c);
+        std::push_heap(largest.begin(), largest.end(), std::greater<float>());
+        return false;
+    }
+    const double most = std::sqrt(3.0) * std::max(double(c), 1e-8) * (1.0 + 1e-6);
+    const bool unreachable = most < double(largest.front());
+    if (c > largest.front()) {
+        std::pop_heap(largest.begin(), largest.end(), std::greater<float>());
+        largest.back() = c;
+        std::push_heap(largest.begin(), largest.end(), std::greater<float>());
+    }
+    return unreachable;
+}
+
+// A line below which a candidate above index Keep that nudges neither
+// neighbour (both strictly below it) can be passed over without a look:
+// sqrt 3 times it stays below the bound OutOfReach uses (-infinity while
+// there is no bound, or before index Keep).
+float PassOverBelow(const Candidates &out, qsizetype first)
+{
+    const float none = -std::numeric_limits<float>::infinity();
+    if (out.Keep <= 0 || first <= out.Keep || qsizetype(out.Largest.size()) < out.Keep)
+        return none;
+    const float cut =
+        std::nextafter(float(double(out.Largest.front()) / (std::sqrt(3.0) * (1.0 + 1e-5))), 0.0f);
+    return cut > 1e-8f ? cut : none;
+}
+
+// Line k of w as a candidate: not below either neighbour (a NaN never is).
+inline bool IsCandidate(const float *w, qsizetype k)
+{
+    return w[k] >= w[k + 1] && w[k] >= w[k - 1];
+}
+
+// The candidate at line k: its neighbours nudged in place, its entry added.
+inline void TakeCandidate(float *w, qsizetype k, float spacing, float rightNudge, Candidates &out)
+{
+    const float c = w[k];
+    float &r = w[k + 1];
+    float &l = w[k - 1];
+    if (r == 0.0f)
+        r = 1e-8f;
+    if (l == 0.0f)
+        l = 1e-8f;
+    if (l == c)
+        l -= 1e-9f;
+    if (l < 0)
+        l = 1e-8f;
+    if (r == c)
+        r -= rightNudge;
+    if (r < 0)
+        r = 1e-8f;
+    if (out.Keep > 0 && k > out.Keep && OutOfReach(c, out))
+        return;
+    const float delta = PeakLineOffset(c / r, c / l);
+    out.At.push_back(k);
+    out.Frequency.push_back(float(double(spacing) * (double(k) + double(delta))));
+    out.Amplitude.push_back(float(std::sqrt(double(l) * l + double(c) * c + double(r) * r)));
+}
+
+// Tests lines 2 .. n - 1 of w[0 .. n] (n >= 1) as candidates, in rising
+// order. A candidate nudges its neighbours in place, and the test of the next
+// two lines sees the nudged values; line 1 is always an entry, as it stands.
+//
+// Most lines are no candidate. So the lines of a block are first tested
+// against their neighbours as they stand before the block's candidates are
+// taken, in a loop without a branch; only the lines that passed are visited
+// after that. A candidate's nudges reach the tests of the two lines after it
+// (the line after it is the right neighbour it nudges), and those two are
+// tested again as they then stand; the left neighbour it nudges is behind
+// every test still to come. With Keep, the block's test also passes over
+// the candidates that can neither reach the Keep largest nor nudge a
+// neighbour: lines above 0 that no nudge has touched are only nudged when
+// equal to the candidate line.
+void FindCandidates(float *w, qsizetype n, float spacing, float rightNudge, Candidates &out)
+{
+    out.At.assign(1, 1);
+    out.Frequency.assign(1, spacing);
+    out.Amplitude.assign(1, w[1]);
+    constexpr qsizetype Block = 1024;
+    unsigned char passed[Block];
+    qsizetype nudged = 0; // lines up to this one are tested again as they stand
+    for (qsizetype first = 2; first <= n - 1; first += Block) {
+        const qsizetype size = std::min(Block, n - first);
+        const float *c = w + first;
+        const float cut = PassOverBelow(out, first);
+        for (qsizetype j = 0; j < size; ++j)
+            passed[j] = (c[j] >= c[j + 1]) & (c[j] >= c[j - 1])
+                & ((c[j] >= cut) | (c[j] == c[j + 1]) | (c[j] == c[j - 1]));
+        qsizetype j = 0;
+        while (j < size) {
+            const qsizetype k = first + j;
+            if (k <= nudged) {
+                if (IsCandidate(w, k)) {
+                    TakeCandidate(w, k, spacing, rightNudge, out);
+                    nudged = k + 2;
+                }
+                ++j;
+                continue;
+            }
+            // No candidate was taken within two lines before these: their
+            // tests stand as the block made them.
+            while (j + 8 <= size) {
+                quint64 eight;
+                std::memcpy(&eight, passed + j, sizeof eight);
+                if (eight != 0)
+                    break;
+                j += 8;
+            }
+            while (j < size && !passed[j])
+                ++j;
+            if (j == size)
+                break;
+            TakeCandidate(w, first + j, spacing, rightNudge, out);
+            nudged = first + j + 2;
+            ++j;
+        }
+    }
+}
 
 // The ordering one position at a time swaps smaller entries further back, so
 // equal amplitudes do not keep their line order and the entries behind the
@@ -18,83 +165,76 @@ namespace {
 // when it stands at d itself. So the passes run over the other entries alone,
 // packed together, an index d without an entry counting as +0 there.
 //
-// The entries at the rising indices `at` (within 1 .. n - 1): every index left
-// out must hold +0 and +0, and no amplitude may be below 0.
-void OrderEntries(qint32 count, std::vector<float> &amplitude, std::vector<float> &frequency,
-                  const std::vector<qsizetype> &at)
+// The passes for positions 1 .. last over the packed entries a, f at the
+// rising indices `at` (within 1 .. n - 1, n > last; every index left out must
+// hold +0 and +0, and no amplitude may be below 0): position d's result goes
+// to headAmplitude[d] and headFrequency[d]. Returns the first entry no pass
+// took; the entries from there on stay in a and f as the passes left them.
+qsizetype OrderPacked(qsizetype last, std::vector<float> &a, std::vector<float> &f, const std::vector<qsizetype> &at,
+                      float *headAmplitude, float *headFrequency)
 {
-    const qsizetype n = qsizetype(std::min(amplitude.size(), frequency.size())) - 1;
-    const qsizetype last = std::min(qsizetype(count), n - 1);
-    if (last < 1 || n < 3)
-        return;
     const qsizetype m = qsizetype(at.size());
-    if (m == 0)
-        return;
-    std::vector<float> a(static_cast<size_t>(m)), f(static_cast<size_t>(m));
-    for (qsizetype j = 0; j < m; ++j) {
-        a[size_t(j)] = amplitude[size_t(at[size_t(j)])];
-        f[size_t(j)] = frequency[size_t(at[size_t(j)])];
-    }
     qsizetype next = 0; // the first entry not yet taken, at index d or later
     for (qsizetype d = 1; d <= last; ++d) {
         const bool held = next < m && at[size_t(next)] == d;
-        float headAmplitude = held ? a[size_t(next)] : 0.0f;
-        float headFrequency = held ? f[size_t(next)] : 0.0f;
+        float amplitude = held ? a[size_t(next)] : 0.0f;
+        float frequency = held ? f[size_t(next)] : 0.0f;
         if (held)
             ++next;
         for (qsizetype j = next; j < m; ++j) {
-            if (a[size_t(j)] > headAmplitude) {
-                std::swap(a[size_t(j)], headAmplitude);
-                std::swap(f[size_t(j)], headFrequency);
+            if (a[size_t(j)] > amplitude) {
+                std::swap(a[size_t(j)], amplitude);
+                std::swap(f[size_t(j)], frequency);
             }
         }
-        amplitude[size_t(d)] = headAmplitude;
-        frequency[size_t(d)] = headFrequency;
+        headAmplitude[d] = amplitude;
+        headFrequency[d] = frequency;
     }
-    for (qsizetype j = next; j < m; ++j) {
+    return next;
+}
+
+// The passes over a whole list (indices 0 .. n) whose entries stand at `at`,
+// packed into a and f; the entries no pass took go back to their indices.
+void OrderList(qint32 count, std::vector<float> &amplitude, std::vector<float> &frequency, std::vector<float> &a,
+               std::vector<float> &f, const std::vector<qsizetype> &at)
+{
+    const qsizetype n = qsizetype(std::min(amplitude.size(), frequency.size())) - 1;
+    const qsizetype last = std::min(qsizetype(count), n - 1);
+    if (last < 1 || n < 3 || at.empty())
+        return;
+    const qsizetype next = OrderPacked(last, a, f, at, amplitude.data(), frequency.data());
+    for (qsizetype j = next; j < qsizetype(at.size()); ++j) {
         amplitude[size_t(at[size_t(j)])] = a[size_t(j)];
         frequency[size_t(at[size_t(j)])] = f[size_t(j)];
     }
 }
 
-void Build(qint32 count, std::vector<float> w, float spacing, float rightNudge, PeakList &list)
+void Build(qint32 count, float *w, qsizetype n, float spacing, float rightNudge, PeakList &list)
 {
-    const qsizetype n = qsizetype(w.size()) - 1;
     list.PeakFrequency.assign(size_t(n + 1), 0.0f);
     list.PeakAmplitude.assign(size_t(n + 1), 0.0f);
     if (n < 1)
         return;
-    list.PeakFrequency[1] = spacing;
-    list.PeakAmplitude[1] = w[1];
-    std::vector<qsizetype> entries{1};
-    for (qsizetype k = 2; k <= n - 1; ++k) {
-        float &c = w[size_t(k)];
-        float &r = w[size_t(k + 1)];
-        float &l = w[size_t(k - 1)];
-        if (!(c >= r && c >= l))
-            continue;
-        if (r == 0.0f)
-            r = 1e-8f;
-        if (l == 0.0f)
-            l = 1e-8f;
-        if (l == c)
-            l -= 1e-9f;
-        if (l < 0)
-            l = 1e-8f;
-        if (r == c)
-            r -= rightNudge;
-        if (r < 0)
-            r = 1e-8f;
-        const float delta = PeakLineOffset(c / r, c / l);
-        list.PeakFrequency[size_t(k)] = float(double(spacing) * (double(k) + double(delta)));
-        list.PeakAmplitude[size_t(k)] = float(std::sqrt(double(l) * l + double(c) * c + double(r) * r));
-        entries.push_back(k);
+    Candidates c;
+    FindCandidates(w, n, spacing, rightNudge, c);
+    for (size_t j = 0; j < c.At.size(); ++j) {
+        list.PeakFrequency[size_t(c.At[j])] = c.Frequency[j];
+        list.PeakAmplitude[size_t(c.At[j])] = c.Amplitude[j];
     }
     // Candidate amplitudes are never below 0; envelope line 1 may be.
     if (list.PeakAmplitude[1] < 0)
         OrderPeakCandidates(count, list.PeakAmplitude, list.PeakFrequency);
     else
-        OrderEntries(count, list.PeakAmplitude, list.PeakFrequency, entries);
+        OrderList(count, list.PeakAmplitude, list.PeakFrequency, c.Amplitude, c.Frequency, c.At);
+}
+
+// The lines as BuildPeakList tests them: line 0 as 0, the others converted.
+std::unique_ptr<float[]> ConvertedLines(const SpectrumLineArray &lines, float spacing, qint32 unit, quint8 detection)
+{
+    std::unique_ptr<float[]> w(new float[lines.size()]);
+    w[0] = 0;
+    ConvertLineAmplitudes(lines.data(), 1, qsizetype(lines.size()), spacing, unit, detection, 1.0f, w.get());
+    return w;
 }
 
 } // namespace
@@ -119,7 +259,12 @@ void OrderPeakCandidates(qint32 count, std::vector<float> &amplitude, std::vecto
         for (qsizetype i = 1; i <= n - 1; ++i)
             at[size_t(i - 1)] = i;
     }
-    OrderEntries(count, amplitude, frequency, at);
+    std::vector<float> a(at.size()), f(at.size());
+    for (size_t j = 0; j < at.size(); ++j) {
+        a[j] = amplitude[size_t(at[j])];
+        f[j] = frequency[size_t(at[j])];
+    }
+    OrderList(count, amplitude, frequency, a, f, at);
 }
 
 void BuildPeakList(qint32 count, const SpectrumLineArray &lines, float spacing, qint32 unit, quint8 detection,
@@ -127,9 +272,8 @@ void BuildPeakList(qint32 count, const SpectrumLineArray &lines, float spacing, 
 {
     if (lines.empty())
         return;
-    std::vector<float> w(lines.size(), 0.0f);
-    ConvertLineAmplitudes(lines.data(), 1, qsizetype(lines.size()), spacing, unit, detection, 1.0f, w.data());
-    Build(count, std::move(w), spacing, 1e-7f, list);
+    const auto w = ConvertedLines(lines, spacing, unit, detection);
+    Build(count, w.get(), qsizetype(lines.size()) - 1, spacing, 1e-7f, list);
 }
 
 void BuildEnvelopePeakList(qint32 count, const SpectrumLineArray &lines, float spacing, PeakList &list)
@@ -138,5 +282,58 @@ void BuildEnvelopePeakList(qint32 count, const SpectrumLineArray &lines, float s
         return;
     std::vector<float> w(lines.begin(), lines.end());
     w[0] = 0;
-    Build(count, std::move(w), spacing, 1e-9f, list);
+    Build(count, w.data(), qsizetype(w.size()) - 1, spacing, 1e-9f, list);
+}
+
+void BuildHighestPeaks(qint32 count, const SpectrumLineArray &lines, float spacing, qint32 unit, quint8 detection,
+                       PeakList &list)
+{
+    if (lines.empty())
+        return;
+    const qsizetype n = qsizetype(lines.size()) - 1;
+    const qsizetype last = std::min(qsizetype(count), n - 1);
+    if (last < 1 || n < 3 || last == n - 1) {
+        // Every index counts, or none is ordered: the whole list, cut.
+        BuildPeakList(count, lines, spacing, unit, detection, list);
+        const size_t kept = size_t(std::min(n, std::max(qsizetype(count), qsizetype(0))) + 1);
+        list.PeakFrequency.resize(kept);
+        list.PeakAmplitude.resize(kept);
+        return;
+    }
+    const auto w = ConvertedLines(lines, spacing, unit, detection);
+    Candidates c;
+    c.Keep = last;
+    FindCandidates(w.get(), n, spacing, 1e-7f, c);
+    // Every result of the passes for 1 .. last is one of the `last` largest
+    // amplitudes, and an entry below the last-largest (T) never changes which
+    // entry the passes take or where an entry of T or more goes: at or above
+    // T beats anything below it, and below T beats nothing at or above it.
+    // So only those entries and the ones at indices 1 .. last (which start
+    // their pass) need to run through the passes; the candidates sure to stay
+    // below T got no entry at all. Amplitudes here are above 0 (the
+    // conversion's floor at least), so the +0 of an index without entry is
+    // below T as well.
+    const bool comparable = std::none_of(c.Amplitude.begin(), c.Amplitude.end(), [](float v) { return std::isnan(v); });
+    if (qsizetype(c.At.size()) > last && comparable) {
+        std::vector<float> sorted = c.Amplitude;
+        std::nth_element(sorted.begin(), sorted.begin() + (last - 1), sorted.end(), std::greater<float>());
+        const float threshold = sorted[size_t(last - 1)];
+        if (threshold > 0) {
+            size_t kept = 0;
+            for (size_t j = 0; j < c.At.size(); ++j) {
+                if (c.At[j] > last && !(c.Amplitude[j] >= threshold))
+                    continue;
+                c.At[kept] = c.At[j];
+                c.Frequency[kept] = c.Frequency[j];
+                c.Amplitude[kept] = c.Amplitude[j];
+                ++kept;
+            }
+            c.At.resize(kept);
+            c.Frequency.resize(kept);
+            c.Amplitude.resize(kept);
+        }
+    }
+    list.PeakFrequency.assign(size_t(last + 1), 0.0f);
+    list.PeakAmplitude.assign(size_t(last + 1), 0.0f);
+    OrderPacked(last, c.Amplitude, c.Frequency, c.At, list.PeakAmplitude.data(), list.PeakFrequency.data());
 }

@@ -19,6 +19,11 @@ struct PeakList
 // (sensitivity 1). The lines are not changed. An empty array leaves `list` as it was.
 void BuildPeakList(qint32 count, const SpectrumLineArray &lines, float spacing, qint32 unit, quint8 detection,
                    PeakList &list);
+// The first `count` entries of BuildPeakList's list of the same lines, the
+// same values bit for bit: indices 0 .. min(count, n) of its arrays, without
+// ordering or even building the rest.
+void BuildHighestPeaks(qint32 count, const SpectrumLineArray &lines, float spacing, qint32 unit, quint8 detection,
+                       PeakList &list);
 // Envelope lines as held; amplitudes in that unit.
 void BuildEnvelopePeakList(qint32 count, const SpectrumLineArray &lines, float spacing, PeakList &list);
 

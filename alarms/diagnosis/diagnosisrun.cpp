@@ -91,7 +91,7 @@ void LabelHighestLines(DiagnosisResultRecord &r, const std::array<MultiplierSpee
     if (r.Spectrum.empty())
         return;
     PeakList peaks;
-    BuildPeakList(HighestLineCount, r.Spectrum, r.BandWidth, r.UnitCode, r.DetectionCode, peaks);
+    BuildHighestPeaks(HighestLineCount, r.Spectrum, r.BandWidth, r.UnitCode, r.DetectionCode, peaks);
     std::array<float, 5> speeds{};
     for (size_t m = 0; m < speeds.size(); ++m) {
         speeds[m] = multipliers[m].Speed;

@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -253,6 +255,51 @@ TEST(PeakOrder, ListsSameAsTestingEveryLine)
         ASSERT_TRUE(SameFloats(list.PeakAmplitude, expected.PeakAmplitude)
                     && SameFloats(list.PeakFrequency, expected.PeakFrequency))
             << "round " << round << ", " << size << " lines, " << count << " asked for";
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(PeakOrder, HighestPeaksSameAsTheFrontOfTheWholeList)
+{
+    // Lines of few values (ties between candidates, plateaus, the nudges'
+    // neighbours, lines at or below 0 and beyond any float) in every display
+    // unit, including those that scale by the line's frequency; counts around
+    // the number of lines and of candidates.
+    const float values[] = {0,    0,    1,    1,     2,    3,   0.5f, -1, 1.0f - 1e-7f, 1e-8f,
+                            1e-9f, 4e-7f, 2.5f, 1e-20f, std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN()};
+    const qint32 units[] = {UnitCode::MmPerS, UnitCode::InchPerS, UnitCode::G, UnitCode::Um, UnitCode::Mils,
+                            UnitCode::MilliVolt};
+    std::mt19937 random(777);
+    for (int round = 0; round < 4000; ++round) {
+        const size_t size = size_t(random() % (round % 4 == 0 ? 2000 : 120));
+        const qint32 count = qint32(random() % 50) - 2;
+        const qint32 unit = units[random() % std::size(units)];
+        const quint8 detection = quint8(random() % 3);
+        // Some rounds without the rarer values, as real spectra are.
+        const size_t kinds = round % 3 == 0 ? std::size(values) : 8;
+        const float spacing = round % 5 == 0 ? 0.125f : 2.0f;
+        SpectrumLineArray lines(size);
+        for (float &v : lines)
+            v = values[random() % kinds];
+        PeakList whole, highest;
+        BuildPeakList(count, lines, spacing, unit, detection, whole);
+        BuildHighestPeaks(count, lines, spacing, unit, detection, highest);
+        if (lines.empty()) {
+            EXPECT_TRUE(highest.PeakAmplitude.empty());
+            continue;
+        }
+        const size_t kept = std::min(size_t(std::max(count, 0)) + 1, whole.PeakAmplitude.size());
+        whole.PeakAmplitude.resize(kept);
+        whole.PeakFrequency.resize(kept);
+        ASSERT_TRUE(SameFloats(highest.PeakAmplitude, whole.PeakAmplitude)
+                    && SameFloats(highest.PeakFrequency, whole.PeakFrequency))
+            << "round " << round << ", " << size << " lines, " << count << " asked for, unit " << unit << "\n"
+            << Dump(highest) << "\n"
+            << Dump(whole);
     }
 }
 
