@@ -6,12 +6,40 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
 bool CountIsUsable(qint64 noLines)
 {
     return noLines >= 0 && noLines <= MaxStoredValues;
+}
+
+// The largest of `count` (at least 1) numbers (either zero when the largest
+// is 0). Groups of four lanes, each lane keeping its own largest, so that
+// no comparison waits for the one before.
+float LargestValue(const float *values, qsizetype count)
+{
+    qsizetype i = 0;
+    float top = values[0];
+#if defined(__GNUC__)
+    using Lanes = float __attribute__((vector_size(16)));
+    Lanes a = {top, top, top, top};
+    Lanes b = a;
+    for (; i + 8 <= count; i += 8) {
+        Lanes x, y;
+        std::memcpy(&x, values + i, sizeof x);
+        std::memcpy(&y, values + i + 4, sizeof y);
+        a = x > a ? x : a;
+        b = y > b ? y : b;
+    }
+    a = b > a ? b : a;
+    for (int j = 0; j < 4; ++j)
+        top = a[j] > top ? a[j] : top;
+#endif
+    for (; i < count; ++i)
+        top = values[i] > top ? values[i] : top;
+    return top;
 }
 
 // Value i of the blob, 0 for a value that is not a finite number (counted).
@@ -72,7 +100,6 @@ bool DecodeStoredSpectrum(const QByteArray &blob, qint32 noLines, float bandWidt
 
     const double spacing = bandWidth;
     const bool search = static_cast<double>(out.HighestLine) * spacing <= 1.5;
-    float highest = 0.0f;
     const qsizetype held = std::min<qsizetype>(noLines, blob.size() / 4);
     out.MissingLines = static_cast<qint32>(noLines - held);
     // Copying and looking for the highest line are loops of their own: the
@@ -90,10 +117,17 @@ bool DecodeStoredSpectrum(const QByteArray &blob, qint32 noLines, float bandWidt
         qsizetype i = 0;
         while (i < held && !(static_cast<double>(i) * spacing > 1.5))
             ++i;
-        for (; i < held; ++i) {
-            if (lines[i] >= highest) {
-                out.HighestLine = static_cast<qint32>(i);
-                highest = lines[i];
+        // The last line not below every one before it, and not below 0: the
+        // last one that holds the largest value, when that is 0 or more (the
+        // lines are numbers here). The largest value first, in lanes without
+        // a branch; then the last line holding it, from the end.
+        if (i < held) {
+            const float top = LargestValue(lines + i, held - i);
+            if (top >= 0.0f) {
+                qsizetype at = held - 1;
+                while (!(lines[at] == top))
+                    --at;
+                out.HighestLine = static_cast<qint32>(at);
             }
         }
     }

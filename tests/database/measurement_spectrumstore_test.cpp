@@ -4,7 +4,10 @@
 #include "measurement_fixture.h"
 
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <random>
+#include <vector>
 
 TEST(StoredSpectrumCount, NormalisationTable)
 {
@@ -87,6 +90,35 @@ TEST(StoredSpectrumDecode, HighestLineSearch)
         StoredSpectrum none;
         ASSERT_TRUE(DecodeStoredSpectrum(EncodeStoredValues(lines.data(), 9), 9, spacing, none));
         EXPECT_EQ(none.HighestLine, 0) << spacing;
+    }
+}
+
+TEST(StoredSpectrumDecode, HighestLineSameAsLookingAtEveryLine)
+{
+    // Few values, so that ties (in any lane of eight), signed zeros, lines
+    // all below 0 and damaged lines meet; the result of looking at every line
+    // above 1.5 Hz in turn, keeping the last one not below the highest so far.
+    const float values[] = {-1, -0.0f, 0, 1, 2, 2, 3, std::numeric_limits<float>::quiet_NaN()};
+    std::mt19937 random(2468);
+    for (int round = 0; round < 2000; ++round) {
+        const int count = int(random() % 40) + 1;
+        const size_t kinds = round % 2 == 0 ? 3 : std::size(values);
+        std::vector<float> lines(static_cast<size_t>(count));
+        for (float &v : lines)
+            v = values[random() % kinds];
+        qint32 expected = -5;
+        float highest = 0;
+        for (int i = 4; i < count; ++i) { // 0.5 Hz apart: from line 4 on
+            const float v = std::isnan(lines[size_t(i)]) ? 0.0f : lines[size_t(i)];
+            if (v >= highest) {
+                expected = i;
+                highest = v;
+            }
+        }
+        StoredSpectrum s;
+        s.HighestLine = -5;
+        ASSERT_TRUE(DecodeStoredSpectrum(EncodeStoredValues(lines.data(), count), count, 0.5f, s));
+        ASSERT_EQ(s.HighestLine, expected) << "round " << round;
     }
 }
 
