@@ -164,12 +164,16 @@ DbResult<std::optional<DirectionAlarmSettings>> ReadDirectionAlarmSettings(DbCon
 {
     static const QString sql =
         QStringLiteral("SELECT AlarmUnit, AlarmAverage, %1 FROM Direction WHERE DirectionID = ?").arg(AlarmLevelColumns());
-    const auto rows = MeasurementSelect(db, Adapted(db, sql), {directionId});
-    if (!rows)
+    QVector<QVariant> row(8);
+    const bool found = MeasurementFirstRow(db, Adapted(db, sql), {directionId}, [&row](const MeasurementRowAt &at) {
+        for (int c = 0; c < 8; ++c)
+            row[c] = at.Raw(c);
+    });
+    if (!found && db.LastError().IsSet())
         return FailureOf(db);
-    if (rows->IsEmpty())
+    if (!found)
         return std::optional<DirectionAlarmSettings>();
-    return std::optional<DirectionAlarmSettings>(SettingsOfRow(rows->rows.first(), 0));
+    return std::optional<DirectionAlarmSettings>(SettingsOfRow(row, 0));
 }
 
 // ---------------------------------------------------------------- newest rows

@@ -74,9 +74,8 @@ bool ReadDiagnosisDetails(DbConnection &db, qint32 dataId, bool metric, Diagnosi
     read.Header.MeasSpeed = 0;
     if (!ReadSpectrumHeader(db, dataId, metric, read.Header))
         return false;
-    const auto saved = MeasurementSelect(db, QStringLiteral("SELECT SavedSpeed FROM Data WHERE DataID = ?"), {dataId});
-    if (saved && !saved->IsEmpty())
-        TakeIf(read.SavedSpeed, MeasurementRow(*saved, 0).Single(QStringLiteral("SavedSpeed")));
+    MeasurementFirstRow(db, QStringLiteral("SELECT SavedSpeed FROM Data WHERE DataID = ?"), {dataId},
+                        [&read](const MeasurementRowAt &row) { TakeIf(read.SavedSpeed, row.Single(0)); });
     details = std::move(read);
     return true;
 }

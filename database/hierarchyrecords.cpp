@@ -195,10 +195,20 @@ bool ReadPointSpeed(DbConnection &connection, qint32 pointKey, PointSpeedRecord 
         "Point.PointSpeedRef, Point.PointSpeedCoef, Point.lblPointSpeed, Point.Z1, Point.LBLZ1, Point.Z2Id FROM "
         "Machine INNER JOIN Point ON Machine.MachineID = Point.MachineID WHERE Point.PointID = ?");
     // Read once for every direction of a diagnosis run: a kept statement.
-    auto rows = MeasurementSelect(connection, Adapted(connection, sql), {pointKey});
-    if (!rows)
+    // The columns by their place in the statement.
+    enum Column {
+        ValueRPM, LblRPM, ValueRPMs, LblRPMs, PointID, PointSpeedRef, PointSpeedCoef, lblPointSpeed, Z1, LBLZ1, Z2Id,
+        Count
+    };
+    QVector<QVariant> row(Count);
+    const bool found =
+        MeasurementFirstRow(connection, Adapted(connection, sql), {pointKey}, [&row](const MeasurementRowAt &at) {
+            for (int c = 0; c < Count; ++c)
+                row[c] = at.Raw(c);
+        });
+    if (!found && connection.LastError().IsSet())
         return false;
-    if (rows->IsEmpty()) {
+    if (!found) {
         r.PointSpeed = 0;
         r.PointSpeedLabel = QStringLiteral(" ");
         r.Z1 = 0;
@@ -206,48 +216,48 @@ bool ReadPointSpeed(DbConnection &connection, qint32 pointKey, PointSpeedRecord 
         r.Z2Id = 0;
         return false;
     }
-    auto val = [&](const char *column) { return rows->Value(0, QLatin1String(column)); };
-    const QVariant ref = val("PointSpeedRef");
-    const QVariant coef = val("PointSpeedCoef");
-    const QVariant rpm = val("ValueRPM");
-    const QVariant rpms = val("ValueRPMs");
+    auto val = [&row](Column column) { return row.value(column); };
+    const QVariant ref = val(PointSpeedRef);
+    const QVariant coef = val(PointSpeedCoef);
+    const QVariant rpm = val(ValueRPM);
+    const QVariant rpms = val(ValueRPMs);
     if (!ref.isNull() && !coef.isNull()) {
         const double c = coef.toDouble();
         const bool unity = static_cast<float>(c) == 1.0F;
         if (ref.toInt() == 0 && !rpm.isNull()) {
             r.PointSpeed = static_cast<float>(rpm.toDouble() * c);
-            const QVariant label = unity ? val("LblRPM") : val("lblPointSpeed");
+            const QVariant label = unity ? val(LblRPM) : val(lblPointSpeed);
             if (!label.isNull())
                 r.PointSpeedLabel = label.toString();
         } else if (ref.toInt() == 1 && !rpm.isNull() && !rpms.isNull()) {
             r.PointSpeed = static_cast<float>(c * (rpms.toDouble() * rpm.toDouble()));
-            const QVariant label = unity ? val("LblRPMs") : val("lblPointSpeed");
+            const QVariant label = unity ? val(LblRPMs) : val(lblPointSpeed);
             if (!label.isNull())
                 r.PointSpeedLabel = label.toString();
         }
     }
-    auto setFloat = [&](const char *column, float &out) {
+    auto setFloat = [&](Column column, float &out) {
         const QVariant v = val(column);
         if (!v.isNull())
             out = static_cast<float>(v.toDouble());
     };
-    auto setText = [&](const char *column, QString &out) {
+    auto setText = [&](Column column, QString &out) {
         const QVariant v = val(column);
         if (!v.isNull())
             out = v.toString();
     };
-    setFloat("Z1", r.Z1);
-    setText("LBLZ1", r.LBLZ1);
-    if (!val("Z2Id").isNull())
-        r.Z2Id = static_cast<qint32>(val("Z2Id").toLongLong());
-    setText("lblPointSpeed", r.lblPointSpeed);
-    setFloat("PointSpeedCoef", r.PointSpeedCoef);
+    setFloat(Z1, r.Z1);
+    setText(LBLZ1, r.LBLZ1);
+    if (!val(Z2Id).isNull())
+        r.Z2Id = static_cast<qint32>(val(Z2Id).toLongLong());
+    setText(lblPointSpeed, r.lblPointSpeed);
+    setFloat(PointSpeedCoef, r.PointSpeedCoef);
     if (!ref.isNull() && ref.toInt() >= 0 && ref.toInt() <= 255)
         r.PointSpeedRef = static_cast<quint8>(ref.toInt());
-    setFloat("ValueRPM", r.ValueRPM);
-    setText("LblRPM", r.LblRPM);
-    setFloat("ValueRPMs", r.ValueRPMs);
-    setText("LblRPMs", r.LblRPMs);
+    setFloat(ValueRPM, r.ValueRPM);
+    setText(LblRPM, r.LblRPM);
+    setFloat(ValueRPMs, r.ValueRPMs);
+    setText(LblRPMs, r.LblRPMs);
     return true;
 }
 

@@ -42,51 +42,47 @@ DbResult<bool> ReadLatest(DbConnection &db, qint32 directionId, std::optional<qi
     static const std::array<QString, 4> envelopeSql =
         statements(QStringLiteral("SELECT DataID, MeasDate, TransDate, BaseLine, TotalRMSA FROM EnvelopeData "
                                   "WHERE EnvelopeData.%1 = ? ORDER BY EnvelopeData.MeasDate DESC"));
-    const auto rows = MeasurementSelect(db, dataSql[size_t(variant)], {keyValue});
-    if (!rows)
-        return FailureOf(db);
-    const bool spectrumFound = !rows->IsEmpty();
-    if (!spectrumFound) {
-        v.Overall.Value = -1;
-    } else {
-        const MeasurementRow row(*rows, 0);
-        auto single = [&row](const char *name) { return row.Single(QLatin1String(name)).value_or(0.0f); };
-        const bool raw = row.Long(QStringLiteral("UnitCode")).value_or(0) == UnitCode::MilliVolt;
+    // The rows by column position, in the order of the statements above.
+    auto takeSpectrum = [&](const MeasurementRowAt &row) {
+        auto single = [&row](int column) { return row.Single(column).value_or(0.0f); };
+        const bool raw = row.Long(5).value_or(0) == UnitCode::MilliVolt;
         quint8 detection = s.AlarmAverage;
         qint32 unitCode = 0;
         float value = 0;
-        SelectOverallValue(metric, raw ? AlarmUnitKind::RawVoltage : s.AlarmUnit, detection, single("TotalRMSD"),
-                           single("TotalRMSV"), single("TotalRMSA"), single("TotalPeakD"), single("TotalPeakV"),
-                           single("TotalPeakA"), value, unitCode, v.UnitText, v.DetectionText,
-                           raw ? single("Sensitivity") : 0.0f,
-                           raw ? row.Text(QStringLiteral("Unit")).value_or(QString()) : QString());
+        SelectOverallValue(metric, raw ? AlarmUnitKind::RawVoltage : s.AlarmUnit, detection, single(8), single(9),
+                           single(10), single(11), single(12), single(13), value, unitCode, v.UnitText,
+                           v.DetectionText, raw ? single(6) : 0.0f, raw ? row.Text(7).value_or(QString()) : QString());
         for (TrendPoint *p : {&v.Overall, &v.Bearing}) {
-            p->MeasDate = row.Double(QStringLiteral("MeasDate")).value_or(0.0);
-            p->TransDate = row.Double(QStringLiteral("TransDate")).value_or(0.0);
-            p->DataID = row.Long(QStringLiteral("DataID")).value_or(0);
-            p->Baseline = row.Flag(QStringLiteral("BaseLine"));
+            p->MeasDate = row.Double(1).value_or(0.0);
+            p->TransDate = row.Double(2).value_or(0.0);
+            p->DataID = row.Long(0).value_or(0);
+            p->Baseline = row.Flag(3);
         }
         v.Overall.Value = value;
-        v.Bearing.Value = single("BC");
+        v.Bearing.Value = single(4);
         JudgeTrendPoint(v.Overall, inUse.OverallW, inUse.OverallD);
         JudgeTrendPoint(v.Bearing, inUse.OverallWg, inUse.OverallDg);
-    }
-
-    const auto env = MeasurementSelect(db, envelopeSql[size_t(variant)], {keyValue});
-    if (!env)
+    };
+    const bool spectrumFound = MeasurementFirstRow(db, dataSql[size_t(variant)], {keyValue}, takeSpectrum);
+    if (!spectrumFound && db.LastError().IsSet())
         return FailureOf(db);
-    if (env->IsEmpty()) {
-        v.Envelope.Value = -1;
-    } else {
-        const MeasurementRow row(*env, 0);
-        v.Envelope.Value = row.Single(QStringLiteral("TotalRMSA")).value_or(0.0f);
-        v.Envelope.MeasDate = row.Double(QStringLiteral("MeasDate")).value_or(0.0);
-        v.Envelope.TransDate = row.Double(QStringLiteral("TransDate")).value_or(0.0);
-        v.Envelope.DataID = row.Long(QStringLiteral("DataID")).value_or(0);
-        v.Envelope.Baseline = row.Flag(QStringLiteral("BaseLine"));
+    if (!spectrumFound)
+        v.Overall.Value = -1;
+
+    auto takeEnvelope = [&](const MeasurementRowAt &row) {
+        v.Envelope.Value = row.Single(4).value_or(0.0f);
+        v.Envelope.MeasDate = row.Double(1).value_or(0.0);
+        v.Envelope.TransDate = row.Double(2).value_or(0.0);
+        v.Envelope.DataID = row.Long(0).value_or(0);
+        v.Envelope.Baseline = row.Flag(3);
         JudgeTrendPoint(v.Envelope, inUse.NARROWAL1, inUse.NARROWAL2);
-    }
-    return spectrumFound || !env->IsEmpty();
+    };
+    const bool envelopeFound = MeasurementFirstRow(db, envelopeSql[size_t(variant)], {keyValue}, takeEnvelope);
+    if (!envelopeFound && db.LastError().IsSet())
+        return FailureOf(db);
+    if (!envelopeFound)
+        v.Envelope.Value = -1;
+    return spectrumFound || envelopeFound;
 }
 
 } // namespace
