@@ -13,9 +13,15 @@
 #include "database/spectrumstore.h"
 #include "spectrum/peaklist.h"
 
+#include <QElapsedTimer>
+
 #include <cmath>
+#include <optional>
 
 namespace {
+
+// The longest the user interface waits for its events while directions are read.
+constexpr qint64 EventSliceMs = 25;
 
 QString DirectionText(const DirectionListEntry &e)
 {
@@ -133,6 +139,14 @@ bool DiagnoseMachine(DbConnection &db, qint32 machineId, DiagnosisResults &resul
     }
     progress.AppendLine(GetMessageText(QStringLiteral("Retrieving information from database"), 9126)
                         + QStringLiteral("..."));
+    // The reads share one lock of the file (taking and checking it costs
+    // more than reading a direction's rows), let go before events are
+    // processed between directions once EventSliceMs have passed. Nothing
+    // in here may run the event loop while it is held.
+    std::optional<ReadSnapshot> snapshot;
+    snapshot.emplace(db);
+    QElapsedTimer slice;
+    slice.start();
     const auto list = ListMachineDirections(db, machineId, CurrentFilter.RRID);
     if (!list || list->isEmpty()) {
         progress.AppendLine(GetMessageText(QStringLiteral("Machine not have measurement"), 9127)
@@ -142,10 +156,12 @@ bool DiagnoseMachine(DbConnection &db, qint32 machineId, DiagnosisResults &resul
     results.assign(size_t(list->size()), DiagnosisResultRecord());
 
     for (qsizetype i = 0; i < list->size(); ++i) {
-        progress.ProcessEvents();
-        // The reads of one direction under one lock of the file (no events
-        // are processed until the next direction).
-        const ReadSnapshot snapshot(db);
+        if (slice.hasExpired(EventSliceMs)) {
+            snapshot.reset();
+            progress.ProcessEvents();
+            snapshot.emplace(db);
+            slice.start();
+        }
         const DirectionListEntry &entry = list->at(i);
         DiagnosisResultRecord &r = results[size_t(i)];
         r.DirectionID = entry.DirectionID;
@@ -198,8 +214,9 @@ bool DiagnoseMachine(DbConnection &db, qint32 machineId, DiagnosisResults &resul
         }
     }
 
-    progress.AppendLine(QStringLiteral("Retrieving spectrum highest lines.."));
     const auto multipliers = GetMultiplierSpeeds(db, machineId);
+    snapshot.reset();
+    progress.AppendLine(QStringLiteral("Retrieving spectrum highest lines.."));
     for (DiagnosisResultRecord &r : results) {
         progress.ProcessEvents();
         LabelHighestLines(r, multipliers);

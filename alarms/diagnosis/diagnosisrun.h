@@ -9,7 +9,8 @@ class DbConnection;
 
 // Where a diagnosis run writes its progress: one line at a time (the window
 // appends it to its message box on a new line), and a chance for the user
-// interface to process pending events between directions.
+// interface to process pending events between directions (while the
+// directions are read, once some milliseconds have passed since the last).
 class DiagnosisProgress
 {
 public:
