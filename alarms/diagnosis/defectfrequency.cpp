@@ -5,6 +5,7 @@
 #include "spectrum/bandvalues.h"
 #include "spectrum/peaksearch.h"
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -36,10 +37,18 @@ float BearingFactor(const KinematicsBearing &b, int row)
     }
 }
 
+// The name of row 0..5 of bearing 1..4, such as "BPFO[2] X 2"; each made once.
 QString BearingRowName(int bearing, int row)
 {
-    static const char *const names[] = {"BPFI[%1]", "BPFI[%1] X 2", "BPFO[%1]", "BPFO[%1] X 2", "BSF[%1]", "FTF[%1]"};
-    return QString::fromLatin1(names[row]).arg(bearing);
+    static const std::array<QString, 24> names = [] {
+        static const char *const patterns[] = {"BPFI[%1]", "BPFI[%1] X 2", "BPFO[%1]",
+                                               "BPFO[%1] X 2", "BSF[%1]", "FTF[%1]"};
+        std::array<QString, 24> out;
+        for (int i = 0; i < 24; ++i)
+            out[size_t(i)] = QString::fromLatin1(patterns[i % 6]).arg(i / 6 + 1);
+        return out;
+    }();
+    return names[size_t((bearing - 1) * 6 + row)];
 }
 
 } // namespace
@@ -227,7 +236,7 @@ QString MatchHarmonicLine(const DiagnosisResultRecord &record, float frequency, 
         if (q > 10 && q % 10 == 0) {
             kind = i;
             order = float(q / 10);
-            return QStringLiteral("[X %1] ").arg(q / 10) + row.Name;
+            return QStringLiteral("[X ") + QString::number(q / 10) + QStringLiteral("] ") + row.Name;
         }
         if (q == 5) {
             kind = i;
