@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 namespace {
@@ -183,6 +184,32 @@ void ConvertLineAmplitudes(const float *lines, qsizetype first, qsizetype end, f
             }
         }
     });
+}
+
+// Groups of four lanes, each lane keeping its own largest, so that no
+// comparison waits for the one before.
+float LargestValue(const float *values, qsizetype count)
+{
+    qsizetype i = 0;
+    float top = values[0];
+#if defined(__GNUC__)
+    using Lanes = float __attribute__((vector_size(16)));
+    Lanes a = {top, top, top, top};
+    Lanes b = a;
+    for (; i + 8 <= count; i += 8) {
+        Lanes x, y;
+        std::memcpy(&x, values + i, sizeof x);
+        std::memcpy(&y, values + i + 4, sizeof y);
+        a = x > a ? x : a;
+        b = y > b ? y : b;
+    }
+    a = b > a ? b : a;
+    for (int j = 0; j < 4; ++j)
+        top = a[j] > top ? a[j] : top;
+#endif
+    for (; i < count; ++i)
+        top = values[i] > top ? values[i] : top;
+    return top;
 }
 
 void SelectOverallValue(bool metric, qint32 kind, quint8 &detection, float totalRMSD, float totalRMSV,

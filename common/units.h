@@ -36,6 +36,10 @@ float ConvertLineAmplitude(float amplitude, float frequency, qint32 unit, quint8
 void ConvertLineAmplitudes(const float *lines, qsizetype first, qsizetype end, float spacing, qint32 unit,
                            quint8 detection, float sensitivity, float *out);
 
+// The largest of `count` (at least 1) numbers, none of them NaN (either zero
+// when the largest is 0).
+float LargestValue(const float *values, qsizetype count);
+
 // Picks the overall value of a measurement for display.
 //  metric: metric units; kind: AlarmUnitKind (0/1 velocity, 2 displacement,
 //  3 acceleration, 9 raw voltage; another kind keeps `unitCode`).

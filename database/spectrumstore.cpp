@@ -6,40 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
 bool CountIsUsable(qint64 noLines)
 {
     return noLines >= 0 && noLines <= MaxStoredValues;
-}
-
-// The largest of `count` (at least 1) numbers (either zero when the largest
-// is 0). Groups of four lanes, each lane keeping its own largest, so that
-// no comparison waits for the one before.
-float LargestValue(const float *values, qsizetype count)
-{
-    qsizetype i = 0;
-    float top = values[0];
-#if defined(__GNUC__)
-    using Lanes = float __attribute__((vector_size(16)));
-    Lanes a = {top, top, top, top};
-    Lanes b = a;
-    for (; i + 8 <= count; i += 8) {
-        Lanes x, y;
-        std::memcpy(&x, values + i, sizeof x);
-        std::memcpy(&y, values + i + 4, sizeof y);
-        a = x > a ? x : a;
-        b = y > b ? y : b;
-    }
-    a = b > a ? b : a;
-    for (int j = 0; j < 4; ++j)
-        top = a[j] > top ? a[j] : top;
-#endif
-    for (; i < count; ++i)
-        top = values[i] > top ? values[i] : top;
-    return top;
 }
 
 // Value i of the blob, 0 for a value that is not a finite number (counted).

@@ -4,12 +4,16 @@
 #include "spectrum/peaksearch.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -25,6 +29,22 @@ struct Candidates
     // entry (its nudges are made all the same).
     qsizetype Keep = 0;
     std::vector<float> Largest; // the Keep largest candidate lines so far, smallest first (a heap)
+    // An amplitude the Keep-th largest is sure to reach (0 while none is known).
+    float Reached = 0;
+    // A line below which a candidate above index Keep that nudges neither
+    // neighbour (both strictly below it) can be passed over without a look:
+    // sqrt 3 times it, with room for rounding, stays below Reached.
+    // -infinity while there is no such line.
+    float PassOver = -std::numeric_limits<float>::infinity();
+
+    void Reach(float amplitude)
+    {
+        if (!(amplitude > Reached))
+            return;
+        Reached = amplitude;
+        const float cut = float(double(Reached) / (std::sqrt(3.0) * (1.0 + 1e-5)));
+        PassOver = cut > 1e-8f ? cut : -std::numeric_limits<float>::infinity();
+    }
 };
 
 // Whether the candidate of line c (above index Keep) can be left out. Its
@@ -34,34 +54,58 @@ struct Candidates
 // reach that bound is never among the Keep largest.
 bool OutOfReach(float c, Candidates &out)
 {
+    const bool unreachable = std::sqrt(3.0) * std::max(double(c), 1e-8) * (1.0 + 1e-6) < double(out.Reached);
     std::vector<float> &largest = out.Largest;
     if (qsizetype(largest.size()) < out.Keep) {
         largest.push_back(c);
         std::push_heap(largest.begin(), largest.end(), std::greater<float>());
-        return false;
-    }
-    const double most = std::sqrt(3.0) * std::max(double(c), 1e-8) * (1.0 + 1e-6);
-    const bool unreachable = most < double(largest.front());
-    if (c > largest.front()) {
+    } else if (c > largest.front()) {
         std::pop_heap(largest.begin(), largest.end(), std::greater<float>());
         largest.back() = c;
         std::push_heap(largest.begin(), largest.end(), std::greater<float>());
+    } else {
+        return unreachable;
     }
+    if (qsizetype(largest.size()) == out.Keep)
+        out.Reach(largest.front());
     return unreachable;
 }
 
-// A line below which a candidate above index Keep that nudges neither
-// neighbour (both strictly below it) can be passed over without a look:
-// sqrt 3 times it stays below the bound OutOfReach uses (-infinity while
-// there is no bound, or before index Keep).
+// A first bound for Reached, before any candidate is taken: a line above
+// 1e-8 and strictly above both neighbours as converted is a candidate (a
+// nudge never raises a line above the larger of itself and 1e-8), with that
+// line at least as its amplitude. So when the largest lines of `keep` blocks
+// of 64, all at least the keep-th largest block line B, are such lines, the
+// keep-th largest amplitude reaches B; 0 when they are not.
+float FirstReach(const float *w, qsizetype n, qsizetype keep)
+{
+    constexpr qsizetype Block = 64;
+    std::vector<float> tops;
+    for (qsizetype first = 2; first <= n - 1; first += Block)
+        tops.push_back(LargestValue(w + first, std::min(Block, n - first)));
+    if (keep < 1 || qsizetype(tops.size()) < keep)
+        return 0;
+    std::vector<float> order = tops;
+    std::nth_element(order.begin(), order.begin() + (keep - 1), order.end(), std::greater<float>());
+    const float bound = order[size_t(keep - 1)];
+    if (!(bound > 1e-8f))
+        return 0;
+    qsizetype found = 0;
+    for (size_t b = 0; b < tops.size() && found < keep; ++b) {
+        if (!(tops[b] >= bound))
+            continue;
+        qsizetype k = 2 + qsizetype(b) * Block;
+        while (!(w[k] == tops[b]))
+            ++k;
+        found += w[k] > w[k - 1] && w[k] > w[k + 1];
+    }
+    return found == keep ? bound : 0;
+}
+
+// The PassOver line for the lines from `first` on: none before index Keep.
 float PassOverBelow(const Candidates &out, qsizetype first)
 {
-    const float none = -std::numeric_limits<float>::infinity();
-    if (out.Keep <= 0 || first <= out.Keep || qsizetype(out.Largest.size()) < out.Keep)
-        return none;
-    const float cut =
-        std::nextafter(float(double(out.Largest.front()) / (std::sqrt(3.0) * (1.0 + 1e-5))), 0.0f);
-    return cut > 1e-8f ? cut : none;
+    return first > out.Keep ? out.PassOver : -std::numeric_limits<float>::infinity();
 }
 
 // Line k of w as a candidate: not below either neighbour (a NaN never is).
@@ -96,62 +140,75 @@ inline void TakeCandidate(float *w, qsizetype k, float spacing, float rightNudge
     out.Amplitude.push_back(float(std::sqrt(double(l) * l + double(c) * c + double(r) * r)));
 }
 
+// Bit j set for each of the `size` (at most 64) lines c[j] not below either
+// neighbour that is also at least `cut` or equal to a neighbour.
+quint64 PassedLines(const float *c, qsizetype size, float cut)
+{
+    quint64 bits = 0;
+    qsizetype j = 0;
+#if defined(__SSE2__)
+    // Four lines a step, their results as four bits.
+    const __m128 bound = _mm_set1_ps(cut);
+    for (; j + 4 <= size; j += 4) {
+        const __m128 centre = _mm_loadu_ps(c + j);
+        const __m128 right = _mm_loadu_ps(c + j + 1);
+        const __m128 left = _mm_loadu_ps(c + j - 1);
+        const __m128 top = _mm_and_ps(_mm_cmpge_ps(centre, right), _mm_cmpge_ps(centre, left));
+        const __m128 wanted = _mm_or_ps(_mm_cmpge_ps(centre, bound),
+                                        _mm_or_ps(_mm_cmpeq_ps(centre, right), _mm_cmpeq_ps(centre, left)));
+        bits |= quint64(unsigned(_mm_movemask_ps(_mm_and_ps(top, wanted)))) << j;
+    }
+#endif
+    for (; j < size; ++j) {
+        const bool top = c[j] >= c[j + 1] && c[j] >= c[j - 1];
+        const bool wanted = c[j] >= cut || c[j] == c[j + 1] || c[j] == c[j - 1];
+        bits |= quint64(top && wanted) << j;
+    }
+    return bits;
+}
+
 // Tests lines 2 .. n - 1 of w[0 .. n] (n >= 1) as candidates, in rising
 // order. A candidate nudges its neighbours in place, and the test of the next
 // two lines sees the nudged values; line 1 is always an entry, as it stands.
 //
 // Most lines are no candidate. So the lines of a block are first tested
 // against their neighbours as they stand before the block's candidates are
-// taken, in a loop without a branch; only the lines that passed are visited
-// after that. A candidate's nudges reach the tests of the two lines after it
-// (the line after it is the right neighbour it nudges), and those two are
-// tested again as they then stand; the left neighbour it nudges is behind
-// every test still to come. With Keep, the block's test also passes over
-// the candidates that can neither reach the Keep largest nor nudge a
-// neighbour: lines above 0 that no nudge has touched are only nudged when
-// equal to the candidate line.
+// taken, several at a time; only the lines that passed are visited after
+// that. A candidate's nudges reach the tests of the two lines after it (the
+// line after it is the right neighbour it nudges), and those two are tested
+// again as they then stand; the left neighbour it nudges is behind every test
+// still to come. With Keep, the block's test also passes over the candidates
+// that can neither reach the Keep largest nor nudge a neighbour: lines above 0
+// that no nudge has touched are only nudged when equal to the candidate line.
 void FindCandidates(float *w, qsizetype n, float spacing, float rightNudge, Candidates &out)
 {
     out.At.assign(1, 1);
     out.Frequency.assign(1, spacing);
     out.Amplitude.assign(1, w[1]);
-    constexpr qsizetype Block = 1024;
-    unsigned char passed[Block];
+    constexpr qsizetype Block = 64;
     qsizetype nudged = 0; // lines up to this one are tested again as they stand
     for (qsizetype first = 2; first <= n - 1; first += Block) {
-        const qsizetype size = std::min(Block, n - first);
-        const float *c = w + first;
-        const float cut = PassOverBelow(out, first);
-        for (qsizetype j = 0; j < size; ++j)
-            passed[j] = (c[j] >= c[j + 1]) & (c[j] >= c[j - 1])
-                & ((c[j] >= cut) | (c[j] == c[j + 1]) | (c[j] == c[j - 1]));
-        qsizetype j = 0;
-        while (j < size) {
-            const qsizetype k = first + j;
+        const qsizetype end = std::min(first + Block, n);
+        const quint64 passed = PassedLines(w + first, end - first, PassOverBelow(out, first));
+        qsizetype k = first;
+        while (k < end) {
             if (k <= nudged) {
                 if (IsCandidate(w, k)) {
                     TakeCandidate(w, k, spacing, rightNudge, out);
                     nudged = k + 2;
                 }
-                ++j;
+                ++k;
                 continue;
             }
             // No candidate was taken within two lines before these: their
             // tests stand as the block made them.
-            while (j + 8 <= size) {
-                quint64 eight;
-                std::memcpy(&eight, passed + j, sizeof eight);
-                if (eight != 0)
-                    break;
-                j += 8;
-            }
-            while (j < size && !passed[j])
-                ++j;
-            if (j == size)
+            const quint64 rest = passed & (~quint64(0) << (k - first));
+            if (rest == 0)
                 break;
-            TakeCandidate(w, first + j, spacing, rightNudge, out);
-            nudged = first + j + 2;
-            ++j;
+            k = first + std::countr_zero(rest);
+            TakeCandidate(w, k, spacing, rightNudge, out);
+            nudged = k + 2;
+            ++k;
         }
     }
 }
@@ -303,6 +360,7 @@ void BuildHighestPeaks(qint32 count, const SpectrumLineArray &lines, float spaci
     const auto w = ConvertedLines(lines, spacing, unit, detection);
     Candidates c;
     c.Keep = last;
+    c.Reach(FirstReach(w.get(), n, last));
     FindCandidates(w.get(), n, spacing, 1e-7f, c);
     // Every result of the passes for 1 .. last is one of the `last` largest
     // amplitudes, and an entry below the last-largest (T) never changes which

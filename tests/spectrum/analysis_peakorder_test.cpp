@@ -303,4 +303,49 @@ TEST(PeakOrder, HighestPeaksSameAsTheFrontOfTheWholeList)
     }
 }
 
+TEST(PeakOrder, HighestPeaksOfMeasuredLookingSpectra)
+{
+    // Long spectra as instruments give them: a low ripple with peaks standing
+    // out (some of them flat-topped over two or three equal lines, some just
+    // 1e-8 above the ripple, some as tall as each other), at the front and in
+    // blocks of their own, or a slope with small peaks, in three display units.
+    struct Shape
+    {
+        const char *name;
+        float base, slope, ripple, peak; // slope: rise a line
+        int every, flat;
+    };
+    const Shape shapes[] = {
+        {"peaks every 198 lines", 0.05f, 0, 0.02f, 2.0f, 198, 1},
+        {"flat-topped peaks", 0.05f, 0, 0.02f, 2.0f, 150, 3},
+        {"peaks of equal height close together", 0.05f, 0, 0.02f, 1.0f, 7, 2},
+        {"peaks just above the ripple", 0.05f, 0, 1e-8f, 1e-8f, 90, 1},
+        {"tiny lines", 2e-9f, 0, 1e-9f, 3e-8f, 64, 2},
+        {"no peaks", 0.05f, 0, 0.02f, 0.0f, 100000, 1},
+        // Most blocks' largest line is their last, rising into the next.
+        {"small peaks on a rising slope", 0, 1e-4f, 0, 0.005f, 500, 1},
+    };
+    const qint32 units[] = {UnitCode::MmPerS, UnitCode::G, UnitCode::Um};
+    for (const Shape &shape : shapes) {
+        for (const qint32 unit : units) {
+            SCOPED_TRACE(std::string(shape.name) + ", unit " + std::to_string(unit));
+            SpectrumLineArray lines(12806, 0.0f);
+            for (size_t j = 1; j <= 12800; ++j) {
+                lines[j] = shape.base + shape.slope * float(j) + shape.ripple * float(std::sin(double(j) * 0.37));
+                if (int(j) % shape.every < shape.flat)
+                    lines[j] += shape.peak * float(1 + (j / size_t(shape.every)) % 3);
+            }
+            PeakList whole, highest;
+            BuildPeakList(20, lines, 0.125f, unit, DetectionCode::Rms, whole);
+            BuildHighestPeaks(20, lines, 0.125f, unit, DetectionCode::Rms, highest);
+            whole.PeakAmplitude.resize(21);
+            whole.PeakFrequency.resize(21);
+            EXPECT_TRUE(SameFloats(highest.PeakAmplitude, whole.PeakAmplitude)
+                        && SameFloats(highest.PeakFrequency, whole.PeakFrequency))
+                << Dump(highest) << "\n"
+                << Dump(whole);
+        }
+    }
+}
+
 } // namespace
