@@ -82,7 +82,7 @@ bool DecodeStoredSpectrum(const QByteArray &blob, qint32 noLines, float bandWidt
         lines[i] = ReadValue(blob, i, invalid);
     out.InvalidLines = invalid;
     float pairs[20] = {};
-    std::copy(lines, lines + std::min<qsizetype>(held, 20), pairs);
+    std::copy(lines, lines + std::clamp<qsizetype>(held, 0, 20), pairs);
     if (search) {
         // The lines above 1.5 Hz: with a spacing above 0, all from the first
         // one on; with any other spacing, none.

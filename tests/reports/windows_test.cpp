@@ -117,8 +117,9 @@ TEST_F(ReportWindows, PreviewSaveAsCopiesTheReportExceptOntoItself)
         });
         preview.cmdSaveAs_Click();
         EXPECT_EQ(asked, ProgramFolder() + QStringLiteral("|REP0001.RTF"));
-        if (!c.copied.isEmpty())
+        if (!c.copied.isEmpty()) {
             EXPECT_EQ(ReadFile(c.copied), report);
+        }
         EXPECT_EQ(ReadFile(preview.ReportFilePath()), report);
     }
     EXPECT_TRUE(messages.shown.isEmpty());

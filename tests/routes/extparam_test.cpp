@@ -401,8 +401,9 @@ TEST(ManualRouteForm, BlocksMachinesAndPages)
         EXPECT_TRUE(text.contains(QStringLiteral("Total Records: %1").arg(c.entries.size())));
         EXPECT_TRUE(text.contains(QStringLiteral("Time(HH:MM:SS)")));
         EXPECT_EQ(text.contains(QStringLiteral("Record: ")), !c.entries.isEmpty());
-        if (!c.entries.isEmpty())
+        if (!c.entries.isEmpty()) {
             EXPECT_TRUE(text.contains(QStringLiteral("2,35"))); // two decimals in the user's notation
+        }
         QStringList boxes;
         static const QRegularExpression caption(QStringLiteral("User comments for machine: (\\S*)"));
         for (auto m = caption.globalMatch(text); m.hasNext();)

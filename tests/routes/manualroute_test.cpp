@@ -60,8 +60,9 @@ TEST(ManualRouteText, NumbersAndSeparators)
         SCOPED_TRACE(c.text);
         const auto v = CsngE(QString::fromUtf8(c.text));
         ASSERT_EQ(v.has_value(), c.number);
-        if (c.number)
+        if (c.number) {
             EXPECT_FLOAT_EQ(*v, c.value);
+        }
         bool ok = false;
         EXPECT_EQ(MeasuredValueOf(QString::fromUtf8(c.text), &ok).has_value(), c.measured);
         EXPECT_EQ(ok, c.number || !*c.text);
@@ -300,8 +301,9 @@ TEST(ManualSettingsUnits, ShownAndStoredNumbersByKindAndUnit)
         const QString kind = QString::fromUtf8(c.kind), unit = QString::fromUtf8(c.unit);
         SCOPED_TRACE(c.unit);
         const int position = ManualUnitPosition(kind, unit).value_or(0);
-        if (kind != QLatin1String("1"))
+        if (kind != QLatin1String("1")) {
             EXPECT_EQ(ManualUnitAt(kind, position), unit);
+        }
         EXPECT_FLOAT_EQ(ManualShownValue(c.stored, kind, position), c.shown);
         EXPECT_NEAR(ManualStoredValue(c.shown, kind, position), c.stored, 1e-4);
     }
