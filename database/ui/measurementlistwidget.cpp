@@ -5,6 +5,7 @@
 
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cmath>
 
 void ShowMeasurementList(QTreeWidget *list, const MeasurementList &items)
@@ -30,5 +31,12 @@ void ShowMeasurementList(QTreeWidget *list, const MeasurementList &items)
             SetTreeNodePicture(item, m.Icon);
         if (!m.ToolTip.isEmpty())
             item->setToolTip(0, m.ToolTip);
+    }
+    // The widths are made for a smaller font than ours: the first column, the
+    // icon with the date and time, widens to show its texts whole.
+    if (!items.Items.isEmpty() && !list->isColumnHidden(0)) {
+        const int given = list->columnWidth(0);
+        list->resizeColumnToContents(0);
+        list->setColumnWidth(0, std::max(given, list->columnWidth(0)));
     }
 }
