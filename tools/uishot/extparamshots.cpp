@@ -80,7 +80,7 @@ bool GrabExternalParam(const QStringList &paths, const std::function<bool(const 
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w->isVisible() && (WindowClassName(w) == "frmBetaRelease" || WindowClassName(w) == "frmTip"))
             w->close();
-    RunCommand(QStringLiteral("ExternalToFile"));
+    ShowExternalParam();
     const QList<frmExternalParam *> open = OpenWindowsOf<frmExternalParam>();
     if (open.isEmpty())
         return false;
