@@ -3,10 +3,9 @@
 #include "common/formats.h"
 #include "common/plotcanvas.h"
 #include "common/types.h"
+#include "common/units.h"
 
 namespace {
-
-constexpr double MmPerInch = 25.4;
 
 // The lines of the ladder, twips from the top; the bars start at 960.
 constexpr int kLineY[7] = {1320, 1680, 2040, 2400, 2760, 3120, 3480};

@@ -5,12 +5,6 @@
 
 #include <cmath>
 
-namespace {
-
-constexpr double MmPerInch = 25.4;
-
-} // namespace
-
 bool AlarmLevelIsSet(float level)
 {
     return std::isfinite(level) && level != 0.0f && level != AlarmLevelNotSet;

@@ -19,7 +19,7 @@ QString &databaseLogin()
     return login;
 }
 
-bool isBlank(QChar c)
+bool isSettingBlank(QChar c)
 {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
 }
@@ -80,9 +80,9 @@ std::optional<Int> wholeNumber(QStringView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && isBlank(text[begin]))
+    while (begin < end && isSettingBlank(text[begin]))
         ++begin;
-    while (end > begin && isBlank(text[end - 1]))
+    while (end > begin && isSettingBlank(text[end - 1]))
         --end;
     const QStringView body = text.mid(begin, end - begin);
     if (body.isEmpty() || numberLength(body, 0) != body.size())
@@ -130,7 +130,7 @@ bool WriteIni(const QString &section, const QString &key, const QString &value)
 double LeadingNumberValue(QStringView text)
 {
     qsizetype start = 0;
-    while (start < text.size() && isBlank(text[start]))
+    while (start < text.size() && isSettingBlank(text[start]))
         ++start;
     const qsizetype length = numberLength(text, start);
     if (length == 0)

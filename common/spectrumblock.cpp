@@ -1,6 +1,7 @@
 #include "common/spectrumblock.h"
 
 #include "common/bytereaders.h"
+#include "common/units.h"
 
 #include <QtEndian>
 
@@ -9,8 +10,6 @@
 
 namespace {
 
-constexpr double TwoPi = 6.28318530716;
-const double Sqrt2 = std::sqrt(2.0);
 
 void writeSingle(QByteArray &out, qint64 at, float value)
 {

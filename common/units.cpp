@@ -12,10 +12,7 @@
 
 namespace {
 
-constexpr double TwoPi = 6.28318530716;
 constexpr double MmPerS2PerG = 9810.0;
-constexpr double MmPerInch = 25.4;
-const double Sqrt2 = std::sqrt(2.0);
 
 struct UnitName {
     qint32 message;

@@ -11,6 +11,12 @@
 // and acceleration (g), each as RMS and as peak. 2 pi is taken as 6.28318530716,
 // one g as 9810 mm/s2, one inch as 25.4 mm.
 
+// 2 pi as the conversions take it, and the square root of 2 (RMS to peak).
+inline constexpr double TwoPi = 6.28318530716;
+inline constexpr double Sqrt2 = 1.4142135623730951;
+// Millimetres in one inch.
+inline constexpr double MmPerInch = 25.4;
+
 // The smallest value a display conversion returns (single nearest 1e-18).
 constexpr float AmplitudeFloor = 1e-18f;
 

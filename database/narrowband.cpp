@@ -79,7 +79,7 @@ bool SaveOneDirection(DbConnection &db, qint32 directionId, const NarrowBandSlot
 
 // The first column of the first row (0 when there is none). Only SQLite is
 // asked for one row; other servers return all and the first is taken.
-DbResult<qint32> FirstKey(DbConnection &db, QString sql, const QVariantList &values)
+DbResult<qint32> FirstKeyResult(DbConnection &db, QString sql, const QVariantList &values)
 {
     if (db.IsSqlite())
         sql += QStringLiteral(" LIMIT 1");
@@ -193,7 +193,7 @@ DbResult<QList<BandTreeRow>> ReadTreeBands(DbConnection &db, qint32 machineId)
 
 DbResult<qint32> GetLatestDataID(DbConnection &db, qint32 directionId)
 {
-    return FirstKey(db,
+    return FirstKeyResult(db,
                     QStringLiteral("SELECT DataID FROM Data WHERE DirectionID = ? AND FlagByte = 0 AND UnitCode <= 8 "
                                    "ORDER BY MeasDate DESC"),
                     {directionId});
@@ -201,7 +201,7 @@ DbResult<qint32> GetLatestDataID(DbConnection &db, qint32 directionId)
 
 DbResult<qint32> GetBaselineDataID(DbConnection &db, qint32 directionId)
 {
-    return FirstKey(
+    return FirstKeyResult(
         db, QStringLiteral("SELECT DataID FROM Data WHERE DirectionID = ? AND FlagByte = 0 AND BaseLine = 255"),
         {directionId});
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-struct Column
+struct TotalvaluereportColumn
 {
     double fraction;
     int align;
@@ -18,7 +18,7 @@ struct Column
 };
 
 // Report columns 1 to 8 (point, date, value, unit, W HI, D HI, W LO, D LO).
-constexpr Column kColumns[8] = {
+constexpr TotalvaluereportColumn kTotalvaluereportColumns[8] = {
     {0.23, ReportAlign::Left, false},     {0.13, ReportAlign::Centre, false},
     {0.12, ReportAlign::RightToo, true},  {0.12, ReportAlign::Left, false},
     {0.10, ReportAlign::RightToo, false}, {0.10, ReportAlign::RightToo, false},
@@ -28,7 +28,7 @@ constexpr Column kColumns[8] = {
 QString ColumnFormat(double printableWidth)
 {
     QStringList parts;
-    for (const Column &c : kColumns)
+    for (const TotalvaluereportColumn &c : kTotalvaluereportColumns)
         parts << QStringLiteral("^") + QString::number(qRound(c.fraction * printableWidth));
     return parts.join(QLatin1Char('|'));
 }
@@ -74,7 +74,7 @@ void AddTotalTable(ReportDocument &control, const QList<TotalValueReportRow> &ro
     for (int i = 1; i <= rows.size(); ++i) {
         const TotalValueReportRow &row = rows.at(i - 1);
         for (int c = 1; c <= 8; ++c) {
-            const Column &column = kColumns[c - 1];
+            const TotalvaluereportColumn &column = kTotalvaluereportColumns[c - 1];
             if (!file) {
                 if (c == 3)
                     if (const auto fill = FillOf(row.Colour))

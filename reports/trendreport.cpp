@@ -21,12 +21,12 @@ constexpr double kTwipsPerPixel = 15.0;
 constexpr double kLowestPicture = 3600.0; // 2.5 inches: the overall and waterfall pictures
 
 // The columns of the value table: fraction of the printable width (1.04 in all) and alignment.
-struct Column
+struct TrendreportColumn
 {
     double fraction;
     int align;
 };
-constexpr Column kColumns[8] = {{0.07, ReportAlign::RightToo}, {0.25, ReportAlign::Left},
+constexpr TrendreportColumn kTrendreportColumns[8] = {{0.07, ReportAlign::RightToo}, {0.25, ReportAlign::Left},
                                 {0.10, ReportAlign::RightToo}, {0.14, ReportAlign::Centre},
                                 {0.10, ReportAlign::RightToo}, {0.14, ReportAlign::Centre},
                                 {0.10, ReportAlign::RightToo}, {0.14, ReportAlign::Centre}};
@@ -119,7 +119,7 @@ WriteOutcome PrintValoriRmsBC(ReportDocument &control, TrendReportSource &source
     control.Paragraph(QString());
 
     QStringList format;
-    for (const Column &c : kColumns)
+    for (const TrendreportColumn &c : kTrendreportColumns)
         format << QString::number(qRound(c.fraction * width));
     const QString status = GetMessageText(QStringLiteral("Alarm status"), 447);
     const QStringList headers{GetMessageText(QStringLiteral("Nos"), 325),
@@ -167,7 +167,7 @@ WriteOutcome PrintValoriRmsBC(ReportDocument &control, TrendReportSource &source
         for (int c = 1; c <= 8; ++c) {
             if (c == 4 && overall)
                 control.TableCell(TableCellSetting::TextColor, i, c, StatusColour(overall->Colour));
-            control.TableCell(TableCellSetting::Align, i, c, kColumns[c - 1].align);
+            control.TableCell(TableCellSetting::Align, i, c, kTrendreportColumns[c - 1].align);
             control.TableCell(TableCellSetting::Text, i, c, texts[c - 1]);
         }
     }

@@ -14,15 +14,15 @@
 
 namespace {
 
-constexpr quint32 kBlack = 0x000000;
-constexpr quint32 kGreen = 0x00FF00;
+constexpr quint32 kTrendplotBlack = 0x000000;
+constexpr quint32 kTrendplotGreen = 0x00FF00;
 constexpr quint32 kYellow = 0x00FFFF;
-constexpr quint32 kRed = 0x0000FF;
-constexpr quint32 kZoneRed = 0xB4B4FF;    // RGB 255, 180, 180
-constexpr quint32 kZoneYellow = 0xB4FFFF; // RGB 255, 255, 180
-constexpr quint32 kZoneGreen = 0xB4FFB4;  // RGB 180, 255, 180
+constexpr quint32 kTrendplotRed = 0x0000FF;
+constexpr quint32 kTrendplotZoneRed = 0xB4B4FF;    // RGB 255, 180, 180
+constexpr quint32 kTrendplotZoneYellow = 0xB4FFFF; // RGB 255, 255, 180
+constexpr quint32 kTrendplotZoneGreen = 0xB4FFB4;  // RGB 180, 255, 180
 
-QDateTime SerialToDateTime(double serial)
+QDateTime PlotSerialToDateTime(double serial)
 {
     if (!std::isfinite(serial))
         serial = 0;
@@ -85,12 +85,12 @@ quint32 TrendMarkerColour(float value, float warning, float danger)
     const bool w = AlarmLevelIsSet(warning);
     const bool d = AlarmLevelIsSet(danger);
     if (!w && !d)
-        return kBlack;
-    quint32 colour = kGreen;
+        return kTrendplotBlack;
+    quint32 colour = kTrendplotGreen;
     if (w && value >= warning)
         colour = kYellow;
     if (d && value >= danger)
-        colour = kRed;
+        colour = kTrendplotRed;
     return colour;
 }
 
@@ -222,7 +222,7 @@ float RangeDragRaw(float fullScale, float yScale, qint32 d)
 
 QString TrendShortDate(double serial)
 {
-    return QLocale::system().toString(SerialToDateTime(serial).date(), QLocale::ShortFormat);
+    return QLocale::system().toString(PlotSerialToDateTime(serial).date(), QLocale::ShortFormat);
 }
 
 QString TrendLongTime(double serial)
@@ -232,12 +232,12 @@ QString TrendLongTime(double serial)
     const QLocale locale = QLocale::system();
     QString format = locale.timeFormat(QLocale::LongFormat);
     format.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));
-    return locale.toString(SerialToDateTime(serial).time(), format.trimmed());
+    return locale.toString(PlotSerialToDateTime(serial).time(), format.trimmed());
 }
 
 QString TrendLongDate(double serial)
 {
-    return QLocale::system().toString(SerialToDateTime(serial).date(), QLocale::LongFormat);
+    return QLocale::system().toString(PlotSerialToDateTime(serial).date(), QLocale::LongFormat);
 }
 
 TrendPlotResult PaintTrendPlot(PlotCanvas &c, const TrendPlotInput &in)
@@ -286,9 +286,9 @@ TrendPlotResult PaintTrendPlot(PlotCanvas &c, const TrendPlotInput &in)
     if (r.AnyPoints && in.ShowAlarm && r.AlarmLevelsSet && scaled) {
         const double yd = std::clamp(T + g.H - double(in.Danger) / double(g.YScale), T, T + g.H);
         const double yw = std::clamp(T + g.H - double(in.Warning) / double(g.YScale), yd, T + g.H);
-        c.Line(L, T, L + g.W, yd, kZoneRed, PlotCanvas::BoxFilled);
-        c.Line(L, yd, L + g.W, yw, kZoneYellow, PlotCanvas::BoxFilled);
-        c.Line(L, yw, L + g.W, T + g.H, kZoneGreen, PlotCanvas::BoxFilled);
+        c.Line(L, T, L + g.W, yd, kTrendplotZoneRed, PlotCanvas::BoxFilled);
+        c.Line(L, yd, L + g.W, yw, kTrendplotZoneYellow, PlotCanvas::BoxFilled);
+        c.Line(L, yw, L + g.W, T + g.H, kTrendplotZoneGreen, PlotCanvas::BoxFilled);
     }
 
     // Trend line and squares.

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr quint32 kBlack = 0x000000;
+constexpr quint32 kWaterfallBlack = 0x000000;
 
 QString UnitLabelOf(qint32 code)
 {
@@ -424,7 +424,7 @@ void DrawGraphWaterfall(PlotCanvas &c, const WaterfallData &data, const Waterfal
     c.Scale();
     c.setBackColor(ResolveColour(style.BackColor));
     c.setFontBold(false);
-    c.ForeColor = kBlack;
+    c.ForeColor = kWaterfallBlack;
     c.setFontName(QStringLiteral("Tahoma"));
     c.setFontSize(7);
     c.DrawWidth = 1;
@@ -470,16 +470,16 @@ void DrawGraphWaterfall(PlotCanvas &c, const WaterfallData &data, const Waterfal
         c.Line(x, y0, x + backX, y0 - backY, style.GridColor);
         const bool atEnd = f == double(view.FreqMax);
         if (atEnd && grid)
-            c.Line(x, y0, x + backX, y0 - backY, kBlack);
+            c.Line(x, y0, x + backX, y0 - backY, kWaterfallBlack);
         if (grid) {
             c.Line(x + backX, y0 - backY, x + backX, y0 - backY - g.PH, style.GridColor);
-            c.Line(x, y0, x, y0 + 90, kBlack);
+            c.Line(x, y0, x, y0 + 90, kWaterfallBlack);
         }
         const QString number = view.FreqUnitChange ? FormatNumber(f, 1) : FormatNumber(f * 60, 0);
         QString text = number;
         if (atEnd)
             text += view.FreqUnitChange ? QStringLiteral(" Hz") : QStringLiteral(" RPM");
-        c.ForeColor = kBlack;
+        c.ForeColor = kWaterfallBlack;
         Text(c, x - c.TextWidth(number) / 2, y0 + 90, text);
     }
 
@@ -492,7 +492,7 @@ void DrawGraphWaterfall(PlotCanvas &c, const WaterfallData &data, const Waterfal
             c.Line(x, y, x + backX, y - backY, style.GridColor);
         Text(c, x - c.TextWidth(text + QStringLiteral("   ")), y - c.TextHeight(text) / 2, text);
         if (grid) {
-            c.Line(x - 90, y, x, y, kBlack);
+            c.Line(x - 90, y, x, y, kWaterfallBlack);
             if (v != 0)
                 c.Line(x + backX, y - backY, x + backX + g.PW, y - backY, style.GridColor);
         }
@@ -507,29 +507,29 @@ void DrawGraphWaterfall(PlotCanvas &c, const WaterfallData &data, const Waterfal
     }
 
     // The box's frame.
-    c.Line(g.ML, y0, g.ML, g.MT, kBlack);
+    c.Line(g.ML, y0, g.ML, g.MT, kWaterfallBlack);
     if (grid) {
-        c.Line(g.ML, y0, g.ML + backX, y0 - backY, kBlack);
-        c.Line(g.ML, g.MT, g.ML + backX, g.MT - backY, kBlack);
-        c.Line(g.ML + backX, g.MT - backY, g.W - g.MR + backX, y0 - backY, kBlack, PlotCanvas::Box);
+        c.Line(g.ML, y0, g.ML + backX, y0 - backY, kWaterfallBlack);
+        c.Line(g.ML, g.MT, g.ML + backX, g.MT - backY, kWaterfallBlack);
+        c.Line(g.ML + backX, g.MT - backY, g.W - g.MR + backX, y0 - backY, kWaterfallBlack, PlotCanvas::Box);
     }
 
     const double hs = style.HandleSize;
     layout.Handle = QRectF(g.ML + backX - hs / 2, y0 - backY - hs / 2, hs, hs);
     if (!screen && style.Unit == WaterfallStyle::UnitPlace::CopyTopLeft) {
-        c.ForeColor = kBlack;
+        c.ForeColor = kWaterfallBlack;
         Text(c, 100, 100, data.UnitCaption + QLatin1Char(' ') + data.DetectionCaption);
     }
     if (!screen && style.CopyCursor && cursor.Visible)
         PaintWaterfallCursor(c, cursor, style);
     if (style.Unit == WaterfallStyle::UnitPlace::AboveAxis) {
-        c.ForeColor = kBlack;
+        c.ForeColor = kWaterfallBlack;
         const QString &unit = style.AmplitudeUnit;
         Text(c, (g.ML - c.TextWidth(unit)) / 2, g.MT - 1.5 * c.TextHeight(unit), unit);
     }
 
     // The spectra, from the front plane to the back.
-    quint32 lastColour = kBlack;
+    quint32 lastColour = kWaterfallBlack;
     bool lastBold = false;
     for (int k = 1; k <= WaterfallPlanes; ++k) {
         const WaterfallTrace &t = data.Traces[size_t(k)];
@@ -538,7 +538,7 @@ void DrawGraphWaterfall(PlotCanvas &c, const WaterfallData &data, const Waterfal
         const bool selected = k == view.SelectedTrace;
         if (selected)
             layout.SelectedTraceDrawn = qint16(k);
-        lastColour = selected ? style.HighlightColor : kBlack;
+        lastColour = selected ? style.HighlightColor : kWaterfallBlack;
         lastBold = selected;
         c.setFontSize(7);
         c.setFontBold(selected);
@@ -557,7 +557,7 @@ void DrawGraphWaterfall(PlotCanvas &c, const WaterfallData &data, const Waterfal
     }
     c.setFontBold(false);
     c.setFontSize(7);
-    c.ForeColor = kBlack;
+    c.ForeColor = kWaterfallBlack;
 }
 
 QSizeF WaterfallReadoutSize(const QString &text)
@@ -605,9 +605,9 @@ void PaintWaterfallHandle(PlotCanvas &c, const WaterfallLayout &layout)
         return;
     const QPointF centre = layout.Handle.center();
     c.FillStyle = PlotCanvas::FillSolid;
-    c.FillColor = kBlack;
+    c.FillColor = kWaterfallBlack;
     c.DrawWidth = 1;
-    c.Circle(centre.x(), centre.y(), layout.Handle.width() / 2, kBlack);
+    c.Circle(centre.x(), centre.y(), layout.Handle.width() / 2, kWaterfallBlack);
     c.FillStyle = PlotCanvas::FillTransparent;
 }
 

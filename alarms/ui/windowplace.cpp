@@ -10,25 +10,25 @@
 
 namespace {
 
-constexpr double kTwipsPerPixel = 15.0;
+constexpr double kWindowplaceTwipsPerPixel = 15.0;
 
 QSize ScreenTwips()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QSize px = screen ? screen->geometry().size() : QSize(1024, 768);
-    return {int(px.width() * kTwipsPerPixel), int(px.height() * kTwipsPerPixel)};
+    return {int(px.width() * kWindowplaceTwipsPerPixel), int(px.height() * kWindowplaceTwipsPerPixel)};
 }
 
 } // namespace
 
 int TwipsToPixels(double twips)
 {
-    return static_cast<int>(std::lround(twips / kTwipsPerPixel));
+    return static_cast<int>(std::lround(twips / kWindowplaceTwipsPerPixel));
 }
 
 double PixelsToTwips(int pixels)
 {
-    return pixels * kTwipsPerPixel;
+    return pixels * kWindowplaceTwipsPerPixel;
 }
 
 QRect StoredWindowPlaceTwips(const QString &prefix, QRect defaults, bool withSize)

@@ -37,7 +37,7 @@
 
 namespace {
 
-QString Msg(const char *english, qint32 number)
+QString OptionMsg(const char *english, qint32 number)
 {
     return GetMessageText(QString::fromUtf8(english), number);
 }
@@ -155,29 +155,29 @@ void frmOption::BuildPages()
     // ---- page 1
     {
         auto *grid = new QGridLayout(Frame[1]);
-        auto *unit = group(Frame[1], Msg("Unit", 183));
+        auto *unit = group(Frame[1], OptionMsg("Unit", 183));
         auto *unitLayout = new QVBoxLayout(unit);
-        Option1[0] = new QRadioButton(Msg("Metric", 372), unit);
-        Option1[1] = new QRadioButton(Msg("Imperial", 373), unit);
+        Option1[0] = new QRadioButton(OptionMsg("Metric", 372), unit);
+        Option1[1] = new QRadioButton(OptionMsg("Imperial", 373), unit);
         for (QRadioButton *b : Option1)
             unitLayout->addWidget(b);
-        auto *frequency = group(Frame[1], Msg("Frequency", 374));
+        auto *frequency = group(Frame[1], OptionMsg("Frequency", 374));
         auto *frequencyLayout = new QVBoxLayout(frequency);
         Option2 = new QRadioButton(HzText(), frequency);
         Option3 = new QRadioButton(RpmText(), frequency);
         frequencyLayout->addWidget(Option2);
         frequencyLayout->addWidget(Option3);
-        auto *language = group(Frame[1], Msg("Language", 0));
+        auto *language = group(Frame[1], OptionMsg("Language", 0));
         auto *languageLayout = new QVBoxLayout(language);
         Combo2 = new QComboBox(language);
         Combo2->setObjectName(QStringLiteral("Combo2"));
         languageLayout->addWidget(Combo2);
 
-        auto *alarm = group(Frame[1], Msg("Alarm status in databse tree", 4024));
+        auto *alarm = group(Frame[1], OptionMsg("Alarm status in databse tree", 4024));
         auto *alarmLayout = new QGridLayout(alarm);
-        ckAlarmStatus = new QCheckBox(Msg("Enable", 4025), alarm);
+        ckAlarmStatus = new QCheckBox(OptionMsg("Enable", 4025), alarm);
         ckAlarmStatus->setObjectName(QStringLiteral("ckAlarmStatus"));
-        lblRefreshInterval = new QLabel(Msg("Refresh interval", 4026), alarm);
+        lblRefreshInterval = new QLabel(OptionMsg("Refresh interval", 4026), alarm);
         txtAlarmInterval = new QLineEdit(alarm);
         txtAlarmInterval->setObjectName(QStringLiteral("txtAlarmInterval"));
         txtAlarmInterval->setMaximumWidth(60);
@@ -185,7 +185,7 @@ void frmOption::BuildPages()
         UpDown7[0]->setArrowType(Qt::UpArrow);
         UpDown7[1] = new QToolButton(alarm);
         UpDown7[1]->setArrowType(Qt::DownArrow);
-        lblMinute = new QLabel(Msg("minutes", 4027), alarm);
+        lblMinute = new QLabel(OptionMsg("minutes", 4027), alarm);
         auto *arrows = new QVBoxLayout;
         arrows->setSpacing(0);
         arrows->addWidget(UpDown7[0]);
@@ -196,13 +196,13 @@ void frmOption::BuildPages()
         alarmLayout->addLayout(arrows, 1, 2);
         alarmLayout->addWidget(lblMinute, 1, 3);
 
-        auto *notepad = group(Frame[1], Msg("NotePad default", 9177));
+        auto *notepad = group(Frame[1], OptionMsg("NotePad default", 9177));
         auto *notepadLayout = new QVBoxLayout(notepad);
-        ChkNotePad = new QCheckBox(Msg("Show all notes", 9178), notepad);
+        ChkNotePad = new QCheckBox(OptionMsg("Show all notes", 9178), notepad);
         notepadLayout->addWidget(ChkNotePad);
         auto *startup = group(Frame[1], QStringLiteral("Start-up mode"));
         auto *startupLayout = new QVBoxLayout(startup);
-        chkOptUpdate = new QCheckBox(Msg("Don't check for update", 9565), startup);
+        chkOptUpdate = new QCheckBox(OptionMsg("Don't check for update", 9565), startup);
         chkOptUpdate->setObjectName(QStringLiteral("chkOptUpdate"));
         startupLayout->addWidget(chkOptUpdate);
         auto *names = group(Frame[1], QStringLiteral("Default Hierarchy Names"));
@@ -235,7 +235,7 @@ void frmOption::BuildPages()
         lumexLayout->addWidget(CheckQuickMode);
         auto *pendix = group(Frame[2], QStringLiteral("Pendix"));
         auto *pendixLayout = new QHBoxLayout(pendix);
-        pendixLayout->addWidget(new QLabel(Msg("communication speed", 378), pendix));
+        pendixLayout->addWidget(new QLabel(OptionMsg("communication speed", 378), pendix));
         Combo1 = new QComboBox(pendix);
         Combo1->setObjectName(QStringLiteral("Combo1"));
         for (const char *rate : kRates)
@@ -255,30 +255,30 @@ void frmOption::BuildPages()
         chkDecibel = new QCheckBox(QStringLiteral("Envelope dB Scale"), db);
         chkDecibel->setObjectName(QStringLiteral("chkDecibel"));
         dbLayout->addWidget(chkDecibel);
-        auto *live = group(Frame[3], Msg("Live alarm change", 9180));
+        auto *live = group(Frame[3], OptionMsg("Live alarm change", 9180));
         auto *liveLayout = new QVBoxLayout(live);
-        chkAlarmChange = new QCheckBox(Msg("Enable", 9179), live);
+        chkAlarmChange = new QCheckBox(OptionMsg("Enable", 9179), live);
         liveLayout->addWidget(chkAlarmChange);
-        auto *plot = group(Frame[3], Msg("Trend plot default", 9173));
+        auto *plot = group(Frame[3], OptionMsg("Trend plot default", 9173));
         auto *plotLayout = new QVBoxLayout(plot);
         const char *plots[5] = {"Only vibration trend", "Vibration and BC", "Show all trends", "BC and Envelope",
                                 "Envelope"};
         const qint32 plotMessages[5] = {9174, 9175, 9176, 9564, 0};
         for (int i = 0; i < 5; ++i) {
-            optTrendShow[i] = new QRadioButton(Msg(plots[i], plotMessages[i]), plot);
+            optTrendShow[i] = new QRadioButton(OptionMsg(plots[i], plotMessages[i]), plot);
             plotLayout->addWidget(optTrendShow[i]);
         }
         auto *widths = group(Frame[3], QString());
         auto *widthsLayout = new QGridLayout(widths);
         UpDown4 = UpDown(widths, "UpDown4", 0, 10);
         UpDown5 = UpDown(widths, "UpDown5", 0, 10);
-        widthsLayout->addWidget(new QLabel(Msg("Width of overall trend line", 385), widths), 0, 0);
+        widthsLayout->addWidget(new QLabel(OptionMsg("Width of overall trend line", 385), widths), 0, 0);
         widthsLayout->addWidget(UpDown4, 0, 1);
-        widthsLayout->addWidget(new QLabel(Msg("Pixel", 387), widths), 0, 2);
-        widthsLayout->addWidget(new QLabel(Msg("Width of bearing condition trend line", 386), widths), 1, 0);
+        widthsLayout->addWidget(new QLabel(OptionMsg("Pixel", 387), widths), 0, 2);
+        widthsLayout->addWidget(new QLabel(OptionMsg("Width of bearing condition trend line", 386), widths), 1, 0);
         widthsLayout->addWidget(UpDown5, 1, 1);
-        widthsLayout->addWidget(new QLabel(Msg("Pixel", 387), widths), 1, 2);
-        auto *buffer = group(Frame[3], Msg("Max.number of spectra in trends", 375));
+        widthsLayout->addWidget(new QLabel(OptionMsg("Pixel", 387), widths), 1, 2);
+        auto *buffer = group(Frame[3], OptionMsg("Max.number of spectra in trends", 375));
         auto *bufferLayout = new QHBoxLayout(buffer);
         UpDown2 = UpDown(buffer, "UpDown2", 10, 128);
         bufferLayout->addWidget(UpDown2);
@@ -297,38 +297,38 @@ void frmOption::BuildPages()
         ChkUnitOnRight->setObjectName(QStringLiteral("ChkUnitOnRight"));
         headerLayout->addWidget(ChkUnitOnRight);
         headerLayout->addWidget(new QLabel(QStringLiteral("Unit on right"), header), 1);
-        auto *font = group(Frame[4], Msg("Fault Lines Font", 9182));
+        auto *font = group(Frame[4], OptionMsg("Fault Lines Font", 9182));
         auto *fontLayout = new QVBoxLayout(font);
-        ChkSmallFont = new QCheckBox(Msg("Small", 9181), font);
+        ChkSmallFont = new QCheckBox(OptionMsg("Small", 9181), font);
         ChkSmallFont->setObjectName(QStringLiteral("ChkSmallFont"));
         fontLayout->addWidget(ChkSmallFont);
-        auto *line = group(Frame[4], Msg("Spectrum line", 243));
+        auto *line = group(Frame[4], OptionMsg("Spectrum line", 243));
         auto *lineLayout = new QHBoxLayout(line);
         UpDown3 = UpDown(line, "UpDown3", 1, 3);
-        lineLayout->addWidget(new QLabel(Msg("Width", 382), line));
+        lineLayout->addWidget(new QLabel(OptionMsg("Width", 382), line));
         lineLayout->addWidget(UpDown3);
-        lineLayout->addWidget(new QLabel(Msg("Pixel", 387), line));
-        auto *cursor = group(Frame[4], Msg("Main cursor", 237));
+        lineLayout->addWidget(new QLabel(OptionMsg("Pixel", 387), line));
+        auto *cursor = group(Frame[4], OptionMsg("Main cursor", 237));
         auto *cursorLayout = new QGridLayout(cursor);
         const char *shapes[3] = {"Line", "Target", "Cross"};
         const qint32 shapeMessages[3] = {379, 380, 381};
         for (int i = 0; i < 3; ++i) {
-            Option4[i] = new QRadioButton(Msg(shapes[i], shapeMessages[i]), cursor);
+            Option4[i] = new QRadioButton(OptionMsg(shapes[i], shapeMessages[i]), cursor);
             cursorLayout->addWidget(Option4[i], i, 0);
         }
         UpDown6 = UpDown(cursor, "UpDown6", 1, 4);
-        cursorLayout->addWidget(new QLabel(Msg("Width", 382), cursor), 0, 1);
+        cursorLayout->addWidget(new QLabel(OptionMsg("Width", 382), cursor), 0, 1);
         cursorLayout->addWidget(UpDown6, 1, 1);
-        cursorLayout->addWidget(new QLabel(Msg("Pixel", 387), cursor), 1, 2);
+        cursorLayout->addWidget(new QLabel(OptionMsg("Pixel", 387), cursor), 1, 2);
 
         auto *counts = group(Frame[4], QString());
         auto *countsLayout = new QGridLayout(counts);
-        countsLayout->addWidget(new QLabel(Msg("Max. number of harmonics", 383), counts), 0, 1);
-        countsLayout->addWidget(new QLabel(Msg("Max. number of side-bands", 384), counts), 0, 2);
+        countsLayout->addWidget(new QLabel(OptionMsg("Max. number of harmonics", 383), counts), 0, 1);
+        countsLayout->addWidget(new QLabel(OptionMsg("Max. number of side-bands", 384), counts), 0, 2);
         const char *rows[6] = {"Shaft speed", "Bearing", "Gear", "Multiply", "Electrical motor", "Belt"};
         const qint32 rowMessages[6] = {153, 152, 154, 130, 322, 323};
         for (int r = 0; r < 6; ++r)
-            countsLayout->addWidget(new QLabel(Msg(rows[r], rowMessages[r]), counts), r + 1, 0);
+            countsLayout->addWidget(new QLabel(OptionMsg(rows[r], rowMessages[r]), counts), r + 1, 0);
         for (const CountRow &c : kCounts) {
             UpDown1[c.index] = UpDown(counts, "UpDown1", 0, c.max);
             UpDown1[c.index]->setObjectName(QStringLiteral("UpDown1_%1").arg(c.index));
@@ -419,13 +419,13 @@ void frmOption::LoadSettings()
     // 4 to 6: pages, dB scale, captions.
     optTrendShow[4]->hide();
     chkDecibel->setChecked(ProgramSettings.dBScale);
-    setWindowTitle(Msg("Optional Settings", 88));
+    setWindowTitle(OptionMsg("Optional Settings", 88));
     const char *tabs[5] = {"General", "Transfer", "Trend", "Spectrum", "Report"};
     const qint32 tabMessages[5] = {388, 28, 34, 33, 31};
     for (int i = 0; i < 5; ++i)
-        TabStrip1->addTab(Msg(tabs[i], tabMessages[i]));
-    Command3->setText(Msg("Ok", 114));
-    Command4->setText(Msg("Cancel", 115));
+        TabStrip1->addTab(OptionMsg(tabs[i], tabMessages[i]));
+    Command3->setText(OptionMsg("Ok", 114));
+    Command4->setText(OptionMsg("Cancel", 115));
 
     // 7: notepad, spectra in trends, trend plot, live alarm change.
     ChkNotePad->setChecked(iniNumber("General", "Notepad", "0") == 1);
@@ -455,10 +455,10 @@ void frmOption::LoadSettings()
     Combo1->setCurrentIndex(Combo1->findText(ini("General", "SettingComPX", "57600"), Qt::MatchExactly));
 
     // 10: the report page.
-    cmdHeader->setText(Msg("Header", 329));
-    cmdBody->setText(Msg("Body", 623));
+    cmdHeader->setText(OptionMsg("Header", 329));
+    cmdBody->setText(OptionMsg("Body", 623));
     for (const ReportKind &kind : kReportKinds) {
-        QString text = Msg(kind.english, kind.message);
+        QString text = OptionMsg(kind.english, kind.message);
         if (kind.capitalise)
             text = text.left(1).toUpper() + text.mid(1).toLower();
         List1->addItem(text);
@@ -585,7 +585,7 @@ void frmOption::Command3_Click()
     // 1: language.
     const int language = Combo2->currentIndex() + 1;
     if (language != MessageTable().Language)
-        ShowUpdateMessage(UpdateMessageIcon::Exclamation, Msg("Restart Orvanta to use the new language", 0)
+        ShowUpdateMessage(UpdateMessageIcon::Exclamation, OptionMsg("Restart Orvanta to use the new language", 0)
                                                               + QStringLiteral("!"));
     SetMessageLanguage(static_cast<quint8>(language));
     WriteIniNumber("General", "Language", language);

@@ -35,7 +35,7 @@ double Seconds(const QElapsedTimer &clock)
     return double(clock.elapsed()) / 1000.0;
 }
 
-QString Quoted(const QString &name)
+QString PendixlinkQuoted(const QString &name)
 {
     return QStringLiteral("\"%1\"").arg(name.trimmed());
 }
@@ -170,7 +170,7 @@ bool PendixLink::HeaderFetch(const QString &type, const QString &name, qint64 mi
     if (ok)
         info = bytes;
     else
-        Fail(QStringLiteral("The header of %1 did not arrive.").arg(Quoted(name)));
+        Fail(QStringLiteral("The header of %1 did not arrive.").arg(PendixlinkQuoted(name)));
     Resynchronise(kShortLimit);
     m_port.StopRequested = false;
     return ok;
@@ -197,12 +197,12 @@ bool PendixLink::WholeFetch(const QString &type, const QString &name, qint64 fil
     m_failure.clear();
     if (fileLength <= 0 || fileLength > kPXMaxFileBytes) {
         m_port.StopRequested = false;
-        return Fail(QStringLiteral("The file %1 has a size the balancer cannot hold.").arg(Quoted(name)));
+        return Fail(QStringLiteral("The file %1 has a size the balancer cannot hold.").arg(PendixlinkQuoted(name)));
     }
     if (!SetPXMode(QStringLiteral("MB")) || !SetPXType(type)) {
         ShowProgress(0);
         m_port.StopRequested = false;
-        return Fail(QStringLiteral("The balancer did not answer the request for %1.").arg(Quoted(name)));
+        return Fail(QStringLiteral("The balancer did not answer the request for %1.").arg(PendixlinkQuoted(name)));
     }
     ShowProgress(0);
     m_port.DropInput();
@@ -226,9 +226,9 @@ bool PendixLink::WholeFetch(const QString &type, const QString &name, qint64 fil
     } else {
         ShowProgress(0);
         Fail(end == InstrumentSerialLink::WaitEnd::Stopped
-                 ? QStringLiteral("The transfer of %1 was stopped.").arg(Quoted(name))
+                 ? QStringLiteral("The transfer of %1 was stopped.").arg(PendixlinkQuoted(name))
                  : QStringLiteral("The file %1 did not arrive whole (%2 of %3 bytes).")
-                       .arg(Quoted(name))
+                       .arg(PendixlinkQuoted(name))
                        .arg(count)
                        .arg(fileLength));
     }
@@ -268,9 +268,9 @@ bool PendixLink::StreamedFetch(const QString &name, qint64 size, double floorSec
     });
     if (end != InstrumentSerialLink::WaitEnd::Met)
         return Fail(end == InstrumentSerialLink::WaitEnd::Stopped
-                        ? QStringLiteral("The transfer of %1 was stopped.").arg(Quoted(name))
+                        ? QStringLiteral("The transfer of %1 was stopped.").arg(PendixlinkQuoted(name))
                         : QStringLiteral("The file %1 did not arrive whole (%2 of %3 bytes).")
-                              .arg(Quoted(name))
+                              .arg(PendixlinkQuoted(name))
                               .arg(buffer.size())
                               .arg(size));
     data = buffer;
@@ -281,7 +281,7 @@ bool PendixLink::GetPXFileTT(const QString &sNumePXFile, QByteArray &sPXData)
 {
     m_failure.clear();
     if (!SetPXMode(QStringLiteral("MB")) || !SetPXType(QStringLiteral("TT")))
-        return Fail(QStringLiteral("The balancer did not answer the request for %1.").arg(Quoted(sNumePXFile)));
+        return Fail(QStringLiteral("The balancer did not answer the request for %1.").arg(PendixlinkQuoted(sNumePXFile)));
     const qint64 size = kPXTimeSignalFileBytes;
     return StreamedFetch(sNumePXFile, size, double(size) * 16.0 / 57600.0 + 1.5, sPXData);
 }
@@ -291,10 +291,10 @@ bool PendixLink::GetPXFileEN(const QString &sNumePXFile, QByteArray &sPXData, qi
 {
     m_failure.clear();
     if (fileLength <= 0 || fileLength > kPXMaxFileBytes)
-        return Fail(QStringLiteral("The file %1 has a size the balancer cannot hold.").arg(Quoted(sNumePXFile)));
+        return Fail(QStringLiteral("The file %1 has a size the balancer cannot hold.").arg(PendixlinkQuoted(sNumePXFile)));
     if (!SetPXMode(QStringLiteral("MB")) || !SetPXType(QStringLiteral("TE"))) {
         ShowProgress(0);
-        return Fail(QStringLiteral("The balancer did not answer the request for %1.").arg(Quoted(sNumePXFile)));
+        return Fail(QStringLiteral("The balancer did not answer the request for %1.").arg(PendixlinkQuoted(sNumePXFile)));
     }
     ShowProgress(0);
     QByteArray file;
@@ -315,7 +315,7 @@ bool PendixLink::GetPXFileBB(const QString &sNumePXFile, QString &sPXData)
     if (!SetPXMode(QStringLiteral("MT")) || !SetPXType(QStringLiteral("TB"))) {
         ShowProgress(0);
         m_port.StopRequested = false;
-        return Fail(QStringLiteral("The balancer did not answer the request for %1.").arg(Quoted(sNumePXFile)));
+        return Fail(QStringLiteral("The balancer did not answer the request for %1.").arg(PendixlinkQuoted(sNumePXFile)));
     }
     ShowProgress(0);
     m_port.DropInput();
@@ -339,8 +339,8 @@ bool PendixLink::GetPXFileBB(const QString &sNumePXFile, QString &sPXData)
     } else {
         ShowProgress(0);
         Fail(waited == InstrumentSerialLink::WaitEnd::Stopped
-                 ? QStringLiteral("The transfer of %1 was stopped.").arg(Quoted(sNumePXFile))
-                 : QStringLiteral("The balancing report %1 did not arrive whole.").arg(Quoted(sNumePXFile)));
+                 ? QStringLiteral("The transfer of %1 was stopped.").arg(PendixlinkQuoted(sNumePXFile))
+                 : QStringLiteral("The balancing report %1 did not arrive whole.").arg(PendixlinkQuoted(sNumePXFile)));
     }
     ShowElapsed(false, Seconds(clock));
     PXAttn(1);
@@ -360,7 +360,7 @@ bool PendixLink::Erase(const QString &type, const QString &name, double limit)
     }
     m_port.StopRequested = false;
     if (!ok)
-        Fail(QStringLiteral("The balancer did not confirm erasing %1.").arg(Quoted(name)));
+        Fail(QStringLiteral("The balancer did not confirm erasing %1.").arg(PendixlinkQuoted(name)));
     return ok;
 }
 

@@ -29,7 +29,7 @@ QString Number(double value)
     return QLocale::system().toString(value, 'g', 7);
 }
 
-QString Quoted(const QString &name)
+QString PendixtransferQuoted(const QString &name)
 {
     return QStringLiteral("\"%1\"").arg(name.trimmed());
 }
@@ -48,7 +48,7 @@ MeasurementListItem Row(const QString &prefix, const PXDirectoryEntry &entry, do
 void Skip(PXListing &listing, const PXDirectoryEntry &entry, const QString &why)
 {
     DecodeWarning w;
-    w.Reason = QStringLiteral("%1: %2").arg(Quoted(entry.Line), why);
+    w.Reason = QStringLiteral("%1: %2").arg(PendixtransferQuoted(entry.Line), why);
     listing.Warnings << w;
 }
 
@@ -75,11 +75,11 @@ PXTransferOutcome StoreEntry(DbConnection &db, const QString &fileName,
     if (!written.IsWritten()) {
         transaction.Rollback();
         return End(PXTransferEnd::NotStored,
-                   QStringLiteral("%1 was not stored: %2").arg(Quoted(fileName), written.Reason));
+                   QStringLiteral("%1 was not stored: %2").arg(PendixtransferQuoted(fileName), written.Reason));
     }
     if (!transaction.Commit())
         return End(PXTransferEnd::NotStored, QStringLiteral("%1 was not stored: %2")
-                                                 .arg(Quoted(fileName), DbErrorText(db.LastError())));
+                                                 .arg(PendixtransferQuoted(fileName), DbErrorText(db.LastError())));
     return End(PXTransferEnd::Stored);
 }
 
@@ -87,7 +87,7 @@ PXTransferOutcome Duplicate(const DbResult<bool> &found, const QString &fileName
 {
     if (!found)
         return End(PXTransferEnd::Error, QStringLiteral("The database could not be searched for %1: %2")
-                                             .arg(Quoted(fileName), DbErrorText(found.Error())));
+                                             .arg(PendixtransferQuoted(fileName), DbErrorText(found.Error())));
     return End(*found ? PXTransferEnd::Duplicate : PXTransferEnd::Stored);
 }
 
@@ -235,7 +235,7 @@ PXTransferOutcome TransferPXEntry(PendixLink &link, DbConnection &db, const PXTr
     const std::optional<double> first = PXEntryDate(request.Key.right(19), 0);
     const std::optional<double> second = PXEntryDate(request.Key.right(19), 1);
     if (request.Key.size() < 2 + 20 || !first || !second)
-        return End(PXTransferEnd::Error, QStringLiteral("The date of %1 cannot be read.").arg(Quoted(line)));
+        return End(PXTransferEnd::Error, QStringLiteral("The date of %1 cannot be read.").arg(PendixtransferQuoted(line)));
     const qint64 fileLength = request.DataLength + 1;
 
     PXDecodeOptions options;
@@ -244,7 +244,7 @@ PXTransferOutcome TransferPXEntry(PendixLink &link, DbConnection &db, const PXTr
     options.TransDate = request.TransDate;
     options.MeasDate = (prefix == QStringLiteral("M2") || prefix == QStringLiteral("C2")) ? *second : *first;
     const qint32 target = request.TargetId;
-    const QString wrongKind = QStringLiteral("The row of %1 does not belong to the chosen kind of files.").arg(Quoted(line));
+    const QString wrongKind = QStringLiteral("The row of %1 does not belong to the chosen kind of files.").arg(PendixtransferQuoted(line));
 
     switch (request.CollectorKind) {
     case PXCollector::Spectra: {

@@ -29,7 +29,7 @@ namespace {
 constexpr int kMinWidth = 237; // 3552 twips
 constexpr int kLabelHeight = 16;
 
-QString msg(const char *english, int number)
+QString editangleMsg(const char *english, int number)
 {
     return GetMessageText(QString::fromLatin1(english), number);
 }
@@ -69,7 +69,7 @@ frmEditAngle *frmEditAngle::Instance(bool create)
 frmEditAngle::frmEditAngle(QWidget *parent) : QWidget(parent, Qt::Tool)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(msg("Defect frequencies", 255));
+    setWindowTitle(editangleMsg("Defect frequencies", 255));
     Label5 = new QLabel(this);
     Label5->setFont(QFont(QStringLiteral("Arial"), 7));
     // The caption names plant, machine, point and direction: it wraps rather than being cut.
@@ -78,8 +78,8 @@ frmEditAngle::frmEditAngle(QWidget *parent) : QWidget(parent, Qt::Tool)
     TreeView1->setHeaderHidden(true);
     Frame1 = new QFrame(this);
     Frame1->setFrameShape(QFrame::StyledPanel);
-    Label1 = new QLabel(msg("No of harmonics", 256), Frame1);
-    Label2 = new QLabel(msg("No of sidebands", 257), Frame1);
+    Label1 = new QLabel(editangleMsg("No of harmonics", 256), Frame1);
+    Label2 = new QLabel(editangleMsg("No of sidebands", 257), Frame1);
     Text2 = new QLineEdit(Frame1);
     Text3 = new QLineEdit(Frame1);
     for (QLineEdit *t : {Text2, Text3})
@@ -100,24 +100,24 @@ frmEditAngle::frmEditAngle(QWidget *parent) : QWidget(parent, Qt::Tool)
     for (QLineEdit *t : {Text2, Text3})
         t->setMaximumWidth(48);
     Frame2 = new QFrame(this);
-    FrameSide = new QGroupBox(msg("Side bands", 9170), Frame2);
-    optSide[0] = new QRadioButton(msg("Shaft speed", 153).left(12), FrameSide);
-    optSide[1] = new QRadioButton(msg("FTF", 177), FrameSide);
+    FrameSide = new QGroupBox(editangleMsg("Side bands", 9170), Frame2);
+    optSide[0] = new QRadioButton(editangleMsg("Shaft speed", 153).left(12), FrameSide);
+    optSide[1] = new QRadioButton(editangleMsg("FTF", 177), FrameSide);
     auto *side = new QHBoxLayout(FrameSide);
     side->addWidget(optSide[0]);
     side->addWidget(optSide[1]);
     lblBearName = new QLabel(Frame2);
     lblBearName->setAlignment(Qt::AlignCenter);
-    Label4 = new QLabel(msg("Contact angle", 223), Frame2);
+    Label4 = new QLabel(editangleMsg("Contact angle", 223), Frame2);
     Text1 = new QLineEdit(Frame2);
     QFont bold(QStringLiteral("Arial"), 8);
     bold.setBold(true);
     Text1->setFont(bold);
-    Text1->setToolTip(msg("Angle must be between 0 and 45 deg", 254));
+    Text1->setToolTip(editangleMsg("Angle must be between 0 and 45 deg", 254));
     UpDown1 = new QSpinBox(Frame2);
     UpDown1->setRange(0, 450);
-    Label3 = new QLabel(msg("deg", 253), Frame2);
-    cmdSave = new QPushButton(msg("Update", 258), Frame2);
+    Label3 = new QLabel(editangleMsg("deg", 253), Frame2);
+    cmdSave = new QPushButton(editangleMsg("Update", 258), Frame2);
     auto *angle = new QHBoxLayout;
     for (QWidget *w : std::initializer_list<QWidget *>{Label4, Text1, UpDown1, Label3, cmdSave})
         angle->addWidget(w);

@@ -20,7 +20,7 @@
 #include <cmath>
 
 namespace {
-const QString kCancel = QStringLiteral("CaNcEl");
+const QString kEditbearingCancel = QStringLiteral("CaNcEl");
 constexpr int kSketchSide = 123; // 1845 twips at 15 twips a pixel
 
 QString shown(double v)
@@ -96,7 +96,7 @@ frmEditBearing::frmEditBearing(QWidget *parent) : QDialog(parent)
         QMessageBox::warning(this, GetMessageText(QStringLiteral("Warning"), 181) + QLatin1Char('!'), text);
     };
 
-    m_retName = kCancel;
+    m_retName = kEditbearingCancel;
     setMode(Mode::Factors);
 }
 
@@ -278,7 +278,7 @@ void frmEditBearing::Accept()
 
 void frmEditBearing::Cancel()
 {
-    m_retName = kCancel;
+    m_retName = kEditbearingCancel;
     done(QDialog::Rejected);
 }
 

@@ -21,7 +21,7 @@
 namespace {
 const QString kName = QStringLiteral("frmListSpec"); // its place under this name
 
-QPointer<frmListSpec> &instance()
+QPointer<frmListSpec> &listspecInstance()
 {
     static QPointer<frmListSpec> w;
     return w;
@@ -35,7 +35,7 @@ double cellNumber(const QString &text)
     return ok ? v : 0.0;
 }
 
-QString msg(const char *english, int number)
+QString listspecMsg(const char *english, int number)
 {
     return GetMessageText(QString::fromLatin1(english), number);
 }
@@ -43,9 +43,9 @@ QString msg(const char *english, int number)
 
 frmListSpec *frmListSpec::Instance(bool create)
 {
-    if (!instance() && create)
-        instance() = new frmListSpec(nullptr);
-    return instance().data();
+    if (!listspecInstance() && create)
+        listspecInstance() = new frmListSpec(nullptr);
+    return listspecInstance().data();
 }
 
 frmListSpec::frmListSpec(QWidget *parent) : QWidget(parent, Qt::Tool)
@@ -58,11 +58,11 @@ frmListSpec::frmListSpec(QWidget *parent) : QWidget(parent, Qt::Tool)
     Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid1->setContextMenuPolicy(Qt::CustomContextMenu);
     mnuPop = new QMenu(this);
-    mnuCopyLab = mnuPop->addAction(msg("Copy labeled", 394), this, [this] { CopyLabeled(); });
+    mnuCopyLab = mnuPop->addAction(listspecMsg("Copy labeled", 394), this, [this] { CopyLabeled(); });
     mnuCopyLab->setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
-    mnuCopySel = mnuPop->addAction(msg("Copy selection", 395), this, [this] { CopySelection(); });
+    mnuCopySel = mnuPop->addAction(listspecMsg("Copy selection", 395), this, [this] { CopySelection(); });
     mnuCopySel->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
-    mnuCopy2Clip = mnuPop->addAction(msg("Copy all", 393), this, [this] { CopyAll(); });
+    mnuCopy2Clip = mnuPop->addAction(listspecMsg("Copy all", 393), this, [this] { CopyAll(); });
     mnuCopy2Clip->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
     connect(Grid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { mnuPop->popup(Grid1->viewport()->mapToGlobal(at)); });

@@ -18,9 +18,9 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kCancel = QStringLiteral("CaNcEl");
+const QString kShaftspeedCancel = QStringLiteral("CaNcEl");
 // The drawing area of the sketches: 675 x 615 twips at 15 twips a pixel.
-const QSize kSketchSize(45, 41);
+const QSize kShaftspeedSketchSize(45, 41);
 } // namespace
 
 frmShaftSpeed::frmShaftSpeed(QWidget *parent) : KinematicsDialog(parent)
@@ -37,7 +37,7 @@ frmShaftSpeed::frmShaftSpeed(QWidget *parent) : KinematicsDialog(parent)
     ListView1->setColumnCount(2);
     ListView1->setHeaderHidden(true);
     ListView1->setRootIsDecorated(false);
-    ListView1->setIconSize(kSketchSize);
+    ListView1->setIconSize(kShaftspeedSketchSize);
     Label14 = new QLabel(msg("Manufacturer", 174), fraBearing);
     Label15 = new QLabel(msg("Type number", 175), fraBearing);
     Label13[0] = new QLabel(fraBearing);
@@ -139,7 +139,7 @@ void frmShaftSpeed::UpDateListView()
         auto *item = new QTreeWidgetItem(ListView1);
         item->setText(0, msg("Bearing", 152) + QStringLiteral(" #") + QString::number(i + 1));
         item->setText(1, b.BearProducer.trimmed() + QLatin1Char(' ') + b.BearType);
-        item->setIcon(0, QIcon(QPixmap::fromImage(BearingSketchImage(kSketchSize, b.BallPitchRatio, b.NosOfBalls))));
+        item->setIcon(0, QIcon(QPixmap::fromImage(BearingSketchImage(kShaftspeedSketchSize, b.BallPitchRatio, b.NosOfBalls))));
     }
     ListView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ListView1->setCurrentItem(ListView1->topLevelItem(remembered > 0 ? remembered - 1 : 0));
@@ -191,7 +191,7 @@ void frmShaftSpeed::ChooseFromLibrary()
     library.Model(b.BearType);
     library.TipRotire(b.BearInner);
     ShowLibrary(library); // a missing library file says so and closes: "CaNcEl"
-    if (library.Manufacturer() == kCancel)
+    if (library.Manufacturer() == kShaftspeedCancel)
         return;
     const int target = ApplyLibraryBearing(m_bearings, i - 1, library.Manufacturer(), library.Model(),
                                            {library.BPFO(), library.BPFI(), library.FTF(), library.BSF()},

@@ -60,7 +60,7 @@ QPointer<frmNotePad> &TheWindow()
     return window;
 }
 
-DbConnection &Db()
+DbConnection &NotepadDb()
 {
     return *CurrentDatabase.Connection;
 }
@@ -377,7 +377,7 @@ void frmNotePad::RefaceNotepad()
         m_all->hide();
         m_notes->show();
         if (m_nrMach != m_loadedMachId) {
-            const DbResult<::NoteDateList> list = ListNoteDates(Db(), m_nrMach);
+            const DbResult<::NoteDateList> list = ListNoteDates(NotepadDb(), m_nrMach);
             if (!list) {
                 ShowWarning(this, DbErrorText(list.Error()));
                 return;
@@ -393,7 +393,7 @@ void frmNotePad::RefaceNotepad()
         if (m_loadedNoteDate != m_noteDate)
             LoadNoteOfDay();
     } else if (m_nrMach != m_loadedMachId) {
-        const DbResult<::NoteDateList> list = ListNoteDates(Db(), m_nrMach);
+        const DbResult<::NoteDateList> list = ListNoteDates(NotepadDb(), m_nrMach);
         if (list) {
             m_noteDateList = list->Dates;
             m_noteDateIndex = 1;
@@ -412,9 +412,9 @@ void frmNotePad::RefaceNotepad()
 void frmNotePad::LoadNoteOfDay()
 {
     double date = m_noteDate;
-    DbResult<QByteArray> text = ReadMachineNotes(Db(), m_nrMach, date);
+    DbResult<QByteArray> text = ReadMachineNotes(NotepadDb(), m_nrMach, date);
     if (text && *text == QByteArray(" "))
-        text = ReadMachineNotes(Db(), m_nrMach, date); // a note stored for today is shown
+        text = ReadMachineNotes(NotepadDb(), m_nrMach, date); // a note stored for today is shown
     if (!text) {
         ShowWarning(this, DbErrorText(text.Error()));
         return;
@@ -449,7 +449,7 @@ void frmNotePad::SaveContinutNotepad()
     if (!m_contentsChanged || GraphViewActive || m_nrMach == 0)
         return;
     double date = m_noteDate;
-    const WriteOutcome saved = SaveDayNote(Db(), m_nrMach, date, WriteRtf(*m_notes->document()));
+    const WriteOutcome saved = SaveDayNote(NotepadDb(), m_nrMach, date, WriteRtf(*m_notes->document()));
     if (!saved.IsWritten()) {
         ShowWarning(this, QStringLiteral("The note of machine %1 for %2 was not stored. %3")
                               .arg(m_nrMach)
@@ -497,7 +497,7 @@ void frmNotePad::RefaceAllNotes(qint32 machineId)
     doc->clear();
     if (machineId == 0)
         return;
-    const DbResult<::NoteDateList> list = ListNoteDates(Db(), machineId);
+    const DbResult<::NoteDateList> list = ListNoteDates(NotepadDb(), machineId);
     if (!list) {
         ShowWarning(this, DbErrorText(list.Error()));
         return;
@@ -512,7 +512,7 @@ void frmNotePad::RefaceAllNotes(qint32 machineId)
     bool first = true;
     for (qsizetype i = list->Dates.size() - 1; i >= 1; --i) {
         double day = list->Dates[i];
-        const DbResult<QByteArray> note = ReadMachineNotes(Db(), machineId, day);
+        const DbResult<QByteArray> note = ReadMachineNotes(NotepadDb(), machineId, day);
         if (!note || note->isNull())
             continue;
         if (!first)
@@ -540,7 +540,7 @@ void frmNotePad::UpdateCaption(const QString &plantName, const QString &machineN
     QString plant = plantName, machine = machineName;
     if (plant.isEmpty() && machine.isEmpty() && m_nrMach != 0) {
         // A machine without notes: its names from the hierarchy.
-        const DbResult<MachineNote> names = ReadMachineNote(Db(), m_nrMach);
+        const DbResult<MachineNote> names = ReadMachineNote(NotepadDb(), m_nrMach);
         if (names) {
             plant = names->PlantName.trimmed();
             machine = names->MachineName.trimmed();
@@ -579,7 +579,7 @@ void frmNotePad::EnableButtonsActiveBar()
     const bool m = m_nrMach != 0;
     const bool a = m_allNotesView;
     if (!GraphViewActive && m) {
-        const DbResult<bool> balancing = HasBalancingRecord(Db(), m_nrMach, m_noteDate);
+        const DbResult<bool> balancing = HasBalancingRecord(NotepadDb(), m_nrMach, m_noteDate);
         m_isBalancing = balancing.ValueOr(false);
     } else if (!GraphViewActive) {
         m_isBalancing = false;

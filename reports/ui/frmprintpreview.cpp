@@ -30,7 +30,7 @@ frmPrintPreview::SaveDialogHook &SaveHook()
     return hook;
 }
 
-QWidget *MainWindow()
+QWidget *PrintpreviewMainWindow()
 {
     WindowOpener *opener = TheWindowOpener();
     return opener != nullptr ? qobject_cast<QWidget *>(opener->OwnerWindow()) : nullptr;
@@ -41,7 +41,7 @@ QWidget *MainWindow()
 } // namespace
 
 frmPrintPreview::frmPrintPreview(QWidget *owner)
-    : QDialog(owner != nullptr ? owner : MainWindow())
+    : QDialog(owner != nullptr ? owner : PrintpreviewMainWindow())
 {
     setObjectName(QStringLiteral("frmPrintPreview"));
     setWindowTitle(GetMessageText(QStringLiteral("Print preview"), 289));
@@ -117,7 +117,7 @@ QRect PreviewClientGeometry(const QRect &mainFrame, const QRect &mainClient, con
 
 void frmPrintPreview::PlaceOverMainWindow()
 {
-    QWidget *main = MainWindow();
+    QWidget *main = PrintpreviewMainWindow();
     if (main == nullptr)
         return;
     const QScreen *screen = main->screen() != nullptr ? main->screen() : QGuiApplication::primaryScreen();

@@ -44,7 +44,7 @@ frmQuickView::QuestionHook &QuestionHookSlot()
 
 
 
-DbConnection &Db()
+DbConnection &QuickviewDb()
 {
     return *CurrentDatabase.Connection;
 }
@@ -71,21 +71,21 @@ BandPaneRequest BandRequestOf(qint32 directionId, qint32 pointId, qint32 machine
     band.BandID = bandId;
     // The newest spectrum gives the measured speed, the overall value's unit
     // and the speed estimate (the highest line above 1.5 Hz).
-    const qint32 dataId = GetLatestDataID(Db(), directionId).ValueOr(0);
+    const qint32 dataId = GetLatestDataID(QuickviewDb(), directionId).ValueOr(0);
     SpectrumHeader header;
     qint32 speedEstimate = 0;
-    if (dataId != 0 && ReadSpectrumHeader(Db(), dataId, MetricUnits(), header)) {
+    if (dataId != 0 && ReadSpectrumHeader(QuickviewDb(), dataId, MetricUnits(), header)) {
         band.MeasSpeed = header.MeasSpeed;
         band.UnitStr = header.OverallUnitText + QLatin1Char(' ') + header.OverallDetectionText;
         StoredSpectrum spectrum;
-        if (ReadSpectrumData(Db(), dataId, spectrum))
+        if (ReadSpectrumData(QuickviewDb(), dataId, spectrum))
             speedEstimate = qint32(std::nearbyint((spectrum.HighestLine + 1) * double(spectrum.LineSpacing)));
     }
     BandReferenceTable table;
-    GetBandFrequency(Db(), machineId, pointId, table, speedEstimate);
+    GetBandFrequency(QuickviewDb(), machineId, pointId, table, speedEstimate);
     qint16 speedType = 0;
     float multiply = 0;
-    if (const DbResult<std::vector<NarrowBandDefinition>> rows = ReadNarrowBands(Db(), directionId)) {
+    if (const DbResult<std::vector<NarrowBandDefinition>> rows = ReadNarrowBands(QuickviewDb(), directionId)) {
         for (const NarrowBandDefinition &row : *rows) {
             if (row.ID != bandId)
                 continue;
@@ -360,9 +360,9 @@ void frmQuickView::HandleNodeClick()
                    letter == QLatin1Char('S')) {
             ShowPane(TrendWindow());
             if (letter == QLatin1Char('I'))
-                FillTreeMachines(Db(), m_tree, id, CurrentFilter.RRID);
+                FillTreeMachines(QuickviewDb(), m_tree, id, CurrentFilter.RRID);
             else if (letter == QLatin1Char('M'))
-                LoadBandDefinitions(Db(), m_tree, id, CurrentFilter.RRID);
+                LoadBandDefinitions(QuickviewDb(), m_tree, id, CurrentFilter.RRID);
             EmptyPlots();
             m_notepadMachineId = letter == QLatin1Char('M')   ? id
                                  : letter == QLatin1Char('S') ? AncestorKeyNumber(node, 1)

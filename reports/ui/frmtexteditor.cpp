@@ -37,7 +37,7 @@
 
 namespace {
 
-constexpr double kTwips = 15.0; // twips per pixel
+constexpr double kTexteditorTwips = 15.0; // twips per pixel
 constexpr int kMinWidthTwips = 7950, kMinHeightTwips = 3280;
 
 struct ToolKey
@@ -71,19 +71,19 @@ const ToolKey kTools[] = {
 const char *const kHeaderTools[] = {"butHDate", "butHTime", "butHMNam", "butHMPic", "butHMDes",
                                     "butHMPar", "butHNote", "butHNDat", "butHTotal", "butHDBas"};
 
-QPointer<frmTextEditor> &TheWindow()
+QPointer<frmTextEditor> &TexteditorTheWindow()
 {
     static QPointer<frmTextEditor> window;
     return window;
 }
 
-QWidget *MainWindow()
+QWidget *TexteditorMainWindow()
 {
     WindowOpener *opener = TheWindowOpener();
     return opener != nullptr ? qobject_cast<QWidget *>(opener->OwnerWindow()) : nullptr;
 }
 
-DbConnection &Db()
+DbConnection &TexteditorDb()
 {
     return *CurrentDatabase.Connection;
 }
@@ -101,12 +101,12 @@ bool IsReportTextMode(qint32 mode)
 } // namespace
 
 frmTextEditor::frmTextEditor(QWidget *owner)
-    : QMainWindow(owner != nullptr ? owner : MainWindow(), Qt::Tool)
+    : QMainWindow(owner != nullptr ? owner : TexteditorMainWindow(), Qt::Tool)
 {
     setObjectName(QStringLiteral("frmTextEditor"));
     setWindowTitle(QStringLiteral("TextEditor"));
-    setMinimumSize(static_cast<int>(std::ceil(kMinWidthTwips / kTwips)), static_cast<int>(std::ceil(kMinHeightTwips / kTwips)));
-    resize(qRound(7875 / kTwips), qRound(4515 / kTwips));
+    setMinimumSize(static_cast<int>(std::ceil(kMinWidthTwips / kTexteditorTwips)), static_cast<int>(std::ceil(kMinHeightTwips / kTexteditorTwips)));
+    resize(qRound(7875 / kTexteditorTwips), qRound(4515 / kTexteditorTwips));
     for (const char *tool : kHeaderTools)
         m_headerPopup.insert(QString::fromLatin1(tool), PopupToolState{});
     BuildControls();
@@ -129,14 +129,14 @@ frmTextEditor::~frmTextEditor()
 
 frmTextEditor &frmTextEditor::Instance()
 {
-    if (TheWindow().isNull())
-        TheWindow() = new frmTextEditor();
-    return *TheWindow();
+    if (TexteditorTheWindow().isNull())
+        TexteditorTheWindow() = new frmTextEditor();
+    return *TexteditorTheWindow();
 }
 
 bool frmTextEditor::Exists()
 {
-    return !TheWindow().isNull();
+    return !TexteditorTheWindow().isNull();
 }
 
 void frmTextEditor::BuildControls()
@@ -259,11 +259,11 @@ void frmTextEditor::OpenWindow()
         // Kept on the screen when it was stored further right or down;
         // negative places are used as they are.
         const QRect s = screen->geometry();
-        left = std::min(left, 0.95 * s.width() * kTwips);
-        top = std::min(top, 0.95 * s.height() * kTwips);
+        left = std::min(left, 0.95 * s.width() * kTexteditorTwips);
+        top = std::min(top, 0.95 * s.height() * kTexteditorTwips);
     }
-    move(qRound(left / kTwips), qRound(top / kTwips));
-    resize(qRound(width / kTwips), qRound(height / kTwips)); // the layout raises it to the minimum
+    move(qRound(left / kTexteditorTwips), qRound(top / kTexteditorTwips));
+    resize(qRound(width / kTexteditorTwips), qRound(height / kTexteditorTwips)); // the layout raises it to the minimum
     m_isLoading = false;
 }
 
@@ -284,10 +284,10 @@ void frmTextEditor::closeEvent(QCloseEvent *event)
     UserSettings &settings = UserSettings::Instance();
     using Edge = UserSettings::Edge;
     const QString key = m_positionKey.isEmpty() ? QStringLiteral("Description") : m_positionKey;
-    settings.SetPositionTwips(key, Edge::Left, qRound(x() * kTwips));
-    settings.SetPositionTwips(key, Edge::Top, qRound(y() * kTwips));
-    settings.SetPositionTwips(key, Edge::Width, qRound(width() * kTwips));
-    settings.SetPositionTwips(key, Edge::Height, qRound(height() * kTwips));
+    settings.SetPositionTwips(key, Edge::Left, qRound(x() * kTexteditorTwips));
+    settings.SetPositionTwips(key, Edge::Top, qRound(y() * kTexteditorTwips));
+    settings.SetPositionTwips(key, Edge::Width, qRound(width() * kTexteditorTwips));
+    settings.SetPositionTwips(key, Edge::Height, qRound(height() * kTexteditorTwips));
     m_open = false;
     event->accept();
 }
@@ -345,7 +345,7 @@ void frmTextEditor::RefaceDescription()
         m_box->hide();
         m_loadedMachId = 0;
     } else if (m_nrMach != m_loadedMachId) {
-        const DbResult<MachineDescription> read = ReadMachineDescription(Db(), m_nrMach);
+        const DbResult<MachineDescription> read = ReadMachineDescription(TexteditorDb(), m_nrMach);
         if (!read) {
             ShowWarning(this, DbErrorText(read.Error()));
             RefreshEditorState();
@@ -379,8 +379,8 @@ void frmTextEditor::RefaceHeader()
     m_contentsChanged = true;
     QTextFrame *root = m_box->document()->rootFrame();
     QTextFrameFormat frame = root->frameFormat();
-    frame.setLeftMargin(PrinterSettings().LeftMargin / kTwips);
-    frame.setRightMargin(PrinterSettings().RightMargin / kTwips);
+    frame.setLeftMargin(PrinterSettings().LeftMargin / kTexteditorTwips);
+    frame.setRightMargin(PrinterSettings().RightMargin / kTexteditorTwips);
     root->setFrameFormat(frame);
     QTextCursor caret(m_box->document());
     caret.setPosition(std::min(1, m_box->document()->characterCount() - 1));
@@ -436,7 +436,7 @@ void frmTextEditor::SaveContinutDescription()
 {
     if (!m_contentsChanged || GraphViewActive || m_nrMach == 0)
         return;
-    const WriteOutcome saved = SaveMachineDescription(Db(), m_nrMach, WriteRtf(*m_box->document()));
+    const WriteOutcome saved = SaveMachineDescription(TexteditorDb(), m_nrMach, WriteRtf(*m_box->document()));
     if (!saved.IsWritten()) {
         ShowWarning(this, QStringLiteral("The description of machine %1 was not stored. %2").arg(m_nrMach).arg(saved.Reason));
         return; // stays marked as edited
@@ -697,7 +697,7 @@ void frmTextEditor::FilePrint(bool preview)
         QTextDocument filled;
         QTextCursor cursor(&filled);
         double newest = 0; // the note placeholders show the machine's newest note
-        const ReportFillOutcome outcome = ReplaceReportFields(Db(), WriteRtf(*m_box->document()), cursor, m_nrMach, newest);
+        const ReportFillOutcome outcome = ReplaceReportFields(TexteditorDb(), WriteRtf(*m_box->document()), cursor, m_nrMach, newest);
         m_contentsReady = true;
         if (!outcome.Ok)
             ShowWarning(this, outcome.Reason);

@@ -53,12 +53,12 @@ frmViewLoad::MessageHook &MessageHookSlot()
     return hook;
 }
 
-DbConnection &Db()
+DbConnection &ViewloadDb()
 {
     return *CurrentDatabase.Connection;
 }
 
-bool MetricUnits()
+bool ViewloadMetricUnits()
 {
     return UserSettings::Instance().Get(UserKey::DisplayUnits) == UnitSystem::Metric;
 }
@@ -261,9 +261,9 @@ void frmViewLoad::HandleTreeSelection()
         ShowFrames(false, false); // a key whose number does not read: no data
     } else if (letter == QLatin1Char('M')) {
         m_shownMachineId = id;
-        FillTreePoints(Db(), m_tree, id, CurrentFilter.RRID);
+        FillTreePoints(ViewloadDb(), m_tree, id, CurrentFilter.RRID);
         m_machineName->setText(node->text(0));
-        const DbResult<MachineNote> note = ReadMachineNote(Db(), id);
+        const DbResult<MachineNote> note = ReadMachineNote(ViewloadDb(), id);
         m_note->setText(note ? note->Note : QString());
         m_image->hide();
         frmPictView *picture = frmPictView::Instance();
@@ -280,7 +280,7 @@ void frmViewLoad::HandleTreeSelection()
         m_machineName->setText(node->parent() ? node->parent()->text(0) : QString());
         m_shownMachineId = AncestorKeyNumber(node, 1);
         PointBearings bearings{};
-        if (!ReadPointBearings(Db(), id, bearings))
+        if (!ReadPointBearings(ViewloadDb(), id, bearings))
             bearings = PointBearings{};
         m_bearing->hide();
         m_bearing->setPixmap(QPixmap::fromImage(
@@ -290,21 +290,21 @@ void frmViewLoad::HandleTreeSelection()
     } else if (IsValuePointLetter(letter)) {
         ShowFrames(false, true);
         MeasurementList list;
-        ManualValueGrid(Db(), id, list); // a read that fails shows no values
+        ManualValueGrid(ViewloadDb(), id, list); // a read that fails shows no values
         ShowMeasurementList(m_measurements, list);
         m_measurements->show();
     } else if (letter == QLatin1Char('D')) {
         ShowFrames(false, true);
         m_shownMachineId = AncestorKeyNumber(node, 2);
         MeasurementList list;
-        FillMeasurementList(Db(), id, 3, false, MetricUnits(), list);
+        FillMeasurementList(ViewloadDb(), id, 3, false, ViewloadMetricUnits(), list);
         ShowMeasurementList(m_measurements, list);
         m_measurements->show();
     } else if (letter == QLatin1Char('R')) {
         ShowFrames(false, false);
     } else if (letter == QLatin1Char('I')) {
         ShowFrames(false, false);
-        FillTreeMachines(Db(), m_tree, id, CurrentFilter.RRID);
+        FillTreeMachines(ViewloadDb(), m_tree, id, CurrentFilter.RRID);
     }
     m_lastNodeKey = key;
 }

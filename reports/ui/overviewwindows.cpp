@@ -20,7 +20,7 @@
 
 namespace {
 
-QWidget *MainWindow()
+QWidget *OverviewwindowsMainWindow()
 {
     WindowOpener *o = TheWindowOpener();
     return o ? qobject_cast<QWidget *>(o->OwnerWindow()) : nullptr;
@@ -35,7 +35,7 @@ QSize OverviewClientSize()
 
 QPoint ClientOriginOnScreen()
 {
-    QWidget *main = MainWindow();
+    QWidget *main = OverviewwindowsMainWindow();
     if (main == nullptr)
         return QPoint(0, 0);
     // DX, DY: the client area's distance from the main window's outer corner.

@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString kHeader = QStringLiteral("Header");
+const QString kManualroutefileHeader = QStringLiteral("Header");
 
 QString RecordSection(qint32 number)
 {
@@ -35,7 +35,7 @@ QString Padded(const QString &text, qsizetype width)
 std::optional<qint32> HeaderInteger(const IniDocument &file, const QString &key)
 {
     bool ok = false;
-    const qint32 value = ReadIniValue(file, kHeader, key, QStringLiteral("0")).toInt(&ok);
+    const qint32 value = ReadIniValue(file, kManualroutefileHeader, key, QStringLiteral("0")).toInt(&ok);
     return ok ? std::optional<qint32>(value) : std::nullopt;
 }
 
@@ -53,7 +53,7 @@ QString ManualRouteRecordSection(qint32 number)
 
 bool IsManualRouteFileType(const IniDocument &file)
 {
-    return ReadIniValue(file, kHeader, QStringLiteral("FileType"), QStringLiteral("0")).trimmed().toUpper()
+    return ReadIniValue(file, kManualroutefileHeader, QStringLiteral("FileType"), QStringLiteral("0")).trimmed().toUpper()
            == QLatin1String("MPR");
 }
 
@@ -285,11 +285,11 @@ ManualRouteFileInfo GetRouteFileInfoManual(const QString &path, qint32 databaseI
     }
     if (*id != databaseId)
         return info;
-    if (!ParseRouteDate(ReadIniValue(file, kHeader, QStringLiteral("Date"), QString()))) {
+    if (!ParseRouteDate(ReadIniValue(file, kManualroutefileHeader, QStringLiteral("Date"), QString()))) {
         info.Status = ManualRouteFileStatus::BadDate;
         return info;
     }
-    if (!ParseRouteTime(ReadIniValue(file, kHeader, QStringLiteral("Time"), QString()))) {
+    if (!ParseRouteTime(ReadIniValue(file, kManualroutefileHeader, QStringLiteral("Time"), QString()))) {
         info.Status = ManualRouteFileStatus::BadTime;
         return info;
     }
@@ -332,7 +332,7 @@ ManualRouteImport ImportManualRouteFile(DbConnection &db, const QString &path, q
         result.Message = FileMessage(path, cannotOpen);
         return result;
     }
-    if (ReadIniValue(file, kHeader, QStringLiteral("DataBaseName"), QString()) != databaseName.trimmed()) {
+    if (ReadIniValue(file, kManualroutefileHeader, QStringLiteral("DataBaseName"), QString()) != databaseName.trimmed()) {
         result.Message = FileMessage(path, cannotOpen);
         return result;
     }
@@ -341,8 +341,8 @@ ManualRouteImport ImportManualRouteFile(DbConnection &db, const QString &path, q
         result.Message = FileMessage(path, cannotOpen);
         return result;
     }
-    const QDateTime measured(*ParseRouteDate(ReadIniValue(file, kHeader, QStringLiteral("Date"), QString())),
-                             *ParseRouteTime(ReadIniValue(file, kHeader, QStringLiteral("Time"), QString())));
+    const QDateTime measured(*ParseRouteDate(ReadIniValue(file, kManualroutefileHeader, QStringLiteral("Date"), QString())),
+                             *ParseRouteTime(ReadIniValue(file, kManualroutefileHeader, QStringLiteral("Time"), QString())));
     const double measDate = DateTimeToSerial(measured);
 
     // Every record is read before anything is stored: a damaged record stops the whole file.

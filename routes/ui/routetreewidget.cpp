@@ -10,21 +10,21 @@
 
 namespace {
 
-class BusyPointer
+class RoutetreewidgetBusyPointer
 {
 public:
-    BusyPointer() : m_active(qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr)
+    RoutetreewidgetBusyPointer() : m_active(qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr)
     {
         if (m_active)
             QApplication::setOverrideCursor(Qt::WaitCursor);
     }
-    ~BusyPointer()
+    ~RoutetreewidgetBusyPointer()
     {
         if (m_active)
             QApplication::restoreOverrideCursor();
     }
-    BusyPointer(const BusyPointer &) = delete;
-    BusyPointer &operator=(const BusyPointer &) = delete;
+    RoutetreewidgetBusyPointer(const RoutetreewidgetBusyPointer &) = delete;
+    RoutetreewidgetBusyPointer &operator=(const RoutetreewidgetBusyPointer &) = delete;
 
 private:
     bool m_active;
@@ -73,7 +73,7 @@ void FillWhole(DbConnection &connection, QTreeWidget *tree, qint32 routeKey, con
 {
     if (routeKey == 0)
         return;
-    BusyPointer busy;
+    RoutetreewidgetBusyPointer busy;
     const auto rows = ReadRouteTree(connection, RouteTreeScope::Route, routeKey, byKey);
     tree->clear();
     const bool empty = rows && rows->Plants.isEmpty();
@@ -122,7 +122,7 @@ void FillRouteTreeMachines(DbConnection &connection, QTreeWidget *tree, qint32 p
     QTreeWidgetItem *root = FindTreeNode(tree, QStringLiteral("R"));
     if (root == nullptr)
         return;
-    BusyPointer busy;
+    RoutetreewidgetBusyPointer busy;
     const QString plantKey = QStringLiteral("F") + QString::number(plantRouteKey);
     QTreeWidgetItem *plant = FindTreeNode(tree, plantKey);
     if (plant == nullptr)
@@ -141,7 +141,7 @@ void FillRouteTreePoints(DbConnection &connection, QTreeWidget *tree, qint32 mac
         return;
     if (FindTreeNode(tree, QStringLiteral("M") + QString::number(machineRouteKey)) == nullptr)
         return;
-    BusyPointer busy;
+    RoutetreewidgetBusyPointer busy;
     const auto rows = ReadRouteTree(connection, RouteTreeScope::Machine, machineRouteKey);
     if (rows)
         AddMissing(tree, RouteTreeNodes(*rows));

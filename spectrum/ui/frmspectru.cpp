@@ -51,7 +51,7 @@
 
 namespace {
 
-DbConnection &Db()
+DbConnection &SpectruDb()
 {
     return *CurrentDatabase.Connection;
 }
@@ -662,7 +662,7 @@ void frmSpectru::ApplyShaftSpeedChoice(bool envelope)
 void frmSpectru::ReadBaseline()
 {
     StoredSpectrum base;
-    R.BaselineLoaded = R.DirectionID > 0 && ReadBaselineSpectrum(Db(), R.DirectionID, base) &&
+    R.BaselineLoaded = R.DirectionID > 0 && ReadBaselineSpectrum(SpectruDb(), R.DirectionID, base) &&
                        base.LineSpacing > 0 && Finite(base.LineSpacing);
     if (!R.BaselineLoaded)
         return;
@@ -679,7 +679,7 @@ void frmSpectru::ReadEnvelopeBaseline()
 {
     StoredEnvelope base;
     R.EnvelopeBaselineLoaded = R.DirectionID > 0 &&
-                               ReadBaselineEnvelope(Db(), R.DirectionID, V.EnvelopeUnit, base) &&
+                               ReadBaselineEnvelope(SpectruDb(), R.DirectionID, V.EnvelopeUnit, base) &&
                                base.BandWidth > 0 && Finite(base.BandWidth);
     if (!R.EnvelopeBaselineLoaded)
         return;
@@ -697,7 +697,7 @@ void frmSpectru::TakeHeader(const SpectrumHeader &header)
     R.DateStorage = header.MeasDate;
     R.Kinematics = header.Kinematics;
     R.MachineKinematics = MachineKinematicsRecord{};
-    ReadMachineKinematics(Db(), header.MachineID, R.MachineKinematics);
+    ReadMachineKinematics(SpectruDb(), header.MachineID, R.MachineKinematics);
     R.PlantName = header.PlantName;
     R.MachineName = header.MachineName;
     R.PointName = header.PointName;
@@ -746,7 +746,7 @@ void frmSpectru::Reface_SpectruID()
     R.SpectrumMarks.clear();
 
     SpectrumHeader header;
-    if (!ReadSpectrumHeader(Db(), R.SpectruID, V.IsMetric, header)) {
+    if (!ReadSpectrumHeader(SpectruDb(), R.SpectruID, V.IsMetric, header)) {
         R.SpectruID = 0;
         EmptyWindow();
         return;
@@ -754,7 +754,7 @@ void frmSpectru::Reface_SpectruID()
     StoredSpectrum stored;
     // A row whose lines cannot be read, or whose line spacing is no positive
     // number, leaves the window empty.
-    if (!ReadSpectrumData(Db(), R.SpectruID, stored) || !(stored.LineSpacing > 0) || !Finite(stored.LineSpacing) ||
+    if (!ReadSpectrumData(SpectruDb(), R.SpectruID, stored) || !(stored.LineSpacing > 0) || !Finite(stored.LineSpacing) ||
         stored.LineCount <= 0) {
         R.SpectruID = 0;
         EmptyWindow();
@@ -794,7 +794,7 @@ void frmSpectru::Reface_SpectruID()
 
     V.RealShaftSpeed = R.DatabaseShaftSpeed;
     setFindBestShaftSpeed(R.DatabaseShaftSpeed);
-    R.SavedShaftSpeed = std::max(0.0f, ReadSavedSpeed(Db(), R.SpectruID));
+    R.SavedShaftSpeed = std::max(0.0f, ReadSavedSpeed(SpectruDb(), R.SpectruID));
     ApplyShaftSpeedChoice(false);
     V.SelectedBearing = 1;
     if (V.ShowBaseline)
@@ -808,7 +808,7 @@ void frmSpectru::Reface_SpectruID()
     V.SelectedMarkIndex = 0;
     StoredTimeSignal ts;
     const bool found = R.DirectionID > 0 &&
-                       ReadTimeSignalByDate(Db(), R.DirectionID, R.DateStorage, R.RecordSensitivity, ts) &&
+                       ReadTimeSignalByDate(SpectruDb(), R.DirectionID, R.DateStorage, R.RecordSensitivity, ts) &&
                        ts.NoLines > 0;
     if (found) {
         R.TimeUnitCode = ts.UnitCode;
@@ -850,7 +850,7 @@ void frmSpectru::Reface_SpectruID()
     RefreshListe();
     m_buttons[4]->setVisible(true);
     m_buttons[5]->setVisible(true);
-    R.SpectrumComment = ReadDataComments(Db(), R.SpectruID);
+    R.SpectrumComment = ReadDataComments(SpectruDb(), R.SpectruID);
     m_comment->setText(R.SpectrumComment);
     V.CommentChanged = false;
 }
@@ -887,7 +887,7 @@ void frmSpectru::LoadEnvelope(qint32 dataId)
     R.MeasuredShaftSpeed = 0;
     V.RealShaftSpeed = 0;
     SpectrumHeader header;
-    if (!ReadEnvelopeHeader(Db(), R.EnvelopeID, V.EnvelopeUnit, V.IsMetric, header)) {
+    if (!ReadEnvelopeHeader(SpectruDb(), R.EnvelopeID, V.EnvelopeUnit, V.IsMetric, header)) {
         R.EnvelopeID = 0;
         HidePlot();
         RefreshListe();
@@ -900,7 +900,7 @@ void frmSpectru::LoadEnvelope(qint32 dataId)
     V.EnvelopeMarkStart = V.EnvelopeMarkEnd = -1;
     R.EnvelopeMarks.clear();
     StoredEnvelope env;
-    if (ReadEnvelopeData(Db(), R.EnvelopeID, V.EnvelopeUnit, env) && env.NoLines > 0 && env.BandWidth > 0 &&
+    if (ReadEnvelopeData(SpectruDb(), R.EnvelopeID, V.EnvelopeUnit, env) && env.NoLines > 0 && env.BandWidth > 0 &&
         Finite(env.BandWidth)) {
         TakeEnvelopeData(env);
         R.BandPassText = BandPassTextFromCode(R.BandPassCode);
@@ -919,7 +919,7 @@ void frmSpectru::LoadEnvelope(qint32 dataId)
     RebuildEnvelopePeakList();
     V.RealShaftSpeed = R.DatabaseShaftSpeed;
     V.CursorShaftSpeed = R.DatabaseShaftSpeed;
-    R.EnvelopeSavedShaftSpeed = std::max(0.0f, ReadEnvelopeSavedSpeed(Db(), R.EnvelopeID));
+    R.EnvelopeSavedShaftSpeed = std::max(0.0f, ReadEnvelopeSavedSpeed(SpectruDb(), R.EnvelopeID));
     ApplyShaftSpeedChoice(true);
     V.SelectedBearing = 1;
     if (V.ShowEnvelopeBaseline)
@@ -929,7 +929,7 @@ void frmSpectru::LoadEnvelope(qint32 dataId)
     Desenare(0);
     UpDateToolBarSpectru();
     RefreshListe();
-    R.EnvelopeComment = ReadEnvelopeComments(Db(), R.EnvelopeID);
+    R.EnvelopeComment = ReadEnvelopeComments(SpectruDb(), R.EnvelopeID);
     m_comment->setText(R.EnvelopeComment);
     V.CommentChanged = false;
 }
@@ -1013,7 +1013,7 @@ void frmSpectru::setEnvelopeUnit(quint8 code)
     V.EnvelopeUnit = code;
     setAlarmUnit(code);
     StoredEnvelope env;
-    if (R.EnvelopeID != 0 && ReadEnvelopeData(Db(), R.EnvelopeID, code, env) && env.NoLines > 0 &&
+    if (R.EnvelopeID != 0 && ReadEnvelopeData(SpectruDb(), R.EnvelopeID, code, env) && env.NoLines > 0 &&
         env.BandWidth > 0 && Finite(env.BandWidth)) {
         TakeEnvelopeData(env);
         // This window's label only: other windows keep their own envelope unit.

@@ -44,7 +44,7 @@
 
 namespace {
 
-QString Msg(const char *text, qint32 number)
+QString SpectruOutputsMsg(const char *text, qint32 number)
 {
     return GetMessageText(QString::fromLatin1(text), number);
 }
@@ -224,7 +224,7 @@ void frmSpectru::ExportData()
 {
     GCommonDialog dialog(SpectrumOutputDialogs());
     QString file, title;
-    QString filter = Msg("File transfer", 327) + QStringLiteral(" (*.tr3)|*.tr3");
+    QString filter = SpectruOutputsMsg("File transfer", 327) + QStringLiteral(" (*.tr3)|*.tr3");
     qint32 index = 1, flags = 0;
     if (!dialog.VBGetSaveFileName(file, title, false, filter, index, QString(), QString(), QString(), this, flags))
         return;

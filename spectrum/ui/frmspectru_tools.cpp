@@ -29,7 +29,7 @@
 
 namespace {
 
-DbConnection *Connection()
+DbConnection *SpectruToolsConnection()
 {
     return CurrentDatabase.Connection ? &*CurrentDatabase.Connection : nullptr;
 }
@@ -148,7 +148,7 @@ void frmSpectru::ReadBearings()
 {
     V.TouchedBearings.Clear();
     PointBearings bearings;
-    DbConnection *db = Connection();
+    DbConnection *db = SpectruToolsConnection();
     if (R.PointID < 1 || db == nullptr || !ReadPointBearings(*db, R.PointID, bearings)) {
         // The header's values stand in: the stored factors, geometry derived.
         for (size_t k = 0; k < 4; ++k) {
@@ -222,7 +222,7 @@ void frmSpectru::SetNewBearingValues(qint16 row, QString maker, QString model, f
 
 bool frmSpectru::SaveBearings()
 {
-    DbConnection *db = Connection();
+    DbConnection *db = SpectruToolsConnection();
     if (R.PointID < 1 || db == nullptr)
         return false;
     if (!SaveBearingPlaces(*db, R.PointID, V.Bearings, V.TouchedBearings, V.SelectedBearing))

@@ -7,10 +7,6 @@
 #include "app/ui/frmmain.h"
 #include "fakewindows.h"
 
-using fake::frmBandList;
-using fake::frmQuickView;
-using fake::frmSpectru;
-using fake::frmTrend;
 #include "common/capabilities.h"
 #include "common/settingsstore.h"
 #include "common/ui/windowregistry.h"
@@ -140,7 +136,7 @@ TEST_F(Dispatch, ToolsCallTheCapabilitiesOfTheActiveChildWindow)
     // No child window: nothing, no failure.
     main->ABar2_ToolClick(QStringLiteral("butWCopyClip"));
 
-    auto *trend = OpenChild<frmTrend>();
+    auto *trend = OpenChild<fake::frmTrend>();
     main->ABar2_ToolClick(QStringLiteral("butWCopyClip"));
     main->ABar2_ToolClick(QStringLiteral("butWZoomIn"));
     main->ABar2_ToolClick(QStringLiteral("butWENZoomOut"));
@@ -164,7 +160,7 @@ TEST_F(Dispatch, ToolsCallTheCapabilitiesOfTheActiveChildWindow)
     WithdrawService<ReportPrinting>(&preview);
     WithdrawService<ReportExports>(&reports);
 
-    auto *spectrum = OpenChild<frmSpectru>();
+    auto *spectrum = OpenChild<fake::frmSpectru>();
     main->ABar2_ToolClick(QStringLiteral("Tool8040"));
     main->ABar2_ToolClick(QStringLiteral("tool8186"));
     main->ABar2_TextChange(QStringLiteral("TOOL8041"), QStringLiteral("bearing"));
@@ -173,7 +169,7 @@ TEST_F(Dispatch, ToolsCallTheCapabilitiesOfTheActiveChildWindow)
                                             QStringLiteral("Edit:bearing")}));
 
     // A window without the capability: nothing happens.
-    OpenChild<frmBandList>();
+    OpenChild<fake::frmBandList>();
     main->ABar2_ToolClick(QStringLiteral("butWCopyClip"));
     EXPECT_EQ(trend->calls.size(), 6);
     EXPECT_EQ(spectrum->calls.size(), 3);
@@ -195,7 +191,7 @@ TEST_F(Dispatch, ToolsOfTheActiveWindowAreEnabledWhileItImplementsThem)
     };
     EXPECT_FALSE(enabled(copy)); // no window
 
-    OpenChild<frmTrend>(); // activating a window recomputes the state
+    OpenChild<fake::frmTrend>(); // activating a window recomputes the state
     EXPECT_TRUE(enabled(copy));
     EXPECT_TRUE(enabled(zoom));
     EXPECT_FALSE(enabled(mark));
@@ -206,12 +202,12 @@ TEST_F(Dispatch, ToolsOfTheActiveWindowAreEnabledWhileItImplementsThem)
     EXPECT_TRUE(enabled(toWord));
     WithdrawService<ReportExports>(&reports);
 
-    OpenChild<frmSpectru>();
+    OpenChild<fake::frmSpectru>();
     EXPECT_TRUE(enabled(copy));
     EXPECT_TRUE(enabled(mark));
     EXPECT_FALSE(enabled(zoom));
 
-    OpenChild<frmBandList>();
+    OpenChild<fake::frmBandList>();
     EXPECT_FALSE(enabled(copy));
     EXPECT_FALSE(enabled(mark));
 }

@@ -5,10 +5,6 @@
 #include "app/ui/frmmain.h"
 #include "fakewindows.h"
 
-using fake::frmBandList;
-using fake::frmQuickView;
-using fake::frmSpectru;
-using fake::frmTrend;
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
 #include "common/programsettings.h"
@@ -173,14 +169,14 @@ TEST_F(MainWindow, TheAlarmTimerRefreshesAtItsInterval)
 TEST_F(MainWindow, CloseAllWindowsClosesTheQuickViewFirstAndKeepsTheGapBox)
 {
     main->ABar2();
-    auto *s1 = new frmSpectru(&log);
-    auto *quick = new frmQuickView(&log);
-    auto *s2 = new frmSpectru(&log);
+    auto *s1 = new fake::frmSpectru(&log);
+    auto *quick = new fake::frmQuickView(&log);
+    auto *s2 = new fake::frmSpectru(&log);
     main->ShowAsChildWindow(s1);
     main->ShowAsChildWindow(quick);
     main->ShowAsChildWindow(s2);
     RegisterOpenWindow(main->GapWindow());
-    QPointer<frmSpectru> g1(s1);
+    QPointer<fake::frmSpectru> g1(s1);
     main->CloseAllWindows();
     EXPECT_EQ(log, (QStringList{QStringLiteral("frmQuickView"), QStringLiteral("frmSpectru"), QStringLiteral("frmSpectru")}));
     ASSERT_TRUE(g1);
@@ -194,11 +190,11 @@ TEST_F(MainWindow, CloseAllWindowsClosesTheQuickViewFirstAndKeepsTheGapBox)
 TEST_F(MainWindow, RefreshAllFormsRedrawsTrendsThenSpectra)
 {
     main->ABar2();
-    auto *s = new frmSpectru;
-    auto *t = new frmTrend;
+    auto *s = new fake::frmSpectru;
+    auto *t = new fake::frmTrend;
     main->ShowAsChildWindow(s);
     main->ShowAsChildWindow(t);
-    main->ShowAsChildWindow(new frmBandList);
+    main->ShowAsChildWindow(new fake::frmBandList);
     main->RefreshAllForms();
     EXPECT_EQ(s->calls, QStringList{QStringLiteral("RefreshAgain")});
     EXPECT_EQ(t->calls, QStringList{QStringLiteral("RefreshTREND")});
@@ -207,8 +203,8 @@ TEST_F(MainWindow, RefreshAllFormsRedrawsTrendsThenSpectra)
 TEST_F(MainWindow, ADatabaseSwitchClosesThePlotWindows)
 {
     main->ABar2();
-    main->ShowAsChildWindow(new frmSpectru(&log));
-    main->ShowAsChildWindow(new frmQuickView(&log));
+    main->ShowAsChildWindow(new fake::frmSpectru(&log));
+    main->ShowAsChildWindow(new fake::frmQuickView(&log));
     main->UnloadWindowsForDatabaseSwitch();
     EXPECT_EQ(log, (QStringList{QStringLiteral("frmQuickView"), QStringLiteral("frmSpectru")}));
     EXPECT_TRUE(OpenWindows().isEmpty());
@@ -219,11 +215,11 @@ TEST_F(MainWindow, ArrangeMachinePlotsPairsTrendAndSpectrumInOrder)
     main->ABar2();
     main->resize(1000, 800);
     main->show();
-    QList<frmTrend *> trends;
-    QList<frmSpectru *> spectra;
+    QList<fake::frmTrend *> trends;
+    QList<fake::frmSpectru *> spectra;
     for (int order : {3, 1, 2}) {
-        auto *t = new frmTrend;
-        auto *s = new frmSpectru;
+        auto *t = new fake::frmTrend;
+        auto *s = new fake::frmSpectru;
         t->Order = order;
         t->HwndSpectru = s;
         main->ShowAsChildWindow(t);
@@ -248,7 +244,7 @@ TEST_F(MainWindow, ArrangeMachinePlotsPairsTrendAndSpectrumInOrder)
 TEST_F(MainWindow, AnsweringNoKeepsEverythingOpen)
 {
     main->ABar2();
-    auto *s = new frmSpectru;
+    auto *s = new fake::frmSpectru;
     main->ShowAsChildWindow(s);
     EXPECT_TRUE(main->QueryUnload());
     EXPECT_EQ(log, QStringList{QStringLiteral("ask Orvanta Exit this program?")});
@@ -261,7 +257,7 @@ TEST_F(MainWindow, AnsweringNoKeepsEverythingOpen)
 TEST_F(MainWindow, AnsweringYesEndsInOrderWithoutASecondQuestion)
 {
     main->ABar2();
-    main->ShowAsChildWindow(new frmSpectru(&log));
+    main->ShowAsChildWindow(new fake::frmSpectru(&log));
     answer = true;
     main->ABar2_ToolClick(QStringLiteral("butTBExit"));
     EXPECT_EQ(log, (QStringList{QStringLiteral("ask Orvanta Exit this program?"), QStringLiteral("CloseDatabases"),

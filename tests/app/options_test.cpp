@@ -27,19 +27,19 @@
 
 namespace {
 
-QString Text(const char *s)
+QString OptionsText(const char *s)
 {
     return QString::fromUtf8(s);
 }
 
 QString Ini(const char *section, const char *key)
 {
-    return ReadIni(Text(section), Text(key), Text("<missing>"));
+    return ReadIni(OptionsText(section), OptionsText(key), OptionsText("<missing>"));
 }
 
 QString User(const char *section, const char *key)
 {
-    return GetSetting(Text(section), Text(key), Text("<missing>"));
+    return GetSetting(OptionsText(section), OptionsText(key), OptionsText("<missing>"));
 }
 
 class Options : public ::testing::Test
@@ -74,12 +74,12 @@ TEST_F(Options, EachControlLoadsFromItsKey)
         std::function<QString(frmOption &)> shown;
         const char *expected;
     };
-    auto checked = [](QAbstractButton *b) { return b->isChecked() ? Text("on") : Text("off"); };
+    auto checked = [](QAbstractButton *b) { return b->isChecked() ? OptionsText("on") : OptionsText("off"); };
     auto trendOption = [](frmOption &d) {
         for (int i = 0; i < 5; ++i)
             if (d.optTrendShow[i]->isChecked())
                 return QString::number(i);
-        return Text("none");
+        return OptionsText("none");
     };
     const Case cases[] = {
         {"Quick 0", "RouteMode", "Quick", "0", false, [&](frmOption &d) { return checked(d.CheckQuickMode); }, "on"},
@@ -110,30 +110,30 @@ TEST_F(Options, EachControlLoadsFromItsKey)
         {"update check", "Update", "Enable", "0", true, [&](frmOption &d) { return checked(d.chkOptUpdate); }, "off"},
         {"alarm status", "AlarmStatus", "Enable", "0", true,
          [&](frmOption &d) {
-             return checked(d.ckAlarmStatus) + (d.txtAlarmInterval->isEnabled() ? Text(" enabled") : Text(" disabled"));
+             return checked(d.ckAlarmStatus) + (d.txtAlarmInterval->isEnabled() ? OptionsText(" enabled") : OptionsText(" disabled"));
          },
          "off disabled"},
         {"interval 90", "AlarmStatus", "RefreshInterval", "90", true,
          [](frmOption &d) { return d.txtAlarmInterval->text(); }, "1.5"},
         {"interval 20", "AlarmStatus", "RefreshInterval", "20", true,
-         [](frmOption &d) { return d.txtAlarmInterval->text() + Text(" ") + User("AlarmStatus", "RefreshInterval"); },
+         [](frmOption &d) { return d.txtAlarmInterval->text() + OptionsText(" ") + User("AlarmStatus", "RefreshInterval"); },
          "0.3333333 30"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const QString section = Text(c.section);
-        const QString key = Text(c.key);
-        const QString value = c.value != nullptr ? Text(c.value) : QString();
+        const QString section = OptionsText(c.section);
+        const QString key = OptionsText(c.key);
+        const QString value = c.value != nullptr ? OptionsText(c.value) : QString();
         if (c.user)
-            SaveSetting(section, key, c.value != nullptr ? value : Text("x-removed"));
+            SaveSetting(section, key, c.value != nullptr ? value : OptionsText("x-removed"));
         else
-            WriteIni(section, key, c.value != nullptr ? value : Text("x-removed"));
+            WriteIni(section, key, c.value != nullptr ? value : OptionsText("x-removed"));
         if (c.value == nullptr) {
             // A missing key: a fresh store and INI file.
             QFile::remove(c.user ? SettingsStoreFile() : ProgramIniFile());
         }
         frmOption dialog;
-        EXPECT_EQ(c.shown(dialog), Text(c.expected));
+        EXPECT_EQ(c.shown(dialog), OptionsText(c.expected));
     }
 }
 
@@ -159,7 +159,7 @@ TEST_F(Options, ProgramSettingsAndRangesShowAsTheySay)
     dialog.List1->setCurrentRow(5);
     EXPECT_TRUE(dialog.cmdHeader->isEnabled());
     EXPECT_FALSE(dialog.cmdBody->isEnabled());
-    EXPECT_EQ(dialog.List1->item(5)->text(), Text("Trend report"));
+    EXPECT_EQ(dialog.List1->item(5)->text(), OptionsText("Trend report"));
 }
 
 TEST_F(Options, OkStoresEachControlInItsKeyAndField)
@@ -206,10 +206,10 @@ TEST_F(Options, OkStoresEachControlInItsKeyAndField)
         {"Belt", "SideBandsNos", "12"},      {"General", "SettingComPX", "9600"},
     };
     for (const Stored &s : ini)
-        EXPECT_EQ(Ini(s.section, s.key), Text(s.value)) << s.section << "/" << s.key;
+        EXPECT_EQ(Ini(s.section, s.key), OptionsText(s.value)) << s.section << "/" << s.key;
     const Stored user[] = {{"Settings", "CPM", "1"}, {"Settings", "Unit", "1"}, {"Settings", "dBScale", "1"}};
     for (const Stored &s : user)
-        EXPECT_EQ(User(s.section, s.key), Text(s.value)) << s.section << "/" << s.key;
+        EXPECT_EQ(User(s.section, s.key), OptionsText(s.value)) << s.section << "/" << s.key;
 
     EXPECT_TRUE(ProgramSettings.SmallFaultFont);
     EXPECT_TRUE(ProgramSettings.UnitOnRight);
@@ -218,7 +218,7 @@ TEST_F(Options, OkStoresEachControlInItsKeyAndField)
     EXPECT_EQ(ProgramSettings.OverallLineWidth, 7);
     EXPECT_EQ(ProgramSettings.MainCursorType, 1);
     EXPECT_EQ(ProgramSettings.BeltSidebands, 12);
-    EXPECT_EQ(ProgramSettings.SerialSettings, Text("9600,N,8,1"));
+    EXPECT_EQ(ProgramSettings.SerialSettings, OptionsText("9600,N,8,1"));
     EXPECT_EQ(QuickRouteTransfer, 1);
     EXPECT_FALSE(dialog.isVisible());
 
@@ -234,30 +234,30 @@ TEST_F(Options, OkStoresEachControlInItsKeyAndField)
 
 TEST_F(Options, HiddenPlotAndMissingRateAreKept)
 {
-    WriteIni(Text("Trends"), Text("Plot"), Text("5"));
-    WriteIni(Text("General"), Text("SettingComPX"), Text("1200"));
-    ProgramSettings.SerialSettings = Text("1200,N,8,1");
+    WriteIni(OptionsText("Trends"), OptionsText("Plot"), OptionsText("5"));
+    WriteIni(OptionsText("General"), OptionsText("SettingComPX"), OptionsText("1200"));
+    ProgramSettings.SerialSettings = OptionsText("1200,N,8,1");
     frmOption dialog;
     dialog.Command3->click();
-    EXPECT_EQ(Ini("Trends", "Plot"), Text("5"));
-    EXPECT_EQ(Ini("General", "SettingComPX"), Text("1200"));
-    EXPECT_EQ(ProgramSettings.SerialSettings, Text("1200,N,8,1"));
+    EXPECT_EQ(Ini("Trends", "Plot"), OptionsText("5"));
+    EXPECT_EQ(Ini("General", "SettingComPX"), OptionsText("1200"));
+    EXPECT_EQ(ProgramSettings.SerialSettings, OptionsText("1200,N,8,1"));
 }
 
 TEST_F(Options, LanguageListAndTheRestartMessage)
 {
     SetMessageTableFile(&DatabaseMessageTableFile());
     SetMessageWarningHook([](const QString &, const QString &) {});
-    MessageRow names{1, {Text("English"), Text("Deutsch"), std::nullopt, Text("Română")}, 1};
-    ASSERT_TRUE(WriteMessageTableFile(ProgramFile(MessageTableFileName()), {names}, {FormRow{1, Text("General")}}));
-    WriteIni(Text("General"), Text("Language"), Text("1"));
+    MessageRow names{1, {OptionsText("English"), OptionsText("Deutsch"), std::nullopt, OptionsText("Română")}, 1};
+    ASSERT_TRUE(WriteMessageTableFile(ProgramFile(MessageTableFileName()), {names}, {FormRow{1, OptionsText("General")}}));
+    WriteIni(OptionsText("General"), OptionsText("Language"), OptionsText("1"));
     LoadMessageTable();
     ASSERT_EQ(MessageTable().Language, 1);
     {
         frmOption dialog;
         // A null column adds nothing: the later names move up.
         ASSERT_EQ(dialog.Combo2->count(), 3);
-        EXPECT_EQ(dialog.Combo2->itemText(2), Text("Română"));
+        EXPECT_EQ(dialog.Combo2->itemText(2), OptionsText("Română"));
         EXPECT_EQ(dialog.Combo2->currentIndex(), 0);
         dialog.Command3->click(); // the same language: no message
         EXPECT_TRUE(messages.isEmpty());
@@ -266,12 +266,12 @@ TEST_F(Options, LanguageListAndTheRestartMessage)
         frmOption dialog;
         dialog.Combo2->setCurrentIndex(1);
         dialog.Command3->click();
-        EXPECT_EQ(messages, QStringList{Text("Restart Orvanta to use the new language!")});
-        EXPECT_EQ(Ini("General", "Language"), Text("2"));
+        EXPECT_EQ(messages, QStringList{OptionsText("Restart Orvanta to use the new language!")});
+        EXPECT_EQ(Ini("General", "Language"), OptionsText("2"));
         EXPECT_EQ(MessageTable().Language, 2);
     }
     for (const char *stored : {"0", "7", "255"}) {
-        WriteIni(Text("General"), Text("Language"), Text(stored));
+        WriteIni(OptionsText("General"), OptionsText("Language"), OptionsText(stored));
         frmOption dialog;
         EXPECT_EQ(dialog.Combo2->currentIndex(), 0) << stored;
     }
@@ -292,11 +292,11 @@ TEST_F(Options, ImmediateControlsStoreAtOnceAndCancelKeepsThem)
         dialog.Option3->click();
         dialog.Command4->click();
     }
-    EXPECT_EQ(User("Update", "Enable"), Text("0"));
+    EXPECT_EQ(User("Update", "Enable"), OptionsText("0"));
     EXPECT_TRUE(ProgramSettings.dBScale);
-    EXPECT_EQ(User("Settings", "dBScale"), Text("<missing>"));
-    EXPECT_EQ(User("AlarmStatus", "Enable"), Text("0"));
-    EXPECT_EQ(User("Settings", "CPM"), Text("<missing>"));
+    EXPECT_EQ(User("Settings", "dBScale"), OptionsText("<missing>"));
+    EXPECT_EQ(User("AlarmStatus", "Enable"), OptionsText("0"));
+    EXPECT_EQ(User("Settings", "CPM"), OptionsText("<missing>"));
 
     struct Case
     {
@@ -310,16 +310,16 @@ TEST_F(Options, ImmediateControlsStoreAtOnceAndCancelKeepsThem)
     dialog.ckAlarmStatus_Click();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
-        if (QString::fromUtf8(c.typed) == Text("abc") || QString::fromUtf8(c.typed).isEmpty())
-            dialog.txtAlarmInterval->setText(Text("2")); // the value before
-        dialog.txtAlarmInterval->setText(Text(c.typed));
-        EXPECT_EQ(User("AlarmStatus", "RefreshInterval"), Text(c.stored));
+        if (QString::fromUtf8(c.typed) == OptionsText("abc") || QString::fromUtf8(c.typed).isEmpty())
+            dialog.txtAlarmInterval->setText(OptionsText("2")); // the value before
+        dialog.txtAlarmInterval->setText(OptionsText(c.typed));
+        EXPECT_EQ(User("AlarmStatus", "RefreshInterval"), OptionsText(c.stored));
     }
     dialog.txtAlarmInterval->clear();
-    QTest::keyClicks(dialog.txtAlarmInterval, Text("2"));
-    EXPECT_EQ(User("AlarmStatus", "RefreshInterval"), Text("120"));
-    QTest::keyClicks(dialog.txtAlarmInterval, Text("5"));
-    EXPECT_EQ(User("AlarmStatus", "RefreshInterval"), Text("1500"));
+    QTest::keyClicks(dialog.txtAlarmInterval, OptionsText("2"));
+    EXPECT_EQ(User("AlarmStatus", "RefreshInterval"), OptionsText("120"));
+    QTest::keyClicks(dialog.txtAlarmInterval, OptionsText("5"));
+    EXPECT_EQ(User("AlarmStatus", "RefreshInterval"), OptionsText("1500"));
 }
 
 } // namespace

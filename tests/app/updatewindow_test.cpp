@@ -19,7 +19,7 @@
 
 namespace {
 
-QString Text(const char *s)
+QString UpdateText(const char *s)
 {
     return QString::fromUtf8(s);
 }
@@ -64,9 +64,9 @@ TEST(UpdateRules, ServicePackNumbers)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.lastSp) + " " + c.installed);
-        const ServicePackOffer offer = CompareServicePack(Text(c.lastSp), Text(c.installed), c.major);
+        const ServicePackOffer offer = CompareServicePack(UpdateText(c.lastSp), UpdateText(c.installed), c.major);
         EXPECT_EQ(offer.Newer, c.newer);
-        EXPECT_EQ(offer.Number, Text(c.number));
+        EXPECT_EQ(offer.Number, UpdateText(c.number));
     }
 }
 
@@ -80,32 +80,32 @@ TEST(UpdateRules, ServerVersionAndFirmware)
     EXPECT_FALSE(ServerVersionIsNewer(4, 16, 99, 4, 17, 36));
     EXPECT_FALSE(ServerVersionIsNewer(3, 17, 40, 4, 17, 36));
 
-    EXPECT_EQ(FirmwareVersionNumber(Text("5.44")), 544);
-    EXPECT_EQ(FirmwareVersionNumber(Text("5,44")), 544);
-    EXPECT_EQ(FirmwareVersionNumber(Text("0544")), 544);
-    EXPECT_EQ(FirmwareVersionNumber(Text("abc")), 0);
-    EXPECT_TRUE(FirmwareIsOffered(Text("JX12345"), Text("0544"), Text("5.45")));
-    EXPECT_FALSE(FirmwareIsOffered(Text("JX00000"), Text("0544"), Text("9.99"))); // no meter seen yet
-    EXPECT_FALSE(FirmwareIsOffered(Text("JX12345"), Text("0"), Text("9.99")));
-    EXPECT_FALSE(FirmwareIsOffered(Text("JX12345"), Text("0545"), Text("5.45")));
-    EXPECT_FALSE(FirmwareIsOffered(Text("JX12345"), Text("0544"), Text("0"))); // no "BRISEL" section
+    EXPECT_EQ(FirmwareVersionNumber(UpdateText("5.44")), 544);
+    EXPECT_EQ(FirmwareVersionNumber(UpdateText("5,44")), 544);
+    EXPECT_EQ(FirmwareVersionNumber(UpdateText("0544")), 544);
+    EXPECT_EQ(FirmwareVersionNumber(UpdateText("abc")), 0);
+    EXPECT_TRUE(FirmwareIsOffered(UpdateText("JX12345"), UpdateText("0544"), UpdateText("5.45")));
+    EXPECT_FALSE(FirmwareIsOffered(UpdateText("JX00000"), UpdateText("0544"), UpdateText("9.99"))); // no meter seen yet
+    EXPECT_FALSE(FirmwareIsOffered(UpdateText("JX12345"), UpdateText("0"), UpdateText("9.99")));
+    EXPECT_FALSE(FirmwareIsOffered(UpdateText("JX12345"), UpdateText("0545"), UpdateText("5.45")));
+    EXPECT_FALSE(FirmwareIsOffered(UpdateText("JX12345"), UpdateText("0544"), UpdateText("0"))); // no "BRISEL" section
 
     for (const char *good : {"BRISEL_545.BIN", "a-b.c_d", "x"})
-        EXPECT_TRUE(IsSafeUpdateFileName(Text(good))) << good;
+        EXPECT_TRUE(IsSafeUpdateFileName(UpdateText(good))) << good;
     for (const char *bad : {"", ".", "..", "../x.bin", "/etc/passwd", "a/b", "a\\b", "name with blank", "x\n"})
-        EXPECT_FALSE(IsSafeUpdateFileName(Text(bad))) << bad;
+        EXPECT_FALSE(IsSafeUpdateFileName(UpdateText(bad))) << bad;
 }
 
 TEST(UpdateRules, VersionFileDefaultsAndOddNumbers)
 {
-    const QString path = TestScratchFolder(Text("v")) + Text("/LastVersion.txt");
+    const QString path = TestScratchFolder(UpdateText("v")) + UpdateText("/LastVersion.txt");
     WriteFile(path, "[ORVANTA]\r\nLast_SP=SP36\r\nMajor=4.6x\r\nMinor=abc\r\n");
     UpdateVersionInfoRecord info = ReadUpdateVersionInfo(path);
-    EXPECT_EQ(info.Last_SP, Text("36"));
+    EXPECT_EQ(info.Last_SP, UpdateText("36"));
     EXPECT_EQ(info.Major, 5); // the leading number, rounded
     EXPECT_EQ(info.Minor, 0);
     EXPECT_EQ(info.Revision, 0);
-    EXPECT_EQ(info.Last_Version, Text("0"));
+    EXPECT_EQ(info.Last_Version, UpdateText("0"));
     EXPECT_EQ(info.BIN_FileLenght, 100);
     EXPECT_EQ(info.CAB_FileLenght, 2600000);
     EXPECT_TRUE(info.NumbersValid);
@@ -132,12 +132,12 @@ protected:
         };
         UserSettings &s = UserSettings::Instance();
         s.Set(UserKey::UpdateHost, QStringLiteral("127.0.0.1:%1").arg(server.Port()));
-        s.Set(UserKey::UpdateUser, Text("updater"));
-        s.Set(UserKey::UpdatePassword, Text("pw 1"));
+        s.Set(UserKey::UpdateUser, UpdateText("updater"));
+        s.Set(UserKey::UpdatePassword, UpdateText("pw 1"));
         s.Set(UserKey::AppPath, appPath);
-        s.Set(UserKey::ServicePack, Text("17"));
-        ASSERT_TRUE(key.Install(TestScratchFolder(Text("key")) + Text("/publisher.pem")));
-        server.PutFile(Text("OrvUPDATE/ORVANTA_TIPS/ORVANTA_TIP1.txt"), "A tip from the server\r\n");
+        s.Set(UserKey::ServicePack, UpdateText("17"));
+        ASSERT_TRUE(key.Install(TestScratchFolder(UpdateText("key")) + UpdateText("/publisher.pem")));
+        server.PutFile(UpdateText("OrvUPDATE/ORVANTA_TIPS/ORVANTA_TIP1.txt"), "A tip from the server\r\n");
         InstallServicePackAtExit = false;
     }
     void TearDown() override
@@ -151,7 +151,7 @@ protected:
     }
     void PutVersionFile(const QByteArray &orvanta, const QByteArray &brisel = QByteArray())
     {
-        server.PutFile(Text("OrvUPDATE/LastVersion.txt"),
+        server.PutFile(UpdateText("OrvUPDATE/LastVersion.txt"),
                        "[BRISEL]\r\n" + brisel + "[ORVANTA]\r\n" + orvanta + "CAB_FileLenght=9\r\n");
     }
     // A file on the server, with its signature by `signer` (null: unsigned).
@@ -159,19 +159,19 @@ protected:
     {
         server.PutFile(path, bytes);
         if (signer != nullptr)
-            server.PutFile(path + Text(".sig"), signer->Sign(bytes));
+            server.PutFile(path + UpdateText(".sig"), signer->Sign(bytes));
     }
     void MeetMeter()
     {
-        UserSettings::Instance().Set(UserKey::BriselSerialNo, Text("JX12345"));
-        UserSettings::Instance().Set(UserKey::BriselSoftwareVersion, Text("0544"));
+        UserSettings::Instance().Set(UserKey::BriselSerialNo, UpdateText("JX12345"));
+        UserSettings::Instance().Set(UserKey::BriselSoftwareVersion, UpdateText("0544"));
     }
     void RunCheck()
     {
         frmFTPDownload window;
-        window.CloseMainWindow = [this] { log << Text("close main window"); };
+        window.CloseMainWindow = [this] { log << UpdateText("close main window"); };
         window.StartProgram = [this](const QString &program, const QStringList &arguments) {
-            log << Text("start ") + program + QLatin1Char(' ') + arguments.join(QLatin1Char(' '));
+            log << UpdateText("start ") + program + QLatin1Char(' ') + arguments.join(QLatin1Char(' '));
             return true;
         };
         window.Check();
@@ -183,14 +183,14 @@ protected:
         log.clear();
     }
 
-    FakeFtpServer server{Text("updater"), Text("pw 1")};
+    FakeFtpServer server{UpdateText("updater"), UpdateText("pw 1")};
     TestSigningKey key;
     QString appPath = TestProgramFolder();
-    QString download = appPath + Text("/SP_Download");
+    QString download = appPath + UpdateText("/SP_Download");
     QStringList messages;
     QList<bool> answers;
     QStringList log;
-    const QString failure = Text("Error connecting to Orvanta Server\n\nTry again later!");
+    const QString failure = UpdateText("Error connecting to Orvanta Server\n\nTry again later!");
 };
 
 TEST_F(UpdateCheck, UpToDateRefreshesTheTipsAndSaysSo)
@@ -198,42 +198,42 @@ TEST_F(UpdateCheck, UpToDateRefreshesTheTipsAndSaysSo)
     UserSettings::Instance().Set(UserKey::ShowTipsAtStartup, false);
     PutVersionFile(kUpToDate);
     RunCheck();
-    EXPECT_EQ(messages, QStringList{Text("All software are up-to-date\n\nNo any upgrade is needed!")});
-    EXPECT_EQ(ReadAll(appPath + Text("/ORVANTA_TIP1.txt")), QByteArray("A tip from the server\r\n"));
+    EXPECT_EQ(messages, QStringList{UpdateText("All software are up-to-date\n\nNo any upgrade is needed!")});
+    EXPECT_EQ(ReadAll(appPath + UpdateText("/ORVANTA_TIP1.txt")), QByteArray("A tip from the server\r\n"));
     EXPECT_TRUE(UserSettings::Instance().Get(UserKey::ShowTipsAtStartup));
-    EXPECT_TRUE(QFileInfo::exists(appPath + Text("/LastVersion.txt")));
+    EXPECT_TRUE(QFileInfo::exists(appPath + UpdateText("/LastVersion.txt")));
     EXPECT_TRUE(log.isEmpty());
 }
 
 TEST_F(UpdateCheck, SignedServicePackIsStoredForTheInstallerAtExit)
 {
     PutVersionFile("Last_SP=SP37\r\nMajor=4\r\nMinor=17\r\nRevision=36\r\n");
-    PutSigned(Text("OrvUPDATE/CD_IMAGE_ORVANTA/ServicePack/Patchrun18.cab"), "MSCF cabinet bytes", &key);
-    WriteFile(download + Text("/users-own-file.txt"), "kept");
+    PutSigned(UpdateText("OrvUPDATE/CD_IMAGE_ORVANTA/ServicePack/Patchrun18.cab"), "MSCF cabinet bytes", &key);
+    WriteFile(download + UpdateText("/users-own-file.txt"), "kept");
     answers = {true, true}; // download it; upgrade now
     RunCheck();
     ASSERT_EQ(messages.size(), 2);
-    EXPECT_TRUE(messages[0].startsWith(Text("A new Service Pack version SP18 for Orvanta application")));
-    EXPECT_EQ(messages[1], Text("Latest Service Pack version SP18 successufully downloaded in \n") + download
-                               + Text(" \n\nWould you like to upgrade Orvanta software now?"));
-    EXPECT_EQ(ReadAll(download + Text("/Patchrun18.cab")), QByteArray("MSCF cabinet bytes"));
+    EXPECT_TRUE(messages[0].startsWith(UpdateText("A new Service Pack version SP18 for Orvanta application")));
+    EXPECT_EQ(messages[1], UpdateText("Latest Service Pack version SP18 successufully downloaded in \n") + download
+                               + UpdateText(" \n\nWould you like to upgrade Orvanta software now?"));
+    EXPECT_EQ(ReadAll(download + UpdateText("/Patchrun18.cab")), QByteArray("MSCF cabinet bytes"));
     EXPECT_TRUE(ServicePackIsSigned(download)); // what the exit checks before it starts the installer
-    EXPECT_EQ(ReadAll(download + Text("/users-own-file.txt")), QByteArray("kept"));
+    EXPECT_EQ(ReadAll(download + UpdateText("/users-own-file.txt")), QByteArray("kept"));
     EXPECT_TRUE(InstallServicePackAtExit);
-    EXPECT_EQ(log, QStringList{Text("close main window")});
+    EXPECT_EQ(log, QStringList{UpdateText("close main window")});
     EXPECT_EQ(QDir(download).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 3);
 }
 
 TEST_F(UpdateCheck, RevisionEndsTheProgramInOrderLikeAServicePack)
 {
     PutVersionFile("Last_SP=SP36\r\nMajor=4\r\nMinor=17\r\nRevision=37\r\n");
-    PutSigned(Text("OrvUPDATE/CD_IMAGE_ORVANTA/ServicePack/Patchrun17.cab"), "revision cabinet", &key);
+    PutSigned(UpdateText("OrvUPDATE/CD_IMAGE_ORVANTA/ServicePack/Patchrun17.cab"), "revision cabinet", &key);
     answers = {true, true};
     RunCheck();
     ASSERT_EQ(messages.size(), 2);
-    EXPECT_TRUE(messages[0].startsWith(Text("A new revision 4.17.37 for Orvanta application")));
+    EXPECT_TRUE(messages[0].startsWith(UpdateText("A new revision 4.17.37 for Orvanta application")));
     EXPECT_TRUE(InstallServicePackAtExit);
-    EXPECT_EQ(log, QStringList{Text("close main window")});
+    EXPECT_EQ(log, QStringList{UpdateText("close main window")});
     EXPECT_TRUE(ServicePackIsSigned(download));
 }
 
@@ -253,16 +253,16 @@ TEST_F(UpdateCheck, ServicePackWithoutAValidSignatureIsRefused)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         Clear();
-        QDir(server.Root() + Text("/OrvUPDATE/CD_IMAGE_ORVANTA")).removeRecursively();
+        QDir(server.Root() + UpdateText("/OrvUPDATE/CD_IMAGE_ORVANTA")).removeRecursively();
         PutVersionFile("Last_SP=SP37\r\nMajor=4\r\nMinor=17\r\nRevision=36\r\n");
-        PutSigned(Text("OrvUPDATE/CD_IMAGE_ORVANTA/ServicePack/Patchrun18.cab"), "tampered cabinet", c.signer);
+        PutSigned(UpdateText("OrvUPDATE/CD_IMAGE_ORVANTA/ServicePack/Patchrun18.cab"), "tampered cabinet", c.signer);
         answers = {true, true};
         RunCheck();
         ASSERT_EQ(messages.size(), 3);
-        EXPECT_TRUE(messages[1].contains(Text(c.reason))) << messages[1].toStdString();
-        EXPECT_TRUE(messages[1].contains(Text("refused")));
+        EXPECT_TRUE(messages[1].contains(UpdateText(c.reason))) << messages[1].toStdString();
+        EXPECT_TRUE(messages[1].contains(UpdateText("refused")));
         EXPECT_EQ(messages[2], failure);
-        EXPECT_FALSE(QFileInfo::exists(download + Text("/Patchrun18.cab")));
+        EXPECT_FALSE(QFileInfo::exists(download + UpdateText("/Patchrun18.cab")));
         EXPECT_FALSE(ServicePackIsSigned(download));
         EXPECT_FALSE(InstallServicePackAtExit);
         EXPECT_TRUE(log.isEmpty());
@@ -272,7 +272,7 @@ TEST_F(UpdateCheck, ServicePackWithoutAValidSignatureIsRefused)
 TEST_F(UpdateCheck, FirmwareIsVerifiedBeforeTheLoaderGetsIt)
 {
     MeetMeter();
-    UserSettings::Instance().Set(UserKey::BriselFirmwareLoader, Text("/opt/brisel/loader"));
+    UserSettings::Instance().Set(UserKey::BriselFirmwareLoader, UpdateText("/opt/brisel/loader"));
     const QByteArray firmware = QByteArray("BRISEL firmware image ").repeated(50);
     const qint32 crc = ComputeCrc16(firmware, static_cast<qint32>(firmware.size()));
     const qint32 length = static_cast<qint32>(firmware.size());
@@ -290,22 +290,22 @@ TEST_F(UpdateCheck, FirmwareIsVerifiedBeforeTheLoaderGetsIt)
         {"unsigned", crc, length, false, false},
         {"good", crc, length, true, true},
     };
-    const QString target = appPath + Text("/BIN/BRISEL_545.BIN");
+    const QString target = appPath + UpdateText("/BIN/BRISEL_545.BIN");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         Clear();
-        QDir(server.Root() + Text("/OrvUPDATE/BRISEL")).removeRecursively();
+        QDir(server.Root() + UpdateText("/OrvUPDATE/BRISEL")).removeRecursively();
         PutVersionFile(kUpToDate, QByteArrayLiteral("Last_Version=5.45\r\nBIN_FileName=BRISEL_545.BIN\r\nBIN_FileCRC=")
                                       + QByteArray::number(c.crc) + "\r\nBIN_FileLenght="
                                       + QByteArray::number(c.length) + "\r\n");
-        PutSigned(Text("OrvUPDATE/BRISEL/BRISEL_545.BIN"), firmware, c.signedByPublisher ? &key : nullptr);
+        PutSigned(UpdateText("OrvUPDATE/BRISEL/BRISEL_545.BIN"), firmware, c.signedByPublisher ? &key : nullptr);
         answers = {true};
         RunCheck();
         ASSERT_FALSE(messages.isEmpty());
-        EXPECT_TRUE(messages[0].startsWith(Text("A new software version 5.45 for Brisel instrument")));
-        EXPECT_TRUE(messages[0].contains(Text("\tSerial number: JX12345\n\tSoftware version:0544\n")));
+        EXPECT_TRUE(messages[0].startsWith(UpdateText("A new software version 5.45 for Brisel instrument")));
+        EXPECT_TRUE(messages[0].contains(UpdateText("\tSerial number: JX12345\n\tSoftware version:0544\n")));
         if (c.loaded) {
-            EXPECT_EQ(log, QStringList{Text("start /opt/brisel/loader ") + target});
+            EXPECT_EQ(log, QStringList{UpdateText("start /opt/brisel/loader ") + target});
             EXPECT_EQ(ReadAll(target), firmware);
             EXPECT_EQ(messages.size(), 1);
         } else {
@@ -314,8 +314,8 @@ TEST_F(UpdateCheck, FirmwareIsVerifiedBeforeTheLoaderGetsIt)
             EXPECT_EQ(messages.last(), failure);
         }
         // Nothing is left of the private download folder.
-        EXPECT_EQ(QDir(appPath + Text("/BIN")).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot),
-                  c.loaded ? QStringList({Text("BRISEL_545.BIN"), Text("BRISEL_545.BIN.sig")}) : QStringList());
+        EXPECT_EQ(QDir(appPath + UpdateText("/BIN")).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot),
+                  c.loaded ? QStringList({UpdateText("BRISEL_545.BIN"), UpdateText("BRISEL_545.BIN.sig")}) : QStringList());
     }
 }
 
@@ -325,11 +325,11 @@ TEST_F(UpdateCheck, WithoutALoaderTheVerifiedFileIsNamed)
     const QByteArray firmware("tiny");
     PutVersionFile(kUpToDate, QByteArrayLiteral("Last_Version=5.45\r\nBIN_FileName=F.BIN\r\nBIN_FileCRC=")
                                   + QByteArray::number(ComputeCrc16(firmware, 4)) + "\r\nBIN_FileLenght=4\r\n");
-    PutSigned(Text("OrvUPDATE/BRISEL/F.BIN"), firmware, &key);
+    PutSigned(UpdateText("OrvUPDATE/BRISEL/F.BIN"), firmware, &key);
     answers = {true};
     RunCheck();
     ASSERT_EQ(messages.size(), 2);
-    EXPECT_TRUE(messages[1].contains(appPath + Text("/BIN/F.BIN")));
+    EXPECT_TRUE(messages[1].contains(appPath + UpdateText("/BIN/F.BIN")));
     EXPECT_TRUE(log.isEmpty());
 }
 
@@ -355,16 +355,16 @@ TEST_F(UpdateCheck, HostileNamesAreRefused)
         SCOPED_TRACE(c.what);
         Clear();
         PutVersionFile(c.orvanta, c.brisel);
-        server.PutFile(Text("OrvUPDATE/escaped.bin"), "x");
+        server.PutFile(UpdateText("OrvUPDATE/escaped.bin"), "x");
         answers = {true, true};
         RunCheck();
         ASSERT_EQ(messages.size(), 3);
-        EXPECT_TRUE(messages[1].contains(Text(c.refusal))) << messages[1].toStdString();
+        EXPECT_TRUE(messages[1].contains(UpdateText(c.refusal))) << messages[1].toStdString();
         EXPECT_EQ(messages[2], failure);
         EXPECT_FALSE(InstallServicePackAtExit);
         EXPECT_TRUE(log.isEmpty());
-        EXPECT_FALSE(QFileInfo::exists(appPath + Text("/escaped.bin")));
-        EXPECT_FALSE(QFileInfo::exists(QFileInfo(appPath).absolutePath() + Text("/escaped.bin")));
+        EXPECT_FALSE(QFileInfo::exists(appPath + UpdateText("/escaped.bin")));
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(appPath).absolutePath() + UpdateText("/escaped.bin")));
     }
 }
 
@@ -373,14 +373,14 @@ TEST_F(UpdateCheck, FailuresEndTheCheckOnly)
     // No program folder yet: the message, and the program goes on.
     UserSettings::Instance().Set(UserKey::AppPath, QString());
     RunCheck();
-    EXPECT_EQ(messages, QStringList{Text("Please run once the Orvanta application before check for updates!")});
+    EXPECT_EQ(messages, QStringList{UpdateText("Please run once the Orvanta application before check for updates!")});
     EXPECT_TRUE(log.isEmpty());
 
     // No version file on the server.
     UserSettings::Instance().Set(UserKey::AppPath, appPath);
     Clear();
     RunCheck();
-    EXPECT_EQ(messages, QStringList({Text("Download with error, please try again"), failure}));
+    EXPECT_EQ(messages, QStringList({UpdateText("Download with error, please try again"), failure}));
 
     // A version file whose lengths are no numbers: the check stops there.
     PutVersionFile("Last_SP=SP37\r\nEXE_FileLenght=lots\r\n");
@@ -392,17 +392,17 @@ TEST_F(UpdateCheck, FailuresEndTheCheckOnly)
 
 TEST_F(UpdateCheck, CancelDuringTheFirstTransferEndsTheCheck)
 {
-    server.PutFile(Text("OrvUPDATE/ORVANTA_TIPS/ORVANTA_TIP1.txt"), QByteArray(100000, 'x'));
+    server.PutFile(UpdateText("OrvUPDATE/ORVANTA_TIPS/ORVANTA_TIP1.txt"), QByteArray(100000, 'x'));
     PutVersionFile("Last_SP=SP99\r\n");
     server.StallAfter = 2000;
     frmFTPDownload window;
-    window.CloseMainWindow = [this] { log << Text("close main window"); };
+    window.CloseMainWindow = [this] { log << UpdateText("close main window"); };
     QObject::connect(&server, &FakeFtpServer::Stalled, &window, [&window] { window.Command1_Click(); });
     window.Check();
     EXPECT_EQ(messages, QStringList{failure});
     EXPECT_FALSE(window.isVisible());
-    EXPECT_FALSE(QFileInfo::exists(appPath + Text("/ORVANTA_TIP1.txt")));
-    EXPECT_FALSE(QFileInfo::exists(appPath + Text("/LastVersion.txt")));
+    EXPECT_FALSE(QFileInfo::exists(appPath + UpdateText("/ORVANTA_TIP1.txt")));
+    EXPECT_FALSE(QFileInfo::exists(appPath + UpdateText("/LastVersion.txt")));
     EXPECT_TRUE(log.isEmpty());
 }
 
@@ -433,9 +433,9 @@ TEST_F(UpdateCheck, SilentCheckFindsAnOfferAndNothingElse)
 
 TEST_F(UpdateCheck, SilentCheckGivesUpWithinItsLimit)
 {
-    WriteFile(appPath + Text("/LastVersion.txt"), "earlier");
+    WriteFile(appPath + UpdateText("/LastVersion.txt"), "earlier");
     SilentCheckTimeLimitMs = 700;
-    FakeFtpServer mute(Text("updater"), Text("pw 1"), FakeFtpServer::Mode::Silent);
+    FakeFtpServer mute(UpdateText("updater"), UpdateText("pw 1"), FakeFtpServer::Mode::Silent);
     for (const quint16 port : {ClosedLocalPort(), mute.Port()}) {
         SCOPED_TRACE(port);
         UserSettings::Instance().Set(UserKey::UpdateHost, QStringLiteral("127.0.0.1:%1").arg(port));
@@ -444,7 +444,7 @@ TEST_F(UpdateCheck, SilentCheckGivesUpWithinItsLimit)
     InternetConnectionTest() = [] { return false; };
     EXPECT_FALSE(CheckServicePackSilently());
     EXPECT_TRUE(messages.isEmpty());
-    EXPECT_EQ(ReadAll(appPath + Text("/LastVersion.txt")), QByteArray("earlier"));
+    EXPECT_EQ(ReadAll(appPath + UpdateText("/LastVersion.txt")), QByteArray("earlier"));
 }
 
 } // namespace

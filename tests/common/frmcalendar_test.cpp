@@ -28,7 +28,7 @@ QPoint CellOfDay(QCalendarWidget *calendar, int day, QAbstractItemView **viewOut
 
 enum class Gesture { None, Click, ClickThenClose, DoubleClick };
 
-struct Case {
+struct CalendarCase {
     const char *name;
     Gesture gesture;
     int expectedDay;
@@ -39,12 +39,12 @@ struct Case {
 
 TEST(frmCalendar, ClickDoubleClickAndCloseBox)
 {
-    const Case cases[] = {
+    const CalendarCase cases[] = {
         {"closed without a click", Gesture::None, 15, false},
         {"a click, then the close box", Gesture::ClickThenClose, 20, false},
         {"a double click", Gesture::DoubleClick, 20, true},
     };
-    for (const Case &c : cases) {
+    for (const CalendarCase &c : cases) {
         SCOPED_TRACE(c.name);
         frmCalendar calendar;
         ASSERT_TRUE(calendar.setValDate(QDate(2026, 3, 15)));

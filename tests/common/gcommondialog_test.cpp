@@ -10,7 +10,7 @@ namespace {
 
 const QChar Nul(0);
 
-QStringList Texts(std::initializer_list<const char *> texts)
+QStringList GcommondialogTexts(std::initializer_list<const char *> texts)
 {
     QStringList list;
     for (const char *t : texts)
@@ -86,7 +86,7 @@ TEST(CommonDialogText, FiltersWithEitherSeparator)
     EXPECT_EQ(FilterListForm(pipes), list);
     EXPECT_EQ(FilterListForm(colons), list);
     EXPECT_EQ(FileDialogNameFilters(pipes), FileDialogNameFilters(colons));
-    EXPECT_EQ(FileDialogNameFilters(pipes), Texts({"Text files (*.txt)", "All files (*.*)"}));
+    EXPECT_EQ(FileDialogNameFilters(pipes), GcommondialogTexts({"Text files (*.txt)", "All files (*.*)"}));
 
     struct Case {
         const char *filter;
@@ -95,14 +95,14 @@ TEST(CommonDialogText, FiltersWithEitherSeparator)
         QString chosen;
     };
     const Case cases[] = {
-        {"All|*.*", Texts({"All (*.*)"}), 1, QStringLiteral("All") + Nul + QStringLiteral("*.*")},
-        {"Pictures|*.bmp;*.jpg|All|*.*", Texts({"Pictures (*.bmp *.jpg)", "All (*.*)"}), 2,
+        {"All|*.*", GcommondialogTexts({"All (*.*)"}), 1, QStringLiteral("All") + Nul + QStringLiteral("*.*")},
+        {"Pictures|*.bmp;*.jpg|All|*.*", GcommondialogTexts({"Pictures (*.bmp *.jpg)", "All (*.*)"}), 2,
          QStringLiteral("All") + Nul + QStringLiteral("*.*")},
-        {"Pictures|*.bmp", Texts({"Pictures (*.bmp)"}), 2, QString()},       // beyond the list
-        {"Pictures|*.bmp", Texts({"Pictures (*.bmp)"}), 0, QString()},
-        {"Text||All|*.*", Texts({"Text (*)", "All (*.*)"}), 1, QStringLiteral("Text") + Nul},   // an empty pattern
-        {"Text|*.txt||*.bak|All|*.*", Texts({"Text (*.txt)"}), 2, QString()}, // an empty description ends the list
-        {"Text", Texts({"Text (*)"}), 1, QStringLiteral("Text") + Nul},
+        {"Pictures|*.bmp", GcommondialogTexts({"Pictures (*.bmp)"}), 2, QString()},       // beyond the list
+        {"Pictures|*.bmp", GcommondialogTexts({"Pictures (*.bmp)"}), 0, QString()},
+        {"Text||All|*.*", GcommondialogTexts({"Text (*)", "All (*.*)"}), 1, QStringLiteral("Text") + Nul},   // an empty pattern
+        {"Text|*.txt||*.bak|All|*.*", GcommondialogTexts({"Text (*.txt)"}), 2, QString()}, // an empty description ends the list
+        {"Text", GcommondialogTexts({"Text (*)"}), 1, QStringLiteral("Text") + Nul},
         {"", {}, 1, QString()},
     };
     for (const Case &c : cases) {
@@ -215,7 +215,7 @@ TEST(GCommonDialog, OpenAndSaveOnConfirm)
     open.flags = 0x20 | 0x8;
     ASSERT_TRUE(Open(d, open));
     EXPECT_EQ(runner.file.Flags, 0x1000u | 0x8u);
-    EXPECT_EQ(runner.file.NameFilters, Texts({"Text files (*.txt)", "All files (*.*)"}));
+    EXPECT_EQ(runner.file.NameFilters, GcommondialogTexts({"Text files (*.txt)", "All files (*.*)"}));
     EXPECT_EQ(runner.file.FileName, QStringLiteral("start.txt"));
     EXPECT_FALSE(runner.file.Save);
     EXPECT_EQ(open.Filename, QStringLiteral("/data/all.log"));
@@ -395,7 +395,7 @@ TEST(GCommonDialog, PrintOnConfirmCancelAndBadPages)
     EXPECT_EQ(copies, 3);
     EXPECT_FALSE(collate);
     // The refused paper size is skipped.
-    EXPECT_EQ(printer.set, Texts({"copies 3", "orientation 2", "quality 600"}));
+    EXPECT_EQ(printer.set, GcommondialogTexts({"copies 3", "orientation 2", "quality 600"}));
     EXPECT_EQ(d.DeviceMode().PrinterName, QStringLiteral("Office"));
 
     // The next dialog starts on those settings.

@@ -11,7 +11,7 @@
 
 namespace {
 
-QByteArray readFile(const QString &path)
+QByteArray inisettingsReadFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -70,7 +70,7 @@ TEST(DefaultIni, FirstRunFileHasExactlyTheDefaultLines)
 {
     const QString path = ProgramIniFile();
     ASSERT_TRUE(WriteDefaultIni(path));
-    const QByteArray bytes = readFile(path);
+    const QByteArray bytes = inisettingsReadFile(path);
     const QByteArray folder = ProgramFolder().toUtf8();
     const QByteArray expected =
         "[General]\r\nLanguage=0\r\nMessageOrv=" + folder

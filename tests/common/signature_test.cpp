@@ -11,7 +11,7 @@
 
 namespace {
 
-bool writeFile(const QString &path, const QByteArray &bytes)
+bool signatureWriteFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
@@ -39,7 +39,7 @@ TEST(Signature, FilesAreCheckedAgainstTheirSigAndTheChosenKey)
 {
     const QString folder = TestScratchFolder(QStringLiteral("signed"));
     const QString cab = folder + QStringLiteral("/Patchrun17.cab");
-    ASSERT_TRUE(writeFile(cab, "MSCF cabinet"));
+    ASSERT_TRUE(signatureWriteFile(cab, "MSCF cabinet"));
 
     // The publisher's key installed with the program is used until a setting names another.
     EXPECT_EQ(PublisherKeyFile(), DefaultsFolder() + QStringLiteral("/.ServicePackKey.pem"));
@@ -55,7 +55,7 @@ TEST(Signature, FilesAreCheckedAgainstTheirSigAndTheChosenKey)
     EXPECT_EQ(checked, QByteArray("MSCF cabinet"));
 
     // Changed after signing, or signed by another key: refused.
-    ASSERT_TRUE(writeFile(cab, "MSCF cabinet, changed"));
+    ASSERT_TRUE(signatureWriteFile(cab, "MSCF cabinet, changed"));
     checked.clear();
     EXPECT_EQ(CheckFileSignature(cab, &checked), SignatureCheck::Invalid);
     EXPECT_TRUE(checked.isEmpty());
@@ -71,7 +71,7 @@ TEST(Signature, FilesAreCheckedAgainstTheirSigAndTheChosenKey)
     // A key file that is missing or no Ed25519 key signs nothing.
     UserSettings::Instance().Set(UserKey::ServicePackKeyFile, folder + QStringLiteral("/missing.pem"));
     EXPECT_EQ(CheckFileSignature(cab), SignatureCheck::NoKey);
-    ASSERT_TRUE(writeFile(folder + QStringLiteral("/bad.pem"), "not a key"));
+    ASSERT_TRUE(signatureWriteFile(folder + QStringLiteral("/bad.pem"), "not a key"));
     UserSettings::Instance().Set(UserKey::ServicePackKeyFile, folder + QStringLiteral("/bad.pem"));
     EXPECT_EQ(CheckFileSignature(cab), SignatureCheck::NoKey);
     ASSERT_TRUE(key.Install(folder + QStringLiteral("/key.pem")));

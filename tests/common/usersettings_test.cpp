@@ -18,7 +18,7 @@ namespace {
 
 const char *const kAbsent = nullptr;
 
-struct Case
+struct UsersettingsCase
 {
     std::string name;
     const SettingKey *key;
@@ -36,9 +36,9 @@ std::string Describe(const Key &key, const typename Key::Value &v)
 // A row: `stored` read through `key` must give `expected`; writing `expected`
 // must read back as itself.
 template <typename Key>
-Case Row(const Key &key, const char *stored, typename Key::Value expected)
+UsersettingsCase Row(const Key &key, const char *stored, typename Key::Value expected)
 {
-    Case c;
+    UsersettingsCase c;
     c.name = std::string(key.Section) + "/" + key.Name + " stored " + (stored ? "\"" + std::string(stored) + "\"" : "nothing");
     c.key = &key;
     c.stored = stored;
@@ -60,7 +60,7 @@ Case Row(const Key &key, const char *stored, typename Key::Value expected)
 TEST(UserSettings, EveryGroupReadsOddTextsByItsRuleAndRoundTrips)
 {
     using namespace UserKey;
-    const std::vector<Case> cases = {
+    const std::vector<UsersettingsCase> cases = {
         // The unit system: one rule for every window. "0.0" and "" are metric,
         // any other number imperial.
         Row(DisplayUnits, kAbsent, UnitSystem::Metric),
@@ -163,7 +163,7 @@ TEST(UserSettings, EveryGroupReadsOddTextsByItsRuleAndRoundTrips)
         Row(LastKeyReport, kAbsent, QStringLiteral("butRMachineDesc")),
     };
     for (size_t i = 0; i < cases.size(); ++i) {
-        const Case &c = cases[i];
+        const UsersettingsCase &c = cases[i];
         SCOPED_TRACE(c.name);
         // Each case on a store of its own, so "nothing stored" means it.
         SetSettingsStoreOverride(TestScratchFolder(QStringLiteral("case%1").arg(i)) + QStringLiteral("/Settings.ini"));

@@ -9,9 +9,9 @@
 
 namespace {
 
-using Texts = std::array<std::optional<QString>, 6>;
+using MessageTexts = std::array<std::optional<QString>, 6>;
 
-MessageRow message(qint32 number, Texts texts, qint32 form = 1)
+MessageRow message(qint32 number, MessageTexts texts, qint32 form = 1)
 {
     MessageRow r;
     r.Nrcrt = number;

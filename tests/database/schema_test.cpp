@@ -13,7 +13,7 @@ QString NewPath(const QString &name)
     return TestScratchFolder(QStringLiteral("schema")) + QLatin1Char('/') + name;
 }
 
-int CountRows(DbConnection &db, const QString &sql)
+int SchemaCountRows(DbConnection &db, const QString &sql)
 {
     auto v = db.SelectValue(sql);
     return v ? v->toInt() : -1;
@@ -34,11 +34,11 @@ TEST(MeasurementSchema, NewFileHasTheBaseTablesColumnsAndRelations)
             expected << c.name;
         EXPECT_EQ(db.TableColumns(t.name), expected) << t.name.toStdString();
         columns += static_cast<int>(expected.size());
-        relations += CountRows(db, QStringLiteral("SELECT count(*) FROM pragma_foreign_key_list('%1')").arg(t.name));
+        relations += SchemaCountRows(db, QStringLiteral("SELECT count(*) FROM pragma_foreign_key_list('%1')").arg(t.name));
     }
     EXPECT_EQ(columns, 253);
     EXPECT_EQ(relations, 20);
-    EXPECT_EQ(CountRows(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name <> 'sqlite_sequence'")), 16);
+    EXPECT_EQ(SchemaCountRows(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name <> 'sqlite_sequence'")), 16);
     EXPECT_FALSE(db.TableExists(QStringLiteral("InfoDB")));
 }
 
@@ -146,7 +146,7 @@ TEST(MeasurementSchema, UpgradeWidensAReadIndexOfAnOlderFile)
     DbConnection db;
     ASSERT_TRUE(db.OpenSqlite(path));
     const QString indexColumns = QStringLiteral("SELECT count(*) FROM pragma_index_info('Data_DirectionKindDate')");
-    const int wide = CountRows(db, indexColumns);
+    const int wide = SchemaCountRows(db, indexColumns);
     EXPECT_GT(wide, 3);
     ASSERT_TRUE(db.Execute(QStringLiteral("DROP INDEX Data_DirectionKindDate")));
     ASSERT_TRUE(db.Execute(QStringLiteral("CREATE INDEX Data_DirectionKindDate ON Data (DirectionID, FlagByte, MeasDate)")));
@@ -154,7 +154,7 @@ TEST(MeasurementSchema, UpgradeWidensAReadIndexOfAnOlderFile)
 
     UpgradeAccessSchema(path);
     ASSERT_TRUE(db.OpenSqlite(path));
-    EXPECT_EQ(CountRows(db, indexColumns), wide);
+    EXPECT_EQ(SchemaCountRows(db, indexColumns), wide);
 }
 
 TEST(MeasurementSchema, VersionRowsAreCompletedNeverLost)

@@ -22,7 +22,7 @@ const QString kLogin = QStringLiteral("orvlogin");
 const QString kStandard = QStringLiteral("stdlogin");
 const QString kAdminPassword = QStringLiteral("Adm1nPw");
 
-struct ShownMessage
+struct ServercreationShownMessage
 {
     QString title;
     QString text;
@@ -100,7 +100,7 @@ protected:
     void ExpectNoSecretShown(const TextCreationLog &log)
     {
         QString all = log.Text();
-        for (const ShownMessage &m : shown)
+        for (const ServercreationShownMessage &m : shown)
             all += m.title + m.text;
         for (const QString &secret : {kLogin, kStandard, kAdminPassword})
             EXPECT_FALSE(all.contains(secret)) << all.toStdString();
@@ -110,7 +110,7 @@ protected:
     QList<RecordingRunner::Failure> failures;
     QList<QPair<QRegularExpression, DbRows>> answers;
     QList<QPair<QString, qint32>> refusedConnections;
-    std::vector<ShownMessage> shown;
+    std::vector<ServercreationShownMessage> shown;
 };
 
 } // namespace

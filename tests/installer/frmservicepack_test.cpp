@@ -24,7 +24,7 @@
 
 namespace {
 
-QByteArray readAll(const QString &path)
+QByteArray servicepackReadAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
@@ -39,7 +39,7 @@ std::map<std::string, std::string> snapshot(const QString &folder)
         const QString name = QDir(folder).relativeFilePath(it.next());
         if (!name.startsWith(QStringLiteral("SP_Download/")))
             files[name.toStdString()] =
-                QCryptographicHash::hash(readAll(it.filePath()), QCryptographicHash::Sha256).toHex().left(16).toStdString();
+                QCryptographicHash::hash(servicepackReadAll(it.filePath()), QCryptographicHash::Sha256).toHex().left(16).toStdString();
     }
     return files;
 }
@@ -58,7 +58,7 @@ QByteArray messageTableBytes(const std::vector<MessageRow> &rows)
     const QString path = TestScratchFolder(QStringLiteral("table")) + QStringLiteral("/MessageOrv.mdb");
     if (!WriteMessageTableFile(path, rows, {FormRow{1, QStringLiteral("General")}}))
         return QByteArray();
-    return readAll(path);
+    return servicepackReadAll(path);
 }
 
 class ServicePack : public ::testing::Test
@@ -167,10 +167,10 @@ TEST_F(ServicePack, ASignedServicePackReplacesFilesMergesMessagesAndRecordsItsNu
     EXPECT_FALSE(window.cmdBack->isEnabled());
     EXPECT_FLOAT_EQ(window.ProgressFraction(), 1.0f);
 
-    EXPECT_EQ(readAll(program + QStringLiteral("/Orvanta.dat")), QByteArray("new program data"));
-    EXPECT_EQ(readAll(program + QStringLiteral("/Tips.txt")), QByteArray("new tips"));
+    EXPECT_EQ(servicepackReadAll(program + QStringLiteral("/Orvanta.dat")), QByteArray("new program data"));
+    EXPECT_EQ(servicepackReadAll(program + QStringLiteral("/Tips.txt")), QByteArray("new tips"));
     // Stored in a folder of the cabinet, measured where it was written, routed to BIN by its name.
-    EXPECT_EQ(readAll(program + QStringLiteral("/BIN/Brisel_544.bin")), QByteArray(50000, 'f'));
+    EXPECT_EQ(servicepackReadAll(program + QStringLiteral("/BIN/Brisel_544.bin")), QByteArray(50000, 'f'));
     EXPECT_EQ(messagesOfTable(), (QStringList{QStringLiteral("1|English|Deutsch (mine)"),
                                               QStringLiteral("5|RPM|U/min"),
                                               QStringLiteral("6|New message|Neue Meldung")}));
@@ -194,7 +194,7 @@ TEST_F(ServicePack, TheFallbackCabinetAndAMissingTableAreInstalledToo)
     publish(37);
     run();
     EXPECT_EQ(window.WizardStep, 10) << window.Label2->text().toStdString();
-    EXPECT_EQ(readAll(program + QStringLiteral("/MessageOrv.mdb")), entries[3].Data);
+    EXPECT_EQ(servicepackReadAll(program + QStringLiteral("/MessageOrv.mdb")), entries[3].Data);
     EXPECT_EQ(UserSettings::Instance().Get(UserKey::ServicePack), QStringLiteral("17"));
 }
 
@@ -237,7 +237,7 @@ TEST_F(ServicePack, ChecksThatFailChangeNothing)
     expectFailurePage(QStringLiteral("The file %1 is not signed (%1.sig is missing).\n").arg(cab) + kAborted);
     window.cmdBack->click();
     ASSERT_TRUE(key.SignFile(cab));
-    QByteArray bytes = readAll(cab);
+    QByteArray bytes = servicepackReadAll(cab);
     bytes[bytes.size() - 10] = 'X';
     ASSERT_TRUE(WriteBytes(cab, bytes));
     run();

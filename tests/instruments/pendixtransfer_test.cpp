@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kRotor = QStringLiteral("ROTOR3 2009-11-30 23:59:59");
+const QString kPendixtransferRotor = QStringLiteral("ROTOR3 2009-11-30 23:59:59");
 
 // A measurement database and the simulated balancer on a pseudo-terminal.
 class PendixTransfer : public MeasurementDb
@@ -84,39 +84,39 @@ TEST_F(PendixTransfer, TheLinkReadsVersionDirectoryAndHeaders)
     ASSERT_TRUE(link.GetPXVersion(version));
     EXPECT_EQ(version, QStringLiteral("1.02.03"));
 
-    pendix.AddFile('F', kRotor, TwoChannelSpectrum());
-    pendix.SetDirectoryText('F', (kRotor + QStringLiteral("\r\n>junk\r\n")).toLatin1());
+    pendix.AddFile('F', kPendixtransferRotor, TwoChannelSpectrum());
+    pendix.SetDirectoryText('F', (kPendixtransferRotor + QStringLiteral("\r\n>junk\r\n")).toLatin1());
     ASSERT_TRUE(link.SetPXMode(QStringLiteral("MT")));
     ASSERT_TRUE(link.SetPXType(QStringLiteral("TF")));
     QString directory;
     ASSERT_TRUE(link.GetPXDirectory(directory));
-    EXPECT_EQ(directory, kRotor + QStringLiteral("\r\n")); // only what came before the first prompt
+    EXPECT_EQ(directory, kPendixtransferRotor + QStringLiteral("\r\n")); // only what came before the first prompt
 
     QByteArray header;
-    ASSERT_TRUE(link.GetPXFileInfoSB(kRotor, header));
+    ASSERT_TRUE(link.GetPXFileInfoSB(kPendixtransferRotor, header));
     EXPECT_GE(header.size(), 50);
     EXPECT_EQ(ReadPXFileHeader(header)->ChannelCount, 2);
     // The get command names the file by its whole line and ends with NUL.
-    EXPECT_TRUE(pendix.Commands().contains((QStringLiteral("G") + kRotor).toLatin1()));
-    EXPECT_TRUE(pendix.ReceivedBytes().contains((QStringLiteral("G") + kRotor).toLatin1() + '\0'));
+    EXPECT_TRUE(pendix.Commands().contains((QStringLiteral("G") + kPendixtransferRotor).toLatin1()));
+    EXPECT_TRUE(pendix.ReceivedBytes().contains((QStringLiteral("G") + kPendixtransferRotor).toLatin1() + '\0'));
 }
 
 TEST_F(PendixTransfer, TwoChannelsGoToOneDirectionOneSecondApartWithTheirTimeSignals)
 {
-    pendix.AddFile('F', kRotor, TwoChannelSpectrum());
-    pendix.AddFile('T', kRotor, SimulatedPendix::TimeSignalFile(24.0f, 2, 8, 0.5f, 0.7f, [](int i) { return float(i); }));
+    pendix.AddFile('F', kPendixtransferRotor, TwoChannelSpectrum());
+    pendix.AddFile('T', kPendixtransferRotor, SimulatedPendix::TimeSignalFile(24.0f, 2, 8, 0.5f, 0.7f, [](int i) { return float(i); }));
     const PXListing listing = ListPXFiles(link, PXCollector::Spectra);
     ASSERT_TRUE(listing.Answered);
     ASSERT_EQ(listing.Rows.size(), 2);
-    EXPECT_EQ(listing.Rows[0].Key, QStringLiteral("M1") + kRotor);
-    EXPECT_EQ(listing.Rows[1].Key, QStringLiteral("M2") + kRotor);
+    EXPECT_EQ(listing.Rows[0].Key, QStringLiteral("M1") + kPendixtransferRotor);
+    EXPECT_EQ(listing.Rows[1].Key, QStringLiteral("M2") + kPendixtransferRotor);
     EXPECT_EQ(listing.Rows[0].SubItems[2], QStringLiteral("25647"));
     EXPECT_EQ(listing.Rows[1].SubItems[1], QStringLiteral("2/2"));
     EXPECT_EQ(listing.Rows[0].SubItems[6], QStringLiteral("3200")); // MaxFreq 0 shows 3200
     EXPECT_EQ(listing.Rows[1].SubItems[7], QStringLiteral("Yes"));
 
-    EXPECT_EQ(Transfer(listing, QStringLiteral("M1") + kRotor, direction, 0).End, PXTransferEnd::Stored);
-    const PXTransferOutcome second = Transfer(listing, QStringLiteral("M2") + kRotor, direction, 0);
+    EXPECT_EQ(Transfer(listing, QStringLiteral("M1") + kPendixtransferRotor, direction, 0).End, PXTransferEnd::Stored);
+    const PXTransferOutcome second = Transfer(listing, QStringLiteral("M2") + kPendixtransferRotor, direction, 0);
     EXPECT_EQ(second.End, PXTransferEnd::Stored) << second.Message.toStdString();
     EXPECT_EQ(second.SpectraStored, 1);
 
@@ -144,9 +144,9 @@ TEST_F(PendixTransfer, TwoChannelsGoToOneDirectionOneSecondApartWithTheirTimeSig
 
     // A repeat is refused before anything is fetched; another direction takes it.
     const qsizetype gets = pendix.FileCommands().size();
-    EXPECT_EQ(Transfer(listing, QStringLiteral("M1") + kRotor, direction, 0).End, PXTransferEnd::Duplicate);
+    EXPECT_EQ(Transfer(listing, QStringLiteral("M1") + kPendixtransferRotor, direction, 0).End, PXTransferEnd::Duplicate);
     EXPECT_EQ(pendix.FileCommands().size(), gets);
-    EXPECT_EQ(Transfer(listing, QStringLiteral("M1") + kRotor, other, 0).End, PXTransferEnd::Stored);
+    EXPECT_EQ(Transfer(listing, QStringLiteral("M1") + kPendixtransferRotor, other, 0).End, PXTransferEnd::Stored);
 }
 
 TEST_F(PendixTransfer, CoastDownEnvelopeAndBalancingReport)
@@ -195,13 +195,13 @@ TEST_F(PendixTransfer, CoastDownEnvelopeAndBalancingReport)
 
 TEST_F(PendixTransfer, BadFilesAndRefusedWritesStoreNothingOfTheEntry)
 {
-    pendix.AddFile('F', kRotor, TwoChannelSpectrum());
+    pendix.AddFile('F', kPendixtransferRotor, TwoChannelSpectrum());
     const PXListing listing = ListPXFiles(link, PXCollector::Spectra);
     ASSERT_EQ(listing.Rows.size(), 2);
     EXPECT_EQ(listing.Rows[0].SubItems[7], QStringLiteral("No"));
 
     // A direction that does not exist: the writer refuses, nothing stays.
-    const PXTransferOutcome refused = Transfer(listing, QStringLiteral("M1") + kRotor, 987654, 0);
+    const PXTransferOutcome refused = Transfer(listing, QStringLiteral("M1") + kPendixtransferRotor, 987654, 0);
     EXPECT_EQ(refused.End, PXTransferEnd::NotStored);
     EXPECT_TRUE(refused.Message.contains(QStringLiteral("ROTOR3")));
     EXPECT_EQ(refused.SpectraStored, 0);
@@ -213,7 +213,7 @@ TEST_F(PendixTransfer, BadFilesAndRefusedWritesStoreNothingOfTheEntry)
         if (fraction > 0)
             port.StopRequested = true;
     };
-    const PXTransferOutcome cut = Transfer(listing, QStringLiteral("M1") + kRotor, direction, 0);
+    const PXTransferOutcome cut = Transfer(listing, QStringLiteral("M1") + kPendixtransferRotor, direction, 0);
     EXPECT_EQ(cut.End, PXTransferEnd::FetchFailed);
     EXPECT_TRUE(cut.Message.contains(QStringLiteral("ROTOR3")));
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Data")), 0);
@@ -221,9 +221,9 @@ TEST_F(PendixTransfer, BadFilesAndRefusedWritesStoreNothingOfTheEntry)
 
 TEST_F(PendixTransfer, AStoppedFetchFailsAndHandsBackNothing)
 {
-    pendix.AddFile('F', kRotor, TwoChannelSpectrum());
-    pendix.AddFile('U', kRotor, SimulatedPendix::CoastDownFile(1, 2, 2, {{10, 1, 5}}));
-    pendix.AddFile('T', kRotor, SimulatedPendix::TimeSignalFile(24.0f, 2, 8, 0.5f, 0.7f, [](int i) { return float(i); }));
+    pendix.AddFile('F', kPendixtransferRotor, TwoChannelSpectrum());
+    pendix.AddFile('U', kPendixtransferRotor, SimulatedPendix::CoastDownFile(1, 2, 2, {{10, 1, 5}}));
+    pendix.AddFile('T', kPendixtransferRotor, SimulatedPendix::TimeSignalFile(24.0f, 2, 8, 0.5f, 0.7f, [](int i) { return float(i); }));
     pendix.SetSendLimit(100);
     // The user presses Escape once the first bytes are in.
     link.Progress = [this](float fraction) {
@@ -236,9 +236,9 @@ TEST_F(PendixTransfer, AStoppedFetchFailsAndHandsBackNothing)
         std::function<bool(QByteArray &)> fetch;
     };
     const Case cases[] = {
-        {"spectrum", [this](QByteArray &d) { return link.GetPXFileSB(kRotor, d, 25648); }},
-        {"coast-down", [this](QByteArray &d) { return link.GetPXFileCD(kRotor, d, 1000); }},
-        {"time signal", [this](QByteArray &d) { return link.GetPXFileTT(kRotor, d); }},
+        {"spectrum", [this](QByteArray &d) { return link.GetPXFileSB(kPendixtransferRotor, d, 25648); }},
+        {"coast-down", [this](QByteArray &d) { return link.GetPXFileCD(kPendixtransferRotor, d, 1000); }},
+        {"time signal", [this](QByteArray &d) { return link.GetPXFileTT(kPendixtransferRotor, d); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -13,7 +13,7 @@
 namespace {
 using PointBearingsDialog = KinematicsDatabase;
 
-void writeLibrary()
+void writePointLibrary()
 {
     WriteBearingLibrary({{"SKF", "6205", 3.5848, 5.4152, 0.39828, 2.35675},
                          {"SKF", "6309", 3.0, 5.0, 0.375, 2.0},
@@ -51,7 +51,7 @@ QStringList rows(const frmShaftSpeed &d)
 
 TEST_F(PointBearingsDialog, LibraryPicksInTwoPlacesAreAllSavedAndSeenOnReopening)
 {
-    writeLibrary();
+    writePointLibrary();
     SetKinematics([](MachineKinematicsRecord &r) { r.ValueRPM = 5; });
     const qint32 point = SpeedPoint(QStringLiteral("P1"), 1.0f);
     SaveSetting(QStringLiteral("Settings"), QStringLiteral("CPM"), QStringLiteral("0"));
@@ -93,7 +93,7 @@ TEST_F(PointBearingsDialog, LibraryPicksInTwoPlacesAreAllSavedAndSeenOnReopening
 
 TEST_F(PointBearingsDialog, PickingAModelThePointHasReplacesItsPlaceAndCancelOrClearThenCancelChangeNothing)
 {
-    writeLibrary();
+    writePointLibrary();
     const qint32 point = SpeedPoint(QStringLiteral("P1"), 1.0f);
     PointBearings stored;
     ASSERT_TRUE(ReadPointBearings(db, point, stored));

@@ -23,7 +23,7 @@
 namespace {
 // A library in the program folder: SKF (6205 and 6205-2RS, read-only 6206),
 // a read-only NSK with 16205, and an empty ACME.
-void writeLibrary()
+void writeWindowLibrary()
 {
     ASSERT_TRUE(BearingLibrary::Create(BearingLibrary::DefaultPath()));
     BearingLibrary lib;
@@ -89,7 +89,7 @@ struct Library
 
 TEST(frmBearingLibrary, LoadsAndPicks)
 {
-    writeLibrary();
+    writeWindowLibrary();
     Library l;
     EXPECT_FALSE(l.w.MissingFile());
     EXPECT_EQ(l.w.width(), 483);
@@ -146,7 +146,7 @@ TEST(frmBearingLibrary, LoadsAndPicks)
 
 TEST(frmBearingLibrary, ManufacturerCommands)
 {
-    writeLibrary();
+    writeWindowLibrary();
     Library l;
     l.nextName = QStringLiteral("O'Brien ");
     l.w.NewManufacturer();
@@ -196,7 +196,7 @@ TEST(frmBearingLibrary, ManufacturerCommands)
 
 TEST(frmBearingLibrary, ModelCommands)
 {
-    writeLibrary();
+    writeWindowLibrary();
     Library l;
     l.w.Manufacturer(QStringLiteral("NSK"));
     // New model under a read-only maker.
@@ -250,7 +250,7 @@ TEST(frmBearingLibrary, ModelCommands)
 
 TEST(frmBearingLibrary, TheRealEditorAddsAModel)
 {
-    writeLibrary();
+    writeWindowLibrary();
     frmBearingLibrary w;
     w.Manufacturer(QStringLiteral("ACME"));
     bool seen = false;
@@ -298,7 +298,7 @@ TEST(frmBearingLibrary, MissingOrForeignFile)
 
 TEST(frmSearchBearing, SearchesAndGoesTo)
 {
-    writeLibrary();
+    writeWindowLibrary();
     frmSearchBearing s;
     QStringList refusals;
     s.ShowRefusal = [&](const QString &text) { refusals << text; };
@@ -357,7 +357,7 @@ TEST(frmSearchBearing, SearchesAndGoesTo)
 
 TEST(frmSearchBearing, StartSearchThenGoToPicksInTheLibrary)
 {
-    writeLibrary();
+    writeWindowLibrary();
     Library l;
     frmSearchBearing s;
     s.GoToTarget = [&](const QString &manufacturer, const QString &model) {
@@ -383,7 +383,7 @@ TEST(frmSearchBearing, StartSearchThenGoToPicksInTheLibrary)
 
 TEST(frmBearingLibrary, SearchCommandHandsOverTheModel)
 {
-    writeLibrary();
+    writeWindowLibrary();
     Library l;
     QStringList tips;
     l.w.OpenSearch = [&](const QString &tip) { tips << tip; };

@@ -15,7 +15,7 @@
 
 namespace {
 
-QString RunTool(const QString &program, const QStringList &arguments)
+QString TotalvaluereportRunTool(const QString &program, const QStringList &arguments)
 {
     QProcess p;
     p.start(program, arguments);
@@ -32,7 +32,7 @@ QList<QTextTable *> Tables(const QTextDocument &doc)
     return tables;
 }
 
-QString CellText(QTextTable *t, int r, int c)
+QString TotalvaluereportCellText(QTextTable *t, int r, int c)
 {
     QTextCursor a = t->cellAt(r, c).firstCursorPosition();
     a.setPosition(t->cellAt(r, c).lastCursorPosition().position(), QTextCursor::KeepAnchor);
@@ -62,7 +62,7 @@ TEST(TotalValueReport, PrintedReportInPdf)
     const QString pdf = folder + QStringLiteral("/total.pdf");
     ASSERT_TRUE(report.WritePdf(pdf).IsWritten());
 
-    const QString text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const QString text = TotalvaluereportRunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("TOTAL VALUE REPORT")));
     EXPECT_TRUE(text.contains(QStringLiteral("Machine: Plant 1/Fan")));
     // The eight columns in their order, on one line each.
@@ -104,7 +104,7 @@ TEST(TotalValueReport, PrintedReportInPdf)
         EXPECT_NEAR(spans[c] / total, fractions[c], 0.002) << c;
 
     // Warning and danger fill their value cells; white elsewhere.
-    RunTool(QStringLiteral("pdftoppm"),
+    TotalvaluereportRunTool(QStringLiteral("pdftoppm"),
             {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"), pdf, folder + QStringLiteral("/p")});
     QImage page(folder + QStringLiteral("/p-1.png"));
     if (page.isNull())
@@ -139,11 +139,11 @@ TEST(TotalValueReport, FileReportReadBackAsOneTable)
         ASSERT_EQ(tables.size(), 1);
         EXPECT_EQ(tables[0]->rows(), empty ? 1 : 5);
         EXPECT_EQ(tables[0]->columns(), 8);
-        EXPECT_EQ(CellText(tables[0], 0, 0), QStringLiteral(" Points"));
-        EXPECT_EQ(CellText(tables[0], 0, 7), QStringLiteral(" D LO"));
+        EXPECT_EQ(TotalvaluereportCellText(tables[0], 0, 0), QStringLiteral(" Points"));
+        EXPECT_EQ(TotalvaluereportCellText(tables[0], 0, 7), QStringLiteral(" D LO"));
         if (!empty) {
-            EXPECT_EQ(CellText(tables[0], 3, 0), QStringLiteral(" P2/Axial"));
-            EXPECT_EQ(CellText(tables[0], 3, 2), QStringLiteral(" 8.000"));
+            EXPECT_EQ(TotalvaluereportCellText(tables[0], 3, 0), QStringLiteral(" P2/Axial"));
+            EXPECT_EQ(TotalvaluereportCellText(tables[0], 3, 2), QStringLiteral(" 8.000"));
         }
         // The same table in memory.
         EXPECT_EQ(TotalValueTableRtf(rows), report.Rtf());

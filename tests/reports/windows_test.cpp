@@ -32,7 +32,7 @@
 
 namespace {
 
-QByteArray ReadFile(const QString &path)
+QByteArray WindowsReadFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -89,7 +89,7 @@ TEST_F(ReportWindows, PreviewSaveAsCopiesTheReportExceptOntoItself)
     doc.StartDoc();
     doc.Paragraph(QStringLiteral("saved report"));
     ASSERT_TRUE(doc.EndDoc().IsWritten());
-    const QByteArray report = ReadFile(preview.ReportFilePath());
+    const QByteArray report = WindowsReadFile(preview.ReportFilePath());
     ASSERT_TRUE(IsRtf(report));
 
     const QString other = TestScratchFolder(QStringLiteral("saved")) + QStringLiteral("/copy.rtf");
@@ -118,9 +118,9 @@ TEST_F(ReportWindows, PreviewSaveAsCopiesTheReportExceptOntoItself)
         preview.cmdSaveAs_Click();
         EXPECT_EQ(asked, ProgramFolder() + QStringLiteral("|REP0001.RTF"));
         if (!c.copied.isEmpty()) {
-            EXPECT_EQ(ReadFile(c.copied), report);
+            EXPECT_EQ(WindowsReadFile(c.copied), report);
         }
-        EXPECT_EQ(ReadFile(preview.ReportFilePath()), report);
+        EXPECT_EQ(WindowsReadFile(preview.ReportFilePath()), report);
     }
     EXPECT_TRUE(messages.shown.isEmpty());
     // A target that cannot be written is named.
@@ -147,7 +147,7 @@ TEST_F(ReportWindows, WordExportsKeepTheFileAndNameAFailingOpener)
     EXPECT_EQ(opener.opened[1], r.KeptFile);
     EXPECT_TRUE(r.KeptFile.startsWith(WordExportFolder()));
     QTextDocument kept;
-    ReadRtf(kept, ReadFile(r.KeptFile));
+    ReadRtf(kept, WindowsReadFile(r.KeptFile));
     EXPECT_TRUE(kept.toRawText().contains(QChar::ObjectReplacementCharacter));
 
     // A report file handed over is moved beside it, never deleted.
@@ -158,7 +158,7 @@ TEST_F(ReportWindows, WordExportsKeepTheFileAndNameAFailingOpener)
     EXPECT_FALSE(r.Opened);
     EXPECT_TRUE(QFileInfo::exists(r.KeptFile));
     EXPECT_TRUE(r.Message.contains(r.KeptFile)) << r.Message.toStdString();
-    EXPECT_EQ(RtfToPlainText(ReadFile(r.KeptFile)), QStringLiteral("to the word processor"));
+    EXPECT_EQ(RtfToPlainText(WindowsReadFile(r.KeptFile)), QStringLiteral("to the word processor"));
     // Two exports of one second get two names.
     EXPECT_NE(WordInsertPicture(picture).KeptFile, WordInsertPicture(picture).KeptFile);
 

@@ -66,13 +66,13 @@ const QByteArray kRoute = "[Header]\r\n"
 // What reading adds: the missing record's section with its three numbers.
 const QByteArray kRecord3 = "\r\n[Record0003]\r\nPointID=0\r\nLastValue=-1\r\nActualValue=-99\r\n";
 
-QByteArray ReadBytes(const QString &path)
+QByteArray MainviewrouteReadBytes(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void WriteBytes(const QString &path, const QByteArray &bytes)
+void MainviewrouteWriteBytes(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -98,7 +98,7 @@ protected:
     {
         ModManualRoute() = ManualRouteState{};
         path = TestScratchFolder(QStringLiteral("mpr")) + QStringLiteral("/weekly.mpr");
-        WriteBytes(path, kRoute);
+        MainviewrouteWriteBytes(path, kRoute);
     }
     void TearDown() override { ModManualRoute() = ManualRouteState{}; }
     ManualRouteLoad Load(qint16 records = 4)
@@ -191,7 +191,7 @@ TEST_F(ManualRouteTest, EveryRecordIsReadAndMissingKeysAreFilledIn)
         EXPECT_EQ(r.Corrupted, e.corrupted);
     }
     // Only the missing section is added; every other byte stays.
-    EXPECT_EQ(ReadBytes(path), kRoute + kRecord3);
+    EXPECT_EQ(MainviewrouteReadBytes(path), kRoute + kRecord3);
     const ManualRouteCounts counts = CountManualRoute();
     EXPECT_EQ(counts.Measured, 1);
     EXPECT_EQ(counts.Wrong, 1);
@@ -199,7 +199,7 @@ TEST_F(ManualRouteTest, EveryRecordIsReadAndMissingKeysAreFilledIn)
 
     // A second reading finds nothing to fill in; no records is an empty route.
     ASSERT_TRUE(Load().Loaded);
-    EXPECT_EQ(ReadBytes(path), kRoute + kRecord3);
+    EXPECT_EQ(MainviewrouteReadBytes(path), kRoute + kRecord3);
     ASSERT_TRUE(Load(0).Loaded);
     EXPECT_TRUE(ModManualRoute().RouteRecords.isEmpty());
 }
@@ -226,7 +226,7 @@ TEST_F(ManualRouteTest, TheFileCheckReadsTheHeaderWhereverItStands)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        WriteBytes(path, c.bytes);
+        MainviewrouteWriteBytes(path, c.bytes);
         qint16 records = 0;
         EXPECT_EQ(CheckManualRouteFile(path, records), c.result);
         EXPECT_EQ(records, c.records);
@@ -239,7 +239,7 @@ TEST_F(ManualRouteTest, TheFileCheckReadsTheHeaderWhereverItStands)
 TEST_F(ManualRouteTest, ABadFileIsNamedAndNeitherTheStateNorTheFileChange)
 {
     ASSERT_TRUE(Load().Loaded);
-    const QByteArray repaired = ReadBytes(path);
+    const QByteArray repaired = MainviewrouteReadBytes(path);
     const struct
     {
         const char *name;
@@ -258,12 +258,12 @@ TEST_F(ManualRouteTest, ABadFileIsNamedAndNeitherTheStateNorTheFileChange)
         SCOPED_TRACE(c.name);
         QByteArray bytes = repaired;
         bytes.replace(c.from, c.to);
-        WriteBytes(path, bytes);
+        MainviewrouteWriteBytes(path, bytes);
         const ManualRouteLoad load = Load();
         EXPECT_FALSE(load.Loaded);
         EXPECT_TRUE(load.Message.contains(path)) << load.Message.toStdString();
         EXPECT_TRUE(load.Message.contains(QLatin1String(c.message))) << load.Message.toStdString();
-        EXPECT_EQ(ReadBytes(path), bytes);
+        EXPECT_EQ(MainviewrouteReadBytes(path), bytes);
         // The records read before are still the ones held.
         EXPECT_EQ(ModManualRoute().Record(2)->ActualValue, 3.25f);
         EXPECT_EQ(ModManualRoute().RouteHeader.Date, QDate(2024, 3, 5));
@@ -295,7 +295,7 @@ TEST_F(ManualRouteTest, EnteredValuesTakeEitherSeparatorAndMinus99IsRefused)
         SCOPED_TRACE(c.typed);
         ModManualRoute().DecimalComma = c.comma;
         EXPECT_EQ(SaveRouteValue(1, QString::fromUtf8(c.typed)), c.result);
-        EXPECT_TRUE(ReadBytes(path).contains(QByteArray(c.written) + "\r\n"));
+        EXPECT_TRUE(MainviewrouteReadBytes(path).contains(QByteArray(c.written) + "\r\n"));
         EXPECT_EQ(ShownRouteValue(ModManualRoute().Record(1)->ActualValue), QLatin1String(c.shown));
         EXPECT_EQ(ModManualRoute().Record(1)->Measured, 1);
     }
@@ -308,13 +308,13 @@ TEST_F(ManualRouteTest, EnteredValuesTakeEitherSeparatorAndMinus99IsRefused)
     // A comment goes on one line, cut to 255 characters; a record without one takes none.
     const QString longComment = QString(200, QLatin1Char('a')) + QStringLiteral("\r\n") + QString(100, QLatin1Char('b'));
     EXPECT_EQ(SaveRouteComment(1, longComment), RouteEntry::Stored);
-    EXPECT_TRUE(ReadBytes(path).contains(
+    EXPECT_TRUE(MainviewrouteReadBytes(path).contains(
         "UserComments=" + QByteArray(200, 'a') + ' ' + QByteArray(54, 'b') + "\r\n"));
     EXPECT_EQ(ModManualRoute().Record(1)->UserComments, longComment);
     EXPECT_EQ(SaveRouteComment(2, QStringLiteral("x")), RouteEntry::NoComment);
     EXPECT_EQ(SaveRouteTime(QStringLiteral("25:99")), RouteEntry::NotANumber);
     EXPECT_EQ(SaveRouteTime(QStringLiteral("8:5")), RouteEntry::Stored);
-    EXPECT_TRUE(ReadBytes(path).contains("\r\nTime=8:5\r\n"));
+    EXPECT_TRUE(MainviewrouteReadBytes(path).contains("\r\nTime=8:5\r\n"));
 
     // A file that can no longer be written changes nothing in memory.
     QFile::remove(path);
@@ -443,12 +443,12 @@ TEST_F(RouteViewTest, HomeAndEndWriteAPendingEntryIntoItsOwnRecordFirst)
     QByteArray expected = kRoute + kRecord3;
     expected.replace("ActualValue = 3.25", "ActualValue=7.5");
     expected.replace("UserComments = Riemen pr\xFC" "fen", "UserComments=Riemen pr\xFC" "fen bald");
-    EXPECT_EQ(ReadBytes(path), expected);
+    EXPECT_EQ(MainviewrouteReadBytes(path), expected);
 
     // Leaving the boxes of the record now shown writes nothing more.
     view->cmdCancel->setFocus();
     view->CommitEntries();
-    EXPECT_EQ(ReadBytes(path), expected);
+    EXPECT_EQ(MainviewrouteReadBytes(path), expected);
 }
 
 TEST_F(RouteViewTest, TypingRefusesLettersAndLeavingTheBoxStoresTheValue)
@@ -461,7 +461,7 @@ TEST_F(RouteViewTest, TypingRefusesLettersAndLeavingTheBoxStoresTheValue)
     EXPECT_EQ(view->txtMeasure->text(), QStringLiteral("12.35"));
     EXPECT_EQ(ModManualRoute().Record(1)->ActualValue, 12.35f);
     EXPECT_EQ(ModManualRoute().Record(1)->Measured, 1);
-    EXPECT_TRUE(ReadBytes(path).contains("\r\nActualValue=12.35\r\n"));
+    EXPECT_TRUE(MainviewrouteReadBytes(path).contains("\r\nActualValue=12.35\r\n"));
 
     // -99 marks a point as unmeasured: typed, it is refused and the value stays.
     view->txtMeasure->setFocus();
@@ -473,7 +473,7 @@ TEST_F(RouteViewTest, TypingRefusesLettersAndLeavingTheBoxStoresTheValue)
     view->cmdNext->setFocus();
     EXPECT_EQ(view->txtMeasure->text(), QStringLiteral("12.35"));
     EXPECT_EQ(ModManualRoute().Record(1)->ActualValue, 12.35f);
-    EXPECT_TRUE(ReadBytes(path).contains("\r\nActualValue=12.35\r\n"));
+    EXPECT_TRUE(MainviewrouteReadBytes(path).contains("\r\nActualValue=12.35\r\n"));
 
     // The time: a text that is no time of day is put back, one that is is written as typed.
     view->txtTime->setFocus();
@@ -483,14 +483,14 @@ TEST_F(RouteViewTest, TypingRefusesLettersAndLeavingTheBoxStoresTheValue)
     view->txtTime->setFocus();
     view->txtTime->setText(QStringLiteral("8:5"));
     view->cmdNext->setFocus();
-    EXPECT_TRUE(ReadBytes(path).contains("\r\nTime=8:5\r\n"));
+    EXPECT_TRUE(MainviewrouteReadBytes(path).contains("\r\nTime=8:5\r\n"));
     EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(RouteViewTest, SavingChangesOnlyTheEditedKeys)
 {
     Open();
-    const QByteArray opened = ReadBytes(path);
+    const QByteArray opened = MainviewrouteReadBytes(path);
     EXPECT_EQ(opened, kRoute + kRecord3);
 
     view->txtMeasure->setText(QStringLiteral("4.75"));
@@ -500,16 +500,16 @@ TEST_F(RouteViewTest, SavingChangesOnlyTheEditedKeys)
     EXPECT_EQ(view->txtDate->text(), QStringLiteral("2024/03/06"));
     view->txtTime->setText(QStringLiteral("10:30"));
     view->cmdNext->click(); // writes what record 1's boxes hold
-    EXPECT_EQ(ChangedLines(opened, ReadBytes(path)),
+    EXPECT_EQ(ChangedLines(opened, MainviewrouteReadBytes(path)),
               (QList<QByteArray>{"Date=2024/03/06", "Time=10:30", "ActualValue=4.75",
                                  "UserComments=\xD6l nachf\xFCllen bald"}));
 
     // The calendar closed on the date shown writes nothing.
-    const QByteArray before = ReadBytes(path);
+    const QByteArray before = MainviewrouteReadBytes(path);
     pickedDate = QDate();
     view->cmdChangeDate->click();
     view->reject();
-    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(MainviewrouteReadBytes(path), before);
 }
 
 TEST_F(RouteViewTest, AFileThatIsNoRouteOrIsDamagedIsNamedAndLeftAlone)
@@ -530,7 +530,7 @@ TEST_F(RouteViewTest, AFileThatIsNoRouteOrIsDamagedIsNamedAndLeftAlone)
         SCOPED_TRACE(c.name);
         QByteArray bytes = kRoute;
         bytes.replace(c.from, c.to);
-        WriteBytes(path, bytes);
+        MainviewrouteWriteBytes(path, bytes);
         messages.clear();
         ModManualRoute().ManualRoutePath.clear();
         ASSERT_TRUE(UserSettings::Instance().Set(UserKey::ManualRoute, path));
@@ -543,12 +543,12 @@ TEST_F(RouteViewTest, AFileThatIsNoRouteOrIsDamagedIsNamedAndLeftAlone)
         EXPECT_FALSE(view->cmdInfo->isEnabled());
         EXPECT_TRUE(ModManualRoute().ManualRoutePath.isEmpty());
         EXPECT_EQ(UserSettings::Instance().Get(UserKey::ManualRoute), QString());
-        EXPECT_EQ(ReadBytes(path), bytes);
+        EXPECT_EQ(MainviewrouteReadBytes(path), bytes);
     }
 
     // From the menu: a good file opens with the date box editable; a cancelled
     // dialog leaves the view without a file and the setting on the last good one.
-    WriteBytes(path, kRoute);
+    MainviewrouteWriteBytes(path, kRoute);
     chosen = path;
     view->mnuOpenRouteFile_Click();
     EXPECT_EQ(view->StatusPanel1->text(), path);

@@ -11,7 +11,7 @@
 
 namespace {
 
-QByteArray ReadBytes(const QString &path)
+QByteArray ManualrouteReadBytes(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -22,7 +22,7 @@ std::array<QString, 3> K(const char *section, const char *key, const char *value
     return {QString::fromUtf8(section), QString::fromUtf8(key), QString::fromUtf8(value)};
 }
 
-void WriteBytes(const QString &path, const QByteArray &bytes)
+void ManualrouteWriteBytes(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -134,12 +134,12 @@ protected:
 TEST_F(ManualRouteFile, TheWrittenFileEqualsTheHandWrittenOne)
 {
     WriteWeekly();
-    QByteArray golden = ReadBytes(FixturePath(QStringLiteral("manualroute/weekly.mpr")));
+    QByteArray golden = ManualrouteReadBytes(FixturePath(QStringLiteral("manualroute/weekly.mpr")));
     ASSERT_FALSE(golden.isEmpty());
     golden.replace("{R}", QByteArray::number(weekly))
         .replace("{P}", QByteArray::number(pointP))
         .replace("{Q}", QByteArray::number(pointQ));
-    EXPECT_EQ(ReadBytes(file), golden);
+    EXPECT_EQ(ManualrouteReadBytes(file), golden);
 
     // The last value takes the user's decimal separator.
     const QList<ManualRouteEntry> entries = CollectManualRouteEntries(db, weekly);
@@ -149,20 +149,20 @@ TEST_F(ManualRouteFile, TheWrittenFileEqualsTheHandWrittenOne)
 
 TEST_F(ManualRouteFile, ARouteWithoutIncludedProcessPointsLeavesTheChosenFileAlone)
 {
-    WriteBytes(file, "keep me");
+    ManualrouteWriteBytes(file, "keep me");
     header.RouteID = pumps;
     EXPECT_EQ(WriteManualRouteFile(db, header, file), ManualRouteWrite::NoPoints);
     // Left out of the route counts as none.
     header.RouteID = weekly;
     ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE RPoint SET RPSpBoolean = 0")));
     EXPECT_EQ(WriteManualRouteFile(db, header, file), ManualRouteWrite::NoPoints);
-    EXPECT_EQ(ReadBytes(file), QByteArray("keep me"));
+    EXPECT_EQ(ManualrouteReadBytes(file), QByteArray("keep me"));
 }
 
 TEST_F(ManualRouteFile, TheIdentityCheckNamesWhatIsWrong)
 {
     WriteWeekly();
-    const QByteArray written = ReadBytes(file);
+    const QByteArray written = ManualrouteReadBytes(file);
     struct
     {
         const char *name;
@@ -183,7 +183,7 @@ TEST_F(ManualRouteFile, TheIdentityCheckNamesWhatIsWrong)
         QByteArray bytes = written;
         if (!c.from.isEmpty())
             bytes.replace(c.from, c.to);
-        WriteBytes(file, bytes);
+        ManualrouteWriteBytes(file, bytes);
         const ManualRouteFileInfo info = GetRouteFileInfoManual(file, 7);
         EXPECT_EQ(info.Status, c.status);
         if (c.status == ManualRouteFileStatus::Usable) {
@@ -199,13 +199,13 @@ TEST_F(ManualRouteFile, TheIdentityCheckNamesWhatIsWrong)
 TEST_F(ManualRouteFile, FilledValuesAreImportedOnceWithTheirComment)
 {
     WriteWeekly();
-    const QByteArray before = ReadBytes(file);
+    const QByteArray before = ManualrouteReadBytes(file);
     Edit({{QStringLiteral("Record0001"), QStringLiteral("ActualValue"), QStringLiteral("12,75")},
           {QStringLiteral("Record0001"), QStringLiteral("UserComments"), QStringLiteral("Seal leaking")},
           {QStringLiteral("Record0002"), QStringLiteral("ActualValue"), QStringLiteral("-99.00")},
           {QStringLiteral("Header"), QStringLiteral("Time"), QStringLiteral("10:30:15")}});
     // Only the edited lines differ.
-    const QList<QByteArray> a = before.split('\n'), b = ReadBytes(file).split('\n');
+    const QList<QByteArray> a = before.split('\n'), b = ManualrouteReadBytes(file).split('\n');
     ASSERT_EQ(a.size(), b.size());
     QList<QByteArray> changed;
     for (qsizetype i = 0; i < a.size(); ++i)
@@ -213,7 +213,7 @@ TEST_F(ManualRouteFile, FilledValuesAreImportedOnceWithTheirComment)
             changed << b[i].trimmed();
     EXPECT_EQ(changed, (QList<QByteArray>{"Time=10:30:15", "ActualValue=12,75", "UserComments=Seal leaking",
                                           "ActualValue=-99.00"}));
-    const QByteArray filled = ReadBytes(file);
+    const QByteArray filled = ManualrouteReadBytes(file);
 
     const ManualRouteFileInfo info = GetRouteFileInfoManual(file, 7);
     EXPECT_EQ(info.Measured, 1);
@@ -234,7 +234,7 @@ TEST_F(ManualRouteFile, FilledValuesAreImportedOnceWithTheirComment)
     EXPECT_EQ(second.Stored, 0);
     EXPECT_EQ(second.Existing, QList<qint32>{1});
     EXPECT_EQ(Sqlite(QStringLiteral("SELECT count(*) FROM MEData")), QStringLiteral("2"));
-    EXPECT_EQ(ReadBytes(file), filled);
+    EXPECT_EQ(ManualrouteReadBytes(file), filled);
 }
 
 TEST_F(ManualRouteFile, AFileThatDoesNotFitStoresNothing)
@@ -258,13 +258,13 @@ TEST_F(ManualRouteFile, AFileThatDoesNotFitStoresNothing)
         SCOPED_TRACE(c.name);
         WriteWeekly();
         Edit(c.edits);
-        const QByteArray bytes = ReadBytes(file);
+        const QByteArray bytes = ManualrouteReadBytes(file);
         const ManualRouteImport result = Import();
         EXPECT_FALSE(result.Done);
         EXPECT_TRUE(result.Message.contains(file)) << result.Message.toStdString();
         EXPECT_TRUE(result.Message.contains(QLatin1String(c.message))) << result.Message.toStdString();
         EXPECT_EQ(Sqlite(QStringLiteral("SELECT count(*) FROM MEData")).toInt(), stored);
-        EXPECT_EQ(ReadBytes(file), bytes);
+        EXPECT_EQ(ManualrouteReadBytes(file), bytes);
     }
 
     // A record whose point is not a process point of the route is skipped and named.

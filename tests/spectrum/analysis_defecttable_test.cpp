@@ -7,13 +7,13 @@
 
 namespace {
 
-struct Fixture
+struct DefectTableFixture
 {
     PointKinematics kin;
     MachineKinematicsRecord machine;
     ProgramSettingsRecord settings;
 
-    Fixture()
+    DefectTableFixture()
     {
         machine.ValueRPM = 25;
         machine.ValueRPMs = 1;
@@ -62,7 +62,7 @@ void AddGear(PointKinematics &kin, qint16 z1, quint8 ref, float coef, quint8 mat
 
 TEST(DefectTable, ShaftSpeedsFollowTheSpeedInUse)
 {
-    Fixture fx;
+    DefectTableFixture fx;
     float speed = 0;
     DefectFrequencyTable t = fx.build(speed);
     ASSERT_EQ(t.size(), 29u);
@@ -121,7 +121,7 @@ TEST(DefectTable, MotorBeltAndMultiples)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Fixture fx;
+        DefectTableFixture fx;
         fx.machine.ValueRPM = c.rpm;
         fx.machine.NosOfPole = c.poles;
         fx.machine.NosOfBars = c.bars;
@@ -139,7 +139,7 @@ TEST(DefectTable, MotorBeltAndMultiples)
         EXPECT_EQ(t[6].SidebandFrequency, speed);
     }
 
-    Fixture fx;
+    DefectTableFixture fx;
     fx.machine.BeltInCoef = 0;
     fx.machine.DriverDia = 100;
     fx.machine.BeltLen = 1000;
@@ -177,7 +177,7 @@ TEST(DefectTable, MotorBeltAndMultiples)
 
 TEST(DefectTable, BearingsAndTheirSidebands)
 {
-    Fixture fx;
+    DefectTableFixture fx;
     float speed = 20;
     DefectFrequencyTable t = fx.build(speed);
     EXPECT_EQ(t[13].Label, QStringLiteral("BPFO(SKF-6205)"));
@@ -214,7 +214,7 @@ TEST(DefectTable, BearingsAndTheirSidebands)
 
 TEST(DefectTable, GearEntriesGrowAndShrinkTheTable)
 {
-    Fixture fx;
+    DefectTableFixture fx;
     fx.machine.ValueRPMs = 0.5f;
     AddGear(fx.kin, 1, 0, 1, 1, 1); // only one gear point: no gear entries
     float speed = 0;
@@ -238,7 +238,7 @@ TEST(DefectTable, GearEntriesGrowAndShrinkTheTable)
     EXPECT_EQ(t[34].SidebandFrequency, 0.0f);
     EXPECT_FALSE(t[35].Shown);
 
-    PointKinematics plain = Fixture().kin;
+    PointKinematics plain = DefectTableFixture().kin;
     BuildDefectTable(plain, fx.machine, t, speed, fx.settings, false);
     EXPECT_EQ(t.size(), 29u);
 }

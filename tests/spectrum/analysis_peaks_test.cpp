@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr qint32 MmPerS = UnitCode::MmPerS;
+constexpr qint32 AnalysisPeaksMmPerS = UnitCode::MmPerS;
 
 // Lines with the three given values at k - 1, k, k + 1 and small ones elsewhere.
 SpectrumLineArray Three(int k, float l, float c, float r, int size = 40)
@@ -51,7 +51,7 @@ TEST(PeakInterpolation, WorkedExamples)
         SCOPED_TRACE(c.name);
         const SpectrumLineArray lines = Three(k, c.l, c.c, c.r);
         const float asked = (k + 0.3f) * df;
-        const PeakEstimate p = AlgoritmOrv(lines, df, asked, MmPerS, 0, 0, -7.0f);
+        const PeakEstimate p = AlgoritmOrv(lines, df, asked, AnalysisPeaksMmPerS, 0, 0, -7.0f);
         EXPECT_EQ(p.Found, c.found);
         if (!c.found) {
             EXPECT_EQ(p.Frequency, asked);
@@ -70,15 +70,15 @@ TEST(PeakInterpolation, NearestLineAndEdges)
     const float df = 1.0f;
     // q = 7.5 goes to line 8, q = 6.5 to line 6 (halves to even).
     SpectrumLineArray lines = Three(8, 1, 4, 2);
-    EXPECT_TRUE(AlgoritmOrv(lines, df, 7.5f, MmPerS, 0, 0).Found);
+    EXPECT_TRUE(AlgoritmOrv(lines, df, 7.5f, AnalysisPeaksMmPerS, 0, 0).Found);
     lines = Three(6, 1, 4, 2);
-    EXPECT_TRUE(AlgoritmOrv(lines, df, 6.5f, MmPerS, 0, 0).Found);
+    EXPECT_TRUE(AlgoritmOrv(lines, df, 6.5f, AnalysisPeaksMmPerS, 0, 0).Found);
 
     // Zero neighbours count as 1e-10 but the array keeps its zeros.
     lines.assign(20, 0.0f);
     lines[5] = 3;
     const SpectrumLineArray before = lines;
-    const PeakEstimate p = AlgoritmOrv(lines, df, 5, MmPerS, 0, 0);
+    const PeakEstimate p = AlgoritmOrv(lines, df, 5, AnalysisPeaksMmPerS, 0, 0);
     EXPECT_TRUE(p.Found);
     EXPECT_FLOAT_EQ(p.Frequency, 5.0f);
     EXPECT_EQ(lines, before);
@@ -88,14 +88,14 @@ TEST(PeakInterpolation, NearestLineAndEdges)
     // First and last line, outside the array, spacing 0, NaN: no peak, no read past the end.
     for (float f : {0.0f, 19.0f, 25.0f, -3.0f, NAN}) {
         SCOPED_TRACE(f);
-        const PeakEstimate e = AlgoritmOrv(lines, df, f, MmPerS, 0, 0);
+        const PeakEstimate e = AlgoritmOrv(lines, df, f, AnalysisPeaksMmPerS, 0, 0);
         EXPECT_FALSE(e.Found);
         if (!std::isnan(f)) {
             EXPECT_EQ(e.Frequency, f);
         }
     }
-    EXPECT_FALSE(AlgoritmOrv(lines, 0, 5, MmPerS, 0, 0).Found);
-    EXPECT_FALSE(AlgoritmOrv(SpectrumLineArray(), df, 5, MmPerS, 0, 0).Found);
+    EXPECT_FALSE(AlgoritmOrv(lines, 0, 5, AnalysisPeaksMmPerS, 0, 0).Found);
+    EXPECT_FALSE(AlgoritmOrv(SpectrumLineArray(), df, 5, AnalysisPeaksMmPerS, 0, 0).Found);
 }
 
 TEST(PeakInterpolation, EnvelopeInDecibels)
@@ -144,7 +144,7 @@ TEST(PeakSearch, FindPeakNearKeepsTheLineSpacingsResolution)
     lines[100] = 3;
     const SpectrumLineArray before = lines;
     float f = 24.5f;
-    PeakSearchResult r = FindPeakNear(lines, f, 0.25f, MmPerS, 0);
+    PeakSearchResult r = FindPeakNear(lines, f, 0.25f, AnalysisPeaksMmPerS, 0);
     ASSERT_TRUE(r.found());
     EXPECT_NEAR(r.Frequency, 24.75f + 0.25f * 2.0f / 7.0f, 1e-4);
     EXPECT_EQ(lines, before);
@@ -155,13 +155,13 @@ TEST(PeakSearch, FindPeakNearKeepsTheLineSpacingsResolution)
     fine[1605] = 6;
     fine[1606] = 2;
     f = 100.3f;
-    r = FindPeakNear(fine, f, 0.0625f, MmPerS, 0);
+    r = FindPeakNear(fine, f, 0.0625f, AnalysisPeaksMmPerS, 0);
     ASSERT_TRUE(r.found());
     EXPECT_NEAR(r.Frequency, 1605 * 0.0625f, 1e-4);
 
     // Start 0: the highest line of the whole array first, written back.
     f = 0;
-    r = FindPeakNear(lines, f, 0.25f, MmPerS, 0);
+    r = FindPeakNear(lines, f, 0.25f, AnalysisPeaksMmPerS, 0);
     EXPECT_FLOAT_EQ(f, 95 * 0.25f);
     EXPECT_TRUE(r.found());
 
@@ -171,20 +171,20 @@ TEST(PeakSearch, FindPeakNearKeepsTheLineSpacingsResolution)
     edge[95] = 10;
     edge[96] = 5;
     f = 24.5f;
-    r = FindPeakNear(edge, f, 0.25f, MmPerS, 0);
+    r = FindPeakNear(edge, f, 0.25f, AnalysisPeaksMmPerS, 0);
     EXPECT_EQ(r.Outcome, PeakSearchOutcome::NotMaximum);
     EXPECT_EQ(r.Frequency, -1.0f);
 
     // Spacing 0, all zeros, empty array.
     f = 24.5f;
-    r = FindPeakNear(lines, f, 0, MmPerS, 0);
+    r = FindPeakNear(lines, f, 0, AnalysisPeaksMmPerS, 0);
     EXPECT_EQ(r.Outcome, PeakSearchOutcome::EmptyRange);
     EXPECT_EQ(r.Frequency, 24.5f);
     SpectrumLineArray zeros(100, 0.0f);
-    r = FindPeakNear(zeros, f, 0.25f, MmPerS, 0);
+    r = FindPeakNear(zeros, f, 0.25f, AnalysisPeaksMmPerS, 0);
     EXPECT_FALSE(r.found());
     f = 0;
-    r = FindPeakNear(SpectrumLineArray(), f, 0.25f, MmPerS, 0);
+    r = FindPeakNear(SpectrumLineArray(), f, 0.25f, AnalysisPeaksMmPerS, 0);
     EXPECT_EQ(r.Outcome, PeakSearchOutcome::EmptyRange);
     EXPECT_EQ(f, 0.0f);
 }
@@ -196,32 +196,32 @@ TEST(PeakSearch, FindPeakInToleranceAndGetPeakValueAt)
     lines[41] = 8;
     lines[42] = 6;
     const float refined = (41 + 2.0f / 7.0f) * 0.25f;
-    EXPECT_NEAR(FindPeakInTolerance(lines, 10.1f, 0.25f, MmPerS, 0, 0.5f), refined, 1e-4);
-    EXPECT_EQ(FindPeakInTolerance(lines, 10.1f, 0.25f, MmPerS, 0, 0), 10.1f);
-    EXPECT_EQ(FindPeakInTolerance(lines, 30.0f, 0.25f, MmPerS, 0, 0.5f), 30.0f);
-    EXPECT_EQ(FindPeakInTolerance(lines, 10.1f, 0, MmPerS, 0, 0.5f), 10.1f);
+    EXPECT_NEAR(FindPeakInTolerance(lines, 10.1f, 0.25f, AnalysisPeaksMmPerS, 0, 0.5f), refined, 1e-4);
+    EXPECT_EQ(FindPeakInTolerance(lines, 10.1f, 0.25f, AnalysisPeaksMmPerS, 0, 0), 10.1f);
+    EXPECT_EQ(FindPeakInTolerance(lines, 30.0f, 0.25f, AnalysisPeaksMmPerS, 0, 0.5f), 30.0f);
+    EXPECT_EQ(FindPeakInTolerance(lines, 10.1f, 0, AnalysisPeaksMmPerS, 0, 0.5f), 10.1f);
 
     float value = -1, freq = -1;
-    EXPECT_TRUE(GetPeakValueAt(lines, 41 * 0.25f, 0.25f, value, freq, MmPerS, 0));
+    EXPECT_TRUE(GetPeakValueAt(lines, 41 * 0.25f, 0.25f, value, freq, AnalysisPeaksMmPerS, 0));
     EXPECT_NEAR(value, std::sqrt(4.0f + 64.0f + 36.0f), 1e-4);
     EXPECT_NEAR(freq, refined, 1e-4);
-    EXPECT_FALSE(GetPeakValueAt(lines, 40 * 0.25f, 0.25f, value, freq, MmPerS, 0));
+    EXPECT_FALSE(GetPeakValueAt(lines, 40 * 0.25f, 0.25f, value, freq, AnalysisPeaksMmPerS, 0));
     EXPECT_FLOAT_EQ(value, 2.0f);
     EXPECT_FLOAT_EQ(freq, 10.0f);
 
     // Outside the array (below 0, past the end), spacing 0: nothing read.
     for (float f : {-5.0f, 50.0f, 1e9f, NAN}) {
         SCOPED_TRACE(f);
-        EXPECT_FALSE(GetPeakValueAt(lines, f, 0.25f, value, freq, MmPerS, 0));
+        EXPECT_FALSE(GetPeakValueAt(lines, f, 0.25f, value, freq, AnalysisPeaksMmPerS, 0));
         EXPECT_EQ(value, 0.0f);
     }
-    EXPECT_FALSE(GetPeakValueAt(lines, 10, 0, value, freq, MmPerS, 0));
+    EXPECT_FALSE(GetPeakValueAt(lines, 10, 0, value, freq, AnalysisPeaksMmPerS, 0));
     EXPECT_EQ(freq, 10.0f);
 
     // The last lines: the upper neighbour counts as 0, then a0 / 10000.
     SpectrumLineArray tail(10, 0.1f);
     tail[8] = 5;
-    EXPECT_TRUE(GetPeakValueAt(tail, 8, 1, value, freq, MmPerS, 0));
+    EXPECT_TRUE(GetPeakValueAt(tail, 8, 1, value, freq, AnalysisPeaksMmPerS, 0));
     EXPECT_NEAR(value, std::sqrt(25.0f + 0.01f + 0.0005f * 0.0005f), 1e-4);
 }
 
@@ -260,13 +260,13 @@ TEST(PeakList, CandidatesInterpolatedAndSorted)
     sp[5] = 0.5f;
     sp[7] = 0;
     const SpectrumLineArray spBefore = sp;
-    BuildPeakList(3, sp, 10.0f, MmPerS, DetectionCode::Peak, list);
+    BuildPeakList(3, sp, 10.0f, AnalysisPeaksMmPerS, DetectionCode::Peak, list);
     EXPECT_EQ(sp, spBefore);
     EXPECT_NEAR(list.PeakAmplitude[1], std::sqrt(2.0) * std::sqrt(1.5), 1e-5);
     EXPECT_FLOAT_EQ(list.PeakFrequency[1], 40.0f);
 
     // An empty array leaves the list as it was; N above the candidates is harmless.
-    BuildPeakList(3, SpectrumLineArray(), 10.0f, MmPerS, 0, list);
+    BuildPeakList(3, SpectrumLineArray(), 10.0f, AnalysisPeaksMmPerS, 0, list);
     EXPECT_EQ(list.PeakAmplitude.size(), 10u);
     BuildEnvelopePeakList(1000, env, 2.0f, list);
     EXPECT_NEAR(list.PeakAmplitude[1], std::sqrt(33.0f), 1e-4);
@@ -279,14 +279,14 @@ TEST(ShaftSpeed, EstimateSaysWhenNothingWasFound)
     lines[99] = 4;
     lines[100] = 3;
     float speed = 7; // a positive start is replaced by the real shaft speed
-    auto e = EstimateShaftSpeed(1, speed, 24.5f, lines, 0.25f, MmPerS, 0);
+    auto e = EstimateShaftSpeed(1, speed, 24.5f, lines, 0.25f, AnalysisPeaksMmPerS, 0);
     ASSERT_TRUE(e);
     EXPECT_TRUE(e->Calculated);
     EXPECT_FLOAT_EQ(speed, 24.5f);
     EXPECT_NEAR(e->Speed, 24.75f + 0.25f * 2.0f / 7.0f, 1e-4);
 
     speed = 0; // the highest line of the whole spectrum first
-    e = EstimateShaftSpeed(2, speed, 24.5f, lines, 0.25f, MmPerS, 0);
+    e = EstimateShaftSpeed(2, speed, 24.5f, lines, 0.25f, AnalysisPeaksMmPerS, 0);
     EXPECT_FLOAT_EQ(speed, 24.75f);
     EXPECT_TRUE(e->Calculated);
 
@@ -295,17 +295,17 @@ TEST(ShaftSpeed, EstimateSaysWhenNothingWasFound)
     slope[95] = 10;
     slope[96] = 5;
     speed = 1;
-    e = EstimateShaftSpeed(1, speed, 24.5f, slope, 0.25f, MmPerS, 0);
+    e = EstimateShaftSpeed(1, speed, 24.5f, slope, 0.25f, AnalysisPeaksMmPerS, 0);
     EXPECT_FALSE(e->Calculated);
     EXPECT_FLOAT_EQ(e->Speed, 24.5f);
     speed = 1;
-    e = EstimateShaftSpeed(1, speed, 24.5f, lines, 0, MmPerS, 0);
+    e = EstimateShaftSpeed(1, speed, 24.5f, lines, 0, AnalysisPeaksMmPerS, 0);
     EXPECT_FALSE(e->Calculated);
 
     speed = 13; // envelope: the given speed, no search
-    e = EstimateShaftSpeed(3, speed, 24.5f, lines, 0.25f, MmPerS, 0);
+    e = EstimateShaftSpeed(3, speed, 24.5f, lines, 0.25f, AnalysisPeaksMmPerS, 0);
     EXPECT_EQ(e->Speed, 13.0f);
-    EXPECT_FALSE(EstimateShaftSpeed(0, speed, 24.5f, lines, 0.25f, MmPerS, 0));
+    EXPECT_FALSE(EstimateShaftSpeed(0, speed, 24.5f, lines, 0.25f, AnalysisPeaksMmPerS, 0));
 }
 
 TEST(ShaftSpeed, ClampAndZoomWindow)

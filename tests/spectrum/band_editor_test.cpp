@@ -213,7 +213,7 @@ TEST_F(BandEditorTest, DeleteEmptiesTheSelectionAndStoresIt)
 TEST_F(BandEditorTest, AutomaticAlarmsSetLevelsFromTheBaseline)
 {
     // Baseline: a peak at the 175 Hz of BPFO1 (line 700 of 0.25 Hz).
-    F.AddSpectrum(F.dirH, 46000, Fixture::PeakLines(700, 1.0f, 1200), 0.25f, true);
+    F.AddSpectrum(F.dirH, 46000, BandFixture::PeakLines(700, 1.0f, 1200), 0.25f, true);
     auto w = Editor(F.dirH);
     DefineBand(*w, 1, QStringLiteral("BPFO"));
     EditCell(*w, 2, BandGridColumn::Warning, QStringLiteral("9")); // no reference: left as it is

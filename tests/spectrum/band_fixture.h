@@ -1,5 +1,7 @@
 #pragma once
 
+#include "floatblob.h"
+
 // A measurement database for the narrow-band tests: plant "Works", machine
 // "Pump" with full kinematics (primary 25 Hz, secondary ratio 0.5, motor on
 // the secondary shaft, 50 Hz line, 4 poles, 28 bars, belt on the primary
@@ -22,15 +24,9 @@
 
 namespace bandtest {
 
-inline QByteArray FloatBlob(const std::vector<float> &values)
-{
-    QByteArray blob(int(values.size() * 4), '\0');
-    for (size_t i = 0; i < values.size(); ++i)
-        qToLittleEndian(values[i], blob.data() + i * 4);
-    return blob;
-}
+using ::FloatBlob;
 
-struct Fixture
+struct BandFixture
 {
     QVariant plant, machine, point, dirH, dirV, dirA;
 
@@ -149,7 +145,7 @@ protected:
         CloseCurrentDatabase();
     }
 
-    Fixture F;
+    BandFixture F;
 };
 
 } // namespace bandtest

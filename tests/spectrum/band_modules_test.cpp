@@ -100,7 +100,7 @@ struct CentreCase
 TEST(BandValues, EachSpeedSourcePlacesTheCentre)
 {
     // A peak at line 404 (101 Hz) with equal neighbours: refined exactly onto it.
-    const std::vector<float> lines = Fixture::PeakLines(404, 10.0f, 1000);
+    const std::vector<float> lines = BandFixture::PeakLines(404, 10.0f, 1000);
     const CentreCase cases[] = {
         {"defined", BandCentreRule::Trend, 1, 1, 30, -1, 50, 100},
         {"calculated within the gap", BandCentreRule::Trend, 0, 1, 30, -1, 50, 101},
@@ -139,7 +139,7 @@ TEST(BandValues, EachSpeedSourcePlacesTheCentre)
 
 TEST(BandValues, GapNotAboveTheSpacingTakesThePeakValue)
 {
-    const std::vector<float> lines = Fixture::PeakLines(404, 10.0f, 1000);
+    const std::vector<float> lines = BandFixture::PeakLines(404, 10.0f, 1000);
     BandSpectrum s;
     s.Lines = &lines;
     s.LineSpacing = 0.25f;
@@ -169,10 +169,10 @@ TEST_F(BandTest, TrendTakesTheNewestSpectraAndTheBaselineOverTheOldest)
     // a coast-down and a raw-voltage spectrum never take part.
     std::vector<qint32> ids;
     for (int k = 0; k < 6; ++k)
-        ids.push_back(F.AddSpectrum(F.dirH, 46000 + k, Fixture::PeakLines(404, k == 0 ? 50.0f : float(k)), 0.25f,
+        ids.push_back(F.AddSpectrum(F.dirH, 46000 + k, BandFixture::PeakLines(404, k == 0 ? 50.0f : float(k)), 0.25f,
                                     k == 0));
-    F.AddSpectrum(F.dirH, 46010, Fixture::PeakLines(404, 99), 0.25f, false, 1);
-    F.AddSpectrum(F.dirH, 46011, Fixture::PeakLines(404, 99), 0.25f, false, 0, 9);
+    F.AddSpectrum(F.dirH, 46010, BandFixture::PeakLines(404, 99), 0.25f, false, 1);
+    F.AddSpectrum(F.dirH, 46011, BandFixture::PeakLines(404, 99), 0.25f, false, 0, 9);
 
     BandTrend trend;
     ASSERT_TRUE(GetBandTrend(F.Db(), DefinedBand(F.dirH, 3), trend));
@@ -213,9 +213,9 @@ TEST_F(BandTest, TrendOfADirectionWithoutSpectraLeavesTheCallersSeries)
 
 TEST_F(BandTest, DamagedSpectraGiveValueZeroAtTheNominalCentre)
 {
-    const qint32 shortBlob = F.AddSpectrum(F.dirH, 46000, Fixture::PeakLines(404, 5), 0.25f);
+    const qint32 shortBlob = F.AddSpectrum(F.dirH, 46000, BandFixture::PeakLines(404, 5), 0.25f);
     ASSERT_TRUE(F.Db().Execute(QStringLiteral("UPDATE Data SET NoLines = 4000 WHERE DataID = ?"), {shortBlob}));
-    F.AddSpectrum(F.dirH, 46001, Fixture::PeakLines(404, 5), 0.0f); // spacing 0
+    F.AddSpectrum(F.dirH, 46001, BandFixture::PeakLines(404, 5), 0.0f); // spacing 0
     BandTrendRequest r = DefinedBand(F.dirH, 24);
     r.Band.CalcType = 0;
     BandTrend trend;
@@ -228,9 +228,9 @@ TEST_F(BandTest, DamagedSpectraGiveValueZeroAtTheNominalCentre)
 
 TEST_F(BandTest, LatestAndBaselineKeys)
 {
-    F.AddSpectrum(F.dirH, 46000, Fixture::PeakLines(404, 5), 0.25f, true);
-    const qint32 newest = F.AddSpectrum(F.dirH, 46002, Fixture::PeakLines(404, 5), 0.25f);
-    F.AddSpectrum(F.dirH, 46003, Fixture::PeakLines(404, 5), 0.25f, false, 0, 9);
+    F.AddSpectrum(F.dirH, 46000, BandFixture::PeakLines(404, 5), 0.25f, true);
+    const qint32 newest = F.AddSpectrum(F.dirH, 46002, BandFixture::PeakLines(404, 5), 0.25f);
+    F.AddSpectrum(F.dirH, 46003, BandFixture::PeakLines(404, 5), 0.25f, false, 0, 9);
     EXPECT_EQ(GetLatestDataID(F.Db(), F.dirH.toInt()).ValueOr(0), newest);
     EXPECT_NE(GetBaselineDataID(F.Db(), F.dirH.toInt()).ValueOr(0), 0);
 }

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int PixW = 900;
 constexpr int PixH = 500;
-constexpr quint32 Curve = 0x0000FF; // red
+constexpr quint32 PlotSpectrumCurve = 0x0000FF; // red
 constexpr quint32 Mark = 0x00FF00;  // green bearing marks
 
 struct Render
@@ -26,7 +26,7 @@ struct Render
     PlotResult result;
 };
 
-Render Draw(const WindowParts &s, quint8 mode = PlotMode::Screen, PlotSettings set = PlotSettings(),
+Render SpectrumPlotDraw(const WindowParts &s, quint8 mode = PlotMode::Screen, PlotSettings set = PlotSettings(),
             QSize size = QSize(PixW, PixH))
 {
     Render r{QImage(size, QImage::Format_RGB32), {}};
@@ -39,7 +39,7 @@ Render Draw(const WindowParts &s, quint8 mode = PlotMode::Screen, PlotSettings s
 WindowParts BaseState()
 {
     WindowParts s;
-    s.View.ColorSpectruLine = Curve;
+    s.View.ColorSpectruLine = PlotSpectrumCurve;
     s.View.ColorBearing = Mark;
     s.View.ColorGrid = 0xC0C0C0;
     s.View.ColorAxisBack = 0xF0F0F0;
@@ -112,10 +112,10 @@ TEST(SpectrumPlot, CurveInsideTheFrameAndPeakAtItsPixel)
         const float spacing = 1600.0f / float(lines);
         const int peakLine = lines / 4 + 3;
         const WindowParts s = SpectrumState(lines, spacing, peakLine);
-        const Render r = Draw(s);
+        const Render r = SpectrumPlotDraw(s);
         ASSERT_TRUE(r.result.Drawn);
         const QRect area = PlotArea(r.result);
-        const std::vector<QPoint> curve = PixelsOf(r.image, Curve);
+        const std::vector<QPoint> curve = PixelsOf(r.image, PlotSpectrumCurve);
         ASSERT_FALSE(curve.empty());
         for (const QPoint &p : curve)
             ASSERT_TRUE(area.adjusted(-1, -1, 1, 1).contains(p)) << p.x() << "," << p.y();
@@ -137,7 +137,7 @@ TEST(SpectrumPlot, RangeRulesAreReturnedNotWrittenIntoTheState)
     WindowParts s = SpectrumState(800, 1.0f, 200);
     s.View.FStart = 100;
     s.View.FEnd = 105;
-    Render r = Draw(s);
+    Render r = SpectrumPlotDraw(s);
     EXPECT_FLOAT_EQ(r.result.Start, 85.0f);
     EXPECT_FLOAT_EQ(r.result.End, 105.0f);
     EXPECT_TRUE(r.result.MoreRange);
@@ -145,13 +145,13 @@ TEST(SpectrumPlot, RangeRulesAreReturnedNotWrittenIntoTheState)
 
     s.View.FStart = -5;
     s.View.FEnd = 10;
-    r = Draw(s);
+    r = SpectrumPlotDraw(s);
     EXPECT_FLOAT_EQ(r.result.Start, 0.0f);
     EXPECT_FLOAT_EQ(r.result.End, 20.0f);
 
     s.View.FStart = 0;
     s.View.FEnd = 5000;
-    r = Draw(s);
+    r = SpectrumPlotDraw(s);
     EXPECT_FLOAT_EQ(r.result.End, 800.0f);
     EXPECT_FLOAT_EQ(r.result.Geometry.HzPerX, 800.0f / float(r.result.Geometry.PlotWidth));
 
@@ -159,7 +159,7 @@ TEST(SpectrumPlot, RangeRulesAreReturnedNotWrittenIntoTheState)
     s = SpectrumState(12800, 0.25f, 400);
     s.Record.SpectrumIsPeakList = true;
     s.View.FEnd = 5;
-    r = Draw(s);
+    r = SpectrumPlotDraw(s);
     EXPECT_TRUE(r.result.PeakPairShown);
     EXPECT_FLOAT_EQ(r.result.MaxFrequency, 3200.0f);
     EXPECT_FLOAT_EQ(r.result.End, 1000.0f);
@@ -169,7 +169,7 @@ TEST(SpectrumPlot, RangeRulesAreReturnedNotWrittenIntoTheState)
     QImage page(2 * PixW, 2 * PixH, QImage::Format_RGB32);
     PlotCanvas pageCanvas(&page, QRectF(0, 0, 2 * PixW, 2 * PixH), QSizeF(PixW, PixH));
     const PlotResult onPage = Desenare(pageCanvas, s.View, s.Record, PlotMode::Copy, PlotSettings());
-    const PlotResult onCopy = Draw(s, PlotMode::Copy).result;
+    const PlotResult onCopy = SpectrumPlotDraw(s, PlotMode::Copy).result;
     EXPECT_TRUE(onPage.Drawn);
     EXPECT_EQ(onPage.Geometry.PlotWidth, onCopy.Geometry.PlotWidth);
     EXPECT_EQ(onPage.Geometry.PlotHeight, onCopy.Geometry.PlotHeight);
@@ -177,8 +177,8 @@ TEST(SpectrumPlot, RangeRulesAreReturnedNotWrittenIntoTheState)
 
     // Copy mode: five text heights above the plot for the title.
     s = SpectrumState(800, 1.0f, 200);
-    const Render screen = Draw(s, PlotMode::Screen);
-    const Render copy = Draw(s, PlotMode::Copy);
+    const Render screen = SpectrumPlotDraw(s, PlotMode::Screen);
+    const Render copy = SpectrumPlotDraw(s, PlotMode::Copy);
     EXPECT_NEAR(copy.result.Geometry.MarginTop, 2.5 * screen.result.Geometry.MarginTop, 1);
 }
 
@@ -209,9 +209,9 @@ TEST(SpectrumPlot, BadDataGivesAnEmptyPlotOrWhatIsValid)
         SCOPED_TRACE(c.name);
         WindowParts s = SpectrumState(400, 1.0f, 100);
         c.change(s);
-        const Render r = Draw(s);
+        const Render r = SpectrumPlotDraw(s);
         EXPECT_EQ(r.result.Drawn, c.drawn);
-        const std::vector<QPoint> curve = PixelsOf(r.image, Curve);
+        const std::vector<QPoint> curve = PixelsOf(r.image, PlotSpectrumCurve);
         if (!c.drawn) {
             EXPECT_TRUE(curve.empty());
             continue;
@@ -222,9 +222,9 @@ TEST(SpectrumPlot, BadDataGivesAnEmptyPlotOrWhatIsValid)
     }
     // A picture without room for a plot.
     WindowParts s = SpectrumState(400, 1.0f, 100);
-    EXPECT_FALSE(Draw(s, PlotMode::Screen, PlotSettings(), QSize(20, 10)).result.Drawn);
+    EXPECT_FALSE(SpectrumPlotDraw(s, PlotMode::Screen, PlotSettings(), QSize(20, 10)).result.Drawn);
     s.View.TypeGrafic = 0;
-    EXPECT_FALSE(Draw(s).result.Drawn);
+    EXPECT_FALSE(SpectrumPlotDraw(s).result.Drawn);
 }
 
 TEST(SpectrumPlot, BearingMarkAtItsFrequencyAndNarrowBand)
@@ -240,7 +240,7 @@ TEST(SpectrumPlot, BearingMarkAtItsFrequencyAndNarrowBand)
     s.View.FEnd = 400;
     PlotSettings set;
     set.FrequencyGap = 0.5f;
-    Render r = Draw(s, PlotMode::Screen, set);
+    Render r = SpectrumPlotDraw(s, PlotMode::Screen, set);
     std::vector<QPoint> marks = PixelsOf(r.image, Mark);
     ASSERT_FALSE(marks.empty());
     // The mark sits on the peak it snapped to, 300 Hz, not on the nominal 299.8 Hz.
@@ -259,14 +259,14 @@ TEST(SpectrumPlot, BearingMarkAtItsFrequencyAndNarrowBand)
     s.View.AlarmW = 2;
     s.View.AlarmD = 0;
     s.View.StringUnitBand = QStringLiteral("mm/s RMS");
-    r = Draw(s);
+    r = SpectrumPlotDraw(s);
     EXPECT_FLOAT_EQ(r.result.AlarmD, 2.0f); // danger takes the warning level
     const QRect area = PlotArea(r.result);
     const int x100 = int(((100.0 - r.result.Start) / r.result.Geometry.HzPerX + r.result.Geometry.MarginLeft) / 15.0);
     EXPECT_EQ(r.image.pixelColor(x100 + 3, area.bottom() - 3), OleColorToQColor(0xC0FFC0));
     EXPECT_EQ(r.image.pixelColor(x100 + 3, area.top() + 3), OleColorToQColor(0xC0C0FF));
     s.View.StringUnitBand = QStringLiteral("g RMS");
-    r = Draw(s);
+    r = SpectrumPlotDraw(s);
     EXPECT_EQ(r.image.pixelColor(x100 + 3, area.bottom() - 3), OleColorToQColor(0xFFC0FF));
 }
 
@@ -277,7 +277,7 @@ TEST(SpectrumPlot, BaselineDrawnFromItsShiftedOrigin)
     s.Record.BaselineLines = s.Record.SpectrumLines;
     s.Record.BaselineLineSpacing = 2.0f; // its own spacing
     s.View.ColorBaseLine = 0x00FFFF;   // yellow
-    const Render r = Draw(s);
+    const Render r = SpectrumPlotDraw(s);
     const std::vector<QPoint> baseline = PixelsOf(r.image, 0x00FFFF);
     ASSERT_FALSE(baseline.empty());
     const SpectrumPlotGeometry &g = r.result.Geometry;
@@ -288,7 +288,7 @@ TEST(SpectrumPlot, BaselineDrawnFromItsShiftedOrigin)
         ASSERT_LE(p.y(), originY + 1);
     }
     // The measured curve is drawn over it, from the plot's own origin.
-    EXPECT_FALSE(PixelsOf(r.image, Curve).empty());
+    EXPECT_FALSE(PixelsOf(r.image, PlotSpectrumCurve).empty());
 }
 
 TEST(EnvelopePlot, RangeOnWholeLinesAndDecibels)
@@ -306,12 +306,12 @@ TEST(EnvelopePlot, RangeOnWholeLinesAndDecibels)
     s.View.EnvelopeRange = 80;
     s.View.EnvelopeUnit = 1;
     s.Record.EnvelopeOverall = 200; // above the full scale: the bar stops at the top
-    Render r = Draw(s);
+    Render r = SpectrumPlotDraw(s);
     ASSERT_TRUE(r.result.Drawn);
     EXPECT_FLOAT_EQ(r.result.Start, 10.0f);
     EXPECT_FLOAT_EQ(r.result.End, 100.0f);
     const QRect area = PlotArea(r.result).adjusted(-1, -1, 1, 1);
-    const std::vector<QPoint> curve = PixelsOf(r.image, Curve);
+    const std::vector<QPoint> curve = PixelsOf(r.image, PlotSpectrumCurve);
     for (const QPoint &p : curve)
         ASSERT_TRUE(area.contains(p));
     const QPoint top = Topmost(curve);
@@ -336,11 +336,11 @@ TEST(TimeSignalPlot, SymmetricScaleAndAViewThatNeverStartsBeforeZero)
     s.View.TimeRange = 4;
     s.View.TimeStart = 0.00123f;
     s.View.TimeEnd = 0.4f;
-    Render r = Draw(s);
+    Render r = SpectrumPlotDraw(s);
     ASSERT_TRUE(r.result.Drawn);
     EXPECT_NEAR(r.result.Start, 10 * s.Record.TimeStep, 1e-6); // moved down onto a whole sample
     const QRect area = PlotArea(r.result).adjusted(-1, -1, 1, 1);
-    const std::vector<QPoint> curve = PixelsOf(r.image, Curve);
+    const std::vector<QPoint> curve = PixelsOf(r.image, PlotSpectrumCurve);
     ASSERT_FALSE(curve.empty());
     int above = 0, below = 0;
     const double mid = (r.result.Geometry.MarginTop + r.result.Geometry.PlotHeight / 2.0) / 15.0;
@@ -357,14 +357,14 @@ TEST(TimeSignalPlot, SymmetricScaleAndAViewThatNeverStartsBeforeZero)
     // Five steps from the start: the view widens to the right, not before 0 s.
     s.View.TimeStart = 0;
     s.View.TimeEnd = 5 * s.Record.TimeStep;
-    r = Draw(s);
+    r = SpectrumPlotDraw(s);
     EXPECT_FLOAT_EQ(r.result.Start, 0.0f);
     EXPECT_NEAR(r.result.End, 20 * s.Record.TimeStep, 1e-7);
 
     s.Record.TimeStep = 0;
-    EXPECT_FALSE(Draw(s).result.Drawn);
+    EXPECT_FALSE(SpectrumPlotDraw(s).result.Drawn);
     s.Record.TimeSamples.clear();
-    EXPECT_FALSE(Draw(s).result.Drawn);
+    EXPECT_FALSE(SpectrumPlotDraw(s).result.Drawn);
 }
 
 TEST(UserMarks, ParsersAndPlacement)
@@ -395,14 +395,14 @@ TEST(UserMarks, ParsersAndPlacement)
                       + QStringLiteral("SP1=0;@SP2=250;@SP3=0.4;@SP4=x;@") + crlf
                       + QStringLiteral("SP2=350;@SP3=0.5;@SP4=y;@") + crlf
                       + QStringLiteral("SP1=50;@SP2=60;@SP3=0.5;@SP4=z;@");
-    const Render r = Draw(s);
+    const Render r = SpectrumPlotDraw(s);
     ASSERT_EQ(r.result.MarkLabels.size(), 3u);
     EXPECT_EQ(r.result.MarkLabels[0].Line, 1);
     EXPECT_EQ(r.result.MarkLabels[0].Tag, ExtractTS_LINE(1, s.Record.SpectrumMarks) + crlf);
     EXPECT_EQ(r.result.MarkLabels[1].Line, 2);
     EXPECT_EQ(r.result.MarkLabels[2].Line, 4);
     EXPECT_EQ(r.result.MarkLabels[2].Tag, QStringLiteral("SP1=50;@SP2=60;@SP3=0.5;@SP4=z;@") + crlf);
-    EXPECT_TRUE(Draw(s, PlotMode::Copy).result.MarkLabels.empty());
+    EXPECT_TRUE(SpectrumPlotDraw(s, PlotMode::Copy).result.MarkLabels.empty());
     // The mark's dimension line is drawn in the marks' colour at 0.3 of the height.
     const std::vector<QPoint> mark = PixelsOf(r.image, Mark);
     ASSERT_FALSE(mark.empty());

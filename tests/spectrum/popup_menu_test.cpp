@@ -12,7 +12,7 @@ using spectrumtest::RecordingBar;
 
 namespace {
 
-PopSpectruInputs Spectrum()
+PopSpectruInputs PopupMenuSpectrum()
 {
     PopSpectruInputs in;
     in.TypeGrafic = 1;
@@ -49,7 +49,7 @@ TEST(PopSpectru, ToolsShownForEachPlotKind)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string("kind ") + char('0' + c.kind) + (c.graphView ? " graph view" : ""));
         RecordingBar bar;
-        PopSpectruInputs in = Spectrum();
+        PopSpectruInputs in = PopupMenuSpectrum();
         in.TypeGrafic = c.kind;
         in.GraphViewShown = c.graphView;
         in.ShowGrid = false;
@@ -81,7 +81,7 @@ TEST(PopSpectru, UnitCaptionAndChecksFollowTheSettings)
 {
     for (bool inHz : {true, false}) {
         RecordingBar bar;
-        PopSpectruInputs in = Spectrum();
+        PopSpectruInputs in = PopupMenuSpectrum();
         in.FrequencyInHz = inHz;
         in.SpectrumLinkLevel = 2;
         in.HarmonicCount = 3;
@@ -144,7 +144,7 @@ TEST(PopSpectru, SpeedSourcesInHzAndCpmPresentOrNot)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         RecordingBar bar;
-        PopSpectruInputs in = Spectrum();
+        PopSpectruInputs in = PopupMenuSpectrum();
         in.MeasuredShaftSpeed = c.measured;
         in.SavedShaftSpeed = c.saved;
         in.DatabaseShaftSpeed = c.defined;
@@ -163,7 +163,7 @@ TEST(PopSpectru, SpeedSourcesInHzAndCpmPresentOrNot)
     // A time signal leaves the sources alone; an envelope's calculated source
     // keeps the enabled state the command bar gave it.
     RecordingBar bar;
-    PopSpectruInputs in = Spectrum();
+    PopSpectruInputs in = PopupMenuSpectrum();
     in.TypeGrafic = 2;
     PreparePopSpectru(bar, in);
     EXPECT_FALSE(bar.Get("popSShaftSpeedTool", "butSShaftSpeedMeasured").caption.has_value());

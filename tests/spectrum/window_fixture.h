@@ -1,5 +1,7 @@
 #pragma once
 
+#include "floatblob.h"
+
 // A small measurement database for the spectrum-window tests: one plant with
 // two machines; machine A has point P1 with directions "H" and "V", point P2
 // with "H"; machine B has one point with one direction. Each direction can get
@@ -31,13 +33,7 @@ constexpr int kPeakLine = 20;       // 25 Hz
 constexpr float kPeak = 4.0f;       // mm/s RMS
 constexpr float kFloor = 0.1f;
 
-inline QByteArray FloatBlob(const std::vector<float> &values)
-{
-    QByteArray blob(int(values.size() * 4), '\0');
-    for (size_t i = 0; i < values.size(); ++i)
-        qToLittleEndian(values[i], blob.data() + i * 4);
-    return blob;
-}
+using ::FloatBlob;
 
 // Lines of the test spectrum: a floor with one peak at 25 Hz and a smaller one
 // at 50 Hz (stored value t is the line at (t + 1) x spacing Hz).

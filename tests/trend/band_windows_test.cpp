@@ -60,7 +60,7 @@ protected:
         BandTest::SetUp();
         // H: three spectra with the BPFO1 peak (175 Hz) rising, the oldest a baseline.
         for (int k = 0; k < 3; ++k)
-            ids.push_back(F.AddSpectrum(F.dirH, 46000 + k, Fixture::PeakLines(700, 1.0f + float(k), 1200), 0.25f,
+            ids.push_back(F.AddSpectrum(F.dirH, 46000 + k, BandFixture::PeakLines(700, 1.0f + float(k), 1200), 0.25f,
                                         k == 0));
         NarrowBandSlots bands;
         bands[0].BandName = QStringLiteral("BPFO");
@@ -198,7 +198,7 @@ TEST_F(BandWindowTest, EachDirectionEstimatesTheSpeedFromItsOwnSpectrum)
     // the highest line of the direction's newest spectrum: 175 Hz on H, 40 Hz
     // on V (not H's line carried over).
     ASSERT_TRUE(F.Db().Execute(QStringLiteral("UPDATE Machine SET ValueRPM = 0")));
-    F.AddSpectrum(F.dirV, 46005, Fixture::PeakLines(160, 5.0f, 1200), 0.25f);
+    F.AddSpectrum(F.dirV, 46005, BandFixture::PeakLines(160, 5.0f, 1200), 0.25f);
     NarrowBandSlots bands;
     bands[0].BandName = QStringLiteral("1X");
     bands[0].Multiply = 1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "floatblob.h"
+
 // A measurement database for the trend-window tests: one plant, machine
 // "Fan", point "P1" with directions "Horizontal" and "Vertical". The
 // horizontal direction gets eight spectra a day apart whose overall velocity
@@ -30,13 +32,7 @@ namespace trendtest {
 constexpr double kFirstDate = 46000.25;
 constexpr int kMeasurements = 8;
 
-inline QByteArray FloatBlob(const std::vector<float> &values)
-{
-    QByteArray blob(int(values.size() * 4), '\0');
-    for (size_t i = 0; i < values.size(); ++i)
-        qToLittleEndian(values[i], blob.data() + i * 4);
-    return blob;
-}
+using ::FloatBlob;
 
 struct Fixture
 {

@@ -24,7 +24,7 @@
 
 namespace {
 
-void Settle(int milliseconds)
+void PendixshotsSettle(int milliseconds)
 {
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
@@ -69,7 +69,7 @@ bool GrabPendixWindow(QWidget *main, const QStringList &paths)
     QElapsedTimer clock;
     clock.start();
     while (window->ListView1->topLevelItemCount() == 0 && clock.elapsed() < 20000)
-        Settle(100);
+        PendixshotsSettle(100);
     // The tree opened at the cooling-water pump's directions.
     const auto direction = FindDirectionByNames(*CurrentDatabase.Connection, QStringLiteral("Cooling Water Pump"),
                                                 QStringLiteral("Pump DE"), QStringLiteral("H"));
@@ -94,12 +94,12 @@ bool GrabPendixWindow(QWidget *main, const QStringList &paths)
     }
     window->ListView1->setCurrentItem(window->ListView1->topLevelItem(0));
     window->CheckButtonTransfer();
-    Settle(800);
+    PendixshotsSettle(800);
     const bool ok = window->ListView1->topLevelItemCount() > 0
         && QGuiApplication::primaryScreen()->grabWindow(0).save(paths.at(0));
     window->Closing = {};
     window->reject();
-    Settle(300);
+    PendixshotsSettle(300);
     delete window;
     pendix.Stop();
     return ok;

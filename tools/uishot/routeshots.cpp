@@ -24,7 +24,7 @@
 
 namespace {
 
-bool Save(const QString &path)
+bool RouteshotsSave(const QString &path)
 {
     QEventLoop loop;
     QTimer::singleShot(800, &loop, &QEventLoop::quit);
@@ -68,7 +68,7 @@ bool GrabRouteWindows(QWidget *main, const QStringList &paths)
             editor->AddRemoveItem();
         }
     }
-    ok = Save(paths.at(0)) && ok;
+    ok = RouteshotsSave(paths.at(0)) && ok;
 
     const auto direction = FindDirectionByNames(db, QStringLiteral("Cooling Water Pump"), QStringLiteral("Pump DE"),
                                                 QStringLiteral("H"));
@@ -77,7 +77,7 @@ bool GrabRouteWindows(QWidget *main, const QStringList &paths)
         k9->ShowSettingsOf(*direction);
         k9->show();
         k9->move(520, 60);
-        ok = Save(paths.at(1)) && ok;
+        ok = RouteshotsSave(paths.at(1)) && ok;
         k9->close();
     } else {
         ok = false;

@@ -19,7 +19,7 @@
 
 namespace {
 
-bool GrabScreen(const QString &path)
+bool TexteditorGrabScreen(const QString &path)
 {
     QEventLoop loop;
     QTimer::singleShot(800, &loop, &QEventLoop::quit);
@@ -54,7 +54,7 @@ bool GrabTextEditor(const QStringList &paths)
     editor.resize(720, 420);
     editor.move(main->geometry().right() - editor.width() - 40, main->geometry().top() + 140);
     editor.activateWindow();
-    bool ok = GrabScreen(paths.at(0));
+    bool ok = TexteditorGrabScreen(paths.at(0));
     editor.close(); // stores the description
 
     editor.setTypeContents(3);
@@ -63,7 +63,7 @@ bool GrabTextEditor(const QStringList &paths)
     editor.show();
     editor.resize(720, 420);
     editor.move(main->geometry().right() - editor.width() - 40, main->geometry().top() + 140);
-    ok = GrabScreen(paths.at(1)) && ok;
+    ok = TexteditorGrabScreen(paths.at(1)) && ok;
     editor.close();
     return ok;
 }

@@ -43,7 +43,7 @@ namespace {
 
 constexpr double TwipsPerPixel = 15.0;
 
-QString Caption()
+QString BandtrendCaption()
 {
     return GetMessageText(QStringLiteral("Band Trend"), 34);
 }
@@ -54,7 +54,7 @@ frmBandTrend::frmBandTrend(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmBandTrend"));
     RegisterOpenWindow(this);
-    setWindowTitle(Caption());
+    setWindowTitle(BandtrendCaption());
     setFocusPolicy(Qt::StrongFocus);
     const UserSettings &s = UserSettings::Instance();
     using namespace UserKey;
@@ -130,7 +130,7 @@ void frmBandTrend::TrendCaption()
                   path.PlantID, path.MachineID, path.PointID};
     }
     if (m_request.DirectionID == 0) {
-        setWindowTitle(Caption());
+        setWindowTitle(BandtrendCaption());
     } else {
         const QString head = m_bandName + QStringLiteral(" - ");
         const QString candidates[] = {
@@ -182,7 +182,7 @@ void frmBandTrend::RefreshDraw()
             picDraw->Baseline = QRectF();
         }
     }
-    setWindowTitle(Caption());
+    setWindowTitle(BandtrendCaption());
     m_hasLevels = AlarmLevelIsSet(m_alarmW) || AlarmLevelIsSet(m_alarmD);
     if (draw)
         DrawGraph();

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int TwipsPerPixel = 15;
+constexpr int BandviewTwipsPerPixel = 15;
 const QString Section = QStringLiteral("BandView");
 
 QPointer<frmBandView> &OpenView()
@@ -57,9 +57,9 @@ void Place(QWidget *w, const QString &name)
     using Edge = UserSettings::Edge;
     const UserSettings &settings = UserSettings::Instance();
     auto stored = [&](Edge edge) { return settings.GroupPositionTwips(Section, name, edge).value_or(0); };
-    Frame(w)->setGeometry(stored(Edge::Left) / TwipsPerPixel, stored(Edge::Top) / TwipsPerPixel,
-                          std::max(80, stored(Edge::Width) / TwipsPerPixel),
-                          std::max(60, stored(Edge::Height) / TwipsPerPixel));
+    Frame(w)->setGeometry(stored(Edge::Left) / BandviewTwipsPerPixel, stored(Edge::Top) / BandviewTwipsPerPixel,
+                          std::max(80, stored(Edge::Width) / BandviewTwipsPerPixel),
+                          std::max(60, stored(Edge::Height) / BandviewTwipsPerPixel));
 }
 
 void SavePlace(QWidget *w, const QString &name)
@@ -67,10 +67,10 @@ void SavePlace(QWidget *w, const QString &name)
     using Edge = UserSettings::Edge;
     const QRect r = Frame(w)->geometry();
     UserSettings &settings = UserSettings::Instance();
-    settings.SetGroupPositionTwips(Section, name, Edge::Left, r.x() * TwipsPerPixel);
-    settings.SetGroupPositionTwips(Section, name, Edge::Top, r.y() * TwipsPerPixel);
-    settings.SetGroupPositionTwips(Section, name, Edge::Width, r.width() * TwipsPerPixel);
-    settings.SetGroupPositionTwips(Section, name, Edge::Height, r.height() * TwipsPerPixel);
+    settings.SetGroupPositionTwips(Section, name, Edge::Left, r.x() * BandviewTwipsPerPixel);
+    settings.SetGroupPositionTwips(Section, name, Edge::Top, r.y() * BandviewTwipsPerPixel);
+    settings.SetGroupPositionTwips(Section, name, Edge::Width, r.width() * BandviewTwipsPerPixel);
+    settings.SetGroupPositionTwips(Section, name, Edge::Height, r.height() * BandviewTwipsPerPixel);
 }
 
 QSize ClientArea(const QWidget *view)

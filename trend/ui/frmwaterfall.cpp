@@ -24,12 +24,12 @@ namespace {
 // 7620 x 4350 twips.
 const QSize kDefaultSize(508, 290);
 
-bool MetricSetting()
+bool WaterfallMetricSetting()
 {
     return UserSettings::Instance().Get(UserKey::DisplayUnits) == UnitSystem::Metric;
 }
 
-QWidget *Frame(QWidget *w)
+QWidget *WaterfallFrame(QWidget *w)
 {
     if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
         return sub;
@@ -132,7 +132,7 @@ void WaterfallWindow::ZoomInWaterfall(bool zoomIn)
 
 void WaterfallWindow::ZoomDefault()
 {
-    Frame(this)->resize(kDefaultSize);
+    WaterfallFrame(this)->resize(kDefaultSize);
     ZoomWaterfallDefault(m_plot->View, m_plot->Data.FreqRange);
     DrawGraphWaterfall(1);
 }
@@ -304,7 +304,7 @@ void frmWaterfall::ShowWaterfall()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     DbConnection *db = CurrentDatabase.Connection.get();
     if (db != nullptr && db->IsOpen())
-        getWaterfallArray(*db, m_directionId, MetricSetting(), m_choice, m_plot->Data);
+        getWaterfallArray(*db, m_directionId, WaterfallMetricSetting(), m_choice, m_plot->Data);
     QApplication::restoreOverrideCursor();
     LoadFinished();
     LayoutLabels();
@@ -348,7 +348,7 @@ void frmWaterfallENV::ShowWaterfall()
     m_plot->Style = EnvelopeWaterfallStyle(inDb);
     DbConnection *db = CurrentDatabase.Connection.get();
     if (db != nullptr && db->IsOpen())
-        getEnvelopeWaterfallArray(*db, m_directionId, MetricSetting(), inDb, m_plot->Data);
+        getEnvelopeWaterfallArray(*db, m_directionId, WaterfallMetricSetting(), inDb, m_plot->Data);
     QApplication::restoreOverrideCursor();
     LoadFinished();
 }

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr double TwipsPerPixel = 15.0;
+constexpr double TrendcursorpartsTwipsPerPixel = 15.0;
 
 } // namespace
 
@@ -34,16 +34,16 @@ void TrendCursorPicture::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.drawImage(0, 0, Plot);
     if (!Baseline.isEmpty()) {
-        const QRectF r(Baseline.x() / TwipsPerPixel, Baseline.y() / TwipsPerPixel, Baseline.width() / TwipsPerPixel,
-                       Baseline.height() / TwipsPerPixel);
+        const QRectF r(Baseline.x() / TrendcursorpartsTwipsPerPixel, Baseline.y() / TrendcursorpartsTwipsPerPixel, Baseline.width() / TrendcursorpartsTwipsPerPixel,
+                       Baseline.height() / TrendcursorpartsTwipsPerPixel);
         painter.setPen(QPen(Qt::black, 1));
         painter.setBrush(QColor(0, 0, 160));
         painter.drawPolygon(QPolygonF{QPointF(r.center().x(), r.top()), r.bottomRight(), r.bottomLeft()});
     }
     if (CursorX >= 0) {
         painter.setPen(QPen(OleColorToQColor(CursorColour), 2));
-        painter.drawLine(QPointF(CursorX / TwipsPerPixel, CursorTop / TwipsPerPixel),
-                         QPointF(CursorX / TwipsPerPixel, CursorBottom / TwipsPerPixel));
+        painter.drawLine(QPointF(CursorX / TrendcursorpartsTwipsPerPixel, CursorTop / TrendcursorpartsTwipsPerPixel),
+                         QPointF(CursorX / TrendcursorpartsTwipsPerPixel, CursorBottom / TrendcursorpartsTwipsPerPixel));
     }
 }
 
@@ -60,7 +60,7 @@ void TrendCursorPicture::mouseMoveEvent(QMouseEvent *e)
 void TrendCursorPicture::Forward(QMouseEvent *e, bool press)
 {
     if (Mouse)
-        Mouse(e->buttons(), e->position().x() * TwipsPerPixel, e->position().y() * TwipsPerPixel, press, e->button());
+        Mouse(e->buttons(), e->position().x() * TrendcursorpartsTwipsPerPixel, e->position().y() * TrendcursorpartsTwipsPerPixel, press, e->button());
 }
 
 QLabel *NewTrendReadout(QWidget *picture)
@@ -80,13 +80,13 @@ QLabel *NewTrendReadout(QWidget *picture)
 void PlaceTrendReadout(QLabel *readout, const QRectF &marker, double top, double plotWidth, double plotHeight)
 {
     readout->adjustSize();
-    const double w = readout->width() * TwipsPerPixel, h = readout->height() * TwipsPerPixel;
+    const double w = readout->width() * TrendcursorpartsTwipsPerPixel, h = readout->height() * TrendcursorpartsTwipsPerPixel;
     double left = marker.right() + 100;
     if (top + h >= plotHeight)
         top = plotHeight - h;
     if (left + w >= plotWidth)
         left = plotWidth - w;
-    readout->move(int(std::lround(left / TwipsPerPixel)), int(std::lround(top / TwipsPerPixel)));
+    readout->move(int(std::lround(left / TrendcursorpartsTwipsPerPixel)), int(std::lround(top / TrendcursorpartsTwipsPerPixel)));
     readout->show();
     readout->raise();
 }

@@ -22,7 +22,7 @@
 
 namespace {
 
-QObject *Owner()
+QObject *TrendwindowsOwner()
 {
     WindowOpener *o = TheWindowOpener();
     return o ? o->OwnerWindow() : nullptr;
@@ -30,7 +30,7 @@ QObject *Owner()
 
 QAction *FindTool(const QString &band, const QString &tool)
 {
-    QObject *owner = Owner();
+    QObject *owner = TrendwindowsOwner();
     if (!owner)
         return nullptr;
     const QList<QAction *> actions = owner->findChildren<QAction *>(tool);
@@ -43,7 +43,7 @@ QAction *FindTool(const QString &band, const QString &tool)
     return actions.isEmpty() ? nullptr : actions.first();
 }
 
-QWidget *ActiveChild()
+QWidget *TrendwindowsActiveChild()
 {
     WindowOpener *o = TheWindowOpener();
     return o ? qobject_cast<QWidget *>(o->ActiveChildWindow()) : nullptr;
@@ -136,7 +136,7 @@ int WindowsKey(int qtKey)
 
 void PopupBand(const QString &band)
 {
-    if (QObject *owner = Owner()) {
+    if (QObject *owner = TrendwindowsOwner()) {
         if (auto *menu = owner->findChild<QMenu *>(band))
             menu->popup(QCursor::pos());
     }
@@ -153,14 +153,14 @@ void CloseTrendToolWindows()
 
 QSize MainClientSize()
 {
-    if (QObject *owner = Owner()) {
+    if (QObject *owner = TrendwindowsOwner()) {
         if (auto *area = owner->findChild<QMdiArea *>())
             return area->viewport()->size();
     }
     return QSize(1280, 960);
 }
 
-static QWidget *Frame(QWidget *window)
+static QWidget *TrendwindowsFrame(QWidget *window)
 {
     if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
         return sub;
@@ -170,12 +170,12 @@ static QWidget *Frame(QWidget *window)
 void PlaceChildWindow(QWidget *window, int left, int top, int width, int height)
 {
     if (window)
-        Frame(window)->setGeometry(left, top, width, height);
+        TrendwindowsFrame(window)->setGeometry(left, top, width, height);
 }
 
 QRect ChildWindowRect(QWidget *window)
 {
-    return window ? Frame(window)->geometry() : QRect();
+    return window ? TrendwindowsFrame(window)->geometry() : QRect();
 }
 
 void CloseListCompanionWindows(QWidget *list)
@@ -196,11 +196,11 @@ void RegisterTrendCommands()
     RegisterCommand(QStringLiteral("ShowTrendWindow"),
                     [](const CommandArgument &a) { OpenTrendWindow(a.number); });
     RegisterCommand(QStringLiteral("ShowTrendOfSpectrum"), std::function<void()>([] {
-                        if (auto *s = qobject_cast<frmSpectru *>(ActiveChild()))
+                        if (auto *s = qobject_cast<frmSpectru *>(TrendwindowsActiveChild()))
                             OpenTrendWindow(s->DirectionID(), s->DateStorage());
                     }));
     RegisterCommand(QStringLiteral("ToggleTrendGrid"), std::function<void()>([] {
-                        QWidget *w = ActiveChild();
+                        QWidget *w = TrendwindowsActiveChild();
                         if (auto *t = qobject_cast<frmTrend *>(w)) {
                             t->setShowGrid(!t->ShowGrid());
                             t->DrawGraph(0);
@@ -209,7 +209,7 @@ void RegisterTrendCommands()
                         }
                     }));
     RegisterCommand(QStringLiteral("ToggleTrendAlarmLimits"), std::function<void()>([] {
-                        QWidget *w = ActiveChild();
+                        QWidget *w = TrendwindowsActiveChild();
                         if (auto *t = qobject_cast<frmTrend *>(w)) {
                             const bool on = !t->ShowAlarm();
                             for (frmTrend *o : OpenWindowsOf<frmTrend>())
@@ -224,7 +224,7 @@ void RegisterTrendCommands()
                         }
                     }));
     RegisterCommand(QStringLiteral("ApplySameTrendScales"), std::function<void()>([] {
-                        auto *t = qobject_cast<frmTrend *>(ActiveChild());
+                        auto *t = qobject_cast<frmTrend *>(TrendwindowsActiveChild());
                         if (!t)
                             return;
                         const float rms = t->GetRangeYRMS(), bc = t->GetRangeYBC(), env = t->GetRangeYENV();
@@ -238,7 +238,7 @@ void RegisterTrendCommands()
                         }
                     }));
     RegisterCommand(QStringLiteral("ApplySameTrendPlots"), std::function<void()>([] {
-                        auto *t = qobject_cast<frmTrend *>(ActiveChild());
+                        auto *t = qobject_cast<frmTrend *>(TrendwindowsActiveChild());
                         if (!t)
                             return;
                         const int tip = t->TipDesen();
@@ -260,7 +260,7 @@ void RegisterTrendCommands()
     RegisterCommand(QStringLiteral("ShowSpectrumColorDialog"),
                     std::function<void()>([] { ShowColourDialog(ColourDialogKind::Spectrum); }));
     RegisterCommand(QStringLiteral("ShowTrendColorDialog"), std::function<void()>([] {
-                        QWidget *w = ActiveChild();
+                        QWidget *w = TrendwindowsActiveChild();
                         if (IsClass(w, "frmMETrend"))
                             ShowColourDialog(ColourDialogKind::ManualEntryTrend);
                         else if (IsClass(w, "frmTrend"))

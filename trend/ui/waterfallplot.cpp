@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr double kTwipsPerPixel = 15;
+constexpr double kWaterfallplotTwipsPerPixel = 15;
 
 int ButtonOf(Qt::MouseButton b)
 {
@@ -118,8 +118,8 @@ void WaterfallPlot::OffsetPressed(int button, double x, double y)
     PressX = float(x);
     PressY = float(y);
     m_pressOffset = QPointF(View.OffsetX, View.OffsetY);
-    OffsetXPixels = float(std::nearbyint(View.OffsetX / kTwipsPerPixel));
-    OffsetYPixels = float(std::nearbyint(View.OffsetY / kTwipsPerPixel));
+    OffsetXPixels = float(std::nearbyint(View.OffsetX / kWaterfallplotTwipsPerPixel));
+    OffsetYPixels = float(std::nearbyint(View.OffsetY / kWaterfallplotTwipsPerPixel));
     CursorLine = 0;
     Dragging = true;
     update();
@@ -134,7 +134,7 @@ void WaterfallPlot::OffsetMoved(int button, double x, double y)
     // itself moves with the back plane while it is dragged).
     const double candidateX = x - PressX + m_pressOffset.x();
     if (candidateX >= -Layout.MarginLeft && candidateX <= 0.7 * Layout.W) {
-        const float pixels = float(std::nearbyint(candidateX / kTwipsPerPixel));
+        const float pixels = float(std::nearbyint(candidateX / kWaterfallplotTwipsPerPixel));
         if (pixels != OffsetXPixels) {
             OffsetXPixels = pixels;
             View.OffsetX = float(candidateX);
@@ -143,7 +143,7 @@ void WaterfallPlot::OffsetMoved(int button, double x, double y)
     }
     const double candidateY = m_pressOffset.y() - (y - PressY);
     if (candidateY > 0 && candidateY < 0.8 * Layout.H) {
-        const float pixels = float(std::nearbyint(candidateY / kTwipsPerPixel));
+        const float pixels = float(std::nearbyint(candidateY / kWaterfallplotTwipsPerPixel));
         if (pixels != OffsetYPixels) {
             OffsetYPixels = pixels;
             View.OffsetY = float(candidateY);
@@ -180,7 +180,7 @@ void WaterfallPlot::PaintOver(PlotCanvas &c)
 
 void WaterfallPlot::mousePressEvent(QMouseEvent *event)
 {
-    const double x = event->position().x() * kTwipsPerPixel, y = event->position().y() * kTwipsPerPixel;
+    const double x = event->position().x() * kWaterfallplotTwipsPerPixel, y = event->position().y() * kWaterfallplotTwipsPerPixel;
     const int button = ButtonOf(event->button());
     const QPointF at(x, y);
     if (Drawn && Layout.Handle.contains(at)) {
@@ -209,7 +209,7 @@ void WaterfallPlot::mousePressEvent(QMouseEvent *event)
 
 void WaterfallPlot::mouseMoveEvent(QMouseEvent *event)
 {
-    const double x = event->position().x() * kTwipsPerPixel, y = event->position().y() * kTwipsPerPixel;
+    const double x = event->position().x() * kWaterfallplotTwipsPerPixel, y = event->position().y() * kWaterfallplotTwipsPerPixel;
     const int buttons = ButtonsOf(event->buttons());
     if (m_press == Press::Handle) {
         OffsetMoved(buttons, x - m_handleOrigin.x(), y - m_handleOrigin.y());
@@ -222,7 +222,7 @@ void WaterfallPlot::mouseMoveEvent(QMouseEvent *event)
 
 void WaterfallPlot::mouseReleaseEvent(QMouseEvent *event)
 {
-    const double x = event->position().x() * kTwipsPerPixel, y = event->position().y() * kTwipsPerPixel;
+    const double x = event->position().x() * kWaterfallplotTwipsPerPixel, y = event->position().y() * kWaterfallplotTwipsPerPixel;
     const Press press = m_press;
     m_press = Press::None;
     if (press == Press::Handle) {

@@ -8,7 +8,7 @@
 
 namespace {
 
-QObject *ActiveChild()
+QObject *WaterfallwindowsActiveChild()
 {
     WindowOpener *o = TheWindowOpener();
     return o ? o->ActiveChildWindow() : nullptr;
@@ -55,12 +55,12 @@ void PopupWaterfallBand(const QString &band, const QStringList &tools)
 void RegisterWaterfallCommands()
 {
     RegisterCommand(QStringLiteral("ToggleWaterfallRpmHz"), std::function<void()>([] {
-                        QObject *w = ActiveChild();
+                        QObject *w = WaterfallwindowsActiveChild();
                         if (qobject_cast<frmWaterfall *>(w) != nullptr || qobject_cast<frmTrend *>(w) != nullptr)
                             ToggleFrequencyUnit(w);
                     }));
     RegisterCommand(QStringLiteral("ToggleEnvelopeWaterfallRpmHz"), std::function<void()>([] {
-                        QObject *w = ActiveChild();
+                        QObject *w = WaterfallwindowsActiveChild();
                         if (qobject_cast<frmWaterfallENV *>(w) != nullptr)
                             ToggleFrequencyUnit(w);
                     }));

@@ -361,8 +361,8 @@ void frmMainViewRoute::showState(qint32 n)
     const ManualRouteRecord *record = ModManualRoute().Record(n);
     if (!record)
         return;
-    Image1->setPixmap(RoutePicture(record->Measured == 1 ? RoutePictureKind::Measured : RoutePictureKind::NotMeasured));
-    picMeasType->setPixmap(RoutePicture(record->Wrong       ? RoutePictureKind::Wrong
+    Image1->setPixmap(RouteStatePicture(record->Measured == 1 ? RoutePictureKind::Measured : RoutePictureKind::NotMeasured));
+    picMeasType->setPixmap(RouteStatePicture(record->Wrong       ? RoutePictureKind::Wrong
                                         : record->Corrupted ? RoutePictureKind::Corrupted
                                                             : RoutePictureKind::Sound));
 }

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-QPixmap RoutePicture(RoutePictureKind kind)
+QPixmap RouteStatePicture(RoutePictureKind kind)
 {
     QPixmap picture(32, 32);
     picture.fill(Qt::transparent);

@@ -6,4 +6,4 @@
 // red cross), and the record's state: Wrong (a page with a yellow question
 // mark), Corrupted (a red disc with a white cross), sound (a small trend chart).
 enum class RoutePictureKind { Measured, NotMeasured, Wrong, Corrupted, Sound };
-QPixmap RoutePicture(RoutePictureKind kind);
+QPixmap RouteStatePicture(RoutePictureKind kind);
