@@ -35,7 +35,7 @@ frmAddDatabase::frmAddDatabase(QWidget *parent, DbConnection *settings) : QDialo
     setObjectName(QStringLiteral("frmAddDatabase"));
     // No close box: the window closes through OK or Cancel.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(520, kNormalHeight);
+    setFixedSize(548, kNormalHeight);
 
     imgSrv1 = new QLabel(this);
     imgSrv1->setObjectName(QStringLiteral("imgSrv1"));
@@ -44,7 +44,7 @@ frmAddDatabase::frmAddDatabase(QWidget *parent, DbConnection *settings) : QDialo
 
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(80, 4, 432, 186);
+    Frame1->setGeometry(80, 4, 460, 186);
     auto label = [this](const char *name, int top) {
         auto *l = new QLabel(Frame1);
         l->setObjectName(QString::fromLatin1(name));
@@ -54,7 +54,7 @@ frmAddDatabase::frmAddDatabase(QWidget *parent, DbConnection *settings) : QDialo
     auto edit = [this](const char *name, int top) {
         auto *e = new QLineEdit(Frame1);
         e->setObjectName(QString::fromLatin1(name));
-        e->setGeometry(166, top, 256, 24);
+        e->setGeometry(166, top, 284, 24);
         e->setMaxLength(255);
         e->installEventFilter(this);
         return e;
@@ -62,7 +62,7 @@ frmAddDatabase::frmAddDatabase(QWidget *parent, DbConnection *settings) : QDialo
     SerTip = label("SerTip", 22);
     Combo1 = new QComboBox(Frame1);
     Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setGeometry(166, 22, 256, 24);
+    Combo1->setGeometry(166, 22, 284, 24);
     Label1 = label("Label1", 54);
     Text1 = edit("Text1", 54);
     Label4 = label("Label4", 86);
@@ -71,12 +71,12 @@ frmAddDatabase::frmAddDatabase(QWidget *parent, DbConnection *settings) : QDialo
     Label4->setFont(heading);
     cmdBrowse = new QPushButton(Frame1);
     cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
-    cmdBrowse->setGeometry(322, 84, 100, 26);
+    cmdBrowse->setGeometry(350, 84, 100, 26);
     Label2 = label("Label2", 118);
     Text2 = edit("Text2", 118);
     Combo2 = new QComboBox(Frame1);
     Combo2->setObjectName(QStringLiteral("Combo2"));
-    Combo2->setGeometry(166, 118, 256, 24);
+    Combo2->setGeometry(166, 118, 284, 24);
     Combo2->setEditable(true);
     Combo2->hide();
     Label3 = label("Label3", 150);
@@ -85,20 +85,20 @@ frmAddDatabase::frmAddDatabase(QWidget *parent, DbConnection *settings) : QDialo
     auto button = [this](const char *name, int left) {
         auto *b = new QPushButton(this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setGeometry(left, 200, 100, 30);
+        b->setGeometry(left, 200, 110, 30);
         return b;
     };
     TT = button("TT", 80);
-    cmdActivate = button("cmdActivate", 190);
-    cmdOK = button("cmdOK", 302);
-    cmdCancel = button("cmdCancel", 412);
+    cmdActivate = button("cmdActivate", 196);
+    cmdOK = button("cmdOK", 312);
+    cmdCancel = button("cmdCancel", 430);
 
     Frame2 = new QGroupBox(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
-    Frame2->setGeometry(8, 238, 504, 106);
+    Frame2->setGeometry(8, 238, 532, 106);
     Text6 = new QPlainTextEdit(Frame2);
     Text6->setObjectName(QStringLiteral("Text6"));
-    Text6->setGeometry(8, 20, 488, 80);
+    Text6->setGeometry(8, 20, 516, 80);
     Text6->setReadOnly(true);
     Text6->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 

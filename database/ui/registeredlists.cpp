@@ -16,7 +16,8 @@ namespace {
 
 void SetVisibleColumnWidths(QTreeWidget *list)
 {
-    const int width = list->viewport()->width() > 0 ? list->viewport()->width() : list->width();
+    // The list's own width, known before it is first shown (its viewport's is not).
+    const int width = list->width() - 2 * list->frameWidth();
     const double shares[3] = {0.4, 0.3, 0.25};
     for (int c = 0; c < 3; ++c)
         list->setColumnWidth(c, static_cast<int>(width * shares[c]));

@@ -418,6 +418,13 @@ TEST_F(RegistrationWindows, WizardPagesAndBackFollowTheWelcomeSetting)
     EXPECT_EQ(GetSetting(QStringLiteral("Settings"), QStringLiteral("Inreg")), QStringLiteral("2"));
     w.cmdNext_Click();
     EXPECT_FALSE(w.cmdBack->isEnabled());
+    // F1 and Help open the help page.
+    int helps = 0;
+    w.OpenHelp = [&] { ++helps; };
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &f1);
+    w.cmdHelp->click();
+    EXPECT_EQ(helps, 2);
 
     // The registry as created: four kinds, the file kind selected with its fixed fields.
     EXPECT_EQ(w.Combo1->count(), 4);
@@ -521,8 +528,17 @@ TEST_F(RegistrationWindows, WizardHandsTheServerKindsToTheirCreators)
     SaveSetting(QStringLiteral("Settings"), QStringLiteral("Inreg"), QStringLiteral("2"));
     SetDatabaseLoginProvider([] { return DatabaseLogins{QStringLiteral("orvlogin"), QStringLiteral("stdlogin"), {}, {}, {}}; });
     QStringList journal;
+    frmCreateDatabase *running = nullptr;
+    int escapesRefused = 0;
     SetServerConnector([&](const QString &cs) {
         journal << QStringLiteral("-- connect ") + cs.section(QStringLiteral(";PWD="), 0, 0);
+        // Esc and the close box while a creator runs leave the window open.
+        if (running != nullptr) {
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(running, &esc);
+            running->close();
+            escapesRefused += running->isVisible() ? 1 : 0;
+        }
         auto runner = std::make_unique<RecordingRunner>();
         runner->journal = &journal;
         // The user's later steps fail: the Oracle creator reports 12.
@@ -545,6 +561,7 @@ TEST_F(RegistrationWindows, WizardHandsTheServerKindsToTheirCreators)
         SCOPED_TRACE(c.index);
         journal.clear();
         frmCreateDatabase w;
+        w.show();
         w.Combo1->setCurrentIndex(c.index);
         w.Combo1_Click();
         if (c.server) {
@@ -558,7 +575,12 @@ TEST_F(RegistrationWindows, WizardHandsTheServerKindsToTheirCreators)
         w.txtPath->setText(c.path ? QString::fromUtf8(c.path) : localFolder);
         w.cmdNext_Click();
         ASSERT_EQ(w.CurrentPage, 4);
+        running = &w;
+        escapesRefused = 0;
         w.cmdNext_Click();
+        running = nullptr;
+        EXPECT_GT(escapesRefused, 0);
+        EXPECT_TRUE(w.isVisible());
         EXPECT_FALSE(journal.filter(QRegularExpression(QString::fromUtf8(c.expected))).isEmpty()) << journal.join(QLatin1Char('\n')).toStdString();
         EXPECT_FALSE(w.IsCreating());
         EXPECT_TRUE(w.cmdClose->isEnabled());
