@@ -591,3 +591,46 @@ TEST_F(RegistrationWindows, WizardHandsTheServerKindsToTheirCreators)
     SetServerConnector({});
     SetDatabaseLoginProvider({});
 }
+
+TEST_F(RegistrationWindows, DatabaseComboListsEveryRegistrationWithItsKey)
+{
+    const qint32 network = Register(QStringLiteral("Network"), 2, QStringLiteral("plantdb"), QStringLiteral("dbhost"));
+    const qint32 oracle = Register(QStringLiteral("Oracle"), 3, QStringLiteral("ORVUSER"), QStringLiteral("orcl"));
+    QComboBox combo;
+    combo.addItem(QStringLiteral("stale"));
+    FillDatabaseCombo(&combo, Settings());
+    ASSERT_EQ(combo.count(), 3);
+    EXPECT_EQ(combo.itemText(0), QStringLiteral("DemoOrvanta"));
+    EXPECT_EQ(combo.itemData(0).toInt(), 1);
+    EXPECT_EQ(combo.itemText(1), QStringLiteral("Network"));
+    EXPECT_EQ(combo.itemData(1).toInt(), network);
+    EXPECT_EQ(combo.itemData(2).toInt(), oracle);
+    DbConnection closed;
+    FillDatabaseCombo(&combo, closed);
+    EXPECT_EQ(combo.count(), 0);
+}
+
+TEST_F(RegistrationWindows, WizardWithoutARegistryStaysUsable)
+{
+    CloseCurrentDatabase();
+    ASSERT_TRUE(QFile::remove(ProgramFile(QStringLiteral("Orvanta.dat"))));
+    SaveSetting(QStringLiteral("Settings"), QStringLiteral("Inreg"), QStringLiteral("2"));
+    QStringList warnings;
+    frmCreateDatabase w;
+    w.ShowWarning = [&](const QString &t) { warnings << t; };
+    EXPECT_EQ(w.Combo1->count(), 0);
+    EXPECT_EQ(w.CurrentPage, 1); // the welcome page, whatever "Inreg" holds
+    w.cmdNext_Click();
+    w.txtServer->setText(QStringLiteral("host"));
+    w.TextUser->setText(QStringLiteral("sa"));
+    w.cmdNext_Click();
+    ASSERT_EQ(w.CurrentPage, 3);
+    w.txtDBName->setText(QStringLiteral("Plant1"));
+    w.txtPath->setText(QStringLiteral("/tmp"));
+    w.cmdNext_Click();
+    EXPECT_EQ(w.CurrentPage, 3);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains(QLatin1String("server type")));
+    EXPECT_TRUE(w.cmdClose->isEnabled());
+    EXPECT_TRUE(w.cmdBack->isEnabled());
+}
