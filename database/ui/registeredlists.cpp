@@ -37,8 +37,8 @@ void FillRegisteredDatabaseList(QTreeWidget *list, DbConnection &settings)
     list->setColumnHidden(4, true);
     SetVisibleColumnWidths(list);
 
-    const QTreeWidgetItem *selected = list->currentItem();
-    const int selectedRow = selected != nullptr ? list->indexOfTopLevelItem(const_cast<QTreeWidgetItem *>(selected)) : -1;
+    QTreeWidgetItem *selected = list->currentItem();
+    const int selectedRow = selected != nullptr ? list->indexOfTopLevelItem(selected) : -1;
     list->clear();
     const auto rows = ReadRegisteredDatabases(settings);
     if (!rows)
