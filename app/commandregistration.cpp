@@ -5,6 +5,7 @@
 #include "instruments/pendix/ui/frmTransPX.h"
 #include "app/plotopeners.h"
 #include "app/ui/optionscommands.h"
+#include "database/ui/databasecommands.h"
 #include "machine/ui/frmDatabaseEdit.h"
 #include "machine/ui/kinematicscommands.h"
 #include "reports/ui/frmnotepad.h"
@@ -29,4 +30,5 @@ void RegisterAllCommands()
     RegisterBandCommands();
     RegisterOverviewCommands();
     RegisterPlotOpenerCommands();
+    RegisterDatabaseCommands();
 }

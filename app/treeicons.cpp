@@ -21,6 +21,8 @@ const QHash<int, TreeTile> &tiles()
     static const QHash<int, TreeTile> table = [] {
         QHash<int, TreeTile> t;
         t.insert(1, {"DB", 0});
+        // The current (or chosen) database in the lists of registrations.
+        t.insert(27, {"DB", 1});
         t.insert(2, {"R", 0});
         t.insert(25, {"D", 0});
         struct Level

@@ -175,6 +175,13 @@ inline constexpr TextKey Version{{"General", "Version"}, ""};
 // The public key (a PEM file) that downloaded service packs are checked
 // against; empty: the publisher's key installed with the program.
 inline constexpr TextKey ServicePackKeyFile{{"General", "ServicePackKey"}, "", true};
+// The database creation wizard: "1" shows its welcome page, "2" skips it
+// (any other whole number shows it too, but Back then stops on the second
+// page); a text that is no 16-bit whole number counts as "1". The folder
+// that new database files of this machine start in; empty: the program
+// folder's "Data".
+inline constexpr WholeKey CreateDatabaseWelcome{{"Settings", "Inreg"}, 1, -32768, 32767};
+inline constexpr TextKey CreateDatabaseDataPath{{"Settings", "DataPath"}, "", true};
 inline constexpr FlagKey ShowBetaAtStartup{{"Options", "Show Beta at Startup"}, true};
 inline constexpr FlagKey ShowTipsAtStartup{{"Options", "Show Tips at Startup"}, true};
 // "Don't check for update": 1 (the default) no check at start, 0 check.
