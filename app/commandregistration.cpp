@@ -7,6 +7,7 @@
 #include "app/ui/optionscommands.h"
 #include "machine/ui/frmDatabaseEdit.h"
 #include "machine/ui/kinematicscommands.h"
+#include "reports/ui/frmGWEGraphEditor.h"
 #include "reports/ui/frmnotepad.h"
 #include "reports/ui/overviewwindows.h"
 #include "routes/ui/routewindows.h"
@@ -28,5 +29,6 @@ void RegisterAllCommands()
     RegisterRouteCommands();
     RegisterBandCommands();
     RegisterOverviewCommands();
+    RegisterGraphEditorCommands();
     RegisterPlotOpenerCommands();
 }
