@@ -272,11 +272,6 @@ void frmGWEGraphEditor::resizeEvent(QResizeEvent *event)
     RefreshPicture();
 }
 
-void frmGWEGraphEditor::closeEvent(QCloseEvent *event)
-{
-    QDialog::closeEvent(event);
-}
-
 QSizeF frmGWEGraphEditor::Picture2InnerSize() const
 {
     return QSizeF(m_picture2->width() * kTw, m_picture2->height() * kTw);
@@ -491,13 +486,13 @@ bool frmGWEGraphEditor::eventFilter(QObject *watched, QEvent *event)
             return true;
     } else if (watched == m_tree->viewport()) {
         if (event->type() == QEvent::MouseButtonPress) {
-            TreeMouseDown(static_cast<QMouseEvent *>(event)->position().toPoint());
+            m_treePressAt = static_cast<QMouseEvent *>(event)->position().toPoint();
+            TreeMouseDown(m_treePressAt);
         } else if (event->type() == QEvent::MouseMove) {
             auto *e = static_cast<QMouseEvent *>(event);
-            static QPoint pressAt;
             if (e->buttons() == Qt::NoButton)
-                pressAt = e->position().toPoint();
-            else if ((e->position().toPoint() - pressAt).manhattanLength() >= QApplication::startDragDistance())
+                m_treePressAt = e->position().toPoint();
+            else if ((e->position().toPoint() - m_treePressAt).manhattanLength() >= QApplication::startDragDistance())
                 TreeMouseMove(e->buttons());
         }
     } else if (m_lampOf.contains(watched)) {
@@ -875,11 +870,9 @@ void frmGWEGraphEditor::ShowLevel(int level, qint32 key)
     QApplication::restoreOverrideCursor();
     if (!records || !records->HasPictureRow) {
         m_picture3 = QImage();
-        m_levelLabelSize = 0;
         EnableTagTools(false);
         return;
     }
-    m_levelLabelSize = records->Settings.LabelSize;
     CheckLabelSizeTool(records->Settings.LabelSize);
     m_picture3 = LoadPictureFromField(records->Picture);
     EnableTagTools(!records->Tags.isEmpty());
@@ -1348,7 +1341,6 @@ void frmGWEGraphEditor::SetSize(int pSize)
         return;
     }
     CheckLabelSizeTool(pSize);
-    m_levelLabelSize = pSize;
     const QSizeF area = Picture2InnerSize();
     const double w = area.width(), h = area.height();
     for (auto it = m_tags.begin(); it != m_tags.end(); ++it) {

@@ -146,7 +146,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -221,7 +220,7 @@ private:
     bool m_tagDragging = false;
     bool m_lineEndDragging = false;
     QPoint m_prevCursorPos;
-    int m_levelLabelSize = 0; // the shown picture's label size (lamps of a new tag)
+    QPoint m_treePressAt; // where a drag from the tree may start
     QMap<QObject *, int> m_lampOf; // lamp widget or caption -> index
 };
 

@@ -243,6 +243,29 @@ TEST_F(GraphEditor, TicksAndUnticksPlaceAndRemoveTagsOnEveryLevel)
     EXPECT_EQ(warnings.size(), 2);
 }
 
+TEST_F(GraphEditor, ATickedItemsLampStepsAlongItsSiblingsAndStaysInside)
+{
+    QVariant key;
+    for (const char *name : {"Plant B", "Plant C"})
+        ASSERT_TRUE(db().Insert(QStringLiteral("Plant"), {{QStringLiteral("Name"), QLatin1String(name)}}, &key));
+    const qint32 third = key.toInt();
+    editor->Load();
+    QApplication::processEvents();
+    // The third plant: two nodes after the first sibling, 10 % across and down.
+    Tick(QStringLiteral("I%1").arg(third), true);
+    const int index = IndexOf(QStringLiteral("I%1").arg(third));
+    ASSERT_EQ(index, IndexOf(QStringLiteral("I%1").arg(plant)) + 2);
+    const QSizeF area = editor->Picture2InnerSize();
+    EXPECT_NEAR(editor->LampRect(index).left(), 0.1 * area.width(), 15);
+    EXPECT_NEAR(editor->LampRect(index).top(), 0.1 * area.height(), 15);
+    EXPECT_NEAR(Row(QStringLiteral("SELECT GPLabelLeft FROM GPlant")).toDouble(), 0.1, 1e-5);
+    EXPECT_EQ(editor->Alarm(index)->AlarmCaption(), QStringLiteral("Plant C"));
+    // The first plant tag made the database picture's row: lines shown, width 1, black.
+    EXPECT_TRUE(editor->LiN(index)->Visible);
+    EXPECT_EQ(editor->LiN(index)->BorderWidth, 1);
+    EXPECT_EQ(editor->LiN(index)->BorderColor, 0);
+}
+
 TEST_F(GraphEditor, AFailedDeleteKeepsTheTagAndSaysSo)
 {
     Tick(QStringLiteral("I%1").arg(plant), true);
