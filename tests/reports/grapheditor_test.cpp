@@ -14,6 +14,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QTreeWidget>
@@ -548,6 +549,41 @@ TEST_F(GraphEditor, PicturesTooLargeToDecodeAreRefusedUnread)
     ASSERT_EQ(QImageReader(huge).size(), QSize(30000, 30000));
     EXPECT_FALSE(editor->GoShowForm(huge));
     EXPECT_TRUE(warnings.isEmpty());
+}
+
+TEST_F(GraphEditor, APictureTallerThanTheScreenIsShownReduced)
+{
+    const QString tall =
+        WriteFile(TestScratchFolder(QStringLiteral("tall")) + QStringLiteral("/tall.png"), Png(300, 900, Qt::green));
+    ASSERT_TRUE(editor->GoShowForm(tall));
+    frmGWESelectPicture &d = frmGWESelectPicture::Instance(editor);
+    const QSizeF screen = d.ScreenSize();
+    ASSERT_GT(900 * 15.0, screen.height()); // the test's premise
+    // Fitted to 0.8 of the screen's height, the ratio kept.
+    EXPECT_NEAR(d.AreaSize().height(), 0.8 * screen.height(), 15);
+    EXPECT_NEAR(d.AreaSize().width(), 0.8 * screen.height() / 3, 15);
+    // The proposed selection of an upright area: three quarters of its width, 4:3.
+    EXPECT_NEAR(d.Selection().width(), 0.75 * d.AreaSize().width(), 1e-6);
+    EXPECT_NEAR(d.Selection().height(), 0.75 * d.Selection().width(), 1e-6);
+}
+
+TEST_F(GraphEditor, TheArrowKeysNeitherExpandNorCollapse)
+{
+    QTreeWidget *tree = editor->TvData();
+    QTreeWidgetItem *root = tree->topLevelItem(0);
+    tree->setFocus();
+    tree->setCurrentItem(root);
+    ASSERT_TRUE(root->isExpanded());
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QApplication::sendEvent(tree, &left);
+    EXPECT_TRUE(root->isExpanded());
+    // Enter on an unticked node folds it; the picture stays.
+    QTreeWidgetItem *plantNode = Node(QStringLiteral("I%1").arg(plant));
+    tree->setCurrentItem(plantNode);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(tree, &enter);
+    EXPECT_FALSE(plantNode->isExpanded());
+    EXPECT_EQ(editor->LastNodeShow(), root);
 }
 
 TEST(GraphEditorCommands, DoNothingWhileNoEditorIsOpen)
