@@ -8,6 +8,7 @@
 #include "database/ui/databasecommands.h"
 #include "machine/ui/frmDatabaseEdit.h"
 #include "machine/ui/kinematicscommands.h"
+#include "reports/ui/frmGWEGraphEditor.h"
 #include "reports/ui/frmnotepad.h"
 #include "reports/ui/overviewwindows.h"
 #include "routes/ui/routewindows.h"
@@ -29,6 +30,7 @@ void RegisterAllCommands()
     RegisterRouteCommands();
     RegisterBandCommands();
     RegisterOverviewCommands();
+    RegisterGraphEditorCommands();
     RegisterPlotOpenerCommands();
     RegisterDatabaseCommands();
 }
