@@ -482,6 +482,17 @@ const MeasurementFileKindInfo &KindInfo(MeasurementFileKind kind)
     return kinds[qMin<int>(static_cast<int>(kind), 3)];
 }
 
+QString KindFolder(const QString &root, MeasurementFileKind kind)
+{
+    const QString wanted = KindInfo(kind).Folder;
+    const QDir dir(root);
+    for (const QString &name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return dir.filePath(name);
+    }
+    return dir.filePath(wanted);
+}
+
 QString MeasurementDateText(double date)
 {
     const QDateTime dt = SerialToDateTime(date);

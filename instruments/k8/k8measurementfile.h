@@ -184,6 +184,10 @@ struct MeasurementFileKindInfo
     quint8 FileType;   // 1..4, the information window's FileType
 };
 const MeasurementFileKindInfo &KindInfo(MeasurementFileKind kind);
+// The kind's folder on a card or a copy of one at `root`: the sub-folder
+// whose name is the kind's folder in any case ("Spectra", "SPECTRA"), or
+// root/Folder when there is none.
+QString KindFolder(const QString &root, MeasurementFileKind kind);
 
 // One row of a file list (one file, or one channel of a two-channel file).
 // The path, the date serial and the kind code are kept here; the texts are
