@@ -46,9 +46,17 @@ QString Caption(const char *english, qint32 number, const QString &value = QStri
     return Msg(english, number) + QStringLiteral(": ") + value;
 }
 
+// The user's decimal separator, no group separators.
+QLocale NumberLocale()
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
+}
+
 QString Single(float value)
 {
-    return QLocale().toString(double(value), 'g', 7);
+    return NumberLocale().toString(double(value), 'g', 7);
 }
 
 QPointer<frmK8MeasurementInfo> &Shared()
@@ -148,7 +156,7 @@ void frmK8MeasurementInfo::RefreshData()
 void frmK8MeasurementInfo::ShowValues(int layout)
 {
     const MeasurementFileHeader &h = CurrentFileHeader;
-    const QLocale locale;
+    const QLocale locale = NumberLocale();
     Label1->setText(Caption("File Size", 9450, QString::number(h.FileLength) + QLatin1Char(' ') + Msg("bytes", 132)));
     Label2->setText(Caption("File Version", 9451, locale.toString(h.FileVersion / 100.0, 'f', 2)));
     Label3->setText(Caption("Measurement date", 9452, MeasurementDateText(h.MeasDate)));

@@ -255,6 +255,8 @@ void K8FileTransferWindow::FillHeaderListView1()
     ListView1->setColumnWidth(ColName, int(width * 0.36));
     ListView1->setColumnWidth(ColDate, int(width * 0.44));
     ListView1->setColumnWidth(ColChannels, int(width * 0.14));
+    // The dates are shown whole, whatever the font.
+    ListView1->header()->setSectionResizeMode(ColDate, QHeaderView::ResizeToContents);
     for (int c = ColFlag; c < headers.size(); ++c)
         ListView1->setColumnHidden(c, true);
 }
