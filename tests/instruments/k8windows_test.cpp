@@ -423,3 +423,28 @@ TEST_F(K8Windows, TheInformationWindowShowsAFileSavesItsNoteAndShowsADamagedFile
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(K8Windows, APickBeyondTheLimitListsTheFirstFilesAndNamesTheOthers)
+{
+    const QString folder = TestScratchFolder(QStringLiteral("many"));
+    const QByteArray bytes = BuildMeasurementFile(SpectraFile(CollectorFamily::K8, 1, 8, 0));
+    PickingDialogs dialogs;
+    for (int i = 0; i < frmVADIZO8measFromFile::MaximumPickedFiles + 2; ++i)
+        dialogs.Files << WriteGeneratedFile(folder, QStringLiteral("f%1.QM1").arg(i, 5, 10, QLatin1Char('0')), bytes);
+    frmVADIZO8measFromFile w;
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    Prepare(w);
+    w.Dialogs = &dialogs;
+    w.Load();
+    w.cmdAdd->click();
+    EXPECT_EQ(w.PickedFiles.size(), frmVADIZO8measFromFile::MaximumPickedFiles);
+    EXPECT_EQ(w.ListView1->topLevelItemCount(), frmVADIZO8measFromFile::MaximumPickedFiles);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("2 files were left out: f04000.QM1, f04001.QM1")))
+        << messages[0].toStdString();
+    w.close();
+}
+
+} // namespace
