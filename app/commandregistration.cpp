@@ -2,6 +2,7 @@
 
 #include "alarms/ui/alarmband.h"
 #include "alarms/ui/frmDiag.h"
+#include "instruments/k8/ui/frmVADIZO8_OFF_ROUTE_FROM_QM.h"
 #include "instruments/pendix/ui/frmTransPX.h"
 #include "app/plotopeners.h"
 #include "app/ui/optionscommands.h"
@@ -26,6 +27,7 @@ void RegisterAllCommands()
     RegisterTrendCommands();
     RegisterReportCommands();
     RegisterPendixCommands();
+    RegisterK8Commands();
     RegisterOptionsCommands();
     RegisterRouteCommands();
     RegisterBandCommands();

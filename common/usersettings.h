@@ -319,6 +319,15 @@ inline constexpr WholeKey NoSideBelt = ToolboxSidebands("NoSideBelt");
 inline constexpr WholeKey NoSideMult = ToolboxSidebands("NoSideMult");
 inline constexpr WholeKey NoSideGear = ToolboxSidebands("NoSideGear", NumberText::Rounded);
 
+// The K8 measurement windows: the card window's and the measurement files
+// window's places in twips (a Left of 0 centres the window in the main
+// window), and the folder of the files picked last (empty: the program folder).
+inline constexpr NumberKey K8CardWindowLeft{{"VADIZO8_OFF_ROUTE", "Left"}, 0};
+inline constexpr NumberKey K8CardWindowTop{{"VADIZO8_OFF_ROUTE", "Top"}, 0};
+inline constexpr NumberKey K8FilesWindowLeft{{"frmVADIZO8measFromFile", "Left"}, 0};
+inline constexpr NumberKey K8FilesWindowTop{{"frmVADIZO8measFromFile", "Top"}, 0};
+inline constexpr TextKey K8MeasurementFolder{{"VADIZO8", "MeasFile"}, "", true};
+
 // The hierarchy editor's place in twips; a Left of 0 means "not placed yet".
 inline constexpr NumberKey DatabaseEditLeft{{"DatabaseEdit", "Left"}, 0};
 inline constexpr NumberKey DatabaseEditTop{{"DatabaseEdit", "Top"}, 400};
