@@ -96,10 +96,11 @@ TEST_F(TransferWindow, PortAndKindAreRememberedByName)
     w.PXConnected = false;
 
     // A number stored by older versions is the list position.
-    UserSettings::Instance().Set(UserKey::PXSerialPort, QString::number(w.Combo1->count() - 1));
+    // ("Other device…" comes after the ports.)
+    UserSettings::Instance().Set(UserKey::PXSerialPort, QString::number(w.Combo1->Ports().size() - 1));
     frmTransPX &again = Open();
     EXPECT_EQ(again.CollectorKind(), 2);
-    EXPECT_EQ(again.Combo1->currentIndex(), again.Combo1->count() - 1);
+    EXPECT_EQ(again.Combo1->currentIndex(), again.Combo1->Ports().size() - 1);
     EXPECT_EQ(again.Combo1->currentData().toString(), pendix.DevicePath());
 }
 
@@ -279,4 +280,21 @@ TEST_F(TransferWindow, EscapeStopsAWaitOnlyWhileConnected)
     QCoreApplication::sendEvent(w.ListView1, &other);
     EXPECT_FALSE(w.StopRequested);
     w.PXConnected = false;
+}
+
+TEST_F(TransferWindow, ABalancerOnAPseudoTerminalIsReachedThroughOtherDevice)
+{
+    // A first start: no device kept, no port remembered.
+    UserSettings::Instance().Set(UserKey::SerialDevices, QString());
+    UserSettings::Instance().Set(UserKey::PXSerialPort, QStringLiteral("none"));
+    frmTransPX &w = Open();
+    EXPECT_EQ(w.Combo1->ChosenPort(), nullptr);
+    EXPECT_EQ(w.Combo1->itemText(w.Combo1->count() - 1), SerialPortBox::OtherDeviceText());
+    w.Combo1->AskDevicePath = [this](const QString &) { return pendix.DevicePath(); };
+    w.Combo1->setCurrentIndex(w.Combo1->OtherDeviceIndex());
+    emit w.Combo1->activated(w.Combo1->OtherDeviceIndex());
+    EXPECT_TRUE(w.PXConnected);
+    EXPECT_EQ(w.ListView1->topLevelItemCount(), 3);
+    EXPECT_EQ(UserSettings::Instance().Get(UserKey::PXSerialPort), pendix.DevicePath());
+    EXPECT_EQ(UserSettings::Instance().Get(UserKey::SerialDevices), pendix.DevicePath());
 }

@@ -207,7 +207,7 @@ frmTransPX::frmTransPX(QWidget *parent)
 
     picProg1 = new PictureBox(this);
     Combo2 = new QComboBox(this);
-    Combo1 = new QComboBox(this);
+    Combo1 = new SerialPortBox(this);
     Label1 = new QLabel(QStringLiteral("  "), this);
     Label1->hide();
     Image2 = new QLabel(this);
@@ -271,7 +271,6 @@ frmTransPX::frmTransPX(QWidget *parent)
     const int kindIndex = Combo2->findData(kind);
     Combo2->setCurrentIndex(kindIndex >= 0 ? kindIndex : 0);
     Check_port();
-    Combo1->setCurrentIndex(StoredSerialPortIndex(m_ports, UserSettings::Instance().Get(UserKey::PXSerialPort)));
     FillHeaderListView1();
     if (CollectorKind() == PXCollector::Balancing)
         FillDatabaseTreeAll();
@@ -284,7 +283,7 @@ frmTransPX::frmTransPX(QWidget *parent)
         Label1->setVisible(shown);
         Label1->setText(QString::number(seconds, 'f', 1));
     };
-    connect(Combo1, &QComboBox::activated, this, &frmTransPX::OnPortChosen);
+    connect(Combo1, &SerialPortBox::PortChosen, this, &frmTransPX::OnPortChosen);
     connect(Combo2, &QComboBox::activated, this, &frmTransPX::OnKindChosen);
     connect(tvTreeView, &QTreeWidget::itemClicked, this, [this] { OnTreeNodeClick(); });
     connect(tvTreeView, &QTreeWidget::itemExpanded, this, [this] { OnTreeNodeClick(); });
@@ -369,17 +368,17 @@ void frmTransPX::DrawProgress(float fraction)
 
 void frmTransPX::Check_port()
 {
-    Combo1->clear();
-    m_ports = ListSerialPorts();
-    for (const SerialPortChoice &port : m_ports)
-        Combo1->addItem(port.Text(), port.Location);
+    // The remembered port is chosen again; "Other device…" adds one by its path.
+    Combo1->Fill(UserSettings::Instance().Get(UserKey::PXSerialPort));
 }
 
 void frmTransPX::PortError()
 {
     PXBusy = false;
     StopRequested = true;
-    SetStatus(Text("Wrong serial communication port", 420), 3);
+    // The port layer's reason (for a port without rights: the group that gives them).
+    const QString reason = m_port.ErrorText();
+    SetStatus(Text("Wrong serial communication port", 420) + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason), 3);
     cmdPXDelete->setEnabled(false);
     ListView1->clear();
     PXConnected = false;
@@ -404,9 +403,8 @@ void frmTransPX::ConectPX()
         cmdTransfer->setEnabled(false);
         Combo1->setEnabled(true);
         m_port.Close();
-        const int index = Combo1->currentIndex();
-        if (index < 0 || index >= m_ports.size()
-            || !m_port.Open(m_ports.at(index).Location, ProgramSettings.SerialSettings)) {
+        const SerialPortChoice *chosen = Combo1->ChosenPort();
+        if (chosen == nullptr || !m_port.Open(chosen->Location, ProgramSettings.SerialSettings)) {
             PortError();
             break;
         }
@@ -473,8 +471,8 @@ void frmTransPX::OnPortChosen(int index)
     if (PXFilling)
         return;
     StopRequested = true;
-    if (index >= 0 && index < m_ports.size())
-        UserSettings::Instance().Set(UserKey::PXSerialPort, m_ports.at(index).Name);
+    if (index >= 0 && index < Combo1->Ports().size())
+        UserSettings::Instance().Set(UserKey::PXSerialPort, Combo1->Ports().at(index).Name);
     ConectPX();
 }
 
@@ -656,8 +654,8 @@ void frmTransPX::CheckButtonTransfer()
     else if (prefix == QStringLiteral("BA"))
         result = node.startsWith(QLatin1Char('M'));
     // A port that could not be opened keeps the command off.
-    const int port = Combo1->currentIndex();
-    if (port < 0 || port >= m_ports.size() || m_ports.at(port).HasError)
+    const SerialPortChoice *port = Combo1->ChosenPort();
+    if (port == nullptr || port->HasError)
         result = false;
     if (PXBusy)
         result = false;

@@ -3,6 +3,7 @@
 #include "instruments/pendix/pendixlink.h"
 #include "instruments/pendix/pendixtransfer.h"
 #include "instruments/serial/instrumentseriallink.h"
+#include "instruments/serial/ui/serialportbox.h"
 
 #include <QDialog>
 #include <QList>
@@ -137,7 +138,7 @@ public:
     // Controls.
     PictureBox *picProg1 = nullptr;
     QComboBox *Combo2 = nullptr;
-    QComboBox *Combo1 = nullptr;
+    SerialPortBox *Combo1 = nullptr; // the ports, with "Other device…"
     QLabel *Label1 = nullptr;
     QLabel *Image2 = nullptr;
     QLabel *Image1 = nullptr;
@@ -192,7 +193,6 @@ private:
     void EndOfWait();
     DbConnection &Db() const;
 
-    QList<SerialPortChoice> m_ports;
     bool m_connecting = false;
     bool m_reconnect = false;
     bool m_closePending = false;
