@@ -298,3 +298,73 @@ TEST_F(TransferWindow, ABalancerOnAPseudoTerminalIsReachedThroughOtherDevice)
     EXPECT_EQ(UserSettings::Instance().Get(UserKey::PXSerialPort), pendix.DevicePath());
     EXPECT_EQ(UserSettings::Instance().Get(UserKey::SerialDevices), pendix.DevicePath());
 }
+
+TEST_F(TransferWindow, ATimeSignalListedWithSeveralBlanksIsFetchedWithItsSpectrum)
+{
+    // The time-signal directory puts three blanks between name and date.
+    const QString ttLine = QStringLiteral("FAN   2009-12-01 08:00:00");
+    pendix.AddFile('T', ttLine, SimulatedPendix::TimeSignalFile(25, 2, 2, 1, 2, [](int i) { return float(i % 7); }));
+    frmTransPX &w = Connected();
+    w.ckAutoDelete->setChecked(true);
+    QTreeWidgetItem *row = w.FindRow(QStringLiteral("MU") + kFan);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text(8), QStringLiteral("Yes"));
+    ASSERT_NE(Select(w, QStringLiteral("D%1").arg(direction)), nullptr);
+    w.TransferPX(QStringLiteral("MU") + kFan);
+    EXPECT_EQ(w.PXSpectraStored, 1);
+    EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT count(*) FROM TimeSignalData WHERE DirectionID = ?"), {direction})
+                  ->toInt(),
+              1);
+    // The time signal was asked for by its own directory line.
+    bool asked = false;
+    for (const QByteArray &command : pendix.FileCommands())
+        asked = asked || command == "G" + ttLine.toLatin1();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(pendix.Lines('F'), QStringList{kRotor}); // erased only once both were stored
+}
+
+TEST_F(TransferWindow, DeleteAsksBeforeErasingWhatTheDatabaseDoesNotHold)
+{
+    frmTransPX &w = Connected();
+    QStringList questions;
+    bool answer = false;
+    w.AskYesNo = [&](const QString &text) {
+        questions << text;
+        return answer;
+    };
+    ASSERT_NE(Select(w, QStringLiteral("D%1").arg(direction)), nullptr);
+    // Channel 2 stored, channel 1 not: Delete on the stored one asks, naming channel 1.
+    w.TransferPX(QStringLiteral("M2") + kRotor);
+    ASSERT_FALSE(frmTransPX::RowTag(w.FindRow(QStringLiteral("M2") + kRotor)).isEmpty());
+    w.ListView1->setCurrentItem(w.FindRow(QStringLiteral("M2") + kRotor));
+    w.cmdPXDelete_Click();
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions.last().contains(QStringLiteral("1/2")));
+    EXPECT_FALSE(questions.last().contains(QStringLiteral("2/2")));
+    EXPECT_EQ(pendix.Lines('F').size(), 2);
+    EXPECT_NE(w.FindRow(QStringLiteral("M1") + kRotor), nullptr);
+
+    // An unstored single file: asked, No keeps it, Yes erases it.
+    w.ListView1->setCurrentItem(w.FindRow(QStringLiteral("MU") + kFan));
+    w.cmdPXDelete_Click();
+    EXPECT_EQ(questions.size(), 2);
+    EXPECT_TRUE(questions.last().contains(QStringLiteral("FAN")));
+    EXPECT_EQ(pendix.Lines('F').size(), 2);
+    bool erased = false;
+    for (const QByteArray &command : pendix.FileCommands())
+        erased = erased || command.startsWith('E');
+    EXPECT_FALSE(erased); // nothing was even sent
+    answer = true;
+    w.cmdPXDelete_Click();
+    EXPECT_EQ(questions.size(), 3);
+    EXPECT_EQ(pendix.Lines('F'), QStringList{kRotor});
+    EXPECT_EQ(w.FindRow(QStringLiteral("MU") + kFan), nullptr);
+
+    // Both channels stored: erased without a question.
+    w.TransferPX(QStringLiteral("M1") + kRotor);
+    w.ListView1->setCurrentItem(w.FindRow(QStringLiteral("M1") + kRotor));
+    w.cmdPXDelete_Click();
+    EXPECT_EQ(questions.size(), 3);
+    EXPECT_TRUE(pendix.Lines('F').isEmpty());
+    EXPECT_EQ(w.ListView1->topLevelItemCount(), 0);
+}

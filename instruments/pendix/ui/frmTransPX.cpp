@@ -31,6 +31,7 @@
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -295,6 +296,10 @@ frmTransPX::frmTransPX(QWidget *parent)
         ListView1->setSortingEnabled(true);
         ListView1->sortItems(column, m_sortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
     });
+    AskYesNo = [this](const QString &text) {
+        return QMessageBox::question(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            == QMessageBox::Yes;
+    };
     connect(cmdTransfer, &QToolButton::clicked, this, &frmTransPX::cmdTransfer_Click);
     connect(cmdPXDelete, &QPushButton::clicked, this, &frmTransPX::cmdPXDelete_Click);
     connect(cmdTerminare, &QPushButton::clicked, this, &frmTransPX::reject);
@@ -525,6 +530,7 @@ bool frmTransPX::ShowPXList()
                     item->setText(c + 1, row.SubItems.at(c));
                 item->setData(0, kKeyRole, row.Key);
                 item->setData(0, kTagRole, QString());
+                item->setData(0, RowTimeSignalRole, listing.TimeSignalLines.value(row.Key));
                 item->setData(0, TreePictureRole, row.Icon);
                 item->setIcon(0, TreeImage(row.Icon));
             }
@@ -681,6 +687,7 @@ void frmTransPX::TransferPX(const QString &PXFileNume)
         request.Key = PXFileNume;
         request.DataLength = row->text(3).toLongLong();
         request.HasTimeSignal = row->text(8) == QStringLiteral("Yes");
+        request.TimeSignalLine = row->data(0, RowTimeSignalRole).toString();
         request.CollectorKind = CollectorKind();
         request.TargetId = TreeNodeKeyOf(tvTreeView->currentItem()).mid(1).toInt();
         request.TransDate = PXTransDate;
@@ -693,9 +700,12 @@ void frmTransPX::TransferPX(const QString &PXFileNume)
         switch (outcome.End) {
         case PXTransferEnd::Stored:
             cmdPXDelete->setEnabled(true);
-            // Erased only once every record of the entry is stored.
-            if (ckAutoDelete->isChecked())
-                DeleteRow(PXFileNume);
+            // Erased only once every record of the entry is stored, and the
+            // partner channel's too (the marks tell).
+            if (ckAutoDelete->isChecked()) {
+                MarkStored();
+                DeleteRow(PXFileNume, PXFileNume);
+            }
             SetStatus(Text("Ready to transfer data", 421), 1);
             break;
         case PXTransferEnd::OtherKind:
@@ -752,7 +762,7 @@ void frmTransPX::cmdPXDelete_Click()
     DeleteRow(RowKey(row));
 }
 
-void frmTransPX::DeleteRow(const QString &key)
+void frmTransPX::DeleteRow(const QString &key, const QString &justStored)
 {
     cmdPXDelete->setEnabled(false);
     StopRequested = false;
@@ -762,10 +772,29 @@ void frmTransPX::DeleteRow(const QString &key)
             return std::nullopt;
         return RowTag(row);
     });
-    if (plan.What == PXErasePlan::Action::Beep) {
-        QApplication::beep();
-        QApplication::beep();
-    } else if (plan.What == PXErasePlan::Action::Erase) {
+    QStringList unstored = plan.Unstored;
+    unstored.removeAll(justStored);
+    bool erase = plan.What == PXErasePlan::Action::Erase;
+    if (erase && !unstored.isEmpty()) {
+        if (!justStored.isEmpty()) {
+            erase = false; // the automatic delete waits until every row is stored
+        } else {
+            QString names;
+            for (const QString &k : unstored) {
+                const QTreeWidgetItem *row = FindRow(k);
+                names += QStringLiteral("\n    ") + (row != nullptr ? row->text(0) : k.mid(2));
+                if (row != nullptr && !row->text(1).isEmpty())
+                    names += QStringLiteral("  ") + row->text(1);
+                if (row != nullptr && !row->text(2).isEmpty())
+                    names += QStringLiteral("  (") + Text("No. channels", 416) + QLatin1Char(' ') + row->text(2)
+                        + QLatin1Char(')');
+            }
+            erase = AskYesNo && AskYesNo(QStringLiteral("The database does not hold:") + names
+                                         + QStringLiteral("\n\nErase the file on the balancer all the same? "
+                                                          "What is erased there cannot be brought back."));
+        }
+    }
+    if (erase) {
         ++m_waits;
         const bool erased = RunPXErase(m_link, plan);
         --m_waits;

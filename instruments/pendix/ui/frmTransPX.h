@@ -103,6 +103,8 @@ public:
     // step); off in tests that drive the steps themselves.
     bool ConnectWhenShown = true;
     PXClosingRoutines Closing = DefaultPXClosingRoutines();
+    // A question to the user, Yes or No (No the default); tests replace it.
+    std::function<bool(const QString &text)> AskYesNo;
 
     // Shared state of the balancer subsystem.
     bool &StopRequested;
@@ -160,6 +162,8 @@ public:
     // stored measurement, or empty); its picture is in TreePictureRole.
     static constexpr int RowKeyRole = Qt::UserRole;
     static constexpr int RowTagRole = Qt::UserRole + 2;
+    // The directory line of a spectrum row's time signal.
+    static constexpr int RowTimeSignalRole = Qt::UserRole + 3;
     // The list row of a key (null when none), its key and tag.
     QTreeWidgetItem *FindRow(const QString &key) const;
     static QString RowKey(const QTreeWidgetItem *row);
@@ -188,7 +192,11 @@ private:
     void OnKindChosen(int index);
     void OnTreeNodeClick();
     void OnListMousePress(QMouseEvent *event);
-    void DeleteRow(const QString &key);
+    // Erases the file of the row `key`. Rows whose measurement is not stored
+    // are erased only when the user agrees; `justStored` (the automatic
+    // delete after a transfer) counts as stored and no question is asked:
+    // the file then stays while another of its rows is not stored.
+    void DeleteRow(const QString &key, const QString &justStored = QString());
     void RunClosing();
     void EndOfWait();
     DbConnection &Db() const;
