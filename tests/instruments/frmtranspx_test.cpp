@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -367,4 +368,60 @@ TEST_F(TransferWindow, DeleteAsksBeforeErasingWhatTheDatabaseDoesNotHold)
     EXPECT_EQ(questions.size(), 3);
     EXPECT_TRUE(pendix.Lines('F').isEmpty());
     EXPECT_EQ(w.ListView1->topLevelItemCount(), 0);
+}
+
+TEST_F(TransferWindow, ASilentPortIsGivenUpWithAMessageAndAnotherPortCanBeChosen)
+{
+    pendix.SetSilent(true);
+    UserSettings::Instance().Set(UserKey::SerialDevices, QString());
+    frmTransPX &w = Open();
+    w.Combo1->AskDevicePath = [this](const QString &) { return pendix.DevicePath(); };
+    emit w.Combo1->activated(w.Combo1->OtherDeviceIndex());
+    // The connection has ended by itself, after its attentions.
+    EXPECT_FALSE(w.PXConnected);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.first().contains(frmTransPX::NoAnswerText(pendix.DevicePath())));
+    EXPECT_TRUE(w.StatusText->text().contains(frmTransPX::NoAnswerText(pendix.DevicePath())));
+    EXPECT_TRUE(w.Combo1->isEnabled());
+    EXPECT_FALSE(w.cmdTransfer->isEnabled());
+
+    // The balancer switched on: choosing its port again connects.
+    pendix.SetSilent(false);
+    emit w.Combo1->activated(w.Combo1->currentIndex());
+    EXPECT_TRUE(w.PXConnected);
+    EXPECT_EQ(w.ListView1->topLevelItemCount(), 3);
+    EXPECT_EQ(warnings.size(), 1);
+}
+
+TEST_F(TransferWindow, TransfersMarkTheirRowsAndEndWithASummary)
+{
+    pendix.AddFile('F', QStringLiteral("ZERO 2010-01-01 00:00:00"),
+                   SimulatedPendix::SpectrumFile(1, 6400, 1000, 2, 2, 0, 0, 25, [](int, int) { return 0.0f; }));
+    frmTransPX &w = Connected();
+    ASSERT_NE(Select(w, QStringLiteral("D%1").arg(direction)), nullptr);
+    w.TransferPX(QStringLiteral("MU") + kFan);                      // stored
+    w.TransferPX(QStringLiteral("M1") + kRotor);                    // stored
+    QTreeWidgetItem *fan = w.FindRow(QStringLiteral("MU") + kFan);
+    ASSERT_NE(fan, nullptr);
+    EXPECT_EQ(frmTransPX::RowTag(fan), QString::number(direction));
+    EXPECT_EQ(fan->data(0, TreePictureRole).toInt(), 11);
+    EXPECT_EQ(w.FindRow(QStringLiteral("M1") + kRotor)->data(0, TreePictureRole).toInt(), 12);
+    EXPECT_TRUE(frmTransPX::RowTag(w.FindRow(QStringLiteral("M2") + kRotor)).isEmpty());
+    EXPECT_TRUE(w.StatusText->text().contains(QStringLiteral("stored")));
+
+    w.TransferPX(QStringLiteral("MU") + kFan);                      // refused: stored already
+    w.TransferPX(QStringLiteral("MUZERO 2010-01-01 00:00:00"));     // refused: unreadable
+    pendix.SetSendLimit(100);
+    // failed: cut short, and the user pressed Escape rather than wait
+    QTimer::singleShot(300, &w, [&w] { w.StopRequested = true; });
+    w.TransferPX(QStringLiteral("M2") + kRotor);
+    pendix.SetSendLimit(-1);
+    EXPECT_EQ(w.TransfersStored, 2);
+    EXPECT_EQ(w.TransfersRefused, 2);
+    EXPECT_EQ(w.TransfersFailed, 1);
+    EXPECT_EQ(w.StatusSummary->text(), QStringLiteral("Transfers: 2 stored, 2 refused, 1 failed"));
+    // The failed fetch connected again: the list is back, marked.
+    EXPECT_TRUE(w.PXConnected);
+    ASSERT_NE(w.FindRow(QStringLiteral("MU") + kFan), nullptr);
+    EXPECT_EQ(frmTransPX::RowTag(w.FindRow(QStringLiteral("MU") + kFan)), QString::number(direction));
 }

@@ -247,9 +247,11 @@ frmTransPX::frmTransPX(QWidget *parent)
     StatusPicture = new QLabel(StatusBar1);
     StatusText = new QLabel(StatusBar1);
     StatusNotes = new QLabel(StatusBar1);
+    StatusSummary = new QLabel(StatusBar1);
     StatusBar1->addWidget(StatusPicture);
     StatusBar1->addWidget(StatusText, 1);
     StatusBar1->addPermanentWidget(StatusNotes);
+    StatusBar1->addPermanentWidget(StatusSummary);
 
     setMinimumSize(Px(7560), Px(6450 - 405));
     resize(Px(7560), Px(6045));
@@ -402,7 +404,9 @@ void frmTransPX::ConectPX()
     m_connecting = true;
     ++m_waits;
     int listings = 0;
+    QString silentPort;
     do {
+        silentPort.clear();
         m_reconnect = false;
         cmdPXDelete->setEnabled(false);
         cmdTransfer->setEnabled(false);
@@ -413,14 +417,20 @@ void frmTransPX::ConectPX()
             PortError();
             break;
         }
+        // Kept by value: choosing "Other device…" meanwhile lists the ports anew.
+        const QString portName = chosen->Name;
         ListView1->clear();
         SetStatus(Text("Awaiting Connection", 417), 2);
         StopRequested = false;
         bool answered = false;
-        while (!StopRequested && !m_closed) {
+        // A balancer that is switched on answers its first attention; a port
+        // with nothing on it is given up after a few, and the user told so.
+        int attempts = 0;
+        while (!StopRequested && !m_closed && attempts < AttentionAttempts) {
             QApplication::processEvents();
             if (!m_port.IsOpen())
                 break;
+            ++attempts;
             if (m_link.PXAttn(8)) {
                 answered = true;
                 break;
@@ -429,6 +439,11 @@ void frmTransPX::ConectPX()
         if (StopRequested || m_closed) {
             if (m_reconnect && !m_closed)
                 continue;
+            break;
+        }
+        if (!answered && m_port.IsOpen()) {
+            silentPort = portName;
+            NoAnswer(silentPort);
             break;
         }
         if (!answered) {
@@ -468,7 +483,41 @@ void frmTransPX::ConectPX()
     } while (m_reconnect && !m_closed);
     m_connecting = false;
     --m_waits;
+    if (!silentPort.isEmpty() && !m_closePending && !m_closed) {
+        ShowWarning(this, NoAnswerText(silentPort) + QStringLiteral("\n\n")
+                              + QStringLiteral("Check that the balancer is switched on and its cable plugged in, "
+                                               "then choose its port in the list (\"%1\" takes a device path).")
+                                    .arg(SerialPortBox::OtherDeviceText()));
+        Combo1->setFocus();
+    }
     EndOfWait();
+}
+
+QString frmTransPX::TransferSummary() const
+{
+    return QStringLiteral("Transfers: %1 stored, %2 refused, %3 failed")
+        .arg(TransfersStored)
+        .arg(TransfersRefused)
+        .arg(TransfersFailed);
+}
+
+QString frmTransPX::NoAnswerText(const QString &port)
+{
+    return QStringLiteral("No balancer answers on %1.").arg(port);
+}
+
+void frmTransPX::NoAnswer(const QString &port)
+{
+    PXBusy = false;
+    StopRequested = true;
+    m_port.Close();
+    SetStatus(NoAnswerText(port) + QStringLiteral(" Choose another port."), 3);
+    lblVersion->clear();
+    cmdPXDelete->setEnabled(false);
+    ListView1->clear();
+    PXConnected = false;
+    Combo1->setEnabled(true);
+    CheckButtonTransfer();
 }
 
 void frmTransPX::OnPortChosen(int index)
@@ -688,6 +737,9 @@ void frmTransPX::TransferPX(const QString &PXFileNume)
         request.DataLength = row->text(3).toLongLong();
         request.HasTimeSignal = row->text(8) == QStringLiteral("Yes");
         request.TimeSignalLine = row->data(0, RowTimeSignalRole).toString();
+        // The row itself may leave the list meanwhile (the automatic delete).
+        const QString entry = row->text(0) + QStringLiteral("  ") + row->text(1)
+            + (row->text(2).isEmpty() ? QString() : QStringLiteral(" (") + row->text(2) + QLatin1Char(')'));
         request.CollectorKind = CollectorKind();
         request.TargetId = TreeNodeKeyOf(tvTreeView->currentItem()).mid(1).toInt();
         request.TransDate = PXTransDate;
@@ -698,6 +750,16 @@ void frmTransPX::TransferPX(const QString &PXFileNume)
         PXSpectraStored += outcome.SpectraStored;
         PXEnvelopesStored += outcome.EnvelopesStored;
         switch (outcome.End) {
+        case PXTransferEnd::Stored: ++TransfersStored; break;
+        case PXTransferEnd::Duplicate:
+        case PXTransferEnd::WrongData:
+        case PXTransferEnd::NotStored: ++TransfersRefused; break;
+        case PXTransferEnd::FetchFailed:
+        case PXTransferEnd::Error: ++TransfersFailed; break;
+        case PXTransferEnd::OtherKind: break;
+        }
+        StatusSummary->setText(TransferSummary());
+        switch (outcome.End) {
         case PXTransferEnd::Stored:
             cmdPXDelete->setEnabled(true);
             // Erased only once every record of the entry is stored, and the
@@ -706,7 +768,8 @@ void frmTransPX::TransferPX(const QString &PXFileNume)
                 MarkStored();
                 DeleteRow(PXFileNume, PXFileNume);
             }
-            SetStatus(Text("Ready to transfer data", 421), 1);
+            SetStatus(Text("Ready to transfer data", 421) + QStringLiteral("  —  ") + entry
+                          + QStringLiteral(" stored"), 1);
             break;
         case PXTransferEnd::OtherKind:
             SetStatus(Text("Ready to transfer data", 421), 1);

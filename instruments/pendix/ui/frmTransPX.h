@@ -103,6 +103,11 @@ public:
     // step); off in tests that drive the steps themselves.
     bool ConnectWhenShown = true;
     PXClosingRoutines Closing = DefaultPXClosingRoutines();
+    // Attentions (about 4 s each) a connection sends before it gives a
+    // silent port up and says so.
+    int AttentionAttempts = 3;
+    // The status text of a port on which no balancer answers.
+    static QString NoAnswerText(const QString &port);
     // A question to the user, Yes or No (No the default); tests replace it.
     std::function<bool(const QString &text)> AskYesNo;
 
@@ -115,6 +120,13 @@ public:
     qint32 PXSpectraStored = 0;
     qint32 PXEnvelopesStored = 0;
     bool PXDragging = false;
+    // The transfers since the window opened: entries stored, refused (already
+    // in the database, unreadable, not written) and failed (the balancer did
+    // not deliver, an error); shown after each transfer.
+    qint32 TransfersStored = 0;
+    qint32 TransfersRefused = 0;
+    qint32 TransfersFailed = 0;
+    QString TransferSummary() const;
     QString PXTipKey;
 
     // The serial link.
@@ -157,6 +169,7 @@ public:
     QLabel *StatusPicture = nullptr; // panel 1's picture
     QLabel *StatusText = nullptr;    // panel 1's text
     QLabel *StatusNotes = nullptr;   // files left out of the list, by name
+    QLabel *StatusSummary = nullptr; // TransferSummary after the first transfer
 
     // Where a list row keeps its key and its tag (the DirectionID of its
     // stored measurement, or empty); its picture is in TreePictureRole.
@@ -186,6 +199,7 @@ private:
     void Layout();
     void SetStatus(const QString &text, int picture);
     void PortError();
+    void NoAnswer(const QString &port);
     void MarkStored();
     void DrawProgress(float fraction);
     void OnPortChosen(int index);
