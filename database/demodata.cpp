@@ -413,8 +413,9 @@ struct Generator
         return true;
     }
 
-    // Readings a plant engineer takes by hand: a value on the day of each of
-    // the last twelve vibration rounds and one two weeks before it.
+    // Readings a plant engineer takes by hand: a value the day before each of
+    // the last twelve vibration rounds and one two weeks before that, so that
+    // none lies ahead of the day the data end (today by default).
     // Their own random numbers, so the vibration data stay as they were.
     bool AddProcessPoints(qint32 machineId, qint32 pointsBefore, const QDate &lastDay)
     {
@@ -456,7 +457,7 @@ struct Generator
                 return false;
             ++summary.ProcessPoints;
             for (int k = 0; k < 24; ++k) {
-                const QDate round = lastDay.addMonths(k / 2 - 11).addDays(k % 2 == 0 ? -14 : 0);
+                const QDate round = lastDay.addMonths(k / 2 - 11).addDays(k % 2 == 0 ? -15 : -1);
                 const double date = static_cast<double>(QDate(1899, 12, 30).daysTo(round)) + 0.3958;
                 const double u = double(k) / 23.0;
                 const float value = static_cast<float>(std::round(p.value(u, noise(readings)) * 10.0) / 10.0);

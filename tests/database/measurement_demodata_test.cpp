@@ -57,7 +57,10 @@ TEST(DemonstrationData, APlantWorthLookingAtWithAGrowingBearingDefect)
         EXPECT_LT(newest, 85.0f);
         const double oldest =
             db.SelectValue(QStringLiteral("SELECT min(MeasDate) FROM MEData WHERE PointID = ?"), {temperature})->toDouble();
-        EXPECT_NEAR(46000 - oldest, 349, 5); // eleven months and two weeks back
+        EXPECT_NEAR(46000 - oldest, 350, 5); // eleven months and two weeks back
+        const double newestDate =
+            db.SelectValue(QStringLiteral("SELECT max(MeasDate) FROM MEData WHERE PointID = ?"), {temperature})->toDouble();
+        EXPECT_LT(newestDate, 46000); // never ahead of the last day
     }
     EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT count(*) FROM Data WHERE FlagByte = 0"))->toInt(), 22 * 24);
     EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT count(*) FROM Data WHERE BaseLine <> 0"))->toInt(), 22);

@@ -93,7 +93,8 @@ TEST_F(ManualEntryWindow, AProcessPointTakesTypedValuesAtTheChosenDate)
     // Shown at once: the newest value with its unit and date, and what was stored.
     const QString newest = window->tvTreeView->currentItem()->text(frmMETransfer::NewestValueColumn);
     EXPECT_TRUE(newest.startsWith(QLocale().toString(2.25) + QStringLiteral(" bar"))) << newest.toStdString();
-    EXPECT_TRUE(newest.contains(QLocale().toString(QDateTime(QDate(2024, 3, 5), QTime(9, 5)), QLocale::ShortFormat)));
+    EXPECT_TRUE(newest.endsWith(QLocale().toString(QDate(2024, 3, 5), QLocale::ShortFormat) + QStringLiteral(" 09:05")))
+        << newest.toStdString();
     EXPECT_TRUE(window->StatusBar1->currentMessage().startsWith(QStringLiteral("Stored ")));
     const double stored = db.SelectValue(QStringLiteral("SELECT MeasDate FROM MEData")).value_or(0).toDouble();
     EXPECT_NEAR(stored, DateTimeToSerial(QDateTime(QDate(2024, 3, 5), QTime(9, 5))), 1e-6);

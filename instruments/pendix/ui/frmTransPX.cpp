@@ -237,6 +237,7 @@ frmTransPX::frmTransPX(QWidget *parent)
     tvTreeView->setDragDropMode(QAbstractItemView::DropOnly);
     tvTreeView->setDropIndicatorShown(true);
     cmdPXDelete = new QPushButton(Text("Delete", 118), this);
+    cmdPXDelete->setEnabled(false); // until the balancer's files are listed
     ckAutoReport = new QCheckBox(Text("Automatic Alarm Report", 349), this);
     ckAutoDelete = new QCheckBox(Text("Automatic Delete", 415), this);
     Check1 = new QCheckBox(Text("Update alarms", 9099), this);

@@ -42,7 +42,7 @@ QString Text(const char *english, qint32 number)
 // A fixed frame without minimise and maximise buttons, of one size.
 constexpr Qt::WindowFlags kFixedFrame =
     Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-constexpr QSize kWindowSize(760, 520);
+constexpr QSize kWindowSize(880, 520);
 
 QString SelectPointHint()
 {
@@ -64,8 +64,8 @@ frmMETransfer::frmMETransfer(QWidget *parent, DbConnection *db)
     tvTreeView = new QTreeWidget(this);
     tvTreeView->setColumnCount(2);
     tvTreeView->setHeaderLabels({Text("Name", 124), QStringLiteral("Newest value")});
-    tvTreeView->setMinimumWidth(360);
-    tvTreeView->setColumnWidth(0, 200);
+    tvTreeView->setMinimumWidth(470);
+    tvTreeView->setColumnWidth(0, 230);
     txtDate = new QLineEdit(this);
     txtOra = new QLineEdit(this);
     cmdCalendar1 = new QPushButton(QStringLiteral("..."), this);
@@ -239,7 +239,8 @@ void frmMETransfer::ShowNewestValue(QTreeWidgetItem *node)
     const QDateTime date = SerialToDateTime(SecondsToDate(seconds));
     node->setText(NewestValueColumn, QLocale().toString(double(value), 'g', 7) + QLatin1Char(' ')
                                          + settings.UnitStr.trimmed() + QStringLiteral("   ")
-                                         + QLocale().toString(date, QLocale::ShortFormat));
+                                         + QLocale().toString(date.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+                                         + date.toString(QStringLiteral("HH:mm")));
 }
 
 void frmMETransfer::PressKey(KeypadKey key)
