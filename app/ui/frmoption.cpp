@@ -533,8 +533,15 @@ void frmOption::LoadUpdateServer()
 void frmOption::StoreUpdateServer()
 {
     UserSettings &user = UserSettings::Instance();
-    // Blanks are never part of a host name; a port the box refuses is dropped.
+    // Blanks are never part of a host name, nor a typed "ftp://" or a final
+    // "/"; a port the box refuses is dropped.
     QString host = txtUpdateHost->text().simplified().remove(QLatin1Char(' '));
+    for (const QString &scheme : {QStringLiteral("ftp://"), QStringLiteral("ftps://")}) {
+        if (host.startsWith(scheme, Qt::CaseInsensitive))
+            host.remove(0, scheme.size());
+    }
+    while (host.endsWith(QLatin1Char('/')))
+        host.chop(1);
     const QString port = txtUpdatePort->text().trimmed();
     int position = 0;
     QString checked = port;

@@ -490,7 +490,7 @@ TEST_F(UpdateCheck, TheServerSetInOptionsFindsTheOffer)
     s.Set(UserKey::UpdatePassword, QString());
     {
         frmOption options;
-        options.txtUpdateHost->setText(Text(" 127.0.0.1 "));
+        options.txtUpdateHost->setText(Text(" ftp://127.0.0.1/ "));
         options.txtUpdatePort->setText(QString::number(server.Port()));
         options.txtUpdateUser->setText(Text("updater"));
         options.txtUpdatePassword->setText(Text("pw 1"));

@@ -386,7 +386,9 @@ void frmTransPX::PortError()
     StopRequested = true;
     // The port layer's reason (for a port without rights: the group that gives them).
     const QString reason = m_port.ErrorText();
-    SetStatus(Text("Wrong serial communication port", 420) + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason), 3);
+    SetStatus(Text("Wrong serial communication port", 420)
+                  + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason),
+              3);
     cmdPXDelete->setEnabled(false);
     ListView1->clear();
     PXConnected = false;
