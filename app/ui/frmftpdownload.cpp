@@ -1,5 +1,7 @@
 #include "app/ui/frmftpdownload.h"
 
+#include "app/ui/frmoption.h"
+
 #include "app/modftp.h"
 #include "common/bytecodec.h"
 #include "common/drawing.h"
@@ -189,6 +191,12 @@ frmFTPDownload::frmFTPDownload(QWidget *owner)
     };
     StartProgram = [](const QString &program, const QStringList &arguments) {
         return QProcess::startDetached(program, arguments);
+    };
+    ShowUpdateServerOptions = [] {
+        WindowOpener *opener = TheWindowOpener();
+        frmOption dialog(qobject_cast<QWidget *>(opener != nullptr ? opener->OwnerWindow() : nullptr));
+        dialog.ShowUpdateServer();
+        dialog.exec();
     };
 }
 
@@ -385,6 +393,23 @@ void frmFTPDownload::Check()
         IniLeadingNumber(ReadIniValue(QStringLiteral("General"), QStringLiteral("Language"), QStringLiteral("1"),
                                       appPath + QStringLiteral("/Orvanta.ini")))
             .value_or(1);
+    if (!UpdateServerFromSettings()) {
+        // Nothing to connect to: one message, and the way to set the server.
+        const QString host = UserSettings::Instance().Get(UserKey::UpdateHost).trimmed();
+        const QString what = host.isEmpty()
+            ? QStringLiteral("No update server is set.")
+            : QStringLiteral("The update server \"%1\" has no valid port (a number from 1 to 65535).").arg(host);
+        ResetProgress();
+        const bool set = ShowUpdateMessage(UpdateMessageIcon::Question,
+                                           what + QStringLiteral("\n\nSet the update server (host, user and "
+                                                                 "password) in Options now?"),
+                                           UpdateMessageButtons::YesNo);
+        if (set && ShowUpdateServerOptions) {
+            hide();
+            ShowUpdateServerOptions();
+        }
+        return;
+    }
     if (!OpenUpdateServer(Picture1)) {
         FailureEnding();
         return;

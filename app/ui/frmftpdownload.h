@@ -48,6 +48,8 @@ public:
     std::function<void()> CloseMainWindow;
     // starts a program with arguments (true when it started).
     std::function<bool(const QString &program, const QStringList &arguments)> StartProgram;
+    // opens the options on the update server's boxes (offered when none is set).
+    std::function<void()> ShowUpdateServerOptions;
 
     // Controls.
     QLabel *Label1 = nullptr;          // status line

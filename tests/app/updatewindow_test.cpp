@@ -3,6 +3,7 @@
 // message boxes answered by the test.
 #include "app/modftp.h"
 #include "app/ui/frmftpdownload.h"
+#include "app/ui/frmoption.h"
 #include "app/updatecheck.h"
 #include "common/bytecodec.h"
 #include "common/mainwindowstate.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 namespace {
@@ -448,3 +450,74 @@ TEST_F(UpdateCheck, SilentCheckGivesUpWithinItsLimit)
 }
 
 } // namespace
+
+TEST_F(UpdateCheck, WithoutAServerTheCheckSaysSoOnceAndOffersTheOptions)
+{
+    struct Case
+    {
+        const char *host;
+        bool answer;
+        const char *said;
+    };
+    const Case cases[] = {
+        {"", false, "No update server is set."},
+        {"", true, "No update server is set."},
+        {"updates.example.com:99999", false, "\"updates.example.com:99999\" has no valid port"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.host);
+        UserSettings::Instance().Set(UserKey::UpdateHost, Text(c.host));
+        Clear();
+        answers = {c.answer};
+        int optionsShown = 0;
+        frmFTPDownload window;
+        window.ShowUpdateServerOptions = [&] { ++optionsShown; };
+        window.Check();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(Text(c.said))) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(Text("in Options")));
+        EXPECT_EQ(optionsShown, c.answer ? 1 : 0);
+        EXPECT_FALSE(UpdateServerIsOpen());
+        EXPECT_FALSE(QFileInfo::exists(appPath + Text("/ORVANTA_TIP1.txt"))); // nothing was fetched
+    }
+}
+
+TEST_F(UpdateCheck, TheServerSetInOptionsFindsTheOffer)
+{
+    UserSettings &s = UserSettings::Instance();
+    s.Set(UserKey::UpdateHost, QString());
+    s.Set(UserKey::UpdateUser, QString());
+    s.Set(UserKey::UpdatePassword, QString());
+    {
+        frmOption options;
+        options.txtUpdateHost->setText(Text(" ftp://127.0.0.1/ "));
+        options.txtUpdatePort->setText(QString::number(server.Port()));
+        options.txtUpdateUser->setText(Text("updater"));
+        options.txtUpdatePassword->setText(Text("pw 1"));
+        options.Command3_Click();
+    }
+    EXPECT_EQ(s.Get(UserKey::UpdateHost), QStringLiteral("127.0.0.1:%1").arg(server.Port()));
+    EXPECT_EQ(s.Get(UserKey::UpdatePassword), Text("pw 1"));
+    EXPECT_FALSE(s.Get(UserKey::UpdateRequireTls));
+    // The password lives only in the user's own store.
+    EXPECT_EQ(QFile::permissions(TestSettingsStore()) & 0x0077, QFileDevice::Permissions());
+    EXPECT_EQ(QFile::permissions(TestSettingsStore()) & (QFileDevice::ReadOwner | QFileDevice::WriteOwner),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    {
+        // Shown again without the password; an empty box keeps it.
+        frmOption options;
+        EXPECT_EQ(options.txtUpdateHost->text(), Text("127.0.0.1"));
+        EXPECT_EQ(options.txtUpdatePort->text(), QString::number(server.Port()));
+        EXPECT_TRUE(options.txtUpdatePassword->text().isEmpty());
+        EXPECT_FALSE(options.txtUpdatePassword->placeholderText().isEmpty());
+        options.Command3_Click();
+    }
+    EXPECT_EQ(s.Get(UserKey::UpdatePassword), Text("pw 1"));
+
+    Clear();
+    PutVersionFile("Last_SP=SP37\r\nMajor=4\r\nMinor=17\r\nRevision=36\r\n");
+    answers = {false}; // not now
+    RunCheck();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages[0].startsWith(Text("A new Service Pack version SP18 for Orvanta application")));
+}
