@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QTemporaryFile>
 
+#include <tuple>
+
 namespace {
 
 QString DeletedListPath(const QString &path)
@@ -84,7 +86,21 @@ std::optional<DbRows> SelectedRows(const QString &path, const TransferFileOption
             where << QStringLiteral("MeasDate BETWEEN ? AND ?");
             values << *options.MeasDateFrom << *options.MeasDateTo;
         }
-        QString sql = QStringLiteral("SELECT * FROM Data");
+        QString columnList = QStringLiteral("*");
+        if (!options.Columns.isEmpty()) {
+            // Only columns the table has, named as the table names them.
+            const QStringList present = db.TableColumns(QStringLiteral("Data"));
+            QStringList wanted;
+            for (const QString &column : present) {
+                if (column.compare(QStringLiteral("RecordID"), Qt::CaseInsensitive) == 0
+                    || column.compare(QStringLiteral("FlagByte"), Qt::CaseInsensitive) == 0
+                    || options.Columns.contains(column, Qt::CaseInsensitive))
+                    wanted << QLatin1Char('"') + QString(column).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+            }
+            if (!wanted.isEmpty())
+                columnList = wanted.join(QStringLiteral(", "));
+        }
+        QString sql = QStringLiteral("SELECT %1 FROM Data").arg(columnList);
         if (!where.isEmpty())
             sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
         sql += QStringLiteral(" ORDER BY RecordID");
@@ -282,6 +298,8 @@ bool FillTransferFileList(const QString &path, MeasurementList &list, DecodeRepo
     TransferFileOptions options;
     options.Kinds = {TransferKind::Spectrum, TransferKind::CoastDown, TransferKind::NoteB, TransferKind::NoteA};
     options.Defaults.Destination = QStringLiteral(" "); // shown for a null Destination
+    // The blobs are not needed to list the records.
+    options.Columns = {QStringLiteral("MeasDate"), QStringLiteral("Destination")};
     const auto decoded = DecodeTransferFile(path, options);
     if (report)
         *report = decoded;
@@ -424,7 +442,8 @@ bool ReadTransferFileRecord(qint32 recordId, const QString &path, MeasurementRec
     return true;
 }
 
-bool FindTransferFileTimeSignal(double measDate, const QString &path, MeasurementRecord &record)
+bool FindTransferFileTimeSignal(double measDate, const QString &path, MeasurementRecord &record,
+                                qint32 spectrumRecordId)
 {
     if (!std::isfinite(measDate))
         return false;
@@ -436,33 +455,68 @@ bool FindTransferFileTimeSignal(double measDate, const QString &path, Measuremen
     options.MeasDateTo = measDate + second;
     options.Defaults = record;
     const auto decoded = DecodeTransferFile(path, options);
+    const TransferFileRecord *best = nullptr;
+    // Rank: same Destination first, then following records by distance, then
+    // preceding ones by distance.
+    const auto rank = [&](const TransferFileRecord &r) {
+        const bool sameDestination = r.Measurement.Destination == record.Destination;
+        const qint64 distance = qint64(r.RecordID) - spectrumRecordId;
+        return std::make_tuple(sameDestination ? 0 : 1, distance > 0 ? 0 : 1,
+                               distance > 0 ? distance : -distance);
+    };
     for (const TransferFileRecord &found : decoded.Records) {
-        if (wholeSecond(found.Measurement.MeasDate) == wholeSecond(measDate)) {
-            record = found.Measurement;
-            record.FlagByte = TransferKind::TimeSignal;
-            return true;
-        }
+        if (wholeSecond(found.Measurement.MeasDate) != wholeSecond(measDate))
+            continue;
+        if (best == nullptr || rank(found) < rank(*best))
+            best = &found;
     }
-    return false;
+    if (best == nullptr)
+        return false;
+    record = best->Measurement;
+    record.FlagByte = TransferKind::TimeSignal;
+    return true;
 }
 
-bool DeleteTransferFileRecord(qint32 recordId, const QString &path)
+bool DeleteTransferFileRecord(qint32 recordId, const QString &path, QString *reason)
 {
+    const auto refuse = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
     const TransferFileFormat format = DetectTransferFileFormat(path);
     if (format == TransferFileFormat::Sqlite) {
         DbConnection db;
         if (!db.OpenSqlite(path, DbOpenMode::ReadWrite))
-            return false;
+            return refuse(db.LastError().description);
+        // A file from elsewhere runs none of its own code while it is written.
+        if (!db.Execute(QStringLiteral("PRAGMA trusted_schema = OFF")))
+            return refuse(db.LastError().description);
+        const auto triggers =
+            db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'"));
+        if (!triggers)
+            return refuse(db.LastError().description);
+        if (triggers->toLongLong() != 0)
+            return refuse(QStringLiteral("The file holds triggers and is not written."));
+        if (!HasTransferLayout(db.TableColumns(QStringLiteral("Data"))))
+            return refuse(NotTransferLayout());
         qint64 changed = 0;
-        return db.Execute(QStringLiteral("DELETE FROM Data WHERE RecordID = ?"), {recordId}, &changed) && changed == 1;
+        if (!db.Execute(QStringLiteral("DELETE FROM Data WHERE RecordID = ?"), {recordId}, &changed))
+            return refuse(db.LastError().description);
+        if (changed != 1)
+            return refuse(QStringLiteral("Record %1 is not in the file.").arg(recordId));
+        return true;
     }
     if (format == TransferFileFormat::Access) {
         MeasurementRecord probe;
         if (!ReadTransferFileRecord(recordId, path, probe))
-            return false;
-        return RememberDeleted(path, recordId);
+            return refuse(QStringLiteral("Record %1 is not in the file.").arg(recordId));
+        if (!RememberDeleted(path, recordId))
+            return refuse(QStringLiteral("The list of removed records beside the file cannot be written."));
+        return true;
     }
-    return false;
+    return refuse(format == TransferFileFormat::Missing ? QStringLiteral("The file does not exist.")
+                                                        : QStringLiteral("The file is not a transfer file."));
 }
 
 QString TransferNoteText(const MeasurementRecord &record)

@@ -64,6 +64,10 @@ struct TransferFileOptions : DecodeOptions
     std::optional<double> MeasDateFrom, MeasDateTo;
     // What each record starts from (see TransferFileRecord::Measurement).
     MeasurementRecord Defaults;
+    // SQLite files: only these columns are read (besides RecordID and
+    // FlagByte, which always are); the others leave their fields as in
+    // Defaults and their checks are not made. Empty: every column.
+    QStringList Columns;
 };
 
 // Decodes the rows of a transfer file in RecordID order. Record numbers in
@@ -116,12 +120,21 @@ WriteOutcome ExportMeasurementToFile(const QString &path, const MeasurementRecor
 bool ReadTransferFileRecord(qint32 recordId, const QString &path, MeasurementRecord &record);
 
 // The time-signal row (kind 81) whose MeasDate falls on the same second as
-// `measDate`; FlagByte becomes 81 and the columns are read as above.
-bool FindTransferFileTimeSignal(double measDate, const QString &path, MeasurementRecord &record);
+// `measDate`; FlagByte becomes 81 and the columns are read as above (the
+// record passed in is what a missing column keeps). Of several in that second
+// (collectors store spectra of several directions within one second), the
+// one whose Destination equals the passed record's is taken first; among
+// equals, the nearest RecordID after `spectrumRecordId`, then the nearest
+// before it.
+bool FindTransferFileTimeSignal(double measDate, const QString &path, MeasurementRecord &record,
+                                qint32 spectrumRecordId = 0);
 
 // Deletes row `recordId` (an Access file: remembers it as deleted). True when
-// the row existed and is gone.
-bool DeleteTransferFileRecord(qint32 recordId, const QString &path);
+// the row existed and is gone. An SQLite file is written only when it is a
+// plain transfer file: opened with trusted_schema off, it is refused (nothing
+// written, `reason` says why) when it holds triggers or its table Data lacks
+// RecordID and FlagByte.
+bool DeleteTransferFileRecord(qint32 recordId, const QString &path, QString *reason = nullptr);
 
 // The note text of a kind-2 or kind-3 record (Specdata as UTF-16LE).
 QString TransferNoteText(const MeasurementRecord &record);
