@@ -3,6 +3,7 @@
 #include "alarms/ui/alarmband.h"
 #include "alarms/ui/frmDiag.h"
 #include "instruments/pendix/ui/frmTransPX.h"
+#include "instruments/transfer/ui/frmFileTransfer.h"
 #include "app/plotopeners.h"
 #include "app/ui/optionscommands.h"
 #include "machine/ui/frmDatabaseEdit.h"
@@ -24,6 +25,7 @@ void RegisterAllCommands()
     RegisterTrendCommands();
     RegisterReportCommands();
     RegisterPendixCommands();
+    RegisterFileTransferCommands();
     RegisterOptionsCommands();
     RegisterRouteCommands();
     RegisterBandCommands();
