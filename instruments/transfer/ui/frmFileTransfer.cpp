@@ -92,6 +92,11 @@ QPushButton *Button(QWidget *parent, const QString &caption, const char *icon, i
     auto *b = new QPushButton(caption, parent);
     b->setIcon(QIcon::fromTheme(QString::fromLatin1(icon)));
     b->setGeometry(Px(left), Px(top), Px(width), Px(height));
+    // The captions in the size the dialog's twips were measured for.
+    QFont font = b->font();
+    font.setPointSizeF(7.5);
+    b->setFont(font);
+    b->setIconSize(QSize(16, 16));
     return b;
 }
 

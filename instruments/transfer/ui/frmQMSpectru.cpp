@@ -45,6 +45,17 @@ double HalfEven(double v)
     return std::nearbyint(v);
 }
 
+// A bordered label: the box in `back`, its border and text in `fore`.
+void LabelBox(PlotCanvas &canvas, const QRectF &r, const QString &text, quint32 back, quint32 fore)
+{
+    canvas.Line(r.left(), r.top(), r.right(), r.bottom(), back, PlotCanvas::BoxFilled);
+    canvas.Line(r.left(), r.top(), r.right(), r.bottom(), fore, PlotCanvas::Box);
+    canvas.ForeColor = fore;
+    canvas.CurrentX = r.left() + 30;
+    canvas.CurrentY = r.top() + 15;
+    canvas.Print(text, false);
+}
+
 QString FrequencyText(float f)
 {
     return FrequencyInHz() ? FormatNumber(f, 1) : QLocale::system().toString(qlonglong(std::llround(double(f) * 60)));
@@ -335,13 +346,9 @@ void frmQMSpectru::Grafic()
     canvas->DrawWidth = 1;
     const double barHeight = std::min(double(PlotHeight), UnitsPerY > 0 ? RMS / UnitsPerY : 0.0);
     OverallBar = QRectF(MarginLeft + PlotWidth, MarginTop + PlotHeight - barHeight, MarginRight, barHeight);
-    if (barHeight > 0) {
-        canvas->FillStyle = PlotCanvas::FillSolid;
-        canvas->FillColor = ColorOverall;
+    if (barHeight > 0)
         canvas->Line(OverallBar.left(), OverallBar.top(), OverallBar.right(), OverallBar.bottom(), ColorOverall,
                      PlotCanvas::BoxFilled);
-        canvas->FillStyle = PlotCanvas::FillTransparent;
-    }
     GrilaOriz(*canvas);
     GrilaVert(*canvas);
     canvas.reset();
@@ -463,10 +470,7 @@ void frmQMSpectru::PaintOverlay(PlotCanvas &canvas)
     const auto bold = [&](bool on, const QRectF &r, const QString &text) {
         if (!on)
             return;
-        canvas.FillStyle = PlotCanvas::FillSolid;
-        canvas.FillColor = ColorAxisBack;
         canvas.Line(r.left(), r.top(), r.right() + 60, r.bottom(), ColorAxisBack, PlotCanvas::BoxFilled);
-        canvas.FillStyle = PlotCanvas::FillTransparent;
         canvas.ForeColor = ColorAxisFont;
         canvas.CurrentX = r.left();
         canvas.CurrentY = r.top();
@@ -498,30 +502,14 @@ void frmQMSpectru::PaintOverlay(PlotCanvas &canvas)
             break;
         }
         canvas.DrawWidth = 1;
-        const QRectF r = CursorLabel.translated(ox, oy);
-        canvas.FillStyle = PlotCanvas::FillSolid;
-        canvas.FillColor = ColorSpectruBack;
-        canvas.Line(r.left(), r.top(), r.right(), r.bottom(), ColorAxisFont, PlotCanvas::BoxFilled);
-        canvas.FillStyle = PlotCanvas::FillTransparent;
-        canvas.ForeColor = ColorAxisFont;
-        canvas.CurrentX = r.left() + 30;
-        canvas.CurrentY = r.top() + 15;
-        canvas.Print(lblCursor, false);
+        LabelBox(canvas, CursorLabel.translated(ox, oy), lblCursor, ColorSpectruBack, ColorAxisFont);
     }
     if (m_splitterShown) {
         if (m_splitterVertical)
             canvas.Line(ox + m_splitterPos, oy, ox + m_splitterPos, oy + PlotHeight, ColorCursor);
         else
             canvas.Line(ox, oy + m_splitterPos, ox + PlotWidth, oy + m_splitterPos, ColorCursor);
-        const QRectF r = m_splitterLabel.translated(ox, oy);
-        canvas.FillStyle = PlotCanvas::FillSolid;
-        canvas.FillColor = 0xFFFFFF;
-        canvas.Line(r.left(), r.top(), r.right(), r.bottom(), 0, PlotCanvas::BoxFilled);
-        canvas.FillStyle = PlotCanvas::FillTransparent;
-        canvas.ForeColor = 0;
-        canvas.CurrentX = r.left() + 30;
-        canvas.CurrentY = r.top() + 15;
-        canvas.Print(lblSplitter, false);
+        LabelBox(canvas, m_splitterLabel.translated(ox, oy), lblSplitter, 0xFFFFFF, 0);
     }
 }
 
