@@ -139,6 +139,17 @@ bool DeleteTransferFileRecord(qint32 recordId, const QString &path, QString *rea
 // The note text of a kind-2 or kind-3 record (Specdata as UTF-16LE).
 QString TransferNoteText(const MeasurementRecord &record);
 
-// Reads table `table` of an Access file whole (blobs included). False with
-// `error` set when the file cannot be read or the reader is not built in.
+// Reads table `table` of an Access file whole (blobs included) through the
+// reader program beside this one ("orvanta-mdbreader"), in a process of its
+// own limited to about 10 s a megabyte of file (at least 10 s) and 1 GB of
+// memory. Values keep their types: whole numbers, reals, dates as day
+// serials, text, blobs whole, a Yes/No column -1 or 0. False with `error`
+// naming the file when it cannot be read, the reader cannot be started,
+// crashed, ran out of time (it is then killed) or answered with something
+// that cannot be read.
 bool ReadAccessTable(const QString &path, const QString &table, DbRows &rows, QString &error);
+
+// Test seams: another reader program (empty: the one beside this program),
+// and another time limit in milliseconds (0: by the file's size).
+void SetAccessReaderProgram(const QString &program);
+void SetAccessReaderTimeLimit(int milliseconds);
