@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QTemporaryFile>
 
+#include <limits>
 #include <tuple>
 
 namespace {
@@ -198,14 +199,33 @@ void CopyColumns(const MeasurementRow &row, MeasurementRecord &r)
     TakeIf(r.Unit, row.Text(QStringLiteral("Unit")));
 }
 
+// The list's date text: the short date of the system's locale and, when
+// there is one, the time. Records of one file share a few days: the day's
+// text is kept for the next record, and no local-time conversion is made
+// (a serial is a wall-clock date and time already).
 QString GeneralDateText(double serial)
 {
-    const QDateTime dt = SerialToDateTime(serial);
-    const QLocale locale = QLocale::system();
-    QString text = locale.toString(dt.date(), QLocale::ShortFormat);
-    if (dt.time() != QTime(0, 0))
-        text += QLatin1Char(' ') + dt.time().toString(QStringLiteral("HH:mm:ss"));
-    return text;
+    const QDateTime reference = SerialToDateTime(0);
+    if (!std::isfinite(serial) || std::fabs(serial) > 3.0e6)
+        return QLocale::system().toString(reference.date(), QLocale::ShortFormat);
+    double day = std::floor(serial);
+    qint64 ms = static_cast<qint64>(std::nearbyint((serial - day) * 86400000.0));
+    if (ms >= 86400000) {
+        day += 1;
+        ms -= 86400000;
+    }
+    static double lastDay = std::numeric_limits<double>::quiet_NaN();
+    static QString lastText;
+    if (day != lastDay) {
+        lastText = QLocale::system().toString(reference.date().addDays(static_cast<qint64>(day)), QLocale::ShortFormat);
+        lastDay = day;
+    }
+    if (ms == 0)
+        return lastText;
+    const qint64 seconds = ms / 1000;
+    const auto two = [](qint64 v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); };
+    return lastText + QLatin1Char(' ') + two(seconds / 3600) + QLatin1Char(':') + two(seconds / 60 % 60)
+        + QLatin1Char(':') + two(seconds % 60);
 }
 
 } // namespace
@@ -322,7 +342,7 @@ bool FillTransferFileList(const QString &path, MeasurementList &list, DecodeRepo
         item.Text = GeneralDateText(record.Measurement.MeasDate);
         item.SubItems = QStringList{record.Measurement.Destination};
         item.Icon = icon;
-        list.Items << item;
+        list.Items << std::move(item);
     }
     if (decoded.RecordsRead == 0)
         return false;
