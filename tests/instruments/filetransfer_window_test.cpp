@@ -282,6 +282,19 @@ TEST_F(FileTransferWindow, TransferDropAndDeleteRemoveRecordsAndClosingRunsThePr
     EXPECT_EQ(coastDown.closed, 1);
 }
 
+TEST_F(FileTransferWindow, ExitClosesTheShownWindowOnceAndMarksTheStatesStale)
+{
+    frmFileTransfer &w = Open();
+    w.show();
+    w.Check1->setChecked(false);
+    w.ImportedCount = 1;
+    w.cmdExit->click();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("stale"), QStringLiteral("band")}));
+    window.reset();
+    EXPECT_EQ(calls.size(), 2); // not again when it goes
+}
+
 TEST_F(FileTransferWindow, ClosingAfterNotesOnlyRunsNoAlarmStep)
 {
     frmFileTransfer &w = Open();
@@ -324,6 +337,28 @@ TEST_F(FileTransferWindow, OpenViewersFollowASelectionOfTheirKind)
     w.close();
     QCoreApplication::processEvents();
     EXPECT_FALSE(QMSpectruOpen);
+}
+
+TEST_F(FileTransferWindow, TheTextViewerKeepsItsPlaceUnlessMaximised)
+{
+    {
+        frmQMTextShow first;
+        EXPECT_TRUE(QMTextShowOpen);
+        EXPECT_EQ(first.geometry(), QRect(1, 1, 436, 298)); // 20, 20, 6540 x 4476 twips
+        first.setGeometry(30, 40, 500, 300);
+        first.close();
+    }
+    EXPECT_FALSE(QMTextShowOpen);
+    using Edge = UserSettings::Edge;
+    EXPECT_EQ(UserSettings::Instance().PositionTwips(QStringLiteral("frmQMTextShow"), Edge::Left, 0), 450);
+    EXPECT_EQ(UserSettings::Instance().PositionTwips(QStringLiteral("frmQMTextShow"), Edge::Width, 0), 7500);
+    {
+        frmQMTextShow second;
+        EXPECT_EQ(second.geometry(), QRect(30, 40, 500, 300));
+        second.showMaximized();
+        second.close();
+    }
+    EXPECT_EQ(UserSettings::Instance().PositionTwips(QStringLiteral("frmQMTextShow"), Edge::Width, 0), 7500);
 }
 
 TEST_F(FileTransferWindow, TheTextViewerSavesRtfOrTextByTheName)
@@ -550,4 +585,31 @@ TEST_F(SpectrumViewer, AMissingOrDamagedRecordShowsNothing)
     v.Reface_SpectruID();
     EXPECT_TRUE(v.RecordMissing);
     EXPECT_EQ(v.SpectruID(), 0);
+    // So is a line count below 0 or above 409,600.
+    for (const char *count : {"-1", "409601"}) {
+        SCOPED_TRACE(count);
+        ASSERT_TRUE(tr3.OpenSqlite(file));
+        ASSERT_TRUE(tr3.Execute(QStringLiteral("UPDATE Data SET NoLines = %1 WHERE RecordID = 1").arg(QLatin1String(count))));
+        tr3.Close();
+        v.setSpectruID(1);
+        v.Reface_SpectruID();
+        EXPECT_TRUE(v.RecordMissing);
+    }
+}
+
+TEST_F(SpectrumViewer, RpmAndHzSwitchTheLabelsAndTheSetting)
+{
+    frmQMSpectru &v = Viewer();
+    v.Desenare();
+    ASSERT_TRUE(FrequencyInHz());
+    v.ToggleFrequencyUnit();
+    EXPECT_FALSE(FrequencyInHz());
+    EXPECT_EQ(UserSettings::Instance().Get(UserKey::FrequencyDisplay), FrequencyUnit::Cpm);
+    EXPECT_EQ(v.lblHz, RpmText() + QLatin1Char(' '));
+    EXPECT_EQ(v.mnuRPM->text(), HzText());
+    EXPECT_EQ(v.lblGridX[0], QStringLiteral("0"));
+    v.ToggleFrequencyUnit();
+    EXPECT_TRUE(FrequencyInHz());
+    EXPECT_EQ(UserSettings::Instance().Get(UserKey::FrequencyDisplay), FrequencyUnit::Hz);
+    EXPECT_EQ(v.lblGridX[20], QStringLiteral("1000.0"));
 }

@@ -596,11 +596,6 @@ void frmFileTransfer::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
-void frmFileTransfer::reject()
-{
-    close();
-}
-
 void frmFileTransfer::RunClosing()
 {
     if (m_closed)
