@@ -522,6 +522,11 @@ TEST_F(SpectrumViewer, LabelsCursorReadOutAndKeys)
     EXPECT_FLOAT_EQ(v.Cursor(), 52.5f);
     v.KeyDown(Qt::Key_5, Qt::NoModifier); // digits do nothing
     EXPECT_FLOAT_EQ(v.Cursor(), 52.5f);
+    // A click on the read-out hides the cursor; the frequency stays.
+    const QRectF label = v.CursorLabel;
+    v.MousePress(Qt::LeftButton, v.MarginLeft + label.center().x(), v.MarginTop + label.center().y());
+    EXPECT_FALSE(v.CursorShown);
+    EXPECT_FLOAT_EQ(v.Cursor(), 52.5f);
     v.setCursor(1000);
     v.KeyDown(Qt::Key_Right, Qt::NoModifier);
     EXPECT_FALSE(v.CursorShown);

@@ -193,6 +193,7 @@ frmFileTransfer::frmFileTransfer(QWidget *parent, DbConnection *connection)
     lvListView->DragPicture = [this] { return DragImage(); };
     lvListView->DragEnded = [this] { RecordDragArmed = false; };
     lvListView->viewport()->installEventFilter(this);
+    lvListView->installEventFilter(this);
 
     tvTreeView = new TransferTree(this);
     tvTreeView->setGeometry(Px(3660), Px(60), Px(3975), Px(3195));
@@ -617,6 +618,8 @@ void frmFileTransfer::RunClosing()
 
 bool frmFileTransfer::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == lvListView && event->type() == QEvent::KeyRelease)
+        lvListView_Click(); // the keys move the selection as a click does
     if (watched == lvListView->viewport()) {
         if (event->type() == QEvent::MouseButtonPress)
             RecordDragArmed = !SelectedKey().isEmpty() || lvListView->itemAt(static_cast<QMouseEvent *>(event)->position().toPoint()) != nullptr;

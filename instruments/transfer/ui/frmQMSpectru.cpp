@@ -19,6 +19,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -581,6 +582,12 @@ void frmQMSpectru::MousePress(Qt::MouseButton button, double x, double y)
 {
     const Area area = AreaAt(x, y);
     const double px = x - MarginLeft, py = y - MarginTop;
+    if (area == Area::Plot && CursorShown && CursorLabel.contains(px, py)) {
+        // A click on the read-out hides the cursor; it keeps its frequency.
+        CursorShown = false;
+        m_picture->update();
+        return;
+    }
     switch (area) {
     case Area::StartHandle:
     case Area::EndHandle: {
@@ -808,6 +815,24 @@ void frmQMSpectru::changeEvent(QEvent *event)
 
 bool frmQMSpectru::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_picture && event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        QString tip;
+        switch (AreaAt(help->pos().x() * 15.0, help->pos().y() * 15.0)) {
+        case Area::Bottom: tip = Text("Double click for full frequency range", 308); break;
+        case Area::Left: tip = Text("Double click for auto gain", 309); break;
+        case Area::RangeHandle: tip = Text("Change scale", 310); break;
+        case Area::StartHandle: tip = Text("Set lower frequency", 311); break;
+        case Area::EndHandle: tip = Text("Set upper frequency", 312); break;
+        case Area::Top: tip = toolTip(); break;
+        default: break;
+        }
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, m_picture);
+        return true;
+    }
     if (watched == m_picture) {
         const auto *mouse = dynamic_cast<QMouseEvent *>(event);
         if (mouse != nullptr) {
