@@ -12,6 +12,7 @@
 #include "instruments/transfer/ui/frmQMSpectru.h"
 #include "instruments/transfer/ui/frmQMTextShow.h"
 #include "tests/database/measurement_fixture.h"
+#include "transferfixture.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -24,14 +25,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray Utf16(const QString &text)
-{
-    QByteArray bytes;
-    for (QChar c : text)
-        bytes += char(c.unicode() & 0xFF), bytes += char(c.unicode() >> 8);
-    return bytes;
-}
 
 class CoastDownViewerSpy : public TransferCoastDownViewer
 {
@@ -61,8 +54,7 @@ protected:
     void SetUp() override
     {
         MeasurementDb::SetUp();
-        file = TestScratchFolder(QStringLiteral("tr3")) + QStringLiteral("/listed.tr3");
-        ASSERT_TRUE(CreateExportDatabase(file));
+        file = NewTransferFile(QStringLiteral("listed.tr3"));
         DbConnection tr3;
         ASSERT_TRUE(tr3.OpenSqlite(file));
         const auto add = [&](qint32 kind, double date, const QByteArray &blob, qint32 unit = 2, quint8 average = 0) {

@@ -3,20 +3,13 @@
 #include "database/transferfile.h"
 #include "instruments/transfer/transferimport.h"
 #include "tests/database/measurement_fixture.h"
+#include "transferfixture.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray Utf16(const QString &text)
-{
-    QByteArray bytes;
-    for (QChar c : text)
-        bytes += char(c.unicode() & 0xFF), bytes += char(c.unicode() >> 8);
-    return bytes;
-}
 
 QByteArray FileBytes(const QString &path)
 {
@@ -34,8 +27,7 @@ protected:
     void SetUp() override
     {
         MeasurementDb::SetUp();
-        file = TestScratchFolder(QStringLiteral("tr3")) + QStringLiteral("/import.tr3");
-        ASSERT_TRUE(CreateExportDatabase(file));
+        file = NewTransferFile(QStringLiteral("import.tr3"));
         ASSERT_TRUE(tr3.OpenSqlite(file));
     }
     void TearDown() override { tr3.Close(); }
