@@ -14,7 +14,10 @@
 #include "tests/database/measurement_fixture.h"
 #include "transferfixture.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
 #include <QPushButton>
 #include <QCheckBox>
 #include <QTextCursor>
@@ -186,6 +189,36 @@ TEST_F(FileTransferWindow, ListsTheStoredFileAndSetsTheButtonsByRecordAndNode)
     w.SortByColumn(1);
     w.SortByColumn(0);
     EXPECT_EQ(TreeNodeKeyOf(w.lvListView->topLevelItem(0)), QStringLiteral("R3")); // the latest date first
+}
+
+TEST_F(FileTransferWindow, ADragShowsTheRecordsDateAndArmsTheDrop)
+{
+    frmFileTransfer &w = Open();
+    Select(QStringLiteral("R3"));
+    w.RecordDragArmed = false;
+    const QPixmap picture = w.DragImage();
+    EXPECT_FALSE(picture.isNull());
+    EXPECT_TRUE(w.RecordDragArmed);
+    EXPECT_EQ(w.Label6->text(), w.lvListView->currentItem()->text(0));
+    // A coast-down record dropped on a machine goes nowhere, silently.
+    QString warned;
+    SetWarningHook([&warned](const QString &text) { warned = text; });
+    ASSERT_NE(Node(QStringLiteral("M%1").arg(machine)), nullptr);
+    w.DropOnTree(FindTreeNode(w.tvTreeView, QStringLiteral("M%1").arg(machine)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.RecordCount(), 5);
+    EXPECT_TRUE(warned.isEmpty());
+    // Dropped on a direction it is stored there and the direction is selected.
+    w.RecordDragArmed = true;
+    ASSERT_NE(Node(QStringLiteral("D%1").arg(other)), nullptr);
+    w.tvTreeView->setCurrentItem(FindTreeNode(w.tvTreeView, QStringLiteral("M%1").arg(machine)));
+    w.DropOnTree(FindTreeNode(w.tvTreeView, QStringLiteral("D%1").arg(other)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TreeNodeKeyOf(w.tvTreeView->currentItem()), QStringLiteral("D%1").arg(other));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE DirectionID = ? AND FlagByte = 1"), {other}), 1);
+    EXPECT_EQ(w.RecordCount(), 4);
+    EXPECT_EQ(w.ImportedCount, 1);
+    SetWarningHook({});
 }
 
 TEST_F(FileTransferWindow, WithoutAUsableFileTheRecordButtonsAreOff)
@@ -592,6 +625,18 @@ TEST_F(SpectrumViewer, AMissingOrDamagedRecordShowsNothing)
         v.Reface_SpectruID();
         EXPECT_TRUE(v.RecordMissing);
     }
+}
+
+TEST_F(SpectrumViewer, TheCopyIsAPictureOfTheWindow)
+{
+    frmQMSpectru &v = Viewer();
+    v.Desenare();
+    QGuiApplication::clipboard()->clear();
+    v.Copy2Clip();
+    const QImage copied = QGuiApplication::clipboard()->image();
+    ASSERT_FALSE(copied.isNull());
+    EXPECT_EQ(copied.size(), v.size());
+    EXPECT_TRUE(Implements<ClipboardCopy>(&v));
 }
 
 TEST_F(SpectrumViewer, RpmAndHzSwitchTheLabelsAndTheSetting)
