@@ -2,7 +2,8 @@
 // transfer-file window lists it, beside a plain SQLite select of the four
 // columns the list shows (RecordID, FlagByte, MeasDate, Destination) on the
 // same file in the same run, at 2,000 and 20,000 records. Prints the best of
-// five runs and the ratio; asserts nothing about time.
+// nine runs by the wall clock and by the thread's processor time (the steadier
+// figure on a loaded machine) and their ratios; asserts nothing about time.
 
 #include "benchtiming.h"
 
@@ -90,16 +91,18 @@ int main(int argc, char **argv)
             return 1;
         }
         qsizetype listed = 0;
-        const double list = BestOfFiveMs([&] {
+        const BenchTimes list = BestTimes(9, [&] {
             MeasurementList items;
             FillTransferFileList(path, items);
             listed = items.Items.size();
         });
         qint64 sum = 0;
-        const double plain = BestOfFiveMs([&] { sum += PlainSelect(path); });
-        std::printf("%d records of %d lines (%lld MB): list %.1f ms (%lld items), plain select %.1f ms, ratio %.2f\n",
-                    records, kLines, static_cast<long long>(QFile(path).size() >> 20), list,
-                    static_cast<long long>(listed), plain, list / plain);
+        const BenchTimes plain = BestTimes(9, [&] { sum += PlainSelect(path); });
+        std::printf("%d records of %d lines (%lld MB, %lld listed): list %.1f ms wall, %.1f ms processor; plain select "
+                    "%.1f ms wall, %.1f ms processor; ratio %.2f wall, %.2f processor\n",
+                    records, kLines, static_cast<long long>(QFile(path).size() >> 20),
+                    static_cast<long long>(listed), list.WallMs, list.CpuMs, plain.WallMs, plain.CpuMs,
+                    list.WallMs / plain.WallMs, list.CpuMs / plain.CpuMs);
     }
     return 0;
 }

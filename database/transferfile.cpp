@@ -77,6 +77,9 @@ std::optional<DbRows> SelectedRows(const QString &path, const TransferFileOption
             why = db.LastError().description;
             return std::nullopt;
         }
+        // One pass over a file of large rows: a small page cache is reused
+        // where the connection's usual large one would take every page read.
+        db.Execute(QStringLiteral("PRAGMA cache_size = -2000"));
         QStringList where;
         QVariantList values;
         if (options.RecordID) {
@@ -222,10 +225,21 @@ QString GeneralDateText(double serial)
     }
     if (ms == 0)
         return lastText;
-    const qint64 seconds = ms / 1000;
-    const auto two = [](qint64 v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); };
-    return lastText + QLatin1Char(' ') + two(seconds / 3600) + QLatin1Char(':') + two(seconds / 60 % 60)
-        + QLatin1Char(':') + two(seconds % 60);
+    const int seconds = static_cast<int>(ms / 1000);
+    const char time[] = {' ',
+                         char('0' + seconds / 36000),
+                         char('0' + seconds / 3600 % 10),
+                         ':',
+                         char('0' + seconds / 600 % 6),
+                         char('0' + seconds / 60 % 10),
+                         ':',
+                         char('0' + seconds % 60 / 10),
+                         char('0' + seconds % 10)};
+    QString text;
+    text.reserve(lastText.size() + qsizetype(sizeof time));
+    text += lastText;
+    text += QLatin1String(time, qsizetype(sizeof time));
+    return text;
 }
 
 } // namespace
@@ -328,6 +342,7 @@ bool FillTransferFileList(const QString &path, MeasurementList &list, DecodeRepo
     list = MeasurementList();
     list.Columns = {{GetMessageText(QStringLiteral("Date"), 279), 0, false},
                     {GetMessageText(QStringLiteral("Destination"), 597), 0, false}};
+    list.Items.reserve(decoded.Records.size());
     for (const TransferFileRecord &record : decoded.Records) {
         QString letter;
         qint32 icon = 0;
