@@ -422,6 +422,12 @@ void DispatchTool(DispatchContext &context, const QString &toolName, const QStri
     if (!row->group.isEmpty())
         context.SaveLastKey(row->group, toolName);
     QObject *active = context.ActiveChildWindow();
+    if (row->kind == DispatchKind::WindowCall && row->window.capability != nullptr
+        && qstrcmp(row->window.capability, "ClipboardCopy") == 0) {
+        QObject *top = context.ActiveTopLevelWindow();
+        if (top != nullptr && row->window.implementedBy(top))
+            active = top;
+    }
     if (!IsDispatchActionAvailable(*row, active))
         return;
     switch (row->kind) {

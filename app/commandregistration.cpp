@@ -4,6 +4,7 @@
 #include "alarms/ui/frmDiag.h"
 #include "instruments/k8/ui/frmVADIZO8_OFF_ROUTE_FROM_QM.h"
 #include "instruments/pendix/ui/frmTransPX.h"
+#include "instruments/transfer/ui/frmFileTransfer.h"
 #include "app/plotopeners.h"
 #include "app/ui/optionscommands.h"
 #include "database/ui/databasecommands.h"
@@ -28,6 +29,7 @@ void RegisterAllCommands()
     RegisterReportCommands();
     RegisterPendixCommands();
     RegisterK8Commands();
+    RegisterFileTransferCommands();
     RegisterOptionsCommands();
     RegisterRouteCommands();
     RegisterBandCommands();

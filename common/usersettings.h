@@ -228,6 +228,10 @@ inline constexpr TextKey LastKeyReport{{"LastKey", "Report"}, "butRMachineDesc"}
 // The manual-points route file last opened in the route view (its full path).
 inline constexpr TextKey ManualRoute{{"ManualRoute", "ManualRoute"}, "", true};
 
+// The transfer file (".tr3") last opened in the transfer-file window (its
+// full path; also called TransferFilePath).
+inline constexpr TextKey TransferFileName{{"FileTransfer", "FileName"}, ""};
+
 // The balancer transfer window: the chosen port (its name; a number written by
 // older versions is the list position), the collector kind, and device paths
 // offered as serial ports besides the system's (";" between them).

@@ -269,3 +269,47 @@ TEST_F(Dispatch, ALastUsedCommandThatIsDisabledOrUnknownDoesNothing)
     EXPECT_FALSE(LastKeyToolToRepeat(*bar, QStringLiteral("butTBEdit"), &band, &name));
 }
 
+
+namespace {
+
+// A viewer of its own in front (not a child window) that copies itself.
+class TopLevelCopier : public QObject, public ClipboardCopy
+{
+public:
+    void Copy2Clip() override { ++copies; }
+    int copies = 0;
+};
+
+class TopLevelContext : public DispatchContext
+{
+public:
+    void SaveLastKey(const QString &, const QString &) override {}
+    void ClickButtonLast(const QString &) override {}
+    QObject *ActiveChildWindow() const override { return child; }
+    QObject *ActiveTopLevelWindow() const override { return top; }
+    QObject *child = nullptr;
+    QObject *top = nullptr;
+};
+
+} // namespace
+
+TEST(DispatchCopy, TheCopyToolTakesTheViewerInFrontWhenItCopiesItself)
+{
+    TopLevelCopier viewer;
+    frmTrend trend;
+    TopLevelContext context;
+    context.child = &trend;
+    context.top = &viewer;
+    DispatchTool(context, QStringLiteral("butWCopyClip"));
+    EXPECT_EQ(viewer.copies, 1);
+    EXPECT_TRUE(trend.calls.isEmpty());
+    // Other window tools stay with the active child window.
+    DispatchTool(context, QStringLiteral("butWZoomIn"));
+    EXPECT_EQ(trend.calls, QStringList{QStringLiteral("ZoomIn")});
+    // A top-level window that cannot copy leaves the copy to the child.
+    QObject plain;
+    context.top = &plain;
+    DispatchTool(context, QStringLiteral("butWCopyClip"));
+    EXPECT_EQ(trend.calls.last(), QStringLiteral("Copy2Clip"));
+    EXPECT_EQ(viewer.copies, 1);
+}
