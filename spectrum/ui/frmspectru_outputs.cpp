@@ -56,11 +56,6 @@ struct WaitPointer
     ~WaitPointer() { QApplication::restoreOverrideCursor(); }
 };
 
-QString Stamp()
-{
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
-}
-
 // The status bar's busy indicator while a spreadsheet is written.
 struct BusyIndicator
 {
@@ -286,7 +281,7 @@ QString frmSpectru::Send2Excel()
     const WaitPointer wait;
     const BusyIndicator busy;
     V.ExportStop = false;
-    const QString path = UniqueExportFile(QStringLiteral("Orvanta ") + sheetName + QStringLiteral(" ") + Stamp(),
+    const QString path = UniqueExportFile(QStringLiteral("Orvanta ") + sheetName + QStringLiteral(" ") + ExportStamp(),
                                           QStringLiteral("xlsx"));
     Workbook book(path);
     const int sheet = book.AddSheet(sheetName);
