@@ -2,8 +2,10 @@
 
 #include "common/atomicfile.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QList>
 #include <QtEndian>
 #include <QRegularExpression>
@@ -171,11 +173,15 @@ bool Workbook::WriteText(int sheet, const QString &cell, const QString &text, co
 {
     quint32 row = 0;
     quint16 column = 0;
-    if (sheet < 0 || size_t(sheet) >= d->sheets.size() || !ParseCell(cell, row, column))
+    return ParseCell(cell, row, column) && WriteText(sheet, row, column, text, font);
+}
+
+bool Workbook::WriteText(int sheet, quint32 row, quint16 column, const QString &text, const WorkbookFont &font)
+{
+    if (sheet < 0 || size_t(sheet) >= d->sheets.size())
         return false;
-    lxw_format *format = d->Format(font, QString());
-    return worksheet_write_string(d->sheets[size_t(sheet)], row, column, text.toUtf8().constData(), format) ==
-           LXW_NO_ERROR;
+    return worksheet_write_string(d->sheets[size_t(sheet)], row, column, text.toUtf8().constData(),
+                                  d->Format(font, QString())) == LXW_NO_ERROR;
 }
 
 bool Workbook::WriteNumber(int sheet, const QString &cell, double value, const QString &numberFormat)
@@ -250,6 +256,18 @@ bool Workbook::InsertPng(int sheet, const QString &cell, const QByteArray &png, 
     d->pictures.append(QFile::encodeName(file));
     return worksheet_insert_image_opt(d->sheets[size_t(sheet)], row, column, d->pictures.last().constData(),
                                       &options) == LXW_NO_ERROR;
+}
+
+bool Workbook::InsertPicture(int sheet, const QString &cell, const QImage &picture, const QSize &shown)
+{
+    if (picture.isNull())
+        return false;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, "PNG"))
+        return false;
+    return InsertPng(sheet, cell, png, shown);
 }
 
 bool Workbook::SetPage(int sheet, const WorkbookPage &page)

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class QImage;
+
 // The font of a text cell.
 struct WorkbookFont
 {
@@ -60,6 +62,8 @@ public:
     // Cells by A1 address ("A1", "C2", "AB10"); false for a bad address or a
     // sheet that does not exist.
     bool WriteText(int sheet, const QString &cell, const QString &text, const WorkbookFont &font = WorkbookFont());
+    bool WriteText(int sheet, quint32 row, quint16 column, const QString &text,
+                   const WorkbookFont &font = WorkbookFont());
     // `numberFormat` as the spreadsheet writes it ("0.00"); empty the general format.
     bool WriteNumber(int sheet, const QString &cell, double value, const QString &numberFormat = QString());
     bool WriteNumber(int sheet, quint32 row, quint16 column, double value,
@@ -69,6 +73,8 @@ public:
     // shows it one pixel to a pixel. The picture is kept in a private scratch
     // file until the workbook is written, not in memory.
     bool InsertPng(int sheet, const QString &cell, const QByteArray &png, const QSize &shown = QSize());
+    // The same for a picture drawn here (written as PNG); false for a null picture.
+    bool InsertPicture(int sheet, const QString &cell, const QImage &picture, const QSize &shown = QSize());
     // The sheet's printed page.
     bool SetPage(int sheet, const WorkbookPage &page);
 

@@ -33,7 +33,6 @@
 #include "spectrum/ui/spectrumwindows.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QRegularExpression>
@@ -333,13 +332,7 @@ QString frmSpectru::Send2Excel()
         }
     }
     Copy2Clip();
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        m_copy.save(&buffer, "PNG");
-    }
-    book.InsertPng(sheet, QStringLiteral("D10"), png);
+    book.InsertPicture(sheet, QStringLiteral("D10"), m_copy);
     QString why;
     if (!book.Close(&why)) {
         ShowWarning(this, why);
