@@ -178,6 +178,7 @@ QList<DispatchRow> BuildTable()
     t.routine("butRUnmeasured", "ShowUnmeasuredReport", "Report");
     t.routine("butRDiag", "ShowDiagnosis", "Report");
     t.routine("butExcelReport", "frmQuickView.ShowExcelReport", "Report");
+    t.routine("butRWhole", "ShowWholeDatabaseReport", "Report");
     t.routine("butRPrinterSetup", "ShowPrinterSetup");
     t.routine("butRBalancing", "ShowBalancingReport", "Report");
 
