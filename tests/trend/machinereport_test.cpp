@@ -253,3 +253,70 @@ TEST_F(MachineReport, TheServiceAndTheWholeDatabaseCommand)
     ProvideService<MachineSpreadsheets>(nullptr);
     UnregisterCommand(QStringLiteral("ShowWholeDatabaseReport"));
 }
+
+namespace {
+
+// Pictures of a plain colour, and what was asked of them.
+struct PlainPainter : MachineReportPainter
+{
+    QList<qint32> loaded;
+    void LoadDirection(qint32 directionId) override { loaded << directionId; }
+    QString NamePoint() const override { return QStringLiteral("P"); }
+    QString NameDirection() const override { return QStringLiteral("D"); }
+    QImage TrendPicture(int, const QSize &pixels) override
+    {
+        QImage image(pixels, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        return image;
+    }
+    QImage SpectrumPicture(const QSize &, bool) override { return QImage(); }
+};
+
+} // namespace
+
+TEST_F(MachineReport, ProgressTextsAndTheMeasuredDirectionsDrawn)
+{
+    PlainPainter painter;
+    QStringList steps;
+    MachineReportHooks hooks;
+    hooks.Progress = [&steps](float fraction, const QString &text) {
+        steps << QStringLiteral("%1 %2").arg(double(fraction), 0, 'f', 2).arg(text);
+    };
+    const QString whole = folder + QStringLiteral("/whole.xlsx");
+    MachineReportResult r =
+        WriteMachineReport(Db(), whole, MachineReportKind::WholeDatabase, {}, QSize(40, 20), painter, hooks);
+    ASSERT_TRUE(r.Outcome.IsWritten()) << r.Outcome.Reason.toStdString();
+    EXPECT_EQ(r.Sheets, 3);
+    EXPECT_EQ(painter.loaded, (QList<qint32>{F.dirH.toInt(), axial.toInt()}));
+    // After every direction, skipped ones too, over all directions of the table.
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("0.33 Report generator Fan"), QStringLiteral("0.67 Report generator Fan"),
+                                  QStringLiteral("1.00 Report generator Fan")}));
+
+    steps.clear();
+    r = WriteMachineReport(Db(), folder + QStringLiteral("/chosen.xlsx"), MachineReportKind::Selected,
+                           {pump.toInt(), F.machine.toInt()}, QSize(40, 20), painter, hooks);
+    ASSERT_TRUE(r.Outcome.IsWritten());
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("0.00 Report Progress: 0%"), QStringLiteral("0.50 Report generator:Pump"),
+                                  QStringLiteral("1.00 Report generator:Fan")}));
+}
+
+TEST_F(MachineReport, NamesASheetCannotTakeAndAFolderThatCannotTakeTheFile)
+{
+    const QString name = QStringLiteral("Pump/..[1]") + QString(40, QLatin1Char('x'));
+    ASSERT_TRUE(Db().Execute(QStringLiteral("UPDATE Machine SET Name = ? WHERE MachineID = ?"), {name, pump}));
+    const QString xlsx = Run(MachineReportKind::Selected, {pump.toInt()});
+    ASSERT_FALSE(xlsx.isEmpty());
+    EXPECT_EQ(SheetNames(xlsx), QStringList{(QStringLiteral("Pump_.._1_") + QString(40, QLatin1Char('x'))).left(31)});
+    EXPECT_TRUE(Text(xlsx, QStringLiteral("xl/sharedStrings.xml")).contains(QStringLiteral("Plant 1\\") + name));
+
+    // A folder that is a file: the user is told which file, none is left.
+    const QString locked = folder + QStringLiteral("/locked");
+    QFile file(locked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    SetExportDocumentsFolderOverride(locked);
+    EXPECT_TRUE(Run(MachineReportKind::WholeDatabase).isEmpty());
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.first().contains(locked)) << warnings.first().toStdString();
+    EXPECT_EQ(QFileInfo(locked).size(), 0);
+}
