@@ -115,15 +115,6 @@ TEST_F(Dispatch, ThePlaceholderToolsCarryTheirTextFromTheBar)
     EXPECT_EQ(rec.calls, QStringList{QStringLiteral("frmTextEditor.InsertText:0:[Date]")});
 }
 
-// The report exports as far as the plot windows' word-processor tools need them.
-struct NoReports : ReportExports
-{
-    void InsertClipboardIntoWordDocument() override {}
-    void SendTrendReportToWord(qint32) override {}
-    void ShowTrendReport(qint32) override {}
-    void SendTrendToSpreadsheet(qint32) override {}
-};
-
 // The print preview as far as the report tools need it.
 struct NoPreview : ReportPrinting
 {
@@ -148,21 +139,17 @@ TEST_F(Dispatch, ToolsCallTheCapabilitiesOfTheActiveChildWindow)
     // A window without mark labels takes no mark command.
     main->ABar2_ToolClick(QStringLiteral("Tool8040"));
     main->ABar2_TextChange(QStringLiteral("Tool8041"), QStringLiteral("bearing"));
-    // The word-processor tools need the report exports as well.
-    main->ABar2_ToolClick(QStringLiteral("butTCopy2Word"));
-    EXPECT_EQ(trend->calls, (QStringList{QStringLiteral("Copy2Clip"), QStringLiteral("ZoomIn"), QStringLiteral("ZoomOut"),
-                                         QStringLiteral("ZoomDefault")}));
-    // The report to the word processor needs the print preview.
-    NoReports reports;
-    ProvideService<ReportExports>(&reports);
+    // The word-processor tools need the print preview's service as well.
     main->ABar2_ToolClick(QStringLiteral("butTCopy2Word"));
     main->ABar2_ToolClick(QStringLiteral("butCDReport2Word"));
+    EXPECT_EQ(trend->calls, (QStringList{QStringLiteral("Copy2Clip"), QStringLiteral("ZoomIn"), QStringLiteral("ZoomOut"),
+                                         QStringLiteral("ZoomDefault")}));
     NoPreview preview;
     ProvideService<ReportPrinting>(&preview);
+    main->ABar2_ToolClick(QStringLiteral("butTCopy2Word"));
     main->ABar2_ToolClick(QStringLiteral("butCDReport2Word"));
     EXPECT_EQ(trend->calls.mid(4), (QStringList{QStringLiteral("Copy2Word"), QStringLiteral("Send2WordReport")}));
     WithdrawService<ReportPrinting>(&preview);
-    WithdrawService<ReportExports>(&reports);
 
     auto *spectrum = OpenChild<frmSpectru>();
     main->ABar2_ToolClick(QStringLiteral("Tool8040"));
@@ -199,12 +186,12 @@ TEST_F(Dispatch, ToolsOfTheActiveWindowAreEnabledWhileItImplementsThem)
     EXPECT_TRUE(enabled(copy));
     EXPECT_TRUE(enabled(zoom));
     EXPECT_FALSE(enabled(mark));
-    EXPECT_FALSE(enabled(toWord)); // nobody provides the report exports
-    NoReports reports;
-    ProvideService<ReportExports>(&reports);
+    EXPECT_FALSE(enabled(toWord)); // nobody provides the print preview
+    NoPreview preview;
+    ProvideService<ReportPrinting>(&preview);
     main->UpdateCommandBarState();
     EXPECT_TRUE(enabled(toWord));
-    WithdrawService<ReportExports>(&reports);
+    WithdrawService<ReportPrinting>(&preview);
 
     OpenChild<frmSpectru>();
     EXPECT_TRUE(enabled(copy));

@@ -12,6 +12,10 @@
 #include "machine/ui/frmeditangle.h"
 #include "machine/ui/frmlistspec.h"
 #include "reports/ui/frmGWEGraphEditor.h"
+#include "routes/manual/ui/frmMETrend.h"
+#include "trend/ui/frmbandtrend.h"
+#include "trend/ui/frmrunout.h"
+#include "trend/ui/frmtrend.h"
 #include "spectrum/ui/frmspectru.h"
 #include "spectrum/ui/spectrumwindows.h"
 #include "trend/ui/trendwindows.h"
@@ -185,4 +189,29 @@ TEST_F(EnabledTools, TheGraphEditorsMenuToolsReachTheOpenEditorOnly)
     main->ABar2_ToolClick(QStringLiteral("miClrAuto"));
     EXPECT_EQ(GraphCount("SELECT GPIsLine FROM GraphDatabase"), 0);
     delete editor;
+}
+
+// The copy-to-word tools of the plot windows need the print preview only,
+// which the program provides; the quick view's spreadsheet report needs its
+// machine choice and the spreadsheet export, both provided too.
+TEST_F(EnabledTools, TheWordAndSpreadsheetToolsOfThePlotWindowsAndTheQuickView)
+{
+    CommandBar *bar = main->ABar2();
+    auto enabled = [&](const char *band, const char *tool) {
+        main->UpdateCommandBarState();
+        return bar->IsEnabled(QLatin1String(band), QLatin1String(tool));
+    };
+    EXPECT_TRUE(enabled("popReport", "butRWhole"));
+    main->ShowAsChildWindow(new frmTrend);
+    EXPECT_TRUE(enabled("popTCopy", "butTCopy2Word"));
+    main->ShowAsChildWindow(new frmBandTrend);
+    EXPECT_TRUE(enabled("popTCopy", "butTCopy2Word"));
+    main->ShowAsChildWindow(new frmMETrend);
+    EXPECT_TRUE(enabled("popTCopy", "butTCopy2Word"));
+    main->ShowAsChildWindow(new frmRunOut);
+    EXPECT_TRUE(enabled("popCDCopy", "butCDCopy2Word"));
+
+    EXPECT_FALSE(enabled("popReport", "butExcelReport")) << "no quick view";
+    ASSERT_TRUE(RunCommand(QStringLiteral("ShowQuickView")));
+    EXPECT_TRUE(enabled("popReport", "butExcelReport"));
 }
