@@ -254,6 +254,13 @@ bool frmServicePack::Install(QString &failure)
         return false;
     }
 
+    // A swap that a killed run left unfinished is finished or undone first.
+    if (RecoverInterruptedSwap(InstallFolder) == SwapRecovery::Failed) {
+        failure = QStringLiteral("An earlier installation could not be finished or undone (") + SwapJournalPath(InstallFolder)
+                  + QStringLiteral(").\n") + aborted;
+        return false;
+    }
+
     // Only a cabinet signed by the publisher is installed, and only the bytes
     // that were checked: they are copied into a private working folder.
     QByteArray cabinet;
@@ -356,7 +363,7 @@ bool frmServicePack::Install(QString &failure)
     }
 
     // Copying: every file is staged beside the one it replaces and measured there.
-    FileReplacement replacement;
+    FileReplacement replacement(InstallFolder, ServicePackNo);
     QSet<QString> planned;
     for (size_t i = 0; i < CabEntries.size(); ++i) {
         const CabEntry &entry = CabEntries[i];
@@ -383,16 +390,21 @@ bool frmServicePack::Install(QString &failure)
     });
     if (table != CabEntries.end()) {
         const QString installed = FindFileIgnoringCase(InstallFolder + table->FileName);
-        if (QFileInfo(installed).isFile()) {
+        // The user's table, or its backup when an interrupted swap left only that.
+        QString users = installed;
+        if (!QFileInfo(users).isFile())
+            users = FindFileIgnoringCase(SwapOldPath(InstallFolder + table->FileName));
+        const QString target = users == installed ? installed : users.chopped(SwapOldPath(QString()).size());
+        if (QFileInfo(users).isFile()) {
             Label2->setText(QStringLiteral("Upgrading file ") + table->FileName);
             Pump();
-            if (!replacement.Stage(installed, installed, -1)) {
+            if (!replacement.Stage(users, target, -1)) {
                 failure = extractionFailed + QStringLiteral("       - ") + table->FileName
                           + QStringLiteral("\n\nPlease try again.\n") + aborted;
                 return false;
             }
             QString why;
-            if (!UpGradeMessage(unpackedPath(*table), FileReplacement::StagedPath(installed), &why)) {
+            if (!UpGradeMessage(unpackedPath(*table), FileReplacement::StagedPath(target), &why)) {
                 failure = QStringLiteral("The message table could not be updated:\n") + why
                           + QStringLiteral("\n") + aborted;
                 return false;
@@ -414,6 +426,11 @@ bool frmServicePack::Install(QString &failure)
     if (!replacement.Commit(&notReplaced)) {
         failure = QStringLiteral("The file ") + notReplaced
                   + QStringLiteral(" could not be replaced; every file was put back.\n") + aborted;
+        return false;
+    }
+    if (!replacement.MarkWhole()) {
+        replacement.Restore();
+        failure = QStringLiteral("The installation journal could not be written; every file was put back.\n") + aborted;
         return false;
     }
     if (!settings.Set(UserKey::ServicePack, numberText())) {

@@ -2,9 +2,11 @@
 
 #include "common/atomicfile.h"
 #include "common/programfolder.h"
+#include "common/swapjournal.h"
 #include "common/ui/picturebox.h"
 #include "common/usersettings.h"
 #include "database/messagetablefile.h"
+#include "installer/servicepack.h"
 #include "installer/ui/frmServicePack.h"
 #include "testfolder.h"
 #include "testsigning.h"
@@ -20,7 +22,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <map>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -73,14 +79,7 @@ protected:
         UserSettings::Instance().Set(UserKey::AppPath, program);
         UserSettings::Instance().Set(UserKey::ServicePack, QStringLiteral("16"));
         ASSERT_TRUE(key.Install(TestScratchFolder(QStringLiteral("key")) + QStringLiteral("/publisher.pem")));
-        // The installed program: its settings file, a program file, the instrument file and the user's messages.
-        ASSERT_TRUE(WriteBytes(program + QStringLiteral("/Orvanta.ini"), "[General]\nLanguage=2\n"));
-        ASSERT_TRUE(WriteBytes(program + QStringLiteral("/Orvanta.dat"), "old program data"));
-        ASSERT_TRUE(WriteBytes(program + QStringLiteral("/BIN/Brisel_544.bin"), "old firmware"));
-        ASSERT_TRUE(WriteMessageTableFile(program + QStringLiteral("/MessageOrv.mdb"),
-                                          {message(1, "English", QStringLiteral("Deutsch (mine)")),
-                                           message(5, "RPM", std::nullopt)},
-                                          {FormRow{1, QStringLiteral("General")}}));
+        installProgram();
         entries = {
             {"Orvanta.dat", "new program data"},
             {"BIN\\Brisel_544.bin", QByteArray(50000, 'f')},
@@ -92,6 +91,23 @@ protected:
     }
 
     void TearDown() override { SetFileBuildCheckpoint(nullptr); }
+
+    // The installed program: its settings file, a program file, the instrument file and the user's messages.
+    void installProgram()
+    {
+        UserSettings::Instance().Set(UserKey::ServicePack, QStringLiteral("16"));
+        for (const QString &name : QDir(program).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(program + QLatin1Char('/') + name);
+        QDir(program + QStringLiteral("/BIN")).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("/BIN")));
+        ASSERT_TRUE(WriteBytes(program + QStringLiteral("/Orvanta.ini"), "[General]\nLanguage=2\n"));
+        ASSERT_TRUE(WriteBytes(program + QStringLiteral("/Orvanta.dat"), "old program data"));
+        ASSERT_TRUE(WriteBytes(program + QStringLiteral("/BIN/Brisel_544.bin"), "old firmware"));
+        ASSERT_TRUE(WriteMessageTableFile(program + QStringLiteral("/MessageOrv.mdb"),
+                                          {message(1, "English", QStringLiteral("Deutsch (mine)")),
+                                           message(5, "RPM", std::nullopt)},
+                                          {FormRow{1, QStringLiteral("General")}}));
+    }
 
     // The signed cabinet of `entries` in the download folder.
     void publish(qint32 number = 17)
@@ -341,6 +357,91 @@ TEST_F(ServicePack, BadCabinetsAndTablesFailWithTheirFileNamed)
         EXPECT_EQ(UserSettings::Instance().Get(UserKey::ServicePack), QStringLiteral("16"));
         window.cmdBack->click();
     }
+}
+
+// The swap killed before each of its renames and each removal of an old file:
+// the next start finds every file old or every file new, the user's messages
+// kept, and the next run installs.
+TEST_F(ServicePack, AKillAnywhereInTheSwapIsFinishedOrUndoneAtTheNextStart)
+{
+    publish();
+    // The run in a process of its own, ended with SIGKILL at the `killAt`-th
+    // step of the swap (0: never); its exit status.
+    auto runKilledAt = [this](int killAt) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            int steps = 0;
+            SetFileBuildCheckpoint([&steps, killAt](const QString &stage) {
+                if (stage.contains(QStringLiteral(": swap-")) && ++steps == killAt)
+                    std::raise(SIGKILL);
+                return true;
+            });
+            window.cmdNext->click();
+            _exit(window.WizardStep == 10 ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return status;
+    };
+    auto files = [this] {
+        auto files = snapshot(program);
+        files.erase(ProgramLockFileName().toStdString());
+        return files;
+    };
+    const auto before = files();
+    ASSERT_EQ(runKilledAt(0), 0);
+    const auto after = files();
+    ASSERT_NE(after, before);
+    const QStringList installedMessages = messagesOfTable();
+
+    int killAt = 1;
+    for (;; ++killAt) {
+        SCOPED_TRACE(killAt);
+        installProgram();
+        ASSERT_EQ(files(), before);
+        const int status = runKilledAt(killAt);
+        if (WIFEXITED(status)) {
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+            break;
+        }
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        ASSERT_TRUE(QFileInfo::exists(SwapJournalPath(program)));
+        // The next start.
+        const SwapRecovery recovery = RecoverInterruptedSwap(program);
+        EXPECT_FALSE(QFileInfo::exists(SwapJournalPath(program)));
+        if (recovery == SwapRecovery::Completed) {
+            EXPECT_EQ(files(), after);
+            EXPECT_EQ(messagesOfTable(), installedMessages);
+            EXPECT_EQ(UserSettings::Instance().Get(UserKey::ServicePack), QStringLiteral("17"));
+        } else {
+            EXPECT_EQ(recovery, SwapRecovery::RolledBack);
+            EXPECT_EQ(files(), before);
+            EXPECT_TRUE(messagesOfTable().contains(QStringLiteral("1|English|Deutsch (mine)")));
+            EXPECT_EQ(UserSettings::Instance().Get(UserKey::ServicePack), QStringLiteral("16"));
+            // The run after it installs.
+            run();
+            EXPECT_EQ(window.WizardStep, 10);
+            EXPECT_EQ(files(), after);
+            window.WizardStep = 0;
+            window.cmdNext_Click();
+        }
+    }
+    // Seven renames and three old files removed.
+    EXPECT_EQ(killAt, 11);
+}
+
+// A backup that a swap without journal left in place of the user's message
+// table: the new messages are merged into it, not the bare table installed.
+TEST_F(ServicePack, TheUsersMessageTableIsReadFromItsBackupWhenOnlyThatIsLeft)
+{
+    publish();
+    ASSERT_TRUE(QFile::rename(program + QStringLiteral("/MessageOrv.mdb"), program + QStringLiteral("/MessageOrv.mdb.sp-old")));
+    run();
+    EXPECT_EQ(window.WizardStep, 10) << window.Label2->text().toStdString();
+    const QStringList rows = messagesOfTable();
+    EXPECT_TRUE(rows.contains(QStringLiteral("1|English|Deutsch (mine)")));
+    EXPECT_TRUE(rows.contains(QStringLiteral("6|New message|Neue Meldung")));
+    EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral("/MessageOrv.mdb.sp-old")));
 }
 
 } // namespace
