@@ -63,7 +63,11 @@ void installMessageHooks(const EntryHooks &hooks)
 void writeStartEntries()
 {
     UserSettings &settings = UserSettings::Instance();
-    settings.Set(UserKey::ServicePack, QString::number(ServicePackNumber));
+    // A service pack installed since records its own (higher) number, which stays.
+    bool recorded = false;
+    const qint32 installed = settings.Get(UserKey::ServicePack).trimmed().toInt(&recorded);
+    if (!recorded || installed < ServicePackNumber)
+        settings.Set(UserKey::ServicePack, QString::number(ServicePackNumber));
     ReadHierarchyNames();
     settings.Set(UserKey::AppPath, ProgramFolder());
     settings.Set(UserKey::Version, ProgramVersionText());

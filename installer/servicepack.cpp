@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <unistd.h>
@@ -37,20 +38,27 @@ QString DownloadFolder(const QString &programFolder)
     return QDir(programFolder).filePath(QStringLiteral("SP_Download"));
 }
 
-EntryRoute RouteOf(const QString &fileName)
+EntryRoute RouteOf(const QString &fileName, const QString &executableFolder)
 {
     const QString upper = fileName.toUpper();
     if (upper == QStringLiteral("BRISEL_544.BIN"))
         return EntryRoute::BinFolder;
     if (upper == QStringLiteral("MESSAGEORV.MDB"))
         return EntryRoute::MessageTable;
+    static const QRegularExpression library(QStringLiteral("\\.SO(\\.[0-9]+)*$"));
+    if (upper == QStringLiteral("ORVANTA") || upper == QStringLiteral("PATCHRUN") || library.match(upper).hasMatch()
+        || (!executableFolder.isEmpty() && QFileInfo(QDir(executableFolder).filePath(fileName)).isFile()))
+        return EntryRoute::ExecutableFolder;
     return EntryRoute::ProgramFolder;
 }
 
-QString RouteDestination(EntryRoute route, const QString &installFolder, const QString &fileName)
+QString RouteDestination(EntryRoute route, const QString &installFolder, const QString &fileName,
+                         const QString &executableFolder)
 {
     if (route == EntryRoute::BinFolder)
         return installFolder + QStringLiteral("BIN/") + fileName;
+    if (route == EntryRoute::ExecutableFolder)
+        return executableFolder + fileName;
     return installFolder + fileName;
 }
 
@@ -132,7 +140,7 @@ bool FileReplacement::CopyFileWhole(const QString &from, const QString &to)
     return WriteFileWhole(to, bytes, FileUnderConstruction::Existing::Replace);
 }
 
-bool FileReplacement::Stage(const QString &source, const QString &destination, qint64 expectedSize)
+bool FileReplacement::Stage(const QString &source, const QString &destination, qint64 expectedSize, bool executable)
 {
     const QString staged = StagedPath(destination);
     m_items.push_back({destination});
@@ -147,10 +155,16 @@ bool FileReplacement::Stage(const QString &source, const QString &destination, q
     }
     // The replaced file's permissions stay (or its backup's, when an earlier swap left only that).
     const QString old = SwapOldPath(destination);
+    const QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                              | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const QFileDevice::Permissions runnable =
+        QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther;
     if (QFileInfo::exists(destination))
         QFile::setPermissions(staged, QFile::permissions(destination));
     else if (QFileInfo(old).isFile())
         QFile::setPermissions(staged, QFile::permissions(old));
+    else
+        QFile::setPermissions(staged, executable ? readable | runnable : readable);
     return true;
 }
 

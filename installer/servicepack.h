@@ -25,15 +25,21 @@ QString DownloadFolder(const QString &programFolder);
 
 // Where the installer sends a cabinet entry, by its upper-cased name.
 enum class EntryRoute {
-    ProgramFolder, // the program folder, under the name as written in the cabinet
-    BinFolder,     // "BRISEL_544.BIN": the program folder's "BIN" subfolder
-    MessageTable,  // "MESSAGEORV.MDB": merged into the user's message table
+    ProgramFolder,    // the program folder (the user's data folder), under the name as written in the cabinet
+    BinFolder,        // "BRISEL_544.BIN": the program folder's "BIN" subfolder
+    MessageTable,     // "MESSAGEORV.MDB": merged into the user's message table
+    ExecutableFolder, // a program file: the folder of the running program's executable
 };
-EntryRoute RouteOf(const QString &fileName);
+// A program file is "Orvanta" or "Patchrun", a shared library (".so",
+// ".so.N"), or a file of that name already in `executableFolder` (when
+// given); every other entry is a data file.
+EntryRoute RouteOf(const QString &fileName, const QString &executableFolder = QString());
 
 // The file an entry replaces: `installFolder` (ending in "/") followed by
-// "BIN/" for BinFolder and the name as written.
-QString RouteDestination(EntryRoute route, const QString &installFolder, const QString &fileName);
+// "BIN/" for BinFolder and the name as written; `executableFolder` (ending
+// in "/") and the name for ExecutableFolder.
+QString RouteDestination(EntryRoute route, const QString &installFolder, const QString &fileName,
+                         const QString &executableFolder = QString());
 
 // Of `paths`, those that a process of this user other than this one holds
 // open (its open files under /proc); in the order given.
@@ -68,8 +74,10 @@ public:
 
     // Copies `source` beside `destination` and checks that the copy is
     // `expectedSize` bytes long (-1: not checked). False when the copy failed
-    // or has another length (nothing of it is then left behind).
-    bool Stage(const QString &source, const QString &destination, qint64 expectedSize);
+    // or has another length (nothing of it is then left behind). The copy
+    // takes the mode of the file it replaces; a new file gets 0755 when
+    // `executable`, else 0644.
+    bool Stage(const QString &source, const QString &destination, qint64 expectedSize, bool executable = false);
     // The path the new file of `destination` is staged at (its content may be
     // changed before Commit, as the message-table merge does).
     static QString StagedPath(const QString &destination);

@@ -12,6 +12,7 @@
 #include "installer/servicepack.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -117,6 +118,10 @@ frmServicePack::frmServicePack(QWidget *parent) : QDialog(parent)
     picProg = new PictureBox(Picture1);
     picProg->setGeometry(176, 284, 305, 17);
     picProg->setFont(tahoma(8.25));
+    chkReinstall = new QCheckBox(QStringLiteral("Install again a service pack that is installed already"), Picture1);
+    chkReinstall->setGeometry(176, 250, 305, 20);
+    chkReinstall->setFont(tahoma(8.25));
+    chkReinstall->setStyleSheet(QStringLiteral("background: transparent; color: black;"));
 
     cmdBack = button(this, QStringLiteral("< &Back"), QRect(208, 328, 85, 25));
     cmdNext = button(this, QStringLiteral("&Next >"), QRect(292, 328, 85, 25));
@@ -128,6 +133,8 @@ frmServicePack::frmServicePack(QWidget *parent) : QDialog(parent)
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+
+    ExecutableFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
 
     // The load: caption, then the welcome page.
     setWindowTitle(productTitle() + QStringLiteral(" SP") + numberText() + VersionText());
@@ -194,6 +201,7 @@ void frmServicePack::ShowWelcome()
     Label2->setText(QStringLiteral("The ServicePack Installer(R) will upgrade Orvanta software to Ver.4.0 ")
                     + QStringLiteral(". To continue, click Next."));
     Label3->clear();
+    chkReinstall->show();
     WizardStep = 1;
 }
 
@@ -207,6 +215,7 @@ void frmServicePack::RunInstallation()
     Label1->setText(productTitle() + VersionText());
     Label2->clear();
     Label3->clear();
+    chkReinstall->hide();
     InUseList.clear();
     CabEntries.clear();
     RemoveTempFiles();
@@ -261,23 +270,39 @@ bool frmServicePack::Install(QString &failure)
         return false;
     }
 
-    // Only a cabinet signed by the publisher is installed, and only the bytes
-    // that were checked: they are copied into a private working folder.
-    QByteArray cabinet;
-    const SignatureCheck signature = CheckFileSignature(CabinetPath, &cabinet);
-    if (signature != SignatureCheck::Valid) {
-        failure = SignatureCheckText(signature, CabinetPath) + QLatin1Char('\n') + aborted;
-        return false;
-    }
+    // Only a cabinet that its signed manifest names is installed, and only
+    // the bytes that were checked: they are copied into a private working
+    // folder as they are checked.
     m_work = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/Patchrun-XXXXXX"));
     const QString work = TempFolder();
-    const QString privateCabinet = work + QStringLiteral("/") + QFileInfo(CabinetPath).fileName();
-    QFile copy(privateCabinet);
-    if (work.isEmpty() || !copy.open(QIODevice::WriteOnly) || copy.write(cabinet) != cabinet.size() || !copy.flush()) {
+    if (work.isEmpty()) {
         failure = QStringLiteral("The working folder cannot be created.\n") + aborted;
         return false;
     }
-    copy.close();
+    const QString privateCabinet = work + QStringLiteral("/") + QFileInfo(CabinetPath).fileName();
+    const ServicePackCheck checked = CheckServicePack(CabinetPath, privateCabinet);
+    if (!checked.Valid) {
+        failure = checked.Reason + QLatin1Char('\n') + aborted;
+        return false;
+    }
+    // No older pack over a newer one; the same one again only when asked.
+    const qint32 number = checked.Manifest.Number;
+    const qint32 installed = settings.Get(UserKey::ServicePack).trimmed().toInt();
+    if (number < installed) {
+        failure = QStringLiteral("Service pack %1 is older than the installed service pack %2.\n")
+                      .arg(number)
+                      .arg(installed)
+                  + aborted;
+        return false;
+    }
+    if (number == installed && !chkReinstall->isChecked()) {
+        failure = QStringLiteral("Service pack %1 is installed already. To install it again, tick \"%2\" on the "
+                                 "first page.\n")
+                      .arg(number)
+                      .arg(chkReinstall->text())
+                  + aborted;
+        return false;
+    }
 
     // The listing.
     CabFile cab;
@@ -315,17 +340,27 @@ bool frmServicePack::Install(QString &failure)
         m_lock.reset();
     }
     QStringList destinations;
+    bool programFiles = false;
     for (const CabEntry &entry : CabEntries) {
-        const EntryRoute route = RouteOf(entry.FileName);
+        const EntryRoute route = RouteOf(entry.FileName, ExecutableFolder);
+        programFiles = programFiles || route == EntryRoute::ExecutableFolder;
         destinations << (route == EntryRoute::MessageTable
                              ? FindFileIgnoringCase(InstallFolder + entry.FileName)
-                             : RouteDestination(route, InstallFolder, entry.FileName));
+                             : RouteDestination(route, InstallFolder, entry.FileName, ExecutableFolder));
     }
     for (const QString &held : FilesHeldOpen(destinations))
         AddLine(QFileInfo(held).fileName());
     if (!InUseList.isEmpty()) {
         failure = QStringLiteral("The following files are in use\n") + InUseList
                   + QStringLiteral("\nPlease close any Orvanta 4.0 programs and try again.\n") + aborted;
+        return false;
+    }
+    // Program files go beside the running program, which must take them.
+    if (programFiles && !FolderIsWritable(ExecutableFolder)) {
+        failure = QStringLiteral("The folder of the program files %1 cannot be written: installing this service pack "
+                                 "needs the right to write there (its owner or an administrator can install it).\n")
+                      .arg(QDir::toNativeSeparators(ExecutableFolder))
+                  + aborted;
         return false;
     }
 
@@ -363,17 +398,18 @@ bool frmServicePack::Install(QString &failure)
     }
 
     // Copying: every file is staged beside the one it replaces and measured there.
-    FileReplacement replacement(InstallFolder, ServicePackNo);
+    FileReplacement replacement(InstallFolder, number);
     QSet<QString> planned;
     for (size_t i = 0; i < CabEntries.size(); ++i) {
         const CabEntry &entry = CabEntries[i];
-        const EntryRoute route = RouteOf(entry.FileName);
+        const EntryRoute route = RouteOf(entry.FileName, ExecutableFolder);
         if (route != EntryRoute::MessageTable) {
             Label2->setText(QStringLiteral("Copying file ") + entry.FileName);
             Pump();
-            const QString destination = RouteDestination(route, InstallFolder, entry.FileName);
+            const QString destination = RouteDestination(route, InstallFolder, entry.FileName, ExecutableFolder);
             // Two entries for one file cannot both be installed.
-            if (planned.contains(destination) || !replacement.Stage(unpackedPath(entry), destination, entry.Size))
+            if (planned.contains(destination)
+                || !replacement.Stage(unpackedPath(entry), destination, entry.Size, route == EntryRoute::ExecutableFolder))
                 AddLine(entry.FileName);
             planned.insert(destination);
         }
@@ -433,7 +469,7 @@ bool frmServicePack::Install(QString &failure)
         failure = QStringLiteral("The installation journal could not be written; every file was put back.\n") + aborted;
         return false;
     }
-    if (!settings.Set(UserKey::ServicePack, numberText())) {
+    if (!settings.Set(UserKey::ServicePack, QString::number(number))) {
         replacement.Restore();
         failure = QStringLiteral("The service-pack number could not be recorded; every file was put back.\n") + aborted;
         return false;
