@@ -121,7 +121,6 @@ frmServicePack::frmServicePack(QWidget *parent) : QDialog(parent)
     chkReinstall = new QCheckBox(QStringLiteral("Install again a service pack that is installed already"), Picture1);
     chkReinstall->setGeometry(176, 250, 305, 20);
     chkReinstall->setFont(tahoma(8.25));
-    chkReinstall->setStyleSheet(QStringLiteral("background: transparent; color: black;"));
 
     cmdBack = button(this, QStringLiteral("< &Back"), QRect(208, 328, 85, 25));
     cmdNext = button(this, QStringLiteral("&Next >"), QRect(292, 328, 85, 25));
