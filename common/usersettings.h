@@ -193,7 +193,8 @@ inline constexpr WholeKey UpdateEnable{{"Update", "Enable"}, 1};
 inline constexpr TextKey UpdateHost{{"Update", "Host"}, "", true};
 inline constexpr TextKey UpdateUser{{"Update", "User"}, "", true};
 inline constexpr TextKey UpdatePassword{{"Update", "Password"}, ""};
-inline constexpr FlagKey UpdateRequireTls{{"Update", "RequireTLS"}, false};
+// TLS is required unless the user allows plain FTP (a local update site) with "RequireTLS=0".
+inline constexpr FlagKey UpdateRequireTls{{"Update", "RequireTLS"}, true};
 // The tip window: the length in bytes of the tips file when the window last
 // started with its first tip (a text that is no number counts as different).
 inline constexpr TextKey ShowTipsFileLength{{"Options", "Show Tips file lenght"}, "0", true};

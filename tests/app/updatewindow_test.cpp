@@ -13,6 +13,7 @@
 #include "testfolder.h"
 #include "testsigning.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -138,6 +139,7 @@ protected:
         s.Set(UserKey::UpdatePassword, Text("pw 1"));
         s.Set(UserKey::AppPath, appPath);
         s.Set(UserKey::ServicePack, Text("17"));
+        s.Set(UserKey::UpdateRequireTls, false); // the test server speaks plain FTP
         ASSERT_TRUE(key.Install(TestScratchFolder(Text("key")) + Text("/publisher.pem")));
         server.PutFile(Text("OrvUPDATE/ORVANTA_TIPS/ORVANTA_TIP1.txt"), "A tip from the server\r\n");
         InstallServicePackAtExit = false;
@@ -162,6 +164,19 @@ protected:
         server.PutFile(path, bytes);
         if (signer != nullptr)
             server.PutFile(path + Text(".sig"), signer->Sign(bytes));
+    }
+    // A service pack's cabinet with its manifest, signed by `signer` (none: unsigned).
+    void PutServicePack(const QString &cabinetPath, const QByteArray &bytes, const TestSigningKey *signer,
+                        qint32 number)
+    {
+        server.PutFile(cabinetPath, bytes);
+        ServicePackManifest manifest;
+        manifest.Number = number;
+        manifest.Version = Text("4.17.37");
+        manifest.Cabinet = QFileInfo(cabinetPath).fileName();
+        manifest.Size = bytes.size();
+        manifest.Sha256 = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+        PutSigned(ManifestPath(cabinetPath), ManifestText(manifest), signer);
     }
     void MeetMeter()
     {
@@ -210,7 +225,7 @@ TEST_F(UpdateCheck, UpToDateRefreshesTheTipsAndSaysSo)
 TEST_F(UpdateCheck, SignedServicePackIsStoredForTheInstallerAtExit)
 {
     PutVersionFile("Last_SP=SP37\r\nMajor=4\r\nMinor=17\r\nRevision=36\r\n");
-    PutSigned(Text("OrvUPDATE/CD_IMAGE_ORVANTA/ServicePack/Patchrun18.cab"), "MSCF cabinet bytes", &key);
+    PutServicePack(Text("OrvUPDATE/CD_IMAGE_ORVANTA/ServicePack/Patchrun18.cab"), "MSCF cabinet bytes", &key, 18);
     WriteFile(download + Text("/users-own-file.txt"), "kept");
     answers = {true, true}; // download it; upgrade now
     RunCheck();
@@ -223,13 +238,14 @@ TEST_F(UpdateCheck, SignedServicePackIsStoredForTheInstallerAtExit)
     EXPECT_EQ(ReadAll(download + Text("/users-own-file.txt")), QByteArray("kept"));
     EXPECT_TRUE(InstallServicePackAtExit);
     EXPECT_EQ(log, QStringList{Text("close main window")});
-    EXPECT_EQ(QDir(download).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 3);
+    // The cabinet, its manifest and the manifest's signature beside the user's file.
+    EXPECT_EQ(QDir(download).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 4);
 }
 
 TEST_F(UpdateCheck, RevisionEndsTheProgramInOrderLikeAServicePack)
 {
     PutVersionFile("Last_SP=SP36\r\nMajor=4\r\nMinor=17\r\nRevision=37\r\n");
-    PutSigned(Text("OrvUPDATE/CD_IMAGE_ORVANTA/ServicePack/Patchrun17.cab"), "revision cabinet", &key);
+    PutServicePack(Text("OrvUPDATE/CD_IMAGE_ORVANTA/ServicePack/Patchrun17.cab"), "revision cabinet", &key, 17);
     answers = {true, true};
     RunCheck();
     ASSERT_EQ(messages.size(), 2);
@@ -257,7 +273,7 @@ TEST_F(UpdateCheck, ServicePackWithoutAValidSignatureIsRefused)
         Clear();
         QDir(server.Root() + Text("/OrvUPDATE/CD_IMAGE_ORVANTA")).removeRecursively();
         PutVersionFile("Last_SP=SP37\r\nMajor=4\r\nMinor=17\r\nRevision=36\r\n");
-        PutSigned(Text("OrvUPDATE/CD_IMAGE_ORVANTA/ServicePack/Patchrun18.cab"), "tampered cabinet", c.signer);
+        PutServicePack(Text("OrvUPDATE/CD_IMAGE_ORVANTA/ServicePack/Patchrun18.cab"), "tampered cabinet", c.signer, 18);
         answers = {true, true};
         RunCheck();
         ASSERT_EQ(messages.size(), 3);
@@ -269,6 +285,21 @@ TEST_F(UpdateCheck, ServicePackWithoutAValidSignatureIsRefused)
         EXPECT_FALSE(InstallServicePackAtExit);
         EXPECT_TRUE(log.isEmpty());
     }
+}
+
+TEST_F(UpdateCheck, AnOlderServicePackUnderANewerNameIsRefused)
+{
+    PutVersionFile("Last_SP=SP37\r\nMajor=4\r\nMinor=17\r\nRevision=36\r\n");
+    // Signed, but the manifest says 16: the installed 17 stays.
+    PutServicePack(Text("OrvUPDATE/CD_IMAGE_ORVANTA/ServicePack/Patchrun18.cab"), "an older cabinet", &key, 16);
+    answers = {true, true};
+    RunCheck();
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_TRUE(messages[1].contains(Text("Service pack 16 is older than the installed service pack 17")))
+        << messages[1].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(download + Text("/Patchrun18.cab")));
+    EXPECT_FALSE(ServicePackIsSigned(download));
+    EXPECT_FALSE(InstallServicePackAtExit);
 }
 
 TEST_F(UpdateCheck, FirmwareIsVerifiedBeforeTheLoaderGetsIt)
