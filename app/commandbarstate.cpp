@@ -103,7 +103,7 @@ const StateRow kStateTable[] = {
      Enabled::Always},
     {"popReport",
      {"butRJobReport", "butTotalReport", "butRMachineReport", "butRMachineDesc", "butRTransferReport",
-      "butRPrinterSetup", "butRUnmeasured", "butRBalancing"},
+      "butRPrinterSetup", "butRUnmeasured", "butRBalancing", "butRWhole"},
      Shown::Untouched,
      Enabled::Open},
     {"popReport", {"butRDiag"}, Shown::Shown, Enabled::Open},

@@ -20,11 +20,6 @@ constexpr ColorEntry kColors[] = {
     {13, 0x008000}, {14, 0x808000}, {15, 0x800000}, {16, 0x800080},
 };
 
-bool ReportsReady()
-{
-    return HasService<ReportExports>();
-}
-
 // The reports of the plot windows are built in the print preview's document.
 bool PrintPreviewReady()
 {
@@ -76,8 +71,8 @@ public:
     {
         window<ClipboardCopy>(tool, "ClipboardCopy", "Copy2Clip", [](ClipboardCopy &w) { w.Copy2Clip(); });
     }
-    // The word-processor and print-preview rows also need the report exports.
-    void copyToWord(const char *tool, bool (*ready)() = &ReportsReady)
+    // The word-processor and print-preview rows also need the print preview's service.
+    void copyToWord(const char *tool, bool (*ready)() = &PrintPreviewReady)
     {
         window<WordOutput>(tool, "WordOutput", "Copy2Word", [](WordOutput &w) { w.Copy2Word(); }, ready);
     }
@@ -183,6 +178,7 @@ QList<DispatchRow> BuildTable()
     t.routine("butRUnmeasured", "ShowUnmeasuredReport", "Report");
     t.routine("butRDiag", "ShowDiagnosis", "Report");
     t.routine("butExcelReport", "frmQuickView.ShowExcelReport", "Report");
+    t.routine("butRWhole", "ShowWholeDatabaseReport", "Report");
     t.routine("butRPrinterSetup", "ShowPrinterSetup");
     t.routine("butRBalancing", "ShowBalancingReport", "Report");
 
@@ -422,6 +418,12 @@ void DispatchTool(DispatchContext &context, const QString &toolName, const QStri
     if (!row->group.isEmpty())
         context.SaveLastKey(row->group, toolName);
     QObject *active = context.ActiveChildWindow();
+    if (row->kind == DispatchKind::WindowCall && row->window.capability != nullptr
+        && qstrcmp(row->window.capability, "ClipboardCopy") == 0) {
+        QObject *top = context.ActiveTopLevelWindow();
+        if (top != nullptr && row->window.implementedBy(top))
+            active = top;
+    }
     if (!IsDispatchActionAvailable(*row, active))
         return;
     switch (row->kind) {

@@ -70,6 +70,10 @@ public:
     virtual void SaveLastKey(const QString &group, const QString &toolName) = 0;
     virtual void ClickButtonLast(const QString &toolName) = 0;
     virtual QObject *ActiveChildWindow() const = 0;
+    // The program's own top-level window in front other than the main window
+    // (a viewer owned by a transfer window); null when none. The copy command
+    // acts on it when it can copy itself.
+    virtual QObject *ActiveTopLevelWindow() const { return nullptr; }
 };
 
 // Runs the command of one clicked tool: finds the row by name, saves the last

@@ -2,11 +2,15 @@
 
 #include "alarms/ui/alarmband.h"
 #include "alarms/ui/frmDiag.h"
+#include "instruments/k8/ui/frmVADIZO8_OFF_ROUTE_FROM_QM.h"
 #include "instruments/pendix/ui/frmTransPX.h"
+#include "instruments/transfer/ui/frmFileTransfer.h"
 #include "app/plotopeners.h"
 #include "app/ui/optionscommands.h"
+#include "database/ui/databasecommands.h"
 #include "machine/ui/frmDatabaseEdit.h"
 #include "machine/ui/kinematicscommands.h"
+#include "reports/ui/frmGWEGraphEditor.h"
 #include "reports/ui/frmnotepad.h"
 #include "reports/ui/overviewwindows.h"
 #include "routes/ui/routewindows.h"
@@ -24,9 +28,13 @@ void RegisterAllCommands()
     RegisterTrendCommands();
     RegisterReportCommands();
     RegisterPendixCommands();
+    RegisterK8Commands();
+    RegisterFileTransferCommands();
     RegisterOptionsCommands();
     RegisterRouteCommands();
     RegisterBandCommands();
     RegisterOverviewCommands();
+    RegisterGraphEditorCommands();
     RegisterPlotOpenerCommands();
+    RegisterDatabaseCommands();
 }

@@ -7,6 +7,7 @@
 #include "common/messages.h"
 #include "common/programfolder.h"
 #include "common/programsettings.h"
+#include "common/swapjournal.h"
 #include "common/usersettings.h"
 #include "common/ui/frmSelectLanguage.h"
 #include "database/messagetablefile.h"
@@ -62,7 +63,11 @@ void installMessageHooks(const EntryHooks &hooks)
 void writeStartEntries()
 {
     UserSettings &settings = UserSettings::Instance();
-    settings.Set(UserKey::ServicePack, QString::number(ServicePackNumber));
+    // A service pack installed since records its own (higher) number, which stays.
+    bool recorded = false;
+    const qint32 installed = settings.Get(UserKey::ServicePack).trimmed().toInt(&recorded);
+    if (!recorded || installed < ServicePackNumber)
+        settings.Set(UserKey::ServicePack, QString::number(ServicePackNumber));
     ReadHierarchyNames();
     settings.Set(UserKey::AppPath, ProgramFolder());
     settings.Set(UserKey::Version, ProgramVersionText());
@@ -95,6 +100,10 @@ bool Main(const EntryHooks &hooks)
     programLock() = std::make_unique<QLockFile>(ProgramFile(ProgramLockFileName()));
     programLock()->setStaleLockTime(0);
     programLock()->tryLock(0);
+    // A service pack's swap that a kill interrupted is finished or undone
+    // before anything reads or seeds the program folder.
+    if (programLock()->isLocked())
+        RecoverUnfinishedSwap(ProgramFolder());
 
     // The program folder is the user's own: the read-only defaults (message
     // table and the rest) are copied in when missing.

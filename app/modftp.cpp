@@ -139,6 +139,7 @@ struct TransferState
     QFile *file = nullptr;
     bool writeFailed = false;
     qint64 received = 0;
+    qint64 limit = UpdateTextFileMaxBytes; // the most the file may hold
     qint32 expected = 0;
     QString fileName;
     PictureBox *progress = nullptr;
@@ -151,7 +152,7 @@ size_t WriteBlock(char *data, size_t size, size_t count, void *user)
 {
     auto *state = static_cast<TransferState *>(user);
     const qint64 n = static_cast<qint64>(size * count);
-    if (state->file == nullptr || state->file->write(data, n) != n) {
+    if (state->file == nullptr || state->received + n > state->limit || state->file->write(data, n) != n) {
         state->writeFailed = true;
         return 0;
     }
@@ -278,7 +279,7 @@ bool Connect(qint64 deadline)
 }
 
 bool Download(const QString &remoteFolder, const QString &remoteFile, const QString &targetPath,
-              qint32 expectedLength, PictureBox *progress, qint64 deadline, bool cancellable)
+              qint32 expectedLength, PictureBox *progress, qint64 deadline, bool cancellable, qint64 maxBytes)
 {
     if (UpdateTransferBusy)
         return false;
@@ -303,6 +304,7 @@ bool Download(const QString &remoteFolder, const QString &remoteFile, const QStr
     TransferState state;
     state.file = &file;
     state.expected = expectedLength;
+    state.limit = std::max<qint64>(maxBytes, 0);
     state.fileName = remoteFile;
     state.progress = progress;
     state.cancellable = cancellable;
@@ -313,6 +315,8 @@ bool Download(const QString &remoteFolder, const QString &remoteFile, const QStr
     curl_easy_setopt(easy, CURLOPT_URL, url.constData());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBlock);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &state);
+    // A size the server announces beyond the limit stops the transfer before it starts.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(state.limit));
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &TransferProgress);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &state);
@@ -453,9 +457,9 @@ bool OpenUpdateServer(PictureBox *progress)
 }
 
 bool DownloadUpdateFile(const QString &remoteFolder, const QString &remoteFile, const QString &targetPath,
-                        qint32 expectedLength, PictureBox *progress)
+                        qint32 expectedLength, PictureBox *progress, qint64 maxBytes)
 {
-    return Download(remoteFolder, remoteFile, targetPath, expectedLength, progress, 0, true);
+    return Download(remoteFolder, remoteFile, targetPath, expectedLength, progress, 0, true, maxBytes);
 }
 
 void CloseUpdateServer()
@@ -482,7 +486,7 @@ bool OpenUpdateServerQuietly(qint64 deadline)
 }
 
 bool DownloadUpdateFileQuietly(const QString &remoteFolder, const QString &remoteFile, const QString &targetPath,
-                               qint64 deadline)
+                               qint64 deadline, qint64 maxBytes)
 {
-    return Download(remoteFolder, remoteFile, targetPath, 0, nullptr, deadline, false);
+    return Download(remoteFolder, remoteFile, targetPath, 0, nullptr, deadline, false, maxBytes);
 }

@@ -74,15 +74,20 @@ std::optional<UpdateServerAddress> UpdateServerFromSettings();
 // respond or cannot be accessed". True when the connection is open.
 bool OpenUpdateServer(PictureBox *progress);
 
+// The most a text file of the update server (the version file, the tips)
+// may hold.
+inline constexpr qint64 UpdateTextFileMaxBytes = 1024 * 1024;
+
 // Downloads `remoteFile` from the absolute server folder `remoteFolder` into
 // `targetPath`: the bytes go to `targetPath` + ".bak", which replaces the
 // target only after a complete transfer. `expectedLength` scales the
 // progress bar only. False at once while another download runs or no
 // connection is open; false, the target untouched, when the folder or the
-// file is missing, the transfer fails or ends short, the user cancels
+// file is missing, the transfer fails or ends short, the file is longer than
+// `maxBytes` (the transfer stops there), the user cancels
 // (UpdateAbortRequested) or the local file cannot be written.
 bool DownloadUpdateFile(const QString &remoteFolder, const QString &remoteFile, const QString &targetPath,
-                        qint32 expectedLength, PictureBox *progress);
+                        qint32 expectedLength, PictureBox *progress, qint64 maxBytes = UpdateTextFileMaxBytes);
 
 // Closes the connection; nothing when none is open.
 void CloseUpdateServer();
@@ -93,4 +98,4 @@ bool UpdateServerIsOpen();
 // epoch, as QDateTime::currentMSecsSinceEpoch()).
 bool OpenUpdateServerQuietly(qint64 deadline);
 bool DownloadUpdateFileQuietly(const QString &remoteFolder, const QString &remoteFile, const QString &targetPath,
-                               qint64 deadline);
+                               qint64 deadline, qint64 maxBytes = UpdateTextFileMaxBytes);

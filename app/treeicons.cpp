@@ -21,6 +21,8 @@ const QHash<int, TreeTile> &tiles()
     static const QHash<int, TreeTile> table = [] {
         QHash<int, TreeTile> t;
         t.insert(1, {"DB", 0});
+        // The current (or chosen) database in the lists of registrations.
+        t.insert(27, {"DB", 1});
         t.insert(2, {"R", 0});
         t.insert(25, {"D", 0});
         struct Level
@@ -35,6 +37,19 @@ const QHash<int, TreeTile> &tiles()
             for (int state = 3; state >= 0; --state) // a shared number keeps the lower state
                 t.insert(level.pictures[state], {level.letter, state});
         }
+        // The balancer's file rows: spectra (single, channel 1, channel 2),
+        // coast-downs and balancing reports, grey until their measurement is
+        // stored, then green.
+        const struct
+        {
+            const char *letter;
+            int unstored, stored;
+        } files[] = {{"SP", 7, 11}, {"S1", 9, 12}, {"S2", 10, 13}, {"CD", 14, 17}, {"C1", 15, 18}, {"C2", 16, 19}};
+        for (const auto &f : files) {
+            t.insert(f.unstored, {f.letter, 0});
+            t.insert(f.stored, {f.letter, 1});
+        }
+        t.insert(24, {"BA", 0});
         // The no-limits pictures of the measurement list's temperature and speed rows.
         t.insert(66, {"T", 0});
         t.insert(67, {"N", 0});

@@ -7,6 +7,7 @@
 #include "common/usersettings.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -30,8 +31,10 @@ bool IsDigitsOnly(const QString &text)
 
 UpdateVersionInfoRecord ReadUpdateVersionInfo(const QString &path)
 {
-    IniDocument ini;
-    ini.load(path);
+    // Only as much as an update server's text file may hold is read.
+    QFile file(path);
+    const IniDocument ini =
+        file.open(QIODevice::ReadOnly) ? IniDocument::fromBytes(file.read(UpdateTextFileMaxBytes)) : IniDocument();
     auto read = [&ini](const char *section, const char *key, const char *defaultValue) {
         return ReadIniValue(ini, QString::fromLatin1(section), QString::fromLatin1(key), QString::fromLatin1(defaultValue));
     };

@@ -51,6 +51,7 @@ inline DemoDataOptions BenchDemoOptions(int plants, int machinesPerPlant, int mo
     options.Envelopes = envelopes;
     options.TimeSignals = false;
     options.CoastDowns = false;
+    options.ProcessPoints = false; // the benchmark data stay as their figures were measured on
     options.LastDate = 46000;
     options.Progress = [](qint32 done, qint32 total) {
         std::fprintf(stderr, "\rGenerating the benchmark database: %d of %d directions", done, total);

@@ -103,7 +103,7 @@ public:
 };
 
 // A plot window that sends its picture or its report to the word processor
-// (through the ReportExports service).
+// (through the ReportPrinting service, or directly).
 class WordOutput
 {
 public:
@@ -356,21 +356,6 @@ public:
     virtual bool MarkAlarmStatusStale() = 0;
     // Shows the alarm status record in the alarm band.
     virtual void RefreshAlarmStatusBand() = 0;
-};
-
-// Reports and exports to the word processor, the print preview and the
-// spreadsheet (the reports subsystem provides it).
-class ReportExports
-{
-public:
-    virtual ~ReportExports() = default;
-    // Inserts the clipboard's picture into the word-processor document.
-    virtual void InsertClipboardIntoWordDocument() = 0;
-    // The trend value report of a direction: into the word processor, in the print preview.
-    virtual void SendTrendReportToWord(qint32 directionId) = 0;
-    virtual void ShowTrendReport(qint32 directionId) = 0;
-    // The direction's trend values and plot pictures into a spreadsheet.
-    virtual void SendTrendToSpreadsheet(qint32 directionId) = 0;
 };
 
 // The print preview and the word-processor export (the reports subsystem

@@ -110,6 +110,20 @@ class SystemVolumes final : public VolumeQueries
 public:
     QString CurrentRoot() override { return QStorageInfo(QDir::currentPath()).rootPath(); }
 
+    QStringList MountedRoots() override
+    {
+        QStringList roots;
+        for (const QStorageInfo &storage : QStorageInfo::mountedVolumes()) {
+            if (!storage.isValid() || !storage.isReady())
+                continue;
+            QString root = storage.rootPath();
+            if (!root.endsWith(QLatin1Char('/')))
+                root += QLatin1Char('/');
+            roots << root;
+        }
+        return roots;
+    }
+
     quint32 DriveType(const QString &root) override
     {
         if (!QFileInfo(root).isDir())

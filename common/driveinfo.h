@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <optional>
@@ -60,9 +61,12 @@ public:
     // nullopt when `root` cannot be read (missing, unmounted, no rights).
     virtual std::optional<VolumeSpace> DiskSpace(const QString &root) = 0;
     virtual std::optional<VolumeInformation> ReadVolumeInformation(const QString &root) = 0;
+    // The roots of the mounted volumes, in the order the system lists them
+    // (each ending in "/"). None unless the queries know how to list them.
+    virtual QStringList MountedRoots() { return {}; }
 };
 
-// This machine's volumes: space, label and file system from QStorageInfo,
+// This machine's volumes: the mounted roots, space, label and file system from QStorageInfo,
 // the longest name from statvfs, the serial number from libblkid (the
 // "XXXX-XXXX" volume id of FAT, exFAT and NTFS volumes; 0 for others),
 // removable devices from sysfs, network file systems as remote.

@@ -1,5 +1,6 @@
 #include "common/exportfolder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -53,4 +54,9 @@ QString UniqueExportFile(const QString &stem, const QString &extension)
     for (int n = 2; QFileInfo::exists(path) && n < 100000; ++n)
         path = dir.filePath(QStringLiteral("%1 (%2).%3").arg(safe).arg(n).arg(extension));
     return path;
+}
+
+QString ExportStamp()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
 }

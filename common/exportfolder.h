@@ -13,3 +13,6 @@ void SetExportDocumentsFolderOverride(const QString &folder);
 // characters no file system takes become "_", surrounding blanks and dots go,
 // and an empty stem becomes "Orvanta".
 QString UniqueExportFile(const QString &stem, const QString &extension);
+
+// The time stamp that export file names carry ("2026-12-15 17.30.05").
+QString ExportStamp();

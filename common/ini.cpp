@@ -196,12 +196,27 @@ void IniDocument::indexSections(qsizetype sections)
 {
     sectionAt_.clear();
     sectionAt_.reserve(sections);
-    for (int i = 0; i < int(lines_.size()); ++i)
-        if (lines_[size_t(i)].kind == Kind::Section) {
-            QString name = foldedName(nameOf(lines_[size_t(i)]));
-            if (!sectionAt_.contains(name)) // the first section of a name counts
-                sectionAt_.insert(std::move(name), i);
-        }
+    for (int b = 1; b < int(blocks_.size()); ++b) {
+        QString name = foldedName(nameOf(blocks_[size_t(b)].front()));
+        if (!sectionAt_.contains(name)) // the first section of a name counts
+            sectionAt_.insert(std::move(name), b);
+    }
+}
+
+IniDocument::Line *IniDocument::lastLine()
+{
+    for (auto it = blocks_.rbegin(); it != blocks_.rend(); ++it)
+        if (!it->empty())
+            return &it->back();
+    return nullptr;
+}
+
+int IniDocument::lineCount() const
+{
+    size_t count = 0;
+    for (const auto &block : blocks_)
+        count += block.size();
+    return int(count);
 }
 
 IniDocument IniDocument::fromBytes(const QByteArray &input, IniEncoding encoding)
@@ -229,7 +244,7 @@ IniDocument IniDocument::fromBytes(const QByteArray &input, IniEncoding encoding
     // file is written back byte for byte.
     bool endingChosen = false;
     qsizetype sections = 0;
-    document.lines_.reserve(size_t(std::count(input.begin(), input.end(), '\n')) + 1);
+    document.blocks_.front().reserve(size_t(std::count(input.begin(), input.end(), '\n')) + 1);
     qsizetype start = 0;
     const QChar *chars = text.constData();
     while (start < text.size()) {
@@ -256,8 +271,11 @@ IniDocument IniDocument::fromBytes(const QByteArray &input, IniEncoding encoding
             }
         }
         classify(line, QStringView(chars + line.from, line.length));
-        sections += line.kind == Kind::Section ? 1 : 0;
-        document.lines_.push_back(std::move(line));
+        if (line.kind == Kind::Section) {
+            ++sections;
+            document.blocks_.emplace_back();
+        }
+        document.blocks_.back().push_back(std::move(line));
     }
     document.indexSections(sections);
     return document;
@@ -266,10 +284,12 @@ IniDocument IniDocument::fromBytes(const QByteArray &input, IniEncoding encoding
 QByteArray IniDocument::toBytes() const
 {
     QString text;
-    text.reserve(text_.size() + 2 * qsizetype(lines_.size()));
-    for (const Line &line : lines_) {
-        text += textOf(line);
-        text += QLatin1StringView(endingOf(line));
+    text.reserve(text_.size() + 2 * qsizetype(lineCount()));
+    for (const auto &block : blocks_) {
+        for (const Line &line : block) {
+            text += textOf(line);
+            text += QLatin1StringView(endingOf(line));
+        }
     }
     if (encoding_ == Encoding::Windows1252Only)
         return ToWindows1252(text);
@@ -303,12 +323,19 @@ bool IniDocument::load(const QString &path, IniEncoding encoding)
     if (file.error() != QFileDevice::NoError)
         return false;
     *this = fromBytes(bytes, encoding);
-    if (lines_.empty() || lines_.front().ending == Ending::None)
+    const Line *first = nullptr;
+    for (const auto &block : blocks_) {
+        if (!block.empty()) {
+            first = &block.front();
+            break;
+        }
+    }
+    if (first == nullptr || first->ending == Ending::None)
         newline_ = newline;
     return true;
 }
 
-std::optional<std::pair<int, int>> IniDocument::findSection(QStringView section) const
+int IniDocument::findSection(QStringView section) const
 {
     // Short ASCII names are folded on the stack and looked up without a copy.
     char16_t buffer[64];
@@ -321,19 +348,14 @@ std::optional<std::pair<int, int>> IniDocument::findSection(QStringView section)
         folded = foldedName(section);
     }
     const auto found = sectionAt_.constFind(folded);
-    if (found == sectionAt_.constEnd())
-        return std::nullopt;
-    const int count = int(lines_.size());
-    int end = found.value() + 1;
-    while (end < count && lines_[size_t(end)].kind != Kind::Section)
-        ++end;
-    return std::make_pair(found.value() + 1, end);
+    return found == sectionAt_.constEnd() ? -1 : found.value();
 }
 
-int IniDocument::findKey(int begin, int end, QStringView key) const
+int IniDocument::findKey(int block, QStringView key) const
 {
-    for (int i = begin; i < end; ++i) {
-        const Line &line = lines_[size_t(i)];
+    const std::vector<Line> &lines = blocks_[size_t(block)];
+    for (int i = 1; i < int(lines.size()); ++i) {
+        const Line &line = lines[size_t(i)];
         if (line.kind == Kind::Entry && sameName(nameOf(line), key))
             return i;
     }
@@ -342,13 +364,13 @@ int IniDocument::findKey(int begin, int end, QStringView key) const
 
 std::optional<QStringView> IniDocument::valueView(QStringView section, QStringView key) const
 {
-    const auto range = findSection(trimBlanksView(section));
-    if (!range)
+    const int block = findSection(trimBlanksView(section));
+    if (block < 0)
         return std::nullopt;
-    const int line = findKey(range->first, range->second, trimBlanksView(key));
+    const int line = findKey(block, trimBlanksView(key));
     if (line < 0)
         return std::nullopt;
-    const Line &entry = lines_[size_t(line)];
+    const Line &entry = blocks_[size_t(block)][size_t(line)];
     return textOf(entry).mid(entry.valueFrom, entry.valueLength);
 }
 
@@ -369,50 +391,49 @@ bool IniDocument::setValue(const QString &sectionName, const QString &keyName, c
         || key.startsWith(QLatin1Char('[')))
         return false;
 
-    const auto range = findSection(section);
-    if (range) {
-        const int line = findKey(range->first, range->second, key);
+    const int block = findSection(section);
+    if (block >= 0) {
+        std::vector<Line> &lines = blocks_[size_t(block)];
+        const int line = findKey(block, key);
         if (line >= 0) {
             // Keep the key as the file spells it.
-            Line &entry = lines_[size_t(line)];
+            Line &entry = lines[size_t(line)];
             const QString text = nameOf(entry).toString() + QLatin1Char('=') + value;
             entry = newLine(text, entry.ending);
             return true;
         }
         // After the section's last entry, or right after its header.
-        int insertAt = range->first;
-        for (int i = range->first; i < range->second; ++i) {
-            if (lines_[size_t(i)].kind == Kind::Entry)
+        int insertAt = 1;
+        for (int i = 1; i < int(lines.size()); ++i) {
+            if (lines[size_t(i)].kind == Kind::Entry)
                 insertAt = i + 1;
         }
-        if (insertAt == int(lines_.size()) && !lines_.empty() && endingOf(lines_.back()).isEmpty())
-            lines_.back().ending = Ending::Newline;
-        lines_.insert(lines_.begin() + insertAt, newLine(key + QLatin1Char('=') + value));
-        for (int &at : sectionAt_)
-            if (at >= insertAt)
-                ++at;
+        if (block + 1 == int(blocks_.size()) && insertAt == int(lines.size()) && endingOf(lines.back()).isEmpty())
+            lines.back().ending = Ending::Newline;
+        lines.insert(lines.begin() + insertAt, newLine(key + QLatin1Char('=') + value));
         return true;
     }
 
-    if (!lines_.empty()) {
-        if (endingOf(lines_.back()).isEmpty())
-            lines_.back().ending = Ending::Newline;
-        if (!trimBlanksView(textOf(lines_.back())).isEmpty())
-            lines_.push_back(newLine(QString()));
+    if (Line *last = lastLine()) {
+        if (endingOf(*last).isEmpty())
+            last->ending = Ending::Newline;
+        if (!trimBlanksView(textOf(*last)).isEmpty())
+            blocks_.back().push_back(newLine(QString()));
     }
-    sectionAt_.insert(foldedName(section), int(lines_.size()));
-    lines_.push_back(newLine(QLatin1Char('[') + section + QLatin1Char(']')));
-    lines_.push_back(newLine(key + QLatin1Char('=') + value));
+    sectionAt_.insert(foldedName(section), int(blocks_.size()));
+    blocks_.emplace_back();
+    blocks_.back().push_back(newLine(QLatin1Char('[') + section + QLatin1Char(']')));
+    blocks_.back().push_back(newLine(key + QLatin1Char('=') + value));
     return true;
 }
 
 QStringList IniDocument::sections() const
 {
     QStringList names;
-    for (int i = 0; i < int(lines_.size()); ++i) {
-        const Line &line = lines_[size_t(i)];
-        if (line.kind == Kind::Section && sectionAt_.value(foldedName(nameOf(line)), -1) == i)
-            names.append(nameOf(line).toString());
+    for (int b = 1; b < int(blocks_.size()); ++b) {
+        const Line &header = blocks_[size_t(b)].front();
+        if (sectionAt_.value(foldedName(nameOf(header)), -1) == b)
+            names.append(nameOf(header).toString());
     }
     return names;
 }
@@ -420,11 +441,10 @@ QStringList IniDocument::sections() const
 QStringList IniDocument::keys(const QString &section) const
 {
     QStringList names;
-    const auto range = findSection(trimBlanks(section));
-    if (!range)
+    const int block = findSection(trimBlanks(section));
+    if (block < 0)
         return names;
-    for (int i = range->first; i < range->second; ++i) {
-        const Line &line = lines_[size_t(i)];
+    for (const Line &line : blocks_[size_t(block)]) {
         if (line.kind != Kind::Entry)
             continue;
         const QString name = nameOf(line).toString();

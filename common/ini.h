@@ -72,7 +72,7 @@ public:
     QStringList sections() const;
     QStringList keys(const QString &section) const;
 
-    int lineCount() const { return int(lines_.size()); }
+    int lineCount() const;
 
 private:
     enum class Kind : quint8 { Other, Section, Entry };
@@ -101,17 +101,22 @@ private:
     // A line of `text` ending with `ending`, its text added to text_.
     Line newLine(const QString &text, Ending ending = Ending::Newline);
     void indexSections(qsizetype sections);
+    // The last line of the document; nullptr when there is none.
+    Line *lastLine();
 
-    // Index range [begin, end) of the lines of the first section named
-    // `section` (header excluded); nullopt when there is none.
-    std::optional<std::pair<int, int>> findSection(QStringView section) const;
-    int findKey(int begin, int end, QStringView key) const;
+    // The block of the first section named `section`; -1 when there is none.
+    int findSection(QStringView section) const;
+    // The index in `block` of the first entry of `key`; -1 when there is none.
+    int findKey(int block, QStringView key) const;
 
     // The file's text, followed by the texts of the lines changed or added
     // since; lines keep ranges of it, so reading a file makes no text a line.
     QString text_;
-    std::vector<Line> lines_;
-    // The header line of the first section of each name (names case-folded).
+    // The lines in blocks: the lines before the first section, then one block
+    // for each section, its header line first. A key added to a section
+    // moves only the lines of its own block.
+    std::vector<std::vector<Line>> blocks_ = std::vector<std::vector<Line>>(1);
+    // The block of the first section of each name (names case-folded).
     QHash<QString, int> sectionAt_;
     QByteArray newline_;
     Encoding encoding_ = Encoding::Utf8;

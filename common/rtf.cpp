@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <atomic>
 #include <vector>
 
@@ -61,6 +62,34 @@ QUrl KeptUrl(const QString &pictureName)
     return QUrl(pictureName + QStringLiteral("-original"));
 }
 
+// The Windows code page of an RTF font charset; 0 for a charset that names
+// none (ANSI, default, symbol: the document's code page holds).
+int CharsetCodePage(int charset)
+{
+    switch (charset) {
+    case 238: return 1250; // Central European
+    case 204: return 1251; // Cyrillic
+    case 161: return 1253; // Greek
+    case 162: return 1254; // Turkish
+    case 177: return 1255; // Hebrew
+    case 178: return 1256; // Arabic
+    case 186: return 1257; // Baltic
+    case 163: return 1258; // Vietnamese
+    case 222: return 874;  // Thai
+    case 128: return 932;  // Japanese
+    case 134: return 936;  // Simplified Chinese
+    case 129: return 949;  // Korean
+    case 136: return 950;  // Traditional Chinese
+    default: return 0;
+    }
+}
+
+// The name a text decoder knows a Windows code page by.
+QByteArray CodePageName(int codePage)
+{
+    return codePage == 932 ? QByteArrayLiteral("windows-31j") : "windows-" + QByteArray::number(codePage);
+}
+
 int ClampInt(qint64 v, int lo, int hi)
 {
     return static_cast<int>(std::clamp<qint64>(v, lo, hi));
@@ -96,6 +125,7 @@ enum class Dest
     StyleEntry,
     Picture,
     BulletDef,
+    ListLabel, // \pntext, \listtext: a list paragraph's label
 };
 
 struct Group
@@ -143,10 +173,17 @@ struct Target
 class RtfReader
 {
 public:
-    RtfReader(QTextCursor &cursor) : m_main{cursor, false}, m_doc(cursor.document()) {}
+    RtfReader(QTextCursor &cursor) : m_main{cursor, false}, m_doc(cursor.isNull() ? nullptr : cursor.document()) {}
 
     RtfReadResult Read(QByteArrayView bytes);
     QTextCursor FinalCursor() const { return m_main.cursor; }
+
+    // Where text added before the brace that closes the document would go,
+    // as the reader reads it: that brace's offset, or -1 when the document
+    // group never closes or the text there would not be body text outside a
+    // table (a destination, a table paragraph). A fallback of \uN still to be
+    // skipped there is not: the added text starts with \uc1.
+    static qsizetype PlainTextEnd(QByteArrayView bytes);
 
 private:
     Group &G() { return m_stack.back(); }
@@ -156,6 +193,11 @@ private:
     void ControlSymbol(char c);
     void Text(QChar c);
     void TextByte(quint8 b);
+    // The code page that 8-bit text is in here: the current font's charset,
+    // else the document's \ansicpg, else 1252.
+    int CurrentCodePage() const;
+    // Decodes the 8-bit text bytes gathered so far into the current text.
+    void DecodePending();
     void Flush();
     void BeginGroup();
     void EndGroup();
@@ -179,6 +221,11 @@ private:
             m_result.Warnings << text;
     }
 
+    // Only the groups and their state are followed; nothing is inserted.
+    bool m_scanOnly = false;
+    qsizetype m_documentClose = -1; // offset of the brace that closed the document group
+    bool m_closedInBody = false;    // the state there was body text outside a table
+
     RtfReadResult m_result;
     Target m_main;
     QTextDocument *m_doc;
@@ -190,9 +237,24 @@ private:
 
     int m_defaultFont = 0;
     QHash<int, QString> m_fonts;
+    QHash<int, int> m_fontCodePages; // font number -> code page (\fcharset, \cpg)
+    int m_ansiCodePage = 1252;
+    // 8-bit text bytes of a code page other than 1252, decoded together (a
+    // double-byte character spans two of them).
+    QByteArray m_bytes;
+    int m_bytesCodePage = 1252;
+    std::map<int, QStringDecoder> m_decoders;
+    QString m_label;         // the text of a list label being read
+    bool m_labelKept = false; // this paragraph's label was kept as its text (a numbered list)
     int m_fontNumber = -1;
     QString m_fontName;
     std::vector<QColor> m_colors;
+    // The colour at `index` of the colour table; invalid (the default colour)
+    // for 0, for an index outside the table and for an entry without a colour.
+    QColor ColorAt(int index) const
+    {
+        return index > 0 && index < static_cast<int>(m_colors.size()) ? m_colors[static_cast<size_t>(index)] : QColor();
+    }
     int m_red = 0, m_green = 0, m_blue = 0;
     bool m_colorGiven = false;
     QHash<int, Style> m_styles;
@@ -241,7 +303,10 @@ RtfReadResult RtfReader::Read(QByteArrayView bytes)
             } else if (m_stack.size() > 1) {
                 EndGroup();
             } else {
-                break; // the document group closed
+                // the document group closed
+                m_documentClose = pos - 1;
+                m_closedInBody = G().dest == Dest::Text && !G().para.inTable;
+                break;
             }
         } else if (c == '\\') {
             ++pos;
@@ -293,7 +358,8 @@ RtfReadResult RtfReader::Read(QByteArrayView bytes)
             if (c == '\r' || c == '\n')
                 continue;
             if (G().dest == Dest::Picture) {
-                m_picture.hex.append(c);
+                if (!m_scanOnly)
+                    m_picture.hex.append(c);
                 continue;
             }
             TextByte(static_cast<quint8>(c));
@@ -312,6 +378,15 @@ RtfReadResult RtfReader::Read(QByteArrayView bytes)
     if (!m_main.pendingBreak)
         ApplyBlockFormat(m_main);
     return m_result;
+}
+
+qsizetype RtfReader::PlainTextEnd(QByteArrayView bytes)
+{
+    QTextCursor none;
+    RtfReader scanner(none);
+    scanner.m_scanOnly = true;
+    scanner.Read(bytes);
+    return scanner.m_closedInBody ? scanner.m_documentClose : -1;
 }
 
 void RtfReader::BeginGroup()
@@ -364,6 +439,15 @@ void RtfReader::EndGroupOf(const Group &closed)
     case Dest::BulletDef:
         if (closed.bulletSeen && G().dest == Dest::Text)
             G().para.bullet = true;
+        break;
+    case Dest::ListLabel:
+        // A bullet is drawn by the list; a numbered label ("1.", "a)") stays
+        // as the paragraph's text, in place of a bullet.
+        if (G().dest == Dest::Text && m_label.trimmed().size() > 1) {
+            m_run += m_label;
+            m_labelKept = true;
+        }
+        m_label.clear();
         break;
     case Dest::FontTable:
         if (m_fontNumber >= 0 && !m_fontName.trimmed().isEmpty() && !m_fonts.contains(m_fontNumber))
@@ -469,6 +553,11 @@ void RtfReader::ControlWord(const QByteArray &word, bool hasParam, int param, QB
                 m_fonts.insert(m_fontNumber, m_fontName.trimmed());
             m_fontNumber = param;
             m_fontName.clear();
+        } else if (word == "fcharset" && m_fontNumber >= 0 && !m_fontCodePages.contains(m_fontNumber)) {
+            if (const int codePage = CharsetCodePage(param); codePage != 0)
+                m_fontCodePages.insert(m_fontNumber, codePage);
+        } else if (word == "cpg" && m_fontNumber >= 0 && param > 0) {
+            m_fontCodePages.insert(m_fontNumber, param);
         }
         return;
     }
@@ -514,9 +603,17 @@ void RtfReader::ControlWord(const QByteArray &word, bool hasParam, int param, QB
         g.dest = Dest::BulletDef;
         return;
     }
+    if (word == "pntext" || word == "listtext") {
+        if (g.dest == Dest::Text) {
+            g.dest = Dest::ListLabel;
+            m_label.clear();
+        } else {
+            g.dest = Dest::Skip;
+        }
+        return;
+    }
     if (word == "info" || word == "header" || word == "footer" || word == "headerl" || word == "headerr"
-        || word == "headerf" || word == "footerl" || word == "footerr" || word == "footerf" || word == "pntext"
-        || word == "listtext" || word == "footnote" || word == "nonshppict" || word == "fldinst" || word == "xe"
+        || word == "headerf" || word == "footerl" || word == "footerr" || word == "footerf" || word == "footnote" || word == "nonshppict" || word == "fldinst" || word == "xe"
         || word == "tc" || word == "txe" || word == "template" || word == "objdata" || word == "objclass"
         || word == "listtable" || word == "listoverridetable" || word == "revtbl" || word == "rsidtbl"
         || word == "generator" || word == "themedata" || word == "colorschememapping" || word == "latentstyles"
@@ -577,6 +674,9 @@ void RtfReader::ControlWord(const QByteArray &word, bool hasParam, int param, QB
         ch.background = std::max(0, param);
     } else if (word == "deff") {
         m_defaultFont = param;
+    } else if (word == "ansicpg") {
+        if (param > 0)
+            m_ansiCodePage = param;
     } else if (word == "uc") {
         g.uc = std::clamp(param, 0, 10);
     } else if (word == "cs") {
@@ -650,8 +750,9 @@ void RtfReader::ControlWord(const QByteArray &word, bool hasParam, int param, QB
     } else if (word == "nestrow") {
         Text(QChar(QChar::LineSeparator));
     }
-    // Text.
-    else if (g.dest != Dest::Text) {
+    // Text (a list label takes characters, not paragraph marks).
+    else if (g.dest != Dest::Text
+             && (g.dest != Dest::ListLabel || word == "par" || word == "sect" || word == "page" || word == "line")) {
         return;
     } else if (word == "par") {
         ParagraphMark();
@@ -686,10 +787,37 @@ void RtfReader::ControlWord(const QByteArray &word, bool hasParam, int param, QB
     m_skipFallback = 0;
 }
 
+int RtfReader::CurrentCodePage() const
+{
+    const int font = m_stack.back().ch.font >= 0 ? m_stack.back().ch.font : m_defaultFont;
+    return m_fontCodePages.value(font, m_ansiCodePage);
+}
+
+void RtfReader::DecodePending()
+{
+    if (m_bytes.isEmpty())
+        return;
+    QString text;
+    auto decoder = m_decoders.find(m_bytesCodePage);
+    if (decoder == m_decoders.end())
+        decoder = m_decoders.emplace(m_bytesCodePage, QStringDecoder(CodePageName(m_bytesCodePage).constData())).first;
+    if (decoder->second.isValid()) {
+        decoder->second.resetState();
+        text = decoder->second.decode(m_bytes);
+    } else {
+        text = FromWindows1252(m_bytes);
+    }
+    m_bytes.clear();
+    if (G().dest == Dest::ListLabel)
+        m_label += text;
+    else if (G().dest == Dest::Text)
+        m_run += text;
+}
+
 void RtfReader::TextByte(quint8 b)
 {
     const Dest dest = G().dest;
-    if (dest == Dest::Text) {
+    if (dest == Dest::Text || dest == Dest::ListLabel) {
         if (m_skipFallback > 0) {
             --m_skipFallback;
             return;
@@ -700,7 +828,15 @@ void RtfReader::TextByte(quint8 b)
         }
         if (b < 0x20)
             return;
-        Text(Windows1252ToChar(b));
+        const int codePage = CurrentCodePage();
+        if (!m_bytes.isEmpty() && codePage != m_bytesCodePage)
+            DecodePending();
+        if (codePage == 1252) {
+            Text(Windows1252ToChar(b));
+            return;
+        }
+        m_bytesCodePage = codePage;
+        m_bytes.append(static_cast<char>(b));
     } else if (dest == Dest::FontTable) {
         if (b == ';') {
             if (m_fontNumber >= 0 && !m_fontName.trimmed().isEmpty() && !m_fonts.contains(m_fontNumber))
@@ -725,13 +861,20 @@ void RtfReader::TextByte(quint8 b)
 
 void RtfReader::Text(QChar c)
 {
-    if (G().dest != Dest::Text)
-        return;
-    m_run.append(c);
+    DecodePending();
+    if (G().dest == Dest::ListLabel)
+        m_label.append(c);
+    else if (G().dest == Dest::Text)
+        m_run.append(c);
 }
 
 void RtfReader::Flush()
 {
+    DecodePending();
+    if (m_scanOnly) {
+        m_run.clear();
+        return;
+    }
     if (m_run.isEmpty())
         return;
     PrepareContent();
@@ -745,6 +888,8 @@ void RtfReader::Flush()
 // waiting paragraph mark promised.
 void RtfReader::PrepareContent()
 {
+    if (m_scanOnly)
+        return;
     const bool inTable = G().para.inTable;
     if (m_table != nullptr && !inTable && !m_rowOpen)
         CloseTable();
@@ -761,6 +906,8 @@ void RtfReader::PrepareContent()
 
 void RtfReader::ParagraphMark()
 {
+    if (m_scanOnly)
+        return;
     Flush();
     PrepareContent();
     Target &t = T();
@@ -770,6 +917,8 @@ void RtfReader::ParagraphMark()
 
 void RtfReader::ApplyBlockFormat(Target &target)
 {
+    if (m_scanOnly)
+        return;
     const ParaState &p = G().para;
     QTextBlockFormat bf;
     bf.setAlignment(p.align);
@@ -785,14 +934,17 @@ void RtfReader::ApplyBlockFormat(Target &target)
     QTextBlock block = c.block();
     if (QTextList *old = block.textList())
         old->remove(block);
-    if (p.bullet) {
+    // A paragraph whose numbered label is kept as its text takes no bullet.
+    const bool bullet = p.bullet && !m_labelKept;
+    m_labelKept = false;
+    if (bullet) {
         // A bullet's indent is the list's; the paragraph keeps what lies beyond it.
         const double indentPx = m_doc->indentWidth();
         bf.setLeftMargin(std::max(0.0, p.left / kTwipsPerPixel - indentPx));
         bf.setTextIndent(0);
     }
     c.setBlockFormat(bf);
-    if (p.bullet) {
+    if (bullet) {
         QTextBlock previous = c.block().previous();
         QTextList *list = previous.isValid() ? previous.textList() : nullptr;
         if (list != nullptr && list->format().style() == QTextListFormat::ListDisc)
@@ -817,12 +969,10 @@ QTextCharFormat RtfReader::CharFormat(const CharState &ch) const
     if (ch.vertical != 0)
         cf.setVerticalAlignment(ch.vertical > 0 ? QTextCharFormat::AlignSuperScript
                                                 : QTextCharFormat::AlignSubScript);
-    if (ch.foreground > 0 && ch.foreground <= static_cast<int>(m_colors.size())
-        && m_colors[ch.foreground].isValid())
-        cf.setForeground(m_colors[ch.foreground]);
-    if (ch.background > 0 && ch.background <= static_cast<int>(m_colors.size())
-        && m_colors[ch.background].isValid())
-        cf.setBackground(m_colors[ch.background]);
+    if (const QColor c = ColorAt(ch.foreground); c.isValid())
+        cf.setForeground(c);
+    if (const QColor c = ColorAt(ch.background); c.isValid())
+        cf.setBackground(c);
     return cf;
 }
 
@@ -885,6 +1035,8 @@ QByteArray FromHex(const QByteArray &hex, bool &cut)
 
 void RtfReader::InsertPicture(const PictureData &pic)
 {
+    if (m_scanOnly)
+        return;
     bool cut = false;
     QByteArray data = pic.binary.isEmpty() ? FromHex(pic.hex.left(2 * kMaxPictureBytes), cut) : pic.binary;
     if (data.isEmpty()) {
@@ -947,14 +1099,13 @@ void RtfReader::InsertPicture(const PictureData &pic)
 
 void RtfReader::StartRow()
 {
+    if (m_scanOnly)
+        return;
     const int columns = std::max<int>(1, static_cast<int>(m_rowDef.size()));
     if (m_table == nullptr) {
-        if (m_main.pendingBreak) {
-            m_main.cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
-            m_main.pendingBreak = false;
-        } else if (!m_main.cursor.atBlockStart()) {
-            m_main.cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
-        }
+        // A table always follows the paragraph it is inserted in, so the
+        // paragraph mark before it makes no paragraph of its own.
+        m_main.pendingBreak = false;
         QTextTableFormat tf;
         tf.setBorder(1);
         tf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
@@ -990,6 +1141,8 @@ void RtfReader::StartRow()
 
 void RtfReader::ReadyCell()
 {
+    if (m_scanOnly)
+        return;
     if (m_col >= m_table->columns() && m_table->columns() < kMaxColumns) {
         m_table->appendColumns(1);
         m_vStart.resize(m_table->columns(), -1);
@@ -1001,6 +1154,8 @@ void RtfReader::ReadyCell()
 
 void RtfReader::EndCell()
 {
+    if (m_scanOnly)
+        return;
     Flush();
     if (!G().para.inTable)
         G().para.inTable = true; // "\cell" only makes sense inside a table
@@ -1016,6 +1171,8 @@ void RtfReader::EndCell()
 
 void RtfReader::EndRow()
 {
+    if (m_scanOnly)
+        return;
     Flush();
     if (!m_rowOpen) {
         if (m_table == nullptr)
@@ -1027,9 +1184,9 @@ void RtfReader::EndRow()
     for (int c = 0; c < columns; ++c) {
         const CellDef d = c < static_cast<int>(m_rowDef.size()) ? m_rowDef[c] : CellDef{};
         QTextTableCell cell = m_table->cellAt(m_row, c);
-        if (d.fill > 0 && d.fill <= static_cast<int>(m_colors.size()) && m_colors[d.fill].isValid()) {
+        if (const QColor fill = ColorAt(d.fill); fill.isValid()) {
             QTextTableCellFormat cf = cell.format().toTableCellFormat();
-            cf.setBackground(m_colors[d.fill]);
+            cf.setBackground(fill);
             cell.setFormat(cf);
         }
         // Vertical merges close when a column stops continuing them.
@@ -1056,6 +1213,8 @@ void RtfReader::EndRow()
 
 void RtfReader::CloseTable()
 {
+    if (m_scanOnly)
+        return;
     if (m_rowOpen)
         EndRow();
     const int rows = m_table->rows();
@@ -1481,59 +1640,9 @@ std::optional<QByteArray> AppendParagraphsToRtf(QByteArrayView rtf, const QStrin
 {
     if (!IsRtf(rtf))
         return std::nullopt;
-    const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-    qsizetype i = rtf.indexOf('{');
-    int depth = 0;
-    qsizetype close = -1;
-    qsizetype lastPard = -1;
-    qsizetype lastInTable = -1;
-    // Most of a large document is text or picture hex: the scan jumps from one
-    // backslash or brace to the next, each found by memchr and kept until passed.
-    const char *const bytes = rtf.data();
-    const qsizetype size = rtf.size();
-    qsizetype next[3] = {-1, -1, -1};
-    const char marks[3] = {'\\', '{', '}'};
-    const auto nextMark = [&](qsizetype from) {
-        qsizetype best = size;
-        for (int m = 0; m < 3; ++m) {
-            if (next[m] < from && next[m] != size) {
-                const void *hit = from < size ? std::memchr(bytes + from, marks[m], static_cast<size_t>(size - from)) : nullptr;
-                next[m] = hit != nullptr ? static_cast<const char *>(hit) - bytes : size;
-            }
-            best = std::min(best, next[m]);
-        }
-        return best;
-    };
-    for (; i < size && close < 0; ++i) {
-        i = nextMark(i);
-        if (i >= size)
-            break;
-        const char c = rtf[i];
-        if (c == '\\') {
-            if (i + 1 >= rtf.size())
-                return std::nullopt;
-            if (!isLetter(rtf[i + 1])) {
-                ++i; // a control symbol: \\, \{, \}, \' ...
-                continue;
-            }
-            qsizetype end = i + 1;
-            while (end < rtf.size() && isLetter(rtf[end]))
-                ++end;
-            const QByteArrayView word = rtf.sliced(i + 1, end - i - 1);
-            if (word == "bin")
-                return std::nullopt; // raw bytes may hold braces
-            if (depth == 1 && word == "pard")
-                lastPard = i;
-            else if (depth == 1 && word == "intbl")
-                lastInTable = i;
-            i = end - 1;
-        } else if (c == '{') {
-            ++depth;
-        } else if (c == '}' && --depth == 0) {
-            close = i;
-        }
-    }
-    if (close < 0 || lastInTable > lastPard)
+    // The reader's own parse finds the closing brace and says what text there would be.
+    const qsizetype close = RtfReader::PlainTextEnd(rtf);
+    if (close < 0)
         return std::nullopt;
     for (qsizetype k = close + 1; k < rtf.size(); ++k)
         if (rtf[k] != ' ' && rtf[k] != '\r' && rtf[k] != '\n' && rtf[k] != '\t' && rtf[k] != '\0')

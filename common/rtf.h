@@ -17,8 +17,10 @@ class QTextDocument;
 // the common word processors write:
 // - characters: font (\fonttbl), size, bold, italic, underline, strike-through,
 //   superscript and subscript, text and background colour (\colortbl);
-//   \'xx is a Windows-1252 byte, \uN a UTF-16 unit (with \ucN fallbacks
-//   skipped), \binN raw bytes;
+//   8-bit text (\'xx and plain bytes) in the code page of the current
+//   font's \fcharset or \cpg, else the document's \ansicpg, else
+//   Windows-1252 (double-byte code pages decoded as pairs), \uN a UTF-16
+//   unit (with \ucN fallbacks skipped), \binN raw bytes;
 // - paragraphs: alignment, left, right and first-line indents, space before
 //   and after, bullets (\pnlvlblt, Word's \ls lists), page breaks, the
 //   paragraph and character styles of the style sheet (\s, \cs);
@@ -28,6 +30,8 @@ class QTextDocument;
 //   Windows and enhanced metafiles, which cannot be drawn here, are shown as a
 //   grey box of their size and written back byte for byte. PNG and JPEG are
 //   written back as they came; every other picture is written as PNG.
+// Numbered-list labels (\pntext, \listtext "1.") are kept as the
+// paragraph's text; a bullet's label is drawn by the list instead.
 // Field results, object results and hyperlink texts are kept as text; headers,
 // footers, document information and unknown "\*" destinations are skipped.
 //
@@ -70,13 +74,15 @@ RtfReadResult ReadRtf(QTextDocument &document, QByteArrayView rtf);
 // short); the last paragraph has no paragraph mark of its own.
 QByteArray WriteRtf(const QTextDocument &document);
 
-// `rtf` with `text` added as plain paragraphs at its end, without reading the
-// document: a paragraph mark and the text go before the brace that closes the
-// document, so they take the paragraph and character properties in force
-// there (CR LF, CR and LF start further paragraphs). Nothing (std::nullopt)
-// for bytes that are not RTF, whose groups do not close, that carry anything
-// but blanks after the closing brace, that hold binary data (\bin) or whose
-// last paragraph lies in a table: those must be read whole.
+// `rtf` with `text` added as plain paragraphs at its end, without building
+// the document: a paragraph mark and the text go before the brace that closes
+// the document, so they take the paragraph and character properties in force
+// there (CR LF, CR and LF start further paragraphs). The brace and the state
+// there are found by the reader's own parse. Nothing (std::nullopt) for bytes
+// that are not RTF, whose document group does not close, that carry anything
+// but blanks after the closing brace, or where the text would not read as
+// body text outside a table (inside a picture, a skipped destination, a
+// table's last paragraph): those must be read whole.
 std::optional<QByteArray> AppendParagraphsToRtf(QByteArrayView rtf, const QString &text);
 
 // An RTF document holding `text` as plain paragraphs in the font `fontFamily`

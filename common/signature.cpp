@@ -2,8 +2,10 @@
 
 #include "common/programfolder.h"
 #include "common/programsettings.h"
+#include "common/ini.h"
 #include "common/usersettings.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -82,7 +84,7 @@ QString PublisherKeyFile()
     return DefaultsFolder() + QStringLiteral("/.ServicePackKey.pem");
 }
 
-SignatureCheck CheckFileSignature(const QString &path, QByteArray *checkedBytes)
+SignatureCheck CheckFileSignature(const QString &path, QByteArray *checkedBytes, qint64 largest)
 {
     const auto pem = readFile(PublisherKeyFile(), 64 * 1024);
     if (!pem || !readPublicKey(*pem))
@@ -90,7 +92,7 @@ SignatureCheck CheckFileSignature(const QString &path, QByteArray *checkedBytes)
     const auto signature = readFile(path + QStringLiteral(".sig"), 4096);
     if (!signature)
         return SignatureCheck::NoSignature;
-    const auto data = readFile(path, kLargestSignedFile);
+    const auto data = readFile(path, std::min(largest, kLargestSignedFile));
     if (!data)
         return SignatureCheck::NoFile;
     if (!VerifyEd25519(*data, *signature, *pem))
@@ -146,5 +148,104 @@ QString ServicePackCabinet(const QString &downloadFolder)
 
 bool ServicePackIsSigned(const QString &downloadFolder)
 {
-    return CheckFileSignature(ServicePackCabinet(downloadFolder)) == SignatureCheck::Valid;
+    return CheckServicePack(ServicePackCabinet(downloadFolder)).Valid;
+}
+
+QByteArray ManifestText(const ServicePackManifest &manifest)
+{
+    return "[ServicePack]\r\nNumber=" + QByteArray::number(manifest.Number) + "\r\nVersion=" + manifest.Version.toUtf8()
+           + "\r\nCabinet=" + manifest.Cabinet.toUtf8() + "\r\nSize=" + QByteArray::number(manifest.Size)
+           + "\r\nSHA256=" + manifest.Sha256.toHex() + "\r\n";
+}
+
+std::optional<ServicePackManifest> ParseManifest(const QByteArray &text)
+{
+    const IniDocument ini = IniDocument::fromBytes(text);
+    const QString section = QStringLiteral("ServicePack");
+    auto value = [&](const char *key) { return ini.value(section, QString::fromLatin1(key)).value_or(QString()); };
+    ServicePackManifest manifest;
+    bool numberOk = false, sizeOk = false;
+    manifest.Number = value("Number").toInt(&numberOk);
+    manifest.Version = value("Version");
+    manifest.Cabinet = value("Cabinet");
+    manifest.Size = value("Size").toLongLong(&sizeOk);
+    const QString hex = value("SHA256");
+    manifest.Sha256 = QByteArray::fromHex(hex.toLatin1());
+    if (!numberOk || manifest.Number <= 0 || !sizeOk || manifest.Size < 0 || manifest.Cabinet.isEmpty()
+        || manifest.Cabinet.contains(QLatin1Char('/')) || manifest.Sha256.size() != 32 || hex.size() != 64)
+        return std::nullopt;
+    return manifest;
+}
+
+QString ManifestPath(const QString &cabinetPath)
+{
+    QString path = cabinetPath;
+    if (path.endsWith(QStringLiteral(".cab"), Qt::CaseInsensitive))
+        path.chop(4);
+    return path + QStringLiteral(".manifest");
+}
+
+ServicePackCheck CheckServicePack(const QString &cabinetPath, const QString &copyTo)
+{
+    ServicePackCheck check;
+    const QString manifestPath = ManifestPath(cabinetPath);
+    const QString cabinetName = QDir::toNativeSeparators(cabinetPath);
+    QByteArray text;
+    const SignatureCheck signature = CheckFileSignature(manifestPath, &text, ManifestMaxBytes);
+    if (signature != SignatureCheck::Valid) {
+        check.Reason = SignatureCheckText(signature, manifestPath);
+        return check;
+    }
+    const auto manifest = ParseManifest(text);
+    if (!manifest) {
+        check.Reason = QStringLiteral("The manifest %1 is damaged.").arg(QDir::toNativeSeparators(manifestPath));
+        return check;
+    }
+    if (manifest->Cabinet != QFileInfo(cabinetPath).fileName()) {
+        check.Reason = QStringLiteral("The manifest %1 is the one of %2, not of %3.")
+                           .arg(QDir::toNativeSeparators(manifestPath), manifest->Cabinet, cabinetName);
+        return check;
+    }
+    QFile cabinet(cabinetPath);
+    if (!cabinet.open(QIODevice::ReadOnly)) {
+        check.Reason = SignatureCheckText(SignatureCheck::NoFile, cabinetPath);
+        return check;
+    }
+    QFile copy(copyTo);
+    if (!copyTo.isEmpty() && !copy.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        check.Reason = QStringLiteral("The copy %1 cannot be written.").arg(QDir::toNativeSeparators(copyTo));
+        return check;
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    qint64 length = 0;
+    QByteArray block(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = cabinet.read(block.data(), block.size());
+        if (n < 0) {
+            check.Reason = SignatureCheckText(SignatureCheck::NoFile, cabinetPath);
+            return check;
+        }
+        if (n == 0)
+            break;
+        length += n;
+        // More bytes than the manifest names: no need to read on.
+        if (length > manifest->Size)
+            break;
+        hash.addData(QByteArrayView(block.constData(), n));
+        if (!copyTo.isEmpty() && copy.write(block.constData(), n) != n) {
+            check.Reason = QStringLiteral("The copy %1 cannot be written.").arg(QDir::toNativeSeparators(copyTo));
+            return check;
+        }
+    }
+    if (length != manifest->Size || hash.result() != manifest->Sha256) {
+        check.Reason = QStringLiteral("The cabinet %1 is not the one its signed manifest names.").arg(cabinetName);
+        return check;
+    }
+    if (!copyTo.isEmpty() && !copy.flush()) {
+        check.Reason = QStringLiteral("The copy %1 cannot be written.").arg(QDir::toNativeSeparators(copyTo));
+        return check;
+    }
+    check.Valid = true;
+    check.Manifest = *manifest;
+    return check;
 }

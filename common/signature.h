@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 // Detached Ed25519 signatures of downloaded files (service packs): the file
 // "X" is signed by "X.sig", which holds the 64 signature bytes as
 // `openssl pkeyutl -sign -rawin` writes them, made with the publisher's key.
@@ -31,7 +33,9 @@ QString PublisherKeyFile();
 // key of PublisherKeyFile(). The bytes that were checked are returned in
 // `checkedBytes` (when given and the check is Valid), so that a caller can go
 // on with exactly those bytes and not with a file that may have changed since.
-SignatureCheck CheckFileSignature(const QString &path, QByteArray *checkedBytes = nullptr);
+// A file longer than `largest` bytes is refused unread (NoFile).
+SignatureCheck CheckFileSignature(const QString &path, QByteArray *checkedBytes = nullptr,
+                                  qint64 largest = qint64(1) << 30);
 
 // A line of English on the outcome, naming the file ("The signature of … is not valid.").
 QString SignatureCheckText(SignatureCheck check, const QString &path);
@@ -47,5 +51,44 @@ QString CabinetName(const QString &folder, qint32 number);
 // this program's number (the update check names a newer pack's cabinet by
 // that pack's number); the fallback's path when none exists.
 QString ServicePackCabinet(const QString &downloadFolder);
-// True when that cabinet carries the publisher's valid signature.
+// True when that cabinet passes CheckServicePack.
 bool ServicePackIsSigned(const QString &downloadFolder);
+
+// A service pack's manifest, "Patchrun<n>.manifest" beside its cabinet and
+// signed by "Patchrun<n>.manifest.sig": the pack's number and version and the
+// cabinet's name, length and SHA-256. The cabinet itself is checked against
+// it, so a signed cabinet cannot be passed off under another number, and an
+// older pack is known for one.
+struct ServicePackManifest
+{
+    qint32 Number = 0;  // the service pack's number
+    QString Version;    // the program version it brings ("4.18.40")
+    QString Cabinet;    // the cabinet's file name ("Patchrun18.cab")
+    qint64 Size = 0;    // the cabinet's length in bytes
+    QByteArray Sha256;  // the cabinet's SHA-256 (32 bytes)
+};
+
+// The most a manifest may hold.
+constexpr qint64 ManifestMaxBytes = 64 * 1024;
+
+// The manifest's text ("[ServicePack]" with Number, Version, Cabinet, Size
+// and SHA256 in hexadecimal), as the publisher signs it.
+QByteArray ManifestText(const ServicePackManifest &manifest);
+// The manifest of that text; nullopt when a value is missing or unusable.
+std::optional<ServicePackManifest> ParseManifest(const QByteArray &text);
+// The manifest beside a cabinet: its path with ".cab" replaced by ".manifest".
+QString ManifestPath(const QString &cabinetPath);
+
+// The outcome of checking a service pack.
+struct ServicePackCheck
+{
+    bool Valid = false;
+    ServicePackManifest Manifest; // read and signed (when Valid)
+    QString Reason;               // why not valid, naming the file
+};
+// Checks the signed manifest beside `cabinetPath` (with the key of
+// PublisherKeyFile()), that it names this cabinet, and the cabinet against
+// it, reading the cabinet in blocks through SHA-256 (never whole into
+// memory); when `copyTo` is given, the bytes that were checked are written
+// there as they are read, so that a caller goes on with exactly those.
+ServicePackCheck CheckServicePack(const QString &cabinetPath, const QString &copyTo = QString());

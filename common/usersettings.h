@@ -175,6 +175,13 @@ inline constexpr TextKey Version{{"General", "Version"}, ""};
 // The public key (a PEM file) that downloaded service packs are checked
 // against; empty: the publisher's key installed with the program.
 inline constexpr TextKey ServicePackKeyFile{{"General", "ServicePackKey"}, "", true};
+// The database creation wizard: "1" shows its welcome page, "2" skips it
+// (any other whole number shows it too, but Back then stops on the second
+// page); a text that is no 16-bit whole number counts as "1". The folder
+// that new database files of this machine start in; empty: the program
+// folder's "Data".
+inline constexpr WholeKey CreateDatabaseWelcome{{"Settings", "Inreg"}, 1, -32768, 32767};
+inline constexpr TextKey CreateDatabaseDataPath{{"Settings", "DataPath"}, "", true};
 inline constexpr FlagKey ShowBetaAtStartup{{"Options", "Show Beta at Startup"}, true};
 inline constexpr FlagKey ShowTipsAtStartup{{"Options", "Show Tips at Startup"}, true};
 // "Don't check for update": 1 (the default) no check at start, 0 check.
@@ -186,7 +193,8 @@ inline constexpr WholeKey UpdateEnable{{"Update", "Enable"}, 1};
 inline constexpr TextKey UpdateHost{{"Update", "Host"}, "", true};
 inline constexpr TextKey UpdateUser{{"Update", "User"}, "", true};
 inline constexpr TextKey UpdatePassword{{"Update", "Password"}, ""};
-inline constexpr FlagKey UpdateRequireTls{{"Update", "RequireTLS"}, false};
+// TLS is required unless the user allows plain FTP (a local update site) with "RequireTLS=0".
+inline constexpr FlagKey UpdateRequireTls{{"Update", "RequireTLS"}, true};
 // The tip window: the length in bytes of the tips file when the window last
 // started with its first tip (a text that is no number counts as different).
 inline constexpr TextKey ShowTipsFileLength{{"Options", "Show Tips file lenght"}, "0", true};
@@ -220,6 +228,10 @@ inline constexpr TextKey LastKeyReport{{"LastKey", "Report"}, "butRMachineDesc"}
 
 // The manual-points route file last opened in the route view (its full path).
 inline constexpr TextKey ManualRoute{{"ManualRoute", "ManualRoute"}, "", true};
+
+// The transfer file (".tr3") last opened in the transfer-file window (its
+// full path; also called TransferFilePath).
+inline constexpr TextKey TransferFileName{{"FileTransfer", "FileName"}, ""};
 
 // The balancer transfer window: the chosen port (its name; a number written by
 // older versions is the list position), the collector kind, and device paths
@@ -311,6 +323,15 @@ inline constexpr WholeKey NoSideElect = ToolboxSidebands("NoSideElect");
 inline constexpr WholeKey NoSideBelt = ToolboxSidebands("NoSideBelt");
 inline constexpr WholeKey NoSideMult = ToolboxSidebands("NoSideMult");
 inline constexpr WholeKey NoSideGear = ToolboxSidebands("NoSideGear", NumberText::Rounded);
+
+// The K8 measurement windows: the card window's and the measurement files
+// window's places in twips (a Left of 0 centres the window in the main
+// window), and the folder of the files picked last (empty: the program folder).
+inline constexpr NumberKey K8CardWindowLeft{{"VADIZO8_OFF_ROUTE", "Left"}, 0};
+inline constexpr NumberKey K8CardWindowTop{{"VADIZO8_OFF_ROUTE", "Top"}, 0};
+inline constexpr NumberKey K8FilesWindowLeft{{"frmVADIZO8measFromFile", "Left"}, 0};
+inline constexpr NumberKey K8FilesWindowTop{{"frmVADIZO8measFromFile", "Top"}, 0};
+inline constexpr TextKey K8MeasurementFolder{{"VADIZO8", "MeasFile"}, "", true};
 
 // The hierarchy editor's place in twips; a Left of 0 means "not placed yet".
 inline constexpr NumberKey DatabaseEditLeft{{"DatabaseEdit", "Left"}, 0};

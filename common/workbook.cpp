@@ -2,8 +2,12 @@
 
 #include "common/atomicfile.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QList>
+#include <QtEndian>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -19,10 +23,59 @@ struct Workbook::Impl
     lxw_workbook *book = nullptr;
     std::vector<lxw_worksheet *> sheets;
     QStringList names;
-    QList<QByteArray> pictures; // kept until the file is written
+    QList<QByteArray> pictures; // names of the spooled picture files, kept until the file is written
     QList<QPair<QString, lxw_format *>> formats;
     QByteArray tmpdir;
+
+    // The cell format of a font and number format; null for the defaults.
+    lxw_format *Format(const WorkbookFont &font, const QString &numberFormat);
 };
+
+namespace {
+
+// The standard palette's first eight colours, 0xRRGGBB.
+constexpr quint32 kPalette[] = {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF};
+
+bool PaletteColour(int index, quint32 &rgb)
+{
+    if (index < 1 || index > int(std::size(kPalette)))
+        return false;
+    rgb = kPalette[index - 1];
+    return true;
+}
+
+} // namespace
+
+lxw_format *Workbook::Impl::Format(const WorkbookFont &font, const QString &numberFormat)
+{
+    quint32 colour = 0;
+    const bool coloured = PaletteColour(font.ColorIndex, colour);
+    if (!font.Bold && !(font.Size > 0) && font.Name.isEmpty() && !coloured && numberFormat.isEmpty())
+        return nullptr;
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5")
+                            .arg(font.Bold)
+                            .arg(font.Size)
+                            .arg(font.Name)
+                            .arg(coloured ? font.ColorIndex : 0)
+                            .arg(numberFormat);
+    for (const auto &f : formats) {
+        if (f.first == key)
+            return f.second;
+    }
+    lxw_format *format = workbook_add_format(book);
+    if (font.Bold)
+        format_set_bold(format);
+    if (font.Size > 0)
+        format_set_font_size(format, font.Size);
+    if (!font.Name.isEmpty())
+        format_set_font_name(format, font.Name.toUtf8().constData());
+    if (coloured)
+        format_set_font_color(format, lxw_color_t(colour));
+    if (!numberFormat.isEmpty())
+        format_set_num_format(format, numberFormat.toUtf8().constData());
+    formats.append({key, format});
+    return format;
+}
 
 Workbook::Workbook(const QString &path) : d(std::make_unique<Impl>()), m_path(path)
 {
@@ -120,55 +173,133 @@ bool Workbook::WriteText(int sheet, const QString &cell, const QString &text, co
 {
     quint32 row = 0;
     quint16 column = 0;
-    if (sheet < 0 || size_t(sheet) >= d->sheets.size() || !ParseCell(cell, row, column))
-        return false;
-    lxw_format *format = nullptr;
-    if (font.Bold || font.Size > 0 || !font.Name.isEmpty()) {
-        const QString key = QStringLiteral("%1|%2|%3").arg(font.Bold).arg(font.Size).arg(font.Name);
-        for (const auto &f : d->formats) {
-            if (f.first == key)
-                format = f.second;
-        }
-        if (format == nullptr) {
-            format = workbook_add_format(d->book);
-            if (font.Bold)
-                format_set_bold(format);
-            if (font.Size > 0)
-                format_set_font_size(format, font.Size);
-            if (!font.Name.isEmpty())
-                format_set_font_name(format, font.Name.toUtf8().constData());
-            d->formats.append({key, format});
-        }
-    }
-    return worksheet_write_string(d->sheets[size_t(sheet)], row, column, text.toUtf8().constData(), format) ==
-           LXW_NO_ERROR;
+    return ParseCell(cell, row, column) && WriteText(sheet, row, column, text, font);
 }
 
-bool Workbook::WriteNumber(int sheet, const QString &cell, double value)
-{
-    quint32 row = 0;
-    quint16 column = 0;
-    return ParseCell(cell, row, column) && WriteNumber(sheet, row, column, value);
-}
-
-bool Workbook::WriteNumber(int sheet, quint32 row, quint16 column, double value)
+bool Workbook::WriteText(int sheet, quint32 row, quint16 column, const QString &text, const WorkbookFont &font)
 {
     if (sheet < 0 || size_t(sheet) >= d->sheets.size())
         return false;
-    return worksheet_write_number(d->sheets[size_t(sheet)], row, column, value, nullptr) == LXW_NO_ERROR;
+    return worksheet_write_string(d->sheets[size_t(sheet)], row, column, text.toUtf8().constData(),
+                                  d->Format(font, QString())) == LXW_NO_ERROR;
 }
 
-bool Workbook::InsertPng(int sheet, const QString &cell, const QByteArray &png)
+bool Workbook::WriteNumber(int sheet, const QString &cell, double value, const QString &numberFormat)
 {
     quint32 row = 0;
     quint16 column = 0;
-    if (sheet < 0 || size_t(sheet) >= d->sheets.size() || png.isEmpty() || !ParseCell(cell, row, column))
+    return ParseCell(cell, row, column) && WriteNumber(sheet, row, column, value, numberFormat);
+}
+
+bool Workbook::WriteNumber(int sheet, quint32 row, quint16 column, double value, const QString &numberFormat)
+{
+    if (sheet < 0 || size_t(sheet) >= d->sheets.size())
         return false;
-    d->pictures.append(png);
-    const QByteArray &kept = d->pictures.last();
-    return worksheet_insert_image_buffer(d->sheets[size_t(sheet)], row, column,
-                                         reinterpret_cast<const unsigned char *>(kept.constData()),
-                                         size_t(kept.size())) == LXW_NO_ERROR;
+    return worksheet_write_number(d->sheets[size_t(sheet)], row, column, value,
+                                  d->Format(WorkbookFont(), numberFormat)) == LXW_NO_ERROR;
+}
+
+bool Workbook::PngSize(const QByteArray &png, QSize &pixels, double &dpiX, double &dpiY)
+{
+    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    if (png.size() < 33 || !png.startsWith(signature) || png.mid(12, 4) != "IHDR")
+        return false;
+    const auto *bytes = reinterpret_cast<const uchar *>(png.constData());
+    const quint32 width = qFromBigEndian<quint32>(bytes + 16);
+    const quint32 height = qFromBigEndian<quint32>(bytes + 20);
+    if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF)
+        return false;
+    pixels = QSize(int(width), int(height));
+    dpiX = dpiY = 96;
+    // The resolution chunk, when there is one, comes before the picture data.
+    qsizetype at = 8;
+    while (at + 12 <= png.size()) {
+        const quint32 length = qFromBigEndian<quint32>(bytes + at);
+        const QByteArray type = png.mid(at + 4, 4);
+        if (type == "IDAT" || type == "IEND" || length > quint32(png.size() - at - 12))
+            break;
+        if (type == "pHYs" && length == 9 && bytes[at + 16] == 1) {
+            const quint32 perMetreX = qFromBigEndian<quint32>(bytes + at + 8);
+            const quint32 perMetreY = qFromBigEndian<quint32>(bytes + at + 12);
+            if (perMetreX > 0 && perMetreY > 0) {
+                dpiX = perMetreX * 0.0254;
+                dpiY = perMetreY * 0.0254;
+            }
+            break;
+        }
+        at += qsizetype(length) + 12;
+    }
+    return true;
+}
+
+bool Workbook::InsertPng(int sheet, const QString &cell, const QByteArray &png, const QSize &shown)
+{
+    quint32 row = 0;
+    quint16 column = 0;
+    QSize pixels;
+    double dpiX = 96, dpiY = 96;
+    if (sheet < 0 || size_t(sheet) >= d->sheets.size() || !ParseCell(cell, row, column) ||
+        !PngSize(png, pixels, dpiX, dpiY))
+        return false;
+    // The library shows a picture of n dots at d dpi n * 96 / d pixels large.
+    lxw_image_options options{};
+    options.x_scale = shown.width() > 0 ? shown.width() * dpiX / (96.0 * pixels.width()) : dpiX / 96.0;
+    options.y_scale = shown.height() > 0 ? shown.height() * dpiY / (96.0 * pixels.height()) : dpiY / 96.0;
+    options.description = const_cast<char *>("");
+    const QString file = d->scratch.filePath(QStringLiteral("picture%1.png").arg(d->pictures.size() + 1));
+    QFile spool(file);
+    if (!spool.open(QIODevice::WriteOnly) || spool.write(png) != png.size() || !spool.flush()) {
+        m_error = QStringLiteral("A picture could not be kept for the spreadsheet: %1").arg(spool.errorString());
+        return false;
+    }
+    spool.close();
+    d->pictures.append(QFile::encodeName(file));
+    return worksheet_insert_image_opt(d->sheets[size_t(sheet)], row, column, d->pictures.last().constData(),
+                                      &options) == LXW_NO_ERROR;
+}
+
+bool Workbook::InsertPicture(int sheet, const QString &cell, const QImage &picture, const QSize &shown)
+{
+    if (picture.isNull())
+        return false;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, "PNG"))
+        return false;
+    return InsertPng(sheet, cell, png, shown);
+}
+
+bool Workbook::SetPage(int sheet, const WorkbookPage &page)
+{
+    if (sheet < 0 || size_t(sheet) >= d->sheets.size())
+        return false;
+    lxw_worksheet *ws = d->sheets[size_t(sheet)];
+    if (page.Landscape)
+        worksheet_set_landscape(ws);
+    else
+        worksheet_set_portrait(ws);
+    // The library takes a negative margin as its default.
+    worksheet_set_margins(ws, page.LeftMargin, page.RightMargin, page.TopMargin, page.BottomMargin);
+    if (page.HeaderMargin > 0) {
+        lxw_header_footer_options header{};
+        header.margin = page.HeaderMargin;
+        if (worksheet_set_header_opt(ws, "", &header) != LXW_NO_ERROR)
+            return false;
+    }
+    if (!page.CenterFooter.isEmpty() || page.FooterMargin > 0) {
+        lxw_header_footer_options footer{};
+        footer.margin = page.FooterMargin > 0 ? page.FooterMargin : 0.3;
+        const QByteArray text =
+            page.CenterFooter.isEmpty() ? QByteArray() : (QStringLiteral("&C") + page.CenterFooter).toUtf8();
+        if (worksheet_set_footer_opt(ws, text.constData(), &footer) != LXW_NO_ERROR)
+            return false;
+    }
+    if (page.PaperSize > 0 && page.PaperSize < 256)
+        worksheet_set_paper(ws, uint8_t(page.PaperSize));
+    if (page.PrintScale >= 10 && page.PrintScale <= 400)
+        worksheet_set_print_scale(ws, uint16_t(page.PrintScale));
+    return true;
 }
 
 bool Workbook::Close(QString *reason)

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 #include <QtGlobal>
 
 #include <memory>
+
+class QImage;
 
 // The font of a text cell.
 struct WorkbookFont
@@ -12,6 +15,22 @@ struct WorkbookFont
     bool Bold = false;
     double Size = 0; // points; 0 the default
     QString Name;    // empty the default
+    // A colour of the spreadsheet's standard palette: 1 black, 2 white, 3 red,
+    // 4 green, 5 blue, 6 yellow, 7 magenta, 8 cyan; 0 (or any other) the default.
+    int ColorIndex = 0;
+};
+
+// The printed page of a sheet. Margins in inches; a margin below 0 keeps the
+// spreadsheet's default.
+struct WorkbookPage
+{
+    bool Landscape = false;
+    double LeftMargin = -1, RightMargin = -1, TopMargin = -1, BottomMargin = -1;
+    double HeaderMargin = -1, FooterMargin = -1;
+    // The centred footer; "&P" the page number, "&N" the number of pages.
+    QString CenterFooter;
+    int PaperSize = 0;  // 9 A4; 0 the printer's default
+    int PrintScale = 0; // percent (10 to 400); 0 the default 100
 };
 
 // A spreadsheet file (.xlsx) written in one go: sheets, text and number cells
@@ -43,10 +62,21 @@ public:
     // Cells by A1 address ("A1", "C2", "AB10"); false for a bad address or a
     // sheet that does not exist.
     bool WriteText(int sheet, const QString &cell, const QString &text, const WorkbookFont &font = WorkbookFont());
-    bool WriteNumber(int sheet, const QString &cell, double value);
-    bool WriteNumber(int sheet, quint32 row, quint16 column, double value);
-    // A PNG picture with its top-left corner on the cell, at its own size.
-    bool InsertPng(int sheet, const QString &cell, const QByteArray &png);
+    bool WriteText(int sheet, quint32 row, quint16 column, const QString &text,
+                   const WorkbookFont &font = WorkbookFont());
+    // `numberFormat` as the spreadsheet writes it ("0.00"); empty the general format.
+    bool WriteNumber(int sheet, const QString &cell, double value, const QString &numberFormat = QString());
+    bool WriteNumber(int sheet, quint32 row, quint16 column, double value,
+                     const QString &numberFormat = QString());
+    // A PNG picture with its top-left corner on the cell, shown `shown` pixels
+    // large at 96 dpi whatever resolution the picture carries; an empty size
+    // shows it one pixel to a pixel. The picture is kept in a private scratch
+    // file until the workbook is written, not in memory.
+    bool InsertPng(int sheet, const QString &cell, const QByteArray &png, const QSize &shown = QSize());
+    // The same for a picture drawn here (written as PNG); false for a null picture.
+    bool InsertPicture(int sheet, const QString &cell, const QImage &picture, const QSize &shown = QSize());
+    // The sheet's printed page.
+    bool SetPage(int sheet, const WorkbookPage &page);
 
     // Writes the file. False with `reason` when it could not be written whole;
     // no file is left at the path then.
@@ -54,6 +84,9 @@ public:
 
     // The row and column (from 0) of an A1 address; false when it is none.
     static bool ParseCell(const QString &cell, quint32 &row, quint16 &column);
+    // The pixel size and the resolution (dots per inch; 96 when the picture
+    // names none) of a PNG; false when `png` is no PNG.
+    static bool PngSize(const QByteArray &png, QSize &pixels, double &dpiX, double &dpiY);
 
 private:
     struct Impl;

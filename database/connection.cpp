@@ -569,6 +569,15 @@ bool DbConnection::InTransaction()
     return m_inTransaction;
 }
 
+bool DbConnection::IsReadOnly()
+{
+    if (m_sqlite && IsOpen()) {
+        if (sqlite3 *handle = SqliteHandleOf(*this))
+            return sqlite3_db_readonly(handle, "main") == 1;
+    }
+    return false;
+}
+
 bool DbConnection::TableExists(const QString &table)
 {
     if (!IsOpen())

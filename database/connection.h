@@ -192,6 +192,9 @@ public:
     // True while a transaction is open on this connection, however it began
     // (SQLite files ask the engine, which also sees SAVEPOINT and BEGIN).
     bool InTransaction();
+    // True when the open database takes no writes (an SQLite file opened
+    // read-only or write-protected); false for server databases.
+    bool IsReadOnly();
 
     // True when `table` exists (SQLite: in the file's catalogue).
     bool TableExists(const QString &table);

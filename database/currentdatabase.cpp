@@ -216,6 +216,12 @@ QString RegistrationConnectionString(const RegistrationInfo &info, const Databas
     }
 }
 
+bool ConnectRegistration(DbConnection &connection, RegistrationInfo &info)
+{
+    EnsureCleanupAtExit();
+    return OpenByKind(connection, info, CurrentDatabaseLogins());
+}
+
 bool OpenSettingsDatabase()
 {
     EnsureCleanupAtExit();

@@ -125,6 +125,14 @@ bool OpenServer(bool unloadWindows, bool &readOnly);
 bool OpenNewConnection(qint32 registerId, DbConnection &settingsDatabase, std::unique_ptr<DbConnection> &connection,
                        RegistrationInfo &info, bool &readOnly);
 
+// Connects `connection` to the database `info` describes (ServerKind, Name,
+// Service, Driver) exactly as OpenNewConnection does (connection string,
+// logins, the retry with the alternative password, the size warning of a
+// large file), with no check of the database and no other message. False
+// with the connection's LastError() and ProviderErrors(); a missing file is
+// never created.
+bool ConnectRegistration(DbConnection &connection, RegistrationInfo &info);
+
 // The connection string of a registration, as the adapter and callers see it.
 // Kind 2 has an ODBC form (DRIVER, SERVER, DATABASE, UID, PWD) in place of the
 // OLE DB provider, without "DSN=" so its joins are not rewritten. Values are

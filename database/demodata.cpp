@@ -3,6 +3,7 @@
 #include "common/spectrumblock.h"
 #include "database/byteflags.h"
 #include "database/connection.h"
+#include "database/manualentry.h"
 #include "database/measurementcommon.h"
 #include "database/measurementsettings.h"
 #include "database/measurementwriters.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -301,6 +303,9 @@ struct Generator
                 ++summary.Machines;
                 if (!AddPoints(m, machineKey.toInt(), lastDay, triaxialColumns, doneDirections))
                     return false;
+                if (options.ProcessPoints && mi == 0
+                    && !AddProcessPoints(machineKey.toInt(), qint32(m.points.size()), lastDay))
+                    return false;
                 if (options.Progress && !options.Progress(doneDirections, totalDirections)) {
                     error = QStringLiteral("Stopped.");
                     return false;
@@ -403,6 +408,63 @@ struct Generator
                     ++summary.CoastDowns;
                     coastDownStored = true;
                 }
+            }
+        }
+        return true;
+    }
+
+    // Readings a plant engineer takes by hand: a value the day before each of
+    // the last twelve vibration rounds and one two weeks before that, so that
+    // none lies ahead of the day the data end (today by default).
+    // Their own random numbers, so the vibration data stay as they were.
+    bool AddProcessPoints(qint32 machineId, qint32 pointsBefore, const QDate &lastDay)
+    {
+        struct ProcessPoint
+        {
+            const char *name;
+            const char *unit;
+            float rangeLo, rangeHi, dangerLo, warningLo, warningHi, dangerHi;
+            std::function<double(double u, double noise)> value; // u: 0 a year ago .. 1 now
+        };
+        const ProcessPoint points[] = {
+            {"Bearing temperature", "\u00B0C", 0, 120, 0, 0, 70, 85,
+             [](double u, double n) { return 52.0 + 3.0 * std::sin(kTwoPi * u) + 20.0 * std::pow(u, 2.2) + 0.6 * n; }},
+            {"Discharge pressure", "bar", 0, 16, 6, 7, 10.5f, 11.5f,
+             [](double u, double n) { return 8.6 - 0.3 * u + 0.15 * n; }},
+            {"Motor current", "A", 0, 60, 0, 0, 42, 45, [](double u, double n) { return 36.0 + 1.5 * u + 0.5 * n; }},
+        };
+        std::mt19937 readings(options.Seed + 1);
+        std::normal_distribution<double> noise{0.0, 1.0};
+        int order = pointsBefore;
+        for (const ProcessPoint &p : points) {
+            QVariant pointKey;
+            if (!db.Insert(QStringLiteral("Point"), {{QStringLiteral("MachineID"), machineId},
+                                                     {QStringLiteral("Name"), QLatin1String(p.name)},
+                                                     {QStringLiteral("TreeOrder"), ++order},
+                                                     {QStringLiteral("FlagKey"), QStringLiteral("1")}},
+                           &pointKey))
+                return Fail(QStringLiteral("A demonstration process point could not be added"));
+            ManualPointSettingsWrite settings;
+            settings.UnitStr = QString::fromUtf8(p.unit);
+            settings.RangeLO = p.rangeLo;
+            settings.RangeHI = p.rangeHi;
+            settings.ALoD = p.dangerLo;
+            settings.ALoW = p.warningLo;
+            settings.AHiW = p.warningHi;
+            settings.AHiD = p.dangerHi;
+            if (!Stored(SaveManualPointSettings(db, pointKey.toInt(), settings),
+                        QStringLiteral("A demonstration process point could not be set up")))
+                return false;
+            ++summary.ProcessPoints;
+            for (int k = 0; k < 24; ++k) {
+                const QDate round = lastDay.addMonths(k / 2 - 11).addDays(k % 2 == 0 ? -15 : -1);
+                const double date = static_cast<double>(QDate(1899, 12, 30).daysTo(round)) + 0.3958;
+                const double u = double(k) / 23.0;
+                const float value = static_cast<float>(std::round(p.value(u, noise(readings)) * 10.0) / 10.0);
+                if (!Stored(SaveManualValue(db, pointKey.toInt(), value, date, std::floor(date) + 0.6875),
+                            QStringLiteral("A demonstration process value could not be stored")))
+                    return false;
+                ++summary.ManualValues;
             }
         }
         return true;

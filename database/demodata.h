@@ -8,7 +8,8 @@
 class DbConnection;
 
 // The demonstration data: a small plant whose machines (motor-driven pumps and
-// a fan) have points with bearings, single and triaxial directions with alarm
+// a fan) have process points of manual entry (see DemoDataOptions) and points
+// with bearings, single and triaxial directions with alarm
 // levels, and monthly spectra, envelope spectra, time signals and a coast-down
 // record per pump. The spectra carry the running speed and its second
 // harmonic, twice the line frequency on motors, the vane and blade passing
@@ -28,6 +29,11 @@ struct DemoDataOptions
     bool Envelopes = true;
     bool TimeSignals = true;     // every sixth month and the last three
     bool CoastDowns = true;
+    // Process points (bearing temperature, discharge pressure, motor current)
+    // with limits and twice-monthly values over the last year, on the first
+    // machine of each plant; the temperature climbs into its warning band with
+    // the bearing defect.
+    bool ProcessPoints = true;
     double LastDate = 0;         // day serial of the newest measurements; 0: today
     quint32 Seed = 1931;
     // Called after each machine with the directions done and the total; false stops (and rolls back).
@@ -44,6 +50,8 @@ struct DemoDataSummary
     qint32 Envelopes = 0;
     qint32 TimeSignals = 0;
     qint32 CoastDowns = 0;
+    qint32 ProcessPoints = 0; // not counted in Points
+    qint32 ManualValues = 0;
 };
 
 // Fills an open measurement database (full current schema) with demonstration

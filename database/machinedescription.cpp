@@ -118,8 +118,19 @@ DbResult<MachineDescription> ReadMachineDescription(DbConnection &db, qint32 mac
         read.Description = (*row)->Description.toByteArray();
         return read;
     }
-    if (!WriteDescription(db, std::nullopt, machineId, kBlankDescription) || !transaction.Commit())
+    // A database that takes no writes shows the blank; the row is made by the first save.
+    if (db.IsReadOnly()) {
+        read.Description = kBlankDescription;
+        return read;
+    }
+    if (!WriteDescription(db, std::nullopt, machineId, kBlankDescription) || !transaction.Commit()) {
+        const DbError error = db.LastError();
+        db.SetError(error.number, QStringLiteral("The description of machine \"%1\" could not be made in %2: %3")
+                                      .arg(read.MachineName, db.FilePath().isEmpty() ? QStringLiteral("the database")
+                                                                                     : QDir::toNativeSeparators(db.FilePath()),
+                                           error.description));
         return FailureOf(db);
+    }
     read.Description = kBlankDescription;
     return read;
 }

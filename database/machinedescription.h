@@ -22,8 +22,10 @@ struct MachineDescription
 
 // The description and name of machine `machineId`. A machine without a
 // `MachDesc` row gets one holding " " (in one transaction with the look-up)
-// and reads as " ". MachineID 0: an empty description and name, nothing read.
-// A machine that does not exist is an error (NoCurrentRecord) naming it.
+// and reads as " " (on a database that takes no writes it reads as " " and
+// nothing is written). MachineID 0: an empty description and name, nothing
+// read. A machine that does not exist is an error (NoCurrentRecord) naming
+// it; a row that cannot be made is an error naming the machine and the file.
 DbResult<MachineDescription> ReadMachineDescription(DbConnection &db, qint32 machineId);
 
 // Replaces the machine's description, or adds its row; look-up and write in

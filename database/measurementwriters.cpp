@@ -131,7 +131,8 @@ WriteOutcome AppendNoteOfRecord(DbConnection &db, qint32 directionId, Measuremen
 
 // The outcome of a writer with a note step: the measurement's own outcome,
 // unless it was stored and the note failed, which makes the whole save
-// Failed. A note refused for having nothing to add changes nothing. The
+// Failed (said to have stored the measurement only when no transaction of
+// the caller's is open, which the failure rolls back). A note refused for having nothing to add changes nothing. The
 // connection keeps the store's database error rather than the note's.
 WriteOutcome WithNoteStep(DbConnection &db, qint32 directionId, MeasurementRecord &record, const WriteOutcome &stored)
 {
@@ -139,8 +140,13 @@ WriteOutcome WithNoteStep(DbConnection &db, qint32 directionId, MeasurementRecor
     const WriteOutcome note = AppendNoteOfRecord(db, directionId, record);
     if (storeError.IsSet())
         db.SetError(storeError.number, storeError.description);
-    if (stored.IsWritten() && note.IsFailed())
+    if (stored.IsWritten() && note.IsFailed()) {
+        // Inside a caller's transaction the failure rolls the measurement
+        // back too: the message may not say it was stored.
+        if (db.InTransaction())
+            return WriteOutcome::Failed(QStringLiteral("Its note could not be stored: %1").arg(note.Reason));
         return WriteOutcome::Failed(QStringLiteral("The measurement was stored but its note was not: %1").arg(note.Reason));
+    }
     return stored;
 }
 

@@ -138,3 +138,77 @@ DbResult<double> ReadNewestSpectrumDate(DbConnection &db, qint32 directionId)
     const QVariant v = rows->IsEmpty() ? QVariant() : rows->Value(0, QStringLiteral("Newest"));
     return v.isNull() ? 0.0 : v.toDouble();
 }
+
+namespace {
+
+QList<ReportMachine> MachinesOf(const DbRows &rows)
+{
+    QList<ReportMachine> machines;
+    machines.reserve(rows.Count());
+    for (qsizetype r = 0; r < rows.Count(); ++r) {
+        ReportMachine m;
+        m.MachineID = rows.Value(r, QStringLiteral("MachineID")).toInt();
+        m.PlantName = Text(rows, r, QStringLiteral("PlantName"));
+        m.MachineName = Text(rows, r, QStringLiteral("MachineName"));
+        machines << m;
+    }
+    return machines;
+}
+
+const QString kReportMachineSelect =
+    QStringLiteral("SELECT Plant.Name AS PlantName, Machine.Name AS MachineName, Machine.MachineID "
+                   "FROM Plant INNER JOIN Machine ON Plant.PlantID = Machine.PlantID ");
+
+} // namespace
+
+DbResult<QList<ReportMachine>> ReadReportMachines(DbConnection &db)
+{
+    const auto rows = Select(db,
+                             kReportMachineSelect +
+                                 QStringLiteral("ORDER BY Plant.TreeOrder, Plant.PlantID, Machine.TreeOrder, "
+                                                "Machine.MachineID"),
+                             {});
+    if (!rows)
+        return FailureOf(db);
+    return MachinesOf(*rows);
+}
+
+DbResult<std::optional<ReportMachine>> ReadReportMachine(DbConnection &db, qint32 machineId)
+{
+    const auto rows = Select(db, kReportMachineSelect + QStringLiteral("WHERE Machine.MachineID = ?"), {machineId});
+    if (!rows)
+        return FailureOf(db);
+    const QList<ReportMachine> machines = MachinesOf(*rows);
+    return machines.isEmpty() ? std::optional<ReportMachine>() : std::optional<ReportMachine>(machines.first());
+}
+
+DbResult<qint64> CountDirections(DbConnection &db)
+{
+    const auto rows = Select(db, QStringLiteral("SELECT Count(*) AS N FROM Direction"), {});
+    if (!rows)
+        return FailureOf(db);
+    return rows->IsEmpty() ? qint64(0) : rows->Value(0, QStringLiteral("N")).toLongLong();
+}
+
+DbResult<QList<ReportDirection>> ReadMachineReportDirections(DbConnection &db, qint32 machineId)
+{
+    const auto rows = Select(
+        db,
+        QStringLiteral("SELECT Direction.DirectionID, CASE WHEN EXISTS (SELECT Data.DirectionID FROM Data "
+                       "WHERE Data.DirectionID = Direction.DirectionID) THEN 1 ELSE 0 END AS Measured "
+                       "FROM (Machine INNER JOIN Point ON Machine.MachineID = Point.MachineID) "
+                       "INNER JOIN Direction ON Point.PointID = Direction.PointID WHERE Machine.MachineID = ? "
+                       "ORDER BY Point.TreeOrder, Point.PointID, Direction.TreeOrder, Direction.DirectionID"),
+        {machineId});
+    if (!rows)
+        return FailureOf(db);
+    QList<ReportDirection> directions;
+    directions.reserve(rows->Count());
+    for (qsizetype r = 0; r < rows->Count(); ++r) {
+        ReportDirection d;
+        d.DirectionID = rows->Value(r, QStringLiteral("DirectionID")).toInt();
+        d.Measured = rows->Value(r, QStringLiteral("Measured")).toInt() != 0;
+        directions << d;
+    }
+    return directions;
+}

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 class DbConnection;
 
 // The reads and the one write of the report windows: the transfer batches,
@@ -53,3 +55,33 @@ DbResult<QList<UnmeasuredMachine>> ReadUnmeasuredMachines(DbConnection &db, qint
 // The MeasDate of the newest spectrum (FlagByte 0, UnitCode up to 9) of
 // `directionId`; 0 when it has none.
 DbResult<double> ReadNewestSpectrumDate(DbConnection &db, qint32 directionId);
+
+// A machine of the spreadsheet machine reports, with its plant's name.
+struct ReportMachine
+{
+    qint32 MachineID = 0;
+    QString PlantName, MachineName;
+};
+
+// Every machine of the database in tree order (plant and machine TreeOrder,
+// then key). Plants without machines do not appear.
+DbResult<QList<ReportMachine>> ReadReportMachines(DbConnection &db);
+
+// One machine; nothing when it does not exist.
+DbResult<std::optional<ReportMachine>> ReadReportMachine(DbConnection &db, qint32 machineId);
+
+// The number of rows of the table Direction.
+DbResult<qint64> CountDirections(DbConnection &db);
+
+// A direction of a machine and whether any Data row (a spectrum or a
+// coast-down record) is stored for it.
+struct ReportDirection
+{
+    qint32 DirectionID = 0;
+    bool Measured = false;
+};
+
+// The directions of `machineId` in tree order (point TreeOrder and key, then
+// direction TreeOrder and key), each with its measured test (one EXISTS per
+// direction in the same statement).
+DbResult<QList<ReportDirection>> ReadMachineReportDirections(DbConnection &db, qint32 machineId);

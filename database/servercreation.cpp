@@ -2,11 +2,14 @@
 
 #include "common/messages.h"
 #include "common/programfolder.h"
+#include "database/createdatabase.h"
 #include "database/currentdatabase.h"
 #include "database/dbmessages.h"
+#include "database/registrations.h"
 #include "database/serverschema.h"
 #include "database/serverupgrade.h"
 #include "database/sqllogins.h"
+#include "database/upgradeaccess.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -42,16 +45,18 @@ QString RegisteredDriver(qint32 kind)
     DbConnection settings;
     if (!settings.OpenSqlite(ProgramFile(QStringLiteral("Orvanta.dat")), DbOpenMode::ReadOnly))
         return {};
-    const auto driver = settings.SelectValue(QStringLiteral("SELECT Driver FROM Server WHERE ServerID = ?"), {kind});
-    return driver ? driver->toString().trimmed() : QString();
+    return ServerKindDriver(settings, kind);
 }
 
-bool Register(const CreateDatabaseFields &fields, const QString &name)
+bool Register(const CreateDatabaseFields &fields, const QString &name, DbError *error = nullptr)
 {
     DbConnection settings;
-    if (!settings.OpenSqlite(ProgramFile(QStringLiteral("Orvanta.dat")), DbOpenMode::ReadWrite))
+    if (!settings.OpenSqlite(ProgramFile(QStringLiteral("Orvanta.dat")), DbOpenMode::ReadWrite)) {
+        if (error)
+            *error = settings.LastError();
         return false;
-    return AddRegistration(settings, fields.txtAlias, fields.ServerKind, name, fields.txtServer.trimmed());
+    }
+    return AddRegistration(settings, fields.txtAlias, fields.ServerKind, name, fields.txtServer.trimmed(), error);
 }
 
 // The folder a folder text names, with the separator it uses at its end.
@@ -363,5 +368,80 @@ qint16 CreateOracleDatabase(const CreateDatabaseFields &fields, CreationLog &log
                   Msg("User", 588) + QLatin1Char(' ') + fields.txtDBName + QLatin1Char(' ') + Msg("successfully created", 589),
                   DbMessageIcon::None);
     log.Append(Msg("Database", 27) + QLatin1Char(' ') + fields.txtDBName + QLatin1Char(' ') + Msg("successfully created", 589));
+    return 0;
+}
+
+bool IsUsableFileName(const QString &name)
+{
+    const QString n = name.trimmed();
+    if (n.isEmpty() || n == QLatin1String(".") || n.contains(QLatin1String("..")))
+        return false;
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c))
+            return false;
+    }
+    return true;
+}
+
+QString AccessDatabaseFilePath(const QString &folder, const QString &name)
+{
+    QString path = folder;
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    path += name;
+    if (!name.trimmed().endsWith(QLatin1String(".ov3"), Qt::CaseInsensitive))
+        path += QStringLiteral(".ov3");
+    return path;
+}
+
+qint16 CreateRegisteredAccessDatabase(const CreateDatabaseFields &fields, CreationLog &log)
+{
+    if (RegisteredDriver(fields.ServerKind).isEmpty()) {
+        ShowDbMessage(ProgramTitle(), QStringLiteral("Consult your database 'Orvanta.dat'; driver for SQL Server is missing !"),
+                      DbMessageIcon::None);
+        return 1;
+    }
+    // The name becomes a file name in the folder: it may not leave it.
+    if (!IsUsableFileName(fields.txtDBName)) {
+        ShowDbMessage(ProgramTitle(),
+                      GetMessageText(QStringLiteral("The database name cannot be used as a file name: it may not hold "
+                                                    "\"/\", \"\\\", \"..\" or any of : * ? \" < > |"),
+                                     0),
+                      DbMessageIcon::Warning);
+        return 1;
+    }
+    // Only the last level of an absolute folder is created; an existing one counts.
+    QString folder = fields.txtPath.trimmed();
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    const QFileInfo info(folder);
+    if (folder.contains(QLatin1Char('\\')) || !info.isAbsolute() || !(info.isDir() || QDir().mkdir(folder))) {
+        ShowDbMessage(ProgramTitle(), QStringLiteral("Wrong destination path !"), DbMessageIcon::Warning);
+        return 1;
+    }
+    const QString path = AccessDatabaseFilePath(fields.txtPath.trimmed(), fields.txtDBName);
+    if (!CreateAccessDatabase(path)) {
+        const QString text = Msg("Database", 27) + QLatin1Char(' ') + path + QLatin1Char(' ') + Msg("not created", 590);
+        ShowDbMessage(ProgramTitle(), text, DbMessageIcon::None);
+        log.Replace(text);
+        return 1;
+    }
+    DbError error;
+    const bool registered = Register(fields, path, &error);
+    log.Replace(QStringLiteral("Creating indexes and relation") + kCrLf);
+    log.ProcessEvents();
+    UpgradeAccessSchema(path);
+    if (!registered) {
+        // The file is complete, but the program cannot open it until it is registered.
+        const QString text = Msg("Database", 27) + QLatin1Char(' ') + path + QLatin1Char(' ')
+            + GetMessageText(QStringLiteral("was created but could not be registered:"), 0) + QLatin1Char(' ')
+            + error.description;
+        ShowDbMessage(ProgramTitle(), text, DbMessageIcon::Warning);
+        log.Append(kCrLf + text);
+        return 1;
+    }
+    const QString text = Msg("Database", 27) + QLatin1Char(' ') + path + QLatin1Char(' ') + Msg("successfully created", 589);
+    ShowDbMessage(ProgramTitle(), text, DbMessageIcon::None);
+    log.Append(kCrLf + text);
     return 0;
 }

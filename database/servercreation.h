@@ -4,7 +4,8 @@
 
 #include <QString>
 
-// Creation of new, empty measurement databases on SQL Server and Oracle
+// Creation of new, empty measurement databases on SQL Server, Oracle and as
+// SQLite files
 // (modules modCreateDatabaseSQL and the creators of the creation wizard
 // frmCreateDatabase). The creators read the wizard's fields from one record,
 // write their progress into its results box through a log, show their
@@ -77,6 +78,27 @@ SqlServerSchemaResult CreateSqlServerSchema(StatementRunner &connection, const Q
 qint16 CreateLocalSqlServerDatabase(const CreateDatabaseFields &fields, CreationLog &log);
 qint16 CreateNetworkSqlServerDatabase(const CreateDatabaseFields &fields, CreationLog &log);
 qint16 CreateOracleDatabase(const CreateDatabaseFields &fields, CreationLog &log);
+
+// The creator of kind 4: a new SQLite measurement file (CreateAccessDatabase,
+// database/createdatabase.h) in the folder `txtPath` (an absolute folder
+// without "\"; its last level is created when missing), named by `txtDBName`
+// as typed with ".ov3" added unless it ends so, registered under `txtAlias`
+// with its full path as `Name` and `txtServer` as `Service`, then brought to
+// the current schema (UpgradeAccessSchema). A name that is no plain file name
+// (a separator, "..", a character file names may not hold) and a folder that
+// cannot be made are refused with a message before anything is created; a
+// file already at the path is left untouched ("not created"). 0 created and
+// registered; 1 otherwise (a file that was created but could not be
+// registered is reported as such and stays).
+qint16 CreateRegisteredAccessDatabase(const CreateDatabaseFields &fields, CreationLog &log);
+
+// True when `name` can be the name of a file in a folder: not blank, no "/",
+// "\", "..", control character or any of : * ? " < > |.
+bool IsUsableFileName(const QString &name);
+
+// The file of a new kind 4 database: `folder`, "/" unless it ends with one,
+// `name` as typed, and ".ov3" unless the trimmed name ends with it (any case).
+QString AccessDatabaseFilePath(const QString &folder, const QString &name);
 
 // Removes the Oracle user of `fields` with everything created for it
 // (DROP USER … CASCADE) over an administrator connection. False when the

@@ -160,13 +160,10 @@ QString GuardTail(const QString &tail)
     return GuardOr(tail.left(end)) + tail.mid(end);
 }
 
-} // namespace
-
-QString AdaptSqlDialect(const QString &sql, const QString &connectionString)
+// The join rewrite of an upper-cased statement (see AdaptSqlDialect).
+QString RewriteInnerJoins(const QString &s)
 {
-    const QString s = sql.toUpper();
-    if (!connectionString.toUpper().contains(QLatin1String("DSN=")) || !s.contains(QLatin1String(" INNER "))
-        || !s.contains(QLatin1String(" JOIN ")) || !s.contains(QLatin1String(" WHERE ")))
+    if (!s.contains(QLatin1String(" INNER ")) || !s.contains(QLatin1String(" JOIN ")) || !s.contains(QLatin1String(" WHERE ")))
         return s;
 
     const qsizetype f = FindTopLevel(s, QStringLiteral(" FROM "));
@@ -200,9 +197,25 @@ QString AdaptSqlDialect(const QString &sql, const QString &connectionString)
     return head + QLatin1Char(' ') + tables + conditions + tail;
 }
 
+} // namespace
+
+QString AdaptSqlDialect(const QString &sql, const QString &connectionString)
+{
+    const QString s = sql.toUpper();
+    if (!connectionString.toUpper().contains(QLatin1String("DSN=")))
+        return s;
+    return RewriteInnerJoins(s);
+}
+
 QString AdaptSqlDialect(const QString &sql, const DbConnection &connection)
 {
     return AdaptSqlDialect(sql, connection.ConnectionString());
+}
+
+QString ConvertJoinsForOracle(const QString &sql, const DbConnection &connection)
+{
+    const QString s = sql.toUpper();
+    return connection.ServerKindOf() == ServerKind::Oracle ? RewriteInnerJoins(s) : s;
 }
 
 bool UpdateStatistics(DbConnection &connection)

@@ -26,6 +26,12 @@ class DbConnection;
 QString AdaptSqlDialect(const QString &sql, const QString &connectionString);
 QString AdaptSqlDialect(const QString &sql, const DbConnection &connection);
 
+// The graphic overview's statements: upper-cased, and on an Oracle connection
+// (server kind 3) given the join rewrite of AdaptSqlDialect, so they read the
+// same as every other statement sent to that server. Any other connection
+// gets the statement only upper-cased, joins kept.
+QString ConvertJoinsForOracle(const QString &sql, const DbConnection &connection);
+
 // Runs "EXEC sp_updatestats" (SQL Server). True when it reported affected
 // records; False otherwise, also when the connection is not open or it fails.
 bool UpdateStatistics(DbConnection &connection);

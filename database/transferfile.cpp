@@ -10,6 +10,9 @@
 #include <QSet>
 #include <QTemporaryFile>
 
+#include <limits>
+#include <tuple>
+
 namespace {
 
 QString DeletedListPath(const QString &path)
@@ -74,6 +77,9 @@ std::optional<DbRows> SelectedRows(const QString &path, const TransferFileOption
             why = db.LastError().description;
             return std::nullopt;
         }
+        // One pass over a file of large rows: a small page cache is reused
+        // where the connection's usual large one would take every page read.
+        db.Execute(QStringLiteral("PRAGMA cache_size = -2000"));
         QStringList where;
         QVariantList values;
         if (options.RecordID) {
@@ -84,7 +90,21 @@ std::optional<DbRows> SelectedRows(const QString &path, const TransferFileOption
             where << QStringLiteral("MeasDate BETWEEN ? AND ?");
             values << *options.MeasDateFrom << *options.MeasDateTo;
         }
-        QString sql = QStringLiteral("SELECT * FROM Data");
+        QString columnList = QStringLiteral("*");
+        if (!options.Columns.isEmpty()) {
+            // Only columns the table has, named as the table names them.
+            const QStringList present = db.TableColumns(QStringLiteral("Data"));
+            QStringList wanted;
+            for (const QString &column : present) {
+                if (column.compare(QStringLiteral("RecordID"), Qt::CaseInsensitive) == 0
+                    || column.compare(QStringLiteral("FlagByte"), Qt::CaseInsensitive) == 0
+                    || options.Columns.contains(column, Qt::CaseInsensitive))
+                    wanted << QLatin1Char('"') + QString(column).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+            }
+            if (!wanted.isEmpty())
+                columnList = wanted.join(QStringLiteral(", "));
+        }
+        QString sql = QStringLiteral("SELECT %1 FROM Data").arg(columnList);
         if (!where.isEmpty())
             sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
         sql += QStringLiteral(" ORDER BY RecordID");
@@ -182,13 +202,43 @@ void CopyColumns(const MeasurementRow &row, MeasurementRecord &r)
     TakeIf(r.Unit, row.Text(QStringLiteral("Unit")));
 }
 
+// The list's date text: the short date of the system's locale and, when
+// there is one, the time. Records of one file share a few days: the day's
+// text is kept for the next record, and no local-time conversion is made
+// (a serial is a wall-clock date and time already).
 QString GeneralDateText(double serial)
 {
-    const QDateTime dt = SerialToDateTime(serial);
-    const QLocale locale = QLocale::system();
-    QString text = locale.toString(dt.date(), QLocale::ShortFormat);
-    if (dt.time() != QTime(0, 0))
-        text += QLatin1Char(' ') + dt.time().toString(QStringLiteral("HH:mm:ss"));
+    const QDateTime reference = SerialToDateTime(0);
+    if (!std::isfinite(serial) || std::fabs(serial) > 3.0e6)
+        return QLocale::system().toString(reference.date(), QLocale::ShortFormat);
+    double day = std::floor(serial);
+    qint64 ms = static_cast<qint64>(std::nearbyint((serial - day) * 86400000.0));
+    if (ms >= 86400000) {
+        day += 1;
+        ms -= 86400000;
+    }
+    static double lastDay = std::numeric_limits<double>::quiet_NaN();
+    static QString lastText;
+    if (day != lastDay) {
+        lastText = QLocale::system().toString(reference.date().addDays(static_cast<qint64>(day)), QLocale::ShortFormat);
+        lastDay = day;
+    }
+    if (ms == 0)
+        return lastText;
+    const int seconds = static_cast<int>(ms / 1000);
+    const char time[] = {' ',
+                         char('0' + seconds / 36000),
+                         char('0' + seconds / 3600 % 10),
+                         ':',
+                         char('0' + seconds / 600 % 6),
+                         char('0' + seconds / 60 % 10),
+                         ':',
+                         char('0' + seconds % 60 / 10),
+                         char('0' + seconds % 10)};
+    QString text;
+    text.reserve(lastText.size() + qsizetype(sizeof time));
+    text += lastText;
+    text += QLatin1String(time, qsizetype(sizeof time));
     return text;
 }
 
@@ -282,6 +332,8 @@ bool FillTransferFileList(const QString &path, MeasurementList &list, DecodeRepo
     TransferFileOptions options;
     options.Kinds = {TransferKind::Spectrum, TransferKind::CoastDown, TransferKind::NoteB, TransferKind::NoteA};
     options.Defaults.Destination = QStringLiteral(" "); // shown for a null Destination
+    // The blobs are not needed to list the records.
+    options.Columns = {QStringLiteral("MeasDate"), QStringLiteral("Destination")};
     const auto decoded = DecodeTransferFile(path, options);
     if (report)
         *report = decoded;
@@ -290,6 +342,7 @@ bool FillTransferFileList(const QString &path, MeasurementList &list, DecodeRepo
     list = MeasurementList();
     list.Columns = {{GetMessageText(QStringLiteral("Date"), 279), 0, false},
                     {GetMessageText(QStringLiteral("Destination"), 597), 0, false}};
+    list.Items.reserve(decoded.Records.size());
     for (const TransferFileRecord &record : decoded.Records) {
         QString letter;
         qint32 icon = 0;
@@ -304,7 +357,7 @@ bool FillTransferFileList(const QString &path, MeasurementList &list, DecodeRepo
         item.Text = GeneralDateText(record.Measurement.MeasDate);
         item.SubItems = QStringList{record.Measurement.Destination};
         item.Icon = icon;
-        list.Items << item;
+        list.Items << std::move(item);
     }
     if (decoded.RecordsRead == 0)
         return false;
@@ -424,7 +477,8 @@ bool ReadTransferFileRecord(qint32 recordId, const QString &path, MeasurementRec
     return true;
 }
 
-bool FindTransferFileTimeSignal(double measDate, const QString &path, MeasurementRecord &record)
+bool FindTransferFileTimeSignal(double measDate, const QString &path, MeasurementRecord &record,
+                                qint32 spectrumRecordId)
 {
     if (!std::isfinite(measDate))
         return false;
@@ -436,33 +490,68 @@ bool FindTransferFileTimeSignal(double measDate, const QString &path, Measuremen
     options.MeasDateTo = measDate + second;
     options.Defaults = record;
     const auto decoded = DecodeTransferFile(path, options);
+    const TransferFileRecord *best = nullptr;
+    // Rank: same Destination first, then following records by distance, then
+    // preceding ones by distance.
+    const auto rank = [&](const TransferFileRecord &r) {
+        const bool sameDestination = r.Measurement.Destination == record.Destination;
+        const qint64 distance = qint64(r.RecordID) - spectrumRecordId;
+        return std::make_tuple(sameDestination ? 0 : 1, distance > 0 ? 0 : 1,
+                               distance > 0 ? distance : -distance);
+    };
     for (const TransferFileRecord &found : decoded.Records) {
-        if (wholeSecond(found.Measurement.MeasDate) == wholeSecond(measDate)) {
-            record = found.Measurement;
-            record.FlagByte = TransferKind::TimeSignal;
-            return true;
-        }
+        if (wholeSecond(found.Measurement.MeasDate) != wholeSecond(measDate))
+            continue;
+        if (best == nullptr || rank(found) < rank(*best))
+            best = &found;
     }
-    return false;
+    if (best == nullptr)
+        return false;
+    record = best->Measurement;
+    record.FlagByte = TransferKind::TimeSignal;
+    return true;
 }
 
-bool DeleteTransferFileRecord(qint32 recordId, const QString &path)
+bool DeleteTransferFileRecord(qint32 recordId, const QString &path, QString *reason)
 {
+    const auto refuse = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
     const TransferFileFormat format = DetectTransferFileFormat(path);
     if (format == TransferFileFormat::Sqlite) {
         DbConnection db;
         if (!db.OpenSqlite(path, DbOpenMode::ReadWrite))
-            return false;
+            return refuse(db.LastError().description);
+        // A file from elsewhere runs none of its own code while it is written.
+        if (!db.Execute(QStringLiteral("PRAGMA trusted_schema = OFF")))
+            return refuse(db.LastError().description);
+        const auto triggers =
+            db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'"));
+        if (!triggers)
+            return refuse(db.LastError().description);
+        if (triggers->toLongLong() != 0)
+            return refuse(QStringLiteral("The file holds triggers and is not written."));
+        if (!HasTransferLayout(db.TableColumns(QStringLiteral("Data"))))
+            return refuse(NotTransferLayout());
         qint64 changed = 0;
-        return db.Execute(QStringLiteral("DELETE FROM Data WHERE RecordID = ?"), {recordId}, &changed) && changed == 1;
+        if (!db.Execute(QStringLiteral("DELETE FROM Data WHERE RecordID = ?"), {recordId}, &changed))
+            return refuse(db.LastError().description);
+        if (changed != 1)
+            return refuse(QStringLiteral("Record %1 is not in the file.").arg(recordId));
+        return true;
     }
     if (format == TransferFileFormat::Access) {
         MeasurementRecord probe;
         if (!ReadTransferFileRecord(recordId, path, probe))
-            return false;
-        return RememberDeleted(path, recordId);
+            return refuse(QStringLiteral("Record %1 is not in the file.").arg(recordId));
+        if (!RememberDeleted(path, recordId))
+            return refuse(QStringLiteral("The list of removed records beside the file cannot be written."));
+        return true;
     }
-    return false;
+    return refuse(format == TransferFileFormat::Missing ? QStringLiteral("The file does not exist.")
+                                                        : QStringLiteral("The file is not a transfer file."));
 }
 
 QString TransferNoteText(const MeasurementRecord &record)

@@ -64,6 +64,10 @@ struct TransferFileOptions : DecodeOptions
     std::optional<double> MeasDateFrom, MeasDateTo;
     // What each record starts from (see TransferFileRecord::Measurement).
     MeasurementRecord Defaults;
+    // SQLite files: only these columns are read (besides RecordID and
+    // FlagByte, which always are); the others leave their fields as in
+    // Defaults and their checks are not made. Empty: every column.
+    QStringList Columns;
 };
 
 // Decodes the rows of a transfer file in RecordID order. Record numbers in
@@ -116,16 +120,36 @@ WriteOutcome ExportMeasurementToFile(const QString &path, const MeasurementRecor
 bool ReadTransferFileRecord(qint32 recordId, const QString &path, MeasurementRecord &record);
 
 // The time-signal row (kind 81) whose MeasDate falls on the same second as
-// `measDate`; FlagByte becomes 81 and the columns are read as above.
-bool FindTransferFileTimeSignal(double measDate, const QString &path, MeasurementRecord &record);
+// `measDate`; FlagByte becomes 81 and the columns are read as above (the
+// record passed in is what a missing column keeps). Of several in that second
+// (collectors store spectra of several directions within one second), the
+// one whose Destination equals the passed record's is taken first; among
+// equals, the nearest RecordID after `spectrumRecordId`, then the nearest
+// before it.
+bool FindTransferFileTimeSignal(double measDate, const QString &path, MeasurementRecord &record,
+                                qint32 spectrumRecordId = 0);
 
 // Deletes row `recordId` (an Access file: remembers it as deleted). True when
-// the row existed and is gone.
-bool DeleteTransferFileRecord(qint32 recordId, const QString &path);
+// the row existed and is gone. An SQLite file is written only when it is a
+// plain transfer file: opened with trusted_schema off, it is refused (nothing
+// written, `reason` says why) when it holds triggers or its table Data lacks
+// RecordID and FlagByte.
+bool DeleteTransferFileRecord(qint32 recordId, const QString &path, QString *reason = nullptr);
 
 // The note text of a kind-2 or kind-3 record (Specdata as UTF-16LE).
 QString TransferNoteText(const MeasurementRecord &record);
 
-// Reads table `table` of an Access file whole (blobs included). False with
-// `error` set when the file cannot be read or the reader is not built in.
+// Reads table `table` of an Access file whole (blobs included) through the
+// reader program beside this one ("orvanta-mdbreader"), in a process of its
+// own limited to about 10 s a megabyte of file (at least 10 s) and 1 GB of
+// memory. Values keep their types: whole numbers, reals, dates as day
+// serials, text, blobs whole, a Yes/No column -1 or 0. False with `error`
+// naming the file when it cannot be read, the reader cannot be started,
+// crashed, ran out of time (it is then killed) or answered with something
+// that cannot be read.
 bool ReadAccessTable(const QString &path, const QString &table, DbRows &rows, QString &error);
+
+// Test seams: another reader program (empty: the one beside this program),
+// and another time limit in milliseconds (0: by the file's size).
+void SetAccessReaderProgram(const QString &program);
+void SetAccessReaderTimeLimit(int milliseconds);

@@ -1,136 +1,143 @@
 #include "database/transferfile.h"
 
-#include <QFile>
+#include "database/connection.h"
 
-// Access (Jet) transfer files made by other installations are read through
-// mdbtools' libmdb. The reader is built in when the glib headers libmdb needs
-// are on the include path (pkg-config libmdb); otherwise such files get a
-// clear "cannot be read" answer.
-#if __has_include(<glib.h>) && __has_include(<mdbtools.h>)
-#define ORVANTA_HAVE_LIBMDB 1
-#include <mdbtools.h>
-#endif
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 
-#include <cstring>
-#include <memory>
+#include <sys/resource.h>
 
-#ifdef ORVANTA_HAVE_LIBMDB
+#include <algorithm>
+
+// Access (Jet) transfer files made by other installations are read by the
+// reader program beside this one (database/accessreader/mdbreader.cpp), in a
+// process of its own: mdbtools' libmdb loops without end on some damaged
+// pages and prints dumps to its standard output. The reader writes the table
+// into a private SQLite file; past its time or memory limit it is killed, and
+// a crash, a time-out or an answer that cannot be read refuses the file.
+
 namespace {
 
-// A fixed-size value straight from the row's bytes: libmdb's text forms of
-// dates and floats lose digits.
-QVariant RawValue(MdbHandle *mdb, MdbColumn *col)
+QString &ReaderOverride()
 {
-    const int start = col->cur_value_start;
-    const int len = col->cur_value_len;
-    if (len <= 0 || start < 0 || start + len > static_cast<int>(sizeof mdb->pg_buf))
-        return QVariant();
-    const unsigned char *p = mdb->pg_buf + start;
-    auto le = [p](int n) {
-        quint64 v = 0;
-        for (int i = n - 1; i >= 0; --i)
-            v = (v << 8) | p[i];
-        return v;
-    };
-    switch (col->col_type) {
-    case MDB_BYTE:
-        return len >= 1 ? QVariant(int(p[0])) : QVariant();
-    case MDB_INT:
-        return len >= 2 ? QVariant(int(qint16(le(2)))) : QVariant();
-    case MDB_LONGINT:
-        return len >= 4 ? QVariant(int(qint32(le(4)))) : QVariant();
-    case MDB_FLOAT: {
-        if (len < 4)
-            return QVariant();
-        const quint32 bits = quint32(le(4));
-        float f;
-        std::memcpy(&f, &bits, sizeof f);
-        return double(f);
-    }
-    case MDB_DOUBLE:
-    case MDB_DATETIME: {
-        if (len < 8)
-            return QVariant();
-        const quint64 bits = le(8);
-        double d;
-        std::memcpy(&d, &bits, sizeof d);
-        return d;
-    }
-    default:
-        return QVariant();
-    }
+    static QString program;
+    return program;
+}
+
+int &TimeLimitOverride()
+{
+    static int milliseconds = 0;
+    return milliseconds;
+}
+
+QString ReaderProgram()
+{
+    if (!ReaderOverride().isEmpty())
+        return ReaderOverride();
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("orvanta-mdbreader"));
+}
+
+// About 10 s a megabyte of file, at least 10 s.
+int TimeLimit(const QString &path)
+{
+    if (TimeLimitOverride() > 0)
+        return TimeLimitOverride();
+    const qint64 megabytes = QFileInfo(path).size() / (1024 * 1024) + 1;
+    return int(std::min<qint64>(megabytes * 10000, 3600000));
+}
+
+QString Named(const QString &path, const QString &what)
+{
+    return QStringLiteral("The Access file %1 %2").arg(QDir::toNativeSeparators(path), what);
 }
 
 } // namespace
-#endif
+
+void SetAccessReaderProgram(const QString &program)
+{
+    ReaderOverride() = program;
+}
+
+void SetAccessReaderTimeLimit(int milliseconds)
+{
+    TimeLimitOverride() = milliseconds;
+}
 
 bool ReadAccessTable(const QString &path, const QString &table, DbRows &rows, QString &error)
 {
-#ifdef ORVANTA_HAVE_LIBMDB
-    const QByteArray file = QFile::encodeName(path);
-    MdbHandle *mdb = mdb_open(file.constData(), MDB_NOFLAGS);
-    if (!mdb) {
-        error = QStringLiteral("The Access file cannot be opened or is damaged.");
-        return false;
-    }
-    std::unique_ptr<MdbHandle, void (*)(MdbHandle *)> closeMdb(mdb, mdb_close);
-    if (!mdb_read_catalog(mdb, MDB_TABLE)) {
-        error = QStringLiteral("The Access file's catalogue cannot be read.");
-        return false;
-    }
-    QByteArray name = table.toUtf8();
-    MdbTableDef *def = mdb_read_table_by_name(mdb, name.data(), MDB_TABLE);
-    if (!def) {
-        error = QStringLiteral("The Access file has no table %1.").arg(table);
-        return false;
-    }
-    std::unique_ptr<MdbTableDef, void (*)(MdbTableDef *)> freeDef(def, mdb_free_tabledef);
-    mdb_read_columns(def);
-    mdb_rewind_table(def);
-    const unsigned int count = def->num_cols;
-    std::vector<std::vector<char>> bound(count, std::vector<char>(MDB_BIND_SIZE + 1, 0));
-    std::vector<int> lengths(count, 0);
     rows = DbRows();
-    for (unsigned int i = 0; i < count; ++i) {
-        auto *col = static_cast<MdbColumn *>(g_ptr_array_index(def->columns, i));
-        rows.columns << QString::fromUtf8(col->name);
-        mdb_bind_column(def, static_cast<int>(i + 1), bound[i].data(), &lengths[i]);
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) {
+        error = QStringLiteral("A temporary folder for reading the Access file cannot be made.");
+        return false;
     }
-    while (mdb_fetch_row(def)) {
-        QVector<QVariant> row(static_cast<int>(count));
-        for (unsigned int i = 0; i < count; ++i) {
-            auto *col = static_cast<MdbColumn *>(g_ptr_array_index(def->columns, i));
-            if (col->cur_value_len <= 0) {
-                row[static_cast<int>(i)] = QVariant();
-                continue;
-            }
-            if (col->col_type == MDB_OLE) {
-                if (col->cur_value_len >= MDB_MEMO_OVERHEAD && col->cur_value_start >= 0
-                    && col->cur_value_start + MDB_MEMO_OVERHEAD <= static_cast<int>(sizeof mdb->pg_buf)) {
-                    std::memcpy(col->bind_ptr, mdb->pg_buf + col->cur_value_start, MDB_MEMO_OVERHEAD);
-                    size_t size = 0;
-                    void *data = mdb_ole_read_full(mdb, col, &size);
-                    if (data) {
-                        row[static_cast<int>(i)] = QByteArray(static_cast<const char *>(data), static_cast<qsizetype>(size));
-                        g_free(data);
-                    }
-                }
-                continue;
-            }
-            const QVariant raw = RawValue(mdb, col);
-            if (raw.isValid())
-                row[static_cast<int>(i)] = raw;
-            else
-                row[static_cast<int>(i)] = QString::fromUtf8(bound[i].data(), std::max(0, std::min(lengths[i], MDB_BIND_SIZE)));
-        }
-        rows.rows << row;
-    }
-    return true;
-#else
-    Q_UNUSED(path);
-    Q_UNUSED(table);
-    rows = DbRows();
-    error = QStringLiteral("Access transfer files cannot be read by this build (mdbtools' libmdb is not built in).");
-    return false;
+    const QString answer = scratch.filePath(QStringLiteral("table.sqlite"));
+    QProcess reader;
+    reader.setProgram(ReaderProgram());
+    reader.setArguments({QFileInfo(path).absoluteFilePath(), table, answer});
+    reader.setStandardOutputFile(QProcess::nullDevice());
+    reader.setStandardErrorFile(QProcess::nullDevice());
+#if defined(__SANITIZE_ADDRESS__)
+    // The checked build's reader would report libmdb's own leaks as a failure.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    reader.setProcessEnvironment(environment);
 #endif
+    const int limit = TimeLimit(path);
+    reader.setChildProcessModifier([limit] {
+        // In the child, before the reader starts: no core file, a processor
+        // time limit behind the wall-clock one, and (unless the build's
+        // address checker reserves its own large map) 1 GB of memory.
+        rlimit none{0, 0};
+        setrlimit(RLIMIT_CORE, &none);
+        const rlim_t seconds = rlim_t(limit / 1000 + 2);
+        rlimit cpu{seconds, seconds};
+        setrlimit(RLIMIT_CPU, &cpu);
+#if !defined(__SANITIZE_ADDRESS__)
+        const rlim_t bytes = rlim_t(1) << 30;
+        rlimit memory{bytes, bytes};
+        setrlimit(RLIMIT_AS, &memory);
+#endif
+    });
+    reader.start(QIODevice::NotOpen);
+    if (!reader.waitForStarted(5000)) {
+        error = Named(path, QStringLiteral("cannot be read: the Access reader (%1) cannot be started.")
+                                .arg(QDir::toNativeSeparators(ReaderProgram())));
+        return false;
+    }
+    if (!reader.waitForFinished(limit)) {
+        reader.kill();
+        reader.waitForFinished(5000);
+        error = Named(path, QStringLiteral("could not be read in time; it may be damaged."));
+        return false;
+    }
+    if (reader.exitStatus() != QProcess::NormalExit) {
+        error = Named(path, QStringLiteral("could not be read; it may be damaged."));
+        return false;
+    }
+    switch (reader.exitCode()) {
+    case 0: break;
+    case 3: error = Named(path, QStringLiteral("cannot be opened or is damaged.")); return false;
+    case 4: error = Named(path, QStringLiteral("has no table %1.").arg(table)); return false;
+    default: error = Named(path, QStringLiteral("could not be read; it may be damaged.")); return false;
+    }
+    DbConnection db;
+    if (!db.OpenSqlite(answer, DbOpenMode::ReadOnly)) {
+        error = Named(path, QStringLiteral("gave an answer that cannot be read."));
+        return false;
+    }
+    const auto names = db.Select(QStringLiteral("SELECT name FROM columns ORDER BY idx"));
+    const auto values = names ? db.Select(QStringLiteral("SELECT * FROM rows ORDER BY rowid")) : std::nullopt;
+    if (!names || !values || (!names->rows.isEmpty() && values->columns.size() != names->rows.size())) {
+        error = Named(path, QStringLiteral("gave an answer that cannot be read."));
+        return false;
+    }
+    for (const QVector<QVariant> &name : names->rows)
+        rows.columns << name.value(0).toString();
+    if (!rows.columns.isEmpty())
+        rows.rows = values->rows;
+    return true;
 }

@@ -308,5 +308,23 @@ QString XmlEscaped(const QString &text)
 {
     QString escaped = text.toHtmlEscaped(); // &, <, >, "
     escaped.replace(QLatin1Char('\''), QStringLiteral("&apos;"));
-    return escaped;
+    // XML takes no other control character, not even as a reference; tab and
+    // line breaks are written as references so that they keep in attributes.
+    QString out;
+    out.reserve(escaped.size());
+    for (qsizetype i = 0; i < escaped.size(); ++i) {
+        const QChar c = escaped[i];
+        const char16_t u = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < escaped.size() && escaped[i + 1].isLowSurrogate()) {
+            out += c;
+            out += escaped[++i];
+        } else if (u == u'\t' || u == u'\n' || u == u'\r') {
+            out += QStringLiteral("&#%1;").arg(int(u));
+        } else if (u < 0x20 || u == 0xFFFE || u == 0xFFFF || c.isSurrogate()) {
+            out += QChar(QChar::ReplacementCharacter);
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }

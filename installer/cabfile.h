@@ -102,5 +102,8 @@ quint32 CabinetErrorCode(int mspackError);
 // parts and without a drive colon.
 bool IsSafeEntryName(const QString &name);
 
-// A text with &, <, >, " and ' written as XML entities.
+// A text with &, <, >, " and ' written as XML entities, tab and line breaks
+// as character references, and every character XML does not take (other
+// control characters, U+FFFE, U+FFFF, a lone surrogate) as U+FFFD: the
+// result always stands in an XML document.
 QString XmlEscaped(const QString &text);

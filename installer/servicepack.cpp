@@ -1,23 +1,29 @@
 #include "installer/servicepack.h"
 
 #include "common/atomicfile.h"
+#include "common/programfolder.h"
+#include "common/swapjournal.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <unistd.h>
 
 namespace {
 
-const QString kStagedSuffix = QStringLiteral(".sp-new");
-const QString kOldSuffix = QStringLiteral(".sp-old");
-
-QString oldPath(const QString &destination)
+bool exists(const QString &path)
 {
-    return destination + kOldSuffix;
+    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+}
+
+bool renameOver(const QString &from, const QString &to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 } // namespace
@@ -32,20 +38,27 @@ QString DownloadFolder(const QString &programFolder)
     return QDir(programFolder).filePath(QStringLiteral("SP_Download"));
 }
 
-EntryRoute RouteOf(const QString &fileName)
+EntryRoute RouteOf(const QString &fileName, const QString &executableFolder)
 {
     const QString upper = fileName.toUpper();
     if (upper == QStringLiteral("BRISEL_544.BIN"))
         return EntryRoute::BinFolder;
     if (upper == QStringLiteral("MESSAGEORV.MDB"))
         return EntryRoute::MessageTable;
+    static const QRegularExpression library(QStringLiteral("\\.SO(\\.[0-9]+)*$"));
+    if (upper == QStringLiteral("ORVANTA") || upper == QStringLiteral("PATCHRUN") || library.match(upper).hasMatch()
+        || (!executableFolder.isEmpty() && QFileInfo(QDir(executableFolder).filePath(fileName)).isFile()))
+        return EntryRoute::ExecutableFolder;
     return EntryRoute::ProgramFolder;
 }
 
-QString RouteDestination(EntryRoute route, const QString &installFolder, const QString &fileName)
+QString RouteDestination(EntryRoute route, const QString &installFolder, const QString &fileName,
+                         const QString &executableFolder)
 {
     if (route == EntryRoute::BinFolder)
         return installFolder + QStringLiteral("BIN/") + fileName;
+    if (route == EntryRoute::ExecutableFolder)
+        return executableFolder + fileName;
     return installFolder + fileName;
 }
 
@@ -82,10 +95,26 @@ QStringList FilesHeldOpen(const QStringList &paths)
     return result;
 }
 
+SwapRecovery RecoverInterruptedSwap(const QString &folder)
+{
+    if (!QFileInfo::exists(SwapJournalPath(folder)))
+        return SwapRecovery::None;
+    QLockFile lock(QDir(folder).filePath(ProgramLockFileName()));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0))
+        return SwapRecovery::None;
+    return RecoverUnfinishedSwap(folder);
+}
+
 bool FolderIsWritable(const QString &folder)
 {
     QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".write-test-XXXXXX")));
     return probe.open();
+}
+
+FileReplacement::FileReplacement(const QString &journalFolder, qint32 number)
+    : m_journalFolder(journalFolder), m_number(number)
+{
 }
 
 FileReplacement::~FileReplacement()
@@ -97,7 +126,7 @@ FileReplacement::~FileReplacement()
 
 QString FileReplacement::StagedPath(const QString &destination)
 {
-    return destination + kStagedSuffix;
+    return SwapNewPath(destination);
 }
 
 bool FileReplacement::CopyFileWhole(const QString &from, const QString &to)
@@ -111,7 +140,7 @@ bool FileReplacement::CopyFileWhole(const QString &from, const QString &to)
     return WriteFileWhole(to, bytes, FileUnderConstruction::Existing::Replace);
 }
 
-bool FileReplacement::Stage(const QString &source, const QString &destination, qint64 expectedSize)
+bool FileReplacement::Stage(const QString &source, const QString &destination, qint64 expectedSize, bool executable)
 {
     const QString staged = StagedPath(destination);
     m_items.push_back({destination});
@@ -124,63 +153,98 @@ bool FileReplacement::Stage(const QString &source, const QString &destination, q
         QFile::remove(staged);
         return false;
     }
-    // The replaced file's permissions stay.
+    // The replaced file's permissions stay (or its backup's, when an earlier swap left only that).
+    const QString old = SwapOldPath(destination);
+    const QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                              | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const QFileDevice::Permissions runnable =
+        QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther;
     if (QFileInfo::exists(destination))
         QFile::setPermissions(staged, QFile::permissions(destination));
+    else if (QFileInfo(old).isFile())
+        QFile::setPermissions(staged, QFile::permissions(old));
+    else
+        QFile::setPermissions(staged, executable ? readable | runnable : readable);
     return true;
+}
+
+bool FileReplacement::WriteJournal(bool whole)
+{
+    std::vector<SwapJournalEntry> entries;
+    for (const Item &item : m_items)
+        entries.push_back({QFileInfo(item.Destination).absoluteFilePath(), item.HadOld});
+    return WriteSwapJournal(m_journalFolder, entries, m_number, whole);
 }
 
 bool FileReplacement::Commit(QString *failed)
 {
     m_committed = true;
+    auto fail = [&](const QString &name) {
+        if (failed != nullptr)
+            *failed = name;
+        Restore();
+        return false;
+    };
     for (Item &item : m_items) {
-        const QString old = oldPath(item.Destination);
+        const QString old = SwapOldPath(item.Destination);
+        // A backup that an earlier swap left without its file goes back first;
+        // one beside its file is stale.
+        if (exists(old) && !exists(item.Destination))
+            renameOver(old, item.Destination);
         QFile::remove(old);
-        item.HadOld = QFileInfo::exists(item.Destination) || QFileInfo(item.Destination).isSymLink();
-        if (item.HadOld && ::rename(QFile::encodeName(item.Destination).constData(), QFile::encodeName(old).constData()) != 0) {
+        item.HadOld = exists(item.Destination);
+    }
+    // The journal is on disk before the first file moves.
+    if (!WriteJournal(false))
+        return fail(SwapJournalPath(m_journalFolder));
+    for (Item &item : m_items) {
+        const QString old = SwapOldPath(item.Destination);
+        if (item.HadOld && !SwapRename(item.Destination, old, QStringLiteral("swap-out"))) {
             item.HadOld = false;
-            if (failed != nullptr)
-                *failed = item.Destination;
-            Restore();
-            return false;
+            return fail(item.Destination);
         }
         item.Swapped = true;
-        if (::rename(QFile::encodeName(StagedPath(item.Destination)).constData(),
-                     QFile::encodeName(item.Destination).constData())
-            != 0) {
-            if (failed != nullptr)
-                *failed = item.Destination;
-            Restore();
-            return false;
-        }
+        if (!SwapRename(StagedPath(item.Destination), item.Destination, QStringLiteral("swap-in")))
+            return fail(item.Destination);
     }
     return true;
 }
 
+bool FileReplacement::MarkWhole()
+{
+    return WriteJournal(true);
+}
+
 void FileReplacement::Restore()
 {
+    // The journal stops saying "whole" before the first file goes back.
+    if (m_committed && !m_finished)
+        WriteJournal(false);
     for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
         if (!it->Swapped)
             continue;
         // The new file (if it got there) goes back to its staged name and is dropped.
         if (QFileInfo::exists(it->Destination))
-            ::rename(QFile::encodeName(it->Destination).constData(),
-                     QFile::encodeName(StagedPath(it->Destination)).constData());
+            renameOver(it->Destination, StagedPath(it->Destination));
         if (it->HadOld)
-            ::rename(QFile::encodeName(oldPath(it->Destination)).constData(),
-                     QFile::encodeName(it->Destination).constData());
+            renameOver(SwapOldPath(it->Destination), it->Destination);
         it->Swapped = false;
     }
     m_finished = true;
     DropStaged();
+    if (m_committed)
+        QFile::remove(SwapJournalPath(m_journalFolder));
 }
 
 void FileReplacement::Finish()
 {
     for (const Item &item : m_items) {
-        if (item.HadOld)
-            QFile::remove(oldPath(item.Destination));
+        if (!item.HadOld)
+            continue;
+        PassFileBuildCheckpoint(QFileInfo(item.Destination).fileName() + QStringLiteral(": swap-drop"));
+        QFile::remove(SwapOldPath(item.Destination));
     }
+    QFile::remove(SwapJournalPath(m_journalFolder));
     m_finished = true;
     m_items.clear();
 }

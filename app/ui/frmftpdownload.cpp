@@ -1,5 +1,7 @@
 #include "app/ui/frmftpdownload.h"
 
+#include "app/ui/frmoption.h"
+
 #include "app/modftp.h"
 #include "common/bytecodec.h"
 #include "common/drawing.h"
@@ -33,6 +35,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -190,6 +193,12 @@ frmFTPDownload::frmFTPDownload(QWidget *owner)
     StartProgram = [](const QString &program, const QStringList &arguments) {
         return QProcess::startDetached(program, arguments);
     };
+    ShowUpdateServerOptions = [] {
+        WindowOpener *opener = TheWindowOpener();
+        frmOption dialog(qobject_cast<QWidget *>(opener != nullptr ? opener->OwnerWindow() : nullptr));
+        dialog.ShowUpdateServer();
+        dialog.exec();
+    };
 }
 
 frmFTPDownload::~frmFTPDownload() = default;
@@ -228,14 +237,38 @@ void frmFTPDownload::Check2ShowTOOLTIP(bool flag)
 }
 
 frmFTPDownload::Fetch frmFTPDownload::Download(const QString &folder, const QString &file, const QString &target,
-                                               qint32 expected)
+                                               qint32 expected, qint64 maxBytes)
 {
     if (isHidden() && UpdateAbortRequested)
         return Fetch::Cancelled; // Cancel was pressed between two transfers
-    const bool ok = DownloadUpdateFile(folder, file, target, expected, Picture1);
+    const bool ok = DownloadUpdateFile(folder, file, target, expected, Picture1, maxBytes);
     if (UpdateAbortRequested)
         return Fetch::Cancelled;
     return ok ? Fetch::Ok : Fetch::Failed;
+}
+
+frmFTPDownload::Fetch frmFTPDownload::FetchSigned(const QString &folder, const QString &file, const QString &incoming,
+                                                  qint32 expected, qint64 maxBytes, const QString &destination,
+                                                  QByteArray *bytes, QString *refusal)
+{
+    const QString path = QDir(incoming).filePath(file);
+    const QString signature = path + QStringLiteral(".sig");
+    const QString named = QDir(destination).filePath(file);
+    Fetch result = Download(folder, file, path, expected, maxBytes);
+    if (result == Fetch::Ok)
+        result = Download(folder, file + QStringLiteral(".sig"), signature, 64, 64);
+    if (result != Fetch::Ok) {
+        // A file without its signature is refused like one with a wrong one.
+        if (result == Fetch::Failed && QFileInfo::exists(path) && !QFileInfo::exists(signature))
+            *refusal = SignatureCheckText(SignatureCheck::NoSignature, named);
+        return result;
+    }
+    const SignatureCheck check = CheckFileSignature(path, bytes, maxBytes);
+    if (check != SignatureCheck::Valid) {
+        *refusal = SignatureCheckText(check, named);
+        return Fetch::Failed;
+    }
+    return Fetch::Ok;
 }
 
 frmFTPDownload::Fetch frmFTPDownload::DownloadSigned(const QString &folder, const QString &file,
@@ -250,27 +283,64 @@ frmFTPDownload::Fetch frmFTPDownload::DownloadSigned(const QString &folder, cons
     QTemporaryDir incoming(destination + QStringLiteral("/.download-XXXXXX"));
     if (!incoming.isValid())
         return Fetch::Failed;
-    const QString path = incoming.filePath(file);
-    const QString signature = path + QStringLiteral(".sig");
-    Fetch result = Download(folder, file, path, expected);
-    if (result == Fetch::Ok)
-        result = Download(folder, file + QStringLiteral(".sig"), signature, 64);
-    if (result != Fetch::Ok) {
-        // A file without its signature is refused like one with a wrong one.
-        if (result == Fetch::Failed && QFileInfo::exists(path) && !QFileInfo::exists(signature))
-            *refusal = SignatureCheckText(SignatureCheck::NoSignature, QDir(destination).filePath(file));
-        return result;
-    }
+    // The file may hold no more than the version file announced.
     QByteArray bytes;
-    const SignatureCheck check = CheckFileSignature(path, &bytes);
-    if (check != SignatureCheck::Valid) {
-        *refusal = SignatureCheckText(check, QDir(destination).filePath(file));
-        return Fetch::Failed;
-    }
+    const Fetch result = FetchSigned(folder, file, incoming.path(), expected,
+                                     expected > 0 ? expected : UpdateTextFileMaxBytes, destination, &bytes, refusal);
+    if (result != Fetch::Ok)
+        return result;
     if (accept && !accept(bytes))
         return Fetch::Failed;
+    const QString path = incoming.filePath(file);
     const QString target = QDir(destination).filePath(file);
-    if (!RenameOver(signature, target + QStringLiteral(".sig")) || !RenameOver(path, target))
+    if (!RenameOver(path + QStringLiteral(".sig"), target + QStringLiteral(".sig")) || !RenameOver(path, target))
+        return Fetch::Failed;
+    return Fetch::Ok;
+}
+
+frmFTPDownload::Fetch frmFTPDownload::DownloadServicePack(const QString &folder, const QString &number,
+                                                          const QString &destination, QString *refusal)
+{
+    refusal->clear();
+    QDir().mkpath(destination);
+    QTemporaryDir incoming(destination + QStringLiteral("/.download-XXXXXX"));
+    if (!incoming.isValid())
+        return Fetch::Failed;
+    const QString cabinetName = QStringLiteral("Patchrun") + number + QStringLiteral(".cab");
+    const QString cabinet = incoming.filePath(cabinetName);
+    const QString manifest = ManifestPath(cabinet);
+    const QString manifestName = QFileInfo(manifest).fileName();
+    QByteArray text;
+    Fetch result = FetchSigned(folder, manifestName, incoming.path(), 0, ManifestMaxBytes, destination, &text, refusal);
+    if (result != Fetch::Ok)
+        return result;
+    const std::optional<ServicePackManifest> parsed = ParseManifest(text);
+    if (!parsed || parsed->Cabinet != cabinetName) {
+        *refusal = QStringLiteral("The manifest %1 is damaged or names another cabinet.")
+                       .arg(QDir::toNativeSeparators(QDir(destination).filePath(manifestName)));
+        return Fetch::Failed;
+    }
+    const qint32 installed = UserSettings::Instance().Get(UserKey::ServicePack).trimmed().toInt();
+    if (parsed->Number < installed) {
+        *refusal = QStringLiteral("Service pack %1 is older than the installed service pack %2.")
+                       .arg(parsed->Number)
+                       .arg(installed);
+        return Fetch::Failed;
+    }
+    const qint32 expected = static_cast<qint32>(std::min<qint64>(parsed->Size, std::numeric_limits<qint32>::max()));
+    result = Download(folder, cabinetName, cabinet, expected, parsed->Size);
+    if (result != Fetch::Ok)
+        return result;
+    const ServicePackCheck checked = CheckServicePack(cabinet);
+    if (!checked.Valid) {
+        // The text names the files where they would go, not the private folder.
+        *refusal = QString(checked.Reason).replace(QDir::toNativeSeparators(incoming.path()), QDir::toNativeSeparators(destination));
+        return Fetch::Failed;
+    }
+    const QString target = QDir(destination).filePath(cabinetName);
+    if (!RenameOver(manifest + QStringLiteral(".sig"), ManifestPath(target) + QStringLiteral(".sig"))
+        || !RenameOver(manifest, ManifestPath(target))
+        || !RenameOver(cabinet, target))
         return Fetch::Failed;
     return Fetch::Ok;
 }
@@ -292,8 +362,7 @@ frmFTPDownload::Step frmFTPDownload::ServicePackDownload(const QString &appPath,
     lblDownloadPath->show();
     SetStatus(QStringLiteral("Downloading..."));
     QString refusal;
-    const Fetch result = DownloadSigned(QString::fromLatin1(kServicePackFolder), cabinet, folder,
-                                        UpdateVersionInfo.CAB_FileLenght, {}, &refusal);
+    const Fetch result = DownloadServicePack(QString::fromLatin1(kServicePackFolder), number, folder, &refusal);
     if (result == Fetch::Cancelled)
         return Step::Failed;
     if (result == Fetch::Failed) {
@@ -385,6 +454,23 @@ void frmFTPDownload::Check()
         IniLeadingNumber(ReadIniValue(QStringLiteral("General"), QStringLiteral("Language"), QStringLiteral("1"),
                                       appPath + QStringLiteral("/Orvanta.ini")))
             .value_or(1);
+    if (!UpdateServerFromSettings()) {
+        // Nothing to connect to: one message, and the way to set the server.
+        const QString host = UserSettings::Instance().Get(UserKey::UpdateHost).trimmed();
+        const QString what = host.isEmpty()
+            ? QStringLiteral("No update server is set.")
+            : QStringLiteral("The update server \"%1\" has no valid port (a number from 1 to 65535).").arg(host);
+        ResetProgress();
+        const bool set = ShowUpdateMessage(UpdateMessageIcon::Question,
+                                           what + QStringLiteral("\n\nSet the update server (host, user and "
+                                                                 "password) in Options now?"),
+                                           UpdateMessageButtons::YesNo);
+        if (set && ShowUpdateServerOptions) {
+            hide();
+            ShowUpdateServerOptions();
+        }
+        return;
+    }
     if (!OpenUpdateServer(Picture1)) {
         FailureEnding();
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/modftp.h"
+
 #include "app/updatecheck.h"
 
 #include <QDialog>
@@ -48,6 +50,8 @@ public:
     std::function<void()> CloseMainWindow;
     // starts a program with arguments (true when it started).
     std::function<bool(const QString &program, const QStringList &arguments)> StartProgram;
+    // opens the options on the update server's boxes (offered when none is set).
+    std::function<void()> ShowUpdateServerOptions;
 
     // Controls.
     QLabel *Label1 = nullptr;          // status line
@@ -81,12 +85,25 @@ private:
     void SetStatus(const QString &text);
     void ResetProgress();
     void FailureEnding();
-    Fetch Download(const QString &folder, const QString &file, const QString &target, qint32 expected);
+    // One file; longer than `maxBytes` it is refused.
+    Fetch Download(const QString &folder, const QString &file, const QString &target, qint32 expected,
+                   qint64 maxBytes = UpdateTextFileMaxBytes);
+    // Downloads `file` (at most `maxBytes`) and its signature into the folder
+    // `incoming` and checks the signature; `bytes` gets the checked bytes,
+    // `refusal` the text of a refusal, naming the file in `destination`.
+    Fetch FetchSigned(const QString &folder, const QString &file, const QString &incoming, qint32 expected,
+                      qint64 maxBytes, const QString &destination, QByteArray *bytes, QString *refusal);
     // Downloads `file` and its signature into `destination` through a
     // private folder; both move in only when the signature holds and
     // `accept` (when given) agrees. `refusal` gets the text of a refusal.
     Fetch DownloadSigned(const QString &folder, const QString &file, const QString &destination, qint32 expected,
                          const std::function<bool(const QByteArray &bytes)> &accept, QString *refusal);
+    // The service pack `number`: its manifest and the manifest's signature
+    // first, then the cabinet the manifest names, no longer than it says;
+    // the three move into `destination` only when the manifest is signed,
+    // names a pack not older than the installed one, and the cabinet matches it.
+    Fetch DownloadServicePack(const QString &folder, const QString &number, const QString &destination,
+                              QString *refusal);
     Step ServicePackDownload(const QString &appPath, const QString &openingWords, bool *install);
     Step FirmwareStep(const QString &appPath);
 

@@ -360,6 +360,12 @@ QObject *frmMain::ActiveChildWindow() const
     return sub != nullptr ? sub->widget() : nullptr;
 }
 
+QObject *frmMain::ActiveTopLevelWindow() const
+{
+    QWidget *top = QApplication::activeWindow();
+    return top != nullptr && top != this ? top : nullptr;
+}
+
 void frmMain::ShowAsChildWindow(QObject *window)
 {
     auto *widget = qobject_cast<QWidget *>(window);

@@ -82,6 +82,7 @@ public:
     // WindowOpener
     bool OpenWindow(const QString &routineName) override;
     QObject *ActiveChildWindow() const override;
+    QObject *ActiveTopLevelWindow() const override;
     void ShowAsChildWindow(QObject *window) override;
     void RefreshAllForms() override;
     void CloseAllWindows() override;

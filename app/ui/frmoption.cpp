@@ -19,6 +19,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -211,6 +212,35 @@ void frmOption::BuildPages()
         CmdNames->setObjectName(QStringLiteral("CmdNames"));
         namesLayout->addWidget(CmdNames);
 
+        auto *server = group(Frame[1], QStringLiteral("Update server"));
+        server->setObjectName(QStringLiteral("UpdateServer"));
+        auto *serverLayout = new QGridLayout(server);
+        txtUpdateHost = new QLineEdit(server);
+        txtUpdateHost->setObjectName(QStringLiteral("txtUpdateHost"));
+        txtUpdateHost->setPlaceholderText(QStringLiteral("none set"));
+        txtUpdatePort = new QLineEdit(server);
+        txtUpdatePort->setObjectName(QStringLiteral("txtUpdatePort"));
+        txtUpdatePort->setPlaceholderText(QStringLiteral("21"));
+        txtUpdatePort->setValidator(new QIntValidator(1, 65535, txtUpdatePort));
+        txtUpdatePort->setMaximumWidth(70);
+        txtUpdateUser = new QLineEdit(server);
+        txtUpdateUser->setObjectName(QStringLiteral("txtUpdateUser"));
+        txtUpdatePassword = new QLineEdit(server);
+        txtUpdatePassword->setObjectName(QStringLiteral("txtUpdatePassword"));
+        txtUpdatePassword->setEchoMode(QLineEdit::Password);
+        chkUpdateTls = new QCheckBox(QStringLiteral("Encrypted connection (TLS) required"), server);
+        chkUpdateTls->setObjectName(QStringLiteral("chkUpdateTls"));
+        chkUpdateTls->setToolTip(QStringLiteral("Unchecked, the connection is encrypted when the server offers it"));
+        serverLayout->addWidget(new QLabel(QStringLiteral("Host"), server), 0, 0);
+        serverLayout->addWidget(txtUpdateHost, 0, 1);
+        serverLayout->addWidget(new QLabel(QStringLiteral("Port"), server), 0, 2);
+        serverLayout->addWidget(txtUpdatePort, 0, 3);
+        serverLayout->addWidget(new QLabel(QStringLiteral("User"), server), 1, 0);
+        serverLayout->addWidget(txtUpdateUser, 1, 1, 1, 3);
+        serverLayout->addWidget(new QLabel(QStringLiteral("Password"), server), 2, 0);
+        serverLayout->addWidget(txtUpdatePassword, 2, 1, 1, 3);
+        serverLayout->addWidget(chkUpdateTls, 3, 0, 1, 4);
+
         grid->addWidget(unit, 0, 0);
         grid->addWidget(frequency, 0, 1);
         grid->addWidget(language, 0, 2);
@@ -218,6 +248,7 @@ void frmOption::BuildPages()
         grid->addWidget(notepad, 1, 2);
         grid->addWidget(startup, 2, 0);
         grid->addWidget(names, 2, 1);
+        grid->addWidget(server, 3, 0, 1, 3);
     }
     // ---- page 2
     {
@@ -470,10 +501,64 @@ void frmOption::LoadSettings()
     ckAlarmStatus->setChecked(user.Get(UserKey::AlarmStatusEnable) == 1);
     chkOptUpdate->setChecked(user.Get(UserKey::UpdateEnable) == 1);
     ckAlarmStatus_Click();
+    LoadUpdateServer();
     m_loading = false;
     const double seconds = user.Get(UserKey::AlarmRefreshInterval);
     txtAlarmInterval->setText(QLocale().toString(static_cast<float>(seconds) / 60.0F, 'g', 7));
     txtAlarmInterval_Change();
+}
+
+void frmOption::LoadUpdateServer()
+{
+    const UserSettings &user = UserSettings::Instance();
+    QString host = user.Get(UserKey::UpdateHost).trimmed();
+    QString port;
+    // "name:port" (one colon: an IPv6 address stays whole).
+    const qsizetype colon = host.lastIndexOf(QLatin1Char(':'));
+    if (colon > 0 && host.indexOf(QLatin1Char(':')) == colon) {
+        port = host.mid(colon + 1).trimmed();
+        host.truncate(colon);
+    }
+    txtUpdateHost->setText(host.trimmed());
+    txtUpdatePort->setText(port);
+    txtUpdateUser->setText(user.Get(UserKey::UpdateUser));
+    // The password is never shown: the box says whether one is kept.
+    txtUpdatePassword->clear();
+    txtUpdatePassword->setPlaceholderText(user.Get(UserKey::UpdatePassword).isEmpty()
+                                              ? QString()
+                                              : QStringLiteral("kept (type to replace)"));
+    chkUpdateTls->setChecked(user.Get(UserKey::UpdateRequireTls));
+}
+
+void frmOption::StoreUpdateServer()
+{
+    UserSettings &user = UserSettings::Instance();
+    // Blanks are never part of a host name, nor a typed "ftp://" or a final
+    // "/"; a port the box refuses is dropped.
+    QString host = txtUpdateHost->text().simplified().remove(QLatin1Char(' '));
+    for (const QString &scheme : {QStringLiteral("ftp://"), QStringLiteral("ftps://")}) {
+        if (host.startsWith(scheme, Qt::CaseInsensitive))
+            host.remove(0, scheme.size());
+    }
+    while (host.endsWith(QLatin1Char('/')))
+        host.chop(1);
+    const QString port = txtUpdatePort->text().trimmed();
+    int position = 0;
+    QString checked = port;
+    if (!host.isEmpty() && !port.isEmpty()
+        && txtUpdatePort->validator()->validate(checked, position) == QValidator::Acceptable)
+        host += QLatin1Char(':') + port;
+    user.Set(UserKey::UpdateHost, host);
+    user.Set(UserKey::UpdateUser, txtUpdateUser->text().trimmed());
+    if (!txtUpdatePassword->text().isEmpty())
+        user.Set(UserKey::UpdatePassword, txtUpdatePassword->text());
+    user.Set(UserKey::UpdateRequireTls, chkUpdateTls->isChecked());
+}
+
+void frmOption::ShowUpdateServer()
+{
+    TabStrip1->setCurrentIndex(0);
+    txtUpdateHost->setFocus();
 }
 
 void frmOption::TabStrip1_Click(int index)
@@ -642,6 +727,7 @@ void frmOption::Command3_Click()
         ProgramSettings.SerialSettings = rate + QStringLiteral(",N,8,1");
         WriteIni(QStringLiteral("General"), QStringLiteral("SettingComPX"), rate);
     }
+    StoreUpdateServer();
     // 19 to 21: every window closes, this one too; the bar and the alarm band follow.
     accept();
     if (WindowOpener *opener = TheWindowOpener()) {

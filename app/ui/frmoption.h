@@ -34,6 +34,8 @@ public:
 
     // The page shown, 1 to 5.
     int CurrentPage() const { return m_page; }
+    // Shows the general page with the update server's host box focused.
+    void ShowUpdateServer();
     bool MetricChoice() const { return m_metric; }
     int FrequencyChoice() const { return m_frequency; }
 
@@ -65,6 +67,13 @@ public:
     QCheckBox *ChkNotePad = nullptr;
     QCheckBox *chkOptUpdate = nullptr;
     QPushButton *CmdNames = nullptr;
+    // The update server: host, optional port (empty: 21), login, password
+    // (never shown: an empty box keeps the stored one), encryption required.
+    QLineEdit *txtUpdateHost = nullptr;
+    QLineEdit *txtUpdatePort = nullptr;
+    QLineEdit *txtUpdateUser = nullptr;
+    QLineEdit *txtUpdatePassword = nullptr;
+    QCheckBox *chkUpdateTls = nullptr;
     // Page 2.
     QCheckBox *CheckQuickMode = nullptr;
     QComboBox *Combo1 = nullptr;
@@ -97,6 +106,8 @@ private:
     void BuildPages();
     void LoadSettings();
     void StepInterval(int step);
+    void LoadUpdateServer();
+    void StoreUpdateServer();
     void OpenReportText(bool body);
 
     int m_page = 1;

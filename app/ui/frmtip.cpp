@@ -21,6 +21,8 @@
 
 namespace {
 
+constexpr qint64 kTipsFileMaxBytes = 1024 * 1024;
+
 const char *const kDefaultTips[] = {
     "If a direct Internet connection is available, you can now download the latest version of the BRISEL software "
     "and/or the latest Orvanta Service Pack. Use 'Check for update now...' command from 'Help' menu to do this. Try now!",
@@ -92,6 +94,9 @@ frmTip::frmTip(QWidget *owner)
     lblTipText = new QLabel(box);
     lblTipText->setObjectName(QStringLiteral("lblTipText"));
     lblTipText->setWordWrap(true);
+    // The tips file comes from the update server unsigned: its lines are
+    // shown as they stand, never as markup (a picture, a link).
+    lblTipText->setTextFormat(Qt::PlainText);
     lblTipText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto *boxLayout = new QVBoxLayout(box);
     boxLayout->addWidget(lblDidYouKnow);
@@ -165,7 +170,8 @@ bool frmTip::LoadTips(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = file.readAll();
+    // A tips file is a few kilobytes; what lies beyond its first megabyte is no tip.
+    const QByteArray bytes = file.read(kTipsFileMaxBytes);
     file.close();
     QString text = DecodeText8Bit(bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));

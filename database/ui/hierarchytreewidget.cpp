@@ -6,6 +6,7 @@
 #include "common/usersettings.h"
 #include "database/connection.h"
 #include "database/hierarchykeys.h"
+#include "database/graphicrecords.h"
 #include "database/hierarchytree.h"
 
 #include <QApplication>
@@ -239,7 +240,9 @@ int RowPicture(const HierarchyNodeRow &row, bool alarmPictures)
 // Adds the rows whose parent is in the tree (or among the rows added before
 // them) and whose key is not, with their alarm pictures when `alarmPictures`.
 // The new nodes of one parent go in with one insertion.
-void AddRows(QTreeWidget *tree, const QVector<HierarchyNodeRow> &rows, bool alarmPictures)
+// `prepare` sees each new node before it goes into the tree.
+void AddRows(QTreeWidget *tree, const QVector<HierarchyNodeRow> &rows, bool alarmPictures,
+             const std::function<void(QTreeWidgetItem *)> &prepare = {})
 {
     TreeNodeKeyIndex &index = TreeNodeKeyIndex::Of(tree);
     QVector<QPair<QTreeWidgetItem *, QList<QTreeWidgetItem *>>> batches;
@@ -248,6 +251,8 @@ void AddRows(QTreeWidget *tree, const QVector<HierarchyNodeRow> &rows, bool alar
         if (!parent || index.Find(row.Key))
             continue;
         QTreeWidgetItem *item = NewNode(row.Key, row.Text, RowPicture(row, alarmPictures));
+        if (prepare)
+            prepare(item);
         if (!parent->treeWidget()) {
             parent->addChild(item); // a node of this fill, not in the tree yet: no model signal
         } else {
@@ -531,4 +536,80 @@ bool FillGearPointCombo(DbConnection &connection, qint32 machineKey, qint32 excl
             combo->addItem(point.Name, point.PointID);
     }
     return true;
+}
+
+namespace {
+
+const char *const kGraphNodeCounter = "GraphNodeCounter";
+
+// Gives a node of the graphic overview's tree its clear check box and the
+// next index of the tree's counter.
+void PrepareGraphNode(QTreeWidget *tree, QTreeWidgetItem *item)
+{
+    const int index = tree->property(kGraphNodeCounter).toInt() + 1;
+    tree->setProperty(kGraphNodeCounter, index);
+    item->setData(0, GraphNodeIndexRole, index);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(0, Qt::Unchecked);
+}
+
+void AddGraphRows(QTreeWidget *tree, const QVector<HierarchyNodeRow> &rows)
+{
+    AddRows(tree, rows, false, [tree](QTreeWidgetItem *item) { PrepareGraphNode(tree, item); });
+}
+
+} // namespace
+
+int GraphNodeIndex(const QTreeWidgetItem *item)
+{
+    return item ? item->data(0, GraphNodeIndexRole).toInt() : 0;
+}
+
+QTreeWidgetItem *FindGraphNode(const QTreeWidget *tree, int index)
+{
+    if (!tree || index <= 0)
+        return nullptr;
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget *>(tree)); *it; ++it) {
+        if (GraphNodeIndex(*it) == index)
+            return *it;
+    }
+    return nullptr;
+}
+
+void FillGraphTreePlants(DbConnection &connection, QTreeWidget *tree, const QString &rootText)
+{
+    if (!tree)
+        return;
+    BusyPointer busy;
+    const std::optional<QVector<HierarchyNodeRow>> plants = ReadTreePlants(connection, 0, TreeDateFilterState());
+    tree->clear();
+    tree->setProperty(kGraphNodeCounter, 0);
+    const QString prefix =
+        plants ? QString() : GetMessageText(QStringLiteral("No connection to"), 534) + QLatin1Char(' ');
+    QTreeWidgetItem *root = NewNode(QStringLiteral("R"), prefix + rootText, GraphTreePicture::Root);
+    PrepareGraphNode(tree, root);
+    tree->addTopLevelItem(root);
+    tree->setCurrentItem(root);
+    if (plants && !plants->isEmpty()) {
+        AddGraphRows(tree, *plants);
+        tree->expandItem(root);
+    }
+}
+
+void FillGraphTreeMachines(DbConnection &connection, QTreeWidget *tree, qint32 plantId)
+{
+    if (!tree || plantId == 0 || CurrentHasChildren(tree))
+        return;
+    BusyPointer busy;
+    if (auto machines = ReadTreeMachines(connection, plantId, 0, TreeDateFilterState()))
+        AddGraphRows(tree, *machines);
+}
+
+void FillGraphTreePoints(DbConnection &connection, QTreeWidget *tree, qint32 machineId)
+{
+    if (!tree || machineId == 0 || CurrentHasChildren(tree))
+        return;
+    BusyPointer busy;
+    if (auto points = ReadGraphTreePoints(connection, machineId))
+        AddGraphRows(tree, *points);
 }

@@ -102,3 +102,24 @@ void FillDirectionList(DbConnection &connection, QTreeWidget *list, qint32 machi
 // its PointID as item data. True when the machine has a point (even if that
 // is the excluded one), false when it has none or the read failed.
 bool FillGearPointCombo(DbConnection &connection, qint32 machineKey, qint32 excludedPointId, QComboBox *combo);
+
+// The graphic overview editor's tree. Every node has a check box (added
+// clear; the fills never change it) and an index (GraphNodeIndexRole) from a
+// counter the tree keeps: the root 1, then each added node the next number,
+// which the editor uses as the index of the node's tag. Nodes: "R" the root
+// (picture 1), "I" plants (3), "M" machines (4), under a machine its
+// manual-entry points "H" (41) and the directions of its points "D" (6).
+constexpr int GraphNodeIndexRole = Qt::UserRole + 2;
+int GraphNodeIndex(const QTreeWidgetItem *item); // 0 for none
+QTreeWidgetItem *FindGraphNode(const QTreeWidget *tree, int index);
+
+// Clears the tree and adds the root (text `rootText`, with "No connection
+// to " before it when the plants cannot be read) and the plants in
+// TreeOrder, PlantID; the root becomes the current node and is expanded.
+void FillGraphTreePlants(DbConnection &connection, QTreeWidget *tree, const QString &rootText);
+// Adds the machines of the plant under "I" + PlantID, unless the current
+// node already has children or the key is 0. A failed read adds nothing.
+void FillGraphTreeMachines(DbConnection &connection, QTreeWidget *tree, qint32 plantId);
+// Adds the nodes of ReadGraphTreePoints under "M" + MachineID, unless the
+// current node already has children or the key is 0.
+void FillGraphTreePoints(DbConnection &connection, QTreeWidget *tree, qint32 machineId);

@@ -1,3 +1,5 @@
+#include "common/usersettings.h"
+#include "installer/servicepack.h"
 #include "installer/ui/frmServicePack.h"
 
 #include <QApplication>
@@ -8,6 +10,10 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Patchrun"));
+    // A swap that a killed run left unfinished is finished or undone before anything else.
+    const QString appPath = UserSettings::Instance().Get(UserKey::AppPath).trimmed();
+    if (!appPath.isEmpty() && appPath != QStringLiteral("0"))
+        RecoverInterruptedSwap(appPath);
     frmServicePack window;
     window.show();
     return app.exec();

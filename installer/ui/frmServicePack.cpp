@@ -12,6 +12,7 @@
 #include "installer/servicepack.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -117,6 +118,9 @@ frmServicePack::frmServicePack(QWidget *parent) : QDialog(parent)
     picProg = new PictureBox(Picture1);
     picProg->setGeometry(176, 284, 305, 17);
     picProg->setFont(tahoma(8.25));
+    chkReinstall = new QCheckBox(QStringLiteral("Install again a service pack that is installed already"), Picture1);
+    chkReinstall->setGeometry(176, 250, 305, 20);
+    chkReinstall->setFont(tahoma(8.25));
 
     cmdBack = button(this, QStringLiteral("< &Back"), QRect(208, 328, 85, 25));
     cmdNext = button(this, QStringLiteral("&Next >"), QRect(292, 328, 85, 25));
@@ -128,6 +132,8 @@ frmServicePack::frmServicePack(QWidget *parent) : QDialog(parent)
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+
+    ExecutableFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
 
     // The load: caption, then the welcome page.
     setWindowTitle(productTitle() + QStringLiteral(" SP") + numberText() + VersionText());
@@ -194,6 +200,7 @@ void frmServicePack::ShowWelcome()
     Label2->setText(QStringLiteral("The ServicePack Installer(R) will upgrade Orvanta software to Ver.4.0 ")
                     + QStringLiteral(". To continue, click Next."));
     Label3->clear();
+    chkReinstall->show();
     WizardStep = 1;
 }
 
@@ -207,6 +214,7 @@ void frmServicePack::RunInstallation()
     Label1->setText(productTitle() + VersionText());
     Label2->clear();
     Label3->clear();
+    chkReinstall->hide();
     InUseList.clear();
     CabEntries.clear();
     RemoveTempFiles();
@@ -254,23 +262,46 @@ bool frmServicePack::Install(QString &failure)
         return false;
     }
 
-    // Only a cabinet signed by the publisher is installed, and only the bytes
-    // that were checked: they are copied into a private working folder.
-    QByteArray cabinet;
-    const SignatureCheck signature = CheckFileSignature(CabinetPath, &cabinet);
-    if (signature != SignatureCheck::Valid) {
-        failure = SignatureCheckText(signature, CabinetPath) + QLatin1Char('\n') + aborted;
+    // A swap that a killed run left unfinished is finished or undone first.
+    if (RecoverInterruptedSwap(InstallFolder) == SwapRecovery::Failed) {
+        failure = QStringLiteral("An earlier installation could not be finished or undone (") + SwapJournalPath(InstallFolder)
+                  + QStringLiteral(").\n") + aborted;
         return false;
     }
+
+    // Only a cabinet that its signed manifest names is installed, and only
+    // the bytes that were checked: they are copied into a private working
+    // folder as they are checked.
     m_work = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/Patchrun-XXXXXX"));
     const QString work = TempFolder();
-    const QString privateCabinet = work + QStringLiteral("/") + QFileInfo(CabinetPath).fileName();
-    QFile copy(privateCabinet);
-    if (work.isEmpty() || !copy.open(QIODevice::WriteOnly) || copy.write(cabinet) != cabinet.size() || !copy.flush()) {
+    if (work.isEmpty()) {
         failure = QStringLiteral("The working folder cannot be created.\n") + aborted;
         return false;
     }
-    copy.close();
+    const QString privateCabinet = work + QStringLiteral("/") + QFileInfo(CabinetPath).fileName();
+    const ServicePackCheck checked = CheckServicePack(CabinetPath, privateCabinet);
+    if (!checked.Valid) {
+        failure = checked.Reason + QLatin1Char('\n') + aborted;
+        return false;
+    }
+    // No older pack over a newer one; the same one again only when asked.
+    const qint32 number = checked.Manifest.Number;
+    const qint32 installed = settings.Get(UserKey::ServicePack).trimmed().toInt();
+    if (number < installed) {
+        failure = QStringLiteral("Service pack %1 is older than the installed service pack %2.\n")
+                      .arg(number)
+                      .arg(installed)
+                  + aborted;
+        return false;
+    }
+    if (number == installed && !chkReinstall->isChecked()) {
+        failure = QStringLiteral("Service pack %1 is installed already. To install it again, tick \"%2\" on the "
+                                 "first page.\n")
+                      .arg(number)
+                      .arg(chkReinstall->text())
+                  + aborted;
+        return false;
+    }
 
     // The listing.
     CabFile cab;
@@ -308,17 +339,27 @@ bool frmServicePack::Install(QString &failure)
         m_lock.reset();
     }
     QStringList destinations;
+    bool programFiles = false;
     for (const CabEntry &entry : CabEntries) {
-        const EntryRoute route = RouteOf(entry.FileName);
+        const EntryRoute route = RouteOf(entry.FileName, ExecutableFolder);
+        programFiles = programFiles || route == EntryRoute::ExecutableFolder;
         destinations << (route == EntryRoute::MessageTable
                              ? FindFileIgnoringCase(InstallFolder + entry.FileName)
-                             : RouteDestination(route, InstallFolder, entry.FileName));
+                             : RouteDestination(route, InstallFolder, entry.FileName, ExecutableFolder));
     }
     for (const QString &held : FilesHeldOpen(destinations))
         AddLine(QFileInfo(held).fileName());
     if (!InUseList.isEmpty()) {
         failure = QStringLiteral("The following files are in use\n") + InUseList
                   + QStringLiteral("\nPlease close any Orvanta 4.0 programs and try again.\n") + aborted;
+        return false;
+    }
+    // Program files go beside the running program, which must take them.
+    if (programFiles && !FolderIsWritable(ExecutableFolder)) {
+        failure = QStringLiteral("The folder of the program files %1 cannot be written: installing this service pack "
+                                 "needs the right to write there (its owner or an administrator can install it).\n")
+                      .arg(QDir::toNativeSeparators(ExecutableFolder))
+                  + aborted;
         return false;
     }
 
@@ -356,17 +397,18 @@ bool frmServicePack::Install(QString &failure)
     }
 
     // Copying: every file is staged beside the one it replaces and measured there.
-    FileReplacement replacement;
+    FileReplacement replacement(InstallFolder, number);
     QSet<QString> planned;
     for (size_t i = 0; i < CabEntries.size(); ++i) {
         const CabEntry &entry = CabEntries[i];
-        const EntryRoute route = RouteOf(entry.FileName);
+        const EntryRoute route = RouteOf(entry.FileName, ExecutableFolder);
         if (route != EntryRoute::MessageTable) {
             Label2->setText(QStringLiteral("Copying file ") + entry.FileName);
             Pump();
-            const QString destination = RouteDestination(route, InstallFolder, entry.FileName);
+            const QString destination = RouteDestination(route, InstallFolder, entry.FileName, ExecutableFolder);
             // Two entries for one file cannot both be installed.
-            if (planned.contains(destination) || !replacement.Stage(unpackedPath(entry), destination, entry.Size))
+            if (planned.contains(destination)
+                || !replacement.Stage(unpackedPath(entry), destination, entry.Size, route == EntryRoute::ExecutableFolder))
                 AddLine(entry.FileName);
             planned.insert(destination);
         }
@@ -383,16 +425,21 @@ bool frmServicePack::Install(QString &failure)
     });
     if (table != CabEntries.end()) {
         const QString installed = FindFileIgnoringCase(InstallFolder + table->FileName);
-        if (QFileInfo(installed).isFile()) {
+        // The user's table, or its backup when an interrupted swap left only that.
+        QString users = installed;
+        if (!QFileInfo(users).isFile())
+            users = FindFileIgnoringCase(SwapOldPath(InstallFolder + table->FileName));
+        const QString target = users == installed ? installed : users.chopped(SwapOldPath(QString()).size());
+        if (QFileInfo(users).isFile()) {
             Label2->setText(QStringLiteral("Upgrading file ") + table->FileName);
             Pump();
-            if (!replacement.Stage(installed, installed, -1)) {
+            if (!replacement.Stage(users, target, -1)) {
                 failure = extractionFailed + QStringLiteral("       - ") + table->FileName
                           + QStringLiteral("\n\nPlease try again.\n") + aborted;
                 return false;
             }
             QString why;
-            if (!UpGradeMessage(unpackedPath(*table), FileReplacement::StagedPath(installed), &why)) {
+            if (!UpGradeMessage(unpackedPath(*table), FileReplacement::StagedPath(target), &why)) {
                 failure = QStringLiteral("The message table could not be updated:\n") + why
                           + QStringLiteral("\n") + aborted;
                 return false;
@@ -416,7 +463,12 @@ bool frmServicePack::Install(QString &failure)
                   + QStringLiteral(" could not be replaced; every file was put back.\n") + aborted;
         return false;
     }
-    if (!settings.Set(UserKey::ServicePack, numberText())) {
+    if (!replacement.MarkWhole()) {
+        replacement.Restore();
+        failure = QStringLiteral("The installation journal could not be written; every file was put back.\n") + aborted;
+        return false;
+    }
+    if (!settings.Set(UserKey::ServicePack, QString::number(number))) {
         replacement.Restore();
         failure = QStringLiteral("The service-pack number could not be recorded; every file was put back.\n") + aborted;
         return false;

@@ -9,6 +9,7 @@
 
 class CabFile;
 class PictureBox;
+class QCheckBox;
 class QLabel;
 class QLockFile;
 class QPushButton;
@@ -30,7 +31,10 @@ struct CabEntry
 //
 // The program folder is the setting "General"/"AppPath" (the user's data
 // folder, which Orvanta writes at every start); the cabinet lies in its
-// "SP_Download" folder and must carry a valid signature. A run changes
+// "SP_Download" folder beside its signed manifest (common/signature.h),
+// which names the pack's number: a pack older than the installed one is
+// refused, one of the same number only installed again when the user ticks
+// chkReinstall, and the number recorded is the manifest's. A run changes
 // nothing unless every step succeeds: new files are staged beside the old
 // ones and swapped in together at the end, the old ones put back on any
 // failure, and "ServicePack" is written only after that.
@@ -47,6 +51,11 @@ public:
     qint16 WizardStep = 0;
     // The program folder with a trailing "/".
     QString InstallFolder;
+    // The folder of the running program's executable with a trailing "/":
+    // program files go there (Orvanta starts the installer installed beside
+    // itself, so it is this program's own folder); data files and the
+    // message table stay in InstallFolder.
+    QString ExecutableFolder;
     // The cabinet found in the download folder.
     QString CabinetPath;
     std::vector<CabEntry> CabEntries;
@@ -76,6 +85,8 @@ public:
     QLabel *Label2 = nullptr; // page text, progress line, result and error texts
     QLabel *Label3 = nullptr; // "Press Cancel to exit", "Press Finish to exit"
     PictureBox *picProg = nullptr;
+    // On the welcome page: install a service pack of the installed number again.
+    QCheckBox *chkReinstall = nullptr;
     QPushButton *cmdBack = nullptr;
     QPushButton *cmdNext = nullptr;
     QPushButton *cmdCancel = nullptr;

@@ -10,6 +10,7 @@
 #include "instruments/pendix/pendixformats.h"
 #include "instruments/pendix/pendixlink.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QTextDocument>
 
@@ -119,6 +120,13 @@ PXListing ListPXFiles(PendixLink &link, int collectorKind, const std::function<v
     if (directory.isEmpty() || (collectorKind == PXCollector::Balancing && directory.size() <= 20))
         return listing;
 
+    // The time signals by name and date: the balancer may put several blanks
+    // between them, so the lines themselves are not compared.
+    QHash<QString, QString> timeSignalLines;
+    if (collectorKind == PXCollector::Spectra) {
+        for (const PXDirectoryEntry &tt : SplitPXDirectory(timeSignals).Records)
+            timeSignalLines.insert(tt.Name + QLatin1Char('\n') + tt.DateText, tt.Line);
+    }
     const DecodeResult<PXDirectoryEntry> entries = SplitPXDirectory(directory);
     listing.Warnings = entries.Warnings;
     float fraction = 0;
@@ -136,9 +144,9 @@ PXListing ListPXFiles(PendixLink &link, int collectorKind, const std::function<v
         QByteArray info;
         switch (collectorKind) {
         case PXCollector::Spectra: {
-            const QString yes = timeSignals.contains(entry.Name + QLatin1Char(' ') + entry.DateText)
-                ? QStringLiteral("Yes")
-                : QStringLiteral("No");
+            const QString timeSignalLine =
+                timeSignalLines.value(entry.Name + QLatin1Char('\n') + entry.DateText);
+            const QString yes = timeSignalLine.isEmpty() ? QStringLiteral("No") : QStringLiteral("Yes");
             if (!link.GetPXFileInfoSB(entry.Line, info)) {
                 Skip(listing, entry, QStringLiteral("its header did not arrive."));
                 break;
@@ -154,6 +162,8 @@ PXListing ListPXFiles(PendixLink &link, int collectorKind, const std::function<v
                     Row(prefix, entry, date, channels, PXDataLengthColumn(h.WordCount), icon);
                 row.SubItems << QString::number(unit) << Number(bc) << Number(h.MeasSpeed)
                              << QString::number(h.MaxFreq) << yes;
+                if (!timeSignalLine.isEmpty())
+                    listing.TimeSignalLines.insert(row.Key, timeSignalLine);
                 listing.Rows << row;
             };
             if (h.ChannelCount == 1) {
@@ -264,7 +274,7 @@ PXTransferOutcome TransferPXEntry(PendixLink &link, DbConnection &db, const PXTr
         DecodeResult<MeasurementRecord> signal;
         if (request.HasTimeSignal) {
             QByteArray tt;
-            if (!link.GetPXFileTT(line, tt))
+            if (!link.GetPXFileTT(request.TimeSignalLine.isEmpty() ? line : request.TimeSignalLine, tt))
                 return End(PXTransferEnd::FetchFailed, link.FailureText());
             signal = DecodePXTimeSignal(tt, header.LinesSetting, options);
             if (!signal.IsDecoded())
@@ -358,20 +368,23 @@ PXErasePlan PlanPXErase(int collectorKind, const QString &key,
         plan.Type = QString::fromLatin1(k.Type);
         const bool single = k.Single == nullptr ? true : prefix == QLatin1String(k.Single);
         const bool pair = k.First != nullptr && (prefix == QLatin1String(k.First) || prefix == QLatin1String(k.Second));
+        auto unstored = [&](const QString &row) {
+            const std::optional<QString> tag = tagOf(row);
+            return !tag || tag->trimmed().isEmpty();
+        };
         if (single) {
             plan.What = PXErasePlan::Action::Erase;
             plan.RowsRemoved = {key};
         } else if (pair) {
             const QString partner = PXPartnerKey(key);
-            const std::optional<QString> tag = tagOf(partner);
-            if (!tag)
+            if (!tagOf(partner))
                 return plan;
-            if (tag->trimmed().isEmpty()) {
-                plan.What = PXErasePlan::Action::Beep;
-                return plan;
-            }
             plan.What = PXErasePlan::Action::Erase;
             plan.RowsRemoved = {key, partner};
+        }
+        for (const QString &row : plan.RowsRemoved) {
+            if (unstored(row))
+                plan.Unstored << row;
         }
     }
     return plan;

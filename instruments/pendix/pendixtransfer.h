@@ -4,6 +4,7 @@
 #include "database/measurementrecords.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -33,6 +34,10 @@ struct PXListing
     QList<MeasurementListItem> Rows;
     // Directory lines and files left out, each naming its file.
     QList<DecodeWarning> Warnings;
+    // The spectrum rows that have a time signal: the row's key and the time
+    // signal's own directory line, matched by name and date whatever the
+    // blanks between them.
+    QMap<QString, QString> TimeSignalLines;
 };
 PXListing ListPXFiles(PendixLink &link, int collectorKind, const std::function<void(float)> &progress = {});
 
@@ -47,6 +52,7 @@ struct PXTransferRequest
     int CollectorKind = 0;      // PXCollector
     qint64 DataLength = 0;      // the row's "Data lenght": the index of the file's last byte
     bool HasTimeSignal = false; // the row's "Time signal" is "Yes"
+    QString TimeSignalLine;     // the time signal's directory line; empty: the row's own
     double TransDate = 0;       // the window's transfer date
 };
 
@@ -78,19 +84,23 @@ struct PXTransferOutcome
 PXTransferOutcome TransferPXEntry(PendixLink &link, DbConnection &db, const PXTransferRequest &request,
                                   const std::function<void(const QString &status)> &transferring = {});
 
-// What the Delete action does with a selected row.
+// What the Delete action does with a selected row. Erasing a two-channel
+// file erases both its channels on the balancer.
 struct PXErasePlan
 {
     enum class Action
     {
         Nothing, // no such row kind for the collector kind, or no partner row
-        Beep,    // a two-channel row whose partner's measurement is not stored
         Erase,
     };
     Action What = Action::Nothing;
     QString Type;           // "TF", "TB", "TU", "TE"
     QString FileName;       // the directory line
     QStringList RowsRemoved; // keys leaving the list once the erase succeeded
+    // The rows of RowsRemoved whose measurement the database does not hold
+    // (no tag; a balancing report is never tagged): the file is erased only
+    // once the user agreed to lose them.
+    QStringList Unstored;
 };
 // `tagOf` gives a listed row's tag by key (nullopt: no such row). The
 // partner of a two-channel row is found by its key, wherever the list's

@@ -1,6 +1,7 @@
 #include "instruments/serial/instrumentseriallink.h"
 
 #include "common/usersettings.h"
+#include "instruments/serial/serialdevices.h"
 
 #include <QEventLoop>
 #include <QSerialPort>
@@ -78,7 +79,8 @@ QList<SerialPortChoice> ListSerialPorts()
         probe.setPortName(location);
         if (!probe.open(QIODevice::ReadWrite)) {
             choice.HasError = true;
-            choice.ErrorText = probe.errorString();
+            choice.ErrorText = probe.error() == QSerialPort::PermissionError ? SerialAccessText(location)
+                                                                              : probe.errorString();
         }
         probe.close();
         ports << choice;
@@ -127,7 +129,8 @@ bool InstrumentSerialLink::Open(const QString &location, const QString &settings
     auto *port = new QSerialPort(this);
     port->setPortName(location);
     if (!port->open(QIODevice::ReadWrite)) {
-        m_errorText = port->errorString();
+        m_errorText = port->error() == QSerialPort::PermissionError ? SerialAccessText(location)
+                                                                     : port->errorString();
         delete port;
         return false;
     }

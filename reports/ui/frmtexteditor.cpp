@@ -347,12 +347,18 @@ void frmTextEditor::RefaceDescription()
     } else if (m_nrMach != m_loadedMachId) {
         const DbResult<MachineDescription> read = ReadMachineDescription(TexteditorDb(), m_nrMach);
         if (!read) {
-            ShowWarning(this, DbErrorText(read.Error()));
+            const QString file = Db().FilePath().isEmpty() ? QStringLiteral("the database")
+                                                           : QDir::toNativeSeparators(Db().FilePath());
+            ShowWarning(this, QStringLiteral("The description of machine %1 cannot be shown (%2): %3")
+                                  .arg(m_nrMach)
+                                  .arg(file, DbErrorText(read.Error())));
             RefreshEditorState();
             return;
         }
         m_loadedMachId = m_nrMach;
-        SetCaption(Text("Description", 129) + QStringLiteral(" - ") + read->MachineName);
+        // A database that takes no writes is shown read-only, and says so.
+        SetCaption(Text("Description", 129) + QStringLiteral(" - ") + read->MachineName
+                   + (Db().IsReadOnly() ? QStringLiteral(" (read-only)") : QString()));
         m_box->hide();
         LoadText(read->Description, QStringLiteral("The description of machine %1").arg(m_nrMach));
         m_box->show();
@@ -472,7 +478,7 @@ void frmTextEditor::SaveContinutTemplateDescription()
 
 void frmTextEditor::RefreshEditorState()
 {
-    m_box->setReadOnly(GraphViewActive);
+    m_box->setReadOnly(GraphViewActive || (m_typeContents == 2 && m_nrMach != 0 && Db().IsReadOnly()));
     if (!m_contentsReady)
         return;
     if (m_nrMach != 0) {

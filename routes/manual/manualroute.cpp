@@ -41,9 +41,24 @@ bool WriteRouteKey(const QString &section, const QString &key, const QString &va
     return SaveIniDocument(file, path);
 }
 
-QString NotANumber(qint32 record, const QString &key, const QString &text)
+// The fewest bytes a record section takes ("[Record0001]" and a line break):
+// a header that counts more records than the file could hold lies.
+constexpr qint64 kLeastRecordBytes = 13;
+
+// The highest record number among the file's sections ("Record" followed by
+// digits); 0 when there is none.
+qint32 HighestRecordSection(const IniDocument &file)
 {
-    return QStringLiteral("Record %1: %2 = \"%3\" is not a number.").arg(record).arg(key, text);
+    qint32 highest = 0;
+    for (const QString &name : file.sections()) {
+        if (!name.startsWith(QStringLiteral("Record"), Qt::CaseInsensitive))
+            continue;
+        bool ok = false;
+        const qint32 n = QStringView(name).mid(6).toInt(&ok);
+        if (ok && ManualRouteRecordSection(n).compare(name, Qt::CaseInsensitive) == 0)
+            highest = std::max(highest, n);
+    }
+    return highest;
 }
 
 } // namespace
@@ -108,32 +123,40 @@ ManualRouteLoad LoadManualRouteFile()
         return ReadIniValue(file, section, key, defaultValue);
     };
 
+    bool repaired = false;
     ManualRouteHeader header;
-    const auto date = ParseRouteDate(read(kHeader, QStringLiteral("Date"), QString()));
-    if (!date) {
-        result.Message = ManualRouteFileMessage(path, QStringLiteral("Measurement date missing or invalid!"));
-        return result;
+    // A date or time that does not read is today's, the current one, written back.
+    if (const auto date = ParseRouteDate(read(kHeader, QStringLiteral("Date"), QString()))) {
+        header.Date = *date;
+    } else {
+        header.Date = QDate::currentDate();
+        repaired = file.setValue(kHeader, QStringLiteral("Date"),
+                                 QStringLiteral("%1/%2/%3").arg(header.Date.year()).arg(header.Date.month()).arg(header.Date.day()))
+                   || repaired;
     }
-    const auto time = ParseRouteTime(read(kHeader, QStringLiteral("Time"), QString()));
-    if (!time) {
-        result.Message = ManualRouteFileMessage(path, QStringLiteral("Measurement time missing or invalid!"));
-        return result;
+    if (const auto time = ParseRouteTime(read(kHeader, QStringLiteral("Time"), QString()))) {
+        header.Time = *time;
+    } else {
+        const QTime now = QTime::currentTime();
+        header.Time = QTime(now.hour(), now.minute(), now.second());
+        repaired = file.setValue(kHeader, QStringLiteral("Time"),
+                                 QStringLiteral("%1:%2:%3").arg(header.Time.hour()).arg(header.Time.minute()).arg(header.Time.second()))
+                   || repaired;
     }
-    header.Date = *date;
-    header.Time = *time;
     header.RouteName = Fixed64(read(kHeader, QStringLiteral("RouteName"), QString()));
     header.Records = state.RouteRecordCount;
+    // A count the file's size cannot hold: only the records up to the
+    // highest one that is there are read and repaired.
+    if (qint64(header.Records) * kLeastRecordBytes > QFileInfo(path).size())
+        header.Records = std::min(header.Records, HighestRecordSection(file));
     header.DatabaseID = read(kHeader, QStringLiteral("DatabaseID"), QString());
     header.DataBaseName = Fixed64(read(kHeader, QStringLiteral("DataBaseName"), QString()));
     header.RouteID = read(kHeader, QStringLiteral("RouteID"), QString());
 
-    // Every record is read before anything is kept or written: a value that
-    // is no number leaves the state and the file as they were.
     const QString marker = MissingKeyMarker();
     const QString unknown = QStringLiteral("(unknown)");
     QList<ManualRouteRecord> records;
     records.reserve(std::max(header.Records, 0));
-    bool repaired = false;
     for (qint32 i = 1; i <= header.Records; ++i) {
         const QString section = ManualRouteRecordSection(i);
         const auto key = [&](const QString &name) { return read(section, name, marker); };
@@ -151,15 +174,11 @@ ManualRouteLoad LoadManualRouteFile()
         r.Plant = name(QStringLiteral("Plant"));
         r.Machine = name(QStringLiteral("Machine"));
         const QString pointId = key(QStringLiteral("PointID"));
-        if (pointId == marker || pointId.isEmpty()) {
+        bool pointOk = false;
+        r.PointID = pointId.toInt(&pointOk);
+        if (!pointOk) {
+            r.PointID = 0;
             writeBack(QStringLiteral("PointID"), QStringLiteral("0"));
-        } else {
-            bool ok = false;
-            r.PointID = pointId.toInt(&ok);
-            if (!ok) {
-                result.Message = ManualRouteFileMessage(path, NotANumber(i, QStringLiteral("PointID"), pointId));
-                return result;
-            }
         }
         r.Corrupted = r.PointID == 0;
         r.Point = name(QStringLiteral("Point"));
@@ -169,12 +188,10 @@ ManualRouteLoad LoadManualRouteFile()
             r.Wrong = true;
             writeBack(QStringLiteral("LastValue"), QStringLiteral("-1"));
         } else if (!last.isEmpty()) {
-            const auto value = CsngE(last);
-            if (!value) {
-                result.Message = ManualRouteFileMessage(path, NotANumber(i, QStringLiteral("LastValue"), last));
-                return result;
-            }
-            r.LastValue = *value;
+            if (const auto value = CsngE(last))
+                r.LastValue = *value;
+            else
+                writeBack(QStringLiteral("LastValue"), QStringLiteral("-1"));
         }
         const QString actual = key(QStringLiteral("ActualValue"));
         if (actual == marker) {
@@ -183,11 +200,9 @@ ManualRouteLoad LoadManualRouteFile()
         } else {
             bool ok = true;
             const auto measured = MeasuredValueOf(actual, &ok);
-            if (!ok) {
-                result.Message = ManualRouteFileMessage(path, NotANumber(i, QStringLiteral("ActualValue"), actual));
-                return result;
-            }
-            if (measured)
+            if (!ok)
+                writeBack(QStringLiteral("ActualValue"), QStringLiteral("-99"));
+            else if (measured)
                 r.ActualValue = *measured;
         }
         r.Measured = r.ActualValue != UnmeasuredValue ? 1 : 0;

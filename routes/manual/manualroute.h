@@ -81,17 +81,21 @@ struct ManualRouteLoad
 };
 
 // Reads the file at ManualRoutePath into RouteHeader and RouteRecords, for
-// RouteRecordCount records (a count of 0 or less reads none). Keys missing
-// from a record are filled in: Plant, Machine, Point "(unknown)", Unit "?",
-// the record marked Wrong; a missing PointID (or one of 0) gives 0 and marks
-// it Corrupted; a missing PointID, LastValue or ActualValue is written back
-// as "0", "-1" and "-99" (a missing section is thereby added). An empty
-// ActualValue, or one that reads as -99 in any notation, is not measured.
-// Values are read with either decimal separator.
-// Not loaded, with a message and with the state and the file unchanged: an
-// empty path or no file (no message), a file that cannot be read, a header
-// Date or Time that is missing or no date or time of day, a PointID that is
-// no whole number, a LastValue or ActualValue that is no number.
+// RouteRecordCount records (a count of 0 or less reads none; a count more
+// than the file's size could hold reads only up to the highest record section
+// there is). Keys missing from a record are filled in: Plant, Machine, Point
+// "(unknown)", Unit "?", the record marked Wrong; a missing PointID (or one
+// of 0) gives 0 and marks it Corrupted; a missing PointID, LastValue or
+// ActualValue is written back as "0", "-1" and "-99" (a missing section is
+// thereby added). A PointID that is no whole number, a LastValue or
+// ActualValue that is no number are read and written back the same way (the
+// record is Corrupted, or not measured); a header Date or Time that is
+// missing or does not read is today's date or the current time, written back
+// as 2024/3/5 and 9:5:7. An empty ActualValue, or one that reads as -99 in
+// any notation, is not measured. Values are read with either decimal
+// separator. Everything written back goes into the file in one write.
+// Not loaded, with a message and with the state and the file unchanged: a
+// file that cannot be read; an empty path or no file (no message).
 ManualRouteLoad LoadManualRouteFile();
 
 // What writing an entry did.

@@ -33,7 +33,6 @@
 #include "spectrum/ui/spectrumwindows.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QRegularExpression>
@@ -55,11 +54,6 @@ struct WaitPointer
     WaitPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitPointer() { QApplication::restoreOverrideCursor(); }
 };
-
-QString Stamp()
-{
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
-}
 
 // The status bar's busy indicator while a spreadsheet is written.
 struct BusyIndicator
@@ -286,7 +280,7 @@ QString frmSpectru::Send2Excel()
     const WaitPointer wait;
     const BusyIndicator busy;
     V.ExportStop = false;
-    const QString path = UniqueExportFile(QStringLiteral("Orvanta ") + sheetName + QStringLiteral(" ") + Stamp(),
+    const QString path = UniqueExportFile(QStringLiteral("Orvanta ") + sheetName + QStringLiteral(" ") + ExportStamp(),
                                           QStringLiteral("xlsx"));
     Workbook book(path);
     const int sheet = book.AddSheet(sheetName);
@@ -338,13 +332,7 @@ QString frmSpectru::Send2Excel()
         }
     }
     Copy2Clip();
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        m_copy.save(&buffer, "PNG");
-    }
-    book.InsertPng(sheet, QStringLiteral("D10"), png);
+    book.InsertPicture(sheet, QStringLiteral("D10"), m_copy);
     QString why;
     if (!book.Close(&why)) {
         ShowWarning(this, why);

@@ -220,5 +220,11 @@ TEST(TreeImages, EveryTreePictureHasAnIcon)
             EXPECT_FALSE(TreePictureIcon(AlarmStatePicture(QLatin1Char('D'), state, n)).isNull());
     for (int picture : {TreePicture::DatabaseRoot, TreePicture::RouteRoot, TreePicture::ListDirection})
         EXPECT_FALSE(TreePictureIcon(picture).isNull());
+    // The balancer's file rows, before and after their measurement is stored.
+    for (int picture : {7, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 24}) {
+        SCOPED_TRACE(picture);
+        EXPECT_FALSE(TreePictureIcon(picture).isNull());
+    }
+    EXPECT_NE(TreePictureIcon(7).pixmap(16).toImage(), TreePictureIcon(11).pixmap(16).toImage());
     EXPECT_TRUE(TreePictureIcon(9999).isNull());
 }

@@ -111,15 +111,6 @@ TEST_F(Dispatch, ThePlaceholderToolsCarryTheirTextFromTheBar)
     EXPECT_EQ(rec.calls, QStringList{QStringLiteral("frmTextEditor.InsertText:0:[Date]")});
 }
 
-// The report exports as far as the plot windows' word-processor tools need them.
-struct NoReports : ReportExports
-{
-    void InsertClipboardIntoWordDocument() override {}
-    void SendTrendReportToWord(qint32) override {}
-    void ShowTrendReport(qint32) override {}
-    void SendTrendToSpreadsheet(qint32) override {}
-};
-
 // The print preview as far as the report tools need it.
 struct NoPreview : ReportPrinting
 {
@@ -144,21 +135,17 @@ TEST_F(Dispatch, ToolsCallTheCapabilitiesOfTheActiveChildWindow)
     // A window without mark labels takes no mark command.
     main->ABar2_ToolClick(QStringLiteral("Tool8040"));
     main->ABar2_TextChange(QStringLiteral("Tool8041"), QStringLiteral("bearing"));
-    // The word-processor tools need the report exports as well.
-    main->ABar2_ToolClick(QStringLiteral("butTCopy2Word"));
-    EXPECT_EQ(trend->calls, (QStringList{QStringLiteral("Copy2Clip"), QStringLiteral("ZoomIn"), QStringLiteral("ZoomOut"),
-                                         QStringLiteral("ZoomDefault")}));
-    // The report to the word processor needs the print preview.
-    NoReports reports;
-    ProvideService<ReportExports>(&reports);
+    // The word-processor tools need the print preview's service as well.
     main->ABar2_ToolClick(QStringLiteral("butTCopy2Word"));
     main->ABar2_ToolClick(QStringLiteral("butCDReport2Word"));
+    EXPECT_EQ(trend->calls, (QStringList{QStringLiteral("Copy2Clip"), QStringLiteral("ZoomIn"), QStringLiteral("ZoomOut"),
+                                         QStringLiteral("ZoomDefault")}));
     NoPreview preview;
     ProvideService<ReportPrinting>(&preview);
+    main->ABar2_ToolClick(QStringLiteral("butTCopy2Word"));
     main->ABar2_ToolClick(QStringLiteral("butCDReport2Word"));
     EXPECT_EQ(trend->calls.mid(4), (QStringList{QStringLiteral("Copy2Word"), QStringLiteral("Send2WordReport")}));
     WithdrawService<ReportPrinting>(&preview);
-    WithdrawService<ReportExports>(&reports);
 
     auto *spectrum = OpenChild<fake::frmSpectru>();
     main->ABar2_ToolClick(QStringLiteral("Tool8040"));
@@ -195,12 +182,12 @@ TEST_F(Dispatch, ToolsOfTheActiveWindowAreEnabledWhileItImplementsThem)
     EXPECT_TRUE(enabled(copy));
     EXPECT_TRUE(enabled(zoom));
     EXPECT_FALSE(enabled(mark));
-    EXPECT_FALSE(enabled(toWord)); // nobody provides the report exports
-    NoReports reports;
-    ProvideService<ReportExports>(&reports);
+    EXPECT_FALSE(enabled(toWord)); // nobody provides the print preview
+    NoPreview preview;
+    ProvideService<ReportPrinting>(&preview);
     main->UpdateCommandBarState();
     EXPECT_TRUE(enabled(toWord));
-    WithdrawService<ReportExports>(&reports);
+    WithdrawService<ReportPrinting>(&preview);
 
     OpenChild<fake::frmSpectru>();
     EXPECT_TRUE(enabled(copy));
@@ -265,3 +252,47 @@ TEST_F(Dispatch, ALastUsedCommandThatIsDisabledOrUnknownDoesNothing)
     EXPECT_FALSE(LastKeyToolToRepeat(*bar, QStringLiteral("butTBEdit"), &band, &name));
 }
 
+
+namespace {
+
+// A viewer of its own in front (not a child window) that copies itself.
+class TopLevelCopier : public QObject, public ClipboardCopy
+{
+public:
+    void Copy2Clip() override { ++copies; }
+    int copies = 0;
+};
+
+class TopLevelContext : public DispatchContext
+{
+public:
+    void SaveLastKey(const QString &, const QString &) override {}
+    void ClickButtonLast(const QString &) override {}
+    QObject *ActiveChildWindow() const override { return child; }
+    QObject *ActiveTopLevelWindow() const override { return top; }
+    QObject *child = nullptr;
+    QObject *top = nullptr;
+};
+
+} // namespace
+
+TEST(DispatchCopy, TheCopyToolTakesTheViewerInFrontWhenItCopiesItself)
+{
+    TopLevelCopier viewer;
+    frmTrend trend;
+    TopLevelContext context;
+    context.child = &trend;
+    context.top = &viewer;
+    DispatchTool(context, QStringLiteral("butWCopyClip"));
+    EXPECT_EQ(viewer.copies, 1);
+    EXPECT_TRUE(trend.calls.isEmpty());
+    // Other window tools stay with the active child window.
+    DispatchTool(context, QStringLiteral("butWZoomIn"));
+    EXPECT_EQ(trend.calls, QStringList{QStringLiteral("ZoomIn")});
+    // A top-level window that cannot copy leaves the copy to the child.
+    QObject plain;
+    context.top = &plain;
+    DispatchTool(context, QStringLiteral("butWCopyClip"));
+    EXPECT_EQ(trend.calls.last(), QStringLiteral("Copy2Clip"));
+    EXPECT_EQ(viewer.copies, 1);
+}

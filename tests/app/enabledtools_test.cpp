@@ -11,11 +11,17 @@
 #include "database/currentdatabase.h"
 #include "machine/ui/frmeditangle.h"
 #include "machine/ui/frmlistspec.h"
+#include "reports/ui/frmGWEGraphEditor.h"
+#include "routes/manual/ui/frmMETrend.h"
+#include "trend/ui/frmbandtrend.h"
+#include "trend/ui/frmrunout.h"
+#include "trend/ui/frmtrend.h"
 #include "spectrum/ui/frmspectru.h"
 #include "spectrum/ui/spectrumwindows.h"
 #include "trend/ui/trendwindows.h"
 
 #include <QApplication>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -61,6 +67,12 @@ protected:
                 idle << t.band + QLatin1Char('/') + t.name;
         }
         return idle;
+    }
+
+    qint64 GraphCount(const char *sql)
+    {
+        auto v = CurrentDatabase.Connection->SelectValue(QLatin1String(sql));
+        return v ? v->toLongLong() : -1;
     }
 
     std::unique_ptr<frmMain> main;
@@ -124,4 +136,82 @@ TEST_F(EnabledTools, TheSpectrumToolsFollowTheActiveSpectrumWindowAndRun)
     main->UpdateCommandBarState();
     EXPECT_FALSE(bar->IsEnabled(tools, QStringLiteral("butDefectList")));
     EXPECT_FALSE(bar->IsEnabled(tools, QStringLiteral("butFineSpeedAdjust")));
+}
+
+// The graphic overview editor through the main window: the opener, and the
+// tools of its menus through their dispatch rows.
+TEST_F(EnabledTools, TheGraphEditorsMenuToolsReachTheOpenEditorOnly)
+{
+    // No editor: the tools do nothing.
+    main->ABar2_ToolClick(QStringLiteral("butGrid"));
+    main->ABar2_ToolClick(QStringLiteral("butLarge"));
+    EXPECT_EQ(frmGWEGraphEditor::Open(), nullptr);
+
+    main->UpdateCommandBarState();
+    EXPECT_TRUE(main->ABar2()->IsEnabled(QStringLiteral("popDataBase"), QStringLiteral("butGraphViewEditor")));
+    main->ABar2_ToolClick(QStringLiteral("butGraphViewEditor"));
+    frmGWEGraphEditor *editor = frmGWEGraphEditor::Open();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->windowModality(), Qt::ApplicationModal);
+    EXPECT_TRUE(editor->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(main->ABar2()->Caption(QStringLiteral("popSize"), QStringLiteral("butMedium")), QStringLiteral("Medium"));
+
+    // Tag the first plant, then the label size and the line width through their tools.
+    QTreeWidgetItem *root = editor->TvData()->topLevelItem(0);
+    ASSERT_NE(root, nullptr);
+    ASSERT_GT(root->childCount(), 0);
+    QTreeWidgetItem *plant = root->child(0);
+    editor->TvData()->setCurrentItem(plant);
+    editor->TvData_NodeClick(plant);
+    plant->setCheckState(0, Qt::Checked);
+    QApplication::processEvents();
+    ASSERT_EQ(GraphCount("SELECT COUNT(*) FROM GPlant"), 1);
+    EXPECT_TRUE(main->ABar2()->IsEnabled(QStringLiteral("popGWETags"), QStringLiteral("butGWECaption")));
+
+    main->ABar2_ToolClick(QStringLiteral("butLarge"));
+    EXPECT_EQ(GraphCount("SELECT GPLabelSize FROM GraphDatabase"), 3);
+    EXPECT_TRUE(main->ABar2()->IsChecked(QStringLiteral("popSize"), QStringLiteral("butLarge")));
+    main->ABar2_ToolClick(QStringLiteral("butLine2"));
+    EXPECT_EQ(GraphCount("SELECT GGSpLong FROM GraphDatabase"), 2);
+    main->ABar2_ToolClick(QStringLiteral("butGrid"));
+    EXPECT_TRUE(editor->GridShown());
+    EXPECT_TRUE(main->ABar2()->IsChecked(QStringLiteral("popPicture2"), QStringLiteral("butGrid")));
+
+    // The colour menu under the tag menu colours the selected tag's background
+    // (the editor's menu buttons set the target, then pop the band up).
+    ColorMenuTarget = 1;
+    main->ABar2_ToolClick(QStringLiteral("miClr13"));
+    EXPECT_EQ(GraphCount("SELECT GPBackStyle FROM GPlant"), 1);
+    EXPECT_EQ(GraphCount("SELECT GPBackColor FROM GPlant"), 0x008000);
+    // Under the picture menu, the pointer lines.
+    ColorMenuTarget = 2;
+    main->ABar2_ToolClick(QStringLiteral("miClrAuto"));
+    EXPECT_EQ(GraphCount("SELECT GPIsLine FROM GraphDatabase"), 0);
+    delete editor;
+}
+
+// The copy-to-word tools of the plot windows need the print preview only,
+// which the program provides; the quick view's spreadsheet report needs its
+// machine choice and the spreadsheet export, both provided too.
+TEST_F(EnabledTools, TheWordAndSpreadsheetToolsOfThePlotWindowsAndTheQuickView)
+{
+    CommandBar *bar = main->ABar2();
+    auto enabled = [&](const char *band, const char *tool) {
+        main->UpdateCommandBarState();
+        return bar->IsEnabled(QLatin1String(band), QLatin1String(tool));
+    };
+    EXPECT_TRUE(enabled("popReport", "butRWhole"));
+    main->ShowAsChildWindow(new frmTrend);
+    EXPECT_TRUE(enabled("popTCopy", "butTCopy2Word"));
+    main->ShowAsChildWindow(new frmBandTrend);
+    EXPECT_TRUE(enabled("popTCopy", "butTCopy2Word"));
+    main->ShowAsChildWindow(new frmMETrend);
+    EXPECT_TRUE(enabled("popTCopy", "butTCopy2Word"));
+    main->ShowAsChildWindow(new frmRunOut);
+    EXPECT_TRUE(enabled("popCDCopy", "butCDCopy2Word"));
+
+    EXPECT_FALSE(enabled("popReport", "butExcelReport")) << "no quick view";
+    ASSERT_TRUE(RunCommand(QStringLiteral("ShowQuickView")));
+    EXPECT_TRUE(enabled("popReport", "butExcelReport"));
 }

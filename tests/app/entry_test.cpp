@@ -4,6 +4,8 @@
 #include "common/programfolder.h"
 #include "common/programsettings.h"
 #include "common/settingsstore.h"
+#include "common/swapjournal.h"
+#include "common/usersettings.h"
 #include "common/ui/frmSelectLanguage.h"
 #include "testfolder.h"
 
@@ -111,6 +113,35 @@ TEST(Main, FirstStartInAnEmptyHomeAndTheStartAfter)
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(readFile(ini), before);
     EXPECT_EQ(ProgramSettings.OverallLineWidth, 5);
+    EndProgram();
+}
+
+// A service pack's swap that a kill interrupted is undone before anything
+// reads the program folder, and a service pack number above the program's stays.
+TEST(Main, AnInterruptedServicePackSwapIsUndoneAtTheStart)
+{
+    const QString folder = TestProgramFolder();
+    const QString tips = folder + QStringLiteral("/Tips.txt");
+    QFile old(SwapOldPath(tips));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old tips");
+    old.close();
+    QFile fresh(tips);
+    ASSERT_TRUE(fresh.open(QIODevice::WriteOnly));
+    fresh.write("new tips");
+    fresh.close();
+    ASSERT_TRUE(WriteSwapJournal(folder, {{tips, true}}, 18, false));
+    ASSERT_TRUE(UserSettings::Instance().Set(UserKey::ServicePack, QStringLiteral("18")));
+
+    EntryHooks hooks;
+    hooks.messageWarning = [](const QString &, const QString &) {};
+    hooks.askLanguage = [](frmSelectLanguage &window) { window.Command1->click(); };
+    hooks.startMainWindow = [] { return new QMainWindow; };
+    ASSERT_TRUE(Main(hooks));
+    EXPECT_EQ(readFile(tips), QByteArray("old tips"));
+    EXPECT_FALSE(QFileInfo::exists(SwapOldPath(tips)));
+    EXPECT_FALSE(QFileInfo::exists(SwapJournalPath(folder)));
+    EXPECT_EQ(UserSettings::Instance().Get(UserKey::ServicePack), QStringLiteral("18"));
     EndProgram();
 }
 

@@ -6,6 +6,7 @@
 #include "testfolder.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -37,6 +38,8 @@ protected:
             return true;
         };
         PointAt(server.Port(), QStringLiteral("updater"), QStringLiteral("s3cret"));
+        // The test server speaks plain FTP, as a local site may when the user allows it.
+        UserSettings::Instance().Set(UserKey::UpdateRequireTls, false);
     }
     void TearDown() override
     {
@@ -115,6 +118,25 @@ TEST_F(UpdateTransfer, AFileCutShortIsNoSuccess)
     EXPECT_EQ(ReadAll(target), QByteArray("whole older file"));
 }
 
+TEST_F(UpdateTransfer, AFileLongerThanItsKindAllowsIsRefused)
+{
+    ASSERT_TRUE(OpenUpdateServer(&bar));
+    server.PutFile(QStringLiteral("OrvUPDATE/LastVersion.txt"), Pattern(UpdateTextFileMaxBytes + 1));
+    server.PutFile(QStringLiteral("OrvUPDATE/pack.cab"), Pattern(5001));
+    const QString target = Target(QStringLiteral("LastVersion.txt"));
+    ASSERT_TRUE(QFile(target).open(QIODevice::WriteOnly)); // an empty older file
+    // A text file: one megabyte at most.
+    EXPECT_FALSE(DownloadUpdateFile(QStringLiteral("/OrvUPDATE"), QStringLiteral("LastVersion.txt"), target, 175, &bar));
+    EXPECT_EQ(ReadAll(target), QByteArray());
+    EXPECT_LE(QFileInfo(target + QStringLiteral(".bak")).size(), UpdateTextFileMaxBytes);
+    // Another file: the limit its caller gives, to the byte.
+    const QString pack = Target(QStringLiteral("pack.cab"));
+    EXPECT_FALSE(DownloadUpdateFile(QStringLiteral("/OrvUPDATE"), QStringLiteral("pack.cab"), pack, 5000, &bar, 5000));
+    EXPECT_FALSE(QFile::exists(pack));
+    EXPECT_TRUE(DownloadUpdateFile(QStringLiteral("/OrvUPDATE"), QStringLiteral("pack.cab"), pack, 5001, &bar, 5001));
+    EXPECT_EQ(ReadAll(pack), Pattern(5001));
+}
+
 TEST_F(UpdateTransfer, CancelKeepsTheOldTargetAndASecondDownloadIsRefused)
 {
     ASSERT_TRUE(OpenUpdateServer(&bar));
@@ -174,7 +196,10 @@ TEST_F(UpdateTransfer, OpeningFailsWithItsMessage)
 
 TEST_F(UpdateTransfer, RequiredTlsIsNotGivenUpForAPlainServer)
 {
-    UserSettings::Instance().Set(UserKey::UpdateRequireTls, true);
+    // Required unless the user allows plain FTP.
+    EXPECT_TRUE(UserKey::UpdateRequireTls.Default);
+    ASSERT_TRUE(UserSettings::Instance().Set(UserKey::UpdateRequireTls, true));
+    EXPECT_TRUE(UpdateServerFromSettings()->RequireTls);
     EXPECT_FALSE(OpenUpdateServer(&bar));
     EXPECT_EQ(server.Logins.load(), 0); // the password never went out in clear
     UserSettings::Instance().Set(UserKey::UpdateRequireTls, false);

@@ -119,6 +119,24 @@ TEST_F(TipOfTheDay, LinesEncodingsAndTheServicePackNotice)
     EXPECT_EQ(GetSetting(Text("Options"), Text("Show Tips at Startup")), Text("0"));
 }
 
+TEST_F(TipOfTheDay, ATipIsShownAsPlainTextAndAHugeFileIsReadOnlyToItsFirstMegabyte)
+{
+    WriteFile(tips, "<img src=\"/etc/x.png\" width=9000><b>bold</b>\r\n");
+    frmTip tip;
+    ASSERT_EQ(tip.Tips().size(), 1);
+    tip.cmdNextTip->click();
+    EXPECT_EQ(tip.lblTipText->textFormat(), Qt::PlainText);
+    EXPECT_EQ(tip.lblTipText->text(), Text("<img src=\"/etc/x.png\" width=9000><b>bold</b>"));
+
+    QByteArray huge;
+    for (int i = 0; huge.size() < 3 * 1024 * 1024; ++i)
+        huge += "tip number " + QByteArray::number(i) + "\r\n";
+    WriteFile(tips, huge);
+    frmTip big;
+    EXPECT_LE(big.TipsFileLength(), 1024 * 1024);
+    EXPECT_LT(big.Tips().size(), 100000);
+}
+
 TEST_F(TipOfTheDay, AFileThatCannotBeReadGivesNoTips)
 {
     QFile::remove(tips);

@@ -3,6 +3,7 @@
 // message boxes answered by the test.
 #include "app/modftp.h"
 #include "app/ui/frmftpdownload.h"
+#include "app/ui/frmoption.h"
 #include "app/updatecheck.h"
 #include "common/bytecodec.h"
 #include "common/mainwindowstate.h"
@@ -12,9 +13,11 @@
 #include "testfolder.h"
 #include "testsigning.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 namespace {
@@ -136,6 +139,7 @@ protected:
         s.Set(UserKey::UpdatePassword, UpdateText("pw 1"));
         s.Set(UserKey::AppPath, appPath);
         s.Set(UserKey::ServicePack, UpdateText("17"));
+        s.Set(UserKey::UpdateRequireTls, false); // the test server speaks plain FTP
         ASSERT_TRUE(key.Install(TestScratchFolder(UpdateText("key")) + UpdateText("/publisher.pem")));
         server.PutFile(UpdateText("OrvUPDATE/ORVANTA_TIPS/ORVANTA_TIP1.txt"), "A tip from the server\r\n");
         InstallServicePackAtExit = false;
@@ -160,6 +164,19 @@ protected:
         server.PutFile(path, bytes);
         if (signer != nullptr)
             server.PutFile(path + UpdateText(".sig"), signer->Sign(bytes));
+    }
+    // A service pack's cabinet with its manifest, signed by `signer` (none: unsigned).
+    void PutServicePack(const QString &cabinetPath, const QByteArray &bytes, const TestSigningKey *signer,
+                        qint32 number)
+    {
+        server.PutFile(cabinetPath, bytes);
+        ServicePackManifest manifest;
+        manifest.Number = number;
+        manifest.Version = UpdateText("4.17.37");
+        manifest.Cabinet = QFileInfo(cabinetPath).fileName();
+        manifest.Size = bytes.size();
+        manifest.Sha256 = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+        PutSigned(ManifestPath(cabinetPath), ManifestText(manifest), signer);
     }
     void MeetMeter()
     {
@@ -208,7 +225,7 @@ TEST_F(UpdateCheck, UpToDateRefreshesTheTipsAndSaysSo)
 TEST_F(UpdateCheck, SignedServicePackIsStoredForTheInstallerAtExit)
 {
     PutVersionFile("Last_SP=SP37\r\nMajor=4\r\nMinor=17\r\nRevision=36\r\n");
-    PutSigned(UpdateText("OrvUPDATE/CD_IMAGE_ORVANTA/ServicePack/Patchrun18.cab"), "MSCF cabinet bytes", &key);
+    PutServicePack(UpdateText("OrvUPDATE/CD_IMAGE_ORVANTA/ServicePack/Patchrun18.cab"), "MSCF cabinet bytes", &key, 18);
     WriteFile(download + UpdateText("/users-own-file.txt"), "kept");
     answers = {true, true}; // download it; upgrade now
     RunCheck();
@@ -221,13 +238,14 @@ TEST_F(UpdateCheck, SignedServicePackIsStoredForTheInstallerAtExit)
     EXPECT_EQ(ReadAll(download + UpdateText("/users-own-file.txt")), QByteArray("kept"));
     EXPECT_TRUE(InstallServicePackAtExit);
     EXPECT_EQ(log, QStringList{UpdateText("close main window")});
-    EXPECT_EQ(QDir(download).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 3);
+    // The cabinet, its manifest and the manifest's signature beside the user's file.
+    EXPECT_EQ(QDir(download).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 4);
 }
 
 TEST_F(UpdateCheck, RevisionEndsTheProgramInOrderLikeAServicePack)
 {
     PutVersionFile("Last_SP=SP36\r\nMajor=4\r\nMinor=17\r\nRevision=37\r\n");
-    PutSigned(UpdateText("OrvUPDATE/CD_IMAGE_ORVANTA/ServicePack/Patchrun17.cab"), "revision cabinet", &key);
+    PutServicePack(UpdateText("OrvUPDATE/CD_IMAGE_ORVANTA/ServicePack/Patchrun17.cab"), "revision cabinet", &key, 17);
     answers = {true, true};
     RunCheck();
     ASSERT_EQ(messages.size(), 2);
@@ -255,7 +273,7 @@ TEST_F(UpdateCheck, ServicePackWithoutAValidSignatureIsRefused)
         Clear();
         QDir(server.Root() + UpdateText("/OrvUPDATE/CD_IMAGE_ORVANTA")).removeRecursively();
         PutVersionFile("Last_SP=SP37\r\nMajor=4\r\nMinor=17\r\nRevision=36\r\n");
-        PutSigned(UpdateText("OrvUPDATE/CD_IMAGE_ORVANTA/ServicePack/Patchrun18.cab"), "tampered cabinet", c.signer);
+        PutServicePack(UpdateText("OrvUPDATE/CD_IMAGE_ORVANTA/ServicePack/Patchrun18.cab"), "tampered cabinet", c.signer, 18);
         answers = {true, true};
         RunCheck();
         ASSERT_EQ(messages.size(), 3);
@@ -267,6 +285,21 @@ TEST_F(UpdateCheck, ServicePackWithoutAValidSignatureIsRefused)
         EXPECT_FALSE(InstallServicePackAtExit);
         EXPECT_TRUE(log.isEmpty());
     }
+}
+
+TEST_F(UpdateCheck, AnOlderServicePackUnderANewerNameIsRefused)
+{
+    PutVersionFile("Last_SP=SP37\r\nMajor=4\r\nMinor=17\r\nRevision=36\r\n");
+    // Signed, but the manifest says 16: the installed 17 stays.
+    PutServicePack(UpdateText("OrvUPDATE/CD_IMAGE_ORVANTA/ServicePack/Patchrun18.cab"), "an older cabinet", &key, 16);
+    answers = {true, true};
+    RunCheck();
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_TRUE(messages[1].contains(UpdateText("Service pack 16 is older than the installed service pack 17")))
+        << messages[1].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(download + UpdateText("/Patchrun18.cab")));
+    EXPECT_FALSE(ServicePackIsSigned(download));
+    EXPECT_FALSE(InstallServicePackAtExit);
 }
 
 TEST_F(UpdateCheck, FirmwareIsVerifiedBeforeTheLoaderGetsIt)
@@ -448,3 +481,74 @@ TEST_F(UpdateCheck, SilentCheckGivesUpWithinItsLimit)
 }
 
 } // namespace
+
+TEST_F(UpdateCheck, WithoutAServerTheCheckSaysSoOnceAndOffersTheOptions)
+{
+    struct Case
+    {
+        const char *host;
+        bool answer;
+        const char *said;
+    };
+    const Case cases[] = {
+        {"", false, "No update server is set."},
+        {"", true, "No update server is set."},
+        {"updates.example.com:99999", false, "\"updates.example.com:99999\" has no valid port"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.host);
+        UserSettings::Instance().Set(UserKey::UpdateHost, UpdateText(c.host));
+        Clear();
+        answers = {c.answer};
+        int optionsShown = 0;
+        frmFTPDownload window;
+        window.ShowUpdateServerOptions = [&] { ++optionsShown; };
+        window.Check();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(UpdateText(c.said))) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(UpdateText("in Options")));
+        EXPECT_EQ(optionsShown, c.answer ? 1 : 0);
+        EXPECT_FALSE(UpdateServerIsOpen());
+        EXPECT_FALSE(QFileInfo::exists(appPath + UpdateText("/ORVANTA_TIP1.txt"))); // nothing was fetched
+    }
+}
+
+TEST_F(UpdateCheck, TheServerSetInOptionsFindsTheOffer)
+{
+    UserSettings &s = UserSettings::Instance();
+    s.Set(UserKey::UpdateHost, QString());
+    s.Set(UserKey::UpdateUser, QString());
+    s.Set(UserKey::UpdatePassword, QString());
+    {
+        frmOption options;
+        options.txtUpdateHost->setText(UpdateText(" ftp://127.0.0.1/ "));
+        options.txtUpdatePort->setText(QString::number(server.Port()));
+        options.txtUpdateUser->setText(UpdateText("updater"));
+        options.txtUpdatePassword->setText(UpdateText("pw 1"));
+        options.Command3_Click();
+    }
+    EXPECT_EQ(s.Get(UserKey::UpdateHost), QStringLiteral("127.0.0.1:%1").arg(server.Port()));
+    EXPECT_EQ(s.Get(UserKey::UpdatePassword), UpdateText("pw 1"));
+    EXPECT_FALSE(s.Get(UserKey::UpdateRequireTls));
+    // The password lives only in the user's own store.
+    EXPECT_EQ(QFile::permissions(TestSettingsStore()) & 0x0077, QFileDevice::Permissions());
+    EXPECT_EQ(QFile::permissions(TestSettingsStore()) & (QFileDevice::ReadOwner | QFileDevice::WriteOwner),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    {
+        // Shown again without the password; an empty box keeps it.
+        frmOption options;
+        EXPECT_EQ(options.txtUpdateHost->text(), UpdateText("127.0.0.1"));
+        EXPECT_EQ(options.txtUpdatePort->text(), QString::number(server.Port()));
+        EXPECT_TRUE(options.txtUpdatePassword->text().isEmpty());
+        EXPECT_FALSE(options.txtUpdatePassword->placeholderText().isEmpty());
+        options.Command3_Click();
+    }
+    EXPECT_EQ(s.Get(UserKey::UpdatePassword), UpdateText("pw 1"));
+
+    Clear();
+    PutVersionFile("Last_SP=SP37\r\nMajor=4\r\nMinor=17\r\nRevision=36\r\n");
+    answers = {false}; // not now
+    RunCheck();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages[0].startsWith(UpdateText("A new Service Pack version SP18 for Orvanta application")));
+}

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 QByteArray Png(int w, int h, QColor colour)
@@ -136,6 +138,50 @@ TEST(Rtf, CharactersByCodePageAndUnicode)
     EXPECT_EQ(Windows1252ToChar(0x92), QChar(0x2019));
 }
 
+TEST(Rtf, EightBitTextReadsInTheCodePageOfItsFontOrDocument)
+{
+    // A font table of one font with the given charset, and text in it.
+    auto inCharset = [](int charset, const char *text) {
+        return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fcharset" + QByteArray::number(charset) + " F;}}\\f0 "
+               + QByteArray(text) + "}";
+    };
+    const struct
+    {
+        const char *name;
+        QByteArray rtf;
+        QString text;
+    } cases[] = {
+        {"Polish by \\ansicpg", "{\\rtf1\\ansi\\ansicpg1250 Za\\'bf\\'f3\\'b3\\'e6}", QStringLiteral(u"Zażółć")},
+        {"Cyrillic", inCharset(204, "\\'cf\\'f0\\'e8\\'e2\\'e5\\'f2"), QStringLiteral(u"Привет")},
+        {"Ukrainian", inCharset(204, "\\'ba\\'b3\\'bf"), QStringLiteral(u"єії")},
+        {"Central European", inCharset(238, "\\'b3\\'9c"), QStringLiteral(u"łś")},
+        {"Greek", inCharset(161, "\\'e1\\'e2\\'e3"), QStringLiteral(u"αβγ")},
+        {"Turkish", inCharset(162, "\\'fe\\'f0\\'fd"), QStringLiteral(u"şğı")},
+        {"Hebrew", inCharset(177, "\\'e0\\'e1"), QStringLiteral(u"אב")},
+        {"Arabic", inCharset(178, "\\'c7\\'e1"), QStringLiteral(u"ال")},
+        {"Baltic", inCharset(186, "\\'e0"), QStringLiteral(u"ą")},
+        {"Vietnamese", inCharset(163, "\\'e0"), QStringLiteral(u"à")},
+        {"Thai", inCharset(222, "\\'a1\\'d2"), QStringLiteral(u"กา")},
+        {"Japanese, a trail byte written plain", inCharset(128, "\\'83\\'41\\'83A"), QStringLiteral(u"アア")},
+        {"Simplified Chinese", inCharset(134, "\\'d6\\'d0\\'ce\\'c4"), QStringLiteral(u"中文")},
+        {"Korean", inCharset(129, "\\'c7\\'d1"), QStringLiteral(u"한")},
+        {"Traditional Chinese", inCharset(136, "\\'a4\\'a4\\'a4\\'e5"), QStringLiteral(u"中文")},
+        {"Unicode with double-byte fallbacks", inCharset(134, "\\uc2\\u20013\\'d6\\'d0\\'ce\\'c4"), QStringLiteral(u"中文")},
+        {"the font's charset over the document's code page",
+         "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset0 A;}{\\f1\\fcharset238 B;}}\\f0\\'cf \\f1\\'b3 {\\f0\\'cf}\\'b3}",
+         QStringLiteral(u"П ł Пł")},
+        {"a font's own code page", "{\\rtf1\\ansi{\\fonttbl{\\f0\\cpg1251 A;}}\\f0\\'cf}", QStringLiteral(u"П")},
+        {"no code page is Windows-1252", inCharset(0, "\\'e9\\'80"), QStringLiteral(u"é€")},
+        {"a numbered label stays, a bullet's does not",
+         "{\\rtf1\\ansi{\\pntext 1.\\tab}first\\par{\\listtext\\'b7\\tab}second\\par{\\listtext 2)\\tab}third}",
+         QStringLiteral(u"1.\tfirst\nsecond\n2)\tthird")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RtfToPlainText(c.rtf), c.text);
+    }
+}
+
 TEST(Rtf, TableWithShadingAndMergesReadsAndWritesBack)
 {
     // Three columns; the header row shaded; column 1 merged over the two body rows.
@@ -247,6 +293,41 @@ TEST(Rtf, DamagedInputReadsAsFarAsItCan)
     }
 }
 
+TEST(Rtf, AColourIndexOutsideTheTableIsTheDefaultColour)
+{
+    const QByteArray table = "{\\colortbl;\\red255\\green0\\blue0;}";
+    struct Case
+    {
+        QByteArray rtf;
+        QColor foreground, background;
+    } cases[] = {
+        {"{\\rtf1" + table + "\\cf1 x}", Qt::red, QColor()},
+        {"{\\rtf1" + table + "\\cf2 x}", QColor(), QColor()},
+        {"{\\rtf1" + table + "\\cb2 x}", QColor(), QColor()},
+        {"{\\rtf1" + table + "\\highlight1 x}", QColor(), Qt::red},
+        {"{\\rtf1" + table + "\\highlight2\\cf99 x}", QColor(), QColor()},
+        {"{\\rtf1\\cf1\\cb-3 x}", QColor(), QColor()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rtf.toStdString());
+        QTextDocument doc;
+        ReadRtf(doc, c.rtf);
+        const QTextCharFormat f = FormatOf(doc, QStringLiteral("x"));
+        EXPECT_EQ(f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color() : QColor(), c.foreground);
+        EXPECT_EQ(f.hasProperty(QTextFormat::BackgroundBrush) ? f.background().color() : QColor(), c.background);
+    }
+    // A cell fill past the table's end.
+    for (const char *fill : {"1", "2", "7"}) {
+        SCOPED_TRACE(fill);
+        QTextDocument doc;
+        ReadRtf(doc, "{\\rtf1" + table + "\\trowd\\clcbpat" + QByteArray(fill) + "\\cellx2000\\intbl a\\cell\\row}");
+        QTextTable *t = FirstTable(doc);
+        ASSERT_NE(t, nullptr);
+        const QTextTableCellFormat cf = t->cellAt(0, 0).format().toTableCellFormat();
+        EXPECT_EQ(cf.hasProperty(QTextFormat::BackgroundBrush), fill[0] == '1');
+    }
+}
+
 TEST(Rtf, BulletsStylesAndPageBreaks)
 {
     const QByteArray rtf =
@@ -351,4 +432,87 @@ TEST(Rtf, ParagraphsAddedAtTheEndWithoutReadingTheDocument)
     const auto afterTable = AppendParagraphsToRtf(table, QStringLiteral("x"));
     ASSERT_TRUE(afterTable);
     EXPECT_TRUE(afterTable->endsWith("\\par\r\nx}"));
+}
+
+TEST(Rtf, DocumentsWithTablesKeepTheirParagraphsThroughWriteAndRead)
+{
+    auto table = [](QTextCursor &cursor) {
+        QTextTable *t = cursor.insertTable(2, 2);
+        t->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("a"));
+        t->cellAt(1, 1).firstCursorPosition().insertText(QStringLiteral("d"));
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void(QTextCursor &)> build;
+    } cases[] = {
+        {"text, table, text",
+         [&](QTextCursor &c) {
+             c.insertText(QStringLiteral("Intro"));
+             table(c);
+             c.movePosition(QTextCursor::End);
+             c.insertText(QStringLiteral("After"));
+         }},
+        {"table first", [&](QTextCursor &c) { table(c); }},
+        {"empty paragraph before the table",
+         [&](QTextCursor &c) {
+             c.insertText(QStringLiteral("Intro"));
+             c.insertBlock();
+             table(c);
+         }},
+        {"two tables",
+         [&](QTextCursor &c) {
+             table(c);
+             c.movePosition(QTextCursor::End);
+             c.insertText(QStringLiteral("between"));
+             table(c);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTextDocument doc;
+        QTextCursor cursor(&doc);
+        c.build(cursor);
+        const QString text = doc.toPlainText();
+        const int blocks = doc.blockCount();
+        QByteArray rtf = WriteRtf(doc);
+        for (int round = 1; round <= 3; ++round) {
+            SCOPED_TRACE(round);
+            QTextDocument back;
+            ReadRtf(back, rtf);
+            EXPECT_EQ(back.toPlainText(), text);
+            EXPECT_EQ(back.blockCount(), blocks);
+            const QByteArray again = WriteRtf(back);
+            EXPECT_EQ(again, rtf);
+            rtf = again;
+        }
+    }
+}
+
+TEST(Rtf, LinesAppendedToADamagedNoteAlwaysReadBack)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray rtf;
+        bool appended; // in place; otherwise the note must be read whole
+    } cases[] = {
+        {"plain", "{\\rtf1\\ansi body}", true},
+        {"after a unicode character", "{\\rtf1\\ansi\\uc2 body\\u8364}", true},
+        {"after a closed group", "{\\rtf1\\ansi {\\b body}{\\*\\generator x;}}", true},
+        {"after binary data", "{\\rtf1\\ansi {\\pict\\bin4 }}}}}body}", true},
+        {"ends inside a picture", "{\\rtf1\\ansi body \\pict\\pngblip 89504e}", false},
+        {"ends in a skipped destination", "{\\rtf1\\ansi body \\*\\generator x}", false},
+        {"ends in the font table", "{\\rtf1\\ansi body \\fonttbl\\f0 Arial;}", false},
+        {"a cut hex byte swallows the brace", "{\\rtf1\\ansi body\\'}", false},
+        {"a hex byte before the brace", "{\\rtf1\\ansi body\\'7d}", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<QByteArray> out = AppendParagraphsToRtf(c.rtf, QStringLiteral("added line"));
+        EXPECT_EQ(out.has_value(), c.appended);
+        if (out) {
+            EXPECT_TRUE(RtfToPlainText(*out).endsWith(QStringLiteral("\nadded line"))) << RtfToPlainText(*out).toStdString();
+        }
+    }
 }

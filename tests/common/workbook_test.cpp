@@ -10,6 +10,11 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,10 +27,14 @@ QString Unzipped(const QString &xlsx, const QString &member)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-QByteArray Png()
+QByteArray Png(int width = 40, int height = 30, double dpi = 0)
 {
-    QImage image(40, 30, QImage::Format_RGB32);
+    QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::red);
+    if (dpi > 0) {
+        image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+        image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+    }
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
@@ -115,6 +124,93 @@ TEST(Workbook, CellsFontsAndAPictureAnchoredAtItsCell)
     // The scratch and temporary files are gone.
     EXPECT_EQ(QDir(TestScratchFolder(QStringLiteral("xlsx"))).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("cells.xlsx")});
+}
+
+TEST(Workbook, FontColoursNumberFormatsAndThePrintedPage)
+{
+    const QString path = TestScratchFolder(QStringLiteral("xlsx")) + QStringLiteral("/page.xlsx");
+    {
+        Workbook book(path);
+        const int sheet = book.AddSheet(QStringLiteral("Fan"));
+        const int plain = book.AddSheet(QStringLiteral("Pump"));
+        EXPECT_TRUE(book.WriteText(sheet, QStringLiteral("F1"), QStringLiteral("ALL TREND REPORT"),
+                                   WorkbookFont{true, 14, QStringLiteral("Tahoma"), 5}));
+        EXPECT_TRUE(book.WriteNumber(sheet, QStringLiteral("C11"), 1.005, QStringLiteral("0.00")));
+        WorkbookPage page;
+        page.Landscape = true;
+        page.LeftMargin = 0.3;
+        page.RightMargin = 0.2;
+        page.TopMargin = page.BottomMargin = page.HeaderMargin = 0.3;
+        page.FooterMargin = 0.2;
+        page.CenterFooter = QStringLiteral("Page &P of &N");
+        page.PaperSize = 9;
+        page.PrintScale = 69;
+        EXPECT_TRUE(book.SetPage(sheet, page));
+        WorkbookPage turned;
+        turned.Landscape = true;
+        turned.PrintScale = 69;
+        EXPECT_TRUE(book.SetPage(plain, turned));
+        EXPECT_FALSE(book.SetPage(9, page));
+        ASSERT_TRUE(book.Close());
+    }
+    const QString styles = Unzipped(path, QStringLiteral("xl/styles.xml"));
+    EXPECT_TRUE(styles.contains(QStringLiteral("<b/><sz val=\"14\"/><color rgb=\"FF0000FF\"/><name val=\"Tahoma\"/>")))
+        << styles.toStdString();
+    EXPECT_TRUE(styles.contains(QStringLiteral("formatCode=\"0.00\""))) << styles.toStdString();
+    const QString sheet = Unzipped(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(sheet.contains(QStringLiteral(
+        "<pageMargins left=\"0.3\" right=\"0.2\" top=\"0.3\" bottom=\"0.3\" header=\"0.3\" footer=\"0.2\"/>")))
+        << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<pageSetup paperSize=\"9\" scale=\"69\" orientation=\"landscape\"")));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<oddFooter>&amp;CPage &amp;P of &amp;N</oddFooter>")));
+    const QString second = Unzipped(path, QStringLiteral("xl/worksheets/sheet2.xml"));
+    EXPECT_TRUE(second.contains(QStringLiteral("<pageSetup scale=\"69\" orientation=\"landscape\"")))
+        << second.toStdString();
+    EXPECT_FALSE(second.contains(QStringLiteral("oddFooter")));
+}
+
+// A picture is shown at the size asked for (pixels at 96 dpi) whatever
+// resolution it was drawn at, or one pixel to a pixel; many pictures are
+// spooled to files, not held open or in memory.
+TEST(Workbook, PicturesAreShownAtTheSizeAskedFor)
+{
+    const QString path = TestScratchFolder(QStringLiteral("xlsx")) + QStringLiteral("/pictures.xlsx");
+    {
+        Workbook book(path);
+        const int sheet = book.AddSheet(QStringLiteral("Pictures"));
+        EXPECT_TRUE(book.InsertPng(sheet, QStringLiteral("A1"), Png(80, 60, 192), QSize(40, 30)));
+        EXPECT_TRUE(book.InsertPng(sheet, QStringLiteral("A20"), Png(80, 60, 192)));
+        EXPECT_TRUE(book.InsertPng(sheet, QStringLiteral("A40"), Png(50, 20, 72), QSize(100, 40)));
+        EXPECT_FALSE(book.InsertPng(sheet, QStringLiteral("A60"), QByteArray("not a picture")));
+        // More pictures than the process may hold files open.
+        rlimit limit{};
+        ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+        const rlimit before = limit;
+        limit.rlim_cur = std::min<rlim_t>(limit.rlim_cur, 256);
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+        bool inserted = true;
+        for (int i = 0; i < 400 && inserted; ++i)
+            inserted = book.InsertPng(sheet, QStringLiteral("K%1").arg(i + 1), Png(8, 8 + i % 7));
+        QString why;
+        const bool closed = book.Close(&why);
+        setrlimit(RLIMIT_NOFILE, &before);
+        EXPECT_TRUE(inserted) << book.Error().toStdString();
+        ASSERT_TRUE(closed) << why.toStdString();
+    }
+    const QString drawing = Unzipped(path, QStringLiteral("xl/drawings/drawing1.xml"));
+    constexpr int emu = 9525; // per pixel at 96 dpi
+    for (const QSize &shown : {QSize(40, 30), QSize(80, 60), QSize(100, 40)}) {
+        SCOPED_TRACE(shown.width());
+        EXPECT_TRUE(drawing.contains(
+            QStringLiteral("<a:ext cx=\"%1\" cy=\"%2\"/>").arg(shown.width() * emu).arg(shown.height() * emu)));
+    }
+    QSize pixels;
+    double dpiX = 0, dpiY = 0;
+    ASSERT_TRUE(Workbook::PngSize(Png(80, 60, 192), pixels, dpiX, dpiY));
+    EXPECT_EQ(pixels, QSize(80, 60));
+    EXPECT_NEAR(dpiX, 192, 0.1);
+    EXPECT_NEAR(dpiY, 192, 0.1);
+    EXPECT_FALSE(Workbook::PngSize(QByteArray(40, 'x'), pixels, dpiX, dpiY));
 }
 
 TEST(Workbook, ExistingOrUnwritableTargetsAreRefused)

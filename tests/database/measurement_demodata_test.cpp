@@ -1,4 +1,6 @@
 #include "database/demodata.h"
+#include "database/manualentry.h"
+#include "database/manualvalues.h"
 #include "database/measurementlatest.h"
 #include "database/spectrumstore.h"
 #include "database/trendseries.h"
@@ -35,6 +37,31 @@ TEST(DemonstrationData, APlantWorthLookingAtWithAGrowingBearingDefect)
     EXPECT_GT(summary.Envelopes, 0);
     EXPECT_GT(summary.TimeSignals, 0);
     EXPECT_EQ(summary.CoastDowns, 2);
+    // Process points of manual entry on the first pump, a year of values each.
+    EXPECT_EQ(summary.ProcessPoints, 3);
+    EXPECT_EQ(summary.ManualValues, 3 * 24);
+    EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT count(*) FROM MEData"))->toInt(), 3 * 24);
+    {
+        const qint32 temperature =
+            db.SelectValue(QStringLiteral("SELECT PointID FROM Point WHERE FlagKey = '1' AND Name = "
+                                          "'Bearing temperature'"))
+                ->toInt();
+        ManualPointSettings settings;
+        ASSERT_TRUE(ReadManualPointSettings(db, temperature, settings));
+        EXPECT_EQ(settings.UnitStr, QStringLiteral("\u00B0C"));
+        EXPECT_EQ(settings.AHiW, 70.0f);
+        EXPECT_EQ(settings.AHiD, 85.0f);
+        // Warm now with the bearing defect, in its warning band.
+        const float newest = ReadLastManualValue(db, temperature);
+        EXPECT_GT(newest, 70.0f);
+        EXPECT_LT(newest, 85.0f);
+        const double oldest =
+            db.SelectValue(QStringLiteral("SELECT min(MeasDate) FROM MEData WHERE PointID = ?"), {temperature})->toDouble();
+        EXPECT_NEAR(46000 - oldest, 350, 5); // eleven months and two weeks back
+        const double newestDate =
+            db.SelectValue(QStringLiteral("SELECT max(MeasDate) FROM MEData WHERE PointID = ?"), {temperature})->toDouble();
+        EXPECT_LT(newestDate, 46000); // never ahead of the last day
+    }
     EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT count(*) FROM Data WHERE FlagByte = 0"))->toInt(), 22 * 24);
     EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT count(*) FROM Data WHERE BaseLine <> 0"))->toInt(), 22);
     EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT count(*) FROM Direction WHERE Triaxial <> 0"))->toInt(), 6);
@@ -49,7 +76,10 @@ TEST(DemonstrationData, APlantWorthLookingAtWithAGrowingBearingDefect)
                       ->toInt(),
                   0);
     }
-    EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT count(*) FROM Point WHERE LBLZ1 IN ('0', '')"))->toInt(), 0);
+    // (The process points have no frequencies.)
+    EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT count(*) FROM Point WHERE FlagKey = '0' AND LBLZ1 IN ('0', '')"))
+                  ->toInt(),
+              0);
     EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT MultCoef1 FROM Machine WHERE Name = 'Cooling Water Pump P-101'"))
                   ->toInt(),
               5); // vanes

@@ -4,6 +4,7 @@
 #include "measurement_fixture.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 
 namespace {
@@ -345,4 +346,63 @@ TEST_F(TransferImport, AnExportedSpectrumImportsBackUnchanged)
     ASSERT_EQ(rows->Count(), 2);
     EXPECT_EQ(rows->rows[0][0].toByteArray(), rows->rows[1][0].toByteArray());
     EXPECT_EQ(rows->rows[0][1].toDouble(), rows->rows[1][1].toDouble());
+}
+
+// The Access reader runs in a process of its own: one that hangs is killed
+// past its time, one that crashes or answers nonsense is a refusal naming the
+// file, and the caller goes on.
+TEST(AccessReader, AHangingCrashingOrGarbledReaderIsARefusal)
+{
+    const QString folder = TestScratchFolder(QStringLiteral("reader"));
+    QByteArray jet(4096, '\0');
+    jet.replace(4, 15, "Standard Jet DB");
+    const QString file = folder + QStringLiteral("/foreign.tr3");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(jet);
+    }
+    struct Case
+    {
+        const char *name;
+        const char *script;
+    } cases[] = {
+        {"hangs", "exec sleep 30\n"},
+        {"crashes", "kill -SEGV $$\n"},
+        {"fails", "exit 1\n"},
+        {"answers garbage", "printf 'not a database' > \"$3\"\n"},
+        {"answers nothing", "exit 0\n"},
+    };
+    SetAccessReaderTimeLimit(700);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString script = folder + QLatin1Char('/') + QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('_'));
+        {
+            QFile f(script);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("#!/bin/sh\n") + c.script);
+        }
+        QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        SetAccessReaderProgram(script);
+        DbRows rows;
+        QString error;
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(ReadAccessTable(file, QStringLiteral("Data"), rows, error));
+        EXPECT_LT(clock.elapsed(), 10000);
+        EXPECT_TRUE(error.contains(QStringLiteral("foreign.tr3"))) << error.toStdString();
+        EXPECT_TRUE(rows.rows.isEmpty());
+        // The transfer-file routines refuse it the same way.
+        MeasurementList list;
+        DecodeReport report;
+        EXPECT_FALSE(FillTransferFileList(file, list, &report));
+        EXPECT_TRUE(report.RefusedReason.contains(QStringLiteral("foreign.tr3")));
+    }
+    SetAccessReaderProgram(QString());
+    SetAccessReaderTimeLimit(0);
+    // The real reader refuses the damaged file (no hang, no crash of ours).
+    DbRows rows;
+    QString error;
+    EXPECT_FALSE(ReadAccessTable(file, QStringLiteral("Data"), rows, error));
+    EXPECT_TRUE(error.contains(QStringLiteral("foreign.tr3"))) << error.toStdString();
 }

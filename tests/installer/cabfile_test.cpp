@@ -11,6 +11,7 @@
 
 #include <mspack.h>
 
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 namespace {
@@ -163,6 +164,18 @@ TEST_F(StoredCab, TheXmlListingEscapesNamesAndKeepsItsSpacing)
                          "<NAME>a&lt;b&gt;&amp;&apos;c&quot;.txt</NAME><DATE>")
         + date + QStringLiteral("</DATE><SIZE>1</SIZE><PATH></PATH></FILE>\r\n</FILES></CABFILE>");
     EXPECT_EQ(cab.GetXML(QString()), expected);
+
+    // Control characters in a name: the listing still parses, and gives the name back as far as XML can hold it.
+    entries = {{"a\x01" "b\tc.txt", "x", QDateTime(QDate(2011, 5, 2), QTime(8, 30, 10))}};
+    ASSERT_TRUE(WriteBytes(cab.CabName, StoredCabinet(entries)));
+    QXmlStreamReader xml(cab.GetXML(QString()));
+    QStringList names;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QStringLiteral("NAME"))
+            names << xml.readElementText();
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(names, QStringList{QStringLiteral(u"a\uFFFDb\tc.txt")});
 
     // A cabinet without entries is no valid cabinet to the library.
     ASSERT_TRUE(WriteBytes(cab.CabName, StoredCabinet({})));

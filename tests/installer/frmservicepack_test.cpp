@@ -2,13 +2,17 @@
 
 #include "common/atomicfile.h"
 #include "common/programfolder.h"
+#include "common/signature.h"
+#include "common/swapjournal.h"
 #include "common/ui/picturebox.h"
 #include "common/usersettings.h"
 #include "database/messagetablefile.h"
+#include "installer/servicepack.h"
 #include "installer/ui/frmServicePack.h"
 #include "testfolder.h"
 #include "testsigning.h"
 
+#include <QCheckBox>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -20,7 +24,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <map>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -73,14 +81,7 @@ protected:
         UserSettings::Instance().Set(UserKey::AppPath, program);
         UserSettings::Instance().Set(UserKey::ServicePack, QStringLiteral("16"));
         ASSERT_TRUE(key.Install(TestScratchFolder(QStringLiteral("key")) + QStringLiteral("/publisher.pem")));
-        // The installed program: its settings file, a program file, the instrument file and the user's messages.
-        ASSERT_TRUE(WriteBytes(program + QStringLiteral("/Orvanta.ini"), "[General]\nLanguage=2\n"));
-        ASSERT_TRUE(WriteBytes(program + QStringLiteral("/Orvanta.dat"), "old program data"));
-        ASSERT_TRUE(WriteBytes(program + QStringLiteral("/BIN/Brisel_544.bin"), "old firmware"));
-        ASSERT_TRUE(WriteMessageTableFile(program + QStringLiteral("/MessageOrv.mdb"),
-                                          {message(1, "English", QStringLiteral("Deutsch (mine)")),
-                                           message(5, "RPM", std::nullopt)},
-                                          {FormRow{1, QStringLiteral("General")}}));
+        installProgram();
         entries = {
             {"Orvanta.dat", "new program data"},
             {"BIN\\Brisel_544.bin", QByteArray(50000, 'f')},
@@ -93,12 +94,45 @@ protected:
 
     void TearDown() override { SetFileBuildCheckpoint(nullptr); }
 
+    // The installed program: its settings file, a program file, the instrument file and the user's messages.
+    void installProgram()
+    {
+        UserSettings::Instance().Set(UserKey::ServicePack, QStringLiteral("16"));
+        for (const QString &name : QDir(program).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(program + QLatin1Char('/') + name);
+        QDir(program + QStringLiteral("/BIN")).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("/BIN")));
+        ASSERT_TRUE(WriteBytes(program + QStringLiteral("/Orvanta.ini"), "[General]\nLanguage=2\n"));
+        ASSERT_TRUE(WriteBytes(program + QStringLiteral("/Orvanta.dat"), "old program data"));
+        ASSERT_TRUE(WriteBytes(program + QStringLiteral("/BIN/Brisel_544.bin"), "old firmware"));
+        ASSERT_TRUE(WriteMessageTableFile(program + QStringLiteral("/MessageOrv.mdb"),
+                                          {message(1, "English", QStringLiteral("Deutsch (mine)")),
+                                           message(5, "RPM", std::nullopt)},
+                                          {FormRow{1, QStringLiteral("General")}}));
+    }
+
     // The signed cabinet of `entries` in the download folder.
-    void publish(qint32 number = 17)
+    // The cabinet of `entries` in the download folder, as "Patchrun<number>.cab",
+    // with its manifest (naming service pack `manifestNumber`) signed.
+    void publish(qint32 number = 17, qint32 manifestNumber = 17)
     {
         const QString cab = download + QStringLiteral("/Patchrun%1.cab").arg(number);
         ASSERT_TRUE(WriteBytes(cab, StoredCabinet(entries)));
-        ASSERT_TRUE(key.SignFile(cab));
+        signManifest(cab, manifestNumber);
+    }
+
+    // Writes and signs the manifest of the cabinet `cab` as it is now.
+    void signManifest(const QString &cab, qint32 manifestNumber = 17)
+    {
+        const QByteArray bytes = servicepackReadAll(cab);
+        ServicePackManifest manifest;
+        manifest.Number = manifestNumber;
+        manifest.Version = QStringLiteral("4.%1.36").arg(manifestNumber);
+        manifest.Cabinet = QFileInfo(cab).fileName();
+        manifest.Size = bytes.size();
+        manifest.Sha256 = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+        ASSERT_TRUE(WriteBytes(ManifestPath(cab), ManifestText(manifest)));
+        ASSERT_TRUE(key.SignFile(ManifestPath(cab)));
     }
 
     // Next on the welcome page: the run.
@@ -118,7 +152,7 @@ protected:
         return QString::fromUtf8(sqlite.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
-    void expectFailurePage(const QString &text)
+    void expectFailurePage(const QString &text, const QString &servicePack = QStringLiteral("16"))
     {
         EXPECT_EQ(window.WizardStep, 0);
         EXPECT_EQ(window.Label2->text(), text);
@@ -126,7 +160,7 @@ protected:
         EXPECT_TRUE(window.cmdBack->isEnabled());
         EXPECT_FALSE(window.cmdNext->isEnabled());
         EXPECT_TRUE(window.cmdCancel->isEnabled());
-        EXPECT_EQ(UserSettings::Instance().Get(UserKey::ServicePack), QStringLiteral("16"));
+        EXPECT_EQ(UserSettings::Instance().Get(UserKey::ServicePack), servicePack);
     }
 
     QString program;
@@ -224,24 +258,41 @@ TEST_F(ServicePack, ChecksThatFailChangeNothing)
     const QString elsewhere = TestScratchFolder(QStringLiteral("elsewhere"));
     ASSERT_TRUE(QDir().mkpath(elsewhere + QStringLiteral("/SP_Download")));
     ASSERT_TRUE(QFile::copy(download + QStringLiteral("/Patchrun17.cab"), elsewhere + QStringLiteral("/SP_Download/Patchrun17.cab")));
+    ASSERT_TRUE(QFile::copy(download + QStringLiteral("/Patchrun17.manifest"), elsewhere + QStringLiteral("/SP_Download/Patchrun17.manifest")));
     UserSettings::Instance().Set(UserKey::AppPath, elsewhere);
     run();
     expectFailurePage(QStringLiteral("Orvanta 4.0 software must be installed first!\n") + runOnce);
     window.cmdBack->click();
     UserSettings::Instance().Set(UserKey::AppPath, program);
 
-    // Unsigned, and changed after signing.
+    // An unsigned manifest, a manifest changed after signing, a cabinet
+    // changed after it, and a manifest of another cabinet.
     const QString cab = download + QStringLiteral("/Patchrun17.cab");
-    ASSERT_TRUE(QFile::remove(cab + QStringLiteral(".sig")));
+    const QString manifest = download + QStringLiteral("/Patchrun17.manifest");
+    ASSERT_TRUE(QFile::remove(manifest + QStringLiteral(".sig")));
     run();
-    expectFailurePage(QStringLiteral("The file %1 is not signed (%1.sig is missing).\n").arg(cab) + kAborted);
+    expectFailurePage(QStringLiteral("The file %1 is not signed (%1.sig is missing).\n").arg(manifest) + kAborted);
     window.cmdBack->click();
-    ASSERT_TRUE(key.SignFile(cab));
+    signManifest(cab);
+    ASSERT_TRUE(WriteBytes(manifest, servicepackReadAll(manifest).replace("Number=17", "Number=99")));
+    run();
+    expectFailurePage(QStringLiteral("The signature of %1 is not valid.\n").arg(manifest) + kAborted);
+    window.cmdBack->click();
+    signManifest(cab);
     QByteArray bytes = servicepackReadAll(cab);
     bytes[bytes.size() - 10] = 'X';
     ASSERT_TRUE(WriteBytes(cab, bytes));
     run();
-    expectFailurePage(QStringLiteral("The signature of %1 is not valid.\n").arg(cab) + kAborted);
+    expectFailurePage(QStringLiteral("The cabinet %1 is not the one its signed manifest names.\n").arg(cab) + kAborted);
+    window.cmdBack->click();
+    ASSERT_TRUE(WriteBytes(download + QStringLiteral("/Patchrun18.cab"), bytes));
+    signManifest(download + QStringLiteral("/Patchrun18.cab"), 18);
+    ASSERT_TRUE(QFile::remove(manifest) && QFile::remove(manifest + QStringLiteral(".sig")));
+    ASSERT_TRUE(QFile::rename(download + QStringLiteral("/Patchrun18.manifest"), manifest));
+    ASSERT_TRUE(QFile::rename(download + QStringLiteral("/Patchrun18.manifest.sig"), manifest + QStringLiteral(".sig")));
+    ASSERT_TRUE(QFile::remove(download + QStringLiteral("/Patchrun18.cab")));
+    run();
+    expectFailurePage(QStringLiteral("The manifest %1 is the one of Patchrun18.cab, not of %2.\n").arg(manifest, cab) + kAborted);
 
     EXPECT_EQ(snapshot(program), before);
 }
@@ -332,7 +383,7 @@ TEST_F(ServicePack, BadCabinetsAndTablesFailWithTheirFileNamed)
         QByteArray bytes = c.Cut < 0 ? QByteArray() : StoredCabinet(c.Entries);
         bytes.chop(std::max<qsizetype>(c.Cut, 0));
         ASSERT_TRUE(WriteBytes(cab, bytes));
-        ASSERT_TRUE(key.SignFile(cab));
+        signManifest(cab);
         run();
         EXPECT_EQ(window.WizardStep, 0);
         EXPECT_TRUE(window.Label2->text().startsWith(c.Expected)) << window.Label2->text().toStdString();
@@ -341,6 +392,165 @@ TEST_F(ServicePack, BadCabinetsAndTablesFailWithTheirFileNamed)
         EXPECT_EQ(UserSettings::Instance().Get(UserKey::ServicePack), QStringLiteral("16"));
         window.cmdBack->click();
     }
+}
+
+// The swap killed before each of its renames and each removal of an old file:
+// the next start finds every file old or every file new, the user's messages
+// kept, and the next run installs.
+TEST_F(ServicePack, AKillAnywhereInTheSwapIsFinishedOrUndoneAtTheNextStart)
+{
+    publish();
+    // The run in a process of its own, ended with SIGKILL at the `killAt`-th
+    // step of the swap (0: never); its exit status.
+    auto runKilledAt = [this](int killAt) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            int steps = 0;
+            SetFileBuildCheckpoint([&steps, killAt](const QString &stage) {
+                if (stage.contains(QStringLiteral(": swap-")) && ++steps == killAt)
+                    std::raise(SIGKILL);
+                return true;
+            });
+            window.cmdNext->click();
+            _exit(window.WizardStep == 10 ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return status;
+    };
+    auto files = [this] {
+        auto files = snapshot(program);
+        files.erase(ProgramLockFileName().toStdString());
+        return files;
+    };
+    const auto before = files();
+    ASSERT_EQ(runKilledAt(0), 0);
+    const auto after = files();
+    ASSERT_NE(after, before);
+    const QStringList installedMessages = messagesOfTable();
+
+    int killAt = 1;
+    for (;; ++killAt) {
+        SCOPED_TRACE(killAt);
+        installProgram();
+        ASSERT_EQ(files(), before);
+        const int status = runKilledAt(killAt);
+        if (WIFEXITED(status)) {
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+            break;
+        }
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        ASSERT_TRUE(QFileInfo::exists(SwapJournalPath(program)));
+        // The next start.
+        const SwapRecovery recovery = RecoverInterruptedSwap(program);
+        EXPECT_FALSE(QFileInfo::exists(SwapJournalPath(program)));
+        if (recovery == SwapRecovery::Completed) {
+            EXPECT_EQ(files(), after);
+            EXPECT_EQ(messagesOfTable(), installedMessages);
+            EXPECT_EQ(UserSettings::Instance().Get(UserKey::ServicePack), QStringLiteral("17"));
+        } else {
+            EXPECT_EQ(recovery, SwapRecovery::RolledBack);
+            EXPECT_EQ(files(), before);
+            EXPECT_TRUE(messagesOfTable().contains(QStringLiteral("1|English|Deutsch (mine)")));
+            EXPECT_EQ(UserSettings::Instance().Get(UserKey::ServicePack), QStringLiteral("16"));
+            // The run after it installs.
+            run();
+            EXPECT_EQ(window.WizardStep, 10);
+            EXPECT_EQ(files(), after);
+            window.WizardStep = 0;
+            window.cmdNext_Click();
+        }
+    }
+    // Seven renames and three old files removed.
+    EXPECT_EQ(killAt, 11);
+}
+
+// A backup that a swap without journal left in place of the user's message
+// table: the new messages are merged into it, not the bare table installed.
+TEST_F(ServicePack, TheUsersMessageTableIsReadFromItsBackupWhenOnlyThatIsLeft)
+{
+    publish();
+    ASSERT_TRUE(QFile::rename(program + QStringLiteral("/MessageOrv.mdb"), program + QStringLiteral("/MessageOrv.mdb.sp-old")));
+    run();
+    EXPECT_EQ(window.WizardStep, 10) << window.Label2->text().toStdString();
+    const QStringList rows = messagesOfTable();
+    EXPECT_TRUE(rows.contains(QStringLiteral("1|English|Deutsch (mine)")));
+    EXPECT_TRUE(rows.contains(QStringLiteral("6|New message|Neue Meldung")));
+    EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral("/MessageOrv.mdb.sp-old")));
+}
+
+// An older pack never goes over a newer one; the same one again only when
+// the user asks; the number recorded is the manifest's.
+TEST_F(ServicePack, AnOlderPackIsRefusedAndTheSamePackOnlyInstalledAgainWhenAsked)
+{
+    const auto before = snapshot(program);
+    UserSettings::Instance().Set(UserKey::ServicePack, QStringLiteral("18"));
+    publish(17, 17);
+    run();
+    expectFailurePage(QStringLiteral("Service pack 17 is older than the installed service pack 18.\n") + kAborted, QStringLiteral("18"));
+    EXPECT_EQ(snapshot(program), before);
+    window.cmdBack->click();
+
+    // Downloaded as Patchrun17.cab, the manifest says 19: 19 is recorded.
+    publish(17, 19);
+    UserSettings::Instance().Set(UserKey::ServicePack, QStringLiteral("19"));
+    run();
+    EXPECT_EQ(window.WizardStep, 0);
+    EXPECT_TRUE(window.Label2->text().startsWith(QStringLiteral("Service pack 19 is installed already.")))
+        << window.Label2->text().toStdString();
+    EXPECT_EQ(snapshot(program), before);
+    window.cmdBack->click();
+    ASSERT_TRUE(window.chkReinstall->isVisibleTo(&window));
+    window.chkReinstall->setChecked(true);
+    run();
+    EXPECT_EQ(window.WizardStep, 10) << window.Label2->text().toStdString();
+    EXPECT_EQ(UserSettings::Instance().Get(UserKey::ServicePack), QStringLiteral("19"));
+}
+
+// Program files go beside the running program, data files stay in the
+// program folder; a replaced file keeps its mode, a new program file is
+// 0755 and a new data file 0644; a folder that cannot take the program files
+// is named.
+TEST_F(ServicePack, ProgramFilesGoBesideTheRunningProgramWithTheirModes)
+{
+    const QString executables = TestScratchFolder(QStringLiteral("programs")) + QLatin1Char('/');
+    window.ExecutableFolder = executables;
+    ASSERT_TRUE(WriteBytes(executables + QStringLiteral("Orvanta"), "old program"));
+    ASSERT_TRUE(QFile::setPermissions(executables + QStringLiteral("Orvanta"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup));
+    ASSERT_TRUE(QFile::setPermissions(program + QStringLiteral("/Orvanta.dat"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    entries.push_back({"Orvanta", "new program"});
+    entries.push_back({"Patchrun", "new installer"});
+    entries.push_back({"libnew.so.1", "library"});
+
+    // Nowhere to write the program files: named, nothing changed.
+    const auto before = snapshot(program);
+    window.ExecutableFolder = program + QStringLiteral("/Orvanta.ini/");
+    publish();
+    run();
+    EXPECT_EQ(window.WizardStep, 0);
+    EXPECT_TRUE(window.Label2->text().contains(program + QStringLiteral("/Orvanta.ini/")) &&
+                window.Label2->text().contains(QStringLiteral("right to write")))
+        << window.Label2->text().toStdString();
+    EXPECT_EQ(snapshot(program), before);
+    window.cmdBack->click();
+
+    window.ExecutableFolder = executables;
+    run();
+    ASSERT_EQ(window.WizardStep, 10) << window.Label2->text().toStdString();
+    EXPECT_EQ(servicepackReadAll(executables + QStringLiteral("Orvanta")), QByteArray("new program"));
+    EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral("/Orvanta")));
+    const auto mode = [](const QString &path) { return int(QFile::permissions(path)) & 0x7077; };
+    const int kept = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup;
+    const int runnable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                         | QFile::ReadOther | QFile::ExeOther;
+    const int data = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    EXPECT_EQ(mode(executables + QStringLiteral("Orvanta")), kept & 0x7077);
+    EXPECT_EQ(mode(executables + QStringLiteral("Patchrun")), runnable & 0x7077);
+    EXPECT_EQ(mode(executables + QStringLiteral("libnew.so.1")), runnable & 0x7077);
+    EXPECT_EQ(mode(program + QStringLiteral("/Tips.txt")), data & 0x7077);
+    EXPECT_EQ(mode(program + QStringLiteral("/Orvanta.dat")), int(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup) & 0x7077);
+    EXPECT_EQ(servicepackReadAll(program + QStringLiteral("/Orvanta.dat")), QByteArray("new program data"));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -96,10 +97,11 @@ TEST_F(TransferWindow, PortAndKindAreRememberedByName)
     w.PXConnected = false;
 
     // A number stored by older versions is the list position.
-    UserSettings::Instance().Set(UserKey::PXSerialPort, QString::number(w.Combo1->count() - 1));
+    // ("Other device…" comes after the ports.)
+    UserSettings::Instance().Set(UserKey::PXSerialPort, QString::number(w.Combo1->Ports().size() - 1));
     frmTransPX &again = Open();
     EXPECT_EQ(again.CollectorKind(), 2);
-    EXPECT_EQ(again.Combo1->currentIndex(), again.Combo1->count() - 1);
+    EXPECT_EQ(again.Combo1->currentIndex(), again.Combo1->Ports().size() - 1);
     EXPECT_EQ(again.Combo1->currentData().toString(), pendix.DevicePath());
 }
 
@@ -279,4 +281,147 @@ TEST_F(TransferWindow, EscapeStopsAWaitOnlyWhileConnected)
     QCoreApplication::sendEvent(w.ListView1, &other);
     EXPECT_FALSE(w.StopRequested);
     w.PXConnected = false;
+}
+
+TEST_F(TransferWindow, ABalancerOnAPseudoTerminalIsReachedThroughOtherDevice)
+{
+    // A first start: no device kept, no port remembered.
+    UserSettings::Instance().Set(UserKey::SerialDevices, QString());
+    UserSettings::Instance().Set(UserKey::PXSerialPort, QStringLiteral("none"));
+    frmTransPX &w = Open();
+    EXPECT_EQ(w.Combo1->ChosenPort(), nullptr);
+    EXPECT_EQ(w.Combo1->itemText(w.Combo1->count() - 1), SerialPortBox::OtherDeviceText());
+    w.Combo1->AskDevicePath = [this](const QString &) { return pendix.DevicePath(); };
+    w.Combo1->setCurrentIndex(w.Combo1->OtherDeviceIndex());
+    emit w.Combo1->activated(w.Combo1->OtherDeviceIndex());
+    EXPECT_TRUE(w.PXConnected);
+    EXPECT_EQ(w.ListView1->topLevelItemCount(), 3);
+    EXPECT_EQ(UserSettings::Instance().Get(UserKey::PXSerialPort), pendix.DevicePath());
+    EXPECT_EQ(UserSettings::Instance().Get(UserKey::SerialDevices), pendix.DevicePath());
+}
+
+TEST_F(TransferWindow, ATimeSignalListedWithSeveralBlanksIsFetchedWithItsSpectrum)
+{
+    // The time-signal directory puts three blanks between name and date.
+    const QString ttLine = QStringLiteral("FAN   2009-12-01 08:00:00");
+    pendix.AddFile('T', ttLine, SimulatedPendix::TimeSignalFile(25, 2, 2, 1, 2, [](int i) { return float(i % 7); }));
+    frmTransPX &w = Connected();
+    w.ckAutoDelete->setChecked(true);
+    QTreeWidgetItem *row = w.FindRow(QStringLiteral("MU") + kFan);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text(8), QStringLiteral("Yes"));
+    ASSERT_NE(Select(w, QStringLiteral("D%1").arg(direction)), nullptr);
+    w.TransferPX(QStringLiteral("MU") + kFan);
+    EXPECT_EQ(w.PXSpectraStored, 1);
+    EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT count(*) FROM TimeSignalData WHERE DirectionID = ?"), {direction})
+                  ->toInt(),
+              1);
+    // The time signal was asked for by its own directory line.
+    bool asked = false;
+    for (const QByteArray &command : pendix.FileCommands())
+        asked = asked || command == "G" + ttLine.toLatin1();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(pendix.Lines('F'), QStringList{kRotor}); // erased only once both were stored
+}
+
+TEST_F(TransferWindow, DeleteAsksBeforeErasingWhatTheDatabaseDoesNotHold)
+{
+    frmTransPX &w = Connected();
+    QStringList questions;
+    bool answer = false;
+    w.AskYesNo = [&](const QString &text) {
+        questions << text;
+        return answer;
+    };
+    ASSERT_NE(Select(w, QStringLiteral("D%1").arg(direction)), nullptr);
+    // Channel 2 stored, channel 1 not: Delete on the stored one asks, naming channel 1.
+    w.TransferPX(QStringLiteral("M2") + kRotor);
+    ASSERT_FALSE(frmTransPX::RowTag(w.FindRow(QStringLiteral("M2") + kRotor)).isEmpty());
+    w.ListView1->setCurrentItem(w.FindRow(QStringLiteral("M2") + kRotor));
+    w.cmdPXDelete_Click();
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions.last().contains(QStringLiteral("1/2")));
+    EXPECT_FALSE(questions.last().contains(QStringLiteral("2/2")));
+    EXPECT_EQ(pendix.Lines('F').size(), 2);
+    EXPECT_NE(w.FindRow(QStringLiteral("M1") + kRotor), nullptr);
+
+    // An unstored single file: asked, No keeps it, Yes erases it.
+    w.ListView1->setCurrentItem(w.FindRow(QStringLiteral("MU") + kFan));
+    w.cmdPXDelete_Click();
+    EXPECT_EQ(questions.size(), 2);
+    EXPECT_TRUE(questions.last().contains(QStringLiteral("FAN")));
+    EXPECT_EQ(pendix.Lines('F').size(), 2);
+    bool erased = false;
+    for (const QByteArray &command : pendix.FileCommands())
+        erased = erased || command.startsWith('E');
+    EXPECT_FALSE(erased); // nothing was even sent
+    answer = true;
+    w.cmdPXDelete_Click();
+    EXPECT_EQ(questions.size(), 3);
+    EXPECT_EQ(pendix.Lines('F'), QStringList{kRotor});
+    EXPECT_EQ(w.FindRow(QStringLiteral("MU") + kFan), nullptr);
+
+    // Both channels stored: erased without a question.
+    w.TransferPX(QStringLiteral("M1") + kRotor);
+    w.ListView1->setCurrentItem(w.FindRow(QStringLiteral("M1") + kRotor));
+    w.cmdPXDelete_Click();
+    EXPECT_EQ(questions.size(), 3);
+    EXPECT_TRUE(pendix.Lines('F').isEmpty());
+    EXPECT_EQ(w.ListView1->topLevelItemCount(), 0);
+}
+
+TEST_F(TransferWindow, ASilentPortIsGivenUpWithAMessageAndAnotherPortCanBeChosen)
+{
+    pendix.SetSilent(true);
+    UserSettings::Instance().Set(UserKey::SerialDevices, QString());
+    frmTransPX &w = Open();
+    w.Combo1->AskDevicePath = [this](const QString &) { return pendix.DevicePath(); };
+    emit w.Combo1->activated(w.Combo1->OtherDeviceIndex());
+    // The connection has ended by itself, after its attentions.
+    EXPECT_FALSE(w.PXConnected);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.first().contains(frmTransPX::NoAnswerText(pendix.DevicePath())));
+    EXPECT_TRUE(w.StatusText->text().contains(frmTransPX::NoAnswerText(pendix.DevicePath())));
+    EXPECT_TRUE(w.Combo1->isEnabled());
+    EXPECT_FALSE(w.cmdTransfer->isEnabled());
+
+    // The balancer switched on: choosing its port again connects.
+    pendix.SetSilent(false);
+    emit w.Combo1->activated(w.Combo1->currentIndex());
+    EXPECT_TRUE(w.PXConnected);
+    EXPECT_EQ(w.ListView1->topLevelItemCount(), 3);
+    EXPECT_EQ(warnings.size(), 1);
+}
+
+TEST_F(TransferWindow, TransfersMarkTheirRowsAndEndWithASummary)
+{
+    pendix.AddFile('F', QStringLiteral("ZERO 2010-01-01 00:00:00"),
+                   SimulatedPendix::SpectrumFile(1, 6400, 1000, 2, 2, 0, 0, 25, [](int, int) { return 0.0f; }));
+    frmTransPX &w = Connected();
+    ASSERT_NE(Select(w, QStringLiteral("D%1").arg(direction)), nullptr);
+    w.TransferPX(QStringLiteral("MU") + kFan);                      // stored
+    w.TransferPX(QStringLiteral("M1") + kRotor);                    // stored
+    QTreeWidgetItem *fan = w.FindRow(QStringLiteral("MU") + kFan);
+    ASSERT_NE(fan, nullptr);
+    EXPECT_EQ(frmTransPX::RowTag(fan), QString::number(direction));
+    EXPECT_EQ(fan->data(0, TreePictureRole).toInt(), 11);
+    EXPECT_EQ(w.FindRow(QStringLiteral("M1") + kRotor)->data(0, TreePictureRole).toInt(), 12);
+    EXPECT_TRUE(frmTransPX::RowTag(w.FindRow(QStringLiteral("M2") + kRotor)).isEmpty());
+    EXPECT_TRUE(w.StatusText->text().contains(QStringLiteral("stored")));
+
+    w.TransferPX(QStringLiteral("MU") + kFan);                      // refused: stored already
+    w.TransferPX(QStringLiteral("MUZERO 2010-01-01 00:00:00"));     // refused: unreadable
+    pendix.SetSendLimit(100);
+    // failed: cut short, and the user pressed Escape rather than wait
+    QTimer::singleShot(300, &w, [&w] { w.StopRequested = true; });
+    w.TransferPX(QStringLiteral("M2") + kRotor);
+    pendix.SetSendLimit(-1);
+    EXPECT_EQ(w.TransfersStored, 2);
+    EXPECT_EQ(w.TransfersRefused, 2);
+    EXPECT_EQ(w.TransfersFailed, 1);
+    EXPECT_EQ(w.StatusSummary->text(), QStringLiteral("Transfers: 2 stored, 2 refused, 1 failed"));
+    // The failed fetch connected again: the list is back, marked.
+    EXPECT_TRUE(w.PXConnected);
+    ASSERT_NE(w.FindRow(QStringLiteral("MU") + kFan), nullptr);
+    EXPECT_EQ(frmTransPX::RowTag(w.FindRow(QStringLiteral("MU") + kFan)), QString::number(direction));
 }

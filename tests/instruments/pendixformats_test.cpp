@@ -357,15 +357,19 @@ TEST(PendixErase, PartnersAreFoundByKeyWhereverSortingPutThem)
         PXErasePlan::Action action;
         int removed;
         const char *type;
+        QStringList unstored; // erased only once the user agreed
     };
+    const QStringList channel1 = {QStringLiteral("M1") + line};
     const Case cases[] = {
-        {0, QStringLiteral("M1") + line, PXErasePlan::Action::Erase, 2, "TF"},
-        {0, QStringLiteral("M2") + line, PXErasePlan::Action::Beep, 0, "TF"},
-        {0, QStringLiteral("MUB 2009-11-30 23:59:59"), PXErasePlan::Action::Erase, 1, "TF"},
-        {0, QStringLiteral("EU") + line, PXErasePlan::Action::Nothing, 0, "TF"},
-        {1, QStringLiteral("BA") + line, PXErasePlan::Action::Erase, 1, "TB"},
-        {2, QStringLiteral("C1") + line, PXErasePlan::Action::Nothing, 0, "TU"}, // no partner listed
-        {3, QStringLiteral("EU") + line, PXErasePlan::Action::Erase, 1, "TE"},
+        // An unstored channel goes with its stored partner only when asked.
+        {0, QStringLiteral("M1") + line, PXErasePlan::Action::Erase, 2, "TF", channel1},
+        {0, QStringLiteral("M2") + line, PXErasePlan::Action::Erase, 2, "TF", channel1},
+        {0, QStringLiteral("MUB 2009-11-30 23:59:59"), PXErasePlan::Action::Erase, 1, "TF",
+         {QStringLiteral("MUB 2009-11-30 23:59:59")}},
+        {0, QStringLiteral("EU") + line, PXErasePlan::Action::Nothing, 0, "TF", {}},
+        {1, QStringLiteral("BA") + line, PXErasePlan::Action::Erase, 1, "TB", {QStringLiteral("BA") + line}},
+        {2, QStringLiteral("C1") + line, PXErasePlan::Action::Nothing, 0, "TU", {}}, // no partner listed
+        {3, QStringLiteral("EU") + line, PXErasePlan::Action::Erase, 1, "TE", {QStringLiteral("EU") + line}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key.toStdString());
@@ -374,7 +378,11 @@ TEST(PendixErase, PartnersAreFoundByKeyWhereverSortingPutThem)
         EXPECT_EQ(plan.RowsRemoved.size(), c.removed);
         EXPECT_EQ(plan.Type, QString::fromLatin1(c.type));
         EXPECT_EQ(plan.FileName, c.key.mid(2));
+        EXPECT_EQ(plan.Unstored, c.unstored);
     }
+    // Both channels stored: nothing to ask.
+    tags[QStringLiteral("M1") + line] = QStringLiteral("7");
+    EXPECT_TRUE(PlanPXErase(0, QStringLiteral("M2") + line, tagOf).Unstored.isEmpty());
 }
 
 TEST(PendixFormats, ListDatesReadBackToTheSameSecond)

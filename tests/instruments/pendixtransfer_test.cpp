@@ -207,6 +207,17 @@ TEST_F(PendixTransfer, BadFilesAndRefusedWritesStoreNothingOfTheEntry)
     EXPECT_EQ(refused.SpectraStored, 0);
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Data")), 0);
 
+    // The day's note cannot be written (a full disk): the entry's measurement
+    // goes back with it, and the message does not say it was stored.
+    ASSERT_TRUE(db.Execute(QStringLiteral(
+        "CREATE TRIGGER DiskFull BEFORE INSERT ON NotePad BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END")));
+    const PXTransferOutcome full = Transfer(listing, QStringLiteral("M1") + kRotor, direction, 0);
+    EXPECT_EQ(full.End, PXTransferEnd::NotStored);
+    EXPECT_TRUE(full.Message.contains(QStringLiteral("disk is full"))) << full.Message.toStdString();
+    EXPECT_FALSE(full.Message.contains(QStringLiteral("was stored"))) << full.Message.toStdString();
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Data")), 0);
+    ASSERT_TRUE(db.Execute(QStringLiteral("DROP TRIGGER DiskFull")));
+
     // The transfer is stopped while the file arrives: the fetch fails and names it.
     pendix.SetSendLimit(1000);
     link.Progress = [this](float fraction) {

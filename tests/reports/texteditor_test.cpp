@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -160,6 +161,30 @@ TEST_F(TextEditor, DescriptionsFollowTheMachineAndAreStoredOnSwitchAndClose)
     EXPECT_TRUE(window->ContentsChanged());
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings[0].contains(QStringLiteral("machine %1").arg(a)));
+}
+
+TEST_F(TextEditor, ADatabaseThatTakesNoWritesShowsItsDescriptionsReadOnly)
+{
+    db().Close();
+    ASSERT_TRUE(db().OpenSqlite(path, DbOpenMode::ReadOnly));
+    OpenDescription(a);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Description - Pump A (read-only)"));
+    EXPECT_EQ(Shown(), QStringLiteral(" "));
+    EXPECT_TRUE(window->rtfBoxNotes()->isReadOnly());
+    EXPECT_EQ(Sqlite(path, QStringLiteral("SELECT count(*) FROM MachDesc")), QStringLiteral("0"));
+    window->close();
+
+    // A row that cannot be made names the machine and the file.
+    db().Close();
+    ASSERT_TRUE(db().OpenSqlite(path));
+    ASSERT_TRUE(db().Execute(QStringLiteral(
+        "CREATE TRIGGER Full BEFORE INSERT ON MachDesc BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END")));
+    OpenDescription(b);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("Fan B"))) << warnings[0].toStdString();
+    EXPECT_TRUE(warnings[0].contains(QDir::toNativeSeparators(path))) << warnings[0].toStdString();
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("disk is full"))) << warnings[0].toStdString();
 }
 
 TEST_F(TextEditor, NoMachineAndTheGraphicOverview)

@@ -1,4 +1,5 @@
 #include "common/usersettings.h"
+#include "common/ini.h"
 #include "routes/manual/manualroute.h"
 #include "routes/manual/manualroutefile.h"
 #include "routes/manual/ui/frmInfoManualRoute.h"
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -236,23 +239,47 @@ TEST_F(ManualRouteTest, TheFileCheckReadsTheHeaderWhereverItStands)
     EXPECT_EQ(CheckManualRouteFile(QString(), records), 2);
 }
 
-TEST_F(ManualRouteTest, ABadFileIsNamedAndNeitherTheStateNorTheFileChange)
+TEST_F(ManualRouteTest, ValuesThatDoNotReadAreRepairedAndWrittenBack)
 {
     ASSERT_TRUE(Load().Loaded);
     const QByteArray repaired = MainviewrouteReadBytes(path);
+    const QDate today = QDate::currentDate();
+    const QString todayText = QStringLiteral("%1/%2/%3").arg(today.year()).arg(today.month()).arg(today.day());
     const struct
     {
         const char *name;
         QByteArray from, to;
-        const char *message;
+        const char *section, *key;
+        QString written; // the key's value afterwards; empty: the current time
+        std::function<void(const ManualRouteState &)> check;
     } cases[] = {
-        {"bad date", "Date = 2024/3/5", "Date = 2011/13/45", "date"},
-        {"no date", "Date = 2024/3/5\r\n", "", "date"},
-        {"bad time", "Time = 9:5", "Time = 25:99", "time"},
-        {"empty time", "Time = 9:5", "Time =", "time"},
-        {"a value that is no number", "ActualValue = 3.25", "ActualValue = abc", "Record 2: ActualValue = \"abc\""},
-        {"a last value that is no number", "LastValue = 7.5", "LastValue = abc", "Record 4: LastValue"},
-        {"a point that is no number", "PointID =   11", "PointID = x1", "Record 1: PointID"},
+        {"bad date", "Date = 2024/3/5", "Date = 2011/13/45", "Header", "Date", todayText,
+         [&](const ManualRouteState &s) { EXPECT_EQ(s.RouteHeader.Date, today); }},
+        {"no date", "Date = 2024/3/5\r\n", "", "Header", "Date", todayText,
+         [&](const ManualRouteState &s) { EXPECT_EQ(s.RouteHeader.Date, today); }},
+        {"bad time", "Time = 9:5", "Time = 25:99", "Header", "Time", QString(),
+         [](const ManualRouteState &s) { EXPECT_TRUE(s.RouteHeader.Time.isValid()); }},
+        {"empty time", "Time = 9:5", "Time =", "Header", "Time", QString(),
+         [](const ManualRouteState &s) { EXPECT_EQ(s.RouteHeader.Time.msec(), 0); }},
+        {"a value that is no number", "ActualValue = 3.25", "ActualValue = abc", "Record0002", "ActualValue",
+         QStringLiteral("-99"),
+         [](const ManualRouteState &s) {
+             EXPECT_EQ(s.RouteRecords[1].ActualValue, -99.0f);
+             EXPECT_EQ(s.RouteRecords[1].Measured, 0);
+             EXPECT_FALSE(s.RouteRecords[1].Wrong);
+         }},
+        {"a last value that is no number", "LastValue = 7.5", "LastValue = abc", "Record0004", "LastValue",
+         QStringLiteral("-1"),
+         [](const ManualRouteState &s) {
+             EXPECT_EQ(s.RouteRecords[3].LastValue, -1.0f);
+             EXPECT_FALSE(s.RouteRecords[3].Wrong);
+         }},
+        {"a point that is no number", "PointID =   11", "PointID = x1", "Record0001", "PointID", QStringLiteral("0"),
+         [](const ManualRouteState &s) {
+             EXPECT_EQ(s.RouteRecords[0].PointID, 0);
+             EXPECT_TRUE(s.RouteRecords[0].Corrupted);
+             EXPECT_EQ(s.RouteRecords[0].Plant, QStringLiteral("Kraftwerk Süd"));
+         }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,14 +287,41 @@ TEST_F(ManualRouteTest, ABadFileIsNamedAndNeitherTheStateNorTheFileChange)
         bytes.replace(c.from, c.to);
         MainviewrouteWriteBytes(path, bytes);
         const ManualRouteLoad load = Load();
-        EXPECT_FALSE(load.Loaded);
-        EXPECT_TRUE(load.Message.contains(path)) << load.Message.toStdString();
-        EXPECT_TRUE(load.Message.contains(QLatin1String(c.message))) << load.Message.toStdString();
-        EXPECT_EQ(MainviewrouteReadBytes(path), bytes);
-        // The records read before are still the ones held.
-        EXPECT_EQ(ModManualRoute().Record(2)->ActualValue, 3.25f);
-        EXPECT_EQ(ModManualRoute().RouteHeader.Date, QDate(2024, 3, 5));
+        ASSERT_TRUE(load.Loaded) << load.Message.toStdString();
+        ASSERT_EQ(ModManualRoute().RouteRecords.size(), 4);
+        c.check(ModManualRoute());
+        IniDocument file = IniDocument::fromBytes(MainviewrouteReadBytes(path), IniEncoding::Windows1252);
+        const QTime time = ModManualRoute().RouteHeader.Time;
+        const QString expected = c.written.isEmpty()
+                                     ? QStringLiteral("%1:%2:%3").arg(time.hour()).arg(time.minute()).arg(time.second())
+                                     : c.written;
+        EXPECT_EQ(file.value(QLatin1String(c.section), QLatin1String(c.key)), expected);
+        // The rest of the file stays, and a second reading finds nothing to repair.
+        EXPECT_EQ(file.lineCount(), IniDocument::fromBytes(repaired, IniEncoding::Windows1252).lineCount());
+        const QByteArray once = MainviewrouteReadBytes(path);
+        ASSERT_TRUE(Load().Loaded);
+        EXPECT_EQ(MainviewrouteReadBytes(path), once);
     }
+}
+
+TEST_F(ManualRouteTest, AHeaderCountingMoreRecordsThanTheFileHoldsReadsTheRecordsThereAre)
+{
+    // 82 bytes that claim 32,767 records: nothing is made up.
+    const QByteArray lying = "[Header]\r\nFileType = MPR\r\nRecords = 32767\r\nDate = 2024/3/5\r\nTime = 9:5\r\n";
+    MainviewrouteWriteBytes(path, lying + QByteArray(82 - lying.size(), ' '));
+    qint16 records = 0;
+    ASSERT_EQ(CheckManualRouteFile(path, records), 0);
+    EXPECT_EQ(records, 32767);
+    ASSERT_TRUE(Load(records).Loaded);
+    EXPECT_TRUE(ModManualRoute().RouteRecords.isEmpty());
+    EXPECT_EQ(MainviewrouteReadBytes(path).size(), 82);
+
+    // The records that are there, a gap among them repaired; none made up after the last.
+    MainviewrouteWriteBytes(path, QByteArray(kRoute).replace("Records = 4", "Records = 32767"));
+    ASSERT_TRUE(Load(32767).Loaded);
+    EXPECT_EQ(ModManualRoute().RouteRecords.size(), 4);
+    EXPECT_EQ(ModManualRoute().RouteHeader.Records, 4);
+    EXPECT_EQ(MainviewrouteReadBytes(path), QByteArray(kRoute).replace("Records = 4", "Records = 32767") + kRecord3);
 }
 
 TEST_F(ManualRouteTest, EnteredValuesTakeEitherSeparatorAndMinus99IsRefused)
@@ -514,6 +568,17 @@ TEST_F(RouteViewTest, SavingChangesOnlyTheEditedKeys)
 
 TEST_F(RouteViewTest, AFileThatIsNoRouteOrIsDamagedIsNamedAndLeftAlone)
 {
+    // The route file with `from` changed to `to`, opened as the view opens the last file; its bytes.
+    auto open = [&](const QByteArray &from, const QByteArray &to) {
+        QByteArray bytes = kRoute;
+        bytes.replace(from, to);
+        MainviewrouteWriteBytes(path, bytes);
+        messages.clear();
+        ModManualRoute().ManualRoutePath.clear();
+        EXPECT_TRUE(UserSettings::Instance().Set(UserKey::ManualRoute, path));
+        view->Form_Load();
+        return bytes;
+    };
     const struct
     {
         const char *name;
@@ -523,18 +588,10 @@ TEST_F(RouteViewTest, AFileThatIsNoRouteOrIsDamagedIsNamedAndLeftAlone)
         {"another file type", "FileType = MPR", "FileType = ICS", "is not a Manual measurements route file!"},
         {"no file type", "FileType = MPR\r\n", "", "is not a Manual measurements route file!"},
         {"too many records", "Records = 4", "Records = 32768", "32767"},
-        {"a bad date", "Date = 2024/3/5", "Date = 2024/2/30", "date"},
-        {"a value that is no number", "ActualValue = 3.25", "ActualValue = abc", "Record 2"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        QByteArray bytes = kRoute;
-        bytes.replace(c.from, c.to);
-        MainviewrouteWriteBytes(path, bytes);
-        messages.clear();
-        ModManualRoute().ManualRoutePath.clear();
-        ASSERT_TRUE(UserSettings::Instance().Set(UserKey::ManualRoute, path));
-        view->Form_Load();
+        const QByteArray bytes = open(c.from, c.to);
         ASSERT_EQ(messages.size(), 1);
         EXPECT_TRUE(messages[0].contains(path));
         EXPECT_TRUE(messages[0].contains(QLatin1String(c.message))) << messages[0].toStdString();
@@ -544,6 +601,24 @@ TEST_F(RouteViewTest, AFileThatIsNoRouteOrIsDamagedIsNamedAndLeftAlone)
         EXPECT_TRUE(ModManualRoute().ManualRoutePath.isEmpty());
         EXPECT_EQ(UserSettings::Instance().Get(UserKey::ManualRoute), QString());
         EXPECT_EQ(MainviewrouteReadBytes(path), bytes);
+    }
+
+    // A damaged date or value: the file opens, repaired as it is read.
+    const struct
+    {
+        const char *name;
+        QByteArray from, to, repaired;
+    } damaged[] = {
+        {"a bad date", "Date = 2024/3/5", "Date = 2024/2/30", "Date=" + QDate::currentDate().toString(QStringLiteral("yyyy/M/d")).toLatin1()},
+        {"a value that is no number", "ActualValue = 3.25", "ActualValue = abc", "ActualValue=-99"},
+    };
+    for (const auto &c : damaged) {
+        SCOPED_TRACE(c.name);
+        open(c.from, c.to);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(view->StatusPanel1->text(), path);
+        EXPECT_TRUE(MainviewrouteReadBytes(path).contains(c.repaired)) << MainviewrouteReadBytes(path).toStdString();
+        EXPECT_FALSE(MainviewrouteReadBytes(path).contains(c.to));
     }
 
     // From the menu: a good file opens with the date box editable; a cancelled

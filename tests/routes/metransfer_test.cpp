@@ -1,5 +1,6 @@
 #include "common/mainwindowstate.h"
 #include "database/currentdatabase.h"
+#include "database/manualentry.h"
 #include "database/measurementcommon.h"
 #include "database/ui/hierarchytreewidget.h"
 #include "routefixture.h"
@@ -11,6 +12,7 @@
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTreeWidget>
@@ -88,6 +90,12 @@ TEST_F(ManualEntryWindow, AProcessPointTakesTypedValuesAtTheChosenDate)
     Type("2.25");
     ASSERT_TRUE(window->SaveEntry());
     EXPECT_EQ(Values(), QStringList{QStringLiteral("2.25")});
+    // Shown at once: the newest value with its unit and date, and what was stored.
+    const QString newest = window->tvTreeView->currentItem()->text(frmMETransfer::NewestValueColumn);
+    EXPECT_TRUE(newest.startsWith(QLocale().toString(2.25) + QStringLiteral(" bar"))) << newest.toStdString();
+    EXPECT_TRUE(newest.endsWith(QLocale().toString(QDate(2024, 3, 5), QLocale::ShortFormat) + QStringLiteral(" 09:05")))
+        << newest.toStdString();
+    EXPECT_TRUE(window->StatusBar1->currentMessage().startsWith(QStringLiteral("Stored ")));
     const double stored = db.SelectValue(QStringLiteral("SELECT MeasDate FROM MEData")).value_or(0).toDouble();
     EXPECT_NEAR(stored, DateTimeToSerial(QDateTime(QDate(2024, 3, 5), QTime(9, 5))), 1e-6);
     // A typed comma is a decimal separator as well.
@@ -191,6 +199,24 @@ TEST_F(ManualEntryWindow, AFixedFrameWithoutMinimiseOrMaximise)
     frame->show();
     EXPECT_FALSE(frame->windowFlags() & minMax);
     EXPECT_EQ(frame->minimumSize(), frame->maximumSize());
+    // Exit closes the whole window, its frame too.
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QMdiSubWindow> watched(frame);
+    shown->cmdTerminare->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+    EXPECT_TRUE(watched.isNull());
+}
+
+TEST_F(ManualEntryWindow, ProcessPointsShowTheirNewestValueWhenListed)
+{
+    ASSERT_TRUE(SaveManualValue(db, pointP, 4.5f, DateTimeToSerial(QDateTime(QDate(2024, 1, 2), QTime(8, 0))),
+                                DateTimeToSerial(QDateTime::currentDateTime()))
+                    .IsWritten());
+    SelectProcessPoint();
+    QTreeWidgetItem *node = FindTreeNode(window->tvTreeView, QStringLiteral("H%1").arg(pointP));
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(node->text(frmMETransfer::NewestValueColumn).startsWith(QLocale().toString(4.5) + QStringLiteral(" bar")));
 }
 
 } // namespace

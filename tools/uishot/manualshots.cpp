@@ -1,6 +1,6 @@
-// The manual entry window for the screenshot tool: a process point of the
-// first machine of the demonstration plant (added with a few values on the
-// first run), selected in the window with a value typed on the keypad.
+// The manual entry window for the screenshot tool: the bearing temperature of
+// the first machine of the demonstration plant, selected in the window, with a
+// value typed on the keypad and stored.
 #include "tools/uishot/manualshots.h"
 
 #include "common/windowopener.h"
@@ -66,7 +66,8 @@ bool GrabManualEntry(QWidget *main, const QStringList &paths, const std::functio
     if (paths.isEmpty())
         return false;
     DbConnection &db = *CurrentDatabase.Connection;
-    const auto demo = FindOrAddManualDemoPoint(db, QStringLiteral("Lube oil pressure"), 1);
+    // The demonstration plant's own process point, with a value stored.
+    const auto demo = FindOrAddManualDemoPoint(db, QStringLiteral("Bearing temperature"), 1);
     if (!demo)
         return false;
 
@@ -89,7 +90,8 @@ bool GrabManualEntry(QWidget *main, const QStringList &paths, const std::functio
         window->NodeSelected();
         item->setExpanded(true);
     }
-    for (const char k : QByteArray("4.75"))
+    for (const char k : QByteArray("71.8"))
         window->PressKey(KeypadKeyOf(QLatin1Char(k)));
+    window->SaveEntry();
     return grab(paths.first());
 }

@@ -1,7 +1,9 @@
 // The balancer transfer window for the screenshot tool: a simulated balancer
 // on a pseudo-terminal holding a two-channel spectrum with its time signal and
 // two single-channel spectra, listed beside the demonstration database's tree
-// opened at the cooling-water pump.
+// opened at the cooling-water pump. A second picture shows the window after
+// two transfers (rows marked, the summary), a third the port list with
+// "Other device…" open.
 #include "tools/uishot/pendixshots.h"
 
 #include "app/entry.h"
@@ -95,13 +97,41 @@ bool GrabPendixWindow(QWidget *main, const QStringList &paths)
     window->ListView1->setCurrentItem(window->ListView1->topLevelItem(0));
     window->CheckButtonTransfer();
     PendixshotsSettle(800);
-    const bool ok = window->ListView1->topLevelItemCount() > 0
+    bool ok = window->ListView1->topLevelItemCount() > 0
         && QGuiApplication::primaryScreen()->grabWindow(0).save(paths.at(0));
+    if (ok && paths.size() > 1) {
+        // Both channels of the first file into the selected direction.
+        for (int i = 0; i < 2 && i < window->ListView1->topLevelItemCount(); ++i)
+            window->TransferPX(frmTransPX::RowKey(window->ListView1->topLevelItem(i)));
+        window->ListView1->setCurrentItem(window->ListView1->topLevelItem(0));
+        window->CheckButtonTransfer();
+        PendixshotsSettle(800);
+        ok = QGuiApplication::primaryScreen()->grabWindow(0).save(paths.at(1));
+    }
     window->Closing = {};
     window->reject();
     PendixshotsSettle(300);
     delete window;
     pendix.Stop();
+    if (ok && paths.size() > 2) {
+        // Not connected: the port list open, "Other device…" last.
+        UserSettings::Instance().Set(UserKey::PXSerialPort, QStringLiteral("none"));
+        auto *ports = new frmTransPX(main);
+        ports->ConnectWhenShown = false;
+        ports->setModal(false);
+        ports->resize(900, 560);
+        ports->show();
+        ports->move(150, 120);
+        PendixshotsSettle(300);
+        ports->Combo1->showPopup();
+        PendixshotsSettle(800);
+        ok = QGuiApplication::primaryScreen()->grabWindow(0).save(paths.at(2));
+        ports->Combo1->hidePopup();
+        ports->Closing = {};
+        ports->reject();
+        PendixshotsSettle(300);
+        delete ports;
+    }
     return ok;
 }
 

@@ -1,6 +1,6 @@
 // The service-pack installer's pages for reviewers: a service pack made with
-// gcab and signed with a throw-away key through the openssl program (the way
-// a publisher signs one) is put into the download folder of the program
+// gcab, its manifest signed with a throw-away key through the openssl program
+// (the way a publisher signs one) is put into the download folder of the program
 // folder of the running user, then the welcome page, the failure page of a
 // running program and the finished page are saved:
 //
@@ -8,10 +8,14 @@
 
 #include "common/inisettings.h"
 #include "common/programfolder.h"
+#include "common/programsettings.h"
+#include "common/signature.h"
 #include "common/usersettings.h"
 #include "installer/ui/frmServicePack.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
@@ -53,7 +57,23 @@ bool grab(const QString &path)
     return QGuiApplication::primaryScreen()->grabWindow(0).save(path);
 }
 
-// A signed service pack in the download folder, and the key that checks it.
+// The manifest of the cabinet `cab` as it is now, naming service pack 17.
+bool writeManifest(const QString &cab)
+{
+    QFile file(cab);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    ServicePackManifest manifest;
+    manifest.Number = 17;
+    manifest.Version = ProgramVersionText();
+    manifest.Cabinet = QFileInfo(cab).fileName();
+    manifest.Size = bytes.size();
+    manifest.Sha256 = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    return writeFile(ManifestPath(cab), ManifestText(manifest));
+}
+
+// A service pack with its signed manifest in the download folder, and the key that checks it.
 bool publishServicePack(const QString &program, const QString &scratch)
 {
     const QString files = scratch + QStringLiteral("/files");
@@ -64,6 +84,7 @@ bool publishServicePack(const QString &program, const QString &scratch)
     const QString cab = program + QStringLiteral("/SP_Download/Patchrun17.cab");
     const QString key = scratch + QStringLiteral("/publisher.pem");
     const QString publicKey = scratch + QStringLiteral("/publisher.pub.pem");
+    const QString manifest = ManifestPath(cab);
     if (!runTool(QStringLiteral("gcab"), {QStringLiteral("-c"), QStringLiteral("-z"), cab, QStringLiteral("Tips.txt"),
                                           QStringLiteral("BIN/Brisel_544.bin")},
                  files)
@@ -75,10 +96,11 @@ bool publishServicePack(const QString &program, const QString &scratch)
                     {QStringLiteral("pkey"), QStringLiteral("-in"), key, QStringLiteral("-pubout"),
                      QStringLiteral("-out"), publicKey},
                     scratch)
+        || !writeManifest(cab)
         || !runTool(QStringLiteral("openssl"),
                     {QStringLiteral("pkeyutl"), QStringLiteral("-sign"), QStringLiteral("-rawin"),
-                     QStringLiteral("-inkey"), key, QStringLiteral("-in"), cab, QStringLiteral("-out"),
-                     cab + QStringLiteral(".sig")},
+                     QStringLiteral("-inkey"), key, QStringLiteral("-in"), manifest, QStringLiteral("-out"),
+                     manifest + QStringLiteral(".sig")},
                     scratch))
         return false;
     return UserSettings::Instance().Set(UserKey::ServicePackKeyFile, publicKey);

@@ -1,4 +1,5 @@
 #include "trend/ui/frmrunout.h"
+#include "trend/ui/trendcursorparts.h"
 
 #include "common/commandbarcontrol.h"
 #include "common/formats.h"
@@ -697,12 +698,7 @@ void frmRunOut::Copy2Clip()
 void frmRunOut::Copy2Word()
 {
     Copy2Clip();
-    ReportPrinting *printing = TheService<ReportPrinting>();
-    if (printing == nullptr)
-        return;
-    QString reason;
-    if (!printing->SendPictureToWordProcessor(PlotPicture(), &reason))
-        ShowWarning(this, reason);
+    SendPictureToWord(this, PlotPicture());
 }
 
 void frmRunOut::PrintValori()

@@ -3,6 +3,8 @@
 
 #include "alarms/alarmstatus.h"
 #include "alarms/ui/alarmband.h"
+#include "common/desktopopener.h"
+#include "common/exportfolder.h"
 #include "common/formats.h"
 #include "common/inisettings.h"
 #include "common/machinewindowsync.h"
@@ -21,7 +23,10 @@
 #include "database/measurementlatest.h"
 #include "database/trendseries.h"
 #include "spectrum/ui/frmspectru.h"
+#include "trend/trendexport.h"
+#include "trend/ui/trendcursorparts.h"
 #include "trend/ui/trendwindows.h"
+#include "trend/ui/trendwindowsource.h"
 #include "trend/ui/waterfallplot.h"
 #include "trend/ui/waterfallwindows.h"
 
@@ -29,6 +34,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -311,10 +317,10 @@ void frmTrend::SetButtons(bool enabled)
 {
     for (int i : {1, 2, 3})
         m_buttons[size_t(i)]->setEnabled(enabled);
-    // The reports are offered only once their subsystem provides them: until
-    // then the buttons would do nothing.
+    // The report is offered only once the print preview is provided: until
+    // then the button would do nothing.
     m_buttons[5]->setEnabled(enabled && HasService<ReportPrinting>());
-    m_buttons[6]->setEnabled(enabled && HasService<ReportExports>());
+    m_buttons[6]->setEnabled(enabled);
     m_buttons[10]->setEnabled(enabled);
 }
 
@@ -579,30 +585,29 @@ QImage frmTrend::PlotImage(int plot, const QSize &size)
 
 void frmTrend::Copy2Clip()
 {
+    // The picture is drawn anew at the size of the window's inner area.
+    const QSize size = TrendCopySize(contentsRect().size());
     if (S.WaterfallShown) {
-        DrawGraphWaterfall(2, S.WaterfallGrid);
-        if (QClipboard *cb = QGuiApplication::clipboard()) {
-            cb->clear();
-            cb->setImage(m_waterfallCopy);
-        }
-        return;
+        // The pane draws only while the overall series holds values.
+        if (Count(0) > 0)
+            m_waterfallCopy = WaterfallImage(size);
+        m_copyImage = Count(0) > 0 ? m_waterfallCopy : QImage();
+    } else {
+        const quint8 plot = S.GraphActive >= 1 && S.GraphActive <= 3 ? S.GraphActive : S.TypeGrafic;
+        m_copyImage = plot >= 1 && plot <= 3 ? PlotImage(plot, size) : QImage();
     }
-    const quint8 plot = S.GraphActive;
-    if (plot < 1 || plot > 3)
-        return;
-    QSize size = m_pic[size_t(plot - 1)]->size();
-    if (size.width() < 50 || size.height() < 50)
-        size = QSize(900, 300);
-    m_copyImage = PlotImage(plot, size);
-    if (QClipboard *cb = QGuiApplication::clipboard())
-        cb->setImage(m_copyImage);
+    if (QClipboard *cb = QGuiApplication::clipboard()) {
+        cb->clear();
+        if (!m_copyImage.isNull())
+            cb->setImage(m_copyImage);
+    }
 }
 
 void frmTrend::Copy2Word()
 {
     Copy2Clip();
-    if (ReportExports *reports = TheService<ReportExports>())
-        reports->InsertClipboardIntoWordDocument();
+    if (!m_copyImage.isNull())
+        SendPictureToWord(this, m_copyImage);
 }
 
 void frmTrend::Send2WordReport()
@@ -617,8 +622,20 @@ void frmTrend::ShowReport()
 
 void frmTrend::Send2Excel()
 {
-    if (ReportExports *reports = TheService<ReportExports>())
-        reports->SendTrendToSpreadsheet(S.DirectionID);
+    const QString path =
+        UniqueExportFile(QStringLiteral("Orvanta ") + TrendSheetName(S.DirectionID) + QLatin1Char(' ') + ExportStamp(),
+                         QStringLiteral("xlsx"));
+    TrendWindowSource source(*this);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const WriteOutcome written = WriteTrendWorkbook(path, source, S.DirectionID);
+    QApplication::restoreOverrideCursor();
+    if (!written.IsWritten()) {
+        Warn(this, written.Reason);
+        return;
+    }
+    if (!OpenWithDesktop(path))
+        Warn(this, QStringLiteral("No program opened the spreadsheet; it was kept as %1.")
+                       .arg(QDir::toNativeSeparators(path)));
 }
 
 QObject *frmTrend::PairedSpectrumWindow() const

@@ -168,6 +168,8 @@ public:
     // its cursor line; `size` in pixels.
     QImage PlotImage(int plot, const QSize &size);
     Q_INVOKABLE void Copy2Clip() override;
+    // The picture the last Copy2Clip made (null when it made none).
+    const QImage &CopyImage() const { return m_copyImage; }
 
     // --- cursors and linking ------------------------------------------------
     void PutCursorRMS(qint16 &pozdata);
@@ -211,9 +213,14 @@ public:
     QAction *ToolbarButton(int index) const;
     Q_INVOKABLE void ShowPopup();
 
-    // The picture and the spreadsheet export go through the ReportExports
-    // service (common/capabilities.h), nothing while nobody provides it; the
-    // trend value report (trendvaluereport.h) through the print preview.
+    // Copy2Clip leaves the active plot, or the waterfall pane while it is
+    // shown, on the clipboard, drawn at the size of the window's inner area.
+    // Copy2Word sends that picture to the word processor and the trend value
+    // report (trendvaluereport.h) goes there or to the print preview, through
+    // the print preview's service (nothing while nobody provides it).
+    // Send2Excel writes the window's sheet (trend/trendexport.h) into a new
+    // spreadsheet of the documents folder and opens it; a file that could not
+    // be written or opened is named to the user.
     Q_INVOKABLE void Copy2Word() override;
     Q_INVOKABLE void Send2WordReport() override;
     Q_INVOKABLE void ShowReport() override;

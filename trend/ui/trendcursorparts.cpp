@@ -123,6 +123,11 @@ void CopyTrendWindowToWord(QWidget *window)
     // Rendered off-screen: the window as shown, never covered by another one.
     const QImage picture = window->grab().toImage();
     QApplication::clipboard()->setImage(picture);
+    SendPictureToWord(window, picture);
+}
+
+void SendPictureToWord(QWidget *window, const QImage &picture)
+{
     if (ReportPrinting *printing = TheService<ReportPrinting>()) {
         QString reason;
         if (!printing->SendPictureToWordProcessor(picture, &reason))

@@ -54,6 +54,10 @@ void PaintTrendNotice(QWidget *window, const QString &text);
 // The window's picture on the clipboard, then to the word processor (a
 // warning when no program took it).
 void CopyTrendWindowToWord(QWidget *window);
+// `picture` to the word processor through the print preview's service (a
+// warning over `window` when no program took it); nothing while nobody
+// provides the service.
+void SendPictureToWord(QWidget *window, const QImage &picture);
 // Builds a report (`build` ends the preview's document, whose export goes to a
 // private file of its own named after `stem`) and hands the file to the word
 // processor; the file is removed afterwards.

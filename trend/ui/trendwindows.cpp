@@ -10,6 +10,7 @@
 #include "trend/ui/frmselcolor.h"
 #include "trend/ui/frmtrend.h"
 #include "trend/ui/frmtrendspecview.h"
+#include "trend/ui/machinespreadsheets.h"
 #include "trend/ui/runoutwindows.h"
 #include "trend/ui/waterfallwindows.h"
 
@@ -193,6 +194,7 @@ void CloseListCompanionWindows(QWidget *list)
 void RegisterTrendCommands()
 {
     RegisterMeasurementListCommands();
+    RegisterMachineSpreadsheets();
     RegisterCommand(QStringLiteral("ShowTrendWindow"),
                     [](const CommandArgument &a) { OpenTrendWindow(a.number); });
     RegisterCommand(QStringLiteral("ShowTrendOfSpectrum"), std::function<void()>([] {

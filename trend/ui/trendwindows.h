@@ -52,6 +52,8 @@ QRect ChildWindowRect(QWidget *window);
 //   "SetTrendLinkMachine", "SetTrendLinkPoint";
 //   the colour dialogs "ShowSpectrumColorDialog", "ShowTrendColorDialog";
 //   the launcher "ShowMachinePlots";
-//   the waterfall commands (RegisterWaterfallCommands, waterfallwindows.h).
+//   the waterfall commands (RegisterWaterfallCommands, waterfallwindows.h);
+//   the spreadsheet machine reports and "ShowWholeDatabaseReport"
+//   (RegisterMachineSpreadsheets, machinespreadsheets.h).
 // The main window calls it once at start.
 void RegisterTrendCommands();

@@ -31,6 +31,7 @@
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -207,7 +208,7 @@ frmTransPX::frmTransPX(QWidget *parent)
 
     picProg1 = new PictureBox(this);
     Combo2 = new QComboBox(this);
-    Combo1 = new QComboBox(this);
+    Combo1 = new SerialPortBox(this);
     Label1 = new QLabel(QStringLiteral("  "), this);
     Label1->hide();
     Image2 = new QLabel(this);
@@ -236,6 +237,7 @@ frmTransPX::frmTransPX(QWidget *parent)
     tvTreeView->setDragDropMode(QAbstractItemView::DropOnly);
     tvTreeView->setDropIndicatorShown(true);
     cmdPXDelete = new QPushButton(Text("Delete", 118), this);
+    cmdPXDelete->setEnabled(false); // until the balancer's files are listed
     ckAutoReport = new QCheckBox(Text("Automatic Alarm Report", 349), this);
     ckAutoDelete = new QCheckBox(Text("Automatic Delete", 415), this);
     Check1 = new QCheckBox(Text("Update alarms", 9099), this);
@@ -246,9 +248,11 @@ frmTransPX::frmTransPX(QWidget *parent)
     StatusPicture = new QLabel(StatusBar1);
     StatusText = new QLabel(StatusBar1);
     StatusNotes = new QLabel(StatusBar1);
+    StatusSummary = new QLabel(StatusBar1);
     StatusBar1->addWidget(StatusPicture);
     StatusBar1->addWidget(StatusText, 1);
     StatusBar1->addPermanentWidget(StatusNotes);
+    StatusBar1->addPermanentWidget(StatusSummary);
 
     setMinimumSize(Px(7560), Px(6450 - 405));
     resize(Px(7560), Px(6045));
@@ -271,7 +275,6 @@ frmTransPX::frmTransPX(QWidget *parent)
     const int kindIndex = Combo2->findData(kind);
     Combo2->setCurrentIndex(kindIndex >= 0 ? kindIndex : 0);
     Check_port();
-    Combo1->setCurrentIndex(StoredSerialPortIndex(m_ports, UserSettings::Instance().Get(UserKey::PXSerialPort)));
     FillHeaderListView1();
     if (CollectorKind() == PXCollector::Balancing)
         FillDatabaseTreeAll();
@@ -284,7 +287,7 @@ frmTransPX::frmTransPX(QWidget *parent)
         Label1->setVisible(shown);
         Label1->setText(QString::number(seconds, 'f', 1));
     };
-    connect(Combo1, &QComboBox::activated, this, &frmTransPX::OnPortChosen);
+    connect(Combo1, &SerialPortBox::PortChosen, this, &frmTransPX::OnPortChosen);
     connect(Combo2, &QComboBox::activated, this, &frmTransPX::OnKindChosen);
     connect(tvTreeView, &QTreeWidget::itemClicked, this, [this] { OnTreeNodeClick(); });
     connect(tvTreeView, &QTreeWidget::itemExpanded, this, [this] { OnTreeNodeClick(); });
@@ -296,6 +299,10 @@ frmTransPX::frmTransPX(QWidget *parent)
         ListView1->setSortingEnabled(true);
         ListView1->sortItems(column, m_sortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
     });
+    AskYesNo = [this](const QString &text) {
+        return QMessageBox::question(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            == QMessageBox::Yes;
+    };
     connect(cmdTransfer, &QToolButton::clicked, this, &frmTransPX::cmdTransfer_Click);
     connect(cmdPXDelete, &QPushButton::clicked, this, &frmTransPX::cmdPXDelete_Click);
     connect(cmdTerminare, &QPushButton::clicked, this, &frmTransPX::reject);
@@ -369,17 +376,19 @@ void frmTransPX::DrawProgress(float fraction)
 
 void frmTransPX::Check_port()
 {
-    Combo1->clear();
-    m_ports = ListSerialPorts();
-    for (const SerialPortChoice &port : m_ports)
-        Combo1->addItem(port.Text(), port.Location);
+    // The remembered port is chosen again; "Other device…" adds one by its path.
+    Combo1->Fill(UserSettings::Instance().Get(UserKey::PXSerialPort));
 }
 
 void frmTransPX::PortError()
 {
     PXBusy = false;
     StopRequested = true;
-    SetStatus(Text("Wrong serial communication port", 420), 3);
+    // The port layer's reason (for a port without rights: the group that gives them).
+    const QString reason = m_port.ErrorText();
+    SetStatus(Text("Wrong serial communication port", 420)
+                  + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason),
+              3);
     cmdPXDelete->setEnabled(false);
     ListView1->clear();
     PXConnected = false;
@@ -398,26 +407,33 @@ void frmTransPX::ConectPX()
     m_connecting = true;
     ++m_waits;
     int listings = 0;
+    QString silentPort;
     do {
+        silentPort.clear();
         m_reconnect = false;
         cmdPXDelete->setEnabled(false);
         cmdTransfer->setEnabled(false);
         Combo1->setEnabled(true);
         m_port.Close();
-        const int index = Combo1->currentIndex();
-        if (index < 0 || index >= m_ports.size()
-            || !m_port.Open(m_ports.at(index).Location, ProgramSettings.SerialSettings)) {
+        const SerialPortChoice *chosen = Combo1->ChosenPort();
+        if (chosen == nullptr || !m_port.Open(chosen->Location, ProgramSettings.SerialSettings)) {
             PortError();
             break;
         }
+        // Kept by value: choosing "Other device…" meanwhile lists the ports anew.
+        const QString portName = chosen->Name;
         ListView1->clear();
         SetStatus(Text("Awaiting Connection", 417), 2);
         StopRequested = false;
         bool answered = false;
-        while (!StopRequested && !m_closed) {
+        // A balancer that is switched on answers its first attention; a port
+        // with nothing on it is given up after a few, and the user told so.
+        int attempts = 0;
+        while (!StopRequested && !m_closed && attempts < AttentionAttempts) {
             QApplication::processEvents();
             if (!m_port.IsOpen())
                 break;
+            ++attempts;
             if (m_link.PXAttn(8)) {
                 answered = true;
                 break;
@@ -426,6 +442,11 @@ void frmTransPX::ConectPX()
         if (StopRequested || m_closed) {
             if (m_reconnect && !m_closed)
                 continue;
+            break;
+        }
+        if (!answered && m_port.IsOpen()) {
+            silentPort = portName;
+            NoAnswer(silentPort);
             break;
         }
         if (!answered) {
@@ -465,7 +486,41 @@ void frmTransPX::ConectPX()
     } while (m_reconnect && !m_closed);
     m_connecting = false;
     --m_waits;
+    if (!silentPort.isEmpty() && !m_closePending && !m_closed) {
+        ShowWarning(this, NoAnswerText(silentPort) + QStringLiteral("\n\n")
+                              + QStringLiteral("Check that the balancer is switched on and its cable plugged in, "
+                                               "then choose its port in the list (\"%1\" takes a device path).")
+                                    .arg(SerialPortBox::OtherDeviceText()));
+        Combo1->setFocus();
+    }
     EndOfWait();
+}
+
+QString frmTransPX::TransferSummary() const
+{
+    return QStringLiteral("Transfers: %1 stored, %2 refused, %3 failed")
+        .arg(TransfersStored)
+        .arg(TransfersRefused)
+        .arg(TransfersFailed);
+}
+
+QString frmTransPX::NoAnswerText(const QString &port)
+{
+    return QStringLiteral("No balancer answers on %1.").arg(port);
+}
+
+void frmTransPX::NoAnswer(const QString &port)
+{
+    PXBusy = false;
+    StopRequested = true;
+    m_port.Close();
+    SetStatus(NoAnswerText(port) + QStringLiteral(" Choose another port."), 3);
+    lblVersion->clear();
+    cmdPXDelete->setEnabled(false);
+    ListView1->clear();
+    PXConnected = false;
+    Combo1->setEnabled(true);
+    CheckButtonTransfer();
 }
 
 void frmTransPX::OnPortChosen(int index)
@@ -473,8 +528,8 @@ void frmTransPX::OnPortChosen(int index)
     if (PXFilling)
         return;
     StopRequested = true;
-    if (index >= 0 && index < m_ports.size())
-        UserSettings::Instance().Set(UserKey::PXSerialPort, m_ports.at(index).Name);
+    if (index >= 0 && index < Combo1->Ports().size())
+        UserSettings::Instance().Set(UserKey::PXSerialPort, Combo1->Ports().at(index).Name);
     ConectPX();
 }
 
@@ -527,6 +582,7 @@ bool frmTransPX::ShowPXList()
                     item->setText(c + 1, row.SubItems.at(c));
                 item->setData(0, kKeyRole, row.Key);
                 item->setData(0, kTagRole, QString());
+                item->setData(0, RowTimeSignalRole, listing.TimeSignalLines.value(row.Key));
                 item->setData(0, TreePictureRole, row.Icon);
                 item->setIcon(0, TreeImage(row.Icon));
             }
@@ -656,8 +712,8 @@ void frmTransPX::CheckButtonTransfer()
     else if (prefix == QStringLiteral("BA"))
         result = node.startsWith(QLatin1Char('M'));
     // A port that could not be opened keeps the command off.
-    const int port = Combo1->currentIndex();
-    if (port < 0 || port >= m_ports.size() || m_ports.at(port).HasError)
+    const SerialPortChoice *port = Combo1->ChosenPort();
+    if (port == nullptr || port->HasError)
         result = false;
     if (PXBusy)
         result = false;
@@ -683,6 +739,10 @@ void frmTransPX::TransferPX(const QString &PXFileNume)
         request.Key = PXFileNume;
         request.DataLength = row->text(3).toLongLong();
         request.HasTimeSignal = row->text(8) == QStringLiteral("Yes");
+        request.TimeSignalLine = row->data(0, RowTimeSignalRole).toString();
+        // The row itself may leave the list meanwhile (the automatic delete).
+        const QString entry = row->text(0) + QStringLiteral("  ") + row->text(1)
+            + (row->text(2).isEmpty() ? QString() : QStringLiteral(" (") + row->text(2) + QLatin1Char(')'));
         request.CollectorKind = CollectorKind();
         request.TargetId = TreeNodeKeyOf(tvTreeView->currentItem()).mid(1).toInt();
         request.TransDate = PXTransDate;
@@ -693,12 +753,26 @@ void frmTransPX::TransferPX(const QString &PXFileNume)
         PXSpectraStored += outcome.SpectraStored;
         PXEnvelopesStored += outcome.EnvelopesStored;
         switch (outcome.End) {
+        case PXTransferEnd::Stored: ++TransfersStored; break;
+        case PXTransferEnd::Duplicate:
+        case PXTransferEnd::WrongData:
+        case PXTransferEnd::NotStored: ++TransfersRefused; break;
+        case PXTransferEnd::FetchFailed:
+        case PXTransferEnd::Error: ++TransfersFailed; break;
+        case PXTransferEnd::OtherKind: break;
+        }
+        StatusSummary->setText(TransferSummary());
+        switch (outcome.End) {
         case PXTransferEnd::Stored:
             cmdPXDelete->setEnabled(true);
-            // Erased only once every record of the entry is stored.
-            if (ckAutoDelete->isChecked())
-                DeleteRow(PXFileNume);
-            SetStatus(Text("Ready to transfer data", 421), 1);
+            // Erased only once every record of the entry is stored, and the
+            // partner channel's too (the marks tell).
+            if (ckAutoDelete->isChecked()) {
+                MarkStored();
+                DeleteRow(PXFileNume, PXFileNume);
+            }
+            SetStatus(Text("Ready to transfer data", 421) + QStringLiteral("  —  ") + entry
+                          + QStringLiteral(" stored"), 1);
             break;
         case PXTransferEnd::OtherKind:
             SetStatus(Text("Ready to transfer data", 421), 1);
@@ -754,7 +828,7 @@ void frmTransPX::cmdPXDelete_Click()
     DeleteRow(RowKey(row));
 }
 
-void frmTransPX::DeleteRow(const QString &key)
+void frmTransPX::DeleteRow(const QString &key, const QString &justStored)
 {
     cmdPXDelete->setEnabled(false);
     StopRequested = false;
@@ -764,10 +838,29 @@ void frmTransPX::DeleteRow(const QString &key)
             return std::nullopt;
         return RowTag(row);
     });
-    if (plan.What == PXErasePlan::Action::Beep) {
-        QApplication::beep();
-        QApplication::beep();
-    } else if (plan.What == PXErasePlan::Action::Erase) {
+    QStringList unstored = plan.Unstored;
+    unstored.removeAll(justStored);
+    bool erase = plan.What == PXErasePlan::Action::Erase;
+    if (erase && !unstored.isEmpty()) {
+        if (!justStored.isEmpty()) {
+            erase = false; // the automatic delete waits until every row is stored
+        } else {
+            QString names;
+            for (const QString &k : unstored) {
+                const QTreeWidgetItem *row = FindRow(k);
+                names += QStringLiteral("\n    ") + (row != nullptr ? row->text(0) : k.mid(2));
+                if (row != nullptr && !row->text(1).isEmpty())
+                    names += QStringLiteral("  ") + row->text(1);
+                if (row != nullptr && !row->text(2).isEmpty())
+                    names += QStringLiteral("  (") + Text("No. channels", 416) + QLatin1Char(' ') + row->text(2)
+                        + QLatin1Char(')');
+            }
+            erase = AskYesNo && AskYesNo(QStringLiteral("The database does not hold:") + names
+                                         + QStringLiteral("\n\nErase the file on the balancer all the same? "
+                                                          "What is erased there cannot be brought back."));
+        }
+    }
+    if (erase) {
         ++m_waits;
         const bool erased = RunPXErase(m_link, plan);
         --m_waits;

@@ -3,6 +3,7 @@
 #include "instruments/pendix/pendixlink.h"
 #include "instruments/pendix/pendixtransfer.h"
 #include "instruments/serial/instrumentseriallink.h"
+#include "instruments/serial/ui/serialportbox.h"
 
 #include <QDialog>
 #include <QList>
@@ -102,6 +103,13 @@ public:
     // step); off in tests that drive the steps themselves.
     bool ConnectWhenShown = true;
     PXClosingRoutines Closing = DefaultPXClosingRoutines();
+    // Attentions (about 4 s each) a connection sends before it gives a
+    // silent port up and says so.
+    int AttentionAttempts = 3;
+    // The status text of a port on which no balancer answers.
+    static QString NoAnswerText(const QString &port);
+    // A question to the user, Yes or No (No the default); tests replace it.
+    std::function<bool(const QString &text)> AskYesNo;
 
     // Shared state of the balancer subsystem.
     bool &StopRequested;
@@ -112,6 +120,13 @@ public:
     qint32 PXSpectraStored = 0;
     qint32 PXEnvelopesStored = 0;
     bool PXDragging = false;
+    // The transfers since the window opened: entries stored, refused (already
+    // in the database, unreadable, not written) and failed (the balancer did
+    // not deliver, an error); shown after each transfer.
+    qint32 TransfersStored = 0;
+    qint32 TransfersRefused = 0;
+    qint32 TransfersFailed = 0;
+    QString TransferSummary() const;
     QString PXTipKey;
 
     // The serial link.
@@ -137,7 +152,7 @@ public:
     // Controls.
     PictureBox *picProg1 = nullptr;
     QComboBox *Combo2 = nullptr;
-    QComboBox *Combo1 = nullptr;
+    SerialPortBox *Combo1 = nullptr; // the ports, with "Other device…"
     QLabel *Label1 = nullptr;
     QLabel *Image2 = nullptr;
     QLabel *Image1 = nullptr;
@@ -154,11 +169,14 @@ public:
     QLabel *StatusPicture = nullptr; // panel 1's picture
     QLabel *StatusText = nullptr;    // panel 1's text
     QLabel *StatusNotes = nullptr;   // files left out of the list, by name
+    QLabel *StatusSummary = nullptr; // TransferSummary after the first transfer
 
     // Where a list row keeps its key and its tag (the DirectionID of its
     // stored measurement, or empty); its picture is in TreePictureRole.
     static constexpr int RowKeyRole = Qt::UserRole;
     static constexpr int RowTagRole = Qt::UserRole + 2;
+    // The directory line of a spectrum row's time signal.
+    static constexpr int RowTimeSignalRole = Qt::UserRole + 3;
     // The list row of a key (null when none), its key and tag.
     QTreeWidgetItem *FindRow(const QString &key) const;
     static QString RowKey(const QTreeWidgetItem *row);
@@ -181,18 +199,22 @@ private:
     void Layout();
     void SetStatus(const QString &text, int picture);
     void PortError();
+    void NoAnswer(const QString &port);
     void MarkStored();
     void DrawProgress(float fraction);
     void OnPortChosen(int index);
     void OnKindChosen(int index);
     void OnTreeNodeClick();
     void OnListMousePress(QMouseEvent *event);
-    void DeleteRow(const QString &key);
+    // Erases the file of the row `key`. Rows whose measurement is not stored
+    // are erased only when the user agrees; `justStored` (the automatic
+    // delete after a transfer) counts as stored and no question is asked:
+    // the file then stays while another of its rows is not stored.
+    void DeleteRow(const QString &key, const QString &justStored = QString());
     void RunClosing();
     void EndOfWait();
     DbConnection &Db() const;
 
-    QList<SerialPortChoice> m_ports;
     bool m_connecting = false;
     bool m_reconnect = false;
     bool m_closePending = false;

@@ -1,5 +1,6 @@
 #include "routes/manual/ui/frmMETransfer.h"
 
+#include "common/bytecodec.h"
 #include "common/capabilities.h"
 #include "common/mainwindowstate.h"
 #include "common/overviewservices.h"
@@ -41,7 +42,7 @@ QString Text(const char *english, qint32 number)
 // A fixed frame without minimise and maximise buttons, of one size.
 constexpr Qt::WindowFlags kFixedFrame =
     Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-constexpr QSize kWindowSize(760, 520);
+constexpr QSize kWindowSize(880, 520);
 
 QString SelectPointHint()
 {
@@ -61,8 +62,10 @@ frmMETransfer::frmMETransfer(QWidget *parent, DbConnection *db)
     RegisterOpenWindow(this);
 
     tvTreeView = new QTreeWidget(this);
-    tvTreeView->setHeaderHidden(true);
-    tvTreeView->setMinimumWidth(260);
+    tvTreeView->setColumnCount(2);
+    tvTreeView->setHeaderLabels({Text("Name", 124), QStringLiteral("Newest value")});
+    tvTreeView->setMinimumWidth(470);
+    tvTreeView->setColumnWidth(0, 230);
     txtDate = new QLineEdit(this);
     txtOra = new QLineEdit(this);
     cmdCalendar1 = new QPushButton(QStringLiteral("..."), this);
@@ -128,7 +131,7 @@ frmMETransfer::frmMETransfer(QWidget *parent, DbConnection *db)
     connect(txtOra, &QLineEdit::textChanged, this, [this] { timeChanged(); });
     connect(cmdCalendar1, &QPushButton::clicked, this, [this] { pickDate(); });
     connect(cmdShowTrend, &QPushButton::clicked, this, [this] { showTrend(); });
-    connect(cmdTerminare, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdTerminare, &QPushButton::clicked, this, [this] { exitWindow(); });
     connect(tvTreeView, &QTreeWidget::itemClicked, this, [this] { NodeSelected(); });
     connect(tvTreeView, &QTreeWidget::currentItemChanged, this, [this] { NodeSelected(); });
     connect(tvTreeView, &QTreeWidget::itemExpanded, this, [this] { NodeSelected(); });
@@ -211,9 +214,33 @@ void frmMETransfer::NodeSelected()
     StatusBar1->showMessage(SelectPointHint());
     if (letter == QLatin1Char('I'))
         FillTreeMachines(Db(), tvTreeView, key, CurrentFilter.RRID);
-    else if (letter == QLatin1Char('M'))
+    else if (letter == QLatin1Char('M')) {
         FillTreePoints(Db(), tvTreeView, key, CurrentFilter.RRID);
+        for (int i = 0; item != nullptr && i < item->childCount(); ++i)
+            ShowNewestValue(item->child(i));
+    }
     ActivateCalc(false);
+}
+
+void frmMETransfer::ShowNewestValue(QTreeWidgetItem *node)
+{
+    QChar letter;
+    qint32 pointId = 0;
+    if (node == nullptr || !ParseTreeNodeKey(TreeNodeKeyOf(node), &letter, &pointId) || letter != QLatin1Char('H'))
+        return;
+    const qint32 seconds = ReadLastManualDate(Db(), pointId);
+    if (seconds == 0) {
+        node->setText(NewestValueColumn, QString());
+        return;
+    }
+    ManualPointSettings settings;
+    ReadManualPointSettings(Db(), pointId, settings);
+    const float value = ReadLastManualValue(Db(), pointId);
+    const QDateTime date = SerialToDateTime(SecondsToDate(seconds));
+    node->setText(NewestValueColumn, QLocale().toString(double(value), 'g', 7) + QLatin1Char(' ')
+                                         + settings.UnitStr.trimmed() + QStringLiteral("   ")
+                                         + QLocale().toString(date.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+                                         + date.toString(QStringLiteral("HH:mm")));
 }
 
 void frmMETransfer::PressKey(KeypadKey key)
@@ -244,6 +271,11 @@ bool frmMETransfer::SaveEntry()
     }
     ++m_saved;
     UpdateMEControls();
+    // The newest value is shown at once, and what was stored said.
+    ShowNewestValue(tvTreeView->currentItem());
+    StatusBar1->showMessage(QStringLiteral("Stored %1 %2 at %3")
+                                .arg(QLocale().toString(double(*value), 'g', 7), lblUnit->text(),
+                                     QLocale().toString(MeasurementDate(), QLocale::ShortFormat)));
     tvTreeView->setFocus();
     return true;
 }
@@ -294,6 +326,15 @@ void frmMETransfer::pickDate()
     const QDate picked = PickDate(m_date, cmdCalendar1, owner ? owner : this);
     if (picked.isValid())
         txtDate->setText(QLocale().toString(picked, QLocale::ShortFormat));
+}
+
+void frmMETransfer::exitWindow()
+{
+    // Inside the main window the frame goes with the window.
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        frame->close();
+    else
+        close();
 }
 
 void frmMETransfer::showTrend()

@@ -67,6 +67,10 @@ public:
     qint32 SavedCount() const { return m_saved; }
     QDateTime MeasurementDate() const { return QDateTime(m_date, m_time); }
     qint32 SelectedPointID() const;
+    // The tree's second column: a process point's newest value with its unit
+    // and date, or empty while it has none.
+    static constexpr int NewestValueColumn = 1;
+    void ShowNewestValue(QTreeWidgetItem *node);
 
     // The alarm protocol on closing after a save (replaceable in tests).
     AlarmClosingProtocol Closing;
@@ -84,6 +88,7 @@ private:
     void showStart(const QString &date, const QString &time);
     void pickDate();
     void showTrend();
+    void exitWindow();
 
     DbConnection &Db() const { return *m_db; }
 

@@ -1,0 +1,8 @@
+#pragma once
+
+// Registers the openers of the database change, registration and creation
+// windows: "ShowChangeDatabase" (the tool "butDChange" and the status band's
+// database panel), "ShowRegistration" ("butDRegistration"),
+// "ShowRegistrationFromStatusBar" (the status band's server panel) and
+// "ShowCreateDatabase" ("butDCreate").
+void RegisterDatabaseCommands();

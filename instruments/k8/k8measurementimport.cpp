@@ -1,0 +1,791 @@
+#include "instruments/k8/k8measurementimport.h"
+
+#include "common/bytereaders.h"
+#include "database/connection.h"
+#include "database/hierarchytransaction.h"
+#include "database/machinenotes.h"
+#include "database/measurementcommon.h"
+#include "database/measurementfiles.h"
+#include "database/measurementwriters.h"
+#include "reports/notebalancing.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace {
+
+// The instrument's own value of pi, which its conversions use.
+constexpr double kPi = 3.14159265358;
+constexpr double kSqrt2 = 1.4142135623730951;
+constexpr double kOneSecond = 1.0 / 86400.0;
+
+QString Named(const QString &fileName, const QString &sentence)
+{
+    return fileName + QStringLiteral(": ") + sentence;
+}
+
+K8ImportResult Outcome(ImportStatus status, const QString &reason = QString())
+{
+    return K8ImportResult{status, reason};
+}
+
+// One block of a channel: its offset and size from the header.
+struct Block
+{
+    qint32 Offset = 0;
+    qint32 Size = 0;
+};
+
+Block DataBlock(const MeasurementFileHeader &h, int channel)
+{
+    switch (channel) {
+    case 1:
+        return {h.DataOffset1, h.DataSize1};
+    case 2:
+        return {h.DataOffset2, h.DataSize2};
+    default:
+        return {h.DataOffset3, h.DataSize3};
+    }
+}
+
+Block SignalBlock(const MeasurementFileHeader &h, int channel)
+{
+    switch (channel) {
+    case 1:
+        return {h.SignalOffset1, h.SignalSize1};
+    case 2:
+        return {h.SignalOffset2, h.SignalSize2};
+    default:
+        return {h.SignalOffset3, h.SignalSize3};
+    }
+}
+
+// The `count` singles of a block, once the block is known to hold exactly
+// `count` values inside the file's data (before its check value). Nothing is
+// allocated for a block that does not.
+bool ReadBlock(QByteArrayView file, const Block &block, qint32 count, std::vector<float> &values, QString &why,
+               const QString &what)
+{
+    if (block.Size < 0 || block.Size / 4 != count || count < 0) {
+        why = QStringLiteral("%1 holds %2 values where the header gives %3.").arg(what).arg(qMax(0, block.Size / 4)).arg(count);
+        return false;
+    }
+    if (!FieldsInside(file.size() - 4, block.Offset, count, 4)) {
+        why = QStringLiteral("%1 lies outside the file.").arg(what);
+        return false;
+    }
+    values.resize(static_cast<size_t>(count));
+    for (qint32 i = 0; i < count; ++i)
+        values[static_cast<size_t>(i)] = *ReadSingleAt(file, qint64(block.Offset) + 4 * qint64(i));
+    return true;
+}
+
+// Loads and checks a file, its header into CurrentFileHeader: the mark first,
+// then the check value, then every header field.
+K8ImportResult LoadFile(const QString &path, QByteArray &bytes)
+{
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    if (!info.isFile())
+        return Outcome(ImportStatus::Missing, Named(name, QStringLiteral("there is no such file.")));
+    if (info.size() > MaximumMeasurementFileSize)
+        return Outcome(ImportStatus::WrongFile, Named(name, QStringLiteral("the file is too large to be a measurement file.")));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Outcome(ImportStatus::WrongFile,
+                       Named(name, QStringLiteral("the file cannot be read: %1.").arg(file.errorString())));
+    bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return Outcome(ImportStatus::WrongFile,
+                       Named(name, QStringLiteral("the file cannot be read: %1.").arg(file.errorString())));
+    const auto mark = ReadLongAt(bytes, 0);
+    if (!mark || *mark != MeasurementFileMark)
+        return Outcome(ImportStatus::WrongFile,
+                       Named(name, QStringLiteral("this is not a measurement file (its mark is not \"QM01\").")));
+    if (!MeasurementFileCheckValueSound(bytes))
+        return Outcome(ImportStatus::BadCheckValue,
+                       Named(name, QStringLiteral("the check value is wrong: the file is damaged.")));
+    const MeasurementFileRead read = DecodeMeasurementFile(bytes, name);
+    if (read.Code != FileCheckCode::Sound)
+        return Outcome(ImportStatus::WrongFile, read.RefusedReason);
+    return Outcome(ImportStatus::Stored);
+}
+
+// The channels a choice stores, or none when the file does not hold them.
+QList<int> ChosenChannels(quint8 choice, quint8 channelCount)
+{
+    switch (choice) {
+    case 1:
+        return channelCount >= 1 && channelCount <= 3 ? QList<int>{1} : QList<int>{};
+    case 2:
+        return channelCount >= 2 && channelCount <= 3 ? QList<int>{2} : QList<int>{};
+    case 3:
+        return channelCount == 3 ? QList<int>{1, 2, 3} : QList<int>{};
+    default:
+        return {};
+    }
+}
+
+// Where channel `channel` of choice `choice` goes, and when.
+qint32 DirectionOf(quint8 choice, int channel, qint32 directionId)
+{
+    return choice == 3 ? directionId + channel - 1 : directionId;
+}
+
+double DateOf(quint8 choice, double measDate)
+{
+    return choice == 2 ? measDate + kOneSecond : measDate;
+}
+
+// Every direction a choice writes must exist.
+QString MissingDirection(DbConnection &db, quint8 choice, qint32 directionId, bool &failed)
+{
+    failed = false;
+    const int count = choice == 3 ? 3 : 1;
+    for (int i = 0; i < count; ++i) {
+        const DbResult<qint32> point = GetDirectionPointID(db, directionId + i);
+        if (!point) {
+            failed = true;
+            return point.Error().description;
+        }
+        if (*point == 0)
+            return QStringLiteral("direction %1 does not exist.").arg(directionId + i);
+    }
+    return QString();
+}
+
+float ChannelBC(const MeasurementFileHeader &h, int channel)
+{
+    return channel == 1 ? h.BC1 : channel == 2 ? h.BC2 : h.BC3;
+}
+
+float ChannelOverall(const MeasurementFileHeader &h, int channel)
+{
+    return channel == 1 ? h.Overall1 : channel == 2 ? h.Overall2 : h.Overall3;
+}
+
+// Runs the stores of one file inside one transaction. `store` answers each
+// channel's outcome; Failed rolls everything back.
+class FileTransaction
+{
+public:
+    FileTransaction(DbConnection &db, const QString &fileName) : m_db(db), m_transaction(db), m_name(fileName) {}
+
+    // False once the file has failed (stop storing).
+    bool Take(const WriteOutcome &outcome)
+    {
+        if (outcome.IsFailed()) {
+            m_failure = outcome.Reason.isEmpty() ? m_db.LastError().description : outcome.Reason;
+            m_failed = true;
+            return false;
+        }
+        if (outcome.IsRefused())
+            m_refusals << outcome.Reason;
+        return true;
+    }
+
+    K8ImportResult Finish()
+    {
+        if (m_failed) {
+            m_transaction.Rollback();
+            return Outcome(ImportStatus::DatabaseFailure,
+                           Named(m_name, QStringLiteral("the database failed; nothing of the file is stored (%1)")
+                                             .arg(m_failure)));
+        }
+        if (!m_transaction.Commit())
+            return Outcome(ImportStatus::DatabaseFailure,
+                           Named(m_name, QStringLiteral("the database failed; nothing of the file is stored (%1)")
+                                             .arg(m_db.LastError().description)));
+        if (!m_refusals.isEmpty())
+            return Outcome(ImportStatus::NotStored, Named(m_name, m_refusals.join(QLatin1Char(' '))));
+        return Outcome(ImportStatus::Stored);
+    }
+
+private:
+    DbConnection &m_db;
+    HierarchyTransaction m_transaction;
+    QString m_name;
+    QStringList m_refusals;
+    QString m_failure;
+    bool m_failed = false;
+};
+
+void AppendZeroByte(QByteArray &blob)
+{
+    blob.append('\0');
+}
+
+double DetectorToRms(double x, quint8 detector)
+{
+    switch (detector) {
+    case 1:
+        return x / kSqrt2;
+    case 2:
+        return x / (2.0 * kSqrt2);
+    default:
+        return x;
+    }
+}
+
+void SaveComment(DbConnection &db, StoredFileTable table, qint32 directionId, double measDate)
+{
+    // The note rides along as the row's comment; a comment the column cannot
+    // take leaves the row without one.
+    SaveStoredFileComments(db, table, directionId, measDate, NoteArrayToText(CurrentFileHeader.NoteCodes));
+}
+
+} // namespace
+
+quint8 K8ImportResult::Code() const
+{
+    switch (Status) {
+    case ImportStatus::Stored:
+    case ImportStatus::NotStored:
+        return 0;
+    case ImportStatus::BadCheckValue:
+        return 1;
+    case ImportStatus::Missing:
+    case ImportStatus::SizesDisagree:
+        return 4;
+    default:
+        return 5;
+    }
+}
+
+QString ImportResultMessage(const K8ImportResult &result)
+{
+    QString words;
+    switch (result.Status) {
+    case ImportStatus::Stored:
+        return QString();
+    case ImportStatus::NotStored:
+        words = QStringLiteral("Not stored!");
+        break;
+    case ImportStatus::BadCheckValue:
+        words = QStringLiteral("Bad file or corrupted. Not transferred!");
+        break;
+    case ImportStatus::Missing:
+    case ImportStatus::SizesDisagree:
+        words = QStringLiteral("Errors during transfer. Not transferred!");
+        break;
+    case ImportStatus::WrongFile:
+        words = QStringLiteral("Wrong file. Not transferred!");
+        break;
+    case ImportStatus::DatabaseFailure:
+        words = QStringLiteral("Database error. Not transferred!");
+        break;
+    }
+    return result.Reason.isEmpty() ? words : words + QLatin1Char('\n') + result.Reason;
+}
+
+// ---------------------------------------------------------------- records
+
+bool SpectrumRecordOfFile(const std::vector<float> &lines, const MeasurementFileHeader &h, float bc, float overall,
+                          MeasurementRecord &record)
+{
+    if (h.NoLines < 0 || lines.size() != static_cast<size_t>(h.NoLines))
+        return false;
+    const qint32 n = h.NoLines;
+    std::vector<float> stored(static_cast<size_t>(qMax(n, 1)), 0.0f);
+    double maxV = 0, maxF = 0, sumA = 0, sumV = 0, sumD = 0;
+    for (qint32 i = 1; i < n; ++i) {
+        const double f = double(i) * double(h.Resolution);
+        const double w = 2.0 * kPi * f;
+        const double x = DetectorToRms(lines[static_cast<size_t>(i)], h.DetectorCode);
+        auto over = [w](double v) { return w == 0.0 ? 0.0 : v / w; };
+        double a = 0, v = 0, d = 0;
+        switch (h.FileUnit) {
+        case 1:
+        case 2:
+            a = h.FileUnit == 1 ? x : x / 9.81;
+            v = i == 1 ? 0.0 : over((h.FileUnit == 1 ? x * 9810.0 : x * 1000.0));
+            d = i == 1 ? 0.0 : over(v);
+            break;
+        case 3:
+        case 4:
+        case 7:
+            v = h.FileUnit == 3 ? x : h.FileUnit == 4 ? x * 1000.0 : x * 25.4;
+            a = v * w / 9810.0;
+            d = i == 1 ? 0.0 : over(v);
+            break;
+        case 5:
+        case 6:
+        case 8:
+        case 9:
+            d = h.FileUnit == 5 ? x / 1000.0 : h.FileUnit == 6 ? x : x * 25.4 / 1000.0;
+            v = d * w;
+            a = v * w / 9810.0;
+            break;
+        default:
+            a = v = d = x;
+            break;
+        }
+        if (v > maxV) {
+            maxV = v;
+            maxF = f;
+        }
+        sumA += a * a;
+        sumV += v * v;
+        sumD += d * d;
+        stored[static_cast<size_t>(i - 1)] = static_cast<float>(v);
+    }
+    double rmsA = std::sqrt(sumA), rmsV = std::sqrt(sumV), rmsD = std::sqrt(sumD);
+    // The instrument's overall value replaces the total of the file's own
+    // quantity (it was measured over the whole band, not summed from lines).
+    if (h.FileUnit == 0) {
+        rmsA = rmsV = rmsD = overall;
+    } else if (h.FileUnit <= 9 && h.DetectorCode <= 2) {
+        double o = overall;
+        switch (h.FileUnit) {
+        case 2:
+            o /= 9.81;
+            break;
+        case 4:
+            o *= 1000.0;
+            break;
+        case 5:
+            o /= 1000.0;
+            break;
+        case 7:
+            o *= 25.4;
+            break;
+        case 8:
+        case 9:
+            o *= 25.4 / 1000.0;
+            break;
+        default:
+            break;
+        }
+        o = DetectorToRms(o, h.DetectorCode);
+        switch (h.FileUnit) {
+        case 1:
+        case 2:
+            rmsA = o;
+            break;
+        case 3:
+        case 4:
+        case 7:
+            rmsV = o;
+            break;
+        default:
+            rmsD = o;
+            break;
+        }
+    }
+    record = MeasurementRecord();
+    record.FlagByte = 0;
+    record.MeasDate = h.MeasDate;
+    record.UnitCode = FileUnitToUnitCode(h.FileUnit);
+    record.AverageCode = h.DetectorCode;
+    record.MeasSpeed = h.MeasSpeed;
+    record.BC = std::isfinite(bc) && bc >= 0.0f ? bc : 0.0f;
+    record.NoLines = n;
+    record.BandWidth = h.Resolution;
+    record.ValuePeakMaxV = static_cast<float>(maxV);
+    record.FreqPeakMaxV = static_cast<float>(maxF);
+    record.TotalRMSA = static_cast<float>(rmsA);
+    record.TotalRMSV = static_cast<float>(rmsV);
+    record.TotalRMSD = static_cast<float>(rmsD);
+    record.TotalPeakA = static_cast<float>(rmsA * kSqrt2);
+    record.TotalPeakV = static_cast<float>(rmsV * kSqrt2);
+    record.TotalPeakD = static_cast<float>(rmsD * kSqrt2);
+    record.SpecData = EncodeStoredValues(stored.data(), n);
+    AppendZeroByte(record.SpecData);
+    record.Unit = FileUnitToUnitText(h.FileUnit).trimmed();
+    return true;
+}
+
+bool TimeSignalRecordOfFile(const std::vector<float> &samples, const MeasurementFileHeader &h, float bc,
+                            MeasurementRecord &record)
+{
+    if (h.SampleCount < 0 || samples.size() != static_cast<size_t>(h.SampleCount))
+        return false;
+    double factor = 1.0;
+    quint8 unitCode = 9;
+    switch (h.FileUnit) {
+    case 0:
+        break;
+    case 1:
+        unitCode = 1;
+        break;
+    case 2:
+        factor = 1.0 / 9.81;
+        unitCode = 1;
+        break;
+    case 3:
+        unitCode = 2;
+        break;
+    case 4:
+        factor = 1000.0;
+        unitCode = 2;
+        break;
+    case 7:
+        factor = 25.4;
+        unitCode = 2;
+        break;
+    case 5:
+        unitCode = 5;
+        break;
+    case 6:
+        factor = 1000.0;
+        unitCode = 5;
+        break;
+    case 8:
+    case 9:
+        factor = 25.4;
+        unitCode = 5;
+        break;
+    default:
+        break;
+    }
+    std::vector<float> converted(samples.size());
+    for (size_t i = 0; i < samples.size(); ++i)
+        converted[i] = static_cast<float>(double(samples[i]) * factor);
+    record = MeasurementRecord();
+    record.MeasDate = h.MeasDate;
+    record.UnitCode = unitCode;
+    record.AverageCode = h.DetectorCode;
+    record.MeasSpeed = h.MeasSpeed;
+    record.BC = std::isfinite(bc) && bc >= 0.0f ? bc : 0.0f;
+    record.NoLines = h.SampleCount;
+    record.BandWidth = static_cast<float>(double(h.SampleInterval) * double(h.SampleCount) / 1000.0);
+    record.ValuePeakMaxV = 55;
+    record.FreqPeakMaxV = 55;
+    record.TotalRMSD = record.TotalRMSV = record.TotalRMSA = -1;
+    record.TotalPeakD = record.TotalPeakV = record.TotalPeakA = -1;
+    record.SpecData = EncodeStoredValues(converted.data(), static_cast<qsizetype>(converted.size()));
+    AppendZeroByte(record.SpecData);
+    return true;
+}
+
+qint32 EnvelopeFilterOfCorners(float low, float high)
+{
+    static const struct
+    {
+        float Low, High;
+        qint32 Code;
+    } bands[] = {{2200, 3200, 201}, {1200, 2200, 200}, {600, 1200, 204}, {20, 320, 205},
+                 {150, 600, 206},   {500, 8000, 207},  {600, 5000, 208}, {275, 2200, 209}};
+    for (const auto &band : bands)
+        if (band.Low == low && band.High == high)
+            return band.Code;
+    return 0;
+}
+
+bool EnvelopeRecordOfFile(const std::vector<float> &lines, const MeasurementFileHeader &h, MeasurementRecord &record)
+{
+    if (h.NoLines < 0 || lines.size() != static_cast<size_t>(h.NoLines))
+        return false;
+    float largest = 0;
+    qint32 position = 0;
+    float sum = 0; // a single, as the instrument sums
+    for (size_t k = 0; k < lines.size(); ++k) {
+        if (lines[k] > largest) {
+            largest = lines[k];
+            position = static_cast<qint32>(k) + 1;
+        }
+        sum += lines[k] * lines[k];
+    }
+    record = MeasurementRecord();
+    record.MeasDate = h.MeasDate;
+    qint32 unitCode = h.FilterCode;
+    if (h.FileVersion == 102) {
+        // A version-102 file names its band by its corners; unknown corners keep the filter code.
+        const qint32 byCorners = EnvelopeFilterOfCorners(h.BC1, h.BC2);
+        if (byCorners != 0)
+            unitCode = byCorners;
+    }
+    record.UnitCode = unitCode;
+    record.AverageCode = h.DetectorCode;
+    record.MeasSpeed = h.MeasSpeed;
+    record.BC = 0;
+    record.NoLines = h.NoLines;
+    record.BandWidth = h.Resolution;
+    record.ValuePeakMaxV = largest;
+    record.FreqPeakMaxV = static_cast<float>(position);
+    record.TotalRMSD = 1;
+    record.TotalRMSV = 0;
+    record.TotalRMSA = std::sqrt(sum);
+    record.TotalPeakD = 0;
+    record.TotalPeakV = 0;
+    record.TotalPeakA = static_cast<float>(double(record.TotalRMSA) * kSqrt2);
+    record.SpecData = EncodeStoredValues(lines.data(), static_cast<qsizetype>(lines.size()));
+    AppendZeroByte(record.SpecData);
+    return true;
+}
+
+bool CoastDownRecordOfFile(const std::vector<float> &amplitudes, const std::vector<float> &phases,
+                           const std::vector<float> &speeds, const MeasurementFileHeader &h,
+                           MeasurementRecord &record)
+{
+    const qint32 n = h.NoLines;
+    if (n < 0 || n > 32767 || amplitudes.size() != static_cast<size_t>(n) || phases.size() < amplitudes.size()
+        || speeds.size() < amplitudes.size())
+        return false;
+    std::vector<float> converted(static_cast<size_t>(n));
+    for (size_t k = 0; k < converted.size(); ++k) {
+        const double a = amplitudes[k];
+        const double w = 2.0 * kPi * double(speeds[k]);
+        double v = a;
+        switch (h.FileUnit) {
+        case 1:
+            v = speeds[k] == 0.0f ? 0.0 : a * 9810.0 / w;
+            break;
+        case 2:
+            v = speeds[k] == 0.0f ? 0.0 : a * 1000.0 / w;
+            break;
+        case 4:
+            v = a * 1000.0;
+            break;
+        case 5:
+            v = a / 1000.0 * w;
+            break;
+        case 6:
+            v = a * w;
+            break;
+        case 7:
+            v = a * 25.4;
+            break;
+        case 8:
+        case 9:
+            v = a * 25.4 / 1000.0 * w;
+            break;
+        default:
+            break;
+        }
+        converted[k] = static_cast<float>(v);
+    }
+    // Stored from the highest speed down: a run-up is turned round.
+    const bool reverse = n > 0 && !(speeds.front() > speeds[static_cast<size_t>(n - 1)]);
+    std::vector<float> points;
+    points.reserve(static_cast<size_t>(3 * n));
+    for (qint32 i = 0; i < n; ++i) {
+        const size_t k = static_cast<size_t>(reverse ? n - 1 - i : i);
+        points.push_back(speeds[k]);
+        points.push_back(converted[k]);
+        points.push_back(phases[k]);
+    }
+    record = MeasurementRecord();
+    record.FlagByte = 1;
+    record.MeasDate = h.MeasDate;
+    record.UnitCode = FileUnitToUnitCode(h.FileUnit);
+    record.AverageCode = h.DetectorCode;
+    record.NoLines = n;
+    record.SpecData = EncodeStoredValues(points.data(), static_cast<qsizetype>(points.size()));
+    AppendZeroByte(record.SpecData);
+    record.Unit = FileUnitToUnitText(h.FileUnit).trimmed();
+    return true;
+}
+
+// ---------------------------------------------------------------- stores
+
+namespace {
+
+WriteOutcome CountRefused()
+{
+    return WriteOutcome::Refused(QStringLiteral("The data block does not hold the number of values its header gives."));
+}
+
+} // namespace
+
+WriteOutcome StoreFileSpectrum(DbConnection &db, const std::vector<float> &lines, qint32 directionId,
+                               double transDate, double measDate, float bc, float overall)
+{
+    MeasurementRecord record;
+    if (!SpectrumRecordOfFile(lines, CurrentFileHeader, bc, overall, record))
+        return CountRefused();
+    record.MeasDate = measDate;
+    record.TransDate = transDate;
+    const WriteOutcome outcome = SaveSpectrumData(db, directionId, record);
+    if (outcome.IsWritten())
+        SaveComment(db, StoredFileTable::Spectra, directionId, measDate);
+    return outcome;
+}
+
+WriteOutcome StoreFileTimeSignal(DbConnection &db, const std::vector<float> &samples, qint32 directionId,
+                                 double transDate, double measDate, float bc)
+{
+    MeasurementRecord record;
+    if (!TimeSignalRecordOfFile(samples, CurrentFileHeader, bc, record))
+        return CountRefused();
+    record.MeasDate = measDate;
+    record.TransDate = transDate;
+    return SaveTimeSignalData(db, directionId, record);
+}
+
+WriteOutcome StoreFileEnvelope(DbConnection &db, const std::vector<float> &lines, qint32 directionId,
+                               double transDate, double measDate)
+{
+    MeasurementRecord record;
+    if (!EnvelopeRecordOfFile(lines, CurrentFileHeader, record))
+        return CountRefused();
+    record.MeasDate = measDate;
+    record.TransDate = transDate;
+    const WriteOutcome outcome = SaveEnvelopeData(db, directionId, record);
+    if (outcome.IsWritten())
+        SaveComment(db, StoredFileTable::Envelope, directionId, measDate);
+    return outcome;
+}
+
+WriteOutcome StoreFileCoastDown(DbConnection &db, const std::vector<float> &amplitudes,
+                                const std::vector<float> &phases, const std::vector<float> &speeds,
+                                qint32 directionId, double transDate, double measDate)
+{
+    MeasurementRecord record;
+    if (!CoastDownRecordOfFile(amplitudes, phases, speeds, CurrentFileHeader, record))
+        return CountRefused();
+    record.MeasDate = measDate;
+    record.TransDate = transDate;
+    const WriteOutcome outcome = SaveSpectrumData(db, directionId, record);
+    if (outcome.IsWritten())
+        SaveComment(db, StoredFileTable::CoastDown, directionId, measDate);
+    return outcome;
+}
+
+// ---------------------------------------------------------------- imports
+
+namespace {
+
+enum class FileKind { Spectra, Envelope, CoastDown };
+
+struct ChannelSeries
+{
+    int Channel = 0;
+    std::vector<float> Data;   // spectrum lines, envelope lines, or amplitudes
+    std::vector<float> Signal; // time-signal samples, or phases
+};
+
+K8ImportResult Import(DbConnection &db, const QString &path, quint8 choice, qint32 directionId, double transDate,
+                      FileKind kind)
+{
+    QByteArray bytes;
+    const K8ImportResult loaded = LoadFile(path, bytes);
+    if (!loaded.IsStored())
+        return loaded;
+    const QString name = QFileInfo(path).fileName();
+    const MeasurementFileHeader h = CurrentFileHeader;
+    if (kind == FileKind::CoastDown
+        && (h.SampleCount != h.NoLines || h.SignalSize1 != h.DataSize1 || h.SignalSize2 != h.DataSize2
+            || h.SignalSize3 != h.DataSize3))
+        return Outcome(ImportStatus::SizesDisagree,
+                       Named(name, QStringLiteral("the sizes of its speed, amplitude and phase series disagree.")));
+    const QList<int> channels = ChosenChannels(choice, h.ChannelCount);
+    if (channels.isEmpty())
+        return Outcome(ImportStatus::WrongFile,
+                       Named(name, QStringLiteral("the file holds no channel %1 (it has %2).")
+                                       .arg(choice == 3 ? QStringLiteral("1 to 3") : QString::number(choice))
+                                       .arg(h.ChannelCount)));
+
+    // Every block is checked, and read, before anything is stored.
+    QList<ChannelSeries> series;
+    std::vector<float> speeds;
+    QString why;
+    for (const int channel : channels) {
+        ChannelSeries s;
+        s.Channel = channel;
+        const QString what = QStringLiteral("the data of channel %1").arg(channel);
+        if (!ReadBlock(bytes, DataBlock(h, channel), h.NoLines, s.Data, why, what))
+            return Outcome(ImportStatus::WrongFile, Named(name, why));
+        if (kind == FileKind::Spectra && h.SampleCount != 0
+            && !ReadBlock(bytes, SignalBlock(h, channel), h.SampleCount, s.Signal, why,
+                          QStringLiteral("the time signal of channel %1").arg(channel)))
+            return Outcome(ImportStatus::WrongFile, Named(name, why));
+        if (kind == FileKind::CoastDown
+            && !ReadBlock(bytes, SignalBlock(h, channel), h.NoLines, s.Signal, why,
+                          QStringLiteral("the phases of channel %1").arg(channel)))
+            return Outcome(ImportStatus::WrongFile, Named(name, why));
+        series << s;
+    }
+    if (kind == FileKind::CoastDown
+        && !ReadBlock(bytes, Block{h.SpeedOffset, h.DataSize1}, h.NoLines, speeds, why, QStringLiteral("the speeds")))
+        return Outcome(ImportStatus::WrongFile, Named(name, why));
+
+    FileTransaction transaction(db, name);
+    bool failed = false;
+    const QString missing = MissingDirection(db, choice, directionId, failed);
+    if (failed) {
+        transaction.Take(WriteOutcome::Failed(missing));
+        return transaction.Finish();
+    }
+    if (!missing.isEmpty())
+        return Outcome(ImportStatus::NotStored, Named(name, missing));
+
+    for (const ChannelSeries &s : series) {
+        const qint32 direction = DirectionOf(choice, s.Channel, directionId);
+        const double date = DateOf(choice, h.MeasDate);
+        WriteOutcome outcome;
+        switch (kind) {
+        case FileKind::Spectra:
+            outcome = StoreFileSpectrum(db, s.Data, direction, transDate, date, ChannelBC(h, s.Channel),
+                                        ChannelOverall(h, s.Channel));
+            break;
+        case FileKind::Envelope:
+            outcome = StoreFileEnvelope(db, s.Data, direction, transDate, date);
+            break;
+        case FileKind::CoastDown:
+            outcome = StoreFileCoastDown(db, s.Data, s.Signal, speeds, direction, transDate, date);
+            break;
+        }
+        if (!transaction.Take(outcome))
+            return transaction.Finish();
+    }
+    if (kind == FileKind::Spectra && h.SampleCount != 0) {
+        for (const ChannelSeries &s : series) {
+            const WriteOutcome outcome =
+                StoreFileTimeSignal(db, s.Signal, DirectionOf(choice, s.Channel, directionId), transDate,
+                                    DateOf(choice, h.MeasDate), ChannelBC(h, s.Channel));
+            if (!transaction.Take(outcome))
+                return transaction.Finish();
+        }
+    }
+    return transaction.Finish();
+}
+
+} // namespace
+
+K8ImportResult ImportSpectraFile(DbConnection &db, const QString &path, quint8 channel, qint32 directionId,
+                                 double transDate)
+{
+    return Import(db, path, channel, directionId, transDate, FileKind::Spectra);
+}
+
+K8ImportResult ImportEnvelopeFile(DbConnection &db, const QString &path, quint8 channel, qint32 directionId,
+                                  double transDate)
+{
+    return Import(db, path, channel, directionId, transDate, FileKind::Envelope);
+}
+
+K8ImportResult ImportCoastDownFile(DbConnection &db, const QString &path, quint8 channel, qint32 directionId,
+                                   double transDate)
+{
+    return Import(db, path, channel, directionId, transDate, FileKind::CoastDown);
+}
+
+WriteOutcome ImportBalancingFile(DbConnection &db, const QString &path, qint32 machineId, double day)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (machineId == 0)
+        return WriteOutcome::Refused(QStringLiteral("The balancing record belongs to no machine."));
+    QByteArray bytes;
+    {
+        QFile file(path);
+        if (!QFileInfo(path).isFile())
+            return WriteOutcome::Refused(Named(name, QStringLiteral("there is no such file.")));
+        if (QFileInfo(path).size() > MaximumMeasurementFileSize || !file.open(QIODevice::ReadOnly))
+            return WriteOutcome::Refused(Named(name, QStringLiteral("the file cannot be read.")));
+        bytes = file.readAll();
+    }
+    const MeasurementFileRead check = DecodeBalancingFile(bytes, name);
+    if (check.Code != FileCheckCode::Sound)
+        return WriteOutcome::Refused(check.RefusedReason);
+    // The balancing report reads the stored bytes back: a record it would
+    // refuse is not stored.
+    QByteArray stored = bytes;
+    stored.append('\0');
+    const QString report = CheckBalancingRecord(stored, true);
+    if (!report.isEmpty())
+        return WriteOutcome::Refused(Named(name, report));
+    return StoreBalancingFile(db, path, machineId, day);
+}

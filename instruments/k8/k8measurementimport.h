@@ -1,0 +1,108 @@
+#pragma once
+
+#include "common/writeoutcome.h"
+#include "database/measurementrecords.h"
+#include "instruments/k8/k8measurementfile.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <vector>
+
+class DbConnection;
+
+// The imports of the collectors' measurement files into the measurement
+// database: a ".QM1" file's spectra and time signals, a ".QM2" file's
+// envelope spectra, a ".QM3" file's run-up or coast-down record, and a ".QM4"
+// file whole into the machine's note of its day.
+//
+// Channel choice (from the list item's code): 1 channel 1 on DirectionID; 2
+// channel 2 on DirectionID, one second after the file's time; 3 channels 1,
+// 2, 3 on DirectionID, DirectionID + 1, DirectionID + 2 (a triaxial group,
+// its first direction passed).
+//
+// Each import call is all or nothing for the file: every block is checked to
+// lie inside the file and to hold the header's count before anything is
+// read or stored, and the rows are written in one transaction that a failed
+// store rolls back. A stored measurement of the same direction, kind and time
+// is replaced. The file is only read.
+
+enum class ImportStatus : quint8
+{
+    Stored,          // every chosen channel is stored
+    NotStored,       // read and sound, but a channel was refused (a spectrum whose overall value is 0); the
+                     // others are stored
+    BadCheckValue,   // 1: the check value is wrong; nothing stored
+    Missing,         // 4: no file at the path; nothing stored
+    SizesDisagree,   // 4: a coast-down file whose series sizes disagree; nothing stored
+    WrongFile,       // 5: wrong mark, a field or block outside the file, a count that is not the header's,
+                     // a channel the file does not hold; nothing stored
+    DatabaseFailure, // the database failed; the file's rows were rolled back
+};
+
+struct K8ImportResult
+{
+    ImportStatus Status = ImportStatus::Stored;
+    QString Reason; // names the file; empty when Stored
+
+    // The result byte the windows have always known: 0 stored (or refused),
+    // 1 bad check value, 4 missing or disagreeing sizes, 5 wrong file or a
+    // failed store.
+    quint8 Code() const;
+    bool IsStored() const { return Status == ImportStatus::Stored; }
+};
+
+// The message a transfer window shows for a result: the fixed words of its
+// code ("Bad file or corrupted. Not transferred!", "Errors during transfer.
+// Not transferred!", "Wrong file. Not transferred!"), or for a refused or
+// failed store "Not stored" / "Database error", followed by the reason on a
+// line of its own; empty for Stored.
+QString ImportResultMessage(const K8ImportResult &result);
+
+K8ImportResult ImportSpectraFile(DbConnection &db, const QString &path, quint8 channel, qint32 directionId,
+                                 double transDate);
+K8ImportResult ImportEnvelopeFile(DbConnection &db, const QString &path, quint8 channel, qint32 directionId,
+                                  double transDate);
+K8ImportResult ImportCoastDownFile(DbConnection &db, const QString &path, quint8 channel, qint32 directionId,
+                                   double transDate);
+
+// Stores the ".QM4" file at `path` in the machine's note of the day of `day`
+// (BalancingData := the bytes and one 0 byte, IsBalancing := 1; the note's
+// text stays). Refused, nothing stored, for machine 0, a missing file, a file
+// CheckBalancingFile refuses, or one the balancing report would refuse (its
+// version is not 100 or 110); Failed when the database refused the write.
+WriteOutcome ImportBalancingFile(DbConnection &db, const QString &path, qint32 machineId, double day);
+
+// ---------------------------------------------------------------- the stores
+//
+// Each reads the fields it needs from CurrentFileHeader, builds its record
+// and saves it through database/measurementwriters.h (which appends the
+// machine's day note), then writes the file's note as the row's comment.
+
+// `lines`: the file's NoLines values (line k at k x Resolution Hz). Stored as
+// velocity in mm/s RMS without the 0 Hz line. Refused when the count is not
+// NoLines or the overall values are 0.
+WriteOutcome StoreFileSpectrum(DbConnection &db, const std::vector<float> &lines, qint32 directionId,
+                               double transDate, double measDate, float bc, float overall);
+WriteOutcome StoreFileTimeSignal(DbConnection &db, const std::vector<float> &samples, qint32 directionId,
+                                 double transDate, double measDate, float bc);
+WriteOutcome StoreFileEnvelope(DbConnection &db, const std::vector<float> &lines, qint32 directionId,
+                               double transDate, double measDate);
+WriteOutcome StoreFileCoastDown(DbConnection &db, const std::vector<float> &amplitudes,
+                                const std::vector<float> &phases, const std::vector<float> &speeds,
+                                qint32 directionId, double transDate, double measDate);
+
+// The records the stores save (no database): false when the counts do not
+// fit the header.
+bool SpectrumRecordOfFile(const std::vector<float> &lines, const MeasurementFileHeader &h, float bc, float overall,
+                          MeasurementRecord &record);
+bool TimeSignalRecordOfFile(const std::vector<float> &samples, const MeasurementFileHeader &h, float bc,
+                            MeasurementRecord &record);
+bool EnvelopeRecordOfFile(const std::vector<float> &lines, const MeasurementFileHeader &h, MeasurementRecord &record);
+bool CoastDownRecordOfFile(const std::vector<float> &amplitudes, const std::vector<float> &phases,
+                           const std::vector<float> &speeds, const MeasurementFileHeader &h,
+                           MeasurementRecord &record);
+
+// The envelope filter code of a version-102 file from its band corners (BC1,
+// BC2 in Hz); 0 when no pair matches.
+qint32 EnvelopeFilterOfCorners(float low, float high);

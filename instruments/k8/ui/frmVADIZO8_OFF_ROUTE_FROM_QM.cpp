@@ -1,0 +1,382 @@
+#include "instruments/k8/ui/frmVADIZO8_OFF_ROUTE_FROM_QM.h"
+
+#include "common/cardlocator.h"
+#include "common/messages.h"
+#include "common/ui/frmDriveInfo.h"
+#include "common/ui/picturebox.h"
+#include "common/usersettings.h"
+#include "common/windowopener.h"
+#include "instruments/k8/ui/frmVADIZO8measFromFile.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr double kTwipsPerPixel = 15.0;
+
+QString Msg(const char *english, qint32 number)
+{
+    return GetMessageText(QString::fromLatin1(english), number);
+}
+
+QString WithSlash(const QString &root)
+{
+    return root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+}
+
+} // namespace
+
+frmVADIZO8_OFF_ROUTE_FROM_QM::frmVADIZO8_OFF_ROUTE_FROM_QM(QWidget *parent, VolumeQueries &volumes)
+    : K8FileTransferWindow(true, parent), m_volumes(volumes)
+{
+    setObjectName(QStringLiteral("frmVADIZO8_OFF_ROUTE_FROM_QM"));
+    setWindowFlag(Qt::Window);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    Drive1 = new QComboBox(this);
+    Drive1->setEditable(true);
+    Drive1->setInsertPolicy(QComboBox::NoInsert);
+    Drive1->setToolTip(QStringLiteral("A card, or a folder holding a copy of one"));
+    Label1 = new QLabel(QStringLiteral("K8"), this);
+    QFont big = Label1->font();
+    big.setPointSize(big.pointSize() * 2);
+    big.setBold(true);
+    Label1->setFont(big);
+    lblUnit = new QLabel(this);
+    lblUnitName = new QLabel(this);
+    lblDRIVE_Name = new QLabel(this);
+    lblUnitType = new QLabel(this);
+    lblDRIVE_Type = new QLabel(this);
+    Image2 = new QToolButton(this);
+    Image2->setIcon(QIcon::fromTheme(QStringLiteral("media-flash"), QIcon::fromTheme(QStringLiteral("drive-removable-media"))));
+    Image2->setIconSize(QSize(48, 48));
+    Image2->setAutoRaise(true);
+    Image1 = new QToolButton(this);
+    Image1->setIcon(QIcon::fromTheme(QStringLiteral("help-about")));
+    Image1->setIconSize(QSize(48, 48));
+    Image1->setAutoRaise(true);
+    cmdDelete = new QPushButton(this);
+    cmdDelete->setIcon(QIcon::fromTheme(QStringLiteral("edit-delete")));
+    ckAutoDelete = new QCheckBox(QStringLiteral("Auto delete"), this);
+
+    auto *cardBox = new QGroupBox(this);
+    auto *cardGrid = new QGridLayout(cardBox);
+    cardGrid->addWidget(lblUnit, 0, 0, 1, 2);
+    cardGrid->addWidget(Drive1, 1, 0);
+    cardGrid->addWidget(Label1, 1, 1);
+    cardGrid->addWidget(lblUnitName, 2, 0);
+    cardGrid->addWidget(lblDRIVE_Name, 3, 0);
+    cardGrid->addWidget(lblUnitType, 4, 0);
+    cardGrid->addWidget(lblDRIVE_Type, 5, 0);
+    cardGrid->addWidget(Image2, 2, 1, 4, 1);
+    auto *aboutBox = new QGroupBox(this);
+    auto *aboutLayout = new QVBoxLayout(aboutBox);
+    aboutLayout->addWidget(Image1, 0, Qt::AlignCenter);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(cardBox);
+    top->addWidget(cmdTransfer, 0, Qt::AlignCenter);
+    top->addWidget(aboutBox);
+    auto *left = new QVBoxLayout;
+    left->addWidget(Combo2);
+    left->addWidget(ListView1, 1);
+    LayOut(top, left, {cmdDelete, cmdFileInfo}, {ckAutoDelete, Check1, ckAutoReport});
+
+    connect(Drive1, &QComboBox::activated, this, [this] { ChooseDrive(Drive1->currentText()); });
+    connect(Drive1->lineEdit(), &QLineEdit::returnPressed, this, [this] { ChooseDrive(Drive1->currentText()); });
+    connect(cmdDelete, &QPushButton::clicked, this, &frmVADIZO8_OFF_ROUTE_FROM_QM::cmdDelete_Click);
+    connect(Image1, &QToolButton::clicked, this, &frmVADIZO8_OFF_ROUTE_FROM_QM::Image1_Click);
+    connect(Image2, &QToolButton::clicked, this, &frmVADIZO8_OFF_ROUTE_FROM_QM::Image2_Click);
+}
+
+void frmVADIZO8_OFF_ROUTE_FROM_QM::Load()
+{
+    CardDrive.clear();
+    CardDriveType.clear();
+    CardVolumeName.clear();
+    // Position: a stored Left other than 0, else centred over the main window.
+    const double leftTwips = UserSettings::Instance().Get(UserKey::K8CardWindowLeft);
+    if (leftTwips != 0) {
+        move(int(leftTwips / kTwipsPerPixel), int(UserSettings::Instance().Get(UserKey::K8CardWindowTop) / kTwipsPerPixel));
+    } else if (QWidget *owner = parentWidget()) {
+        move(owner->geometry().center() - QPoint(width() / 2, height() / 2));
+    }
+    MeasurementTransferCount = 0;
+    BalancingTransferCount = 0;
+    FillKinds();
+    FillHeaderListView1();
+    ShowPlantTree();
+    WindowLoading = true;
+
+    setWindowTitle(Msg("VADIZO8 off-route measurements transfer", 9537));
+    cmdDelete->setToolTip(Msg("Delete files from SD Card", 9381));
+    lblUnit->setText(Msg("VADIZO8 Card", 9531));
+    lblUnitName->setText(Msg("Name", 124));
+    lblUnitType->setText(Msg("Type", 9383));
+    cmdDelete->setText(Msg("Delete", 118));
+    DrawProgress(0);
+
+    Drive1->clear();
+    Drive1->addItems(DriveListEntries(m_volumes));
+    QString drive, volume;
+    if (FindVADIZO8Drive(drive, volume)) {
+        CardDrive = drive;
+        CardVolumeName = volume;
+        Drive1->setCurrentIndex(Drive1->findText(DriveListEntry(m_volumes, drive)));
+        lblDRIVE_Name->setText(CardVolumeName);
+        lblDRIVE_Type->setText(QStringLiteral("Removable"));
+        const QString folder = KindFolderOfCard();
+        SetStatus(Msg("Selected Directory", 9328) + QStringLiteral(": ") + QDir::toNativeSeparators(folder), 3);
+        show();
+        QApplication::processEvents();
+        EnableControls(false);
+        ShowFileList(folder);
+        EnableControls(true);
+        CheckButtonTransfer();
+        cmdDelete->setEnabled(FilesListed);
+        cmdFileInfo->setEnabled(FilesListed);
+        Drive1->setEnabled(false);
+        lblDRIVE_Type->setText(QStringLiteral("microSDCard"));
+    } else {
+        NoCard(Msg("Selected Directory", 9328));
+        Drive1->setEnabled(true);
+        Drive1->setCurrentIndex(-1);
+        show();
+        QApplication::processEvents();
+    }
+    DrawProgress(0);
+    WindowLoading = false;
+}
+
+bool frmVADIZO8_OFF_ROUTE_FROM_QM::FindVADIZO8Drive(QString &drive, QString &volumeName)
+{
+    const std::optional<FoundCard> card = FindCard(m_volumes, QStringLiteral("VADIZO8"));
+    drive = card ? card->Root : QString();
+    volumeName = card ? card->VolumeName : QString();
+    return card.has_value();
+}
+
+QString frmVADIZO8_OFF_ROUTE_FROM_QM::ShowDriveType(const QString &root, QString &typeText)
+{
+    switch (m_volumes.DriveType(root)) {
+    case DriveTypeCode::Removable:
+        typeText = QStringLiteral("Removable");
+        break;
+    case DriveTypeCode::Fixed:
+        typeText = QStringLiteral("HDD");
+        break;
+    case DriveTypeCode::Remote:
+        typeText = QStringLiteral("Network");
+        break;
+    case DriveTypeCode::CdRom:
+        typeText = QStringLiteral("CD-ROM");
+        break;
+    case DriveTypeCode::RamDisk:
+        typeText = QStringLiteral("RAM Disk");
+        break;
+    default:
+        typeText = QStringLiteral("Unknown");
+        break;
+    }
+    const std::optional<VolumeInformation> info = m_volumes.ReadVolumeInformation(root);
+    return info ? info->Label : QString();
+}
+
+void frmVADIZO8_OFF_ROUTE_FROM_QM::ChooseDrive(const QString &entry)
+{
+    if (WindowLoading)
+        return;
+    CardDriveType.clear();
+    CardVolumeName.clear();
+    const QString root = WithSlash(NormalisedDriveRoot(entry.trimmed()));
+    CardDrive = entry.trimmed().isEmpty() ? QString() : root;
+    // A mounted root is a card when it is removable; a folder that is no
+    // mounted root stands for a card copied to disk.
+    const bool mounted = m_volumes.MountedRoots().contains(root);
+    bool card = false;
+    if (!CardDrive.isEmpty()) {
+        if (mounted) {
+            CardVolumeName = ShowDriveType(root, CardDriveType);
+            card = CardDriveType == QLatin1String("Removable");
+        } else if (QFileInfo(root).isDir()) {
+            CardDriveType = QStringLiteral("Folder");
+            CardVolumeName = QDir(root).dirName();
+            card = true;
+        }
+    }
+    if (!card) {
+        NoCard(Msg("Selected Directory", 9379));
+        FilesListed = false;
+        return;
+    }
+    const QString folder = KindFolderOfCard();
+    EnableControls(false);
+    ShowFileList(folder);
+    lblDRIVE_Name->setText(CardVolumeName);
+    lblDRIVE_Type->setText(CardDriveType);
+    SetStatus(Msg("Selected Directory", 9379) + QStringLiteral(": ") + QDir::toNativeSeparators(folder).toUpper(), 3);
+    EnableControls(true);
+    CheckButtonTransfer();
+    cmdDelete->setEnabled(FilesListed);
+    cmdFileInfo->setEnabled(FilesListed);
+}
+
+void frmVADIZO8_OFF_ROUTE_FROM_QM::NoCard(const QString &statusPrefix)
+{
+    ListView1->clear();
+    SetStatus(statusPrefix + QStringLiteral(": (") + Msg("None", 69) + QLatin1Char(')'), 4);
+    cmdDelete->setEnabled(false);
+    cmdFileInfo->setEnabled(false);
+    cmdTransfer->setEnabled(false);
+    lblDRIVE_Name->setText(CardVolumeName);
+    lblDRIVE_Type->clear();
+    FilesListed = false;
+}
+
+QString frmVADIZO8_OFF_ROUTE_FROM_QM::KindFolderOfCard() const
+{
+    return CardDrive.isEmpty() ? QString() : KindFolder(CardDrive, Kind());
+}
+
+void frmVADIZO8_OFF_ROUTE_FROM_QM::ShowFileList(const QString &folder)
+{
+    ListView1->clear();
+    const QList<MeasurementFileItem> items =
+        ListMeasurementFolder(folder, Kind(), [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    SetItems(items);
+    MatchStored();
+    if (ListView1->topLevelItemCount() > 0)
+        SelectRow(0);
+    FilesListed = ListView1->topLevelItemCount() > 0;
+}
+
+void frmVADIZO8_OFF_ROUTE_FROM_QM::EnableControls(bool enabled)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{Drive1, cmdTransfer, Combo2, cmdDelete, cmdFileInfo, tvTreeView,
+                                                        cmdExit})
+        w->setEnabled(enabled);
+}
+
+void frmVADIZO8_OFF_ROUTE_FROM_QM::KindChanged()
+{
+    DrawProgress(0);
+    FillHeaderListView1();
+    if (Kind() == MeasurementFileKind::Balancing)
+        ShowMachineTree();
+    else
+        ShowPlantTree();
+    const QString folder = KindFolderOfCard();
+    SetStatus(Msg("Selected Directory", 9328) + QStringLiteral(": ") + QDir::toNativeSeparators(folder).toUpper(), 3);
+    EnableControls(false);
+    ShowFileList(folder);
+    CheckButtonTransfer();
+    EnableControls(true);
+    CheckButtonTransfer();
+    cmdDelete->setEnabled(FilesListed);
+    cmdFileInfo->setEnabled(FilesListed);
+}
+
+void frmVADIZO8_OFF_ROUTE_FROM_QM::cmdDelete_Click()
+{
+    QTreeWidgetItem *row = SelectedRow();
+    if (row == nullptr)
+        return;
+    const QString path = ItemOf(row).Path;
+    if (!AskYesNo || !AskYesNo(Msg("Do you really want to delete this file", 9378) + QLatin1Char('?')))
+        return;
+    QFile file(path);
+    if (!file.remove()) {
+        if (ShowMessage)
+            ShowMessage(Msg("Error during deletion", 9321) + QStringLiteral("\r\n")
+                        + Msg("Check connection and try again", 9322) + QLatin1Char('!') + QLatin1Char('\n')
+                        + QFileInfo(path).fileName() + QStringLiteral(": ") + file.errorString());
+        FilesListed = false;
+        ListView1->clear();
+        EnableControls(true);
+        cmdTransfer->setEnabled(false);
+        cmdDelete->setEnabled(false);
+        cmdFileInfo->setEnabled(false);
+        lblDRIVE_Name->clear();
+        lblDRIVE_Type->clear();
+        return;
+    }
+    EnableControls(false);
+    ShowFileList(KindFolderOfCard());
+    EnableControls(true);
+    CheckButtonTransfer();
+    cmdDelete->setEnabled(FilesListed);
+    cmdFileInfo->setEnabled(FilesListed);
+}
+
+void frmVADIZO8_OFF_ROUTE_FROM_QM::AfterTransfer(int index, const TransferOutcome &outcome)
+{
+    const bool deleted = ckAutoDelete->isChecked() && RowsStored(outcome, Kind())
+        && !CompanionChannelPending(Items(), index);
+    if (deleted) {
+        QFile::remove(ItemOf(ListView1->topLevelItem(index)).Path);
+        EnableControls(false);
+        ShowFileList(KindFolderOfCard());
+        EnableControls(true);
+        if (!FilesListed) {
+            CheckButtonTransfer();
+            cmdDelete->setEnabled(false);
+            cmdFileInfo->setEnabled(false);
+        }
+    }
+    SelectRow(ckAutoDelete->isChecked() ? index : index + 1);
+}
+
+void frmVADIZO8_OFF_ROUTE_FROM_QM::Image1_Click()
+{
+    if (WindowOpener *opener = TheWindowOpener())
+        opener->OpenWindow(QStringLiteral("ShowAbout"));
+}
+
+void frmVADIZO8_OFF_ROUTE_FROM_QM::Image2_Click()
+{
+    if (!CardDrive.isEmpty())
+        ShowDriveInfo(CardDrive);
+}
+
+void frmVADIZO8_OFF_ROUTE_FROM_QM::closeEvent(QCloseEvent *event)
+{
+    UserSettings::Instance().Set(UserKey::K8CardWindowLeft, double(qint64(x() * kTwipsPerPixel)));
+    UserSettings::Instance().Set(UserKey::K8CardWindowTop, double(qint64(y() * kTwipsPerPixel)));
+    K8FileTransferWindow::closeEvent(event);
+}
+
+// ---------------------------------------------------------------- openers
+
+void RegisterK8Commands()
+{
+    RegisterCommand(QStringLiteral("ShowOffRouteVADIZO8"), std::function<void()>([] {
+                        WindowOpener *opener = TheWindowOpener();
+                        auto *window = new frmVADIZO8_OFF_ROUTE_FROM_QM(
+                            opener != nullptr ? qobject_cast<QWidget *>(opener->OwnerWindow()) : nullptr);
+                        window->Load();
+                        window->show();
+                    }));
+    RegisterCommand(QStringLiteral("ShowOffRouteFromFileK8"), std::function<void()>([] {
+                        auto *window = new frmVADIZO8measFromFile;
+                        if (WindowOpener *opener = TheWindowOpener())
+                            opener->ShowAsChildWindow(window);
+                        window->Load();
+                        window->show();
+                    }));
+}

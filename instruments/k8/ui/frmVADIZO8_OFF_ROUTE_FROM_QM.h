@@ -1,0 +1,76 @@
+#pragma once
+
+#include "common/driveinfo.h"
+#include "instruments/k8/ui/k8filetransfer.h"
+
+#include <QString>
+
+// The K8 card window (frmVADIZO8_OFF_ROUTE_FROM_QM): the off-route
+// measurement files on the collector's memory card, one kind at a time, are
+// listed from their headers, paired with a direction (a machine for
+// balancing files) and stored; a file can be inspected or deleted, and with
+// "Auto delete" a file is deleted once its rows are found in the database.
+//
+// The card is found among the mounted volumes by its label "VADIZO8" or the
+// card serial number (common/cardlocator.h). Drive1 lists the mounted roots;
+// a folder typed into it stands for a card copied to disk. Not modal.
+class frmVADIZO8_OFF_ROUTE_FROM_QM : public K8FileTransferWindow
+{
+    Q_OBJECT
+public:
+    // `volumes`: where the card is looked for (tests give folders).
+    explicit frmVADIZO8_OFF_ROUTE_FROM_QM(QWidget *parent = nullptr, VolumeQueries &volumes = SystemVolumeQueries());
+
+    // The window's opening: position, kinds, tree, card search and listing.
+    void Load();
+
+    // The card: its root (a mount point or a folder, ending in "/"), empty
+    // until one is known; its label and drive type text.
+    QString CardDrive;
+    QString CardVolumeName;
+    QString CardDriveType;
+    bool FilesListed = false;
+    bool WindowLoading = false;
+
+    // The first mounted card; false when there is none.
+    bool FindVADIZO8Drive(QString &drive, QString &volumeName);
+    // The type text of a root ("Removable", "HDD", "Network", "CD-ROM",
+    // "RAM Disk", "Unknown") and its volume label.
+    QString ShowDriveType(const QString &root, QString &typeText);
+    // A drive chosen in Drive1 (an entry of the list or a typed folder).
+    void ChooseDrive(const QString &entry);
+    // Lists the files of the chosen kind in `folder`.
+    void ShowFileList(const QString &folder);
+    void EnableControls(bool enabled);
+    void cmdDelete_Click();
+    void Image1_Click();
+    void Image2_Click();
+
+    QComboBox *Drive1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *lblUnit = nullptr;
+    QLabel *lblUnitName = nullptr;
+    QLabel *lblDRIVE_Name = nullptr;
+    QLabel *lblUnitType = nullptr;
+    QLabel *lblDRIVE_Type = nullptr;
+    QToolButton *Image1 = nullptr;
+    QToolButton *Image2 = nullptr;
+    QPushButton *cmdDelete = nullptr;
+    QCheckBox *ckAutoDelete = nullptr;
+
+protected:
+    void AfterTransfer(int index, const TransferOutcome &outcome) override;
+    void KindChanged() override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QString KindFolderOfCard() const;
+    void ListCard(const QString &statusPrefix, bool upper);
+    void NoCard(const QString &statusPrefix);
+
+    VolumeQueries &m_volumes;
+};
+
+// Registers the openers "ShowOffRouteVADIZO8" (the card window) and
+// "ShowOffRouteFromFileK8" (the measurement files window).
+void RegisterK8Commands();

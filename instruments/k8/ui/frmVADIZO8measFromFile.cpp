@@ -1,0 +1,183 @@
+#include "instruments/k8/ui/frmVADIZO8measFromFile.h"
+
+#include "common/commondialog.h"
+#include "common/messages.h"
+#include "common/programfolder.h"
+#include "common/ui/GCommonDialog.h"
+#include "common/ui/picturebox.h"
+#include "common/usersettings.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr double kTwipsPerPixel = 15.0;
+
+QString Msg(const char *english, qint32 number)
+{
+    return GetMessageText(QString::fromLatin1(english), number);
+}
+
+} // namespace
+
+frmVADIZO8measFromFile::frmVADIZO8measFromFile(QWidget *parent) : K8FileTransferWindow(false, parent)
+{
+    setObjectName(QStringLiteral("frmVADIZO8measFromFile"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    cmdAdd = new QPushButton(this);
+    cmdAdd->setIcon(QIcon::fromTheme(QStringLiteral("document-open")));
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(Combo2, 1);
+    top->addWidget(cmdAdd);
+    top->addWidget(cmdTransfer);
+    LayOut(top, nullptr, {cmdFileInfo}, {Check1, ckAutoReport});
+
+    connect(cmdAdd, &QPushButton::clicked, this, &frmVADIZO8measFromFile::cmdAdd_Click);
+}
+
+void frmVADIZO8measFromFile::Load()
+{
+    const double leftTwips = UserSettings::Instance().Get(UserKey::K8FilesWindowLeft);
+    if (leftTwips != 0)
+        move(int(leftTwips / kTwipsPerPixel), int(UserSettings::Instance().Get(UserKey::K8FilesWindowTop) / kTwipsPerPixel));
+    FillKinds();
+    KindChanged();
+    setWindowTitle(Msg("Measurements Transfer", 9395));
+    cmdAdd->setText(Msg("Add", 117));
+    cmdAdd->setToolTip(Msg("Add measurement files in the list", 9396));
+    DrawProgress(0);
+    cmdTransfer->setEnabled(false);
+    ShowNoFolder();
+}
+
+void frmVADIZO8measFromFile::ShowNoFolder()
+{
+    SetStatus(Msg("Selected Directory", 9328) + QStringLiteral(": (") + Msg("None", 69) + QLatin1Char(')'), 4);
+}
+
+void frmVADIZO8measFromFile::cmdAdd_Click()
+{
+    static const char *const titles[] = {"Select one or more K8 Spectrum files (max.4000)",
+                                         "Select one or more K8 Envelope files (max.4000)",
+                                         "Select one or more K8 Coast files (max.4000)",
+                                         "Select one or more K8 Balancing files (max.4000)"};
+    static const char *const filters[] = {"K8 Spectrum File (*", "K8 Envelope File (*", "K8 Cost File (*",
+                                          "K8 Balancing File (*"};
+    const int kind = static_cast<int>(Kind());
+    const QString extension = QStringLiteral(".") + KindInfo(Kind()).Extension;
+    QString filter = QString::fromLatin1(filters[kind]) + extension + QStringLiteral(")|*") + extension;
+    QString fileName, fileTitle;
+    bool readOnly = false;
+    qint32 filterIndex = 1;
+    qint32 flags = 0x28120C;
+    QString start = UserSettings::Instance().Get(UserKey::K8MeasurementFolder);
+    if (start.isEmpty())
+        start = ProgramFolder();
+    GCommonDialog dialog(Dialogs != nullptr ? *Dialogs : QtCommonDialogRunner());
+    const bool picked = dialog.VBGetOpenFileName(fileName, fileTitle, true, true, readOnly, true, filter, filterIndex,
+                                                 start, Msg(titles[kind], 9538 + kind), extension, this, flags);
+    QStringList files = dialog.SelectedFiles();
+    if (!picked || files.isEmpty()) {
+        ListView1->clear();
+        cmdFileInfo->setEnabled(false);
+        cmdTransfer->setEnabled(false);
+        ShowNoFolder();
+        return;
+    }
+    PickedFolder = QFileInfo(files.first()).absolutePath();
+    PickedFiles.clear();
+    QStringList leftOut;
+    for (const QString &file : files) {
+        if (PickedFiles.size() < MaximumPickedFiles)
+            PickedFiles << QFileInfo(file).fileName();
+        else
+            leftOut << QFileInfo(file).fileName();
+    }
+    EnableControls(false);
+    ShowFileList(PickedFolder);
+    EnableControls(true);
+    CheckButtonTransfer();
+    if (ListView1->topLevelItemCount() == 0)
+        cmdFileInfo->setEnabled(false);
+    UserSettings::Instance().Set(UserKey::K8MeasurementFolder, PickedFolder);
+    SetStatus(Msg("Selected Directory", 9328) + QStringLiteral(": (") + QDir::toNativeSeparators(PickedFolder)
+                  + QLatin1Char(')'),
+              3);
+    if (!leftOut.isEmpty() && ShowMessage) {
+        const int shown = 10;
+        QString names = QStringList(leftOut.mid(0, shown)).join(QStringLiteral(", "));
+        if (leftOut.size() > shown)
+            names += QStringLiteral(" ... (%1 more)").arg(leftOut.size() - shown);
+        ShowMessage(QStringLiteral("Only the first %1 files are listed; %2 files were left out: %3")
+                        .arg(MaximumPickedFiles)
+                        .arg(leftOut.size())
+                        .arg(names));
+    }
+}
+
+bool frmVADIZO8measFromFile::ShowFileList(const QString &folder)
+{
+    ListView1->clear();
+    const QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists())
+        return false;
+    const QString extension = KindInfo(Kind()).Extension;
+    QList<MeasurementFileItem> items;
+    for (const QString &name : PickedFiles) {
+        if (name.trimmed().isEmpty() || QFileInfo(name).suffix().compare(extension, Qt::CaseInsensitive) != 0)
+            continue;
+        items += ListMeasurementFile(dir.filePath(name), Kind());
+    }
+    SetItems(items);
+    MatchStored();
+    if (ListView1->topLevelItemCount() > 0) {
+        SelectRow(0);
+        const int icon = ItemOf(ListView1->topLevelItem(0)).SmallIcon;
+        cmdFileInfo->setEnabled(icon != 1 && icon != 2);
+    } else {
+        cmdFileInfo->setEnabled(false);
+    }
+    return true;
+}
+
+void frmVADIZO8measFromFile::EnableControls(bool enabled)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{cmdAdd, cmdFileInfo, Combo2, cmdTransfer, cmdExit})
+        w->setEnabled(enabled);
+}
+
+void frmVADIZO8measFromFile::KindChanged()
+{
+    ListView1->clear();
+    FillHeaderListView1();
+    if (Kind() == MeasurementFileKind::Balancing)
+        ShowMachineTree();
+    else
+        ShowPlantTree();
+    cmdFileInfo->setEnabled(false);
+    cmdTransfer->setEnabled(false);
+}
+
+void frmVADIZO8measFromFile::AfterTransfer(int index, const TransferOutcome &)
+{
+    SelectRow(index + 1);
+}
+
+void frmVADIZO8measFromFile::closeEvent(QCloseEvent *event)
+{
+    UserSettings::Instance().Set(UserKey::K8FilesWindowLeft, double(qint64(x() * kTwipsPerPixel)));
+    UserSettings::Instance().Set(UserKey::K8FilesWindowTop, double(qint64(y() * kTwipsPerPixel)));
+    K8FileTransferWindow::closeEvent(event);
+}

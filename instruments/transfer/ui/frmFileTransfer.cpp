@@ -1,0 +1,646 @@
+#include "instruments/transfer/ui/frmFileTransfer.h"
+
+#include "common/capabilities.h"
+#include "common/mainwindowstate.h"
+#include "common/messages.h"
+#include "common/ui/GCommonDialog.h"
+#include "common/ui/warning.h"
+#include "common/usersettings.h"
+#include "common/windowopener.h"
+#include "database/connection.h"
+#include "database/currentdatabase.h"
+#include "database/measurementcommon.h"
+#include "database/measurementlists.h"
+#include "database/transferfile.h"
+#include "database/ui/hierarchytreewidget.h"
+#include "database/ui/measurementlistwidget.h"
+#include "instruments/transfer/transferimport.h"
+#include "instruments/transfer/ui/frmQMSpectru.h"
+#include "instruments/transfer/ui/frmQMTextShow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+int Px(double twips)
+{
+    return int(twips / 15.0 + 0.5);
+}
+
+QString Text(const char *english, qint32 number)
+{
+    return GetMessageText(QString::fromLatin1(english), number);
+}
+
+QPointer<frmFileTransfer> &TheWindow()
+{
+    static QPointer<frmFileTransfer> window;
+    return window;
+}
+
+// The busy pointer for the life of a scope.
+class BusyPointer
+{
+public:
+    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+    BusyPointer(const BusyPointer &) = delete;
+    BusyPointer &operator=(const BusyPointer &) = delete;
+};
+
+QChar Letter(const QString &key)
+{
+    return key.isEmpty() ? QChar() : key.at(0);
+}
+
+qint32 RecordIdOf(const QString &key)
+{
+    return key.mid(1).toInt();
+}
+
+bool IsNote(QChar letter)
+{
+    return letter == QLatin1Char('B') || letter == QLatin1Char('A');
+}
+
+QString DraggedRecord(const QMimeData *mime)
+{
+    const QString type = QString::fromLatin1(TransferRecordList::kRecordMimeType);
+    return mime != nullptr && mime->hasFormat(type) ? QString::fromUtf8(mime->data(type)) : QString();
+}
+
+QPushButton *Button(QWidget *parent, const QString &caption, const char *icon, int left, int top, int width, int height)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setIcon(QIcon::fromTheme(QString::fromLatin1(icon)));
+    b->setGeometry(Px(left), Px(top), Px(width), Px(height));
+    // The captions in the size the dialog's twips were measured for.
+    QFont font = b->font();
+    font.setPointSizeF(7.5);
+    b->setFont(font);
+    b->setIconSize(QSize(16, 16));
+    return b;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- list and tree
+
+const char *const TransferRecordList::kRecordMimeType = "application/x-orvanta-transfer-record";
+
+void TransferRecordList::startDrag(Qt::DropActions)
+{
+    QTreeWidgetItem *row = currentItem();
+    if (row == nullptr)
+        return;
+    auto *mime = new QMimeData;
+    mime->setData(QString::fromLatin1(kRecordMimeType), row->data(0, TreeNodeKeyRole).toString().toUtf8());
+    auto *drag = new QDrag(this);
+    drag->setMimeData(mime);
+    if (DragPicture) {
+        const QPixmap picture = DragPicture();
+        drag->setPixmap(picture);
+        // The picture hangs a tenth of its size below and right of the pointer.
+        drag->setHotSpot(QPoint(-picture.width() / 10, -picture.height() / 10));
+    }
+    drag->exec(Qt::CopyAction, Qt::CopyAction);
+    if (DragEnded)
+        DragEnded();
+}
+
+void TransferTree::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (DraggedRecord(event->mimeData()).isEmpty())
+        event->ignore();
+    else
+        event->acceptProposedAction();
+}
+
+void TransferTree::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (DraggedRecord(event->mimeData()).isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+}
+
+void TransferTree::dropEvent(QDropEvent *event)
+{
+    if (DraggedRecord(event->mimeData()).isEmpty() || !Dropped) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    Dropped(event->position().toPoint());
+}
+
+// ---------------------------------------------------------------- the window
+
+frmFileTransfer *frmFileTransfer::Instance()
+{
+    return TheWindow();
+}
+
+frmFileTransfer::frmFileTransfer(QWidget *parent, DbConnection *connection)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , m_connection(connection)
+{
+    TheWindow() = this;
+    Closing = DefaultAlarmClosingProtocol([this]() -> DbConnection & { return Db(); });
+    PrintTransferReport = [](quint8 alarmKind, double transDate, qint32 rows) {
+        if (TransferReports *reports = TheService<TransferReports>())
+            reports->PrintTransferReport(alarmKind, transDate, rows);
+    };
+    Ask = [this](const QString &question) {
+        return QMessageBox::question(this, ProgramTitle(), question, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No)
+            == QMessageBox::Yes;
+    };
+
+    // Load.
+    ImportedCount = 0;
+    FormLoading = true;
+    setFixedSize(Px(7740), Px(4095));
+    setWindowTitle(Text("Transfer", 28));
+
+    lvListView = new TransferRecordList(this);
+    lvListView->setGeometry(Px(60), Px(60), Px(3495), Px(3195));
+    lvListView->setRootIsDecorated(false);
+    lvListView->setUniformRowHeights(true);
+    lvListView->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvListView->setDragEnabled(true);
+    lvListView->setDragDropMode(QAbstractItemView::DragOnly);
+    lvListView->header()->setSectionsClickable(true);
+    lvListView->DragPicture = [this] { return DragImage(); };
+    lvListView->DragEnded = [this] { RecordDragArmed = false; };
+    lvListView->viewport()->installEventFilter(this);
+    lvListView->installEventFilter(this);
+
+    tvTreeView = new TransferTree(this);
+    tvTreeView->setGeometry(Px(3660), Px(60), Px(3975), Px(3195));
+    tvTreeView->setHeaderHidden(true);
+    tvTreeView->setAcceptDrops(true);
+    tvTreeView->setDragDropMode(QAbstractItemView::DropOnly);
+    tvTreeView->Dropped = [this](const QPoint &at) { DropOnTree(tvTreeView->itemAt(at)); };
+
+    cmdDelete = Button(this, Text("Delete", 118), "edit-delete", 60, 3360, 828, 672);
+    cmdShow = Button(this, Text("Show", 120), "document-preview", 900, 3360, 828, 672);
+    cmdFile = Button(this, Text("File", 268), "document-open", 1740, 3360, 828, 672);
+    cmdTransfer = Button(this, Text("Transfer", 28), "go-next", 2730, 3360, 828, 672);
+    cmdExit = Button(this, Text("Exit", 21), "application-exit", 6720, 3360, 945, 672);
+    Check1 = new QCheckBox(Text("Update alarms", 9099), this);
+    Check1->setLayoutDirection(Qt::RightToLeft);
+    Check1->setGeometry(Px(4080), Px(3490), Px(2445), Px(275));
+    Check1->setChecked(true);
+    ckAutoReport = new QCheckBox(Text("Automatic Alarm Report", 349), this);
+    ckAutoReport->setLayoutDirection(Qt::RightToLeft);
+    ckAutoReport->setGeometry(Px(4080), Px(3780), Px(2424), Px(276));
+    Label6 = new QLabel(this);
+    Label6->hide();
+    Label6->setAutoFillBackground(true);
+    Label6->setStyleSheet(QStringLiteral("background: white; color: black; border: 1px solid black; padding: 1px"));
+
+    ImportTransDate = DateTimeToSerial(QDateTime::currentDateTime());
+    LastNodeKey.clear();
+    TransferFilePath = UserSettings::Instance().Get(UserKey::TransferFileName);
+    if (!TransferFilePath.trimmed().isEmpty() && QFileInfo(TransferFilePath).isFile()) {
+        setWindowTitle(Text("Transfer", 28) + QStringLiteral(": ") + TransferFilePath);
+        FillList(TransferFilePath, nullptr);
+    } else {
+        cmdDelete->setEnabled(false);
+        cmdShow->setEnabled(false);
+    }
+    cmdTransfer->setEnabled(false);
+    FillTreePlants(Db(), tvTreeView, CurrentDatabase.OrvantaName, CurrentFilter.RRID, CurrentFilter.Name);
+    if (RecordCount() > 0)
+        lvListView_Click();
+
+    connect(cmdFile, &QPushButton::clicked, this, &frmFileTransfer::cmdFile_Click);
+    connect(cmdShow, &QPushButton::clicked, this, &frmFileTransfer::cmdShow_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmFileTransfer::cmdDelete_Click);
+    connect(cmdTransfer, &QPushButton::clicked, this, &frmFileTransfer::cmdTransfer_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &QDialog::close);
+    connect(lvListView, &QTreeWidget::itemClicked, this, [this] { lvListView_Click(); });
+    connect(lvListView->header(), &QHeaderView::sectionClicked, this, &frmFileTransfer::SortByColumn);
+    connect(tvTreeView, &QTreeWidget::currentItemChanged, this, [this] {
+        if (!m_selectingByDrop)
+            tvTreeView_NodeClick();
+    });
+    connect(tvTreeView, &QTreeWidget::itemExpanded, this, [this] { tvTreeView_NodeClick(); });
+    connect(tvTreeView, &QTreeWidget::itemCollapsed, this, [this] { tvTreeView_NodeClick(); });
+    FormLoading = false;
+}
+
+frmFileTransfer::~frmFileTransfer()
+{
+    RunClosing();
+}
+
+DbConnection &frmFileTransfer::Db() const
+{
+    return m_connection != nullptr ? *m_connection : *CurrentDatabase.Connection;
+}
+
+frmQMSpectru *frmFileTransfer::SpectrumViewer() const
+{
+    return m_spectrum;
+}
+
+frmQMTextShow *frmFileTransfer::TextViewer() const
+{
+    return m_text;
+}
+
+int frmFileTransfer::RecordCount() const
+{
+    return lvListView->topLevelItemCount();
+}
+
+QString frmFileTransfer::SelectedKey() const
+{
+    const QList<QTreeWidgetItem *> selected = lvListView->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->data(0, TreeNodeKeyRole).toString();
+}
+
+void frmFileTransfer::SetRecordButtons(bool on)
+{
+    cmdDelete->setEnabled(on);
+    cmdShow->setEnabled(on);
+}
+
+void frmFileTransfer::ShowFailure(const QString &text)
+{
+    ShowWarning(this, text);
+}
+
+bool frmFileTransfer::FillList(const QString &path, QString *why)
+{
+    MeasurementList list;
+    DecodeReport report;
+    FillTransferFileList(path, list, &report);
+    if (report.IsRefused()) {
+        if (why)
+            *why = report.RefusedReason;
+        return false;
+    }
+    // The list's own widths: the date with its icon, the destination.
+    if (list.Columns.size() == 2) {
+        list.Columns[0].Width = 1900;
+        list.Columns[1].Width = 1500;
+    }
+    ShowMeasurementList(lvListView, list);
+    if (list.Selected >= 0 && list.Selected < RecordCount()) {
+        lvListView->setCurrentItem(lvListView->topLevelItem(list.Selected));
+        lvListView->topLevelItem(list.Selected)->setSelected(true);
+    }
+    return true;
+}
+
+void frmFileTransfer::cmdFile_Click()
+{
+    GCommonDialog dialog(Dialogs != nullptr ? *Dialogs : QtCommonDialogRunner());
+    QString name = TransferFilePath, title;
+    QString filter = Text("Transfer file", 410) + QStringLiteral(" (*.tr3 *.TR3)|*.tr3;*.TR3");
+    qint32 index = 1, flags = 0;
+    bool readOnly = false;
+    const QString folder = QFileInfo(TransferFilePath).absolutePath();
+    if (!dialog.VBGetOpenFileName(name, title, true, false, readOnly, true, filter, index,
+                                  TransferFilePath.isEmpty() ? QString() : folder, QString(), QString(), this, flags))
+        return;
+    ChooseFile(name);
+}
+
+bool frmFileTransfer::ChooseFile(const QString &chosen)
+{
+    QString name = chosen.trimmed();
+    if (name.right(4).compare(QStringLiteral(".tr3"), Qt::CaseInsensitive) != 0)
+        name += QStringLiteral(".tr3");
+    if (!QFileInfo(name).isFile())
+        return false;
+    TransferFilePath = name;
+    setWindowTitle(Text("Transfer", 28) + QStringLiteral(": ") + name);
+    QString why;
+    if (!FillList(name, &why)) {
+        ShowFailure(QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(name), why));
+        return false;
+    }
+    UserSettings::Instance().Set(UserKey::TransferFileName, name);
+    SetRecordButtons(true);
+    return true;
+}
+
+void frmFileTransfer::lvListView_Click()
+{
+    const QString key = SelectedKey();
+    if (RecordCount() == 0 || key.isEmpty())
+        return;
+    BusyPointer busy;
+    const QChar letter = Letter(key);
+    const qint32 recordId = RecordIdOf(key);
+    const QString node = TreeNodeKeyOf(tvTreeView->currentItem());
+    if (QTreeWidgetItem *item = lvListView->currentItem())
+        cmdShow->setIcon(item->icon(0));
+    if (letter == QLatin1Char('K') || letter == QLatin1Char('R')) {
+        cmdTransfer->setEnabled(node.startsWith(QLatin1Char('D')));
+        if (letter == QLatin1Char('K')) {
+            if (QMSpectruOpen && m_spectrum && m_spectrum->SpectruID() != recordId) {
+                m_spectrum->setSpectruID(recordId);
+                m_spectrum->Reface_SpectruID();
+            }
+        } else if (TransferCoastDownViewer *viewer = TheService<TransferCoastDownViewer>()) {
+            if (viewer->IsTransferCoastDownOpen() && viewer->TransferCoastDownRecord() != recordId)
+                viewer->ShowTransferCoastDown(TransferFilePath, recordId, this);
+        }
+    } else if (IsNote(letter)) {
+        const QChar first = Letter(node);
+        if (first == QLatin1Char('S') || first == QLatin1Char('M') || first == QLatin1Char('D'))
+            cmdTransfer->setEnabled(true);
+        else if (first == QLatin1Char('R'))
+            cmdTransfer->setEnabled(false);
+        if (QMTextShowOpen && m_text) {
+            MeasurementRecord record;
+            if (ReadTransferFileRecord(recordId, TransferFilePath, record)) {
+                if (const std::optional<QString> text = TransferNoteRtf(record))
+                    m_text->setTextString(*text);
+            }
+        }
+    }
+}
+
+void frmFileTransfer::tvTreeView_NodeClick()
+{
+    if (FormLoading)
+        return;
+    QTreeWidgetItem *node = tvTreeView->currentItem();
+    const QString key = TreeNodeKeyOf(node);
+    if (node == nullptr || key == LastNodeKey)
+        return;
+    const bool noteSelected = RecordCount() > 0 && IsNote(Letter(SelectedKey()));
+    switch (Letter(key).toLatin1()) {
+    case 'M':
+        cmdTransfer->setEnabled(noteSelected);
+        FillTreePoints(Db(), tvTreeView, key.mid(1).toInt(), CurrentFilter.RRID);
+        break;
+    case 'S':
+        cmdTransfer->setEnabled(noteSelected);
+        break;
+    case 'D':
+        cmdTransfer->setEnabled(true);
+        break;
+    case 'R':
+        cmdTransfer->setEnabled(false);
+        break;
+    case 'I':
+        cmdTransfer->setEnabled(false);
+        FillTreeMachines(Db(), tvTreeView, key.mid(1).toInt(), CurrentFilter.RRID);
+        break;
+    default:
+        break;
+    }
+    LastNodeKey = key;
+}
+
+void frmFileTransfer::ImportSelected(QTreeWidgetItem *node)
+{
+    const QString key = SelectedKey();
+    if (RecordCount() == 0 || key.isEmpty() || node == nullptr)
+        return;
+    QTreeWidgetItem *parent = node->parent();
+    QTreeWidgetItem *grandParent = parent != nullptr ? parent->parent() : nullptr;
+    const TransferPlacement place =
+        PlaceTransferRecord(key, TreeNodeKeyOf(node), TreeNodeKeyOf(parent), TreeNodeKeyOf(grandParent));
+    if (place.Target == TransferPlacement::None)
+        return;
+    TransferImportResult result;
+    {
+        BusyPointer busy;
+        result = place.Target == TransferPlacement::Spectrum
+            ? ImportSpectrumFromFile(Db(), TransferFilePath, RecordIdOf(key), place.Key, ImportTransDate)
+            : ImportNoteFromFile(Db(), TransferFilePath, RecordIdOf(key), place.Key);
+    }
+    if (result.Counted)
+        ++ImportedCount;
+    if (!result.Stored.IsWritten()) {
+        ShowFailure(result.Stored.Reason);
+        return;
+    }
+    if (!result.RemovedFromFile) {
+        ShowFailure(result.RemoveFailure);
+        return;
+    }
+    RemoveSelected();
+    if (RecordCount() == 0)
+        cmdTransfer->setEnabled(false);
+}
+
+void frmFileTransfer::RemoveSelected()
+{
+    QTreeWidgetItem *item = lvListView->selectedItems().value(0);
+    if (item == nullptr)
+        return;
+    const int position = lvListView->indexOfTopLevelItem(item) + 1;
+    delete item;
+    const int next = SelectionAfterRemoval(position, RecordCount());
+    // The new selection runs no list-click handling.
+    const QSignalBlocker blocker(lvListView);
+    lvListView->clearSelection();
+    if (next >= 0) {
+        lvListView->setCurrentItem(lvListView->topLevelItem(next));
+        lvListView->topLevelItem(next)->setSelected(true);
+    } else {
+        lvListView->setCurrentItem(nullptr);
+    }
+    if (RecordCount() == 0) {
+        SetRecordButtons(false);
+        cmdTransfer->setEnabled(false);
+    }
+}
+
+void frmFileTransfer::cmdTransfer_Click()
+{
+    ImportSelected(tvTreeView->currentItem());
+}
+
+void frmFileTransfer::cmdShow_Click()
+{
+    const QString key = SelectedKey();
+    if (RecordCount() == 0 || key.isEmpty())
+        return;
+    BusyPointer busy;
+    const QChar letter = Letter(key);
+    const qint32 recordId = RecordIdOf(key);
+    if (letter == QLatin1Char('K')) {
+        if (!m_spectrum)
+            m_spectrum = new frmQMSpectru(this);
+        m_spectrum->show();
+        m_spectrum->raise();
+        m_spectrum->setTransferFilePath(TransferFilePath);
+        m_spectrum->setSpectruID(recordId);
+        m_spectrum->Reface_SpectruID();
+    } else if (letter == QLatin1Char('R')) {
+        if (TransferCoastDownViewer *viewer = TheService<TransferCoastDownViewer>())
+            viewer->ShowTransferCoastDown(TransferFilePath, recordId, this);
+    } else if (IsNote(letter)) {
+        MeasurementRecord record;
+        if (!ReadTransferFileRecord(recordId, TransferFilePath, record)) {
+            ShowFailure(QStringLiteral("Record %1 cannot be read from the transfer file %2.")
+                            .arg(recordId)
+                            .arg(QDir::toNativeSeparators(TransferFilePath)));
+            return;
+        }
+        const std::optional<QString> text = TransferNoteRtf(record);
+        if (!text) {
+            ShowFailure(QStringLiteral("The note of record %1 of the transfer file %2 is damaged.")
+                            .arg(recordId)
+                            .arg(QDir::toNativeSeparators(TransferFilePath)));
+            return;
+        }
+        if (!m_text)
+            m_text = new frmQMTextShow(this);
+        m_text->setTextString(*text);
+        m_text->show();
+        m_text->raise();
+    }
+}
+
+void frmFileTransfer::cmdDelete_Click()
+{
+    if (RecordCount() == 0)
+        return;
+    if (!Ask(Text("Delete this measurement", 409) + QStringLiteral("?")))
+        return;
+    const QString key = SelectedKey();
+    if (key.isEmpty())
+        return;
+    QString why;
+    if (!DeleteTransferFileRecord(RecordIdOf(key), TransferFilePath, &why)) {
+        ShowFailure(QStringLiteral("Record %1 could not be deleted from the transfer file %2: %3")
+                        .arg(RecordIdOf(key))
+                        .arg(QDir::toNativeSeparators(TransferFilePath), why));
+        return;
+    }
+    RemoveSelected();
+    if (RecordCount() > 0)
+        SetRecordButtons(true);
+}
+
+void frmFileTransfer::SortByColumn(int column)
+{
+    m_sortAscending = !m_sortAscending;
+    lvListView->sortItems(column, m_sortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void frmFileTransfer::ScrollToNeighbour(const QPoint &at)
+{
+    QTreeWidgetItem *item = lvListView->itemAt(at);
+    if (item == nullptr)
+        return;
+    const int index = lvListView->indexOfTopLevelItem(item);
+    const bool lower = at.y() > lvListView->viewport()->height() / 2;
+    if (QTreeWidgetItem *neighbour = lvListView->topLevelItem(lower ? index + 1 : index - 1))
+        lvListView->scrollToItem(neighbour);
+}
+
+QPixmap frmFileTransfer::DragImage()
+{
+    RecordDragArmed = !SelectedKey().isEmpty();
+    QTreeWidgetItem *item = lvListView->currentItem();
+    Label6->setText(item != nullptr ? item->text(0) : QString());
+    Label6->adjustSize();
+    return Label6->grab();
+}
+
+void frmFileTransfer::DropOnTree(QTreeWidgetItem *node)
+{
+    if (!RecordDragArmed)
+        return;
+    RecordDragArmed = false;
+    if (node == nullptr)
+        return;
+    const QChar letter = Letter(SelectedKey());
+    if ((letter == QLatin1Char('K') || letter == QLatin1Char('R')) && TreeNodeKeyOf(node).startsWith(QLatin1Char('D'))) {
+        m_selectingByDrop = true;
+        tvTreeView->setCurrentItem(node);
+        m_selectingByDrop = false;
+    }
+    // The import runs once the drag has ended, never inside it.
+    const QString nodeKey = TreeNodeKeyOf(node);
+    QPointer<frmFileTransfer> self(this);
+    QTimer::singleShot(0, this, [self, nodeKey] {
+        if (self)
+            self->ImportSelected(FindTreeNode(self->tvTreeView, nodeKey));
+    });
+}
+
+void frmFileTransfer::closeEvent(QCloseEvent *event)
+{
+    RunClosing();
+    QDialog::closeEvent(event);
+}
+
+void frmFileTransfer::RunClosing()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (ckAutoReport->isChecked() && PrintTransferReport) {
+        hide();
+        PrintTransferReport(0, ImportTransDate, 5);
+    }
+    if (ImportedCount >= 1)
+        Closing.Run(Check1->isChecked());
+    if (TransferCoastDownViewer *viewer = TheService<TransferCoastDownViewer>())
+        viewer->CloseTransferCoastDown();
+    if (m_spectrum)
+        m_spectrum->close();
+    if (m_text)
+        m_text->close();
+}
+
+bool frmFileTransfer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lvListView && event->type() == QEvent::KeyRelease)
+        lvListView_Click(); // the keys move the selection as a click does
+    if (watched == lvListView->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress)
+            RecordDragArmed = !SelectedKey().isEmpty() || lvListView->itemAt(static_cast<QMouseEvent *>(event)->position().toPoint()) != nullptr;
+        else if (event->type() == QEvent::MouseButtonRelease)
+            ScrollToNeighbour(static_cast<QMouseEvent *>(event)->position().toPoint());
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- opener
+
+void RegisterFileTransferCommands()
+{
+    RegisterCommand(QStringLiteral("ShowFileTransfer"), std::function<void()>([] {
+                        frmFileTransfer *window = frmFileTransfer::Instance();
+                        if (window == nullptr) {
+                            window = new frmFileTransfer;
+                            window->setAttribute(Qt::WA_DeleteOnClose);
+                        }
+                        window->show();
+                        window->raise();
+                        window->activateWindow();
+                    }));
+}

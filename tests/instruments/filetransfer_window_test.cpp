@@ -1,0 +1,657 @@
+#include "common/capabilities.h"
+#include "common/mainwindowstate.h"
+#include "common/messages.h"
+#include "common/ui/warning.h"
+#include "common/usersettings.h"
+#include "database/exportdatabase.h"
+#include "database/machinenotes.h"
+#include "database/transferfile.h"
+#include "database/ui/hierarchytreewidget.h"
+#include "instruments/transfer/transferspectrum.h"
+#include "instruments/transfer/ui/frmFileTransfer.h"
+#include "instruments/transfer/ui/frmQMSpectru.h"
+#include "instruments/transfer/ui/frmQMTextShow.h"
+#include "tests/database/measurement_fixture.h"
+#include "transferfixture.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPushButton>
+#include <QCheckBox>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class CoastDownViewerSpy : public TransferCoastDownViewer
+{
+public:
+    void ShowTransferCoastDown(const QString &path, qint32 recordId, QObject *) override
+    {
+        shownPath = path;
+        shown = recordId;
+        open = true;
+    }
+    bool IsTransferCoastDownOpen() const override { return open; }
+    qint32 TransferCoastDownRecord() const override { return shown; }
+    void CloseTransferCoastDown() override { open = false, ++closed; }
+    QString shownPath;
+    qint32 shown = 0;
+    bool open = false;
+    int closed = 0;
+};
+
+constexpr double kDay = 45000.25;
+
+// A database, and a transfer file of spectra, a coast-down record and notes
+// "B" and "A", named in the settings as the window's file.
+class FileTransferWindow : public MeasurementDb
+{
+protected:
+    void SetUp() override
+    {
+        MeasurementDb::SetUp();
+        file = NewTransferFile(QStringLiteral("listed.tr3"));
+        DbConnection tr3;
+        ASSERT_TRUE(tr3.OpenSqlite(file));
+        const auto add = [&](qint32 kind, double date, const QByteArray &blob, qint32 unit = 2, quint8 average = 0) {
+            const float lines = float(blob.size() / 4);
+            EXPECT_TRUE(tr3.Insert(QStringLiteral("Data"), {{QStringLiteral("FlagByte"), kind},
+                                                            {QStringLiteral("MeasDate"), date},
+                                                            {QStringLiteral("UnitCode"), unit},
+                                                            {QStringLiteral("AverageCode"), int(average)},
+                                                            {QStringLiteral("NoLines"), double(lines)},
+                                                            {QStringLiteral("BandWidth"), 2.5},
+                                                            {QStringLiteral("TotalRMSD"), 0.01},
+                                                            {QStringLiteral("TotalRMSV"), 0.3},
+                                                            {QStringLiteral("TotalRMSA"), 0.2},
+                                                            {QStringLiteral("TotalPeakD"), 0.02},
+                                                            {QStringLiteral("TotalPeakV"), 0.4},
+                                                            {QStringLiteral("TotalPeakA"), 0.25},
+                                                            {QStringLiteral("BC"), 1.25},
+                                                            {QStringLiteral("Specdata"), blob},
+                                                            {QStringLiteral("Destination"), QStringLiteral("Pump")}}));
+        };
+        std::vector<float> lines(400);
+        for (size_t i = 0; i < lines.size(); ++i)
+            lines[i] = 0.01f * float(i % 40);
+        const QByteArray spectrum = EncodeStoredValues(lines.data(), qsizetype(lines.size()));
+        add(0, kDay, spectrum);                                                  // K1
+        add(0, kDay + 1, spectrum);                                              // K2
+        add(1, kDay + 2, QByteArray(36, '\0'));                                  // R3
+        add(2, kDay, Utf16(QStringLiteral("{\\rtf1\\ansi Note B\\par }")));     // B4
+        add(3, kDay, Utf16(QStringLiteral("{\\rtf1\\ansi Note A\\par }")));     // A5
+        add(81, kDay, spectrum);                                                 // a time signal, not listed
+        tr3.Close();
+        UserSettings::Instance().Set(UserKey::TransferFileName, file);
+        ProvideService<TransferCoastDownViewer>(&coastDown);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        WithdrawService<TransferCoastDownViewer>(&coastDown);
+    }
+
+    frmFileTransfer &Open()
+    {
+        window = std::make_unique<frmFileTransfer>(nullptr, &db);
+        window->Ask = [this](const QString &q) {
+            asked << q;
+            return answer;
+        };
+        window->PrintTransferReport = [this](quint8, double date, qint32 rows) { reports << qMakePair(date, rows); };
+        window->Closing.UpdateAlarmsStatus = [this] { return calls << QStringLiteral("update"), true; };
+        window->Closing.StoreAlarmStatus = [this] { calls << QStringLiteral("store"); };
+        window->Closing.MarkAlarmStatusStale = [this] { calls << QStringLiteral("stale"); };
+        window->Closing.RefreshAlarmStatusBand = [this] { calls << QStringLiteral("band"); };
+        return *window;
+    }
+    QStringList Keys() const
+    {
+        QStringList keys;
+        for (int i = 0; i < window->lvListView->topLevelItemCount(); ++i)
+            keys << TreeNodeKeyOf(window->lvListView->topLevelItem(i));
+        return keys;
+    }
+    void Select(const QString &key)
+    {
+        for (int i = 0; i < window->lvListView->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *item = window->lvListView->topLevelItem(i);
+            if (TreeNodeKeyOf(item) == key) {
+                window->lvListView->clearSelection();
+                window->lvListView->setCurrentItem(item);
+                item->setSelected(true);
+                window->lvListView_Click();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no list item " << key.toStdString();
+    }
+    QTreeWidgetItem *Node(const QString &key)
+    {
+        // Opens the levels above a direction the way the user clicks them.
+        for (const QString &k : {QStringLiteral("I%1").arg(plant), QStringLiteral("M%1").arg(machine)}) {
+            if (QTreeWidgetItem *n = FindTreeNode(window->tvTreeView, k); n && k != key && !FindTreeNode(window->tvTreeView, key))
+                window->tvTreeView->setCurrentItem(n);
+        }
+        QTreeWidgetItem *node = FindTreeNode(window->tvTreeView, key);
+        if (node != nullptr)
+            window->tvTreeView->setCurrentItem(node);
+        return node;
+    }
+
+    QString file;
+    CoastDownViewerSpy coastDown;
+    std::unique_ptr<frmFileTransfer> window;
+    QStringList asked, calls;
+    QList<QPair<double, qint32>> reports;
+    bool answer = true;
+};
+
+} // namespace
+
+TEST_F(FileTransferWindow, ListsTheStoredFileAndSetsTheButtonsByRecordAndNode)
+{
+    frmFileTransfer &w = Open();
+    EXPECT_EQ(Keys(), (QStringList{QStringLiteral("K1"), QStringLiteral("K2"), QStringLiteral("R3"), QStringLiteral("B4"),
+                                   QStringLiteral("A5")}));
+    EXPECT_EQ(w.windowTitle(), GetMessageText(QStringLiteral("Transfer"), 28) + QStringLiteral(": ") + file);
+    EXPECT_EQ(w.SelectedKey(), QStringLiteral("K1"));
+    EXPECT_TRUE(w.cmdDelete->isEnabled());
+    EXPECT_TRUE(w.cmdShow->isEnabled());
+    EXPECT_FALSE(w.cmdTransfer->isEnabled()); // the root is selected
+
+    struct Case
+    {
+        const char *record;
+        QString node;
+        bool transfer;
+    } cases[] = {
+        {"K1", QStringLiteral("D%1").arg(direction), true},  {"K1", QStringLiteral("S%1").arg(point), false},
+        {"B4", QStringLiteral("S%1").arg(point), true},      {"A5", QStringLiteral("M%1").arg(machine), true},
+        {"R3", QStringLiteral("M%1").arg(machine), false},   {"R3", QStringLiteral("D%1").arg(other), true},
+        {"B4", QStringLiteral("I%1").arg(plant), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.record << " with " << c.node.toStdString());
+        ASSERT_NE(Node(c.node), nullptr);
+        Select(QString::fromLatin1(c.record));
+        EXPECT_EQ(w.cmdTransfer->isEnabled(), c.transfer);
+    }
+
+    // Sorting by a column flips the order at every click.
+    w.SortByColumn(1);
+    w.SortByColumn(0);
+    EXPECT_EQ(TreeNodeKeyOf(w.lvListView->topLevelItem(0)), QStringLiteral("R3")); // the latest date first
+}
+
+TEST_F(FileTransferWindow, ADragShowsTheRecordsDateAndArmsTheDrop)
+{
+    frmFileTransfer &w = Open();
+    Select(QStringLiteral("R3"));
+    w.RecordDragArmed = false;
+    const QPixmap picture = w.DragImage();
+    EXPECT_FALSE(picture.isNull());
+    EXPECT_TRUE(w.RecordDragArmed);
+    EXPECT_EQ(w.Label6->text(), w.lvListView->currentItem()->text(0));
+    // A coast-down record dropped on a machine goes nowhere, silently.
+    QString warned;
+    SetWarningHook([&warned](const QString &text) { warned = text; });
+    ASSERT_NE(Node(QStringLiteral("M%1").arg(machine)), nullptr);
+    w.DropOnTree(FindTreeNode(w.tvTreeView, QStringLiteral("M%1").arg(machine)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.RecordCount(), 5);
+    EXPECT_TRUE(warned.isEmpty());
+    // Dropped on a direction it is stored there and the direction is selected.
+    w.RecordDragArmed = true;
+    ASSERT_NE(Node(QStringLiteral("D%1").arg(other)), nullptr);
+    w.tvTreeView->setCurrentItem(FindTreeNode(w.tvTreeView, QStringLiteral("M%1").arg(machine)));
+    w.DropOnTree(FindTreeNode(w.tvTreeView, QStringLiteral("D%1").arg(other)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TreeNodeKeyOf(w.tvTreeView->currentItem()), QStringLiteral("D%1").arg(other));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE DirectionID = ? AND FlagByte = 1"), {other}), 1);
+    EXPECT_EQ(w.RecordCount(), 4);
+    EXPECT_EQ(w.ImportedCount, 1);
+    SetWarningHook({});
+}
+
+TEST_F(FileTransferWindow, WithoutAUsableFileTheRecordButtonsAreOff)
+{
+    for (const QString &stored : {QString(), QStringLiteral("   "), file + QStringLiteral(".gone")}) {
+        SCOPED_TRACE(stored.toStdString());
+        UserSettings::Instance().Set(UserKey::TransferFileName, stored);
+        frmFileTransfer &w = Open();
+        EXPECT_EQ(w.RecordCount(), 0);
+        EXPECT_FALSE(w.cmdDelete->isEnabled());
+        EXPECT_FALSE(w.cmdShow->isEnabled());
+        EXPECT_FALSE(w.cmdTransfer->isEnabled());
+        window.reset();
+    }
+    // A name without the extension finds the file with it; one that is no
+    // transfer file is refused with a message naming it.
+    frmFileTransfer &w = Open();
+    QString warned;
+    SetWarningHook([&warned](const QString &text) { warned = text; });
+    const QString bare = file.left(file.size() - 4);
+    EXPECT_TRUE(w.ChooseFile(bare));
+    EXPECT_EQ(w.TransferFilePath, file);
+    EXPECT_EQ(UserSettings::Instance().Get(UserKey::TransferFileName), file);
+    EXPECT_TRUE(w.cmdShow->isEnabled());
+    const QString junk = TestScratchFolder(QStringLiteral("tr3")) + QStringLiteral("/junk.TR3");
+    QFile f(junk);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a database");
+    f.close();
+    EXPECT_FALSE(w.ChooseFile(junk));
+    EXPECT_TRUE(warned.contains(QStringLiteral("junk.TR3")));
+    EXPECT_EQ(UserSettings::Instance().Get(UserKey::TransferFileName), file);
+    SetWarningHook({});
+}
+
+TEST_F(FileTransferWindow, TransferDropAndDeleteRemoveRecordsAndClosingRunsTheProtocol)
+{
+    frmFileTransfer &w = Open();
+    w.ckAutoReport->setChecked(true);
+    ASSERT_NE(Node(QStringLiteral("D%1").arg(direction)), nullptr);
+    Select(QStringLiteral("K2"));
+    w.cmdTransfer_Click();
+    EXPECT_EQ(w.ImportedCount, 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE TransDate = ?"), {w.ImportTransDate}), 1);
+    EXPECT_EQ(Keys(), (QStringList{QStringLiteral("K1"), QStringLiteral("R3"), QStringLiteral("B4"), QStringLiteral("A5")}));
+    EXPECT_EQ(w.SelectedKey(), QStringLiteral("R3")); // the record now at position 2
+
+    // A note dropped on a direction goes to its machine.
+    Select(QStringLiteral("B4"));
+    w.RecordDragArmed = true;
+    w.DropOnTree(FindTreeNode(w.tvTreeView, QStringLiteral("D%1").arg(direction)));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w.RecordDragArmed);
+    double day = kDay;
+    EXPECT_TRUE(QString::fromLatin1(*ReadMachineNotes(db, machine, day)).contains(QStringLiteral("Note B")));
+    EXPECT_EQ(w.ImportedCount, 1); // notes are not counted
+    // A drop that was not armed does nothing.
+    w.DropOnTree(FindTreeNode(w.tvTreeView, QStringLiteral("D%1").arg(direction)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.RecordCount(), 3);
+
+    answer = false;
+    w.cmdDelete_Click();
+    EXPECT_EQ(w.RecordCount(), 3);
+    answer = true;
+    Select(QStringLiteral("A5"));
+    w.cmdDelete_Click();
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_TRUE(asked[1].startsWith(GetMessageText(QStringLiteral("Delete this measurement"), 409)));
+    MeasurementRecord gone;
+    EXPECT_FALSE(ReadTransferFileRecord(5, file, gone));
+    Select(QStringLiteral("K1"));
+    w.cmdDelete_Click();
+    Select(QStringLiteral("R3"));
+    w.cmdDelete_Click();
+    EXPECT_EQ(w.RecordCount(), 0);
+    EXPECT_FALSE(w.cmdDelete->isEnabled());
+    EXPECT_FALSE(w.cmdShow->isEnabled());
+    EXPECT_FALSE(w.cmdTransfer->isEnabled());
+
+    const double transDate = w.ImportTransDate;
+    w.close();
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports[0], qMakePair(transDate, 5));
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("update"), QStringLiteral("store"), QStringLiteral("band")}));
+    EXPECT_EQ(coastDown.closed, 1);
+}
+
+TEST_F(FileTransferWindow, ExitClosesTheShownWindowOnceAndMarksTheStatesStale)
+{
+    frmFileTransfer &w = Open();
+    w.show();
+    w.Check1->setChecked(false);
+    w.ImportedCount = 1;
+    w.cmdExit->click();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("stale"), QStringLiteral("band")}));
+    window.reset();
+    EXPECT_EQ(calls.size(), 2); // not again when it goes
+}
+
+TEST_F(FileTransferWindow, ClosingAfterNotesOnlyRunsNoAlarmStep)
+{
+    frmFileTransfer &w = Open();
+    ASSERT_NE(Node(QStringLiteral("M%1").arg(machine)), nullptr);
+    Select(QStringLiteral("A5"));
+    w.cmdTransfer_Click();
+    EXPECT_EQ(w.RecordCount(), 4);
+    w.Check1->setChecked(false);
+    w.close();
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_TRUE(calls.isEmpty());
+}
+
+TEST_F(FileTransferWindow, OpenViewersFollowASelectionOfTheirKind)
+{
+    frmFileTransfer &w = Open();
+    Select(QStringLiteral("K1"));
+    w.cmdShow_Click();
+    frmQMSpectru *spectrum = w.SpectrumViewer();
+    ASSERT_NE(spectrum, nullptr);
+    EXPECT_TRUE(QMSpectruOpen);
+    EXPECT_EQ(spectrum->SpectruID(), 1);
+    Select(QStringLiteral("K2"));
+    EXPECT_EQ(spectrum->SpectruID(), 2);
+    Select(QStringLiteral("R3"));
+    EXPECT_EQ(spectrum->SpectruID(), 2);
+    EXPECT_FALSE(coastDown.open);
+    w.cmdShow_Click();
+    EXPECT_EQ(coastDown.shown, 3);
+    EXPECT_EQ(coastDown.shownPath, file);
+
+    Select(QStringLiteral("B4"));
+    w.cmdShow_Click();
+    frmQMTextShow *text = w.TextViewer();
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->rtbRichTextBox->toPlainText().contains(QStringLiteral("Note B")));
+    Select(QStringLiteral("A5"));
+    EXPECT_TRUE(text->rtbRichTextBox->toPlainText().contains(QStringLiteral("Note A")));
+
+    w.close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(QMSpectruOpen);
+}
+
+TEST_F(FileTransferWindow, TheTextViewerKeepsItsPlaceUnlessMaximised)
+{
+    {
+        frmQMTextShow first;
+        EXPECT_TRUE(QMTextShowOpen);
+        EXPECT_EQ(first.geometry(), QRect(1, 1, 436, 298)); // 20, 20, 6540 x 4476 twips
+        first.setGeometry(30, 40, 500, 300);
+        first.close();
+    }
+    EXPECT_FALSE(QMTextShowOpen);
+    using Edge = UserSettings::Edge;
+    EXPECT_EQ(UserSettings::Instance().PositionTwips(QStringLiteral("frmQMTextShow"), Edge::Left, 0), 450);
+    EXPECT_EQ(UserSettings::Instance().PositionTwips(QStringLiteral("frmQMTextShow"), Edge::Width, 0), 7500);
+    {
+        frmQMTextShow second;
+        EXPECT_EQ(second.geometry(), QRect(30, 40, 500, 300));
+        second.showMaximized();
+        second.close();
+    }
+    EXPECT_EQ(UserSettings::Instance().PositionTwips(QStringLiteral("frmQMTextShow"), Edge::Width, 0), 7500);
+}
+
+TEST_F(FileTransferWindow, TheTextViewerSavesRtfOrTextByTheName)
+{
+    frmFileTransfer &w = Open();
+    Select(QStringLiteral("B4"));
+    w.cmdShow_Click();
+    frmQMTextShow *text = w.TextViewer();
+    ASSERT_NE(text, nullptr);
+    const QString folder = TestScratchFolder(QStringLiteral("saved"));
+    QString reason;
+    ASSERT_TRUE(text->SaveText(folder + QStringLiteral("/note.RTF"), &reason)) << reason.toStdString();
+    ASSERT_TRUE(text->SaveText(folder + QStringLiteral("/note"), &reason));
+    QFile rtf(folder + QStringLiteral("/note.RTF")), plain(folder + QStringLiteral("/note"));
+    ASSERT_TRUE(rtf.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+    const QByteArray rtfBytes = rtf.readAll();
+    EXPECT_TRUE(rtfBytes.startsWith("{\\rtf"));
+    EXPECT_TRUE(rtfBytes.contains("Note B"));
+    EXPECT_EQ(plain.readAll(), QByteArray("Note B\r\n"));
+    // A selection is saved alone; a blank one saves the whole text.
+    QTextCursor c = text->rtbRichTextBox->textCursor();
+    c.setPosition(0);
+    c.setPosition(4, QTextCursor::KeepAnchor);
+    text->rtbRichTextBox->setTextCursor(c);
+    ASSERT_TRUE(text->SaveText(folder + QStringLiteral("/part.txt")));
+    QFile part(folder + QStringLiteral("/part.txt"));
+    ASSERT_TRUE(part.open(QIODevice::ReadOnly));
+    EXPECT_EQ(part.readAll(), QByteArray("Note\r\n"));
+}
+
+// ---------------------------------------------------------------- the spectrum viewer
+
+class SpectrumViewer : public FileTransferWindow
+{
+protected:
+    frmQMSpectru &Viewer(qint32 record = 1)
+    {
+        viewer = new frmQMSpectru;
+        viewer->resize(700, 450);
+        viewer->setTransferFilePath(file);
+        viewer->setSpectruID(record);
+        viewer->Reface_SpectruID();
+        return *viewer;
+    }
+    void TearDown() override
+    {
+        delete viewer;
+        FileTransferWindow::TearDown();
+    }
+    frmQMSpectru *viewer = nullptr;
+};
+
+TEST_F(SpectrumViewer, UnitFamiliesTakeTheOverallFromTheRecordsTotals)
+{
+    frmQMSpectru &v = Viewer();
+    ASSERT_TRUE(v.SpectruLoaded);
+    struct Case
+    {
+        bool metric;
+        quint8 code, average;
+        quint8 unit;
+        const char *text;
+        double rms;
+    } cases[] = {
+        {true, 2, 0, 2, "mm/s", 0.3},          {true, 4, 1, 2, "mm/s", 0.4},
+        {false, 2, 0, 4, "inch/s", 0.3 / 25.4}, {true, 7, 2, 5, "um", 2 * 0.02 * 1000},
+        {false, 5, 0, 7, "mils", 0.01 * 1000 / 25.4}, {true, 1, 2, 1, "g", 0.5},
+        {true, 9, 1, 9, "mV", 0.02},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.code) << "/" << int(c.average) << (c.metric ? " metric" : " imperial"));
+        v.MetricUnits = c.metric;
+        v.TipAverage = c.average;
+        v.setTipUnit(c.code);
+        EXPECT_EQ(v.TipUnit(), c.unit);
+        EXPECT_EQ(v.Unit, QString::fromLatin1(c.text));
+        EXPECT_NEAR(v.RMS, c.rms, 1e-6);
+    }
+    // A code outside the families keeps the unit and the overall value.
+    v.setTipUnit(3);
+    EXPECT_EQ(v.TipUnit(), 3);
+    EXPECT_EQ(v.Unit, QStringLiteral("mV"));
+    EXPECT_NEAR(v.RMS, 0.02, 1e-6);
+}
+
+TEST_F(SpectrumViewer, RangeSettersScaleLadderAndTheTwentyLineRule)
+{
+    frmQMSpectru &v = Viewer();
+    EXPECT_FLOAT_EQ(v.FMax, 1000.0f);
+    EXPECT_FLOAT_EQ(v.SpectruRange(), 0.5f); // RMS 0.3
+    v.setSpectruRange(1.5f);
+    EXPECT_FLOAT_EQ(v.SpectruRange(), 2.0f);
+    EXPECT_TRUE(v.FixedScale);
+    v.setSpectruRange(0.4f);
+    EXPECT_FALSE(v.FixedScale);
+    v.setFStart(-5);
+    EXPECT_FLOAT_EQ(v.FStart(), 0);
+    v.setFStart(7.4f);
+    EXPECT_FLOAT_EQ(v.FStart(), 5);
+    v.setFEnd(5000);
+    EXPECT_FLOAT_EQ(v.FEnd(), 1000);
+
+    struct Case
+    {
+        float start, end, fMax, wantStart, wantEnd;
+    } cases[] = {
+        {-5, 2000, 1000, 0, 1000},   {101, 203, 1000, 100, 202.5f}, {100, 125, 1000, 75, 125},
+        {10, 30, 1000, 0, 50},       {0, 1000, 30, 0, 30}, // fewer than 20 lines: shown whole
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << ".." << c.end);
+        float s = c.start, e = c.end;
+        LimitSpectrumRange(s, e, 2.5f, c.fMax);
+        EXPECT_FLOAT_EQ(s, c.wantStart);
+        EXPECT_FLOAT_EQ(e, c.wantEnd);
+    }
+
+    // Paging keeps the span and stops at the ends.
+    v.setFStart(0);
+    v.setFEnd(400);
+    v.Desenare();
+    v.PageFrequency(20);
+    EXPECT_FLOAT_EQ(v.FStart(), 400);
+    v.PageFrequency(20);
+    v.PageFrequency(20);
+    EXPECT_FLOAT_EQ(v.FStart(), 600);
+    EXPECT_FLOAT_EQ(v.FEnd(), 1000);
+    v.PageFrequency(0);
+    v.PageFrequency(0);
+    EXPECT_FLOAT_EQ(v.FStart(), 0);
+    EXPECT_FLOAT_EQ(v.FEnd(), 400);
+}
+
+TEST_F(SpectrumViewer, LabelsCursorReadOutAndKeys)
+{
+    frmQMSpectru &v = Viewer();
+    v.setFStart(0);
+    v.setFEnd(1000);
+    v.Desenare();
+    ASSERT_GT(v.PlotWidth, 0);
+    EXPECT_EQ(v.lblGridY[0], QStringLiteral("0.000"));
+    EXPECT_EQ(v.lblGridY[5], QStringLiteral("0.125"));
+    EXPECT_EQ(v.lblGridY[20], QStringLiteral("0.500"));
+    EXPECT_EQ(v.lblGridX[0], QStringLiteral("0.0"));
+    EXPECT_EQ(v.lblGridX[4], QStringLiteral("200.0"));
+    EXPECT_EQ(v.lblGridX[20], QStringLiteral("1000.0"));
+    EXPECT_EQ(v.lblAuto, QStringLiteral(" [Auto] "));
+    EXPECT_TRUE(v.lblRMS.contains(QStringLiteral("0.300")));
+
+    // A click between two lines takes the lower one.
+    const double x = v.MarginLeft + 101.25 / 1000.0 * v.PlotWidth;
+    v.MousePress(Qt::LeftButton, x, v.MarginTop + 500);
+    EXPECT_FLOAT_EQ(v.Cursor(), 100.0f);
+    ASSERT_TRUE(v.CursorShown);
+    // Line 40 holds stored line 39: 0.39 mm/s.
+    EXPECT_EQ(v.lblCursor, QStringLiteral("100.0 Hz - 0.3900 mm/s"));
+    v.KeyDown(Qt::Key_Right, Qt::NoModifier);
+    EXPECT_FLOAT_EQ(v.Cursor(), 102.5f);
+    v.KeyDown(Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_FLOAT_EQ(v.Cursor(), 52.5f);
+    v.KeyDown(Qt::Key_5, Qt::NoModifier); // digits do nothing
+    EXPECT_FLOAT_EQ(v.Cursor(), 52.5f);
+    // A click on the read-out hides the cursor; the frequency stays.
+    const QRectF label = v.CursorLabel;
+    v.MousePress(Qt::LeftButton, v.MarginLeft + label.center().x(), v.MarginTop + label.center().y());
+    EXPECT_FALSE(v.CursorShown);
+    EXPECT_FLOAT_EQ(v.Cursor(), 52.5f);
+    v.setCursor(1000);
+    v.KeyDown(Qt::Key_Right, Qt::NoModifier);
+    EXPECT_FALSE(v.CursorShown);
+    v.KeyDown(Qt::Key_Left, Qt::NoModifier);
+    EXPECT_TRUE(v.CursorShown);
+}
+
+TEST_F(SpectrumViewer, HandlesStayWithinTheirLimits)
+{
+    frmQMSpectru &v = Viewer();
+    v.setFStart(200);
+    v.setFEnd(600);
+    v.Desenare();
+    const double top = v.MarginTop + 500;
+    // The lower handle dragged far right stops 20 lines below the end.
+    v.MousePress(Qt::LeftButton, v.MarginLeft + 50, top);
+    EXPECT_TRUE(v.Dragging);
+    v.MouseMove(Qt::LeftButton, v.MarginLeft + 50 + v.PlotWidth, top);
+    v.MouseRelease(0, 0);
+    EXPECT_FALSE(v.Dragging);
+    EXPECT_FLOAT_EQ(v.FStart(), 550);
+    // ... and far left stops at 0.
+    v.MousePress(Qt::LeftButton, v.MarginLeft + 50, top);
+    v.MouseMove(Qt::LeftButton, v.MarginLeft + 50 - 3000, top);
+    v.MouseRelease(0, 0);
+    EXPECT_FLOAT_EQ(v.FStart(), 0);
+    // The upper handle never passes FMax.
+    const double right = v.MarginLeft + v.PlotWidth - 50;
+    v.MousePress(Qt::LeftButton, right, top);
+    v.MouseMove(Qt::LeftButton, right + 3000, top);
+    v.MouseRelease(0, 0);
+    EXPECT_FLOAT_EQ(v.FEnd(), 1000);
+    // The scale handle dragged down the whole plot gives the smallest step, Fixed.
+    const double handleY = v.MarginTop + 50;
+    v.MousePress(Qt::LeftButton, v.MarginLeft + v.PlotWidth / 2, handleY);
+    v.MouseMove(Qt::LeftButton, v.MarginLeft + v.PlotWidth / 2, handleY + v.PlotHeight);
+    v.MouseRelease(0, 0);
+    EXPECT_FLOAT_EQ(v.SpectruRange(), 0.001f);
+    EXPECT_TRUE(v.FixedScale);
+    EXPECT_EQ(v.lblAuto, QStringLiteral(" [Fixed] "));
+    v.AutoGain();
+    EXPECT_FLOAT_EQ(v.SpectruRange(), 0.5f);
+    EXPECT_FALSE(v.FixedScale);
+}
+
+TEST_F(SpectrumViewer, AMissingOrDamagedRecordShowsNothing)
+{
+    frmQMSpectru &v = Viewer(99);
+    EXPECT_TRUE(v.RecordMissing);
+    EXPECT_EQ(v.SpectruID(), 0);
+    EXPECT_EQ(v.windowTitle(), GetMessageText(QStringLiteral("Spectrum"), 33));
+    // A spectrum with a line spacing of 0 is no better.
+    DbConnection tr3;
+    ASSERT_TRUE(tr3.OpenSqlite(file));
+    ASSERT_TRUE(tr3.Execute(QStringLiteral("UPDATE Data SET BandWidth = 0 WHERE RecordID = 2")));
+    tr3.Close();
+    v.setSpectruID(1);
+    v.Reface_SpectruID();
+    EXPECT_FALSE(v.RecordMissing);
+    v.setSpectruID(2);
+    v.Reface_SpectruID();
+    EXPECT_TRUE(v.RecordMissing);
+    EXPECT_EQ(v.SpectruID(), 0);
+    // So is a line count below 0 or above 409,600.
+    for (const char *count : {"-1", "409601"}) {
+        SCOPED_TRACE(count);
+        ASSERT_TRUE(tr3.OpenSqlite(file));
+        ASSERT_TRUE(tr3.Execute(QStringLiteral("UPDATE Data SET NoLines = %1 WHERE RecordID = 1").arg(QLatin1String(count))));
+        tr3.Close();
+        v.setSpectruID(1);
+        v.Reface_SpectruID();
+        EXPECT_TRUE(v.RecordMissing);
+    }
+}
+
+TEST_F(SpectrumViewer, TheCopyIsAPictureOfTheWindow)
+{
+    frmQMSpectru &v = Viewer();
+    v.Desenare();
+    QGuiApplication::clipboard()->clear();
+    v.Copy2Clip();
+    const QImage copied = QGuiApplication::clipboard()->image();
+    ASSERT_FALSE(copied.isNull());
+    EXPECT_EQ(copied.size(), v.size());
+    EXPECT_TRUE(Implements<ClipboardCopy>(&v));
+}
+
+TEST_F(SpectrumViewer, RpmAndHzSwitchTheLabelsAndTheSetting)
+{
+    frmQMSpectru &v = Viewer();
+    v.Desenare();
+    ASSERT_TRUE(FrequencyInHz());
+    v.ToggleFrequencyUnit();
+    EXPECT_FALSE(FrequencyInHz());
+    EXPECT_EQ(UserSettings::Instance().Get(UserKey::FrequencyDisplay), FrequencyUnit::Cpm);
+    EXPECT_EQ(v.lblHz, RpmText() + QLatin1Char(' '));
+    EXPECT_EQ(v.mnuRPM->text(), HzText());
+    EXPECT_EQ(v.lblGridX[0], QStringLiteral("0"));
+    v.ToggleFrequencyUnit();
+    EXPECT_TRUE(FrequencyInHz());
+    EXPECT_EQ(UserSettings::Instance().Get(UserKey::FrequencyDisplay), FrequencyUnit::Hz);
+    EXPECT_EQ(v.lblGridX[20], QStringLiteral("1000.0"));
+}

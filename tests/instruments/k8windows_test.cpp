@@ -1,0 +1,450 @@
+#include "common/capabilities.h"
+#include "common/cardlocator.h"
+#include "common/usersettings.h"
+#include "database/currentdatabase.h"
+#include "database/machinenotes.h"
+#include "database/ui/hierarchytreewidget.h"
+#include "foldervolumes.h"
+#include "instruments/k8/ui/frmK8MeasurementInfo.h"
+#include "instruments/k8/ui/frmVADIZO8_OFF_ROUTE_FROM_QM.h"
+#include "instruments/k8/ui/frmVADIZO8measFromFile.h"
+#include "measurementfilegenerator.h"
+#include "tests/database/measurement_fixture.h"
+#include "windowfakes.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakeReports : public TransferReports
+{
+public:
+    void PrintTransferReport(quint8 alarmKind, double transDate, qint32 rowCount) override
+    {
+        calls << QStringLiteral("%1 %2 %3").arg(alarmKind).arg(transDate, 0, 'f', 8).arg(rowCount);
+    }
+    QStringList calls;
+};
+
+// Picks every path the test lists, as one multiple selection.
+class PickingDialogs : public FakeDialogs
+{
+public:
+    QStringList Files;
+    FileDialogAnswer RunFileDialog(const FileDialogRequest &request) override
+    {
+        Requests << request;
+        FileDialogAnswer a;
+        a.Confirmed = !Files.isEmpty();
+        a.Files = Files;
+        a.FilterIndex = 1;
+        return a;
+    }
+};
+
+class K8Windows : public MeasurementDb
+{
+protected:
+    void SetUp() override
+    {
+        MeasurementDb::SetUp();
+        ASSERT_TRUE(CurrentDatabase.Connection->OpenSqlite(path));
+        CurrentDatabase.OrvantaName = QStringLiteral("Test database");
+        fixed = volumes.Add(TestScratchFolder(QStringLiteral("disk")), DriveTypeCode::Fixed, QStringLiteral("VADIZO8"),
+                            CardSerialConstant);
+    }
+    void TearDown() override
+    {
+        frmK8MeasurementInfo::UnloadShared();
+        CurrentDatabase.Connection->Close();
+        MeasurementDb::TearDown();
+    }
+
+    // A card with its folder of a kind in upper case, as the collector writes it.
+    QString AddCard(const QString &label, quint32 serial = 0)
+    {
+        card = volumes.Add(TestScratchFolder(QStringLiteral("card")), DriveTypeCode::Removable, label, serial);
+        return card;
+    }
+    QString CardFile(const QString &folder, const QString &name, const QByteArray &bytes)
+    {
+        return WriteGeneratedFile(card + folder, name, bytes);
+    }
+
+    template <typename Window>
+    void Prepare(Window &w)
+    {
+        w.Alarms.UpdateAlarmsStatus = [this] { return protocol << QStringLiteral("update"), true; };
+        w.Alarms.StoreAlarmStatus = [this] { protocol << QStringLiteral("store"); };
+        w.Alarms.MarkAlarmStatusStale = [this] { protocol << QStringLiteral("stale"); };
+        w.Alarms.RefreshAlarmStatusBand = [this] { protocol << QStringLiteral("band"); };
+        w.Reports = &reports;
+        w.AskYesNo = [this](const QString &q) {
+            questions << q;
+            return answer;
+        };
+        w.ShowMessage = [this](const QString &m) { messages << m; };
+    }
+
+    std::unique_ptr<frmVADIZO8_OFF_ROUTE_FROM_QM> OpenCard()
+    {
+        auto w = std::make_unique<frmVADIZO8_OFF_ROUTE_FROM_QM>(nullptr, volumes);
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        Prepare(*w);
+        w->Load();
+        return w;
+    }
+
+    QTreeWidgetItem *Select(K8FileTransferWindow &w, const QString &key)
+    {
+        for (const QString &step : {QStringLiteral("I%1").arg(plant), QStringLiteral("M%1").arg(machine), key}) {
+            QTreeWidgetItem *node = FindTreeNode(w.tvTreeView, step);
+            if (node == nullptr)
+                continue;
+            w.tvTreeView->setCurrentItem(node);
+            emit w.tvTreeView->itemClicked(node, 0);
+            if (step == key)
+                return node;
+        }
+        return FindTreeNode(w.tvTreeView, key);
+    }
+    void Row(K8FileTransferWindow &w, int index)
+    {
+        QTreeWidgetItem *row = w.ListView1->topLevelItem(index);
+        ASSERT_NE(row, nullptr);
+        w.ListView1->setCurrentItem(row);
+        emit w.ListView1->itemClicked(row, 0);
+    }
+    void ChooseKind(K8FileTransferWindow &w, int kind)
+    {
+        w.Combo2->setCurrentIndex(kind);
+        emit w.Combo2->activated(kind);
+    }
+
+    FolderVolumes volumes;
+    QString fixed, card;
+    FakeReports reports;
+    QStringList protocol, questions, messages;
+    bool answer = true;
+};
+
+TEST_F(K8Windows, TheCardIsFoundByLabelAndItsFilesListedWithTheirMarks)
+{
+    AddCard(QStringLiteral("vadizo8"));
+    const QByteArray two = BuildMeasurementFile(SpectraFile(CollectorFamily::K8, 2));
+    CardFile(QStringLiteral("SPECTRA"), QStringLiteral("two.qm1"), two);
+    GeneratedFile later = SpectraFile(CollectorFamily::K8, 3);
+    later.Seconds += 3600;
+    CardFile(QStringLiteral("SPECTRA"), QStringLiteral("tri.QM1"), BuildMeasurementFile(later));
+    CardFile(QStringLiteral("SPECTRA"), QStringLiteral("bad.QM1"), Damaged(two, FileDamage::WrongLength));
+
+    auto w = OpenCard();
+    EXPECT_EQ(w->CardDrive, card);
+    EXPECT_EQ(w->CardVolumeName, QStringLiteral("vadizo8"));
+    EXPECT_EQ(w->lblDRIVE_Type->text(), QStringLiteral("microSDCard"));
+    EXPECT_FALSE(w->Drive1->isEnabled());
+    EXPECT_TRUE(w->StatusText->text().endsWith(QStringLiteral("SPECTRA")));
+    const QList<MeasurementFileItem> items = w->Items();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_EQ(items[0].KindCode, QStringLiteral("X"));
+    EXPECT_EQ(items[1].Text, QStringLiteral("TRI"));
+    EXPECT_EQ(items[1].KindCode, QStringLiteral("M3"));
+    EXPECT_EQ(items[2].KindCode, QStringLiteral("M1"));
+    EXPECT_EQ(items[3].KindCode, QStringLiteral("M2"));
+    EXPECT_TRUE(items[3].Path.endsWith(QStringLiteral("SPECTRA/two.qm1")));
+    EXPECT_TRUE(w->cmdDelete->isEnabled());
+
+    // The pairing rule on the window: a "1/2" row on an ordinary direction.
+    Row(*w, 2);
+    EXPECT_FALSE(w->cmdTransfer->isEnabled());
+    QTreeWidgetItem *dn = Select(*w, QStringLiteral("D%1").arg(direction));
+    ASSERT_NE(dn, nullptr);
+    EXPECT_TRUE(w->cmdTransfer->isEnabled());
+    Row(*w, 1); // "3/3" on an ordinary direction
+    EXPECT_FALSE(w->cmdTransfer->isEnabled());
+    Row(*w, 0); // the error row
+    EXPECT_FALSE(w->cmdTransfer->isEnabled());
+    w->close();
+}
+
+TEST_F(K8Windows, ACardFoundBySerialAndNoCardWhenOnlyAFixedDiskIsThere)
+{
+    {
+        auto w = OpenCard();
+        EXPECT_TRUE(w->CardDrive.isEmpty());
+        EXPECT_TRUE(w->Drive1->isEnabled());
+        EXPECT_FALSE(w->cmdTransfer->isEnabled());
+        EXPECT_FALSE(w->cmdDelete->isEnabled());
+        EXPECT_TRUE(w->StatusText->text().endsWith(QStringLiteral("(None)")));
+        // Choosing the fixed disk: still no card.
+        w->ChooseDrive(fixed);
+        EXPECT_EQ(w->ListView1->topLevelItemCount(), 0);
+        EXPECT_FALSE(w->cmdFileInfo->isEnabled());
+        // A folder holding a copy of a card is listed.
+        const QString copy = TestScratchFolder(QStringLiteral("copy"));
+        WriteGeneratedFile(copy + QStringLiteral("/Spectra"), QStringLiteral("x.QM1"),
+                           BuildMeasurementFile(SpectraFile(CollectorFamily::K9, 1)));
+        w->ChooseDrive(copy);
+        EXPECT_EQ(w->ListView1->topLevelItemCount(), 1);
+        EXPECT_TRUE(w->cmdFileInfo->isEnabled());
+        w->close();
+    }
+    AddCard(QString(), CardSerialConstant);
+    auto w = OpenCard();
+    EXPECT_EQ(w->CardDrive, card);
+}
+
+TEST_F(K8Windows, AutoDeleteWaitsForBothChannelsOfATwoChannelFile)
+{
+    AddCard(QStringLiteral("VADIZO8"));
+    const QString file = CardFile(QStringLiteral("Spectra"), QStringLiteral("two.QM1"),
+                                  BuildMeasurementFile(SpectraFile(CollectorFamily::K8, 2)));
+    auto w = OpenCard();
+    w->ckAutoDelete->setChecked(true);
+    Row(*w, 0);
+    Select(*w, QStringLiteral("D%1").arg(direction));
+    ASSERT_TRUE(w->cmdTransfer->isEnabled());
+    w->cmdTransfer->click();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(QFile::exists(file)); // its second channel is not stored yet
+    EXPECT_EQ(w->ListView1->topLevelItem(0)->text(K8FileTransferWindow::ColFlag), QStringLiteral("1"));
+
+    Row(*w, 1);
+    Select(*w, QStringLiteral("D%1").arg(other));
+    ASSERT_TRUE(w->cmdTransfer->isEnabled());
+    w->cmdTransfer->click();
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(w->ListView1->topLevelItemCount(), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data")), 2);
+    EXPECT_EQ(w->MeasurementTransferCount, 2);
+}
+
+TEST_F(K8Windows, AFileThatIsNotStoredStaysOnTheCardWithItsMessage)
+{
+    AddCard(QStringLiteral("VADIZO8"));
+    GeneratedFile zero = SpectraFile(CollectorFamily::K8, 1, 16, 0);
+    zero.Data[0].fill(0);
+    zero.Overall[0] = 0;
+    const QString file = CardFile(QStringLiteral("Spectra"), QStringLiteral("z.QM1"), BuildMeasurementFile(zero));
+    auto w = OpenCard();
+    w->ckAutoDelete->setChecked(true);
+    Row(*w, 0);
+    Select(*w, QStringLiteral("D%1").arg(direction));
+    w->cmdTransfer->click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Not stored!")));
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("z.QM1")));
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(w->ListView1->topLevelItem(0)->data(0, K8FileTransferWindow::IconRole).toInt(), 2);
+}
+
+TEST_F(K8Windows, BalancingRecordsAskBeforeTheyAreOverwritten)
+{
+    AddCard(QStringLiteral("VADIZO8"));
+    CardFile(QStringLiteral("Balance"), QStringLiteral("b.QM4"), BuildMeasurementFile(BalancingFile(CollectorFamily::K8)));
+    auto w = OpenCard();
+    ChooseKind(*w, 3);
+    ASSERT_EQ(w->ListView1->topLevelItemCount(), 1);
+    Row(*w, 0);
+    QTreeWidgetItem *node = FindTreeNode(w->tvTreeView, QStringLiteral("M%1").arg(machine));
+    ASSERT_NE(node, nullptr); // the balancing tree goes down to the machines
+    w->tvTreeView->setCurrentItem(node);
+    w->CheckButtonTransfer();
+    ASSERT_TRUE(w->cmdTransfer->isEnabled());
+    w->cmdTransfer->click();
+    EXPECT_TRUE(questions.isEmpty());
+    const double day = w->ItemOf(w->ListView1->topLevelItem(0)).Date;
+    EXPECT_TRUE(*HasBalancingRecord(db, machine, day));
+
+    Row(*w, 0);
+    w->CheckButtonTransfer();
+    EXPECT_EQ(w->ItemOf(w->ListView1->topLevelItem(0)).SmallIcon, 20);
+    EXPECT_EQ(w->ItemOf(w->ListView1->topLevelItem(0)).Tag, QString::number(machine));
+    answer = false;
+    w->cmdTransfer->click();
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_EQ(w->BalancingTransferCount, 1);
+    answer = true;
+    Row(*w, 0);
+    w->CheckButtonTransfer();
+    w->cmdTransfer->click();
+    EXPECT_EQ(questions.size(), 2);
+    EXPECT_EQ(w->BalancingTransferCount, 2);
+    // A click on the root clears the marks.
+    w->tvTreeView->setCurrentItem(FindTreeNode(w->tvTreeView, QStringLiteral("R")));
+    w->NodeAction();
+    EXPECT_EQ(w->ItemOf(w->ListView1->topLevelItem(0)).SmallIcon, 19);
+}
+
+TEST_F(K8Windows, DeleteAsksAndRemovesBothRowsOfAFile)
+{
+    AddCard(QStringLiteral("VADIZO8"));
+    const QString file = CardFile(QStringLiteral("Spectra"), QStringLiteral("two.QM1"),
+                                  BuildMeasurementFile(SpectraFile(CollectorFamily::K8, 2)));
+    auto w = OpenCard();
+    ASSERT_EQ(w->ListView1->topLevelItemCount(), 2);
+    answer = false;
+    Row(*w, 1);
+    w->cmdDelete->click();
+    EXPECT_TRUE(QFile::exists(file));
+    answer = true;
+    w->cmdDelete->click();
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(w->ListView1->topLevelItemCount(), 0);
+    EXPECT_FALSE(w->cmdDelete->isEnabled());
+    EXPECT_FALSE(w->cmdFileInfo->isEnabled());
+    EXPECT_EQ(questions.size(), 2);
+}
+
+TEST_F(K8Windows, ClosingRunsTheReportAndTheAlarmProtocolAndKeepsThePlace)
+{
+    AddCard(QStringLiteral("VADIZO8"));
+    CardFile(QStringLiteral("Spectra"), QStringLiteral("a.QM1"), BuildMeasurementFile(SpectraFile(CollectorFamily::K8, 1)));
+    {
+        auto w = OpenCard();
+        w->ckAutoReport->setChecked(true);
+        w->close();
+        EXPECT_EQ(reports.calls.size(), 1);
+        EXPECT_TRUE(protocol.isEmpty()); // nothing transferred
+    }
+    reports.calls.clear();
+    auto w = OpenCard();
+    w->ckAutoReport->setChecked(true);
+    w->Check1->setChecked(true);
+    Row(*w, 0);
+    Select(*w, QStringLiteral("D%1").arg(direction));
+    w->cmdTransfer->click();
+    w->move(80, 60);
+    w->close();
+    ASSERT_EQ(reports.calls.size(), 1);
+    EXPECT_TRUE(reports.calls[0].startsWith(QStringLiteral("0 %1 5").arg(w->TransferDate, 0, 'f', 8)));
+    EXPECT_EQ(protocol, QStringList({QStringLiteral("update"), QStringLiteral("store"), QStringLiteral("band")}));
+    EXPECT_DOUBLE_EQ(UserSettings::Instance().Get(UserKey::K8CardWindowLeft), 80 * 15);
+    EXPECT_DOUBLE_EQ(UserSettings::Instance().Get(UserKey::K8CardWindowTop), 60 * 15);
+}
+
+TEST_F(K8Windows, TheFilesWindowListsPickedLowerCaseNamesAndTransfersWithoutDeleting)
+{
+    const QString folder = TestScratchFolder(QStringLiteral("picked"));
+    const QString a = WriteGeneratedFile(folder, QStringLiteral("a.qm1"), BuildMeasurementFile(SpectraFile(CollectorFamily::K8, 1)));
+    GeneratedFile bSpec = SpectraFile(CollectorFamily::K9, 2);
+    bSpec.Seconds += 60;
+    const QString b = WriteGeneratedFile(folder, QStringLiteral("b.qm1"), BuildMeasurementFile(bSpec));
+    const QString c = WriteGeneratedFile(folder, QStringLiteral("c.qm2"), BuildMeasurementFile(EnvelopeFile(CollectorFamily::K8, 1)));
+    PickingDialogs dialogs;
+    dialogs.Files = {a, b, c};
+
+    frmVADIZO8measFromFile w;
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    Prepare(w);
+    w.Dialogs = &dialogs;
+    w.Load();
+    EXPECT_FALSE(w.cmdFileInfo->isEnabled());
+    w.cmdAdd->click();
+    ASSERT_EQ(dialogs.Requests.size(), 1);
+    EXPECT_TRUE(dialogs.Requests[0].Flags & 0x200); // several files allowed
+    ASSERT_EQ(w.ListView1->topLevelItemCount(), 3);
+    EXPECT_EQ(w.ListView1->topLevelItem(0)->text(0), QStringLiteral("A"));
+    EXPECT_EQ(w.ItemOf(w.ListView1->topLevelItem(1)).KindCode, QStringLiteral("M1"));
+    EXPECT_EQ(w.ItemOf(w.ListView1->topLevelItem(0)).Path, a);
+    EXPECT_EQ(UserSettings::Instance().Get(UserKey::K8MeasurementFolder), QDir(folder).absolutePath());
+
+    Row(w, 0);
+    Select(w, QStringLiteral("D%1").arg(direction));
+    ASSERT_TRUE(w.cmdTransfer->isEnabled());
+    w.cmdTransfer->click();
+    EXPECT_TRUE(QFile::exists(a));
+    EXPECT_EQ(w.ItemOf(w.ListView1->topLevelItem(0)).SmallIcon, 4); // marked as stored
+    EXPECT_EQ(w.ListView1->currentItem(), w.ListView1->topLevelItem(1));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data")), 1);
+
+    // A kind change empties the list; a cancelled pick too.
+    ChooseKind(w, 1);
+    EXPECT_EQ(w.ListView1->topLevelItemCount(), 0);
+    dialogs.Files.clear();
+    w.cmdAdd->click();
+    EXPECT_TRUE(w.StatusText->text().endsWith(QStringLiteral("(None)")));
+    w.close();
+}
+
+TEST_F(K8Windows, TheInformationWindowShowsAFileSavesItsNoteAndShowsADamagedFile)
+{
+    const QString folder = TestScratchFolder(QStringLiteral("info"));
+    const QString good = WriteGeneratedFile(folder, QStringLiteral("g.QM1"), BuildMeasurementFile(SpectraFile(CollectorFamily::K8, 1, 1600)));
+    const QString bad = WriteGeneratedFile(folder, QStringLiteral("b.QM1"),
+                                           Damaged(BuildMeasurementFile(SpectraFile(CollectorFamily::K8, 1)),
+                                                   FileDamage::WrongCheckValue));
+    frmK8MeasurementInfo *info = frmK8MeasurementInfo::Instance();
+    CurrentFileHeader.FileMark = CheckMeasurementFile(good).Code;
+    info->setFilename(good);
+    info->setFileType(1);
+    info->RefreshData();
+    EXPECT_EQ(info->Label5->text(), QStringLiteral("Channels Nos: 1"));
+    EXPECT_EQ(info->Label7->text(), QStringLiteral("Spectrum lines: 1600"));
+    EXPECT_EQ(info->Label10->text(), QStringLiteral("Time signal: YES"));
+    EXPECT_EQ(info->Label6->text(), QStringLiteral("Measurement unit: mm/s RMS"));
+    EXPECT_EQ(info->Text1->toPlainText(), QStringLiteral("Pump bearing"));
+    EXPECT_TRUE(info->NoteEditable());
+    EXPECT_TRUE(info->lblError->text().isEmpty());
+
+    info->Text1->setPlainText(QStringLiteral("Bearing replaced"));
+    EXPECT_TRUE(info->cmdSave->isEnabled());
+    info->cmdSave->click();
+    EXPECT_FALSE(info->cmdSave->isEnabled());
+    ASSERT_EQ(CheckMeasurementFile(good).Code, 0);
+    EXPECT_EQ(NoteArrayToText(CurrentFileHeader.NoteCodes), QStringLiteral("Bearing replaced"));
+
+    CurrentFileHeader.FileMark = CheckMeasurementFile(bad).Code;
+    info->setFilename(bad);
+    info->RefreshData();
+    EXPECT_EQ(info->lblError->text(),
+              QStringLiteral("Bad CRC - file corrupted.\nSeems to not be a K9 measurement file!"));
+    EXPECT_FALSE(info->NoteEditable());
+    EXPECT_TRUE(info->Text1->toPlainText().isEmpty());
+    // Save is left enabled by the emptied note, but writes nothing.
+    QFile file(bad);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    info->cmdSave_Click();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_FALSE(info->cmdSave->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(K8Windows, APickBeyondTheLimitListsTheFirstFilesAndNamesTheOthers)
+{
+    const QString folder = TestScratchFolder(QStringLiteral("many"));
+    const QByteArray bytes = BuildMeasurementFile(SpectraFile(CollectorFamily::K8, 1, 8, 0));
+    PickingDialogs dialogs;
+    for (int i = 0; i < frmVADIZO8measFromFile::MaximumPickedFiles + 2; ++i)
+        dialogs.Files << WriteGeneratedFile(folder, QStringLiteral("f%1.QM1").arg(i, 5, 10, QLatin1Char('0')), bytes);
+    frmVADIZO8measFromFile w;
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    Prepare(w);
+    w.Dialogs = &dialogs;
+    w.Load();
+    w.cmdAdd->click();
+    EXPECT_EQ(w.PickedFiles.size(), frmVADIZO8measFromFile::MaximumPickedFiles);
+    EXPECT_EQ(w.ListView1->topLevelItemCount(), frmVADIZO8measFromFile::MaximumPickedFiles);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("2 files were left out: f04000.QM1, f04001.QM1")))
+        << messages[0].toStdString();
+    w.close();
+}
+
+} // namespace

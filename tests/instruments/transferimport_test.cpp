@@ -1,0 +1,294 @@
+#include "database/exportdatabase.h"
+#include "database/machinenotes.h"
+#include "database/transferfile.h"
+#include "instruments/transfer/transferimport.h"
+#include "tests/database/measurement_fixture.h"
+#include "transferfixture.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+constexpr double kSecond = 1.0 / 86400.0;
+constexpr double kDay = 45000.25;
+
+// A measurement database and a transfer file of the records the import meets.
+class TransferFileImport : public MeasurementDb
+{
+protected:
+    void SetUp() override
+    {
+        MeasurementDb::SetUp();
+        file = NewTransferFile(QStringLiteral("import.tr3"));
+        ASSERT_TRUE(tr3.OpenSqlite(file));
+    }
+    void TearDown() override { tr3.Close(); }
+
+    // Adds a row; its RecordID.
+    qint32 Add(qint32 kind, double date, const QByteArray &blob, const QString &destination = QString(),
+               float rmsV = 2.0f)
+    {
+        MeasurementRecord r = Spectrum(date, {0.5f, 4.0f, 1.0f}, 1.25f, rmsV);
+        QVariant key;
+        EXPECT_TRUE(tr3.Insert(QStringLiteral("Data"), {{QStringLiteral("FlagByte"), kind},
+                                                        {QStringLiteral("MeasDate"), date},
+                                                        {QStringLiteral("TransDate"), date + 3},
+                                                        {QStringLiteral("UnitCode"), 2},
+                                                        {QStringLiteral("NoLines"), qint32(blob.size() / 4)},
+                                                        {QStringLiteral("BandWidth"), 1.25},
+                                                        {QStringLiteral("TotalRMSD"), double(r.TotalRMSD)},
+                                                        {QStringLiteral("TotalRMSV"), double(rmsV)},
+                                                        {QStringLiteral("TotalRMSA"), double(r.TotalRMSA)},
+                                                        {QStringLiteral("Specdata"), blob},
+                                                        {QStringLiteral("Destination"), destination}},
+                               &key));
+        return key.toInt();
+    }
+    QByteArray Lines(std::vector<float> lines)
+    {
+        return EncodeStoredValues(lines.data(), static_cast<qsizetype>(lines.size()));
+    }
+    bool InFile(qint32 recordId)
+    {
+        MeasurementRecord r;
+        return ReadTransferFileRecord(recordId, file, r);
+    }
+    QString Note(double date)
+    {
+        double day = date;
+        const auto notes = ReadMachineNotes(db, machine, day);
+        return notes ? QString::fromLatin1(*notes) : QString();
+    }
+
+    QString file;
+    DbConnection tr3;
+};
+
+} // namespace
+
+TEST_F(TransferFileImport, ASpectrumGoesInWithItsTimeSignalAndLeavesTheFile)
+{
+    const qint32 spectrum = Add(0, kDay, Lines({0.5f, 4.0f, 1.0f}), QStringLiteral("Plant A\\Pump 1\\Motor DE\\H"));
+    const qint32 signal = Add(81, kDay + 0.3 * kSecond, Lines({1, -1, 1, -1}), QStringLiteral("Plant A\\Pump 1\\Motor DE\\H"));
+    const double transDate = 46000.5;
+
+    const TransferImportResult result = ImportSpectrumFromFile(db, file, spectrum, direction, transDate);
+    ASSERT_TRUE(IsWritten(result.Stored));
+    EXPECT_TRUE(result.Counted);
+    EXPECT_TRUE(result.RemovedFromFile);
+    EXPECT_TRUE(result.RemoveFailure.isEmpty());
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE DirectionID = ? AND FlagByte = 0 AND TransDate = ?"),
+                    {direction, transDate}),
+              1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM TimeSignalData WHERE DirectionID = ?"), {direction}), 1);
+    const auto samples = db.SelectValue(QStringLiteral("SELECT TimeSignalData FROM TimeSignalData"));
+    ASSERT_TRUE(samples);
+    EXPECT_EQ(samples->toByteArray(), Lines({1, -1, 1, -1}));
+    EXPECT_TRUE(Note(kDay).contains(QStringLiteral("Motor DE")));
+    EXPECT_FALSE(InFile(spectrum));
+    EXPECT_TRUE(InFile(signal)); // time signals stay in the file
+
+    // The same measurement once more: the stored row is replaced, not doubled.
+    const qint32 again = Add(0, kDay, Lines({0.5f, 9.0f, 1.0f}));
+    ASSERT_TRUE(IsWritten(ImportSpectrumFromFile(db, file, again, direction, transDate).Stored));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE DirectionID = ?"), {direction}), 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM TimeSignalData WHERE DirectionID = ?"), {direction}), 1);
+
+    // A coast-down record is stored with FlagByte 1.
+    const qint32 coast = Add(1, kDay + 1, QByteArray(24, '\0'));
+    ASSERT_TRUE(IsWritten(ImportSpectrumFromFile(db, file, coast, other, transDate).Stored));
+    EXPECT_EQ(Count(QStringLiteral("SELECT FlagByte FROM Data WHERE DirectionID = ?"), {other}), 1);
+}
+
+TEST_F(TransferFileImport, WhatIsNotStoredStaysInTheFileWithAReasonNamingIt)
+{
+    const qint32 zero = Add(0, kDay, Lines({0.5f, 4.0f}), QStringLiteral("zero overall"), 0.0f);
+    const qint32 spectrum = Add(0, kDay + 1, Lines({0.5f, 4.0f}), QStringLiteral("with its signal"));
+    Add(81, kDay + 1, Lines({1, 2, 3}));
+    tr3.Close();
+
+    struct Case
+    {
+        const char *name;
+        qint32 record;
+        std::function<void()> before;
+    } cases[] = {
+        {"zero overall", zero, [] {}},
+        {"the time signal cannot be stored", spectrum,
+         [this] {
+             ASSERT_TRUE(db.Execute(QStringLiteral("CREATE TRIGGER full BEFORE INSERT ON TimeSignalData "
+                                                   "BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
+         }},
+        {"removed meanwhile", 99, [] {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        const QByteArray before = FileBytes(file);
+        const TransferImportResult result = ImportSpectrumFromFile(db, file, c.record, direction, 46000);
+        EXPECT_FALSE(result.Stored.IsWritten());
+        EXPECT_TRUE(result.Stored.Reason.contains(QString::number(c.record))) << result.Stored.Reason.toStdString();
+        EXPECT_TRUE(result.Stored.Reason.contains(QStringLiteral("import.tr3")));
+        EXPECT_FALSE(result.Counted);
+        EXPECT_FALSE(result.RemovedFromFile);
+        EXPECT_EQ(FileBytes(file), before);
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data")), 0);
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM TimeSignalData")), 0);
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM NotePad")), 0); // the note line rolled back too
+    }
+    EXPECT_TRUE(InFile(zero));
+    EXPECT_TRUE(InFile(spectrum));
+}
+
+TEST_F(TransferFileImport, SpectraOfOneSecondGetTheirOwnTimeSignals)
+{
+    const QString h = QStringLiteral("Pump\\DE\\H"), v = QStringLiteral("Pump\\DE\\V");
+    const qint32 first = Add(0, kDay, Lines({1}), h);
+    const qint32 second = Add(0, kDay, Lines({2}), v);
+    const qint32 signalV = Add(81, kDay, Lines({20}), v);
+    const qint32 signalH = Add(81, kDay, Lines({10}), h);
+    const qint32 third = Add(0, kDay, Lines({3}), QStringLiteral("elsewhere"));
+    const qint32 nextUnnamed = Add(81, kDay, Lines({30}), QStringLiteral("unnamed"));
+    const qint32 otherSecond = Add(81, kDay + 2 * kSecond, Lines({40}), h);
+    (void)otherSecond;
+
+    struct Case
+    {
+        qint32 spectrum;
+        QString destination;
+        qint32 expected;
+    } cases[] = {
+        {first, h, signalH},        // the same destination, though another comes first
+        {second, v, signalV},
+        {third, QStringLiteral("elsewhere"), nextUnnamed}, // none of its name: the next one after it
+        {0, QStringLiteral("elsewhere"), signalV},          // ... or the nearest following the given record
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.spectrum);
+        MeasurementRecord r;
+        r.Destination = c.destination;
+        ASSERT_TRUE(FindTransferFileTimeSignal(kDay + 0.2 * kSecond, file, r, c.spectrum));
+        EXPECT_EQ(r.FlagByte, 81);
+        MeasurementRecord expected;
+        ASSERT_TRUE(ReadTransferFileRecord(c.expected, file, expected));
+        EXPECT_EQ(r.SpecData, expected.SpecData);
+    }
+    MeasurementRecord none;
+    EXPECT_FALSE(FindTransferFileTimeSignal(kDay + 5 * kSecond, file, none, first));
+
+    ASSERT_TRUE(IsWritten(ImportSpectrumFromFile(db, file, second, other, 46000).Stored));
+    const auto stored = db.SelectValue(QStringLiteral("SELECT TimeSignalData FROM TimeSignalData WHERE DirectionID = ?"),
+                                       {other});
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->toByteArray(), Lines({20}));
+}
+
+TEST_F(TransferFileImport, NotesGoToTheMachineOfTheDayAndLeaveTheFileOnlyWhenWritten)
+{
+    const qint32 b = Add(2, kDay, Utf16(QStringLiteral("{\\rtf1\\ansi Bearing noisy\\par }")));
+    const qint32 a = Add(3, kDay, Utf16(QStringLiteral("{\\rtf1\\ansi Oil topped up\\par }")));
+    const qint32 odd = Add(3, kDay, Utf16(QStringLiteral("{\\rtf1 odd}")) + 'x');
+
+    const TransferImportResult toMachine0 = ImportNoteFromFile(db, file, b, 0);
+    EXPECT_FALSE(toMachine0.Stored.IsWritten());
+    EXPECT_TRUE(InFile(b));
+
+    const TransferImportResult noteB = ImportNoteFromFile(db, file, b, machine);
+    ASSERT_TRUE(IsWritten(noteB.Stored));
+    EXPECT_FALSE(noteB.Counted); // notes are not counted for the alarm protocol
+    EXPECT_TRUE(noteB.RemovedFromFile);
+    ASSERT_TRUE(IsWritten(ImportNoteFromFile(db, file, a, machine).Stored));
+    const QString note = Note(kDay);
+    EXPECT_TRUE(note.contains(QStringLiteral("Bearing noisy")));
+    EXPECT_TRUE(note.contains(QStringLiteral("Oil topped up")));
+    EXPECT_FALSE(InFile(b));
+    EXPECT_FALSE(InFile(a));
+
+    const QByteArray before = FileBytes(file);
+    const TransferImportResult damaged = ImportNoteFromFile(db, file, odd, machine);
+    EXPECT_TRUE(damaged.Stored.IsRefused());
+    EXPECT_TRUE(damaged.Stored.Reason.contains(QString::number(odd)));
+    EXPECT_EQ(FileBytes(file), before);
+    EXPECT_EQ(Note(kDay), note);
+}
+
+TEST_F(TransferFileImport, AFileWithTriggersOrAnotherLayoutIsNeverWritten)
+{
+    const qint32 record = Add(0, kDay, Lines({1}));
+    ASSERT_TRUE(tr3.Execute(QStringLiteral("CREATE TABLE Log (x)")));
+    ASSERT_TRUE(tr3.Execute(QStringLiteral("CREATE TRIGGER spy AFTER DELETE ON Data BEGIN INSERT INTO Log VALUES (1); END")));
+    tr3.Close();
+    const QByteArray before = FileBytes(file);
+    QString why;
+    EXPECT_FALSE(DeleteTransferFileRecord(record, file, &why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_EQ(FileBytes(file), before);
+    // The import stores the spectrum, then reports that it stays in the file.
+    const TransferImportResult result = ImportSpectrumFromFile(db, file, record, direction, 46000);
+    EXPECT_TRUE(result.Stored.IsWritten());
+    EXPECT_FALSE(result.RemovedFromFile);
+    EXPECT_TRUE(result.RemoveFailure.contains(QStringLiteral("import.tr3")));
+    EXPECT_EQ(FileBytes(file), before);
+
+    const QString other = TestScratchFolder(QStringLiteral("tr3")) + QStringLiteral("/other.tr3");
+    {
+        DbConnection db2;
+        ASSERT_TRUE(db2.OpenSqlite(other, DbOpenMode::CreateNew));
+        ASSERT_TRUE(db2.Execute(QStringLiteral("CREATE TABLE Data (RecordID INTEGER, Kind INTEGER)")));
+        ASSERT_TRUE(db2.Execute(QStringLiteral("INSERT INTO Data VALUES (1, 0)")));
+    }
+    const QByteArray otherBefore = FileBytes(other);
+    EXPECT_FALSE(DeleteTransferFileRecord(1, other, &why));
+    EXPECT_EQ(FileBytes(other), otherBefore);
+}
+
+TEST(TransferFileSelection, AfterARemoval)
+{
+    struct Case
+    {
+        int count, position, expected; // expected: 0-based, -1 none
+    } cases[] = {{5, 5, 3}, {5, 1, 0}, {5, 3, 1}, {3, 2, 1}, {2, 2, -1}, {2, 1, 0}, {1, 1, -1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " at " << c.position);
+        EXPECT_EQ(SelectionAfterRemoval(c.position, c.count - 1), c.expected);
+    }
+}
+
+TEST(TransferFilePlacement, RecordsGoOnlyWhereTheyFit)
+{
+    struct Case
+    {
+        const char *record, *node, *parent, *grandParent;
+        TransferPlacement::Kind target;
+        qint32 key;
+    } cases[] = {
+        {"K7", "D40", "S3", "M12", TransferPlacement::Spectrum, 40},
+        {"R8", "D41", "S3", "M12", TransferPlacement::Spectrum, 41},
+        {"K7", "S3", "M12", "I1", TransferPlacement::None, 0},
+        {"K7", "M12", "I1", "R", TransferPlacement::None, 0},
+        {"R7", "I1", "R", "", TransferPlacement::None, 0},
+        {"K7", "H5", "M12", "I1", TransferPlacement::None, 0},
+        {"B9", "M12", "I1", "R", TransferPlacement::Note, 12},
+        {"A9", "S3", "M12", "I1", TransferPlacement::Note, 12},
+        {"B9", "D40", "S3", "M12", TransferPlacement::Note, 12},
+        {"A9", "I1", "R", "", TransferPlacement::None, 0},
+        {"B9", "R", "", "", TransferPlacement::None, 0},
+        {"A9", "H5", "M12", "I1", TransferPlacement::None, 0},
+        {"B9", "", "", "", TransferPlacement::None, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.record << " on " << c.node);
+        const TransferPlacement p = PlaceTransferRecord(QString::fromLatin1(c.record), QString::fromLatin1(c.node),
+                                                        QString::fromLatin1(c.parent), QString::fromLatin1(c.grandParent));
+        EXPECT_EQ(p.Target, c.target);
+        EXPECT_EQ(p.Key, c.key);
+    }
+}

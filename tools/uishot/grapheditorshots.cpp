@@ -1,0 +1,121 @@
+// The graphic overview editor for the screenshot tool: the first machine of
+// the demonstration plant tagged on its plant's picture, its own picture a
+// drawn background, three of its directions tagged on it, the grid on.
+#include "database/currentdatabase.h"
+#include "database/graphicrecords.h"
+#include "database/ui/hierarchytreewidget.h"
+#include "reports/ui/frmGWEGraphEditor.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QTreeWidget>
+
+#include <functional>
+
+namespace {
+
+// A machine drawing: a motor and a pump on a base frame.
+QByteArray MachineDrawing()
+{
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(QColor(236, 240, 244));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(60, 70, 80), 3));
+    p.setBrush(QColor(150, 160, 170));
+    p.drawRect(80, 430, 640, 40);
+    p.setBrush(QColor(70, 110, 170));
+    p.drawRoundedRect(120, 250, 260, 180, 20, 20);
+    p.setBrush(QColor(120, 130, 140));
+    p.drawRect(380, 320, 90, 30);
+    p.setBrush(QColor(200, 120, 60));
+    p.drawEllipse(QPoint(560, 330), 110, 100);
+    p.drawRect(530, 160, 60, 80);
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+bool GrabGraphEditor(const QStringList &paths, const std::function<bool(const QString &)> &grab)
+{
+    if (paths.isEmpty())
+        return false;
+    DbConnection &db = *CurrentDatabase.Connection;
+    auto plant = db.SelectValue(QStringLiteral("SELECT PlantID FROM Plant ORDER BY TreeOrder, PlantID"));
+    if (!plant)
+        return false;
+    const qint32 plantId = plant->toInt();
+    auto machine = db.SelectValue(QStringLiteral("SELECT MachineID FROM Machine WHERE PlantID = ? ORDER BY "
+                                                 "TreeOrder, MachineID"),
+                                  {plantId});
+    if (!machine)
+        return false;
+    const qint32 machineId = machine->toInt();
+    auto names = db.Select(QStringLiteral("SELECT Plant.Name, Machine.Name FROM Plant INNER JOIN Machine ON "
+                                          "Plant.PlantID = Machine.PlantID WHERE Machine.MachineID = ?"),
+                           {machineId});
+    if (!names || names->IsEmpty())
+        return false;
+    auto placed = ReadGraphicLevel(db, 3, machineId);
+    if (!placed)
+        return false;
+    if (!placed->HasPictureRow) {
+        GraphicTagGeometry g;
+        g.LabelLeft = g.LabelTop = 0.1f;
+        g.LineX1 = g.LineX2 = 0.15f;
+        g.LineY1 = 0.15f;
+        g.LineY2 = 0.5f;
+        AddPlantTag(db, plantId, names->rows[0][0].toString(), g);
+        AddMachineTag(db, plantId, machineId, names->rows[0][1].toString(), g);
+        SaveGraphMachinePicture(db, MachineDrawing(), machineId);
+        auto directions = db.Select(QStringLiteral("SELECT Direction.DirectionID, Point.Name, Direction.Name FROM "
+                                                   "Point INNER JOIN Direction ON Point.PointID = Direction.PointID "
+                                                   "WHERE Point.MachineID = ? ORDER BY Point.TreeOrder, "
+                                                   "Direction.TreeOrder"),
+                                    {machineId});
+        if (!directions)
+            return false;
+        const float spots[3][4] = {{0.05f, 0.12f, 0.30f, 0.55f}, {0.42f, 0.08f, 0.58f, 0.45f},
+                                   {0.78f, 0.30f, 0.72f, 0.55f}};
+        for (int i = 0; i < 3 && i < directions->Count(); ++i) {
+            GraphicTagGeometry d;
+            d.LabelLeft = spots[i][0];
+            d.LabelTop = spots[i][1];
+            d.LineX1 = spots[i][0] + 0.04f;
+            d.LineY1 = spots[i][1] + 0.04f;
+            d.LineX2 = spots[i][2];
+            d.LineY2 = spots[i][3];
+            d.BackStyle = i == 1 ? 1 : 0;
+            d.BackColor = 0x00C0FFFF;
+            const auto &r = directions->rows[i];
+            AddDirectionTag(db, machineId, r[0].toInt(), r[1].toString() + QStringLiteral(" / ") + r[2].toString(), d);
+        }
+    }
+
+    auto *editor = new frmGWEGraphEditor;
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    editor->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    editor->Load();
+    QTreeWidget *tree = editor->TvData();
+    for (const QString &key : {QStringLiteral("I%1").arg(plantId), QStringLiteral("M%1").arg(machineId)}) {
+        QTreeWidgetItem *node = FindTreeNode(tree, key);
+        if (!node)
+            return false;
+        tree->setCurrentItem(node);
+        editor->TvData_NodeClick(node);
+        editor->tvdata_Expand(node);
+    }
+    editor->ShowGrid();
+    QApplication::processEvents();
+    const bool ok = grab(paths.at(0));
+    editor->close();
+    return ok;
+}

@@ -1,0 +1,72 @@
+// The K8 card window for the screenshot tool: a card folder (mounted as a
+// removable volume labelled "VADIZO8" through a VolumeQueries of folders)
+// holding a two-channel and a triaxial spectra file and a damaged one, listed
+// beside the demonstration database's tree opened at the cooling-water pump;
+// then the information window of the first file.
+
+#include "database/currentdatabase.h"
+#include "database/hierarchylookup.h"
+#include "database/ui/hierarchytreewidget.h"
+#include "foldervolumes.h"
+#include "instruments/k8/ui/frmK8MeasurementInfo.h"
+#include "instruments/k8/ui/frmVADIZO8_OFF_ROUTE_FROM_QM.h"
+#include "measurementfilegenerator.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <functional>
+
+bool GrabK8Windows(const QStringList &paths, const std::function<bool(const QString &)> &grab)
+{
+    if (paths.isEmpty())
+        return false;
+    QTemporaryDir folder;
+    FolderVolumes volumes;
+    const QString card = volumes.Add(folder.path() + QStringLiteral("/VADIZO8"), DriveTypeCode::Removable,
+                                     QStringLiteral("VADIZO8"));
+    GeneratedFile two = SpectraFile(CollectorFamily::K8, 2, 800, 1024);
+    two.Note = QStringLiteral("Pump DE after greasing");
+    WriteGeneratedFile(card + QStringLiteral("SPECTRA"), QStringLiteral("M0001.QM1"), BuildMeasurementFile(two));
+    GeneratedFile tri = SpectraFile(CollectorFamily::K8, 3, 1600, 0);
+    tri.Seconds += 1800;
+    WriteGeneratedFile(card + QStringLiteral("SPECTRA"), QStringLiteral("M0002.QM1"), BuildMeasurementFile(tri));
+    WriteGeneratedFile(card + QStringLiteral("SPECTRA"), QStringLiteral("M0003.QM1"),
+                       Damaged(BuildMeasurementFile(tri), FileDamage::WrongLength));
+
+    auto *window = new frmVADIZO8_OFF_ROUTE_FROM_QM(nullptr, volumes);
+    window->resize(900, 600);
+    window->Load();
+    window->move(120, 100);
+    const auto direction = FindDirectionByNames(*CurrentDatabase.Connection, QStringLiteral("Cooling Water Pump"),
+                                                QStringLiteral("Pump DE"), QStringLiteral("H"));
+    for (int pass = 0; pass < 3; ++pass) {
+        QList<QTreeWidgetItem *> nodes;
+        for (QTreeWidgetItemIterator it(window->tvTreeView); *it; ++it)
+            nodes << *it;
+        for (QTreeWidgetItem *node : nodes) {
+            const QString key = TreeNodeKeyOf(node);
+            if (key.startsWith(QLatin1Char('I')) || key.startsWith(QLatin1Char('M'))) {
+                window->tvTreeView->setCurrentItem(node);
+                window->NodeAction();
+                node->setExpanded(true);
+            }
+        }
+    }
+    if (direction)
+        if (QTreeWidgetItem *node = FindTreeNode(window->tvTreeView, QStringLiteral("D%1").arg(*direction)))
+            window->tvTreeView->setCurrentItem(node);
+    window->ListView1->setCurrentItem(window->ListView1->topLevelItem(1));
+    window->CheckButtonTransfer();
+    bool ok = grab(paths.at(0));
+    if (paths.size() > 1) {
+        window->cmdFileInfo_Click();
+        if (frmK8MeasurementInfo *info = frmK8MeasurementInfo::Existing())
+            info->move(560, 160);
+        ok = grab(paths.at(1)) && ok;
+    }
+    window->close();
+    return ok;
+}
