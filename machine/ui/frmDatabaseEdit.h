@@ -94,9 +94,53 @@ public:
     void lvListView_KeyUp(int key);
     // A click in the item list: the Show and Delete commands then act on the list.
     void lvListView_Click();
+    // A double click in the item list: the baseline mark of the current row
+    // ("SP" spectrum with its time signal, "EN" envelope, "HP" manual value)
+    // is switched and the list read again.
+    void lvListView_DblClick();
+    // A column header clicked (0 the first): the list sorts by that column's
+    // text, the direction flipping at every header click.
+    void lvListView_ColumnClick(int column);
+    // A mouse button pressed in the list: the Show target becomes the list;
+    // the right button shows the pop-up "popTreeView" with ListPopupToolStates.
+    void lvListView_MouseDown(Qt::MouseButton button, const QPoint &globalPosition);
+    QHash<QString, bool> ListPopupToolStates() const;
+    // The start of a drag out of the list: true, with DragSourceKey set to the
+    // selected direction, when the current row is a measurement.
+    bool BeginMeasurementDrag();
+    // A measurement dropped on tree node `target`: on a direction the user is
+    // asked, and on Yes the measurement moves there (MoveMeasurement).
+    void tvTreeView_DragDrop(QTreeWidgetItem *target);
+    // Moves measurement `measurementKey` ("SP", "SV", "RP", "TS", "EN" and its
+    // DataID) to direction node `destinationKey`, with its companion row, and
+    // shows the list of the selected direction again.
+    void MoveMeasurement(const QString &measurementKey, const QString &destinationKey);
+    QString DragSourceKey;
+    QString DropTargetKey;
     // The machine note box losing the focus: a changed note is stored.
     void Text1_GotFocus();
     void Text1_LostFocus();
+
+    // ---- machine picture and description
+    // Fits the picture into its frame (the frame's shorter side, centred).
+    void RePaint_Image1();
+    // The picture window for the selected machine.
+    void cmdZoom_Click();
+    // A picture file chosen and stored as the selected machine's picture. A
+    // file that is no readable picture is refused with a message naming it;
+    // the stored picture stays.
+    void cmdBrowse_Click();
+    // The selected machine's stored picture deleted, after a question.
+    void cmdDeletePicture_Click();
+    // The description editor for the machine of the selected node.
+    void cmdDescription_Click();
+    // A mouse button pressed on the picture or its buttons: the state of the
+    // Delete tool, and for the right button the pop-up "popMachPicture".
+    void ShowPictureMenu(Qt::MouseButton button, const QPoint &globalPosition);
+    QHash<QString, bool> PicturePopupToolStates() const;
+    // The stored picture's size in bytes (0: none).
+    qint32 PictureSize() const { return m_pictureSize; }
+    QImage ShownPicture() const { return m_picture; }
 
     // Enabled states of the tools of the pop-up band "popTreeView" for the
     // selected node, by tool name.
@@ -115,7 +159,7 @@ public:
     void RefreshTree();
 
     // ---- what the editor asks and shows; tests replace them
-    enum class QuestionIcon { Warning, Error };
+    enum class QuestionIcon { Warning, Error, Question };
     std::function<bool(const QString &text, const QString &title, QuestionIcon icon, bool yesIsDefault)> AskYesNo;
     std::function<void(const QString &text, const QString &title)> ShowMessage;
     std::function<void()> Beep;
@@ -134,12 +178,17 @@ public:
         quint8 Transducer = 0;
     };
     std::function<DirectionAnswer(const QString &editString)> AskDirection;
+    // The open-file dialog of the picture command: the chosen path, empty when
+    // cancelled.
+    std::function<QString(const QString &title, const QString &filter)> AskPictureFile;
     // Shows a band of the main window's command bar as a pop-up menu with the
     // given enabled states. Without one the editor shows a menu of its own.
     std::function<void(const QString &band, const QHash<QString, bool> &enabled, const QPoint &at)> ShowPopupBand;
-    // Shows the selected item's plot or measurement (the item list's Show);
-    // while unset the Show button stays disabled.
-    std::function<void()> ShowHandler;
+    // Opens the plot window of one item key (a direction or value point of the
+    // tree, a measurement of the list); the Show command calls it for the
+    // selected node or for each selected measurement row. While unset the
+    // Show button stays disabled.
+    std::function<bool(const QString &itemKey)> ShowHandler;
 
     // ---- controls
     QTreeWidget *tvTreeView;
@@ -196,7 +245,8 @@ private:
     // the editor, placed as SettingsWindowKind `kind`.
     void showEmbedded(int panelKind, qint32 key, int kind);
     void followSelection(QChar letter, qint32 key);
-    void paintMachinePicture();
+    void showTreePopup(const QHash<QString, bool> &states, const QPoint &globalPosition);
+    void startMeasurementDrag();
 
     DbConnection *m_connection = nullptr;
     QString m_showTag = QStringLiteral("Tree");
@@ -205,6 +255,7 @@ private:
     qint32 m_pictureMachine = -1;
     qint32 m_pictureSize = 0;
     QImage m_picture;
+    bool m_sortAscending = false;
 };
 
 // The one editor: created, loaded and not shown when `create` is true and none
@@ -220,8 +271,12 @@ void ShowDatabaseEdit();
 void SetDatabaseEditPopupBandPresenter(
     std::function<void(const QString &band, const QHash<QString, bool> &enabled, const QPoint &at)> presenter);
 
+// The opener of plot windows by item key that every editor created afterwards
+// takes as its ShowHandler (the main program installs it).
+void SetDatabaseEditShowOpener(std::function<bool(const QString &itemKey)> opener);
+
 // Registers "ShowDatabaseEdit" and the editor's pop-up commands
-// ("frmDatabaseEdit.mnuAdd", ".mnuDelete", ".mnuRename", ".cmdShow") with the
-// command registry (common/windowopener.h). The copy, paste, template and
-// picture commands are not registered yet, so their tools stay disabled.
+// ("frmDatabaseEdit.mnuAdd", ".mnuDelete", ".mnuRename", ".cmdShow", the
+// picture commands ".cmdZoom", ".cmdBrowse", ".cmdDeletePicture") with the
+// command registry (common/windowopener.h).
 void RegisterDatabaseEditCommands();
