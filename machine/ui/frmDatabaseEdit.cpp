@@ -9,7 +9,6 @@
 #include "common/programsettings.h"
 #include "common/usersettings.h"
 #include "common/types.h"
-#include "common/ui/GCommonDialog.h"
 #include "common/ui/frmEditItem.h"
 #include "common/ui/windowregistry.h"
 #include "common/windowopener.h"
@@ -25,12 +24,16 @@
 #include "database/measurementlists.h"
 #include "database/measurementmove.h"
 #include "database/measurementsettings.h"
+#include "database/templatelibrary.h"
 #include "database/ui/frmPictView.h"
 #include "database/ui/hierarchytreewidget.h"
 #include "database/ui/measurementlistwidget.h"
 #include "machine/bearingsketch.h"
 #include "machine/databaseeditdata.h"
+#include "machine/ui/frmCreateTemplate.h"
+#include "machine/ui/frmTemplate.h"
 #include "machine/ui/kinematicscommands.h"
+#include "machine/ui/picturefiledialog.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -272,6 +275,8 @@ frmDatabaseEdit::frmDatabaseEdit(DbConnection *connection, QWidget *parent)
     cmdDescription->setEnabled(HasService<DescriptionEditor>());
     cmdCopyFromTempl->setEnabled(false);
     cmdCopyToTempl->setEnabled(false);
+    connect(cmdCopyFromTempl, &QPushButton::clicked, this, &frmDatabaseEdit::cmdCopyFromTempl_Click);
+    connect(cmdCopyToTempl, &QPushButton::clicked, this, &frmDatabaseEdit::cmdCopyToTempl_Click);
 
     Label2 = new QLabel(this);
     QFont big(QStringLiteral("Liberation Sans"));
@@ -322,15 +327,20 @@ frmDatabaseEdit::frmDatabaseEdit(DbConnection *connection, QWidget *parent)
         return this;
     };
     AskName = [owner](const QString &editString) { return frmEditItem::Ask(owner(), editString); };
-    AskPictureFile = [owner](const QString &title, const QString &filter) {
-        GCommonDialog dialog;
-        QString name, fileTitle, chosenFilter = filter;
-        bool readOnly = false;
-        qint32 index = 1, flags = 0;
-        if (!dialog.VBGetOpenFileName(name, fileTitle, true, false, readOnly, true, chosenFilter, index, QString(),
-                                      title, QString(), owner(), flags))
-            return QString();
-        return name;
+    AskPictureFile = [owner](const QString &title, const QString &) { return AskPictureFileDialog(owner(), title); };
+    ShowInformation = [this](const QString &text, const QString &title) { QMessageBox::information(this, title, text); };
+    ShowTemplatePicker = [this, owner] {
+        frmTemplate picker(owner());
+        picker.ViewAllowed = false;
+        picker.BazaDate = TemplateFile;
+        picker.LibraryPath = TemplateFile;
+        picker.OnCopy = [this](qint32 key, const QString &name) { Win7CopyFromTemplate(key, name); };
+        picker.exec();
+    };
+    ShowCreateTemplate = [this, owner](qint32 templateKey) {
+        frmCreateTemplate dialog(owner(), TemplateFile);
+        dialog.MachID = templateKey;
+        dialog.exec();
     };
     AskPoint = [owner](const QString &editString) {
         frmEditItemPoint dialog(owner());
@@ -1148,10 +1158,6 @@ void frmDatabaseEdit::RePaint_Image1()
 
 namespace {
 
-const QString kPictureFilter = QStringLiteral(
-    "(*.bmp,*.jpg,*.gif,*.wmf,*.rle,*.cur,*.ico)|*.bmp;*.jpg;*.gif;*.wmf;*.rle;*.cur;*.ico| (*.bmp)|*.bmp| "
-    "(*.jpg)|*.jpg| (*.gif)|*.gif| (*.wmf)|*.wmf| (*.rle)|*.rle| (*.cur)|*.cur| (*.ico)|*.ico");
-
 // The picture window's image, when the window is open.
 void ShowInPictureWindow(const QImage &picture)
 {
@@ -1161,6 +1167,16 @@ void ShowInPictureWindow(const QImage &picture)
 
 } // namespace
 
+QTreeWidgetItem *frmDatabaseEdit::selectedMachineNode(qint32 &machineId) const
+{
+    QTreeWidgetItem *node = tvTreeView->currentItem();
+    QChar letter;
+    machineId = 0;
+    if (!node || !SplitKey(TreeNodeKeyOf(node), &letter, &machineId) || letter != QLatin1Char('M'))
+        return nullptr;
+    return node;
+}
+
 void frmDatabaseEdit::cmdZoom_Click()
 {
     ShowMachinePicture(CurMachID);
@@ -1168,12 +1184,12 @@ void frmDatabaseEdit::cmdZoom_Click()
 
 void frmDatabaseEdit::cmdBrowse_Click()
 {
-    QTreeWidgetItem *node = tvTreeView->currentItem();
-    QChar letter;
     qint32 id = 0;
-    if (!node || !SplitKey(TreeNodeKeyOf(node), &letter, &id) || letter != QLatin1Char('M'))
+    QTreeWidgetItem *node = selectedMachineNode(id);
+    if (!node)
         return;
-    const QString file = AskPictureFile(node->text(0) + QLatin1Char(' ') + Msg("Open picture file", 131), kPictureFilter);
+    const QString file =
+        AskPictureFile(node->text(0) + QLatin1Char(' ') + Msg("Open picture file", 131), kPictureFileFilter);
     if (file.isEmpty())
         return;
     // A file that is no picture is refused before anything is stored: the
@@ -1189,7 +1205,7 @@ void frmDatabaseEdit::cmdBrowse_Click()
     const qint32 size = SaveMachinePicture(Connection(), id, file);
     if (size < 0) {
         const DbError failure = Connection().LastError();
-        if (rowMissing(letter, id))
+        if (rowMissing(QLatin1Char('M'), id))
             rowVanished();
         else if (failure.IsSet())
             reportRefusal(failure);
@@ -1209,10 +1225,9 @@ void frmDatabaseEdit::cmdBrowse_Click()
 
 void frmDatabaseEdit::cmdDeletePicture_Click()
 {
-    QTreeWidgetItem *node = tvTreeView->currentItem();
-    QChar letter;
     qint32 id = 0;
-    if (!node || !SplitKey(TreeNodeKeyOf(node), &letter, &id) || letter != QLatin1Char('M'))
+    QTreeWidgetItem *node = selectedMachineNode(id);
+    if (!node)
         return;
     const QString question = Msg("Do you really want to delete associated picture for machine", 630) + QLatin1Char(' ')
         + node->text(0) + QLatin1Char('?');
@@ -1221,7 +1236,7 @@ void frmDatabaseEdit::cmdDeletePicture_Click()
     const qint32 size = SaveMachinePicture(Connection(), id, QString());
     if (size < 0) {
         const DbError failure = Connection().LastError();
-        if (rowMissing(letter, id))
+        if (rowMissing(QLatin1Char('M'), id))
             rowVanished();
         else
             reportRefusal(failure);
@@ -1287,6 +1302,8 @@ void frmDatabaseEdit::updateSettingsButtons()
     const qint16 instrument = ProgramSettings.DefaultInstrument;
     const bool collection = instrument >= 0 && instrument <= 3 && SettingsPanelAvailable(CollectionPanel(instrument));
     cmdDescription->setEnabled(HasService<DescriptionEditor>());
+    cmdCopyFromTempl->setEnabled(letter == QLatin1Char('M'));
+    cmdCopyToTempl->setEnabled(letter == QLatin1Char('M'));
     switch (letter.unicode()) {
     case 'M':
         cmdMultiply->setEnabled(true);
@@ -1455,8 +1472,8 @@ QHash<QString, bool> frmDatabaseEdit::TreePopupToolStates() const
     const bool direction = letter == QLatin1Char('D');
     const bool root = letter == QLatin1Char('R');
     const bool plant = letter == QLatin1Char('I');
-    // Copy, paste and the template commands are not provided yet: their
-    // routines are not registered, so they stay off.
+    // Copy, paste and the template commands are offered through their
+    // registered routines.
     auto provided = [](const char *routine) { return IsCommandRegistered(QLatin1String(routine)); };
     on.insert(QStringLiteral("butTVCopy"), machine && provided("frmDatabaseEdit.mnuCopy"));
     on.insert(QStringLiteral("butTVPaste"), machine && CopiedMachID != 0 && provided("frmDatabaseEdit.MnuPaste"));
@@ -1490,14 +1507,14 @@ void frmDatabaseEdit::showTreePopup(const QHash<QString, bool> &states, const QP
         std::function<void()> run;
     };
     const Tool tools[] = {
-        {"butTVCopy", "Copy", 58, {}},
-        {"butTVPaste", "Paste", 121, {}},
+        {"butTVCopy", "Copy", 58, [this] { mnuCopy_Click(); }},
+        {"butTVPaste", "Paste", 121, [this] { MnuPaste_Click(); }},
         {"butTVAdd", "Add", 117, [this] { mnuAdd_Click(); }},
         {"butTVDelete", "Delete", 118, [this] { mnuDelete_Click(); }},
         {"butTVRename", "Rename", 119, [this] { mnuRename_Click(); }},
         {"butTVShow", "Show", 120, [this] { MnuShow_Click(); }},
-        {"butTVCopyToTemplate", "Copy as template", 122, {}},
-        {"butTVCopyFromTemplate", "Copy from template", 123, {}},
+        {"butTVCopyToTemplate", "Copy as template", 122, [this] { mnuCopyToTemplate_Click(); }},
+        {"butTVCopyFromTemplate", "Copy from template", 123, [this] { mnuCopyFromTemplate_Click(); }},
     };
     for (const Tool &tool : tools) {
         QAction *action = menu.addAction(Msg(tool.caption, tool.number));
@@ -2024,6 +2041,192 @@ void frmDatabaseEdit::moveNode(bool up)
     SaveTreeOrder(Connection(), tvTreeView);
 }
 
+// ---------------------------------------------------------------- copying machines and templates
+
+void frmDatabaseEdit::mnuCopy_Click()
+{
+    qint32 id = 0;
+    QTreeWidgetItem *node = selectedMachineNode(id);
+    if (!node)
+        return;
+    CopiedMachID = id;
+    CopiedMachName = node->text(0);
+}
+
+bool frmDatabaseEdit::askReplaceContents(QTreeWidgetItem *node, qint32 machineId)
+{
+    // The machine's points are counted in the database: the tree reads a
+    // level only when it is opened.
+    DbConnection &db = Connection();
+    const DbResult<qint64> children = CountChildRows(db, QLatin1Char('M'), machineId);
+    const DbResult<qint64> measurements = CountMeasurementsBelow(db, QLatin1Char('M'), machineId);
+    if (!children || !measurements) {
+        reportReadFailure(!children ? children.Error() : measurements.Error());
+        return false;
+    }
+    if (*children == 0)
+        return true;
+    QString question = node->text(0) + QLatin1Char(' ') + Msg("has already hierarchy", 628) + QStringLiteral("!\r\n\r\n")
+        + Msg("Do you really want to replace the existing contents", 629) + QLatin1Char('?');
+    if (*measurements > 0)
+        question += QStringLiteral("\r\n\r\n") + Msg("Measurements deleted with it:", 9700) + QLatin1Char(' ')
+            + QString::number(*measurements);
+    return AskYesNo(question, ProgramTitle(), QuestionIcon::Warning, false);
+}
+
+void frmDatabaseEdit::afterPaste(bool pasted, const QString &reason, const QString &done)
+{
+    if (pasted) {
+        // The former points went with their measurements.
+        MarkAlarmStatusStale();
+        RefreshAlarmStatusBand();
+        ShowInformation(done, ProgramTitle());
+        if (frmPictView *view = frmPictView::Instance(false))
+            view->setNr(0);
+        m_pictureMachine = -1;
+        if (WindowOpener *opener = TheWindowOpener())
+            opener->RefreshAllForms();
+    } else if (!reason.isEmpty()) {
+        ShowMessage(reason, ProgramTitle());
+    }
+    tvTreeView_NodeClick();
+}
+
+void frmDatabaseEdit::MnuPaste_Click()
+{
+    qint32 target = 0;
+    QTreeWidgetItem *node = selectedMachineNode(target);
+    if (!node)
+        return;
+    if (CopiedMachID == 0 || CopiedMachID == target)
+        return;
+    const QString question = Msg("Copy Machine", 145) + QStringLiteral(" '") + CopiedMachName + QStringLiteral("' ")
+        + Msg("to", 143) + QStringLiteral(" '") + node->text(0) + QStringLiteral("' ?");
+    if (!AskYesNo(question, ProgramTitle(), QuestionIcon::Warning, true) || !askReplaceContents(node, target))
+        return;
+    DbConnection &db = Connection();
+    bool missing = false;
+    QString reason;
+    const qint32 staged = CopyMachineToTemplate(db, CopiedMachID, TemplateFile, &missing, &reason);
+    if (staged <= 0) {
+        // A copied machine deleted meanwhile ends the command without a word.
+        if (!missing)
+            ShowMessage(reason, ProgramTitle());
+        return;
+    }
+    const bool pasted = PasteMachineFromTemplate(db, staged, target, this, true, TemplateFile, &reason);
+    if (!pasted)
+        RemoveTemplate(TemplateFile, staged); // the staged copy leaves the library again
+    afterPaste(pasted, reason,
+               Msg("Machine", 147) + QStringLiteral(" '") + CopiedMachName + QStringLiteral("' ") + Msg("copied", 144)
+                   + QLatin1Char('!'));
+}
+
+void frmDatabaseEdit::mnuCopyToTemplate_Click()
+{
+    cmdCopyToTempl_Click();
+}
+
+void frmDatabaseEdit::cmdCopyToTempl_Click()
+{
+    qint32 id = 0;
+    QTreeWidgetItem *node = selectedMachineNode(id);
+    if (!node)
+        return;
+    const QString question = Msg("Copy Machine", 145) + QLatin1Char(' ') + node->text(0) + QLatin1Char(' ')
+        + Msg("to Template Database", 146) + QLatin1Char('?');
+    if (AskYesNo(question, ProgramTitle(), QuestionIcon::Warning, true)) {
+        bool missing = false;
+        QString reason;
+        const qint32 key = CopyMachineToTemplate(Connection(), id, TemplateFile, &missing, &reason);
+        if (key > 0)
+            ShowCreateTemplate(key);
+        else if (missing)
+            ShowMessage(Msg("This machine does already exist in the route", 528) + QStringLiteral("!\r\n")
+                            + Msg("Can't be copied", 538),
+                        ProgramTitle());
+        else
+            ShowMessage(reason, ProgramTitle());
+    }
+    tvTreeView->setFocus();
+}
+
+void frmDatabaseEdit::mnuCopyFromTemplate_Click()
+{
+    cmdCopyFromTempl_Click();
+}
+
+void frmDatabaseEdit::cmdCopyFromTempl_Click()
+{
+    if (!TreeNodeKeyOf(tvTreeView->currentItem()).startsWith(QLatin1Char('M')))
+        return;
+    ShowTemplatePicker();
+}
+
+void frmDatabaseEdit::Win7CopyFromTemplate(qint32 templateKey, const QString &templateName)
+{
+    qint32 target = 0;
+    QTreeWidgetItem *node = selectedMachineNode(target);
+    if (templateKey == 0 || !node) {
+        tvTreeView_NodeClick();
+        return;
+    }
+    const QString question = Msg("Copy template", 142) + QStringLiteral(" '") + templateName + QStringLiteral("' ")
+        + Msg("to", 143) + QStringLiteral(" '") + node->text(0) + QStringLiteral("' ?");
+    if (!AskYesNo(question, ProgramTitle(), QuestionIcon::Warning, true) || !askReplaceContents(node, target)) {
+        tvTreeView_NodeClick();
+        return;
+    }
+    QString reason;
+    const bool pasted = PasteMachineFromTemplate(Connection(), templateKey, target, this, false, TemplateFile, &reason);
+    afterPaste(pasted, reason,
+               Msg("Template", 85) + QStringLiteral(" '") + templateName + QStringLiteral("' ") + Msg("copied", 144)
+                   + QLatin1Char('!'));
+}
+
+void frmDatabaseEdit::ShowCopyStatus(const QString &text)
+{
+    lblCopy->setText(text);
+    lblCopy->show();
+    ProgressBar1->setValue(0);
+    ProgressBar1->show();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void frmDatabaseEdit::SetCopyProgress(int percent)
+{
+    ProgressBar1->setValue(percent);
+}
+
+void frmDatabaseEdit::RemoveChildNodes(const QString &machineNodeKey)
+{
+    const QSignalBlocker blocker(tvTreeView);
+    if (QTreeWidgetItem *node = FindTreeNode(tvTreeView, machineNodeKey))
+        qDeleteAll(node->takeChildren());
+}
+
+void frmDatabaseEdit::AddCopiedNode(const QString &parentKey, const QString &key, const QString &text, int picture)
+{
+    const QSignalBlocker blocker(tvTreeView);
+    QTreeWidgetItem *parent = FindTreeNode(tvTreeView, parentKey);
+    if (!parent)
+        return;
+    auto *item = new QTreeWidgetItem(parent);
+    item->setText(0, text);
+    item->setData(0, TreeNodeKeyRole, key);
+    SetTreeNodePicture(item, picture);
+    parent->setExpanded(true);
+}
+
+void frmDatabaseEdit::HideCopyStatus()
+{
+    lblCopy->clear();
+    lblCopy->hide();
+    ProgressBar1->setValue(0);
+    ProgressBar1->hide();
+    QApplication::restoreOverrideCursor();
+}
+
 // ---------------------------------------------------------------- the one editor
 
 frmDatabaseEdit *DatabaseEditWindow(bool create)
@@ -2075,4 +2278,11 @@ void RegisterDatabaseEditCommands()
     RegisterCommand(QStringLiteral("frmDatabaseEdit.cmdBrowse"), onEditor(&frmDatabaseEdit::cmdBrowse_Click));
     RegisterCommand(QStringLiteral("frmDatabaseEdit.cmdDeletePicture"),
                     onEditor(&frmDatabaseEdit::cmdDeletePicture_Click));
+    RegisterCommand(QStringLiteral("frmDatabaseEdit.mnuCopy"), onEditor(&frmDatabaseEdit::mnuCopy_Click));
+    RegisterCommand(QStringLiteral("frmDatabaseEdit.MnuPaste"), onEditor(&frmDatabaseEdit::MnuPaste_Click));
+    RegisterCommand(QStringLiteral("frmDatabaseEdit.mnuCopyToTemplate"),
+                    onEditor(&frmDatabaseEdit::mnuCopyToTemplate_Click));
+    RegisterCommand(QStringLiteral("frmDatabaseEdit.mnuCopyFromTemplate"),
+                    onEditor(&frmDatabaseEdit::mnuCopyFromTemplate_Click));
+    RegisterTemplateLibraryCommands();
 }

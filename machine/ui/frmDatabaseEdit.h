@@ -2,6 +2,7 @@
 
 #include "common/capabilities.h"
 #include "database/hierarchyrecords.h"
+#include "database/machinecopy.h"
 
 #include <QHash>
 #include <QImage>
@@ -42,7 +43,7 @@ class QTreeWidgetItem;
 // common/capabilities.h (BandNameDialog, SettingsPanels), so that the editor
 // needs none of their folders.
 // A button whose window nobody provides stays disabled.
-class frmDatabaseEdit : public QWidget, public SettingsPanelHost
+class frmDatabaseEdit : public QWidget, public SettingsPanelHost, public TemplatePasteView
 {
     Q_OBJECT
 public:
@@ -121,6 +122,32 @@ public:
     void Text1_GotFocus();
     void Text1_LostFocus();
 
+    // ---- copying machines and templates
+    // Copy: remembers the selected machine (CopiedMachID, CopiedMachName).
+    void mnuCopy_Click();
+    // Paste: the remembered machine's contents replace the selected machine's,
+    // through the template library, after the questions.
+    void MnuPaste_Click();
+    // Copy as template: the selected machine into the template library, then
+    // the dialog that names it.
+    void mnuCopyToTemplate_Click();
+    void cmdCopyToTempl_Click();
+    // Copy from template: the template window as a picker.
+    void mnuCopyFromTemplate_Click();
+    void cmdCopyFromTempl_Click();
+    // The picker's Copy: template `templateKey` replaces the selected
+    // machine's contents after the questions (nothing for key 0).
+    void Win7CopyFromTemplate(qint32 templateKey, const QString &templateName);
+    // The template library file (TemplateLibraryPath(); tests point it elsewhere).
+    QString TemplateFile;
+
+    // ---- TemplatePasteView: the status label, progress bar and tree of a paste
+    void ShowCopyStatus(const QString &text) override;
+    void SetCopyProgress(int percent) override;
+    void RemoveChildNodes(const QString &machineNodeKey) override;
+    void AddCopiedNode(const QString &parentKey, const QString &key, const QString &text, int picture) override;
+    void HideCopyStatus() override;
+
     // ---- machine picture and description
     // Fits the picture into its frame (the frame's shorter side, centred).
     void RePaint_Image1();
@@ -181,6 +208,12 @@ public:
     // The open-file dialog of the picture command: the chosen path, empty when
     // cancelled.
     std::function<QString(const QString &title, const QString &filter)> AskPictureFile;
+    // An information box.
+    std::function<void(const QString &text, const QString &title)> ShowInformation;
+    // The template window as a picker (its Copy runs Win7CopyFromTemplate) and
+    // the dialog that names a new template.
+    std::function<void()> ShowTemplatePicker;
+    std::function<void(qint32 templateKey)> ShowCreateTemplate;
     // Shows a band of the main window's command bar as a pop-up menu with the
     // given enabled states. Without one the editor shows a menu of its own.
     std::function<void(const QString &band, const QHash<QString, bool> &enabled, const QPoint &at)> ShowPopupBand;
@@ -245,6 +278,10 @@ private:
     // the editor, placed as SettingsWindowKind `kind`.
     void showEmbedded(int panelKind, qint32 key, int kind);
     void followSelection(QChar letter, qint32 key);
+    bool askReplaceContents(QTreeWidgetItem *node, qint32 machineId);
+    // The selected node when it is a machine's, with its key; null otherwise.
+    QTreeWidgetItem *selectedMachineNode(qint32 &machineId) const;
+    void afterPaste(bool pasted, const QString &reason, const QString &done);
     void showTreePopup(const QHash<QString, bool> &states, const QPoint &globalPosition);
     void startMeasurementDrag();
 
@@ -277,6 +314,8 @@ void SetDatabaseEditShowOpener(std::function<bool(const QString &itemKey)> opene
 
 // Registers "ShowDatabaseEdit" and the editor's pop-up commands
 // ("frmDatabaseEdit.mnuAdd", ".mnuDelete", ".mnuRename", ".cmdShow", the
-// picture commands ".cmdZoom", ".cmdBrowse", ".cmdDeletePicture") with the
-// command registry (common/windowopener.h).
+// picture commands ".cmdZoom", ".cmdBrowse", ".cmdDeletePicture", the copy
+// commands ".mnuCopy", ".MnuPaste", ".mnuCopyToTemplate",
+// ".mnuCopyFromTemplate") and the template library "ShowTemplateLibrary"
+// with the command registry (common/windowopener.h).
 void RegisterDatabaseEditCommands();

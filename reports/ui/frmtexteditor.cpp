@@ -799,6 +799,16 @@ void ShowTextEditorModal(frmTextEditor &editor)
     editor.setWindowModality(Qt::NonModal);
 }
 
+frmTextEditor &LoadMachineDescriptionEditor(qint32 machineId)
+{
+    DescriptionShown = true;
+    frmTextEditor &editor = frmTextEditor::Instance();
+    editor.setTypeContents(2);
+    editor.setNrMach(machineId);
+    editor.RefaceDescription();
+    return editor;
+}
+
 namespace {
 
 class TextEditorDescriptions : public DescriptionEditor
@@ -806,11 +816,7 @@ class TextEditorDescriptions : public DescriptionEditor
 public:
     void ShowMachineDescription(qint32 machineId) override
     {
-        DescriptionShown = true;
-        frmTextEditor &editor = frmTextEditor::Instance();
-        editor.setTypeContents(2);
-        editor.setNrMach(machineId);
-        editor.RefaceDescription();
+        frmTextEditor &editor = LoadMachineDescriptionEditor(machineId);
         editor.setWindowModality(Qt::NonModal);
         editor.show();
         editor.raise();

@@ -398,13 +398,8 @@ void frmViewLoad::ScrollMeasurementNeighbour(int y)
 
 void frmViewLoad::OpenMachineDescription()
 {
-    DescriptionShown = true;
-    frmTextEditor &editor = frmTextEditor::Instance();
-    editor.setTypeContents(2);
-    editor.setNrMach(m_shownMachineId);
-    editor.RefaceDescription();
     // Modal over the loader until the editor is closed.
-    ShowTextEditorModal(editor);
+    ShowTextEditorModal(LoadMachineDescriptionEditor(m_shownMachineId));
 }
 
 // ---------------------------------------------------------------- Show
