@@ -108,18 +108,15 @@ void frmCreateTemplate::showPicture(const QImage &picture)
 
 void frmCreateTemplate::cmdBrowse_Click()
 {
-    const QString file = AskPictureFile(Msg("Open picture file", 131));
-    if (file.isEmpty())
+    const ChosenPicture chosen = ChoosePictureFile(AskPictureFile, Msg("Open picture file", 131));
+    if (chosen.File.isEmpty())
         return;
-    QString reason;
-    const QImage picture = LoadPictureScaled(file, &reason);
-    if (picture.isNull()) {
-        showPicture(QImage());
-        ShowMessage(reason);
+    showPicture(chosen.Picture);
+    if (chosen.Picture.isNull()) {
+        ShowMessage(chosen.Reason);
         return;
     }
-    showPicture(picture);
-    NewPictureFile = file;
+    NewPictureFile = chosen.File;
     cmdFinish->setEnabled(true);
 }
 

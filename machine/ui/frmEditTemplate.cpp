@@ -110,18 +110,17 @@ void frmEditTemplate::showPicture(const QImage &picture)
 
 void frmEditTemplate::Command3_Click()
 {
-    const QString file = AskPictureFile(Msg("Open picture file", 131));
-    if (file.isEmpty())
+    const ChosenPicture chosen = ChoosePictureFile(AskPictureFile, Msg("Open picture file", 131));
+    if (chosen.File.isEmpty())
         return;
-    QString reason;
-    const QImage picture = LoadPictureScaled(file, &reason);
-    if (picture.isNull()) {
+    if (chosen.Picture.isNull()) {
         // The picture to be returned stays as it was.
         showPicture(QImage());
-        ShowMessage(reason);
+        ShowMessage(chosen.Reason);
         return;
     }
-    QFile f(file);
+    const QImage &picture = chosen.Picture;
+    QFile f(chosen.File);
     if (!f.open(QIODevice::ReadOnly)) {
         ShowMessage(f.errorString());
         return;

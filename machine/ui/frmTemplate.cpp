@@ -362,6 +362,11 @@ void frmTemplate::cmdExport_Click()
 
 void frmTemplate::Export2Template(const QString &destination)
 {
+    copySelectedTo(destination);
+}
+
+void frmTemplate::copySelectedTo(const QString &destination)
+{
     const QList<qint32> keys = selectedKeys();
     QString reason;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -389,13 +394,7 @@ void frmTemplate::cmdImport_Click()
 
 void frmTemplate::ImportFromTemplate()
 {
-    const QList<qint32> keys = selectedKeys();
-    QString reason;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int copied = CopyTemplates(BazaDate, keys, LibraryPath, &reason);
-    QApplication::restoreOverrideCursor();
-    if (copied < keys.size())
-        ShowMessage(reason);
+    copySelectedTo(LibraryPath);
 }
 
 void frmTemplate::cmdFinish_Click()

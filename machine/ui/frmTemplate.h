@@ -88,6 +88,8 @@ protected:
 
 private:
     QList<qint32> selectedKeys() const;
+    // The selected templates of this window's file copied into `destination`.
+    void copySelectedTo(const QString &destination);
     qint32 currentKey() const;
     bool m_loaded = false;
     bool m_finished = false;

@@ -1,6 +1,7 @@
 #include "machine/ui/picturefiledialog.h"
 
 #include "common/ui/GCommonDialog.h"
+#include "database/hierarchypicture.h"
 
 const QString kPictureFileFilter = QStringLiteral(
     "(*.bmp,*.jpg,*.gif,*.wmf,*.rle,*.cur,*.ico)|*.bmp;*.jpg;*.gif;*.wmf;*.rle;*.cur;*.ico| (*.bmp)|*.bmp| "
@@ -16,4 +17,13 @@ QString AskPictureFileDialog(QWidget *owner, const QString &title)
                                   QString(), owner, flags))
         return QString();
     return name;
+}
+
+ChosenPicture ChoosePictureFile(const std::function<QString(const QString &title)> &ask, const QString &title)
+{
+    ChosenPicture chosen;
+    chosen.File = ask(title);
+    if (!chosen.File.isEmpty())
+        chosen.Picture = LoadPictureScaled(chosen.File, &chosen.Reason);
+    return chosen;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
+
+#include <functional>
 
 class QWidget;
 
@@ -10,3 +13,14 @@ extern const QString kPictureFileFilter;
 
 // Shows it over `owner` with `title`; the chosen path, or empty when cancelled.
 QString AskPictureFileDialog(QWidget *owner, const QString &title);
+
+// A picture file asked for through `ask` (given `title`) and loaded by
+// LoadPictureScaled: File empty when cancelled; Picture null with Reason
+// (naming the file) when the file holds no readable picture.
+struct ChosenPicture
+{
+    QString File;
+    QImage Picture;
+    QString Reason;
+};
+ChosenPicture ChoosePictureFile(const std::function<QString(const QString &title)> &ask, const QString &title);
