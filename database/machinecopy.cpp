@@ -8,6 +8,8 @@
 #include "database/hierarchytransaction.h"
 #include "database/sqlitestatements.h"
 
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -15,6 +17,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -128,7 +131,9 @@ private:
     // float, yes/no as -1 or 0, a yes (-1) in a Byte column as 255.
     static QVariant ForColumn(const QString &type, const QVariant &value)
     {
-        if (value.isNull() || !value.isValid() || type.isEmpty())
+        const bool number = type == QLatin1String("FLOAT") || type == QLatin1String("BOOLEAN")
+            || type == QLatin1String("BYTE");
+        if (!number || value.isNull() || !value.isValid())
             return value;
         bool ok = false;
         const double d = value.toDouble(&ok);
@@ -152,6 +157,101 @@ private:
     QString m_sql;
     bool m_kept = false;
     bool m_tableExists = false;
+};
+
+// Measurement rows from one SQLite file into another, through SQLite's own
+// calls on the drivers' handles (the same files, transactions and locks as
+// the connections): each value goes over as the engine holds it, without a
+// copy into the program's own values. These rows are the bulk of a copy with
+// measurements; both files have the measurement layout, so no value needs
+// converting.
+class SqliteRowPipe
+{
+public:
+    SqliteRowPipe(DbConnection &source, DbConnection &destination, const QString &table, const QString &filter)
+        : m_destination(destination)
+    {
+        sqlite3 *in = SqliteHandleOf(source);
+        sqlite3 *out = SqliteHandleOf(destination);
+        if (in == nullptr || out == nullptr)
+            return;
+        const QByteArray read = QStringLiteral("SELECT * FROM \"%1\" WHERE DirectionID = ?%2 ORDER BY DataID")
+                                    .arg(table, filter)
+                                    .toUtf8();
+        if (sqlite3_prepare_v2(in, read.constData(), -1, &m_read, nullptr) != SQLITE_OK)
+            return;
+        QHash<QString, QString> columns;
+        for (const QString &c : destination.TableColumns(table))
+            columns.insert(Lower(c), c);
+        QStringList names, marks;
+        for (int c = 0; c < sqlite3_column_count(m_read); ++c) {
+            const QString name = Lower(QString::fromUtf8(sqlite3_column_name(m_read, c)));
+            if (name == QLatin1String("dataid") || name == QLatin1String("directionid") || !columns.contains(name))
+                continue;
+            m_index << c;
+            names << QLatin1Char('"') + columns.value(name) + QLatin1Char('"');
+            marks << QStringLiteral("?");
+        }
+        names << QStringLiteral("\"DirectionID\"");
+        marks << QStringLiteral("?");
+        const QByteArray write = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                                     .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))
+                                     .toUtf8();
+        m_valid = sqlite3_prepare_v2(out, write.constData(), -1, &m_write, nullptr) == SQLITE_OK;
+        if (!m_valid)
+            Fail(out);
+    }
+    ~SqliteRowPipe()
+    {
+        sqlite3_finalize(m_read);
+        sqlite3_finalize(m_write);
+    }
+    SqliteRowPipe(const SqliteRowPipe &) = delete;
+    SqliteRowPipe &operator=(const SqliteRowPipe &) = delete;
+
+    bool Valid() const { return m_valid; }
+
+    // The rows of source direction `from` written under direction `to`;
+    // `beforeRow` runs before each and may stop the copy. False on a refused
+    // row (the destination connection's LastError() says why) or a stop.
+    bool Copy(qint32 from, qint32 to, const std::function<bool()> &beforeRow)
+    {
+        sqlite3_reset(m_read);
+        sqlite3_bind_int(m_read, 1, from);
+        int step = SQLITE_ROW;
+        bool ok = true;
+        while (ok && (step = sqlite3_step(m_read)) == SQLITE_ROW) {
+            if (!beforeRow()) {
+                ok = false;
+                break;
+            }
+            for (int i = 0; i < m_index.size(); ++i)
+                sqlite3_bind_value(m_write, i + 1, sqlite3_column_value(m_read, m_index.at(i)));
+            sqlite3_bind_int(m_write, static_cast<int>(m_index.size()) + 1, to);
+            ok = sqlite3_step(m_write) == SQLITE_DONE;
+            if (!ok)
+                Fail(sqlite3_db_handle(m_write));
+            sqlite3_reset(m_write);
+        }
+        if (ok && step != SQLITE_DONE) {
+            Fail(sqlite3_db_handle(m_read));
+            ok = false;
+        }
+        sqlite3_reset(m_read);
+        return ok;
+    }
+
+private:
+    void Fail(sqlite3 *handle)
+    {
+        m_destination.SetError(DbErrorNumber::Unspecified, QString::fromUtf8(sqlite3_errmsg(handle)));
+    }
+
+    DbConnection &m_destination;
+    sqlite3_stmt *m_read = nullptr;
+    sqlite3_stmt *m_write = nullptr;
+    QVector<int> m_index;
+    bool m_valid = false;
 };
 
 // The columns of `row` for an UPDATE of `table`: those the table has, minus
@@ -662,13 +762,12 @@ bool CopyMachineToDatabase(DbConnection &source, qint32 machineKey, DbConnection
     struct MeasurementTable
     {
         QString name;
-        bool counted;
         std::optional<RowWriter> writer;
     };
     std::vector<MeasurementTable> tables;
     if (withMeasurements || baselines) {
         for (const char *table : {"Data", "TimeSignalData", "EnvelopeData"})
-            tables.push_back({QLatin1String(table), qstrcmp(table, "Data") == 0, std::nullopt});
+            tables.push_back({QLatin1String(table), std::nullopt});
     }
     std::optional<RowWriter> manualWriter;
     const QString measurementFilter = baselines ? QStringLiteral(" AND BaseLine <> 0") : QString();
@@ -699,10 +798,28 @@ bool CopyMachineToDatabase(DbConnection &source, qint32 machineKey, DbConnection
     };
     const int directionKey = tree->directionColumns.indexOf(
         QRegularExpression(QStringLiteral("^DirectionID$"), QRegularExpression::CaseInsensitiveOption));
+    // Between two SQLite files the rows go through the engine's own calls.
+    const bool pipes = source.IsSqlite() && destination.IsSqlite();
+    std::vector<std::unique_ptr<SqliteRowPipe>> pipe(tables.size());
     hooks.direction = [&](const QVector<QVariant> &direction, qint32 newDirection, qint32) {
-        for (MeasurementTable &table : tables) {
+        for (size_t t = 0; t < tables.size(); ++t) {
+            MeasurementTable &table = tables[t];
             if (!source.TableExists(table.name))
                 continue;
+            if (pipes && destination.TableExists(table.name)) {
+                if (!pipe[t])
+                    pipe[t] = std::make_unique<SqliteRowPipe>(source, destination, table.name, measurementFilter);
+                if (!pipe[t]->Valid())
+                    return false;
+                if (!pipe[t]->Copy(direction.value(directionKey).toInt(), newDirection, [&] {
+                        if (total > 0 && !report(done / total))
+                            return false;
+                        done += 1;
+                        return true;
+                    }))
+                    return false;
+                continue;
+            }
             auto rows = source.Select(QStringLiteral("SELECT * FROM %1 WHERE DirectionID = ?%2 ORDER BY DataID")
                                           .arg(table.name, measurementFilter),
                                       {direction.value(directionKey)});

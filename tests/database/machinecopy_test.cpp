@@ -335,6 +335,14 @@ TEST_F(MachineCopyToDatabase, AFailingCopyLeavesTheDestinationUnchanged)
     EXPECT_EQ(drawn.first(), 0.0);
     for (const char *table : {"Machine", "Point", "Direction", "NarrowBand", "Data", "MachDesc", "NotePad", "MEData"})
         EXPECT_EQ(DestCount(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)), 0) << table;
+    // A spectrum the destination refuses takes the whole machine back.
+    ASSERT_TRUE(destination.Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Data WHEN NEW.MeasDate > "
+                                                   "45001 BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    EXPECT_FALSE(CopyMachineToDatabase(db, source, destination, destinationPlant, all, {}, &reason));
+    EXPECT_TRUE(reason.contains(QLatin1String("refused"))) << reason.toStdString();
+    for (const char *table : {"Machine", "Point", "Direction", "Data", "TimeSignalData"})
+        EXPECT_EQ(DestCount(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)), 0) << table;
+    ASSERT_TRUE(destination.Execute(QStringLiteral("DROP TRIGGER refuse")));
     // The same copy run through reports each spectrum and ends full.
     drawn.clear();
     auto record = [&](double fraction, const QString &) {
