@@ -908,7 +908,8 @@ void frmDatabaseEdit::lvListView_KeyUp(int key)
             cmdDelete_Click();
         return;
     }
-    m_showTag = kList;
+    // A key that moved the selection sets the buttons as a click does.
+    lvListView_Click();
 }
 
 void frmDatabaseEdit::Text1_GotFocus()

@@ -91,7 +91,8 @@ public:
     // Key pressed in the tree: Ctrl+Up and Ctrl+Down move the selected item.
     // True when the key was taken.
     bool tvTreeView_KeyDown(int key, Qt::KeyboardModifiers modifiers);
-    // Delete key released in the item list.
+    // A key released in the item list: Delete deletes, any other key sets
+    // the buttons for the current row as a click does.
     void lvListView_KeyUp(int key);
     // A click in the item list: the Show and Delete commands then act on the list.
     void lvListView_Click();

@@ -106,6 +106,16 @@ TEST_F(DatabaseEditListTest, DoubleClickSwitchesTheBaselineOfEachKind)
     EXPECT_NE(Baseline("TimeSignalData", signal1), 0);
     EXPECT_FALSE(e.cmdDelete->isEnabled());
     EXPECT_EQ(e.lvListView->currentItem()->text(5), QStringLiteral("BASELINE"));
+    // A key moving to another row sets the buttons for it.
+    QTreeWidgetItem *other = e.lvListView->itemBelow(e.lvListView->currentItem());
+    if (!other)
+        other = e.lvListView->itemAbove(e.lvListView->currentItem());
+    ASSERT_NE(other, nullptr);
+    e.lvListView->clearSelection();
+    e.lvListView->setCurrentItem(other);
+    other->setSelected(true);
+    e.lvListView_KeyUp(Qt::Key_Down);
+    EXPECT_TRUE(e.cmdDelete->isEnabled());
     // Another spectrum takes the mark over.
     Pick(e, QStringLiteral("SP%1").arg(spectrum2));
     e.lvListView_DblClick();
