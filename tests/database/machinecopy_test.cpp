@@ -356,14 +356,20 @@ TEST_F(MachineCopyToDatabase, AFailingCopyLeavesTheDestinationUnchanged)
     EXPECT_DOUBLE_EQ(drawn.last(), 1.0);
 }
 
-TEST_F(MachineCopyToDatabase, AColumnTheDestinationLacksIsSkipped)
+TEST_F(MachineCopyToDatabase, AColumnEitherSideLacksIsSkipped)
 {
+    // An older source: its directions lack a later column, which keeps the
+    // destination's default; a destination without a column takes the rest.
+    ASSERT_TRUE(db.Execute(QStringLiteral("ALTER TABLE Direction DROP COLUMN AlarmAverage")));
     ASSERT_TRUE(destination.Execute(QStringLiteral("ALTER TABLE Point DROP COLUMN LBLZ1")));
     destination.Close();
     ASSERT_TRUE(destination.OpenSqlite(destinationPath));
     QString reason;
-    EXPECT_TRUE(CopyMachineToDatabase(db, source, destination, destinationPlant, {}, {}, &reason)) << reason.toStdString();
+    EXPECT_TRUE(CopyMachineToDatabase(db, source, destination, destinationPlant, {true, true, false}, {}, &reason))
+        << reason.toStdString();
     EXPECT_EQ(DestCount(QStringLiteral("SELECT COUNT(*) FROM Point")), 3);
+    EXPECT_EQ(DestCount(QStringLiteral("SELECT COUNT(*) FROM Direction")), 4);
+    EXPECT_EQ(DestCount(QStringLiteral("SELECT COUNT(*) FROM Data")), 3);
 }
 
 TEST_F(MachineCopy, TemplatesTravelBetweenTemplateFiles)
