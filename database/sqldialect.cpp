@@ -205,12 +205,9 @@ QString AdaptSqlDialect(const QString &sql, const DbConnection &connection)
     return AdaptSqlDialect(sql, connection.ConnectionString());
 }
 
-bool UpdateStatistics(DbConnection &connection)
+bool UpdateStatistics(StatementRunner &connection)
 {
     if (!connection.IsOpen())
         return false;
-    qint64 affected = 0;
-    if (!connection.Execute(QStringLiteral("EXEC sp_updatestats"), {}, &affected))
-        return false;
-    return affected != 0;
+    return connection.Execute(QStringLiteral("EXEC sp_updatestats"));
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 class DbConnection;
+class StatementRunner;
 
 // The SQL dialect adapter every data-access statement passes through before
 // it runs on the measurement database.
@@ -26,6 +27,7 @@ class DbConnection;
 QString AdaptSqlDialect(const QString &sql, const QString &connectionString);
 QString AdaptSqlDialect(const QString &sql, const DbConnection &connection);
 
-// Runs "EXEC sp_updatestats" (SQL Server). True when it reported affected
-// records; False otherwise, also when the connection is not open or it fails.
-bool UpdateStatistics(DbConnection &connection);
+// Runs "EXEC sp_updatestats" (SQL Server). True when it ran without error
+// (the procedure reports no affected count through ODBC, so none is asked
+// for); False when the connection is not open or the statement fails.
+bool UpdateStatistics(StatementRunner &connection);
