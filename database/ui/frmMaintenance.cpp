@@ -317,7 +317,7 @@ void frmMaintenance::cmdOk_Click()
 
 bool frmMaintenance::RefuseReadOnly()
 {
-    if (!CurrentDatabase.IsReadOnly && CurrentDatabase.Connection->IsOpen())
+    if (!CurrentDatabase.IsReadOnly)
         return false;
     ShowMessage(Msg("The database is open for reading only: nothing was changed.", 0));
     return true;
