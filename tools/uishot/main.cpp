@@ -118,6 +118,7 @@ bool GrabManualSettings(const QStringList &paths, const std::function<bool(const
 bool GrabExternalParam(const QStringList &paths, const std::function<bool(const QString &)> &grab); // extparamshots.cpp
 bool GrabManualRouteView(QWidget *main, const QStringList &paths, const std::function<bool(const QString &)> &grab);
 bool GrabDatabaseWindows(QWidget *main, const QStringList &paths, const std::function<bool(const QString &)> &grab);
+bool GrabHierarchy(const QStringList &paths, const std::function<bool(const QString &)> &grab); // hierarchyshots.cpp
 
 int main(int argc, char **argv)
 {
@@ -164,6 +165,8 @@ int main(int argc, char **argv)
         return [&] { const bool ok = GrabManualRouteView(main, args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--databases")) // change.png summary.png [register.png] (databaseshots.cpp)
         return [&] { const bool ok = GrabDatabaseWindows(main, args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
+    if (args.at(1) == QLatin1String("--hierarchy")) // editor.png library.png (hierarchyshots.cpp)
+        return [&] { const bool ok = GrabHierarchy(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--routes")) // route editor, K9 settings
         return RunRouteShots(main, args.mid(2));
     if (args.at(1) == QLatin1String("--bands")) // band view with list, band trend
