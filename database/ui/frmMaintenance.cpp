@@ -8,6 +8,7 @@
 #include "common/ui/frmP.h"
 #include "common/ui/picturebox.h"
 #include "common/ui/windowregistry.h"
+#include "common/windowopener.h"
 #include "database/currentdatabase.h"
 #include "database/measurementcommon.h"
 #include "database/sqldialect.h"
@@ -218,6 +219,12 @@ bool frmMaintenance::eventFilter(QObject *watched, QEvent *event)
             Label2_Click();
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void frmMaintenance::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    DrawProgress(0, QStringLiteral("*")); // at the size the layout gave it
 }
 
 void frmMaintenance::RefreshCtrl()
@@ -484,4 +491,7 @@ void ShowDatabaseMaintenance()
     window->exec();
     if (window && !IsUnloaded(window))
         window->deleteLater();
+    // A repair re-opened the database, or could not.
+    if (WindowOpener *opener = TheWindowOpener())
+        opener->UpdateCommandBarState();
 }
