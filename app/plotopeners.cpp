@@ -2,6 +2,8 @@
 
 #include "common/capabilities.h"
 #include "common/windowopener.h"
+#include "machine/ui/frmDatabaseEdit.h"
+#include "reports/ui/frmviewload.h"
 #include "spectrum/spectrumstate.h"
 #include "spectrum/ui/spectrumwindows.h"
 #include "trend/ui/frmtrend.h"
@@ -42,6 +44,8 @@ void OpenWaterfallOf(int kind, qint32 directionId)
 
 void RegisterPlotOpenerCommands()
 {
+    // The hierarchy editor's Show opens by the view loader's key table.
+    SetDatabaseEditShowOpener([](const QString &itemKey) { return OpenViewOfKey(itemKey); });
     RegisterCommand(QStringLiteral("ShowSpectrumOfTrend"), std::function<void()>([] { OpenSpectrumOf("frmTrend"); }));
     RegisterCommand(QStringLiteral("ShowSpectrumOfMeasurementList"),
                     std::function<void()>([] { OpenSpectrumOf("frmTrendList"); }));

@@ -14,5 +14,6 @@
 // Each acts only when the active child window is of its source class
 // ("frmTrend", "frmTrendList", "frmBandList") and reads it through its
 // capabilities (common/capabilities.h; the trend window's active plot and
-// direction through the window itself). Called once at start-up.
+// direction through the window itself). It also gives the hierarchy editor
+// its Show opener (OpenViewOfKey of the view loader). Called once at start-up.
 void RegisterPlotOpenerCommands();

@@ -12,8 +12,10 @@ namespace {
 struct TreeTile
 {
     const char *letter;
-    int state; // AlarmState: 0 no levels, 1 green, 2 yellow, 3 red
+    int state; // AlarmState: 0 no levels, 1 green, 2 yellow, 3 red; or kWaitingState
 };
+
+constexpr int kWaitingState = 4; // blue: not yet in the database
 
 // Index -> tile, the inverse of the tree's picture numbering.
 const QHash<int, TreeTile> &tiles()
@@ -53,6 +55,8 @@ const QHash<int, TreeTile> &tiles()
         // The no-limits pictures of the measurement list's temperature and speed rows.
         t.insert(66, {"T", 0});
         t.insert(67, {"N", 0});
+        // A machine placed in the machine exchange, waiting to be copied.
+        t.insert(40, {"M", kWaitingState});
         const char *axes[3] = {"X", "Y", "Z"};
         for (int n = 0; n < 3; ++n) {
             t.insert(80 + n, {axes[n], 0});
@@ -74,6 +78,8 @@ QColor stateColour(int state)
         return QColor(0xe8, 0xb9, 0x1c);
     case 3:
         return QColor(0xd0, 0x2b, 0x2b);
+    case kWaitingState:
+        return QColor(0x1f, 0x6f, 0xd1);
     default:
         return QColor(0x8a, 0x93, 0x9b);
     }

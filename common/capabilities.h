@@ -527,6 +527,22 @@ public:
     virtual QObject *ShowManualEntryTrend(qint32 pointId) = 0;
 };
 
+// The description editor (reports/ provides it): the one text editor, opened
+// on the long rich-text description of a machine.
+class DescriptionEditor
+{
+public:
+    virtual ~DescriptionEditor() = default;
+    // The description of machine `machineId` of the current database,
+    // modeless over the main window. DescriptionShown is set, so the editor
+    // follows the machine selection from then on; machine 0 shows the editor
+    // without a text.
+    virtual void ShowMachineDescription(qint32 machineId) = 0;
+    // The description of template `machineId` of the template file
+    // `templatePath`, modal: returns when the editor is closed.
+    virtual void ShowTemplateDescription(const QString &templatePath, qint32 machineId) = 0;
+};
+
 // The name dialog of a narrow band.
 class BandNameDialog
 {

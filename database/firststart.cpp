@@ -7,6 +7,7 @@
 #include "database/connection.h"
 #include "database/createdatabase.h"
 #include "database/currentdatabase.h"
+#include "database/machinecopy.h"
 #include "database/upgradeaccess.h"
 
 #include <QDir>
@@ -17,7 +18,7 @@ namespace {
 
 QString TemplatePath()
 {
-    return ProgramFile(QStringLiteral("Template.tp8"));
+    return TemplateLibraryPath();
 }
 
 QString RegistryPath()

@@ -1,6 +1,7 @@
 #include "database/hierarchypicture.h"
 
 #include "database/connection.h"
+#include "database/wmfpicture.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -32,7 +33,8 @@ QImage LoadPictureFromField(const QByteArray &bytes)
     QImageReader reader(&buffer);
     reader.setAllocationLimit(kLargestDecodeMegabytes);
     QImage image;
-    if (!reader.read(&image) || image.isNull())
+    if ((!reader.read(&image) || image.isNull())
+        && (image = DecodeWindowsMetafile(bytes, kLargestScaledPixels)).isNull())
         return {};
     const double dpiX = DotsPerInch(image.dotsPerMeterX());
     const double dpiY = DotsPerInch(image.dotsPerMeterY());

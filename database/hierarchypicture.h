@@ -11,8 +11,9 @@ class DbConnection;
 // `Machine.MachPicture` (null or no bytes: no picture), decoded in memory.
 
 // Decodes stored picture bytes (BMP, JPEG, GIF, PNG, icon and the other
-// formats the image readers know). A null image when the bytes are empty or
-// no readable picture. A picture larger than 12000 x 10000 twips (its size at
+// formats the image readers know, and Windows metafiles through
+// database/wmfpicture.h). A null image when the bytes are empty or no
+// readable picture. A picture larger than 12000 x 10000 twips (its size at
 // its own resolution, 96 dpi when it has none) comes back redrawn 8640 twips
 // (six inches) wide, its aspect ratio kept. A picture whose decoding needs
 // more than 128 MB, or whose redrawn image would hold more than 32 Mi pixels,

@@ -218,12 +218,9 @@ QString ConvertJoinsForOracle(const QString &sql, const DbConnection &connection
     return connection.ServerKindOf() == ServerKind::Oracle ? RewriteInnerJoins(s) : s;
 }
 
-bool UpdateStatistics(DbConnection &connection)
+bool UpdateStatistics(StatementRunner &connection)
 {
     if (!connection.IsOpen())
         return false;
-    qint64 affected = 0;
-    if (!connection.Execute(QStringLiteral("EXEC sp_updatestats"), {}, &affected))
-        return false;
-    return affected != 0;
+    return connection.Execute(QStringLiteral("EXEC sp_updatestats"));
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 class DbConnection;
+class StatementRunner;
 
 // The SQL dialect adapter every data-access statement passes through before
 // it runs on the measurement database.
@@ -32,6 +33,7 @@ QString AdaptSqlDialect(const QString &sql, const DbConnection &connection);
 // gets the statement only upper-cased, joins kept.
 QString ConvertJoinsForOracle(const QString &sql, const DbConnection &connection);
 
-// Runs "EXEC sp_updatestats" (SQL Server). True when it reported affected
-// records; False otherwise, also when the connection is not open or it fails.
-bool UpdateStatistics(DbConnection &connection);
+// Runs "EXEC sp_updatestats" (SQL Server). True when it ran without error
+// (the procedure reports no affected count through ODBC, so none is asked
+// for); False when the connection is not open or the statement fails.
+bool UpdateStatistics(StatementRunner &connection);

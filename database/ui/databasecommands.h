@@ -4,5 +4,6 @@
 // windows: "ShowChangeDatabase" (the tool "butDChange" and the status band's
 // database panel), "ShowRegistration" ("butDRegistration"),
 // "ShowRegistrationFromStatusBar" (the status band's server panel) and
-// "ShowCreateDatabase" ("butDCreate").
+// "ShowCreateDatabase" ("butDCreate"), "ShowDatabaseMaintenance"
+// ("butDMaintenanceDatabase") and "ShowMoveDatabase" ("butDExportDatabase").
 void RegisterDatabaseCommands();

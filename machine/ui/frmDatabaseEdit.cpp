@@ -22,14 +22,26 @@
 #include "database/hierarchytree.h"
 #include "database/measurementdeletes.h"
 #include "database/measurementlists.h"
+#include "database/measurementmove.h"
+#include "database/measurementsettings.h"
+#include "database/templatelibrary.h"
+#include "database/ui/frmPictView.h"
 #include "database/ui/hierarchytreewidget.h"
 #include "database/ui/measurementlistwidget.h"
 #include "machine/bearingsketch.h"
 #include "machine/databaseeditdata.h"
+#include "machine/ui/frmCreateTemplate.h"
+#include "machine/ui/frmTemplate.h"
 #include "machine/ui/kinematicscommands.h"
+#include "machine/ui/picturefiledialog.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QDrag>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QGroupBox>
@@ -70,6 +82,24 @@ double Tw(int pixels)
 QString Msg(const char *english, qint32 number)
 {
     return GetMessageText(QLatin1String(english), number);
+}
+
+const QString kBaselineText = QStringLiteral("BASELINE");
+constexpr const char *kMeasurementMime = "application/x-orvanta-measurement";
+
+// The five kinds of stored measurement rows of a direction's list.
+bool IsMeasurementRowKey(const QString &key)
+{
+    static const QStringList kinds{QStringLiteral("SP"), QStringLiteral("SV"), QStringLiteral("RP"),
+                                   QStringLiteral("TS"), QStringLiteral("EN")};
+    return key.size() > 2 && kinds.contains(key.left(2));
+}
+
+using ShowOpener = std::function<bool(const QString &)>;
+ShowOpener &TheShowOpener()
+{
+    static ShowOpener opener;
+    return opener;
 }
 
 const QString kTree = QStringLiteral("Tree");
@@ -241,13 +271,12 @@ frmDatabaseEdit::frmDatabaseEdit(DbConnection *connection, QWidget *parent)
     cmdBrowse->resize(Px(555), Px(555));
     cmdZoom->setIcon(QIcon::fromTheme(QStringLiteral("zoom-in")));
     cmdBrowse->setIcon(QIcon::fromTheme(QStringLiteral("document-open")));
-    // Picture zoom, browse and the description editor come with the picture and
-    // description commands.
-    cmdZoom->setEnabled(false);
-    cmdBrowse->setEnabled(false);
-    cmdDescription->setEnabled(false);
+    // The description editor is another subsystem's window.
+    cmdDescription->setEnabled(HasService<DescriptionEditor>());
     cmdCopyFromTempl->setEnabled(false);
     cmdCopyToTempl->setEnabled(false);
+    connect(cmdCopyFromTempl, &QPushButton::clicked, this, &frmDatabaseEdit::cmdCopyFromTempl_Click);
+    connect(cmdCopyToTempl, &QPushButton::clicked, this, &frmDatabaseEdit::cmdCopyToTempl_Click);
 
     Label2 = new QLabel(this);
     QFont big(QStringLiteral("Liberation Sans"));
@@ -279,14 +308,17 @@ frmDatabaseEdit::frmDatabaseEdit(DbConnection *connection, QWidget *parent)
 
     // What the editor asks and shows, until a test or caller replaces it.
     AskYesNo = [this](const QString &text, const QString &title, QuestionIcon icon, bool yesIsDefault) {
-        QMessageBox box(icon == QuestionIcon::Error ? QMessageBox::Critical : QMessageBox::Warning, title, text,
-                        QMessageBox::Yes | QMessageBox::No, this);
+        const QMessageBox::Icon shown = icon == QuestionIcon::Error ? QMessageBox::Critical
+            : icon == QuestionIcon::Question                        ? QMessageBox::Question
+                                                                    : QMessageBox::Warning;
+        QMessageBox box(shown, title, text, QMessageBox::Yes | QMessageBox::No, this);
         box.setDefaultButton(yesIsDefault ? QMessageBox::Yes : QMessageBox::No);
         return box.exec() == QMessageBox::Yes;
     };
     ShowMessage = [this](const QString &text, const QString &title) { QMessageBox::warning(this, title, text); };
     Beep = [] { QApplication::beep(); };
     ShowPopupBand = ThePopupPresenter();
+    ShowHandler = TheShowOpener();
     Pause = [](float seconds) { WaitSeconds(seconds); };
     auto owner = [this]() -> QWidget * {
         if (WindowOpener *opener = TheWindowOpener())
@@ -295,6 +327,21 @@ frmDatabaseEdit::frmDatabaseEdit(DbConnection *connection, QWidget *parent)
         return this;
     };
     AskName = [owner](const QString &editString) { return frmEditItem::Ask(owner(), editString); };
+    AskPictureFile = [owner](const QString &title, const QString &) { return AskPictureFileDialog(owner(), title); };
+    ShowInformation = [this](const QString &text, const QString &title) { QMessageBox::information(this, title, text); };
+    ShowTemplatePicker = [this, owner] {
+        frmTemplate picker(owner());
+        picker.ViewAllowed = false;
+        picker.BazaDate = TemplateFile;
+        picker.LibraryPath = TemplateFile;
+        picker.OnCopy = [this](qint32 key, const QString &name) { Win7CopyFromTemplate(key, name); };
+        picker.exec();
+    };
+    ShowCreateTemplate = [this, owner](qint32 templateKey) {
+        frmCreateTemplate dialog(owner(), TemplateFile);
+        dialog.MachID = templateKey;
+        dialog.exec();
+    };
     AskPoint = [owner](const QString &editString) {
         frmEditItemPoint dialog(owner());
         dialog.EditString = editString;
@@ -331,6 +378,9 @@ frmDatabaseEdit::frmDatabaseEdit(DbConnection *connection, QWidget *parent)
     });
     connect(cmdShow, &QPushButton::clicked, this, &frmDatabaseEdit::cmdShow_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmDatabaseEdit::cmdExit_Click);
+    connect(cmdZoom, &QPushButton::clicked, this, &frmDatabaseEdit::cmdZoom_Click);
+    connect(cmdBrowse, &QPushButton::clicked, this, &frmDatabaseEdit::cmdBrowse_Click);
+    connect(cmdDescription, &QPushButton::clicked, this, &frmDatabaseEdit::cmdDescription_Click);
     connect(cmdName, &QPushButton::clicked, this, &frmDatabaseEdit::cmdName_Click);
     connect(cmdSpeedAlarm, &QPushButton::clicked, this, &frmDatabaseEdit::cmdSpeedAlarm_Click);
     connect(cmdMotorBearing, &QPushButton::clicked, this, &frmDatabaseEdit::cmdMotorBearing_Click);
@@ -342,6 +392,14 @@ frmDatabaseEdit::frmDatabaseEdit(DbConnection *connection, QWidget *parent)
     connect(tvTreeView, &QTreeWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { tvTreeView_RightClick(tvTreeView->viewport()->mapToGlobal(at)); });
     connect(lvListView, &QTreeWidget::itemClicked, this, [this] { lvListView_Click(); });
+    connect(lvListView, &QTreeWidget::itemDoubleClicked, this, [this] { lvListView_DblClick(); });
+    lvListView->header()->setSectionsClickable(true);
+    connect(lvListView->header(), &QHeaderView::sectionClicked, this,
+            [this](int column) { lvListView_ColumnClick(column); });
+    tvTreeView->setAcceptDrops(true);
+    tvTreeView->viewport()->setAcceptDrops(true);
+    tvTreeView->viewport()->installEventFilter(this);
+    lvListView->viewport()->installEventFilter(this);
 
     // The window sees the Ctrl key before its controls do.
     for (QWidget *child : findChildren<QWidget *>())
@@ -495,7 +553,7 @@ void frmDatabaseEdit::Form_Layout()
     lblCopy->setGeometry(rowLeft, cmdShow->y() + Px(100), std::max(0, cmdExit->x() - rowLeft), Px(240));
     ProgressBar1->setGeometry(rowLeft, cmdShow->y() + Px(400), std::max(0, cmdExit->x() - rowLeft), Px(195));
     if (machine)
-        paintMachinePicture();
+        RePaint_Image1();
     else
         Refresh_DESEN_Rulment();
 }
@@ -569,6 +627,63 @@ bool frmDatabaseEdit::eventFilter(QObject *watched, QEvent *event)
             lvListView_KeyUp(key->key());
         break;
     }
+    case QEvent::MouseButtonPress:
+        if (watched == lvListView->viewport()) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            lvListView_MouseDown(mouse->button(), mouse->globalPosition().toPoint());
+            if (mouse->button() == Qt::RightButton)
+                return true;
+            break;
+        }
+        if (watched == Image1 || watched == cmdBrowse || watched == cmdZoom) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            ShowPictureMenu(mouse->button(), mouse->globalPosition().toPoint());
+            if (mouse->button() == Qt::RightButton)
+                return true;
+        }
+        break;
+    case QEvent::MouseMove:
+        if (watched == lvListView->viewport()
+            && static_cast<QMouseEvent *>(event)->buttons() == Qt::LeftButton) {
+            startMeasurementDrag();
+            return true;
+        }
+        break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+        if (watched == tvTreeView->viewport()) {
+            auto *drag = static_cast<QDragMoveEvent *>(event);
+            if (!drag->mimeData()->hasFormat(QString::fromLatin1(kMeasurementMime)))
+                return false;
+            // Drops are taken on directions only; elsewhere the pointer says no.
+            QTreeWidgetItem *node = tvTreeView->itemAt(drag->position().toPoint());
+            drag->setDropAction(Qt::MoveAction);
+            if (node && TreeNodeKeyOf(node).startsWith(QLatin1Char('D')))
+                drag->accept();
+            else if (event->type() == QEvent::DragEnter)
+                drag->accept(); // further moves are still reported
+            else
+                drag->ignore();
+            return true;
+        }
+        break;
+    case QEvent::Drop:
+        if (watched == tvTreeView->viewport()) {
+            auto *drop = static_cast<QDropEvent *>(event);
+            if (!drop->mimeData()->hasFormat(QString::fromLatin1(kMeasurementMime)))
+                return false;
+            drop->acceptProposedAction();
+            // The question waits until the drag has ended.
+            const QString key = TreeNodeKeyOf(tvTreeView->itemAt(drop->position().toPoint()));
+            QMetaObject::invokeMethod(
+                this, [this, key] { tvTreeView_DragDrop(FindTreeNode(tvTreeView, key)); }, Qt::QueuedConnection);
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonDblClick:
+        if (watched == Image1)
+            cmdZoom_Click();
+        break;
     case QEvent::FocusIn:
         if (watched == Text1)
             Text1_GotFocus();
@@ -633,6 +748,157 @@ bool frmDatabaseEdit::tvTreeView_KeyDown(int key, Qt::KeyboardModifiers modifier
 void frmDatabaseEdit::lvListView_Click()
 {
     m_showTag = kList;
+    if (lvListView->topLevelItemCount() == 0)
+        return;
+    cmdMoveUP->setEnabled(false);
+    cmdMoveDOWN->setEnabled(false);
+    QTreeWidgetItem *current = lvListView->currentItem();
+    const int picture = current ? current->data(0, TreePictureRole).toInt() : 0;
+    if (picture > 0) {
+        setButtonPicture(cmdDelete, picture);
+        setButtonPicture(cmdShow, picture);
+    }
+    cmdRename->setEnabled(false);
+    cmdDelete->setEnabled(true);
+    const QString key = current ? current->data(0, TreeNodeKeyRole).toString() : QString();
+    cmdShow->setEnabled(ShowHandler && !key.startsWith(QLatin1String("HP")));
+    // A lone baseline measurement cannot be deleted; of several rows the
+    // delete decides row by row.
+    if (lvListView->selectedItems().size() == 1 && current && current->text(5) == kBaselineText)
+        cmdDelete->setEnabled(false);
+}
+
+void frmDatabaseEdit::lvListView_ColumnClick(int column)
+{
+    m_sortAscending = !m_sortAscending;
+    lvListView->setSortingEnabled(false);
+    lvListView->sortItems(column, m_sortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void frmDatabaseEdit::lvListView_DblClick()
+{
+    QTreeWidgetItem *current = lvListView->currentItem();
+    if (lvListView->topLevelItemCount() == 0 || !current)
+        return;
+    const int row = lvListView->indexOfTopLevelItem(current);
+    const QString key = current->data(0, TreeNodeKeyRole).toString();
+    const QString kind = key.left(2);
+    bool ok = false;
+    const qint32 dataId = key.mid(2).toInt(&ok);
+    QChar letter;
+    qint32 nodeId = 0;
+    SplitKey(TreeNodeKeyOf(tvTreeView->currentItem()), &letter, &nodeId);
+    if (!ok || nodeId == 0)
+        return;
+    const bool mark = current->text(5) != kBaselineText;
+    DbConnection &db = Connection();
+    if (kind == QLatin1String("SP"))
+        SetDataBaseline(db, dataId, nodeId, mark);
+    else if (kind == QLatin1String("EN"))
+        SetEnvelopeBaseline(db, dataId, nodeId, mark);
+    else if (kind == QLatin1String("HP"))
+        SetMEBaseline(db, dataId, nodeId, mark);
+    else
+        return;
+    RefreshItemList();
+    m_sortAscending = false;
+    lvListView->clearSelection();
+    if (QTreeWidgetItem *again = lvListView->topLevelItem(row)) {
+        lvListView->setCurrentItem(again);
+        again->setSelected(true);
+    }
+    lvListView_Click();
+}
+
+QHash<QString, bool> frmDatabaseEdit::ListPopupToolStates() const
+{
+    const QTreeWidgetItem *current = lvListView->currentItem();
+    QHash<QString, bool> on;
+    for (const char *tool : {"butTVCopy", "butTVPaste", "butTVAdd", "butTVRename", "butTVCopyToTemplate",
+                             "butTVCopyFromTemplate"})
+        on.insert(QLatin1String(tool), false);
+    on.insert(QStringLiteral("butTVDelete"), current != nullptr && current->text(5).isEmpty());
+    on.insert(QStringLiteral("butTVShow"), static_cast<bool>(ShowHandler));
+    return on;
+}
+
+void frmDatabaseEdit::lvListView_MouseDown(Qt::MouseButton button, const QPoint &globalPosition)
+{
+    m_showTag = kList;
+    if (button == Qt::RightButton && lvListView->topLevelItemCount() > 0)
+        showTreePopup(ListPopupToolStates(), globalPosition);
+}
+
+bool frmDatabaseEdit::BeginMeasurementDrag()
+{
+    const QTreeWidgetItem *current = lvListView->currentItem();
+    if (!current || !IsMeasurementRowKey(current->data(0, TreeNodeKeyRole).toString()))
+        return false;
+    DragSourceKey = TreeNodeKeyOf(tvTreeView->currentItem());
+    return !DragSourceKey.isEmpty();
+}
+
+void frmDatabaseEdit::startMeasurementDrag()
+{
+    if (!BeginMeasurementDrag())
+        return;
+    QTreeWidgetItem *current = lvListView->currentItem();
+    auto *data = new QMimeData;
+    data->setData(QString::fromLatin1(kMeasurementMime), current->data(0, TreeNodeKeyRole).toString().toUtf8());
+    QDrag drag(lvListView);
+    drag.setMimeData(data);
+    // The row as the list draws it.
+    const QRect rect = lvListView->visualItemRect(current);
+    if (rect.isValid())
+        drag.setPixmap(lvListView->viewport()->grab(rect));
+    drag.exec(Qt::MoveAction);
+}
+
+void frmDatabaseEdit::tvTreeView_DragDrop(QTreeWidgetItem *target)
+{
+    if (!target)
+        return;
+    DropTargetKey = TreeNodeKeyOf(target);
+    if (!DropTargetKey.startsWith(QLatin1Char('D')))
+        return;
+    QTreeWidgetItem *current = lvListView->currentItem();
+    if (!current || !IsMeasurementRowKey(current->data(0, TreeNodeKeyRole).toString()))
+        return;
+    auto path = [](const QTreeWidgetItem *node) {
+        QStringList texts;
+        for (int level = 0; node && level < 4; ++level, node = node->parent())
+            texts.prepend(node->text(0));
+        return texts.join(QLatin1Char('\\'));
+    };
+    const QString question = QStringLiteral("Do you want to move measurement?\r\n") + current->text(0)
+        + QStringLiteral("    ") + current->text(1) + QLatin1Char(' ') + current->text(2)
+        + QStringLiteral("\r\nfrom:\r\n   ") + path(FindTreeNode(tvTreeView, DragSourceKey))
+        + QStringLiteral("\r\nto:\r\n   ") + path(target);
+    if (!AskYesNo(question, ProgramTitle(), QuestionIcon::Question, false))
+        return;
+    MoveMeasurement(current->data(0, TreeNodeKeyRole).toString(), DropTargetKey);
+}
+
+void frmDatabaseEdit::MoveMeasurement(const QString &measurementKey, const QString &destinationKey)
+{
+    QChar letter;
+    qint32 destination = 0;
+    if (!SplitKey(destinationKey, &letter, &destination) || letter != QLatin1Char('D'))
+        return;
+    bool ok = false;
+    const qint32 dataId = measurementKey.mid(2).toInt(&ok);
+    if (!ok)
+        return;
+    DbConnection &db = Connection();
+    if (::MoveMeasurement(db, measurementKey.left(2), dataId, destination)) {
+        MarkAlarmStatusStale();
+        RefreshAlarmStatusBand();
+        if (WindowOpener *opener = TheWindowOpener())
+            opener->RefreshAllForms();
+    } else if (db.LastError().IsSet()) {
+        reportRefusal(db.LastError());
+    }
+    tvTreeView_NodeClick();
 }
 
 void frmDatabaseEdit::lvListView_KeyUp(int key)
@@ -642,7 +908,8 @@ void frmDatabaseEdit::lvListView_KeyUp(int key)
             cmdDelete_Click();
         return;
     }
-    m_showTag = kList;
+    // A key that moved the selection sets the buttons as a click does.
+    lvListView_Click();
 }
 
 void frmDatabaseEdit::Text1_GotFocus()
@@ -749,7 +1016,7 @@ void frmDatabaseEdit::tvTreeView_NodeClick()
             m_pictureSize = size;
             m_pictureMachine = id;
         }
-        paintMachinePicture();
+        RePaint_Image1();
         Text3->setText(QString::number(m_pictureSize) + QLatin1Char(' ') + Msg("bytes", 132));
         for (QWidget *w : {static_cast<QWidget *>(cmdMultiply), static_cast<QWidget *>(cmdMotorBearing),
                            static_cast<QWidget *>(cmdBeltGear), static_cast<QWidget *>(cmdBrowse),
@@ -874,20 +1141,156 @@ void frmDatabaseEdit::Refresh_DESEN_Rulment()
         BearingSketchImage(size, PointBearings[0].BallPitchRatio, PointBearings[0].NosOfBalls)));
 }
 
-void frmDatabaseEdit::paintMachinePicture()
+void frmDatabaseEdit::RePaint_Image1()
 {
     picBear->setPixmap(QPixmap());
     if (m_picture.isNull()) {
         Image1->hide();
         return;
     }
-    // The picture keeps its proportions inside the box, centred.
-    const QSize box = picBear->size();
-    const QSize fitted = m_picture.size().scaled(box, Qt::KeepAspectRatio);
+    // The picture fills the frame's shorter side and is centred; a picture of
+    // other proportions overhangs and is clipped by the frame.
     Image1->setPixmap(QPixmap::fromImage(m_picture));
-    Image1->setGeometry((box.width() - fitted.width()) / 2, (box.height() - fitted.height()) / 2, fitted.width(),
-                        fitted.height());
+    Image1->setGeometry(PictureViewLayout(m_picture.size(), picBear->size()));
     Image1->show();
+}
+
+// ---------------------------------------------------------------- picture and description commands
+
+namespace {
+
+// The picture window's image, when the window is open.
+void ShowInPictureWindow(const QImage &picture)
+{
+    if (frmPictView *view = frmPictView::Instance(false))
+        view->SetPicture(picture);
+}
+
+} // namespace
+
+QTreeWidgetItem *frmDatabaseEdit::selectedMachineNode(qint32 &machineId) const
+{
+    QTreeWidgetItem *node = tvTreeView->currentItem();
+    QChar letter;
+    machineId = 0;
+    if (!node || !SplitKey(TreeNodeKeyOf(node), &letter, &machineId) || letter != QLatin1Char('M'))
+        return nullptr;
+    return node;
+}
+
+void frmDatabaseEdit::cmdZoom_Click()
+{
+    ShowMachinePicture(CurMachID);
+}
+
+void frmDatabaseEdit::cmdBrowse_Click()
+{
+    qint32 id = 0;
+    QTreeWidgetItem *node = selectedMachineNode(id);
+    if (!node)
+        return;
+    const QString file =
+        AskPictureFile(node->text(0) + QLatin1Char(' ') + Msg("Open picture file", 131), kPictureFileFilter);
+    if (file.isEmpty())
+        return;
+    // A file that is no picture is refused before anything is stored: the
+    // machine keeps the picture it has.
+    QString reason;
+    const QImage picture = LoadPictureScaled(file, &reason);
+    if (picture.isNull()) {
+        ShowMessage(reason + QStringLiteral("\r\n")
+                        + GetMessageText(QStringLiteral("The stored picture is kept."), 0),
+                    ProgramTitle());
+        return;
+    }
+    const qint32 size = SaveMachinePicture(Connection(), id, file);
+    if (size < 0) {
+        const DbError failure = Connection().LastError();
+        if (rowMissing(QLatin1Char('M'), id))
+            rowVanished();
+        else if (failure.IsSet())
+            reportRefusal(failure);
+        else
+            ShowMessage(GetMessageText(QStringLiteral("The picture file could not be read:"), 0) + QLatin1Char(' ')
+                            + QDir::toNativeSeparators(file),
+                        ProgramTitle());
+        return;
+    }
+    m_picture = picture;
+    m_pictureSize = size;
+    m_pictureMachine = id;
+    Text3->setText(QString::number(size) + QLatin1Char(' ') + Msg("bytes", 132));
+    ShowInPictureWindow(picture);
+    RePaint_Image1();
+}
+
+void frmDatabaseEdit::cmdDeletePicture_Click()
+{
+    qint32 id = 0;
+    QTreeWidgetItem *node = selectedMachineNode(id);
+    if (!node)
+        return;
+    const QString question = Msg("Do you really want to delete associated picture for machine", 630) + QLatin1Char(' ')
+        + node->text(0) + QLatin1Char('?');
+    if (!AskYesNo(question, ProgramTitle(), QuestionIcon::Question, true))
+        return;
+    const qint32 size = SaveMachinePicture(Connection(), id, QString());
+    if (size < 0) {
+        const DbError failure = Connection().LastError();
+        if (rowMissing(QLatin1Char('M'), id))
+            rowVanished();
+        else
+            reportRefusal(failure);
+        return;
+    }
+    m_picture = QImage();
+    m_pictureSize = 0;
+    m_pictureMachine = id;
+    Text3->setText(QString::number(size) + QLatin1Char(' ') + Msg("bytes", 132));
+    ShowInPictureWindow(QImage());
+    RePaint_Image1();
+}
+
+void frmDatabaseEdit::cmdDescription_Click()
+{
+    if (DescriptionEditor *editor = TheService<DescriptionEditor>())
+        editor->ShowMachineDescription(CurMachID);
+}
+
+QHash<QString, bool> frmDatabaseEdit::PicturePopupToolStates() const
+{
+    // A stored value that does not decode can still be deleted.
+    return {{QStringLiteral("butMPZoom"), true},
+            {QStringLiteral("butMPBrowse"), true},
+            {QStringLiteral("butMPDelete"), !m_picture.isNull() || m_pictureSize > 0}};
+}
+
+void frmDatabaseEdit::ShowPictureMenu(Qt::MouseButton button, const QPoint &globalPosition)
+{
+    const QHash<QString, bool> states = PicturePopupToolStates();
+    if (button != Qt::RightButton)
+        return;
+    if (ShowPopupBand) {
+        ShowPopupBand(QStringLiteral("popMachPicture"), states, globalPosition);
+        return;
+    }
+    QMenu menu(this);
+    const struct
+    {
+        const char *name, *caption;
+        qint32 number;
+        void (frmDatabaseEdit::*run)();
+    } tools[] = {{"butMPZoom", "Zoom", 128, &frmDatabaseEdit::cmdZoom_Click},
+                 {"butMPBrowse", "Browse", 127, &frmDatabaseEdit::cmdBrowse_Click},
+                 {"butMPDelete", "Delete", 118, &frmDatabaseEdit::cmdDeletePicture_Click}};
+    for (const auto &tool : tools) {
+        QAction *action = menu.addAction(Msg(tool.caption, tool.number));
+        action->setObjectName(QLatin1String(tool.name));
+        action->setEnabled(states.value(QLatin1String(tool.name)));
+        const auto run = tool.run;
+        connect(action, &QAction::triggered, this, [this, run] { (this->*run)(); });
+    }
+    menu.exec(globalPosition);
 }
 
 // ---------------------------------------------------------------- settings buttons
@@ -899,6 +1302,9 @@ void frmDatabaseEdit::updateSettingsButtons()
     SplitKey(TreeNodeKeyOf(tvTreeView->currentItem()), &letter, &id);
     const qint16 instrument = ProgramSettings.DefaultInstrument;
     const bool collection = instrument >= 0 && instrument <= 3 && SettingsPanelAvailable(CollectionPanel(instrument));
+    cmdDescription->setEnabled(HasService<DescriptionEditor>());
+    cmdCopyFromTempl->setEnabled(letter == QLatin1Char('M'));
+    cmdCopyToTempl->setEnabled(letter == QLatin1Char('M'));
     switch (letter.unicode()) {
     case 'M':
         cmdMultiply->setEnabled(true);
@@ -1067,8 +1473,8 @@ QHash<QString, bool> frmDatabaseEdit::TreePopupToolStates() const
     const bool direction = letter == QLatin1Char('D');
     const bool root = letter == QLatin1Char('R');
     const bool plant = letter == QLatin1Char('I');
-    // Copy, paste and the template commands are not provided yet: their
-    // routines are not registered, so they stay off.
+    // Copy, paste and the template commands are offered through their
+    // registered routines.
     auto provided = [](const char *routine) { return IsCommandRegistered(QLatin1String(routine)); };
     on.insert(QStringLiteral("butTVCopy"), machine && provided("frmDatabaseEdit.mnuCopy"));
     on.insert(QStringLiteral("butTVPaste"), machine && CopiedMachID != 0 && provided("frmDatabaseEdit.MnuPaste"));
@@ -1084,7 +1490,11 @@ QHash<QString, bool> frmDatabaseEdit::TreePopupToolStates() const
 void frmDatabaseEdit::tvTreeView_RightClick(const QPoint &globalPosition)
 {
     tvTreeView_NodeClick();
-    const QHash<QString, bool> states = TreePopupToolStates();
+    showTreePopup(TreePopupToolStates(), globalPosition);
+}
+
+void frmDatabaseEdit::showTreePopup(const QHash<QString, bool> &states, const QPoint &globalPosition)
+{
     if (ShowPopupBand) {
         ShowPopupBand(QStringLiteral("popTreeView"), states, globalPosition);
         return;
@@ -1098,14 +1508,14 @@ void frmDatabaseEdit::tvTreeView_RightClick(const QPoint &globalPosition)
         std::function<void()> run;
     };
     const Tool tools[] = {
-        {"butTVCopy", "Copy", 58, {}},
-        {"butTVPaste", "Paste", 121, {}},
+        {"butTVCopy", "Copy", 58, [this] { mnuCopy_Click(); }},
+        {"butTVPaste", "Paste", 121, [this] { MnuPaste_Click(); }},
         {"butTVAdd", "Add", 117, [this] { mnuAdd_Click(); }},
         {"butTVDelete", "Delete", 118, [this] { mnuDelete_Click(); }},
         {"butTVRename", "Rename", 119, [this] { mnuRename_Click(); }},
         {"butTVShow", "Show", 120, [this] { MnuShow_Click(); }},
-        {"butTVCopyToTemplate", "Copy as template", 122, {}},
-        {"butTVCopyFromTemplate", "Copy from template", 123, {}},
+        {"butTVCopyToTemplate", "Copy as template", 122, [this] { mnuCopyToTemplate_Click(); }},
+        {"butTVCopyFromTemplate", "Copy from template", 123, [this] { mnuCopyFromTemplate_Click(); }},
     };
     for (const Tool &tool : tools) {
         QAction *action = menu.addAction(Msg(tool.caption, tool.number));
@@ -1138,8 +1548,26 @@ void frmDatabaseEdit::MnuShow_Click()
 
 void frmDatabaseEdit::cmdShow_Click()
 {
-    if (ShowHandler)
-        ShowHandler();
+    if (!ShowHandler)
+        return;
+    if (m_showTag == kTree) {
+        const QString key = TreeNodeKeyOf(tvTreeView->currentItem());
+        QChar letter;
+        qint32 id = 0;
+        if (SplitKey(key, &letter, &id) && (letter == QLatin1Char('D') || IsValuePoint(letter)))
+            ShowHandler(key);
+    } else if (m_showTag == kList) {
+        // Every selected measurement in list order, each in a window of its own.
+        QStringList keys;
+        for (int i = 0; i < lvListView->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *item = lvListView->topLevelItem(i);
+            const QString key = item->data(0, TreeNodeKeyRole).toString();
+            if (item->isSelected() && IsMeasurementRowKey(key))
+                keys << key;
+        }
+        for (const QString &key : std::as_const(keys))
+            ShowHandler(key);
+    }
 }
 
 bool frmDatabaseEdit::SelectNode(const QString &nodeKey)
@@ -1614,6 +2042,192 @@ void frmDatabaseEdit::moveNode(bool up)
     SaveTreeOrder(Connection(), tvTreeView);
 }
 
+// ---------------------------------------------------------------- copying machines and templates
+
+void frmDatabaseEdit::mnuCopy_Click()
+{
+    qint32 id = 0;
+    QTreeWidgetItem *node = selectedMachineNode(id);
+    if (!node)
+        return;
+    CopiedMachID = id;
+    CopiedMachName = node->text(0);
+}
+
+bool frmDatabaseEdit::askReplaceContents(QTreeWidgetItem *node, qint32 machineId)
+{
+    // The machine's points are counted in the database: the tree reads a
+    // level only when it is opened.
+    DbConnection &db = Connection();
+    const DbResult<qint64> children = CountChildRows(db, QLatin1Char('M'), machineId);
+    const DbResult<qint64> measurements = CountMeasurementsBelow(db, QLatin1Char('M'), machineId);
+    if (!children || !measurements) {
+        reportReadFailure(!children ? children.Error() : measurements.Error());
+        return false;
+    }
+    if (*children == 0)
+        return true;
+    QString question = node->text(0) + QLatin1Char(' ') + Msg("has already hierarchy", 628) + QStringLiteral("!\r\n\r\n")
+        + Msg("Do you really want to replace the existing contents", 629) + QLatin1Char('?');
+    if (*measurements > 0)
+        question += QStringLiteral("\r\n\r\n") + Msg("Measurements deleted with it:", 9700) + QLatin1Char(' ')
+            + QString::number(*measurements);
+    return AskYesNo(question, ProgramTitle(), QuestionIcon::Warning, false);
+}
+
+void frmDatabaseEdit::afterPaste(bool pasted, const QString &reason, const QString &done)
+{
+    if (pasted) {
+        // The former points went with their measurements.
+        MarkAlarmStatusStale();
+        RefreshAlarmStatusBand();
+        ShowInformation(done, ProgramTitle());
+        if (frmPictView *view = frmPictView::Instance(false))
+            view->setNr(0);
+        m_pictureMachine = -1;
+        if (WindowOpener *opener = TheWindowOpener())
+            opener->RefreshAllForms();
+    } else if (!reason.isEmpty()) {
+        ShowMessage(reason, ProgramTitle());
+    }
+    tvTreeView_NodeClick();
+}
+
+void frmDatabaseEdit::MnuPaste_Click()
+{
+    qint32 target = 0;
+    QTreeWidgetItem *node = selectedMachineNode(target);
+    if (!node)
+        return;
+    if (CopiedMachID == 0 || CopiedMachID == target)
+        return;
+    const QString question = Msg("Copy Machine", 145) + QStringLiteral(" '") + CopiedMachName + QStringLiteral("' ")
+        + Msg("to", 143) + QStringLiteral(" '") + node->text(0) + QStringLiteral("' ?");
+    if (!AskYesNo(question, ProgramTitle(), QuestionIcon::Warning, true) || !askReplaceContents(node, target))
+        return;
+    DbConnection &db = Connection();
+    bool missing = false;
+    QString reason;
+    const qint32 staged = CopyMachineToTemplate(db, CopiedMachID, TemplateFile, &missing, &reason);
+    if (staged <= 0) {
+        // A copied machine deleted meanwhile ends the command without a word.
+        if (!missing)
+            ShowMessage(reason, ProgramTitle());
+        return;
+    }
+    const bool pasted = PasteMachineFromTemplate(db, staged, target, this, true, TemplateFile, &reason);
+    if (!pasted)
+        RemoveTemplate(TemplateFile, staged); // the staged copy leaves the library again
+    afterPaste(pasted, reason,
+               Msg("Machine", 147) + QStringLiteral(" '") + CopiedMachName + QStringLiteral("' ") + Msg("copied", 144)
+                   + QLatin1Char('!'));
+}
+
+void frmDatabaseEdit::mnuCopyToTemplate_Click()
+{
+    cmdCopyToTempl_Click();
+}
+
+void frmDatabaseEdit::cmdCopyToTempl_Click()
+{
+    qint32 id = 0;
+    QTreeWidgetItem *node = selectedMachineNode(id);
+    if (!node)
+        return;
+    const QString question = Msg("Copy Machine", 145) + QLatin1Char(' ') + node->text(0) + QLatin1Char(' ')
+        + Msg("to Template Database", 146) + QLatin1Char('?');
+    if (AskYesNo(question, ProgramTitle(), QuestionIcon::Warning, true)) {
+        bool missing = false;
+        QString reason;
+        const qint32 key = CopyMachineToTemplate(Connection(), id, TemplateFile, &missing, &reason);
+        if (key > 0)
+            ShowCreateTemplate(key);
+        else if (missing)
+            ShowMessage(Msg("This machine does already exist in the route", 528) + QStringLiteral("!\r\n")
+                            + Msg("Can't be copied", 538),
+                        ProgramTitle());
+        else
+            ShowMessage(reason, ProgramTitle());
+    }
+    tvTreeView->setFocus();
+}
+
+void frmDatabaseEdit::mnuCopyFromTemplate_Click()
+{
+    cmdCopyFromTempl_Click();
+}
+
+void frmDatabaseEdit::cmdCopyFromTempl_Click()
+{
+    if (!TreeNodeKeyOf(tvTreeView->currentItem()).startsWith(QLatin1Char('M')))
+        return;
+    ShowTemplatePicker();
+}
+
+void frmDatabaseEdit::Win7CopyFromTemplate(qint32 templateKey, const QString &templateName)
+{
+    qint32 target = 0;
+    QTreeWidgetItem *node = selectedMachineNode(target);
+    if (templateKey == 0 || !node) {
+        tvTreeView_NodeClick();
+        return;
+    }
+    const QString question = Msg("Copy template", 142) + QStringLiteral(" '") + templateName + QStringLiteral("' ")
+        + Msg("to", 143) + QStringLiteral(" '") + node->text(0) + QStringLiteral("' ?");
+    if (!AskYesNo(question, ProgramTitle(), QuestionIcon::Warning, true) || !askReplaceContents(node, target)) {
+        tvTreeView_NodeClick();
+        return;
+    }
+    QString reason;
+    const bool pasted = PasteMachineFromTemplate(Connection(), templateKey, target, this, false, TemplateFile, &reason);
+    afterPaste(pasted, reason,
+               Msg("Template", 85) + QStringLiteral(" '") + templateName + QStringLiteral("' ") + Msg("copied", 144)
+                   + QLatin1Char('!'));
+}
+
+void frmDatabaseEdit::ShowCopyStatus(const QString &text)
+{
+    lblCopy->setText(text);
+    lblCopy->show();
+    ProgressBar1->setValue(0);
+    ProgressBar1->show();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void frmDatabaseEdit::SetCopyProgress(int percent)
+{
+    ProgressBar1->setValue(percent);
+}
+
+void frmDatabaseEdit::RemoveChildNodes(const QString &machineNodeKey)
+{
+    const QSignalBlocker blocker(tvTreeView);
+    if (QTreeWidgetItem *node = FindTreeNode(tvTreeView, machineNodeKey))
+        qDeleteAll(node->takeChildren());
+}
+
+void frmDatabaseEdit::AddCopiedNode(const QString &parentKey, const QString &key, const QString &text, int picture)
+{
+    const QSignalBlocker blocker(tvTreeView);
+    QTreeWidgetItem *parent = FindTreeNode(tvTreeView, parentKey);
+    if (!parent)
+        return;
+    auto *item = new QTreeWidgetItem(parent);
+    item->setText(0, text);
+    item->setData(0, TreeNodeKeyRole, key);
+    SetTreeNodePicture(item, picture);
+    parent->setExpanded(true);
+}
+
+void frmDatabaseEdit::HideCopyStatus()
+{
+    lblCopy->clear();
+    lblCopy->hide();
+    ProgressBar1->setValue(0);
+    ProgressBar1->hide();
+    QApplication::restoreOverrideCursor();
+}
+
 // ---------------------------------------------------------------- the one editor
 
 frmDatabaseEdit *DatabaseEditWindow(bool create)
@@ -1638,6 +2252,11 @@ void ShowDatabaseEdit()
     editor->activateWindow();
 }
 
+void SetDatabaseEditShowOpener(std::function<bool(const QString &itemKey)> opener)
+{
+    TheShowOpener() = std::move(opener);
+}
+
 void SetDatabaseEditPopupBandPresenter(PopupPresenter presenter)
 {
     ThePopupPresenter() = std::move(presenter);
@@ -1656,4 +2275,15 @@ void RegisterDatabaseEditCommands()
     RegisterCommand(QStringLiteral("frmDatabaseEdit.mnuDelete"), onEditor(&frmDatabaseEdit::mnuDelete_Click));
     RegisterCommand(QStringLiteral("frmDatabaseEdit.mnuRename"), onEditor(&frmDatabaseEdit::mnuRename_Click));
     RegisterCommand(QStringLiteral("frmDatabaseEdit.cmdShow"), onEditor(&frmDatabaseEdit::cmdShow_Click));
+    RegisterCommand(QStringLiteral("frmDatabaseEdit.cmdZoom"), onEditor(&frmDatabaseEdit::cmdZoom_Click));
+    RegisterCommand(QStringLiteral("frmDatabaseEdit.cmdBrowse"), onEditor(&frmDatabaseEdit::cmdBrowse_Click));
+    RegisterCommand(QStringLiteral("frmDatabaseEdit.cmdDeletePicture"),
+                    onEditor(&frmDatabaseEdit::cmdDeletePicture_Click));
+    RegisterCommand(QStringLiteral("frmDatabaseEdit.mnuCopy"), onEditor(&frmDatabaseEdit::mnuCopy_Click));
+    RegisterCommand(QStringLiteral("frmDatabaseEdit.MnuPaste"), onEditor(&frmDatabaseEdit::MnuPaste_Click));
+    RegisterCommand(QStringLiteral("frmDatabaseEdit.mnuCopyToTemplate"),
+                    onEditor(&frmDatabaseEdit::mnuCopyToTemplate_Click));
+    RegisterCommand(QStringLiteral("frmDatabaseEdit.mnuCopyFromTemplate"),
+                    onEditor(&frmDatabaseEdit::mnuCopyFromTemplate_Click));
+    RegisterTemplateLibraryCommands();
 }

@@ -2,6 +2,7 @@
 
 #include "common/capabilities.h"
 #include "database/hierarchyrecords.h"
+#include "database/machinecopy.h"
 
 #include <QHash>
 #include <QImage>
@@ -42,7 +43,7 @@ class QTreeWidgetItem;
 // common/capabilities.h (BandNameDialog, SettingsPanels), so that the editor
 // needs none of their folders.
 // A button whose window nobody provides stays disabled.
-class frmDatabaseEdit : public QWidget, public SettingsPanelHost
+class frmDatabaseEdit : public QWidget, public SettingsPanelHost, public TemplatePasteView
 {
     Q_OBJECT
 public:
@@ -90,13 +91,84 @@ public:
     // Key pressed in the tree: Ctrl+Up and Ctrl+Down move the selected item.
     // True when the key was taken.
     bool tvTreeView_KeyDown(int key, Qt::KeyboardModifiers modifiers);
-    // Delete key released in the item list.
+    // A key released in the item list: Delete deletes, any other key sets
+    // the buttons for the current row as a click does.
     void lvListView_KeyUp(int key);
     // A click in the item list: the Show and Delete commands then act on the list.
     void lvListView_Click();
+    // A double click in the item list: the baseline mark of the current row
+    // ("SP" spectrum with its time signal, "EN" envelope, "HP" manual value)
+    // is switched and the list read again.
+    void lvListView_DblClick();
+    // A column header clicked (0 the first): the list sorts by that column's
+    // text, the direction flipping at every header click.
+    void lvListView_ColumnClick(int column);
+    // A mouse button pressed in the list: the Show target becomes the list;
+    // the right button shows the pop-up "popTreeView" with ListPopupToolStates.
+    void lvListView_MouseDown(Qt::MouseButton button, const QPoint &globalPosition);
+    QHash<QString, bool> ListPopupToolStates() const;
+    // The start of a drag out of the list: true, with DragSourceKey set to the
+    // selected direction, when the current row is a measurement.
+    bool BeginMeasurementDrag();
+    // A measurement dropped on tree node `target`: on a direction the user is
+    // asked, and on Yes the measurement moves there (MoveMeasurement).
+    void tvTreeView_DragDrop(QTreeWidgetItem *target);
+    // Moves measurement `measurementKey` ("SP", "SV", "RP", "TS", "EN" and its
+    // DataID) to direction node `destinationKey`, with its companion row, and
+    // shows the list of the selected direction again.
+    void MoveMeasurement(const QString &measurementKey, const QString &destinationKey);
+    QString DragSourceKey;
+    QString DropTargetKey;
     // The machine note box losing the focus: a changed note is stored.
     void Text1_GotFocus();
     void Text1_LostFocus();
+
+    // ---- copying machines and templates
+    // Copy: remembers the selected machine (CopiedMachID, CopiedMachName).
+    void mnuCopy_Click();
+    // Paste: the remembered machine's contents replace the selected machine's,
+    // through the template library, after the questions.
+    void MnuPaste_Click();
+    // Copy as template: the selected machine into the template library, then
+    // the dialog that names it.
+    void mnuCopyToTemplate_Click();
+    void cmdCopyToTempl_Click();
+    // Copy from template: the template window as a picker.
+    void mnuCopyFromTemplate_Click();
+    void cmdCopyFromTempl_Click();
+    // The picker's Copy: template `templateKey` replaces the selected
+    // machine's contents after the questions (nothing for key 0).
+    void Win7CopyFromTemplate(qint32 templateKey, const QString &templateName);
+    // The template library file (TemplateLibraryPath(); tests point it elsewhere).
+    QString TemplateFile;
+
+    // ---- TemplatePasteView: the status label, progress bar and tree of a paste
+    void ShowCopyStatus(const QString &text) override;
+    void SetCopyProgress(int percent) override;
+    void RemoveChildNodes(const QString &machineNodeKey) override;
+    void AddCopiedNode(const QString &parentKey, const QString &key, const QString &text, int picture) override;
+    void HideCopyStatus() override;
+
+    // ---- machine picture and description
+    // Fits the picture into its frame (the frame's shorter side, centred).
+    void RePaint_Image1();
+    // The picture window for the selected machine.
+    void cmdZoom_Click();
+    // A picture file chosen and stored as the selected machine's picture. A
+    // file that is no readable picture is refused with a message naming it;
+    // the stored picture stays.
+    void cmdBrowse_Click();
+    // The selected machine's stored picture deleted, after a question.
+    void cmdDeletePicture_Click();
+    // The description editor for the machine of the selected node.
+    void cmdDescription_Click();
+    // A mouse button pressed on the picture or its buttons: the state of the
+    // Delete tool, and for the right button the pop-up "popMachPicture".
+    void ShowPictureMenu(Qt::MouseButton button, const QPoint &globalPosition);
+    QHash<QString, bool> PicturePopupToolStates() const;
+    // The stored picture's size in bytes (0: none).
+    qint32 PictureSize() const { return m_pictureSize; }
+    QImage ShownPicture() const { return m_picture; }
 
     // Enabled states of the tools of the pop-up band "popTreeView" for the
     // selected node, by tool name.
@@ -115,7 +187,7 @@ public:
     void RefreshTree();
 
     // ---- what the editor asks and shows; tests replace them
-    enum class QuestionIcon { Warning, Error };
+    enum class QuestionIcon { Warning, Error, Question };
     std::function<bool(const QString &text, const QString &title, QuestionIcon icon, bool yesIsDefault)> AskYesNo;
     std::function<void(const QString &text, const QString &title)> ShowMessage;
     std::function<void()> Beep;
@@ -134,12 +206,23 @@ public:
         quint8 Transducer = 0;
     };
     std::function<DirectionAnswer(const QString &editString)> AskDirection;
+    // The open-file dialog of the picture command: the chosen path, empty when
+    // cancelled.
+    std::function<QString(const QString &title, const QString &filter)> AskPictureFile;
+    // An information box.
+    std::function<void(const QString &text, const QString &title)> ShowInformation;
+    // The template window as a picker (its Copy runs Win7CopyFromTemplate) and
+    // the dialog that names a new template.
+    std::function<void()> ShowTemplatePicker;
+    std::function<void(qint32 templateKey)> ShowCreateTemplate;
     // Shows a band of the main window's command bar as a pop-up menu with the
     // given enabled states. Without one the editor shows a menu of its own.
     std::function<void(const QString &band, const QHash<QString, bool> &enabled, const QPoint &at)> ShowPopupBand;
-    // Shows the selected item's plot or measurement (the item list's Show);
-    // while unset the Show button stays disabled.
-    std::function<void()> ShowHandler;
+    // Opens the plot window of one item key (a direction or value point of the
+    // tree, a measurement of the list); the Show command calls it for the
+    // selected node or for each selected measurement row. While unset the
+    // Show button stays disabled.
+    std::function<bool(const QString &itemKey)> ShowHandler;
 
     // ---- controls
     QTreeWidget *tvTreeView;
@@ -196,7 +279,12 @@ private:
     // the editor, placed as SettingsWindowKind `kind`.
     void showEmbedded(int panelKind, qint32 key, int kind);
     void followSelection(QChar letter, qint32 key);
-    void paintMachinePicture();
+    bool askReplaceContents(QTreeWidgetItem *node, qint32 machineId);
+    // The selected node when it is a machine's, with its key; null otherwise.
+    QTreeWidgetItem *selectedMachineNode(qint32 &machineId) const;
+    void afterPaste(bool pasted, const QString &reason, const QString &done);
+    void showTreePopup(const QHash<QString, bool> &states, const QPoint &globalPosition);
+    void startMeasurementDrag();
 
     DbConnection *m_connection = nullptr;
     QString m_showTag = QStringLiteral("Tree");
@@ -205,6 +293,7 @@ private:
     qint32 m_pictureMachine = -1;
     qint32 m_pictureSize = 0;
     QImage m_picture;
+    bool m_sortAscending = false;
 };
 
 // The one editor: created, loaded and not shown when `create` is true and none
@@ -220,8 +309,14 @@ void ShowDatabaseEdit();
 void SetDatabaseEditPopupBandPresenter(
     std::function<void(const QString &band, const QHash<QString, bool> &enabled, const QPoint &at)> presenter);
 
+// The opener of plot windows by item key that every editor created afterwards
+// takes as its ShowHandler (the main program installs it).
+void SetDatabaseEditShowOpener(std::function<bool(const QString &itemKey)> opener);
+
 // Registers "ShowDatabaseEdit" and the editor's pop-up commands
-// ("frmDatabaseEdit.mnuAdd", ".mnuDelete", ".mnuRename", ".cmdShow") with the
-// command registry (common/windowopener.h). The copy, paste, template and
-// picture commands are not registered yet, so their tools stay disabled.
+// ("frmDatabaseEdit.mnuAdd", ".mnuDelete", ".mnuRename", ".cmdShow", the
+// picture commands ".cmdZoom", ".cmdBrowse", ".cmdDeletePicture", the copy
+// commands ".mnuCopy", ".MnuPaste", ".mnuCopyToTemplate",
+// ".mnuCopyFromTemplate") and the template library "ShowTemplateLibrary"
+// with the command registry (common/windowopener.h).
 void RegisterDatabaseEditCommands();

@@ -1,5 +1,6 @@
 #include "reports/ui/frmtexteditor.h"
 
+#include "common/capabilities.h"
 #include "common/commandbarcontrol.h"
 #include "common/machinewindowsync.h"
 #include "common/mainwindowstate.h"
@@ -804,8 +805,47 @@ void ShowTextEditorModal(frmTextEditor &editor)
     editor.setWindowModality(Qt::NonModal);
 }
 
+frmTextEditor &LoadMachineDescriptionEditor(qint32 machineId)
+{
+    DescriptionShown = true;
+    frmTextEditor &editor = frmTextEditor::Instance();
+    editor.setTypeContents(2);
+    editor.setNrMach(machineId);
+    editor.RefaceDescription();
+    return editor;
+}
+
+namespace {
+
+class TextEditorDescriptions : public DescriptionEditor
+{
+public:
+    void ShowMachineDescription(qint32 machineId) override
+    {
+        frmTextEditor &editor = LoadMachineDescriptionEditor(machineId);
+        editor.setWindowModality(Qt::NonModal);
+        editor.show();
+        editor.raise();
+        editor.activateWindow();
+    }
+    void ShowTemplateDescription(const QString &templatePath, qint32 machineId) override
+    {
+        DescriptionShown = true;
+        frmTextEditor &editor = frmTextEditor::Instance();
+        editor.setTypeContents(4);
+        editor.setTemplateDBName(templatePath);
+        editor.setNrMach(machineId);
+        editor.RefaceTemplateDescription();
+        ShowTextEditorModal(editor);
+    }
+};
+
+} // namespace
+
 void RegisterTextEditorCommands()
 {
+    static TextEditorDescriptions descriptions;
+    ProvideService<DescriptionEditor>(&descriptions);
     const auto on = [](void (frmTextEditor::*member)()) {
         return std::function<void()>([member] { (frmTextEditor::Instance().*member)(); });
     };

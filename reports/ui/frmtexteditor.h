@@ -146,6 +146,10 @@ private:
     QHash<QString, QAction *> m_items;
 };
 
+// The one editor loaded with the description of machine `machineId`
+// (content mode 2, DescriptionShown set), not yet shown.
+frmTextEditor &LoadMachineDescriptionEditor(qint32 machineId);
+
 // Shows the editor modally and returns when it hides (the report windows'
 // and the options dialog's Header and Body buttons). Tests replace the wait
 // with a hook that gets the shown editor.

@@ -12,6 +12,7 @@
 #include "database/hierarchykeys.h"
 #include "database/manualentry.h"
 #include "database/hierarchyrecords.h"
+#include "database/measurementdates.h"
 #include "database/measurementlists.h"
 #include "database/ui/frmPictView.h"
 #include "database/ui/hierarchytreewidget.h"
@@ -21,6 +22,7 @@
 #include "reports/ui/frmtexteditor.h"
 #include "reports/ui/overviewwindows.h"
 #include "spectrum/spectrumstate.h"
+#include "spectrum/ui/frmspectru.h"
 #include "spectrum/ui/spectrumwindows.h"
 #include "trend/ui/runoutwindows.h"
 #include "trend/ui/trendwindows.h"
@@ -396,16 +398,49 @@ void frmViewLoad::ScrollMeasurementNeighbour(int y)
 
 void frmViewLoad::OpenMachineDescription()
 {
-    DescriptionShown = true;
-    frmTextEditor &editor = frmTextEditor::Instance();
-    editor.setTypeContents(2);
-    editor.setNrMach(m_shownMachineId);
-    editor.RefaceDescription();
     // Modal over the loader until the editor is closed.
-    ShowTextEditorModal(editor);
+    ShowTextEditorModal(LoadMachineDescriptionEditor(m_shownMachineId));
 }
 
 // ---------------------------------------------------------------- Show
+
+bool OpenViewOfKey(const QString &key)
+{
+    QString kind;
+    qint32 dataId = 0;
+    QChar letter;
+    qint32 treeId = 0;
+    if (ParseMeasurementListKey(key, kind, dataId)) {
+        if (kind == QLatin1String("SP") || kind == QLatin1String("SV"))
+            return OpenSpectrumWindow(SpectrumPlotKind::Spectrum, dataId) != nullptr;
+        if (kind == QLatin1String("EN"))
+            return OpenSpectrumWindow(SpectrumPlotKind::Envelope, dataId) != nullptr;
+        if (kind == QLatin1String("RP"))
+            return OpenRunOutWindow(dataId) != nullptr;
+        if (kind == QLatin1String("TS")) {
+            // A time signal is shown by the window of the spectrum recorded with it.
+            qint32 spectrum = 0;
+            if (!FindSpectrumOfTimeSignal(*CurrentDatabase.Connection, dataId, spectrum))
+                return false;
+            frmSpectru *window = OpenSpectrumWindow(SpectrumPlotKind::Spectrum, spectrum);
+            if (window == nullptr)
+                return false;
+            window->setTypeGrafic(SpectrumPlotKind::TimeSignal);
+            window->Desenare(0);
+            return true;
+        }
+        return false;
+    }
+    if (!ParseTreeNodeKey(key, &letter, &treeId))
+        return false;
+    if (letter == QLatin1Char('D'))
+        return OpenTrendWindow(treeId, 0, DefaultTrendPlotKind()) != nullptr;
+    if (IsValuePointLetter(letter)) {
+        if (ManualEntryTrends *trends = TheService<ManualEntryTrends>())
+            return trends->ShowManualEntryTrend(treeId) != nullptr;
+    }
+    return false;
+}
 
 void frmViewLoad::OpenSelectedViews()
 {
@@ -415,28 +450,7 @@ void frmViewLoad::OpenSelectedViews()
         QTreeWidgetItem *item = m_selection->topLevelItem(i);
         if (item == nullptr || item->data(0, TreePictureRole).toInt() == kOpenedPicture)
             continue;
-        const QString key = TreeNodeKeyOf(item);
-        QString kind;
-        qint32 dataId = 0;
-        QChar letter;
-        qint32 treeId = 0;
-        bool opened = false;
-        if (ParseMeasurementListKey(key, kind, dataId)) {
-            if (kind == QLatin1String("SP") || kind == QLatin1String("SV"))
-                opened = OpenSpectrumWindow(SpectrumPlotKind::Spectrum, dataId) != nullptr;
-            else if (kind == QLatin1String("EN"))
-                opened = OpenSpectrumWindow(SpectrumPlotKind::Envelope, dataId) != nullptr;
-            else if (kind == QLatin1String("RP"))
-                opened = OpenRunOutWindow(dataId) != nullptr;
-        } else if (ParseTreeNodeKey(key, &letter, &treeId)) {
-            if (letter == QLatin1Char('D')) {
-                opened = OpenTrendWindow(treeId, 0, DefaultTrendPlotKind()) != nullptr;
-            } else if (IsValuePointLetter(letter)) {
-                if (ManualEntryTrends *trends = TheService<ManualEntryTrends>())
-                    opened = trends->ShowManualEntryTrend(treeId) != nullptr;
-            }
-        }
-        if (opened)
+        if (OpenViewOfKey(TreeNodeKeyOf(item)))
             SetTreeNodePicture(item, kOpenedPicture);
     }
     show();

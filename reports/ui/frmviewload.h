@@ -143,3 +143,11 @@ private:
 
 // Shows the view loader: gives the open one the focus, or makes and loads one.
 frmViewLoad *OpenViewLoad();
+
+// Opens a new plot window for one item key of a measurement list or a tree:
+// "SP" and "SV" the spectrum, "EN" the envelope spectrum, "RP" the coast-down,
+// "TS" the spectrum window of the time signal's spectrum showing the time
+// signal (nothing when the signal has no spectrum), "D" the direction's
+// trend, "H", "T" and "Z" the manual-entry trend of the point. True when a
+// window opened; any other key opens nothing.
+bool OpenViewOfKey(const QString &key);

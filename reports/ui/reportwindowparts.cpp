@@ -51,12 +51,7 @@ void DesignReportText(quint8 number, qint32 machineId)
 
 void DesignMachineDescription(qint32 machineId)
 {
-    DescriptionShown = true;
-    frmTextEditor &editor = frmTextEditor::Instance();
-    editor.setTypeContents(2);
-    editor.setNrMach(machineId);
-    editor.RefaceDescription();
-    ShowTextEditorModal(editor);
+    ShowTextEditorModal(LoadMachineDescriptionEditor(machineId));
 }
 
 void PreviewReportBuffer(QWidget *window, const QTextDocument &buffer, bool setZoom, const QStringList &problems)

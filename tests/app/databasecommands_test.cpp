@@ -11,7 +11,8 @@
 #include <gtest/gtest.h>
 
 // The database tools and status panels reach the openers of the change,
-// registration and creation windows, which show their window modally.
+// registration, creation, maintenance and machine exchange windows, which
+// show their window modally.
 TEST(DatabaseCommands, ToolsAndPanelsOpenTheirWindows)
 {
     ResetCommandRegistry();
@@ -28,6 +29,8 @@ TEST(DatabaseCommands, ToolsAndPanelsOpenTheirWindows)
         {"butDRegistration", "ShowRegistration", "frmRegister"},
         {"lblStaServer", "ShowRegistrationFromStatusBar", "frmRegister"},
         {"butDCreate", "ShowCreateDatabase", "frmCreateDatabase"},
+        {"butDMaintenanceDatabase", "ShowDatabaseMaintenance", "frmMaintenance"},
+        {"butDExportDatabase", "ShowMoveDatabase", "frmMoveDatabase"},
     };
     for (const Tool &t : tools) {
         SCOPED_TRACE(t.tool);

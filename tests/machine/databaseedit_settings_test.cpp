@@ -143,7 +143,10 @@ TEST_F(DatabaseEditTest, OpenerCommandsReachTheOneEditor)
     ASSERT_TRUE(CurrentDatabase.Connection->OpenSqlite(path));
     RegisterDatabaseEditCommands();
     EXPECT_TRUE(IsCommandRegistered(QStringLiteral("frmDatabaseEdit.mnuAdd")));
-    EXPECT_FALSE(IsCommandRegistered(QStringLiteral("frmDatabaseEdit.mnuCopy")));
+    for (const char *routine : {"frmDatabaseEdit.mnuCopy", "frmDatabaseEdit.MnuPaste", "frmDatabaseEdit.mnuCopyToTemplate",
+                                "frmDatabaseEdit.mnuCopyFromTemplate", "frmDatabaseEdit.cmdZoom",
+                                "frmDatabaseEdit.cmdBrowse", "frmDatabaseEdit.cmdDeletePicture", "ShowTemplateLibrary"})
+        EXPECT_TRUE(IsCommandRegistered(QLatin1String(routine))) << routine;
     EXPECT_EQ(DatabaseEditWindow(false), nullptr);
     ASSERT_TRUE(RunCommand(QStringLiteral("ShowDatabaseEdit")));
     frmDatabaseEdit *first = DatabaseEditWindow(false);

@@ -463,3 +463,22 @@ TEST_F(TextEditor, PopupRoutinesReachTheOneWindow)
     EXPECT_NE(one.rtfBoxNotes()->toPlainText(), QStringLiteral("[Date]"));
     delete &one;
 }
+
+TEST(TextEditorService, TheDescriptionServiceOpensAMachinesDescriptionModeless)
+{
+    ProvideService<DescriptionEditor>(nullptr);
+    RegisterTextEditorCommands();
+    DescriptionEditor *service = TheService<DescriptionEditor>();
+    ASSERT_NE(service, nullptr);
+    DescriptionShown = false;
+    service->ShowMachineDescription(0);
+    frmTextEditor &one = frmTextEditor::Instance();
+    EXPECT_TRUE(DescriptionShown);
+    EXPECT_EQ(one.TypeContents(), 2);
+    EXPECT_EQ(one.NrMach(), 0);
+    EXPECT_TRUE(one.isVisible());
+    EXPECT_FALSE(one.isModal());
+    ProvideService<DescriptionEditor>(nullptr);
+    delete &one;
+    DescriptionShown = false;
+}

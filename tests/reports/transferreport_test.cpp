@@ -6,12 +6,14 @@
 #include "common/usersettings.h"
 #include "common/windowopener.h"
 #include "database/reportqueries.h"
+#include "database/ui/frmMaintenance.h"
 #include "reports/transferreport.h"
 #include "reports/ui/frmtransferreport.h"
 #include "reports/ui/reportwindowparts.h"
 #include "reports/ui/reportwindows.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
@@ -384,3 +386,21 @@ TEST(ProgressStrip, HostedInPlaceOfTheDatabasePanel)
 }
 
 } // namespace
+
+// The maintenance window's "Details..." prints the chosen transfer through the service.
+TEST_F(TransferReport, MaintenanceDetailsPrintTheChosenTransfer)
+{
+    RegisterReportWindowCommands();
+    frmMaintenance window;
+    QStringList messages;
+    window.ShowMessage = [&](const QString &text) { messages << text; };
+    ASSERT_EQ(window.TransferDates, (QVector<double>{kOther, kBatch}));
+    window.Option1_Click(2);
+    window.Combo1->setCurrentIndex(1);
+    window.Command1_Click();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(printing.shown, 1);
+    const QString text = PdfText(printing.document);
+    EXPECT_EQ(text.count(QStringLiteral("ENTRY")), 4) << text.toStdString();
+    EXPECT_TRUE(window.Command1->isEnabled());
+}

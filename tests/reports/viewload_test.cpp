@@ -277,3 +277,25 @@ TEST_F(ViewLoad, ClosingTakesTheDescriptionEditorDownAndTheSelectionIsNotKept)
     EXPECT_EQ(again->List2()->topLevelItemCount(), 0);
     EXPECT_FALSE(again->Command1()->isEnabled());
 }
+
+TEST_F(ViewLoad, ATimeSignalKeyOpensTheSpectrumWindowOfItsSpectrumShowingTheSignal)
+{
+    const qint32 spectrum = F.dataIds.back();
+    const double date =
+        F.Db().SelectValue(QStringLiteral("SELECT MeasDate FROM Data WHERE DataID = ?"), {spectrum})->toDouble();
+    QVariant signal, lonely;
+    ASSERT_TRUE(F.Db().Insert(QStringLiteral("TimeSignalData"),
+                              {{QStringLiteral("DirectionID"), F.dirH}, {QStringLiteral("MeasDate"), date}}, &signal));
+    ASSERT_TRUE(F.Db().Insert(QStringLiteral("TimeSignalData"),
+                              {{QStringLiteral("DirectionID"), F.dirH}, {QStringLiteral("MeasDate"), date + 0.5}},
+                              &lonely));
+    EXPECT_TRUE(OpenViewOfKey(QStringLiteral("TS") + signal.toString()));
+    const auto windows = OpenWindowsOf<frmSpectru>();
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_EQ(windows.first()->TypeGrafic(), 2);
+    // A signal without its spectrum, a manual value and a machine open nothing.
+    EXPECT_FALSE(OpenViewOfKey(QStringLiteral("TS") + lonely.toString()));
+    EXPECT_FALSE(OpenViewOfKey(QStringLiteral("HP1")));
+    EXPECT_FALSE(OpenViewOfKey(Key('M', F.machine)));
+    EXPECT_EQ(OpenWindowsOfClass("frmSpectru").size(), 1);
+}

@@ -121,6 +121,7 @@ bool GrabDatabaseWindows(QWidget *main, const QStringList &paths, const std::fun
 bool GrabGraphEditor(const QStringList &paths, const std::function<bool(const QString &)> &grab); // grapheditorshots.cpp
 bool GrabK8Windows(const QStringList &paths, const std::function<bool(const QString &)> &grab); // k8shots.cpp
 bool GrabTransfer(const QStringList &paths, const std::function<bool(const QString &)> &grab); // transfershots.cpp
+bool GrabHierarchy(const QStringList &paths, const std::function<bool(const QString &)> &grab); // hierarchyshots.cpp
 
 int main(int argc, char **argv)
 {
@@ -165,14 +166,16 @@ int main(int argc, char **argv)
         return [&] { const bool ok = GrabExternalParam(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--mroute")) // route view [route info] (mrouteshots.cpp)
         return [&] { const bool ok = GrabManualRouteView(main, args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
-    if (args.at(1) == QLatin1String("--databases")) // change.png summary.png [register.png] (databaseshots.cpp)
-        return [&] { const bool ok = GrabDatabaseWindows(main, args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--grapheditor")) // the graphic overview editor (grapheditorshots.cpp)
         return [&] { const bool ok = GrabGraphEditor(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--k8")) // card.png [info.png] (k8shots.cpp)
         return [&] { const bool ok = GrabK8Windows(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--transfer")) // window.png viewer.png (transfershots.cpp)
         return [&] { const bool ok = GrabTransfer(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
+    if (args.at(1) == QLatin1String("--databases")) // change.png summary.png [register.png [maintenance.png [exchange.png]]] (databaseshots.cpp)
+        return [&] { const bool ok = GrabDatabaseWindows(main, args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
+    if (args.at(1) == QLatin1String("--hierarchy")) // editor.png library.png (hierarchyshots.cpp)
+        return [&] { const bool ok = GrabHierarchy(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--routes")) // route editor, K9 settings
         return RunRouteShots(main, args.mid(2));
     if (args.at(1) == QLatin1String("--bands")) // band view with list, band trend

@@ -1,0 +1,206 @@
+// Database maintenance on a fresh copy of a generated database, beside plain
+// SQLite doing the same work on another fresh copy in the same run: delete by
+// number keeping 30 rows per direction against one plain DELETE of the same
+// rows per table, and the repair against a plain VACUUM INTO. At 1x and 10x
+// the data. Prints the times and their ratios; asserts nothing about time.
+
+#include "bench/benchdatabase.h"
+#include "database/maintenance.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr int kKeep = 30;
+
+QString SourcePath(int scale)
+{
+    return BenchFolder() + QStringLiteral("/maintenance-%1x.ov3").arg(scale);
+}
+QString CopyPath()
+{
+    return BenchFolder() + QStringLiteral("/maintenance-work.ov3");
+}
+
+// Monthly spectra with envelopes for four years: about 48 rows a direction.
+bool EnsureDatabase(int scale)
+{
+    const QString path = SourcePath(scale);
+    if (QFile::exists(path))
+        return true;
+    DbConnection db;
+    if (!CreateBenchDatabase(BenchBuildingPath(path), db))
+        return false;
+    if (!FillBenchDatabase(db, BenchDemoOptions(2 * scale, 5, 48, 400, true)))
+        return false;
+    return FinishBenchDatabase(db, path);
+}
+
+bool FreshCopy(int scale)
+{
+    QFile::remove(CopyPath());
+    return QFile::copy(SourcePath(scale), CopyPath());
+}
+
+double Seconds(const QElapsedTimer &timer)
+{
+    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
+bool PlainExec(sqlite3 *db, const char *sql)
+{
+    char *error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        std::fprintf(stderr, "%s\n", error);
+        sqlite3_free(error);
+        return false;
+    }
+    return true;
+}
+
+void BM_DeleteByNumber_Orvanta(benchmark::State &state)
+{
+    const int scale = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        if (!FreshCopy(scale)) {
+            state.SkipWithError("copy failed");
+            return;
+        }
+        DbConnection db;
+        db.OpenSqlite(CopyPath());
+        QElapsedTimer timer;
+        timer.start();
+        const MaintenanceOutcome outcome = DeleteByNumber(db, kKeep, false);
+        state.SetIterationTime(Seconds(timer));
+        if (!outcome.Done)
+            state.SkipWithError("run failed");
+    }
+}
+
+void BM_DeleteByNumber_PlainSqlite(benchmark::State &state)
+{
+    const int scale = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        if (!FreshCopy(scale)) {
+            state.SkipWithError("copy failed");
+            return;
+        }
+        sqlite3 *db = nullptr;
+        sqlite3_open(qPrintable(CopyPath()), &db);
+        QElapsedTimer timer;
+        timer.start();
+        bool ok = PlainExec(db, "BEGIN");
+        for (const char *table : {"Data", "TimeSignalData", "EnvelopeData"}) {
+            const std::string sql = std::string("DELETE FROM ") + table
+                + " WHERE BaseLine = 0 AND DataID IN (SELECT DataID FROM (SELECT DataID, ROW_NUMBER() OVER"
+                  " (PARTITION BY DirectionID ORDER BY MeasDate DESC, DataID DESC) AS RN FROM "
+                + table + ") WHERE RN > 30)";
+            ok = PlainExec(db, sql.c_str()) && ok;
+        }
+        ok = PlainExec(db, "COMMIT") && ok;
+        state.SetIterationTime(Seconds(timer));
+        sqlite3_close(db);
+        if (!ok)
+            state.SkipWithError("plain delete failed");
+    }
+}
+
+void BM_Repair_Orvanta(benchmark::State &state)
+{
+    const int scale = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        if (!FreshCopy(scale)) {
+            state.SkipWithError("copy failed");
+            return;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        const RepairOutcome outcome = RepairDatabaseFile(CopyPath());
+        state.SetIterationTime(Seconds(timer));
+        if (!outcome.Done)
+            state.SkipWithError("repair failed");
+    }
+}
+
+void BM_Repair_PlainVacuumInto(benchmark::State &state)
+{
+    const int scale = static_cast<int>(state.range(0));
+    const QString target = CopyPath() + QStringLiteral(".vacuum");
+    for (auto _ : state) {
+        if (!FreshCopy(scale)) {
+            state.SkipWithError("copy failed");
+            return;
+        }
+        QFile::remove(target);
+        sqlite3 *db = nullptr;
+        sqlite3_open(qPrintable(CopyPath()), &db);
+        QElapsedTimer timer;
+        timer.start();
+        const std::string sql = "VACUUM INTO '" + target.toStdString() + "'";
+        const bool ok = PlainExec(db, sql.c_str());
+        state.SetIterationTime(Seconds(timer));
+        sqlite3_close(db);
+        QFile::remove(target);
+        if (!ok)
+            state.SkipWithError("vacuum failed");
+    }
+}
+
+// Collects each benchmark's mean time for the ratios printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> seconds;
+};
+
+void PrintRatio(const RatioReporter &r, const char *what, const std::string &ours, const std::string &plain)
+{
+    const auto a = r.seconds.find(ours);
+    const auto b = r.seconds.find(plain);
+    if (a == r.seconds.end() || b == r.seconds.end() || b->second <= 0)
+        return;
+    std::printf("%-40s %.2f times the plain work\n", what, a->second / b->second);
+}
+
+} // namespace
+
+BENCHMARK(BM_DeleteByNumber_Orvanta)->Arg(1)->Arg(10)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteByNumber_PlainSqlite)->Arg(1)->Arg(10)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Repair_Orvanta)->Arg(1)->Arg(10)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Repair_PlainVacuumInto)->Arg(1)->Arg(10)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QDir().mkpath(BenchFolder());
+    for (int scale : {1, 10}) {
+        if (!EnsureDatabase(scale))
+            return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const char *scale : {"1", "10"}) {
+        const std::string s = std::string("/") + scale + "/iterations:3/manual_time";
+        PrintRatio(reporter, (std::string("Delete by number (N = 30), ") + scale + "x:").c_str(),
+                   "BM_DeleteByNumber_Orvanta" + s, "BM_DeleteByNumber_PlainSqlite" + s);
+        PrintRatio(reporter, (std::string("Repair, ") + scale + "x:").c_str(), "BM_Repair_Orvanta" + s,
+                   "BM_Repair_PlainVacuumInto" + s);
+    }
+    QFile::remove(CopyPath());
+    return 0;
+}

@@ -1,0 +1,313 @@
+#include "database/maintenance.h"
+
+#include "common/atomicfile.h"
+#include "common/messages.h"
+#include "database/hierarchytransaction.h"
+#include "database/measurementdates.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const char *const kSpectrumTables[] = {"Data", "TimeSignalData", "EnvelopeData"};
+
+QString Text(const char *english)
+{
+    return GetMessageText(QString::fromUtf8(english), 0);
+}
+
+// The run of one mode: its statements in one transaction, the first refusal
+// ending it with the step's name.
+class MaintenanceRun
+{
+public:
+    MaintenanceRun(DbConnection &db, const MaintenanceProgress &progress, int steps)
+        : m_db(db), m_progress(progress), m_steps(steps), m_transaction(db)
+    {
+        Report();
+    }
+
+    // Runs one statement of step `step`; false (and nothing more runs) when
+    // the database refused it. `affected` receives the rows it changed.
+    bool Run(const char *step, const QString &sql, const QVariantList &values = {}, qint32 *affected = nullptr)
+    {
+        if (!m_outcome.FailedStep.isEmpty())
+            return false;
+        qint64 rows = 0;
+        if (!m_db.Execute(sql, values, &rows)) {
+            m_outcome.FailedStep = Text(step);
+            m_outcome.Error = FailureOf(m_db);
+            m_transaction.Rollback();
+            return false;
+        }
+        if (affected)
+            *affected = static_cast<qint32>(std::min<qint64>(rows, std::numeric_limits<qint32>::max()));
+        ++m_done;
+        Report();
+        return true;
+    }
+
+    MaintenanceFigures &Figures() { return m_outcome.Figures; }
+
+    MaintenanceOutcome Finish()
+    {
+        if (m_outcome.FailedStep.isEmpty() && !m_transaction.Commit()) {
+            m_outcome.FailedStep = Text("saving the changes");
+            m_outcome.Error = FailureOf(m_db);
+        }
+        if (!m_outcome.FailedStep.isEmpty()) {
+            m_outcome.Figures = MaintenanceFigures();
+            return m_outcome;
+        }
+        m_outcome.Done = true;
+        if (m_progress)
+            m_progress(1.0f);
+        return m_outcome;
+    }
+
+private:
+    void Report()
+    {
+        if (m_progress && m_steps > 0)
+            m_progress(std::min(1.0f, static_cast<float>(m_done) / static_cast<float>(m_steps)));
+    }
+
+    DbConnection &m_db;
+    const MaintenanceProgress &m_progress;
+    int m_steps;
+    int m_done = 0;
+    HierarchyTransaction m_transaction;
+    MaintenanceOutcome m_outcome;
+};
+
+qint32 *FigureOf(MaintenanceFigures &f, int table)
+{
+    switch (table) {
+    case 0:
+        return &f.Spectra;
+    case 1:
+        return &f.TimeSignals;
+    default:
+        return &f.Envelopes;
+    }
+}
+
+// " X.MeasDate >= NotePad.NoteDate AND X.MeasDate < NotePad.NoteDate+1 ": the
+// measurement lies on the note's day (notes are dated at their midnight).
+QString OnNoteDay(const QString &alias)
+{
+    return QStringLiteral(" %1.MeasDate >= NotePad.NoteDate AND %1.MeasDate < NotePad.NoteDate+1 ").arg(alias);
+}
+
+// A measurement row of the note's machine on the note's day that meets
+// `condition` (on alias X), reached through its direction and point. Time
+// signals and envelope spectra match their point on both keys.
+QString MachineDayHas(const char *table, const QString &condition)
+{
+    const QString t = QString::fromLatin1(table);
+    const bool byPoint = t != QLatin1String("Data");
+    return QStringLiteral(" EXISTS (SELECT 1 FROM Point P INNER JOIN Direction R ON R.PointID = P.PointID"
+                          " INNER JOIN %1 X ON X.DirectionID = R.DirectionID%2"
+                          " WHERE P.MachineID = NotePad.MachineID AND %3 AND%4) ")
+        .arg(t, byPoint ? QStringLiteral(" AND X.PointID = P.PointID") : QString(), condition, OnNoteDay(QStringLiteral("X")));
+}
+
+// Sets NotePad's keep marks: -1 where `keep` holds, 0 elsewhere, writing only
+// the rows whose mark changes. An empty `keep` resets every mark.
+QString SetNoteMarks(const QString &keep)
+{
+    const QString value = keep.isEmpty() ? QStringLiteral("0") : QStringLiteral("CASE WHEN %1 THEN -1 ELSE 0 END").arg(keep);
+    return QStringLiteral("UPDATE NotePad SET FlagLogic = %1 WHERE COALESCE(FlagLogic, 2) <> %1").arg(value);
+}
+
+// The notes the date and number modes spare: a machine's day with a
+// spectrum meeting `spectrum` or a time signal or envelope spectrum marked 1.
+QString KeptNotes(const QString &spectrum)
+{
+    return QStringLiteral("(%1 OR %2 OR %3)")
+        .arg(MachineDayHas("Data", spectrum), MachineDayHas("TimeSignalData", QStringLiteral("X.FlagLogic = 1")),
+             MachineDayHas("EnvelopeData", QStringLiteral("X.FlagLogic = 1")));
+}
+
+} // namespace
+
+MaintenanceOutcome DeleteByTransfer(DbConnection &db, double transDate, const MaintenanceProgress &progress)
+{
+    MaintenanceRun run(db, progress, 5);
+    QVariantList values;
+    const QString day = SqlDateEquals(QStringLiteral("NoteDate"), std::floor(transDate), values);
+    run.Run("deleting the notes", QStringLiteral("DELETE FROM NotePad WHERE FlagLogic = 0 AND") + day, values,
+            &run.Figures().Notes);
+    for (int t = 0; t < 3; ++t) {
+        values.clear();
+        const QString sql = QStringLiteral("DELETE FROM %1 WHERE BaseLine = 0 AND").arg(QLatin1String(kSpectrumTables[t]))
+            + SqlDateEquals(QStringLiteral("TransDate"), transDate, values);
+        run.Run("deleting the measurements", sql, values, FigureOf(run.Figures(), t));
+    }
+    values.clear();
+    run.Run("deleting the manual values",
+            QStringLiteral("DELETE FROM MEData WHERE") + SqlDateEquals(QStringLiteral("TransDate"), transDate, values),
+            values, &run.Figures().ManualValues);
+    return run.Finish();
+}
+
+MaintenanceOutcome DeleteByDate(DbConnection &db, double startDate, bool deleteNotes, const MaintenanceProgress &progress)
+{
+    // The measurement limit is the nearest day (halves to even), the notes'
+    // the day the date lies in; a date without a time of day gives one day.
+    const double limit = std::nearbyint(startDate);
+    const double notesLimit = std::floor(startDate);
+    MaintenanceRun run(db, progress, 6);
+    const QString keep = deleteNotes ? KeptNotes(QStringLiteral("X.BaseLine <> 0")) : QString();
+    if (run.Run("marking the notes", SetNoteMarks(keep)) && deleteNotes)
+        run.Run("deleting the notes", QStringLiteral("DELETE FROM NotePad WHERE FlagLogic = 0 AND NoteDate <= ?"),
+                {notesLimit}, &run.Figures().Notes);
+    for (int t = 0; t < 3; ++t)
+        run.Run("deleting the measurements",
+                QStringLiteral("DELETE FROM %1 WHERE BaseLine = 0 AND MeasDate <= ?").arg(QLatin1String(kSpectrumTables[t])),
+                {limit}, FigureOf(run.Figures(), t));
+    run.Run("deleting the manual values", QStringLiteral("DELETE FROM MEData WHERE MeasDate <= ?"), {limit},
+            &run.Figures().ManualValues);
+    return run.Finish();
+}
+
+MaintenanceOutcome DeleteByNumber(DbConnection &db, qint32 keepCount, bool deleteNotes, const MaintenanceProgress &progress)
+{
+    if (keepCount < 0) {
+        MaintenanceOutcome refused;
+        refused.FailedStep = Text("reading the number of measurements to keep");
+        refused.Error = MissingRow(Text("The number of measurements to keep is not a whole number from 0 up."));
+        return refused;
+    }
+    MaintenanceRun run(db, progress, 10);
+    // Without the notes option every mark goes to 0 here; with it the marks
+    // are set once the measurements that spare notes are known.
+    if (!deleteNotes)
+        run.Run("marking the notes", SetNoteMarks(QString()));
+    for (int t = 0; t < 3; ++t) {
+        // Kept: baselines, and the newest rows of each existing direction
+        // (of equal dates the higher key), ranked once for both uses below.
+        const QString table = QLatin1String(kSpectrumTables[t]);
+        const QString keep =
+            QStringLiteral("(COALESCE(BaseLine, 0) <> 0 OR DataID IN (SELECT K.DataID FROM (SELECT X.DataID,"
+                           " ROW_NUMBER() OVER (PARTITION BY X.DirectionID ORDER BY X.MeasDate DESC, X.DataID DESC) AS RN"
+                           " FROM %1 X INNER JOIN Direction R ON R.DirectionID = X.DirectionID) K WHERE K.RN <= ?))")
+                .arg(table);
+        run.Run("marking the measurements",
+                QStringLiteral("UPDATE %1 SET FlagLogic = CASE WHEN %2 THEN 1 ELSE 0 END"
+                               " WHERE COALESCE(FlagLogic, 2) <> CASE WHEN %2 THEN 1 ELSE 0 END")
+                    .arg(table, keep),
+                {keepCount, keepCount});
+        run.Run("deleting the measurements", QStringLiteral("DELETE FROM %1 WHERE FlagLogic = 0").arg(table), {},
+                FigureOf(run.Figures(), t));
+    }
+    if (deleteNotes) {
+        run.Run("marking the notes", SetNoteMarks(KeptNotes(QStringLiteral("X.FlagLogic = 1"))));
+        run.Run("deleting the notes", QStringLiteral("DELETE FROM NotePad WHERE FlagLogic = 0"), {}, &run.Figures().Notes);
+    }
+    // Manual values: marked 1 beyond the newest of each point of kinds 1 to 3.
+    const QString drop = QStringLiteral(
+        "DataID IN (SELECT K.DataID FROM (SELECT M.DataID, ROW_NUMBER() OVER (PARTITION BY M.PointID"
+        " ORDER BY M.MeasDate DESC, M.DataID DESC) AS RN FROM MEData M INNER JOIN Point P ON P.PointID = M.PointID"
+        " WHERE P.FlagKey <> '0') K WHERE K.RN > ?)");
+    run.Run("marking the manual values",
+            QStringLiteral("UPDATE MEData SET FlagLogic = CASE WHEN %1 THEN 1 ELSE 0 END"
+                           " WHERE COALESCE(FlagLogic, 2) <> CASE WHEN %1 THEN 1 ELSE 0 END")
+                .arg(drop),
+            {keepCount, keepCount});
+    run.Run("deleting the manual values", QStringLiteral("DELETE FROM MEData WHERE FlagLogic = 1"), {},
+            &run.Figures().ManualValues);
+    return run.Finish();
+}
+
+std::optional<qint32> ParseKeepCount(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    for (const QChar c : t) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    bool ok = false;
+    const qlonglong value = t.toLongLong(&ok);
+    if (!ok || value > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return static_cast<qint32>(value);
+}
+
+DbResult<QVector<double>> ReadTransferDates(DbConnection &db)
+{
+    const auto rows = db.Select(QStringLiteral(
+        "SELECT DISTINCT TransDate FROM Data WHERE FlagByte = 0 AND TransDate > 0 ORDER BY TransDate DESC"));
+    if (!rows)
+        return FailureOf(db);
+    QVector<double> dates;
+    dates.reserve(rows->rows.size());
+    for (const auto &row : rows->rows)
+        dates << row.value(0).toDouble();
+    return dates;
+}
+
+// ---------------------------------------------------------------- repair and compaction
+
+RepairOutcome RepairDatabaseFile(const QString &path, const MaintenanceProgress &progress)
+{
+    RepairOutcome out;
+    auto report = [&](float fraction) {
+        if (progress)
+            progress(fraction);
+    };
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        out.Reason = Text("The database file %1 was not found.").arg(path);
+        return out;
+    }
+    out.InitialBytes = static_cast<double>(info.size());
+    FileUnderConstruction compacted(path);
+    {
+        DbConnection db;
+        // Read only: a damaged file is never written.
+        if (!db.OpenSqlite(path, DbOpenMode::ReadOnly)) {
+            out.Damaged = db.LastError().number == DbErrorNumber::NotADatabase;
+            out.Reason = db.LastError().description;
+            return out;
+        }
+        const auto check = db.Select(QStringLiteral("PRAGMA integrity_check(20)"));
+        if (!check) {
+            out.Damaged = true;
+            out.Reason = db.LastError().description;
+            return out;
+        }
+        QStringList lines;
+        for (const auto &row : check->rows)
+            lines << row.value(0).toString();
+        if (lines != QStringList{QStringLiteral("ok")}) {
+            out.Damaged = true;
+            out.Reason = lines.mid(0, 5).join(QLatin1Char('\n'));
+            return out;
+        }
+        report(0.3f);
+        if (!compacted.Create(&out.Reason))
+            return out;
+        if (!db.Execute(QStringLiteral("VACUUM INTO ?"), {compacted.TemporaryPath()})) {
+            out.Reason = db.LastError().description;
+            return out;
+        }
+        db.Close();
+    }
+    report(0.7f);
+    // The compacted copy takes the file's place with the file's permissions.
+    QFile::setPermissions(compacted.TemporaryPath(), QFile::permissions(path));
+    if (!compacted.Commit(FileUnderConstruction::Existing::Replace, &out.Reason))
+        return out;
+    out.FinalBytes = static_cast<double>(QFileInfo(path).size());
+    out.Done = true;
+    report(1.0f);
+    return out;
+}
