@@ -51,7 +51,7 @@ bool WriteDescription(DbConnection &db, const std::optional<DescriptionRow> &row
                      {{QStringLiteral("MachineID"), machineId}, {QStringLiteral("Description"), value}});
 }
 
-QString EngineText(const DbConnection &db)
+QString MachinedescriptionEngineText(const DbConnection &db)
 {
     return DbErrorText(FailureOf(db));
 }
@@ -64,7 +64,7 @@ WriteOutcome StoreDescription(DbConnection &db, qint32 machineId, const QByteArr
     if (!name)
         return WriteOutcome::Failed(QStringLiteral("The description of machine %1 in %2 could not be read: %3")
                                         .arg(machineId)
-                                        .arg(where, EngineText(db)));
+                                        .arg(where, MachinedescriptionEngineText(db)));
     if (!name->has_value())
         return WriteOutcome::Refused(
             QStringLiteral("%1 holds no machine %2: its description was not stored.").arg(where).arg(machineId));
@@ -72,7 +72,7 @@ WriteOutcome StoreDescription(DbConnection &db, qint32 machineId, const QByteArr
     if (!row || !WriteDescription(db, *row, machineId, description) || !transaction.Commit())
         return WriteOutcome::Failed(QStringLiteral("The description of machine %1 was not stored in %2: %3")
                                         .arg(machineId)
-                                        .arg(where, EngineText(db)));
+                                        .arg(where, MachinedescriptionEngineText(db)));
     return WriteOutcome::Written();
 }
 
@@ -86,7 +86,7 @@ QString TemplateName(const QString &path)
 bool OpenTemplate(DbConnection &db, const QString &path, DbOpenMode mode, QString &reason)
 {
     if (!db.OpenSqlite(path, mode)) {
-        reason = QStringLiteral("The template file %1 cannot be opened: %2").arg(TemplateName(path), EngineText(db));
+        reason = QStringLiteral("The template file %1 cannot be opened: %2").arg(TemplateName(path), MachinedescriptionEngineText(db));
         return false;
     }
     if (!db.TableExists(QStringLiteral("Machine")) || !db.TableExists(QStringLiteral("MachDesc"))) {
@@ -153,7 +153,7 @@ TemplateMachineDescription ReadTemplateMachineDescription(const QString &templat
                                                "WHERE MachDesc.MachineID = ? LIMIT 1"),
                                 {machineId});
     if (!rows) {
-        result.Reason = QStringLiteral("The template file %1 cannot be read: %2").arg(TemplateName(templatePath), EngineText(db));
+        result.Reason = QStringLiteral("The template file %1 cannot be read: %2").arg(TemplateName(templatePath), MachinedescriptionEngineText(db));
     } else if (rows->IsEmpty()) {
         result.Reason = QStringLiteral("The template file %1 holds no description of machine %2.")
                             .arg(TemplateName(templatePath))

@@ -28,7 +28,7 @@ bool Run(DbConnection &db, const QString &sql, const QVariantList &values, qint6
     return MeasurementExecute(db, sql, values, rows);
 }
 
-qint32 Int(const QVariant &value)
+qint32 RoutestoreInt(const QVariant &value)
 {
     return value.isNull() ? 0 : value.toInt();
 }
@@ -100,7 +100,7 @@ RouteAddition AddMachineRows(DbConnection &db, qint32 rrid, qint32 machineId, qi
                             {rrid, plantId});
     if (!plant)
         return RouteAddition::Failed;
-    qint64 plantKey = plant->IsEmpty() ? 0 : Int(plant->rows.first().value(0));
+    qint64 plantKey = plant->IsEmpty() ? 0 : RoutestoreInt(plant->rows.first().value(0));
     if (plantKey == 0
         && !MeasurementInsert(db, QStringLiteral("RPlant"),
                               {{QStringLiteral("RRID"), rrid},
@@ -129,10 +129,10 @@ RouteAddition AddMachineRows(DbConnection &db, qint32 rrid, qint32 machineId, qi
         return RouteAddition::Failed;
     QHash<qint32, QVector<qint32>> directionsOfPoint;
     for (const auto &row : directions->rows)
-        directionsOfPoint[Int(row.value(1))].append(Int(row.value(0)));
+        directionsOfPoint[RoutestoreInt(row.value(1))].append(RoutestoreInt(row.value(0)));
 
     for (const auto &row : points->rows) {
-        const qint32 pointId = Int(row.value(0));
+        const qint32 pointId = RoutestoreInt(row.value(0));
         qint64 pointKey = 0;
         if (!MeasurementInsert(db, QStringLiteral("RPoint"),
                                {{QStringLiteral("RMID"), machineKey},
@@ -158,9 +158,9 @@ RouteAddition AddMachineRows(DbConnection &db, qint32 rrid, qint32 machineId, qi
 RouteTreeRow TreeRowOf(const QVector<QVariant> &row)
 {
     RouteTreeRow r;
-    r.Key = Int(row.value(0));
-    r.ParentKey = Int(row.value(1));
-    r.HierarchyKey = Int(row.value(2));
+    r.Key = RoutestoreInt(row.value(0));
+    r.ParentKey = RoutestoreInt(row.value(1));
+    r.HierarchyKey = RoutestoreInt(row.value(2));
     r.Name = row.value(3).toString();
     return r;
 }
@@ -269,7 +269,7 @@ bool AddPlantToRoute(DbConnection &connection, qint32 rrid, qint32 plantId, qint
     HierarchyTransaction transaction(connection);
     qint32 plantKey = rfid;
     for (const auto &row : machines->rows) {
-        if (AddMachineRows(connection, rrid, Int(row.value(0)), plantId, plantKey, nullptr) == RouteAddition::Failed)
+        if (AddMachineRows(connection, rrid, RoutestoreInt(row.value(0)), plantId, plantKey, nullptr) == RouteAddition::Failed)
             return false;
     }
     if (!transaction.Commit())
@@ -328,7 +328,7 @@ DbResult<QVector<RouteListRow>> ReadRouteList(DbConnection &connection, int mode
     QVector<RouteListRow> list;
     list.reserve(rows->rows.size());
     for (const auto &row : rows->rows)
-        list.append(RouteListRow{Int(row.value(0)), row.value(1).toString(), Int(row.value(2))});
+        list.append(RouteListRow{RoutestoreInt(row.value(0)), row.value(1).toString(), RoutestoreInt(row.value(2))});
     return list;
 }
 
@@ -391,7 +391,7 @@ DbResult<RouteTreeRows> ReadRouteTree(DbConnection &connection, RouteTreeScope s
     for (const auto &row : points->rows) {
         RouteTreeRow r = TreeRowOf(row);
         r.PointKind = PointKindFromFlagKey(row.value(4));
-        r.Included = Int(row.value(5)) != 0;
+        r.Included = RoutestoreInt(row.value(5)) != 0;
         tree.Points.append(r);
     }
     const QString order = directionsByKey ? QStringLiteral(" ORDER BY RDirection.RPID, Direction.DirectionID")
@@ -408,9 +408,9 @@ DbResult<RouteTreeRows> ReadRouteTree(DbConnection &connection, RouteTreeScope s
         return FailureOf(connection);
     for (const auto &row : directions->rows) {
         RouteTreeRow r = TreeRowOf(row);
-        r.Triaxial = Int(row.value(4)) != 0;
-        r.TriaxialNo = Int(row.value(5));
-        r.Included = Int(row.value(6)) != 0;
+        r.Triaxial = RoutestoreInt(row.value(4)) != 0;
+        r.TriaxialNo = RoutestoreInt(row.value(5));
+        r.Included = RoutestoreInt(row.value(6)) != 0;
         tree.Directions.append(r);
     }
     return tree;
@@ -440,9 +440,9 @@ DbResult<QVector<qint32>> TriaxialGroupMembers(DbConnection &connection, qint32 
         Read(connection, QStringLiteral("SELECT Triaxial, TriaxialNo FROM Direction WHERE DirectionID = ?"), {directionId});
     if (!rows)
         return FailureOf(connection);
-    if (rows->IsEmpty() || Int(rows->rows.first().value(0)) == 0)
+    if (rows->IsEmpty() || RoutestoreInt(rows->rows.first().value(0)) == 0)
         return QVector<qint32>();
-    const qint32 first = directionId - Int(rows->rows.first().value(1));
+    const qint32 first = directionId - RoutestoreInt(rows->rows.first().value(1));
     return QVector<qint32>{first, first + 1, first + 2};
 }
 
@@ -452,7 +452,7 @@ DbResult<bool> DirectionInAnyRoute(DbConnection &connection, qint32 directionId)
         Read(connection, QStringLiteral("SELECT COUNT(*) FROM RDirection WHERE DirectionID = ?"), {directionId});
     if (!rows || rows->IsEmpty())
         return FailureOf(connection);
-    return Int(rows->rows.first().value(0)) > 0;
+    return RoutestoreInt(rows->rows.first().value(0)) > 0;
 }
 
 DbResult<bool> DirectionIsTriaxial(DbConnection &connection, qint32 directionId)
@@ -460,7 +460,7 @@ DbResult<bool> DirectionIsTriaxial(DbConnection &connection, qint32 directionId)
     const auto rows = Read(connection, QStringLiteral("SELECT Triaxial FROM Direction WHERE DirectionID = ?"), {directionId});
     if (!rows)
         return FailureOf(connection);
-    return !rows->IsEmpty() && Int(rows->rows.first().value(0)) != 0;
+    return !rows->IsEmpty() && RoutestoreInt(rows->rows.first().value(0)) != 0;
 }
 
 DbResult<QVector<qint32>> MachineDirectionsOf(DbConnection &connection, qint32 directionId)
@@ -478,12 +478,12 @@ DbResult<QVector<qint32>> MachineDirectionsOf(DbConnection &connection, qint32 d
                            QStringLiteral("SELECT Direction.DirectionID FROM Point INNER JOIN Direction ON "
                                           "Point.PointID = Direction.PointID WHERE Point.MachineID = ? ORDER BY "
                                           "Direction.DirectionID"),
-                           {Int(machine->rows.first().value(0))});
+                           {RoutestoreInt(machine->rows.first().value(0))});
     if (!rows)
         return FailureOf(connection);
     QVector<qint32> keys;
     for (const auto &row : rows->rows)
-        keys.append(Int(row.value(0)));
+        keys.append(RoutestoreInt(row.value(0)));
     return keys;
 }
 

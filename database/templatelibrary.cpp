@@ -12,13 +12,13 @@
 
 namespace {
 
-void SetReason(QString *reason, const QString &text)
+void TemplatelibrarySetReason(QString *reason, const QString &text)
 {
     if (reason)
         *reason = text;
 }
 
-QString FileName(const QString &path)
+QString TemplatelibraryFileName(const QString &path)
 {
     return QDir::toNativeSeparators(path);
 }
@@ -28,8 +28,8 @@ bool Open(DbConnection &db, const QString &path, DbOpenMode mode, QString *reaso
     if (!IsTemplateFile(path, reason))
         return false;
     if (!db.OpenSqlite(path, mode)) {
-        SetReason(reason, QStringLiteral("The template file %1 cannot be opened: %2")
-                              .arg(FileName(path), db.LastError().description));
+        TemplatelibrarySetReason(reason, QStringLiteral("The template file %1 cannot be opened: %2")
+                              .arg(TemplatelibraryFileName(path), db.LastError().description));
         return false;
     }
     return true;
@@ -37,13 +37,13 @@ bool Open(DbConnection &db, const QString &path, DbOpenMode mode, QString *reaso
 
 bool Failed(const DbConnection &db, const QString &path, QString *reason)
 {
-    SetReason(reason, QStringLiteral("The template file %1: %2").arg(FileName(path), db.LastError().description));
+    TemplatelibrarySetReason(reason, QStringLiteral("The template file %1: %2").arg(TemplatelibraryFileName(path), db.LastError().description));
     return false;
 }
 
 bool Gone(const QString &path, qint32 machineId, QString *reason)
 {
-    SetReason(reason, QStringLiteral("The template file %1 holds no template %2.").arg(FileName(path)).arg(machineId));
+    TemplatelibrarySetReason(reason, QStringLiteral("The template file %1 holds no template %2.").arg(TemplatelibraryFileName(path)).arg(machineId));
     return false;
 }
 
@@ -133,7 +133,7 @@ bool SaveTemplatePicture(const QString &path, qint32 machineId, const QString &p
         return true;
     if (db.LastError().IsSet())
         return Failed(db, path, reason);
-    SetReason(reason, QStringLiteral("The picture file %1 could not be read.").arg(FileName(pictureFile)));
+    TemplatelibrarySetReason(reason, QStringLiteral("The picture file %1 could not be read.").arg(TemplatelibraryFileName(pictureFile)));
     return false;
 }
 
@@ -156,12 +156,12 @@ bool CheckTemplateExportTarget(const QString &path, const QString &libraryPath, 
     if (isLibrary)
         *isLibrary = SameFile(path, libraryPath);
     if (SameFile(path, libraryPath)) {
-        SetReason(reason, QStringLiteral("Can not be copied on itself"));
+        TemplatelibrarySetReason(reason, QStringLiteral("Can not be copied on itself"));
         return false;
     }
     if ((!openDatabasePath.isEmpty() && SameFile(path, openDatabasePath))
         || SameFile(path, ProgramFile(QStringLiteral("Orvanta.dat")))) {
-        SetReason(reason, QStringLiteral("%1 is a database of the program, not a template file.").arg(FileName(path)));
+        TemplatelibrarySetReason(reason, QStringLiteral("%1 is a database of the program, not a template file.").arg(TemplatelibraryFileName(path)));
         return false;
     }
     if (QFileInfo::exists(path) && !IsTemplateFile(path, reason))
@@ -174,14 +174,14 @@ bool PrepareTemplateFile(const QString &path, QString *reason)
     if (!QFileInfo::exists(path)) {
         DbError error;
         if (!CreateTemplateDatabase(path, &error)) {
-            SetReason(reason, QStringLiteral("The template file %1 could not be created: %2")
-                                  .arg(FileName(path), error.description));
+            TemplatelibrarySetReason(reason, QStringLiteral("The template file %1 could not be created: %2")
+                                  .arg(TemplatelibraryFileName(path), error.description));
             return false;
         }
     }
     DbError error;
     if (!UpgradeAccessSchema(path, &error)) {
-        SetReason(reason, QStringLiteral("The template file %1: %2").arg(FileName(path), error.description));
+        TemplatelibrarySetReason(reason, QStringLiteral("The template file %1: %2").arg(TemplatelibraryFileName(path), error.description));
         return false;
     }
     return true;

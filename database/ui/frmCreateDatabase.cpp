@@ -31,7 +31,7 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kOk = QStringLiteral("OK");
 
-QString Msg(const char *english, qint32 number)
+QString CreateDatabaseMsg(const char *english, qint32 number)
 {
     return GetMessageText(QString::fromUtf8(english), number);
 }
@@ -163,7 +163,7 @@ frmCreateDatabase::frmCreateDatabase(QWidget *parent) : QDialog(parent)
     txtLog->setGeometry(10, 24, 434, 206);
     txtLog->setReadOnly(true);
     txtLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtLog->setPlainText(Msg("Wait while creating the database", 573) + QStringLiteral("..."));
+    txtLog->setPlainText(CreateDatabaseMsg("Wait while creating the database", 573) + QStringLiteral("..."));
 
     auto button = [this](const char *name, int left) {
         auto *b = new QPushButton(this);
@@ -208,7 +208,7 @@ frmCreateDatabase::frmCreateDatabase(QWidget *parent) : QDialog(parent)
     connect(txtLog, &QPlainTextEdit::textChanged, this, [this] { txtLog->moveCursor(QTextCursor::End); });
 
     // Load.
-    cmdBrowse->setText(Msg("Browse", 0));
+    cmdBrowse->setText(CreateDatabaseMsg("Browse", 0));
     cmdBrowse->setEnabled(false);
     bool loaded = false;
     {
@@ -239,21 +239,21 @@ frmCreateDatabase::frmCreateDatabase(QWidget *parent) : QDialog(parent)
         showPage(2);
         CurrentPage = 2;
     }
-    setWindowTitle(Msg("Create a new Orvanta database", 580));
-    cmdHelp->setText(Msg("Help", 20));
-    cmdClose->setText(Msg("Cancel", 115));
-    Check1->setText(Msg("Don't show me next time", 581));
+    setWindowTitle(CreateDatabaseMsg("Create a new Orvanta database", 580));
+    cmdHelp->setText(CreateDatabaseMsg("Help", 20));
+    cmdClose->setText(CreateDatabaseMsg("Cancel", 115));
+    Check1->setText(CreateDatabaseMsg("Don't show me next time", 581));
     TextComment01->setPlainText(
-        Msg("A new database can be create in the local server or in any available network server (MS SQL Server or Oracle).", 582)
+        CreateDatabaseMsg("A new database can be create in the local server or in any available network server (MS SQL Server or Oracle).", 582)
         + QStringLiteral("\n\n")
-        + Msg("Only the users with 'Administrator privileges' can create database in a network server.", 583)
-        + QStringLiteral("\n\n") + Msg("An Oracle database can be created if a valid 'Oracle service' already exist.", 584));
-    static_cast<QGroupBox *>(fpage1[1])->setTitle(Msg("Server connection details", 562));
-    static_cast<QGroupBox *>(fpage1[2])->setTitle(Msg("New database settings", 585));
-    Label7->setText(Msg("Server type", 546));
-    LabelUser->setText(Msg("Administrator ID", 586));
-    LabelPass->setText(Msg("Password", 587));
-    Alias->setText(Msg("Orvanta name", 550));
+        + CreateDatabaseMsg("Only the users with 'Administrator privileges' can create database in a network server.", 583)
+        + QStringLiteral("\n\n") + CreateDatabaseMsg("An Oracle database can be created if a valid 'Oracle service' already exist.", 584));
+    static_cast<QGroupBox *>(fpage1[1])->setTitle(CreateDatabaseMsg("Server connection details", 562));
+    static_cast<QGroupBox *>(fpage1[2])->setTitle(CreateDatabaseMsg("New database settings", 585));
+    Label7->setText(CreateDatabaseMsg("Server type", 546));
+    LabelUser->setText(CreateDatabaseMsg("Administrator ID", 586));
+    LabelPass->setText(CreateDatabaseMsg("Password", 587));
+    Alias->setText(CreateDatabaseMsg("Orvanta name", 550));
 }
 
 qint32 frmCreateDatabase::SelectedKind() const
@@ -312,21 +312,21 @@ void frmCreateDatabase::Combo1_Click()
         fixed(TextPass, QString());
         break;
     }
-    lblSrvName->setText(kind == ServerKind::Oracle ? Msg("Service name", 551) : Msg("Server name", 547));
+    lblSrvName->setText(kind == ServerKind::Oracle ? CreateDatabaseMsg("Service name", 551) : CreateDatabaseMsg("Server name", 547));
     lblDBName->setVisible(true);
-    lblDBName->setText(kind == ServerKind::Oracle ? Msg("Database name (UserID)", 579) : Msg("Database name", 303));
+    lblDBName->setText(kind == ServerKind::Oracle ? CreateDatabaseMsg("Database name (UserID)", 579) : CreateDatabaseMsg("Database name", 303));
     switch (kind) {
     case ServerKind::LocalSqlServer:
-        lblPath->setText(Msg("Database file path in local server", 577));
+        lblPath->setText(CreateDatabaseMsg("Database file path in local server", 577));
         break;
     case ServerKind::NetworkSqlServer:
-        lblPath->setText(Msg("Database file path in remote server", 578));
+        lblPath->setText(CreateDatabaseMsg("Database file path in remote server", 578));
         break;
     case ServerKind::Oracle:
-        lblPath->setText(Msg("Database file path in local server", 577));
+        lblPath->setText(CreateDatabaseMsg("Database file path in local server", 577));
         break;
     default:
-        lblPath->setText(Msg("Database files path", 552));
+        lblPath->setText(CreateDatabaseMsg("Database files path", 552));
         break;
     }
     lblPath->setVisible(kind != ServerKind::Oracle);
@@ -376,7 +376,7 @@ void frmCreateDatabase::cmdNext_Click()
         if (kind != ServerKind::Oracle && !requireField(txtPath))
             return;
         if (kind < ServerKind::LocalSqlServer || kind > ServerKind::AccessFile) {
-            ShowWarning(Msg("Choose the server type on the previous page.", 0));
+            ShowWarning(CreateDatabaseMsg("Choose the server type on the previous page.", 0));
             return;
         }
         if (txtAlias->text().trimmed().isEmpty())
@@ -389,23 +389,23 @@ void frmCreateDatabase::cmdNext_Click()
         }
         if (!taken) {
             ShowWarning(ProgramFile(QStringLiteral("Orvanta.dat")) + QLatin1Char(' ')
-                        + Msg("cannot be read: the registered names cannot be checked.", 0));
+                        + CreateDatabaseMsg("cannot be read: the registered names cannot be checked.", 0));
             return;
         }
         if (*taken) {
             ShowWarning(txtAlias->text() + QLatin1Char(' ')
-                        + Msg("A Orvanta database is already registered with same name", 574) + QLatin1Char('!'));
+                        + CreateDatabaseMsg("A Orvanta database is already registered with same name", 574) + QLatin1Char('!'));
             txtAlias->selectAll();
             txtAlias->setFocus();
             return;
         }
         m_nextTag = kOk;
-        SetBoxText(txtLog, Msg("Creating database", 575) + QStringLiteral(" : ") + kCrLf + QLatin1Char('\t')
-                             + Msg("Database name in server", 549) + QStringLiteral(" = ") + txtDBName->text() + kCrLf
-                             + QLatin1Char('\t') + Msg("Orvanta name", 550) + QStringLiteral(" = ") + txtAlias->text()
-                             + kCrLf + QLatin1Char('\t') + Msg("Server name", 547) + QStringLiteral(" = ")
+        SetBoxText(txtLog, CreateDatabaseMsg("Creating database", 575) + QStringLiteral(" : ") + kCrLf + QLatin1Char('\t')
+                             + CreateDatabaseMsg("Database name in server", 549) + QStringLiteral(" = ") + txtDBName->text() + kCrLf
+                             + QLatin1Char('\t') + CreateDatabaseMsg("Orvanta name", 550) + QStringLiteral(" = ") + txtAlias->text()
+                             + kCrLf + QLatin1Char('\t') + CreateDatabaseMsg("Server name", 547) + QStringLiteral(" = ")
                              + txtServer->text() + QLatin1Char('.') + kCrLf + kCrLf
-                             + Msg("Proceed to next step?", 576));
+                             + CreateDatabaseMsg("Proceed to next step?", 576));
         showPage(4);
         break;
     }
@@ -428,7 +428,7 @@ void frmCreateDatabase::createDatabase()
         path += backslash ? QLatin1Char('\\') : QLatin1Char('/');
     }
     txtPath->setText(path);
-    const QString waiting = Msg("Wait while creating the database", 573) + QStringLiteral("...");
+    const QString waiting = CreateDatabaseMsg("Wait while creating the database", 573) + QStringLiteral("...");
     SetBoxText(txtLog, waiting);
     QApplication::processEvents();
     for (QPushButton *b : {cmdBack, cmdNext, cmdClose, cmdHelp})
@@ -453,7 +453,7 @@ void frmCreateDatabase::createDatabase()
         CreateRegisteredAccessDatabase(fields, log);
         break;
     default:
-        log.Replace(Msg("Choose the server type on the previous page.", 0));
+        log.Replace(CreateDatabaseMsg("Choose the server type on the previous page.", 0));
         break;
     }
     m_creating = false;

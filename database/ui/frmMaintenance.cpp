@@ -37,7 +37,7 @@ namespace {
 
 constexpr quint32 kProgressColour = RGB(0, 0, 192);
 
-QString Msg(const char *english, qint32 number)
+QString MaintenanceMsg(const char *english, qint32 number)
 {
     return GetMessageText(QString::fromUtf8(english), number);
 }
@@ -165,22 +165,22 @@ frmMaintenance::frmMaintenance(QWidget *parent) : QDialog(parent)
     outer->addLayout(buttons);
 
     // Load.
-    setWindowTitle(Msg("Database maintenance", 9480));
-    lblCaption1->setText(Msg("Delete by time", 9481));
-    Label1->setText(Msg("Delete all measurements older than", 203));
-    cmdCalendar1->setText(Msg("Change", 38));
-    lblCheck1->setText(Msg("Delete associated notes", 206));
+    setWindowTitle(MaintenanceMsg("Database maintenance", 9480));
+    lblCaption1->setText(MaintenanceMsg("Delete by time", 9481));
+    Label1->setText(MaintenanceMsg("Delete all measurements older than", 203));
+    cmdCalendar1->setText(MaintenanceMsg("Change", 38));
+    lblCheck1->setText(MaintenanceMsg("Delete associated notes", 206));
     lblCheck2->setText(lblCheck1->text());
-    lblCaption2->setText(Msg("Delete by number", 9482));
-    Label2->setText(Msg("Delete all measurements excluding", 204));
-    Label3->setText(Msg("last", 205));
-    Label4->setText(Msg("Measurements", 198).toLower());
-    lblCaption3->setText(Msg("Delete by Route", 9570));
-    Label5->setText(Msg("Delete all measurements from a route", 9571));
-    Label6->setText(Msg("Route download date", 9572) + QStringLiteral("/") + Msg("Time", 280));
-    Command1->setText(Msg("Details", 330) + QStringLiteral("..."));
-    cmdOk->setText(Msg("Ok", 114));
-    cmdCancel->setText(Msg("Cancel", 115));
+    lblCaption2->setText(MaintenanceMsg("Delete by number", 9482));
+    Label2->setText(MaintenanceMsg("Delete all measurements excluding", 204));
+    Label3->setText(MaintenanceMsg("last", 205));
+    Label4->setText(MaintenanceMsg("Measurements", 198).toLower());
+    lblCaption3->setText(MaintenanceMsg("Delete by Route", 9570));
+    Label5->setText(MaintenanceMsg("Delete all measurements from a route", 9571));
+    Label6->setText(MaintenanceMsg("Route download date", 9572) + QStringLiteral("/") + MaintenanceMsg("Time", 280));
+    Command1->setText(MaintenanceMsg("Details", 330) + QStringLiteral("..."));
+    cmdOk->setText(MaintenanceMsg("Ok", 114));
+    cmdCancel->setText(MaintenanceMsg("Cancel", 115));
     Check1->setChecked(false);
     Check2->setChecked(false);
     lblCheck1->setEnabled(false);
@@ -300,8 +300,8 @@ double frmMaintenance::SelectedTransferDate() const
 
 void frmMaintenance::cmdOk_Click()
 {
-    const QString question = Msg("Delete this measurement(s)", 133) + QStringLiteral("? ")
-        + Msg("Would you like to proceed anyway?", 510);
+    const QString question = MaintenanceMsg("Delete this measurement(s)", 133) + QStringLiteral("? ")
+        + MaintenanceMsg("Would you like to proceed anyway?", 510);
     if (Option1[0]->isChecked()) {
         if (AskYesNo(question))
             Delete0();
@@ -312,7 +312,7 @@ void frmMaintenance::cmdOk_Click()
     }
     if (Option1[2]->isChecked()) {
         if (SelectedTransferDate() == 0) {
-            ShowMessage(Msg("No route to be deteled", 0) + QStringLiteral("!"));
+            ShowMessage(MaintenanceMsg("No route to be deteled", 0) + QStringLiteral("!"));
             return;
         }
         if (AskYesNo(question)) {
@@ -326,7 +326,7 @@ bool frmMaintenance::RefuseReadOnly()
 {
     if (!CurrentDatabase.IsReadOnly)
         return false;
-    ShowMessage(Msg("The database is open for reading only: nothing was changed.", 0));
+    ShowMessage(MaintenanceMsg("The database is open for reading only: nothing was changed.", 0));
     return true;
 }
 
@@ -354,30 +354,30 @@ void frmMaintenance::RunMode(const std::function<MaintenanceOutcome(DbConnection
     if (RefuseReadOnly())
         return;
     SetBusy(true);
-    const QString caption = Msg("Delete this measurement(s)", 133);
+    const QString caption = MaintenanceMsg("Delete this measurement(s)", 133);
     DrawProgress(0, caption);
     const MaintenanceOutcome outcome =
         mode(*CurrentDatabase.Connection, [this, &caption](float fraction) { DrawProgress(fraction, caption); });
     if (outcome.Done)
-        DrawProgress(1, Msg("Done", 532));
+        DrawProgress(1, MaintenanceMsg("Done", 532));
     else
         DrawProgress(0, QStringLiteral("*"));
     SetBusy(false);
     if (!outcome.Done) {
-        ShowMessage(Msg("Nothing was deleted: the database refused %1 (%2).", 0)
+        ShowMessage(MaintenanceMsg("Nothing was deleted: the database refused %1 (%2).", 0)
                         .arg(outcome.FailedStep, DbErrorText(outcome.Error)));
         return;
     }
     const MaintenanceFigures &f = outcome.Figures;
     if (!f.AnyDeleted()) {
-        ShowMessage(Msg("No records has been deleted", 196));
+        ShowMessage(MaintenanceMsg("No records has been deleted", 196));
         return;
     }
     const QString crlf = QStringLiteral("\r\n");
     auto line = [](const char *english, qint32 number, qint32 figure) {
-        return Msg(english, number) + QStringLiteral(" : ") + QString::number(figure);
+        return MaintenanceMsg(english, number) + QStringLiteral(" : ") + QString::number(figure);
     };
-    ShowMessage(Msg("Total records deleted", 197) + crlf + crlf + line("Spectra measurements", 8004, f.Spectra) + crlf
+    ShowMessage(MaintenanceMsg("Total records deleted", 197) + crlf + crlf + line("Spectra measurements", 8004, f.Spectra) + crlf
                 + line("Time signal measurements", 8005, f.TimeSignals) + crlf
                 + line("Envelope spectra measurements", 8006, f.Envelopes) + crlf
                 + line("Manual entry measurements", 8007, f.ManualValues) + crlf + line("Notes", 199, f.Notes));
@@ -400,7 +400,7 @@ void frmMaintenance::Delete1()
 {
     const std::optional<qint32> keep = ParseKeepCount(txtNoRecords->text());
     if (!keep) {
-        ShowMessage(Msg("Type a whole number from 0 to 2147483647 as the number of measurements to keep.", 0));
+        ShowMessage(MaintenanceMsg("Type a whole number from 0 to 2147483647 as the number of measurements to keep.", 0));
         return;
     }
     const bool notes = Check2->isChecked();
@@ -424,7 +424,7 @@ void frmMaintenance::Command1_Click()
     Command1->setEnabled(false);
     const double transDate = SelectedTransferDate();
     if (transDate <= 0) {
-        ShowMessage(Msg("No downloaded route found", 0) + QStringLiteral("!"));
+        ShowMessage(MaintenanceMsg("No downloaded route found", 0) + QStringLiteral("!"));
     } else {
         QApplication::processEvents();
         ShowDatabaseBusy(true);
@@ -451,8 +451,8 @@ void frmMaintenance::cmdUpdate_Click()
         SetBusy(true);
         const bool done = UpdateStatistics(*CurrentDatabase.Connection);
         SetBusy(false);
-        ShowMessage(done ? Msg("Statistics are updated", 200) + QStringLiteral("!")
-                         : Msg("Can't update statistics", 201) + QStringLiteral("!"));
+        ShowMessage(done ? MaintenanceMsg("Statistics are updated", 200) + QStringLiteral("!")
+                         : MaintenanceMsg("Can't update statistics", 201) + QStringLiteral("!"));
         return;
     }
     if (kind != ServerKind::AccessFile)

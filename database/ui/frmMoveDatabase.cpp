@@ -26,13 +26,13 @@
 
 namespace {
 
-constexpr quint32 kProgressColour = RGB(0, 0, 192);
+constexpr quint32 kMoveDatabaseProgressColour = RGB(0, 0, 192);
 constexpr int kTreeTagRole = Qt::UserRole + 2;
 constexpr int kWaitingMachinePicture = 40;
 constexpr int kMachinePicture = 4;
 const QString kNewTag = QStringLiteral("NEW");
 
-QString Msg(const char *english, qint32 number)
+QString MoveDatabaseMsg(const char *english, qint32 number)
 {
     return GetMessageText(QString::fromUtf8(english), number);
 }
@@ -50,7 +50,7 @@ QString SelectedKey(const QTreeWidget *tree)
 
 void DrawEmpty(PictureBox *box)
 {
-    DrawProgressBar(*box->canvas(), 0, QStringLiteral("*"), kProgressColour, 0);
+    DrawProgressBar(*box->canvas(), 0, QStringLiteral("*"), kMoveDatabaseProgressColour, 0);
     box->repaint();
 }
 
@@ -140,18 +140,18 @@ frmMoveDatabase::frmMoveDatabase(QWidget *parent, DbConnection *settings) : QDia
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 
     // Load.
-    setWindowTitle(Msg("Machine exchange", 43));
-    Label1->setText(Msg("Choose source Orvanta database", 600));
-    Label2->setText(Msg("Choose destination Orvanta database", 601));
-    lblSVTypeD->setText(Msg("Server type", 546) + QStringLiteral(": "));
-    lblSVNameD->setText(Msg("Server/service name", 598) + QStringLiteral(": "));
-    lblDBNameD->setText(Msg("Database name", 303) + QStringLiteral(": "));
+    setWindowTitle(MoveDatabaseMsg("Machine exchange", 43));
+    Label1->setText(MoveDatabaseMsg("Choose source Orvanta database", 600));
+    Label2->setText(MoveDatabaseMsg("Choose destination Orvanta database", 601));
+    lblSVTypeD->setText(MoveDatabaseMsg("Server type", 546) + QStringLiteral(": "));
+    lblSVNameD->setText(MoveDatabaseMsg("Server/service name", 598) + QStringLiteral(": "));
+    lblDBNameD->setText(MoveDatabaseMsg("Database name", 303) + QStringLiteral(": "));
     lblSVTypeS->setText(lblSVTypeD->text());
     lblSVNameS->setText(lblSVNameD->text());
     lblDBNameS->setText(lblDBNameD->text());
-    cmdSave->setText(Msg("Save", 180));
-    cmdOK->setText(Msg("OK", 114));
-    cmdCancel->setText(Msg("Cancel", 115));
+    cmdSave->setText(MoveDatabaseMsg("Save", 180));
+    cmdOK->setText(MoveDatabaseMsg("OK", 114));
+    cmdCancel->setText(MoveDatabaseMsg("Cancel", 115));
     FillDatabaseCombo(cmbSource, Settings());
     FillDatabaseCombo(cmbDestination, Settings());
     cmbSource->setCurrentIndex(-1);
@@ -160,14 +160,14 @@ frmMoveDatabase::frmMoveDatabase(QWidget *parent, DbConnection *settings) : QDia
         b->setEnabled(false);
     DrawEmpty(picProg);
     if (!QFileInfo::exists(ProgramFile(QStringLiteral("Orvanta.dat")))) {
-        ShowMessage(Msg("The 'Orvanta.dat' database is missing", 602) + QStringLiteral(" !"));
+        ShowMessage(MoveDatabaseMsg("The 'Orvanta.dat' database is missing", 602) + QStringLiteral(" !"));
         return;
     }
-    cmdMove->setToolTip(Msg("Add", 117));
-    cmdRemove->setToolTip(Msg("Remove", 343));
-    lbl1->setText(Msg("Including also notes", 626));
-    lbl2->setText(Msg("Including measurements", 624));
-    lbl3->setText(Msg("Only reference spectra", 625));
+    cmdMove->setToolTip(MoveDatabaseMsg("Add", 117));
+    cmdRemove->setToolTip(MoveDatabaseMsg("Remove", 343));
+    lbl1->setText(MoveDatabaseMsg("Including also notes", 626));
+    lbl2->setText(MoveDatabaseMsg("Including measurements", 624));
+    lbl3->setText(MoveDatabaseMsg("Only reference spectra", 625));
     ck1->setChecked(true);
     ck2->setChecked(true);
     ck3->setChecked(true);
@@ -223,8 +223,8 @@ void frmMoveDatabase::ChooseDatabase(bool source)
     RegistrationInfo info;
     bool readOnly = false;
     const bool opened = OpenNewConnection(registerId, Settings(), connection, info, readOnly);
-    type->setText(Msg("Server type", 546) + QStringLiteral(": ") + (opened ? info.ServerName : QString()));
-    service->setText(Msg("Server/service name", 598) + QStringLiteral(": ") + (opened ? info.Service : QString()));
+    type->setText(MoveDatabaseMsg("Server type", 546) + QStringLiteral(": ") + (opened ? info.ServerName : QString()));
+    service->setText(MoveDatabaseMsg("Server/service name", 598) + QStringLiteral(": ") + (opened ? info.Service : QString()));
     QString database;
     QString tip;
     if (opened) {
@@ -234,13 +234,13 @@ void frmMoveDatabase::ChooseDatabase(bool source)
             tip = info.Name;
         }
     }
-    name->setText(Msg("Database name", 303) + QStringLiteral(": ") + database);
+    name->setText(MoveDatabaseMsg("Database name", 303) + QStringLiteral(": ") + database);
     name->setToolTip(tip);
     if (!opened) {
         connection->Close();
         tree->clear();
         auto *item = new QTreeWidgetItem(tree);
-        item->setText(0, Msg("No active connection", 599));
+        item->setText(0, MoveDatabaseMsg("No active connection", 599));
         return;
     }
     FillTreePlants(*connection, tree, info.OrvantaName, 0, QString());
@@ -302,7 +302,7 @@ void frmMoveDatabase::cmdMove_Click()
         return;
     const QString key = QStringLiteral("N") + QString::number(KeyNumber(TreeNodeKeyOf(machine)));
     if (FindTreeNode(tvTreeDestination, key)) {
-        ShowMessage(Msg("This machine already moved", 603) + QStringLiteral("!"));
+        ShowMessage(MoveDatabaseMsg("This machine already moved", 603) + QStringLiteral("!"));
         return;
     }
     auto *placed = new QTreeWidgetItem;
@@ -346,7 +346,7 @@ void frmMoveDatabase::cmdSave_Click()
     options.WithMeasurements = ck2->isChecked();
     options.BaselinesOnly = ck3->isChecked();
     const MachineCopyProgress progress = [this](double fraction, const QString &caption) {
-        DrawProgressBar(*picProg->canvas(), static_cast<float>(fraction), caption, kProgressColour, 0);
+        DrawProgressBar(*picProg->canvas(), static_cast<float>(fraction), caption, kMoveDatabaseProgressColour, 0);
         picProg->repaint();
         return true;
     };

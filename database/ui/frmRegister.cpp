@@ -18,7 +18,7 @@
 
 namespace {
 
-QString Msg(const char *english, qint32 number)
+QString RegisterMsg(const char *english, qint32 number)
 {
     return GetMessageText(QString::fromUtf8(english), number);
 }
@@ -67,12 +67,12 @@ frmRegister::frmRegister(QWidget *parent, DbConnection *settings) : QDialog(pare
     connect(lvListView->header(), &QHeaderView::sectionClicked, this, [this](int c) { lvListView_ColumnClick(c); });
 
     // Load.
-    setWindowTitle(Msg("Register a new database connection", 561));
-    cmdAdd->setText(Msg("Add", 117));
-    cmdRename->setText(Msg("Rename", 119));
-    cmdRemove->setText(Msg("Remove", 343));
-    cmdRemove->setToolTip(Msg("Remove database connection from the list?", 569));
-    cmdFinish->setText(Msg("Cancel", 115));
+    setWindowTitle(RegisterMsg("Register a new database connection", 561));
+    cmdAdd->setText(RegisterMsg("Add", 117));
+    cmdRename->setText(RegisterMsg("Rename", 119));
+    cmdRemove->setText(RegisterMsg("Remove", 343));
+    cmdRemove->setToolTip(RegisterMsg("Remove database connection from the list?", 569));
+    cmdFinish->setText(RegisterMsg("Cancel", 115));
     resize(590, 246);
 }
 
@@ -81,7 +81,7 @@ bool frmRegister::Form_Load()
     const QString registry = ProgramFile(QStringLiteral("Orvanta.dat"));
     m_loaded = QFileInfo(registry).isFile();
     if (!m_loaded) {
-        ShowMessage(registry + QLatin1Char(' ') + Msg("database missing", 568) + QStringLiteral(" !"));
+        ShowMessage(registry + QLatin1Char(' ') + RegisterMsg("database missing", 568) + QStringLiteral(" !"));
         return false;
     }
     fill();
@@ -135,9 +135,9 @@ void frmRegister::cmdAdd_Click()
             if (written.Overwritten && selectedIsCurrent())
                 m_reopen = true;
         } else if (written.BlankName) {
-            ShowMessage(Msg("The name of the database and the name it is registered under may not be blank.", 0));
+            ShowMessage(RegisterMsg("The name of the database and the name it is registered under may not be blank.", 0));
         } else {
-            ShowMessage(Msg("The registration could not be written:", 0) + QStringLiteral(" '") + window.MOrvantaName()
+            ShowMessage(RegisterMsg("The registration could not be written:", 0) + QStringLiteral(" '") + window.MOrvantaName()
                         + QStringLiteral("'\n") + written.Error.description);
         }
     }
@@ -158,7 +158,7 @@ void frmRegister::cmdRename_Click()
         QString stored;
         const RenameOutcome outcome = RenameRegistration(Settings(), RegisteredListKey(selected), answer, &stored);
         if (outcome == RenameOutcome::TooLong)
-            ShowMessage(Msg("The name is registered already and cannot be made unique within 255 characters:", 0)
+            ShowMessage(RegisterMsg("The name is registered already and cannot be made unique within 255 characters:", 0)
                         + QLatin1Char('\n') + answer);
         else if (outcome == RenameOutcome::Renamed)
             fill();
@@ -171,7 +171,7 @@ void frmRegister::cmdRemove_Click()
     QTreeWidgetItem *selected = lvListView->currentItem();
     if (selected != nullptr) {
         const QString question = selected->text(0) + QStringLiteral(" [") + selected->text(1) + QStringLiteral("]\n")
-            + Msg("Remove database connection from the list?", 569);
+            + RegisterMsg("Remove database connection from the list?", 569);
         if (!AskYesNo(question))
             return;
         DeleteRegisterDatabase(RegisteredListKey(selected));

@@ -35,23 +35,23 @@ std::function<void()> &ReconnectHook()
     return hook;
 }
 
-class BusyPointer
+class HierarchyBusyPointer
 {
 public:
-    BusyPointer()
+    HierarchyBusyPointer()
     {
         if (qobject_cast<QApplication *>(QCoreApplication::instance()))
             QApplication::setOverrideCursor(Qt::WaitCursor);
         else
             m_active = false;
     }
-    ~BusyPointer()
+    ~HierarchyBusyPointer()
     {
         if (m_active)
             QApplication::restoreOverrideCursor();
     }
-    BusyPointer(const BusyPointer &) = delete;
-    BusyPointer &operator=(const BusyPointer &) = delete;
+    HierarchyBusyPointer(const HierarchyBusyPointer &) = delete;
+    HierarchyBusyPointer &operator=(const HierarchyBusyPointer &) = delete;
 
 private:
     bool m_active = true;
@@ -331,7 +331,7 @@ void FillTreePlants(DbConnection &connection, QTreeWidget *tree, const QString &
 {
     if (!tree)
         return;
-    BusyPointer busy;
+    HierarchyBusyPointer busy;
     tree->clear();
     const TreeDateFilterState filter = TreeDateFilter;
     std::optional<QVector<HierarchyNodeRow>> plants;
@@ -368,7 +368,7 @@ void FillTreeMachines(DbConnection &connection, QTreeWidget *tree, qint32 plantK
 {
     if (!tree || plantKey == 0 || CurrentHasChildren(tree))
         return;
-    BusyPointer busy;
+    HierarchyBusyPointer busy;
     if (auto machines = ReadTreeMachines(connection, plantKey, routeKey, TreeDateFilter))
         AddRows(tree, *machines, AlarmPicturesShown());
 }
@@ -377,7 +377,7 @@ void FillTreePoints(DbConnection &connection, QTreeWidget *tree, qint32 machineK
 {
     if (!tree || machineKey == 0 || CurrentHasChildren(tree))
         return;
-    BusyPointer busy;
+    HierarchyBusyPointer busy;
     if (auto points = ReadTreePoints(connection, machineKey, routeKey))
         AddRows(tree, *points, AlarmPicturesShown());
 }
@@ -390,7 +390,7 @@ void LoadBandRows(DbConnection &connection, QTreeWidget *tree, qint32 machineKey
 {
     if (!tree || machineKey == 0 || CurrentHasChildren(tree))
         return;
-    BusyPointer busy;
+    HierarchyBusyPointer busy;
     auto points = ReadTreePoints(connection, machineKey, routeKey);
     if (!points)
         return;
@@ -500,7 +500,7 @@ void FillDirectionList(DbConnection &connection, QTreeWidget *list, qint32 machi
 {
     if (!list)
         return;
-    BusyPointer busy;
+    HierarchyBusyPointer busy;
     list->clear();
     list->setColumnCount(2);
     list->setHeaderLabels({GetMessageText(QStringLiteral("Selected directions"), 535), QStringLiteral("Order")});
@@ -580,7 +580,7 @@ void FillGraphTreePlants(DbConnection &connection, QTreeWidget *tree, const QStr
 {
     if (!tree)
         return;
-    BusyPointer busy;
+    HierarchyBusyPointer busy;
     const std::optional<QVector<HierarchyNodeRow>> plants = ReadTreePlants(connection, 0, TreeDateFilterState());
     tree->clear();
     tree->setProperty(kGraphNodeCounter, 0);
@@ -600,7 +600,7 @@ void FillGraphTreeMachines(DbConnection &connection, QTreeWidget *tree, qint32 p
 {
     if (!tree || plantId == 0 || CurrentHasChildren(tree))
         return;
-    BusyPointer busy;
+    HierarchyBusyPointer busy;
     if (auto machines = ReadTreeMachines(connection, plantId, 0, TreeDateFilterState()))
         AddGraphRows(tree, *machines);
 }
@@ -609,7 +609,7 @@ void FillGraphTreePoints(DbConnection &connection, QTreeWidget *tree, qint32 mac
 {
     if (!tree || machineId == 0 || CurrentHasChildren(tree))
         return;
-    BusyPointer busy;
+    HierarchyBusyPointer busy;
     if (auto points = ReadGraphTreePoints(connection, machineId))
         AddGraphRows(tree, *points);
 }

@@ -21,7 +21,7 @@ constexpr double kPi = 3.14159265358;
 constexpr double kSqrt2 = 1.4142135623730951;
 constexpr double kOneSecond = 1.0 / 86400.0;
 
-QString Named(const QString &fileName, const QString &sentence)
+QString K8measurementimportNamed(const QString &fileName, const QString &sentence)
 {
     return fileName + QStringLiteral(": ") + sentence;
 }
@@ -89,24 +89,24 @@ K8ImportResult LoadFile(const QString &path, QByteArray &bytes)
     const QFileInfo info(path);
     const QString name = info.fileName();
     if (!info.isFile())
-        return Outcome(ImportStatus::Missing, Named(name, QStringLiteral("there is no such file.")));
+        return Outcome(ImportStatus::Missing, K8measurementimportNamed(name, QStringLiteral("there is no such file.")));
     if (info.size() > MaximumMeasurementFileSize)
-        return Outcome(ImportStatus::WrongFile, Named(name, QStringLiteral("the file is too large to be a measurement file.")));
+        return Outcome(ImportStatus::WrongFile, K8measurementimportNamed(name, QStringLiteral("the file is too large to be a measurement file.")));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Outcome(ImportStatus::WrongFile,
-                       Named(name, QStringLiteral("the file cannot be read: %1.").arg(file.errorString())));
+                       K8measurementimportNamed(name, QStringLiteral("the file cannot be read: %1.").arg(file.errorString())));
     bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return Outcome(ImportStatus::WrongFile,
-                       Named(name, QStringLiteral("the file cannot be read: %1.").arg(file.errorString())));
+                       K8measurementimportNamed(name, QStringLiteral("the file cannot be read: %1.").arg(file.errorString())));
     const auto mark = ReadLongAt(bytes, 0);
     if (!mark || *mark != MeasurementFileMark)
         return Outcome(ImportStatus::WrongFile,
-                       Named(name, QStringLiteral("this is not a measurement file (its mark is not \"QM01\").")));
+                       K8measurementimportNamed(name, QStringLiteral("this is not a measurement file (its mark is not \"QM01\").")));
     if (!MeasurementFileCheckValueSound(bytes))
         return Outcome(ImportStatus::BadCheckValue,
-                       Named(name, QStringLiteral("the check value is wrong: the file is damaged.")));
+                       K8measurementimportNamed(name, QStringLiteral("the check value is wrong: the file is damaged.")));
     const MeasurementFileRead read = DecodeMeasurementFile(bytes, name);
     if (read.Code != FileCheckCode::Sound)
         return Outcome(ImportStatus::WrongFile, read.RefusedReason);
@@ -191,15 +191,15 @@ public:
         if (m_failed) {
             m_transaction.Rollback();
             return Outcome(ImportStatus::DatabaseFailure,
-                           Named(m_name, QStringLiteral("the database failed; nothing of the file is stored (%1)")
+                           K8measurementimportNamed(m_name, QStringLiteral("the database failed; nothing of the file is stored (%1)")
                                              .arg(m_failure)));
         }
         if (!m_transaction.Commit())
             return Outcome(ImportStatus::DatabaseFailure,
-                           Named(m_name, QStringLiteral("the database failed; nothing of the file is stored (%1)")
+                           K8measurementimportNamed(m_name, QStringLiteral("the database failed; nothing of the file is stored (%1)")
                                              .arg(m_db.LastError().description)));
         if (!m_refusals.isEmpty())
-            return Outcome(ImportStatus::NotStored, Named(m_name, m_refusals.join(QLatin1Char(' '))));
+            return Outcome(ImportStatus::NotStored, K8measurementimportNamed(m_name, m_refusals.join(QLatin1Char(' '))));
         return Outcome(ImportStatus::Stored);
     }
 
@@ -670,11 +670,11 @@ K8ImportResult Import(DbConnection &db, const QString &path, quint8 choice, qint
         && (h.SampleCount != h.NoLines || h.SignalSize1 != h.DataSize1 || h.SignalSize2 != h.DataSize2
             || h.SignalSize3 != h.DataSize3))
         return Outcome(ImportStatus::SizesDisagree,
-                       Named(name, QStringLiteral("the sizes of its speed, amplitude and phase series disagree.")));
+                       K8measurementimportNamed(name, QStringLiteral("the sizes of its speed, amplitude and phase series disagree.")));
     const QList<int> channels = ChosenChannels(choice, h.ChannelCount);
     if (channels.isEmpty())
         return Outcome(ImportStatus::WrongFile,
-                       Named(name, QStringLiteral("the file holds no channel %1 (it has %2).")
+                       K8measurementimportNamed(name, QStringLiteral("the file holds no channel %1 (it has %2).")
                                        .arg(choice == 3 ? QStringLiteral("1 to 3") : QString::number(choice))
                                        .arg(h.ChannelCount)));
 
@@ -687,20 +687,20 @@ K8ImportResult Import(DbConnection &db, const QString &path, quint8 choice, qint
         s.Channel = channel;
         const QString what = QStringLiteral("the data of channel %1").arg(channel);
         if (!ReadBlock(bytes, DataBlock(h, channel), h.NoLines, s.Data, why, what))
-            return Outcome(ImportStatus::WrongFile, Named(name, why));
+            return Outcome(ImportStatus::WrongFile, K8measurementimportNamed(name, why));
         if (kind == FileKind::Spectra && h.SampleCount != 0
             && !ReadBlock(bytes, SignalBlock(h, channel), h.SampleCount, s.Signal, why,
                           QStringLiteral("the time signal of channel %1").arg(channel)))
-            return Outcome(ImportStatus::WrongFile, Named(name, why));
+            return Outcome(ImportStatus::WrongFile, K8measurementimportNamed(name, why));
         if (kind == FileKind::CoastDown
             && !ReadBlock(bytes, SignalBlock(h, channel), h.NoLines, s.Signal, why,
                           QStringLiteral("the phases of channel %1").arg(channel)))
-            return Outcome(ImportStatus::WrongFile, Named(name, why));
+            return Outcome(ImportStatus::WrongFile, K8measurementimportNamed(name, why));
         series << s;
     }
     if (kind == FileKind::CoastDown
         && !ReadBlock(bytes, Block{h.SpeedOffset, h.DataSize1}, h.NoLines, speeds, why, QStringLiteral("the speeds")))
-        return Outcome(ImportStatus::WrongFile, Named(name, why));
+        return Outcome(ImportStatus::WrongFile, K8measurementimportNamed(name, why));
 
     FileTransaction transaction(db, name);
     bool failed = false;
@@ -710,7 +710,7 @@ K8ImportResult Import(DbConnection &db, const QString &path, quint8 choice, qint
         return transaction.Finish();
     }
     if (!missing.isEmpty())
-        return Outcome(ImportStatus::NotStored, Named(name, missing));
+        return Outcome(ImportStatus::NotStored, K8measurementimportNamed(name, missing));
 
     for (const ChannelSeries &s : series) {
         const qint32 direction = DirectionOf(choice, s.Channel, directionId);
@@ -772,9 +772,9 @@ WriteOutcome ImportBalancingFile(DbConnection &db, const QString &path, qint32 m
     {
         QFile file(path);
         if (!QFileInfo(path).isFile())
-            return WriteOutcome::Refused(Named(name, QStringLiteral("there is no such file.")));
+            return WriteOutcome::Refused(K8measurementimportNamed(name, QStringLiteral("there is no such file.")));
         if (QFileInfo(path).size() > MaximumMeasurementFileSize || !file.open(QIODevice::ReadOnly))
-            return WriteOutcome::Refused(Named(name, QStringLiteral("the file cannot be read.")));
+            return WriteOutcome::Refused(K8measurementimportNamed(name, QStringLiteral("the file cannot be read.")));
         bytes = file.readAll();
     }
     const MeasurementFileRead check = DecodeBalancingFile(bytes, name);
@@ -786,6 +786,6 @@ WriteOutcome ImportBalancingFile(DbConnection &db, const QString &path, qint32 m
     stored.append('\0');
     const QString report = CheckBalancingRecord(stored, true);
     if (!report.isEmpty())
-        return WriteOutcome::Refused(Named(name, report));
+        return WriteOutcome::Refused(K8measurementimportNamed(name, report));
     return StoreBalancingFile(db, path, machineId, day);
 }

@@ -70,7 +70,7 @@ bool MetricUnits()
 }
 
 // Twips (1/1440 inch) to pixels at 96 dots per inch, and back.
-int Px(double twips)
+int DatabaseEditPx(double twips)
 {
     return static_cast<int>(std::lround(twips / 15.0));
 }
@@ -79,7 +79,7 @@ double Tw(int pixels)
     return pixels * 15.0;
 }
 
-QString Msg(const char *english, qint32 number)
+QString DatabaseEditMsg(const char *english, qint32 number)
 {
     return GetMessageText(QLatin1String(english), number);
 }
@@ -200,7 +200,7 @@ frmDatabaseEdit::frmDatabaseEdit(DbConnection *connection, QWidget *parent)
     , m_connection(connection)
 {
     setObjectName(QStringLiteral("frmDatabaseEdit"));
-    setMinimumSize(Px(8200) - 16, Px(6300) - 40);
+    setMinimumSize(DatabaseEditPx(8200) - 16, DatabaseEditPx(6300) - 40);
     QFont tahoma(QStringLiteral("DejaVu Sans"));
     tahoma.setPointSizeF(8.25);
     setFont(tahoma);
@@ -232,28 +232,28 @@ frmDatabaseEdit::frmDatabaseEdit(DbConnection *connection, QWidget *parent)
     cmdMultiply = button(Frame2, "cmdMultiply");
     cmdCopyFromTempl = button(Frame2, "cmdCopyFromTempl");
     cmdCopyToTempl = button(Frame2, "cmdCopyToTempl");
-    cmdName->setGeometry(Px(120), Px(300), Px(1755), Px(312));
-    cmdSpeedAlarm->setGeometry(Px(2040), Px(330), Px(1695), Px(312));
-    cmdMotorBearing->setGeometry(Px(90), Px(660), Px(1755), Px(312));
-    cmdBeltGear->setGeometry(Px(2040), Px(660), Px(1695), Px(312));
-    cmdMultiply->setGeometry(Px(135), Px(990), Px(1755), Px(312));
-    cmdCopyFromTempl->setGeometry(Px(120), Px(1380), Px(1755), Px(312));
-    cmdCopyToTempl->setGeometry(Px(2040), Px(1380), Px(1695), Px(312));
-    Frame2->resize(Px(3975), Px(1815));
+    cmdName->setGeometry(DatabaseEditPx(120), DatabaseEditPx(300), DatabaseEditPx(1755), DatabaseEditPx(312));
+    cmdSpeedAlarm->setGeometry(DatabaseEditPx(2040), DatabaseEditPx(330), DatabaseEditPx(1695), DatabaseEditPx(312));
+    cmdMotorBearing->setGeometry(DatabaseEditPx(90), DatabaseEditPx(660), DatabaseEditPx(1755), DatabaseEditPx(312));
+    cmdBeltGear->setGeometry(DatabaseEditPx(2040), DatabaseEditPx(660), DatabaseEditPx(1695), DatabaseEditPx(312));
+    cmdMultiply->setGeometry(DatabaseEditPx(135), DatabaseEditPx(990), DatabaseEditPx(1755), DatabaseEditPx(312));
+    cmdCopyFromTempl->setGeometry(DatabaseEditPx(120), DatabaseEditPx(1380), DatabaseEditPx(1755), DatabaseEditPx(312));
+    cmdCopyToTempl->setGeometry(DatabaseEditPx(2040), DatabaseEditPx(1380), DatabaseEditPx(1695), DatabaseEditPx(312));
+    Frame2->resize(DatabaseEditPx(3975), DatabaseEditPx(1815));
 
     Frame3 = new QGroupBox(this);
     lblMachineName = new QLabel(Frame3);
-    lblMachineName->setGeometry(Px(120), Px(180), Px(3795), Px(315));
+    lblMachineName->setGeometry(DatabaseEditPx(120), DatabaseEditPx(180), DatabaseEditPx(3795), DatabaseEditPx(315));
     QFont bold = lblMachineName->font();
     bold.setBold(true);
     lblMachineName->setFont(bold);
     Label1 = new QLabel(Frame3);
-    Label1->setGeometry(Px(120), Px(660), Px(2000), Px(210));
+    Label1->setGeometry(DatabaseEditPx(120), DatabaseEditPx(660), DatabaseEditPx(2000), DatabaseEditPx(210));
     cmdDescription = button(Frame3, "cmdDescription");
-    cmdDescription->setGeometry(Px(2160), Px(540), Px(1725), Px(315));
+    cmdDescription->setGeometry(DatabaseEditPx(2160), DatabaseEditPx(540), DatabaseEditPx(1725), DatabaseEditPx(315));
     Text1 = new QLineEdit(Frame3);
     Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(Px(120), Px(900), Px(3795), Px(288));
+    Text1->setGeometry(DatabaseEditPx(120), DatabaseEditPx(900), DatabaseEditPx(3795), DatabaseEditPx(288));
     picBear = new QLabel(Frame3);
     picBear->setFrameShape(QFrame::Box);
     picBear->setAlignment(Qt::AlignCenter);
@@ -261,14 +261,14 @@ frmDatabaseEdit::frmDatabaseEdit(DbConnection *connection, QWidget *parent)
     Image1->setScaledContents(true);
     Image1->hide();
     Label4 = new QLabel(Frame3);
-    Label4->resize(Px(2000), Px(195));
+    Label4->resize(DatabaseEditPx(2000), DatabaseEditPx(195));
     Text3 = new QLineEdit(Frame3);
     Text3->setReadOnly(true);
-    Text3->resize(Px(3795), Px(288));
+    Text3->resize(DatabaseEditPx(3795), DatabaseEditPx(288));
     cmdZoom = button(Frame3, "cmdZoom");
     cmdBrowse = button(Frame3, "cmdBrowse");
-    cmdZoom->resize(Px(555), Px(555));
-    cmdBrowse->resize(Px(555), Px(555));
+    cmdZoom->resize(DatabaseEditPx(555), DatabaseEditPx(555));
+    cmdBrowse->resize(DatabaseEditPx(555), DatabaseEditPx(555));
     cmdZoom->setIcon(QIcon::fromTheme(QStringLiteral("zoom-in")));
     cmdBrowse->setIcon(QIcon::fromTheme(QStringLiteral("document-open")));
     // The description editor is another subsystem's window.
@@ -284,7 +284,7 @@ frmDatabaseEdit::frmDatabaseEdit(DbConnection *connection, QWidget *parent)
     big.setBold(true);
     Label2->setFont(big);
     Label2->setAlignment(Qt::AlignCenter);
-    Label2->resize(Px(2055), Px(375));
+    Label2->resize(DatabaseEditPx(2055), DatabaseEditPx(375));
 
     cmdAdd = button(this, "cmdAdd");
     cmdDelete = button(this, "cmdDelete");
@@ -293,13 +293,13 @@ frmDatabaseEdit::frmDatabaseEdit(DbConnection *connection, QWidget *parent)
     cmdMoveUP = button(this, "cmdMoveUP");
     cmdMoveDOWN = button(this, "cmdMoveDOWN");
     cmdExit = button(this, "cmdExit");
-    cmdAdd->resize(Px(855), Px(672));
-    cmdDelete->resize(Px(885), Px(672));
-    cmdRename->resize(Px(855), Px(672));
-    cmdShow->resize(Px(945), Px(672));
-    cmdExit->resize(Px(1035), Px(675));
-    cmdMoveUP->resize(Px(195), Px(336));
-    cmdMoveDOWN->resize(Px(195), Px(336));
+    cmdAdd->resize(DatabaseEditPx(855), DatabaseEditPx(672));
+    cmdDelete->resize(DatabaseEditPx(885), DatabaseEditPx(672));
+    cmdRename->resize(DatabaseEditPx(855), DatabaseEditPx(672));
+    cmdShow->resize(DatabaseEditPx(945), DatabaseEditPx(672));
+    cmdExit->resize(DatabaseEditPx(1035), DatabaseEditPx(675));
+    cmdMoveUP->resize(DatabaseEditPx(195), DatabaseEditPx(336));
+    cmdMoveDOWN->resize(DatabaseEditPx(195), DatabaseEditPx(336));
     cmdMoveUP->setText(QStringLiteral("\u25B2"));
     cmdMoveDOWN->setText(QStringLiteral("\u25BC"));
     lblCopy = new QLabel(this);
@@ -427,21 +427,21 @@ DbConnection &frmDatabaseEdit::Connection() const
 void frmDatabaseEdit::Form_Load()
 {
     FormLoading = true;
-    setWindowTitle(Msg("DataBase Edit", 19));
-    cmdExit->setText(Msg("Exit", 21));
-    cmdAdd->setText(Msg("Add", 117));
-    cmdDelete->setText(Msg("Delete", 118));
-    cmdRename->setText(Msg("Rename", 119));
-    cmdShow->setText(Msg("Show", 120));
-    cmdName->setText(Msg("Name", 124));
-    Label1->setText(Msg("Machine description", 91) + QLatin1Char(':'));
-    Label2->setText(Msg("No settings", 125) + QStringLiteral("..."));
-    Label4->setText(Msg("Picture", 126) + QLatin1Char(':'));
-    Frame2->setTitle(Msg("Setting", 30));
-    cmdDescription->setText(Msg("Description", 129) + QStringLiteral("..."));
-    cmdMultiply->setText(Msg("Multiply", 130));
-    cmdBrowse->setToolTip(Msg("Browse", 127) + QStringLiteral("..."));
-    cmdZoom->setToolTip(Msg("Zoom", 128));
+    setWindowTitle(DatabaseEditMsg("DataBase Edit", 19));
+    cmdExit->setText(DatabaseEditMsg("Exit", 21));
+    cmdAdd->setText(DatabaseEditMsg("Add", 117));
+    cmdDelete->setText(DatabaseEditMsg("Delete", 118));
+    cmdRename->setText(DatabaseEditMsg("Rename", 119));
+    cmdShow->setText(DatabaseEditMsg("Show", 120));
+    cmdName->setText(DatabaseEditMsg("Name", 124));
+    Label1->setText(DatabaseEditMsg("Machine description", 91) + QLatin1Char(':'));
+    Label2->setText(DatabaseEditMsg("No settings", 125) + QStringLiteral("..."));
+    Label4->setText(DatabaseEditMsg("Picture", 126) + QLatin1Char(':'));
+    Frame2->setTitle(DatabaseEditMsg("Setting", 30));
+    cmdDescription->setText(DatabaseEditMsg("Description", 129) + QStringLiteral("..."));
+    cmdMultiply->setText(DatabaseEditMsg("Multiply", 130));
+    cmdBrowse->setToolTip(DatabaseEditMsg("Browse", 127) + QStringLiteral("..."));
+    cmdZoom->setToolTip(DatabaseEditMsg("Zoom", 128));
 
     CopiedMachID = 0;
     CopiedMachName.clear();
@@ -480,13 +480,13 @@ void frmDatabaseEdit::restorePlace()
     const UserSettings &settings = UserSettings::Instance();
     const double left = settings.Get(UserKey::DatabaseEditLeft);
     if (left == 0) {
-        frame->resize(Px(8200), Px(6300));
+        frame->resize(DatabaseEditPx(8200), DatabaseEditPx(6300));
         if (QWidget *area = frame->parentWidget())
-            frame->move(area->width() / 2 - Px(8200) / 2, area->height() / 2 - Px(6300) / 2);
+            frame->move(area->width() / 2 - DatabaseEditPx(8200) / 2, area->height() / 2 - DatabaseEditPx(6300) / 2);
         return;
     }
-    frame->setGeometry(Px(left), Px(settings.Get(UserKey::DatabaseEditTop)), Px(settings.Get(UserKey::DatabaseEditWidth)),
-                       Px(settings.Get(UserKey::DatabaseEditHeight)));
+    frame->setGeometry(DatabaseEditPx(left), DatabaseEditPx(settings.Get(UserKey::DatabaseEditTop)), DatabaseEditPx(settings.Get(UserKey::DatabaseEditWidth)),
+                       DatabaseEditPx(settings.Get(UserKey::DatabaseEditHeight)));
 }
 
 void frmDatabaseEdit::savePlace()
@@ -522,36 +522,36 @@ void frmDatabaseEdit::Form_Layout()
     const double F2w = Tw(Frame2->width());
     const double F2h = Tw(Frame2->height());
     StatusBar1->setGeometry(0, height() - StatusBar1->sizeHint().height(), width(), StatusBar1->sizeHint().height());
-    tvTreeView->setGeometry(Px(60), Px(120), std::max(0, Px(W - F2w - 240)), std::max(0, Px(H - 1000 - S)));
-    const int bottomRow = Px(H - 1000);
-    cmdAdd->move(Px(90), bottomRow);
-    cmdDelete->move(Px(950), bottomRow);
-    cmdRename->move(Px(1860), bottomRow);
+    tvTreeView->setGeometry(DatabaseEditPx(60), DatabaseEditPx(120), std::max(0, DatabaseEditPx(W - F2w - 240)), std::max(0, DatabaseEditPx(H - 1000 - S)));
+    const int bottomRow = DatabaseEditPx(H - 1000);
+    cmdAdd->move(DatabaseEditPx(90), bottomRow);
+    cmdDelete->move(DatabaseEditPx(950), bottomRow);
+    cmdRename->move(DatabaseEditPx(1860), bottomRow);
     cmdShow->move(tvTreeView->x() + tvTreeView->width() - cmdShow->width(), bottomRow);
-    cmdExit->move(width() - cmdExit->width() - Px(60), bottomRow);
-    cmdMoveUP->move(Px(2730), bottomRow);
-    cmdMoveDOWN->move(Px(2730), bottomRow + cmdMoveUP->height());
-    Frame2->move(Px(W - F2w - 60), Px(H - 1000 - F2h - 120));
-    const QRect panel(Px(W - F2w - 60), Px(120), Px(F2w), std::max(0, Px(H - F2h - S - 1110)));
+    cmdExit->move(width() - cmdExit->width() - DatabaseEditPx(60), bottomRow);
+    cmdMoveUP->move(DatabaseEditPx(2730), bottomRow);
+    cmdMoveDOWN->move(DatabaseEditPx(2730), bottomRow + cmdMoveUP->height());
+    Frame2->move(DatabaseEditPx(W - F2w - 60), DatabaseEditPx(H - 1000 - F2h - 120));
+    const QRect panel(DatabaseEditPx(W - F2w - 60), DatabaseEditPx(120), DatabaseEditPx(F2w), std::max(0, DatabaseEditPx(H - F2h - S - 1110)));
     Frame3->setGeometry(panel);
     Frame1->setGeometry(panel);
     Label2->setGeometry(panel.x(), panel.y() + panel.height() / 2 - Label2->height() / 2, panel.width(),
                         Label2->height());
     const int f3w = Frame3->width();
     const int f3h = Frame3->height();
-    picBear->setGeometry(Px(60), Text1->y() + Text1->height() + Px(60), std::max(0, f3w - Px(120)),
-                         std::max(0, f3h - Px(555) - Text1->y() - Text1->height() - Px(120)));
-    cmdBrowse->move(f3w - cmdBrowse->width() - Px(60), f3h - cmdBrowse->height() - Px(30));
+    picBear->setGeometry(DatabaseEditPx(60), Text1->y() + Text1->height() + DatabaseEditPx(60), std::max(0, f3w - DatabaseEditPx(120)),
+                         std::max(0, f3h - DatabaseEditPx(555) - Text1->y() - Text1->height() - DatabaseEditPx(120)));
+    cmdBrowse->move(f3w - cmdBrowse->width() - DatabaseEditPx(60), f3h - cmdBrowse->height() - DatabaseEditPx(30));
     cmdZoom->move(cmdBrowse->x() - cmdZoom->width(), cmdBrowse->y());
     const bool machine = TreeNodeKeyOf(tvTreeView->currentItem()).startsWith(QLatin1Char('M'));
-    Text3->setGeometry(Px(60), f3h - Text3->height() - Px(60),
-                       std::max(0, machine ? cmdZoom->x() - Px(120) : f3w - Px(120)), Text3->height());
-    Label4->move(Px(60), Text3->y() - Label4->height());
-    lvListView->setGeometry(Px(60), Px(200), std::max(0, Frame1->width() - Px(120)),
-                            std::max(0, Frame1->height() - Px(260)));
+    Text3->setGeometry(DatabaseEditPx(60), f3h - Text3->height() - DatabaseEditPx(60),
+                       std::max(0, machine ? cmdZoom->x() - DatabaseEditPx(120) : f3w - DatabaseEditPx(120)), Text3->height());
+    Label4->move(DatabaseEditPx(60), Text3->y() - Label4->height());
+    lvListView->setGeometry(DatabaseEditPx(60), DatabaseEditPx(200), std::max(0, Frame1->width() - DatabaseEditPx(120)),
+                            std::max(0, Frame1->height() - DatabaseEditPx(260)));
     const int rowLeft = cmdShow->x() + cmdShow->width();
-    lblCopy->setGeometry(rowLeft, cmdShow->y() + Px(100), std::max(0, cmdExit->x() - rowLeft), Px(240));
-    ProgressBar1->setGeometry(rowLeft, cmdShow->y() + Px(400), std::max(0, cmdExit->x() - rowLeft), Px(195));
+    lblCopy->setGeometry(rowLeft, cmdShow->y() + DatabaseEditPx(100), std::max(0, cmdExit->x() - rowLeft), DatabaseEditPx(240));
+    ProgressBar1->setGeometry(rowLeft, cmdShow->y() + DatabaseEditPx(400), std::max(0, cmdExit->x() - rowLeft), DatabaseEditPx(195));
     if (machine)
         RePaint_Image1();
     else
@@ -983,8 +983,8 @@ void frmDatabaseEdit::tvTreeView_NodeClick()
         Frame3->setVisible(f3);
         Label2->setVisible(!f1 && !f3);
     };
-    const QString copyFrom = Msg("Copy from template", 123);
-    const QString copyTo = Msg("Copy as template", 122);
+    const QString copyFrom = DatabaseEditMsg("Copy from template", 123);
+    const QString copyTo = DatabaseEditMsg("Copy as template", 122);
     const QTreeWidgetItem *parent = node->parent();
     QChar parentLetter;
     qint32 parentId = 0;
@@ -996,12 +996,12 @@ void frmDatabaseEdit::tvTreeView_NodeClick()
         frames(false, true, true);
         buttons(TreePicture::VibrationPoint, true, TreePicture::Machine, true, TreePicture::Machine, true,
                 TreePicture::Machine, false);
-        cmdSpeedAlarm->setText(Msg("Reference Speed", 150));
-        cmdMotorBearing->setText(Msg("Motor defects", 148));
-        cmdBeltGear->setText(Msg("Belt defects", 149));
+        cmdSpeedAlarm->setText(DatabaseEditMsg("Reference Speed", 150));
+        cmdMotorBearing->setText(DatabaseEditMsg("Motor defects", 148));
+        cmdBeltGear->setText(DatabaseEditMsg("Belt defects", 149));
         cmdCopyFromTempl->setText(copyFrom);
         cmdCopyToTempl->setText(copyTo);
-        Label4->setText(Msg("Picture size", 151) + QLatin1Char(':'));
+        Label4->setText(DatabaseEditMsg("Picture size", 151) + QLatin1Char(':'));
         lblMachineName->setText(node->text(0));
         showMachineNote(id);
         {
@@ -1017,7 +1017,7 @@ void frmDatabaseEdit::tvTreeView_NodeClick()
             m_pictureMachine = id;
         }
         RePaint_Image1();
-        Text3->setText(QString::number(m_pictureSize) + QLatin1Char(' ') + Msg("bytes", 132));
+        Text3->setText(QString::number(m_pictureSize) + QLatin1Char(' ') + DatabaseEditMsg("bytes", 132));
         for (QWidget *w : {static_cast<QWidget *>(cmdMultiply), static_cast<QWidget *>(cmdMotorBearing),
                            static_cast<QWidget *>(cmdBeltGear), static_cast<QWidget *>(cmdBrowse),
                            static_cast<QWidget *>(cmdZoom), static_cast<QWidget *>(picBear)})
@@ -1026,17 +1026,17 @@ void frmDatabaseEdit::tvTreeView_NodeClick()
         frames(false, true, true);
         buttons(TreePicture::Direction, true, TreePicture::VibrationPoint, true, TreePicture::VibrationPoint, true,
                 TreePicture::VibrationPoint, false);
-        cmdSpeedAlarm->setText(Msg("Shaft Speed", 153));
+        cmdSpeedAlarm->setText(DatabaseEditMsg("Shaft Speed", 153));
         cmdMotorBearing->show();
-        cmdMotorBearing->setText(Msg("Bearing", 152));
+        cmdMotorBearing->setText(DatabaseEditMsg("Bearing", 152));
         cmdBeltGear->show();
-        cmdBeltGear->setText(Msg("Gear", 154));
+        cmdBeltGear->setText(DatabaseEditMsg("Gear", 154));
         cmdMultiply->hide();
         cmdCopyFromTempl->setText(copyFrom);
         cmdCopyToTempl->setText(copyTo);
         cmdBrowse->hide();
         cmdZoom->hide();
-        Label4->setText(Msg("Bearing", 152) + QLatin1Char(':'));
+        Label4->setText(DatabaseEditMsg("Bearing", 152) + QLatin1Char(':'));
         CurMachID = parentId;
         SyncMachineWindows(CurMachID, NoDateSerial);
         showMachineNote(CurMachID);
@@ -1063,15 +1063,15 @@ void frmDatabaseEdit::tvTreeView_NodeClick()
         frames(true, true, false);
         buttons(TreePicture::Direction, false, TreePicture::Direction, true, TreePicture::Direction, true,
                 TreePicture::ListDirection, lvListView->topLevelItemCount() > 0);
-        cmdSpeedAlarm->setText(Msg("Alarm settings", 8001));
+        cmdSpeedAlarm->setText(DatabaseEditMsg("Alarm settings", 8001));
         cmdCopyFromTempl->setText(copyFrom);
         cmdCopyToTempl->setText(copyTo);
         cmdMultiply->hide();
         if (letter == QLatin1Char('D')) {
             cmdMotorBearing->show();
-            cmdMotorBearing->setText(Msg("Narrow Band", 9066));
+            cmdMotorBearing->setText(DatabaseEditMsg("Narrow Band", 9066));
             cmdBeltGear->show();
-            cmdBeltGear->setText(Msg("Route settings", 8002));
+            cmdBeltGear->setText(DatabaseEditMsg("Route settings", 8002));
             QChar machineLetter;
             qint32 machineId = 0;
             if (parent && parent->parent())
@@ -1190,7 +1190,7 @@ void frmDatabaseEdit::cmdBrowse_Click()
     if (!node)
         return;
     const QString file =
-        AskPictureFile(node->text(0) + QLatin1Char(' ') + Msg("Open picture file", 131), kPictureFileFilter);
+        AskPictureFile(node->text(0) + QLatin1Char(' ') + DatabaseEditMsg("Open picture file", 131), kPictureFileFilter);
     if (file.isEmpty())
         return;
     // A file that is no picture is refused before anything is stored: the
@@ -1219,7 +1219,7 @@ void frmDatabaseEdit::cmdBrowse_Click()
     m_picture = picture;
     m_pictureSize = size;
     m_pictureMachine = id;
-    Text3->setText(QString::number(size) + QLatin1Char(' ') + Msg("bytes", 132));
+    Text3->setText(QString::number(size) + QLatin1Char(' ') + DatabaseEditMsg("bytes", 132));
     ShowInPictureWindow(picture);
     RePaint_Image1();
 }
@@ -1230,7 +1230,7 @@ void frmDatabaseEdit::cmdDeletePicture_Click()
     QTreeWidgetItem *node = selectedMachineNode(id);
     if (!node)
         return;
-    const QString question = Msg("Do you really want to delete associated picture for machine", 630) + QLatin1Char(' ')
+    const QString question = DatabaseEditMsg("Do you really want to delete associated picture for machine", 630) + QLatin1Char(' ')
         + node->text(0) + QLatin1Char('?');
     if (!AskYesNo(question, ProgramTitle(), QuestionIcon::Question, true))
         return;
@@ -1246,7 +1246,7 @@ void frmDatabaseEdit::cmdDeletePicture_Click()
     m_picture = QImage();
     m_pictureSize = 0;
     m_pictureMachine = id;
-    Text3->setText(QString::number(size) + QLatin1Char(' ') + Msg("bytes", 132));
+    Text3->setText(QString::number(size) + QLatin1Char(' ') + DatabaseEditMsg("bytes", 132));
     ShowInPictureWindow(QImage());
     RePaint_Image1();
 }
@@ -1284,7 +1284,7 @@ void frmDatabaseEdit::ShowPictureMenu(Qt::MouseButton button, const QPoint &glob
                  {"butMPBrowse", "Browse", 127, &frmDatabaseEdit::cmdBrowse_Click},
                  {"butMPDelete", "Delete", 118, &frmDatabaseEdit::cmdDeletePicture_Click}};
     for (const auto &tool : tools) {
-        QAction *action = menu.addAction(Msg(tool.caption, tool.number));
+        QAction *action = menu.addAction(DatabaseEditMsg(tool.caption, tool.number));
         action->setObjectName(QLatin1String(tool.name));
         action->setEnabled(states.value(QLatin1String(tool.name)));
         const auto run = tool.run;
@@ -1425,8 +1425,8 @@ void frmDatabaseEdit::showEmbedded(int panelKind, qint32 key, int kind)
             PlaceBesideEditor(static_cast<float>(Tw(m.x())), static_cast<float>(Tw(m.width())),
                               static_cast<float>(Tw(e.y())), static_cast<float>(Tw(e.width())),
                               static_cast<float>(Tw(w->width())), placementKind);
-        editor->move(Px(p.EditorLeft), e.y());
-        w->move(Px(p.WindowLeft), Px(p.WindowTop));
+        editor->move(DatabaseEditPx(p.EditorLeft), e.y());
+        w->move(DatabaseEditPx(p.WindowLeft), DatabaseEditPx(p.WindowTop));
     };
     if (!collection && !w->isVisible())
         place();
@@ -1518,7 +1518,7 @@ void frmDatabaseEdit::showTreePopup(const QHash<QString, bool> &states, const QP
         {"butTVCopyFromTemplate", "Copy from template", 123, [this] { mnuCopyFromTemplate_Click(); }},
     };
     for (const Tool &tool : tools) {
-        QAction *action = menu.addAction(Msg(tool.caption, tool.number));
+        QAction *action = menu.addAction(DatabaseEditMsg(tool.caption, tool.number));
         action->setObjectName(QLatin1String(tool.name));
         action->setEnabled(states.value(QLatin1String(tool.name)) && tool.run);
         if (tool.run)
@@ -1731,12 +1731,12 @@ void frmDatabaseEdit::cmdRename_Click()
 
 bool frmDatabaseEdit::MsgHaveCildren()
 {
-    const QString first = Msg("This item can't be deleted", 136) + QStringLiteral("\r\n")
-        + Msg("because there is still information at lower levels", 137) + QStringLiteral("!\r\n\r\n")
-        + Msg("Do you want proceed anyway?", 510);
+    const QString first = DatabaseEditMsg("This item can't be deleted", 136) + QStringLiteral("\r\n")
+        + DatabaseEditMsg("because there is still information at lower levels", 137) + QStringLiteral("!\r\n\r\n")
+        + DatabaseEditMsg("Do you want proceed anyway?", 510);
     if (!AskYesNo(first, ProgramTitle(), QuestionIcon::Error, false))
         return false;
-    return AskYesNo(Msg("Do you want proceed anyway?", 510), Msg("Delete", 567), QuestionIcon::Error, false);
+    return AskYesNo(DatabaseEditMsg("Do you want proceed anyway?", 510), DatabaseEditMsg("Delete", 567), QuestionIcon::Error, false);
 }
 
 void frmDatabaseEdit::cmdDelete_Click()
@@ -1770,11 +1770,11 @@ void frmDatabaseEdit::deleteInTree()
         return;
     }
 
-    QString question = Msg("Delete item", 134) + QLatin1Char(' ') + node->text(0) + QLatin1Char(' ')
-        + Msg("from the database", 135) + QLatin1Char('?');
+    QString question = DatabaseEditMsg("Delete item", 134) + QLatin1Char(' ') + node->text(0) + QLatin1Char(' ')
+        + DatabaseEditMsg("from the database", 135) + QLatin1Char('?');
     if (*measurements > 0)
         question += QStringLiteral("\r\n\r\n")
-            + Msg("Measurements deleted with it:", 9700) + QLatin1Char(' ')
+            + DatabaseEditMsg("Measurements deleted with it:", 9700) + QLatin1Char(' ')
             + QString::number(*measurements);
     bool deleted = false;
     qint32 group[3] = {0, 0, 0};
@@ -1859,7 +1859,7 @@ void frmDatabaseEdit::closeWindowsOfDeletedRows()
 
 void frmDatabaseEdit::deleteInList()
 {
-    if (AskYesNo(Msg("Delete this measurement(s)", 133) + QLatin1Char('?'), ProgramTitle(), QuestionIcon::Warning,
+    if (AskYesNo(DatabaseEditMsg("Delete this measurement(s)", 133) + QLatin1Char('?'), ProgramTitle(), QuestionIcon::Warning,
                  true)) {
         DbConnection &db = Connection();
         bool alarmsTouched = false;
@@ -2067,10 +2067,10 @@ bool frmDatabaseEdit::askReplaceContents(QTreeWidgetItem *node, qint32 machineId
     }
     if (*children == 0)
         return true;
-    QString question = node->text(0) + QLatin1Char(' ') + Msg("has already hierarchy", 628) + QStringLiteral("!\r\n\r\n")
-        + Msg("Do you really want to replace the existing contents", 629) + QLatin1Char('?');
+    QString question = node->text(0) + QLatin1Char(' ') + DatabaseEditMsg("has already hierarchy", 628) + QStringLiteral("!\r\n\r\n")
+        + DatabaseEditMsg("Do you really want to replace the existing contents", 629) + QLatin1Char('?');
     if (*measurements > 0)
-        question += QStringLiteral("\r\n\r\n") + Msg("Measurements deleted with it:", 9700) + QLatin1Char(' ')
+        question += QStringLiteral("\r\n\r\n") + DatabaseEditMsg("Measurements deleted with it:", 9700) + QLatin1Char(' ')
             + QString::number(*measurements);
     return AskYesNo(question, ProgramTitle(), QuestionIcon::Warning, false);
 }
@@ -2101,8 +2101,8 @@ void frmDatabaseEdit::MnuPaste_Click()
         return;
     if (CopiedMachID == 0 || CopiedMachID == target)
         return;
-    const QString question = Msg("Copy Machine", 145) + QStringLiteral(" '") + CopiedMachName + QStringLiteral("' ")
-        + Msg("to", 143) + QStringLiteral(" '") + node->text(0) + QStringLiteral("' ?");
+    const QString question = DatabaseEditMsg("Copy Machine", 145) + QStringLiteral(" '") + CopiedMachName + QStringLiteral("' ")
+        + DatabaseEditMsg("to", 143) + QStringLiteral(" '") + node->text(0) + QStringLiteral("' ?");
     if (!AskYesNo(question, ProgramTitle(), QuestionIcon::Warning, true) || !askReplaceContents(node, target))
         return;
     DbConnection &db = Connection();
@@ -2119,7 +2119,7 @@ void frmDatabaseEdit::MnuPaste_Click()
     if (!pasted)
         RemoveTemplate(TemplateFile, staged); // the staged copy leaves the library again
     afterPaste(pasted, reason,
-               Msg("Machine", 147) + QStringLiteral(" '") + CopiedMachName + QStringLiteral("' ") + Msg("copied", 144)
+               DatabaseEditMsg("Machine", 147) + QStringLiteral(" '") + CopiedMachName + QStringLiteral("' ") + DatabaseEditMsg("copied", 144)
                    + QLatin1Char('!'));
 }
 
@@ -2134,8 +2134,8 @@ void frmDatabaseEdit::cmdCopyToTempl_Click()
     QTreeWidgetItem *node = selectedMachineNode(id);
     if (!node)
         return;
-    const QString question = Msg("Copy Machine", 145) + QLatin1Char(' ') + node->text(0) + QLatin1Char(' ')
-        + Msg("to Template Database", 146) + QLatin1Char('?');
+    const QString question = DatabaseEditMsg("Copy Machine", 145) + QLatin1Char(' ') + node->text(0) + QLatin1Char(' ')
+        + DatabaseEditMsg("to Template Database", 146) + QLatin1Char('?');
     if (AskYesNo(question, ProgramTitle(), QuestionIcon::Warning, true)) {
         bool missing = false;
         QString reason;
@@ -2143,8 +2143,8 @@ void frmDatabaseEdit::cmdCopyToTempl_Click()
         if (key > 0)
             ShowCreateTemplate(key);
         else if (missing)
-            ShowMessage(Msg("This machine does already exist in the route", 528) + QStringLiteral("!\r\n")
-                            + Msg("Can't be copied", 538),
+            ShowMessage(DatabaseEditMsg("This machine does already exist in the route", 528) + QStringLiteral("!\r\n")
+                            + DatabaseEditMsg("Can't be copied", 538),
                         ProgramTitle());
         else
             ShowMessage(reason, ProgramTitle());
@@ -2172,8 +2172,8 @@ void frmDatabaseEdit::Win7CopyFromTemplate(qint32 templateKey, const QString &te
         tvTreeView_NodeClick();
         return;
     }
-    const QString question = Msg("Copy template", 142) + QStringLiteral(" '") + templateName + QStringLiteral("' ")
-        + Msg("to", 143) + QStringLiteral(" '") + node->text(0) + QStringLiteral("' ?");
+    const QString question = DatabaseEditMsg("Copy template", 142) + QStringLiteral(" '") + templateName + QStringLiteral("' ")
+        + DatabaseEditMsg("to", 143) + QStringLiteral(" '") + node->text(0) + QStringLiteral("' ?");
     if (!AskYesNo(question, ProgramTitle(), QuestionIcon::Warning, true) || !askReplaceContents(node, target)) {
         tvTreeView_NodeClick();
         return;
@@ -2181,7 +2181,7 @@ void frmDatabaseEdit::Win7CopyFromTemplate(qint32 templateKey, const QString &te
     QString reason;
     const bool pasted = PasteMachineFromTemplate(Connection(), templateKey, target, this, false, TemplateFile, &reason);
     afterPaste(pasted, reason,
-               Msg("Template", 85) + QStringLiteral(" '") + templateName + QStringLiteral("' ") + Msg("copied", 144)
+               DatabaseEditMsg("Template", 85) + QStringLiteral(" '") + templateName + QStringLiteral("' ") + DatabaseEditMsg("copied", 144)
                    + QLatin1Char('!'));
 }
 

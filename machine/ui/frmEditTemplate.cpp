@@ -16,12 +16,12 @@
 
 namespace {
 
-int Px(double twips)
+int EditTemplatePx(double twips)
 {
     return static_cast<int>(std::lround(twips / 15.0));
 }
 
-QString Msg(const char *english, qint32 number)
+QString EditTemplateMsg(const char *english, qint32 number)
 {
     return GetMessageText(QLatin1String(english), number);
 }
@@ -30,7 +30,7 @@ QString Msg(const char *english, qint32 number)
 QLabel *Bar(QWidget *parent, int left, int top)
 {
     auto *label = new QLabel(parent);
-    label->setGeometry(Px(left), Px(top), Px(5055), Px(315));
+    label->setGeometry(EditTemplatePx(left), EditTemplatePx(top), EditTemplatePx(5055), EditTemplatePx(315));
     label->setAlignment(Qt::AlignCenter);
     label->setAutoFillBackground(true);
     label->setStyleSheet(QStringLiteral("background-color: rgb(49, 84, 127); color: rgb(224, 224, 224);"));
@@ -49,24 +49,24 @@ frmEditTemplate::frmEditTemplate(QWidget *parent)
     QFont tahoma(QStringLiteral("DejaVu Sans"));
     tahoma.setPointSizeF(8.25);
     setFont(tahoma);
-    setFixedSize(Px(5175), Px(2910));
+    setFixedSize(EditTemplatePx(5175), EditTemplatePx(2910));
     lblName = Bar(this, 90, 60);
     Text1 = new QLineEdit(this);
-    Text1->setGeometry(Px(60), Px(450), Px(5085), Px(312));
+    Text1->setGeometry(EditTemplatePx(60), EditTemplatePx(450), EditTemplatePx(5085), EditTemplatePx(312));
     lblDescription = Bar(this, 60, 960);
     Text2 = new QLineEdit(this);
-    Text2->setGeometry(Px(60), Px(1350), Px(5055), Px(312));
+    Text2->setGeometry(EditTemplatePx(60), EditTemplatePx(1350), EditTemplatePx(5055), EditTemplatePx(312));
     Image1 = new QLabel(this);
-    Image1->setGeometry(Px(90), Px(1740), Px(1335), Px(1095));
+    Image1->setGeometry(EditTemplatePx(90), EditTemplatePx(1740), EditTemplatePx(1335), EditTemplatePx(1095));
     Image1->setFrameShape(QFrame::Box);
     Image1->setScaledContents(true);
     Image1->installEventFilter(this);
     Command3 = new QPushButton(this);
     Command1 = new QPushButton(this);
     Command2 = new QPushButton(this);
-    Command3->setGeometry(Px(2280), Px(2160), Px(915), Px(675));
-    Command1->setGeometry(Px(3240), Px(2160), Px(915), Px(675));
-    Command2->setGeometry(Px(4200), Px(2160), Px(915), Px(675));
+    Command3->setGeometry(EditTemplatePx(2280), EditTemplatePx(2160), EditTemplatePx(915), EditTemplatePx(675));
+    Command1->setGeometry(EditTemplatePx(3240), EditTemplatePx(2160), EditTemplatePx(915), EditTemplatePx(675));
+    Command2->setGeometry(EditTemplatePx(4200), EditTemplatePx(2160), EditTemplatePx(915), EditTemplatePx(675));
     Command1->setDefault(true);
     connect(Command3, &QPushButton::clicked, this, &frmEditTemplate::Command3_Click);
     connect(Command1, &QPushButton::clicked, this, &frmEditTemplate::Command1_Click);
@@ -87,12 +87,12 @@ void frmEditTemplate::showEvent(QShowEvent *event)
 void frmEditTemplate::Form_Load()
 {
     m_loaded = true;
-    setWindowTitle(Msg("Edit Template", 156));
-    lblName->setText(Msg("Template name", 157));
-    lblDescription->setText(Msg("Template description", 158));
-    Command3->setText(Msg("Browse", 127) + QStringLiteral("..."));
-    Command1->setText(Msg("OK", 114));
-    Command2->setText(Msg("Cancel", 115));
+    setWindowTitle(EditTemplateMsg("Edit Template", 156));
+    lblName->setText(EditTemplateMsg("Template name", 157));
+    lblDescription->setText(EditTemplateMsg("Template description", 158));
+    Command3->setText(EditTemplateMsg("Browse", 127) + QStringLiteral("..."));
+    Command1->setText(EditTemplateMsg("OK", 114));
+    Command2->setText(EditTemplateMsg("Cancel", 115));
     Text1->setText(EditNameString);
     Text2->setText(EditNoteString);
     m_pictureBytes = EditPictureString;
@@ -110,7 +110,7 @@ void frmEditTemplate::showPicture(const QImage &picture)
 
 void frmEditTemplate::Command3_Click()
 {
-    const ChosenPicture chosen = ChoosePictureFile(AskPictureFile, Msg("Open picture file", 131));
+    const ChosenPicture chosen = ChoosePictureFile(AskPictureFile, EditTemplateMsg("Open picture file", 131));
     if (chosen.File.isEmpty())
         return;
     if (chosen.Picture.isNull()) {

@@ -30,7 +30,7 @@
 
 namespace {
 
-QString Msg(const char *english, qint32 number)
+QString TemplateMsg(const char *english, qint32 number)
 {
     return GetMessageText(QLatin1String(english), number);
 }
@@ -145,17 +145,17 @@ void frmTemplate::Form_Load()
     m_retMachId = 0;
     if (BazaDate.isEmpty())
         BazaDate = LibraryPath;
-    setWindowTitle(Msg("Template view", 342));
-    cmdFinish->setText(Msg("Copy", 58));
-    cmdRemove->setText(Msg("Remove", 343));
-    cmdRename->setText(Msg("Rename", 119));
-    cmdDescripition->setText(Msg("Description", 129));
-    cmdExport->setText(Msg("Export", 68));
-    cmdImport->setText(Msg("Import", 37));
-    mnuRemove->setText(Msg("Remove", 343));
-    mnuRename->setText(Msg("Rename", 119));
-    mnuDescription->setText(Msg("Description", 129));
-    cmdCancel->setText(ViewAllowed ? Msg("OK", 114) : Msg("Abandon", 344));
+    setWindowTitle(TemplateMsg("Template view", 342));
+    cmdFinish->setText(TemplateMsg("Copy", 58));
+    cmdRemove->setText(TemplateMsg("Remove", 343));
+    cmdRename->setText(TemplateMsg("Rename", 119));
+    cmdDescripition->setText(TemplateMsg("Description", 129));
+    cmdExport->setText(TemplateMsg("Export", 68));
+    cmdImport->setText(TemplateMsg("Import", 37));
+    mnuRemove->setText(TemplateMsg("Remove", 343));
+    mnuRename->setText(TemplateMsg("Rename", 119));
+    mnuDescription->setText(TemplateMsg("Description", 129));
+    cmdCancel->setText(ViewAllowed ? TemplateMsg("OK", 114) : TemplateMsg("Abandon", 344));
     cmdFinish->setVisible(!ViewAllowed);
     for (QPushButton *b : {cmdRemove, cmdRename, cmdDescripition, cmdImport, cmdExport})
         b->setVisible(ViewAllowed);
@@ -163,16 +163,16 @@ void frmTemplate::Form_Load()
                                              : QAbstractItemView::SingleSelection);
     m_importMode = !SameFile(BazaDate, LibraryPath);
     if (m_importMode) {
-        setWindowTitle(Msg("Import machine from template", 345) + QLatin1Char(' ') + BazaDate);
+        setWindowTitle(TemplateMsg("Import machine from template", 345) + QLatin1Char(' ') + BazaDate);
         lvListView->setSelectionMode(QAbstractItemView::ExtendedSelection);
         cmdRemove->setVisible(true);
         cmdRename->setVisible(true);
-        cmdFinish->setText(Msg("Import", 37));
+        cmdFinish->setText(TemplateMsg("Import", 37));
     }
     cmdCancel->setDefault(false);
     lvListView->clear();
     lvListView->setColumnCount(3);
-    lvListView->setHeaderLabels({Msg("Template Name", 157), Msg("Description", 129), QStringLiteral("ID")});
+    lvListView->setHeaderLabels({TemplateMsg("Template Name", 157), TemplateMsg("Description", 129), QStringLiteral("ID")});
     const int width = lvListView->viewport()->width();
     lvListView->setColumnWidth(0, width * 3 / 10);
     lvListView->setColumnWidth(1, width * 7 / 10);
@@ -297,8 +297,8 @@ void frmTemplate::cmdRemove_Click()
     QTreeWidgetItem *current = lvListView->currentItem();
     if (!current)
         return;
-    const QString question = Msg("Remove template", 346) + current->text(0) + QLatin1Char(' ')
-        + Msg("from the database", 135) + QLatin1Char('?');
+    const QString question = TemplateMsg("Remove template", 346) + current->text(0) + QLatin1Char(' ')
+        + TemplateMsg("from the database", 135) + QLatin1Char('?');
     if (!AskYesNo(question))
         return;
     QString reason;
@@ -322,8 +322,8 @@ void frmTemplate::cmdRename_Click()
         return;
     QString reason;
     if (!UpdateTemplateRecord(BazaDate, currentKey(), answer.Name, answer.Note, answer.Picture, &reason)) {
-        ShowMessage(Msg("Fatal error", 229) + QLatin1Char('.') + QStringLiteral("\r\n")
-                    + Msg("Template not renamed", 347) + QStringLiteral("\r\n") + reason);
+        ShowMessage(TemplateMsg("Fatal error", 229) + QLatin1Char('.') + QStringLiteral("\r\n")
+                    + TemplateMsg("Template not renamed", 347) + QStringLiteral("\r\n") + reason);
         return;
     }
     FillTemplateList();
@@ -340,7 +340,7 @@ void frmTemplate::cmdDescripition_Click()
 
 void frmTemplate::cmdExport_Click()
 {
-    const QString path = AskTemplateFile(Msg("Export template - Create or open other template file", 337), true)
+    const QString path = AskTemplateFile(TemplateMsg("Export template - Create or open other template file", 337), true)
                              .trimmed();
     if (path.isEmpty())
         return;
@@ -348,10 +348,10 @@ void frmTemplate::cmdExport_Click()
     QString reason;
     bool library = false;
     if (!CheckTemplateExportTarget(path, LibraryPath, OpenDatabasePath, &reason, &library)) {
-        ShowMessage(library ? Msg("Can not be copied on itself", 339) : reason);
+        ShowMessage(library ? TemplateMsg("Can not be copied on itself", 339) : reason);
         return;
     }
-    if (!AskYesNo(Msg("Do you want to export the selected templates?", 340)))
+    if (!AskYesNo(TemplateMsg("Do you want to export the selected templates?", 340)))
         return;
     if (!PrepareTemplateFile(path, &reason)) {
         ShowMessage(reason);
@@ -378,12 +378,12 @@ void frmTemplate::copySelectedTo(const QString &destination)
 
 void frmTemplate::cmdImport_Click()
 {
-    const QString path = AskTemplateFile(Msg("Import template - Open other template file", 341), false).trimmed();
+    const QString path = AskTemplateFile(TemplateMsg("Import template - Open other template file", 341), false).trimmed();
     if (path.isEmpty())
         return;
     m_lastFile = path;
     if (SameFile(path, LibraryPath)) {
-        ShowMessage(Msg("Can not be copied on itself", 339));
+        ShowMessage(TemplateMsg("Can not be copied on itself", 339));
         return;
     }
     if (!QFileInfo::exists(path))

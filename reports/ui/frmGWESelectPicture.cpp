@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr double kTw = 15.0;
+constexpr double kGWESelectPictureTw = 15.0;
 constexpr double kHandle = 135.0;
 constexpr double kButtonHeight = 495.0;
 constexpr double kButtonWidth = 975.0;
@@ -59,7 +59,7 @@ protected:
         QPainter p(this);
         p.drawImage(0, 0, m_dialog->m_shown);
         const auto px = [](const QRectF &r) {
-            return QRectF(r.x() / kTw, r.y() / kTw, r.width() / kTw, r.height() / kTw);
+            return QRectF(r.x() / kGWESelectPictureTw, r.y() / kGWESelectPictureTw, r.width() / kGWESelectPictureTw, r.height() / kGWESelectPictureTw);
         };
         p.save();
         p.setCompositionMode(QPainter::RasterOp_SourceOrNotDestination);
@@ -78,7 +78,7 @@ protected:
     }
     void mousePressEvent(QMouseEvent *event) override
     {
-        const QPointF twips = event->position() * kTw;
+        const QPointF twips = event->position() * kGWESelectPictureTw;
         m_handle = m_dialog->m_handlesShown ? m_dialog->HandleAt(twips) : -1;
         if (m_handle >= 0)
             m_dialog->lblSize_MouseDown(m_handle, event->buttons(), event->globalPosition().toPoint());
@@ -96,7 +96,7 @@ protected:
             m_dialog->picSelection_MouseMove(global);
             return;
         }
-        const QPointF twips = event->position() * kTw;
+        const QPointF twips = event->position() * kGWESelectPictureTw;
         const QRectF s = m_dialog->m_selection;
         const bool inside = Between(twips.x(), s.left(), s.left() + s.width())
             && Between(twips.y(), s.top(), s.top() + s.height());
@@ -147,7 +147,7 @@ QSizeF frmGWESelectPicture::ScreenSize() const
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QSize size = screen ? screen->geometry().size() : QSize(1024, 768);
-    return QSizeF(size.width() * kTw, size.height() * kTw);
+    return QSizeF(size.width() * kGWESelectPictureTw, size.height() * kGWESelectPictureTw);
 }
 
 bool frmGWESelectPicture::Prepare(const QString &path)
@@ -158,7 +158,7 @@ bool frmGWESelectPicture::Prepare(const QString &path)
     const QImage image = LoadPictureScaled(path);
     if (image.isNull())
         return false;
-    double w = image.width() * kTw, h = image.height() * kTw;
+    double w = image.width() * kGWESelectPictureTw, h = image.height() * kGWESelectPictureTw;
     if (w < kMinimumPicture || h < kMinimumPicture) {
         ShowWarning(this, GetMessageText(QStringLiteral("This picture is to small"), 2013) + QStringLiteral("\r\n")
                               + GetMessageText(QStringLiteral("Please select another"), 2014));
@@ -186,14 +186,14 @@ bool frmGWESelectPicture::Prepare(const QString &path)
     if (wide || tall || tooTall) {
         if (tooTall)
             fitByHeight();
-        m_shown = image.scaled(int(std::lround(w / kTw)), int(std::lround(h / kTw)), Qt::IgnoreAspectRatio,
+        m_shown = image.scaled(int(std::lround(w / kGWESelectPictureTw)), int(std::lround(h / kGWESelectPictureTw)), Qt::IgnoreAspectRatio,
                                Qt::SmoothTransformation);
     } else {
         m_shown = image;
     }
-    m_area = QSizeF(m_shown.width() * kTw, m_shown.height() * kTw);
+    m_area = QSizeF(m_shown.width() * kGWESelectPictureTw, m_shown.height() * kGWESelectPictureTw);
     const int areaW = m_shown.width(), areaH = m_shown.height();
-    const int buttonH = int(kButtonHeight / kTw), buttonW = int(kButtonWidth / kTw);
+    const int buttonH = int(kButtonHeight / kGWESelectPictureTw), buttonW = int(kButtonWidth / kGWESelectPictureTw);
     m_picture->setGeometry(0, 0, areaW, areaH);
     setFixedSize(areaW, areaH + 2 * buttonH);
     m_ok->setGeometry(areaW / 2 - buttonW, areaH + buttonH / 2, buttonW, buttonH);
@@ -209,7 +209,7 @@ bool frmGWESelectPicture::Prepare(const QString &path)
     }
     m_selection = QRectF(double(HalfOfNearest(m_area.width() - selW)), double(HalfOfNearest(m_area.height() - selH)),
                          selW, selH);
-    move(int(HalfOfNearest(sw - width() * kTw) / kTw), int(HalfOfNearest(sh - height() * kTw) / kTw));
+    move(int(HalfOfNearest(sw - width() * kGWESelectPictureTw) / kGWESelectPictureTw), int(HalfOfNearest(sh - height() * kGWESelectPictureTw) / kGWESelectPictureTw));
     PlaceHandles();
     m_moving = m_resizing = false;
     return true;
@@ -272,8 +272,8 @@ void frmGWESelectPicture::picSelection_MouseMove(QPoint globalPixels)
     if (!m_moving)
         return;
     m_handlesShown = false;
-    const double l = kTw * (globalPixels.x() - m_prevCursorPos.x()) + m_selection.left();
-    const double t = kTw * (globalPixels.y() - m_prevCursorPos.y()) + m_selection.top();
+    const double l = kGWESelectPictureTw * (globalPixels.x() - m_prevCursorPos.x()) + m_selection.left();
+    const double t = kGWESelectPictureTw * (globalPixels.y() - m_prevCursorPos.y()) + m_selection.top();
     if (Between(l, 0, m_area.width() - m_selection.width() - kHandle)
         && Between(t, 0, m_area.height() - m_selection.height() - kHandle))
         m_selection.moveTo(l, t);
@@ -302,8 +302,8 @@ void frmGWESelectPicture::lblSize_MouseMove(int index, QPoint globalPixels)
 {
     if (!m_resizing)
         return;
-    const double dx = kTw * (globalPixels.x() - m_prevCursorPos.x());
-    const double dy = kTw * (globalPixels.y() - m_prevCursorPos.y());
+    const double dx = kGWESelectPictureTw * (globalPixels.x() - m_prevCursorPos.x());
+    const double dy = kGWESelectPictureTw * (globalPixels.y() - m_prevCursorPos.y());
     const double L = m_selection.left(), T = m_selection.top(), W = m_selection.width(), H = m_selection.height();
     const double R = L + W, B = T + H;
     double l = L, t = T, w = W, h = H;
@@ -359,8 +359,8 @@ void frmGWESelectPicture::lblSize_MouseUp(int)
 void frmGWESelectPicture::cmdOK_Click()
 {
     m_returnVal = QStringLiteral("OK");
-    const QRect region(int(std::lround(m_selection.left() / kTw)), int(std::lround(m_selection.top() / kTw)),
-                       int(std::lround(m_selection.width() / kTw)), int(std::lround(m_selection.height() / kTw)));
+    const QRect region(int(std::lround(m_selection.left() / kGWESelectPictureTw)), int(std::lround(m_selection.top() / kGWESelectPictureTw)),
+                       int(std::lround(m_selection.width() / kGWESelectPictureTw)), int(std::lround(m_selection.height() / kGWESelectPictureTw)));
     m_region = m_shown.copy(region);
     close();
 }

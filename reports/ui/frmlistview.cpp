@@ -35,7 +35,7 @@ constexpr int kDayListTwips = 2500;
 constexpr int kDateColumnTwips = 2100;
 const QString kNoDateStamp = QStringLiteral("999999");
 
-DbConnection &Db()
+DbConnection &ListviewDb()
 {
     return *CurrentDatabase.Connection;
 }
@@ -203,7 +203,7 @@ QString frmListView::DayStamp(int row) const
 
 bool frmListView::HasSpectra(qint32 machineId, double day)
 {
-    return ::HasSpectra(Db(), machineId, day).ValueOr(false);
+    return ::HasSpectra(ListviewDb(), machineId, day).ValueOr(false);
 }
 
 bool frmListView::RefreshDateLIST()
@@ -213,7 +213,7 @@ bool frmListView::RefreshDateLIST()
     if (m_machineId == 0)
         return true;
     // A failed read leaves the first row alone.
-    const QVector<double> days = ReadMeasuredNoteDays(Db(), m_machineId, m_dateListLimit).ValueOr({});
+    const QVector<double> days = ReadMeasuredNoteDays(ListviewDb(), m_machineId, m_dateListLimit).ValueOr({});
     const QLocale locale;
     for (int i = 0; i < days.size(); ++i) {
         const QString text = locale.toString(SerialToDateTime(days[i]).date(), QLocale::ShortFormat);
@@ -293,7 +293,7 @@ void frmListView::HandleNodeClick()
                 SetChildWindowVisible(MeasurementList(), true);
             LayoutChildren();
             if (parsed && letter == QLatin1Char('I'))
-                FillTreeMachines(Db(), m_tree, id, CurrentFilter.RRID);
+                FillTreeMachines(ListviewDb(), m_tree, id, CurrentFilter.RRID);
             if (MeasurementList()) {
                 MeasurementList()->setMachineID(0);
                 MeasurementList()->RefreshLIST(false, false);

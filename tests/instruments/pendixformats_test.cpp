@@ -19,7 +19,7 @@ double Serial(int y, int mo, int d, int h, int mi, int s)
     return double(QDate(1899, 12, 30).daysTo(QDate(y, mo, d))) + (h * 3600.0 + mi * 60.0 + s) / 86400.0;
 }
 
-float FloatAt(const QByteArray &block, int slot)
+float PendixformatsFloatAt(const QByteArray &block, int slot)
 {
     return *ReadSingleAt(block, 4 * qint64(slot));
 }
@@ -127,10 +127,10 @@ TEST(PendixSpectrum, ChannelsOfBothLayoutsTakeTheirOwnLines)
         EXPECT_EQ(r.NoLines, c.lines);
         EXPECT_FLOAT_EQ(r.BandWidth, c.spacing);
         EXPECT_EQ(r.SpecData.size(), c.blockBytes);
-        EXPECT_FLOAT_EQ(FloatAt(r.SpecData, 0), float(c.firstValue));
-        EXPECT_FLOAT_EQ(FloatAt(r.SpecData, c.lines - 1), float(c.firstValue + c.lines - 1));
+        EXPECT_FLOAT_EQ(PendixformatsFloatAt(r.SpecData, 0), float(c.firstValue));
+        EXPECT_FLOAT_EQ(PendixformatsFloatAt(r.SpecData, c.lines - 1), float(c.firstValue + c.lines - 1));
         if (4 * c.lines + 4 < r.SpecData.size()) {
-            EXPECT_EQ(FloatAt(r.SpecData, c.lines), 0.0f);
+            EXPECT_EQ(PendixformatsFloatAt(r.SpecData, c.lines), 0.0f);
         }
         EXPECT_EQ(r.SpecData.back(), '\0');
         EXPECT_FLOAT_EQ(r.BC, QByteArray(c.prefix) == "M2" ? 2.5f : 1.5f);
@@ -200,11 +200,11 @@ TEST(PendixTimeSignal, RampSamplesLandInTheirChannelsBlock)
         const MeasurementRecord &r = result.Records[0];
         EXPECT_EQ(r.NoLines, c.stored);
         EXPECT_EQ(r.SpecData.size(), 65537);
-        EXPECT_FLOAT_EQ(FloatAt(r.SpecData, 0), float(c.firstValue));
+        EXPECT_FLOAT_EQ(PendixformatsFloatAt(r.SpecData, 0), float(c.firstValue));
         // The last sample of the channel is whole, and nothing follows it.
-        EXPECT_FLOAT_EQ(FloatAt(r.SpecData, c.copied - 1), float(c.firstValue + c.copied - 1));
+        EXPECT_FLOAT_EQ(PendixformatsFloatAt(r.SpecData, c.copied - 1), float(c.firstValue + c.copied - 1));
         if (c.copied < 16384) {
-            EXPECT_EQ(FloatAt(r.SpecData, c.copied), 0.0f);
+            EXPECT_EQ(PendixformatsFloatAt(r.SpecData, c.copied), 0.0f);
         }
         EXPECT_EQ(r.UnitCode, QByteArray(c.prefix) == "M2" ? 3 : 8); // a time signal keeps unit 8
         EXPECT_FLOAT_EQ(r.BandWidth, -1.0f);
@@ -286,10 +286,10 @@ TEST(PendixCoastDown, LayoutsTakeTheirChannelsValues)
         EXPECT_EQ(r.NoLines, 3);
         EXPECT_EQ(r.UnitCode, c.unit);
         EXPECT_EQ(r.SpecData.size(), 3 * 12 + 1);
-        EXPECT_FLOAT_EQ(FloatAt(r.SpecData, 3 * 2 + 0), 12.0f); // speed of point 2
-        EXPECT_FLOAT_EQ(FloatAt(r.SpecData, 2), c.phase);
+        EXPECT_FLOAT_EQ(PendixformatsFloatAt(r.SpecData, 3 * 2 + 0), 12.0f); // speed of point 2
+        EXPECT_FLOAT_EQ(PendixformatsFloatAt(r.SpecData, 2), c.phase);
         if (c.unit == 2) {
-            EXPECT_FLOAT_EQ(FloatAt(r.SpecData, 1), c.amplitude); // mm/s kept
+            EXPECT_FLOAT_EQ(PendixformatsFloatAt(r.SpecData, 1), c.amplitude); // mm/s kept
         }
         EXPECT_EQ(r.MeasSpeed, 0.0f);
         EXPECT_EQ(r.TotalRMSV, 0.0f);

@@ -17,8 +17,8 @@ QByteArray FileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-constexpr double kSecond = 1.0 / 86400.0;
-constexpr double kDay = 45000.25;
+constexpr double kTransferimportSecond = 1.0 / 86400.0;
+constexpr double kTransferimportDay = 45000.25;
 
 // A measurement database and a transfer file of the records the import meets.
 class TransferFileImport : public MeasurementDb
@@ -76,8 +76,8 @@ protected:
 
 TEST_F(TransferFileImport, ASpectrumGoesInWithItsTimeSignalAndLeavesTheFile)
 {
-    const qint32 spectrum = Add(0, kDay, Lines({0.5f, 4.0f, 1.0f}), QStringLiteral("Plant A\\Pump 1\\Motor DE\\H"));
-    const qint32 signal = Add(81, kDay + 0.3 * kSecond, Lines({1, -1, 1, -1}), QStringLiteral("Plant A\\Pump 1\\Motor DE\\H"));
+    const qint32 spectrum = Add(0, kTransferimportDay, Lines({0.5f, 4.0f, 1.0f}), QStringLiteral("Plant A\\Pump 1\\Motor DE\\H"));
+    const qint32 signal = Add(81, kTransferimportDay + 0.3 * kTransferimportSecond, Lines({1, -1, 1, -1}), QStringLiteral("Plant A\\Pump 1\\Motor DE\\H"));
     const double transDate = 46000.5;
 
     const TransferImportResult result = ImportSpectrumFromFile(db, file, spectrum, direction, transDate);
@@ -92,27 +92,27 @@ TEST_F(TransferFileImport, ASpectrumGoesInWithItsTimeSignalAndLeavesTheFile)
     const auto samples = db.SelectValue(QStringLiteral("SELECT TimeSignalData FROM TimeSignalData"));
     ASSERT_TRUE(samples);
     EXPECT_EQ(samples->toByteArray(), Lines({1, -1, 1, -1}));
-    EXPECT_TRUE(Note(kDay).contains(QStringLiteral("Motor DE")));
+    EXPECT_TRUE(Note(kTransferimportDay).contains(QStringLiteral("Motor DE")));
     EXPECT_FALSE(InFile(spectrum));
     EXPECT_TRUE(InFile(signal)); // time signals stay in the file
 
     // The same measurement once more: the stored row is replaced, not doubled.
-    const qint32 again = Add(0, kDay, Lines({0.5f, 9.0f, 1.0f}));
+    const qint32 again = Add(0, kTransferimportDay, Lines({0.5f, 9.0f, 1.0f}));
     ASSERT_TRUE(IsWritten(ImportSpectrumFromFile(db, file, again, direction, transDate).Stored));
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE DirectionID = ?"), {direction}), 1);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM TimeSignalData WHERE DirectionID = ?"), {direction}), 1);
 
     // A coast-down record is stored with FlagByte 1.
-    const qint32 coast = Add(1, kDay + 1, QByteArray(24, '\0'));
+    const qint32 coast = Add(1, kTransferimportDay + 1, QByteArray(24, '\0'));
     ASSERT_TRUE(IsWritten(ImportSpectrumFromFile(db, file, coast, other, transDate).Stored));
     EXPECT_EQ(Count(QStringLiteral("SELECT FlagByte FROM Data WHERE DirectionID = ?"), {other}), 1);
 }
 
 TEST_F(TransferFileImport, WhatIsNotStoredStaysInTheFileWithAReasonNamingIt)
 {
-    const qint32 zero = Add(0, kDay, Lines({0.5f, 4.0f}), QStringLiteral("zero overall"), 0.0f);
-    const qint32 spectrum = Add(0, kDay + 1, Lines({0.5f, 4.0f}), QStringLiteral("with its signal"));
-    Add(81, kDay + 1, Lines({1, 2, 3}));
+    const qint32 zero = Add(0, kTransferimportDay, Lines({0.5f, 4.0f}), QStringLiteral("zero overall"), 0.0f);
+    const qint32 spectrum = Add(0, kTransferimportDay + 1, Lines({0.5f, 4.0f}), QStringLiteral("with its signal"));
+    Add(81, kTransferimportDay + 1, Lines({1, 2, 3}));
     tr3.Close();
 
     struct Case
@@ -151,13 +151,13 @@ TEST_F(TransferFileImport, WhatIsNotStoredStaysInTheFileWithAReasonNamingIt)
 TEST_F(TransferFileImport, SpectraOfOneSecondGetTheirOwnTimeSignals)
 {
     const QString h = QStringLiteral("Pump\\DE\\H"), v = QStringLiteral("Pump\\DE\\V");
-    const qint32 first = Add(0, kDay, Lines({1}), h);
-    const qint32 second = Add(0, kDay, Lines({2}), v);
-    const qint32 signalV = Add(81, kDay, Lines({20}), v);
-    const qint32 signalH = Add(81, kDay, Lines({10}), h);
-    const qint32 third = Add(0, kDay, Lines({3}), QStringLiteral("elsewhere"));
-    const qint32 nextUnnamed = Add(81, kDay, Lines({30}), QStringLiteral("unnamed"));
-    const qint32 otherSecond = Add(81, kDay + 2 * kSecond, Lines({40}), h);
+    const qint32 first = Add(0, kTransferimportDay, Lines({1}), h);
+    const qint32 second = Add(0, kTransferimportDay, Lines({2}), v);
+    const qint32 signalV = Add(81, kTransferimportDay, Lines({20}), v);
+    const qint32 signalH = Add(81, kTransferimportDay, Lines({10}), h);
+    const qint32 third = Add(0, kTransferimportDay, Lines({3}), QStringLiteral("elsewhere"));
+    const qint32 nextUnnamed = Add(81, kTransferimportDay, Lines({30}), QStringLiteral("unnamed"));
+    const qint32 otherSecond = Add(81, kTransferimportDay + 2 * kTransferimportSecond, Lines({40}), h);
     (void)otherSecond;
 
     struct Case
@@ -175,14 +175,14 @@ TEST_F(TransferFileImport, SpectraOfOneSecondGetTheirOwnTimeSignals)
         SCOPED_TRACE(c.spectrum);
         MeasurementRecord r;
         r.Destination = c.destination;
-        ASSERT_TRUE(FindTransferFileTimeSignal(kDay + 0.2 * kSecond, file, r, c.spectrum));
+        ASSERT_TRUE(FindTransferFileTimeSignal(kTransferimportDay + 0.2 * kTransferimportSecond, file, r, c.spectrum));
         EXPECT_EQ(r.FlagByte, 81);
         MeasurementRecord expected;
         ASSERT_TRUE(ReadTransferFileRecord(c.expected, file, expected));
         EXPECT_EQ(r.SpecData, expected.SpecData);
     }
     MeasurementRecord none;
-    EXPECT_FALSE(FindTransferFileTimeSignal(kDay + 5 * kSecond, file, none, first));
+    EXPECT_FALSE(FindTransferFileTimeSignal(kTransferimportDay + 5 * kTransferimportSecond, file, none, first));
 
     ASSERT_TRUE(IsWritten(ImportSpectrumFromFile(db, file, second, other, 46000).Stored));
     const auto stored = db.SelectValue(QStringLiteral("SELECT TimeSignalData FROM TimeSignalData WHERE DirectionID = ?"),
@@ -193,9 +193,9 @@ TEST_F(TransferFileImport, SpectraOfOneSecondGetTheirOwnTimeSignals)
 
 TEST_F(TransferFileImport, NotesGoToTheMachineOfTheDayAndLeaveTheFileOnlyWhenWritten)
 {
-    const qint32 b = Add(2, kDay, Utf16(QStringLiteral("{\\rtf1\\ansi Bearing noisy\\par }")));
-    const qint32 a = Add(3, kDay, Utf16(QStringLiteral("{\\rtf1\\ansi Oil topped up\\par }")));
-    const qint32 odd = Add(3, kDay, Utf16(QStringLiteral("{\\rtf1 odd}")) + 'x');
+    const qint32 b = Add(2, kTransferimportDay, Utf16(QStringLiteral("{\\rtf1\\ansi Bearing noisy\\par }")));
+    const qint32 a = Add(3, kTransferimportDay, Utf16(QStringLiteral("{\\rtf1\\ansi Oil topped up\\par }")));
+    const qint32 odd = Add(3, kTransferimportDay, Utf16(QStringLiteral("{\\rtf1 odd}")) + 'x');
 
     const TransferImportResult toMachine0 = ImportNoteFromFile(db, file, b, 0);
     EXPECT_FALSE(toMachine0.Stored.IsWritten());
@@ -206,7 +206,7 @@ TEST_F(TransferFileImport, NotesGoToTheMachineOfTheDayAndLeaveTheFileOnlyWhenWri
     EXPECT_FALSE(noteB.Counted); // notes are not counted for the alarm protocol
     EXPECT_TRUE(noteB.RemovedFromFile);
     ASSERT_TRUE(IsWritten(ImportNoteFromFile(db, file, a, machine).Stored));
-    const QString note = Note(kDay);
+    const QString note = Note(kTransferimportDay);
     EXPECT_TRUE(note.contains(QStringLiteral("Bearing noisy")));
     EXPECT_TRUE(note.contains(QStringLiteral("Oil topped up")));
     EXPECT_FALSE(InFile(b));
@@ -217,12 +217,12 @@ TEST_F(TransferFileImport, NotesGoToTheMachineOfTheDayAndLeaveTheFileOnlyWhenWri
     EXPECT_TRUE(damaged.Stored.IsRefused());
     EXPECT_TRUE(damaged.Stored.Reason.contains(QString::number(odd)));
     EXPECT_EQ(FileBytes(file), before);
-    EXPECT_EQ(Note(kDay), note);
+    EXPECT_EQ(Note(kTransferimportDay), note);
 }
 
 TEST_F(TransferFileImport, AFileWithTriggersOrAnotherLayoutIsNeverWritten)
 {
-    const qint32 record = Add(0, kDay, Lines({1}));
+    const qint32 record = Add(0, kTransferimportDay, Lines({1}));
     ASSERT_TRUE(tr3.Execute(QStringLiteral("CREATE TABLE Log (x)")));
     ASSERT_TRUE(tr3.Execute(QStringLiteral("CREATE TRIGGER spy AFTER DELETE ON Data BEGIN INSERT INTO Log VALUES (1); END")));
     tr3.Close();

@@ -58,7 +58,7 @@ struct Values : TrendReportSource
 
 // The print preview as far as the picture to the word processor needs it:
 // the picture goes the program's own way into an RTF file and to the opener.
-struct WordPreview : ReportPrinting
+struct TrendexportWordPreview : ReportPrinting
 {
     ReportDocument document;
     ReportDocument &PreviewDocument() override { return document; }
@@ -211,7 +211,7 @@ TEST_F(TrendExport, Copy2ClipLeavesThePictureOfTheInnerArea)
 TEST_F(TrendExport, Copy2WordSendsThePictureToTheWordProcessor)
 {
     frmTrend *w = F.Window(F.dirH);
-    WordPreview preview;
+    TrendexportWordPreview preview;
     ProvideService<ReportPrinting>(&preview);
     w->Copy2Word();
     WithdrawService<ReportPrinting>(&preview);

@@ -30,7 +30,7 @@ namespace {
 
 constexpr double kTwipsPerPixel = 15.0;
 
-QString Msg(const char *english, qint32 number)
+QString VADIZO8OFFROUTEFROMQMMsg(const char *english, qint32 number)
 {
     return GetMessageText(QString::fromLatin1(english), number);
 }
@@ -124,12 +124,12 @@ void frmVADIZO8_OFF_ROUTE_FROM_QM::Load()
     ShowPlantTree();
     WindowLoading = true;
 
-    setWindowTitle(Msg("VADIZO8 off-route measurements transfer", 9537));
-    cmdDelete->setToolTip(Msg("Delete files from SD Card", 9381));
-    lblUnit->setText(Msg("VADIZO8 Card", 9531));
-    lblUnitName->setText(Msg("Name", 124));
-    lblUnitType->setText(Msg("Type", 9383));
-    cmdDelete->setText(Msg("Delete", 118));
+    setWindowTitle(VADIZO8OFFROUTEFROMQMMsg("VADIZO8 off-route measurements transfer", 9537));
+    cmdDelete->setToolTip(VADIZO8OFFROUTEFROMQMMsg("Delete files from SD Card", 9381));
+    lblUnit->setText(VADIZO8OFFROUTEFROMQMMsg("VADIZO8 Card", 9531));
+    lblUnitName->setText(VADIZO8OFFROUTEFROMQMMsg("Name", 124));
+    lblUnitType->setText(VADIZO8OFFROUTEFROMQMMsg("Type", 9383));
+    cmdDelete->setText(VADIZO8OFFROUTEFROMQMMsg("Delete", 118));
     DrawProgress(0);
 
     Drive1->clear();
@@ -142,7 +142,7 @@ void frmVADIZO8_OFF_ROUTE_FROM_QM::Load()
         lblDRIVE_Name->setText(CardVolumeName);
         lblDRIVE_Type->setText(QStringLiteral("Removable"));
         const QString folder = KindFolderOfCard();
-        SetStatus(Msg("Selected Directory", 9328) + QStringLiteral(": ") + QDir::toNativeSeparators(folder), 3);
+        SetStatus(VADIZO8OFFROUTEFROMQMMsg("Selected Directory", 9328) + QStringLiteral(": ") + QDir::toNativeSeparators(folder), 3);
         show();
         QApplication::processEvents();
         EnableControls(false);
@@ -154,7 +154,7 @@ void frmVADIZO8_OFF_ROUTE_FROM_QM::Load()
         Drive1->setEnabled(false);
         lblDRIVE_Type->setText(QStringLiteral("microSDCard"));
     } else {
-        NoCard(Msg("Selected Directory", 9328));
+        NoCard(VADIZO8OFFROUTEFROMQMMsg("Selected Directory", 9328));
         Drive1->setEnabled(true);
         Drive1->setCurrentIndex(-1);
         show();
@@ -221,7 +221,7 @@ void frmVADIZO8_OFF_ROUTE_FROM_QM::ChooseDrive(const QString &entry)
         }
     }
     if (!card) {
-        NoCard(Msg("Selected Directory", 9379));
+        NoCard(VADIZO8OFFROUTEFROMQMMsg("Selected Directory", 9379));
         FilesListed = false;
         return;
     }
@@ -230,7 +230,7 @@ void frmVADIZO8_OFF_ROUTE_FROM_QM::ChooseDrive(const QString &entry)
     ShowFileList(folder);
     lblDRIVE_Name->setText(CardVolumeName);
     lblDRIVE_Type->setText(CardDriveType);
-    SetStatus(Msg("Selected Directory", 9379) + QStringLiteral(": ") + QDir::toNativeSeparators(folder).toUpper(), 3);
+    SetStatus(VADIZO8OFFROUTEFROMQMMsg("Selected Directory", 9379) + QStringLiteral(": ") + QDir::toNativeSeparators(folder).toUpper(), 3);
     EnableControls(true);
     CheckButtonTransfer();
     cmdDelete->setEnabled(FilesListed);
@@ -240,7 +240,7 @@ void frmVADIZO8_OFF_ROUTE_FROM_QM::ChooseDrive(const QString &entry)
 void frmVADIZO8_OFF_ROUTE_FROM_QM::NoCard(const QString &statusPrefix)
 {
     ListView1->clear();
-    SetStatus(statusPrefix + QStringLiteral(": (") + Msg("None", 69) + QLatin1Char(')'), 4);
+    SetStatus(statusPrefix + QStringLiteral(": (") + VADIZO8OFFROUTEFROMQMMsg("None", 69) + QLatin1Char(')'), 4);
     cmdDelete->setEnabled(false);
     cmdFileInfo->setEnabled(false);
     cmdTransfer->setEnabled(false);
@@ -282,7 +282,7 @@ void frmVADIZO8_OFF_ROUTE_FROM_QM::KindChanged()
     else
         ShowPlantTree();
     const QString folder = KindFolderOfCard();
-    SetStatus(Msg("Selected Directory", 9328) + QStringLiteral(": ") + QDir::toNativeSeparators(folder).toUpper(), 3);
+    SetStatus(VADIZO8OFFROUTEFROMQMMsg("Selected Directory", 9328) + QStringLiteral(": ") + QDir::toNativeSeparators(folder).toUpper(), 3);
     EnableControls(false);
     ShowFileList(folder);
     CheckButtonTransfer();
@@ -298,13 +298,13 @@ void frmVADIZO8_OFF_ROUTE_FROM_QM::cmdDelete_Click()
     if (row == nullptr)
         return;
     const QString path = ItemOf(row).Path;
-    if (!AskYesNo || !AskYesNo(Msg("Do you really want to delete this file", 9378) + QLatin1Char('?')))
+    if (!AskYesNo || !AskYesNo(VADIZO8OFFROUTEFROMQMMsg("Do you really want to delete this file", 9378) + QLatin1Char('?')))
         return;
     QFile file(path);
     if (!file.remove()) {
         if (ShowMessage)
-            ShowMessage(Msg("Error during deletion", 9321) + QStringLiteral("\r\n")
-                        + Msg("Check connection and try again", 9322) + QLatin1Char('!') + QLatin1Char('\n')
+            ShowMessage(VADIZO8OFFROUTEFROMQMMsg("Error during deletion", 9321) + QStringLiteral("\r\n")
+                        + VADIZO8OFFROUTEFROMQMMsg("Check connection and try again", 9322) + QLatin1Char('!') + QLatin1Char('\n')
                         + QFileInfo(path).fileName() + QStringLiteral(": ") + file.errorString());
         FilesListed = false;
         ListView1->clear();

@@ -22,9 +22,9 @@
 
 namespace {
 
-constexpr double kTwipsPerPixel = 15.0;
+constexpr double kVADIZO8measFromFileTwipsPerPixel = 15.0;
 
-QString Msg(const char *english, qint32 number)
+QString VADIZO8measFromFileMsg(const char *english, qint32 number)
 {
     return GetMessageText(QString::fromLatin1(english), number);
 }
@@ -51,12 +51,12 @@ void frmVADIZO8measFromFile::Load()
 {
     const double leftTwips = UserSettings::Instance().Get(UserKey::K8FilesWindowLeft);
     if (leftTwips != 0)
-        move(int(leftTwips / kTwipsPerPixel), int(UserSettings::Instance().Get(UserKey::K8FilesWindowTop) / kTwipsPerPixel));
+        move(int(leftTwips / kVADIZO8measFromFileTwipsPerPixel), int(UserSettings::Instance().Get(UserKey::K8FilesWindowTop) / kVADIZO8measFromFileTwipsPerPixel));
     FillKinds();
     KindChanged();
-    setWindowTitle(Msg("Measurements Transfer", 9395));
-    cmdAdd->setText(Msg("Add", 117));
-    cmdAdd->setToolTip(Msg("Add measurement files in the list", 9396));
+    setWindowTitle(VADIZO8measFromFileMsg("Measurements Transfer", 9395));
+    cmdAdd->setText(VADIZO8measFromFileMsg("Add", 117));
+    cmdAdd->setToolTip(VADIZO8measFromFileMsg("Add measurement files in the list", 9396));
     DrawProgress(0);
     cmdTransfer->setEnabled(false);
     ShowNoFolder();
@@ -64,7 +64,7 @@ void frmVADIZO8measFromFile::Load()
 
 void frmVADIZO8measFromFile::ShowNoFolder()
 {
-    SetStatus(Msg("Selected Directory", 9328) + QStringLiteral(": (") + Msg("None", 69) + QLatin1Char(')'), 4);
+    SetStatus(VADIZO8measFromFileMsg("Selected Directory", 9328) + QStringLiteral(": (") + VADIZO8measFromFileMsg("None", 69) + QLatin1Char(')'), 4);
 }
 
 void frmVADIZO8measFromFile::cmdAdd_Click()
@@ -87,7 +87,7 @@ void frmVADIZO8measFromFile::cmdAdd_Click()
         start = ProgramFolder();
     GCommonDialog dialog(Dialogs != nullptr ? *Dialogs : QtCommonDialogRunner());
     const bool picked = dialog.VBGetOpenFileName(fileName, fileTitle, true, true, readOnly, true, filter, filterIndex,
-                                                 start, Msg(titles[kind], 9538 + kind), extension, this, flags);
+                                                 start, VADIZO8measFromFileMsg(titles[kind], 9538 + kind), extension, this, flags);
     QStringList files = dialog.SelectedFiles();
     if (!picked || files.isEmpty()) {
         ListView1->clear();
@@ -112,7 +112,7 @@ void frmVADIZO8measFromFile::cmdAdd_Click()
     if (ListView1->topLevelItemCount() == 0)
         cmdFileInfo->setEnabled(false);
     UserSettings::Instance().Set(UserKey::K8MeasurementFolder, PickedFolder);
-    SetStatus(Msg("Selected Directory", 9328) + QStringLiteral(": (") + QDir::toNativeSeparators(PickedFolder)
+    SetStatus(VADIZO8measFromFileMsg("Selected Directory", 9328) + QStringLiteral(": (") + QDir::toNativeSeparators(PickedFolder)
                   + QLatin1Char(')'),
               3);
     if (!leftOut.isEmpty() && ShowMessage) {
@@ -177,7 +177,7 @@ void frmVADIZO8measFromFile::AfterTransfer(int index, const TransferOutcome &)
 
 void frmVADIZO8measFromFile::closeEvent(QCloseEvent *event)
 {
-    UserSettings::Instance().Set(UserKey::K8FilesWindowLeft, double(qint64(x() * kTwipsPerPixel)));
-    UserSettings::Instance().Set(UserKey::K8FilesWindowTop, double(qint64(y() * kTwipsPerPixel)));
+    UserSettings::Instance().Set(UserKey::K8FilesWindowLeft, double(qint64(x() * kVADIZO8measFromFileTwipsPerPixel)));
+    UserSettings::Instance().Set(UserKey::K8FilesWindowTop, double(qint64(y() * kVADIZO8measFromFileTwipsPerPixel)));
     K8FileTransferWindow::closeEvent(event);
 }

@@ -35,7 +35,7 @@
 
 namespace {
 
-QString Msg(const char *english, qint32 number)
+QString K8filetransferMsg(const char *english, qint32 number)
 {
     return GetMessageText(QString::fromLatin1(english), number);
 }
@@ -81,15 +81,15 @@ K8FileTransferWindow::K8FileTransferWindow(bool card, QWidget *parent) : QWidget
     cmdTransfer = new QToolButton(this);
     cmdTransfer->setIcon(QIcon::fromTheme(QStringLiteral("go-next")));
     cmdTransfer->setIconSize(QSize(32, 32));
-    cmdTransfer->setToolTip(Msg("Transfer", 1));
+    cmdTransfer->setToolTip(K8filetransferMsg("Transfer", 1));
     cmdTransfer->setEnabled(false);
-    cmdFileInfo = new QPushButton(Msg("Info", 9339), this);
-    cmdFileInfo->setToolTip(Msg("Show file info", 9382));
+    cmdFileInfo = new QPushButton(K8filetransferMsg("Info", 9339), this);
+    cmdFileInfo->setToolTip(K8filetransferMsg("Show file info", 9382));
     cmdFileInfo->setIcon(QIcon::fromTheme(QStringLiteral("dialog-information")));
-    cmdExit = new QPushButton(Msg("Exit", 21), this);
+    cmdExit = new QPushButton(K8filetransferMsg("Exit", 21), this);
     cmdExit->setIcon(QIcon::fromTheme(QStringLiteral("application-exit")));
-    Check1 = new QCheckBox(Msg("Update alarms", 9099), this);
-    ckAutoReport = new QCheckBox(Msg("Automatic Alarm Report", 349), this);
+    Check1 = new QCheckBox(K8filetransferMsg("Update alarms", 9099), this);
+    ckAutoReport = new QCheckBox(K8filetransferMsg("Automatic Alarm Report", 349), this);
     picProg1 = new PictureBox(this);
     picProg1->setFixedHeight(19);
     StatusBar1 = new QStatusBar(this);
@@ -122,10 +122,10 @@ K8FileTransferWindow::K8FileTransferWindow(bool card, QWidget *parent) : QWidget
 void K8FileTransferWindow::FillKinds()
 {
     Combo2->clear();
-    Combo2->addItem(Msg("Spectrum Data", 352), 0);
-    Combo2->addItem(Msg("Evelope", 8009), 1);
-    Combo2->addItem(Msg("Coast down", 35), 2);
-    Combo2->addItem(Msg("Balancing Data", 353), 3);
+    Combo2->addItem(K8filetransferMsg("Spectrum Data", 352), 0);
+    Combo2->addItem(K8filetransferMsg("Evelope", 8009), 1);
+    Combo2->addItem(K8filetransferMsg("Coast down", 35), 2);
+    Combo2->addItem(K8filetransferMsg("Balancing Data", 353), 3);
     Combo2->setCurrentIndex(0);
 }
 
@@ -245,7 +245,7 @@ void K8FileTransferWindow::MatchStored()
 void K8FileTransferWindow::FillHeaderListView1()
 {
     ListView1->clear();
-    QStringList headers{Msg("Name", 124), Msg("Date", 279), Msg("No. channels", 416), QStringLiteral("Flag"),
+    QStringList headers{K8filetransferMsg("Name", 124), K8filetransferMsg("Date", 279), K8filetransferMsg("No. channels", 416), QStringLiteral("Flag"),
                         QStringLiteral("Type")};
     if (m_card)
         headers << QStringLiteral("Notes");
@@ -442,8 +442,8 @@ K8FileTransferWindow::TransferOutcome K8FileTransferWindow::K8TransferFile(QTree
         const qint32 machine = key.mid(1).toInt();
         bool import = true;
         if (HasBalancingRecord(Db(), machine, item.Date).ValueOr(false))
-            import = AskYesNo && AskYesNo(Msg("A balancing file exist", 9385) + QStringLiteral("!\n")
-                                          + Msg("Overwrite it", 9344) + QLatin1Char('?'));
+            import = AskYesNo && AskYesNo(K8filetransferMsg("A balancing file exist", 9385) + QStringLiteral("!\n")
+                                          + K8filetransferMsg("Overwrite it", 9344) + QLatin1Char('?'));
         if (import) {
             const WriteOutcome written = ImportBalancingFile(Db(), item.Path, machine, item.Date);
             ++BalancingTransferCount;

@@ -28,7 +28,7 @@ namespace {
 constexpr double kHandle = 100;      // twips: the range handles' band
 constexpr double kFrameTwips = 450;  // the frame height the margins follow when the system gives none
 
-QString Text(const char *english, qint32 number)
+QString QMSpectruText(const char *english, qint32 number)
 {
     return GetMessageText(QString::fromLatin1(english), number);
 }
@@ -74,12 +74,12 @@ frmQMSpectru::frmQMSpectru(QWidget *owner)
     m_picture->installEventFilter(this);
     m_picture->setOverlay([this](PlotCanvas &canvas) { PaintOverlay(canvas); });
 
-    m_storageDateText = Text("Storage date", 313);
-    setWindowTitle(Text("Spectrum", 33));
+    m_storageDateText = QMSpectruText("Storage date", 313);
+    setWindowTitle(QMSpectruText("Spectrum", 33));
     mnuPopUp = new QMenu(this);
-    mnuCopy2Clip = mnuPopUp->addAction(Text("Copy", 58));
+    mnuCopy2Clip = mnuPopUp->addAction(QMSpectruText("Copy", 58));
     mnuPopUp->addSeparator();
-    mnuGrid = mnuPopUp->addAction(Text("Grid", 59));
+    mnuGrid = mnuPopUp->addAction(QMSpectruText("Grid", 59));
     mnuGrid->setCheckable(true);
     mnuGrid->setChecked(true);
     mnuRPM = mnuPopUp->addAction(RpmText());
@@ -126,7 +126,7 @@ frmQMSpectru::~frmQMSpectru()
 
 void frmQMSpectru::ShowMissing()
 {
-    setWindowTitle(Text("Spectrum", 33));
+    setWindowTitle(QMSpectruText("Spectrum", 33));
     m_spectruId = 0;
     RecordMissing = true;
     CursorShown = false;
@@ -181,12 +181,12 @@ void frmQMSpectru::setTipUnit(quint8 code)
     }
     m_tipUnit = quint8(family);
     switch (family) {
-    case 1: Unit = Text("g", 103); break;
-    case 2: Unit = Text("mm/s", 104); break;
-    case 4: Unit = Text("inch/s", 106); break;
-    case 5: Unit = Text("um", 105); break;
-    case 7: Unit = Text("mils", 107); break;
-    default: Unit = Text("mV", 427); break;
+    case 1: Unit = QMSpectruText("g", 103); break;
+    case 2: Unit = QMSpectruText("mm/s", 104); break;
+    case 4: Unit = QMSpectruText("inch/s", 106); break;
+    case 5: Unit = QMSpectruText("um", 105); break;
+    case 7: Unit = QMSpectruText("mils", 107); break;
+    default: Unit = QMSpectruText("mV", 427); break;
     }
     if (TipAverage <= 2) {
         // The overall value from the record's totals: RMS, peak or twice the peak.
@@ -202,7 +202,7 @@ void frmQMSpectru::setTipUnit(quint8 code)
         }
         static const qint32 numbers[] = {108, 109, 110};
         static const char *const names[] = {"RMS", "Peak", "P-P"};
-        lblAverage = QLatin1Char(' ') + Text(names[TipAverage], numbers[TipAverage]) + QLatin1Char(' ');
+        lblAverage = QLatin1Char(' ') + QMSpectruText(names[TipAverage], numbers[TipAverage]) + QLatin1Char(' ');
     }
     m_spectruRange = NiceScaleMax(float(RMS), Unit, &lblSplitter);
 }
@@ -314,7 +314,7 @@ void frmQMSpectru::Grafic()
     canvas->CurrentY = headerY;
     canvas->Print(lblDate, false);
     const double topRight = MarginLeft + PlotWidth + MarginRight;
-    lblRMS = Text("Overall", 81) + QStringLiteral(" = ") + FormatValueFine(float(RMS), m_spectruRange) + QLatin1Char(' ');
+    lblRMS = QMSpectruText("Overall", 81) + QStringLiteral(" = ") + FormatValueFine(float(RMS), m_spectruRange) + QLatin1Char(' ');
     const double rmsWidth = LabelWidth(lblRMS, true);
     const double rmsLeft = topRight - rmsWidth;
     RMSShown = dateRight + 100 <= rmsLeft;
@@ -819,11 +819,11 @@ bool frmQMSpectru::eventFilter(QObject *watched, QEvent *event)
         const auto *help = static_cast<QHelpEvent *>(event);
         QString tip;
         switch (AreaAt(help->pos().x() * 15.0, help->pos().y() * 15.0)) {
-        case Area::Bottom: tip = Text("Double click for full frequency range", 308); break;
-        case Area::Left: tip = Text("Double click for auto gain", 309); break;
-        case Area::RangeHandle: tip = Text("Change scale", 310); break;
-        case Area::StartHandle: tip = Text("Set lower frequency", 311); break;
-        case Area::EndHandle: tip = Text("Set upper frequency", 312); break;
+        case Area::Bottom: tip = QMSpectruText("Double click for full frequency range", 308); break;
+        case Area::Left: tip = QMSpectruText("Double click for auto gain", 309); break;
+        case Area::RangeHandle: tip = QMSpectruText("Change scale", 310); break;
+        case Area::StartHandle: tip = QMSpectruText("Set lower frequency", 311); break;
+        case Area::EndHandle: tip = QMSpectruText("Set upper frequency", 312); break;
         case Area::Top: tip = toolTip(); break;
         default: break;
         }

@@ -22,7 +22,7 @@ namespace {
 
 const QString kWindowName = QStringLiteral("frmQMTextShow");
 
-QString Text(const char *english, qint32 number)
+QString QMTextShowText(const char *english, qint32 number)
 {
     return GetMessageText(QString::fromLatin1(english), number);
 }
@@ -39,15 +39,15 @@ frmQMTextShow::frmQMTextShow(QWidget *owner)
                          | Qt::WindowCloseButtonHint)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(Text("Transfer data", 4101));
+    setWindowTitle(QMTextShowText("Transfer data", 4101));
     Toolbar1 = new QToolBar(this);
     QAction *save = Toolbar1->addAction(QIcon::fromTheme(QStringLiteral("document-save")), QString());
-    save->setToolTip(Text("Save contents or selection", 4102));
+    save->setToolTip(QMTextShowText("Save contents or selection", 4102));
     QAction *print = Toolbar1->addAction(QIcon::fromTheme(QStringLiteral("document-print")), QString());
-    print->setToolTip(Text("Print the contents or selection", 4103));
+    print->setToolTip(QMTextShowText("Print the contents or selection", 4103));
     Toolbar1->addSeparator();
     QAction *exit = Toolbar1->addAction(QIcon::fromTheme(QStringLiteral("application-exit")), QString());
-    exit->setToolTip(Text("Exit", 1012));
+    exit->setToolTip(QMTextShowText("Exit", 1012));
     rtbRichTextBox = new QTextEdit(this);
     rtbRichTextBox->setAcceptRichText(true);
     auto *layout = new QVBoxLayout(this);
@@ -113,8 +113,8 @@ void frmQMTextShow::Save()
 {
     GCommonDialog dialog(Dialogs != nullptr ? *Dialogs : QtCommonDialogRunner());
     QString name = ProgramFolder() + QStringLiteral("/*.rtf"), title;
-    QString filter = Text("Text Format Files", 4104) + QStringLiteral("(*.txt)|*.txt|")
-        + Text("Rich text format files", 259) + QStringLiteral("(*.rtf)|*.rtf");
+    QString filter = QMTextShowText("QMTextShowText Format Files", 4104) + QStringLiteral("(*.txt)|*.txt|")
+        + QMTextShowText("Rich text format files", 259) + QStringLiteral("(*.rtf)|*.rtf");
     qint32 index = 1, flags = 0;
     if (!dialog.VBGetSaveFileName(name, title, true, filter, index, ProgramFolder(), QString(), QString(), this, flags))
         return;
