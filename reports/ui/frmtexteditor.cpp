@@ -348,8 +348,8 @@ void frmTextEditor::RefaceDescription()
     } else if (m_nrMach != m_loadedMachId) {
         const DbResult<MachineDescription> read = ReadMachineDescription(TexteditorDb(), m_nrMach);
         if (!read) {
-            const QString file = Db().FilePath().isEmpty() ? QStringLiteral("the database")
-                                                           : QDir::toNativeSeparators(Db().FilePath());
+            const QString file = TexteditorDb().FilePath().isEmpty() ? QStringLiteral("the database")
+                                                           : QDir::toNativeSeparators(TexteditorDb().FilePath());
             ShowWarning(this, QStringLiteral("The description of machine %1 cannot be shown (%2): %3")
                                   .arg(m_nrMach)
                                   .arg(file, DbErrorText(read.Error())));
@@ -359,7 +359,7 @@ void frmTextEditor::RefaceDescription()
         m_loadedMachId = m_nrMach;
         // A database that takes no writes is shown read-only, and says so.
         SetCaption(Text("Description", 129) + QStringLiteral(" - ") + read->MachineName
-                   + (Db().IsReadOnly() ? QStringLiteral(" (read-only)") : QString()));
+                   + (TexteditorDb().IsReadOnly() ? QStringLiteral(" (read-only)") : QString()));
         m_box->hide();
         LoadText(read->Description, QStringLiteral("The description of machine %1").arg(m_nrMach));
         m_box->show();
@@ -479,7 +479,7 @@ void frmTextEditor::SaveContinutTemplateDescription()
 
 void frmTextEditor::RefreshEditorState()
 {
-    m_box->setReadOnly(GraphViewActive || (m_typeContents == 2 && m_nrMach != 0 && Db().IsReadOnly()));
+    m_box->setReadOnly(GraphViewActive || (m_typeContents == 2 && m_nrMach != 0 && TexteditorDb().IsReadOnly()));
     if (!m_contentsReady)
         return;
     if (m_nrMach != 0) {

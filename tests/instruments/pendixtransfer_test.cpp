@@ -211,7 +211,7 @@ TEST_F(PendixTransfer, BadFilesAndRefusedWritesStoreNothingOfTheEntry)
     // goes back with it, and the message does not say it was stored.
     ASSERT_TRUE(db.Execute(QStringLiteral(
         "CREATE TRIGGER DiskFull BEFORE INSERT ON NotePad BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END")));
-    const PXTransferOutcome full = Transfer(listing, QStringLiteral("M1") + kRotor, direction, 0);
+    const PXTransferOutcome full = Transfer(listing, QStringLiteral("M1") + kPendixtransferRotor, direction, 0);
     EXPECT_EQ(full.End, PXTransferEnd::NotStored);
     EXPECT_TRUE(full.Message.contains(QStringLiteral("disk is full"))) << full.Message.toStdString();
     EXPECT_FALSE(full.Message.contains(QStringLiteral("was stored"))) << full.Message.toStdString();
