@@ -149,7 +149,8 @@ bool PutFixedText(const QString &text, QByteArray &buffer, int width, bool trim)
     if (width < 1 || width > 255 || !FieldsInside(buffer.size(), BufferCursor, width, 2)
         || qint64(BufferCursor) + 2 * width > std::numeric_limits<qint32>::max())
         return false;
-    const QString source = trim ? text.trimmed() + QLatin1Char(' ') : text;
+    // Untrimmed fields hold fixed-length texts: a shorter one is space-padded.
+    const QString source = trim ? text.trimmed() + QLatin1Char(' ') : text.leftJustified(width - 1, QLatin1Char(' '));
     const qsizetype k = std::min<qsizetype>(source.size(), width - 1);
     for (int u = 0; u < width; ++u) {
         const quint16 code = u < k ? source.at(u).unicode() : 0;

@@ -49,9 +49,12 @@ bool GetNextSingle(float &value, QByteArrayView buffer);
 // (1..255), little-endian, 2 x width bytes, the last unit always 0.
 //
 // PutFixedText writes the text's first width - 1 units and zero units after
-// them, and advances the cursor by 2 x width. With `trim` the text is trimmed
-// and one space appended first (so "mm/s" at width 16 is "mm/s " and eleven
-// zeros). A field outside the buffer writes nothing and answers false.
+// them, and advances the cursor by 2 x width. Without `trim` the text is a
+// fixed-length one: a shorter text is padded with spaces to width - 1
+// ("H" at width 20 is "H", 18 spaces and a zero). With `trim` the text is
+// trimmed and one space appended instead (so "mm/s" at width 16 is "mm/s "
+// and eleven zeros). A field outside the buffer writes nothing and answers
+// false.
 bool PutFixedText(const QString &text, QByteArray &buffer, int width, bool trim);
 // Reads `width` units at the cursor as UTF-16LE up to the first zero unit
 // and advances the cursor by 2 x width. The text, trimmed, becomes the

@@ -111,7 +111,7 @@ void headerFields(F &f, RouteFileHeader &h)
     qint32 zero32 = 0;
     qint16 zero16 = 0;
     quint8 zero8 = 0;
-    QString spaceText = QStringLiteral(" ");
+    QString emptyText;
     f.i32(h.FileLength);
     f.i32(h.Version);
     f.i32(h.CodesCheckValue);
@@ -131,7 +131,7 @@ void headerFields(F &f, RouteFileHeader &h)
     f.i16(h.Revision);
     f.i16(zero16);
     f.i32(h.Created);
-    f.text(spaceText, 8, false);
+    f.text(emptyText, 8, true);
     f.i32(zero32);
     f.zeros(308);
 }
@@ -225,10 +225,7 @@ bool WriteRouteCodes(QByteArray &buffer, qint32 records, const std::vector<Route
     for (const RouteFileCode &code : codes) {
         if (!PutInt16(code.CodeNo, buffer))
             return false;
-        // The name field is read as a fixed-length text: pad it so that every
-        // unit but the closing zero holds a character.
-        if (!PutFixedText(code.CodeName.leftJustified(RouteCodeNameWidth, QLatin1Char(' ')), buffer,
-                          RouteCodeNameWidth, false))
+        if (!PutFixedText(code.CodeName, buffer, RouteCodeNameWidth, false))
             return false;
     }
     return true;

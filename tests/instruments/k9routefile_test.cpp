@@ -34,8 +34,10 @@ TEST(K9RouteCodec, FixedTextFieldsAreWrittenAsTheCollectorReadsThem)
         {"long text keeps width - 1 units", QString(30, QLatin1Char('P')), 28, false, QString(27, QLatin1Char('P'))},
         {"trimmed text of width - 1 loses its space", QString(15, QLatin1Char('x')), 16, true,
          QString(15, QLatin1Char('x'))},
-        {"short text without trim is zero padded", QStringLiteral("Pump"), 20, false, QStringLiteral("Pump")},
-        {"characters beyond Latin-1 keep both bytes", QStringLiteral("\u0141\u00B0C"), 8, false,
+        {"short text without trim is space padded", QStringLiteral("Pump"), 20, false,
+         QStringLiteral("Pump").leftJustified(19, QLatin1Char(' '))},
+        {"empty text with trim is one space", QString(), 8, true, QStringLiteral(" ")},
+        {"characters beyond Latin-1 keep both bytes", QStringLiteral("\u0141\u00B0C"), 4, false,
          QStringLiteral("\u0141\u00B0C")},
         {"width 1 is the closing zero only", QStringLiteral("abc"), 1, false, QString()},
     };
@@ -185,6 +187,7 @@ TEST(K9RouteRecords, EachFieldLandsAtItsOffsetAndReadsBack)
     EXPECT_EQ(GetSingle(buffer, s + 352), -1.0f);
     EXPECT_EQ(quint8(buffer[s + 319]), 255);
     EXPECT_EQ(buffer.mid(s + 8, 56), Utf16(QString(27, QLatin1Char('p'))) + QByteArray(2, '\0'));
+    EXPECT_EQ(buffer.mid(s + 172, 40), Utf16(QStringLiteral("H").leftJustified(19, QLatin1Char(' '))) + QByteArray(2, '\0'));
     EXPECT_EQ(buffer.mid(s + 356, 12), Utf16(QStringLiteral("mm/s ")) + QByteArray(2, '\0'));
     EXPECT_EQ(GetInt32(buffer, s + 508), RangeCrc16(buffer, s, s + 508));
     EXPECT_EQ(item.CheckValue, GetInt32(buffer, s + 508));
