@@ -3,6 +3,7 @@
 #include "alarms/ui/alarmband.h"
 #include "alarms/ui/frmDiag.h"
 #include "instruments/k8/ui/frmVADIZO8_OFF_ROUTE_FROM_QM.h"
+#include "instruments/k9/ui/frmVOVIZE9TransferFile.h"
 #include "instruments/pendix/ui/frmTransPX.h"
 #include "app/plotopeners.h"
 #include "app/ui/optionscommands.h"
@@ -28,6 +29,7 @@ void RegisterAllCommands()
     RegisterReportCommands();
     RegisterPendixCommands();
     RegisterK8Commands();
+    RegisterK9Commands();
     RegisterOptionsCommands();
     RegisterRouteCommands();
     RegisterBandCommands();

@@ -1,0 +1,193 @@
+#include "common/capabilities.h"
+#include "database/currentdatabase.h"
+#include "database/routestore.h"
+#include "instruments/k9/routeunloadstate.h"
+#include "instruments/k9/ui/frmVOVIZE9ShowMess.h"
+#include "instruments/k9/ui/frmVOVIZE9TransferFile.h"
+#include "k9routefixture.h"
+#include "routecollector.h"
+#include "windowfakes.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakeReports : public TransferReports
+{
+public:
+    void PrintTransferReport(quint8 alarmKind, double transDate, qint32 rowCount) override
+    {
+        calls << QStringLiteral("%1 %2").arg(alarmKind).arg(rowCount);
+        Q_UNUSED(transDate);
+    }
+    QStringList calls;
+};
+
+// The route-file window over the fixture database with one route holding
+// the whole machine.
+class K9Windows : public K9RouteDb
+{
+protected:
+    void SetUp() override
+    {
+        K9RouteDb::SetUp();
+        OpenRegistry();
+        ASSERT_TRUE(CurrentDatabase.Connection->OpenSqlite(path));
+        ASSERT_TRUE(CurrentDatabase.SettingsDatabase->OpenSqlite(registry.FilePath()));
+        CurrentDatabase.OrvantaName = QStringLiteral("Test database");
+        CurrentDatabase.RegisterID = 77;
+        qint32 rrid = 0, rfid = 0;
+        ASSERT_TRUE(InsertRoute(db, QStringLiteral("Morning round"), RouteKind::Route, &rrid));
+        ASSERT_EQ(AddMachineToRoute(db, rrid, machine, plant, rfid), RouteAddition::Added);
+        folder = TestScratchFolder(QStringLiteral("files"));
+        RouteUnloadStatistics = {};
+    }
+    void TearDown() override
+    {
+        CurrentDatabase.Connection->Close();
+        CurrentDatabase.SettingsDatabase->Close();
+        RouteUnloadStatistics = {};
+        K9RouteDb::TearDown();
+    }
+
+    // A window with every outside routine replaced.
+    frmVOVIZE9TransferFile *Open()
+    {
+        auto *w = new frmVOVIZE9TransferFile;
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->Dialogs = &dialogs;
+        w->AskYesNo = [this](const QString &q) {
+            questions << q;
+            return true;
+        };
+        w->ShowMessage = [this](const QString &m) { messages << m; };
+        w->ShowReport = [this](const QString &r) { reports << r; };
+        w->ShowUnloadInformation = [this](const QStringList &problems) {
+            informationShown = true;
+            problemsShown = problems;
+        };
+        w->Reports = &transferReports;
+        w->Alarms.UpdateAlarmsStatus = [this] {
+            alarmSteps << QStringLiteral("update");
+            return true;
+        };
+        w->Alarms.StoreAlarmStatus = [this] { alarmSteps << QStringLiteral("store"); };
+        w->Alarms.MarkAlarmStatusStale = [this] { alarmSteps << QStringLiteral("stale"); };
+        w->Alarms.RefreshAlarmStatusBand = [this] { alarmSteps << QStringLiteral("band"); };
+        w->Load();
+        return w;
+    }
+
+    QString folder;
+    FakeDialogs dialogs;
+    FakeReports transferReports;
+    QStringList questions, messages, reports, alarmSteps, problemsShown;
+    bool informationShown = false;
+};
+
+TEST_F(K9Windows, TheRouteIsWrittenToAFileAndItsMeasurementsReadBack)
+{
+    std::unique_ptr<frmVOVIZE9TransferFile> w(Open());
+    ASSERT_EQ(w->lvListRoute->topLevelItemCount(), 1);
+    EXPECT_TRUE(w->CmdLoad->isEnabled());
+    EXPECT_EQ(w->RouteRecordCount, 9);
+    EXPECT_TRUE(w->picInfo->text().startsWith(QStringLiteral("Machines to measure :1\n\nVibration measurements :5")));
+
+    const QString path = folder + QStringLiteral("/Morning round.qmr");
+    dialogs.Answer = [&](const FileDialogRequest &request) {
+        EXPECT_TRUE(request.Save);
+        EXPECT_EQ(request.FileName, QStringLiteral("Morning round.qmr"));
+        return path;
+    };
+    w->CmdLoad_Click();
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_NE(reports[0].indexOf(QStringLiteral("Route successfully loaded!")), -1) << reports[0].toStdString();
+    EXPECT_TRUE(reports[0].endsWith(QStringLiteral("Total record no. 9")));
+    EXPECT_TRUE(w->CmdLoad->isEnabled());
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    CollectorMeasurement temp;
+    temp.Record = 6, temp.Seconds = DateToSeconds(46010.5), temp.Value = 212;
+    const QByteArray measured = MeasureRouteFile(file.readAll(), {temp});
+    file.close();
+    const QString back = folder + QStringLiteral("/BACK.QMR");
+    QFile out(back);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(measured);
+    out.close();
+
+    dialogs.Answer = [&](const FileDialogRequest &request) {
+        EXPECT_FALSE(request.Save);
+        return back;
+    };
+    w->cmdUnLoad_Click();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_NE(questions[0].indexOf(QStringLiteral("File Records:9")), -1);
+    EXPECT_TRUE(informationShown);
+    EXPECT_EQ(RouteUnloadStatistics.Temperature.Transferred, 1);
+    EXPECT_EQ(RouteUnloadStatistics.MeasuredRecords, 1);
+
+    // Closing: the report when asked, then the alarm states marked stale.
+    w->ckAutoReport->setChecked(true);
+    w->close();
+    EXPECT_EQ(transferReports.calls, QStringList{QStringLiteral("0 5")});
+    EXPECT_EQ(alarmSteps, (QStringList{QStringLiteral("stale"), QStringLiteral("band")}));
+}
+
+TEST_F(K9Windows, FilesOfAnotherDatabaseAskAndDamagedFilesAreNamed)
+{
+    std::unique_ptr<frmVOVIZE9TransferFile> w(Open());
+    const QString path = folder + QStringLiteral("/R.qmr");
+    dialogs.Answer = [&](const FileDialogRequest &) { return path; };
+    w->CmdLoad_Click();
+    CurrentDatabase.OrvantaName = QStringLiteral("Another database");
+    w->cmdUnLoad_Click();
+    ASSERT_EQ(questions.size(), 2);
+    EXPECT_TRUE(questions[0].startsWith(QStringLiteral("This route seems not to be for this database.")));
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek(20);
+    file.write("x");
+    file.close();
+    w->cmdUnLoad_Click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], QStringLiteral("Error opening file ") + path + QStringLiteral("\r\nTry again!"));
+
+    // No unload measured anything: closing runs no alarm step.
+    RouteUnloadStatistics = {};
+    w->close();
+    EXPECT_TRUE(alarmSteps.isEmpty());
+}
+
+TEST_F(K9Windows, TheUnloadInformationShowsTheCountsAndWhatWasNotStored)
+{
+    RouteUnloadStatistics.TotalRecords = 9;
+    RouteUnloadStatistics.MeasuredRecords = 3;
+    RouteUnloadStatistics.Spectrum = {2, 1, 1};
+    frmVOVIZE9ShowMess window;
+    window.Load({QStringLiteral("Record 1 (Motor DE H): the spectrum was not stored: zero totals")});
+    EXPECT_EQ(window.txtTotalRecord->text(), QStringLiteral("9"));
+    EXPECT_EQ(window.txtType[2]->text(), QStringLiteral("Time-signal"));
+    EXPECT_EQ(window.txtTransferred[1]->text(), QStringLiteral("1"));
+    EXPECT_EQ(window.txtError[1]->text(), QStringLiteral("1"));
+    EXPECT_FALSE(window.Label4->isVisibleTo(&window));
+    EXPECT_TRUE(window.txtProblems->isVisibleTo(&window));
+
+    RouteUnloadStatistics.Spectrum.Transferred = 0;
+    window.Load();
+    EXPECT_TRUE(window.Label4->isVisibleTo(&window));
+    EXPECT_EQ(window.Label4->text(), QStringLiteral("This route don't have untransferred measurements!"));
+    EXPECT_FALSE(window.txtProblems->isVisibleTo(&window));
+}
+
+} // namespace
