@@ -1,6 +1,9 @@
 #include "common/capabilities.h"
 #include "database/currentdatabase.h"
 #include "database/routestore.h"
+#include "database/ui/hierarchytreewidget.h"
+#include "routes/routetree.h"
+#include "routes/ui/routetreewidget.h"
 #include "instruments/k9/routeunloadstate.h"
 #include "instruments/k9/ui/frmVOVIZE9ShowMess.h"
 #include "instruments/k9/ui/frmVOVIZE9TransferFile.h"
@@ -14,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -188,6 +192,41 @@ TEST_F(K9Windows, TheUnloadInformationShowsTheCountsAndWhatWasNotStored)
     EXPECT_TRUE(window.Label4->isVisibleTo(&window));
     EXPECT_EQ(window.Label4->text(), QStringLiteral("This route don't have untransferred measurements!"));
     EXPECT_FALSE(window.txtProblems->isVisibleTo(&window));
+}
+
+TEST_F(K9Windows, TheInstrumentTreeShowsDirectionsByKeyWithTheirPicturesAndTags)
+{
+    const qint32 rrid = db.SelectValue(QStringLiteral("SELECT RRID FROM Route"))->toInt();
+    // Route order against key order, one axis and the speed point left out.
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE RDirection SET RDIndex = 100 - DirectionID")));
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE RDirection SET RDSpBoolean = 0 WHERE DirectionID = ?"), {axes[1]}));
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE RPoint SET RPSpBoolean = 0 WHERE PointID = ?"), {speed}));
+    QTreeWidget tree;
+    FillInstrumentRouteTree(db, &tree, rrid, QStringLiteral("Morning round"));
+    QStringList directions, pictures, tags;
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
+        const QString key = TreeNodeKeyOf(*it);
+        if (key.startsWith(QLatin1Char('D')) || key.startsWith(QLatin1Char('Z')) || key.startsWith(QLatin1Char('S'))) {
+            directions << (*it)->text(0);
+            pictures << QString::number(RouteNodePicture(*it));
+            tags << RouteNodeTag(*it);
+        }
+    }
+    EXPECT_EQ(directions.join(QLatin1Char(',')), QStringLiteral("Motor DE,H,V,Tri,Axis 0,Axis 1,Axis 2,Shaft speed"));
+    EXPECT_EQ(pictures.join(QLatin1Char(',')), QStringLiteral("5,6,6,5,80,92,82,67"));
+    EXPECT_EQ(tags[3], QString()); // a vibration point's tag stays empty
+    EXPECT_EQ(tags[5], QStringLiteral("%1Ex").arg(axes[1]));
+    EXPECT_EQ(tags[7], QStringLiteral("%1Ex").arg(speed));
+    EXPECT_EQ(tree.currentItem(), tree.topLevelItem(0));
+
+    FillInstrumentRouteTree(db, &tree, 0, QStringLiteral("none"));
+    EXPECT_EQ(tree.topLevelItem(0)->text(0), QStringLiteral("Morning round"));
+    qint32 empty = 0;
+    ASSERT_TRUE(InsertRoute(db, QStringLiteral("Empty"), RouteKind::Route, &empty));
+    FillInstrumentRouteTree(db, &tree, empty, QStringLiteral("Empty"));
+    ASSERT_EQ(tree.topLevelItemCount(), 1);
+    EXPECT_EQ(tree.topLevelItem(0)->childCount(), 0);
+    EXPECT_EQ(RouteNodePicture(tree.topLevelItem(0)), RoutePicture::EmptyRoute);
 }
 
 } // namespace

@@ -120,6 +120,7 @@ bool GrabManualRouteView(QWidget *main, const QStringList &paths, const std::fun
 bool GrabDatabaseWindows(QWidget *main, const QStringList &paths, const std::function<bool(const QString &)> &grab);
 bool GrabGraphEditor(const QStringList &paths, const std::function<bool(const QString &)> &grab); // grapheditorshots.cpp
 bool GrabK8Windows(const QStringList &paths, const std::function<bool(const QString &)> &grab); // k8shots.cpp
+bool GrabK9Windows(const QStringList &paths, const std::function<bool(const QString &)> &grab); // k9shots.cpp
 
 int main(int argc, char **argv)
 {
@@ -170,6 +171,8 @@ int main(int argc, char **argv)
         return [&] { const bool ok = GrabGraphEditor(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--k8")) // card.png [info.png] (k8shots.cpp)
         return [&] { const bool ok = GrabK8Windows(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
+    if (args.at(1) == QLatin1String("--k9")) // files.png [unload.png] (k9shots.cpp)
+        return [&] { const bool ok = GrabK9Windows(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--routes")) // route editor, K9 settings
         return RunRouteShots(main, args.mid(2));
     if (args.at(1) == QLatin1String("--bands")) // band view with list, band trend

@@ -101,7 +101,8 @@ frmVOVIZE9TransferFile::frmVOVIZE9TransferFile(QWidget *parent) : QWidget(parent
     right->addWidget(tvRoute, 1);
     grid->addLayout(left, 0, 0);
     grid->addLayout(right, 0, 1);
-    resize(576, 300);
+    setMinimumSize(700, 380);
+    resize(760, 420);
 
     connect(lvListRoute, &QTreeWidget::itemClicked, this, [this] { lvListRoute_Click(); });
     connect(lvListRoute, &QTreeWidget::itemDoubleClicked, this, [this] { lvListRoute_DblClick(); });
