@@ -7,15 +7,20 @@
 #include "instruments/k9/routeunloadstate.h"
 #include "instruments/k9/ui/frmVOVIZE9ShowMess.h"
 #include "instruments/k9/ui/frmVOVIZE9TransferFile.h"
+#include "instruments/k9/ui/frmVOVIZE9TransferRoute.h"
+#include "common/ui/frmEditItem.h"
+#include "foldervolumes.h"
 #include "k9routefixture.h"
 #include "routecollector.h"
 #include "windowfakes.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -227,6 +232,129 @@ TEST_F(K9Windows, TheInstrumentTreeShowsDirectionsByKeyWithTheirPicturesAndTags)
     ASSERT_EQ(tree.topLevelItemCount(), 1);
     EXPECT_EQ(tree.topLevelItem(0)->childCount(), 0);
     EXPECT_EQ(RouteNodePicture(tree.topLevelItem(0)), RoutePicture::EmptyRoute);
+}
+
+// The card window over a folder mounted as the collector's card.
+class K9CardWindow : public K9Windows
+{
+protected:
+    void SetUp() override
+    {
+        K9Windows::SetUp();
+        root = volumes.Add(TestScratchFolder(QStringLiteral("cardroot")) + QStringLiteral("/VOVIZE9"),
+                           DriveTypeCode::Removable, QStringLiteral("VOVIZE9"));
+        ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("ROUTE")));
+    }
+
+    std::unique_ptr<frmVOVIZE9TransferRoute> OpenCard()
+    {
+        auto w = std::make_unique<frmVOVIZE9TransferRoute>(nullptr, volumes);
+        w->AskYesNo = [this](const QString &q) {
+            questions << q;
+            return answer;
+        };
+        w->ShowMessage = [this](const QString &m) { messages << m; };
+        w->ShowReport = [this](const QString &r) { reports << r; };
+        w->AskName = [this](const QString &) { return newName; };
+        w->ShowUnloadInformation = [this](const QStringList &) { informationShown = true; };
+        w->Reports = &transferReports;
+        w->Alarms.MarkAlarmStatusStale = [this] { alarmSteps << QStringLiteral("stale"); };
+        w->Alarms.RefreshAlarmStatusBand = [this] { alarmSteps << QStringLiteral("band"); };
+        w->Load();
+        return w;
+    }
+
+    QStringList Names(const frmVOVIZE9TransferRoute &w)
+    {
+        QStringList names;
+        for (const CardRouteFile &f : w.Files())
+            names << f.Name;
+        return names;
+    }
+
+    FolderVolumes volumes;
+    QString root;
+    bool answer = true;
+    QString newName;
+};
+
+TEST_F(K9CardWindow, LoadCheckRenameUnloadAndDeleteOnTheCard)
+{
+    auto w = OpenCard();
+    EXPECT_TRUE(w->CardReady);
+    EXPECT_EQ(w->CardDriveType, QStringLiteral("Removable"));
+    EXPECT_TRUE(w->CmdLoad->isEnabled());
+    EXPECT_FALSE(w->CardFilesPresent);
+    EXPECT_FALSE(w->cmdFileInfo->isEnabled());
+
+    w->CmdLoad_Click(); // "Morning round" is 12 characters: the name is shortened
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Route name too long!")));
+    EXPECT_EQ(Names(*w), QStringList{QStringLiteral("MORNI~ND.QMR")});
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].endsWith(QStringLiteral("File name too long. Automatically adjusted!")));
+
+    // Load over the old file: asked first; No keeps it as it was.
+    const QString path = root + QStringLiteral("ROUTE/MORNI~ND.QMR");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    file.close();
+    answer = false;
+    w->CmdLoad_Click();
+    EXPECT_TRUE(questions.last().contains(QStringLiteral("Overwrite it?")));
+    EXPECT_EQ(reports.size(), 1);
+    answer = true;
+    w->CmdLoad_Click();
+    EXPECT_EQ(reports.size(), 2);
+
+    // The collector measures it; Check shows it, Unload stores it.
+    CollectorMeasurement temp;
+    temp.Record = 6, temp.Seconds = DateToSeconds(46010.5), temp.Value = 212;
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(MeasureRouteFile(written, {temp}));
+    file.close();
+    EXPECT_EQ(w->CheckRoute(false), 0);
+    EXPECT_EQ(w->Files().first().Measured, 1);
+    EXPECT_EQ(w->lvListVOVIZE9->topLevelItem(0)->text(2), QStringLiteral("1"));
+    w->cmdUnLoad_Click();
+    EXPECT_TRUE(informationShown);
+    EXPECT_EQ(RouteUnloadStatistics.Temperature.Transferred, 1);
+
+    newName = QStringLiteral("../OUT");
+    w->cmdRename_Click();
+    EXPECT_EQ(Names(*w), QStringList{QStringLiteral("MORNI~ND.QMR")});
+    newName = QStringLiteral("MONDAY");
+    w->cmdRename_Click();
+    EXPECT_EQ(Names(*w), QStringList{QStringLiteral("MONDAY.QMR")});
+    w->cmdDelete_Click();
+    EXPECT_TRUE(Names(*w).isEmpty());
+    EXPECT_FALSE(w->cmdDelete->isEnabled());
+
+    w->close();
+    EXPECT_EQ(alarmSteps, (QStringList{QStringLiteral("stale"), QStringLiteral("band")}));
+}
+
+TEST_F(K9CardWindow, AFailedCardWriteAddsNoRowAndSaysSo)
+{
+    auto w = OpenCard();
+    ASSERT_TRUE(QDir(root + QStringLiteral("ROUTE")).removeRecursively());
+    w->CmdLoad_Click();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("Error saving the route file!")));
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_TRUE(w->Files().isEmpty());
+}
+
+TEST_F(K9CardWindow, WithoutACardNothingCanBeLoaded)
+{
+    FolderVolumes none;
+    frmVOVIZE9TransferRoute w(nullptr, none);
+    w.Load();
+    EXPECT_FALSE(w.CardReady);
+    EXPECT_FALSE(w.CmdLoad->isEnabled());
+    EXPECT_FALSE(w.cmdUnLoad->isEnabled());
+    EXPECT_TRUE(w.CardDrive.isEmpty());
 }
 
 } // namespace

@@ -16,6 +16,9 @@
 #include "instruments/k9/routeimport.h"
 #include "instruments/k9/routeunloadstate.h"
 #include "instruments/k9/ui/frmVOVIZE9ShowMess.h"
+#include "instruments/k9/ui/frmVOVIZE9TransferRoute.h"
+#include "common/driveinfo.h"
+#include "instruments/k9/ui/routetransferflow.h"
 #include "instruments/k9/ui/routetreenodes.h"
 #include "routes/ui/frmRouteEdit.h"
 #include "routes/ui/frmRouteTransferError.h"
@@ -37,31 +40,9 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 DbConnection &Db()
 {
     return *CurrentDatabase.Connection;
-}
-
-QWidget *MainOwner()
-{
-    WindowOpener *opener = TheWindowOpener();
-    return opener != nullptr ? qobject_cast<QWidget *>(opener->OwnerWindow()) : nullptr;
-}
-
-RouteFileIdentity IdentityOf(qint32 routeId, const QString &routeName)
-{
-    RouteFileIdentity id;
-    id.RegisterID = CurrentDatabase.RegisterID;
-    id.DatabaseName = CurrentDatabase.OrvantaName;
-    id.RouteID = routeId;
-    id.RouteName = routeName;
-    id.Major = qint16(ProgramVersionMajor);
-    id.Minor = qint16(ProgramVersionMinor);
-    id.Revision = qint16(ProgramVersionRevision);
-    id.Created = DateToSeconds(DateTimeToSerial(QDateTime::currentDateTime()));
-    return id;
 }
 
 } // namespace
@@ -116,8 +97,8 @@ frmVOVIZE9TransferFile::frmVOVIZE9TransferFile(QWidget *parent) : QWidget(parent
     ShowMessage = [this](const QString &text) {
         QMessageBox::critical(this, QCoreApplication::applicationName(), text);
     };
-    ShowReport = [](const QString &report) { ShowRouteTransferReport(MainOwner(), report, QString(), false); };
-    ShowUnloadInformation = [](const QStringList &problems) { ShowRouteUnloadInformation(MainOwner(), problems); };
+    ShowReport = [](const QString &report) { ShowRouteTransferReport(RouteWindowOwner(), report, QString(), false); };
+    ShowUnloadInformation = [](const QStringList &problems) { ShowRouteUnloadInformation(RouteWindowOwner(), problems); };
     EditRoute = [](qint32 routeId) { ShowRouteEditor(2, routeId); };
     Alarms = DefaultAlarmClosingProtocol([]() -> DbConnection & { return Db(); });
     Reports = TheService<TransferReports>();
@@ -215,7 +196,7 @@ void frmVOVIZE9TransferFile::TransferROUTE2VOVIZE9(qint32 routeId, const QString
     // The save dialog asked before replacing a file, so an existing one is replaced.
     const RouteExportResult result =
         ExportRouteFile(Db(), *CurrentDatabase.SettingsDatabase, RouteNodesOfTree(tvRoute),
-                        DefaultRouteItemOptions(UnitSetting), IdentityOf(routeId, rootText), path, true, false,
+                        DefaultRouteItemOptions(UnitSetting), CurrentRouteFileIdentity(routeId, rootText), path, true, false,
                         [this, total](qint32 done) {
                             QCoreApplication::processEvents();
                             DrawProgress(float(done) / float(total));
@@ -238,42 +219,9 @@ void frmVOVIZE9TransferFile::cmdUnLoad_Click()
                                   QStringLiteral("Open a valid VOVIZE9 Route File..."), QStringLiteral("QMR"), this,
                                   flags))
         return;
-    const RouteFileValidation check =
-        ValidateRouteFile(path, {CurrentDatabase.RegisterID, CurrentDatabase.OrvantaName});
-    if (check.Result == RouteFileCheck::OtherDatabase) {
-        if (!AskYesNo(GetMessageText(QStringLiteral("This route seems not to be for this database."), 5002) + kCrLf
-                      + kCrLf + GetMessageText(QStringLiteral("Do you want proceed anyway?"), 510)))
-            return;
-    } else if (check.Result != RouteFileCheck::Valid) {
-        ShowMessage(RouteFileCheckMessage(check.Result, path));
-        return;
-    }
-    if (!AskYesNo(GetMessageText(QStringLiteral("File to download"), 9367) + QStringLiteral(":") + kCrLf + path + kCrLf
-                  + GetMessageText(QStringLiteral("File Records"), 9368) + QStringLiteral(":")
-                  + QString::number(check.RecordCount) + kCrLf
-                  + GetMessageText(QStringLiteral("Do you want to proceed"), 9369) + QStringLiteral("?")))
-        return;
     EnableButtons(false);
-    RouteImportOptions options;
-    options.Progress = [this](qint64 done, qint64 total) {
-        DrawProgress(total > 0 ? float(done) / float(total) : 0);
-        QCoreApplication::processEvents();
-        return true;
-    };
-    const RouteImportResult result = ImportRouteFile(Db(), path, 0, options);
+    RunRouteUnload(path, {AskYesNo, ShowMessage, ShowUnloadInformation, [this](float f) { DrawProgress(f); }});
     EnableButtons(true);
-    DrawProgress(0);
-    if (!result.Imported()) {
-        ShowMessage(result.Report.RefusedReason);
-        return;
-    }
-    if (RouteUnloadStatistics.TotalRecords <= 0) {
-        ShowMessage(GetMessageText(QStringLiteral("This route not have measurements to be transferred"), 9370)
-                    + QLatin1Char('!'));
-        return;
-    }
-    if (ShowUnloadInformation)
-        ShowUnloadInformation(result.StoreErrors);
 }
 
 void frmVOVIZE9TransferFile::RunClosing()
@@ -281,10 +229,7 @@ void frmVOVIZE9TransferFile::RunClosing()
     if (m_closed)
         return;
     m_closed = true;
-    if (ckAutoReport->isChecked() && Reports != nullptr)
-        Reports->PrintTransferReport(0, RouteUnloadStatistics.TransferDate, 5);
-    if (RouteUnloadStatistics.MeasuredRecords >= 1)
-        Alarms.Run(Check1->isChecked());
+    RunRouteWindowClosing(ckAutoReport->isChecked(), Check1->isChecked(), Reports, Alarms);
 }
 
 void frmVOVIZE9TransferFile::closeEvent(QCloseEvent *event)
@@ -295,9 +240,7 @@ void frmVOVIZE9TransferFile::closeEvent(QCloseEvent *event)
 
 void frmVOVIZE9TransferFile::DrawProgress(float fraction)
 {
-    if (auto canvas = picProg1->canvas())
-        DrawProgressBar(*canvas, fraction, QStringLiteral("*"), RGB(0, 0, 192), 0);
-    picProg1->update();
+    DrawRouteProgress(picProg1, fraction);
 }
 
 void frmVOVIZE9TransferFile::EnableButtons(bool enabled)
@@ -326,4 +269,10 @@ frmVOVIZE9TransferFile *ShowVovizE9FileTransfer()
 void RegisterK9Commands()
 {
     RegisterCommand(QStringLiteral("ShowVovizE9FileTransfer"), std::function<void()>([] { ShowVovizE9FileTransfer(); }));
+    RegisterCommand(QStringLiteral("ShowVovizE9RouteTransfer"), std::function<void()>([] {
+                        frmVOVIZE9TransferRoute window(RouteWindowOwner(), SystemVolumeQueries());
+                        window.show();
+                        window.Load();
+                        window.exec();
+                    }));
 }
