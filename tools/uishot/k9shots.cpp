@@ -9,6 +9,12 @@
 #include "instruments/k9/routeunloadstate.h"
 #include "instruments/k9/ui/frmVOVIZE9ShowMess.h"
 #include "instruments/k9/ui/frmVOVIZE9TransferFile.h"
+#include "instruments/k9/ui/frmVOVIZE9TransferRoute.h"
+#include "instruments/k9/routeexport.h"
+#include "foldervolumes.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <QApplication>
 #include <QTreeWidget>
@@ -66,5 +72,22 @@ bool GrabK9Windows(const QStringList &paths, const std::function<bool(const QStr
     }
     RouteUnloadStatistics = {};
     window->close();
+    if (paths.size() > 2) {
+        // The card window over a folder mounted as the collector's card.
+        QTemporaryDir folder;
+        FolderVolumes volumes;
+        const QString card = volumes.Add(folder.path() + QStringLiteral("/VOVIZE9"), DriveTypeCode::Removable,
+                                         QStringLiteral("VOVIZE9"));
+        QDir(card).mkpath(QStringLiteral("Route"));
+        frmVOVIZE9TransferRoute route(nullptr, volumes);
+        route.ShowReport = [](const QString &) {};
+        route.ShowMessage = [](const QString &) {};
+        route.show();
+        route.Load();
+        route.CmdLoad_Click();
+        route.tvRoute->expandAll();
+        ok = grab(paths.at(2)) && ok;
+        route.close();
+    }
     return ok;
 }

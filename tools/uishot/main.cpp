@@ -171,7 +171,7 @@ int main(int argc, char **argv)
         return [&] { const bool ok = GrabGraphEditor(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--k8")) // card.png [info.png] (k8shots.cpp)
         return [&] { const bool ok = GrabK8Windows(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
-    if (args.at(1) == QLatin1String("--k9")) // files.png [unload.png] (k9shots.cpp)
+    if (args.at(1) == QLatin1String("--k9")) // files.png [unload.png [card.png]] (k9shots.cpp)
         return [&] { const bool ok = GrabK9Windows(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--routes")) // route editor, K9 settings
         return RunRouteShots(main, args.mid(2));

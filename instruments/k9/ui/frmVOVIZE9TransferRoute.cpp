@@ -73,6 +73,8 @@ frmVOVIZE9TransferRoute::frmVOVIZE9TransferRoute(QWidget *parent, VolumeQueries 
     cmdUnLoad->setIcon(QIcon::fromTheme(QStringLiteral("go-previous")));
     CmdLoad = new QToolButton(this);
     CmdLoad->setIcon(QIcon::fromTheme(QStringLiteral("go-next")));
+    for (QToolButton *b : {cmdUnLoad, CmdLoad})
+        b->setIconSize(QSize(32, 32));
     lvListVOVIZE9 = new QTreeWidget(this);
     lvListVOVIZE9->setHeaderLabels({GetMessageText(QStringLiteral("File name"), 1034),
                                     GetMessageText(QStringLiteral("Total"), 483),
@@ -81,6 +83,8 @@ frmVOVIZE9TransferRoute::frmVOVIZE9TransferRoute(QWidget *parent, VolumeQueries 
     for (int c = 3; c < 6; ++c)
         lvListVOVIZE9->setColumnHidden(c, true);
     lvListVOVIZE9->setRootIsDecorated(false);
+    lvListVOVIZE9->setColumnWidth(0, 130);
+    lvListVOVIZE9->setColumnWidth(1, 50);
     lvListRoute = new QTreeWidget(this);
     tvRoute = new QTreeWidget(this);
     tvRoute->setHeaderHidden(true);
