@@ -400,6 +400,62 @@ WriteOutcome AppendRouteCodesAndNote(DbConnection &db, const MeasuredRouteRecord
 
 namespace {
 
+// One record's writes, stored whole or not at all. Inside the import's own
+// transaction (SQLite) a record is a savepoint, so that a thousand records
+// cost one commit; otherwise each record is a transaction of its own.
+class RecordTransaction
+{
+public:
+    RecordTransaction(DbConnection &db, bool savepoint) : m_db(db), m_savepoint(savepoint)
+    {
+        if (m_savepoint)
+            m_begun = db.Execute(QStringLiteral("SAVEPOINT route_record"));
+        else
+            m_transaction.emplace(db);
+    }
+    ~RecordTransaction() { Rollback(); }
+    RecordTransaction(const RecordTransaction &) = delete;
+    RecordTransaction &operator=(const RecordTransaction &) = delete;
+
+    bool Commit()
+    {
+        if (!m_savepoint)
+            return m_transaction->Commit();
+        if (m_done)
+            return true;
+        if (!m_begun || !m_db.Execute(QStringLiteral("RELEASE route_record"))) {
+            Rollback();
+            return false;
+        }
+        m_done = true;
+        return true;
+    }
+    void Rollback()
+    {
+        if (!m_savepoint) {
+            m_transaction->Rollback();
+            return;
+        }
+        if (m_done)
+            return;
+        m_done = true;
+        if (!m_begun)
+            return;
+        const DbError error = m_db.LastError();
+        m_db.Execute(QStringLiteral("ROLLBACK TO route_record"));
+        m_db.Execute(QStringLiteral("RELEASE route_record"));
+        if (error.IsSet())
+            m_db.SetError(error.number, error.description);
+    }
+
+private:
+    DbConnection &m_db;
+    bool m_savepoint = false;
+    bool m_begun = false;
+    bool m_done = false;
+    std::optional<HierarchyTransaction> m_transaction;
+};
+
 struct BlockPlan
 {
     bool Wanted = false;  // the record asked for the block
@@ -409,7 +465,7 @@ struct BlockPlan
 
 // Stores one measured vibration record whole or not at all.
 void importVibration(DbConnection &db, const MeasuredRouteRecord &r, const RouteImportOptions &options,
-                     double transDate, QList<QString> &errors)
+                     double transDate, bool savepoint, QList<QString> &errors)
 {
     RouteUnloadStatisticsRecord &s = RouteUnloadStatistics;
     const RouteItem &item = r.Item;
@@ -451,7 +507,7 @@ void importVibration(DbConnection &db, const MeasuredRouteRecord &r, const Route
     if (!spectrum.Store && !time.Store && !envelope.Store)
         return;
 
-    HierarchyTransaction transaction(db);
+    RecordTransaction transaction(db, savepoint);
     WriteOutcome outcome;
     const char *failedBlock = "";
     if (spectrum.Store) {
@@ -476,17 +532,16 @@ void importVibration(DbConnection &db, const MeasuredRouteRecord &r, const Route
         s.Envelope.Transferred += envelope.Store ? 1 : 0;
         return;
     }
+    const QString reason = outcome.IsWritten() ? db.LastError().description : outcome.Reason;
     transaction.Rollback();
     s.Spectrum.Errors += spectrum.Store ? 1 : 0;
     s.TimeSignal.Errors += time.Store ? 1 : 0;
     s.Envelope.Errors += envelope.Store ? 1 : 0;
-    errors << recordReason(item, QStringLiteral("the %1 was not stored: %2")
-                                     .arg(QLatin1String(failedBlock),
-                                          outcome.IsWritten() ? db.LastError().description : outcome.Reason));
+    errors << recordReason(item, QStringLiteral("the %1 was not stored: %2").arg(QLatin1String(failedBlock), reason));
 }
 
 void importPoint(DbConnection &db, const MeasuredRouteRecord &r, const RouteImportOptions &options, double transDate,
-                 QList<QString> &errors)
+                 bool savepoint, QList<QString> &errors)
 {
     const RouteItem &item = r.Item;
     RouteUnloadCounts &counts = countsOfKind(item.Kind);
@@ -498,7 +553,7 @@ void importPoint(DbConnection &db, const MeasuredRouteRecord &r, const RouteImpo
     float value = item.MeasuredValue;
     if (item.Kind == RouteRecordKind::Temperature && item.UnitCode == RouteUnitCode::Fahrenheit)
         value = (value - 32) / 1.8f;
-    HierarchyTransaction transaction(db);
+    RecordTransaction transaction(db, savepoint);
     bool added = false;
     WriteOutcome outcome = StoreRouteManualValue(db, item.PointID, value, measDateOf(item), transDate, added);
     if (outcome.IsWritten() && added && item.Kind != RouteRecordKind::Speed)
@@ -507,10 +562,10 @@ void importPoint(DbConnection &db, const MeasuredRouteRecord &r, const RouteImpo
         counts.Transferred += added ? 1 : 0;
         return;
     }
+    const QString reason = outcome.IsWritten() ? db.LastError().description : outcome.Reason;
     transaction.Rollback();
     ++counts.Errors;
-    errors << recordReason(item, QStringLiteral("the value was not stored: %1")
-                                     .arg(outcome.IsWritten() ? db.LastError().description : outcome.Reason));
+    errors << recordReason(item, QStringLiteral("the value was not stored: %1").arg(reason));
 }
 
 } // namespace
@@ -535,12 +590,27 @@ RouteImportResult ImportRouteFile(DbConnection &db, const QString &path, qint32 
         return result;
     RouteUnloadStatistics.TotalRecords = qint32(decoded.RecordsRead);
     const double transDate = RouteUnloadStatistics.TransferDate;
+    const bool savepoints = db.IsSqlite() && !db.InTransaction();
+    std::optional<HierarchyTransaction> import;
+    if (savepoints)
+        import.emplace(db);
     for (const MeasuredRouteRecord &r : decoded.Records) {
         CurrentRouteItem = r.Item;
         if (r.Item.IsVibration())
-            importVibration(db, r, options, transDate, result.StoreErrors);
+            importVibration(db, r, options, transDate, savepoints, result.StoreErrors);
         else if (r.Item.Kind >= RouteRecordKind::Temperature && r.Item.Kind <= RouteRecordKind::Process)
-            importPoint(db, r, options, transDate, result.StoreErrors);
+            importPoint(db, r, options, transDate, savepoints, result.StoreErrors);
+    }
+    if (import && !import->Commit()) {
+        // Nothing of the file is stored: what counted as transferred failed.
+        RouteUnloadStatisticsRecord &s = RouteUnloadStatistics;
+        for (RouteUnloadCounts *c :
+             {&s.Spectrum, &s.Envelope, &s.TimeSignal, &s.Temperature, &s.Speed, &s.ManualEntry, &s.Process}) {
+            c->Errors += c->Transferred;
+            c->Transferred = 0;
+        }
+        result.StoreErrors << QStringLiteral("%1: the database refused the import: %2")
+                                  .arg(fileName(path), db.LastError().description);
     }
     const RouteUnloadStatisticsRecord &s = RouteUnloadStatistics;
     RouteUnloadStatistics.MeasuredRecords = measuredRecords != 0

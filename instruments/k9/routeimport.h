@@ -19,8 +19,9 @@ class DbConnection;
 // The file is checked first (ValidateRouteFile), then decoded whole
 // (DecodeRouteFile: every count, offset and length is checked against the
 // file before it is read), then stored record by record (ImportRouteFile):
-// each record's spectrum, time signal, envelope, value, codes and note go in
-// one transaction, so a record is stored whole or not at all. Each block is
+// each record's spectrum, time signal, envelope, value, codes and note are
+// stored whole or not at all (a savepoint inside the import's one SQLite
+// transaction; a transaction of its own on the servers). Each block is
 // tested for its own duplicate: a record whose spectrum is already stored can
 // still bring its missing time signal or envelope. The counters of
 // RouteUnloadStatistics (routeunloadstate.h) say what happened.

@@ -286,13 +286,16 @@ TEST_F(K9RouteImport, AStoreTheDatabaseRefusesRollsTheWholeRecordBack)
     std::vector<CollectorMeasurement> round = Round();
     round[0].Value = 0; // a zero overall value: the spectrum writer refuses it
     round[0].Spectrum = std::vector<float>(800, 0.0f);
-    const RouteImportResult r = ImportRouteFile(db, Measured(MeasureRouteFile(route, {round[0]})), 0, options);
+    const RouteImportResult r =
+        ImportRouteFile(db, Measured(MeasureRouteFile(route, {round[0], round[2]})), 0, options);
     ASSERT_TRUE(r.Imported());
     EXPECT_EQ(RouteUnloadStatistics.Spectrum.Errors, 1);
     EXPECT_EQ(RouteUnloadStatistics.TimeSignal.Errors, 1);
-    EXPECT_EQ(RouteUnloadStatistics.TransferredTotal(), 0);
+    EXPECT_EQ(RouteUnloadStatistics.TransferredTotal(), 1); // the temperature record beside it
     EXPECT_EQ(r.StoreErrors.size(), 1);
-    EXPECT_EQ(Rows(), 0);
+    EXPECT_EQ(Rows(), 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MEData WHERE PointID = ?"), {temperature}), 1);
+    EXPECT_FALSE(db.InTransaction());
 }
 
 TEST(K9RouteCodeTables, SettingCodesDecode)
