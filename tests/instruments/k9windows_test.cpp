@@ -1,4 +1,5 @@
 #include "common/capabilities.h"
+#include "common/cardlocator.h"
 #include "database/currentdatabase.h"
 #include "database/routestore.h"
 #include "database/ui/hierarchytreewidget.h"
@@ -8,6 +9,7 @@
 #include "instruments/k9/ui/frmVOVIZE9ShowMess.h"
 #include "instruments/k9/ui/frmVOVIZE9TransferFile.h"
 #include "instruments/k9/ui/frmVOVIZE9TransferRoute.h"
+#include "instruments/k9/ui/frmVOVIZE9SDCardInfo.h"
 #include "common/ui/frmEditItem.h"
 #include "foldervolumes.h"
 #include "k9routefixture.h"
@@ -355,6 +357,39 @@ TEST_F(K9CardWindow, WithoutACardNothingCanBeLoaded)
     EXPECT_FALSE(w.CmdLoad->isEnabled());
     EXPECT_FALSE(w.cmdUnLoad->isEnabled());
     EXPECT_TRUE(w.CardDrive.isEmpty());
+}
+
+TEST_F(K9CardWindow, TheCardInformationNamesTheCollectorsCard)
+{
+    struct Case
+    {
+        const char *label;
+        quint32 type, serial;
+        bool card;
+        quint8 picture;
+        const char *typeLine;
+    };
+    const Case cases[] = {
+        {"VOVIZE9", DriveTypeCode::Removable, 0, true, 1, "Drive Type: microSDCard"},
+        {"", DriveTypeCode::Removable, CardSerialConstant, true, 1, "Drive Type: microSDCard"},
+        {"STICK", DriveTypeCode::Removable, 7, false, 4, "Drive Type: Removable"},
+        {"DATA", DriveTypeCode::Fixed, 7, false, 2, "Drive Type: HDD"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        FolderVolumes drives;
+        const QString where = drives.Add(TestScratchFolder(QStringLiteral("drive%1").arg(n++)), c.type,
+                                         QLatin1String(c.label), c.serial);
+        frmVOVIZE9SDCardInfo info(nullptr, drives);
+        info.setoDriveLetter(where);
+        quint8 picture = 9;
+        EXPECT_EQ(info.GetDriveInfo(picture), c.card);
+        EXPECT_EQ(picture, c.picture);
+        info.Form_Load();
+        EXPECT_EQ(info.Label1[0]->text(), QLatin1String(c.typeLine));
+        EXPECT_EQ(info.Label1[1]->text().endsWith(QStringLiteral(" (TREMO K9)")), c.card);
+    }
 }
 
 } // namespace
