@@ -3,6 +3,7 @@
 #include "alarms/ui/alarmband.h"
 #include "alarms/ui/frmDiag.h"
 #include "instruments/k8/ui/frmVADIZO8_OFF_ROUTE_FROM_QM.h"
+#include "instruments/k9/ui/frmVOVIZE9TransferFile.h"
 #include "instruments/pendix/ui/frmTransPX.h"
 #include "instruments/transfer/ui/frmFileTransfer.h"
 #include "app/plotopeners.h"
@@ -30,6 +31,7 @@ void RegisterAllCommands()
     RegisterPendixCommands();
     RegisterK8Commands();
     RegisterFileTransferCommands();
+    RegisterK9Commands();
     RegisterOptionsCommands();
     RegisterRouteCommands();
     RegisterBandCommands();
