@@ -549,6 +549,38 @@ DbResult<int> GetGraphMachineAlarm(DbConnection &db, qint32 gmid)
     return highest;
 }
 
+DbResult<QVector<GraphTaggedDirection>> ReadGraphMachineDirections(DbConnection &db, qint32 gmid)
+{
+    const auto rows = db.Select(
+        ConvertJoinsForOracle(QStringLiteral("SELECT GDirection.DirectionID, Direction.AlarmUnit, Direction.AlarmAverage, "
+                                             "%1 FROM GDirection INNER JOIN Direction ON GDirection.DirectionID = "
+                                             "Direction.DirectionID WHERE GDirection.GMID = ?")
+                                  .arg(AlarmLevelColumns(QStringLiteral("Direction"))),
+                              db),
+        {gmid});
+    if (!rows)
+        return FailureOf(db);
+    QVector<GraphTaggedDirection> result;
+    result.reserve(rows->Count());
+    for (const auto &r : rows->rows)
+        result << GraphTaggedDirection{r[0].toInt(), SettingsOfRow(r, 1)};
+    return result;
+}
+
+DbResult<QVector<qint32>> ReadGraphPlantMachines(DbConnection &db, qint32 gpid)
+{
+    const auto rows =
+        db.Select(ConvertJoinsForOracle(QStringLiteral("SELECT GMachine.GMID FROM GMachine WHERE GMachine.GPID = ?"), db),
+                  {gpid});
+    if (!rows)
+        return FailureOf(db);
+    QVector<qint32> result;
+    result.reserve(rows->Count());
+    for (const auto &r : rows->rows)
+        result << r[0].toInt();
+    return result;
+}
+
 DbResult<bool> AlarmStatesNeverRolledUp(DbConnection &db)
 {
     const auto plants = db.SelectValue(QStringLiteral("SELECT count(*) FROM Plant"));
