@@ -5,6 +5,7 @@
 #include "instruments/k8/ui/frmVADIZO8_OFF_ROUTE_FROM_QM.h"
 #include "instruments/pendix/ui/frmTransPX.h"
 #include "app/plotopeners.h"
+#include "app/ui/graphviewcommand.h"
 #include "app/ui/optionscommands.h"
 #include "database/ui/databasecommands.h"
 #include "machine/ui/frmDatabaseEdit.h"
@@ -33,6 +34,7 @@ void RegisterAllCommands()
     RegisterBandCommands();
     RegisterOverviewCommands();
     RegisterGraphEditorCommands();
+    RegisterGraphViewCommand();
     RegisterPlotOpenerCommands();
     RegisterDatabaseCommands();
 }
