@@ -119,6 +119,7 @@ bool GrabExternalParam(const QStringList &paths, const std::function<bool(const 
 bool GrabManualRouteView(QWidget *main, const QStringList &paths, const std::function<bool(const QString &)> &grab);
 bool GrabDatabaseWindows(QWidget *main, const QStringList &paths, const std::function<bool(const QString &)> &grab);
 bool GrabGraphEditor(const QStringList &paths, const std::function<bool(const QString &)> &grab); // grapheditorshots.cpp
+bool GrabGraphView(const QStringList &paths, const std::function<bool(const QString &)> &grab); // grapheditorshots.cpp
 bool GrabK8Windows(const QStringList &paths, const std::function<bool(const QString &)> &grab); // k8shots.cpp
 
 int main(int argc, char **argv)
@@ -168,6 +169,8 @@ int main(int argc, char **argv)
         return [&] { const bool ok = GrabDatabaseWindows(main, args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--grapheditor")) // the graphic overview editor (grapheditorshots.cpp)
         return [&] { const bool ok = GrabGraphEditor(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
+    if (args.at(1) == QLatin1String("--graphview")) // database.png machine.png (grapheditorshots.cpp)
+        return [&] { const bool ok = GrabGraphView(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--k8")) // card.png [info.png] (k8shots.cpp)
         return [&] { const bool ok = GrabK8Windows(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--routes")) // route editor, K9 settings
