@@ -7,6 +7,7 @@
 #include "instruments/pendix/ui/frmTransPX.h"
 #include "instruments/transfer/ui/frmFileTransfer.h"
 #include "app/plotopeners.h"
+#include "app/ui/graphviewcommand.h"
 #include "app/ui/optionscommands.h"
 #include "database/ui/databasecommands.h"
 #include "machine/ui/frmDatabaseEdit.h"
@@ -37,6 +38,7 @@ void RegisterAllCommands()
     RegisterBandCommands();
     RegisterOverviewCommands();
     RegisterGraphEditorCommands();
+    RegisterGraphViewCommand();
     RegisterPlotOpenerCommands();
     RegisterDatabaseCommands();
 }
