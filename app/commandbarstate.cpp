@@ -221,7 +221,9 @@ QString StatusFilterText(const CommandBarInputs &inputs)
 QString ApplyCommandBarState(CommandBarControl &bar, const CommandBarInputs &inputs)
 {
     const bool open = inputs.databaseOpen;
-    bar.ShowBand(QStringLiteral("BandInstrument"), true);
+    // The full-screen graphic overview keeps every band hidden until it closes.
+    if (!GraphViewActive)
+        bar.ShowBand(QStringLiteral("BandInstrument"), true);
     // The tools that act on the active window start enabled at every run: the
     // state table and their availability below decide, as the window changes.
     for (const ToolLayout &tool : CommandTools()) {

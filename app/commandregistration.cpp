@@ -3,9 +3,11 @@
 #include "alarms/ui/alarmband.h"
 #include "alarms/ui/frmDiag.h"
 #include "instruments/k8/ui/frmVADIZO8_OFF_ROUTE_FROM_QM.h"
+#include "instruments/k9/ui/frmVOVIZE9TransferFile.h"
 #include "instruments/pendix/ui/frmTransPX.h"
 #include "instruments/transfer/ui/frmFileTransfer.h"
 #include "app/plotopeners.h"
+#include "app/ui/graphviewcommand.h"
 #include "app/ui/optionscommands.h"
 #include "database/ui/databasecommands.h"
 #include "machine/ui/frmDatabaseEdit.h"
@@ -30,11 +32,13 @@ void RegisterAllCommands()
     RegisterPendixCommands();
     RegisterK8Commands();
     RegisterFileTransferCommands();
+    RegisterK9Commands();
     RegisterOptionsCommands();
     RegisterRouteCommands();
     RegisterBandCommands();
     RegisterOverviewCommands();
     RegisterGraphEditorCommands();
+    RegisterGraphViewCommand();
     RegisterPlotOpenerCommands();
     RegisterDatabaseCommands();
 }

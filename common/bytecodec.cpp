@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -100,6 +101,103 @@ float GetSingle(QByteArrayView buffer, qint32 index, bool *ok)
     float f;
     std::memcpy(&f, &bits, sizeof f);
     return f;
+}
+
+namespace {
+
+template <typename T>
+bool getNext(T &value, QByteArrayView buffer, T (*reader)(QByteArrayView, qint32, bool *))
+{
+    bool ok = false;
+    const T v = reader(buffer, BufferCursor, &ok);
+    if (!ok || qint64(BufferCursor) + qint64(sizeof(T)) > std::numeric_limits<qint32>::max())
+        return false;
+    value = v;
+    BufferCursor += qint32(sizeof(T));
+    return true;
+}
+
+quint8 getByteAt(QByteArrayView buffer, qint32 index, bool *ok)
+{
+    return quint8(getLittleEndian(buffer, index, 1, ok));
+}
+
+} // namespace
+
+bool GetNextByte(quint8 &value, QByteArrayView buffer)
+{
+    return getNext<quint8>(value, buffer, getByteAt);
+}
+
+bool GetNextInt16(qint16 &value, QByteArrayView buffer)
+{
+    return getNext<qint16>(value, buffer, GetInt16);
+}
+
+bool GetNextInt32(qint32 &value, QByteArrayView buffer)
+{
+    return getNext<qint32>(value, buffer, GetInt32);
+}
+
+bool GetNextSingle(float &value, QByteArrayView buffer)
+{
+    return getNext<float>(value, buffer, GetSingle);
+}
+
+bool PutFixedText(const QString &text, QByteArray &buffer, int width, bool trim)
+{
+    if (width < 1 || width > 255 || !FieldsInside(buffer.size(), BufferCursor, width, 2)
+        || qint64(BufferCursor) + 2 * width > std::numeric_limits<qint32>::max())
+        return false;
+    // Untrimmed fields hold fixed-length texts: a shorter one is space-padded.
+    const QString source = trim ? text.trimmed() + QLatin1Char(' ') : text.leftJustified(width - 1, QLatin1Char(' '));
+    const qsizetype k = std::min<qsizetype>(source.size(), width - 1);
+    for (int u = 0; u < width; ++u) {
+        const quint16 code = u < k ? source.at(u).unicode() : 0;
+        buffer[BufferCursor + 2 * u] = char(code & 0xFF);
+        buffer[BufferCursor + 2 * u + 1] = char(code >> 8);
+    }
+    BufferCursor += 2 * width;
+    return true;
+}
+
+std::optional<QString> ReadUtf16At(QByteArrayView buffer, qint64 index, qint64 units)
+{
+    if (units < 0 || !FieldsInside(buffer.size(), index, units, 2))
+        return std::nullopt;
+    QString text(units, Qt::Uninitialized);
+    for (qint64 u = 0; u < units; ++u)
+        text[u] = QChar(quint16(quint8(buffer[index + 2 * u]) | (quint8(buffer[index + 2 * u + 1]) << 8)));
+    return text;
+}
+
+bool GetFixedText(QString &destination, QByteArrayView buffer, int width)
+{
+    if (width < 1 || width > 255 || qint64(BufferCursor) + 2 * width > std::numeric_limits<qint32>::max())
+        return false;
+    const auto units = ReadUtf16At(buffer, BufferCursor, width);
+    if (!units)
+        return false;
+    BufferCursor += 2 * width;
+    const qsizetype end = units->indexOf(QChar(0));
+    const QString text = (end < 0 ? *units : units->left(end)).trimmed();
+    if (!text.isEmpty())
+        destination = text;
+    return true;
+}
+
+qint32 RangeCrc16(QByteArrayView buffer, qint32 start, qint32 end, bool *ok)
+{
+    if (ok)
+        *ok = true;
+    if (end <= start)
+        return 0;
+    if (start < 0 || end > buffer.size()) {
+        if (ok)
+            *ok = false;
+        return 0;
+    }
+    return ComputeCrc16(buffer.sliced(start), end - start, ok);
 }
 
 qint32 ComputeCrc16(QByteArrayView buffer, qint32 n, bool *ok)

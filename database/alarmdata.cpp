@@ -266,6 +266,30 @@ NewestRowResult ReadNewest(QSqlQuery &q, bool prepared, const DbConnection &db, 
 
 NewestRowResult NewestMeasurementReader::ReadSpectrum(qint32 directionId, NewestSpectrumValues &values)
 {
+    // SQLite files: the engine's own kept statement, columns read by position
+    // (the graphic overview reads one newest row a tagged direction).
+    DbConnection &db = m_queries->connection;
+    if (db.IsSqlite() && db.IsOpen()) {
+        static const QString sql = SpectrumStatement() + QStringLiteral(" LIMIT 1");
+        if (auto kept = KeptStatement::Of(db, sql, {directionId})) {
+            m_error = DbError();
+            if (!kept->Next()) {
+                if (!kept->Failed())
+                    return NewestRowResult::Missing;
+                kept->Fail();
+                m_error = FailureOf(db);
+                return NewestRowResult::Failed;
+            }
+            for (int c = 0; c < 8; ++c) {
+                if (kept->Type(c) != KeptStatement::NumberValue)
+                    return NewestRowResult::Damaged;
+            }
+            auto single = [&kept](int c) { return static_cast<float>(kept->Double(c)); };
+            values = NewestSpectrumValues{kept->Double(0), single(1), single(2), single(3),
+                                          single(4),       single(5), single(6), single(7)};
+            return NewestRowResult::Found;
+        }
+    }
     return ReadNewest(m_queries->spectrum, m_queries->spectrumPrepared, m_queries->connection, directionId, values,
                       m_error, [](const QSqlQuery &q, NewestSpectrumValues &v) {
                           return TakeDouble(q, 0, v.MeasDate) && TakeSingle(q, 1, v.BC) && TakeSingle(q, 2, v.TotalRMSD)
@@ -547,6 +571,38 @@ DbResult<int> GetGraphMachineAlarm(DbConnection &db, qint32 gmid)
             break;
     }
     return highest;
+}
+
+DbResult<QVector<GraphTaggedDirection>> ReadGraphMachineDirections(DbConnection &db, qint32 gmid)
+{
+    const auto rows = db.Select(
+        ConvertJoinsForOracle(QStringLiteral("SELECT GDirection.DirectionID, Direction.AlarmUnit, Direction.AlarmAverage, "
+                                             "%1 FROM GDirection INNER JOIN Direction ON GDirection.DirectionID = "
+                                             "Direction.DirectionID WHERE GDirection.GMID = ?")
+                                  .arg(AlarmLevelColumns(QStringLiteral("Direction"))),
+                              db),
+        {gmid});
+    if (!rows)
+        return FailureOf(db);
+    QVector<GraphTaggedDirection> result;
+    result.reserve(rows->Count());
+    for (const auto &r : rows->rows)
+        result << GraphTaggedDirection{r[0].toInt(), SettingsOfRow(r, 1)};
+    return result;
+}
+
+DbResult<QVector<qint32>> ReadGraphPlantMachines(DbConnection &db, qint32 gpid)
+{
+    const auto rows =
+        db.Select(ConvertJoinsForOracle(QStringLiteral("SELECT GMachine.GMID FROM GMachine WHERE GMachine.GPID = ?"), db),
+                  {gpid});
+    if (!rows)
+        return FailureOf(db);
+    QVector<qint32> result;
+    result.reserve(rows->Count());
+    for (const auto &r : rows->rows)
+        result << r[0].toInt();
+    return result;
 }
 
 DbResult<bool> AlarmStatesNeverRolledUp(DbConnection &db)

@@ -182,6 +182,22 @@ bool RaisePointAlarmPath(DbConnection &db, qint32 pointId, int state);
 // `gmid` of the graphic overview (table GDirection); 0 when there are none.
 DbResult<int> GetGraphMachineAlarm(DbConnection &db, qint32 gmid);
 
+// The graphic overview's tag lists that the graphic alarm states walk, in the
+// order the rows are stored; nothing is written.
+//
+// The directions tagged on machine picture `gmid` (table GDirection) that are
+// still in the hierarchy, each with its alarm settings; a tag whose direction
+// is gone is left out (it has no measurement either).
+struct GraphTaggedDirection
+{
+    qint32 DirectionID = 0;
+    DirectionAlarmSettings Settings;
+};
+DbResult<QVector<GraphTaggedDirection>> ReadGraphMachineDirections(DbConnection &db, qint32 gmid);
+
+// The GMIDs of the machine tags on plant picture `gpid` (table GMachine).
+DbResult<QVector<qint32>> ReadGraphPlantMachines(DbConnection &db, qint32 gpid);
+
 // True when the database holds plants and no alarm status record: its states
 // were never rolled up.
 DbResult<bool> AlarmStatesNeverRolledUp(DbConnection &db);

@@ -41,14 +41,19 @@ struct PictureTable
     const char *isLine;
     const char *lineColor;
     const char *width;
+    const char *dot;  // True: round line-end dots
+    const char *name; // the picture's title; null at level 1
 };
 
 const PictureTable *PictureTableOf(int level)
 {
     static const PictureTable tables[] = {
-        {"GraphDatabase", "GGID", nullptr, "GGPicture", "GPLabelSize", "GPIsLine", "GPLineColor", "GGSpLong"},
-        {"GPlant", "GPID", "PlantID", "GPPicture", "GMLabelSize", "GMIsLine", "GMLineColor", "GPSpLong"},
-        {"GMachine", "GMID", "MachineID", "GMPicture", "GDLabelSize", "GDIsLine", "GDLineColor", "GMSpLong"},
+        {"GraphDatabase", "GGID", nullptr, "GGPicture", "GPLabelSize", "GPIsLine", "GPLineColor", "GGSpLong",
+         "GGSpBoolean", nullptr},
+        {"GPlant", "GPID", "PlantID", "GPPicture", "GMLabelSize", "GMIsLine", "GMLineColor", "GPSpLong", "GPSpBoolean",
+         "GPName"},
+        {"GMachine", "GMID", "MachineID", "GMPicture", "GDLabelSize", "GDIsLine", "GDLineColor", "GMSpLong",
+         "GMSpBoolean", "GMName"},
     };
     return level >= 1 && level <= 3 ? &tables[level - 1] : nullptr;
 }
@@ -89,15 +94,27 @@ QVariantList PictureRowValues(const PictureTable &p, qint32 itemKey)
     return p.item ? QVariantList{itemKey} : QVariantList{};
 }
 
-// The settings of a picture row; nullopt inside when there is none.
+// The settings of a picture row; nullopt inside when there is none. The row
+// is found by its item (`byPictureKey` false; the first row at level 1) or by
+// its own key. `title` receives the picture's name when given.
 DbResult<std::optional<GraphicPictureSettings>> ReadSettings(DbConnection &connection, const PictureTable &p,
-                                                              qint32 itemKey)
+                                                              qint32 itemKey, bool byPictureKey = false,
+                                                              QString *title = nullptr)
 {
-    const QString sql = QStringLiteral("SELECT ") + L1(p.key) + QStringLiteral(", ") + L1(p.labelSize)
+    QString sql = QStringLiteral("SELECT ") + L1(p.key) + QStringLiteral(", ") + L1(p.labelSize)
         + QStringLiteral(", ") + L1(p.isLine) + QStringLiteral(", ") + L1(p.lineColor) + QStringLiteral(", ")
-        + L1(p.width) + QStringLiteral(" FROM ") + L1(p.table) + PictureRowCondition(p) + QStringLiteral(" ORDER BY ")
-        + L1(p.key);
-    auto rows = connection.Select(sql, PictureRowValues(p, itemKey));
+        + L1(p.width) + QStringLiteral(", ") + L1(p.dot) + QStringLiteral(", ")
+        + (p.name ? L1(p.name) : QStringLiteral("NULL")) + QStringLiteral(" FROM ") + L1(p.table);
+    QVariantList values;
+    if (byPictureKey && p.item) {
+        sql += QStringLiteral(" WHERE ") + L1(p.key) + QStringLiteral(" = ?");
+        values << itemKey;
+    } else {
+        sql += PictureRowCondition(p);
+        values = PictureRowValues(p, itemKey);
+    }
+    sql += QStringLiteral(" ORDER BY ") + L1(p.key);
+    auto rows = connection.Select(sql, values);
     if (!rows)
         return FailureOf(connection);
     if (rows->IsEmpty())
@@ -109,14 +126,33 @@ DbResult<std::optional<GraphicPictureSettings>> ReadSettings(DbConnection &conne
     s.LinesShown = Int(r.at(2)) != 0;
     s.LineColor = Int(r.at(3));
     s.LineWidth = Int(r.at(4)) == 0 ? 1 : Int(r.at(4));
+    s.RoundDot = Int(r.at(5)) != 0;
+    if (title)
+        *title = r.at(6).toString();
     return std::optional<GraphicPictureSettings>(s);
+}
+
+// The stored bytes of picture row `key`; empty for none.
+std::optional<QByteArray> ReadPictureBytes(DbConnection &connection, const PictureTable &p, qint32 key)
+{
+    auto picture = connection.Select(QStringLiteral("SELECT ") + L1(p.picture) + QStringLiteral(" FROM ")
+                                         + L1(p.table) + QStringLiteral(" WHERE ") + L1(p.key)
+                                         + QStringLiteral(" = ?"),
+                                     {key});
+    if (!picture)
+        return std::nullopt;
+    return picture->IsEmpty() ? QByteArray() : picture->rows.first().at(0).toByteArray();
 }
 
 bool ReadTags(DbConnection &connection, int kind, qint32 pictureKey, bool all, QVector<GraphicTag> &tags)
 {
     const TagTable &t = *TagTableOf(kind);
     const char *p = t.prefix;
-    QString sql = QStringLiteral("SELECT ") + L1(t.item) + QStringLiteral(", ") + L1(t.parent);
+    // GPlant and GMachine rows carry their own key (the item's picture); the
+    // two lower tables have none.
+    const char *ownKey = kind == GraphicKind::Plant ? "GPID" : (kind == GraphicKind::Machine ? "GMID" : "0");
+    QString sql = QStringLiteral("SELECT ") + L1(t.item) + QStringLiteral(", ") + L1(t.parent) + QStringLiteral(", ")
+        + L1(ownKey);
     for (const char *c : {"Name", "LabelLeft", "LabelTop", "LineX1", "LineY1", "LineX2", "LineY2", "BackStyle",
                           "BackColor"})
         sql += QStringLiteral(", ") + Col(p, c);
@@ -135,18 +171,34 @@ bool ReadTags(DbConnection &connection, int kind, qint32 pictureKey, bool all, Q
         tag.Kind = kind;
         tag.ItemId = Int(r.at(0));
         tag.PictureKey = Int(r.at(1));
-        tag.Caption = r.at(2).toString();
-        tag.LabelLeft = Float(r.at(3));
-        tag.LabelTop = Float(r.at(4));
-        tag.LineX1 = Float(r.at(5));
-        tag.LineY1 = Float(r.at(6));
-        tag.LineX2 = Float(r.at(7));
-        tag.LineY2 = Float(r.at(8));
-        tag.BackStyle = static_cast<qint16>(Int(r.at(9)));
-        tag.BackColor = Int(r.at(10));
+        tag.RowKey = Int(r.at(2));
+        tag.Caption = r.at(3).toString();
+        tag.LabelLeft = Float(r.at(4));
+        tag.LabelTop = Float(r.at(5));
+        tag.LineX1 = Float(r.at(6));
+        tag.LineY1 = Float(r.at(7));
+        tag.LineX2 = Float(r.at(8));
+        tag.LineY2 = Float(r.at(9));
+        tag.BackStyle = static_cast<qint16>(Int(r.at(10)));
+        tag.BackColor = Int(r.at(11));
         tags << tag;
     }
     return true;
+}
+
+// The tags on picture `key` of `level` (`all`: every row of the table): level
+// 3 directions first, then manual-entry points.
+bool ReadLevelTags(DbConnection &connection, int level, qint32 key, bool all, QVector<GraphicTag> &tags)
+{
+    switch (level) {
+    case 1:
+        return ReadTags(connection, GraphicKind::Plant, key, all, tags);
+    case 2:
+        return ReadTags(connection, GraphicKind::Machine, key, all, tags);
+    default:
+        return ReadTags(connection, GraphicKind::Direction, key, all, tags)
+            && ReadTags(connection, GraphicKind::ManualPoint, key, all, tags);
+    }
 }
 
 std::optional<qint64> Count(DbConnection &connection, const QString &sql, const QVariantList &values)
@@ -317,31 +369,46 @@ DbResult<GraphicLevelRecords> ReadGraphicLevel(DbConnection &connection, int lev
         return records;
     records.HasPictureRow = true;
     records.Settings = **settings;
-    auto picture = connection.Select(QStringLiteral("SELECT ") + L1(p->picture) + QStringLiteral(" FROM ")
-                                          + L1(p->table) + QStringLiteral(" WHERE ") + L1(p->key)
-                                          + QStringLiteral(" = ?"),
-                                      {records.Settings.Key});
+    auto picture = ReadPictureBytes(connection, *p, records.Settings.Key);
     if (!picture)
         return FailureOf(connection);
-    if (!picture->IsEmpty())
-        records.Picture = picture->rows.first().at(0).toByteArray();
-    const qint32 key = records.Settings.Key;
-    bool read = true;
-    switch (level) {
-    case 1:
-        read = ReadTags(connection, GraphicKind::Plant, key, true, records.Tags);
-        break;
-    case 2:
-        read = ReadTags(connection, GraphicKind::Machine, key, false, records.Tags);
-        break;
-    default:
-        read = ReadTags(connection, GraphicKind::Direction, key, false, records.Tags)
-            && ReadTags(connection, GraphicKind::ManualPoint, key, false, records.Tags);
-        break;
-    }
-    if (!read)
+    records.Picture = *picture;
+    if (!ReadLevelTags(connection, level, records.Settings.Key, level == 1, records.Tags))
         return FailureOf(connection);
     return records;
+}
+
+DbResult<GraphicViewLevel> ReadGraphicViewLevel(DbConnection &connection, int level, qint32 pictureKey)
+{
+    const PictureTable *p = PictureTableOf(level);
+    GraphicViewLevel view;
+    if (!p)
+        return view;
+    auto settings = ReadSettings(connection, *p, pictureKey, true, &view.Title);
+    if (!settings)
+        return settings.Error();
+    if (settings->has_value()) {
+        view.HasPictureRow = true;
+        view.Settings = **settings;
+        auto picture = ReadPictureBytes(connection, *p, view.Settings.Key);
+        if (!picture)
+            return FailureOf(connection);
+        view.Picture = *picture;
+    } else {
+        view.Settings = GraphicPictureSettings();
+        view.Settings.LineWidth = 0;
+    }
+    if (!ReadLevelTags(connection, level, pictureKey, false, view.Tags))
+        return FailureOf(connection);
+    return view;
+}
+
+DbResult<qint32> GraphicTagParentItem(DbConnection &connection, int kind, qint32 itemId)
+{
+    const std::optional<qint32> parent = HierarchyParent(connection, kind, itemId);
+    if (!parent)
+        return FailureOf(connection);
+    return *parent;
 }
 
 DbResult<std::optional<GraphicPictureSettings>> ReadGraphicPictureSettings(DbConnection &connection, int level,

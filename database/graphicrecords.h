@@ -54,6 +54,7 @@ struct GraphicPictureSettings
     bool LinesShown = false; // pointer lines and handles shown
     qint32 LineColor = 0;    // line and handle colour
     qint32 LineWidth = 1;    // pixels; a stored 0 reads as 1
+    bool RoundDot = false;   // line ends: round dots (false: square)
 };
 
 // One tag row.
@@ -62,6 +63,7 @@ struct GraphicTag
     int Kind = 0;            // GraphicKind
     qint32 ItemId = 0;       // PlantID, MachineID, DirectionID or PointID
     qint32 PictureKey = 0;   // GGID, GPID or GMID of the picture it is on
+    qint32 RowKey = 0;       // the row's own key, that of the item's picture: GPID, GMID; 0 below
     QString Caption;
     float LabelLeft = 0, LabelTop = 0; // lamp's top-left corner
     float LineX1 = 0, LineY1 = 0;      // pointer line at the lamp's centre
@@ -84,6 +86,30 @@ struct GraphicLevelRecords
 // row (an empty `GraphDatabase`, an untagged plant or machine) gives
 // HasPictureRow false. Any other level gives an empty result.
 DbResult<GraphicLevelRecords> ReadGraphicLevel(DbConnection &connection, int level, qint32 itemKey);
+
+// One picture of the graphic overview viewer, found by its own key (the
+// GGID, GPID or GMID that the tag one level up carries): its title (the name
+// of the plant's or machine's picture row; empty at level 1 and without a
+// row), its bytes, its settings and the tags standing on it (those whose
+// parent link is the key, also when the picture row itself is gone; level 3:
+// directions first, then manual-entry points). At level 1 the picture row is
+// the first `GraphDatabase` row whatever the key. Without a picture row
+// HasPictureRow is false, the settings are 0 (lines off, width 0) and the
+// picture empty. Any other level gives an empty result.
+struct GraphicViewLevel
+{
+    bool HasPictureRow = false;
+    QString Title;
+    QByteArray Picture;
+    GraphicPictureSettings Settings;
+    QVector<GraphicTag> Tags;
+};
+DbResult<GraphicViewLevel> ReadGraphicViewLevel(DbConnection &connection, int level, qint32 pictureKey);
+
+// The item that holds a tagged item in the hierarchy: a machine's PlantID,
+// the MachineID of a direction's or of a manual-entry point's point; a plant
+// gives itself. 0 when the item is no longer there or the kind is unknown.
+DbResult<qint32> GraphicTagParentItem(DbConnection &connection, int kind, qint32 itemId);
 
 // The settings of one picture; std::nullopt inside when it has no row.
 DbResult<std::optional<GraphicPictureSettings>> ReadGraphicPictureSettings(DbConnection &connection, int level,

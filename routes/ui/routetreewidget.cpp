@@ -53,7 +53,7 @@ QTreeWidgetItem *AddNode(QTreeWidget *tree, QTreeWidgetItem *parent, const QStri
 }
 
 // Adds the nodes that are missing, each as the last child of its parent.
-void AddMissing(QTreeWidget *tree, const QVector<RouteTreeNode> &nodes)
+void AddMissing(QTreeWidget *tree, const QVector<RouteTreeNode> &nodes, bool tagTriaxialPoints = true)
 {
     for (const RouteTreeNode &node : nodes) {
         if (FindTreeNode(tree, node.Key) != nullptr)
@@ -62,7 +62,7 @@ void AddMissing(QTreeWidget *tree, const QVector<RouteTreeNode> &nodes)
         if (parent == nullptr)
             continue;
         QTreeWidgetItem *item = AddNode(tree, parent, node.Key, node.Text, node.Picture, node.Tag);
-        if (node.Key.startsWith(QLatin1Char('D')) && IsTriaxialPicture(node.Picture))
+        if (tagTriaxialPoints && node.Key.startsWith(QLatin1Char('D')) && IsTriaxialPicture(node.Picture))
             SetRouteNodeTag(parent, TriaxialTag());
         if (node.Key.startsWith(QLatin1Char('M')))
             item->setExpanded(false);
@@ -79,8 +79,16 @@ void FillWhole(DbConnection &connection, QTreeWidget *tree, qint32 routeKey, con
     const bool empty = rows && rows->Plants.isEmpty();
     QTreeWidgetItem *root = AddNode(tree, nullptr, QStringLiteral("R"), routeName,
                                     empty ? RoutePicture::EmptyRoute : RoutePicture::Route, QString());
-    if (rows)
-        AddMissing(tree, RouteTreeNodes(*rows));
+    if (rows) {
+        QVector<RouteTreeNode> nodes = RouteTreeNodes(*rows);
+        // The instrument trees keep a vibration point's tag empty: only the
+        // route editor marks the points of triaxial directions.
+        if (byKey)
+            for (RouteTreeNode &node : nodes)
+                if (node.Key.startsWith(QLatin1Char('S')))
+                    node.Tag.clear();
+        AddMissing(tree, nodes, !byKey);
+    }
     root->setExpanded(true);
     for (int i = 0; i < root->childCount(); ++i)
         root->child(i)->setExpanded(true);

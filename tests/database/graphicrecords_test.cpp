@@ -338,3 +338,59 @@ TEST_F(GraphicRecords, TheEditorsTreeListsTaggableItemsWithIndexes)
     EXPECT_EQ(tree.topLevelItem(0)->text(0), QStringLiteral("No connection to Demo"));
     EXPECT_EQ(tree.topLevelItem(0)->childCount(), 0);
 }
+
+TEST_F(GraphicRecords, TheViewerReadsAPictureByItsOwnKeyWithTitleDotsAndTags)
+{
+    TagAll();
+    ASSERT_TRUE(SaveGraphMachinePicture(db, QByteArray("bytes"), machine).IsWritten());
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE GMachine SET GMSpBoolean = 255, GDLabelSize = 3")));
+    const qint32 ggid = Count(QStringLiteral("SELECT GGID FROM GraphDatabase"));
+    const qint32 gpid = Count(QStringLiteral("SELECT GPID FROM GPlant"));
+    const qint32 gmid = Count(QStringLiteral("SELECT GMID FROM GMachine"));
+
+    auto level1 = ReadGraphicViewLevel(db, 1, ggid);
+    ASSERT_TRUE(level1 && level1->HasPictureRow);
+    EXPECT_TRUE(level1->Title.isEmpty());
+    ASSERT_EQ(level1->Tags.size(), 1);
+    EXPECT_EQ(level1->Tags[0].ItemId, plant);
+
+    auto level2 = ReadGraphicViewLevel(db, 2, gpid);
+    ASSERT_TRUE(level2 && level2->HasPictureRow);
+    EXPECT_EQ(level2->Title, QStringLiteral("Plant A"));
+    EXPECT_FALSE(level2->Settings.RoundDot);
+    ASSERT_EQ(level2->Tags.size(), 1);
+    EXPECT_EQ(level2->Tags[0].Caption, QStringLiteral("Pump"));
+
+    auto level3 = ReadGraphicViewLevel(db, 3, gmid);
+    ASSERT_TRUE(level3 && level3->HasPictureRow);
+    EXPECT_EQ(level3->Title, QStringLiteral("Pump"));
+    EXPECT_EQ(level3->Picture, QByteArray("bytes"));
+    EXPECT_TRUE(level3->Settings.RoundDot);
+    EXPECT_EQ(level3->Settings.LabelSize, 3);
+    ASSERT_EQ(level3->Tags.size(), 2);
+    EXPECT_EQ(level3->Tags[0].Kind, GraphicKind::Direction);
+    EXPECT_EQ(level3->Tags[1].Kind, GraphicKind::ManualPoint);
+
+    // Tags whose picture row is gone are still read, under an empty title.
+    ASSERT_TRUE(db.Execute(QStringLiteral("PRAGMA foreign_keys = OFF")));
+    ASSERT_TRUE(db.Execute(QStringLiteral("DELETE FROM GMachine")));
+    auto orphan = ReadGraphicViewLevel(db, 3, gmid);
+    ASSERT_TRUE(orphan);
+    EXPECT_FALSE(orphan->HasPictureRow);
+    EXPECT_TRUE(orphan->Title.isEmpty());
+    EXPECT_TRUE(orphan->Picture.isEmpty());
+    EXPECT_FALSE(orphan->Settings.LinesShown);
+    EXPECT_EQ(orphan->Tags.size(), 2);
+
+    // Other levels read nothing; a key without a row is no error.
+    for (int level : {0, 4}) {
+        auto none = ReadGraphicViewLevel(db, level, 1);
+        ASSERT_TRUE(none);
+        EXPECT_FALSE(none->HasPictureRow);
+        EXPECT_TRUE(none->Tags.isEmpty());
+    }
+    auto missing = ReadGraphicViewLevel(db, 2, 999);
+    ASSERT_TRUE(missing);
+    EXPECT_FALSE(missing->HasPictureRow);
+    EXPECT_TRUE(missing->Tags.isEmpty());
+}

@@ -22,7 +22,9 @@
 #include "testfolder.h"
 #include "windowfakes.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTextDocument>
 
@@ -44,6 +46,18 @@ inline QString WriteFile(const QString &path, const QByteArray &bytes)
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
     return path;
+}
+
+// A picture file of one colour, as PNG bytes.
+inline QByteArray Png(int width, int height, QColor colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 inline QByteArray ReadFile(const QString &path)

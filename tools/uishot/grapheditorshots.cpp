@@ -4,7 +4,9 @@
 #include "database/currentdatabase.h"
 #include "database/graphicrecords.h"
 #include "database/ui/hierarchytreewidget.h"
+#include "common/windowopener.h"
 #include "reports/ui/frmGWEGraphEditor.h"
+#include "reports/ui/frmGraphView.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -44,21 +46,22 @@ QByteArray MachineDrawing()
 
 } // namespace
 
-bool GrabGraphEditor(const QStringList &paths, const std::function<bool(const QString &)> &grab)
+// Tags the first machine of the first plant (once): the plant on the
+// database picture, the machine on the plant's, three directions on the
+// machine's drawing. False when the database has no such machine.
+static bool TagDemoMachine(qint32 &plantId, qint32 &machineId)
 {
-    if (paths.isEmpty())
-        return false;
     DbConnection &db = *CurrentDatabase.Connection;
     auto plant = db.SelectValue(QStringLiteral("SELECT PlantID FROM Plant ORDER BY TreeOrder, PlantID"));
     if (!plant)
         return false;
-    const qint32 plantId = plant->toInt();
+    plantId = plant->toInt();
     auto machine = db.SelectValue(QStringLiteral("SELECT MachineID FROM Machine WHERE PlantID = ? ORDER BY "
                                                  "TreeOrder, MachineID"),
                                   {plantId});
     if (!machine)
         return false;
-    const qint32 machineId = machine->toInt();
+    machineId = machine->toInt();
     auto names = db.Select(QStringLiteral("SELECT Plant.Name, Machine.Name FROM Plant INNER JOIN Machine ON "
                                           "Plant.PlantID = Machine.PlantID WHERE Machine.MachineID = ?"),
                            {machineId});
@@ -99,6 +102,14 @@ bool GrabGraphEditor(const QStringList &paths, const std::function<bool(const QS
             AddDirectionTag(db, machineId, r[0].toInt(), r[1].toString() + QStringLiteral(" / ") + r[2].toString(), d);
         }
     }
+    return true;
+}
+
+bool GrabGraphEditor(const QStringList &paths, const std::function<bool(const QString &)> &grab)
+{
+    qint32 plantId = 0, machineId = 0;
+    if (paths.isEmpty() || !TagDemoMachine(plantId, machineId))
+        return false;
 
     auto *editor = new frmGWEGraphEditor;
     editor->setAttribute(Qt::WA_DeleteOnClose);
@@ -117,5 +128,35 @@ bool GrabGraphEditor(const QStringList &paths, const std::function<bool(const QS
     QApplication::processEvents();
     const bool ok = grab(paths.at(0));
     editor->close();
+    return ok;
+}
+
+// The graphic overview viewer: the database picture, then the machine's
+// picture in the small layout with the trend, spectrum and notepad of its
+// first direction tag.
+bool GrabGraphView(const QStringList &paths, const std::function<bool(const QString &)> &grab)
+{
+    qint32 plantId = 0, machineId = 0;
+    if (paths.size() < 2 || !TagDemoMachine(plantId, machineId))
+        return false;
+    WindowOpener *opener = TheWindowOpener();
+    if (opener == nullptr || !opener->OpenWindow(QStringLiteral("ShowGraphView")))
+        return false;
+    frmGraphView *view = frmGraphView::Open();
+    if (view == nullptr)
+        return false;
+    // The start-up's notices would stand over the pictures.
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w != opener->OwnerWindow())
+            w->hide();
+    }
+    view->VerificaAlarme();
+    bool ok = grab(paths.at(0));
+    for (int step = 0; step < 3 && view->Lamp(1) != nullptr; ++step)
+        view->ctrlAlarm1_DblClick(1);
+    view->VerificaAlarme();
+    ok = grab(paths.at(1)) && ok;
+    // The program's end closes the viewer: no message box then.
+    frmGraphView::SetMessageHook([](const QString &) {});
     return ok;
 }

@@ -119,9 +119,11 @@ bool GrabExternalParam(const QStringList &paths, const std::function<bool(const 
 bool GrabManualRouteView(QWidget *main, const QStringList &paths, const std::function<bool(const QString &)> &grab);
 bool GrabDatabaseWindows(QWidget *main, const QStringList &paths, const std::function<bool(const QString &)> &grab);
 bool GrabGraphEditor(const QStringList &paths, const std::function<bool(const QString &)> &grab); // grapheditorshots.cpp
+bool GrabGraphView(const QStringList &paths, const std::function<bool(const QString &)> &grab); // grapheditorshots.cpp
 bool GrabK8Windows(const QStringList &paths, const std::function<bool(const QString &)> &grab); // k8shots.cpp
 bool GrabTransfer(const QStringList &paths, const std::function<bool(const QString &)> &grab); // transfershots.cpp
 bool GrabHierarchy(const QStringList &paths, const std::function<bool(const QString &)> &grab); // hierarchyshots.cpp
+bool GrabK9Windows(const QStringList &paths, const std::function<bool(const QString &)> &grab); // k9shots.cpp
 
 int main(int argc, char **argv)
 {
@@ -168,6 +170,8 @@ int main(int argc, char **argv)
         return [&] { const bool ok = GrabManualRouteView(main, args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--grapheditor")) // the graphic overview editor (grapheditorshots.cpp)
         return [&] { const bool ok = GrabGraphEditor(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
+    if (args.at(1) == QLatin1String("--graphview")) // database.png machine.png (grapheditorshots.cpp)
+        return [&] { const bool ok = GrabGraphView(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--k8")) // card.png [info.png] (k8shots.cpp)
         return [&] { const bool ok = GrabK8Windows(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--transfer")) // window.png viewer.png (transfershots.cpp)
@@ -176,6 +180,8 @@ int main(int argc, char **argv)
         return [&] { const bool ok = GrabDatabaseWindows(main, args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--hierarchy")) // editor.png library.png (hierarchyshots.cpp)
         return [&] { const bool ok = GrabHierarchy(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
+    if (args.at(1) == QLatin1String("--k9")) // files.png [unload.png [card.png]] (k9shots.cpp)
+        return [&] { const bool ok = GrabK9Windows(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--routes")) // route editor, K9 settings
         return RunRouteShots(main, args.mid(2));
     if (args.at(1) == QLatin1String("--bands")) // band view with list, band trend

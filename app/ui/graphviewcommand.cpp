@@ -1,0 +1,95 @@
+#include "app/ui/graphviewcommand.h"
+
+#include "app/ui/commandbar.h"
+#include "app/ui/frmmain.h"
+#include "common/capabilities.h"
+#include "common/mainwindowstate.h"
+#include "common/overviewservices.h"
+#include "common/windowopener.h"
+#include "reports/ui/frmGraphView.h"
+#include "spectrum/ui/frmspectru.h"
+#include "trend/ui/frmtrend.h"
+
+#include <QMdiArea>
+
+namespace {
+
+// The bands the viewer hides, in the order they come back.
+const char *const kBands[] = {"bandMainMenu", "bandToolBar", "bandToolSpectru", "statusBar", "bandToolAlarm",
+                              "BandInstrument"};
+
+frmMain *MainFrame()
+{
+    WindowOpener *opener = TheWindowOpener();
+    return opener != nullptr ? qobject_cast<frmMain *>(opener->OwnerWindow()) : nullptr;
+}
+
+void RestoreMainWindow()
+{
+    frmMain *main = MainFrame();
+    if (main == nullptr)
+        return;
+    main->showNormal();
+    if (!SavedMainWindowRect.isEmpty())
+        main->restoreGeometry(SavedMainWindowRect);
+    if (CommandBar *bar = main->ABar2()) {
+        for (const char *band : kBands)
+            bar->ShowBand(QLatin1String(band), true);
+        bar->RecalcLayout();
+    }
+    main->MdiArea()->setBackground(main->palette().brush(QPalette::Button));
+}
+
+void ShowGraphView()
+{
+    frmMain *main = MainFrame();
+    if (main == nullptr)
+        return;
+    main->CloseAllWindows();
+    if (CommandBar *bar = main->ABar2()) {
+        for (const char *band : kBands)
+            bar->ShowBand(QLatin1String(band), false);
+        bar->RecalcLayout();
+    }
+    main->MdiArea()->setBackground(Qt::black);
+    GraphViewActive = true;
+
+    auto *spectrum = new frmSpectru;
+    spectrum->setIsQuickView(true);
+    GraphViewSpectrum = spectrum;
+    auto *trend = new frmTrend;
+    trend->setIsQuickView(true);
+    GraphViewTrend = trend;
+    GraphViewManualTrend = nullptr;
+    if (ManualEntryPanes *panes = TheService<ManualEntryPanes>()) {
+        auto *pane = qobject_cast<QWidget *>(panes->CreateManualEntryPane());
+        if (auto *quick = dynamic_cast<QuickViewPane *>(pane))
+            quick->setIsQuickView(true);
+        GraphViewManualTrend = pane;
+    }
+    // Made as child windows of the main window and kept out of sight until a lamp wants them.
+    for (QWidget *w : {static_cast<QWidget *>(spectrum), static_cast<QWidget *>(trend), GraphViewManualTrend.data()}) {
+        if (w == nullptr)
+            continue;
+        main->ShowAsChildWindow(w);
+        if (QWidget *frame = w->parentWidget())
+            frame->hide();
+        w->hide();
+    }
+
+    SavedMainWindowRect = main->saveGeometry();
+    main->showFullScreen();
+    frmGraphView::SetMainWindowRestore(&RestoreMainWindow);
+    auto *viewer = new frmGraphView;
+    viewer->setNivel(1);
+    viewer->setId(1);
+    viewer->Reface();
+    viewer->ShowViewer();
+}
+
+} // namespace
+
+void RegisterGraphViewCommand()
+{
+    RegisterCommand(QStringLiteral("ShowGraphView"), std::function<void()>(&ShowGraphView));
+}

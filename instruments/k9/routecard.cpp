@@ -1,0 +1,109 @@
+#include "instruments/k9/routecard.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+QString CardRouteFolder(const QString &cardRoot)
+{
+    QDir root(cardRoot);
+    for (const QString &entry : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (entry.compare(QStringLiteral("Route"), Qt::CaseInsensitive) == 0)
+            return root.filePath(entry);
+    return root.filePath(QStringLiteral("Route"));
+}
+
+int CardRouteFile::Icon() const
+{
+    if (Check.Result == RouteFileCheck::DamagedHeader)
+        return 2;
+    const bool other = Check.Result == RouteFileCheck::OtherDatabase;
+    if (WrongRecords > 0)
+        return other ? 8 : 7;
+    return other ? 6 : 1;
+}
+
+std::optional<QList<CardRouteFile>> ListCardRouteFiles(const QString &folder, const RouteDatabaseIdentity &database)
+{
+    QDir dir(folder);
+    if (!dir.exists() || !dir.isReadable())
+        return std::nullopt;
+    QList<CardRouteFile> files;
+    for (const QString &name : dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase)) {
+        if (!name.endsWith(QStringLiteral(".qmr"), Qt::CaseInsensitive))
+            continue;
+        CardRouteFile file;
+        file.Name = name;
+        file.Check = ValidateRouteFile(dir.filePath(name), database);
+        if (file.Check.Result == RouteFileCheck::NotRouteFile || file.Check.Result == RouteFileCheck::Unreadable)
+            continue;
+        files << file;
+    }
+    return files;
+}
+
+bool CheckCardRouteFile(const QString &folder, CardRouteFile &file)
+{
+    const QString path = QDir(folder).filePath(file.Name);
+    if (file.Check.Result == RouteFileCheck::DamagedHeader)
+        return false;
+    qint32 wrong = 0;
+    const auto measured = CountRouteFileRecords(path, file.Check.RecordCount, wrong);
+    if (!measured)
+        return false;
+    file.Measured = *measured;
+    file.WrongRecords = wrong;
+    return true;
+}
+
+QString CardRouteFilePath(const QString &folder, const QString &name)
+{
+    if (!IsRouteCardFileName(name))
+        return {};
+    return QDir(folder).filePath(name);
+}
+
+WriteOutcome RenameCardRouteFile(const QString &folder, const QString &oldName, QString newName)
+{
+    newName = newName.trimmed();
+    if (!newName.isEmpty() && !newName.endsWith(QStringLiteral(".qmr"), Qt::CaseInsensitive))
+        newName += QStringLiteral(".QMR");
+    const QString from = CardRouteFilePath(folder, oldName);
+    const QString to = CardRouteFilePath(folder, newName);
+    if (newName.isEmpty() || to.isEmpty())
+        return WriteOutcome::Refused(QStringLiteral("A route file name has at most 8 letters or digits before \".QMR\"."));
+    if (from.isEmpty() || !QFileInfo::exists(from))
+        return WriteOutcome::Refused(QStringLiteral("The file %1 is not on the card.").arg(oldName));
+    if (QFileInfo::exists(to) && oldName.compare(newName, Qt::CaseInsensitive) != 0)
+        return WriteOutcome::Refused(QStringLiteral("The card holds a file %1 already.").arg(newName));
+    QFile file(from);
+    if (!file.rename(to))
+        return WriteOutcome::Failed(file.errorString());
+    return WriteOutcome::Written();
+}
+
+WriteOutcome DeleteCardRouteFile(const QString &folder, const QString &name)
+{
+    const QString path = CardRouteFilePath(folder, name);
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return WriteOutcome::Refused(QStringLiteral("The file %1 is not on the card.").arg(name));
+    QFile file(path);
+    if (!file.remove())
+        return WriteOutcome::Failed(file.errorString());
+    return WriteOutcome::Written();
+}
+
+RouteExportResult WriteRouteToCard(DbConnection &db, DbConnection &registry, const std::vector<RouteNodeEntry> &nodes,
+                                   const RouteItemOptions &options, const RouteFileIdentity &identity,
+                                   const QString &folder, const QString &fileName, bool replace, bool nameAdjusted)
+{
+    const QString path = CardRouteFilePath(folder, fileName);
+    if (path.isEmpty() || !QFileInfo(folder).isDir()) {
+        RouteExportResult result;
+        result.Write = WriteOutcome::Failed(path.isEmpty() ? QStringLiteral("The route name gives no card file name.")
+                                                           : QStringLiteral("The card has no route folder."));
+        result.Report = RouteFileSaveError() + QStringLiteral("\r\n") + result.Write.Reason;
+        return result;
+    }
+    return ExportRouteFile(db, registry, nodes, options, identity, path, replace, nameAdjusted);
+}

@@ -1,0 +1,620 @@
+#include "instruments/k9/routeimport.h"
+
+#include "common/bytecodec.h"
+#include "common/bytereaders.h"
+#include "database/connection.h"
+#include "database/hierarchytransaction.h"
+#include "database/machinenotes.h"
+#include "database/manualentry.h"
+#include "database/measurementcommon.h"
+#include "database/measurementdates.h"
+#include "database/measurementwriters.h"
+#include "instruments/k9/routeunloadstate.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+constexpr float kSqrt2 = 1.41421356f;
+
+QString fileName(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+// A measurement block: n singles and their check value. Nothing when it lies
+// outside the file, is shorter than 10 bytes or its check value is wrong.
+std::optional<std::vector<float>> readBlock(const QByteArray &bytes, const RouteBlockRef &ref)
+{
+    if (ref.Length < 10 || ref.Offset <= 0 || !FieldsInside(bytes.size(), ref.Offset, 1, ref.Length))
+        return std::nullopt;
+    const qint32 n = qint32(std::nearbyint(double(ref.Length) / 4.0 - 1.0));
+    const qint64 end = qint64(ref.Offset) + 4 * qint64(n);
+    if (!FieldsInside(bytes.size(), end, 1, 4))
+        return std::nullopt;
+    if (RangeCrc16(bytes, ref.Offset, qint32(end)) != GetInt32(bytes, qint32(end)))
+        return std::nullopt;
+    std::vector<float> values(static_cast<size_t>(n));
+    for (qint32 k = 0; k < n; ++k)
+        values[size_t(k)] = GetSingle(bytes, ref.Offset + 4 * k);
+    return values;
+}
+
+float toRms(float v, quint8 detection)
+{
+    switch (detection) {
+    case 1:
+        return v / kSqrt2;
+    case 2:
+        return v / (2 * kSqrt2);
+    default:
+        return v;
+    }
+}
+
+double measDateOf(const RouteItem &item)
+{
+    return SecondsToDate(item.MeasuredTime);
+}
+
+MeasurementRecord baseRecord(const RouteItem &item, double transDate)
+{
+    MeasurementRecord r;
+    r.MeasDate = measDateOf(item);
+    r.TransDate = transDate;
+    r.BC = item.Spare292 == -1.0f ? 0.0f : item.Spare292;
+    r.MeasSpeed = item.Spare352;
+    r.AverageCode = item.Detection;
+    r.Sensitivity = 0;
+    return r;
+}
+
+RouteUnloadCounts &countsOfKind(quint8 kind)
+{
+    RouteUnloadStatisticsRecord &s = RouteUnloadStatistics;
+    switch (kind) {
+    case RouteRecordKind::Temperature:
+        return s.Temperature;
+    case RouteRecordKind::Speed:
+        return s.Speed;
+    case RouteRecordKind::ManualEntry:
+        return s.ManualEntry;
+    default:
+        return s.Process;
+    }
+}
+
+QString recordReason(const RouteItem &item, const QString &what)
+{
+    return QStringLiteral("Record %1 (%2 %3): %4").arg(item.Number).arg(item.PointName, item.DirectionName, what);
+}
+
+} // namespace
+
+QString RouteUnitName(quint8 code)
+{
+    switch (code) {
+    case 2:
+        return QStringLiteral("g");
+    case 3:
+        return QStringLiteral("um");
+    case 4:
+        return QStringLiteral("inch/s");
+    case 5:
+        return QStringLiteral("mils");
+    case 6:
+        return QStringLiteral("mV");
+    default:
+        return QStringLiteral("mm/s");
+    }
+}
+
+quint8 RouteUnitToUnitCode(quint8 code)
+{
+    switch (code) {
+    case 2:
+        return 1;
+    case 3:
+        return 5;
+    case 4:
+        return 4;
+    case 5:
+        return 7;
+    case 6:
+        return 9;
+    default:
+        return 2;
+    }
+}
+
+float RouteFrequencyRange(quint8 code)
+{
+    static constexpr float ranges[] = {400, 1600, 3200, 12800, 25600};
+    return code < 5 ? ranges[code] : 3200;
+}
+
+float RouteLineCount(quint8 code)
+{
+    static constexpr float lines[] = {800, 1600, 3200, 6400};
+    return code < 4 ? lines[code] : 800;
+}
+
+quint8 EnvelopeFilterUnitCode(quint8 code)
+{
+    return code <= 9 ? quint8(200 + code) : 254;
+}
+
+RouteFileValidation ValidateRouteFile(const QString &path, const RouteDatabaseIdentity &database)
+{
+    RouteFileValidation v;
+    if (QFileInfo(path).suffix().compare(QStringLiteral("qmr"), Qt::CaseInsensitive) != 0) {
+        v.Result = RouteFileCheck::NotRouteFile;
+        return v;
+    }
+    const auto bytes = LoadRouteFile(path);
+    if (!bytes)
+        return v;
+    QByteArray head = bytes->left(RouteRecordSize);
+    head.append(QByteArray(RouteRecordSize - head.size(), '\0'));
+    if (GetInt32(head, 160) != RouteFileMark) {
+        v.Result = RouteFileCheck::NotRouteFile;
+        return v;
+    }
+    const auto header = ReadRouteFileHeader(head);
+    if (!header || header->Header.CheckValue != header->ComputedCheckValue || header->Header.RecordCount < 0
+        || header->Header.CodeCount < 0
+        || RouteFileLength(header->Header.RecordCount, 0) > bytes->size()) {
+        v.Result = RouteFileCheck::DamagedHeader;
+        return v;
+    }
+    v.FileLength = header->Header.FileLength;
+    v.Transferred = header->Header.Status != 0;
+    v.RecordCount = header->Header.RecordCount;
+    const bool same = header->Header.RegisterID == database.RegisterID
+        && header->Header.DatabaseName.trimmed().compare(database.Name.trimmed(), Qt::CaseInsensitive) == 0;
+    v.Result = same ? RouteFileCheck::Valid : RouteFileCheck::OtherDatabase;
+    return v;
+}
+
+QString RouteFileCheckMessage(RouteFileCheck result, const QString &path)
+{
+    switch (result) {
+    case RouteFileCheck::DamagedHeader:
+        return QStringLiteral("Error opening file ") + path + kCrLf + QStringLiteral("Try again!");
+    case RouteFileCheck::NotRouteFile:
+        return QStringLiteral("File ") + path + QLatin1Char(' ') + QStringLiteral("is not a VOVIZE9 route file!");
+    case RouteFileCheck::Unreadable:
+        return QStringLiteral("File ") + path + QLatin1Char(' ') + QStringLiteral("cannot be opened!");
+    default:
+        return {};
+    }
+}
+
+bool MeasuredRouteRecord::HasCodesOrNote() const
+{
+    return !Note.isEmpty() || std::any_of(Item.Codes.begin(), Item.Codes.end(), [](quint8 c) { return c > 0; });
+}
+
+DecodeResult<MeasuredRouteRecord> DecodeRouteFile(const QByteArray &bytes, const DecodeOptions &options)
+{
+    DecodeResult<MeasuredRouteRecord> result;
+    const auto header = ReadRouteFileHeader(bytes);
+    if (!header || GetInt32(bytes, 160) != RouteFileMark) {
+        result.Refuse(QStringLiteral("The file is not a route file."));
+        return result;
+    }
+    const qint32 count = header->Header.RecordCount;
+    if (header->Header.CheckValue != header->ComputedCheckValue || count < 0
+        || RouteFileLength(count, 0) > bytes.size()) {
+        result.Refuse(QStringLiteral("The route file's header is damaged or names more records than it holds."));
+        return result;
+    }
+    for (qint32 i = 1; i <= count; ++i) {
+        if (!result.Step(options, i - 1, count))
+            return result;
+        ++result.RecordsRead;
+        const auto item = ReadRouteRecord(bytes, i);
+        const qint64 at = qint64(i) * RouteRecordSize;
+        if (!item || item->Measured != 1) {
+            result.Skip(at, i);
+            continue;
+        }
+        MeasuredRouteRecord r;
+        r.Item = *item;
+        if (r.Item.Damaged) {
+            result.Warn(at, i, QStringLiteral("The record's check value is wrong."));
+            result.Records << r;
+            continue;
+        }
+        if (r.Item.IsVibration()) {
+            auto block = [&](const RouteBlockRef &ref, std::optional<std::vector<float>> &values, bool &bad,
+                             const char *what) {
+                if (ref.Offset <= 0)
+                    return;
+                values = readBlock(bytes, ref);
+                bad = !values;
+                if (bad)
+                    result.Warn(ref.Offset, i, QStringLiteral("The %1 block is damaged.").arg(QLatin1String(what)));
+            };
+            block(r.Item.Spectrum, r.Spectrum, r.SpectrumBad, "spectrum");
+            if (r.Item.CollectTime == 1)
+                block(r.Item.TimeSignal, r.TimeSignal, r.TimeSignalBad, "time signal");
+            if (r.Item.CollectEnvelope == 1)
+                block(r.Item.Envelope, r.Envelope, r.EnvelopeBad, "envelope");
+        }
+        if (r.Item.Note.Offset > 0 && r.Item.Note.Length > 0) {
+            const auto note = ReadUtf16At(bytes, r.Item.Note.Offset, r.Item.Note.Length);
+            r.NoteBad = !note;
+            if (note)
+                r.Note = note->left(note->indexOf(QChar(0)) < 0 ? note->size() : note->indexOf(QChar(0)));
+            else
+                result.Warn(r.Item.Note.Offset, i, QStringLiteral("The note lies outside the file."));
+        }
+        result.Records << r;
+    }
+    result.Step(options, count, count);
+    return result;
+}
+
+WriteOutcome StoreRouteSpectrum(DbConnection &db, const RouteItem &item, std::vector<float> values, double transDate)
+{
+    const qint32 n = qint32(RouteLineCount(item.Resolution));
+    if (qint32(values.size()) != n)
+        return WriteOutcome::Refused(QStringLiteral("The spectrum holds %1 lines instead of %2.").arg(values.size()).arg(n));
+    const float bandWidth = RouteFrequencyRange(item.FrequencyRange) / RouteLineCount(item.Resolution);
+    const quint8 u = RouteUnitToUnitCode(item.UnitCode);
+    float peakV = 0, peakF = 0, sumD = 0, sumV = 0, sumA = 0;
+    for (qint32 i = 1; i < n; ++i) {
+        const float f = bandWidth * float(i);
+        float v = toRms(values[size_t(i)], item.Detection);
+        const double w = double(f) * 6.28318530716;
+        float D = 0, V = 0, A = 0;
+        switch (u) {
+        case 1:
+            A = v, V = float(v * 9810.0 / w), D = float(double(V) / w);
+            break;
+        case 4:
+            v = v * 25.4f;
+            [[fallthrough]];
+        case 2:
+            V = v, D = float(v / w), A = float(w * V / 9810.0);
+            break;
+        case 5:
+        case 7:
+            D = u == 5 ? v / 1000 : float(v * 25.4 / 1000);
+            V = float(w * D), A = float(w * V / 9810.0);
+            break;
+        default: // 9, the raw sensor voltage
+            D = V = A = v;
+            break;
+        }
+        if (V > peakV)
+            peakV = V, peakF = f;
+        sumD += D * D, sumV += V * V, sumA += A * A;
+        values[size_t(i - 1)] = V;
+        values[size_t(i)] = 0;
+    }
+    MeasurementRecord r = baseRecord(item, transDate);
+    r.TotalRMSD = std::sqrt(sumD), r.TotalRMSV = std::sqrt(sumV), r.TotalRMSA = std::sqrt(sumA);
+    const float overall = item.MeasuredValue;
+    const bool known = item.Detection <= 2;
+    switch (u) {
+    case 2:
+    case 4:
+        if (known)
+            r.TotalRMSV = toRms(u == 4 ? overall * 25.4f : overall, item.Detection);
+        break;
+    case 1:
+        if (known)
+            r.TotalRMSA = toRms(overall, item.Detection);
+        break;
+    case 5:
+    case 7:
+        if (known)
+            r.TotalRMSD = toRms(u == 5 ? overall / 1000 : float(overall * 25.4 / 1000), item.Detection);
+        break;
+    default:
+        r.TotalRMSD = r.TotalRMSV = r.TotalRMSA = overall;
+        break;
+    }
+    r.TotalPeakD = r.TotalRMSD * kSqrt2, r.TotalPeakV = r.TotalRMSV * kSqrt2, r.TotalPeakA = r.TotalRMSA * kSqrt2;
+    r.UnitCode = u;
+    r.BandWidth = bandWidth;
+    r.NoLines = n;
+    r.ValuePeakMaxV = peakV;
+    r.FreqPeakMaxV = peakF;
+    r.Unit = RouteUnitName(item.UnitCode);
+    r.FlagByte = 0;
+    r.SpecData = EncodeStoredValues(values.data(), n);
+    return SaveSpectrumData(db, item.DirectionID, r);
+}
+
+WriteOutcome StoreRouteTimeSignal(DbConnection &db, const RouteItem &item, const std::vector<float> &values,
+                                  double transDate)
+{
+    MeasurementRecord r = baseRecord(item, transDate);
+    const double m = std::nearbyint(double(item.TimeSignal.Length) / 4.0 - 1.0);
+    r.UnitCode = RouteUnitToUnitCode(item.UnitCode);
+    r.BandWidth = float(double(item.Spare392) * m / 1000.0);
+    r.NoLines = qint32(values.size());
+    r.ValuePeakMaxV = r.FreqPeakMaxV = -1;
+    r.TotalRMSD = r.TotalRMSV = r.TotalRMSA = r.TotalPeakD = r.TotalPeakV = r.TotalPeakA = -1;
+    r.SpecData = EncodeStoredValues(values.data(), qsizetype(values.size()));
+    return SaveTimeSignalData(db, item.DirectionID, r);
+}
+
+WriteOutcome StoreRouteEnvelope(DbConnection &db, const RouteItem &item, std::vector<float> values, double transDate)
+{
+    MeasurementRecord r = baseRecord(item, transDate);
+    if (!values.empty())
+        values[0] = 0;
+    float largest = 0, sum = 0;
+    qint32 line = 0;
+    for (size_t i = 1; i < values.size(); ++i) {
+        if (values[i] > largest)
+            largest = values[i], line = qint32(i);
+        sum += values[i] * values[i];
+    }
+    r.UnitCode = EnvelopeFilterUnitCode(item.EnvelopeFilter);
+    r.BandWidth = item.Spare396 > 0 ? item.Spare396 : 1;
+    r.NoLines = qint32(values.size());
+    r.ValuePeakMaxV = largest;
+    r.FreqPeakMaxV = float(line);
+    r.TotalRMSD = 2;
+    r.TotalRMSA = std::sqrt(sum);
+    r.TotalPeakA = r.TotalRMSA * kSqrt2;
+    r.SpecData = EncodeStoredValues(values.data(), qsizetype(values.size()));
+    return SaveEnvelopeData(db, item.DirectionID, r);
+}
+
+WriteOutcome StoreRouteManualValue(DbConnection &db, qint32 pointId, float value, double measDate, double transDate,
+                                   bool &added)
+{
+    QVariantList values{pointId};
+    const QString condition = SqlDateEquals(QStringLiteral("MeasDate"), measDate, values);
+    const auto existing = db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM MEData WHERE PointID = ? AND ") + condition,
+                                         values);
+    if (!existing)
+        return WriteOutcome::Failed(db.LastError().description);
+    added = existing->toInt() == 0;
+    return SaveManualValue(db, pointId, value, measDate, transDate);
+}
+
+WriteOutcome AppendRouteCodesAndNote(DbConnection &db, const MeasuredRouteRecord &record,
+                                     const std::function<QString(qint32)> &codeName)
+{
+    if (!record.HasCodesOrNote())
+        return WriteOutcome::Written();
+    QString text = kCrLf;
+    for (quint8 code : record.Item.Codes)
+        if (code > 0)
+            text += (codeName ? codeName(code) : GetInspectionCodeName(code)) + kCrLf;
+    if (!record.Note.isEmpty())
+        text += kCrLf + record.Note;
+    return AppendMachineNote(db, record.Item.MachineID, measDateOf(record.Item), text);
+}
+
+namespace {
+
+// One record's writes, stored whole or not at all. Inside the import's own
+// transaction (SQLite) a record is a savepoint, so that a thousand records
+// cost one commit; otherwise each record is a transaction of its own.
+class RecordTransaction
+{
+public:
+    RecordTransaction(DbConnection &db, bool savepoint) : m_db(db), m_savepoint(savepoint)
+    {
+        if (m_savepoint)
+            m_begun = db.Execute(QStringLiteral("SAVEPOINT route_record"));
+        else
+            m_transaction.emplace(db);
+    }
+    ~RecordTransaction() { Rollback(); }
+    RecordTransaction(const RecordTransaction &) = delete;
+    RecordTransaction &operator=(const RecordTransaction &) = delete;
+
+    bool Commit()
+    {
+        if (!m_savepoint)
+            return m_transaction->Commit();
+        if (m_done)
+            return true;
+        if (!m_begun || !m_db.Execute(QStringLiteral("RELEASE route_record"))) {
+            Rollback();
+            return false;
+        }
+        m_done = true;
+        return true;
+    }
+    void Rollback()
+    {
+        if (!m_savepoint) {
+            m_transaction->Rollback();
+            return;
+        }
+        if (m_done)
+            return;
+        m_done = true;
+        if (!m_begun)
+            return;
+        const DbError error = m_db.LastError();
+        m_db.Execute(QStringLiteral("ROLLBACK TO route_record"));
+        m_db.Execute(QStringLiteral("RELEASE route_record"));
+        if (error.IsSet())
+            m_db.SetError(error.number, error.description);
+    }
+
+private:
+    DbConnection &m_db;
+    bool m_savepoint = false;
+    bool m_begun = false;
+    bool m_done = false;
+    std::optional<HierarchyTransaction> m_transaction;
+};
+
+struct BlockPlan
+{
+    bool Wanted = false;  // the record asked for the block
+    bool Bad = false;     // damaged: an error of its kind
+    bool Store = false;   // sound and not yet in the database
+};
+
+// Stores one measured vibration record whole or not at all.
+void importVibration(DbConnection &db, const MeasuredRouteRecord &r, const RouteImportOptions &options,
+                     double transDate, bool savepoint, QList<QString> &errors)
+{
+    RouteUnloadStatisticsRecord &s = RouteUnloadStatistics;
+    const RouteItem &item = r.Item;
+    const bool wantTime = item.CollectTime == 1, wantEnvelope = item.CollectEnvelope == 1;
+    ++s.Spectrum.Total;
+    s.TimeSignal.Total += wantTime ? 1 : 0;
+    s.Envelope.Total += wantEnvelope ? 1 : 0;
+    if (item.Damaged) {
+        ++s.Spectrum.Errors;
+        s.TimeSignal.Errors += wantTime ? 1 : 0;
+        s.Envelope.Errors += wantEnvelope ? 1 : 0;
+        return;
+    }
+    const auto direction = db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM Direction WHERE DirectionID = ?"),
+                                          {item.DirectionID});
+    if (direction && direction->toInt() == 0)
+        return; // the direction is gone: nothing can be stored
+    const double measDate = measDateOf(item);
+    auto plan = [&](bool wanted, const auto &values, bool bad, auto find) {
+        BlockPlan p;
+        p.Wanted = wanted;
+        if (!wanted)
+            return p;
+        p.Bad = bad;
+        if (values) {
+            const DbResult<bool> found = find(db, item.DirectionID, measDate);
+            p.Store = found && !*found;
+            if (!found)
+                p.Bad = true;
+        }
+        return p;
+    };
+    const BlockPlan spectrum = plan(true, r.Spectrum, r.SpectrumBad, FindDataByDate);
+    const BlockPlan time = plan(wantTime, r.TimeSignal, r.TimeSignalBad, FindTimeSignalByDate);
+    const BlockPlan envelope = plan(wantEnvelope, r.Envelope, r.EnvelopeBad, FindEnvelopeByDate);
+    s.Spectrum.Errors += spectrum.Bad ? 1 : 0;
+    s.TimeSignal.Errors += time.Bad ? 1 : 0;
+    s.Envelope.Errors += envelope.Bad ? 1 : 0;
+    if (!spectrum.Store && !time.Store && !envelope.Store)
+        return;
+
+    RecordTransaction transaction(db, savepoint);
+    WriteOutcome outcome;
+    const char *failedBlock = "";
+    if (spectrum.Store) {
+        outcome = StoreRouteSpectrum(db, item, *r.Spectrum, transDate);
+        failedBlock = "spectrum";
+    }
+    if (outcome.IsWritten() && time.Store) {
+        outcome = StoreRouteTimeSignal(db, item, *r.TimeSignal, transDate);
+        failedBlock = "time signal";
+    }
+    if (outcome.IsWritten() && envelope.Store) {
+        outcome = StoreRouteEnvelope(db, item, *r.Envelope, transDate);
+        failedBlock = "envelope";
+    }
+    if (outcome.IsWritten()) {
+        outcome = AppendRouteCodesAndNote(db, r, options.CodeName);
+        failedBlock = "note";
+    }
+    if (outcome.IsWritten() && transaction.Commit()) {
+        s.Spectrum.Transferred += spectrum.Store ? 1 : 0;
+        s.TimeSignal.Transferred += time.Store ? 1 : 0;
+        s.Envelope.Transferred += envelope.Store ? 1 : 0;
+        return;
+    }
+    const QString reason = outcome.IsWritten() ? db.LastError().description : outcome.Reason;
+    transaction.Rollback();
+    s.Spectrum.Errors += spectrum.Store ? 1 : 0;
+    s.TimeSignal.Errors += time.Store ? 1 : 0;
+    s.Envelope.Errors += envelope.Store ? 1 : 0;
+    errors << recordReason(item, QStringLiteral("the %1 was not stored: %2").arg(QLatin1String(failedBlock), reason));
+}
+
+void importPoint(DbConnection &db, const MeasuredRouteRecord &r, const RouteImportOptions &options, double transDate,
+                 bool savepoint, QList<QString> &errors)
+{
+    const RouteItem &item = r.Item;
+    RouteUnloadCounts &counts = countsOfKind(item.Kind);
+    ++counts.Total;
+    if (item.Damaged) {
+        ++counts.Errors;
+        return;
+    }
+    float value = item.MeasuredValue;
+    if (item.Kind == RouteRecordKind::Temperature && item.UnitCode == RouteUnitCode::Fahrenheit)
+        value = (value - 32) / 1.8f;
+    RecordTransaction transaction(db, savepoint);
+    bool added = false;
+    WriteOutcome outcome = StoreRouteManualValue(db, item.PointID, value, measDateOf(item), transDate, added);
+    if (outcome.IsWritten() && added && item.Kind != RouteRecordKind::Speed)
+        outcome = AppendRouteCodesAndNote(db, r, options.CodeName);
+    if (outcome.IsWritten() && transaction.Commit()) {
+        counts.Transferred += added ? 1 : 0;
+        return;
+    }
+    const QString reason = outcome.IsWritten() ? db.LastError().description : outcome.Reason;
+    transaction.Rollback();
+    ++counts.Errors;
+    errors << recordReason(item, QStringLiteral("the value was not stored: %1").arg(reason));
+}
+
+} // namespace
+
+RouteImportResult ImportRouteFile(DbConnection &db, const QString &path, qint32 measuredRecords,
+                                  const RouteImportOptions &options)
+{
+    RouteImportResult result;
+    ResetTransferStatistics(options.TransferDate);
+    RouteUnloadStatistics.TotalRecords = 0;
+    const auto bytes = LoadRouteFile(path);
+    if (!bytes) {
+        result.Report.Status = DecodeStatus::Refused;
+        result.Report.RefusedReason = QStringLiteral("The file %1 cannot be read.").arg(fileName(path));
+        return result;
+    }
+    DecodeResult<MeasuredRouteRecord> decoded = DecodeRouteFile(*bytes, options);
+    if (decoded.IsRefused())
+        decoded.RefusedReason = fileName(path) + QStringLiteral(": ") + decoded.RefusedReason;
+    result.Report = decoded;
+    if (decoded.IsRefused())
+        return result;
+    RouteUnloadStatistics.TotalRecords = qint32(decoded.RecordsRead);
+    const double transDate = RouteUnloadStatistics.TransferDate;
+    const bool savepoints = db.IsSqlite() && !db.InTransaction();
+    std::optional<HierarchyTransaction> import;
+    if (savepoints)
+        import.emplace(db);
+    for (const MeasuredRouteRecord &r : decoded.Records) {
+        CurrentRouteItem = r.Item;
+        if (r.Item.IsVibration())
+            importVibration(db, r, options, transDate, savepoints, result.StoreErrors);
+        else if (r.Item.Kind >= RouteRecordKind::Temperature && r.Item.Kind <= RouteRecordKind::Process)
+            importPoint(db, r, options, transDate, savepoints, result.StoreErrors);
+    }
+    if (import && !import->Commit()) {
+        // Nothing of the file is stored: what counted as transferred failed.
+        RouteUnloadStatisticsRecord &s = RouteUnloadStatistics;
+        for (RouteUnloadCounts *c :
+             {&s.Spectrum, &s.Envelope, &s.TimeSignal, &s.Temperature, &s.Speed, &s.ManualEntry, &s.Process}) {
+            c->Errors += c->Transferred;
+            c->Transferred = 0;
+        }
+        result.StoreErrors << QStringLiteral("%1: the database refused the import: %2")
+                                  .arg(fileName(path), db.LastError().description);
+    }
+    const RouteUnloadStatisticsRecord &s = RouteUnloadStatistics;
+    RouteUnloadStatistics.MeasuredRecords = measuredRecords != 0
+        ? measuredRecords
+        : s.Spectrum.Total + s.Temperature.Total + s.Speed.Total + s.ManualEntry.Total + s.Process.Total;
+    return result;
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "common/decoderesult.h"
+#include "common/writeoutcome.h"
+#include "instruments/k9/k9routefile.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class DbConnection;
+
+// Reading a route file back from the collector and storing what it measured.
+//
+// The file is checked first (ValidateRouteFile), then decoded whole
+// (DecodeRouteFile: every count, offset and length is checked against the
+// file before it is read), then stored record by record (ImportRouteFile):
+// each record's spectrum, time signal, envelope, value, codes and note are
+// stored whole or not at all (a savepoint inside the import's one SQLite
+// transaction; a transaction of its own on the servers). Each block is
+// tested for its own duplicate: a record whose spectrum is already stored can
+// still bring its missing time signal or envelope. The counters of
+// RouteUnloadStatistics (routeunloadstate.h) say what happened.
+
+// What ValidateRouteFile answers (the numbers the windows have always known).
+enum class RouteFileCheck : quint8
+{
+    Valid = 0,          // for the open database
+    OtherDatabase = 1,  // sound, but written for another database
+    DamagedHeader = 2,  // the header's check value is wrong, or its counts do not fit the file
+    NotRouteFile = 3,   // not ".qmr" or no file mark
+    Unreadable = 99,    // missing, locked or unreadable
+};
+
+struct RouteFileValidation
+{
+    RouteFileCheck Result = RouteFileCheck::Unreadable;
+    qint32 FileLength = 0;   // Valid and OtherDatabase only
+    bool Transferred = false;
+    qint32 RecordCount = 0;
+};
+
+// The database a file must belong to: its register number and its name.
+struct RouteDatabaseIdentity
+{
+    qint32 RegisterID = 0;
+    QString Name;
+};
+
+// A file of another installation may carry the same register number: the
+// database name at offset 16 must match as well (without case, trimmed).
+RouteFileValidation ValidateRouteFile(const QString &path, const RouteDatabaseIdentity &database);
+
+// The message a window shows for a check result other than Valid and
+// OtherDatabase, naming the file.
+QString RouteFileCheckMessage(RouteFileCheck result, const QString &path);
+
+// A measured record with its blocks, checked.
+struct MeasuredRouteRecord
+{
+    RouteItem Item;
+    // The values of each present block whose check value is right.
+    std::optional<std::vector<float>> Spectrum, TimeSignal, Envelope;
+    // A present block that lies outside the file, is shorter than 10 bytes
+    // or has a wrong check value.
+    bool SpectrumBad = false, TimeSignalBad = false, EnvelopeBad = false;
+    QString Note; // empty when none
+    bool NoteBad = false;
+    bool HasCodesOrNote() const;
+};
+
+// The measured records of a whole file (records not measured are skipped
+// silently; damaged ones are kept with Item.Damaged and a warning). Refused
+// when the header is damaged or names more records than the file holds.
+DecodeResult<MeasuredRouteRecord> DecodeRouteFile(const QByteArray &bytes, const DecodeOptions &options = {});
+
+struct RouteImportOptions : DecodeOptions
+{
+    // The name of an inspection code (the registry's Code table).
+    std::function<QString(qint32 codeNo)> CodeName;
+    double TransferDate = -1; // the unload's date; -1: now
+};
+
+struct RouteImportResult
+{
+    DecodeReport Report;       // Refused: nothing was stored
+    QList<QString> StoreErrors; // one sentence per record the database refused or failed
+    bool Imported() const { return Report.IsDecoded(); }
+};
+
+// Imports the file at `path`. `measuredRecords` 0: MeasuredRecords becomes
+// the number of measured records. Resets and fills RouteUnloadStatistics.
+RouteImportResult ImportRouteFile(DbConnection &db, const QString &path, qint32 measuredRecords,
+                                  const RouteImportOptions &options = {});
+
+// The storers: each writes one block of CurrentRouteItem for its direction
+// through the measurement writers. StoreRouteSpectrum is Refused when the
+// value count is not the record's line count; the writers' own refusals
+// (zero totals) and failures pass on.
+WriteOutcome StoreRouteSpectrum(DbConnection &db, const RouteItem &item, std::vector<float> values, double transDate);
+WriteOutcome StoreRouteTimeSignal(DbConnection &db, const RouteItem &item, const std::vector<float> &values,
+                                  double transDate);
+WriteOutcome StoreRouteEnvelope(DbConnection &db, const RouteItem &item, std::vector<float> values, double transDate);
+// The manual value of a point record; `added` tells a new row from an
+// overwritten one.
+WriteOutcome StoreRouteManualValue(DbConnection &db, qint32 pointId, float value, double measDate, double transDate,
+                                   bool &added);
+// Appends the record's code names and its note to the machine's note of the
+// measurement day. Written (nothing to do) when it has neither.
+WriteOutcome AppendRouteCodesAndNote(DbConnection &db, const MeasuredRouteRecord &record,
+                                     const std::function<QString(qint32)> &codeName);
+
+// The code tables of a record's settings.
+QString RouteUnitName(quint8 code);
+quint8 RouteUnitToUnitCode(quint8 code);
+float RouteFrequencyRange(quint8 code);
+float RouteLineCount(quint8 code);
+quint8 EnvelopeFilterUnitCode(quint8 code);

@@ -1,0 +1,100 @@
+#include "instruments/k9/ui/frmVOVIZE9SDCardInfo.h"
+
+#include "common/cardlocator.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+frmVOVIZE9SDCardInfo::frmVOVIZE9SDCardInfo(QWidget *parent, VolumeQueries &volumes)
+    : QDialog(parent), m_info(volumes)
+{
+    setObjectName(QStringLiteral("frmVOVIZE9SDCardInfo"));
+    setWindowTitle(QStringLiteral("Drive Info"));
+    auto *frame = new QGroupBox(QStringLiteral("Property"), this);
+    auto *grid = new QGridLayout(frame);
+    for (int i = 0; i < 6; ++i) {
+        Label1[size_t(i)] = new QLabel(frame);
+        grid->addWidget(Label1[size_t(i)], i, 0);
+    }
+    Image1 = new QLabel(frame);
+    Image1->setFrameShape(QFrame::Box);
+    Image1->hide();
+    Label2 = new QLabel(QStringLiteral("K9"), frame);
+    QFont bold = Label2->font();
+    bold.setBold(true);
+    bold.setPointSizeF(12);
+    Label2->setFont(bold);
+    Label2->setStyleSheet(QStringLiteral("color: #ffff80;"));
+    grid->addWidget(Image1, 0, 1, 3, 1);
+    grid->addWidget(Label2, 0, 1, Qt::AlignTop | Qt::AlignRight);
+    cmdExit = new QPushButton(QIcon::fromTheme(QStringLiteral("application-exit")), QStringLiteral("Exit"), this);
+    cmdExit->setDefault(true);
+    connect(cmdExit, &QPushButton::clicked, this, &QDialog::accept);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(frame);
+    layout->addWidget(cmdExit, 0, Qt::AlignRight);
+}
+
+bool frmVOVIZE9SDCardInfo::GetDriveInfo(quint8 &picture)
+{
+    m_info.setDrive(m_drive);
+    switch (m_info.DriveType()) {
+    case DriveTypeCode::Removable:
+        DriveKind = QStringLiteral("Removable"), picture = 4;
+        break;
+    case DriveTypeCode::Fixed:
+        DriveKind = QStringLiteral("HDD"), picture = 2;
+        break;
+    case DriveTypeCode::Remote:
+        DriveKind = QStringLiteral("Network"), picture = 0;
+        break;
+    case DriveTypeCode::CdRom:
+        DriveKind = QStringLiteral("CD-ROM"), picture = 3;
+        break;
+    case DriveTypeCode::RamDisk:
+        DriveKind = QStringLiteral("RAM Disk"), picture = 0;
+        break;
+    default:
+        DriveKind = QStringLiteral("Unknown"), picture = 0;
+        break;
+    }
+    DriveUnit = m_drive.toUpper();
+    if (!m_info.Present()) {
+        VolumeLabel.clear(), Serial = 0, FreeBytes = TotalBytes = 0;
+        return false;
+    }
+    VolumeLabel = m_info.Label();
+    Serial = m_info.SerialNumberValue();
+    FreeBytes = m_info.FreeSpace();
+    TotalBytes = m_info.TotalSpace();
+    const bool card = VolumeLabel.trimmed().toUpper() == QStringLiteral("VOVIZE9") || Serial == CardSerialConstant;
+    if (card)
+        picture = 1;
+    return card;
+}
+
+void frmVOVIZE9SDCardInfo::Form_Load()
+{
+    Image1->hide();
+    quint8 picture = 0;
+    const bool card = GetDriveInfo(picture);
+    const QLocale locale;
+    Label1[0]->setText(QStringLiteral("Drive Type: ") + (card ? QStringLiteral("microSDCard") : DriveKind));
+    Label1[1]->setText(QStringLiteral("Drive Unit: ") + DriveUnit + (card ? QStringLiteral(" (TREMO K9)") : QString()));
+    Label1[2]->setText(QStringLiteral("Drive S/N: ") + QString::number(Serial, 16).toUpper());
+    Label1[3]->setText(QStringLiteral("Volume label: ") + VolumeLabel);
+    Label1[4]->setText(QStringLiteral("Total Space: ") + locale.toString(qulonglong((TotalBytes + 512) / 1024))
+                       + QStringLiteral(" Kbytes"));
+    Label1[5]->setText(QStringLiteral("Free Space: ") + locale.toString(qulonglong((FreeBytes + 512) / 1024))
+                       + QStringLiteral(" Kbytes"));
+    static const char *const icons[] = {"media-flash", "drive-harddisk", "media-optical", "drive-removable-media"};
+    if (picture != 0) {
+        Image1->setPixmap(QIcon::fromTheme(QLatin1String(icons[picture - 1])).pixmap(48, 48));
+        Image1->show();
+    }
+}

@@ -1,0 +1,96 @@
+#include "instruments/k9/ui/routetransferflow.h"
+
+#include "common/bytecodec.h"
+#include "common/capabilities.h"
+#include "common/drawing.h"
+#include "common/types.h"
+#include "common/ui/picturebox.h"
+#include "common/windowopener.h"
+#include "common/messages.h"
+#include "common/programsettings.h"
+#include "database/currentdatabase.h"
+#include "database/measurementcommon.h"
+#include "instruments/k9/routeimport.h"
+#include "instruments/k9/routeunloadstate.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QWidget>
+
+QWidget *RouteWindowOwner()
+{
+    WindowOpener *opener = TheWindowOpener();
+    return opener != nullptr ? qobject_cast<QWidget *>(opener->OwnerWindow()) : nullptr;
+}
+
+void DrawRouteProgress(PictureBox *picture, float fraction)
+{
+    if (auto canvas = picture->canvas())
+        DrawProgressBar(*canvas, fraction, QStringLiteral("*"), RGB(0, 0, 192), 0);
+    picture->update();
+}
+
+void RunRouteWindowClosing(bool autoReport, bool updateAlarms, TransferReports *reports,
+                           const AlarmClosingProtocol &alarms)
+{
+    if (autoReport && reports != nullptr)
+        reports->PrintTransferReport(0, RouteUnloadStatistics.TransferDate, 5);
+    if (RouteUnloadStatistics.MeasuredRecords >= 1)
+        alarms.Run(updateAlarms);
+}
+
+RouteFileIdentity CurrentRouteFileIdentity(qint32 routeId, const QString &routeName)
+{
+    RouteFileIdentity id;
+    id.RegisterID = CurrentDatabase.RegisterID;
+    id.DatabaseName = CurrentDatabase.OrvantaName;
+    id.RouteID = routeId;
+    id.RouteName = routeName;
+    id.Major = qint16(ProgramVersionMajor);
+    id.Minor = qint16(ProgramVersionMinor);
+    id.Revision = qint16(ProgramVersionRevision);
+    id.Created = DateToSeconds(DateTimeToSerial(QDateTime::currentDateTime()));
+    return id;
+}
+
+bool RunRouteUnload(const QString &path, const RouteUnloadPrompts &prompts)
+{
+    const QString crLf = QStringLiteral("\r\n");
+    const RouteFileValidation check =
+        ValidateRouteFile(path, {CurrentDatabase.RegisterID, CurrentDatabase.OrvantaName});
+    if (check.Result == RouteFileCheck::OtherDatabase) {
+        if (!prompts.AskYesNo(GetMessageText(QStringLiteral("This route seems not to be for this database."), 5002)
+                              + crLf + crLf + GetMessageText(QStringLiteral("Do you want proceed anyway?"), 510)))
+            return false;
+    } else if (check.Result != RouteFileCheck::Valid) {
+        prompts.ShowMessage(RouteFileCheckMessage(check.Result, path));
+        return false;
+    }
+    if (!prompts.AskYesNo(GetMessageText(QStringLiteral("File to download"), 9367) + QStringLiteral(":") + crLf + path
+                          + crLf + GetMessageText(QStringLiteral("File Records"), 9368) + QStringLiteral(":")
+                          + QString::number(check.RecordCount) + crLf
+                          + GetMessageText(QStringLiteral("Do you want to proceed"), 9369) + QStringLiteral("?")))
+        return false;
+    RouteImportOptions options;
+    options.Progress = [&prompts](qint64 done, qint64 total) {
+        if (prompts.Progress)
+            prompts.Progress(total > 0 ? float(done) / float(total) : 0);
+        QCoreApplication::processEvents();
+        return true;
+    };
+    const RouteImportResult result = ImportRouteFile(*CurrentDatabase.Connection, path, 0, options);
+    if (prompts.Progress)
+        prompts.Progress(0);
+    if (!result.Imported()) {
+        prompts.ShowMessage(result.Report.RefusedReason);
+        return false;
+    }
+    if (RouteUnloadStatistics.TotalRecords <= 0) {
+        prompts.ShowMessage(GetMessageText(QStringLiteral("This route not have measurements to be transferred"), 9370)
+                            + QLatin1Char('!'));
+        return false;
+    }
+    if (prompts.ShowUnloadInformation)
+        prompts.ShowUnloadInformation(result.StoreErrors);
+    return true;
+}

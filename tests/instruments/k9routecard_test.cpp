@@ -1,0 +1,122 @@
+#include "instruments/k9/routecard.h"
+#include "k9routefixture.h"
+#include "routecollector.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A card folder with its "ROUTE" folder, written through the card writer.
+class K9RouteCard : public K9RouteDb
+{
+protected:
+    void SetUp() override
+    {
+        K9RouteDb::SetUp();
+        OpenRegistry();
+        card = TestScratchFolder(QStringLiteral("card"));
+        ASSERT_TRUE(QDir(card).mkdir(QStringLiteral("ROUTE")));
+        folder = CardRouteFolder(card);
+        identity.RegisterID = 5;
+        identity.DatabaseName = QStringLiteral("Works");
+        identity.RouteName = QStringLiteral("Pump Station North");
+        database = {5, QStringLiteral("Works")};
+    }
+
+    RouteExportResult Write(const QString &name, bool replace = false)
+    {
+        return WriteRouteToCard(db, registry, RouteNodes(), DefaultRouteItemOptions(0), identity, folder, name, replace,
+                                false);
+    }
+
+    QString card, folder;
+    RouteFileIdentity identity;
+    RouteDatabaseIdentity database;
+};
+
+TEST_F(K9RouteCard, TheWriterListsCheckRenameAndDeleteWorkInsideTheRouteFolder)
+{
+    EXPECT_TRUE(folder.endsWith(QStringLiteral("/ROUTE")));
+    bool adjusted = false;
+    const QString name = RouteCardFileName(identity.RouteName, &adjusted);
+    ASSERT_TRUE(Write(name).IsWritten());
+    EXPECT_TRUE(Write(name).Write.IsRefused()); // no leave to replace
+    const QByteArray old = ReadAll(folder + QStringLiteral("/PUMPS~TH.QMR"));
+    ASSERT_TRUE(Write(name, true).IsWritten());
+
+    // A measured copy, a file of another database and a damaged one beside it.
+    CollectorMeasurement m;
+    m.Record = 6, m.Seconds = 1000, m.Value = 20;
+    QByteArray measured = MeasureRouteFile(old, {m});
+    measured[2 * 512 + 40] = 'x'; // record 2 damaged
+    auto put = [&](const QString &file, const QByteArray &bytes) {
+        QFile f(folder + QLatin1Char('/') + file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    put(QStringLiteral("MEASURED.QMR"), measured);
+    QByteArray damaged = old;
+    damaged[30] = 'y';
+    put(QStringLiteral("BAD.qmr"), damaged);
+    put(QStringLiteral("NOTES.TXT"), "x");
+    put(QStringLiteral("EMPTY.QMR"), QByteArray());
+
+    const auto files = ListCardRouteFiles(folder, database);
+    ASSERT_TRUE(files);
+    QStringList rows;
+    for (CardRouteFile f : *files) {
+        CheckCardRouteFile(folder, f);
+        rows << QStringLiteral("%1 %2 %3 %4").arg(f.Name).arg(f.Icon()).arg(f.Measured).arg(f.WrongRecords);
+    }
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("BAD.qmr 2 -1 0"), QStringLiteral("MEASURED.QMR 7 1 1"),
+                                 QStringLiteral("PUMPS~TH.QMR 1 0 0")}));
+    CardRouteFile other{QStringLiteral("PUMPS~TH.QMR"), ValidateRouteFile(folder + QStringLiteral("/PUMPS~TH.QMR"),
+                                                                          {5, QStringLiteral("Elsewhere")})};
+    EXPECT_EQ(other.Icon(), 6);
+
+    struct Rename
+    {
+        const char *from, *to;
+        WriteResult result;
+    };
+    const Rename renames[] = {
+        {"PUMPS~TH.QMR", "", WriteResult::Refused},
+        {"PUMPS~TH.QMR", "../UP", WriteResult::Refused},
+        {"PUMPS~TH.QMR", "TOOLONGNAME", WriteResult::Refused},
+        {"PUMPS~TH.QMR", "MEASURED", WriteResult::Refused},
+        {"NONE.QMR", "OTHER", WriteResult::Refused},
+        {"PUMPS~TH.QMR", "NORTH", WriteResult::Written},
+    };
+    for (const Rename &r : renames) {
+        SCOPED_TRACE(r.to);
+        EXPECT_EQ(RenameCardRouteFile(folder, QLatin1String(r.from), QLatin1String(r.to)).Result, r.result);
+    }
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/NORTH.QMR")));
+    EXPECT_EQ(DeleteCardRouteFile(folder, QStringLiteral("../ROUTE/NORTH.QMR")).Result, WriteResult::Refused);
+    EXPECT_TRUE(DeleteCardRouteFile(folder, QStringLiteral("NORTH.QMR")).IsWritten());
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/NORTH.QMR")));
+}
+
+TEST_F(K9RouteCard, AFailedCardWriteIsReportedAsAnError)
+{
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    const RouteExportResult missing = Write(QStringLiteral("ROUND.QMR"));
+    EXPECT_TRUE(missing.Write.IsFailed());
+    EXPECT_TRUE(missing.Report.startsWith(QStringLiteral("Error saving the route file!")));
+    EXPECT_EQ(missing.Report.indexOf(QStringLiteral("successfully")), -1);
+    EXPECT_FALSE(ListCardRouteFiles(folder, database));
+    ASSERT_TRUE(QDir(card).mkdir(QStringLiteral("Route")));
+    EXPECT_TRUE(Write(QStringLiteral("../ROUND.QMR")).Write.IsFailed());
+    EXPECT_TRUE(QDir(card).entryList(QDir::Files).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "common/bytecodec.h"
+#include "database/createdatabase.h"
+#include "instruments/k9/routeitems.h"
+#include "tests/database/measurement_fixture.h"
+
+// The measurement fixture with a triaxial group, a temperature point in °F,
+// a speed point in RPM, a manual-entry and a process point.
+class K9RouteDb : public MeasurementDb
+{
+protected:
+    void SetUp() override
+    {
+        MeasurementDb::SetUp();
+        triPoint = AddPoint(QStringLiteral("Tri"), QStringLiteral("0"), 0, QString());
+        for (int axis = 0; axis < 3; ++axis) {
+            QVariant key;
+            ASSERT_TRUE(db.Insert(QStringLiteral("Direction"),
+                                  {{QStringLiteral("PointID"), triPoint},
+                                   {QStringLiteral("Name"), QStringLiteral("Axis %1").arg(axis)},
+                                   {QStringLiteral("AlarmUnit"), 3},
+                                   {QStringLiteral("AlarmAverage"), 50},
+                                   {QStringLiteral("Triaxial"), 1},
+                                   {QStringLiteral("TriaxialNo"), axis}},
+                                  &key));
+            axes[axis] = key.toInt();
+        }
+        temperature = AddPoint(QStringLiteral("Bearing temp"), QStringLiteral("2"), 0, QStringLiteral("\u00B0F"));
+        speed = AddPoint(QStringLiteral("Shaft speed"), QStringLiteral("3"), 0, QStringLiteral("rpm"));
+        manual = AddPoint(QStringLiteral("Oil level"), QStringLiteral("1"), 0, QStringLiteral("  litres of oil here  "));
+        process = AddPoint(QStringLiteral("Flow"), QStringLiteral("1"), 1, QStringLiteral("m3/h"));
+        ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Point SET CoefBSF1 = 100, CoefFTF1 = 25, CoefFTF2 = 50.4, "
+                                              "CoefBSF2 = 0, Z2ID = 2 WHERE PointID IN (?, ?)"),
+                               {temperature, speed}));
+    }
+
+    qint32 AddPoint(const QString &name, const QString &kind, int processFlag, const QString &unit)
+    {
+        QVariant key;
+        DbValues values{{QStringLiteral("MachineID"), machine},
+                        {QStringLiteral("Name"), name},
+                        {QStringLiteral("FlagKey"), kind},
+                        {QStringLiteral("FlagByte"), processFlag}};
+        if (!unit.isEmpty())
+            values.append({QStringLiteral("BearType1"), unit});
+        EXPECT_TRUE(db.Insert(QStringLiteral("Point"), values, &key));
+        return key.toInt();
+    }
+
+    RouteItem Build(QChar kind, qint32 key, quint8 setting = 0)
+    {
+        auto items = BuildRouteItems(db, {{kind, key}}, DefaultRouteItemOptions(setting));
+        EXPECT_TRUE(items);
+        EXPECT_EQ(items->size(), 1u);
+        return items && !items->empty() ? items->front() : RouteItem();
+    }
+
+    // A connection registry with its four named codes.
+    void OpenRegistry()
+    {
+        const QString file = TestScratchFolder(QStringLiteral("registry")) + QStringLiteral("/Orvanta.dat");
+        ASSERT_TRUE(CreateSettingsDatabase(file));
+        ASSERT_TRUE(registry.OpenSqlite(file));
+    }
+
+    // Every node of the route in tree order: plant, machine and point nodes
+    // are passed over, one axis stands before the others.
+    std::vector<RouteNodeEntry> RouteNodes() const
+    {
+        return {{QLatin1Char('R'), 1},          {QLatin1Char('P'), point},        {QLatin1Char('D'), direction},
+                {QLatin1Char('D'), other},      {QLatin1Char('P'), triPoint},     {QLatin1Char('D'), axes[2]},
+                {QLatin1Char('D'), axes[0]},    {QLatin1Char('D'), axes[1]},      {QLatin1Char('T'), temperature},
+                {QLatin1Char('Z'), speed},      {QLatin1Char('H'), manual},       {QLatin1Char('H'), process}};
+    }
+
+    DbConnection registry;
+    qint32 triPoint = 0, temperature = 0, speed = 0, manual = 0, process = 0;
+    qint32 axes[3] = {};
+};
+
+using K9RouteItemsDb = K9RouteDb;

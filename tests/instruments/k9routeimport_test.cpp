@@ -1,0 +1,327 @@
+#include "database/machinenotes.h"
+#include "database/measurementcommon.h"
+#include "instruments/k9/routeexport.h"
+#include "instruments/k9/routeimport.h"
+#include "instruments/k9/routeunloadstate.h"
+#include "k9routefixture.h"
+#include "routecollector.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kMeasured = 46010.375; // 9:00 on the day of the round
+
+void WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::vector<float> Ramp(int n, float scale)
+{
+    std::vector<float> v(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k)
+        v[size_t(k)] = scale * float(k % 17);
+    return v;
+}
+
+// The fixture route exported, then measured by the stand-in collector.
+class K9RouteImport : public K9RouteDb
+{
+protected:
+    void SetUp() override
+    {
+        K9RouteDb::SetUp();
+        OpenRegistry();
+        folder = TestScratchFolder(QStringLiteral("import"));
+        // 800-line spectra, time signal and envelope on the first direction.
+        ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Direction SET REVIV_Resolution = 0, REVIV_FreqRange = 0, "
+                                              "RCollectTime = 1, NarrowAL6 = 2 WHERE DirectionID = ?"),
+                               {direction}));
+        ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Direction SET REVIV_Resolution = 0 WHERE DirectionID <> ?"),
+                               {direction}));
+        identity.RegisterID = 4711;
+        identity.DatabaseName = QStringLiteral("Demo works");
+        identity.RouteID = 1;
+        identity.RouteName = QStringLiteral("Round");
+        const RouteExportResult exported =
+            ExportRouteFile(db, registry, RouteNodes(), DefaultRouteItemOptions(0), identity,
+                            folder + QStringLiteral("/ROUND.QMR"), true);
+        ASSERT_TRUE(exported.IsWritten()) << exported.Report.toStdString();
+        route = ReadAll(folder + QStringLiteral("/ROUND.QMR"));
+        database = {4711, QStringLiteral("Demo works")};
+        options.CodeName = [](qint32 code) { return QStringLiteral("Code %1").arg(code); };
+        options.TransferDate = 46011.5;
+    }
+
+    // Records: 1 H (spectrum, time signal, envelope), 2 V, 3..5 the axes,
+    // 6 temperature (°F), 7 speed (RPM), 8 manual entry, 9 process.
+    std::vector<CollectorMeasurement> Round()
+    {
+        const qint32 t = DateToSeconds(kMeasured);
+        CollectorMeasurement h;
+        h.Record = 1, h.Seconds = t, h.Value = 2.5f, h.BC = 1.25f, h.Speed = 24.8f;
+        h.Spectrum = Ramp(800, 0.1f), h.TimeSignal = Ramp(256, 0.01f), h.Envelope = Ramp(400, 0.02f);
+        h.TimeStep = 0.5f, h.EnvelopeSpacing = 2.5f;
+        h.Codes = {1, 3}, h.Note = QStringLiteral("Guard loose, noisy coupling");
+        CollectorMeasurement axis;
+        axis.Record = 4, axis.Seconds = t + 60, axis.Value = 0.3f, axis.Spectrum = Ramp(800, 0.001f);
+        CollectorMeasurement temp;
+        temp.Record = 6, temp.Seconds = t + 120, temp.Value = 212;
+        CollectorMeasurement rpm;
+        rpm.Record = 7, rpm.Seconds = t + 180, rpm.Value = 1485, rpm.Codes = {2};
+        CollectorMeasurement oil;
+        oil.Record = 8, oil.Seconds = t + 240, oil.Value = 3.25f, oil.Note = QString(300, QLatin1Char('n'));
+        return {h, axis, temp, rpm, oil};
+    }
+
+    QString Measured(const QByteArray &bytes, const QString &name = QStringLiteral("MEASURED.QMR"))
+    {
+        const QString path = folder + QLatin1Char('/') + name;
+        WriteAll(path, bytes);
+        return path;
+    }
+
+    qint64 Rows()
+    {
+        return Count(QStringLiteral("SELECT (SELECT COUNT(*) FROM Data) + (SELECT COUNT(*) FROM TimeSignalData) + "
+                                    "(SELECT COUNT(*) FROM EnvelopeData) + (SELECT COUNT(*) FROM MEData)"));
+    }
+
+    QString folder;
+    QByteArray route;
+    RouteFileIdentity identity;
+    RouteDatabaseIdentity database;
+    RouteImportOptions options;
+};
+
+TEST_F(K9RouteImport, AMeasuredRoundIsStoredOnceAndReadsBack)
+{
+    const QString path = Measured(MeasureRouteFile(route, Round()));
+    EXPECT_EQ(ValidateRouteFile(path, database).Result, RouteFileCheck::Valid);
+    qint32 wrong = 0;
+    EXPECT_EQ(CountRouteFileRecords(path, 9, wrong), 5);
+    EXPECT_EQ(wrong, 0);
+
+    const RouteImportResult result = ImportRouteFile(db, path, 0, options);
+    ASSERT_TRUE(result.Imported()) << result.Report.RefusedReason.toStdString();
+    EXPECT_TRUE(result.StoreErrors.isEmpty()) << result.StoreErrors.join(QLatin1Char('\n')).toStdString();
+    const RouteUnloadStatisticsRecord &s = RouteUnloadStatistics;
+    EXPECT_EQ(s.TotalRecords, 9);
+    EXPECT_EQ(s.MeasuredRecords, 5);
+    EXPECT_EQ(s.TransferDate, 46011.5);
+    EXPECT_EQ((std::vector<qint32>{s.Spectrum.Total, s.Spectrum.Transferred, s.Spectrum.Errors}),
+              (std::vector<qint32>{2, 2, 0}));
+    EXPECT_EQ(s.TimeSignal.Transferred, 1);
+    EXPECT_EQ(s.Envelope.Transferred, 1);
+    EXPECT_EQ(s.Temperature.Transferred, 1);
+    EXPECT_EQ(s.Speed.Transferred, 1);
+    EXPECT_EQ(s.ManualEntry.Transferred, 1);
+    EXPECT_EQ(s.ErrorTotal(), 0);
+
+    // The spectrum: 800 lines at 0.5 Hz, moved down one line, velocities RMS.
+    const auto spectrum = db.Select(QStringLiteral("SELECT NoLines, BandWidth, UnitCode, TotalRMSV, BC, MeasSpeed, "
+                                                   "FlagLong, SpecData, TransDate FROM Data WHERE DirectionID = ?"),
+                                    {direction});
+    ASSERT_TRUE(spectrum && spectrum->Count() == 1);
+    EXPECT_EQ(spectrum->Value(0, QStringLiteral("NoLines")).toInt(), 800);
+    EXPECT_FLOAT_EQ(spectrum->Value(0, QStringLiteral("BandWidth")).toFloat(), 0.5f);
+    EXPECT_EQ(spectrum->Value(0, QStringLiteral("UnitCode")).toInt(), 2);
+    EXPECT_FLOAT_EQ(spectrum->Value(0, QStringLiteral("TotalRMSV")).toFloat(), 2.5f);
+    EXPECT_FLOAT_EQ(spectrum->Value(0, QStringLiteral("BC")).toFloat(), 1.25f);
+    EXPECT_DOUBLE_EQ(spectrum->Value(0, QStringLiteral("TransDate")).toDouble(), 46011.5);
+    const QByteArray blob = spectrum->Value(0, QStringLiteral("SpecData")).toByteArray();
+    ASSERT_GE(blob.size(), 3200);
+    EXPECT_FLOAT_EQ(StoredFloatAt(blob.constData(), 0), 0.1f);
+    EXPECT_FLOAT_EQ(StoredFloatAt(blob.constData(), 15), 1.6f);
+    EXPECT_FLOAT_EQ(StoredFloatAt(blob.constData(), 799), 0.0f);
+
+    const auto timeSignal = db.Select(QStringLiteral("SELECT NoLines, BandWidth FROM TimeSignalData"));
+    ASSERT_TRUE(timeSignal && timeSignal->Count() == 1);
+    EXPECT_EQ(timeSignal->Value(0, QStringLiteral("NoLines")).toInt(), 256);
+    EXPECT_FLOAT_EQ(timeSignal->Value(0, QStringLiteral("BandWidth")).toFloat(), 0.128f);
+    const auto envelope = db.Select(QStringLiteral("SELECT UnitCode, BandWidth, FreqPeakMaxV FROM EnvelopeData"));
+    ASSERT_TRUE(envelope && envelope->Count() == 1);
+    EXPECT_EQ(envelope->Value(0, QStringLiteral("UnitCode")).toInt(), 202);
+    EXPECT_FLOAT_EQ(envelope->Value(0, QStringLiteral("BandWidth")).toFloat(), 2.5f);
+    EXPECT_EQ(envelope->Value(0, QStringLiteral("FreqPeakMaxV")).toInt(), 16);
+
+    // Point values: °F back to °C, speed as measured.
+    EXPECT_FLOAT_EQ(db.SelectValue(QStringLiteral("SELECT MEvalue FROM MEData WHERE PointID = ?"), {temperature})
+                        ->toFloat(),
+                    100.0f);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MEData WHERE PointID = ?"), {speed}), 1);
+
+    // The day note holds the codes and the whole note, even one of 300 characters.
+    double day = kMeasured;
+    const auto notes = ReadMachineNotes(db, machine, day);
+    ASSERT_TRUE(notes);
+    const QString text = QString::fromLatin1(*notes);
+    EXPECT_NE(text.indexOf(QStringLiteral("Code 1")), -1);
+    EXPECT_NE(text.indexOf(QStringLiteral("Code 3")), -1);
+    EXPECT_NE(text.indexOf(QStringLiteral("Guard loose, noisy coupling")), -1);
+    EXPECT_NE(text.indexOf(QString(300, QLatin1Char('n'))), -1);
+    EXPECT_EQ(text.indexOf(QStringLiteral("Code 2")), -1); // speed values touch no note
+
+    // The rows as another reader of the file sees them.
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"), {this->path,
+                                             QStringLiteral("SELECT COUNT(*), SUM(LENGTH(SpecData)) FROM Data;")});
+    if (sqlite.waitForFinished(10000) && sqlite.exitCode() == 0) {
+        EXPECT_EQ(QString::fromLatin1(sqlite.readAllStandardOutput()).trimmed(), QStringLiteral("2|6400"));
+    }
+
+    // A second import of the same file adds nothing.
+    const qint64 rows = Rows();
+    ASSERT_TRUE(ImportRouteFile(db, path, 0, options).Imported());
+    EXPECT_EQ(Rows(), rows);
+    EXPECT_EQ(RouteUnloadStatistics.TransferredTotal(), 0);
+    EXPECT_EQ(RouteUnloadStatistics.Spectrum.Total, 2);
+    const auto again = ReadMachineNotes(db, machine, day);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(QString::fromLatin1(*again).count(QStringLiteral("Guard loose")), 1);
+}
+
+TEST_F(K9RouteImport, EachBlockIsTestedForItsOwnDuplicate)
+{
+    std::vector<CollectorMeasurement> round = Round();
+    std::vector<CollectorMeasurement> spectrumOnly = {round[0]};
+    spectrumOnly[0].TimeSignal.clear();
+    spectrumOnly[0].Envelope.clear();
+    ASSERT_TRUE(ImportRouteFile(db, Measured(MeasureRouteFile(route, spectrumOnly), QStringLiteral("A.QMR")), 0,
+                                options)
+                    .Imported());
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM TimeSignalData")), 0);
+    ASSERT_TRUE(ImportRouteFile(db, Measured(MeasureRouteFile(route, {round[0]}), QStringLiteral("B.QMR")), 0, options)
+                    .Imported());
+    EXPECT_EQ(RouteUnloadStatistics.Spectrum.Transferred, 0);
+    EXPECT_EQ(RouteUnloadStatistics.TimeSignal.Transferred, 1);
+    EXPECT_EQ(RouteUnloadStatistics.Envelope.Transferred, 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE DirectionID = ?"), {direction}), 1);
+}
+
+TEST_F(K9RouteImport, DamagedFilesAreRefusedAndDamagedBlocksCountAsErrorsOfTheirKind)
+{
+    const QByteArray good = MeasureRouteFile(route, Round());
+    struct FileCase
+    {
+        const char *name;
+        QByteArray bytes;
+        const char *file;
+        RouteFileCheck check;
+    };
+    QByteArray badMark = good;
+    badMark[160] = 0;
+    QByteArray badHeader = good;
+    badHeader[20] = 'x';
+    QByteArray otherName = route;
+    BufferCursor = 16;
+    PutFixedText(QStringLiteral("Another works"), otherName, 32, false);
+    BufferCursor = 508;
+    PutInt32(RangeCrc16(otherName, 0, 508), otherName);
+    const FileCase files[] = {
+        {"truncated in the records", good.left(3000), "CUT.QMR", RouteFileCheck::DamagedHeader},
+        {"shorter than a header", good.left(300), "SHORT.QMR", RouteFileCheck::DamagedHeader},
+        {"wrong mark", badMark, "MARK.QMR", RouteFileCheck::NotRouteFile},
+        {"wrong header check value", badHeader, "CRC.QMR", RouteFileCheck::DamagedHeader},
+        {"not a qmr name", good, "ROUND.TXT", RouteFileCheck::NotRouteFile},
+        {"same number, another installation", otherName, "OTHER.QMR", RouteFileCheck::OtherDatabase},
+    };
+    for (const FileCase &c : files) {
+        SCOPED_TRACE(c.name);
+        const QString path = Measured(c.bytes, QLatin1String(c.file));
+        EXPECT_EQ(ValidateRouteFile(path, database).Result, c.check);
+        if (c.check == RouteFileCheck::OtherDatabase || !QString::fromLatin1(c.file).endsWith(QLatin1String(".QMR")))
+            continue;
+        const RouteImportResult r = ImportRouteFile(db, path, 0, options);
+        if (c.check == RouteFileCheck::DamagedHeader || c.bytes.size() < 512) {
+            EXPECT_FALSE(r.Imported());
+            EXPECT_TRUE(r.Report.RefusedReason.startsWith(QLatin1String(c.file)));
+        }
+        EXPECT_EQ(Rows(), 0);
+        EXPECT_EQ(ReadAll(path), c.bytes);
+    }
+    EXPECT_EQ(ValidateRouteFile(folder + QStringLiteral("/NONE.QMR"), database).Result, RouteFileCheck::Unreadable);
+    EXPECT_EQ(RouteFileCheckMessage(RouteFileCheck::Unreadable, QStringLiteral("/x/NONE.QMR")),
+              QStringLiteral("File /x/NONE.QMR cannot be opened!"));
+
+    // Blocks past the end, a wrong block check value, a damaged record.
+    std::vector<CollectorMeasurement> round = Round();
+    QByteArray blocks = MeasureRouteFile(route, round);
+    const qint32 r1 = 512;
+    BufferCursor = r1 + 336; // the time signal points past the end
+    PutInt32(qint32(blocks.size()) - 8, blocks);
+    BufferCursor = r1 + 508;
+    PutInt32(RangeCrc16(blocks, r1, r1 + 508), blocks);
+    const qint32 axisSpectrum = GetInt32(blocks, 4 * 512 + 328);
+    blocks[axisSpectrum + 8] = char(blocks[axisSpectrum + 8] ^ 0x55); // wrong block check value
+    blocks[6 * 512 + 100] = 'x';                                   // temperature record damaged
+    const RouteImportResult r = ImportRouteFile(db, Measured(blocks, QStringLiteral("BLOCKS.QMR")), 0, options);
+    ASSERT_TRUE(r.Imported());
+    const RouteUnloadStatisticsRecord &s = RouteUnloadStatistics;
+    EXPECT_EQ(s.TimeSignal.Errors, 1);
+    EXPECT_EQ(s.Spectrum.Errors, 1);
+    EXPECT_EQ(s.Spectrum.Transferred, 1);
+    EXPECT_EQ(s.Envelope.Transferred, 1);
+    EXPECT_EQ(s.Temperature.Errors, 1);
+    EXPECT_EQ(s.Temperature.Transferred, 0);
+    EXPECT_EQ(r.Report.Warnings.size(), 3);
+}
+
+TEST_F(K9RouteImport, AStoreTheDatabaseRefusesRollsTheWholeRecordBack)
+{
+    std::vector<CollectorMeasurement> round = Round();
+    round[0].Value = 0; // a zero overall value: the spectrum writer refuses it
+    round[0].Spectrum = std::vector<float>(800, 0.0f);
+    const RouteImportResult r =
+        ImportRouteFile(db, Measured(MeasureRouteFile(route, {round[0], round[2]})), 0, options);
+    ASSERT_TRUE(r.Imported());
+    EXPECT_EQ(RouteUnloadStatistics.Spectrum.Errors, 1);
+    EXPECT_EQ(RouteUnloadStatistics.TimeSignal.Errors, 1);
+    EXPECT_EQ(RouteUnloadStatistics.TransferredTotal(), 1); // the temperature record beside it
+    EXPECT_EQ(r.StoreErrors.size(), 1);
+    EXPECT_EQ(Rows(), 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MEData WHERE PointID = ?"), {temperature}), 1);
+    EXPECT_FALSE(db.InTransaction());
+}
+
+TEST(K9RouteCodeTables, SettingCodesDecode)
+{
+    struct Case
+    {
+        quint8 code;
+        const char *unit;
+        quint8 unitCode;
+        float range, lines;
+        quint8 envelope;
+    };
+    const Case cases[] = {
+        {0, "mm/s", 2, 400, 800, 200},   {1, "mm/s", 2, 1600, 1600, 201}, {2, "g", 1, 3200, 3200, 202},
+        {3, "um", 5, 12800, 6400, 203},  {4, "inch/s", 4, 25600, 800, 204}, {5, "mils", 7, 3200, 800, 205},
+        {6, "mV", 9, 3200, 800, 206},    {7, "mm/s", 2, 3200, 800, 207},  {9, "mm/s", 2, 3200, 800, 209},
+        {12, "mm/s", 2, 3200, 800, 254},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.code));
+        EXPECT_EQ(RouteUnitName(c.code), QLatin1String(c.unit));
+        EXPECT_EQ(RouteUnitToUnitCode(c.code), c.unitCode);
+        EXPECT_EQ(RouteFrequencyRange(c.code), c.range);
+        EXPECT_EQ(RouteLineCount(c.code), c.lines);
+        EXPECT_EQ(EnvelopeFilterUnitCode(c.code), c.envelope);
+    }
+}
+
+} // namespace

@@ -1,0 +1,395 @@
+#include "common/capabilities.h"
+#include "common/cardlocator.h"
+#include "database/currentdatabase.h"
+#include "database/routestore.h"
+#include "database/ui/hierarchytreewidget.h"
+#include "routes/routetree.h"
+#include "routes/ui/routetreewidget.h"
+#include "instruments/k9/routeunloadstate.h"
+#include "instruments/k9/ui/frmVOVIZE9ShowMess.h"
+#include "instruments/k9/ui/frmVOVIZE9TransferFile.h"
+#include "instruments/k9/ui/frmVOVIZE9TransferRoute.h"
+#include "instruments/k9/ui/frmVOVIZE9SDCardInfo.h"
+#include "common/ui/frmEditItem.h"
+#include "foldervolumes.h"
+#include "k9routefixture.h"
+#include "routecollector.h"
+#include "windowfakes.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakeReports : public TransferReports
+{
+public:
+    void PrintTransferReport(quint8 alarmKind, double transDate, qint32 rowCount) override
+    {
+        calls << QStringLiteral("%1 %2").arg(alarmKind).arg(rowCount);
+        Q_UNUSED(transDate);
+    }
+    QStringList calls;
+};
+
+// The route-file window over the fixture database with one route holding
+// the whole machine.
+class K9Windows : public K9RouteDb
+{
+protected:
+    void SetUp() override
+    {
+        K9RouteDb::SetUp();
+        OpenRegistry();
+        ASSERT_TRUE(CurrentDatabase.Connection->OpenSqlite(path));
+        ASSERT_TRUE(CurrentDatabase.SettingsDatabase->OpenSqlite(registry.FilePath()));
+        CurrentDatabase.OrvantaName = QStringLiteral("Test database");
+        CurrentDatabase.RegisterID = 77;
+        qint32 rrid = 0, rfid = 0;
+        ASSERT_TRUE(InsertRoute(db, QStringLiteral("Morning round"), RouteKind::Route, &rrid));
+        ASSERT_EQ(AddMachineToRoute(db, rrid, machine, plant, rfid), RouteAddition::Added);
+        folder = TestScratchFolder(QStringLiteral("files"));
+        RouteUnloadStatistics = {};
+    }
+    void TearDown() override
+    {
+        CurrentDatabase.Connection->Close();
+        CurrentDatabase.SettingsDatabase->Close();
+        RouteUnloadStatistics = {};
+        K9RouteDb::TearDown();
+    }
+
+    // A window with every outside routine replaced.
+    frmVOVIZE9TransferFile *Open()
+    {
+        auto *w = new frmVOVIZE9TransferFile;
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->Dialogs = &dialogs;
+        w->AskYesNo = [this](const QString &q) {
+            questions << q;
+            return true;
+        };
+        w->ShowMessage = [this](const QString &m) { messages << m; };
+        w->ShowReport = [this](const QString &r) { reports << r; };
+        w->ShowUnloadInformation = [this](const QStringList &problems) {
+            informationShown = true;
+            problemsShown = problems;
+        };
+        w->Reports = &transferReports;
+        w->Alarms.UpdateAlarmsStatus = [this] {
+            alarmSteps << QStringLiteral("update");
+            return true;
+        };
+        w->Alarms.StoreAlarmStatus = [this] { alarmSteps << QStringLiteral("store"); };
+        w->Alarms.MarkAlarmStatusStale = [this] { alarmSteps << QStringLiteral("stale"); };
+        w->Alarms.RefreshAlarmStatusBand = [this] { alarmSteps << QStringLiteral("band"); };
+        w->Load();
+        return w;
+    }
+
+    QString folder;
+    FakeDialogs dialogs;
+    FakeReports transferReports;
+    QStringList questions, messages, reports, alarmSteps, problemsShown;
+    bool informationShown = false;
+};
+
+TEST_F(K9Windows, TheRouteIsWrittenToAFileAndItsMeasurementsReadBack)
+{
+    std::unique_ptr<frmVOVIZE9TransferFile> w(Open());
+    ASSERT_EQ(w->lvListRoute->topLevelItemCount(), 1);
+    EXPECT_TRUE(w->CmdLoad->isEnabled());
+    EXPECT_EQ(w->RouteRecordCount, 9);
+    EXPECT_TRUE(w->picInfo->text().startsWith(QStringLiteral("Machines to measure :1\n\nVibration measurements :5")));
+
+    const QString path = folder + QStringLiteral("/Morning round.qmr");
+    dialogs.Answer = [&](const FileDialogRequest &request) {
+        EXPECT_TRUE(request.Save);
+        EXPECT_EQ(request.FileName, QStringLiteral("Morning round.qmr"));
+        return path;
+    };
+    w->CmdLoad_Click();
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_NE(reports[0].indexOf(QStringLiteral("Route successfully loaded!")), -1) << reports[0].toStdString();
+    EXPECT_TRUE(reports[0].endsWith(QStringLiteral("Total record no. 9")));
+    EXPECT_TRUE(w->CmdLoad->isEnabled());
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    CollectorMeasurement temp;
+    temp.Record = 6, temp.Seconds = DateToSeconds(46010.5), temp.Value = 212;
+    const QByteArray measured = MeasureRouteFile(file.readAll(), {temp});
+    file.close();
+    const QString back = folder + QStringLiteral("/BACK.QMR");
+    QFile out(back);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(measured);
+    out.close();
+
+    dialogs.Answer = [&](const FileDialogRequest &request) {
+        EXPECT_FALSE(request.Save);
+        return back;
+    };
+    w->cmdUnLoad_Click();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_NE(questions[0].indexOf(QStringLiteral("File Records:9")), -1);
+    EXPECT_TRUE(informationShown);
+    EXPECT_EQ(RouteUnloadStatistics.Temperature.Transferred, 1);
+    EXPECT_EQ(RouteUnloadStatistics.MeasuredRecords, 1);
+
+    // Closing: the report when asked, then the alarm states marked stale.
+    w->ckAutoReport->setChecked(true);
+    w->close();
+    EXPECT_EQ(transferReports.calls, QStringList{QStringLiteral("0 5")});
+    EXPECT_EQ(alarmSteps, (QStringList{QStringLiteral("stale"), QStringLiteral("band")}));
+}
+
+TEST_F(K9Windows, FilesOfAnotherDatabaseAskAndDamagedFilesAreNamed)
+{
+    std::unique_ptr<frmVOVIZE9TransferFile> w(Open());
+    const QString path = folder + QStringLiteral("/R.qmr");
+    dialogs.Answer = [&](const FileDialogRequest &) { return path; };
+    w->CmdLoad_Click();
+    CurrentDatabase.OrvantaName = QStringLiteral("Another database");
+    w->cmdUnLoad_Click();
+    ASSERT_EQ(questions.size(), 2);
+    EXPECT_TRUE(questions[0].startsWith(QStringLiteral("This route seems not to be for this database.")));
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek(20);
+    file.write("x");
+    file.close();
+    w->cmdUnLoad_Click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], QStringLiteral("Error opening file ") + path + QStringLiteral("\r\nTry again!"));
+
+    // No unload measured anything: closing runs no alarm step.
+    RouteUnloadStatistics = {};
+    w->close();
+    EXPECT_TRUE(alarmSteps.isEmpty());
+}
+
+TEST_F(K9Windows, TheUnloadInformationShowsTheCountsAndWhatWasNotStored)
+{
+    RouteUnloadStatistics.TotalRecords = 9;
+    RouteUnloadStatistics.MeasuredRecords = 3;
+    RouteUnloadStatistics.Spectrum = {2, 1, 1};
+    frmVOVIZE9ShowMess window;
+    window.Load({QStringLiteral("Record 1 (Motor DE H): the spectrum was not stored: zero totals")});
+    EXPECT_EQ(window.txtTotalRecord->text(), QStringLiteral("9"));
+    EXPECT_EQ(window.txtType[2]->text(), QStringLiteral("Time-signal"));
+    EXPECT_EQ(window.txtTransferred[1]->text(), QStringLiteral("1"));
+    EXPECT_EQ(window.txtError[1]->text(), QStringLiteral("1"));
+    EXPECT_FALSE(window.Label4->isVisibleTo(&window));
+    EXPECT_TRUE(window.txtProblems->isVisibleTo(&window));
+
+    RouteUnloadStatistics.Spectrum.Transferred = 0;
+    window.Load();
+    EXPECT_TRUE(window.Label4->isVisibleTo(&window));
+    EXPECT_EQ(window.Label4->text(), QStringLiteral("This route don't have untransferred measurements!"));
+    EXPECT_FALSE(window.txtProblems->isVisibleTo(&window));
+}
+
+TEST_F(K9Windows, TheInstrumentTreeShowsDirectionsByKeyWithTheirPicturesAndTags)
+{
+    const qint32 rrid = db.SelectValue(QStringLiteral("SELECT RRID FROM Route"))->toInt();
+    // Route order against key order, one axis and the speed point left out.
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE RDirection SET RDIndex = 100 - DirectionID")));
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE RDirection SET RDSpBoolean = 0 WHERE DirectionID = ?"), {axes[1]}));
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE RPoint SET RPSpBoolean = 0 WHERE PointID = ?"), {speed}));
+    QTreeWidget tree;
+    FillInstrumentRouteTree(db, &tree, rrid, QStringLiteral("Morning round"));
+    QStringList directions, pictures, tags;
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
+        const QString key = TreeNodeKeyOf(*it);
+        if (key.startsWith(QLatin1Char('D')) || key.startsWith(QLatin1Char('Z')) || key.startsWith(QLatin1Char('S'))) {
+            directions << (*it)->text(0);
+            pictures << QString::number(RouteNodePicture(*it));
+            tags << RouteNodeTag(*it);
+        }
+    }
+    EXPECT_EQ(directions.join(QLatin1Char(',')), QStringLiteral("Motor DE,H,V,Tri,Axis 0,Axis 1,Axis 2,Shaft speed"));
+    EXPECT_EQ(pictures.join(QLatin1Char(',')), QStringLiteral("5,6,6,5,80,92,82,67"));
+    EXPECT_EQ(tags[3], QString()); // a vibration point's tag stays empty
+    EXPECT_EQ(tags[5], QStringLiteral("%1Ex").arg(axes[1]));
+    EXPECT_EQ(tags[7], QStringLiteral("%1Ex").arg(speed));
+    EXPECT_EQ(tree.currentItem(), tree.topLevelItem(0));
+
+    FillInstrumentRouteTree(db, &tree, 0, QStringLiteral("none"));
+    EXPECT_EQ(tree.topLevelItem(0)->text(0), QStringLiteral("Morning round"));
+    qint32 empty = 0;
+    ASSERT_TRUE(InsertRoute(db, QStringLiteral("Empty"), RouteKind::Route, &empty));
+    FillInstrumentRouteTree(db, &tree, empty, QStringLiteral("Empty"));
+    ASSERT_EQ(tree.topLevelItemCount(), 1);
+    EXPECT_EQ(tree.topLevelItem(0)->childCount(), 0);
+    EXPECT_EQ(RouteNodePicture(tree.topLevelItem(0)), RoutePicture::EmptyRoute);
+}
+
+// The card window over a folder mounted as the collector's card.
+class K9CardWindow : public K9Windows
+{
+protected:
+    void SetUp() override
+    {
+        K9Windows::SetUp();
+        root = volumes.Add(TestScratchFolder(QStringLiteral("cardroot")) + QStringLiteral("/VOVIZE9"),
+                           DriveTypeCode::Removable, QStringLiteral("VOVIZE9"));
+        ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("ROUTE")));
+    }
+
+    std::unique_ptr<frmVOVIZE9TransferRoute> OpenCard()
+    {
+        auto w = std::make_unique<frmVOVIZE9TransferRoute>(nullptr, volumes);
+        w->AskYesNo = [this](const QString &q) {
+            questions << q;
+            return answer;
+        };
+        w->ShowMessage = [this](const QString &m) { messages << m; };
+        w->ShowReport = [this](const QString &r) { reports << r; };
+        w->AskName = [this](const QString &) { return newName; };
+        w->ShowUnloadInformation = [this](const QStringList &) { informationShown = true; };
+        w->Reports = &transferReports;
+        w->Alarms.MarkAlarmStatusStale = [this] { alarmSteps << QStringLiteral("stale"); };
+        w->Alarms.RefreshAlarmStatusBand = [this] { alarmSteps << QStringLiteral("band"); };
+        w->Load();
+        return w;
+    }
+
+    QStringList Names(const frmVOVIZE9TransferRoute &w)
+    {
+        QStringList names;
+        for (const CardRouteFile &f : w.Files())
+            names << f.Name;
+        return names;
+    }
+
+    FolderVolumes volumes;
+    QString root;
+    bool answer = true;
+    QString newName;
+};
+
+TEST_F(K9CardWindow, LoadCheckRenameUnloadAndDeleteOnTheCard)
+{
+    auto w = OpenCard();
+    EXPECT_TRUE(w->CardReady);
+    EXPECT_EQ(w->CardDriveType, QStringLiteral("Removable"));
+    EXPECT_TRUE(w->CmdLoad->isEnabled());
+    EXPECT_FALSE(w->CardFilesPresent);
+    EXPECT_FALSE(w->cmdFileInfo->isEnabled());
+
+    w->CmdLoad_Click(); // "Morning round" is 12 characters: the name is shortened
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Route name too long!")));
+    EXPECT_EQ(Names(*w), QStringList{QStringLiteral("MORNI~ND.QMR")});
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].endsWith(QStringLiteral("File name too long. Automatically adjusted!")));
+
+    // Load over the old file: asked first; No keeps it as it was.
+    const QString path = root + QStringLiteral("ROUTE/MORNI~ND.QMR");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    file.close();
+    answer = false;
+    w->CmdLoad_Click();
+    EXPECT_TRUE(questions.last().contains(QStringLiteral("Overwrite it?")));
+    EXPECT_EQ(reports.size(), 1);
+    answer = true;
+    w->CmdLoad_Click();
+    EXPECT_EQ(reports.size(), 2);
+
+    // The collector measures it; Check shows it, Unload stores it.
+    CollectorMeasurement temp;
+    temp.Record = 6, temp.Seconds = DateToSeconds(46010.5), temp.Value = 212;
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(MeasureRouteFile(written, {temp}));
+    file.close();
+    EXPECT_EQ(w->CheckRoute(false), 0);
+    EXPECT_EQ(w->Files().first().Measured, 1);
+    EXPECT_EQ(w->lvListVOVIZE9->topLevelItem(0)->text(2), QStringLiteral("1"));
+    w->cmdUnLoad_Click();
+    EXPECT_TRUE(informationShown);
+    EXPECT_EQ(RouteUnloadStatistics.Temperature.Transferred, 1);
+
+    newName = QStringLiteral("../OUT");
+    w->cmdRename_Click();
+    EXPECT_EQ(Names(*w), QStringList{QStringLiteral("MORNI~ND.QMR")});
+    newName = QStringLiteral("MONDAY");
+    w->cmdRename_Click();
+    EXPECT_EQ(Names(*w), QStringList{QStringLiteral("MONDAY.QMR")});
+    w->cmdDelete_Click();
+    EXPECT_TRUE(Names(*w).isEmpty());
+    EXPECT_FALSE(w->cmdDelete->isEnabled());
+
+    w->close();
+    EXPECT_EQ(alarmSteps, (QStringList{QStringLiteral("stale"), QStringLiteral("band")}));
+}
+
+TEST_F(K9CardWindow, AFailedCardWriteAddsNoRowAndSaysSo)
+{
+    auto w = OpenCard();
+    ASSERT_TRUE(QDir(root + QStringLiteral("ROUTE")).removeRecursively());
+    w->CmdLoad_Click();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("Error saving the route file!")));
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_TRUE(w->Files().isEmpty());
+}
+
+TEST_F(K9CardWindow, WithoutACardNothingCanBeLoaded)
+{
+    FolderVolumes none;
+    frmVOVIZE9TransferRoute w(nullptr, none);
+    w.Load();
+    EXPECT_FALSE(w.CardReady);
+    EXPECT_FALSE(w.CmdLoad->isEnabled());
+    EXPECT_FALSE(w.cmdUnLoad->isEnabled());
+    EXPECT_TRUE(w.CardDrive.isEmpty());
+}
+
+TEST_F(K9CardWindow, TheCardInformationNamesTheCollectorsCard)
+{
+    struct Case
+    {
+        const char *label;
+        quint32 type, serial;
+        bool card;
+        quint8 picture;
+        const char *typeLine;
+    };
+    const Case cases[] = {
+        {"VOVIZE9", DriveTypeCode::Removable, 0, true, 1, "Drive Type: microSDCard"},
+        {"", DriveTypeCode::Removable, CardSerialConstant, true, 1, "Drive Type: microSDCard"},
+        {"STICK", DriveTypeCode::Removable, 7, false, 4, "Drive Type: Removable"},
+        {"DATA", DriveTypeCode::Fixed, 7, false, 2, "Drive Type: HDD"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        FolderVolumes drives;
+        const QString where = drives.Add(TestScratchFolder(QStringLiteral("drive%1").arg(n++)), c.type,
+                                         QLatin1String(c.label), c.serial);
+        frmVOVIZE9SDCardInfo info(nullptr, drives);
+        info.setoDriveLetter(where);
+        quint8 picture = 9;
+        EXPECT_EQ(info.GetDriveInfo(picture), c.card);
+        EXPECT_EQ(picture, c.picture);
+        info.Form_Load();
+        EXPECT_EQ(info.Label1[0]->text(), QLatin1String(c.typeLine));
+        EXPECT_EQ(info.Label1[1]->text().endsWith(QStringLiteral(" (TREMO K9)")), c.card);
+    }
+}
+
+} // namespace
