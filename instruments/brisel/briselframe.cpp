@@ -193,12 +193,13 @@ bool ReceiveFrame(BriselDevice &device, BriselFrame &reply)
     return true;
 }
 
-BriselExchange ExchangeBriselCommand(BriselDevice &device, quint8 command, qint32 address, const QByteArray &payload)
+BriselExchange ExchangeBriselCommand(BriselDevice &device, quint8 command, qint32 address, const QByteArray &payload,
+                                     quint8 status)
 {
     BriselExchange exchange;
     BriselFrame request;
     request.Command = command;
-    request.Status = 0;
+    request.Status = status;
     request.Address = address;
     request.Length = qint16(std::min<qsizetype>(payload.size(), BriselFrame::kPayloadSize));
     request.Payload.replace(0, request.Length, payload.left(request.Length));

@@ -86,7 +86,7 @@ bool SendFrame(BriselDevice &device, BriselFrame &request);
 // failure drops what is waiting, so the next exchange starts on an empty line.
 bool ReceiveFrame(BriselDevice &device, BriselFrame &reply);
 
-// One command: a request of `command` (Status 0) with `address` and the first
+// One command: a request of `command` (Status `status`) with `address` and the first
 // `payload.size()` bytes as payload, then its reply. Sent false: the request
 // could not be written (the USB link is lost). Answered: the reply came whole
 // with Status 0.
@@ -97,4 +97,4 @@ struct BriselExchange
     BriselFrame Reply;
 };
 BriselExchange ExchangeBriselCommand(BriselDevice &device, quint8 command, qint32 address = 0,
-                                     const QByteArray &payload = QByteArray());
+                                     const QByteArray &payload = QByteArray(), quint8 status = 0);
