@@ -2,6 +2,7 @@
 
 #include "alarms/ui/alarmband.h"
 #include "alarms/ui/frmDiag.h"
+#include "instruments/brisel/ui/frmBRISELTRansfer.h"
 #include "instruments/k8/ui/frmVADIZO8_OFF_ROUTE_FROM_QM.h"
 #include "instruments/pendix/ui/frmTransPX.h"
 #include "instruments/transfer/ui/frmFileTransfer.h"
@@ -29,6 +30,7 @@ void RegisterAllCommands()
     RegisterReportCommands();
     RegisterPendixCommands();
     RegisterK8Commands();
+    RegisterBriselCommands();
     RegisterFileTransferCommands();
     RegisterOptionsCommands();
     RegisterRouteCommands();
