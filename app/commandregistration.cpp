@@ -3,6 +3,7 @@
 #include "alarms/ui/alarmband.h"
 #include "alarms/ui/frmDiag.h"
 #include "instruments/brisel/ui/frmBRISELTRansfer.h"
+#include "instruments/brisel/ui/frmJXFileTransfer.h"
 #include "instruments/k8/ui/frmVADIZO8_OFF_ROUTE_FROM_QM.h"
 #include "instruments/pendix/ui/frmTransPX.h"
 #include "instruments/transfer/ui/frmFileTransfer.h"
@@ -31,6 +32,7 @@ void RegisterAllCommands()
     RegisterPendixCommands();
     RegisterK8Commands();
     RegisterBriselCommands();
+    RegisterBriselFileCommands();
     RegisterFileTransferCommands();
     RegisterOptionsCommands();
     RegisterRouteCommands();

@@ -2,11 +2,16 @@
 #include "database/connection.h"
 #include "instruments/brisel/briselfile.h"
 #include "instruments/brisel/briselrecords.h"
+#include "instruments/brisel/ui/frmJXFileTransfer.h"
+#include "database/currentdatabase.h"
 #include "testfolder.h"
 #include "tests/database/measurement_fixture.h"
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -179,6 +184,78 @@ TEST_F(BriselFile, ImportsCompleteIncompleteAndAborted)
     EXPECT_EQ(import.Stored, 1);
     EXPECT_EQ(import.Spectra, 0);
     EXPECT_TRUE(BriselFileReport(info, import, 1).contains(QStringLiteral("Route transferring aborted by the user!")));
+}
+
+} // namespace
+
+namespace {
+
+// The window on the fixture's database (register 7, as the files say).
+class BriselFileWindow : public BriselFile
+{
+protected:
+    void SetUp() override
+    {
+        BriselFile::SetUp();
+        ASSERT_TRUE(CurrentDatabase.Connection->OpenSqlite(path));
+        CurrentDatabase.RegisterID = 7;
+        window = std::make_unique<frmJXFileTransfer>();
+        window->ChooseTransferFile = [this] { return chosen; };
+        window->ShowError = [this](const QString &text) { errors << text; };
+        window->AskYesNo = [this](const QString &text) {
+            questions << text;
+            return false;
+        };
+        window->ShowReport = [this](const QString &text) { reports << text; };
+        window->PrintTransferReport = {};
+        window->Closing = {};
+        window->Closing.MarkAlarmStatusStale = [this] { ++stale; };
+    }
+    void TearDown() override
+    {
+        window.reset();
+        CurrentDatabase.Connection->Close();
+        BriselFile::TearDown();
+    }
+
+    std::unique_ptr<frmJXFileTransfer> window;
+    QString chosen;
+    QStringList errors, questions, reports;
+    int stale = 0;
+};
+
+TEST_F(BriselFileWindow, OpensImportsAndRefusesWhatIsNoTransferFile)
+{
+    chosen = Make(QStringLiteral("type2.jxr"), {{direction, kTime}}, 2);
+    window->Command1->click();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.at(0).contains(QStringLiteral(" is not recognized!")));
+    EXPECT_EQ(window->txtFileName->text(), QStringLiteral("(no file)"));
+    EXPECT_FALSE(window->cmdUnLoad->isEnabled());
+
+    chosen = Make(QStringLiteral("good.jxr"), {{direction, kTime}});
+    window->Command1->click();
+    EXPECT_TRUE(window->cmdUnLoad->isEnabled());
+    EXPECT_EQ(window->lblRouteName->text(), QStringLiteral("ROUTE: Weekly"));
+    window->cmdUnLoad->click();
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports.at(0).contains(QStringLiteral("Route successfully unloaded!"))) << reports.at(0).toStdString();
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data")), 1);
+
+    // A file of another database, answered No: nothing imported.
+    CurrentDatabase.RegisterID = 8;
+    window->cmdUnLoad->click();
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_EQ(reports.size(), 1);
+
+    // Closing is put off while an import runs; afterwards the alarm steps run.
+    window->Busy = true;
+    window->reject();
+    EXPECT_TRUE(window->AbortRequested);
+    EXPECT_EQ(stale, 0);
+    window->Busy = false;
+    window->reject();
+    EXPECT_EQ(stale, 1);
 }
 
 } // namespace
