@@ -201,15 +201,15 @@ protected:
         CurrentDatabase.RegisterID = 7;
         window = std::make_unique<frmJXFileTransfer>();
         window->ChooseTransferFile = [this] { return chosen; };
-        window->ShowError = [this](const QString &text) { errors << text; };
-        window->AskYesNo = [this](const QString &text) {
+        window->Services.ShowError = [this](const QString &text) { errors << text; };
+        window->Services.AskYesNo = [this](const QString &text) {
             questions << text;
             return false;
         };
         window->ShowReport = [this](const QString &text) { reports << text; };
-        window->PrintTransferReport = {};
-        window->Closing = {};
-        window->Closing.MarkAlarmStatusStale = [this] { ++stale; };
+        window->Services.PrintTransferReport = {};
+        window->Services.Closing = {};
+        window->Services.Closing.MarkAlarmStatusStale = [this] { ++stale; };
     }
     void TearDown() override
     {

@@ -57,8 +57,8 @@ protected:
         meter.Start();
 
         window = std::make_unique<frmBRISELTRansfer>();
-        window->ShowError = [this](const QString &text) { errors << text; };
-        window->AskYesNo = [this](const QString &text) {
+        window->Services.ShowError = [this](const QString &text) { errors << text; };
+        window->Services.AskYesNo = [this](const QString &text) {
             questions << text;
             return true;
         };
@@ -66,9 +66,9 @@ protected:
             reports << report;
             return QStringLiteral("OK");
         };
-        window->PrintTransferReport = {};
-        window->Closing = {};
-        window->Closing.MarkAlarmStatusStale = [this] { ++stale; };
+        window->Services.PrintTransferReport = {};
+        window->Services.Closing = {};
+        window->Services.Closing.MarkAlarmStatusStale = [this] { ++stale; };
     }
     void TearDown() override
     {

@@ -53,7 +53,7 @@ bool GrabBriselWindow(QWidget *main, const QStringList &paths)
     }
     Settle(800);
     const bool ok = QGuiApplication::primaryScreen()->grabWindow(0).save(paths.at(0));
-    window->Closing = {};
+    window->Services.Closing = {};
     window->reject();
     Settle(300);
     delete window;

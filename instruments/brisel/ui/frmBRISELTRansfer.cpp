@@ -46,19 +46,9 @@ frmBRISELTRansfer::frmBRISELTRansfer(QWidget *parent)
     : QDialog(parent)
 {
     setWindowTitle(Msg("Transfer from Brisel", 9010));
-    ShowError = [this](const QString &text) { QMessageBox::critical(this, ProgramTitle(), text); };
-    AskYesNo = [this](const QString &text) {
-        return QMessageBox::question(this, ProgramTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-            == QMessageBox::Yes;
-    };
     ShowReport = [this](const QString &report, const QString &question, bool cancelEnabled) {
         return ShowRouteTransferReport(this, report, question, cancelEnabled);
     };
-    PrintTransferReport = [](quint8 alarmKind, double transDate, qint32 rows) {
-        if (TransferReports *reports = TheService<TransferReports>())
-            reports->PrintTransferReport(alarmKind, transDate, rows);
-    };
-    Closing = DefaultAlarmClosingProtocol([]() -> DbConnection & { return *CurrentDatabase.Connection; });
 
     cmdOpen = new QPushButton(Msg("Connect", 1019), this);
     cmdTryAgain = new QPushButton(Msg("Try again", 356), this);
@@ -243,14 +233,14 @@ void frmBRISELTRansfer::USBConnection()
     }
     Refresh_NoUSB();
     if (result == BriselSeveralMeters) {
-        ShowError(QStringLiteral("***WARNING! More than one BRISEL Instrument connected.\nDisconnect the unneccessary "
+        Services.ShowError(QStringLiteral("***WARNING! More than one BRISEL Instrument connected.\nDisconnect the unneccessary "
                                  "Instruments\nAfter that press 'Connect' button to continue..."));
     } else {
         QString text = QStringLiteral("USB CONECTION ERROR!\nConnect USB cable from BRISEL to PC.\nPress 'Connect' "
                                       "button  to continue...");
         if (!Device.ErrorText.isEmpty())
             text = Device.ErrorText + QStringLiteral("\n\n") + text;
-        ShowError(text);
+        Services.ShowError(text);
     }
     SetStatus(QStringLiteral("USB connetion fail"));
 }
@@ -260,7 +250,7 @@ void frmBRISELTRansfer::Connect2BRISEL()
     const bool answered = Proceed_GV(Device, Meter) && Proceed_GH(Device, Meter);
     if (!answered) {
         Refresh_NoBRISEL();
-        ShowError(Msg("Start BRISEL Instrument.", 9046) + QLatin1Char('\n') + Msg("Select 'COMMUNICATION' menu", 9047)
+        Services.ShowError(Msg("Start BRISEL Instrument.", 9046) + QLatin1Char('\n') + Msg("Select 'COMMUNICATION' menu", 9047)
                   + QLatin1Char('\n') + Msg("Press 'Try again' button to continue", 9048) + QStringLiteral("..."));
         return;
     }
@@ -360,7 +350,7 @@ void frmBRISELTRansfer::TransferROUTE2JX(qint32 routeId, const QString &routeNam
         return;
     }
     if (Meter.RouteDatabaseId != 0 && Meter.MeasuredCount != 0
-        && !AskYesNo(Msg("Old Brisel route measurements will be deleted!", 9017) + QStringLiteral("\n\n")
+        && !Services.AskYesNo(Msg("Old Brisel route measurements will be deleted!", 9017) + QStringLiteral("\n\n")
                      + Msg("Would you like to proceed anyway?", 510))) {
         ReadyState();
         return;
@@ -421,7 +411,7 @@ void frmBRISELTRansfer::TransferJX2ROUTE()
     QElapsedTimer clock;
     clock.start();
     if (Meter.RouteDatabaseId != CurrentDatabase.RegisterID
-        && !AskYesNo(Msg("This route seems not to be for this database.", 5002) + QStringLiteral("\n\n")
+        && !Services.AskYesNo(Msg("This route seems not to be for this database.", 5002) + QStringLiteral("\n\n")
                      + Msg("Do you want proceed anyway?", 510))) {
         ReadyState();
         return;
@@ -451,8 +441,7 @@ void frmBRISELTRansfer::TransferJX2ROUTE()
 
 void frmBRISELTRansfer::keyPressEvent(QKeyEvent *event)
 {
-    AbortRequested = event->key() == Qt::Key_Escape;
-    if (event->key() != Qt::Key_Escape)
+    if (!TakeBriselAbortKey(event, AbortRequested))
         QDialog::keyPressEvent(event);
 }
 
@@ -461,10 +450,8 @@ void frmBRISELTRansfer::reject()
     if (Busy)
         return;
     AbortRequested = true;
-    if (ckAutoReport->isChecked() && PrintTransferReport)
-        PrintTransferReport(0, TransferDate, 5);
-    if (TransferredMeasurements + TransferredSpectra > 0)
-        Closing.Run(Check1->isChecked());
+    RunBriselClosing(Services, ckAutoReport->isChecked(), TransferDate,
+                     TransferredMeasurements + TransferredSpectra > 0, Check1->isChecked());
     Device.Link.Close();
     QDialog::reject();
 }

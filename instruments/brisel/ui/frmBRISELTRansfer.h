@@ -1,6 +1,6 @@
 #pragma once
 
-#include "alarms/closingprotocol.h"
+#include "instruments/brisel/ui/briselwindowparts.h"
 #include "instruments/brisel/briselframe.h"
 #include "instruments/brisel/briselmeter.h"
 
@@ -59,11 +59,8 @@ public:
     QString StatusText() const;
 
     // What the window shows the user; tests replace them.
-    std::function<void(const QString &text)> ShowError;
-    std::function<bool(const QString &text)> AskYesNo;
+    BriselWindowServices Services = DefaultBriselWindowServices(this);
     std::function<QString(const QString &report, const QString &question, bool cancelEnabled)> ShowReport;
-    std::function<void(quint8 alarmKind, double transDate, qint32 rows)> PrintTransferReport;
-    AlarmClosingProtocol Closing;
 
     QPushButton *cmdOpen = nullptr;
     QPushButton *cmdTryAgain = nullptr;

@@ -47,17 +47,7 @@ frmJXFileTransfer::frmJXFileTransfer(QWidget *parent)
             return QString();
         return name;
     };
-    ShowError = [this](const QString &text) { QMessageBox::critical(this, ProgramTitle(), text); };
-    AskYesNo = [this](const QString &text) {
-        return QMessageBox::question(this, ProgramTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-            == QMessageBox::Yes;
-    };
     ShowReport = [this](const QString &report) { ShowRouteTransferReport(this, report, QString(), false); };
-    PrintTransferReport = [](quint8 alarmKind, double transDate, qint32 rows) {
-        if (TransferReports *reports = TheService<TransferReports>())
-            reports->PrintTransferReport(alarmKind, transDate, rows);
-    };
-    Closing = DefaultAlarmClosingProtocol([]() -> DbConnection & { return *CurrentDatabase.Connection; });
 
     Command1 = new QPushButton(Msg("Open File", 9184), this);
     Command1->setToolTip(Msg("Open a Brisel Transfer File (.JXR)", 9186));
@@ -141,7 +131,7 @@ void frmJXFileTransfer::OpenFileClicked()
         cmdUnLoad->setEnabled(false);
         ClearLabels();
         txtFileName->setText(QStringLiteral("(no file)"));
-        ShowError(message);
+        Services.ShowError(message);
         return;
     }
     File = file;
@@ -162,7 +152,7 @@ void frmJXFileTransfer::TransferJX2ROUTE()
     QElapsedTimer clock;
     clock.start();
     if (File.Info.DataBaseID != CurrentDatabase.RegisterID
-        && !AskYesNo(Msg("This route seems not to be for this database.", 5002) + QStringLiteral("\r\n\r\n")
+        && !Services.AskYesNo(Msg("This route seems not to be for this database.", 5002) + QStringLiteral("\r\n\r\n")
                      + Msg("Do you want proceed anyway?", 510)))
         return;
     Busy = true;
@@ -182,7 +172,7 @@ void frmJXFileTransfer::TransferJX2ROUTE()
     Busy = false;
     const bool closing = m_closePending;
     if (!LastImport.Read)
-        ShowError(QStringLiteral("Unable to open the transfer file: ") + File.Path + QLatin1Char('!'));
+        Services.ShowError(QStringLiteral("Unable to open the transfer file: ") + File.Path + QLatin1Char('!'));
     else if (!closing)
         ShowReport(BriselFileReport(File.Info, LastImport, double(clock.elapsed()) / 1000.0));
     DrawProgressBar(0);
@@ -196,8 +186,7 @@ void frmJXFileTransfer::TransferJX2ROUTE()
 
 void frmJXFileTransfer::keyPressEvent(QKeyEvent *event)
 {
-    AbortRequested = event->key() == Qt::Key_Escape;
-    if (event->key() != Qt::Key_Escape)
+    if (!TakeBriselAbortKey(event, AbortRequested))
         QDialog::keyPressEvent(event);
 }
 
@@ -210,10 +199,8 @@ void frmJXFileTransfer::reject()
         return;
     }
     m_closePending = false;
-    if (ckAutoReport->isChecked() && PrintTransferReport)
-        PrintTransferReport(0, TransferDate, 5);
-    if (LastImport.Measurements + LastImport.Spectra > 0)
-        Closing.Run(Check1->isChecked());
+    RunBriselClosing(Services, ckAutoReport->isChecked(), TransferDate, LastImport.Measurements + LastImport.Spectra > 0,
+                     Check1->isChecked());
     QDialog::reject();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "alarms/closingprotocol.h"
+#include "instruments/brisel/ui/briselwindowparts.h"
 #include "instruments/brisel/briselfile.h"
 
 #include <QDialog>
@@ -38,11 +38,8 @@ public:
 
     // Tests replace them.
     std::function<QString()> ChooseTransferFile; // the path, empty when cancelled
-    std::function<void(const QString &text)> ShowError;
-    std::function<bool(const QString &text)> AskYesNo;
+    BriselWindowServices Services = DefaultBriselWindowServices(this);
     std::function<void(const QString &report)> ShowReport;
-    std::function<void(quint8 alarmKind, double transDate, qint32 rows)> PrintTransferReport;
-    AlarmClosingProtocol Closing;
 
     QPushButton *Command1 = nullptr;
     QPushButton *cmdUnLoad = nullptr;
