@@ -160,4 +160,16 @@ TEST_F(BriselWindow, EscapeSetsTheAbortRequestAndOtherKeysClearIt)
     EXPECT_FALSE(window->AbortRequested);
 }
 
+TEST_F(BriselWindow, DetailsWidenTheWindowAndNarrowItAgain)
+{
+    const QString first = window->Command1->text();
+    EXPECT_EQ(first, QStringLiteral("Show details >>"));
+    window->Command1->click();
+    EXPECT_EQ(window->Command1->text(), QStringLiteral("Hide details <<"));
+    EXPECT_FALSE(window->tvRoute->isHidden());
+    window->Command1->click();
+    EXPECT_EQ(window->Command1->text(), first);
+    EXPECT_TRUE(window->tvRoute->isHidden());
+}
+
 } // namespace

@@ -46,6 +46,7 @@ bool GrabBriselWindow(QWidget *main, const QStringList &paths)
     window->show();
     window->move(150, 120);
     window->Load();
+    window->ToggleDetails();
     if (window->lvListRoute->topLevelItemCount() > 0) {
         window->lvListRoute->setCurrentItem(window->lvListRoute->topLevelItem(0));
         window->RouteListClicked();

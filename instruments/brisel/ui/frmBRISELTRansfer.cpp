@@ -39,6 +39,9 @@ QString Msg(const char *text, qint32 number)
 }
 
 const QString kCrLf = QStringLiteral("\r\n");
+// The window's two widths (7620 and 11385 twips).
+constexpr int kNarrowWidth = 508;
+constexpr int kWideWidth = 759;
 
 } // namespace
 
@@ -59,6 +62,7 @@ frmBRISELTRansfer::frmBRISELTRansfer(QWidget *parent)
     cmdAbort = new QPushButton(Msg("Abort", 9014), this);
     CmdSincroClock = new QPushButton(Msg("Set clock", 9015), this);
     cmdExit = new QPushButton(Msg("Terminate", 225), this);
+    Command1 = new QPushButton(this);
     Check1 = new QCheckBox(Msg("Update alarms", 9099), this);
     ckAutoReport = new QCheckBox(Msg("Automatic Alarm Report", 349), this);
     lvListRoute = new QTreeWidget(this);
@@ -87,16 +91,21 @@ frmBRISELTRansfer::frmBRISELTRansfer(QWidget *parent)
     grid->addWidget(Check1, 5, 0);
     grid->addWidget(ckAutoReport, 5, 1);
     grid->addWidget(cmdExit, 5, 2);
+    grid->addWidget(Command1, 6, 2);
     grid->addWidget(tvRoute, 0, 3, 5, 1);
     grid->addWidget(picInfo, 5, 3);
-    grid->addWidget(StatusBar1, 6, 0, 1, 4);
-    resize(760, 420);
+    grid->addWidget(StatusBar1, 7, 0, 1, 4);
+    tvRoute->hide();
+    picInfo->hide();
+    Command1->setText(Msg("Show details", 9009) + QStringLiteral(" >>"));
+    resize(kNarrowWidth, 440);
 
     connect(cmdOpen, &QPushButton::clicked, this, &frmBRISELTRansfer::USBConnection);
     connect(cmdTryAgain, &QPushButton::clicked, this, &frmBRISELTRansfer::Connect2BRISEL);
     connect(CmdSincroClock, &QPushButton::clicked, this, &frmBRISELTRansfer::SetClock);
     connect(cmdAbort, &QPushButton::clicked, this, [this] { AbortRequested = true; });
     connect(cmdExit, &QPushButton::clicked, this, &frmBRISELTRansfer::reject);
+    connect(Command1, &QPushButton::clicked, this, &frmBRISELTRansfer::ToggleDetails);
     connect(lvListRoute, &QTreeWidget::itemClicked, this, [this] { RouteListClicked(); });
     connect(lvListRoute, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
         const qint32 routeId = RouteListRRID(item);
@@ -437,6 +446,16 @@ void frmBRISELTRansfer::TransferJX2ROUTE()
     ShowJX_Serial_Version(Meter.RouteName);
     ShowReport(BriselUploadReport(result, Meter.MeasuredCount, double(clock.elapsed()) / 1000.0), QString(), false);
     ReadyState();
+}
+
+void frmBRISELTRansfer::ToggleDetails()
+{
+    const bool wide = tvRoute->isHidden();
+    tvRoute->setVisible(wide);
+    picInfo->setVisible(wide);
+    Command1->setText(wide ? Msg("Hide details", 9008) + QStringLiteral(" <<")
+                           : Msg("Show details", 9009) + QStringLiteral(" >>"));
+    resize(wide ? kWideWidth : kNarrowWidth, height());
 }
 
 void frmBRISELTRansfer::keyPressEvent(QKeyEvent *event)

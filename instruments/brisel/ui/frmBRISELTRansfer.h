@@ -45,6 +45,8 @@ public:
     void SetClock();
     void TransferROUTE2JX(qint32 routeId, const QString &routeName);
     void TransferJX2ROUTE();
+    // Widens the window to show the route's tree, or narrows it again.
+    void ToggleDetails();
 
     // State read by the tests and the transfers.
     BriselDevice Device;
@@ -69,6 +71,7 @@ public:
     QPushButton *cmdAbort = nullptr;
     QPushButton *CmdSincroClock = nullptr;
     QPushButton *cmdExit = nullptr;
+    QPushButton *Command1 = nullptr; // shows or hides the route's details
     QCheckBox *Check1 = nullptr;
     QCheckBox *ckAutoReport = nullptr;
     QTreeWidget *lvListRoute = nullptr;
