@@ -2,6 +2,8 @@
 
 #include "alarms/ui/alarmband.h"
 #include "alarms/ui/frmDiag.h"
+#include "instruments/brisel/ui/frmBRISELTRansfer.h"
+#include "instruments/brisel/ui/frmJXFileTransfer.h"
 #include "instruments/k8/ui/frmVADIZO8_OFF_ROUTE_FROM_QM.h"
 #include "instruments/k9/ui/frmVOVIZE9TransferFile.h"
 #include "instruments/pendix/ui/frmTransPX.h"
@@ -31,6 +33,8 @@ void RegisterAllCommands()
     RegisterReportCommands();
     RegisterPendixCommands();
     RegisterK8Commands();
+    RegisterBriselCommands();
+    RegisterBriselFileCommands();
     RegisterFileTransferCommands();
     RegisterK9Commands();
     RegisterOptionsCommands();

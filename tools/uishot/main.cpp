@@ -33,6 +33,7 @@
 #include "tools/uishot/spectrumtools.h"
 #include "tools/uishot/waterfallshots.h"
 #include "tools/uishot/alarmshots.h"
+#include "tools/uishot/briselshots.h"
 #include "tools/uishot/pendixshots.h"
 
 #include <QApplication>
@@ -192,6 +193,8 @@ int main(int argc, char **argv)
         return RunAlarmShots(main, args.mid(2));
     if (args.at(1) == QLatin1String("--diagnosis"))
         return RunDiagnosisShots(main, args.mid(2));
+    if (args.at(1) == QLatin1String("--brisel")) // the Brisel window connected to a simulated meter
+        return RunBriselShots(main, args.mid(2));
     if (args.at(1) == QLatin1String("--pendix")) // the balancer window listing a simulated balancer
         return RunPendixShots(main, args.mid(2));
     if (args.at(1) == QLatin1String("--dialogs")) {
