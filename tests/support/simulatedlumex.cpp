@@ -1,5 +1,30 @@
 #include "simulatedlumex.h"
 
+#include <QtEndian>
+
+#include <cstring>
+
+namespace {
+
+void PutLong(QByteArray &b, qsizetype at, qint32 v)
+{
+    qToLittleEndian<qint32>(v, b.data() + at);
+}
+
+void PutShort(QByteArray &b, qsizetype at, qint16 v)
+{
+    qToLittleEndian<qint16>(v, b.data() + at);
+}
+
+void PutFloat(QByteArray &b, qsizetype at, float v)
+{
+    quint32 bits;
+    std::memcpy(&bits, &v, 4);
+    qToLittleEndian<quint32>(bits, b.data() + at);
+}
+
+} // namespace
+
 SimulatedLumex::SimulatedLumex()
 {
     QList<QByteArray> transducers;
@@ -128,4 +153,43 @@ void SimulatedLumex::Handle(QByteArray &pending)
             Reply("?>");
         }
     }
+}
+
+QByteArray SimulatedLumex::SpectrumFile(qint32 date, qint32 time, qint32 unit, float fmax, float speed,
+                                        qint32 blockLines, float bc, const QByteArray &codes, const QList<float> &lines)
+{
+    QByteArray file(100 + 4 * lines.size(), '\0');
+    PutLong(file, 0, date);
+    PutLong(file, 4, time);
+    PutLong(file, 12, unit);
+    PutFloat(file, 16, fmax);
+    PutFloat(file, 20, speed);
+    PutLong(file, 32, blockLines);
+    PutFloat(file, 52, bc);
+    std::memcpy(file.data() + 60, codes.constData(), size_t(qMin<qsizetype>(codes.size(), 40)));
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        PutFloat(file, 100 + 4 * i, lines.at(i));
+    return file;
+}
+
+QByteArray SimulatedLumex::TimeSignalFile(float speed, qint32 unit, float bc, float (*sample)(int))
+{
+    QByteArray file(48 + 65536, '\0');
+    PutFloat(file, 8, speed);
+    PutLong(file, 32, unit);
+    PutFloat(file, 40, bc);
+    for (int i = 0; i < 16384; ++i)
+        PutFloat(file, 48 + 4 * i, sample(i));
+    return file;
+}
+
+QByteArray SimulatedLumex::EnvelopeFile(float speed, qint16 unit, qint16 detection, const QList<float> &lines)
+{
+    QByteArray file(48 + 4096, '\0');
+    PutFloat(file, 8, speed);
+    PutShort(file, 12, unit);
+    PutShort(file, 20, detection);
+    for (qsizetype i = 0; i < lines.size() && i < 1024; ++i)
+        PutFloat(file, 48 + 4 * i, lines.at(i));
+    return file;
 }

@@ -51,6 +51,17 @@ public:
     static QByteArray InformationReply(const QByteArray &version, int freeKb, const QByteArray &clock,
                                        const QList<QByteArray> &transducers);
 
+    // ---- builders of the collector's files (little-endian)
+    // A spectrum file: date YYYYMMDD, time HHMMSS, unit, Fmax, speed, the
+    // block's line count, BC, inspection codes (at most 40 characters) and
+    // `lines` values (none: a codes-only file of 100 bytes).
+    static QByteArray SpectrumFile(qint32 date, qint32 time, qint32 unit, float fmax, float speed, qint32 blockLines,
+                                   float bc, const QByteArray &codes, const QList<float> &lines);
+    // A time-signal file: speed, unit, BC and sample(i) for 16,384 samples.
+    static QByteArray TimeSignalFile(float speed, qint32 unit, float bc, float (*sample)(int));
+    // An envelope file: speed, unit, detection and 1,024 lines.
+    static QByteArray EnvelopeFile(float speed, qint16 unit, qint16 detection, const QList<float> &lines);
+
 protected:
     void Handle(QByteArray &pending) override;
 
