@@ -35,6 +35,35 @@ QByteArray Copied(QByteArrayView block, qint64 from, qint64 bytes)
     return data;
 }
 
+// A time signal or an envelope: not a spectrum, dated by its direction's
+// spectrum, its speed at offset 8 of its own header.
+MeasurementRecord DatedRecord(QByteArrayView block, double measDate, double transDate)
+{
+    MeasurementRecord record;
+    record.FlagByte = -1;
+    record.MeasDate = measDate;
+    record.TransDate = transDate;
+    record.MeasSpeed = GetSingle(block, 8);
+    return record;
+}
+
+// Refuses a block shorter than `bytes`.
+bool LongEnough(DecodeResult<MeasurementRecord> &result, QByteArrayView block, qint64 bytes, const char *kind)
+{
+    if (block.size() >= bytes)
+        return true;
+    result.Refuse(QStringLiteral("The %1 file is shorter than its %2 bytes.").arg(QLatin1String(kind)).arg(bytes));
+    return false;
+}
+
+DecodeResult<MeasurementRecord> One(const MeasurementRecord &record)
+{
+    DecodeResult<MeasurementRecord> result;
+    result.RecordsRead = 1;
+    result.Records.append(record);
+    return result;
+}
+
 } // namespace
 
 std::optional<double> DecodeLumexDate(qint32 date, qint32 time)
@@ -134,59 +163,43 @@ DecodeResult<MeasurementRecord> DecodeLumexSpectrum(QByteArrayView block, double
     record.SpecData = velocities;
     const QString codes = LumexInspectionCodesText(block);
     record.Destination = expandCodes ? expandCodes(codes) : codes;
-    result.RecordsRead = 1;
-    result.Records.append(record);
-    return result;
+    return One(record);
 }
 
 DecodeResult<MeasurementRecord> DecodeLumexTimeSignal(QByteArrayView block, double measDate, double transDate)
 {
     DecodeResult<MeasurementRecord> result;
-    if (block.size() < kLumexTimeSignalBytes) {
-        result.Refuse(QStringLiteral("The time-signal file is shorter than its %1 bytes.").arg(kLumexTimeSignalBytes));
+    if (!LongEnough(result, block, kLumexTimeSignalBytes, "time-signal"))
         return result;
-    }
     const qint32 unit = GetInt32(block, 32);
     if (unit < 0 || unit > 255) {
         result.Refuse(QStringLiteral("The time-signal file has a unit out of range."));
         return result;
     }
-    MeasurementRecord record;
-    record.FlagByte = -1;
-    record.MeasDate = measDate;
-    record.TransDate = transDate;
+    MeasurementRecord record = DatedRecord(block, measDate, transDate);
     record.UnitCode = unit;
-    record.MeasSpeed = GetSingle(block, 8);
     record.BC = GetSingle(block, 40);
     record.NoLines = 16384;
     record.BandWidth = record.ValuePeakMaxV = record.FreqPeakMaxV = -1.0f;
     record.TotalRMSD = record.TotalRMSV = record.TotalRMSA = -1.0f;
     record.TotalPeakD = record.TotalPeakV = record.TotalPeakA = -1.0f;
     record.SpecData = Copied(block, 48, 65536);
-    result.RecordsRead = 1;
-    result.Records.append(record);
-    return result;
+    return One(record);
 }
 
 DecodeResult<MeasurementRecord> DecodeLumexEnvelope(QByteArrayView block, double measDate, double transDate)
 {
     DecodeResult<MeasurementRecord> result;
-    if (block.size() < kLumexEnvelopeBytes) {
-        result.Refuse(QStringLiteral("The envelope file is shorter than its %1 bytes.").arg(kLumexEnvelopeBytes));
+    if (!LongEnough(result, block, kLumexEnvelopeBytes, "envelope"))
         return result;
-    }
     const qint16 detection = GetInt16(block, 20);
     if (detection < 0 || detection > 255) {
         result.Refuse(QStringLiteral("The envelope file has a detection out of range."));
         return result;
     }
-    MeasurementRecord record;
-    record.FlagByte = -1;
-    record.MeasDate = measDate;
-    record.TransDate = transDate;
+    MeasurementRecord record = DatedRecord(block, measDate, transDate);
     record.UnitCode = GetInt16(block, 12);
     record.AverageCode = quint8(detection);
-    record.MeasSpeed = GetSingle(block, 8);
     record.BC = 0;
     record.NoLines = 1024;
     record.BandWidth = 1.0f;
@@ -206,7 +219,5 @@ DecodeResult<MeasurementRecord> DecodeLumexEnvelope(QByteArrayView block, double
     record.TotalRMSA = float(std::sqrt(squares));
     record.TotalPeakA = record.TotalRMSA * kRoot2;
     record.SpecData = Copied(block, 48, 4096);
-    result.RecordsRead = 1;
-    result.Records.append(record);
-    return result;
+    return One(record);
 }
