@@ -73,4 +73,26 @@ qint16 FillRouteStructure(const QString &card, QList<CardRouteEntry> &table);
 // True when a spectrum item of `entry` has the direction.
 bool FindDirectionInSpectrumList(const CardRouteEntry &entry, qint32 directionId);
 
+// What a route deletion removed.
+struct DeleteCounts
+{
+    qint16 Spectra = 0;
+    qint16 Envelopes = 0;
+    qint16 TimeSignals = 0;
+};
+
+// Removes a route from the card: its record in the route list (matched by
+// "L", the name and a NUL, and the route file's 8 characters and "TXTL") and
+// its records in the three measurement lists (route name in any letter case,
+// up to the first record without a blank; records already deleted are passed
+// over) are marked deleted (byte 229 at 0 and 96); the route file and the
+// measurement files they name are deleted. All four lists are read and
+// checked before anything changes; each list is written whole through a
+// temporary file; the measurement files go last. 0 on success, else the
+// code of the first fault (2..13, see DeleteRouteErrorText) and, for code 5,
+// its cause in `cause`.
+qint16 DeleteRoute(const QString &card, const QString &routeName, const QString &routeFile, DeleteCounts &counts,
+                   QString *cause = nullptr);
+QString DeleteRouteErrorText(qint16 code);
+
 } // namespace LumexCard

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -112,6 +114,122 @@ TEST_F(LumexCardFolder, NamesFromRecordsStayInTheirFolder)
     ASSERT_EQ(table.size(), 1);
     EXPECT_TRUE(table.first().Unrecoverable);
     EXPECT_TRUE(table.first().RouteDatabaseID.isEmpty());
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A card with the routes Pump A and Fan; Pump A has three spectra (two files
+// on the card), two envelopes and no time signal, and a spectrum record left
+// by an earlier deletion of a route of its name.
+class LumexCardDeletion : public LumexCardFolder
+{
+protected:
+    void SetUp() override
+    {
+        Write("ROUTELST", "CONVERT.TBL", Record('L', "Fan", "FAN00001") + Record('L', "Pump A", "PUMPA001"));
+        Write("ROUTELST", "PUMPA001.TXT", RouteFile(3, 12));
+        Write("ROUTELST", "FAN00001.TXT", RouteFile(3, 12));
+        QByteArray old = Record('R', "Pump A 44", "OLD00001");
+        old[0] = char(229);
+        old[96] = char(229);
+        Write("ROUTEDAT", "CONVERT.TBL",
+              old + Record('R', "Pump A 45", "SP000001") + Record('R', "PUMP A 46", "SP000002")
+                  + Record('R', "Fan 9", "SP000003") + Record('R', "Pump A 47", "SP000004"));
+        Write("ROUTEDAT", "SP000001.TXT", "a");
+        Write("ROUTEDAT", "SP000002.TXT", "b");
+        Write("ROUTEDAT", "SP000003.TXT", "c");
+        Write("R-ENVDAT", "CONVERT.TBL", Record('G', "Pump A 45", "EN000001") + Record('G', "Pump A 46", "EN000002"));
+        Write("R-ENVDAT", "EN000001.TXT", "d");
+        Write("R-ENVDAT", "EN000002.TXT", "e");
+        Write("R-TIMDAT", "CONVERT.TBL", Record('H', "Fan 9", "TS000001", "TXTH"));
+    }
+    QString Path(const char *relative) { return QDir(card.path()).filePath(QString::fromLatin1(relative)); }
+};
+
+TEST_F(LumexCardDeletion, OnlyBytesZeroAnd96OfTheRoutesRecordsChange)
+{
+    const QByteArray spectraBefore = ReadAll(Path("ROUTEDAT/CONVERT.TBL"));
+    const QByteArray timeBefore = ReadAll(Path("R-TIMDAT/CONVERT.TBL"));
+    DeleteCounts counts;
+    ASSERT_EQ(DeleteRoute(card.path(), QStringLiteral("Pump A"), QStringLiteral("PUMPA001.TXT"), counts), 0);
+    EXPECT_EQ(counts.Spectra, 2);
+    EXPECT_EQ(counts.Envelopes, 2);
+    EXPECT_EQ(counts.TimeSignals, 0);
+    EXPECT_FALSE(QFile::exists(Path("ROUTELST/PUMPA001.TXT")));
+    EXPECT_TRUE(QFile::exists(Path("ROUTELST/FAN00001.TXT")));
+    EXPECT_FALSE(QFile::exists(Path("ROUTEDAT/SP000001.TXT")));
+    EXPECT_TRUE(QFile::exists(Path("ROUTEDAT/SP000003.TXT")));
+
+    const QByteArray spectraAfter = ReadAll(Path("ROUTEDAT/CONVERT.TBL"));
+    ASSERT_EQ(spectraAfter.size(), spectraBefore.size());
+    QList<qsizetype> changed;
+    for (qsizetype i = 0; i < spectraAfter.size(); ++i) {
+        if (spectraAfter.at(i) != spectraBefore.at(i))
+            changed << i;
+    }
+    EXPECT_EQ(changed, (QList<qsizetype>{128, 128 + 96, 256, 256 + 96, 512, 512 + 96}));
+    EXPECT_EQ(quint8(spectraAfter.at(128)), 229);
+    EXPECT_EQ(ReadAll(Path("R-TIMDAT/CONVERT.TBL")), timeBefore);
+
+    QList<CardRouteEntry> table;
+    FillRouteStructure(card.path(), table);
+    ASSERT_EQ(table.size(), 1);
+    EXPECT_EQ(table.first().RouteName, QStringLiteral("Fan"));
+}
+
+TEST_F(LumexCardDeletion, FaultsFoundBeforeAnythingChanges)
+{
+    struct Case
+    {
+        const char *what;
+        const char *route;
+        const char *file;
+        qint16 code;
+    };
+    const Case cases[] = {
+        {"no record of the route", "Mill", "MILL0001.TXT", 5},
+        {"the route file named by another record", "Pump A", "FAN00001.TXT", 5},
+    };
+    for (const Case &c : cases) {
+        DeleteCounts counts;
+        QString cause;
+        EXPECT_EQ(DeleteRoute(card.path(), QString::fromLatin1(c.route), QString::fromLatin1(c.file), counts, &cause),
+                  c.code)
+            << c.what;
+        EXPECT_FALSE(cause.isEmpty()) << c.what;
+    }
+    // A spectrum record of the route under another letter: nothing is touched.
+    const QByteArray list = ReadAll(Path("ROUTEDAT/CONVERT.TBL"));
+    QByteArray wrong = list;
+    wrong[512] = 'X';
+    Write("ROUTEDAT", "CONVERT.TBL", wrong);
+    const QByteArray routes = ReadAll(Path("ROUTELST/CONVERT.TBL"));
+    DeleteCounts counts;
+    EXPECT_EQ(DeleteRoute(card.path(), QStringLiteral("Pump A"), QStringLiteral("PUMPA001.TXT"), counts), 8);
+    EXPECT_TRUE(QFile::exists(Path("ROUTELST/PUMPA001.TXT")));
+    EXPECT_EQ(ReadAll(Path("ROUTELST/CONVERT.TBL")), routes);
+    EXPECT_TRUE(QFile::exists(Path("ROUTEDAT/SP000001.TXT")));
+    EXPECT_EQ(DeleteRouteErrorText(8), QStringLiteral("Error #8 Card fault - Card is Write protected"));
+}
+
+TEST_F(LumexCardDeletion, AReadOnlyCopyStaysAsItWas)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser writes into read-only folders";
+    const QByteArray routes = ReadAll(Path("ROUTELST/CONVERT.TBL"));
+    QFile::setPermissions(Path("ROUTELST"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    DeleteCounts counts;
+    QString cause;
+    EXPECT_EQ(DeleteRoute(card.path(), QStringLiteral("Pump A"), QStringLiteral("PUMPA001.TXT"), counts, &cause), 5);
+    QFile::setPermissions(Path("ROUTELST"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_TRUE(cause.contains(QStringLiteral("PUMPA001.TXT")));
+    EXPECT_TRUE(QFile::exists(Path("ROUTELST/PUMPA001.TXT")));
+    EXPECT_EQ(ReadAll(Path("ROUTELST/CONVERT.TBL")), routes);
+    EXPECT_TRUE(QFile::exists(Path("ROUTEDAT/SP000001.TXT")));
 }
 
 } // namespace
