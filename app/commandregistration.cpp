@@ -3,6 +3,7 @@
 #include "alarms/ui/alarmband.h"
 #include "alarms/ui/frmDiag.h"
 #include "instruments/k8/ui/frmVADIZO8_OFF_ROUTE_FROM_QM.h"
+#include "instruments/k9/ui/k9commands.h"
 #include "instruments/pendix/ui/frmTransPX.h"
 #include "instruments/transfer/ui/frmFileTransfer.h"
 #include "app/plotopeners.h"
@@ -29,6 +30,7 @@ void RegisterAllCommands()
     RegisterReportCommands();
     RegisterPendixCommands();
     RegisterK8Commands();
+    RegisterK9Commands();
     RegisterFileTransferCommands();
     RegisterOptionsCommands();
     RegisterRouteCommands();

@@ -341,6 +341,34 @@ DbResult<QByteArray> ReadBalancingData(DbConnection &db, qint32 machineId, doubl
     return bytes;
 }
 
+QList<double> GetBalancingList(DbConnection &db, qint32 machineId)
+{
+    const QList<double> none{NoBalancingDay};
+    if (machineId == 0)
+        return none;
+    const auto rows = db.Select(QStringLiteral("SELECT NoteDate FROM NotePad WHERE MachineID = ? AND IsBalancing > 0 "
+                                               "ORDER BY NoteDate DESC"),
+                                {machineId});
+    if (!rows || rows->IsEmpty())
+        return none;
+    QList<double> days;
+    for (const auto &row : rows->rows)
+        days << std::floor(row.value(0).toDouble());
+    return days;
+}
+
+bool ClearBalancingFlag(DbConnection &db, qint32 machineId, double date)
+{
+    const double day = NoteDay(date);
+    if (machineId == 0 || !std::isfinite(day))
+        return false;
+    const auto found = FindDayRow(db, machineId, day);
+    if (!found || !found->has_value())
+        return false;
+    return db.Update(QStringLiteral("NotePad"), {{QStringLiteral("IsBalancing"), 0}}, QStringLiteral("rowid = ?"),
+                     {(*found)->RowId});
+}
+
 // ---------------------------------------------------------------- report texts
 
 QString ReportTextColumn(int number)
