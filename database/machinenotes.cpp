@@ -302,6 +302,10 @@ WriteOutcome StoreBalancingFile(DbConnection &db, const QString &path, qint32 ma
     if (bytes.isEmpty())
         return WriteOutcome::Refused(QStringLiteral("The balancing file %1 is empty.").arg(path));
     bytes.append('\0'); // the stored form: the file and one 0 byte
+    // A database upgraded without the column has no place for the record.
+    if (!db.TableColumns(QStringLiteral("NotePad")).contains(QStringLiteral("BalancingData"), Qt::CaseInsensitive))
+        return WriteOutcome::Refused(
+            QStringLiteral("This database keeps no balancing records (its NotePad table has no BalancingData column)."));
     HierarchyTransaction transaction(db);
     const auto found = FindDayRow(db, machineId, day);
     if (!found)

@@ -77,7 +77,8 @@ DbResult<bool> HasBalancingRecord(DbConnection &db, qint32 machineId, double dat
 // Stores the file at `path` in the day's note row (creating the row without a
 // note): BalancingData := the file's bytes and one 0 byte, IsBalancing := 1.
 // The row's note stays. Refused: machine 0, no file at the path, a file that
-// cannot be read or is empty. Failed: the database refused the write.
+// cannot be read or is empty, a database whose NotePad has no BalancingData
+// column. Failed: the database refused the write.
 WriteOutcome StoreBalancingFile(DbConnection &db, const QString &path, qint32 machineId, double date);
 
 // The stored bytes of the day's balancing record (whatever IsBalancing says);

@@ -10,6 +10,7 @@
 #include "tests/database/measurement_fixture.h"
 #include "windowfakes.h"
 
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTextDocument>
@@ -287,6 +288,19 @@ TEST_F(K9BalancingNotes, TheListIsNewestFirstAndDeleteClearsTheMarkOnly)
     const DbResult<QByteArray> kept = ReadBalancingData(db, machine, 46010, found);
     EXPECT_TRUE(found);
     EXPECT_EQ(*kept, BalancingRecord());
+}
+
+// A database upgraded without the BalancingData column refuses the record
+// with a message and keeps the file.
+TEST_F(K9BalancingNotes, ADatabaseWithoutTheBalancingColumnRefusesTheRecord)
+{
+    ASSERT_TRUE(db.Execute(QStringLiteral("ALTER TABLE NotePad DROP COLUMN BalancingData")));
+    const QString path = WriteGeneratedFile(folder, QStringLiteral("b.QM4"), BalancingRecord().chopped(1));
+    const WriteOutcome outcome = StoreBalancingFile(db, path, machine, 46000);
+    EXPECT_TRUE(outcome.IsRefused());
+    EXPECT_TRUE(outcome.Reason.contains(QStringLiteral("BalancingData")));
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM NotePad")), 0);
 }
 
 } // namespace

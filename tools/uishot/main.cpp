@@ -119,7 +119,8 @@ bool GrabExternalParam(const QStringList &paths, const std::function<bool(const 
 bool GrabManualRouteView(QWidget *main, const QStringList &paths, const std::function<bool(const QString &)> &grab);
 bool GrabDatabaseWindows(QWidget *main, const QStringList &paths, const std::function<bool(const QString &)> &grab);
 bool GrabGraphEditor(const QStringList &paths, const std::function<bool(const QString &)> &grab); // grapheditorshots.cpp
-bool GrabK8Windows(const QStringList &paths, const std::function<bool(const QString &)> &grab); // k8shots.cpp
+bool GrabK8Windows(const QStringList &paths, const std::function<bool(const QString &)> &grab,
+                   bool k9 = false); // k8shots.cpp
 bool GrabTransfer(const QStringList &paths, const std::function<bool(const QString &)> &grab); // transfershots.cpp
 
 int main(int argc, char **argv)
@@ -171,6 +172,8 @@ int main(int argc, char **argv)
         return [&] { const bool ok = GrabGraphEditor(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--k8")) // card.png [info.png] (k8shots.cpp)
         return [&] { const bool ok = GrabK8Windows(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
+    if (args.at(1) == QLatin1String("--k9")) // card.png [info.png] (k8shots.cpp)
+        return [&] { const bool ok = GrabK8Windows(args.mid(2), Grab, true); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--transfer")) // window.png viewer.png (transfershots.cpp)
         return [&] { const bool ok = GrabTransfer(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--routes")) // route editor, K9 settings
