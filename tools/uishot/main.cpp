@@ -121,7 +121,8 @@ bool GrabManualRouteView(QWidget *main, const QStringList &paths, const std::fun
 bool GrabDatabaseWindows(QWidget *main, const QStringList &paths, const std::function<bool(const QString &)> &grab);
 bool GrabGraphEditor(const QStringList &paths, const std::function<bool(const QString &)> &grab); // grapheditorshots.cpp
 bool GrabGraphView(const QStringList &paths, const std::function<bool(const QString &)> &grab); // grapheditorshots.cpp
-bool GrabK8Windows(const QStringList &paths, const std::function<bool(const QString &)> &grab); // k8shots.cpp
+bool GrabK8Windows(const QStringList &paths, const std::function<bool(const QString &)> &grab,
+                   bool k9 = false); // k8shots.cpp
 bool GrabTransfer(const QStringList &paths, const std::function<bool(const QString &)> &grab); // transfershots.cpp
 bool GrabHierarchy(const QStringList &paths, const std::function<bool(const QString &)> &grab); // hierarchyshots.cpp
 bool GrabK9Windows(const QStringList &paths, const std::function<bool(const QString &)> &grab); // k9shots.cpp
@@ -175,6 +176,8 @@ int main(int argc, char **argv)
         return [&] { const bool ok = GrabGraphView(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--k8")) // card.png [info.png] (k8shots.cpp)
         return [&] { const bool ok = GrabK8Windows(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
+    if (args.at(1) == QLatin1String("--k9meas")) // card.png [info.png] (k8shots.cpp)
+        return [&] { const bool ok = GrabK8Windows(args.mid(2), Grab, true); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--transfer")) // window.png viewer.png (transfershots.cpp)
         return [&] { const bool ok = GrabTransfer(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--databases")) // change.png summary.png [register.png [maintenance.png [exchange.png]]] (databaseshots.cpp)
