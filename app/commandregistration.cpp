@@ -2,8 +2,11 @@
 
 #include "alarms/ui/alarmband.h"
 #include "alarms/ui/frmDiag.h"
+#include "instruments/brisel/ui/frmBRISELTRansfer.h"
+#include "instruments/brisel/ui/frmJXFileTransfer.h"
 #include "instruments/k8/ui/frmVADIZO8_OFF_ROUTE_FROM_QM.h"
 #include "instruments/k9/ui/frmVOVIZE9TransferFile.h"
+#include "instruments/k9/ui/k9commands.h"
 #include "instruments/pendix/ui/frmTransPX.h"
 #include "instruments/transfer/ui/frmFileTransfer.h"
 #include "app/plotopeners.h"
@@ -31,6 +34,9 @@ void RegisterAllCommands()
     RegisterReportCommands();
     RegisterPendixCommands();
     RegisterK8Commands();
+    RegisterBriselCommands();
+    RegisterBriselFileCommands();
+    RegisterK9MeasurementCommands();
     RegisterFileTransferCommands();
     RegisterK9Commands();
     RegisterOptionsCommands();

@@ -332,6 +332,20 @@ inline constexpr NumberKey K8CardWindowTop{{"VADIZO8_OFF_ROUTE", "Top"}, 0};
 inline constexpr NumberKey K8FilesWindowLeft{{"frmVADIZO8measFromFile", "Left"}, 0};
 inline constexpr NumberKey K8FilesWindowTop{{"frmVADIZO8measFromFile", "Top"}, 0};
 inline constexpr TextKey K8MeasurementFolder{{"VADIZO8", "MeasFile"}, "", true};
+// The same for the K9 windows.
+inline constexpr NumberKey K9CardWindowLeft{{"VOVIZE9_OFF_ROUTE", "Left"}, 0};
+inline constexpr NumberKey K9CardWindowTop{{"VOVIZE9_OFF_ROUTE", "Top"}, 0};
+inline constexpr NumberKey K9FilesWindowLeft{{"frmVOVIZE9measFromFile", "Left"}, 0};
+inline constexpr NumberKey K9FilesWindowTop{{"frmVOVIZE9measFromFile", "Top"}, 0};
+inline constexpr TextKey K9MeasurementFolder{{"VOVIZE9", "MeasFile"}, "", true};
+
+// The optional sections of the balancing report (1 printed, other values not).
+inline constexpr WholeKey BalancingRotorPicture{{"BalReport", "RotorPicture"}, 1};
+inline constexpr WholeKey BalancingVibration{{"BalReport", "Vibration"}, 1};
+inline constexpr WholeKey BalancingMatrix{{"BalReport", "Matrix"}, 1};
+inline constexpr WholeKey BalancingMeasurements{{"BalReport", "Measurements"}, 1};
+inline constexpr WholeKey BalancingTrialRun{{"BalReport", "TrialRun"}, 1};
+inline constexpr WholeKey BalancingUserNotes{{"BalReport", "UserNotes"}, 1};
 
 // The hierarchy editor's place in twips; a Left of 0 means "not placed yet".
 inline constexpr NumberKey DatabaseEditLeft{{"DatabaseEdit", "Left"}, 0};

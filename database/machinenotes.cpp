@@ -302,6 +302,10 @@ WriteOutcome StoreBalancingFile(DbConnection &db, const QString &path, qint32 ma
     if (bytes.isEmpty())
         return WriteOutcome::Refused(QStringLiteral("The balancing file %1 is empty.").arg(path));
     bytes.append('\0'); // the stored form: the file and one 0 byte
+    // A database upgraded without the column has no place for the record.
+    if (!db.TableColumns(QStringLiteral("NotePad")).contains(QStringLiteral("BalancingData"), Qt::CaseInsensitive))
+        return WriteOutcome::Refused(
+            QStringLiteral("This database keeps no balancing records (its NotePad table has no BalancingData column)."));
     HierarchyTransaction transaction(db);
     const auto found = FindDayRow(db, machineId, day);
     if (!found)
@@ -339,6 +343,34 @@ DbResult<QByteArray> ReadBalancingData(DbConnection &db, qint32 machineId, doubl
     const QByteArray bytes = rows->rows[0].value(0).toByteArray();
     found = !bytes.isEmpty();
     return bytes;
+}
+
+QList<double> GetBalancingList(DbConnection &db, qint32 machineId)
+{
+    const QList<double> none{NoBalancingDay};
+    if (machineId == 0)
+        return none;
+    const auto rows = db.Select(QStringLiteral("SELECT NoteDate FROM NotePad WHERE MachineID = ? AND IsBalancing > 0 "
+                                               "ORDER BY NoteDate DESC"),
+                                {machineId});
+    if (!rows || rows->IsEmpty())
+        return none;
+    QList<double> days;
+    for (const auto &row : rows->rows)
+        days << std::floor(row.value(0).toDouble());
+    return days;
+}
+
+bool ClearBalancingFlag(DbConnection &db, qint32 machineId, double date)
+{
+    const double day = NoteDay(date);
+    if (machineId == 0 || !std::isfinite(day))
+        return false;
+    const auto found = FindDayRow(db, machineId, day);
+    if (!found || !found->has_value())
+        return false;
+    return db.Update(QStringLiteral("NotePad"), {{QStringLiteral("IsBalancing"), 0}}, QStringLiteral("rowid = ?"),
+                     {(*found)->RowId});
 }
 
 // ---------------------------------------------------------------- report texts

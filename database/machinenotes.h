@@ -4,6 +4,7 @@
 #include "database/dbresult.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QVector>
 #include <QtGlobal>
@@ -76,12 +77,26 @@ DbResult<bool> HasBalancingRecord(DbConnection &db, qint32 machineId, double dat
 // Stores the file at `path` in the day's note row (creating the row without a
 // note): BalancingData := the file's bytes and one 0 byte, IsBalancing := 1.
 // The row's note stays. Refused: machine 0, no file at the path, a file that
-// cannot be read or is empty. Failed: the database refused the write.
+// cannot be read or is empty, a database whose NotePad has no BalancingData
+// column. Failed: the database refused the write.
 WriteOutcome StoreBalancingFile(DbConnection &db, const QString &path, qint32 machineId, double date);
 
 // The stored bytes of the day's balancing record (whatever IsBalancing says);
 // `found` is true when the row exists and holds bytes.
 DbResult<QByteArray> ReadBalancingData(DbConnection &db, qint32 machineId, double date, bool &found);
+
+// The day a balancing list holds when a machine has no balancing record.
+constexpr double NoBalancingDay = 25914; // 12 December 1970
+
+// The days of the machine's balancing records (IsBalancing above 0), newest
+// first; the single NoBalancingDay when there is none, for machine 0 and
+// when the query fails.
+QList<double> GetBalancingList(DbConnection &db, qint32 machineId);
+
+// Clears the balancing mark of the machine's note of that day: IsBalancing
+// := 0; the note's text and its BalancingData stay. False when there is no
+// such note or the write failed.
+bool ClearBalancingFlag(DbConnection &db, qint32 machineId, double date);
 
 // ---------------------------------------------------------------- report texts
 

@@ -25,7 +25,8 @@ QString CheckBalancingRecord(QByteArrayView record, bool found)
     return QString();
 }
 
-NoteBalancingOutcome PrintNoteBalancingReport(DbConnection &db, qint32 machineId, double noteDate)
+NoteBalancingOutcome PrintNoteBalancingReport(DbConnection &db, qint32 machineId, double noteDate,
+                                              const BalancingReportSections &sections)
 {
     NoteBalancingOutcome outcome;
     ReportPrinting *printing = TheService<ReportPrinting>();
@@ -58,7 +59,7 @@ NoteBalancingOutcome PrintNoteBalancingReport(DbConnection &db, qint32 machineId
     if (outcome.Error.isEmpty()) {
         QString reason;
         if (printer->ParseBalancingFile(*record, &reason)) {
-            printer->PrintBalancingReport(printing->PreviewDocument(), header, noteDate, BalancingReportSections{});
+            printer->PrintBalancingReport(printing->PreviewDocument(), header, noteDate, sections);
             printing->HideWordExport();
             outcome.Report = true;
         } else {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/capabilities.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
@@ -30,7 +32,8 @@ struct NoteBalancingOutcome
 // Prints the balancing report of machine `machineId`'s note of day `noteDate`
 // and shows it in the preview (modal; returns when it closes). The page
 // header is report text 12 with its placeholders filled for the machine and
-// that day. Every section is printed, whatever the stored choice of sections
-// says (which is left as it was). Without the printer and preview services
-// nothing is printed and Error says so.
-NoteBalancingOutcome PrintNoteBalancingReport(DbConnection &db, qint32 machineId, double noteDate);
+// that day. The report holds the optional sections of `sections` (the notes
+// window passes all; the balancing report window the stored choice). Without
+// the printer and preview services nothing is printed and Error says so.
+NoteBalancingOutcome PrintNoteBalancingReport(DbConnection &db, qint32 machineId, double noteDate,
+                                              const BalancingReportSections &sections);

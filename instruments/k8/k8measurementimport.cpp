@@ -139,11 +139,13 @@ double DateOf(quint8 choice, double measDate)
     return choice == 2 ? measDate + kOneSecond : measDate;
 }
 
-// Every direction a choice writes must exist.
+// Every direction a choice writes must exist; the three of a triaxial file
+// must belong to one point.
 QString MissingDirection(DbConnection &db, quint8 choice, qint32 directionId, bool &failed)
 {
     failed = false;
     const int count = choice == 3 ? 3 : 1;
+    qint32 firstPoint = 0;
     for (int i = 0; i < count; ++i) {
         const DbResult<qint32> point = GetDirectionPointID(db, directionId + i);
         if (!point) {
@@ -152,6 +154,12 @@ QString MissingDirection(DbConnection &db, quint8 choice, qint32 directionId, bo
         }
         if (*point == 0)
             return QStringLiteral("direction %1 does not exist.").arg(directionId + i);
+        if (i == 0)
+            firstPoint = *point;
+        else if (*point != firstPoint)
+            return QStringLiteral("directions %1 to %2 are not the three directions of one point.")
+                .arg(directionId)
+                .arg(directionId + 2);
     }
     return QString();
 }

@@ -11,7 +11,7 @@ constexpr char kPrompt = '>';
 // The balancer's own minimum times, seconds.
 constexpr double kAttentionLimit = 4.0;
 constexpr double kShortLimit = 2.0;
-constexpr double kDirectoryLimit = 10.0;
+constexpr double kEraseSpectrumLimit = 10.0;
 constexpr double kWholeFileLimit = 10.0;
 constexpr double kBalancingLimit = 30.0;
 // Bytes of a balancing report that fill the progress bar.
@@ -42,9 +42,16 @@ QString PendixlinkQuoted(const QString &name)
 
 } // namespace
 
-PendixLink::PendixLink(InstrumentSerialLink &port)
+PendixLink::PendixLink(InstrumentSerialLink &port, const PendixLinkLimits &limits)
     : m_port(port)
+    , m_limits(limits)
 {
+}
+
+void PendixLink::EndCommand()
+{
+    if (m_limits.ClearsStop)
+        m_port.StopRequested = false;
 }
 
 void PendixLink::ShowProgress(float fraction)
@@ -121,26 +128,32 @@ bool PendixLink::GetPXVersion(QString &sVer)
     return ok;
 }
 
+bool PendixLink::Switch(const QString &code, double limit)
+{
+    const QByteArray command = Bytes(code);
+    const QByteArray awaited = command.mid(1, 1) + kPrompt;
+    const bool ok = m_port.Exchange(command + '\r', awaited, limit, true);
+    EndCommand();
+    return ok;
+}
+
 bool PendixLink::SetPXMode(const QString &bPXMod)
 {
-    const QByteArray command = Bytes(bPXMod);
-    const QByteArray awaited = command.mid(1, 1) + kPrompt;
-    const bool ok = m_port.Exchange(command + '\r', awaited, kShortLimit, true);
-    m_port.StopRequested = false;
-    return ok;
+    return Switch(bPXMod, m_limits.ModeSeconds);
 }
 
 bool PendixLink::SetPXType(const QString &bPXType)
 {
-    return SetPXMode(bPXType);
+    return Switch(bPXType, m_limits.TypeSeconds);
 }
 
 bool PendixLink::GetPXDirectory(QString &sPXLista)
 {
     QByteArray reply;
-    const bool ok = m_port.Exchange(QByteArrayLiteral("D\r"), QByteArray(1, kPrompt), kDirectoryLimit, true, &reply);
+    const bool ok =
+        m_port.Exchange(QByteArrayLiteral("D\r"), QByteArray(1, kPrompt), m_limits.DirectorySeconds, true, &reply);
     sPXLista = ok ? QString::fromLatin1(reply.left(reply.indexOf(kPrompt))) : QString();
-    m_port.StopRequested = false;
+    EndCommand();
     return ok;
 }
 
@@ -366,7 +379,7 @@ bool PendixLink::Erase(const QString &type, const QString &name, double limit)
 
 bool PendixLink::ErasePXFileSB(const QString &sNumePXFile)
 {
-    return Erase(QStringLiteral("TF"), sNumePXFile, kDirectoryLimit);
+    return Erase(QStringLiteral("TF"), sNumePXFile, kEraseSpectrumLimit);
 }
 
 bool PendixLink::ErasePXFileEN(const QString &sNumePXFile)

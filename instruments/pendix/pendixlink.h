@@ -10,6 +10,19 @@
 
 class InstrumentSerialLink;
 
+// The time limits of the protocol's short commands, and whether they end by
+// clearing StopRequested. The balancer's are the defaults; the route
+// collector passes its own (see instruments/lumex/lumexlink.h).
+struct PendixLinkLimits
+{
+    double ModeSeconds = 2.0;       // "MB"/"MT"
+    double TypeSeconds = 2.0;       // the file types
+    double DirectorySeconds = 10.0; // "D"
+    // The balancer's commands clear StopRequested at their end; a caller that
+    // keeps the stop for a whole run (ESC ends an unload) sets this false.
+    bool ClearsStop = true;
+};
+
 // The command protocol of the Pendix balancer over an InstrumentSerialLink:
 // short ASCII commands, each answered by the instrument and ended with the
 // prompt ">". Results are true on success. Every wait lets the window run and
@@ -27,7 +40,7 @@ class InstrumentSerialLink;
 class PendixLink
 {
 public:
-    explicit PendixLink(InstrumentSerialLink &port);
+    explicit PendixLink(InstrumentSerialLink &port, const PendixLinkLimits &limits = {});
 
     InstrumentSerialLink &Port() { return m_port; }
 
@@ -49,11 +62,12 @@ public:
     // prompt, trimmed; empty when the prompt has not come). True when the
     // reply held two dots within 4 s. Clears StopRequested.
     bool GetPXVersion(QString &sVer);
-    // "MB"/"MT" and the five file types; 2 s. Clear StopRequested.
+    // "MB"/"MT" and the file types, acknowledged by the code's second letter
+    // and ">" (the limits' mode and type seconds). Clear StopRequested.
     bool SetPXMode(const QString &bPXMod);
     bool SetPXType(const QString &bPXType);
     // The directory of the type set last: the reply before the first ">"
-    // (10 s), or empty. Clears StopRequested.
+    // (the limits' directory seconds), or empty. Clears StopRequested.
     bool GetPXDirectory(QString &sPXLista);
 
     // The first bytes of a file (at least 50 for spectra and envelopes, 40 for
@@ -97,6 +111,10 @@ private:
     void ShowElapsed(bool shown, double seconds);
     bool Fail(const QString &text);
 
+    bool Switch(const QString &code, double limit);
+    void EndCommand();
+
     InstrumentSerialLink &m_port;
+    PendixLinkLimits m_limits;
     QString m_failure;
 };

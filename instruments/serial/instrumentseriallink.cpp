@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 SerialLineSettings ParseSerialSettings(const QString &settings)
 {
@@ -64,17 +65,36 @@ QStringList ConfiguredSerialDevices()
     return devices;
 }
 
+namespace {
+
+SerialPortLister &PortLister()
+{
+    static SerialPortLister lister;
+    return lister;
+}
+
+} // namespace
+
+void SetSerialPortLister(SerialPortLister lister)
+{
+    PortLister() = std::move(lister);
+}
+
 QList<SerialPortChoice> ListSerialPorts()
 {
+    if (PortLister())
+        return PortLister()();
     QList<SerialPortChoice> ports;
     QSet<QString> seen;
-    auto add = [&](const QString &name, const QString &location) {
+    auto add = [&](const QString &name, const QString &location, quint16 vendor, const QString &serial) {
         if (location.isEmpty() || seen.contains(location))
             return;
         seen.insert(location);
         SerialPortChoice choice;
         choice.Name = name;
         choice.Location = location;
+        choice.UsbVendorId = vendor;
+        choice.UsbSerialNumber = serial;
         QSerialPort probe;
         probe.setPortName(location);
         if (!probe.open(QIODevice::ReadWrite)) {
@@ -86,9 +106,10 @@ QList<SerialPortChoice> ListSerialPorts()
         ports << choice;
     };
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
-        add(info.portName(), info.systemLocation());
+        add(info.portName(), info.systemLocation(), info.hasVendorIdentifier() ? info.vendorIdentifier() : 0,
+            info.serialNumber());
     for (const QString &path : ConfiguredSerialDevices())
-        add(path, path);
+        add(path, path, 0, QString());
     return ports;
 }
 

@@ -51,6 +51,11 @@ struct SerialPortChoice
     QString Location; // the device path opened
     bool HasError = false; // the port could not be opened when the list was made
     QString ErrorText;     // then: the port layer's description
+    // The USB adapter behind the port, as the system reports it: the vendor
+    // identifier (0 when the port is no USB port or the system does not say)
+    // and the adapter's serial number (empty when none).
+    quint16 UsbVendorId = 0;
+    QString UsbSerialNumber;
     // The list text: the name, and after a blank the error description.
     QString Text() const;
 };
@@ -60,6 +65,11 @@ struct SerialPortChoice
 // by ";", so that a pseudo-terminal can be chosen; others are ignored), each
 // once. Each is opened and closed once to learn whether it can be used.
 QList<SerialPortChoice> ListSerialPorts();
+// Tests list their simulated instruments in place of the system's ports: while
+// a lister is set, ListSerialPorts answers what it gives (an empty function
+// restores the system's list).
+using SerialPortLister = std::function<QList<SerialPortChoice>()>;
+void SetSerialPortLister(SerialPortLister lister);
 // The device paths of the setting, as read.
 QStringList ConfiguredSerialDevices();
 

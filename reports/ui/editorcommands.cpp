@@ -604,7 +604,7 @@ void InstallNoteEditorCommands()
         else if (*command == EditorCommand::FilePrint || *command == EditorCommand::FilePrintPreview)
             PrintRtf(WriteRtf(*shown.document()), *command == EditorCommand::FilePrintPreview, &w);
         else if (*command == EditorCommand::Balancing)
-            PrintNoteBalancingReport(*CurrentDatabase.Connection, w.NrMach(), w.NoteDate());
+            PrintNoteBalancingReport(*CurrentDatabase.Connection, w.NrMach(), w.NoteDate(), BalancingReportSections{});
         else if (*command != EditorCommand::EditSelectAll) // the text editor's pop-up menu only
             RunBoxCommand(*command, box, &w);
         w.RefreshNotepadState();

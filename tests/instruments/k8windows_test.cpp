@@ -36,22 +36,6 @@ public:
     QStringList calls;
 };
 
-// Picks every path the test lists, as one multiple selection.
-class PickingDialogs : public FakeDialogs
-{
-public:
-    QStringList Files;
-    FileDialogAnswer RunFileDialog(const FileDialogRequest &request) override
-    {
-        Requests << request;
-        FileDialogAnswer a;
-        a.Confirmed = !Files.isEmpty();
-        a.Files = Files;
-        a.FilterIndex = 1;
-        return a;
-    }
-};
-
 class K8Windows : public MeasurementDb
 {
 protected:

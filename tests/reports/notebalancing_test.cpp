@@ -87,7 +87,7 @@ TEST_F(NoteBalancing, ValidRecordPrintsEverySectionWithTheShownDaysHeader)
     SaveSetting(QStringLiteral("BalReport"), QStringLiteral("Vibration"), QStringLiteral("0"));
     const QByteArray record = Record("QM01", 39, 110, 40);
     Store(record);
-    const NoteBalancingOutcome outcome = PrintNoteBalancingReport(db(), a, may1);
+    const NoteBalancingOutcome outcome = PrintNoteBalancingReport(db(), a, may1, BalancingReportSections{});
     EXPECT_TRUE(outcome.Report);
     EXPECT_EQ(printer.reports, 1);
     EXPECT_EQ(printer.errors, 0);
@@ -122,7 +122,7 @@ TEST_F(NoteBalancing, EveryBadRecordGetsItsErrorPage)
         SCOPED_TRACE(c.name);
         if (!c.record.isNull())
             Store(c.record);
-        const NoteBalancingOutcome outcome = PrintNoteBalancingReport(db(), a, may1);
+        const NoteBalancingOutcome outcome = PrintNoteBalancingReport(db(), a, may1, BalancingReportSections{});
         EXPECT_FALSE(outcome.Report);
         EXPECT_EQ(printer.error, c.error);
         EXPECT_EQ(printing.shown, ++shown);
@@ -134,7 +134,7 @@ TEST_F(NoteBalancing, EveryBadRecordGetsItsErrorPage)
     // Fields the printer finds absurd: its reason on the error page.
     Store(Record("QM01", 39, 110, 40));
     printer.parseFailure = QStringLiteral("run count 40000 is absurd");
-    const NoteBalancingOutcome absurd = PrintNoteBalancingReport(db(), a, may1);
+    const NoteBalancingOutcome absurd = PrintNoteBalancingReport(db(), a, may1, BalancingReportSections{});
     EXPECT_FALSE(absurd.Report);
     EXPECT_TRUE(printer.error.contains(QStringLiteral("run count 40000 is absurd")));
     EXPECT_EQ(printer.reports, 0);

@@ -105,3 +105,19 @@ void SimulatedInstrument::Run()
         }
     }
 }
+
+bool SimulatedInstrument::TakeAttention(QByteArray &pending, QList<QByteArray> &commands, bool silent)
+{
+    if (pending.isEmpty() || pending.at(0) != '@')
+        return false;
+    qsizetype n = 0;
+    while (n < pending.size() && pending.at(n) == '@')
+        ++n;
+    pending.remove(0, n);
+    if (commands.isEmpty() || commands.last() != "@")
+        commands << QByteArray("@");
+    DropReplies();
+    if (!silent)
+        Reply(">");
+    return true;
+}

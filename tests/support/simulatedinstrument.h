@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <atomic>
@@ -43,6 +44,11 @@ protected:
     void Reply(const QByteArray &bytes);
     // Drops the queued bytes not yet sent (the instrument stops sending).
     void DropReplies();
+    // A run of attention characters "@" at the start of `pending`: consumed,
+    // logged in `commands` as one "@" (once for runs in a row), the sending
+    // stopped and, unless `silent`, answered ">". False when `pending` does
+    // not start with "@".
+    bool TakeAttention(QByteArray &pending, QList<QByteArray> &commands, bool silent);
 
     mutable std::mutex m_mutex;
 

@@ -97,18 +97,8 @@ QList<QByteArray> SimulatedPendix::FileCommands() const
 void SimulatedPendix::Handle(QByteArray &pending)
 {
     while (!pending.isEmpty()) {
-        if (pending.at(0) == '@') {
-            qsizetype n = 0;
-            while (n < pending.size() && pending.at(n) == '@')
-                ++n;
-            pending.remove(0, n);
-            if (m_commands.isEmpty() || m_commands.last() != "@")
-                m_commands << QByteArray("@");
-            DropReplies();
-            if (!m_silent)
-                Reply(">");
+        if (TakeAttention(pending, m_commands, m_silent))
             continue;
-        }
         qsizetype end = -1;
         for (qsizetype i = 0; i < pending.size(); ++i) {
             if (pending.at(i) == '\r' || pending.at(i) == '\0') {

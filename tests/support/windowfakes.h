@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -36,6 +37,22 @@ public:
     FontDialogAnswer RunFontDialog(const FontDialogRequest &) override { return {}; }
     PrintDialogAnswer RunPrintDialog(const PrintDialogRequest &) override { return {}; }
     PageSetupAnswer RunPageSetupDialog(const PageSetupRequest &) override { return {}; }
+};
+
+// Picks every path the test lists, as one multiple selection.
+class PickingDialogs : public FakeDialogs
+{
+public:
+    QStringList Files;
+    FileDialogAnswer RunFileDialog(const FileDialogRequest &request) override
+    {
+        Requests << request;
+        FileDialogAnswer a;
+        a.Confirmed = !Files.isEmpty();
+        a.Files = Files;
+        a.FilterIndex = 1;
+        return a;
+    }
 };
 
 // The print preview: keeps the document, counts what was asked of it.

@@ -1,5 +1,5 @@
-// The K8 card window for the screenshot tool: a card folder (mounted as a
-// removable volume labelled "VADIZO8" through a VolumeQueries of folders)
+// The K8 (or K9) card window for the screenshot tool: a card folder (mounted
+// as a removable volume labelled "VADIZO8" or "VOVIZE9" through a VolumeQueries of folders)
 // holding a two-channel and a triaxial spectra file and a damaged one, listed
 // beside the demonstration database's tree opened at the cooling-water pump;
 // then the information window of the first file.
@@ -10,6 +10,7 @@
 #include "foldervolumes.h"
 #include "instruments/k8/ui/frmK8MeasurementInfo.h"
 #include "instruments/k8/ui/frmVADIZO8_OFF_ROUTE_FROM_QM.h"
+#include "instruments/k9/ui/frmVOVIZE9_OFF_ROUTE_FROM_QM.h"
 #include "measurementfilegenerator.h"
 
 #include <QDir>
@@ -19,24 +20,26 @@
 
 #include <functional>
 
-bool GrabK8Windows(const QStringList &paths, const std::function<bool(const QString &)> &grab)
+bool GrabK8Windows(const QStringList &paths, const std::function<bool(const QString &)> &grab, bool k9)
 {
     if (paths.isEmpty())
         return false;
     QTemporaryDir folder;
     FolderVolumes volumes;
-    const QString card = volumes.Add(folder.path() + QStringLiteral("/VADIZO8"), DriveTypeCode::Removable,
-                                     QStringLiteral("VADIZO8"));
-    GeneratedFile two = SpectraFile(CollectorFamily::K8, 2, 800, 1024);
+    const QString label = k9 ? QStringLiteral("VOVIZE9") : QStringLiteral("VADIZO8");
+    const CollectorFamily family = k9 ? CollectorFamily::K9 : CollectorFamily::K8;
+    const QString card = volumes.Add(folder.path() + QLatin1Char('/') + label, DriveTypeCode::Removable, label);
+    GeneratedFile two = SpectraFile(family, 2, 800, 1024);
     two.Note = QStringLiteral("Pump DE after greasing");
     WriteGeneratedFile(card + QStringLiteral("SPECTRA"), QStringLiteral("M0001.QM1"), BuildMeasurementFile(two));
-    GeneratedFile tri = SpectraFile(CollectorFamily::K8, 3, 1600, 0);
+    GeneratedFile tri = SpectraFile(family, 3, 1600, 0);
     tri.Seconds += 1800;
     WriteGeneratedFile(card + QStringLiteral("SPECTRA"), QStringLiteral("M0002.QM1"), BuildMeasurementFile(tri));
     WriteGeneratedFile(card + QStringLiteral("SPECTRA"), QStringLiteral("M0003.QM1"),
                        Damaged(BuildMeasurementFile(tri), FileDamage::WrongLength));
 
-    auto *window = new frmVADIZO8_OFF_ROUTE_FROM_QM(nullptr, volumes);
+    frmVADIZO8_OFF_ROUTE_FROM_QM *window = k9 ? new frmVOVIZE9_OFF_ROUTE_FROM_QM(nullptr, volumes)
+                                              : new frmVADIZO8_OFF_ROUTE_FROM_QM(nullptr, volumes);
     window->resize(900, 600);
     window->Load();
     window->move(120, 100);

@@ -33,6 +33,7 @@
 #include "tools/uishot/spectrumtools.h"
 #include "tools/uishot/waterfallshots.h"
 #include "tools/uishot/alarmshots.h"
+#include "tools/uishot/briselshots.h"
 #include "tools/uishot/pendixshots.h"
 
 #include <QApplication>
@@ -120,7 +121,8 @@ bool GrabManualRouteView(QWidget *main, const QStringList &paths, const std::fun
 bool GrabDatabaseWindows(QWidget *main, const QStringList &paths, const std::function<bool(const QString &)> &grab);
 bool GrabGraphEditor(const QStringList &paths, const std::function<bool(const QString &)> &grab); // grapheditorshots.cpp
 bool GrabGraphView(const QStringList &paths, const std::function<bool(const QString &)> &grab); // grapheditorshots.cpp
-bool GrabK8Windows(const QStringList &paths, const std::function<bool(const QString &)> &grab); // k8shots.cpp
+bool GrabK8Windows(const QStringList &paths, const std::function<bool(const QString &)> &grab,
+                   bool k9 = false); // k8shots.cpp
 bool GrabTransfer(const QStringList &paths, const std::function<bool(const QString &)> &grab); // transfershots.cpp
 bool GrabHierarchy(const QStringList &paths, const std::function<bool(const QString &)> &grab); // hierarchyshots.cpp
 bool GrabK9Windows(const QStringList &paths, const std::function<bool(const QString &)> &grab); // k9shots.cpp
@@ -174,6 +176,8 @@ int main(int argc, char **argv)
         return [&] { const bool ok = GrabGraphView(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--k8")) // card.png [info.png] (k8shots.cpp)
         return [&] { const bool ok = GrabK8Windows(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
+    if (args.at(1) == QLatin1String("--k9meas")) // card.png [info.png] (k8shots.cpp)
+        return [&] { const bool ok = GrabK8Windows(args.mid(2), Grab, true); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--transfer")) // window.png viewer.png (transfershots.cpp)
         return [&] { const bool ok = GrabTransfer(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--databases")) // change.png summary.png [register.png [maintenance.png [exchange.png]]] (databaseshots.cpp)
@@ -192,6 +196,8 @@ int main(int argc, char **argv)
         return RunAlarmShots(main, args.mid(2));
     if (args.at(1) == QLatin1String("--diagnosis"))
         return RunDiagnosisShots(main, args.mid(2));
+    if (args.at(1) == QLatin1String("--brisel")) // the Brisel window connected to a simulated meter
+        return RunBriselShots(main, args.mid(2));
     if (args.at(1) == QLatin1String("--pendix")) // the balancer window listing a simulated balancer
         return RunPendixShots(main, args.mid(2));
     if (args.at(1) == QLatin1String("--dialogs")) {

@@ -42,10 +42,30 @@ QString WithSlash(const QString &root)
 
 } // namespace
 
-frmVADIZO8_OFF_ROUTE_FROM_QM::frmVADIZO8_OFF_ROUTE_FROM_QM(QWidget *parent, VolumeQueries &volumes)
-    : K8FileTransferWindow(true, parent), m_volumes(volumes)
+const CardWindowFamily &K8CardWindowFamily()
 {
-    setObjectName(QStringLiteral("frmVADIZO8_OFF_ROUTE_FROM_QM"));
+    static const CardWindowFamily family{QStringLiteral("frmVADIZO8_OFF_ROUTE_FROM_QM"),
+                                         QStringLiteral("VADIZO8"),
+                                         QStringLiteral("K8"),
+                                         "VADIZO8 off-route measurements transfer",
+                                         9537,
+                                         "VADIZO8 Card",
+                                         9531,
+                                         UserKey::K8CardWindowLeft,
+                                         UserKey::K8CardWindowTop};
+    return family;
+}
+
+frmVADIZO8_OFF_ROUTE_FROM_QM::frmVADIZO8_OFF_ROUTE_FROM_QM(QWidget *parent, VolumeQueries &volumes)
+    : frmVADIZO8_OFF_ROUTE_FROM_QM(K8CardWindowFamily(), parent, volumes)
+{
+}
+
+frmVADIZO8_OFF_ROUTE_FROM_QM::frmVADIZO8_OFF_ROUTE_FROM_QM(const CardWindowFamily &family, QWidget *parent,
+                                                           VolumeQueries &volumes)
+    : K8FileTransferWindow(true, parent), m_volumes(volumes), m_family(family)
+{
+    setObjectName(family.WindowName);
     setWindowFlag(Qt::Window);
     setAttribute(Qt::WA_DeleteOnClose);
 
@@ -53,7 +73,7 @@ frmVADIZO8_OFF_ROUTE_FROM_QM::frmVADIZO8_OFF_ROUTE_FROM_QM(QWidget *parent, Volu
     Drive1->setEditable(true);
     Drive1->setInsertPolicy(QComboBox::NoInsert);
     Drive1->setToolTip(QStringLiteral("A card, or a folder holding a copy of one"));
-    Label1 = new QLabel(QStringLiteral("K8"), this);
+    Label1 = new QLabel(family.FamilyName, this);
     QFont big = Label1->font();
     big.setPointSize(big.pointSize() * 2);
     big.setBold(true);
@@ -111,9 +131,9 @@ void frmVADIZO8_OFF_ROUTE_FROM_QM::Load()
     CardDriveType.clear();
     CardVolumeName.clear();
     // Position: a stored Left other than 0, else centred over the main window.
-    const double leftTwips = UserSettings::Instance().Get(UserKey::K8CardWindowLeft);
+    const double leftTwips = UserSettings::Instance().Get(m_family.Left);
     if (leftTwips != 0) {
-        move(int(leftTwips / kTwipsPerPixel), int(UserSettings::Instance().Get(UserKey::K8CardWindowTop) / kTwipsPerPixel));
+        move(int(leftTwips / kTwipsPerPixel), int(UserSettings::Instance().Get(m_family.Top) / kTwipsPerPixel));
     } else if (QWidget *owner = parentWidget()) {
         move(owner->geometry().center() - QPoint(width() / 2, height() / 2));
     }
@@ -124,9 +144,9 @@ void frmVADIZO8_OFF_ROUTE_FROM_QM::Load()
     ShowPlantTree();
     WindowLoading = true;
 
-    setWindowTitle(VADIZO8OFFROUTEFROMQMMsg("VADIZO8 off-route measurements transfer", 9537));
+    setWindowTitle(VADIZO8OFFROUTEFROMQMMsg(m_family.Title, m_family.TitleMessage));
     cmdDelete->setToolTip(VADIZO8OFFROUTEFROMQMMsg("Delete files from SD Card", 9381));
-    lblUnit->setText(VADIZO8OFFROUTEFROMQMMsg("VADIZO8 Card", 9531));
+    lblUnit->setText(VADIZO8OFFROUTEFROMQMMsg(m_family.CardText, m_family.CardTextMessage));
     lblUnitName->setText(VADIZO8OFFROUTEFROMQMMsg("Name", 124));
     lblUnitType->setText(VADIZO8OFFROUTEFROMQMMsg("Type", 9383));
     cmdDelete->setText(VADIZO8OFFROUTEFROMQMMsg("Delete", 118));
@@ -166,7 +186,7 @@ void frmVADIZO8_OFF_ROUTE_FROM_QM::Load()
 
 bool frmVADIZO8_OFF_ROUTE_FROM_QM::FindVADIZO8Drive(QString &drive, QString &volumeName)
 {
-    const std::optional<FoundCard> card = FindCard(m_volumes, QStringLiteral("VADIZO8"));
+    const std::optional<FoundCard> card = FindCard(m_volumes, m_family.CardLabel);
     drive = card ? card->Root : QString();
     volumeName = card ? card->VolumeName : QString();
     return card.has_value();
@@ -356,8 +376,8 @@ void frmVADIZO8_OFF_ROUTE_FROM_QM::Image2_Click()
 
 void frmVADIZO8_OFF_ROUTE_FROM_QM::closeEvent(QCloseEvent *event)
 {
-    UserSettings::Instance().Set(UserKey::K8CardWindowLeft, double(qint64(x() * kTwipsPerPixel)));
-    UserSettings::Instance().Set(UserKey::K8CardWindowTop, double(qint64(y() * kTwipsPerPixel)));
+    UserSettings::Instance().Set(m_family.Left, double(qint64(x() * kTwipsPerPixel)));
+    UserSettings::Instance().Set(m_family.Top, double(qint64(y() * kTwipsPerPixel)));
     K8FileTransferWindow::closeEvent(event);
 }
 

@@ -1,9 +1,25 @@
 #pragma once
 
 #include "common/driveinfo.h"
+#include "common/usersettings.h"
 #include "instruments/k8/ui/k8filetransfer.h"
 
 #include <QString>
+
+// What tells one family's card window from another's: its name, the card's
+// volume label, its texts and the settings rows of its place.
+struct CardWindowFamily
+{
+    QString WindowName;
+    QString CardLabel;   // "VADIZO8"
+    QString FamilyName;  // shown large: "K8"
+    const char *Title;   // with its message number
+    qint32 TitleMessage;
+    const char *CardText;
+    qint32 CardTextMessage;
+    NumberKey Left, Top;
+};
+const CardWindowFamily &K8CardWindowFamily();
 
 // The K8 card window (frmVADIZO8_OFF_ROUTE_FROM_QM): the off-route
 // measurement files on the collector's memory card, one kind at a time, are
@@ -20,6 +36,8 @@ class frmVADIZO8_OFF_ROUTE_FROM_QM : public K8FileTransferWindow
 public:
     // `volumes`: where the card is looked for (tests give folders).
     explicit frmVADIZO8_OFF_ROUTE_FROM_QM(QWidget *parent = nullptr, VolumeQueries &volumes = SystemVolumeQueries());
+    // The card window of another family.
+    frmVADIZO8_OFF_ROUTE_FROM_QM(const CardWindowFamily &family, QWidget *parent, VolumeQueries &volumes);
 
     // The window's opening: position, kinds, tree, card search and listing.
     void Load();
@@ -69,6 +87,7 @@ private:
     void NoCard(const QString &statusPrefix);
 
     VolumeQueries &m_volumes;
+    const CardWindowFamily &m_family;
 };
 
 // Registers the openers "ShowOffRouteVADIZO8" (the card window) and

@@ -31,9 +31,26 @@ QString VADIZO8measFromFileMsg(const char *english, qint32 number)
 
 } // namespace
 
-frmVADIZO8measFromFile::frmVADIZO8measFromFile(QWidget *parent) : K8FileTransferWindow(false, parent)
+const FilesWindowFamily &K8FilesWindowFamily()
 {
-    setObjectName(QStringLiteral("frmVADIZO8measFromFile"));
+    static const FilesWindowFamily family{QStringLiteral("frmVADIZO8measFromFile"),
+                                          QStringLiteral("K8"),
+                                          9538,
+                                          frmVADIZO8measFromFile::MaximumPickedFiles,
+                                          UserKey::K8FilesWindowLeft,
+                                          UserKey::K8FilesWindowTop,
+                                          UserKey::K8MeasurementFolder};
+    return family;
+}
+
+frmVADIZO8measFromFile::frmVADIZO8measFromFile(QWidget *parent) : frmVADIZO8measFromFile(K8FilesWindowFamily(), parent)
+{
+}
+
+frmVADIZO8measFromFile::frmVADIZO8measFromFile(const FilesWindowFamily &family, QWidget *parent)
+    : K8FileTransferWindow(false, parent), m_family(family)
+{
+    setObjectName(family.WindowName);
     setAttribute(Qt::WA_DeleteOnClose);
     cmdAdd = new QPushButton(this);
     cmdAdd->setIcon(QIcon::fromTheme(QStringLiteral("document-open")));
@@ -49,9 +66,9 @@ frmVADIZO8measFromFile::frmVADIZO8measFromFile(QWidget *parent) : K8FileTransfer
 
 void frmVADIZO8measFromFile::Load()
 {
-    const double leftTwips = UserSettings::Instance().Get(UserKey::K8FilesWindowLeft);
+    const double leftTwips = UserSettings::Instance().Get(m_family.Left);
     if (leftTwips != 0)
-        move(int(leftTwips / kVADIZO8measFromFileTwipsPerPixel), int(UserSettings::Instance().Get(UserKey::K8FilesWindowTop) / kVADIZO8measFromFileTwipsPerPixel));
+        move(int(leftTwips / kVADIZO8measFromFileTwipsPerPixel), int(UserSettings::Instance().Get(m_family.Top) / kVADIZO8measFromFileTwipsPerPixel));
     FillKinds();
     KindChanged();
     setWindowTitle(VADIZO8measFromFileMsg("Measurements Transfer", 9395));
@@ -69,25 +86,25 @@ void frmVADIZO8measFromFile::ShowNoFolder()
 
 void frmVADIZO8measFromFile::cmdAdd_Click()
 {
-    static const char *const titles[] = {"Select one or more K8 Spectrum files (max.4000)",
-                                         "Select one or more K8 Envelope files (max.4000)",
-                                         "Select one or more K8 Coast files (max.4000)",
-                                         "Select one or more K8 Balancing files (max.4000)"};
-    static const char *const filters[] = {"K8 Spectrum File (*", "K8 Envelope File (*", "K8 Cost File (*",
-                                          "K8 Balancing File (*"};
+    static const char *const titles[] = {"Select one or more %1 Spectrum files (max.4000)",
+                                         "Select one or more %1 Envelope files (max.4000)",
+                                         "Select one or more %1 Coast files (max.4000)",
+                                         "Select one or more %1 Balancing files (max.4000)"};
+    static const char *const filters[] = {"%1 Spectrum File (*", "%1 Envelope File (*", "%1 Cost File (*",
+                                          "%1 Balancing File (*"};
     const int kind = static_cast<int>(Kind());
     const QString extension = QStringLiteral(".") + KindInfo(Kind()).Extension;
-    QString filter = QString::fromLatin1(filters[kind]) + extension + QStringLiteral(")|*") + extension;
+    QString filter = QString::fromLatin1(filters[kind]).arg(m_family.FamilyName) + extension + QStringLiteral(")|*") + extension;
     QString fileName, fileTitle;
     bool readOnly = false;
     qint32 filterIndex = 1;
     qint32 flags = 0x28120C;
-    QString start = UserSettings::Instance().Get(UserKey::K8MeasurementFolder);
+    QString start = UserSettings::Instance().Get(m_family.Folder);
     if (start.isEmpty())
         start = ProgramFolder();
     GCommonDialog dialog(Dialogs != nullptr ? *Dialogs : QtCommonDialogRunner());
     const bool picked = dialog.VBGetOpenFileName(fileName, fileTitle, true, true, readOnly, true, filter, filterIndex,
-                                                 start, VADIZO8measFromFileMsg(titles[kind], 9538 + kind), extension, this, flags);
+                                                 start, GetMessageText(QString::fromLatin1(titles[kind]).arg(m_family.FamilyName), m_family.FirstTitleMessage + kind), extension, this, flags);
     QStringList files = dialog.SelectedFiles();
     if (!picked || files.isEmpty()) {
         ListView1->clear();
@@ -100,7 +117,7 @@ void frmVADIZO8measFromFile::cmdAdd_Click()
     PickedFiles.clear();
     QStringList leftOut;
     for (const QString &file : files) {
-        if (PickedFiles.size() < MaximumPickedFiles)
+        if (PickedFiles.size() < m_family.MaximumPickedFiles)
             PickedFiles << QFileInfo(file).fileName();
         else
             leftOut << QFileInfo(file).fileName();
@@ -111,7 +128,7 @@ void frmVADIZO8measFromFile::cmdAdd_Click()
     CheckButtonTransfer();
     if (ListView1->topLevelItemCount() == 0)
         cmdFileInfo->setEnabled(false);
-    UserSettings::Instance().Set(UserKey::K8MeasurementFolder, PickedFolder);
+    UserSettings::Instance().Set(m_family.Folder, PickedFolder);
     SetStatus(VADIZO8measFromFileMsg("Selected Directory", 9328) + QStringLiteral(": (") + QDir::toNativeSeparators(PickedFolder)
                   + QLatin1Char(')'),
               3);
@@ -121,7 +138,7 @@ void frmVADIZO8measFromFile::cmdAdd_Click()
         if (leftOut.size() > shown)
             names += QStringLiteral(" ... (%1 more)").arg(leftOut.size() - shown);
         ShowMessage(QStringLiteral("Only the first %1 files are listed; %2 files were left out: %3")
-                        .arg(MaximumPickedFiles)
+                        .arg(m_family.MaximumPickedFiles)
                         .arg(leftOut.size())
                         .arg(names));
     }
@@ -177,7 +194,7 @@ void frmVADIZO8measFromFile::AfterTransfer(int index, const TransferOutcome &)
 
 void frmVADIZO8measFromFile::closeEvent(QCloseEvent *event)
 {
-    UserSettings::Instance().Set(UserKey::K8FilesWindowLeft, double(qint64(x() * kVADIZO8measFromFileTwipsPerPixel)));
-    UserSettings::Instance().Set(UserKey::K8FilesWindowTop, double(qint64(y() * kVADIZO8measFromFileTwipsPerPixel)));
+    UserSettings::Instance().Set(m_family.Left, double(qint64(x() * kVADIZO8measFromFileTwipsPerPixel)));
+    UserSettings::Instance().Set(m_family.Top, double(qint64(y() * kVADIZO8measFromFileTwipsPerPixel)));
     K8FileTransferWindow::closeEvent(event);
 }

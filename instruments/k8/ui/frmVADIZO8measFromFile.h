@@ -1,11 +1,24 @@
 #pragma once
 
+#include "common/usersettings.h"
 #include "instruments/k8/ui/k8filetransfer.h"
 
 #include <QString>
 #include <QStringList>
 
 class CommonDialogRunner;
+
+// What tells one family's measurement files window from another's.
+struct FilesWindowFamily
+{
+    QString WindowName;
+    QString FamilyName;          // "K8", in the dialog's filters
+    qint32 FirstTitleMessage;    // the dialog titles of the four kinds follow
+    int MaximumPickedFiles;      // the most files one pick lists
+    NumberKey Left, Top;
+    TextKey Folder;     // the folder of the last pick
+};
+const FilesWindowFamily &K8FilesWindowFamily();
 
 // The K8 measurement files window (frmVADIZO8measFromFile, a child window of
 // the main window): measurement files picked from any folder, one kind at a
@@ -16,8 +29,10 @@ class frmVADIZO8measFromFile : public K8FileTransferWindow
     Q_OBJECT
 public:
     explicit frmVADIZO8measFromFile(QWidget *parent = nullptr);
+    // The measurement files window of another family.
+    frmVADIZO8measFromFile(const FilesWindowFamily &family, QWidget *parent);
 
-    // The most files one pick lists (the dialog's title announces it).
+    // The most files one pick of the K8 window lists (the dialog's title announces it).
     static constexpr int MaximumPickedFiles = 4000;
 
     // The file dialogs (tests answer them).
@@ -43,4 +58,6 @@ protected:
 
 private:
     void ShowNoFolder();
+
+    const FilesWindowFamily &m_family;
 };

@@ -13,6 +13,7 @@
 #include "database/machinenotes.h"
 #include "database/measurementcommon.h"
 #include "database/measurementfiles.h"
+#include "database/routestore.h"
 #include "database/ui/hierarchytreewidget.h"
 #include "instruments/k8/ui/frmK8MeasurementInfo.h"
 
@@ -418,9 +419,13 @@ K8FileTransferWindow::TransferOutcome K8FileTransferWindow::K8TransferFile(QTree
     if (measurement) {
         const quint8 channel = ChannelOfKindCode(item.KindCode);
         qint32 direction = key.mid(1).toInt();
-        const int axis = TriaxialAxisOfImage(node->data(0, TreePictureRole).toInt());
-        if (axis > 0)
-            direction -= axis;
+        // A triaxial file goes onto the group of the chosen direction: its
+        // first direction is DirectionID - TriaxialNo as the database holds it.
+        if (channel == 3) {
+            const DbResult<QVector<qint32>> group = TriaxialGroupMembers(Db(), direction);
+            if (group && !group->isEmpty())
+                direction = group->first();
+        }
         switch (kind) {
         case MeasurementFileKind::Spectra:
             result = ImportSpectraFile(Db(), item.Path, channel, direction, TransferDate);

@@ -1,0 +1,488 @@
+#include "instruments/brisel/ui/frmBRISELTRansfer.h"
+
+#include "common/capabilities.h"
+#include "common/drawing.h"
+#include "common/messages.h"
+#include "common/types.h"
+#include "common/ui/picturebox.h"
+#include "common/ui/warning.h"
+#include "common/usersettings.h"
+#include "common/windowopener.h"
+#include "database/currentdatabase.h"
+#include "database/measurementcommon.h"
+#include "database/routestore.h"
+#include "instruments/brisel/briselrecords.h"
+#include "instruments/brisel/briselroute.h"
+#include "routes/ui/frmRouteEdit.h"
+#include "routes/ui/frmRouteTransferError.h"
+#include "routes/ui/routelist.h"
+#include "routes/ui/routetreewidget.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTreeWidget>
+
+namespace {
+
+QString Msg(const char *text, qint32 number)
+{
+    return GetMessageText(QString::fromUtf8(text), number);
+}
+
+const QString kCrLf = QStringLiteral("\r\n");
+// The window's two widths (7620 and 11385 twips).
+constexpr int kNarrowWidth = 508;
+constexpr int kWideWidth = 759;
+
+} // namespace
+
+frmBRISELTRansfer::frmBRISELTRansfer(QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(Msg("Transfer from Brisel", 9010));
+    ShowReport = [this](const QString &report, const QString &question, bool cancelEnabled) {
+        return ShowRouteTransferReport(this, report, question, cancelEnabled);
+    };
+
+    cmdOpen = new QPushButton(Msg("Connect", 1019), this);
+    cmdTryAgain = new QPushButton(Msg("Try again", 356), this);
+    CmdLoad = new QPushButton(QStringLiteral("\u2192 Brisel"), this);
+    CmdLoad->setToolTip(Msg("Load the selected route from the database to Brisel", 9011));
+    cmdUnLoad = new QPushButton(QStringLiteral("Brisel \u2192"), this);
+    cmdUnLoad->setToolTip(Msg("Unload the selected measured route from Brisel to the database", 9012));
+    cmdAbort = new QPushButton(Msg("Abort", 9014), this);
+    CmdSincroClock = new QPushButton(Msg("Set clock", 9015), this);
+    cmdExit = new QPushButton(Msg("Terminate", 225), this);
+    Command1 = new QPushButton(this);
+    Check1 = new QCheckBox(Msg("Update alarms", 9099), this);
+    ckAutoReport = new QCheckBox(Msg("Automatic Alarm Report", 349), this);
+    lvListRoute = new QTreeWidget(this);
+    lvListRoute->setToolTip(Msg("Route stored into database", 9013));
+    lvListRoute->setRootIsDecorated(false);
+    tvRoute = new QTreeWidget(this);
+    tvRoute->setHeaderHidden(true);
+    picJX_LCD = new PictureBox(this);
+    picJX_LCD->setMinimumSize(260, 80);
+    picProg1 = new PictureBox(this);
+    picProg1->setFixedHeight(20);
+    picInfo = new QLabel(this);
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setSizeGripEnabled(false);
+
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(picJX_LCD, 0, 0, 1, 3);
+    grid->addWidget(cmdOpen, 1, 0);
+    grid->addWidget(cmdTryAgain, 1, 1);
+    grid->addWidget(CmdSincroClock, 1, 2);
+    grid->addWidget(lvListRoute, 2, 0, 1, 3);
+    grid->addWidget(CmdLoad, 3, 0);
+    grid->addWidget(cmdUnLoad, 3, 1);
+    grid->addWidget(cmdAbort, 3, 2);
+    grid->addWidget(picProg1, 4, 0, 1, 3);
+    grid->addWidget(Check1, 5, 0);
+    grid->addWidget(ckAutoReport, 5, 1);
+    grid->addWidget(cmdExit, 5, 2);
+    grid->addWidget(Command1, 6, 2);
+    grid->addWidget(tvRoute, 0, 3, 5, 1);
+    grid->addWidget(picInfo, 5, 3);
+    grid->addWidget(StatusBar1, 7, 0, 1, 4);
+    tvRoute->hide();
+    picInfo->hide();
+    Command1->setText(Msg("Show details", 9009) + QStringLiteral(" >>"));
+    resize(kNarrowWidth, 440);
+
+    connect(cmdOpen, &QPushButton::clicked, this, &frmBRISELTRansfer::USBConnection);
+    connect(cmdTryAgain, &QPushButton::clicked, this, &frmBRISELTRansfer::Connect2BRISEL);
+    connect(CmdSincroClock, &QPushButton::clicked, this, &frmBRISELTRansfer::SetClock);
+    connect(cmdAbort, &QPushButton::clicked, this, [this] { AbortRequested = true; });
+    connect(cmdExit, &QPushButton::clicked, this, &frmBRISELTRansfer::reject);
+    connect(Command1, &QPushButton::clicked, this, &frmBRISELTRansfer::ToggleDetails);
+    connect(lvListRoute, &QTreeWidget::itemClicked, this, [this] { RouteListClicked(); });
+    connect(lvListRoute, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
+        const qint32 routeId = RouteListRRID(item);
+        if (routeId <= 0 || Db() == nullptr)
+            return;
+        ShowRouteEditor(2, routeId);
+        FillRouteList(*Db(), lvListRoute, RouteListMode::Routes);
+    });
+    connect(CmdLoad, &QPushButton::clicked, this, [this] {
+        QTreeWidgetItem *item = lvListRoute->currentItem();
+        if (HasRoutes() && item != nullptr)
+            TransferROUTE2JX(RouteListRRID(item), item->text(0));
+    });
+    connect(cmdUnLoad, &QPushButton::clicked, this, [this] {
+        TransferredMeasurements = 0;
+        TransferredSpectra = 0;
+        TransferJX2ROUTE();
+    });
+
+    TransferDate = DateTimeToSerial(QDateTime::currentDateTime());
+    MetricUnits = UserSettings::Instance().Get(UserKey::DisplayUnits) == UnitSystem::Metric;
+    Refresh_NoUSB();
+}
+
+frmBRISELTRansfer::~frmBRISELTRansfer()
+{
+    Device.Link.Close();
+}
+
+DbConnection *frmBRISELTRansfer::Db() const
+{
+    return CurrentDatabase.Connection && CurrentDatabase.Connection->IsOpen() ? CurrentDatabase.Connection.get()
+                                                                               : nullptr;
+}
+
+QString frmBRISELTRansfer::StatusText() const
+{
+    return StatusBar1->currentMessage();
+}
+
+void frmBRISELTRansfer::SetStatus(const QString &text)
+{
+    StatusBar1->showMessage(text);
+}
+
+bool frmBRISELTRansfer::HasRoutes() const
+{
+    return lvListRoute->topLevelItemCount() > 0;
+}
+
+void frmBRISELTRansfer::Load()
+{
+    DrawProgressBar(0);
+    AbortRequested = false;
+    USBConnection();
+    if (Db() != nullptr)
+        FillRouteList(*Db(), lvListRoute, RouteListMode::Routes, true);
+    RouteListClicked();
+}
+
+void frmBRISELTRansfer::DrawProgressBar(double fraction, const QString &text)
+{
+    if (auto canvas = picProg1->canvas())
+        ::DrawProgressBar(*canvas, float(fraction), text, RGB(0, 0, 192), 0);
+    picProg1->update();
+}
+
+void frmBRISELTRansfer::DrawPanel(const QStringList &lines)
+{
+    picJX_LCD->setProperty("lines", lines);
+    picJX_LCD->setOverlay([lines](PlotCanvas &canvas) {
+        QPainter *painter = canvas.painter();
+        if (painter == nullptr)
+            return;
+        QFont font(QStringLiteral("Tahoma"), 9);
+        font.setBold(true);
+        painter->setFont(font);
+        const QRect area = painter->viewport();
+        const int height = painter->fontMetrics().height();
+        for (int i = 0; i < lines.size(); ++i)
+            painter->drawText(QRect(0, 4 + i * height, area.width(), height), Qt::AlignHCenter, lines.at(i));
+    });
+    picJX_LCD->update();
+}
+
+void frmBRISELTRansfer::ShowJX_Serial()
+{
+    DrawPanel(BriselPanelLines(Device.MeterSerialNumber, Meter, false));
+}
+
+void frmBRISELTRansfer::ShowJX_Serial_Version(const QString &routeText)
+{
+    BriselMeterState shown = Meter;
+    shown.RouteName = routeText;
+    DrawPanel(BriselPanelLines(Device.MeterSerialNumber, shown, true));
+}
+
+void frmBRISELTRansfer::Refresh_NoUSB()
+{
+    DrawProgressBar(0);
+    cmdOpen->setEnabled(true);
+    for (QWidget *w : {static_cast<QWidget *>(cmdAbort), static_cast<QWidget *>(cmdTryAgain),
+                       static_cast<QWidget *>(CmdSincroClock), static_cast<QWidget *>(CmdLoad),
+                       static_cast<QWidget *>(cmdUnLoad)})
+        w->setEnabled(false);
+    ShowJX_Serial_Version(QString());
+    SetStatus(Msg("Awaiting connetion", 417));
+    Device.Link.Close();
+}
+
+void frmBRISELTRansfer::Refresh_NoBRISEL()
+{
+    DrawProgressBar(0);
+    cmdTryAgain->setEnabled(true);
+    for (QWidget *w : {static_cast<QWidget *>(cmdOpen), static_cast<QWidget *>(cmdAbort),
+                       static_cast<QWidget *>(CmdSincroClock), static_cast<QWidget *>(CmdLoad),
+                       static_cast<QWidget *>(cmdUnLoad)})
+        w->setEnabled(false);
+    SetStatus(Msg("Instrument not respond", 9045));
+}
+
+void frmBRISELTRansfer::USBConnection()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Meter.FirmwareVersion.clear();
+    Refresh_NoUSB();
+    const qint16 result = OpenBriselDevice(Device);
+    QApplication::restoreOverrideCursor();
+    if (result == BriselOpened) {
+        ShowJX_Serial();
+        cmdOpen->setEnabled(false);
+        Connect2BRISEL();
+        return;
+    }
+    Refresh_NoUSB();
+    if (result == BriselSeveralMeters) {
+        Services.ShowError(QStringLiteral("***WARNING! More than one BRISEL Instrument connected.\nDisconnect the unneccessary "
+                                 "Instruments\nAfter that press 'Connect' button to continue..."));
+    } else {
+        QString text = QStringLiteral("USB CONECTION ERROR!\nConnect USB cable from BRISEL to PC.\nPress 'Connect' "
+                                      "button  to continue...");
+        if (!Device.ErrorText.isEmpty())
+            text = Device.ErrorText + QStringLiteral("\n\n") + text;
+        Services.ShowError(text);
+    }
+    SetStatus(QStringLiteral("USB connetion fail"));
+}
+
+void frmBRISELTRansfer::Connect2BRISEL()
+{
+    const bool answered = Proceed_GV(Device, Meter) && Proceed_GH(Device, Meter);
+    if (!answered) {
+        Refresh_NoBRISEL();
+        Services.ShowError(Msg("Start BRISEL Instrument.", 9046) + QLatin1Char('\n') + Msg("Select 'COMMUNICATION' menu", 9047)
+                  + QLatin1Char('\n') + Msg("Press 'Try again' button to continue", 9048) + QStringLiteral("..."));
+        return;
+    }
+    ShowJX_Serial_Version(Meter.RouteName);
+    SetStatus(Msg("Ready to transfer", 492));
+    CmdLoad->setEnabled(HasRoutes());
+    cmdUnLoad->setEnabled(HasRoutes());
+    CmdSincroClock->setEnabled(true);
+    cmdTryAgain->setEnabled(false);
+}
+
+void frmBRISELTRansfer::RouteListClicked()
+{
+    const bool meter = !Meter.FirmwareVersion.isEmpty();
+    QTreeWidgetItem *item = lvListRoute->currentItem();
+    if (HasRoutes() && item != nullptr && Db() != nullptr) {
+        MeasurementItems = 0;
+        const qint32 routeId = RouteListRRID(item);
+        FillRouteTree(*Db(), tvRoute, routeId, item->text(0));
+        MeasurementItems = CountBriselRouteItems(*Db(), routeId);
+        picInfo->setText(QString::number(MeasurementItems));
+        CmdLoad->setEnabled(meter && !Busy);
+        cmdUnLoad->setEnabled(meter && !Busy);
+    } else {
+        CmdLoad->setEnabled(false);
+        cmdUnLoad->setEnabled(meter && !Busy);
+    }
+}
+
+void frmBRISELTRansfer::SetClock()
+{
+    CmdSincroClock->setEnabled(false);
+    const qint32 seconds = BriselClockSeconds(QDateTime::currentDateTime());
+    switch (SetBriselClock(Device, seconds, [this] { return AbortRequested; })) {
+    case BriselClockResult::Set:
+    case BriselClockResult::Aborted: CmdSincroClock->setEnabled(true); break;
+    case BriselClockResult::LinkLost: Refresh_NoUSB(); break;
+    case BriselClockResult::NoAnswer:
+        Refresh_NoBRISEL();
+        Refresh_NoUSB();
+        break;
+    }
+}
+
+void frmBRISELTRansfer::BusyState()
+{
+    AbortRequested = false;
+    SetStatus(Msg("Busy to transfer", 491) + QStringLiteral("... ") + Msg("Abort with ESC key", 359));
+    for (QWidget *w : {static_cast<QWidget *>(CmdLoad), static_cast<QWidget *>(cmdUnLoad),
+                       static_cast<QWidget *>(cmdExit), static_cast<QWidget *>(CmdSincroClock)})
+        w->setEnabled(false);
+    cmdAbort->setEnabled(true);
+    Busy = true;
+}
+
+void frmBRISELTRansfer::ReadyState()
+{
+    Busy = false;
+    DrawProgressBar(0);
+    cmdExit->setEnabled(true);
+    CmdSincroClock->setEnabled(true);
+    cmdUnLoad->setEnabled(true);
+    CmdLoad->setEnabled(HasRoutes());
+    cmdAbort->setEnabled(false);
+    SetStatus(Msg("Ready to transfer", 421));
+}
+
+void frmBRISELTRansfer::CommunicationError(bool noUsb, qint32 routeMessage)
+{
+    if (noUsb)
+        Refresh_NoUSB();
+    else
+        Refresh_NoBRISEL();
+    Busy = false;
+    ShowReport(Msg("Communication error [TIMEOUT ERROR] with Brisel!", 9027) + kCrLf + kCrLf
+                   + Msg("Route not transferred!", routeMessage) + kCrLf + Msg("Try again", 9029) + QLatin1Char('!'),
+               QString(), false);
+}
+
+void frmBRISELTRansfer::TransferROUTE2JX(qint32 routeId, const QString &routeName)
+{
+    if (Db() == nullptr)
+        return;
+    BusyState();
+    qint32 n = CountBriselRouteItems(*Db(), routeId);
+    MeasurementItems = n;
+    if (n == 0) {
+        ShowReport(Msg("The route not have any measuring point!", 516) + kCrLf + kCrLf
+                       + Msg("Route not transferred!", 515) + kCrLf + Msg("Please add direction!", 517),
+                   QString(), false);
+        ReadyState();
+        return;
+    }
+    if (n == 1) {
+        ShowReport(Msg("This Route have only one measurement and can't be loaded!", 503), QString(), false);
+        ReadyState();
+        return;
+    }
+    if (Meter.RouteDatabaseId != 0 && Meter.MeasuredCount != 0
+        && !Services.AskYesNo(Msg("Old Brisel route measurements will be deleted!", 9017) + QStringLiteral("\n\n")
+                     + Msg("Would you like to proceed anyway?", 510))) {
+        ReadyState();
+        return;
+    }
+    if (n > kBriselRouteItemLimit) {
+        const QString answer = ShowReport(Msg("Route too big. Only first 999 records will be transfered!", 9018),
+                                          Msg("Do you want proceed anyway?", 510), true);
+        if (answer.toUpper() == QStringLiteral("CANCEL")) {
+            ReadyState();
+            return;
+        }
+    }
+    QElapsedTimer clock;
+    clock.start();
+    ShowJX_Serial_Version(QString());
+    DrawProgressBar(0.25, Msg("Preparing route definition", 497));
+    const BriselRouteBuild build =
+        BuildBriselRoute(*Db(), routeId, routeName, MetricUnits, CurrentDatabase.RegisterID, CurrentDatabase.OrvantaName);
+    if (!build.Ok) {
+        ShowReport(Msg("Error durring reading route definiton from database", 9030) + kCrLf + kCrLf
+                       + Msg("Route not transferred!", 9028) + kCrLf + Msg("Try again", 9029) + QLatin1Char('!'),
+                   QString(), false);
+        ReadyState();
+        return;
+    }
+    const qint32 sent = qint32(build.Records.size()) - 1;
+    const BriselDownloadResult result = DownloadBriselRoute(
+        Device, build.Records, [this] { return AbortRequested; },
+        [this](double fraction, bool failed) {
+            DrawProgressBar(fraction, Msg("Sending route definition to BRISEL", 9021)
+                                          + (failed ? QStringLiteral(" (ERROR COMM)") : QString()));
+        });
+    const QString elapsed = Msg("Time of execution", 9022) + QLatin1Char(' ')
+        + QString::number(double(clock.elapsed()) / 1000.0, 'f', 2) + QLatin1Char(' ') + Msg("seconds", 9023);
+    switch (result.End) {
+    case BriselDownloadEnd::LinkLost:
+    case BriselDownloadEnd::BeginUnanswered: CommunicationError(true, 9028); return;
+    case BriselDownloadEnd::RecordUnanswered:
+    case BriselDownloadEnd::EndUnanswered: CommunicationError(false, 9028); return;
+    case BriselDownloadEnd::Aborted:
+        ShowReport(elapsed + kCrLf + Msg("STOP Communication aborted by the user", 9024), QString(), false);
+        break;
+    case BriselDownloadEnd::Loaded:
+        Proceed_GH(Device, Meter);
+        ShowJX_Serial_Version(routeName);
+        ShowReport(elapsed + kCrLf + Msg("Route successfully loaded!", 9025) + kCrLf + kCrLf
+                       + Msg("Total record no.", 9026) + QLatin1Char(' ') + QString::number(sent),
+                   QString(), false);
+        break;
+    }
+    ReadyState();
+}
+
+void frmBRISELTRansfer::TransferJX2ROUTE()
+{
+    if (Db() == nullptr)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    if (Meter.RouteDatabaseId != CurrentDatabase.RegisterID
+        && !Services.AskYesNo(Msg("This route seems not to be for this database.", 5002) + QStringLiteral("\n\n")
+                     + Msg("Do you want proceed anyway?", 510))) {
+        ReadyState();
+        return;
+    }
+    BusyState();
+    Proceed_GH(Device, Meter);
+    AbortRequested = false;
+    DrawProgressBar(0);
+    BriselRecordStore store(*Db(), TransferDate);
+    const BriselUploadResult result = ::TransferJX2ROUTE(
+        Device, Meter.RecordCount, store, [this] { return AbortRequested; },
+        [this](double fraction) { DrawProgressBar(fraction); });
+    TransferredMeasurements += result.Measurements;
+    TransferredSpectra += result.Spectra;
+    if (result.End == BriselUploadEnd::LinkLost) {
+        CommunicationError(true, 515);
+        return;
+    }
+    if (result.End == BriselUploadEnd::CommunicationError) {
+        CommunicationError(false, 9028);
+        return;
+    }
+    ShowJX_Serial_Version(Meter.RouteName);
+    ShowReport(BriselUploadReport(result, Meter.MeasuredCount, double(clock.elapsed()) / 1000.0), QString(), false);
+    ReadyState();
+}
+
+void frmBRISELTRansfer::ToggleDetails()
+{
+    const bool wide = tvRoute->isHidden();
+    tvRoute->setVisible(wide);
+    picInfo->setVisible(wide);
+    Command1->setText(wide ? Msg("Hide details", 9008) + QStringLiteral(" <<")
+                           : Msg("Show details", 9009) + QStringLiteral(" >>"));
+    resize(wide ? kWideWidth : kNarrowWidth, height());
+}
+
+void frmBRISELTRansfer::keyPressEvent(QKeyEvent *event)
+{
+    if (!TakeBriselAbortKey(event, AbortRequested))
+        QDialog::keyPressEvent(event);
+}
+
+void frmBRISELTRansfer::reject()
+{
+    if (Busy)
+        return;
+    AbortRequested = true;
+    RunBriselClosing(Services, ckAutoReport->isChecked(), TransferDate,
+                     TransferredMeasurements + TransferredSpectra > 0, Check1->isChecked());
+    Device.Link.Close();
+    QDialog::reject();
+}
+
+void RegisterBriselCommands()
+{
+    RegisterCommand(QStringLiteral("ShowBriselTransfer"), std::function<void()>([] {
+                        WindowOpener *opener = TheWindowOpener();
+                        auto *window = new frmBRISELTRansfer(
+                            opener != nullptr ? qobject_cast<QWidget *>(opener->OwnerWindow()) : nullptr);
+                        window->setAttribute(Qt::WA_DeleteOnClose);
+                        window->show();
+                        window->Load();
+                    }));
+}

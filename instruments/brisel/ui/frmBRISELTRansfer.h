@@ -1,0 +1,100 @@
+#pragma once
+
+#include "instruments/brisel/ui/briselwindowparts.h"
+#include "instruments/brisel/briselframe.h"
+#include "instruments/brisel/briselmeter.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+
+class DbConnection;
+class PictureBox;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QStatusBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The window of the Brisel meter: connects to it over USB and shows which
+// meter it is, lists the database's routes with the tree and item count of
+// the chosen one, loads a route into the meter, unloads its measurements,
+// sets its clock. Closing is refused while a transfer runs; after an upload
+// that brought measurements the alarm states are recomputed or marked stale.
+class frmBRISELTRansfer : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmBRISELTRansfer(QWidget *parent = nullptr);
+    ~frmBRISELTRansfer() override;
+
+    // Connects (USBConnection) and lists the routes; the opener calls it once
+    // the window is shown.
+    void Load();
+
+    void USBConnection();
+    void Connect2BRISEL();
+    void Refresh_NoUSB();
+    void Refresh_NoBRISEL();
+    void ShowJX_Serial();
+    void ShowJX_Serial_Version(const QString &routeText);
+    void DrawProgressBar(double fraction, const QString &text = QStringLiteral("*"));
+    void RouteListClicked();
+    void SetClock();
+    void TransferROUTE2JX(qint32 routeId, const QString &routeName);
+    void TransferJX2ROUTE();
+    // Widens the window to show the route's tree, or narrows it again.
+    void ToggleDetails();
+
+    // State read by the tests and the transfers.
+    BriselDevice Device;
+    BriselMeterState Meter;
+    bool AbortRequested = false;
+    bool Busy = false;
+    qint32 TransferredMeasurements = 0;
+    qint32 TransferredSpectra = 0;
+    double TransferDate = 0;
+    bool MetricUnits = true;
+    qint32 MeasurementItems = 0;
+    QString StatusText() const;
+
+    // What the window shows the user; tests replace them.
+    BriselWindowServices Services = DefaultBriselWindowServices(this);
+    std::function<QString(const QString &report, const QString &question, bool cancelEnabled)> ShowReport;
+
+    QPushButton *cmdOpen = nullptr;
+    QPushButton *cmdTryAgain = nullptr;
+    QPushButton *CmdLoad = nullptr;
+    QPushButton *cmdUnLoad = nullptr;
+    QPushButton *cmdAbort = nullptr;
+    QPushButton *CmdSincroClock = nullptr;
+    QPushButton *cmdExit = nullptr;
+    QPushButton *Command1 = nullptr; // shows or hides the route's details
+    QCheckBox *Check1 = nullptr;
+    QCheckBox *ckAutoReport = nullptr;
+    QTreeWidget *lvListRoute = nullptr;
+    QTreeWidget *tvRoute = nullptr;
+    PictureBox *picJX_LCD = nullptr;
+    PictureBox *picProg1 = nullptr;
+    QLabel *picInfo = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+
+    void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    DbConnection *Db() const;
+    void DrawPanel(const QStringList &lines);
+    void SetStatus(const QString &text);
+    void BusyState();
+    void ReadyState();
+    bool HasRoutes() const;
+    void CommunicationError(bool noUsb, qint32 routeMessage);
+};
+
+// "ShowBriselTransfer": opens the window.
+void RegisterBriselCommands();

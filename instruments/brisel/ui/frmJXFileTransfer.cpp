@@ -1,0 +1,216 @@
+#include "instruments/brisel/ui/frmJXFileTransfer.h"
+
+#include "common/capabilities.h"
+#include "common/drawing.h"
+#include "common/messages.h"
+#include "common/programfolder.h"
+#include "common/types.h"
+#include "common/ui/GCommonDialog.h"
+#include "common/ui/picturebox.h"
+#include "common/windowopener.h"
+#include "database/currentdatabase.h"
+#include "database/measurementcommon.h"
+#include "routes/ui/frmRouteTransferError.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+QString Msg(const char *text, qint32 number)
+{
+    return GetMessageText(QString::fromUtf8(text), number);
+}
+
+} // namespace
+
+frmJXFileTransfer::frmJXFileTransfer(QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(Msg("Brisel Transfer form File", 9183));
+    ChooseTransferFile = [this]() -> QString {
+        GCommonDialog dialog;
+        QString name, title;
+        bool readOnly = false;
+        QString filter = QStringLiteral("BRISEL Route File (*.jxr)|*.jxr");
+        qint32 index = 1;
+        qint32 flags = 0;
+        if (!dialog.VBGetOpenFileName(name, title, true, false, readOnly, false, filter, index, ProgramFolder(),
+                                      QStringLiteral("Open BRISEL Route File..."), QStringLiteral("JXR"), this, flags))
+            return QString();
+        return name;
+    };
+    ShowReport = [this](const QString &report) { ShowRouteTransferReport(this, report, QString(), false); };
+
+    Command1 = new QPushButton(Msg("Open File", 9184), this);
+    Command1->setToolTip(Msg("Open a Brisel Transfer File (.JXR)", 9186));
+    cmdUnLoad = new QPushButton(Msg("Transfer", 28), this);
+    cmdUnLoad->setToolTip(Msg("Unload the selected Brisel Route File to the database", 9185));
+    cmdAbort = new QPushButton(Msg("Abort", 9014), this);
+    cmdExit = new QPushButton(Msg("Exit", 21), this);
+    Check1 = new QCheckBox(Msg("Update alarms", 9099), this);
+    ckAutoReport = new QCheckBox(Msg("Automatic Alarm Report", 349), this);
+    txtFileName = new QLineEdit(QStringLiteral("(no file)"), this);
+    txtFileName->setReadOnly(true);
+    lblSerialNo = new QLabel(QStringLiteral("Serial:"), this);
+    lblVersion = new QLabel(QStringLiteral("Firmware version:"), this);
+    lblDownload = new QLabel(QStringLiteral("Download date:"), this);
+    lblRecord = new QLabel(QStringLiteral("Record:"), this);
+    lblRouteName = new QLabel(QStringLiteral("ROUTE:"), this);
+    picProg1 = new PictureBox(this);
+    picProg1->setFixedHeight(20);
+
+    auto *grid = new QGridLayout(this);
+    auto *brisel = new QLabel(QStringLiteral("BRISEL"), this);
+    QFont heading = brisel->font();
+    heading.setBold(true);
+    heading.setPointSize(heading.pointSize() + 6);
+    brisel->setFont(heading);
+    grid->addWidget(brisel, 0, 0, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("File name:"), this), 1, 0);
+    grid->addWidget(txtFileName, 1, 1, 1, 3);
+    grid->addWidget(lblSerialNo, 2, 0, 1, 2);
+    grid->addWidget(lblVersion, 2, 2, 1, 2);
+    grid->addWidget(lblDownload, 3, 0, 1, 2);
+    grid->addWidget(lblRecord, 3, 2, 1, 2);
+    grid->addWidget(lblRouteName, 4, 0, 1, 4);
+    grid->addWidget(picProg1, 5, 0, 1, 4);
+    grid->addWidget(Check1, 6, 0, 1, 2);
+    grid->addWidget(ckAutoReport, 6, 2, 1, 2);
+    grid->addWidget(Command1, 7, 0);
+    grid->addWidget(cmdUnLoad, 7, 1);
+    grid->addWidget(cmdAbort, 7, 2);
+    grid->addWidget(cmdExit, 7, 3);
+    resize(520, 260);
+
+    cmdUnLoad->setEnabled(false);
+    cmdAbort->setEnabled(false);
+    connect(Command1, &QPushButton::clicked, this, &frmJXFileTransfer::OpenFileClicked);
+    connect(cmdUnLoad, &QPushButton::clicked, this, &frmJXFileTransfer::TransferJX2ROUTE);
+    connect(cmdAbort, &QPushButton::clicked, this, [this] { AbortRequested = true; });
+    connect(cmdExit, &QPushButton::clicked, this, &frmJXFileTransfer::reject);
+    TransferDate = DateTimeToSerial(QDateTime::currentDateTime());
+    DrawProgressBar(0);
+}
+
+void frmJXFileTransfer::DrawProgressBar(double fraction)
+{
+    if (auto canvas = picProg1->canvas())
+        ::DrawProgressBar(*canvas, float(fraction), QStringLiteral("*"), RGB(0, 0, 192), 0);
+    picProg1->update();
+}
+
+void frmJXFileTransfer::ClearLabels()
+{
+    lblSerialNo->setText(QStringLiteral("Serial: "));
+    lblVersion->setText(QStringLiteral("Firmvare: "));
+    lblDownload->setText(QStringLiteral("Download date: "));
+    lblRecord->setText(QStringLiteral("Records: "));
+    lblRouteName->setText(QStringLiteral("ROUTE: "));
+}
+
+void frmJXFileTransfer::OpenFileClicked()
+{
+    if (Busy)
+        return;
+    const QString path = ChooseTransferFile ? ChooseTransferFile() : QString();
+    if (path.isEmpty())
+        return;
+    txtFileName->setText(path);
+    BriselTransferFile file;
+    QString message;
+    if (OpenTransferFile(path, file, message) != BriselFileOpen::Opened) {
+        FileOpen = false;
+        cmdUnLoad->setEnabled(false);
+        ClearLabels();
+        txtFileName->setText(QStringLiteral("(no file)"));
+        Services.ShowError(message);
+        return;
+    }
+    File = file;
+    FileOpen = true;
+    const QStringList labels = UpdateLabels(File.Info);
+    lblSerialNo->setText(labels.at(0));
+    lblVersion->setText(labels.at(1));
+    lblDownload->setText(labels.at(2));
+    lblRecord->setText(labels.at(3));
+    lblRouteName->setText(labels.at(4));
+    cmdUnLoad->setEnabled(true);
+}
+
+void frmJXFileTransfer::TransferJX2ROUTE()
+{
+    if (!FileOpen || Busy || !CurrentDatabase.Connection || !CurrentDatabase.Connection->IsOpen())
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    if (File.Info.DataBaseID != CurrentDatabase.RegisterID
+        && !Services.AskYesNo(Msg("This route seems not to be for this database.", 5002) + QStringLiteral("\r\n\r\n")
+                     + Msg("Do you want proceed anyway?", 510)))
+        return;
+    Busy = true;
+    for (QWidget *w : {static_cast<QWidget *>(cmdUnLoad), static_cast<QWidget *>(cmdExit),
+                       static_cast<QWidget *>(Command1)})
+        w->setEnabled(false);
+    cmdAbort->setEnabled(true);
+    AbortRequested = false;
+    DrawProgressBar(0);
+    BriselRecordStore store(*CurrentDatabase.Connection, TransferDate);
+    LastImport = ImportTransferFile(
+        File, store, [this] { return AbortRequested; },
+        [this](double fraction) {
+            DrawProgressBar(fraction);
+            QCoreApplication::processEvents();
+        });
+    Busy = false;
+    const bool closing = m_closePending;
+    if (!LastImport.Read)
+        Services.ShowError(QStringLiteral("Unable to open the transfer file: ") + File.Path + QLatin1Char('!'));
+    else if (!closing)
+        ShowReport(BriselFileReport(File.Info, LastImport, double(clock.elapsed()) / 1000.0));
+    DrawProgressBar(0);
+    cmdExit->setEnabled(true);
+    cmdUnLoad->setEnabled(true);
+    Command1->setEnabled(true);
+    cmdAbort->setEnabled(false);
+    if (closing)
+        reject();
+}
+
+void frmJXFileTransfer::keyPressEvent(QKeyEvent *event)
+{
+    if (!TakeBriselAbortKey(event, AbortRequested))
+        QDialog::keyPressEvent(event);
+}
+
+void frmJXFileTransfer::reject()
+{
+    if (Busy) {
+        // The import stops after the row in hand, then the window closes.
+        AbortRequested = true;
+        m_closePending = true;
+        return;
+    }
+    m_closePending = false;
+    RunBriselClosing(Services, ckAutoReport->isChecked(), TransferDate, LastImport.Measurements + LastImport.Spectra > 0,
+                     Check1->isChecked());
+    QDialog::reject();
+}
+
+void RegisterBriselFileCommands()
+{
+    RegisterCommand(QStringLiteral("ShowBriselFileTransfer"), std::function<void()>([] {
+                        WindowOpener *opener = TheWindowOpener();
+                        auto *window = new frmJXFileTransfer(
+                            opener != nullptr ? qobject_cast<QWidget *>(opener->OwnerWindow()) : nullptr);
+                        window->setAttribute(Qt::WA_DeleteOnClose);
+                        window->show();
+                    }));
+}

@@ -1,0 +1,36 @@
+#include "instruments/k9/ui/frmVOVIZE9_OFF_ROUTE_FROM_QM.h"
+
+const CardWindowFamily &K9CardWindowFamily()
+{
+    static const CardWindowFamily family{QStringLiteral("frmVOVIZE9_OFF_ROUTE_FROM_QM"),
+                                         QStringLiteral("VOVIZE9"),
+                                         QStringLiteral("K9"),
+                                         "VOVIZE9 off-route measurements transfer",
+                                         9549,
+                                         "VOVIZE9 Card",
+                                         9550,
+                                         UserKey::K9CardWindowLeft,
+                                         UserKey::K9CardWindowTop};
+    return family;
+}
+
+const FilesWindowFamily &K9FilesWindowFamily()
+{
+    static const FilesWindowFamily family{QStringLiteral("frmVOVIZE9measFromFile"),
+                                          QStringLiteral("K9"),
+                                          9386,
+                                          frmVOVIZE9measFromFile::MaximumPickedFiles,
+                                          UserKey::K9FilesWindowLeft,
+                                          UserKey::K9FilesWindowTop,
+                                          UserKey::K9MeasurementFolder};
+    return family;
+}
+
+frmVOVIZE9_OFF_ROUTE_FROM_QM::frmVOVIZE9_OFF_ROUTE_FROM_QM(QWidget *parent, VolumeQueries &volumes)
+    : frmVADIZO8_OFF_ROUTE_FROM_QM(K9CardWindowFamily(), parent, volumes)
+{
+}
+
+frmVOVIZE9measFromFile::frmVOVIZE9measFromFile(QWidget *parent) : frmVADIZO8measFromFile(K9FilesWindowFamily(), parent)
+{
+}

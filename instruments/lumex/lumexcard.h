@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+// The Lumex memory card, read from a card reader or from a folder it was
+// copied into: the folders ROUTELST (routes), ROUTEDAT (spectra), R-ENVDAT
+// (envelopes) and R-TIMDAT (time signals), each with its list CONVERT.TBL of
+// 128-byte records, and the files the records name. Folder and file names are
+// found in any letter case.
+
+namespace LumexCard {
+
+inline constexpr qint64 kRecordBytes = 128;
+inline constexpr qint64 kMaxRecords = 32767;
+inline constexpr quint8 kDeleted = 229;
+
+inline const QString kRouteFolder = QStringLiteral("ROUTELST");
+inline const QString kSpectrumFolder = QStringLiteral("ROUTEDAT");
+inline const QString kEnvelopeFolder = QStringLiteral("R-ENVDAT");
+inline const QString kTimeSignalFolder = QStringLiteral("R-TIMDAT");
+inline const QString kListFile = QStringLiteral("CONVERT.TBL");
+
+// The path of `name` in the folder `kind` of the card at `card`, each found in
+// any letter case (as written when nothing matches). Empty when `name` is not
+// a plain file name of safe characters (letters, digits, "_", "-", "~", "$",
+// "!", "#", "&", "." not leading), so that a name from a list record never
+// leaves the kind's folder.
+QString CardFilePath(const QString &card, const QString &kind, const QString &name);
+
+// A whole list file: false when it is missing, unreadable, not a whole number
+// of records or longer than kMaxRecords records.
+bool ReadCardList(const QString &card, const QString &kind, QByteArray &list);
+
+struct CardMeasurementItem
+{
+    qint32 DirectionID = 0;
+    QString MeasFile; // the record's 8 characters and ".TXT"
+    double MeasDate = 0;
+    float BC = 0;
+    float MeasSpeed = 0;
+};
+
+struct CardRouteEntry
+{
+    qint16 Status = 0; // 0 good; 2 unreadable record; 3 no "TXTL"
+    QString RouteName;
+    QString RouteFile;
+    QString RouteDatabaseID;
+    qint32 TotalRecords = 0;
+    qint32 MeasuredRecords = 0;
+    bool Unrecoverable = false;
+    bool HasTimeSignals = false;
+    bool HasEnvelopes = false;
+    QList<CardMeasurementItem> Spectra;
+    QList<CardMeasurementItem> TimeSignals;
+    QList<CardMeasurementItem> Envelopes;
+    qint32 SpectrumCount() const { return qint32(Spectra.size()); }
+    qint32 TimeSignalCount() const { return qint32(TimeSignals.size()); }
+    qint32 EnvelopeCount() const { return qint32(Envelopes.size()); }
+};
+
+// Builds the route table of the card: 0 every route record good, 1 no
+// readable route list (`table` untouched), 3 a record lacked "TXTL". Each
+// measurement list is read once and grouped by route name (letter case
+// ignored); envelopes and time signals are kept only for directions with a
+// spectrum of the route; one time-signal record of a route without "H" at
+// byte 107 leaves the route without time signals.
+qint16 FillRouteStructure(const QString &card, QList<CardRouteEntry> &table);
+
+// True when a spectrum item of `entry` has the direction.
+bool FindDirectionInSpectrumList(const CardRouteEntry &entry, qint32 directionId);
+
+// What a route deletion removed.
+struct DeleteCounts
+{
+    qint16 Spectra = 0;
+    qint16 Envelopes = 0;
+    qint16 TimeSignals = 0;
+};
+
+// Removes a route from the card: its record in the route list (matched by
+// "L", the name and a NUL, and the route file's 8 characters and "TXTL") and
+// its records in the three measurement lists (route name in any letter case,
+// up to the first record without a blank; records already deleted are passed
+// over) are marked deleted (byte 229 at 0 and 96); the route file and the
+// measurement files they name are deleted. All four lists are read and
+// checked before anything changes; each list is written whole through a
+// temporary file; the measurement files go last. 0 on success, else the
+// code of the first fault (2..13, see DeleteRouteErrorText) and, for code 5,
+// its cause in `cause`.
+qint16 DeleteRoute(const QString &card, const QString &routeName, const QString &routeFile, DeleteCounts &counts,
+                   QString *cause = nullptr);
+QString DeleteRouteErrorText(qint16 code);
+
+} // namespace LumexCard

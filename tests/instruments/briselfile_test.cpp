@@ -1,0 +1,261 @@
+#include "common/bytecodec.h"
+#include "database/connection.h"
+#include "instruments/brisel/briselfile.h"
+#include "instruments/brisel/briselrecords.h"
+#include "instruments/brisel/ui/frmJXFileTransfer.h"
+#include "database/currentdatabase.h"
+#include "testfolder.h"
+#include "tests/database/measurement_fixture.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr qint32 kTime = 1482042615;
+
+QByteArray Record(qint32 direction, qint32 time)
+{
+    QByteArray bytes(4097, '\0');
+    BufferCursor = 0;
+    PutByte(1, bytes);
+    PutByte(1, bytes);
+    PutInt16(0, bytes);
+    PutInt32(direction, bytes);
+    for (float v : {0.3f, 2.5f, 12.0f, 0.0f, 0.0f})
+        PutSingle(v, bytes);
+    PutInt32(time, bytes);
+    return bytes;
+}
+
+QByteArray SpectrumRecord(qint32 direction, qint32 time)
+{
+    QByteArray bytes(4097, '\0');
+    BufferCursor = 0;
+    PutByte(1, bytes);
+    PutByte(0x1a, bytes);
+    PutInt32(direction, bytes);
+    PutInt32(time, bytes);
+    PutInt16(400, bytes);
+    PutSingle(1000, bytes);
+    PutSingle(0.5f, bytes);
+    for (int k = 0; k < 400; ++k)
+        PutInt16(qint16(k), bytes);
+    return bytes;
+}
+
+// Transfer files in their SQLite form, made by the test.
+class BriselFile : public MeasurementDb
+{
+protected:
+    struct Row
+    {
+        qint32 Direction;
+        qint32 Time;
+        int LengthM = 114;
+        int LengthS = 820;
+        int BlobM = 4097;
+    };
+
+    QString Make(const QString &name, const QList<Row> &rows, int fileType = 1, int measured = -1,
+                 bool withInfo = true)
+    {
+        const QString file = TestScratchFolder(QStringLiteral("jxr")) + QLatin1Char('/') + name;
+        DbConnection out;
+        EXPECT_TRUE(out.OpenSqlite(file, DbOpenMode::CreateNew));
+        EXPECT_TRUE(out.Execute(QStringLiteral(
+            "CREATE TABLE InfoDB (TimeStamp REAL, FileType INTEGER, Version INTEGER, DataBaseID INTEGER, "
+            "RouteName TEXT, TotalMeas INTEGER, Measured INTEGER, VibrationM INTEGER, TemperatureM INTEGER, "
+            "SpeedM INTEGER, BRISEL_SN TEXT, BRISEL_Firmware TEXT)")));
+        EXPECT_TRUE(out.Execute(QStringLiteral(
+            "CREATE TABLE Data (MeasType INTEGER, Flag_M INTEGER, Cmd_M INTEGER, Status_M INTEGER, Lenght_M INTEGER, "
+            "Addres_M INTEGER, RecContents BLOB, Flag_S INTEGER, Cmd_S INTEGER, Status_S INTEGER, Lenght_S INTEGER, "
+            "Addres_S INTEGER, specDATA BLOB)")));
+        if (withInfo) {
+            EXPECT_TRUE(out.Execute(QStringLiteral("INSERT INTO InfoDB VALUES (46000.5, ?, 1, 7, ' Weekly ', 12, ?, ?, "
+                                                   "0, 0, '000123', ' 2.14 ')"),
+                                    {fileType, measured < 0 ? rows.size() : measured, rows.size()}));
+        }
+        for (const Row &r : rows) {
+            EXPECT_TRUE(out.Execute(QStringLiteral("INSERT INTO Data VALUES (1, 60, 21, 0, ?, 1, ?, 60, 37, 0, ?, 1, ?)"),
+                                    {r.LengthM, Record(r.Direction, r.Time).left(r.BlobM), r.LengthS,
+                                     SpectrumRecord(r.Direction, r.Time)}));
+        }
+        out.Close();
+        return file;
+    }
+
+    QByteArray Hash(const QString &file)
+    {
+        QFile f(file);
+        f.open(QIODevice::ReadOnly);
+        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    }
+
+    BriselFileImport Import(const QString &path, std::function<bool()> abort = {})
+    {
+        BriselTransferFile file;
+        QString message;
+        EXPECT_EQ(OpenTransferFile(path, file, message), BriselFileOpen::Opened) << message.toStdString();
+        BriselRecordStore store(db, 46001.0);
+        const QByteArray before = Hash(path);
+        BriselFileImport import = ImportTransferFile(file, store, abort, {});
+        EXPECT_EQ(Hash(path), before) << "the file is never written";
+        info = file.Info;
+        return import;
+    }
+
+    BriselFileInfo info;
+};
+
+TEST_F(BriselFile, OpeningChecksTheFile)
+{
+    QFile text(TestScratchFolder(QStringLiteral("jxr")) + QStringLiteral("/notes.jxr"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("this is no transfer file");
+    text.close();
+
+    struct Case
+    {
+        const char *Name;
+        QString Path;
+        BriselFileOpen Result;
+        const char *Message;
+    };
+    const Case cases[] = {
+        {"a transfer file", Make(QStringLiteral("good.jxr"), {{direction, kTime}}), BriselFileOpen::Opened, ""},
+        {"FileType 2", Make(QStringLiteral("type2.jxr"), {{direction, kTime}}, 2), BriselFileOpen::NotRecognized,
+         " is not recognized!"},
+        {"empty InfoDB", Make(QStringLiteral("empty.jxr"), {}, 1, -1, false), BriselFileOpen::CannotOpen,
+         "Unable to open the transfer file: "},
+        {"no file at all", text.fileName(), BriselFileOpen::CannotOpen, "Unable to open the transfer file: "},
+    };
+    for (const Case &c : cases) {
+        BriselTransferFile file;
+        QString message;
+        EXPECT_EQ(OpenTransferFile(c.Path, file, message), c.Result) << c.Name;
+        EXPECT_TRUE(message.contains(QString::fromLatin1(c.Message))) << c.Name << message.toStdString();
+        if (c.Result != BriselFileOpen::Opened) {
+            EXPECT_TRUE(message.contains(c.Path)) << c.Name;
+            continue;
+        }
+        EXPECT_EQ(file.Info.DataBaseID, 7);
+        const QStringList labels = UpdateLabels(file.Info);
+        EXPECT_EQ(labels.at(0), QStringLiteral("Serial: 123"));
+        EXPECT_EQ(labels.at(1), QStringLiteral("Firmvare: 2.14"));
+        EXPECT_EQ(labels.at(3), QStringLiteral("Records: 12/1"));
+        EXPECT_EQ(labels.at(4), QStringLiteral("ROUTE: Weekly"));
+    }
+}
+
+TEST_F(BriselFile, ImportsCompleteIncompleteAndAborted)
+{
+    // Complete: both measurements and their spectra.
+    BriselFileImport import = Import(Make(QStringLiteral("complete.jxr"), {{direction, kTime}, {other, kTime}}));
+    EXPECT_TRUE(import.Read);
+    EXPECT_EQ(import.Measurements, 2);
+    EXPECT_EQ(import.Stored, 2);
+    EXPECT_EQ(import.Spectra, 2);
+    EXPECT_TRUE(BriselFileReport(info, import, 1).contains(QStringLiteral("Route successfully unloaded!")));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE NoLines = 400")), 2);
+
+    // Incomplete: a row whose blob is shorter than its length is skipped and
+    // counted, an unknown direction is named.
+    Row shortRow{direction, kTime + 60};
+    shortRow.BlobM = 50;
+    import = Import(Make(QStringLiteral("incomplete.jxr"), {shortRow, {99999, kTime}}));
+    EXPECT_EQ(import.ShortRows, 1);
+    EXPECT_EQ(import.Stored, 0);
+    const QString report = BriselFileReport(info, import, 1);
+    EXPECT_TRUE(report.contains(QStringLiteral("Route transfered with error!"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("Not transfered measurements: 2"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("Row 1: "))) << report.toStdString();
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data")), 2);
+
+    // Aborted after the first row: no spectrum pass.
+    import = Import(Make(QStringLiteral("aborted.jxr"), {{direction, kTime + 120}, {other, kTime + 120}}),
+                    [] { return true; });
+    EXPECT_TRUE(import.Aborted);
+    EXPECT_EQ(import.Stored, 1);
+    EXPECT_EQ(import.Spectra, 0);
+    EXPECT_TRUE(BriselFileReport(info, import, 1).contains(QStringLiteral("Route transferring aborted by the user!")));
+}
+
+} // namespace
+
+namespace {
+
+// The window on the fixture's database (register 7, as the files say).
+class BriselFileWindow : public BriselFile
+{
+protected:
+    void SetUp() override
+    {
+        BriselFile::SetUp();
+        ASSERT_TRUE(CurrentDatabase.Connection->OpenSqlite(path));
+        CurrentDatabase.RegisterID = 7;
+        window = std::make_unique<frmJXFileTransfer>();
+        window->ChooseTransferFile = [this] { return chosen; };
+        window->Services.ShowError = [this](const QString &text) { errors << text; };
+        window->Services.AskYesNo = [this](const QString &text) {
+            questions << text;
+            return false;
+        };
+        window->ShowReport = [this](const QString &text) { reports << text; };
+        window->Services.PrintTransferReport = {};
+        window->Services.Closing = {};
+        window->Services.Closing.MarkAlarmStatusStale = [this] { ++stale; };
+    }
+    void TearDown() override
+    {
+        window.reset();
+        CurrentDatabase.Connection->Close();
+        BriselFile::TearDown();
+    }
+
+    std::unique_ptr<frmJXFileTransfer> window;
+    QString chosen;
+    QStringList errors, questions, reports;
+    int stale = 0;
+};
+
+TEST_F(BriselFileWindow, OpensImportsAndRefusesWhatIsNoTransferFile)
+{
+    chosen = Make(QStringLiteral("type2.jxr"), {{direction, kTime}}, 2);
+    window->Command1->click();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.at(0).contains(QStringLiteral(" is not recognized!")));
+    EXPECT_EQ(window->txtFileName->text(), QStringLiteral("(no file)"));
+    EXPECT_FALSE(window->cmdUnLoad->isEnabled());
+
+    chosen = Make(QStringLiteral("good.jxr"), {{direction, kTime}});
+    window->Command1->click();
+    EXPECT_TRUE(window->cmdUnLoad->isEnabled());
+    EXPECT_EQ(window->lblRouteName->text(), QStringLiteral("ROUTE: Weekly"));
+    window->cmdUnLoad->click();
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports.at(0).contains(QStringLiteral("Route successfully unloaded!"))) << reports.at(0).toStdString();
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data")), 1);
+
+    // A file of another database, answered No: nothing imported.
+    CurrentDatabase.RegisterID = 8;
+    window->cmdUnLoad->click();
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_EQ(reports.size(), 1);
+
+    // Closing is put off while an import runs; afterwards the alarm steps run.
+    window->Busy = true;
+    window->reject();
+    EXPECT_TRUE(window->AbortRequested);
+    EXPECT_EQ(stale, 0);
+    window->Busy = false;
+    window->reject();
+    EXPECT_EQ(stale, 1);
+}
+
+} // namespace

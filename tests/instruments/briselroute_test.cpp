@@ -1,0 +1,257 @@
+#include "common/bytecodec.h"
+#include "database/routestore.h"
+#include "instruments/brisel/briselframe.h"
+#include "instruments/brisel/briselmeter.h"
+#include "instruments/brisel/briselroute.h"
+#include "simulatedbrisel.h"
+#include "tests/database/measurement_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <utility>
+
+namespace {
+
+QByteArray Field(const QByteArray &record, int offset, int width)
+{
+    return record.mid(offset, width);
+}
+
+// A route of the fixture's machine: its two directions, a temperature point
+// and a process point, and the simulated meter on the port list.
+class BriselRoute : public MeasurementDb
+{
+protected:
+    void SetUp() override
+    {
+        MeasurementDb::SetUp();
+        temperature = AddPoint(QStringLiteral("Bearing T"), QStringLiteral("2"), QStringLiteral("\u00b0F"));
+        process = AddPoint(QStringLiteral("Pressure"), QStringLiteral("1"), QStringLiteral("bar"));
+        ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Direction SET RFmax = 1600, NarrowAL4 = 2000, RCollectBC = 1, "
+                                              "RCollectEnv_FRange = 0, TotalLPF = 2, TotalHPF = 1, SpectraHPF = 2 "
+                                              "WHERE DirectionID = ?"),
+                               {direction}))
+            << DbErrorText(db.LastError()).toStdString();
+        ASSERT_TRUE(InsertRoute(db, QStringLiteral("Weekly"), RouteKind::Route, &route));
+        qint32 rfid = 0;
+        ASSERT_EQ(AddMachineToRoute(db, route, machine, plant, rfid), RouteAddition::Added);
+        ASSERT_FALSE(meter.DevicePath().isEmpty());
+        meter.ListAsMeter();
+        meter.Start();
+        ASSERT_EQ(OpenBriselDevice(device), BriselOpened);
+    }
+
+    qint32 AddPoint(const QString &name, const QString &kind, const QString &unit)
+    {
+        QVariant key;
+        EXPECT_TRUE(db.Insert(QStringLiteral("Point"), {{QStringLiteral("MachineID"), machine},
+                                                        {QStringLiteral("Name"), name},
+                                                        {QStringLiteral("FlagKey"), kind},
+                                                        {QStringLiteral("BearType1"), unit}},
+                              &key));
+        return key.toInt();
+    }
+
+    BriselRouteBuild Build(qint32 limit = kBriselRouteItemLimit)
+    {
+        return BuildBriselRoute(db, route, QStringLiteral("Weekly"), true, 7, QStringLiteral("Demo database"), limit);
+    }
+
+    QList<SimulatedBrisel::Request> Sent(quint8 command)
+    {
+        QList<SimulatedBrisel::Request> sent;
+        for (const SimulatedBrisel::Request &r : meter.Requests()) {
+            if (r.Command == command)
+                sent << r;
+        }
+        return sent;
+    }
+
+    qint32 temperature = 0, process = 0, route = 0;
+    SimulatedBrisel meter;
+    BriselDevice device;
+};
+
+TEST_F(BriselRoute, RecordsFollowTheLayout)
+{
+    const BriselRouteBuild build = Build();
+    ASSERT_TRUE(build.Ok) << build.Problem.toStdString();
+    // The two directions and the temperature point; the process point is never sent.
+    ASSERT_EQ(build.ItemCount, 3);
+    ASSERT_EQ(build.Records.size(), 4);
+
+    const QByteArray header = EncodeBriselRouteRecord(build.Records.at(0));
+    const QByteArray item = EncodeBriselRouteRecord(build.Records.at(1));
+    const QByteArray temp = EncodeBriselRouteRecord(build.Records.at(3));
+    struct Case
+    {
+        const char *Name;
+        const QByteArray &Record;
+        int Offset;
+        QByteArray Bytes;
+    };
+    auto i32 = [](qint32 v) {
+        QByteArray b(4, '\0');
+        BufferCursor = 0;
+        PutInt32(v, b);
+        return b;
+    };
+    auto f32 = [](float v) {
+        QByteArray b(4, '\0');
+        BufferCursor = 0;
+        PutSingle(v, b);
+        return b;
+    };
+    const Case cases[] = {
+        {"record 0 number", header, 0, QByteArray("\0\0", 2)},
+        {"record 0 database", header, 2, i32(7) + "Demo database  ?"},
+        {"record 0 route", header, 22, i32(route) + "Weekly         ?"},
+        {"record 0 item count", header, 42, i32(3)},
+        {"record 0 point name never set", header, 46, QByteArray(16, '?')},
+        {"record 0 item name never set", header, 66, QByteArray(16, '?')},
+        {"record 0 unit text", header, 84, QByteArray(5, '?')},
+        {"record 0 end mark", header, 237, QByteArray(5, '?')},
+        {"item number", item, 0, QByteArray("\1\0", 2)},
+        {"plant", item, 2, i32(plant) + "Plant A        ?"},
+        {"machine", item, 22, i32(machine) + "Pump 1         ?"},
+        {"point", item, 42, i32(point) + "Motor DE       ?"},
+        {"direction", item, 62, i32(direction) + "H              ?"},
+        {"unit code mm/s rms, vibration + BC + envelope", item, 82, QByteArray("\x01\x07", 2)},
+        {"unit text", item, 84, "none?"},
+        {"danger levels", item, 89, f32(7.1f) + f32(6.0f)},
+        {"warning levels", item, 97, f32(4.5f) + f32(3.0f)},
+        {"envelope levels", item, 105, f32(0.5f) + f32(1.0f)},
+        {"no envelope measured", item, 141, f32(-1.0f)},
+        {"range code 1600 Hz, 2000 Hz filter", item, 149, QByteArray("\x1a", 1)},
+        {"reserved", item, 154, QByteArray(80, '\0')},
+        {"filters", item, 234, QByteArray("\x01\x02\x02", 3)},
+        {"end mark", item, 237, "### ?"},
+        {"temperature item", temp, 62, i32(temperature) + "Use IR Sensor  ?"},
+        {"temperature unit and kind", temp, 82, QByteArray("\x1a\x08", 2)},
+        {"temperature without values", temp, 125, f32(-1.0f) + f32(0.98f)},
+        {"temperature range", temp, 149, QByteArray("\x01", 1)},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(Field(c.Record, c.Offset, int(c.Bytes.size())).toHex(' '), c.Bytes.toHex(' ')) << c.Name;
+        EXPECT_EQ(c.Record.size(), BriselRouteRecord::kSize) << c.Name;
+    }
+}
+
+TEST(BriselRouteCodes, FiltersRangesAndUnits)
+{
+    const std::array<std::array<int, 3>, 6> lpf{{{5, 3, 5}, {7, 3, 7}, {3, 2, 0}, {0, 5, 1}, {6, 4, 6}, {2, 1, 0}}};
+    for (const auto &c : lpf)
+        EXPECT_EQ(GetTotalLPF(quint8(c[0]), quint8(c[1])), c[2]) << c[0] << " " << c[1];
+    const std::array<std::pair<float, int>, 6> fmax{{{3200, 3}, {3200.5f, 4}, {1000, 5}, {800, 1}, {0, 1}, {1600, 2}}};
+    for (const auto &c : fmax)
+        EXPECT_EQ(BriselFmaxCode(c.first), c.second) << c.first;
+    const std::array<std::pair<float, int>, 5> bc{{{500, 1}, {1000, 2}, {1500, 1}, {2000, 3}, {3000, 4}}};
+    for (const auto &c : bc)
+        EXPECT_EQ(BriselBcFilterCode(c.first), c.second) << c.first;
+}
+
+TEST_F(BriselRoute, UnitCodesFollowTheAlarmQuantity)
+{
+    struct Case
+    {
+        int AlarmUnit;
+        int Average;
+        bool Metric;
+        int Code;
+    };
+    const Case cases[] = {
+        {2, 52, true, 6}, {1, 51, false, 17}, {0, 50, true, 1}, {0, 0, false, 16}, {3, 51, false, 14}, {7, 52, true, 2},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Direction SET AlarmUnit = ?, AlarmAverage = ? WHERE DirectionID = ?"),
+                               {c.AlarmUnit, c.Average, other}));
+        BriselRouteRecord record;
+        ASSERT_TRUE(BuildBriselVibrationItem(db, other, c.Metric, record));
+        EXPECT_EQ(record.ItemUnitCode, c.Code) << c.AlarmUnit << " " << c.Average;
+        // Nothing collected beyond the overall value.
+        EXPECT_EQ(record.KindFlags, 1);
+    }
+    BriselRouteRecord missing;
+    EXPECT_FALSE(BuildBriselVibrationItem(db, 99999, true, missing));
+}
+
+TEST_F(BriselRoute, DownloadSendsEveryRecordAndEnds)
+{
+    const BriselRouteBuild build = Build();
+    ASSERT_TRUE(build.Ok);
+    QList<double> fractions;
+    const BriselDownloadResult result =
+        DownloadBriselRoute(device, build.Records, {}, [&](double f, bool) { fractions << f; });
+    EXPECT_EQ(result.End, BriselDownloadEnd::Loaded);
+    EXPECT_EQ(result.Acknowledged, 4);
+    EXPECT_EQ(meter.Commands(), (QList<quint8>{26, 22, 22, 22, 22, 27}));
+    EXPECT_EQ(Sent(26).at(0).Payload.toHex(), QByteArray("0300"));
+    const QList<SimulatedBrisel::Request> records = Sent(22);
+    for (int i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(records.at(i).Address, i);
+        EXPECT_EQ(records.at(i).Length, BriselRouteRecord::kSize);
+        EXPECT_EQ(records.at(i).Payload, EncodeBriselRouteRecord(build.Records.at(i)));
+    }
+    EXPECT_EQ(Sent(27).at(0).Status, 0);
+    EXPECT_EQ(fractions.last(), 1.0);
+}
+
+TEST_F(BriselRoute, DownloadFailuresAndTheEndStatus)
+{
+    const BriselRouteBuild build = Build();
+    ASSERT_TRUE(build.Ok);
+
+    // One record refused three times: no end command.
+    meter.SetResponder([](const SimulatedBrisel::Request &r) {
+        if (r.Command == 22 && r.Address == 2)
+            return SimulatedBrisel::Frame(22, 1, 0, {});
+        return SimulatedBrisel::Unhandled();
+    });
+    BriselDownloadResult result = DownloadBriselRoute(device, build.Records, {}, {});
+    EXPECT_EQ(result.End, BriselDownloadEnd::RecordUnanswered);
+    EXPECT_EQ(result.Acknowledged, 2);
+    EXPECT_EQ(meter.Commands(), (QList<quint8>{26, 22, 22, 22, 22, 22}));
+
+    // The user stops after the first record: the end command says not all arrived.
+    meter.SetResponder({});
+    const qsizetype before = meter.Requests().size();
+    int asked = 0;
+    result = DownloadBriselRoute(device, build.Records, [&] { return ++asked == 1; }, {});
+    EXPECT_EQ(result.End, BriselDownloadEnd::Aborted);
+    EXPECT_EQ(result.Acknowledged, 1);
+    const QList<SimulatedBrisel::Request> requests = meter.Requests().mid(before);
+    ASSERT_EQ(requests.size(), 3);
+    EXPECT_EQ(requests.at(2).Command, 27);
+    EXPECT_EQ(requests.at(2).Status, 1);
+
+    // Stopped as the last record is acknowledged: everything arrived, Status 0.
+    result = DownloadBriselRoute(device, build.Records, [&] { return meter.Commands().size() >= 3 + 11; }, {});
+    EXPECT_EQ(result.End, BriselDownloadEnd::Aborted);
+    EXPECT_EQ(meter.Requests().last().Status, 0);
+
+    // A silent meter: the begin command is given up.
+    meter.SetSilent(true);
+    result = DownloadBriselRoute(device, build.Records, {}, {});
+    EXPECT_EQ(result.End, BriselDownloadEnd::BeginUnanswered);
+}
+
+TEST_F(BriselRoute, TheItemLimitKeepsTheFirstItemsInRouteOrder)
+{
+    EXPECT_EQ(kBriselRouteItemLimit, 999);
+    const BriselRouteBuild build = Build(2);
+    ASSERT_TRUE(build.Ok);
+    EXPECT_EQ(build.ItemCount, 3);
+    ASSERT_EQ(build.Records.size(), 3);
+    EXPECT_EQ(build.Records.at(0).PointID, 2);
+    EXPECT_EQ(build.Records.at(1).ItemID, direction);
+    EXPECT_EQ(build.Records.at(2).ItemID, other);
+
+    // An excluded direction is not an item.
+    const qint32 rdid =
+        db.SelectValue(QStringLiteral("SELECT RDID FROM RDirection WHERE DirectionID = ?"), {other})->toInt();
+    ASSERT_TRUE(SetRouteDirectionIncluded(db, rdid, true));
+    EXPECT_EQ(CountBriselRouteItems(db, route), 2);
+}
+
+} // namespace

@@ -1,0 +1,175 @@
+#include "common/bytecodec.h"
+#include "database/currentdatabase.h"
+#include "database/routestore.h"
+#include "instruments/brisel/ui/frmBRISELTRansfer.h"
+#include "simulatedbrisel.h"
+#include "tests/database/measurement_fixture.h"
+
+#include "common/ui/picturebox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The window on the fixture's database with a route of its machine, and the
+// simulated meter holding a route of that database with one measured record.
+class BriselWindow : public MeasurementDb
+{
+protected:
+    void SetUp() override
+    {
+        MeasurementDb::SetUp();
+        ASSERT_TRUE(CurrentDatabase.Connection->OpenSqlite(path));
+        CurrentDatabase.RegisterID = 7;
+        CurrentDatabase.OrvantaName = QStringLiteral("Test database");
+        ASSERT_TRUE(InsertRoute(db, QStringLiteral("Weekly"), RouteKind::Route, &route));
+        qint32 rfid = 0;
+        ASSERT_EQ(AddMachineToRoute(db, route, machine, plant, rfid), RouteAddition::Added);
+
+        QByteArray header(8, '\0');
+        BufferCursor = 0;
+        PutInt32(7, header);
+        PutInt16(1, header);
+        PutInt16(1, header);
+        meter.SetRouteHeader(header + "Weekly");
+        QByteArray record(114, '\0');
+        BufferCursor = 0;
+        PutByte(1, record);
+        PutByte(1, record);
+        PutInt16(0, record);
+        PutInt32(direction, record);
+        for (float v : {0.3f, 2.5f, 12.0f, 0.0f, 0.0f})
+            PutSingle(v, record);
+        PutInt32(1482042615, record);
+        meter.SetResponder([record](const SimulatedBrisel::Request &r) {
+            if (r.Command == 21)
+                return SimulatedBrisel::Frame(21, 0, r.Address, record);
+            return SimulatedBrisel::Unhandled();
+        });
+        ASSERT_FALSE(meter.DevicePath().isEmpty());
+        meter.ListAsMeter();
+        meter.Start();
+
+        window = std::make_unique<frmBRISELTRansfer>();
+        window->Services.ShowError = [this](const QString &text) { errors << text; };
+        window->Services.AskYesNo = [this](const QString &text) {
+            questions << text;
+            return true;
+        };
+        window->ShowReport = [this](const QString &report, const QString &, bool) {
+            reports << report;
+            return QStringLiteral("OK");
+        };
+        window->Services.PrintTransferReport = {};
+        window->Services.Closing = {};
+        window->Services.Closing.MarkAlarmStatusStale = [this] { ++stale; };
+    }
+    void TearDown() override
+    {
+        window.reset();
+        CurrentDatabase.Connection->Close();
+        MeasurementDb::TearDown();
+    }
+
+    QStringList Panel() const { return window->picJX_LCD->property("lines").toStringList(); }
+
+    qint32 route = 0;
+    SimulatedBrisel meter;
+    std::unique_ptr<frmBRISELTRansfer> window;
+    QStringList errors, questions, reports;
+    int stale = 0;
+};
+
+TEST_F(BriselWindow, ConnectsShowsTheMeterAndItsRoute)
+{
+    window->Load();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Panel(), (QStringList{QStringLiteral("Serial no.: 123"), QStringLiteral("Version: 1.23"),
+                                    QStringLiteral("Route: Weekly"), QStringLiteral("1 / 1")}));
+    EXPECT_EQ(window->StatusText(), QStringLiteral("Ready to transfer"));
+    EXPECT_FALSE(window->cmdOpen->isEnabled());
+    EXPECT_TRUE(window->CmdLoad->isEnabled());
+    EXPECT_TRUE(window->cmdUnLoad->isEnabled());
+    EXPECT_TRUE(window->CmdSincroClock->isEnabled());
+    EXPECT_FALSE(window->Check1->isChecked());
+    EXPECT_EQ(window->lvListRoute->topLevelItemCount(), 1);
+    EXPECT_EQ(window->MeasurementItems, 2);
+}
+
+TEST_F(BriselWindow, NoMeterOrASilentOne)
+{
+    SetSerialPortLister([] { return QList<SerialPortChoice>{}; });
+    window->Load();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.at(0).startsWith(QStringLiteral("USB CONECTION ERROR!")));
+    EXPECT_EQ(window->StatusText(), QStringLiteral("USB connetion fail"));
+    EXPECT_TRUE(window->cmdOpen->isEnabled());
+    EXPECT_FALSE(window->CmdLoad->isEnabled());
+
+    meter.ListAsMeter();
+    meter.SetSilent(true);
+    errors.clear();
+    window->USBConnection();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.at(0).startsWith(QStringLiteral("Start BRISEL Instrument.")));
+    EXPECT_EQ(window->StatusText(), QStringLiteral("Instrument not respond"));
+    EXPECT_TRUE(window->cmdTryAgain->isEnabled());
+    EXPECT_FALSE(window->cmdUnLoad->isEnabled());
+}
+
+TEST_F(BriselWindow, DownloadUploadAndClosing)
+{
+    window->Load();
+    // The meter holds measurements of this database: the download asks first.
+    window->TransferROUTE2JX(route, QStringLiteral("Weekly"));
+    ASSERT_EQ(questions.size(), 1);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports.at(0).contains(QStringLiteral("Route successfully loaded!"))) << reports.at(0).toStdString();
+    EXPECT_TRUE(reports.at(0).contains(QStringLiteral("Total record no. 2")));
+    EXPECT_FALSE(window->Busy);
+
+    window->cmdUnLoad->click();
+    ASSERT_EQ(reports.size(), 2);
+    EXPECT_TRUE(reports.at(1).contains(QStringLiteral("Route successfully unloaded!"))) << reports.at(1).toStdString();
+    EXPECT_EQ(window->TransferredMeasurements, 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE DirectionID = ?"), {direction}), 1);
+
+    // Closing is refused while busy; afterwards the stored values mark the alarm states stale.
+    window->Busy = true;
+    window->reject();
+    EXPECT_FALSE(window->AbortRequested);
+    EXPECT_EQ(stale, 0);
+    window->Busy = false;
+    window->reject();
+    EXPECT_EQ(stale, 1);
+}
+
+TEST_F(BriselWindow, EscapeSetsTheAbortRequestAndOtherKeysClearIt)
+{
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &escape);
+    EXPECT_TRUE(window->AbortRequested);
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &other);
+    EXPECT_FALSE(window->AbortRequested);
+}
+
+TEST_F(BriselWindow, DetailsWidenTheWindowAndNarrowItAgain)
+{
+    const QString first = window->Command1->text();
+    EXPECT_EQ(first, QStringLiteral("Show details >>"));
+    window->Command1->click();
+    EXPECT_EQ(window->Command1->text(), QStringLiteral("Hide details <<"));
+    EXPECT_FALSE(window->tvRoute->isHidden());
+    window->Command1->click();
+    EXPECT_EQ(window->Command1->text(), first);
+    EXPECT_TRUE(window->tvRoute->isHidden());
+}
+
+} // namespace

@@ -1,0 +1,302 @@
+#include "common/bytecodec.h"
+#include "instruments/brisel/briselframe.h"
+#include "instruments/brisel/briselmeter.h"
+#include "instruments/brisel/briselrecords.h"
+#include "simulatedbrisel.h"
+#include "tests/database/measurement_fixture.h"
+
+#include <QMap>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr qint32 kTime = 1482042615; // 2026-12-18 06:30:15
+
+// A measurement record of the meter.
+QByteArray MeasurementPayload(quint8 kind, qint32 item, float acc, float vel, float disp, float bc, float env,
+                       qint32 time = kTime, quint8 range = 0x1a, int size = 114,
+                       const QList<std::pair<float, float>> &peaks = {})
+{
+    QByteArray bytes(std::max(size, 34), '\0');
+    BufferCursor = 0;
+    PutByte(1, bytes);
+    PutByte(kind, bytes);
+    PutInt16(0, bytes);
+    PutInt32(item, bytes);
+    for (float v : {acc, vel, disp, bc, env})
+        PutSingle(v, bytes);
+    PutInt32(time, bytes);
+    PutByte(1, bytes); // mm/s rms
+    PutByte(range, bytes);
+    if (size >= 114) {
+        for (int k = 0; k < 10; ++k) {
+            BufferCursor = 34 + 4 * k;
+            PutSingle(k < peaks.size() ? peaks.at(k).first : (peaks.isEmpty() ? 0.1f * float(k) : 0.0f), bytes);
+            BufferCursor = 74 + 4 * k;
+            PutSingle(k < peaks.size() ? peaks.at(k).second : 25.0f * float(k + 1), bytes);
+        }
+    }
+    return bytes.left(size);
+}
+
+// A spectrum record: raw line k = k, Scale `scale`.
+QByteArray SpectrumPayload(qint32 direction, qint16 lines, float fmax, float scale = 0.5f, qint32 time = kTime,
+                    int missing = 0)
+{
+    QByteArray bytes(20 + 2 * lines - missing, '\0');
+    BufferCursor = 0;
+    PutByte(1, bytes);
+    PutByte(0x1a, bytes);
+    PutInt32(direction, bytes);
+    PutInt32(time, bytes);
+    PutInt16(lines, bytes);
+    PutSingle(fmax, bytes);
+    PutSingle(scale, bytes);
+    for (int k = 0; k < lines && BufferCursor + 2 <= bytes.size(); ++k)
+        PutInt16(qint16(k), bytes);
+    return bytes;
+}
+
+float BlobValue(const QByteArray &blob, int slot)
+{
+    return GetSingle(blob, 4 * slot);
+}
+
+TEST(BriselRecords, MeasurementRecordsDecodeOrAreRefused)
+{
+    struct Case
+    {
+        const char *Name;
+        QByteArray Payload;
+        DecodeStatus Status;
+        int Records;
+        int PeakBlob;
+    };
+    QByteArray empty(114, '\0');
+    const Case cases[] = {
+        {"no measurement", empty, DecodeStatus::Decoded, 0, 0},
+        {"with peaks", MeasurementPayload(1, 5, 0.3f, 2, 10, 0, 0), DecodeStatus::Decoded, 1, 81},
+        {"without peaks", MeasurementPayload(1, 5, 0.3f, 2, 10, 0, 0, kTime, 0x1a, 60), DecodeStatus::Decoded, 1, 0},
+        {"peaks cut short", MeasurementPayload(1, 5, 0.3f, 2, 10, 0, 0, kTime, 0x1a, 110), DecodeStatus::Refused, 0, 0},
+        {"shorter than its fields", MeasurementPayload(1, 5, 0.3f, 2, 10, 0, 0).left(30), DecodeStatus::Refused, 0, 0},
+    };
+    for (const Case &c : cases) {
+        const DecodeResult<BriselMeasurement> r = Proceed_GR(qint32(c.Payload.size()), c.Payload);
+        EXPECT_EQ(r.Status, c.Status) << c.Name;
+        ASSERT_EQ(r.Records.size(), c.Records) << c.Name;
+        if (c.Records == 1) {
+            EXPECT_EQ(r.Records.at(0).PeakBlob.size(), c.PeakBlob) << c.Name;
+            EXPECT_DOUBLE_EQ(r.Records.at(0).MeasDate, SecondsToDate(kTime)) << c.Name;
+        }
+    }
+
+    struct Range
+    {
+        quint8 Code;
+        float Fmax;
+        float Filter;
+    };
+    for (const Range &c : {Range{0x0C, 6400, 500}, Range{0x15, 1000, 1000}, Range{0x23, 3200, 3000},
+                           Range{0x00, 1000, 500}, Range{0x07, 1000, 500}, Range{0x1a, 1600, 2000}}) {
+        EXPECT_EQ(BriselRangeFrequency(c.Code), c.Fmax) << int(c.Code);
+        EXPECT_EQ(BriselBcFilterFrequency(c.Code), c.Filter) << int(c.Code);
+    }
+}
+
+TEST(BriselRecords, PeaksAreSortedAfterTheirConversion)
+{
+    // In µm rms a peak of the lower raw value at the higher frequency is the larger velocity.
+    QByteArray bytes = MeasurementPayload(1, 5, 0, 1, 1, 0, 0, kTime, 0x1a, 114, {{10, 10}, {2, 100}});
+    bytes[32] = 4;
+    const DecodeResult<BriselMeasurement> r = Proceed_GR(114, bytes);
+    ASSERT_EQ(r.Records.size(), 1);
+    const QByteArray &blob = r.Records.at(0).PeakBlob;
+    EXPECT_EQ(BlobValue(blob, 1), 100.0f);
+    EXPECT_NEAR(BlobValue(blob, 0), 2 * 100 / 159.155f, 1e-4);
+    EXPECT_EQ(BlobValue(blob, 3), 10.0f);
+    EXPECT_EQ(blob.at(80), 0);
+}
+
+TEST(BriselRecords, SpectrumRecordsDecodeOrAreRefused)
+{
+    struct Case
+    {
+        const char *Name;
+        QByteArray Payload;
+        bool Decoded;
+        float Spacing;
+        int BlobSize;
+    };
+    const Case cases[] = {
+        {"ten lines up to 10 Hz", SpectrumPayload(5, 10, 10), true, 1.0f, 46},
+        {"1600 lines up to 1000 Hz, unrounded", SpectrumPayload(5, 1600, 1000), true, 0.625f, 6406},
+        {"nine lines", SpectrumPayload(5, 9, 10), false, 0, 0},
+        {"Fmax below 10", SpectrumPayload(5, 10, 9.5f), false, 0, 0},
+        {"negative scale", SpectrumPayload(5, 10, 10, -1), false, 0, 0},
+        {"fewer samples than lines", SpectrumPayload(5, 100, 100, 1, kTime, 2), false, 0, 0},
+        {"absurd line count", SpectrumPayload(5, 100, 100).left(20) + QByteArray(4, '\0'), false, 0, 0},
+    };
+    for (const Case &c : cases) {
+        const DecodeResult<BriselSpectrum> r = Proceed_GetSpectrum(qint32(c.Payload.size()), c.Payload);
+        EXPECT_EQ(r.Status == DecodeStatus::Decoded, c.Decoded) << c.Name;
+        if (!c.Decoded) {
+            EXPECT_FALSE(r.RefusedReason.isEmpty()) << c.Name;
+            continue;
+        }
+        ASSERT_EQ(r.Records.size(), 1) << c.Name;
+        const BriselSpectrum &s = r.Records.at(0);
+        EXPECT_EQ(s.LineSpacing, c.Spacing) << c.Name;
+        EXPECT_EQ(s.Blob.size(), c.BlobSize) << c.Name;
+        // Slot j holds line j + 1 (raw j + 1 times the scale of 0.5, in mm/s rms).
+        EXPECT_EQ(BlobValue(s.Blob, 0), 0.5f) << c.Name;
+        EXPECT_EQ(BlobValue(s.Blob, s.LineCount - 2), 0.5f * float(s.LineCount - 1)) << c.Name;
+        EXPECT_EQ(BlobValue(s.Blob, s.LineCount - 1), 0.0f) << c.Name;
+    }
+}
+
+// The fixture's two directions, a temperature and a speed point, and the
+// simulated meter holding records 1 to 7 with their spectra.
+class BriselUpload : public MeasurementDb
+{
+protected:
+    void SetUp() override
+    {
+        MeasurementDb::SetUp();
+        temperature = AddPoint(QStringLiteral("2"), QStringLiteral("\u00b0C"));
+        speed = AddPoint(QStringLiteral("3"), QStringLiteral("Hz"));
+        records = {
+            {1, MeasurementPayload(1, direction, 0.3f, 2.5f, 12, 0.7f, 0.4f)},
+            {2, MeasurementPayload(7, other, 0.6f, 3.5f, 20, 0.9f, 0.8f)},
+            {3, QByteArray()},
+            {4, MeasurementPayload(8, temperature, 0, 61.5f, 0, 0, 0)},
+            {5, MeasurementPayload(24, temperature, 0, 62.5f, 0, 0, 0, kTime + 60)},
+            {6, MeasurementPayload(16, speed, 0, 24.75f, 0, 0, 0)},
+            {7, MeasurementPayload(1, 99999, 0.3f, 2.5f, 12, 0.7f, 0.4f)},
+        };
+        spectra = {{1, SpectrumPayload(direction, 1600, 1000)}, {2, SpectrumPayload(other, 800, 1000)}};
+        ASSERT_FALSE(meter.DevicePath().isEmpty());
+        meter.ListAsMeter();
+        meter.SetResponder([this](const SimulatedBrisel::Request &r) {
+            if (r.Command == 21)
+                return SimulatedBrisel::Frame(21, 0, r.Address, records.value(r.Address));
+            if (r.Command == 37)
+                return SimulatedBrisel::Frame(37, 0, r.Address, spectra.value(r.Address));
+            return SimulatedBrisel::Unhandled();
+        });
+        meter.Start();
+        ASSERT_EQ(OpenBriselDevice(device), BriselOpened);
+    }
+
+    qint32 AddPoint(const QString &kind, const QString &unit)
+    {
+        QVariant key;
+        EXPECT_TRUE(db.Insert(QStringLiteral("Point"), {{QStringLiteral("MachineID"), machine},
+                                                        {QStringLiteral("Name"), QStringLiteral("Value ") + kind},
+                                                        {QStringLiteral("FlagKey"), kind},
+                                                        {QStringLiteral("BearType1"), unit}},
+                              &key));
+        return key.toInt();
+    }
+
+    BriselUploadResult Upload()
+    {
+        BriselRecordStore store(db, 46000.25);
+        return TransferJX2ROUTE(device, 7, store, {}, {});
+    }
+
+    qint32 temperature = 0, speed = 0;
+    QMap<qint32, QByteArray> records, spectra;
+    SimulatedBrisel meter;
+    BriselDevice device;
+};
+
+TEST_F(BriselUpload, RecordsOfEveryKindAreStoredOnce)
+{
+    BriselUploadResult result = Upload();
+    EXPECT_EQ(result.End, BriselUploadEnd::Unloaded);
+    EXPECT_EQ(result.Measurements, 6);
+    EXPECT_EQ(result.Spectra, 2);
+    EXPECT_EQ(result.Stored, 5);
+    EXPECT_EQ(result.SpectraStored, 2);
+    EXPECT_EQ(result.Refused, 1) << result.Problems.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(result.Problems.size(), 1);
+    EXPECT_TRUE(result.Problems.at(0).startsWith(QStringLiteral("Record 7: ")));
+    EXPECT_EQ(meter.Commands().first(), 24);
+    EXPECT_EQ(meter.Commands().last(), 25);
+
+    auto rows = [&](const QString &table) { return Count(QStringLiteral("SELECT COUNT(*) FROM ") + table); };
+    EXPECT_EQ(rows(QStringLiteral("Data")), 2);
+    EXPECT_EQ(rows(QStringLiteral("EnvelopeData")), 1);
+    EXPECT_EQ(rows(QStringLiteral("MEData")), 3);
+    // Kind 1 stores no bearing condition; kind 7 its own and an envelope.
+    const auto first = db.Select(QStringLiteral("SELECT BC, TotalRMSV, TotalRMSD, NoLines, BandWidth, InstrumentType, "
+                                                    "JX_FreqRange, JX_BCFreqFilter, TransDate FROM Data "
+                                                    "WHERE DirectionID = ?"),
+                                     {direction});
+    ASSERT_TRUE(first && first->rows.size() == 1);
+    const QVector<QVariant> row = first->rows.at(0);
+    EXPECT_EQ(row.at(0).toDouble(), 0.0);
+    EXPECT_FLOAT_EQ(row.at(1).toFloat(), 2.5f);
+    EXPECT_FLOAT_EQ(row.at(2).toFloat(), 0.012f);
+    EXPECT_EQ(row.at(3).toInt(), 1600);
+    EXPECT_FLOAT_EQ(row.at(4).toFloat(), 0.625f);
+    EXPECT_EQ(row.at(5).toInt(), 1);
+    EXPECT_EQ(row.at(6).toInt(), 1600);
+    EXPECT_EQ(row.at(7).toInt(), 2000);
+    EXPECT_DOUBLE_EQ(row.at(8).toDouble(), 46000.25);
+    EXPECT_FLOAT_EQ(db.SelectValue(QStringLiteral("SELECT BC FROM Data WHERE DirectionID = ?"), {other})->toFloat(), 0.9f);
+    EXPECT_FLOAT_EQ(db.SelectValue(QStringLiteral("SELECT TotalRMSA FROM EnvelopeData"))->toFloat(), 0.8f);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MEData WHERE PointID = ?"), {temperature}), 2);
+
+    const QString report = BriselUploadReport(result, 6, 1.5);
+    EXPECT_TRUE(report.contains(QStringLiteral("Route transfered with error!"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("Not transfered measurements: 1"))) << report.toStdString();
+
+    // The same records again: nothing added.
+    records.remove(7);
+    const qint64 notes = rows(QStringLiteral("NotePad"));
+    result = Upload();
+    EXPECT_EQ(result.End, BriselUploadEnd::Unloaded);
+    EXPECT_EQ(rows(QStringLiteral("Data")), 2);
+    EXPECT_EQ(rows(QStringLiteral("EnvelopeData")), 1);
+    EXPECT_EQ(rows(QStringLiteral("MEData")), 3);
+    EXPECT_EQ(rows(QStringLiteral("NotePad")), notes);
+    EXPECT_TRUE(BriselUploadReport(result, 5, 1.5).contains(QStringLiteral("Route successfully unloaded!")));
+}
+
+TEST_F(BriselUpload, ARecordFailingThriceEndsWithoutTheEndCommand)
+{
+    meter.SetResponder([this](const SimulatedBrisel::Request &r) {
+        if (r.Command == 21 && r.Address == 3)
+            return SimulatedBrisel::Frame(21, 1, r.Address, {});
+        if (r.Command == 21)
+            return SimulatedBrisel::Frame(21, 0, r.Address, records.value(r.Address));
+        return SimulatedBrisel::Unhandled();
+    });
+    const BriselUploadResult result = Upload();
+    EXPECT_EQ(result.End, BriselUploadEnd::CommunicationError);
+    EXPECT_EQ(result.Retries, 3);
+    EXPECT_EQ(meter.Commands(), (QList<quint8>{24, 21, 21, 21, 21, 21}));
+    // What came before stays stored.
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data")), 2);
+}
+
+TEST_F(BriselUpload, ADatabaseErrorStopsWithTheRecordNumberAndTheEndCommand)
+{
+    ASSERT_TRUE(db.Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON EnvelopeData "
+                                          "BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
+    const BriselUploadResult result = Upload();
+    EXPECT_EQ(result.End, BriselUploadEnd::DatabaseError);
+    EXPECT_EQ(result.Failed, 1);
+    ASSERT_FALSE(result.Problems.isEmpty());
+    EXPECT_TRUE(result.Problems.at(0).startsWith(QStringLiteral("Record 2: "))) << result.Problems.at(0).toStdString();
+    EXPECT_EQ(meter.Commands().last(), 25);
+    // Record 2 is stored whole or not at all.
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE DirectionID = ?"), {other}), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE DirectionID = ?"), {direction}), 1);
+}
+
+} // namespace

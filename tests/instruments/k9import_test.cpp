@@ -1,0 +1,156 @@
+#include "common/bytecodec.h"
+#include "database/measurementdates.h"
+#include "instruments/k8/k8measurementimport.h"
+#include "measurementfilegenerator.h"
+#include "tests/database/measurement_fixture.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+// The K9 collector's files through the shared imports: every kind, every
+// channel choice, read back from the database.
+
+namespace {
+
+constexpr double kTransDate = 46100.25;
+constexpr double kSecond = 1.0 / 86400.0;
+
+class K9Import : public MeasurementDb
+{
+protected:
+    void SetUp() override
+    {
+        MeasurementDb::SetUp();
+        third = AddDirection(QStringLiteral("A"));
+        ASSERT_EQ(third, direction + 2);
+        folder = TestScratchFolder(QStringLiteral("k9"));
+    }
+
+    QString Write(const QString &name, const QByteArray &bytes) { return WriteGeneratedFile(folder, name, bytes); }
+
+    qint64 Rows(const QString &table, qint32 dir, double date, int flag = -1)
+    {
+        QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE DirectionID = ? AND ").arg(table) +
+                      SqlDateEquals(QStringLiteral("MeasDate"), date);
+        if (flag >= 0)
+            sql += QStringLiteral(" AND FlagByte = %1").arg(flag);
+        return Count(sql, {dir});
+    }
+    qint64 AllRows()
+    {
+        return Count(QStringLiteral("SELECT (SELECT COUNT(*) FROM Data) + (SELECT COUNT(*) FROM TimeSignalData) + "
+                                    "(SELECT COUNT(*) FROM EnvelopeData)"));
+    }
+    qint32 BlobSize(const QString &table, const QString &column, qint32 dir)
+    {
+        return db.SelectValue(QStringLiteral("SELECT LENGTH(%1) FROM %2 WHERE DirectionID = ?").arg(column, table),
+                              {dir})
+            .value_or(QVariant())
+            .toInt();
+    }
+
+    qint32 third = 0;
+    QString folder;
+};
+
+struct KindCase
+{
+    const char *name;
+    int kind;       // 1 spectra, 2 envelope, 3 coast-down
+    quint8 channels;
+    quint8 choice;
+};
+
+class K9ImportKinds : public K9Import, public ::testing::WithParamInterface<KindCase>
+{
+};
+
+// Each chosen channel lands on its direction at its time with a blob of the
+// file's lines; importing again replaces the rows; the file stays as it was.
+TEST_P(K9ImportKinds, ChannelsLandOnTheirDirectionsAndReplaceOnReimport)
+{
+    const KindCase c = GetParam();
+    constexpr qint32 lines = 40;
+    const GeneratedFile spec = c.kind == 1   ? SpectraFile(CollectorFamily::K9, c.channels, lines, 16)
+                               : c.kind == 2 ? EnvelopeFile(CollectorFamily::K9, c.channels, lines)
+                                             : CoastDownFile(CollectorFamily::K9, c.channels, lines);
+    const QByteArray bytes = BuildMeasurementFile(spec);
+    const QString path = Write(QStringLiteral("f.QM%1").arg(c.kind), bytes);
+    const auto import = [&] {
+        return c.kind == 1   ? ImportSpectraFile(db, path, c.choice, direction, kTransDate)
+               : c.kind == 2 ? ImportEnvelopeFile(db, path, c.choice, direction, kTransDate)
+                             : ImportCoastDownFile(db, path, c.choice, direction, kTransDate);
+    };
+    const K8ImportResult first = import();
+    ASSERT_TRUE(first.IsStored()) << first.Reason.toStdString();
+    const K8ImportResult again = import();
+    ASSERT_TRUE(again.IsStored()) << again.Reason.toStdString();
+
+    const double date = SecondsToDate(spec.Seconds) + (c.choice == 2 ? kSecond : 0.0);
+    const QList<qint32> directions =
+        c.choice == 3 ? QList<qint32>{direction, direction + 1, direction + 2} : QList<qint32>{direction};
+    for (const qint32 d : directions) {
+        SCOPED_TRACE(d);
+        switch (c.kind) {
+        case 1:
+            EXPECT_EQ(Rows(QStringLiteral("Data"), d, date, 0), 1);
+            EXPECT_EQ(Rows(QStringLiteral("TimeSignalData"), d, date), 1);
+            EXPECT_EQ(BlobSize(QStringLiteral("Data"), QStringLiteral("SpecData"), d), 4 * lines + 1);
+            EXPECT_EQ(BlobSize(QStringLiteral("TimeSignalData"), QStringLiteral("TimeSignalData"), d), 4 * 16 + 1);
+            break;
+        case 2:
+            EXPECT_EQ(Rows(QStringLiteral("EnvelopeData"), d, date), 1);
+            EXPECT_EQ(BlobSize(QStringLiteral("EnvelopeData"), QStringLiteral("EnvelopeData"), d), 4 * lines + 1);
+            break;
+        default:
+            EXPECT_EQ(Rows(QStringLiteral("Data"), d, date, 1), 1);
+            EXPECT_EQ(BlobSize(QStringLiteral("Data"), QStringLiteral("SpecData"), d), 12 * lines + 1);
+            break;
+        }
+    }
+    EXPECT_EQ(AllRows(), directions.size() * (c.kind == 1 ? 2 : 1));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, K9ImportKinds,
+                         ::testing::Values(KindCase{"spectra_one", 1, 1, 1}, KindCase{"spectra_second", 1, 2, 2},
+                                           KindCase{"spectra_triaxial", 1, 3, 3}, KindCase{"envelope_one", 2, 1, 1},
+                                           KindCase{"envelope_second", 2, 2, 2},
+                                           KindCase{"envelope_triaxial", 2, 3, 3},
+                                           KindCase{"coast_one", 3, 1, 1}, KindCase{"coast_second", 3, 2, 2},
+                                           KindCase{"coast_triaxial", 3, 3, 3}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A triaxial file is all or nothing: directions that are not three of one
+// point, or a third that is missing, store no channel.
+TEST_F(K9Import, ATriaxialFileNeedsThreeDirectionsOfOnePoint)
+{
+    const QString path = Write(QStringLiteral("tri.QM1"), BuildMeasurementFile(SpectraFile(CollectorFamily::K9, 3)));
+    QVariant secondPoint;
+    ASSERT_TRUE(db.Insert(QStringLiteral("Point"), {{QStringLiteral("MachineID"), machine},
+                                                    {QStringLiteral("Name"), QStringLiteral("Motor NDE")}},
+                          &secondPoint));
+    QVariant foreign;
+    ASSERT_TRUE(db.Insert(QStringLiteral("Direction"), {{QStringLiteral("PointID"), secondPoint},
+                                                        {QStringLiteral("Name"), QStringLiteral("H")}},
+                          &foreign));
+    ASSERT_EQ(foreign.toInt(), third + 1);
+
+    // other, third and the next point's direction: refused whole.
+    K8ImportResult result = ImportSpectraFile(db, path, 3, other, kTransDate);
+    EXPECT_FALSE(result.IsStored());
+    EXPECT_TRUE(result.Reason.contains(QStringLiteral("tri.QM1")));
+    EXPECT_EQ(AllRows(), 0);
+    // third, the next point's, and one that does not exist.
+    result = ImportSpectraFile(db, path, 3, third, kTransDate);
+    EXPECT_FALSE(result.IsStored());
+    EXPECT_EQ(AllRows(), 0);
+    // The right group stores all three channels.
+    EXPECT_TRUE(ImportSpectraFile(db, path, 3, direction, kTransDate).IsStored());
+    EXPECT_EQ(AllRows(), 6);
+}
+
+} // namespace

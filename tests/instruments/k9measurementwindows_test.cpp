@@ -1,0 +1,231 @@
+#include "common/capabilities.h"
+#include "common/cardlocator.h"
+#include "common/usersettings.h"
+#include "database/currentdatabase.h"
+#include "database/machinenotes.h"
+#include "database/ui/hierarchytreewidget.h"
+#include "foldervolumes.h"
+#include "instruments/k8/ui/frmK8MeasurementInfo.h"
+#include "instruments/k9/k9balancing.h"
+#include "instruments/k9/ui/frmK8BalancingReport.h"
+#include "instruments/k9/ui/frmVOVIZE9_OFF_ROUTE_FROM_QM.h"
+#include "measurementfilegenerator.h"
+#include "reports/reportdocument.h"
+#include "tests/database/measurement_fixture.h"
+#include "windowfakes.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+// The K9 windows: the card window and the measurement files window on the
+// shared transfer windows, and the balancing report window.
+
+namespace {
+
+class NoReports : public TransferReports
+{
+public:
+    void PrintTransferReport(quint8, double transDate, qint32) override { dates << transDate; }
+    QList<double> dates;
+};
+
+class K9Windows : public MeasurementDb
+{
+protected:
+    void SetUp() override
+    {
+        MeasurementDb::SetUp();
+        ASSERT_TRUE(CurrentDatabase.Connection->OpenSqlite(path));
+        CurrentDatabase.OrvantaName = QStringLiteral("Test database");
+        third = AddDirection(QStringLiteral("A"));
+    }
+    void TearDown() override
+    {
+        frmK8MeasurementInfo::UnloadShared();
+        CurrentDatabase.Connection->Close();
+        MeasurementDb::TearDown();
+    }
+
+    std::unique_ptr<frmVOVIZE9_OFF_ROUTE_FROM_QM> OpenCard()
+    {
+        auto w = std::make_unique<frmVOVIZE9_OFF_ROUTE_FROM_QM>(nullptr, volumes);
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->Alarms.UpdateAlarmsStatus = [this] { return protocol << QStringLiteral("update"), true; };
+        w->Alarms.StoreAlarmStatus = [this] { protocol << QStringLiteral("store"); };
+        w->Alarms.MarkAlarmStatusStale = [this] { protocol << QStringLiteral("stale"); };
+        w->Alarms.RefreshAlarmStatusBand = [this] { protocol << QStringLiteral("band"); };
+        w->Reports = &reports;
+        w->AskYesNo = [](const QString &) { return true; };
+        w->ShowMessage = [this](const QString &m) { messages << m; };
+        w->Load();
+        return w;
+    }
+
+    QTreeWidgetItem *Select(QTreeWidget *tree, const QStringList &steps)
+    {
+        QTreeWidgetItem *node = nullptr;
+        for (const QString &step : steps) {
+            node = FindTreeNode(tree, step);
+            if (node == nullptr)
+                continue;
+            tree->setCurrentItem(node);
+            emit tree->itemClicked(node, 0);
+        }
+        return node;
+    }
+    QStringList PathTo(const QString &key)
+    {
+        return {QStringLiteral("I%1").arg(plant), QStringLiteral("M%1").arg(machine),
+                QStringLiteral("P%1").arg(point), key};
+    }
+    void Row(K8FileTransferWindow &w, int index)
+    {
+        QTreeWidgetItem *row = w.ListView1->topLevelItem(index);
+        ASSERT_NE(row, nullptr);
+        w.ListView1->setCurrentItem(row);
+        emit w.ListView1->itemClicked(row, 0);
+    }
+
+    FolderVolumes volumes;
+    NoReports reports;
+    QStringList protocol, messages;
+    qint32 third = 0;
+};
+
+TEST_F(K9Windows, TheK9CardIsFoundByItsLabelAndAutoDeleteWaitsForBothChannels)
+{
+    volumes.Add(TestScratchFolder(QStringLiteral("k8card")), DriveTypeCode::Removable, QStringLiteral("VADIZO8"), 1);
+    const QString card =
+        volumes.Add(TestScratchFolder(QStringLiteral("k9card")), DriveTypeCode::Removable, QStringLiteral("VOVIZE9"), 2);
+    const QString file = WriteGeneratedFile(card + QStringLiteral("SPECTRA"), QStringLiteral("two.QM1"),
+                                            BuildMeasurementFile(SpectraFile(CollectorFamily::K9, 2)));
+    auto w = OpenCard();
+    EXPECT_EQ(w->CardDrive, card);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("VOVIZE9 off-route measurements transfer"));
+    EXPECT_EQ(w->Label1->text(), QStringLiteral("K9"));
+    ASSERT_EQ(w->ListView1->topLevelItemCount(), 2);
+    EXPECT_EQ(w->ListView1->topLevelItem(0)->text(K8FileTransferWindow::ColName), QStringLiteral("TWO"));
+
+    w->ckAutoDelete->setChecked(true);
+    Row(*w, 0);
+    Select(w->tvTreeView, PathTo(QStringLiteral("D%1").arg(direction)));
+    ASSERT_TRUE(w->cmdTransfer->isEnabled());
+    w->cmdTransfer->click();
+    EXPECT_TRUE(QFile::exists(file));
+    Row(*w, 1);
+    Select(w->tvTreeView, PathTo(QStringLiteral("D%1").arg(other)));
+    ASSERT_TRUE(w->cmdTransfer->isEnabled());
+    w->cmdTransfer->click();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data")), 2);
+
+    w->move(300, 150);
+    w->close();
+    EXPECT_EQ(UserSettings::Instance().Get(UserKey::K9CardWindowLeft), 4500.0);
+    EXPECT_EQ(protocol, (QStringList{QStringLiteral("stale"), QStringLiteral("band")}));
+}
+
+// A triaxial file dropped on any direction of a triaxial group goes to the
+// group's first direction as the database numbers it.
+TEST_F(K9Windows, ATriaxialFileGoesToTheGroupOfTheChosenDirection)
+{
+    for (int n = 0; n < 3; ++n)
+        ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Direction SET Triaxial = 1, TriaxialNo = ? WHERE DirectionID = ?"),
+                               {n, direction + n}));
+    const QString card =
+        volumes.Add(TestScratchFolder(QStringLiteral("k9card")), DriveTypeCode::Removable, QStringLiteral("VOVIZE9"), 2);
+    WriteGeneratedFile(card + QStringLiteral("Spectra"), QStringLiteral("tri.QM1"),
+                       BuildMeasurementFile(SpectraFile(CollectorFamily::K9, 3)));
+    auto w = OpenCard();
+    Row(*w, 0);
+    Select(w->tvTreeView, PathTo(QStringLiteral("D%1").arg(third)));
+    ASSERT_TRUE(w->cmdTransfer->isEnabled());
+    w->cmdTransfer->click();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    for (const qint32 d : {direction, other, third})
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE DirectionID = ?"), {d}), 1) << d;
+}
+
+TEST_F(K9Windows, TheFilesWindowListsAtMost127FilesOfAPick)
+{
+    const QString folder = TestScratchFolder(QStringLiteral("picked"));
+    PickingDialogs dialogs;
+    const QByteArray bytes = BuildMeasurementFile(SpectraFile(CollectorFamily::K9, 1));
+    for (int i = 0; i < 130; ++i)
+        dialogs.Files << WriteGeneratedFile(folder, QStringLiteral("e%1.QM1").arg(i, 3, 10, QLatin1Char('0')), bytes);
+    frmVOVIZE9measFromFile w;
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.Dialogs = &dialogs;
+    w.ShowMessage = [this](const QString &m) { messages << m; };
+    w.Load();
+    w.cmdAdd->click();
+    EXPECT_EQ(w.PickedFiles.size(), 127);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("127")));
+    EXPECT_EQ(UserSettings::Instance().Get(UserKey::K9MeasurementFolder), QDir(folder).absolutePath());
+    ASSERT_FALSE(dialogs.Requests.isEmpty());
+    EXPECT_TRUE(dialogs.Requests.first().Title.contains(QStringLiteral("K9"))) << dialogs.Requests.first().Title.toStdString();
+}
+
+TEST_F(K9Windows, TheBalancingWindowListsPrintsAndDeletesTheMarkOnly)
+{
+    FakePrinting printing;
+    ProvideService<ReportPrinting>(&printing);
+    ProvideBalancingReportPrinter();
+    const QString folder = TestScratchFolder(QStringLiteral("bal"));
+    GeneratedFile spec = BalancingFile(CollectorFamily::K9, 2);
+    spec.BalancingSize = 2400;
+    const QString path = WriteGeneratedFile(folder, QStringLiteral("b.QM4"), BuildMeasurementFile(spec));
+    ASSERT_TRUE(StoreBalancingFile(db, path, machine, 46001).IsWritten());
+    ASSERT_TRUE(StoreBalancingFile(db, path, machine, 46005).IsWritten());
+
+    frmK8BalancingReport w;
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.Load();
+    EXPECT_FALSE(w.cmdPrint->isEnabled());
+    EXPECT_TRUE(w.cmdCancel->isEnabled());
+    Select(w.tvTreeView, {QStringLiteral("I%1").arg(plant), QStringLiteral("M%1").arg(machine)});
+    ASSERT_EQ(w.ListView1->topLevelItemCount(), 2);
+    EXPECT_EQ(frmK8BalancingReport::RowDay(w.ListView1->topLevelItem(0)), 46005);
+    EXPECT_TRUE(w.cmdPrint->isEnabled());
+
+    w.cmdPrint->click();
+    EXPECT_EQ(printing.shown, 1);
+    EXPECT_FALSE(printing.document.TextDocument().toPlainText().isEmpty());
+
+    w.AskYesNo = [](const QString &) { return true; };
+    w.cmdDelete->click();
+    ASSERT_EQ(w.ListView1->topLevelItemCount(), 1);
+    EXPECT_EQ(frmK8BalancingReport::RowDay(w.ListView1->topLevelItem(0)), 46001);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM NotePad WHERE MachineID = ? AND IsBalancing = 0 AND "
+                                   "LENGTH(BalancingData) > 0"),
+                    {machine}),
+              1);
+    w.cmdDelete->click();
+    EXPECT_EQ(w.ListView1->topLevelItemCount(), 0);
+    EXPECT_FALSE(w.cmdPrint->isEnabled());
+    EXPECT_FALSE(w.cmdDelete->isEnabled());
+
+    // The options: saved unchecked, read back as the window's sections.
+    VadizO8BalancingOptions options;
+    for (QCheckBox *box : options.Check1)
+        EXPECT_TRUE(box->isChecked());
+    options.Check1[2]->setChecked(false);
+    options.cmdSave_Click();
+    EXPECT_EQ(StoredBalancingSections().Matrix, 0);
+    EXPECT_EQ(StoredBalancingSections().Vibration, 1);
+
+    ProvideService<ReportPrinting>(nullptr);
+    ProvideService<BalancingReportPrinter>(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "simulatedinstrument.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+
+// The Brisel meter as its USB link meets it: frames "<", command, status,
+// length (int16), address (int32), payload, check value. Every whole request
+// is logged (Requests); the meter answers each from its state below, or from
+// a responder the test sets. Replies are built here, apart from the link's own
+// frame code, so the two check each other.
+//
+//   SimulatedBrisel meter;
+//   meter.ListAsMeter();        // the port list shows it under a "JX" serial
+//   meter.Start();
+class SimulatedBrisel : public SimulatedInstrument
+{
+public:
+    struct Request
+    {
+        quint8 Command = 0;
+        quint8 Status = 0;
+        qint16 Length = 0;
+        qint32 Address = 0;
+        QByteArray Payload;
+        bool CheckOk = false;
+        QByteArray Bytes; // the whole frame as received
+    };
+    // The bytes sent in answer to a request; empty: the meter stays silent.
+    using Responder = std::function<QByteArray(const Request &)>;
+
+    SimulatedBrisel();
+    ~SimulatedBrisel() override;
+
+    // Replaces the port list with this meter's pseudo-terminal, listed as an FTDI
+    // port with the USB serial `serial`; the destructor restores the system's list.
+    void ListAsMeter(const QString &serial = QStringLiteral("JX000123"));
+
+    // A reply frame with its check value.
+    static QByteArray Frame(quint8 command, quint8 status, qint32 address, const QByteArray &payload);
+
+    void SetSilent(bool silent);
+    void SetVersion(const QByteArray &version);            // command 20 (default "1.23")
+    void SetRouteHeader(const QByteArray &payload);        // command 23 (default empty: no route)
+    // A responder that answers before the built-in ones; it gives
+    // std::nullopt-like "not mine" by returning the bytes of Unhandled().
+    void SetResponder(Responder responder);
+    static QByteArray Unhandled() { return QByteArrayLiteral("\xff\xfeUNHANDLED"); }
+
+    QList<Request> Requests() const;
+    QList<quint8> Commands() const;
+
+protected:
+    void Handle(QByteArray &pending) override;
+
+private:
+    QByteArray Answer(const Request &request);
+
+    QList<Request> m_requests;
+    Responder m_responder;
+    bool m_silent = false;
+    bool m_listed = false;
+    QByteArray m_version = "1.23";
+    QByteArray m_routeHeader;
+};
