@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+const QString kRouteimportCrLf = QStringLiteral("\r\n");
 constexpr float kSqrt2 = 1.41421356f;
 
 QString fileName(const QString &path)
@@ -184,7 +184,7 @@ QString RouteFileCheckMessage(RouteFileCheck result, const QString &path)
 {
     switch (result) {
     case RouteFileCheck::DamagedHeader:
-        return QStringLiteral("Error opening file ") + path + kCrLf + QStringLiteral("Try again!");
+        return QStringLiteral("Error opening file ") + path + kRouteimportCrLf + QStringLiteral("Try again!");
     case RouteFileCheck::NotRouteFile:
         return QStringLiteral("File ") + path + QLatin1Char(' ') + QStringLiteral("is not a VOVIZE9 route file!");
     case RouteFileCheck::Unreadable:
@@ -389,12 +389,12 @@ WriteOutcome AppendRouteCodesAndNote(DbConnection &db, const MeasuredRouteRecord
 {
     if (!record.HasCodesOrNote())
         return WriteOutcome::Written();
-    QString text = kCrLf;
+    QString text = kRouteimportCrLf;
     for (quint8 code : record.Item.Codes)
         if (code > 0)
-            text += (codeName ? codeName(code) : GetInspectionCodeName(code)) + kCrLf;
+            text += (codeName ? codeName(code) : GetInspectionCodeName(code)) + kRouteimportCrLf;
     if (!record.Note.isEmpty())
-        text += kCrLf + record.Note;
+        text += kRouteimportCrLf + record.Note;
     return AppendMachineNote(db, record.Item.MachineID, measDateOf(record.Item), text);
 }
 

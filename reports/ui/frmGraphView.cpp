@@ -35,12 +35,12 @@
 
 namespace {
 
-constexpr double kTwipsPerPixel = 15.0;
-constexpr double kDotPixels = 105.0 / kTwipsPerPixel;
+constexpr double kGraphViewTwipsPerPixel = 15.0;
+constexpr double kDotPixels = 105.0 / kGraphViewTwipsPerPixel;
 // A stored fraction this far outside the picture is taken for damage.
 constexpr double kLargestFraction = 1000.0;
 
-QColor ToColor(qint32 bgr)
+QColor GraphViewToColor(qint32 bgr)
 {
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
@@ -50,7 +50,7 @@ bool Usable(float fraction)
     return std::isfinite(fraction) && std::fabs(fraction) <= kLargestFraction;
 }
 
-DbConnection *Db()
+DbConnection *GraphViewDb()
 {
     if (!CurrentDatabase.IsOpen || !CurrentDatabase.Connection || !CurrentDatabase.Connection->IsOpen())
         return nullptr;
@@ -199,8 +199,8 @@ frmGraphView::frmGraphView(QWidget *parent) : QWidget(parent)
 
     // Creation: colouring pending, margins of 6 and 25 pixels.
     m_alarmsChecked = false;
-    m_topMargin = float(25 * kTwipsPerPixel);
-    m_sideMargin = float(6 * kTwipsPerPixel);
+    m_topMargin = float(25 * kGraphViewTwipsPerPixel);
+    m_sideMargin = float(6 * kGraphViewTwipsPerPixel);
 }
 
 frmGraphView::~frmGraphView() = default;
@@ -278,7 +278,7 @@ void frmGraphView::Reface()
     if (known) {
         if (m_nivel == 1)
             m_title->setText(CurrentDatabase.OrvantaName);
-        if (DbConnection *db = Db()) {
+        if (DbConnection *db = GraphViewDb()) {
             auto read = ReadGraphicViewLevel(*db, m_nivel, m_id);
             if (read)
                 level = *read;
@@ -326,7 +326,7 @@ void frmGraphView::CreateTag(const GraphicTag &row, const GraphicViewLevel &leve
     if (m_nivel == 3)
         lamp->setToolTip(row.Caption);
     lamp->setSizeType(level.Settings.LabelSize);
-    lamp->setBackColorImage(ToColor(row.BackColor));
+    lamp->setBackColorImage(GraphViewToColor(row.BackColor));
     lamp->setBackStyle(row.BackStyle);
     lamp->setHierarchy(row.Kind);
     lamp->setFocusPolicy(Qt::StrongFocus);
@@ -337,7 +337,7 @@ void frmGraphView::CreateTag(const GraphicTag &row, const GraphicViewLevel &leve
         tag.HasLine = true;
         const qint32 width = level.Settings.LineWidth;
         tag.Line.Width = width >= 1 && width <= 32767 ? width : 1;
-        tag.Line.Colour = ToColor(level.Settings.LineColor);
+        tag.Line.Colour = GraphViewToColor(level.Settings.LineColor);
         tag.Dot.Colour = tag.Line.Colour;
         tag.Dot.Round = level.Settings.RoundDot;
     }
@@ -361,8 +361,8 @@ void frmGraphView::LayOut()
     if (frame != this)
         resize(w, h);
 
-    const double side = m_sideMargin / kTwipsPerPixel * s;
-    const double top = m_topMargin / kTwipsPerPixel * s;
+    const double side = m_sideMargin / kGraphViewTwipsPerPixel * s;
+    const double top = m_topMargin / kGraphViewTwipsPerPixel * s;
     const QRect area(int(std::lround(side)), int(std::lround(top)), std::max(1, int(std::lround(w - 2 * side))),
                      std::max(1, int(std::lround(h - side - top))));
     m_picView->setGeometry(area);
@@ -398,7 +398,7 @@ void frmGraphView::VerificaAlarme()
     if (m_alarmsChecked)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    DbConnection *db = Db();
+    DbConnection *db = GraphViewDb();
     bool raised = false;
     for (int i = 1; db != nullptr && i <= m_tags.size(); ++i) {
         ctrlAlarmnou *lamp = Lamp(i);
@@ -565,7 +565,7 @@ void frmGraphView::LampAction(int index)
         }
         SetChildWindowVisible(GraphViewManualTrend.data(), true);
         // The notepad shows the machine of the tagged point itself.
-        if (DbConnection *db = Db())
+        if (DbConnection *db = GraphViewDb())
             machine = GraphicTagParentItem(*db, GraphicKind::ManualPoint, key).ValueOr(0);
     }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-QByteArray ReadAll(const QString &path)
+QByteArray K9routecardReadAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -50,7 +50,7 @@ TEST_F(K9RouteCard, TheWriterListsCheckRenameAndDeleteWorkInsideTheRouteFolder)
     const QString name = RouteCardFileName(identity.RouteName, &adjusted);
     ASSERT_TRUE(Write(name).IsWritten());
     EXPECT_TRUE(Write(name).Write.IsRefused()); // no leave to replace
-    const QByteArray old = ReadAll(folder + QStringLiteral("/PUMPS~TH.QMR"));
+    const QByteArray old = K9routecardReadAll(folder + QStringLiteral("/PUMPS~TH.QMR"));
     ASSERT_TRUE(Write(name, true).IsWritten());
 
     // A measured copy, a file of another database and a damaged one beside it.

@@ -11,7 +11,7 @@
 
 namespace {
 
-QByteArray ReadAll(const QString &path)
+QByteArray K9routeexportReadAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
@@ -79,7 +79,7 @@ TEST_F(K9RouteExport, TheFixtureRouteGivesTheGoldenFile)
     AddMeasurements();
     const RouteExportResult r = Export(QStringLiteral("Daily.qmr"));
     ASSERT_TRUE(r.IsWritten()) << r.Report.toStdString();
-    const QByteArray bytes = ReadAll(folder + QStringLiteral("/Daily.qmr"));
+    const QByteArray bytes = K9routeexportReadAll(folder + QStringLiteral("/Daily.qmr"));
     ASSERT_EQ(bytes.size(), 10 * 512 + 4 * 128);
 
     const auto header = ReadRouteFileHeader(bytes);
@@ -111,7 +111,7 @@ TEST_F(K9RouteExport, TheFixtureRouteGivesTheGoldenFile)
         QDir().mkpath(QFileInfo(golden).absolutePath());
         WriteAll(golden, WithoutVersionAndTime(bytes));
     }
-    EXPECT_EQ(WithoutVersionAndTime(bytes), ReadAll(golden));
+    EXPECT_EQ(WithoutVersionAndTime(bytes), K9routeexportReadAll(golden));
 }
 
 TEST_F(K9RouteExport, RefusedRoutesLeaveAnOldFileWhole)
@@ -137,16 +137,16 @@ TEST_F(K9RouteExport, RefusedRoutesLeaveAnOldFileWhole)
         EXPECT_FALSE(r.IsWritten());
         EXPECT_TRUE(r.Write.IsRefused());
         EXPECT_EQ(r.Report, QLatin1String(c.report));
-        EXPECT_EQ(ReadAll(path), QByteArray("old route"));
+        EXPECT_EQ(K9routeexportReadAll(path), QByteArray("old route"));
     }
 
     // Without leave to replace, the old file stays and the write is refused.
     const RouteExportResult kept = Export(QStringLiteral("Old.qmr"));
     EXPECT_TRUE(kept.Write.IsRefused());
-    EXPECT_EQ(ReadAll(path), QByteArray("old route"));
+    EXPECT_EQ(K9routeexportReadAll(path), QByteArray("old route"));
     const RouteExportResult replaced = Export(QStringLiteral("Old.qmr"), true);
     EXPECT_TRUE(replaced.IsWritten());
-    EXPECT_EQ(ReadAll(path).size(), 10 * 512 + 4 * 128);
+    EXPECT_EQ(K9routeexportReadAll(path).size(), 10 * 512 + 4 * 128);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Old.qmr")});
 }
 

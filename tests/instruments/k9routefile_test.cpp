@@ -9,7 +9,7 @@
 
 namespace {
 
-QByteArray Utf16(const QString &text)
+QByteArray K9routefileUtf16(const QString &text)
 {
     QByteArray bytes;
     for (QChar c : text) {
@@ -47,7 +47,7 @@ TEST(K9RouteCodec, FixedTextFieldsAreWrittenAsTheCollectorReadsThem)
         BufferCursor = 2;
         ASSERT_TRUE(PutFixedText(c.text, buffer, c.width, c.trim));
         EXPECT_EQ(BufferCursor, 2 + 2 * c.width);
-        QByteArray expected = Utf16(c.units);
+        QByteArray expected = K9routefileUtf16(c.units);
         expected.append(QByteArray(2 * c.width - expected.size(), '\0'));
         EXPECT_EQ(buffer.mid(2, 2 * c.width), expected);
         EXPECT_EQ(buffer.left(2), QByteArray(2, '\xEE'));
@@ -186,9 +186,9 @@ TEST(K9RouteRecords, EachFieldLandsAtItsOffsetAndReadsBack)
     EXPECT_EQ(GetSingle(buffer, s + 288), -1.0f);
     EXPECT_EQ(GetSingle(buffer, s + 352), -1.0f);
     EXPECT_EQ(quint8(buffer[s + 319]), 255);
-    EXPECT_EQ(buffer.mid(s + 8, 56), Utf16(QString(27, QLatin1Char('p'))) + QByteArray(2, '\0'));
-    EXPECT_EQ(buffer.mid(s + 172, 40), Utf16(QStringLiteral("H").leftJustified(19, QLatin1Char(' '))) + QByteArray(2, '\0'));
-    EXPECT_EQ(buffer.mid(s + 356, 12), Utf16(QStringLiteral("mm/s ")) + QByteArray(2, '\0'));
+    EXPECT_EQ(buffer.mid(s + 8, 56), K9routefileUtf16(QString(27, QLatin1Char('p'))) + QByteArray(2, '\0'));
+    EXPECT_EQ(buffer.mid(s + 172, 40), K9routefileUtf16(QStringLiteral("H").leftJustified(19, QLatin1Char(' '))) + QByteArray(2, '\0'));
+    EXPECT_EQ(buffer.mid(s + 356, 12), K9routefileUtf16(QStringLiteral("mm/s ")) + QByteArray(2, '\0'));
     EXPECT_EQ(GetInt32(buffer, s + 508), RangeCrc16(buffer, s, s + 508));
     EXPECT_EQ(item.CheckValue, GetInt32(buffer, s + 508));
     EXPECT_EQ(buffer.left(s), QByteArray(s, '\0'));
@@ -243,7 +243,7 @@ TEST(K9RouteRecords, HeaderAndCodeListRoundTrip)
     ASSERT_TRUE(WriteRouteFileHeader(buffer, header));
     EXPECT_EQ(GetInt32(buffer, 160), RouteFileMark);
     EXPECT_EQ(GetInt32(buffer, 176), 1000);
-    EXPECT_EQ(buffer.mid(180, 4), Utf16(QStringLiteral(" ")) + QByteArray(2, '\0'));
+    EXPECT_EQ(buffer.mid(180, 4), K9routefileUtf16(QStringLiteral(" ")) + QByteArray(2, '\0'));
     EXPECT_EQ(GetInt32(buffer, 508), RangeCrc16(buffer, 0, 508));
     EXPECT_EQ(GetInt16(buffer, 1024 + 128), 255);
 

@@ -17,14 +17,14 @@ namespace {
 
 constexpr double kMeasured = 46010.375; // 9:00 on the day of the round
 
-void WriteAll(const QString &path, const QByteArray &bytes)
+void K9routeimportWriteAll(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
 }
 
-QByteArray ReadAll(const QString &path)
+QByteArray K9routeimportReadAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -61,7 +61,7 @@ protected:
             ExportRouteFile(db, registry, RouteNodes(), DefaultRouteItemOptions(0), identity,
                             folder + QStringLiteral("/ROUND.QMR"), true);
         ASSERT_TRUE(exported.IsWritten()) << exported.Report.toStdString();
-        route = ReadAll(folder + QStringLiteral("/ROUND.QMR"));
+        route = K9routeimportReadAll(folder + QStringLiteral("/ROUND.QMR"));
         database = {4711, QStringLiteral("Demo works")};
         options.CodeName = [](qint32 code) { return QStringLiteral("Code %1").arg(code); };
         options.TransferDate = 46011.5;
@@ -91,7 +91,7 @@ protected:
     QString Measured(const QByteArray &bytes, const QString &name = QStringLiteral("MEASURED.QMR"))
     {
         const QString path = folder + QLatin1Char('/') + name;
-        WriteAll(path, bytes);
+        K9routeimportWriteAll(path, bytes);
         return path;
     }
 
@@ -252,7 +252,7 @@ TEST_F(K9RouteImport, DamagedFilesAreRefusedAndDamagedBlocksCountAsErrorsOfTheir
             EXPECT_TRUE(r.Report.RefusedReason.startsWith(QLatin1String(c.file)));
         }
         EXPECT_EQ(Rows(), 0);
-        EXPECT_EQ(ReadAll(path), c.bytes);
+        EXPECT_EQ(K9routeimportReadAll(path), c.bytes);
     }
     EXPECT_EQ(ValidateRouteFile(folder + QStringLiteral("/NONE.QMR"), database).Result, RouteFileCheck::Unreadable);
     EXPECT_EQ(RouteFileCheckMessage(RouteFileCheck::Unreadable, QStringLiteral("/x/NONE.QMR")),

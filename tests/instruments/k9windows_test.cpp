@@ -30,7 +30,7 @@
 
 namespace {
 
-class FakeReports : public TransferReports
+class K9windowsFakeReports : public TransferReports
 {
 public:
     void PrintTransferReport(quint8 alarmKind, double transDate, qint32 rowCount) override
@@ -98,7 +98,7 @@ protected:
 
     QString folder;
     FakeDialogs dialogs;
-    FakeReports transferReports;
+    K9windowsFakeReports transferReports;
     QStringList questions, messages, reports, alarmSteps, problemsShown;
     bool informationShown = false;
 };

@@ -37,7 +37,7 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-DbConnection &Db()
+DbConnection &VOVIZE9TransferRouteDb()
 {
     return *CurrentDatabase.Connection;
 }
@@ -140,7 +140,7 @@ frmVOVIZE9TransferRoute::frmVOVIZE9TransferRoute(QWidget *parent, VolumeQueries 
     ShowReport = [this](const QString &report) { ShowRouteTransferReport(this, report, QString(), false); };
     AskName = [this](const QString &offered) { return frmEditItem::Ask(this, offered); };
     ShowUnloadInformation = [](const QStringList &problems) { ShowRouteUnloadInformation(RouteWindowOwner(), problems); };
-    Alarms = DefaultAlarmClosingProtocol([]() -> DbConnection & { return Db(); });
+    Alarms = DefaultAlarmClosingProtocol([]() -> DbConnection & { return VOVIZE9TransferRouteDb(); });
     Reports = TheService<TransferReports>();
 }
 
@@ -178,7 +178,7 @@ void frmVOVIZE9TransferRoute::Load()
         CardReady = false;
         ShowFileList(QString());
     }
-    FillRouteList(Db(), lvListRoute, 3, false);
+    FillRouteList(VOVIZE9TransferRouteDb(), lvListRoute, 3, false);
     lvListRoute_Click();
 }
 
@@ -264,7 +264,7 @@ void frmVOVIZE9TransferRoute::lvListRoute_Click()
     QTreeWidgetItem *item = lvListRoute->currentItem();
     LoadEnabled = item != nullptr && CardReady;
     if (item != nullptr) {
-        FillInstrumentRouteTree(Db(), tvRoute, RouteListRRID(item), item->text(0));
+        FillInstrumentRouteTree(VOVIZE9TransferRouteDb(), tvRoute, RouteListRRID(item), item->text(0));
         UpDateStatistics();
     }
     CmdLoad->setEnabled(LoadEnabled);
@@ -300,7 +300,7 @@ void frmVOVIZE9TransferRoute::TransferROUTE2VOVIZE9(qint32 routeId, const QStrin
     UpDateStatistics();
     const QString rootText = tvRoute->topLevelItemCount() > 0 ? tvRoute->topLevelItem(0)->text(0) : routeName;
     const RouteExportResult result =
-        WriteRouteToCard(Db(), *CurrentDatabase.SettingsDatabase, RouteNodesOfTree(tvRoute),
+        WriteRouteToCard(VOVIZE9TransferRouteDb(), *CurrentDatabase.SettingsDatabase, RouteNodesOfTree(tvRoute),
                          DefaultRouteItemOptions(UnitSystem), CurrentRouteFileIdentity(routeId, rootText), folder,
                          name, replace, adjusted);
     DrawProgress(0);
