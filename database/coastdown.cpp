@@ -85,8 +85,10 @@ void DecodeRunOutPoints(const QByteArray &blob, qint32 noLines, qint32 unitCode,
 
 std::optional<qint32> FirstCoastDownRecord(DbConnection &db)
 {
+    // "+MeasDate" keeps the date index from serving the order: walking it
+    // would read every row for its kind, where the kind index holds them all.
     const auto rows = MeasurementSelect(
-        db, Adapted(db, QStringLiteral("SELECT DataID FROM Data WHERE FlagByte = ? ORDER BY MeasDate, DataID")), {1});
+        db, Adapted(db, QStringLiteral("SELECT DataID FROM Data WHERE FlagByte = ? ORDER BY +MeasDate, DataID")), {1});
     if (!rows || rows->IsEmpty())
         return std::nullopt;
     const auto id = MeasurementRow(*rows, 0).Long(QStringLiteral("DataID"));

@@ -39,11 +39,13 @@ std::optional<qint32> FindDirectionByNames(DbConnection &db, const QString &mach
 std::optional<qint32> FindNewestSpectrumByNames(DbConnection &db, const QString &machinePrefix, const QString &point,
                                                 const QString &direction)
 {
+    // "+Data.MeasDate": the rows are found from the named direction, never by
+    // walking the date index across every direction's rows for their order.
     return FirstKey(db,
                     QStringLiteral("SELECT Data.DataID FROM Data INNER JOIN Direction ON Data.DirectionID = "
                                    "Direction.DirectionID INNER JOIN Point ON Direction.PointID = Point.PointID "
                                    "INNER JOIN Machine ON Point.MachineID = Machine.MachineID "
                                    "WHERE Machine.Name LIKE ? AND Point.Name = ? AND Direction.Name = ? "
-                                   "AND Data.FlagByte = 0 ORDER BY Data.MeasDate DESC"),
+                                   "AND Data.FlagByte = 0 ORDER BY +Data.MeasDate DESC"),
                     {Prefix(machinePrefix), point, direction});
 }

@@ -21,13 +21,19 @@ QString KindCondition(StoredFileTable table, QVariantList &values)
 
 } // namespace
 
-DbResult<qint32> FindStoredMeasurementDirection(DbConnection &db, StoredFileTable table, double date)
+QString StoredMeasurementDirectionStatement(StoredFileTable table, double date, QVariantList &values)
 {
-    QVariantList values;
     QString sql = QStringLiteral("SELECT DirectionID FROM %1 WHERE").arg(TableName(table));
     sql += BoundDateEquals(QStringLiteral("MeasDate"), date, values);
     sql += KindCondition(table, values);
     sql += QStringLiteral(" ORDER BY DataID");
+    return sql;
+}
+
+DbResult<qint32> FindStoredMeasurementDirection(DbConnection &db, StoredFileTable table, double date)
+{
+    QVariantList values;
+    const QString sql = StoredMeasurementDirectionStatement(table, date, values);
     const auto rows = MeasurementSelect(db, sql, values);
     if (!rows)
         return FailureOf(db);

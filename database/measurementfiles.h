@@ -4,6 +4,7 @@
 #include "database/dbresult.h"
 
 #include <QString>
+#include <QVariantList>
 #include <QtGlobal>
 
 class DbConnection;
@@ -26,6 +27,9 @@ enum class StoredFileTable : quint8
 // whose MeasDate lies within 1e-10 day of `date` (of several, the one of the
 // lowest DataID); 0 when there is none.
 DbResult<qint32> FindStoredMeasurementDirection(DbConnection &db, StoredFileTable table, double date);
+// Its statement, the values appended to `values`: found through the table's
+// date index, so matching a card's files reads no more than their rows.
+QString StoredMeasurementDirectionStatement(StoredFileTable table, double date, QVariantList &values);
 
 // True when `directionId` holds a measurement of that table and kind at `date`.
 DbResult<bool> MeasurementStoredAt(DbConnection &db, StoredFileTable table, qint32 directionId, double date);

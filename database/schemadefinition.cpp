@@ -358,6 +358,10 @@ const QVector<IndexDef> &MeasurementReadIndexes()
           QStringLiteral("BC"), QStringLiteral("TotalRMSD"), QStringLiteral("TotalRMSV"), QStringLiteral("TotalRMSA"),
           QStringLiteral("TotalPeakD"), QStringLiteral("TotalPeakV"), QStringLiteral("TotalPeakA")}},
         {QStringLiteral("Data_TransDate"), QStringLiteral("Data"), {QStringLiteral("TransDate")}},
+        // Listed instrument files are matched to stored measurements by date
+        // alone, whatever their direction.
+        {QStringLiteral("Data_MeasDate"), QStringLiteral("Data"), {QStringLiteral("MeasDate")}},
+        {QStringLiteral("EnvelopeData_MeasDate"), QStringLiteral("EnvelopeData"), {QStringLiteral("MeasDate")}},
         {QStringLiteral("TimeSignalData_DirectionDate"), QStringLiteral("TimeSignalData"),
          {QStringLiteral("DirectionID"), QStringLiteral("MeasDate")}},
         {QStringLiteral("EnvelopeData_DirectionDate"), QStringLiteral("EnvelopeData"),

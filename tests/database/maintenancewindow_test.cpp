@@ -190,12 +190,18 @@ TEST_F(MaintenanceWindow, RepairShowsTheSizesAndReopensTheDatabase)
     EXPECT_TRUE(CurrentDatabase.IsOpen);
     EXPECT_TRUE(CurrentDatabase.Connection->IsOpen());
 
-    // A damaged file: refused, unchanged.
+    // A damaged file: refused, unchanged. The damage lies on the page of the
+    // measurement rows (most pages of so small a file are empty tables and
+    // indexes, which a damaged tail leaves sound).
+    const auto root = CurrentDatabase.Connection->SelectValue(
+        QStringLiteral("SELECT rootpage FROM sqlite_master WHERE type = 'table' AND name = 'Data'"));
+    ASSERT_TRUE(root && root->toLongLong() > 1);
     CurrentDatabase.Connection->Close();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     QByteArray bytes = file.readAll();
-    const qsizetype at = bytes.size() / 2 / 4096 * 4096;
+    const qsizetype at = (root->toLongLong() - 1) * 4096;
+    ASSERT_LE(at + 4096, bytes.size());
     for (qsizetype i = at + 8; i < at + 4096; ++i)
         bytes[i] = static_cast<char>(0x5A);
     file.seek(0);

@@ -2,6 +2,7 @@
 #include "database/machinenotes.h"
 #include "database/measurementcommon.h"
 #include "database/measurementdates.h"
+#include "database/measurementfiles.h"
 #include "database/measurementwriters.h"
 #include "instruments/k8/k8measurementimport.h"
 #include "measurementfilegenerator.h"
@@ -450,6 +451,33 @@ TEST_F(K8Import, StoredFilesAreMatchedByTableKindAndDate)
     EXPECT_TRUE(items[3].Tag.isEmpty());
     EXPECT_EQ(items[3].SmallIcon, 3);
     EXPECT_EQ(items[4].Tag, QStringLiteral("99"));
+}
+
+// A card of a thousand files is matched with a look-up each: every one must
+// find its date in an index, never read the whole table.
+TEST_F(K8Import, StoredFileLookUpsSearchTheDateIndex)
+{
+    const struct
+    {
+        StoredFileTable table;
+        const char *index;
+    } cases[] = {
+        {StoredFileTable::Spectra, "Data_MeasDate"},
+        {StoredFileTable::CoastDown, "Data_MeasDate"},
+        {StoredFileTable::Envelope, "EnvelopeData_MeasDate"},
+    };
+    for (const auto &c : cases) {
+        QVariantList values;
+        const QString sql = StoredMeasurementDirectionStatement(c.table, 45000.25, values);
+        SCOPED_TRACE(sql.toStdString());
+        const auto plan = db.Select(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, values);
+        ASSERT_TRUE(plan);
+        QString text;
+        for (const auto &row : plan->rows)
+            text += row.last().toString() + QLatin1Char('\n');
+        EXPECT_TRUE(text.contains(QLatin1String(c.index))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String("SCAN"))) << text.toStdString();
+    }
 }
 
 } // namespace
