@@ -6,7 +6,7 @@
 
 namespace {
 
-void PutLong(QByteArray &b, qsizetype at, qint32 v)
+void LumexPutLong(QByteArray &b, qsizetype at, qint32 v)
 {
     qToLittleEndian<qint32>(v, b.data() + at);
 }
@@ -159,12 +159,12 @@ QByteArray SimulatedLumex::SpectrumFile(qint32 date, qint32 time, qint32 unit, f
                                         qint32 blockLines, float bc, const QByteArray &codes, const QList<float> &lines)
 {
     QByteArray file(100 + 4 * lines.size(), '\0');
-    PutLong(file, 0, date);
-    PutLong(file, 4, time);
-    PutLong(file, 12, unit);
+    LumexPutLong(file, 0, date);
+    LumexPutLong(file, 4, time);
+    LumexPutLong(file, 12, unit);
     PutFloat(file, 16, fmax);
     PutFloat(file, 20, speed);
-    PutLong(file, 32, blockLines);
+    LumexPutLong(file, 32, blockLines);
     PutFloat(file, 52, bc);
     std::memcpy(file.data() + 60, codes.constData(), size_t(qMin<qsizetype>(codes.size(), 40)));
     for (qsizetype i = 0; i < lines.size(); ++i)
@@ -176,7 +176,7 @@ QByteArray SimulatedLumex::TimeSignalFile(float speed, qint32 unit, float bc, fl
 {
     QByteArray file(48 + 65536, '\0');
     PutFloat(file, 8, speed);
-    PutLong(file, 32, unit);
+    LumexPutLong(file, 32, unit);
     PutFloat(file, 40, bc);
     for (int i = 0; i < 16384; ++i)
         PutFloat(file, 48 + 4 * i, sample(i));

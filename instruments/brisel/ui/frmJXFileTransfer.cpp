@@ -24,7 +24,7 @@
 
 namespace {
 
-QString Msg(const char *text, qint32 number)
+QString JXFileTransferMsg(const char *text, qint32 number)
 {
     return GetMessageText(QString::fromUtf8(text), number);
 }
@@ -34,7 +34,7 @@ QString Msg(const char *text, qint32 number)
 frmJXFileTransfer::frmJXFileTransfer(QWidget *parent)
     : QDialog(parent)
 {
-    setWindowTitle(Msg("Brisel Transfer form File", 9183));
+    setWindowTitle(JXFileTransferMsg("Brisel Transfer form File", 9183));
     ChooseTransferFile = [this]() -> QString {
         GCommonDialog dialog;
         QString name, title;
@@ -49,14 +49,14 @@ frmJXFileTransfer::frmJXFileTransfer(QWidget *parent)
     };
     ShowReport = [this](const QString &report) { ShowRouteTransferReport(this, report, QString(), false); };
 
-    Command1 = new QPushButton(Msg("Open File", 9184), this);
-    Command1->setToolTip(Msg("Open a Brisel Transfer File (.JXR)", 9186));
-    cmdUnLoad = new QPushButton(Msg("Transfer", 28), this);
-    cmdUnLoad->setToolTip(Msg("Unload the selected Brisel Route File to the database", 9185));
-    cmdAbort = new QPushButton(Msg("Abort", 9014), this);
-    cmdExit = new QPushButton(Msg("Exit", 21), this);
-    Check1 = new QCheckBox(Msg("Update alarms", 9099), this);
-    ckAutoReport = new QCheckBox(Msg("Automatic Alarm Report", 349), this);
+    Command1 = new QPushButton(JXFileTransferMsg("Open File", 9184), this);
+    Command1->setToolTip(JXFileTransferMsg("Open a Brisel Transfer File (.JXR)", 9186));
+    cmdUnLoad = new QPushButton(JXFileTransferMsg("Transfer", 28), this);
+    cmdUnLoad->setToolTip(JXFileTransferMsg("Unload the selected Brisel Route File to the database", 9185));
+    cmdAbort = new QPushButton(JXFileTransferMsg("Abort", 9014), this);
+    cmdExit = new QPushButton(JXFileTransferMsg("Exit", 21), this);
+    Check1 = new QCheckBox(JXFileTransferMsg("Update alarms", 9099), this);
+    ckAutoReport = new QCheckBox(JXFileTransferMsg("Automatic Alarm Report", 349), this);
     txtFileName = new QLineEdit(QStringLiteral("(no file)"), this);
     txtFileName->setReadOnly(true);
     lblSerialNo = new QLabel(QStringLiteral("Serial:"), this);
@@ -152,8 +152,8 @@ void frmJXFileTransfer::TransferJX2ROUTE()
     QElapsedTimer clock;
     clock.start();
     if (File.Info.DataBaseID != CurrentDatabase.RegisterID
-        && !Services.AskYesNo(Msg("This route seems not to be for this database.", 5002) + QStringLiteral("\r\n\r\n")
-                     + Msg("Do you want proceed anyway?", 510)))
+        && !Services.AskYesNo(JXFileTransferMsg("This route seems not to be for this database.", 5002) + QStringLiteral("\r\n\r\n")
+                     + JXFileTransferMsg("Do you want proceed anyway?", 510)))
         return;
     Busy = true;
     for (QWidget *w : {static_cast<QWidget *>(cmdUnLoad), static_cast<QWidget *>(cmdExit),
