@@ -1,9 +1,14 @@
 #include "spectrum/ui/spectrumwindows.h"
 
 #include "common/capabilities.h"
+#include "common/messages.h"
+#include "common/ui/warning.h"
 #include "common/ui/windowregistry.h"
 #include "common/usersettings.h"
 #include "common/windowopener.h"
+#include "database/currentdatabase.h"
+#include "database/measurementsettings.h"
+#include "database/shaftspeedpropagation.h"
 #include "spectrum/ui/frmchangeunit.h"
 #include "spectrum/ui/frmspectru.h"
 
@@ -62,6 +67,92 @@ void ChooseEnvelopeUnit(quint8 code)
         w->Desenare(0);
         w->RefreshListe();
     }
+}
+
+// The active spectrum window when it shows a spectrum or an envelope spectrum.
+frmSpectru *ActiveSpeedWindow()
+{
+    frmSpectru *w = ActiveSpectrum();
+    if (w == nullptr || WindowClassName(w) != "frmSpectru")
+        return nullptr;
+    const quint8 kind = w->TypeGrafic();
+    return kind == SpectrumPlotKind::Spectrum || kind == SpectrumPlotKind::Envelope ? w : nullptr;
+}
+
+// The speed source of the measurement in front: the saved speed first when
+// `saveCursor`, then the source, then the reload that reads both. A failed
+// write is skipped; the window is reloaded all the same.
+void ChooseShaftSpeedSource(qint32 code, bool saveCursor)
+{
+    frmSpectru *w = ActiveSpeedWindow();
+    if (w == nullptr)
+        return;
+    DbConnection &db = *CurrentDatabase.Connection;
+    if (w->TypeGrafic() == SpectrumPlotKind::Spectrum) {
+        if (saveCursor)
+            SetDataSavedSpeed(db, w->SpectruID(), w->CursorShaftSpeed());
+        SetDataSpeedSource(db, w->SpectruID(), code);
+    } else {
+        if (saveCursor)
+            SetEnvelopeSavedSpeed(db, w->EnvelopeID(), w->CursorShaftSpeed());
+        SetEnvelopeSpeedSource(db, w->EnvelopeID(), code);
+    }
+    w->RefreshAgain();
+}
+
+QString SpeedNotSavedText()
+{
+    return GetMessageText(QStringLiteral("Error saving shaft speed"), 9199) + QStringLiteral(".\r\n") +
+           GetMessageText(QStringLiteral("No changed occur"), 9200) + QStringLiteral(".") +
+           GetMessageText(QStringLiteral("Try again"), 356) + QStringLiteral("!");
+}
+
+// The summary of a speed saved to all points.
+QString SpeedSavedSummary(qint32 spectra, qint32 envelopes)
+{
+    const QString changed = GetMessageText(QStringLiteral("Changed speed for"), 9201) + QLatin1Char(' ');
+    const QString spectraText = changed + QString::number(spectra) + QLatin1Char(' ') +
+                                GetMessageText(QStringLiteral("spectra"), 9202);
+    if (envelopes > 0)
+        return spectraText + QStringLiteral(".\r\n") + changed + QString::number(envelopes) + QLatin1Char(' ') +
+               GetMessageText(QStringLiteral("envelope"), 193) + QStringLiteral("!");
+    if (spectra > 0)
+        return spectraText + QStringLiteral("! ");
+    return SpeedNotSavedText();
+}
+
+// Carries the speed of the window in front to every point of its machine
+// measured in the same transfer, then reloads the window. The saved speed ends
+// with its summary; the measured speed is silent unless it was refused or failed.
+void SaveSpeedToAllPoints(PropagatedSpeed kind)
+{
+    frmSpectru *w = ActiveSpeedWindow();
+    if (w == nullptr) {
+        if (kind == PropagatedSpeed::Saved)
+            ShowWarning(nullptr, SpeedSavedSummary(0, 0));
+        return;
+    }
+    const bool envelope = w->TypeGrafic() == SpectrumPlotKind::Envelope;
+    const float factorSpeed = kind == PropagatedSpeed::Saved ? w->CursorShaftSpeed() : w->MeasuredShaftSpeed();
+    const SpeedPropagationResult r =
+        PropagateShaftSpeed(*CurrentDatabase.Connection, kind, w->MachID(), envelope ? 0 : w->SpectruID(),
+                            envelope ? w->EnvelopeID() : 0, factorSpeed, w->CursorShaftSpeed());
+    switch (r.status) {
+    case SpeedPropagationStatus::ShownSpeedZero:
+        ShowWarning(w, GetMessageText(QStringLiteral("Error saving shaft speed"), 9199) +
+                           QStringLiteral(".\r\nThe shaft speed of this point is 0 in the hierarchy: set it "
+                                          "before the speed is carried to the other points."));
+        return;
+    case SpeedPropagationStatus::Failed:
+        ShowWarning(w, SpeedNotSavedText());
+        return;
+    case SpeedPropagationStatus::Done:
+        break;
+    }
+    if (r.spectra + r.envelopes > 0)
+        w->RefreshAgain();
+    if (kind == PropagatedSpeed::Saved)
+        ShowWarning(w, SpeedSavedSummary(r.spectra, r.envelopes));
 }
 
 // The transfer report's entries, printed by one hidden spectrum window that
@@ -146,6 +237,17 @@ void RegisterSpectrumWindowCommands()
         if (frmSpectru *w = ActiveSpectrum())
             w->ExportData();
     }));
+    // The shaft-speed source of the measurement in front, and the speed
+    // carried to the other points of its machine.
+    RegisterCommand(QStringLiteral("UseCalculatedShaftSpeed"), std::function<void()>([] { ChooseShaftSpeedSource(1, false); }));
+    RegisterCommand(QStringLiteral("UseMeasuredShaftSpeed"), std::function<void()>([] { ChooseShaftSpeedSource(2, false); }));
+    RegisterCommand(QStringLiteral("UseDefinedShaftSpeed"), std::function<void()>([] { ChooseShaftSpeedSource(3, false); }));
+    RegisterCommand(QStringLiteral("UseSavedShaftSpeed"), std::function<void()>([] { ChooseShaftSpeedSource(4, false); }));
+    RegisterCommand(QStringLiteral("SaveShaftSpeedForSpectrum"), std::function<void()>([] { ChooseShaftSpeedSource(4, true); }));
+    RegisterCommand(QStringLiteral("SaveShaftSpeedToAllPoints"),
+                    std::function<void()>([] { SaveSpeedToAllPoints(PropagatedSpeed::Saved); }));
+    RegisterCommand(QStringLiteral("SaveMeasuredSpeedToAllPoints"),
+                    std::function<void()>([] { SaveSpeedToAllPoints(PropagatedSpeed::Measured); }));
     RegisterCommand(QStringLiteral("OpenSpectrumWindow"), [](const CommandArgument &a) {
         OpenSpectrumWindow(SpectrumPlotKind::Spectrum, a.number);
     });
