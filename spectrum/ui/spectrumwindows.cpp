@@ -1,6 +1,8 @@
 #include "spectrum/ui/spectrumwindows.h"
 
 #include "common/capabilities.h"
+#include "common/commandbarcontrol.h"
+#include "common/mainwindowstate.h"
 #include "common/messages.h"
 #include "common/ui/warning.h"
 #include "common/ui/windowregistry.h"
@@ -155,6 +157,72 @@ void SaveSpeedToAllPoints(PropagatedSpeed kind)
         ShowWarning(w, SpeedSavedSummary(r.spectra, r.envelopes));
 }
 
+// Stores a harmonic or sideband count and has every spectrum window place its
+// main cursor again with it.
+void SetCursorCount(int &count, const WholeKey &key, int value, int highest)
+{
+    if (value < 0 || value > highest)
+        return;
+    count = value;
+    UserSettings::Instance().Set(key, value);
+    for (frmSpectru *w : OpenWindowsOf<frmSpectru>())
+        w->SetCursor(w->Cursor());
+}
+
+void SetLinkLevel(int level)
+{
+    SpectrumLinkLevel = level;
+    UserSettings::Instance().Set(UserKey::SpectrumLinkLevel, level);
+}
+
+void ToggleSameCursor()
+{
+    const bool on = !UserSettings::Instance().Get(UserKey::SpectrumSincroCursor);
+    UserSettings::Instance().Set(UserKey::SpectrumSincroCursor, on);
+    WindowOpener *opener = TheWindowOpener();
+    if (CommandBarControl *bar = opener != nullptr ? opener->CommandTools() : nullptr)
+        bar->SetChecked(QStringLiteral("popSAparence"), QStringLiteral("butSSincroCursor"), on);
+}
+
+enum class SameScale { Both, Frequency, Amplitude };
+
+// Copies the range and scale of the active spectrum window onto the spectrum
+// windows linked to it that show the same plot kind, each redrawn once (a
+// window already at the copied frequency range is left alone).
+void ApplySameScale(SameScale what)
+{
+    frmSpectru *source = ActiveSpectrum();
+    if (source == nullptr || WindowClassName(source) != "frmSpectru")
+        return;
+    const float start = source->FStart();
+    const float end = source->FEnd();
+    const float range = source->SpectruRange();
+    const quint8 detection = source->TipAverage();
+    const qint32 unit = source->AlarmUnit();
+    const quint8 kind = source->TypeGrafic();
+    const QPointer<frmSpectru> keep(source);
+    for (frmSpectru *w : OpenWindowsOf<frmSpectru>()) {
+        if (keep.isNull())
+            return;
+        if (WindowClassName(w) != "frmSpectru" || w->TypeGrafic() != kind || !SpectrumLinkAdmits(*source, *w))
+            continue;
+        if (what == SameScale::Frequency) {
+            if (w->FStart() == start && w->FEnd() == end)
+                continue;
+        }
+        if (what != SameScale::Amplitude) {
+            w->setFStart(start);
+            w->setFEnd(end);
+        }
+        if (what != SameScale::Frequency) {
+            w->setTipAverage(detection);
+            w->setAlarmUnit(unit);
+            w->setSpectruRange(range);
+        }
+        w->Desenare(0);
+    }
+}
+
 // The transfer report's entries, printed by one hidden spectrum window that
 // loads each spectrum in turn; the window is never shown.
 class HiddenSpectrumEntryPrinter : public TransferEntryPrinter
@@ -210,6 +278,16 @@ void SetLastSpectrumWindow(frmSpectru *window)
     LastWindow() = window;
 }
 
+void SetSpectrumFrequencyUnit(bool inHz)
+{
+    SetFrequencyInHz(inHz);
+    UserSettings::Instance().Set(UserKey::FrequencyDisplay, inHz ? FrequencyUnit::Hz : FrequencyUnit::Cpm);
+    for (frmSpectru *w : OpenWindowsOf<frmSpectru>())
+        w->Desenare(0);
+    if (frmSpectru *w = ActiveSpectrum())
+        w->RefreshListe();
+}
+
 void RegisterSpectrumWindowCommands()
 {
     // The unit dialog of raw-voltage records that the unit label opens.
@@ -248,6 +326,40 @@ void RegisterSpectrumWindowCommands()
                     std::function<void()>([] { SaveSpeedToAllPoints(PropagatedSpeed::Saved); }));
     RegisterCommand(QStringLiteral("SaveMeasuredSpeedToAllPoints"),
                     std::function<void()>([] { SaveSpeedToAllPoints(PropagatedSpeed::Measured); }));
+    // Display and tool windows of one spectrum window.
+    RegisterCommand(QStringLiteral("ToggleSpectrumGrid"), std::function<void()>([] {
+        if (frmSpectru *w = LastSpectrumWindow()) {
+            w->setShowGrid(!w->ShowGrid());
+            w->Desenare(0);
+        }
+    }));
+    RegisterCommand(QStringLiteral("ToggleSpectrumBaseline"), std::function<void()>([] {
+        if (frmSpectru *w = ActiveSpectrum())
+            w->setShowBaseline(!w->ShowBaseline());
+    }));
+    RegisterCommand(QStringLiteral("ShowSpectrumBearingLibrary"), std::function<void()>([] {
+        if (frmSpectru *w = ActiveSpectrum())
+            w->ShowBearingLibrary();
+    }));
+    // Cursor counts, the links between spectrum windows and the frequency unit.
+    RegisterCommand(QStringLiteral("SetHarmonicCount"), [](const CommandArgument &a) {
+        SetCursorCount(SpectrumHarmonicCount, UserKey::SpectrumHarmonicCount, a.number, 29);
+    });
+    RegisterCommand(QStringLiteral("SetSidebandCount"), [](const CommandArgument &a) {
+        SetCursorCount(SpectrumSidebandCount, UserKey::SpectrumSidebandCount, a.number, 10);
+    });
+    RegisterCommand(QStringLiteral("ToggleSpectrumSameCursor"), std::function<void()>(ToggleSameCursor));
+    RegisterCommand(QStringLiteral("SetSpectrumLinkAll"), std::function<void()>([] { SetLinkLevel(0); }));
+    RegisterCommand(QStringLiteral("SetSpectrumLinkDirection"), std::function<void()>([] { SetLinkLevel(1); }));
+    RegisterCommand(QStringLiteral("SetSpectrumLinkPoint"), std::function<void()>([] { SetLinkLevel(2); }));
+    RegisterCommand(QStringLiteral("SetSpectrumLinkMachine"), std::function<void()>([] { SetLinkLevel(3); }));
+    RegisterCommand(QStringLiteral("ApplySameScaleToSpectra"), std::function<void()>([] { ApplySameScale(SameScale::Both); }));
+    RegisterCommand(QStringLiteral("ApplySameFrequencyRangeToSpectra"),
+                    std::function<void()>([] { ApplySameScale(SameScale::Frequency); }));
+    RegisterCommand(QStringLiteral("ApplySameAmplitudeScaleToSpectra"),
+                    std::function<void()>([] { ApplySameScale(SameScale::Amplitude); }));
+    RegisterCommand(QStringLiteral("SpecChangeRPMHZ"),
+                    std::function<void()>([] { SetSpectrumFrequencyUnit(!FrequencyInHz()); }));
     RegisterCommand(QStringLiteral("OpenSpectrumWindow"), [](const CommandArgument &a) {
         OpenSpectrumWindow(SpectrumPlotKind::Spectrum, a.number);
     });
