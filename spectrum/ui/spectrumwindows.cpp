@@ -11,6 +11,7 @@
 #include "database/currentdatabase.h"
 #include "database/measurementsettings.h"
 #include "database/shaftspeedpropagation.h"
+#include "database/ui/frmPictView.h"
 #include "spectrum/ui/frmchangeunit.h"
 #include "spectrum/ui/frmspectru.h"
 
@@ -340,6 +341,10 @@ void RegisterSpectrumWindowCommands()
     RegisterCommand(QStringLiteral("ShowSpectrumBearingLibrary"), std::function<void()>([] {
         if (frmSpectru *w = ActiveSpectrum())
             w->ShowBearingLibrary();
+    }));
+    RegisterCommand(QStringLiteral("ShowSpectrumMachinePicture"), std::function<void()>([] {
+        if (frmSpectru *w = ActiveSpectrum())
+            ShowMachinePicture(w->MachID());
     }));
     // Cursor counts, the links between spectrum windows and the frequency unit.
     RegisterCommand(QStringLiteral("SetHarmonicCount"), [](const CommandArgument &a) {
