@@ -12,24 +12,8 @@ using namespace spectrumtest;
 
 namespace {
 
-class SpectrumWindowCommands : public ::testing::Test
+class SpectrumWindowCommands : public CommandTest
 {
-protected:
-    void SetUp() override
-    {
-        fx.Open();
-        SetWindowOpener(&main);
-        RegisterSpectrumWindowCommands();
-    }
-    void TearDown() override
-    {
-        SetWindowOpener(nullptr);
-        for (frmSpectru *w : OpenWindowsOf<frmSpectru>())
-            delete w;
-        CloseCurrentDatabase();
-    }
-    Fixture fx;
-    FakeMainWindow main;
 };
 
 } // namespace

@@ -202,6 +202,28 @@ public:
     int commandBarUpdates = 0;
 };
 
+// The fixture database with the spectrum windows' commands registered on a
+// fake main window; every spectrum window left open is deleted at the end.
+class CommandTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fx.Open();
+        SetWindowOpener(&main);
+        RegisterSpectrumWindowCommands();
+    }
+    void TearDown() override
+    {
+        SetWindowOpener(nullptr);
+        for (frmSpectru *w : OpenWindowsOf<frmSpectru>())
+            delete w;
+        CloseCurrentDatabase();
+    }
+    Fixture fx;
+    FakeMainWindow main;
+};
+
 // A window of the given kind and key, shown at a fixed size so that the plot
 // is drawn and positions are known.
 inline frmSpectru *ShowWindow(quint8 kind, qint32 key)

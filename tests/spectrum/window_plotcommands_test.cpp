@@ -11,24 +11,8 @@ using namespace spectrumtest;
 
 namespace {
 
-class PlotCommands : public ::testing::Test
+class PlotCommands : public CommandTest
 {
-protected:
-    void SetUp() override
-    {
-        fx.Open();
-        SetWindowOpener(&main);
-        RegisterSpectrumWindowCommands();
-    }
-    void TearDown() override
-    {
-        SetWindowOpener(nullptr);
-        for (frmSpectru *w : OpenWindowsOf<frmSpectru>())
-            delete w;
-        CloseCurrentDatabase();
-    }
-    Fixture fx;
-    FakeMainWindow main;
 };
 
 } // namespace

@@ -11,23 +11,18 @@ using namespace spectrumtest;
 
 namespace {
 
-class SpeedCommands : public ::testing::Test
+class SpeedCommands : public CommandTest
 {
 protected:
     void SetUp() override
     {
-        fx.Open();
-        SetWindowOpener(&main);
-        RegisterSpectrumWindowCommands();
+        CommandTest::SetUp();
         SetWarningHook([this](const QString &text) { shown << text; });
     }
     void TearDown() override
     {
         SetWarningHook(nullptr);
-        SetWindowOpener(nullptr);
-        for (frmSpectru *w : OpenWindowsOf<frmSpectru>())
-            delete w;
-        CloseCurrentDatabase();
+        CommandTest::TearDown();
     }
     // (FlagLong, SavedSpeed, MeasSpeed) of a row.
     std::tuple<qint32, double, double> Row(const char *table, qint32 id)
@@ -39,8 +34,6 @@ protected:
             return {-1, -1, -1};
         return {rows->rows[0][0].toInt(), rows->rows[0][1].toDouble(), rows->rows[0][2].toDouble()};
     }
-    Fixture fx;
-    FakeMainWindow main;
     QStringList shown;
 };
 
