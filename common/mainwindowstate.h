@@ -45,8 +45,8 @@ inline bool ToolWindowRefreshEnabled = true;
 
 // Frequency tolerance in Hz used when peaks are identified (the gap box), 0 to 2.5 Hz
 // in steps of 0.125 Hz; stored as "Spectrum"/"GapValue" in 1/10000 Hz.
-// (Also called FrequencyGap, IdentificationGap.)
-inline float SpectrumGapHz = 0.125F;
+// (Also called IdentificationGap, SpectrumGapHz.)
+inline float FrequencyGap = 0.125F;
 
 // Number of harmonic cursors of the spectrum windows ("Spectrum"/"NoHarmonics").
 inline int SpectrumHarmonicCount = 0;

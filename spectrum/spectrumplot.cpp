@@ -32,7 +32,7 @@ PlotSettings CurrentPlotSettings(int mainCursorMode)
     s.SmallFaultFont = ProgramSettings.SmallFaultFont;
     s.MainCursorMode = mainCursorMode;
     s.MainCursorWidth = ProgramSettings.MainCursorWidth;
-    s.FrequencyGap = SpectrumGapHz;
+    s.FrequencyGap = FrequencyGap;
     s.Counts = ProgramSettings;
     s.BearingSidebandsAtFTF = SidebandBaseFTF;
     return s;

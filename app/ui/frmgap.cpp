@@ -4,6 +4,8 @@
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
 #include "common/usersettings.h"
+#include "spectrum/ui/frmspectru.h"
+#include "spectrum/ui/spectrumwindows.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,7 +62,7 @@ frmGap::frmGap(QWidget *parent)
 void frmGap::ShowGap()
 {
     const bool inHz = FrequencyInHz();
-    Text2->setText(GapText(SpectrumGapHz, inHz));
+    Text2->setText(GapText(FrequencyGap, inHz));
     Label2->setText(inHz ? HzText() : RpmText());
 }
 
@@ -77,10 +79,19 @@ void frmGap::StepDown()
 void frmGap::Step(int direction)
 {
     // Whole steps of 0.125 Hz, so repeated clicks never drift off the grid.
-    double steps = std::nearbyint(static_cast<double>(SpectrumGapHz) / kGapStepHz) + direction;
+    double steps = std::nearbyint(static_cast<double>(FrequencyGap) / kGapStepHz) + direction;
     steps = std::clamp(steps, 0.0, static_cast<double>(kGapMaxHz / kGapStepHz));
-    SpectrumGapHz = static_cast<float>(steps * kGapStepHz);
-    UserSettings::Instance().Set(UserKey::GapValue,
-                                 qint32(std::nearbyint(static_cast<double>(SpectrumGapHz) * 10000.0)));
+    const float gap = static_cast<float>(steps * kGapStepHz);
+    if (gap == FrequencyGap)
+        return; // at a limit: nothing stored, nothing refreshed
+    FrequencyGap = gap;
     ShowGap();
+    ApplyGapChange();
+}
+
+void ApplyGapChange()
+{
+    UserSettings::Instance().Set(UserKey::GapValue, qint32(std::nearbyint(static_cast<double>(FrequencyGap) * 10000.0)));
+    if (frmSpectru *w = LastSpectrumWindow())
+        w->UpdateList();
 }

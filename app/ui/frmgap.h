@@ -7,7 +7,7 @@ class QLineEdit;
 class QToolButton;
 
 // The gap box: the frequency tolerance used when the peaks of a spectrum are
-// identified (SpectrumGapHz), a locked value field with up and down arrows and a unit
+// identified (FrequencyGap), a locked value field with up and down arrows and a unit
 // label. It lives inside the spectrum tool bar (tool "frmGap" of "bandToolSpectru").
 // The arrows change the gap by 0.125 Hz within 0 to 2.5 Hz and store it as
 // "Spectrum"/"GapValue" in 1/10000 Hz.
@@ -18,7 +18,7 @@ class frmGap : public QWidget
 public:
     explicit frmGap(QWidget *parent = nullptr);
 
-    // Shows SpectrumGapHz: " ± " and the gap "#0.000" with the Hz text, or the gap
+    // Shows FrequencyGap: " ± " and the gap "#0.000" with the Hz text, or the gap
     // × 60 "#,##0.0" with the RPM text when frequencies are shown in cycles per minute.
     void ShowGap();
 
@@ -34,6 +34,10 @@ public:
 private:
     void Step(int direction);
 };
+
+// Stores FrequencyGap as "Spectrum"/"GapValue" and rebuilds the frequency list
+// of the last activated spectrum window with it (which rewrites the box).
+void ApplyGapChange();
 
 // " ± " followed by the gap in Hz ("#0.000") or in cycles per minute ("#,##0.0").
 QString GapText(float gapHz, bool inHz);

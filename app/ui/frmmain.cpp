@@ -258,12 +258,17 @@ void frmMain::Load()
     // The trend windows' same-cursor option is off at every start.
     UserSettings &settings = UserSettings::Instance();
     settings.Set(UserKey::TrendSincroCursor, false);
+    // The trend windows' two switches show what the store holds.
+    m_bar->SetChecked(QStringLiteral("popTAparence"), QStringLiteral("butTSincroCursor"),
+                      settings.Get(UserKey::TrendSincroCursor));
+    m_bar->SetChecked(QStringLiteral("popTAparence"), QStringLiteral("butTSyncroPlot"),
+                      settings.Get(UserKey::TrendSincroPlot));
 
     TrendLinkLevel = settings.Get(UserKey::TrendLinkLevel);
     SpectrumLinkLevel = settings.Get(UserKey::SpectrumLinkLevel);
     SpectrumHarmonicCount = settings.Get(UserKey::SpectrumHarmonicCount);
     SetFrequencyInHz(settings.Get(UserKey::FrequencyDisplay) == FrequencyUnit::Hz);
-    SpectrumGapHz = static_cast<float>(settings.Get(UserKey::GapValue) / 10000.0);
+    FrequencyGap = static_cast<float>(settings.Get(UserKey::GapValue) / 10000.0);
 
     m_bar->SetToolWindow(QStringLiteral("bandToolSpectru"), QStringLiteral("frmGap"), m_gap);
     m_gap->ShowGap();

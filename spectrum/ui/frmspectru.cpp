@@ -361,6 +361,7 @@ void frmSpectru::closeEvent(QCloseEvent *event)
     }
     if (open <= 1) {
         UserSettings::Instance().Set(UserKey::SpectrumShowGrid, V.ShowGrid);
+        EnableGapBox(false);
         DescriptionShown = false;
         // The shared tool windows of the spectrum windows close with the last one.
         for (const char *name :
@@ -1060,6 +1061,7 @@ void frmSpectru::setSpectruRange(float v)
 
 void frmSpectru::RefreshListe()
 {
+    EnableGapBox(ShowsData());
     // While the trend windows move their linked windows the tool windows keep
     // what the last refresh left, the toolbox's bearing included.
     if (!ToolWindowRefreshEnabled)

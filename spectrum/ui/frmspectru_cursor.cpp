@@ -327,7 +327,7 @@ float frmSpectru::PlaceMainCursorOn(const SpectrumView &v, SpectrumDrawing &d, b
                                base.B3 + FormatValueFine(base.A, fullScale) + base.B4 + QStringLiteral(" ") +
                                unitText;
     }
-    const QString id = IdentifyFrequency(main.F, SpectrumGapHz, QStringLiteral("\r\n"), d.DefectTable);
+    const QString id = IdentifyFrequency(main.F, FrequencyGap, QStringLiteral("\r\n"), d.DefectTable);
     if (id != QStringLiteral(" ?"))
         caption += id;
     o.lblCursor.Caption = caption;
@@ -531,10 +531,7 @@ void frmSpectru::SetCursor(float position)
     }
 }
 
-namespace {
-
-// Whether SpectrumLinkLevel admits `other` beside `self`.
-bool LinkAdmits(const frmSpectru &self, const frmSpectru &other)
+bool SpectrumLinkAdmits(const frmSpectru &self, const frmSpectru &other)
 {
     switch (SpectrumLinkLevel) {
     case 0:
@@ -550,7 +547,6 @@ bool LinkAdmits(const frmSpectru &self, const frmSpectru &other)
     }
 }
 
-} // namespace
 
 void frmSpectru::ShowAllCursors(float position)
 {
@@ -564,7 +560,7 @@ void frmSpectru::ShowAllCursors(float position)
     for (frmSpectru *w : OpenWindowsOf<frmSpectru>()) {
         if (self.isNull())
             return;
-        if (w->TypeGrafic() != kind || !LinkAdmits(*this, *w))
+        if (w->TypeGrafic() != kind || !SpectrumLinkAdmits(*this, *w))
             continue;
         w->setY(y);
         w->SetCursor(position);
@@ -579,7 +575,7 @@ void frmSpectru::LinkCursorToWindows(float y, float value)
         return;
     }
     for (frmSpectru *w : OpenWindowsOf<frmSpectru>()) {
-        if (!LinkAdmits(*this, *w))
+        if (!SpectrumLinkAdmits(*this, *w))
             continue;
         w->setY(y);
         w->SetCursor(value);
@@ -769,7 +765,7 @@ void frmSpectru::PutCursor2MaxValue()
         return;
     }
     for (frmSpectru *w : OpenWindowsOf<frmSpectru>()) {
-        if (LinkAdmits(*this, *w))
+        if (SpectrumLinkAdmits(*this, *w))
             w->SetCursor(best);
     }
 }

@@ -518,7 +518,7 @@ void frmSpectru::picSpectru_MouseMove(int button, int /*shift*/, float x, float 
                     caption = FormatValueByRange(inHz ? 1 : 0, f, shown != 0 ? 1.0f / shown : 0.0f) +
                               QStringLiteral(" ") + (inHz ? HzText() : RpmText()) + QStringLiteral("\r\n") +
                               FormatNumber(dt, 5) + QStringLiteral(" ") + SecondsText();
-                    QString id = IdentifyFrequency(f, SpectrumGapHz, QStringLiteral("\r\n"), D.DefectTable);
+                    QString id = IdentifyFrequency(f, FrequencyGap, QStringLiteral("\r\n"), D.DefectTable);
                     id.remove(QStringLiteral(" ?"));
                     if (!id.isEmpty())
                         caption += (id.startsWith(QLatin1Char('\n')) ? QStringLiteral("\r") : QStringLiteral("\r\n")) +

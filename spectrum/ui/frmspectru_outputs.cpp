@@ -116,7 +116,7 @@ SpectrumReportInput frmSpectru::ReportInput() const
     in.InHz = FrequencyInHz();
     in.HzText = HzText();
     in.RpmText = RpmText();
-    in.Gap = SpectrumGapHz;
+    in.Gap = FrequencyGap;
     if (m_pic != nullptr && m_pic->width() > 0 && m_pic->height() > 0)
         in.AspectRatio = double(m_pic->height()) / double(m_pic->width());
     in.DrawPicture = [this](quint8 kind, QSize pixels) { return ReportPicture(kind, pixels); };

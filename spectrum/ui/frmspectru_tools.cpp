@@ -50,6 +50,16 @@ void WriteGapBox(const QString &text, const QString &unit)
 
 } // namespace
 
+void EnableGapBox(bool enabled)
+{
+    for (QWidget *w : QApplication::allWidgets()) {
+        if (!w->inherits("frmGap"))
+            continue;
+        for (QWidget *child : w->findChildren<QWidget *>())
+            child->setEnabled(enabled);
+    }
+}
+
 // The machine tool windows find their spectrum window through this link.
 void InstallSpectrumWindowLink()
 {
@@ -82,9 +92,9 @@ void frmSpectru::UpdateList()
     in.InHz = FrequencyInHz();
     in.HzText = HzText();
     in.RpmText = RpmText();
-    in.Gap = SpectrumGapHz;
+    in.Gap = FrequencyGap;
     const DefectFrequencyTable &table = D.DefectTable;
-    const float gap = SpectrumGapHz;
+    const float gap = FrequencyGap;
     in.Identify = [&table, gap](float frequency) {
         return IdentifyFrequency(frequency, gap, QStringLiteral(", "), table);
     };

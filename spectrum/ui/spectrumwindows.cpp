@@ -1,9 +1,17 @@
 #include "spectrum/ui/spectrumwindows.h"
 
 #include "common/capabilities.h"
+#include "common/commandbarcontrol.h"
+#include "common/mainwindowstate.h"
+#include "common/messages.h"
+#include "common/ui/warning.h"
 #include "common/ui/windowregistry.h"
 #include "common/usersettings.h"
 #include "common/windowopener.h"
+#include "database/currentdatabase.h"
+#include "database/measurementsettings.h"
+#include "database/shaftspeedpropagation.h"
+#include "database/ui/frmPictView.h"
 #include "spectrum/ui/frmchangeunit.h"
 #include "spectrum/ui/frmspectru.h"
 
@@ -64,6 +72,158 @@ void ChooseEnvelopeUnit(quint8 code)
     }
 }
 
+// The active spectrum window when it shows a spectrum or an envelope spectrum.
+frmSpectru *ActiveSpeedWindow()
+{
+    frmSpectru *w = ActiveSpectrum();
+    if (w == nullptr || WindowClassName(w) != "frmSpectru")
+        return nullptr;
+    const quint8 kind = w->TypeGrafic();
+    return kind == SpectrumPlotKind::Spectrum || kind == SpectrumPlotKind::Envelope ? w : nullptr;
+}
+
+// The speed source of the measurement in front: the saved speed first when
+// `saveCursor`, then the source, then the reload that reads both. A failed
+// write is skipped; the window is reloaded all the same.
+void ChooseShaftSpeedSource(qint32 code, bool saveCursor)
+{
+    frmSpectru *w = ActiveSpeedWindow();
+    if (w == nullptr)
+        return;
+    DbConnection &db = *CurrentDatabase.Connection;
+    if (w->TypeGrafic() == SpectrumPlotKind::Spectrum) {
+        if (saveCursor)
+            SetDataSavedSpeed(db, w->SpectruID(), w->CursorShaftSpeed());
+        SetDataSpeedSource(db, w->SpectruID(), code);
+    } else {
+        if (saveCursor)
+            SetEnvelopeSavedSpeed(db, w->EnvelopeID(), w->CursorShaftSpeed());
+        SetEnvelopeSpeedSource(db, w->EnvelopeID(), code);
+    }
+    w->RefreshAgain();
+}
+
+QString SpeedNotSavedText()
+{
+    return GetMessageText(QStringLiteral("Error saving shaft speed"), 9199) + QStringLiteral(".\r\n") +
+           GetMessageText(QStringLiteral("No changed occur"), 9200) + QStringLiteral(".") +
+           GetMessageText(QStringLiteral("Try again"), 356) + QStringLiteral("!");
+}
+
+// The summary of a speed saved to all points.
+QString SpeedSavedSummary(qint32 spectra, qint32 envelopes)
+{
+    const QString changed = GetMessageText(QStringLiteral("Changed speed for"), 9201) + QLatin1Char(' ');
+    const QString spectraText = changed + QString::number(spectra) + QLatin1Char(' ') +
+                                GetMessageText(QStringLiteral("spectra"), 9202);
+    if (envelopes > 0)
+        return spectraText + QStringLiteral(".\r\n") + changed + QString::number(envelopes) + QLatin1Char(' ') +
+               GetMessageText(QStringLiteral("envelope"), 193) + QStringLiteral("!");
+    if (spectra > 0)
+        return spectraText + QStringLiteral("! ");
+    return SpeedNotSavedText();
+}
+
+// Carries the speed of the window in front to every point of its machine
+// measured in the same transfer, then reloads the window. The saved speed ends
+// with its summary; the measured speed is silent unless it was refused or failed.
+void SaveSpeedToAllPoints(PropagatedSpeed kind)
+{
+    frmSpectru *w = ActiveSpeedWindow();
+    if (w == nullptr) {
+        if (kind == PropagatedSpeed::Saved)
+            ShowWarning(nullptr, SpeedSavedSummary(0, 0));
+        return;
+    }
+    const bool envelope = w->TypeGrafic() == SpectrumPlotKind::Envelope;
+    const float factorSpeed = kind == PropagatedSpeed::Saved ? w->CursorShaftSpeed() : w->MeasuredShaftSpeed();
+    const SpeedPropagationResult r =
+        PropagateShaftSpeed(*CurrentDatabase.Connection, kind, w->MachID(), envelope ? 0 : w->SpectruID(),
+                            envelope ? w->EnvelopeID() : 0, factorSpeed, w->CursorShaftSpeed());
+    switch (r.status) {
+    case SpeedPropagationStatus::ShownSpeedZero:
+        ShowWarning(w, GetMessageText(QStringLiteral("Error saving shaft speed"), 9199) +
+                           QStringLiteral(".\r\nThe shaft speed of this point is 0 in the hierarchy: set it "
+                                          "before the speed is carried to the other points."));
+        return;
+    case SpeedPropagationStatus::Failed:
+        ShowWarning(w, SpeedNotSavedText());
+        return;
+    case SpeedPropagationStatus::Done:
+        break;
+    }
+    if (r.spectra + r.envelopes > 0)
+        w->RefreshAgain();
+    if (kind == PropagatedSpeed::Saved)
+        ShowWarning(w, SpeedSavedSummary(r.spectra, r.envelopes));
+}
+
+// Stores a harmonic or sideband count and has every spectrum window place its
+// main cursor again with it.
+void SetCursorCount(int &count, const WholeKey &key, int value, int highest)
+{
+    if (value < 0 || value > highest)
+        return;
+    count = value;
+    UserSettings::Instance().Set(key, value);
+    for (frmSpectru *w : OpenWindowsOf<frmSpectru>())
+        w->SetCursor(w->Cursor());
+}
+
+void SetLinkLevel(int level)
+{
+    SpectrumLinkLevel = level;
+    UserSettings::Instance().Set(UserKey::SpectrumLinkLevel, level);
+}
+
+void ToggleSameCursor()
+{
+    const bool on = !UserSettings::Instance().Get(UserKey::SpectrumSincroCursor);
+    UserSettings::Instance().Set(UserKey::SpectrumSincroCursor, on);
+    WindowOpener *opener = TheWindowOpener();
+    if (CommandBarControl *bar = opener != nullptr ? opener->CommandTools() : nullptr)
+        bar->SetChecked(QStringLiteral("popSAparence"), QStringLiteral("butSSincroCursor"), on);
+}
+
+enum class SameScale { Both, Frequency, Amplitude };
+
+// Copies the range and scale of the active spectrum window onto the spectrum
+// windows linked to it that show the same plot kind, each redrawn once (a
+// window already at the copied frequency range is left alone).
+void ApplySameScale(SameScale what)
+{
+    frmSpectru *source = ActiveSpectrum();
+    if (source == nullptr || WindowClassName(source) != "frmSpectru")
+        return;
+    const float start = source->FStart();
+    const float end = source->FEnd();
+    const float range = source->SpectruRange();
+    const quint8 detection = source->TipAverage();
+    const qint32 unit = source->AlarmUnit();
+    const quint8 kind = source->TypeGrafic();
+    const QPointer<frmSpectru> keep(source);
+    for (frmSpectru *w : OpenWindowsOf<frmSpectru>()) {
+        if (keep.isNull())
+            return;
+        if (WindowClassName(w) != "frmSpectru" || w->TypeGrafic() != kind || !SpectrumLinkAdmits(*source, *w))
+            continue;
+        if (what == SameScale::Frequency) {
+            if (w->FStart() == start && w->FEnd() == end)
+                continue;
+        }
+        if (what != SameScale::Amplitude) {
+            w->setFStart(start);
+            w->setFEnd(end);
+        }
+        if (what != SameScale::Frequency) {
+            w->setTipAverage(detection);
+            w->setAlarmUnit(unit);
+            w->setSpectruRange(range);
+        }
+        w->Desenare(0);
+    }
+}
+
 // The transfer report's entries, printed by one hidden spectrum window that
 // loads each spectrum in turn; the window is never shown.
 class HiddenSpectrumEntryPrinter : public TransferEntryPrinter
@@ -119,6 +279,16 @@ void SetLastSpectrumWindow(frmSpectru *window)
     LastWindow() = window;
 }
 
+void SetSpectrumFrequencyUnit(bool inHz)
+{
+    SetFrequencyInHz(inHz);
+    UserSettings::Instance().Set(UserKey::FrequencyDisplay, inHz ? FrequencyUnit::Hz : FrequencyUnit::Cpm);
+    for (frmSpectru *w : OpenWindowsOf<frmSpectru>())
+        w->Desenare(0);
+    if (frmSpectru *w = ActiveSpectrum())
+        w->RefreshListe();
+}
+
 void RegisterSpectrumWindowCommands()
 {
     // The unit dialog of raw-voltage records that the unit label opens.
@@ -146,6 +316,55 @@ void RegisterSpectrumWindowCommands()
         if (frmSpectru *w = ActiveSpectrum())
             w->ExportData();
     }));
+    // The shaft-speed source of the measurement in front, and the speed
+    // carried to the other points of its machine.
+    RegisterCommand(QStringLiteral("UseCalculatedShaftSpeed"), std::function<void()>([] { ChooseShaftSpeedSource(1, false); }));
+    RegisterCommand(QStringLiteral("UseMeasuredShaftSpeed"), std::function<void()>([] { ChooseShaftSpeedSource(2, false); }));
+    RegisterCommand(QStringLiteral("UseDefinedShaftSpeed"), std::function<void()>([] { ChooseShaftSpeedSource(3, false); }));
+    RegisterCommand(QStringLiteral("UseSavedShaftSpeed"), std::function<void()>([] { ChooseShaftSpeedSource(4, false); }));
+    RegisterCommand(QStringLiteral("SaveShaftSpeedForSpectrum"), std::function<void()>([] { ChooseShaftSpeedSource(4, true); }));
+    RegisterCommand(QStringLiteral("SaveShaftSpeedToAllPoints"),
+                    std::function<void()>([] { SaveSpeedToAllPoints(PropagatedSpeed::Saved); }));
+    RegisterCommand(QStringLiteral("SaveMeasuredSpeedToAllPoints"),
+                    std::function<void()>([] { SaveSpeedToAllPoints(PropagatedSpeed::Measured); }));
+    // Display and tool windows of one spectrum window.
+    RegisterCommand(QStringLiteral("ToggleSpectrumGrid"), std::function<void()>([] {
+        if (frmSpectru *w = LastSpectrumWindow()) {
+            w->setShowGrid(!w->ShowGrid());
+            w->Desenare(0);
+        }
+    }));
+    RegisterCommand(QStringLiteral("ToggleSpectrumBaseline"), std::function<void()>([] {
+        if (frmSpectru *w = ActiveSpectrum())
+            w->setShowBaseline(!w->ShowBaseline());
+    }));
+    RegisterCommand(QStringLiteral("ShowSpectrumBearingLibrary"), std::function<void()>([] {
+        if (frmSpectru *w = ActiveSpectrum())
+            w->ShowBearingLibrary();
+    }));
+    RegisterCommand(QStringLiteral("ShowSpectrumMachinePicture"), std::function<void()>([] {
+        if (frmSpectru *w = ActiveSpectrum())
+            ShowMachinePicture(w->MachID());
+    }));
+    // Cursor counts, the links between spectrum windows and the frequency unit.
+    RegisterCommand(QStringLiteral("SetHarmonicCount"), [](const CommandArgument &a) {
+        SetCursorCount(SpectrumHarmonicCount, UserKey::SpectrumHarmonicCount, a.number, 29);
+    });
+    RegisterCommand(QStringLiteral("SetSidebandCount"), [](const CommandArgument &a) {
+        SetCursorCount(SpectrumSidebandCount, UserKey::SpectrumSidebandCount, a.number, 10);
+    });
+    RegisterCommand(QStringLiteral("ToggleSpectrumSameCursor"), std::function<void()>(ToggleSameCursor));
+    RegisterCommand(QStringLiteral("SetSpectrumLinkAll"), std::function<void()>([] { SetLinkLevel(0); }));
+    RegisterCommand(QStringLiteral("SetSpectrumLinkDirection"), std::function<void()>([] { SetLinkLevel(1); }));
+    RegisterCommand(QStringLiteral("SetSpectrumLinkPoint"), std::function<void()>([] { SetLinkLevel(2); }));
+    RegisterCommand(QStringLiteral("SetSpectrumLinkMachine"), std::function<void()>([] { SetLinkLevel(3); }));
+    RegisterCommand(QStringLiteral("ApplySameScaleToSpectra"), std::function<void()>([] { ApplySameScale(SameScale::Both); }));
+    RegisterCommand(QStringLiteral("ApplySameFrequencyRangeToSpectra"),
+                    std::function<void()>([] { ApplySameScale(SameScale::Frequency); }));
+    RegisterCommand(QStringLiteral("ApplySameAmplitudeScaleToSpectra"),
+                    std::function<void()>([] { ApplySameScale(SameScale::Amplitude); }));
+    RegisterCommand(QStringLiteral("SpecChangeRPMHZ"),
+                    std::function<void()>([] { SetSpectrumFrequencyUnit(!FrequencyInHz()); }));
     RegisterCommand(QStringLiteral("OpenSpectrumWindow"), [](const CommandArgument &a) {
         OpenSpectrumWindow(SpectrumPlotKind::Spectrum, a.number);
     });

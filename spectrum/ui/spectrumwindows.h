@@ -25,6 +25,15 @@ frmSpectru *OpenSpectrumWindow(quint8 kind, qint32 dataId,
 frmSpectru *LastSpectrumWindow();
 void SetLastSpectrumWindow(frmSpectru *window);
 
+// Whether SpectrumLinkLevel links `other` to `self`: 0 every window, 1 the
+// same direction, 2 the same point, 3 the same machine, any other level none.
+bool SpectrumLinkAdmits(const frmSpectru &self, const frmSpectru &other);
+
+// The program-wide frequency unit (FrequencyInHz), stored as "Settings"/"CPM";
+// every open spectrum window is redrawn in it and the active one refreshes its
+// lists. "SpecChangeRPMHZ" switches it; the trend window's waterfall pane sets it.
+void SetSpectrumFrequencyUnit(bool inHz);
+
 // Registers the commands of the spectrum windows with the command dispatch
 // (common/windowopener.h): the openers from a measurement key
 // ("OpenSpectrumWindow" and "OpenEnvelopeSpectrumWindow" with the key as the
@@ -33,6 +42,10 @@ void SetLastSpectrumWindow(frmSpectru *window);
 // window ("mnuUM", "mnuMMS", "mnug", "mnuMILS", "mnuINCHS", "mnuGIN", "mnuRMS",
 // "mnuPeak", "munPP", "mnuDb", "mnugEN"). The main window calls it once at start.
 void RegisterSpectrumWindowCommands();
+
+// Enables or disables the controls of the main window's gap box: a spectrum
+// window enables them while it holds data of the kind it shows.
+void EnableGapBox(bool enabled);
 
 // The band-pass text of an envelope's band-pass code (its UnitCode column);
 // empty for codes without a band.

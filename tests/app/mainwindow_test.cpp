@@ -103,11 +103,15 @@ TEST_F(MainWindow, TheGapArrowsStepWithinTheirRangeAndStoreTheGap)
     frmGap *gap = main->GapWindow();
     for (int i = 0; i < 30; ++i)
         gap->StepUp();
-    EXPECT_FLOAT_EQ(SpectrumGapHz, 2.5F);
+    EXPECT_FLOAT_EQ(FrequencyGap, 2.5F);
     EXPECT_EQ(GetSetting(QStringLiteral("Spectrum"), QStringLiteral("GapValue")), QStringLiteral("25000"));
     for (int i = 0; i < 30; ++i)
         gap->StepDown();
-    EXPECT_FLOAT_EQ(SpectrumGapHz, 0.0F);
+    EXPECT_FLOAT_EQ(FrequencyGap, 0.0F);
+    // At a limit a click changes and stores nothing.
+    SaveSetting(QStringLiteral("Spectrum"), QStringLiteral("GapValue"), QStringLiteral("7"));
+    gap->StepDown();
+    EXPECT_EQ(GetSetting(QStringLiteral("Spectrum"), QStringLiteral("GapValue")), QStringLiteral("7"));
     gap->StepUp();
     EXPECT_EQ(gap->Text2->text(), QStringLiteral(" \u00B1 0.125"));
     // The tool is disabled by the state, but the box stays usable.
@@ -339,4 +343,23 @@ TEST_F(MainWindow, TheTranslationEditorEndsTheProgramOnlyWhenAskedAndWithoutTheE
     ReleaseMessageTable();
     SetMessageWarningHook({});
     SetMessageTableFile(nullptr);
+}
+
+TEST_F(MainWindow, LinkLevelsAndTheTrendSwitchesComeBackAfterARestart)
+{
+    SaveSetting(QStringLiteral("Spectrum"), QStringLiteral("LevelSincro"), QStringLiteral("3"));
+    SaveSetting(QStringLiteral("Trend"), QStringLiteral("LevelSincro"), QStringLiteral("2"));
+    SaveSetting(QStringLiteral("Trend"), QStringLiteral("SincroCursor"), QStringLiteral("1"));
+    SaveSetting(QStringLiteral("Trend"), QStringLiteral("SincroPlot"), QStringLiteral("1"));
+    MakeMain();
+    main->ABar2();
+    EXPECT_EQ(SpectrumLinkLevel, 3);
+    EXPECT_EQ(TrendLinkLevel, 2);
+    // The same-cursor switch is off at every start; the same-plot switch as stored.
+    EXPECT_FALSE(main->ABar2()->IsChecked(QStringLiteral("popTAparence"), QStringLiteral("butTSincroCursor")));
+    EXPECT_TRUE(main->ABar2()->IsChecked(QStringLiteral("popTAparence"), QStringLiteral("butTSyncroPlot")));
+    SaveSetting(QStringLiteral("Trend"), QStringLiteral("SincroPlot"), QStringLiteral("0"));
+    MakeMain();
+    main->ABar2();
+    EXPECT_FALSE(main->ABar2()->IsChecked(QStringLiteral("popTAparence"), QStringLiteral("butTSyncroPlot")));
 }

@@ -7,7 +7,10 @@
 #include "common/capabilities.h"
 #include "common/windowopener.h"
 #include "spectrum/ui/frmspectru.h"
+#include "spectrum/ui/spectrumwindows.h"
+#include "common/ui/windowregistry.h"
 #include "trend/ui/frmtrendlist.h"
+#include "trend/ui/trendwindows.h"
 #include "trend/ui/frmwaterfall.h"
 
 #include <gtest/gtest.h>
@@ -164,3 +167,28 @@ TEST_F(PlotOpeners, TwoClicksOpenTwoWindowsAndTheBandIsDrawnOverTheSpectrum)
 }
 
 #include "plotopeners_test.moc"
+
+TEST_F(PlotOpeners, ShowTrendTwiceGivesOneTrendWindowWithItsCursorOnTheSpectrum)
+{
+    RegisterTrendCommands();
+    frmSpectru *spectrum = OpenSpectrumWindow(SpectrumPlotKind::Spectrum, F.dataIds[2]);
+    const auto trendsOfDirection = [this] {
+        int n = 0;
+        for (frmTrend *t : OpenWindowsOf<frmTrend>())
+            n += t->DirectionID() == F.dirH.toInt() ? 1 : 0;
+        return n;
+    };
+    opener.active = spectrum;
+    RunCommand(QStringLiteral("ShowTrendOfSpectrum"));
+    ASSERT_EQ(trendsOfDirection(), 1);
+    frmTrend *trend = OpenWindowsOf<frmTrend>().back();
+    trend->setCursorDate(kFirstDate);
+    opener.active = spectrum;
+    RunCommand(QStringLiteral("ShowTrendOfSpectrum"));
+    EXPECT_EQ(trendsOfDirection(), 1);
+    EXPECT_NEAR(trend->CursorDate(), spectrum->DateStorage(), 1e-6);
+    // A window of another kind in front: nothing opens.
+    opener.active = trend;
+    RunCommand(QStringLiteral("ShowTrendOfSpectrum"));
+    EXPECT_EQ(trendsOfDirection(), 1);
+}

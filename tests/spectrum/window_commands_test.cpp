@@ -12,45 +12,8 @@ using namespace spectrumtest;
 
 namespace {
 
-// The main window as far as the spectrum windows use it.
-class FakeMainWindow : public WindowOpener
+class SpectrumWindowCommands : public CommandTest
 {
-public:
-    bool OpenWindow(const QString &routineName) override { return RunCommand(routineName); }
-    QObject *ActiveChildWindow() const override { return active; }
-    void ShowAsChildWindow(QObject *window) override
-    {
-        active = window;
-        if (auto *w = qobject_cast<QWidget *>(window))
-            w->show();
-    }
-    void RefreshAllForms() override {}
-    void CloseAllWindows() override {}
-    void UpdateCommandBarState() override { ++commandBarUpdates; }
-    QObject *OwnerWindow() const override { return nullptr; }
-
-    QObject *active = nullptr;
-    int commandBarUpdates = 0;
-};
-
-class SpectrumWindowCommands : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        fx.Open();
-        SetWindowOpener(&main);
-        RegisterSpectrumWindowCommands();
-    }
-    void TearDown() override
-    {
-        SetWindowOpener(nullptr);
-        for (frmSpectru *w : OpenWindowsOf<frmSpectru>())
-            delete w;
-        CloseCurrentDatabase();
-    }
-    Fixture fx;
-    FakeMainWindow main;
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "common/settingsstore.h"
 #include "common/ui/windowregistry.h"
+#include "common/windowopener.h"
 #include "database/createdatabase.h"
 #include "database/currentdatabase.h"
 #include "database/measurementwriters.h"
@@ -173,6 +174,50 @@ protected:
         CloseCurrentDatabase();
     }
     Fixture fx;
+};
+
+// The main window as far as the spectrum windows and the commands use it: the
+// window shown last is the active child window.
+class FakeMainWindow : public WindowOpener
+{
+public:
+    bool OpenWindow(const QString &routineName) override { return RunCommand(routineName); }
+    QObject *ActiveChildWindow() const override { return active; }
+    void ShowAsChildWindow(QObject *window) override
+    {
+        active = window;
+        if (auto *w = qobject_cast<QWidget *>(window))
+            w->show();
+    }
+    void RefreshAllForms() override {}
+    void CloseAllWindows() override {}
+    void UpdateCommandBarState() override { ++commandBarUpdates; }
+    QObject *OwnerWindow() const override { return nullptr; }
+
+    QObject *active = nullptr;
+    int commandBarUpdates = 0;
+};
+
+// The fixture database with the spectrum windows' commands registered on a
+// fake main window; every spectrum window left open is deleted at the end.
+class CommandTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fx.Open();
+        SetWindowOpener(&main);
+        RegisterSpectrumWindowCommands();
+    }
+    void TearDown() override
+    {
+        SetWindowOpener(nullptr);
+        for (frmSpectru *w : OpenWindowsOf<frmSpectru>())
+            delete w;
+        CloseCurrentDatabase();
+    }
+    Fixture fx;
+    FakeMainWindow main;
 };
 
 // A window of the given kind and key, shown at a fixed size so that the plot

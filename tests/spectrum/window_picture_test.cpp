@@ -38,7 +38,7 @@ TEST(SpectrumWindowPicture, DemonstrationDefectSpectrumShowsCurveReadOutAndDefec
     ASSERT_TRUE(bpfo.Shown);
     // Place the cursor on the outer-race frequency: with a gap of 1 Hz the
     // read-out at the interpolated peak names it.
-    SpectrumGapHz = 1.0f;
+    FrequencyGap = 1.0f;
     w->SetCursor(bpfo.Frequency);
     EXPECT_TRUE(drawing.Overlays.lblCursor.Visible);
     EXPECT_TRUE(drawing.Overlays.lblCursor.Caption.contains(bpfo.Label)) << drawing.Overlays.lblCursor.Caption.toStdString();

@@ -9,6 +9,7 @@
 #include "database/currentdatabase.h"
 #include "spectrum/spectrumstate.h"
 #include "spectrum/ui/frmspectru.h"
+#include "spectrum/ui/spectrumwindows.h"
 #include "trend/ui/trendwindows.h"
 #include "trend/ui/waterfallplot.h"
 
@@ -217,11 +218,8 @@ bool frmTrend::FreqUnitChange() const
 void frmTrend::setFreqUnitChange(bool inHz)
 {
     m_picWTDraw->View.FreqUnitChange = inHz;
-    // The program-wide unit, as the spectrum windows' Hz/RPM command switches it.
-    SetFrequencyInHz(inHz);
-    UserSettings::Instance().Set(UserKey::FrequencyDisplay, inHz ? FrequencyUnit::Hz : FrequencyUnit::Cpm);
-    for (frmSpectru *w : OpenWindowsOf<frmSpectru>())
-        w->Desenare(0);
+    // The program-wide unit, through the spectrum windows' own switch.
+    SetSpectrumFrequencyUnit(inHz);
     DrawGraphWaterfall(1, S.WaterfallGrid);
 }
 

@@ -198,8 +198,22 @@ void RegisterTrendCommands()
     RegisterCommand(QStringLiteral("ShowTrendWindow"),
                     [](const CommandArgument &a) { OpenTrendWindow(a.number); });
     RegisterCommand(QStringLiteral("ShowTrendOfSpectrum"), std::function<void()>([] {
-                        if (auto *s = qobject_cast<frmSpectru *>(TrendwindowsActiveChild()))
-                            OpenTrendWindow(s->DirectionID(), s->DateStorage());
+                        auto *s = qobject_cast<frmSpectru *>(TrendwindowsActiveChild());
+                        if (s == nullptr)
+                            return;
+                        // An open trend window of the direction comes to the front.
+                        for (frmTrend *t : OpenWindowsOf<frmTrend>()) {
+                            if (t->DirectionID() != s->DirectionID())
+                                continue;
+                            t->setCursorDate(s->DateStorage());
+                            if (WindowOpener *o = TheWindowOpener())
+                                o->ShowAsChildWindow(t);
+                            else
+                                t->show();
+                            t->setFocus();
+                            return;
+                        }
+                        OpenTrendWindow(s->DirectionID(), s->DateStorage());
                     }));
     RegisterCommand(QStringLiteral("ToggleTrendGrid"), std::function<void()>([] {
                         QWidget *w = TrendwindowsActiveChild();
