@@ -279,7 +279,7 @@ public:
 TEST(DispatchCopy, TheCopyToolTakesTheViewerInFrontWhenItCopiesItself)
 {
     TopLevelCopier viewer;
-    frmTrend trend;
+    fake::frmTrend trend;
     TopLevelContext context;
     context.child = &trend;
     context.top = &viewer;

@@ -13,11 +13,11 @@
 
 namespace {
 
-constexpr qint32 kTime = 1482042615; // 2026-12-18 06:30:15
+constexpr qint32 kBriseluploadTime = 1482042615; // 2026-12-18 06:30:15
 
 // A measurement record of the meter.
 QByteArray MeasurementPayload(quint8 kind, qint32 item, float acc, float vel, float disp, float bc, float env,
-                       qint32 time = kTime, quint8 range = 0x1a, int size = 114,
+                       qint32 time = kBriseluploadTime, quint8 range = 0x1a, int size = 114,
                        const QList<std::pair<float, float>> &peaks = {})
 {
     QByteArray bytes(std::max(size, 34), '\0');
@@ -43,7 +43,7 @@ QByteArray MeasurementPayload(quint8 kind, qint32 item, float acc, float vel, fl
 }
 
 // A spectrum record: raw line k = k, Scale `scale`.
-QByteArray SpectrumPayload(qint32 direction, qint16 lines, float fmax, float scale = 0.5f, qint32 time = kTime,
+QByteArray SpectrumPayload(qint32 direction, qint16 lines, float fmax, float scale = 0.5f, qint32 time = kBriseluploadTime,
                     int missing = 0)
 {
     QByteArray bytes(20 + 2 * lines - missing, '\0');
@@ -79,8 +79,8 @@ TEST(BriselRecords, MeasurementRecordsDecodeOrAreRefused)
     const Case cases[] = {
         {"no measurement", empty, DecodeStatus::Decoded, 0, 0},
         {"with peaks", MeasurementPayload(1, 5, 0.3f, 2, 10, 0, 0), DecodeStatus::Decoded, 1, 81},
-        {"without peaks", MeasurementPayload(1, 5, 0.3f, 2, 10, 0, 0, kTime, 0x1a, 60), DecodeStatus::Decoded, 1, 0},
-        {"peaks cut short", MeasurementPayload(1, 5, 0.3f, 2, 10, 0, 0, kTime, 0x1a, 110), DecodeStatus::Refused, 0, 0},
+        {"without peaks", MeasurementPayload(1, 5, 0.3f, 2, 10, 0, 0, kBriseluploadTime, 0x1a, 60), DecodeStatus::Decoded, 1, 0},
+        {"peaks cut short", MeasurementPayload(1, 5, 0.3f, 2, 10, 0, 0, kBriseluploadTime, 0x1a, 110), DecodeStatus::Refused, 0, 0},
         {"shorter than its fields", MeasurementPayload(1, 5, 0.3f, 2, 10, 0, 0).left(30), DecodeStatus::Refused, 0, 0},
     };
     for (const Case &c : cases) {
@@ -89,7 +89,7 @@ TEST(BriselRecords, MeasurementRecordsDecodeOrAreRefused)
         ASSERT_EQ(r.Records.size(), c.Records) << c.Name;
         if (c.Records == 1) {
             EXPECT_EQ(r.Records.at(0).PeakBlob.size(), c.PeakBlob) << c.Name;
-            EXPECT_DOUBLE_EQ(r.Records.at(0).MeasDate, SecondsToDate(kTime)) << c.Name;
+            EXPECT_DOUBLE_EQ(r.Records.at(0).MeasDate, SecondsToDate(kBriseluploadTime)) << c.Name;
         }
     }
 
@@ -109,7 +109,7 @@ TEST(BriselRecords, MeasurementRecordsDecodeOrAreRefused)
 TEST(BriselRecords, PeaksAreSortedAfterTheirConversion)
 {
     // In µm rms a peak of the lower raw value at the higher frequency is the larger velocity.
-    QByteArray bytes = MeasurementPayload(1, 5, 0, 1, 1, 0, 0, kTime, 0x1a, 114, {{10, 10}, {2, 100}});
+    QByteArray bytes = MeasurementPayload(1, 5, 0, 1, 1, 0, 0, kBriseluploadTime, 0x1a, 114, {{10, 10}, {2, 100}});
     bytes[32] = 4;
     const DecodeResult<BriselMeasurement> r = Proceed_GR(114, bytes);
     ASSERT_EQ(r.Records.size(), 1);
@@ -136,7 +136,7 @@ TEST(BriselRecords, SpectrumRecordsDecodeOrAreRefused)
         {"nine lines", SpectrumPayload(5, 9, 10), false, 0, 0},
         {"Fmax below 10", SpectrumPayload(5, 10, 9.5f), false, 0, 0},
         {"negative scale", SpectrumPayload(5, 10, 10, -1), false, 0, 0},
-        {"fewer samples than lines", SpectrumPayload(5, 100, 100, 1, kTime, 2), false, 0, 0},
+        {"fewer samples than lines", SpectrumPayload(5, 100, 100, 1, kBriseluploadTime, 2), false, 0, 0},
         {"absurd line count", SpectrumPayload(5, 100, 100).left(20) + QByteArray(4, '\0'), false, 0, 0},
     };
     for (const Case &c : cases) {
@@ -172,7 +172,7 @@ protected:
             {2, MeasurementPayload(7, other, 0.6f, 3.5f, 20, 0.9f, 0.8f)},
             {3, QByteArray()},
             {4, MeasurementPayload(8, temperature, 0, 61.5f, 0, 0, 0)},
-            {5, MeasurementPayload(24, temperature, 0, 62.5f, 0, 0, 0, kTime + 60)},
+            {5, MeasurementPayload(24, temperature, 0, 62.5f, 0, 0, 0, kBriseluploadTime + 60)},
             {6, MeasurementPayload(16, speed, 0, 24.75f, 0, 0, 0)},
             {7, MeasurementPayload(1, 99999, 0.3f, 2.5f, 12, 0.7f, 0.4f)},
         };
