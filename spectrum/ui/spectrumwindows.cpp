@@ -146,6 +146,14 @@ void RegisterSpectrumWindowCommands()
         if (frmSpectru *w = ActiveSpectrum())
             w->ExportData();
     }));
+    // The bearing library from the spectrum's pop-up, on the window's point.
+    RegisterCommand(QStringLiteral("ShowSpectrumBearingLibrary"), std::function<void()>([] {
+        frmSpectru *w = ActiveSpectrum();
+        if (w == nullptr)
+            w = LastSpectrumWindow();
+        if (w != nullptr)
+            w->ShowBearingLibrary();
+    }));
     RegisterCommand(QStringLiteral("OpenSpectrumWindow"), [](const CommandArgument &a) {
         OpenSpectrumWindow(SpectrumPlotKind::Spectrum, a.number);
     });
