@@ -191,3 +191,8 @@ QString GetTextLine(qint32 n, const QString &text)
         return QString();
     return text.mid(lineStart, found - lineStart);
 }
+
+QString ShownText(const QString &stored)
+{
+    return stored.trimmed() == QLatin1String("0") ? QString() : stored;
+}

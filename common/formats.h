@@ -33,3 +33,7 @@ QString FormatFileSize(float bytes);
 // Line n (from 1; n <= 0 is the first) of a text whose lines end in CR LF; a last
 // piece without CR LF is never returned (empty text).
 QString GetTextLine(qint32 n, const QString &text);
+
+// A stored text as shown: the text columns' stored default "0" (and blanks
+// around it) is shown as nothing; any other text as it is.
+QString ShownText(const QString &stored);

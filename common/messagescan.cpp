@@ -420,9 +420,64 @@ void shapesOf(const std::vector<std::pair<QString, QStringList>> &decls, const Q
     }
 }
 
+// Arrays of literal numbers and of literal texts ("const qint32 tabMessages[5]
+// = {388, 28};"), by name: a call that passes name[i] and other[i] pairs them
+// element by element.
+struct LiteralArrays
+{
+    std::map<QString, std::vector<qint32>> numbers;
+    std::map<QString, std::vector<QByteArray>> texts;
+};
+
+// The body "{ … }" that follows a parameter list closing at `close`, as the
+// open and close brace positions; {0, 0} when a declaration or call follows.
+std::pair<size_t, size_t> bodyAfter(const std::vector<Token> &t, size_t close)
+{
+    size_t i = close + 1;
+    while (i < t.size() && !isPunct(t, i, '{') && !isPunct(t, i, ';') && !isPunct(t, i, ',') && !isPunct(t, i, ')')
+           && !isPunct(t, i, '(') && !isPunct(t, i, '=') && !isPunct(t, i, '.'))
+        ++i;
+    if (!isPunct(t, i, '{'))
+        return {0, 0};
+    size_t end = 0;
+    splitGroup(t, i, ';', end);
+    return end < t.size() ? std::pair<size_t, size_t>(i, end) : std::pair<size_t, size_t>(0, 0);
+}
+
+// The shape a helper's body shows: GetMessageText(<text parameter …>,
+// <number parameter>) inside it pairs those two parameters, whatever their names.
+bool bodyShape(const std::vector<Token> &t, std::pair<size_t, size_t> body,
+               const std::vector<std::pair<QString, QStringList>> &decls, const QString &owner,
+               std::vector<MessageShape> &out)
+{
+    for (size_t k = body.first; k + 1 < body.second; ++k) {
+        if (t[k].kind != TokenKind::Identifier || t[k].text != QLatin1String("GetMessageText") || !isPunct(t, k + 1, '('))
+            continue;
+        size_t close = 0;
+        const auto parts = splitGroup(t, k + 1, ',', close);
+        if (parts.size() != 2 || parts[1].second != parts[1].first + 1)
+            continue;
+        int number = -1, text = -1;
+        for (size_t d = 0; d < decls.size(); ++d) {
+            if (decls[d].first == t[parts[1].first].text && isNumberType(decls[d].second))
+                number = int(d);
+            for (size_t i = parts[0].first; i < parts[0].second; ++i)
+                if (t[i].kind == TokenKind::Identifier && t[i].text == decls[d].first && isTextType(decls[d].second))
+                    text = int(d);
+        }
+        if (number >= 0 && text >= 0) {
+            out.push_back(MessageShape{owner, false, number, text, int(decls.size())});
+            return true;
+        }
+    }
+    return false;
+}
+
 // Functions, lambdas and structs of the source that carry a message number
-// and its English text side by side, and its whole-number constants.
-void scanShapes(const std::vector<Token> &t, std::vector<MessageShape> &shapes, std::map<QString, qint32> &constants)
+// and its English text side by side, its whole-number constants and its
+// arrays of literals.
+void scanShapes(const std::vector<Token> &t, std::vector<MessageShape> &shapes, std::map<QString, qint32> &constants,
+                LiteralArrays *arrays = nullptr)
 {
     for (size_t k = 0; k + 1 < t.size(); ++k) {
         // Parameter lists: name( ... ) and name = [ ... ]( ... ).
@@ -438,16 +493,26 @@ void scanShapes(const std::vector<Token> &t, std::vector<MessageShape> &shapes, 
             }
             size_t close = 0;
             const auto parts = splitGroup(t, k + 1, ',', close, true);
+            // A parameter the reader cannot declare (a member-function
+            // pointer) keeps its place empty; only a body can then give the shape.
             std::vector<std::pair<QString, QStringList>> decls;
+            size_t declared = 0;
             for (const auto &part : parts) {
                 QString name;
                 QStringList words;
-                if (!declaration(t, part, name, words))
-                    break;
-                decls.emplace_back(name, words);
+                if (declaration(t, part, name, words)) {
+                    ++declared;
+                    decls.emplace_back(name, words);
+                } else {
+                    decls.emplace_back(QString(), QStringList());
+                }
             }
-            if (decls.size() == parts.size())
-                shapesOf(decls, owner, false, shapes);
+            if (declared >= 2 || (declared == parts.size() && declared > 0)) {
+                const auto body = bodyAfter(t, close);
+                const bool shaped = body.second != 0 && bodyShape(t, body, decls, owner, shapes);
+                if (!shaped && declared == parts.size())
+                    shapesOf(decls, owner, false, shapes);
+            }
             continue;
         }
         // Structs: struct Name [: bases] { fields }.
@@ -497,6 +562,34 @@ void scanShapes(const std::vector<Token> &t, std::vector<MessageShape> &shapes, 
             shapesOf(fields, t[k + 1].text, true, shapes);
             continue;
         }
+        // Arrays of literals: Name[…] = { … };
+        if (arrays != nullptr && t[k].kind == TokenKind::Identifier && isPunct(t, k + 1, '[')) {
+            size_t i = k + 2;
+            while (i < t.size() && !isPunct(t, i, ']'))
+                ++i;
+            if (isPunct(t, i + 1, '=') && isPunct(t, i + 2, '{')) {
+                size_t close = 0;
+                const auto parts = splitGroup(t, i + 2, ',', close);
+                std::vector<qint32> numbers;
+                std::vector<QByteArray> texts;
+                for (const auto &part : parts) {
+                    size_t j = part.first;
+                    QByteArray text;
+                    if (parseText(t, j, text) && j == part.second) {
+                        texts.push_back(text);
+                        continue;
+                    }
+                    j = part.first;
+                    const qint32 n = parseNumber(t, j);
+                    if (j == part.second && (n != 0 || t[part.first].text == QLatin1String("0")))
+                        numbers.push_back(n);
+                }
+                if (!parts.empty() && texts.size() == parts.size())
+                    arrays->texts[t[k].text] = texts;
+                else if (!parts.empty() && numbers.size() == parts.size())
+                    arrays->numbers[t[k].text] = numbers;
+            }
+        }
         // Constants: [constexpr|const] <integer type> Name = 123;
         if (t[k].kind == TokenKind::Identifier && isPunct(t, k + 1, '=') && k > 0 && t[k - 1].kind == TokenKind::Identifier
             && isNumberType({t[k - 1].text})) {
@@ -530,8 +623,26 @@ bool textArgument(const std::vector<Token> &t, std::pair<size_t, size_t> part, Q
     return parseText(t, i, text) && i == part.second;
 }
 
+// "name[index]" (the whole argument, or inside one wrapper call such as
+// QLatin1String(name[i])): the array's name and the index's first token.
+bool elementArgument(const std::vector<Token> &t, std::pair<size_t, size_t> part, QString &array, size_t &index)
+{
+    size_t i = part.first;
+    size_t end = part.second;
+    if (end - i >= 4 && t[i].kind == TokenKind::Identifier && isPunct(t, i + 1, '(') && isPunct(t, end - 1, ')')
+        && isPunct(t, i + 3, '[')) {
+        i += 2;
+        end -= 1;
+    }
+    if (end - i < 4 || t[i].kind != TokenKind::Identifier || !isPunct(t, i + 1, '[') || !isPunct(t, end - 1, ']'))
+        return false;
+    array = t[i].text;
+    index = i + 2;
+    return true;
+}
+
 std::vector<ScannedMessage> scan(const std::vector<Token> &t, const std::vector<MessageShape> &shapes,
-                                 const std::map<QString, qint32> &constants)
+                                 const std::map<QString, qint32> &constants, const LiteralArrays &arrays)
 {
     std::vector<ScannedMessage> found;
     auto take = [&](const std::vector<std::pair<size_t, size_t>> &parts, int numberIndex, int textIndex, int line) {
@@ -539,8 +650,23 @@ std::vector<ScannedMessage> scan(const std::vector<Token> &t, const std::vector<
             return;
         QByteArray text;
         const qint32 number = numberArgument(t, parts[size_t(numberIndex)], constants);
-        if (number != 0 && textArgument(t, parts[size_t(textIndex)], text))
+        if (number != 0 && textArgument(t, parts[size_t(textIndex)], text)) {
             found.push_back(ScannedMessage{number, QString::fromUtf8(text), line});
+            return;
+        }
+        // Parallel arrays indexed alike: texts[i] with numbers[i].
+        QString numberArray, textArray;
+        size_t numberAt = 0, textAt = 0;
+        if (!elementArgument(t, parts[size_t(numberIndex)], numberArray, numberAt)
+            || !elementArgument(t, parts[size_t(textIndex)], textArray, textAt) || t[numberAt].text != t[textAt].text)
+            return;
+        const auto numbers = arrays.numbers.find(numberArray);
+        const auto texts = arrays.texts.find(textArray);
+        if (numbers == arrays.numbers.end() || texts == arrays.texts.end())
+            return;
+        for (size_t e = 0; e < numbers->second.size() && e < texts->second.size(); ++e)
+            if (numbers->second[e] != 0)
+                found.push_back(ScannedMessage{numbers->second[e], QString::fromUtf8(texts->second[e]), line});
     };
     for (size_t k = 0; k + 1 < t.size(); ++k) {
         if (t[k].kind == TokenKind::Identifier && isPunct(t, k + 1, '(')) {
@@ -590,8 +716,9 @@ std::vector<ScannedMessage> ScanMessageCalls(const QString &source, const std::v
     const std::vector<Token> t = Lexer(source).run();
     std::vector<MessageShape> shapes = visible;
     std::map<QString, qint32> constants;
-    scanShapes(t, shapes, constants);
-    return scan(t, shapes, constants);
+    LiteralArrays arrays;
+    scanShapes(t, shapes, constants, &arrays);
+    return scan(t, shapes, constants, arrays);
 }
 
 QStringList MessageSourceFiles(const QStringList &folders)

@@ -1,5 +1,6 @@
 #include "database/hierarchyeditdata.h"
 
+#include "common/formats.h"
 #include "database/connection.h"
 
 #include <optional>
@@ -91,7 +92,7 @@ DbResult<MachineNote> ReadMachineNote(DbConnection &connection, qint32 machineId
         note.Note = note.MachineName = note.PlantName = blank;
         return note;
     }
-    note.Note = rows->Value(0, QStringLiteral("Note")).toString();
+    note.Note = ShownText(rows->Value(0, QStringLiteral("Note")).toString());
     note.MachineName = rows->Value(0, QStringLiteral("MachineName")).toString();
     note.PlantName = rows->Value(0, QStringLiteral("PlantName")).toString();
     return note;

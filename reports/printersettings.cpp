@@ -1,5 +1,7 @@
 #include "reports/printersettings.h"
 
+#include "reports/reportdocument.h"
+
 #include <optional>
 
 namespace {
@@ -54,6 +56,8 @@ void ReadPrinterSettings(const PrinterInformation &info)
     PrinterSettingsRecord &s = PrinterSettings();
     s.LeftMargin = 1440;
     s.RightMargin = 1440;
+    s.TopMargin = 1440;
+    s.BottomMargin = 1440;
     if (!info.HasDefaultPrinter()) {
         s.PaperKind = 9;
         s.PrinterAvailable = false;
@@ -74,4 +78,32 @@ void ReadPrinterSettings()
 void SetPrinterInformation(const PrinterInformation *info)
 {
     g_info = info;
+}
+
+namespace {
+constexpr double kTwipsPerMillimetre = 1440.0 / 25.4;
+}
+
+void TakePageLayout(const QPageLayout &layout)
+{
+    if (!layout.isValid())
+        return;
+    PrinterSettingsRecord &s = PrinterSettings();
+    const int id = layout.pageSize().windowsId();
+    s.PaperKind = id > 0 ? id : 0;
+    s.PaperName = PaperNameOf(s.PaperKind);
+    const QMarginsF m = layout.margins(QPageLayout::Millimeter);
+    s.LeftMargin = static_cast<float>(m.left() * kTwipsPerMillimetre);
+    s.TopMargin = static_cast<float>(m.top() * kTwipsPerMillimetre);
+    s.RightMargin = static_cast<float>(m.right() * kTwipsPerMillimetre);
+    s.BottomMargin = static_cast<float>(m.bottom() * kTwipsPerMillimetre);
+}
+
+void ApplyPrinterSettings(ReportDocument &document)
+{
+    const PrinterSettingsRecord &s = PrinterSettings();
+    const QPageSize size(QPageSize::id(s.PaperKind));
+    if (s.PaperKind > 0 && size.isValid() && size.id() != QPageSize::Custom)
+        document.SetPageSize(size);
+    document.SetMargins(s.LeftMargin, s.TopMargin, s.RightMargin, s.BottomMargin);
 }

@@ -1,20 +1,24 @@
 #pragma once
 
+#include <QPageLayout>
 #include <QString>
 #include <QtGlobal>
 
 #include <optional>
 
 // The program-wide printer settings: the page margins of the report-text
-// editor, the paper of the default printer (shown in the editor's status bar)
+// editor and of new report documents, the paper of the default printer (shown in the editor's status bar)
 // and whether a printer exists at all (the printer set-up command is inert
 // without one). Filled only by ReadPrinterSettings, at start-up and after the
-// printer set-up dialog.
+// printer set-up dialog (TakePageLayout then keeps the paper and margins chosen
+// there, with or without a printer).
 
 struct PrinterSettingsRecord
 {
     float LeftMargin = 1440;  // twips, always 1440
     float RightMargin = 1440; // twips, always 1440
+    float TopMargin = 1440;    // twips
+    float BottomMargin = 1440; // twips
     qint32 PaperKind = 0;     // Windows paper code (9 is A4)
     QString PaperName;        // from PaperNameOf(PaperKind)
     bool PrinterAvailable = false;
@@ -48,3 +52,11 @@ void ReadPrinterSettings(const PrinterInformation &info);
 // install the system's; until then: no printer).
 void ReadPrinterSettings();
 void SetPrinterInformation(const PrinterInformation *info);
+
+// Keeps the paper and margins of `layout` (chosen in the printer set-up) as
+// the program's paper and margins; an invalid layout changes nothing.
+void TakePageLayout(const QPageLayout &layout);
+
+// The program's paper (when it has a known size) and margins on `document`.
+class ReportDocument;
+void ApplyPrinterSettings(ReportDocument &document);

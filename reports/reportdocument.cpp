@@ -473,7 +473,10 @@ void ReportDocument::EndTable()
             const QColor fill = p.fill ? *p.fill : (header ? t.headerShade : QColor());
             if (fill.isValid())
                 cf.setBackground(fill);
-            cf.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+            // Top: a row broken by a page end keeps its lines where the layout
+            // put them, below the header repeated on the next page; a centred
+            // cell would move them back over it.
+            cf.setVerticalAlignment(QTextCharFormat::AlignTop);
             cell.setFormat(cf);
             QTextCharFormat text = CharFormat();
             text.setFontWeight(p.bold.value_or(header || m_bold) ? QFont::Bold : QFont::Normal);

@@ -81,6 +81,9 @@ public:
     // Margins in twips; 1440 each by default.
     void SetMargins(double left, double top, double right, double bottom);
     double LeftMargin() const { return m_margins[0]; }
+    double TopMargin() const { return m_margins[1]; }
+    double RightMargin() const { return m_margins[2]; }
+    double BottomMargin() const { return m_margins[3]; }
     // Page width minus the left and right margins, twips.
     double PrintableWidth() const;
     // Preview zoom in per cent (reports set 100).

@@ -146,11 +146,12 @@ ReportFillOutcome ReplaceReportFields(DbConnection &db, QByteArrayView templateR
         case Field::Picture: {
             qint32 size = 0;
             const QImage picture = machineId != 0 ? ReadMachinePicture(db, machineId, size) : QImage();
-            if (picture.isNull()) {
-                pos = p + 6; // stays in the text
-                continue;
-            }
-            InsertPicture(c, picture);
+            // A machine without a picture (or one that cannot be decoded)
+            // leaves nothing where its picture belongs.
+            if (picture.isNull())
+                c.removeSelectedText();
+            else
+                InsertPicture(c, picture);
             break;
         }
         case Field::None:

@@ -1,5 +1,6 @@
 #include "routes/inspectioncodereport.h"
 
+#include "common/formats.h"
 #include "common/messages.h"
 #include "reports/reportdocument.h"
 
@@ -41,7 +42,7 @@ void PrintInspectionCode(ReportDocument &control, const QVector<InspectionCodeRo
     control.TableCell(TableCellSetting::BodyRows, int(listed.size()));
     for (int i = 0; i < listed.size(); ++i) {
         control.TableCell(TableCellSetting::Text, i + 1, 1, QString::number(listed[i]->CodeNo));
-        control.TableCell(TableCellSetting::Text, i + 1, 2, listed[i]->CodeName);
+        control.TableCell(TableCellSetting::Text, i + 1, 2, ShownText(listed[i]->CodeName));
     }
     control.EndTable();
     control.EndDoc();

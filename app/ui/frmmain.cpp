@@ -1,5 +1,7 @@
 #include "app/ui/frmmain.h"
 
+#include "app/commanddispatch.h"
+#include "app/commandlayout.h"
 #include "app/startup.h"
 #include "app/ui/commandbar.h"
 #include "app/ui/frmgap.h"
@@ -399,8 +401,31 @@ void frmMain::PopUpBand(const QString &band)
 {
     if (m_bar == nullptr)
         return;
+    PreparePopupBand(band);
     if (QMenu *menu = m_bar->BandMenu(band))
         menu->exec(QCursor::pos());
+}
+
+void frmMain::PreparePopupBand(const QString &band)
+{
+    if (m_bar == nullptr)
+        return;
+    // The window prepared its pop-up; the command bar's availability rule
+    // has the last word, in the pop-up's sub-menus as well.
+    QStringList bands{band};
+    for (qsizetype b = 0; b < bands.size() && b < 32; ++b) {
+        for (const ToolLayout &t : ::CommandTools()) {
+            if (t.band != bands[b])
+                continue;
+            if (!t.subBand.isEmpty() && !bands.contains(t.subBand))
+                bands << t.subBand;
+            if (!m_bar->IsEnabled(t.band, t.name))
+                continue;
+            const DispatchRow *row = FindDispatchRow(t.name);
+            if (row != nullptr && !IsDispatchActionAvailable(*row, ActiveChildWindow()))
+                m_bar->SetEnabled(t.band, t.name, false);
+        }
+    }
 }
 
 void frmMain::Arrange(int arrangement)

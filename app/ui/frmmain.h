@@ -90,6 +90,9 @@ public:
     QObject *OwnerWindow() const override;
     CommandBarControl *CommandTools() override;
     void PopUpBand(const QString &band) override;
+    // Disables the tools of a pop-up band (and of its sub-menus) that the
+    // command bar's availability rule refuses now; PopUpBand does this first.
+    void PreparePopupBand(const QString &band);
     void Arrange(int arrangement) override;
 
     // DispatchContext

@@ -29,6 +29,7 @@
 #include <QMenuBar>
 #include <QPageSize>
 #include <QPointer>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -760,12 +761,28 @@ void ToggleNotepad()
 
 void ShowPrinterSetup()
 {
-    if (!PrinterSettings().PrinterAvailable)
+    const bool installed = PrinterSettings().PrinterAvailable;
+    if (!installed)
+        ShowWarning(MainWindow(), GetMessageText(QStringLiteral("No printer is installed. The paper and margins chosen "
+                                                                "here are used for reports saved as PDF."),
+                                                 0));
+    QPrinter printer(QPrinter::HighResolution);
+    if (installed)
+        printer.setPrinterName(QPrinterInfo::defaultPrinter().printerName());
+    else
+        printer.setOutputFormat(QPrinter::PdfFormat);
+    const PrinterSettingsRecord &s = PrinterSettings();
+    if (s.PaperKind > 0)
+        printer.setPageSize(QPageSize(QPageSize::id(s.PaperKind)));
+    constexpr double twipsPerMillimetre = 1440.0 / 25.4;
+    printer.setPageMargins(QMarginsF(s.LeftMargin / twipsPerMillimetre, s.TopMargin / twipsPerMillimetre,
+                                     s.RightMargin / twipsPerMillimetre, s.BottomMargin / twipsPerMillimetre),
+                           QPageLayout::Millimeter);
+    QPageSetupDialog dialog(&printer, MainWindow());
+    if (dialog.exec() != QDialog::Accepted)
         return;
-    QPrinter printer(QPrinterInfo::defaultPrinter());
-    QPrintDialog dialog(&printer, MainWindow());
-    dialog.exec();
     ReadPrinterSettings();
+    TakePageLayout(printer.pageLayout());
 }
 
 } // namespace

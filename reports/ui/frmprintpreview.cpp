@@ -6,9 +6,14 @@
 #include "common/programfolder.h"
 #include "common/windowopener.h"
 #include "common/ui/warning.h"
+#include "reports/printersettings.h"
 #include "reports/wordexport.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QLabel>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -30,6 +35,31 @@ frmPrintPreview::SaveDialogHook &SaveHook()
     return hook;
 }
 
+frmPrintPreview::PrinterDialogHook &PrintHook()
+{
+    static frmPrintPreview::PrinterDialogHook hook;
+    return hook;
+}
+
+frmPrintPreview::PrinterDialogHook &PageSetupHook()
+{
+    static frmPrintPreview::PrinterDialogHook hook;
+    return hook;
+}
+
+constexpr double kTwipsPerMillimetre = 1440.0 / 25.4;
+
+QToolButton *StripButton(QToolBar *bar, const char *name, const char *icon, const QString &tip)
+{
+    auto *button = new QToolButton(bar);
+    button->setObjectName(QLatin1String(name));
+    button->setIcon(QIcon::fromTheme(QLatin1String(icon)));
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+    bar->addWidget(button);
+    return button;
+}
+
 QWidget *PrintpreviewMainWindow()
 {
     WindowOpener *opener = TheWindowOpener();
@@ -48,21 +78,44 @@ frmPrintPreview::frmPrintPreview(QWidget *owner)
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     m_reportFile = ProgramFile(QStringLiteral("Report.rtf"));
     m_document.SetExportFile(m_reportFile, ReportExportFormat::WordProcessor);
+    ApplyPrinterSettings(m_document);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto *bar = new QToolBar(this);
-    m_export = new QToolButton(bar);
-    m_export->setObjectName(QStringLiteral("cmdExport2Word"));
-    m_export->setIcon(QIcon::fromTheme(QStringLiteral("x-office-document")));
-    m_export->setToolTip(GetMessageText(QStringLiteral("Open in the word processor"), 0));
-    m_saveAs = new QToolButton(bar);
-    m_saveAs->setObjectName(QStringLiteral("cmdSaveAs"));
-    m_saveAs->setIcon(QIcon::fromTheme(QStringLiteral("document-save-as")));
-    m_saveAs->setToolTip(GetMessageText(QStringLiteral("Save as"), 261));
-    bar->addWidget(m_export);
-    bar->addWidget(m_saveAs);
+    QToolButton *print = StripButton(bar, "cmdPrint", "document-print", GetMessageText(QStringLiteral("Print"), 0));
+    QToolButton *setup = StripButton(bar, "cmdPageSetup", "document-page-setup",
+                                     GetMessageText(QStringLiteral("Page setup"), 0));
+    bar->addSeparator();
+    QToolButton *first = StripButton(bar, "cmdFirstPage", "go-first", GetMessageText(QStringLiteral("First page"), 0));
+    QToolButton *previous = StripButton(bar, "cmdPreviousPage", "go-previous",
+                                        GetMessageText(QStringLiteral("Previous page"), 0));
+    m_page = new QLabel(bar);
+    m_page->setObjectName(QStringLiteral("lblPage"));
+    m_page->setContentsMargins(6, 0, 6, 0);
+    bar->addWidget(m_page);
+    QToolButton *next = StripButton(bar, "cmdNextPage", "go-next", GetMessageText(QStringLiteral("Next page"), 0));
+    QToolButton *last = StripButton(bar, "cmdLastPage", "go-last", GetMessageText(QStringLiteral("Last page"), 0));
+    bar->addSeparator();
+    m_zoom = new QComboBox(bar);
+    m_zoom->setObjectName(QStringLiteral("cboZoom"));
+    m_zoom->setToolTip(GetMessageText(QStringLiteral("Zoom"), 0));
+    m_zoom->addItems({GetMessageText(QStringLiteral("Whole page"), 0), GetMessageText(QStringLiteral("Page width"), 0),
+                      QStringLiteral("50%"), QStringLiteral("75%"), QStringLiteral("100%"), QStringLiteral("150%"),
+                      QStringLiteral("200%")});
+    m_zoom->setCurrentIndex(static_cast<int>(ZoomChoice::Percent100));
+    bar->addWidget(m_zoom);
+    bar->addSeparator();
+    QToolButton *pdf = StripButton(bar, "cmdSavePdf", "application-pdf", GetMessageText(QStringLiteral("Save as PDF"), 0));
+    if (pdf->icon().isNull())
+        pdf->setText(QStringLiteral("PDF"));
+    m_saveAs = StripButton(bar, "cmdSaveAs", "document-save-as", GetMessageText(QStringLiteral("Save as"), 261));
+    m_export = StripButton(bar, "cmdExport2Word", "x-office-document",
+                           GetMessageText(QStringLiteral("Open in the word processor"), 0));
+    for (QToolButton *b : {print, setup, first, previous, next, last})
+        if (b->icon().isNull())
+            b->setText(b->toolTip());
     m_preview = new QPrintPreviewWidget(this);
     m_preview->setObjectName(QStringLiteral("VSPrinter1"));
     layout->addWidget(bar);
@@ -70,6 +123,156 @@ frmPrintPreview::frmPrintPreview(QWidget *owner)
     connect(m_preview, &QPrintPreviewWidget::paintRequested, this, &frmPrintPreview::Paint);
     connect(m_export, &QToolButton::clicked, this, &frmPrintPreview::cmdExport2Word_Click);
     connect(m_saveAs, &QToolButton::clicked, this, &frmPrintPreview::cmdSaveAs_Click);
+    connect(print, &QToolButton::clicked, this, &frmPrintPreview::cmdPrint_Click);
+    connect(setup, &QToolButton::clicked, this, &frmPrintPreview::cmdPageSetup_Click);
+    connect(pdf, &QToolButton::clicked, this, &frmPrintPreview::cmdSavePdf_Click);
+    connect(first, &QToolButton::clicked, this, [this] { GoToPage(1); });
+    connect(previous, &QToolButton::clicked, this, [this] { GoToPage(CurrentPage() - 1); });
+    connect(next, &QToolButton::clicked, this, [this] { GoToPage(CurrentPage() + 1); });
+    connect(last, &QToolButton::clicked, this, [this] { GoToPage(PageCount()); });
+    connect(m_zoom, &QComboBox::activated, this, [this](int index) { SetZoomChoice(static_cast<ZoomChoice>(index)); });
+    connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &frmPrintPreview::ShowPageNumber);
+    ShowPageNumber();
+}
+
+QToolButton *frmPrintPreview::Button(const QString &objectName) const
+{
+    return findChild<QToolButton *>(objectName);
+}
+
+void frmPrintPreview::SetPrintDialogHook(PrinterDialogHook hook)
+{
+    PrintHook() = std::move(hook);
+}
+
+void frmPrintPreview::SetPageSetupDialogHook(PrinterDialogHook hook)
+{
+    PageSetupHook() = std::move(hook);
+}
+
+int frmPrintPreview::CurrentPage() const
+{
+    return std::clamp(m_preview->currentPage(), 1, PageCount());
+}
+
+int frmPrintPreview::PageCount() const
+{
+    return std::max(1, m_preview->pageCount());
+}
+
+void frmPrintPreview::GoToPage(int page)
+{
+    m_preview->setCurrentPage(std::clamp(page, 1, PageCount()));
+    ShowPageNumber();
+}
+
+QString frmPrintPreview::PageText() const
+{
+    return GetMessageText(QStringLiteral("Page %1 of %2"), 0).arg(CurrentPage()).arg(PageCount());
+}
+
+void frmPrintPreview::ShowPageNumber()
+{
+    m_page->setText(PageText());
+}
+
+void frmPrintPreview::SetZoomChoice(ZoomChoice choice)
+{
+    static constexpr int percents[] = {0, 0, 50, 75, 100, 150, 200};
+    const int index = std::clamp(static_cast<int>(choice), 0, static_cast<int>(std::size(percents)) - 1);
+    m_zoom->setCurrentIndex(index);
+    if (choice == ZoomChoice::WholePage)
+        m_preview->fitInView();
+    else if (choice == ZoomChoice::PageWidth)
+        m_preview->fitToWidth();
+    else
+        m_preview->setZoomFactor(percents[index] / 100.0);
+}
+
+void frmPrintPreview::SetUpPrinter(QPrinter &printer) const
+{
+    const QPageSize size = m_document.PageSize();
+    printer.setPageSize(size);
+    printer.setPageMargins(QMarginsF(m_document.LeftMargin() / kTwipsPerMillimetre,
+                                     m_document.TopMargin() / kTwipsPerMillimetre,
+                                     m_document.RightMargin() / kTwipsPerMillimetre,
+                                     m_document.BottomMargin() / kTwipsPerMillimetre),
+                           QPageLayout::Millimeter);
+}
+
+void frmPrintPreview::cmdPrint_Click()
+{
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    QPrinter printer(QPrinter::HighResolution);
+    if (!info.isNull())
+        printer.setPrinterName(info.printerName());
+    SetUpPrinter(printer);
+    printer.setFromTo(0, 0);
+    bool accepted = false;
+    if (PrintHook()) {
+        accepted = PrintHook()(printer);
+    } else {
+        QPrintDialog dialog(&printer, this);
+        dialog.setMinMax(1, PageCount());
+        accepted = dialog.exec() == QDialog::Accepted;
+    }
+    if (!accepted)
+        return;
+    if (!m_document.Paint(printer))
+        ShowWarning(this, GetMessageText(QStringLiteral("The report could not be printed."), 0));
+}
+
+void frmPrintPreview::cmdPageSetup_Click()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (QPrinterInfo::defaultPrinter().isNull())
+        printer.setOutputFormat(QPrinter::PdfFormat);
+    SetUpPrinter(printer);
+    bool accepted = false;
+    if (PageSetupHook()) {
+        accepted = PageSetupHook()(printer);
+    } else {
+        QPageSetupDialog dialog(&printer, this);
+        accepted = dialog.exec() == QDialog::Accepted;
+    }
+    if (!accepted)
+        return;
+    QPageLayout layout = printer.pageLayout();
+    layout.setUnits(QPageLayout::Millimeter);
+    const QMarginsF m = layout.margins();
+    m_document.SetPageSize(layout.pageSize());
+    m_document.SetMargins(m.left() * kTwipsPerMillimetre, m.top() * kTwipsPerMillimetre,
+                          m.right() * kTwipsPerMillimetre, m.bottom() * kTwipsPerMillimetre);
+    const int page = CurrentPage();
+    m_preview->updatePreview();
+    GoToPage(page);
+}
+
+QString frmPrintPreview::AskSavePath(const QString &folder, const QString &proposed, const QString &filter,
+                                     const QString &suffix)
+{
+    if (SaveHook())
+        return SaveHook()(folder, proposed);
+    QFileDialog dialog(this, GetMessageText(QStringLiteral("Save Report File"), 0) + QStringLiteral("..."),
+                       QDir(folder).filePath(proposed), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+void frmPrintPreview::cmdSavePdf_Click()
+{
+    const QString target = AskSavePath(ProgramFolder(), QStringLiteral("REP0001.PDF"),
+                                       GetMessageText(QStringLiteral("PDF File"), 0) + QStringLiteral(" (*.pdf)"),
+                                       QStringLiteral("PDF"))
+                               .trimmed();
+    if (target.isEmpty())
+        return;
+    const WriteOutcome written = m_document.WritePdf(target);
+    if (!written.IsWritten())
+        ShowWarning(this, QStringLiteral("The report could not be saved as PDF: %1").arg(written.Reason));
 }
 
 frmPrintPreview::~frmPrintPreview() = default;
@@ -89,6 +292,9 @@ void frmPrintPreview::RefreshPreview()
 {
     m_preview->updatePreview();
     m_preview->setZoomFactor(std::clamp(m_document.Zoom(), 10, 400) / 100.0);
+    const int choice = m_zoom->findText(QString::number(m_document.Zoom()) + QLatin1Char('%'));
+    m_zoom->setCurrentIndex(choice);
+    ShowPageNumber();
 }
 
 void frmPrintPreview::showEvent(QShowEvent *event)
@@ -127,17 +333,8 @@ void frmPrintPreview::PlaceOverMainWindow()
 
 QString frmPrintPreview::SaveReportAs(const QString &initialFolder)
 {
-    const QString proposed = QStringLiteral("REP0001.RTF");
-    if (SaveHook())
-        return SaveHook()(initialFolder, proposed);
-    QFileDialog dialog(this, GetMessageText(QStringLiteral("Save Report File"), 0) + QStringLiteral("..."),
-                       QDir(initialFolder).filePath(proposed),
-                       GetMessageText(QStringLiteral("Report File"), 0) + QStringLiteral(" (*.rtf)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("RTF"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
+    return AskSavePath(initialFolder, QStringLiteral("REP0001.RTF"),
+                       GetMessageText(QStringLiteral("Report File"), 0) + QStringLiteral(" (*.rtf)"), QStringLiteral("RTF"));
 }
 
 void frmPrintPreview::cmdSaveAs_Click()

@@ -1,5 +1,6 @@
 #include "routes/ui/frmRouteInspectionCode.h"
 
+#include "common/formats.h"
 #include "common/capabilities.h"
 #include "common/messages.h"
 #include "common/programfolder.h"
@@ -101,7 +102,7 @@ void frmRouteInspectionCode::loadGrid()
         auto *number = new QTableWidgetItem(QString::number(m_codes[row].CodeNo));
         number->setFlags(number->flags() & ~Qt::ItemIsEditable);
         DataGrid1->setItem(row, 0, number);
-        auto *text = new QTableWidgetItem(m_codes[row].CodeName);
+        auto *text = new QTableWidgetItem(ShownText(m_codes[row].CodeName));
         DataGrid1->setItem(row, 1, text);
     }
     const int width = DataGrid1->viewport()->width() > 0 ? DataGrid1->width() : RouteTwipsToPixels(4875);
@@ -129,7 +130,7 @@ void frmRouteInspectionCode::cellChanged(int row, int column)
                               + QString::number(m_codes[row].CodeNo) + QStringLiteral("\r\n") + reason);
         m_loading = true;
         if (item)
-            item->setText(m_codes[row].CodeName);
+            item->setText(ShownText(m_codes[row].CodeName));
         m_loading = false;
         return;
     }

@@ -12,12 +12,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QRegularExpressionValidator>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 
 #include <cmath>
@@ -95,8 +97,14 @@ QWidget *BandCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
             list->addItems(BandSpeedCalcTexts());
         else if (c == Reference)
             list->addItems(m_window->ReferenceTable().Labels());
-        else if (c == Gap)
+        else if (c == Gap) {
+            // The list proposes gaps; any other gap of 0 or more can be typed.
             list->addItems(BandGapChoices());
+            list->setEditable(true);
+            list->setInsertPolicy(QComboBox::NoInsert);
+            list->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(QStringLiteral("\\d{0,5}([.,]\\d{0,3})?")), list));
+        }
         else
             list->addItems({QStringLiteral("Yes"), QStringLiteral("No")});
         editor = list;
@@ -136,12 +144,19 @@ void BandCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const
     const int c = index.column();
     QString text;
     if (auto *list = qobject_cast<QComboBox *>(editor))
-        text = list->currentText();
+        text = list->isEditable() ? list->lineEdit()->text().trimmed() : list->currentText();
     else if (auto *edit = qobject_cast<QLineEdit *>(editor))
         text = edit->text();
     else
         return;
     const QString before = m_window->CellText(row, c);
+    if (c == Gap) {
+        if (text.isEmpty())
+            return; // nothing typed: the gap stays
+        const float gap = ReadBandNumber(text);
+        const bool tenths = std::abs(gap * 10 - std::round(gap * 10)) < 1e-4f;
+        text = BandNumberText(gap, tenths ? 1 : 3);
+    }
     m_window->SetCellText(BandGridCellIndex(row, c), text);
     if (c == Type) {
         m_window->SetCellText(BandGridCellIndex(row, CalcID),
@@ -214,7 +229,21 @@ frmBandName::frmBandName(QWidget *parent) : QDialog(parent)
         }
 
     // Layout: the grid above, the unit label, the buttons and key help below.
-    const int width = 8280 / TwipsPerPixel;
+    // As wide as the visible columns with the row header, the scroll bar and
+    // the frame, and never narrower than the buttons' row.
+    int columns = 0;
+    for (int c = 0; c < BandGridColumns; ++c)
+        if (!fg2->isColumnHidden(c))
+            columns += fg2->columnWidth(c);
+    const int gridWidth = columns + fg2->verticalHeader()->sizeHint().width()
+                          + fg2->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * fg2->frameWidth() + 2;
+    int buttons = 0;
+    for (QPushButton *b : {cmdDelete, cmdCopy, cmdPaste, cmdCopyToAll, cmdAlarm, cmdSave, cmdCancel})
+        buttons += std::max(525 / TwipsPerPixel, b->sizeHint().width()) + 6;
+    int help = 0;
+    for (QLabel *l : {Label1, Label2, Label3})
+        help = std::max(help, l->sizeHint().width());
+    const int width = std::max({8280 / TwipsPerPixel, gridWidth, buttons + help + 40});
     setFixedWidth(width);
     setMinimumHeight(2500 / TwipsPerPixel);
     resize(width, 480);
@@ -237,15 +266,23 @@ void frmBandName::resizeEvent(QResizeEvent *)
         QPushButton *button;
         int left;
     };
-    for (const Place &p : {Place{cmdDelete, 0}, Place{cmdCopy, 780}, Place{cmdPaste, 1380}, Place{cmdCopyToAll, 1980},
-                           Place{cmdAlarm, 2520}})
-        p.button->setGeometry(p.left / TwipsPerPixel, top, 525 / TwipsPerPixel + (p.button == cmdDelete ? 6 : 0), bh);
-    cmdSave->setGeometry(w - (200 + 2 * 525) / TwipsPerPixel, top, 525 / TwipsPerPixel, bh);
-    cmdCancel->setGeometry(w - (100 + 525) / TwipsPerPixel, top, 525 / TwipsPerPixel, bh);
-    const int lh = 195 / TwipsPerPixel + 2;
-    Label3->setGeometry(3360 / TwipsPerPixel, h - 70 / TwipsPerPixel - lh, 3315 / TwipsPerPixel, lh);
-    Label2->setGeometry(3360 / TwipsPerPixel, h - 80 / TwipsPerPixel - 2 * lh, 3255 / TwipsPerPixel, lh);
-    Label1->setGeometry(3360 / TwipsPerPixel, h - 90 / TwipsPerPixel - 3 * lh, 3255 / TwipsPerPixel, lh);
+    // Each button as wide as its caption needs (at least its design width).
+    auto buttonWidth = [](QPushButton *b) { return std::max(525 / TwipsPerPixel, b->sizeHint().width()); };
+    int x = 0;
+    for (QPushButton *b : {cmdDelete, cmdCopy, cmdPaste, cmdCopyToAll, cmdAlarm}) {
+        b->setGeometry(x, top, buttonWidth(b), bh);
+        x += buttonWidth(b) + 6;
+    }
+    const int cancelLeft = w - 100 / TwipsPerPixel - buttonWidth(cmdCancel);
+    cmdCancel->setGeometry(cancelLeft, top, buttonWidth(cmdCancel), bh);
+    cmdSave->setGeometry(cancelLeft - 6 - buttonWidth(cmdSave), top, buttonWidth(cmdSave), bh);
+    const int lh = std::max(195 / TwipsPerPixel + 2, Label1->sizeHint().height());
+    // The key help between the left and the right buttons.
+    const int labelLeft = std::max(3360 / TwipsPerPixel, x + 6);
+    const int labelWidth = std::max(0, cmdSave->x() - 6 - labelLeft);
+    Label3->setGeometry(labelLeft, h - 70 / TwipsPerPixel - lh, labelWidth, lh);
+    Label2->setGeometry(labelLeft, h - 80 / TwipsPerPixel - 2 * lh, labelWidth, lh);
+    Label1->setGeometry(labelLeft, h - 90 / TwipsPerPixel - 3 * lh, labelWidth, lh);
     const int unitTop = h - 200 / TwipsPerPixel - bh - 255 / TwipsPerPixel;
     lblAlarmUnit->setGeometry(60 / TwipsPerPixel, unitTop, 4815 / TwipsPerPixel, 255 / TwipsPerPixel);
     fg2->setGeometry(0, 0, w, std::max(0, unitTop - 100 / TwipsPerPixel));

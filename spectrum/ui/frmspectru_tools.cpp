@@ -7,6 +7,7 @@
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
 #include "common/programsettings.h"
+#include "common/windowopener.h"
 #include "database/currentdatabase.h"
 #include "database/hierarchyrecords.h"
 #include "machine/bearingchoice.h"
@@ -243,13 +244,8 @@ bool frmSpectru::SaveBearings()
 
 void frmSpectru::ShowBearingLibrary()
 {
-    QWidget *owner = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w->inherits("frmMain")) {
-            owner = w;
-            break;
-        }
-    }
+    WindowOpener *opener = TheWindowOpener();
+    QWidget *owner = opener != nullptr ? qobject_cast<QWidget *>(opener->OwnerWindow()) : nullptr;
     auto *library = new frmBearingLibrary(owner);
     library->setAttribute(Qt::WA_DeleteOnClose);
     library->setModal(false);

@@ -338,8 +338,12 @@ void RegisterSpectrumWindowCommands()
         if (frmSpectru *w = ActiveSpectrum())
             w->setShowBaseline(!w->ShowBaseline());
     }));
+    // The bearing library (also from the spectrum's pop-up), on the window's point.
     RegisterCommand(QStringLiteral("ShowSpectrumBearingLibrary"), std::function<void()>([] {
-        if (frmSpectru *w = ActiveSpectrum())
+        frmSpectru *w = ActiveSpectrum();
+        if (w == nullptr)
+            w = LastSpectrumWindow();
+        if (w != nullptr)
             w->ShowBearingLibrary();
     }));
     RegisterCommand(QStringLiteral("ShowSpectrumMachinePicture"), std::function<void()>([] {

@@ -21,6 +21,8 @@
 #include "trend/ui/trendwindows.h"
 
 #include <QApplication>
+#include <QTimer>
+#include "machine/ui/frmbearinglibrary.h"
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -49,12 +51,15 @@ protected:
     }
 
     // The enabled clickable tools whose action could not run now.
-    QStringList EnabledWithoutRoutine()
+    QStringList EnabledWithoutRoutine(const QString &onlyBand = QString())
     {
-        main->UpdateCommandBarState();
+        if (onlyBand.isEmpty())
+            main->UpdateCommandBarState();
         QStringList idle;
         CommandBar *bar = main->ABar2();
         for (const ToolLayout &t : CommandTools()) {
+            if (!onlyBand.isEmpty() && !t.band.startsWith(onlyBand))
+                continue;
             const bool clickable =
                 t.kind == ToolKind::Command || t.kind == ToolKind::Button || t.kind == ToolKind::DropDown;
             if (!clickable || !bar->IsEnabled(t.band, t.name))
@@ -214,4 +219,30 @@ TEST_F(EnabledTools, TheWordAndSpreadsheetToolsOfThePlotWindowsAndTheQuickView)
     EXPECT_FALSE(enabled("popReport", "butExcelReport")) << "no quick view";
     ASSERT_TRUE(RunCommand(QStringLiteral("ShowQuickView")));
     EXPECT_TRUE(enabled("popReport", "butExcelReport"));
+}
+
+TEST_F(EnabledTools, TheSpectrumPopupOffersOnlyToolsThatRunAndOpensTheBearingLibrary)
+{
+    frmSpectru *spectrum = OpenSpectrumWindow(SpectrumPlotKind::Spectrum, spectrumId);
+    ASSERT_NE(spectrum, nullptr);
+    main->UpdateCommandBarState();
+    // The pop-up is prepared and shown as a right click does; it closes at once.
+    QTimer::singleShot(0, [] {
+        if (QWidget *menu = QApplication::activePopupWidget())
+            menu->close();
+    });
+    const SpectrumPlotGeometry &g = spectrum->Drawing().Geometry;
+    spectrum->picSpectru_MouseDown(2, 0, g.MarginLeft + 1000, g.MarginTop + 1000);
+    EXPECT_TRUE(EnabledWithoutRoutine(QStringLiteral("popS")).isEmpty())
+        << EnabledWithoutRoutine(QStringLiteral("popS")).join(QLatin1Char(' ')).toStdString();
+
+    CommandBar *bar = main->ABar2();
+    ASSERT_TRUE(bar->IsEnabled(QStringLiteral("popSpectru"), QStringLiteral("butSBearingLibrary")));
+    main->ABar2_ToolClick(QStringLiteral("butSBearingLibrary"));
+    frmBearingLibrary *library = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *l = qobject_cast<frmBearingLibrary *>(w); l != nullptr && l->isVisible())
+            library = l;
+    ASSERT_NE(library, nullptr);
+    library->close();
 }

@@ -128,3 +128,55 @@ TEST(MessageScan, FindsTablesAndHelpersByTheirShape)
         {81, QStringLiteral("Overall")}, {138, QStringLiteral("Plant")}, {4100, QStringLiteral("Gear")}};
     EXPECT_EQ(got, expected);
 }
+
+// Numbers kept in arrays beside their texts, and helpers whose body shows
+// which parameter is the text of the number.
+TEST(MessageScan, ReadsParallelArraysAndHelperBodies)
+{
+    const QString source = QStringLiteral(R"cpp(
+        QString Msg(const char *english, qint32 number) { return GetMessageText(QLatin1String(english), number); }
+        void f() {
+            const char *tabs[3] = {"General", "Transfer", "Trend"};
+            const qint32 tabMessages[3] = {388, 28, 0};
+            for (int i = 0; i < 3; ++i)
+                add(Msg(tabs[i], tabMessages[i]));
+            const char *shapes[2] = {"Line", "Target"};
+            const int shapeMessages[2] = {379, 380};
+            for (int k = 0; k < 2; ++k)
+                add(GetMessageText(QLatin1String(shapes[k]), shapeMessages[k]));
+            for (int j = 0; j < 2; ++j)
+                add(Msg(shapes[0], shapeMessages[j])); // indexed apart: no pair
+            auto button = [this](const char *text, const char *tip, qint32 number, void (W::*slot)()) {
+                auto *b = new QPushButton(QLatin1String(text), this);
+                b->setToolTip(GetMessageText(QLatin1String(tip), number));
+                return b;
+            };
+            button("Delete", "Delete selected rows", 9073, &W::del);
+        }
+    )cpp");
+    std::map<qint32, QString> got;
+    for (const ScannedMessage &m : ScanMessageCalls(source))
+        got[m.number] = m.text;
+    const std::map<qint32, QString> expected{{28, QStringLiteral("Transfer")},
+                                             {379, QStringLiteral("Line")},
+                                             {380, QStringLiteral("Target")},
+                                             {388, QStringLiteral("General")},
+                                             {9073, QStringLiteral("Delete selected rows")}};
+    EXPECT_EQ(got, expected);
+}
+
+// Every number the program asks for in its number tables and tool tips is in
+// the table collected from the program's source.
+TEST(MessageScan, TheProgramsOwnNumberTablesAreCollected)
+{
+    const QString root = SourceRoot();
+    const auto messages = CollectMessages(MessageSourceFiles({root + QStringLiteral("/app"),
+                                                              root + QStringLiteral("/spectrum")}));
+    for (const qint32 number : {379, 380, 381, 388, 9174, 9175, 9176, 9564, 9069, 9070, 9071, 9072, 9073, 9074, 9075}) {
+        SCOPED_TRACE(number);
+        ASSERT_TRUE(messages.count(number) == 1);
+        EXPECT_FALSE(messages.at(number).isEmpty());
+    }
+    EXPECT_EQ(messages.at(9073), QStringLiteral("Delete selected rows"));
+    EXPECT_EQ(messages.at(388), QStringLiteral("General"));
+}

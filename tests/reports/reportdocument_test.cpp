@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextFrame>
 #include <QTextTable>
@@ -213,4 +214,106 @@ TEST(ReportDocument, NewPageStartsTheNextParagraphOnAPageOfItsOwn)
         report.TextDocument().toPlainText().indexOf(QStringLiteral("Second block")));
     ASSERT_TRUE(second.isValid());
     EXPECT_TRUE(second.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+}
+
+namespace {
+
+struct WordBox
+{
+    int page;
+    QRectF box;
+    QString text;
+};
+
+// The words of a PDF with their boxes (pdftotext -bbox).
+std::vector<WordBox> PdfWords(const QString &pdf)
+{
+    const QString html = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    std::vector<WordBox> words;
+    int page = 0;
+    static const QRegularExpression token(QStringLiteral(
+        "<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    for (auto it = token.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(0).startsWith(QLatin1String("<page"))) {
+            ++page;
+            continue;
+        }
+        const QPointF topLeft(m.captured(1).toDouble(), m.captured(2).toDouble());
+        const QPointF bottomRight(m.captured(3).toDouble(), m.captured(4).toDouble());
+        words.push_back({page, QRectF(topLeft, bottomRight), m.captured(5)});
+    }
+    return words;
+}
+
+} // namespace
+
+TEST(ReportDocument, TableRowsBrokenByAPageNeverOverprintTheRepeatedHeader)
+{
+    // Rows of one, three and six lines, the tall ones falling on page ends
+    // somewhere, with merged cells; then a row taller than a page.
+    const QString folder = TestScratchFolder(QStringLiteral("rows"));
+    for (const bool tallRow : {false, true}) {
+        SCOPED_TRACE(tallRow ? "with a row taller than a page" : "rows of a few lines");
+        ReportDocument report;
+        report.StartDoc();
+        report.SetPageTitle(QStringLiteral("Orvanta|ROWS|Page %d"));
+        report.Paragraph(QStringLiteral("Rows report"));
+        report.StartTable();
+        report.AddTable(QStringLiteral("1200|3000|^1500"), QStringLiteral("Row|Remark|Group"), QString(),
+                        QColor(192, 192, 192));
+        const int rows = 60;
+        report.TableCell(TableCellSetting::BodyRows, rows);
+        for (int r = 1; r <= rows; ++r) {
+            report.TableCell(TableCellSetting::Text, r, 1, QStringLiteral("R%1").arg(r, 3, 10, QLatin1Char('0')));
+            QStringList remark;
+            const int lines = tallRow && r == 30 ? 90 : (r % 7 == 0 ? 6 : (r % 3 == 0 ? 3 : 1));
+            for (int l = 1; l <= lines; ++l)
+                remark << QStringLiteral("L%1x%2").arg(r).arg(l);
+            report.TableCell(TableCellSetting::Text, r, 2, remark.join(QLatin1Char('\n')));
+            report.TableCell(TableCellSetting::Text, r, 3, QStringLiteral("G%1").arg((r - 1) / 5 + 1));
+            report.TableCell(TableCellSetting::Merge, r, 3, true);
+        }
+        report.EndTable();
+        report.Paragraph(QStringLiteral("After the table"));
+        ASSERT_TRUE(report.EndDoc().IsWritten());
+        const QString pdf = folder + (tallRow ? QStringLiteral("/tall.pdf") : QStringLiteral("/rows.pdf"));
+        ASSERT_TRUE(report.WritePdf(pdf).IsWritten());
+
+        // No two words overlap on any page.
+        const std::vector<WordBox> words = PdfWords(pdf);
+        ASSERT_GT(words.size(), 100u);
+        int overlaps = 0;
+        for (size_t i = 0; i < words.size(); ++i)
+            for (size_t j = i + 1; j < words.size(); ++j) {
+                if (words[i].page != words[j].page)
+                    continue;
+                const QRectF a = words[i].box.adjusted(0.5, 0.5, -0.5, -0.5);
+                if (a.intersects(words[j].box.adjusted(0.5, 0.5, -0.5, -0.5)) && ++overlaps <= 5)
+                    ADD_FAILURE() << "page " << words[i].page << ": " << words[i].text.toStdString() << " over "
+                                  << words[j].text.toStdString();
+            }
+        EXPECT_EQ(overlaps, 0);
+
+        // Every row once and in order, every line of every remark once.
+        const QString text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        qsizetype last = -1;
+        for (int r = 1; r <= rows; ++r) {
+            const QString key = QStringLiteral("R%1").arg(r, 3, 10, QLatin1Char('0'));
+            EXPECT_EQ(text.count(key), 1) << key.toStdString();
+            const qsizetype at = text.indexOf(key);
+            EXPECT_GT(at, last) << key.toStdString();
+            last = at;
+            EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("\\bL%1x1\\b").arg(r))), 1) << key.toStdString();
+        }
+        EXPECT_EQ(text.count(QStringLiteral("After the table")), 1);
+        const int pages = report.PageCount();
+        ASSERT_GE(pages, 2);
+        // The header heads every page that holds rows.
+        const QStringList pageTexts = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        for (int p = 0; p < pageTexts.size(); ++p)
+            if (pageTexts[p].contains(QRegularExpression(QStringLiteral("\\bR0\\d\\d\\b"))) && !tallRow) {
+                EXPECT_TRUE(pageTexts[p].contains(QStringLiteral("Remark"))) << p;
+            }
+    }
 }

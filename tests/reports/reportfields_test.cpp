@@ -85,7 +85,7 @@ TEST_F(ReportFields, PlaceholdersInAnyCase)
         {"[NDat]: [note]", 0, march5 + QStringLiteral(": note five [date]"), 44990}, // values are not filled again
         {"[NOTE] once", 44986, QStringLiteral("note one [Note] once"), 44986}, // a value is never filled again
         {"[ABCD] and [MNA", 44990, QStringLiteral("[ABCD] and [MNA"), 44990},
-        {"[MPIC] none", 44990, QStringLiteral("[MPIC] none"), 44990},
+        {"[MPIC] none", 44990, QStringLiteral(" none"), 44990}, // no picture: nothing in its place
         {"[DBAS]", 44990, QStringLiteral("Plant database"), 44990},
     };
     for (const Case &c : cases) {
@@ -104,6 +104,10 @@ TEST_F(ReportFields, PlaceholdersInAnyCase)
     QTextDocument filtered;
     date = 44990;
     EXPECT_EQ(Fill(QStringLiteral("[DBAS]"), date, filtered), QStringLiteral("Plant database Weekly"));
+    // The stored default description "0" is no description; adjacent placeholders all fill.
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Machine SET Note = '0' WHERE MachineID = ?"), {machine}));
+    QTextDocument blank;
+    EXPECT_EQ(Fill(QStringLiteral("<[MDES]><[MPIC][MNAM]>"), date, blank), QStringLiteral("<><Pump A>"));
 }
 
 TEST_F(ReportFields, TwoFillsInARowBuildTheReportTopDown)
@@ -115,7 +119,7 @@ TEST_F(ReportFields, TwoFillsInARowBuildTheReportTopDown)
     c.movePosition(QTextCursor::End);
     c.insertBlock();
     const QString text = Fill(QStringLiteral("Body [MPIC] [MNAM]"), date, target);
-    EXPECT_EQ(text, QStringLiteral("Header Pump A\nBody [MPIC] Pump A"));
+    EXPECT_EQ(text, QStringLiteral("Header Pump A\nBody  Pump A"));
     // The total-value table comes from its provider, as rich text.
     struct Tables : TotalValueTables
     {

@@ -17,9 +17,14 @@
 #include "reports/ui/frmnotepad.h"
 #include "reports/ui/frmprintpreview.h"
 #include "reports/wordexport.h"
+#include "documenttables.h"
 #include "testfolder.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -74,6 +79,8 @@ protected:
         WithdrawService<DesktopOpener>(&opener);
         SetWordExportFolderOverride(QString());
         frmPrintPreview::SetSaveDialogHook({});
+        frmPrintPreview::SetPrintDialogHook({});
+        frmPrintPreview::SetPageSetupDialogHook({});
     }
     FakeOpener opener;
     Messages messages;
@@ -189,6 +196,115 @@ TEST_F(ReportWindows, PictureNeedsAnExportAndPreviewSitsOverTheMainWindow)
     };
     for (const Case &c : cases)
         EXPECT_EQ(PreviewClientGeometry(c.frame, c.client, screen), c.expected);
+}
+
+TEST_F(ReportWindows, PreviewStripPagesZoomsPrintsSetsUpAndSavesPdf)
+{
+    frmPrintPreview preview;
+    ReportDocument &doc = preview.VSPrinter1();
+    doc.StartDoc();
+    for (int i = 1; i <= 150; ++i)
+        doc.Paragraph(QStringLiteral("strip line %1").arg(i));
+    ASSERT_TRUE(doc.EndDoc().IsWritten());
+    preview.RefreshPreview();
+    const int pages = preview.PageCount();
+    ASSERT_GE(pages, 3);
+    EXPECT_EQ(preview.PageText(), QStringLiteral("Page 1 of %1").arg(pages));
+
+    // The page buttons, clicked as a user does, and a page number kept in range.
+    struct Step
+    {
+        const char *button;
+        int page;
+    } steps[] = {{"cmdNextPage", 2}, {"cmdLastPage", pages}, {"cmdNextPage", pages},
+                 {"cmdPreviousPage", pages - 1}, {"cmdFirstPage", 1}, {"cmdPreviousPage", 1}};
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.button);
+        QToolButton *b = preview.Button(QString::fromLatin1(s.button));
+        ASSERT_NE(b, nullptr);
+        EXPECT_TRUE(b->isEnabled());
+        b->click();
+        EXPECT_EQ(preview.CurrentPage(), s.page);
+        EXPECT_EQ(preview.findChild<QLabel *>(QStringLiteral("lblPage"))->text(),
+                  QStringLiteral("Page %1 of %2").arg(s.page).arg(pages));
+    }
+
+    // Zoom: whole page, page width, percentages.
+    QComboBox *zoom = preview.ZoomBox();
+    ASSERT_EQ(zoom->count(), 7);
+    preview.SetZoomChoice(frmPrintPreview::ZoomChoice::WholePage);
+    EXPECT_EQ(preview.PreviewWidget()->zoomMode(), QPrintPreviewWidget::FitInView);
+    preview.SetZoomChoice(frmPrintPreview::ZoomChoice::PageWidth);
+    EXPECT_EQ(preview.PreviewWidget()->zoomMode(), QPrintPreviewWidget::FitToWidth);
+    preview.SetZoomChoice(frmPrintPreview::ZoomChoice::Percent150);
+    EXPECT_EQ(preview.PreviewWidget()->zoomMode(), QPrintPreviewWidget::CustomZoom);
+    EXPECT_DOUBLE_EQ(preview.PreviewWidget()->zoomFactor(), 1.5);
+    EXPECT_EQ(zoom->currentText(), QStringLiteral("150%"));
+
+    // Print: the dialog's printer (here a file) receives every page.
+    const QString printed = TestScratchFolder(QStringLiteral("printed")) + QStringLiteral("/printed.pdf");
+    frmPrintPreview::SetPrintDialogHook([&](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        return true;
+    });
+    preview.Button(QStringLiteral("cmdPrint"))->click();
+    const QString info = ToolOutput(QStringLiteral("pdfinfo"), {printed});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(pages)))) << info.toStdString();
+
+    // Page setup: the chosen paper and margins lay the document out again.
+    frmPrintPreview::SetPageSetupDialogHook([](QPrinter &printer) {
+        EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A4);
+        printer.setPageSize(QPageSize(QPageSize::A5));
+        printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+        return true;
+    });
+    preview.Button(QStringLiteral("cmdPageSetup"))->click();
+    EXPECT_EQ(doc.PageSize().id(), QPageSize::A5);
+    EXPECT_NEAR(doc.LeftMargin(), 10 * 1440 / 25.4, 1);
+    EXPECT_GT(preview.PageCount(), pages);
+
+    // Save as PDF beside the RTF name, in the program folder.
+    const QString pdf = TestScratchFolder(QStringLiteral("pdf")) + QStringLiteral("/saved.pdf");
+    QString asked;
+    frmPrintPreview::SetSaveDialogHook([&](const QString &folder, const QString &proposed) {
+        asked = folder + QLatin1Char('|') + proposed;
+        return pdf;
+    });
+    preview.Button(QStringLiteral("cmdSavePdf"))->click();
+    EXPECT_EQ(asked, ProgramFolder() + QStringLiteral("|REP0001.PDF"));
+    const QString text = ToolOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("strip line 150")));
+    EXPECT_TRUE(messages.shown.isEmpty());
+    frmPrintPreview::SetSaveDialogHook([](const QString &, const QString &) { return QStringLiteral("/nonexistent/x.pdf"); });
+    preview.Button(QStringLiteral("cmdSavePdf"))->click();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("/nonexistent/x.pdf")));
+}
+
+TEST(PrinterSettings, ChosenPaperAndMarginsReachNewDocuments)
+{
+    struct NoPrinter : PrinterInformation
+    {
+        bool HasDefaultPrinter() const override { return false; }
+        std::optional<qint32> DefaultPaperKind() const override { return std::nullopt; }
+    } none;
+    ReadPrinterSettings(none);
+    TakePageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(25.4, 12.7, 12.7, 25.4),
+                               QPageLayout::Millimeter));
+    EXPECT_EQ(PrinterSettings().PaperKind, 1);
+    EXPECT_FALSE(PrinterSettings().PrinterAvailable);
+    ReportDocument doc;
+    ApplyPrinterSettings(doc);
+    EXPECT_EQ(doc.PageSize().id(), QPageSize::Letter);
+    EXPECT_NEAR(doc.LeftMargin(), 1440, 1);
+    EXPECT_NEAR(doc.TopMargin(), 720, 1);
+    EXPECT_NEAR(doc.RightMargin(), 720, 1);
+    // Reading the printers again starts from A4 and inch margins.
+    ReadPrinterSettings(none);
+    ApplyPrinterSettings(doc);
+    EXPECT_EQ(doc.PageSize().id(), QPageSize::A4);
+    EXPECT_NEAR(doc.TopMargin(), 1440, 1);
 }
 
 TEST(PrinterSettings, PaperCodesAndNoPrinter)

@@ -1,3 +1,4 @@
+#include "common/formats.h"
 #include "common/ui/warning.h"
 #include "database/connection.h"
 #include "database/createdatabase.h"
@@ -57,7 +58,10 @@ TEST_F(InspectionCodes, ExportThenImportRestoresTheList)
     EXPECT_EQ(window.DataGrid1->item(0, 1)->text(), QStringLiteral("OK"));
     EXPECT_FALSE(window.DataGrid1->item(0, 0)->flags() & Qt::ItemIsEditable);
 
-    // An edited text is stored at once; an emptied one holds no text.
+    // An edited text is stored at once; an emptied one holds no text. The
+    // stored default "0" shows as empty.
+    EXPECT_EQ(window.DataGrid1->item(5, 1)->text(), ShownText(Name(6)));
+    window.DataGrid1->item(5, 1)->setText(QStringLiteral("Temporary"));
     window.DataGrid1->item(5, 1)->setText(QString());
     EXPECT_TRUE(registry.SelectValue(QStringLiteral("SELECT CodeName FROM Code WHERE CodeNo = 6"))->isNull());
     EXPECT_TRUE(warnings.isEmpty());
@@ -120,7 +124,7 @@ TEST_F(InspectionCodes, BadFilesAndARefusingTableStoreNothing)
     window.DataGrid1->item(39, 1)->setText(QStringLiteral("Anything"));
     ASSERT_EQ(warnings.size(), 3);
     EXPECT_TRUE(warnings[2].contains(QStringLiteral("40")));
-    EXPECT_EQ(window.DataGrid1->item(39, 1)->text(), Name(40));
+    EXPECT_EQ(window.DataGrid1->item(39, 1)->text(), ShownText(Name(40))); // the stored default "0" shows as empty
 }
 
 TEST_F(InspectionCodes, ThePrintedListReadsBackFromThePdf)

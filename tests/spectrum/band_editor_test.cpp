@@ -10,7 +10,11 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -294,3 +298,54 @@ TEST_F(BandEditorTest, TheHierarchyEditorReachesTheEditorThroughItsService)
 }
 
 } // namespace
+
+TEST_F(BandEditorTest, ATypedGapIsStoredAndLettersAreRefused)
+{
+    auto w = Editor(F.dirH);
+    DefineBand(*w, 1, QStringLiteral("Outer race"));
+    QTableWidget *grid = w->Grid();
+    const struct
+    {
+        const char *typed;
+        const char *shown;
+        float stored;
+    } cases[] = {{"0.125", "0.125", 0.125f}, {"2,5", "2.5", 2.5f}, {"x7", "7.0", 7.0f}, {"", "7.0", 7.0f}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        grid->setCurrentCell(0, BandGridColumn::Gap);
+        grid->edit(grid->model()->index(0, BandGridColumn::Gap));
+        auto *list = grid->findChild<QComboBox *>();
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(list->isEditable());
+        list->lineEdit()->clear();
+        QTest::keyClicks(list->lineEdit(), QString::fromLatin1(c.typed));
+        w->Fg2_GotFocus();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(w->CellText(1, BandGridColumn::Gap), QString::fromLatin1(c.shown));
+    }
+    w->cmdSave_Click();
+    const auto rows = Stored(F.dirH);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_FLOAT_EQ(rows[0].Gap, 7.0f);
+}
+
+TEST_F(BandEditorTest, AtItsDefaultSizeNoColumnButtonOrLabelIsClipped)
+{
+    auto w = Editor(F.dirH);
+    QCoreApplication::processEvents();
+    QTableWidget *grid = w->Grid();
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << "the columns are wider than the grid";
+    for (QPushButton *b : w->findChildren<QPushButton *>()) {
+        SCOPED_TRACE(b->text().toStdString());
+        EXPECT_GE(b->width(), b->sizeHint().width());
+        EXPECT_TRUE(w->rect().contains(b->geometry()));
+    }
+    for (QLabel *l : w->findChildren<QLabel *>()) {
+        if (!l->isVisible() || l->text().isEmpty())
+            continue;
+        SCOPED_TRACE(l->text().toStdString());
+        EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text()));
+        for (QPushButton *b : w->findChildren<QPushButton *>())
+            EXPECT_FALSE(l->geometry().intersects(b->geometry())) << b->text().toStdString();
+    }
+}
