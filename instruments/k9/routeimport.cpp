@@ -9,6 +9,7 @@
 #include "database/measurementcommon.h"
 #include "database/measurementdates.h"
 #include "database/measurementwriters.h"
+#include "database/routefilereads.h"
 #include "instruments/k9/routeunloadstate.h"
 
 #include <QDateTime>
@@ -374,13 +375,10 @@ WriteOutcome StoreRouteEnvelope(DbConnection &db, const RouteItem &item, std::ve
 WriteOutcome StoreRouteManualValue(DbConnection &db, qint32 pointId, float value, double measDate, double transDate,
                                    bool &added)
 {
-    QVariantList values{pointId};
-    const QString condition = SqlDateEquals(QStringLiteral("MeasDate"), measDate, values);
-    const auto existing = db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM MEData WHERE PointID = ? AND ") + condition,
-                                         values);
+    const auto existing = CountManualValuesAt(db, pointId, measDate);
     if (!existing)
         return WriteOutcome::Failed(db.LastError().description);
-    added = existing->toInt() == 0;
+    added = *existing == 0;
     return SaveManualValue(db, pointId, value, measDate, transDate);
 }
 
@@ -479,8 +477,7 @@ void importVibration(DbConnection &db, const MeasuredRouteRecord &r, const Route
         s.Envelope.Errors += wantEnvelope ? 1 : 0;
         return;
     }
-    const auto direction = db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM Direction WHERE DirectionID = ?"),
-                                          {item.DirectionID});
+    const auto direction = CountDirectionRow(db, item.DirectionID);
     if (direction && direction->toInt() == 0)
         return; // the direction is gone: nothing can be stored
     const double measDate = measDateOf(item);

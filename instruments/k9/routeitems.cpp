@@ -6,6 +6,7 @@
 #include "database/hierarchyrecords.h"
 #include "database/manualentry.h"
 #include "database/manualvalues.h"
+#include "database/routefilereads.h"
 
 #include <algorithm>
 #include <array>
@@ -43,10 +44,7 @@ struct Newest
 std::optional<Newest> readNewest(DbConnection &db, qint32 directionId)
 {
     Newest n;
-    const auto spectrum = db.Select(
-        QStringLiteral("SELECT MeasDate, MeasSpeed, BC, TotalRMSA, TotalRMSV, TotalRMSD, TotalPeakA, TotalPeakV, "
-                       "TotalPeakD FROM Data WHERE DirectionID = ? AND FlagByte = 0 ORDER BY MeasDate DESC LIMIT 1"),
-        {directionId});
+    const auto spectrum = ReadNewestRouteSpectrum(db, directionId);
     if (!spectrum)
         return std::nullopt;
     if (!spectrum->IsEmpty()) {
@@ -56,9 +54,7 @@ std::optional<Newest> readNewest(DbConnection &db, qint32 directionId)
         n.BC = f("BC") > 0 ? f("BC") : -1;
         n.Time = DateToSeconds(spectrum->Value(0, QStringLiteral("MeasDate")).toDouble());
     }
-    const auto envelope = db.Select(
-        QStringLiteral("SELECT TotalRMSA FROM EnvelopeData WHERE DirectionID = ? ORDER BY MeasDate DESC LIMIT 1"),
-        {directionId});
+    const auto envelope = ReadNewestRouteEnvelope(db, directionId);
     if (!envelope)
         return std::nullopt;
     if (!envelope->IsEmpty())
@@ -91,8 +87,7 @@ quint8 bcFilterCode(float narrowAL4)
 std::optional<bool> fillDirection(DbConnection &db, RouteItem &item, const RouteItemOptions &options)
 {
     DirectionSettingsRecord s;
-    const auto exists = db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM Direction WHERE DirectionID = ?"),
-                                       {item.DirectionID});
+    const auto exists = CountDirectionRow(db, item.DirectionID);
     if (!exists)
         return std::nullopt;
     if (exists->toInt() == 0)
@@ -156,8 +151,7 @@ std::optional<bool> fillDirection(DbConnection &db, RouteItem &item, const Route
 // Temperature ("T"), speed ("Z") and manual-entry or process ("H") points.
 std::optional<bool> fillPoint(DbConnection &db, QChar kind, RouteItem &item, const RouteItemOptions &options)
 {
-    const auto row = db.Select(QStringLiteral("SELECT FlagByte, BEARTYPE1 FROM Point WHERE PointID = ?"),
-                               {item.PointID});
+    const auto row = ReadRoutePointKind(db, item.PointID);
     if (!row)
         return std::nullopt;
     if (row->IsEmpty())

@@ -37,7 +37,7 @@ public:
     QList<double> dates;
 };
 
-class K9Windows : public MeasurementDb
+class K9MeasurementWindows : public MeasurementDb
 {
 protected:
     void SetUp() override
@@ -100,7 +100,7 @@ protected:
     qint32 third = 0;
 };
 
-TEST_F(K9Windows, TheK9CardIsFoundByItsLabelAndAutoDeleteWaitsForBothChannels)
+TEST_F(K9MeasurementWindows, TheK9CardIsFoundByItsLabelAndAutoDeleteWaitsForBothChannels)
 {
     volumes.Add(TestScratchFolder(QStringLiteral("k8card")), DriveTypeCode::Removable, QStringLiteral("VADIZO8"), 1);
     const QString card =
@@ -136,7 +136,7 @@ TEST_F(K9Windows, TheK9CardIsFoundByItsLabelAndAutoDeleteWaitsForBothChannels)
 
 // A triaxial file dropped on any direction of a triaxial group goes to the
 // group's first direction as the database numbers it.
-TEST_F(K9Windows, ATriaxialFileGoesToTheGroupOfTheChosenDirection)
+TEST_F(K9MeasurementWindows, ATriaxialFileGoesToTheGroupOfTheChosenDirection)
 {
     for (int n = 0; n < 3; ++n)
         ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Direction SET Triaxial = 1, TriaxialNo = ? WHERE DirectionID = ?"),
@@ -155,7 +155,7 @@ TEST_F(K9Windows, ATriaxialFileGoesToTheGroupOfTheChosenDirection)
         EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE DirectionID = ?"), {d}), 1) << d;
 }
 
-TEST_F(K9Windows, TheFilesWindowListsAtMost127FilesOfAPick)
+TEST_F(K9MeasurementWindows, TheFilesWindowListsAtMost127FilesOfAPick)
 {
     const QString folder = TestScratchFolder(QStringLiteral("picked"));
     PickingDialogs dialogs;
@@ -176,7 +176,7 @@ TEST_F(K9Windows, TheFilesWindowListsAtMost127FilesOfAPick)
     EXPECT_TRUE(dialogs.Requests.first().Title.contains(QStringLiteral("K9"))) << dialogs.Requests.first().Title.toStdString();
 }
 
-TEST_F(K9Windows, TheBalancingWindowListsPrintsAndDeletesTheMarkOnly)
+TEST_F(K9MeasurementWindows, TheBalancingWindowListsPrintsAndDeletesTheMarkOnly)
 {
     FakePrinting printing;
     ProvideService<ReportPrinting>(&printing);

@@ -38,6 +38,10 @@ TEST(SpectrumWindowPicture, DemonstrationDefectSpectrumShowsCurveReadOutAndDefec
     ASSERT_TRUE(bpfo.Shown);
     // Place the cursor on the outer-race frequency: with a gap of 1 Hz the
     // read-out at the interpolated peak names it.
+    struct GapGuard {
+        float kept = FrequencyGap;
+        ~GapGuard() { FrequencyGap = kept; }
+    } gapGuard;
     FrequencyGap = 1.0f;
     w->SetCursor(bpfo.Frequency);
     EXPECT_TRUE(drawing.Overlays.lblCursor.Visible);
