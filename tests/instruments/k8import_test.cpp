@@ -59,18 +59,18 @@ protected:
 
 TEST_F(K8Import, ASpectraFileStoresVelocityLinesTimeSignalCommentAndDayNote)
 {
-    GeneratedFile spec = SpectraFile(CollectorFamily::K8, 1, 8, 4);
-    spec.Detector = 1;
-    spec.Data[0] = {9, 0.5f, 1.414214f, 0, 0, 0, 0, 0.25f};
-    spec.Signal[0] = {1, -2, 3, -4};
-    spec.Overall[0] = 2.828427f;
-    spec.BC[0] = -0.5f;
-    const QString path = Write(QStringLiteral("s.QM1"), BuildMeasurementFile(spec));
+    GeneratedFile generated = SpectraFile(CollectorFamily::K8, 1, 8, 4);
+    generated.Detector = 1;
+    generated.Data[0] = {9, 0.5f, 1.414214f, 0, 0, 0, 0, 0.25f};
+    generated.Signal[0] = {1, -2, 3, -4};
+    generated.Overall[0] = 2.828427f;
+    generated.BC[0] = -0.5f;
+    const QString path = Write(QStringLiteral("s.QM1"), BuildMeasurementFile(generated));
     const K8ImportResult result = ImportSpectraFile(db, path, 1, direction, kTransDate);
     ASSERT_TRUE(result.IsStored()) << result.Reason.toStdString();
     EXPECT_EQ(result.Code(), 0);
 
-    const double date = SecondsToDate(spec.Seconds);
+    const double date = SecondsToDate(generated.Seconds);
     const auto rows = db.Select(QStringLiteral("SELECT Specdata, NoLines, BandWidth, TotalRMSV, TotalPeakV, BC, "
                                                "UnitCode, AverageCode, FlagByte, MeasDate, TransDate, UserComments, "
                                                "FreqPeakMaxV, ValuePeakMaxV FROM Data WHERE DirectionID = ?"),
@@ -160,10 +160,10 @@ TEST_P(K8ImportDamage, DamagedFilesStoreNothingAndStayOnDisk)
     const DamageCase c = GetParam();
     for (const int kind : {1, 2, 3}) {
         SCOPED_TRACE(kind);
-        GeneratedFile spec = kind == 1   ? SpectraFile(CollectorFamily::K8, 3)
+        GeneratedFile generated = kind == 1   ? SpectraFile(CollectorFamily::K8, 3)
                              : kind == 2 ? EnvelopeFile(CollectorFamily::K9, 3)
                                          : CoastDownFile(CollectorFamily::K8, 3);
-        const QByteArray bytes = Damaged(BuildMeasurementFile(spec), c.damage);
+        const QByteArray bytes = Damaged(BuildMeasurementFile(generated), c.damage);
         const QString path = Write(QStringLiteral("d.QM%1").arg(kind), bytes);
         const K8ImportResult result = kind == 1   ? ImportSpectraFile(db, path, 3, direction, kTransDate)
                                       : kind == 2 ? ImportEnvelopeFile(db, path, 3, direction, kTransDate)
@@ -199,10 +199,10 @@ TEST_F(K8Import, AMissingFileIsFour)
 
 TEST_F(K8Import, AZeroTotalSpectrumIsNotStoredButItsDayNoteIs)
 {
-    GeneratedFile spec = SpectraFile(CollectorFamily::K8, 2, 16, 0);
-    spec.Data[0].fill(0);
-    spec.Overall[0] = 0;
-    const QString path = Write(QStringLiteral("z.QM1"), BuildMeasurementFile(spec));
+    GeneratedFile generated = SpectraFile(CollectorFamily::K8, 2, 16, 0);
+    generated.Data[0].fill(0);
+    generated.Overall[0] = 0;
+    const QString path = Write(QStringLiteral("z.QM1"), BuildMeasurementFile(generated));
     const K8ImportResult first = ImportSpectraFile(db, path, 1, direction, kTransDate);
     EXPECT_EQ(first.Status, ImportStatus::NotStored);
     EXPECT_TRUE(ImportResultMessage(first).startsWith(QStringLiteral("Not stored!")));
@@ -234,11 +234,11 @@ TEST_F(K8Import, AFailedDayNoteRollsTheWholeFileBack)
 
 TEST_F(K8Import, EnvelopeFilesStoreLinesPeakPositionAndFilterBand)
 {
-    GeneratedFile spec = EnvelopeFile(CollectorFamily::K8, 2, 4);
-    spec.Data[0] = {0, 3, 3, 1};
-    spec.Data[1] = {1, 1, 1, 1};
-    spec.MeasSpeed = 12.5f;
-    const QString path = Write(QStringLiteral("e.QM2"), BuildMeasurementFile(spec));
+    GeneratedFile generated = EnvelopeFile(CollectorFamily::K8, 2, 4);
+    generated.Data[0] = {0, 3, 3, 1};
+    generated.Data[1] = {1, 1, 1, 1};
+    generated.MeasSpeed = 12.5f;
+    const QString path = Write(QStringLiteral("e.QM2"), BuildMeasurementFile(generated));
     ASSERT_TRUE(ImportEnvelopeFile(db, path, 1, direction, kTransDate).IsStored());
     ASSERT_TRUE(ImportEnvelopeFile(db, path, 2, direction, kTransDate).IsStored());
     const auto rows = db.Select(QStringLiteral("SELECT ValuePeakMaxV, FreqPeakMaxV, TotalRMSA, TotalPeakA, TotalRMSD, "
@@ -264,8 +264,8 @@ TEST_F(K8Import, EnvelopeFilesStoreLinesPeakPositionAndFilterBand)
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM EnvelopeData WHERE DataID = ?"), {id}), 1);
 
     // Another version keeps its filter code whatever its corners.
-    spec.Version = 101;
-    const QString v101 = Write(QStringLiteral("f.QM2"), BuildMeasurementFile(spec));
+    generated.Version = 101;
+    const QString v101 = Write(QStringLiteral("f.QM2"), BuildMeasurementFile(generated));
     ASSERT_TRUE(ImportEnvelopeFile(db, v101, 1, other, kTransDate).IsStored());
     EXPECT_EQ(Value(QStringLiteral("SELECT UnitCode FROM EnvelopeData WHERE DirectionID = ?"), {other}).toInt(), 202);
     EXPECT_EQ(EnvelopeFilterOfCorners(20, 320), 205);
@@ -368,8 +368,8 @@ TEST_F(K8Import, CoastDownRecordsConvertAmplitudesAndRunFromTheHighestSpeed)
 
 TEST_F(K8Import, CoastDownSeriesThatDisagreeAreRefusedWithFour)
 {
-    GeneratedFile spec = CoastDownFile(CollectorFamily::K8, 1, 10);
-    QByteArray bytes = BuildMeasurementFile(spec);
+    GeneratedFile generated = CoastDownFile(CollectorFamily::K8, 1, 10);
+    QByteArray bytes = BuildMeasurementFile(generated);
     PatchInt32(bytes, 336, 8); // SignalSize2 differs from DataSize2 (0)
     const QString path = Write(QStringLiteral("c.QM3"), bytes);
     const K8ImportResult result = ImportCoastDownFile(db, path, 1, direction, kTransDate);

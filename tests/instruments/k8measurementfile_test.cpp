@@ -112,16 +112,16 @@ TEST(K8Readers, MissingAndShortFilesAreRefusedWithoutReadingPastTheirEnd)
 TEST(K8Readers, AFailedCheckKeepsThePreviousHeaderAndAWrongMarkChangesOnlyTheMark)
 {
     const QString folder = TestScratchFolder(QStringLiteral("files"));
-    GeneratedFile spec = SpectraFile(CollectorFamily::K8, 1, 16, 8);
-    spec.MeasType = 8;
-    const QString good = WriteGeneratedFile(folder, QStringLiteral("good.QM1"), BuildMeasurementFile(spec));
+    GeneratedFile generated = SpectraFile(CollectorFamily::K8, 1, 16, 8);
+    generated.MeasType = 8;
+    const QString good = WriteGeneratedFile(folder, QStringLiteral("good.QM1"), BuildMeasurementFile(generated));
     ASSERT_EQ(CheckMeasurementFile(good).Code, 0);
     const MeasurementFileHeader before = CurrentFileHeader;
     EXPECT_EQ(before.MeasType, 8);
     EXPECT_EQ(before.NoLines, 16);
     EXPECT_EQ(before.SampleCount, 8);
     EXPECT_FLOAT_EQ(before.Resolution, 1.25f);
-    EXPECT_DOUBLE_EQ(before.MeasDate, SecondsToDate(spec.Seconds));
+    EXPECT_DOUBLE_EQ(before.MeasDate, SecondsToDate(generated.Seconds));
     EXPECT_EQ(NoteArrayToText(before.NoteCodes), QStringLiteral("Pump bearing"));
 
     GeneratedFile other = SpectraFile(CollectorFamily::K8, 3);
@@ -142,10 +142,10 @@ TEST(K8Readers, AFailedCheckKeepsThePreviousHeaderAndAWrongMarkChangesOnlyTheMar
 
 TEST(K8Readers, TheDayReaderCutsToMidnight)
 {
-    GeneratedFile spec = BalancingFile(CollectorFamily::K8);
-    spec.Seconds = 86400 * 100 + 86399; // 23:59:59
+    GeneratedFile generated = BalancingFile(CollectorFamily::K8);
+    generated.Seconds = 86400 * 100 + 86399; // 23:59:59
     const QString path =
-        WriteGeneratedFile(TestScratchFolder(QStringLiteral("files")), QStringLiteral("b.QM4"), BuildMeasurementFile(spec));
+        WriteGeneratedFile(TestScratchFolder(QStringLiteral("files")), QStringLiteral("b.QM4"), BuildMeasurementFile(generated));
     ASSERT_EQ(ReadMeasurementFileHeaderDay(path).Code, 0);
     EXPECT_DOUBLE_EQ(CurrentFileHeader.MeasDate, 29221.0 + 100);
     ASSERT_EQ(ReadMeasurementFileDay(path).Code, 0);
@@ -171,12 +171,12 @@ class K8BalancingCheck : public ::testing::TestWithParam<BalancingCase>
 TEST_P(K8BalancingCheck, ChecksKindAndSpeed)
 {
     const BalancingCase c = GetParam();
-    GeneratedFile spec = BalancingFile(c.family, 2);
-    spec.MeasType = c.measType;
-    spec.BalancingSpeed = c.speedHz;
-    spec.RunCount = 4;
+    GeneratedFile generated = BalancingFile(c.family, 2);
+    generated.MeasType = c.measType;
+    generated.BalancingSpeed = c.speedHz;
+    generated.RunCount = 4;
     const QString path =
-        WriteGeneratedFile(TestScratchFolder(QStringLiteral("files")), QStringLiteral("b.QM4"), BuildMeasurementFile(spec));
+        WriteGeneratedFile(TestScratchFolder(QStringLiteral("files")), QStringLiteral("b.QM4"), BuildMeasurementFile(generated));
     CurrentFileHeader = MeasurementFileHeader();
     const MeasurementFileRead read = ReadBalancingFileInfo(path);
     EXPECT_EQ(read.Code, c.code);
@@ -313,12 +313,12 @@ class K8ListRows : public ::testing::TestWithParam<ListCase>
 TEST_P(K8ListRows, RowsByKindAndChannels)
 {
     const ListCase c = GetParam();
-    GeneratedFile spec = SpectraFile(CollectorFamily::K8, 3);
-    spec.Channels = c.channels;
-    spec.Extension = int(c.kind) + 1;
+    GeneratedFile generated = SpectraFile(CollectorFamily::K8, 3);
+    generated.Channels = c.channels;
+    generated.Extension = int(c.kind) + 1;
     const QString name = QStringLiteral("abc.") + KindInfo(c.kind).Extension.toLower();
     const QString path =
-        WriteGeneratedFile(TestScratchFolder(QStringLiteral("files")), name, BuildMeasurementFile(spec));
+        WriteGeneratedFile(TestScratchFolder(QStringLiteral("files")), name, BuildMeasurementFile(generated));
     const QList<MeasurementFileItem> items = ListMeasurementFile(path, c.kind);
     ASSERT_EQ(static_cast<size_t>(items.size()), c.codes.size());
     for (int i = 0; i < items.size(); ++i) {
@@ -330,7 +330,7 @@ TEST_P(K8ListRows, RowsByKindAndChannels)
         EXPECT_EQ(items[i].Channels, QString::fromLatin1(c.shown[size_t(i)]));
         EXPECT_EQ(items[i].Flag, QStringLiteral("0"));
         EXPECT_TRUE(items[i].Tag.isEmpty());
-        EXPECT_NEAR(items[i].Date, SecondsToDate(spec.Seconds) + i / 86400.0, 1e-9);
+        EXPECT_NEAR(items[i].Date, SecondsToDate(generated.Seconds) + i / 86400.0, 1e-9);
     }
 }
 

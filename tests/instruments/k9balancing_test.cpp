@@ -27,11 +27,11 @@ namespace {
 // the report prints set, as stored (the file and one 0 byte).
 QByteArray BalancingRecord(quint8 rotorType = 0, quint8 runs = 4, qint32 version = 110)
 {
-    GeneratedFile spec = BalancingFile(CollectorFamily::K9, rotorType == 2 ? 1 : 2);
-    spec.Version = version;
-    spec.RunCount = runs;
-    spec.Note = QStringLiteral("Fan balanced | new key; check belt");
-    QByteArray f = BuildMeasurementFile(spec);
+    GeneratedFile generated = BalancingFile(CollectorFamily::K9, rotorType == 2 ? 1 : 2);
+    generated.Version = version;
+    generated.RunCount = runs;
+    generated.Note = QStringLiteral("Fan balanced | new key; check belt");
+    QByteArray f = BuildMeasurementFile(generated);
     PatchInt32(f, 4, static_cast<qint32>(f.size()));
     for (int i = 285; i < 1720; ++i)
         f[i] = 0;

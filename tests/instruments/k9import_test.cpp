@@ -72,10 +72,10 @@ TEST_P(K9ImportKinds, ChannelsLandOnTheirDirectionsAndReplaceOnReimport)
 {
     const KindCase c = GetParam();
     constexpr qint32 lines = 40;
-    const GeneratedFile spec = c.kind == 1   ? SpectraFile(CollectorFamily::K9, c.channels, lines, 16)
+    const GeneratedFile generated = c.kind == 1   ? SpectraFile(CollectorFamily::K9, c.channels, lines, 16)
                                : c.kind == 2 ? EnvelopeFile(CollectorFamily::K9, c.channels, lines)
                                              : CoastDownFile(CollectorFamily::K9, c.channels, lines);
-    const QByteArray bytes = BuildMeasurementFile(spec);
+    const QByteArray bytes = BuildMeasurementFile(generated);
     const QString path = Write(QStringLiteral("f.QM%1").arg(c.kind), bytes);
     const auto import = [&] {
         return c.kind == 1   ? ImportSpectraFile(db, path, c.choice, direction, kTransDate)
@@ -87,7 +87,7 @@ TEST_P(K9ImportKinds, ChannelsLandOnTheirDirectionsAndReplaceOnReimport)
     const K8ImportResult again = import();
     ASSERT_TRUE(again.IsStored()) << again.Reason.toStdString();
 
-    const double date = SecondsToDate(spec.Seconds) + (c.choice == 2 ? kSecond : 0.0);
+    const double date = SecondsToDate(generated.Seconds) + (c.choice == 2 ? kSecond : 0.0);
     const QList<qint32> directions =
         c.choice == 3 ? QList<qint32>{direction, direction + 1, direction + 2} : QList<qint32>{direction};
     for (const qint32 d : directions) {

@@ -182,9 +182,9 @@ TEST_F(K9MeasurementWindows, TheBalancingWindowListsPrintsAndDeletesTheMarkOnly)
     ProvideService<ReportPrinting>(&printing);
     ProvideBalancingReportPrinter();
     const QString folder = TestScratchFolder(QStringLiteral("bal"));
-    GeneratedFile spec = BalancingFile(CollectorFamily::K9, 2);
-    spec.BalancingSize = 2400;
-    const QString path = WriteGeneratedFile(folder, QStringLiteral("b.QM4"), BuildMeasurementFile(spec));
+    GeneratedFile generated = BalancingFile(CollectorFamily::K9, 2);
+    generated.BalancingSize = 2400;
+    const QString path = WriteGeneratedFile(folder, QStringLiteral("b.QM4"), BuildMeasurementFile(generated));
     ASSERT_TRUE(StoreBalancingFile(db, path, machine, 46001).IsWritten());
     ASSERT_TRUE(StoreBalancingFile(db, path, machine, 46005).IsWritten());
 

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include <cmath>
@@ -315,7 +316,10 @@ TEST_F(GraphView, TheTimerColoursTheLampsOnceAndRaisesStoredStates)
 
     frmGraphView view;
     Show(view, 3, gmid);
-    ASSERT_TRUE(QMetaObject::invokeMethod(view.Timer1(), "timeout", Qt::DirectConnection)); // the tick
+    // The tick, at once instead of after 850 ms.
+    QSignalSpy tick(view.Timer1(), &QTimer::timeout);
+    view.Timer1()->start(0);
+    ASSERT_TRUE(tick.wait(5000));
     EXPECT_FALSE(view.Timer1()->isActive());
     EXPECT_TRUE(view.AlarmsChecked());
     ctrlAlarmnou *dir = view.Lamp(1);

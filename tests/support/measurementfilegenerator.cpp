@@ -60,55 +60,55 @@ void PatchSingle(QByteArray &file, qint32 offset, float value)
     RecomputeCheckValue(file);
 }
 
-QByteArray BuildMeasurementFile(const GeneratedFile &spec)
+QByteArray BuildMeasurementFile(const GeneratedFile &generated)
 {
     QByteArray b(392, '\0');
     b.replace(0, 4, QByteArrayLiteral("QM01"));
-    Put32(b, 8, static_cast<quint32>(spec.Version));
-    Put32(b, 12, static_cast<quint32>(spec.Seconds));
-    for (int i = 0; i < qMin<qsizetype>(spec.Note.size(), 128); ++i) {
-        b[16 + 2 * i] = static_cast<char>(spec.Note.at(i).unicode() & 0xFF);
-        b[17 + 2 * i] = static_cast<char>(spec.Note.at(i).unicode() >> 8);
+    Put32(b, 8, static_cast<quint32>(generated.Version));
+    Put32(b, 12, static_cast<quint32>(generated.Seconds));
+    for (int i = 0; i < qMin<qsizetype>(generated.Note.size(), 128); ++i) {
+        b[16 + 2 * i] = static_cast<char>(generated.Note.at(i).unicode() & 0xFF);
+        b[17 + 2 * i] = static_cast<char>(generated.Note.at(i).unicode() >> 8);
     }
-    b[272] = static_cast<char>(spec.MeasType);
-    b[273] = static_cast<char>(spec.Channels);
-    b[274] = static_cast<char>(spec.Detector);
-    b[275] = static_cast<char>(spec.FilterCode);
-    b[276] = static_cast<char>(spec.FileUnit);
-    if (spec.Extension == 4) {
-        b[284] = static_cast<char>(spec.RunCount);
-        PutF(b, 308, spec.BalancingSpeed);
+    b[272] = static_cast<char>(generated.MeasType);
+    b[273] = static_cast<char>(generated.Channels);
+    b[274] = static_cast<char>(generated.Detector);
+    b[275] = static_cast<char>(generated.FilterCode);
+    b[276] = static_cast<char>(generated.FileUnit);
+    if (generated.Extension == 4) {
+        b[284] = static_cast<char>(generated.RunCount);
+        PutF(b, 308, generated.BalancingSpeed);
         // The balancing body: a recognisable pattern up to the size asked for.
-        const qint32 body = qMax<qint32>(spec.BalancingSize - 4, 392);
+        const qint32 body = qMax<qint32>(generated.BalancingSize - 4, 392);
         const qint32 from = static_cast<qint32>(b.size());
         b.resize(body);
         for (qint32 i = from; i < body; ++i)
             b[i] = static_cast<char>(i * 7);
     } else {
-        const qint32 noLines = spec.NoLines >= 0 ? spec.NoLines : static_cast<qint32>(spec.Data[0].size());
-        const qint32 samples = spec.SampleCount >= 0 ? spec.SampleCount : static_cast<qint32>(spec.Signal[0].size());
+        const qint32 noLines = generated.NoLines >= 0 ? generated.NoLines : static_cast<qint32>(generated.Data[0].size());
+        const qint32 samples = generated.SampleCount >= 0 ? generated.SampleCount : static_cast<qint32>(generated.Signal[0].size());
         Put32(b, 280, static_cast<quint32>(noLines));
         Put32(b, 284, static_cast<quint32>(samples));
-        PutF(b, 292, spec.Resolution);
-        PutF(b, 320, spec.SampleInterval);
+        PutF(b, 292, generated.Resolution);
+        PutF(b, 320, generated.SampleInterval);
         for (int c = 0; c < 3; ++c) {
-            PutF(b, 348 + 8 * c, spec.Overall[c]);
-            PutF(b, 352 + 8 * c, spec.BC[c]);
+            PutF(b, 348 + 8 * c, generated.Overall[c]);
+            PutF(b, 352 + 8 * c, generated.BC[c]);
         }
-        PutF(b, 372, spec.MeasSpeed);
+        PutF(b, 372, generated.MeasSpeed);
         qint32 offset = 0, size = 0;
         for (int c = 0; c < 3; ++c) {
-            AppendFloats(b, spec.Data[c], offset, size);
+            AppendFloats(b, generated.Data[c], offset, size);
             Put32(b, 296 + 8 * c, static_cast<quint32>(offset));
             Put32(b, 300 + 8 * c, static_cast<quint32>(size));
         }
         for (int c = 0; c < 3; ++c) {
-            AppendFloats(b, spec.Signal[c], offset, size);
+            AppendFloats(b, generated.Signal[c], offset, size);
             Put32(b, 324 + 8 * c, static_cast<quint32>(offset));
             Put32(b, 328 + 8 * c, static_cast<quint32>(size));
         }
-        if (!spec.Speeds.isEmpty()) {
-            AppendFloats(b, spec.Speeds, offset, size);
+        if (!generated.Speeds.isEmpty()) {
+            AppendFloats(b, generated.Speeds, offset, size);
             Put32(b, 376, static_cast<quint32>(offset));
         }
     }

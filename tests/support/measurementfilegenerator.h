@@ -45,7 +45,7 @@ struct GeneratedFile
 };
 
 // The sound file.
-QByteArray BuildMeasurementFile(const GeneratedFile &spec);
+QByteArray BuildMeasurementFile(const GeneratedFile &generated);
 
 // Typical files of each kind (K9 files carry the K9's version and detector).
 GeneratedFile SpectraFile(CollectorFamily family, quint8 channels, qint32 lines = 64, qint32 samples = 32);

@@ -3,6 +3,7 @@
 // drawn background, three of its directions tagged on it, the grid on.
 #include "database/currentdatabase.h"
 #include "database/graphicrecords.h"
+#include "database/hierarchytree.h"
 #include "database/ui/hierarchytreewidget.h"
 #include "common/windowopener.h"
 #include "reports/ui/frmGWEGraphEditor.h"
@@ -52,21 +53,15 @@ QByteArray MachineDrawing()
 static bool TagDemoMachine(qint32 &plantId, qint32 &machineId)
 {
     DbConnection &db = *CurrentDatabase.Connection;
-    auto plant = db.SelectValue(QStringLiteral("SELECT PlantID FROM Plant ORDER BY TreeOrder, PlantID"));
-    if (!plant)
+    const TreeDateFilterState noDateFilter;
+    const auto plants = ReadTreePlants(db, 0, noDateFilter);
+    if (!plants || plants->isEmpty())
         return false;
-    plantId = plant->toInt();
-    auto machine = db.SelectValue(QStringLiteral("SELECT MachineID FROM Machine WHERE PlantID = ? ORDER BY "
-                                                 "TreeOrder, MachineID"),
-                                  {plantId});
-    if (!machine)
+    plantId = plants->front().Id;
+    const auto machines = ReadTreeMachines(db, plantId, 0, noDateFilter);
+    if (!machines || machines->isEmpty())
         return false;
-    machineId = machine->toInt();
-    auto names = db.Select(QStringLiteral("SELECT Plant.Name, Machine.Name FROM Plant INNER JOIN Machine ON "
-                                          "Plant.PlantID = Machine.PlantID WHERE Machine.MachineID = ?"),
-                           {machineId});
-    if (!names || names->IsEmpty())
-        return false;
+    machineId = machines->front().Id;
     auto placed = ReadGraphicLevel(db, 3, machineId);
     if (!placed)
         return false;
@@ -76,19 +71,24 @@ static bool TagDemoMachine(qint32 &plantId, qint32 &machineId)
         g.LineX1 = g.LineX2 = 0.15f;
         g.LineY1 = 0.15f;
         g.LineY2 = 0.5f;
-        AddPlantTag(db, plantId, names->rows[0][0].toString(), g);
-        AddMachineTag(db, plantId, machineId, names->rows[0][1].toString(), g);
+        AddPlantTag(db, plantId, plants->front().Text, g);
+        AddMachineTag(db, plantId, machineId, machines->front().Text, g);
         SaveGraphMachinePicture(db, MachineDrawing(), machineId);
-        auto directions = db.Select(QStringLiteral("SELECT Direction.DirectionID, Point.Name, Direction.Name FROM "
-                                                   "Point INNER JOIN Direction ON Point.PointID = Direction.PointID "
-                                                   "WHERE Point.MachineID = ? ORDER BY Point.TreeOrder, "
-                                                   "Direction.TreeOrder"),
-                                    {machineId});
-        if (!directions)
+        // Points come each followed by its directions: "<point> / <direction>".
+        const auto nodes = ReadTreePoints(db, machineId, 0);
+        if (!nodes)
             return false;
+        QVector<QPair<qint32, QString>> directions;
+        QString point;
+        for (const HierarchyNodeRow &n : *nodes) {
+            if (n.ParentKey.startsWith(QLatin1Char('S')))
+                directions.append({n.Id, point + QStringLiteral(" / ") + n.Text});
+            else
+                point = n.Text;
+        }
         const float spots[3][4] = {{0.05f, 0.12f, 0.30f, 0.55f}, {0.42f, 0.08f, 0.58f, 0.45f},
                                    {0.78f, 0.30f, 0.72f, 0.55f}};
-        for (int i = 0; i < 3 && i < directions->Count(); ++i) {
+        for (int i = 0; i < 3 && i < directions.size(); ++i) {
             GraphicTagGeometry d;
             d.LabelLeft = spots[i][0];
             d.LabelTop = spots[i][1];
@@ -98,8 +98,7 @@ static bool TagDemoMachine(qint32 &plantId, qint32 &machineId)
             d.LineY2 = spots[i][3];
             d.BackStyle = i == 1 ? 1 : 0;
             d.BackColor = 0x00C0FFFF;
-            const auto &r = directions->rows[i];
-            AddDirectionTag(db, machineId, r[0].toInt(), r[1].toString() + QStringLiteral(" / ") + r[2].toString(), d);
+            AddDirectionTag(db, machineId, directions[i].first, directions[i].second, d);
         }
     }
     return true;

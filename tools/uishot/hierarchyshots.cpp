@@ -52,7 +52,7 @@ bool GrabHierarchy(const QStringList &paths, const std::function<bool(const QStr
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w->isVisible() && (WindowClassName(w) == "frmBetaRelease" || WindowClassName(w) == "frmTip"))
             w->close();
-    RunCommand(QStringLiteral("ShowDatabaseEdit"));
+    ShowDatabaseEdit();
     frmDatabaseEdit *editor = DatabaseEditWindow(false);
     if (editor == nullptr || editor->tvTreeView->topLevelItemCount() == 0)
         return false;

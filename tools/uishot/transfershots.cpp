@@ -78,7 +78,7 @@ bool GrabTransfer(const QStringList &paths, const std::function<bool(const QStri
         || !ExportMeasurementToFile(file, DemoSpectrum(now - 0.1, 1.6f)).IsWritten())
         return false;
     UserSettings::Instance().Set(UserKey::TransferFileName, file);
-    RunCommand(QStringLiteral("ShowFileTransfer"));
+    ShowFileTransfer();
     frmFileTransfer *w = frmFileTransfer::Instance();
     if (w == nullptr)
         return false;

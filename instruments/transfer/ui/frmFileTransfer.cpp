@@ -631,16 +631,19 @@ bool frmFileTransfer::eventFilter(QObject *watched, QEvent *event)
 
 // ---------------------------------------------------------------- opener
 
+void ShowFileTransfer()
+{
+    frmFileTransfer *window = frmFileTransfer::Instance();
+    if (window == nullptr) {
+        window = new frmFileTransfer;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 void RegisterFileTransferCommands()
 {
-    RegisterCommand(QStringLiteral("ShowFileTransfer"), std::function<void()>([] {
-                        frmFileTransfer *window = frmFileTransfer::Instance();
-                        if (window == nullptr) {
-                            window = new frmFileTransfer;
-                            window->setAttribute(Qt::WA_DeleteOnClose);
-                        }
-                        window->show();
-                        window->raise();
-                        window->activateWindow();
-                    }));
+    RegisterCommand(QStringLiteral("ShowFileTransfer"), std::function<void()>([] { ShowFileTransfer(); }));
 }

@@ -145,6 +145,9 @@ private:
     bool m_selectingByDrop = false;
 };
 
+// Shows the one transfer-file window, made when none is open, in front.
+void ShowFileTransfer();
+
 // Registers the opener "ShowFileTransfer" (the tool "ToolPXFromFile"): shows
 // the one window, modeless without an owner, and brings it to the front.
 void RegisterFileTransferCommands();
