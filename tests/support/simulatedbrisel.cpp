@@ -61,6 +61,12 @@ void SimulatedBrisel::SetRouteHeader(const QByteArray &payload)
     m_routeHeader = payload;
 }
 
+void SimulatedBrisel::SetBalancingRecord(quint8 command, qint32 slot, const QByteArray &payload)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_balancing.insert({command, slot}, payload);
+}
+
 void SimulatedBrisel::SetResponder(Responder responder)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -130,6 +136,8 @@ QByteArray SimulatedBrisel::Answer(const Request &request)
     switch (request.Command) {
     case 20: return Frame(20, 0, 0, m_version);
     case 23: return Frame(23, 0, 0, m_routeHeader);
+    case 34:
+    case 35: return Frame(request.Command, 0, request.Address, m_balancing.value({request.Command, request.Address}));
     default: return Frame(request.Command, 0, 0, {});
     }
 }

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
+#include <QPair>
 #include <QString>
 #include <QtGlobal>
 
@@ -47,6 +49,9 @@ public:
     void SetSilent(bool silent);
     void SetVersion(const QByteArray &version);            // command 20 (default "1.23")
     void SetRouteHeader(const QByteArray &payload);        // command 23 (default empty: no route)
+    // The balancing record of `slot` that command 34 (single-plane) or 35
+    // (three-point) gives back; a slot without one answers an empty payload.
+    void SetBalancingRecord(quint8 command, qint32 slot, const QByteArray &payload);
     // A responder that answers before the built-in ones; it gives
     // std::nullopt-like "not mine" by returning the bytes of Unhandled().
     void SetResponder(Responder responder);
@@ -67,4 +72,5 @@ private:
     bool m_listed = false;
     QByteArray m_version = "1.23";
     QByteArray m_routeHeader;
+    QMap<QPair<quint8, qint32>, QByteArray> m_balancing;
 };
