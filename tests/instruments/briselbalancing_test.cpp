@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -35,56 +36,37 @@ namespace {
 
 const QDateTime kBalancedAt(QDate(2026, 5, 14), QTime(10, 30, 15));
 
-void BalPutSingle(QByteArray &b, int offset, float v)
-{
-    BufferCursor = offset;
-    PutSingle(v, b);
-}
-
 // A single-plane record of the meter: runs 0 and 1 made, the final run as given.
 QByteArray SinglePlanePayload(float initial, float final, quint8 speedUnit = 28, float speed = 24.5f,
-                              std::array<quint8, 3> runDone = {1, 1, 1}, qint16 mark = 1947)
+                              QList<quint8> runDone = {1, 1, 1}, qint16 mark = 1947)
 {
-    QByteArray b(93, '\0');
-    BufferCursor = 0;
-    PutInt32(BriselClockSeconds(kBalancedAt), b);
-    PutInt16(mark, b);
-    b[21] = 1; // mm/s rms
-    b[23] = char(speedUnit);
-    const float amplitude[] = {initial, 6.5f, final};
-    const float phase[] = {12.4f, 359.6f, 90.0f};
-    const float mass[] = {3.456f, 10.0f, 0.5f};
-    const float angle[] = {45.0f, 180.0f, 271.5f};
-    for (int i = 0; i < 3; ++i) {
-        BalPutSingle(b, 30 + 4 * i, amplitude[i]);
-        BalPutSingle(b, 42 + 4 * i, phase[i]);
-        BalPutSingle(b, 54 + 4 * i, i == 0 ? speed : 0.0f);
-        BalPutSingle(b, 66 + 4 * i, mass[i]);
-        BalPutSingle(b, 78 + 4 * i, angle[i]);
-        b[90 + i] = char(runDone[size_t(i)]);
-    }
-    return b;
+    SimulatedBrisel::BalancingRuns runs;
+    runs.Seconds = BriselClockSeconds(kBalancedAt);
+    runs.Mark = mark;
+    runs.SpeedUnit = speedUnit;
+    runs.Amplitude = {initial, 6.5f, final};
+    runs.Phase = {12.4f, 359.6f, 90.0f};
+    runs.Speed = {speed};
+    runs.Mass = {3.456f, 10.0f, 0.5f};
+    runs.Angle = {45.0f, 180.0f, 271.5f};
+    runs.RunDone = runDone;
+    return SimulatedBrisel::SinglePlaneRecord(runs);
 }
 
 QByteArray ThreePointPayload(float final, float correctionMass, float correctionAngle,
-                             std::array<quint8, 5> runDone = {1, 1, 1, 1, 0})
+                             QList<quint8> runDone = {1, 1, 1, 1, 0})
 {
-    QByteArray b(110, '\0');
-    BufferCursor = 0;
-    PutInt32(BriselClockSeconds(kBalancedAt.addDays(1)), b);
-    PutInt16(1947, b);
-    b[8] = 4;   // µm rms
-    b[10] = 27; // RPM
-    const float amplitude[] = {40.0f, 30.0f, 35.0f, 50.0f, final};
-    for (int i = 0; i < 5; ++i) {
-        BalPutSingle(b, 37 + 4 * i, amplitude[i]);
-        BalPutSingle(b, 57 + 4 * i, 24.5f);
-        BalPutSingle(b, 77 + 4 * i, 2.0f * float(i));
-        b[97 + i] = char(runDone[size_t(i)]);
-    }
-    BalPutSingle(b, 102, correctionAngle);
-    BalPutSingle(b, 106, correctionMass);
-    return b;
+    SimulatedBrisel::BalancingRuns runs;
+    runs.Seconds = BriselClockSeconds(kBalancedAt.addDays(1));
+    runs.VibUnit = 4;   // µm rms
+    runs.SpeedUnit = 27; // RPM
+    runs.Amplitude = {40.0f, 30.0f, 35.0f, 50.0f, final};
+    runs.Speed = {24.5f, 24.5f, 24.5f, 24.5f, 24.5f};
+    runs.Mass = {0.0f, 2.0f, 4.0f, 6.0f, 8.0f};
+    runs.RunDone = runDone;
+    runs.CorrectionAngle = correctionAngle;
+    runs.CorrectionMass = correctionMass;
+    return SimulatedBrisel::ThreePointRecord(runs);
 }
 
 const QByteArray kSingleTemplate = "<DataStamp>|<FreqUnit>|<VibUnit>|<Speed[0]>|<Amplitude[0]>|<PhaseA[1]>|"

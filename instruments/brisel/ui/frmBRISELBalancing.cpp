@@ -17,7 +17,7 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
-#include <QPushButton>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -47,12 +47,17 @@ QIcon BalancingKindIcon(BriselBalancingKind kind)
     return QIcon(pixmap);
 }
 
-QPushButton *BalancingButton(QWidget *parent, const QString &text, const char *icon)
+// A button with its picture above its caption.
+QToolButton *BalancingButton(QWidget *parent, const QString &text, const char *icon)
 {
-    auto *button = new QPushButton(QIcon::fromTheme(QString::fromLatin1(icon)), text, parent);
+    auto *button = new QToolButton(parent);
+    button->setIcon(QIcon::fromTheme(QString::fromLatin1(icon)));
+    button->setIconSize(QSize(22, 22));
+    button->setText(text);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setFont(QFont(QStringLiteral("Tahoma"), 8));
     button->setMinimumSize(80, 49); // 1200 x 735 twips
-    button->setAutoDefault(false);
+    button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return button;
 }
 
@@ -89,10 +94,10 @@ frmBRISELBalancing::frmBRISELBalancing(QWidget *parent)
 
     connect(lvListView, &QTreeWidget::itemClicked, this, [this] { UpdateAll(); });
     connect(lvListView, &QTreeWidget::currentItemChanged, this, [this] { UpdateAll(); });
-    connect(cmdSendDB, &QPushButton::clicked, this, &frmBRISELBalancing::SendToDatabase);
-    connect(cmdSendWord, &QPushButton::clicked, this, &frmBRISELBalancing::SendToWord);
-    connect(CmdPrint, &QPushButton::clicked, this, &frmBRISELBalancing::PrintReport);
-    connect(cmdExit, &QPushButton::clicked, this, [this] {
+    connect(cmdSendDB, &QToolButton::clicked, this, &frmBRISELBalancing::SendToDatabase);
+    connect(cmdSendWord, &QToolButton::clicked, this, &frmBRISELBalancing::SendToWord);
+    connect(CmdPrint, &QToolButton::clicked, this, &frmBRISELBalancing::PrintReport);
+    connect(cmdExit, &QToolButton::clicked, this, [this] {
         ClosePicker();
         close();
     });

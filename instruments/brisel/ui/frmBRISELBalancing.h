@@ -9,7 +9,7 @@
 #include <functional>
 
 class CommonDialogRunner;
-class QPushButton;
+class QToolButton;
 class QTextEdit;
 class QTreeWidget;
 class frmBRISEL_DBTree;
@@ -46,10 +46,10 @@ public:
 
     QTreeWidget *lvListView = nullptr;
     QTextEdit *RichTextBox1 = nullptr;
-    QPushButton *cmdSendDB = nullptr;
-    QPushButton *cmdSendWord = nullptr;
-    QPushButton *CmdPrint = nullptr;
-    QPushButton *cmdExit = nullptr;
+    QToolButton *cmdSendDB = nullptr;
+    QToolButton *cmdSendWord = nullptr;
+    QToolButton *CmdPrint = nullptr;
+    QToolButton *cmdExit = nullptr;
 
     // The picker while it is kept (after "Send"); null once closed otherwise.
     QPointer<frmBRISEL_DBTree> Picker;
