@@ -17,7 +17,10 @@
 #include "tests/database/measurement_fixture.h"
 #include "windowfakes.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
@@ -264,7 +267,10 @@ protected:
 TEST_F(BriselBalancingWindow, EverySlotOfBothKindsIsReadIntoTheList)
 {
     const qsizetype before = meter.Requests().size();
-    window->Proceed_ALL_BAL();
+    // A click on the "Show balancing" link.
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(window->cmdShowBalancing, &release);
     const QList<SimulatedBrisel::Request> requests = meter.Requests().mid(before);
     ASSERT_EQ(requests.size(), 20);
     for (int i = 0; i < 20; ++i) {

@@ -98,6 +98,7 @@ TEST_F(BriselWindow, ConnectsShowsTheMeterAndItsRoute)
     EXPECT_TRUE(window->CmdLoad->isEnabled());
     EXPECT_TRUE(window->cmdUnLoad->isEnabled());
     EXPECT_TRUE(window->CmdSincroClock->isEnabled());
+    EXPECT_TRUE(window->cmdShowBalancing->isEnabled());
     EXPECT_FALSE(window->Check1->isChecked());
     EXPECT_EQ(window->lvListRoute->topLevelItemCount(), 1);
     EXPECT_EQ(window->MeasurementItems, 2);
@@ -112,6 +113,7 @@ TEST_F(BriselWindow, NoMeterOrASilentOne)
     EXPECT_EQ(window->StatusText(), QStringLiteral("USB connetion fail"));
     EXPECT_TRUE(window->cmdOpen->isEnabled());
     EXPECT_FALSE(window->CmdLoad->isEnabled());
+    EXPECT_FALSE(window->cmdShowBalancing->isEnabled());
 
     meter.ListAsMeter();
     meter.SetSilent(true);
@@ -122,6 +124,7 @@ TEST_F(BriselWindow, NoMeterOrASilentOne)
     EXPECT_EQ(window->StatusText(), QStringLiteral("Instrument not respond"));
     EXPECT_TRUE(window->cmdTryAgain->isEnabled());
     EXPECT_FALSE(window->cmdUnLoad->isEnabled());
+    EXPECT_FALSE(window->cmdShowBalancing->isEnabled());
 }
 
 TEST_F(BriselWindow, DownloadUploadAndClosing)
