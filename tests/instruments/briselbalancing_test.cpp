@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QFile>
+#include <QLocale>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -138,6 +139,25 @@ TEST(BriselBalancingRecords, ThreePointDashesAndImprovement)
         EXPECT_TRUE(IsReportedBalancing(r));
         EXPECT_EQ(Filled(FillThreePointReport(kThreeTemplate, r, {})), QString::fromUtf8(c.expected));
     }
+}
+
+TEST(BriselBalancingRecords, NumbersAndTimesFollowTheUsersLocale)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QStringList f =
+        Filled(FillSinglePlaneReport(kSingleTemplate, DecodeSinglePlaneBalancing(SinglePlanePayload(10, 2.5f)), {}))
+            .split(QLatin1Char('|'));
+    const QString midnight = BriselBalancingTimeText(46000.0);
+    const QString afternoon = BriselBalancingTimeText(46000.75);
+    QLocale::setDefault(previous);
+    EXPECT_EQ(f.value(3), QStringLiteral("24,50"));
+    EXPECT_EQ(f.value(8), QStringLiteral("75,00%"));
+    EXPECT_EQ(BriselBalancingNumber(2.5, QString()), QStringLiteral("2.5")) << "the locale is given back";
+    // The date alone at midnight; otherwise the date and the time to the second.
+    EXPECT_EQ(midnight, QLocale(QLocale::German, QLocale::Germany).toString(QDate(2025, 12, 9), QLocale::ShortFormat));
+    EXPECT_TRUE(afternoon.startsWith(midnight + QLatin1Char(' '))) << afternoon.toStdString();
+    EXPECT_TRUE(afternoon.endsWith(QStringLiteral("18:00:00"))) << afternoon.toStdString();
 }
 
 TEST(BriselBalancingRecords, WhichRecordsAreReported)
