@@ -384,6 +384,17 @@ TEST_F(BriselBalancingWindow, SentReportsGoToTheMachinesDayNote)
     ASSERT_TRUE(days);
     EXPECT_EQ(days->Dates.size(), 2) << "one note of that day";
     EXPECT_TRUE(errors.isEmpty());
+
+    // A note that cannot be stored is said, not passed over.
+    QStringList told;
+    list->ShowError = [&told](const QString &text) { told << text; };
+    list->RunPicker = [](frmBRISEL_DBTree &picker) {
+        picker.MachineID = 99999; // gone since the tree was filled
+        return int(QDialog::Accepted);
+    };
+    list->cmdSendDB->click();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.at(0).startsWith(QStringLiteral("The report could not be stored"))) << told.at(0).toStdString();
 }
 
 // The print dialog answered with a PDF printer.
