@@ -2,6 +2,7 @@
 #include "database/currentdatabase.h"
 #include "database/routestore.h"
 #include "instruments/brisel/ui/frmBRISELTRansfer.h"
+#include "routes/ui/routelist.h"
 #include "simulatedbrisel.h"
 #include "tests/database/measurement_fixture.h"
 
@@ -97,6 +98,7 @@ TEST_F(BriselWindow, ConnectsShowsTheMeterAndItsRoute)
     EXPECT_TRUE(window->CmdLoad->isEnabled());
     EXPECT_TRUE(window->cmdUnLoad->isEnabled());
     EXPECT_TRUE(window->CmdSincroClock->isEnabled());
+    EXPECT_TRUE(window->cmdShowBalancing->isEnabled());
     EXPECT_FALSE(window->Check1->isChecked());
     EXPECT_EQ(window->lvListRoute->topLevelItemCount(), 1);
     EXPECT_EQ(window->MeasurementItems, 2);
@@ -111,6 +113,7 @@ TEST_F(BriselWindow, NoMeterOrASilentOne)
     EXPECT_EQ(window->StatusText(), QStringLiteral("USB connetion fail"));
     EXPECT_TRUE(window->cmdOpen->isEnabled());
     EXPECT_FALSE(window->CmdLoad->isEnabled());
+    EXPECT_FALSE(window->cmdShowBalancing->isEnabled());
 
     meter.ListAsMeter();
     meter.SetSilent(true);
@@ -121,6 +124,7 @@ TEST_F(BriselWindow, NoMeterOrASilentOne)
     EXPECT_EQ(window->StatusText(), QStringLiteral("Instrument not respond"));
     EXPECT_TRUE(window->cmdTryAgain->isEnabled());
     EXPECT_FALSE(window->cmdUnLoad->isEnabled());
+    EXPECT_FALSE(window->cmdShowBalancing->isEnabled());
 }
 
 TEST_F(BriselWindow, DownloadUploadAndClosing)
@@ -170,6 +174,56 @@ TEST_F(BriselWindow, DetailsWidenTheWindowAndNarrowItAgain)
     window->Command1->click();
     EXPECT_EQ(window->Command1->text(), first);
     EXPECT_TRUE(window->tvRoute->isHidden());
+}
+
+TEST_F(BriselWindow, RouteStatisticsCountWhatTheRouteMeasures)
+{
+    qint32 empty = 0;
+    ASSERT_TRUE(InsertRoute(db, QStringLiteral("Annual"), RouteKind::Route, &empty));
+    window->Load();
+    const auto statistics = [](qint32 machines, qint32 vibration) {
+        return QStringLiteral("Machines to measure :%1\n\nVibration measurements :%2\n"
+                              "Temperature measurement :0\nSpeed measurement :0")
+            .arg(machines)
+            .arg(vibration);
+    };
+    EXPECT_EQ(window->picInfo->text(), statistics(1, 2));
+    EXPECT_EQ(window->MeasurementItems, 2);
+
+    // An excluded direction is not measured; its machine still counts.
+    ASSERT_TRUE(SetDirectionIncludedInRoutes(db, direction, true));
+    ASSERT_TRUE(SetDirectionIncludedInRoutes(db, other, true));
+    window->RouteListClicked();
+    EXPECT_EQ(window->picInfo->text(), statistics(1, 0));
+    EXPECT_EQ(window->MeasurementItems, 0);
+
+    // A route without machines.
+    QTreeWidgetItem *annual = FindRouteListItem(window->lvListRoute, QStringLiteral("R%1").arg(empty));
+    ASSERT_NE(annual, nullptr);
+    window->lvListRoute->setCurrentItem(annual);
+    window->RouteListClicked();
+    EXPECT_EQ(window->picInfo->text(), statistics(0, 0));
+    EXPECT_EQ(window->MeasurementItems, 0);
+}
+
+TEST_F(BriselWindow, RouteListSortsByTheClickedColumnInTurns)
+{
+    qint32 annual = 0;
+    ASSERT_TRUE(InsertRoute(db, QStringLiteral("Annual"), RouteKind::Route, &annual));
+    window->Load();
+    const auto names = [this] {
+        QStringList n;
+        for (int i = 0; i < window->lvListRoute->topLevelItemCount(); ++i)
+            n << window->lvListRoute->topLevelItem(i)->text(0);
+        return n;
+    };
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Weekly"), QStringLiteral("Annual")})); // key order
+    window->SortRouteList(0);
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Weekly"), QStringLiteral("Annual")}));
+    window->SortRouteList(0);
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Annual"), QStringLiteral("Weekly")}));
+    window->SortRouteList(0);
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Weekly"), QStringLiteral("Annual")}));
 }
 
 } // namespace

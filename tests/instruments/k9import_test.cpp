@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr double kTransDate = 46100.25;
-constexpr double kSecond = 1.0 / 86400.0;
+constexpr double kK9ImportTransDate = 46100.25;
+constexpr double kK9ImportSecond = 1.0 / 86400.0;
 
 class K9Import : public MeasurementDb
 {
@@ -78,16 +78,16 @@ TEST_P(K9ImportKinds, ChannelsLandOnTheirDirectionsAndReplaceOnReimport)
     const QByteArray bytes = BuildMeasurementFile(generated);
     const QString path = Write(QStringLiteral("f.QM%1").arg(c.kind), bytes);
     const auto import = [&] {
-        return c.kind == 1   ? ImportSpectraFile(db, path, c.choice, direction, kTransDate)
-               : c.kind == 2 ? ImportEnvelopeFile(db, path, c.choice, direction, kTransDate)
-                             : ImportCoastDownFile(db, path, c.choice, direction, kTransDate);
+        return c.kind == 1   ? ImportSpectraFile(db, path, c.choice, direction, kK9ImportTransDate)
+               : c.kind == 2 ? ImportEnvelopeFile(db, path, c.choice, direction, kK9ImportTransDate)
+                             : ImportCoastDownFile(db, path, c.choice, direction, kK9ImportTransDate);
     };
     const K8ImportResult first = import();
     ASSERT_TRUE(first.IsStored()) << first.Reason.toStdString();
     const K8ImportResult again = import();
     ASSERT_TRUE(again.IsStored()) << again.Reason.toStdString();
 
-    const double date = SecondsToDate(generated.Seconds) + (c.choice == 2 ? kSecond : 0.0);
+    const double date = SecondsToDate(generated.Seconds) + (c.choice == 2 ? kK9ImportSecond : 0.0);
     const QList<qint32> directions =
         c.choice == 3 ? QList<qint32>{direction, direction + 1, direction + 2} : QList<qint32>{direction};
     for (const qint32 d : directions) {
@@ -140,16 +140,16 @@ TEST_F(K9Import, ATriaxialFileNeedsThreeDirectionsOfOnePoint)
     ASSERT_EQ(foreign.toInt(), third + 1);
 
     // other, third and the next point's direction: refused whole.
-    K8ImportResult result = ImportSpectraFile(db, path, 3, other, kTransDate);
+    K8ImportResult result = ImportSpectraFile(db, path, 3, other, kK9ImportTransDate);
     EXPECT_FALSE(result.IsStored());
     EXPECT_TRUE(result.Reason.contains(QStringLiteral("tri.QM1")));
     EXPECT_EQ(AllRows(), 0);
     // third, the next point's, and one that does not exist.
-    result = ImportSpectraFile(db, path, 3, third, kTransDate);
+    result = ImportSpectraFile(db, path, 3, third, kK9ImportTransDate);
     EXPECT_FALSE(result.IsStored());
     EXPECT_EQ(AllRows(), 0);
     // The right group stores all three channels.
-    EXPECT_TRUE(ImportSpectraFile(db, path, 3, direction, kTransDate).IsStored());
+    EXPECT_TRUE(ImportSpectraFile(db, path, 3, direction, kK9ImportTransDate).IsStored());
     EXPECT_EQ(AllRows(), 6);
 }
 

@@ -61,6 +61,64 @@ void SimulatedBrisel::SetRouteHeader(const QByteArray &payload)
     m_routeHeader = payload;
 }
 
+namespace {
+
+void SimulatedBriselRuns(QByteArray &bytes, int offset, int count, const QList<float> &values)
+{
+    for (int i = 0; i < count; ++i) {
+        BufferCursor = offset + 4 * i;
+        PutSingle(i < values.size() ? values.at(i) : 0.0f, bytes);
+    }
+}
+
+void SimulatedBriselRunBytes(QByteArray &bytes, int offset, int count, const QList<quint8> &values)
+{
+    for (int i = 0; i < count; ++i)
+        bytes[offset + i] = char(i < values.size() ? values.at(i) : 0);
+}
+
+} // namespace
+
+QByteArray SimulatedBrisel::SinglePlaneRecord(const BalancingRuns &runs)
+{
+    QByteArray bytes(93, '\0');
+    BufferCursor = 0;
+    PutInt32(runs.Seconds, bytes);
+    PutInt16(runs.Mark, bytes);
+    bytes[21] = char(runs.VibUnit);
+    bytes[23] = char(runs.SpeedUnit);
+    SimulatedBriselRuns(bytes, 30, 3, runs.Amplitude);
+    SimulatedBriselRuns(bytes, 42, 3, runs.Phase);
+    SimulatedBriselRuns(bytes, 54, 3, runs.Speed);
+    SimulatedBriselRuns(bytes, 66, 3, runs.Mass);
+    SimulatedBriselRuns(bytes, 78, 3, runs.Angle);
+    SimulatedBriselRunBytes(bytes, 90, 3, runs.RunDone);
+    return bytes;
+}
+
+QByteArray SimulatedBrisel::ThreePointRecord(const BalancingRuns &runs)
+{
+    QByteArray bytes(110, '\0');
+    BufferCursor = 0;
+    PutInt32(runs.Seconds, bytes);
+    PutInt16(runs.Mark, bytes);
+    bytes[8] = char(runs.VibUnit);
+    bytes[10] = char(runs.SpeedUnit);
+    SimulatedBriselRuns(bytes, 37, 5, runs.Amplitude);
+    SimulatedBriselRuns(bytes, 57, 5, runs.Speed);
+    SimulatedBriselRuns(bytes, 77, 5, runs.Mass);
+    SimulatedBriselRunBytes(bytes, 97, 5, runs.RunDone);
+    SimulatedBriselRuns(bytes, 102, 1, {runs.CorrectionAngle});
+    SimulatedBriselRuns(bytes, 106, 1, {runs.CorrectionMass});
+    return bytes;
+}
+
+void SimulatedBrisel::SetBalancingRecord(quint8 command, qint32 slot, const QByteArray &payload)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_balancing.insert({command, slot}, payload);
+}
+
 void SimulatedBrisel::SetResponder(Responder responder)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -130,6 +188,8 @@ QByteArray SimulatedBrisel::Answer(const Request &request)
     switch (request.Command) {
     case 20: return Frame(20, 0, 0, m_version);
     case 23: return Frame(23, 0, 0, m_routeHeader);
+    case 34:
+    case 35: return Frame(request.Command, 0, request.Address, m_balancing.value({request.Command, request.Address}));
     default: return Frame(request.Command, 0, 0, {});
     }
 }

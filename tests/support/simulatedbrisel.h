@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
+#include <QPair>
 #include <QString>
 #include <QtGlobal>
 
@@ -47,6 +49,23 @@ public:
     void SetSilent(bool silent);
     void SetVersion(const QByteArray &version);            // command 20 (default "1.23")
     void SetRouteHeader(const QByteArray &payload);        // command 23 (default empty: no route)
+    // A balancing record as the meter keeps it: the fields the application
+    // reads, the rest 0. Runs beyond a list's end are 0.
+    struct BalancingRuns
+    {
+        qint32 Seconds = 0; // Seconds1980 of the balancing
+        qint16 Mark = 1947;
+        quint8 VibUnit = 1;    // mm/s rms
+        quint8 SpeedUnit = 28; // Hz
+        QList<float> Amplitude, Phase, Speed, Mass, Angle;
+        QList<quint8> RunDone;
+        float CorrectionAngle = 0, CorrectionMass = 0; // three-point only
+    };
+    static QByteArray SinglePlaneRecord(const BalancingRuns &runs);
+    static QByteArray ThreePointRecord(const BalancingRuns &runs);
+    // The balancing record of `slot` that command 34 (single-plane) or 35
+    // (three-point) gives back; a slot without one answers an empty payload.
+    void SetBalancingRecord(quint8 command, qint32 slot, const QByteArray &payload);
     // A responder that answers before the built-in ones; it gives
     // std::nullopt-like "not mine" by returning the bytes of Unhandled().
     void SetResponder(Responder responder);
@@ -67,4 +86,5 @@ private:
     bool m_listed = false;
     QByteArray m_version = "1.23";
     QByteArray m_routeHeader;
+    QMap<QPair<quint8, qint32>, QByteArray> m_balancing;
 };

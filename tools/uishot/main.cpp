@@ -196,7 +196,7 @@ int main(int argc, char **argv)
         return RunAlarmShots(main, args.mid(2));
     if (args.at(1) == QLatin1String("--diagnosis"))
         return RunDiagnosisShots(main, args.mid(2));
-    if (args.at(1) == QLatin1String("--brisel")) // the Brisel window connected to a simulated meter
+    if (args.at(1) == QLatin1String("--brisel")) // window.png [balancing.png [picker.png]] on a simulated meter
         return RunBriselShots(main, args.mid(2));
     if (args.at(1) == QLatin1String("--pendix")) // the balancer window listing a simulated balancer
         return RunPendixShots(main, args.mid(2));

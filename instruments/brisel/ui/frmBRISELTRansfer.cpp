@@ -13,6 +13,8 @@
 #include "database/routestore.h"
 #include "instruments/brisel/briselrecords.h"
 #include "instruments/brisel/briselroute.h"
+#include "instruments/brisel/ui/frmBRISELBalancing.h"
+#include "instruments/k9/ui/routetreenodes.h"
 #include "routes/ui/frmRouteEdit.h"
 #include "routes/ui/frmRouteTransferError.h"
 #include "routes/ui/routelist.h"
@@ -23,9 +25,11 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QStatusBar>
@@ -75,6 +79,11 @@ frmBRISELTRansfer::frmBRISELTRansfer(QWidget *parent)
     picProg1 = new PictureBox(this);
     picProg1->setFixedHeight(20);
     picInfo = new QLabel(this);
+    picInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    cmdShowBalancing = new QLabel(Msg("Show balancing", 9016), this);
+    cmdShowBalancing->setCursor(Qt::PointingHandCursor);
+    cmdShowBalancing->setStyleSheet(QStringLiteral("color: #0000c0; text-decoration: underline;"));
+    cmdShowBalancing->installEventFilter(this);
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setSizeGripEnabled(false);
 
@@ -91,6 +100,7 @@ frmBRISELTRansfer::frmBRISELTRansfer(QWidget *parent)
     grid->addWidget(Check1, 5, 0);
     grid->addWidget(ckAutoReport, 5, 1);
     grid->addWidget(cmdExit, 5, 2);
+    grid->addWidget(cmdShowBalancing, 6, 0);
     grid->addWidget(Command1, 6, 2);
     grid->addWidget(tvRoute, 0, 3, 5, 1);
     grid->addWidget(picInfo, 5, 3);
@@ -107,6 +117,8 @@ frmBRISELTRansfer::frmBRISELTRansfer(QWidget *parent)
     connect(cmdExit, &QPushButton::clicked, this, &frmBRISELTRansfer::reject);
     connect(Command1, &QPushButton::clicked, this, &frmBRISELTRansfer::ToggleDetails);
     connect(lvListRoute, &QTreeWidget::itemClicked, this, [this] { RouteListClicked(); });
+    lvListRoute->header()->setSectionsClickable(true);
+    connect(lvListRoute->header(), &QHeaderView::sectionClicked, this, &frmBRISELTRansfer::SortRouteList);
     connect(lvListRoute, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
         const qint32 routeId = RouteListRRID(item);
         if (routeId <= 0 || Db() == nullptr)
@@ -209,7 +221,7 @@ void frmBRISELTRansfer::Refresh_NoUSB()
     cmdOpen->setEnabled(true);
     for (QWidget *w : {static_cast<QWidget *>(cmdAbort), static_cast<QWidget *>(cmdTryAgain),
                        static_cast<QWidget *>(CmdSincroClock), static_cast<QWidget *>(CmdLoad),
-                       static_cast<QWidget *>(cmdUnLoad)})
+                       static_cast<QWidget *>(cmdUnLoad), static_cast<QWidget *>(cmdShowBalancing)})
         w->setEnabled(false);
     ShowJX_Serial_Version(QString());
     SetStatus(Msg("Awaiting connetion", 417));
@@ -222,7 +234,7 @@ void frmBRISELTRansfer::Refresh_NoBRISEL()
     cmdTryAgain->setEnabled(true);
     for (QWidget *w : {static_cast<QWidget *>(cmdOpen), static_cast<QWidget *>(cmdAbort),
                        static_cast<QWidget *>(CmdSincroClock), static_cast<QWidget *>(CmdLoad),
-                       static_cast<QWidget *>(cmdUnLoad)})
+                       static_cast<QWidget *>(cmdUnLoad), static_cast<QWidget *>(cmdShowBalancing)})
         w->setEnabled(false);
     SetStatus(Msg("Instrument not respond", 9045));
 }
@@ -268,6 +280,7 @@ void frmBRISELTRansfer::Connect2BRISEL()
     CmdLoad->setEnabled(HasRoutes());
     cmdUnLoad->setEnabled(HasRoutes());
     CmdSincroClock->setEnabled(true);
+    cmdShowBalancing->setEnabled(true);
     cmdTryAgain->setEnabled(false);
 }
 
@@ -279,8 +292,7 @@ void frmBRISELTRansfer::RouteListClicked()
         MeasurementItems = 0;
         const qint32 routeId = RouteListRRID(item);
         FillRouteTree(*Db(), tvRoute, routeId, item->text(0));
-        MeasurementItems = CountBriselRouteItems(*Db(), routeId);
-        picInfo->setText(QString::number(MeasurementItems));
+        UpDateStatistics();
         CmdLoad->setEnabled(meter && !Busy);
         cmdUnLoad->setEnabled(meter && !Busy);
     } else {
@@ -309,7 +321,8 @@ void frmBRISELTRansfer::BusyState()
     AbortRequested = false;
     SetStatus(Msg("Busy to transfer", 491) + QStringLiteral("... ") + Msg("Abort with ESC key", 359));
     for (QWidget *w : {static_cast<QWidget *>(CmdLoad), static_cast<QWidget *>(cmdUnLoad),
-                       static_cast<QWidget *>(cmdExit), static_cast<QWidget *>(CmdSincroClock)})
+                       static_cast<QWidget *>(cmdExit), static_cast<QWidget *>(CmdSincroClock),
+                       static_cast<QWidget *>(cmdShowBalancing)})
         w->setEnabled(false);
     cmdAbort->setEnabled(true);
     Busy = true;
@@ -322,6 +335,7 @@ void frmBRISELTRansfer::ReadyState()
     cmdExit->setEnabled(true);
     CmdSincroClock->setEnabled(true);
     cmdUnLoad->setEnabled(true);
+    cmdShowBalancing->setEnabled(true);
     CmdLoad->setEnabled(HasRoutes());
     cmdAbort->setEnabled(false);
     SetStatus(Msg("Ready to transfer", 421));
@@ -456,6 +470,82 @@ void frmBRISELTRansfer::ToggleDetails()
     Command1->setText(wide ? Msg("Hide details", 9008) + QStringLiteral(" <<")
                            : Msg("Show details", 9009) + QStringLiteral(" >>"));
     resize(wide ? kWideWidth : kNarrowWidth, height());
+}
+
+void frmBRISELTRansfer::UpDateStatistics()
+{
+    const RouteTreeCounts counts = CountRouteTree(tvRoute);
+    picInfo->setText(RouteTreeCountsText(counts, false));
+    MeasurementItems = counts.Vibration + counts.Temperature + counts.Speed;
+}
+
+void frmBRISELTRansfer::SortRouteList(int column)
+{
+    RouteSortOrder = RouteSortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    lvListRoute->setSortingEnabled(true);
+    lvListRoute->sortByColumn(column, RouteSortOrder);
+}
+
+void frmBRISELTRansfer::Proceed_ALL_BAL()
+{
+    CreateReportsRTF();
+    if (!Balancing) {
+        // The list belongs to the main window and outlives this one.
+        WindowOpener *opener = TheWindowOpener();
+        QWidget *owner = opener != nullptr ? qobject_cast<QWidget *>(opener->OwnerWindow()) : nullptr;
+        Balancing = new frmBRISELBalancing(owner != nullptr ? owner : this);
+        Balancing->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    Balancing->ResetList();
+    Balancing->show();
+    Balancing->raise();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    for (quint8 slot = 0; slot < 10; ++slot)
+        Proceed_BAL3(slot);
+    for (quint8 slot = 0; slot < 10; ++slot)
+        Proceed_BAL1(slot);
+    if (Balancing)
+        Balancing->UpdateAll();
+    QApplication::restoreOverrideCursor();
+}
+
+bool frmBRISELTRansfer::Proceed_BAL1(quint8 slot)
+{
+    return ListBalancing(BriselBalancingKind::SinglePlane, slot);
+}
+
+bool frmBRISELTRansfer::Proceed_BAL3(quint8 slot)
+{
+    return ListBalancing(BriselBalancingKind::ThreePoint, slot);
+}
+
+bool frmBRISELTRansfer::ListBalancing(BriselBalancingKind kind, quint8 slot)
+{
+    const std::optional<BriselBalancingReport> report = ReadBriselBalancing(Device, kind, slot);
+    if (!report || !Balancing)
+        return false;
+    Balancing->AddReport(*report);
+    return true;
+}
+
+bool frmBRISELTRansfer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == cmdShowBalancing) {
+        QFont font = cmdShowBalancing->font();
+        switch (event->type()) {
+        case QEvent::Enter:
+        case QEvent::Leave:
+            font.setBold(event->type() == QEvent::Enter);
+            cmdShowBalancing->setFont(font);
+            break;
+        case QEvent::MouseButtonRelease:
+            if (cmdShowBalancing->isEnabled() && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+                Proceed_ALL_BAL();
+            return true;
+        default: break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmBRISELTRansfer::keyPressEvent(QKeyEvent *event)

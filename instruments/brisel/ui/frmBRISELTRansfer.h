@@ -1,10 +1,12 @@
 #pragma once
 
 #include "instruments/brisel/ui/briselwindowparts.h"
+#include "instruments/brisel/briselbalancing.h"
 #include "instruments/brisel/briselframe.h"
 #include "instruments/brisel/briselmeter.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -17,11 +19,12 @@ class QPushButton;
 class QStatusBar;
 class QTreeWidget;
 class QTreeWidgetItem;
+class frmBRISELBalancing;
 
 // The window of the Brisel meter: connects to it over USB and shows which
 // meter it is, lists the database's routes with the tree and item count of
 // the chosen one, loads a route into the meter, unloads its measurements,
-// sets its clock. Closing is refused while a transfer runs; after an upload
+// sets its clock, lists the meter's balancing reports. Closing is refused while a transfer runs; after an upload
 // that brought measurements the alarm states are recomputed or marked stale.
 class frmBRISELTRansfer : public QDialog
 {
@@ -47,6 +50,19 @@ public:
     void TransferJX2ROUTE();
     // Widens the window to show the route's tree, or narrows it again.
     void ToggleDetails();
+    // The route's machines and measurements counted from tvRoute into
+    // picInfo; MeasurementItems = vibration + temperature + speed items.
+    void UpDateStatistics();
+    // A click on column `column` of the route list: sorted by it, the
+    // order turning at each click (the first one descending).
+    void SortRouteList(int column);
+
+    // "Show balancing": every slot of both procedures read from the meter
+    // (three-point first, each kind in slot order) into the balancing list.
+    void Proceed_ALL_BAL();
+    // One slot each; true when a report was listed.
+    bool Proceed_BAL1(quint8 slot);
+    bool Proceed_BAL3(quint8 slot);
 
     // State read by the tests and the transfers.
     BriselDevice Device;
@@ -59,6 +75,9 @@ public:
     bool MetricUnits = true;
     qint32 MeasurementItems = 0;
     QString StatusText() const;
+    Qt::SortOrder RouteSortOrder = Qt::AscendingOrder;
+    // The balancing list while it is open.
+    QPointer<frmBRISELBalancing> Balancing;
 
     // What the window shows the user; tests replace them.
     BriselWindowServices Services = DefaultBriselWindowServices(this);
@@ -79,12 +98,14 @@ public:
     PictureBox *picJX_LCD = nullptr;
     PictureBox *picProg1 = nullptr;
     QLabel *picInfo = nullptr;
+    QLabel *cmdShowBalancing = nullptr; // a link: bold under the pointer
     QStatusBar *StatusBar1 = nullptr;
 
     void reject() override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     DbConnection *Db() const;
@@ -94,6 +115,7 @@ private:
     void ReadyState();
     bool HasRoutes() const;
     void CommunicationError(bool noUsb, qint32 routeMessage);
+    bool ListBalancing(BriselBalancingKind kind, quint8 slot);
 };
 
 // "ShowBriselTransfer": opens the window.

@@ -42,14 +42,15 @@ RouteTreeCounts CountRouteTree(const QTreeWidget *tree)
     return c;
 }
 
-QString RouteTreeCountsText(const RouteTreeCounts &c)
+QString RouteTreeCountsText(const RouteTreeCounts &c, bool manualEntryLine)
 {
     auto line = [](const char *text, qint32 number, qint32 count) {
         return GetMessageText(QLatin1String(text), number) + QStringLiteral(" :") + QString::number(count);
     };
-    return QStringList{line("Machines to measure", 9036, c.Machines), QString(),
-                       line("Vibration measurements", 9037, c.Vibration),
-                       line("Temperature measurement", 9038, c.Temperature),
-                       line("Speed measurement", 9039, c.Speed), line("Manual entry point", 4006, c.ManualEntry)}
-        .join(QLatin1Char('\n'));
+    QStringList lines{line("Machines to measure", 9036, c.Machines), QString(),
+                      line("Vibration measurements", 9037, c.Vibration),
+                      line("Temperature measurement", 9038, c.Temperature), line("Speed measurement", 9039, c.Speed)};
+    if (manualEntryLine)
+        lines << line("Manual entry point", 4006, c.ManualEntry);
+    return lines.join(QLatin1Char('\n'));
 }

@@ -21,5 +21,7 @@ struct RouteTreeCounts
     qint32 Records() const { return Vibration + Temperature + Speed + ManualEntry; }
 };
 RouteTreeCounts CountRouteTree(const QTreeWidget *tree);
-// The panel's lines: "Machines to measure :n", "", "Vibration measurements :n", ...
-QString RouteTreeCountsText(const RouteTreeCounts &counts);
+// The panel's lines: "Machines to measure :n", "", "Vibration measurements :n",
+// "Temperature measurement :n", "Speed measurement :n" and, with
+// `manualEntryLine`, "Manual entry point :n".
+QString RouteTreeCountsText(const RouteTreeCounts &counts, bool manualEntryLine = true);

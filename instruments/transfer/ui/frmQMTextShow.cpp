@@ -6,11 +6,11 @@
 #include "common/programfolder.h"
 #include "common/rtf.h"
 #include "common/ui/GCommonDialog.h"
+#include "common/ui/richtextprint.h"
 #include "common/usersettings.h"
 
 #include <QCloseEvent>
 #include <QFile>
-#include <QPrinter>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -123,25 +123,7 @@ void frmQMTextShow::Save()
 
 void frmQMTextShow::Print()
 {
-    GCommonDialog dialog(Dialogs != nullptr ? *Dialogs : QtCommonDialogRunner());
-    std::shared_ptr<QPrinter> printer;
-    qint32 from = 0, to = 0;
-    qint16 copies = 1;
-    bool toFile = false, collate = false;
-    const QTextCursor cursor = rtbRichTextBox->textCursor();
-    const bool selected = cursor.hasSelection();
-    qint32 range = selected ? 2 : 0; // the selection offered first when there is one
-    if (!dialog.VBPrintDlg(printer, range, true, from, to, !selected, copies, false, true, toFile, collate, false,
-                           this, nullptr)
-        || !printer)
-        return;
-    if (selected && range == 2) {
-        QTextDocument part;
-        QTextCursor(&part).insertFragment(cursor.selection());
-        part.print(printer.get());
-    } else {
-        rtbRichTextBox->document()->print(printer.get());
-    }
+    PrintRichTextBox(rtbRichTextBox, Dialogs != nullptr ? *Dialogs : QtCommonDialogRunner(), this);
 }
 
 void frmQMTextShow::closeEvent(QCloseEvent *event)
