@@ -520,6 +520,56 @@ TEST_F(K9CardWindow, DetailsAndPictureToolsAndSortedColumns)
     EXPECT_NE(w->lvListRoute->topLevelItem(0)->text(0), first);
 }
 
+TEST_F(K9CardWindow, RenamingFollowsTheCardsNameRules)
+{
+    auto w = OpenCard();
+    w->CmdLoad_Click();
+    const QString folder = root + QStringLiteral("ROUTE/");
+    ASSERT_TRUE(QFile::copy(folder + QStringLiteral("MORNI~ND.QMR"), folder + QStringLiteral("other.qmr")));
+    w->ShowFileList(w->RouteFolder());
+    ASSERT_EQ(Names(*w), (QStringList{QStringLiteral("MORNI~ND.QMR"), QStringLiteral("other.qmr")}));
+    const auto select = [&](const QString &name) {
+        for (int r = 0; r < w->lvListVOVIZE9->topLevelItemCount(); ++r)
+            if (w->lvListVOVIZE9->topLevelItem(r)->text(0) == name)
+                w->lvListVOVIZE9->setCurrentItem(w->lvListVOVIZE9->topLevelItem(r));
+    };
+    messages.clear();
+    struct Case
+    {
+        const char *typed;
+        const char *message; // "" none
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"MORNI~ND", "", {QStringLiteral("MORNI~ND.QMR"), QStringLiteral("other.qmr")}}, // the same name
+        {"CaNcEl", "", {QStringLiteral("MORNI~ND.QMR"), QStringLiteral("other.qmr")}},
+        {"Other", "file already exist!\r\nChoose another name for the file",
+         {QStringLiteral("MORNI~ND.QMR"), QStringLiteral("other.qmr")}},
+        {"monday route", "File name too long!\r\nRoute name automatically adjusted!",
+         {QStringLiteral("MONDA~TE.QMR"), QStringLiteral("other.qmr")}},
+        {"tues day", "", {QStringLiteral("TUESDAY.QMR"), QStringLiteral("other.qmr")}},
+    };
+    QString current = QStringLiteral("MORNI~ND.QMR");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        messages.clear();
+        select(current);
+        newName = QLatin1String(c.typed);
+        w->cmdRename_Click();
+        if (*c.message == 0)
+            EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+        else
+            EXPECT_TRUE(!messages.isEmpty() && messages.first().endsWith(QLatin1String(c.message)))
+                << messages.join(QLatin1Char('|')).toStdString();
+        QStringList names = Names(*w);
+        names.sort(Qt::CaseInsensitive);
+        QStringList expected = c.names;
+        expected.sort(Qt::CaseInsensitive);
+        EXPECT_EQ(names, expected);
+        current = expected.first().startsWith(QLatin1Char('o')) ? expected.last() : expected.first();
+    }
+}
+
 TEST_F(K9CardWindow, AFailedDeletionForgetsTheCardAndClosingStoresThePlace)
 {
     auto w = OpenCard();

@@ -527,9 +527,29 @@ void frmVOVIZE9TransferRoute::cmdRename_Click()
     const int i = SelectedFile();
     if (i < 0)
         return;
-    const QString name = AskName(m_files[i].Name.chopped(4));
-    if (name == kEditItemCancel)
+    const QString base = QFileInfo(m_files[i].Name).completeBaseName().trimmed();
+    const QString typed = AskName(base).trimmed();
+    if (typed == kEditItemCancel || typed == base)
         return;
+    // No spaces, upper case, a name longer than 8 characters shortened to its
+    // first five, "~" and its last two; a character a card name cannot hold
+    // is refused by the renaming.
+    QString stem = typed;
+    stem.remove(QLatin1Char(' '));
+    const bool adjusted = stem.size() > 8;
+    if (adjusted)
+        stem = stem.left(5) + QLatin1Char('~') + stem.right(2);
+    const QString name = stem.isEmpty() ? QString() : stem.toUpper() + QStringLiteral(".QMR");
+    if (adjusted)
+        ShowMessage(GetMessageText(QStringLiteral("File name too long"), 9323) + QStringLiteral("!") + kCrLf
+                    + GetMessageText(QStringLiteral("Route name automatically adjusted"), 9324) + QStringLiteral("!"));
+    if (!name.isEmpty() && name.compare(m_files[i].Name, Qt::CaseInsensitive) != 0
+        && !CardFileNameIgnoringCase(RouteFolder(), name).isEmpty()) {
+        ShowMessage(QDir::toNativeSeparators(QDir(RouteFolder()).filePath(name)) + QLatin1Char(' ')
+                    + GetMessageText(QStringLiteral("file already exist"), 9325) + QStringLiteral("!") + kCrLf
+                    + GetMessageText(QStringLiteral("Choose another name for the file"), 9326));
+        return;
+    }
     const WriteOutcome outcome = RenameCardRouteFile(RouteFolder(), m_files[i].Name, name);
     if (!outcome.IsWritten())
         ShowMessage(outcome.Reason);
