@@ -570,6 +570,30 @@ TEST_F(K9CardWindow, RenamingFollowsTheCardsNameRules)
     }
 }
 
+TEST_F(K9CardWindow, UnloadingAFileNotCheckedYetChecksItFirst)
+{
+    auto w = OpenCard();
+    w->CmdLoad_Click();
+    const QString path = root + QStringLiteral("ROUTE/MORNI~ND.QMR");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    CollectorMeasurement temp;
+    temp.Record = 6, temp.Seconds = DateToSeconds(46010.5), temp.Value = 212;
+    const QByteArray measured = MeasureRouteFile(file.readAll(), {temp});
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(measured);
+    file.close();
+    w->ShowFileList(w->RouteFolder());
+    ASSERT_EQ(w->lvListVOVIZE9->topLevelItem(0)->text(2), QStringLiteral("?"));
+    messages.clear();
+    w->cmdUnLoad_Click();
+    EXPECT_EQ(w->lvListVOVIZE9->topLevelItem(0)->text(2), QStringLiteral("1"));
+    EXPECT_TRUE(messages.isEmpty()); // no wrong record: the check says nothing
+    EXPECT_TRUE(informationShown);
+    EXPECT_EQ(RouteUnloadStatistics.Temperature.Transferred, 1);
+}
+
 TEST_F(K9CardWindow, AFailedDeletionForgetsTheCardAndClosingStoresThePlace)
 {
     auto w = OpenCard();

@@ -473,6 +473,9 @@ void frmVOVIZE9TransferRoute::cmdUnLoad_Click()
     const int i = SelectedFile();
     if (i < 0)
         return;
+    // A file not checked yet is counted first, so that its row shows what it holds.
+    if (m_files[i].Measured < 0)
+        CheckRoute(false);
     RunRouteUnload(QDir(RouteFolder()).filePath(m_files[i].Name),
                    {AskYesNo, ShowMessage, ShowUnloadInformation, [this](float f) { DrawProgress(f); }});
 }
