@@ -9,6 +9,7 @@
 #include "instruments/k9/ui/k9commands.h"
 #include "instruments/pendix/ui/frmTransPX.h"
 #include "instruments/transfer/ui/frmFileTransfer.h"
+#include "app/plotmachinecommands.h"
 #include "app/plotopeners.h"
 #include "app/ui/graphviewcommand.h"
 #include "app/ui/optionscommands.h"
@@ -46,5 +47,6 @@ void RegisterAllCommands()
     RegisterGraphEditorCommands();
     RegisterGraphViewCommand();
     RegisterPlotOpenerCommands();
+    RegisterPlotMachineCommands();
     RegisterDatabaseCommands();
 }

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -211,15 +212,36 @@ qint32 ComputeCrc16(QByteArrayView buffer, qint32 n, bool *ok)
             *ok = false;
         return 0;
     }
+    // Each step of the check value swaps its bytes, adds the byte to the new
+    // high byte and mixes that byte in by shifts and exclusive ors: the new
+    // value is the old high byte plus a term of (old low byte ^ byte) alone,
+    // taken from a table of the 256 terms (terms[0]). The steps are linear, so
+    // eight bytes go at once: terms[k] is a term carried on through k more
+    // steps of zero bytes.
+    static const std::array<std::array<quint16, 256>, 8> terms = [] {
+        std::array<std::array<quint16, 256>, 8> t{};
+        for (int v = 0; v < 256; ++v) {
+            quint16 x = quint16(v << 8);
+            x ^= quint16((x << 4) & 0xF000);
+            x ^= quint16((x & 0xFF00) >> 5);
+            t[0][size_t(v)] = x;
+        }
+        for (size_t k = 1; k < 8; ++k)
+            for (size_t v = 0; v < 256; ++v)
+                t[k][v] = quint16((t[k - 1][v] >> 8) ^ t[0][t[k - 1][v] & 0xFF]);
+        return t;
+    }();
+    const auto *bytes = reinterpret_cast<const quint8 *>(buffer.data());
     quint16 c = 0xFFFF;
-    for (qint32 i = 0; i < n; ++i) {
-        const quint16 b = quint8(buffer[i]);
-        quint16 x = quint16((c >> 8) | (c << 8));
-        x ^= quint16(b << 8);
-        x ^= quint16((x << 4) & 0xF000);
-        x ^= quint16((x & 0xFF00) >> 5);
-        c = x;
+    qint32 i = 0;
+    for (; n - i >= 8; i += 8) {
+        const quint8 *b = bytes + i;
+        const quint16 x = quint16(c ^ (b[0] | (b[1] << 8)));
+        c = quint16(terms[7][x & 0xFF] ^ terms[6][x >> 8] ^ terms[5][b[2]] ^ terms[4][b[3]] ^ terms[3][b[4]]
+                    ^ terms[2][b[5]] ^ terms[1][b[6]] ^ terms[0][b[7]]);
     }
+    for (; i < n; ++i)
+        c = quint16(terms[0][(c ^ bytes[i]) & 0xFF] ^ (c >> 8));
     const quint16 swapped = quint16((c >> 8) | (c << 8));
     return qint32(0xFFFF - swapped);
 }

@@ -231,6 +231,19 @@ public:
     virtual QObject *PairedSpectrumWindow() const = 0;
 };
 
+// A plot window as the main window's machine commands see it (description
+// editor, machine picture): the machine it shows, and Refresh_Notepad, which
+// hands that machine and the date the window points at (cursor or chosen row)
+// to the windows that follow the machine (SyncMachineWindows).
+class PlotMachineSource
+{
+public:
+    virtual ~PlotMachineSource() = default;
+    // The machine shown; 0 none.
+    virtual qint32 PlotMachineID() const = 0;
+    virtual void Refresh_Notepad() = 0;
+};
+
 // The display switches of a trend-like window (the trend menu's grid and
 // alarm-limit tools).
 class TrendDisplayOptions

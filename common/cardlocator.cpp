@@ -47,3 +47,29 @@ QStringList DriveListEntries(VolumeQueries &volumes)
         entries << DriveListEntry(volumes, root);
     return entries;
 }
+
+QString CardDriveTypeText(VolumeQueries &volumes, const QString &root, QString &typeText)
+{
+    switch (volumes.DriveType(root)) {
+    case DriveTypeCode::Removable:
+        typeText = QStringLiteral("Removable");
+        break;
+    case DriveTypeCode::Fixed:
+        typeText = QStringLiteral("HDD");
+        break;
+    case DriveTypeCode::Remote:
+        typeText = QStringLiteral("Network");
+        break;
+    case DriveTypeCode::CdRom:
+        typeText = QStringLiteral("CD-ROM");
+        break;
+    case DriveTypeCode::RamDisk:
+        typeText = QStringLiteral("RAM Disk");
+        break;
+    default:
+        typeText = QStringLiteral("Unknown");
+        break;
+    }
+    const std::optional<VolumeInformation> info = volumes.ReadVolumeInformation(root);
+    return info ? info->Label : QString();
+}

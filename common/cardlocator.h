@@ -58,3 +58,9 @@ std::optional<FoundCard> FindCard(VolumeQueries &volumes, const QString &familyL
 QString DriveListEntry(VolumeQueries &volumes, const QString &root);
 // The entries of every mounted root, in their order.
 QStringList DriveListEntries(VolumeQueries &volumes);
+
+// The type text a card window shows for the volume holding `root` in
+// `typeText` ("Removable", "HDD", "Network", "CD-ROM", "RAM Disk", or
+// "Unknown" for any other kind, one that cannot be read included); returns
+// the volume's label ("" when it has none or cannot be read).
+QString CardDriveTypeText(VolumeQueries &volumes, const QString &root, QString &typeText);

@@ -1,6 +1,7 @@
 #include "database/measurementdates.h"
 
 #include "database/connection.h"
+#include "database/measurementcommon.h"
 
 #include <QRegularExpression>
 
@@ -95,7 +96,7 @@ DbResult<bool> FindByDate(DbConnection &db, const QString &table, qint32 directi
     sql += SqlDateEquals(QStringLiteral("MeasDate"), measDate, values);
     if (db.IsSqlite())
         sql += QStringLiteral(" LIMIT 1");
-    const auto rows = db.Select(sql, values);
+    const auto rows = MeasurementSelect(db, sql, values);
     if (!rows)
         return FailureOf(db);
     return !rows->IsEmpty();

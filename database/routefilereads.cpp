@@ -1,5 +1,6 @@
 #include "database/routefilereads.h"
 
+#include "database/measurementcommon.h"
 #include "database/measurementdates.h"
 
 std::optional<DbRows> ReadNewestRouteSpectrum(DbConnection &db, qint32 directionId)
@@ -30,7 +31,11 @@ std::optional<qint32> CountManualValuesAt(DbConnection &db, qint32 pointId, doub
 
 std::optional<QVariant> CountDirectionRow(DbConnection &db, qint32 directionId)
 {
-    return db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM Direction WHERE DirectionID = ?"), {directionId});
+    const auto rows = MeasurementSelect(db, QStringLiteral("SELECT COUNT(*) FROM Direction WHERE DirectionID = ?"),
+                                        {directionId});
+    if (!rows || rows->rows.isEmpty() || rows->rows.first().isEmpty())
+        return std::nullopt;
+    return rows->rows.first().first();
 }
 
 std::optional<DbRows> ReadRoutePointKind(DbConnection &db, qint32 pointId)

@@ -63,6 +63,14 @@ QString CardRouteFilePath(const QString &folder, const QString &name)
     return QDir(folder).filePath(name);
 }
 
+QString CardFileNameIgnoringCase(const QString &folder, const QString &name)
+{
+    for (const QString &entry : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return entry;
+    return {};
+}
+
 WriteOutcome RenameCardRouteFile(const QString &folder, const QString &oldName, QString newName)
 {
     newName = newName.trimmed();
@@ -74,7 +82,7 @@ WriteOutcome RenameCardRouteFile(const QString &folder, const QString &oldName, 
         return WriteOutcome::Refused(QStringLiteral("A route file name has at most 8 letters or digits before \".QMR\"."));
     if (from.isEmpty() || !QFileInfo::exists(from))
         return WriteOutcome::Refused(QStringLiteral("The file %1 is not on the card.").arg(oldName));
-    if (QFileInfo::exists(to) && oldName.compare(newName, Qt::CaseInsensitive) != 0)
+    if (!CardFileNameIgnoringCase(folder, newName).isEmpty() && oldName.compare(newName, Qt::CaseInsensitive) != 0)
         return WriteOutcome::Refused(QStringLiteral("The card holds a file %1 already.").arg(newName));
     QFile file(from);
     if (!file.rename(to))

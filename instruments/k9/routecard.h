@@ -46,9 +46,13 @@ bool CheckCardRouteFile(const QString &folder, CardRouteFile &file);
 // 8.3 route-file name (nothing outside the folder can be reached).
 QString CardRouteFilePath(const QString &folder, const QString &name);
 
+// The name of the file in `folder` that is `name` compared without case;
+// empty when there is none.
+QString CardFileNameIgnoringCase(const QString &folder, const QString &name);
+
 // Renames a card file; Refused for a new name that is empty, not 8.3, already
-// taken, or an old name that is not there; Failed when the card refuses.
-// A new name without ".qmr" gets it.
+// taken by another file (compared without case), or an old name that is not
+// there; Failed when the card refuses. A new name without ".qmr" gets it.
 WriteOutcome RenameCardRouteFile(const QString &folder, const QString &oldName, QString newName);
 WriteOutcome DeleteCardRouteFile(const QString &folder, const QString &name);
 

@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <cmath>
 
@@ -40,8 +41,7 @@ std::optional<std::vector<float>> readBlock(const QByteArray &bytes, const Route
     if (RangeCrc16(bytes, ref.Offset, qint32(end)) != GetInt32(bytes, qint32(end)))
         return std::nullopt;
     std::vector<float> values(static_cast<size_t>(n));
-    for (qint32 k = 0; k < n; ++k)
-        values[size_t(k)] = GetSingle(bytes, ref.Offset + 4 * k);
+    qFromLittleEndian<float>(bytes.constData() + ref.Offset, n, values.data());
     return values;
 }
 
@@ -255,7 +255,7 @@ DecodeResult<MeasuredRouteRecord> DecodeRouteFile(const QByteArray &bytes, const
             else
                 result.Warn(r.Item.Note.Offset, i, QStringLiteral("The note lies outside the file."));
         }
-        result.Records << r;
+        result.Records << std::move(r);
     }
     result.Step(options, count, count);
     return result;
@@ -407,7 +407,7 @@ public:
     RecordTransaction(DbConnection &db, bool savepoint) : m_db(db), m_savepoint(savepoint)
     {
         if (m_savepoint)
-            m_begun = db.Execute(QStringLiteral("SAVEPOINT route_record"));
+            m_begun = MeasurementExecute(db, QStringLiteral("SAVEPOINT route_record"));
         else
             m_transaction.emplace(db);
     }
@@ -421,7 +421,7 @@ public:
             return m_transaction->Commit();
         if (m_done)
             return true;
-        if (!m_begun || !m_db.Execute(QStringLiteral("RELEASE route_record"))) {
+        if (!m_begun || !MeasurementExecute(m_db, QStringLiteral("RELEASE route_record"))) {
             Rollback();
             return false;
         }
@@ -440,8 +440,8 @@ public:
         if (!m_begun)
             return;
         const DbError error = m_db.LastError();
-        m_db.Execute(QStringLiteral("ROLLBACK TO route_record"));
-        m_db.Execute(QStringLiteral("RELEASE route_record"));
+        MeasurementExecute(m_db, QStringLiteral("ROLLBACK TO route_record"));
+        MeasurementExecute(m_db, QStringLiteral("RELEASE route_record"));
         if (error.IsSet())
             m_db.SetError(error.number, error.description);
     }

@@ -55,6 +55,7 @@ struct StoredEnvelope;
 // 1 Shift, 2 Ctrl, 4 Alt), except while the comment box has the focus.
 class frmSpectru : public QWidget,
                    public ToolWindowSource,
+                   public PlotMachineSource,
                    public BearingChoiceLink,
                    public Refreshable,
                    public ClipboardCopy,
@@ -275,7 +276,8 @@ public:
     Q_INVOKABLE void UpDateToolBarSpectru();
     // Points the notepad, description and picture windows at this window's
     // machine and measurement date while spectrum or envelope lines are loaded.
-    void Refresh_Notepad();
+    void Refresh_Notepad() override;
+    qint32 PlotMachineID() const override { return MachID(); }
 
     // --- user marks (MarkLabels) -------------------------------------------------
     // The picked mark (the label last pressed) gets the text, loses itself, or

@@ -106,6 +106,31 @@ TEST(ByteCodec, ReadersAtAnIndex)
     EXPECT_FALSE(ok);
 }
 
+// The check value of longer data, whatever its length, is the one the
+// byte-by-byte steps give (the long path takes eight bytes at a time).
+TEST(ByteCodec, CheckValueOfLongDataFollowsTheByteSteps)
+{
+    const auto byteSteps = [](const QByteArray &data) {
+        quint16 c = 0xFFFF;
+        for (const char ch : data) {
+            quint16 x = quint16((c >> 8) | (c << 8));
+            x ^= quint16(quint8(ch) << 8);
+            x ^= quint16((x << 4) & 0xF000);
+            x ^= quint16((x & 0xFF00) >> 5);
+            c = x;
+        }
+        return qint32(0xFFFF - quint16((c >> 8) | (c << 8)));
+    };
+    QByteArray data;
+    for (int i = 0; i < 1000; ++i)
+        data.append(char((i * 37 + 11) & 0xFF));
+    for (const int n : {1, 7, 8, 9, 15, 16, 17, 63, 64, 999, 1000}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(ComputeCrc16(data, n), byteSteps(data.left(n)));
+        EXPECT_EQ(RangeCrc16(data, 1, n), n > 1 ? byteSteps(data.mid(1, n - 1)) : 0);
+    }
+}
+
 TEST(ByteCodec, CheckValueKnownAnswers)
 {
     struct Case {

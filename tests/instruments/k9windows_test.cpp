@@ -1,5 +1,7 @@
 #include "common/capabilities.h"
 #include "common/cardlocator.h"
+#include "common/sysinfo.h"
+#include "common/usersettings.h"
 #include "database/currentdatabase.h"
 #include "database/routestore.h"
 #include "database/ui/hierarchytreewidget.h"
@@ -17,6 +19,11 @@
 #include "windowfakes.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -390,6 +397,254 @@ TEST_F(K9CardWindow, TheCardInformationNamesTheCollectorsCard)
         EXPECT_EQ(info.Label1[0]->text(), QLatin1String(c.typeLine));
         EXPECT_EQ(info.Label1[1]->text().endsWith(QStringLiteral(" (TREMO K9)")), c.card);
     }
+}
+
+TEST_F(K9CardWindow, ADriveChosenByHandIsTakenOnlyWhenRemovable)
+{
+    const QString stick = volumes.Add(TestScratchFolder(QStringLiteral("stick")), DriveTypeCode::Removable,
+                                      QStringLiteral("STICK"));
+    const QString disk = volumes.Add(TestScratchFolder(QStringLiteral("disk")), DriveTypeCode::Fixed,
+                                     QStringLiteral("DATA"));
+    auto w = OpenCard();
+    ASSERT_EQ(w->Drive1->count(), 3);
+    EXPECT_EQ(w->Drive1->currentText(), DriveListEntry(volumes, root));
+    EXPECT_TRUE(w->Drive1->isEnabled());
+
+    // Another removable drive: taken whatever its name, its route folder made.
+    w->Drive1_Change(DriveListEntry(volumes, stick));
+    EXPECT_TRUE(w->CardReady);
+    EXPECT_EQ(w->CardDrive, stick);
+    EXPECT_EQ(w->lblDRIVE_Name->text(), QStringLiteral("STICK"));
+    EXPECT_EQ(w->lblDRIVE_Type->text(), QStringLiteral("Removable"));
+    EXPECT_TRUE(QFileInfo(stick + QStringLiteral("Route")).isDir());
+    EXPECT_TRUE(w->StatusText->text().endsWith(QDir::toNativeSeparators(stick + QStringLiteral("Route")).toUpper()));
+    EXPECT_TRUE(w->CmdLoad->isEnabled()); // LoadEnabled from the route list's last click
+    w->CmdLoad_Click();
+    EXPECT_EQ(Names(*w), QStringList{QStringLiteral("MORNI~ND.QMR")});
+    EXPECT_TRUE(w->cmdDelete->isEnabled());
+
+    // A fixed disk, or an entry that names no mounted drive: the no-card state.
+    for (const QString &entry : {DriveListEntry(volumes, disk), QStringLiteral("/nowhere/")}) {
+        SCOPED_TRACE(entry.toStdString());
+        w->Drive1_Change(DriveListEntry(volumes, stick));
+        w->Drive1_Change(entry);
+        EXPECT_FALSE(w->CardReady);
+        EXPECT_FALSE(w->CardFilesPresent);
+        EXPECT_EQ(w->lvListVOVIZE9->topLevelItemCount(), 0);
+        EXPECT_TRUE(w->lblDRIVE_Name->text().isEmpty());
+        EXPECT_TRUE(w->lblDRIVE_Type->text().isEmpty());
+        EXPECT_TRUE(w->StatusText->text().endsWith(QStringLiteral(": (None)")));
+        for (QWidget *b : std::initializer_list<QWidget *>{w->CmdLoad, w->cmdUnLoad, w->cmdDelete, w->cmdRename,
+                                                           w->cmdCheckRoute, w->cmdFileInfo})
+            EXPECT_FALSE(b->isEnabled());
+        EXPECT_TRUE(w->cmdRouteDetails->isEnabled());
+    }
+    // Back on the card.
+    w->Drive1_Change(DriveListEntry(volumes, root));
+    EXPECT_TRUE(w->CardReady);
+    EXPECT_EQ(w->lblDRIVE_Type->text(), QStringLiteral("microSD"));
+}
+
+TEST_F(K9CardWindow, DetailsAndPictureToolsAndSortedColumns)
+{
+    auto w = OpenCard();
+    // Narrow at opening, whatever place was stored; Details widens and narrows.
+    EXPECT_FALSE(w->IsWide());
+    EXPECT_TRUE(w->tvRoute->isHidden());
+    EXPECT_LT(w->width() * 15, 11385);
+    w->cmdRouteDetails_Click();
+    EXPECT_TRUE(w->IsWide());
+    EXPECT_FALSE(w->tvRoute->isHidden());
+    EXPECT_FALSE(w->picInfo->isHidden());
+    EXPECT_GE(w->width() * 15, 11385);
+    w->cmdRouteDetails_Click();
+    EXPECT_FALSE(w->IsWide());
+    EXPECT_TRUE(w->tvRoute->isHidden());
+
+    QStringList shown, drives;
+    w->ShowInformation = [&](const QString &t) { shown << t; };
+    w->ShowDrive = [&](const QString &d) { drives << d; };
+    w->Image1_Click();
+    w->Image2_Click();
+    EXPECT_EQ(shown, QStringList{WindowsVersionText()});
+    EXPECT_EQ(w->Image1->toolTip(), WindowsVersionText());
+    EXPECT_EQ(drives, QStringList{DriveListEntry(volumes, root)});
+
+    // Two card files; a header click sorts, the next one flips the order, and
+    // the file tools keep working on the row that is selected.
+    w->CmdLoad_Click();
+    const QString folder = root + QStringLiteral("ROUTE/");
+    ASSERT_TRUE(QFile::copy(folder + QStringLiteral("MORNI~ND.QMR"), folder + QStringLiteral("ANOTHER.QMR")));
+    CollectorMeasurement temp;
+    temp.Record = 6, temp.Seconds = DateToSeconds(46010.5), temp.Value = 212;
+    {
+        QFile file(folder + QStringLiteral("MORNI~ND.QMR"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray measured = MeasureRouteFile(file.readAll(), {temp});
+        file.close();
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(measured);
+    }
+    w->ShowFileList(w->RouteFolder());
+    auto order = [&] {
+        QStringList rows;
+        for (int r = 0; r < w->lvListVOVIZE9->topLevelItemCount(); ++r)
+            rows << w->lvListVOVIZE9->topLevelItem(r)->text(0);
+        return rows;
+    };
+    ASSERT_EQ(order(), (QStringList{QStringLiteral("ANOTHER.QMR"), QStringLiteral("MORNI~ND.QMR")}));
+    emit w->lvListVOVIZE9->header()->sectionClicked(0);
+    EXPECT_EQ(order(), (QStringList{QStringLiteral("MORNI~ND.QMR"), QStringLiteral("ANOTHER.QMR")}));
+    emit w->lvListVOVIZE9->header()->sectionClicked(0);
+    EXPECT_EQ(order(), (QStringList{QStringLiteral("ANOTHER.QMR"), QStringLiteral("MORNI~ND.QMR")}));
+    emit w->lvListVOVIZE9->header()->sectionClicked(0);
+    w->lvListVOVIZE9->setCurrentItem(w->lvListVOVIZE9->topLevelItem(0)); // MORNI~ND.QMR, now first
+    messages.clear();
+    EXPECT_EQ(w->CheckRoute(true), 0);
+    EXPECT_EQ(w->lvListVOVIZE9->topLevelItem(0)->text(2), QStringLiteral("1"));
+    EXPECT_EQ(w->lvListVOVIZE9->topLevelItem(1)->text(2), QStringLiteral("?"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], QStringLiteral("Route file:\r\n") + QDir::toNativeSeparators(folder + QStringLiteral("MORNI~ND.QMR"))
+                               + QStringLiteral("\r\nhas no any error!"));
+    EXPECT_EQ(w->CheckRoute(false), 0);
+    EXPECT_EQ(messages.size(), 1);
+
+    // The database's route list sorts the same way.
+    qint32 rrid = 0;
+    ASSERT_TRUE(InsertRoute(db, QStringLiteral("Afternoon"), RouteKind::Route, &rrid));
+    w->Load();
+    ASSERT_EQ(w->lvListRoute->topLevelItemCount(), 2);
+    emit w->lvListRoute->header()->sectionClicked(0);
+    const QString first = w->lvListRoute->topLevelItem(0)->text(0);
+    emit w->lvListRoute->header()->sectionClicked(0);
+    EXPECT_NE(w->lvListRoute->topLevelItem(0)->text(0), first);
+}
+
+TEST_F(K9CardWindow, RenamingFollowsTheCardsNameRules)
+{
+    auto w = OpenCard();
+    w->CmdLoad_Click();
+    const QString folder = root + QStringLiteral("ROUTE/");
+    ASSERT_TRUE(QFile::copy(folder + QStringLiteral("MORNI~ND.QMR"), folder + QStringLiteral("other.qmr")));
+    w->ShowFileList(w->RouteFolder());
+    ASSERT_EQ(Names(*w), (QStringList{QStringLiteral("MORNI~ND.QMR"), QStringLiteral("other.qmr")}));
+    const auto select = [&](const QString &name) {
+        for (int r = 0; r < w->lvListVOVIZE9->topLevelItemCount(); ++r)
+            if (w->lvListVOVIZE9->topLevelItem(r)->text(0) == name)
+                w->lvListVOVIZE9->setCurrentItem(w->lvListVOVIZE9->topLevelItem(r));
+    };
+    messages.clear();
+    struct Case
+    {
+        const char *typed;
+        const char *message; // "" none
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"MORNI~ND", "", {QStringLiteral("MORNI~ND.QMR"), QStringLiteral("other.qmr")}}, // the same name
+        {"CaNcEl", "", {QStringLiteral("MORNI~ND.QMR"), QStringLiteral("other.qmr")}},
+        {"Other", "file already exist!\r\nChoose another name for the file",
+         {QStringLiteral("MORNI~ND.QMR"), QStringLiteral("other.qmr")}},
+        {"monday route", "File name too long!\r\nRoute name automatically adjusted!",
+         {QStringLiteral("MONDA~TE.QMR"), QStringLiteral("other.qmr")}},
+        {"tues day", "", {QStringLiteral("TUESDAY.QMR"), QStringLiteral("other.qmr")}},
+    };
+    QString current = QStringLiteral("MORNI~ND.QMR");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        messages.clear();
+        select(current);
+        newName = QLatin1String(c.typed);
+        w->cmdRename_Click();
+        if (*c.message == 0)
+            EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+        else
+            EXPECT_TRUE(!messages.isEmpty() && messages.first().endsWith(QLatin1String(c.message)))
+                << messages.join(QLatin1Char('|')).toStdString();
+        QStringList names = Names(*w);
+        names.sort(Qt::CaseInsensitive);
+        QStringList expected = c.names;
+        expected.sort(Qt::CaseInsensitive);
+        EXPECT_EQ(names, expected);
+        current = expected.first().startsWith(QLatin1Char('o')) ? expected.last() : expected.first();
+    }
+}
+
+TEST_F(K9CardWindow, UnloadingAFileNotCheckedYetChecksItFirst)
+{
+    auto w = OpenCard();
+    w->CmdLoad_Click();
+    const QString path = root + QStringLiteral("ROUTE/MORNI~ND.QMR");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    CollectorMeasurement temp;
+    temp.Record = 6, temp.Seconds = DateToSeconds(46010.5), temp.Value = 212;
+    const QByteArray measured = MeasureRouteFile(file.readAll(), {temp});
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(measured);
+    file.close();
+    w->ShowFileList(w->RouteFolder());
+    ASSERT_EQ(w->lvListVOVIZE9->topLevelItem(0)->text(2), QStringLiteral("?"));
+    messages.clear();
+    w->cmdUnLoad_Click();
+    EXPECT_EQ(w->lvListVOVIZE9->topLevelItem(0)->text(2), QStringLiteral("1"));
+    EXPECT_TRUE(messages.isEmpty()); // no wrong record: the check says nothing
+    EXPECT_TRUE(informationShown);
+    EXPECT_EQ(RouteUnloadStatistics.Temperature.Transferred, 1);
+}
+
+TEST_F(K9CardWindow, AFailedDeletionForgetsTheCardAndClosingStoresThePlace)
+{
+    auto w = OpenCard();
+    w->CmdLoad_Click();
+    ASSERT_TRUE(w->CardFilesPresent);
+    const QString status = w->StatusText->text();
+    ASSERT_TRUE(QFile::remove(root + QStringLiteral("ROUTE/MORNI~ND.QMR"))); // the card changed meanwhile
+    messages.clear();
+    w->cmdDelete_Click();
+    EXPECT_EQ(questions.last(), QStringLiteral("Do you really want to delete this route?"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Error during deletion\r\nCheck connection and try again!")));
+    EXPECT_FALSE(w->CardReady);
+    EXPECT_FALSE(w->CardFilesPresent);
+    EXPECT_FALSE(w->CmdLoad->isEnabled());
+    EXPECT_EQ(w->lvListVOVIZE9->topLevelItemCount(), 0);
+    EXPECT_EQ(w->StatusText->text(), status);
+
+    w->move(40, 30);
+    w->close();
+    EXPECT_EQ(UserSettings::Instance().GroupPositionTwips(QStringLiteral("VOVIZE9_4"), QString(),
+                                                          UserSettings::Edge::Left),
+              std::optional<int>(w->x() * 15));
+    EXPECT_EQ(UserSettings::Instance().GroupPositionTwips(QStringLiteral("VOVIZE9_4"), QString(),
+                                                          UserSettings::Edge::Top),
+              std::optional<int>(w->y() * 15));
+}
+
+TEST_F(K9Windows, TheFileWindowOpensCentredAndStoresItsPlace)
+{
+    QMdiArea area;
+    area.resize(1200, 800);
+    area.show();
+    UserSettings::Instance().SetGroupPositionTwips(QStringLiteral("VOVIZE9_3"), QString(), UserSettings::Edge::Left, 15);
+    auto *w = new frmVOVIZE9TransferFile;
+    QMdiSubWindow *frame = area.addSubWindow(w);
+    frame->resize(700, 420);
+    w->Alarms.MarkAlarmStatusStale = [] {};
+    w->Alarms.RefreshAlarmStatusBand = [] {};
+    w->Load();
+    const QWidget *viewport = frame->parentWidget();
+    EXPECT_EQ(frame->x(), (viewport->width() - frame->width()) / 2);
+    EXPECT_EQ(frame->y(), (viewport->height() - frame->height()) / 2);
+    frame->move(20, 10);
+    w->RunClosing();
+    EXPECT_EQ(UserSettings::Instance().GroupPositionTwips(QStringLiteral("VOVIZE9_3"), QString(),
+                                                          UserSettings::Edge::Left),
+              std::optional<int>(300));
+    EXPECT_EQ(UserSettings::Instance().GroupPositionTwips(QStringLiteral("VOVIZE9_3"), QString(),
+                                                          UserSettings::Edge::Top),
+              std::optional<int>(150));
 }
 
 } // namespace

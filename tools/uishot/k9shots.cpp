@@ -87,6 +87,10 @@ bool GrabK9Windows(const QStringList &paths, const std::function<bool(const QStr
         route.CmdLoad_Click();
         route.tvRoute->expandAll();
         ok = grab(paths.at(2)) && ok;
+        if (paths.size() > 3) { // the wide window: Details shows the route's tree and counts
+            route.cmdRouteDetails_Click();
+            ok = grab(paths.at(3)) && ok;
+        }
         route.close();
     }
     return ok;

@@ -148,6 +148,8 @@ int main(int argc, char **argv)
     Settle(300);
     if (args.at(1) == QLatin1String("--spectrum-tools"))
         return [&] { const bool ok = GrabSpectrumTools(args.mid(2)); EndProgram(); return ok ? 0 : 1; }();
+    if (args.at(1) == QLatin1String("--linked-spectra")) // two linked spectrum windows and the gap box
+        return [&] { const bool ok = GrabLinkedSpectra(args.mid(2)); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--player"))
         return [&] { const bool ok = GrabPlayer(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--waterfall"))
@@ -184,7 +186,7 @@ int main(int argc, char **argv)
         return [&] { const bool ok = GrabDatabaseWindows(main, args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--hierarchy")) // editor.png library.png (hierarchyshots.cpp)
         return [&] { const bool ok = GrabHierarchy(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
-    if (args.at(1) == QLatin1String("--k9")) // files.png [unload.png [card.png]] (k9shots.cpp)
+    if (args.at(1) == QLatin1String("--k9")) // files.png [unload.png [card.png [details.png]]] (k9shots.cpp)
         return [&] { const bool ok = GrabK9Windows(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--routes")) // route editor, K9 settings
         return RunRouteShots(main, args.mid(2));

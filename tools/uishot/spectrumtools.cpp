@@ -7,6 +7,7 @@
 
 #include "app/application.h"
 #include "app/ui/frmmain.h"
+#include "common/windowopener.h"
 #include "common/ui/picturebox.h"
 #include "database/currentdatabase.h"
 #include "spectrum/ui/frmspectru.h"
@@ -97,4 +98,34 @@ bool GrabSpectrumTools(const QStringList &paths)
     QCursor::setPos(at);
     w->picSpectru_MouseDown(2, 0, float(g.MarginLeft + 6750), float(g.MarginTop + 1500));
     return ok;
+}
+
+bool GrabLinkedSpectra(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return false;
+    frmMain *main = MainWindow();
+    DbConnection &db = *CurrentDatabase.Connection;
+    const auto horizontal = PumpSpectrumID();
+    const auto vertical = FindNewestSpectrumByNames(db, QStringLiteral("Cooling Water Pump"), QStringLiteral("Pump DE"),
+                                                    QStringLiteral("V"));
+    if (!horizontal || !vertical)
+        return false;
+    const int width = main->centralWidget()->width() / 2, height = main->centralWidget()->height() * 2 / 3;
+    frmSpectru *first = OpenSpectrumWindow(1, *horizontal);
+    frmSpectru *second = OpenSpectrumWindow(1, *vertical);
+    int left = 0;
+    for (frmSpectru *w : {first, second}) {
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+            frame->setGeometry(left, 0, width, height);
+        left += width;
+    }
+    second->setFEnd(400); // the window in front, opened last
+    second->Desenare(0);
+    Wait(300);
+    // Linked at every level, then "For both": the first takes the second's ranges.
+    RunCommand(QStringLiteral("SetSpectrumLinkAll"));
+    RunCommand(QStringLiteral("ApplySameScaleToSpectra"));
+    Wait(300);
+    return GrabScreen(paths.at(0));
 }

@@ -12,3 +12,9 @@ std::optional<qint32> PumpSpectrumID();
 // Saves the screen with a spectrum window holding two user marks, its zoom
 // palette and its plot pop-up menu open (paths.at(0)).
 bool GrabSpectrumTools(const QStringList &paths);
+
+// Saves the screen with two spectrum windows of the pump (drive end,
+// horizontal and vertical) side by side, linked to each other and given the
+// same frequency and amplitude scales, with the spectrum tool bar's gap box
+// (paths.at(0)).
+bool GrabLinkedSpectra(const QStringList &paths);

@@ -16,7 +16,8 @@ class QTreeWidgetItem;
 // the values of its enabled bands (trend/bandlist.h), with their alarm images.
 // The band view owns it (IsQuickView: it refuses to close meanwhile) and feeds
 // it the point; the row clicked last is the selection the band tools read.
-class frmBandList : public QWidget, public BandCursor, public ReportPreview, public QuickViewPane,
+class frmBandList : public QWidget, public PlotMachineSource, public BandCursor, public ReportPreview,
+                    public QuickViewPane,
                     public NotepadToolOffer
 {
     Q_OBJECT
@@ -42,7 +43,8 @@ public:
     // Clicks row `row` (0-based) as the user would.
     void ClickRow(int row);
     void ShowPopup();
-    void Refresh_Notepad();
+    void Refresh_Notepad() override;
+    qint32 PlotMachineID() const override { return MachineID(); }
     void ShowReport() override;
     // The band list report in the print preview's document (not ended).
     BandListReport ReportRows() const;

@@ -20,6 +20,7 @@ class TrendCursorPicture;
 // with the band overlay into the quick view's spectrum pane.
 class frmBandTrend : public QWidget,
                      public ClipboardCopy,
+                     public PlotMachineSource,
                      public WordOutput,
                      public ReportPreview,
                      public TrendDisplayOptions,
@@ -98,7 +99,8 @@ public:
     // Draws the plot on the screen picture and puts the cursor on the newest
     // measurement. Before any computation it draws nothing.
     void DrawGraph();
-    void Refresh_Notepad();
+    void Refresh_Notepad() override;
+    qint32 PlotMachineID() const override { return MachineID(); }
     // Marker colour and text of position k (1 = newest).
     quint32 CheckAlarm(int k) const;
     QString GetAlarmTXT(int k) const;

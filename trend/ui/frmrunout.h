@@ -29,6 +29,7 @@ class QTreeWidgetItem;
 // Keys are Windows key codes (37 Left, 39 Right); lengths are twips.
 class frmRunOut : public QWidget,
                   public FrequencyResponsePlot,
+                  public PlotMachineSource,
                   public ClipboardCopy,
                   public WordOutput,
                   public ReportPreview,
@@ -60,7 +61,8 @@ public:
     void Copy2Word() override;
     bool ShowGrid() const override { return m_showGrid; }
     void setShowGrid(bool on) override;
-    void Refresh_Notepad();
+    void Refresh_Notepad() override;
+    qint32 PlotMachineID() const override { return MachID(); }
     void ExportData() override;
     void PrintValori();
     void ShowReport() override;

@@ -36,6 +36,7 @@ qint64 WindowHandle(const QWidget *window);
 // handle's top-left corner. Keys are Windows key codes (37 Left, 39 Right).
 class frmTrend : public QWidget,
                  public ClipboardCopy,
+                 public PlotMachineSource,
                  public WordOutput,
                  public ReportPreview,
                  public Refreshable,
@@ -181,7 +182,8 @@ public:
     void PutCursorOnDate(quint8 GraphType, double vNewCursorDate);
     Q_INVOKABLE void SincroTrends();
     Q_INVOKABLE void SincroPlot();
-    Q_INVOKABLE void Refresh_Notepad();
+    Q_INVOKABLE void Refresh_Notepad() override;
+    qint32 PlotMachineID() const override { return MachineID(); }
     void Form_KeyDown(int keyCode, int shift);
     void Form_KeyUp(int keyCode, int shift);
 

@@ -29,6 +29,7 @@ class ReportDocument;
 // the list view on a day's list) marks the listed measurements as baselines.
 class frmTrendList : public QWidget,
                      public RecordCursor,
+                     public PlotMachineSource,
                      public ReportPreview,
                      public QuickViewPane,
                      public MeasurementListSelection
@@ -112,7 +113,8 @@ public:
     // the latest values are shown.
     Q_INVOKABLE bool SetAsBaseline();
     Q_INVOKABLE void ShowPopup();
-    Q_INVOKABLE void Refresh_Notepad();
+    Q_INVOKABLE void Refresh_Notepad() override;
+    qint32 PlotMachineID() const override { return MachineID(); }
     void ShowReport() override;
     // The total value report of the listed rows into `control`.
     void PrintValori(ReportDocument &control);

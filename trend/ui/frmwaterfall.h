@@ -18,7 +18,11 @@ class WaterfallPlot;
 // Openers: create the window, set DirectionID (which loads), show it as a child
 // window (OpenWaterfallWindow in waterfallwindows.h). The first drawing comes
 // with the first resize. Keys are Windows key codes (37 Left .. 40 Down).
-class WaterfallWindow : public QWidget, public ClipboardCopy, public WaterfallZoom, public WaterfallFrequencyUnit
+class WaterfallWindow : public QWidget,
+                        public PlotMachineSource,
+                        public ClipboardCopy,
+                        public WaterfallZoom,
+                        public WaterfallFrequencyUnit
 {
     Q_OBJECT
 public:
@@ -47,7 +51,8 @@ public:
     void MoveCursor(int direction);
     void ShowPopup();
     void Copy2Clip() override;
-    void Refresh_Notepad();
+    void Refresh_Notepad() override;
+    qint32 PlotMachineID() const override { return MachineID(); }
     void Form_KeyDown(int keyCode);
 
     WaterfallPlot *Plot() const { return m_plot; }

@@ -32,7 +32,6 @@
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -85,6 +84,7 @@ frmVOVIZE9TransferFile::frmVOVIZE9TransferFile(QWidget *parent) : QWidget(parent
     setMinimumSize(700, 380);
     resize(760, 420);
 
+    SortRouteListOnColumnClick(lvListRoute);
     connect(lvListRoute, &QTreeWidget::itemClicked, this, [this] { lvListRoute_Click(); });
     connect(lvListRoute, &QTreeWidget::itemDoubleClicked, this, [this] { lvListRoute_DblClick(); });
     connect(CmdLoad, &QPushButton::clicked, this, &frmVOVIZE9TransferFile::CmdLoad_Click);
@@ -117,14 +117,8 @@ void frmVOVIZE9TransferFile::Load()
     cmdExit->setText(GetMessageText(QStringLiteral("Exit"), 21));
     UnitSetting = UserSettings::Instance().Get(UserKey::DisplayUnits) == UnitSystem::Metric ? 0 : 1;
     DrawProgress(0);
-    lvListRoute->sortByColumn(0, Qt::AscendingOrder);
-    lvListRoute->header()->setSectionsClickable(true);
-    connect(lvListRoute->header(), &QHeaderView::sectionClicked, this, [this](int column) {
-        const Qt::SortOrder order = lvListRoute->header()->sortIndicatorOrder() == Qt::AscendingOrder
-            ? Qt::DescendingOrder
-            : Qt::AscendingOrder;
-        lvListRoute->sortItems(column, order);
-    });
+    // Always centred: the place stored at the last closing is not applied.
+    CentreRouteWindow(this);
     FillRouteList(Db(), lvListRoute, 3, false);
     lvListRoute_Click();
 }
@@ -230,6 +224,7 @@ void frmVOVIZE9TransferFile::RunClosing()
         return;
     m_closed = true;
     RunRouteWindowClosing(ckAutoReport->isChecked(), Check1->isChecked(), Reports, Alarms);
+    StoreRouteWindowPlace(this, QStringLiteral("VOVIZE9_3"));
 }
 
 void frmVOVIZE9TransferFile::closeEvent(QCloseEvent *event)

@@ -5,6 +5,8 @@
 #include "common/drawing.h"
 #include "common/messages.h"
 #include "common/types.h"
+#include "common/sysinfo.h"
+#include "common/ui/frmDriveInfo.h"
 #include "common/ui/frmEditItem.h"
 #include "common/ui/picturebox.h"
 #include "common/usersettings.h"
@@ -20,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -36,6 +39,10 @@
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+constexpr int kVOVIZE9TransferRouteTwipsPerPixel = 15;
+constexpr int kVOVIZE9TransferRouteNarrowTwips = 7620;
+constexpr int kVOVIZE9TransferRouteWideTwips = 11385;
+constexpr int kVOVIZE9TransferRouteHeightTwips = 6690;
 
 DbConnection &VOVIZE9TransferRouteDb()
 {
@@ -61,14 +68,30 @@ frmVOVIZE9TransferRoute::frmVOVIZE9TransferRoute(QWidget *parent, VolumeQueries 
 {
     setObjectName(QStringLiteral("frmVOVIZE9TransferRoute"));
     auto *frame = new QGroupBox(this);
+    Drive1 = new QComboBox(this);
     lblDRIVE_Name = new QLabel(this);
     lblDRIVE_Type = new QLabel(this);
+    Image2 = new QToolButton(this);
+    Image2->setIcon(QIcon::fromTheme(QStringLiteral("media-flash"), QIcon::fromTheme(QStringLiteral("drive-removable-media"))));
+    Image2->setIconSize(QSize(32, 32));
+    Image2->setAutoRaise(true);
     auto *frameLayout = new QGridLayout(frame);
-    frameLayout->addWidget(new QLabel(GetMessageText(QStringLiteral("Name"), 124), this), 0, 0);
-    frameLayout->addWidget(lblDRIVE_Name, 0, 1);
-    frameLayout->addWidget(new QLabel(GetMessageText(QStringLiteral("Type"), 533), this), 1, 0);
-    frameLayout->addWidget(lblDRIVE_Type, 1, 1);
+    frameLayout->addWidget(Drive1, 0, 0, 1, 2);
+    frameLayout->addWidget(Image2, 0, 2, 3, 1);
+    frameLayout->addWidget(new QLabel(GetMessageText(QStringLiteral("Name"), 124), this), 1, 0);
+    frameLayout->addWidget(lblDRIVE_Name, 1, 1);
+    frameLayout->addWidget(new QLabel(GetMessageText(QStringLiteral("Type"), 533), this), 2, 0);
+    frameLayout->addWidget(lblDRIVE_Type, 2, 1);
     frame->setTitle(GetMessageText(QStringLiteral("TREMO K9 Card"), 9550));
+    auto *frame2 = new QGroupBox(this);
+    Image1 = new QToolButton(this);
+    Image1->setIcon(QIcon::fromTheme(QStringLiteral("computer")));
+    Image1->setIconSize(QSize(32, 32));
+    Image1->setAutoRaise(true);
+    cmdRouteDetails = new QPushButton(QStringLiteral("Details"), this);
+    auto *frame2Layout = new QHBoxLayout(frame2);
+    frame2Layout->addWidget(Image1);
+    frame2Layout->addWidget(cmdRouteDetails);
     cmdUnLoad = new QToolButton(this);
     cmdUnLoad->setIcon(QIcon::fromTheme(QStringLiteral("go-previous")));
     CmdLoad = new QToolButton(this);
@@ -83,13 +106,14 @@ frmVOVIZE9TransferRoute::frmVOVIZE9TransferRoute(QWidget *parent, VolumeQueries 
     for (int c = 3; c < 6; ++c)
         lvListVOVIZE9->setColumnHidden(c, true);
     lvListVOVIZE9->setRootIsDecorated(false);
-    lvListVOVIZE9->setColumnWidth(0, 130);
-    lvListVOVIZE9->setColumnWidth(1, 50);
+    lvListVOVIZE9->setColumnWidth(0, 110);
+    lvListVOVIZE9->setColumnWidth(1, 45);
     lvListRoute = new QTreeWidget(this);
     tvRoute = new QTreeWidget(this);
     tvRoute->setHeaderHidden(true);
     picInfo = new QLabel(this);
     picInfo->setStyleSheet(QStringLiteral("background: #ffffc0; padding: 4px;"));
+    picInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     picProg1 = new PictureBox(this);
     picProg1->setFixedHeight(19);
     cmdDelete = new QPushButton(this);
@@ -101,27 +125,50 @@ frmVOVIZE9TransferRoute::frmVOVIZE9TransferRoute(QWidget *parent, VolumeQueries 
     ckAutoReport = new QCheckBox(this);
     StatusText = new QLabel(this);
 
-    auto *grid = new QGridLayout(this);
+    // The narrow window: card box, arrows and the two lists; the wide one adds
+    // the counts and the tree of the selected route on the right.
+    auto *top = new QHBoxLayout;
     auto *arrows = new QVBoxLayout;
     arrows->addWidget(cmdUnLoad);
     arrows->addWidget(CmdLoad);
-    grid->addWidget(frame, 0, 0);
-    grid->addLayout(arrows, 0, 1);
-    grid->addWidget(picInfo, 0, 2);
-    grid->addWidget(lvListVOVIZE9, 1, 0);
-    grid->addWidget(lvListRoute, 1, 1);
-    grid->addWidget(tvRoute, 1, 2);
-    grid->addWidget(picProg1, 2, 0, 1, 3);
+    top->addWidget(frame, 1);
+    top->addLayout(arrows);
+    top->addWidget(frame2);
+    auto *lists = new QHBoxLayout;
+    lists->addWidget(lvListVOVIZE9);
+    lists->addWidget(lvListRoute);
     auto *buttons = new QHBoxLayout;
-    for (QWidget *w : std::initializer_list<QWidget *>{cmdDelete, cmdFileInfo, cmdRename, cmdCheckRoute, Check1,
-                                                       ckAutoReport})
-        buttons->addWidget(w);
+    for (QPushButton *b : {cmdDelete, cmdFileInfo, cmdRename, cmdCheckRoute})
+        buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(cmdExit);
-    grid->addLayout(buttons, 3, 0, 1, 3);
-    grid->addWidget(StatusText, 4, 0, 1, 3);
-    resize(900, 480);
+    auto *checks = new QHBoxLayout;
+    checks->addStretch();
+    checks->addWidget(Check1);
+    checks->addWidget(ckAutoReport);
+    auto *left = new QVBoxLayout;
+    left->addLayout(top);
+    left->addLayout(lists, 1);
+    left->addWidget(picProg1);
+    left->addLayout(buttons);
+    left->addLayout(checks);
+    left->addWidget(StatusText);
+    auto *right = new QVBoxLayout;
+    right->addWidget(picInfo);
+    right->addWidget(tvRoute, 1);
+    auto *outer = new QHBoxLayout(this);
+    outer->addLayout(left, 1);
+    outer->addLayout(right);
+    picInfo->setFixedWidth(240);
+    tvRoute->setFixedWidth(240);
+    ShowWidth(false);
+    SortRouteListOnColumnClick(lvListVOVIZE9);
+    SortRouteListOnColumnClick(lvListRoute);
 
+    connect(Drive1, &QComboBox::activated, this, [this] { Drive1_Change(Drive1->currentText()); });
+    connect(cmdRouteDetails, &QPushButton::clicked, this, &frmVOVIZE9TransferRoute::cmdRouteDetails_Click);
+    connect(Image1, &QToolButton::clicked, this, &frmVOVIZE9TransferRoute::Image1_Click);
+    connect(Image2, &QToolButton::clicked, this, &frmVOVIZE9TransferRoute::Image2_Click);
     connect(lvListRoute, &QTreeWidget::itemClicked, this, [this] { lvListRoute_Click(); });
     connect(lvListVOVIZE9, &QTreeWidget::itemClicked, this, [this] { ApplyFileButtons(); });
     connect(CmdLoad, &QToolButton::clicked, this, &frmVOVIZE9TransferRoute::CmdLoad_Click);
@@ -139,6 +186,10 @@ frmVOVIZE9TransferRoute::frmVOVIZE9TransferRoute(QWidget *parent, VolumeQueries 
     };
     ShowReport = [this](const QString &report) { ShowRouteTransferReport(this, report, QString(), false); };
     AskName = [this](const QString &offered) { return frmEditItem::Ask(this, offered); };
+    ShowInformation = [this](const QString &text) {
+        QMessageBox::information(this, QCoreApplication::applicationName(), text);
+    };
+    ShowDrive = [](const QString &drive) { ShowDriveInfo(drive); };
     ShowUnloadInformation = [](const QStringList &problems) { ShowRouteUnloadInformation(RouteWindowOwner(), problems); };
     Alarms = DefaultAlarmClosingProtocol([]() -> DbConnection & { return VOVIZE9TransferRouteDb(); });
     Reports = TheService<TransferReports>();
@@ -146,6 +197,7 @@ frmVOVIZE9TransferRoute::frmVOVIZE9TransferRoute(QWidget *parent, VolumeQueries 
 
 void frmVOVIZE9TransferRoute::Load()
 {
+    FormLoading = true;
     setWindowTitle(GetMessageText(QStringLiteral("TREMO K9 Route Transfer"), 9551));
     cmdUnLoad->setToolTip(
         GetMessageText(QStringLiteral("Unload the selected measured route from TREMO K9 to the database"), 9333));
@@ -162,24 +214,114 @@ void frmVOVIZE9TransferRoute::Load()
     cmdExit->setText(GetMessageText(QStringLiteral("Exit"), 21));
     Check1->setText(GetMessageText(QStringLiteral("Update alarms"), 9099));
     ckAutoReport->setText(GetMessageText(QStringLiteral("Automatic Alarm Report"), 349));
+    Image1->setToolTip(WindowsVersionText());
     CmdLoad->setEnabled(false);
     UnitSystem = UserSettings::Instance().Get(UserKey::DisplayUnits) == UnitSystem::Metric ? 0 : 1;
     DrawProgress(0);
-    const QString selected = GetMessageText(QStringLiteral("Selected Directory"), 9328) + QStringLiteral(": ");
+    // Always narrow and centred: the place stored at the last closing is not applied.
+    ShowWidth(false);
+    CentreRouteWindow(this);
+    Drive1->clear();
+    Drive1->addItems(DriveListEntries(m_volumes));
+    Drive1->setCurrentIndex(-1);
     if (FindVOVIZE9Drive()) {
+        Drive1->setCurrentIndex(Drive1->findText(DriveListEntry(m_volumes, CardDrive)));
         lblDRIVE_Name->setText(CardVolumeName);
         lblDRIVE_Type->setText(CardVolumeName.toUpper() == QStringLiteral("VOVIZE9") ? QStringLiteral("microSD")
                                                                                       : QStringLiteral("Removable"));
-        StatusText->setText(selected + RouteFolder());
-        CardReady = ShowFileList(RouteFolder());
+        ShowStatus(RouteFolder());
+        // A card without its route folder gets one.
+        if (!QFileInfo(RouteFolder()).isDir())
+            QDir().mkpath(RouteFolder());
+        CardReady = true;
+        ShowFileList(RouteFolder());
     } else {
-        StatusText->setText(selected + QStringLiteral("(") + GetMessageText(QStringLiteral("None"), 69)
-                            + QStringLiteral(")"));
+        ShowStatus(QString());
         CardReady = false;
         ShowFileList(QString());
     }
+    Drive1->setEnabled(true);
     FillRouteList(VOVIZE9TransferRouteDb(), lvListRoute, 3, false);
     lvListRoute_Click();
+    FormLoading = false;
+}
+
+QString frmVOVIZE9TransferRoute::ShowDriveType(const QString &drvpath, QString &outType)
+{
+    return CardDriveTypeText(m_volumes, NormalisedDriveRoot(drvpath), outType);
+}
+
+void frmVOVIZE9TransferRoute::Drive1_Change(const QString &entry)
+{
+    lvListVOVIZE9->clear();
+    m_files.clear();
+    if (FormLoading)
+        return;
+    const QString root = entry.trimmed().isEmpty() ? QString() : NormalisedDriveRoot(entry.trimmed());
+    CardDrive = m_volumes.MountedRoots().contains(root) ? root : QString();
+    CardDriveType.clear();
+    CardVolumeName = CardDrive.isEmpty() ? QString() : ShowDriveType(CardDrive, CardDriveType);
+    if (CardDriveType != QStringLiteral("Removable")) {
+        NoCard();
+        return;
+    }
+    lblDRIVE_Name->setText(CardVolumeName);
+    lblDRIVE_Type->setText(CardVolumeName.toUpper() == QStringLiteral("VOVIZE9") ? QStringLiteral("microSD")
+                                                                                  : QStringLiteral("Removable"));
+    if (!ShowFileList(RouteFolder()))
+        QDir().mkpath(RouteFolder());
+    ShowStatus(RouteFolder().toUpper());
+    CmdLoad->setEnabled(LoadEnabled);
+    cmdRouteDetails->setEnabled(true);
+    CardReady = true;
+}
+
+void frmVOVIZE9TransferRoute::NoCard()
+{
+    lvListVOVIZE9->clear();
+    m_files.clear();
+    ShowStatus(QString());
+    CardReady = false;
+    lblDRIVE_Name->clear();
+    lblDRIVE_Type->clear();
+    CardFilesPresent = false;
+    ApplyFileButtons();
+    CmdLoad->setEnabled(false);
+    cmdRouteDetails->setEnabled(true);
+}
+
+void frmVOVIZE9TransferRoute::ShowStatus(const QString &folder)
+{
+    const QString selected = GetMessageText(QStringLiteral("Selected Directory"), 9328) + QStringLiteral(": ");
+    StatusText->setText(folder.isEmpty() ? selected + QStringLiteral("(") + GetMessageText(QStringLiteral("None"), 69)
+                                               + QStringLiteral(")")
+                                         : selected + QDir::toNativeSeparators(folder));
+}
+
+void frmVOVIZE9TransferRoute::cmdRouteDetails_Click()
+{
+    ShowWidth(width() * kVOVIZE9TransferRouteTwipsPerPixel < kVOVIZE9TransferRouteWideTwips);
+}
+
+void frmVOVIZE9TransferRoute::ShowWidth(bool wide)
+{
+    m_wide = wide;
+    picInfo->setVisible(wide);
+    tvRoute->setVisible(wide);
+    const int twips = wide ? kVOVIZE9TransferRouteWideTwips : kVOVIZE9TransferRouteNarrowTwips;
+    resize(std::max(twips / kVOVIZE9TransferRouteTwipsPerPixel, minimumSizeHint().width()),
+           kVOVIZE9TransferRouteHeightTwips / kVOVIZE9TransferRouteTwipsPerPixel);
+}
+
+void frmVOVIZE9TransferRoute::Image1_Click()
+{
+    ShowInformation(WindowsVersionText());
+}
+
+void frmVOVIZE9TransferRoute::Image2_Click()
+{
+    if (!Drive1->currentText().isEmpty())
+        ShowDrive(Drive1->currentText());
 }
 
 bool frmVOVIZE9TransferRoute::FindVOVIZE9Drive()
@@ -209,8 +351,10 @@ bool frmVOVIZE9TransferRoute::ShowFileList(const QString &folderspec)
                                                                               CurrentDatabase.OrvantaName});
     if (files)
         m_files = *files;
-    for (const CardRouteFile &f : std::as_const(m_files)) {
+    for (int i = 0; i < m_files.size(); ++i) {
+        const CardRouteFile &f = m_files[i];
         auto *row = new QTreeWidgetItem(lvListVOVIZE9);
+        row->setData(0, Qt::UserRole, i);
         const bool damaged = f.Check.Result == RouteFileCheck::DamagedHeader;
         row->setText(0, f.Name);
         row->setText(1, damaged ? QStringLiteral("?") : QString::number(f.Check.RecordCount));
@@ -228,7 +372,7 @@ bool frmVOVIZE9TransferRoute::ShowFileList(const QString &folderspec)
     CardFilesPresent = false;
     for (int i = 0; i < m_files.size(); ++i)
         if (m_files[i].Icon() != 2) {
-            lvListVOVIZE9->setCurrentItem(lvListVOVIZE9->topLevelItem(i));
+            lvListVOVIZE9->setCurrentItem(RowOfFile(i));
             CardFilesPresent = true;
             break;
         }
@@ -238,8 +382,17 @@ bool frmVOVIZE9TransferRoute::ShowFileList(const QString &folderspec)
 
 int frmVOVIZE9TransferRoute::SelectedFile() const
 {
-    const int i = lvListVOVIZE9->indexOfTopLevelItem(lvListVOVIZE9->currentItem());
+    const QTreeWidgetItem *row = lvListVOVIZE9->currentItem();
+    const int i = row != nullptr ? row->data(0, Qt::UserRole).toInt() : -1;
     return i >= 0 && i < m_files.size() && m_files[i].Icon() != 2 ? i : -1;
+}
+
+QTreeWidgetItem *frmVOVIZE9TransferRoute::RowOfFile(int file) const
+{
+    for (int r = 0; r < lvListVOVIZE9->topLevelItemCount(); ++r)
+        if (lvListVOVIZE9->topLevelItem(r)->data(0, Qt::UserRole).toInt() == file)
+            return lvListVOVIZE9->topLevelItem(r);
+    return nullptr;
 }
 
 void frmVOVIZE9TransferRoute::ApplyFileButtons()
@@ -268,6 +421,7 @@ void frmVOVIZE9TransferRoute::lvListRoute_Click()
         UpDateStatistics();
     }
     CmdLoad->setEnabled(LoadEnabled);
+    cmdRouteDetails->setEnabled(item != nullptr);
 }
 
 void frmVOVIZE9TransferRoute::CmdLoad_Click()
@@ -319,6 +473,9 @@ void frmVOVIZE9TransferRoute::cmdUnLoad_Click()
     const int i = SelectedFile();
     if (i < 0)
         return;
+    // A file not checked yet is counted first, so that its row shows what it holds.
+    if (m_files[i].Measured < 0)
+        CheckRoute(false);
     RunRouteUnload(QDir(RouteFolder()).filePath(m_files[i].Name),
                    {AskYesNo, ShowMessage, ShowUnloadInformation, [this](float f) { DrawProgress(f); }});
 }
@@ -333,27 +490,38 @@ qint32 frmVOVIZE9TransferRoute::CheckRoute(bool inFlag)
         ShowMessage(RouteFileCheckMessage(RouteFileCheck::Unreadable, file.Name));
         return -1;
     }
-    QTreeWidgetItem *row = lvListVOVIZE9->topLevelItem(i);
+    QTreeWidgetItem *row = RowOfFile(i);
     row->setText(2, QString::number(file.Measured));
     row->setText(5, QString::number(file.WrongRecords));
     row->setIcon(0, FileIcon(file.Icon()));
-    if (file.WrongRecords > 0 || inFlag)
-        ShowMessage(QStringLiteral("%1: %2 %3, %4 %5").arg(file.Name, GetMessageText(QStringLiteral("Measured"), 319),
-                                                            QString::number(file.Measured),
-                                                            GetMessageText(QStringLiteral("bad records"), 9533),
-                                                            QString::number(file.WrongRecords)));
+    const QString head = GetMessageText(QStringLiteral("Route file"), 9317) + QStringLiteral(":") + kCrLf
+        + QDir::toNativeSeparators(QDir(RouteFolder()).filePath(file.Name)) + kCrLf;
+    if (file.WrongRecords > 0)
+        ShowMessage(head + GetMessageText(QStringLiteral("has"), 9319) + QLatin1Char(' ')
+                    + QString::number(file.WrongRecords) + QStringLiteral("  ")
+                    + GetMessageText(QStringLiteral("wrong record(s)"), 9320));
+    else if (inFlag)
+        ShowMessage(head + GetMessageText(QStringLiteral("has no any error"), 9318) + QStringLiteral("!"));
     return file.WrongRecords;
 }
 
 void frmVOVIZE9TransferRoute::cmdDelete_Click()
 {
     const int i = SelectedFile();
-    if (i < 0 || !AskYesNo(GetMessageText(QStringLiteral("Delete Route file from SD Card"), 9334) + QStringLiteral(" ")
-                           + m_files[i].Name + QStringLiteral("?")))
+    if (i < 0 || !AskYesNo(GetMessageText(QStringLiteral("Do you really want to delete this route"), 475)
+                           + QStringLiteral("?")))
         return;
     const WriteOutcome outcome = DeleteCardRouteFile(RouteFolder(), m_files[i].Name);
-    if (!outcome.IsWritten())
-        ShowMessage(outcome.Reason);
+    if (!outcome.IsWritten()) {
+        // The card is most likely gone: the window forgets it.
+        ShowMessage(GetMessageText(QStringLiteral("Error during deletion"), 9321) + kCrLf
+                    + GetMessageText(QStringLiteral("Check connection and try again"), 9322) + QStringLiteral("!")
+                    + kCrLf + outcome.Reason);
+        const QString status = StatusText->text();
+        NoCard();
+        StatusText->setText(status);
+        return;
+    }
     ShowFileList(RouteFolder());
 }
 
@@ -362,9 +530,29 @@ void frmVOVIZE9TransferRoute::cmdRename_Click()
     const int i = SelectedFile();
     if (i < 0)
         return;
-    const QString name = AskName(m_files[i].Name.chopped(4));
-    if (name == kEditItemCancel)
+    const QString base = QFileInfo(m_files[i].Name).completeBaseName().trimmed();
+    const QString typed = AskName(base).trimmed();
+    if (typed == kEditItemCancel || typed == base)
         return;
+    // No spaces, upper case, a name longer than 8 characters shortened to its
+    // first five, "~" and its last two; a character a card name cannot hold
+    // is refused by the renaming.
+    QString stem = typed;
+    stem.remove(QLatin1Char(' '));
+    const bool adjusted = stem.size() > 8;
+    if (adjusted)
+        stem = stem.left(5) + QLatin1Char('~') + stem.right(2);
+    const QString name = stem.isEmpty() ? QString() : stem.toUpper() + QStringLiteral(".QMR");
+    if (adjusted)
+        ShowMessage(GetMessageText(QStringLiteral("File name too long"), 9323) + QStringLiteral("!") + kCrLf
+                    + GetMessageText(QStringLiteral("Route name automatically adjusted"), 9324) + QStringLiteral("!"));
+    if (!name.isEmpty() && name.compare(m_files[i].Name, Qt::CaseInsensitive) != 0
+        && !CardFileNameIgnoringCase(RouteFolder(), name).isEmpty()) {
+        ShowMessage(QDir::toNativeSeparators(QDir(RouteFolder()).filePath(name)) + QLatin1Char(' ')
+                    + GetMessageText(QStringLiteral("file already exist"), 9325) + QStringLiteral("!") + kCrLf
+                    + GetMessageText(QStringLiteral("Choose another name for the file"), 9326));
+        return;
+    }
     const WriteOutcome outcome = RenameCardRouteFile(RouteFolder(), m_files[i].Name, name);
     if (!outcome.IsWritten())
         ShowMessage(outcome.Reason);
@@ -377,6 +565,7 @@ void frmVOVIZE9TransferRoute::RunClosing()
         return;
     m_closed = true;
     RunRouteWindowClosing(ckAutoReport->isChecked(), Check1->isChecked(), Reports, Alarms);
+    StoreRouteWindowPlace(this, QStringLiteral("VOVIZE9_4"));
 }
 
 void frmVOVIZE9TransferRoute::closeEvent(QCloseEvent *event)

@@ -12,10 +12,12 @@
 
 class PictureBox;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QToolButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 class TransferReports;
 class VolumeQueries;
 
@@ -25,7 +27,10 @@ class VolumeQueries;
 // the selected one. Load writes the selected route onto the card, Unload
 // reads a measured card file into the database; Check File, Delete and
 // Rename work on the selected card file. Info stays disabled until the route
-// file information window exists.
+// file information window exists. Drive1 chooses another removable drive by
+// hand; Details shows or hides the tree and counts of the selected route.
+// The window opens narrow and centred over the main window, and stores its
+// place under "VOVIZE9_4" when it closes.
 class frmVOVIZE9TransferRoute : public QDialog
 {
     Q_OBJECT
@@ -38,6 +43,7 @@ public:
     bool CardReady = false;
     bool CardFilesPresent = false;
     bool LoadEnabled = false;
+    bool FormLoading = false; // a drive change does nothing while set
     quint8 UnitSystem = 0;
     qint32 RouteRecordCount = 0;
 
@@ -48,12 +54,25 @@ public:
     std::function<void(const QString &report)> ShowReport;
     std::function<QString(const QString &offered)> AskName; // kEditItemCancel when cancelled
     std::function<void(const QStringList &problems)> ShowUnloadInformation;
+    std::function<void(const QString &text)> ShowInformation; // Image1's system text
+    std::function<void(const QString &drive)> ShowDrive;       // Image2's drive information
     AlarmClosingProtocol Alarms;
     TransferReports *Reports = nullptr;
 
     void Load();
     // Finds the card: true with CardDrive, CardVolumeName and CardDriveType set.
     bool FindVOVIZE9Drive();
+    // The type text of the volume of `drvpath` in `outType` ("Removable",
+    // "HDD", ...); returns its volume name.
+    QString ShowDriveType(const QString &drvpath, QString &outType);
+    // A drive chosen in Drive1 (an entry of its list): a removable drive is
+    // taken as the card whatever its name, anything else gives the no-card state.
+    void Drive1_Change(const QString &entry);
+    // Narrow (7620 twips) or wide (11385 twips, with the route's tree and counts).
+    void cmdRouteDetails_Click();
+    bool IsWide() const { return m_wide; }
+    void Image1_Click();
+    void Image2_Click();
     // Lists the route files of `folderspec`; false when it cannot be opened.
     bool ShowFileList(const QString &folderspec);
     QString RouteFolder() const;
@@ -70,6 +89,10 @@ public:
     void cmdRename_Click();
     void RunClosing();
 
+    QComboBox *Drive1 = nullptr;
+    QPushButton *cmdRouteDetails = nullptr;
+    QToolButton *Image1 = nullptr;
+    QToolButton *Image2 = nullptr;
     QLabel *lblDRIVE_Name = nullptr;
     QLabel *lblDRIVE_Type = nullptr;
     QTreeWidget *lvListVOVIZE9 = nullptr;
@@ -94,9 +117,14 @@ protected:
 
 private:
     int SelectedFile() const;
+    QTreeWidgetItem *RowOfFile(int file) const;
+    void NoCard();
+    void ShowStatus(const QString &folder); // "" shows "(None)"
+    void ShowWidth(bool wide);
     void ApplyFileButtons();
     void DrawProgress(float fraction);
     VolumeQueries &m_volumes;
     QList<CardRouteFile> m_files;
     bool m_closed = false;
+    bool m_wide = false;
 };

@@ -8,6 +8,7 @@
 #include "common/windowopener.h"
 #include "common/messages.h"
 #include "common/programsettings.h"
+#include "common/usersettings.h"
 #include "database/currentdatabase.h"
 #include "database/measurementcommon.h"
 #include "instruments/k9/routeimport.h"
@@ -15,7 +16,16 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QHeaderView>
+#include <QMdiSubWindow>
+#include <QTreeWidget>
 #include <QWidget>
+
+namespace {
+
+constexpr int kRouteTransferTwipsPerPixel = 15;
+
+} // namespace
 
 QWidget *RouteWindowOwner()
 {
@@ -37,6 +47,44 @@ void RunRouteWindowClosing(bool autoReport, bool updateAlarms, TransferReports *
         reports->PrintTransferReport(0, RouteUnloadStatistics.TransferDate, 5);
     if (RouteUnloadStatistics.MeasuredRecords >= 1)
         alarms.Run(updateAlarms);
+}
+
+void SortRouteListOnColumnClick(QTreeWidget *list)
+{
+    list->header()->setSectionsClickable(true);
+    list->header()->setSortIndicatorShown(true);
+    list->header()->setSortIndicator(0, Qt::AscendingOrder);
+    QObject::connect(list->header(), &QHeaderView::sectionClicked, list, [list](int column) {
+        if (list->topLevelItemCount() == 0)
+            return;
+        const Qt::SortOrder order = list->header()->sortIndicatorOrder() == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                                               : Qt::AscendingOrder;
+        list->sortItems(column, order);
+    });
+}
+
+void CentreRouteWindow(QWidget *window)
+{
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
+        if (const QWidget *area = frame->parentWidget())
+            frame->move(std::max(0, (area->width() - frame->width()) / 2),
+                        std::max(0, (area->height() - frame->height()) / 2));
+        return;
+    }
+    if (const QWidget *owner = window->parentWidget())
+        window->move(owner->geometry().center() - QPoint(window->width() / 2, window->height() / 2));
+}
+
+void StoreRouteWindowPlace(const QWidget *window, const QString &section)
+{
+    const QWidget *placed = qobject_cast<const QMdiSubWindow *>(window->parentWidget()) != nullptr
+        ? window->parentWidget()
+        : window;
+    UserSettings &settings = UserSettings::Instance();
+    settings.SetGroupPositionTwips(section, QString(), UserSettings::Edge::Left,
+                                   placed->x() * kRouteTransferTwipsPerPixel);
+    settings.SetGroupPositionTwips(section, QString(), UserSettings::Edge::Top,
+                                   placed->y() * kRouteTransferTwipsPerPixel);
 }
 
 RouteFileIdentity CurrentRouteFileIdentity(qint32 routeId, const QString &routeName)

@@ -11,6 +11,7 @@
 // What the K9 file and card windows share around the route modules.
 
 class PictureBox;
+class QTreeWidget;
 class QWidget;
 class TransferReports;
 
@@ -23,6 +24,16 @@ void DrawRouteProgress(PictureBox *picture, float fraction);
 // protocol with `updateAlarms`.
 void RunRouteWindowClosing(bool autoReport, bool updateAlarms, TransferReports *reports,
                            const AlarmClosingProtocol &alarms);
+
+// Column clicks on `list` sort it by the clicked column as text; the order
+// flips at every click, whichever column was sorted before.
+void SortRouteListOnColumnClick(QTreeWidget *list);
+// Centres a route window: a child window in the main window's client area,
+// a dialog over its owner. Nothing moves when neither is there.
+void CentreRouteWindow(QWidget *window);
+// Stores the window's left and top, in twips, under `section` ("Left",
+// "Top"): the place of a child window's frame, or of the window itself.
+void StoreRouteWindowPlace(const QWidget *window, const QString &section);
 
 // The header identity of a route written now from the open database.
 RouteFileIdentity CurrentRouteFileIdentity(qint32 routeId, const QString &routeName);

@@ -21,6 +21,7 @@ class TrendCursorPicture;
 // it. Setting PointID alone changes nothing on the screen.
 class frmMETrend : public QWidget,
                    public ClipboardCopy,
+                   public PlotMachineSource,
                    public WordOutput,
                    public ReportPreview,
                    public TrendDisplayOptions,
@@ -128,7 +129,8 @@ public:
     QRectF ReadoutRect() const; // twips of the picture
     quint32 CheckAlarm(int row) const;
     QString GetAlarmTXT(int row) const;
-    void Refresh_Notepad();
+    void Refresh_Notepad() override;
+    qint32 PlotMachineID() const override { return MachineID(); }
     void ShowPopup();
 
     const ManualTrendGeometry &Geometry() const { return m_geometry; }
