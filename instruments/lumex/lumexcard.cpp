@@ -24,21 +24,6 @@ bool SafeName(const QString &name)
     return true;
 }
 
-// The folder `name` in `folder`, in any letter case (files:
-// FindFileIgnoringCase).
-QString Folder(const QString &folder, const QString &name)
-{
-    const QDir dir(folder);
-    if (dir.exists(name))
-        return dir.filePath(name);
-    const QStringList entries = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    for (const QString &entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return dir.filePath(entry);
-    }
-    return dir.filePath(name);
-}
-
 QString Latin(const QByteArray &list, qint64 at, qint64 bytes)
 {
     return QString::fromLatin1(list.constData() + at, bytes);
@@ -101,11 +86,24 @@ QHash<QString, QList<ListedItem>> GroupList(const QString &card, const QString &
 
 } // namespace
 
+QString CardKindFolder(const QString &folder, const QString &name)
+{
+    const QDir dir(folder);
+    if (dir.exists(name))
+        return dir.filePath(name);
+    const QStringList entries = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString &entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    }
+    return dir.filePath(name);
+}
+
 QString CardFilePath(const QString &card, const QString &kind, const QString &name)
 {
     if (!SafeName(name))
         return {};
-    return FindFileIgnoringCase(QDir(Folder(card, kind)).filePath(name));
+    return FindFileIgnoringCase(QDir(CardKindFolder(card, kind)).filePath(name));
 }
 
 bool ReadCardList(const QString &card, const QString &kind, QByteArray &list)

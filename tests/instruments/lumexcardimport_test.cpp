@@ -3,7 +3,7 @@
 #include "common/rtf.h"
 #include "database/machinenotes.h"
 #include "lumexcardgenerator.h"
-#include "tests/database/hierarchyfixture.h"
+#include "lumexcardfixture.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -41,18 +41,12 @@ float LumexImportSample(const QByteArray &bytes, int k)
 
 } // namespace
 
-class LumexCardImport : public HierarchyDatabase
+class LumexCardImport : public LumexCardHierarchy
 {
 protected:
     void SetUp() override
     {
-        HierarchyDatabase::SetUp();
-        plant = Plant(QStringLiteral("A"));
-        machine = Machine(plant, QStringLiteral("Pump"));
-        point = Point(machine, QStringLiteral("P1"));
-        dirH = Direction(point, QStringLiteral("H"));
-        dirV = Direction(point, QStringLiteral("V"));
-        LumexCard::CardTransferStatistics() = {};
+        LumexCardHierarchy::SetUp();
         options.TransferDate = LumexImportSerial(2024, 2, 1, 12, 0, 0);
         options.CodeName = LumexImportCodeName;
     }
@@ -111,9 +105,7 @@ protected:
         return note ? RtfToPlainText(*note) : QString();
     }
 
-    QTemporaryDir folder;
     LumexCard::CardImportOptions options;
-    qint32 plant = 0, machine = 0, point = 0, dirH = 0, dirV = 0;
 };
 
 TEST_F(LumexCardImport, StoresEachKindAndFindsThemStoredTheSecondTime)
