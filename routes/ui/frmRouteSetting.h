@@ -25,7 +25,6 @@ class frmRouteSetting : public CollectionSettingsWindow
 public:
     explicit frmRouteSetting(DbConnection *connection = nullptr, QWidget *parent = nullptr);
 
-    void UpdateControls() override;
     // Shows `record` in the controls and normalises its frequency fields
     // (RResolution and the two codes by the option its RFmax selects).
     void SelectFmaxOption(DirectionSettingsRecord &record);
@@ -44,11 +43,9 @@ protected:
     void TakeControls(DirectionSettingsRecord &record) override;
     void CopyControls(DirectionSettingsRecord &copy) override;
     void ApplyToOther(DirectionSettingsRecord &other, const DirectionSettingsRecord &edited) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void EnableEnvelope();
-    void placeNotice();
 };
 
 // The Lumex maximum-frequency options: RFmax, RResolution, frequency-range code.
