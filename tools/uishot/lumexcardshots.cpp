@@ -38,8 +38,12 @@ QList<qint32> LumexShotDirections(DbConnection &db, qint32 &plant, qint32 &machi
     machine = machines->first().Id;
     const auto points = ReadTreePoints(db, machine, 0);
     for (const HierarchyNodeRow &p : points.value_or(QVector<HierarchyNodeRow>{})) {
-        for (const HierarchyNodeRow &d : ReadTreeDirections(db, p.Id).value_or(QVector<HierarchyNodeRow>{}))
-            directions << d.Id;
+        if (!p.Key.startsWith(u'S'))
+            continue; // vibration points only
+        for (const HierarchyNodeRow &d : ReadTreeDirections(db, p.Id).value_or(QVector<HierarchyNodeRow>{})) {
+            if (!directions.contains(d.Id))
+                directions << d.Id;
+        }
     }
     return directions;
 }

@@ -40,8 +40,9 @@
 namespace {
 
 constexpr double kLXCardTwipsPerPixel = 15.0;
-constexpr int kLXCardNarrow = 7620;
-constexpr int kLXCardWide = 11385;
+// The window's two widths (the lists alone; with the route's details).
+constexpr int kLXCardNarrowPx = 660;
+constexpr int kLXCardWidePx = 990;
 constexpr int kLXCardEntryRole = Qt::UserRole;
 constexpr int kLXCardIconRole = Qt::UserRole + 1;
 constexpr int kLXCardTagRole = Qt::UserRole + 2;
@@ -170,7 +171,7 @@ frmTransferLXCardRoute::frmTransferLXCardRoute(QWidget *parent, VolumeQueries &v
     grid->addLayout(buttons, 3, 0, 1, 3);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
-    left->setFixedWidth(int(kLXCardNarrow / kLXCardTwipsPerPixel) - 12);
+    left->setFixedWidth(kLXCardNarrowPx - 12);
 
     auto *details = new QWidget(this);
     details->setObjectName(QStringLiteral("details"));
@@ -307,10 +308,10 @@ void frmTransferLXCardRoute::Load()
     lvListRouteLX->setHeaderLabels({LXCardMsg("File name", 1034), LXCardMsg("Total", 483),
                                     LXCardMsg("Measured", 319), QStringLiteral("DatabaseID"),
                                     QStringLiteral("Transfered"), QStringLiteral("WrongRecord")});
-    const int listWidth = qMax(lvListRouteLX->width(), 220);
-    lvListRouteLX->setColumnWidth(0, listWidth / 2);
-    lvListRouteLX->setColumnWidth(1, int(listWidth * 0.22));
-    lvListRouteLX->setColumnWidth(2, int(listWidth * 0.22));
+    lvListRouteLX->header()->setStretchLastSection(false);
+    lvListRouteLX->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    lvListRouteLX->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    lvListRouteLX->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     for (int c = 3; c < 6; ++c)
         lvListRouteLX->setColumnHidden(c, true);
     lvListRouteLX->header()->setSectionsClickable(true);
@@ -340,7 +341,7 @@ void frmTransferLXCardRoute::SetDetailsShown(bool shown)
     m_detailsShown = shown;
     if (QWidget *details = findChild<QWidget *>(QStringLiteral("details")))
         details->setVisible(shown);
-    resize(int((shown ? kLXCardWide : kLXCardNarrow) / kLXCardTwipsPerPixel), qMax(height(), 470));
+    resize(shown ? kLXCardWidePx : kLXCardNarrowPx, qMax(height(), 470));
 }
 
 void frmTransferLXCardRoute::cmdSelect_Click()
