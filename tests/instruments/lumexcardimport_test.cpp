@@ -332,3 +332,31 @@ TEST(LumexCardFiles, TimeSignalsAndEnvelopesFromShortFiles)
     EXPECT_EQ(en.Records.first().SpecData.size(), 4097);
     EXPECT_TRUE(LumexCard::DecodeCardEnvelope(LumexCardEnvelope(1, 300, {}), 2.0, 3.0, 0).IsRefused());
 }
+
+TEST(LumexCardFiles, FilesAreReadWholeOnlyWithinTheirFolderAndSize)
+{
+    QTemporaryDir card;
+    QDir(card.path()).mkpath(QStringLiteral("ROUTEDAT"));
+    QFile big(card.filePath(QStringLiteral("ROUTEDAT/BIG00001.TXT")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.resize(LumexCard::kMaxCardFileBytes + 1);
+    big.close();
+    QFile small(card.filePath(QStringLiteral("ROUTEDAT/sp000001.txt")));
+    ASSERT_TRUE(small.open(QIODevice::WriteOnly));
+    small.write("abc");
+    small.close();
+    QFile outside(card.filePath(QStringLiteral("x.TXT")));
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    outside.write("abc");
+    outside.close();
+
+    const auto read = [&card](const char *name) {
+        return LumexCard::ReadCardMeasurementFile(card.path(), LumexCard::kSpectrumFolder, QLatin1String(name));
+    };
+    EXPECT_TRUE(read("BIG00001.TXT").RefusedReason.contains(QStringLiteral("too large")));
+    EXPECT_TRUE(read("../x.TXT").IsRefused());
+    EXPECT_TRUE(read("MISSING1.TXT").RefusedReason.contains(QStringLiteral("missing")));
+    const DecodeResult<QByteArray> found = read("SP000001.TXT"); // written in lower case
+    ASSERT_TRUE(found.IsDecoded());
+    EXPECT_EQ(found.Records.first(), QByteArray("abc", 4)) << "the file and one 0 byte";
+}
