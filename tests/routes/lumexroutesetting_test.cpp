@@ -8,8 +8,11 @@
 #include "database/currentdatabase.h"
 #include "database/hierarchyrecords.h"
 #include "database/hierarchytree.h"
+#include "database/ui/hierarchytreewidget.h"
 #include "machine/ui/frmDatabaseEdit.h"
+#include "routes/ui/frmRouteEdit.h"
 #include "routes/ui/frmRouteSetting.h"
+#include "routes/ui/routetreewidget.h"
 #include "routes/ui/routewindows.h"
 
 #include <QCheckBox>
@@ -19,6 +22,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 // The Lumex collection settings: what it shows of a stored row, what it
 // stores, copy and paste, and the hierarchy editor that opens it.
@@ -225,5 +230,37 @@ TEST_F(LumexRouteSettings, TheHierarchyEditorOpensItOnADirectionAndItFollowsTheT
     EXPECT_TRUE(dialog.isNull() || IsUnloaded(dialog));
     delete dialog.data();
     CurrentDatabase.Connection->Close();
+    ProgramSettings.DefaultInstrument = instrument;
+}
+
+TEST_F(LumexRouteSettings, TheRouteEditorOpensItOnADoubleClick)
+{
+    const qint16 instrument = ProgramSettings.DefaultInstrument;
+    ProgramSettings.DefaultInstrument = 0;
+    ProvideCollectionSettingPanels();
+    AddM1(weekly);
+    frmRouteEdit editor(2, nullptr, &db);
+    editor.setRouteID(weekly);
+    editor.UpdateRoute();
+    auto node = [&editor](const char *text) {
+        for (QTreeWidgetItemIterator it(editor.tvRoute); *it; ++it)
+            if ((*it)->text(0) == QLatin1String(text) && TreeNodeKeyOf(*it).startsWith(QLatin1Char('D')))
+                return *it;
+        return static_cast<QTreeWidgetItem *>(nullptr);
+    };
+    editor.tvRoute->setCurrentItem(node("H"));
+    editor.tvRoute_NodeClick();
+    editor.tvRoute_DblClick();
+    auto *lumex = qobject_cast<frmRouteSetting *>(
+        TheService<SettingsPanels>(ServiceKey(SettingsPanelKind::LumexRoute))->SettingsPanel(false));
+    ASSERT_NE(lumex, nullptr);
+    EXPECT_TRUE(lumex->isVisible());
+    EXPECT_EQ(lumex->DirectionID(), dirH);
+    editor.tvRoute->setCurrentItem(node("V"));
+    editor.tvRoute_NodeClick();
+    EXPECT_EQ(lumex->DirectionID(), dirV);
+    HideCollectionSettingsDialogs();
+    EXPECT_FALSE(lumex->isVisible());
+    delete lumex;
     ProgramSettings.DefaultInstrument = instrument;
 }
