@@ -7,6 +7,7 @@
 #include "instruments/k8/ui/frmVADIZO8_OFF_ROUTE_FROM_QM.h"
 #include "instruments/k9/ui/frmVOVIZE9TransferFile.h"
 #include "instruments/k9/ui/k9commands.h"
+#include "instruments/lumex/ui/frmTransferLXCardRoute.h"
 #include "instruments/pendix/ui/frmTransPX.h"
 #include "instruments/transfer/ui/frmFileTransfer.h"
 #include "app/plotmachinecommands.h"
@@ -40,6 +41,7 @@ void RegisterAllCommands()
     RegisterK9MeasurementCommands();
     RegisterFileTransferCommands();
     RegisterK9Commands();
+    RegisterLumexCardCommands();
     RegisterOptionsCommands();
     RegisterRouteCommands();
     RegisterBandCommands();

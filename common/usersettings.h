@@ -338,6 +338,10 @@ inline constexpr NumberKey K9CardWindowTop{{"VOVIZE9_OFF_ROUTE", "Top"}, 0};
 inline constexpr NumberKey K9FilesWindowLeft{{"frmVOVIZE9measFromFile", "Left"}, 0};
 inline constexpr NumberKey K9FilesWindowTop{{"frmVOVIZE9measFromFile", "Top"}, 0};
 inline constexpr TextKey K9MeasurementFolder{{"VOVIZE9", "MeasFile"}, "", true};
+// The Lumex memory-card window's place in twips (a Left of 0 centres it in
+// the main window); its size is not kept.
+inline constexpr NumberKey LumexCardWindowLeft{{"LX_CARD", "Left"}, 0};
+inline constexpr NumberKey LumexCardWindowTop{{"LX_CARD", "Top"}, 0};
 
 // The optional sections of the balancing report (1 printed, other values not).
 inline constexpr WholeKey BalancingRotorPicture{{"BalReport", "RotorPicture"}, 1};

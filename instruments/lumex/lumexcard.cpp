@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 namespace LumexCard {
 
 namespace {
@@ -22,21 +24,6 @@ bool SafeName(const QString &name)
             return false;
     }
     return true;
-}
-
-// The folder `name` in `folder`, in any letter case (files:
-// FindFileIgnoringCase).
-QString Folder(const QString &folder, const QString &name)
-{
-    const QDir dir(folder);
-    if (dir.exists(name))
-        return dir.filePath(name);
-    const QStringList entries = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    for (const QString &entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return dir.filePath(entry);
-    }
-    return dir.filePath(name);
 }
 
 QString Latin(const QByteArray &list, qint64 at, qint64 bytes)
@@ -74,38 +61,88 @@ qint32 BigEndian(const QByteArray &bytes, qint64 at)
 struct ListedItem
 {
     CardMeasurementItem Item;
+    qint64 Record = 0;
     bool TimeSignalMark = true;
 };
 
-// A measurement list grouped by upper-cased route name, in list order.
+// A measurement list grouped by upper-cased route name, in list order. The
+// records are grouped by their name's bytes first and the few distinct names
+// upper-cased afterwards.
 QHash<QString, QList<ListedItem>> GroupList(const QString &card, const QString &kind)
 {
     QHash<QString, QList<ListedItem>> groups;
     QByteArray list;
     if (!ReadCardList(card, kind, list))
         return groups;
+    QHash<QByteArray, QList<ListedItem>> byBytes;
+    // The records of one route usually follow each other: the group of the
+    // record before is tried first.
+    QByteArray lastName;
+    QList<ListedItem> *lastGroup = nullptr;
     const qint64 records = list.size() / kRecordBytes;
+    char text[96];
     for (qint64 r = 0; r < records; ++r) {
-        const QString text = MeasurementText(list, r);
-        const qsizetype space = text.lastIndexOf(u' ');
+        const char *record = list.constData() + r * kRecordBytes;
+        // Bytes 0-95 without NULs, the first character dropped.
+        qsizetype n = 0;
+        for (int i = 0; i < 96; ++i) {
+            if (record[i] != '\0')
+                text[n++] = record[i];
+        }
+        const QByteArrayView view = n > 0 ? QByteArrayView(text + 1, n - 1) : QByteArrayView();
+        const qsizetype space = view.lastIndexOf(' ');
         if (space < 0)
             break;
-        ListedItem listed;
-        listed.Item.DirectionID = text.mid(space + 1).trimmed().toInt();
-        listed.Item.MeasFile = Latin(list, r * kRecordBytes + 96, 8) + QStringLiteral(".TXT");
-        listed.TimeSignalMark = list.at(r * kRecordBytes + 107) == 'H';
-        groups[text.left(space).toUpper()].append(listed);
+        const QByteArrayView name = view.first(space);
+        if (lastGroup == nullptr || name != lastName) {
+            lastName = name.toByteArray();
+            lastGroup = &byBytes[lastName];
+        }
+        ListedItem &listed = lastGroup->emplace_back();
+        listed.Record = r;
+        listed.Item.DirectionID = view.sliced(space + 1).trimmed().toInt();
+        QString file(12, Qt::Uninitialized);
+        QChar *out = file.data();
+        for (int i = 0; i < 8; ++i)
+            out[i] = QLatin1Char(record[96 + i]);
+        out[8] = u'.', out[9] = u'T', out[10] = u'X', out[11] = u'T';
+        listed.Item.MeasFile = std::move(file);
+        listed.TimeSignalMark = record[107] == 'H';
+    }
+    for (auto it = byBytes.begin(); it != byBytes.end(); ++it) {
+        QList<ListedItem> &group = groups[QString::fromLatin1(it.key()).toUpper()];
+        if (group.isEmpty()) {
+            group = std::move(it.value());
+            continue;
+        }
+        // Names that differ only in letter case: one group in list order.
+        group.append(it.value());
+        std::sort(group.begin(), group.end(),
+                  [](const ListedItem &a, const ListedItem &b) { return a.Record < b.Record; });
     }
     return groups;
 }
 
 } // namespace
 
+QString CardKindFolder(const QString &folder, const QString &name)
+{
+    const QDir dir(folder);
+    if (dir.exists(name))
+        return dir.filePath(name);
+    const QStringList entries = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString &entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    }
+    return dir.filePath(name);
+}
+
 QString CardFilePath(const QString &card, const QString &kind, const QString &name)
 {
     if (!SafeName(name))
         return {};
-    return FindFileIgnoringCase(QDir(Folder(card, kind)).filePath(name));
+    return FindFileIgnoringCase(QDir(CardKindFolder(card, kind)).filePath(name));
 }
 
 bool ReadCardList(const QString &card, const QString &kind, QByteArray &list)
@@ -160,17 +197,26 @@ qint16 FillRouteStructure(const QString &card, QList<CardRouteEntry> &table)
     const auto spectra = GroupList(card, kSpectrumFolder);
     const auto envelopes = GroupList(card, kEnvelopeFolder);
     const auto timeSignals = GroupList(card, kTimeSignalFolder);
+    const QDir routeFolder(CardKindFolder(card, kRouteFolder));
     for (CardRouteEntry &entry : routes) {
         const QString key = entry.RouteName.toUpper();
         QByteArray head;
-        if (entry.Status == 0 && ReadRouteFile(CardFilePath(card, kRouteFolder, entry.RouteFile), head)) {
+        // The file as named, else in any letter case.
+        const bool safe = SafeName(entry.RouteFile);
+        const bool read = entry.Status == 0 && safe
+            && (ReadRouteFile(routeFolder.filePath(entry.RouteFile), head)
+                || ReadRouteFile(CardFilePath(card, kRouteFolder, entry.RouteFile), head));
+        if (read) {
             entry.Unrecoverable = false;
             if (head.size() >= 4)
                 entry.RouteDatabaseID = QString::number(BigEndian(head, 0));
             if (head.size() >= 8)
                 entry.TotalRecords = BigEndian(head, 4);
-            for (const ListedItem &listed : spectra.value(key))
-                entry.Spectra.append(listed.Item);
+            if (const auto found = spectra.constFind(key); found != spectra.cend()) {
+                entry.Spectra.reserve(found->size());
+                for (const ListedItem &listed : *found)
+                    entry.Spectra.append(listed.Item);
+            }
             entry.MeasuredRecords = entry.SpectrumCount();
             if (entry.MeasuredRecords > entry.TotalRecords)
                 entry.Unrecoverable = true;
@@ -196,7 +242,7 @@ qint16 FillRouteStructure(const QString &card, QList<CardRouteEntry> &table)
         entry.HasEnvelopes = !entry.Envelopes.isEmpty();
         entry.HasTimeSignals = !entry.TimeSignals.isEmpty();
     }
-    table = routes;
+    table = std::move(routes);
     return code;
 }
 

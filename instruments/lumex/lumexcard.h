@@ -23,6 +23,10 @@ inline const QString kEnvelopeFolder = QStringLiteral("R-ENVDAT");
 inline const QString kTimeSignalFolder = QStringLiteral("R-TIMDAT");
 inline const QString kListFile = QStringLiteral("CONVERT.TBL");
 
+// The folder `kind` of the card at `card` in any letter case (as written
+// when nothing matches).
+QString CardKindFolder(const QString &card, const QString &kind);
+
 // The path of `name` in the folder `kind` of the card at `card`, each found in
 // any letter case (as written when nothing matches). Empty when `name` is not
 // a plain file name of safe characters (letters, digits, "_", "-", "~", "$",

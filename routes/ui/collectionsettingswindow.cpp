@@ -142,6 +142,47 @@ void CollectionSettingsWindow::UpdateControls()
     m_showing = false;
     m_changed = false;
     RefreshSaveButton();
+    if (m_triaxialNotice != nullptr) {
+        const auto triaxial = m_directionId != 0 ? DirectionIsTriaxial(db, m_directionId) : DbResult<bool>(false);
+        m_triaxialNotice->setVisible(triaxial.ValueOr(false));
+        if (m_triaxialNotice->isVisible()) {
+            PlaceTriaxialNotice();
+            m_triaxialNotice->raise();
+        }
+    }
+}
+
+QFrame *CollectionSettingsWindow::MakeTriaxialNotice(const QString &instrument, QLabel *&text)
+{
+    m_triaxialNotice = new QFrame(this);
+    m_triaxialNotice->setObjectName(QStringLiteral("Frame1"));
+    m_triaxialNotice->setAutoFillBackground(true);
+    m_triaxialNotice->setFrameShape(QFrame::Box);
+    auto *notice = new QHBoxLayout(m_triaxialNotice);
+    auto *picture = new QLabel(m_triaxialNotice);
+    picture->setPixmap(QIcon::fromTheme(QStringLiteral("dialog-warning")).pixmap(32, 32));
+    notice->addWidget(picture);
+    text = new QLabel(QStringLiteral("Triaxial directions cannot be edited for %1 Instrument. Change "
+                                     "Instrument to Tremo K9.")
+                          .arg(instrument),
+                      m_triaxialNotice);
+    text->setObjectName(QStringLiteral("Label7"));
+    text->setWordWrap(true);
+    notice->addWidget(text, 1);
+    m_triaxialNotice->hide();
+    return m_triaxialNotice;
+}
+
+void CollectionSettingsWindow::PlaceTriaxialNotice()
+{
+    if (m_triaxialNotice != nullptr)
+        m_triaxialNotice->setGeometry(0, 0, width(), std::max(0, height() - StatusBar1->height()));
+}
+
+void CollectionSettingsWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    PlaceTriaxialNotice();
 }
 
 bool CollectionSettingsWindow::SaveControls(bool applyToMachine)

@@ -9,6 +9,7 @@
 #include <functional>
 
 class DbConnection;
+class QFrame;
 class QLabel;
 class QPushButton;
 class QStatusBar;
@@ -88,14 +89,22 @@ protected:
     virtual bool StoreExtra(const DirectionSettingsRecord &record) { Q_UNUSED(record); return true; }
     // The caption of the window (for messages).
     QString directionText() const;
+    // A notice over every control, shown while the direction is triaxial
+    // ("Triaxial directions cannot be edited for <instrument> Instrument.
+    // ..."); its text label in `text`. For windows that cannot edit a
+    // triaxial direction; call once, after FinishLayout.
+    QFrame *MakeTriaxialNotice(const QString &instrument, QLabel *&text);
 
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
     DirectionSettingsRecord m_settings;
     bool m_showing = false; // controls are being filled: their handlers change nothing
 
 private:
+    void PlaceTriaxialNotice();
     DbConnection *m_connection = nullptr;
+    QFrame *m_triaxialNotice = nullptr;
     qint32 m_directionId = 0;
     bool m_changed = false;
 };

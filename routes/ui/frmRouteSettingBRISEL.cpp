@@ -114,21 +114,7 @@ frmRouteSettingBRISEL::frmRouteSettingBRISEL(DbConnection *connection, QWidget *
     grid->addLayout(env, 5, 0, 1, 5);
     FinishLayout(m_content);
 
-    Frame1 = new QFrame(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setAutoFillBackground(true);
-    Frame1->setFrameShape(QFrame::Box);
-    auto *notice = new QHBoxLayout(Frame1);
-    auto *picture = new QLabel(Frame1);
-    picture->setPixmap(QIcon::fromTheme(QStringLiteral("dialog-warning")).pixmap(32, 32));
-    notice->addWidget(picture);
-    Label7 = new QLabel(QStringLiteral("Triaxial directions cannot be edited for Brisel Instrument. Change "
-                                       "Instrument to Tremo K9."),
-                        Frame1);
-    Label7->setObjectName(QStringLiteral("Label7"));
-    Label7->setWordWrap(true);
-    notice->addWidget(Label7, 1);
-    Frame1->hide();
+    Frame1 = MakeTriaxialNotice(QStringLiteral("Brisel"), Label7);
 
     setWindowTitle(RouteText("Route settings", 8002) + QStringLiteral(" - ") + QStringLiteral("Brisel"));
 
@@ -173,24 +159,7 @@ int frmRouteSettingBRISEL::SelectedOption() const
 void frmRouteSettingBRISEL::UpdateControls()
 {
     CollectionSettingsWindow::UpdateControls();
-    const auto triaxial = DirectionID() != 0 ? DirectionIsTriaxial(Connection(), DirectionID()) : DbResult<bool>(false);
-    Frame1->setVisible(triaxial.ValueOr(false));
-    if (Frame1->isVisible()) {
-        placeNotice();
-        Frame1->raise();
-    }
     ActivateSign();
-}
-
-void frmRouteSettingBRISEL::placeNotice()
-{
-    Frame1->setGeometry(0, 0, width(), std::max(0, height() - StatusBar1->height()));
-}
-
-void frmRouteSettingBRISEL::resizeEvent(QResizeEvent *event)
-{
-    CollectionSettingsWindow::resizeEvent(event);
-    placeNotice();
 }
 
 void frmRouteSettingBRISEL::ActivateSign()

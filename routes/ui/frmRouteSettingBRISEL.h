@@ -46,9 +46,7 @@ protected:
     void CopyControls(DirectionSettingsRecord &copy) override;
     void ApplyToOther(DirectionSettingsRecord &other, const DirectionSettingsRecord &edited) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void placeNotice();
     QWidget *m_content = nullptr;
 };

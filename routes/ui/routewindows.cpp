@@ -8,6 +8,7 @@
 #include "routes/manual/ui/frmMETransfer.h"
 #include "routes/manual/ui/frmMETrend.h"
 #include "routes/manual/ui/frmMainViewRoute.h"
+#include "routes/ui/frmRouteSetting.h"
 #include "routes/ui/frmRouteSettingBRISEL.h"
 #include "routes/ui/frmTremoRouteSetting.h"
 #include "routes/ui/frmRouteEdit.h"
@@ -46,9 +47,11 @@ private:
 
 void ProvideCollectionSettingPanels()
 {
+    static CollectionPanelProvider<frmRouteSetting> lumex;
     static CollectionPanelProvider<frmRouteSettingBRISEL> brisel;
     static CollectionPanelProvider<frmVOVIZE9RouteSetting> k9;
     static CollectionPanelProvider<frmVADIZO8RouteSetting> k8;
+    ProvideService<SettingsPanels>(&lumex, ServiceKey(SettingsPanelKind::LumexRoute));
     ProvideService<SettingsPanels>(&brisel, ServiceKey(SettingsPanelKind::BriselRoute));
     ProvideService<SettingsPanels>(&k9, ServiceKey(SettingsPanelKind::VovizE9Route));
     ProvideService<SettingsPanels>(&k8, ServiceKey(SettingsPanelKind::VadizO8Route));

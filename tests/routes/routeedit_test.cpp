@@ -357,11 +357,10 @@ TEST(RouteOpeners, TheMainWindowsRouteToolsReachTheirWindows)
     for (const char *name :
          {"ShowRouteEdit", "ShowFilterEdit", "ShowRouteFilter", "ShowInspectionCodes", "ExternalToFile"})
         EXPECT_TRUE(IsCommandRegistered(QLatin1String(name))) << name;
-    // The hierarchy editor's collection settings of the Brisel, K9 and K8 are provided.
-    for (SettingsPanelKind kind :
-         {SettingsPanelKind::BriselRoute, SettingsPanelKind::VovizE9Route, SettingsPanelKind::VadizO8Route})
+    // The hierarchy editor's collection settings of the Lumex, Brisel, K9 and K8 are provided.
+    for (SettingsPanelKind kind : {SettingsPanelKind::LumexRoute, SettingsPanelKind::BriselRoute,
+                                   SettingsPanelKind::VovizE9Route, SettingsPanelKind::VadizO8Route})
         EXPECT_TRUE(HasService<SettingsPanels>(ServiceKey(kind)));
-    EXPECT_FALSE(HasService<SettingsPanels>(ServiceKey(SettingsPanelKind::LumexRoute)));
     ResetCommandRegistry();
     ResetServices();
 }

@@ -126,6 +126,8 @@ bool GrabK8Windows(const QStringList &paths, const std::function<bool(const QStr
 bool GrabTransfer(const QStringList &paths, const std::function<bool(const QString &)> &grab); // transfershots.cpp
 bool GrabHierarchy(const QStringList &paths, const std::function<bool(const QString &)> &grab); // hierarchyshots.cpp
 bool GrabK9Windows(const QStringList &paths, const std::function<bool(const QString &)> &grab); // k9shots.cpp
+bool GrabLumexCardWindows(const QStringList &paths,
+                          const std::function<bool(const QString &)> &grab); // lumexcardshots.cpp
 
 int main(int argc, char **argv)
 {
@@ -188,6 +190,8 @@ int main(int argc, char **argv)
         return [&] { const bool ok = GrabHierarchy(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--k9")) // files.png [unload.png [card.png [details.png]]] (k9shots.cpp)
         return [&] { const bool ok = GrabK9Windows(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
+    if (args.at(1) == QLatin1String("--lumexcard")) // card.png [statistics.png] (lumexcardshots.cpp)
+        return [&] { const bool ok = GrabLumexCardWindows(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--routes")) // route editor, K9 settings
         return RunRouteShots(main, args.mid(2));
     if (args.at(1) == QLatin1String("--bands")) // band view with list, band trend

@@ -1,0 +1,354 @@
+#include "common/capabilities.h"
+#include "common/usersettings.h"
+#include "database/currentdatabase.h"
+#include "database/routestore.h"
+#include "foldervolumes.h"
+#include "instruments/lumex/lumexcardimport.h"
+#include "instruments/lumex/sdcardlx.h"
+#include "instruments/lumex/ui/frmSelectCardPath.h"
+#include "instruments/lumex/ui/frmTransferLXCardInfo.h"
+#include "instruments/lumex/ui/frmTransferLXCardRoute.h"
+#include "lumexcardgenerator.h"
+#include "lumexcardfixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+// The card folder choice, the card window's lists, unload, information,
+// deletion and closing, over card folders the tests make.
+
+TEST(LumexCardPath, TheFirstRemovableVolumeWithARouteListIsProposed)
+{
+    const QString base = TestScratchFolder(QStringLiteral("volumes"));
+    FolderVolumes volumes;
+    const QString fixed = volumes.Add(base + QStringLiteral("/fixed"), DriveTypeCode::Fixed, QStringLiteral("DISK"));
+    QDir(fixed).mkpath(QStringLiteral("ROUTELST"));
+    const QString stick = volumes.Add(base + QStringLiteral("/stick"), DriveTypeCode::Removable, QStringLiteral("STICK"));
+    const QString card = volumes.Add(base + QStringLiteral("/card"), DriveTypeCode::Removable, QStringLiteral("LXCARD"));
+    QDir(card).mkpath(QStringLiteral("routelst/x")); // copied with lower-case names
+    const QString second = volumes.Add(base + QStringLiteral("/second"), DriveTypeCode::Removable, QStringLiteral("B"));
+    QDir(second).mkpath(QStringLiteral("ROUTELST"));
+
+    QString path, label;
+    ASSERT_TRUE(FindRemovable(volumes, path, label));
+    EXPECT_EQ(path, card);
+    EXPECT_EQ(label, QStringLiteral("LXCARD"));
+    EXPECT_EQ(FindDriveName(volumes, card + QStringLiteral("routelst/x")), QStringLiteral("LXCARD"));
+    EXPECT_EQ(FindDriveName(volumes, stick), QStringLiteral("STICK"));
+    EXPECT_TRUE(FindDriveName(volumes, QStringLiteral("/nowhere/at/all")).isEmpty());
+    EXPECT_TRUE(CardFolderExists(card + QStringLiteral("ROUTELST")));
+    EXPECT_FALSE(CardFileExists(QString()));
+    EXPECT_FALSE(CardFileExists(card + QStringLiteral("routelst")));
+
+    // Select on the proposed card: its root with "/" and its label; on a
+    // subfolder: the folder without "/".
+    frmSelectCardPath dialog(nullptr, volumes);
+    EXPECT_TRUE(dialog.CancelPressed());
+    EXPECT_EQ(dialog.Folder(), card);
+    EXPECT_EQ(NormalisedDriveRoot(dialog.drivelist->currentText()), card);
+    dialog.cmdsave_Click();
+    EXPECT_FALSE(dialog.CancelPressed());
+    EXPECT_EQ(dialog.PathSelect(), card);
+    EXPECT_EQ(dialog.VolumeLabel(), QStringLiteral("LXCARD"));
+
+    frmSelectCardPath sub(nullptr, volumes);
+    ASSERT_TRUE(sub.SetFolder(card + QStringLiteral("routelst")));
+    sub.cmdsave_Click();
+    EXPECT_EQ(sub.PathSelect(), card + QStringLiteral("routelst"));
+
+    // A drive that cannot be read keeps the folder shown; its label is empty.
+    frmSelectCardPath gone(nullptr, volumes);
+    const int stickEntry = gone.drivelist->findText(DriveListEntry(volumes, stick));
+    ASSERT_GE(stickEntry, 0);
+    QDir(stick).removeRecursively();
+    gone.drivelist_Change(stickEntry);
+    EXPECT_EQ(gone.Folder(), card);
+    gone.cmdsave_Click();
+    EXPECT_EQ(gone.PathSelect(), card);
+    EXPECT_TRUE(gone.VolumeLabel().isEmpty());
+
+    // Browse picks any folder; Cancel hands nothing back.
+    frmSelectCardPath browse(nullptr, volumes);
+    browse.ChooseFolder = [&fixed](const QString &) { return fixed + QStringLiteral("ROUTELST"); };
+    browse.cmdBrowse_Click();
+    EXPECT_EQ(browse.Folder(), fixed + QStringLiteral("ROUTELST"));
+    EXPECT_EQ(NormalisedDriveRoot(browse.drivelist->currentText()), fixed);
+    browse.cmdExit_Click();
+    EXPECT_TRUE(browse.CancelPressed());
+
+    // Without a card the dialog opens on the program folder.
+    FolderVolumes none;
+    frmSelectCardPath empty(nullptr, none);
+    EXPECT_EQ(empty.Folder(), QDir::cleanPath(TestProgramFolder()));
+}
+
+namespace {
+
+class LumexCardWindowAlarms
+{
+public:
+    QStringList steps;
+    AlarmClosingProtocol Protocol()
+    {
+        AlarmClosingProtocol p;
+        p.UpdateAlarmsStatus = [this] { steps << QStringLiteral("update"); return true; };
+        p.StoreAlarmStatus = [this] { steps << QStringLiteral("store"); };
+        p.MarkAlarmStatusStale = [this] { steps << QStringLiteral("stale"); };
+        p.RefreshAlarmStatusBand = [this] { steps << QStringLiteral("band"); };
+        return p;
+    }
+};
+
+class LumexCardWindowReports : public TransferReports
+{
+public:
+    void PrintTransferReport(quint8, double, qint32 rowCount) override { calls << rowCount; }
+    QList<qint32> calls;
+};
+
+} // namespace
+
+// A database of register 3 with one route, and a card of three routes:
+// "Pump A" of this database (two spectra, one time signal whose file is
+// missing), "Fan" of database 7, "Mill" without its route file.
+class LumexCardWindow : public LumexCardHierarchy
+{
+protected:
+    void SetUp() override
+    {
+        LumexCardHierarchy::SetUp();
+        qint32 rrid = 0, rfid = 0;
+        ASSERT_TRUE(InsertRoute(db, QStringLiteral("Weekly"), RouteKind::Route, &rrid));
+        ASSERT_EQ(AddMachineToRoute(db, rrid, machine, plant, rfid), RouteAddition::Added);
+        ASSERT_TRUE(CurrentDatabase.Connection->OpenSqlite(path));
+        CurrentDatabase.RegisterID = 3;
+
+        LumexCardBuilder card(folder.path());
+        card.AddRoute("Pump A", "PUMPA001", 3, 4);
+        card.AddRoute("Fan", "FAN00001", 7, 4);
+        card.AddRoute("Mill", "MILL0001", 3, 4);
+        QFile::remove(card.Path(QStringLiteral("ROUTELST/MILL0001.TXT")));
+        LumexCardSpectrumSpec s;
+        card.AddSpectrum("Pump A", dirH, "SP000001", LumexCardSpectrum(s));
+        s.Time = 94000;
+        card.AddSpectrum("Pump A", dirV, "SP000002", LumexCardSpectrum(s));
+        card.AddTimeSignal("Pump A", dirH, "TS000001", QByteArray());
+        card.AddSpectrum("Fan", dirV, "SP000003", LumexCardSpectrum(s));
+        card.Write();
+    }
+    void TearDown() override
+    {
+        CurrentDatabase.Connection->Close();
+        CurrentDatabase.RegisterID = 0;
+        LumexCardHierarchy::TearDown();
+    }
+
+    // The window with every outside routine replaced, the card chosen.
+    std::unique_ptr<frmTransferLXCardRoute> Open()
+    {
+        auto w = std::make_unique<frmTransferLXCardRoute>(nullptr, volumes);
+        w->ChooseCard = [this](QString &p, QString &label) {
+            p = folder.path();
+            label = QStringLiteral("LXCARD");
+            return choose;
+        };
+        w->AskYesNo = [this](const QString &q) {
+            questions << q;
+            return answer;
+        };
+        w->ShowMessage = [this](const QString &title, const QString &text, bool) { messages << title + u'|' + text; };
+        w->ShowRouteInfo = [this](qint16 index) { infoShown << index; };
+        w->ShowTransferReport = [this](qint16 index) { reportShown << index; };
+        w->Alarms = alarms.Protocol();
+        w->Reports = &reports;
+        w->Load();
+        return w;
+    }
+    static QStringList Names(const QTreeWidget *list)
+    {
+        QStringList names;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            names << list->topLevelItem(i)->text(0);
+        return names;
+    }
+
+    FolderVolumes volumes;
+    LumexCardWindowAlarms alarms;
+    LumexCardWindowReports reports;
+    bool choose = true;
+    bool answer = true;
+    QStringList questions, messages;
+    QList<qint16> infoShown, reportShown;
+};
+
+TEST_F(LumexCardWindow, ListsTheCardsRoutesWithTheirMarks)
+{
+    auto w = Open();
+    EXPECT_FALSE(w->cmdUnLoad->isEnabled());
+    EXPECT_FALSE(w->cmdFileInfo->isEnabled());
+    EXPECT_EQ(w->StatusPanel(2), QStringLiteral("Select LX SD Card path"));
+    EXPECT_EQ(Names(w->lvListRoute), QStringList{QStringLiteral("Weekly")});
+    EXPECT_TRUE(w->cmdRouteDetails->isEnabled());
+
+    // Cancelling the choice changes nothing.
+    choose = false;
+    w->cmdSelect_Click();
+    EXPECT_TRUE(w->CardPath.isEmpty());
+    choose = true;
+    w->cmdSelect_Click();
+    EXPECT_EQ(Names(w->lvListRouteLX), (QStringList{QStringLiteral("Pump A"), QStringLiteral("Fan"), QStringLiteral("Mill")}));
+    const QTreeWidget *list = w->lvListRouteLX;
+    EXPECT_EQ(w->RowIcon(list->topLevelItem(0)), 1);
+    EXPECT_EQ(w->RowIcon(list->topLevelItem(1)), 7);
+    EXPECT_EQ(w->RowTag(list->topLevelItem(1)), QStringLiteral("X"));
+    EXPECT_EQ(w->RowIcon(list->topLevelItem(2)), 2);
+    EXPECT_EQ(list->topLevelItem(0)->text(1), QStringLiteral("4"));
+    EXPECT_EQ(list->topLevelItem(0)->text(2), QStringLiteral("2"));
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
+    EXPECT_TRUE(w->cmdUnLoad->isEnabled());
+    EXPECT_TRUE(w->cmdDelete->isEnabled());
+    EXPECT_EQ(w->StatusPanel(2), QStringLiteral("Ready to transfer"));
+    EXPECT_EQ(w->lblDRIVE_Name->text(), QStringLiteral("LXCARD"));
+    const QString shown = w->StatusPanel(1);
+    EXPECT_TRUE(folder.path().size() < 54 ? shown == folder.path()
+                                          : shown == QStringLiteral("...") + folder.path().right(54));
+
+    // A route that cannot be unloaded disables Unload when clicked.
+    w->lvListRouteLX->setCurrentItem(w->lvListRouteLX->topLevelItem(2));
+    w->lvListRouteLX_Click();
+    EXPECT_FALSE(w->cmdUnLoad->isEnabled());
+
+    // The database route's tree and counts.
+    w->lvListRoute->setCurrentItem(w->lvListRoute->topLevelItem(0));
+    w->cmdRouteDetails_Click();
+    EXPECT_TRUE(w->picInfo->isVisibleTo(w.get()));
+    EXPECT_TRUE(w->picInfo->text().contains(QStringLiteral("Machines to measure :1")));
+    EXPECT_TRUE(w->picInfo->text().contains(QStringLiteral("Vibration measurements :2")));
+    w->cmdRouteDetails_Click();
+    EXPECT_FALSE(w->picInfo->isVisibleTo(w.get()));
+
+    // A card whose route list cannot be read: the message, an empty list.
+    QFile list200(folder.filePath(QStringLiteral("ROUTELST/CONVERT.TBL")));
+    ASSERT_TRUE(list200.open(QIODevice::WriteOnly));
+    list200.write(QByteArray(200, 'L'));
+    list200.close();
+    w->cmdSelect_Click();
+    EXPECT_EQ(w->lvListRouteLX->topLevelItemCount(), 0);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.first(), QStringLiteral("SD Card Error|Unable to read the route list from SD Card!"));
+    EXPECT_EQ(w->StatusPanel(2), QStringLiteral("Select LX SDCard path"));
+    EXPECT_FALSE(w->cmdDelete->isEnabled());
+}
+
+TEST_F(LumexCardWindow, UnloadInfoAndTheWindowsCounts)
+{
+    auto w = Open();
+    w->cmdSelect_Click();
+    // Sorted by name, the rows keep their routes: Fan first, of another database.
+    w->lvListRouteLX_ColumnClick(0);
+    ASSERT_EQ(Names(w->lvListRouteLX).first(), QStringLiteral("Fan"));
+    w->lvListRouteLX->setCurrentItem(w->lvListRouteLX->topLevelItem(0));
+    answer = false;
+    w->cmdUnLoad_Click();
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions.first().startsWith(QStringLiteral("This route seems not to be for this database.\n\n")));
+    EXPECT_TRUE(reportShown.isEmpty());
+
+    w->lvListRouteLX->setCurrentItem(w->lvListRouteLX->findItems(QStringLiteral("Pump A"), Qt::MatchExactly).first());
+    w->cmdUnLoad_Click();
+    ASSERT_EQ(reportShown, QList<qint16>{0});
+    EXPECT_EQ(w->StatusPanel(2), QStringLiteral("Ready to transfer"));
+    EXPECT_EQ(LumexCard::CardTransferStatistics().Spectra.Transferred, 2);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE TransDate = ?"), {w->TransferDate}), 2);
+
+    frmTransferLXCardReport report;
+    report.setRouteTable(&w->CardRouteTable);
+    report.setListIndex(0);
+    report.Load();
+    EXPECT_EQ(report.txtTotal[1]->text(), QStringLiteral("2"));
+    EXPECT_EQ(report.txtOKFiles[1]->text(), QStringLiteral("0"));
+    EXPECT_EQ(report.txtTotal[2]->text(), QStringLiteral("0")) << "the time signal's file is missing";
+    EXPECT_EQ(report.txtTotal[3]->text(), QStringLiteral("0"));
+    EXPECT_EQ(report.lblRouteName->text(), QStringLiteral("Route Name: Pump A"));
+    EXPECT_EQ(report.txtMeasuredRecord->text(), QStringLiteral("2"));
+    EXPECT_FALSE(report.txtProblems->isHidden());
+    // Unloaded again, both spectra exist.
+    w->cmdUnLoad_Click();
+    report.Load();
+    EXPECT_EQ(report.txtOKFiles[1]->text(), QStringLiteral("2"));
+
+    frmTransferLXCardInfo info;
+    info.setRouteTable(&w->CardRouteTable);
+    info.setoPath(w->CardPath);
+    info.setListIndex(0);
+    info.Load();
+    EXPECT_EQ(info.txtTotal[1]->text(), QStringLiteral("2"));
+    EXPECT_EQ(info.txtTotal[1]->text(), info.txtMeasuredRecord->text());
+    EXPECT_EQ(info.txtOKFiles[1]->text(), QStringLiteral("2"));
+    EXPECT_EQ(info.txtWrongFiles[1]->text(), QStringLiteral("0"));
+    EXPECT_EQ(info.txtWrongFiles[2]->text(), QStringLiteral("1"));
+    EXPECT_EQ(info.txtWrongFiles[3]->text(), QStringLiteral("0"));
+    EXPECT_EQ(info.lblError->text(), QStringLiteral("Wrong measurement files in this route!"));
+    info.setListIndex(2); // Mill: no route file
+    info.Load();
+    EXPECT_EQ(info.lblError->text(), QStringLiteral("Cannot recover data from this route!"));
+    EXPECT_EQ(info.txtTotalRecord->text(), QStringLiteral("0"));
+    EXPECT_EQ(info.txtTotal[1]->text(), QStringLiteral("0"));
+
+    w->lvListRouteLX->setCurrentItem(w->lvListRouteLX->findItems(QStringLiteral("Mill"), Qt::MatchExactly).first());
+    w->cmdFileInfo_Click();
+    EXPECT_EQ(infoShown, QList<qint16>{2});
+}
+
+TEST_F(LumexCardWindow, DeletionReadsTheCardAgainAndClosingRunsTheAlarmSteps)
+{
+    auto w = Open();
+    w->cmdSelect_Click();
+    w->lvListRouteLX->setCurrentItem(w->lvListRouteLX->topLevelItem(0));
+    answer = false;
+    w->cmdDelete_Click();
+    EXPECT_EQ(questions, QStringList{QStringLiteral("Delete route 'Pump A?")});
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("ROUTELST/PUMPA001.TXT"))));
+    answer = true;
+    w->cmdDelete_Click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Delete Route|Route 'Pump A' deleted succesfully!")));
+    EXPECT_TRUE(messages.first().endsWith(
+        QStringLiteral("Deleted Spectra    : 2\r\nDeleted Envelope   : 0\r\nDeleted Time-Signal: 0")));
+    EXPECT_EQ(Names(w->lvListRouteLX), (QStringList{QStringLiteral("Fan"), QStringLiteral("Mill")}));
+    EXPECT_EQ(w->lvListRouteLX->currentItem()->text(0), QStringLiteral("Fan"));
+    EXPECT_TRUE(w->cmdSelect->isEnabled());
+    EXPECT_TRUE(w->cmdExit->isEnabled());
+
+    // Mill has no route file to delete: code 5 names why.
+    w->lvListRouteLX->setCurrentItem(w->lvListRouteLX->topLevelItem(1));
+    w->cmdDelete_Click();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("Delete Error|Error #5 Card fault - Card is Write protected")));
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("MILL0001.TXT")));
+
+    w->ckAutoReport->setChecked(true);
+    w->move(300, 150);
+    w->close();
+    EXPECT_EQ(reports.calls, QList<qint32>{5});
+    EXPECT_EQ(alarms.steps, (QStringList{QStringLiteral("stale"), QStringLiteral("band")}));
+    EXPECT_EQ(UserSettings::Instance().Get(UserKey::LumexCardWindowLeft), 300 * 15.0);
+
+    // Update alarms ticked: the roll-up, its record, the band.
+    alarms.steps.clear();
+    auto again = Open();
+    EXPECT_EQ(again->pos(), QPoint(300, 150));
+    again->Check1->setChecked(true);
+    again->close();
+    EXPECT_EQ(alarms.steps, (QStringList{QStringLiteral("update"), QStringLiteral("store"), QStringLiteral("band")}));
+}
