@@ -516,6 +516,9 @@ bool DbConnection::ExecWaiting(QSqlQuery &q, bool prepared, const QString &sql)
         TakeError(q.lastError(), &q);
         return false;
     }
+    // A statement that an event ran during the wait may have left its error.
+    if (wait)
+        ClearError();
     return true;
 }
 

@@ -85,9 +85,12 @@ void frmDatabaseWait::LockWaitBegins(const QString &filePath)
 
 bool frmDatabaseWait::KeepWaiting()
 {
-    // Only the outermost wait handles events: a statement that waits inside
-    // one of them returns to the engine between its own tries.
-    if (m_depth == 1 && !m_stopRequested)
+    // Only the outermost wait handles events. A statement that an event runs
+    // meanwhile and that finds the file locked too gives up at once: waiting
+    // there would hold the notice still, Stop included.
+    if (m_depth > 1)
+        return false;
+    if (!m_stopRequested)
         QCoreApplication::processEvents(QEventLoop::AllEvents, DbConnection::LockTryMilliseconds / 2);
     return !m_stopRequested;
 }

@@ -12,10 +12,9 @@ class QPushButton;
 // up after DbConnection::LockTryMilliseconds), names the file, and offers
 // "Stop". Between two tries KeepWaiting handles events, so the notice paints
 // and its button works; it is application-modal, so no other window takes
-// input meanwhile. A statement run by a timer during the wait that waits too
-// shares the notice, and handles no events of its own (no wait inside a
-// wait). Stop ends every wait under way: each fails with FileInUse and
-// writes nothing.
+// input meanwhile. A statement run by a timer during the wait that finds the
+// file locked too gives up at once (no wait inside a wait). Stop ends the
+// wait: the statement fails with FileInUse and writes nothing.
 class frmDatabaseWait : public QDialog, public DbLockWaiter
 {
     Q_OBJECT

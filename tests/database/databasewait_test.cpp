@@ -130,6 +130,28 @@ TEST_F(DatabaseWaitTest, ReleasedLockLetsTheWriteThrough)
     }
 }
 
+// A statement that an event runs during the wait and that finds the file
+// locked too gives up at once; the waiting one goes on and gets through.
+TEST_F(DatabaseWaitTest, AStatementRunInsideAWaitGivesUpAtOnce)
+{
+    HoldWriteLock();
+    bool nestedWritten = true;
+    qint32 nestedError = 0;
+    const DatabaseWaitAction nested(notice, [&] {
+        nestedWritten = db.Execute(insert, {machine, 5});
+        nestedError = db.LastError().number;
+        EXPECT_TRUE(notice->isVisible());
+        EXPECT_TRUE(holder.Commit());
+    });
+    EXPECT_TRUE(db.Execute(insert, {machine, 1})) << db.LastError().description.toStdString();
+    EXPECT_FALSE(db.LastError().IsSet());
+    EXPECT_TRUE(nested.Done());
+    EXPECT_FALSE(nestedWritten);
+    EXPECT_EQ(nestedError, DbErrorNumber::FileInUse);
+    EXPECT_EQ(notice->WaitDepth(), 0);
+    EXPECT_EQ(Notes(), 2);
+}
+
 // A commit that waits for a reader to finish keeps its transaction: stopped,
 // the transaction is still open and can be rolled back or committed later.
 TEST_F(DatabaseWaitTest, CommitWaitsForAReader)
