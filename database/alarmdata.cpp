@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -180,31 +181,29 @@ DbResult<std::optional<DirectionAlarmSettings>> ReadDirectionAlarmSettings(DbCon
 
 struct NewestMeasurementReader::Queries
 {
-    explicit Queries(DbConnection &db)
-        : connection(db), spectrum(db.Database()), envelope(db.Database()), manual(db.Database())
+    explicit Queries(DbConnection &db) : connection(db) {}
+    // A read's query, prepared on its first use: a walk that reads only
+    // spectra on an SQLite file (kept statements) prepares none.
+    QSqlQuery &Query(std::optional<QSqlQuery> &q, bool &prepared, const QString &statement)
     {
+        if (!q) {
+            q.emplace(connection.Database());
+            q->setForwardOnly(true);
+            if (connection.IsOpen())
+                prepared = q->prepare(OneRow(connection, AdaptSqlDialect(statement, connection)));
+        }
+        return *q;
     }
     DbConnection &connection;
-    QSqlQuery spectrum;
-    QSqlQuery envelope;
-    QSqlQuery manual;
+    std::optional<QSqlQuery> spectrum;
+    std::optional<QSqlQuery> envelope;
+    std::optional<QSqlQuery> manual;
     bool spectrumPrepared = false;
     bool envelopePrepared = false;
     bool manualPrepared = false;
 };
 
-NewestMeasurementReader::NewestMeasurementReader(DbConnection &db) : m_queries(new Queries(db))
-{
-    for (QSqlQuery *q : {&m_queries->spectrum, &m_queries->envelope, &m_queries->manual})
-        q->setForwardOnly(true);
-    if (db.IsOpen()) {
-        m_queries->spectrumPrepared =
-            m_queries->spectrum.prepare(OneRow(db, AdaptSqlDialect(SpectrumStatement(), db)));
-        m_queries->envelopePrepared =
-            m_queries->envelope.prepare(OneRow(db, AdaptSqlDialect(EnvelopeStatement(), db)));
-        m_queries->manualPrepared = m_queries->manual.prepare(OneRow(db, AdaptSqlDialect(ManualValueStatement(), db)));
-    }
-}
+NewestMeasurementReader::NewestMeasurementReader(DbConnection &db) : m_queries(new Queries(db)) {}
 
 NewestMeasurementReader::~NewestMeasurementReader()
 {
@@ -235,7 +234,7 @@ namespace {
 // Runs a prepared newest-row query for one key; `take` reads the row into a
 // fresh value, which replaces `out` only when every column reads.
 template <typename Values, typename Take>
-NewestRowResult ReadNewest(QSqlQuery &q, bool prepared, const DbConnection &db, qint32 key, Values &out, DbError &error,
+NewestRowResult ReadNewest(QSqlQuery &q, bool prepared, DbConnection &db, qint32 key, Values &out, DbError &error,
                            Take take)
 {
     error = DbError();
@@ -244,8 +243,12 @@ NewestRowResult ReadNewest(QSqlQuery &q, bool prepared, const DbConnection &db, 
         return NewestRowResult::Failed;
     }
     q.addBindValue(key);
-    if (!q.exec()) {
-        error = ErrorOf(q.lastError(), db);
+    DbLockWait wait(db);
+    bool read = q.exec();
+    while (!read && db.IsSqlite() && DbLockWait::IsLocked(q.lastError()) && wait.Again())
+        read = q.exec();
+    if (!read) {
+        error = wait.Stopped() ? db.LastError() : ErrorOf(q.lastError(), db);
         return NewestRowResult::Failed;
     }
     NewestRowResult result = NewestRowResult::Missing;
@@ -290,7 +293,8 @@ NewestRowResult NewestMeasurementReader::ReadSpectrum(qint32 directionId, Newest
             return NewestRowResult::Found;
         }
     }
-    return ReadNewest(m_queries->spectrum, m_queries->spectrumPrepared, m_queries->connection, directionId, values,
+    QSqlQuery &q = m_queries->Query(m_queries->spectrum, m_queries->spectrumPrepared, SpectrumStatement());
+    return ReadNewest(q, m_queries->spectrumPrepared, m_queries->connection, directionId, values,
                       m_error, [](const QSqlQuery &q, NewestSpectrumValues &v) {
                           return TakeDouble(q, 0, v.MeasDate) && TakeSingle(q, 1, v.BC) && TakeSingle(q, 2, v.TotalRMSD)
                               && TakeSingle(q, 3, v.TotalRMSV) && TakeSingle(q, 4, v.TotalRMSA)
@@ -301,7 +305,8 @@ NewestRowResult NewestMeasurementReader::ReadSpectrum(qint32 directionId, Newest
 
 NewestRowResult NewestMeasurementReader::ReadEnvelope(qint32 directionId, NewestEnvelopeValue &value)
 {
-    return ReadNewest(m_queries->envelope, m_queries->envelopePrepared, m_queries->connection, directionId, value,
+    QSqlQuery &q = m_queries->Query(m_queries->envelope, m_queries->envelopePrepared, EnvelopeStatement());
+    return ReadNewest(q, m_queries->envelopePrepared, m_queries->connection, directionId, value,
                       m_error, [](const QSqlQuery &q, NewestEnvelopeValue &v) {
                           return TakeDouble(q, 0, v.MeasDate) && TakeSingle(q, 1, v.Value);
                       });
@@ -309,7 +314,8 @@ NewestRowResult NewestMeasurementReader::ReadEnvelope(qint32 directionId, Newest
 
 NewestRowResult NewestMeasurementReader::ReadManualValue(qint32 pointId, NewestManualValue &value)
 {
-    return ReadNewest(m_queries->manual, m_queries->manualPrepared, m_queries->connection, pointId, value, m_error,
+    QSqlQuery &q = m_queries->Query(m_queries->manual, m_queries->manualPrepared, ManualValueStatement());
+    return ReadNewest(q, m_queries->manualPrepared, m_queries->connection, pointId, value, m_error,
                       [](const QSqlQuery &q, NewestManualValue &v) {
                           return TakeDouble(q, 0, v.MeasDate) && TakeSingle(q, 1, v.Value);
                       });
@@ -575,7 +581,8 @@ DbResult<int> GetGraphMachineAlarm(DbConnection &db, qint32 gmid)
 
 DbResult<QVector<GraphTaggedDirection>> ReadGraphMachineDirections(DbConnection &db, qint32 gmid)
 {
-    const auto rows = db.Select(
+    // Read for every machine of every plant lamp: kept prepared on SQLite files.
+    const auto rows = MeasurementSelect(db, 
         ConvertJoinsForOracle(QStringLiteral("SELECT GDirection.DirectionID, Direction.AlarmUnit, Direction.AlarmAverage, "
                                              "%1 FROM GDirection INNER JOIN Direction ON GDirection.DirectionID = "
                                              "Direction.DirectionID WHERE GDirection.GMID = ?")
@@ -593,9 +600,8 @@ DbResult<QVector<GraphTaggedDirection>> ReadGraphMachineDirections(DbConnection 
 
 DbResult<QVector<qint32>> ReadGraphPlantMachines(DbConnection &db, qint32 gpid)
 {
-    const auto rows =
-        db.Select(ConvertJoinsForOracle(QStringLiteral("SELECT GMachine.GMID FROM GMachine WHERE GMachine.GPID = ?"), db),
-                  {gpid});
+    const auto rows = MeasurementSelect(
+        db, ConvertJoinsForOracle(QStringLiteral("SELECT GMachine.GMID FROM GMachine WHERE GMachine.GPID = ?"), db), {gpid});
     if (!rows)
         return FailureOf(db);
     QVector<qint32> result;

@@ -5,6 +5,9 @@
 #include "database/sqlitestatements.h"
 
 #include <QAtomicInt>
+#include <QAtomicPointer>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -13,6 +16,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <QThread>
 #include <QUrl>
 
 #include <sqlite3.h>
@@ -20,6 +24,7 @@
 namespace {
 QAtomicInt g_connectionCounter;
 QAtomicInt g_defaultBusyTimeoutMs(5000);
+QAtomicPointer<DbLockWaiter> g_lockWaiter;
 
 QString QuoteIdentifier(const QString &name)
 {
@@ -116,6 +121,89 @@ int DbConnection::DefaultBusyTimeout()
     return g_defaultBusyTimeoutMs.loadRelaxed();
 }
 
+void DbConnection::SetLockWaiter(DbLockWaiter *waiter)
+{
+    g_lockWaiter.storeRelease(waiter);
+}
+
+DbLockWaiter *DbConnection::LockWaiter()
+{
+    return g_lockWaiter.loadAcquire();
+}
+
+int DbConnection::SqliteBusyHandler(void *connection, int count)
+{
+    // The engine's own wait, kept short so that the connection's tries can
+    // run between: sleeps of 1, 2, 5 and then 10 ms up to LockTryMilliseconds.
+    auto *db = static_cast<DbConnection *>(connection);
+    db->m_lockHandled = true;
+    const int limit = qMin(db->m_busyTimeoutMs, LockTryMilliseconds);
+    static constexpr int delays[] = {1, 2, 5, 10};
+    const int slept = count < 4 ? (count > 0 ? 1 : 0) + (count > 1 ? 2 : 0) + (count > 2 ? 5 : 0) : 18 + (count - 4) * 10;
+    const int delay = qMin(delays[qMin(count, 3)], limit - slept);
+    if (delay <= 0)
+        return 0;
+    sqlite3_sleep(delay);
+    return 1;
+}
+
+DbLockWait::~DbLockWait()
+{
+    if (m_told) {
+        if (DbLockWaiter *waiter = DbConnection::LockWaiter())
+            waiter->LockWaitEnds();
+    }
+}
+
+bool DbLockWait::IsLocked(int engineCode)
+{
+    return (engineCode & 0xff) == SQLITE_BUSY;
+}
+
+bool DbLockWait::IsLocked(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    if (ok)
+        return IsLocked(code);
+    return error.databaseText().contains(QLatin1String("database is locked"), Qt::CaseInsensitive);
+}
+
+bool DbLockWait::Again()
+{
+    if (m_stopped)
+        return false;
+    // The engine returns at once, without its busy handler, where waiting
+    // could only end in both connections waiting for each other.
+    const bool handled = m_db.m_lockHandled;
+    m_db.m_lockHandled = false;
+    if (!handled || !m_db.IsSqlite())
+        return false;
+    const qint64 now = QDeadlineTimer::current().deadline();
+    if (m_started < 0)
+        m_started = now - qMin(m_db.m_busyTimeoutMs, DbConnection::LockTryMilliseconds);
+    if (now - m_started >= m_db.m_busyTimeoutMs)
+        return false;
+    DbLockWaiter *waiter = DbConnection::LockWaiter();
+    // The waiter handles the user interface's events: only on its thread.
+    const QCoreApplication *application = QCoreApplication::instance();
+    if (!waiter || !application || QThread::currentThread() != application->thread())
+        return true;
+    if (!m_told) {
+        m_told = true;
+        waiter->LockWaitBegins(m_db.FilePath());
+    }
+    if (waiter->KeepWaiting())
+        return true;
+    m_stopped = true;
+    m_db.SetError(DbErrorNumber::FileInUse,
+                  GetMessageText(QStringLiteral("Waiting for the database %1, which another program is using, was "
+                                                "stopped. Nothing was written."),
+                                 0)
+                      .arg(QDir::toNativeSeparators(m_db.FilePath())));
+    return false;
+}
+
 QSqlDatabase DbConnection::Database() const
 {
     if (!m_registered || !QSqlDatabase::contains(m_name))
@@ -190,7 +278,7 @@ bool DbConnection::OpenSqlite(const QString &filePath, DbOpenMode mode)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         m_registered = true;
-        QStringList options{QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_busyTimeoutMs)};
+        QStringList options{QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(qMin(m_busyTimeoutMs, LockTryMilliseconds))};
         if (mode == DbOpenMode::CreateNew) {
             db.setDatabaseName(filePath);
         } else {
@@ -229,9 +317,19 @@ bool DbConnection::OpenSqlite(const QString &filePath, DbOpenMode mode)
 
 bool DbConnection::ApplySqliteSettings()
 {
+    // The engine waits for a lock only briefly; the connection's tries do the rest.
+    if (sqlite3 *handle = SqliteHandleOf(*this))
+        sqlite3_busy_handler(handle, &DbConnection::SqliteBusyHandler, this);
     QSqlQuery q(Database());
     // Reading the catalogue tells a damaged or foreign file at once.
-    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+    const QString catalogue = QStringLiteral("SELECT count(*) FROM sqlite_master");
+    DbLockWait wait(*this);
+    bool read = q.exec(catalogue);
+    while (!read && DbLockWait::IsLocked(q.lastError()) && wait.Again())
+        read = q.exec(catalogue);
+    if (wait.Stopped())
+        return false;
+    if (!read) {
         TakeError(q.lastError());
         if (m_error.number == DbErrorNumber::Unspecified)
             m_error.number = DbErrorNumber::NotADatabase;
@@ -346,10 +444,8 @@ bool DbConnection::Execute(const QString &sql, const QVariantList &values, qint6
     QSqlQuery q(Database());
     if (!m_sqlite && values.isEmpty()) {
         // Sent as it stands: the driver would read ":name" in it as a placeholder.
-        if (!q.exec(sql)) {
-            TakeError(q.lastError(), &q);
+        if (!ExecWaiting(q, false, sql))
             return false;
-        }
     } else {
         if (!q.prepare(sql)) {
             TakeError(q.lastError(), &q);
@@ -357,10 +453,8 @@ bool DbConnection::Execute(const QString &sql, const QVariantList &values, qint6
         }
         for (const QVariant &v : values)
             q.addBindValue(v);
-        if (!q.exec()) {
-            TakeError(q.lastError(), &q);
+        if (!ExecWaiting(q, true))
             return false;
-        }
     }
     if (rowsAffected)
         *rowsAffected = q.numRowsAffected();
@@ -385,10 +479,8 @@ std::optional<DbRows> DbConnection::Select(const QString &sql, const QVariantLis
     }
     for (const QVariant &v : values)
         q.addBindValue(v);
-    if (!q.exec()) {
-        TakeError(q.lastError(), &q);
+    if (!ExecWaiting(q, true))
         return std::nullopt;
-    }
     DbRows result;
     const QSqlRecord record = q.record();
     const int n = record.count();
@@ -406,6 +498,28 @@ std::optional<DbRows> DbConnection::Select(const QString &sql, const QVariantLis
         return std::nullopt;
     }
     return result;
+}
+
+bool DbConnection::ExecWaiting(QSqlQuery &q, bool prepared, const QString &sql)
+{
+    m_lockHandled = false;
+    std::optional<DbLockWait> wait;
+    while (!(prepared ? q.exec() : q.exec(sql))) {
+        if (m_sqlite && DbLockWait::IsLocked(q.lastError())) {
+            if (!wait)
+                wait.emplace(*this);
+            if (wait->Again())
+                continue;
+            if (wait->Stopped())
+                return false;
+        }
+        TakeError(q.lastError(), &q);
+        return false;
+    }
+    // A statement that an event ran during the wait may have left its error.
+    if (wait)
+        ClearError();
+    return true;
 }
 
 std::optional<QVariant> DbConnection::SelectValue(const QString &sql, const QVariantList &values)
@@ -543,7 +657,20 @@ bool DbConnection::Commit()
     ClearError();
     QSqlDatabase db = Database();
     m_inTransaction = false;
-    if (!db.isOpen() || !db.commit()) {
+    m_lockHandled = false;
+    std::optional<DbLockWait> wait;
+    bool committed = db.isOpen() && db.commit();
+    // A commit that found the file locked keeps its transaction and may be tried again.
+    while (!committed && m_sqlite && DbLockWait::IsLocked(db.lastError())) {
+        if (!wait)
+            wait.emplace(*this);
+        if (!wait->Again())
+            break;
+        committed = db.commit();
+    }
+    if (wait && wait->Stopped())
+        return false;
+    if (!committed) {
         if (db.isValid())
             TakeError(db.lastError());
         if (!m_error.IsSet())

@@ -102,6 +102,25 @@ struct DbRows
 // must be plain identifiers (letters, digits, "_"); values are always bound.
 using DbValues = QList<QPair<QString, QVariant>>;
 
+// What the program does while a statement waits for a lock that another
+// program holds on an SQLite file. The engine gives up after a short try
+// (LockTryMilliseconds); the connection then asks the waiter between two
+// tries, when no statement of it is inside the engine, so the waiter may
+// handle events and show a notice. Without a waiter the connection simply
+// tries again until its busy time-out is used up.
+class DbLockWaiter
+{
+public:
+    virtual ~DbLockWaiter() = default;
+    // A statement on the file `filePath` found it locked and will try again.
+    // Waits nest when a statement run by an event of KeepWaiting waits too.
+    virtual void LockWaitBegins(const QString &filePath) = 0;
+    // Between two tries: false when the user chose to stop waiting.
+    virtual bool KeepWaiting() = 0;
+    // The statement got its lock, gave up or was stopped (once per Begins).
+    virtual void LockWaitEnds() = 0;
+};
+
 // How an SQLite file is opened.
 enum class DbOpenMode { ReadWrite, CreateNew, ReadOnly };
 
@@ -209,9 +228,19 @@ public:
 
     // Milliseconds an SQLite statement waits for a lock held elsewhere
     // (before OpenSqlite); new connections start with DefaultBusyTimeout().
+    // The engine itself waits at most LockTryMilliseconds per try; the rest
+    // of the wait is tries of the connection's (DbLockWait), with the
+    // program's lock waiter asked between them. A wait the user stops fails
+    // with FileInUse and a text that says it was stopped.
     void SetBusyTimeout(int milliseconds) { m_busyTimeoutMs = milliseconds; }
+    int BusyTimeout() const { return m_busyTimeoutMs; }
     static void SetDefaultBusyTimeout(int milliseconds);
     static int DefaultBusyTimeout();
+    static constexpr int LockTryMilliseconds = 100;
+    // The program's lock waiter (nullptr: none); the caller keeps it alive
+    // while it is set.
+    static void SetLockWaiter(DbLockWaiter *waiter);
+    static DbLockWaiter *LockWaiter();
 
     // The Qt connection underneath, for the database layer's own statement
     // loops (include <QSqlDatabase> to use it).
@@ -228,6 +257,11 @@ public:
     static bool IsPlainIdentifier(const QString &name);
 
 private:
+    friend class DbLockWait;
+    static int SqliteBusyHandler(void *connection, int count);
+    // Runs a prepared query, trying again while the file is locked elsewhere;
+    // false with LastError() set on failure.
+    bool ExecWaiting(class QSqlQuery &q, bool prepared, const QString &sql = QString());
     bool ApplySqliteSettings();
     void TakeError(const class QSqlError &error, const class QSqlQuery *query = nullptr);
     QString DeclaredType(const QString &table, const QString &column);
@@ -242,11 +276,43 @@ private:
     bool m_registered = false; // a QSqlDatabase of this name was added
     bool m_inTransaction = false;
     int m_busyTimeoutMs = DefaultBusyTimeout();
+    bool m_lockHandled = false; // the engine's busy handler ran since the last wait's try
     qint64 m_lastInsertKey = 0;
     DbError m_error;
     QList<ProviderError> m_providerErrors;
     QHash<QString, QHash<QString, QString>> m_columnTypes; // table -> column -> declared type
     std::unique_ptr<SqliteStatementCache> m_kept;
+};
+
+// One statement's wait for a lock held elsewhere on an SQLite file. After a
+// try that failed with the file locked (IsLocked), Again() decides whether to
+// try once more: not when the engine returned without waiting (two
+// connections each waiting for the other's lock: one must give way at once,
+// as the engine means it to), not when the connection's busy time-out is used
+// up, and not when the program's lock waiter says the user stopped (then the
+// connection's LastError() is FileInUse with a text saying so, and Stopped()
+// is true). The first wait tells the waiter at once; the end of the scope
+// tells it the wait is over.
+class DbLockWait
+{
+public:
+    explicit DbLockWait(DbConnection &db) : m_db(db) {}
+    ~DbLockWait();
+    DbLockWait(const DbLockWait &) = delete;
+    DbLockWait &operator=(const DbLockWait &) = delete;
+
+    bool Again();
+    bool Stopped() const { return m_stopped; }
+    // True for an engine result code (plain or extended) that means "locked
+    // by another connection".
+    static bool IsLocked(int engineCode);
+    static bool IsLocked(const class QSqlError &error);
+
+private:
+    DbConnection &m_db;
+    qint64 m_started = -1; // steady-clock milliseconds of the first Again()
+    bool m_told = false;   // the waiter was told LockWaitBegins
+    bool m_stopped = false;
 };
 
 // Maps an engine message to the error number callers test.

@@ -169,7 +169,7 @@ class SqliteRowPipe
 {
 public:
     SqliteRowPipe(DbConnection &source, DbConnection &destination, const QString &table, const QString &filter)
-        : m_destination(destination)
+        : m_source(source), m_destination(destination)
     {
         sqlite3 *in = SqliteHandleOf(source);
         sqlite3 *out = SqliteHandleOf(destination);
@@ -220,7 +220,20 @@ public:
         sqlite3_bind_int(m_read, 1, from);
         int step = SQLITE_ROW;
         bool ok = true;
-        while (ok && (step = sqlite3_step(m_read)) == SQLITE_ROW) {
+        bool first = true;
+        bool stopped = false;
+        while (ok) {
+            step = sqlite3_step(m_read);
+            if (first && DbLockWait::IsLocked(step))
+                step = SqliteStepWhileLocked(m_source, m_read, step, &stopped);
+            first = false;
+            if (stopped) {
+                m_destination.SetError(m_source.LastError().number, m_source.LastError().description);
+                ok = false;
+                break;
+            }
+            if (step != SQLITE_ROW)
+                break;
             if (!beforeRow()) {
                 ok = false;
                 break;
@@ -228,8 +241,11 @@ public:
             for (int i = 0; i < m_index.size(); ++i)
                 sqlite3_bind_value(m_write, i + 1, sqlite3_column_value(m_read, m_index.at(i)));
             sqlite3_bind_int(m_write, static_cast<int>(m_index.size()) + 1, to);
-            ok = sqlite3_step(m_write) == SQLITE_DONE;
-            if (!ok)
+            int written = sqlite3_step(m_write);
+            if (DbLockWait::IsLocked(written))
+                written = SqliteStepWhileLocked(m_destination, m_write, written, &stopped);
+            ok = written == SQLITE_DONE;
+            if (!ok && !stopped)
                 Fail(sqlite3_db_handle(m_write));
             sqlite3_reset(m_write);
         }
@@ -247,6 +263,7 @@ private:
         m_destination.SetError(DbErrorNumber::Unspecified, QString::fromUtf8(sqlite3_errmsg(handle)));
     }
 
+    DbConnection &m_source;
     DbConnection &m_destination;
     sqlite3_stmt *m_read = nullptr;
     sqlite3_stmt *m_write = nullptr;

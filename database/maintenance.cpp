@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <future>
 #include <limits>
 
 namespace {
@@ -191,37 +192,33 @@ MaintenanceOutcome DeleteByNumber(DbConnection &db, qint32 keepCount, bool delet
         run.Run("marking the notes", SetNoteMarks(QString()));
     for (int t = 0; t < 3; ++t) {
         // Kept: baselines, and the newest rows of each existing direction
-        // (of equal dates the higher key), ranked once for both uses below.
+        // (of equal dates the higher key).
         const QString table = QLatin1String(kSpectrumTables[t]);
         const QString keep =
             QStringLiteral("(COALESCE(BaseLine, 0) <> 0 OR DataID IN (SELECT K.DataID FROM (SELECT X.DataID,"
                            " ROW_NUMBER() OVER (PARTITION BY X.DirectionID ORDER BY X.MeasDate DESC, X.DataID DESC) AS RN"
                            " FROM %1 X INNER JOIN Direction R ON R.DirectionID = X.DirectionID) K WHERE K.RN <= ?))")
                 .arg(table);
+        // The rows not kept go first, so that only the kept ones take their
+        // mark (1) afterwards: no row is written just before it is deleted.
+        run.Run("deleting the measurements", QStringLiteral("DELETE FROM %1 WHERE NOT %2").arg(table, keep),
+                {keepCount}, FigureOf(run.Figures(), t));
         run.Run("marking the measurements",
-                QStringLiteral("UPDATE %1 SET FlagLogic = CASE WHEN %2 THEN 1 ELSE 0 END"
-                               " WHERE COALESCE(FlagLogic, 2) <> CASE WHEN %2 THEN 1 ELSE 0 END")
-                    .arg(table, keep),
-                {keepCount, keepCount});
-        run.Run("deleting the measurements", QStringLiteral("DELETE FROM %1 WHERE FlagLogic = 0").arg(table), {},
-                FigureOf(run.Figures(), t));
+                QStringLiteral("UPDATE %1 SET FlagLogic = 1 WHERE COALESCE(FlagLogic, 2) <> 1").arg(table));
     }
     if (deleteNotes) {
         run.Run("marking the notes", SetNoteMarks(KeptNotes(QStringLiteral("X.FlagLogic = 1"))));
         run.Run("deleting the notes", QStringLiteral("DELETE FROM NotePad WHERE FlagLogic = 0"), {}, &run.Figures().Notes);
     }
-    // Manual values: marked 1 beyond the newest of each point of kinds 1 to 3.
+    // Manual values: those beyond the newest of each point of kinds 1 to 3
+    // go; the rest keep the mark 0.
     const QString drop = QStringLiteral(
         "DataID IN (SELECT K.DataID FROM (SELECT M.DataID, ROW_NUMBER() OVER (PARTITION BY M.PointID"
         " ORDER BY M.MeasDate DESC, M.DataID DESC) AS RN FROM MEData M INNER JOIN Point P ON P.PointID = M.PointID"
         " WHERE P.FlagKey <> '0') K WHERE K.RN > ?)");
-    run.Run("marking the manual values",
-            QStringLiteral("UPDATE MEData SET FlagLogic = CASE WHEN %1 THEN 1 ELSE 0 END"
-                           " WHERE COALESCE(FlagLogic, 2) <> CASE WHEN %1 THEN 1 ELSE 0 END")
-                .arg(drop),
-            {keepCount, keepCount});
-    run.Run("deleting the manual values", QStringLiteral("DELETE FROM MEData WHERE FlagLogic = 1"), {},
+    run.Run("deleting the manual values", QStringLiteral("DELETE FROM MEData WHERE %1").arg(drop), {keepCount},
             &run.Figures().ManualValues);
+    run.Run("marking the manual values", QStringLiteral("UPDATE MEData SET FlagLogic = 0 WHERE COALESCE(FlagLogic, 2) <> 0"));
     return run.Finish();
 }
 
@@ -278,28 +275,53 @@ RepairOutcome RepairDatabaseFile(const QString &path, const MaintenanceProgress 
             out.Reason = db.LastError().description;
             return out;
         }
-        const auto check = db.Select(QStringLiteral("PRAGMA integrity_check(20)"));
-        if (!check) {
-            out.Damaged = true;
-            out.Reason = db.LastError().description;
+        // The check and the compaction both only read the file: they run side
+        // by side on two connections, and the copy is kept only once the
+        // check has passed.
+        struct Check
+        {
+            bool Opened = false;
+            bool Read = false;
+            DbError Error;
+            QStringList Lines;
+        };
+        std::future<Check> checked = std::async(std::launch::async, [path] {
+            Check result;
+            DbConnection reader;
+            result.Opened = reader.OpenSqlite(path, DbOpenMode::ReadOnly);
+            if (result.Opened) {
+                if (const auto rows = reader.Select(QStringLiteral("PRAGMA integrity_check(20)"))) {
+                    result.Read = true;
+                    for (const auto &row : rows->rows)
+                        result.Lines << row.value(0).toString();
+                }
+            }
+            result.Error = reader.LastError();
+            return result;
+        });
+        QString compactFailure;
+        bool compactedOk = compacted.Create(&compactFailure);
+        if (compactedOk && !db.Execute(QStringLiteral("VACUUM INTO ?"), {compacted.TemporaryPath()})) {
+            compactFailure = db.LastError().description;
+            compactedOk = false;
+        }
+        db.Close();
+        const Check check = checked.get();
+        if (!check.Opened || !check.Read) {
+            out.Damaged = !check.Opened ? check.Error.number == DbErrorNumber::NotADatabase : true;
+            out.Reason = check.Error.description;
             return out;
         }
-        QStringList lines;
-        for (const auto &row : check->rows)
-            lines << row.value(0).toString();
-        if (lines != QStringList{QStringLiteral("ok")}) {
+        if (check.Lines != QStringList{QStringLiteral("ok")}) {
             out.Damaged = true;
-            out.Reason = lines.mid(0, 5).join(QLatin1Char('\n'));
+            out.Reason = check.Lines.mid(0, 5).join(QLatin1Char('\n'));
             return out;
         }
         report(0.3f);
-        if (!compacted.Create(&out.Reason))
-            return out;
-        if (!db.Execute(QStringLiteral("VACUUM INTO ?"), {compacted.TemporaryPath()})) {
-            out.Reason = db.LastError().description;
+        if (!compactedOk) {
+            out.Reason = compactFailure;
             return out;
         }
-        db.Close();
     }
     report(0.7f);
     // The compacted copy takes the file's place with the file's permissions.

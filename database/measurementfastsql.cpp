@@ -6,7 +6,8 @@
 // The statements of the measurement hot paths stay prepared on SQLite
 // connections (database/sqlitestatements.h). A statement that cannot be kept
 // or whose run fails goes once more through the connection layer, which
-// reports the error the way every other statement does.
+// reports the error the way every other statement does; one that failed on a
+// lock held elsewhere does not (it has waited already).
 
 std::optional<DbRows> MeasurementSelect(DbConnection &db, const QString &sql, const QVariantList &values)
 {
@@ -25,6 +26,8 @@ std::optional<DbRows> MeasurementSelect(DbConnection &db, const QString &sql, co
     }
     if (statement->Failed()) {
         statement->Fail();
+        if (statement->Locked())
+            return std::nullopt;
         return db.Select(sql, values);
     }
     db.ClearError();
@@ -37,6 +40,8 @@ bool MeasurementExecute(DbConnection &db, const QString &sql, const QVariantList
     if (!statement || !statement->Run()) {
         if (statement)
             statement->Fail();
+        if (statement && statement->Locked())
+            return false;
         return db.Execute(sql, values, rowsAffected);
     }
     db.ClearError();
@@ -68,6 +73,8 @@ bool MeasurementInsert(DbConnection &db, const QString &table, const DbValues &v
     if (!statement || !statement->Run()) {
         if (statement)
             statement->Fail();
+        if (statement && statement->Locked())
+            return false;
         QVariant key;
         const bool ok = db.Insert(table, values, &key);
         if (ok && newKey)
@@ -103,6 +110,8 @@ bool MeasurementUpdateById(DbConnection &db, const QString &table, const DbValue
     if (!statement || !statement->Run()) {
         if (statement)
             statement->Fail();
+        if (statement && statement->Locked())
+            return false;
         return db.Update(table, values, QStringLiteral("DataID = ?"), {dataId}, rowsAffected);
     }
     db.ClearError();

@@ -2,6 +2,8 @@
 
 #include "database/connection.h"
 #include "database/measurementcommon.h"
+#include "database/measurementdates.h"
+#include "database/sqlitestatements.h"
 
 namespace {
 
@@ -23,10 +25,12 @@ QString KindCondition(StoredFileTable table, QVariantList &values)
 
 QString StoredMeasurementDirectionStatement(StoredFileTable table, double date, QVariantList &values)
 {
-    QString sql = QStringLiteral("SELECT DirectionID FROM %1 WHERE").arg(TableName(table));
+    // Of several rows the one of the lowest key, without sorting: an aggregate
+    // min() takes its other column from the row it picks. No row gives one of
+    // nulls, read as 0 like no row.
+    QString sql = QStringLiteral("SELECT DirectionID, min(DataID) FROM %1 WHERE").arg(TableName(table));
     sql += BoundDateEquals(QStringLiteral("MeasDate"), date, values);
     sql += KindCondition(table, values);
-    sql += QStringLiteral(" ORDER BY DataID");
     return sql;
 }
 
@@ -40,6 +44,33 @@ DbResult<qint32> FindStoredMeasurementDirection(DbConnection &db, StoredFileTabl
     if (rows->IsEmpty())
         return 0;
     return rows->rows.at(0).value(0).toInt();
+}
+
+DbResult<qint32> StoredMeasurementFinder::Find(StoredFileTable table, double date)
+{
+    QString &sql = m_statements[static_cast<int>(table)];
+    QVariantList values;
+    if (sql.isEmpty()) {
+        sql = StoredMeasurementDirectionStatement(table, date, values);
+    } else {
+        // The statement's values in its order: the date range, then the kind.
+        values << date - kDateEqualTolerance << date + kDateEqualTolerance;
+        KindCondition(table, values);
+    }
+    if (const auto kept = KeptStatement::Of(m_db, sql, values)) {
+        if (kept->Next()) {
+            m_db.ClearError();
+            return static_cast<qint32>(kept->Integer(0));
+        }
+        if (!kept->Failed()) {
+            m_db.ClearError();
+            return 0;
+        }
+        kept->Fail();
+        if (kept->Locked())
+            return FailureOf(m_db);
+    }
+    return FindStoredMeasurementDirection(m_db, table, date);
 }
 
 DbResult<bool> MeasurementStoredAt(DbConnection &db, StoredFileTable table, qint32 directionId, double date)

@@ -31,6 +31,21 @@ DbResult<qint32> FindStoredMeasurementDirection(DbConnection &db, StoredFileTabl
 // date index, so matching a card's files reads no more than their rows.
 QString StoredMeasurementDirectionStatement(StoredFileTable table, double date, QVariantList &values);
 
+// FindStoredMeasurementDirection for one date after another (the rows of a
+// card's list): each table's statement is built once and, on SQLite files,
+// run kept prepared with its values read by position. The same answers and
+// errors as FindStoredMeasurementDirection.
+class StoredMeasurementFinder
+{
+public:
+    explicit StoredMeasurementFinder(DbConnection &db) : m_db(db) {}
+    DbResult<qint32> Find(StoredFileTable table, double date);
+
+private:
+    DbConnection &m_db;
+    QString m_statements[3];
+};
+
 // True when `directionId` holds a measurement of that table and kind at `date`.
 DbResult<bool> MeasurementStoredAt(DbConnection &db, StoredFileTable table, qint32 directionId, double date);
 

@@ -180,15 +180,41 @@ KeptStatement::~KeptStatement()
     Release();
 }
 
+int SqliteStepWhileLocked(DbConnection &db, sqlite3_stmt *statement, int result, bool *stopped)
+{
+    DbLockWait wait(db);
+    while (DbLockWait::IsLocked(result)) {
+        sqlite3_reset(statement);
+        if (!wait.Again())
+            break;
+        result = sqlite3_step(statement);
+    }
+    if (stopped)
+        *stopped = wait.Stopped();
+    return result;
+}
+
 bool KeptStatement::Next()
 {
     if (!m_statement || m_failed)
         return false;
-    const int rc = sqlite3_step(m_statement);
-    if (rc == SQLITE_ROW)
+    int rc = sqlite3_step(m_statement);
+    if (rc == SQLITE_ROW) {
+        m_rowRead = true;
         return true;
-    if (rc != SQLITE_DONE)
+    }
+    // A run that has handed out rows cannot start again unseen.
+    if (!m_rowRead && rc != SQLITE_DONE && DbLockWait::IsLocked(rc)) {
+        rc = SqliteStepWhileLocked(m_db, m_statement, rc, &m_stopped);
+        if (rc == SQLITE_ROW) {
+            m_rowRead = true;
+            return true;
+        }
+    }
+    if (rc != SQLITE_DONE) {
         m_failed = true;
+        m_locked = m_stopped || DbLockWait::IsLocked(rc);
+    }
     return false;
 }
 
@@ -202,6 +228,11 @@ bool KeptStatement::Run()
 void KeptStatement::Fail()
 {
     m_failed = true;
+    // A wait the user stopped has set its own error; the statement is sound.
+    if (m_stopped) {
+        Release();
+        return;
+    }
     const int code = sqlite3_extended_errcode(m_cache.Handle());
     const QString text = QString::fromUtf8(sqlite3_errmsg(m_cache.Handle()));
     const bool own = m_own;

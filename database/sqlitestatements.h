@@ -69,11 +69,16 @@ public:
     KeptStatement &operator=(const KeptStatement &) = delete;
 
     // Steps to the next row: true on a row; false at the end or on an error
-    // (Failed() tells which).
+    // (Failed() tells which). A first step that finds the file locked by
+    // another connection is tried again as DbLockWait allows.
     bool Next();
     // Runs a statement that returns no rows to its end; false on an error.
     bool Run();
     bool Failed() const { return m_failed; }
+    // The run failed because another connection held the file locked for
+    // longer than the wait allowed, or the user stopped the wait: trying the
+    // statement again elsewhere would only wait again.
+    bool Locked() const { return m_locked; }
     // Drops the statement from the cache (its run failed) and sets the
     // engine's error on the connection.
     void Fail();
@@ -107,7 +112,17 @@ private:
     sqlite3_stmt *m_statement;
     bool m_own;
     bool m_failed = false;
+    bool m_rowRead = false; // a row of this run was handed out
+    bool m_stopped = false; // the user stopped the wait for a lock
+    bool m_locked = false;  // the run failed on a lock held elsewhere
 };
+
+// After sqlite3_step of `statement` on `db` gave `result` (locked by another
+// connection): resets and steps again while DbLockWait allows; returns the
+// last step's result. `stopped` tells whether the user stopped the wait
+// (then db's LastError() says so). Only for a statement that has handed out
+// no row since its last reset.
+int SqliteStepWhileLocked(DbConnection &db, sqlite3_stmt *statement, int result, bool *stopped = nullptr);
 
 // The driver's SQLite handle of an open SQLite connection; nullptr otherwise.
 sqlite3 *SqliteHandleOf(DbConnection &db);

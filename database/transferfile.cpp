@@ -108,7 +108,9 @@ std::optional<DbRows> SelectedRows(const QString &path, const TransferFileOption
         if (!where.isEmpty())
             sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
         sql += QStringLiteral(" ORDER BY RecordID");
-        auto selected = db.Select(sql, values);
+        // Columns read by position straight from the engine (a file of many
+        // thousand records is listed whole).
+        auto selected = MeasurementSelect(db, sql, values);
         if (!selected) {
             why = db.LastError().description;
             return std::nullopt;

@@ -22,6 +22,7 @@
 #include "database/hierarchytree.h"
 #include "database/serverupgrade.h"
 #include "database/translationtable.h"
+#include "database/ui/frmDatabaseWait.h"
 #include "machine/ui/frmDatabaseEdit.h"
 
 #include <QAction>
@@ -179,6 +180,8 @@ frmMain::frmMain(QWidget *parent)
     InstallAlarmBandOn(*m_bar);
     InstallStatusBarRollUpProgress(statusBar());
     SetWindowOpener(this);
+    // A database locked by another program is waited for under a notice with "Stop".
+    frmDatabaseWait::Install(this);
 
     OpenServerHooks hooks;
     hooks.unloadWindows = [this] { UnloadWindowsForDatabaseSwitch(); };
@@ -206,6 +209,7 @@ frmMain::~frmMain()
     disconnect(m_mdiArea, nullptr, this, nullptr);
     if (TheWindowOpener() == this)
         SetWindowOpener(nullptr);
+    frmDatabaseWait::Uninstall();
     SetDatabaseEditPopupBandPresenter(nullptr);
     SetOpenServerHooks(OpenServerHooks());
     UninstallAlarmBand();

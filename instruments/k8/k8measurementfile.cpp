@@ -12,8 +12,13 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <cerrno>
 #include <cmath>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 MeasurementFileHeader CurrentFileHeader;
 
@@ -173,8 +178,39 @@ LoadStatus LoadWhole(const QString &path, QByteArray &bytes, QString &reason)
     return LoadStatus::Loaded;
 }
 
+// The name part of a path (what QFileInfo::fileName gives), without asking
+// the file system.
+QString K8FileNameOf(const QString &path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
 MeasurementFileRead ReadListHeader(const QString &path, bool dayOnly)
 {
+    // A card lists hundreds of files: one open, one fstat and one read of the
+    // header each. Anything out of the ordinary goes the long way below,
+    // which names the failure.
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        struct stat status;
+        char head[MeasurementHeaderSize];
+        ssize_t got = -1;
+        if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+            got = 0;
+            while (got < MeasurementHeaderSize) {
+                const ssize_t n = ::pread(fd, head + got, MeasurementHeaderSize - got, got);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    break;
+                got += n;
+            }
+        }
+        ::close(fd);
+        if (got >= 0)
+            return DecodeMeasurementFileHeader(QByteArrayView(head, got), status.st_size, dayOnly, K8FileNameOf(path));
+    }
     const QFileInfo info(path);
     QFile file(path);
     if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
@@ -495,12 +531,35 @@ QString KindFolder(const QString &root, MeasurementFileKind kind)
 
 QString MeasurementDateText(double date)
 {
-    const QDateTime dt = SerialToDateTime(date);
-    const QLocale locale;
-    const QString day = locale.toString(dt.date(), QLocale::ShortFormat);
-    if (dt.time() == QTime(0, 0))
-        return day;
-    return day + QLatin1Char(' ') + dt.time().toString(QStringLiteral("HH:mm:ss"));
+    // The serial's day and time of day read straight from it, as the transfer
+    // lists do: no time-zone conversion for every row of a card's list.
+    QDate day(1899, 12, 30);
+    qint64 ms = 0;
+    if (std::isfinite(date) && std::fabs(date) <= 3.0e6) {
+        const double whole = std::floor(date);
+        qint64 days = static_cast<qint64>(whole);
+        ms = static_cast<qint64>(std::nearbyint((date - whole) * 86400000.0));
+        if (ms >= 86400000) {
+            days += 1;
+            ms -= 86400000;
+        }
+        day = day.addDays(days);
+    }
+    const QString dayText = QLocale().toString(day, QLocale::ShortFormat);
+    if (ms == 0)
+        return dayText;
+    // "HH:mm:ss" without parsing a format for every row.
+    const int seconds = static_cast<int>(ms / 1000);
+    const int hms[3] = {seconds / 3600, seconds / 60 % 60, seconds % 60};
+    QString text;
+    text.reserve(dayText.size() + 9);
+    text += dayText;
+    for (int i = 0; i < 3; ++i) {
+        text += i == 0 ? QLatin1Char(' ') : QLatin1Char(':');
+        text += QLatin1Char(char('0' + hms[i] / 10));
+        text += QLatin1Char(char('0' + hms[i] % 10));
+    }
+    return text;
 }
 
 namespace {
@@ -519,7 +578,7 @@ QChar KindLetter(MeasurementFileKind kind)
 
 QString ShownName(const QString &path)
 {
-    const QString name = QFileInfo(path).fileName();
+    const QString name = K8FileNameOf(path);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return (dot < 0 ? name : name.left(dot)).toUpper();
 }
@@ -599,6 +658,7 @@ QList<MeasurementFileItem> ListMeasurementFile(const QString &path, MeasurementF
     const MeasurementFileHeader &h = read.Records.first();
     item.Date = h.MeasDate;
     item.DateText = MeasurementDateText(h.MeasDate);
+    const QString dateText = item.DateText;
     if (balancing) {
         item.Channels = QStringLiteral("P") + QString::number(h.ChannelCount);
         item.KindCode = QStringLiteral("BA");
@@ -611,7 +671,7 @@ QList<MeasurementFileItem> ListMeasurementFile(const QString &path, MeasurementF
         row.Channels = QString::fromLatin1(channels);
         row.KindCode = QString(letter) + second;
         row.Date = date;
-        row.DateText = MeasurementDateText(date);
+        row.DateText = date == h.MeasDate ? dateText : MeasurementDateText(date);
         row.SmallIcon = KindCodeIcon(row.KindCode, false);
         return row;
     };
@@ -647,6 +707,7 @@ QList<MeasurementFileItem> ListMeasurementFolder(const QString &folder, Measurem
 
 void MatchFilesToStoredMeasurements(DbConnection &db, QList<MeasurementFileItem> &items)
 {
+    StoredMeasurementFinder finder(db);
     for (MeasurementFileItem &item : items) {
         if (!item.Tag.trimmed().isEmpty() || item.KindCode.size() != 2)
             continue;
@@ -666,7 +727,7 @@ void MatchFilesToStoredMeasurements(DbConnection &db, QList<MeasurementFileItem>
         }
         if (ChannelOfKindCode(item.KindCode) == 0)
             continue;
-        const DbResult<qint32> direction = FindStoredMeasurementDirection(db, table, item.Date);
+        const DbResult<qint32> direction = finder.Find(table, item.Date);
         if (!direction)
             continue;
         if (*direction == 0) {
