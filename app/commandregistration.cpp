@@ -9,6 +9,7 @@
 #include "instruments/k9/ui/k9commands.h"
 #include "instruments/pendix/ui/frmTransPX.h"
 #include "instruments/transfer/ui/frmFileTransfer.h"
+#include "app/helpcommands.h"
 #include "app/plotopeners.h"
 #include "app/ui/graphviewcommand.h"
 #include "app/ui/optionscommands.h"
@@ -25,6 +26,7 @@
 
 void RegisterAllCommands()
 {
+    RegisterHelpCommands();
     RegisterDatabaseEditCommands();
     RegisterKinematicsCommands();
     RegisterSpectrumWindowCommands();
