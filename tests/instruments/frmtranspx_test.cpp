@@ -120,8 +120,9 @@ TEST_F(TransferWindow, ColumnsAreSizedFromTheLaidOutListBeforeShowing)
     const QFontMetrics heading = w.ListView1->header()->fontMetrics();
     for (int c = 0; c < w.ListView1->columnCount(); ++c) {
         SCOPED_TRACE(c);
-        if (!w.ListView1->isColumnHidden(c))
+        if (!w.ListView1->isColumnHidden(c)) {
             EXPECT_GE(w.ListView1->columnWidth(c), heading.horizontalAdvance(w.ListView1->headerItem()->text(c)));
+        }
     }
 }
 
