@@ -4,6 +4,9 @@
 #include "common/plotcanvas.h"
 #include "common/types.h"
 
+#include <QRectF>
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -212,14 +215,23 @@ void DrawGaugeChart(PlotCanvas &c, const GaugeScale &s, const GaugeChartTexts &t
     c.DrawWidth = 3;
     const double x0 = 50 + speeds[kTick500Rpm].Position;
     const double x1 = 50 + speeds[kTick10000Rpm].Position;
+    QRectF lastName;
     for (int i = 0; i < 4; ++i) {
         const BoundaryLine &b = kBoundaries[i];
         const double y1 = TickPosition(levels, b.To);
         c.Line(x0, TickPosition(levels, b.From), x1, y1, b.Colour);
         c.ForeColor = b.Colour;
-        c.CurrentX = x1 + 5;
-        c.CurrentY = y1 - 5;
+        // The name at the curve's end, kept inside the picture and clear of
+        // the name before it when the gauge is small.
+        const double tw = c.TextWidth(texts.Boundaries[i]);
+        const double th = c.TextHeight(texts.Boundaries[i]);
+        QRectF name(std::min(x1 + 5, w - tw - 5), y1 - 5, tw, th);
+        if (!lastName.isNull() && name.intersects(lastName))
+            name.moveBottom(lastName.top() - 1);
+        c.CurrentX = name.left();
+        c.CurrentY = name.top();
         c.Print(texts.Boundaries[i], false);
+        lastName = name;
     }
     c.ForeColor = kBlack;
     c.DrawWidth = 1;

@@ -12,9 +12,10 @@ namespace {
 // reached); returns true at the danger level, raises `state` to 2 at the warning level.
 bool ReachesDanger(float value, float warning, float danger, int &state)
 {
-    if (danger != AlarmLevelNotSet && value >= danger)
+    const int reached = AlarmLevelState(value, warning, danger);
+    if (reached == AlarmState::Danger)
         return true;
-    if (warning != AlarmLevelNotSet && value >= warning)
+    if (reached == AlarmState::Warning)
         state = std::max(state, static_cast<int>(AlarmState::Warning));
     return false;
 }

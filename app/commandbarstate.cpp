@@ -294,6 +294,9 @@ QString ApplyCommandBarState(CommandBarControl &bar, const CommandBarInputs &inp
     }
     if (const NotepadToolOffer *offer = As<NotepadToolOffer>(inputs.activeWindow))
         bar.SetEnabled(QStringLiteral("bandToolSpectru"), QStringLiteral("butNotepad"), offer->OffersNotepad());
+    // "Help online" needs the manual's address.
+    if (!inputs.onlineManualSet)
+        bar.SetEnabled(QStringLiteral("popHelp"), QStringLiteral("butHOnLine"), false);
     // The list view offers the notepad while it is open.
     if (inputs.listViewOpen)
         bar.SetEnabled(QStringLiteral("bandToolSpectru"), QStringLiteral("butNotepad"), true);

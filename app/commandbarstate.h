@@ -19,6 +19,7 @@ struct CommandBarInputs
     QString filterName;
     bool quickViewOpen = false; // QuickViewOpen
     bool listViewOpen = false;  // the list view is open (it provides LatestMeasurementsMark)
+    bool onlineManualSet = false; // the online manual has an address ("Help online")
     // The quick spreadsheet report can run: its machine choice
     // (QuickReportChoice) and the spreadsheet export (MachineSpreadsheets,
     // common/overviewservices.h) are provided.

@@ -11,6 +11,7 @@
 #include "instruments/pendix/ui/frmTransPX.h"
 #include "instruments/transfer/ui/frmFileTransfer.h"
 #include "app/plotmachinecommands.h"
+#include "app/helpcommands.h"
 #include "app/plotopeners.h"
 #include "app/ui/graphviewcommand.h"
 #include "app/ui/optionscommands.h"
@@ -27,6 +28,7 @@
 
 void RegisterAllCommands()
 {
+    RegisterHelpCommands();
     RegisterDatabaseEditCommands();
     RegisterKinematicsCommands();
     RegisterSpectrumWindowCommands();

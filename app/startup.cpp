@@ -1,4 +1,6 @@
 #include "app/startup.h"
+
+#include "app/helpcommands.h"
 #include "alarms/alarmrollup.h"
 
 #include "common/inisettings.h"
@@ -65,6 +67,7 @@ CommandBarInputs CurrentCommandBarInputs()
     inputs.quickViewOpen = QuickViewOpen;
     // The list view provides the latest-measurements mark exactly while it is open.
     inputs.listViewOpen = HasService<LatestMeasurementsMark>();
+    inputs.onlineManualSet = !OnlineManualAddress().isEmpty();
     inputs.quickExcelReportReady = HasService<QuickReportChoice>() && HasService<MachineSpreadsheets>();
     inputs.shaftSpeedHarmonics = ProgramSettings.ShaftSpeedHarmonics;
     inputs.programTitle = ProgramTitle();

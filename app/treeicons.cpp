@@ -5,7 +5,10 @@
 #include <QFont>
 #include <QHash>
 #include <QPainter>
+#include <QPen>
 #include <QPixmap>
+
+#include <algorithm>
 
 namespace {
 
@@ -13,6 +16,7 @@ struct TreeTile
 {
     const char *letter;
     int state; // AlarmState: 0 no levels, 1 green, 2 yellow, 3 red; or kWaitingState
+    enum Mark { Plain, Excluded, Empty } mark = Plain;
 };
 
 constexpr int kWaitingState = 4; // blue: not yet in the database
@@ -52,9 +56,21 @@ const QHash<int, TreeTile> &tiles()
             t.insert(f.stored, {f.letter, 1});
         }
         t.insert(24, {"BA", 0});
-        // The no-limits pictures of the measurement list's temperature and speed rows.
-        t.insert(66, {"T", 0});
-        t.insert(67, {"N", 0});
+        // Route items left out of the route: the included picture crossed out.
+        // The measurement list shows the same 66 and 67 for temperature and
+        // speed rows without limits.
+        t.insert(33, {"D", 0, TreeTile::Excluded});
+        t.insert(71, {"H", 0, TreeTile::Excluded});
+        t.insert(66, {"T", 0, TreeTile::Excluded});
+        t.insert(67, {"N", 0, TreeTile::Excluded});
+        t.insert(92, {"XYZ", 0, TreeTile::Excluded});
+        // A route or filter without plants; also the rows of the transfer-date list.
+        t.insert(34, {"R", 0, TreeTile::Empty});
+        // Narrow bands: no levels, warning, danger, below warning.
+        t.insert(76, {"b", 0});
+        t.insert(77, {"b", 2});
+        t.insert(78, {"b", 3});
+        t.insert(79, {"b", 1});
         // A machine placed in the machine exchange, waiting to be copied.
         t.insert(40, {"M", kWaitingState});
         const char *axes[3] = {"X", "Y", "Z"};
@@ -93,14 +109,24 @@ QPixmap drawTile(const TreeTile &tile, int size)
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor fill = stateColour(tile.state);
     painter.setPen(fill.darker(140));
-    painter.setBrush(fill);
+    painter.setBrush(tile.mark == TreeTile::Empty ? QColor(Qt::white) : fill);
     painter.drawRoundedRect(QRectF(0.5, 0.5, size - 1.0, size - 1.0), size / 5.0, size / 5.0);
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setBold(true);
-    font.setPixelSize(qstrlen(tile.letter) > 1 ? size * 5 / 11 : size * 2 / 3);
+    const int letters = int(qstrlen(tile.letter));
+    font.setPixelSize(letters > 2 ? size * 4 / 11 : letters > 1 ? size * 5 / 11 : size * 2 / 3);
     painter.setFont(font);
-    painter.setPen(tile.state == 2 ? QColor(Qt::black) : QColor(Qt::white));
+    painter.setPen(tile.mark == TreeTile::Empty ? fill.darker(140)
+                   : tile.state == 2            ? QColor(Qt::black)
+                                                : QColor(Qt::white));
     painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QString::fromLatin1(tile.letter));
+    if (tile.mark == TreeTile::Excluded) {
+        // A red stroke from the top left to the bottom right corner.
+        QPen stroke(QColor(0xe0, 0x10, 0x10), std::max(1.5, size / 8.0));
+        stroke.setCapStyle(Qt::RoundCap);
+        painter.setPen(stroke);
+        painter.drawLine(QPointF(1.5, 1.5), QPointF(size - 1.5, size - 1.5));
+    }
     return pixmap;
 }
 

@@ -10,6 +10,18 @@ bool AlarmLevelIsSet(float level)
     return std::isfinite(level) && level != 0.0f && level != AlarmLevelNotSet;
 }
 
+int AlarmLevelState(float value, float warning, float danger)
+{
+    const bool w = AlarmLevelIsSet(warning), d = AlarmLevelIsSet(danger);
+    if (!w && !d)
+        return 0;
+    if (d && value >= danger)
+        return 3;
+    if (w && value >= warning)
+        return 2;
+    return 1;
+}
+
 float AlarmLevelInUse(float level)
 {
     return AlarmLevelIsSet(level) ? level : AlarmLevelNotSet;

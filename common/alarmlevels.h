@@ -27,6 +27,12 @@ bool AlarmLevelIsSet(float level);
 // not set becomes 9999, so that a danger level of 0 is never reached.
 float AlarmLevelInUse(float level);
 
+// The alarm state of `value` against a warning and a danger level given in
+// the value's own form: 0 when neither level is set, 3 at or above a set
+// danger level, 2 at or above a set warning level, 1 below. The one grading
+// of a value against two levels; every reader of an alarm state calls it.
+int AlarmLevelState(float value, float warning, float danger);
+
 // The three pairs, in the order of the trend plots.
 enum class AlarmQuantity { Overall = 0, BearingCondition = 1, Envelope = 2 };
 

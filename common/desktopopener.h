@@ -12,8 +12,19 @@ public:
     virtual ~DesktopOpener() = default;
     // True when a program took the file.
     virtual bool OpenFile(const QString &path) = 0;
+    // True when the browser took the web address.
+    virtual bool OpenAddress(const QString &address)
+    {
+        Q_UNUSED(address);
+        return false;
+    }
 };
 
 // Opens `path` through the registered DesktopOpener, or the desktop's default
 // program when none is registered. False when nothing opened it.
 bool OpenWithDesktop(const QString &path);
+
+// Opens a web address (http or https only) in the desktop's browser, through
+// the registered DesktopOpener when there is one. False for another scheme or
+// when nothing opened it.
+bool OpenAddressWithDesktop(const QString &address);

@@ -1,5 +1,6 @@
 #include "common/programsettings.h"
 
+#include "common/inisettings.h"
 #include "common/messages.h"
 #include "common/usersettings.h"
 
@@ -22,4 +23,9 @@ void ReadHierarchyNames()
     names.DirectionX = settings.Stored(UserKey::NameDirectionX).value_or(direction + QLatin1Char('X'));
     names.DirectionY = settings.Stored(UserKey::NameDirectionY).value_or(direction + QLatin1Char('Y'));
     names.DirectionZ = settings.Stored(UserKey::NameDirectionZ).value_or(direction + QLatin1Char('Z'));
+}
+
+std::optional<qint32> TrendBufferSetting()
+{
+    return IniWholeNumber32(ReadIni(QStringLiteral("Trends"), QStringLiteral("Buffer"), QStringLiteral("24")).trimmed());
 }

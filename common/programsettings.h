@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <optional>
 
 // The program's own version and service-pack number, as the splash, the
 // about window, the update check and the installer show and compare them.
@@ -106,3 +107,9 @@ constexpr qint32 MaxHarmonicsShown = 10;
 // 141 "NewDirection", and 141 followed by "X", "Y", "Z"); a stored empty text
 // loads as empty.
 void ReadHierarchyNames();
+
+// The INI file's "Trends"/"Buffer" (default "24"): how many of the newest
+// measurements a trend, a band trend and the list view's day list read.
+// nullopt when the stored text is no whole number; the caller then keeps the
+// limit it used last (or its default).
+std::optional<qint32> TrendBufferSetting();

@@ -171,6 +171,9 @@ inline constexpr FlagKey EnvelopeDbScale{{"Settings", "dBScale"}, false, NumberT
 inline constexpr WholeKey DatabaseId{{"Database", "OrvDatabaseID"}, 1};
 inline constexpr TextKey ServicePack{{"General", "ServicePack"}, "0", true};
 inline constexpr TextKey AppPath{{"General", "AppPath"}, ""};
+// The web address of the online manual (http or https); empty: none, and the
+// Help menu's "Help online" stays disabled.
+inline constexpr TextKey OnlineManualAddress{{"Options", "OnlineManual"}, "", true};
 inline constexpr TextKey Version{{"General", "Version"}, ""};
 // The public key (a PEM file) that downloaded service packs are checked
 // against; empty: the publisher's key installed with the program.

@@ -9,6 +9,8 @@
 #include "database/measurementwriters.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QTime>
 
 #include <algorithm>
 #include <array>
@@ -20,6 +22,7 @@
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
+constexpr double kDemodataPi = kTwoPi / 2.0;
 
 struct BearingFactors
 {
@@ -82,21 +85,29 @@ float DirectionFactor(int index, bool triaxial)
 }
 
 // Adds a peak of RMS amplitude `a` at `f` Hz to lines whose value i lies at
-// (i + 1) x spacing, spread over the neighbouring lines as a windowed FFT does,
-// amplitudes adding as powers.
+// (i + 1) x spacing, spread over the lines within two of it the way a
+// Hanning-windowed FFT spreads a tone: a line d lines away from the tone gets
+// a x sinc(d) / (1 - d^2). The spectrum's peak interpolation then finds the
+// tone on its own frequency. Amplitudes add as powers.
 void AddPeak(std::vector<float> &lines, float spacing, double f, double a)
 {
     if (a <= 0.0 || f <= 0.0)
         return;
     const double x = f / spacing - 1.0;
-    const long centre = std::lround(x);
-    const double frac = x - static_cast<double>(centre);
-    const double weights[3] = {0.5 * (0.5 - frac) * (0.5 - frac), 0.75 - frac * frac, 0.5 * (0.5 + frac) * (0.5 + frac)};
-    for (int k = -1; k <= 1; ++k) {
-        const long i = centre + k;
+    const auto hanning = [](double d) {
+        d = std::fabs(d);
+        if (d < 1e-9)
+            return 1.0;
+        if (std::fabs(d - 1.0) < 1e-9)
+            return 0.5;
+        if (d >= 2.0)
+            return 0.0;
+        return std::fabs(std::sin(kDemodataPi * d) / (kDemodataPi * d) / (1.0 - d * d));
+    };
+    for (long i = static_cast<long>(std::ceil(x - 2.0)); i <= static_cast<long>(std::floor(x + 2.0)); ++i) {
         if (i < 0 || i >= static_cast<long>(lines.size()))
             continue;
-        const double add = a * std::sqrt(weights[k + 1] / 0.75);
+        const double add = a * hanning(static_cast<double>(i) - x);
         const double v = lines[static_cast<size_t>(i)];
         lines[static_cast<size_t>(i)] = static_cast<float>(std::sqrt(v * v + add * add));
     }
@@ -270,9 +281,15 @@ struct Generator
     bool Run()
     {
         random.seed(options.Seed);
+        // Without a given last day the data end today, or yesterday while
+        // today's round would still lie ahead: no measurement, transfer or
+        // reading is dated later than the moment the database is made (the
+        // round's transfers are dated 16:30).
+        const QDateTime now = QDateTime::currentDateTime();
+        const bool roundDone = now.time() >= QTime(16, 30);
         const double last = options.LastDate > 0
             ? options.LastDate
-            : static_cast<double>(QDate(1899, 12, 30).daysTo(QDate::currentDate()));
+            : static_cast<double>(QDate(1899, 12, 30).daysTo(now.date().addDays(roundDone ? 0 : -1)));
         const QDate lastDay = QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(last)));
         const bool triaxialColumns = db.TableColumns(QStringLiteral("Direction")).contains(QStringLiteral("TriaxialNo"), Qt::CaseInsensitive);
 

@@ -34,7 +34,8 @@ struct DemoDataOptions
     // machine of each plant; the temperature climbs into its warning band with
     // the bearing defect.
     bool ProcessPoints = true;
-    double LastDate = 0;         // day serial of the newest measurements; 0: today
+    double LastDate = 0;         // day serial of the newest measurements; 0: today, or yesterday before 16:30
+                                 // (nothing is dated later than the moment the data are made)
     quint32 Seed = 1931;
     // Called after each machine with the directions done and the total; false stops (and rolls back).
     std::function<bool(qint32 done, qint32 total)> Progress;

@@ -145,20 +145,23 @@ float TrendSeries::EnvelopeDanger() const
 
 void JudgeTrendPoint(TrendPoint &point, float warning, float danger)
 {
-    point.Colour = AlarmColour::Ok;
-    point.StatusText = GetMessageText(QStringLiteral("Ok"), 114);
-    if ((warning == 0.0f && danger == 0.0f) || (warning == AlarmLevelNotSet && danger == AlarmLevelNotSet)) {
+    switch (AlarmLevelState(point.Value, warning, danger)) {
+    case 0:
         point.Colour = AlarmColour::NoLevels;
         point.StatusText.clear();
-        return;
-    }
-    if (point.Value >= warning) {
+        break;
+    case 2:
         point.Colour = AlarmColour::Warning;
         point.StatusText = GetMessageText(QStringLiteral("Warning"), 181);
-    }
-    if (point.Value >= danger) {
+        break;
+    case 3:
         point.Colour = AlarmColour::Danger;
         point.StatusText = GetMessageText(QStringLiteral("Danger"), 182);
+        break;
+    default:
+        point.Colour = AlarmColour::Ok;
+        point.StatusText = GetMessageText(QStringLiteral("Ok"), 114);
+        break;
     }
 }
 

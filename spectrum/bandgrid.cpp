@@ -75,7 +75,25 @@ void FillBandGridHeaders(BandGridTexts &grid)
         Cell(grid, r, Slot) = QString::number(r);
 }
 
-void FillBandGrid(BandGridTexts &grid, const NarrowBandSlots &bandSlots, const BandReferenceTable &table)
+QString BandLevelText(float stored, const AlarmLevelUnits &units)
+{
+    if (units.Metric)
+        return BandNumberText(stored, 2);
+    return BandNumberText(AlarmLevelShown(stored, AlarmQuantity::Overall, units), 3);
+}
+
+float BandLevelFromText(const QString &text, const AlarmLevelUnits &units, const float *loaded)
+{
+    if (loaded != nullptr && text == BandLevelText(*loaded, units))
+        return *loaded;
+    const float shown = ReadBandNumber(text);
+    if (units.Metric)
+        return shown;
+    return AlarmLevelStored(shown, AlarmQuantity::Overall, units);
+}
+
+void FillBandGrid(BandGridTexts &grid, const NarrowBandSlots &bandSlots, const BandReferenceTable &table,
+                  const AlarmLevelUnits &units)
 {
     using namespace BandGridColumn;
     for (int r = 1; r < BandGridRows; ++r) {
@@ -93,8 +111,8 @@ void FillBandGrid(BandGridTexts &grid, const NarrowBandSlots &bandSlots, const B
         Cell(grid, r, Reference) = table.Row(d.SpeedTypeID).Label;
         Cell(grid, r, Multiply) = BandNumberText(d.Multiply, 3);
         Cell(grid, r, Gap) = BandNumberText(d.Gap, 1);
-        Cell(grid, r, Warning) = BandNumberText(d.Warning, 2);
-        Cell(grid, r, Danger) = BandNumberText(d.Danger, 2);
+        Cell(grid, r, Warning) = BandLevelText(d.Warning, units);
+        Cell(grid, r, Danger) = BandLevelText(d.Danger, units);
         Cell(grid, r, Active) = d.BandEnable ? QStringLiteral("Yes") : QStringLiteral("No");
         Cell(grid, r, CalcID) = QString::number(d.SpeedCalcID);
         Cell(grid, r, SpeedID) = QString::number(d.SpeedTypeID);
@@ -105,7 +123,8 @@ void FillBandGrid(BandGridTexts &grid, const NarrowBandSlots &bandSlots, const B
     }
 }
 
-NarrowBandDefinition BandSlotFromGrid(const BandGridTexts &grid, int row, const BandReferenceTable &table)
+NarrowBandDefinition BandSlotFromGrid(const BandGridTexts &grid, int row, const BandReferenceTable &table,
+                                      const AlarmLevelUnits &units, const NarrowBandDefinition *loaded)
 {
     using namespace BandGridColumn;
     NarrowBandDefinition d;
@@ -113,8 +132,8 @@ NarrowBandDefinition BandSlotFromGrid(const BandGridTexts &grid, int row, const 
     d.BandName = name.trimmed().isEmpty() ? QStringLiteral("-") : name;
     d.Multiply = ReadBandNumber(Cell(grid, row, Multiply));
     d.Gap = ReadBandNumber(Cell(grid, row, Gap));
-    d.Warning = ReadBandNumber(Cell(grid, row, Warning));
-    d.Danger = ReadBandNumber(Cell(grid, row, Danger));
+    d.Warning = BandLevelFromText(Cell(grid, row, Warning), units, loaded != nullptr ? &loaded->Warning : nullptr);
+    d.Danger = BandLevelFromText(Cell(grid, row, Danger), units, loaded != nullptr ? &loaded->Danger : nullptr);
     d.BandEnable = Cell(grid, row, Active) == QLatin1String("Yes");
     const float code = ReadBandNumber(Cell(grid, row, CalcID));
     d.SpeedCalcID = qint16(std::clamp(std::nearbyint(code), -32768.0f, 32767.0f));
@@ -122,11 +141,13 @@ NarrowBandDefinition BandSlotFromGrid(const BandGridTexts &grid, int row, const 
     return d;
 }
 
-NarrowBandSlots BandSlotsFromGrid(const BandGridTexts &grid, const BandReferenceTable &table)
+NarrowBandSlots BandSlotsFromGrid(const BandGridTexts &grid, const BandReferenceTable &table,
+                                  const AlarmLevelUnits &units, const NarrowBandSlots *loaded)
 {
     NarrowBandSlots bandSlots;
     for (int r = 1; r < BandGridRows; ++r)
-        bandSlots[size_t(r - 1)] = BandSlotFromGrid(grid, r, table);
+        bandSlots[size_t(r - 1)] =
+            BandSlotFromGrid(grid, r, table, units, loaded != nullptr ? &(*loaded)[size_t(r - 1)] : nullptr);
     return bandSlots;
 }
 
@@ -201,12 +222,19 @@ BaselineBandResult SetBandAlarmsFromBaseline(DbConnection &db, const BandGridTex
     return BaselineBandResult::Evaluated;
 }
 
-void ApplyBaselineBandLevels(BandGridTexts &grid, const std::array<float, BandSlotCount> &values)
+void ApplyBaselineBandLevels(BandGridTexts &grid, const std::array<float, BandSlotCount> &values,
+                             const AlarmLevelUnits &units)
 {
     for (int s = 1; s <= BandSlotCount; ++s) {
         const float v = values[size_t(s - 1)];
         if (v == -1.0f)
             continue;
-        AutomaticBandLevels(v, Cell(grid, s, BandGridColumn::Warning), Cell(grid, s, BandGridColumn::Danger));
+        QString &warning = Cell(grid, s, BandGridColumn::Warning);
+        QString &danger = Cell(grid, s, BandGridColumn::Danger);
+        AutomaticBandLevels(v, warning, danger);
+        if (!units.Metric) {
+            warning = BandLevelText(ReadBandNumber(warning), units);
+            danger = BandLevelText(ReadBandNumber(danger), units);
+        }
     }
 }

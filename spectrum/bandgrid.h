@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/alarmlevels.h"
 #include "database/narrowband.h"
 
 #include <QString>
@@ -52,18 +53,33 @@ QString ItemAt(const QStringList &items, int position);
 
 // Header row and slot numbers.
 void FillBandGridHeaders(BandGridTexts &grid);
+// A band level as the grid shows it. Levels are stored in the metric unit of
+// the direction's AlarmUnit; under imperial units (units.Metric false) they
+// are shown through the one level rule (AlarmLevelShown, overall quantity:
+// velocity and displacement divided by 25.4, acceleration as it is) with three
+// decimals, in metric with two.
+QString BandLevelText(float stored, const AlarmLevelUnits &units);
+// The stored level of a level text (its leading number). A text that still
+// reads as BandLevelText(*loaded) gives *loaded back, so that a level nobody
+// touched keeps its stored value through the shown form.
+float BandLevelFromText(const QString &text, const AlarmLevelUnits &units, const float *loaded = nullptr);
+
 // Slot rows 1..32 from the stored slots. A slot without a row (ID 0) shows the
 // empty-slot texts ("0" key, "0.0" frequency, "No", "-1" codes); a stored row
 // shows its texts, with the reference name and its frequency (format "0.00")
-// from `table`.
-void FillBandGrid(BandGridTexts &grid, const NarrowBandSlots &bandSlots, const BandReferenceTable &table);
+// from `table`, and its levels in the form of `units` (BandLevelText).
+void FillBandGrid(BandGridTexts &grid, const NarrowBandSlots &bandSlots, const BandReferenceTable &table,
+                  const AlarmLevelUnits &units = {});
 
 // The slot of grid row `row` as the save stores it: name "-" when blank,
-// numbers from their leading number (decimal comma or point), "Active" only for
-// exactly "Yes", SpeedCalcID from column 11 (0 when empty), SpeedTypeID from
-// the reference name looked up in `table` (-1 empty, 0 unknown).
-NarrowBandDefinition BandSlotFromGrid(const BandGridTexts &grid, int row, const BandReferenceTable &table);
-NarrowBandSlots BandSlotsFromGrid(const BandGridTexts &grid, const BandReferenceTable &table);
+// numbers from their leading number (decimal comma or point), levels back to
+// their stored form (BandLevelFromText, against the slot `loaded` when given),
+// "Active" only for exactly "Yes", SpeedCalcID from column 11 (0 when empty),
+// SpeedTypeID from the reference name looked up in `table` (-1 empty, 0 unknown).
+NarrowBandDefinition BandSlotFromGrid(const BandGridTexts &grid, int row, const BandReferenceTable &table,
+                                      const AlarmLevelUnits &units = {}, const NarrowBandDefinition *loaded = nullptr);
+NarrowBandSlots BandSlotsFromGrid(const BandGridTexts &grid, const BandReferenceTable &table,
+                                  const AlarmLevelUnits &units = {}, const NarrowBandSlots *loaded = nullptr);
 
 // Empties the cells of rows top..bottom and columns left..right (1..12) with
 // the empty-slot texts taken in selection order (nine empty fields, "No",
@@ -91,5 +107,6 @@ BaselineBandResult SetBandAlarmsFromBaseline(DbConnection &db, const BandGridTex
                                              qint32 pointId, qint32 directionId, std::array<float, BandSlotCount> &values);
 
 // Writes the automatic levels of every slot whose value is not -1 into
-// columns 8 and 9.
-void ApplyBaselineBandLevels(BandGridTexts &grid, const std::array<float, BandSlotCount> &values);
+// columns 8 and 9, in the form of `units` (the values are metric).
+void ApplyBaselineBandLevels(BandGridTexts &grid, const std::array<float, BandSlotCount> &values,
+                             const AlarmLevelUnits &units = {});

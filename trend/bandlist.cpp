@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr int OverallImages[] = {6, 52, 51, 50};
-constexpr int BandImages[] = {76, 79, 77, 78};
-
 QString General(double value)
 {
     return QString::number(value, 'g', 7);
@@ -63,7 +60,7 @@ void AddBandRows(DbConnection &db, qint32 machineId, qint32 pointId, qint32 dire
         const int state = BandAlarmState(e.Value, d.Warning, d.Danger);
         BandListRow r;
         r.Key = QStringLiteral("B%1").arg(out.Rows.size() + 1);
-        r.Image = BandImages[state];
+        r.Image = BandListImage(false, state);
         r.Date = overall.Date;
         r.Multiply = d.Multiply;
         r.LF = table.Frequency(BandSpeedType::LineFrequency);
@@ -88,6 +85,14 @@ void AddBandRows(DbConnection &db, qint32 machineId, qint32 pointId, qint32 dire
 }
 
 } // namespace
+
+int BandListImage(bool overall, int state)
+{
+    static constexpr int overallImages[] = {6, 52, 51, 50};
+    static constexpr int bandImages[] = {76, 79, 77, 78};
+    const int s = state >= 0 && state <= 3 ? state : 0;
+    return overall ? overallImages[s] : bandImages[s];
+}
 
 BandListResult BuildBandList(DbConnection &db, qint32 machineId, qint32 pointId, qint32 routeKey, bool metric,
                              const std::function<void()> &eachDirection)
@@ -119,7 +124,7 @@ BandListResult BuildBandList(DbConnection &db, qint32 machineId, qint32 pointId,
         BandListRow r;
         r.Key = QStringLiteral("V%1").arg(out.Rows.size() + 1);
         r.Overall = true;
-        r.Image = OverallImages[state];
+        r.Image = BandListImage(true, state);
         r.Date = measured ? latest.Overall.MeasDate : 0;
         r.Cells = QStringList{path.DirectionName,
                               measured ? TrendShortDate(r.Date) : QString(),

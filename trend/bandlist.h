@@ -24,6 +24,11 @@ constexpr int Name = 0, Date = 1, Freq = 2, Value = 3, Unit = 4, W = 5, D = 6, N
               DefectNo = 15, Count = 16;
 } // namespace BandListColumn
 
+// The tree image of a row in alarm state `state` (AlarmState 0 no levels,
+// 1 below warning, 2 warning, 3 danger; others count as 0): an overall row
+// 6, 52, 51, 50; a band row 76, 79, 77, 78.
+int BandListImage(bool overall, int state);
+
 struct BandListRow
 {
     QString Key;         // "V" + n (overall) or "B" + n (band), n counting all rows from 1

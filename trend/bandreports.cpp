@@ -11,14 +11,7 @@
 
 int BandAlarmState(float value, float warning, float danger)
 {
-    const bool w = AlarmLevelIsSet(warning), d = AlarmLevelIsSet(danger);
-    if (!w && !d)
-        return 0;
-    if (d && value >= danger)
-        return 3;
-    if (w && value >= warning)
-        return 2;
-    return 1;
+    return AlarmLevelState(value, warning, danger);
 }
 
 QColor BandStateColour(int state)

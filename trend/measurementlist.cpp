@@ -244,15 +244,9 @@ int ListStateIcon(ValueRowKind kind, int state, int pointKind)
 
 int VibrationLevelState(float value, float storedWarning, float storedDanger, float shownWarning, float shownDanger)
 {
-    const bool warningSet = AlarmLevelIsSet(storedWarning);
-    const bool dangerSet = AlarmLevelIsSet(storedDanger);
-    if (!warningSet && !dangerSet)
-        return 0;
-    if (dangerSet && value >= shownDanger)
-        return 3;
-    if (warningSet && value >= shownWarning)
-        return 2;
-    return 1;
+    // Whether a level is set is read from its stored form.
+    return AlarmLevelState(value, AlarmLevelIsSet(storedWarning) ? shownWarning : AlarmLevelNotSet,
+                           AlarmLevelIsSet(storedDanger) ? shownDanger : AlarmLevelNotSet);
 }
 
 std::array<QString, 4> OverallLevelCells(float shownWarning, float shownDanger)

@@ -82,16 +82,12 @@ int TrendIndexAtX(const TrendPlotGeometry &g, double x, int count)
 
 quint32 TrendMarkerColour(float value, float warning, float danger)
 {
-    const bool w = AlarmLevelIsSet(warning);
-    const bool d = AlarmLevelIsSet(danger);
-    if (!w && !d)
-        return kTrendplotBlack;
-    quint32 colour = kTrendplotGreen;
-    if (w && value >= warning)
-        colour = kYellow;
-    if (d && value >= danger)
-        colour = kTrendplotRed;
-    return colour;
+    switch (AlarmLevelState(value, warning, danger)) {
+    case 0: return kTrendplotBlack;
+    case 2: return kYellow;
+    case 3: return kTrendplotRed;
+    default: return kTrendplotGreen;
+    }
 }
 
 int NearestDateIndex(const std::vector<TrendPoint> &points, int count, double date)

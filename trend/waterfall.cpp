@@ -544,7 +544,9 @@ void DrawGraphWaterfall(PlotCanvas &c, const WaterfallData &data, const Waterfal
         c.setFontBold(selected);
         c.ForeColor = lastColour;
         const QString label = WaterfallDateText(t.MeasDate);
-        const double lx = g.W - g.MR + g.dx(k), ly = y0 - g.dy(k) - th0 / 2;
+        // The back planes' dates would run past the right edge: they keep to the picture.
+        const double lx = std::min(g.W - g.MR + g.dx(k), g.W - c.TextWidth(label) - 30.0);
+        const double ly = y0 - g.dy(k) - th0 / 2;
         Text(c, lx, ly, label);
         layout.DateLabels[size_t(k)] = QRectF(lx, ly, c.TextWidth(label), c.TextHeight(label));
         DrawTrace(c, t, g, k, view.FreqMax, style.EnvelopeEnd, lastColour);

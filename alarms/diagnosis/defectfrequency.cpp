@@ -249,16 +249,7 @@ QString MatchHarmonicLine(const DiagnosisResultRecord &record, float frequency, 
 
 qint16 DiagnosisAlarmState(float value, float warning, float danger)
 {
-    const float w = AlarmLevelInUse(warning);
-    const float d = AlarmLevelInUse(danger);
-    if (w == AlarmLevelNotSet && d == AlarmLevelNotSet)
-        return 0;
-    qint16 state = 1;
-    if (value >= w)
-        state = 2;
-    if (value >= d)
-        state = 3;
-    return state;
+    return qint16(AlarmLevelState(value, warning, danger));
 }
 
 void CalculateAlarmStates(DiagnosisResults &results)

@@ -75,7 +75,10 @@ frmBearing::frmBearing(QWidget *owner) : QDialog(owner)
     m_texts.Boundaries[2] = GetMessageText(QStringLiteral("Fair"), 251);
     m_texts.Boundaries[3] = GetMessageText(QStringLiteral("Replace"), 252);
 
-    const QRect place = StoredWindowPlaceTwips(kPlace, QRect(0, 0, 3648, 2436), true);
+    // Without a kept place the gauge opens inside the main window's child area.
+    const QPoint corner = DefaultWindowPlace(QSize(TwipsToPixels(3648), TwipsToPixels(2436)), Qt::TopRightCorner);
+    const QRect place = StoredWindowPlaceTwips(
+        kPlace, QRect(int(PixelsToTwips(corner.x())), int(PixelsToTwips(corner.y())), 3648, 2436), true);
     move(TwipsToPixels(place.x()), TwipsToPixels(place.y()));
     resize(TwipsToPixels(place.width()), TwipsToPixels(place.height()));
 }

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSysInfo>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -67,9 +68,9 @@ frmBetaRelease::frmBetaRelease(QWidget *owner)
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setStyleSheet(QStringLiteral("color: white;"));
     Label1->setText(QStringLiteral("This is a new version of the Orvanta: ") + version
-                    + QStringLiteral("\nOrvanta can be installed on the following operating systems:"
-                                     "\n -   Debian 12 (x86-64)"
-                                     "\n -   Other Linux systems of the same age or newer with Qt 6.4 or above"
+                    + QStringLiteral("\nOrvanta runs on this computer's system:\n -   ") + QSysInfo::prettyProductName()
+                    + QStringLiteral(" (") + QSysInfo::currentCpuArchitecture()
+                    + QStringLiteral(")\nand can be installed on Debian 12 or a newer Linux system with Qt 6.4 or above."
                                      "\n\nFor the installation on a new computer please read the 'README'!\n"));
     Label3 = new QLabel(QStringLiteral("For more details regarding actual version\n click on Detail button now!\n"), this);
     Label3->setObjectName(QStringLiteral("Label3"));
@@ -83,10 +84,19 @@ frmBetaRelease::frmBetaRelease(QWidget *owner)
     Label4->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
     Label4->setCursor(Qt::PointingHandCursor);
     Label4->setWordWrap(true);
+    // The hint and the path name the release notes only when they are installed;
+    // "Details" still says that the file is missing.
+    const bool notesInstalled = QFileInfo::exists(ReleaseNotesPath());
+    Label3->setVisible(notesInstalled);
+    Label4->setVisible(notesInstalled);
 
     Check1 = new QCheckBox(QStringLiteral("Show at Startup"), this);
     Check1->setObjectName(QStringLiteral("Check1"));
-    Check1->setStyleSheet(QStringLiteral("color: white;"));
+    // White text through the palette: a style sheet would draw the box itself
+    // in the faded look of a disabled control.
+    QPalette checkPalette = Check1->palette();
+    checkPalette.setColor(QPalette::WindowText, Qt::white);
+    Check1->setPalette(checkPalette);
     Check1->setChecked(UserSettings::Instance().Get(UserKey::ShowBetaAtStartup));
     cmdDetails = new QPushButton(QStringLiteral("Details"), this);
     cmdDetails->setObjectName(QStringLiteral("cmdDetails"));

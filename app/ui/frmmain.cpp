@@ -38,6 +38,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 #include <QToolButton>
 
@@ -45,6 +47,53 @@
 #include <cmath>
 
 namespace {
+
+// The smallest child window that shows a plot, a list or a form usefully.
+constexpr QSize kFrmmainSmallestChild(240, 140);
+
+// Sizes a new child window's frame around the size the window gave itself, or
+// gives it the default size of a child window (about half the width and a
+// third of the height of the client area) when it gave itself none or a stub.
+void FrmmainSizeNewFrame(QMdiSubWindow *frame, QSize own, QSize client)
+{
+    QWidget *inner = frame->widget();
+    const QStyle *style = frame->style();
+    const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, frame);
+    QStyleOptionTitleBar option;
+    option.initFrom(frame);
+    option.titleBarFlags = frame->windowFlags();
+    const int title = style->pixelMetric(QStyle::PM_TitleBarHeight, &option, frame);
+    const QSize margins(2 * border, title + border);
+    if (!own.isValid() || own.width() < kFrmmainSmallestChild.width() || own.height() < kFrmmainSmallestChild.height()) {
+        const QSize hint = inner != nullptr ? inner->sizeHint() : QSize();
+        own = QSize(std::max({kFrmmainSmallestChild.width(), int(0.48 * client.width()), hint.width()}),
+                    std::max({kFrmmainSmallestChild.height(), client.height() / 3, hint.height()}));
+    }
+    if (inner != nullptr)
+        own = own.expandedTo(inner->minimumSize());
+    frame->resize(own + margins);
+}
+
+// Moves (and if need be shrinks) a child window's frame so that it lies inside
+// the visible client area `view`; a maximized or minimized frame stays as it is.
+void FrmmainKeepFrameInView(QMdiSubWindow *frame, const QRect &view)
+{
+    if (frame->isMaximized() || frame->isMinimized() || view.width() < kFrmmainSmallestChild.width()
+        || view.height() < kFrmmainSmallestChild.height())
+        return;
+    QRect r = frame->geometry();
+    r.setSize(r.size().boundedTo(view.size()));
+    if (r.right() > view.right())
+        r.moveRight(view.right());
+    if (r.bottom() > view.bottom())
+        r.moveBottom(view.bottom());
+    if (r.left() < view.left())
+        r.moveLeft(view.left());
+    if (r.top() < view.top())
+        r.moveTop(view.top());
+    if (r != frame->geometry())
+        frame->setGeometry(r);
+}
 
 // Escape anywhere in the program asks the running long job to stop.
 class EscapeFilter : public QObject
@@ -384,11 +433,20 @@ void frmMain::ShowAsChildWindow(QObject *window)
         return;
     RegisterOpenWindow(widget);
     auto *frame = qobject_cast<QMdiSubWindow *>(widget->parentWidget());
-    if (frame == nullptr)
+    if (frame == nullptr) {
+        // The size the window gave itself as it loaded; the frame would
+        // otherwise take the size hint of a window without a layout, a stub.
+        const QSize own = widget->testAttribute(Qt::WA_Resized) ? widget->size() : QSize();
         frame = m_mdiArea->addSubWindow(widget);
+        FrmmainSizeNewFrame(frame, own, m_mdiArea->viewport()->size());
+    }
     frame->show();
     widget->show();
+    FrmmainKeepFrameInView(frame, m_mdiArea->viewport()->rect());
+    frame->raise();
     m_mdiArea->setActiveSubWindow(frame);
+    if (!widget->isAncestorOf(QApplication::focusWidget()))
+        widget->setFocus(Qt::OtherFocusReason);
 }
 
 QObject *frmMain::OwnerWindow() const

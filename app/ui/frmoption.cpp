@@ -367,6 +367,8 @@ void frmOption::BuildPages()
             const int column = c.index == 0 ? 1 : (c.index % 2 == 0 ? 1 : 2);
             countsLayout->addWidget(UpDown1[c.index], row, column);
         }
+        // The headings sit right above the rows and the space left goes below them.
+        countsLayout->setRowStretch(7, 1);
         grid->addWidget(header, 0, 0);
         grid->addWidget(font, 1, 0);
         grid->addWidget(line, 2, 0);
@@ -460,7 +462,7 @@ void frmOption::LoadSettings()
 
     // 7: notepad, spectra in trends, trend plot, live alarm change.
     ChkNotePad->setChecked(iniNumber("General", "Notepad", "0") == 1);
-    UpDown2->setValue(std::clamp(IniLeadingNumber(ini("Trends", "Buffer", "24")).value_or(24), 10, 128));
+    UpDown2->setValue(std::clamp(TrendBufferSetting().value_or(24), 10, 128));
     const qint32 plot = iniNumber("Trends", "Plot", "1");
     optTrendShow[plot >= 2 && plot <= 5 ? plot - 1 : 0]->setChecked(true);
     ProgramSettings.LiveAlarmChange = iniNumber("Trends", "Alarm", "0") == 1;

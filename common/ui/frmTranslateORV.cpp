@@ -3,6 +3,7 @@
 #include "common/messages.h"
 #include "common/ui/warning.h"
 
+#include <algorithm>
 #include <QTimer>
 #include <QAbstractItemDelegate>
 #include <QAbstractTableModel>
@@ -224,7 +225,8 @@ frmTranslateORV::frmTranslateORV(TranslationTableFiles &files, QWidget *parent)
     cmdFinish = new QPushButton(QStringLiteral("Save&&Exit"), Frame1);
     cmdFinish->setObjectName(QStringLiteral("cmdFinish"));
     cmdFinish->setIcon(QIcon::fromTheme(QStringLiteral("document-save")));
-    cmdFinish->setFixedSize(69, 53);
+    // The picture beside the caption: as wide as both need, never narrower than designed.
+    cmdFinish->setFixedSize(std::max(69, cmdFinish->sizeHint().width()), 53);
     cmdFinish->setAutoDefault(false);
     connect(Text2, &QLineEdit::textChanged, this, &frmTranslateORV::RefreshSearchFrame);
     // Enter searches even when the button is disabled (an empty search text).
@@ -273,8 +275,11 @@ void frmTranslateORV::Form_Load()
     DataGrid1->setEnabled(true);
     m_model->SetHeading(0, QStringLiteral("No."));
     m_model->SetHeading(7, QStringLiteral("Window description"));
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 6; ++i) {
         Text1[i]->setText(names[static_cast<size_t>(i)].value_or(QString()));
+        m_loadedNames[static_cast<size_t>(i)] = Text1[i]->text();
+    }
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { m_edited = true; });
     UpdateHeadings();
     Text1[0]->setReadOnly(true);
     Option1[0]->setEnabled(false);
@@ -285,6 +290,11 @@ void frmTranslateORV::Form_Load()
     UpdateColumnVisibility();
     for (int column = 1; column <= 7; ++column)
         DataGrid1->setColumnWidth(column, kGridColumnWidth);
+    // The window descriptions are shown whole: the column takes their width
+    // (not less than designed) and the rest of the window.
+    DataGrid1->resizeColumnToContents(7);
+    DataGrid1->setColumnWidth(7, std::max(kGridColumnWidth, DataGrid1->columnWidth(7)));
+    DataGrid1->horizontalHeader()->setStretchLastSection(true);
     if (m_model->rowCount() > 0)
         DataGrid1->setCurrentIndex(m_model->index(0, 1));
     else
@@ -419,6 +429,14 @@ void frmTranslateORV::Form_Unload()
         for (QLineEdit *editor : DataGrid1->viewport()->findChildren<QLineEdit *>())
             emit DataGrid1->itemDelegate()->commitData(editor);
         WriteRow(DataGrid1->currentIndex().row());
+    }
+    bool namesEdited = false;
+    for (int i = 0; i < 6; ++i)
+        namesEdited = namesEdited || Text1[i]->text() != m_loadedNames[static_cast<size_t>(i)];
+    // Nothing changed: nothing to restart for.
+    if (!m_loadFailed && !m_edited && !namesEdited) {
+        m_session.reset();
+        return;
     }
     const QString question = GetMessageText(QStringLiteral("Restart the application to update the translation"), 0)
         + QStringLiteral("! ") + GetMessageText(QStringLiteral("Close the application now"), 0) + QStringLiteral("?");

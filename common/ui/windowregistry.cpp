@@ -4,8 +4,11 @@
 #include "common/windowopener.h"
 
 #include <QGuiApplication>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace {
 
@@ -112,4 +115,35 @@ bool RestoreWindowPlacement(QWidget *window, const QString &name)
     if (stored->Maximized)
         window->setWindowState(window->windowState() | Qt::WindowMaximized);
     return true;
+}
+
+QWidget *MainOwnerWindow()
+{
+    WindowOpener *opener = TheWindowOpener();
+    return opener != nullptr ? qobject_cast<QWidget *>(opener->OwnerWindow()) : nullptr;
+}
+
+QRect VisibleChildArea()
+{
+    if (QWidget *owner = MainOwnerWindow(); owner != nullptr && owner->isVisible()) {
+        if (auto *area = owner->findChild<QMdiArea *>(); area != nullptr && area->isVisible()) {
+            const QWidget *view = area->viewport();
+            return QRect(view->mapToGlobal(QPoint(0, 0)), view->size());
+        }
+    }
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+QPoint DefaultWindowPlace(QSize size, Qt::Corner corner)
+{
+    constexpr int margin = 8;
+    const QRect area = VisibleChildArea();
+    int left = area.left() + margin;
+    int top = area.top() + margin;
+    if (corner == Qt::TopRightCorner || corner == Qt::BottomRightCorner)
+        left = area.right() + 1 - margin - size.width();
+    if (corner == Qt::BottomLeftCorner || corner == Qt::BottomRightCorner)
+        top = area.bottom() + 1 - margin - size.height();
+    return QPoint(std::max(left, area.left()), std::max(top, area.top()));
 }

@@ -60,3 +60,15 @@ void SaveWindowPlacement(const QWidget *window, const QString &name);
 // usable is stored. A stored place is kept on the screen: a size larger than the
 // available screen is shrunk and a window wholly off screen is moved back.
 bool RestoreWindowPlacement(QWidget *window, const QString &name);
+
+// The main window as the owner of tool windows and dialogs; null before it exists.
+QWidget *MainOwnerWindow();
+
+// The main window's child-window area (the visible part of its MDI area) in
+// screen coordinates; the primary screen's available area while there is no
+// main window or it is not shown.
+QRect VisibleChildArea();
+// Where a window of `size` (frame included) opens when it has no kept place:
+// inside VisibleChildArea(), at its `corner`, 8 pixels in from the edges; a
+// window larger than the area starts at the area's top left.
+QPoint DefaultWindowPlace(QSize size, Qt::Corner corner);

@@ -62,7 +62,7 @@ void redrawOwner()
 frmEditAngle *frmEditAngle::Instance(bool create)
 {
     if (!instance() && create)
-        instance() = new frmEditAngle(nullptr);
+        instance() = new frmEditAngle(MainOwnerWindow()); // a tool window stays above its owner
     return instance().data();
 }
 

@@ -46,7 +46,8 @@ frmGear::frmGear(QWidget *parent) : KinematicsDialog(parent)
     auto *g = new QGridLayout(f);
     g->addWidget(Label1, 0, 2);
     g->addWidget(Label7, 0, 5);
-    g->addWidget(lblLabelS1, 1, 0);
+    // Each shaft's caption heads its column above its speed, so the two never overlap.
+    g->addWidget(lblLabelS1, 0, 0, Qt::AlignRight | Qt::AlignBottom);
     g->addWidget(lblShaftZ1, 1, 0, Qt::AlignRight);
     g->addWidget(Label2, 1, 1);
     g->addWidget(txtZ1, 1, 2);
@@ -54,7 +55,7 @@ frmGear::frmGear(QWidget *parent) : KinematicsDialog(parent)
     g->addWidget(lblSpeedZ1, 1, 4);
     g->addWidget(txtLabelZ1, 1, 5);
     g->addWidget(Label6, 2, 2);
-    g->addWidget(lblLabelS2, 3, 0);
+    g->addWidget(lblLabelS2, 2, 0, Qt::AlignRight | Qt::AlignBottom);
     g->addWidget(lblShaftZ2, 3, 0, Qt::AlignRight);
     g->addWidget(Label5, 3, 1);
     g->addWidget(txtZ2, 3, 2);

@@ -44,7 +44,7 @@ QString listspecMsg(const char *english, int number)
 frmListSpec *frmListSpec::Instance(bool create)
 {
     if (!listspecInstance() && create)
-        listspecInstance() = new frmListSpec(nullptr);
+        listspecInstance() = new frmListSpec(MainOwnerWindow()); // a tool window stays above its owner
     return listspecInstance().data();
 }
 

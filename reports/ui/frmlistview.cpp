@@ -1,5 +1,6 @@
 #include "reports/ui/frmlistview.h"
 
+#include "common/programsettings.h"
 #include "common/inisettings.h"
 #include "common/machinewindowsync.h"
 #include "common/mainwindowstate.h"
@@ -99,8 +100,7 @@ void frmListView::Load()
                    GetMessageText(QStringLiteral("Database tree"), 2003));
     m_isLoading = true;
     // The most dated rows of the day list; a text that is no whole number gives the default.
-    m_dateListLimit =
-        IniWholeNumber32(ReadIni(QStringLiteral("Trends"), QStringLiteral("Buffer"), QStringLiteral("24"))).value_or(24);
+    m_dateListLimit = TrendBufferSetting().value_or(24);
     m_machineId = 0;
     m_lastNodeKey.clear();
     ProvideService<LatestMeasurementsMark>(this);

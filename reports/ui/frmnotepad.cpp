@@ -1,5 +1,8 @@
 #include "reports/ui/frmnotepad.h"
 
+#include "common/ui/lockkeys.h"
+#include "common/ui/windowregistry.h"
+
 #include "common/capabilities.h"
 #include "common/inisettings.h"
 #include "common/machinewindowsync.h"
@@ -236,6 +239,7 @@ void frmNotePad::BuildControls()
     });
     connect(m_notes, &QTextEdit::cursorPositionChanged, this, &frmNotePad::RefreshNotepadState);
     m_notes->installEventFilter(this);
+    installEventFilter(this); // the lock-key panels follow the keyboard when the window comes to the front
 
     // The status panels, in order; a click reports the index.
     QStatusBar *bar = statusBar();
@@ -303,18 +307,22 @@ void frmNotePad::Load()
 
     UserSettings &settings = UserSettings::Instance();
     using Edge = UserSettings::Edge;
-    double left = settings.PositionTwips(m_positionKey, Edge::Left, 200);
-    double top = settings.PositionTwips(m_positionKey, Edge::Top, 200);
     const double width = settings.PositionTwips(m_positionKey, Edge::Width, 7900);
     const double height = settings.PositionTwips(m_positionKey, Edge::Height, 5600);
+    // Without a kept place the window opens in the bottom right corner of the
+    // main window's child area, where it hides the least of the plots.
+    const QSize size(std::max(qRound(width / kTwips), static_cast<int>(std::ceil(8300 / kTwips))),
+                     std::max(qRound(height / kTwips), static_cast<int>(std::ceil(4500 / kTwips))));
+    const QPoint corner = DefaultWindowPlace(size, Qt::BottomRightCorner);
+    double left = settings.PositionTwips(m_positionKey, Edge::Left, qRound(corner.x() * kTwips));
+    double top = settings.PositionTwips(m_positionKey, Edge::Top, qRound(corner.y() * kTwips));
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (screen != nullptr) {
         const QRect s = screen->geometry();
         left = std::clamp(left, 0.0, 0.95 * s.width() * kTwips);
         top = std::clamp(top, 0.0, 0.95 * s.height() * kTwips);
     }
-    resize(std::max(qRound(width / kTwips), static_cast<int>(std::ceil(8300 / kTwips))),
-           std::max(qRound(height / kTwips), static_cast<int>(std::ceil(4500 / kTwips))));
+    resize(size);
     move(qRound(left / kTwips), qRound(top / kTwips));
     show();
 }
@@ -624,13 +632,18 @@ void frmNotePad::EnableButtonsActiveBar()
 
 void frmNotePad::UpdateKeyPanels()
 {
-    // Insert mode is the editor's own; Caps Lock and Num Lock are not told to
-    // Qt applications, so their panels stay as plain labels.
+    // Insert mode is the editor's own; Caps Lock and Num Lock come from the
+    // keyboard's lights where the display tells them, else the panels stay plain.
     Panel(10)->setEnabled(!m_notes->overwriteMode());
+    const std::optional<LockKeyState> keys = ReadLockKeys();
+    Panel(9)->setEnabled(!keys || keys->CapsLock);
+    Panel(11)->setEnabled(!keys || keys->NumLock);
 }
 
 bool frmNotePad::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyRelease || event->type() == QEvent::WindowActivate)
+        UpdateKeyPanels();
     if (watched == m_notes && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier) {

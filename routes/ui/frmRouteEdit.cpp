@@ -25,7 +25,9 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -148,6 +150,23 @@ frmRouteEdit::frmRouteEdit(quint8 typeRoute, QWidget *parent, DbConnection *conn
     cmdExit->setText(RouteText("Exit", 1021));
     for (QLabel *count : {Label3, Label6, Label4})
         count->setText(QStringLiteral("0"));
+    // The counts' captions as wide as the widest of them, one text line high,
+    // each number right after its caption, up to six digits as far as the Exit button leaves room.
+    {
+        int captionWidth = 0;
+        for (const QLabel *caption : {Label1, Label5, Label2})
+            captionWidth = std::max(captionWidth, caption->fontMetrics().horizontalAdvance(caption->text()) + 2);
+        const int line = std::max(Label1->height(), Label1->fontMetrics().height());
+        const int numberWidth =
+            std::max(Label3->width(), std::min(Label3->fontMetrics().horizontalAdvance(QStringLiteral("000000")),
+                                               cmdExit->x() - (Label1->x() + captionWidth + 4)));
+        const std::pair<QLabel *, QLabel *> rows[] = {{Label1, Label3}, {Label5, Label6}, {Label2, Label4}};
+        for (int i = 0; i < 3; ++i) {
+            QLabel *caption = rows[i].first;
+            caption->setGeometry(Label1->x(), Label1->y() + i * line, captionWidth, line);
+            rows[i].second->setGeometry(caption->x() + captionWidth + 2, caption->y(), numberWidth, line);
+        }
+    }
 
     connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
     connect(cmdRename, &QPushButton::clicked, this, [this] { cmdRename_Click(); });

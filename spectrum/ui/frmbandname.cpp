@@ -350,13 +350,15 @@ void frmBandName::UpdateControls()
     settings.AlarmAverage = 50;
     if (db != nullptr)
         ReadDirectionSettings(*db, m_directionId, settings);
-    // The levels are entered and compared in the metric unit of the direction,
-    // whatever the display setting: the label names that unit.
+    // The grid shows the levels in the unit system of the display setting
+    // (bandgrid.h: BandLevelText), and the label names that unit.
+    const bool imperial = UserSettings::Instance().Get(UserKey::DisplayUnits) != UnitSystem::Metric;
+    m_levelUnits = AlarmLevelUnits{settings.AlarmUnit, !imperial, false};
     QString unit;
     switch (settings.AlarmUnit) {
     case 0:
-    case 1: unit = QStringLiteral("mm/sec "); break;
-    case 2: unit = QStringLiteral("um "); break;
+    case 1: unit = imperial ? QStringLiteral("inch/sec ") : QStringLiteral("mm/sec "); break;
+    case 2: unit = imperial ? QStringLiteral("mils ") : QStringLiteral("um "); break;
     case 3: unit = QStringLiteral("g "); break;
     default: break;
     }
@@ -381,8 +383,9 @@ void frmBandName::Load()
     if (DbConnection *db = Db()) {
         GetBandFrequency(*db, m_machineId, m_pointId, m_table, 0);
         const auto stored = ReadNarrowBandSlots(*db, m_directionId);
+        m_loadedSlots = stored ? *stored : NarrowBandSlots{};
         if (stored)
-            FillBandGrid(texts, *stored, m_table);
+            FillBandGrid(texts, *stored, m_table, m_levelUnits);
         else
             ShowMessage(DbErrorText(stored.Error()), windowTitle());
     }
@@ -410,11 +413,13 @@ bool frmBandName::Save2Database()
     DbConnection *db = Db();
     if (db == nullptr)
         return false;
-    if (!SaveNarrowBands(*db, {m_directionId}, BandSlotsFromGrid(GridTexts(), m_table))) {
+    const NarrowBandSlots bandSlots = BandSlotsFromGrid(GridTexts(), m_table, m_levelUnits, &m_loadedSlots);
+    if (!SaveNarrowBands(*db, {m_directionId}, bandSlots)) {
         ShowMessage(DbErrorText(FailureOf(*db)), windowTitle());
         cmdSave->setEnabled(true);
         return false;
     }
+    m_loadedSlots = bandSlots; // the levels now stored, for the next save's comparison
     cmdSave->setEnabled(false);
     return true;
 }
@@ -516,7 +521,7 @@ void frmBandName::cmdCopyToAll_Click()
             for (const BandDirectionEntry &d : *directions)
                 if (d.DirectionID != m_directionId)
                     others << d.DirectionID;
-        if (!directions || !SaveNarrowBands(*db, others, BandSlotsFromGrid(GridTexts(), m_table)))
+        if (!directions || !SaveNarrowBands(*db, others, BandSlotsFromGrid(GridTexts(), m_table, m_levelUnits, &m_loadedSlots)))
             ShowMessage(DbErrorText(FailureOf(*db)), windowTitle());
     }
     Fg2_GotFocus();
@@ -543,7 +548,7 @@ void frmBandName::cmdAlarm_Click()
         ShowMessage(line + QStringLiteral("\r\nAlarm setting aborted!"), title);
         return;
     }
-    ApplyBaselineBandLevels(texts, values);
+    ApplyBaselineBandLevels(texts, values, m_levelUnits);
     SetGridTexts(texts);
     Save2Database();
 }

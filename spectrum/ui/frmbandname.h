@@ -89,6 +89,8 @@ private:
     qint32 m_directionId = 0;
     qint32 m_plantId = 0, m_machineId = 0, m_pointId = 0;
     BandReferenceTable m_table;
+    AlarmLevelUnits m_levelUnits; // the form the grid shows the levels in (UpdateControls)
+    NarrowBandSlots m_loadedSlots{}; // the slots as last read or saved
     bool m_closing = false;
 
     QTableWidget *fg2 = nullptr;

@@ -1,5 +1,6 @@
 #include "alarms/isochart.h"
 #include "alarms/ui/frmISO.h"
+#include "common/ui/windowregistry.h"
 #include "common/usersettings.h"
 
 #include <QGuiApplication>
@@ -41,7 +42,9 @@ TEST(IsoChart, WindowPaintsTheZonesAndKeepsItsPlace)
     EXPECT_EQ(chart->Texts().Unit, QStringLiteral("mm/s"));
     EXPECT_EQ(chart->Texts().Title, QStringLiteral("Extraction from ISO 10816"));
     EXPECT_EQ(chart->size(), QSize(275, 265));
-    EXPECT_EQ(chart->pos(), QPoint(1, 1)); // 20 twips
+    // Without a kept place: inside the visible client area (the screen without a main window).
+    EXPECT_EQ(chart->pos(), DefaultWindowPlace(chart->size(), Qt::TopLeftCorner));
+    EXPECT_TRUE(VisibleChildArea().contains(chart->pos()));
 
     // Zone colours, twips -> pixels: group 1 rigid turns yellow at 2.3, red at 7.1;
     // group 2 rigid is yellow just under 1.4; columns 5 to 8 repeat 1 to 4.

@@ -77,6 +77,7 @@ TEST_F(State, WithoutADatabaseOnlyTheDatabaseSettingsHelpAndExitCommandsWork)
 {
     CommandBarInputs in;
     in.serverName = QStringLiteral("Local");
+    in.onlineManualSet = true; // "Help online" needs only its address
     ApplyCommandBarState(*bar, in);
     for (const Expect &e : kEnabled) {
         SCOPED_TRACE(e.tool);
@@ -95,6 +96,7 @@ TEST_F(State, AReadOnlyDatabaseDiffersOnlyInTheServerPanel)
     in.displayName = QStringLiteral("Demo");
     in.databaseName = QStringLiteral("/data/DemoOrvanta.ov3");
     in.serverName = QStringLiteral("Access");
+    in.onlineManualSet = true;
     ApplyCommandBarState(*bar, in);
     QList<bool> writable;
     for (const Expect &e : kEnabled)
@@ -227,4 +229,86 @@ TEST(TreeImages, EveryTreePictureHasAnIcon)
     }
     EXPECT_NE(TreePictureIcon(7).pixmap(16).toImage(), TreePictureIcon(11).pixmap(16).toImage());
     EXPECT_TRUE(TreePictureIcon(9999).isNull());
+}
+
+#include "routes/routetree.h"
+#include "trend/bandlist.h"
+#include "trend/measurementlist.h"
+
+#include <set>
+
+namespace {
+
+QImage TreeImagesPicture(int picture)
+{
+    return TreePictureIcon(picture).pixmap(16).toImage();
+}
+
+} // namespace
+
+// Every number a route tree, route list, band list or measurement list can ask
+// for has a picture, and pictures that tell two states apart differ.
+TEST(TreeImages, EveryPictureCallersAskForExistsAndStatesDiffer)
+{
+    std::set<int> asked{1, 27, 34}; // registrations, the current one; the transfer-date list
+    std::vector<std::pair<int, int>> distinct;
+    // Route trees: each toggleable item included and excluded.
+    asked.insert(RoutePicture::Route);
+    asked.insert(RoutePicture::EmptyRoute);
+    distinct.emplace_back(RoutePicture::Route, RoutePicture::EmptyRoute);
+    asked.insert(RoutePicture::Plant);
+    asked.insert(RoutePicture::Machine);
+    for (int kind = 0; kind <= 3; ++kind) {
+        const int in = RoutePointPicture(kind, true), out = RoutePointPicture(kind, false);
+        asked.insert(in);
+        asked.insert(out);
+        if (kind != PointKind::Vibration)
+            distinct.emplace_back(in, out);
+    }
+    for (int n = -1; n < 3; ++n) {
+        const int in = RouteDirectionPicture(n >= 0, std::max(n, 0), true);
+        const int out = RouteDirectionPicture(n >= 0, std::max(n, 0), false);
+        asked.insert(in);
+        asked.insert(out);
+        distinct.emplace_back(in, out);
+        for (int other = n + 1; other < 3; ++other)
+            distinct.emplace_back(in, RouteDirectionPicture(other >= 0, other, true));
+    }
+    const struct
+    {
+        char letter;
+        int picture;
+    } toggles[] = {{'D', 6}, {'D', 33}, {'H', 53}, {'H', 71}, {'T', 65}, {'T', 66}, {'Z', 70}, {'Z', 67}};
+    for (const auto &t : toggles) {
+        const int other = RouteToggledPicture(QLatin1Char(t.letter), t.picture);
+        asked.insert(other);
+        distinct.emplace_back(t.picture, other);
+    }
+    // The band list and the measurement list: one picture per alarm state.
+    for (bool overall : {true, false}) {
+        for (int a = 0; a <= 3; ++a) {
+            asked.insert(BandListImage(overall, a));
+            for (int b = a + 1; b <= 3; ++b)
+                distinct.emplace_back(BandListImage(overall, a), BandListImage(overall, b));
+        }
+    }
+    for (ValueRowKind kind : {ValueRowKind::Overall, ValueRowKind::Bearing, ValueRowKind::Envelope}) {
+        for (int state = 0; state <= 3; ++state)
+            asked.insert(ListStateIcon(kind, state));
+    }
+    for (int pointKind = 1; pointKind <= 3; ++pointKind) {
+        for (int state = 0; state <= 3; ++state)
+            asked.insert(ListStateIcon(ValueRowKind::Manual, state, pointKind));
+        distinct.emplace_back(ListStateIcon(ValueRowKind::Manual, 2, pointKind),
+                              ListStateIcon(ValueRowKind::Manual, 3, pointKind));
+    }
+    for (int picture : asked) {
+        SCOPED_TRACE(picture);
+        EXPECT_FALSE(TreePictureIcon(picture).isNull());
+    }
+    for (const auto &[a, b] : distinct) {
+        SCOPED_TRACE(std::to_string(a) + " and " + std::to_string(b));
+        EXPECT_NE(a, b);
+        EXPECT_NE(TreeImagesPicture(a), TreeImagesPicture(b));
+    }
 }

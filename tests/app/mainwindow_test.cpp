@@ -332,6 +332,7 @@ TEST_F(MainWindow, TheTranslationEditorEndsTheProgramOnlyWhenAskedAndWithoutTheE
             editorSeen = true;
             EXPECT_FALSE(editor->LoadFailed());
             editor->AskRestart = [closeNow](const QString &) { return closeNow; };
+            editor->Text1[1]->setText(QStringLiteral("Deutsch %1").arg(int(closeNow))); // a change: the restart is offered
             editor->cmdFinish->click();
         });
         EXPECT_TRUE(RunCommand(QStringLiteral("ShowTranslateMessages")));

@@ -101,3 +101,94 @@ TEST(MessageNumbers, EveryNumberAskedForWhileThePlantIsShownIsShipped)
     const QString missing = Missing(asked, shipped);
     EXPECT_TRUE(missing.isEmpty()) << "asked for but not shipped:\n" << missing.toStdString();
 }
+
+#include "common/inisettings.h"
+#include "common/programfolder.h"
+#include "common/ui/windowregistry.h"
+#include "database/connection.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QTimer>
+#include <QWidget>
+
+// Every window the main window's openers reach, opened in the second language:
+// each number they ask for has a row in the shipped table. Modal dialogs,
+// message boxes and menus are closed as soon as they show.
+TEST(MessageNumbers, EveryWindowOpenedInASecondLanguageAsksOnlyForShippedNumbers)
+{
+    const QSet<qint32> shipped = ShippedNumbers();
+    ASSERT_FALSE(shipped.isEmpty()) << ShippedMessageTablePath().toStdString();
+    // The shipped table with its second column named and marked as held; the
+    // table, the language and the loaded messages are given back at the end.
+    const QString language = ReadIni(QStringLiteral("General"), QStringLiteral("Language"), QStringLiteral("1"));
+    const bool wasOpen = MessageTableIsOpen();
+    ASSERT_TRUE(SeedProgramFolder());
+    {
+        DbConnection table;
+        ASSERT_TRUE(table.OpenSqlite(ProgramFile(MessageTableFileName())));
+        ASSERT_TRUE(table.Execute(QStringLiteral("UPDATE Translate SET Lang2 = 'Deutsch' WHERE Nrcrt IN (1, 2)")));
+    }
+    ASSERT_TRUE(WriteIni(QStringLiteral("General"), QStringLiteral("Language"), QStringLiteral("2")));
+
+    std::map<qint32, QString> asked;
+    QStringList opened;
+    SetMessageLookupHook([&asked](qint32 number, const QString &text) { asked.emplace(number, text); });
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    closer.start();
+    {
+        RegisterAllCommands();
+        frmMain main;
+        main.WaitHalfSecond = [] {};
+        main.resize(1100, 800);
+        main.show();
+        RunStartupSequence({});
+        ASSERT_TRUE(CurrentDatabase.IsOpen);
+        ASSERT_EQ(MessageTable().Language, 2);
+        DbConnection &db = *CurrentDatabase.Connection;
+        const auto spectrum = db.SelectValue(QStringLiteral(
+            "SELECT Data.DataID FROM Data INNER JOIN Direction ON Data.DirectionID = Direction.DirectionID "
+            "WHERE Data.FlagByte = 0 ORDER BY Data.MeasDate DESC"));
+        ASSERT_TRUE(spectrum.has_value());
+        frmSpectru *w = OpenSpectrumWindow(SpectrumPlotKind::Spectrum, spectrum->toInt());
+        OpenTrendWindow(w->DirectionID());
+        // The openers that need no instrument, file or second database.
+        const char *openers[] = {
+            "ShowDatabaseEdit",   "ShowTrendSpecView", "ShowBandView",      "ShowListView",       "ShowQuickView",
+            "ShowRouteEdit",      "ShowFilterEdit",    "ShowRouteFilter",   "ShowOptions",        "ShowAbout",
+            "ShowTipOfTheDay",    "ShowBearingLibrary", "ShowTemplateLibrary", "ShowInspectionCodes", "ShowDefaultInstrument",
+            "ShowBetaRelease",    "ShowDiagnosis",     "ShowRegistration",  "ShowChangeDatabase", "ShowMachinePlots",
+            "ShowManualPointRoute", "ShowJobReport",   "ShowTotalReport",   "ShowMachineReport",  "ShowUnmeasuredReport",
+            "ShowTransferReport", "ShowHistoryReport", "ShowPrinterSetup",  "ShowSpectrumColorDialog",
+            "ShowTrendColorDialog", "ShowViewLoad",    "ToggleNotepad",     "ToggleDefectListWindow",
+            "ToggleFrequencyListWindow"};
+        for (const char *name : openers) {
+            if (RunCommand(QString::fromLatin1(name)))
+                opened << QString::fromLatin1(name);
+            QApplication::processEvents();
+        }
+        main.UpdateCommandBarState();
+        main.CloseAllWindows();
+    }
+    closer.stop();
+    SetMessageLookupHook({});
+    QFile::remove(ProgramFile(MessageTableFileName()));
+    EXPECT_TRUE(SeedProgramFolder());
+    WriteIni(QStringLiteral("General"), QStringLiteral("Language"), language);
+    if (wasOpen)
+        LoadMessageTable();
+    else
+        ReleaseMessageTable();
+    asked.erase(0);
+    EXPECT_GE(opened.size(), 20) << opened.join(QLatin1Char(' ')).toStdString();
+    const QString missing = Missing(asked, shipped);
+    EXPECT_TRUE(missing.isEmpty()) << "asked for but not shipped:\n" << missing.toStdString();
+}

@@ -27,7 +27,7 @@ QString UpdateText(const char *s)
     return QString::fromUtf8(s);
 }
 
-void WriteFile(const QString &path, const QByteArray &bytes)
+void UpdatewindowWriteFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -35,7 +35,7 @@ void WriteFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-QByteArray ReadAll(const QString &path)
+QByteArray UpdatewindowReadAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
@@ -102,7 +102,7 @@ TEST(UpdateRules, ServerVersionAndFirmware)
 TEST(UpdateRules, VersionFileDefaultsAndOddNumbers)
 {
     const QString path = TestScratchFolder(UpdateText("v")) + UpdateText("/LastVersion.txt");
-    WriteFile(path, "[ORVANTA]\r\nLast_SP=SP36\r\nMajor=4.6x\r\nMinor=abc\r\n");
+    UpdatewindowWriteFile(path, "[ORVANTA]\r\nLast_SP=SP36\r\nMajor=4.6x\r\nMinor=abc\r\n");
     UpdateVersionInfoRecord info = ReadUpdateVersionInfo(path);
     EXPECT_EQ(info.Last_SP, UpdateText("36"));
     EXPECT_EQ(info.Major, 5); // the leading number, rounded
@@ -113,9 +113,9 @@ TEST(UpdateRules, VersionFileDefaultsAndOddNumbers)
     EXPECT_EQ(info.CAB_FileLenght, 2600000);
     EXPECT_TRUE(info.NumbersValid);
 
-    WriteFile(path, "[BRISEL]\r\nBIN_FileLenght=12k\r\n");
+    UpdatewindowWriteFile(path, "[BRISEL]\r\nBIN_FileLenght=12k\r\n");
     EXPECT_FALSE(ReadUpdateVersionInfo(path).NumbersValid);
-    WriteFile(path, "[BRISEL]\r\nBIN_FileCRC=x\r\n");
+    UpdatewindowWriteFile(path, "[BRISEL]\r\nBIN_FileCRC=x\r\n");
     EXPECT_FALSE(ReadUpdateVersionInfo(path).NumbersValid);
 }
 
@@ -216,7 +216,7 @@ TEST_F(UpdateCheck, UpToDateRefreshesTheTipsAndSaysSo)
     PutVersionFile(kUpToDate);
     RunCheck();
     EXPECT_EQ(messages, QStringList{UpdateText("All software are up-to-date\n\nNo any upgrade is needed!")});
-    EXPECT_EQ(ReadAll(appPath + UpdateText("/ORVANTA_TIP1.txt")), QByteArray("A tip from the server\r\n"));
+    EXPECT_EQ(UpdatewindowReadAll(appPath + UpdateText("/ORVANTA_TIP1.txt")), QByteArray("A tip from the server\r\n"));
     EXPECT_TRUE(UserSettings::Instance().Get(UserKey::ShowTipsAtStartup));
     EXPECT_TRUE(QFileInfo::exists(appPath + UpdateText("/LastVersion.txt")));
     EXPECT_TRUE(log.isEmpty());
@@ -226,16 +226,16 @@ TEST_F(UpdateCheck, SignedServicePackIsStoredForTheInstallerAtExit)
 {
     PutVersionFile("Last_SP=SP37\r\nMajor=4\r\nMinor=17\r\nRevision=36\r\n");
     PutServicePack(UpdateText("OrvUPDATE/CD_IMAGE_ORVANTA/ServicePack/Patchrun18.cab"), "MSCF cabinet bytes", &key, 18);
-    WriteFile(download + UpdateText("/users-own-file.txt"), "kept");
+    UpdatewindowWriteFile(download + UpdateText("/users-own-file.txt"), "kept");
     answers = {true, true}; // download it; upgrade now
     RunCheck();
     ASSERT_EQ(messages.size(), 2);
     EXPECT_TRUE(messages[0].startsWith(UpdateText("A new Service Pack version SP18 for Orvanta application")));
     EXPECT_EQ(messages[1], UpdateText("Latest Service Pack version SP18 successufully downloaded in \n") + download
                                + UpdateText(" \n\nWould you like to upgrade Orvanta software now?"));
-    EXPECT_EQ(ReadAll(download + UpdateText("/Patchrun18.cab")), QByteArray("MSCF cabinet bytes"));
+    EXPECT_EQ(UpdatewindowReadAll(download + UpdateText("/Patchrun18.cab")), QByteArray("MSCF cabinet bytes"));
     EXPECT_TRUE(ServicePackIsSigned(download)); // what the exit checks before it starts the installer
-    EXPECT_EQ(ReadAll(download + UpdateText("/users-own-file.txt")), QByteArray("kept"));
+    EXPECT_EQ(UpdatewindowReadAll(download + UpdateText("/users-own-file.txt")), QByteArray("kept"));
     EXPECT_TRUE(InstallServicePackAtExit);
     EXPECT_EQ(log, QStringList{UpdateText("close main window")});
     // The cabinet, its manifest and the manifest's signature beside the user's file.
@@ -339,7 +339,7 @@ TEST_F(UpdateCheck, FirmwareIsVerifiedBeforeTheLoaderGetsIt)
         EXPECT_TRUE(messages[0].contains(UpdateText("\tSerial number: JX12345\n\tSoftware version:0544\n")));
         if (c.loaded) {
             EXPECT_EQ(log, QStringList{UpdateText("start /opt/brisel/loader ") + target});
-            EXPECT_EQ(ReadAll(target), firmware);
+            EXPECT_EQ(UpdatewindowReadAll(target), firmware);
             EXPECT_EQ(messages.size(), 1);
         } else {
             EXPECT_TRUE(log.isEmpty());
@@ -466,7 +466,7 @@ TEST_F(UpdateCheck, SilentCheckFindsAnOfferAndNothingElse)
 
 TEST_F(UpdateCheck, SilentCheckGivesUpWithinItsLimit)
 {
-    WriteFile(appPath + UpdateText("/LastVersion.txt"), "earlier");
+    UpdatewindowWriteFile(appPath + UpdateText("/LastVersion.txt"), "earlier");
     SilentCheckTimeLimitMs = 700;
     FakeFtpServer mute(UpdateText("updater"), UpdateText("pw 1"), FakeFtpServer::Mode::Silent);
     for (const quint16 port : {ClosedLocalPort(), mute.Port()}) {
@@ -477,7 +477,7 @@ TEST_F(UpdateCheck, SilentCheckGivesUpWithinItsLimit)
     InternetConnectionTest() = [] { return false; };
     EXPECT_FALSE(CheckServicePackSilently());
     EXPECT_TRUE(messages.isEmpty());
-    EXPECT_EQ(ReadAll(appPath + UpdateText("/LastVersion.txt")), QByteArray("earlier"));
+    EXPECT_EQ(UpdatewindowReadAll(appPath + UpdateText("/LastVersion.txt")), QByteArray("earlier"));
 }
 
 } // namespace

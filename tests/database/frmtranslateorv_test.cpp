@@ -343,3 +343,12 @@ TEST_F(TranslationEditor, AFileThatCannotBeOpenedIsSaidAndLeftAlone)
         holder.reset();
     }
 }
+
+TEST_F(TranslationEditor, ClosingWithoutAChangeAsksNothing)
+{
+    auto w = Open(true);
+    ASSERT_FALSE(w->LoadFailed());
+    w->cmdFinish->click();
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_FALSE(w->CloseApplicationChosen());
+}

@@ -18,7 +18,11 @@ TEST(TrendJudgement, LevelsAndColours)
         {5, 0, 0, AlarmColour::NoLevels, ""},          {5, 9999, 9999, AlarmColour::NoLevels, ""},
         {1, 2, 3, AlarmColour::Ok, "Ok"},              {2, 2, 3, AlarmColour::Warning, "Warning"},
         {3, 2, 3, AlarmColour::Danger, "Danger"},      {5, 4.5f, 9999, AlarmColour::Warning, "Warning"},
-        {2.5f, 3, 2, AlarmColour::Danger, "Danger"},   {0, 0, 9999, AlarmColour::Warning, "Warning"},
+        {2.5f, 3, 2, AlarmColour::Danger, "Danger"},
+        // A warning of 0 is no level (one grading rule, common/alarmlevels.h): with
+        // no danger level either, nothing is judged.
+        {0, 0, 9999, AlarmColour::NoLevels, ""},       {7, 0, 6, AlarmColour::Danger, "Danger"},
+        {5, 0, 6, AlarmColour::Ok, "Ok"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << " against " << c.warning << "/" << c.danger);

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPushButton>
@@ -114,7 +115,15 @@ TEST_F(TransferWindow, ColumnsAreSizedFromTheLaidOutListBeforeShowing)
     ASSERT_GT(listWidth, 200);
     EXPECT_NEAR(w.ListView1->columnWidth(0), 0.46 * listWidth, 2);
     EXPECT_NEAR(w.ListView1->columnWidth(1), 0.34 * listWidth, 2);
-    EXPECT_NEAR(w.ListView1->columnWidth(2), 0.14 * listWidth, 2);
+    // A share narrower than its heading grows to the heading's width.
+    EXPECT_GE(w.ListView1->columnWidth(2), 0.14 * listWidth - 2);
+    const QFontMetrics heading = w.ListView1->header()->fontMetrics();
+    for (int c = 0; c < w.ListView1->columnCount(); ++c) {
+        SCOPED_TRACE(c);
+        if (!w.ListView1->isColumnHidden(c)) {
+            EXPECT_GE(w.ListView1->columnWidth(c), heading.horizontalAdvance(w.ListView1->headerItem()->text(c)));
+        }
+    }
 }
 
 TEST_F(TransferWindow, TransferIsOfferedForAnUnstoredRowOnADirectionOnly)

@@ -4,6 +4,7 @@
 #include "band_fixture.h"
 
 #include "common/capabilities.h"
+#include "common/usersettings.h"
 #include "database/narrowband.h"
 #include "spectrum/ui/frmbandname.h"
 
@@ -348,4 +349,69 @@ TEST_F(BandEditorTest, AtItsDefaultSizeNoColumnButtonOrLabelIsClipped)
         for (QPushButton *b : w->findChildren<QPushButton *>())
             EXPECT_FALSE(l->geometry().intersects(b->geometry())) << b->text().toStdString();
     }
+}
+
+// Levels are stored metric; the grid shows and takes them in the unit system
+// chosen, through the one level rule, and a level nobody touched keeps its
+// stored value exactly.
+TEST(BandGridTexts, LevelsGoThroughTheLevelRuleOfTheChosenUnits)
+{
+    const struct
+    {
+        qint32 alarmUnit;
+        bool metric;
+        float stored;
+        const char *shown;
+        const char *typed;
+        float typedStored;
+    } cases[] = {
+        {1, true, 2.5f, "2.50", "4", 4.0f},        {1, false, 2.5f, "0.098", "0.2", 5.08f},
+        {0, false, 25.4f, "1.000", "1", 25.4f},    {2, false, 10.0f, "0.394", "1", 25.4f},
+        {3, false, 0.5f, "0.500", "0.7", 0.7f},    {1, false, 0.0f, "0.000", "0", 0.0f},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.alarmUnit) + (c.metric ? " metric" : " imperial"));
+        const AlarmLevelUnits units{c.alarmUnit, c.metric, false};
+        EXPECT_EQ(BandLevelText(c.stored, units), QLatin1String(c.shown));
+        EXPECT_EQ(BandLevelFromText(QLatin1String(c.shown), units, &c.stored), c.stored);
+        EXPECT_NEAR(BandLevelFromText(QLatin1String(c.typed), units, &c.stored), c.typedStored, 1e-4);
+    }
+    // Automatic levels are computed on the metric value and shown converted.
+    BandGridTexts grid;
+    std::array<float, BandSlotCount> values;
+    values.fill(-1.0f);
+    values[0] = 25.4f;
+    ApplyBaselineBandLevels(grid, values, AlarmLevelUnits{1, false, false});
+    EXPECT_EQ(grid[size_t(BandGridCellIndex(1, BandGridColumn::Warning))], QStringLiteral("1.300"));
+    EXPECT_EQ(grid[size_t(BandGridCellIndex(1, BandGridColumn::Danger))], QStringLiteral("1.700"));
+}
+
+TEST_F(BandEditorTest, UnderImperialUnitsTheEditorNamesTheUnitAndStoresMetricLevels)
+{
+    const UnitSystem before = UserSettings::Instance().Get(UserKey::DisplayUnits);
+    UserSettings::Instance().Set(UserKey::DisplayUnits, UnitSystem::Imperial);
+    {
+        auto w = Editor(F.dirH);
+        EXPECT_EQ(w->AlarmUnitLabel()->text(), QStringLiteral("Alarm unit: inch/sec RMS"));
+        DefineBand(*w, 1, QStringLiteral("Outer race"));
+        EditCell(*w, 1, BandGridColumn::Warning, QStringLiteral("0.1"));
+        EditCell(*w, 1, BandGridColumn::Danger, QStringLiteral("0.2"));
+        w->cmdSave_Click();
+    }
+    auto rows = Stored(F.dirH);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_NEAR(rows[0].Warning, 2.54f, 1e-4);
+    EXPECT_NEAR(rows[0].Danger, 5.08f, 1e-4);
+    ASSERT_TRUE(F.Db().Execute(QStringLiteral("UPDATE NarrowBand SET Warning = 2.5 WHERE ID = ?"), {rows[0].ID}));
+    {
+        auto w = Editor(F.dirH);
+        EXPECT_EQ(w->CellText(1, BandGridColumn::Warning), QStringLiteral("0.098"));
+        EXPECT_EQ(w->CellText(1, BandGridColumn::Danger), QStringLiteral("0.200"));
+        EditCell(*w, 1, BandGridColumn::Name, QStringLiteral("Outer race 2"));
+        w->cmdSave_Click();
+    }
+    rows = Stored(F.dirH);
+    EXPECT_EQ(rows[0].BandName, QStringLiteral("Outer race 2"));
+    EXPECT_FLOAT_EQ(rows[0].Warning, 2.5f); // untouched: no drift through the shown form
+    UserSettings::Instance().Set(UserKey::DisplayUnits, before);
 }

@@ -164,3 +164,51 @@ TEST_F(DemoPlots, SpectrumEnvelopeAndTimeSignal)
 }
 
 } // namespace
+
+#include "spectrum/peaksearch.h"
+
+#include <QDateTime>
+
+// The demonstration's outer-race defect lies on its computed frequency (the
+// bearing's BPFO factor times the measured shaft speed) and its harmonics on
+// theirs, within the default identification gap; and with no last day given,
+// nothing is dated later than the moment the data are made.
+TEST(DemoDefect, TheOuterRacePeaksLieOnTheirDefectFrequenciesAndNothingIsDatedAhead)
+{
+    const QString path = TestScratchFolder(QStringLiteral("demodefect")) + QStringLiteral("/Demo.ov3");
+    ASSERT_TRUE(CreateAccessDatabase(path));
+    UpgradeAccessSchema(path);
+    DbConnection db;
+    ASSERT_TRUE(db.OpenSqlite(path));
+    DemoDataOptions options;
+    options.MachinesPerPlant = 1;
+    options.CoastDowns = false;
+    options.TimeSignals = false;
+    options.ProcessPoints = false;
+    const QDateTime made = QDateTime::currentDateTime();
+    QString error;
+    ASSERT_TRUE(FillDemonstrationDatabase(db, options, nullptr, &error)) << error.toStdString();
+    const double madeSerial = double(QDate(1899, 12, 30).daysTo(made.date())) + made.time().msecsSinceStartOfDay() / 86400000.0;
+    for (const char *table : {"Data", "EnvelopeData"}) {
+        const auto newest = db.SelectValue(QStringLiteral("SELECT max(max(MeasDate), max(TransDate)) FROM ") + QLatin1String(table));
+        ASSERT_TRUE(newest.has_value());
+        EXPECT_LE(newest->toDouble(), madeSerial + 1.0 / 86400) << table;
+    }
+
+    const auto rows = db.Select(QStringLiteral(
+        "SELECT Data.DataID, Data.MeasSpeed, Point.CoefBPFO1 FROM Data INNER JOIN Direction ON Data.DirectionID = "
+        "Direction.DirectionID INNER JOIN Point ON Direction.PointID = Point.PointID WHERE Point.Name = 'Pump DE' "
+        "AND Data.FlagByte = 0 ORDER BY Data.MeasDate DESC, Data.DataID"));
+    ASSERT_TRUE(rows.has_value() && !rows->IsEmpty());
+    const QVector<QVariant> &row = rows->rows.front();
+    StoredSpectrum sp;
+    ASSERT_TRUE(ReadSpectrumData(db, row.value(0).toInt(), sp));
+    const double bpfo = row.value(1).toDouble() * row.value(2).toDouble();
+    ASSERT_NEAR(bpfo, 88.7, 0.5);
+    for (int k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        const float f = float(k * bpfo);
+        const float found = InterpolatePeak(sp.Lines, sp.LineSpacing, std::round(f / sp.LineSpacing), 2, 0);
+        EXPECT_NEAR(found, f, 0.125f);
+    }
+}

@@ -1,5 +1,6 @@
 #include "trend/ui/frmbandtrend.h"
 
+#include "common/programsettings.h"
 #include "common/commandbarcontrol.h"
 #include "common/alarmlevels.h"
 #include "common/formats.h"
@@ -161,12 +162,8 @@ void frmBandTrend::RefreshDraw()
     bool draw = false;
     if (m_request.DirectionID != 0) {
         // A "Buffer" that is not a whole number keeps the limit used last.
-        const QString buffer =
-            ReadIni(QStringLiteral("Trends"), QStringLiteral("Buffer"), QStringLiteral("24")).trimmed();
-        bool ok = false;
-        const int limit = buffer.toInt(&ok);
-        if (ok)
-            m_limit = limit;
+        if (const std::optional<qint32> limit = TrendBufferSetting())
+            m_limit = *limit;
         m_request.Limit = m_limit;
         m_trend = BandTrend();
         m_computed = true;

@@ -332,8 +332,7 @@ bool frmTrend::RefreshTREND()
     bool loaded = false;
     DbConnection &db = *CurrentDatabase.Connection;
     if (S.DirectionID != 0 && db.IsOpen()) {
-        const QString buffer = ReadIni(QStringLiteral("Trends"), QStringLiteral("Buffer"), QStringLiteral("24"));
-        if (const auto n = IniWholeNumber32(buffer))
+        if (const std::optional<qint32> n = TrendBufferSetting())
             S.OverallCount = S.BCCount = S.EnvelopeCount = *n;
         const qint32 limit = S.OverallCount;
         S.OverallPoints.assign(1, TrendPoint());

@@ -14,6 +14,7 @@
 #include "database/ui/hierarchytreewidget.h"
 #include "reports/reportdocument.h"
 #include "reports/totalvaluereport.h"
+#include "spectrum/ui/frmspectru.h"
 #include "spectrum/ui/spectrumwindows.h"
 #include "trend/ui/trendwindows.h"
 #include "trend/ui/waterfallwindows.h"
@@ -307,13 +308,20 @@ void frmTrendList::lvList_DblClick()
         return;
     lvList_Click(row);
     if (m_typeGrafic == 1 || m_typeGrafic == 2)
-        OpenSpectrumWindow(1, m_cursorDataId);
+        m_openedOnDoubleClick = OpenSpectrumWindow(1, m_cursorDataId);
     else if (m_typeGrafic == 3)
-        OpenSpectrumWindow(3, m_cursorDataId);
+        m_openedOnDoubleClick = OpenSpectrumWindow(3, m_cursorDataId);
 }
 
 void frmTrendList::lvList_MouseUp(Qt::MouseButton button)
 {
+    // The release that ends the double-click leaves the spectrum it opened in
+    // front: the list takes the focus back only on other releases.
+    if (QWidget *opened = m_openedOnDoubleClick.data()) {
+        m_openedOnDoubleClick.clear();
+        if (!IsUnloaded(opened))
+            return;
+    }
     setFocus();
     if (button == Qt::RightButton && m_machineId != 0)
         ShowPopup();

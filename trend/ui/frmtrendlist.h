@@ -4,6 +4,7 @@
 #include "trend/measurementlist.h"
 
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -140,6 +141,7 @@ private:
     MeasurementListOptions m_options;
     bool m_showGrid = true;
     int m_typeGrafic = 0;
+    QPointer<QWidget> m_openedOnDoubleClick; // the spectrum a double-click opened, until its release
     qint32 m_cursorDataId = 0;
     qint32 m_trendId = 0;
     double m_selectedDate = 0;

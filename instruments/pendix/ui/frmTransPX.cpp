@@ -42,6 +42,8 @@
 #include <QToolTip>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
+
 namespace {
 
 constexpr double kTwipsPerPixel = 15.0;
@@ -549,10 +551,13 @@ void frmTransPX::FillHeaderListView1()
     const double w = Twips(ListView1->viewport()->width() > 0 ? ListView1->width() : Px(3375));
     const double widths[] = {0.46 * w, 0.34 * w, 0.14 * w, 0, 700, kind == PXCollector::Envelope ? 0.0 : 700.0,
                              700, 700, 700};
+    // A column is never narrower than its heading (the list scrolls sideways instead).
+    const QFontMetrics heading = ListView1->header()->fontMetrics();
     for (int c = 0; c < 9; ++c) {
         ListView1->setColumnHidden(c, widths[c] <= 0);
         if (widths[c] > 0)
-            ListView1->setColumnWidth(c, Px(widths[c]));
+            ListView1->setColumnWidth(
+                c, std::max(Px(widths[c]), heading.horizontalAdvance(ListView1->headerItem()->text(c)) + 16));
     }
 }
 

@@ -1,0 +1,107 @@
+// The Help menu: the program's help pages from the program folder in the
+// browser, every page they link to installed, and "Help online" only with an
+// address.
+
+#include "app/commandbarstate.h"
+#include "app/helpcommands.h"
+#include "app/ui/commandbar.h"
+#include "common/capabilities.h"
+#include "common/desktopopener.h"
+#include "common/programfolder.h"
+#include "common/usersettings.h"
+#include "common/windowopener.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+class HelpcommandsOpener : public DesktopOpener
+{
+public:
+    bool OpenFile(const QString &path) override
+    {
+        opened << path;
+        return true;
+    }
+    bool OpenAddress(const QString &address) override
+    {
+        opened << address;
+        return true;
+    }
+    QStringList opened;
+};
+
+class HelpCommands : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(SeedProgramFolder());
+        ProvideService<DesktopOpener>(&opener);
+        RegisterHelpCommands();
+    }
+    void TearDown() override
+    {
+        UserSettings::Instance().Set(UserKey::OnlineManualAddress, QString());
+        WithdrawService<DesktopOpener>(&opener);
+        ResetCommandRegistry();
+    }
+    HelpcommandsOpener opener;
+};
+
+} // namespace
+
+TEST_F(HelpCommands, ContentsAndIndexOpenTheirPagesAndEveryLinkedPageIsInstalled)
+{
+    ASSERT_TRUE(RunCommand(QStringLiteral("ShowHelpContents")));
+    ASSERT_TRUE(RunCommand(QStringLiteral("ShowHelpIndex")));
+    EXPECT_EQ(opener.opened, (QStringList{HelpPagePath(false), HelpPagePath(true)}));
+    const QRegularExpression link(QStringLiteral("href=\"([^\"#]+)\""));
+    for (bool index : {false, true}) {
+        QFile page(HelpPagePath(index));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << page.fileName().toStdString();
+        const QString text = QString::fromUtf8(page.readAll());
+        int links = 0;
+        for (auto it = link.globalMatch(text); it.hasNext(); ++links) {
+            const QString target = QFileInfo(page).dir().filePath(it.next().captured(1));
+            EXPECT_TRUE(QFileInfo::exists(target)) << target.toStdString();
+        }
+        EXPECT_GE(links, 8);
+    }
+}
+
+TEST_F(HelpCommands, HelpOnlineIsOfferedOnlyWithAWebAddress)
+{
+    QMainWindow host;
+    auto *bar = new CommandBar(&host);
+    CommandBarInputs in;
+    in.databaseOpen = true;
+    ApplyCommandBarState(*bar, in);
+    EXPECT_FALSE(bar->IsEnabled(QStringLiteral("popHelp"), QStringLiteral("butHOnLine")));
+    EXPECT_TRUE(bar->IsEnabled(QStringLiteral("popHelp"), QStringLiteral("butHContents")));
+    in.onlineManualSet = true;
+    ApplyCommandBarState(*bar, in);
+    EXPECT_TRUE(bar->IsEnabled(QStringLiteral("popHelp"), QStringLiteral("butHOnLine")));
+
+    RunCommand(QStringLiteral("HelpOnLine"));
+    EXPECT_TRUE(opener.opened.isEmpty());
+    const struct
+    {
+        const char *address;
+        bool opens;
+    } cases[] = {{"https://manual.example.org/orvanta/index.htm", true},
+                 {"file:///etc/passwd", false},
+                 {"javascript:alert(1)", false},
+                 {"not an address", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.address);
+        opener.opened.clear();
+        UserSettings::Instance().Set(UserKey::OnlineManualAddress, QString::fromLatin1(c.address));
+        RunCommand(QStringLiteral("HelpOnLine"));
+        EXPECT_EQ(opener.opened.size(), c.opens ? 1 : 0);
+    }
+}
