@@ -1,5 +1,4 @@
 #include "common/programfolder.h"
-#include "database/exportdatabase.h"
 #include "database/machinenotes.h"
 #include "common/rtf.h"
 #include "instruments/lumex/lumexroutedefinition.h"
@@ -276,52 +275,6 @@ TEST_F(LumexSerialTransfer, ASpectrumWithoutValuesIsReportedNotStored)
 }
 
 // ---------------------------------------------------------------- route transfer files
-
-namespace {
-
-// A route transfer file: route "Line_1_weekly" of register 1 (a spectrum,
-// its time signal and envelope of 101, a codes-only record of 102, and a
-// spectrum of 101 at the date the database holds already), the same route of
-// register 2 and a second route.
-QString MakeLumexRouteFile(const QString &folder)
-{
-    const QString file = folder + QStringLiteral("/route.tr4");
-    EXPECT_TRUE(CreateExportDatabase(file));
-    DbConnection tr4;
-    EXPECT_TRUE(tr4.OpenSqlite(file));
-    const std::vector<float> values(400, 1.5f);
-    const QByteArray samples(reinterpret_cast<const char *>(values.data()), qsizetype(values.size() * 4));
-    auto add = [&](int kind, const QString &route, int database, int direction, double date, const QVariant &blob,
-                   const QString &codes) {
-        EXPECT_TRUE(tr4.Insert(QStringLiteral("Data"), {{QStringLiteral("FlagByte"), kind},
-                                                        {QStringLiteral("Unit"), route},
-                                                        {QStringLiteral("Band1Val"), database},
-                                                        {QStringLiteral("Band2Val"), 4},
-                                                        {QStringLiteral("Band3Val"), direction},
-                                                        {QStringLiteral("MeasDate"), date},
-                                                        {QStringLiteral("UnitCode"), 2},
-                                                        {QStringLiteral("NoLines"), 400},
-                                                        {QStringLiteral("BandWidth"), 0.5},
-                                                        {QStringLiteral("TotalRMSV"), 2.5},
-                                                        {QStringLiteral("TotalRMSA"), 0.2},
-                                                        {QStringLiteral("TotalRMSD"), 0.01},
-                                                        {QStringLiteral("Specdata"), blob},
-                                                        {QStringLiteral("Destination"), codes}}));
-    };
-    const QString name = QStringLiteral("Line_1_weekly");
-    add(4, name, 1, 101, 46370.5, samples, QStringLiteral(" 7 "));
-    add(81, name, 1, 101, 46370.5, samples, QString());
-    add(82, name, 1, 101, 46370.5, samples, QString());
-    add(4, name, 1, 102, 46370.5, QVariant(QMetaType(QMetaType::QByteArray)), QStringLiteral(" 3 5 "));
-    add(4, name, 1, 101, 46000.5, samples, QString()); // stored already
-    add(4, name, 2, 101, 46371.5, samples, QString()); // another register
-    add(4, QStringLiteral("Other_route"), 1, 101, 46372.5, samples, QString());
-    add(4, name, 1, 9999, 46370.5, samples, QString()); // a direction that is gone
-    tr4.Close();
-    return file;
-}
-
-} // namespace
 
 TEST_F(LumexRouteDb, ARouteTransferFileUnloadsOnlyItsRouteOfItsRegister)
 {
