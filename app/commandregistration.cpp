@@ -7,6 +7,7 @@
 #include "instruments/k8/ui/frmVADIZO8_OFF_ROUTE_FROM_QM.h"
 #include "instruments/k9/ui/frmVOVIZE9TransferFile.h"
 #include "instruments/k9/ui/k9commands.h"
+#include "instruments/lumex/ui/frmRouteTransfer.h"
 #include "instruments/pendix/ui/frmTransPX.h"
 #include "instruments/transfer/ui/frmFileTransfer.h"
 #include "app/plotopeners.h"
@@ -39,6 +40,7 @@ void RegisterAllCommands()
     RegisterK9MeasurementCommands();
     RegisterFileTransferCommands();
     RegisterK9Commands();
+    RegisterLumexSerialCommands();
     RegisterOptionsCommands();
     RegisterRouteCommands();
     RegisterBandCommands();
