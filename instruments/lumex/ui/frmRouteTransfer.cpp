@@ -31,6 +31,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -60,11 +61,20 @@ QIcon LumexStatusIcon(int picture)
     }
 }
 
-QToolButton *LumexArrowButton(QWidget *parent, const char *icon)
+// An arrow button: the theme's arrow, or the arrow character where the theme has none.
+QToolButton *LumexArrowButton(QWidget *parent, const char *icon, QChar arrow)
 {
     auto *button = new QToolButton(parent);
-    button->setIcon(QIcon::fromTheme(QLatin1String(icon)));
-    button->setIconSize(QSize(32, 32));
+    const QIcon themed = QIcon::fromTheme(QLatin1String(icon));
+    if (themed.isNull()) {
+        button->setText(arrow);
+        QFont font = button->font();
+        font.setPointSize(font.pointSize() * 2);
+        button->setFont(font);
+    } else {
+        button->setIcon(themed);
+        button->setIconSize(QSize(32, 32));
+    }
     button->setMinimumSize(48, 48);
     return button;
 }
@@ -104,17 +114,25 @@ frmRouteTransfer::frmRouteTransfer(QWidget *parent)
     f1->addWidget(Shape1, 0, 2);
     f1->addWidget(cmdInfo, 1, 1, 1, 2);
 
-    Frame2 = new QGroupBox(LumexWindowMsg("Port", 0), this);
-    Frame2->setTitle(QStringLiteral("PC"));
+    Frame2 = new QGroupBox(QStringLiteral("PC"), this);
     Combo1 = new SerialPortBox(Frame2);
     Image1 = new QLabel(Frame2);
     Image1->setPixmap(QIcon::fromTheme(QStringLiteral("computer")).pixmap(48, 48));
+    imgSfaeMode = new QLabel(Frame2);
+    imgSfaeMode->setPixmap(QIcon::fromTheme(QStringLiteral("dialog-information")).pixmap(16, 16));
+    if (imgSfaeMode->pixmap().isNull())
+        imgSfaeMode->setText(QStringLiteral("(i)"));
+    lblSafeMode = new QLabel(
+        QStringLiteral("Safe Mode transfer availbale.\r\nSee Settings -> Optional Settings ->\r\nTransfer\r\n"), Frame2);
+    lblSafeMode->hide();
     auto *f2 = new QGridLayout(Frame2);
     f2->addWidget(Image1, 0, 0, 2, 1);
     f2->addWidget(Combo1, 0, 1);
+    f2->addWidget(imgSfaeMode, 1, 2);
+    f2->addWidget(lblSafeMode, 1, 1);
 
-    cmdUnLoad = LumexArrowButton(this, "go-next");
-    CmdLoad = LumexArrowButton(this, "go-previous");
+    cmdUnLoad = LumexArrowButton(this, "go-next", QChar(0x2192));
+    CmdLoad = LumexArrowButton(this, "go-previous", QChar(0x2190));
     auto *arrows = new QVBoxLayout;
     arrows->addStretch();
     arrows->addWidget(cmdUnLoad);
@@ -144,12 +162,12 @@ frmRouteTransfer::frmRouteTransfer(QWidget *parent)
     StatusBar1->addWidget(StatusHint, 1);
 
     auto *frames = new QHBoxLayout;
-    frames->addWidget(Frame2, 1);
-    frames->addLayout(arrows);
     frames->addWidget(Frame1, 1);
+    frames->addLayout(arrows);
+    frames->addWidget(Frame2, 1);
     auto *lists = new QHBoxLayout;
-    lists->addWidget(lvListRoute, 1);
     lists->addWidget(lvListLX, 1);
+    lists->addWidget(lvListRoute, 1);
     auto *checks = new QVBoxLayout;
     checks->addWidget(ckAutoReport);
     checks->addWidget(Check1);
@@ -198,7 +216,6 @@ frmRouteTransfer::frmRouteTransfer(QWidget *parent)
     lvListLX->setHeaderLabels({LumexWindowMsg("Route name", 482), LumexWindowMsg("Total", 483),
                                LumexWindowMsg("Measured", 319), QStringLiteral("DatabaseID")});
     lvListLX->setColumnHidden(3, true);
-    lvListLX->setColumnWidth(0, 120);
     FillRoutes();
     FormLoading = false;
     Connected = false;
@@ -254,6 +271,7 @@ frmRouteTransfer::frmRouteTransfer(QWidget *parent)
             [this](int column) { SortList(lvListRoute, column, m_routeAscending); });
     for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(this);
+    lvListLX->viewport()->installEventFilter(this);
 }
 
 frmRouteTransfer::~frmRouteTransfer()
@@ -271,6 +289,18 @@ void frmRouteTransfer::FillRoutes()
         lvListRoute->setCurrentItem(again);
     for (int i = 0; i < lvListRoute->topLevelItemCount(); ++i)
         lvListRoute->topLevelItem(i)->setData(0, kLumexTagRole, QString());
+    SizeColumns();
+}
+
+void frmRouteTransfer::SizeColumns()
+{
+    // The name takes what Total and Measured leave of the width (the
+    // database's list shares its width between name and kind itself).
+    const int number = fontMetrics().horizontalAdvance(QStringLiteral("Measured")) + 16;
+    lvListLX->header()->setStretchLastSection(false);
+    lvListLX->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    lvListLX->setColumnWidth(1, number);
+    lvListLX->setColumnWidth(2, number);
 }
 
 void frmRouteTransfer::SetStatus(const QString &text, int picture, const QString &hint)
@@ -729,6 +759,19 @@ void frmRouteTransfer::keyPressEvent(QKeyEvent *event)
 
 bool frmRouteTransfer::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Enter && (watched == imgSfaeMode || watched == Frame2 || watched == Image1))
+        lblSafeMode->setVisible(watched == imgSfaeMode);
+    if (watched == lvListLX->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        // The neighbour of the item under the pointer comes into view: the
+        // next one in the lower half of the list, the one before in the upper.
+        const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+        if (QTreeWidgetItem *item = lvListLX->itemAt(at)) {
+            QTreeWidgetItem *next =
+                at.y() > lvListLX->viewport()->height() / 2 ? lvListLX->itemBelow(item) : lvListLX->itemAbove(item);
+            if (next != nullptr)
+                lvListLX->scrollToItem(next);
+        }
+    }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         if (Connected)
             StopRequested = true;

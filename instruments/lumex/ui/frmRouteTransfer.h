@@ -100,6 +100,8 @@ public:
     QGroupBox *Frame2 = nullptr;
     SerialPortBox *Combo1 = nullptr;
     QLabel *Image1 = nullptr;
+    QLabel *imgSfaeMode = nullptr; // pointing at it shows lblSafeMode
+    QLabel *lblSafeMode = nullptr;
     QToolButton *cmdUnLoad = nullptr;
     QToolButton *CmdLoad = nullptr;
     QTreeWidget *lvListLX = nullptr;
@@ -140,6 +142,7 @@ private:
     void SortList(QTreeWidget *list, int column, bool &ascending);
     void MarkItem(QTreeWidgetItem *item, bool marked);
     void FillRoutes();
+    void SizeColumns();
     void RunClosing();
     void EndOfWait();
     bool ListInstrumentRoutes();

@@ -121,7 +121,11 @@ void frmRouteTransferFile::OpenRouteTransferFile(const QString &path)
         lvListLX->setHeaderLabels({LumexFileWindowMsg("Route name", 482), LumexFileWindowMsg("Total", 483),
                                    LumexFileWindowMsg("Measured", 319), QStringLiteral("DatabaseID")});
         lvListLX->setColumnHidden(3, true);
-        lvListLX->setColumnWidth(0, lvListLX->width() / 2);
+        lvListLX->header()->setStretchLastSection(false);
+        lvListLX->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+        const int number = fontMetrics().horizontalAdvance(QStringLiteral("Measured")) + 16;
+        lvListLX->setColumnWidth(1, number);
+        lvListLX->setColumnWidth(2, number);
         if (filled) {
             for (const MeasurementListItem &row : list.Items) {
                 auto *item = new QTreeWidgetItem(lvListLX);
@@ -137,6 +141,12 @@ void frmRouteTransferFile::OpenRouteTransferFile(const QString &path)
         }
     }
     ActivateLX2ROUTE_Transfer();
+}
+
+void frmRouteTransferFile::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    DrawBar(0, QStringLiteral("*"));
 }
 
 void frmRouteTransferFile::ActivateLX2ROUTE_Transfer()

@@ -58,6 +58,9 @@ public:
 public slots:
     void done(int result) override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void DrawBar(float fraction, const QString &text);
     void RunClosing();
