@@ -197,6 +197,32 @@ TEST_F(LumexTransferWindow, ARouteOfAnotherDatabaseIsUnloadedOnlyAfterYes)
     EXPECT_TRUE(closing.steps.isEmpty());
 }
 
+TEST_F(LumexTransferWindow, ACollectorClockADayOffIsToldAndTheConnectionStays)
+{
+    QList<QByteArray> transducers;
+    for (int i = 0; i < 10; ++i)
+        transducers << QByteArray::number(i) + " 9 100 VOLT " + QByteArray::number(i);
+    lumex.SetInformation(SimulatedLumex::InformationReply(
+        "LX 2.10 ***", 2048,
+        QDateTime::currentDateTime().addDays(-1).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")).toLatin1(),
+        transducers));
+    frmRouteTransfer &w = Connected();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Lumex has a different time than the computer\r\n")));
+    EXPECT_FALSE(w.Shape1->isHidden()) << "the collector lists by route name";
+    EXPECT_EQ(w.InstrumentInfo.Memory, 2048 * 1024);
+
+    // Every slot a voltage input: the route is refused, nothing is sent.
+    lumex.SetDirectory("TL", "Old_route 7 3 0\r\n");
+    w.ShowLXList();
+    w.lvListRoute->setCurrentItem(w.lvListRoute->topLevelItem(0));
+    w.CmdLoad_Click();
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports.first().startsWith(QStringLiteral("This Route not have any valid directions to load !")));
+    EXPECT_TRUE(lumex.Definitions().isEmpty());
+    EXPECT_TRUE(w.Connected);
+}
+
 TEST_F(LumexTransferWindow, ABalancerOrASilentPortIsNoConnection)
 {
     // A collector whose information reply is too short counts as silent; a
