@@ -830,11 +830,17 @@ void frmRouteTransfer::RunClosing()
 void RegisterLumexSerialCommands()
 {
     RegisterCommand(QStringLiteral("ShowLumexRouteTransfer"), std::function<void()>([] {
-                        WindowOpener *opener = TheWindowOpener();
-                        auto *window = new frmRouteTransfer(
-                            opener != nullptr ? qobject_cast<QWidget *>(opener->OwnerWindow()) : nullptr);
-                        window->setAttribute(Qt::WA_DeleteOnClose);
-                        window->show();
+                        // One window at a time owns the serial port.
+                        static QPointer<frmRouteTransfer> open;
+                        if (open == nullptr) {
+                            WindowOpener *opener = TheWindowOpener();
+                            open = new frmRouteTransfer(
+                                opener != nullptr ? qobject_cast<QWidget *>(opener->OwnerWindow()) : nullptr);
+                            open->setAttribute(Qt::WA_DeleteOnClose);
+                        }
+                        open->show();
+                        open->raise();
+                        open->activateWindow();
                     }));
     RegisterCommand(QStringLiteral("ShowLumexRouteFileTransfer"), std::function<void()>([] {
                         ShowLumexRouteFileTransfer();
