@@ -3,6 +3,7 @@
 #include "common/capabilities.h"
 #include "common/drawing.h"
 #include "common/inisettings.h"
+#include "common/mainwindowstate.h"
 #include "common/messages.h"
 #include "common/programsettings.h"
 #include "common/types.h"
@@ -191,6 +192,7 @@ frmRouteTransfer::frmRouteTransfer(QWidget *parent)
                                               QStringLiteral("1")))
                          .value_or(1)
                      == 0;
+    QuickRouteTransfer = QuickRouteMode ? 1 : 0;
     Shape1->hide();
     StopRequested = false;
     TransferBusy = false;
