@@ -8,6 +8,7 @@
 #include "instruments/k9/ui/frmVOVIZE9TransferFile.h"
 #include "instruments/k9/ui/k9commands.h"
 #include "instruments/lumex/ui/frmTransferLXCardRoute.h"
+#include "instruments/lumex/ui/frmRouteTransfer.h"
 #include "instruments/pendix/ui/frmTransPX.h"
 #include "instruments/transfer/ui/frmFileTransfer.h"
 #include "app/plotmachinecommands.h"
@@ -44,6 +45,7 @@ void RegisterAllCommands()
     RegisterFileTransferCommands();
     RegisterK9Commands();
     RegisterLumexCardCommands();
+    RegisterLumexSerialCommands();
     RegisterOptionsCommands();
     RegisterRouteCommands();
     RegisterBandCommands();

@@ -208,6 +208,9 @@ inline constexpr TextKey ShowTipsFileLength{{"Options", "Show Tips file lenght"}
 inline constexpr TextKey BriselSerialNo{{"Brisel", "Serial_no"}, "JX00000", true};
 inline constexpr TextKey BriselSoftwareVersion{{"Brisel", "Software_version"}, "0", true};
 inline constexpr TextKey BriselFirmwareLoader{{"Brisel", "FirmwareLoader"}, "", true};
+// The version text of the Lumex collector that answered last, in any run: it
+// decides the line rule of spectra read from the collector's memory card.
+inline constexpr TextKey LumexLastVersion{{"Lumex", "LastVersion"}, ""};
 
 // Alarm status: 0 or below hides the alarm band, 1 also draws the tree's alarm
 // pictures, any other value only shows the band. The interval is in seconds.

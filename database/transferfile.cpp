@@ -294,6 +294,7 @@ DecodeResult<TransferFileRecord> DecodeTransferFile(const QString &path, const T
             CopyColumns(row, record.Measurement);
             TakeIf(record.Band1Val, row.Double(QStringLiteral("Band1Val")));
             TakeIf(record.Band2Val, row.Double(QStringLiteral("Band2Val")));
+            TakeIf(record.Band3Val, row.Double(QStringLiteral("Band3Val")));
             CheckStoredValues(row, *id, *kind, result);
             result.Records << std::move(record);
         }

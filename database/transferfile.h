@@ -50,6 +50,7 @@ struct TransferFileRecord
     MeasurementRecord Measurement;
     double Band1Val = 0; // route rows (kind 4): DatabaseID of the route's database
     double Band2Val = 0; // route rows (kind 4): number of items of the route
+    double Band3Val = 0; // route rows (kinds 4, 81, 82): DirectionID of the measured direction
 };
 
 struct TransferFileOptions : DecodeOptions

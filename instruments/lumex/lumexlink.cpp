@@ -19,10 +19,6 @@ constexpr double kEraseLimit = 60.0;
 constexpr double kDefinitionLimit = 30.0;
 constexpr qsizetype kDefinitionPiece = 2048;
 
-// The version text of the collector that answered last, in any run: it
-// decides the line rule of spectra read from the collector's memory card.
-constexpr TextKey kLumexLastVersion{{"Lumex", "LastVersion"}, ""};
-
 PendixLinkLimits LumexLimits()
 {
     PendixLinkLimits limits;
@@ -87,12 +83,12 @@ QString Quoted(const QString &name)
 
 QString StoredLumexVersion()
 {
-    return UserSettings::Instance().Get(kLumexLastVersion);
+    return UserSettings::Instance().Get(UserKey::LumexLastVersion);
 }
 
 void SetStoredLumexVersion(const QString &version)
 {
-    UserSettings::Instance().Set(kLumexLastVersion, version);
+    UserSettings::Instance().Set(UserKey::LumexLastVersion, version);
 }
 
 CurrentLumexInformation &CurrentLumexInfo()

@@ -1,0 +1,337 @@
+#include "common/ui/warning.h"
+#include "common/usersettings.h"
+#include "common/windowopener.h"
+#include "instruments/lumex/ui/frmRouteTransfer.h"
+#include "instruments/lumex/ui/frmRouteTransferFile.h"
+#include "lumexroutefixture.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// What a window's closing did.
+struct LumexClosingLog
+{
+    QStringList steps;
+    AlarmClosingProtocol Protocol(bool complete)
+    {
+        AlarmClosingProtocol p;
+        p.UpdateAlarmsStatus = [this, complete] {
+            steps << QStringLiteral("update");
+            return complete;
+        };
+        p.StoreAlarmStatus = [this] { steps << QStringLiteral("store"); };
+        p.MarkAlarmStatusStale = [this] { steps << QStringLiteral("stale"); };
+        p.RefreshAlarmStatusBand = [this] { steps << QStringLiteral("band"); };
+        return p;
+    }
+};
+
+// The transfer window over the route database, the simulated Lumex as the
+// stored port.
+class LumexTransferWindow : public LumexRouteDb
+{
+protected:
+    void SetUp() override
+    {
+        LumexRouteDb::SetUp();
+        ASSERT_TRUE(CurrentDatabase.Connection->OpenSqlite(path));
+        CurrentDatabase.RegisterID = 1;
+        lumex.SetDirectory("TL", "Line_1_weekly 1 2 1\r\nOld_route 7 3 0\r\n");
+        // The collector's clock agrees with the computer's.
+        QList<QByteArray> transducers;
+        for (int i = 0; i < 10; ++i)
+            transducers << QByteArray::number(i) + " 1 100 ACC " + QByteArray::number(i);
+        lumex.SetInformation(SimulatedLumex::InformationReply(
+            "LX 2.10", 512, QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")).toLatin1(),
+            transducers));
+        lumex.Start();
+        UserSettings::Instance().Set(UserKey::SerialDevices, lumex.DevicePath());
+        UserSettings::Instance().Set(UserKey::PXSerialPort, lumex.DevicePath());
+        SetWarningHook([this](const QString &text) { messages << text; });
+    }
+    void TearDown() override
+    {
+        SetWarningHook({});
+        window.reset();
+        lumex.Stop();
+        CurrentDatabase.Connection->Close();
+        CurrentDatabase.RegisterID = 0;
+        MeasurementDb::TearDown();
+    }
+
+    frmRouteTransfer &Open()
+    {
+        window = std::make_unique<frmRouteTransfer>();
+        window->ConnectWhenShown = false;
+        window->ShowReport = [this](const QString &report, const QString &question, bool) {
+            reports << report;
+            return question.isEmpty() ? QStringLiteral("OK") : answer;
+        };
+        window->ShowMessage = [this](const QString &text) { messages << text; };
+        window->AskYesNo = [this](const QString &text) {
+            questions << text;
+            return yes;
+        };
+        window->PrintTransferReport = [this](quint8, double, qint32) { closing.steps << QStringLiteral("report"); };
+        window->Closing = closing.Protocol(true);
+        return *window;
+    }
+    frmRouteTransfer &Connected()
+    {
+        frmRouteTransfer &w = Open();
+        w.ConectPX();
+        EXPECT_TRUE(w.Connected);
+        return w;
+    }
+
+    std::unique_ptr<frmRouteTransfer> window;
+    QStringList reports, messages, questions;
+    QString answer = QStringLiteral("OK");
+    bool yes = false;
+    LumexClosingLog closing;
+};
+
+} // namespace
+
+TEST_F(LumexTransferWindow, ConnectingListsTheCollectorsRoutesBesideTheDatabasesAndMarksBoth)
+{
+    frmRouteTransfer &w = Connected();
+    EXPECT_EQ(w.StatusText->text(), QStringLiteral("Ready to transfer"));
+    EXPECT_EQ(w.lblInfo->text(), QStringLiteral("VER. LX "));
+    EXPECT_TRUE(w.cmdInfo->isEnabled());
+    EXPECT_TRUE(w.Shape1->isHidden());
+    EXPECT_FALSE(w.Combo1->isEnabled());
+    ASSERT_EQ(w.lvListLX->topLevelItemCount(), 2);
+    EXPECT_EQ(frmRouteTransfer::RowTag(w.lvListLX->topLevelItem(0)), QString());
+    EXPECT_EQ(frmRouteTransfer::RowTag(w.lvListLX->topLevelItem(1)), QStringLiteral("X")) << "another database";
+    EXPECT_EQ(w.MeasuredTotal, 1);
+    ASSERT_EQ(w.lvListRoute->topLevelItemCount(), 1);
+    EXPECT_EQ(frmRouteTransfer::RowTag(w.lvListRoute->topLevelItem(0)), QStringLiteral("X")) << "in the collector";
+    w.lvListRoute->setCurrentItem(w.lvListRoute->topLevelItem(0));
+    w.ActivateROUTE2LX_Transfer();
+    EXPECT_FALSE(w.CmdLoad->isEnabled());
+    EXPECT_TRUE(w.cmdUnLoad->isEnabled());
+    EXPECT_TRUE(w.cmdDeleteRoute->isEnabled());
+    EXPECT_TRUE(messages.isEmpty()) << "the clocks agree within four hours";
+
+    // A route with measurements is erased only after Yes.
+    w.lvListLX->setCurrentItem(w.lvListLX->topLevelItem(0));
+    w.cmdDeleteRoute_Click();
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions.first().startsWith(QStringLiteral("This route contains measured spectra")));
+    EXPECT_TRUE(lumex.Erased().isEmpty());
+    yes = true;
+    lumex.SetDirectory("TL", "Old_route 7 3 0\r\n");
+    w.cmdDeleteRoute_Click();
+    EXPECT_EQ(lumex.Erased(), QList<QByteArray>{"Line_1_weekly"});
+    ASSERT_EQ(w.lvListLX->topLevelItemCount(), 1);
+    EXPECT_EQ(frmRouteTransfer::RowTag(w.lvListRoute->topLevelItem(0)), QString());
+
+    // Now the database route can be loaded; the collector's list is read again.
+    w.lvListRoute->setCurrentItem(w.lvListRoute->topLevelItem(0));
+    w.ActivateROUTE2LX_Transfer();
+    ASSERT_TRUE(w.CmdLoad->isEnabled());
+    lumex.SetDirectory("TL", "Old_route 7 3 0\r\nLine_1_weekly 1 2 0\r\n");
+    w.CmdLoad_Click();
+    ASSERT_EQ(lumex.Definitions().size(), 1);
+    EXPECT_TRUE(lumex.Definitions().first().startsWith("P Line_1_weekly\r\n[1 2 "));
+    ASSERT_FALSE(reports.isEmpty());
+    EXPECT_TRUE(reports.last().startsWith(QStringLiteral("Route successfully loaded!")));
+    EXPECT_EQ(w.lvListLX->topLevelItemCount(), 2);
+    EXPECT_FALSE(w.CmdLoad->isEnabled());
+    EXPECT_FALSE(w.TransferBusy);
+    EXPECT_TRUE(w.StopRequested);
+}
+
+TEST_F(LumexTransferWindow, UnloadStoresTheRouteAndClosingRunsTheAlarmStep)
+{
+    AddRouteFiles();
+    frmRouteTransfer &w = Connected();
+    w.lvListLX->setCurrentItem(w.lvListLX->topLevelItem(0));
+    w.ckAutoReport->setChecked(true);
+    w.cmdUnLoad_Click();
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports.first().contains(QStringLiteral("1 spectra measurements transfered"))) << reports.first().toStdString();
+    EXPECT_EQ(w.StoredCount, 3);
+    EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("% Route transfer progress")));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM EnvelopeData WHERE DirectionID = 101")), 1);
+
+    // Escape while idle does not close it; Terminate does, with the report and the roll-up.
+    QTest::keyClick(w.lvListLX, Qt::Key_Escape);
+    EXPECT_TRUE(closing.steps.isEmpty());
+    w.cmdTerminare->click();
+    EXPECT_EQ(closing.steps,
+              (QStringList{QStringLiteral("report"), QStringLiteral("update"), QStringLiteral("store"),
+                           QStringLiteral("band")}));
+    EXPECT_TRUE(lumex.Commands().contains("Q"));
+}
+
+TEST_F(LumexTransferWindow, ARouteOfAnotherDatabaseIsUnloadedOnlyAfterYes)
+{
+    frmRouteTransfer &w = Connected();
+    w.lvListLX->setCurrentItem(w.lvListLX->topLevelItem(1));
+    w.cmdUnLoad_Click();
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions.first().startsWith(QStringLiteral("This route seems not to be for this database.")));
+    EXPECT_TRUE(reports.isEmpty());
+    for (const QByteArray &c : lumex.Commands())
+        EXPECT_FALSE(c.startsWith("NR") || c == "TR") << c.toStdString();
+
+    // Closing with nothing stored runs no alarm step; while busy it is refused.
+    w.TransferBusy = true;
+    w.reject();
+    EXPECT_FALSE(closing.steps.contains(QStringLiteral("report")));
+    w.TransferBusy = false;
+    w.Check1->setChecked(false);
+    w.reject();
+    EXPECT_TRUE(closing.steps.isEmpty());
+}
+
+TEST_F(LumexTransferWindow, ACollectorClockADayOffIsToldAndTheConnectionStays)
+{
+    QList<QByteArray> transducers;
+    for (int i = 0; i < 10; ++i)
+        transducers << QByteArray::number(i) + " 9 100 VOLT " + QByteArray::number(i);
+    lumex.SetInformation(SimulatedLumex::InformationReply(
+        "LX 2.10 ***", 2048,
+        QDateTime::currentDateTime().addDays(-1).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")).toLatin1(),
+        transducers));
+    frmRouteTransfer &w = Connected();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Lumex has a different time than the computer\r\n")));
+    EXPECT_FALSE(w.Shape1->isHidden()) << "the collector lists by route name";
+    EXPECT_EQ(w.InstrumentInfo.Memory, 2048 * 1024);
+
+    // Every slot a voltage input: the route is refused, nothing is sent.
+    lumex.SetDirectory("TL", "Old_route 7 3 0\r\n");
+    w.ShowLXList();
+    w.lvListRoute->setCurrentItem(w.lvListRoute->topLevelItem(0));
+    w.CmdLoad_Click();
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports.first().startsWith(QStringLiteral("This Route not have any valid directions to load !")));
+    EXPECT_TRUE(lumex.Definitions().isEmpty());
+    EXPECT_TRUE(w.Connected);
+}
+
+TEST_F(LumexTransferWindow, ABalancerOrASilentPortIsNoConnection)
+{
+    // A collector whose information reply is too short counts as silent; a
+    // port choice ends the wait.
+    lumex.SetInformation("LX 2.10\r\n");
+    frmRouteTransfer &w = Open();
+    w.ConectPX();
+    EXPECT_FALSE(w.Connected);
+    EXPECT_EQ(w.StatusText->text(), QStringLiteral("Communication error"));
+    EXPECT_FALSE(w.cmdInfo->isEnabled());
+    EXPECT_TRUE(w.Combo1->isEnabled());
+    EXPECT_EQ(w.lvListLX->topLevelItemCount(), 0);
+
+    lumex.SetSilent(true);
+    QTimer::singleShot(300, &w, [&w] {
+        EXPECT_EQ(w.StatusText->text(), QStringLiteral("Awaiting connection with Lumex"));
+        QTest::keyClick(w.lvListLX, Qt::Key_Escape); // ignored while not connected
+        EXPECT_FALSE(w.StopRequested);
+        w.reject(); // closing ends the wait, then closes
+    });
+    w.ConectPX();
+    EXPECT_FALSE(w.Connected);
+    QTest::qWait(50);
+    EXPECT_TRUE(w.isHidden());
+    EXPECT_TRUE(closing.steps.isEmpty());
+}
+
+// ---------------------------------------------------------------- the route transfer file
+
+namespace {
+
+class LumexFileWindow : public LumexRouteDb
+{
+protected:
+    void SetUp() override
+    {
+        LumexRouteDb::SetUp();
+        ASSERT_TRUE(CurrentDatabase.Connection->OpenSqlite(path));
+        CurrentDatabase.RegisterID = 1;
+        file = MakeLumexRouteFile(TestScratchFolder(QStringLiteral("tr4")));
+    }
+    void TearDown() override
+    {
+        CurrentDatabase.Connection->Close();
+        CurrentDatabase.RegisterID = 0;
+        MeasurementDb::TearDown();
+    }
+    QString file;
+};
+
+} // namespace
+
+TEST_F(LumexFileWindow, RoutesOfTheFileAreListedAndOneIsUnloaded)
+{
+    {
+        frmRouteTransferFile first;
+        EXPECT_EQ(first.windowTitle(), QStringLiteral("Transfer route from external file: "));
+        EXPECT_EQ(first.lvListLX->topLevelItemCount(), 0);
+        EXPECT_FALSE(first.cmdTransfer->isEnabled());
+        first.ChooseFile(file.left(file.size() - 4)); // ".tr4" is added
+        EXPECT_EQ(first.RouteFilePath, file);
+    }
+    EXPECT_EQ(UserSettings::Instance().Get(UserKey::TransferFileName), file);
+
+    frmRouteTransferFile w; // opens the file kept from the last time
+    QStringList shown;
+    QStringList asked;
+    LumexClosingLog closing;
+    w.ShowReport = [&shown](const QString &report) { shown << report; };
+    w.AskYesNo = [&asked](const QString &text) {
+        asked << text;
+        return false;
+    };
+    w.Closing = closing.Protocol(true);
+    w.Check1->setChecked(false);
+    ASSERT_EQ(w.lvListLX->topLevelItemCount(), 3);
+    QStringList rows;
+    for (int i = 0; i < 3; ++i) {
+        const QTreeWidgetItem *item = w.lvListLX->topLevelItem(i);
+        rows << item->text(0) + u' ' + item->text(1) + u' ' + item->text(2) + u' ' + item->text(3) + u' '
+                    + item->data(0, frmRouteTransferFile::RowTagRole).toString();
+    }
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("Line_1_weekly 4 4 1 "), QStringLiteral("Line_1_weekly 4 1 2 X"),
+                                 QStringLiteral("Other_route 4 1 1 ")}));
+    EXPECT_TRUE(w.cmdTransfer->isEnabled());
+
+    // Another register asks first; No leaves everything.
+    w.lvListLX->setCurrentItem(w.lvListLX->topLevelItem(1));
+    w.cmdTransfer_Click();
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_TRUE(w.cmdTransfer->isEnabled());
+
+    w.lvListLX->setCurrentItem(w.lvListLX->topLevelItem(0));
+    w.cmdTransfer_Click();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().contains(QStringLiteral("1 spectra measurements transfered")));
+    EXPECT_EQ(w.SpectraStored, 1);
+    EXPECT_FALSE(w.cmdTransfer->isEnabled());
+    w.show();
+    w.cmdExit->click();
+    EXPECT_TRUE(w.isHidden());
+    EXPECT_EQ(closing.steps, (QStringList{QStringLiteral("stale"), QStringLiteral("band")}));
+}
+
+TEST(LumexOpeners, BothSerialWindowsAreRegistered)
+{
+    RegisterLumexSerialCommands();
+    EXPECT_TRUE(IsCommandRegistered(QStringLiteral("ShowLumexRouteTransfer")));
+    EXPECT_TRUE(IsCommandRegistered(QStringLiteral("ShowLumexRouteFileTransfer")));
+    ResetCommandRegistry();
+}
