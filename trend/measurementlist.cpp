@@ -9,6 +9,7 @@
 #include "database/measurementcommon.h"
 #include "database/measurementdaylist.h"
 #include "database/measurementlatest.h"
+#include "database/readsnapshot.h"
 
 #include <QLocale>
 
@@ -318,6 +319,9 @@ QList<MeasurementListRow> BuildLatestValueRows(DbConnection &db, const QStringLi
     for (const QString &itemKey : keys) {
         if (progress)
             progress();
+        // An item's reads under one lock of the file (the progress, which may
+        // let the interface run, stays outside).
+        const ReadSnapshot snapshot(db);
         QChar letter;
         qint32 key = 0;
         if (!ParseTreeNodeKey(itemKey, &letter, &key))
@@ -363,6 +367,7 @@ QList<MeasurementListRow> BuildDayRows(DbConnection &db, qint32 machineId, doubl
         for (const DaySpectrum &spectrum : *spectra) {
             if (progress)
                 progress();
+            const ReadSnapshot snapshot(db);
             path.DirectionID = spectrum.DirectionID;
             DirectionPath p;
             if (GetDirectionPath(db, spectrum.DirectionID, p)) {
@@ -392,6 +397,7 @@ QList<MeasurementListRow> BuildDayRows(DbConnection &db, qint32 machineId, doubl
     for (const DayManualPoint &point : *points) {
         if (progress)
             progress();
+        const ReadSnapshot snapshot(db);
         ManualValueReading reading;
         qint32 count = 1;
         if (!ReadManualValues(db, point.PointID, count, reading))
