@@ -370,7 +370,8 @@ QList<MeasurementListRow> BuildDayRows(DbConnection &db, qint32 machineId, doubl
             const ReadSnapshot snapshot(db);
             path.DirectionID = spectrum.DirectionID;
             DirectionPath p;
-            if (GetDirectionPath(db, spectrum.DirectionID, p)) {
+            const bool placed = GetDirectionPath(db, spectrum.DirectionID, p);
+            if (placed) {
                 TakePath(path, p);
                 LatestValues values = EmptyValues();
                 if (ReadTrendValuesOfRecord(db, spectrum.DirectionID, spectrum.DataID, options.Metric, values))
@@ -380,8 +381,9 @@ QList<MeasurementListRow> BuildDayRows(DbConnection &db, qint32 machineId, doubl
             const auto envelope = ReadDayEnvelope(db, machineId, spectrum.DirectionID, day);
             if (!envelope || !envelope->has_value())
                 continue;
-            DirectionPath again;
-            if (!GetDirectionPath(db, spectrum.DirectionID, again))
+            // Inside the snapshot the direction's row reads as it did above.
+            DirectionPath again = p;
+            if (!placed && !GetDirectionPath(db, spectrum.DirectionID, again))
                 continue;
             TakePath(path, again);
             LatestValues values = EmptyValues();
