@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QMap>
 #include <QVariant>
 
 #include <algorithm>
@@ -106,10 +107,54 @@ bool RaisePath(DbConnection &db, const QString &pathSql, qint32 key,
     return true;
 }
 
+// The same on an SQLite file, set-based: the stored values read by position,
+// then one UPDATE a state for the rows that differ, their keys bound as one
+// JSON array. Nothing is written when nothing differs. False when a
+// statement failed; std::nullopt when the read cannot be kept (the caller
+// writes row by row).
+std::optional<bool> WriteStatesByState(DbConnection &db, const char *table, const char *key,
+                                       const QHash<qint32, int> &states, qint32 &written)
+{
+    const QString t = QLatin1String(table), k = QLatin1String(key);
+    QMap<int, QByteArray> keysOf; // state -> "[k1,k2,..." (the bracket closed when bound)
+    {
+        const auto stored = KeptStatement::Of(db, QStringLiteral("SELECT %1, FlagAlarm FROM %2").arg(k, t));
+        if (!stored)
+            return std::nullopt;
+        while (stored->Next()) {
+            const qint32 id = stored->Value(0).toInt();
+            const int state = states.value(id, 0);
+            const QVariant now = stored->Value(1);
+            if (!now.isNull() && now.toInt() == state)
+                continue;
+            QByteArray &keys = keysOf[state];
+            keys += keys.isEmpty() ? "[" : ",";
+            keys += QByteArray::number(id);
+        }
+        if (stored->Failed()) {
+            stored->Fail();
+            return false;
+        }
+    }
+    const QString update =
+        QStringLiteral("UPDATE %1 SET FlagAlarm = ? WHERE %2 IN (SELECT value FROM json_each(?))").arg(t, k);
+    for (auto it = keysOf.cbegin(); it != keysOf.cend(); ++it) {
+        qint64 changed = 0;
+        if (!MeasurementExecute(db, update, {it.key(), QString::fromLatin1(it.value() + ']')}, &changed))
+            return false;
+        written += qint32(changed);
+    }
+    return true;
+}
+
 // Writes the states of one table where the stored value differs. False when a statement failed.
 bool WriteStates(DbConnection &db, const char *table, const char *key, const QHash<qint32, int> &states,
                  qint32 &written)
 {
+    if (db.IsSqlite()) {
+        if (const std::optional<bool> done = WriteStatesByState(db, table, key, states, written))
+            return *done;
+    }
     const auto stored =
         MeasurementSelect(db, QStringLiteral("SELECT %1, FlagAlarm FROM %2").arg(QLatin1String(key), QLatin1String(table)));
     if (!stored)

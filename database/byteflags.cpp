@@ -2,6 +2,27 @@
 
 #include "database/connection.h"
 
+#include <QFileInfo>
+
+namespace {
+
+// SQLite's user version of a measurement file once its marks are converted.
+// The program writes no other value there; a file of another program that
+// does keeps being scanned (harmless: nothing is pending).
+constexpr qint64 kByteFlagsConvertedVersion = 1;
+
+// A file SQLite opened read-only, or that this user cannot write (the file,
+// or the folder that would take its journal).
+bool ByteFlagsFileReadOnly(DbConnection &connection)
+{
+    if (connection.IsReadOnly())
+        return true;
+    const QFileInfo file(connection.FilePath());
+    return !file.isWritable() || !QFileInfo(file.absolutePath()).isWritable();
+}
+
+} // namespace
+
 const std::vector<ByteFlagColumn> &ByteFlagColumns()
 {
     static const std::vector<ByteFlagColumn> columns = [] {
@@ -29,6 +50,18 @@ const std::vector<ByteFlagColumn> &ByteFlagColumns()
 
 bool ConvertByteFlags(DbConnection &connection)
 {
+    // An SQLite file records the conversion in its header: later openings
+    // skip the scan, which reads every measurement table. A read-only file
+    // is read as it is (every reader takes any value but 0 as true).
+    const bool sqlite = connection.IsSqlite();
+    if (sqlite) {
+        const auto version = connection.SelectValue(QStringLiteral("PRAGMA user_version"));
+        connection.ClearError();
+        if (version && version->toLongLong() == kByteFlagsConvertedVersion)
+            return true;
+        if (ByteFlagsFileReadOnly(connection))
+            return true;
+    }
     // Only tables and columns that exist: a file of an older schema lacks some.
     std::vector<const ByteFlagColumn *> present;
     for (const ByteFlagColumn &c : ByteFlagColumns()) {
@@ -49,6 +82,8 @@ bool ConvertByteFlags(DbConnection &connection)
                                 {kByteTrue, kByteTrue})
             && ok;
     }
+    if (ok && sqlite)
+        ok = connection.Execute(QStringLiteral("PRAGMA user_version = %1").arg(kByteFlagsConvertedVersion));
     if (ownTransaction) {
         if (ok)
             ok = connection.Commit();

@@ -33,5 +33,9 @@ const std::vector<ByteFlagColumn> &ByteFlagColumns();
 // Rewrites every true mark of those columns that is not stored as 255 (files
 // written before marks were stored as 255 hold 1) as 255. Tables or
 // columns the database lacks are skipped. Runs in one transaction when none is
-// open; false when a statement failed (a read-only file: nothing changes).
+// open; false when a statement failed (nothing changes). An SQLite file is
+// converted once: the conversion sets its user version (PRAGMA user_version)
+// to 1 in the same transaction, and a file at 1 is not scanned again; a file
+// that cannot be written is left as it is (true). Other connections are
+// scanned each time.
 bool ConvertByteFlags(DbConnection &connection);

@@ -669,7 +669,8 @@ bool GetDirectionPath(DbConnection &connection, qint32 directionKey, DirectionPa
         "Machine.ValueRPM, Machine.ValueRPMs FROM Plant INNER JOIN Machine ON Plant.PlantID = Machine.PlantID INNER "
         "JOIN Point ON Machine.MachineID = Point.MachineID INNER JOIN Direction ON Point.PointID = "
         "Direction.PointID WHERE Direction.DirectionID = ?");
-    auto rows = connection.Select(AdaptSqlDialect(sql, connection), {directionKey});
+    // A kept statement: the measurement lists ask it for every row they show.
+    auto rows = MeasurementSelect(connection, AdaptSqlDialect(sql, connection), {directionKey});
     if (!rows || rows->IsEmpty())
         return false;
     const auto &r = rows->rows.at(0);

@@ -9,6 +9,7 @@
 #include "database/measurementcommon.h"
 #include "database/measurementdaylist.h"
 #include "database/measurementlatest.h"
+#include "database/readsnapshot.h"
 
 #include <QLocale>
 
@@ -312,6 +313,9 @@ QList<MeasurementListRow> BuildLatestValueRows(DbConnection &db, const QStringLi
     for (const QString &itemKey : keys) {
         if (progress)
             progress();
+        // An item's reads under one lock of the file (the progress, which may
+        // let the interface run, stays outside).
+        const ReadSnapshot snapshot(db);
         QChar letter;
         qint32 key = 0;
         if (!ParseTreeNodeKey(itemKey, &letter, &key))
@@ -357,9 +361,11 @@ QList<MeasurementListRow> BuildDayRows(DbConnection &db, qint32 machineId, doubl
         for (const DaySpectrum &spectrum : *spectra) {
             if (progress)
                 progress();
+            const ReadSnapshot snapshot(db);
             path.DirectionID = spectrum.DirectionID;
             DirectionPath p;
-            if (GetDirectionPath(db, spectrum.DirectionID, p)) {
+            const bool placed = GetDirectionPath(db, spectrum.DirectionID, p);
+            if (placed) {
                 TakePath(path, p);
                 LatestValues values = EmptyValues();
                 if (ReadTrendValuesOfRecord(db, spectrum.DirectionID, spectrum.DataID, options.Metric, values))
@@ -369,8 +375,9 @@ QList<MeasurementListRow> BuildDayRows(DbConnection &db, qint32 machineId, doubl
             const auto envelope = ReadDayEnvelope(db, machineId, spectrum.DirectionID, day);
             if (!envelope || !envelope->has_value())
                 continue;
-            DirectionPath again;
-            if (!GetDirectionPath(db, spectrum.DirectionID, again))
+            // Inside the snapshot the direction's row reads as it did above.
+            DirectionPath again = p;
+            if (!placed && !GetDirectionPath(db, spectrum.DirectionID, again))
                 continue;
             TakePath(path, again);
             LatestValues values = EmptyValues();
@@ -386,6 +393,7 @@ QList<MeasurementListRow> BuildDayRows(DbConnection &db, qint32 machineId, doubl
     for (const DayManualPoint &point : *points) {
         if (progress)
             progress();
+        const ReadSnapshot snapshot(db);
         ManualValueReading reading;
         qint32 count = 1;
         if (!ReadManualValues(db, point.PointID, count, reading))

@@ -5,6 +5,8 @@
 #include "common/plotcanvas.h"
 
 #include <QPainter>
+#include <QLineF>
+#include <QVector>
 
 #include <cmath>
 #include <memory>
@@ -48,6 +50,44 @@ void PrintAt(PlotCanvas &c, const QString &text, double x, double y)
     c.CurrentX = x;
     c.CurrentY = y;
     c.Print(text, false);
+}
+
+// A curve through points in the canvas's units, drawn in one call as the list
+// of its segments with the pen the canvas gives its lines of the current
+// DrawWidth (round caps from 2 pixels on): the very pixels of the segments
+// drawn one by one, without a pen and a painter state for each. (A polyline
+// with round joins looks the same but costs Qt's raster engine more than
+// twice as much: it strokes the whole curve as one outline.) Strokes run
+// through pixel centres, as the canvas's own lines do.
+void RunOutCurve(PlotCanvas &c, const QVector<QPointF> &points, quint32 colour)
+{
+    if (points.isEmpty())
+        return;
+    c.CurrentX = points.constLast().x();
+    c.CurrentY = points.constLast().y();
+    if (points.size() < 2 || !c.isActive())
+        return;
+    QVector<QLineF> segments;
+    segments.reserve(points.size() - 1);
+    const QPointF centre(0.5, 0.5);
+    QPointF previous = c.toPixel(points.constFirst().x(), points.constFirst().y()) + centre;
+    for (qsizetype i = 1; i < points.size(); ++i) {
+        const QPointF next = c.toPixel(points[i].x(), points[i].y()) + centre;
+        segments << QLineF(previous, next);
+        previous = next;
+    }
+    QPen pen(OleColorToQColor(colour));
+    const int width = std::max(1, c.DrawWidth);
+    pen.setWidthF(width);
+    if (width == 1) {
+        pen.setStyle(c.DrawStyle == PlotCanvas::Dot ? Qt::DotLine : Qt::SolidLine);
+        pen.setCapStyle(Qt::FlatCap);
+    } else {
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+    }
+    c.painter()->setPen(pen);
+    c.painter()->drawLines(segments);
 }
 
 // Each pane is drawn with its own canvas, one canvas at a time: canvases on
@@ -129,12 +169,26 @@ double DrawPhasePane(QPainter &painter, const BodeLayout &l, const CoastDownCurv
         auto y = [&](int i) { return l.PhaseValueScale * curve.Phases[size_t(i)]; };
         faza->DrawWidth = 2;
         faza->PSet(x(0), y(0), colour);
+        // Runs of solid segments in one call each; a wrap between two runs
+        // is its own dotted line.
+        QVector<QPointF> run;
+        run.reserve(std::max(0, curve.NoLines));
+        if (curve.NoLines == 1)
+            faza->LineTo(x(0), y(0), colour);
         for (int i = 0; i < curve.NoLines; ++i) {
             const bool wrapped = i >= 2 && std::abs(curve.Phases[size_t(i)] - curve.Phases[size_t(i - 1)]) > 300;
-            faza->DrawWidth = wrapped ? 1 : 2;
-            faza->DrawStyle = wrapped ? PlotCanvas::Dot : PlotCanvas::Solid;
-            faza->LineTo(x(i), y(i), colour);
+            if (wrapped) {
+                RunOutCurve(*faza, run, colour);
+                faza->DrawWidth = 1;
+                faza->DrawStyle = PlotCanvas::Dot;
+                faza->Line(x(i - 1), y(i - 1), x(i), y(i), colour);
+                faza->DrawWidth = 2;
+                faza->DrawStyle = PlotCanvas::Solid;
+                run.clear();
+            }
+            run << QPointF(x(i), y(i));
         }
+        RunOutCurve(*faza, run, colour);
         faza->DrawStyle = PlotCanvas::Solid;
         faza->DrawWidth = 1;
     }
@@ -170,8 +224,13 @@ double DrawAmplitudePane(QPainter &painter, const BodeLayout &l, const CoastDown
         auto y = [&](int i) { return h - l.AmplValueScale * curve.Amplitudes[size_t(i)]; };
         ampl->DrawWidth = 2;
         ampl->PSet(x(0), y(0), colour);
+        if (curve.NoLines == 1)
+            ampl->LineTo(x(0), y(0), colour);
+        QVector<QPointF> points;
+        points.reserve(std::max(0, curve.NoLines));
         for (int i = 0; i < curve.NoLines; ++i)
-            ampl->LineTo(x(i), y(i), colour);
+            points << QPointF(x(i), y(i));
+        RunOutCurve(*ampl, points, colour);
         ampl->DrawWidth = 1;
     }
     return ampl->ScaleHeight();
@@ -411,23 +470,19 @@ NyquistResult DrawNyquistPlot(PlotCanvas &c, const CoastDownCurve &curve, const 
         r.Points[size_t(i)] = NyquistPosition(r.Geometry, r.K, curve.Amplitudes[size_t(i)], curve.Phases[size_t(i)]);
     if (n > 0)
         c.PSet(r.Points[0].x(), r.Points[0].y(), in.ForeColor);
-    bool anyMarked = isMarked(0);
-    QPointF last = r.Points[0];
-    for (int i = 1; i < n; ++i) {
+    // Every point in black, or the marked subset in green (its first point a
+    // green dot unless it is the first of all), in one call.
+    QVector<QPointF> line;
+    line.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        if (r.Subset && !isMarked(i))
+            continue;
         const QPointF p = r.Points[size_t(i)];
-        if (!r.Subset) {
-            c.Line(r.Points[size_t(i - 1)].x(), r.Points[size_t(i - 1)].y(), p.x(), p.y(), kBlack);
-            continue;
-        }
-        if (!isMarked(i))
-            continue;
-        if (anyMarked)
-            c.Line(last.x(), last.y(), p.x(), p.y(), kGreen);
-        else
+        if (r.Subset && line.isEmpty() && i > 0)
             c.PSet(p.x(), p.y(), kGreen);
-        anyMarked = true;
-        last = p;
+        line << p;
     }
+    RunOutCurve(c, line, r.Subset ? kGreen : kBlack);
     c.DrawWidth = 1;
     return r;
 }

@@ -159,9 +159,10 @@ bool getWaterfallArray(DbConnection &db, qint32 directionId, bool metric, const 
         t.NoLines = t.IsPeakList || !Spaced(t.BandWidth) ? 0 : std::max<qint32>(0, stored.LineCount);
         t.NoLines = std::min<qint32>(t.NoLines, qint32(stored.Lines.size()));
         t.Amplitudes.resize(size_t(t.NoLines));
-        for (qint32 j = 0; j < t.NoLines; ++j)
-            t.Amplitudes[size_t(j)] =
-                ConvertLineAmplitude(stored.Lines[size_t(j)], t.Frequency(j), t.UnitCode, t.AlarmAverage, 1.0f);
+        // Line j lies at BandWidth x j Hz: the product of two floats, the same
+        // whether taken in float or in double and then rounded.
+        ConvertLineAmplitudes(stored.Lines.data(), 0, t.NoLines, t.BandWidth, t.UnitCode, t.AlarmAverage, 1.0f,
+                              t.Amplitudes.data());
         const qint32 peak = t.PeakLine + 1;
         if (peak >= 0 && peak < t.NoLines && t.Amplitudes[size_t(peak)] > data.AmplMax)
             data.AmplMax = t.Amplitudes[size_t(peak)];

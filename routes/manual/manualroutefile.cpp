@@ -7,6 +7,7 @@
 #include "database/manualentry.h"
 #include "database/manualvalues.h"
 #include "database/measurementcommon.h"
+#include "database/routefilereads.h"
 #include "database/routestore.h"
 
 #include <QFile>
@@ -155,36 +156,22 @@ QList<ManualRouteEntry> CollectManualRouteEntries(DbConnection &db, qint32 route
                                                   const std::function<void(qint32, qint32)> &step)
 {
     QList<ManualRouteEntry> entries;
-    const auto tree = ReadRouteTree(db, RouteTreeScope::Route, routeId);
-    if (!tree)
+    const auto points = ReadManualRoutePoints(db, routeId);
+    if (!points)
         return entries;
-    // The points in route order: plant by plant, machine by machine.
-    QList<qint32> points;
-    for (const RouteTreeRow &plant : tree->Plants)
-        for (const RouteTreeRow &machine : tree->Machines) {
-            if (machine.ParentKey != plant.Key)
-                continue;
-            for (const RouteTreeRow &point : tree->Points)
-                if (point.ParentKey == machine.Key && point.PointKind == PointKind::ManualEntry && point.Included)
-                    points << point.HierarchyKey;
-        }
-    const qint32 n = qint32(points.size());
-    for (const qint32 pointId : points) {
+    const qint32 n = qint32(points->size());
+    entries.reserve(n);
+    for (const ManualRoutePointRow &point : *points) {
         ManualRouteEntry e;
         e.Number = qint32(entries.size()) + 1;
-        e.PointID = pointId;
-        PointNames names;
-        if (GetPointNames(db, pointId, names)) {
-            e.PlantID = names.PlantID;
-            e.MachineID = names.MachineID;
-        }
-        e.PlantName = Padded(names.PlantName, 56);
-        e.MachineName = Padded(names.MachineName, 56);
-        e.PointName = Padded(names.PointName, 40);
-        ManualPointSettings settings;
-        const bool found = ReadManualPointSettings(db, pointId, settings);
-        e.Unit = Padded(found ? settings.UnitStr.trimmed().left(16) : QString(), 32);
-        e.LastValue = ReadLastManualValue(db, pointId);
+        e.PointID = point.PointID;
+        e.PlantID = point.PlantID;
+        e.MachineID = point.MachineID;
+        e.PlantName = Padded(point.PlantName, 56);
+        e.MachineName = Padded(point.MachineName, 56);
+        e.PointName = Padded(point.PointName, 40);
+        e.Unit = Padded(point.Unit.trimmed().left(16), 32);
+        e.LastValue = point.LastValue;
         entries << e;
         if (step)
             step(e.Number, n);
@@ -202,41 +189,57 @@ QByteArray ManualRouteFileBytes(const ManualRouteFileHeader &header, const QList
     const QString rule44 = QStringLiteral("*") + QString(44, QLatin1Char('-'));
     const QDate day = header.Written.date();
     const QTime time = header.Written.time();
-    QStringList lines{
-        QStringLiteral("[Header]"),
-        QStringLiteral("FileType = MPR"),
-        QStringLiteral("DatabaseID = ") + QString::number(header.DatabaseID),
-        QStringLiteral("DataBaseName = ") + header.DataBaseName,
-        QStringLiteral("RouteID = ") + QString::number(header.RouteID),
-        QStringLiteral("RouteName = ") + header.RouteName,
-        QStringLiteral("Records = ") + QString::number(entries.size()),
-        rule25,
-        QStringLiteral("* Date format: yyyy/mm/dd"),
-        QStringLiteral("Date = %1/%2/%3").arg(day.year()).arg(day.month()).arg(day.day()),
-        rule25,
-        QStringLiteral("* Time format: hh:mm:ss"),
-        QStringLiteral("Time = %1:%2").arg(time.hour()).arg(time.minute()),
-        rule25,
+    // One text in one pass, then one conversion: each character converts on
+    // its own, so the bytes are those of the lines converted one by one.
+    QString text;
+    text.reserve(600 + qsizetype(entries.size()) * 720);
+    const auto add = [&text](QStringView line) {
+        text += line;
+        text += QLatin1String("\r\n");
     };
+    for (const QString &line : {
+             QStringLiteral("[Header]"),
+             QStringLiteral("FileType = MPR"),
+             QStringLiteral("DatabaseID = ") + QString::number(header.DatabaseID),
+             QStringLiteral("DataBaseName = ") + header.DataBaseName,
+             QStringLiteral("RouteID = ") + QString::number(header.RouteID),
+             QStringLiteral("RouteName = ") + header.RouteName,
+             QStringLiteral("Records = ") + QString::number(entries.size()),
+             rule25,
+             QStringLiteral("* Date format: yyyy/mm/dd"),
+             QStringLiteral("Date = %1/%2/%3").arg(day.year()).arg(day.month()).arg(day.day()),
+             rule25,
+             QStringLiteral("* Time format: hh:mm:ss"),
+             QStringLiteral("Time = %1:%2").arg(time.hour()).arg(time.minute()),
+             rule25,
+         })
+        add(line);
+    const QString stars = QStringLiteral("*") + QString(12, QLatin1Char('='));
     qint32 previousMachine = 0;
     for (const ManualRouteEntry &e : entries) {
-        lines << QString() << QStringLiteral("[") + RecordSection(e.Number) + QStringLiteral("]")
-              << QStringLiteral("*") + QString(12, QLatin1Char('='))
-              << QStringLiteral("PointID =   ") + QString::number(e.PointID)
-              << QStringLiteral("Plant =     ") + e.PlantName << QStringLiteral("Machine =   ") + e.MachineName
-              << QStringLiteral("Point =     ") + e.PointName << QStringLiteral("Unit =      ") + e.Unit
-              << QStringLiteral("LastValue = ") + numbers.toString(double(e.LastValue), 'g', 7) << rule29
-              << QStringLiteral("* Fill the measurement result") << QStringLiteral("ActualValue = -99") << rule29;
+        add(QStringView());
+        add(QStringLiteral("[") + RecordSection(e.Number) + QStringLiteral("]"));
+        add(stars);
+        add(QStringLiteral("PointID =   ") + QString::number(e.PointID));
+        add(QStringLiteral("Plant =     ") + e.PlantName);
+        add(QStringLiteral("Machine =   ") + e.MachineName);
+        add(QStringLiteral("Point =     ") + e.PointName);
+        add(QStringLiteral("Unit =      ") + e.Unit);
+        add(QStringLiteral("LastValue = ") + numbers.toString(double(e.LastValue), 'g', 7));
+        add(rule29);
+        add(u"* Fill the measurement result");
+        add(u"ActualValue = -99");
+        add(rule29);
         if (e.MachineID != previousMachine) {
-            lines << QString() << rule44 << QStringLiteral("* User comments for machine: ") + e.MachineName
-                  << QStringLiteral("UserComments = ") << rule44;
+            add(QStringView());
+            add(rule44);
+            add(QStringLiteral("* User comments for machine: ") + e.MachineName);
+            add(u"UserComments = ");
+            add(rule44);
         }
         previousMachine = e.MachineID;
     }
-    QByteArray bytes;
-    for (const QString &line : lines)
-        bytes += ToWindows1252(line) + QByteArrayLiteral("\r\n");
-    return bytes;
+    return ToWindows1252(text);
 }
 
 QString ProposedManualRouteFileName(const QString &routeName)

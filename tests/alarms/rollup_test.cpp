@@ -4,12 +4,14 @@
 #include "alarms/alarmstatus.h"
 #include "alarms/directionalarm.h"
 #include "alarms/manualpointalarm.h"
+#include "database/alarmdata.h"
 #include "database/manualentry.h"
 #include "common/mainwindowstate.h"
 #include "common/settingsstore.h"
 #include "readok.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 TEST_F(AlarmDb, EvaluationReadsTheNewestOrdinaryRowsAndRaisesOnlyUpwards)
@@ -375,4 +377,58 @@ TEST_F(AlarmDb, RefusedReadsAreErrorsNotStateZero)
     EXPECT_FALSE(ReadDirectionAlarmSettings(db, -1).Error().IsSet()); // a missing row is no error
     ASSERT_TRUE(db.Execute(QStringLiteral("DROP TABLE GDirection")));
     EXPECT_FALSE(GetGraphMachineAlarm(db, 1));
+}
+
+// The states are written where the stored value differs (an empty one always
+// does) and only there; a row that is not named gets 0.
+TEST_F(AlarmDb, StatesAreWrittenWhereTheStoredValueDiffers)
+{
+    const qint32 plant = AddPlant(), machine = AddMachine(plant), point = AddPoint(machine);
+    struct
+    {
+        const char *name;
+        QVariant stored;
+        std::optional<int> named;
+        int expected;
+        bool written;
+    } const cases[] = {
+        {"empty, named 0", QVariant(), 0, 0, true},
+        {"empty, not named", QVariant(), std::nullopt, 0, true},
+        {"0, not named", 0, std::nullopt, 0, false},
+        {"2, named 2", 2, 2, 2, false},
+        {"3, not named", 3, std::nullopt, 0, true},
+        {"1, named 3", 1, 3, 3, true},
+        {"2, named 1", 2, 1, 1, true},
+        {"0, named 1", 0, 1, 1, true},
+    };
+    AlarmStateTables states;
+    std::vector<qint32> directions;
+    qint32 expectedWritten = 0;
+    for (const auto &c : cases) {
+        const qint32 d = AddDirection(point);
+        ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Direction SET FlagAlarm = ? WHERE DirectionID = ?"), {c.stored, d}));
+        if (c.named)
+            states.Direction.insert(d, *c.named);
+        directions.push_back(d);
+        expectedWritten += c.written ? 1 : 0;
+    }
+    states.Point.insert(point, 3);
+    states.Machine.insert(machine, 3);
+    states.Plant.insert(plant, 3);
+    SetFlag("Point", "PointID", point, 3);
+    SetFlag("Machine", "MachineID", machine, 3);
+    SetFlag("Plant", "PlantID", plant, 2);
+    states.Direction.insert(999999, 2); // no such row: nothing
+
+    const auto written = WriteAlarmStates(db, states);
+    ASSERT_TRUE(written.HasValue());
+    EXPECT_EQ(*written, expectedWritten + 1); // the plant
+    for (size_t i = 0; i < directions.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(Flag("Direction", "DirectionID", directions[i]), cases[i].expected);
+    }
+    EXPECT_EQ(Flag("Plant", "PlantID", plant), 3);
+    EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM Direction WHERE FlagAlarm IS NULL"))->toInt(), 0);
+    // Nothing differs any more.
+    EXPECT_EQ(*WriteAlarmStates(db, states), 0);
 }

@@ -3,6 +3,7 @@
 #include "database/hierarchyrecords.h"
 #include "database/measurementsettings.h"
 #include "hierarchyfixture.h"
+#include "statementtrace.h"
 
 namespace {
 
@@ -112,4 +113,46 @@ TEST_F(ByteFlags, OldMarksAreConvertedAndOtherValuesKept)
     // Byte columns that are counts or keep marks are not flags.
     EXPECT_EQ(Value(QStringLiteral("SELECT FlagLogic FROM Data WHERE DataID = ?"), {one}).toInt(), 1);
     EXPECT_EQ(Value(QStringLiteral("SELECT RSampleNos FROM Direction WHERE DirectionID = ?"), {d}).toInt(), 4);
+}
+
+// A converted file records it and is not scanned again; a file that cannot be
+// written is read as it is.
+TEST_F(ByteFlags, AConvertedFileIsNotScannedAgain)
+{
+    const qint32 d = Direction(Point(Machine(Plant())));
+    const qint32 spectrum = Spectrum(d, 38000);
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Data SET BaseLine = 1 WHERE DataID = ?"), {spectrum}));
+    EXPECT_EQ(Value(QStringLiteral("PRAGMA user_version")).toInt(), 0);
+
+    StatementTrace first(db);
+    ASSERT_TRUE(first.Installed());
+    EXPECT_TRUE(ConvertByteFlags(db));
+    EXPECT_GT(StatementTrace::Reading(first.Take(), QStringLiteral("Data")), 0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT BaseLine FROM Data WHERE DataID = ?"), {spectrum}).toInt(), 255);
+    EXPECT_EQ(Value(QStringLiteral("PRAGMA user_version")).toInt(), 1);
+
+    // A mark written as 1 afterwards stays: the second opening asks the file's
+    // version and nothing else.
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Data SET BaseLine = 1 WHERE DataID = ?"), {spectrum}));
+    StatementTrace again(db);
+    EXPECT_TRUE(ConvertByteFlags(db));
+    const QStringList statements = again.Take();
+    EXPECT_EQ(statements, QStringList{QStringLiteral("PRAGMA user_version")});
+    EXPECT_EQ(Value(QStringLiteral("SELECT BaseLine FROM Data WHERE DataID = ?"), {spectrum}).toInt(), 1);
+}
+
+TEST_F(ByteFlags, AReadOnlyFileIsReadAsItIs)
+{
+    const qint32 d = Direction(Point(Machine(Plant())));
+    const qint32 spectrum = Spectrum(d, 38000);
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Data SET BaseLine = 1 WHERE DataID = ?"), {spectrum}));
+    db.Close();
+
+    DbConnection readOnly;
+    ASSERT_TRUE(readOnly.OpenSqlite(path, DbOpenMode::ReadOnly));
+    StatementTrace trace(readOnly);
+    EXPECT_TRUE(ConvertByteFlags(readOnly));
+    EXPECT_EQ(StatementTrace::Reading(trace.Take(), QStringLiteral("Data")), 0);
+    EXPECT_EQ(readOnly.SelectValue(QStringLiteral("SELECT BaseLine FROM Data"))->toInt(), 1);
+    EXPECT_EQ(readOnly.SelectValue(QStringLiteral("PRAGMA user_version"))->toInt(), 0);
 }

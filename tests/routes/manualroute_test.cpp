@@ -2,12 +2,14 @@
 #include "database/measurementcommon.h"
 #include "routefixture.h"
 #include "routes/manual/manualroutefile.h"
+#include "statementtrace.h"
 #include "testfolder.h"
 
 #include <QFile>
 #include <QProcess>
 
 #include <array>
+#include <tuple>
 
 namespace {
 
@@ -145,6 +147,76 @@ TEST_F(ManualRouteFile, TheWrittenFileEqualsTheHandWrittenOne)
     const QList<ManualRouteEntry> entries = CollectManualRouteEntries(db, weekly);
     ASSERT_EQ(entries.size(), 2);
     EXPECT_TRUE(ManualRouteFileBytes(header, entries, QLocale(QLocale::German)).contains("LastValue = 12,5\r\n"));
+}
+
+// The points come plant by plant, machine by machine and point by point in
+// the route's order (not the keys'), with the names of the point's own machine
+// and plant, its unit and its newest value, from one statement whatever the
+// route's size.
+TEST_F(ManualRouteFile, RoutePointsComeInRouteOrderFromOneStatement)
+{
+    const qint32 m3 = Machine(plantB, QStringLiteral("M3"));
+    const qint32 pointS = Point(m3, QStringLiteral("S"), 1);
+    const qint32 pointR = Point(m2, QStringLiteral("R"), 1);
+    qint32 rfid = 0;
+    ASSERT_EQ(AddMachineToRoute(db, weekly, m3, plantB, rfid), RouteAddition::Added);
+    const qint32 rmidM2 = qint32(Count(QStringLiteral("SELECT RMID FROM RMachine INNER JOIN RPlant ON RMachine.RFID = "
+                                                      "RPlant.RFID WHERE RRID = ? AND MachineID = ?"),
+                                       {weekly, m2}));
+    ASSERT_TRUE(db.Insert(QStringLiteral("RPoint"), {{QStringLiteral("RMID"), rmidM2},
+                                                     {QStringLiteral("PointID"), pointR},
+                                                     {QStringLiteral("RPIndex"), 0},
+                                                     {QStringLiteral("RPSpBoolean"), 255}}));
+    for (const char *sql : {"UPDATE RPlant SET RFIndex = CASE PlantID WHEN ? THEN 0 ELSE 1 END WHERE RRID = ?",
+                            "UPDATE RMachine SET RMIndex = CASE MachineID WHEN ? THEN 0 ELSE 1 END"})
+        ASSERT_TRUE(db.Execute(QLatin1String(sql),
+                               QString::fromLatin1(sql).contains(QLatin1String("RFIndex")) ? QVariantList{plantB, weekly}
+                                                                                           : QVariantList{m2}));
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE RPoint SET RPIndex = 5 WHERE PointID = ?"), {pointQ}));
+    // Q now belongs to M1, R has no unit; S has two values of one date, Q a
+    // newest value without a number.
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Point SET MachineID = ? WHERE PointID = ?"), {m1, pointQ}));
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Point SET BearType1 = NULL WHERE PointID = ?"), {pointR}));
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Point SET BearType1 = ' rpm ' WHERE PointID = ?"), {pointS}));
+    for (const auto &[point, date, value] : {std::tuple<qint32, double, QVariant>{pointS, 45002.0, 7.0},
+                                             {pointS, 45002.0, 8.0},
+                                             {pointQ, 45000.0, 3.0},
+                                             {pointQ, 45001.0, QVariant()}})
+        ASSERT_TRUE(db.Insert(QStringLiteral("MEData"), {{QStringLiteral("PointID"), point},
+                                                         {QStringLiteral("MeasDate"), date},
+                                                         {QStringLiteral("MEValue"), value}}));
+
+    StatementTrace trace(db);
+    ASSERT_TRUE(trace.Installed());
+    const QList<ManualRouteEntry> entries = CollectManualRouteEntries(db, weekly);
+    EXPECT_EQ(trace.Take().size(), 1);
+
+    struct
+    {
+        qint32 point, plant, machine;
+        const char *plantName, *machineName, *pointName, *unit;
+        float last;
+    } const expected[] = {
+        {pointS, plantB, m3, "B", "M3", "S", "rpm", 8.0f},
+        {pointR, plantA, m2, "A", "M2", "R", "", -1.0f},
+        {pointQ, plantA, m1, "A", "M1", "Q", "m\u00B3/h", -1.0f},
+        {pointP, plantA, m1, "A", "M1", "P", "bar", 12.5f},
+    };
+    ASSERT_EQ(entries.size(), qsizetype(std::size(expected)));
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const ManualRouteEntry &e = entries[i];
+        const auto &x = expected[i];
+        SCOPED_TRACE(x.pointName);
+        EXPECT_EQ(e.Number, i + 1);
+        EXPECT_EQ(e.PointID, x.point);
+        EXPECT_EQ(e.PlantID, x.plant);
+        EXPECT_EQ(e.MachineID, x.machine);
+        EXPECT_EQ(e.PlantName, QString::fromUtf8(x.plantName).leftJustified(56));
+        EXPECT_EQ(e.MachineName, QString::fromUtf8(x.machineName).leftJustified(56));
+        EXPECT_EQ(e.PointName, QString::fromUtf8(x.pointName).leftJustified(40));
+        EXPECT_EQ(e.Unit, QString::fromUtf8(x.unit).leftJustified(32));
+        EXPECT_EQ(e.LastValue, x.last);
+    }
 }
 
 TEST_F(ManualRouteFile, ARouteWithoutIncludedProcessPointsLeavesTheChosenFileAlone)

@@ -5,6 +5,7 @@
 #include "common/plotcanvas.h"
 #include "common/units.h"
 #include "database/measurementwriters.h"
+#include "database/spectrumstore.h"
 #include "trend/waterfall.h"
 
 #include <QImage>
@@ -137,6 +138,39 @@ TEST_F(WaterfallLoad, UnitAndDetectionOfTheWindowsChoice)
         EXPECT_NEAR(d.Trace(1).Amplitudes[101], c.value, 1e-5 * c.value);
         EXPECT_EQ(d.MetricUnits, c.metric);
     }
+}
+
+// Every line of a trace is the one-line conversion of the stored line at
+// BandWidth x j Hz, to the bit, for spacings whose products round.
+TEST_F(WaterfallLoad, EveryLineIsTheOneLineConversion)
+{
+    std::vector<float> stored(800);
+    for (size_t j = 0; j < stored.size(); ++j)
+        stored[j] = j % 97 == 0 ? 0.0f : 0.01f + 0.37f * float(std::sin(double(j) * 0.11)) * float(std::sin(double(j) * 0.11));
+    for (const float spacing : {2.5f, 0.3125f, 1.17f, 0.0999f}) {
+        MeasurementRecord r = Spectrum(kFirstDate + double(spacing), int(stored.size()), spacing, 0.0f);
+        r.SpecData = FloatBlob(stored);
+        Add(r, F.dirH);
+    }
+    const WaterfallUnitChoice choices[] = {{false, 0, 0}, {true, 2, 2}, {true, 3, 1}, {true, 1, 0}};
+    for (const bool metric : {true, false})
+        for (const WaterfallUnitChoice &choice : choices) {
+            const WaterfallData d = LoadSpectra(F.Db(), F.dirH, metric, choice);
+            ASSERT_EQ(d.TraceCount, 4);
+            for (int k = 1; k <= d.TraceCount; ++k) {
+                const WaterfallTrace &t = d.Trace(k);
+                SCOPED_TRACE(testing::Message() << "metric " << metric << " unit " << t.UnitCode << " detection "
+                                                << int(t.AlarmAverage) << " spacing " << t.BandWidth);
+                StoredSpectrum read;
+                ASSERT_TRUE(ReadSpectrumData(F.Db(), t.DataID, read));
+                ASSERT_GE(t.NoLines, qint32(stored.size()));
+                for (qint32 j = 0; j < t.NoLines; ++j) {
+                    const float expected =
+                        ConvertLineAmplitude(read.Lines[size_t(j)], t.Frequency(j), t.UnitCode, t.AlarmAverage, 1.0f);
+                    ASSERT_EQ(t.Amplitudes[size_t(j)], expected) << "line " << j;
+                }
+            }
+        }
 }
 
 TEST_F(WaterfallLoad, DirectionWithoutSpectraGivesTheDefaults)
