@@ -13,6 +13,7 @@
 #include "instruments/k9/routeunloadstate.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cmath>
@@ -149,17 +150,23 @@ quint8 EnvelopeFilterUnitCode(quint8 code)
     return code <= 9 ? quint8(200 + code) : 254;
 }
 
-RouteFileValidation ValidateRouteFile(const QString &path, const RouteDatabaseIdentity &database)
+RouteFileValidation ValidateRouteFile(const QString &path, const RouteDatabaseIdentity &database,
+                                      const RouteFileFamily &family)
 {
     RouteFileValidation v;
-    if (QFileInfo(path).suffix().compare(QStringLiteral("qmr"), Qt::CaseInsensitive) != 0) {
+    if (QFileInfo(path).suffix().compare(family.Extension, Qt::CaseInsensitive) != 0) {
         v.Result = RouteFileCheck::NotRouteFile;
         return v;
     }
-    const auto bytes = LoadRouteFile(path);
-    if (!bytes)
+    // The header alone: a listing of a card reads no more of each file.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return v;
-    QByteArray head = bytes->left(RouteRecordSize);
+    const qint64 size = file.size();
+    QByteArray head = file.read(RouteRecordSize);
+    if (head.size() < RouteRecordSize && file.error() != QFileDevice::NoError)
+        return v;
+    file.close();
     head.append(QByteArray(RouteRecordSize - head.size(), '\0'));
     if (GetInt32(head, 160) != RouteFileMark) {
         v.Result = RouteFileCheck::NotRouteFile;
@@ -168,7 +175,7 @@ RouteFileValidation ValidateRouteFile(const QString &path, const RouteDatabaseId
     const auto header = ReadRouteFileHeader(head);
     if (!header || header->Header.CheckValue != header->ComputedCheckValue || header->Header.RecordCount < 0
         || header->Header.CodeCount < 0
-        || RouteFileLength(header->Header.RecordCount, 0) > bytes->size()) {
+        || RouteFileLength(header->Header.RecordCount, 0) > size) {
         v.Result = RouteFileCheck::DamagedHeader;
         return v;
     }
@@ -181,13 +188,13 @@ RouteFileValidation ValidateRouteFile(const QString &path, const RouteDatabaseId
     return v;
 }
 
-QString RouteFileCheckMessage(RouteFileCheck result, const QString &path)
+QString RouteFileCheckMessage(RouteFileCheck result, const QString &path, const RouteFileFamily &family)
 {
     switch (result) {
     case RouteFileCheck::DamagedHeader:
         return QStringLiteral("Error opening file ") + path + kRouteimportCrLf + QStringLiteral("Try again!");
     case RouteFileCheck::NotRouteFile:
-        return QStringLiteral("File ") + path + QLatin1Char(' ') + QStringLiteral("is not a VOVIZE9 route file!");
+        return QStringLiteral("File ") + path + QLatin1Char(' ') + QStringLiteral("is not a %1 route file!").arg(family.Collector);
     case RouteFileCheck::Unreadable:
         return QStringLiteral("File ") + path + QLatin1Char(' ') + QStringLiteral("cannot be opened!");
     default:
