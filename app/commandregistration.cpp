@@ -4,6 +4,7 @@
 #include "alarms/ui/frmDiag.h"
 #include "instruments/brisel/ui/frmBRISELTRansfer.h"
 #include "instruments/brisel/ui/frmJXFileTransfer.h"
+#include "instruments/k8/route/ui/k8routecommands.h"
 #include "instruments/k8/ui/frmVADIZO8_OFF_ROUTE_FROM_QM.h"
 #include "instruments/k9/ui/frmVOVIZE9TransferFile.h"
 #include "instruments/k9/ui/k9commands.h"
@@ -39,6 +40,7 @@ void RegisterAllCommands()
     RegisterK9MeasurementCommands();
     RegisterFileTransferCommands();
     RegisterK9Commands();
+    RegisterK8RouteCommands();
     RegisterOptionsCommands();
     RegisterRouteCommands();
     RegisterBandCommands();

@@ -47,3 +47,21 @@ QStringList DriveListEntries(VolumeQueries &volumes)
         entries << DriveListEntry(volumes, root);
     return entries;
 }
+
+QString CardDriveTypeText(quint32 code)
+{
+    switch (code) {
+    case DriveTypeCode::Removable:
+        return QStringLiteral("Removable");
+    case DriveTypeCode::Fixed:
+        return QStringLiteral("HDD");
+    case DriveTypeCode::Remote:
+        return QStringLiteral("Network");
+    case DriveTypeCode::CdRom:
+        return QStringLiteral("CD-ROM");
+    case DriveTypeCode::RamDisk:
+        return QStringLiteral("RAM Disk");
+    default:
+        return QStringLiteral("Unknown");
+    }
+}

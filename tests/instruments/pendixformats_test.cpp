@@ -14,7 +14,7 @@
 
 namespace {
 
-double Serial(int y, int mo, int d, int h, int mi, int s)
+double PendixformatsSerial(int y, int mo, int d, int h, int mi, int s)
 {
     return double(QDate(1899, 12, 30).daysTo(QDate(y, mo, d))) + (h * 3600.0 + mi * 60.0 + s) / 86400.0;
 }
@@ -46,7 +46,7 @@ TEST(PendixDirectory, LinesGiveNameDateAndTheLineUnchanged)
         const char *name;
         double date;
     };
-    const double rotor = Serial(2009, 11, 30, 23, 59, 59);
+    const double rotor = PendixformatsSerial(2009, 11, 30, 23, 59, 59);
     const Case cases[] = {
         {"ROTOR3 2009-11-30 23:59:59\r\n", 1, "ROTOR3 2009-11-30 23:59:59", "ROTOR3", rotor},
         // The separator positions are not looked at.
@@ -54,10 +54,10 @@ TEST(PendixDirectory, LinesGiveNameDateAndTheLineUnchanged)
         {"ROTOR3 2009x11x30x23x59x59\r\n", 1, "ROTOR3 2009x11x30x23x59x59", "ROTOR3", rotor},
         // Inner spaces stay; spaces before the date are trimmed from the name only.
         {"FAN 2 DE   2010-01-02 03:04:05\r\n", 1, "FAN 2 DE   2010-01-02 03:04:05", "FAN 2 DE",
-         Serial(2010, 1, 2, 3, 4, 5)},
+         PendixformatsSerial(2010, 1, 2, 3, 4, 5)},
         // A last line without CR LF keeps its seconds.
         {"A 2010-01-02 03:04:05\r\nB 2010-01-02 03:04:06", 2, "B 2010-01-02 03:04:06", "B",
-         Serial(2010, 1, 2, 3, 4, 6)},
+         PendixformatsSerial(2010, 1, 2, 3, 4, 6)},
         {"", 0, "", "", 0},
     };
     for (const Case &c : cases) {
@@ -87,8 +87,8 @@ TEST(PendixDirectory, LinesWithoutADateAreSkippedByNameAndTheRestIsRead)
 
 TEST(PendixDirectory, ExtraSecondsCarryIntoTheNextYear)
 {
-    EXPECT_NEAR(*PXEntryDate(QStringLiteral("2009-12-31 23:59:59"), 1), Serial(2010, 1, 1, 0, 0, 0), 1e-9);
-    EXPECT_NEAR(*PXEntryDate(QStringLiteral("2009-11-30 23:59:59"), 1), Serial(2009, 12, 1, 0, 0, 0), 1e-9);
+    EXPECT_NEAR(*PXEntryDate(QStringLiteral("2009-12-31 23:59:59"), 1), PendixformatsSerial(2010, 1, 1, 0, 0, 0), 1e-9);
+    EXPECT_NEAR(*PXEntryDate(QStringLiteral("2009-11-30 23:59:59"), 1), PendixformatsSerial(2009, 12, 1, 0, 0, 0), 1e-9);
     EXPECT_FALSE(PXEntryDate(QStringLiteral("0000-11-30 23:59:59"), 0));
     EXPECT_FALSE(PXEntryDate(QStringLiteral("2009-11-30 23:59"), 0));
 }

@@ -194,26 +194,7 @@ bool frmVADIZO8_OFF_ROUTE_FROM_QM::FindVADIZO8Drive(QString &drive, QString &vol
 
 QString frmVADIZO8_OFF_ROUTE_FROM_QM::ShowDriveType(const QString &root, QString &typeText)
 {
-    switch (m_volumes.DriveType(root)) {
-    case DriveTypeCode::Removable:
-        typeText = QStringLiteral("Removable");
-        break;
-    case DriveTypeCode::Fixed:
-        typeText = QStringLiteral("HDD");
-        break;
-    case DriveTypeCode::Remote:
-        typeText = QStringLiteral("Network");
-        break;
-    case DriveTypeCode::CdRom:
-        typeText = QStringLiteral("CD-ROM");
-        break;
-    case DriveTypeCode::RamDisk:
-        typeText = QStringLiteral("RAM Disk");
-        break;
-    default:
-        typeText = QStringLiteral("Unknown");
-        break;
-    }
+    typeText = CardDriveTypeText(m_volumes.DriveType(root));
     const std::optional<VolumeInformation> info = m_volumes.ReadVolumeInformation(root);
     return info ? info->Label : QString();
 }

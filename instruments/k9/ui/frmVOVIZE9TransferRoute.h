@@ -24,8 +24,8 @@ class VolumeQueries;
 // its folder "Route"; the routes of the database with the tree and counts of
 // the selected one. Load writes the selected route onto the card, Unload
 // reads a measured card file into the database; Check File, Delete and
-// Rename work on the selected card file. Info stays disabled until the route
-// file information window exists.
+// Rename work on the selected card file; Info shows it in the route file
+// viewer (RouteFileViewer, common/capabilities.h).
 class frmVOVIZE9TransferRoute : public QDialog
 {
     Q_OBJECT
