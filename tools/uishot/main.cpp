@@ -126,6 +126,7 @@ bool GrabK8Windows(const QStringList &paths, const std::function<bool(const QStr
 bool GrabTransfer(const QStringList &paths, const std::function<bool(const QString &)> &grab); // transfershots.cpp
 bool GrabHierarchy(const QStringList &paths, const std::function<bool(const QString &)> &grab); // hierarchyshots.cpp
 bool GrabK9Windows(const QStringList &paths, const std::function<bool(const QString &)> &grab); // k9shots.cpp
+bool GrabK8RouteWindows(const QStringList &paths, const std::function<bool(const QString &)> &grab); // k8routeshots.cpp
 
 int main(int argc, char **argv)
 {
@@ -186,6 +187,8 @@ int main(int argc, char **argv)
         return [&] { const bool ok = GrabHierarchy(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--k9")) // files.png [unload.png [card.png]] (k9shots.cpp)
         return [&] { const bool ok = GrabK9Windows(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
+    if (args.at(1) == QLatin1String("--k8route")) // card.png [viewer.png] (k8routeshots.cpp)
+        return [&] { const bool ok = GrabK8RouteWindows(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--routes")) // route editor, K9 settings
         return RunRouteShots(main, args.mid(2));
     if (args.at(1) == QLatin1String("--bands")) // band view with list, band trend

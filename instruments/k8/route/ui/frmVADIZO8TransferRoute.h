@@ -17,6 +17,7 @@ class QLabel;
 class QPushButton;
 class QToolButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 class TransferReports;
 class VolumeQueries;
 
