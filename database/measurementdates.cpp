@@ -1,6 +1,7 @@
 #include "database/measurementdates.h"
 
 #include "database/connection.h"
+#include "database/sqlitestatements.h"
 
 #include <QRegularExpression>
 
@@ -93,8 +94,18 @@ DbResult<bool> FindByDate(DbConnection &db, const QString &table, qint32 directi
         values << *kind;
     }
     sql += SqlDateEquals(QStringLiteral("MeasDate"), measDate, values);
-    if (db.IsSqlite())
+    if (db.IsSqlite()) {
         sql += QStringLiteral(" LIMIT 1");
+        // An unload asks this for every record: the statement is kept.
+        if (auto kept = KeptStatement::Of(db, sql, values)) {
+            if (kept->Next())
+                return true;
+            if (!kept->Failed())
+                return false;
+            kept->Fail();
+            return FailureOf(db);
+        }
+    }
     const auto rows = db.Select(sql, values);
     if (!rows)
         return FailureOf(db);

@@ -1,6 +1,7 @@
 #include "database/routefilereads.h"
 
 #include "database/measurementdates.h"
+#include "database/sqlitestatements.h"
 
 std::optional<DbRows> ReadNewestRouteSpectrum(DbConnection &db, qint32 directionId)
 {
@@ -30,7 +31,14 @@ std::optional<qint32> CountManualValuesAt(DbConnection &db, qint32 pointId, doub
 
 std::optional<QVariant> CountDirectionRow(DbConnection &db, qint32 directionId)
 {
-    return db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM Direction WHERE DirectionID = ?"), {directionId});
+    static const QString sql = QStringLiteral("SELECT COUNT(*) FROM Direction WHERE DirectionID = ?");
+    // A route unload asks this for every record: the statement is kept.
+    if (auto kept = KeptStatement::Of(db, sql, {directionId})) {
+        if (kept->Next())
+            return QVariant(kept->Integer(0));
+        kept->Fail();
+    }
+    return db.SelectValue(sql, {directionId});
 }
 
 std::optional<DbRows> ReadRoutePointKind(DbConnection &db, qint32 pointId)

@@ -9,12 +9,14 @@
 #include "database/measurementcommon.h"
 #include "database/measurementdates.h"
 #include "database/measurementwriters.h"
+#include "database/recordsavepoint.h"
 #include "database/routefilereads.h"
 #include "instruments/k9/routeunloadstate.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <cmath>
 
@@ -40,9 +42,11 @@ std::optional<std::vector<float>> readBlock(const QByteArray &bytes, const Route
         return std::nullopt;
     if (RangeCrc16(bytes, ref.Offset, qint32(end)) != GetInt32(bytes, qint32(end)))
         return std::nullopt;
+    // The block lies inside the file (checked above): its singles are read in one pass.
     std::vector<float> values(static_cast<size_t>(n));
+    const char *at = bytes.constData() + ref.Offset;
     for (qint32 k = 0; k < n; ++k)
-        values[size_t(k)] = GetSingle(bytes, ref.Offset + 4 * k);
+        values[size_t(k)] = qFromLittleEndian<float>(at + 4 * k);
     return values;
 }
 
@@ -411,53 +415,25 @@ namespace {
 class RecordTransaction
 {
 public:
-    RecordTransaction(DbConnection &db, bool savepoint) : m_db(db), m_savepoint(savepoint)
+    RecordTransaction(DbConnection &db, bool savepoint)
     {
-        if (m_savepoint)
-            m_begun = db.Execute(QStringLiteral("SAVEPOINT route_record"));
+        if (savepoint)
+            m_savepoint.emplace(db);
         else
             m_transaction.emplace(db);
     }
-    ~RecordTransaction() { Rollback(); }
-    RecordTransaction(const RecordTransaction &) = delete;
-    RecordTransaction &operator=(const RecordTransaction &) = delete;
 
-    bool Commit()
-    {
-        if (!m_savepoint)
-            return m_transaction->Commit();
-        if (m_done)
-            return true;
-        if (!m_begun || !m_db.Execute(QStringLiteral("RELEASE route_record"))) {
-            Rollback();
-            return false;
-        }
-        m_done = true;
-        return true;
-    }
+    bool Commit() { return m_savepoint ? m_savepoint->Release() : m_transaction->Commit(); }
     void Rollback()
     {
-        if (!m_savepoint) {
+        if (m_savepoint)
+            m_savepoint->Rollback();
+        else
             m_transaction->Rollback();
-            return;
-        }
-        if (m_done)
-            return;
-        m_done = true;
-        if (!m_begun)
-            return;
-        const DbError error = m_db.LastError();
-        m_db.Execute(QStringLiteral("ROLLBACK TO route_record"));
-        m_db.Execute(QStringLiteral("RELEASE route_record"));
-        if (error.IsSet())
-            m_db.SetError(error.number, error.description);
     }
 
 private:
-    DbConnection &m_db;
-    bool m_savepoint = false;
-    bool m_begun = false;
-    bool m_done = false;
+    std::optional<RecordSavepoint> m_savepoint;
     std::optional<HierarchyTransaction> m_transaction;
 };
 

@@ -47,6 +47,8 @@ protected:
         OpenRegistry();
         ASSERT_TRUE(CurrentDatabase.Connection->OpenSqlite(path));
         ASSERT_TRUE(CurrentDatabase.SettingsDatabase->OpenSqlite(registry.FilePath()));
+        savedName = CurrentDatabase.OrvantaName;
+        savedRegister = CurrentDatabase.RegisterID;
         CurrentDatabase.OrvantaName = QStringLiteral("Test database");
         CurrentDatabase.RegisterID = 77;
         qint32 rrid = 0, rfid = 0;
@@ -62,6 +64,8 @@ protected:
     {
         CurrentDatabase.Connection->Close();
         CurrentDatabase.SettingsDatabase->Close();
+        CurrentDatabase.OrvantaName = savedName;
+        CurrentDatabase.RegisterID = savedRegister;
         RouteUnloadStatistics = {};
         K9RouteDb::TearDown();
     }
@@ -105,7 +109,8 @@ protected:
         return names;
     }
 
-    QString folder, disk, root;
+    QString folder, disk, root, savedName;
+    qint32 savedRegister = 0;
     FolderVolumes volumes;
     FakeDialogs dialogs;
     K8routewindowsReports transferReports;
