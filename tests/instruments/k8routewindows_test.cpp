@@ -7,6 +7,7 @@
 #include "instruments/k8/route/ui/frmVADIZO8TransferRoute.h"
 #include "instruments/k9/routeunloadstate.h"
 #include "common/capabilities.h"
+#include "common/usersettings.h"
 #include "common/ui/frmEditItem.h"
 #include "foldervolumes.h"
 #include "k9routefixture.h"
@@ -230,8 +231,10 @@ TEST_F(K8RouteWindows, TheCardWindowLoadsChecksUnloadsRenamesAndDeletes)
     EXPECT_EQ(shownDrives.size(), 1);
 
     w->ckAutoReport->setChecked(true);
+    w->move(40, 30);
     w->close();
     EXPECT_EQ(transferReports.calls, QStringList{QStringLiteral("0 5")});
+    EXPECT_DOUBLE_EQ(UserSettings::Instance().Get(UserKey::K8RouteCardWindowLeft), 40 * 15);
     EXPECT_EQ(alarmSteps, (QStringList{QStringLiteral("stale"), QStringLiteral("band")}));
 }
 

@@ -1,6 +1,8 @@
 #include "instruments/k8/route/ui/frmVADIZO8TransferFile.h"
 
 #include "common/messages.h"
+#include "common/rtf.h"
+#include "common/usersettings.h"
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
 #include "instruments/k8/route/k8routefiles.h"
@@ -14,6 +16,13 @@ frmVADIZO8TransferFile::frmVADIZO8TransferFile(QWidget *parent) : frmVOVIZE9Tran
     ShowUnloadInformation = [](const QStringList &problems) {
         ShowVadizO8UnloadInformation(RouteWindowOwner(), problems);
     };
+}
+
+void frmVADIZO8TransferFile::closeEvent(QCloseEvent *event)
+{
+    UserSettings::Instance().Set(UserKey::K8RouteFileWindowLeft, double(qint64(x() * kTwipsPerPixel)));
+    UserSettings::Instance().Set(UserKey::K8RouteFileWindowTop, double(qint64(y() * kTwipsPerPixel)));
+    frmVOVIZE9TransferFile::closeEvent(event);
 }
 
 QString frmVADIZO8TransferFile::Caption() const

@@ -18,6 +18,8 @@ public:
     void TransferROUTE2VADIZO8(qint32 routeId, const QString &routeName) { TransferROUTE2VOVIZE9(routeId, routeName); }
 
 protected:
+    // Writes the window's place ("VADIZO8_3") before the closing protocol.
+    void closeEvent(QCloseEvent *event) override;
     QString Caption() const override;
     RouteExportResult WriteRoute(const std::vector<RouteNodeEntry> &nodes, const RouteFileIdentity &identity,
                                  const QString &path, const std::function<void(qint32)> &progress) override;

@@ -3,6 +3,7 @@
 #include "common/capabilities.h"
 #include "common/cardlocator.h"
 #include "common/messages.h"
+#include "common/rtf.h"
 #include "common/types.h"
 #include "common/ui/frmDriveInfo.h"
 #include "common/ui/frmEditItem.h"
@@ -651,6 +652,8 @@ void frmVADIZO8TransferRoute::RunClosing()
         return;
     m_closed = true;
     RunRouteWindowClosing(ckAutoReport->isChecked(), Check1->isChecked(), Reports, Alarms);
+    UserSettings::Instance().Set(UserKey::K8RouteCardWindowLeft, double(qint64(x() * kTwipsPerPixel)));
+    UserSettings::Instance().Set(UserKey::K8RouteCardWindowTop, double(qint64(y() * kTwipsPerPixel)));
 }
 
 void frmVADIZO8TransferRoute::closeEvent(QCloseEvent *event)
