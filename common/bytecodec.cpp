@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -211,15 +212,24 @@ qint32 ComputeCrc16(QByteArrayView buffer, qint32 n, bool *ok)
             *ok = false;
         return 0;
     }
+    // Each byte's step is x = swap(c) ^ (b << 8), then x ^= (x << 4) & 0xF000
+    // and x ^= (x & 0xFF00) >> 5. Every part of it is linear and the low byte
+    // of swap(c) passes through unchanged, so the step is the high byte of c
+    // moved down and the mixing of (c ^ b) & 0xFF, taken from a table.
+    static const std::array<quint16, 256> mixed = [] {
+        std::array<quint16, 256> t{};
+        for (int v = 0; v < 256; ++v) {
+            quint16 x = quint16(v << 8);
+            x ^= quint16((x << 4) & 0xF000);
+            x ^= quint16((x & 0xFF00) >> 5);
+            t[size_t(v)] = x;
+        }
+        return t;
+    }();
     quint16 c = 0xFFFF;
-    for (qint32 i = 0; i < n; ++i) {
-        const quint16 b = quint8(buffer[i]);
-        quint16 x = quint16((c >> 8) | (c << 8));
-        x ^= quint16(b << 8);
-        x ^= quint16((x << 4) & 0xF000);
-        x ^= quint16((x & 0xFF00) >> 5);
-        c = x;
-    }
+    const auto *bytes = reinterpret_cast<const quint8 *>(buffer.data());
+    for (qint32 i = 0; i < n; ++i)
+        c = quint16((c >> 8) ^ mixed[(c ^ bytes[i]) & 0xFF]);
     const quint16 swapped = quint16((c >> 8) | (c << 8));
     return qint32(0xFFFF - swapped);
 }
