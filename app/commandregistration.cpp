@@ -4,6 +4,7 @@
 #include "alarms/ui/frmDiag.h"
 #include "instruments/brisel/ui/frmBRISELTRansfer.h"
 #include "instruments/brisel/ui/frmJXFileTransfer.h"
+#include "instruments/k8/route/ui/k8routecommands.h"
 #include "instruments/k8/ui/frmVADIZO8_OFF_ROUTE_FROM_QM.h"
 #include "instruments/k9/ui/frmVOVIZE9TransferFile.h"
 #include "instruments/k9/ui/k9commands.h"
@@ -46,6 +47,7 @@ void RegisterAllCommands()
     RegisterK9Commands();
     RegisterLumexCardCommands();
     RegisterLumexSerialCommands();
+    RegisterK8RouteCommands();
     RegisterOptionsCommands();
     RegisterRouteCommands();
     RegisterBandCommands();

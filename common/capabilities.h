@@ -564,6 +564,16 @@ public:
     virtual void ShowBandName(qint32 directionId) = 0;
 };
 
+// The route file information window (the K8 route windows provide it): the
+// card windows' Info shows a K8 or K9 route file through it.
+class RouteFileViewer
+{
+public:
+    virtual ~RouteFileViewer() = default;
+    // Shows the route file at `path`, modal over `owner`; returns when it closes.
+    virtual void ShowRouteFile(const QString &path, QObject *owner) = 0;
+};
+
 // The viewer of a coast-down record that lies in a transfer file (trend/
 // provides it; the transfer-file window uses it).
 class TransferCoastDownViewer

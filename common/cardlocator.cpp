@@ -50,26 +50,25 @@ QStringList DriveListEntries(VolumeQueries &volumes)
 
 QString CardDriveTypeText(VolumeQueries &volumes, const QString &root, QString &typeText)
 {
-    switch (volumes.DriveType(root)) {
-    case DriveTypeCode::Removable:
-        typeText = QStringLiteral("Removable");
-        break;
-    case DriveTypeCode::Fixed:
-        typeText = QStringLiteral("HDD");
-        break;
-    case DriveTypeCode::Remote:
-        typeText = QStringLiteral("Network");
-        break;
-    case DriveTypeCode::CdRom:
-        typeText = QStringLiteral("CD-ROM");
-        break;
-    case DriveTypeCode::RamDisk:
-        typeText = QStringLiteral("RAM Disk");
-        break;
-    default:
-        typeText = QStringLiteral("Unknown");
-        break;
-    }
+    typeText = CardDriveTypeText(volumes.DriveType(root));
     const std::optional<VolumeInformation> info = volumes.ReadVolumeInformation(root);
     return info ? info->Label : QString();
+}
+
+QString CardDriveTypeText(quint32 code)
+{
+    switch (code) {
+    case DriveTypeCode::Removable:
+        return QStringLiteral("Removable");
+    case DriveTypeCode::Fixed:
+        return QStringLiteral("HDD");
+    case DriveTypeCode::Remote:
+        return QStringLiteral("Network");
+    case DriveTypeCode::CdRom:
+        return QStringLiteral("CD-ROM");
+    case DriveTypeCode::RamDisk:
+        return QStringLiteral("RAM Disk");
+    default:
+        return QStringLiteral("Unknown");
+    }
 }

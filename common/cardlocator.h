@@ -53,6 +53,10 @@ bool IsRemovableDrive(VolumeQueries &volumes, const QString &root);
 std::optional<FoundCard> FindCard(VolumeQueries &volumes, const QString &familyLabel,
                                   quint32 serial = CardSerialConstant);
 
+// The type text the card windows show for a drive type code: "Removable",
+// "HDD", "Network", "CD-ROM", "RAM Disk" or "Unknown".
+QString CardDriveTypeText(quint32 code);
+
 // One entry of a drive list: the root, then " [label]" when the volume has a
 // label ("/media/card/ [VADIZO8]"); NormalisedDriveRoot gives the root back.
 QString DriveListEntry(VolumeQueries &volumes, const QString &root);

@@ -94,8 +94,9 @@ DbResult<bool> FindByDate(DbConnection &db, const QString &table, qint32 directi
         values << *kind;
     }
     sql += SqlDateEquals(QStringLiteral("MeasDate"), measDate, values);
-    if (db.IsSqlite())
+    if (db.IsSqlite()) {
         sql += QStringLiteral(" LIMIT 1");
+    }
     const auto rows = MeasurementSelect(db, sql, values);
     if (!rows)
         return FailureOf(db);

@@ -23,18 +23,19 @@ int CardRouteFile::Icon() const
     return other ? 6 : 1;
 }
 
-std::optional<QList<CardRouteFile>> ListCardRouteFiles(const QString &folder, const RouteDatabaseIdentity &database)
+std::optional<QList<CardRouteFile>> ListCardRouteFiles(const QString &folder, const RouteDatabaseIdentity &database,
+                                                       const RouteFileFamily &family)
 {
     QDir dir(folder);
     if (!dir.exists() || !dir.isReadable())
         return std::nullopt;
     QList<CardRouteFile> files;
     for (const QString &name : dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase)) {
-        if (!name.endsWith(QStringLiteral(".qmr"), Qt::CaseInsensitive))
+        if (!name.endsWith(family.UpperSuffix(), Qt::CaseInsensitive))
             continue;
         CardRouteFile file;
         file.Name = name;
-        file.Check = ValidateRouteFile(dir.filePath(name), database);
+        file.Check = ValidateRouteFile(dir.filePath(name), database, family);
         if (file.Check.Result == RouteFileCheck::NotRouteFile || file.Check.Result == RouteFileCheck::Unreadable)
             continue;
         files << file;
@@ -56,9 +57,9 @@ bool CheckCardRouteFile(const QString &folder, CardRouteFile &file)
     return true;
 }
 
-QString CardRouteFilePath(const QString &folder, const QString &name)
+QString CardRouteFilePath(const QString &folder, const QString &name, const RouteFileFamily &family)
 {
-    if (!IsRouteCardFileName(name))
+    if (!IsRouteCardFileName(name, family))
         return {};
     return QDir(folder).filePath(name);
 }
@@ -71,15 +72,17 @@ QString CardFileNameIgnoringCase(const QString &folder, const QString &name)
     return {};
 }
 
-WriteOutcome RenameCardRouteFile(const QString &folder, const QString &oldName, QString newName)
+WriteOutcome RenameCardRouteFile(const QString &folder, const QString &oldName, QString newName,
+                                 const RouteFileFamily &family)
 {
     newName = newName.trimmed();
-    if (!newName.isEmpty() && !newName.endsWith(QStringLiteral(".qmr"), Qt::CaseInsensitive))
-        newName += QStringLiteral(".QMR");
-    const QString from = CardRouteFilePath(folder, oldName);
-    const QString to = CardRouteFilePath(folder, newName);
+    if (!newName.isEmpty() && !newName.endsWith(family.UpperSuffix(), Qt::CaseInsensitive))
+        newName += family.UpperSuffix();
+    const QString from = CardRouteFilePath(folder, oldName, family);
+    const QString to = CardRouteFilePath(folder, newName, family);
     if (newName.isEmpty() || to.isEmpty())
-        return WriteOutcome::Refused(QStringLiteral("A route file name has at most 8 letters or digits before \".QMR\"."));
+        return WriteOutcome::Refused(
+            QStringLiteral("A route file name has at most 8 letters or digits before \"%1\".").arg(family.UpperSuffix()));
     if (from.isEmpty() || !QFileInfo::exists(from))
         return WriteOutcome::Refused(QStringLiteral("The file %1 is not on the card.").arg(oldName));
     if (!CardFileNameIgnoringCase(folder, newName).isEmpty() && oldName.compare(newName, Qt::CaseInsensitive) != 0)
@@ -90,9 +93,9 @@ WriteOutcome RenameCardRouteFile(const QString &folder, const QString &oldName, 
     return WriteOutcome::Written();
 }
 
-WriteOutcome DeleteCardRouteFile(const QString &folder, const QString &name)
+WriteOutcome DeleteCardRouteFile(const QString &folder, const QString &name, const RouteFileFamily &family)
 {
-    const QString path = CardRouteFilePath(folder, name);
+    const QString path = CardRouteFilePath(folder, name, family);
     if (path.isEmpty() || !QFileInfo::exists(path))
         return WriteOutcome::Refused(QStringLiteral("The file %1 is not on the card.").arg(name));
     QFile file(path);
@@ -103,9 +106,10 @@ WriteOutcome DeleteCardRouteFile(const QString &folder, const QString &name)
 
 RouteExportResult WriteRouteToCard(DbConnection &db, DbConnection &registry, const std::vector<RouteNodeEntry> &nodes,
                                    const RouteItemOptions &options, const RouteFileIdentity &identity,
-                                   const QString &folder, const QString &fileName, bool replace, bool nameAdjusted)
+                                   const QString &folder, const QString &fileName, bool replace, bool nameAdjusted,
+                                   const std::function<void(qint32)> &progress, const RouteFileFamily &family)
 {
-    const QString path = CardRouteFilePath(folder, fileName);
+    const QString path = CardRouteFilePath(folder, fileName, family);
     if (path.isEmpty() || !QFileInfo(folder).isDir()) {
         RouteExportResult result;
         result.Write = WriteOutcome::Failed(path.isEmpty() ? QStringLiteral("The route name gives no card file name.")
@@ -113,5 +117,5 @@ RouteExportResult WriteRouteToCard(DbConnection &db, DbConnection &registry, con
         result.Report = RouteFileSaveError() + QStringLiteral("\r\n") + result.Write.Reason;
         return result;
     }
-    return ExportRouteFile(db, registry, nodes, options, identity, path, replace, nameAdjusted);
+    return ExportRouteFile(db, registry, nodes, options, identity, path, replace, nameAdjusted, progress);
 }

@@ -33,18 +33,20 @@ struct CardRouteFile
     int Icon() const;
 };
 
-// The ".qmr" files of the folder (any case) in name order; a file that is
-// not a route file or cannot be read is left out. Nothing when the folder
-// cannot be listed.
-std::optional<QList<CardRouteFile>> ListCardRouteFiles(const QString &folder, const RouteDatabaseIdentity &database);
+// The files of the family's extension (".qmr", ".k8r", any case) in the
+// folder, in name order, each checked by its header alone; a file that is not
+// a route file or cannot be read is left out. Nothing when the folder cannot
+// be listed.
+std::optional<QList<CardRouteFile>> ListCardRouteFiles(const QString &folder, const RouteDatabaseIdentity &database,
+                                                       const RouteFileFamily &family = K9RouteFiles());
 
 // Counts the measured and the damaged records of a listed file (the list's
 // Check). False when the file cannot be read or its header is damaged.
 bool CheckCardRouteFile(const QString &folder, CardRouteFile &file);
 
 // The path of card file `name` in `folder`; empty when the name is not an
-// 8.3 route-file name (nothing outside the folder can be reached).
-QString CardRouteFilePath(const QString &folder, const QString &name);
+// 8.3 route-file name of the family (nothing outside the folder can be reached).
+QString CardRouteFilePath(const QString &folder, const QString &name, const RouteFileFamily &family = K9RouteFiles());
 
 // The name of the file in `folder` that is `name` compared without case;
 // empty when there is none.
@@ -52,14 +54,19 @@ QString CardFileNameIgnoringCase(const QString &folder, const QString &name);
 
 // Renames a card file; Refused for a new name that is empty, not 8.3, already
 // taken by another file (compared without case), or an old name that is not
-// there; Failed when the card refuses. A new name without ".qmr" gets it.
-WriteOutcome RenameCardRouteFile(const QString &folder, const QString &oldName, QString newName);
-WriteOutcome DeleteCardRouteFile(const QString &folder, const QString &name);
+// there; Failed when the card refuses. A new name without the family's
+// extension gets it.
+WriteOutcome RenameCardRouteFile(const QString &folder, const QString &oldName, QString newName,
+                                 const RouteFileFamily &family = K9RouteFiles());
+WriteOutcome DeleteCardRouteFile(const QString &folder, const QString &name,
+                                 const RouteFileFamily &family = K9RouteFiles());
 
-// Writes the route onto the card as RouteCardFileName(routeName) in the
-// card's route folder: the whole export, with "Error saving the route file!"
-// when the folder is missing or the card refuses the file. An existing file
-// is replaced only with `replace` (the window asks first).
+// Writes the route onto the card as `fileName` (RouteCardFileName of the
+// route) in the card's route folder: the whole export, with "Error saving the
+// route file!" when the folder is missing or the card refuses the file. An
+// existing file is replaced only with `replace` (the window asks first).
 RouteExportResult WriteRouteToCard(DbConnection &db, DbConnection &registry, const std::vector<RouteNodeEntry> &nodes,
                                    const RouteItemOptions &options, const RouteFileIdentity &identity,
-                                   const QString &folder, const QString &fileName, bool replace, bool nameAdjusted);
+                                   const QString &folder, const QString &fileName, bool replace, bool nameAdjusted,
+                                   const std::function<void(qint32)> &progress = {},
+                                   const RouteFileFamily &family = K9RouteFiles());

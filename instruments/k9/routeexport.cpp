@@ -15,14 +15,9 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString cardNameCharacters()
+bool isCardNameCharacter(QChar c, const RouteFileFamily &family)
 {
-    return QStringLiteral("_-~!#$%&'()@^{}");
-}
-
-bool isCardNameCharacter(QChar c)
-{
-    return (c.unicode() < 128 && c.isLetterOrNumber()) || cardNameCharacters().contains(c);
+    return (c.unicode() < 128 && c.isLetterOrNumber()) || family.NameCharacters.contains(c);
 }
 
 } // namespace
@@ -71,6 +66,7 @@ RouteAssembly AssembleRouteFile(std::vector<RouteItem> items, const std::vector<
     const qint32 codesStart = (a.RecordCount + 1) * RouteRecordSize;
     WriteRouteCodes(bytes, a.RecordCount, codes);
     RouteFileHeader header;
+    header.Version = identity.Version;
     header.FileLength = qint32(bytes.size());
     header.CodesCheckValue = RangeCrc16(bytes, codesStart, qint32(bytes.size()));
     header.RegisterID = identity.RegisterID;
@@ -131,11 +127,11 @@ QString RouteTransferReportText(double seconds, qint32 records, qint32 badRecord
     return text;
 }
 
-QString RouteCardFileName(const QString &routeName, bool *adjusted)
+QString RouteCardFileName(const QString &routeName, bool *adjusted, const RouteFileFamily &family)
 {
     QString rest;
     for (QChar c : routeName)
-        if (isCardNameCharacter(c))
+        if (isCardNameCharacter(c, family))
             rest += c;
     rest = rest.toUpper();
     const bool shortened = rest.size() > 8;
@@ -145,15 +141,17 @@ QString RouteCardFileName(const QString &routeName, bool *adjusted)
         return {};
     if (shortened)
         rest = rest.left(5) + QLatin1Char('~') + rest.right(2);
-    return rest + QStringLiteral(".QMR");
+    return rest + family.UpperSuffix();
 }
 
-bool IsRouteCardFileName(const QString &name)
+bool IsRouteCardFileName(const QString &name, const RouteFileFamily &family)
 {
-    if (!name.endsWith(QStringLiteral(".qmr"), Qt::CaseInsensitive))
+    if (!name.endsWith(family.UpperSuffix(), Qt::CaseInsensitive))
         return false;
-    const QString stem = name.chopped(4);
-    return !stem.isEmpty() && stem.size() <= 8 && std::all_of(stem.begin(), stem.end(), isCardNameCharacter);
+    const QString stem = name.chopped(family.UpperSuffix().size());
+    return !stem.isEmpty() && stem.size() <= 8 && std::all_of(stem.begin(), stem.end(), [&family](QChar c) {
+        return c == QLatin1Char('~') || isCardNameCharacter(c, family);
+    });
 }
 
 WriteOutcome WriteRouteFile(const QString &path, const QByteArray &bytes, bool replace)

@@ -28,6 +28,7 @@ struct RouteFileIdentity
     QString RouteName;      // the route tree's root text
     qint16 Major = 0, Minor = 0, Revision = 0; // the program's version
     qint32 Created = 0;     // Seconds1980 of the assembly
+    qint32 Version = RouteFileVersion; // the family's card or file version
 };
 
 // The inspection codes of the registry's Code table in table order, without
@@ -66,14 +67,16 @@ QString RouteAssemblyRefusal(const RouteAssembly &assembly);
 QString RouteTransferReportText(double seconds, qint32 records, qint32 badRecords, bool nameAdjusted);
 
 // The 8.3 card name of a route: the route name without spaces and without
-// characters a card name cannot hold (only letters, digits and
-// "_-~!#$%&'()@^{}" stay), upper case, with ".QMR". A rest longer than 8
-// characters becomes its first 5, "~" and its last 2, and `adjusted` is set.
-// Empty when nothing is left (the caller refuses the name).
-QString RouteCardFileName(const QString &routeName, bool *adjusted = nullptr);
-// True when `name` is an 8.3 name of the card's route folder ending in
-// ".qmr" (any case), made of the characters above.
-bool IsRouteCardFileName(const QString &name);
+// characters a card name cannot hold (only ASCII letters, digits and the
+// family's NameCharacters stay: "_-~!#$%&'()@^{}" for the K9, "_-" for the
+// K8), upper case, with the family's suffix (".QMR", ".K8R"). A rest longer
+// than 8 characters becomes its first 5, "~" and its last 2, and `adjusted`
+// is set. Empty when nothing is left (the caller refuses the name).
+QString RouteCardFileName(const QString &routeName, bool *adjusted = nullptr,
+                          const RouteFileFamily &family = K9RouteFiles());
+// True when `name` is an 8.3 name of the card's route folder ending in the
+// family's extension (any case), made of the characters above and "~".
+bool IsRouteCardFileName(const QString &name, const RouteFileFamily &family = K9RouteFiles());
 
 // Writes `bytes` at `path` through a file built beside it and renamed over
 // it: an old file stays whole until the new one is complete. With `replace`

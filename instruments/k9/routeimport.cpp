@@ -9,10 +9,12 @@
 #include "database/measurementcommon.h"
 #include "database/measurementdates.h"
 #include "database/measurementwriters.h"
+#include "database/recordsavepoint.h"
 #include "database/routefilereads.h"
 #include "instruments/k9/routeunloadstate.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 
@@ -40,6 +42,7 @@ std::optional<std::vector<float>> readBlock(const QByteArray &bytes, const Route
         return std::nullopt;
     if (RangeCrc16(bytes, ref.Offset, qint32(end)) != GetInt32(bytes, qint32(end)))
         return std::nullopt;
+    // The block lies inside the file (checked above): its singles are read in one pass.
     std::vector<float> values(static_cast<size_t>(n));
     qFromLittleEndian<float>(bytes.constData() + ref.Offset, n, values.data());
     return values;
@@ -149,17 +152,23 @@ quint8 EnvelopeFilterUnitCode(quint8 code)
     return code <= 9 ? quint8(200 + code) : 254;
 }
 
-RouteFileValidation ValidateRouteFile(const QString &path, const RouteDatabaseIdentity &database)
+RouteFileValidation ValidateRouteFile(const QString &path, const RouteDatabaseIdentity &database,
+                                      const RouteFileFamily &family)
 {
     RouteFileValidation v;
-    if (QFileInfo(path).suffix().compare(QStringLiteral("qmr"), Qt::CaseInsensitive) != 0) {
+    if (QFileInfo(path).suffix().compare(family.Extension, Qt::CaseInsensitive) != 0) {
         v.Result = RouteFileCheck::NotRouteFile;
         return v;
     }
-    const auto bytes = LoadRouteFile(path);
-    if (!bytes)
+    // The header alone: a listing of a card reads no more of each file.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return v;
-    QByteArray head = bytes->left(RouteRecordSize);
+    const qint64 size = file.size();
+    QByteArray head = file.read(RouteRecordSize);
+    if (head.size() < RouteRecordSize && file.error() != QFileDevice::NoError)
+        return v;
+    file.close();
     head.append(QByteArray(RouteRecordSize - head.size(), '\0'));
     if (GetInt32(head, 160) != RouteFileMark) {
         v.Result = RouteFileCheck::NotRouteFile;
@@ -168,7 +177,7 @@ RouteFileValidation ValidateRouteFile(const QString &path, const RouteDatabaseId
     const auto header = ReadRouteFileHeader(head);
     if (!header || header->Header.CheckValue != header->ComputedCheckValue || header->Header.RecordCount < 0
         || header->Header.CodeCount < 0
-        || RouteFileLength(header->Header.RecordCount, 0) > bytes->size()) {
+        || RouteFileLength(header->Header.RecordCount, 0) > size) {
         v.Result = RouteFileCheck::DamagedHeader;
         return v;
     }
@@ -181,13 +190,13 @@ RouteFileValidation ValidateRouteFile(const QString &path, const RouteDatabaseId
     return v;
 }
 
-QString RouteFileCheckMessage(RouteFileCheck result, const QString &path)
+QString RouteFileCheckMessage(RouteFileCheck result, const QString &path, const RouteFileFamily &family)
 {
     switch (result) {
     case RouteFileCheck::DamagedHeader:
         return QStringLiteral("Error opening file ") + path + kRouteimportCrLf + QStringLiteral("Try again!");
     case RouteFileCheck::NotRouteFile:
-        return QStringLiteral("File ") + path + QLatin1Char(' ') + QStringLiteral("is not a VOVIZE9 route file!");
+        return QStringLiteral("File ") + path + QLatin1Char(' ') + QStringLiteral("is not a %1 route file!").arg(family.Collector);
     case RouteFileCheck::Unreadable:
         return QStringLiteral("File ") + path + QLatin1Char(' ') + QStringLiteral("cannot be opened!");
     default:
@@ -404,53 +413,25 @@ namespace {
 class RecordTransaction
 {
 public:
-    RecordTransaction(DbConnection &db, bool savepoint) : m_db(db), m_savepoint(savepoint)
+    RecordTransaction(DbConnection &db, bool savepoint)
     {
-        if (m_savepoint)
-            m_begun = MeasurementExecute(db, QStringLiteral("SAVEPOINT route_record"));
+        if (savepoint)
+            m_savepoint.emplace(db);
         else
             m_transaction.emplace(db);
     }
-    ~RecordTransaction() { Rollback(); }
-    RecordTransaction(const RecordTransaction &) = delete;
-    RecordTransaction &operator=(const RecordTransaction &) = delete;
 
-    bool Commit()
-    {
-        if (!m_savepoint)
-            return m_transaction->Commit();
-        if (m_done)
-            return true;
-        if (!m_begun || !MeasurementExecute(m_db, QStringLiteral("RELEASE route_record"))) {
-            Rollback();
-            return false;
-        }
-        m_done = true;
-        return true;
-    }
+    bool Commit() { return m_savepoint ? m_savepoint->Release() : m_transaction->Commit(); }
     void Rollback()
     {
-        if (!m_savepoint) {
+        if (m_savepoint)
+            m_savepoint->Rollback();
+        else
             m_transaction->Rollback();
-            return;
-        }
-        if (m_done)
-            return;
-        m_done = true;
-        if (!m_begun)
-            return;
-        const DbError error = m_db.LastError();
-        MeasurementExecute(m_db, QStringLiteral("ROLLBACK TO route_record"));
-        MeasurementExecute(m_db, QStringLiteral("RELEASE route_record"));
-        if (error.IsSet())
-            m_db.SetError(error.number, error.description);
     }
 
 private:
-    DbConnection &m_db;
-    bool m_savepoint = false;
-    bool m_begun = false;
-    bool m_done = false;
+    std::optional<RecordSavepoint> m_savepoint;
     std::optional<HierarchyTransaction> m_transaction;
 };
 

@@ -3,6 +3,7 @@
 #include "common/decoderesult.h"
 #include "common/writeoutcome.h"
 #include "instruments/k9/k9routefile.h"
+#include "instruments/k9/routefamily.h"
 
 #include <QByteArray>
 #include <QString>
@@ -32,7 +33,7 @@ enum class RouteFileCheck : quint8
     Valid = 0,          // for the open database
     OtherDatabase = 1,  // sound, but written for another database
     DamagedHeader = 2,  // the header's check value is wrong, or its counts do not fit the file
-    NotRouteFile = 3,   // not ".qmr" or no file mark
+    NotRouteFile = 3,   // not the family's extension (".qmr", ".k8r") or no file mark
     Unreadable = 99,    // missing, locked or unreadable
 };
 
@@ -53,11 +54,13 @@ struct RouteDatabaseIdentity
 
 // A file of another installation may carry the same register number: the
 // database name at offset 16 must match as well (without case, trimmed).
-RouteFileValidation ValidateRouteFile(const QString &path, const RouteDatabaseIdentity &database);
+RouteFileValidation ValidateRouteFile(const QString &path, const RouteDatabaseIdentity &database,
+                                      const RouteFileFamily &family = K9RouteFiles());
 
 // The message a window shows for a check result other than Valid and
-// OtherDatabase, naming the file.
-QString RouteFileCheckMessage(RouteFileCheck result, const QString &path);
+// OtherDatabase, naming the file ("... is not a VADIZO8 route file!").
+QString RouteFileCheckMessage(RouteFileCheck result, const QString &path,
+                              const RouteFileFamily &family = K9RouteFiles());
 
 // A measured record with its blocks, checked.
 struct MeasuredRouteRecord

@@ -125,7 +125,7 @@ std::optional<bool> fillDirection(DbConnection &db, RouteItem &item, const Route
     item.HighPass = s.REVIV_SP_HI_PASS;
     item.Resolution = s.REVIV_Resolution;
     item.Synchronous = s.REVIV_SP_Sync;
-    item.SpeedSensor = s.REVIV_Tacho_Speed;
+    item.SpeedSensor = options.TachoStdAsExt && s.REVIV_Tacho_Speed == 1 ? 2 : s.REVIV_Tacho_Speed;
     item.MeasureSpeed = s.REVIV_MeasureRPM;
     item.EnvelopeAverages = clampByte(s.NarrowAL3);
     item.SpeedTeeth = s.REVIV_Speed_Teeth;
@@ -144,7 +144,7 @@ std::optional<bool> fillDirection(DbConnection &db, RouteItem &item, const Route
     item.LastValue = RouteLastOverallValue(newest->Totals, s.AlarmUnit, s.AlarmAverage, options.UnitSetting);
     item.Window = s.REVIV_SP_Window;
     item.UnitText = s.REVIV_UnitName.trimmed();
-    item.LastTime = newest->Time;
+    item.LastTime = options.WriteLastTime ? newest->Time : 0;
     return true;
 }
 
@@ -173,7 +173,7 @@ std::optional<bool> fillPoint(DbConnection &db, QChar kind, RouteItem &item, con
     item.EnvelopeWarning = s.RangeLO;
     item.EnvelopeDanger = s.RangeHI;
     item.LastValue = ReadLastManualValue(db, item.PointID);
-    item.LastTime = ReadLastManualDate(db, item.PointID);
+    item.LastTime = options.WriteLastTime ? ReadLastManualDate(db, item.PointID) : 0;
     const bool hasValue = item.LastValue != -1;
     auto levels = [&item]() {
         return std::array<float *, 6>{&item.Danger, &item.Danger2, &item.Warning, &item.Warning2,
@@ -235,14 +235,16 @@ std::optional<bool> fillPoint(DbConnection &db, QChar kind, RouteItem &item, con
 
 } // namespace
 
-RouteItemOptions DefaultRouteItemOptions(quint8 unitSetting)
+RouteItemOptions DefaultRouteItemOptions(quint8 unitSetting, const RouteFileFamily &family)
 {
     RouteItemOptions o;
     o.UnitSetting = unitSetting;
+    o.WriteLastTime = family.WriteLastTime;
+    o.TachoStdAsExt = family.TachoStdAsExt;
     o.TemperatureText = GetMessageText(QStringLiteral("Use IR Sensor"), 9019);
     o.SpeedText = GetMessageText(QStringLiteral("Use speed Sensor"), 9020);
     o.ManualEntryText = GetMessageText(QStringLiteral("Manual Entry point"), 4006);
-    o.ProcessText = GetMessageText(QStringLiteral("Use Process cable "), 9376);
+    o.ProcessText = GetMessageText(QStringLiteral("Use Process cable "), family.ProcessTextMessage);
     return o;
 }
 

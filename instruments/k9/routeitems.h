@@ -2,6 +2,7 @@
 
 #include "database/dbresult.h"
 #include "instruments/k9/k9routefile.h"
+#include "instruments/k9/routefamily.h"
 
 #include <QChar>
 #include <QString>
@@ -37,10 +38,13 @@ struct RouteItemOptions
     QString SpeedText;
     QString ManualEntryText;
     QString ProcessText;
+    // The family's differences (RouteFileFamily).
+    bool WriteLastTime = true;
+    bool TachoStdAsExt = false;
 };
 
-// The options with the message table's texts and `unitSetting`.
-RouteItemOptions DefaultRouteItemOptions(quint8 unitSetting);
+// The options of `family` with the message table's texts and `unitSetting`.
+RouteItemOptions DefaultRouteItemOptions(quint8 unitSetting, const RouteFileFamily &family = K9RouteFiles());
 
 // True for the node kinds that become records.
 bool IsRouteRecordNode(const RouteNodeEntry &node);

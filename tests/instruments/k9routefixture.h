@@ -5,6 +5,20 @@
 #include "instruments/k9/routeitems.h"
 #include "tests/database/measurement_fixture.h"
 
+#include <QFile>
+
+// A whole file ("<missing>" when it cannot be read), and a file written whole.
+inline QByteArray RouteTestReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+inline bool RouteTestWriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
 // The measurement fixture with a triaxial group, a temperature point in °F,
 // a speed point in RPM, a manual-entry and a process point.
 class K9RouteDb : public MeasurementDb

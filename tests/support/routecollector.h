@@ -6,8 +6,8 @@
 
 #include <vector>
 
-// A stand-in for the K9 collector: measures a route file the way the
-// instrument does. For each measured record it sets the measured flag, the
+// A stand-in for the K8 and K9 collectors: measures a route file the way the
+// instruments do. For each measured record it sets the measured flag, the
 // measurement time, the value and its settings fields, the inspection codes,
 // appends the note and the measurement blocks (singles and their check
 // value) at the end of the file, points the record to them and writes the

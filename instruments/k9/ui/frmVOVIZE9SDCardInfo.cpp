@@ -11,10 +11,16 @@
 #include <QVBoxLayout>
 
 frmVOVIZE9SDCardInfo::frmVOVIZE9SDCardInfo(QWidget *parent, VolumeQueries &volumes)
-    : QDialog(parent), m_info(volumes)
+    : frmVOVIZE9SDCardInfo(parent, volumes, QStringLiteral("VOVIZE9"), QStringLiteral("K9"))
 {
     setObjectName(QStringLiteral("frmVOVIZE9SDCardInfo"));
     setWindowTitle(QStringLiteral("Drive Info"));
+}
+
+frmVOVIZE9SDCardInfo::frmVOVIZE9SDCardInfo(QWidget *parent, VolumeQueries &volumes, const QString &cardLabel,
+                                           const QString &collector)
+    : QDialog(parent), m_cardLabel(cardLabel), m_collector(collector), m_info(volumes)
+{
     auto *frame = new QGroupBox(QStringLiteral("Property"), this);
     auto *grid = new QGridLayout(frame);
     for (int i = 0; i < 6; ++i) {
@@ -24,7 +30,7 @@ frmVOVIZE9SDCardInfo::frmVOVIZE9SDCardInfo(QWidget *parent, VolumeQueries &volum
     Image1 = new QLabel(frame);
     Image1->setFrameShape(QFrame::Box);
     Image1->hide();
-    Label2 = new QLabel(QStringLiteral("K9"), frame);
+    Label2 = new QLabel(m_collector, frame);
     QFont bold = Label2->font();
     bold.setBold(true);
     bold.setPointSizeF(12);
@@ -72,7 +78,7 @@ bool frmVOVIZE9SDCardInfo::GetDriveInfo(quint8 &picture)
     Serial = m_info.SerialNumberValue();
     FreeBytes = m_info.FreeSpace();
     TotalBytes = m_info.TotalSpace();
-    const bool card = VolumeLabel.trimmed().toUpper() == QStringLiteral("VOVIZE9") || Serial == CardSerialConstant;
+    const bool card = VolumeLabel.trimmed().toUpper() == m_cardLabel || Serial == CardSerialConstant;
     if (card)
         picture = 1;
     return card;
@@ -85,7 +91,7 @@ void frmVOVIZE9SDCardInfo::Form_Load()
     const bool card = GetDriveInfo(picture);
     const QLocale locale;
     Label1[0]->setText(QStringLiteral("Drive Type: ") + (card ? QStringLiteral("microSDCard") : DriveKind));
-    Label1[1]->setText(QStringLiteral("Drive Unit: ") + DriveUnit + (card ? QStringLiteral(" (TREMO K9)") : QString()));
+    Label1[1]->setText(QStringLiteral("Drive Unit: ") + DriveUnit + (card ? QStringLiteral(" (TREMO %1)").arg(m_collector) : QString()));
     Label1[2]->setText(QStringLiteral("Drive S/N: ") + QString::number(Serial, 16).toUpper());
     Label1[3]->setText(QStringLiteral("Volume label: ") + VolumeLabel);
     Label1[4]->setText(QStringLiteral("Total Space: ") + locale.toString(qulonglong((TotalBytes + 512) / 1024))

@@ -11,8 +11,10 @@ class QLabel;
 class QPushButton;
 
 // The card drive information window: the kind, mount point, serial number,
-// label and space of one drive, and whether it is the K9 collector's card.
-// Its texts are fixed English. Nothing in the program opens it yet.
+// label and space of one drive, and whether it is the collector's card (the
+// K9's here; the K8's window, frmVADIZO8SDCardInfo, is this one with the K8
+// card's label and name). Its texts are fixed English. Nothing in the
+// program opens it yet.
 class frmVOVIZE9SDCardInfo : public QDialog
 {
     Q_OBJECT
@@ -37,7 +39,13 @@ public:
     quint32 Serial = 0;
     quint64 FreeBytes = 0, TotalBytes = 0;
 
+protected:
+    // The window for the cards labelled `cardLabel` ("VADIZO8"), named
+    // `collector` ("K8") in its lines.
+    frmVOVIZE9SDCardInfo(QWidget *parent, VolumeQueries &volumes, const QString &cardLabel, const QString &collector);
+
 private:
+    QString m_cardLabel, m_collector;
     CDriveInfo m_info;
     QString m_drive;
 };

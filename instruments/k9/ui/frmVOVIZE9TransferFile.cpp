@@ -46,9 +46,14 @@ DbConnection &Db()
 
 } // namespace
 
-frmVOVIZE9TransferFile::frmVOVIZE9TransferFile(QWidget *parent) : QWidget(parent)
+frmVOVIZE9TransferFile::frmVOVIZE9TransferFile(QWidget *parent) : frmVOVIZE9TransferFile(parent, K9RouteFiles())
 {
-    setObjectName(QStringLiteral("frmVOVIZE9TransferFile"));
+}
+
+frmVOVIZE9TransferFile::frmVOVIZE9TransferFile(QWidget *parent, const RouteFileFamily &family)
+    : QWidget(parent), m_family(family)
+{
+    setObjectName(QStringLiteral("frm%1TransferFile").arg(family.Collector));
     setAttribute(Qt::WA_DeleteOnClose);
     lvListRoute = new QTreeWidget(this);
     tvRoute = new QTreeWidget(this);
@@ -106,7 +111,7 @@ frmVOVIZE9TransferFile::frmVOVIZE9TransferFile(QWidget *parent) : QWidget(parent
 
 void frmVOVIZE9TransferFile::Load()
 {
-    setWindowTitle(GetMessageText(QStringLiteral("VOVIZE9 Route File Transfer"), 9371));
+    setWindowTitle(Caption());
     lvListRoute->setToolTip(GetMessageText(QStringLiteral("Route stored into database"), 9013));
     Check1->setText(GetMessageText(QStringLiteral("Update alarms"), 9099));
     ckAutoReport->setText(GetMessageText(QStringLiteral("Automatic Alarm Report"), 349));
@@ -166,13 +171,15 @@ void frmVOVIZE9TransferFile::CmdLoad_Click()
 bool frmVOVIZE9TransferFile::ChooseRouteFileName(QString &fileName)
 {
     GCommonDialog dialog(Dialogs != nullptr ? *Dialogs : QtCommonDialogRunner());
-    QString title = GetMessageText(QStringLiteral("VOVIZE9 Route file"), 9377);
-    QString filter = GetMessageText(QStringLiteral("VOVIZE9 Route File"), 9377) + QStringLiteral(" (*.qmr)|*.qmr");
+    const QString pattern = QStringLiteral("*.") + m_family.Extension;
+    QString title = GetMessageText(m_family.Collector + QStringLiteral(" Route file"), 9377);
+    QString filter = GetMessageText(m_family.Collector + QStringLiteral(" Route File"), 9377)
+        + QStringLiteral(" (%1)|%1").arg(pattern);
     qint32 index = 1, flags = 0;
     QString name = fileName;
     if (!dialog.VBGetSaveFileName(name, title, true, filter, index, ProgramFolder(),
                                   GetMessageText(QStringLiteral("Save As"), 261) + QStringLiteral("..."),
-                                  QStringLiteral("QMR"), this, flags))
+                                  m_family.Extension.toUpper(), this, flags))
         return false;
     fileName = name;
     return true;
@@ -180,7 +187,7 @@ bool frmVOVIZE9TransferFile::ChooseRouteFileName(QString &fileName)
 
 void frmVOVIZE9TransferFile::TransferROUTE2VOVIZE9(qint32 routeId, const QString &routeName)
 {
-    QString path = routeName + QStringLiteral(".qmr");
+    QString path = routeName + QLatin1Char('.') + m_family.Extension;
     if (!ChooseRouteFileName(path))
         return;
     UpDateStatistics();
@@ -189,12 +196,11 @@ void frmVOVIZE9TransferFile::TransferROUTE2VOVIZE9(qint32 routeId, const QString
     const qint32 total = std::max(RouteRecordCount, 1);
     // The save dialog asked before replacing a file, so an existing one is replaced.
     const RouteExportResult result =
-        ExportRouteFile(Db(), *CurrentDatabase.SettingsDatabase, RouteNodesOfTree(tvRoute),
-                        DefaultRouteItemOptions(UnitSetting), CurrentRouteFileIdentity(routeId, rootText), path, true, false,
-                        [this, total](qint32 done) {
-                            QCoreApplication::processEvents();
-                            DrawProgress(float(done) / float(total));
-                        });
+        WriteRoute(RouteNodesOfTree(tvRoute), CurrentRouteFileIdentity(routeId, rootText), path,
+                   [this, total](qint32 done) {
+                       QCoreApplication::processEvents();
+                       DrawProgress(float(done) / float(total));
+                   });
     DrawProgress(result.IsWritten() ? 1 : 0);
     if (ShowReport)
         ShowReport(result.Report);
@@ -202,19 +208,33 @@ void frmVOVIZE9TransferFile::TransferROUTE2VOVIZE9(qint32 routeId, const QString
     DrawProgress(0);
 }
 
+QString frmVOVIZE9TransferFile::Caption() const
+{
+    return GetMessageText(QStringLiteral("VOVIZE9 Route File Transfer"), 9371);
+}
+
+RouteExportResult frmVOVIZE9TransferFile::WriteRoute(const std::vector<RouteNodeEntry> &nodes,
+                                                     const RouteFileIdentity &identity, const QString &path,
+                                                     const std::function<void(qint32)> &progress)
+{
+    return ExportRouteFile(Db(), *CurrentDatabase.SettingsDatabase, nodes, DefaultRouteItemOptions(UnitSetting),
+                           identity, path, true, false, progress);
+}
+
 void frmVOVIZE9TransferFile::cmdUnLoad_Click()
 {
     GCommonDialog dialog(Dialogs != nullptr ? *Dialogs : QtCommonDialogRunner());
     QString path, title;
-    QString filter = QStringLiteral("VOVIZE9 Route File (*.qmr)|*.qmr");
+    QString filter = QStringLiteral("%1 Route File (*.%2)|*.%2").arg(m_family.Collector, m_family.Extension);
     qint32 index = 1, flags = 0;
     bool readOnly = false;
     if (!dialog.VBGetOpenFileName(path, title, true, false, readOnly, true, filter, index, ProgramFolder(),
-                                  QStringLiteral("Open a valid VOVIZE9 Route File..."), QStringLiteral("QMR"), this,
-                                  flags))
+                                  QStringLiteral("Open a valid %1 Route File...").arg(m_family.Collector),
+                                  m_family.Extension.toUpper(), this, flags))
         return;
     EnableButtons(false);
-    RunRouteUnload(path, {AskYesNo, ShowMessage, ShowUnloadInformation, [this](float f) { DrawProgress(f); }});
+    RunRouteUnload(path, {AskYesNo, ShowMessage, ShowUnloadInformation, [this](float f) { DrawProgress(f); }},
+                   m_family);
     EnableButtons(true);
 }
 

@@ -23,7 +23,8 @@ class TransferReports;
 // the database, the tree and counts of the selected one, "To file" writes it
 // into a route file on any disk, "From file" reads a measured route file back
 // into the database and shows what was stored. Closing prints the transfer
-// report when asked and follows the alarm closing protocol.
+// report when asked and follows the alarm closing protocol. The K8 window
+// (frmVADIZO8TransferFile) is this one with the K8 family and writer.
 class frmVOVIZE9TransferFile : public QWidget
 {
     Q_OBJECT
@@ -70,11 +71,21 @@ public:
     QPushButton *cmdExit = nullptr;
 
 protected:
+    // The window of the route files of `family`.
+    frmVOVIZE9TransferFile(QWidget *parent, const RouteFileFamily &family);
     void closeEvent(QCloseEvent *event) override;
+    // The window's caption.
+    virtual QString Caption() const;
+    // Writes the shown route into the file at `path` (the user agreed to
+    // replace it).
+    virtual RouteExportResult WriteRoute(const std::vector<RouteNodeEntry> &nodes, const RouteFileIdentity &identity,
+                                         const QString &path, const std::function<void(qint32)> &progress);
+    const RouteFileFamily &Family() const { return m_family; }
 
 private:
     void DrawProgress(float fraction);
     void EnableButtons(bool enabled);
+    const RouteFileFamily &m_family;
     bool m_closed = false;
 };
 

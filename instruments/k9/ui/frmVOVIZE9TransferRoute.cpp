@@ -176,6 +176,11 @@ frmVOVIZE9TransferRoute::frmVOVIZE9TransferRoute(QWidget *parent, VolumeQueries 
     connect(cmdCheckRoute, &QPushButton::clicked, this, [this] { CheckRoute(true); });
     connect(cmdDelete, &QPushButton::clicked, this, &frmVOVIZE9TransferRoute::cmdDelete_Click);
     connect(cmdRename, &QPushButton::clicked, this, &frmVOVIZE9TransferRoute::cmdRename_Click);
+    connect(cmdFileInfo, &QPushButton::clicked, this, [this] {
+        const int i = SelectedFile();
+        if (RouteFileViewer *viewer = TheService<RouteFileViewer>(); viewer != nullptr && i >= 0)
+            viewer->ShowRouteFile(QDir(RouteFolder()).filePath(m_files[i].Name), this);
+    });
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::close);
 
     AskYesNo = [this](const QString &question) {
@@ -400,8 +405,7 @@ void frmVOVIZE9TransferRoute::ApplyFileButtons()
     const bool usable = CardFilesPresent && SelectedFile() >= 0;
     for (QWidget *w : std::initializer_list<QWidget *>{cmdUnLoad, cmdDelete, cmdRename, cmdCheckRoute})
         w->setEnabled(usable);
-    // The route file information window is not part of this program yet.
-    cmdFileInfo->setEnabled(false);
+    cmdFileInfo->setEnabled(usable && HasService<RouteFileViewer>());
 }
 
 qint32 frmVOVIZE9TransferRoute::UpDateStatistics()

@@ -26,8 +26,8 @@ class VolumeQueries;
 // its folder "Route"; the routes of the database with the tree and counts of
 // the selected one. Load writes the selected route onto the card, Unload
 // reads a measured card file into the database; Check File, Delete and
-// Rename work on the selected card file. Info stays disabled until the route
-// file information window exists. Drive1 chooses another removable drive by
+// Rename work on the selected card file; Info shows it in the route file
+// viewer (RouteFileViewer, common/capabilities.h). Drive1 chooses another removable drive by
 // hand; Details shows or hides the tree and counts of the selected route.
 // The window opens narrow and centred over the main window, and stores its
 // place under "VOVIZE9_4" when it closes.

@@ -101,17 +101,17 @@ RouteFileIdentity CurrentRouteFileIdentity(qint32 routeId, const QString &routeN
     return id;
 }
 
-bool RunRouteUnload(const QString &path, const RouteUnloadPrompts &prompts)
+bool RunRouteUnload(const QString &path, const RouteUnloadPrompts &prompts, const RouteFileFamily &family)
 {
     const QString crLf = QStringLiteral("\r\n");
     const RouteFileValidation check =
-        ValidateRouteFile(path, {CurrentDatabase.RegisterID, CurrentDatabase.OrvantaName});
+        ValidateRouteFile(path, {CurrentDatabase.RegisterID, CurrentDatabase.OrvantaName}, family);
     if (check.Result == RouteFileCheck::OtherDatabase) {
         if (!prompts.AskYesNo(GetMessageText(QStringLiteral("This route seems not to be for this database."), 5002)
                               + crLf + crLf + GetMessageText(QStringLiteral("Do you want proceed anyway?"), 510)))
             return false;
     } else if (check.Result != RouteFileCheck::Valid) {
-        prompts.ShowMessage(RouteFileCheckMessage(check.Result, path));
+        prompts.ShowMessage(RouteFileCheckMessage(check.Result, path, family));
         return false;
     }
     if (!prompts.AskYesNo(GetMessageText(QStringLiteral("File to download"), 9367) + QStringLiteral(":") + crLf + path

@@ -49,4 +49,5 @@ struct RouteUnloadPrompts
 // Checks the route file at `path`, asks what must be asked (another
 // database, the record count), imports it into the open database and shows
 // the unload information (or why nothing was read). True when it imported.
-bool RunRouteUnload(const QString &path, const RouteUnloadPrompts &prompts);
+bool RunRouteUnload(const QString &path, const RouteUnloadPrompts &prompts,
+                    const RouteFileFamily &family = K9RouteFiles());

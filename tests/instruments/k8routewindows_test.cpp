@@ -1,0 +1,385 @@
+#include "common/cardlocator.h"
+#include "database/currentdatabase.h"
+#include "database/routestore.h"
+#include "instruments/k8/route/ui/frmVADIZO8SDCardInfo.h"
+#include "instruments/k8/route/ui/frmVADIZO8ShowMess.h"
+#include "instruments/k8/route/ui/frmVADIZO8TransferFile.h"
+#include "instruments/k8/route/ui/frmVADIZO8TransferRoute.h"
+#include "instruments/k9/routeunloadstate.h"
+#include "common/capabilities.h"
+#include "common/usersettings.h"
+#include "common/ui/frmEditItem.h"
+#include "foldervolumes.h"
+#include "k9routefixture.h"
+#include "routecollector.h"
+#include "windowfakes.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class K8routewindowsReports : public TransferReports
+{
+public:
+    void PrintTransferReport(quint8 alarmKind, double transDate, qint32 rowCount) override
+    {
+        calls << QStringLiteral("%1 %2").arg(alarmKind).arg(rowCount);
+        Q_UNUSED(transDate);
+    }
+    QStringList calls;
+};
+
+// The K8 windows over the fixture database with one route holding the
+// whole machine, and a K8 card made of a folder.
+class K8RouteWindows : public K9RouteDb
+{
+protected:
+    void SetUp() override
+    {
+        K9RouteDb::SetUp();
+        OpenRegistry();
+        ASSERT_TRUE(CurrentDatabase.Connection->OpenSqlite(path));
+        ASSERT_TRUE(CurrentDatabase.SettingsDatabase->OpenSqlite(registry.FilePath()));
+        savedName = CurrentDatabase.OrvantaName;
+        savedRegister = CurrentDatabase.RegisterID;
+        CurrentDatabase.OrvantaName = QStringLiteral("Test database");
+        CurrentDatabase.RegisterID = 77;
+        qint32 rrid = 0, rfid = 0;
+        ASSERT_TRUE(InsertRoute(db, QStringLiteral("Morning round"), RouteKind::Route, &rrid));
+        ASSERT_EQ(AddMachineToRoute(db, rrid, machine, plant, rfid), RouteAddition::Added);
+        folder = TestScratchFolder(QStringLiteral("k8files"));
+        disk = volumes.Add(TestScratchFolder(QStringLiteral("k8disk")), DriveTypeCode::Fixed, QStringLiteral("DATA"));
+        root = volumes.Add(TestScratchFolder(QStringLiteral("k8cardroot")) + QStringLiteral("/VADIZO8"),
+                           DriveTypeCode::Removable, QStringLiteral("vadizo8"));
+        RouteUnloadStatistics = {};
+    }
+    void TearDown() override
+    {
+        CurrentDatabase.Connection->Close();
+        CurrentDatabase.SettingsDatabase->Close();
+        CurrentDatabase.OrvantaName = savedName;
+        CurrentDatabase.RegisterID = savedRegister;
+        RouteUnloadStatistics = {};
+        K9RouteDb::TearDown();
+    }
+
+    template <typename Window>
+    void Replace(Window &w)
+    {
+        w.AskYesNo = [this](const QString &q) {
+            questions << q;
+            return answer;
+        };
+        w.ShowMessage = [this](const QString &m) { messages << m; };
+        w.ShowReport = [this](const QString &r) { reports << r; };
+        w.ShowUnloadInformation = [this](const QStringList &) { informationShown = true; };
+        w.Reports = &transferReports;
+        w.Alarms.UpdateAlarmsStatus = [this] {
+            alarmSteps << QStringLiteral("update");
+            return true;
+        };
+        w.Alarms.StoreAlarmStatus = [this] { alarmSteps << QStringLiteral("store"); };
+        w.Alarms.MarkAlarmStatusStale = [this] { alarmSteps << QStringLiteral("stale"); };
+        w.Alarms.RefreshAlarmStatusBand = [this] { alarmSteps << QStringLiteral("band"); };
+    }
+
+    std::unique_ptr<frmVADIZO8TransferRoute> OpenCard()
+    {
+        auto w = std::make_unique<frmVADIZO8TransferRoute>(nullptr, volumes);
+        Replace(*w);
+        w->AskName = [this](const QString &) { return newName; };
+        w->ShowRouteInformation = [this](const QString &p) { shownFiles << p; };
+        w->ShowDriveInformation = [this](const QString &d) { shownDrives << d; };
+        w->Load();
+        return w;
+    }
+
+    QStringList Names(const frmVADIZO8TransferRoute &w)
+    {
+        QStringList names;
+        for (const CardRouteFile &f : w.Files())
+            names << f.Name;
+        return names;
+    }
+
+    QString folder, disk, root, savedName;
+    qint32 savedRegister = 0;
+    FolderVolumes volumes;
+    FakeDialogs dialogs;
+    K8routewindowsReports transferReports;
+    QStringList questions, messages, reports, alarmSteps, shownFiles, shownDrives;
+    bool informationShown = false;
+    bool answer = true;
+    QString newName;
+};
+
+TEST_F(K8RouteWindows, TheCardWindowLoadsChecksUnloadsRenamesAndDeletes)
+{
+    auto w = OpenCard();
+    EXPECT_TRUE(w->CardPresent);
+    EXPECT_EQ(w->lblDRIVE_Type->text(), QStringLiteral("microSD"));
+    EXPECT_TRUE(QDir(root + QStringLiteral("Route")).exists()); // made at load
+    EXPECT_TRUE(w->CmdLoad->isEnabled());
+    EXPECT_FALSE(w->CardActionsEnabled);
+    EXPECT_FALSE(w->cmdFileInfo->isEnabled());
+    EXPECT_EQ(w->RouteRecordCount, 9);
+
+    w->CmdLoad_Click(); // "Morning round": shortened
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Route name too long!")));
+    EXPECT_EQ(Names(*w), QStringList{QStringLiteral("MORNI~ND.K8R")});
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_NE(reports[0].indexOf(QStringLiteral("Route successfully loaded!")), -1);
+    EXPECT_TRUE(w->CardActionsEnabled);
+    const QString path = root + QStringLiteral("Route/MORNI~ND.K8R");
+    const QByteArray written = RouteTestReadAll(path);
+    EXPECT_EQ(ReadRouteFileHeader(written)->Header.Version, 2);
+
+    // Overwriting asks; No keeps the file.
+    answer = false;
+    w->CmdLoad_Click();
+    EXPECT_TRUE(questions.last().contains(QStringLiteral("Overwrite it?")));
+    EXPECT_EQ(reports.size(), 1);
+    answer = true;
+
+    // A file with a damaged header and a file of another extension beside it.
+    ASSERT_TRUE(RouteTestWriteAll(root + QStringLiteral("Route/AAA.K8R"), written.left(300)));
+    ASSERT_TRUE(RouteTestWriteAll(root + QStringLiteral("Route/ROUND.QMR"), written));
+    CollectorMeasurement temp;
+    temp.Record = 6, temp.Seconds = DateToSeconds(46010.5), temp.Value = 212;
+    QByteArray measured = MeasureRouteFile(written, {temp});
+    measured[3 * 512 + 10] = char(measured[3 * 512 + 10] ^ 1);
+    ASSERT_TRUE(RouteTestWriteAll(path, measured));
+    ASSERT_TRUE(w->ShowFileList(w->RouteFolder()));
+    EXPECT_EQ(Names(*w), (QStringList{QStringLiteral("AAA.K8R"), QStringLiteral("MORNI~ND.K8R")}));
+    EXPECT_EQ(w->lvListVADIZO8->currentItem()->text(0), QStringLiteral("MORNI~ND.K8R"));
+    EXPECT_EQ(w->lvListVADIZO8->topLevelItem(0)->text(1), QStringLiteral("?"));
+    w->lvListVADIZO8->setCurrentItem(w->lvListVADIZO8->topLevelItem(0));
+    w->lvListVADIZO8->itemClicked(w->lvListVADIZO8->topLevelItem(0), 0);
+    EXPECT_FALSE(w->cmdCheckRoute->isEnabled()); // the damaged header cannot be checked
+    EXPECT_FALSE(w->cmdUnLoad->isEnabled());
+    EXPECT_EQ(w->CheckRoute(true), -1);
+    w->lvListVADIZO8->setCurrentItem(w->lvListVADIZO8->topLevelItem(1));
+    w->lvListVADIZO8->itemClicked(w->lvListVADIZO8->topLevelItem(1), 0);
+    EXPECT_TRUE(w->cmdCheckRoute->isEnabled());
+
+    // Check: one measured, one wrong record.
+    messages.clear();
+    EXPECT_EQ(w->CheckRoute(true), 1);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].endsWith(QStringLiteral("has 1  wrong record(s)"))) << messages[0].toStdString();
+    EXPECT_EQ(w->lvListVADIZO8->currentItem()->text(2), QStringLiteral("1"));
+    EXPECT_EQ(w->Files()[1].Icon(), 7);
+
+    // Info: the viewer on the checked file; Unload stores the value.
+    w->cmdFileInfo_Click();
+    EXPECT_EQ(shownFiles, QStringList{QDir(root + QStringLiteral("Route")).filePath(QStringLiteral("MORNI~ND.K8R"))});
+    w->cmdUnLoad_Click();
+    EXPECT_TRUE(informationShown);
+    EXPECT_EQ(RouteUnloadStatistics.Temperature.Transferred, 1);
+    EXPECT_EQ(RouteUnloadStatistics.ErrorTotal(), 0); // the damaged record was not measured
+    EXPECT_EQ(RouteTestReadAll(path), measured); // the unload only reads
+
+    // Rename: unsafe characters dropped, blanks removed, long names shortened.
+    struct Rename
+    {
+        const char *typed;
+        const char *name;
+    };
+    for (const Rename &r : {Rename{"../../etc/x", "ETCX.K8R"}, Rename{" my route ", "MYROUTE.K8R"},
+                            Rename{"LONGROUTENAME", "LONGR~ME.K8R"}}) {
+        newName = QLatin1String(r.typed);
+        w->cmdRename_Click();
+        EXPECT_EQ(w->lvListVADIZO8->currentItem()->text(0), QLatin1String(r.name));
+        EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("Route/") + QLatin1String(r.name)));
+    }
+    newName = QStringLiteral("AAA");
+    messages.clear();
+    w->cmdRename_Click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("file already exist!")));
+    newName = QStringLiteral(" / ");
+    w->cmdRename_Click();
+    EXPECT_EQ(w->lvListVADIZO8->currentItem()->text(0), QStringLiteral("LONGR~ME.K8R"));
+
+    // Sorting by name turns at each click.
+    w->lvListVADIZO8_ColumnClick(0);
+    w->lvListVADIZO8_ColumnClick(0);
+    EXPECT_EQ(w->lvListVADIZO8->topLevelItem(0)->text(0), QStringLiteral("LONGR~ME.K8R"));
+
+    // Delete asks, then removes the file.
+    w->lvListVADIZO8->setCurrentItem(w->lvListVADIZO8->topLevelItem(0));
+    w->cmdDelete_Click();
+    EXPECT_TRUE(questions.last().startsWith(QStringLiteral("Do you really want to delete this route?")));
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("Route/LONGR~ME.K8R")));
+    EXPECT_EQ(Names(*w), QStringList{QStringLiteral("AAA.K8R")});
+    EXPECT_FALSE(w->CardActionsEnabled);
+
+    // Details widens the window; the card picture shows the drive.
+    EXPECT_FALSE(w->DetailsShown());
+    w->cmdRouteDetails_Click();
+    EXPECT_TRUE(w->DetailsShown());
+    w->Image2->click();
+    EXPECT_EQ(shownDrives.size(), 1);
+
+    w->ckAutoReport->setChecked(true);
+    w->move(40, 30);
+    w->close();
+    EXPECT_EQ(transferReports.calls, QStringList{QStringLiteral("0 5")});
+    EXPECT_DOUBLE_EQ(UserSettings::Instance().Get(UserKey::K8RouteCardWindowLeft), 40 * 15);
+    EXPECT_EQ(alarmSteps, (QStringList{QStringLiteral("stale"), QStringLiteral("band")}));
+}
+
+TEST_F(K8RouteWindows, AFailedCardWriteSaysSoAndTheDriveListChoosesTheCard)
+{
+    auto w = OpenCard();
+    ASSERT_TRUE(QDir(root + QStringLiteral("Route")).removeRecursively());
+    QFile blocker(root + QStringLiteral("Route"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
+    blocker.close();
+    w->CmdLoad_Click();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("Error saving the route file!")));
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_TRUE(w->Files().isEmpty());
+    EXPECT_TRUE(w->cmdExit->isEnabled());
+
+    // A fixed disk is no card; the card again lists its files.
+    w->Drive1->setCurrentIndex(0);
+    EXPECT_FALSE(w->CardPresent);
+    EXPECT_FALSE(w->CmdLoad->isEnabled());
+    EXPECT_TRUE(w->StatusBar1->text().endsWith(QStringLiteral("(None)")));
+    w->Drive1->setCurrentIndex(1);
+    EXPECT_TRUE(w->CardPresent);
+    EXPECT_EQ(w->CardDriveType, QStringLiteral("Removable"));
+
+    // Closing with no unload in this run: no alarm step.
+    w->close();
+    EXPECT_TRUE(alarmSteps.isEmpty());
+}
+
+TEST_F(K8RouteWindows, WithoutACardNothingCanBeLoadedAndAnotherDatabasesFileAsks)
+{
+    FolderVolumes none;
+    frmVADIZO8TransferRoute empty(nullptr, none);
+    Replace(empty);
+    empty.Load();
+    EXPECT_FALSE(empty.CardPresent);
+    EXPECT_FALSE(empty.CmdLoad->isEnabled());
+    EXPECT_FALSE(empty.cmdUnLoad->isEnabled());
+
+    auto w = OpenCard();
+    w->CmdLoad_Click();
+    CurrentDatabase.RegisterID = 78;
+    ASSERT_TRUE(w->ShowFileList(w->RouteFolder()));
+    EXPECT_EQ(w->Files().first().Icon(), 6);
+    answer = false;
+    questions.clear();
+    w->cmdUnLoad_Click();
+    ASSERT_FALSE(questions.isEmpty());
+    EXPECT_TRUE(questions[0].startsWith(QStringLiteral("This route seems not to be for this database.")));
+    EXPECT_FALSE(informationShown);
+}
+
+TEST_F(K8RouteWindows, TheFileWindowWritesVersionThreeAndReadsTheMeasurementsBack)
+{
+    frmVADIZO8TransferFile w;
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.Dialogs = &dialogs;
+    Replace(w);
+    w.Load();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("VADIZO8 Route File Transfer"));
+    ASSERT_EQ(w.lvListRoute->topLevelItemCount(), 1);
+
+    const QString path = folder + QStringLiteral("/Morning round.k8r");
+    ASSERT_TRUE(RouteTestWriteAll(path, "old"));
+    dialogs.Answer = [&](const FileDialogRequest &request) {
+        EXPECT_TRUE(request.Save);
+        EXPECT_EQ(request.FileName, QStringLiteral("Morning round.k8r"));
+        EXPECT_EQ(request.DefaultExt, QStringLiteral("K8R"));
+        return path;
+    };
+    w.TransferROUTE2VADIZO8(1, QStringLiteral("Morning round"));
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_NE(reports[0].indexOf(QStringLiteral("Route successfully loaded!")), -1) << reports[0].toStdString();
+    const QByteArray written = RouteTestReadAll(path);
+    ASSERT_GT(written.size(), 512);
+    EXPECT_EQ(ReadRouteFileHeader(written)->Header.Version, 3);
+
+    CollectorMeasurement oil;
+    oil.Record = 8, oil.Seconds = DateToSeconds(46010.5), oil.Value = 3.25f;
+    const QString back = folder + QStringLiteral("/BACK.K8R");
+    ASSERT_TRUE(RouteTestWriteAll(back, MeasureRouteFile(written, {oil})));
+    dialogs.Answer = [&](const FileDialogRequest &request) {
+        EXPECT_FALSE(request.Save);
+        return back;
+    };
+    w.cmdUnLoad_Click();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(informationShown);
+    EXPECT_EQ(RouteUnloadStatistics.ManualEntry.Transferred, 1);
+
+    // A file of the K9 collector is not read here.
+    const QString k9 = folder + QStringLiteral("/BACK.QMR");
+    ASSERT_TRUE(RouteTestWriteAll(k9, RouteTestReadAll(back)));
+    dialogs.Answer = [&](const FileDialogRequest &) { return k9; };
+    w.cmdUnLoad_Click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], QStringLiteral("File ") + k9 + QStringLiteral(" is not a VADIZO8 route file!"));
+
+    w.Check1->setChecked(true);
+    w.close();
+    EXPECT_EQ(alarmSteps, (QStringList{QStringLiteral("update"), QStringLiteral("store"), QStringLiteral("band")}));
+}
+
+TEST_F(K8RouteWindows, TheUnloadSummaryAndTheCardInformationAreTheK8s)
+{
+    RouteUnloadStatistics.TotalRecords = 9;
+    RouteUnloadStatistics.MeasuredRecords = 2;
+    RouteUnloadStatistics.Temperature = {1, 0, 1};
+    frmVADIZO8ShowMess summary;
+    summary.Load();
+    EXPECT_EQ(summary.txtTotalRecord->text(), QStringLiteral("9"));
+    EXPECT_EQ(summary.txtError[4]->text(), QStringLiteral("1"));
+    EXPECT_TRUE(summary.Label4->isVisibleTo(&summary));
+
+    struct Case
+    {
+        const char *label;
+        quint32 type, serial;
+        bool card;
+        quint8 picture;
+    };
+    const Case cases[] = {
+        {"vadizo8", DriveTypeCode::Removable, 0, true, 1},
+        {"", DriveTypeCode::Removable, CardSerialConstant, true, 1},
+        {"VOVIZE9", DriveTypeCode::Removable, 7, false, 4},
+        {"DATA", DriveTypeCode::Fixed, 7, false, 2},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        FolderVolumes drives;
+        const QString where = drives.Add(TestScratchFolder(QStringLiteral("k8drive%1").arg(n++)), c.type,
+                                         QLatin1String(c.label), c.serial);
+        frmVADIZO8SDCardInfo info(nullptr, drives);
+        info.setoDriveLetter(where);
+        quint8 picture = 9;
+        EXPECT_EQ(info.GetDriveInfo(picture), c.card);
+        EXPECT_EQ(picture, c.picture);
+        info.Form_Load();
+        EXPECT_EQ(info.windowTitle(), QStringLiteral("TREMO K8"));
+        EXPECT_EQ(info.Label1[1]->text().endsWith(QStringLiteral(" (TREMO K8)")), c.card);
+        EXPECT_EQ(info.Label2->text(), QStringLiteral("K8"));
+    }
+}
+
+} // namespace

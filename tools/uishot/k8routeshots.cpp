@@ -1,0 +1,94 @@
+// The K8 card window for the screenshot tool: a folder mounted as the
+// collector's card, the demonstration database's routes, one route loaded
+// onto the card and measured by the tests' collector stand-in; then the route
+// file viewer on that file.
+
+#include "database/currentdatabase.h"
+#include "database/hierarchytree.h"
+#include "database/routestore.h"
+#include "instruments/k8/route/ui/frmRouteShow.h"
+#include "instruments/k8/route/ui/frmVADIZO8TransferRoute.h"
+#include "common/bytecodec.h"
+#include "common/windowopener.h"
+#include "foldervolumes.h"
+#include "routecollector.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <functional>
+
+namespace {
+
+// A route over the first plant's first two machines.
+void AddK8Round(DbConnection &db)
+{
+    const auto plants = ReadTreePlants(db, 0, TreeDateFilterState{});
+    if (!plants || plants->isEmpty())
+        return;
+    const qint32 plant = plants->first().Id;
+    const auto machines = ReadTreeMachines(db, plant, 0, TreeDateFilterState{});
+    qint32 route = 0;
+    if (!machines || !InsertRoute(db, QStringLiteral("Pumps"), RouteKind::Route, &route))
+        return;
+    for (qsizetype m = 0; m < std::min<qsizetype>(2, machines->size()); ++m) {
+        qint32 rfid = 0;
+        AddMachineToRoute(db, route, machines->at(m).Id, plant, rfid);
+    }
+}
+
+} // namespace
+
+bool GrabK8RouteWindows(const QStringList &paths, const std::function<bool(const QString &)> &grab)
+{
+    if (paths.isEmpty())
+        return false;
+    AddK8Round(*CurrentDatabase.Connection);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && (WindowClassName(w) == "frmBetaRelease" || WindowClassName(w) == "frmTip"))
+            w->close();
+    QTemporaryDir folder;
+    FolderVolumes volumes;
+    const QString card = volumes.Add(folder.path() + QStringLiteral("/VADIZO8"), DriveTypeCode::Removable,
+                                     QStringLiteral("VADIZO8"));
+    QDir(card).mkpath(QStringLiteral("Route"));
+    frmVADIZO8TransferRoute route(nullptr, volumes);
+    route.ShowReport = [](const QString &) {};
+    route.ShowMessage = [](const QString &) {};
+    route.show();
+    route.Load();
+    route.CmdLoad_Click();
+    // The collector measures the first record.
+    QString measured;
+    for (const CardRouteFile &f : route.Files()) {
+        const QString path = QDir(route.RouteFolder()).filePath(f.Name);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        CollectorMeasurement m;
+        m.Record = 1, m.Seconds = DateToSeconds(46010.4), m.Value = 3.2f, m.Speed = 24.6f;
+        const QByteArray bytes = MeasureRouteFile(file.readAll(), {m});
+        file.close();
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(bytes);
+        measured = path;
+    }
+    route.ShowFileList(route.RouteFolder());
+    route.CheckRoute(false);
+    route.cmdRouteDetails_Click();
+    route.tvRoute->expandAll();
+    bool ok = grab(paths.at(0));
+    if (paths.size() > 1 && !measured.isEmpty()) {
+        auto *viewer = new frmRouteShow(&route);
+        viewer->setAttribute(Qt::WA_DeleteOnClose);
+        viewer->setRouteFileName(measured);
+        viewer->show();
+        ok = grab(paths.at(1)) && ok;
+        viewer->close();
+    }
+    route.close();
+    return ok;
+}
