@@ -5,6 +5,8 @@
 
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
+#include "common/ui/warning.h"
+#include <algorithm>
 #include "common/usersettings.h"
 
 using namespace spectrumtest;
@@ -124,4 +126,47 @@ TEST_F(PlotCommands, FrequencyUnitSwitchesStoresAndRedrawsEverySpectrumWindow)
     RunCommand(QStringLiteral("SpecChangeRPMHZ"));
     EXPECT_EQ(FrequencyInHz(), first);
     EXPECT_EQ(UserSettings::Instance().Get(UserKey::FrequencyDisplay), first ? FrequencyUnit::Hz : FrequencyUnit::Cpm);
+}
+
+TEST_F(PlotCommands, EachCommandRedrawsTheWindowInFrontOnceAndNoOther)
+{
+    SetWarningHook([](const QString &) {}); // the speed summaries
+    frmSpectru *spectrum = ShowWindow(SpectrumPlotKind::Spectrum, fx.AddSpectrum(fx.dirH, false));
+    frmSpectru *envelope = ShowWindow(SpectrumPlotKind::Envelope, fx.AddEnvelope(fx.dirH));
+    frmSpectru *other = ShowWindow(SpectrumPlotKind::Spectrum, fx.AddSpectrum(fx.dirP2, false));
+    const char *commands[] = {"ToggleSpectrumGrid",        "ToggleSpectrumBaseline",    "UseCalculatedShaftSpeed",
+                              "UseMeasuredShaftSpeed",     "UseDefinedShaftSpeed",      "UseSavedShaftSpeed",
+                              "SaveShaftSpeedForSpectrum", "SaveShaftSpeedToAllPoints", "SaveMeasuredSpeedToAllPoints"};
+    for (frmSpectru *front : {spectrum, envelope}) {
+        for (const char *command : commands) {
+            SCOPED_TRACE(::testing::Message() << command << (front == envelope ? " envelope" : " spectrum"));
+            main.active = front;
+            SetLastSpectrumWindow(front);
+            front->setCursorShaftSpeed(26.0f);
+            const int drawsFront = front->DrawCount();
+            const int drawsOther = other->DrawCount();
+            ASSERT_TRUE(RunCommand(QString::fromLatin1(command)));
+            EXPECT_EQ(front->DrawCount(), drawsFront + 1);
+            EXPECT_EQ(other->DrawCount(), drawsOther);
+        }
+    }
+    SetWarningHook(nullptr);
+}
+
+TEST_F(PlotCommands, HarmonicCountPlacesTheCursorsOfEverySpectrumWindowAgain)
+{
+    frmSpectru *a = ShowWindow(SpectrumPlotKind::Spectrum, fx.AddSpectrum(fx.dirH));
+    frmSpectru *b = ShowWindow(SpectrumPlotKind::Spectrum, fx.AddSpectrum(fx.dirV));
+    for (frmSpectru *w : {a, b})
+        w->SetCursor(25.0f);
+    auto shown = [](const frmSpectru *w) {
+        const auto &lines = w->Drawing().Overlays.LineHar;
+        return int(std::count_if(lines.begin(), lines.end(), [](const OverlayLine &l) { return l.Visible; }));
+    };
+    for (const int count : {3, 0, 5}) {
+        SCOPED_TRACE(count);
+        RunCommand(QStringLiteral("SetHarmonicCount"), count);
+        EXPECT_EQ(shown(a), count);
+        EXPECT_EQ(shown(b), count);
+    }
 }
