@@ -5,6 +5,7 @@
 #include "app/commandregistration.h"
 #include "app/startup.h"
 #include "app/ui/commandbar.h"
+#include "app/ui/frmgap.h"
 #include "app/ui/frmmain.h"
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
@@ -28,6 +29,7 @@
 #include <QApplication>
 #include <QTimer>
 #include "machine/ui/frmbearinglibrary.h"
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -343,7 +345,9 @@ TEST_F(EnabledTools, TheSpectrumMenusShowTheChoicesOfTheirToolsChecked)
         const SpectrumPlotGeometry &g = spectrum->Drawing().Geometry;
         spectrum->picSpectru_MouseDown(2, 0, g.MarginLeft + 1000, g.MarginTop + 1000);
     };
-    const UserSettings &settings = UserSettings::Instance();
+    UserSettings &settings = UserSettings::Instance();
+    const int harmonics = SpectrumHarmonicCount, sidebands = SpectrumSidebandCount, link = SpectrumLinkLevel;
+    const bool sameCursor = settings.Get(UserKey::SpectrumSincroCursor);
     struct Case
     {
         const char *tool;
@@ -380,4 +384,41 @@ TEST_F(EnabledTools, TheSpectrumMenusShowTheChoicesOfTheirToolsChecked)
     popUp();
     EXPECT_EQ(bar->Caption(QStringLiteral("popSpectru"), QStringLiteral("butSRPMHZ")), inHz ? HzText() : RpmText());
     main->ABar2_ToolClick(QStringLiteral("butSRPMHZ"));
+
+    SpectrumHarmonicCount = harmonics;
+    SpectrumSidebandCount = sidebands;
+    SpectrumLinkLevel = link;
+    settings.Set(UserKey::SpectrumHarmonicCount, harmonics);
+    settings.Set(UserKey::SpectrumSidebandCount, sidebands);
+    settings.Set(UserKey::SpectrumLinkLevel, link);
+    settings.Set(UserKey::SpectrumSincroCursor, sameCursor);
+}
+
+// The gap box refills the frequency list of the last spectrum window with the
+// new gap; a click at a limit changes nothing and refills nothing.
+TEST_F(EnabledTools, TheGapBoxRefillsTheListOfTheLastSpectrumWindow)
+{
+    frmSpectru *spectrum = OpenSpectrumWindow(SpectrumPlotKind::Spectrum, spectrumId);
+    ASSERT_EQ(LastSpectrumWindow(), spectrum);
+    frmGap *gap = main->GapWindow();
+    QTableWidget *list = frmListSpec::Instance()->Grid1;
+    const float before = FrequencyGap;
+    const qint32 storedBefore = UserSettings::Instance().Get(UserKey::GapValue);
+    FrequencyGap = 2.5F;
+    list->setRowCount(0);
+    gap->StepUp(); // at the upper limit
+    EXPECT_EQ(list->rowCount(), 0);
+    gap->StepDown();
+    EXPECT_FLOAT_EQ(FrequencyGap, 2.375F);
+    EXPECT_GT(list->rowCount(), 0);
+    EXPECT_EQ(gap->Text2->text(), GapText(2.375F, FrequencyInHz()));
+
+    // The last spectrum window closed: stored, nothing refilled.
+    delete spectrum;
+    list->setRowCount(0);
+    gap->StepDown();
+    EXPECT_EQ(UserSettings::Instance().Get(UserKey::GapValue), 22500);
+    EXPECT_EQ(list->rowCount(), 0);
+    FrequencyGap = before;
+    UserSettings::Instance().Set(UserKey::GapValue, storedBefore);
 }

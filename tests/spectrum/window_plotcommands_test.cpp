@@ -6,8 +6,12 @@
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
 #include "common/ui/warning.h"
-#include <algorithm>
 #include "common/usersettings.h"
+#include "database/ui/frmPictView.h"
+
+#include <QImage>
+
+#include <algorithm>
 
 using namespace spectrumtest;
 
@@ -163,10 +167,33 @@ TEST_F(PlotCommands, HarmonicCountPlacesTheCursorsOfEverySpectrumWindowAgain)
         const auto &lines = w->Drawing().Overlays.LineHar;
         return int(std::count_if(lines.begin(), lines.end(), [](const OverlayLine &l) { return l.Visible; }));
     };
-    for (const int count : {3, 0, 5}) {
+    const int before = SpectrumHarmonicCount;
+    for (const int count : {3, 0, 5, before}) {
         SCOPED_TRACE(count);
         RunCommand(QStringLiteral("SetHarmonicCount"), count);
         EXPECT_EQ(shown(a), count);
         EXPECT_EQ(shown(b), count);
     }
+}
+
+TEST_F(PlotCommands, MachinePictureFollowsTheSpectrumWindowInFront)
+{
+    frmPictView *picture = frmPictView::Instance();
+    const auto databaseReader = picture->ReadPicture;
+    picture->ReadPicture = [](qint32, qint32 &fileSize) {
+        fileSize = 0;
+        return QImage(8, 8, QImage::Format_RGB32);
+    };
+    frmSpectru *a = ShowWindow(SpectrumPlotKind::Spectrum, fx.AddSpectrum(fx.dirH));
+    frmSpectru *b = ShowWindow(SpectrumPlotKind::Envelope, fx.AddEnvelope(fx.dirB));
+    QWidget other;
+    struct Case { QObject *front; qint32 machine; };
+    for (const Case c : {Case{a, fx.machineA.toInt()}, Case{b, fx.machineB.toInt()}, Case{&other, fx.machineB.toInt()},
+                         Case{nullptr, fx.machineB.toInt()}}) {
+        main.active = c.front;
+        ASSERT_TRUE(RunCommand(QStringLiteral("ShowSpectrumMachinePicture")));
+        EXPECT_EQ(picture->Nr(), c.machine);
+    }
+    picture->ReadPicture = databaseReader;
+    picture->done(0);
 }
