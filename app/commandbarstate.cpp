@@ -317,8 +317,13 @@ QString ApplyCommandBarState(CommandBarControl &bar, const CommandBarInputs &inp
 
     // A command whose window or routine does not exist yet is never offered, nor
     // a menu entry or button that has no command at all (the database import).
+    // The commands of a plot window are offered while one of their windows is
+    // in front (its pop-up menus refine them further when they open).
     for (const ToolLayout &tool : CommandTools()) {
         const DispatchRow *row = FindDispatchRow(tool.name);
+        if (row != nullptr && !row->frontWindows.isEmpty())
+            bar.SetEnabled(tool.band, tool.name,
+                           inputs.databaseOpen && IsDispatchActionAvailable(*row, inputs.activeWindow));
         const bool clickable = tool.kind == ToolKind::Command || tool.kind == ToolKind::Button;
         if ((row != nullptr && !IsDispatchActionAvailable(*row, inputs.activeWindow)) ||
             (clickable && (row == nullptr || row->kind == DispatchKind::Nothing)))

@@ -90,6 +90,20 @@ public:
     {
         window<WaterfallZoom>(tool, "WaterfallZoom", member, std::move(call));
     }
+    // The routine rows of `routines` act on a window of `classes` in front only.
+    void offerIn(std::initializer_list<const char *> classes, std::initializer_list<const char *> routines)
+    {
+        for (DispatchRow &r : rows) {
+            if (r.kind != DispatchKind::Routine)
+                continue;
+            for (const char *routine : routines) {
+                if (r.target == QLatin1String(routine)) {
+                    for (const char *c : classes)
+                        r.frontWindows << QByteArray(c);
+                }
+            }
+        }
+    }
     void kind(const char *tool, DispatchKind kind, int argument = 0)
     {
         DispatchRow r;
@@ -366,6 +380,20 @@ QList<DispatchRow> BuildTable()
     t.copyToWord("butCDCopy2Word");
     t.reportToWord("butCDReport2Word");
     t.reportPreview("butCDReport2Preview");
+
+    // The plot-window commands that act on the window in front.
+    t.offerIn({"frmSpectru"},
+              {"ToggleSpectrumGrid", "ToggleSpectrumBaseline", "ShowSpectrumBearingLibrary", "ShowTrendOfSpectrum",
+               "ShowSpectrumMachineDescription", "ShowSpectrumMachinePicture", "SetHarmonicCount",
+               "SetSidebandCount", "ToggleSpectrumSameCursor", "SetSpectrumLinkAll", "SetSpectrumLinkDirection",
+               "SetSpectrumLinkPoint", "SetSpectrumLinkMachine", "ApplySameScaleToSpectra",
+               "ApplySameFrequencyRangeToSpectra", "ApplySameAmplitudeScaleToSpectra", "SpecChangeRPMHZ",
+               "UseSavedShaftSpeed", "UseCalculatedShaftSpeed", "UseMeasuredShaftSpeed", "UseDefinedShaftSpeed",
+               "SaveShaftSpeedForSpectrum", "SaveShaftSpeedToAllPoints", "SaveMeasuredSpeedToAllPoints"});
+    t.offerIn({"frmTrend", "frmMETrend", "frmBandTrend", "frmWaterfall", "frmWaterfallENV"},
+              {"ShowTrendMachineDescription", "ShowTrendMachinePicture"});
+    t.offerIn({"frmTrendList"}, {"ShowMeasurementListMachineDescription"});
+    t.offerIn({"frmBandList"}, {"ShowBandListMachineDescription"});
     return t.rows;
 }
 
@@ -396,7 +424,8 @@ bool IsDispatchActionAvailable(const DispatchRow &row, const QObject *activeWind
 {
     switch (row.kind) {
     case DispatchKind::Routine:
-        return IsCommandRegistered(row.target);
+        return IsCommandRegistered(row.target) &&
+               (row.frontWindows.isEmpty() || row.frontWindows.contains(WindowClassName(activeWindow)));
     case DispatchKind::WindowCall:
         return row.window.implementedBy(activeWindow) &&
                (row.window.serviceReady == nullptr || row.window.serviceReady());

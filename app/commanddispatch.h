@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -39,6 +40,10 @@ struct DispatchRow
     QString target;   // Routine: the routine name; WindowCall: the member the capability calls
     int argument = 0; // the number passed to the routine (count, mode, thickness, size, colour)
     WindowCallBinding window; // WindowCall only
+    // Routine rows of a plot window's commands: the window classes the routine
+    // acts on; the tool is offered only while one of them is the active child
+    // window. Empty: whatever window is in front.
+    QList<QByteArray> frontWindows;
 };
 
 const QList<DispatchRow> &DispatchTable();
@@ -56,7 +61,8 @@ inline const char *const kColorMenuRoutine = "frmGWEGraphEditor.ColorMenuChoice"
 inline const char *const kInsertTextRoutine = "frmTextEditor.InsertText";
 
 // Whether the row's action can run now: a Routine row (and the text and colour
-// rows) needs its routine registered; a WindowCall row needs an active child
+// rows) needs its routine registered, and one of its frontWindows in front when
+// it names any; a WindowCall row needs an active child
 // window (`activeWindow`) that implements its capability, and the service the
 // call needs; the other kinds always can. The command bar shows a tool whose
 // action cannot run disabled.

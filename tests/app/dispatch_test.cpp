@@ -96,6 +96,10 @@ TEST_F(Dispatch, RowsPassTheirArguments)
         {"miClrAuto", "", "frmGWEGraphEditor.ColorMenuChoice:-33"},
         {"butHMNam", "  [MNam] ", "frmTextEditor.InsertText:0:[MNam]"},
     };
+    // The count tools act on a spectrum window in front: none, nothing runs.
+    main->ABar2_ToolClick(QStringLiteral("butSH30"));
+    EXPECT_TRUE(rec.calls.isEmpty());
+    OpenChild<fake::frmSpectru>();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.tool);
         rec.calls.clear();

@@ -5,7 +5,10 @@
 #include "app/commandregistration.h"
 #include "app/startup.h"
 #include "app/ui/commandbar.h"
+#include "app/ui/frmgap.h"
 #include "app/ui/frmmain.h"
+#include "common/mainwindowstate.h"
+#include "common/messages.h"
 #include "common/usersettings.h"
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
@@ -15,7 +18,10 @@
 #include "routes/manual/ui/frmMETrend.h"
 #include "trend/ui/frmbandtrend.h"
 #include "trend/ui/frmrunout.h"
+#include "trend/ui/frmbandlist.h"
 #include "trend/ui/frmtrend.h"
+#include "trend/ui/frmtrendlist.h"
+#include "trend/ui/frmwaterfall.h"
 #include "spectrum/ui/frmspectru.h"
 #include "spectrum/ui/spectrumwindows.h"
 #include "trend/ui/trendwindows.h"
@@ -23,6 +29,7 @@
 #include <QApplication>
 #include <QTimer>
 #include "machine/ui/frmbearinglibrary.h"
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -245,4 +252,173 @@ TEST_F(EnabledTools, TheSpectrumPopupOffersOnlyToolsThatRunAndOpensTheBearingLib
             library = l;
     ASSERT_NE(library, nullptr);
     library->close();
+}
+
+// The plot-window commands are offered exactly while a window they act on is
+// the active child window, and a click on a tool that is not offered runs nothing.
+TEST_F(EnabledTools, ThePlotWindowCommandsAreOfferedWhileTheirWindowIsInFront)
+{
+    const QStringList spectrumTools = {
+        QStringLiteral("butSGrid"), QStringLiteral("butSShowBaseline"), QStringLiteral("butSBearingLibrary"),
+        QStringLiteral("butSShowTrend"), QStringLiteral("butSShowMachineDesc"), QStringLiteral("butSShowPicture"),
+        QStringLiteral("butSH0"), QStringLiteral("butSH5"), QStringLiteral("butSS2"),
+        QStringLiteral("butSSincroCursor"), QStringLiteral("butSLinkLevelGlobal"),
+        QStringLiteral("butSLinkLevelMachine"), QStringLiteral("butSLinkLevelPoint"),
+        QStringLiteral("butSLinkLevelDirection"), QStringLiteral("butSSameAmlitude"),
+        QStringLiteral("butSSameFrequency"), QStringLiteral("butSSameBoth"), QStringLiteral("butSRPMHZ"),
+        QStringLiteral("butSShaftSpeedSaved"), QStringLiteral("butSShaftSpeedCalculated"),
+        QStringLiteral("butSShaftSpeedMeasured"), QStringLiteral("butSShaftSpeedDefined"),
+        QStringLiteral("butSShaftSpeedAll"), QStringLiteral("butSShaftSpeedSingle"),
+        QStringLiteral("butSShaftSpeedMeasuredShow"), QStringLiteral("butSShaftSpeedMeasuredSave")};
+    const QStringList trendTools = {QStringLiteral("butTShowMachineDesc"), QStringLiteral("butTShowPicture"),
+                                    QStringLiteral("butWShowMachineDesc"), QStringLiteral("butWShowPicture"),
+                                    QStringLiteral("butWENShowMachineDesc"), QStringLiteral("butWENShowPicture")};
+    const QStringList listTools = {QStringLiteral("butLShowMachineDesc")};
+    const QStringList bandListTools = {QStringLiteral("butBShowMachineDesc")};
+    const QStringList none;
+    struct Front
+    {
+        const char *name;
+        std::function<QObject *()> open; // null: no child window
+        const QStringList &offered;
+    };
+    const Front fronts[] = {
+        {"none", nullptr, none},
+        {"frmSpectru", [&]() -> QObject * { return OpenSpectrumWindow(SpectrumPlotKind::Spectrum, spectrumId); },
+         spectrumTools},
+        {"frmTrend", [] { return new frmTrend; }, trendTools},
+        {"frmMETrend", [] { return new frmMETrend; }, trendTools},
+        {"frmBandTrend", [] { return new frmBandTrend; }, trendTools},
+        {"frmWaterfall", [] { return new frmWaterfall; }, trendTools},
+        {"frmWaterfallENV", [] { return new frmWaterfallENV; }, trendTools},
+        {"frmTrendList", [] { return new frmTrendList; }, listTools},
+        {"frmBandList", [] { return new frmBandList; }, bandListTools},
+        {"frmRunOut", [] { return new frmRunOut; }, none},
+    };
+    auto bandOf = [](const QString &tool) {
+        for (const ToolLayout &t : CommandTools())
+            if (t.name == tool)
+                return t.band;
+        return QString();
+    };
+    CommandBar *bar = main->ABar2();
+    for (const Front &front : fronts) {
+        SCOPED_TRACE(front.name);
+        if (front.open) {
+            QObject *w = front.open();
+            if (main->ActiveChildWindow() != w)
+                main->ShowAsChildWindow(w);
+            ASSERT_EQ(main->ActiveChildWindow(), w);
+        }
+        main->UpdateCommandBarState();
+        for (const QStringList *tools : {&spectrumTools, &trendTools, &listTools, &bandListTools}) {
+            for (const QString &tool : *tools) {
+                const QString band = bandOf(tool);
+                ASSERT_FALSE(band.isEmpty()) << tool.toStdString();
+                EXPECT_EQ(bar->IsEnabled(band, tool), front.offered.contains(tool)) << tool.toStdString();
+            }
+        }
+        // With no window of theirs in front the tools' clicks run nothing.
+        if (!front.offered.contains(QStringLiteral("butSSincroCursor"))) {
+            const bool sameCursor = UserSettings::Instance().Get(UserKey::SpectrumSincroCursor);
+            const int link = UserSettings::Instance().Get(UserKey::SpectrumLinkLevel);
+            main->ABar2_ToolClick(QStringLiteral("butSSincroCursor"));
+            main->ABar2_ToolClick(link == 3 ? QStringLiteral("butSLinkLevelGlobal") : QStringLiteral("butSLinkLevelMachine"));
+            EXPECT_EQ(UserSettings::Instance().Get(UserKey::SpectrumSincroCursor), sameCursor);
+            EXPECT_EQ(UserSettings::Instance().Get(UserKey::SpectrumLinkLevel), link);
+        }
+    }
+}
+
+// The tools of the spectrum window's menus, clicked through the main window,
+// change what they name, and the window's next pop-up shows it checked.
+TEST_F(EnabledTools, TheSpectrumMenusShowTheChoicesOfTheirToolsChecked)
+{
+    frmSpectru *spectrum = OpenSpectrumWindow(SpectrumPlotKind::Spectrum, spectrumId);
+    ASSERT_EQ(main->ActiveChildWindow(), spectrum);
+    main->UpdateCommandBarState();
+    auto popUp = [spectrum] {
+        QTimer::singleShot(0, [] {
+            if (QWidget *menu = QApplication::activePopupWidget())
+                menu->close();
+        });
+        const SpectrumPlotGeometry &g = spectrum->Drawing().Geometry;
+        spectrum->picSpectru_MouseDown(2, 0, g.MarginLeft + 1000, g.MarginTop + 1000);
+    };
+    UserSettings &settings = UserSettings::Instance();
+    const int harmonics = SpectrumHarmonicCount, sidebands = SpectrumSidebandCount, link = SpectrumLinkLevel;
+    const bool sameCursor = settings.Get(UserKey::SpectrumSincroCursor);
+    struct Case
+    {
+        const char *tool;
+        const char *band;
+        const char *mark;
+        std::function<bool()> chosen;
+    };
+    const Case cases[] = {
+        {"butSGrid", "popSpectru", "butSGrid", [&] { return spectrum->ShowGrid(); }},
+        {"butSShowBaseline", "popSpectru", "butSShowBaseline", [&] { return spectrum->ShowBaseline(); }},
+        {"butSSincroCursor", "popSAparence", "butSSincroCursor",
+         [&] { return settings.Get(UserKey::SpectrumSincroCursor); }},
+        {"butSLinkLevelPoint", "popSLinkLevel", "butSLinkLevelPoint", [] { return SpectrumLinkLevel == 2; }},
+        {"butSLinkLevelMachine", "popSLinkLevel", "butSLinkLevelMachine", [] { return SpectrumLinkLevel == 3; }},
+        {"butSLinkLevelDirection", "popSLinkLevel", "butSLinkLevelDirection", [] { return SpectrumLinkLevel == 1; }},
+        {"butSLinkLevelGlobal", "popSLinkLevel", "butSLinkLevelGlobal", [] { return SpectrumLinkLevel == 0; }},
+        {"butSH3", "popSHarmonics", "butSH3", [] { return SpectrumHarmonicCount == 3; }},
+        {"butSS4", "popSSidebands", "butSS4", [] { return SpectrumSidebandCount == 4; }},
+    };
+    CommandBar *bar = main->ABar2();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tool);
+        const bool before = c.chosen();
+        ASSERT_TRUE(bar->IsEnabled(QLatin1String(c.band), QLatin1String(c.tool)));
+        main->ABar2_ToolClick(QLatin1String(c.tool));
+        EXPECT_NE(c.chosen(), before);
+        popUp();
+        EXPECT_EQ(bar->IsChecked(QLatin1String(c.band), QLatin1String(c.mark)), c.chosen());
+    }
+    // The unit tool names the unit it switches to.
+    const bool inHz = FrequencyInHz();
+    main->ABar2_ToolClick(QStringLiteral("butSRPMHZ"));
+    EXPECT_EQ(FrequencyInHz(), !inHz);
+    popUp();
+    EXPECT_EQ(bar->Caption(QStringLiteral("popSpectru"), QStringLiteral("butSRPMHZ")), inHz ? HzText() : RpmText());
+    main->ABar2_ToolClick(QStringLiteral("butSRPMHZ"));
+
+    SpectrumHarmonicCount = harmonics;
+    SpectrumSidebandCount = sidebands;
+    SpectrumLinkLevel = link;
+    settings.Set(UserKey::SpectrumHarmonicCount, harmonics);
+    settings.Set(UserKey::SpectrumSidebandCount, sidebands);
+    settings.Set(UserKey::SpectrumLinkLevel, link);
+    settings.Set(UserKey::SpectrumSincroCursor, sameCursor);
+}
+
+// The gap box refills the frequency list of the last spectrum window with the
+// new gap; a click at a limit changes nothing and refills nothing.
+TEST_F(EnabledTools, TheGapBoxRefillsTheListOfTheLastSpectrumWindow)
+{
+    frmSpectru *spectrum = OpenSpectrumWindow(SpectrumPlotKind::Spectrum, spectrumId);
+    ASSERT_EQ(LastSpectrumWindow(), spectrum);
+    frmGap *gap = main->GapWindow();
+    QTableWidget *list = frmListSpec::Instance()->Grid1;
+    const float before = FrequencyGap;
+    const qint32 storedBefore = UserSettings::Instance().Get(UserKey::GapValue);
+    FrequencyGap = 2.5F;
+    list->setRowCount(0);
+    gap->StepUp(); // at the upper limit
+    EXPECT_EQ(list->rowCount(), 0);
+    gap->StepDown();
+    EXPECT_FLOAT_EQ(FrequencyGap, 2.375F);
+    EXPECT_GT(list->rowCount(), 0);
+    EXPECT_EQ(gap->Text2->text(), GapText(2.375F, FrequencyInHz()));
+
+    // The last spectrum window closed: stored, nothing refilled.
+    delete spectrum;
+    list->setRowCount(0);
+    gap->StepDown();
+    EXPECT_EQ(UserSettings::Instance().Get(UserKey::GapValue), 22500);
+    EXPECT_EQ(list->rowCount(), 0);
+    FrequencyGap = before;
+    UserSettings::Instance().Set(UserKey::GapValue, storedBefore);
 }

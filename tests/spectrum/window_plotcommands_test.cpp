@@ -5,7 +5,13 @@
 
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
+#include "common/ui/warning.h"
 #include "common/usersettings.h"
+#include "database/ui/frmPictView.h"
+
+#include <QImage>
+
+#include <algorithm>
 
 using namespace spectrumtest;
 
@@ -124,4 +130,70 @@ TEST_F(PlotCommands, FrequencyUnitSwitchesStoresAndRedrawsEverySpectrumWindow)
     RunCommand(QStringLiteral("SpecChangeRPMHZ"));
     EXPECT_EQ(FrequencyInHz(), first);
     EXPECT_EQ(UserSettings::Instance().Get(UserKey::FrequencyDisplay), first ? FrequencyUnit::Hz : FrequencyUnit::Cpm);
+}
+
+TEST_F(PlotCommands, EachCommandRedrawsTheWindowInFrontOnceAndNoOther)
+{
+    SetWarningHook([](const QString &) {}); // the speed summaries
+    frmSpectru *spectrum = ShowWindow(SpectrumPlotKind::Spectrum, fx.AddSpectrum(fx.dirH, false));
+    frmSpectru *envelope = ShowWindow(SpectrumPlotKind::Envelope, fx.AddEnvelope(fx.dirH));
+    frmSpectru *other = ShowWindow(SpectrumPlotKind::Spectrum, fx.AddSpectrum(fx.dirP2, false));
+    const char *commands[] = {"ToggleSpectrumGrid",        "ToggleSpectrumBaseline",    "UseCalculatedShaftSpeed",
+                              "UseMeasuredShaftSpeed",     "UseDefinedShaftSpeed",      "UseSavedShaftSpeed",
+                              "SaveShaftSpeedForSpectrum", "SaveShaftSpeedToAllPoints", "SaveMeasuredSpeedToAllPoints"};
+    for (frmSpectru *front : {spectrum, envelope}) {
+        for (const char *command : commands) {
+            SCOPED_TRACE(::testing::Message() << command << (front == envelope ? " envelope" : " spectrum"));
+            main.active = front;
+            SetLastSpectrumWindow(front);
+            front->setCursorShaftSpeed(26.0f);
+            const int drawsFront = front->DrawCount();
+            const int drawsOther = other->DrawCount();
+            ASSERT_TRUE(RunCommand(QString::fromLatin1(command)));
+            EXPECT_EQ(front->DrawCount(), drawsFront + 1);
+            EXPECT_EQ(other->DrawCount(), drawsOther);
+        }
+    }
+    SetWarningHook(nullptr);
+}
+
+TEST_F(PlotCommands, HarmonicCountPlacesTheCursorsOfEverySpectrumWindowAgain)
+{
+    frmSpectru *a = ShowWindow(SpectrumPlotKind::Spectrum, fx.AddSpectrum(fx.dirH));
+    frmSpectru *b = ShowWindow(SpectrumPlotKind::Spectrum, fx.AddSpectrum(fx.dirV));
+    for (frmSpectru *w : {a, b})
+        w->SetCursor(25.0f);
+    auto shown = [](const frmSpectru *w) {
+        const auto &lines = w->Drawing().Overlays.LineHar;
+        return int(std::count_if(lines.begin(), lines.end(), [](const OverlayLine &l) { return l.Visible; }));
+    };
+    const int before = SpectrumHarmonicCount;
+    for (const int count : {3, 0, 5, before}) {
+        SCOPED_TRACE(count);
+        RunCommand(QStringLiteral("SetHarmonicCount"), count);
+        EXPECT_EQ(shown(a), count);
+        EXPECT_EQ(shown(b), count);
+    }
+}
+
+TEST_F(PlotCommands, MachinePictureFollowsTheSpectrumWindowInFront)
+{
+    frmPictView *picture = frmPictView::Instance();
+    const auto databaseReader = picture->ReadPicture;
+    picture->ReadPicture = [](qint32, qint32 &fileSize) {
+        fileSize = 0;
+        return QImage(8, 8, QImage::Format_RGB32);
+    };
+    frmSpectru *a = ShowWindow(SpectrumPlotKind::Spectrum, fx.AddSpectrum(fx.dirH));
+    frmSpectru *b = ShowWindow(SpectrumPlotKind::Envelope, fx.AddEnvelope(fx.dirB));
+    QWidget other;
+    struct Case { QObject *front; qint32 machine; };
+    for (const Case c : {Case{a, fx.machineA.toInt()}, Case{b, fx.machineB.toInt()}, Case{&other, fx.machineB.toInt()},
+                         Case{nullptr, fx.machineB.toInt()}}) {
+        main.active = c.front;
+        ASSERT_TRUE(RunCommand(QStringLiteral("ShowSpectrumMachinePicture")));
+        EXPECT_EQ(picture->Nr(), c.machine);
+    }
+    picture->ReadPicture = databaseReader;
+    picture->done(0);
 }
