@@ -155,7 +155,9 @@ double NoteDay(double date)
 
 QByteArray EmptyNoteRtf()
 {
-    return PlainTextToRtf(QString());
+    // The same bytes every time: made once (each new day of a machine asks).
+    static const QByteArray empty = PlainTextToRtf(QString());
+    return empty;
 }
 
 DbResult<NoteDateList> ListNoteDates(DbConnection &db, qint32 machineId)

@@ -165,6 +165,12 @@ QString Adapted(const DbConnection &db, const QString &sql)
 QByteArray EncodeStoredValues(const float *values, qsizetype count)
 {
     QByteArray bytes(4 * count, Qt::Uninitialized);
+    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+        // The stored order is the host's: the floats' bytes as they stand.
+        if (count > 0)
+            std::memcpy(bytes.data(), values, size_t(4 * count));
+        return bytes;
+    }
     uchar *p = reinterpret_cast<uchar *>(bytes.data());
     for (qsizetype i = 0; i < count; ++i) {
         quint32 bits;

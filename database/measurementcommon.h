@@ -177,3 +177,23 @@ bool MeasurementInsert(DbConnection &db, const QString &table, const DbValues &v
 // UPDATE of `values` in the row of `table` whose DataID is `dataId`.
 bool MeasurementUpdateById(DbConnection &db, const QString &table, const DbValues &values, qint64 dataId,
                            qint64 *rowsAffected = nullptr);
+
+// The INSERT and the UPDATE by DataID of one table with a fixed list of
+// columns (plain identifiers), their texts made once: for writers that store
+// many rows with the same columns. Values come in the order of the columns and
+// run as MeasurementInsert and MeasurementUpdateById run them.
+class MeasurementRowStatements
+{
+public:
+    MeasurementRowStatements(const QString &table, const QStringList &columns);
+    bool Insert(DbConnection &db, const QVariantList &values, qint64 *newKey = nullptr) const;
+    bool UpdateById(DbConnection &db, const QVariantList &values, qint64 dataId, qint64 *rowsAffected = nullptr) const;
+
+private:
+    DbValues Pairs(const QVariantList &values) const;
+    QString m_table;
+    QStringList m_columns;
+    QString m_insert;
+    QString m_update;
+    bool m_valid = false;
+};

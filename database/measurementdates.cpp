@@ -57,7 +57,15 @@ QString SqlDateEquals(const QString &column, double date)
 
 QString SqlDateEquals(const QString &column, double date, QVariantList &values)
 {
-    return BoundRange(column, date - kDateEqualTolerance, date + kDateEqualTolerance, values);
+    if (!IsColumnName(column))
+        return QStringLiteral(" 1=0 ");
+    AppendDateEqualsBounds(date, values);
+    return Range(column, QStringLiteral("?"), QStringLiteral("?"));
+}
+
+void AppendDateEqualsBounds(double date, QVariantList &values)
+{
+    values << date - kDateEqualTolerance << date + kDateEqualTolerance;
 }
 
 QString SqlDateDay(const QString &column, double day)
@@ -82,47 +90,65 @@ QString GetSQLDate(const QString &column, double day, QVariantList &values)
 
 namespace {
 
-// Whether `table` holds a row of the direction at the date; `kind` adds the
+// The duplicate checks' statements, made once: `table` (Data, TimeSignalData,
+// EnvelopeData) with the FlagByte condition when `kind` is set.
+QString FindByDateText(const QString &table, bool kind, bool sqlite)
+{
+    QVariantList scratch;
+    QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %1.DirectionID = ? AND ").arg(table);
+    if (kind)
+        sql += QStringLiteral("FlagByte = ? AND ");
+    sql += SqlDateEquals(QStringLiteral("MeasDate"), 0, scratch);
+    if (sqlite)
+        sql += QStringLiteral(" LIMIT 1");
+    return sql;
+}
+
+// Whether the table of `texts` (FindByDateText for a plain connection and for
+// SQLite) holds a row of the direction at the date; `kind` is bound to the
 // FlagByte condition of the Data table.
-DbResult<bool> FindByDate(DbConnection &db, const QString &table, qint32 directionId, double measDate,
+DbResult<bool> FindByDate(DbConnection &db, const QString (&texts)[2], qint32 directionId, double measDate,
                           std::optional<int> kind)
 {
     QVariantList values{directionId};
-    QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %1.DirectionID = ? AND ").arg(table);
-    if (kind) {
-        sql += QStringLiteral("FlagByte = ? AND ");
+    if (kind)
         values << *kind;
-    }
-    sql += SqlDateEquals(QStringLiteral("MeasDate"), measDate, values);
-    if (db.IsSqlite()) {
-        sql += QStringLiteral(" LIMIT 1");
-    }
-    const auto rows = MeasurementSelect(db, sql, values);
-    if (!rows)
+    AppendDateEqualsBounds(measDate, values);
+    db.ClearError();
+    const bool found = MeasurementFirstRow(db, texts[db.IsSqlite() ? 1 : 0], values, [](const MeasurementRowAt &) {});
+    if (!found && db.LastError().IsSet())
         return FailureOf(db);
-    return !rows->IsEmpty();
+    return found;
 }
 
 } // namespace
 
 DbResult<bool> FindRunOutByDate(DbConnection &db, qint32 directionId, double measDate)
 {
-    return FindByDate(db, QStringLiteral("Data"), directionId, measDate, 1);
+    static const QString texts[2] = {FindByDateText(QStringLiteral("Data"), true, false),
+                                     FindByDateText(QStringLiteral("Data"), true, true)};
+    return FindByDate(db, texts, directionId, measDate, 1);
 }
 
 DbResult<bool> FindDataByDate(DbConnection &db, qint32 directionId, double measDate)
 {
-    return FindByDate(db, QStringLiteral("Data"), directionId, measDate, 0);
+    static const QString texts[2] = {FindByDateText(QStringLiteral("Data"), true, false),
+                                     FindByDateText(QStringLiteral("Data"), true, true)};
+    return FindByDate(db, texts, directionId, measDate, 0);
 }
 
 DbResult<bool> FindTimeSignalByDate(DbConnection &db, qint32 directionId, double measDate)
 {
-    return FindByDate(db, QStringLiteral("TimeSignalData"), directionId, measDate, std::nullopt);
+    static const QString texts[2] = {FindByDateText(QStringLiteral("TimeSignalData"), false, false),
+                                     FindByDateText(QStringLiteral("TimeSignalData"), false, true)};
+    return FindByDate(db, texts, directionId, measDate, std::nullopt);
 }
 
 DbResult<bool> FindEnvelopeByDate(DbConnection &db, qint32 directionId, double measDate)
 {
-    return FindByDate(db, QStringLiteral("EnvelopeData"), directionId, measDate, std::nullopt);
+    static const QString texts[2] = {FindByDateText(QStringLiteral("EnvelopeData"), false, false),
+                                     FindByDateText(QStringLiteral("EnvelopeData"), false, true)};
+    return FindByDate(db, texts, directionId, measDate, std::nullopt);
 }
 
 bool FindSpectrumOfTimeSignal(DbConnection &db, qint32 timeSignalId, qint32 &dataId)

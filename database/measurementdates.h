@@ -26,6 +26,9 @@ QString SqlNumberText(double value);
 // " MeasDate >= 38000.4999999999 AND MeasDate <=38000.5000000001 ".
 QString SqlDateEquals(const QString &column, double date);
 QString SqlDateEquals(const QString &column, double date, QVariantList &values);
+// The two bounds the bound form appends, alone: for a statement whose text
+// (SqlDateEquals with `values`, the same for every date) is made once.
+void AppendDateEqualsBounds(double date, QVariantList &values);
 
 // " c >= d AND c <=d+0.999991 ": the column lies on the day that starts at d
 // (callers pass the day's midnight; the range ends 0.000009 day before the

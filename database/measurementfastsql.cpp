@@ -3,6 +3,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 // The statements of the measurement hot paths stay prepared on SQLite
 // connections (database/sqlitestatements.h). A statement that cannot be kept
 // or whose run fails goes once more through the connection layer, which
@@ -50,74 +52,145 @@ bool MeasurementExecute(DbConnection &db, const QString &sql, const QVariantList
     return true;
 }
 
-bool MeasurementInsert(DbConnection &db, const QString &table, const DbValues &values, qint64 *newKey)
+namespace {
+
+// Runs an INSERT or UPDATE text as a kept statement; when it cannot be kept or
+// its run fails, `fallback` runs the same change through DbConnection, which
+// reports the error.
+template <typename Fallback>
+bool RunKeptChange(DbConnection &db, const QString &sql, const QVariantList &bound, qint64 *newKey,
+                   qint64 *rowsAffected, Fallback fallback)
 {
-    QStringList names, marks;
-    QVariantList bound;
-    for (const auto &[column, value] : values) {
-        if (!DbConnection::IsPlainIdentifier(column)) {
-            db.SetError(DbErrorNumber::SyntaxError, QStringLiteral("Invalid column name."));
-            return false;
-        }
-        names << column;
-        marks << QStringLiteral("?");
-        bound << value;
-    }
-    if (!DbConnection::IsPlainIdentifier(table) || names.isEmpty()) {
-        db.SetError(DbErrorNumber::SyntaxError, QStringLiteral("Invalid table name."));
-        return false;
-    }
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     const auto statement = KeptStatement::Of(db, sql, bound);
     if (!statement || !statement->Run()) {
         if (statement)
             statement->Fail();
         if (statement && statement->Locked())
             return false;
-        QVariant key;
-        const bool ok = db.Insert(table, values, &key);
-        if (ok && newKey)
-            *newKey = key.toLongLong();
-        return ok;
+        return fallback();
     }
     db.ClearError();
     if (newKey)
         *newKey = statement->LastInsertKey();
+    if (rowsAffected)
+        *rowsAffected = statement->Changes();
     return true;
+}
+
+QString InsertText(const QString &table, const QStringList &names)
+{
+    QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(QStringLiteral(", "))
+        + QStringLiteral(") VALUES (");
+    for (qsizetype i = 0; i < names.size(); ++i)
+        sql += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+    return sql + QLatin1Char(')');
+}
+
+QString UpdateByIdText(const QString &table, const QStringList &names)
+{
+    QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ");
+    for (qsizetype i = 0; i < names.size(); ++i)
+        sql += (i == 0 ? QString() : QStringLiteral(", ")) + names.at(i) + QStringLiteral(" = ?");
+    return sql + QStringLiteral(" WHERE DataID = ?");
+}
+
+bool InsertThroughConnection(DbConnection &db, const QString &table, const DbValues &values, qint64 *newKey)
+{
+    QVariant key;
+    const bool ok = db.Insert(table, values, &key);
+    if (ok && newKey)
+        *newKey = key.toLongLong();
+    return ok;
+}
+
+// The column names of `values` when they and `table` are plain identifiers;
+// otherwise nothing, with the error set.
+std::optional<QStringList> ChangeColumns(DbConnection &db, const QString &table, const DbValues &values,
+                                         QVariantList &bound)
+{
+    QStringList names;
+    for (const auto &[column, value] : values) {
+        if (!DbConnection::IsPlainIdentifier(column)) {
+            db.SetError(DbErrorNumber::SyntaxError, QStringLiteral("Invalid column name."));
+            return std::nullopt;
+        }
+        names << column;
+        bound << value;
+    }
+    if (!DbConnection::IsPlainIdentifier(table) || names.isEmpty()) {
+        db.SetError(DbErrorNumber::SyntaxError, QStringLiteral("Invalid table name."));
+        return std::nullopt;
+    }
+    return names;
+}
+
+} // namespace
+
+bool MeasurementInsert(DbConnection &db, const QString &table, const DbValues &values, qint64 *newKey)
+{
+    QVariantList bound;
+    const auto names = ChangeColumns(db, table, values, bound);
+    if (!names)
+        return false;
+    return RunKeptChange(db, InsertText(table, *names), bound, newKey, nullptr,
+                         [&] { return InsertThroughConnection(db, table, values, newKey); });
 }
 
 bool MeasurementUpdateById(DbConnection &db, const QString &table, const DbValues &values, qint64 dataId,
                            qint64 *rowsAffected)
 {
-    QStringList sets;
     QVariantList bound;
-    for (const auto &[column, value] : values) {
-        if (!DbConnection::IsPlainIdentifier(column)) {
-            db.SetError(DbErrorNumber::SyntaxError, QStringLiteral("Invalid column name."));
-            return false;
-        }
-        sets << column + QStringLiteral(" = ?");
-        bound << value;
+    const auto names = ChangeColumns(db, table, values, bound);
+    if (!names)
+        return false;
+    bound << dataId;
+    return RunKeptChange(db, UpdateByIdText(table, *names), bound, nullptr, rowsAffected, [&] {
+        return db.Update(table, values, QStringLiteral("DataID = ?"), {dataId}, rowsAffected);
+    });
+}
+
+MeasurementRowStatements::MeasurementRowStatements(const QString &table, const QStringList &columns)
+    : m_table(table), m_columns(columns)
+{
+    m_valid = DbConnection::IsPlainIdentifier(table) && !columns.isEmpty()
+        && std::all_of(columns.begin(), columns.end(), &DbConnection::IsPlainIdentifier);
+    if (m_valid) {
+        m_insert = InsertText(table, columns);
+        m_update = UpdateByIdText(table, columns);
     }
-    if (!DbConnection::IsPlainIdentifier(table) || sets.isEmpty()) {
-        db.SetError(DbErrorNumber::SyntaxError, QStringLiteral("Invalid table name."));
+}
+
+DbValues MeasurementRowStatements::Pairs(const QVariantList &values) const
+{
+    DbValues pairs;
+    pairs.reserve(m_columns.size());
+    for (qsizetype i = 0; i < m_columns.size(); ++i)
+        pairs << qMakePair(m_columns.at(i), values.value(i));
+    return pairs;
+}
+
+bool MeasurementRowStatements::Insert(DbConnection &db, const QVariantList &values, qint64 *newKey) const
+{
+    if (!m_valid || values.size() != m_columns.size()) {
+        db.SetError(DbErrorNumber::SyntaxError, QStringLiteral("Invalid table or column name."));
         return false;
     }
-    bound << dataId;
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE DataID = ?").arg(table, sets.join(QStringLiteral(", ")));
-    const auto statement = KeptStatement::Of(db, sql, bound);
-    if (!statement || !statement->Run()) {
-        if (statement)
-            statement->Fail();
-        if (statement && statement->Locked())
-            return false;
-        return db.Update(table, values, QStringLiteral("DataID = ?"), {dataId}, rowsAffected);
+    return RunKeptChange(db, m_insert, values, newKey, nullptr,
+                         [&] { return InsertThroughConnection(db, m_table, Pairs(values), newKey); });
+}
+
+bool MeasurementRowStatements::UpdateById(DbConnection &db, const QVariantList &values, qint64 dataId,
+                                          qint64 *rowsAffected) const
+{
+    if (!m_valid || values.size() != m_columns.size()) {
+        db.SetError(DbErrorNumber::SyntaxError, QStringLiteral("Invalid table or column name."));
+        return false;
     }
-    db.ClearError();
-    if (rowsAffected)
-        *rowsAffected = statement->Changes();
-    return true;
+    QVariantList bound = values;
+    bound << dataId;
+    return RunKeptChange(db, m_update, bound, nullptr, rowsAffected, [&] {
+        return db.Update(m_table, Pairs(values), QStringLiteral("DataID = ?"), {dataId}, rowsAffected);
+    });
 }
 
 QVariant MeasurementRowAt::Raw(int column) const
@@ -200,6 +273,8 @@ bool MeasurementFirstRow(DbConnection &db, const QString &sql, const QVariantLis
             return false;
         }
         statement->Fail();
+        if (statement->Locked())
+            return false;
     }
     const auto rows = db.Select(sql, values);
     if (!rows || rows->IsEmpty())

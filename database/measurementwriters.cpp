@@ -3,6 +3,7 @@
 #include "common/units.h"
 #include "database/connection.h"
 #include "database/measurementcommon.h"
+#include "database/measurementdates.h"
 
 #include <cmath>
 
@@ -41,23 +42,33 @@ QVariant TextOrNull(const QString &text)
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
-// Finds the row to replace: 0 when there is none, -1 when the look-up failed.
-qint64 FindRowToReplace(DbConnection &db, const QString &table, qint32 directionId, const double measDate,
+// The statement that finds the row to replace in `table`, made once: with the
+// FlagByte condition when `kind` is set.
+QString RowToReplaceText(const QString &table, bool kind)
+{
+    QVariantList scratch;
+    QString sql = QStringLiteral("SELECT DataID FROM %1 WHERE DirectionID = ?").arg(table);
+    if (kind)
+        sql += QStringLiteral(" AND FlagByte = ?");
+    return sql + QStringLiteral(" AND") + BoundDateEquals(QStringLiteral("MeasDate"), 0, scratch);
+}
+
+// Finds the row to replace with the statement `sql` of RowToReplaceText: 0
+// when there is none, -1 when the look-up failed.
+qint64 FindRowToReplace(DbConnection &db, const QString &sql, qint32 directionId, const double measDate,
                         const std::optional<qint32> &kind)
 {
     QVariantList values{directionId};
-    QString sql = QStringLiteral("SELECT DataID FROM %1 WHERE DirectionID = ?").arg(table);
-    if (kind) {
-        sql += QStringLiteral(" AND FlagByte = ?");
+    if (kind)
         values << *kind;
-    }
-    sql += QStringLiteral(" AND") + BoundDateEquals(QStringLiteral("MeasDate"), measDate, values);
-    const auto rows = MeasurementSelect(db, sql, values);
-    if (!rows)
-        return -1;
-    if (rows->IsEmpty())
-        return 0;
-    return rows->rows.at(0).value(0).toLongLong();
+    AppendDateEqualsBounds(measDate, values);
+    qint64 existing = 0;
+    db.ClearError();
+    if (!MeasurementFirstRow(db, sql, values, [&existing](const MeasurementRowAt &row) {
+            existing = row.Raw(0).toLongLong();
+        }))
+        return db.LastError().IsSet() ? -1 : 0;
+    return existing;
 }
 
 void NormaliseBC(MeasurementRecord &record)
@@ -66,35 +77,74 @@ void NormaliseBC(MeasurementRecord &record)
         record.BC = 0.0f;
 }
 
-DbValues CommonColumns(qint32 directionId, const MeasurementRecord &r, const QString &blobColumn)
+// The columns every measurement table shares, in the order of CommonValues;
+// `blobColumn` holds the values.
+QStringList CommonColumns(const QString &blobColumn)
 {
-    return DbValues{
-        {QStringLiteral("DirectionID"), directionId},
-        {QStringLiteral("MeasDate"), std::isfinite(r.MeasDate) ? QVariant(r.MeasDate) : QVariant()},
-        {QStringLiteral("TransDate"), std::isfinite(r.TransDate) ? QVariant(r.TransDate) : QVariant()},
-        {QStringLiteral("BC"), SingleValue(r.BC)},
-        {QStringLiteral("MeasSpeed"), SingleValue(r.MeasSpeed)},
-        {QStringLiteral("UnitCode"), r.UnitCode},
-        {QStringLiteral("AverageCode"), r.AverageCode},
-        {QStringLiteral("BandWidth"), SingleValue(r.BandWidth)},
-        {QStringLiteral("NoLines"), r.NoLines},
-        {QStringLiteral("ValuePeakMaxV"), SingleValue(r.ValuePeakMaxV)},
-        {QStringLiteral("FreqPeakMaxV"), SingleValue(r.FreqPeakMaxV)},
-        {QStringLiteral("TotalRMSD"), SingleValue(r.TotalRMSD)},
-        {QStringLiteral("TotalRMSV"), SingleValue(r.TotalRMSV)},
-        {QStringLiteral("TotalRMSA"), SingleValue(r.TotalRMSA)},
-        {QStringLiteral("TotalPeakD"), SingleValue(r.TotalPeakD)},
-        {QStringLiteral("TotalPeakV"), SingleValue(r.TotalPeakV)},
-        {QStringLiteral("TotalPeakA"), SingleValue(r.TotalPeakA)},
-        {blobColumn, r.SpecData.isNull() ? QVariant(QByteArray("")) : QVariant(r.SpecData)},
-        {QStringLiteral("Sensitivity"), SingleValue(r.Sensitivity)},
-    };
+    return {QStringLiteral("DirectionID"), QStringLiteral("MeasDate"),     QStringLiteral("TransDate"),
+            QStringLiteral("BC"),          QStringLiteral("MeasSpeed"),    QStringLiteral("UnitCode"),
+            QStringLiteral("AverageCode"), QStringLiteral("BandWidth"),    QStringLiteral("NoLines"),
+            QStringLiteral("ValuePeakMaxV"), QStringLiteral("FreqPeakMaxV"), QStringLiteral("TotalRMSD"),
+            QStringLiteral("TotalRMSV"),   QStringLiteral("TotalRMSA"),    QStringLiteral("TotalPeakD"),
+            QStringLiteral("TotalPeakV"),  QStringLiteral("TotalPeakA"),   blobColumn,
+            QStringLiteral("Sensitivity")};
 }
 
-WriteOutcome StoreRow(DbConnection &db, const QString &table, qint64 existing, const DbValues &values)
+// The values of CommonColumns; room is made for `extra` more.
+QVariantList CommonValues(qint32 directionId, const MeasurementRecord &r, qsizetype extra)
 {
-    const bool stored = existing > 0 ? MeasurementUpdateById(db, table, values, existing)
-                                     : MeasurementInsert(db, table, values);
+    QVariantList values;
+    values.reserve(19 + extra);
+    values << directionId << (std::isfinite(r.MeasDate) ? QVariant(r.MeasDate) : QVariant())
+           << (std::isfinite(r.TransDate) ? QVariant(r.TransDate) : QVariant()) << SingleValue(r.BC)
+           << SingleValue(r.MeasSpeed) << r.UnitCode << r.AverageCode << SingleValue(r.BandWidth) << r.NoLines
+           << SingleValue(r.ValuePeakMaxV) << SingleValue(r.FreqPeakMaxV) << SingleValue(r.TotalRMSD)
+           << SingleValue(r.TotalRMSV) << SingleValue(r.TotalRMSA) << SingleValue(r.TotalPeakD)
+           << SingleValue(r.TotalPeakV) << SingleValue(r.TotalPeakA)
+           << (r.SpecData.isNull() ? QVariant(QByteArray("")) : QVariant(r.SpecData)) << SingleValue(r.Sensitivity);
+    return values;
+}
+
+// The statements of one measurement table: the look-up of the row to replace,
+// its INSERT and its UPDATE.
+struct MeasurementTableStatements
+{
+    QString FindRow;
+    MeasurementRowStatements Row;
+};
+
+const MeasurementTableStatements &SpectrumStatements()
+{
+    static const MeasurementTableStatements statements{
+        RowToReplaceText(QStringLiteral("Data"), true),
+        MeasurementRowStatements(QStringLiteral("Data"), CommonColumns(QStringLiteral("Specdata"))
+                                                             << QStringLiteral("FlagLong") << QStringLiteral("Unit")
+                                                             << QStringLiteral("FlagByte"))};
+    return statements;
+}
+
+const MeasurementTableStatements &TimeSignalStatements()
+{
+    static const MeasurementTableStatements statements{
+        RowToReplaceText(QStringLiteral("TimeSignalData"), false),
+        MeasurementRowStatements(QStringLiteral("TimeSignalData"), CommonColumns(QStringLiteral("TimeSignalData")))};
+    return statements;
+}
+
+const MeasurementTableStatements &EnvelopeStatements()
+{
+    static const MeasurementTableStatements statements{
+        RowToReplaceText(QStringLiteral("EnvelopeData"), false),
+        MeasurementRowStatements(QStringLiteral("EnvelopeData"), CommonColumns(QStringLiteral("EnvelopeData"))
+                                                                     << QStringLiteral("Unit")
+                                                                     << QStringLiteral("FlagLong"))};
+    return statements;
+}
+
+WriteOutcome StoreRow(DbConnection &db, const MeasurementRowStatements &row, qint64 existing,
+                      const QVariantList &values)
+{
+    const bool stored = existing > 0 ? row.UpdateById(db, values, existing) : row.Insert(db, values);
     return stored ? WriteOutcome::Written() : WriteOutcomeOfDbError(db.LastError());
 }
 
@@ -112,11 +162,51 @@ std::optional<qint32> MachineOfDirection(DbConnection &db, qint32 directionId)
     return rows->rows.at(0).value(0).toInt();
 }
 
+// The machine of a direction (0 when it has none) and whether that machine
+// has its note of `day`, in one statement (SQLite files only); nullopt when
+// the statement failed or the connection is another.
+struct MachineDayNote
+{
+    qint32 Machine = 0;
+    bool HasNote = false;
+};
+std::optional<MachineDayNote> MachineWithDayNote(DbConnection &db, qint32 directionId, double day)
+{
+    if (!db.IsSqlite())
+        return std::nullopt;
+    static const QString sql = QStringLiteral(
+        "SELECT Point.MachineID, (SELECT COUNT(*) FROM NotePad WHERE NotePad.MachineID = Point.MachineID AND "
+        "NotePad.NoteDate = ?) FROM Direction INNER JOIN Point ON Point.PointID = Direction.PointID INNER JOIN "
+        "Machine ON Machine.MachineID = Point.MachineID WHERE Direction.DirectionID = ?");
+    MachineDayNote found;
+    db.ClearError();
+    if (!MeasurementFirstRow(db, sql, {day, directionId}, [&found](const MeasurementRowAt &row) {
+            found.Machine = row.Long(0).value_or(0);
+            found.HasNote = row.Long(1).value_or(0) > 0;
+        })
+        && db.LastError().IsSet())
+        return std::nullopt;
+    return found;
+}
+
 // Machine look-up and note step. Failed when the machine cannot be looked up
 // or the record's direction has none (it is gone): the note has nowhere to go.
 WriteOutcome AppendNoteOfRecord(DbConnection &db, qint32 directionId, MeasurementRecord &record)
 {
-    const auto machine = MachineOfDirection(db, directionId);
+    std::optional<qint32> machine;
+    if (!NoteAppender() && record.Destination.trimmed().isEmpty()) {
+        // A blank line only makes sure of the day's note: most records of an
+        // import find it there, and then the machine look-up answers it.
+        if (const auto known = MachineWithDayNote(db, directionId, NoteDay(record.MeasDate))) {
+            if (known->Machine != 0 && known->HasNote) {
+                record.Destination.clear();
+                return WriteOutcome::Refused(QStringLiteral("The note line is blank: nothing to add."));
+            }
+            machine = known->Machine;
+        }
+    }
+    if (!machine)
+        machine = MachineOfDirection(db, directionId);
     if (!machine || *machine == 0) {
         if (record.Destination.trimmed().isEmpty())
             record.Destination.clear();
@@ -171,7 +261,8 @@ WriteOutcome SaveSpectrumData(DbConnection &db, qint32 directionId, MeasurementR
     if (record.FlagByte != MeasurementKind::Ordinary && record.FlagByte != MeasurementKind::CoastDown)
         return WriteOutcome::Refused(
             QStringLiteral("Records of kind %1 are not stored with the spectra.").arg(record.FlagByte));
-    const qint64 existing = FindRowToReplace(db, QStringLiteral("Data"), directionId, record.MeasDate, record.FlagByte);
+    const MeasurementTableStatements &statements = SpectrumStatements();
+    const qint64 existing = FindRowToReplace(db, statements.FindRow, directionId, record.MeasDate, record.FlagByte);
     WriteOutcome stored;
     if (existing < 0) {
         stored = WriteOutcomeOfDbError(db.LastError());
@@ -180,12 +271,10 @@ WriteOutcome SaveSpectrumData(DbConnection &db, qint32 directionId, MeasurementR
         stored = WriteOutcome::Refused(QStringLiteral("A spectrum whose overall value is 0 is not stored."));
     } else {
         NormaliseBC(record);
-        DbValues values = CommonColumns(directionId, record, QStringLiteral("Specdata"));
+        QVariantList values = CommonValues(directionId, record, 3);
         const QString unit = record.Unit.trimmed().isEmpty() ? UnitTextByCode(record.UnitCode) : record.Unit;
-        values << qMakePair(QStringLiteral("FlagLong"), QVariant(ShaftSpeedSource::Measured))
-               << qMakePair(QStringLiteral("Unit"), TextOrNull(unit))
-               << qMakePair(QStringLiteral("FlagByte"), QVariant(record.FlagByte));
-        stored = StoreRow(db, QStringLiteral("Data"), existing, values);
+        values << QVariant(ShaftSpeedSource::Measured) << TextOrNull(unit) << QVariant(record.FlagByte);
+        stored = StoreRow(db, statements.Row, existing, values);
     }
     return WithNoteStep(db, directionId, record, stored);
 }
@@ -194,28 +283,28 @@ WriteOutcome SaveTimeSignalData(DbConnection &db, qint32 directionId, Measuremen
 {
     if (!UsableMeasDate(record.MeasDate))
         return NoDate();
-    const qint64 existing = FindRowToReplace(db, QStringLiteral("TimeSignalData"), directionId, record.MeasDate, {});
+    const MeasurementTableStatements &statements = TimeSignalStatements();
+    const qint64 existing = FindRowToReplace(db, statements.FindRow, directionId, record.MeasDate, {});
     if (existing < 0)
         return WriteOutcomeOfDbError(db.LastError());
     NormaliseBC(record);
-    return StoreRow(db, QStringLiteral("TimeSignalData"), existing,
-                    CommonColumns(directionId, record, QStringLiteral("TimeSignalData")));
+    return StoreRow(db, statements.Row, existing, CommonValues(directionId, record, 0));
 }
 
 WriteOutcome SaveEnvelopeData(DbConnection &db, qint32 directionId, MeasurementRecord &record)
 {
     if (!UsableMeasDate(record.MeasDate))
         return NoDate();
-    const qint64 existing = FindRowToReplace(db, QStringLiteral("EnvelopeData"), directionId, record.MeasDate, {});
+    const MeasurementTableStatements &statements = EnvelopeStatements();
+    const qint64 existing = FindRowToReplace(db, statements.FindRow, directionId, record.MeasDate, {});
     WriteOutcome stored;
     if (existing < 0) {
         stored = WriteOutcomeOfDbError(db.LastError());
     } else {
         NormaliseBC(record);
-        DbValues values = CommonColumns(directionId, record, QStringLiteral("EnvelopeData"));
-        values << qMakePair(QStringLiteral("Unit"), QVariant(StoredEnvelopeUnit()))
-               << qMakePair(QStringLiteral("FlagLong"), QVariant(ShaftSpeedSource::Measured));
-        stored = StoreRow(db, QStringLiteral("EnvelopeData"), existing, values);
+        QVariantList values = CommonValues(directionId, record, 2);
+        values << QVariant(StoredEnvelopeUnit()) << QVariant(ShaftSpeedSource::Measured);
+        stored = StoreRow(db, statements.Row, existing, values);
     }
     return WithNoteStep(db, directionId, record, stored);
 }

@@ -240,3 +240,58 @@ TEST_F(MeasurementWriters, EngineStatementsMatchTheConnectionLayer)
     ASSERT_TRUE(db.OpenSqlite(path));
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Data")), 1);
 }
+
+// Records with a blank note line only make sure of their machine's note of the
+// day: created once, then left byte for byte; a note rolled back with its
+// savepoint is made again, and a point moved to another machine takes the
+// next day note to that machine.
+TEST_F(MeasurementWriters, BlankNoteLinesMakeSureOfTheDayNoteOnly)
+{
+    auto note = [&](qint32 machineId, double day) {
+        return db.SelectValue(QStringLiteral("SELECT Notes FROM NotePad WHERE MachineID = ? AND NoteDate = ?"),
+                              {machineId, day});
+    };
+    ASSERT_TRUE(db.BeginTransaction());
+    MeasurementRecord first = Spectrum(45000.25, {1, 2});
+    first.Destination = QStringLiteral("  ");
+    ASSERT_TRUE(IsWritten(SaveSpectrumData(db, direction, first)));
+    EXPECT_EQ(first.Destination, QString());
+    ASSERT_TRUE(note(machine, 45000));
+    EXPECT_EQ(note(machine, 45000)->toByteArray(), EmptyNoteRtf());
+
+    // A note with text stays as it is under blank lines of the same day.
+    QString line = QStringLiteral("bearing noise");
+    ASSERT_TRUE(IsWritten(AppendMachineNote(db, machine, 45000.3, line)));
+    const QByteArray kept = note(machine, 45000)->toByteArray();
+    MeasurementRecord envelope = Spectrum(45000.5, {1, 2});
+    ASSERT_TRUE(IsWritten(SaveEnvelopeData(db, other, envelope)));
+    MeasurementRecord second = Spectrum(45000.75, {1, 2});
+    ASSERT_TRUE(IsWritten(SaveSpectrumData(db, direction, second)));
+    EXPECT_EQ(note(machine, 45000)->toByteArray(), kept);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM NotePad")), 1);
+
+    // The note made inside a savepoint that is rolled back is made again.
+    ASSERT_TRUE(db.Execute(QStringLiteral("SAVEPOINT writers_test")));
+    MeasurementRecord next = Spectrum(45001.5, {1, 2});
+    ASSERT_TRUE(IsWritten(SaveSpectrumData(db, direction, next)));
+    ASSERT_TRUE(note(machine, 45001));
+    ASSERT_TRUE(db.Execute(QStringLiteral("ROLLBACK TO writers_test")));
+    ASSERT_TRUE(db.Execute(QStringLiteral("RELEASE writers_test")));
+    EXPECT_FALSE(note(machine, 45001));
+    MeasurementRecord again = Spectrum(45001.75, {1, 2});
+    ASSERT_TRUE(IsWritten(SaveEnvelopeData(db, direction, again)));
+    EXPECT_TRUE(note(machine, 45001));
+
+    // The point moves to another machine: its next records note that machine.
+    QVariant key;
+    ASSERT_TRUE(db.Insert(QStringLiteral("Machine"), {{QStringLiteral("PlantID"), plant},
+                                                      {QStringLiteral("Name"), QStringLiteral("Pump 2")}},
+                          &key));
+    const qint32 moved = key.toInt();
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Point SET MachineID = ? WHERE PointID = ?"), {moved, point}));
+    MeasurementRecord later = Spectrum(45001.9, {1, 2});
+    ASSERT_TRUE(IsWritten(SaveSpectrumData(db, direction, later)));
+    EXPECT_TRUE(note(moved, 45001));
+    ASSERT_TRUE(db.Commit());
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM NotePad")), 3);
+}

@@ -95,6 +95,52 @@ TEST_F(KeptStatements, ErrorsAndValuesAsTheConnectionLayerGivesThem)
     }
 }
 
+// A table's fixed INSERT and UPDATE store what MeasurementInsert and
+// MeasurementUpdateById store, and fail as they do.
+TEST_F(KeptStatements, RowStatementsWriteAndFailAsTheSingleCalls)
+{
+    const MeasurementRowStatements notes(QStringLiteral("NotePad"), {QStringLiteral("MachineID"),
+                                                                     QStringLiteral("NoteDate"),
+                                                                     QStringLiteral("Notes")});
+    qint64 key = 0;
+    ASSERT_TRUE(notes.Insert(db, {machine, 45000.0, QByteArray("ab\0c", 4)}, &key));
+    EXPECT_FALSE(db.LastError().IsSet());
+    const QString read = QStringLiteral("SELECT MachineID, NoteDate, Notes FROM NotePad WHERE rowid = ?");
+    auto row = db.Select(read, {key});
+    ASSERT_TRUE(row && row->Count() == 1);
+    EXPECT_EQ(row->rows[0][1].toDouble(), 45000.0);
+    EXPECT_EQ(row->rows[0][2].toByteArray(), QByteArray("ab\0c", 4));
+
+    // The UPDATE by DataID: the measurement tables' key.
+    const MeasurementRowStatements data(QStringLiteral("Data"),
+                                        {QStringLiteral("DirectionID"), QStringLiteral("MeasDate"),
+                                         QStringLiteral("TotalRMSV")});
+    qint64 dataId = 0;
+    ASSERT_TRUE(data.Insert(db, {direction, 45000.5, 1.5}, &dataId));
+    qint64 changed = 0;
+    ASSERT_TRUE(data.UpdateById(db, {direction, 45000.75, 2.5}, dataId, &changed));
+    EXPECT_EQ(changed, 1);
+    row = db.Select(QStringLiteral("SELECT MeasDate, TotalRMSV FROM Data WHERE DataID = ?"), {dataId});
+    ASSERT_TRUE(row && row->Count() == 1);
+    EXPECT_EQ(row->rows[0][0].toDouble(), 45000.75);
+    EXPECT_EQ(row->rows[0][1].toDouble(), 2.5);
+
+    // A row naming no parent fails with the connection layer's error.
+    const MeasurementRowStatements directions(QStringLiteral("Direction"),
+                                              {QStringLiteral("PointID"), QStringLiteral("Name")});
+    EXPECT_FALSE(directions.Insert(db, {99999, QStringLiteral("x")}));
+    EXPECT_EQ(db.LastError().number, DbErrorNumber::RelatedRecordRequired);
+    // Names that are not plain identifiers and value lists of another length
+    // run nothing.
+    const MeasurementRowStatements wrong(QStringLiteral("NotePad"), {QStringLiteral("MachineID; DROP TABLE Data")});
+    EXPECT_FALSE(wrong.Insert(db, {machine}));
+    EXPECT_EQ(db.LastError().number, DbErrorNumber::SyntaxError);
+    EXPECT_FALSE(notes.Insert(db, {machine}));
+    EXPECT_EQ(db.LastError().number, DbErrorNumber::SyntaxError);
+    EXPECT_TRUE(db.TableExists(QStringLiteral("Data")));
+    EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT count(*) FROM NotePad"))->toInt(), 1);
+}
+
 // Closing the connection finalises the kept statements, so the file is
 // really closed.
 TEST_F(KeptStatements, CloseReleasesTheFile)
