@@ -53,11 +53,11 @@ frmVADIZO8TransferRoute::frmVADIZO8TransferRoute(QWidget *parent, VolumeQueries 
     mnuDelete = mnuFile->addAction(GetMessageText(QStringLiteral("Delete"), 118));
     mnuRename = mnuFile->addAction(GetMessageText(QStringLiteral("Rename"), 119));
     mnuRoute = mnuFile->addAction(QStringLiteral("Show Route info"));
-    mnuHide = mnuFile->addAction(QStringLiteral("Hide popup"));
+    mnuHide = mnuFile->addAction(QStringLiteral("Hide popup")); // only closes the menu
     connect(mnuDelete, &QAction::triggered, this, &frmVADIZO8TransferRoute::cmdDelete_Click);
     connect(mnuRename, &QAction::triggered, this, &frmVADIZO8TransferRoute::cmdRename_Click);
     connect(mnuRoute, &QAction::triggered, this, &frmVADIZO8TransferRoute::cmdFileInfo_Click);
-    // Hide popup only closes the menu.
+    // The menu pops up on a right click in the card list.
     lvListVADIZO8->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lvListVADIZO8, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         if (lvListVADIZO8->topLevelItemCount() == 0)
