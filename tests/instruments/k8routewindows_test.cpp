@@ -1,4 +1,5 @@
 #include "common/cardlocator.h"
+#include "common/sysinfo.h"
 #include "database/currentdatabase.h"
 #include "database/routestore.h"
 #include "instruments/k8/route/ui/frmVADIZO8SDCardInfo.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -287,6 +289,74 @@ TEST_F(K8RouteWindows, WithoutACardNothingCanBeLoadedAndAnotherDatabasesFileAsks
     ASSERT_FALSE(questions.isEmpty());
     EXPECT_TRUE(questions[0].startsWith(QStringLiteral("This route seems not to be for this database.")));
     EXPECT_FALSE(informationShown);
+}
+
+TEST_F(K8RouteWindows, TheCardWindowsPicturesMenuAndDoubleClicks)
+{
+    auto w = OpenCard();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("TREMO K8 Route Transfer"));
+    EXPECT_EQ(w->CmdLoad->toolTip(), QStringLiteral("Load the selected route from the database to TREMO K8"));
+    // Narrow at opening; Details widens to 11385 twips and back.
+    EXPECT_LT(w->width() * 15, 11385);
+    w->cmdRouteDetails_Click();
+    EXPECT_GE(w->width() * 15, 11385);
+    w->cmdRouteDetails_Click();
+    EXPECT_FALSE(w->DetailsShown());
+
+    // The computer picture: the system text, also as its tool tip.
+    QStringList shown;
+    w->ShowInformation = [&](const QString &t) { shown << t; };
+    w->Image1->click();
+    EXPECT_EQ(shown, QStringList{WindowsVersionText()});
+    EXPECT_EQ(w->Image1->toolTip(), WindowsVersionText());
+
+    // A double click on a route opens its editor.
+    QList<qint32> edited;
+    w->EditRoute = [&](qint32 id) { edited << id; };
+    ASSERT_EQ(w->lvListRoute->topLevelItemCount(), 1);
+    emit w->lvListRoute->itemDoubleClicked(w->lvListRoute->topLevelItem(0), 0);
+    EXPECT_EQ(edited.size(), 1);
+
+    // Two files: a damaged one and a route written by Load.
+    w->CmdLoad_Click();
+    const QString route = root + QStringLiteral("Route/");
+    ASSERT_TRUE(RouteTestWriteAll(route + QStringLiteral("AAA.K8R"),
+                                  RouteTestReadAll(route + QStringLiteral("MORNI~ND.K8R")).left(300)));
+    ASSERT_TRUE(w->ShowFileList(w->RouteFolder()));
+    ASSERT_EQ(w->lvListVADIZO8->currentItem()->text(0), QStringLiteral("MORNI~ND.K8R"));
+
+    // The menu's items act as the buttons: Show Route info checks, then opens
+    // the viewer; a double click opens it without the check.
+    ASSERT_NE(w->mnuFile, nullptr);
+    EXPECT_EQ(w->mnuFile->actions().size(), 4);
+    w->mnuRoute->trigger();
+    EXPECT_EQ(shownFiles, QStringList{route + QStringLiteral("MORNI~ND.K8R")});
+    EXPECT_EQ(w->lvListVADIZO8->currentItem()->text(2), QStringLiteral("0")); // checked
+    ASSERT_TRUE(w->ShowFileList(w->RouteFolder()));
+    emit w->lvListVADIZO8->itemDoubleClicked(w->lvListVADIZO8->currentItem(), 0);
+    EXPECT_EQ(shownFiles.size(), 2);
+    EXPECT_EQ(w->lvListVADIZO8->currentItem()->text(2), QStringLiteral("?")); // not checked
+    newName = QStringLiteral("EVENING");
+    w->mnuRename->trigger();
+    EXPECT_TRUE(QFileInfo::exists(route + QStringLiteral("EVENING.K8R")));
+
+    // The damaged file can be neither checked nor shown, but it can be renamed and deleted.
+    w->lvListVADIZO8->setCurrentItem(w->lvListVADIZO8->topLevelItem(0));
+    ASSERT_EQ(w->lvListVADIZO8->currentItem()->text(0), QStringLiteral("AAA.K8R"));
+    EXPECT_FALSE(w->cmdFileInfo->isEnabled());
+    EXPECT_FALSE(w->cmdCheckRoute->isEnabled());
+    EXPECT_TRUE(w->cmdDelete->isEnabled());
+    emit w->lvListVADIZO8->itemDoubleClicked(w->lvListVADIZO8->currentItem(), 0);
+    EXPECT_EQ(shownFiles.size(), 2);
+    w->mnuDelete->trigger();
+    EXPECT_FALSE(QFileInfo::exists(route + QStringLiteral("AAA.K8R")));
+    EXPECT_EQ(Names(*w), QStringList{QStringLiteral("EVENING.K8R")});
+
+    w->move(50, 20);
+    w->close();
+    EXPECT_EQ(UserSettings::Instance().GroupPositionTwips(QStringLiteral("VADIZO8_4"), QString(),
+                                                          UserSettings::Edge::Top),
+              std::optional<int>(w->y() * 15));
 }
 
 TEST_F(K8RouteWindows, TheFileWindowWritesVersionThreeAndReadsTheMeasurementsBack)

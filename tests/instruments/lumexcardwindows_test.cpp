@@ -1,4 +1,5 @@
 #include "common/capabilities.h"
+#include "common/cardlocator.h"
 #include "common/usersettings.h"
 #include "database/currentdatabase.h"
 #include "database/routestore.h"

@@ -30,6 +30,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -63,8 +64,30 @@ QIcon FileIcon(int icon)
 
 } // namespace
 
+RouteCardWindowSetup frmVOVIZE9TransferRoute::K9Setup()
+{
+    RouteCardWindowSetup setup;
+    setup.Caption = GetMessageText(QStringLiteral("TREMO K9 Route Transfer"), 9551);
+    setup.CardTitle = GetMessageText(QStringLiteral("TREMO K9 Card"), 9550);
+    setup.LoadTip = GetMessageText(QStringLiteral("Load the selected route from the database to TREMO K9"), 9332);
+    setup.UnloadTip =
+        GetMessageText(QStringLiteral("Unload the selected measured route from TREMO K9 to the database"), 9333);
+    return setup;
+}
+
 frmVOVIZE9TransferRoute::frmVOVIZE9TransferRoute(QWidget *parent, VolumeQueries &volumes)
-    : QDialog(parent), m_volumes(volumes)
+    : frmVOVIZE9TransferRoute(parent, volumes, K9Setup())
+{
+}
+
+const RouteFileFamily &frmVOVIZE9TransferRoute::Family() const
+{
+    return m_setup.Family != nullptr ? *m_setup.Family : K9RouteFiles();
+}
+
+frmVOVIZE9TransferRoute::frmVOVIZE9TransferRoute(QWidget *parent, VolumeQueries &volumes,
+                                                 const RouteCardWindowSetup &setup)
+    : QDialog(parent), m_setup(setup), m_volumes(volumes)
 {
     setObjectName(QStringLiteral("frmVOVIZE9TransferRoute"));
     auto *frame = new QGroupBox(this);
@@ -82,7 +105,7 @@ frmVOVIZE9TransferRoute::frmVOVIZE9TransferRoute(QWidget *parent, VolumeQueries 
     frameLayout->addWidget(lblDRIVE_Name, 1, 1);
     frameLayout->addWidget(new QLabel(GetMessageText(QStringLiteral("Type"), 533), this), 2, 0);
     frameLayout->addWidget(lblDRIVE_Type, 2, 1);
-    frame->setTitle(GetMessageText(QStringLiteral("TREMO K9 Card"), 9550));
+    frame->setTitle(m_setup.CardTitle);
     auto *frame2 = new QGroupBox(this);
     Image1 = new QToolButton(this);
     Image1->setIcon(QIcon::fromTheme(QStringLiteral("computer")));
@@ -162,25 +185,25 @@ frmVOVIZE9TransferRoute::frmVOVIZE9TransferRoute(QWidget *parent, VolumeQueries 
     picInfo->setFixedWidth(240);
     tvRoute->setFixedWidth(240);
     ShowWidth(false);
-    SortRouteListOnColumnClick(lvListVOVIZE9);
-    SortRouteListOnColumnClick(lvListRoute);
+    for (QTreeWidget *list : {lvListVOVIZE9, lvListRoute}) {
+        SortRouteListOnColumnClick(list);
+        if (m_setup.FirstSortAscending)
+            list->header()->setSortIndicator(0, Qt::DescendingOrder);
+    }
 
-    connect(Drive1, &QComboBox::activated, this, [this] { Drive1_Change(Drive1->currentText()); });
+    connect(Drive1, &QComboBox::currentIndexChanged, this, [this] { Drive1_Change(Drive1->currentText()); });
     connect(cmdRouteDetails, &QPushButton::clicked, this, &frmVOVIZE9TransferRoute::cmdRouteDetails_Click);
     connect(Image1, &QToolButton::clicked, this, &frmVOVIZE9TransferRoute::Image1_Click);
     connect(Image2, &QToolButton::clicked, this, &frmVOVIZE9TransferRoute::Image2_Click);
     connect(lvListRoute, &QTreeWidget::itemClicked, this, [this] { lvListRoute_Click(); });
     connect(lvListVOVIZE9, &QTreeWidget::itemClicked, this, [this] { ApplyFileButtons(); });
+    connect(lvListVOVIZE9, &QTreeWidget::currentItemChanged, this, [this] { ApplyFileButtons(); });
     connect(CmdLoad, &QToolButton::clicked, this, &frmVOVIZE9TransferRoute::CmdLoad_Click);
     connect(cmdUnLoad, &QToolButton::clicked, this, &frmVOVIZE9TransferRoute::cmdUnLoad_Click);
     connect(cmdCheckRoute, &QPushButton::clicked, this, [this] { CheckRoute(true); });
     connect(cmdDelete, &QPushButton::clicked, this, &frmVOVIZE9TransferRoute::cmdDelete_Click);
     connect(cmdRename, &QPushButton::clicked, this, &frmVOVIZE9TransferRoute::cmdRename_Click);
-    connect(cmdFileInfo, &QPushButton::clicked, this, [this] {
-        const int i = SelectedFile();
-        if (RouteFileViewer *viewer = TheService<RouteFileViewer>(); viewer != nullptr && i >= 0)
-            viewer->ShowRouteFile(QDir(RouteFolder()).filePath(m_files[i].Name), this);
-    });
+    connect(cmdFileInfo, &QPushButton::clicked, this, &frmVOVIZE9TransferRoute::cmdFileInfo_Click);
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::close);
 
     AskYesNo = [this](const QString &question) {
@@ -203,10 +226,9 @@ frmVOVIZE9TransferRoute::frmVOVIZE9TransferRoute(QWidget *parent, VolumeQueries 
 void frmVOVIZE9TransferRoute::Load()
 {
     FormLoading = true;
-    setWindowTitle(GetMessageText(QStringLiteral("TREMO K9 Route Transfer"), 9551));
-    cmdUnLoad->setToolTip(
-        GetMessageText(QStringLiteral("Unload the selected measured route from TREMO K9 to the database"), 9333));
-    CmdLoad->setToolTip(GetMessageText(QStringLiteral("Load the selected route from the database to TREMO K9"), 9332));
+    setWindowTitle(m_setup.Caption);
+    cmdUnLoad->setToolTip(m_setup.UnloadTip);
+    CmdLoad->setToolTip(m_setup.LoadTip);
     lvListRoute->setToolTip(GetMessageText(QStringLiteral("Route stored into database"), 9013));
     cmdDelete->setText(GetMessageText(QStringLiteral("Delete"), 118));
     cmdDelete->setToolTip(GetMessageText(QStringLiteral("Delete Route file from SD Card"), 9334));
@@ -232,8 +254,8 @@ void frmVOVIZE9TransferRoute::Load()
     if (FindVOVIZE9Drive()) {
         Drive1->setCurrentIndex(Drive1->findText(DriveListEntry(m_volumes, CardDrive)));
         lblDRIVE_Name->setText(CardVolumeName);
-        lblDRIVE_Type->setText(CardVolumeName.toUpper() == QStringLiteral("VOVIZE9") ? QStringLiteral("microSD")
-                                                                                      : QStringLiteral("Removable"));
+        lblDRIVE_Type->setText(CardVolumeName.trimmed().toUpper() == Family().Collector ? QStringLiteral("microSD")
+                                                                                          : QStringLiteral("Removable"));
         ShowStatus(RouteFolder());
         // A card without its route folder gets one.
         if (!QFileInfo(RouteFolder()).isDir())
@@ -271,8 +293,8 @@ void frmVOVIZE9TransferRoute::Drive1_Change(const QString &entry)
         return;
     }
     lblDRIVE_Name->setText(CardVolumeName);
-    lblDRIVE_Type->setText(CardVolumeName.toUpper() == QStringLiteral("VOVIZE9") ? QStringLiteral("microSD")
-                                                                                  : QStringLiteral("Removable"));
+    lblDRIVE_Type->setText(CardVolumeName.trimmed().toUpper() == Family().Collector ? QStringLiteral("microSD")
+                                                                                      : QStringLiteral("Removable"));
     if (!ShowFileList(RouteFolder()))
         QDir().mkpath(RouteFolder());
     ShowStatus(RouteFolder().toUpper());
@@ -331,7 +353,7 @@ void frmVOVIZE9TransferRoute::Image2_Click()
 
 bool frmVOVIZE9TransferRoute::FindVOVIZE9Drive()
 {
-    const auto card = FindCard(m_volumes, QStringLiteral("VOVIZE9"));
+    const auto card = FindCard(m_volumes, Family().Collector);
     if (!card) {
         CardDrive.clear(), CardVolumeName.clear(), CardDriveType.clear();
         return false;
@@ -352,8 +374,9 @@ bool frmVOVIZE9TransferRoute::ShowFileList(const QString &folderspec)
     lvListVOVIZE9->clear();
     m_files.clear();
     const auto files = folderspec.isEmpty() ? std::nullopt
-                                            : ListCardRouteFiles(folderspec, {CurrentDatabase.RegisterID,
-                                                                              CurrentDatabase.OrvantaName});
+                                            : ListCardRouteFiles(folderspec,
+                                                                 {CurrentDatabase.RegisterID, CurrentDatabase.OrvantaName},
+                                                                 Family());
     if (files)
         m_files = *files;
     for (int i = 0; i < m_files.size(); ++i) {
@@ -385,11 +408,19 @@ bool frmVOVIZE9TransferRoute::ShowFileList(const QString &folderspec)
     return files.has_value();
 }
 
-int frmVOVIZE9TransferRoute::SelectedFile() const
+int frmVOVIZE9TransferRoute::SelectedFile(bool anyFile) const
 {
     const QTreeWidgetItem *row = lvListVOVIZE9->currentItem();
     const int i = row != nullptr ? row->data(0, Qt::UserRole).toInt() : -1;
-    return i >= 0 && i < m_files.size() && m_files[i].Icon() != 2 ? i : -1;
+    return i >= 0 && i < m_files.size() && (anyFile || m_files[i].Icon() != 2) ? i : -1;
+}
+
+QList<CardRouteFile> frmVOVIZE9TransferRoute::Files() const
+{
+    QList<CardRouteFile> files;
+    for (int r = 0; r < lvListVOVIZE9->topLevelItemCount(); ++r)
+        files << m_files.value(lvListVOVIZE9->topLevelItem(r)->data(0, Qt::UserRole).toInt());
+    return files;
 }
 
 QTreeWidgetItem *frmVOVIZE9TransferRoute::RowOfFile(int file) const
@@ -403,9 +434,12 @@ QTreeWidgetItem *frmVOVIZE9TransferRoute::RowOfFile(int file) const
 void frmVOVIZE9TransferRoute::ApplyFileButtons()
 {
     const bool usable = CardFilesPresent && SelectedFile() >= 0;
-    for (QWidget *w : std::initializer_list<QWidget *>{cmdUnLoad, cmdDelete, cmdRename, cmdCheckRoute})
+    for (QWidget *w : std::initializer_list<QWidget *>{cmdUnLoad, cmdCheckRoute})
         w->setEnabled(usable);
-    cmdFileInfo->setEnabled(usable && HasService<RouteFileViewer>());
+    const bool editable = m_setup.DamagedFilesEditable ? CardFilesPresent && SelectedFile(true) >= 0 : usable;
+    for (QWidget *w : std::initializer_list<QWidget *>{cmdDelete, cmdRename})
+        w->setEnabled(editable);
+    cmdFileInfo->setEnabled(usable && (ShowRouteInformation || HasService<RouteFileViewer>()));
 }
 
 qint32 frmVOVIZE9TransferRoute::UpDateStatistics()
@@ -437,9 +471,11 @@ void frmVOVIZE9TransferRoute::CmdLoad_Click()
 void frmVOVIZE9TransferRoute::TransferROUTE2VOVIZE9(qint32 routeId, const QString &routeName)
 {
     bool adjusted = false;
-    const QString name = RouteCardFileName(routeName, &adjusted);
+    const QString name = RouteCardFileName(routeName, &adjusted, Family());
     if (name.isEmpty()) {
-        ShowMessage(RouteFileSaveError() + kCrLf + QStringLiteral("The route name gives no card file name."));
+        ShowMessage(RouteFileSaveError() + kCrLf
+                    + QStringLiteral("The route name \"%1\" holds no letter or digit for a card file name.")
+                          .arg(routeName));
         return;
     }
     if (adjusted)
@@ -448,7 +484,7 @@ void frmVOVIZE9TransferRoute::TransferROUTE2VOVIZE9(qint32 routeId, const QStrin
                     + QStringLiteral("!"));
     const QString folder = RouteFolder();
     bool replace = false;
-    if (QFileInfo::exists(CardRouteFilePath(folder, name))) {
+    if (QFileInfo::exists(CardRouteFilePath(folder, name, Family()))) {
         if (!AskYesNo(GetMessageText(QStringLiteral("Route file"), 9317) + QLatin1Char(' ') + name + QLatin1Char(' ')
                       + GetMessageText(QStringLiteral("exist"), 9343) + QStringLiteral("!") + kCrLf
                       + GetMessageText(QStringLiteral("Overwrite it"), 9344) + QStringLiteral("?")))
@@ -456,20 +492,38 @@ void frmVOVIZE9TransferRoute::TransferROUTE2VOVIZE9(qint32 routeId, const QStrin
         replace = true;
     }
     UpDateStatistics();
+    // No other transfer, nor closing, while the file is written.
+    for (QWidget *w : std::initializer_list<QWidget *>{CmdLoad, cmdUnLoad, cmdExit})
+        w->setEnabled(false);
     const QString rootText = tvRoute->topLevelItemCount() > 0 ? tvRoute->topLevelItem(0)->text(0) : routeName;
+    const qint32 total = std::max(RouteRecordCount, 1);
     const RouteExportResult result =
-        WriteRouteToCard(VOVIZE9TransferRouteDb(), *CurrentDatabase.SettingsDatabase, RouteNodesOfTree(tvRoute),
-                         DefaultRouteItemOptions(UnitSystem), CurrentRouteFileIdentity(routeId, rootText), folder,
-                         name, replace, adjusted);
-    DrawProgress(0);
-    if (result.Write.IsFailed()) {
-        // The card refused the file: no row, and the reason under the message.
-        ShowMessage(result.Report);
-        return;
-    }
+        WriteRoute(RouteNodesOfTree(tvRoute), CurrentRouteFileIdentity(routeId, rootText), folder, name, replace,
+                   adjusted, [this, total](qint32 done) {
+                       QCoreApplication::processEvents();
+                       DrawProgress(float(done) / float(total));
+                   });
+    DrawProgress(result.IsWritten() ? 1 : 0);
     if (result.IsWritten())
         ShowFileList(folder);
-    ShowReport(result.Report);
+    CmdLoad->setEnabled(LoadEnabled);
+    cmdExit->setEnabled(true);
+    ApplyFileButtons();
+    // A card that refused the file: no row, and the reason under the message.
+    if (result.Write.IsFailed())
+        ShowMessage(result.Report);
+    else
+        ShowReport(result.Report);
+    DrawProgress(0);
+}
+
+RouteExportResult frmVOVIZE9TransferRoute::WriteRoute(const std::vector<RouteNodeEntry> &nodes,
+                                                      const RouteFileIdentity &identity, const QString &folder,
+                                                      const QString &name, bool replace, bool adjusted,
+                                                      const std::function<void(qint32)> &progress)
+{
+    return WriteRouteToCard(VOVIZE9TransferRouteDb(), *CurrentDatabase.SettingsDatabase, nodes,
+                            DefaultRouteItemOptions(UnitSystem), identity, folder, name, replace, adjusted, progress);
 }
 
 void frmVOVIZE9TransferRoute::cmdUnLoad_Click()
@@ -478,10 +532,11 @@ void frmVOVIZE9TransferRoute::cmdUnLoad_Click()
     if (i < 0)
         return;
     // A file not checked yet is counted first, so that its row shows what it holds.
-    if (m_files[i].Measured < 0)
-        CheckRoute(false);
+    if (m_files[i].Measured < 0 && CheckRoute(false) < 0)
+        return;
     RunRouteUnload(QDir(RouteFolder()).filePath(m_files[i].Name),
-                   {AskYesNo, ShowMessage, ShowUnloadInformation, [this](float f) { DrawProgress(f); }});
+                   {AskYesNo, ShowMessage, ShowUnloadInformation, [this](float f) { DrawProgress(f); }}, Family());
+    DrawProgress(0);
 }
 
 qint32 frmVOVIZE9TransferRoute::CheckRoute(bool inFlag)
@@ -490,8 +545,11 @@ qint32 frmVOVIZE9TransferRoute::CheckRoute(bool inFlag)
     if (i < 0)
         return -1;
     CardRouteFile &file = m_files[i];
-    if (!CheckCardRouteFile(RouteFolder(), file)) {
-        ShowMessage(RouteFileCheckMessage(RouteFileCheck::Unreadable, file.Name));
+    ShowCheckWait(true);
+    const bool read = CheckCardRouteFile(RouteFolder(), file);
+    ShowCheckWait(false);
+    if (!read) {
+        ShowMessage(RouteFileCheckMessage(RouteFileCheck::Unreadable, file.Name, Family()));
         return -1;
     }
     QTreeWidgetItem *row = RowOfFile(i);
@@ -509,13 +567,30 @@ qint32 frmVOVIZE9TransferRoute::CheckRoute(bool inFlag)
     return file.WrongRecords;
 }
 
-void frmVOVIZE9TransferRoute::cmdDelete_Click()
+void frmVOVIZE9TransferRoute::cmdFileInfo_Click()
 {
     const int i = SelectedFile();
+    if (i < 0 || (m_setup.InfoChecksFirst && CheckRoute(false) < 0))
+        return;
+    ShowRouteFile(i);
+}
+
+void frmVOVIZE9TransferRoute::ShowRouteFile(int file)
+{
+    const QString path = QDir(RouteFolder()).filePath(m_files[file].Name);
+    if (ShowRouteInformation)
+        ShowRouteInformation(path);
+    else if (RouteFileViewer *viewer = TheService<RouteFileViewer>())
+        viewer->ShowRouteFile(path, this);
+}
+
+void frmVOVIZE9TransferRoute::cmdDelete_Click()
+{
+    const int i = SelectedFile(m_setup.DamagedFilesEditable);
     if (i < 0 || !AskYesNo(GetMessageText(QStringLiteral("Do you really want to delete this route"), 475)
                            + QStringLiteral("?")))
         return;
-    const WriteOutcome outcome = DeleteCardRouteFile(RouteFolder(), m_files[i].Name);
+    const WriteOutcome outcome = DeleteCardRouteFile(RouteFolder(), m_files[i].Name, Family());
     if (!outcome.IsWritten()) {
         // The card is most likely gone: the window forgets it.
         ShowMessage(GetMessageText(QStringLiteral("Error during deletion"), 9321) + kCrLf
@@ -531,7 +606,7 @@ void frmVOVIZE9TransferRoute::cmdDelete_Click()
 
 void frmVOVIZE9TransferRoute::cmdRename_Click()
 {
-    const int i = SelectedFile();
+    const int i = SelectedFile(m_setup.DamagedFilesEditable);
     if (i < 0)
         return;
     const QString base = QFileInfo(m_files[i].Name).completeBaseName().trimmed();
@@ -540,13 +615,21 @@ void frmVOVIZE9TransferRoute::cmdRename_Click()
         return;
     // No spaces, upper case, a name longer than 8 characters shortened to its
     // first five, "~" and its last two; a character a card name cannot hold
-    // is refused by the renaming.
+    // is dropped (RenameKeepsNameCharacters) or refused by the renaming.
     QString stem = typed;
     stem.remove(QLatin1Char(' '));
+    if (m_setup.RenameKeepsNameCharacters)
+        stem.removeIf([this](QChar c) {
+            return !(c.isLetterOrNumber() && c.unicode() < 128) && !Family().NameCharacters.contains(c);
+        });
+    if (stem.isEmpty()) {
+        ShowMessage(QStringLiteral("\"%1\" holds no letter or digit for a card file name.").arg(typed));
+        return;
+    }
     const bool adjusted = stem.size() > 8;
     if (adjusted)
         stem = stem.left(5) + QLatin1Char('~') + stem.right(2);
-    const QString name = stem.isEmpty() ? QString() : stem.toUpper() + QStringLiteral(".QMR");
+    const QString name = stem.toUpper() + Family().UpperSuffix();
     if (adjusted)
         ShowMessage(GetMessageText(QStringLiteral("File name too long"), 9323) + QStringLiteral("!") + kCrLf
                     + GetMessageText(QStringLiteral("Route name automatically adjusted"), 9324) + QStringLiteral("!"));
@@ -557,10 +640,14 @@ void frmVOVIZE9TransferRoute::cmdRename_Click()
                     + GetMessageText(QStringLiteral("Choose another name for the file"), 9326));
         return;
     }
-    const WriteOutcome outcome = RenameCardRouteFile(RouteFolder(), m_files[i].Name, name);
-    if (!outcome.IsWritten())
+    const WriteOutcome outcome = RenameCardRouteFile(RouteFolder(), m_files[i].Name, name, Family());
+    if (!outcome.IsWritten()) {
         ShowMessage(outcome.Reason);
-    ShowFileList(RouteFolder());
+        return;
+    }
+    // Only the row's name changes: what a check found stays.
+    m_files[i].Name = name;
+    RowOfFile(i)->setText(0, name);
 }
 
 void frmVOVIZE9TransferRoute::RunClosing()
@@ -569,7 +656,7 @@ void frmVOVIZE9TransferRoute::RunClosing()
         return;
     m_closed = true;
     RunRouteWindowClosing(ckAutoReport->isChecked(), Check1->isChecked(), Reports, Alarms);
-    StoreRouteWindowPlace(this, QStringLiteral("VOVIZE9_4"));
+    StoreRouteWindowPlace(this, m_setup.PlaceSection);
 }
 
 void frmVOVIZE9TransferRoute::closeEvent(QCloseEvent *event)

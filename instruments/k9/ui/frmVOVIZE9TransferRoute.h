@@ -21,6 +21,27 @@ class QTreeWidgetItem;
 class TransferReports;
 class VolumeQueries;
 
+// What sets one collector's card window apart from the other's: the family of
+// its route files, its own texts, the settings section of its place and the
+// few rules in which the two windows differ (frmVOVIZE9TransferRoute::K9Setup
+// gives the K9's).
+struct RouteCardWindowSetup
+{
+    const RouteFileFamily *Family = nullptr; // nullptr: the K9's
+    // The window's caption, the card box's title and the tool tips of Load and Unload.
+    QString Caption, CardTitle, LoadTip, UnloadTip;
+    QString PlaceSection = QStringLiteral("VOVIZE9_4");
+    // Info checks the file first (without the no-error message).
+    bool InfoChecksFirst = false;
+    // Delete and Rename work on any selected file, one with a damaged header too,
+    // and are enabled while the list holds a usable file.
+    bool DamagedFilesEditable = false;
+    // A new name keeps only letters, digits and the family's name characters.
+    bool RenameKeepsNameCharacters = false;
+    // The first click on a list's column sorts it up (else down).
+    bool FirstSortAscending = false;
+};
+
 // The K9 card window (modal over the main window): the collector's card,
 // found by its label "VOVIZE9" or its serial number, with the route files of
 // its folder "Route"; the routes of the database with the tree and counts of
@@ -30,12 +51,14 @@ class VolumeQueries;
 // viewer (RouteFileViewer, common/capabilities.h). Drive1 chooses another removable drive by
 // hand; Details shows or hides the tree and counts of the selected route.
 // The window opens narrow and centred over the main window, and stores its
-// place under "VOVIZE9_4" when it closes.
+// place under "VOVIZE9_4" when it closes. The K8 card window is this window
+// with the K8 setup (RouteCardWindowSetup).
 class frmVOVIZE9TransferRoute : public QDialog
 {
     Q_OBJECT
 public:
     frmVOVIZE9TransferRoute(QWidget *parent, VolumeQueries &volumes);
+    const RouteFileFamily &Family() const;
 
     QString CardDrive;      // the card's mount point, "" without a card
     QString CardVolumeName;
@@ -56,6 +79,8 @@ public:
     std::function<void(const QStringList &problems)> ShowUnloadInformation;
     std::function<void(const QString &text)> ShowInformation; // Image1's system text
     std::function<void(const QString &drive)> ShowDrive;       // Image2's drive information
+    // Info: the route file viewer; empty uses the RouteFileViewer service.
+    std::function<void(const QString &path)> ShowRouteInformation;
     AlarmClosingProtocol Alarms;
     TransferReports *Reports = nullptr;
 
@@ -77,7 +102,7 @@ public:
     bool ShowFileList(const QString &folderspec);
     QString RouteFolder() const;
     // The listed files, in list order.
-    QList<CardRouteFile> Files() const { return m_files; }
+    QList<CardRouteFile> Files() const;
     qint32 UpDateStatistics();
     void lvListRoute_Click();
     void CmdLoad_Click();
@@ -85,6 +110,8 @@ public:
     void cmdUnLoad_Click();
     // Re-checks the selected file; its wrong records (-1 when it cannot be read).
     qint32 CheckRoute(bool inFlag);
+    // Info: the route file viewer on the selected file.
+    void cmdFileInfo_Click();
     void cmdDelete_Click();
     void cmdRename_Click();
     void RunClosing();
@@ -112,11 +139,23 @@ public:
     QLabel *StatusText = nullptr;
 
 protected:
+    frmVOVIZE9TransferRoute(QWidget *parent, VolumeQueries &volumes, const RouteCardWindowSetup &setup);
+    // The K9's setup.
+    static RouteCardWindowSetup K9Setup();
     void closeEvent(QCloseEvent *event) override;
     void done(int result) override;
+    // Writes the route onto the card (the card writer of the family).
+    virtual RouteExportResult WriteRoute(const std::vector<RouteNodeEntry> &nodes, const RouteFileIdentity &identity,
+                                         const QString &folder, const QString &name, bool replace, bool adjusted,
+                                         const std::function<void(qint32)> &progress);
+    // Shown while a file is checked; nothing here.
+    virtual void ShowCheckWait(bool shown) { Q_UNUSED(shown); }
+    // The selected file: a usable one, or with DamagedFilesEditable any (-1 none).
+    int SelectedFile(bool anyFile = false) const;
+    void ShowRouteFile(int file);
+    RouteCardWindowSetup m_setup;
 
 private:
-    int SelectedFile() const;
     QTreeWidgetItem *RowOfFile(int file) const;
     void NoCard();
     void ShowStatus(const QString &folder); // "" shows "(None)"

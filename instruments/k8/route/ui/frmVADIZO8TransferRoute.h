@@ -1,130 +1,63 @@
 #pragma once
 
-#include "alarms/closingprotocol.h"
-#include "instruments/k9/routecard.h"
+#include "instruments/k9/ui/frmVOVIZE9TransferRoute.h"
 
-#include <QDialog>
-#include <QList>
-#include <QString>
-#include <QStringList>
-
-#include <functional>
-
-class PictureBox;
-class QCheckBox;
-class QComboBox;
+class QAction;
 class QLabel;
-class QPushButton;
-class QToolButton;
-class QTreeWidget;
-class QTreeWidgetItem;
-class TransferReports;
-class VolumeQueries;
+class QMenu;
 
-// The K8 card window (modal over the main window): the K8 collector's card,
-// found by its label "VADIZO8" or its serial number or picked in the drive
-// list, with the ".k8r" files of its folder "Route"; the routes of the
-// database with the tree and counts of the selected one ("Details"). Load
-// writes the selected route onto the card (TransferROUTE2VADIZO8), Unload
-// reads a measured card file into the database; Check File, Delete, Rename
-// and Info (the route file viewer) work on the selected card file. Closing
-// prints the transfer report when asked and follows the alarm protocol.
-class frmVADIZO8TransferRoute : public QDialog
+// The K8 card window (modal over the main window): the card window with the
+// K8 family and setup. The K8 collector's card, found by its label "VADIZO8"
+// or its serial number or picked in the drive list, with the ".k8r" files of
+// its folder "Route"; Load writes the selected route onto the card
+// (TransferROUTE2VADIZO8), Unload reads a measured card file into the
+// database and shows the K8 unload summary. Besides the common window: Info
+// checks the file before the viewer opens, a double click on a card file
+// opens the viewer without the check, a double click on a route opens the
+// route editor, a check shows a wait panel, and the card list offers the
+// file menu (Delete, Rename, Show Route info, Hide popup) on a right click.
+// Delete and Rename work on a file with a damaged header too. The place is
+// stored under "VADIZO8_4".
+class frmVADIZO8TransferRoute : public frmVOVIZE9TransferRoute
 {
     Q_OBJECT
 public:
     frmVADIZO8TransferRoute(QWidget *parent, VolumeQueries &volumes);
 
-    QString CardDrive;      // the card's mount point, "" without a card
-    QString CardVolumeName;
-    QString CardDriveType;  // "Removable" for a card
-    bool CardPresent = false;
-    bool CardActionsEnabled = false; // the list holds a usable file
-    bool LoadAllowed = false;        // a route is listed and the card was there when it was chosen
-    bool LoadInProgress = false;     // the window is loading: a drive change waits
-    quint8 UnitSystem = 0;
-    qint32 RouteRecordCount = 0;
-
-    // What tests replace: questions, messages, the name dialog, reports and
-    // the windows this one opens, and the closing routines.
-    std::function<bool(const QString &question)> AskYesNo;
-    std::function<void(const QString &text)> ShowMessage;
-    std::function<void(const QString &report)> ShowReport;
-    std::function<QString(const QString &offered)> AskName; // kEditItemCancel when cancelled
-    std::function<void(const QStringList &problems)> ShowUnloadInformation;
-    std::function<void(const QString &path)> ShowRouteInformation;
-    std::function<void(const QString &drive)> ShowDriveInformation;
+    // The window state under the names the K8 window gives it.
+    bool &CardPresent = CardReady;
+    bool &CardActionsEnabled = CardFilesPresent; // the list holds a usable file
+    bool &LoadAllowed = LoadEnabled;             // a route is listed and the card was there when it was chosen
+    bool &LoadInProgress = FormLoading;          // the window is loading: a drive change waits
+    std::function<void(const QString &drive)> &ShowDriveInformation = ShowDrive;
+    // A double click on a route: the route editor.
     std::function<void(qint32 routeId)> EditRoute;
-    AlarmClosingProtocol Alarms;
-    TransferReports *Reports = nullptr;
 
-    void Load();
-    // Finds the card: true with CardDrive, CardVolumeName and CardDriveType set.
-    bool FindVADIZO8Drive();
-    // The type text of `drive` ("Removable", "HDD", ...) into `typeText`; the
-    // volume label is returned.
-    QString ShowDriveType(const QString &drive, QString &typeText);
-    // The drive list's choice (the root of its current entry).
+    bool FindVADIZO8Drive() { return FindVOVIZE9Drive(); }
+    void TransferROUTE2VADIZO8(qint32 routeId, const QString &routeName) { TransferROUTE2VOVIZE9(routeId, routeName); }
+    using frmVOVIZE9TransferRoute::Drive1_Change;
+    // The drive list's current entry.
     void Drive1_Change();
-    // Lists the route files of `folder`; false when it cannot be opened.
-    bool ShowFileList(const QString &folder);
-    QString RouteFolder() const;
-    // The listed files, in list order.
-    QList<CardRouteFile> Files() const;
-    qint32 UpDateStatistics();
-    void lvListRoute_Click();
     void lvListRoute_DblClick();
-    void CmdLoad_Click();
-    void TransferROUTE2VADIZO8(qint32 routeId, const QString &routeName);
-    void cmdUnLoad_Click();
-    // Checks the selected file; its wrong records (-1 when it cannot be read).
-    qint32 CheckRoute(bool inFlag);
-    void cmdFileInfo_Click();
     void lvListVADIZO8_DblClick();
-    void cmdDelete_Click();
-    void cmdRename_Click();
-    void cmdRouteDetails_Click();
+    // Sorts the card list by `column`, the order turning at each click.
     void lvListVADIZO8_ColumnClick(int column);
-    void RunClosing();
-    bool DetailsShown() const;
+    bool DetailsShown() const { return IsWide(); }
 
-    QComboBox *Drive1 = nullptr;
-    QLabel *lblDRIVE_Name = nullptr;
-    QLabel *lblDRIVE_Type = nullptr;
-    QToolButton *Image2 = nullptr;
-    QTreeWidget *lvListVADIZO8 = nullptr;
-    QTreeWidget *lvListRoute = nullptr;
-    QTreeWidget *tvRoute = nullptr;
-    QLabel *picInfo = nullptr;
-    QLabel *picInit = nullptr;
-    PictureBox *picProg1 = nullptr;
-    QToolButton *cmdUnLoad = nullptr;
-    QToolButton *CmdLoad = nullptr;
-    QPushButton *cmdRouteDetails = nullptr;
-    QPushButton *cmdDelete = nullptr;
-    QPushButton *cmdFileInfo = nullptr;
-    QPushButton *cmdRename = nullptr;
-    QPushButton *cmdCheckRoute = nullptr;
-    QPushButton *cmdExit = nullptr;
-    QCheckBox *Check1 = nullptr;
-    QCheckBox *ckAutoReport = nullptr;
-    QLabel *StatusBar1 = nullptr;
+    QTreeWidget *&lvListVADIZO8 = lvListVOVIZE9;
+    QLabel *&StatusBar1 = StatusText;
+    QLabel *picInit = nullptr; // the wait panel of a check
+    QMenu *mnuFile = nullptr;  // the card list's pop-up menu
+    QAction *mnuDelete = nullptr;
+    QAction *mnuRename = nullptr;
+    QAction *mnuRoute = nullptr;
+    QAction *mnuHide = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
-    void done(int result) override;
-
-private:
-    int SelectedFile() const;
-    QTreeWidgetItem *ItemOf(int file) const;
-    void ShowCardState(bool present);
-    void ApplyCardButtons();
-    void ApplyItemButtons();
-    void DrawProgress(float fraction);
-    void SetFileIcon(QTreeWidgetItem *row, const CardRouteFile &file);
-    VolumeQueries &m_volumes;
-    QList<CardRouteFile> m_files;
-    bool m_closed = false;
+    RouteExportResult WriteRoute(const std::vector<RouteNodeEntry> &nodes, const RouteFileIdentity &identity,
+                                 const QString &folder, const QString &name, bool replace, bool adjusted,
+                                 const std::function<void(qint32)> &progress) override;
+    void ShowCheckWait(bool shown) override;
 };
 
 // Opens the window modally over the main window.
