@@ -32,7 +32,6 @@ namespace {
 class RecordingOpener : public WindowOpener
 {
 public:
-    bool OpenWindow(const QString &) override { return false; }
     QObject *ActiveChildWindow() const override { return nullptr; }
     void ShowAsChildWindow(QObject *) override {}
     void RefreshAllForms() override {}

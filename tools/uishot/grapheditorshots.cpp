@@ -138,8 +138,7 @@ bool GrabGraphView(const QStringList &paths, const std::function<bool(const QStr
     qint32 plantId = 0, machineId = 0;
     if (paths.size() < 2 || !TagDemoMachine(plantId, machineId))
         return false;
-    WindowOpener *opener = TheWindowOpener();
-    if (opener == nullptr || !opener->OpenWindow(QStringLiteral("ShowGraphView")))
+    if (TheWindowOpener() == nullptr || !RunCommand(QStringLiteral("ShowGraphView")))
         return false;
     frmGraphView *view = frmGraphView::Open();
     if (view == nullptr)
