@@ -209,7 +209,7 @@ TEST(StoredVersion, ComparesRankByRank)
         bool older;
     } cases[] = {
         {{4, 17, 35}, true}, {{4, 18, 40}, false}, {{4, 18, 0}, true},
-        {{5, 0, 0}, true},   {{4, 17, 36}, false}, {{0, 0, 0}, true},
+        {{5, 0, 0}, true},   {{4, 17, 36}, false}, {{0, 0, 0}, true},   {{3, 20, 40}, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.stored.Major << '.' << c.stored.Minor << '.' << c.stored.Revision);
