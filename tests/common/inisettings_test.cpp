@@ -221,3 +221,28 @@ TEST(StoredVersion, ComparesRankByRank)
     EXPECT_EQ(read.Minor, 0);
     EXPECT_EQ(read.Revision, 0);
 }
+
+// The switches read from the INI file when a window opens: one rule each for
+// every reader, a text that is no whole number counting as the default.
+TEST(ProgramSettingsSwitches, NotepadQuickRouteAndMessageTable)
+{
+    const struct
+    {
+        const char *ini;
+        bool allNotes, quickRoute;
+        const char *messageTable;
+    } cases[] = {
+        {"", false, false, "fallback"},
+        {"[General]\r\nNotepad=1\r\nMessageOrv= /x/MessageOrv.mdb \r\n[RouteMode]\r\nQuick=0\r\n", true, true,
+         "/x/MessageOrv.mdb"},
+        {"[General]\r\nNotepad=2\r\n[RouteMode]\r\nQuick=1\r\n", false, false, "fallback"},
+        {"[General]\r\nNotepad=1x\r\n[RouteMode]\r\nQuick=0x\r\n", false, false, "fallback"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.ini);
+        writeIni(c.ini);
+        EXPECT_EQ(NotepadAllNotesSetting(), c.allNotes);
+        EXPECT_EQ(QuickRouteModeSetting(), c.quickRoute);
+        EXPECT_EQ(MessageTableSetting(QStringLiteral("fallback")), QLatin1String(c.messageTable));
+    }
+}
