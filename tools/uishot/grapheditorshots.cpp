@@ -138,7 +138,8 @@ bool GrabGraphView(const QStringList &paths, const std::function<bool(const QStr
     qint32 plantId = 0, machineId = 0;
     if (paths.size() < 2 || !TagDemoMachine(plantId, machineId))
         return false;
-    if (TheWindowOpener() == nullptr || !RunCommand(QStringLiteral("ShowGraphView")))
+    WindowOpener *opener = TheWindowOpener();
+    if (opener == nullptr || !RunCommand(QStringLiteral("ShowGraphView")))
         return false;
     frmGraphView *view = frmGraphView::Open();
     if (view == nullptr)
