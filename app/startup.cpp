@@ -172,29 +172,3 @@ void CloseDatabases()
     SetCurrentDatabaseStatus(status);
 }
 
-bool StoredVersionIsOlder(qint32 storedMajor, qint32 storedMinor, qint32 storedRevision, qint32 major, qint32 minor,
-                          qint32 revision)
-{
-    if (storedMajor < major)
-        return true;
-    if (storedMinor < minor)
-        return true;
-    return storedRevision < revision;
-}
-
-bool CheckVersionChange()
-{
-    auto stored = [](const char *key) {
-        // A value that is not a number counts as 0: the stored version is then older.
-        return IniWholeNumber32(ReadIni(QStringLiteral("Version"), QString::fromLatin1(key), QStringLiteral("0")))
-            .value_or(0);
-    };
-    if (!StoredVersionIsOlder(stored("Major"), stored("Minor"), stored("Revision"), ProgramVersionMajor,
-                              ProgramVersionMinor, ProgramVersionRevision))
-        return false;
-    UserSettings::Instance().Set(UserKey::ShowBetaAtStartup, true);
-    WriteIni(QStringLiteral("Version"), QStringLiteral("Major"), QString::number(ProgramVersionMajor));
-    WriteIni(QStringLiteral("Version"), QStringLiteral("Minor"), QString::number(ProgramVersionMinor));
-    WriteIni(QStringLiteral("Version"), QStringLiteral("Revision"), QString::number(ProgramVersionRevision));
-    return true;
-}

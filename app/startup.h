@@ -43,15 +43,3 @@ void RunStartupSequence(const StartupProgress &progress);
 // Closes every child window, the message table, the measurement database and the
 // connection registry (the main window's unload, the update check).
 void CloseDatabases();
-
-// The version change test of the start-up, component by component with "less
-// than": true when the stored major is less than the program's, else when the
-// stored minor is, else when the stored revision is.
-bool StoredVersionIsOlder(qint32 storedMajor, qint32 storedMinor, qint32 storedRevision, qint32 major,
-                          qint32 minor, qint32 revision);
-
-// Reads INI "Version" (Major, Minor, Revision; a value that is not a number counts
-// as 0) and, when the stored version is older than the program's, sets per-user
-// "Options"/"Show Beta at Startup" = "1" and writes the program's version into the
-// INI file. Returns true when it was older.
-bool CheckVersionChange();

@@ -357,6 +357,24 @@ public:
     virtual void ExportData() = 0;
 };
 
+// A tool window that serves windows of other folders and closes with them: the
+// last spectrum window, the hierarchy editor, a latest-values list and the
+// last trend window unload the kinds they serve (UnloadServingWindows,
+// common/ui/windowregistry.h) without naming the tool window's class.
+enum class ServingWindowKind
+{
+    TextEditor,      // the description and report text editor
+    Notepad,         // the notepad of the plot windows
+    BearingGauge,    // the bearing-condition gauge
+    SpectrumColours, // the colour dialog of the spectrum windows
+};
+class ServingWindow
+{
+public:
+    virtual ~ServingWindow() = default;
+    virtual ServingWindowKind ServedAs() const = 0;
+};
+
 // ---------------------------------------------------------------- services
 
 // The alarm status record and the alarm band (alarms/ provides it).

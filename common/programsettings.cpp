@@ -29,3 +29,18 @@ std::optional<qint32> TrendBufferSetting()
 {
     return IniWholeNumber32(ReadIni(QStringLiteral("Trends"), QStringLiteral("Buffer"), QStringLiteral("24")).trimmed());
 }
+
+bool NotepadAllNotesSetting()
+{
+    return IniWholeNumber32(ReadIni(QStringLiteral("General"), QStringLiteral("Notepad"), QStringLiteral("0"))) == 1;
+}
+
+bool QuickRouteModeSetting()
+{
+    return IniWholeNumber32(ReadIni(QStringLiteral("RouteMode"), QStringLiteral("Quick"), QStringLiteral("1"))) == 0;
+}
+
+QString MessageTableSetting(const QString &fallback)
+{
+    return ReadIni(QStringLiteral("General"), QStringLiteral("MessageOrv"), fallback).trimmed();
+}

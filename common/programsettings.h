@@ -113,3 +113,15 @@ void ReadHierarchyNames();
 // nullopt when the stored text is no whole number; the caller then keeps the
 // limit it used last (or its default).
 std::optional<qint32> TrendBufferSetting();
+
+// The INI file's "General"/"Notepad" (default "0") equal to 1: the notepad
+// opens on the list of every note of the machine instead of the day's note.
+bool NotepadAllNotesSetting();
+
+// The INI file's "RouteMode"/"Quick" (default "1") equal to 0: the serial
+// route transfer of the default instrument is the quick one.
+bool QuickRouteModeSetting();
+
+// The message table file the INI file's "General"/"MessageOrv" names;
+// `fallback` when it names none.
+QString MessageTableSetting(const QString &fallback);

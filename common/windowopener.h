@@ -58,9 +58,6 @@ class WindowOpener
 public:
     virtual ~WindowOpener() = default;
 
-    // Runs an opener or another main-window command by its routine name (the same
-    // names as RunCommand); false when there is no such command.
-    virtual bool OpenWindow(const QString &routineName) = 0;
     // The main window's active child window (the widget inside the active MDI
     // sub-window); null when no child window is open.
     virtual QObject *ActiveChildWindow() const = 0;
@@ -80,6 +77,10 @@ public:
     virtual CommandBarControl *CommandTools() { return nullptr; }
     // Pops the band up at the pointer and returns when its menu closes.
     virtual void PopUpBand(const QString &band) { Q_UNUSED(band); }
+    // Shows the about window.
+    virtual void ShowAbout() {}
+    // Ends the program as the File menu's Exit does.
+    virtual void ExitProgram() {}
     // Arranges the child windows: 0 cascaded, 1 tiled horizontally, 2 tiled
     // vertically; other values do nothing.
     virtual void Arrange(int arrangement) { Q_UNUSED(arrangement); }

@@ -23,12 +23,13 @@
 // inside 0.02..50 g and writes their levels (two decimals) to War and Dang; a
 // mark that is not shown (its level outside 0.02..50) is neither grabbed nor
 // written. The speed line never changes SpeedRef.
-class frmBearing : public QDialog
+class frmBearing : public QDialog, public ServingWindow
 {
     Q_OBJECT
 public:
     explicit frmBearing(QWidget *owner = nullptr);
     ~frmBearing() override;
+    ServingWindowKind ServedAs() const override { return ServingWindowKind::BearingGauge; }
 
     // The window's state between draws (RPM and g). Setting them changes
     // nothing on the screen until GraphG.

@@ -6,6 +6,7 @@
 #include "app/ui/commandbar.h"
 #include "app/ui/frmgap.h"
 #include "app/ui/frmhierachynames.h"
+#include "app/ui/optionscommands.h"
 #include "app/ui/frmshowinstrument.h"
 #include "alarms/ui/alarmband.h"
 #include "common/signature.h"
@@ -407,9 +408,9 @@ void frmMain::ClickButtonLast(const QString &toolName)
     ABar2_ToolClick(name, m_bar->Text(band, name));
 }
 
-bool frmMain::OpenWindow(const QString &routineName)
+void frmMain::ShowAbout()
 {
-    return RunCommand(routineName);
+    ShowAboutWindow();
 }
 
 QObject *frmMain::ActiveChildWindow() const

@@ -59,7 +59,7 @@ public:
     void Unload();
 
     // Openers and window commands of the main window itself.
-    void ExitProgram();
+    void ExitProgram() override;
     void ArrangeCascade();
     void ArrangeTileHorizontal();
     void ArrangeTileVertical();
@@ -80,7 +80,7 @@ public:
     void ShowTranslateMessages();
 
     // WindowOpener
-    bool OpenWindow(const QString &routineName) override;
+    void ShowAbout() override;
     QObject *ActiveChildWindow() const override;
     QObject *ActiveTopLevelWindow() const override;
     void ShowAsChildWindow(QObject *window) override;

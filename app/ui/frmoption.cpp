@@ -436,7 +436,7 @@ void frmOption::LoadSettings()
     qint32 language = iniNumber("General", "Language", "1");
     if (language < 1 || language > 6)
         language = 1;
-    CheckQuickMode->setChecked(IniWholeNumber32(ini("RouteMode", "Quick", "1")) == 0);
+    CheckQuickMode->setChecked(QuickRouteModeSetting());
 
     // 3: the language names of the message table's first row.
     Combo2->clear();
@@ -461,7 +461,7 @@ void frmOption::LoadSettings()
     Command4->setText(OptionMsg("Cancel", 115));
 
     // 7: notepad, spectra in trends, trend plot, live alarm change.
-    ChkNotePad->setChecked(iniNumber("General", "Notepad", "0") == 1);
+    ChkNotePad->setChecked(NotepadAllNotesSetting());
     UpDown2->setValue(std::clamp(TrendBufferSetting().value_or(24), 10, 128));
     const qint32 plot = iniNumber("Trends", "Plot", "1");
     optTrendShow[plot >= 2 && plot <= 5 ? plot - 1 : 0]->setChecked(true);

@@ -47,12 +47,6 @@ void ShowBetaRelease()
     ShowSingle(open);
 }
 
-void ShowAbout()
-{
-    frmAbout about(Owner());
-    about.exec();
-}
-
 void ShowOptions()
 {
     frmOption dialog(Owner());
@@ -88,12 +82,18 @@ public:
 
 } // namespace
 
+void ShowAboutWindow()
+{
+    frmAbout about(Owner());
+    about.exec();
+}
+
 void RegisterOptionsCommands()
 {
     static Notices notices;
     ProvideService<StartupNotices>(&notices);
     RegisterCommand(QStringLiteral("ShowOptions"), std::function<void()>(&ShowOptions));
-    RegisterCommand(QStringLiteral("ShowAbout"), std::function<void()>(&ShowAbout));
+    RegisterCommand(QStringLiteral("ShowAbout"), std::function<void()>(&ShowAboutWindow));
     RegisterCommand(QStringLiteral("CheckForUpdate"), std::function<void()>(&CheckForUpdate));
     RegisterCommand(QStringLiteral("CheckServicePackSilently"),
                     std::function<void()>([] { notices.CheckServicePackSilently(); }));

@@ -6,3 +6,6 @@
 // "ShowTipOfTheDay", "ShowDefaultInstrument", "ShowBetaRelease"), and
 // provides the start-up notices (StartupNotices, common/capabilities.h).
 void RegisterOptionsCommands();
+
+// The about window, modal over the main window.
+void ShowAboutWindow();

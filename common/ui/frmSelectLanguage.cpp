@@ -3,6 +3,7 @@
 #include "common/inisettings.h"
 #include "common/messages.h"
 #include "common/programfolder.h"
+#include "common/programsettings.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -112,7 +113,7 @@ void frmSelectLanguage::Form_Load()
 
     const QString fallback = ProgramFolder() + QLatin1Char('/') + MessageTableFileName();
     const QString path =
-        FindFileIgnoringCase(ReadIni(QStringLiteral("General"), QStringLiteral("MessageOrv"), fallback).trimmed());
+        FindFileIgnoringCase(MessageTableSetting(fallback));
     const LanguageRows rows = ReadLanguageRows(path);
     if (rows.NamesRead) {
         for (size_t i = 0; i < 6; ++i) {

@@ -1,5 +1,6 @@
 #include "common/ui/windowregistry.h"
 
+#include "common/capabilities.h"
 #include "common/usersettings.h"
 #include "common/windowopener.h"
 
@@ -81,6 +82,14 @@ bool UnloadWindow(QWidget *window)
     if (outerGuard)
         outerGuard->deleteLater();
     return true;
+}
+
+void UnloadServingWindows(ServingWindowKind kind)
+{
+    for (QWidget *w : OpenWindowsWith<ServingWindow>()) {
+        if (As<ServingWindow>(w)->ServedAs() == kind)
+            UnloadWindow(w);
+    }
 }
 
 void SaveWindowPlacement(const QWidget *window, const QString &name)

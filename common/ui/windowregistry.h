@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+enum class ServingWindowKind; // common/capabilities.h
+
 // The program's list of open windows, in the order they were created. Windows that
 // other windows must find by kind (the spectrum windows for RefreshAllForms, the
 // trend windows for the machine-plot arrangement, the quick view for CloseAllWindows)
@@ -52,6 +54,18 @@ bool UnloadWindow(QWidget *window);
 
 // True once UnloadWindow() has closed `window` (it may not be deleted yet).
 bool IsUnloaded(const QWidget *window);
+
+// Unloads (UnloadWindow) every open window of type T, in creation order.
+template <typename T>
+void UnloadWindowsOf()
+{
+    for (T *w : OpenWindowsOf<T>())
+        UnloadWindow(w);
+}
+
+// Unloads every open tool window that serves as `kind` (ServingWindow,
+// common/capabilities.h), in creation order.
+void UnloadServingWindows(ServingWindowKind kind);
 
 // Window placement kept in the settings store, section "WindowPlacement", keys
 // `name` + "Left", "Top", "Width", "Height", "Maximized" (pixels, "1"/"0").

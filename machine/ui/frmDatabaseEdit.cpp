@@ -571,10 +571,8 @@ void frmDatabaseEdit::Form_Unload()
     m_unloaded = true;
     Text1_LostFocus();
     // Windows that show the editor's selection close with it.
-    for (const char *name : {"frmTextEditor", "frmPictView"}) {
-        for (QWidget *w : OpenWindowsOfClass(QByteArray(name)))
-            UnloadWindow(w);
-    }
+    UnloadServingWindows(ServingWindowKind::TextEditor);
+    UnloadWindowsOf<frmPictView>();
     for (SettingsPanelKind kind : kPanelKinds) {
         if (QWidget *w = SettingsPanelWindow(kind, false))
             UnloadWindow(w);

@@ -620,7 +620,7 @@ void frmGraphView::lblBack_Click()
 void frmGraphView::lblExit_Click()
 {
     if (WindowOpener *opener = TheWindowOpener())
-        opener->OpenWindow(QStringLiteral("ExitProgram"));
+        opener->ExitProgram();
 }
 
 void frmGraphView::Form_Activate()

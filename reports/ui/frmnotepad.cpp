@@ -8,6 +8,7 @@
 #include "common/machinewindowsync.h"
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
+#include "common/programsettings.h"
 #include "common/rtf.h"
 #include "common/types.h"
 #include "common/usersettings.h"
@@ -285,9 +286,7 @@ void frmNotePad::BuildControls()
 void frmNotePad::Load()
 {
     Panel(3)->clear();
-    const std::optional<qint32> view =
-        IniWholeNumber32(ReadIni(QStringLiteral("General"), QStringLiteral("Notepad"), QStringLiteral("0")));
-    m_allNotesView = view && *view == 1;
+    m_allNotesView = NotepadAllNotesSetting();
     m_contentsReady = true;
     InitiateTranslate();
     m_isBalancing = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/capabilities.h"
+
 #include <QHash>
 #include <QStringList>
 #include <QMainWindow>
@@ -24,13 +26,14 @@ class QToolButton;
 //
 // One window for the whole run (Instance()); closing hides it and keeps its
 // properties. It joins the machine-window synchronisation as the notepad.
-class frmNotePad : public QMainWindow
+class frmNotePad : public QMainWindow, public ServingWindow
 {
     Q_OBJECT
 
 public:
     explicit frmNotePad(QWidget *owner = nullptr);
     ~frmNotePad() override;
+    ServingWindowKind ServedAs() const override { return ServingWindowKind::Notepad; }
 
     // The program's one notes window, created on first use.
     static frmNotePad &Instance();

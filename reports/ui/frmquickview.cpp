@@ -21,6 +21,7 @@
 #include "spectrum/bandreference.h"
 #include "spectrum/spectrumstate.h"
 #include "spectrum/ui/frmspectru.h"
+#include "trend/ui/frmbandtrend.h"
 #include "trend/ui/frmtrend.h"
 #include "trend/ui/trendwindows.h"
 
@@ -269,7 +270,7 @@ void frmQuickView::QuickWindowArrange()
     PlaceChildWindow(TrendWindow(), w / 2, 0, w / 2, h / 2);
     PlaceChildWindow(m_manual, w / 2, 0, w / 2, h / 2);
     // Every band-trend window goes onto the trend's place, the quick view's own and any other.
-    for (QWidget *band : OpenWindowsOfClass("frmBandTrend"))
+    for (frmBandTrend *band : OpenWindowsOf<frmBandTrend>())
         PlaceChildWindow(band, w / 2, 0, w / 2, h / 2);
     const QRect trend = OverviewFrame(TrendWindow())->geometry();
     if (NotepadShown) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/capabilities.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <QString>
@@ -37,13 +39,14 @@ struct PopupToolState
 //
 // One window for the whole run (Instance()); closing hides it and keeps its
 // properties. It joins the machine-window synchronisation as the description.
-class frmTextEditor : public QMainWindow
+class frmTextEditor : public QMainWindow, public ServingWindow
 {
     Q_OBJECT
 
 public:
     explicit frmTextEditor(QWidget *owner = nullptr);
     ~frmTextEditor() override;
+    ServingWindowKind ServedAs() const override { return ServingWindowKind::TextEditor; }
 
     static frmTextEditor &Instance();
     static bool Exists();

@@ -459,11 +459,9 @@ void frmViewLoad::OpenSelectedViews()
     // Windows that keep places of their own are not tiled.
     bool tile = true;
     for (QWidget *w : OpenWindows()) {
-        const QByteArray cls = WindowClassName(w);
         const MachinePlotMember *member = As<MachinePlotMember>(w);
-        const QuickViewPane *pane = As<QuickViewPane>(w);
-        if (((cls == "frmTrend" || cls == "frmMETrend") && member != nullptr && member->IsTrendSpectrum()) ||
-            (cls == "frmSpectru" && pane != nullptr && pane->IsQuickView())) {
+        const frmSpectru *spectrum = qobject_cast<const frmSpectru *>(w);
+        if ((member != nullptr && member->IsTrendSpectrum()) || (spectrum != nullptr && spectrum->IsQuickView())) {
             tile = false;
             break;
         }
@@ -645,7 +643,7 @@ bool frmViewLoad::eventFilter(QObject *watched, QEvent *event)
 
 void frmViewLoad::closeEvent(QCloseEvent *event)
 {
-    for (QWidget *w : OpenWindowsOfClass("frmTextEditor"))
+    for (frmTextEditor *w : OpenWindowsOf<frmTextEditor>())
         w->close();
     DescriptionShown = false;
     event->accept();

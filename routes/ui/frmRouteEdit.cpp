@@ -143,7 +143,22 @@ frmRouteEdit::frmRouteEdit(quint8 typeRoute, QWidget *parent, DbConnection *conn
     cmdRename->setText(RouteText("Rename", 119));
     cmdDelete->setText(RouteText("Delete", 118));
     cmdAddMachine->setText(RouteText("Add", 117));
-    cmdRemove->setText(RouteText("Exclude", 463));
+    // The action button is as wide as the widest of its captions (Remove,
+    // Exclude, Include), growing to the left; the add button keeps its
+    // distance from it.
+    {
+        const int right = cmdRemove->geometry().right();
+        int width = cmdRemove->width();
+        for (const QString &caption : {RouteText("Remove", 343), RouteText("Include", 439), RouteText("Exclude", 463)}) {
+            cmdRemove->setText(caption);
+            width = std::max(width, cmdRemove->sizeHint().width());
+        }
+        const int gap = cmdRemove->x() - (cmdAddMachine->geometry().right() + 1);
+        cmdRemove->setGeometry(right + 1 - width, cmdRemove->y(), width, cmdRemove->height());
+        const int addRight = cmdRemove->x() - gap - 1;
+        if (cmdAddMachine->geometry().right() > addRight)
+            cmdAddMachine->move(addRight + 1 - cmdAddMachine->width(), cmdAddMachine->y());
+    }
     Label1->setText(RouteText("Machines", 464) + QLatin1Char(':'));
     Label5->setText(RouteText("Points", 465) + QLatin1Char(':'));
     Label2->setText(RouteText("Directions", 466) + QLatin1Char(':'));

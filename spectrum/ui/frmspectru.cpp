@@ -27,7 +27,10 @@
 #include "spectrum/shaftspeed.h"
 #include "spectrum/spectrumanalysis.h"
 #include "database/hierarchyrecords.h"
+#include "database/ui/frmPictView.h"
 #include "machine/defecttoolbox.h"
+#include "machine/ui/frmeditangle.h"
+#include "machine/ui/frmlistspec.h"
 #include "spectrum/ui/spectrumwindows.h"
 
 #include <QAction>
@@ -364,11 +367,13 @@ void frmSpectru::closeEvent(QCloseEvent *event)
         EnableGapBox(false);
         DescriptionShown = false;
         // The shared tool windows of the spectrum windows close with the last one.
-        for (const char *name :
-             {"frmTextEditor", "frmNotePad", "frmEditAngle", "frmListSpec", "frmPictView", "frmBearing", "frmSelColor"}) {
-            for (QWidget *w : OpenWindowsOfClass(QByteArray(name)))
-                UnloadWindow(w);
-        }
+        UnloadServingWindows(ServingWindowKind::TextEditor);
+        UnloadServingWindows(ServingWindowKind::Notepad);
+        UnloadWindowsOf<frmEditAngle>();
+        UnloadWindowsOf<frmListSpec>();
+        UnloadWindowsOf<frmPictView>();
+        UnloadServingWindows(ServingWindowKind::BearingGauge);
+        UnloadServingWindows(ServingWindowKind::SpectrumColours);
         if (LastSpectrumWindow() == this)
             SetLastSpectrumWindow(nullptr);
         if (WindowOpener *opener = TheWindowOpener())

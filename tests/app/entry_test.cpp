@@ -106,12 +106,15 @@ TEST(Main, FirstStartInAnEmptyHomeAndTheStartAfter)
     EXPECT_TRUE(lock.tryLock(0));
     lock.unlock();
 
-    // Second start: no question, the INI file as the user left it.
+    // Second start: no question, the INI file as the user left it, and with
+    // the version unchanged the release notes are not asked for again.
     ASSERT_TRUE(WriteIni(QStringLiteral("Trends"), QStringLiteral("OverallLineWidth"), QStringLiteral("5")));
+    SaveSetting(QStringLiteral("Options"), QStringLiteral("Show Beta at Startup"), QStringLiteral("0"));
     const QByteArray before = readFile(ini);
     ASSERT_TRUE(Main(hooks));
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(readFile(ini), before);
+    EXPECT_EQ(GetSetting(QStringLiteral("Options"), QStringLiteral("Show Beta at Startup")), QStringLiteral("0"));
     EXPECT_EQ(ProgramSettings.OverallLineWidth, 5);
     EndProgram();
 }

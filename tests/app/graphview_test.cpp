@@ -29,7 +29,7 @@ TEST(GraphViewCommand, TurnsTheMainWindowIntoTheViewersFrameAndBack)
                                QStringLiteral("bandToolSpectru"), QStringLiteral("statusBar"),
                                QStringLiteral("bandToolAlarm"), QStringLiteral("BandInstrument")};
 
-    ASSERT_TRUE(main.OpenWindow(QStringLiteral("ShowGraphView")));
+    ASSERT_TRUE(RunCommand(QStringLiteral("ShowGraphView")));
     frmGraphView *view = frmGraphView::Open();
     ASSERT_NE(view, nullptr);
     QPointer<frmGraphView> guard(view);

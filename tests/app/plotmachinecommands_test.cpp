@@ -68,7 +68,6 @@ class Opener : public WindowOpener
 {
 public:
     QObject *active = nullptr;
-    bool OpenWindow(const QString &) override { return false; }
     QObject *ActiveChildWindow() const override { return active; }
     void ShowAsChildWindow(QObject *) override {}
     void RefreshAllForms() override {}

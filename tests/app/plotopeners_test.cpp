@@ -32,7 +32,6 @@ class Opener : public WindowOpener
 {
 public:
     QObject *active = nullptr;
-    bool OpenWindow(const QString &) override { return false; }
     QObject *ActiveChildWindow() const override { return active; }
     void ShowAsChildWindow(QObject *window) override
     {

@@ -272,35 +272,6 @@ TEST(Startup, TheSplashShowsTheServicePack)
     EXPECT_TRUE(without.lblSP->text().isEmpty());
 }
 
-TEST(Startup, TheStoredVersionIsComparedComponentByComponent)
-{
-    const struct
-    {
-        int major, minor, revision;
-        bool older;
-    } cases[] = {
-        {4, 17, 35, true}, {4, 18, 40, false}, {4, 18, 0, true}, {5, 0, 0, true},
-        {4, 17, 36, false}, {0, 0, 0, true}, {3, 20, 40, true},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1.%2.%3").arg(c.major).arg(c.minor).arg(c.revision).toStdString());
-        EXPECT_EQ(StoredVersionIsOlder(c.major, c.minor, c.revision, 4, 17, 36), c.older);
-    }
-}
-
-TEST(Startup, AVersionChangeAsksForTheReleaseNotesAndRecordsTheVersion)
-{
-    ASSERT_TRUE(WriteDefaultIni(ProgramIniFile()));
-    SaveSetting(QStringLiteral("Options"), QStringLiteral("Show Beta at Startup"), QStringLiteral("0"));
-    EXPECT_TRUE(CheckVersionChange());
-    EXPECT_EQ(GetSetting(QStringLiteral("Options"), QStringLiteral("Show Beta at Startup")), QStringLiteral("1"));
-    EXPECT_EQ(ReadIni(QStringLiteral("Version"), QStringLiteral("Minor"), QString()),
-              QString::number(ProgramVersionMinor));
-    SaveSetting(QStringLiteral("Options"), QStringLiteral("Show Beta at Startup"), QStringLiteral("0"));
-    EXPECT_FALSE(CheckVersionChange());
-    EXPECT_EQ(GetSetting(QStringLiteral("Options"), QStringLiteral("Show Beta at Startup")), QStringLiteral("0"));
-}
-
 TEST(HierarchyNames, SaveStoresAllSevenWithoutSurroundingBlanks)
 {
     ReadHierarchyNames();

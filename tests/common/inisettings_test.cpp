@@ -209,7 +209,7 @@ TEST(StoredVersion, ComparesRankByRank)
         bool older;
     } cases[] = {
         {{4, 17, 35}, true}, {{4, 18, 40}, false}, {{4, 18, 0}, true},
-        {{5, 0, 0}, true},   {{4, 17, 36}, false}, {{0, 0, 0}, true},
+        {{5, 0, 0}, true},   {{4, 17, 36}, false}, {{0, 0, 0}, true},   {{3, 20, 40}, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.stored.Major << '.' << c.stored.Minor << '.' << c.stored.Revision);
@@ -220,4 +220,29 @@ TEST(StoredVersion, ComparesRankByRank)
     EXPECT_EQ(read.Major, 4);
     EXPECT_EQ(read.Minor, 0);
     EXPECT_EQ(read.Revision, 0);
+}
+
+// The switches read from the INI file when a window opens: one rule each for
+// every reader, a text that is no whole number counting as the default.
+TEST(ProgramSettingsSwitches, NotepadQuickRouteAndMessageTable)
+{
+    const struct
+    {
+        const char *ini;
+        bool allNotes, quickRoute;
+        const char *messageTable;
+    } cases[] = {
+        {"", false, false, "fallback"},
+        {"[General]\r\nNotepad=1\r\nMessageOrv= /x/MessageOrv.mdb \r\n[RouteMode]\r\nQuick=0\r\n", true, true,
+         "/x/MessageOrv.mdb"},
+        {"[General]\r\nNotepad=2\r\n[RouteMode]\r\nQuick=1\r\n", false, false, "fallback"},
+        {"[General]\r\nNotepad=1x\r\n[RouteMode]\r\nQuick=0x\r\n", false, false, "fallback"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.ini);
+        writeIni(c.ini);
+        EXPECT_EQ(NotepadAllNotesSetting(), c.allNotes);
+        EXPECT_EQ(QuickRouteModeSetting(), c.quickRoute);
+        EXPECT_EQ(MessageTableSetting(QStringLiteral("fallback")), QLatin1String(c.messageTable));
+    }
 }

@@ -432,3 +432,27 @@ TEST_F(K8Windows, APickBeyondTheLimitListsTheFirstFilesAndNamesTheOthers)
 }
 
 } // namespace
+
+namespace {
+
+// The main window as the card window's picture reaches it.
+class K8AboutOpener : public QuietWindowOpener
+{
+public:
+    void ShowAbout() override { ++aboutShown; }
+    int aboutShown = 0;
+};
+
+TEST_F(K8Windows, TheCollectorPictureShowsTheAboutWindow)
+{
+    AddCard(QStringLiteral("VADIZO8"));
+    K8AboutOpener opener;
+    SetWindowOpener(&opener);
+    const auto w = OpenCard();
+    w->Image1->click();
+    EXPECT_EQ(opener.aboutShown, 1);
+    SetWindowOpener(nullptr);
+    w->close();
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 #include "reports/ui/frmGWEGraphEditor.h"
 #include "reports/ui/frmGWESelectPicture.h"
 #include "tests/spectrum/recordingbar.h"
+#include "windowfakes.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -23,16 +24,9 @@ using namespace editortest;
 
 namespace {
 
-class EditorOpener : public WindowOpener
+class EditorOpener : public QuietWindowOpener
 {
 public:
-    bool OpenWindow(const QString &) override { return false; }
-    QObject *ActiveChildWindow() const override { return nullptr; }
-    void ShowAsChildWindow(QObject *) override {}
-    void RefreshAllForms() override {}
-    void CloseAllWindows() override {}
-    void UpdateCommandBarState() override {}
-    QObject *OwnerWindow() const override { return nullptr; }
     CommandBarControl *CommandTools() override { return &bar; }
     void PopUpBand(const QString &band) override { popped << band; }
     spectrumtest::RecordingBar bar;

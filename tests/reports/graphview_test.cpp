@@ -27,11 +27,7 @@ namespace {
 class ViewerOpener : public WindowOpener
 {
 public:
-    bool OpenWindow(const QString &name) override
-    {
-        opened << name;
-        return true;
-    }
+    void ExitProgram() override { opened << QStringLiteral("ExitProgram"); }
     QObject *ActiveChildWindow() const override { return nullptr; }
     void ShowAsChildWindow(QObject *w) override
     {

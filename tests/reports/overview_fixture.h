@@ -98,7 +98,6 @@ public:
         SetWindowOpener(this);
     }
     ~MdiHost() override { SetWindowOpener(nullptr); }
-    bool OpenWindow(const QString &) override { return false; }
     QObject *ActiveChildWindow() const override
     {
         QMdiSubWindow *sub = area->activeSubWindow();

@@ -6,6 +6,7 @@
 #include "editorfixture.h"
 #include "reports/printersettings.h"
 #include "reports/ui/frmtexteditor.h"
+#include "windowfakes.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -48,16 +49,9 @@ public:
     int layouts = 0;
 };
 
-class PopupOpener : public WindowOpener
+class PopupOpener : public QuietWindowOpener
 {
 public:
-    bool OpenWindow(const QString &) override { return false; }
-    QObject *ActiveChildWindow() const override { return nullptr; }
-    void ShowAsChildWindow(QObject *) override {}
-    void RefreshAllForms() override {}
-    void CloseAllWindows() override {}
-    void UpdateCommandBarState() override {}
-    QObject *OwnerWindow() const override { return nullptr; }
     CommandBarControl *CommandTools() override { return &bar; }
     void PopUpBand(const QString &band) override { popped << band; }
     PopupBar bar;

@@ -32,7 +32,6 @@ namespace {
 class RecordingOpener : public WindowOpener
 {
 public:
-    bool OpenWindow(const QString &) override { return false; }
     QObject *ActiveChildWindow() const override { return nullptr; }
     void ShowAsChildWindow(QObject *) override {}
     void RefreshAllForms() override {}
@@ -170,6 +169,14 @@ TEST_F(RouteEditor, CtrlClickTogglesWithTheClicksOwnModifiers)
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM RDirection WHERE DirectionID = ? AND RDSpBoolean = 0"), {dirH}), 1);
     EXPECT_EQ(editor->cmdRemove->text(), QStringLiteral("Include"));
     EXPECT_EQ(editor->Label4->text(), QStringLiteral("4"));
+    // Each caption of the action button fits it, between its neighbours.
+    for (const QString &caption : {QStringLiteral("Remove"), QStringLiteral("Exclude"), QStringLiteral("Include")}) {
+        editor->cmdRemove->setText(caption);
+        EXPECT_GE(editor->cmdRemove->width(), editor->cmdRemove->sizeHint().width()) << caption.toStdString();
+    }
+    EXPECT_LT(editor->cmdAddMachine->geometry().right(), editor->cmdRemove->x());
+    EXPECT_LT(editor->cmdRemove->geometry().right(), editor->cmdUp->x());
+    EXPECT_GE(editor->cmdAddMachine->x(), editor->tvTreeView->x());
 
     // A Ctrl key-up that never came: a plain click selects and toggles nothing.
     editor->setCtrlHeld(true);

@@ -181,7 +181,6 @@ protected:
 class FakeMainWindow : public WindowOpener
 {
 public:
-    bool OpenWindow(const QString &routineName) override { return RunCommand(routineName); }
     QObject *ActiveChildWindow() const override { return active; }
     void ShowAsChildWindow(QObject *window) override
     {

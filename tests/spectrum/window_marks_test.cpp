@@ -94,7 +94,6 @@ protected:
 class PopupOpener : public WindowOpener
 {
 public:
-    bool OpenWindow(const QString &) override { return false; }
     QObject *ActiveChildWindow() const override { return nullptr; }
     void ShowAsChildWindow(QObject *window) override
     {

@@ -1,16 +1,20 @@
 #pragma once
 
 // Stand-ins for the file dialogs and the print preview that windows reach
-// through common/ui/GCommonDialog.h and the ReportPrinting service.
+// through common/ui/GCommonDialog.h and the ReportPrinting service, for the
+// main window (WindowOpener) and for the tool windows of other folders.
 
 #include "common/capabilities.h"
 #include "common/ui/GCommonDialog.h"
+#include "common/ui/windowregistry.h"
+#include "common/windowopener.h"
 #include "reports/reportdocument.h"
 
 #include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <functional>
 
@@ -68,4 +72,27 @@ public:
     ReportDocument document;
     int shown = 0, printed = 0;
     bool exportHidden = false;
+};
+
+// A main window that does nothing; tests override what they watch.
+class QuietWindowOpener : public WindowOpener
+{
+public:
+    QObject *ActiveChildWindow() const override { return nullptr; }
+    void ShowAsChildWindow(QObject *) override {}
+    void RefreshAllForms() override {}
+    void CloseAllWindows() override {}
+    void UpdateCommandBarState() override {}
+    QObject *OwnerWindow() const override { return nullptr; }
+};
+
+// An open tool window of another folder that serves as `kind`.
+class FakeServingWindow : public QWidget, public ServingWindow
+{
+public:
+    explicit FakeServingWindow(ServingWindowKind kind) : m_kind(kind) { RegisterOpenWindow(this); }
+    ServingWindowKind ServedAs() const override { return m_kind; }
+
+private:
+    ServingWindowKind m_kind;
 };

@@ -452,7 +452,6 @@ class FakeOpener : public WindowOpener
 {
 public:
     QWidget *active = nullptr;
-    bool OpenWindow(const QString &) override { return false; }
     QObject *ActiveChildWindow() const override { return active; }
     void ShowAsChildWindow(QObject *window) override { static_cast<QWidget *>(window)->show(); }
     void RefreshAllForms() override {}
@@ -551,7 +550,6 @@ TEST_F(TrendWindow, PopupMenuStatesFollowTheWindow)
     struct Opener : WindowOpener
     {
         QObject *owner = nullptr;
-        bool OpenWindow(const QString &) override { return false; }
         QObject *ActiveChildWindow() const override { return nullptr; }
         void ShowAsChildWindow(QObject *) override {}
         void RefreshAllForms() override {}

@@ -139,7 +139,7 @@ bool GrabGraphView(const QStringList &paths, const std::function<bool(const QStr
     if (paths.size() < 2 || !TagDemoMachine(plantId, machineId))
         return false;
     WindowOpener *opener = TheWindowOpener();
-    if (opener == nullptr || !opener->OpenWindow(QStringLiteral("ShowGraphView")))
+    if (opener == nullptr || !RunCommand(QStringLiteral("ShowGraphView")))
         return false;
     frmGraphView *view = frmGraphView::Open();
     if (view == nullptr)

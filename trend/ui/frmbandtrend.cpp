@@ -21,6 +21,7 @@
 #include "trend/bandreports.h"
 #include "trend/trendplot.h"
 #include "trend/ui/frmbandlist.h"
+#include "trend/ui/frmselcolor.h"
 #include "trend/ui/trendcursorparts.h"
 #include "trend/ui/trendwindows.h"
 
@@ -510,8 +511,7 @@ void frmBandTrend::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    for (QWidget *dialog : OpenWindowsOfClass("frmSelColorBANDTrend"))
-        UnloadWindow(dialog);
+    UnloadWindowsOf<frmSelColorBANDTrend>();
     QWidget::closeEvent(event);
 }
 

@@ -171,7 +171,8 @@ void frmBandView::PlaceNotepad()
                                                            : frame->frameGeometry().topLeft();
     const QSize outer = frame->frameGeometry().size();
     for (QWidget *window : QApplication::topLevelWidgets())
-        if (WindowClassName(window) == "frmNotePad")
+        if (const ServingWindow *served = As<ServingWindow>(window);
+            served != nullptr && served->ServedAs() == ServingWindowKind::Notepad)
             window->setGeometry(QRect(corner + QPoint(0, outer.height()), outer));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/capabilities.h"
 #include "trend/colourtables.h"
 
 #include <QDialog>
@@ -47,11 +48,12 @@ private:
 };
 
 // The four dialogs by their names.
-class frmSelColor : public ColourSettingDialog
+class frmSelColor : public ColourSettingDialog, public ServingWindow
 {
     Q_OBJECT
 public:
     explicit frmSelColor(QWidget *parent = nullptr) : ColourSettingDialog(ColourDialogKind::Spectrum, parent) {}
+    ServingWindowKind ServedAs() const override { return ServingWindowKind::SpectrumColours; }
 };
 class frmSelColorTrend : public ColourSettingDialog
 {

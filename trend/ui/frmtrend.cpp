@@ -1294,11 +1294,11 @@ void frmTrend::closeEvent(QCloseEvent *event)
             UnloadWindow(w);
         }
     }
-    int otherPlotWindows = 0;
-    for (QWidget *w : OpenWindows()) {
-        const char *cls = w->metaObject()->className();
-        if (w != this && (qstrcmp(cls, "frmTrend") == 0 || qstrcmp(cls, "frmMETrend") == 0 ||
-                          qstrcmp(cls, "frmSpectru") == 0))
+    // The other plot windows: the trend windows of the machine plots (this
+    // kind and the manual-entry trend) and the spectrum windows.
+    qsizetype otherPlotWindows = OpenWindowsOf<frmSpectru>().size();
+    for (const QWidget *w : OpenWindowsWith<MachinePlotMember>()) {
+        if (w != this)
             ++otherPlotWindows;
     }
     if (otherPlotWindows == 0) {

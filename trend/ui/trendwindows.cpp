@@ -6,6 +6,7 @@
 #include "common/usersettings.h"
 #include "common/ui/windowregistry.h"
 #include "common/windowopener.h"
+#include "database/ui/frmPictView.h"
 #include "spectrum/ui/frmspectru.h"
 #include "trend/ui/frmselcolor.h"
 #include "trend/ui/frmtrend.h"
@@ -145,9 +146,8 @@ void PopupBand(const QString &band)
 
 void CloseTrendToolWindows()
 {
-    for (const char *cls : {"frmTextEditor", "frmNotePad"})
-        for (QWidget *w : OpenWindowsOfClass(cls))
-            UnloadWindow(w);
+    UnloadServingWindows(ServingWindowKind::TextEditor);
+    UnloadServingWindows(ServingWindowKind::Notepad);
     DescriptionShown = false;
     CloseColourDialog(ColourDialogKind::Trend);
 }
@@ -183,9 +183,8 @@ void CloseListCompanionWindows(QWidget *list)
 {
     list->hide();
     QCoreApplication::processEvents();
-    for (const char *cls : {"frmTextEditor", "frmPictView"})
-        for (QWidget *w : OpenWindowsOfClass(cls))
-            UnloadWindow(w);
+    UnloadServingWindows(ServingWindowKind::TextEditor);
+    UnloadWindowsOf<frmPictView>();
     DescriptionShown = false;
     if (WindowOpener *opener = TheWindowOpener())
         opener->RefreshAllForms();

@@ -344,7 +344,7 @@ void frmVADIZO8_OFF_ROUTE_FROM_QM::AfterTransfer(int index, const TransferOutcom
 void frmVADIZO8_OFF_ROUTE_FROM_QM::Image1_Click()
 {
     if (WindowOpener *opener = TheWindowOpener())
-        opener->OpenWindow(QStringLiteral("ShowAbout"));
+        opener->ShowAbout();
 }
 
 void frmVADIZO8_OFF_ROUTE_FROM_QM::Image2_Click()

@@ -188,10 +188,7 @@ frmRouteTransfer::frmRouteTransfer(QWidget *parent)
     resize(560, 470);
 
     // Opening.
-    QuickRouteMode = IniWholeNumber32(ReadIni(QStringLiteral("RouteMode"), QStringLiteral("Quick"),
-                                              QStringLiteral("1")))
-                         .value_or(1)
-                     == 0;
+    QuickRouteMode = QuickRouteModeSetting();
     QuickRouteTransfer = QuickRouteMode ? 1 : 0;
     Shape1->hide();
     StopRequested = false;

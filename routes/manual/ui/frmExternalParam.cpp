@@ -438,7 +438,7 @@ void ShowExternalParam()
 {
     if (!CurrentDatabase.Connection->IsOpen())
         return;
-    const QList<QWidget *> open = OpenWindowsOfClass("frmExternalParam");
+    const QList<frmExternalParam *> open = OpenWindowsOf<frmExternalParam>();
     QWidget *window = open.isEmpty() ? nullptr : open.first();
     if (window == nullptr) {
         WindowOpener *opener = TheWindowOpener();

@@ -410,7 +410,7 @@ void ShowManualEntryTransfer()
 {
     if (!CurrentDatabase.Connection->IsOpen())
         return;
-    for (QWidget *open : OpenWindowsOfClass("frmMETransfer")) {
+    for (frmMETransfer *open : OpenWindowsOf<frmMETransfer>()) {
         open->show();
         open->raise();
         open->activateWindow();

@@ -14,7 +14,9 @@
 #include "reports/trendreport.h"
 #include "routes/manual/manualtrendreport.h"
 #include "trend/trendplot.h"
+#include "spectrum/ui/frmspectru.h"
 #include "trend/ui/frmselcolor.h"
+#include "trend/ui/frmtrend.h"
 #include "trend/ui/trendcursorparts.h"
 #include "trend/ui/trendwindows.h"
 
@@ -514,12 +516,8 @@ void frmMETrend::closeEvent(QCloseEvent *event)
     m_values.Rows.clear();
     m_values.States.clear();
     m_count = 0;
-    int plotWindows = 0;
-    for (QWidget *w : OpenWindows()) {
-        const QByteArray cls = WindowClassName(w);
-        if (cls == "frmTrend" || cls == "frmMETrend" || cls == "frmSpectru")
-            ++plotWindows;
-    }
+    const qsizetype plotWindows =
+        OpenWindowsOf<frmTrend>().size() + OpenWindowsOf<frmMETrend>().size() + OpenWindowsOf<frmSpectru>().size();
     if (plotWindows <= 1) {
         // The last plot window: close the windows that serve plot windows.
         SetBandToolState(QStringLiteral("bandToolAlarm"), QStringLiteral("butNotepad"), BandToolState::Enabled, false);
