@@ -262,15 +262,6 @@ bool ReadCardList(const QString &card, const QString &kind, QByteArray &list)
     return file.error() == QFileDevice::NoError && list.size() % kRecordBytes == 0;
 }
 
-CardFileName CardFileName::FromRecord(const char *eight)
-{
-    CardFileName name;
-    std::memcpy(name.m_text, eight, 8);
-    std::memcpy(name.m_text + 8, ".TXT", 4);
-    name.m_size = 12;
-    return name;
-}
-
 bool operator==(const CardFileName &a, const QString &b)
 {
     return QLatin1StringView(a.m_text, a.m_size) == b;

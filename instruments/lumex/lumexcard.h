@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cstring>
 #include <functional>
 
 // The Lumex memory card, read from a card reader or from a folder it was
@@ -48,7 +49,14 @@ class CardFileName
 public:
     CardFileName() = default;
     // The 8 characters at `eight` followed by ".TXT".
-    static CardFileName FromRecord(const char *eight);
+    static CardFileName FromRecord(const char *eight)
+    {
+        CardFileName name;
+        std::memcpy(name.m_text, eight, 8);
+        std::memcpy(name.m_text + 8, ".TXT", 4);
+        name.m_size = 12;
+        return name;
+    }
     QString toString() const { return QString::fromLatin1(m_text, m_size); }
     operator QString() const { return toString(); }
     friend bool operator==(const CardFileName &a, const QString &b);
