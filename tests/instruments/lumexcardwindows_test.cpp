@@ -363,13 +363,19 @@ TEST_F(LumexCardWindow, DeletionDrawsItsStepsOnTheBar)
     w->lvListRouteLX->setCurrentItem(w->lvListRouteLX->topLevelItem(0));
     // What the bar shows when the success message comes: the last step, drawn
     // as the bar of any other window draws it.
+    // Neither Esc nor closing ends the window while the deletion runs.
     QImage shown;
+    w->show();
     w->ShowMessage = [&](const QString &title, const QString &, bool) {
         messages << title;
         shown = w->picProg1->image().copy();
+        w->reject();
+        w->close();
     };
     w->cmdDelete_Click();
     ASSERT_EQ(messages, QStringList{QStringLiteral("Delete Route")});
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(alarms.steps.isEmpty()) << "the closing steps wait for the window's end";
     PictureBox expected;
     expected.resize(w->picProg1->size());
     if (auto canvas = expected.canvas())

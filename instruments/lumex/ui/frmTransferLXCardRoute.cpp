@@ -660,6 +660,8 @@ void frmTransferLXCardRoute::closeEvent(QCloseEvent *event)
 
 void frmTransferLXCardRoute::done(int result)
 {
+    if (!cmdExit->isEnabled()) // a deletion is running: Esc waits for it too
+        return;
     RunClosing();
     QDialog::done(result);
 }
