@@ -6,9 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace LumexCard {
 
@@ -58,69 +63,170 @@ qint32 BigEndian(const QByteArray &bytes, qint64 at)
                   | (quint32(quint8(bytes.at(at + 2))) << 8) | quint32(quint8(bytes.at(at + 3))));
 }
 
-struct ListedItem
+// The text of a measurement record (bytes 0-95 without NULs, the first
+// character dropped), as a view into the record where its NULs all trail
+// the text, as the collector writes them; else gathered into `buffer`.
+QByteArrayView LumexCardRecordText(const char *record, char (&buffer)[96])
 {
-    CardMeasurementItem Item;
-    qint64 Record = 0;
+    static const char zeros[96] = {};
+    const void *nul = std::memchr(record, '\0', 96);
+    const qsizetype end = nul == nullptr ? 96 : static_cast<const char *>(nul) - record;
+    if (end == 96 || std::memcmp(record + end, zeros, std::size_t(96 - end)) == 0)
+        return end > 0 ? QByteArrayView(record + 1, end - 1) : QByteArrayView();
+    qsizetype n = 0;
+    for (int i = 0; i < 96; ++i) {
+        if (record[i] != '\0')
+            buffer[n++] = record[i];
+    }
+    return n > 0 ? QByteArrayView(buffer + 1, n - 1) : QByteArrayView();
+}
+
+// The DirectionID after a record's last blank, as QByteArrayView::toInt
+// reads it trimmed: plain digits directly, anything else through toInt.
+qint32 LumexCardDirection(QByteArrayView text)
+{
+    if (text.size() > 0 && text.size() <= 9) {
+        qint32 value = 0;
+        for (const char c : text) {
+            if (c < '0' || c > '9')
+                return text.trimmed().toInt();
+            value = value * 10 + (c - '0');
+        }
+        return value;
+    }
+    return text.trimmed().toInt();
+}
+
+// One measurement record of a route.
+struct LumexCardListed
+{
+    qint32 DirectionID = 0;
     bool TimeSignalMark = true;
+    char File[8] = {};
 };
 
-// A measurement list grouped by upper-cased route name, in list order. The
-// records are grouped by their name's bytes first and the few distinct names
-// upper-cased afterwards.
-QHash<QString, QList<ListedItem>> GroupList(const QString &card, const QString &kind)
+// The route names of the measurement lists: each distinct name's bytes
+// have a group, and names equal but for letter case share one. The few
+// distinct names are upper-cased once for the three lists.
+class LumexCardNames
 {
-    QHash<QString, QList<ListedItem>> groups;
-    QByteArray list;
-    if (!ReadCardList(card, kind, list))
-        return groups;
-    QHash<QByteArray, QList<ListedItem>> byBytes;
-    // The records of one route usually follow each other: the group of the
-    // record before is tried first.
-    QByteArray lastName;
-    QList<ListedItem> *lastGroup = nullptr;
-    const qint64 records = list.size() / kRecordBytes;
-    char text[96];
-    for (qint64 r = 0; r < records; ++r) {
-        const char *record = list.constData() + r * kRecordBytes;
-        // Bytes 0-95 without NULs, the first character dropped.
-        qsizetype n = 0;
-        for (int i = 0; i < 96; ++i) {
-            if (record[i] != '\0')
-                text[n++] = record[i];
-        }
-        const QByteArrayView view = n > 0 ? QByteArrayView(text + 1, n - 1) : QByteArrayView();
-        const qsizetype space = view.lastIndexOf(' ');
-        if (space < 0)
-            break;
-        const QByteArrayView name = view.first(space);
-        if (lastGroup == nullptr || name != lastName) {
-            lastName = name.toByteArray();
-            lastGroup = &byBytes[lastName];
-        }
-        ListedItem &listed = lastGroup->emplace_back();
-        listed.Record = r;
-        listed.Item.DirectionID = view.sliced(space + 1).trimmed().toInt();
-        QString file(12, Qt::Uninitialized);
-        QChar *out = file.data();
-        for (int i = 0; i < 8; ++i)
-            out[i] = QLatin1Char(record[96 + i]);
-        out[8] = u'.', out[9] = u'T', out[10] = u'X', out[11] = u'T';
-        listed.Item.MeasFile = std::move(file);
-        listed.TimeSignalMark = record[107] == 'H';
+public:
+    qint32 Group(const QByteArray &name)
+    {
+        if (const auto found = m_byBytes.constFind(name); found != m_byBytes.cend())
+            return *found;
+        const QString key = QString::fromLatin1(name).toUpper();
+        auto group = m_byKey.constFind(key);
+        if (group == m_byKey.cend())
+            group = m_byKey.insert(key, qint32(m_byKey.size()));
+        m_byBytes.insert(name, *group);
+        return *group;
     }
-    for (auto it = byBytes.begin(); it != byBytes.end(); ++it) {
-        QList<ListedItem> &group = groups[QString::fromLatin1(it.key()).toUpper()];
-        if (group.isEmpty()) {
-            group = std::move(it.value());
+    // The group of an upper-cased route name; -1 where no list names it.
+    qint32 Find(const QString &key) const { return m_byKey.value(key, -1); }
+
+private:
+    QHash<QByteArray, qint32> m_byBytes;
+    QHash<QString, qint32> m_byKey;
+};
+
+// A measurement list read once and grouped by route name, each group's
+// records in list order. The records are taken in one pass up to the first
+// without a blank, while their bytes are at hand; a name is looked up only
+// where it differs from the record before's (a route's records follow each
+// other, so a group is a few runs of records).
+class LumexCardGroups
+{
+public:
+    void Read(const QString &card, const QString &kind, LumexCardNames &names)
+    {
+        QByteArray list;
+        if (!ReadCardList(card, kind, list))
+            return;
+        const qint64 records = list.size() / kRecordBytes;
+        m_records.reserve(std::size_t(records));
+        QByteArray lastName;
+        std::pair<qint32, qint32> *run = nullptr;
+        char buffer[96];
+        for (qint64 r = 0; r < records; ++r) {
+            const char *record = list.constData() + r * kRecordBytes;
+            const QByteArrayView text = LumexCardRecordText(record, buffer);
+            qsizetype space = text.size() - 1;
+            while (space >= 0 && text[space] != ' ')
+                --space;
+            if (space < 0)
+                break;
+            const QByteArrayView name = text.first(space);
+            if (run == nullptr || name.size() != lastName.size()
+                || std::memcmp(name.data(), lastName.constData(), std::size_t(name.size())) != 0) {
+                lastName = name.toByteArray();
+                const std::size_t group = std::size_t(names.Group(lastName));
+                if (group >= m_runs.size())
+                    m_runs.resize(group + 1);
+                run = &m_runs[group].emplace_back(qint32(m_records.size()), qint32(m_records.size()));
+            }
+            LumexCardListed &listed = m_records.emplace_back();
+            listed.DirectionID = LumexCardDirection(text.sliced(space + 1));
+            listed.TimeSignalMark = record[107] == 'H';
+            std::memcpy(listed.File, record + 96, 8);
+            ++run->second;
+        }
+    }
+
+    // Calls `take` with each record of `group`, in list order, while it
+    // returns true.
+    template <typename F>
+    void ForEach(qint32 group, F take) const
+    {
+        if (group < 0 || std::size_t(group) >= m_runs.size())
+            return;
+        for (const auto &[begin, end] : m_runs[std::size_t(group)]) {
+            for (qint32 i = begin; i < end; ++i) {
+                if (!take(m_records[std::size_t(i)]))
+                    return;
+            }
+        }
+    }
+    qsizetype Count(qint32 group) const
+    {
+        qsizetype count = 0;
+        if (group >= 0 && std::size_t(group) < m_runs.size()) {
+            for (const auto &[begin, end] : m_runs[std::size_t(group)])
+                count += end - begin;
+        }
+        return count;
+    }
+
+private:
+    std::vector<LumexCardListed> m_records;                     // in list order
+    std::vector<std::vector<std::pair<qint32, qint32>>> m_runs; // a group's [begin, end) in m_records
+};
+
+// The first eight bytes of a route file at `native` (an encoded path): one
+// open and read; false where that fails, which the caller takes the long way.
+bool LumexCardRouteHead(const QByteArray &native, QByteArray &head)
+{
+    // Not blocking: a special file of the name never holds the reading up.
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    char bytes[8];
+    ssize_t got = 0;
+    bool good = true;
+    while (got < 8) {
+        const ssize_t n = ::read(fd, bytes + got, std::size_t(8 - got));
+        if (n < 0 && errno == EINTR)
             continue;
-        }
-        // Names that differ only in letter case: one group in list order.
-        group.append(it.value());
-        std::sort(group.begin(), group.end(),
-                  [](const ListedItem &a, const ListedItem &b) { return a.Record < b.Record; });
+        if (n < 0)
+            good = false;
+        if (n <= 0)
+            break;
+        got += n;
     }
-    return groups;
+    ::close(fd);
+    if (good)
+        head = QByteArray(bytes, got);
+    return good;
 }
 
 } // namespace
@@ -154,6 +260,11 @@ bool ReadCardList(const QString &card, const QString &kind, QByteArray &list)
         return false;
     list = file.readAll();
     return file.error() == QFileDevice::NoError && list.size() % kRecordBytes == 0;
+}
+
+bool operator==(const CardFileName &a, const QString &b)
+{
+    return QLatin1StringView(a.m_text, a.m_size) == b;
 }
 
 bool FindDirectionInSpectrumList(const CardRouteEntry &entry, qint32 directionId)
@@ -194,50 +305,71 @@ qint16 FillRouteStructure(const QString &card, QList<CardRouteEntry> &table)
         routes.append(entry);
     }
 
-    const auto spectra = GroupList(card, kSpectrumFolder);
-    const auto envelopes = GroupList(card, kEnvelopeFolder);
-    const auto timeSignals = GroupList(card, kTimeSignalFolder);
+    LumexCardNames names;
+    LumexCardGroups spectra, envelopes, timeSignals;
+    spectra.Read(card, kSpectrumFolder, names);
+    envelopes.Read(card, kEnvelopeFolder, names);
+    timeSignals.Read(card, kTimeSignalFolder, names);
     const QDir routeFolder(CardKindFolder(card, kRouteFolder));
+    const QByteArray nativeFolder = QFile::encodeName(routeFolder.path()) + '/';
+    std::vector<qint32> measured; // the route's directions with a spectrum, sorted
+    const auto Item = [](const LumexCardListed &listed) {
+        CardMeasurementItem item;
+        item.DirectionID = listed.DirectionID;
+        item.MeasFile = CardFileName::FromRecord(listed.File);
+        return item;
+    };
     for (CardRouteEntry &entry : routes) {
-        const QString key = entry.RouteName.toUpper();
+        const qint32 key = names.Find(entry.RouteName.toUpper());
         QByteArray head;
         // The file as named, else in any letter case.
         const bool safe = SafeName(entry.RouteFile);
         const bool read = entry.Status == 0 && safe
-            && (ReadRouteFile(routeFolder.filePath(entry.RouteFile), head)
+            && (LumexCardRouteHead(nativeFolder + QFile::encodeName(entry.RouteFile), head)
+                || ReadRouteFile(routeFolder.filePath(entry.RouteFile), head)
                 || ReadRouteFile(CardFilePath(card, kRouteFolder, entry.RouteFile), head));
+        measured.clear();
         if (read) {
             entry.Unrecoverable = false;
             if (head.size() >= 4)
                 entry.RouteDatabaseID = QString::number(BigEndian(head, 0));
             if (head.size() >= 8)
                 entry.TotalRecords = BigEndian(head, 4);
-            if (const auto found = spectra.constFind(key); found != spectra.cend()) {
-                entry.Spectra.reserve(found->size());
-                for (const ListedItem &listed : *found)
-                    entry.Spectra.append(listed.Item);
-            }
+            entry.Spectra.reserve(spectra.Count(key));
+            measured.reserve(std::size_t(entry.Spectra.capacity()));
+            spectra.ForEach(key, [&](const LumexCardListed &listed) {
+                entry.Spectra.append(Item(listed));
+                measured.push_back(listed.DirectionID);
+                return true;
+            });
+            std::sort(measured.begin(), measured.end());
             entry.MeasuredRecords = entry.SpectrumCount();
             if (entry.MeasuredRecords > entry.TotalRecords)
                 entry.Unrecoverable = true;
         } else {
             entry.Unrecoverable = true;
         }
-        QSet<qint32> measured;
-        for (const CardMeasurementItem &item : entry.Spectra)
-            measured.insert(item.DirectionID);
-        for (const ListedItem &listed : envelopes.value(key)) {
-            if (measured.contains(listed.Item.DirectionID))
-                entry.Envelopes.append(listed.Item);
-        }
-        for (const ListedItem &listed : timeSignals.value(key)) {
-            if (!measured.contains(listed.Item.DirectionID))
-                continue;
-            if (!listed.TimeSignalMark) {
-                entry.TimeSignals.clear();
-                break;
-            }
-            entry.TimeSignals.append(listed.Item);
+        const auto isMeasured = [&measured](qint32 direction) {
+            return std::binary_search(measured.begin(), measured.end(), direction);
+        };
+        if (!measured.empty()) {
+            entry.Envelopes.reserve(envelopes.Count(key));
+            entry.TimeSignals.reserve(timeSignals.Count(key));
+            envelopes.ForEach(key, [&](const LumexCardListed &listed) {
+                if (isMeasured(listed.DirectionID))
+                    entry.Envelopes.append(Item(listed));
+                return true;
+            });
+            timeSignals.ForEach(key, [&](const LumexCardListed &listed) {
+                if (!isMeasured(listed.DirectionID))
+                    return true;
+                if (!listed.TimeSignalMark) {
+                    entry.TimeSignals.clear();
+                    return false;
+                }
+                entry.TimeSignals.append(Item(listed));
+                return true;
+            });
         }
         entry.HasEnvelopes = !entry.Envelopes.isEmpty();
         entry.HasTimeSignals = !entry.TimeSignals.isEmpty();
@@ -261,6 +393,7 @@ struct KindDeletion
     QList<qint64> Records;
     QStringList Files;
     qint16 *Count = nullptr;
+    QString Label; // of its walk
 };
 
 bool WriteWhole(const QString &path, const QByteArray &bytes, QString *reason)
@@ -285,7 +418,7 @@ void MarkDeleted(QByteArray &list, qint64 record)
 }
 
 // Reads and checks one measurement list; 0 or its code.
-qint16 Prepare(const QString &card, const QString &routeName, KindDeletion &kind)
+qint16 Prepare(const QString &card, const QString &routeName, KindDeletion &kind, const DeleteProgress &progress)
 {
     const QString listPath = CardFilePath(card, kind.Folder, kListFile);
     QFile file(listPath);
@@ -299,6 +432,8 @@ qint16 Prepare(const QString &card, const QString &routeName, KindDeletion &kind
     const QString key = routeName.toUpper();
     const qint64 records = kind.List.size() / kRecordBytes;
     for (qint64 r = 0; r < records; ++r) {
+        if (progress)
+            progress(double(r) / double(records), kind.Label);
         const QString text = MeasurementText(kind.List, r);
         const qsizetype space = text.lastIndexOf(u' ');
         if (space < 0)
@@ -338,7 +473,7 @@ QString DeleteRouteErrorText(qint16 code)
 }
 
 qint16 DeleteRoute(const QString &card, const QString &routeName, const QString &routeFile, DeleteCounts &counts,
-                   QString *cause)
+                   QString *cause, const DeleteProgress &progress)
 {
     counts = {};
     auto fail5 = [cause](const QString &why) {
@@ -363,7 +498,10 @@ qint16 DeleteRoute(const QString &card, const QString &routeName, const QString 
     const QByteArray head = QByteArray("L") + routeName.toLatin1() + QByteArray(1, '\0');
     const QByteArray tail = routeFile.left(8).toLatin1() + "TXTL";
     qint64 routeRecord = -1;
-    for (qint64 r = 0; r < routeList.size() / kRecordBytes; ++r) {
+    const qint64 routeRecords = routeList.size() / kRecordBytes;
+    for (qint64 r = 0; r < routeRecords; ++r) {
+        if (progress)
+            progress(double(r) / double(routeRecords), QStringLiteral("Extract Route list"));
         const QByteArray record = routeList.mid(r * kRecordBytes, kRecordBytes);
         if (record.left(96).contains(head) && record.mid(96).contains(tail)) {
             routeRecord = r;
@@ -374,11 +512,13 @@ qint16 DeleteRoute(const QString &card, const QString &routeName, const QString 
         return fail5(QStringLiteral("The route list holds no record of the route \"%1\".").arg(routeName));
 
     KindDeletion kinds[3];
-    kinds[0] = {kSpectrumFolder, 'R', 6, 7, 8, {}, {}, {}, &counts.Spectra};
-    kinds[1] = {kEnvelopeFolder, 'G', 9, 10, 11, {}, {}, {}, &counts.Envelopes};
-    kinds[2] = {kTimeSignalFolder, 'H', 12, 13, 13, {}, {}, {}, &counts.TimeSignals};
+    // The time-signal list is walked under the spectrum list's label.
+    const QString spectrumLabel = QStringLiteral("Extract Spectrum list");
+    kinds[0] = {kSpectrumFolder, 'R', 6, 7, 8, {}, {}, {}, &counts.Spectra, spectrumLabel};
+    kinds[1] = {kEnvelopeFolder, 'G', 9, 10, 11, {}, {}, {}, &counts.Envelopes, QStringLiteral("Extract Envelope list")};
+    kinds[2] = {kTimeSignalFolder, 'H', 12, 13, 13, {}, {}, {}, &counts.TimeSignals, spectrumLabel};
     for (KindDeletion &kind : kinds) {
-        if (const qint16 code = Prepare(card, routeName, kind))
+        if (const qint16 code = Prepare(card, routeName, kind, progress))
             return code;
     }
 
@@ -394,6 +534,8 @@ qint16 DeleteRoute(const QString &card, const QString &routeName, const QString 
     if (!WriteWhole(routeListPath, routeList, &reason))
         return fail5(QStringLiteral("The route list cannot be written: %1.").arg(reason));
     for (KindDeletion &kind : kinds) {
+        if (&kind == &kinds[2] && progress)
+            progress(0, QStringLiteral("Restore SD Card. Wait..."));
         for (const qint64 r : kind.Records)
             MarkDeleted(kind.List, r);
         if (!kind.Records.isEmpty() && !WriteWhole(CardFilePath(card, kind.Folder, kListFile), kind.List, &reason))

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cstring>
+#include <functional>
+
 // The Lumex memory card, read from a card reader or from a folder it was
 // copied into: the folders ROUTELST (routes), ROUTEDAT (spectra), R-ENVDAT
 // (envelopes) and R-TIMDAT (time signals), each with its list CONVERT.TBL of
@@ -38,10 +41,35 @@ QString CardFilePath(const QString &card, const QString &kind, const QString &na
 // of records or longer than kMaxRecords records.
 bool ReadCardList(const QString &card, const QString &kind, QByteArray &list);
 
+// A measurement file's name as its list record gives it (the record's 8
+// characters and ".TXT"), held in place: a card lists up to 98,301 of them,
+// and the text is made only where a file is opened or shown.
+class CardFileName
+{
+public:
+    CardFileName() = default;
+    // The 8 characters at `eight` followed by ".TXT".
+    static CardFileName FromRecord(const char *eight)
+    {
+        CardFileName name;
+        std::memcpy(name.m_text, eight, 8);
+        std::memcpy(name.m_text + 8, ".TXT", 4);
+        name.m_size = 12;
+        return name;
+    }
+    QString toString() const { return QString::fromLatin1(m_text, m_size); }
+    operator QString() const { return toString(); }
+    friend bool operator==(const CardFileName &a, const QString &b);
+
+private:
+    char m_text[12] = {};
+    quint8 m_size = 0;
+};
+
 struct CardMeasurementItem
 {
     qint32 DirectionID = 0;
-    QString MeasFile; // the record's 8 characters and ".TXT"
+    CardFileName MeasFile;
     double MeasDate = 0;
     float BC = 0;
     float MeasSpeed = 0;
@@ -94,9 +122,13 @@ struct DeleteCounts
 // checked before anything changes; each list is written whole through a
 // temporary file; the measurement files go last. 0 on success, else the
 // code of the first fault (2..13, see DeleteRouteErrorText) and, for code 5,
-// its cause in `cause`.
+// its cause in `cause`. `progress`, when given, is told the fraction and
+// label of each record walked ("Extract Route list", "Extract Spectrum list",
+// "Extract Envelope list", and the spectrum label again for the time-signal
+// list) and "Restore SD Card. Wait..." before the time-signal list is written.
+using DeleteProgress = std::function<void(double fraction, const QString &label)>;
 qint16 DeleteRoute(const QString &card, const QString &routeName, const QString &routeFile, DeleteCounts &counts,
-                   QString *cause = nullptr);
+                   QString *cause = nullptr, const DeleteProgress &progress = {});
 QString DeleteRouteErrorText(qint16 code);
 
 } // namespace LumexCard

@@ -130,7 +130,7 @@ public:
         Count(m_counts, end);
         if (!why.isEmpty())
             CardTransferStatistics().Problems << QStringLiteral("%1/%2 (direction %3): %4")
-                                                     .arg(m_folder, item.MeasFile)
+                                                     .arg(m_folder, item.MeasFile.toString())
                                                      .arg(item.DirectionID)
                                                      .arg(why);
         Draw(m_counts.Total > 0 ? double(k) / double(m_counts.Total) : 0.0, QStringLiteral("*"));

@@ -216,6 +216,49 @@ TEST_F(LumexCardDeletion, FaultsFoundBeforeAnythingChanges)
     EXPECT_EQ(DeleteRouteErrorText(8), QStringLiteral("Error #8 Card fault - Card is Write protected"));
 }
 
+TEST_F(LumexCardDeletion, EachListWalkedIsReportedRecordByRecord)
+{
+    struct Step
+    {
+        double Fraction;
+        QString Label;
+    };
+    QList<Step> steps;
+    const DeleteProgress progress = [&steps](double fraction, const QString &label) { steps.append({fraction, label}); };
+    // Two route records, five spectrum records, two envelope records, one
+    // time-signal record: each reported before it is looked at.
+    const QString route = QStringLiteral("Extract Route list"), spectra = QStringLiteral("Extract Spectrum list"),
+                  envelopes = QStringLiteral("Extract Envelope list"), restore = QStringLiteral("Restore SD Card. Wait...");
+    const QList<std::pair<double, QString>> expected = {
+        {0.0, route},    {0.5, route},     {0.0, spectra},   {0.2, spectra}, {0.4, spectra},
+        {0.6, spectra},  {0.8, spectra},   {0.0, envelopes}, {0.5, envelopes},
+        {0.0, spectra}, // the time-signal list, under the spectrum label
+        {0.0, restore}, // before the time-signal list is written
+    };
+    DeleteCounts counts;
+    ASSERT_EQ(DeleteRoute(card.path(), QStringLiteral("Pump A"), QStringLiteral("PUMPA001.TXT"), counts, nullptr, progress),
+              0);
+    ASSERT_EQ(steps.size(), expected.size());
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        EXPECT_DOUBLE_EQ(steps.at(i).Fraction, expected.at(i).first) << i;
+        EXPECT_EQ(steps.at(i).Label, expected.at(i).second) << i;
+    }
+
+    // A fault in the spectrum list ends the walks there; nothing is restored.
+    steps.clear();
+    Write("ROUTELST", "CONVERT.TBL", Record('L', "Fan", "FAN00001"));
+    Write("R-ENVDAT", "CONVERT.TBL", QByteArray(100, 'G'));
+    EXPECT_EQ(DeleteRoute(card.path(), QStringLiteral("Fan"), QStringLiteral("FAN00001.TXT"), counts, nullptr, progress),
+              10);
+    ASSERT_FALSE(steps.isEmpty());
+    EXPECT_EQ(steps.first().Label, route);
+    EXPECT_EQ(steps.last().Label, spectra);
+    for (const Step &step : steps) {
+        EXPECT_NE(step.Label, restore);
+        EXPECT_NE(step.Label, envelopes) << "a list of a bad length is not walked";
+    }
+}
+
 TEST_F(LumexCardDeletion, AReadOnlyCopyStaysAsItWas)
 {
     if (::geteuid() == 0)

@@ -1,5 +1,7 @@
 #include "common/capabilities.h"
 #include "common/cardlocator.h"
+#include "common/drawing.h"
+#include "common/ui/picturebox.h"
 #include "common/usersettings.h"
 #include "database/currentdatabase.h"
 #include "database/routestore.h"
@@ -352,4 +354,39 @@ TEST_F(LumexCardWindow, DeletionReadsTheCardAgainAndClosingRunsTheAlarmSteps)
     again->Check1->setChecked(true);
     again->close();
     EXPECT_EQ(alarms.steps, (QStringList{QStringLiteral("update"), QStringLiteral("store"), QStringLiteral("band")}));
+}
+
+TEST_F(LumexCardWindow, DeletionDrawsItsStepsOnTheBar)
+{
+    auto w = Open();
+    w->cmdSelect_Click();
+    w->lvListRouteLX->setCurrentItem(w->lvListRouteLX->topLevelItem(0));
+    // What the bar shows when the success message comes: the last step, drawn
+    // as the bar of any other window draws it.
+    // Neither Esc nor closing ends the window while the deletion runs.
+    QImage shown;
+    w->show();
+    w->ShowMessage = [&](const QString &title, const QString &, bool) {
+        messages << title;
+        shown = w->picProg1->image().copy();
+        w->reject();
+        w->close();
+    };
+    w->cmdDelete_Click();
+    ASSERT_EQ(messages, QStringList{QStringLiteral("Delete Route")});
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(alarms.steps.isEmpty()) << "the closing steps wait for the window's end";
+    PictureBox expected;
+    expected.resize(w->picProg1->size());
+    if (auto canvas = expected.canvas())
+        DrawProgressBar(*canvas, 0, QStringLiteral("Restore SD Card. Wait..."), RGB(0, 0, 192), 0);
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown, expected.image());
+    PictureBox blank;
+    blank.resize(w->picProg1->size());
+    if (auto canvas = blank.canvas())
+        DrawProgressBar(*canvas, 0, QStringLiteral("*"), RGB(0, 0, 192), 0);
+    EXPECT_NE(shown, blank.image());
+    // Once the card is read again the bar is empty.
+    EXPECT_EQ(w->picProg1->image(), blank.image());
 }

@@ -545,7 +545,21 @@ qint16 frmTransferLXCardRoute::DeleteRoute(const QString &inPath)
         return 5;
     const LumexCard::CardRouteEntry entry = CardRouteTable.at(index);
     LumexCard::DeleteCounts counts;
-    const qint16 code = LumexCard::DeleteRoute(inPath, entry.RouteName, entry.RouteFile, counts, &m_deleteCause);
+    // Each record walked is reported; the bar is drawn, and events let run,
+    // where its label or whole percent changes.
+    QString shownLabel;
+    int shownPercent = -1;
+    const auto progress = [&](double fraction, const QString &label) {
+        const int percent = int(fraction * 100);
+        if (percent == shownPercent && label == shownLabel)
+            return;
+        shownPercent = percent;
+        shownLabel = label;
+        DrawProgress(fraction, label);
+        QCoreApplication::processEvents();
+    };
+    const qint16 code =
+        LumexCard::DeleteRoute(inPath, entry.RouteName, entry.RouteFile, counts, &m_deleteCause, progress);
     if (code == 0) {
         ShowMessage(QStringLiteral("Delete Route"),
                     QStringLiteral("Route '") + entry.RouteName + QStringLiteral("' deleted succesfully!\r\n\r\n")
@@ -646,6 +660,8 @@ void frmTransferLXCardRoute::closeEvent(QCloseEvent *event)
 
 void frmTransferLXCardRoute::done(int result)
 {
+    if (!cmdExit->isEnabled()) // a deletion is running: Esc waits for it too
+        return;
     RunClosing();
     QDialog::done(result);
 }
