@@ -6,6 +6,8 @@
 // configuration folders of its own. Prints the time of each run, the best,
 // and the steps of the sequence; asserts nothing about time.
 
+#include "benchprogram.h"
+
 #include "app/entry.h"
 #include "app/startup.h"
 #include "common/programfolder.h"
@@ -26,14 +28,7 @@ namespace {
 
 double StartOnce(const QString &home, bool printSteps)
 {
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/data")));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/config")));
-    SetProgramFolderOverride(QString());
-    SetSettingsStoreOverride(QString());
-    EntryHooks hooks;
-    hooks.askLanguage = [](frmSelectLanguage &window) { window.Command1->click(); };
-    hooks.messageWarning = [](const QString &, const QString &) {};
-    hooks.fatalMessage = [](const QString &text) { std::fprintf(stderr, "%s\n", qPrintable(text)); };
+    EntryHooks hooks = FreshBenchProgram(home);
     QElapsedTimer timer;
     timer.start();
     if (!Main(hooks) || !MainFrame()) {

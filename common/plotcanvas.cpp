@@ -1,6 +1,7 @@
 #include "common/plotcanvas.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QGuiApplication>
 #include <QPaintEngine>
 #include <QPalette>
@@ -443,12 +444,38 @@ void PlotCanvas::Circle(double x, double y, double radius, std::optional<quint32
     m_painter->drawEllipse(centre, r, r);
 }
 
+namespace {
+
+// The advance of one line of text in a font, measured once: the plots ask for
+// the same labels on every redraw, and shaping a text costs far more than a
+// look-up. The fonts carry a pixel size, so the advance is the same on every
+// device. Each thread keeps its own table, emptied when it grows large.
+double PlotCanvasLineAdvance(const QFont &font, const QString &line)
+{
+    thread_local QHash<QFont, QHash<QString, double>> advances;
+    thread_local int entries = 0;
+    if (entries > 20000) {
+        advances.clear();
+        entries = 0;
+    }
+    QHash<QString, double> &ofFont = advances[font];
+    const auto found = ofFont.constFind(line);
+    if (found != ofFont.constEnd())
+        return *found;
+    const double advance = QFontMetricsF(font).horizontalAdvance(line);
+    ofFont.insert(line, advance);
+    ++entries;
+    return advance;
+}
+
+} // namespace
+
 double PlotCanvas::TextWidth(const QString &text) const
 {
-    const QFontMetricsF fm(drawingFont());
+    const QFont font = drawingFont();
     double widest = 0;
     for (const QString &line : text.split(QLatin1Char('\n')))
-        widest = qMax(widest, fm.horizontalAdvance(line));
+        widest = qMax(widest, PlotCanvasLineAdvance(font, line));
     return std::fabs(widest * unitsPerPixel(User, false));
 }
 

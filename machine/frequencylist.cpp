@@ -4,19 +4,24 @@
 #include "common/messages.h"
 #include "machine/machinefrequencies.h"
 
+void FrequencyGapText(const FrequencyListInput &in, QString &text, QString &unit)
+{
+    const QString pm = QStringLiteral(" \u00B1 ");
+    if (in.InHz) {
+        text = pm + FormatFixed(in.Gap, 3);
+        unit = in.HzText;
+    } else {
+        text = pm + FormatGrouped(double(in.Gap) * 60.0, 1);
+        unit = in.RpmText;
+    }
+}
+
 FrequencyListContent BuildFrequencyList(const FrequencyListInput &in)
 {
     FrequencyListContent out;
     out.Headers << GetMessageText(QStringLiteral("Nos"), 325) << (in.InHz ? in.HzText : in.RpmText) << QString()
                 << GetMessageText(QStringLiteral("Observation"), 326);
-    const QString pm = QStringLiteral(" \u00B1 ");
-    if (in.InHz) {
-        out.GapText = pm + FormatFixed(in.Gap, 3);
-        out.GapUnit = in.HzText;
-    } else {
-        out.GapText = pm + FormatGrouped(double(in.Gap) * 60.0, 1);
-        out.GapUnit = in.RpmText;
-    }
+    FrequencyGapText(in, out.GapText, out.GapUnit);
     const std::vector<float> *freq = nullptr, *amp = nullptr;
     float threshold = 0, scale = 1;
     if (in.TypeGrafic == 1 || in.TypeGrafic == 2) {

@@ -46,6 +46,8 @@ struct FrequencyListContent
 // (envelope), at most 30; none when nothing of the kind is loaded or the kind
 // is unknown.
 FrequencyListContent BuildFrequencyList(const FrequencyListInput &input);
+// The gap box's text and unit alone, as BuildFrequencyList gives them.
+void FrequencyGapText(const FrequencyListInput &input, QString &text, QString &unit);
 
 // The copy texts of the list window. `rows` are the data rows in their shown
 // order. CopyAll: per row the number right-aligned in 2, TAB, the frequency

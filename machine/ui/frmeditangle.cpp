@@ -255,8 +255,41 @@ QTreeWidgetItem *frmEditAngle::findNode(const QString &key) const
     return nullptr;
 }
 
+void frmEditAngle::FillTreeOf(const QString &caption, std::function<QVector<DefectToolNode>()> nodes)
+{
+    if (isVisible()) {
+        FillTree(caption, nodes());
+        return;
+    }
+    m_pendingTree = PendingTree{caption, std::move(nodes)};
+}
+
+void frmEditAngle::ShowBearingOf(float angleDegrees, const QString &bearingName)
+{
+    if (isVisible()) {
+        ShowBearing(angleDegrees, bearingName);
+        return;
+    }
+    m_pendingBearing = PendingBearing{angleDegrees, bearingName};
+}
+
+void frmEditAngle::showEvent(QShowEvent *event)
+{
+    // In the order of the owner's refresh: the bearing, then the tree.
+    if (m_pendingBearing) {
+        const PendingBearing bearing = std::move(*m_pendingBearing);
+        ShowBearing(bearing.AngleDegrees, bearing.Name);
+    }
+    if (m_pendingTree) {
+        const PendingTree tree = std::move(*m_pendingTree);
+        FillTree(tree.Caption, tree.Nodes());
+    }
+    QWidget::showEvent(event);
+}
+
 void frmEditAngle::FillTree(const QString &caption, const QVector<DefectToolNode> &nodes)
 {
+    m_pendingTree.reset();
     Label5->setText(caption);
     layoutFrames();
     QTreeWidgetItem *current = TreeView1->currentItem();
@@ -283,6 +316,7 @@ void frmEditAngle::FillTree(const QString &caption, const QVector<DefectToolNode
 
 void frmEditAngle::EmptyTree()
 {
+    m_pendingTree.reset();
     setModeHeight(0);
     m_filling = true;
     TreeView1->clear();
@@ -293,6 +327,7 @@ void frmEditAngle::EmptyTree()
 
 void frmEditAngle::ShowBearing(float angleDegrees, const QString &bearingName)
 {
+    m_pendingBearing.reset();
     AngleChangeEnabled = false;
     UpDown1->setValue(ContactAngleTenths(angleDegrees));
     AngleChangeEnabled = true;

@@ -5,6 +5,9 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
+#include <optional>
+
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -52,6 +55,13 @@ public:
     // The owner's selected bearing: its contact angle in degrees (0 to 45) and
     // "maker - model". The angle up-down does not act on this change.
     void ShowBearing(float angleDegrees, const QString &bearingName);
+    // What a spectrum window's refresh writes: at once while the toolbox is
+    // shown; while it is hidden the last tree (its caption and the builder of
+    // its nodes) and the last bearing are kept and written when it is shown,
+    // so that a hidden toolbox costs nothing per spectrum loaded. FillTree and
+    // EmptyTree drop a kept tree, ShowBearing a kept bearing.
+    void FillTreeOf(const QString &caption, std::function<QVector<DefectToolNode>()> nodes);
+    void ShowBearingOf(float angleDegrees, const QString &bearingName);
     // The spectrum windows' refresh: asks the owner to fill the tree again.
     Q_INVOKABLE void RefreshFromSpectrum(QObject *spectrum);
 
@@ -75,6 +85,7 @@ public:
     QPushButton *cmdSave;
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -92,4 +103,17 @@ private:
     bool m_countChangeEnabled = false;
     bool m_filling = false;
     qint32 m_savedPointId = 0;
+
+    struct PendingTree
+    {
+        QString Caption;
+        std::function<QVector<DefectToolNode>()> Nodes;
+    };
+    struct PendingBearing
+    {
+        float AngleDegrees = 0;
+        QString Name;
+    };
+    std::optional<PendingTree> m_pendingTree;
+    std::optional<PendingBearing> m_pendingBearing;
 };

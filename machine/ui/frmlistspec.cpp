@@ -133,8 +133,27 @@ void frmListSpec::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
+void frmListSpec::ShowListOf(const QString &caption, const FrequencyListInput &input)
+{
+    if (isVisible()) {
+        ShowList(caption, BuildFrequencyList(input));
+        return;
+    }
+    m_pending = PendingList{caption, input};
+}
+
+void frmListSpec::showEvent(QShowEvent *event)
+{
+    if (m_pending) {
+        const PendingList pending = std::move(*m_pending);
+        ShowList(pending.Caption, BuildFrequencyList(pending.Input));
+    }
+    QWidget::showEvent(event);
+}
+
 void frmListSpec::ShowList(const QString &caption, const FrequencyListContent &content)
 {
+    m_pending.reset();
     setWindowTitle(caption);
     Grid1->hide();
     Grid1->clearContents();

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QMenu;
 class QAction;
 class QTableWidget;
@@ -21,6 +23,11 @@ public:
 
     // UpdateList's writing: caption, headings, rows (the grid is rebuilt).
     void ShowList(const QString &caption, const FrequencyListContent &content);
+    // A spectrum window's list: built and written at once while the list is
+    // shown; while it is hidden the input is kept and built when the list is
+    // shown (the last one kept wins), so that a hidden list costs nothing per
+    // spectrum loaded.
+    void ShowListOf(const QString &caption, const FrequencyListInput &input);
     // The spectrum windows' refresh: asks the window to run its UpdateList.
     Q_INVOKABLE void RefreshFromSpectrum(QObject *spectrum);
 
@@ -39,10 +46,18 @@ public:
     QAction *mnuCopyLab, *mnuCopySel, *mnuCopy2Clip;
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     explicit frmListSpec(QWidget *parent = nullptr);
+
+    struct PendingList
+    {
+        QString Caption;
+        FrequencyListInput Input;
+    };
+    std::optional<PendingList> m_pending;
 };

@@ -1092,8 +1092,17 @@ bool frmSpectru::ShowsData() const
 
 void frmSpectru::UpDateToolBarSpectru()
 {
-    if (WindowOpener *opener = TheWindowOpener())
-        opener->UpdateCommandBarState();
+    WindowOpener *opener = TheWindowOpener();
+    if (opener == nullptr)
+        return;
+    // The command bar follows the window in front: while another one is in
+    // front (the trend pane of a quick view moving this window's date), this
+    // window's state changes nothing on it, and the bar is recomputed when
+    // this window comes to the front.
+    const QObject *front = opener->ActiveChildWindow();
+    if (front != nullptr && front != this)
+        return;
+    opener->UpdateCommandBarState();
 }
 
 // --- redraw and caption -------------------------------------------------------------------------

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -94,14 +95,16 @@ void frmSpectru::UpdateList()
     in.HzText = HzText();
     in.RpmText = RpmText();
     in.Gap = FrequencyGap;
-    const DefectFrequencyTable &table = D.DefectTable;
+    // The list may be built later, when it is shown: it keeps its own copy of the table.
+    auto table = std::make_shared<const DefectFrequencyTable>(D.DefectTable);
     const float gap = FrequencyGap;
-    in.Identify = [&table, gap](float frequency) {
-        return IdentifyFrequency(frequency, gap, QStringLiteral(", "), table);
+    in.Identify = [table, gap](float frequency) {
+        return IdentifyFrequency(frequency, gap, QStringLiteral(", "), *table);
     };
-    const FrequencyListContent content = BuildFrequencyList(in);
-    frmListSpec::Instance()->ShowList(windowTitle(), content);
-    WriteGapBox(content.GapText, content.GapUnit);
+    frmListSpec::Instance()->ShowListOf(windowTitle(), in);
+    QString gapText, gapUnit;
+    FrequencyGapText(in, gapText, gapUnit);
+    WriteGapBox(gapText, gapUnit);
 }
 
 // --- defect tree ----------------------------------------------------------------------------------
@@ -127,11 +130,14 @@ void frmSpectru::UpdateTree()
     const float calculated =
         V.FindBestShaftSpeedFound ? V.FindBestShaftSpeed : std::numeric_limits<float>::quiet_NaN();
     const QString word = SpeedSourceWord(V.CursorShaftSpeed, R.MeasuredShaftSpeed, calculated, saved);
-    QVector<DefectToolNode> nodes;
-    for (const DefectTreeNode &n :
-         BuildDefectTree(D.DefectTable, V.DefectCursorType, word, FrequencyInHz(), HzText(), RpmText()))
-        nodes.append(DefectToolNode{n.Key, n.Parent, n.Text, n.Tag, n.Checked});
-    box->FillTree(windowTitle(), nodes);
+    // The toolbox may build the tree later, when it is shown: the builder keeps its own copies.
+    box->FillTreeOf(windowTitle(), [table = D.DefectTable, marks = V.DefectCursorType, word, inHz = FrequencyInHz(),
+                                    hz = HzText(), rpm = RpmText()] {
+        QVector<DefectToolNode> nodes;
+        for (const DefectTreeNode &n : BuildDefectTree(table, marks, word, inHz, hz, rpm))
+            nodes.append(DefectToolNode{n.Key, n.Parent, n.Text, n.Tag, n.Checked});
+        return nodes;
+    });
 }
 
 void frmSpectru::SetBitFromDefectCursor(int bit, bool value)
@@ -194,7 +200,7 @@ void frmSpectru::UpDateAngle(quint8 NrRulm)
     V.BSF = b.CoefBSF;
     V.FTF = b.CoefFTF;
     V.BearInner = b.BearInner;
-    frmEditAngle::Instance()->ShowBearing(ToolboxContactAngle(b), b.BearProducer + QStringLiteral(" - ") + b.BearType);
+    frmEditAngle::Instance()->ShowBearingOf(ToolboxContactAngle(b), b.BearProducer + QStringLiteral(" - ") + b.BearType);
 }
 
 void frmSpectru::SetBearTeta(quint8 NrRulm, float New_teta)

@@ -401,6 +401,8 @@ TEST_F(EnabledTools, TheGapBoxRefillsTheListOfTheLastSpectrumWindow)
     frmSpectru *spectrum = OpenSpectrumWindow(SpectrumPlotKind::Spectrum, spectrumId);
     ASSERT_EQ(LastSpectrumWindow(), spectrum);
     frmGap *gap = main->GapWindow();
+    // The list shown, as the user sees it (a hidden list is filled when it is shown).
+    frmListSpec::Instance()->show();
     QTableWidget *list = frmListSpec::Instance()->Grid1;
     const float before = FrequencyGap;
     const qint32 storedBefore = UserSettings::Instance().Get(UserKey::GapValue);
@@ -419,6 +421,7 @@ TEST_F(EnabledTools, TheGapBoxRefillsTheListOfTheLastSpectrumWindow)
     gap->StepDown();
     EXPECT_EQ(UserSettings::Instance().Get(UserKey::GapValue), 22500);
     EXPECT_EQ(list->rowCount(), 0);
+    frmListSpec::Instance()->close();
     FrequencyGap = before;
     UserSettings::Instance().Set(UserKey::GapValue, storedBefore);
 }

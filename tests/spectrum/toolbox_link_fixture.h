@@ -40,15 +40,21 @@ struct BearingWindow : ::testing::Test
 
     void TearDown() override
     {
+        // The toolbox the checks showed goes with the windows.
+        delete frmEditAngle::Instance(false);
         for (frmSpectru *o : OpenWindowsOf<frmSpectru>())
             delete o;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         CloseCurrentDatabase();
     }
 
+    // The node of `key` in the toolbox, shown as the user sees it (a hidden
+    // toolbox is filled when it is shown).
     static QTreeWidgetItem *Node(const QString &key)
     {
-        for (QTreeWidgetItemIterator it(frmEditAngle::Instance()->TreeView1); *it; ++it) {
+        frmEditAngle *box = frmEditAngle::Instance();
+        box->show();
+        for (QTreeWidgetItemIterator it(box->TreeView1); *it; ++it) {
             if ((*it)->data(0, Qt::UserRole).toString() == key)
                 return *it;
         }

@@ -14,9 +14,11 @@ using ToolboxLinkList = BearingWindow;
 
 TEST_F(ToolboxLinkList, TheListShowsTheLargestPeaksWithTheirIdentification)
 {
+    // The hidden list is filled when it is shown, with what the window gave it last.
     frmListSpec *list = frmListSpec::Instance(false);
     ASSERT_NE(list, nullptr);
     EXPECT_FALSE(list->isVisible());
+    list->show();
     EXPECT_EQ(list->windowTitle(), w->windowTitle());
     const QVector<QStringList> rows = list->DataRows();
     ASSERT_GE(rows.size(), 2);
@@ -37,4 +39,29 @@ TEST_F(ToolboxLinkList, TheListShowsTheLargestPeaksWithTheirIdentification)
     ToolWindowRefreshEnabled = true;
     w->RefreshListe();
     EXPECT_EQ(list->DataRows(), rows);
+    list->close();
+}
+
+TEST_F(ToolboxLinkList, AHiddenListShowsTheLastWindowsListAsItWasGivenOnceShown)
+{
+    frmListSpec *list = frmListSpec::Instance();
+    list->hide();
+    // Another window gives the hidden list its empty list, then the trend
+    // windows move the first one without refreshing the tool windows.
+    frmSpectru *other = ShowWindow(SpectrumPlotKind::Spectrum, 0);
+    ToolWindowRefreshEnabled = false;
+    w->RefreshListe();
+    ToolWindowRefreshEnabled = true;
+    EXPECT_EQ(LastSpectrumWindow(), other);
+    list->show();
+    EXPECT_EQ(list->windowTitle(), other->windowTitle());
+    EXPECT_EQ(list->DataRows().size(), 0);
+    // Hidden again, the first window's list waits for the next showing.
+    list->hide();
+    w->RefreshListe();
+    EXPECT_EQ(list->DataRows().size(), 0);
+    list->show();
+    EXPECT_EQ(list->windowTitle(), w->windowTitle());
+    EXPECT_GE(list->DataRows().size(), 2);
+    list->close();
 }

@@ -43,6 +43,8 @@ TEST_F(ToolboxLinkMarks, TheWindowFillsTheToolboxAndBecomesItsOwner)
     frmEditAngle *box = frmEditAngle::Instance(false);
     ASSERT_NE(box, nullptr);
     EXPECT_FALSE(box->isVisible());
+    // The hidden toolbox is filled when it is shown.
+    box->show();
     EXPECT_EQ(LastSpectrumWindow(), w);
     EXPECT_EQ(LastSpectrumWindowObject(), w);
     EXPECT_EQ(box->Label5->text(), w->windowTitle());

@@ -138,3 +138,29 @@ TEST_F(SpectrumWindowCommands, ActivatingAChildWindowMakesItTheLastSpectrumWindo
     QApplication::processEvents();
     EXPECT_EQ(LastSpectrumWindow(), a);
 }
+
+TEST_F(SpectrumWindowCommands, TheCommandBarFollowsTheWindowInFrontAndNotOneBehindIt)
+{
+    const qint32 first = fx.AddSpectrum(fx.dirH);
+    const qint32 second = fx.AddSpectrum(fx.dirV);
+    ASSERT_TRUE(RunCommand(QStringLiteral("OpenSpectrumWindow"), first));
+    auto *behind = qobject_cast<frmSpectru *>(main.active);
+    ASSERT_TRUE(RunCommand(QStringLiteral("OpenSpectrumWindow"), second));
+    auto *front = qobject_cast<frmSpectru *>(main.active);
+    ASSERT_NE(behind, nullptr);
+    ASSERT_NE(front, behind);
+
+    // A trend moving the window behind from date to date leaves the bar alone.
+    main.commandBarUpdates = 0;
+    behind->Load(SpectrumPlotKind::Spectrum, second);
+    behind->Load(SpectrumPlotKind::Spectrum, 0);
+    EXPECT_EQ(behind->SpectruID(), 0);
+    EXPECT_EQ(main.commandBarUpdates, 0);
+    // The window in front recomputes it, and so does the one behind once it comes to the front.
+    front->Load(SpectrumPlotKind::Spectrum, first);
+    EXPECT_GT(main.commandBarUpdates, 0);
+    main.commandBarUpdates = 0;
+    main.active = behind;
+    behind->Load(SpectrumPlotKind::Spectrum, first);
+    EXPECT_GT(main.commandBarUpdates, 0);
+}

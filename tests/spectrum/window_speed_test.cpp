@@ -24,6 +24,8 @@ protected:
         frmEditAngle *box = frmEditAngle::Instance(false);
         if (box == nullptr)
             return QString();
+        // As the user sees it: a hidden toolbox is filled when it is shown.
+        box->show();
         for (int i = 0; i < box->TreeView1->topLevelItemCount(); ++i) {
             QTreeWidgetItem *n = box->TreeView1->topLevelItem(i);
             if (n->data(0, Qt::UserRole).toString() == QLatin1String("SPED"))

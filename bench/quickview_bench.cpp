@@ -1,0 +1,272 @@
+// The quick view's date change: the program started on a fresh folder (the
+// demonstration database), a plant of two directions added, the quick view
+// opened on a direction and the trend pane in front; then a click on one
+// measurement after another of the overall trend, each loading its spectrum
+// into the spectrum pane, with the events that follow (the panes' painting).
+// Beside it, the plain work on the same data in the same run: the same
+// spectrum rows read with one prepared SQLite statement (on the program's
+// connection) and decoded, drawn as
+// one polyline on a picture of the spectrum pane's size, and the trend's
+// points drawn as a polyline on a picture of the trend pane's size.
+// 1x: 60 measurements of 1,280 lines; 10x: 600 of 12,800. Prints the cost of
+// a change, the plain cost and their ratio; asserts nothing about time. An
+// argument "profile" runs 2,000 changes at 1x and nothing else (for a profiler).
+
+#include "benchprogram.h"
+#include "benchtiming.h"
+
+#include "app/entry.h"
+#include "common/windowopener.h"
+#include "database/currentdatabase.h"
+#include "database/measurementwriters.h"
+#include "database/sqlitestatements.h"
+#include "database/ui/hierarchytreewidget.h"
+#include "reports/ui/frmquickview.h"
+#include "spectrum/ui/frmspectru.h"
+#include "trend/ui/frmtrend.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPolygonF>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtEndian>
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr double kQuickBenchFirstDay = 45000;
+
+QByteArray QuickBenchBlob(int lines, int k)
+{
+    QByteArray blob(lines * 4, '\0');
+    for (int j = 0; j < lines; ++j) {
+        const bool peak = j % 97 == 13;
+        qToLittleEndian(0.2f + 0.1f * float(std::sin(j * 0.37 + k)) + (peak ? 3.0f : 0.0f), blob.data() + j * 4);
+    }
+    return blob;
+}
+
+// A direction of `count` spectra of `lines` lines, one a day.
+bool AddQuickBenchDirection(DbConnection &db, const QVariant &point, const QString &name, int count, int lines,
+                            qint32 &direction)
+{
+    QVariant dir;
+    if (!db.Insert(QStringLiteral("Direction"),
+                   {{QStringLiteral("PointID"), point}, {QStringLiteral("Name"), name}, {QStringLiteral("AlarmUnit"), 1}},
+                   &dir))
+        return false;
+    direction = dir.toInt();
+    if (!db.BeginTransaction())
+        return false;
+    for (int k = 0; k < count; ++k) {
+        MeasurementRecord r;
+        r.MeasDate = kQuickBenchFirstDay + k;
+        r.TransDate = r.MeasDate;
+        r.UnitCode = 2;
+        r.NoLines = lines;
+        r.BandWidth = 1000.0f / float(lines);
+        r.MeasSpeed = 24.5f;
+        r.BC = 0.3f + 0.01f * float(k % 7);
+        r.TotalRMSD = 0.01f;
+        r.TotalRMSV = 1.0f + 0.02f * float(k % 13);
+        r.TotalRMSA = 0.2f;
+        r.TotalPeakD = 0.014f;
+        r.TotalPeakV = 1.4f;
+        r.TotalPeakA = 0.28f;
+        r.SpecData = QuickBenchBlob(lines, k);
+        if (!SaveSpectrumData(db, direction, r).IsWritten()) {
+            db.Rollback();
+            return false;
+        }
+    }
+    return db.Commit();
+}
+
+QTreeWidgetItem *QuickBenchClick(QTreeWidget *tree, const QString &key)
+{
+    QTreeWidgetItem *node = FindTreeNode(tree, key);
+    if (node == nullptr)
+        return nullptr;
+    tree->setCurrentItem(node);
+    emit tree->itemClicked(node, 0);
+    return node;
+}
+
+QString QuickBenchKey(char letter, const QVariant &id)
+{
+    return QString(QLatin1Char(letter)) + QString::number(id.toInt());
+}
+
+struct QuickBenchCase
+{
+    QString Label;
+    qint32 Direction = 0;
+    int Count = 0;
+    int Lines = 0;
+};
+
+// The ids of the direction's spectra, oldest first.
+std::vector<qint32> QuickBenchIds(sqlite3 *plain, qint32 direction)
+{
+    std::vector<qint32> ids;
+    sqlite3_stmt *select = nullptr;
+    sqlite3_prepare_v2(plain, "SELECT DataID FROM Data WHERE DirectionID = ? ORDER BY MeasDate", -1, &select, nullptr);
+    sqlite3_bind_int(select, 1, direction);
+    while (sqlite3_step(select) == SQLITE_ROW)
+        ids.push_back(sqlite3_column_int(select, 0));
+    sqlite3_finalize(select);
+    return ids;
+}
+
+// Reads the header columns and lines of the spectrum `id`, decodes them and
+// draws the spectrum and the trend as polylines on pictures of the panes' sizes.
+void PlainReadAndDraw(sqlite3_stmt *select, qint32 id, const QPolygonF &trend, QImage &spectrumImage,
+                      QImage &trendImage)
+{
+    sqlite3_bind_int(select, 1, id);
+    std::vector<float> lines;
+    float spacing = 0;
+    if (sqlite3_step(select) == SQLITE_ROW) {
+        spacing = float(sqlite3_column_double(select, 2));
+        const char *blob = static_cast<const char *>(sqlite3_column_blob(select, 8));
+        const int size = sqlite3_column_bytes(select, 8);
+        lines.resize(size_t(size) / 4);
+        for (size_t j = 0; j < lines.size(); ++j)
+            lines[j] = qFromLittleEndian<float>(blob + 4 * j);
+    }
+    sqlite3_reset(select);
+    float top = 1e-6f;
+    for (float v : lines)
+        top = std::max(top, v);
+    QPolygonF curve;
+    curve.reserve(qsizetype(lines.size()));
+    const double w = spectrumImage.width(), h = spectrumImage.height();
+    const double span = std::max(1e-6, double(spacing) * double(lines.size()));
+    for (size_t j = 0; j < lines.size(); ++j)
+        curve << QPointF(double(j) * double(spacing) / span * w, h - double(lines[j]) / double(top) * h);
+    {
+        QPainter painter(&spectrumImage);
+        painter.fillRect(spectrumImage.rect(), Qt::white);
+        painter.setPen(QPen(Qt::blue, 1));
+        painter.drawPolyline(curve);
+    }
+    QPainter painter(&trendImage);
+    painter.fillRect(trendImage.rect(), Qt::white);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawPolyline(trend);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const bool profile = argc > 1 && qstrcmp(argv[1], "profile") == 0;
+    QTemporaryDir home;
+    if (!Main(FreshBenchProgram(home.path())) || !MainFrame()) {
+        std::fprintf(stderr, "The program did not start.\n");
+        return 1;
+    }
+
+    DbConnection &db = *CurrentDatabase.Connection;
+    QVariant plant, machine, point;
+    if (!db.Insert(QStringLiteral("Plant"), {{QStringLiteral("Name"), QStringLiteral("Bench plant")}}, &plant) ||
+        !db.Insert(QStringLiteral("Machine"),
+                   {{QStringLiteral("PlantID"), plant}, {QStringLiteral("Name"), QStringLiteral("Bench pump")}},
+                   &machine) ||
+        !db.Insert(QStringLiteral("Point"),
+                   {{QStringLiteral("MachineID"), machine}, {QStringLiteral("Name"), QStringLiteral("P1")}}, &point)) {
+        std::fprintf(stderr, "could not add the bench plant\n");
+        return 1;
+    }
+    std::vector<QuickBenchCase> cases{{QStringLiteral("1x"), 0, 60, 1280}, {QStringLiteral("10x"), 0, 600, 12800}};
+    for (QuickBenchCase &c : cases) {
+        if (!AddQuickBenchDirection(db, point, c.Label, c.Count, c.Lines, c.Direction)) {
+            std::fprintf(stderr, "could not add the bench direction %s\n", qPrintable(c.Label));
+            return 1;
+        }
+    }
+
+    frmQuickView *quick = OpenQuickView();
+    // The plain statements run on the program's own SQLite connection (it holds the file's lock).
+    sqlite3 *plain = SqliteHandleOf(db);
+    sqlite3_stmt *select = nullptr;
+    sqlite3_prepare_v2(plain,
+                       "SELECT MeasDate, NoLines, BandWidth, UnitCode, MeasSpeed, TotalRMSD, TotalRMSV, TotalRMSA, "
+                       "SpecData FROM Data WHERE DataID = ?",
+                       -1, &select, nullptr);
+
+    QuickBenchClick(quick->tvTreeView(), QuickBenchKey('I', plant));
+    QuickBenchClick(quick->tvTreeView(), QuickBenchKey('M', machine));
+    for (const QuickBenchCase &c : cases) {
+        if (QuickBenchClick(quick->tvTreeView(), QuickBenchKey('D', c.Direction)) == nullptr) {
+            std::fprintf(stderr, "the quick view has no node of the direction %s\n", qPrintable(c.Label));
+            return 1;
+        }
+        frmTrend *trend = quick->TrendWindow();
+        frmSpectru *spectrum = quick->SpectrumWindow();
+        // The trend pane in front, as after a click on it.
+        QApplication::setActiveWindow(MainFrame());
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(trend->parentWidget()))
+            frame->mdiArea()->setActiveSubWindow(frame);
+        QCoreApplication::processEvents();
+        if (TheWindowOpener() == nullptr || TheWindowOpener()->ActiveChildWindow() != trend)
+            std::fprintf(stderr, "the trend pane is not in front\n");
+
+        const std::vector<qint32> ids = QuickBenchIds(plain, c.Direction);
+        if (trend == nullptr || spectrum == nullptr || int(ids.size()) != c.Count) {
+            std::fprintf(stderr, "the quick view's panes or the spectra of %s (%zu in %s) are missing\n",
+                         qPrintable(c.Label), ids.size(), qPrintable(CurrentDatabase.Name));
+            return 1;
+        }
+        int next = 0;
+        if (profile) {
+            // For a profiler: the changes alone, many times over.
+            for (int i = 0; i < 2000; ++i) {
+                trend->lblVal_Click(0, 1 + (next++ * 7) % c.Count);
+                QCoreApplication::processEvents();
+            }
+            break;
+        }
+        constexpr int kChanges = 20;
+        const BenchTimes change = BestTimes(5, [&] {
+            for (int i = 0; i < kChanges; ++i) {
+                trend->lblVal_Click(0, 1 + (next++ * 7) % c.Count);
+                QCoreApplication::processEvents();
+            }
+        });
+        const bool loaded = spectrum->SpectruID() != 0;
+
+        QImage spectrumImage(spectrum->size(), QImage::Format_RGB32);
+        QImage trendImage(trend->size(), QImage::Format_RGB32);
+        QPolygonF trendLine;
+        for (int k = 0; k < c.Count; ++k)
+            trendLine << QPointF(double(k) * trendImage.width() / c.Count,
+                                 trendImage.height() * (0.9 - 0.02 * double(k % 13)));
+        next = 0;
+        const BenchTimes base = BestTimes(5, [&] {
+            for (int i = 0; i < kChanges; ++i)
+                PlainReadAndDraw(select, ids[size_t((next++ * 7) % c.Count)], trendLine, spectrumImage, trendImage);
+        });
+        std::printf("%s (%d measurements of %d lines%s): date change %.3f ms (processor %.3f ms), plain read and "
+                    "draw %.3f ms (processor %.3f ms): %.2fx (processor %.2fx)\n",
+                    qPrintable(c.Label), c.Count, c.Lines, loaded ? "" : ", NO SPECTRUM LOADED",
+                    change.WallMs / kChanges, change.CpuMs / kChanges, base.WallMs / kChanges, base.CpuMs / kChanges,
+                    change.WallMs / base.WallMs, change.CpuMs / base.CpuMs);
+    }
+    sqlite3_finalize(select);
+    EndProgram();
+    return 0;
+}
