@@ -222,6 +222,11 @@ DbResult<std::optional<DirectionAlarmSettings>> ReadDirectionAlarmSettings(DbCon
     return std::optional<DirectionAlarmSettings>(SettingsOfRow(row, 0));
 }
 
+DirectionAlarmSettings DirectionAlarmSettingsOfRow(const QVector<QVariant> &row, int first)
+{
+    return SettingsOfRow(row, first);
+}
+
 // ---------------------------------------------------------------- newest rows
 
 struct NewestMeasurementReader::Queries

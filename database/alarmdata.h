@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QVariant>
 #include <QVector>
 #include <QtGlobal>
 
@@ -30,6 +31,9 @@ struct DirectionAlarmSettings
 
 // The settings of a direction; std::nullopt inside when there is no such row.
 DbResult<std::optional<DirectionAlarmSettings>> ReadDirectionAlarmSettings(DbConnection &db, qint32 directionId);
+// The settings from the eight columns "AlarmUnit, AlarmAverage" and
+// AlarmLevelColumns() at position `first` of a row, as ReadDirectionAlarmSettings reads them.
+DirectionAlarmSettings DirectionAlarmSettingsOfRow(const QVector<QVariant> &row, int first);
 
 // ---------------------------------------------------------------- newest rows
 

@@ -661,37 +661,49 @@ QString GetDirectionNames(DbConnection &connection, qint32 directionKey)
         + r.value(3).toString();
 }
 
+QString DirectionPathColumns()
+{
+    return QStringLiteral("Plant.Name AS PlantName, Machine.Name AS MachineName, Point.Name AS PointName, "
+                          "Direction.Name AS DirectionName, Plant.PlantID, Machine.MachineID, Point.PointID, "
+                          "Point.PointSpeedCoef, Point.PointSpeedRef, Machine.ValueRPM, Machine.ValueRPMs");
+}
+
+int DirectionPathOfRow(const QVector<QVariant> &r, int first, DirectionPath &path)
+{
+    for (int i = first; i < first + 11; ++i) {
+        if (r.value(i).isNull())
+            return i;
+    }
+    DirectionPath p;
+    p.PlantName = r.value(first).toString();
+    p.MachineName = r.value(first + 1).toString();
+    p.PointName = r.value(first + 2).toString();
+    p.DirectionName = r.value(first + 3).toString();
+    p.PlantID = static_cast<qint32>(r.value(first + 4).toLongLong());
+    p.MachineID = static_cast<qint32>(r.value(first + 5).toLongLong());
+    p.PointID = static_cast<qint32>(r.value(first + 6).toLongLong());
+    const double coef = r.value(first + 7).toDouble();
+    const double rpm = r.value(first + 9).toDouble();
+    p.PointSpeed = r.value(first + 8).toInt() == 0 ? static_cast<float>(rpm * coef)
+                                                   : static_cast<float>(rpm * r.value(first + 10).toDouble() * coef);
+    path = p;
+    return -1;
+}
+
 bool GetDirectionPath(DbConnection &connection, qint32 directionKey, DirectionPath &path)
 {
-    const QString sql = QStringLiteral(
-        "SELECT Plant.Name AS PlantName, Machine.Name AS MachineName, Point.Name AS PointName, Direction.Name AS "
-        "DirectionName, Plant.PlantID, Machine.MachineID, Point.PointID, Point.PointSpeedCoef, Point.PointSpeedRef, "
-        "Machine.ValueRPM, Machine.ValueRPMs FROM Plant INNER JOIN Machine ON Plant.PlantID = Machine.PlantID INNER "
-        "JOIN Point ON Machine.MachineID = Point.MachineID INNER JOIN Direction ON Point.PointID = "
-        "Direction.PointID WHERE Direction.DirectionID = ?");
+    const QString sql = QStringLiteral("SELECT ") + DirectionPathColumns()
+        + QStringLiteral(" FROM Plant INNER JOIN Machine ON Plant.PlantID = Machine.PlantID INNER JOIN Point ON "
+                         "Machine.MachineID = Point.MachineID INNER JOIN Direction ON Point.PointID = "
+                         "Direction.PointID WHERE Direction.DirectionID = ?");
     // A kept statement: the measurement lists ask it for every row they show.
     auto rows = MeasurementSelect(connection, AdaptSqlDialect(sql, connection), {directionKey});
     if (!rows || rows->IsEmpty())
         return false;
-    const auto &r = rows->rows.at(0);
-    for (int i = 0; i < r.size(); ++i) {
-        if (r.at(i).isNull()) {
-            SetMissing(connection, rows->columns.value(i));
-            return false;
-        }
+    const int missing = DirectionPathOfRow(rows->rows.at(0), 0, path);
+    if (missing >= 0) {
+        SetMissing(connection, rows->columns.value(missing));
+        return false;
     }
-    DirectionPath p;
-    p.PlantName = r.value(0).toString();
-    p.MachineName = r.value(1).toString();
-    p.PointName = r.value(2).toString();
-    p.DirectionName = r.value(3).toString();
-    p.PlantID = static_cast<qint32>(r.value(4).toLongLong());
-    p.MachineID = static_cast<qint32>(r.value(5).toLongLong());
-    p.PointID = static_cast<qint32>(r.value(6).toLongLong());
-    const double coef = r.value(7).toDouble();
-    const double rpm = r.value(9).toDouble();
-    p.PointSpeed = r.value(8).toInt() == 0 ? static_cast<float>(rpm * coef)
-                                           : static_cast<float>(rpm * r.value(10).toDouble() * coef);
-    path = p;
     return true;
 }

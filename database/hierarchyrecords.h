@@ -5,6 +5,8 @@
 #include "database/dbresult.h"
 
 #include <QString>
+#include <QVariant>
+#include <QVector>
 #include <QtGlobal>
 
 #include <array>
@@ -243,3 +245,10 @@ QString GetDirectionNames(DbConnection &connection, qint32 directionKey);
 // ValueRPM x ValueRPMs x PointSpeedCoef otherwise. False (path untouched) when
 // the direction is not found, the read fails or a read column is null.
 bool GetDirectionPath(DbConnection &connection, qint32 directionKey, DirectionPath &path);
+
+// The eleven columns GetDirectionPath reads (Plant, Machine, Point and
+// Direction joined), and the path of a row holding them from position
+// `first`: -1 with `path` filled, or the position of the first null column
+// (path untouched).
+QString DirectionPathColumns();
+int DirectionPathOfRow(const QVector<QVariant> &row, int first, DirectionPath &path);

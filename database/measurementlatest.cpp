@@ -3,11 +3,67 @@
 #include "common/units.h"
 #include "database/connection.h"
 #include "database/measurementcommon.h"
+#include "database/measurementdates.h"
+#include "database/sqlitestatements.h"
 #include "database/trendseries.h"
 
 #include <array>
+#include <functional>
 
 namespace {
+
+// The columns of the newest-row statements, in the order the Take functions read them.
+const QString kLatestDataColumns =
+    QStringLiteral("Data.DataID, Data.MeasDate, Data.TransDate, Data.BaseLine, Data.BC, Data.UnitCode, "
+                   "Data.Sensitivity, Data.Unit, Data.TotalRMSD, Data.TotalRMSV, Data.TotalRMSA, Data.TotalPeakD, "
+                   "Data.TotalPeakV, Data.TotalPeakA");
+const QString kLatestEnvelopeColumns = QStringLiteral(
+    "EnvelopeData.DataID, EnvelopeData.MeasDate, EnvelopeData.TransDate, EnvelopeData.BaseLine, "
+    "EnvelopeData.TotalRMSA");
+
+// Takes the settings into `v`; the levels in use (envelope values never in dB here).
+AlarmLevels TakeLatestSettings(const DirectionAlarmSettings &s, bool metric, LatestValues &v)
+{
+    v.AlarmUnit = s.AlarmUnit;
+    v.AlarmAverage = s.AlarmAverage;
+    v.Levels = s.Levels;
+    return AlarmLevelsInUse(s.Levels, {s.AlarmUnit, metric, false});
+}
+
+// A row of kLatestDataColumns into the overall and bearing values of `v`.
+void TakeLatestSpectrum(const MeasurementRowAt &row, const DirectionAlarmSettings &s, const AlarmLevels &inUse,
+                        bool metric, LatestValues &v)
+{
+    auto single = [&row](int column) { return row.Single(column).value_or(0.0f); };
+    const bool raw = row.Long(5).value_or(0) == UnitCode::MilliVolt;
+    quint8 detection = s.AlarmAverage;
+    qint32 unitCode = 0;
+    float value = 0;
+    SelectOverallValue(metric, raw ? AlarmUnitKind::RawVoltage : s.AlarmUnit, detection, single(8), single(9),
+                       single(10), single(11), single(12), single(13), value, unitCode, v.UnitText, v.DetectionText,
+                       raw ? single(6) : 0.0f, raw ? row.Text(7).value_or(QString()) : QString());
+    for (TrendPoint *p : {&v.Overall, &v.Bearing}) {
+        p->MeasDate = row.Double(1).value_or(0.0);
+        p->TransDate = row.Double(2).value_or(0.0);
+        p->DataID = row.Long(0).value_or(0);
+        p->Baseline = row.Flag(3);
+    }
+    v.Overall.Value = value;
+    v.Bearing.Value = single(4);
+    JudgeTrendPoint(v.Overall, inUse.OverallW, inUse.OverallD);
+    JudgeTrendPoint(v.Bearing, inUse.OverallWg, inUse.OverallDg);
+}
+
+// A row of kLatestEnvelopeColumns into the envelope value of `v`.
+void TakeLatestEnvelope(const MeasurementRowAt &row, const AlarmLevels &inUse, LatestValues &v)
+{
+    v.Envelope.Value = row.Single(4).value_or(0.0f);
+    v.Envelope.MeasDate = row.Double(1).value_or(0.0);
+    v.Envelope.TransDate = row.Double(2).value_or(0.0);
+    v.Envelope.DataID = row.Long(0).value_or(0);
+    v.Envelope.Baseline = row.Flag(3);
+    JudgeTrendPoint(v.Envelope, inUse.NARROWAL1, inUse.NARROWAL2);
+}
 
 DbResult<bool> ReadLatest(DbConnection &db, qint32 directionId, std::optional<qint32> dataId, bool metric,
                           LatestValues &v)
@@ -17,11 +73,7 @@ DbResult<bool> ReadLatest(DbConnection &db, qint32 directionId, std::optional<qi
         return read.Error();
     // A direction without a row reads with every level 0.
     const DirectionAlarmSettings s = read->value_or(DirectionAlarmSettings());
-    v.AlarmUnit = s.AlarmUnit;
-    v.AlarmAverage = s.AlarmAverage;
-    v.Levels = s.Levels;
-    // Envelope values are never in dB here.
-    const AlarmLevels inUse = AlarmLevelsInUse(s.Levels, {s.AlarmUnit, metric, false});
+    const AlarmLevels inUse = TakeLatestSettings(s, metric, v);
 
     // The statements by key (DataID, DirectionID) and by whether the
     // connection is SQLite (which takes LIMIT 1), built once.
@@ -34,55 +86,67 @@ DbResult<bool> ReadLatest(DbConnection &db, qint32 directionId, std::optional<qi
                 + (i % 2 ? QStringLiteral(" LIMIT 1") : QString());
         return out;
     };
-    static const std::array<QString, 4> dataSql =
-        statements(QStringLiteral("SELECT DataID, MeasDate, TransDate, BaseLine, BC, UnitCode, Sensitivity, Unit, "
-                                  "TotalRMSD, TotalRMSV, TotalRMSA, TotalPeakD, TotalPeakV, TotalPeakA FROM Data "
-                                  "WHERE Data.%1 = ? AND Data.FlagByte = 0 AND Data.UnitCode <= 9 "
-                                  "ORDER BY Data.MeasDate DESC"));
+    static const std::array<QString, 4> dataSql = statements(
+        QStringLiteral("SELECT ") + kLatestDataColumns
+        + QStringLiteral(" FROM Data WHERE Data.%1 = ? AND Data.FlagByte = 0 AND Data.UnitCode <= 9 "
+                         "ORDER BY Data.MeasDate DESC"));
     static const std::array<QString, 4> envelopeSql =
-        statements(QStringLiteral("SELECT DataID, MeasDate, TransDate, BaseLine, TotalRMSA FROM EnvelopeData "
-                                  "WHERE EnvelopeData.%1 = ? ORDER BY EnvelopeData.MeasDate DESC"));
-    // The rows by column position, in the order of the statements above.
-    auto takeSpectrum = [&](const MeasurementRowAt &row) {
-        auto single = [&row](int column) { return row.Single(column).value_or(0.0f); };
-        const bool raw = row.Long(5).value_or(0) == UnitCode::MilliVolt;
-        quint8 detection = s.AlarmAverage;
-        qint32 unitCode = 0;
-        float value = 0;
-        SelectOverallValue(metric, raw ? AlarmUnitKind::RawVoltage : s.AlarmUnit, detection, single(8), single(9),
-                           single(10), single(11), single(12), single(13), value, unitCode, v.UnitText,
-                           v.DetectionText, raw ? single(6) : 0.0f, raw ? row.Text(7).value_or(QString()) : QString());
-        for (TrendPoint *p : {&v.Overall, &v.Bearing}) {
-            p->MeasDate = row.Double(1).value_or(0.0);
-            p->TransDate = row.Double(2).value_or(0.0);
-            p->DataID = row.Long(0).value_or(0);
-            p->Baseline = row.Flag(3);
-        }
-        v.Overall.Value = value;
-        v.Bearing.Value = single(4);
-        JudgeTrendPoint(v.Overall, inUse.OverallW, inUse.OverallD);
-        JudgeTrendPoint(v.Bearing, inUse.OverallWg, inUse.OverallDg);
-    };
-    const bool spectrumFound = MeasurementFirstRow(db, dataSql[size_t(variant)], {keyValue}, takeSpectrum);
+        statements(QStringLiteral("SELECT ") + kLatestEnvelopeColumns
+                   + QStringLiteral(" FROM EnvelopeData WHERE EnvelopeData.%1 = ? "
+                                    "ORDER BY EnvelopeData.MeasDate DESC"));
+    const bool spectrumFound = MeasurementFirstRow(
+        db, dataSql[size_t(variant)], {keyValue},
+        [&](const MeasurementRowAt &row) { TakeLatestSpectrum(row, s, inUse, metric, v); });
     if (!spectrumFound && db.LastError().IsSet())
         return FailureOf(db);
     if (!spectrumFound)
         v.Overall.Value = -1;
 
-    auto takeEnvelope = [&](const MeasurementRowAt &row) {
-        v.Envelope.Value = row.Single(4).value_or(0.0f);
-        v.Envelope.MeasDate = row.Double(1).value_or(0.0);
-        v.Envelope.TransDate = row.Double(2).value_or(0.0);
-        v.Envelope.DataID = row.Long(0).value_or(0);
-        v.Envelope.Baseline = row.Flag(3);
-        JudgeTrendPoint(v.Envelope, inUse.NARROWAL1, inUse.NARROWAL2);
-    };
-    const bool envelopeFound = MeasurementFirstRow(db, envelopeSql[size_t(variant)], {keyValue}, takeEnvelope);
+    const bool envelopeFound =
+        MeasurementFirstRow(db, envelopeSql[size_t(variant)], {keyValue},
+                            [&](const MeasurementRowAt &row) { TakeLatestEnvelope(row, inUse, v); });
     if (!envelopeFound && db.LastError().IsSet())
         return FailureOf(db);
     if (!envelopeFound)
         v.Envelope.Value = -1;
     return spectrumFound || envelopeFound;
+}
+
+// Runs a kept statement of `sql` bound to `values` and hands each row to
+// `take`; false when the connection keeps no statements or the run failed.
+bool LatestEachRow(DbConnection &db, const QString &sql, const QVariantList &values,
+                   const std::function<void(const KeptStatement &row)> &take)
+{
+    auto statement = KeptStatement::Of(db, sql, values);
+    if (!statement)
+        return false;
+    while (statement->Next())
+        take(*statement);
+    return !statement->Failed();
+}
+
+// The directions of the machine with their paths and alarm settings.
+bool ReadLatestDirections(DbConnection &db, qint32 machineId, QHash<qint32, MachineDirectionValues> &out)
+{
+    static const QString sql =
+        QStringLiteral("SELECT Direction.DirectionID, ") + DirectionPathColumns()
+        + QStringLiteral(", Direction.AlarmUnit, Direction.AlarmAverage, ")
+        + AlarmLevelColumns(QStringLiteral("Direction"))
+        + QStringLiteral(" FROM Plant INNER JOIN Machine ON Plant.PlantID = Machine.PlantID INNER JOIN Point ON "
+                         "Machine.MachineID = Point.MachineID INNER JOIN Direction ON Point.PointID = "
+                         "Direction.PointID WHERE Machine.MachineID = ?");
+    QVector<QVariant> row(20);
+    return LatestEachRow(db, sql, {machineId}, [&](const KeptStatement &at) {
+        for (int c = 0; c < 20; ++c)
+            row[c] = at.Value(c);
+        const qint32 id = static_cast<qint32>(row[0].toLongLong());
+        if (out.contains(id))
+            return;
+        MachineDirectionValues &d = out[id];
+        d.Placed = DirectionPathOfRow(row, 1, d.Path) < 0;
+        d.Settings = DirectionAlarmSettingsOfRow(row, 12);
+        d.Values.Overall.Value = d.Values.Bearing.Value = d.Values.Envelope.Value = -1;
+    });
 }
 
 } // namespace
@@ -96,6 +160,92 @@ DbResult<bool> ReadTrendValuesOfRecord(DbConnection &db, qint32 directionId, qin
                                        LatestValues &values)
 {
     return ReadLatest(db, directionId, dataId, metric, values);
+}
+
+std::optional<QHash<qint32, MachineDirectionValues>> ReadMachineLatestValues(DbConnection &db, qint32 machineId,
+                                                                             bool metric)
+{
+    QHash<qint32, MachineDirectionValues> out;
+    if (!db.IsSqlite() || !ReadLatestDirections(db, machineId, out))
+        return std::nullopt;
+    // Each direction's newest row, chosen by the very statement ReadTrendValues runs.
+    static const QString dataSql =
+        QStringLiteral("SELECT ") + kLatestDataColumns
+        + QStringLiteral(", Direction.DirectionID FROM Point INNER JOIN Direction ON Point.PointID = "
+                         "Direction.PointID INNER JOIN Data ON Data.DataID = (SELECT Data.DataID FROM Data WHERE "
+                         "Data.DirectionID = Direction.DirectionID AND Data.FlagByte = 0 AND Data.UnitCode <= 9 "
+                         "ORDER BY Data.MeasDate DESC LIMIT 1) WHERE Point.MachineID = ?");
+    static const QString envelopeSql =
+        QStringLiteral("SELECT ") + kLatestEnvelopeColumns
+        + QStringLiteral(", Direction.DirectionID FROM Point INNER JOIN Direction ON Point.PointID = "
+                         "Direction.PointID INNER JOIN EnvelopeData ON EnvelopeData.DataID = (SELECT "
+                         "EnvelopeData.DataID FROM EnvelopeData WHERE EnvelopeData.DirectionID = "
+                         "Direction.DirectionID ORDER BY EnvelopeData.MeasDate DESC LIMIT 1) "
+                         "WHERE Point.MachineID = ?");
+    auto take = [&](const KeptStatement &at, int keyColumn, bool spectrum) {
+        const auto it = out.find(static_cast<qint32>(at.Integer(keyColumn)));
+        if (it == out.end())
+            return;
+        MachineDirectionValues &d = *it;
+        const AlarmLevels inUse = TakeLatestSettings(d.Settings, metric, d.Values);
+        if (spectrum)
+            TakeLatestSpectrum(MeasurementRowAt(at), d.Settings, inUse, metric, d.Values);
+        else
+            TakeLatestEnvelope(MeasurementRowAt(at), inUse, d.Values);
+        d.Found = true;
+    };
+    if (!LatestEachRow(db, dataSql, {machineId}, [&](const KeptStatement &at) { take(at, 14, true); })
+        || !LatestEachRow(db, envelopeSql, {machineId}, [&](const KeptStatement &at) { take(at, 5, false); }))
+        return std::nullopt;
+    for (MachineDirectionValues &d : out)
+        TakeLatestSettings(d.Settings, metric, d.Values);
+    return out;
+}
+
+std::optional<MachineDayValues> ReadMachineDayValues(DbConnection &db, qint32 machineId, double day, bool metric)
+{
+    MachineDayValues out;
+    if (!db.IsSqlite() || !ReadLatestDirections(db, machineId, out.Directions))
+        return std::nullopt;
+    QVariantList values{machineId};
+    const QString dataSql = QStringLiteral("SELECT ") + kLatestDataColumns
+        + QStringLiteral(", Direction.DirectionID FROM Point INNER JOIN Direction ON Point.PointID = "
+                         "Direction.PointID INNER JOIN Data ON Direction.DirectionID = Data.DirectionID WHERE "
+                         "Point.MachineID = ? AND Data.FlagByte = 0 AND Data.UnitCode <= 9 AND ")
+        + GetSQLDate(QStringLiteral("Data.MeasDate"), day, values);
+    const bool spectra = LatestEachRow(db, dataSql, values, [&](const KeptStatement &at) {
+        const auto it = out.Directions.constFind(static_cast<qint32>(at.Integer(14)));
+        if (it == out.Directions.constEnd())
+            return;
+        LatestValues &v = out.Spectra[static_cast<qint32>(at.Integer(0))];
+        v = it->Values;
+        const AlarmLevels inUse = TakeLatestSettings(it->Settings, metric, v);
+        TakeLatestSpectrum(MeasurementRowAt(at), it->Settings, inUse, metric, v);
+    });
+    if (!spectra)
+        return std::nullopt;
+    // The first envelope spectrum of the day of each direction: oldest first,
+    // as the day list's own statement orders them.
+    values = {machineId};
+    const QString envelopeSql = QStringLiteral("SELECT ") + kLatestEnvelopeColumns
+        + QStringLiteral(", Direction.DirectionID FROM Point INNER JOIN Direction ON Point.PointID = "
+                         "Direction.PointID INNER JOIN EnvelopeData ON Direction.DirectionID = "
+                         "EnvelopeData.DirectionID WHERE Point.MachineID = ? AND ")
+        + GetSQLDate(QStringLiteral("EnvelopeData.MeasDate"), day, values)
+        + QStringLiteral(" ORDER BY Direction.DirectionID, EnvelopeData.MeasDate, EnvelopeData.DataID");
+    const bool envelopes = LatestEachRow(db, envelopeSql, values, [&](const KeptStatement &at) {
+        const qint32 direction = static_cast<qint32>(at.Integer(5));
+        const auto it = out.Directions.constFind(direction);
+        if (it == out.Directions.constEnd() || out.Envelopes.contains(direction))
+            return;
+        LatestValues &v = out.Envelopes[direction];
+        v = it->Values;
+        const AlarmLevels inUse = TakeLatestSettings(it->Settings, metric, v);
+        TakeLatestEnvelope(MeasurementRowAt(at), inUse, v);
+    });
+    if (!envelopes)
+        return std::nullopt;
+    return out;
 }
 
 DbResult<bool> SaveDirectionAlarmLimits(DbConnection &db, qint32 directionId, const AlarmLevels &levels)

@@ -1,7 +1,13 @@
 #pragma once
 
+#include "database/alarmdata.h"
 #include "database/dbresult.h"
+#include "database/hierarchyrecords.h"
 #include "database/measurementrecords.h"
+
+#include <QHash>
+
+#include <optional>
 
 class DbConnection;
 
@@ -33,6 +39,42 @@ DbResult<bool> ReadTrendValues(DbConnection &db, qint32 directionId, bool metric
 // `dataId`, judged against the levels of `directionId`.
 DbResult<bool> ReadTrendValuesOfRecord(DbConnection &db, qint32 directionId, qint32 dataId, bool metric,
                                        LatestValues &values);
+
+// What the measurement lists read of one direction of a machine, in a few
+// statements for the whole machine: its path as GetDirectionPath reads it
+// (Placed false where a column of it is empty), its alarm settings, and,
+// from ReadMachineLatestValues, what ReadTrendValues answers (Found) and
+// reads (the values read as missing, -1, until a row sets them).
+struct MachineDirectionValues
+{
+    bool Placed = false;
+    DirectionPath Path;
+    DirectionAlarmSettings Settings;
+    bool Found = false;
+    LatestValues Values;
+};
+
+// Every direction of the machine that has a path (its plant, machine and
+// point rows present), by DirectionID, each with its newest ordinary spectrum
+// and newest envelope spectrum, as ReadTrendValues reads them one direction at
+// a time. On an SQLite file only: std::nullopt on any other connection or when
+// a statement failed (the caller then reads each direction on its own).
+std::optional<QHash<qint32, MachineDirectionValues>> ReadMachineLatestValues(DbConnection &db, qint32 machineId,
+                                                                             bool metric);
+
+// The measurements of the machine on the day that starts at `day`, as
+// ReadTrendValuesOfRecord reads them one at a time: the directions (path and
+// settings), each ordinary spectrum of the day (kind 0, unit 0..9) by its
+// DataID with its overall and bearing values, and the first envelope spectrum
+// of the day of each direction (oldest first, then by DataID) by its
+// DirectionID with its envelope value. SQLite only, std::nullopt as above.
+struct MachineDayValues
+{
+    QHash<qint32, MachineDirectionValues> Directions;
+    QHash<qint32, LatestValues> Spectra;
+    QHash<qint32, LatestValues> Envelopes;
+};
+std::optional<MachineDayValues> ReadMachineDayValues(DbConnection &db, qint32 machineId, double day, bool metric);
 
 // Writes the six levels to the Direction row as given (stored form, no
 // conversion). False when there is no such row, the error when the database

@@ -310,18 +310,39 @@ QList<MeasurementListRow> BuildLatestValueRows(DbConnection &db, const QStringLi
                                                MeasurementListPath &path, const MeasurementListProgress &progress)
 {
     RowSink sink(options, machineId);
+    // The machine's directions read together; an item it does not hold is
+    // read on its own.
+    std::optional<QHash<qint32, MachineDirectionValues>> machine;
+    if (machineId != 0 && !options.ReadItemByItem) {
+        const ReadSnapshot snapshot(db);
+        machine = ReadMachineLatestValues(db, machineId, options.Metric);
+    }
     for (const QString &itemKey : keys) {
         if (progress)
             progress();
-        // An item's reads under one lock of the file (the progress, which may
-        // let the interface run, stays outside).
-        const ReadSnapshot snapshot(db);
         QChar letter;
         qint32 key = 0;
         if (!ParseTreeNodeKey(itemKey, &letter, &key))
             continue;
         path.DirectionID = key;
         if (letter == QLatin1Char('D')) {
+            const auto read =
+                machine ? machine->constFind(key) : QHash<qint32, MachineDirectionValues>::const_iterator();
+            if (machine && read != machine->constEnd()) {
+                if (!read->Placed)
+                    continue;
+                TakePath(path, read->Path);
+                if (!read->Found)
+                    continue;
+                const VibrationRowsInput in{&read->Values, read->Path.PointName, read->Path.DirectionName, key,
+                                            options.Metric, false};
+                AddOverallAndBearing(sink, in);
+                AddEnvelope(sink, in);
+                continue;
+            }
+            // An item's reads under one lock of the file (the progress, which
+            // may let the interface run, stays outside).
+            const ReadSnapshot snapshot(db);
             DirectionPath p;
             if (!GetDirectionPath(db, key, p))
                 continue;
@@ -333,6 +354,7 @@ QList<MeasurementListRow> BuildLatestValueRows(DbConnection &db, const QStringLi
             AddOverallAndBearing(sink, in);
             AddEnvelope(sink, in);
         } else if (letter == QLatin1Char('H') || letter == QLatin1Char('T') || letter == QLatin1Char('Z')) {
+            const ReadSnapshot snapshot(db);
             ManualValueReading reading;
             qint32 count = 1;
             if (!ReadManualValues(db, key, count, reading) || reading.Rows.isEmpty())
@@ -356,13 +378,42 @@ QList<MeasurementListRow> BuildDayRows(DbConnection &db, qint32 machineId, doubl
     RowSink sink(options, machineId);
     if (machineId == 0 || !std::isfinite(day))
         return sink.Take();
-    const auto spectra = ReadDaySpectra(db, machineId, day);
+    std::optional<QVector<DaySpectrum>> spectra;
+    std::optional<MachineDayValues> machine;
+    {
+        const ReadSnapshot snapshot(db);
+        const auto read = ReadDaySpectra(db, machineId, day);
+        if (read) {
+            spectra = *read;
+            // The day's measurements of the machine read together; a
+            // direction they do not hold is read on its own.
+            if (!options.ReadItemByItem)
+                machine = ReadMachineDayValues(db, machineId, day, options.Metric);
+        }
+    }
     if (spectra) {
         for (const DaySpectrum &spectrum : *spectra) {
             if (progress)
                 progress();
-            const ReadSnapshot snapshot(db);
             path.DirectionID = spectrum.DirectionID;
+            const auto direction = machine ? machine->Directions.constFind(spectrum.DirectionID)
+                                           : QHash<qint32, MachineDirectionValues>::const_iterator();
+            if (machine && direction != machine->Directions.constEnd()) {
+                if (!direction->Placed)
+                    continue;
+                const DirectionPath &p = direction->Path;
+                TakePath(path, p);
+                const auto values = machine->Spectra.constFind(spectrum.DataID);
+                if (values != machine->Spectra.constEnd())
+                    AddOverallAndBearing(sink, {&*values, p.PointName, p.DirectionName, spectrum.DirectionID,
+                                                options.Metric, true});
+                const auto envelope = machine->Envelopes.constFind(spectrum.DirectionID);
+                if (envelope != machine->Envelopes.constEnd())
+                    AddEnvelope(sink, {&*envelope, p.PointName, p.DirectionName, spectrum.DirectionID,
+                                       options.Metric, true});
+                continue;
+            }
+            const ReadSnapshot snapshot(db);
             DirectionPath p;
             const bool placed = GetDirectionPath(db, spectrum.DirectionID, p);
             if (placed) {

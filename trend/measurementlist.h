@@ -94,6 +94,10 @@ struct MeasurementListOptions
     bool Metric = true; // MetricUnits: the unit system of the overall values
     // The row switches; only the window's list honours them.
     bool ShowOverallRows = true, ShowBearingRows = true, ShowEnvelopeRows = true, ShowManualRows = true;
+    // On an SQLite file the machine's directions are read together, in a few
+    // statements; set, every item is read with statements of its own, as on
+    // any other connection. Both give the same rows.
+    bool ReadItemByItem = false;
 };
 
 // The path of the last direction or point read (ListPath and DirectionName):
