@@ -173,7 +173,9 @@ TEST_F(LumexTransferWindow, UnloadStoresTheRouteAndClosingRunsTheAlarmStep)
     EXPECT_EQ(closing.steps,
               (QStringList{QStringLiteral("report"), QStringLiteral("update"), QStringLiteral("store"),
                            QStringLiteral("band")}));
-    EXPECT_TRUE(lumex.Commands().contains("Q"));
+    // The closing command is sent without an answer to wait for: the collector
+    // reads it on its own thread.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lumex.Commands().contains("Q"); }, 5000));
 }
 
 TEST_F(LumexTransferWindow, ARouteOfAnotherDatabaseIsUnloadedOnlyAfterYes)
