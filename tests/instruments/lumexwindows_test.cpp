@@ -4,6 +4,7 @@
 #include "instruments/lumex/ui/frmRouteTransfer.h"
 #include "instruments/lumex/ui/frmRouteTransferFile.h"
 #include "lumexroutefixture.h"
+#include "windowfakes.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -176,6 +177,30 @@ TEST_F(LumexTransferWindow, UnloadStoresTheRouteAndClosingRunsTheAlarmStep)
     // The closing command is sent without an answer to wait for: the collector
     // reads it on its own thread.
     EXPECT_TRUE(QTest::qWaitFor([&] { return lumex.Commands().contains("Q"); }, 5000));
+}
+
+namespace {
+
+// The main window as the transfer window's computer picture reaches it.
+class LumexAboutOpener : public QuietWindowOpener
+{
+public:
+    void ShowAbout() override { ++aboutShown; }
+    int aboutShown = 0;
+};
+
+} // namespace
+
+TEST_F(LumexTransferWindow, TheComputerPictureShowsTheAboutWindow)
+{
+    LumexAboutOpener opener;
+    SetWindowOpener(&opener);
+    frmRouteTransfer &w = Connected();
+    QTest::mouseClick(w.Image1, Qt::LeftButton);
+    EXPECT_EQ(opener.aboutShown, 1);
+    QTest::mouseClick(w.Image1, Qt::RightButton);
+    EXPECT_EQ(opener.aboutShown, 1);
+    SetWindowOpener(nullptr);
 }
 
 TEST_F(LumexTransferWindow, ARouteOfAnotherDatabaseIsUnloadedOnlyAfterYes)

@@ -119,6 +119,7 @@ frmRouteTransfer::frmRouteTransfer(QWidget *parent)
     Combo1 = new SerialPortBox(Frame2);
     Image1 = new QLabel(Frame2);
     Image1->setPixmap(QIcon::fromTheme(QStringLiteral("computer")).pixmap(48, 48));
+    Image1->setCursor(Qt::PointingHandCursor);
     imgSfaeMode = new QLabel(Frame2);
     imgSfaeMode->setPixmap(QIcon::fromTheme(QStringLiteral("dialog-information")).pixmap(16, 16));
     if (imgSfaeMode->pixmap().isNull())
@@ -760,6 +761,13 @@ bool frmRouteTransfer::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Enter && (watched == imgSfaeMode || watched == Frame2 || watched == Image1))
         lblSafeMode->setVisible(watched == imgSfaeMode);
+    if (watched == Image1 && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        // The computer picture shows the program's About window.
+        if (WindowOpener *opener = TheWindowOpener())
+            opener->ShowAbout();
+        return true;
+    }
     if (watched == lvListLX->viewport() && event->type() == QEvent::MouseButtonRelease) {
         // The neighbour of the item under the pointer comes into view: the
         // next one in the lower half of the list, the one before in the upper.
