@@ -40,6 +40,8 @@ void RestoreMainWindow()
     main->MdiArea()->setBackground(main->palette().brush(QPalette::Button));
 }
 
+} // namespace
+
 void ShowGraphView()
 {
     frmMain *main = MainFrame();
@@ -86,8 +88,6 @@ void ShowGraphView()
     viewer->Reface();
     viewer->ShowViewer();
 }
-
-} // namespace
 
 void RegisterGraphViewCommand()
 {

@@ -6,3 +6,5 @@
 // viewer opened on the database picture. Its closing gives the main window
 // back its bands, background and place.
 void RegisterGraphViewCommand();
+// What the command runs.
+void ShowGraphView();

@@ -256,6 +256,16 @@ public:
 
 } // namespace
 
+void SetSpectrumLinkLevel(int level)
+{
+    SetLinkLevel(level);
+}
+
+void ApplySameScaleToSpectra()
+{
+    ApplySameScale(SameScale::Both);
+}
+
 frmSpectru *OpenSpectrumWindow(quint8 kind, qint32 dataId, const std::optional<NarrowBandOverlay> &band)
 {
     auto *w = new frmSpectru;
@@ -358,11 +368,11 @@ void RegisterSpectrumWindowCommands()
         SetCursorCount(SpectrumSidebandCount, UserKey::SpectrumSidebandCount, a.number, 10);
     });
     RegisterCommand(QStringLiteral("ToggleSpectrumSameCursor"), std::function<void()>(ToggleSameCursor));
-    RegisterCommand(QStringLiteral("SetSpectrumLinkAll"), std::function<void()>([] { SetLinkLevel(0); }));
+    RegisterCommand(QStringLiteral("SetSpectrumLinkAll"), std::function<void()>([] { SetSpectrumLinkLevel(0); }));
     RegisterCommand(QStringLiteral("SetSpectrumLinkDirection"), std::function<void()>([] { SetLinkLevel(1); }));
     RegisterCommand(QStringLiteral("SetSpectrumLinkPoint"), std::function<void()>([] { SetLinkLevel(2); }));
     RegisterCommand(QStringLiteral("SetSpectrumLinkMachine"), std::function<void()>([] { SetLinkLevel(3); }));
-    RegisterCommand(QStringLiteral("ApplySameScaleToSpectra"), std::function<void()>([] { ApplySameScale(SameScale::Both); }));
+    RegisterCommand(QStringLiteral("ApplySameScaleToSpectra"), std::function<void()>(&ApplySameScaleToSpectra));
     RegisterCommand(QStringLiteral("ApplySameFrequencyRangeToSpectra"),
                     std::function<void()>([] { ApplySameScale(SameScale::Frequency); }));
     RegisterCommand(QStringLiteral("ApplySameAmplitudeScaleToSpectra"),

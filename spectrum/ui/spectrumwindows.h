@@ -41,6 +41,12 @@ void SetSpectrumFrequencyUnit(bool inHz);
 // app/plotopeners.h), and the unit, detection and envelope-unit menu items of the main
 // window ("mnuUM", "mnuMMS", "mnug", "mnuMILS", "mnuINCHS", "mnuGIN", "mnuRMS",
 // "mnuPeak", "munPP", "mnuDb", "mnugEN"). The main window calls it once at start.
+// The link level between spectrum windows (0 all, 1 direction, 2 point,
+// 3 machine), stored; "SetSpectrumLink*" run it.
+void SetSpectrumLinkLevel(int level);
+// "For both": the active spectrum window's range and scale onto the windows
+// linked to it; "ApplySameScaleToSpectra" runs it.
+void ApplySameScaleToSpectra();
 void RegisterSpectrumWindowCommands();
 
 // Enables or disables the controls of the main window's gap box: a spectrum

@@ -1,6 +1,7 @@
 // The graphic overview editor for the screenshot tool: the first machine of
 // the demonstration plant tagged on its plant's picture, its own picture a
 // drawn background, three of its directions tagged on it, the grid on.
+#include "app/ui/graphviewcommand.h"
 #include "database/currentdatabase.h"
 #include "database/graphicrecords.h"
 #include "database/hierarchytree.h"
@@ -139,8 +140,9 @@ bool GrabGraphView(const QStringList &paths, const std::function<bool(const QStr
     if (paths.size() < 2 || !TagDemoMachine(plantId, machineId))
         return false;
     WindowOpener *opener = TheWindowOpener();
-    if (opener == nullptr || !RunCommand(QStringLiteral("ShowGraphView")))
+    if (opener == nullptr)
         return false;
+    ShowGraphView();
     frmGraphView *view = frmGraphView::Open();
     if (view == nullptr)
         return false;

@@ -124,8 +124,8 @@ bool GrabLinkedSpectra(const QStringList &paths)
     second->Desenare(0);
     Wait(300);
     // Linked at every level, then "For both": the first takes the second's ranges.
-    RunCommand(QStringLiteral("SetSpectrumLinkAll"));
-    RunCommand(QStringLiteral("ApplySameScaleToSpectra"));
+    SetSpectrumLinkLevel(0);
+    ApplySameScaleToSpectra();
     Wait(300);
     return GrabScreen(paths.at(0));
 }
