@@ -12,10 +12,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -290,4 +292,23 @@ void CollectionSettingsWindow::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
+}
+
+QComboBox *CollectionSettingsWindow::NamedCombo(const char *name, const QStringList &entries)
+{
+    auto *c = new QComboBox(this);
+    c->setObjectName(QLatin1String(name));
+    c->addItems(entries);
+    c->setCurrentIndex(-1);
+    return c;
+}
+
+void CollectionSettingsWindow::MakeFMaxButtons(std::array<QRadioButton *, 3> &buttons,
+                                               const std::array<const char *, 3> &labels)
+{
+    for (int i = 0; i < 3; ++i) {
+        buttons[size_t(i)] = new QRadioButton(QLatin1String(labels[size_t(i)]), this);
+        buttons[size_t(i)]->setObjectName(QStringLiteral("optFMax"));
+        buttons[size_t(i)]->setProperty("index", i);
+    }
 }

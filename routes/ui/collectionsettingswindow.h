@@ -6,11 +6,14 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 
 class DbConnection;
 class QFrame;
+class QComboBox;
 class QLabel;
+class QRadioButton;
 class QPushButton;
 class QStatusBar;
 
@@ -94,6 +97,10 @@ protected:
     // ..."); its text label in `text`. For windows that cannot edit a
     // triaxial direction; call once, after FinishLayout.
     QFrame *MakeTriaxialNotice(const QString &instrument, QLabel *&text);
+    // A combo box of the window named `name` holding `entries`, none chosen.
+    QComboBox *NamedCombo(const char *name, const QStringList &entries);
+    // The three maximum-frequency buttons "optFMax", each with its "index".
+    void MakeFMaxButtons(std::array<QRadioButton *, 3> &buttons, const std::array<const char *, 3> &labels);
 
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -57,19 +57,8 @@ frmRouteSetting::frmRouteSetting(DbConnection *connection, QWidget *parent)
     : CollectionSettingsWindow(connection, parent)
 {
     setObjectName(QStringLiteral("frmRouteSetting"));
-    auto combo = [this](const char *name, const QStringList &entries) {
-        auto *c = new QComboBox(this);
-        c->setObjectName(QLatin1String(name));
-        c->addItems(entries);
-        c->setCurrentIndex(-1);
-        return c;
-    };
-    const char *labels[3] = {"200 Hz", "3200 Hz", "16000 Hz"};
-    for (int i = 0; i < 3; ++i) {
-        optFMax[i] = new QRadioButton(QLatin1String(labels[i]), this);
-        optFMax[i]->setObjectName(QStringLiteral("optFMax"));
-        optFMax[i]->setProperty("index", i);
-    }
+    auto combo = [this](const char *name, const QStringList &entries) { return NamedCombo(name, entries); };
+    MakeFMaxButtons(optFMax, {"200 Hz", "3200 Hz", "16000 Hz"});
     cmbRes = new QLabel(this);
     cmbRes->setObjectName(QStringLiteral("cmbRes"));
     cmbRes->setFrameShape(QFrame::Box);

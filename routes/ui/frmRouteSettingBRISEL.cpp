@@ -32,19 +32,8 @@ frmRouteSettingBRISEL::frmRouteSettingBRISEL(DbConnection *connection, QWidget *
     : CollectionSettingsWindow(connection, parent)
 {
     setObjectName(QStringLiteral("frmRouteSettingBRISEL"));
-    auto combo = [this](const char *name, const QStringList &entries) {
-        auto *c = new QComboBox(this);
-        c->setObjectName(QLatin1String(name));
-        c->addItems(entries);
-        c->setCurrentIndex(-1);
-        return c;
-    };
-    const char *labels[3] = {"1600 Hz", "3200 Hz", "6400 Hz"};
-    for (int i = 0; i < 3; ++i) {
-        optFMax[i] = new QRadioButton(QLatin1String(labels[i]), this);
-        optFMax[i]->setObjectName(QStringLiteral("optFMax"));
-        optFMax[i]->setProperty("index", i);
-    }
+    auto combo = [this](const char *name, const QStringList &entries) { return NamedCombo(name, entries); };
+    MakeFMaxButtons(optFMax, {"1600 Hz", "3200 Hz", "6400 Hz"});
     lblResolution = new QLabel(this);
     lblResolution->setObjectName(QStringLiteral("cmbRes"));
     lblResolution->setFrameShape(QFrame::Box);

@@ -93,13 +93,7 @@ TremoRouteSettingWindow::TremoRouteSettingWindow(TremoFamily family, DbConnectio
     setStyleSheet(QStringLiteral("QGroupBox { background-color: rgb(171, 195, 223); font-weight: bold; }"
                                  "QGroupBox QLabel, QGroupBox QCheckBox { font-weight: normal; }"));
 
-    auto combo = [this](const char *name, const QStringList &entries) {
-        auto *c = new QComboBox(this);
-        c->setObjectName(QLatin1String(name));
-        c->addItems(entries);
-        c->setCurrentIndex(-1);
-        return c;
-    };
+    auto combo = [this](const char *name, const QStringList &entries) { return NamedCombo(name, entries); };
     auto check = [this](const char *name) {
         auto *c = new QCheckBox(this);
         c->setObjectName(QLatin1String(name));
