@@ -90,16 +90,16 @@ public:
     {
         window<WaterfallZoom>(tool, "WaterfallZoom", member, std::move(call));
     }
-    // The routine rows of `routines` act on a window of `classes` in front only.
-    void offerIn(std::initializer_list<const char *> classes, std::initializer_list<const char *> routines)
+    // The routine rows of `routines` act on a window of `kinds` in front only.
+    void offerIn(std::initializer_list<ChildWindowKind> kinds, std::initializer_list<const char *> routines)
     {
         for (DispatchRow &r : rows) {
             if (r.kind != DispatchKind::Routine)
                 continue;
             for (const char *routine : routines) {
                 if (r.target == QLatin1String(routine)) {
-                    for (const char *c : classes)
-                        r.frontWindows << QByteArray(c);
+                    for (ChildWindowKind k : kinds)
+                        r.frontWindows << k;
                 }
             }
         }
@@ -382,7 +382,7 @@ QList<DispatchRow> BuildTable()
     t.reportPreview("butCDReport2Preview");
 
     // The plot-window commands that act on the window in front.
-    t.offerIn({"frmSpectru"},
+    t.offerIn({ChildWindowKind::Spectrum},
               {"ToggleSpectrumGrid", "ToggleSpectrumBaseline", "ShowSpectrumBearingLibrary", "ShowTrendOfSpectrum",
                "ShowSpectrumMachineDescription", "ShowSpectrumMachinePicture", "SetHarmonicCount",
                "SetSidebandCount", "ToggleSpectrumSameCursor", "SetSpectrumLinkAll", "SetSpectrumLinkDirection",
@@ -390,10 +390,11 @@ QList<DispatchRow> BuildTable()
                "ApplySameFrequencyRangeToSpectra", "ApplySameAmplitudeScaleToSpectra", "SpecChangeRPMHZ",
                "UseSavedShaftSpeed", "UseCalculatedShaftSpeed", "UseMeasuredShaftSpeed", "UseDefinedShaftSpeed",
                "SaveShaftSpeedForSpectrum", "SaveShaftSpeedToAllPoints", "SaveMeasuredSpeedToAllPoints"});
-    t.offerIn({"frmTrend", "frmMETrend", "frmBandTrend", "frmWaterfall", "frmWaterfallENV"},
+    t.offerIn({ChildWindowKind::Trend, ChildWindowKind::ManualEntryTrend, ChildWindowKind::BandTrend,
+               ChildWindowKind::Waterfall, ChildWindowKind::EnvelopeWaterfall},
               {"ShowTrendMachineDescription", "ShowTrendMachinePicture"});
-    t.offerIn({"frmTrendList"}, {"ShowMeasurementListMachineDescription"});
-    t.offerIn({"frmBandList"}, {"ShowBandListMachineDescription"});
+    t.offerIn({ChildWindowKind::MeasurementList}, {"ShowMeasurementListMachineDescription"});
+    t.offerIn({ChildWindowKind::BandList}, {"ShowBandListMachineDescription"});
     return t.rows;
 }
 
@@ -424,8 +425,13 @@ bool IsDispatchActionAvailable(const DispatchRow &row, const QObject *activeWind
 {
     switch (row.kind) {
     case DispatchKind::Routine:
-        return IsCommandRegistered(row.target) &&
-               (row.frontWindows.isEmpty() || row.frontWindows.contains(WindowClassName(activeWindow)));
+        if (!IsCommandRegistered(row.target))
+            return false;
+        if (row.frontWindows.isEmpty())
+            return true;
+        if (const ChildWindowOfKind *front = As<ChildWindowOfKind>(activeWindow))
+            return row.frontWindows.contains(front->ChildKind());
+        return false;
     case DispatchKind::WindowCall:
         return row.window.implementedBy(activeWindow) &&
                (row.window.serviceReady == nullptr || row.window.serviceReady());

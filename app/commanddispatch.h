@@ -7,6 +7,8 @@
 
 #include <functional>
 
+enum class ChildWindowKind; // common/capabilities.h
+
 // The dispatch table of the command bar: one row per tool name, binding the tool to
 // its action. It is the only place where tool names are bound to behaviour. Names
 // compare without regard to case (both sides upper-cased); every name occurs once.
@@ -40,10 +42,10 @@ struct DispatchRow
     QString target;   // Routine: the routine name; WindowCall: the member the capability calls
     int argument = 0; // the number passed to the routine (count, mode, thickness, size, colour)
     WindowCallBinding window; // WindowCall only
-    // Routine rows of a plot window's commands: the window classes the routine
-    // acts on; the tool is offered only while one of them is the active child
-    // window. Empty: whatever window is in front.
-    QList<QByteArray> frontWindows;
+    // Routine rows of a plot window's commands: the kinds of window the routine
+    // acts on (ChildWindowOfKind); the tool is offered only while the active
+    // child window is of one of them. Empty: whatever window is in front.
+    QList<ChildWindowKind> frontWindows;
 };
 
 const QList<DispatchRow> &DispatchTable();

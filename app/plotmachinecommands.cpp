@@ -5,9 +5,6 @@
 #include "common/windowopener.h"
 #include "database/ui/frmPictView.h"
 
-#include <QByteArray>
-
-#include <algorithm>
 #include <functional>
 #include <initializer_list>
 
@@ -35,9 +32,13 @@ void ShowMachineDescriptionOfActiveWindow()
 // The windows whose tool bands carry "ShowTrendMachinePicture".
 bool IsTrendLikeWindow(const QObject *window)
 {
-    const QByteArray name = WindowClassName(window);
-    const auto names = {"frmTrend", "frmMETrend", "frmBandTrend", "frmWaterfall", "frmWaterfallENV"};
-    return std::any_of(names.begin(), names.end(), [&](const char *n) { return name == n; });
+    const ChildWindowOfKind *w = As<ChildWindowOfKind>(window);
+    if (w == nullptr)
+        return false;
+    const ChildWindowKind kind = w->ChildKind();
+    return kind == ChildWindowKind::Trend || kind == ChildWindowKind::ManualEntryTrend
+        || kind == ChildWindowKind::BandTrend || kind == ChildWindowKind::Waterfall
+        || kind == ChildWindowKind::EnvelopeWaterfall;
 }
 
 } // namespace

@@ -11,18 +11,18 @@
 
 namespace {
 
-// The active child window when it is of class `className`; null otherwise.
-QObject *ActiveSource(const char *className)
+// The active child window when it is of `kind`; null otherwise.
+QObject *ActiveSource(ChildWindowKind kind)
 {
     WindowOpener *o = TheWindowOpener();
     QObject *active = o ? o->ActiveChildWindow() : nullptr;
-    return WindowClassName(active) == className ? active : nullptr;
+    return IsChildWindowOfKind(active, kind) ? active : nullptr;
 }
 
 // Plots 1 and 2 (kinds of rows) open the spectrum, 3 the envelope spectrum.
-void OpenSpectrumOf(const char *className)
+void OpenSpectrumOf(ChildWindowKind sourceKind)
 {
-    const RecordCursor *source = As<RecordCursor>(ActiveSource(className));
+    const RecordCursor *source = As<RecordCursor>(ActiveSource(sourceKind));
     if (source == nullptr)
         return;
     const int kind = source->CursorPlotKind();
@@ -46,21 +46,21 @@ void RegisterPlotOpenerCommands()
 {
     // The hierarchy editor's Show opens by the view loader's key table.
     SetDatabaseEditShowOpener([](const QString &itemKey) { return OpenViewOfKey(itemKey); });
-    RegisterCommand(QStringLiteral("ShowSpectrumOfTrend"), std::function<void()>([] { OpenSpectrumOf("frmTrend"); }));
+    RegisterCommand(QStringLiteral("ShowSpectrumOfTrend"), std::function<void()>([] { OpenSpectrumOf(ChildWindowKind::Trend); }));
     RegisterCommand(QStringLiteral("ShowSpectrumOfMeasurementList"),
-                    std::function<void()>([] { OpenSpectrumOf("frmTrendList"); }));
+                    std::function<void()>([] { OpenSpectrumOf(ChildWindowKind::MeasurementList); }));
     RegisterCommand(QStringLiteral("ShowWaterfallOfTrend"), std::function<void()>([] {
-                        const auto *trend = qobject_cast<frmTrend *>(ActiveSource("frmTrend"));
+                        const auto *trend = qobject_cast<frmTrend *>(ActiveSource(ChildWindowKind::Trend));
                         if (trend != nullptr)
                             OpenWaterfallOf(trend->GraphActive(), trend->DirectionID());
                     }));
     RegisterCommand(QStringLiteral("ShowWaterfallOfMeasurementList"), std::function<void()>([] {
-                        const auto *list = As<MeasurementListSelection>(ActiveSource("frmTrendList"));
+                        const auto *list = As<MeasurementListSelection>(ActiveSource(ChildWindowKind::MeasurementList));
                         if (list != nullptr)
                             OpenWaterfallOf(list->TypeGrafic(), list->TrendID());
                     }));
     RegisterCommand(QStringLiteral("ShowBandSpectrum"), std::function<void()>([] {
-                        const BandCursor *list = As<BandCursor>(ActiveSource("frmBandList"));
+                        const BandCursor *list = As<BandCursor>(ActiveSource(ChildWindowKind::BandList));
                         if (list == nullptr)
                             return;
                         const BandCursorRecord cursor = list->CursorBand();

@@ -170,6 +170,38 @@ public:
     virtual void DeleteLblCursorTS() = 0;
 };
 
+// The kind of a child window, for the commands that act on every open window
+// of a kind (RefreshAllForms, CloseAllWindows, a colour dialog, the alarm-limit
+// switch) or on the window in front only while it is of certain kinds (the
+// plot-window commands of the command bar, the openers of a spectrum or
+// waterfall from a trend or list): each window says its kind, so no window is
+// found by its class name. A window of a kind implements ChildWindowOfKind.
+enum class ChildWindowKind
+{
+    Trend,             // the overall-value trend of a direction (frmTrend)
+    ManualEntryTrend,  // the trend of a manual-entry point (frmMETrend)
+    BandTrend,         // the trend of a narrow band (frmBandTrend)
+    Waterfall,         // the waterfall of spectra (frmWaterfall)
+    EnvelopeWaterfall, // the waterfall of envelope spectra (frmWaterfallENV)
+    Spectrum,          // the spectrum window (frmSpectru)
+    MeasurementList,   // the measurement list (frmTrendList)
+    BandList,          // the list of narrow bands (frmBandList)
+    QuickView,         // the quick view, which holds plot windows as its panes (frmQuickView)
+    CoastDown,         // the frequency response of a coast-down record (frmRunOut)
+};
+class ChildWindowOfKind
+{
+public:
+    virtual ~ChildWindowOfKind() = default;
+    virtual ChildWindowKind ChildKind() const = 0;
+};
+// True when `window` is a window of `kind`; false for null or a window of no kind.
+inline bool IsChildWindowOfKind(const QObject *window, ChildWindowKind kind)
+{
+    const ChildWindowOfKind *w = As<ChildWindowOfKind>(window);
+    return w != nullptr && w->ChildKind() == kind;
+}
+
 // A window that reads its record again and redraws (RefreshAllForms).
 class Refreshable
 {
@@ -493,6 +525,18 @@ public:
     virtual ~TransferEntryPrinters() = default;
     // A new printer over a hidden window, gone with the printer.
     virtual std::unique_ptr<TransferEntryPrinter> CreateTransferEntryPrinter() = 0;
+};
+
+// The gap box of the main window's spectrum tool bar (the main window provides
+// it): the spectrum windows show their frequency tolerance in it and switch
+// its controls with the data they show.
+class FrequencyGapBox
+{
+public:
+    virtual ~FrequencyGapBox() = default;
+    // The gap as shown (" ± 0.125") and its unit ("Hz", "RPM").
+    virtual void ShowGapText(const QString &text, const QString &unit) = 0;
+    virtual void EnableGapBox(bool enabled) = 0;
 };
 
 // The notepad window's tool (the report windows provide it): windows of

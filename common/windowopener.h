@@ -86,8 +86,10 @@ public:
     virtual void Arrange(int arrangement) { Q_UNUSED(arrangement); }
 };
 
-// The class name of a window as the program compares it ("frmSpectru"): the
-// meta-object's class name without any namespace; empty for null.
+// The class name of a window ("frmSpectru"): the meta-object's class name
+// without any namespace; empty for null. For messages and test traces only:
+// windows are found by type (qobject_cast), capability or kind
+// (ChildWindowOfKind, common/capabilities.h), never by this name.
 QByteArray WindowClassName(const QObject *window);
 
 WindowOpener *TheWindowOpener();

@@ -3,7 +3,7 @@
 const ColourDialogTable &ColourTable(ColourDialogKind kind)
 {
     static const ColourDialogTable spectrum{
-        "frmSelColor", "frmSpectru",
+        ChildWindowKind::Spectrum,
         {{237, "Main cursor", "ColorCursor", 0x00C000C0, &UserKey::SpectrumColorCursor},
          {64, "Harmonics cursors", "ColorHarmonics", 0x0000C000, &UserKey::SpectrumColorHarmonics},
          {8048, "Side-band cursors", "ColorSidebands", 0x0000C0C0, &UserKey::SpectrumColorSidebands},
@@ -18,7 +18,7 @@ const ColourDialogTable &ColourTable(ColourDialogKind kind)
         {"ColorHarmonics", "ColorSidebands", "ColorBearing", "ColorAxisBack", "ColorAxisFont", "ColorSpectruBack",
          "ColorSpectruLine", "ColorBaseLine", "ColorGrid", "ColorOverall", "ColorCursor"}};
     static const ColourDialogTable trend{
-        "frmSelColorTrend", "frmTrend",
+        ChildWindowKind::Trend,
         {{237, "Main cursor", "ColorCursor", 0x00FF0000, &UserKey::TrendColorCursor},
          {239, "Axis background", "ColorAxisBack", 0x00FFFFFF, &UserKey::TrendColorAxisBack},
          {240, "Axis foreground", "ColorAxisFont", 0, &UserKey::TrendColorAxisFont},
@@ -47,17 +47,17 @@ const ColourDialogTable &ColourTable(ColourDialogKind kind)
                                                       "ColorGrid",     "ColorTrendBack", "ColorTrendRMS"};
     using namespace UserKey;
     static const ColourDialogTable manual{
-        "frmSelColorMETrend", "frmMETrend",
+        ChildWindowKind::ManualEntryTrend,
         small({METrendColorCursor, METrendColorAxisBack, METrendColorAxisFont, METrendColorGrid, METrendColorTrendRMS,
                METrendColorTrendBack}),
         smallOrder};
     static const ColourDialogTable band{
-        "frmSelColorBANDTrend", "frmBandTrend",
+        ChildWindowKind::BandTrend,
         small({BandTrendColorCursor, BandTrendColorAxisBack, BandTrendColorAxisFont, BandTrendColorGrid,
                BandTrendColorTrendRMS, BandTrendColorTrendBack}),
         smallOrder};
     static const ColourDialogTable runOut{
-        "frmSetColorRunOut", "frmRunOut",
+        ChildWindowKind::CoastDown,
         {{237, "Main cursor", "ColorCursor", 0x0000FF, &RunOutColorCursor},
          {239, "Axis background", "ColorAxisBack", 0xFFFF00, &RunOutColorAxisBack},
          {240, "Axis foreground", "ColorAxisFore", 0, &RunOutColorAxisFore},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/capabilities.h"
 #include "common/usersettings.h"
 
 #include <QtGlobal>
@@ -23,8 +24,7 @@ struct ColourEntry
 
 struct ColourDialogTable
 {
-    const char *DialogClass; // "frmSelColorTrend" ...
-    const char *WindowClass; // "frmTrend" ...
+    ChildWindowKind Windows; // the kind of the windows whose colours the dialog sets
     std::vector<ColourEntry> Entries;
     std::vector<const char *> SaveOrder;
 };

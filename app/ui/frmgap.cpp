@@ -57,6 +57,24 @@ frmGap::frmGap(QWidget *parent)
     connect(cmdUp, &QToolButton::clicked, this, &frmGap::StepUp);
     connect(cmdDown, &QToolButton::clicked, this, &frmGap::StepDown);
     ShowGap();
+    ProvideService<FrequencyGapBox>(this);
+}
+
+frmGap::~frmGap()
+{
+    WithdrawService<FrequencyGapBox>(this);
+}
+
+void frmGap::ShowGapText(const QString &text, const QString &unit)
+{
+    Text2->setText(text);
+    Label2->setText(unit);
+}
+
+void frmGap::EnableGapBox(bool enabled)
+{
+    for (QWidget *child : findChildren<QWidget *>())
+        child->setEnabled(enabled);
 }
 
 void frmGap::ShowGap()

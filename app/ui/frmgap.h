@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/capabilities.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -10,13 +12,21 @@ class QToolButton;
 // identified (FrequencyGap), a locked value field with up and down arrows and a unit
 // label. It lives inside the spectrum tool bar (tool "frmGap" of "bandToolSpectru").
 // The arrows change the gap by 0.125 Hz within 0 to 2.5 Hz and store it as
-// "Spectrum"/"GapValue" in 1/10000 Hz.
-class frmGap : public QWidget
+// "Spectrum"/"GapValue" in 1/10000 Hz. It provides the FrequencyGapBox service
+// while it exists: the spectrum windows write their gap text into it and
+// switch its controls.
+class frmGap : public QWidget, public FrequencyGapBox
 {
     Q_OBJECT
 
 public:
     explicit frmGap(QWidget *parent = nullptr);
+    ~frmGap() override;
+
+    // FrequencyGapBox: the text and unit into the value and unit fields; every
+    // control of the box on or off.
+    void ShowGapText(const QString &text, const QString &unit) override;
+    void EnableGapBox(bool enabled) override;
 
     // Shows FrequencyGap: " ± " and the gap "#0.000" with the Hz text, or the gap
     // × 60 "#,##0.0" with the RPM text when frequencies are shown in cycles per minute.

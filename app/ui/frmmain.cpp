@@ -8,6 +8,7 @@
 #include "app/ui/frmhierachynames.h"
 #include "app/ui/optionscommands.h"
 #include "app/ui/frmshowinstrument.h"
+#include "app/ui/frmsplash.h"
 #include "alarms/ui/alarmband.h"
 #include "common/signature.h"
 #include "common/capabilities.h"
@@ -23,8 +24,10 @@
 #include "database/hierarchytree.h"
 #include "database/serverupgrade.h"
 #include "database/translationtable.h"
+#include "database/ui/frmChangeBase.h"
 #include "database/ui/frmDatabaseWait.h"
 #include "machine/ui/frmDatabaseEdit.h"
+#include "reports/ui/frmGraphView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -505,9 +508,9 @@ void frmMain::RefreshAllForms()
 {
     WithWaitCursor([] {
         // Trend windows first, then spectrum windows, each through its Refreshable.
-        for (const char *cls : {"frmTrend", "frmSpectru"}) {
+        for (ChildWindowKind kind : {ChildWindowKind::Trend, ChildWindowKind::Spectrum}) {
             QList<QPointer<QWidget>> windows;
-            for (QWidget *w : OpenWindowsOfClass(cls))
+            for (QWidget *w : OpenWindowsOfKind(kind))
                 windows.append(w);
             for (const QPointer<QWidget> &w : std::as_const(windows)) {
                 if (Refreshable *window = As<Refreshable>(w.data()))
@@ -522,7 +525,7 @@ void frmMain::CloseAllWindows()
 {
     WithWaitCursor([this] {
         // The quick view first: it holds embedded plot windows of its own.
-        for (QWidget *w : OpenWindowsOfClass("frmQuickView"))
+        for (QWidget *w : OpenWindowsOfKind(ChildWindowKind::QuickView))
             UnloadWindow(w);
         for (QWidget *w : OpenWindows()) {
             if (w == m_gap || w == this)
@@ -541,10 +544,15 @@ void frmMain::CloseAllWindows()
 
 void frmMain::UnloadWindowsForDatabaseSwitch()
 {
-    static const QByteArray kKept[] = {"frmSplash", "frmChangeBase", "frmGap", "frmGraphView", "frmMain"};
-    auto kept = [](QWidget *w) { return std::find(std::begin(kKept), std::end(kKept), WindowClassName(w)) != std::end(kKept); };
+    // The windows that outlive the switch: the splash, the database choice that
+    // runs it, the gap box, the graph view and the main window itself.
+    auto kept = [](const QWidget *w) {
+        return qobject_cast<const frmSplash *>(w) != nullptr || qobject_cast<const frmChangeBase *>(w) != nullptr
+            || qobject_cast<const frmGap *>(w) != nullptr || qobject_cast<const frmGraphView *>(w) != nullptr
+            || qobject_cast<const frmMain *>(w) != nullptr;
+    };
     WithWaitCursor([this, &kept] {
-        for (QWidget *w : OpenWindowsOfClass("frmQuickView"))
+        for (QWidget *w : OpenWindowsOfKind(ChildWindowKind::QuickView))
             UnloadWindow(w);
         for (QWidget *w : OpenWindows()) {
             if (w != m_gap && w != this && !kept(w))

@@ -48,11 +48,11 @@ QList<QWidget *> OpenWindows()
     return result;
 }
 
-QList<QWidget *> OpenWindowsOfClass(const QByteArray &className)
+QList<QWidget *> OpenWindowsOfKind(ChildWindowKind kind)
 {
     QList<QWidget *> result;
     for (QWidget *w : OpenWindows()) {
-        if (className == WindowClassName(w))
+        if (IsChildWindowOfKind(w, kind))
             result.append(w);
     }
     return result;

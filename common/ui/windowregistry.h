@@ -1,15 +1,16 @@
 #pragma once
 
-#include <QByteArray>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
+enum class ChildWindowKind;   // common/capabilities.h
 enum class ServingWindowKind; // common/capabilities.h
 
 // The program's list of open windows, in the order they were created. Windows that
-// other windows must find by kind (the spectrum windows for RefreshAllForms, the
-// trend windows for the machine-plot arrangement, the quick view for CloseAllWindows)
+// other windows must find by type or kind (the trend and spectrum windows for
+// RefreshAllForms, the trend windows for the machine-plot arrangement, the quick
+// view for CloseAllWindows, the tool windows that close with the last plot window)
 // register themselves in their constructor with RegisterOpenWindow(this). Entries
 // are QPointers: a deleted window drops out by itself, and a window given to
 // UnloadWindow() counts as closed at once, although Qt deletes it a moment later.
@@ -19,8 +20,9 @@ void RegisterOpenWindow(QWidget *window);
 // The registered windows that are still open, in creation order.
 QList<QWidget *> OpenWindows();
 
-// The open windows whose class name (WindowClassName) equals `className`.
-QList<QWidget *> OpenWindowsOfClass(const QByteArray &className);
+// The open windows of `kind` (ChildWindowOfKind, common/capabilities.h), in
+// creation order.
+QList<QWidget *> OpenWindowsOfKind(ChildWindowKind kind);
 
 // The open windows of type T (qobject_cast), in creation order.
 template <typename T>

@@ -102,6 +102,9 @@ frmNotePad::frmNotePad(QWidget *owner)
     font.setBold(true);
     setFont(font);
     BuildControls();
+    // In the list of open windows, so that the last plot window it serves
+    // unloads it (UnloadServingWindows), and closing every window closes it.
+    RegisterOpenWindow(this);
     JoinMachineWindowSync(MachineWindowRole::Notepad, this,
                           MachineWindowHooks{
                               [] { return NotepadShown; },
@@ -120,14 +123,15 @@ frmNotePad::~frmNotePad()
 
 frmNotePad &frmNotePad::Instance()
 {
-    if (TheWindow().isNull())
+    // An unloaded window is gone for good, though Qt deletes it a moment later.
+    if (!Exists())
         TheWindow() = new frmNotePad();
     return *TheWindow();
 }
 
 bool frmNotePad::Exists()
 {
-    return !TheWindow().isNull();
+    return !TheWindow().isNull() && !IsUnloaded(TheWindow());
 }
 
 void frmNotePad::setNoteDate(double date)

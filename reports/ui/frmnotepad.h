@@ -24,8 +24,10 @@ class QToolButton;
 // all-notes view, on "tlbSaveContents" and when it closes; a note that could
 // not be stored stays marked as changed and the message names machine and day.
 //
-// One window for the whole run (Instance()); closing hides it and keeps its
-// properties. It joins the machine-window synchronisation as the notepad.
+// One window at a time (Instance()); closing hides it and keeps its
+// properties. It is in the list of open windows and serves the plot windows
+// (ServingWindow): the last of them unloads it, and the next use makes a new
+// one. It joins the machine-window synchronisation as the notepad.
 class frmNotePad : public QMainWindow, public ServingWindow
 {
     Q_OBJECT
@@ -35,8 +37,10 @@ public:
     ~frmNotePad() override;
     ServingWindowKind ServedAs() const override { return ServingWindowKind::Notepad; }
 
-    // The program's one notes window, created on first use.
+    // The program's one notes window, created on first use and again after
+    // it was unloaded.
     static frmNotePad &Instance();
+    // A notes window is there and not unloaded.
     static bool Exists();
 
     // ---- public properties (setting stores the value only)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/capabilities.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -25,12 +27,13 @@ class frmTrend;
 // band trend; the root, a plant, a machine or a vibration point empty the
 // plots. The notepad, description editor and picture window follow the
 // node's machine.
-class frmQuickView : public QWidget
+class frmQuickView : public QWidget, public ChildWindowOfKind
 {
     Q_OBJECT
 
 public:
     explicit frmQuickView(QWidget *parent = nullptr);
+    ChildWindowKind ChildKind() const override { return ChildWindowKind::QuickView; }
     ~frmQuickView() override;
 
     // The open quick view; null when none.

@@ -64,7 +64,8 @@ class frmSpectru : public QWidget,
                    public MarkLabels,
                    public WordOutput,
                    public ReportPreview,
-                   public TransferReportEntry
+                   public TransferReportEntry,
+                   public ChildWindowOfKind
 {
     Q_OBJECT
     Q_PROPERTY(qint32 SpectruID READ SpectruID)
@@ -87,6 +88,7 @@ class frmSpectru : public QWidget,
 
 public:
     explicit frmSpectru(QWidget *parent = nullptr);
+    ChildWindowKind ChildKind() const override { return ChildWindowKind::Spectrum; }
     ~frmSpectru() override;
 
     const SpectrumView &View() const { return V; }

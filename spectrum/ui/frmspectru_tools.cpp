@@ -22,9 +22,6 @@
 #include "spectrum/spectrumanalysis.h"
 #include "spectrum/ui/spectrumwindows.h"
 
-#include <QApplication>
-#include <QLabel>
-#include <QLineEdit>
 
 #include <limits>
 #include <memory>
@@ -36,30 +33,20 @@ DbConnection *SpectruToolsConnection()
     return CurrentDatabase.Connection ? &*CurrentDatabase.Connection : nullptr;
 }
 
-// The gap box lives in the main window's tool bar; it is reached by its class
-// and the names of its two controls.
+// The gap box lives in the main window's tool bar (the FrequencyGapBox service);
+// nothing is written while there is none.
 void WriteGapBox(const QString &text, const QString &unit)
 {
-    for (QWidget *w : QApplication::allWidgets()) {
-        if (!w->inherits("frmGap"))
-            continue;
-        if (auto *value = w->findChild<QLineEdit *>(QStringLiteral("Text2")))
-            value->setText(text);
-        if (auto *label = w->findChild<QLabel *>(QStringLiteral("Label2")))
-            label->setText(unit);
-    }
+    if (FrequencyGapBox *box = TheService<FrequencyGapBox>())
+        box->ShowGapText(text, unit);
 }
 
 } // namespace
 
 void EnableGapBox(bool enabled)
 {
-    for (QWidget *w : QApplication::allWidgets()) {
-        if (!w->inherits("frmGap"))
-            continue;
-        for (QWidget *child : w->findChildren<QWidget *>())
-            child->setEnabled(enabled);
-    }
+    if (FrequencyGapBox *box = TheService<FrequencyGapBox>())
+        box->EnableGapBox(enabled);
 }
 
 // The machine tool windows find their spectrum window through this link.

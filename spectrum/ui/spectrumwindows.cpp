@@ -76,7 +76,7 @@ void ChooseEnvelopeUnit(quint8 code)
 frmSpectru *ActiveSpeedWindow()
 {
     frmSpectru *w = ActiveSpectrum();
-    if (w == nullptr || WindowClassName(w) != "frmSpectru")
+    if (w == nullptr)
         return nullptr;
     const quint8 kind = w->TypeGrafic();
     return kind == SpectrumPlotKind::Spectrum || kind == SpectrumPlotKind::Envelope ? w : nullptr;
@@ -193,7 +193,7 @@ enum class SameScale { Both, Frequency, Amplitude };
 void ApplySameScale(SameScale what)
 {
     frmSpectru *source = ActiveSpectrum();
-    if (source == nullptr || WindowClassName(source) != "frmSpectru")
+    if (source == nullptr)
         return;
     const float start = source->FStart();
     const float end = source->FEnd();
@@ -205,7 +205,7 @@ void ApplySameScale(SameScale what)
     for (frmSpectru *w : OpenWindowsOf<frmSpectru>()) {
         if (keep.isNull())
             return;
-        if (WindowClassName(w) != "frmSpectru" || w->TypeGrafic() != kind || !SpectrumLinkAdmits(*source, *w))
+        if (w->TypeGrafic() != kind || !SpectrumLinkAdmits(*source, *w))
             continue;
         if (what == SameScale::Frequency) {
             if (w->FStart() == start && w->FEnd() == end)

@@ -118,3 +118,33 @@ TEST(Capabilities, NoSubsystemCallsAnotherByName)
         EXPECT_FALSE(byName.match(Read(file)).hasMatch()) << "a member called by name: use a capability";
     }
 }
+
+// Windows are found by type, capability or kind, never by the text of their
+// class name: a renamed class would otherwise drop out of a look-up silently.
+TEST(Capabilities, NoWindowIsFoundByItsClassName)
+{
+    static const QRegularExpression byClassName(QStringLiteral(
+        R"re(WindowClassName\s*\(|OpenWindowsOfClass|->inherits\s*\(\s*"|\.inherits\s*\(\s*"|metaObject\(\)->className\(\))re"));
+    int files = 0;
+    for (const char *folder : {"common", "database", "alarms", "machine", "spectrum", "trend", "routes", "reports",
+                               "instruments", "app", "tools"}) {
+        QDirIterator it(SourceRoot() + QLatin1Char('/') + QLatin1String(folder),
+                        {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            // The name itself, for messages and test traces.
+            if (file.endsWith(QLatin1String("/common/windowopener.h")) ||
+                file.endsWith(QLatin1String("/common/windowopener.cpp")))
+                continue;
+            ++files;
+            const QString text = Read(file);
+            for (auto m = byClassName.globalMatch(text); m.hasNext();) {
+                const auto match = m.next();
+                const qsizetype line = text.left(match.capturedStart()).count(QLatin1Char('\n')) + 1;
+                ADD_FAILURE() << file.toStdString() << ":" << line << ": a window found by its class name ("
+                              << match.captured(0).toStdString() << "): use qobject_cast, a capability or its kind";
+            }
+        }
+    }
+    EXPECT_GT(files, 100);
+}

@@ -99,7 +99,7 @@ TEST_F(Dispatch, RowsPassTheirArguments)
     // The count tools act on a spectrum window in front: none, nothing runs.
     main->ABar2_ToolClick(QStringLiteral("butSH30"));
     EXPECT_TRUE(rec.calls.isEmpty());
-    OpenChild<fake::frmSpectru>();
+    OpenChild<fake::SpectrumWindow>();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.tool);
         rec.calls.clear();
@@ -131,7 +131,7 @@ TEST_F(Dispatch, ToolsCallTheCapabilitiesOfTheActiveChildWindow)
     // No child window: nothing, no failure.
     main->ABar2_ToolClick(QStringLiteral("butWCopyClip"));
 
-    auto *trend = OpenChild<fake::frmTrend>();
+    auto *trend = OpenChild<fake::TrendWindow>();
     main->ABar2_ToolClick(QStringLiteral("butWCopyClip"));
     main->ABar2_ToolClick(QStringLiteral("butWZoomIn"));
     main->ABar2_ToolClick(QStringLiteral("butWENZoomOut"));
@@ -151,7 +151,7 @@ TEST_F(Dispatch, ToolsCallTheCapabilitiesOfTheActiveChildWindow)
     EXPECT_EQ(trend->calls.mid(4), (QStringList{QStringLiteral("Copy2Word"), QStringLiteral("Send2WordReport")}));
     WithdrawService<ReportPrinting>(&preview);
 
-    auto *spectrum = OpenChild<fake::frmSpectru>();
+    auto *spectrum = OpenChild<fake::SpectrumWindow>();
     main->ABar2_ToolClick(QStringLiteral("Tool8040"));
     main->ABar2_ToolClick(QStringLiteral("tool8186"));
     main->ABar2_TextChange(QStringLiteral("TOOL8041"), QStringLiteral("bearing"));
@@ -160,7 +160,7 @@ TEST_F(Dispatch, ToolsCallTheCapabilitiesOfTheActiveChildWindow)
                                             QStringLiteral("Edit:bearing")}));
 
     // A window without the capability: nothing happens.
-    OpenChild<fake::frmBandList>();
+    OpenChild<fake::BandList>();
     main->ABar2_ToolClick(QStringLiteral("butWCopyClip"));
     EXPECT_EQ(trend->calls.size(), 6);
     EXPECT_EQ(spectrum->calls.size(), 3);
@@ -182,7 +182,7 @@ TEST_F(Dispatch, ToolsOfTheActiveWindowAreEnabledWhileItImplementsThem)
     };
     EXPECT_FALSE(enabled(copy)); // no window
 
-    OpenChild<fake::frmTrend>(); // activating a window recomputes the state
+    OpenChild<fake::TrendWindow>(); // activating a window recomputes the state
     EXPECT_TRUE(enabled(copy));
     EXPECT_TRUE(enabled(zoom));
     EXPECT_FALSE(enabled(mark));
@@ -193,12 +193,12 @@ TEST_F(Dispatch, ToolsOfTheActiveWindowAreEnabledWhileItImplementsThem)
     EXPECT_TRUE(enabled(toWord));
     WithdrawService<ReportPrinting>(&preview);
 
-    OpenChild<fake::frmSpectru>();
+    OpenChild<fake::SpectrumWindow>();
     EXPECT_TRUE(enabled(copy));
     EXPECT_TRUE(enabled(mark));
     EXPECT_FALSE(enabled(zoom));
 
-    OpenChild<fake::frmBandList>();
+    OpenChild<fake::BandList>();
     EXPECT_FALSE(enabled(copy));
     EXPECT_FALSE(enabled(mark));
 }
@@ -283,7 +283,7 @@ public:
 TEST(DispatchCopy, TheCopyToolTakesTheViewerInFrontWhenItCopiesItself)
 {
     TopLevelCopier viewer;
-    fake::frmTrend trend;
+    fake::TrendWindow trend;
     TopLevelContext context;
     context.child = &trend;
     context.top = &viewer;

@@ -3,6 +3,7 @@
 #include "app/ui/commandbar.h"
 #include "app/ui/frmgap.h"
 #include "app/ui/frmmain.h"
+#include "app/ui/frmsplash.h"
 #include "fakewindows.h"
 
 #include "common/mainwindowstate.h"
@@ -13,7 +14,11 @@
 #include "common/ui/frmTranslateORV.h"
 #include "common/ui/windowregistry.h"
 #include "common/windowopener.h"
+#include "database/connection.h"
+#include "database/createdatabase.h"
 #include "database/messagetablefile.h"
+#include "database/ui/frmChangeBase.h"
+#include "reports/ui/frmGraphView.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -173,16 +178,16 @@ TEST_F(MainWindow, TheAlarmTimerRefreshesAtItsInterval)
 TEST_F(MainWindow, CloseAllWindowsClosesTheQuickViewFirstAndKeepsTheGapBox)
 {
     main->ABar2();
-    auto *s1 = new fake::frmSpectru(&log);
-    auto *quick = new fake::frmQuickView(&log);
-    auto *s2 = new fake::frmSpectru(&log);
+    auto *s1 = new fake::SpectrumWindow(&log);
+    auto *quick = new fake::QuickView(&log);
+    auto *s2 = new fake::SpectrumWindow(&log);
     main->ShowAsChildWindow(s1);
     main->ShowAsChildWindow(quick);
     main->ShowAsChildWindow(s2);
     RegisterOpenWindow(main->GapWindow());
-    QPointer<fake::frmSpectru> g1(s1);
+    QPointer<fake::SpectrumWindow> g1(s1);
     main->CloseAllWindows();
-    EXPECT_EQ(log, (QStringList{QStringLiteral("frmQuickView"), QStringLiteral("frmSpectru"), QStringLiteral("frmSpectru")}));
+    EXPECT_EQ(log, (QStringList{QStringLiteral("quick view"), QStringLiteral("spectrum"), QStringLiteral("spectrum")}));
     ASSERT_TRUE(g1);
     EXPECT_FALSE(g1->IsQuickView());
     EXPECT_EQ(OpenWindows(), QList<QWidget *>{main->GapWindow()});
@@ -191,27 +196,68 @@ TEST_F(MainWindow, CloseAllWindowsClosesTheQuickViewFirstAndKeepsTheGapBox)
     EXPECT_TRUE(main->MdiArea()->subWindowList().isEmpty());
 }
 
-TEST_F(MainWindow, RefreshAllFormsRedrawsTrendsThenSpectra)
+// Every trend window, then every spectrum window, each once; another window
+// that could read its record again (the band list) is left alone.
+TEST_F(MainWindow, RefreshAllFormsRedrawsEveryTrendThenEverySpectrumAndNothingElse)
 {
     main->ABar2();
-    auto *s = new fake::frmSpectru;
-    auto *t = new fake::frmTrend;
-    main->ShowAsChildWindow(s);
-    main->ShowAsChildWindow(t);
-    main->ShowAsChildWindow(new fake::frmBandList);
+    QStringList refreshed;
+    auto *s1 = new fake::SpectrumWindow;
+    auto *t1 = new fake::TrendWindow;
+    auto *band = new fake::BandList;
+    auto *s2 = new fake::SpectrumWindow;
+    auto *t2 = new fake::TrendWindow;
+    for (fake::RecordingWindow *w : std::initializer_list<fake::RecordingWindow *>{s1, t1, band, s2, t2}) {
+        w->refreshes = &refreshed;
+        main->ShowAsChildWindow(w);
+    }
     main->RefreshAllForms();
-    EXPECT_EQ(s->calls, QStringList{QStringLiteral("RefreshAgain")});
-    EXPECT_EQ(t->calls, QStringList{QStringLiteral("RefreshTREND")});
+    EXPECT_EQ(refreshed, (QStringList{QStringLiteral("trend"), QStringLiteral("trend"), QStringLiteral("spectrum"),
+                                      QStringLiteral("spectrum")}));
+    for (fake::RecordingWindow *s : {static_cast<fake::RecordingWindow *>(s1), static_cast<fake::RecordingWindow *>(s2)})
+        EXPECT_EQ(s->calls, QStringList{QStringLiteral("RefreshAgain")});
+    for (fake::RecordingWindow *t : {static_cast<fake::RecordingWindow *>(t1), static_cast<fake::RecordingWindow *>(t2)})
+        EXPECT_EQ(t->calls, QStringList{QStringLiteral("RefreshTREND")});
+    EXPECT_TRUE(band->calls.isEmpty());
 }
 
 TEST_F(MainWindow, ADatabaseSwitchClosesThePlotWindows)
 {
     main->ABar2();
-    main->ShowAsChildWindow(new fake::frmSpectru(&log));
-    main->ShowAsChildWindow(new fake::frmQuickView(&log));
+    main->ShowAsChildWindow(new fake::SpectrumWindow(&log));
+    main->ShowAsChildWindow(new fake::QuickView(&log));
     main->UnloadWindowsForDatabaseSwitch();
-    EXPECT_EQ(log, (QStringList{QStringLiteral("frmQuickView"), QStringLiteral("frmSpectru")}));
+    EXPECT_EQ(log, (QStringList{QStringLiteral("quick view"), QStringLiteral("spectrum")}));
     EXPECT_TRUE(OpenWindows().isEmpty());
+}
+
+// The windows the switch keeps: the splash, the database choice that runs the
+// switch, the gap box and the graph view, as registered windows or as child
+// windows; every other window goes, the band list as much as the plots.
+TEST_F(MainWindow, ADatabaseSwitchKeepsTheSplashTheDatabaseChoiceTheGapBoxAndTheGraphView)
+{
+    main->ABar2();
+    const QString registry = ProgramFile(QStringLiteral("Orvanta.dat"));
+    ASSERT_TRUE(CreateSettingsDatabase(registry));
+    DbConnection settings;
+    ASSERT_TRUE(settings.OpenSqlite(registry));
+    QPointer<frmSplash> splash(new frmSplash(main.get()));
+    QPointer<frmChangeBase> choice(new frmChangeBase(main.get(), &settings));
+    RegisterOpenWindow(splash);
+    RegisterOpenWindow(choice);
+    RegisterOpenWindow(main->GapWindow());
+    QPointer<frmGraphView> graph(new frmGraphView);
+    main->ShowAsChildWindow(graph);
+    main->ShowAsChildWindow(new fake::SpectrumWindow(&log));
+    main->ShowAsChildWindow(new fake::BandList(&log));
+    main->UnloadWindowsForDatabaseSwitch();
+    EXPECT_EQ(log, (QStringList{QStringLiteral("spectrum"), QStringLiteral("band list")}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(splash && choice && graph);
+    EXPECT_EQ(OpenWindows(), (QList<QWidget *>{splash, choice, main->GapWindow(), graph}));
+    EXPECT_EQ(main->MdiArea()->subWindowList().size(), 1);
+    delete splash;
+    delete choice;
 }
 
 TEST_F(MainWindow, ArrangeMachinePlotsPairsTrendAndSpectrumInOrder)
@@ -219,11 +265,11 @@ TEST_F(MainWindow, ArrangeMachinePlotsPairsTrendAndSpectrumInOrder)
     main->ABar2();
     main->resize(1000, 800);
     main->show();
-    QList<fake::frmTrend *> trends;
-    QList<fake::frmSpectru *> spectra;
+    QList<fake::TrendWindow *> trends;
+    QList<fake::SpectrumWindow *> spectra;
     for (int order : {3, 1, 2}) {
-        auto *t = new fake::frmTrend;
-        auto *s = new fake::frmSpectru;
+        auto *t = new fake::TrendWindow;
+        auto *s = new fake::SpectrumWindow;
         t->Order = order;
         t->HwndSpectru = s;
         main->ShowAsChildWindow(t);
@@ -248,7 +294,7 @@ TEST_F(MainWindow, ArrangeMachinePlotsPairsTrendAndSpectrumInOrder)
 TEST_F(MainWindow, AnsweringNoKeepsEverythingOpen)
 {
     main->ABar2();
-    auto *s = new fake::frmSpectru;
+    auto *s = new fake::SpectrumWindow;
     main->ShowAsChildWindow(s);
     EXPECT_TRUE(main->QueryUnload());
     EXPECT_EQ(log, QStringList{QStringLiteral("ask Orvanta Exit this program?")});
@@ -261,11 +307,11 @@ TEST_F(MainWindow, AnsweringNoKeepsEverythingOpen)
 TEST_F(MainWindow, AnsweringYesEndsInOrderWithoutASecondQuestion)
 {
     main->ABar2();
-    main->ShowAsChildWindow(new fake::frmSpectru(&log));
+    main->ShowAsChildWindow(new fake::SpectrumWindow(&log));
     answer = true;
     main->ABar2_ToolClick(QStringLiteral("butTBExit"));
     EXPECT_EQ(log, (QStringList{QStringLiteral("ask Orvanta Exit this program?"), QStringLiteral("CloseDatabases"),
-                                QStringLiteral("frmSpectru"), QStringLiteral("wait"), QStringLiteral("end")}));
+                                QStringLiteral("spectrum"), QStringLiteral("wait"), QStringLiteral("end")}));
     EXPECT_FALSE(main->timCKAlarm->isActive());
     // Closing the window afterwards asks nothing more.
     log.clear();

@@ -17,51 +17,25 @@
 
 namespace plotmachinetest {
 
-// A plot window of the class name the commands look at: its machine, and
+// A plot window of the kind the commands look at: its machine, and
 // Refresh_Notepad handing it to the companions as the real windows do.
-class PlotWindow : public QWidget, public PlotMachineSource
+class PlotWindow : public QWidget, public PlotMachineSource, public ChildWindowOfKind
 {
+    Q_OBJECT
 public:
+    explicit PlotWindow(ChildWindowKind kind) : m_kind(kind) {}
     qint32 machine = 0;
     int refreshes = 0;
+    ChildWindowKind ChildKind() const override { return m_kind; }
     qint32 PlotMachineID() const override { return machine; }
     void Refresh_Notepad() override
     {
         ++refreshes;
         SyncMachineWindows(machine);
     }
-};
-class frmSpectru : public PlotWindow
-{
-    Q_OBJECT
-};
-class frmTrend : public PlotWindow
-{
-    Q_OBJECT
-};
-class frmMETrend : public PlotWindow
-{
-    Q_OBJECT
-};
-class frmBandTrend : public PlotWindow
-{
-    Q_OBJECT
-};
-class frmWaterfall : public PlotWindow
-{
-    Q_OBJECT
-};
-class frmWaterfallENV : public PlotWindow
-{
-    Q_OBJECT
-};
-class frmTrendList : public PlotWindow
-{
-    Q_OBJECT
-};
-class frmBandList : public PlotWindow
-{
-    Q_OBJECT
+
+private:
+    ChildWindowKind m_kind;
 };
 
 class Opener : public WindowOpener
@@ -112,9 +86,9 @@ protected:
 
 TEST_F(PlotMachineCommands, EveryDescriptionToolShowsTheEditorOnTheMachineOfTheWindowInFront)
 {
-    frmWaterfall waterfall;
+    PlotWindow waterfall(ChildWindowKind::Waterfall);
     waterfall.machine = 12;
-    frmTrend trend;
+    PlotWindow trend(ChildWindowKind::Trend);
     trend.machine = 34;
     QWidget other; // a child window that hands no machine over
     const char *commands[] = {"ShowSpectrumMachineDescription", "ShowTrendMachineDescription",
@@ -167,14 +141,18 @@ TEST_F(PlotMachineCommands, TheTrendPictureToolShowsTheMachineOfTrendLikeWindows
         fileSize = 100 + machineId;
         return QImage(8, 8, QImage::Format_RGB32);
     };
-    std::unique_ptr<PlotWindow> windows[] = {
-        std::make_unique<frmTrend>(),     std::make_unique<frmMETrend>(),   std::make_unique<frmBandTrend>(),
-        std::make_unique<frmWaterfall>(), std::make_unique<frmWaterfallENV>(), std::make_unique<frmSpectru>(),
-        std::make_unique<frmTrendList>(), std::make_unique<frmBandList>()};
-    const bool trendLike[] = {true, true, true, true, true, false, false, false};
+    const ChildWindowKind kinds[] = {ChildWindowKind::Trend,           ChildWindowKind::ManualEntryTrend,
+                                     ChildWindowKind::BandTrend,       ChildWindowKind::Waterfall,
+                                     ChildWindowKind::EnvelopeWaterfall, ChildWindowKind::Spectrum,
+                                     ChildWindowKind::MeasurementList, ChildWindowKind::BandList,
+                                     ChildWindowKind::QuickView,       ChildWindowKind::CoastDown};
+    const bool trendLike[] = {true, true, true, true, true, false, false, false, false, false};
+    std::unique_ptr<PlotWindow> windows[std::size(kinds)];
+    for (size_t i = 0; i < std::size(kinds); ++i)
+        windows[i] = std::make_unique<PlotWindow>(kinds[i]);
     qint32 machine = 40;
     for (size_t i = 0; i < std::size(windows); ++i) {
-        SCOPED_TRACE(WindowClassName(windows[i].get()).constData());
+        SCOPED_TRACE(int(kinds[i]));
         picture->setNr(1);
         windows[i]->machine = ++machine;
         opener.active = windows[i].get();

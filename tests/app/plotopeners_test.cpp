@@ -20,12 +20,13 @@ using namespace trendtest;
 namespace {
 
 // The band list as the band spectrum reads it: the row's spectrum and the band.
-class frmBandList : public QWidget, public BandCursor
+class BandList : public QWidget, public BandCursor, public ChildWindowOfKind
 {
     Q_OBJECT
 public:
     BandCursorRecord record;
     BandCursorRecord CursorBand() const override { return record; }
+    ChildWindowKind ChildKind() const override { return ChildWindowKind::BandList; }
 };
 
 class Opener : public WindowOpener
@@ -78,7 +79,7 @@ protected:
                 list->lvList_Click(int(source) - int(Source::ListOverall)); // rows V, B, E, manual
             opener.active = list;
         } else if (source == Source::Band) {
-            auto *band = new frmBandList;
+            auto *band = new BandList;
             RegisterOpenWindow(band);
             band->record.DataID = F.dataIds[2];
             band->record.BandName = QStringLiteral("BPFO");
@@ -99,7 +100,10 @@ protected:
                            .arg(s->TypeGrafic())
                            .arg(s->TypeGrafic() == 3 ? s->EnvelopeID() : s->SpectruID());
             else if (const auto *w = qobject_cast<WaterfallWindow *>(open[i]))
-                out << QStringLiteral("%1:%2").arg(QString::fromLatin1(WindowClassName(w))).arg(w->DirectionID());
+                out << QStringLiteral("%1:%2")
+                           .arg(qobject_cast<const frmWaterfallENV *>(w) != nullptr ? QStringLiteral("frmWaterfallENV")
+                                                                                    : QStringLiteral("frmWaterfall"))
+                           .arg(w->DirectionID());
         }
         return out;
     }

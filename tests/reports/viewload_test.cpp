@@ -243,11 +243,12 @@ TEST_F(ViewLoad, ShowOpensEachItemOnceInListOrderAndTilesUnlessAQuickViewPaneIsO
     w->Command1()->click();
     QStringList opened;
     for (QWidget *window : OpenWindows()) {
-        const QByteArray cls = WindowClassName(window);
-        if (cls == "frmSpectru")
-            opened << QStringLiteral("frmSpectru%1").arg(qobject_cast<frmSpectru *>(window)->TypeGrafic());
-        else if (cls == "frmRunOut" || cls == "frmTrend")
-            opened << QString::fromLatin1(cls);
+        if (const auto *spectrum = qobject_cast<frmSpectru *>(window))
+            opened << QStringLiteral("frmSpectru%1").arg(spectrum->TypeGrafic());
+        else if (qobject_cast<frmRunOut *>(window) != nullptr)
+            opened << QStringLiteral("frmRunOut");
+        else if (qobject_cast<frmTrend *>(window) != nullptr)
+            opened << QStringLiteral("frmTrend");
     }
     EXPECT_EQ(opened, (QStringList{QStringLiteral("frmSpectru1"), QStringLiteral("frmSpectru3"),
                                    QStringLiteral("frmRunOut"), QStringLiteral("frmTrend")}));
@@ -259,7 +260,7 @@ TEST_F(ViewLoad, ShowOpensEachItemOnceInListOrderAndTilesUnlessAQuickViewPaneIsO
 
     // The second press opens nothing but tiles again; a quick-view pane stops the tiling.
     w->Command1()->click();
-    EXPECT_EQ(OpenWindowsOfClass("frmSpectru").size(), 2);
+    EXPECT_EQ(OpenWindowsOf<frmSpectru>().size(), 2);
     EXPECT_EQ(manual.points.size(), 1);
     EXPECT_EQ(tilings, 2);
     OpenWindowsOf<frmSpectru>().first()->setIsQuickView(true);
@@ -297,5 +298,5 @@ TEST_F(ViewLoad, ATimeSignalKeyOpensTheSpectrumWindowOfItsSpectrumShowingTheSign
     EXPECT_FALSE(OpenViewOfKey(QStringLiteral("TS") + lonely.toString()));
     EXPECT_FALSE(OpenViewOfKey(QStringLiteral("HP1")));
     EXPECT_FALSE(OpenViewOfKey(Key('M', F.machine)));
-    EXPECT_EQ(OpenWindowsOfClass("frmSpectru").size(), 1);
+    EXPECT_EQ(OpenWindowsOf<frmSpectru>().size(), 1);
 }

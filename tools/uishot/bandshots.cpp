@@ -14,6 +14,7 @@
 #include "trend/ui/frmbandtrend.h"
 #include "trend/ui/frmbandview.h"
 #include "trend/ui/trendwindows.h"
+#include "tools/uishot/startupnotices.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>
@@ -53,9 +54,7 @@ bool GrabBandWindows(const QStringList &paths, const std::function<bool(const QS
         return false;
 
     // The start-up notice and tip would cover the band view.
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && (WindowClassName(w) == "frmBetaRelease" || WindowClassName(w) == "frmTip"))
-            w->close();
+    CloseStartupNotices();
     RunCommand(QStringLiteral("ShowBandView"));
     frmBandView *view = frmBandView::Open();
     if (view == nullptr)

@@ -14,6 +14,7 @@
 #include "reports/reportdocument.h"
 #include "routes/manual/ui/frmExternalParam.h"
 #include "routes/ui/routelist.h"
+#include "tools/uishot/startupnotices.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -77,9 +78,7 @@ bool GrabExternalParam(const QStringList &paths, const std::function<bool(const 
     if (route == 0)
         return false;
     // The start-up notice and tip would cover the window.
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && (WindowClassName(w) == "frmBetaRelease" || WindowClassName(w) == "frmTip"))
-            w->close();
+    CloseStartupNotices();
     ShowExternalParam();
     const QList<frmExternalParam *> open = OpenWindowsOf<frmExternalParam>();
     if (open.isEmpty())

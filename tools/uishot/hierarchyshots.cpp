@@ -10,6 +10,7 @@
 #include "database/ui/hierarchytreewidget.h"
 #include "machine/ui/frmDatabaseEdit.h"
 #include "machine/ui/frmTemplate.h"
+#include "tools/uishot/startupnotices.h"
 
 #include <QApplication>
 #include <QImage>
@@ -49,9 +50,7 @@ bool GrabHierarchy(const QStringList &paths, const std::function<bool(const QStr
 {
     if (paths.size() < 2)
         return false;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && (WindowClassName(w) == "frmBetaRelease" || WindowClassName(w) == "frmTip"))
-            w->close();
+    CloseStartupNotices();
     ShowDatabaseEdit();
     frmDatabaseEdit *editor = DatabaseEditWindow(false);
     if (editor == nullptr || editor->tvTreeView->topLevelItemCount() == 0)

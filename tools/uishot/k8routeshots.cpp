@@ -12,6 +12,7 @@
 #include "common/windowopener.h"
 #include "foldervolumes.h"
 #include "routecollector.h"
+#include "tools/uishot/startupnotices.h"
 
 #include <QApplication>
 #include <QDir>
@@ -47,9 +48,7 @@ bool GrabK8RouteWindows(const QStringList &paths, const std::function<bool(const
     if (paths.isEmpty())
         return false;
     AddK8Round(*CurrentDatabase.Connection);
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && (WindowClassName(w) == "frmBetaRelease" || WindowClassName(w) == "frmTip"))
-            w->close();
+    CloseStartupNotices();
     QTemporaryDir folder;
     FolderVolumes volumes;
     const QString card = volumes.Add(folder.path() + QStringLiteral("/VADIZO8"), DriveTypeCode::Removable,

@@ -12,6 +12,7 @@
 #include "instruments/k9/ui/frmVOVIZE9TransferRoute.h"
 #include "instruments/k9/routeexport.h"
 #include "foldervolumes.h"
+#include "tools/uishot/startupnotices.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -48,9 +49,7 @@ bool GrabK9Windows(const QStringList &paths, const std::function<bool(const QStr
         return false;
     AddDailyRound(*CurrentDatabase.Connection);
     // The start-up notice and tip would cover the window.
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && (WindowClassName(w) == "frmBetaRelease" || WindowClassName(w) == "frmTip"))
-            w->close();
+    CloseStartupNotices();
     frmVOVIZE9TransferFile *window = ShowVovizE9FileTransfer();
     window->tvRoute->expandAll();
     bool ok = grab(paths.at(0));

@@ -13,6 +13,7 @@
 #include "common/windowopener.h"
 #include "foldervolumes.h"
 #include "lumexcardgenerator.h"
+#include "tools/uishot/startupnotices.h"
 
 #include <QApplication>
 #include <QFile>
@@ -60,9 +61,7 @@ bool GrabLumexCardWindows(const QStringList &paths, const std::function<bool(con
     qint32 route = 0, rfid = 0;
     if (InsertRoute(db, QStringLiteral("Weekly pumps"), RouteKind::Route, &route))
         AddMachineToRoute(db, route, machine, plant, rfid);
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && (WindowClassName(w) == "frmBetaRelease" || WindowClassName(w) == "frmTip"))
-            w->close();
+    CloseStartupNotices();
 
     QTemporaryDir folder;
     LumexCardBuilder card(folder.path());

@@ -129,6 +129,8 @@ bool GrabK9Windows(const QStringList &paths, const std::function<bool(const QStr
 bool GrabLumexCardWindows(const QStringList &paths,
                           const std::function<bool(const QString &)> &grab); // lumexcardshots.cpp
 bool GrabK8RouteWindows(const QStringList &paths, const std::function<bool(const QString &)> &grab); // k8routeshots.cpp
+bool GrabPreviewAndListSpectrum(QWidget *main, const QStringList &paths,
+                                const std::function<bool(const QString &)> &grab); // previewshots.cpp
 
 int main(int argc, char **argv)
 {
@@ -195,6 +197,8 @@ int main(int argc, char **argv)
         return [&] { const bool ok = GrabLumexCardWindows(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--k8route")) // card.png [viewer.png] (k8routeshots.cpp)
         return [&] { const bool ok = GrabK8RouteWindows(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
+    if (args.at(1) == QLatin1String("--preview")) // preview.png listspectrum.png (previewshots.cpp)
+        return [&] { const bool ok = GrabPreviewAndListSpectrum(main, args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--routes")) // route editor, K9 settings
         return RunRouteShots(main, args.mid(2));
     if (args.at(1) == QLatin1String("--bands")) // band view with list, band trend

@@ -2,6 +2,7 @@
 // the first machine of the demonstration plant, selected in the window, with a
 // value typed on the keypad and stored.
 #include "tools/uishot/manualshots.h"
+#include "tools/uishot/startupnotices.h"
 
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
@@ -72,9 +73,7 @@ bool GrabManualEntry(QWidget *main, const QStringList &paths, const std::functio
         return false;
 
     // The start-up notice and tip would cover the window.
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && (WindowClassName(w) == "frmBetaRelease" || WindowClassName(w) == "frmTip"))
-            w->close();
+    CloseStartupNotices();
     auto *window = new frmMETransfer;
     if (WindowOpener *opener = TheWindowOpener())
         opener->ShowAsChildWindow(window);

@@ -5,6 +5,7 @@
 //
 //   ... orv_uishot --mesetting process.png [temperature.png]
 #include "tools/uishot/manualshots.h"
+#include "tools/uishot/startupnotices.h"
 
 #include "common/capabilities.h"
 #include "common/windowopener.h"
@@ -26,9 +27,7 @@ bool GrabManualSettings(const QStringList &paths, const std::function<bool(const
     if (!process || !temperature)
         return false;
     // The start-up notice and tip would cover the windows.
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && (WindowClassName(w) == "frmBetaRelease" || WindowClassName(w) == "frmTip"))
-            w->close();
+    CloseStartupNotices();
     ShowDatabaseEdit();
     frmDatabaseEdit *editor = DatabaseEditWindow(false);
     if (!editor || !editor->SelectNode(QStringLiteral("I%1").arg(process->PlantID))

@@ -13,6 +13,7 @@
 #include "routes/manual/ui/frmMETrend.h"
 #include "tools/uishot/manualshots.h"
 #include "trend/ui/trendwindows.h"
+#include "tools/uishot/startupnotices.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -54,9 +55,7 @@ bool GrabManualTrend(const QStringList &paths, const std::function<bool(const QS
     }
 
     // The start-up notice and tip would cover the window.
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && (WindowClassName(w) == "frmBetaRelease" || WindowClassName(w) == "frmTip"))
-            w->close();
+    CloseStartupNotices();
     ManualEntryTrends *trends = TheService<ManualEntryTrends>();
     auto *trend = qobject_cast<frmMETrend *>(trends != nullptr ? trends->ShowManualEntryTrend(point) : nullptr);
     if (trend == nullptr)

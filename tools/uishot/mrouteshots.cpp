@@ -10,6 +10,7 @@
 #include "routes/manual/ui/frmInfoManualRoute.h"
 #include "routes/manual/ui/frmMainViewRoute.h"
 #include "tools/uishot/manualshots.h"
+#include "tools/uishot/startupnotices.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -57,9 +58,7 @@ bool GrabManualRouteView(QWidget *main, const QStringList &paths, const std::fun
     UserSettings::Instance().Set(UserKey::ManualRoute, file);
 
     // The start-up notice and tip would cover the window.
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && (WindowClassName(w) == "frmBetaRelease" || WindowClassName(w) == "frmTip"))
-            w->close();
+    CloseStartupNotices();
     auto *view = new frmMainViewRoute(main);
     view->setAttribute(Qt::WA_DeleteOnClose);
     view->Form_Load();

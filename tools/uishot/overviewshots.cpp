@@ -10,6 +10,7 @@
 #include "reports/ui/frmlistview.h"
 #include "reports/ui/frmquickview.h"
 #include "reports/ui/frmviewload.h"
+#include "tools/uishot/startupnotices.h"
 
 #include <QApplication>
 #include <QTreeWidget>
@@ -68,10 +69,7 @@ bool GrabOverviewWindows(const QStringList &paths, const std::function<bool(cons
     if (!machine)
         return false;
     // The start-up notice and tip would cover the windows.
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && (WindowClassName(w) == "frmBetaRelease" || WindowClassName(w) == "frmTip"))
-            w->close();
-    }
+    CloseStartupNotices();
     frmQuickView *quick = OpenQuickView();
     QTreeWidget *tree = quick->tvTreeView();
     QTreeWidgetItem *machineNode = ReachMachine(tree, *machine);

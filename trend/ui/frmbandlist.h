@@ -18,11 +18,13 @@ class QTreeWidgetItem;
 // it the point; the row clicked last is the selection the band tools read.
 class frmBandList : public QWidget, public PlotMachineSource, public BandCursor, public ReportPreview,
                     public QuickViewPane,
-                    public NotepadToolOffer
+                    public NotepadToolOffer,
+                    public ChildWindowOfKind
 {
     Q_OBJECT
 public:
     explicit frmBandList(QWidget *parent = nullptr);
+    ChildWindowKind ChildKind() const override { return ChildWindowKind::BandList; }
 
     qint32 PointID() const { return m_pointId; }
     // Stores the point and lists it (nothing when it is the point listed).

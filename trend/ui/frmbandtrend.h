@@ -26,7 +26,8 @@ class frmBandTrend : public QWidget,
                      public TrendDisplayOptions,
                      public QuickViewPane,
                      public NotepadToolOffer,
-                     public BandTrendPane
+                     public BandTrendPane,
+                     public ChildWindowOfKind
 {
     Q_OBJECT
     Q_PROPERTY(quint32 ColorTrendRMS READ ColorTrendRMS WRITE setColorTrendRMS)
@@ -37,6 +38,7 @@ class frmBandTrend : public QWidget,
     Q_PROPERTY(quint32 ColorCursor READ ColorCursor WRITE setColorCursor)
 public:
     explicit frmBandTrend(QWidget *parent = nullptr);
+    ChildWindowKind ChildKind() const override { return ChildWindowKind::BandTrend; }
 
     // The band (plain stores, read by the next RefreshDraw).
     void setDirectionID(qint32 v) { m_request.DirectionID = v; }

@@ -33,11 +33,13 @@ class frmRunOut : public QWidget,
                   public ClipboardCopy,
                   public WordOutput,
                   public ReportPreview,
-                  public RunOutColourProperties<frmRunOut>
+                  public RunOutColourProperties<frmRunOut>,
+                  public ChildWindowOfKind
 {
     Q_OBJECT
 public:
     explicit frmRunOut(QWidget *parent = nullptr);
+    ChildWindowKind ChildKind() const override { return ChildWindowKind::CoastDown; }
     ~frmRunOut() override;
 
     // --- public members ------------------------------------------------------

@@ -135,6 +135,9 @@ ColourSettingDialog::ColourSettingDialog(ColourDialogKind kind, QWidget *parent)
     , m_kind(kind)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // In the list of open windows, so that the plot windows it serves unload
+    // it with the last of them, and closing every window closes it.
+    RegisterOpenWindow(this);
     setWindowTitle(GetMessageText(QStringLiteral("Colour setting"), 236));
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("List1"));
@@ -176,7 +179,7 @@ bool ColourSettingDialog::SaveEnabled() const
 
 QList<QWidget *> ColourSettingDialog::Windows() const
 {
-    return OpenWindowsOfClass(ColourTable(m_kind).WindowClass);
+    return OpenWindowsOfKind(ColourTable(m_kind).Windows);
 }
 
 quint32 ColourSettingDialog::ReferenceColour() const
@@ -292,7 +295,7 @@ void ColourSettingDialog::mousePressEvent(QMouseEvent *event)
 ColourSettingDialog *ShowColourDialog(ColourDialogKind kind)
 {
     QPointer<ColourSettingDialog> &d = Instance(kind);
-    if (!d) {
+    if (!d || IsUnloaded(d)) {
         QWidget *owner = nullptr;
         if (WindowOpener *o = TheWindowOpener())
             owner = qobject_cast<QWidget *>(o->OwnerWindow());
@@ -314,11 +317,11 @@ ColourSettingDialog *ShowColourDialog(ColourDialogKind kind)
 
 ColourSettingDialog *OpenColourDialog(ColourDialogKind kind)
 {
-    return Instance(kind);
+    ColourSettingDialog *d = Instance(kind);
+    return IsUnloaded(d) ? nullptr : d;
 }
 
 void CloseColourDialog(ColourDialogKind kind)
 {
-    if (ColourSettingDialog *d = Instance(kind))
-        d->close();
+    UnloadWindow(Instance(kind));
 }

@@ -46,7 +46,8 @@ class frmTrend : public QWidget,
                  public QuickViewPane,
                  public WaterfallZoom,
                  public WaterfallFrequencyUnit,
-                 public QuantityChoice
+                 public QuantityChoice,
+                 public ChildWindowOfKind
 {
     Q_OBJECT
     Q_PROPERTY(int TipDesen READ TipDesen WRITE setTipDesen)
@@ -79,6 +80,7 @@ class frmTrend : public QWidget,
 
 public:
     explicit frmTrend(QWidget *parent = nullptr);
+    ChildWindowKind ChildKind() const override { return ChildWindowKind::Trend; }
     ~frmTrend() override;
 
     const TrendWindowState &State() const { return S; }

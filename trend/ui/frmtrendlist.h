@@ -33,7 +33,8 @@ class frmTrendList : public QWidget,
                      public PlotMachineSource,
                      public ReportPreview,
                      public QuickViewPane,
-                     public MeasurementListSelection
+                     public MeasurementListSelection,
+                     public ChildWindowOfKind
 {
     Q_OBJECT
     Q_PROPERTY(qint32 MachineID READ MachineID WRITE setMachineID)
@@ -47,6 +48,7 @@ class frmTrendList : public QWidget,
 
 public:
     explicit frmTrendList(QWidget *parent = nullptr);
+    ChildWindowKind ChildKind() const override { return ChildWindowKind::MeasurementList; }
     ~frmTrendList() override;
 
     // --- properties --------------------------------------------------------

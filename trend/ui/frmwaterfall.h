@@ -22,7 +22,8 @@ class WaterfallWindow : public QWidget,
                         public PlotMachineSource,
                         public ClipboardCopy,
                         public WaterfallZoom,
-                        public WaterfallFrequencyUnit
+                        public WaterfallFrequencyUnit,
+                        public ChildWindowOfKind
 {
     Q_OBJECT
 public:
@@ -87,6 +88,7 @@ class frmWaterfall : public WaterfallWindow, public QuantityChoice
     Q_OBJECT
 public:
     explicit frmWaterfall(QWidget *parent = nullptr);
+    ChildWindowKind ChildKind() const override { return ChildWindowKind::Waterfall; }
 
     // Sets the user's quantity (1 velocity, 2 displacement, 3 acceleration) or
     // detection (0 RMS, 1 Peak, 2 P-P), reloads and redraws.
@@ -122,6 +124,7 @@ class frmWaterfallENV : public WaterfallWindow
     Q_OBJECT
 public:
     explicit frmWaterfallENV(QWidget *parent = nullptr);
+    ChildWindowKind ChildKind() const override { return ChildWindowKind::EnvelopeWaterfall; }
     void ShowWaterfall() override;
 
 protected:

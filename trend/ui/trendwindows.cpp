@@ -51,11 +51,6 @@ QWidget *TrendwindowsActiveChild()
     return o ? qobject_cast<QWidget *>(o->ActiveChildWindow()) : nullptr;
 }
 
-bool IsClass(const QObject *o, const char *name)
-{
-    return o && qstrcmp(o->metaObject()->className(), name) == 0;
-}
-
 // The trend windows that TrendLinkLevel reaches from `from` (it included).
 QList<frmTrend *> LinkedTrends(frmTrend *from)
 {
@@ -232,9 +227,12 @@ void RegisterTrendCommands()
                         } else if (const TrendDisplayOptions *options = As<TrendDisplayOptions>(w)) {
                             // Every open window of the same kind follows.
                             const bool on = !options->ShowAlarm();
-                            for (QWidget *o : OpenWindowsOfClass(WindowClassName(w))) {
-                                if (TrendDisplayOptions *same = As<TrendDisplayOptions>(o))
-                                    same->setShowAlarm(on);
+                            const ChildWindowOfKind *kind = As<ChildWindowOfKind>(w);
+                            const QList<QWidget *> same =
+                                kind != nullptr ? OpenWindowsOfKind(kind->ChildKind()) : QList<QWidget *>{w};
+                            for (QWidget *o : same) {
+                                if (TrendDisplayOptions *follows = As<TrendDisplayOptions>(o))
+                                    follows->setShowAlarm(on);
                             }
                         }
                     }));
@@ -276,11 +274,11 @@ void RegisterTrendCommands()
                     std::function<void()>([] { ShowColourDialog(ColourDialogKind::Spectrum); }));
     RegisterCommand(QStringLiteral("ShowTrendColorDialog"), std::function<void()>([] {
                         QWidget *w = TrendwindowsActiveChild();
-                        if (IsClass(w, "frmMETrend"))
+                        if (IsChildWindowOfKind(w, ChildWindowKind::ManualEntryTrend))
                             ShowColourDialog(ColourDialogKind::ManualEntryTrend);
-                        else if (IsClass(w, "frmTrend"))
+                        else if (IsChildWindowOfKind(w, ChildWindowKind::Trend))
                             ShowColourDialog(ColourDialogKind::Trend);
-                        else if (IsClass(w, "frmBandTrend"))
+                        else if (IsChildWindowOfKind(w, ChildWindowKind::BandTrend))
                             ShowColourDialog(ColourDialogKind::BandTrend);
                     }));
     RegisterCommand(QStringLiteral("ShowMachinePlots"), std::function<void()>([] { ShowTrendSpecView(); }));

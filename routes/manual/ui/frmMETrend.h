@@ -28,7 +28,8 @@ class frmMETrend : public QWidget,
                    public QuickViewPane,
                    public NotepadToolOffer,
                    public MachinePlotMember,
-                   public ManualEntryPane
+                   public ManualEntryPane,
+                   public ChildWindowOfKind
 {
     Q_OBJECT
     Q_PROPERTY(quint32 ColorTrendRMS READ ColorTrendRMS WRITE setColorTrendRMS)
@@ -39,6 +40,7 @@ class frmMETrend : public QWidget,
     Q_PROPERTY(quint32 ColorCursor READ ColorCursor WRITE setColorCursor)
 public:
     explicit frmMETrend(QWidget *parent = nullptr, bool isQuickView = false);
+    ChildWindowKind ChildKind() const override { return ChildWindowKind::ManualEntryTrend; }
 
     // The point (read at the next RefreshDraw) and what the reading sets.
     qint32 PointID() const { return m_pointId; }
