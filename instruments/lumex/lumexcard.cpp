@@ -369,13 +369,10 @@ qint16 FillRouteStructure(const QString &card, QList<CardRouteEntry> &table)
                 entry.RouteDatabaseID = QString::number(BigEndian(head, 0));
             if (head.size() >= 8)
                 entry.TotalRecords = BigEndian(head, 4);
-            // Each kind's items are written in place into a list sized for
-            // the route's records, then cut to those kept.
-            entry.Spectra.resize(spectra.Count(key));
-            CardMeasurementItem *item = entry.Spectra.data();
-            measured.reserve(std::size_t(entry.Spectra.size()));
+            entry.Spectra.reserve(spectra.Count(key));
+            measured.reserve(std::size_t(entry.Spectra.capacity()));
             spectra.ForEach(key, [&](const LumexCardListed &listed) {
-                *item++ = Item(listed);
+                entry.Spectra.append(Item(listed));
                 measured.push_back(listed.DirectionID);
                 return true;
             });
@@ -390,27 +387,23 @@ qint16 FillRouteStructure(const QString &card, QList<CardRouteEntry> &table)
             return std::binary_search(measured.begin(), measured.end(), direction);
         };
         if (!measured.empty()) {
-            entry.Envelopes.resize(envelopes.Count(key));
-            CardMeasurementItem *envelope = entry.Envelopes.data();
+            entry.Envelopes.reserve(envelopes.Count(key));
+            entry.TimeSignals.reserve(timeSignals.Count(key));
             envelopes.ForEach(key, [&](const LumexCardListed &listed) {
                 if (isMeasured(listed.DirectionID))
-                    *envelope++ = Item(listed);
+                    entry.Envelopes.append(Item(listed));
                 return true;
             });
-            entry.Envelopes.resize(envelope - entry.Envelopes.constData());
-            entry.TimeSignals.resize(timeSignals.Count(key));
-            CardMeasurementItem *timeSignal = entry.TimeSignals.data();
             timeSignals.ForEach(key, [&](const LumexCardListed &listed) {
                 if (!isMeasured(listed.DirectionID))
                     return true;
                 if (!listed.TimeSignalMark) {
-                    timeSignal = entry.TimeSignals.data();
+                    entry.TimeSignals.clear();
                     return false;
                 }
-                *timeSignal++ = Item(listed);
+                entry.TimeSignals.append(Item(listed));
                 return true;
             });
-            entry.TimeSignals.resize(timeSignal - entry.TimeSignals.constData());
         }
         entry.HasEnvelopes = !entry.Envelopes.isEmpty();
         entry.HasTimeSignals = !entry.TimeSignals.isEmpty();
