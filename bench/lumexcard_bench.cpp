@@ -1,7 +1,9 @@
 // Reading a Lumex memory card as the card window does (FillRouteStructure:
 // the route list, each route's file and the three measurement lists, grouped
 // by route) beside a bare read of the four CONVERT.TBL lists, and beside a
-// bare read of the same files (the four lists and every route file). A generated
+// bare read of the same files (the four lists and every route file), and the
+// route files alone opened three ways (by path; relative to the folder's
+// descriptor; the same without access-time updates). A generated
 // card of 200 routes and 30,000 list records (15,000 spectra, 7,500 time
 // signals, 7,500 envelope spectra, spread evenly over the routes), then the
 // largest card the list format allows at ten times the routes: 2,000 routes
@@ -21,6 +23,9 @@
 #include <QFile>
 
 #include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -80,6 +85,43 @@ qint64 BareReadWithRouteFiles(const QString &root, int routes)
     return sum;
 }
 
+// The route files alone, their first 8 bytes read bare in the ways a reader
+// may open them: by the whole path (open, read), or relative to the folder's
+// descriptor (openat, pread), with or without O_NOATIME.
+enum class LumexBenchOpen
+{
+    Path,
+    Relative,
+    RelativeNoAccessTime,
+};
+
+qint64 BareRouteHeads(const QString &root, int routes, LumexBenchOpen how)
+{
+    const QByteArray folder = QFile::encodeName(root + QStringLiteral("/ROUTELST"));
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    qint64 sum = 0;
+    char bytes[8];
+    for (int r = 0; r < routes; ++r) {
+        const QByteArray name = LumexBenchName('R', r) + ".TXT";
+        int fd = -1;
+        if (how == LumexBenchOpen::Path) {
+            fd = ::open((folder + '/' + name).constData(), O_RDONLY | O_CLOEXEC);
+            if (fd >= 0)
+                sum += ::read(fd, bytes, 8);
+        } else {
+            const int extra = how == LumexBenchOpen::RelativeNoAccessTime ? O_NOATIME : 0;
+            fd = ::openat(dir, name.constData(), O_RDONLY | O_CLOEXEC | extra);
+            if (fd >= 0)
+                sum += ::pread(fd, bytes, 8, 0);
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    if (dir >= 0)
+        ::close(dir);
+    return sum;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -102,6 +144,14 @@ int main(int argc, char **argv)
         const BenchTimes bare = BestTimes(runs, [&] { g_lumexCardSink = g_lumexCardSink + BareRead(folder); });
         const BenchTimes bareAll =
             BestTimes(runs, [&] { g_lumexCardSink = g_lumexCardSink + BareReadWithRouteFiles(folder, s.routes); });
+        const BenchTimes byPath = BestTimes(
+            runs, [&] { g_lumexCardSink = g_lumexCardSink + BareRouteHeads(folder, s.routes, LumexBenchOpen::Path); });
+        const BenchTimes relative = BestTimes(runs, [&] {
+            g_lumexCardSink = g_lumexCardSink + BareRouteHeads(folder, s.routes, LumexBenchOpen::Relative);
+        });
+        const BenchTimes noAccessTime = BestTimes(runs, [&] {
+            g_lumexCardSink = g_lumexCardSink + BareRouteHeads(folder, s.routes, LumexBenchOpen::RelativeNoAccessTime);
+        });
         qint64 items = 0;
         for (const LumexCard::CardRouteEntry &e : table)
             items += e.SpectrumCount() + e.TimeSignalCount() + e.EnvelopeCount();
@@ -114,6 +164,10 @@ int main(int argc, char **argv)
         std::printf("  the four lists and every route file read bare %.1f ms wall, %.1f ms processor; ratio %.2f "
                     "wall, %.2f processor\n",
                     bareAll.WallMs, bareAll.CpuMs, work.WallMs / bareAll.WallMs, work.CpuMs / bareAll.CpuMs);
+        std::printf("  the route files' 8 bytes alone, bare: open and read by path %.2f ms wall, %.2f ms processor; "
+                    "openat and pread %.2f ms, %.2f ms; openat with O_NOATIME and pread %.2f ms, %.2f ms\n",
+                    byPath.WallMs, byPath.CpuMs, relative.WallMs, relative.CpuMs, noAccessTime.WallMs,
+                    noAccessTime.CpuMs);
     }
     QDir(folder).removeRecursively();
     return 0;

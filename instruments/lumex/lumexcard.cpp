@@ -202,32 +202,66 @@ private:
     std::vector<std::vector<std::pair<qint32, qint32>>> m_runs; // a group's [begin, end) in m_records
 };
 
-// The first eight bytes of a route file at `native` (an encoded path): one
-// open and read; false where that fails, which the caller takes the long way.
-bool LumexCardRouteHead(const QByteArray &native, QByteArray &head)
+// The route files' first eight bytes, each with one open relative to the
+// folder's descriptor (no walk of the whole path per file), without an access
+// time update where the system permits it, and one positioned read. A read
+// that fails here is taken the long way by the caller.
+class LumexCardRouteHeads
 {
-    // Not blocking: a special file of the name never holds the reading up.
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    char bytes[8];
-    ssize_t got = 0;
-    bool good = true;
-    while (got < 8) {
-        const ssize_t n = ::read(fd, bytes + got, std::size_t(8 - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            good = false;
-        if (n <= 0)
-            break;
-        got += n;
+public:
+    explicit LumexCardRouteHeads(const QByteArray &nativeFolder)
+        : m_folder(::open(nativeFolder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
     }
-    ::close(fd);
-    if (good)
-        head = QByteArray(bytes, got);
-    return good;
-}
+    ~LumexCardRouteHeads()
+    {
+        if (m_folder >= 0)
+            ::close(m_folder);
+    }
+    LumexCardRouteHeads(const LumexCardRouteHeads &) = delete;
+    LumexCardRouteHeads &operator=(const LumexCardRouteHeads &) = delete;
+
+    bool Read(const QByteArray &name, QByteArray &head)
+    {
+        if (m_folder < 0)
+            return false;
+        // Not blocking: a special file of the name never holds the reading up.
+        const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+        int fd = ::openat(m_folder, name.constData(), flags | m_noAccessTime);
+        if (fd < 0 && errno == EPERM && m_noAccessTime != 0) {
+            // Not the files' owner: the access time cannot be left alone.
+            m_noAccessTime = 0;
+            fd = ::openat(m_folder, name.constData(), flags);
+        }
+        if (fd < 0)
+            return false;
+        char bytes[8];
+        ssize_t got = 0;
+        bool good = true;
+        while (got < 8) {
+            const ssize_t n = ::pread(fd, bytes + got, std::size_t(8 - got), got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                good = false;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        ::close(fd);
+        if (good)
+            head = QByteArray(bytes, got);
+        return good;
+    }
+
+private:
+    int m_folder = -1;
+#ifdef O_NOATIME
+    int m_noAccessTime = O_NOATIME;
+#else
+    int m_noAccessTime = 0;
+#endif
+};
 
 } // namespace
 
@@ -311,7 +345,7 @@ qint16 FillRouteStructure(const QString &card, QList<CardRouteEntry> &table)
     envelopes.Read(card, kEnvelopeFolder, names);
     timeSignals.Read(card, kTimeSignalFolder, names);
     const QDir routeFolder(CardKindFolder(card, kRouteFolder));
-    const QByteArray nativeFolder = QFile::encodeName(routeFolder.path()) + '/';
+    LumexCardRouteHeads heads(QFile::encodeName(routeFolder.path()));
     std::vector<qint32> measured; // the route's directions with a spectrum, sorted
     const auto Item = [](const LumexCardListed &listed) {
         CardMeasurementItem item;
@@ -325,7 +359,7 @@ qint16 FillRouteStructure(const QString &card, QList<CardRouteEntry> &table)
         // The file as named, else in any letter case.
         const bool safe = SafeName(entry.RouteFile);
         const bool read = entry.Status == 0 && safe
-            && (LumexCardRouteHead(nativeFolder + QFile::encodeName(entry.RouteFile), head)
+            && (heads.Read(QFile::encodeName(entry.RouteFile), head)
                 || ReadRouteFile(routeFolder.filePath(entry.RouteFile), head)
                 || ReadRouteFile(CardFilePath(card, kRouteFolder, entry.RouteFile), head));
         measured.clear();

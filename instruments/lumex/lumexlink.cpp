@@ -26,6 +26,9 @@ PendixLinkLimits LumexLimits()
     limits.TypeSeconds = 1.0;
     limits.DirectorySeconds = 60.0;
     limits.ClearsStop = false;
+    // A balancer on the collector's port is named by nine characters of its
+    // version reply.
+    limits.VersionLength = 9;
     return limits;
 }
 

@@ -108,23 +108,41 @@ bool PendixLink::GetPXVersion(QString &sVer)
         const qsizetype first = collected.indexOf('.');
         return first >= 0 && collected.indexOf('.', first + 1) > first;
     };
-    // The wait runs on to the prompt once both dots are in, so that the
-    // version is read whole.
+    // Where the version text ends: the prompt after the first dot, or its
+    // fixed length once that many characters are in; -1 while neither.
+    const qsizetype length = m_limits.VersionLength;
+    auto versionEnd = [&collected, length] {
+        const qsizetype first = collected.indexOf('.');
+        if (first < 1)
+            return qsizetype(-1);
+        qsizetype end = collected.indexOf(kPrompt, first);
+        if (length > 0) {
+            const qsizetype full = first - 1 + length;
+            if (end < 0 || end > full)
+                end = collected.size() >= full ? full : -1;
+        }
+        return end;
+    };
+    // The wait runs on to the version's end once both dots are in, so that
+    // the version is read whole.
     m_port.Wait(clock, kAttentionLimit, true, [&] {
         collected += m_port.ReadAll();
-        return dots() && collected.indexOf(kPrompt, collected.indexOf('.')) >= 0;
+        return dots() && versionEnd() >= 0;
     });
     bool ok = dots();
     if (!ok) {
         sVer.clear();
     } else {
         const qsizetype first = collected.indexOf('.');
-        const qsizetype prompt = collected.indexOf(kPrompt, first);
-        if (first > 0 && prompt > first)
-            sVer = QString::fromLatin1(collected.mid(first - 1, prompt - first + 1)).trimmed();
+        qsizetype end = versionEnd();
+        // A fixed-length version takes what came when the reply ended early.
+        if (end < 0 && length > 0)
+            end = collected.size();
+        if (first > 0 && end > first)
+            sVer = QString::fromLatin1(collected.mid(first - 1, end - first + 1)).trimmed();
     }
     PXAttn(1);
-    m_port.StopRequested = false;
+    EndCommand();
     return ok;
 }
 
@@ -357,7 +375,7 @@ bool PendixLink::GetPXFileBB(const QString &sNumePXFile, QString &sPXData)
     }
     ShowElapsed(false, Seconds(clock));
     PXAttn(1);
-    m_port.StopRequested = false;
+    EndCommand();
     return ok;
 }
 

@@ -21,6 +21,10 @@ struct PendixLinkLimits
     // The balancer's commands clear StopRequested at their end; a caller that
     // keeps the stop for a whole run (ESC ends an unload) sets this false.
     bool ClearsStop = true;
+    // The version text runs from the character before the first dot to the
+    // prompt (0), or is at most this many characters of it, taken once they
+    // are in without awaiting the prompt.
+    int VersionLength = 0;
 };
 
 // The command protocol of the Pendix balancer over an InstrumentSerialLink:
@@ -59,8 +63,9 @@ public:
     // "Q" CR, awaiting "Q>" for 2 s.
     bool PXQuit();
     // The version text (from the character before the first dot to the
-    // prompt, trimmed; empty when the prompt has not come). True when the
-    // reply held two dots within 4 s. Clears StopRequested.
+    // prompt, or VersionLength characters, trimmed; unchanged when neither
+    // came). True when the reply held two dots within 4 s. Clears
+    // StopRequested when the limits say so.
     bool GetPXVersion(QString &sVer);
     // "MB"/"MT" and the file types, acknowledged by the code's second letter
     // and ">" (the limits' mode and type seconds). Clear StopRequested.

@@ -246,6 +246,52 @@ TEST_F(LumexSerialTransfer, AnUnloadStoresEachKindOnceAndASecondRunReadsOnlyHead
     EXPECT_FALSE(QFile::exists(ProgramFile(QStringLiteral("LXErrorRouteUnload.log"))));
 }
 
+TEST_F(LumexSerialTransfer, ACollectorListingEveryRouteUnloadsOnlyThisOneAndABrokenListLosesNothing)
+{
+    // A collector that names its lists, outside quick mode: "NR " lists the
+    // spectra of every route.
+    lumex.SetInformation(SimulatedLumex::NamingInformation());
+    ASSERT_TRUE(link.GetLXVersion(info));
+    AddRouteFiles();
+    lumex.SetDirectory("NH Line_1_weekly", "Line_1_weekly 101 65584\r\n");
+    const QString first = Unload();
+    EXPECT_TRUE(first.contains(QStringLiteral("Total spectra to transfer: 2"))) << first.toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("1 spectra measurements transfered")));
+    EXPECT_TRUE(first.contains(QStringLiteral("1 time signal measurements transfered")));
+    EXPECT_TRUE(lumex.Commands().contains("NR "));
+    EXPECT_FALSE(lumex.Commands().contains("G" + QByteArray("Line_1_weekly_b 101")));
+    const qint64 rows = Count(QStringLiteral("SELECT COUNT(*) FROM Data"));
+    const qint64 times = Count(QStringLiteral("SELECT COUNT(*) FROM TimeSignalData"));
+    EXPECT_EQ(stored, 2);
+
+    // A list broken off before its prompt, and one of malformed lines: the
+    // report says so, and what is stored stays.
+    struct Case
+    {
+        QByteArray list;
+        qint64 cut;
+        const char *report;
+    };
+    const Case cases[] = {
+        {"Line_1_weekly 101 25700\r\nLine_1_weekly 102 100\r\n", 30,
+         "Error reading spectra route list definition from Lumex"},
+        {"Line_1_weekly 101\r\nLine_1_weekly x 100\r\nLine_1_weekly 102 0\r\n", -1,
+         "Total spectra to transfer: 0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.report);
+        lumex.SetDirectory("NR ", c.list);
+        lumex.SetDirectoryLimit(c.cut);
+        const qint64 gets = CountGets();
+        const QString report = Unload();
+        EXPECT_TRUE(report.contains(QString::fromLatin1(c.report))) << report.toStdString();
+        EXPECT_EQ(CountGets(), gets);
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data")), rows);
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM TimeSignalData")), times);
+    }
+    EXPECT_EQ(stored, 2);
+}
+
 TEST_F(LumexSerialTransfer, EscapeDuringAFileEndsTheUnloadWithItsReport)
 {
     AddRouteFiles();

@@ -92,8 +92,7 @@ using LumexLists = LumexLinkFixture;
 
 TEST_F(LumexLists, ListsAreAskedByNameOfACollectorThatNamesThem)
 {
-    lumex.SetInformation(SimulatedLumex::InformationReply("LX 3.00 ***", 512, "18/12/2026 06:30:00",
-                                                          QList<QByteArray>(10, "0 1 100 ACC")));
+    lumex.SetInformation(SimulatedLumex::NamingInformation());
     LumexInstrumentInfo info;
     ASSERT_TRUE(link.GetLXVersion(info));
     const QByteArray spectra("AB 12 4000\r\nAB 14 100\r\n");
@@ -104,6 +103,44 @@ TEST_F(LumexLists, ListsAreAskedByNameOfACollectorThatNamesThem)
     EXPECT_EQ(GetRouteListFromLX_EN(link, 10, QStringLiteral("AB")), QStringLiteral(">"));
     EXPECT_TRUE(lumex.Commands().contains("NR AB"));
     EXPECT_TRUE(lumex.Commands().contains("NG AB"));
+}
+
+TEST_F(LumexLists, OutsideQuickModeTheSpectraOfEveryRouteAreListedAndOnlyTheRoutesAreTaken)
+{
+    lumex.SetInformation(SimulatedLumex::NamingInformation());
+    LumexInstrumentInfo info;
+    ASSERT_TRUE(link.GetLXVersion(info));
+    const QByteArray every("AB 12 4000\r\nABC 12 50\r\nXY 20 7\r\nAB 14 100\r\n");
+    lumex.SetDirectory("TR", every);
+    const QString reply = GetRouteListFromLX_SP(link, 10, QStringLiteral("AB"), false);
+    EXPECT_EQ(reply, QString::fromLatin1(every + ">"));
+    EXPECT_TRUE(lumex.Commands().contains("NR "));
+    EXPECT_FALSE(lumex.Commands().contains("TR"));
+    const LumexUnloadList list = ParseLumexMeasurementList(QStringLiteral("AB"), reply, Exists, Names);
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Entries.at(0).FileName, QStringLiteral("AB 12"));
+    EXPECT_EQ(list.Entries.at(1).FileName, QStringLiteral("AB 14"));
+
+    // A reply broken off before its prompt is no list; a list of malformed
+    // lines is one without entries.
+    struct Case
+    {
+        QByteArray list;
+        qint64 cut;
+        bool answered;
+    };
+    const Case cases[] = {
+        {every, 20, false},
+        {"AB 12\r\nAB x 7\r\nAB 12 -5\r\n AB\r\n", -1, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.list.toStdString());
+        lumex.SetDirectory("NR ", c.list);
+        lumex.SetDirectoryLimit(c.cut);
+        const QString cut = GetRouteListFromLX_SP(link, 10, QStringLiteral("AB"), false);
+        EXPECT_EQ(cut.isEmpty(), !c.answered);
+        EXPECT_TRUE(ParseLumexMeasurementList(QStringLiteral("AB"), cut, Exists, Names).Entries.isEmpty());
+    }
 }
 
 TEST_F(LumexLists, ASilentCollectorGivesNoList)

@@ -277,6 +277,45 @@ TEST_F(LumexTransferWindow, ABalancerOrASilentPortIsNoConnection)
     EXPECT_TRUE(closing.steps.isEmpty());
 }
 
+TEST_F(LumexTransferWindow, ABalancerOnThePortIsNamedAndChangesNothingStored)
+{
+    // A balancer answers "?>" to the information command and its version to
+    // "V"; the collector's stored version (the named-list rule) is kept.
+    UserSettings::Instance().Set(UserKey::LumexLastVersion, QStringLiteral("LX 3.00 ***"));
+    lumex.SetInformation("?");
+    struct Case
+    {
+        const char *reply; // to "V", before ">"; empty: "?>"
+        const char *message; // nullptr: none
+        const char *version; // kept as the instrument's version
+    };
+    const Case cases[] = {
+        {"1.02.03\r\n", "Pendix (1.02.03)\r\nCan't be used for route measurements", "1.02.03"},
+        {"V 2.14.07 rev B\r\n", "Pendix (2.14.07 r)\r\nCan't be used for route measurements", "2.14.07 r"},
+        {" 1.02\r\n", nullptr, ""}, // one dot: no balancer
+        {"", nullptr, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.reply);
+        lumex.SetVersion(c.reply);
+        messages.clear();
+        frmRouteTransfer &w = Open();
+        w.ConectPX();
+        EXPECT_FALSE(w.Connected);
+        EXPECT_EQ(w.StatusText->text(), QStringLiteral("Communication error"));
+        EXPECT_TRUE(w.Combo1->isEnabled());
+        EXPECT_FALSE(w.cmdInfo->isEnabled());
+        EXPECT_EQ(w.lvListLX->topLevelItemCount(), 0);
+        if (c.message)
+            EXPECT_EQ(messages, QStringList{QString::fromLatin1(c.message)});
+        else
+            EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+        EXPECT_EQ(w.InstrumentInfo.Version, QString::fromLatin1(c.version));
+        EXPECT_EQ(UserSettings::Instance().Get(UserKey::LumexLastVersion), QStringLiteral("LX 3.00 ***"));
+        EXPECT_TRUE(NamedListSupported());
+    }
+}
+
 // ---------------------------------------------------------------- the route transfer file
 
 namespace {

@@ -47,10 +47,21 @@ QByteArray SimulatedLumex::InformationReply(const QByteArray &version, int freeK
     return reply;
 }
 
+QByteArray SimulatedLumex::NamingInformation()
+{
+    return InformationReply("LX 3.00 ***", 512, "18/12/2026 06:30:00", QList<QByteArray>(10, "0 1 100 ACC"));
+}
+
 void SimulatedLumex::SetInformation(const QByteArray &reply)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_information = reply;
+}
+
+void SimulatedLumex::SetVersion(const QByteArray &reply)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_version = reply;
 }
 
 void SimulatedLumex::SetDirectory(const QByteArray &type, const QByteArray &text)
@@ -69,6 +80,12 @@ void SimulatedLumex::SetSendLimit(qint64 bytes)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_sendLimit = bytes;
+}
+
+void SimulatedLumex::SetDirectoryLimit(qint64 bytes)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_directoryLimit = bytes;
 }
 
 void SimulatedLumex::SetSilent(bool silent)
@@ -131,15 +148,22 @@ void SimulatedLumex::Handle(QByteArray &pending)
             Reply("Q>");
         } else if (command == "I") {
             Reply(m_information + ">");
+        } else if (command == "V" && !m_version.isEmpty()) {
+            Reply(m_version + ">");
         } else if (command == "MB" || command == "MT") {
             Reply(command.mid(1, 1) + ">");
         } else if (command == "TL" || command == "TR" || command == "TH" || command == "TG"
+                   || command == "NR "
                    || ((command.startsWith("NR ") || command.startsWith("NH ") || command.startsWith("NG "))
                        && command.size() > 3)) {
             m_type = command;
             Reply(command.mid(1, 1) + ">");
         } else if (command == "D") {
-            Reply(m_directories.value(m_type) + ">");
+            const bool everyRoute = m_type == "NR " && !m_directories.contains(m_type);
+            QByteArray list = m_directories.value(everyRoute ? QByteArray("TR") : m_type) + ">";
+            if (m_directoryLimit >= 0)
+                list.truncate(m_directoryLimit);
+            Reply(list);
         } else if (command.startsWith('E') && m_type == "TL") {
             m_erased << command.mid(1);
             Reply(">");

@@ -8,11 +8,14 @@
 #include <QString>
 
 // The Lumex route collector as the link meets it: the attention "@" answered
-// ">", "Q", "I" (its information), the modes "MB"/"MT", the types "TL",
-// "TR", "TH", "TG" and the named lists "NR", "NH", "NG" and a route name, the
-// directory "D" of the type set last, "E" and a route name (after "TL"), "G"
-// and a file name, and route definitions ("P " ... "]" CR, after "TL").
-// Commands end with CR. An attention while a file is being sent stops it.
+// ">", "Q", "I" (its information), "V" (only when given a version reply: a
+// balancer on the port; otherwise "?>"), the modes "MB"/"MT", the types "TL",
+// "TR", "TH", "TG" and the named lists "NR", "NH", "NG" and a route name,
+// "NR " alone (the spectra of every route, as "TR" lists them), the directory
+// "D" of the type set last, "E" and a route name (after "TL"), "G" and a file
+// name, and route definitions ("P " ... "]" CR, after "TL"). Commands end
+// with CR; anything else is answered "?>". An attention while a file is being
+// sent stops it.
 class SimulatedLumex : public SimulatedInstrument
 {
 public:
@@ -22,13 +25,19 @@ public:
     // The reply to "I" before its ">" (default: a version without "***", 512
     // kB, a clock and ten transducers).
     void SetInformation(const QByteArray &reply);
+    // The reply to "V" before its ">" (empty, the default: "V" is answered
+    // "?>" as an unknown command).
+    void SetVersion(const QByteArray &reply);
     // The directory reply before ">" of a type code ("TL", "TR", ...) or of a
-    // named list ("NR ROUTE_1").
+    // named list ("NR ROUTE_1"; "NR " lists what "TR" does unless set).
     void SetDirectory(const QByteArray &type, const QByteArray &text);
     // A file "G" fetches under a type ("TR", "TH", "TG").
     void AddFile(const QByteArray &type, const QByteArray &name, const QByteArray &bytes);
     // A get sends at most this many bytes of a file, then nothing more (-1: all).
     void SetSendLimit(qint64 bytes);
+    // A directory reply breaks off after this many bytes, without its ">"
+    // (-1: whole).
+    void SetDirectoryLimit(qint64 bytes);
     void SetSilent(bool silent);
 
     enum class DefinitionAnswer
@@ -50,6 +59,9 @@ public:
     // ("dd/MM/yyyy HH:mm:ss") and ten transducer lines.
     static QByteArray InformationReply(const QByteArray &version, int freeKb, const QByteArray &clock,
                                        const QList<QByteArray> &transducers);
+    // The information reply of a collector that lists by route name ("***" in
+    // its version).
+    static QByteArray NamingInformation();
 
     // ---- builders of the collector's files (little-endian)
     // A spectrum file: date YYYYMMDD, time HHMMSS, unit, Fmax, speed, the
@@ -67,6 +79,7 @@ protected:
 
 private:
     QByteArray m_information;
+    QByteArray m_version;
     QMap<QByteArray, QByteArray> m_directories;
     QMap<QByteArray, QMap<QByteArray, QByteArray>> m_files;
     QList<QByteArray> m_definitions;
@@ -74,6 +87,7 @@ private:
     QList<QByteArray> m_commands;
     QByteArray m_type = "TL";
     qint64 m_sendLimit = -1;
+    qint64 m_directoryLimit = -1;
     bool m_silent = false;
     DefinitionAnswer m_definitionAnswer = DefinitionAnswer::Accept;
 };
