@@ -27,6 +27,7 @@
 #include "trend/ui/trendwindows.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTimer>
 #include "machine/ui/frmbearinglibrary.h"
 #include <QTableWidget>

@@ -11,6 +11,7 @@
 #include "common/usersettings.h"
 #include "common/windowopener.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
