@@ -192,17 +192,19 @@ MaintenanceOutcome DeleteByNumber(DbConnection &db, qint32 keepCount, bool delet
         run.Run("marking the notes", SetNoteMarks(QString()));
     for (int t = 0; t < 3; ++t) {
         // Kept: baselines, and the newest rows of each existing direction
-        // (of equal dates the higher key).
+        // (of equal dates the higher key). The rows that go are named
+        // directly, the smaller set.
         const QString table = QLatin1String(kSpectrumTables[t]);
-        const QString keep =
-            QStringLiteral("(COALESCE(BaseLine, 0) <> 0 OR DataID IN (SELECT K.DataID FROM (SELECT X.DataID,"
+        const QString drop =
+            QStringLiteral("COALESCE(BaseLine, 0) = 0 AND DataID IN (SELECT K.DataID FROM (SELECT X.DataID, X.DirectionID,"
                            " ROW_NUMBER() OVER (PARTITION BY X.DirectionID ORDER BY X.MeasDate DESC, X.DataID DESC) AS RN"
-                           " FROM %1 X INNER JOIN Direction R ON R.DirectionID = X.DirectionID) K WHERE K.RN <= ?))")
+                           " FROM %1 X) K WHERE K.RN > ?"
+                           " OR NOT EXISTS (SELECT 1 FROM Direction R WHERE R.DirectionID = K.DirectionID))")
                 .arg(table);
         // The rows not kept go first, so that only the kept ones take their
         // mark (1) afterwards: no row is written just before it is deleted.
-        run.Run("deleting the measurements", QStringLiteral("DELETE FROM %1 WHERE NOT %2").arg(table, keep),
-                {keepCount}, FigureOf(run.Figures(), t));
+        run.Run("deleting the measurements", QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, drop), {keepCount},
+                FigureOf(run.Figures(), t));
         run.Run("marking the measurements",
                 QStringLiteral("UPDATE %1 SET FlagLogic = 1 WHERE COALESCE(FlagLogic, 2) <> 1").arg(table));
     }
@@ -299,8 +301,17 @@ RepairOutcome RepairDatabaseFile(const QString &path, const MaintenanceProgress 
             result.Error = reader.LastError();
             return result;
         });
+        // The copy is written through this connection's page cache: a small
+        // one hands its pages to the file as they are made (and the file to
+        // the disk as it grows) instead of holding them back to the end. It
+        // is not synced page by page either: it is a temporary file that
+        // Commit syncs whole before it takes the database's place.
+        db.Execute(QStringLiteral("PRAGMA cache_size = -2000"));
+        db.Execute(QStringLiteral("PRAGMA synchronous = OFF"));
         QString compactFailure;
         bool compactedOk = compacted.Create(&compactFailure);
+        if (compactedOk)
+            compacted.WriteBackWhileGrowing();
         if (compactedOk && !db.Execute(QStringLiteral("VACUUM INTO ?"), {compacted.TemporaryPath()})) {
             compactFailure = db.LastError().description;
             compactedOk = false;

@@ -205,6 +205,30 @@ TEST_F(Maintenance, DeleteByNumberLeavesItsMarksForDeleteByDate)
     EXPECT_EQ(Notes(), QStringLiteral("A5* A9* A10 B4* B10"));
 }
 
+TEST_F(Maintenance, DeleteByNumberKeepsOnlyTheBaselinesOfMissingDirections)
+{
+    // Rows of a direction that has no Direction row, or of none, written by
+    // sqlite3 (which does not enforce the relation): only the baselines stay,
+    // however many places N leaves.
+    db.Close();
+    for (const char *table : {"Data", "TimeSignalData", "EnvelopeData"}) {
+        ASSERT_TRUE(Sqlite3(QStringLiteral("INSERT INTO %1 (DirectionID, PointID, MeasDate, BaseLine, FlagKey) VALUES"
+                                           " (999999, %2, 45030, 0, 'o1'), (999999, %2, 45001, 1, 'o2'),"
+                                           " (NULL, %2, 45030, 0, 'o3')")
+                                .arg(QLatin1String(table))
+                                .arg(point))
+                        .isEmpty());
+    }
+    ASSERT_TRUE(db.OpenSqlite(path));
+    const MaintenanceOutcome outcome = DeleteByNumber(db, 100, false);
+    db.Close();
+    ASSERT_TRUE(outcome.Done);
+    ExpectFigures(outcome.Figures, {2, 2, 2, 0, 0});
+    EXPECT_EQ(Left("Data"), QStringLiteral("o2 s1 s2 s3 s4 s5 s6 s7 s8 s9"));
+    EXPECT_EQ(Left("TimeSignalData"), QStringLiteral("o2 t1 t2"));
+    EXPECT_EQ(Left("EnvelopeData"), QStringLiteral("e1 e2 o2"));
+}
+
 TEST_F(Maintenance, MarksAreWrittenOnlyWhereTheyChange)
 {
     ASSERT_TRUE(DeleteByNumber(db, 1, true).Done);
