@@ -10,8 +10,11 @@
 #include <QStringList>
 
 #include <cmath>
+#include <fcntl.h>
 #include <future>
 #include <limits>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -270,9 +273,14 @@ RepairOutcome RepairDatabaseFile(const QString &path, const MaintenanceProgress 
     out.InitialBytes = static_cast<double>(info.size());
     FileUnderConstruction compacted(path);
     {
+        // The check reads the file through a read-only connection. VACUUM
+        // INTO copies about twice as fast from a connection opened for
+        // writing; such a connection writes to the file only to roll back a
+        // journal an interrupted transaction left beside it, so it serves
+        // only where there is none, and a damaged file is never written.
+        const bool journalBeside = QFile::exists(path + QStringLiteral("-journal")) || QFile::exists(path + QStringLiteral("-wal"));
         DbConnection db;
-        // Read only: a damaged file is never written.
-        if (!db.OpenSqlite(path, DbOpenMode::ReadOnly)) {
+        if (!db.OpenSqlite(path, journalBeside ? DbOpenMode::ReadOnly : DbOpenMode::ReadWrite)) {
             out.Damaged = db.LastError().number == DbErrorNumber::NotADatabase;
             out.Reason = db.LastError().description;
             return out;
@@ -292,6 +300,9 @@ RepairOutcome RepairDatabaseFile(const QString &path, const MaintenanceProgress 
             DbConnection reader;
             result.Opened = reader.OpenSqlite(path, DbOpenMode::ReadOnly);
             if (result.Opened) {
+                // Every page is read once: a large cache only costs its
+                // allocation.
+                reader.Execute(QStringLiteral("PRAGMA cache_size = -2000"));
                 if (const auto rows = reader.Select(QStringLiteral("PRAGMA integrity_check(20)"))) {
                     result.Read = true;
                     for (const auto &row : rows->rows)
@@ -337,7 +348,15 @@ RepairOutcome RepairDatabaseFile(const QString &path, const MaintenanceProgress 
     report(0.7f);
     // The compacted copy takes the file's place with the file's permissions.
     QFile::setPermissions(compacted.TemporaryPath(), QFile::permissions(path));
-    if (!compacted.Commit(FileUnderConstruction::Existing::Replace, &out.Reason))
+    // The system releases the replaced file (its cached pages, its blocks)
+    // when its last handle closes: that handle is held across the renaming
+    // and closed on a thread of its own, so that the caller does not wait for
+    // the release of a large file.
+    const int replaced = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const bool committed = compacted.Commit(FileUnderConstruction::Existing::Replace, &out.Reason);
+    if (replaced >= 0)
+        std::thread([replaced] { ::close(replaced); }).detach();
+    if (!committed)
         return out;
     out.FinalBytes = static_cast<double>(QFileInfo(path).size());
     out.Done = true;

@@ -363,3 +363,30 @@ TEST_F(Maintenance, ADamagedFileIsNotRepairedAndStaysAsItWas)
     EXPECT_TRUE(notADatabase.Damaged);
     EXPECT_EQ(QFileInfo(path).size(), 5015);
 }
+
+TEST_F(Maintenance, RepairNeverRollsBackAJournalLeftBesideTheFile)
+{
+    // A transaction caught half-way: its pages already in the file, their
+    // old contents in the journal. Both files are copied while it is open,
+    // as a crash would leave them.
+    ASSERT_TRUE(db.Execute(QStringLiteral("CREATE TABLE Filler(B BLOB)")));
+    ASSERT_TRUE(db.Execute(QStringLiteral("INSERT INTO Filler VALUES(zeroblob(400000)), (zeroblob(400000))")));
+    ASSERT_TRUE(db.Execute(QStringLiteral("PRAGMA cache_size = 10")));
+    ASSERT_TRUE(db.Execute(QStringLiteral("BEGIN")));
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Filler SET B = randomblob(400000)")));
+    const QString crashed = QFileInfo(path).absolutePath() + QStringLiteral("/crashed.ov3");
+    ASSERT_TRUE(QFile::copy(path, crashed));
+    ASSERT_TRUE(QFile::copy(path + QStringLiteral("-journal"), crashed + QStringLiteral("-journal")));
+    ASSERT_TRUE(db.Execute(QStringLiteral("ROLLBACK")));
+    QFile file(crashed);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    // Whatever the repair makes of it, the file and its journal stay as they
+    // were for the program's own opening to recover.
+    EXPECT_FALSE(RepairDatabaseFile(crashed).Done);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+    EXPECT_TRUE(QFile::exists(crashed + QStringLiteral("-journal")));
+}
