@@ -100,12 +100,12 @@ void FileUnderConstruction::WriteBackWhileGrowing()
     m_writeback = std::make_unique<Writeback>();
     Writeback *writeback = m_writeback.get();
     writeback->thread = std::thread([writeback, fd] {
-        // Every few megabytes of growth the pages written so far go to the
+        // Every megabyte of growth the pages written so far go to the
         // disk; the writer never waits for them.
-        constexpr off_t kStep = 4 << 20;
+        constexpr off_t kStep = 1 << 20;
         off_t handedOver = 0;
         std::unique_lock<std::mutex> lock(writeback->mutex);
-        while (!writeback->wake.wait_for(lock, std::chrono::milliseconds(10), [writeback] { return writeback->stop; })) {
+        while (!writeback->wake.wait_for(lock, std::chrono::milliseconds(5), [writeback] { return writeback->stop; })) {
             struct stat status;
             if (::fstat(fd, &status) != 0)
                 break;
