@@ -1,8 +1,9 @@
 // Database maintenance on a fresh copy of a generated database, beside plain
 // SQLite doing the same work on another fresh copy in the same run: delete by
 // number keeping 30 rows per direction against one plain DELETE of the same
-// rows per table, and the repair against a plain VACUUM INTO. At 1x and 10x
-// the data. Prints the times and their ratios; asserts nothing about time.
+// rows per table, and the repair against a plain VACUUM INTO, with and
+// without an fsync of its result. At 1x and 10x the data. Prints the times
+// and their ratios; asserts nothing about time.
 
 #include "bench/benchdatabase.h"
 #include "database/maintenance.h"
@@ -14,8 +15,10 @@
 #include <QElapsedTimer>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <map>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -130,7 +133,9 @@ void BM_Repair_Orvanta(benchmark::State &state)
     }
 }
 
-void BM_Repair_PlainVacuumInto(benchmark::State &state)
+// A plain VACUUM INTO; with `synced` the result is then synced to disk
+// (fsync), the least a copy that is to replace a database needs.
+void PlainVacuumInto(benchmark::State &state, bool synced)
 {
     const int scale = static_cast<int>(state.range(0));
     const QString target = CopyPath() + QStringLiteral(".vacuum");
@@ -145,13 +150,29 @@ void BM_Repair_PlainVacuumInto(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         const std::string sql = "VACUUM INTO '" + target.toStdString() + "'";
-        const bool ok = PlainExec(db, sql.c_str());
+        bool ok = PlainExec(db, sql.c_str());
+        if (ok && synced) {
+            const int fd = ::open(qPrintable(target), O_RDONLY | O_CLOEXEC);
+            ok = fd >= 0 && ::fsync(fd) == 0;
+            if (fd >= 0)
+                ::close(fd);
+        }
         state.SetIterationTime(Seconds(timer));
         sqlite3_close(db);
         QFile::remove(target);
         if (!ok)
             state.SkipWithError("vacuum failed");
     }
+}
+
+void BM_Repair_PlainVacuumInto(benchmark::State &state)
+{
+    PlainVacuumInto(state, false);
+}
+
+void BM_Repair_PlainVacuumIntoSynced(benchmark::State &state)
+{
+    PlainVacuumInto(state, true);
 }
 
 // Collects each benchmark's mean time for the ratios printed at the end.
@@ -167,21 +188,39 @@ public:
     std::map<std::string, double> seconds;
 };
 
-void PrintRatio(const RatioReporter &r, const char *what, const std::string &ours, const std::string &plain)
+// The mean time of `name` at `scale` ("BM_x/10/iterations:3/manual_time").
+const double *SecondsOf(const RatioReporter &r, const std::string &name, const char *scale)
 {
-    const auto a = r.seconds.find(ours);
-    const auto b = r.seconds.find(plain);
-    if (a == r.seconds.end() || b == r.seconds.end() || b->second <= 0)
+    const std::string prefix = name + "/" + scale + "/";
+    for (const auto &[run, seconds] : r.seconds) {
+        if (run.compare(0, prefix.size(), prefix) == 0)
+            return &seconds;
+    }
+    return nullptr;
+}
+
+void PrintRatio(const RatioReporter &r, const char *scale, const std::string &what, const std::string &ours,
+                const std::string &plain)
+{
+    const double *a = SecondsOf(r, ours, scale);
+    const double *b = SecondsOf(r, plain, scale);
+    if (!a || !b || *b <= 0)
         return;
-    std::printf("%-40s %.2f times the plain work\n", what, a->second / b->second);
+    std::printf("%-44s %.2f times the plain work\n", (what + ", " + scale + "x:").c_str(), *a / *b);
 }
 
 } // namespace
 
-BENCHMARK(BM_DeleteByNumber_Orvanta)->Arg(1)->Arg(10)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DeleteByNumber_PlainSqlite)->Arg(1)->Arg(10)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Repair_Orvanta)->Arg(1)->Arg(10)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Repair_PlainVacuumInto)->Arg(1)->Arg(10)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+// The small database's runs are short: more of them even out the noise.
+#define MAINTENANCE_BENCHMARK(name)                                                                                    \
+    BENCHMARK(name)->Arg(1)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);                           \
+    BENCHMARK(name)->Arg(10)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond)
+
+MAINTENANCE_BENCHMARK(BM_DeleteByNumber_Orvanta);
+MAINTENANCE_BENCHMARK(BM_DeleteByNumber_PlainSqlite);
+MAINTENANCE_BENCHMARK(BM_Repair_Orvanta);
+MAINTENANCE_BENCHMARK(BM_Repair_PlainVacuumInto);
+MAINTENANCE_BENCHMARK(BM_Repair_PlainVacuumIntoSynced);
 
 int main(int argc, char **argv)
 {
@@ -195,11 +234,10 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char *scale : {"1", "10"}) {
-        const std::string s = std::string("/") + scale + "/iterations:3/manual_time";
-        PrintRatio(reporter, (std::string("Delete by number (N = 30), ") + scale + "x:").c_str(),
-                   "BM_DeleteByNumber_Orvanta" + s, "BM_DeleteByNumber_PlainSqlite" + s);
-        PrintRatio(reporter, (std::string("Repair, ") + scale + "x:").c_str(), "BM_Repair_Orvanta" + s,
-                   "BM_Repair_PlainVacuumInto" + s);
+        PrintRatio(reporter, scale, "Delete by number (N = 30)", "BM_DeleteByNumber_Orvanta",
+                   "BM_DeleteByNumber_PlainSqlite");
+        PrintRatio(reporter, scale, "Repair", "BM_Repair_Orvanta", "BM_Repair_PlainVacuumInto");
+        PrintRatio(reporter, scale, "Repair against a synced copy", "BM_Repair_Orvanta", "BM_Repair_PlainVacuumIntoSynced");
     }
     QFile::remove(CopyPath());
     return 0;

@@ -6,8 +6,13 @@
 #include <QTemporaryFile>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -28,8 +33,9 @@ QString PartialPrefix(const QString &target)
     return QLatin1Char('.') + QFileInfo(target).fileName() + QStringLiteral(".part-");
 }
 
-// fsync on the path; a folder is opened for reading only, which is all
-// fsync needs on Linux.
+// Syncs the path, opened for reading only, which is all a sync needs on
+// Linux: a file's data and the size that reaches it (fdatasync), a folder's
+// entries (fsync).
 bool SyncPath(const QString &path, bool folder, QString *reason)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), (folder ? O_DIRECTORY : 0) | O_RDONLY | O_CLOEXEC);
@@ -38,7 +44,7 @@ bool SyncPath(const QString &path, bool folder, QString *reason)
             *reason = SystemReason(errno);
         return false;
     }
-    const bool ok = ::fsync(fd) == 0;
+    const bool ok = (folder ? ::fsync(fd) : ::fdatasync(fd)) == 0;
     const int error = errno;
     ::close(fd);
     if (!ok && reason)
@@ -63,6 +69,15 @@ void RemoveWithSideFiles(const QString &path)
 
 } // namespace
 
+// The thread of WriteBackWhileGrowing and how it is told to stop.
+struct FileUnderConstruction::Writeback
+{
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stop = false;
+    std::thread thread;
+};
+
 FileUnderConstruction::FileUnderConstruction(const QString &target)
     : m_target(QFileInfo(target).absoluteFilePath())
 {
@@ -70,8 +85,54 @@ FileUnderConstruction::FileUnderConstruction(const QString &target)
 
 FileUnderConstruction::~FileUnderConstruction()
 {
+    StopWriteback();
     if (!m_committed && !m_temporary.isEmpty())
         RemoveWithSideFiles(m_temporary);
+}
+
+void FileUnderConstruction::WriteBackWhileGrowing()
+{
+    if (m_temporary.isEmpty() || m_writeback)
+        return;
+    const int fd = ::open(QFile::encodeName(m_temporary).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    m_writeback = std::make_unique<Writeback>();
+    Writeback *writeback = m_writeback.get();
+    writeback->thread = std::thread([writeback, fd] {
+        // Every megabyte of growth the pages written so far go to the
+        // disk; the writer never waits for them.
+        constexpr off_t kStep = 1 << 20;
+        off_t handedOver = 0;
+        std::unique_lock<std::mutex> lock(writeback->mutex);
+        while (!writeback->wake.wait_for(lock, std::chrono::milliseconds(5), [writeback] { return writeback->stop; })) {
+            struct stat status;
+            if (::fstat(fd, &status) != 0)
+                break;
+            if (status.st_size - handedOver < kStep)
+                continue;
+            handedOver = status.st_size;
+            lock.unlock();
+#ifdef __linux__
+            ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+            lock.lock();
+        }
+        ::close(fd);
+    });
+}
+
+void FileUnderConstruction::StopWriteback()
+{
+    if (!m_writeback)
+        return;
+    {
+        const std::lock_guard<std::mutex> lock(m_writeback->mutex);
+        m_writeback->stop = true;
+    }
+    m_writeback->wake.notify_one();
+    m_writeback->thread.join();
+    m_writeback.reset();
 }
 
 bool FileUnderConstruction::Create(QString *reason)
@@ -96,6 +157,7 @@ bool FileUnderConstruction::Commit(Existing existing, QString *reason)
             *reason = QStringLiteral("no file under construction");
         return false;
     }
+    StopWriteback();
     const QByteArray from = QFile::encodeName(m_temporary);
     const QByteArray to = QFile::encodeName(m_target);
     bool ok = Stage(m_target, "built", reason) && SyncPath(m_temporary, false, reason)

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 // Files that appear whole or not at all. A new file is built under a
 // temporary name in its target's own folder (".<name>.part-XXXXXX"), filled
@@ -27,22 +28,33 @@ public:
     QString Target() const { return m_target; }
     QString TemporaryPath() const { return m_temporary; }
 
+    // For a large file written by someone else (an SQLite connection, say):
+    // from now until Commit, a thread keeps handing the temporary file's
+    // new pages to the disk while it grows, so that the sync in Commit has
+    // little left to wait for. It only starts writes; durability still
+    // comes from that sync. Does nothing before Create.
+    void WriteBackWhileGrowing();
+
     // How Commit treats a file that is already at the target.
     enum class Existing {
         Keep,    // the commit fails and the file stays as it is
         Replace, // the file is replaced in one step (only for files known to hold nothing)
     };
 
-    // Syncs the temporary file, gives it the target's name and syncs the
-    // folder. Every open handle on the temporary file (SQLite connections
+    // Syncs the temporary file's data, gives it the target's name and syncs
+    // the folder. Every open handle on the temporary file (SQLite connections
     // included) must be closed first. False with `reason` when any step
     // failed; the temporary file is then removed and the target untouched.
     bool Commit(Existing existing = Existing::Keep, QString *reason = nullptr);
 
 private:
+    struct Writeback;
+    void StopWriteback();
+
     QString m_target;
     QString m_temporary;
     bool m_committed = false;
+    std::unique_ptr<Writeback> m_writeback;
 };
 
 // Removes the temporary files that builds of `target` left behind (the

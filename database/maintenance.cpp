@@ -10,8 +10,11 @@
 #include <QStringList>
 
 #include <cmath>
+#include <fcntl.h>
 #include <future>
 #include <limits>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -192,17 +195,19 @@ MaintenanceOutcome DeleteByNumber(DbConnection &db, qint32 keepCount, bool delet
         run.Run("marking the notes", SetNoteMarks(QString()));
     for (int t = 0; t < 3; ++t) {
         // Kept: baselines, and the newest rows of each existing direction
-        // (of equal dates the higher key).
+        // (of equal dates the higher key). The rows that go are named
+        // directly, the smaller set.
         const QString table = QLatin1String(kSpectrumTables[t]);
-        const QString keep =
-            QStringLiteral("(COALESCE(BaseLine, 0) <> 0 OR DataID IN (SELECT K.DataID FROM (SELECT X.DataID,"
+        const QString drop =
+            QStringLiteral("COALESCE(BaseLine, 0) = 0 AND DataID IN (SELECT K.DataID FROM (SELECT X.DataID, X.DirectionID,"
                            " ROW_NUMBER() OVER (PARTITION BY X.DirectionID ORDER BY X.MeasDate DESC, X.DataID DESC) AS RN"
-                           " FROM %1 X INNER JOIN Direction R ON R.DirectionID = X.DirectionID) K WHERE K.RN <= ?))")
+                           " FROM %1 X) K WHERE K.RN > ?"
+                           " OR NOT EXISTS (SELECT 1 FROM Direction R WHERE R.DirectionID = K.DirectionID))")
                 .arg(table);
         // The rows not kept go first, so that only the kept ones take their
         // mark (1) afterwards: no row is written just before it is deleted.
-        run.Run("deleting the measurements", QStringLiteral("DELETE FROM %1 WHERE NOT %2").arg(table, keep),
-                {keepCount}, FigureOf(run.Figures(), t));
+        run.Run("deleting the measurements", QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, drop), {keepCount},
+                FigureOf(run.Figures(), t));
         run.Run("marking the measurements",
                 QStringLiteral("UPDATE %1 SET FlagLogic = 1 WHERE COALESCE(FlagLogic, 2) <> 1").arg(table));
     }
@@ -268,9 +273,14 @@ RepairOutcome RepairDatabaseFile(const QString &path, const MaintenanceProgress 
     out.InitialBytes = static_cast<double>(info.size());
     FileUnderConstruction compacted(path);
     {
+        // The check reads the file through a read-only connection. VACUUM
+        // INTO copies about twice as fast from a connection opened for
+        // writing; such a connection writes to the file only to roll back a
+        // journal an interrupted transaction left beside it, so it serves
+        // only where there is none, and a damaged file is never written.
+        const bool journalBeside = QFile::exists(path + QStringLiteral("-journal")) || QFile::exists(path + QStringLiteral("-wal"));
         DbConnection db;
-        // Read only: a damaged file is never written.
-        if (!db.OpenSqlite(path, DbOpenMode::ReadOnly)) {
+        if (!db.OpenSqlite(path, journalBeside ? DbOpenMode::ReadOnly : DbOpenMode::ReadWrite)) {
             out.Damaged = db.LastError().number == DbErrorNumber::NotADatabase;
             out.Reason = db.LastError().description;
             return out;
@@ -290,6 +300,9 @@ RepairOutcome RepairDatabaseFile(const QString &path, const MaintenanceProgress 
             DbConnection reader;
             result.Opened = reader.OpenSqlite(path, DbOpenMode::ReadOnly);
             if (result.Opened) {
+                // Every page is read once: a large cache only costs its
+                // allocation.
+                reader.Execute(QStringLiteral("PRAGMA cache_size = -2000"));
                 if (const auto rows = reader.Select(QStringLiteral("PRAGMA integrity_check(20)"))) {
                     result.Read = true;
                     for (const auto &row : rows->rows)
@@ -299,8 +312,17 @@ RepairOutcome RepairDatabaseFile(const QString &path, const MaintenanceProgress 
             result.Error = reader.LastError();
             return result;
         });
+        // The copy is written through this connection's page cache: a small
+        // one hands its pages to the file as they are made (and the file to
+        // the disk as it grows) instead of holding them back to the end. It
+        // is not synced page by page either: it is a temporary file that
+        // Commit syncs whole before it takes the database's place.
+        db.Execute(QStringLiteral("PRAGMA cache_size = -2000"));
+        db.Execute(QStringLiteral("PRAGMA synchronous = OFF"));
         QString compactFailure;
         bool compactedOk = compacted.Create(&compactFailure);
+        if (compactedOk)
+            compacted.WriteBackWhileGrowing();
         if (compactedOk && !db.Execute(QStringLiteral("VACUUM INTO ?"), {compacted.TemporaryPath()})) {
             compactFailure = db.LastError().description;
             compactedOk = false;
@@ -326,7 +348,15 @@ RepairOutcome RepairDatabaseFile(const QString &path, const MaintenanceProgress 
     report(0.7f);
     // The compacted copy takes the file's place with the file's permissions.
     QFile::setPermissions(compacted.TemporaryPath(), QFile::permissions(path));
-    if (!compacted.Commit(FileUnderConstruction::Existing::Replace, &out.Reason))
+    // The system releases the replaced file (its cached pages, its blocks)
+    // when its last handle closes: that handle is held across the renaming
+    // and closed on a thread of its own, so that the caller does not wait for
+    // the release of a large file.
+    const int replaced = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const bool committed = compacted.Commit(FileUnderConstruction::Existing::Replace, &out.Reason);
+    if (replaced >= 0)
+        std::thread([replaced] { ::close(replaced); }).detach();
+    if (!committed)
         return out;
     out.FinalBytes = static_cast<double>(QFileInfo(path).size());
     out.Done = true;

@@ -106,7 +106,8 @@ struct RepairOutcome
 // Checks the SQLite file at `path` (PRAGMA integrity_check) and, when it is
 // sound, compacts it: VACUUM INTO a file under construction beside it, which
 // is synced and then renamed over it. No connection of the program may hold
-// the file meanwhile. Temporary files are removed on every path; the file is
+// the file meanwhile. A journal left beside the file by an interrupted
+// transaction is never rolled back here. Temporary files are removed on every path; the file is
 // replaced only by a complete, synced copy.
 // `progress` hears 0.3 after the check, 0.7 after the copy and 1 at the end.
 RepairOutcome RepairDatabaseFile(const QString &path, const MaintenanceProgress &progress = {});

@@ -205,6 +205,30 @@ TEST_F(Maintenance, DeleteByNumberLeavesItsMarksForDeleteByDate)
     EXPECT_EQ(Notes(), QStringLiteral("A5* A9* A10 B4* B10"));
 }
 
+TEST_F(Maintenance, DeleteByNumberKeepsOnlyTheBaselinesOfMissingDirections)
+{
+    // Rows of a direction that has no Direction row, or of none, written by
+    // sqlite3 (which does not enforce the relation): only the baselines stay,
+    // however many places N leaves.
+    db.Close();
+    for (const char *table : {"Data", "TimeSignalData", "EnvelopeData"}) {
+        ASSERT_TRUE(Sqlite3(QStringLiteral("INSERT INTO %1 (DirectionID, PointID, MeasDate, BaseLine, FlagKey) VALUES"
+                                           " (999999, %2, 45030, 0, 'o1'), (999999, %2, 45001, 1, 'o2'),"
+                                           " (NULL, %2, 45030, 0, 'o3')")
+                                .arg(QLatin1String(table))
+                                .arg(point))
+                        .isEmpty());
+    }
+    ASSERT_TRUE(db.OpenSqlite(path));
+    const MaintenanceOutcome outcome = DeleteByNumber(db, 100, false);
+    db.Close();
+    ASSERT_TRUE(outcome.Done);
+    ExpectFigures(outcome.Figures, {2, 2, 2, 0, 0});
+    EXPECT_EQ(Left("Data"), QStringLiteral("o2 s1 s2 s3 s4 s5 s6 s7 s8 s9"));
+    EXPECT_EQ(Left("TimeSignalData"), QStringLiteral("o2 t1 t2"));
+    EXPECT_EQ(Left("EnvelopeData"), QStringLiteral("e1 e2 o2"));
+}
+
 TEST_F(Maintenance, MarksAreWrittenOnlyWhereTheyChange)
 {
     ASSERT_TRUE(DeleteByNumber(db, 1, true).Done);
@@ -338,4 +362,31 @@ TEST_F(Maintenance, ADamagedFileIsNotRepairedAndStaysAsItWas)
     EXPECT_FALSE(notADatabase.Done);
     EXPECT_TRUE(notADatabase.Damaged);
     EXPECT_EQ(QFileInfo(path).size(), 5015);
+}
+
+TEST_F(Maintenance, RepairNeverRollsBackAJournalLeftBesideTheFile)
+{
+    // A transaction caught half-way: its pages already in the file, their
+    // old contents in the journal. Both files are copied while it is open,
+    // as a crash would leave them.
+    ASSERT_TRUE(db.Execute(QStringLiteral("CREATE TABLE Filler(B BLOB)")));
+    ASSERT_TRUE(db.Execute(QStringLiteral("INSERT INTO Filler VALUES(zeroblob(400000)), (zeroblob(400000))")));
+    ASSERT_TRUE(db.Execute(QStringLiteral("PRAGMA cache_size = 10")));
+    ASSERT_TRUE(db.Execute(QStringLiteral("BEGIN")));
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Filler SET B = randomblob(400000)")));
+    const QString crashed = QFileInfo(path).absolutePath() + QStringLiteral("/crashed.ov3");
+    ASSERT_TRUE(QFile::copy(path, crashed));
+    ASSERT_TRUE(QFile::copy(path + QStringLiteral("-journal"), crashed + QStringLiteral("-journal")));
+    ASSERT_TRUE(db.Execute(QStringLiteral("ROLLBACK")));
+    QFile file(crashed);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    // Whatever the repair makes of it, the file and its journal stay as they
+    // were for the program's own opening to recover.
+    EXPECT_FALSE(RepairDatabaseFile(crashed).Done);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+    EXPECT_TRUE(QFile::exists(crashed + QStringLiteral("-journal")));
 }
