@@ -25,6 +25,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -244,7 +245,11 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QString folder = BenchFolder() + QStringLiteral("/k9route");
+    // An argument 1 runs the first size only (for a profiler).
+    const int largest = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 10;
     for (const int scale : {1, 10}) {
+        if (scale > largest)
+            break;
         QDir(folder).removeRecursively();
         if (!QDir().mkpath(folder))
             return 1;
@@ -285,8 +290,10 @@ int main(int argc, char **argv)
         // Of the import: reading and decoding the file alone.
         const BenchTimes decode = BestTimes(kRuns, [&] {
             QFile file(route);
-            if (file.open(QIODevice::ReadOnly))
-                failure = QString::number(DecodeRouteFile(file.readAll()).Records.size());
+            if (!file.open(QIODevice::ReadOnly))
+                return;
+            const QByteArray bytes = file.readAll();
+            failure = QString::number(DecodeRouteFile(bytes).Records.size());
         });
 
         // The rows of the last import, inserted again by plain SQLite.
@@ -316,6 +323,8 @@ int main(int argc, char **argv)
                     import.CpuMs / plain.CpuMs);
         std::fflush(stdout);
     }
-    QDir(folder).removeRecursively();
+    // ORVANTA_BENCH_KEEP set: the last database (the imported rows) and file stay, to be compared.
+    if (qEnvironmentVariableIsEmpty("ORVANTA_BENCH_KEEP"))
+        QDir(folder).removeRecursively();
     return 0;
 }
