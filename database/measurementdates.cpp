@@ -151,6 +151,39 @@ DbResult<bool> FindEnvelopeByDate(DbConnection &db, qint32 directionId, double m
     return FindByDate(db, texts, directionId, measDate, std::nullopt);
 }
 
+std::optional<StoredAtDate> FindStoredAtDate(DbConnection &db, qint32 directionId, double measDate)
+{
+    if (!db.IsSqlite())
+        return std::nullopt;
+    static const QString sql = [] {
+        QVariantList scratch;
+        const QString date = SqlDateEquals(QStringLiteral("MeasDate"), 0, scratch);
+        auto stored = [&date](const char *table, bool kind) {
+            return QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE DirectionID = ? AND %2%3)")
+                .arg(QLatin1String(table), kind ? QStringLiteral("FlagByte = 0 AND ") : QString(), date);
+        };
+        return QStringLiteral("SELECT (SELECT COUNT(*) FROM Direction WHERE DirectionID = ?), ")
+            + stored("Data", true) + QStringLiteral(", ") + stored("TimeSignalData", false) + QStringLiteral(", ")
+            + stored("EnvelopeData", false);
+    }();
+    QVariantList values{directionId};
+    for (int table = 0; table < 3; ++table) {
+        values << directionId;
+        AppendDateEqualsBounds(measDate, values);
+    }
+    std::optional<StoredAtDate> found;
+    db.ClearError();
+    MeasurementFirstRow(db, sql, values, [&found](const MeasurementRowAt &row) {
+        StoredAtDate s;
+        s.DirectionExists = row.Long(0).value_or(0) > 0;
+        s.Spectrum = row.Long(1).value_or(0) != 0;
+        s.TimeSignal = row.Long(2).value_or(0) != 0;
+        s.Envelope = row.Long(3).value_or(0) != 0;
+        found = s;
+    });
+    return found;
+}
+
 bool FindSpectrumOfTimeSignal(DbConnection &db, qint32 timeSignalId, qint32 &dataId)
 {
     const auto signal = db.Select(

@@ -603,27 +603,36 @@ void importVibration(DbConnection &db, const MeasuredRouteRecord &r, const Route
         s.Envelope.Errors += wantEnvelope ? 1 : 0;
         return;
     }
-    const auto direction = CountDirectionRow(db, item.DirectionID);
-    if (direction && direction->toInt() == 0)
-        return; // the direction is gone: nothing can be stored
     const double measDate = measDateOf(item);
-    auto plan = [&](bool wanted, const auto &values, bool bad, auto find) {
+    // The direction and the three duplicate checks in one statement where it
+    // can; otherwise (or when it fails) one by one.
+    const std::optional<StoredAtDate> stored = FindStoredAtDate(db, item.DirectionID, measDate);
+    if (stored && !stored->DirectionExists)
+        return; // the direction is gone: nothing can be stored
+    if (!stored) {
+        const auto direction = CountDirectionRow(db, item.DirectionID);
+        if (direction && direction->toInt() == 0)
+            return;
+    }
+    auto plan = [&](bool wanted, const auto &values, bool bad, bool storedHere, auto find) {
         BlockPlan p;
         p.Wanted = wanted;
         if (!wanted)
             return p;
         p.Bad = bad;
         if (values) {
-            const DbResult<bool> found = find(db, item.DirectionID, measDate);
+            const DbResult<bool> found = stored ? DbResult<bool>(storedHere) : find(db, item.DirectionID, measDate);
             p.Store = found && !*found;
             if (!found)
                 p.Bad = true;
         }
         return p;
     };
-    const BlockPlan spectrum = plan(true, r.Spectrum, r.SpectrumBad, FindDataByDate);
-    const BlockPlan time = plan(wantTime, r.TimeSignal, r.TimeSignalBad, FindTimeSignalByDate);
-    const BlockPlan envelope = plan(wantEnvelope, r.Envelope, r.EnvelopeBad, FindEnvelopeByDate);
+    const BlockPlan spectrum = plan(true, r.Spectrum, r.SpectrumBad, stored && stored->Spectrum, FindDataByDate);
+    const BlockPlan time =
+        plan(wantTime, r.TimeSignal, r.TimeSignalBad, stored && stored->TimeSignal, FindTimeSignalByDate);
+    const BlockPlan envelope =
+        plan(wantEnvelope, r.Envelope, r.EnvelopeBad, stored && stored->Envelope, FindEnvelopeByDate);
     s.Spectrum.Errors += spectrum.Bad ? 1 : 0;
     s.TimeSignal.Errors += time.Bad ? 1 : 0;
     s.Envelope.Errors += envelope.Bad ? 1 : 0;
@@ -748,9 +757,10 @@ RouteImportResult ImportRouteFile(DbConnection &db, const QString &path, qint32 
             }
             RouteUnloadStatistics.TotalRecords = qint32(report.RecordsRead);
             report.Status = DecodeStatus::Refused;
-            report.RefusedReason = QStringLiteral("The file %1 cannot be read beyond record %2; the records before it were stored.")
-                                       .arg(fileName(path))
-                                       .arg(i);
+            report.RefusedReason =
+                QStringLiteral("The file %1 cannot be read beyond record %2; the records before it were stored.")
+                    .arg(fileName(path))
+                    .arg(i);
             return result;
         }
         CurrentRouteItem = r.Item;
