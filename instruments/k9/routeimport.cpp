@@ -606,7 +606,7 @@ void importVibration(DbConnection &db, const MeasuredRouteRecord &r, const Route
     const double measDate = measDateOf(item);
     // The direction and the three duplicate checks in one statement where it
     // can; otherwise (or when it fails) one by one.
-    const std::optional<StoredAtDate> stored = FindStoredAtDate(db, item.DirectionID, measDate);
+    const std::optional<StoredAtDate> stored = FindStoredAtDate(db, item.DirectionID, measDate, wantTime, wantEnvelope);
     if (stored && !stored->DirectionExists)
         return; // the direction is gone: nothing can be stored
     if (!stored) {
