@@ -287,7 +287,7 @@ int main(int argc, char **argv)
             return 1;
         }
 
-        // Of the import: reading and decoding the file alone.
+        // The file read whole and decoded alone (every block checked).
         const BenchTimes decode = BestTimes(kRuns, [&] {
             QFile file(route);
             if (!file.open(QIODevice::ReadOnly))
@@ -317,7 +317,7 @@ int main(int argc, char **argv)
         std::printf("%dx: route file of %d measured records (%.1f MB), %zu rows stored\n", scale, records,
                     double(fileBytes) / 1e6, rows);
         std::printf("  import (ImportRouteFile)       %9.1f ms wall  %9.1f ms processor\n", import.WallMs, import.CpuMs);
-        std::printf("  of which reading and decoding  %9.1f ms wall  %9.1f ms processor\n", decode.WallMs, decode.CpuMs);
+        std::printf("  file read whole and decoded    %9.1f ms wall  %9.1f ms processor\n", decode.WallMs, decode.CpuMs);
         std::printf("  plain SQLite inserts, one txn  %9.1f ms wall  %9.1f ms processor\n", plain.WallMs, plain.CpuMs);
         std::printf("  ratio                          %9.2fx wall  %9.2fx processor\n", import.WallMs / plain.WallMs,
                     import.CpuMs / plain.CpuMs);
