@@ -21,6 +21,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -217,7 +218,11 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QString folder = BenchFolder() + QStringLiteral("/k8files");
+    // An argument 1 runs the first size only (for a profiler).
+    const int largest = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 10;
     for (const int scale : {1, 10}) {
+        if (scale > largest)
+            break;
         QDir(folder).removeRecursively();
         const QString root = folder + QStringLiteral("/card");
         const QString path = folder + QStringLiteral("/k8files.ov3");

@@ -25,6 +25,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -244,7 +245,11 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QString folder = BenchFolder() + QStringLiteral("/k9route");
+    // An argument 1 runs the first size only (for a profiler).
+    const int largest = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 10;
     for (const int scale : {1, 10}) {
+        if (scale > largest)
+            break;
         QDir(folder).removeRecursively();
         if (!QDir().mkpath(folder))
             return 1;
@@ -282,11 +287,13 @@ int main(int argc, char **argv)
             return 1;
         }
 
-        // Of the import: reading and decoding the file alone.
+        // The file read whole and decoded alone (every block checked).
         const BenchTimes decode = BestTimes(kRuns, [&] {
             QFile file(route);
-            if (file.open(QIODevice::ReadOnly))
-                failure = QString::number(DecodeRouteFile(file.readAll()).Records.size());
+            if (!file.open(QIODevice::ReadOnly))
+                return;
+            const QByteArray bytes = file.readAll();
+            failure = QString::number(DecodeRouteFile(bytes).Records.size());
         });
 
         // The rows of the last import, inserted again by plain SQLite.
@@ -310,12 +317,14 @@ int main(int argc, char **argv)
         std::printf("%dx: route file of %d measured records (%.1f MB), %zu rows stored\n", scale, records,
                     double(fileBytes) / 1e6, rows);
         std::printf("  import (ImportRouteFile)       %9.1f ms wall  %9.1f ms processor\n", import.WallMs, import.CpuMs);
-        std::printf("  of which reading and decoding  %9.1f ms wall  %9.1f ms processor\n", decode.WallMs, decode.CpuMs);
+        std::printf("  file read whole and decoded    %9.1f ms wall  %9.1f ms processor\n", decode.WallMs, decode.CpuMs);
         std::printf("  plain SQLite inserts, one txn  %9.1f ms wall  %9.1f ms processor\n", plain.WallMs, plain.CpuMs);
         std::printf("  ratio                          %9.2fx wall  %9.2fx processor\n", import.WallMs / plain.WallMs,
                     import.CpuMs / plain.CpuMs);
         std::fflush(stdout);
     }
-    QDir(folder).removeRecursively();
+    // ORVANTA_BENCH_KEEP set: the last database (the imported rows) and file stay, to be compared.
+    if (qEnvironmentVariableIsEmpty("ORVANTA_BENCH_KEEP"))
+        QDir(folder).removeRecursively();
     return 0;
 }

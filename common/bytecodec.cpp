@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QtEndian>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -201,25 +202,19 @@ qint32 RangeCrc16(QByteArrayView buffer, qint32 start, qint32 end, bool *ok)
     return ComputeCrc16(buffer.sliced(start), end - start, ok);
 }
 
-qint32 ComputeCrc16(QByteArrayView buffer, qint32 n, bool *ok)
+namespace {
+
+// Each step of the check value swaps its bytes, adds the byte to the new high
+// byte and mixes that byte in by shifts and exclusive ors: the new value is
+// the old high byte plus a term of (old low byte ^ byte) alone, taken from a
+// table of the 256 terms (terms[0]). The steps are linear, so eight bytes go
+// at once: terms[k] is a term carried on through k more steps of zero bytes.
+using Crc16Terms = std::array<std::array<quint16, 256>, 8>;
+
+const Crc16Terms &crc16Terms()
 {
-    if (ok)
-        *ok = true;
-    if (n <= 0)
-        return 0;
-    if (n > buffer.size()) {
-        if (ok)
-            *ok = false;
-        return 0;
-    }
-    // Each step of the check value swaps its bytes, adds the byte to the new
-    // high byte and mixes that byte in by shifts and exclusive ors: the new
-    // value is the old high byte plus a term of (old low byte ^ byte) alone,
-    // taken from a table of the 256 terms (terms[0]). The steps are linear, so
-    // eight bytes go at once: terms[k] is a term carried on through k more
-    // steps of zero bytes.
-    static const std::array<std::array<quint16, 256>, 8> terms = [] {
-        std::array<std::array<quint16, 256>, 8> t{};
+    static const Crc16Terms terms = [] {
+        Crc16Terms t{};
         for (int v = 0; v < 256; ++v) {
             quint16 x = quint16(v << 8);
             x ^= quint16((x << 4) & 0xF000);
@@ -231,15 +226,103 @@ qint32 ComputeCrc16(QByteArrayView buffer, qint32 n, bool *ok)
                 t[k][v] = quint16((t[k - 1][v] >> 8) ^ t[0][t[k - 1][v] & 0xFF]);
         return t;
     }();
+    return terms;
+}
+
+// The state after the eight bytes of `w` (the first byte in its low byte).
+inline quint16 crc16Eight(const Crc16Terms &t, quint16 c, quint64 w)
+{
+    const quint16 x = quint16(c ^ quint16(w));
+    return quint16(t[7][x & 0xFF] ^ t[6][x >> 8] ^ t[5][(w >> 16) & 0xFF] ^ t[4][(w >> 24) & 0xFF]
+                   ^ t[3][(w >> 32) & 0xFF] ^ t[2][(w >> 40) & 0xFF] ^ t[1][(w >> 48) & 0xFF] ^ t[0][w >> 56]);
+}
+
+// The state carried through 2^k zero bytes is a linear map of the state:
+// crc16Skips()[k][j] is the image of bit j. Four parts of a long range are
+// worked through side by side from state 0 (the processor overlaps their
+// look-ups) and joined by carrying the earlier parts through the bytes of the
+// later ones: a step's state is the carried old state plus the term of the
+// new bytes alone.
+using Crc16Skips = std::array<std::array<quint16, 16>, 31>;
+
+quint16 crc16Apply(const std::array<quint16, 16> &map, quint16 c)
+{
+    quint16 out = 0;
+    for (int j = 0; j < 16; ++j)
+        out ^= quint16(map[size_t(j)] & -((c >> j) & 1u));
+    return out;
+}
+
+const Crc16Skips &crc16Skips()
+{
+    static const Crc16Skips skips = [] {
+        const Crc16Terms &t = crc16Terms();
+        Crc16Skips s{};
+        for (int j = 0; j < 16; ++j) {
+            const quint16 c = quint16(1u << j);
+            s[0][size_t(j)] = quint16(t[0][c & 0xFF] ^ (c >> 8));
+        }
+        for (size_t k = 1; k < s.size(); ++k)
+            for (size_t j = 0; j < 16; ++j)
+                s[k][j] = crc16Apply(s[k - 1], s[k - 1][j]);
+        return s;
+    }();
+    return skips;
+}
+
+// The state `c` carried through `n` zero bytes.
+quint16 crc16Skip(quint16 c, qint32 n)
+{
+    const Crc16Skips &s = crc16Skips();
+    for (size_t k = 0; n != 0 && k < s.size(); ++k, n >>= 1)
+        if (n & 1)
+            c = crc16Apply(s[k], c);
+    return c;
+}
+
+quint64 crc16Word(const quint8 *b)
+{
+    quint64 w;
+    std::memcpy(&w, b, sizeof w);
+    return qFromLittleEndian(w);
+}
+
+} // namespace
+
+qint32 ComputeCrc16(QByteArrayView buffer, qint32 n, bool *ok)
+{
+    if (ok)
+        *ok = true;
+    if (n <= 0)
+        return 0;
+    if (n > buffer.size()) {
+        if (ok)
+            *ok = false;
+        return 0;
+    }
+    const Crc16Terms &terms = crc16Terms();
     const auto *bytes = reinterpret_cast<const quint8 *>(buffer.data());
     quint16 c = 0xFFFF;
     qint32 i = 0;
-    for (; n - i >= 8; i += 8) {
-        const quint8 *b = bytes + i;
-        const quint16 x = quint16(c ^ (b[0] | (b[1] << 8)));
-        c = quint16(terms[7][x & 0xFF] ^ terms[6][x >> 8] ^ terms[5][b[2]] ^ terms[4][b[3]] ^ terms[3][b[4]]
-                    ^ terms[2][b[5]] ^ terms[1][b[6]] ^ terms[0][b[7]]);
+    // Long ranges (the measurement blocks) in four parts side by side.
+    constexpr qint32 kParts = 4;
+    if (n >= 512) {
+        const qint32 part = (n / (8 * kParts)) * 8;
+        const quint8 *b0 = bytes, *b1 = bytes + part, *b2 = bytes + 2 * part, *b3 = bytes + 3 * part;
+        quint16 c1 = 0, c2 = 0, c3 = 0;
+        for (qint32 k = 0; k < part; k += 8) {
+            c = crc16Eight(terms, c, crc16Word(b0 + k));
+            c1 = crc16Eight(terms, c1, crc16Word(b1 + k));
+            c2 = crc16Eight(terms, c2, crc16Word(b2 + k));
+            c3 = crc16Eight(terms, c3, crc16Word(b3 + k));
+        }
+        c = quint16(crc16Skip(c, part) ^ c1);
+        c = quint16(crc16Skip(c, part) ^ c2);
+        c = quint16(crc16Skip(c, part) ^ c3);
+        i = kParts * part;
     }
+    for (; n - i >= 8; i += 8)
+        c = crc16Eight(terms, c, crc16Word(bytes + i));
     for (; i < n; ++i)
         c = quint16(terms[0][(c ^ bytes[i]) & 0xFF] ^ (c >> 8));
     const quint16 swapped = quint16((c >> 8) | (c << 8));

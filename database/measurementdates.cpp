@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <array>
+
 namespace {
 bool IsColumnName(const QString &column)
 {
@@ -149,6 +151,48 @@ DbResult<bool> FindEnvelopeByDate(DbConnection &db, qint32 directionId, double m
     static const QString texts[2] = {FindByDateText(QStringLiteral("EnvelopeData"), false, false),
                                      FindByDateText(QStringLiteral("EnvelopeData"), false, true)};
     return FindByDate(db, texts, directionId, measDate, std::nullopt);
+}
+
+std::optional<StoredAtDate> FindStoredAtDate(DbConnection &db, qint32 directionId, double measDate, bool timeSignal,
+                                             bool envelope)
+{
+    if (!db.IsSqlite())
+        return std::nullopt;
+    // The statement of each choice of blocks, made once: absent blocks read 0.
+    static const std::array<QString, 4> texts = [] {
+        QVariantList scratch;
+        const QString date = SqlDateEquals(QStringLiteral("MeasDate"), 0, scratch);
+        auto stored = [&date](const char *table, bool kind) {
+            return QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE DirectionID = ? AND %2%3)")
+                .arg(QLatin1String(table), kind ? QStringLiteral("FlagByte = 0 AND ") : QString(), date);
+        };
+        std::array<QString, 4> made;
+        for (int choice = 0; choice < 4; ++choice)
+            made[size_t(choice)] = QStringLiteral("SELECT (SELECT COUNT(*) FROM Direction WHERE DirectionID = ?), ")
+                + stored("Data", true) + QStringLiteral(", ")
+                + ((choice & 1) ? stored("TimeSignalData", false) : QStringLiteral("0")) + QStringLiteral(", ")
+                + ((choice & 2) ? stored("EnvelopeData", false) : QStringLiteral("0"));
+        return made;
+    }();
+    QVariantList values{directionId};
+    for (const bool asked : {true, timeSignal, envelope}) {
+        if (!asked)
+            continue;
+        values << directionId;
+        AppendDateEqualsBounds(measDate, values);
+    }
+    std::optional<StoredAtDate> found;
+    db.ClearError();
+    MeasurementFirstRow(db, texts[size_t((timeSignal ? 1 : 0) | (envelope ? 2 : 0))], values,
+                        [&found](const MeasurementRowAt &row) {
+                            StoredAtDate s;
+                            s.DirectionExists = row.Long(0).value_or(0) > 0;
+                            s.Spectrum = row.Long(1).value_or(0) != 0;
+                            s.TimeSignal = row.Long(2).value_or(0) != 0;
+                            s.Envelope = row.Long(3).value_or(0) != 0;
+                            found = s;
+                        });
+    return found;
 }
 
 bool FindSpectrumOfTimeSignal(DbConnection &db, qint32 timeSignalId, qint32 &dataId)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <optional>
+
 class DbConnection;
 
 // Date conditions of the measurement look-ups. Dates are day serials (days
@@ -58,6 +60,20 @@ DbResult<bool> FindRunOutByDate(DbConnection &db, qint32 directionId, double mea
 DbResult<bool> FindDataByDate(DbConnection &db, qint32 directionId, double measDate);
 DbResult<bool> FindTimeSignalByDate(DbConnection &db, qint32 directionId, double measDate);
 DbResult<bool> FindEnvelopeByDate(DbConnection &db, qint32 directionId, double measDate);
+
+// What an unload asks before it stores a vibration record: whether the
+// direction still exists, and the duplicate checks above at `measDate`: the
+// spectrum's, and the time signal's and the envelope's when asked (false
+// otherwise). One statement on an SQLite file; nothing when it fails or the
+// connection is another (the caller then asks the single checks, which
+// report the database's error).
+struct StoredAtDate
+{
+    bool DirectionExists = false;
+    bool Spectrum = false, TimeSignal = false, Envelope = false;
+};
+std::optional<StoredAtDate> FindStoredAtDate(DbConnection &db, qint32 directionId, double measDate, bool timeSignal,
+                                             bool envelope);
 
 // The spectrum stored together with the time signal `timeSignalId`
 // (TimeSignalData.DataID): the ordinary spectrum (FlagByte 0) of the same

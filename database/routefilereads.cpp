@@ -36,11 +36,12 @@ std::optional<qint32> CountManualValuesAt(DbConnection &db, qint32 pointId, doub
 
 std::optional<QVariant> CountDirectionRow(DbConnection &db, qint32 directionId)
 {
-    const auto rows = MeasurementSelect(db, QStringLiteral("SELECT COUNT(*) FROM Direction WHERE DirectionID = ?"),
-                                        {directionId});
-    if (!rows || rows->rows.isEmpty() || rows->rows.first().isEmpty())
-        return std::nullopt;
-    return rows->rows.first().first();
+    // Asked once a record of an unload: the first row straight from the
+    // kept statement, without a result table.
+    static const QString sql = QStringLiteral("SELECT COUNT(*) FROM Direction WHERE DirectionID = ?");
+    std::optional<QVariant> count;
+    MeasurementFirstRow(db, sql, {directionId}, [&count](const MeasurementRowAt &row) { count = row.Raw(0); });
+    return count;
 }
 
 std::optional<DbRows> ReadRoutePointKind(DbConnection &db, qint32 pointId)

@@ -32,11 +32,24 @@ sqlite3_stmt *Prepare(sqlite3 *handle, const QString &sql, unsigned flags)
 sqlite3_stmt *SqliteStatementCache::Take(const QString &sql, bool &own)
 {
     own = false;
-    const auto it = m_statements.constFind(sql);
-    if (it != m_statements.constEnd()) {
-        if (!m_inUse.contains(*it)) {
-            m_inUse.insert(*it);
-            return *it;
+    sqlite3_stmt *kept = nullptr;
+    for (const RecentStatement &recent : m_recent) {
+        if (recent.Statement && recent.Sql.constData() == sql.constData() && recent.Sql.size() == sql.size()) {
+            kept = recent.Statement;
+            break;
+        }
+    }
+    if (!kept) {
+        const auto it = m_statements.constFind(sql);
+        if (it != m_statements.constEnd()) {
+            kept = *it;
+            m_recent[m_nextRecent++ % m_recent.size()] = {sql, kept};
+        }
+    }
+    if (kept) {
+        if (!m_inUse.contains(kept)) {
+            m_inUse.insert(kept);
+            return kept;
         }
         own = true;
         return Prepare(m_handle, sql, 0);
@@ -47,6 +60,7 @@ sqlite3_stmt *SqliteStatementCache::Take(const QString &sql, bool &own)
     // The hot paths use a few dozen statements; a caller building texts
     // without end must not grow the cache without end. Statements in use stay.
     if (m_statements.size() >= 256) {
+        ForgetRecent();
         for (auto old = m_statements.begin(); old != m_statements.end();) {
             if (m_inUse.contains(*old)) {
                 ++old;
@@ -58,7 +72,13 @@ sqlite3_stmt *SqliteStatementCache::Take(const QString &sql, bool &own)
     }
     m_statements.insert(sql, statement);
     m_inUse.insert(statement);
+    m_recent[m_nextRecent++ % m_recent.size()] = {sql, statement};
     return statement;
+}
+
+void SqliteStatementCache::ForgetRecent()
+{
+    m_recent.fill(RecentStatement());
 }
 
 void SqliteStatementCache::Give(sqlite3_stmt *statement)
@@ -69,6 +89,9 @@ void SqliteStatementCache::Give(sqlite3_stmt *statement)
 void SqliteStatementCache::Drop(const QString &sql)
 {
     if (sqlite3_stmt *statement = m_statements.take(sql)) {
+        for (RecentStatement &recent : m_recent)
+            if (recent.Statement == statement)
+                recent = RecentStatement();
         m_inUse.remove(statement);
         sqlite3_finalize(statement);
     }

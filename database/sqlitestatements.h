@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <array>
 #include <memory>
 
 struct sqlite3;
@@ -49,9 +50,24 @@ private:
     // Finalises the kept statement of `sql` (after a failed run).
     void Drop(const QString &sql);
 
+    // Forgets the texts remembered by address (their statements finalised).
+    void ForgetRecent();
+
     sqlite3 *m_handle;
     QHash<QString, sqlite3_stmt *> m_statements;
     QSet<sqlite3_stmt *> m_inUse;
+    // The texts of the statements asked for last, found again by the address
+    // of their characters: the hot paths pass the same kept text for every
+    // row, and hashing a long text costs more than running a short look-up.
+    // A text held here cannot be freed or changed (a change detaches it), so
+    // the same address and length is the same text.
+    struct RecentStatement
+    {
+        QString Sql;
+        sqlite3_stmt *Statement = nullptr;
+    };
+    std::array<RecentStatement, 32> m_recent;
+    size_t m_nextRecent = 0;
 };
 
 // One run of a kept statement: binds values, steps through rows and resets

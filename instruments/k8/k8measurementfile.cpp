@@ -6,6 +6,7 @@
 #include "common/messages.h"
 #include "database/measurementcommon.h"
 #include "database/measurementfiles.h"
+#include "database/readsnapshot.h"
 
 #include <QDir>
 #include <QFile>
@@ -707,6 +708,9 @@ QList<MeasurementFileItem> ListMeasurementFolder(const QString &folder, Measurem
 
 void MatchFilesToStoredMeasurements(DbConnection &db, QList<MeasurementFileItem> &items)
 {
+    // One read transaction for every look-up: the file's lock is taken and
+    // checked once, not once a row.
+    const ReadSnapshot snapshot(db);
     StoredMeasurementFinder finder(db);
     for (MeasurementFileItem &item : items) {
         if (!item.Tag.trimmed().isEmpty() || item.KindCode.size() != 2)

@@ -18,11 +18,14 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 const QString kRouteimportCrLf = QStringLiteral("\r\n");
+// Larger files are not read.
+constexpr qint64 kRouteimportLargestFile = qint64(1) << 31;
 constexpr float kSqrt2 = 1.41421356f;
 
 QString fileName(const QString &path)
@@ -30,22 +33,69 @@ QString fileName(const QString &path)
     return QFileInfo(path).fileName();
 }
 
-// A measurement block: n singles and their check value. Nothing when it lies
-// outside the file, is shorter than 10 bytes or its check value is wrong.
-std::optional<std::vector<float>> readBlock(const QByteArray &bytes, const RouteBlockRef &ref)
+// The bytes of a route file beyond its header and records: the measurement
+// blocks and notes, read where the records point. Either the whole file held
+// in memory, or the open file read a piece at a time into buffers the caller
+// keeps (a file of ten thousand measured records need not be held whole).
+class RouteFileSource
 {
-    if (ref.Length < 10 || ref.Offset <= 0 || !FieldsInside(bytes.size(), ref.Offset, 1, ref.Length))
+public:
+    // The whole file in memory.
+    explicit RouteFileSource(const QByteArray &bytes) : m_bytes(&bytes), m_size(bytes.size()) {}
+    // The open file of `size` bytes.
+    RouteFileSource(QFile &file, qint64 size) : m_file(&file), m_size(size) {}
+
+    qint64 Size() const { return m_size; }
+    bool ReadFailed() const { return m_readFailed; }
+
+    // `length` bytes at `offset`, which the caller has checked lie inside the
+    // file; read into `buffer` from a file. Nothing when the read fails.
+    std::optional<QByteArrayView> Read(qint64 offset, qint64 length, QByteArray &buffer)
+    {
+        if (m_bytes)
+            return QByteArrayView(*m_bytes).sliced(offset, length);
+        buffer.resize(length);
+        if (!m_file->seek(offset) || m_file->read(buffer.data(), length) != length) {
+            m_readFailed = true;
+            return std::nullopt;
+        }
+        return QByteArrayView(buffer);
+    }
+
+private:
+    const QByteArray *m_bytes = nullptr;
+    QFile *m_file = nullptr;
+    qint64 m_size = 0;
+    bool m_readFailed = false;
+};
+
+// The buffers a record's blocks and note are read into from a file.
+struct RouteRecordBuffers
+{
+    QByteArray Spectrum, TimeSignal, Envelope, Note;
+};
+
+// A measurement block: n singles and their check value. Nothing when it lies
+// outside the file, is shorter than 10 bytes, its check value is wrong or it
+// cannot be read; otherwise the bytes of its singles.
+std::optional<QByteArrayView> readBlock(RouteFileSource &source, const RouteBlockRef &ref, QByteArray &buffer)
+{
+    if (ref.Length < 10 || ref.Offset <= 0 || !FieldsInside(source.Size(), ref.Offset, 1, ref.Length))
         return std::nullopt;
     const qint32 n = qint32(std::nearbyint(double(ref.Length) / 4.0 - 1.0));
     const qint64 end = qint64(ref.Offset) + 4 * qint64(n);
-    if (!FieldsInside(bytes.size(), end, 1, 4))
+    if (!FieldsInside(source.Size(), end, 1, 4))
         return std::nullopt;
-    if (RangeCrc16(bytes, ref.Offset, qint32(end)) != GetInt32(bytes, qint32(end)))
+    const auto block = source.Read(ref.Offset, 4 * qint64(n) + 4, buffer);
+    if (!block || RangeCrc16(*block, 0, 4 * n) != GetInt32(*block, 4 * n))
         return std::nullopt;
-    // The block lies inside the file (checked above): its singles are read in one pass.
-    std::vector<float> values(static_cast<size_t>(n));
-    qFromLittleEndian<float>(bytes.constData() + ref.Offset, n, values.data());
-    return values;
+    return block->first(4 * qsizetype(n));
+}
+
+// Value `i` of a block's singles.
+float blockValue(QByteArrayView values, qsizetype i)
+{
+    return qFromLittleEndian<float>(values.data() + 4 * i);
 }
 
 float toRms(float v, quint8 detection)
@@ -209,104 +259,190 @@ bool MeasuredRouteRecord::HasCodesOrNote() const
     return !Note.isEmpty() || std::any_of(Item.Codes.begin(), Item.Codes.end(), [](quint8 c) { return c > 0; });
 }
 
+namespace {
+
+// Checks the header of a route file of `size` bytes whose first bytes are
+// `head`: the record count, or nothing with `result` refused.
+std::optional<qint32> routeRecordCount(QByteArrayView head, qint64 size, DecodeReport &result)
+{
+    const auto header = ReadRouteFileHeader(head);
+    if (!header || GetInt32(head, 160) != RouteFileMark) {
+        result.Status = DecodeStatus::Refused;
+        result.RefusedReason = QStringLiteral("The file is not a route file.");
+        return std::nullopt;
+    }
+    const qint32 count = header->Header.RecordCount;
+    if (header->Header.CheckValue != header->ComputedCheckValue || count < 0 || RouteFileLength(count, 0) > size) {
+        result.Status = DecodeStatus::Refused;
+        result.RefusedReason = QStringLiteral("The route file's header is damaged or names more records than it holds.");
+        return std::nullopt;
+    }
+    return count;
+}
+
+// Record `i` of `head` (the header and every record) with its blocks and
+// note read through `source`: false when it was not measured (skipped). The
+// blocks are views of the source's bytes or of `buffers`.
+bool decodeRouteRecord(QByteArrayView head, qint32 i, RouteFileSource &source, RouteRecordBuffers &buffers,
+                       DecodeReport &result, MeasuredRouteRecord &r)
+{
+    ++result.RecordsRead;
+    auto item = ReadRouteRecord(head, i);
+    const qint64 at = qint64(i) * RouteRecordSize;
+    if (!item || item->Measured != 1) {
+        result.Skip(at, i);
+        return false;
+    }
+    r = MeasuredRouteRecord();
+    r.Item = std::move(*item);
+    if (r.Item.Damaged) {
+        result.Warn(at, i, QStringLiteral("The record's check value is wrong."));
+        return true;
+    }
+    if (r.Item.IsVibration()) {
+        auto block = [&](const RouteBlockRef &ref, std::optional<QByteArrayView> &values, bool &bad,
+                         QByteArray &buffer, const char *what) {
+            if (ref.Offset <= 0)
+                return;
+            values = readBlock(source, ref, buffer);
+            bad = !values;
+            if (bad)
+                result.Warn(ref.Offset, i, QStringLiteral("The %1 block is damaged.").arg(QLatin1String(what)));
+        };
+        block(r.Item.Spectrum, r.Spectrum, r.SpectrumBad, buffers.Spectrum, "spectrum");
+        if (r.Item.CollectTime == 1)
+            block(r.Item.TimeSignal, r.TimeSignal, r.TimeSignalBad, buffers.TimeSignal, "time signal");
+        if (r.Item.CollectEnvelope == 1)
+            block(r.Item.Envelope, r.Envelope, r.EnvelopeBad, buffers.Envelope, "envelope");
+    }
+    if (r.Item.Note.Offset > 0 && r.Item.Note.Length > 0) {
+        std::optional<QString> note;
+        if (FieldsInside(source.Size(), r.Item.Note.Offset, r.Item.Note.Length, 2))
+            if (const auto bytes = source.Read(r.Item.Note.Offset, 2 * qint64(r.Item.Note.Length), buffers.Note))
+                note = ReadUtf16At(*bytes, 0, r.Item.Note.Length);
+        r.NoteBad = !note;
+        if (note)
+            r.Note = note->left(note->indexOf(QChar(0)) < 0 ? note->size() : note->indexOf(QChar(0)));
+        else
+            result.Warn(r.Item.Note.Offset, i, QStringLiteral("The note lies outside the file."));
+    }
+    return true;
+}
+
+} // namespace
+
 DecodeResult<MeasuredRouteRecord> DecodeRouteFile(const QByteArray &bytes, const DecodeOptions &options)
 {
     DecodeResult<MeasuredRouteRecord> result;
-    const auto header = ReadRouteFileHeader(bytes);
-    if (!header || GetInt32(bytes, 160) != RouteFileMark) {
-        result.Refuse(QStringLiteral("The file is not a route file."));
+    const auto count = routeRecordCount(bytes, bytes.size(), result);
+    if (!count)
         return result;
-    }
-    const qint32 count = header->Header.RecordCount;
-    if (header->Header.CheckValue != header->ComputedCheckValue || count < 0
-        || RouteFileLength(count, 0) > bytes.size()) {
-        result.Refuse(QStringLiteral("The route file's header is damaged or names more records than it holds."));
-        return result;
-    }
-    for (qint32 i = 1; i <= count; ++i) {
-        if (!result.Step(options, i - 1, count))
+    RouteFileSource source(bytes);
+    RouteRecordBuffers buffers;
+    for (qint32 i = 1; i <= *count; ++i) {
+        if (!result.Step(options, i - 1, *count))
             return result;
-        ++result.RecordsRead;
-        const auto item = ReadRouteRecord(bytes, i);
-        const qint64 at = qint64(i) * RouteRecordSize;
-        if (!item || item->Measured != 1) {
-            result.Skip(at, i);
-            continue;
-        }
         MeasuredRouteRecord r;
-        r.Item = *item;
-        if (r.Item.Damaged) {
-            result.Warn(at, i, QStringLiteral("The record's check value is wrong."));
-            result.Records << r;
-            continue;
-        }
-        if (r.Item.IsVibration()) {
-            auto block = [&](const RouteBlockRef &ref, std::optional<std::vector<float>> &values, bool &bad,
-                             const char *what) {
-                if (ref.Offset <= 0)
-                    return;
-                values = readBlock(bytes, ref);
-                bad = !values;
-                if (bad)
-                    result.Warn(ref.Offset, i, QStringLiteral("The %1 block is damaged.").arg(QLatin1String(what)));
-            };
-            block(r.Item.Spectrum, r.Spectrum, r.SpectrumBad, "spectrum");
-            if (r.Item.CollectTime == 1)
-                block(r.Item.TimeSignal, r.TimeSignal, r.TimeSignalBad, "time signal");
-            if (r.Item.CollectEnvelope == 1)
-                block(r.Item.Envelope, r.Envelope, r.EnvelopeBad, "envelope");
-        }
-        if (r.Item.Note.Offset > 0 && r.Item.Note.Length > 0) {
-            const auto note = ReadUtf16At(bytes, r.Item.Note.Offset, r.Item.Note.Length);
-            r.NoteBad = !note;
-            if (note)
-                r.Note = note->left(note->indexOf(QChar(0)) < 0 ? note->size() : note->indexOf(QChar(0)));
-            else
-                result.Warn(r.Item.Note.Offset, i, QStringLiteral("The note lies outside the file."));
-        }
-        result.Records << std::move(r);
+        if (decodeRouteRecord(bytes, i, source, buffers, result, r))
+            result.Records << std::move(r);
     }
-    result.Step(options, count, count);
+    result.Step(options, *count, *count);
     return result;
 }
 
-WriteOutcome StoreRouteSpectrum(DbConnection &db, const RouteItem &item, std::vector<float> values, double transDate)
+namespace {
+
+// The lines of a spectrum block in the three units, line by line (line 0
+// is not used): velocity, displacement and acceleration. Each line depends
+// on its value alone, so this pass runs without waiting on the one before.
+template <typename Convert>
+void routeSpectrumLines(QByteArrayView values, qint32 n, float bandWidth, float *V, float *D, float *A,
+                        Convert convert)
 {
-    const qint32 n = qint32(RouteLineCount(item.Resolution));
-    if (qint32(values.size()) != n)
-        return WriteOutcome::Refused(QStringLiteral("The spectrum holds %1 lines instead of %2.").arg(values.size()).arg(n));
-    const float bandWidth = RouteFrequencyRange(item.FrequencyRange) / RouteLineCount(item.Resolution);
-    const quint8 u = RouteUnitToUnitCode(item.UnitCode);
-    float peakV = 0, peakF = 0, sumD = 0, sumV = 0, sumA = 0;
     for (qint32 i = 1; i < n; ++i) {
         const float f = bandWidth * float(i);
-        float v = toRms(values[size_t(i)], item.Detection);
         const double w = double(f) * 6.28318530716;
-        float D = 0, V = 0, A = 0;
-        switch (u) {
-        case 1:
-            A = v, V = float(v * 9810.0 / w), D = float(double(V) / w);
-            break;
-        case 4:
-            v = v * 25.4f;
-            [[fallthrough]];
-        case 2:
-            V = v, D = float(v / w), A = float(w * V / 9810.0);
-            break;
-        case 5:
-        case 7:
-            D = u == 5 ? v / 1000 : float(v * 25.4 / 1000);
-            V = float(w * D), A = float(w * V / 9810.0);
-            break;
-        default: // 9, the raw sensor voltage
-            D = V = A = v;
-            break;
-        }
-        if (V > peakV)
-            peakV = V, peakF = f;
-        sumD += D * D, sumV += V * V, sumA += A * A;
-        values[size_t(i - 1)] = V;
-        values[size_t(i)] = 0;
+        convert(blockValue(values, i), w, V[i], D[i], A[i]);
+    }
+}
+
+template <typename Convert>
+void routeSpectrumLines(QByteArrayView values, qint32 n, float bandWidth, quint8 detection, float *V, float *D,
+                        float *A, Convert convert)
+{
+    switch (detection) {
+    case 1:
+        routeSpectrumLines(values, n, bandWidth, V, D, A,
+                           [&](float v, double w, float &V1, float &D1, float &A1) { convert(v / kSqrt2, w, V1, D1, A1); });
+        break;
+    case 2:
+        routeSpectrumLines(values, n, bandWidth, V, D, A, [&](float v, double w, float &V1, float &D1, float &A1) {
+            convert(v / (2 * kSqrt2), w, V1, D1, A1);
+        });
+        break;
+    default:
+        routeSpectrumLines(values, n, bandWidth, V, D, A, convert);
+        break;
+    }
+}
+
+} // namespace
+
+WriteOutcome StoreRouteSpectrum(DbConnection &db, const RouteItem &item, QByteArrayView values, double transDate)
+{
+    const qint32 n = qint32(RouteLineCount(item.Resolution));
+    if (values.size() / 4 != n)
+        return WriteOutcome::Refused(
+            QStringLiteral("The spectrum holds %1 lines instead of %2.").arg(values.size() / 4).arg(n));
+    const float bandWidth = RouteFrequencyRange(item.FrequencyRange) / RouteLineCount(item.Resolution);
+    const quint8 u = RouteUnitToUnitCode(item.UnitCode);
+    // Room for the three units' lines, kept for the next spectrum: a fresh
+    // allocation of this size is often handed back to the system when freed
+    // and costs its pages anew each time.
+    static thread_local std::vector<float> lines;
+    if (lines.size() < 3 * size_t(n))
+        lines.resize(3 * size_t(n));
+    float *V = lines.data(), *D = V + n, *A = D + n;
+    const quint8 detection = item.Detection;
+    switch (u) {
+    case 1:
+        routeSpectrumLines(values, n, bandWidth, detection, V, D, A,
+                           [](float v, double w, float &V1, float &D1, float &A1) {
+                               A1 = v, V1 = float(v * 9810.0 / w), D1 = float(double(V1) / w);
+                           });
+        break;
+    case 4:
+        routeSpectrumLines(values, n, bandWidth, detection, V, D, A,
+                           [](float v, double w, float &V1, float &D1, float &A1) {
+                               v = v * 25.4f;
+                               V1 = v, D1 = float(v / w), A1 = float(w * V1 / 9810.0);
+                           });
+        break;
+    case 2:
+        routeSpectrumLines(values, n, bandWidth, detection, V, D, A,
+                           [](float v, double w, float &V1, float &D1, float &A1) {
+                               V1 = v, D1 = float(v / w), A1 = float(w * V1 / 9810.0);
+                           });
+        break;
+    case 5:
+    case 7:
+        routeSpectrumLines(values, n, bandWidth, detection, V, D, A,
+                           [u](float v, double w, float &V1, float &D1, float &A1) {
+                               D1 = u == 5 ? v / 1000 : float(v * 25.4 / 1000);
+                               V1 = float(w * D1), A1 = float(w * V1 / 9810.0);
+                           });
+        break;
+    default: // 9, the raw sensor voltage
+        routeSpectrumLines(values, n, bandWidth, detection, V, D, A,
+                           [](float v, double, float &V1, float &D1, float &A1) { D1 = V1 = A1 = v; });
+        break;
+    }
+    // Peak and totals in line order; the stored lines start at line 1.
+    float peakV = 0, peakF = 0, sumD = 0, sumV = 0, sumA = 0;
+    for (qint32 i = 1; i < n; ++i) {
+        if (V[i] > peakV)
+            peakV = V[i], peakF = bandWidth * float(i);
+        sumD += D[i] * D[i], sumV += V[i] * V[i], sumA += A[i] * A[i];
     }
     MeasurementRecord r = baseRecord(item, transDate);
     r.TotalRMSD = std::sqrt(sumD), r.TotalRMSV = std::sqrt(sumV), r.TotalRMSA = std::sqrt(sumA);
@@ -339,45 +475,54 @@ WriteOutcome StoreRouteSpectrum(DbConnection &db, const RouteItem &item, std::ve
     r.FreqPeakMaxV = peakF;
     r.Unit = RouteUnitName(item.UnitCode);
     r.FlagByte = 0;
-    r.SpecData = EncodeStoredValues(values.data(), n);
+    // Stored: velocity lines 1 .. n - 1, then 0.
+    V[0] = 0;
+    r.SpecData = QByteArray(4 * qsizetype(n), Qt::Uninitialized);
+    qToLittleEndian<float>(V + 1, n - 1, r.SpecData.data());
+    qToLittleEndian<float>(V, 1, r.SpecData.data() + 4 * qsizetype(n - 1));
     return SaveSpectrumData(db, item.DirectionID, r);
 }
 
-WriteOutcome StoreRouteTimeSignal(DbConnection &db, const RouteItem &item, const std::vector<float> &values,
-                                  double transDate)
+WriteOutcome StoreRouteTimeSignal(DbConnection &db, const RouteItem &item, QByteArrayView values, double transDate)
 {
     MeasurementRecord r = baseRecord(item, transDate);
     const double m = std::nearbyint(double(item.TimeSignal.Length) / 4.0 - 1.0);
+    const qsizetype count = values.size() / 4;
     r.UnitCode = RouteUnitToUnitCode(item.UnitCode);
     r.BandWidth = float(double(item.Spare392) * m / 1000.0);
-    r.NoLines = qint32(values.size());
+    r.NoLines = qint32(count);
     r.ValuePeakMaxV = r.FreqPeakMaxV = -1;
     r.TotalRMSD = r.TotalRMSV = r.TotalRMSA = r.TotalPeakD = r.TotalPeakV = r.TotalPeakA = -1;
-    r.SpecData = EncodeStoredValues(values.data(), qsizetype(values.size()));
+    // Stored as the file holds them (little-endian singles): the file's own
+    // bytes, not copied, bound for the one store below.
+    r.SpecData = QByteArray::fromRawData(values.data(), 4 * count);
     return SaveTimeSignalData(db, item.DirectionID, r);
 }
 
-WriteOutcome StoreRouteEnvelope(DbConnection &db, const RouteItem &item, std::vector<float> values, double transDate)
+WriteOutcome StoreRouteEnvelope(DbConnection &db, const RouteItem &item, QByteArrayView values, double transDate)
 {
     MeasurementRecord r = baseRecord(item, transDate);
-    if (!values.empty())
-        values[0] = 0;
+    const qsizetype count = values.size() / 4;
+    // Stored as the file holds them, line 0 set to 0.
+    r.SpecData = values.first(4 * count).toByteArray();
+    if (count > 0)
+        std::fill_n(r.SpecData.data(), 4, '\0');
     float largest = 0, sum = 0;
     qint32 line = 0;
-    for (size_t i = 1; i < values.size(); ++i) {
-        if (values[i] > largest)
-            largest = values[i], line = qint32(i);
-        sum += values[i] * values[i];
+    for (qsizetype i = 1; i < count; ++i) {
+        const float v = blockValue(values, i);
+        if (v > largest)
+            largest = v, line = qint32(i);
+        sum += v * v;
     }
     r.UnitCode = EnvelopeFilterUnitCode(item.EnvelopeFilter);
     r.BandWidth = item.Spare396 > 0 ? item.Spare396 : 1;
-    r.NoLines = qint32(values.size());
+    r.NoLines = qint32(count);
     r.ValuePeakMaxV = largest;
     r.FreqPeakMaxV = float(line);
     r.TotalRMSD = 2;
     r.TotalRMSA = std::sqrt(sum);
     r.TotalPeakA = r.TotalRMSA * kSqrt2;
-    r.SpecData = EncodeStoredValues(values.data(), qsizetype(values.size()));
     return SaveEnvelopeData(db, item.DirectionID, r);
 }
 
@@ -458,27 +603,36 @@ void importVibration(DbConnection &db, const MeasuredRouteRecord &r, const Route
         s.Envelope.Errors += wantEnvelope ? 1 : 0;
         return;
     }
-    const auto direction = CountDirectionRow(db, item.DirectionID);
-    if (direction && direction->toInt() == 0)
-        return; // the direction is gone: nothing can be stored
     const double measDate = measDateOf(item);
-    auto plan = [&](bool wanted, const auto &values, bool bad, auto find) {
+    // The direction and the three duplicate checks in one statement where it
+    // can; otherwise (or when it fails) one by one.
+    const std::optional<StoredAtDate> stored = FindStoredAtDate(db, item.DirectionID, measDate, wantTime, wantEnvelope);
+    if (stored && !stored->DirectionExists)
+        return; // the direction is gone: nothing can be stored
+    if (!stored) {
+        const auto direction = CountDirectionRow(db, item.DirectionID);
+        if (direction && direction->toInt() == 0)
+            return;
+    }
+    auto plan = [&](bool wanted, const auto &values, bool bad, bool storedHere, auto find) {
         BlockPlan p;
         p.Wanted = wanted;
         if (!wanted)
             return p;
         p.Bad = bad;
         if (values) {
-            const DbResult<bool> found = find(db, item.DirectionID, measDate);
+            const DbResult<bool> found = stored ? DbResult<bool>(storedHere) : find(db, item.DirectionID, measDate);
             p.Store = found && !*found;
             if (!found)
                 p.Bad = true;
         }
         return p;
     };
-    const BlockPlan spectrum = plan(true, r.Spectrum, r.SpectrumBad, FindDataByDate);
-    const BlockPlan time = plan(wantTime, r.TimeSignal, r.TimeSignalBad, FindTimeSignalByDate);
-    const BlockPlan envelope = plan(wantEnvelope, r.Envelope, r.EnvelopeBad, FindEnvelopeByDate);
+    const BlockPlan spectrum = plan(true, r.Spectrum, r.SpectrumBad, stored && stored->Spectrum, FindDataByDate);
+    const BlockPlan time =
+        plan(wantTime, r.TimeSignal, r.TimeSignalBad, stored && stored->TimeSignal, FindTimeSignalByDate);
+    const BlockPlan envelope =
+        plan(wantEnvelope, r.Envelope, r.EnvelopeBad, stored && stored->Envelope, FindEnvelopeByDate);
     s.Spectrum.Errors += spectrum.Bad ? 1 : 0;
     s.TimeSignal.Errors += time.Bad ? 1 : 0;
     s.Envelope.Errors += envelope.Bad ? 1 : 0;
@@ -554,31 +708,70 @@ RouteImportResult ImportRouteFile(DbConnection &db, const QString &path, qint32 
     RouteImportResult result;
     ResetTransferStatistics(options.TransferDate);
     RouteUnloadStatistics.TotalRecords = 0;
-    const auto bytes = LoadRouteFile(path);
-    if (!bytes) {
+    // The header and the records are read first, then each record's blocks
+    // as it is stored: what is held at a time is one record's blocks.
+    const auto unreadable = [&] {
+        result.Report = DecodeReport();
         result.Report.Status = DecodeStatus::Refused;
         result.Report.RefusedReason = QStringLiteral("The file %1 cannot be read.").arg(fileName(path));
         return result;
-    }
-    DecodeResult<MeasuredRouteRecord> decoded = DecodeRouteFile(*bytes, options);
-    if (decoded.IsRefused())
-        decoded.RefusedReason = fileName(path) + QStringLiteral(": ") + decoded.RefusedReason;
-    result.Report = decoded;
-    if (decoded.IsRefused())
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file.size() > kRouteimportLargestFile)
+        return unreadable();
+    const qint64 size = file.size();
+    QByteArray head = file.read(std::min<qint64>(size, RouteRecordSize));
+    if (head.size() != std::min<qint64>(size, RouteRecordSize))
+        return unreadable();
+    DecodeReport &report = result.Report;
+    const auto count = routeRecordCount(head, size, report);
+    if (!count) {
+        report.RefusedReason = fileName(path) + QStringLiteral(": ") + report.RefusedReason;
         return result;
-    RouteUnloadStatistics.TotalRecords = qint32(decoded.RecordsRead);
+    }
+    const qint64 records = RouteFileLength(*count, 0);
+    if (records > head.size()) {
+        head.resize(records);
+        if (file.read(head.data() + RouteRecordSize, records - RouteRecordSize) != records - RouteRecordSize)
+            return unreadable();
+    }
+    RouteFileSource source(file, size);
+    RouteRecordBuffers buffers;
     const double transDate = RouteUnloadStatistics.TransferDate;
     const bool savepoints = db.IsSqlite() && !db.InTransaction();
     std::optional<HierarchyTransaction> import;
     if (savepoints)
         import.emplace(db);
-    for (const MeasuredRouteRecord &r : decoded.Records) {
+    MeasuredRouteRecord r;
+    for (qint32 i = 1; i <= *count; ++i) {
+        if (!report.Step(options, i - 1, *count))
+            break;
+        if (!decodeRouteRecord(head, i, source, buffers, report, r))
+            continue;
+        if (source.ReadFailed()) {
+            // A card taken out, say: on SQLite nothing of the file stays.
+            if (import) {
+                import->Rollback();
+                ResetTransferStatistics(options.TransferDate);
+                return unreadable();
+            }
+            RouteUnloadStatistics.TotalRecords = qint32(report.RecordsRead);
+            report.Status = DecodeStatus::Refused;
+            report.RefusedReason =
+                QStringLiteral("The file %1 cannot be read beyond record %2; the records before it were stored.")
+                    .arg(fileName(path))
+                    .arg(i);
+            return result;
+        }
         CurrentRouteItem = r.Item;
         if (r.Item.IsVibration())
             importVibration(db, r, options, transDate, savepoints, result.StoreErrors);
         else if (r.Item.Kind >= RouteRecordKind::Temperature && r.Item.Kind <= RouteRecordKind::Process)
             importPoint(db, r, options, transDate, savepoints, result.StoreErrors);
     }
+    if (report.IsDecoded())
+        report.Step(options, *count, *count);
+    RouteUnloadStatistics.TotalRecords = qint32(report.RecordsRead);
     if (import && !import->Commit()) {
         // Nothing of the file is stored: what counted as transferred failed.
         RouteUnloadStatisticsRecord &s = RouteUnloadStatistics;

@@ -6,6 +6,7 @@
 #include "instruments/k9/routefamily.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
 
@@ -66,8 +67,10 @@ QString RouteFileCheckMessage(RouteFileCheck result, const QString &path,
 struct MeasuredRouteRecord
 {
     RouteItem Item;
-    // The values of each present block whose check value is right.
-    std::optional<std::vector<float>> Spectrum, TimeSignal, Envelope;
+    // The values of each present block whose check value is right, as the
+    // file holds them (little-endian singles, the check value left out): a
+    // view of the bytes given to DecodeRouteFile, valid while they are.
+    std::optional<QByteArrayView> Spectrum, TimeSignal, Envelope;
     // A present block that lies outside the file, is shorter than 10 bytes
     // or has a wrong check value.
     bool SpectrumBad = false, TimeSignalBad = false, EnvelopeBad = false;
@@ -78,7 +81,8 @@ struct MeasuredRouteRecord
 
 // The measured records of a whole file (records not measured are skipped
 // silently; damaged ones are kept with Item.Damaged and a warning). Refused
-// when the header is damaged or names more records than the file holds.
+// when the header is damaged or names more records than the file holds. The
+// records' blocks are views of `bytes`, which must outlive them.
 DecodeResult<MeasuredRouteRecord> DecodeRouteFile(const QByteArray &bytes, const DecodeOptions &options = {});
 
 struct RouteImportOptions : DecodeOptions
@@ -101,13 +105,13 @@ RouteImportResult ImportRouteFile(DbConnection &db, const QString &path, qint32 
                                   const RouteImportOptions &options = {});
 
 // The storers: each writes one block of CurrentRouteItem for its direction
-// through the measurement writers. StoreRouteSpectrum is Refused when the
-// value count is not the record's line count; the writers' own refusals
-// (zero totals) and failures pass on.
-WriteOutcome StoreRouteSpectrum(DbConnection &db, const RouteItem &item, std::vector<float> values, double transDate);
-WriteOutcome StoreRouteTimeSignal(DbConnection &db, const RouteItem &item, const std::vector<float> &values,
-                                  double transDate);
-WriteOutcome StoreRouteEnvelope(DbConnection &db, const RouteItem &item, std::vector<float> values, double transDate);
+// through the measurement writers, from the block's values as the file holds
+// them (little-endian singles; a trailing part of a value is ignored).
+// StoreRouteSpectrum is Refused when the value count is not the record's line
+// count; the writers' own refusals (zero totals) and failures pass on.
+WriteOutcome StoreRouteSpectrum(DbConnection &db, const RouteItem &item, QByteArrayView values, double transDate);
+WriteOutcome StoreRouteTimeSignal(DbConnection &db, const RouteItem &item, QByteArrayView values, double transDate);
+WriteOutcome StoreRouteEnvelope(DbConnection &db, const RouteItem &item, QByteArrayView values, double transDate);
 // The manual value of a point record; `added` tells a new row from an
 // overwritten one.
 WriteOutcome StoreRouteManualValue(DbConnection &db, qint32 pointId, float value, double measDate, double transDate,

@@ -107,7 +107,8 @@ TEST(ByteCodec, ReadersAtAnIndex)
 }
 
 // The check value of longer data, whatever its length, is the one the
-// byte-by-byte steps give (the long path takes eight bytes at a time).
+// byte-by-byte steps give (the long path takes eight bytes at a time, and
+// long ranges in four parts side by side).
 TEST(ByteCodec, CheckValueOfLongDataFollowsTheByteSteps)
 {
     const auto byteSteps = [](const QByteArray &data) {
@@ -122,9 +123,9 @@ TEST(ByteCodec, CheckValueOfLongDataFollowsTheByteSteps)
         return qint32(0xFFFF - quint16((c >> 8) | (c << 8)));
     };
     QByteArray data;
-    for (int i = 0; i < 1000; ++i)
-        data.append(char((i * 37 + 11) & 0xFF));
-    for (const int n : {1, 7, 8, 9, 15, 16, 17, 63, 64, 999, 1000}) {
+    for (int i = 0; i < 13000; ++i)
+        data.append(char(((i * 37 + 11) ^ (i >> 7)) & 0xFF));
+    for (const int n : {1, 7, 8, 9, 15, 16, 17, 63, 64, 511, 512, 513, 543, 999, 1000, 4097, 12804, 13000}) {
         SCOPED_TRACE(n);
         EXPECT_EQ(ComputeCrc16(data, n), byteSteps(data.left(n)));
         EXPECT_EQ(RangeCrc16(data, 1, n), n > 1 ? byteSteps(data.mid(1, n - 1)) : 0);

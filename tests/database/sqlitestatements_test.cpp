@@ -174,6 +174,21 @@ TEST_F(KeptStatements, ARunInsideARunOfTheSameStatement)
     EXPECT_EQ(dates, QList<double>({1.0, 2.0}));
 }
 
+// Texts built anew for every run, all of one length and each freed before the
+// next is built (so that it may take the same memory), run their own
+// statements; so does each text asked for again after the kept statements
+// made room for new ones.
+TEST_F(KeptStatements, EachTextRunsItsOwnStatementWhateverMemoryItTakes)
+{
+    for (int round = 0; round < 2; ++round) {
+        for (int k = 0; k < 300; ++k) {
+            const auto rows = MeasurementSelect(db, QStringLiteral("SELECT %1").arg(k, 3, 10, QLatin1Char('0')), {});
+            ASSERT_TRUE(rows);
+            ASSERT_EQ(rows->rows.at(0).at(0).toInt(), k) << "round " << round;
+        }
+    }
+}
+
 // A read snapshot holds the file's lock from its first read to its end, joins
 // a transaction already open, loses nothing written inside it and keeps the
 // connection's last error.

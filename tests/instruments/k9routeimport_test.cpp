@@ -325,3 +325,22 @@ TEST(K9RouteCodeTables, SettingCodesDecode)
 }
 
 } // namespace
+
+// A file that loses its blocks while it is imported (a card taken out after
+// the first record was stored) stores nothing and says it cannot be read.
+TEST_F(K9RouteImport, AFileCutShortDuringTheImportStoresNothing)
+{
+    const QString path = Measured(MeasureRouteFile(route, Round()));
+    RouteImportOptions cutting = options;
+    cutting.Progress = [&path](qint64 done, qint64) {
+        if (done == 2)
+            QFile::resize(path, 10 * 512); // the header and the records stay
+        return true;
+    };
+    const RouteImportResult r = ImportRouteFile(db, path, 0, cutting);
+    EXPECT_TRUE(r.Report.IsRefused());
+    EXPECT_EQ(r.Report.RefusedReason, QStringLiteral("The file MEASURED.QMR cannot be read."));
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_EQ(RouteUnloadStatistics.TransferredTotal(), 0);
+    EXPECT_FALSE(db.InTransaction());
+}
