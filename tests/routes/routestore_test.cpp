@@ -126,8 +126,9 @@ TEST_F(RouteStore, NamesAreBoundAsTypedAndRefusedWhenBlankOrTooLong)
         const auto rows = InsertRoute(db, c.name, RouteKind::Filter, &key);
         ASSERT_TRUE(rows);
         EXPECT_EQ(*rows, c.rows);
-        if (c.rows == 1)
+        if (c.rows == 1) {
             EXPECT_EQ(Value(QStringLiteral("SELECT RRName FROM Route WHERE RRID = ?"), {key}).toString(), c.name);
+        }
         const auto renamed = RenameRoute(db, weekly, c.name);
         ASSERT_TRUE(renamed);
         EXPECT_EQ(*renamed, c.rows);

@@ -70,10 +70,11 @@ TEST_F(RouteTreeOfStore, KeysPicturesAndTagsByKindAndState)
         tag.replace(QLatin1Char('#'), QString::number(id));
         EXPECT_EQ(n.Tag, tag);
         // Every node's parent was added before it.
-        if (i > 0)
+        if (i > 0) {
             EXPECT_TRUE(std::any_of(nodes.begin(), nodes.begin() + i, [&](const RouteTreeNode &p) {
                 return p.Key == n.ParentKey;
             }) || n.ParentKey == QLatin1String("R"));
+        }
     }
     EXPECT_EQ(nodes.first().Key, QStringLiteral("F") + QString::number(rfid));
     // The value points' keys carry their kind.
