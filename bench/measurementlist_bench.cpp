@@ -7,6 +7,7 @@
 // points). An argument `profile` builds the two lists of the smaller machine
 // 3,000 times each and nothing else; `profile 10` those of the larger 300 times.
 #include "benchdatabase.h"
+#include "benchplain.h"
 #include "benchtiming.h"
 
 #include "database/measurementwriters.h"
@@ -101,23 +102,14 @@ qint32 MakeDatabase(const QString &building, int scale)
     return FinishBenchDatabase(db, building.chopped(9)) ? machine.toInt() : 0;
 }
 
-struct Plain
+struct Plain : BenchPlainSqlite
 {
-    sqlite3 *db = nullptr;
     sqlite3_stmt *directions = nullptr, *spectrum = nullptr, *envelope = nullptr, *points = nullptr,
                  *manual = nullptr;
     sqlite3_stmt *daySpectra = nullptr, *dayEnvelope = nullptr, *dayPoints = nullptr, *dayValue = nullptr;
 
-    sqlite3_stmt *Prepare(const char *sql)
+    explicit Plain(const QString &path) : BenchPlainSqlite(path)
     {
-        sqlite3_stmt *s = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK)
-            std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
-        return s;
-    }
-    explicit Plain(const QString &path)
-    {
-        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
         directions = Prepare("SELECT Direction.DirectionID FROM Point INNER JOIN Direction ON Point.PointID = "
                              "Direction.PointID WHERE Point.MachineID = ?");
         spectrum = Prepare("SELECT DataID, MeasDate, BC, TotalRMSV FROM Data WHERE DirectionID = ? AND FlagByte = 0 "
@@ -138,13 +130,6 @@ struct Plain
                             "MEData.PointID WHERE Point.MachineID = ? AND MEData.MeasDate >= ? AND MEData.MeasDate < ?");
         dayValue = Prepare("SELECT DataID, MEValue FROM MEData WHERE PointID = ? AND MeasDate >= ? AND MeasDate < ? "
                            "ORDER BY MeasDate DESC LIMIT 1");
-    }
-    ~Plain()
-    {
-        for (sqlite3_stmt *s : {directions, spectrum, envelope, points, manual, daySpectra, dayEnvelope, dayPoints,
-                                dayValue})
-            sqlite3_finalize(s);
-        sqlite3_close(db);
     }
     // Steps `s` bound to `key` (and the day's bounds) through its rows; the rows.
     static int Run(sqlite3_stmt *s, qint64 key, const double *day = nullptr)
