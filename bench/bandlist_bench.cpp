@@ -173,8 +173,8 @@ struct BandListPlain : BenchPlainSqlite
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const bool profile = argc > 1 && qstrcmp(argv[1], "profile") == 0;
-    const int profiled = profile && argc > 2 ? QByteArray(argv[2]).toInt() : 1;
+    const int profiled = BenchProfiledScale(argc, argv);
+    const bool profile = profiled != 0;
     QDir().mkpath(BenchFolder());
     for (const int scale : {1, 10}) {
         if (profile && scale != profiled)

@@ -209,8 +209,8 @@ qint32 BenchMachine(const QString &path, int scale)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const bool profile = argc > 1 && qstrcmp(argv[1], "profile") == 0;
-    const int profiled = profile && argc > 2 ? QByteArray(argv[2]).toInt() : 1;
+    const int profiled = BenchProfiledScale(argc, argv);
+    const bool profile = profiled != 0;
     QDir().mkpath(BenchFolder());
     for (const int scale : {1, 10}) {
         const QString path = BenchFolder() + QStringLiteral("/measurementlist-%1x.ov3").arg(scale);
