@@ -22,8 +22,8 @@ QString General(double value)
 }
 
 void AddBandRows(DbConnection &db, qint32 machineId, qint32 pointId, qint32 directionId,
-                 const std::vector<NarrowBandDefinition> *definitions, const BandListRow &overall,
-                 qint32 &highestLine, BandReferenceTable &table, BandListResult &out)
+                 const std::vector<NarrowBandDefinition> *definitions, const BandFrequencyInputs *frequencyInputs,
+                 const BandListRow &overall, qint32 &highestLine, BandReferenceTable &table, BandListResult &out)
 {
     if (!definitions || definitions->empty())
         return;
@@ -38,7 +38,11 @@ void AddBandRows(DbConnection &db, qint32 machineId, qint32 pointId, qint32 dire
         return;
     highestLine = stored.HighestLine;
     const double estimate = std::nearbyint(double(stored.LineSpacing) * highestLine + stored.LineSpacing);
-    GetBandFrequency(db, machineId, pointId, table, qint32(std::clamp(estimate, -2.0e9, 2.0e9)));
+    const qint32 fallbackSpeed = qint32(std::clamp(estimate, -2.0e9, 2.0e9));
+    if (frequencyInputs)
+        FillBandFrequency(*frequencyInputs, table, fallbackSpeed);
+    else
+        GetBandFrequency(db, machineId, pointId, table, fallbackSpeed);
 
     BandSpectrum spectrum;
     spectrum.Lines = &stored.Lines;
@@ -108,11 +112,14 @@ BandListResult BuildBandList(DbConnection &db, qint32 machineId, qint32 pointId,
     // read on its own.
     std::optional<QHash<qint32, MachineDirectionValues>> machine;
     std::optional<QHash<qint32, std::vector<NarrowBandDefinition>>> bands;
+    std::optional<BandFrequencyInputs> frequencyInputs; // the machine's and point's speeds and bearings
     if (!readItemByItem && machineId != 0 && !directions->isEmpty()) {
         const ReadSnapshot snapshot(db);
         machine = ReadMachineLatestValues(db, machineId, metric);
         if (auto read = ReadPointNarrowBands(db, pointId))
             bands = std::move(*read);
+        if (machine)
+            frequencyInputs = ReadBandFrequencyInputs(db, machineId, pointId);
     }
     BandReferenceTable table;
     for (const BandDirectionEntry &entry : *directions) {
@@ -174,8 +181,8 @@ BandListResult BuildBandList(DbConnection &db, qint32 machineId, qint32 pointId,
             own = std::move(*readBands);
             definitions = &*own;
         }
-        AddBandRows(db, machineId != 0 ? machineId : path.MachineID, pointId, entry.DirectionID, definitions, r,
-                    highestLine, table, out);
+        AddBandRows(db, machineId != 0 ? machineId : path.MachineID, pointId, entry.DirectionID, definitions,
+                    frequencyInputs ? &*frequencyInputs : nullptr, r, highestLine, table, out);
     }
     return out;
 }
