@@ -7,6 +7,8 @@
 //
 // The databases are generated once into $ORVANTA_BENCH_DIR (default: the
 // system's temporary folder + "/orvanta-bench") and reused by later runs.
+// An argument `profile` runs the roll-up with every state written 30 times
+// over the smaller database and nothing else.
 
 #include "alarms/alarmrollup.h"
 #include "bench/benchdatabase.h"
@@ -15,7 +17,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <sqlite3.h>
@@ -65,6 +66,7 @@ qint64 NewestOfEveryDirectionPlain(sqlite3 *plain)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    const bool profile = argc > 1 && qstrcmp(argv[1], "profile") == 0;
     QDir().mkpath(BenchFolder());
     for (const int months : {12, 120}) {
         const QString path =
@@ -82,26 +84,40 @@ int main(int argc, char **argv)
         }
         const qint64 directions = db.SelectValue(QStringLiteral("SELECT count(*) FROM Direction"))->toLongLong();
         const qint64 spectra = db.SelectValue(QStringLiteral("SELECT count(*) FROM Data"))->toLongLong();
+        if (profile) {
+            for (int i = 0; i < 30; ++i) {
+                ClearStates(db);
+                UpdateAlarmsStatus(db, AlarmRollUpHooks());
+            }
+            sqlite3_close(plain);
+            return 0;
+        }
         // The roll-up times exclude clearing the states before each run.
-        double rollUp = 1e300;
+        BenchTimes rollUp;
         for (int i = 0; i < 5; ++i) {
             ClearStates(db);
-            QElapsedTimer timer;
-            timer.start();
-            if (!UpdateAlarmsStatus(db, AlarmRollUpHooks()))
-                std::fprintf(stderr, "The roll-up failed.\n");
-            rollUp = std::min(rollUp, static_cast<double>(timer.nsecsElapsed()) / 1e6);
+            const BenchTimes run = BestTimes(1, [&db] {
+                if (!UpdateAlarmsStatus(db, AlarmRollUpHooks()))
+                    std::fprintf(stderr, "The roll-up failed.\n");
+            });
+            rollUp.WallMs = std::min(rollUp.WallMs, run.WallMs);
+            rollUp.CpuMs = std::min(rollUp.CpuMs, run.CpuMs);
         }
         const qint32 rowsWritten = LastAlarmRollUpCounts().RowsWritten;
         // The everyday case: a roll-up over states that are already stored,
         // which reads everything and writes nothing.
-        const double unchanged = BestOfFiveMs([&db] { UpdateAlarmsStatus(db, AlarmRollUpHooks()); });
-        const double baseline = BestOfFiveMs([plain] { NewestOfEveryDirectionPlain(plain); });
-        std::printf("%lld directions, %lld spectra (%d a direction): roll-up with %d states written %.1f ms; "
-                    "indexed newest-row query %.1f ms; ratio %.2f (aim: at most 4)\n",
-                    directions, spectra, months, rowsWritten, rollUp, baseline, baseline > 0 ? rollUp / baseline : 0.0);
-        std::printf("    the same roll-up over stored states (%d written) %.1f ms; ratio %.2f\n",
-                    LastAlarmRollUpCounts().RowsWritten, unchanged, baseline > 0 ? unchanged / baseline : 0.0);
+        const BenchTimes unchanged = BestTimes(5, [&db] { UpdateAlarmsStatus(db, AlarmRollUpHooks()); });
+        const BenchTimes baseline = BestTimes(5, [plain] { NewestOfEveryDirectionPlain(plain); });
+        // Processor time leaves out the wait for the commit's writes to reach the disk.
+        std::printf("%lld directions, %lld spectra (%d a direction): roll-up with %d states written %.1f ms "
+                    "(processor %.1f ms); indexed newest-row query %.1f ms (processor %.1f ms); ratio %.2f, "
+                    "processor %.2f (aim: at most 4)\n",
+                    directions, spectra, months, rowsWritten, rollUp.WallMs, rollUp.CpuMs, baseline.WallMs,
+                    baseline.CpuMs, rollUp.WallMs / baseline.WallMs, rollUp.CpuMs / baseline.CpuMs);
+        std::printf("    the same roll-up over stored states (%d written) %.1f ms (processor %.1f ms); ratio %.2f, "
+                    "processor %.2f\n",
+                    LastAlarmRollUpCounts().RowsWritten, unchanged.WallMs, unchanged.CpuMs,
+                    unchanged.WallMs / baseline.WallMs, unchanged.CpuMs / baseline.CpuMs);
         sqlite3_close(plain);
         db.Close();
     }

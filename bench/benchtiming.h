@@ -2,6 +2,7 @@
 
 // Timing shared by the benchmarks that print their own figures.
 
+#include <QByteArray>
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -49,4 +50,15 @@ BenchTimes BestTimes(int runs, F work)
         best.CpuMs = std::min(best.CpuMs, cpu);
     }
     return best;
+}
+
+// The scale of the data a profiling run works on: 0 without the argument
+// `profile` (the program prints its figures), else the number after it (1
+// when none is given). A profiling run repeats the measured work for
+// `perf record` and prints nothing.
+inline int BenchProfiledScale(int argc, char **argv)
+{
+    if (argc < 2 || qstrcmp(argv[1], "profile") != 0)
+        return 0;
+    return argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 1;
 }

@@ -2,8 +2,12 @@
 // directions and 10 manual-entry points, and the list of one day holding 100
 // spectra (two a direction, with their envelope spectra) and the manual
 // values, each beside plain SQLite reading the same newest rows with indexed
-// one-row queries (the day list: the same statements, prepared once).
+// one-row queries (the day list: the same statements, prepared once); then
+// the same for a machine ten times as large (500 directions, 100 manual
+// points). An argument `profile` builds the two lists of the smaller machine
+// 3,000 times each and nothing else; `profile 10` those of the larger 300 times.
 #include "benchdatabase.h"
+#include "benchplain.h"
 #include "benchtiming.h"
 
 #include "database/measurementwriters.h"
@@ -17,9 +21,9 @@
 
 namespace {
 
-constexpr int kPoints = 5;
+constexpr int kPoints = 5; // at 1x
 constexpr int kDirectionsPerPoint = 10;
-constexpr int kManualPoints = 10;
+constexpr int kManualPoints = 10; // at 1x
 constexpr int kDays = 24;
 constexpr double kFirstDay = 46000;
 constexpr double kListedDay = kFirstDay + kDays - 1;
@@ -43,10 +47,11 @@ MeasurementRecord Record(double date, int lines)
     return r;
 }
 
-// One machine: 5 points of 10 directions with a spectrum and an envelope
-// spectrum a day for 24 days (two spectra on the last day), and 10 manual
-// points with a value a day. Returns the machine's key (0 on failure).
-qint32 MakeDatabase(const QString &building)
+// One machine: 5 `scale` points of 10 directions with a spectrum and an
+// envelope spectrum a day for 24 days (two spectra on the last day), and 10
+// `scale` manual points with a value a day. Returns the machine's key (0 on
+// failure).
+qint32 MakeDatabase(const QString &building, int scale)
 {
     DbConnection db;
     if (!CreateBenchDatabase(building, db))
@@ -57,7 +62,7 @@ qint32 MakeDatabase(const QString &building)
                       {{QStringLiteral("PlantID"), plant}, {QStringLiteral("Name"), QStringLiteral("Pump")}}, &machine))
         return 0;
     db.BeginTransaction();
-    for (int p = 0; p < kPoints; ++p) {
+    for (int p = 0; p < kPoints * scale; ++p) {
         QVariant point;
         db.Insert(QStringLiteral("Point"),
                   {{QStringLiteral("MachineID"), machine}, {QStringLiteral("Name"), QStringLiteral("P%1").arg(p)}},
@@ -79,7 +84,7 @@ qint32 MakeDatabase(const QString &building)
             SaveSpectrumData(db, dir.toInt(), second);
         }
     }
-    for (int m = 0; m < kManualPoints; ++m) {
+    for (int m = 0; m < kManualPoints * scale; ++m) {
         QVariant point;
         db.Insert(QStringLiteral("Point"), {{QStringLiteral("MachineID"), machine},
                                             {QStringLiteral("Name"), QStringLiteral("M%1").arg(m)},
@@ -97,23 +102,14 @@ qint32 MakeDatabase(const QString &building)
     return FinishBenchDatabase(db, building.chopped(9)) ? machine.toInt() : 0;
 }
 
-struct Plain
+struct Plain : BenchPlainSqlite
 {
-    sqlite3 *db = nullptr;
     sqlite3_stmt *directions = nullptr, *spectrum = nullptr, *envelope = nullptr, *points = nullptr,
                  *manual = nullptr;
     sqlite3_stmt *daySpectra = nullptr, *dayEnvelope = nullptr, *dayPoints = nullptr, *dayValue = nullptr;
 
-    sqlite3_stmt *Prepare(const char *sql)
+    explicit Plain(const QString &path) : BenchPlainSqlite(path)
     {
-        sqlite3_stmt *s = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK)
-            std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
-        return s;
-    }
-    explicit Plain(const QString &path)
-    {
-        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
         directions = Prepare("SELECT Direction.DirectionID FROM Point INNER JOIN Direction ON Point.PointID = "
                              "Direction.PointID WHERE Point.MachineID = ?");
         spectrum = Prepare("SELECT DataID, MeasDate, BC, TotalRMSV FROM Data WHERE DirectionID = ? AND FlagByte = 0 "
@@ -134,13 +130,6 @@ struct Plain
                             "MEData.PointID WHERE Point.MachineID = ? AND MEData.MeasDate >= ? AND MEData.MeasDate < ?");
         dayValue = Prepare("SELECT DataID, MEValue FROM MEData WHERE PointID = ? AND MeasDate >= ? AND MeasDate < ? "
                            "ORDER BY MeasDate DESC LIMIT 1");
-    }
-    ~Plain()
-    {
-        for (sqlite3_stmt *s : {directions, spectrum, envelope, points, manual, daySpectra, dayEnvelope, dayPoints,
-                                dayValue})
-            sqlite3_finalize(s);
-        sqlite3_close(db);
     }
     // Steps `s` bound to `key` (and the day's bounds) through its rows; the rows.
     static int Run(sqlite3_stmt *s, qint64 key, const double *day = nullptr)
@@ -202,45 +191,75 @@ struct Plain
     }
 };
 
+// The machine of the database at `path`, made first when the file is not there.
+qint32 BenchMachine(const QString &path, int scale)
+{
+    if (QFile::exists(path)) {
+        DbConnection db;
+        if (db.OpenSqlite(path))
+            if (const auto key = db.SelectValue(QStringLiteral("SELECT MIN(MachineID) FROM Machine")))
+                return key->toInt();
+        return 0;
+    }
+    return MakeDatabase(BenchBuildingPath(path), scale);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    const int profiled = BenchProfiledScale(argc, argv);
+    const bool profile = profiled != 0;
     QDir().mkpath(BenchFolder());
-    const QString path = BenchFolder() + QStringLiteral("/measurementlist.ov3");
-    const qint32 machine = MakeDatabase(BenchBuildingPath(path));
-    if (machine == 0) {
-        std::fprintf(stderr, "could not build the benchmark database\n");
-        return 1;
+    for (const int scale : {1, 10}) {
+        const QString path = BenchFolder() + QStringLiteral("/measurementlist-%1x.ov3").arg(scale);
+        const qint32 machine = BenchMachine(path, scale);
+        if (machine == 0) {
+            std::fprintf(stderr, "could not build the benchmark database\n");
+            return 1;
+        }
+        DbConnection db;
+        if (!db.OpenSqlite(path))
+            return 1;
+        Plain plain(path);
+        const int directions = kPoints * kDirectionsPerPoint * scale, manual = kManualPoints * scale;
+
+        QList<MeasurementListRow> list;
+        auto latestList = [&] {
+            MeasurementListPath p;
+            const QStringList keys = ReadMeasurementListKeys(db, machine, 0).value_or(QStringList());
+            list = BuildLatestValueRows(db, keys, {}, machine, p);
+        };
+        auto dayList = [&] {
+            MeasurementListPath p;
+            list = BuildDayRows(db, machine, kListedDay, {}, p);
+        };
+        if (profile && scale != profiled)
+            continue;
+        if (profile) {
+            for (int i = 0; i < 3000 / scale; ++i) {
+                latestList();
+                dayList();
+            }
+            return 0;
+        }
+        int rows = 0;
+        const double plainLatest = BestOfFiveMs([&] { rows = plain.Latest(machine); });
+        const double latest = BestOfFiveMs(latestList);
+        std::printf("%dx: latest values of %d directions and %d manual points: %8.3f ms, %lld rows\n", scale,
+                    directions, manual, latest, static_cast<long long>(list.size()));
+        std::printf("    plain SQLite one-row reads of the same newest rows: %8.3f ms, %d rows (the list is %.2f x "
+                    "this)\n",
+                    plainLatest, rows, latest / plainLatest);
+
+        const double plainDay = BestOfFiveMs([&] { rows = plain.Day(machine, kListedDay); });
+        const double day = BestOfFiveMs(dayList);
+        std::printf("%dx: day list of %d spectra and %d manual values: %8.3f ms, %lld rows\n", scale, 2 * directions,
+                    manual, day, static_cast<long long>(list.size()));
+        std::printf("    plain SQLite statements of the same day: %8.3f ms, %d rows (the list is %.2f x this)\n",
+                    plainDay, rows, day / plainDay);
+        db.Close();
     }
-    DbConnection db;
-    if (!db.OpenSqlite(path))
-        return 1;
-    Plain plain(path);
-
-    int rows = 0;
-    const double plainLatest = BestOfFiveMs([&] { rows = plain.Latest(machine); });
-    QList<MeasurementListRow> list;
-    const double latest = BestOfFiveMs([&] {
-        MeasurementListPath p;
-        const QStringList keys = ReadMeasurementListKeys(db, machine, 0).value_or(QStringList());
-        list = BuildLatestValueRows(db, keys, {}, machine, p);
-    });
-    std::printf("Latest values of 50 directions and 10 manual points: %8.3f ms, %lld rows\n", latest,
-                static_cast<long long>(list.size()));
-    std::printf("Plain SQLite one-row reads of the same newest rows: %8.3f ms, %d rows (the list is %.2f x this)\n",
-                plainLatest, rows, latest / plainLatest);
-
-    const double plainDay = BestOfFiveMs([&] { rows = plain.Day(machine, kListedDay); });
-    const double day = BestOfFiveMs([&] {
-        MeasurementListPath p;
-        list = BuildDayRows(db, machine, kListedDay, {}, p);
-    });
-    std::printf("Day list of 100 spectra and 10 manual values: %8.3f ms, %lld rows\n", day,
-                static_cast<long long>(list.size()));
-    std::printf("Plain SQLite statements of the same day: %8.3f ms, %d rows (the list is %.2f x this)\n", plainDay,
-                rows, day / plainDay);
-    db.Close();
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "common/formats.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +18,10 @@ QString FormatNumber(double value, int decimals, bool thousands)
     // number: 1.005 is taken as 1.00500000000000 and gives 1.01 with two decimals.
     const bool negative = value < 0;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    // The digits printf's "%.14e" gives, without the C library's formatting.
+    const std::to_chars_result printed =
+        std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific, 14);
+    *printed.ptr = '\0';
     // buf is "d.dddddddddddddde+XX": 15 digits and the exponent of the first.
     char digits[20];
     int count = 0;
@@ -48,25 +53,36 @@ QString FormatNumber(double value, int decimals, bool thousands)
         const int idx = exponent - place;
         return (idx >= 0 && idx < count) ? digits[idx] : '0';
     };
-    QString whole;
+    // The whole part (at most 310 digits for a double), without leading zeros.
+    char whole[320];
+    int wholeSize = 0;
     for (int place = std::max(exponent, 0); place >= 0; --place)
-        whole += QLatin1Char(digitAt(place));
-    QString fraction;
-    for (int place = -1; place >= -decimals; --place)
-        fraction += QLatin1Char(digitAt(place));
-    while (whole.size() > 1 && whole.at(0) == QLatin1Char('0'))
-        whole.remove(0, 1);
-    if (thousands)
-        for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
-            whole.insert(at, QLatin1Char(','));
-    bool zero = whole == QStringLiteral("0");
-    for (QChar c : fraction)
-        zero = zero && c == QLatin1Char('0');
-    QString out = (negative && !zero) ? QStringLiteral("-") : QString();
-    out += whole;
-    if (decimals > 0)
-        out += QLatin1Char('.') + fraction;
-    return out;
+        whole[wholeSize++] = digitAt(place);
+    int first = 0;
+    while (wholeSize - first > 1 && whole[first] == '0')
+        ++first;
+    char fraction[16];
+    bool zero = wholeSize - first == 1 && whole[first] == '0';
+    for (int place = -1; place >= -decimals; --place) {
+        fraction[-place - 1] = digitAt(place);
+        zero = zero && fraction[-place - 1] == '0';
+    }
+    char out[512];
+    int size = 0;
+    if (negative && !zero)
+        out[size++] = '-';
+    const int wholeDigits = wholeSize - first;
+    for (int i = 0; i < wholeDigits; ++i) {
+        if (thousands && i > 0 && (wholeDigits - i) % 3 == 0)
+            out[size++] = ',';
+        out[size++] = whole[first + i];
+    }
+    if (decimals > 0) {
+        out[size++] = '.';
+        for (int i = 0; i < decimals; ++i)
+            out[size++] = fraction[i];
+    }
+    return QString::fromLatin1(out, size);
 }
 
 namespace {

@@ -242,14 +242,14 @@ std::optional<QVector<DirectionListRow>> ReadDirectionListRows(DbConnection &con
     QString sql;
     QVariantList values;
     if (routeKey == 0) {
+        // Each direction with a measurement once: a look-up in the index on
+        // DirectionID a direction, not a row a measurement.
         sql = QStringLiteral(
             "SELECT Machine.Name AS MName, Point.Name AS PName, Point.TreeOrder AS PTreeOrder, Direction.DirectionID, "
             "Direction.Name AS DName FROM Machine INNER JOIN Point ON Machine.MachineID = Point.MachineID INNER JOIN "
-            "Direction ON Point.PointID = Direction.PointID INNER JOIN Data ON Direction.DirectionID = "
-            "Data.DirectionID WHERE Machine.MachineID = ? GROUP BY Machine.MachineID, Machine.Name, "
-            "Machine.TreeOrder, Point.PointID, Point.Name, Point.TreeOrder, Direction.DirectionID, Direction.Name, "
-            "Direction.TreeOrder ORDER BY Point.TreeOrder, Point.PointID, Direction.TreeOrder, "
-            "Direction.DirectionID");
+            "Direction ON Point.PointID = Direction.PointID WHERE Machine.MachineID = ? AND EXISTS (SELECT 1 FROM "
+            "Data WHERE Data.DirectionID = Direction.DirectionID) ORDER BY Point.TreeOrder, Point.PointID, "
+            "Direction.TreeOrder, Direction.DirectionID");
         values << machineKey;
     } else {
         sql = QStringLiteral(
@@ -258,14 +258,12 @@ std::optional<QVector<DirectionListRow>> ReadDirectionListRows(DbConnection &con
             "RMachine.MachineID INNER JOIN RPoint ON RMachine.RMID = RPoint.RMID INNER JOIN Point ON Point.PointID = "
             "RPoint.PointID AND Machine.MachineID = Point.MachineID INNER JOIN RDirection ON RPoint.RPID = "
             "RDirection.RPID INNER JOIN Direction ON Direction.DirectionID = RDirection.DirectionID AND "
-            "Point.PointID = Direction.PointID INNER JOIN Data ON Direction.DirectionID = Data.DirectionID WHERE "
-            "RDirection.RDSpBoolean <> 0 AND RMachine.MachineID = ? AND RPlant.RRID = ? GROUP BY Machine.Name, "
-            "Point.Name, Direction.Name, Direction.DirectionID, RMachine.MachineID, RPlant.RRID, RPoint.RPIndex, "
-            "RPoint.RPID, RDirection.RDIndex, RDirection.RDID ORDER BY RPoint.RPIndex, RPoint.RPID, "
-            "RDirection.RDIndex, RDirection.RDID");
+            "Point.PointID = Direction.PointID WHERE RDirection.RDSpBoolean <> 0 AND RMachine.MachineID = ? AND "
+            "RPlant.RRID = ? AND EXISTS (SELECT 1 FROM Data WHERE Data.DirectionID = Direction.DirectionID) ORDER BY "
+            "RPoint.RPIndex, RPoint.RPID, RDirection.RDIndex, RDirection.RDID");
         values << machineKey << routeKey;
     }
-    auto directions = Query(connection, sql, values);
+    auto directions = TreeQuery(connection, sql, values);
     if (!directions)
         return std::nullopt;
     const QString sep = QStringLiteral("\\");
@@ -279,7 +277,7 @@ std::optional<QVector<DirectionListRow>> ReadDirectionListRows(DbConnection &con
         row.Picture = TreePicture::ListDirection;
         result << row;
     }
-    auto points = Query(connection,
+    auto points = TreeQuery(connection,
                         QStringLiteral("SELECT Machine.Name AS MName, Point.Name AS PName, Point.PointID, Point.FlagKey, "
                                        "Machine.MachineID, Point.TreeOrder AS PTreeOrder FROM Machine INNER JOIN Point "
                                        "ON Machine.MachineID = Point.MachineID WHERE Point.FlagKey <> ? AND "

@@ -4,9 +4,12 @@
 #include "database/dbresult.h"
 #include "database/hierarchyeditdata.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
+
+#include <optional>
 
 class DbConnection;
 
@@ -71,3 +74,23 @@ struct PointNames
 // False when the point (or its machine or plant) is missing or the read
 // fails: the three names become empty and the keys stay as they were.
 bool GetPointNames(DbConnection &db, qint32 pointId, PointNames &names);
+
+// What the measurement lists read of a machine's manual-entry points, in two
+// statements for the whole machine: each point whose machine and plant rows
+// are there, with its names as GetPointNames reads them and its unit, range
+// and limits as ReadManualValues gives them (the RPM rule applied), and
+//  - without `day`: in Reading.Rows and States its newest value, as
+//    ReadManualValues gives it for a count of 1 (both empty for a point
+//    without values);
+//  - with `day`: in DayValue its newest value of the day that starts at
+//    `day`, as ReadDayManualValue gives it (the stored value), or nothing.
+// On an SQLite file only: std::nullopt on any other connection or when a
+// statement failed (the caller then reads each point on its own).
+struct MachineManualPoint
+{
+    PointNames Names;
+    ManualValueReading Reading;
+    std::optional<ManualValueRow> DayValue;
+};
+std::optional<QHash<qint32, MachineManualPoint>> ReadMachineManualValues(DbConnection &db, qint32 machineId,
+                                                                         std::optional<double> day = std::nullopt);

@@ -196,6 +196,16 @@ QDateTime SerialToDateTime(double serial)
     return QDateTime(kSerialEpoch.addDays(static_cast<qint64>(day)), QTime(0, 0)).addMSecs(ms);
 }
 
+QDate SerialCalendarDate(double serial)
+{
+    if (!std::isfinite(serial) || std::fabs(serial) > 3.0e6)
+        return kSerialEpoch;
+    const double day = std::floor(serial);
+    // A time that rounds to the next midnight belongs to the next day.
+    const bool nextDay = std::nearbyint((serial - day) * 86400000.0) >= 86400000.0;
+    return kSerialEpoch.addDays(static_cast<qint64>(day) + (nextDay ? 1 : 0));
+}
+
 double DateTimeToSerial(const QDateTime &dateTime)
 {
     const qint64 days = kSerialEpoch.daysTo(dateTime.date());

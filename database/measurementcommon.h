@@ -162,6 +162,10 @@ QByteArray EncodeStoredValues(const float *values, qsizetype count);
 
 // A day serial as a local date-time (no time zone), to the millisecond.
 QDateTime SerialToDateTime(double serial);
+// The calendar day of a day serial, its time rounded to the millisecond
+// (a time that rounds to midnight starts the next day), worked out without
+// the time zone.
+QDate SerialCalendarDate(double serial);
 // A local date-time as a day serial.
 double DateTimeToSerial(const QDateTime &dateTime);
 

@@ -3,7 +3,6 @@
 #include "database/connection.h"
 #include "database/measurementcommon.h"
 #include "database/measurementdates.h"
-#include "database/sqldialect.h"
 
 namespace {
 
@@ -13,7 +12,7 @@ std::optional<DbRows> SelectOfDay(DbConnection &db, const QString &select, QVari
                                   const QString &dateColumn, double day, const QString &order)
 {
     const QString sql = select + GetSQLDate(dateColumn, day, values) + order;
-    return MeasurementSelect(db, AdaptSqlDialect(sql, db), values);
+    return MeasurementSelect(db, Adapted(db, sql), values);
 }
 
 } // namespace

@@ -3,27 +3,28 @@
 #include "database/connection.h"
 #include "database/hierarchytransaction.h"
 #include "database/measurementcommon.h"
+#include "database/sqlitestatements.h"
 
 namespace {
 
 const QString BandColumns = QStringLiteral(
     "ID, DirectionID, BandName, Multiply, Value, Gap, Warning, Danger, SpeedCalcID, SpeedTypeID, BandEnable");
 
-NarrowBandDefinition BandFromRow(const DbRows &rows, qsizetype i)
+// A row whose columns are BandColumns, read by position.
+NarrowBandDefinition BandFromRow(const MeasurementRowAt &row)
 {
-    const MeasurementRow row(rows, i);
     NarrowBandDefinition d;
-    TakeIf(d.ID, row.Long(QStringLiteral("ID")));
-    TakeIf(d.DirectionID, row.Long(QStringLiteral("DirectionID")));
-    TakeIf(d.BandName, row.Text(QStringLiteral("BandName")));
-    TakeIf(d.Multiply, row.Single(QStringLiteral("Multiply")));
-    TakeIf(d.Value, row.Single(QStringLiteral("Value")));
-    TakeIf(d.Gap, row.Single(QStringLiteral("Gap")));
-    TakeIf(d.Warning, row.Single(QStringLiteral("Warning")));
-    TakeIf(d.Danger, row.Single(QStringLiteral("Danger")));
-    TakeIf(d.SpeedCalcID, row.Long(QStringLiteral("SpeedCalcID")));
-    TakeIf(d.SpeedTypeID, row.Long(QStringLiteral("SpeedTypeID")));
-    d.BandEnable = row.Flag(QStringLiteral("BandEnable"));
+    TakeIf(d.ID, row.Long(0));
+    TakeIf(d.DirectionID, row.Long(1));
+    TakeIf(d.BandName, row.Text(2));
+    TakeIf(d.Multiply, row.Single(3));
+    TakeIf(d.Value, row.Single(4));
+    TakeIf(d.Gap, row.Single(5));
+    TakeIf(d.Warning, row.Single(6));
+    TakeIf(d.Danger, row.Single(7));
+    TakeIf(d.SpeedCalcID, row.Long(8));
+    TakeIf(d.SpeedTypeID, row.Long(9));
+    d.BandEnable = row.Flag(10);
     return d;
 }
 
@@ -95,14 +96,43 @@ DbResult<qint32> FirstKeyResult(DbConnection &db, QString sql, const QVariantLis
 
 DbResult<std::vector<NarrowBandDefinition>> ReadNarrowBands(DbConnection &db, qint32 directionId)
 {
-    const auto rows = db.Select(
-        QStringLiteral("SELECT %1 FROM NarrowBand WHERE DirectionID = ? ORDER BY ID").arg(BandColumns), {directionId});
+    // Read for every direction a band list shows: kept prepared.
+    static const QString sql = QStringLiteral("SELECT %1 FROM NarrowBand WHERE DirectionID = ? ORDER BY ID").arg(BandColumns);
+    const auto rows = MeasurementSelect(db, sql, {directionId});
     if (!rows)
         return FailureOf(db);
     std::vector<NarrowBandDefinition> out;
     out.reserve(size_t(rows->Count()));
     for (qsizetype i = 0; i < rows->Count(); ++i)
-        out.push_back(BandFromRow(*rows, i));
+        out.push_back(BandFromRow(MeasurementRowAt(*rows, i)));
+    return out;
+}
+
+DbResult<QHash<qint32, std::vector<NarrowBandDefinition>>> ReadPointNarrowBands(DbConnection &db, qint32 pointId)
+{
+    static const QString sql =
+        QStringLiteral("SELECT %1 FROM NarrowBand WHERE DirectionID IN (SELECT DirectionID FROM Direction WHERE "
+                       "PointID = ?) ORDER BY DirectionID, ID")
+            .arg(BandColumns);
+    QHash<qint32, std::vector<NarrowBandDefinition>> out;
+    auto take = [&out](const MeasurementRowAt &row) {
+        const NarrowBandDefinition d = BandFromRow(row);
+        out[d.DirectionID].push_back(d);
+    };
+    // On an SQLite file the rows are read from the engine by position.
+    if (auto kept = KeptStatement::Of(db, sql, {pointId})) {
+        while (kept->Next())
+            take(MeasurementRowAt(*kept));
+        if (!kept->Failed())
+            return out;
+        kept->Fail();
+        return FailureOf(db);
+    }
+    const auto rows = MeasurementSelect(db, sql, {pointId});
+    if (!rows)
+        return FailureOf(db);
+    for (qsizetype i = 0; i < rows->Count(); ++i)
+        take(MeasurementRowAt(*rows, i));
     return out;
 }
 
@@ -154,7 +184,7 @@ DbResult<QList<BandDirectionEntry>> ReadBandDirections(DbConnection &db, qint32 
                              "ORDER BY Direction.TreeOrder, Direction.DirectionID");
         values << pointId;
     }
-    const auto rows = db.Select(Adapted(db, sql), values);
+    const auto rows = MeasurementSelect(db, Adapted(db, sql), values);
     if (!rows)
         return FailureOf(db);
     QList<BandDirectionEntry> out;

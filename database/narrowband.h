@@ -2,6 +2,7 @@
 
 #include "database/dbresult.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -52,6 +53,11 @@ using NarrowBandSlots = std::array<NarrowBandDefinition, BandSlotCount>;
 // Every row of the direction in ascending ID (more than 32 when a direction
 // holds more), or the database's error.
 DbResult<std::vector<NarrowBandDefinition>> ReadNarrowBands(DbConnection &db, qint32 directionId);
+
+// The rows of every direction of point `pointId`, each direction's in
+// ascending ID as ReadNarrowBands gives them, in one statement; a direction
+// without bands is not in it.
+DbResult<QHash<qint32, std::vector<NarrowBandDefinition>>> ReadPointNarrowBands(DbConnection &db, qint32 pointId);
 
 // The 32 slots of the direction: its first 32 rows by ID, the missing slots
 // empty (ID 0).

@@ -1,5 +1,6 @@
 #include "database/overviewdata.h"
 
+#include "database/measurementcommon.h"
 #include "database/measurementdates.h"
 
 namespace {
@@ -24,7 +25,8 @@ DbResult<bool> HasSpectra(DbConnection &db, qint32 machineId, double day)
 {
     const QString sql = QStringLiteral("SELECT Machine.MachineID FROM Machine WHERE Machine.MachineID = ? AND ") +
                         MeasuredOnDayCondition(QStringLiteral("Machine.MachineID"), QStringLiteral("?"));
-    const auto rows = db.Select(sql, {machineId, day, day, day, day});
+    // Asked for each machine the list view's tree shows: kept prepared.
+    const auto rows = MeasurementSelect(db, sql, {machineId, day, day, day, day});
     if (!rows)
         return FailureOf(db);
     return !rows->IsEmpty();
@@ -44,7 +46,8 @@ DbResult<QVector<double>> ReadMeasuredNoteDays(DbConnection &db, qint32 machineI
            MeasuredOnDayCondition(QStringLiteral("NotePad.MachineID"), QStringLiteral("NotePad.NoteDate")) +
            QStringLiteral(" ORDER BY NotePad.NoteDate DESC LIMIT ?");
     values << limit;
-    const auto rows = db.Select(sql, values);
+    // Read at each machine chosen in the list view: kept prepared.
+    const auto rows = MeasurementSelect(db, sql, values);
     if (!rows)
         return FailureOf(db);
     QVector<double> days;

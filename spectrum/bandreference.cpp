@@ -78,18 +78,37 @@ void BandReferenceTable::Clear()
         row = BandReferenceRow();
 }
 
+BandFrequencyInputs ReadBandFrequencyInputs(DbConnection &db, qint32 machineId, qint32 pointId)
+{
+    BandFrequencyInputs in;
+    in.MachineID = machineId;
+    if (machineId <= 0)
+        return in;
+    in.HasMachine = ReadMachineKinematics(db, machineId, in.Machine);
+    if (!in.HasMachine)
+        in.Machine = MachineKinematicsRecord();
+    in.HasPoint = ReadPointSpeed(db, pointId, in.Point);
+    in.HasBearings = in.HasPoint && ReadPointBearings(db, pointId, in.Bearings);
+    return in;
+}
+
 void GetBandFrequency(DbConnection &db, qint32 machineId, qint32 pointId, BandReferenceTable &table,
                       qint32 fallbackSpeed)
 {
     if (machineId <= 0)
         return;
+    FillBandFrequency(ReadBandFrequencyInputs(db, machineId, pointId), table, fallbackSpeed);
+}
+
+void FillBandFrequency(const BandFrequencyInputs &in, BandReferenceTable &table, qint32 fallbackSpeed)
+{
+    if (in.MachineID <= 0)
+        return;
     table.Clear();
 
-    MachineKinematicsRecord m;
-    const bool hasMachine = ReadMachineKinematics(db, machineId, m);
-    if (!hasMachine)
-        m = MachineKinematicsRecord();
-    else if (m.ValueRPM == 0.0f)
+    MachineKinematicsRecord m = in.Machine;
+    const bool hasMachine = in.HasMachine;
+    if (hasMachine && m.ValueRPM == 0.0f)
         m.ValueRPM = float(fallbackSpeed);
 
     const float s2 = m.ValueRPM * m.ValueRPMs;
@@ -123,8 +142,8 @@ void GetBandFrequency(DbConnection &db, qint32 machineId, qint32 pointId, BandRe
             table.Row(11) = {QString(), Hz(0)};
     }
 
-    PointSpeedRecord point;
-    const bool hasPoint = ReadPointSpeed(db, pointId, point);
+    const PointSpeedRecord &point = in.Point;
+    const bool hasPoint = in.HasPoint;
     const quint8 speedRef = hasPoint ? point.PointSpeedRef : 1;
     const float coef = hasPoint ? point.PointSpeedCoef : 1.0f;
     const QString ownLabel = hasPoint ? point.lblPointSpeed : QStringLiteral("0");
@@ -134,8 +153,8 @@ void GetBandFrequency(DbConnection &db, qint32 machineId, qint32 pointId, BandRe
     if (hasPoint && point.Z1 > 0.0f)
         table.Row(13) = {point.LBLZ1, Hz(point.PointSpeed * point.Z1)};
 
-    PointBearings bearings;
-    if (hasPoint && ReadPointBearings(db, pointId, bearings)) {
+    const PointBearings &bearings = in.Bearings;
+    if (in.HasBearings) {
         // The defect frequencies start from the point speed as row 12 shows it.
         const double p = table.Frequency(BandSpeedType::PointShaftSpeed);
         for (int b = 0; b < 4; ++b) {

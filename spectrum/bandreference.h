@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/hierarchyrecords.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -69,3 +71,17 @@ private:
 // point rows 13 to 29. Never fails.
 void GetBandFrequency(DbConnection &db, qint32 machineId, qint32 pointId, BandReferenceTable &table,
                       qint32 fallbackSpeed);
+
+// What GetBandFrequency reads of the machine and the point, read once where
+// several directions of a point fill the table with their own fallback speeds.
+struct BandFrequencyInputs
+{
+    qint32 MachineID = 0;
+    bool HasMachine = false, HasPoint = false, HasBearings = false;
+    MachineKinematicsRecord Machine;
+    PointSpeedRecord Point;
+    PointBearings Bearings;
+};
+BandFrequencyInputs ReadBandFrequencyInputs(DbConnection &db, qint32 machineId, qint32 pointId);
+// GetBandFrequency on inputs already read.
+void FillBandFrequency(const BandFrequencyInputs &in, BandReferenceTable &table, qint32 fallbackSpeed);

@@ -4,6 +4,7 @@
 #include "database/hierarchyrecords.h"
 #include "database/measurementlatest.h"
 #include "database/narrowband.h"
+#include "database/readsnapshot.h"
 #include "database/spectrumstore.h"
 #include "spectrum/bandreference.h"
 #include "spectrum/bandtrend.h"
@@ -11,6 +12,7 @@
 #include "trend/trendplot.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -19,10 +21,10 @@ QString General(double value)
     return QString::number(value, 'g', 7);
 }
 
-void AddBandRows(DbConnection &db, qint32 machineId, qint32 pointId, qint32 directionId, const BandListRow &overall,
-                 qint32 &highestLine, BandReferenceTable &table, BandListResult &out)
+void AddBandRows(DbConnection &db, qint32 machineId, qint32 pointId, qint32 directionId,
+                 const std::vector<NarrowBandDefinition> *definitions, const BandFrequencyInputs *frequencyInputs,
+                 const BandListRow &overall, qint32 &highestLine, BandReferenceTable &table, BandListResult &out)
 {
-    const auto definitions = ReadNarrowBands(db, directionId);
     if (!definitions || definitions->empty())
         return;
     const auto newest = ReadBandSpectrumRows(db, directionId, 1, false);
@@ -36,7 +38,11 @@ void AddBandRows(DbConnection &db, qint32 machineId, qint32 pointId, qint32 dire
         return;
     highestLine = stored.HighestLine;
     const double estimate = std::nearbyint(double(stored.LineSpacing) * highestLine + stored.LineSpacing);
-    GetBandFrequency(db, machineId, pointId, table, qint32(std::clamp(estimate, -2.0e9, 2.0e9)));
+    const qint32 fallbackSpeed = qint32(std::clamp(estimate, -2.0e9, 2.0e9));
+    if (frequencyInputs)
+        FillBandFrequency(*frequencyInputs, table, fallbackSpeed);
+    else
+        GetBandFrequency(db, machineId, pointId, table, fallbackSpeed);
 
     BandSpectrum spectrum;
     spectrum.Lines = &stored.Lines;
@@ -95,12 +101,26 @@ int BandListImage(bool overall, int state)
 }
 
 BandListResult BuildBandList(DbConnection &db, qint32 machineId, qint32 pointId, qint32 routeKey, bool metric,
-                             const std::function<void()> &eachDirection)
+                             const std::function<void()> &eachDirection, bool readItemByItem)
 {
     BandListResult out;
     const auto directions = ReadBandDirections(db, pointId, routeKey);
     if (!directions)
         return out;
+    // The machine's directions (path, levels, newest values) and the point's
+    // bands read together; a direction the machine's read does not hold is
+    // read on its own.
+    std::optional<QHash<qint32, MachineDirectionValues>> machine;
+    std::optional<QHash<qint32, std::vector<NarrowBandDefinition>>> bands;
+    std::optional<BandFrequencyInputs> frequencyInputs; // the machine's and point's speeds and bearings
+    if (!readItemByItem && machineId != 0 && !directions->isEmpty()) {
+        const ReadSnapshot snapshot(db);
+        machine = ReadMachineLatestValues(db, machineId, metric);
+        if (auto read = ReadPointNarrowBands(db, pointId))
+            bands = std::move(*read);
+        if (machine)
+            frequencyInputs = ReadBandFrequencyInputs(db, machineId, pointId);
+    }
     BandReferenceTable table;
     for (const BandDirectionEntry &entry : *directions) {
         // Each direction's speed estimate searches its own spectrum.
@@ -108,13 +128,22 @@ BandListResult BuildBandList(DbConnection &db, qint32 machineId, qint32 pointId,
         if (eachDirection)
             eachDirection();
         DirectionPath path;
-        if (!GetDirectionPath(db, entry.DirectionID, path))
-            continue;
+        LatestValues latest;
+        const auto read =
+            machine ? machine->constFind(entry.DirectionID) : QHash<qint32, MachineDirectionValues>::const_iterator();
+        if (machine && read != machine->constEnd()) {
+            if (!read->Placed)
+                continue;
+            path = read->Path;
+            latest = read->Values;
+        } else {
+            if (!GetDirectionPath(db, entry.DirectionID, path))
+                continue;
+            ReadTrendValues(db, entry.DirectionID, metric, latest);
+        }
         out.PlantName = path.PlantName;
         out.MachineName = path.MachineName;
         out.PointName = path.PointName;
-        LatestValues latest;
-        ReadTrendValues(db, entry.DirectionID, metric, latest);
         const AlarmLevelUnits units{latest.AlarmUnit, metric, false};
         const float w = AlarmLevelShown(latest.Levels.OverallW, AlarmQuantity::Overall, units);
         const float d = AlarmLevelShown(latest.Levels.OverallD, AlarmQuantity::Overall, units);
@@ -143,8 +172,17 @@ BandListResult BuildBandList(DbConnection &db, qint32 machineId, qint32 pointId,
                               QStringLiteral("0.000"),
                               QStringLiteral("0.000")};
         out.Rows.push_back(r);
-        AddBandRows(db, machineId != 0 ? machineId : path.MachineID, pointId, entry.DirectionID, r, highestLine, table,
-                    out);
+        std::optional<std::vector<NarrowBandDefinition>> own;
+        const std::vector<NarrowBandDefinition> *definitions = nullptr;
+        if (bands) {
+            const auto it = bands->constFind(entry.DirectionID);
+            definitions = it != bands->constEnd() ? &*it : nullptr;
+        } else if (auto readBands = ReadNarrowBands(db, entry.DirectionID)) {
+            own = std::move(*readBands);
+            definitions = &*own;
+        }
+        AddBandRows(db, machineId != 0 ? machineId : path.MachineID, pointId, entry.DirectionID, definitions,
+                    frequencyInputs ? &*frequencyInputs : nullptr, r, highestLine, table, out);
     }
     return out;
 }

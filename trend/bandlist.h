@@ -49,6 +49,9 @@ struct BandListResult
 // The rows of point `pointId` (directions in the route's order when
 // `routeKey` is not 0). `metric` is the display unit system of the overall
 // values and their levels. `eachDirection` runs once before each direction
-// (the window lets pending events run there).
+// (the window lets pending events run there). On an SQLite file the
+// machine's directions and the point's bands are read together; with
+// `readItemByItem`, or on any other connection, each direction is read with
+// statements of its own. Both give the same rows.
 BandListResult BuildBandList(DbConnection &db, qint32 machineId, qint32 pointId, qint32 routeKey, bool metric,
-                             const std::function<void()> &eachDirection = {});
+                             const std::function<void()> &eachDirection = {}, bool readItemByItem = false);

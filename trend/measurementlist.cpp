@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -64,7 +65,7 @@ public:
         row.Date = date;
         if (m_options.Variant == MeasurementListVariant::Window)
             row.Icon = ListStateIcon(kind, state, pointKind);
-        row.Cells[0] = ListShortDate(date);
+        row.Cells[0] = ShortDate(date);
         row.Cells[1] = Value(value);
         row.Cells[2] = unit;
         for (int i = 0; i < 4; ++i)
@@ -80,6 +81,20 @@ public:
     QList<MeasurementListRow> Take() { return std::move(m_rows); }
 
 private:
+    // ListShortDate, its text kept for the day of the last row (the rows of
+    // a list share a few days).
+    const QString &ShortDate(double serial)
+    {
+        const QDate day = std::isfinite(serial) ? SerialCalendarDate(serial) : QDate();
+        if (!m_dateText || day != m_day) {
+            m_day = day;
+            m_dateText = ListShortDate(serial);
+        }
+        return *m_dateText;
+    }
+
+    QDate m_day;
+    std::optional<QString> m_dateText;
     const MeasurementListOptions &m_options;
     qint32 m_machineId;
     int m_next = 1;
@@ -278,10 +293,11 @@ QString ListShortDate(double serial)
 {
     if (!std::isfinite(serial))
         return QString();
-    const QDateTime dt = SerialToDateTime(serial);
-    if (!dt.isValid())
-        return QString();
-    return QLocale().toString(dt.date(), QLocale::ShortFormat);
+    // The serial's own calendar day, counted without the time zone: a local
+    // date-time would ask the zone for every row, and on the day the clocks
+    // go forward it would carry a late-evening time into the next day.
+    const QDate date = SerialCalendarDate(serial);
+    return date.isValid() ? QLocale().toString(date, QLocale::ShortFormat) : QString();
 }
 
 std::optional<QStringList> ReadMeasurementListKeys(DbConnection &db, qint32 machineId, qint32 routeKey)
@@ -313,9 +329,11 @@ QList<MeasurementListRow> BuildLatestValueRows(DbConnection &db, const QStringLi
     // The machine's directions read together; an item it does not hold is
     // read on its own.
     std::optional<QHash<qint32, MachineDirectionValues>> machine;
+    std::optional<QHash<qint32, MachineManualPoint>> manual;
     if (machineId != 0 && !options.ReadItemByItem) {
         const ReadSnapshot snapshot(db);
         machine = ReadMachineLatestValues(db, machineId, options.Metric);
+        manual = ReadMachineManualValues(db, machineId);
     }
     for (const QString &itemKey : keys) {
         if (progress)
@@ -354,6 +372,21 @@ QList<MeasurementListRow> BuildLatestValueRows(DbConnection &db, const QStringLi
             AddOverallAndBearing(sink, in);
             AddEnvelope(sink, in);
         } else if (letter == QLatin1Char('H') || letter == QLatin1Char('T') || letter == QLatin1Char('Z')) {
+            const int pointKind = letter == QLatin1Char('T') ? 2 : letter == QLatin1Char('Z') ? 3 : 1;
+            auto add = [&](const ManualValueReading &reading, const PointNames &names) {
+                TakePath(path, names);
+                const ManualValueRow &newest = reading.Rows.first();
+                AddManual(sink, reading, names.PointName, pointKind, newest.MeasDate, float(newest.MEValue),
+                          newest.DataID, key);
+            };
+            // A point the machine's read does not hold (no machine or plant
+            // row above it) is read on its own.
+            const auto read = manual ? manual->constFind(key) : QHash<qint32, MachineManualPoint>::const_iterator();
+            if (manual && read != manual->constEnd()) {
+                if (!read->Reading.Rows.isEmpty())
+                    add(read->Reading, read->Names);
+                continue;
+            }
             const ReadSnapshot snapshot(db);
             ManualValueReading reading;
             qint32 count = 1;
@@ -361,11 +394,7 @@ QList<MeasurementListRow> BuildLatestValueRows(DbConnection &db, const QStringLi
                 continue;
             PointNames names;
             GetPointNames(db, key, names);
-            TakePath(path, names);
-            const int pointKind = letter == QLatin1Char('T') ? 2 : letter == QLatin1Char('Z') ? 3 : 1;
-            const ManualValueRow &newest = reading.Rows.first();
-            AddManual(sink, reading, names.PointName, pointKind, newest.MeasDate, float(newest.MEValue),
-                      newest.DataID, key);
+            add(reading, names);
         }
     }
     return sink.Take();
@@ -438,12 +467,40 @@ QList<MeasurementListRow> BuildDayRows(DbConnection &db, qint32 machineId, doubl
                                true});
         }
     }
-    const auto points = ReadDayManualPoints(db, machineId, day);
-    if (!points)
-        return sink.Take();
+    std::optional<QVector<DayManualPoint>> points;
+    std::optional<QHash<qint32, MachineManualPoint>> manual;
+    {
+        const ReadSnapshot snapshot(db);
+        const auto read = ReadDayManualPoints(db, machineId, day);
+        if (!read)
+            return sink.Take();
+        points = *read;
+        if (!options.ReadItemByItem && !points->isEmpty())
+            manual = ReadMachineManualValues(db, machineId, day);
+    }
     for (const DayManualPoint &point : *points) {
         if (progress)
             progress();
+        const int pointKind = PointKindFromFlagKey(point.FlagKey);
+        auto add = [&](const ManualValueReading &reading, const ManualValueRow &value, const PointNames &names) {
+            path.DirectionID = point.PointID;
+            TakePath(path, names);
+            // The RPM rule of ReadManualValues, which gave the limits.
+            const bool rpm = pointKind == 3 && reading.UnitStr == QLatin1String("RPM");
+            const float shown = float(value.MEValue) * (rpm ? 60.0f : 1.0f);
+            QString text = names.PointName;
+            if (value.BaseLine)
+                text += QStringLiteral(" [BL]");
+            AddManual(sink, reading, text, pointKind, std::floor(day), shown, value.DataID, point.PointID);
+        };
+        // A point the machine's read does not hold is read on its own.
+        const auto read = manual ? manual->constFind(point.PointID)
+                                 : QHash<qint32, MachineManualPoint>::const_iterator();
+        if (manual && read != manual->constEnd()) {
+            if (read->DayValue)
+                add(read->Reading, *read->DayValue, read->Names);
+            continue;
+        }
         const ReadSnapshot snapshot(db);
         ManualValueReading reading;
         qint32 count = 1;
@@ -454,16 +511,7 @@ QList<MeasurementListRow> BuildDayRows(DbConnection &db, qint32 machineId, doubl
             continue;
         PointNames names;
         GetPointNames(db, point.PointID, names);
-        path.DirectionID = point.PointID;
-        TakePath(path, names);
-        const int pointKind = PointKindFromFlagKey(point.FlagKey);
-        // The RPM rule of ReadManualValues, which gave the limits.
-        const bool rpm = pointKind == 3 && reading.UnitStr == QLatin1String("RPM");
-        const float shown = float((*value)->MEValue) * (rpm ? 60.0f : 1.0f);
-        QString text = names.PointName;
-        if ((*value)->BaseLine)
-            text += QStringLiteral(" [BL]");
-        AddManual(sink, reading, text, pointKind, std::floor(day), shown, (*value)->DataID, point.PointID);
+        add(reading, **value, names);
     }
     return sink.Take();
 }

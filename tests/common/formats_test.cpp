@@ -16,8 +16,17 @@ TEST(Formats, FormatNumberRoundsHalvesAwayFromZero)
         {999.95, 1, false, "1000.0"}, {0.0004, 3, false, "0.000"},  {-0.0004, 3, false, "0.000"},
         {1234567.5, 0, true, "1,234,568"}, {750, 0, true, "750"},    {45000, 1, true, "45,000.0"},
         {2.5, 7, false, "2.5000000"}, {1e-9, 2, false, "0.00"},     {123456789012.0, 0, false, "123456789012"},
+        {4.35, 1, false, "4.4"},      {0.0, 3, false, "0.000"},     {-1234.5678, 2, true, "-1,234.57"},
+        {1e20, 0, true, "100,000,000,000,000,000,000"},             {5e-324, 15, false, "0.000000000000000"},
+        {99999.9999999999999, 3, true, "100,000.000"},              {1.7976931348623157e308, 0, false, nullptr},
     };
     for (const Case &c : cases) {
+        if (c.text == nullptr) {
+            // The largest double: its 15 leading digits, then zeros, 309 digits in all.
+            EXPECT_EQ(FormatNumber(c.value, c.decimals, c.thousands),
+                      QStringLiteral("179769313486232") + QString(294, QLatin1Char('0')));
+            continue;
+        }
         SCOPED_TRACE(c.text);
         EXPECT_EQ(FormatNumber(c.value, c.decimals, c.thousands), QString::fromLatin1(c.text));
     }

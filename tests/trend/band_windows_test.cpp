@@ -25,6 +25,9 @@
 #include <QProcess>
 #include <QTreeWidget>
 
+#include <functional>
+#include <vector>
+
 using namespace bandtest;
 
 namespace {
@@ -611,3 +614,68 @@ TEST(BandAlarmStates, OneLevelRule)
 }
 
 } // namespace
+
+// On an SQLite file the band list reads the machine's directions and the
+// point's bands together; each step below changes the data, and the rows must
+// stay those that reading every direction on its own gives.
+TEST_F(BandWindowTest, ListReadTogetherGivesTheRowsOfEachDirectionReadAlone)
+{
+    NarrowBandSlots more;
+    for (int i = 0; i < 6; ++i) {
+        more[size_t(i)].BandName = QStringLiteral("M%1").arg(i);
+        more[size_t(i)].Multiply = float(i + 1);
+        more[size_t(i)].Gap = 0.5f * float(i + 1);
+        more[size_t(i)].Warning = i % 2 ? 0.5f : 9999.0f;
+        more[size_t(i)].Danger = i % 3 ? 2.0f : 0.0f;
+        more[size_t(i)].SpeedCalcID = i == 4 ? -1 : 1; // a band without a speed rule is left out
+        more[size_t(i)].SpeedTypeID = i == 5 ? 17 : 1;
+        more[size_t(i)].BandEnable = i != 3;
+    }
+    const std::vector<std::function<void()>> steps = {
+        [] {},
+        [&] {
+            // V: two spectra at the same instant, a raw-voltage one among them; bands on V and A.
+            F.AddSpectrum(F.dirV, 46001, BandFixture::PeakLines(160, 2.0f, 1200), 0.25f);
+            F.AddSpectrum(F.dirV, 46001, BandFixture::PeakLines(320, 6.0f, 1200), 0.25f, false, 0, 9);
+            ASSERT_TRUE(SaveNarrowBands(F.Db(), {F.dirV.toInt(), F.dirA.toInt()}, more));
+        },
+        [&] {
+            ASSERT_TRUE(F.Db().Execute(QStringLiteral("UPDATE Direction SET AlarmUnit = 2, OverallW = 9999, "
+                                                      "OverallD = 0 WHERE DirectionID = ?"),
+                                       {F.dirV}));
+            F.AddSpectrum(F.dirA, 46002, BandFixture::PeakLines(90, 9.0f, 1200), 0.5f, false, 1); // not ordinary
+        },
+        [&] {
+            // A point without its speed column: no direction of it has a path.
+            ASSERT_TRUE(F.Db().Execute(QStringLiteral("UPDATE Point SET PointSpeedCoef = NULL WHERE PointID = ?"),
+                                       {F.point}));
+        },
+    };
+    for (size_t step = 0; step < steps.size(); ++step) {
+        SCOPED_TRACE(step);
+        steps[step]();
+        ASSERT_FALSE(HasFatalFailure());
+        for (const bool metric : {true, false}) {
+            SCOPED_TRACE(metric);
+            const BandListResult together = BuildBandList(F.Db(), F.machine.toInt(), F.point.toInt(), 0, metric);
+            const BandListResult alone =
+                BuildBandList(F.Db(), F.machine.toInt(), F.point.toInt(), 0, metric, {}, true);
+            ASSERT_EQ(together.Rows.size(), alone.Rows.size());
+            EXPECT_EQ(together.Rows.empty(), step == 3);
+            for (size_t i = 0; i < together.Rows.size(); ++i) {
+                SCOPED_TRACE(i);
+                const BandListRow &a = together.Rows[i], &b = alone.Rows[i];
+                EXPECT_EQ(a.Key, b.Key);
+                EXPECT_EQ(a.Cells, b.Cells);
+                EXPECT_EQ(a.Image, b.Image);
+                EXPECT_EQ(a.Overall, b.Overall);
+                EXPECT_EQ(a.Date, b.Date);
+                EXPECT_EQ(a.Multiply, b.Multiply);
+                EXPECT_EQ(a.LF, b.LF);
+            }
+            EXPECT_EQ(together.PlantName, alone.PlantName);
+            EXPECT_EQ(together.MachineName, alone.MachineName);
+            EXPECT_EQ(together.PointName, alone.PointName);
+        }
+    }
+}

@@ -7,9 +7,10 @@
 // The measurement lists read a machine's directions together on an SQLite
 // file. On generated machines (points and directions in shuffled tree order,
 // spectra of every kind and unit, equal dates, baselines, levels set, unset
-// and 9999, a point whose speed column is empty, a direction of another
-// machine among the items) they must give exactly the rows, order, colours
-// and last path that reading every item on its own gives.
+// and 9999, a point whose speed column is empty, manual-entry points of every
+// kind with and without limits and values, a direction and a manual point of
+// another machine among the items) they must give exactly the rows, order,
+// colours and last path that reading every item on its own gives.
 
 namespace {
 
@@ -19,7 +20,7 @@ struct MeasurementListGeneratedCase
 {
     unsigned seed;
     bool emptySpeedColumn; // one point's PointSpeedCoef empty: its directions have no path
-    bool otherMachineItem; // a direction of another machine listed too
+    bool otherMachineItem; // a direction and a manual point of another machine listed too
 };
 
 class MeasurementListGenerated : public testing::TestWithParam<MeasurementListGeneratedCase>
@@ -33,7 +34,7 @@ protected:
 
     ListFixture F;
     std::mt19937 random;
-    QVariant otherDirection;
+    QVariant otherDirection, otherManualPoint;
 
     template <typename T>
     T Pick(std::initializer_list<T> values)
@@ -101,12 +102,39 @@ protected:
         }
     }
 
+    // Values of a manual point over the three days, some at the same instant, some baselines.
+    void AddManualValues(const QVariant &point, int count)
+    {
+        for (int v = 0; v < count; ++v) {
+            const double date = trendtest::kLastDay - Between(0, 2) + Pick({0.25, 0.5, 0.5});
+            EXPECT_TRUE(F.Db().Insert(QStringLiteral("MEData"), {{QStringLiteral("PointID"), point},
+                                                                 {QStringLiteral("MeasDate"), date},
+                                                                 {QStringLiteral("TransDate"), date},
+                                                                 {QStringLiteral("BaseLine"), Pick({0, 0, 1})},
+                                                                 {QStringLiteral("MEValue"), Between(0, 100) / 4.0}}));
+        }
+    }
+
+    // Manual-entry points of every kind and unit, limits set or not, some without values.
+    void AddGeneratedManualPoints()
+    {
+        const int points = Between(2, 4);
+        for (int p = 0; p < points; ++p) {
+            const QVariant point = F.ManualPoint(
+                QStringLiteral("N%1").arg(p), Pick({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}),
+                Pick({QStringLiteral("bar"), QStringLiteral("RPM"), QStringLiteral("\u00B0C")}), Pick({0.0, 20.0}),
+                Pick({0.0, 15.0}), Pick({0.0, 2.0}), Pick({0.0, 4.0}), Between(0, 5));
+            AddManualValues(point, Between(0, 4));
+        }
+    }
+
     void Generate(const MeasurementListGeneratedCase &c)
     {
         random.seed(c.seed);
         F.Open();
         ASSERT_FALSE(testing::Test::HasFatalFailure());
         F.AddManualPoints();
+        AddGeneratedManualPoints();
         for (const QVariant &d : {F.dirH, F.dirV})
             AddMeasurements(F.point, d);
         const int points = Between(2, 4);
@@ -139,6 +167,14 @@ protected:
                                   &point));
         otherDirection = AddDirection(point, QStringLiteral("Far"));
         AddMeasurements(point, otherDirection);
+        ASSERT_TRUE(F.Db().Insert(QStringLiteral("Point"),
+                                  {{QStringLiteral("MachineID"), machine},
+                                   {QStringLiteral("Name"), QStringLiteral("Far flow")},
+                                   {QStringLiteral("FlagKey"), QStringLiteral("1")},
+                                   {QStringLiteral("BearType1"), QStringLiteral("l/s")},
+                                   {QStringLiteral("CoefBSF1"), 10.0}},
+                                  &otherManualPoint));
+        AddManualValues(otherManualPoint, 2);
     }
 
     static void ExpectSameRows(const QList<MeasurementListRow> &together, const QList<MeasurementListRow> &alone,
@@ -171,15 +207,17 @@ TEST_P(MeasurementListGenerated, MachineReadTogetherGivesTheRowsOfEachItemReadAl
     const qint32 machine = F.machine.toInt();
     QStringList keys = ReadMeasurementListKeys(F.Db(), machine, 0).value_or(QStringList());
     ASSERT_FALSE(keys.isEmpty());
-    if (c.otherMachineItem)
+    if (c.otherMachineItem) {
         keys.insert(1, QStringLiteral("D%1").arg(otherDirection.toInt()));
+        keys.insert(3, QStringLiteral("H%1").arg(otherManualPoint.toInt()));
+    }
 
     MeasurementListOptions noBearing, imperial, file, several;
     noBearing.ShowBearingRows = false;
     imperial.Metric = false;
     file.Variant = MeasurementListVariant::TotalValueFile;
     several.Variant = MeasurementListVariant::SeveralMachines;
-    qsizetype vibrationRows = 0;
+    qsizetype vibrationRows = 0, manualRows = 0;
     for (MeasurementListOptions options : {MeasurementListOptions(), noBearing, imperial, file, several}) {
         SCOPED_TRACE(int(options.Variant));
         MeasurementListOptions alone = options;
@@ -195,12 +233,15 @@ TEST_P(MeasurementListGenerated, MachineReadTogetherGivesTheRowsOfEachItemReadAl
             const auto rows = BuildDayRows(F.Db(), machine, trendtest::kLastDay - day, options, dayTogether);
             ExpectSameRows(rows, BuildDayRows(F.Db(), machine, trendtest::kLastDay - day, alone, dayAlone),
                            dayTogether, dayAlone);
-            for (const MeasurementListRow &r : rows)
+            for (const MeasurementListRow &r : rows) {
                 vibrationRows += r.Kind != ValueRowKind::Manual;
+                manualRows += r.Kind == ValueRowKind::Manual;
+            }
         }
     }
     // The generated days are not empty.
     EXPECT_GT(vibrationRows, 0);
+    EXPECT_GT(manualRows, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MeasurementListGenerated,

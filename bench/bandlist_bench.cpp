@@ -1,0 +1,212 @@
+// The band list of a point (BuildBandList): 3 directions, each with 12
+// spectra of 3,200 lines and 32 enabled bands, then a point of 30 such
+// directions; beside plain SQLite reading the same rows with statements
+// prepared once: each direction's newest spectrum row and its lines
+// (decoded), its newest envelope row and its band rows. An argument `profile`
+// builds the smaller list 3,000 times and nothing else; `profile 10` the
+// larger 300 times.
+#include "benchdatabase.h"
+#include "benchplain.h"
+#include "benchtiming.h"
+
+#include "database/measurementwriters.h"
+#include "database/narrowband.h"
+#include "trend/bandlist.h"
+
+#include <QCoreApplication>
+#include <QtEndian>
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kDirections = 3; // at 1x
+constexpr int kSpectra = 12;
+constexpr int kLines = 3200;
+
+QByteArray BandListBlob(int k)
+{
+    QByteArray blob(kLines * 4, '\0');
+    for (int j = 0; j < kLines; ++j)
+        qToLittleEndian(0.2f + 0.1f * float(std::sin(j * 0.37 + k)) + (j % 200 == 0 ? 3.0f : 0.0f),
+                        blob.data() + j * 4);
+    return blob;
+}
+
+NarrowBandSlots BandListSlots()
+{
+    NarrowBandSlots s;
+    for (int i = 0; i < BandSlotCount; ++i) {
+        s[size_t(i)].BandName = QStringLiteral("Band %1").arg(i);
+        s[size_t(i)].Multiply = float(i + 1);
+        s[size_t(i)].Gap = 1;
+        s[size_t(i)].Warning = 0.5f;
+        s[size_t(i)].Danger = 1;
+        s[size_t(i)].SpeedCalcID = 1;
+        s[size_t(i)].SpeedTypeID = 1;
+        s[size_t(i)].BandEnable = true;
+    }
+    return s;
+}
+
+// The machine and point keys of a database of one point with `directions`
+// directions; false on failure.
+bool MakeBandListDatabase(const QString &path, int directions, qint32 &machineId, qint32 &pointId)
+{
+    DbConnection db;
+    if (!CreateBenchDatabase(BenchBuildingPath(path), db))
+        return false;
+    QVariant plant, machine, point;
+    if (!db.Insert(QStringLiteral("Plant"), {{QStringLiteral("Name"), QStringLiteral("Plant")}}, &plant)
+        || !db.Insert(QStringLiteral("Machine"),
+                      {{QStringLiteral("PlantID"), plant}, {QStringLiteral("Name"), QStringLiteral("Pump")},
+                       {QStringLiteral("ValueRPM"), 25.0}},
+                      &machine)
+        || !db.Insert(QStringLiteral("Point"),
+                      {{QStringLiteral("MachineID"), machine}, {QStringLiteral("Name"), QStringLiteral("P1")},
+                       {QStringLiteral("PointSpeedCoef"), 1.0}},
+                      &point))
+        return false;
+    QList<qint32> keys;
+    db.BeginTransaction();
+    for (int d = 0; d < directions; ++d) {
+        QVariant dir;
+        if (!db.Insert(QStringLiteral("Direction"),
+                       {{QStringLiteral("PointID"), point}, {QStringLiteral("Name"), QStringLiteral("D%1").arg(d)},
+                        {QStringLiteral("AlarmUnit"), 1}, {QStringLiteral("OverallW"), 4.5},
+                        {QStringLiteral("OverallD"), 7.1}},
+                       &dir))
+            return false;
+        keys << dir.toInt();
+        for (int k = 0; k < kSpectra; ++k) {
+            MeasurementRecord r;
+            r.MeasDate = 46000 + k + 0.3;
+            r.TransDate = r.MeasDate;
+            r.UnitCode = 2;
+            r.NoLines = kLines;
+            r.BandWidth = 0.5f;
+            r.MeasSpeed = 25;
+            r.TotalRMSD = 0.01f;
+            r.TotalRMSV = 2.5f;
+            r.TotalRMSA = 0.2f;
+            r.SpecData = BandListBlob(k);
+            MeasurementRecord envelope = r;
+            if (!SaveSpectrumData(db, dir.toInt(), r).IsWritten()
+                || !SaveEnvelopeData(db, dir.toInt(), envelope).IsWritten())
+                return false;
+        }
+    }
+    db.Commit();
+    if (!SaveNarrowBands(db, keys, BandListSlots()))
+        return false;
+    machineId = machine.toInt();
+    pointId = point.toInt();
+    return FinishBenchDatabase(db, path);
+}
+
+struct BandListPlain : BenchPlainSqlite
+{
+    sqlite3_stmt *directions = nullptr, *spectrum = nullptr, *lines = nullptr, *envelope = nullptr, *bands = nullptr;
+
+    explicit BandListPlain(const QString &path) : BenchPlainSqlite(path)
+    {
+        directions = Prepare("SELECT DirectionID, Name FROM Direction WHERE PointID = ? ORDER BY TreeOrder, "
+                             "DirectionID");
+        spectrum = Prepare("SELECT DataID, MeasDate, UnitCode, TotalRMSV, MeasSpeed FROM Data WHERE DirectionID = ? "
+                           "AND FlagByte = 0 ORDER BY MeasDate DESC LIMIT 1");
+        lines = Prepare("SELECT BandWidth, NoLines, SpecData FROM Data WHERE DataID = ?");
+        envelope = Prepare("SELECT DataID, MeasDate, TotalRMSA FROM EnvelopeData WHERE DirectionID = ? ORDER BY "
+                           "MeasDate DESC LIMIT 1");
+        bands = Prepare("SELECT ID, BandName, Multiply, Gap, Warning, Danger, SpeedCalcID, SpeedTypeID, BandEnable "
+                        "FROM NarrowBand WHERE DirectionID = ? ORDER BY ID");
+    }
+    // The rows read (directions, spectra, envelopes and bands).
+    int Read(qint32 point)
+    {
+        int rows = 0;
+        std::vector<qint64> keys;
+        sqlite3_bind_int(directions, 1, point);
+        while (sqlite3_step(directions) == SQLITE_ROW) {
+            keys.push_back(sqlite3_column_int64(directions, 0));
+            sqlite3_column_text(directions, 1);
+        }
+        sqlite3_reset(directions);
+        std::vector<float> decoded;
+        double check = 0;
+        for (qint64 d : keys) {
+            ++rows;
+            sqlite3_bind_int64(spectrum, 1, d);
+            if (sqlite3_step(spectrum) == SQLITE_ROW) {
+                ++rows;
+                sqlite3_bind_int64(lines, 1, sqlite3_column_int64(spectrum, 0));
+                if (sqlite3_step(lines) == SQLITE_ROW) {
+                    const char *data = static_cast<const char *>(sqlite3_column_blob(lines, 2));
+                    decoded.resize(size_t(sqlite3_column_bytes(lines, 2)) / 4);
+                    for (size_t j = 0; j < decoded.size(); ++j)
+                        decoded[j] = qFromLittleEndian<float>(data + 4 * j);
+                    check += decoded.empty() ? 0.0 : double(decoded[decoded.size() / 2]);
+                }
+                sqlite3_reset(lines);
+            }
+            sqlite3_reset(spectrum);
+            sqlite3_bind_int64(envelope, 1, d);
+            rows += sqlite3_step(envelope) == SQLITE_ROW;
+            sqlite3_reset(envelope);
+            sqlite3_bind_int64(bands, 1, d);
+            while (sqlite3_step(bands) == SQLITE_ROW) {
+                sqlite3_column_text(bands, 1);
+                ++rows;
+            }
+            sqlite3_reset(bands);
+        }
+        // The lines' sum keeps their decoding from being left out.
+        return rows + (check < 0 ? 1 : 0);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int profiled = BenchProfiledScale(argc, argv);
+    const bool profile = profiled != 0;
+    QDir().mkpath(BenchFolder());
+    for (const int scale : {1, 10}) {
+        if (profile && scale != profiled)
+            continue;
+        const int directions = kDirections * scale;
+        const QString path = BenchFolder() + QStringLiteral("/bandlist-%1x.ov3").arg(scale);
+        qint32 machine = 0, point = 0;
+        QFile::remove(path);
+        if (!MakeBandListDatabase(path, directions, machine, point)) {
+            std::fprintf(stderr, "could not build the benchmark database\n");
+            return 1;
+        }
+        DbConnection db;
+        if (!db.OpenSqlite(path))
+            return 1;
+        BandListPlain plain(path);
+        BandListResult list;
+        auto build = [&] { list = BuildBandList(db, machine, point, 0, true); };
+        if (profile) {
+            for (int i = 0; i < 3000 / scale; ++i)
+                build();
+            return 0;
+        }
+        int rows = 0;
+        const double plainMs = BestOfFiveMs([&] { rows = plain.Read(point); });
+        const double listMs = BestOfFiveMs(build);
+        std::printf("%dx: band list of %d directions with 32 bands each: %8.3f ms, %zu rows\n", scale, directions,
+                    listMs, list.Rows.size());
+        std::printf("    plain SQLite reading the same rows and lines: %8.3f ms, %d rows (the list is %.2f x this)\n",
+                    plainMs, rows, listMs / plainMs);
+        db.Close();
+        QFile::remove(path);
+    }
+    return 0;
+}
