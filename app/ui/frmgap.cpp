@@ -57,6 +57,7 @@ frmGap::frmGap(QWidget *parent)
     connect(cmdUp, &QToolButton::clicked, this, &frmGap::StepUp);
     connect(cmdDown, &QToolButton::clicked, this, &frmGap::StepDown);
     ShowGap();
+    RegisterGapBox(this);
 }
 
 void frmGap::ShowGap()

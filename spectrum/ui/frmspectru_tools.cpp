@@ -22,9 +22,9 @@
 #include "spectrum/spectrumanalysis.h"
 #include "spectrum/ui/spectrumwindows.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 
 #include <limits>
 #include <memory>
@@ -36,13 +36,28 @@ DbConnection *SpectruToolsConnection()
     return CurrentDatabase.Connection ? &*CurrentDatabase.Connection : nullptr;
 }
 
-// The gap box lives in the main window's tool bar; it is reached by its class
-// and the names of its two controls.
+QList<QPointer<QWidget>> &SpectruToolsGapBoxList()
+{
+    static QList<QPointer<QWidget>> boxes;
+    return boxes;
+}
+
+// The gap boxes made so far (RegisterGapBox); those destroyed since are dropped.
+QList<QWidget *> SpectruToolsGapBoxes()
+{
+    QList<QPointer<QWidget>> &boxes = SpectruToolsGapBoxList();
+    boxes.removeIf([](const QPointer<QWidget> &box) { return box.isNull(); });
+    QList<QWidget *> live;
+    for (const QPointer<QWidget> &box : std::as_const(boxes))
+        live.append(box.data());
+    return live;
+}
+
+// The gap box lives in the main window's tool bar; its two controls are
+// reached by their names.
 void WriteGapBox(const QString &text, const QString &unit)
 {
-    for (QWidget *w : QApplication::allWidgets()) {
-        if (!w->inherits("frmGap"))
-            continue;
+    for (QWidget *w : SpectruToolsGapBoxes()) {
         if (auto *value = w->findChild<QLineEdit *>(QStringLiteral("Text2")))
             value->setText(text);
         if (auto *label = w->findChild<QLabel *>(QStringLiteral("Label2")))
@@ -52,11 +67,15 @@ void WriteGapBox(const QString &text, const QString &unit)
 
 } // namespace
 
+void RegisterGapBox(QWidget *box)
+{
+    if (box != nullptr)
+        SpectruToolsGapBoxList().append(box);
+}
+
 void EnableGapBox(bool enabled)
 {
-    for (QWidget *w : QApplication::allWidgets()) {
-        if (!w->inherits("frmGap"))
-            continue;
+    for (QWidget *w : SpectruToolsGapBoxes()) {
         for (QWidget *child : w->findChildren<QWidget *>())
             child->setEnabled(enabled);
     }

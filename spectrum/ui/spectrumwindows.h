@@ -52,6 +52,9 @@ void RegisterSpectrumWindowCommands();
 // Enables or disables the controls of the main window's gap box: a spectrum
 // window enables them while it holds data of the kind it shows.
 void EnableGapBox(bool enabled);
+// A gap box joins the boxes the spectrum windows enable and write their gap
+// to when it is made; it leaves when it is destroyed.
+void RegisterGapBox(QWidget *box);
 
 // The band-pass text of an envelope's band-pass code (its UnitCode column);
 // empty for codes without a band.
