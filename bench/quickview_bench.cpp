@@ -192,6 +192,8 @@ int main(int argc, char **argv)
         return 1;
     }
     std::vector<QuickBenchCase> cases{{QStringLiteral("1x"), 0, 60, 1280}, {QStringLiteral("10x"), 0, 600, 12800}};
+    if (profile)
+        cases.resize(1); // the 1x changes alone: no time spent making the 10x spectra
     for (QuickBenchCase &c : cases) {
         if (!AddQuickBenchDirection(db, point, c.Label, c.Count, c.Lines, c.Direction)) {
             std::fprintf(stderr, "could not add the bench direction %s\n", qPrintable(c.Label));

@@ -6,6 +6,7 @@
 #include <QPaintEngine>
 #include <QPalette>
 #include <QPen>
+#include <QStaticText>
 #include <QTransform>
 #include <cmath>
 
@@ -406,6 +407,26 @@ void PlotCanvas::LineTo(double x2, double y2, std::optional<quint32> color)
     Line(CurrentX, CurrentY, x2, y2, color, NoBox);
 }
 
+void PlotCanvas::Lines(const std::vector<QLineF> &segments, std::optional<quint32> color)
+{
+    if (segments.empty())
+        return;
+    if (!isActive()) {
+        for (const QLineF &s : segments)
+            Line(s.x1(), s.y1(), s.x2(), s.y2(), color);
+        return;
+    }
+    CurrentX = segments.back().x2();
+    CurrentY = segments.back().y2();
+    applyDrawMode();
+    m_painter->setPen(pen(color.value_or(ForeColor)));
+    // One stroke a segment, as Line draws it: thin lines handed to the raster
+    // engine in a single call do not land on the same pixels.
+    const QPointF centre(0.5, 0.5);
+    for (const QLineF &s : segments)
+        m_painter->drawLine(toPixel(s.x1(), s.y1()) + centre, toPixel(s.x2(), s.y2()) + centre);
+}
+
 void PlotCanvas::PSet(double x, double y, std::optional<quint32> color)
 {
     CurrentX = x;
@@ -446,26 +467,73 @@ void PlotCanvas::Circle(double x, double y, double radius, std::optional<quint32
 
 namespace {
 
-// The advance of one line of text in a font, measured once: the plots ask for
-// the same labels on every redraw, and shaping a text costs far more than a
-// look-up. The fonts carry a pixel size, so the advance is the same on every
-// device. Each thread keeps its own table, emptied when it grows large.
+// What one line of text in a font gives (`make`), worked out once and kept in
+// `table`: the plots ask for the same labels on every redraw. Each thread
+// keeps its own tables, emptied when they grow past `limit` lines.
+template <typename T, typename Make>
+const T &PlotCanvasKeptForLine(QHash<QFont, QHash<QString, T>> &table, int &entries, int limit, const QFont &font,
+                               const QString &line, Make make)
+{
+    if (entries > limit) {
+        table.clear();
+        entries = 0;
+    }
+    QHash<QString, T> &ofFont = table[font];
+    auto found = ofFont.find(line);
+    if (found == ofFont.end()) {
+        found = ofFont.insert(line, make());
+        ++entries;
+    }
+    return *found;
+}
+
+// The advance of one line of text in a font: shaping a text costs far more
+// than a look-up. The fonts carry a pixel size, so the advance is the same on
+// every device.
 double PlotCanvasLineAdvance(const QFont &font, const QString &line)
 {
     thread_local QHash<QFont, QHash<QString, double>> advances;
     thread_local int entries = 0;
-    if (entries > 20000) {
-        advances.clear();
-        entries = 0;
-    }
-    QHash<QString, double> &ofFont = advances[font];
-    const auto found = ofFont.constFind(line);
-    if (found != ofFont.constEnd())
+    return PlotCanvasKeptForLine(advances, entries, 20000, font, line,
+                                 [&] { return QFontMetricsF(font).horizontalAdvance(line); });
+}
+
+// The line height and ascent of a font, measured once (a font's metrics are
+// looked up through the font database each time they are asked for).
+struct PlotCanvasLineMetrics
+{
+    double Height = 0;
+    double Ascent = 0;
+};
+
+PlotCanvasLineMetrics PlotCanvasMetricsOf(const QFont &font)
+{
+    thread_local QHash<QFont, PlotCanvasLineMetrics> metrics;
+    if (metrics.size() > 1000)
+        metrics.clear();
+    const auto found = metrics.constFind(font);
+    if (found != metrics.constEnd())
         return *found;
-    const double advance = QFontMetricsF(font).horizontalAdvance(line);
-    ofFont.insert(line, advance);
-    ++entries;
-    return advance;
+    const QFontMetricsF fm(font);
+    const PlotCanvasLineMetrics m{fm.height(), fm.ascent()};
+    metrics.insert(font, m);
+    return m;
+}
+
+// The laid-out glyphs of one line of text in a font, kept: a plot draws the
+// same labels on every redraw, and laying out a text costs far more than
+// drawing its glyphs. On the raster engine without scaling the glyphs land
+// on the same pixels as QPainter::drawText's.
+const QStaticText &PlotCanvasStaticLine(const QFont &font, const QString &line)
+{
+    thread_local QHash<QFont, QHash<QString, QStaticText>> kept;
+    thread_local int entries = 0;
+    return PlotCanvasKeptForLine(kept, entries, 4000, font, line, [&] {
+        QStaticText text(line);
+        text.setTextFormat(Qt::PlainText);
+        text.prepare(QTransform(), font);
+        return text;
+    });
 }
 
 } // namespace
@@ -474,16 +542,19 @@ double PlotCanvas::TextWidth(const QString &text) const
 {
     const QFont font = drawingFont();
     double widest = 0;
-    for (const QString &line : text.split(QLatin1Char('\n')))
-        widest = qMax(widest, PlotCanvasLineAdvance(font, line));
+    if (!text.contains(QLatin1Char('\n'))) {
+        widest = PlotCanvasLineAdvance(font, text);
+    } else {
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            widest = qMax(widest, PlotCanvasLineAdvance(font, line));
+    }
     return std::fabs(widest * unitsPerPixel(User, false));
 }
 
 double PlotCanvas::TextHeight(const QString &text) const
 {
-    const QFontMetricsF fm(drawingFont());
     const qsizetype lines = text.count(QLatin1Char('\n')) + 1;
-    return std::fabs(fm.height() * double(lines) * unitsPerPixel(User, true));
+    return std::fabs(PlotCanvasMetricsOf(drawingFont()).Height * double(lines) * unitsPerPixel(User, true));
 }
 
 void PlotCanvas::Print(const QString &text, bool newLine)
@@ -492,23 +563,29 @@ void PlotCanvas::Print(const QString &text, bool newLine)
     const double h = TextHeight(text);
     if (isActive()) {
         const QFont f = drawingFont();
-        const QFontMetricsF fm(f);
+        const PlotCanvasLineMetrics fm = PlotCanvasMetricsOf(f);
         const QStringList lines = text.split(QLatin1Char('\n'));
         const QPointF at = toPixel(CurrentX, CurrentY);
         applyDrawMode();
         if (!FontTransparent) {
             double widest = 0;
             for (const QString &line : lines)
-                widest = qMax(widest, fm.horizontalAdvance(line));
-            m_painter->fillRect(QRectF(at, QSizeF(widest, fm.height() * double(lines.size()))),
+                widest = qMax(widest, PlotCanvasLineAdvance(f, line));
+            m_painter->fillRect(QRectF(at, QSizeF(widest, fm.Height * double(lines.size()))),
                                 OleColorToQColor(m_backColor));
         }
         m_painter->setFont(f);
         m_painter->setPen(OleColorToQColor(ForeColor));
-        double y = at.y() + fm.ascent();
+        const bool keptGlyphs = DrawMode == CopyPen && m_painter->paintEngine() != nullptr
+            && m_painter->paintEngine()->type() == QPaintEngine::Raster
+            && m_painter->deviceTransform().type() <= QTransform::TxTranslate;
+        double y = at.y() + fm.Ascent;
         for (const QString &line : lines) {
-            m_painter->drawText(QPointF(at.x(), y), line);
-            y += fm.height();
+            if (keptGlyphs)
+                m_painter->drawStaticText(QPointF(at.x(), y - fm.Ascent), PlotCanvasStaticLine(f, line));
+            else
+                m_painter->drawText(QPointF(at.x(), y), line);
+            y += fm.Height;
         }
     }
     if (newLine) {

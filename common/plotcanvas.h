@@ -3,12 +3,14 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QLineF>
 #include <QPainter>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // Colours as stored in settings and the database (0x00BBGGRR) and back.
 QColor OleColorToQColor(quint32 color);
@@ -130,6 +132,9 @@ public:
     void Line(double x1, double y1, double x2, double y2, std::optional<quint32> color = std::nullopt, LineBox box = NoBox);
     // Line from (CurrentX, CurrentY) to (x2, y2).
     void LineTo(double x2, double y2, std::optional<quint32> color = std::nullopt);
+    // The segments (in scale units) drawn as Line draws each of them in turn,
+    // under one pen set once; CurrentX/Y move to the end of the last one.
+    void Lines(const std::vector<QLineF> &segments, std::optional<quint32> color = std::nullopt);
     // One point of DrawWidth pixels; CurrentX/Y move there.
     void PSet(double x, double y, std::optional<quint32> color = std::nullopt);
     // Circle around (x, y); the radius is measured along the x scale. Filled by

@@ -196,12 +196,13 @@ DbResult<QByteArray> ReadMachineNotes(DbConnection &db, qint32 machineId, double
         const double day = NoteDay(noteDate);
         if (!std::isfinite(day))
             return MissingRow(QStringLiteral("A note without a date cannot be read."));
-        rows = db.Select(QStringLiteral("SELECT Notes, NoteDate FROM NotePad WHERE MachineID = ? AND NoteDate = ?"),
-                         {machineId, day});
+        rows = MeasurementSelect(
+            db, QStringLiteral("SELECT Notes, NoteDate FROM NotePad WHERE MachineID = ? AND NoteDate = ?"),
+            {machineId, day});
     } else {
-        rows = db.Select(QStringLiteral(
-                             "SELECT Notes, NoteDate FROM NotePad WHERE MachineID = ? ORDER BY NoteDate DESC LIMIT 1"),
-                         {machineId});
+        rows = MeasurementSelect(
+            db, QStringLiteral("SELECT Notes, NoteDate FROM NotePad WHERE MachineID = ? ORDER BY NoteDate DESC LIMIT 1"),
+            {machineId});
     }
     if (!rows)
         return FailureOf(db);
@@ -281,8 +282,8 @@ DbResult<bool> HasBalancingRecord(DbConnection &db, qint32 machineId, double dat
     const double day = NoteDay(date);
     if (!std::isfinite(day))
         return false;
-    const auto rows = db.Select(
-        QStringLiteral("SELECT IsBalancing FROM NotePad WHERE MachineID = ? AND NoteDate = ?"), {machineId, day});
+    const auto rows = MeasurementSelect(
+        db, QStringLiteral("SELECT IsBalancing FROM NotePad WHERE MachineID = ? AND NoteDate = ?"), {machineId, day});
     if (!rows)
         return FailureOf(db);
     return !rows->IsEmpty() && rows->rows[0].value(0).toInt() > 0;

@@ -46,11 +46,12 @@ QString MarkTableName(MarkTable table)
 
 QString ReadComments(DbConnection &db, const QString &table, qint32 dataId)
 {
-    const auto rows =
-        db.Select(QStringLiteral("SELECT UserComments, DataID FROM %1 WHERE DataID = ?").arg(table), {dataId});
-    if (!rows || rows->IsEmpty())
-        return QString();
-    return MeasurementRow(*rows, 0).Text(QStringLiteral("UserComments")).value_or(QString()).trimmed();
+    QString comments;
+    MeasurementFirstRow(db, QStringLiteral("SELECT UserComments FROM %1 WHERE DataID = ?").arg(table), {dataId},
+                        [&comments](const MeasurementRowAt &row) {
+                            comments = row.Text(0).value_or(QString()).trimmed();
+                        });
+    return comments;
 }
 
 WriteOutcome SaveComments(DbConnection &db, const QString &table, qint32 dataId, const QString &text)

@@ -2,6 +2,8 @@
 
 #include "common/messages.h"
 #include "database/connection.h"
+#include "database/measurementcommon.h"
+#include "database/sqlitestatements.h"
 
 #include <iterator>
 
@@ -18,6 +20,20 @@ int CodeOf(const QVariant &value)
     bool ok = false;
     const int code = value.toInt(&ok);
     return ok ? code : 0;
+}
+
+// Whether the Data table has the serial-number column: on SQLite asked of the
+// table's own description through a kept statement (the answer follows a
+// change of the table), elsewhere from the connection's list of its columns.
+bool MeasurementInstrumentSerialColumn(DbConnection &db)
+{
+    if (const auto kept = KeptStatement::Of(
+            db, QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('Data') WHERE name = 'SerialNumber' COLLATE NOCASE"))) {
+        if (kept->Next())
+            return kept->Integer(0) > 0;
+        kept->Fail();
+    }
+    return db.TableColumns(QStringLiteral("Data")).contains(QStringLiteral("SerialNumber"), Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -73,18 +89,22 @@ bool InstrumentInfoText(DbConnection &db, qint32 dataId, QString &filterText, QS
 {
     // Older measurement databases have no serial-number column; the rest of the
     // text does not need it.
-    const bool serialColumn = db.TableColumns(QStringLiteral("Data")).contains(QStringLiteral("SerialNumber"),
-                                                                              Qt::CaseInsensitive);
+    const bool serialColumn = MeasurementInstrumentSerialColumn(db);
     const QString sql = serialColumn
-        ? QStringLiteral("SELECT InstrumentType, HPFilter, LPFilter, SerialNumber, DataID FROM Data WHERE DataID = ?")
-        : QStringLiteral("SELECT InstrumentType, HPFilter, LPFilter, DataID FROM Data WHERE DataID = ?");
-    const auto rows = db.Select(sql, {dataId});
-    if (!rows || rows->IsEmpty())
-        return false;
-    if (serialColumn)
-        serialNumber = rows->Value(0, QStringLiteral("SerialNumber")).toString().trimmed();
-    instrumentName = InstrumentNameText(CodeOf(rows->Value(0, QStringLiteral("InstrumentType"))));
-    filterText = FilterText(CodeOf(rows->Value(0, QStringLiteral("HPFilter"))),
-                            CodeOf(rows->Value(0, QStringLiteral("LPFilter"))));
-    return true;
+        ? QStringLiteral("SELECT InstrumentType, HPFilter, LPFilter, SerialNumber FROM Data WHERE DataID = ?")
+        : QStringLiteral("SELECT InstrumentType, HPFilter, LPFilter FROM Data WHERE DataID = ?");
+    return MeasurementFirstRow(db, sql, {dataId}, [&](const MeasurementRowAt &row) {
+        if (serialColumn)
+            serialNumber = row.Raw(3).toString().trimmed();
+        instrumentName = InstrumentNameText(CodeOf(row.Raw(0)));
+        filterText = FilterText(CodeOf(row.Raw(1)), CodeOf(row.Raw(2)));
+    });
+}
+
+bool InstrumentFilterText(DbConnection &db, qint32 dataId, QString &filterText)
+{
+    return MeasurementFirstRow(db, QStringLiteral("SELECT HPFilter, LPFilter FROM Data WHERE DataID = ?"), {dataId},
+                               [&filterText](const MeasurementRowAt &row) {
+                                   filterText = FilterText(CodeOf(row.Raw(0)), CodeOf(row.Raw(1)));
+                               });
 }

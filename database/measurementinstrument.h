@@ -30,3 +30,6 @@ QString FilterText(int highPassCode, int lowPassCode);
 // False, with the texts unchanged, when there is no row or the query failed.
 bool InstrumentInfoText(DbConnection &db, qint32 dataId, QString &filterText, QString &serialNumber,
                         QString &instrumentName);
+// The filter text alone of Data row `dataId` (as InstrumentInfoText sets it);
+// false, with the text unchanged, when there is no row or the query failed.
+bool InstrumentFilterText(DbConnection &db, qint32 dataId, QString &filterText);

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 // A curve handed to the canvas one pixel column at a time: the first point of
 // a column is joined to the last point of the column before, and the lowest
-// and highest points inside a column become one vertical stroke.
+// and highest points inside a column become one vertical stroke. The strokes
+// reach the canvas together, in order, at finish() (PlotCanvas::Lines), in
+// the canvas's line colour and width at that moment.
 class CurvePen
 {
 public:
@@ -28,7 +31,7 @@ public:
             return;
         }
         flush();
-        m_c.Line(m_colX, m_last, x, y);
+        m_strokes.emplace_back(m_colX, m_last, x, y);
         ++m_count;
         m_col = col;
         m_colX = x;
@@ -37,6 +40,8 @@ public:
     int finish()
     {
         flush();
+        m_c.Lines(m_strokes);
+        m_strokes.clear();
         return m_count;
     }
 
@@ -45,7 +50,7 @@ private:
     void flush()
     {
         if (m_max > m_min) {
-            m_c.Line(m_colX, m_min, m_colX, m_max);
+            m_strokes.emplace_back(m_colX, m_min, m_colX, m_max);
             ++m_count;
         }
         m_min = m_max = m_last;
@@ -54,4 +59,5 @@ private:
     qint64 m_col = 0;
     double m_colX = 0, m_min = 0, m_max = 0, m_last = 0;
     int m_count = 0;
+    std::vector<QLineF> m_strokes;
 };

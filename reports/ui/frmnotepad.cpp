@@ -43,6 +43,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QSet>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -145,6 +146,7 @@ struct EditorCommands
 {
     QStringList keys;
     NoteEditorCommand run;
+    QSet<QString> keySet; // the keys, for the look-ups of every state refresh
 };
 
 EditorCommands &InstalledEditorCommands()
@@ -157,14 +159,14 @@ EditorCommands &InstalledEditorCommands()
 bool CommandAvailable(const QString &key)
 {
     const EditorCommands &c = InstalledEditorCommands();
-    return key == QLatin1String("tlbSaveContents") || (c.run && c.keys.contains(key));
+    return key == QLatin1String("tlbSaveContents") || (c.run && c.keySet.contains(key));
 }
 
 } // namespace
 
 void SetNoteEditorCommands(const QStringList &keys, NoteEditorCommand run)
 {
-    InstalledEditorCommands() = EditorCommands{keys, std::move(run)};
+    InstalledEditorCommands() = EditorCommands{keys, std::move(run), QSet<QString>(keys.begin(), keys.end())};
     if (frmNotePad::Exists())
         frmNotePad::Instance().EnableButtonsActiveBar();
 }
@@ -239,6 +241,9 @@ void frmNotePad::BuildControls()
     m_wait->hide();
 
     connect(m_notes, &QTextEdit::textChanged, this, [this] {
+        // Whatever changes the box outside a load, it no longer shows a stored note as it was read.
+        if (m_contentsReady)
+            m_shownNote.reset();
         if (m_contentsReady && !m_contentsChanged)
             m_contentsChanged = true;
     });
@@ -382,10 +387,10 @@ void frmNotePad::RefaceNotepad()
         m_notes->hide();
         m_loadedMachId = 0;
         m_loadedNoteDate = 0;
-        m_all->setPlainText(QStringLiteral(" "));
+        BlankAllNotes();
         m_all->hide();
     } else if (!m_allNotesView) {
-        m_all->setPlainText(QStringLiteral(" "));
+        BlankAllNotes();
         m_all->hide();
         m_notes->show();
         if (m_nrMach != m_loadedMachId) {
@@ -421,6 +426,13 @@ void frmNotePad::RefaceNotepad()
     RefreshNotepadState();
 }
 
+void frmNotePad::BlankAllNotes()
+{
+    // A box already blank is left alone: setting its text again rebuilds its document.
+    if (m_all->document()->characterCount() != 2 || m_all->toPlainText() != QLatin1String(" "))
+        m_all->setPlainText(QStringLiteral(" "));
+}
+
 void frmNotePad::LoadNoteOfDay()
 {
     double date = m_noteDate;
@@ -432,7 +444,16 @@ void frmNotePad::LoadNoteOfDay()
         return;
     }
     m_noteDate = std::floor(date);
-    m_notes->hide();
+    // The box keeps a note it shows unedited when the day's stored note is the
+    // same (days without a note of their own all show today's): only the day moves.
+    if (m_shownNote && !m_contentsChanged && *m_shownNote == *text) {
+        m_notes->moveCursor(QTextCursor::End);
+        m_loadedNoteDate = m_noteDate;
+        return;
+    }
+    m_shownNote.reset();
+    // Not painted while it is filled.
+    m_notes->setUpdatesEnabled(false);
     m_contentsReady = false;
     QTextDocument *doc = m_notes->document();
     doc->clear();
@@ -443,8 +464,9 @@ void frmNotePad::LoadNoteOfDay()
     m_notes->moveCursor(QTextCursor::End);
     m_contentsChanged = false;
     m_contentsReady = true;
-    m_notes->show();
+    m_notes->setUpdatesEnabled(true);
     m_loadedNoteDate = m_noteDate;
+    m_shownNote = *text;
 }
 
 void frmNotePad::ShowSaveNotice()
@@ -572,7 +594,8 @@ void frmNotePad::UpdateCaption(const QString &plantName, const QString &machineN
 
 void frmNotePad::RefreshNotepadState()
 {
-    m_notes->setReadOnly(GraphViewActive);
+    if (m_notes->isReadOnly() != GraphViewActive)
+        m_notes->setReadOnly(GraphViewActive);
     if (!m_contentsReady)
         return;
     if (m_nrMach != 0) {
@@ -820,3 +843,4 @@ void RegisterReportCommands()
     RegisterNoteImportCommands();
     RegisterReportWindowCommands();
 }
+

@@ -2,12 +2,14 @@
 
 #include "common/capabilities.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QStringList>
 #include <QMainWindow>
 #include <QVector>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -94,6 +96,7 @@ protected:
 private:
     void BuildControls();
     void LoadNoteOfDay();
+    void BlankAllNotes();
     void GotoNoteInAllNotes();
     void SwitchView();
     void Goto(int target);
@@ -110,6 +113,8 @@ private:
     bool m_contentsReady = true;
     qint32 m_loadedMachId = 0;
     double m_loadedNoteDate = 0;
+    // The stored note the box shows as it was read; none once the box changed.
+    std::optional<QByteArray> m_shownNote;
     QVector<double> m_noteDateList;
     int m_noteDateIndex = 0;
     QString m_positionKey = QStringLiteral("NotePad");

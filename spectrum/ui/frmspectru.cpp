@@ -278,7 +278,12 @@ bool frmSpectru::IsPlotHidden() const
 
 void frmSpectru::SetPlotHidden(bool hidden)
 {
+    // The window's own painting (the empty-plot text) shows only where the
+    // plot is hidden: it is painted again only when that changes.
+    const bool changed = hidden != m_plotHidden || m_pic->isHidden() != hidden;
     m_plotHidden = hidden;
+    if (!changed)
+        return;
     m_pic->setVisible(!hidden);
     update();
 }
@@ -1310,7 +1315,6 @@ void frmSpectru::PaintPlotCaption()
         }
         setWindowTitle(caption);
     }
-    update();
 }
 
 void frmSpectru::paintEvent(QPaintEvent *event)

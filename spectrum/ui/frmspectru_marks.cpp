@@ -275,9 +275,9 @@ void frmSpectru::SaveComments()
 
 void frmSpectru::ReadInstrumentInfo()
 {
-    QString filter, serial, instrument;
+    QString filter;
     DbConnection *db = Connection();
-    const bool found = db != nullptr && R.SpectruID != 0 && InstrumentInfoText(*db, R.SpectruID, filter, serial, instrument);
+    const bool found = db != nullptr && R.SpectruID != 0 && InstrumentFilterText(*db, R.SpectruID, filter);
     R.FilterText = found ? filter : QString();
 }
 

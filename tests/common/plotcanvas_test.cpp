@@ -4,13 +4,16 @@
 #include "testfolder.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
+#include <QPainter>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <cmath>
 #include <functional>
+#include <vector>
 #include <gtest/gtest.h>
 
 TEST(PlotCanvas, CoordinateMappingTable)
@@ -266,4 +269,101 @@ TEST(PlotCanvas, OpaqueTextClearsItsCell)
     const int w = int(canvas.TextWidth(QStringLiteral("ab")));
     EXPECT_EQ(image.pixel(10, 10), qRgb(255, 255, 255)); // the cell's corner, in BackColor
     EXPECT_EQ(image.pixel(10 + w + 2, 10), qRgb(255, 0, 0));
+}
+
+TEST(PlotCanvas, SegmentsTogetherLandOnTheSamePixelsAsLineByLine)
+{
+    // A curve as the spectrum plots hand it over: joins between columns and
+    // vertical strokes inside them, touching and overlapping.
+    std::vector<QLineF> segments;
+    double x = 300, y = 2000;
+    for (int k = 0; k < 120; ++k) {
+        const double nx = x + 15 * (k % 3 == 0 ? 1 : 0.4), ny = 500 + std::fmod(k * 731.0, 3000.0);
+        segments.emplace_back(x, y, nx, ny);
+        if (k % 4 == 0)
+            segments.emplace_back(nx, ny, nx, ny + 450);
+        x = nx;
+        y = ny;
+    }
+    struct Case
+    {
+        const char *name;
+        int width, style, mode;
+        QSize device; // the picture; the box keeps 400 x 300 pixels (a larger picture is a page)
+    } cases[] = {
+        {"screen", 1, PlotCanvas::Solid, PlotCanvas::CopyPen, {400, 300}},
+        {"wide", 3, PlotCanvas::Solid, PlotCanvas::CopyPen, {400, 300}},
+        {"page", 1, PlotCanvas::Solid, PlotCanvas::CopyPen, {1000, 750}},
+        {"wide on a page", 2, PlotCanvas::Solid, PlotCanvas::CopyPen, {1000, 750}},
+        {"dotted", 1, PlotCanvas::Dot, PlotCanvas::CopyPen, {400, 300}},
+        {"xor", 1, PlotCanvas::Solid, PlotCanvas::XorPen, {400, 300}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage one(c.device, QImage::Format_RGB32), all(c.device, QImage::Format_RGB32);
+        double lastX[2] = {}, lastY[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            QImage &image = k == 0 ? one : all;
+            image.fill(Qt::white);
+            PlotCanvas canvas(&image, QRectF(), QSizeF(400, 300));
+            canvas.DrawWidth = c.width;
+            canvas.DrawStyle = c.style;
+            canvas.DrawMode = c.mode;
+            canvas.ForeColor = RGB(200, 0, 0);
+            if (k == 0) {
+                for (const QLineF &s : segments)
+                    canvas.Line(s.x1(), s.y1(), s.x2(), s.y2());
+            } else {
+                canvas.Lines(segments);
+            }
+            lastX[k] = canvas.CurrentX;
+            lastY[k] = canvas.CurrentY;
+        }
+        EXPECT_TRUE(one == all);
+        EXPECT_EQ(lastX[0], lastX[1]);
+        EXPECT_EQ(lastY[0], lastY[1]);
+        int ink = 0;
+        for (int py = 0; py < all.height(); ++py) {
+            for (int px = 0; px < all.width(); ++px)
+                ink += all.pixel(px, py) != qRgb(255, 255, 255) ? 1 : 0;
+        }
+        EXPECT_GT(ink, 100);
+    }
+}
+
+TEST(PlotCanvas, TextDrawnAgainLooksTheSameInEachFontAndPlace)
+{
+    // Labels in two fonts at fractional places, twice over (the second time
+    // from the glyphs kept the first time), land where QPainter's own text does.
+    const QStringList labels{QStringLiteral("0"), QStringLiteral("125.5"), QStringLiteral("12-Mar-23 10:00:00"),
+                             QStringLiteral("Hz")};
+    for (bool bold : {false, true}) {
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(testing::Message() << "bold " << bold << ", pass " << pass);
+            QImage drawn(300, 120, QImage::Format_RGB32), laid(300, 120, QImage::Format_RGB32);
+            drawn.fill(Qt::white);
+            laid.fill(Qt::white);
+            QFont font(QStringLiteral("DejaVu Sans"));
+            font.setHintingPreference(QFont::PreferNoHinting);
+            font.setPixelSize(11); // 8.25 points at 96 dpi
+            font.setBold(bold);
+            {
+                PlotCanvas canvas(&drawn);
+                canvas.setFontBold(bold);
+                canvas.ForeColor = RGB(0, 0, 128);
+                QPainter painter(&laid);
+                painter.setRenderHint(QPainter::TextAntialiasing, true);
+                painter.setFont(font);
+                painter.setPen(QColor(0, 0, 128));
+                const QFontMetricsF fm(font);
+                for (int i = 0; i < labels.size(); ++i) {
+                    canvas.CurrentX = 150 + 37.5 * i; // twips: fractional pixels
+                    canvas.CurrentY = 100 + 400 * i;
+                    canvas.Print(labels[i], false);
+                    painter.drawText(QPointF((150 + 37.5 * i) / 15, (100 + 400 * i) / 15.0 + fm.ascent()), labels[i]);
+                }
+            }
+            EXPECT_TRUE(drawn == laid);
+        }
+    }
 }

@@ -110,12 +110,29 @@ TEST_F(MeasurementAnnotations, FilterAndInstrumentTextsFromTheirCodes)
         EXPECT_EQ(filter, QLatin1String(c.filter));
         EXPECT_EQ(name, QLatin1String(c.name));
         EXPECT_EQ(serial, QStringLiteral("kept")); // the table has no serial-number column
+        QString alone;
+        ASSERT_TRUE(InstrumentFilterText(db, id, alone));
+        EXPECT_EQ(alone, QLatin1String(c.filter));
+    }
+
+    // A serial-number column added to the table is read from then on, though
+    // the table was read without it before.
+    const qint32 withSerial = AddSpectrum();
+    ASSERT_TRUE(db.Execute(QStringLiteral("ALTER TABLE Data ADD COLUMN SerialNumber TEXT")));
+    ASSERT_TRUE(db.Update(QStringLiteral("Data"), {{QStringLiteral("SerialNumber"), QStringLiteral(" K9-0042 ")}},
+                          QStringLiteral("DataID = ?"), {withSerial}));
+    {
+        QString filter, serial, name;
+        ASSERT_TRUE(InstrumentInfoText(db, withSerial, filter, serial, name));
+        EXPECT_EQ(serial, QStringLiteral("K9-0042"));
     }
 
     // No row, or a query that fails: not found, nothing changed.
     QString filter = QStringLiteral("f"), serial = QStringLiteral("s"), name = QStringLiteral("n");
     EXPECT_FALSE(InstrumentInfoText(db, 999, filter, serial, name));
+    EXPECT_FALSE(InstrumentFilterText(db, 999, filter));
     db.Close();
     EXPECT_FALSE(InstrumentInfoText(db, 1, filter, serial, name));
+    EXPECT_FALSE(InstrumentFilterText(db, 1, filter));
     EXPECT_EQ(filter + serial + name, QStringLiteral("fsn"));
 }

@@ -4,17 +4,22 @@
 #include "overview_fixture.h"
 
 #include "common/inisettings.h"
+#include "common/rtf.h"
 #include "common/overviewservices.h"
 #include "common/settingsstore.h"
 #include "reports/ui/frmexcelquickreport.h"
 #include "reports/ui/frmquickview.h"
 #include "reports/ui/overviewwindows.h"
 #include "spectrum/ui/frmspectru.h"
+#include "database/measurementcommon.h"
 #include "database/narrowband.h"
 #include "trend/ui/frmbandtrend.h"
 #include "trend/ui/frmtrend.h"
 
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +132,57 @@ TEST_F(QuickView, TheCursorDateIsKeptWithinAMachineAndResetForAnother)
     Click(w->tvTreeView(), Key('D', F.dirAxial));
     EXPECT_EQ(w->SpectrumWindow()->SpectruID(), F.axialIds.back()) << "another machine starts on its newest";
     EXPECT_EQ(w->CarriedDateMachineID(), F.pump.toInt());
+}
+
+TEST_F(QuickView, EachDateShowsItsOwnMeasurementHeaderCommentFilterAndNote)
+{
+    // Days 3 and 5 have a comment, filters and a note; days 4 and 6 have none
+    // (their notes are the empty ones stored with the measurements).
+    struct Day
+    {
+        int index; // in the overall trend, from 1
+        const char *comment, *filter, *note;
+        int highPass, lowPass;
+    } days[] = {
+        {3, "third day", "Filter: HP = 10 Hz LP = 1000 Hz", "note of the third day", 2, 6},
+        {4, "", "Filter:(Not available)", "", 0, 0},
+        {5, "fifth day", "Filter: HP = 5 Hz LP = 6400 Hz", "note of the fifth day", 1, 14},
+        {6, "", "Filter:(Not available)", "", 0, 0},
+    };
+    for (const Day &d : days) {
+        const qint32 id = F.dataIds[size_t(d.index - 1)];
+        ASSERT_TRUE(F.Db().Update(QStringLiteral("Data"),
+                                  {{QStringLiteral("UserComments"), QString::fromLatin1(d.comment)},
+                                   {QStringLiteral("HPFilter"), d.highPass},
+                                   {QStringLiteral("LPFilter"), d.lowPass}},
+                                  QStringLiteral("DataID = ?"), {id}));
+        double day = kFirstDate + d.index - 1;
+        if (*d.note != 0) {
+            ASSERT_TRUE(SaveDayNote(F.Db(), F.machine.toInt(), day, PlainTextToRtf(QString::fromLatin1(d.note)))
+                            .IsWritten());
+        }
+    }
+    frmQuickView *w = Load();
+    ASSERT_TRUE(frmNotePad::Exists());
+    Reach(w, F.machine, Key('D', F.dirH));
+    frmNotePad &notepad = frmNotePad::Instance();
+    // Twice over, so that each day follows one with other values and each
+    // empty note follows another empty one.
+    for (int round = 0; round < 2; ++round) {
+        for (const Day &d : days) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", day " << d.index);
+            w->TrendWindow()->lblVal_Click(0, d.index);
+            const frmSpectru *spectrum = w->SpectrumWindow();
+            EXPECT_EQ(spectrum->SpectruID(), F.dataIds[size_t(d.index - 1)]);
+            EXPECT_EQ(spectrum->Record().DateStorage, kFirstDate + d.index - 1);
+            EXPECT_FLOAT_EQ(spectrum->Record().TotalRMSV, trendtest::Fixture::OverallOf(d.index));
+            EXPECT_EQ(spectrum->Record().FilterText, QLatin1String(d.filter));
+            EXPECT_EQ(spectrum->txtComment()->text(), QLatin1String(d.comment));
+            EXPECT_EQ(notepad.rtfBoxNotes()->toPlainText().trimmed(), QLatin1String(d.note));
+            EXPECT_EQ(notepad.Panel(3)->text(),
+                      QLocale().toString(SerialToDateTime(kFirstDate + d.index - 1).date(), QLocale::ShortFormat));
+        }
+    }
 }
 
 TEST_F(QuickView, TheIniPlotCombinationAppliesToTheFirstDirectionOnly)

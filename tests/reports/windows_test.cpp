@@ -437,6 +437,40 @@ TEST_F(NotesWindow, NavigationMovesThroughTheNoteDays)
     EXPECT_EQ(Shown(), QStringLiteral("B note"));
 }
 
+TEST_F(NotesWindow, ADayWithTheSameStoredNoteShowsTheStoredNoteNotAnEdit)
+{
+    // Days 2 and 3 May hold the same note; a day in between without a note shows today's.
+    for (double day : {may1 + 1, may3}) {
+        ASSERT_TRUE(SaveDayNote(db(), a, day, PlainTextToRtf(QStringLiteral("same words"))).IsWritten());
+    }
+    const auto dateText = [](double day) {
+        return QLocale().toString(SerialToDateTime(day).date(), QLocale::ShortFormat);
+    };
+    SyncMachineWindows(a); // a new machine goes to its newest note
+    SyncMachineWindows(a, may1 + 1);
+    EXPECT_EQ(Shown(), QStringLiteral("same words"));
+    SyncMachineWindows(a, may3);
+    EXPECT_EQ(Shown(), QStringLiteral("same words"));
+    EXPECT_EQ(window->Panel(3)->text(), dateText(may3)) << "the day moves though the text stays";
+
+    // An edit is stored under its day; the other day shows its own stored note.
+    window->rtfBoxNotes()->moveCursor(QTextCursor::End);
+    window->rtfBoxNotes()->insertPlainText(QStringLiteral(" edited"));
+    SyncMachineWindows(a, may1 + 1);
+    EXPECT_EQ(Stored(a, may3), QStringLiteral("same words edited"));
+    EXPECT_EQ(Shown(), QStringLiteral("same words"));
+    EXPECT_FALSE(window->ContentsChanged());
+    SyncMachineWindows(a, may3);
+    EXPECT_EQ(Shown(), QStringLiteral("same words edited"));
+    EXPECT_EQ(window->Panel(3)->text(), dateText(may3));
+
+    // A change the box took from outside an edit (an editor command) is no stored note either.
+    window->rtfBoxNotes()->setPlainText(QStringLiteral("same words"));
+    SyncMachineWindows(a, may1 + 1);
+    EXPECT_EQ(Shown(), QStringLiteral("same words"));
+    EXPECT_EQ(Stored(a, may3), QStringLiteral("same words"));
+}
+
 TEST_F(NotesWindow, EditsAreStoredOnChangeOfMachineAndAFailedSaveStaysMarked)
 {
     SyncMachineWindows(a);

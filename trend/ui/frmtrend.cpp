@@ -799,6 +799,18 @@ void frmTrend::FollowOthers(int index)
 
 static void SyncOtherTrends(frmTrend *self, const FlagKey &switchKey, const std::function<void(frmTrend *)> &apply)
 {
+    // With no other trend window open there is nothing to follow: the stored
+    // switch and link level are read only when there is.
+    bool others = false;
+    for (QWidget *w : OpenWindows()) {
+        auto *t = qobject_cast<frmTrend *>(w);
+        if (t != nullptr && t != self && !IsUnloaded(t)) {
+            others = true;
+            break;
+        }
+    }
+    if (!others)
+        return;
     const UserSettings &settings = UserSettings::Instance();
     TrendLinkLevel = settings.Get(UserKey::TrendLinkLevel);
     if (!settings.Get(switchKey))
