@@ -1,6 +1,7 @@
 #include "database/measurementdates.h"
 
 #include "database/connection.h"
+#include "database/machinenotes.h"
 #include "database/measurementcommon.h"
 
 #include <QRegularExpression>
@@ -171,7 +172,11 @@ std::optional<StoredAtDate> FindStoredAtDate(DbConnection &db, qint32 directionI
             made[size_t(choice)] = QStringLiteral("SELECT (SELECT COUNT(*) FROM Direction WHERE DirectionID = ?), ")
                 + stored("Data", true) + QStringLiteral(", ")
                 + ((choice & 1) ? stored("TimeSignalData", false) : QStringLiteral("0")) + QStringLiteral(", ")
-                + ((choice & 2) ? stored("EnvelopeData", false) : QStringLiteral("0"));
+                + ((choice & 2) ? stored("EnvelopeData", false) : QStringLiteral("0"))
+                + QStringLiteral(", EXISTS (SELECT 1 FROM Direction INNER JOIN Point ON Point.PointID = "
+                                 "Direction.PointID INNER JOIN Machine ON Machine.MachineID = Point.MachineID "
+                                 "INNER JOIN NotePad ON NotePad.MachineID = Point.MachineID WHERE "
+                                 "Direction.DirectionID = ? AND NotePad.NoteDate = ?)");
         return made;
     }();
     QVariantList values{directionId};
@@ -181,6 +186,7 @@ std::optional<StoredAtDate> FindStoredAtDate(DbConnection &db, qint32 directionI
         values << directionId;
         AppendDateEqualsBounds(measDate, values);
     }
+    values << directionId << NoteDay(measDate);
     std::optional<StoredAtDate> found;
     db.ClearError();
     MeasurementFirstRow(db, texts[size_t((timeSignal ? 1 : 0) | (envelope ? 2 : 0))], values,
@@ -190,6 +196,7 @@ std::optional<StoredAtDate> FindStoredAtDate(DbConnection &db, qint32 directionI
                             s.Spectrum = row.Long(1).value_or(0) != 0;
                             s.TimeSignal = row.Long(2).value_or(0) != 0;
                             s.Envelope = row.Long(3).value_or(0) != 0;
+                            s.DayNote = row.Long(4).value_or(0) != 0;
                             found = s;
                         });
     return found;

@@ -64,13 +64,15 @@ DbResult<bool> FindEnvelopeByDate(DbConnection &db, qint32 directionId, double m
 // What an unload asks before it stores a vibration record: whether the
 // direction still exists, and the duplicate checks above at `measDate`: the
 // spectrum's, and the time signal's and the envelope's when asked (false
-// otherwise). One statement on an SQLite file; nothing when it fails or the
-// connection is another (the caller then asks the single checks, which
-// report the database's error).
+// otherwise); and whether the direction's machine holds its note of the day
+// of `measDate` (the day of NoteDay, database/machinenotes.h). One statement
+// on an SQLite file; nothing when it fails or the connection is another (the
+// caller then asks the single checks, which report the database's error).
 struct StoredAtDate
 {
     bool DirectionExists = false;
     bool Spectrum = false, TimeSignal = false, Envelope = false;
+    bool DayNote = false;
 };
 std::optional<StoredAtDate> FindStoredAtDate(DbConnection &db, qint32 directionId, double measDate, bool timeSignal,
                                              bool envelope);

@@ -56,8 +56,10 @@ QString RowToReplaceText(const QString &table, bool kind)
 // Finds the row to replace with the statement `sql` of RowToReplaceText: 0
 // when there is none, -1 when the look-up failed.
 qint64 FindRowToReplace(DbConnection &db, const QString &sql, qint32 directionId, const double measDate,
-                        const std::optional<qint32> &kind)
+                        const std::optional<qint32> &kind, const KnownBeforeWrite &known)
 {
+    if (known.NoRowToReplace)
+        return 0;
     QVariantList values{directionId};
     if (kind)
         values << *kind;
@@ -191,10 +193,15 @@ std::optional<MachineDayNote> MachineWithDayNote(DbConnection &db, qint32 direct
 
 // Machine look-up and note step. Failed when the machine cannot be looked up
 // or the record's direction has none (it is gone): the note has nowhere to go.
-WriteOutcome AppendNoteOfRecord(DbConnection &db, qint32 directionId, MeasurementRecord &record)
+WriteOutcome AppendNoteOfRecord(DbConnection &db, qint32 directionId, MeasurementRecord &record,
+                                const KnownBeforeWrite &lookedUp)
 {
     std::optional<qint32> machine;
     if (!NoteAppender() && record.Destination.trimmed().isEmpty()) {
+        if (lookedUp.DayNoteThere) {
+            record.Destination.clear();
+            return WriteOutcome::Refused(QStringLiteral("The note line is blank: nothing to add."));
+        }
         // A blank line only makes sure of the day's note: most records of an
         // import find it there, and then the machine look-up answers it.
         if (const auto known = MachineWithDayNote(db, directionId, NoteDay(record.MeasDate))) {
@@ -224,10 +231,11 @@ WriteOutcome AppendNoteOfRecord(DbConnection &db, qint32 directionId, Measuremen
 // Failed (said to have stored the measurement only when no transaction of
 // the caller's is open, which the failure rolls back). A note refused for having nothing to add changes nothing. The
 // connection keeps the store's database error rather than the note's.
-WriteOutcome WithNoteStep(DbConnection &db, qint32 directionId, MeasurementRecord &record, const WriteOutcome &stored)
+WriteOutcome WithNoteStep(DbConnection &db, qint32 directionId, MeasurementRecord &record, const WriteOutcome &stored,
+                          const KnownBeforeWrite &known)
 {
     const DbError storeError = db.LastError();
-    const WriteOutcome note = AppendNoteOfRecord(db, directionId, record);
+    const WriteOutcome note = AppendNoteOfRecord(db, directionId, record, known);
     if (storeError.IsSet())
         db.SetError(storeError.number, storeError.description);
     if (stored.IsWritten() && note.IsFailed()) {
@@ -254,7 +262,12 @@ void SetMachineNoteAppender(MachineNoteAppender appender)
 }
 
 
-WriteOutcome SaveSpectrumData(DbConnection &db, qint32 directionId, MeasurementRecord &record)
+bool SpectrumSaveIsOneStatement(const KnownBeforeWrite &known)
+{
+    return known.NoRowToReplace && known.DayNoteThere && !NoteAppender();
+}
+
+WriteOutcome SaveSpectrumData(DbConnection &db, qint32 directionId, MeasurementRecord &record, KnownBeforeWrite known)
 {
     if (!UsableMeasDate(record.MeasDate))
         return NoDate();
@@ -262,7 +275,8 @@ WriteOutcome SaveSpectrumData(DbConnection &db, qint32 directionId, MeasurementR
         return WriteOutcome::Refused(
             QStringLiteral("Records of kind %1 are not stored with the spectra.").arg(record.FlagByte));
     const MeasurementTableStatements &statements = SpectrumStatements();
-    const qint64 existing = FindRowToReplace(db, statements.FindRow, directionId, record.MeasDate, record.FlagByte);
+    const qint64 existing =
+        FindRowToReplace(db, statements.FindRow, directionId, record.MeasDate, record.FlagByte, known);
     WriteOutcome stored;
     if (existing < 0) {
         stored = WriteOutcomeOfDbError(db.LastError());
@@ -276,27 +290,27 @@ WriteOutcome SaveSpectrumData(DbConnection &db, qint32 directionId, MeasurementR
         values << QVariant(ShaftSpeedSource::Measured) << TextOrNull(unit) << QVariant(record.FlagByte);
         stored = StoreRow(db, statements.Row, existing, values);
     }
-    return WithNoteStep(db, directionId, record, stored);
+    return WithNoteStep(db, directionId, record, stored, known);
 }
 
-WriteOutcome SaveTimeSignalData(DbConnection &db, qint32 directionId, MeasurementRecord &record)
+WriteOutcome SaveTimeSignalData(DbConnection &db, qint32 directionId, MeasurementRecord &record, KnownBeforeWrite known)
 {
     if (!UsableMeasDate(record.MeasDate))
         return NoDate();
     const MeasurementTableStatements &statements = TimeSignalStatements();
-    const qint64 existing = FindRowToReplace(db, statements.FindRow, directionId, record.MeasDate, {});
+    const qint64 existing = FindRowToReplace(db, statements.FindRow, directionId, record.MeasDate, {}, known);
     if (existing < 0)
         return WriteOutcomeOfDbError(db.LastError());
     NormaliseBC(record);
     return StoreRow(db, statements.Row, existing, CommonValues(directionId, record, 0));
 }
 
-WriteOutcome SaveEnvelopeData(DbConnection &db, qint32 directionId, MeasurementRecord &record)
+WriteOutcome SaveEnvelopeData(DbConnection &db, qint32 directionId, MeasurementRecord &record, KnownBeforeWrite known)
 {
     if (!UsableMeasDate(record.MeasDate))
         return NoDate();
     const MeasurementTableStatements &statements = EnvelopeStatements();
-    const qint64 existing = FindRowToReplace(db, statements.FindRow, directionId, record.MeasDate, {});
+    const qint64 existing = FindRowToReplace(db, statements.FindRow, directionId, record.MeasDate, {}, known);
     WriteOutcome stored;
     if (existing < 0) {
         stored = WriteOutcomeOfDbError(db.LastError());
@@ -306,5 +320,5 @@ WriteOutcome SaveEnvelopeData(DbConnection &db, qint32 directionId, MeasurementR
         values << QVariant(StoredEnvelopeUnit()) << QVariant(ShaftSpeedSource::Measured);
         stored = StoreRow(db, statements.Row, existing, values);
     }
-    return WithNoteStep(db, directionId, record, stored);
+    return WithNoteStep(db, directionId, record, stored, known);
 }

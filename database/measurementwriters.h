@@ -32,16 +32,39 @@ class DbConnection;
 // note step makes it Failed). FlagLong becomes 2 (measured speed); a blank
 // Unit is replaced by the translated name of UnitCode (empty names are stored
 // as null).
-WriteOutcome SaveSpectrumData(DbConnection &db, qint32 directionId, MeasurementRecord &record);
+//
+// What a caller has just looked up itself, inside the same open transaction
+// and with nothing written since that could change the answer; the writer
+// then does not ask again. Left false, the writer looks up as it always does.
+// - NoRowToReplace: the table holds no row of the direction (and, in Data,
+//   the kind) at the record's date: the writer inserts.
+// - DayNoteThere: the direction belongs to a machine that holds its note of
+//   the record's day: a blank note line has nothing to add.
+struct KnownBeforeWrite
+{
+    bool NoRowToReplace = false;
+    bool DayNoteThere = false;
+};
+
+WriteOutcome SaveSpectrumData(DbConnection &db, qint32 directionId, MeasurementRecord &record,
+                              KnownBeforeWrite known = {});
+
+// Whether SaveSpectrumData of a record with a blank note line, given `known`,
+// writes at most its one row in one statement: no look-up before it and no
+// note step after it that could write. A caller storing nothing else for the
+// record needs no savepoint around it: a statement is stored whole or not at all.
+bool SpectrumSaveIsOneStatement(const KnownBeforeWrite &known);
 
 // TimeSignalData: written whatever its values; Unit, FlagLong and FlagByte are
 // not touched, no note line is appended.
-WriteOutcome SaveTimeSignalData(DbConnection &db, qint32 directionId, MeasurementRecord &record);
+WriteOutcome SaveTimeSignalData(DbConnection &db, qint32 directionId, MeasurementRecord &record,
+                                KnownBeforeWrite known = {});
 
 // EnvelopeData: written whatever its values. Unit is always the stored form's
 // unit "gE" (whatever unit a window shows), FlagLong 2, and the note line is
 // appended.
-WriteOutcome SaveEnvelopeData(DbConnection &db, qint32 directionId, MeasurementRecord &record);
+WriteOutcome SaveEnvelopeData(DbConnection &db, qint32 directionId, MeasurementRecord &record,
+                              KnownBeforeWrite known = {});
 
 // The unit text stored with every envelope spectrum.
 QString StoredEnvelopeUnit();

@@ -388,7 +388,8 @@ void routeSpectrumLines(QByteArrayView values, qint32 n, float bandWidth, quint8
 
 } // namespace
 
-WriteOutcome StoreRouteSpectrum(DbConnection &db, const RouteItem &item, QByteArrayView values, double transDate)
+WriteOutcome StoreRouteSpectrum(DbConnection &db, const RouteItem &item, QByteArrayView values, double transDate,
+                                KnownBeforeWrite lookedUp)
 {
     const qint32 n = qint32(RouteLineCount(item.Resolution));
     if (values.size() / 4 != n)
@@ -480,10 +481,11 @@ WriteOutcome StoreRouteSpectrum(DbConnection &db, const RouteItem &item, QByteAr
     r.SpecData = QByteArray(4 * qsizetype(n), Qt::Uninitialized);
     qToLittleEndian<float>(V + 1, n - 1, r.SpecData.data());
     qToLittleEndian<float>(V, 1, r.SpecData.data() + 4 * qsizetype(n - 1));
-    return SaveSpectrumData(db, item.DirectionID, r);
+    return SaveSpectrumData(db, item.DirectionID, r, lookedUp);
 }
 
-WriteOutcome StoreRouteTimeSignal(DbConnection &db, const RouteItem &item, QByteArrayView values, double transDate)
+WriteOutcome StoreRouteTimeSignal(DbConnection &db, const RouteItem &item, QByteArrayView values, double transDate,
+                                  KnownBeforeWrite lookedUp)
 {
     MeasurementRecord r = baseRecord(item, transDate);
     const double m = std::nearbyint(double(item.TimeSignal.Length) / 4.0 - 1.0);
@@ -496,10 +498,11 @@ WriteOutcome StoreRouteTimeSignal(DbConnection &db, const RouteItem &item, QByte
     // Stored as the file holds them (little-endian singles): the file's own
     // bytes, not copied, bound for the one store below.
     r.SpecData = QByteArray::fromRawData(values.data(), 4 * count);
-    return SaveTimeSignalData(db, item.DirectionID, r);
+    return SaveTimeSignalData(db, item.DirectionID, r, lookedUp);
 }
 
-WriteOutcome StoreRouteEnvelope(DbConnection &db, const RouteItem &item, QByteArrayView values, double transDate)
+WriteOutcome StoreRouteEnvelope(DbConnection &db, const RouteItem &item, QByteArrayView values, double transDate,
+                                KnownBeforeWrite lookedUp)
 {
     MeasurementRecord r = baseRecord(item, transDate);
     const qsizetype count = values.size() / 4;
@@ -523,7 +526,7 @@ WriteOutcome StoreRouteEnvelope(DbConnection &db, const RouteItem &item, QByteAr
     r.TotalRMSD = 2;
     r.TotalRMSA = std::sqrt(sum);
     r.TotalPeakA = r.TotalRMSA * kSqrt2;
-    return SaveEnvelopeData(db, item.DirectionID, r);
+    return SaveEnvelopeData(db, item.DirectionID, r, lookedUp);
 }
 
 WriteOutcome StoreRouteManualValue(DbConnection &db, qint32 pointId, float value, double measDate, double transDate,
@@ -554,24 +557,32 @@ namespace {
 
 // One record's writes, stored whole or not at all. Inside the import's own
 // transaction (SQLite) a record is a savepoint, so that a thousand records
-// cost one commit; otherwise each record is a transaction of its own.
+// cost one commit, unless its writes are one statement, whole or not at all
+// by itself; otherwise each record is a transaction of its own.
 class RecordTransaction
 {
 public:
-    RecordTransaction(DbConnection &db, bool savepoint)
+    RecordTransaction(DbConnection &db, bool savepoint, bool oneStatement = false)
     {
+        if (savepoint && oneStatement)
+            return;
         if (savepoint)
             m_savepoint.emplace(db);
         else
             m_transaction.emplace(db);
     }
 
-    bool Commit() { return m_savepoint ? m_savepoint->Release() : m_transaction->Commit(); }
+    bool Commit()
+    {
+        if (m_savepoint)
+            return m_savepoint->Release();
+        return !m_transaction || m_transaction->Commit();
+    }
     void Rollback()
     {
         if (m_savepoint)
             m_savepoint->Rollback();
-        else
+        else if (m_transaction)
             m_transaction->Rollback();
     }
 
@@ -639,19 +650,27 @@ void importVibration(DbConnection &db, const MeasuredRouteRecord &r, const Route
     if (!spectrum.Store && !time.Store && !envelope.Store)
         return;
 
-    RecordTransaction transaction(db, savepoint);
+    // A block is stored only when the statement above found none of its kind
+    // at the date, and a day note it found stays there: the writers need not
+    // ask either again (after the single checks they ask themselves).
+    KnownBeforeWrite known;
+    known.NoRowToReplace = stored.has_value();
+    known.DayNoteThere = stored && stored->DayNote;
+    const bool oneStatement = spectrum.Store && !time.Store && !envelope.Store && !r.HasCodesOrNote()
+        && SpectrumSaveIsOneStatement(known);
+    RecordTransaction transaction(db, savepoint, oneStatement);
     WriteOutcome outcome;
     const char *failedBlock = "";
     if (spectrum.Store) {
-        outcome = StoreRouteSpectrum(db, item, *r.Spectrum, transDate);
+        outcome = StoreRouteSpectrum(db, item, *r.Spectrum, transDate, known);
         failedBlock = "spectrum";
     }
     if (outcome.IsWritten() && time.Store) {
-        outcome = StoreRouteTimeSignal(db, item, *r.TimeSignal, transDate);
+        outcome = StoreRouteTimeSignal(db, item, *r.TimeSignal, transDate, known);
         failedBlock = "time signal";
     }
     if (outcome.IsWritten() && envelope.Store) {
-        outcome = StoreRouteEnvelope(db, item, *r.Envelope, transDate);
+        outcome = StoreRouteEnvelope(db, item, *r.Envelope, transDate, known);
         failedBlock = "envelope";
     }
     if (outcome.IsWritten()) {

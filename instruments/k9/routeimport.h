@@ -2,6 +2,7 @@
 
 #include "common/decoderesult.h"
 #include "common/writeoutcome.h"
+#include "database/measurementwriters.h"
 #include "instruments/k9/k9routefile.h"
 #include "instruments/k9/routefamily.h"
 
@@ -109,9 +110,14 @@ RouteImportResult ImportRouteFile(DbConnection &db, const QString &path, qint32 
 // them (little-endian singles; a trailing part of a value is ignored).
 // StoreRouteSpectrum is Refused when the value count is not the record's line
 // count; the writers' own refusals (zero totals) and failures pass on.
-WriteOutcome StoreRouteSpectrum(DbConnection &db, const RouteItem &item, QByteArrayView values, double transDate);
-WriteOutcome StoreRouteTimeSignal(DbConnection &db, const RouteItem &item, QByteArrayView values, double transDate);
-WriteOutcome StoreRouteEnvelope(DbConnection &db, const RouteItem &item, QByteArrayView values, double transDate);
+// `lookedUp` passes on to the writer (database/measurementwriters.h): what the
+// unload has just looked up for the record.
+WriteOutcome StoreRouteSpectrum(DbConnection &db, const RouteItem &item, QByteArrayView values, double transDate,
+                                KnownBeforeWrite lookedUp = {});
+WriteOutcome StoreRouteTimeSignal(DbConnection &db, const RouteItem &item, QByteArrayView values, double transDate,
+                                  KnownBeforeWrite lookedUp = {});
+WriteOutcome StoreRouteEnvelope(DbConnection &db, const RouteItem &item, QByteArrayView values, double transDate,
+                                KnownBeforeWrite lookedUp = {});
 // The manual value of a point record; `added` tells a new row from an
 // overwritten one.
 WriteOutcome StoreRouteManualValue(DbConnection &db, qint32 pointId, float value, double measDate, double transDate,

@@ -554,7 +554,8 @@ void TransferTS(DbConnection &db, const QString &card, const CardRouteEntry &ent
         [transDate](QByteArrayView b, double date, float speed, float bc) {
             return DecodeCardTimeSignal(b, date, transDate, speed, bc);
         },
-        FindTimeSignalByDate, SaveTimeSignalData);
+        FindTimeSignalByDate,
+        [](DbConnection &d, qint32 direction, MeasurementRecord &r) { return SaveTimeSignalData(d, direction, r); });
 }
 
 void TransferEN(DbConnection &db, const QString &card, const CardRouteEntry &entry, const CardImportOptions &options)
@@ -566,7 +567,8 @@ void TransferEN(DbConnection &db, const QString &card, const CardRouteEntry &ent
         [transDate](QByteArrayView b, double date, float speed, float) {
             return DecodeCardEnvelope(b, date, transDate, speed);
         },
-        FindEnvelopeByDate, SaveEnvelopeData);
+        FindEnvelopeByDate,
+        [](DbConnection &d, qint32 direction, MeasurementRecord &r) { return SaveEnvelopeData(d, direction, r); });
 }
 
 void ImportCardRoute(DbConnection &db, const QString &card, CardRouteEntry &entry, const CardImportOptions &options)

@@ -298,6 +298,48 @@ TEST_F(K9RouteImport, AStoreTheDatabaseRefusesRollsTheWholeRecordBack)
     EXPECT_FALSE(db.InTransaction());
 }
 
+// Spectra alone on a machine whose day note is there: the database refuses
+// one of them. That record stores nothing, the records beside it are stored
+// and a second unload stores the refused one alone.
+TEST_F(K9RouteImport, ARefusedSpectrumOnADayWithItsNoteStoresNothingOfItsRecord)
+{
+    const qint32 t = DateToSeconds(kMeasured);
+    std::vector<CollectorMeasurement> spectra;
+    for (qint32 record : {2, 3, 4, 5}) {
+        CollectorMeasurement m;
+        m.Record = record, m.Seconds = t + 10 * record, m.Value = 0.5f, m.Spectrum = Ramp(800, 0.01f);
+        spectra.push_back(m);
+    }
+    const QString path = Measured(MeasureRouteFile(route, spectra));
+    for (const bool noteFirst : {true, false}) {
+        SCOPED_TRACE(noteFirst);
+        ASSERT_TRUE(db.Execute(QStringLiteral("DELETE FROM Data")));
+        ASSERT_TRUE(db.Execute(QStringLiteral("DELETE FROM NotePad")));
+        if (noteFirst) {
+            QString blank;
+            ASSERT_TRUE(AppendMachineNote(db, machine, kMeasured, blank).IsWritten());
+        }
+        ASSERT_TRUE(db.Execute(QStringLiteral("CREATE TEMP TRIGGER k9routeimport_refuse BEFORE INSERT ON Data "
+                                              "WHEN NEW.DirectionID = %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                                   .arg(axes[1])));
+        const RouteImportResult r = ImportRouteFile(db, path, 0, options);
+        ASSERT_TRUE(r.Imported());
+        EXPECT_EQ(RouteUnloadStatistics.Spectrum.Transferred, 3);
+        EXPECT_EQ(RouteUnloadStatistics.Spectrum.Errors, 1);
+        EXPECT_EQ(r.StoreErrors.size(), 1);
+        EXPECT_FALSE(db.InTransaction());
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE DirectionID = ?"), {axes[1]}), 0);
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data")), 3);
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM NotePad WHERE MachineID = ?"), {machine}), 1);
+
+        ASSERT_TRUE(db.Execute(QStringLiteral("DROP TRIGGER k9routeimport_refuse")));
+        ASSERT_TRUE(ImportRouteFile(db, path, 0, options).Imported());
+        EXPECT_EQ(RouteUnloadStatistics.Spectrum.Transferred, 1);
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE DirectionID = ?"), {axes[1]}), 1);
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data")), 4);
+    }
+}
+
 TEST(K9RouteCodeTables, SettingCodesDecode)
 {
     struct Case
