@@ -2,7 +2,9 @@
 // spectra of 3,200 lines and 32 enabled bands, then a point of 30 such
 // directions; beside plain SQLite reading the same rows with statements
 // prepared once: each direction's newest spectrum row and its lines
-// (decoded), its newest envelope row and its band rows. An argument `profile`
+// (decoded), its newest envelope row and its band rows; and that read plus
+// bare Qt items holding one number text for each of the list's cells (16 a
+// row, QStandardItem with QString::number, no formatting rules). An argument `profile`
 // builds the smaller list 3,000 times and nothing else; `profile 10` the
 // larger 300 times.
 #include "benchdatabase.h"
@@ -14,12 +16,14 @@
 #include "trend/bandlist.h"
 
 #include <QCoreApplication>
+#include <QStandardItem>
 #include <QtEndian>
 
 #include <sqlite3.h>
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -124,8 +128,10 @@ struct BandListPlain : BenchPlainSqlite
         bands = Prepare("SELECT ID, BandName, Multiply, Gap, Warning, Danger, SpeedCalcID, SpeedTypeID, BandEnable "
                         "FROM NarrowBand WHERE DirectionID = ? ORDER BY ID");
     }
-    // The rows read (directions, spectra, envelopes and bands).
-    int Read(qint32 point)
+    // The rows read (directions, spectra, envelopes and bands). With
+    // `items`, each row also gets BandListColumn::Count bare items, each
+    // holding the text of a number the row read.
+    int Read(qint32 point, bool items = false)
     {
         int rows = 0;
         std::vector<qint64> keys;
@@ -136,12 +142,24 @@ struct BandListPlain : BenchPlainSqlite
         }
         sqlite3_reset(directions);
         std::vector<float> decoded;
+        std::vector<std::unique_ptr<QStandardItem>> cells;
         double check = 0;
+        // One row's cells: the numbers it read, in turn.
+        auto addItems = [&](const double *values, int count) {
+            if (!items)
+                return;
+            for (int c = 0; c < BandListColumn::Count; ++c)
+                cells.push_back(std::make_unique<QStandardItem>(QString::number(values[c % count])));
+        };
         for (qint64 d : keys) {
             ++rows;
+            double overall[4] = {double(d), 0, 0, 0};
             sqlite3_bind_int64(spectrum, 1, d);
             if (sqlite3_step(spectrum) == SQLITE_ROW) {
                 ++rows;
+                overall[1] = sqlite3_column_double(spectrum, 1);
+                overall[2] = sqlite3_column_double(spectrum, 3);
+                overall[3] = sqlite3_column_double(spectrum, 4);
                 sqlite3_bind_int64(lines, 1, sqlite3_column_int64(spectrum, 0));
                 if (sqlite3_step(lines) == SQLITE_ROW) {
                     const char *data = static_cast<const char *>(sqlite3_column_blob(lines, 2));
@@ -153,12 +171,17 @@ struct BandListPlain : BenchPlainSqlite
                 sqlite3_reset(lines);
             }
             sqlite3_reset(spectrum);
+            addItems(overall, 4);
             sqlite3_bind_int64(envelope, 1, d);
             rows += sqlite3_step(envelope) == SQLITE_ROW;
             sqlite3_reset(envelope);
             sqlite3_bind_int64(bands, 1, d);
             while (sqlite3_step(bands) == SQLITE_ROW) {
                 sqlite3_column_text(bands, 1);
+                double band[7];
+                for (int c = 0; c < 7; ++c)
+                    band[c] = sqlite3_column_double(bands, c < 1 ? 0 : c + 1);
+                addItems(band, 7);
                 ++rows;
             }
             sqlite3_reset(bands);
@@ -200,11 +223,14 @@ int main(int argc, char **argv)
         }
         int rows = 0;
         const double plainMs = BestOfFiveMs([&] { rows = plain.Read(point); });
+        const double itemsMs = BestOfFiveMs([&] { plain.Read(point, true); });
         const double listMs = BestOfFiveMs(build);
         std::printf("%dx: band list of %d directions with 32 bands each: %8.3f ms, %zu rows\n", scale, directions,
                     listMs, list.Rows.size());
         std::printf("    plain SQLite reading the same rows and lines: %8.3f ms, %d rows (the list is %.2f x this)\n",
                     plainMs, rows, listMs / plainMs);
+        std::printf("    the same read plus %zu bare items of the cells: %8.3f ms (the list is %.2f x this)\n",
+                    list.Rows.size() * size_t(BandListColumn::Count), itemsMs, listMs / itemsMs);
         db.Close();
         QFile::remove(path);
     }

@@ -1,11 +1,14 @@
 // The waterfall: drawing ten spectra of 1,600 and of 12,800 lines onto a
 // 1200 x 600 picture beside bare QPainter::drawPolyline of the same ten traces
 // (every line a point), and loading the ten newest spectra of a direction with
-// their headers beside plain SQLite reading and decoding of the same blobs.
+// their headers beside plain SQLite reading and decoding of the same blobs
+// into the amplitudes drawn. An argument `profile` loads the spectra 3,000
+// times and nothing else, for `perf record`.
 #include "benchdatabase.h"
 #include "benchtiming.h"
 
 #include "common/plotcanvas.h"
+#include "common/units.h"
 #include "database/measurementwriters.h"
 #include "trend/waterfall.h"
 
@@ -151,9 +154,13 @@ double PlainLoadMs(sqlite3 *plain, qint32 direction)
             while (sqlite3_step(select) == SQLITE_ROW) {
                 const char *blob = static_cast<const char *>(sqlite3_column_blob(select, 0));
                 const int size = sqlite3_column_bytes(select, 0);
+                // Decoded into the points drawn: velocity RMS as stored, a
+                // line not above 0 at the floor of the plot's scale.
                 std::vector<float> lines(size_t(size) / 4);
-                for (size_t j = 0; j < lines.size(); ++j)
-                    lines[j] = qFromLittleEndian<float>(blob + 4 * j);
+                for (size_t j = 0; j < lines.size(); ++j) {
+                    const float x = qFromLittleEndian<float>(blob + 4 * j);
+                    lines[j] = x > 0.0f ? x : AmplitudeFloor;
+                }
                 traces.push_back(std::move(lines));
             }
             sqlite3_reset(select);
@@ -171,17 +178,20 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    const bool profile = BenchProfiledScale(argc, argv) != 0;
 
-    QImage image(1200, 600, QImage::Format_RGB32);
-    const WaterfallData small = Traces(1600), large = Traces(12800);
-    const double draw1600 = DrawWaterfallMs(small, image);
-    const double draw12800 = DrawWaterfallMs(large, image);
-    const double bare12800 = BarePolylinesMs(large, image);
-    std::printf("Drawing ten traces of 1,600 lines:   %8.3f ms\n", draw1600);
-    std::printf("Drawing ten traces of 12,800 lines:  %8.3f ms (%.2f x the 1,600-line drawing)\n", draw12800,
-                draw12800 / draw1600);
-    std::printf("Bare drawPolyline of the 12,800-line traces: %8.3f ms (the drawing is %.2f x this)\n", bare12800,
-                draw12800 / bare12800);
+    if (!profile) {
+        QImage image(1200, 600, QImage::Format_RGB32);
+        const WaterfallData small = Traces(1600), large = Traces(12800);
+        const double draw1600 = DrawWaterfallMs(small, image);
+        const double draw12800 = DrawWaterfallMs(large, image);
+        const double bare12800 = BarePolylinesMs(large, image);
+        std::printf("Drawing ten traces of 1,600 lines:   %8.3f ms\n", draw1600);
+        std::printf("Drawing ten traces of 12,800 lines:  %8.3f ms (%.2f x the 1,600-line drawing)\n", draw12800,
+                    draw12800 / draw1600);
+        std::printf("Bare drawPolyline of the 12,800-line traces: %8.3f ms (the drawing is %.2f x this)\n",
+                    bare12800, draw12800 / bare12800);
+    }
 
     const QString path = BenchFolder() + QStringLiteral("/waterfall.ov3");
     QDir().mkpath(BenchFolder());
@@ -195,6 +205,12 @@ int main(int argc, char **argv)
     DbConnection db;
     if (!db.OpenSqlite(path))
         return 1;
+    if (profile) {
+        WaterfallData loaded;
+        for (int i = 0; i < 3000; ++i)
+            getWaterfallArray(db, direction, true, WaterfallUnitChoice(), loaded);
+        return 0;
+    }
     sqlite3 *plain = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &plain, SQLITE_OPEN_READONLY, nullptr);
     const double plainMs = PlainLoadMs(plain, direction);
@@ -205,7 +221,7 @@ int main(int argc, char **argv)
                           }) /
                           5;
     std::printf("Loading the ten newest 12,800-line spectra: %8.3f ms\n", loadMs);
-    std::printf("Plain SQLite reading and decoding of their blobs: %8.3f ms (the load is %.2f x this)\n", plainMs,
+    std::printf("Plain SQLite reading and decoding of their blobs into amplitudes: %8.3f ms (the load is %.2f x this)\n", plainMs,
                 loadMs / plainMs);
     if (loaded.TraceCount != 10)
         std::fprintf(stderr, "the load found %d traces\n", loaded.TraceCount);

@@ -116,8 +116,9 @@ DbResult<QHash<qint32, std::vector<NarrowBandDefinition>>> ReadPointNarrowBands(
             .arg(BandColumns);
     QHash<qint32, std::vector<NarrowBandDefinition>> out;
     auto take = [&out](const MeasurementRowAt &row) {
-        const NarrowBandDefinition d = BandFromRow(row);
-        out[d.DirectionID].push_back(d);
+        NarrowBandDefinition d = BandFromRow(row);
+        const qint32 direction = d.DirectionID;
+        out[direction].push_back(std::move(d));
     };
     // On an SQLite file the rows are read from the engine by position.
     if (auto kept = KeptStatement::Of(db, sql, {pointId})) {

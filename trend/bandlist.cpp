@@ -11,6 +11,7 @@
 #include "trend/bandreports.h"
 #include "trend/trendplot.h"
 
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -51,12 +52,31 @@ void AddBandRows(DbConnection &db, qint32 machineId, qint32 pointId, qint32 dire
     spectrum.Detection = unit.Detection;
     spectrum.MeasSpeed = row.MeasSpeed;
     spectrum.SavedSpeed = row.SavedSpeed;
-    const float pointSpeed = table.Frequency(BandSpeedType::PointShaftSpeed);
+    // The table holds its frequencies as texts: each is read once for the
+    // direction, not once for every band that uses it.
+    std::array<std::optional<float>, BandReferenceTable::RowCount + 1> frequencies;
+    auto frequency = [&](int code) {
+        std::optional<float> &f = frequencies[size_t(code)];
+        if (!f)
+            f = table.Frequency(code);
+        return *f;
+    };
+    const float pointSpeed = frequency(BandSpeedType::PointShaftSpeed);
+    const float lineFrequency = frequency(BandSpeedType::LineFrequency);
+    // What every band row of the direction shares, taken before the rows
+    // grow (`overall` is a row of `out`).
+    const QString date = overall.Cells.at(BandListColumn::Date);
+    const double overallDate = overall.Date;
+    const QString unitText = unit.UnitText + QLatin1Char(' ') + unit.DetectionText;
+    const QString dataIdText = QString::number(row.DataID);
+    const QString directionText = QString::number(directionId);
+    const QString pointSpeedText = General(pointSpeed);
+    const QString measSpeedText = General(row.MeasSpeed);
     for (const NarrowBandDefinition &d : *definitions) {
         if (!d.BandEnable || d.SpeedCalcID == -1 || d.SpeedTypeID <= 0 || d.SpeedTypeID > BandReferenceTable::RowCount)
             continue;
         BandParameters band;
-        band.Freq = table.Frequency(d.SpeedTypeID) * d.Multiply;
+        band.Freq = frequency(d.SpeedTypeID) * d.Multiply;
         band.Gap = d.Gap;
         band.Multiply = d.Multiply;
         band.ShaftSpeed = pointSpeed;
@@ -64,29 +84,29 @@ void AddBandRows(DbConnection &db, qint32 machineId, qint32 pointId, qint32 dire
         band.DefectNo = d.SpeedTypeID;
         const BandEvaluation e = EvaluateBand(band, spectrum, BandCentreRule::List);
         const int state = BandAlarmState(e.Value, d.Warning, d.Danger);
-        BandListRow r;
-        r.Key = QStringLiteral("B%1").arg(out.Rows.size() + 1);
+        const QString gapText = BandNumberText(d.Gap, 1);
+        BandListRow &r = out.Rows.emplace_back();
+        r.Key = QLatin1Char('B') + QString::number(out.Rows.size());
         r.Image = BandListImage(false, state);
-        r.Date = overall.Date;
+        r.Date = overallDate;
         r.Multiply = d.Multiply;
-        r.LF = table.Frequency(BandSpeedType::LineFrequency);
+        r.LF = lineFrequency;
         r.Cells = QStringList{QLatin1Char('[') + d.BandName + QLatin1Char(']'),
-                              overall.Cells.at(BandListColumn::Date),
-                              BandNumberText(e.Centre, 2) + QStringLiteral(" ± ") + BandNumberText(d.Gap, 1),
+                              date,
+                              BandNumberText(e.Centre, 2) + QStringLiteral(" ± ") + gapText,
                               BandNumberText(e.Value, 3),
-                              unit.UnitText + QLatin1Char(' ') + unit.DetectionText,
+                              unitText,
                               BandNumberText(d.Warning, 2),
                               BandNumberText(d.Danger, 2),
                               BandNumberText(band.Freq, 3),
-                              BandNumberText(d.Gap, 1),
-                              QString::number(row.DataID),
-                              QString::number(directionId),
+                              gapText,
+                              dataIdText,
+                              directionText,
                               QString::number(BandStateColourNumber(state)),
-                              General(pointSpeed),
+                              pointSpeedText,
                               QString::number(d.SpeedCalcID),
-                              General(row.MeasSpeed),
+                              measSpeedText,
                               QString::number(d.SpeedTypeID)};
-        out.Rows.push_back(r);
     }
 }
 
@@ -127,6 +147,9 @@ BandListResult BuildBandList(DbConnection &db, qint32 machineId, qint32 pointId,
         qint32 highestLine = 0;
         if (eachDirection)
             eachDirection();
+        // The direction's reads under one lock of the file (after the
+        // pending events have run).
+        const ReadSnapshot directionSnapshot(db);
         DirectionPath path;
         LatestValues latest;
         const auto read =
@@ -150,8 +173,8 @@ BandListResult BuildBandList(DbConnection &db, qint32 machineId, qint32 pointId,
         const float value = latest.Overall.Value;
         const int state = BandAlarmState(value, w, d);
         const bool measured = latest.Overall.DataID != 0;
-        BandListRow r;
-        r.Key = QStringLiteral("V%1").arg(out.Rows.size() + 1);
+        BandListRow &r = out.Rows.emplace_back();
+        r.Key = QLatin1Char('V') + QString::number(out.Rows.size());
         r.Overall = true;
         r.Image = BandListImage(true, state);
         r.Date = measured ? latest.Overall.MeasDate : 0;
@@ -171,7 +194,6 @@ BandListResult BuildBandList(DbConnection &db, qint32 machineId, qint32 pointId,
                               QStringLiteral("0.000"),
                               QStringLiteral("0.000"),
                               QStringLiteral("0.000")};
-        out.Rows.push_back(r);
         std::optional<std::vector<NarrowBandDefinition>> own;
         const std::vector<NarrowBandDefinition> *definitions = nullptr;
         if (bands) {

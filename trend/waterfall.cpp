@@ -7,6 +7,7 @@
 #include "database/measurementcommon.h"
 #include "database/measurementheader.h"
 #include "database/newestmeasurements.h"
+#include "database/readsnapshot.h"
 #include "database/spectrumstore.h"
 #include "spectrum/plotoverlay.h"
 #include "trend/trendplot.h"
@@ -140,6 +141,8 @@ bool Spaced(float bandWidth)
 bool getWaterfallArray(DbConnection &db, qint32 directionId, bool metric, const WaterfallUnitChoice &choice,
                        WaterfallData &data)
 {
+    // The keys, the ten headers and their lines under one lock of the file.
+    const ReadSnapshot snapshot(db);
     const auto keys = ReadNewestSpectrumKeys(db, directionId, WaterfallPlanes);
     return LoadTraces(data, metric, keys, [&](WaterfallTrace &t) {
         SpectrumHeader header;
@@ -172,6 +175,7 @@ bool getWaterfallArray(DbConnection &db, qint32 directionId, bool metric, const 
 
 bool getEnvelopeWaterfallArray(DbConnection &db, qint32 directionId, bool metric, bool inDb, WaterfallData &data)
 {
+    const ReadSnapshot snapshot(db);
     const auto keys = ReadNewestEnvelopeKeys(db, directionId, WaterfallPlanes);
     const quint8 dbFlag = inDb ? 1 : 0;
     return LoadTraces(data, metric, keys, [&](WaterfallTrace &t) {
