@@ -51,23 +51,31 @@ QString PointBearingColumns()
     return columns.join(QStringLiteral(", "));
 }
 
+// Reads the row of MachineKinematicsColumns by column position (in that
+// order); the name of a column is only made for the message of a missing value.
 bool FillKinematics(DbConnection &connection, const DbRows &rows, MachineKinematicsRecord &r)
 {
-    auto text = [&](const QString &column, QString &out) {
-        const QVariant v = rows.Value(0, column);
+    static const QStringList names = MachineKinematicsColumns().split(QStringLiteral(", "));
+    const QVector<QVariant> &row = rows.rows.at(0);
+    auto present = [&](int column, QVariant &v) {
+        v = row.value(column);
         if (v.isNull()) {
-            SetMissing(connection, column);
+            SetMissing(connection, names.value(column));
             return false;
         }
+        return true;
+    };
+    auto text = [&](int column, QString &out) {
+        QVariant v;
+        if (!present(column, v))
+            return false;
         out = v.toString();
         return true;
     };
-    auto number = [&](const QString &column, auto &out) {
-        const QVariant v = rows.Value(0, column);
-        if (v.isNull()) {
-            SetMissing(connection, column);
+    auto number = [&](int column, auto &out) {
+        QVariant v;
+        if (!present(column, v))
             return false;
-        }
         using T = std::remove_reference_t<decltype(out)>;
         if constexpr (std::is_floating_point_v<T>)
             out = static_cast<T>(v.toDouble());
@@ -75,21 +83,17 @@ bool FillKinematics(DbConnection &connection, const DbRows &rows, MachineKinemat
             out = static_cast<T>(std::nearbyint(v.toDouble()));
         return true;
     };
-    if (!text(QStringLiteral("Name"), r.Name) || !number(QStringLiteral("ValueRPM"), r.ValueRPM)
-        || !number(QStringLiteral("MachSpeedRef"), r.MachSpeedRef) || !text(QStringLiteral("LblRPM"), r.LblRPM)
-        || !number(QStringLiteral("ValueRPMs"), r.ValueRPMs) || !text(QStringLiteral("LblRPMs"), r.LblRPMs)
-        || !number(QStringLiteral("ValueLF"), r.ValueLF) || !text(QStringLiteral("LblLF"), r.LblLF)
-        || !number(QStringLiteral("NosOfPole"), r.NosOfPole) || !text(QStringLiteral("LblPPFreq"), r.LblPPFreq)
-        || !number(QStringLiteral("NosOfBars"), r.NosOfBars) || !text(QStringLiteral("LblRBPFreq"), r.LblRBPFreq)
-        || !number(QStringLiteral("BeltInCoef"), r.BeltInCoef) || !number(QStringLiteral("DriverDia"), r.DriverDia)
-        || !number(QStringLiteral("BeltLen"), r.BeltLen)
-        || !text(QStringLiteral("LblDriverDefFreq"), r.LblDriverDefFreq))
+    if (!text(0, r.Name) || !number(1, r.ValueRPM) || !number(2, r.MachSpeedRef) || !text(3, r.LblRPM)
+        || !number(4, r.ValueRPMs) || !text(5, r.LblRPMs) || !number(6, r.ValueLF) || !text(7, r.LblLF)
+        || !number(8, r.NosOfPole) || !text(9, r.LblPPFreq) || !number(10, r.NosOfBars) || !text(11, r.LblRBPFreq)
+        || !number(12, r.BeltInCoef) || !number(13, r.DriverDia) || !number(14, r.BeltLen)
+        || !text(15, r.LblDriverDefFreq))
         return false;
     for (int n = 0; n < 5; ++n) {
-        if (!number(QStringLiteral("RefSpeedMult") + Num(n + 1), r.RefSpeedMult[n])
-            || !number(QStringLiteral("MultCoef") + Num(n + 1), r.MultCoef[n]))
+        const int first = 16 + 3 * n; // RefSpeedMult, MultCoef, LblMult of multiplier n + 1
+        if (!number(first, r.RefSpeedMult[n]) || !number(first + 1, r.MultCoef[n]))
             return false;
-        const QVariant label = rows.Value(0, QStringLiteral("LblMult") + Num(n + 1));
+        const QVariant label = row.value(first + 2);
         r.LblMult[n] = label.isNull() ? QStringLiteral(" ") : label.toString();
     }
     return true;
@@ -355,32 +359,37 @@ bool ReadPointBearings(DbConnection &connection, qint32 pointKey, PointBearings 
     // The columns come in PointBearingColumns' order: seven per bearing.
     const QVector<QVariant> &row = rows->rows.at(0);
     for (int n = 0; n < 4; ++n) {
-        const QString d = Num(n + 1);
         PointBearingRecord &b = bearings[static_cast<size_t>(n)];
         const char *columns[] = {"BearProducer", "BearType", "CoefBPFO", "CoefBPFI", "CoefBSF", "CoefFTF", "BearInner"};
         for (int k = 0; k < 7; ++k) {
-            const char *column = columns[k];
-            const QString c = QLatin1String(column) + d;
             const QVariant v = row.value(7 * n + k);
             if (v.isNull()) {
-                SetMissing(connection, c);
+                SetMissing(connection, QLatin1String(columns[k]) + Num(n + 1));
                 return false;
             }
-            const QString which = QLatin1String(column);
-            if (which == QLatin1String("BearProducer"))
+            switch (k) {
+            case 0:
                 b.BearProducer = name(v);
-            else if (which == QLatin1String("BearType"))
+                break;
+            case 1:
                 b.BearType = name(v);
-            else if (which == QLatin1String("CoefBPFO"))
+                break;
+            case 2:
                 b.CoefBPFO = v.toDouble();
-            else if (which == QLatin1String("CoefBPFI"))
+                break;
+            case 3:
                 b.CoefBPFI = v.toDouble();
-            else if (which == QLatin1String("CoefBSF"))
+                break;
+            case 4:
                 b.CoefBSF = v.toDouble();
-            else if (which == QLatin1String("CoefFTF"))
+                break;
+            case 5:
                 b.CoefFTF = v.toDouble();
-            else
+                break;
+            default:
                 b.BearInner = v.toDouble() != 0;
+                break;
+            }
         }
         DeriveBearingGeometry(b);
     }

@@ -37,6 +37,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -80,6 +81,57 @@ QString LongDate(double serial)
 {
     return QLocale().toString(SerialToDateTime(serial).date(), QLocale::LongFormat);
 }
+
+// The box of the date panel: the panel's label fills it, and the box is as
+// wide as the longest date of the user's format (or the widest text the label
+// has shown), so that a new date does not lay the status bar and the window out
+// again. A label's new text asks its parent for a layout; the box has none and
+// only grows when a text does not fit.
+class NotePadDateBox : public QWidget
+{
+public:
+    explicit NotePadDateBox(QWidget *parent) : QWidget(parent), m_label(new QLabel(this))
+    {
+        QDate longest;
+        int widest = 0;
+        const QFontMetrics metrics(m_label->font());
+        for (const int year : {2000, 2088})
+            for (int month = 1; month <= 12; ++month)
+                for (const int day : {8, 28}) {
+                    const QDate date(year, month, day);
+                    const int width = metrics.horizontalAdvance(QLocale().toString(date, QLocale::ShortFormat));
+                    if (width > widest) {
+                        widest = width;
+                        longest = date;
+                    }
+                }
+        m_label->setText(QLocale().toString(longest, QLocale::ShortFormat));
+        Fit();
+        m_label->clear();
+    }
+    QLabel *Label() const { return m_label; }
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::LayoutRequest || e->type() == QEvent::Show)
+            Fit();
+        return QWidget::event(e);
+    }
+    void resizeEvent(QResizeEvent *e) override
+    {
+        m_label->setGeometry(rect());
+        QWidget::resizeEvent(e);
+    }
+
+private:
+    void Fit()
+    {
+        const QSize hint = m_label->sizeHint();
+        setMinimumSize(qMax(minimumWidth(), hint.width()), qMax(minimumHeight(), hint.height()));
+    }
+    QLabel *m_label;
+};
 
 QWidget *MainWindow()
 {
@@ -277,7 +329,11 @@ void frmNotePad::BuildControls()
     // The date and the eighth panel share what the window's width leaves
     // them, down to the width of their texts, so that narrow windows do not
     // draw the step buttons over the date.
-    label(3, "lblDate", 2)->setAlignment(Qt::AlignCenter);
+    auto *dateBox = new NotePadDateBox(bar);
+    dateBox->Label()->setObjectName(QStringLiteral("lblDate"));
+    dateBox->Label()->setAlignment(Qt::AlignCenter);
+    bar->addWidget(dateBox, 2);
+    m_panels.insert(3, dateBox->Label());
     m_panels.value(3)->setFrameShape(QFrame::Panel);
     m_panels.value(3)->setFrameShadow(QFrame::Sunken);
     button(4, "butNext", "go-next", QStyle::SP_ArrowRight);
