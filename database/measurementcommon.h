@@ -110,6 +110,10 @@ private:
 // there is no row or the statement failed (LastError tells which).
 bool MeasurementFirstRow(DbConnection &db, const QString &sql, const QVariantList &values,
                          const std::function<void(const MeasurementRowAt &row)> &take);
+// Runs a query of the hot paths and hands each of its rows to `take` in turn.
+// False when the statement failed (LastError tells which).
+bool MeasurementEachRow(DbConnection &db, const QString &sql, const QVariantList &values,
+                        const std::function<void(const MeasurementRowAt &row)> &take);
 
 template <typename T, typename V>
 inline void TakeIf(T &target, const std::optional<V> &value)

@@ -282,3 +282,29 @@ bool MeasurementFirstRow(DbConnection &db, const QString &sql, const QVariantLis
     take(MeasurementRowAt(*rows, 0));
     return true;
 }
+
+bool MeasurementEachRow(DbConnection &db, const QString &sql, const QVariantList &values,
+                        const std::function<void(const MeasurementRowAt &row)> &take)
+{
+    if (const auto statement = KeptStatement::Of(db, sql, values)) {
+        bool any = false;
+        while (statement->Next()) {
+            any = true;
+            take(MeasurementRowAt(*statement));
+        }
+        if (!statement->Failed()) {
+            db.ClearError();
+            return true;
+        }
+        statement->Fail();
+        // Rows already handed over are not handed over again.
+        if (any || statement->Locked())
+            return false;
+    }
+    const auto rows = db.Select(sql, values);
+    if (!rows)
+        return false;
+    for (qsizetype i = 0; i < rows->Count(); ++i)
+        take(MeasurementRowAt(*rows, i));
+    return true;
+}

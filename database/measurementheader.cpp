@@ -4,6 +4,10 @@
 #include "database/connection.h"
 #include "database/measurementcommon.h"
 
+#include <QStringList>
+
+#include <array>
+
 namespace {
 
 // The columns of the header statement by position. The machine block is also
@@ -25,6 +29,11 @@ enum HeaderColumn : int {
     // Spectra only.
     HSpeedOption, HNarrowAL1, HNarrowAL2
 };
+// The row's key, after the last column of the statement of several rows.
+int KeyColumn(bool spectrum)
+{
+    return spectrum ? HNarrowAL2 + 1 : HSpeedOption;
+}
 
 QString MachineColumnList(const QString &prefix)
 {
@@ -36,7 +45,9 @@ QString MachineColumnList(const QString &prefix)
     return columns.join(QStringLiteral(", "));
 }
 
-QString BuildHeaderStatement(const QString &table, bool spectrum)
+// The statement of one row (`count` 0: the key bound once), or of the rows of
+// `count` keys, each row then ending with its key (KeyColumn).
+QString BuildHeaderStatement(const QString &table, bool spectrum, int count = 0)
 {
     // One statement gives the row, its place in the hierarchy, the machine's
     // speeds and the point's bearings, read by position (HeaderColumn). The
@@ -58,11 +69,19 @@ QString BuildHeaderStatement(const QString &table, bool spectrum)
                    .arg(table);
     if (spectrum)
         columns += QStringLiteral(", Machine.FlagLogic, Direction.NarrowAL1, Direction.NarrowAL2");
+    QString where = QStringLiteral("= ?");
+    if (count > 0) {
+        columns += QStringLiteral(", %1.DataID").arg(table);
+        QStringList marks;
+        for (int i = 0; i < count; ++i)
+            marks << QStringLiteral("?");
+        where = QStringLiteral("IN (%1)").arg(marks.join(QLatin1Char(',')));
+    }
     return columns
         + QStringLiteral(" FROM %1 INNER JOIN Direction ON Direction.DirectionID = %1.DirectionID INNER JOIN Point ON "
                          "Point.PointID = Direction.PointID INNER JOIN Machine ON Machine.MachineID = Point.MachineID "
-                         "INNER JOIN Plant ON Plant.PlantID = Machine.PlantID WHERE %1.DataID = ?")
-              .arg(table);
+                         "INNER JOIN Plant ON Plant.PlantID = Machine.PlantID WHERE %1.DataID %2")
+              .arg(table, where);
 }
 
 const QString &HeaderStatement(bool spectrum)
@@ -70,6 +89,24 @@ const QString &HeaderStatement(bool spectrum)
     static const QString statements[2] = {BuildHeaderStatement(QStringLiteral("EnvelopeData"), false),
                                           BuildHeaderStatement(QStringLiteral("Data"), true)};
     return statements[spectrum ? 1 : 0];
+}
+
+// The statement of the rows of `count` keys; the texts of a few keys are kept
+// (the kept statements find a text again by its address).
+QString HeaderStatements(bool spectrum, int count)
+{
+    constexpr int kept = 16;
+    static const auto statements = [] {
+        std::array<std::array<QString, kept + 1>, 2> texts;
+        for (int n = 1; n <= kept; ++n) {
+            texts[0][size_t(n)] = BuildHeaderStatement(QStringLiteral("EnvelopeData"), false, n);
+            texts[1][size_t(n)] = BuildHeaderStatement(QStringLiteral("Data"), true, n);
+        }
+        return texts;
+    }();
+    if (count <= kept)
+        return statements[spectrum ? 1 : 0][size_t(count)];
+    return BuildHeaderStatement(spectrum ? QStringLiteral("Data") : QStringLiteral("EnvelopeData"), spectrum, count);
 }
 
 // The machine block from column `first` of a row.
@@ -246,6 +283,45 @@ bool ReadHeader(DbConnection &db, qint32 dataId, bool spectrum, quint8 envelopeI
     return true;
 }
 
+bool ReadHeaders(DbConnection &db, const std::vector<qint32> &dataIds, bool spectrum, quint8 envelopeInDb,
+                 bool metric, std::vector<std::optional<SpectrumHeader>> &headers)
+{
+    headers.assign(dataIds.size(), std::nullopt);
+    if (dataIds.empty())
+        return true;
+    QVariantList values;
+    values.reserve(qsizetype(dataIds.size()));
+    for (qint32 id : dataIds)
+        values << id;
+    // Each key's row where it is asked for (a key asked twice gets it twice).
+    std::vector<bool> anyGearPoint(dataIds.size(), false);
+    const int key = KeyColumn(spectrum);
+    const QString sql = HeaderStatements(spectrum, int(dataIds.size()));
+    const bool ran = MeasurementEachRow(db, Adapted(db, sql), values, [&](const MeasurementRowAt &row) {
+        const auto id = row.Long(key);
+        if (!id)
+            return;
+        for (size_t i = 0; i < dataIds.size(); ++i) {
+            if (dataIds[i] != *id || headers[i])
+                continue;
+            SpectrumHeader h;
+            bool any = false;
+            TakeHeaderRow(row, spectrum, envelopeInDb, metric, h, any);
+            headers[i] = std::move(h);
+            anyGearPoint[i] = any;
+        }
+    });
+    if (!ran) {
+        headers.assign(dataIds.size(), std::nullopt);
+        return false;
+    }
+    // The gear statements run after the rows, only for machines that have gear points.
+    for (size_t i = 0; i < dataIds.size(); ++i)
+        if (headers[i])
+            ReadGearPoints(db, headers[i]->MachineID, anyGearPoint[i], headers[i]->Kinematics);
+    return true;
+}
+
 } // namespace
 
 bool ReadMachineSpeeds(DbConnection &db, qint32 machineId, MachineSpeedRecord &s)
@@ -264,4 +340,16 @@ bool ReadSpectrumHeader(DbConnection &db, qint32 dataId, bool metric, SpectrumHe
 bool ReadEnvelopeHeader(DbConnection &db, qint32 dataId, quint8 envelopeInDb, bool metric, SpectrumHeader &header)
 {
     return ReadHeader(db, dataId, false, envelopeInDb, metric, header);
+}
+
+bool ReadSpectrumHeaders(DbConnection &db, const std::vector<qint32> &dataIds, bool metric,
+                         std::vector<std::optional<SpectrumHeader>> &headers)
+{
+    return ReadHeaders(db, dataIds, true, 0, metric, headers);
+}
+
+bool ReadEnvelopeHeaders(DbConnection &db, const std::vector<qint32> &dataIds, quint8 envelopeInDb, bool metric,
+                         std::vector<std::optional<SpectrumHeader>> &headers)
+{
+    return ReadHeaders(db, dataIds, false, envelopeInDb, metric, headers);
 }

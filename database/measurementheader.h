@@ -2,6 +2,9 @@
 
 #include "database/measurementrecords.h"
 
+#include <optional>
+#include <vector>
+
 class DbConnection;
 
 // The header of a stored spectrum or envelope spectrum: names and keys of its
@@ -23,6 +26,15 @@ bool ReadSpectrumHeader(DbConnection &db, qint32 dataId, bool metric, SpectrumHe
 // bearing-condition levels (those that are set) and the acceleration totals in dB. The speed source comes as stored; MeasSpeed is
 // taken from the row only when the header's is exactly 0; NarrowAL1/2 are kept.
 bool ReadEnvelopeHeader(DbConnection &db, qint32 dataId, quint8 envelopeInDb, bool metric, SpectrumHeader &header);
+
+// The headers of the rows `dataIds` in one statement, each as the one-row
+// reader above gives it from a default header: headers[i] for dataIds[i],
+// nullopt where that row does not exist. False (every header nullopt) when the
+// statement cannot be run.
+bool ReadSpectrumHeaders(DbConnection &db, const std::vector<qint32> &dataIds, bool metric,
+                         std::vector<std::optional<SpectrumHeader>> &headers);
+bool ReadEnvelopeHeaders(DbConnection &db, const std::vector<qint32> &dataIds, quint8 envelopeInDb, bool metric,
+                         std::vector<std::optional<SpectrumHeader>> &headers);
 
 // Machine row `machineId` into `speeds` (false and untouched when missing).
 bool ReadMachineSpeeds(DbConnection &db, qint32 machineId, MachineSpeedRecord &speeds);

@@ -97,10 +97,10 @@ namespace {
 enum class TraceRead { Loaded, NoHeader, NoLines };
 
 // The common frame of the two loaders: the traces cleared, one per key, each
-// read by `read` (which also raises AmplMax); a trace without header stays
-// empty, one whose lines fail ends the load (false).
+// read by `read` with its key's place in `keys` (which also raises AmplMax); a
+// trace without header stays empty, one whose lines fail ends the load (false).
 bool LoadTraces(WaterfallData &data, bool metric, const std::optional<std::vector<qint32>> &keys,
-                const std::function<TraceRead(WaterfallTrace &)> &read)
+                const std::function<TraceRead(WaterfallTrace &, size_t)> &read)
 {
     ClearTraces(data);
     data.MetricUnits = metric;
@@ -113,7 +113,7 @@ bool LoadTraces(WaterfallData &data, bool metric, const std::optional<std::vecto
     data.FreqRange = 0;
     for (int k = 1; k <= data.TraceCount; ++k) {
         WaterfallTrace &t = data.Traces[size_t(k)];
-        const TraceRead r = read(t);
+        const TraceRead r = read(t, size_t(k - 1));
         if (r == TraceRead::NoHeader) {
             const qint32 id = t.DataID;
             t = WaterfallTrace();
@@ -141,14 +141,17 @@ bool Spaced(float bandWidth)
 bool getWaterfallArray(DbConnection &db, qint32 directionId, bool metric, const WaterfallUnitChoice &choice,
                        WaterfallData &data)
 {
-    // The keys, the ten headers and their lines under one lock of the file.
+    // The keys, the ten headers (in one statement) and their lines under one
+    // lock of the file.
     const ReadSnapshot snapshot(db);
     const auto keys = ReadNewestSpectrumKeys(db, directionId, WaterfallPlanes);
-    return LoadTraces(data, metric, keys, [&](WaterfallTrace &t) {
-        SpectrumHeader header;
-        if (!ReadSpectrumHeader(db, t.DataID, metric, header))
+    std::vector<std::optional<SpectrumHeader>> headers;
+    if (keys)
+        ReadSpectrumHeaders(db, *keys, metric, headers);
+    return LoadTraces(data, metric, keys, [&](WaterfallTrace &t, size_t index) {
+        if (index >= headers.size() || !headers[index])
             return TraceRead::NoHeader;
-        TakeHeader(t, header);
+        TakeHeader(t, *headers[index]);
         ApplyChoice(t, choice, metric);
         StoredSpectrum stored;
         stored.HighestLine = 0;
@@ -178,11 +181,13 @@ bool getEnvelopeWaterfallArray(DbConnection &db, qint32 directionId, bool metric
     const ReadSnapshot snapshot(db);
     const auto keys = ReadNewestEnvelopeKeys(db, directionId, WaterfallPlanes);
     const quint8 dbFlag = inDb ? 1 : 0;
-    return LoadTraces(data, metric, keys, [&](WaterfallTrace &t) {
-        SpectrumHeader header;
-        if (!ReadEnvelopeHeader(db, t.DataID, dbFlag, metric, header))
+    std::vector<std::optional<SpectrumHeader>> headers;
+    if (keys)
+        ReadEnvelopeHeaders(db, *keys, dbFlag, metric, headers);
+    return LoadTraces(data, metric, keys, [&](WaterfallTrace &t, size_t index) {
+        if (index >= headers.size() || !headers[index])
             return TraceRead::NoHeader;
-        TakeHeader(t, header);
+        TakeHeader(t, *headers[index]);
         StoredEnvelope stored;
         if (!ReadEnvelopeData(db, t.DataID, dbFlag, stored))
             return TraceRead::NoLines;

@@ -4,6 +4,7 @@
 
 #include "common/plotcanvas.h"
 #include "common/units.h"
+#include "database/measurementheader.h"
 #include "database/measurementwriters.h"
 #include "database/spectrumstore.h"
 #include "trend/waterfall.h"
@@ -184,6 +185,66 @@ TEST_F(WaterfallLoad, DirectionWithoutSpectraGivesTheDefaults)
     EXPECT_TRUE(d.DetectionCaption.isEmpty());
 }
 
+namespace {
+
+// The fields of a header a waterfall trace shows or passes on.
+void ExpectSameWaterfallHeader(const SpectrumHeader &got, const SpectrumHeader &want)
+{
+    EXPECT_DOUBLE_EQ(got.MeasDate, want.MeasDate);
+    EXPECT_EQ(got.PlantName, want.PlantName);
+    EXPECT_EQ(got.MachineName, want.MachineName);
+    EXPECT_EQ(got.PointName, want.PointName);
+    EXPECT_EQ(got.DirectionName, want.DirectionName);
+    EXPECT_EQ(got.DirectionID, want.DirectionID);
+    EXPECT_EQ(got.MachineID, want.MachineID);
+    EXPECT_FLOAT_EQ(got.TotalRMSV, want.TotalRMSV);
+    EXPECT_FLOAT_EQ(got.TotalPeakA, want.TotalPeakA);
+    EXPECT_FLOAT_EQ(got.OverallValue, want.OverallValue);
+    EXPECT_EQ(got.OverallUnitText, want.OverallUnitText);
+    EXPECT_EQ(got.OverallDetectionText, want.OverallDetectionText);
+    EXPECT_FLOAT_EQ(got.MeasSpeed, want.MeasSpeed);
+    EXPECT_FLOAT_EQ(got.Levels.OverallW, want.Levels.OverallW);
+    EXPECT_EQ(got.ShaftSpeedSource, want.ShaftSpeedSource);
+    EXPECT_EQ(got.Kinematics.GearZ1, want.Kinematics.GearZ1);
+}
+
+} // namespace
+
+// Each trace holds the header the one-row reader gives for its key, although
+// the rows' keys run against their dates and their totals differ.
+
+TEST_F(WaterfallLoad, EachTraceHoldsTheHeaderOfItsOwnRow)
+{
+    // Keys rise while the dates fall: the newest spectrum has the lowest key.
+    for (int k = 0; k < 6; ++k) {
+        MeasurementRecord r = Spectrum(kFirstDate + 10 - k, 400, 2.5f, 0.1f);
+        r.TotalRMSV = 1.0f + float(k);
+        r.TotalPeakA = 0.5f * float(k);
+        r.MeasSpeed = 20.0f + float(k);
+        Add(r, F.dirH);
+    }
+    const WaterfallData d = LoadSpectra(F.Db(), F.dirH);
+    ASSERT_EQ(d.TraceCount, 6);
+    for (int k = 1; k <= 6; ++k) {
+        SCOPED_TRACE(k);
+        SpectrumHeader want;
+        ASSERT_TRUE(ReadSpectrumHeader(F.Db(), d.Trace(k).DataID, true, want));
+        ExpectSameWaterfallHeader(d.Trace(k).Header, want);
+        EXPECT_FLOAT_EQ(d.Trace(k).Header.TotalRMSV, 1.0f + float(k - 1));
+    }
+
+    // A key asked twice gets its row twice; a missing key gets none.
+    const std::vector<qint32> keys{d.Trace(2).DataID, 999999, d.Trace(2).DataID, d.Trace(1).DataID};
+    std::vector<std::optional<SpectrumHeader>> headers;
+    ASSERT_TRUE(ReadSpectrumHeaders(F.Db(), keys, true, headers));
+    ASSERT_EQ(headers.size(), keys.size());
+    ASSERT_TRUE(headers[0] && headers[2] && headers[3]);
+    EXPECT_FALSE(headers[1]);
+    ExpectSameWaterfallHeader(*headers[0], d.Trace(2).Header);
+    ExpectSameWaterfallHeader(*headers[2], d.Trace(2).Header);
+    ExpectSameWaterfallHeader(*headers[3], d.Trace(1).Header);
+}
+
 TEST_F(WaterfallLoad, DamagedAndOddRowsGiveTheValidTraces)
 {
     Add(Spectrum(kFirstDate + 0, 400, 2.5f, 0.1f), F.dirH);          // 1000 Hz
@@ -243,6 +304,13 @@ TEST_F(WaterfallLoad, EnvelopeSpectraInDecibels)
     WaterfallData linear;
     ASSERT_TRUE(getEnvelopeWaterfallArray(F.Db(), F.dirH.toInt(), true, false, linear));
     EXPECT_FLOAT_EQ(linear.Trace(1).Amplitudes[5], 0.01f);
+    // Each envelope trace holds the header the one-row reader gives for its key.
+    for (int k = 1; k <= d.TraceCount; ++k) {
+        SCOPED_TRACE(k);
+        SpectrumHeader want;
+        ASSERT_TRUE(ReadEnvelopeHeader(F.Db(), d.Trace(k).DataID, 1, true, want));
+        ExpectSameWaterfallHeader(d.Trace(k).Header, want);
+    }
 }
 
 TEST(WaterfallScale, AmplitudeScaleTexts)
