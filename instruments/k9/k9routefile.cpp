@@ -32,7 +32,7 @@ private:
 class FieldReader
 {
 public:
-    explicit FieldReader(QByteArrayView buffer) : m_buffer(buffer) {}
+    FieldReader(QByteArrayView buffer, bool texts) : m_buffer(buffer), m_texts(texts) {}
     void i32(qint32 &v) { m_ok = m_ok && GetNextInt32(v, m_buffer); }
     void i16(qint16 &v) { m_ok = m_ok && GetNextInt16(v, m_buffer); }
     void u8(quint8 &v) { m_ok = m_ok && GetNextByte(v, m_buffer); }
@@ -40,7 +40,10 @@ public:
     void text(QString &v, int width, bool)
     {
         v.clear();
-        m_ok = m_ok && GetFixedText(v, m_buffer, width);
+        if (m_texts)
+            m_ok = m_ok && GetFixedText(v, m_buffer, width);
+        else
+            zeros(2 * width);
     }
     void zeros(int n)
     {
@@ -53,6 +56,7 @@ public:
 
 private:
     QByteArrayView m_buffer;
+    bool m_texts = true;
     bool m_ok = true;
 };
 
@@ -169,14 +173,14 @@ bool WriteRouteRecord(QByteArray &buffer, qint32 index, RouteItem &item)
     return sealBlock(buffer, start, item.CheckValue);
 }
 
-std::optional<RouteItem> ReadRouteRecord(QByteArrayView buffer, qint32 index)
+std::optional<RouteItem> ReadRouteRecord(QByteArrayView buffer, qint32 index, RouteRecordTexts texts)
 {
     if (index < 1 || !blockInside(buffer.size(), index))
         return std::nullopt;
     const qint32 start = index * RouteRecordSize;
     BufferCursor = start;
     RouteItem item;
-    FieldReader r(buffer);
+    FieldReader r(buffer, texts == RouteRecordTexts::Read);
     recordFields(r, item);
     qint32 stored = 0;
     if (!r.ok() || !GetNextInt32(stored, buffer))
@@ -204,7 +208,7 @@ std::optional<ReadHeaderResult> ReadRouteFileHeader(QByteArrayView buffer)
         return std::nullopt;
     BufferCursor = 0;
     ReadHeaderResult result;
-    FieldReader r(buffer);
+    FieldReader r(buffer, true);
     headerFields(r, result.Header);
     if (!r.ok() || !GetNextInt32(result.Header.CheckValue, buffer))
         return std::nullopt;

@@ -173,8 +173,11 @@ struct RouteFileCode
 bool WriteRouteRecord(QByteArray &buffer, qint32 index, RouteItem &item);
 // Reads record `index` (1..). Sets CheckValue to the value computed over its
 // bytes and Damaged when the stored one differs. Nothing when the record does
-// not lie wholly inside the buffer.
-std::optional<RouteItem> ReadRouteRecord(QByteArrayView buffer, qint32 index);
+// not lie wholly inside the buffer. With RouteRecordTexts::Skip the names and
+// the unit text are left empty (their bytes still count for the check value).
+enum class RouteRecordTexts : quint8 { Read, Skip };
+std::optional<RouteItem> ReadRouteRecord(QByteArrayView buffer, qint32 index,
+                                         RouteRecordTexts texts = RouteRecordTexts::Read);
 
 bool WriteRouteFileHeader(QByteArray &buffer, RouteFileHeader &header);
 // Nothing when the buffer is shorter than a header. CheckValue is the stored

@@ -142,9 +142,13 @@ RouteUnloadCounts &countsOfKind(quint8 kind)
     }
 }
 
-QString recordReason(const RouteItem &item, const QString &what)
+// The record's names are read from `head` here: an import reads records
+// without their texts.
+QString recordReason(QByteArrayView head, const RouteItem &item, const QString &what)
 {
-    return QStringLiteral("Record %1 (%2 %3): %4").arg(item.Number).arg(item.PointName, item.DirectionName, what);
+    const auto named = ReadRouteRecord(head, item.Number);
+    const RouteItem &names = named ? *named : item;
+    return QStringLiteral("Record %1 (%2 %3): %4").arg(item.Number).arg(names.PointName, names.DirectionName, what);
 }
 
 } // namespace
@@ -284,10 +288,10 @@ std::optional<qint32> routeRecordCount(QByteArrayView head, qint64 size, DecodeR
 // note read through `source`: false when it was not measured (skipped). The
 // blocks are views of the source's bytes or of `buffers`.
 bool decodeRouteRecord(QByteArrayView head, qint32 i, RouteFileSource &source, RouteRecordBuffers &buffers,
-                       DecodeReport &result, MeasuredRouteRecord &r)
+                       DecodeReport &result, MeasuredRouteRecord &r, RouteRecordTexts texts = RouteRecordTexts::Read)
 {
     ++result.RecordsRead;
-    auto item = ReadRouteRecord(head, i);
+    auto item = ReadRouteRecord(head, i, texts);
     const qint64 at = qint64(i) * RouteRecordSize;
     if (!item || item->Measured != 1) {
         result.Skip(at, i);
@@ -599,8 +603,8 @@ struct BlockPlan
 };
 
 // Stores one measured vibration record whole or not at all.
-void importVibration(DbConnection &db, const MeasuredRouteRecord &r, const RouteImportOptions &options,
-                     double transDate, bool savepoint, QList<QString> &errors)
+void importVibration(DbConnection &db, QByteArrayView head, const MeasuredRouteRecord &r,
+                     const RouteImportOptions &options, double transDate, bool savepoint, QList<QString> &errors)
 {
     RouteUnloadStatisticsRecord &s = RouteUnloadStatistics;
     const RouteItem &item = r.Item;
@@ -688,11 +692,11 @@ void importVibration(DbConnection &db, const MeasuredRouteRecord &r, const Route
     s.Spectrum.Errors += spectrum.Store ? 1 : 0;
     s.TimeSignal.Errors += time.Store ? 1 : 0;
     s.Envelope.Errors += envelope.Store ? 1 : 0;
-    errors << recordReason(item, QStringLiteral("the %1 was not stored: %2").arg(QLatin1String(failedBlock), reason));
+    errors << recordReason(head, item, QStringLiteral("the %1 was not stored: %2").arg(QLatin1String(failedBlock), reason));
 }
 
-void importPoint(DbConnection &db, const MeasuredRouteRecord &r, const RouteImportOptions &options, double transDate,
-                 bool savepoint, QList<QString> &errors)
+void importPoint(DbConnection &db, QByteArrayView head, const MeasuredRouteRecord &r, const RouteImportOptions &options,
+                 double transDate, bool savepoint, QList<QString> &errors)
 {
     const RouteItem &item = r.Item;
     RouteUnloadCounts &counts = countsOfKind(item.Kind);
@@ -716,7 +720,7 @@ void importPoint(DbConnection &db, const MeasuredRouteRecord &r, const RouteImpo
     const QString reason = outcome.IsWritten() ? db.LastError().description : outcome.Reason;
     transaction.Rollback();
     ++counts.Errors;
-    errors << recordReason(item, QStringLiteral("the value was not stored: %1").arg(reason));
+    errors << recordReason(head, item, QStringLiteral("the value was not stored: %1").arg(reason));
 }
 
 } // namespace
@@ -762,12 +766,20 @@ RouteImportResult ImportRouteFile(DbConnection &db, const QString &path, qint32 
     if (savepoints)
         import.emplace(db);
     MeasuredRouteRecord r;
+    // Records are read without their texts; the last one imported keeps them.
+    qint32 current = 0;
+    const auto keepCurrentTexts = [&] {
+        if (current > 0)
+            if (auto named = ReadRouteRecord(head, current))
+                CurrentRouteItem = std::move(*named);
+    };
     for (qint32 i = 1; i <= *count; ++i) {
         if (!report.Step(options, i - 1, *count))
             break;
-        if (!decodeRouteRecord(head, i, source, buffers, report, r))
+        if (!decodeRouteRecord(head, i, source, buffers, report, r, RouteRecordTexts::Skip))
             continue;
         if (source.ReadFailed()) {
+            keepCurrentTexts();
             // A card taken out, say: on SQLite nothing of the file stays.
             if (import) {
                 import->Rollback();
@@ -783,11 +795,13 @@ RouteImportResult ImportRouteFile(DbConnection &db, const QString &path, qint32 
             return result;
         }
         CurrentRouteItem = r.Item;
+        current = i;
         if (r.Item.IsVibration())
-            importVibration(db, r, options, transDate, savepoints, result.StoreErrors);
+            importVibration(db, head, r, options, transDate, savepoints, result.StoreErrors);
         else if (r.Item.Kind >= RouteRecordKind::Temperature && r.Item.Kind <= RouteRecordKind::Process)
-            importPoint(db, r, options, transDate, savepoints, result.StoreErrors);
+            importPoint(db, head, r, options, transDate, savepoints, result.StoreErrors);
     }
+    keepCurrentTexts();
     if (report.IsDecoded())
         report.Step(options, *count, *count);
     RouteUnloadStatistics.TotalRecords = qint32(report.RecordsRead);

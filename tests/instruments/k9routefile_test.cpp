@@ -202,12 +202,25 @@ TEST(K9RouteRecords, EachFieldLandsAtItsOffsetAndReadsBack)
     EXPECT_EQ(back->Envelope.Offset, 4096);
     EXPECT_EQ(back->Codes, item.Codes);
     EXPECT_EQ(back->LastTime, 123456789);
+    // Read without its texts: the same fields and check value, no names.
+    const auto bare = ReadRouteRecord(buffer, 2, RouteRecordTexts::Skip);
+    ASSERT_TRUE(bare);
+    EXPECT_FALSE(bare->Damaged);
+    EXPECT_EQ(bare->CheckValue, back->CheckValue);
+    EXPECT_EQ(bare->Envelope.Offset, 4096);
+    EXPECT_EQ(bare->LastTime, 123456789);
+    EXPECT_TRUE(bare->PlantName.isEmpty() && bare->DirectionName.isEmpty() && bare->UnitText.isEmpty());
 
+    const char measured = buffer[s + 300];
     buffer[s + 300] = 1;
     const auto changed = ReadRouteRecord(buffer, 2);
     ASSERT_TRUE(changed);
     EXPECT_TRUE(changed->Damaged);
     EXPECT_EQ(changed->Measured, 1);
+    buffer[s + 300] = measured;
+    EXPECT_FALSE(ReadRouteRecord(buffer, 2, RouteRecordTexts::Skip)->Damaged);
+    buffer[s + 130] = 'q'; // a name changed: damaged whether or not texts are read
+    EXPECT_TRUE(ReadRouteRecord(buffer, 2, RouteRecordTexts::Skip)->Damaged);
 }
 
 TEST(K9RouteRecords, RecordsAndHeadersOutsideTheBufferAreRefused)

@@ -286,9 +286,23 @@ TEST_F(K9RouteImport, AStoreTheDatabaseRefusesRollsTheWholeRecordBack)
     std::vector<CollectorMeasurement> round = Round();
     round[0].Value = 0; // a zero overall value: the spectrum writer refuses it
     round[0].Spectrum = std::vector<float>(800, 0.0f);
-    const RouteImportResult r =
-        ImportRouteFile(db, Measured(MeasureRouteFile(route, {round[0], round[2]})), 0, options);
+    const QByteArray bytes = MeasureRouteFile(route, {round[0], round[2]});
+    const RouteImportResult r = ImportRouteFile(db, Measured(bytes), 0, options);
     ASSERT_TRUE(r.Imported());
+    // The error names the record, and the last record keeps its texts,
+    // though an import reads its records without them.
+    const auto refused = ReadRouteRecord(bytes, round[0].Record);
+    const auto last = ReadRouteRecord(bytes, round[2].Record);
+    ASSERT_TRUE(refused && last);
+    ASSERT_EQ(r.StoreErrors.size(), 1);
+    EXPECT_TRUE(r.StoreErrors[0].startsWith(
+        QStringLiteral("Record %1 (%2 %3): ").arg(round[0].Record).arg(refused->PointName, refused->DirectionName)))
+        << r.StoreErrors[0].toStdString();
+    EXPECT_FALSE(refused->PointName.isEmpty());
+    EXPECT_FALSE(last->PointName.isEmpty());
+    EXPECT_EQ(CurrentRouteItem.Number, round[2].Record);
+    EXPECT_EQ(CurrentRouteItem.PointName, last->PointName);
+    EXPECT_EQ(CurrentRouteItem.DirectionName, last->DirectionName);
     EXPECT_EQ(RouteUnloadStatistics.Spectrum.Errors, 1);
     EXPECT_EQ(RouteUnloadStatistics.TimeSignal.Errors, 1);
     EXPECT_EQ(RouteUnloadStatistics.TransferredTotal(), 1); // the temperature record beside it
