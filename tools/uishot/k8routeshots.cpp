@@ -12,6 +12,7 @@
 #include "common/windowopener.h"
 #include "foldervolumes.h"
 #include "routecollector.h"
+#include "tools/uishot/shotroute.h"
 #include "tools/uishot/startupnotices.h"
 
 #include <QApplication>
@@ -22,32 +23,11 @@
 
 #include <functional>
 
-namespace {
-
-// A route over the first plant's first two machines.
-void AddK8Round(DbConnection &db)
-{
-    const auto plants = ReadTreePlants(db, 0, TreeDateFilterState{});
-    if (!plants || plants->isEmpty())
-        return;
-    const qint32 plant = plants->first().Id;
-    const auto machines = ReadTreeMachines(db, plant, 0, TreeDateFilterState{});
-    qint32 route = 0;
-    if (!machines || !InsertRoute(db, QStringLiteral("Pumps"), RouteKind::Route, &route))
-        return;
-    for (qsizetype m = 0; m < std::min<qsizetype>(2, machines->size()); ++m) {
-        qint32 rfid = 0;
-        AddMachineToRoute(db, route, machines->at(m).Id, plant, rfid);
-    }
-}
-
-} // namespace
-
 bool GrabK8RouteWindows(const QStringList &paths, const std::function<bool(const QString &)> &grab)
 {
     if (paths.isEmpty())
         return false;
-    AddK8Round(*CurrentDatabase.Connection);
+    AddShotRoute(*CurrentDatabase.Connection, QStringLiteral("Pumps"));
     CloseStartupNotices();
     QTemporaryDir folder;
     FolderVolumes volumes;

@@ -12,6 +12,7 @@
 #include "instruments/k9/ui/frmVOVIZE9TransferRoute.h"
 #include "instruments/k9/routeexport.h"
 #include "foldervolumes.h"
+#include "tools/uishot/shotroute.h"
 #include "tools/uishot/startupnotices.h"
 
 #include <QDir>
@@ -22,32 +23,11 @@
 
 #include <functional>
 
-namespace {
-
-// A route over the first plant's first two machines.
-void AddDailyRound(DbConnection &db)
-{
-    const auto plants = ReadTreePlants(db, 0, TreeDateFilterState{});
-    if (!plants || plants->isEmpty())
-        return;
-    const qint32 plant = plants->first().Id;
-    const auto machines = ReadTreeMachines(db, plant, 0, TreeDateFilterState{});
-    qint32 route = 0;
-    if (!machines || !InsertRoute(db, QStringLiteral("Daily round"), RouteKind::Route, &route))
-        return;
-    for (qsizetype m = 0; m < std::min<qsizetype>(2, machines->size()); ++m) {
-        qint32 rfid = 0;
-        AddMachineToRoute(db, route, machines->at(m).Id, plant, rfid);
-    }
-}
-
-} // namespace
-
 bool GrabK9Windows(const QStringList &paths, const std::function<bool(const QString &)> &grab)
 {
     if (paths.isEmpty())
         return false;
-    AddDailyRound(*CurrentDatabase.Connection);
+    AddShotRoute(*CurrentDatabase.Connection, QStringLiteral("Daily round"));
     // The start-up notice and tip would cover the window.
     CloseStartupNotices();
     frmVOVIZE9TransferFile *window = ShowVovizE9FileTransfer();
