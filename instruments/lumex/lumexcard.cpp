@@ -121,6 +121,13 @@ public:
         m_byBytes.emplace(name, group->second);
         return group->second;
     }
+    // The group of a route name given as the bytes of a list; -1 where no
+    // list holds these bytes.
+    qint32 FindBytes(std::string_view name) const
+    {
+        const auto found = m_byBytes.find(name);
+        return found == m_byBytes.end() ? -1 : found->second;
+    }
     // The group of an upper-cased route name; -1 where no list names it.
     qint32 Find(const QString &upper) const
     {
@@ -400,9 +407,14 @@ QString CardFilePath(const QString &card, const QString &kind, const QString &na
 
 bool ReadCardList(const QString &card, const QString &kind, QByteArray &list)
 {
-    QFile file(CardFilePath(card, kind, kListFile));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
+    // The names as written first: only a card copied in other letter cases
+    // needs its folders listed.
+    QFile file(card + u'/' + kind + u'/' + kListFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        file.setFileName(CardFilePath(card, kind, kListFile));
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+    }
     if (file.size() % kRecordBytes != 0 || file.size() / kRecordBytes > kMaxRecords)
         return false;
     list = file.readAll();
@@ -429,7 +441,13 @@ public:
         m_timeSignals.Read(card, kTimeSignalFolder);
         m_spectra.Place(m_names);
     }
-    qint32 Route(const QString &routeName) const { return m_names.Find(routeName.toUpper()); }
+    // The group of a route; `bytes`: its name as the route list holds it,
+    // when known (most names are found by these bytes, without upper-casing).
+    qint32 Route(const QString &routeName, std::string_view bytes) const
+    {
+        const qint32 group = bytes.empty() ? -1 : m_names.FindBytes(bytes);
+        return group >= 0 ? group : m_names.Find(routeName.toUpper());
+    }
     qint32 SpectrumCount(qint32 route) const { return qint32(m_spectra.Count(route)); }
 
     // The items of `route`: its spectra; its envelopes and time signals of
@@ -514,8 +532,10 @@ qint16 FillRouteStructure(const QString &card, QList<CardRouteEntry> &table)
         return 1;
     qint16 code = 0;
     QList<CardRouteEntry> routes;
+    std::vector<std::string_view> nameBytes; // of each route, where its NULs trail its name
     const qint64 records = list.size() / kRecordBytes;
     routes.reserve(records);
+    nameBytes.reserve(std::size_t(records));
     for (qint64 r = 0; r < records; ++r) {
         const char *record = list.constData() + r * kRecordBytes;
         const quint8 state = quint8(record[0]);
@@ -529,12 +549,14 @@ qint16 FillRouteStructure(const QString &card, QList<CardRouteEntry> &table)
         // the collector writes them, the bytes before the first).
         const char *nul = static_cast<const char *>(std::memchr(record + 1, '\0', 95));
         static const char zeros[95] = {};
-        if (nul == nullptr)
-            entry.RouteName = QString::fromLatin1(record + 1, 95);
-        else if (std::memcmp(nul, zeros, std::size_t(record + 96 - nul)) == 0)
-            entry.RouteName = QString::fromLatin1(record + 1, nul - record - 1);
-        else
+        const qsizetype length = nul == nullptr ? 95 : nul - record - 1;
+        if (nul == nullptr || std::memcmp(nul, zeros, std::size_t(record + 96 - nul)) == 0) {
+            entry.RouteName = QString::fromLatin1(record + 1, length);
+            nameBytes.emplace_back(record + 1, std::size_t(length));
+        } else {
             entry.RouteName = Latin(list, r * kRecordBytes + 1, 95).remove(QChar(u'\0'));
+            nameBytes.emplace_back();
+        }
         if (good) {
             char file[12];
             std::memcpy(file, record + 96, 8);
@@ -548,33 +570,42 @@ qint16 FillRouteStructure(const QString &card, QList<CardRouteEntry> &table)
         }
     }
 
+    // The route files first, then the measurement lists.
+    std::vector<bool> read(std::size_t(routes.size()), false);
+    {
+        const QDir routeFolder(CardKindFolder(card, kRouteFolder));
+        LumexCardRouteHeads heads(QFile::encodeName(routeFolder.path()));
+        for (qsizetype i = 0; i < routes.size(); ++i) {
+            CardRouteEntry &entry = routes[i];
+            QByteArray head;
+            // The file as named (a safe name is plain ASCII), else in any letter case.
+            const bool safe = entry.Status == 0 && SafeName(entry.RouteFile);
+            const bool fits = entry.RouteFile.size() < 16;
+            char name[16] = {};
+            for (qsizetype c = 0; safe && fits && c < entry.RouteFile.size(); ++c)
+                name[c] = char(entry.RouteFile.at(c).unicode());
+            read[std::size_t(i)] = safe
+                && ((fits && heads.Read(name, head)) || ReadRouteFile(routeFolder.filePath(entry.RouteFile), head)
+                    || ReadRouteFile(CardFilePath(card, kRouteFolder, entry.RouteFile), head));
+            if (!read[std::size_t(i)]) {
+                entry.Unrecoverable = true; // and no items
+                continue;
+            }
+            entry.Unrecoverable = false;
+            if (head.size() >= 4)
+                entry.RouteDatabaseID = QString::number(BigEndian(head, 0));
+            if (head.size() >= 8)
+                entry.TotalRecords = BigEndian(head, 4);
+        }
+    }
     const auto lists = std::make_shared<CardMeasurementLists>();
     lists->Read(card);
-    const QDir routeFolder(CardKindFolder(card, kRouteFolder));
-    LumexCardRouteHeads heads(QFile::encodeName(routeFolder.path()));
-    for (CardRouteEntry &entry : routes) {
-        QByteArray head;
-        // The file as named (a safe name is plain ASCII), else in any letter case.
-        const bool safe = entry.Status == 0 && SafeName(entry.RouteFile);
-        const bool fits = entry.RouteFile.size() < 16;
-        char name[16] = {};
-        for (qsizetype i = 0; safe && fits && i < entry.RouteFile.size(); ++i)
-            name[i] = char(entry.RouteFile.at(i).unicode());
-        const bool read = safe
-            && ((fits && heads.Read(name, head))
-                || ReadRouteFile(routeFolder.filePath(entry.RouteFile), head)
-                || ReadRouteFile(CardFilePath(card, kRouteFolder, entry.RouteFile), head));
-        if (!read) {
-            entry.Unrecoverable = true; // and no items
+    for (qsizetype i = 0; i < routes.size(); ++i) {
+        if (!read[std::size_t(i)])
             continue;
-        }
-        entry.Unrecoverable = false;
-        if (head.size() >= 4)
-            entry.RouteDatabaseID = QString::number(BigEndian(head, 0));
-        if (head.size() >= 8)
-            entry.TotalRecords = BigEndian(head, 4);
+        CardRouteEntry &entry = routes[i];
         entry.m_lists = lists;
-        entry.m_route = lists->Route(entry.RouteName);
+        entry.m_route = lists->Route(entry.RouteName, nameBytes[std::size_t(i)]);
         entry.MeasuredRecords = lists->SpectrumCount(entry.m_route);
         if (entry.MeasuredRecords > entry.TotalRecords)
             entry.Unrecoverable = true;

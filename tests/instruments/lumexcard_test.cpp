@@ -269,9 +269,10 @@ void WriteLumexCardOfSeed(const QString &card, unsigned seed)
     std::mt19937 random(seed);
     auto pick = [&random](int n) { return int(random() % unsigned(n)); };
     auto chance = [&](int percent) { return pick(100) < percent; };
-    // The last name has no route.
+    // Texts of every length up to the whole 95 bytes; the last name has no route.
     const QList<QByteArray> names = {"Pump A", "PUMP A", "pump a", "Fan", "Line 2 Pump", "Mill", "Kiln 7", "Gone",
-                                     "Caf\xe9", "CAF\xc9", "Nowhere"};
+                                     "Caf\xe9", "CAF\xc9", QByteArray(40, 'k'), "Cooling tower " + QByteArray(58, 'c'),
+                                     QByteArray(90, 'W'), "Nowhere"};
     const QList<QByteArray> directions = {"1", "2", "3", "45", "0045", "+7", "x9", "", "123456789", "12345678901", "-4"};
     QDir(card).mkpath(QStringLiteral("ROUTELST"));
     auto write = [&card](const char *relative, const QByteArray &bytes) {
@@ -283,7 +284,9 @@ void WriteLumexCardOfSeed(const QString &card, unsigned seed)
     QByteArray routes;
     const int routeCount = 1 + pick(7);
     for (int r = 0; r < routeCount; ++r) {
-        const QByteArray name = names.at(pick(int(names.size()) - 1));
+        QByteArray name = names.at(pick(int(names.size()) - 1));
+        if (chance(5))
+            name.insert(pick(int(name.size())), '\0');
         const QByteArray file = "ROUTE00" + QByteArray::number(r);
         char state = chance(15) ? 'l' : 'L';
         if (chance(10))
