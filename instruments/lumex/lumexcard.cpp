@@ -52,22 +52,30 @@ QString MeasurementText(const QByteArray &list, qint64 record)
     return text.mid(1);
 }
 
-// The first eight bytes of a route file.
-bool ReadRouteFile(const QString &path, QByteArray &head)
+// The first eight bytes of a route file (fewer where it is shorter).
+struct LumexCardRouteHead
+{
+    char Bytes[8] = {};
+    int Size = 0;
+};
+
+// The head of the route file at `path`.
+bool ReadRouteFile(const QString &path, LumexCardRouteHead &head)
 {
     if (path.isEmpty())
         return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    head = file.read(8);
+    const qint64 got = file.read(head.Bytes, 8);
+    head.Size = int(qMax<qint64>(got, 0));
     return file.error() == QFileDevice::NoError;
 }
 
-qint32 BigEndian(const QByteArray &bytes, qint64 at)
+qint32 BigEndian(const char *bytes)
 {
-    return qint32((quint32(quint8(bytes.at(at))) << 24) | (quint32(quint8(bytes.at(at + 1))) << 16)
-                  | (quint32(quint8(bytes.at(at + 2))) << 8) | quint32(quint8(bytes.at(at + 3))));
+    return qint32((quint32(quint8(bytes[0])) << 24) | (quint32(quint8(bytes[1])) << 16)
+                  | (quint32(quint8(bytes[2])) << 8) | quint32(quint8(bytes[3])));
 }
 
 // The text of a measurement record (bytes 0-95 without NULs, the first
@@ -341,7 +349,7 @@ public:
     LumexCardRouteHeads &operator=(const LumexCardRouteHeads &) = delete;
 
     // `name`: NUL-terminated.
-    bool Read(const char *name, QByteArray &head)
+    bool Read(const char *name, LumexCardRouteHead &head)
     {
         if (m_folder < 0)
             return false;
@@ -355,11 +363,10 @@ public:
         }
         if (fd < 0)
             return false;
-        char bytes[8];
         ssize_t got = 0;
         bool good = true;
         while (got < 8) {
-            const ssize_t n = ::pread(fd, bytes + got, std::size_t(8 - got), got);
+            const ssize_t n = ::pread(fd, head.Bytes + got, std::size_t(8 - got), got);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
@@ -369,8 +376,7 @@ public:
             got += n;
         }
         ::close(fd);
-        if (good)
-            head = QByteArray(bytes, got);
+        head.Size = int(got);
         return good;
     }
 
@@ -577,7 +583,7 @@ qint16 FillRouteStructure(const QString &card, QList<CardRouteEntry> &table)
         LumexCardRouteHeads heads(QFile::encodeName(routeFolder.path()));
         for (qsizetype i = 0; i < routes.size(); ++i) {
             CardRouteEntry &entry = routes[i];
-            QByteArray head;
+            LumexCardRouteHead head;
             // The file as named (a safe name is plain ASCII), else in any letter case.
             const bool safe = entry.Status == 0 && SafeName(entry.RouteFile);
             const bool fits = entry.RouteFile.size() < 16;
@@ -592,10 +598,10 @@ qint16 FillRouteStructure(const QString &card, QList<CardRouteEntry> &table)
                 continue;
             }
             entry.Unrecoverable = false;
-            if (head.size() >= 4)
-                entry.RouteDatabaseID = QString::number(BigEndian(head, 0));
-            if (head.size() >= 8)
-                entry.TotalRecords = BigEndian(head, 4);
+            if (head.Size >= 4)
+                entry.RouteDatabaseID = QString::number(BigEndian(head.Bytes));
+            if (head.Size >= 8)
+                entry.TotalRecords = BigEndian(head.Bytes + 4);
         }
     }
     const auto lists = std::make_shared<CardMeasurementLists>();
