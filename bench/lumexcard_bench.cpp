@@ -1,6 +1,9 @@
 // Reading a Lumex memory card as the card window does (FillRouteStructure:
-// the route list, each route's file and the three measurement lists, grouped
-// by route) beside a bare read of the four CONVERT.TBL lists, and beside a
+// the route list, each route's file and the three measurement lists, their
+// records placed with their routes) beside a bare read of the four
+// CONVERT.TBL lists; the same read followed by making the items of the first
+// route (as the window's information or unload of a route does; it places
+// the envelope and time-signal lists) and of every route; beside a
 // bare read of the same files (the four lists and every route file), and the
 // route files alone opened three ways (by path; relative to the folder's
 // descriptor; the same without access-time updates). A generated
@@ -141,6 +144,19 @@ int main(int argc, char **argv)
         QList<LumexCard::CardRouteEntry> table;
         qint16 code = 0;
         const BenchTimes work = BestTimes(runs, [&] { code = LumexCard::FillRouteStructure(folder, table); });
+        QList<LumexCard::CardRouteEntry> other;
+        const auto items = [](const LumexCard::CardRouteEntry &e) {
+            return e.SpectrumCount() + e.TimeSignalCount() + e.EnvelopeCount();
+        };
+        const BenchTimes firstItems = BestTimes(runs, [&] {
+            LumexCard::FillRouteStructure(folder, other);
+            g_lumexCardSink = g_lumexCardSink + items(other.first());
+        });
+        const BenchTimes allItems = BestTimes(runs, [&] {
+            LumexCard::FillRouteStructure(folder, other);
+            for (const LumexCard::CardRouteEntry &e : std::as_const(other))
+                g_lumexCardSink = g_lumexCardSink + items(e);
+        });
         const BenchTimes bare = BestTimes(runs, [&] { g_lumexCardSink = g_lumexCardSink + BareRead(folder); });
         const BenchTimes bareAll =
             BestTimes(runs, [&] { g_lumexCardSink = g_lumexCardSink + BareReadWithRouteFiles(folder, s.routes); });
@@ -152,16 +168,19 @@ int main(int argc, char **argv)
         const BenchTimes noAccessTime = BestTimes(runs, [&] {
             g_lumexCardSink = g_lumexCardSink + BareRouteHeads(folder, s.routes, LumexBenchOpen::RelativeNoAccessTime);
         });
-        qint64 items = 0;
-        for (const LumexCard::CardRouteEntry &e : table)
-            items += e.SpectrumCount() + e.TimeSignalCount() + e.EnvelopeCount();
+        qint64 itemCount = 0;
+        for (const LumexCard::CardRouteEntry &e : std::as_const(table))
+            itemCount += items(e);
         std::printf("%s: %d routes, %lld items read (code %d)\n", s.name, int(table.size()),
-                    static_cast<long long>(items), int(code));
-        std::printf("  card read %.1f ms wall, %.1f ms processor; bare read of the four lists %.1f ms wall, "
-                    "%.1f ms processor; ratio %.2f wall, %.2f processor\n",
+                    static_cast<long long>(itemCount), int(code));
+        std::printf("  card read %.2f ms wall, %.2f ms processor; bare read of the four lists %.2f ms wall, "
+                    "%.2f ms processor; ratio %.2f wall, %.2f processor\n",
                     work.WallMs, work.CpuMs, bare.WallMs, bare.CpuMs, work.WallMs / bare.WallMs,
                     work.CpuMs / bare.CpuMs);
-        std::printf("  the four lists and every route file read bare %.1f ms wall, %.1f ms processor; ratio %.2f "
+        std::printf("  card read and the first route's items %.2f ms wall (ratio %.2f); and every route's items "
+                    "%.2f ms wall (ratio %.2f)\n",
+                    firstItems.WallMs, firstItems.WallMs / bare.WallMs, allItems.WallMs, allItems.WallMs / bare.WallMs);
+        std::printf("  the four lists and every route file read bare %.2f ms wall, %.2f ms processor; ratio %.2f "
                     "wall, %.2f processor\n",
                     bareAll.WallMs, bareAll.CpuMs, work.WallMs / bareAll.WallMs, work.CpuMs / bareAll.CpuMs);
         std::printf("  the route files' 8 bytes alone, bare: open and read by path %.2f ms wall, %.2f ms processor; "

@@ -132,7 +132,7 @@ int main(int argc, char **argv)
         options.TransferDate = 46373.5;
         // The rows the import stores, for the plain inserts.
         QList<QPair<qint32, MeasurementRecord>> records;
-        for (const LumexCard::CardMeasurementItem &item : table.first().Spectra) {
+        for (const LumexCard::CardMeasurementItem &item : table.first().Spectra()) {
             DecodeResult<QByteArray> file = LumexCard::ReadCardMeasurementFile(card, LumexCard::kSpectrumFolder, item.MeasFile);
             DecodeResult<LumexCard::CardSpectrum> s =
                 LumexCard::DecodeCardSpectrum(file.Records.first(), options.TransferDate, false);

@@ -10,7 +10,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -45,22 +52,30 @@ QString MeasurementText(const QByteArray &list, qint64 record)
     return text.mid(1);
 }
 
-// The first eight bytes of a route file.
-bool ReadRouteFile(const QString &path, QByteArray &head)
+// The first eight bytes of a route file (fewer where it is shorter).
+struct LumexCardRouteHead
+{
+    char Bytes[8] = {};
+    int Size = 0;
+};
+
+// The head of the route file at `path`.
+bool ReadRouteFile(const QString &path, LumexCardRouteHead &head)
 {
     if (path.isEmpty())
         return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    head = file.read(8);
+    const qint64 got = file.read(head.Bytes, 8);
+    head.Size = int(qMax<qint64>(got, 0));
     return file.error() == QFileDevice::NoError;
 }
 
-qint32 BigEndian(const QByteArray &bytes, qint64 at)
+qint32 BigEndian(const char *bytes)
 {
-    return qint32((quint32(quint8(bytes.at(at))) << 24) | (quint32(quint8(bytes.at(at + 1))) << 16)
-                  | (quint32(quint8(bytes.at(at + 2))) << 8) | quint32(quint8(bytes.at(at + 3))));
+    return qint32((quint32(quint8(bytes[0])) << 24) | (quint32(quint8(bytes[1])) << 16)
+                  | (quint32(quint8(bytes[2])) << 8) | quint32(quint8(bytes[3])));
 }
 
 // The text of a measurement record (bytes 0-95 without NULs, the first
@@ -97,96 +112,188 @@ qint32 LumexCardDirection(QByteArrayView text)
     return text.trimmed().toInt();
 }
 
-// One measurement record of a route.
-struct LumexCardListed
-{
-    qint32 DirectionID = 0;
-    bool TimeSignalMark = true;
-    char File[8] = {};
-};
-
 // The route names of the measurement lists: each distinct name's bytes
 // have a group, and names equal but for letter case share one. The few
-// distinct names are upper-cased once for the three lists.
+// distinct names are upper-cased once for the three lists. (The standard
+// library's hash: Qt's seeded one costs several times as much on some
+// processors, and a name is looked up at every change of route in a list.)
 class LumexCardNames
 {
 public:
-    qint32 Group(const QByteArray &name)
+    qint32 Group(std::string_view name)
     {
-        if (const auto found = m_byBytes.constFind(name); found != m_byBytes.cend())
-            return *found;
-        const QString key = QString::fromLatin1(name).toUpper();
-        auto group = m_byKey.constFind(key);
-        if (group == m_byKey.cend())
-            group = m_byKey.insert(key, qint32(m_byKey.size()));
-        m_byBytes.insert(name, *group);
-        return *group;
+        if (const auto found = m_byBytes.find(name); found != m_byBytes.end())
+            return found->second;
+        const QString upper = QString::fromLatin1(name.data(), qsizetype(name.size())).toUpper();
+        const auto [group, added] = m_byKey.try_emplace(std::u16string(Key(upper)), qint32(m_byKey.size()));
+        m_byBytes.emplace(name, group->second);
+        return group->second;
+    }
+    // The group of a route name given as the bytes of a list; -1 where no
+    // list holds these bytes.
+    qint32 FindBytes(std::string_view name) const
+    {
+        const auto found = m_byBytes.find(name);
+        return found == m_byBytes.end() ? -1 : found->second;
     }
     // The group of an upper-cased route name; -1 where no list names it.
-    qint32 Find(const QString &key) const { return m_byKey.value(key, -1); }
+    qint32 Find(const QString &upper) const
+    {
+        const auto found = m_byKey.find(Key(upper));
+        return found == m_byKey.end() ? -1 : found->second;
+    }
 
 private:
-    QHash<QByteArray, qint32> m_byBytes;
-    QHash<QString, qint32> m_byKey;
+    static std::u16string_view Key(const QString &upper)
+    {
+        return {reinterpret_cast<const char16_t *>(upper.constData()), std::size_t(upper.size())};
+    }
+    struct Hash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+        std::size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>{}(text); }
+    };
+    std::unordered_map<std::string, qint32, Hash, std::equal_to<>> m_byBytes;
+    std::unordered_map<std::u16string, qint32, Hash, std::equal_to<>> m_byKey;
 };
 
-// A measurement list read once and grouped by route name, each group's
-// records in list order. The records are taken in one pass up to the first
-// without a blank, while their bytes are at hand; a name is looked up only
+// The place of the last blank of a record's text; -1 where it has none.
+qsizetype LumexCardLastBlank(QByteArrayView text)
+{
+    const void *blank = text.isEmpty() ? nullptr : ::memrchr(text.data(), ' ', std::size_t(text.size()));
+    return blank == nullptr ? -1 : static_cast<const char *>(blank) - text.data();
+}
+
+// A measurement record's text (see LumexCardRecordText) and the place of its
+// last blank in it (-1: none, the text ends the list).
+struct LumexCardRecordParts
+{
+    QByteArrayView Text;
+    qsizetype Blank = -1;
+};
+
+// The record's text gathered as LumexCardRecordText does.
+[[gnu::noinline]] LumexCardRecordParts LumexCardGatherRecord(const char *record, char (&buffer)[96])
+{
+    LumexCardRecordParts parts;
+    parts.Text = LumexCardRecordText(record, buffer);
+    parts.Blank = LumexCardLastBlank(parts.Text);
+    return parts;
+}
+
+// Where the record's NULs all trail its text, its 96 bytes are looked at 16
+// at a time for NULs and blanks (bit i of a mask: byte i; bytes 0-63 in the
+// low mask, 64-95 in the high one); else the text is gathered.
+inline LumexCardRecordParts LumexCardSplitRecord(const char *record, char (&buffer)[96])
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i space = _mm_set1_epi8(' ');
+    const auto load = [record](int k) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(record + 16 * k)); };
+    {
+        // A text shorter than 32 bytes, as most are: bytes 0-31 looked at,
+        // bytes 32-95 only checked to be NUL.
+        const __m128i first = load(0), second = load(1);
+        const quint32 nul = quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(first, zero)))
+            | quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(second, zero))) << 16;
+        if (nul != 0) {
+            const int end = __builtin_ctz(nul);
+            const __m128i rest = _mm_or_si128(_mm_or_si128(load(2), load(3)), _mm_or_si128(load(4), load(5)));
+            if (nul == (0xFFFFFFFFu << end) && _mm_movemask_epi8(_mm_cmpeq_epi8(rest, zero)) == 0xFFFF) {
+                LumexCardRecordParts parts;
+                parts.Text = end > 1 ? QByteArrayView(record + 1, end - 1) : QByteArrayView();
+                const quint32 blanks = (quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(first, space)))
+                                        | quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(second, space))) << 16)
+                    & ~1u & ((1u << end) - 1);
+                if (blanks != 0)
+                    parts.Blank = (31 - __builtin_clz(blanks)) - 1;
+                return parts;
+            }
+        }
+    }
+    quint64 nulLow = 0, blankLow = 0, nulHigh = 0, blankHigh = 0;
+    for (int k = 0; k < 6; ++k) {
+        const __m128i bytes = load(k);
+        const quint64 nul = quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)));
+        const quint64 blank = quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, space)));
+        if (k < 4) {
+            nulLow |= nul << (16 * k);
+            blankLow |= blank << (16 * k);
+        } else {
+            nulHigh |= nul << (16 * (k - 4));
+            blankHigh |= blank << (16 * (k - 4));
+        }
+    }
+    // The text ends at the first NUL; every byte after it must be NUL too.
+    int end = 96;
+    bool trailing = false;
+    if (nulLow != 0) {
+        end = __builtin_ctzll(nulLow);
+        trailing = nulLow == (~quint64(0) << end) && nulHigh == 0xFFFFFFFFu;
+    } else if (nulHigh != 0) {
+        end = 64 + __builtin_ctzll(nulHigh);
+        trailing = nulHigh == ((0xFFFFFFFFull << (end - 64)) & 0xFFFFFFFFull);
+    } else {
+        trailing = true;
+    }
+    if (trailing) {
+        // The text is bytes 1 to end - 1; byte 0, its first character, is dropped.
+        LumexCardRecordParts parts;
+        parts.Text = end > 1 ? QByteArrayView(record + 1, end - 1) : QByteArrayView();
+        const quint64 low = blankLow & ~quint64(1) & (end >= 64 ? ~quint64(0) : (quint64(1) << end) - 1);
+        const quint64 high = end > 64 ? blankHigh & ((quint64(1) << (end - 64)) - 1) : 0;
+        if (high != 0)
+            parts.Blank = 64 + (63 - __builtin_clzll(high)) - 1;
+        else if (low != 0)
+            parts.Blank = (63 - __builtin_clzll(low)) - 1;
+        return parts;
+    }
+#endif
+    return LumexCardGatherRecord(record, buffer);
+}
+
+// A measurement list read once, its records then placed with their route
+// name's group as runs of record numbers, in list order. The records are taken up
+// to the first without a blank; a record's route name is looked up only
 // where it differs from the record before's (a route's records follow each
-// other, so a group is a few runs of records).
-class LumexCardGroups
+// other, so a group is a few runs). Nothing of a record but its route name
+// is decoded here.
+class LumexCardList
 {
 public:
-    void Read(const QString &card, const QString &kind, LumexCardNames &names)
+    // The list's bytes; none where it is missing or not a list.
+    void Read(const QString &card, const QString &kind)
     {
-        QByteArray list;
-        if (!ReadCardList(card, kind, list))
-            return;
-        const qint64 records = list.size() / kRecordBytes;
-        m_records.reserve(std::size_t(records));
-        QByteArray lastName;
+        if (!ReadCardList(card, kind, m_bytes))
+            m_bytes.clear();
+    }
+
+    // Places the records with their route names' groups.
+    void Place(LumexCardNames &names)
+    {
+        const qint64 records = m_bytes.size() / kRecordBytes;
+        std::string_view lastName; // of the record before
+        bool lastKept = false;     // lastName lies in the list's bytes, not in the buffer
         std::pair<qint32, qint32> *run = nullptr;
         char buffer[96];
         for (qint64 r = 0; r < records; ++r) {
-            const char *record = list.constData() + r * kRecordBytes;
-            const QByteArrayView text = LumexCardRecordText(record, buffer);
-            qsizetype space = text.size() - 1;
-            while (space >= 0 && text[space] != ' ')
-                --space;
-            if (space < 0)
+            const LumexCardRecordParts parts = LumexCardSplitRecord(Record(qint32(r)), buffer);
+            if (parts.Blank < 0)
                 break;
-            const QByteArrayView name = text.first(space);
-            if (run == nullptr || name.size() != lastName.size()
-                || std::memcmp(name.data(), lastName.constData(), std::size_t(name.size())) != 0) {
-                lastName = name.toByteArray();
-                const std::size_t group = std::size_t(names.Group(lastName));
+            const std::string_view name(parts.Text.data(), std::size_t(parts.Blank));
+            if (run == nullptr || !lastKept || name != lastName) {
+                lastKept = name.data() != buffer + 1;
+                lastName = name;
+                const std::size_t group = std::size_t(names.Group(name));
                 if (group >= m_runs.size())
                     m_runs.resize(group + 1);
-                run = &m_runs[group].emplace_back(qint32(m_records.size()), qint32(m_records.size()));
+                run = &m_runs[group].emplace_back(qint32(r), qint32(r));
             }
-            LumexCardListed &listed = m_records.emplace_back();
-            listed.DirectionID = LumexCardDirection(text.sliced(space + 1));
-            listed.TimeSignalMark = record[107] == 'H';
-            std::memcpy(listed.File, record + 96, 8);
             ++run->second;
         }
     }
 
-    // Calls `take` with each record of `group`, in list order, while it
-    // returns true.
-    template <typename F>
-    void ForEach(qint32 group, F take) const
-    {
-        if (group < 0 || std::size_t(group) >= m_runs.size())
-            return;
-        for (const auto &[begin, end] : m_runs[std::size_t(group)]) {
-            for (qint32 i = begin; i < end; ++i) {
-                if (!take(m_records[std::size_t(i)]))
-                    return;
-            }
-        }
-    }
     qsizetype Count(qint32 group) const
     {
         qsizetype count = 0;
@@ -197,9 +304,29 @@ public:
         return count;
     }
 
+    // Calls `take` with the DirectionID and the bytes of each record of
+    // `group`, in list order, while it returns true.
+    template <typename F>
+    void ForEach(qint32 group, F take) const
+    {
+        if (group < 0 || std::size_t(group) >= m_runs.size())
+            return;
+        char buffer[96];
+        for (const auto &[begin, end] : m_runs[std::size_t(group)]) {
+            for (qint32 r = begin; r < end; ++r) {
+                const char *record = Record(r);
+                const LumexCardRecordParts parts = LumexCardSplitRecord(record, buffer);
+                if (!take(LumexCardDirection(parts.Text.sliced(parts.Blank + 1)), record))
+                    return;
+            }
+        }
+    }
+
 private:
-    std::vector<LumexCardListed> m_records;                     // in list order
-    std::vector<std::vector<std::pair<qint32, qint32>>> m_runs; // a group's [begin, end) in m_records
+    const char *Record(qint32 r) const { return m_bytes.constData() + qint64(r) * kRecordBytes; }
+
+    QByteArray m_bytes;
+    std::vector<std::vector<std::pair<qint32, qint32>>> m_runs; // a group's [begin, end) record numbers
 };
 
 // The route files' first eight bytes, each with one open relative to the
@@ -221,25 +348,25 @@ public:
     LumexCardRouteHeads(const LumexCardRouteHeads &) = delete;
     LumexCardRouteHeads &operator=(const LumexCardRouteHeads &) = delete;
 
-    bool Read(const QByteArray &name, QByteArray &head)
+    // `name`: NUL-terminated.
+    bool Read(const char *name, LumexCardRouteHead &head)
     {
         if (m_folder < 0)
             return false;
         // Not blocking: a special file of the name never holds the reading up.
         const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
-        int fd = ::openat(m_folder, name.constData(), flags | m_noAccessTime);
+        int fd = ::openat(m_folder, name, flags | m_noAccessTime);
         if (fd < 0 && errno == EPERM && m_noAccessTime != 0) {
             // Not the files' owner: the access time cannot be left alone.
             m_noAccessTime = 0;
-            fd = ::openat(m_folder, name.constData(), flags);
+            fd = ::openat(m_folder, name, flags);
         }
         if (fd < 0)
             return false;
-        char bytes[8];
         ssize_t got = 0;
         bool good = true;
         while (got < 8) {
-            const ssize_t n = ::pread(fd, bytes + got, std::size_t(8 - got), got);
+            const ssize_t n = ::pread(fd, head.Bytes + got, std::size_t(8 - got), got);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
@@ -249,8 +376,7 @@ public:
             got += n;
         }
         ::close(fd);
-        if (good)
-            head = QByteArray(bytes, got);
+        head.Size = int(got);
         return good;
     }
 
@@ -287,9 +413,14 @@ QString CardFilePath(const QString &card, const QString &kind, const QString &na
 
 bool ReadCardList(const QString &card, const QString &kind, QByteArray &list)
 {
-    QFile file(CardFilePath(card, kind, kListFile));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
+    // The names as written first: only a card copied in other letter cases
+    // needs its folders listed.
+    QFile file(card + u'/' + kind + u'/' + kListFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        file.setFileName(CardFilePath(card, kind, kListFile));
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+    }
     if (file.size() % kRecordBytes != 0 || file.size() / kRecordBytes > kMaxRecords)
         return false;
     list = file.readAll();
@@ -301,9 +432,99 @@ bool operator==(const CardFileName &a, const QString &b)
     return QLatin1StringView(a.m_text, a.m_size) == b;
 }
 
+// The three measurement lists of one card read and the groups of route names
+// their records were placed under. The spectrum list is placed as it is
+// read, for the routes' counts; the envelope and time-signal lists, read at
+// the same time, are placed when the first route's items are made. The
+// entries of one read share it on the thread that read it.
+class CardMeasurementLists
+{
+public:
+    void Read(const QString &card)
+    {
+        m_spectra.Read(card, kSpectrumFolder);
+        m_envelopes.Read(card, kEnvelopeFolder);
+        m_timeSignals.Read(card, kTimeSignalFolder);
+        m_spectra.Place(m_names);
+    }
+    // The group of a route; `bytes`: its name as the route list holds it,
+    // when known (most names are found by these bytes, without upper-casing).
+    qint32 Route(const QString &routeName, std::string_view bytes) const
+    {
+        const qint32 group = bytes.empty() ? -1 : m_names.FindBytes(bytes);
+        return group >= 0 ? group : m_names.Find(routeName.toUpper());
+    }
+    qint32 SpectrumCount(qint32 route) const { return qint32(m_spectra.Count(route)); }
+
+    // The items of `route`: its spectra; its envelopes and time signals of
+    // directions with a spectrum, and no time signals at all when one of
+    // those lacks its "H" at byte 107.
+    void MakeItems(qint32 route, QList<CardMeasurementItem> &spectra, QList<CardMeasurementItem> &envelopes,
+                   QList<CardMeasurementItem> &timeSignals)
+    {
+        const auto item = [](qint32 direction, const char *record) {
+            CardMeasurementItem made;
+            made.DirectionID = direction;
+            made.MeasFile = CardFileName::FromRecord(record + 96);
+            return made;
+        };
+        std::vector<qint32> measured; // the route's directions with a spectrum, sorted
+        spectra.reserve(m_spectra.Count(route));
+        measured.reserve(std::size_t(spectra.capacity()));
+        m_spectra.ForEach(route, [&](qint32 direction, const char *record) {
+            spectra.append(item(direction, record));
+            measured.push_back(direction);
+            return true;
+        });
+        if (measured.empty())
+            return;
+        if (!m_placed) {
+            m_envelopes.Place(m_names);
+            m_timeSignals.Place(m_names);
+            m_placed = true;
+        }
+        std::sort(measured.begin(), measured.end());
+        const auto isMeasured = [&measured](qint32 direction) {
+            return std::binary_search(measured.begin(), measured.end(), direction);
+        };
+        envelopes.reserve(m_envelopes.Count(route));
+        m_envelopes.ForEach(route, [&](qint32 direction, const char *record) {
+            if (isMeasured(direction))
+                envelopes.append(item(direction, record));
+            return true;
+        });
+        timeSignals.reserve(m_timeSignals.Count(route));
+        m_timeSignals.ForEach(route, [&](qint32 direction, const char *record) {
+            if (!isMeasured(direction))
+                return true;
+            if (record[107] != 'H') {
+                timeSignals.clear();
+                return false;
+            }
+            timeSignals.append(item(direction, record));
+            return true;
+        });
+    }
+
+private:
+    LumexCardNames m_names;
+    LumexCardList m_spectra, m_envelopes, m_timeSignals;
+    bool m_placed = false; // m_envelopes and m_timeSignals
+};
+
+CardRouteEntry::RouteItems &CardRouteEntry::Items() const
+{
+    if (!m_items) {
+        m_items.emplace();
+        if (m_lists)
+            m_lists->MakeItems(m_route, m_items->Spectra, m_items->Envelopes, m_items->TimeSignals);
+    }
+    return *m_items;
+}
+
 bool FindDirectionInSpectrumList(const CardRouteEntry &entry, qint32 directionId)
 {
-    for (const CardMeasurementItem &item : entry.Spectra) {
+    for (const CardMeasurementItem &item : entry.Spectra()) {
         if (item.DirectionID == directionId)
             return true;
     }
@@ -317,96 +538,83 @@ qint16 FillRouteStructure(const QString &card, QList<CardRouteEntry> &table)
         return 1;
     qint16 code = 0;
     QList<CardRouteEntry> routes;
+    std::vector<std::string_view> nameBytes; // of each route, where its NULs trail its name
     const qint64 records = list.size() / kRecordBytes;
+    routes.reserve(records);
+    nameBytes.reserve(std::size_t(records));
     for (qint64 r = 0; r < records; ++r) {
-        const qint64 at = r * kRecordBytes;
-        const quint8 state = quint8(list.at(at));
+        const char *record = list.constData() + r * kRecordBytes;
+        const quint8 state = quint8(record[0]);
         if (state != 'L' && state != 'l' && state != kDeleted)
             break;
-        CardRouteEntry entry;
-        entry.RouteName = Latin(list, at + 1, 95).remove(QChar(u'\0'));
-        const QString tail = Latin(list, at + 96, 32);
-        if (tail.mid(8, 4) == QStringLiteral("TXTL")) {
-            if (state == kDeleted)
-                continue;
-            entry.RouteFile = tail.left(8) + QStringLiteral(".TXT");
+        const bool good = std::memcmp(record + 104, "TXTL", 4) == 0;
+        if (good && state == kDeleted)
+            continue;
+        CardRouteEntry &entry = routes.emplace_back();
+        // The name: bytes 1-95 without their NULs (where they all trail it, as
+        // the collector writes them, the bytes before the first).
+        const char *nul = static_cast<const char *>(std::memchr(record + 1, '\0', 95));
+        static const char zeros[95] = {};
+        const qsizetype length = nul == nullptr ? 95 : nul - record - 1;
+        if (nul == nullptr || std::memcmp(nul, zeros, std::size_t(record + 96 - nul)) == 0) {
+            entry.RouteName = QString::fromLatin1(record + 1, length);
+            nameBytes.emplace_back(record + 1, std::size_t(length));
+        } else {
+            entry.RouteName = Latin(list, r * kRecordBytes + 1, 95).remove(QChar(u'\0'));
+            nameBytes.emplace_back();
+        }
+        if (good) {
+            char file[12];
+            std::memcpy(file, record + 96, 8);
+            std::memcpy(file + 8, ".TXT", 4);
+            entry.RouteFile = QString::fromLatin1(file, 12);
         } else {
             entry.Unrecoverable = true;
-            entry.RouteFile = tail;
+            entry.RouteFile = Latin(list, r * kRecordBytes + 96, 32);
             entry.Status = 3;
             code = 3;
         }
-        routes.append(entry);
     }
 
-    LumexCardNames names;
-    LumexCardGroups spectra, envelopes, timeSignals;
-    spectra.Read(card, kSpectrumFolder, names);
-    envelopes.Read(card, kEnvelopeFolder, names);
-    timeSignals.Read(card, kTimeSignalFolder, names);
-    const QDir routeFolder(CardKindFolder(card, kRouteFolder));
-    LumexCardRouteHeads heads(QFile::encodeName(routeFolder.path()));
-    std::vector<qint32> measured; // the route's directions with a spectrum, sorted
-    const auto Item = [](const LumexCardListed &listed) {
-        CardMeasurementItem item;
-        item.DirectionID = listed.DirectionID;
-        item.MeasFile = CardFileName::FromRecord(listed.File);
-        return item;
-    };
-    for (CardRouteEntry &entry : routes) {
-        const qint32 key = names.Find(entry.RouteName.toUpper());
-        QByteArray head;
-        // The file as named, else in any letter case.
-        const bool safe = SafeName(entry.RouteFile);
-        const bool read = entry.Status == 0 && safe
-            && (heads.Read(QFile::encodeName(entry.RouteFile), head)
-                || ReadRouteFile(routeFolder.filePath(entry.RouteFile), head)
-                || ReadRouteFile(CardFilePath(card, kRouteFolder, entry.RouteFile), head));
-        measured.clear();
-        if (read) {
+    // The route files first, then the measurement lists.
+    std::vector<bool> read(std::size_t(routes.size()), false);
+    {
+        const QDir routeFolder(CardKindFolder(card, kRouteFolder));
+        LumexCardRouteHeads heads(QFile::encodeName(routeFolder.path()));
+        for (qsizetype i = 0; i < routes.size(); ++i) {
+            CardRouteEntry &entry = routes[i];
+            LumexCardRouteHead head;
+            // The file as named (a safe name is plain ASCII), else in any letter case.
+            const bool safe = entry.Status == 0 && SafeName(entry.RouteFile);
+            const bool fits = entry.RouteFile.size() < 16;
+            char name[16] = {};
+            for (qsizetype c = 0; safe && fits && c < entry.RouteFile.size(); ++c)
+                name[c] = char(entry.RouteFile.at(c).unicode());
+            read[std::size_t(i)] = safe
+                && ((fits && heads.Read(name, head)) || ReadRouteFile(routeFolder.filePath(entry.RouteFile), head)
+                    || ReadRouteFile(CardFilePath(card, kRouteFolder, entry.RouteFile), head));
+            if (!read[std::size_t(i)]) {
+                entry.Unrecoverable = true; // and no items
+                continue;
+            }
             entry.Unrecoverable = false;
-            if (head.size() >= 4)
-                entry.RouteDatabaseID = QString::number(BigEndian(head, 0));
-            if (head.size() >= 8)
-                entry.TotalRecords = BigEndian(head, 4);
-            entry.Spectra.reserve(spectra.Count(key));
-            measured.reserve(std::size_t(entry.Spectra.capacity()));
-            spectra.ForEach(key, [&](const LumexCardListed &listed) {
-                entry.Spectra.append(Item(listed));
-                measured.push_back(listed.DirectionID);
-                return true;
-            });
-            std::sort(measured.begin(), measured.end());
-            entry.MeasuredRecords = entry.SpectrumCount();
-            if (entry.MeasuredRecords > entry.TotalRecords)
-                entry.Unrecoverable = true;
-        } else {
+            if (head.Size >= 4)
+                entry.RouteDatabaseID = QString::number(BigEndian(head.Bytes));
+            if (head.Size >= 8)
+                entry.TotalRecords = BigEndian(head.Bytes + 4);
+        }
+    }
+    const auto lists = std::make_shared<CardMeasurementLists>();
+    lists->Read(card);
+    for (qsizetype i = 0; i < routes.size(); ++i) {
+        if (!read[std::size_t(i)])
+            continue;
+        CardRouteEntry &entry = routes[i];
+        entry.m_lists = lists;
+        entry.m_route = lists->Route(entry.RouteName, nameBytes[std::size_t(i)]);
+        entry.MeasuredRecords = lists->SpectrumCount(entry.m_route);
+        if (entry.MeasuredRecords > entry.TotalRecords)
             entry.Unrecoverable = true;
-        }
-        const auto isMeasured = [&measured](qint32 direction) {
-            return std::binary_search(measured.begin(), measured.end(), direction);
-        };
-        if (!measured.empty()) {
-            entry.Envelopes.reserve(envelopes.Count(key));
-            entry.TimeSignals.reserve(timeSignals.Count(key));
-            envelopes.ForEach(key, [&](const LumexCardListed &listed) {
-                if (isMeasured(listed.DirectionID))
-                    entry.Envelopes.append(Item(listed));
-                return true;
-            });
-            timeSignals.ForEach(key, [&](const LumexCardListed &listed) {
-                if (!isMeasured(listed.DirectionID))
-                    return true;
-                if (!listed.TimeSignalMark) {
-                    entry.TimeSignals.clear();
-                    return false;
-                }
-                entry.TimeSignals.append(Item(listed));
-                return true;
-            });
-        }
-        entry.HasEnvelopes = !entry.Envelopes.isEmpty();
-        entry.HasTimeSignals = !entry.TimeSignals.isEmpty();
     }
     table = std::move(routes);
     return code;

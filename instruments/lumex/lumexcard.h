@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <optional>
 
 // The Lumex memory card, read from a card reader or from a folder it was
 // copied into: the folders ROUTELST (routes), ROUTEDAT (spectra), R-ENVDAT
@@ -75,6 +77,10 @@ struct CardMeasurementItem
     float MeasSpeed = 0;
 };
 
+// The card's three measurement lists as one FillRouteStructure read them,
+// each record placed with its route; shared by the entries of that read.
+class CardMeasurementLists;
+
 struct CardRouteEntry
 {
     qint16 Status = 0; // 0 good; 2 unreadable record; 3 no "TXTL"
@@ -84,22 +90,44 @@ struct CardRouteEntry
     qint32 TotalRecords = 0;
     qint32 MeasuredRecords = 0;
     bool Unrecoverable = false;
-    bool HasTimeSignals = false;
-    bool HasEnvelopes = false;
-    QList<CardMeasurementItem> Spectra;
-    QList<CardMeasurementItem> TimeSignals;
-    QList<CardMeasurementItem> Envelopes;
-    qint32 SpectrumCount() const { return qint32(Spectra.size()); }
-    qint32 TimeSignalCount() const { return qint32(TimeSignals.size()); }
-    qint32 EnvelopeCount() const { return qint32(Envelopes.size()); }
+
+    // The route's items, made from the lists of the read that built the
+    // entry the first time one of them is asked for: the spectra of the
+    // route, its envelopes and time signals of directions with a spectrum
+    // (no time signals at all when one of them lacks its "H" at byte 107).
+    // The import writes dates, speeds and BC into the spectrum items; a copy
+    // of an entry keeps its own items.
+    const QList<CardMeasurementItem> &Spectra() const { return Items().Spectra; }
+    QList<CardMeasurementItem> &Spectra() { return Items().Spectra; }
+    const QList<CardMeasurementItem> &TimeSignals() const { return Items().TimeSignals; }
+    const QList<CardMeasurementItem> &Envelopes() const { return Items().Envelopes; }
+    bool HasTimeSignals() const { return !TimeSignals().isEmpty(); }
+    bool HasEnvelopes() const { return !Envelopes().isEmpty(); }
+    qint32 SpectrumCount() const { return qint32(Spectra().size()); }
+    qint32 TimeSignalCount() const { return qint32(TimeSignals().size()); }
+    qint32 EnvelopeCount() const { return qint32(Envelopes().size()); }
+
+private:
+    friend qint16 FillRouteStructure(const QString &card, QList<CardRouteEntry> &table);
+    struct RouteItems
+    {
+        QList<CardMeasurementItem> Spectra;
+        QList<CardMeasurementItem> TimeSignals;
+        QList<CardMeasurementItem> Envelopes;
+    };
+    RouteItems &Items() const;
+
+    std::shared_ptr<CardMeasurementLists> m_lists; // none: the entry has no items
+    qint32 m_route = -1;                           // the route's place in m_lists
+    mutable std::optional<RouteItems> m_items;
 };
 
 // Builds the route table of the card: 0 every route record good, 1 no
 // readable route list (`table` untouched), 3 a record lacked "TXTL". Each
-// measurement list is read once and grouped by route name (letter case
-// ignored); envelopes and time signals are kept only for directions with a
-// spectrum of the route; one time-signal record of a route without "H" at
-// byte 107 leaves the route without time signals.
+// measurement list is read once and its records placed with their route
+// (names compared without regard to letter case), which gives each route its
+// count of spectra; the items themselves are made only when an entry's are
+// asked for. Routes whose route file cannot be read have no items.
 qint16 FillRouteStructure(const QString &card, QList<CardRouteEntry> &table);
 
 // True when a spectrum item of `entry` has the direction.

@@ -486,7 +486,7 @@ CardTransferStatisticsRecord &CardTransferStatistics()
 
 bool SD_GetSpectrumInfo(const CardRouteEntry &entry, qint32 directionId, double &sDate, float &spSpeed, float &sBC1)
 {
-    for (const CardMeasurementItem &item : entry.Spectra) {
+    for (const CardMeasurementItem &item : entry.Spectra()) {
         if (item.DirectionID == directionId) {
             sDate = item.MeasDate;
             spSpeed = item.MeasSpeed;
@@ -514,7 +514,7 @@ void TransferSP(DbConnection &db, const QString &card, CardRouteEntry &entry, co
 {
     CardImportRun run(db, card, kSpectrumFolder, options, CardTransferStatistics().Spectra, entry.SpectrumCount());
     for (qint32 k = 0; k < entry.SpectrumCount(); ++k) {
-        CardMeasurementItem &item = entry.Spectra[k];
+        CardMeasurementItem &item = entry.Spectra()[k];
         ItemEnd end = ItemEnd::Failed;
         QString why;
         if (run.Begin(k, item, "Spectra", 9202, end, why))
@@ -549,7 +549,7 @@ void TransferTS(DbConnection &db, const QString &card, const CardRouteEntry &ent
 {
     const double transDate = options.TransferDate;
     TransferDated(
-        db, card, entry, options, kTimeSignalFolder, entry.TimeSignals, CardTransferStatistics().TimeSignals,
+        db, card, entry, options, kTimeSignalFolder, entry.TimeSignals(), CardTransferStatistics().TimeSignals,
         "Time-signal", 9402,
         [transDate](QByteArrayView b, double date, float speed, float bc) {
             return DecodeCardTimeSignal(b, date, transDate, speed, bc);
@@ -562,7 +562,7 @@ void TransferEN(DbConnection &db, const QString &card, const CardRouteEntry &ent
 {
     const double transDate = options.TransferDate;
     TransferDated(
-        db, card, entry, options, kEnvelopeFolder, entry.Envelopes, CardTransferStatistics().Envelopes, "Envelope",
+        db, card, entry, options, kEnvelopeFolder, entry.Envelopes(), CardTransferStatistics().Envelopes, "Envelope",
         193,
         [transDate](QByteArrayView b, double date, float speed, float) {
             return DecodeCardEnvelope(b, date, transDate, speed);
@@ -576,11 +576,11 @@ void ImportCardRoute(DbConnection &db, const QString &card, CardRouteEntry &entr
     CardTransferStatisticsRecord &statistics = CardTransferStatistics();
     statistics.Problems.clear();
     TransferSP(db, card, entry, options);
-    if (entry.HasTimeSignals)
+    if (entry.HasTimeSignals())
         TransferTS(db, card, entry, options);
     else
         statistics.TimeSignals = CardTransferCounts{};
-    if (entry.HasEnvelopes)
+    if (entry.HasEnvelopes())
         TransferEN(db, card, entry, options);
     else
         statistics.Envelopes = CardTransferCounts{};

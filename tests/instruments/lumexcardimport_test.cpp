@@ -113,8 +113,8 @@ TEST_F(LumexCardImport, StoresEachKindAndFindsThemStoredTheSecondTime)
     MakeCard();
     LumexCard::CardRouteEntry route = ReadRoute();
     ASSERT_EQ(route.SpectrumCount(), 6);
-    ASSERT_TRUE(route.HasTimeSignals);
-    ASSERT_TRUE(route.HasEnvelopes);
+    ASSERT_TRUE(route.HasTimeSignals());
+    ASSERT_TRUE(route.HasEnvelopes());
     QList<double> progress;
     options.Progress = [&progress](double fraction, const QString &) { progress << fraction; };
     LumexCard::ImportCardRoute(db, folder.path(), route, options);

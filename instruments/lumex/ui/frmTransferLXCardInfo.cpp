@@ -177,12 +177,12 @@ void frmTransferLXCardInfo::Load()
                 txtWrongFiles[row]->setText(QString::number(wrong));
                 anyWrong = anyWrong || wrong > 0;
             };
-            kind(1, LumexCard::kSpectrumFolder, entry->Spectra);
+            kind(1, LumexCard::kSpectrumFolder, entry->Spectra());
             txtTotal[1]->setText(QString::number(entry->MeasuredRecords));
-            if (entry->HasEnvelopes)
-                kind(3, LumexCard::kEnvelopeFolder, entry->Envelopes);
-            if (entry->HasTimeSignals)
-                kind(2, LumexCard::kTimeSignalFolder, entry->TimeSignals);
+            if (entry->HasEnvelopes())
+                kind(3, LumexCard::kEnvelopeFolder, entry->Envelopes());
+            if (entry->HasTimeSignals())
+                kind(2, LumexCard::kTimeSignalFolder, entry->TimeSignals());
             if (anyWrong)
                 lblError->setText(LXCardText("Wrong measurement files in this route", 9488) + u'!');
         }
