@@ -39,6 +39,7 @@ double DetectionFactor(int detection);
 float ConvertLineAmplitude(float amplitude, float frequency, qint32 unit, quint8 detection, float sensitivity);
 // ConvertLineAmplitude of lines[g] at float(g x spacing) Hz into out[g], for
 // every g from `first` up to, not including, `end` (the same values, one by one).
+// `out` may be `lines` itself: each line is read before its place is written.
 void ConvertLineAmplitudes(const float *lines, qsizetype first, qsizetype end, float spacing, qint32 unit,
                            quint8 detection, float sensitivity, float *out);
 

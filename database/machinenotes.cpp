@@ -167,7 +167,8 @@ DbResult<NoteDateList> ListNoteDates(DbConnection &db, qint32 machineId)
         list.Dates = {0, kNoMachineListDate};
         return list;
     }
-    const auto rows = db.Select(
+    // Read at each machine the notepad follows: kept prepared.
+    const auto rows = MeasurementSelect(db,
         QStringLiteral("SELECT Plant.Name, Machine.Name, NotePad.NoteDate FROM (Plant INNER JOIN Machine ON "
                        "Plant.PlantID = Machine.PlantID) INNER JOIN NotePad ON Machine.MachineID = "
                        "NotePad.MachineID WHERE NotePad.MachineID = ? ORDER BY NotePad.NoteDate DESC"),

@@ -192,6 +192,21 @@ void ReadGearPoints(DbConnection &db, qint32 machineId, bool any, PointKinematic
     }
 }
 
+// The gear points ReadGearPoints read into `from`, into `to`.
+void CopyGearPoints(const PointKinematics &from, PointKinematics &to)
+{
+    to.GearSpeedRef = from.GearSpeedRef;
+    to.GearSpeedCoef = from.GearSpeedCoef;
+    to.GearLblPointSpeed = from.GearLblPointSpeed;
+    to.GearZ1 = from.GearZ1;
+    to.GearLblZ1 = from.GearLblZ1;
+    to.MateSpeedRef = from.MateSpeedRef;
+    to.MateSpeedCoef = from.MateSpeedCoef;
+    to.MateLblPointSpeed = from.MateLblPointSpeed;
+    to.MateZ1 = from.MateZ1;
+    to.MateLblZ1 = from.MateLblZ1;
+}
+
 void TakeHeaderRow(const MeasurementRowAt &row, bool spectrum, quint8 envelopeInDb, bool metric, SpectrumHeader &h,
                    bool &anyGearPoint)
 {
@@ -315,10 +330,20 @@ bool ReadHeaders(DbConnection &db, const std::vector<qint32> &dataIds, bool spec
         headers.assign(dataIds.size(), std::nullopt);
         return false;
     }
-    // The gear statements run after the rows, only for machines that have gear points.
-    for (size_t i = 0; i < dataIds.size(); ++i)
-        if (headers[i])
-            ReadGearPoints(db, headers[i]->MachineID, anyGearPoint[i], headers[i]->Kinematics);
+    // The gear statements run after the rows, only for machines that have gear
+    // points, once a machine: the rows of one read are of one state of the file.
+    for (size_t i = 0; i < dataIds.size(); ++i) {
+        if (!headers[i])
+            continue;
+        PointKinematics &k = headers[i]->Kinematics;
+        size_t j = 0;
+        while (j < i && !(headers[j] && anyGearPoint[j] && headers[j]->MachineID == headers[i]->MachineID))
+            ++j;
+        if (anyGearPoint[i] && j < i)
+            CopyGearPoints(headers[j]->Kinematics, k);
+        else
+            ReadGearPoints(db, headers[i]->MachineID, anyGearPoint[i], k);
+    }
     return true;
 }
 

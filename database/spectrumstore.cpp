@@ -4,8 +4,12 @@
 #include "database/connection.h"
 #include "database/measurementcommon.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -23,6 +27,101 @@ float ReadValue(const QByteArray &blob, qsizetype i, qint32 &invalid)
         return 0.0f;
     }
     return v;
+}
+
+// Stored values [from, to) of `blob` into lines[from..to), a value that is
+// not a finite number as 0; gives how many were not.
+qint32 DecodeStoredValues(const char *blob, qsizetype from, qsizetype to, float *lines)
+{
+    qint32 invalid = 0;
+    for (qsizetype i = from; i < to; ++i) {
+        const float v = StoredFloatAt(blob, i);
+        const bool finite = std::isfinite(v);
+        invalid += finite ? 0 : 1;
+        lines[i] = finite ? v : 0.0f;
+    }
+    return invalid;
+}
+
+// The highest of the values decoded and the last place holding it (-1 when
+// none was decoded).
+struct StoredHighest
+{
+    float Value = 0;
+    qsizetype At = -1;
+};
+
+// DecodeStoredValues, also finding the highest value (of equal ones, the last).
+// The values are taken in blocks: the highest of a block in lanes without a
+// branch, and only the last block holding the highest is searched again for
+// its place, from its end.
+StoredHighest DecodeStoredValuesFindingHighest(const char *blob, qsizetype from, qsizetype to, float *lines,
+                                               qint32 &invalid)
+{
+    constexpr qsizetype BlockLength = 64;
+    StoredHighest h;
+    h.Value = -std::numeric_limits<float>::infinity();
+    qsizetype block = -1; // the last block holding the highest, while its place is not known
+    qsizetype i = from;
+#if defined(__GNUC__) && Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    using Floats = float __attribute__((vector_size(16)));
+    using Ints = qint32 __attribute__((vector_size(16)));
+    Ints bad = {0, 0, 0, 0};
+    // Four values at `at` into lines; all exponent bits set (an infinity or no
+    // number) reads as +0 and is counted (-1 a lane in `bad`).
+    const auto decodeFour = [&](qsizetype at) {
+        constexpr qint32 exponent = 0x7f800000;
+        Ints bits;
+        std::memcpy(&bits, blob + 4 * at, sizeof bits);
+        const Ints notFinite = (bits & exponent) == exponent;
+        bad += notFinite;
+        bits &= ~notFinite;
+        Floats x;
+        std::memcpy(&x, &bits, sizeof x);
+        std::memcpy(lines + at, &x, sizeof x);
+        return x;
+    };
+    for (; i + BlockLength <= to; i += BlockLength) {
+        constexpr float none = -std::numeric_limits<float>::infinity();
+        Floats a = {none, none, none, none};
+        Floats b = a;
+        for (qsizetype j = i; j < i + BlockLength; j += 8) {
+            const Floats x = decodeFour(j);
+            const Floats y = decodeFour(j + 4);
+            a = x > a ? x : a;
+            b = y > b ? y : b;
+        }
+        a = b > a ? b : a;
+        float top = a[0];
+        for (int lane = 1; lane < 4; ++lane)
+            top = a[lane] > top ? a[lane] : top;
+        if (top >= h.Value) {
+            h.Value = top;
+            block = i;
+        }
+    }
+    for (int lane = 0; lane < 4; ++lane)
+        invalid -= bad[lane];
+#endif
+    for (; i < to; ++i) {
+        const float v = StoredFloatAt(blob, i);
+        const bool finite = std::isfinite(v);
+        invalid += finite ? 0 : 1;
+        const float x = finite ? v : 0.0f;
+        lines[i] = x;
+        if (x >= h.Value) {
+            h.Value = x;
+            h.At = i;
+            block = -1;
+        }
+    }
+    if (block >= 0) {
+        qsizetype at = block + BlockLength - 1;
+        while (!(lines[at] == h.Value))
+            --at;
+        h.At = at;
+    }
+    return h;
 }
 
 void ExpandPeakPairs(const float pairs[20], StoredSpectrum &out)
@@ -68,41 +167,36 @@ bool DecodeStoredSpectrum(const QByteArray &blob, qint32 noLines, float bandWidt
     out.InvalidLines = 0;
     const qint32 count = NormalisedLineCount(bandWidth, noLines);
     out.LineCount = count;
-    out.Lines.assign(static_cast<size_t>(count) + 6, 0.0f);
 
     const double spacing = bandWidth;
     const bool search = static_cast<double>(out.HighestLine) * spacing <= 1.5;
     const qsizetype held = std::min<qsizetype>(noLines, blob.size() / 4);
     out.MissingLines = static_cast<qint32>(noLines - held);
-    // Copying and looking for the highest line are loops of their own: the
-    // copy then runs without a branch to mispredict.
+    // Every element is written once: line 0, the values held, then zeros (the
+    // storage a caller hands in is reused as it is).
+    out.Lines.resize(static_cast<size_t>(count) + 6);
     float *lines = out.Lines.data() + 1;
-    qint32 invalid = 0;
-    for (qsizetype i = 0; i < held; ++i)
-        lines[i] = ReadValue(blob, i, invalid);
+    out.Lines[0] = 0.0f;
+    std::fill(lines + held, out.Lines.data() + out.Lines.size(), 0.0f);
+    // The lines above 1.5 Hz take part in the search for the highest line:
+    // with a spacing above 0, all from the first one on; with any other
+    // spacing, none.
+    qsizetype above = held;
+    if (search) {
+        above = 0;
+        while (above < held && !(static_cast<double>(above) * spacing > 1.5))
+            ++above;
+    }
+    // The values are decoded and the highest line found in one pass: the last
+    // line not below every one before it, when that is 0 or more (the lines
+    // are numbers here).
+    qint32 invalid = DecodeStoredValues(blob.constData(), 0, above, lines);
+    const StoredHighest highest = DecodeStoredValuesFindingHighest(blob.constData(), above, held, lines, invalid);
     out.InvalidLines = invalid;
+    if (highest.At >= 0 && highest.Value >= 0.0f)
+        out.HighestLine = static_cast<qint32>(highest.At);
     float pairs[20] = {};
     std::copy(lines, lines + std::clamp<qsizetype>(held, 0, 20), pairs);
-    if (search) {
-        // The lines above 1.5 Hz: with a spacing above 0, all from the first
-        // one on; with any other spacing, none.
-        qsizetype i = 0;
-        while (i < held && !(static_cast<double>(i) * spacing > 1.5))
-            ++i;
-        // The last line not below every one before it, and not below 0: the
-        // last one that holds the largest value, when that is 0 or more (the
-        // lines are numbers here). The largest value first, in lanes without
-        // a branch; then the last line holding it, from the end.
-        if (i < held) {
-            const float top = LargestValue(lines + i, held - i);
-            if (top >= 0.0f) {
-                qsizetype at = held - 1;
-                while (!(lines[at] == top))
-                    --at;
-                out.HighestLine = static_cast<qint32>(at);
-            }
-        }
-    }
     out.Lines[static_cast<size_t>(noLines)] = 0.0f;
     out.PeakPair = false;
     if (count == 20)

@@ -302,6 +302,8 @@ QString ListShortDate(double serial)
 
 std::optional<QStringList> ReadMeasurementListKeys(DbConnection &db, qint32 machineId, qint32 routeKey)
 {
+    // The directions and the points under one lock of the file.
+    const ReadSnapshot snapshot(db);
     auto rows = ReadDirectionListRows(db, machineId, routeKey);
     if (!rows)
         return std::nullopt;

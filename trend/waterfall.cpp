@@ -96,12 +96,21 @@ namespace {
 
 enum class TraceRead { Loaded, NoHeader, NoLines };
 
+// The amplitudes of the traces a load replaces: storage that the next load
+// fills again (its values are all written over), without allocating and
+// clearing it anew.
+using WaterfallStorage = std::array<std::vector<float>, WaterfallPlanes + 1>;
+
 // The common frame of the two loaders: the traces cleared, one per key, each
-// read by `read` with its key's place in `keys` (which also raises AmplMax); a
-// trace without header stays empty, one whose lines fail ends the load (false).
+// read by `read` with its key's place in `keys` and the storage the trace held
+// before (which also raises AmplMax); a trace without header stays empty, one
+// whose lines fail ends the load (false).
 bool LoadTraces(WaterfallData &data, bool metric, const std::optional<std::vector<qint32>> &keys,
-                const std::function<TraceRead(WaterfallTrace &, size_t)> &read)
+                const std::function<TraceRead(WaterfallTrace &, size_t, std::vector<float> &)> &read)
 {
+    WaterfallStorage storage;
+    for (size_t k = 0; k < storage.size(); ++k)
+        storage[k].swap(data.Traces[k].Amplitudes);
     ClearTraces(data);
     data.MetricUnits = metric;
     if (!keys || keys->empty())
@@ -113,7 +122,7 @@ bool LoadTraces(WaterfallData &data, bool metric, const std::optional<std::vecto
     data.FreqRange = 0;
     for (int k = 1; k <= data.TraceCount; ++k) {
         WaterfallTrace &t = data.Traces[size_t(k)];
-        const TraceRead r = read(t, size_t(k - 1));
+        const TraceRead r = read(t, size_t(k - 1), storage[size_t(k)]);
         if (r == TraceRead::NoHeader) {
             const qint32 id = t.DataID;
             t = WaterfallTrace();
@@ -148,12 +157,15 @@ bool getWaterfallArray(DbConnection &db, qint32 directionId, bool metric, const 
     std::vector<std::optional<SpectrumHeader>> headers;
     if (keys)
         ReadSpectrumHeaders(db, *keys, metric, headers);
-    return LoadTraces(data, metric, keys, [&](WaterfallTrace &t, size_t index) {
+    return LoadTraces(data, metric, keys, [&](WaterfallTrace &t, size_t index, std::vector<float> &storage) {
         if (index >= headers.size() || !headers[index])
             return TraceRead::NoHeader;
         TakeHeader(t, *headers[index]);
         ApplyChoice(t, choice, metric);
+        // The lines are decoded into the storage of the trace and converted
+        // there, in place.
         StoredSpectrum stored;
+        stored.Lines.swap(storage);
         stored.HighestLine = 0;
         if (!ReadSpectrumData(db, t.DataID, stored))
             return TraceRead::NoLines;
@@ -164,11 +176,12 @@ bool getWaterfallArray(DbConnection &db, qint32 directionId, bool metric, const 
         // a short blob was read as zeros.
         t.NoLines = t.IsPeakList || !Spaced(t.BandWidth) ? 0 : std::max<qint32>(0, stored.LineCount);
         t.NoLines = std::min<qint32>(t.NoLines, qint32(stored.Lines.size()));
-        t.Amplitudes.resize(size_t(t.NoLines));
         // Line j lies at BandWidth x j Hz: the product of two floats, the same
         // whether taken in float or in double and then rounded.
         ConvertLineAmplitudes(stored.Lines.data(), 0, t.NoLines, t.BandWidth, t.UnitCode, t.AlarmAverage, 1.0f,
-                              t.Amplitudes.data());
+                              stored.Lines.data());
+        stored.Lines.resize(size_t(t.NoLines));
+        t.Amplitudes.swap(stored.Lines);
         const qint32 peak = t.PeakLine + 1;
         if (peak >= 0 && peak < t.NoLines && t.Amplitudes[size_t(peak)] > data.AmplMax)
             data.AmplMax = t.Amplitudes[size_t(peak)];
@@ -184,7 +197,7 @@ bool getEnvelopeWaterfallArray(DbConnection &db, qint32 directionId, bool metric
     std::vector<std::optional<SpectrumHeader>> headers;
     if (keys)
         ReadEnvelopeHeaders(db, *keys, dbFlag, metric, headers);
-    return LoadTraces(data, metric, keys, [&](WaterfallTrace &t, size_t index) {
+    return LoadTraces(data, metric, keys, [&](WaterfallTrace &t, size_t index, std::vector<float> &) {
         if (index >= headers.size() || !headers[index])
             return TraceRead::NoHeader;
         TakeHeader(t, *headers[index]);

@@ -15,6 +15,7 @@
 #include "database/ui/hierarchytreewidget.h"
 #include "reports/ui/frmnotepad.h"
 #include "reports/ui/overviewwindows.h"
+#include "trend/measurementlist.h"
 #include "trend/ui/frmtrendlist.h"
 #include "trend/ui/measurementlistwindows.h"
 #include "trend/ui/trendwindows.h"
@@ -24,7 +25,6 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QTreeWidget>
 
@@ -214,11 +214,8 @@ bool frmListView::RefreshDateLIST()
         return true;
     // A failed read leaves the first row alone.
     const QVector<double> days = ReadMeasuredNoteDays(ListviewDb(), m_machineId, m_dateListLimit).ValueOr({});
-    const QLocale locale;
-    for (int i = 0; i < days.size(); ++i) {
-        const QString text = locale.toString(SerialToDateTime(days[i]).date(), QLocale::ShortFormat);
-        AddDayRow(QStringLiteral("N") + QString::number(i + 2), text, QString::number(days[i], 'f', 6));
-    }
+    for (int i = 0; i < days.size(); ++i)
+        AddDayRow(QStringLiteral("N") + QString::number(i + 2), ListShortDate(days[i]), QString::number(days[i], 'f', 6));
     if (m_days->topLevelItemCount() > 1)
         m_days->topLevelItem(0)->setText(1, DayStamp(1));
     return true;

@@ -63,6 +63,63 @@ TEST_F(SpectrumHeaders, GearPointsSpeedSourceAndRawUnit)
     EXPECT_EQ(h.Kinematics.MateLblZ1.size(), 1u);
 }
 
+TEST_F(SpectrumHeaders, HeadersReadTogetherHoldTheGearPointsOfTheirOwnMachine)
+{
+    // Two machines with gear points of their own (one meshing with another
+    // point), one without: spectra of all three asked for in one read, in an
+    // order that mixes them, give each header the gear points the one-row
+    // reader gives it.
+    QVariant key, second, third, gearA, gearB;
+    ASSERT_TRUE(db.Insert(QStringLiteral("Point"), {{QStringLiteral("MachineID"), machine}, {QStringLiteral("Name"), QStringLiteral("Gear in")},
+                                                    {QStringLiteral("Z1"), 21.0}, {QStringLiteral("LBLZ1"), QStringLiteral("GMF1")}}, &gearA));
+    ASSERT_TRUE(db.Insert(QStringLiteral("Point"), {{QStringLiteral("MachineID"), machine}, {QStringLiteral("Name"), QStringLiteral("Gear out")},
+                                                    {QStringLiteral("Z1"), 63.0}, {QStringLiteral("Z2ID"), gearA}}, &gearB));
+    const qint32 firstDirection = direction;
+    ASSERT_TRUE(db.Insert(QStringLiteral("Machine"), {{QStringLiteral("PlantID"), plant}, {QStringLiteral("Name"), QStringLiteral("Pump 2")}}, &second));
+    ASSERT_TRUE(db.Insert(QStringLiteral("Machine"), {{QStringLiteral("PlantID"), plant}, {QStringLiteral("Name"), QStringLiteral("Pump 3")}}, &third));
+    std::vector<qint32> directions{firstDirection};
+    for (const QVariant &m : {second, third}) {
+        ASSERT_TRUE(db.Insert(QStringLiteral("Point"), {{QStringLiteral("MachineID"), m}, {QStringLiteral("Name"), QStringLiteral("P")}}, &key));
+        point = key.toInt();
+        directions.push_back(AddDirection(QStringLiteral("H")));
+    }
+    ASSERT_TRUE(db.Insert(QStringLiteral("Point"), {{QStringLiteral("MachineID"), second}, {QStringLiteral("Name"), QStringLiteral("Gear")},
+                                                    {QStringLiteral("Z1"), 17.0}, {QStringLiteral("LBLZ1"), QStringLiteral("GMF")}}));
+    std::vector<qint32> ids;
+    for (int k = 0; k < 3; ++k)
+        for (qint32 d : directions) {
+            MeasurementRecord r = Spectrum(45000.5 + k, {1, 2, 3});
+            ASSERT_TRUE(IsWritten(SaveSpectrumData(db, d, r)));
+            ids.push_back(Count(QStringLiteral("SELECT max(DataID) FROM Data")));
+        }
+    std::swap(ids[1], ids[7]);
+    std::swap(ids[2], ids[6]);
+
+    std::vector<std::optional<SpectrumHeader>> headers;
+    ASSERT_TRUE(ReadSpectrumHeaders(db, ids, true, headers));
+    ASSERT_EQ(headers.size(), ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "key " << ids[i]);
+        SpectrumHeader want;
+        ASSERT_TRUE(ReadSpectrumHeader(db, ids[i], true, want));
+        ASSERT_TRUE(headers[i]);
+        const PointKinematics &got = headers[i]->Kinematics, &k = want.Kinematics;
+        EXPECT_EQ(headers[i]->MachineID, want.MachineID);
+        EXPECT_EQ(got.GearZ1, k.GearZ1);
+        EXPECT_EQ(got.GearLblZ1, k.GearLblZ1);
+        EXPECT_EQ(got.GearSpeedRef, k.GearSpeedRef);
+        EXPECT_EQ(got.GearSpeedCoef, k.GearSpeedCoef);
+        EXPECT_EQ(got.GearLblPointSpeed, k.GearLblPointSpeed);
+        EXPECT_EQ(got.MateZ1, k.MateZ1);
+        EXPECT_EQ(got.MateLblZ1, k.MateLblZ1);
+        EXPECT_EQ(got.MateSpeedRef, k.MateSpeedRef);
+        EXPECT_EQ(got.MateSpeedCoef, k.MateSpeedCoef);
+        EXPECT_EQ(got.MateLblPointSpeed, k.MateLblPointSpeed);
+        const size_t gears = want.MachineID == machine ? 3 : want.MachineID == second.toInt() ? 2 : 1;
+        EXPECT_EQ(got.GearZ1.size(), gears);
+    }
+}
+
 TEST_F(SpectrumHeaders, EnvelopeHeaderInDecibels)
 {
     ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Direction SET OverallW = 0.001, OverallD = 0, OverallDg = 9999, AlarmUnit = 3 "

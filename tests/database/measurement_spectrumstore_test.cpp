@@ -3,6 +3,7 @@
 #include "database/spectrumstore.h"
 #include "measurement_fixture.h"
 
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -119,6 +120,62 @@ TEST(StoredSpectrumDecode, HighestLineSameAsLookingAtEveryLine)
         s.HighestLine = -5;
         ASSERT_TRUE(DecodeStoredSpectrum(EncodeStoredValues(lines.data(), count), count, 0.5f, s));
         ASSERT_EQ(s.HighestLine, expected) << "round " << round;
+    }
+}
+
+TEST(StoredSpectrumDecode, SameAsDecodingEachValueIntoReusedStorage)
+{
+    // Each blob is decoded into the storage the one before left (longer or
+    // shorter, holding other values), as a caller reusing it does: every
+    // element, the count of damaged values and the highest line are those of
+    // reading the values one by one into fresh storage.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float values[] = {-1, -0.0f, 0, 1, 2, 2.5f, 3, std::numeric_limits<float>::quiet_NaN(), inf, -inf, -7};
+    std::mt19937 random(1357);
+    StoredSpectrum s;
+    for (int round = 0; round < 3000; ++round) {
+        // Long spectra span several blocks of values that are searched
+        // together; in some, one or two lines stand above all others.
+        int count = int(random() % (round % 3 == 0 ? 400 : 70));
+        if (count == 20)
+            count = 21; // 20 values are a peak-pair list
+        const int heldCount = round % 5 == 0 ? int(random() % (count + 1)) : count;
+        const float spacing = std::array<float, 3>{0.5f, 0.1f, 2.0f}[random() % 3];
+        const bool fewPeaks = round % 4 == 1;
+        std::vector<float> lines(static_cast<size_t>(heldCount));
+        for (float &v : lines)
+            v = values[random() % (fewPeaks ? 4 : std::size(values))];
+        if (fewPeaks && heldCount > 0)
+            for (int peak = 0; peak < 2; ++peak)
+                lines[random() % size_t(heldCount)] = 2.5f + float(random() % 2) * 0.5f;
+
+        std::vector<float> expected(static_cast<size_t>(count) + 6, 0.0f);
+        qint32 invalid = 0, highest = -5;
+        float top = 0;
+        for (int i = 0; i < heldCount; ++i) {
+            const float v = lines[size_t(i)];
+            const float read = std::isfinite(v) ? v : 0.0f;
+            invalid += std::isfinite(v) ? 0 : 1;
+            expected[size_t(i) + 1] = read;
+            if (double(i) * spacing > 1.5 && read >= top) {
+                highest = i;
+                top = read;
+            }
+        }
+        expected[size_t(count)] = 0.0f;
+
+        s.HighestLine = -5;
+        ASSERT_TRUE(DecodeStoredSpectrum(EncodeStoredValues(lines.data(), heldCount), count, spacing, s));
+        SCOPED_TRACE(testing::Message() << "round " << round << ", " << count << " lines, " << heldCount << " held");
+        ASSERT_EQ(s.LineCount, count);
+        ASSERT_EQ(s.Lines.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(s.Lines[i], expected[i]) << "element " << i;
+            ASSERT_EQ(std::signbit(s.Lines[i]), std::signbit(expected[i])) << "element " << i;
+        }
+        ASSERT_EQ(s.InvalidLines, invalid);
+        ASSERT_EQ(s.MissingLines, count - heldCount);
+        ASSERT_EQ(s.HighestLine, highest);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "trend/ui/measurementlistwindows.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -157,6 +158,54 @@ TEST_F(TrendListWindow, ClicksSetTheSelectionAndTheNotepadDay)
     // A refill keeps the selection.
     w->RefreshLIST(true, false);
     EXPECT_EQ(w->TypeGrafic(), 4);
+}
+
+// Counts the times the list it watches is hidden.
+class TrendListHideCounter : public QObject
+{
+public:
+    int hides = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        hides += event->type() == QEvent::Hide ? 1 : 0;
+        return false;
+    }
+};
+
+TEST_F(TrendListWindow, AShortBuildLeavesTheListShownUnlessItHoldsTheFocus)
+{
+    // A short build runs no events, so nothing half-built is painted and the
+    // list stays shown; a list that holds the keyboard focus is hidden during
+    // the build, which moves the focus on, as builds always did. Either way
+    // the list ends shown with the same rows.
+    frmTrendList *w = Window();
+    w->show();
+    QApplication::setActiveWindow(w);
+    const QString latest = Keys(*w);
+    TrendListHideCounter counter;
+    w->lvList()->installEventFilter(&counter);
+    for (const bool byDate : {false, true})
+        for (const bool focused : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "by date " << byDate << ", focused " << focused);
+            if (focused)
+                w->lvList()->setFocus();
+            else
+                w->lvList()->clearFocus();
+            ASSERT_EQ(w->lvList()->hasFocus(), focused);
+            counter.hides = 0;
+            if (byDate)
+                w->RefreshLISTByDate(kLastDay);
+            else
+                w->RefreshLIST(true, false);
+            EXPECT_EQ(counter.hides, focused ? 1 : 0);
+            EXPECT_FALSE(w->lvList()->isHidden());
+            EXPECT_GT(w->lvList()->topLevelItemCount(), 0);
+            if (!byDate)
+                EXPECT_EQ(Keys(*w), latest);
+        }
+    w->lvList()->removeEventFilter(&counter);
 }
 
 TEST_F(TrendListWindow, DoubleClickOpensTheSpectrumOfTheRow)

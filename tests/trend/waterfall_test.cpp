@@ -154,10 +154,20 @@ TEST_F(WaterfallLoad, EveryLineIsTheOneLineConversion)
         Add(r, F.dirH);
     }
     const WaterfallUnitChoice choices[] = {{false, 0, 0}, {true, 2, 2}, {true, 3, 1}, {true, 1, 0}};
+    // A window loads again into the traces it holds: their storage, still
+    // holding the lines of the load before, gives the same traces.
+    WaterfallData reused;
     for (const bool metric : {true, false})
         for (const WaterfallUnitChoice &choice : choices) {
             const WaterfallData d = LoadSpectra(F.Db(), F.dirH, metric, choice);
             ASSERT_EQ(d.TraceCount, 4);
+            ASSERT_TRUE(getWaterfallArray(F.Db(), F.dirH.toInt(), metric, choice, reused));
+            FinishWaterfallLoad(reused);
+            EXPECT_EQ(reused.AmplMax, d.AmplMax);
+            for (int k = 1; k <= WaterfallPlanes; ++k) {
+                EXPECT_EQ(reused.Trace(k).Amplitudes, d.Trace(k).Amplitudes) << k;
+                EXPECT_EQ(reused.Trace(k).PeakLine, d.Trace(k).PeakLine) << k;
+            }
             for (int k = 1; k <= d.TraceCount; ++k) {
                 const WaterfallTrace &t = d.Trace(k);
                 SCOPED_TRACE(testing::Message() << "metric " << metric << " unit " << t.UnitCode << " detection "

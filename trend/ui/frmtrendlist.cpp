@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
@@ -66,9 +67,36 @@ constexpr SwitchButton kSwitches[] = {
     {"B5", 5, &MeasurementListOptions::ShowManualRows, "accessories-calculator", "Manual entry"},
 };
 
-void ProcessEvents()
+// How long a list's build runs before it lets pending events run, and then
+// between two such runs, ms.
+constexpr qint64 kTrendListEventsMs = 100;
+
+// The progress of one build of `list`: pending events (the windows' painting
+// among them) run once the build has taken kTrendListEventsMs and again each
+// kTrendListEventsMs after, so that a long build leaves the program
+// answering while a short one paints nothing half-built. The list is hidden
+// before the first events run: it is shown again, filled, after the build.
+MeasurementListProgress TrendListBuildProgress(QWidget *list)
 {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QElapsedTimer since;
+    since.start();
+    return [since, list]() mutable {
+        if (since.elapsed() < kTrendListEventsMs)
+            return;
+        list->hide();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        since.restart();
+    };
+}
+
+// Hides `list` before a build when it holds the keyboard focus: hiding moves
+// the focus on, as a build has always done. Otherwise the list is hidden only
+// once the build lets events run (TrendListBuildProgress).
+void HideTrendListHoldingFocus(QWidget *list)
+{
+    const QWidget *focus = QApplication::focusWidget();
+    if (focus != nullptr && (focus == list || list->isAncestorOf(focus)))
+        list->hide();
 }
 
 } // namespace
@@ -197,11 +225,11 @@ void frmTrendList::RefreshLIST(bool forceRebuild, bool reuseDirections)
             m_directions = ReadMeasurementListKeys(db, m_machineId, CurrentFilter.RRID).value_or(QStringList());
         }
         const QStringList keys = m_directions;
-        m_list->hide();
+        HideTrendListHoldingFocus(m_list);
         QList<MeasurementListRow> rows;
         {
             WaitCursor wait;
-            rows = BuildLatestValueRows(db, keys, m_options, m_machineId, m_path, ProcessEvents);
+            rows = BuildLatestValueRows(db, keys, m_options, m_machineId, m_path, TrendListBuildProgress(m_list));
         }
         m_dayShown = false;
         m_buttons[7]->setVisible(false);
@@ -234,11 +262,12 @@ void frmTrendList::RefreshLISTByDate(double day)
     setWindowTitle(GetMessageText(QStringLiteral("Measurement List"), 9435) + QStringLiteral(" - ")
                    + (std::isfinite(day) && dt.isValid() ? QLocale().toString(dt.date(), QLocale::LongFormat)
                                                          : QString()));
-    m_list->hide();
+    HideTrendListHoldingFocus(m_list);
     QList<MeasurementListRow> rows;
     {
         WaitCursor wait;
-        rows = BuildDayRows(*CurrentDatabase.Connection, m_machineId, day, m_options, m_path, ProcessEvents);
+        rows = BuildDayRows(*CurrentDatabase.Connection, m_machineId, day, m_options, m_path,
+                            TrendListBuildProgress(m_list));
     }
     m_dayShown = true;
     m_listedDay = day;

@@ -1,0 +1,323 @@
+// The list view clicked through a plant: the program started on a fresh
+// folder (the demonstration database), two plants added, the list view
+// opened as its command opens it, and each machine of a plant chosen in turn
+// as a click on its tree node chooses it (its day list, the measurement
+// list's latest values and the notepad follow), with the events that follow
+// (the windows' painting), timed without and with that painting. Beside it, the plain work on the same data in the
+// same run: plain SQLite queries of the same rows (each machine's measured
+// note days, its directions' newest spectrum and envelope spectrum and its
+// manual points' newest value, the statements prepared once, on the
+// program's connection) and bare Qt items holding as many cells (a
+// QTreeWidgetItem outside any view, each cell a QString::number of a value
+// read). 1x: a plant of 10 machines; 10x: one of 100. Each machine has 10
+// directions with a spectrum and an envelope spectrum a day for 24 days and 2
+// manual points with a value a day. Prints the cost of a click, the plain
+// cost and their ratio; asserts nothing about time. An argument "profile"
+// clicks through the 1x plant 300 times and nothing else (for a profiler).
+
+#include "benchprogram.h"
+#include "benchtiming.h"
+
+#include "app/entry.h"
+#include "database/currentdatabase.h"
+#include "database/measurementwriters.h"
+#include "database/sqlitestatements.h"
+#include "database/ui/hierarchytreewidget.h"
+#include "reports/ui/frmlistview.h"
+#include "trend/ui/frmtrendlist.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kListBenchPoints = 2;
+constexpr int kListBenchDirectionsPerPoint = 5;
+constexpr int kListBenchManualPoints = 2;
+constexpr int kListBenchDays = 24;
+constexpr double kListBenchFirstDay = 46000;
+
+MeasurementRecord ListBenchRecord(double date, int k)
+{
+    MeasurementRecord r;
+    r.MeasDate = date;
+    r.TransDate = date;
+    r.UnitCode = 2;
+    r.NoLines = 100;
+    r.BandWidth = 10;
+    r.BC = 0.3f + 0.01f * float(k % 7);
+    r.TotalRMSD = 0.01f;
+    r.TotalRMSV = 2.5f + 0.1f * float(k % 13);
+    r.TotalRMSA = 0.2f;
+    r.TotalPeakD = 0.014f;
+    r.TotalPeakV = 3.5f;
+    r.TotalPeakA = 0.28f;
+    r.SpecData = QByteArray(100 * 4, '\0');
+    return r;
+}
+
+// A plant of `machines` machines; their keys in `keys`.
+bool AddListBenchPlant(DbConnection &db, const QString &name, int machines, QVariant &plant,
+                       std::vector<QVariant> &keys)
+{
+    if (!db.Insert(QStringLiteral("Plant"), {{QStringLiteral("Name"), name}}, &plant) || !db.BeginTransaction())
+        return false;
+    for (int m = 0; m < machines; ++m) {
+        QVariant machine;
+        if (!db.Insert(QStringLiteral("Machine"),
+                       {{QStringLiteral("PlantID"), plant}, {QStringLiteral("Name"), QStringLiteral("M%1").arg(m)}},
+                       &machine))
+            return false;
+        keys.push_back(machine);
+        for (int p = 0; p < kListBenchPoints; ++p) {
+            QVariant point;
+            db.Insert(QStringLiteral("Point"),
+                      {{QStringLiteral("MachineID"), machine}, {QStringLiteral("Name"), QStringLiteral("P%1").arg(p)}},
+                      &point);
+            for (int d = 0; d < kListBenchDirectionsPerPoint; ++d) {
+                QVariant dir;
+                db.Insert(QStringLiteral("Direction"), {{QStringLiteral("PointID"), point},
+                                                        {QStringLiteral("Name"), QStringLiteral("D%1").arg(d)},
+                                                        {QStringLiteral("AlarmUnit"), 1},
+                                                        {QStringLiteral("OverallW"), 4.5},
+                                                        {QStringLiteral("OverallD"), 7.1}},
+                          &dir);
+                for (int k = 0; k < kListBenchDays; ++k) {
+                    MeasurementRecord spectrum = ListBenchRecord(kListBenchFirstDay + k + 0.3, k + d);
+                    MeasurementRecord envelope = spectrum;
+                    if (!SaveSpectrumData(db, dir.toInt(), spectrum).IsWritten() ||
+                        !SaveEnvelopeData(db, dir.toInt(), envelope).IsWritten()) {
+                        db.Rollback();
+                        return false;
+                    }
+                }
+            }
+        }
+        for (int p = 0; p < kListBenchManualPoints; ++p) {
+            QVariant point;
+            db.Insert(QStringLiteral("Point"), {{QStringLiteral("MachineID"), machine},
+                                                {QStringLiteral("Name"), QStringLiteral("T%1").arg(p)},
+                                                {QStringLiteral("FlagKey"), QStringLiteral("1")}},
+                      &point);
+            for (int k = 0; k < kListBenchDays; ++k)
+                db.Insert(QStringLiteral("MEData"), {{QStringLiteral("PointID"), point},
+                                                     {QStringLiteral("MeasDate"), kListBenchFirstDay + k + 0.5},
+                                                     {QStringLiteral("TransDate"), kListBenchFirstDay + k + 0.5},
+                                                     {QStringLiteral("MEValue"), 5.0 + k}});
+        }
+    }
+    return db.Commit();
+}
+
+void ListBenchClick(QTreeWidget *tree, const QString &key)
+{
+    if (QTreeWidgetItem *node = FindTreeNode(tree, key)) {
+        tree->setCurrentItem(node);
+        emit tree->itemClicked(node, 0);
+    } else {
+        std::fprintf(stderr, "the list view has no node %s\n", qPrintable(key));
+    }
+}
+
+QString ListBenchKey(char letter, const QVariant &id)
+{
+    return QString(QLatin1Char(letter)) + QString::number(id.toInt());
+}
+
+// Plain SQLite on the program's connection: the rows a click shows, and bare
+// items holding their cells.
+class ListBenchPlain
+{
+public:
+    explicit ListBenchPlain(sqlite3 *db) : m_db(db)
+    {
+        m_days = Prepare(
+            "SELECT NotePad.NoteDate FROM NotePad WHERE NotePad.MachineID = ? AND (EXISTS (SELECT 1 FROM Point, "
+            "Direction, Data WHERE Point.MachineID = NotePad.MachineID AND Direction.PointID = Point.PointID AND "
+            "Data.DirectionID = Direction.DirectionID AND Data.FlagByte = 0 AND Data.MeasDate >= NotePad.NoteDate "
+            "AND Data.MeasDate < NotePad.NoteDate + 1) OR EXISTS (SELECT 1 FROM Point, MEData WHERE "
+            "Point.MachineID = NotePad.MachineID AND MEData.PointID = Point.PointID AND MEData.MeasDate >= "
+            "NotePad.NoteDate AND MEData.MeasDate < NotePad.NoteDate + 1)) ORDER BY NotePad.NoteDate DESC LIMIT ?");
+        m_directions = Prepare("SELECT Direction.DirectionID FROM Point INNER JOIN Direction ON Point.PointID = "
+                               "Direction.PointID WHERE Point.MachineID = ?");
+        m_spectrum = Prepare("SELECT DataID, MeasDate, BC, TotalRMSV FROM Data WHERE DirectionID = ? AND "
+                             "FlagByte = 0 ORDER BY MeasDate DESC LIMIT 1");
+        m_envelope = Prepare("SELECT DataID, MeasDate, TotalRMSA FROM EnvelopeData WHERE DirectionID = ? ORDER BY "
+                             "MeasDate DESC LIMIT 1");
+        m_points = Prepare("SELECT PointID FROM Point WHERE MachineID = ? AND FlagKey <> '0'");
+        m_manual = Prepare("SELECT DataID, MeasDate, MEValue FROM MEData WHERE PointID = ? ORDER BY MeasDate DESC "
+                           "LIMIT 1");
+    }
+    ~ListBenchPlain()
+    {
+        for (sqlite3_stmt *s : m_statements)
+            sqlite3_finalize(s);
+    }
+    ListBenchPlain(const ListBenchPlain &) = delete;
+    ListBenchPlain &operator=(const ListBenchPlain &) = delete;
+
+    // The day rows (2 cells) and value rows (11 cells) of `machine`.
+    void Machine(qint32 machine, int dayLimit)
+    {
+        m_items.clear();
+        sqlite3_bind_int(m_days, 1, machine);
+        sqlite3_bind_int(m_days, 2, dayLimit);
+        AddItem(2, 0.0); // "Latest measurements"
+        while (sqlite3_step(m_days) == SQLITE_ROW)
+            AddItem(2, sqlite3_column_double(m_days, 0));
+        sqlite3_reset(m_days);
+        DayRows = int(m_items.size());
+
+        std::vector<qint64> keys;
+        sqlite3_bind_int(m_directions, 1, machine);
+        while (sqlite3_step(m_directions) == SQLITE_ROW)
+            keys.push_back(sqlite3_column_int64(m_directions, 0));
+        sqlite3_reset(m_directions);
+        for (qint64 d : keys) {
+            sqlite3_bind_int64(m_spectrum, 1, d);
+            if (sqlite3_step(m_spectrum) == SQLITE_ROW) {
+                AddItem(11, sqlite3_column_double(m_spectrum, 3)); // the overall value
+                AddItem(11, sqlite3_column_double(m_spectrum, 2)); // the bearing condition
+            }
+            sqlite3_reset(m_spectrum);
+            sqlite3_bind_int64(m_envelope, 1, d);
+            if (sqlite3_step(m_envelope) == SQLITE_ROW)
+                AddItem(11, sqlite3_column_double(m_envelope, 2));
+            sqlite3_reset(m_envelope);
+        }
+        keys.clear();
+        sqlite3_bind_int(m_points, 1, machine);
+        while (sqlite3_step(m_points) == SQLITE_ROW)
+            keys.push_back(sqlite3_column_int64(m_points, 0));
+        sqlite3_reset(m_points);
+        for (qint64 p : keys) {
+            sqlite3_bind_int64(m_manual, 1, p);
+            if (sqlite3_step(m_manual) == SQLITE_ROW)
+                AddItem(11, sqlite3_column_double(m_manual, 2));
+            sqlite3_reset(m_manual);
+        }
+        ValueRows = int(m_items.size()) - DayRows;
+    }
+
+    int DayRows = 0, ValueRows = 0;
+
+private:
+    sqlite3_stmt *Prepare(const char *sql)
+    {
+        sqlite3_stmt *s = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &s, nullptr) != SQLITE_OK)
+            std::fprintf(stderr, "%s\n", sqlite3_errmsg(m_db));
+        m_statements.push_back(s);
+        return s;
+    }
+    void AddItem(int cells, double value)
+    {
+        auto item = std::make_unique<QTreeWidgetItem>();
+        for (int c = 0; c < cells; ++c)
+            item->setText(c, QString::number(value + c));
+        m_items.push_back(std::move(item));
+    }
+
+    sqlite3 *m_db = nullptr;
+    std::vector<sqlite3_stmt *> m_statements;
+    sqlite3_stmt *m_days = nullptr, *m_directions = nullptr, *m_spectrum = nullptr, *m_envelope = nullptr,
+                 *m_points = nullptr, *m_manual = nullptr;
+    std::vector<std::unique_ptr<QTreeWidgetItem>> m_items;
+};
+
+struct ListBenchCase
+{
+    QString Label;
+    int Machines = 0;
+    QVariant Plant;
+    std::vector<QVariant> Keys;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const bool profile = argc > 1 && qstrcmp(argv[1], "profile") == 0;
+    QTemporaryDir home;
+    if (!Main(FreshBenchProgram(home.path())) || !MainFrame()) {
+        std::fprintf(stderr, "The program did not start.\n");
+        return 1;
+    }
+    DbConnection &db = *CurrentDatabase.Connection;
+    std::vector<ListBenchCase> cases{{QStringLiteral("1x"), 10, {}, {}}, {QStringLiteral("10x"), 100, {}, {}}};
+    if (profile)
+        cases.resize(1);
+    for (ListBenchCase &c : cases) {
+        if (!AddListBenchPlant(db, QStringLiteral("Bench plant ") + c.Label, c.Machines, c.Plant, c.Keys)) {
+            std::fprintf(stderr, "could not add the bench plant %s\n", qPrintable(c.Label));
+            return 1;
+        }
+    }
+
+    frmListView *view = OpenListView();
+    if (view == nullptr || view->MeasurementList() == nullptr) {
+        std::fprintf(stderr, "the list view did not open\n");
+        return 1;
+    }
+    QCoreApplication::processEvents();
+    // The plain statements run on the program's own SQLite connection (it holds the file's lock).
+    ListBenchPlain plain(SqliteHandleOf(db));
+    for (const ListBenchCase &c : cases) {
+        ListBenchClick(view->tvTreeView(), ListBenchKey('I', c.Plant));
+        QCoreApplication::processEvents();
+        auto clickThrough = [&] {
+            for (const QVariant &machine : c.Keys) {
+                ListBenchClick(view->tvTreeView(), ListBenchKey('M', machine));
+                QCoreApplication::processEvents();
+            }
+        };
+        if (profile) {
+            for (int i = 0; i < 300; ++i)
+                clickThrough();
+            break;
+        }
+        // The clicks alone: the painting that follows each runs untimed.
+        BenchTimes handled;
+        for (int run = 0; run < 5; ++run) {
+            BenchTimes sum{0, 0};
+            for (const QVariant &machine : c.Keys) {
+                const BenchTimes one = BestTimes(1, [&] { ListBenchClick(view->tvTreeView(), ListBenchKey('M', machine)); });
+                sum.WallMs += one.WallMs;
+                sum.CpuMs += one.CpuMs;
+                QCoreApplication::processEvents();
+            }
+            handled.WallMs = std::min(handled.WallMs, sum.WallMs);
+            handled.CpuMs = std::min(handled.CpuMs, sum.CpuMs);
+        }
+        const BenchTimes clicks = BestTimes(5, clickThrough);
+        const int dayRows = view->lvList()->topLevelItemCount();
+        const int valueRows = int(view->MeasurementList()->Rows().size());
+        const BenchTimes base = BestTimes(5, [&] {
+            for (const QVariant &machine : c.Keys)
+                plain.Machine(machine.toInt(), view->DateListLimit());
+        });
+        const double n = double(c.Machines);
+        std::printf("%s (%d machines, %d day rows and %d value rows a machine; plain: %d and %d):\n"
+                    "    plain queries and bare items %.3f ms (processor %.3f ms)\n"
+                    "    a click %.3f ms (processor %.3f ms): %.2fx (processor %.2fx)\n"
+                    "    a click with the painting that follows %.3f ms (processor %.3f ms): %.2fx (processor %.2fx)\n",
+                    qPrintable(c.Label), c.Machines, dayRows, valueRows, plain.DayRows, plain.ValueRows,
+                    base.WallMs / n, base.CpuMs / n, handled.WallMs / n, handled.CpuMs / n,
+                    handled.WallMs / base.WallMs, handled.CpuMs / base.CpuMs, clicks.WallMs / n, clicks.CpuMs / n,
+                    clicks.WallMs / base.WallMs, clicks.CpuMs / base.CpuMs);
+    }
+    EndProgram();
+    return 0;
+}
