@@ -700,7 +700,7 @@ DbResult<std::optional<QVector<AlarmRollUpDirectionNewest>>> ReadAlarmRollUpDire
 
 DbResult<QVector<AlarmRollUpManualPoint>> ReadAlarmRollUpManualPoints(DbConnection &db)
 {
-    const auto rows = db.Select(AdaptSqlDialect(
+    const auto rows = MeasurementSelect(db, AdaptSqlDialect(
         QStringLiteral("SELECT Point.PointID, Machine.MachineID, Plant.PlantID, %1 "
                        "FROM (Plant INNER JOIN Machine ON Plant.PlantID = Machine.PlantID) "
                        "INNER JOIN Point ON Machine.MachineID = Point.MachineID "
