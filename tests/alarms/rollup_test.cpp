@@ -347,8 +347,9 @@ TEST_F(AlarmDb, NewestRowReadsUseTheIndexes)
         QString text;
         for (const auto &row : plan->rows)
             text += row.last().toString() + QLatin1Char('\n');
-        if (rollUpIndexes[i])
+        if (rollUpIndexes[i]) {
             EXPECT_TRUE(text.contains(QLatin1String(rollUpIndexes[i]))) << text.toStdString();
+        }
         EXPECT_FALSE(text.contains(QLatin1String("TEMP B-TREE"))) << text.toStdString();
     }
 }
