@@ -30,11 +30,28 @@ AlarmRollUpCounts &Counts()
 
 bool g_running = false;
 
-void RaiseState(QHash<qint32, int> &table, qint32 key, int state)
+// Raises the states of one table: the rows of a walk come grouped by their
+// point, machine and plant, so the entry of the last key is kept at hand.
+class StateRaiser
 {
-    int &stored = table[key];
-    stored = std::max(stored, state);
-}
+public:
+    explicit StateRaiser(QHash<qint32, int> &table) : m_table(table) {}
+    void operator()(qint32 key, int state)
+    {
+        // Only this raiser adds keys to its table, so the entry stays put
+        // until it adds the next one.
+        if (!m_last || key != m_lastKey) {
+            m_last = &m_table[key];
+            m_lastKey = key;
+        }
+        *m_last = std::max(*m_last, state);
+    }
+
+private:
+    QHash<qint32, int> &m_table;
+    int *m_last = nullptr;
+    qint32 m_lastKey = 0;
+};
 
 class BusyScope
 {
@@ -103,6 +120,9 @@ bool RunRollUp(DbConnection &db, const AlarmRollUpHooks &hooks, const QString &i
     };
 
     AlarmStateTables states;
+    states.Direction.reserve(directionCount);
+    StateRaiser raiseDirection(states.Direction), raisePoint(states.Point), raiseMachine(states.Machine),
+        raisePlant(states.Plant);
     NewestMeasurementReader reader(db);
     using Result = NewestMeasurementReader::Result;
     // Grades one direction from what its newest-row reads found.
@@ -118,10 +138,10 @@ bool RunRollUp(DbConnection &db, const AlarmRollUpHooks &hooks, const QString &i
         int state = AlarmState::NoLevels;
         if (d.Settings.Complete && spectrumRead != Result::Damaged && envelopeRead != Result::Damaged)
             state = GradeDirectionAlarm(d.Settings, spectrum, envelope, metric);
-        RaiseState(states.Direction, d.DirectionID, state);
-        RaiseState(states.Point, d.PointID, state);
-        RaiseState(states.Machine, d.MachineID, state);
-        RaiseState(states.Plant, d.PlantID, state);
+        raiseDirection(d.DirectionID, state);
+        raisePoint(d.PointID, state);
+        raiseMachine(d.MachineID, state);
+        raisePlant(d.PlantID, state);
         ++done;
         ++counts.Directions;
     };
@@ -158,9 +178,9 @@ bool RunRollUp(DbConnection &db, const AlarmRollUpHooks &hooks, const QString &i
             return false;
         if (read == NewestMeasurementReader::Result::Found)
             state = ManualValueAlarmState(value.Value, m.Limits);
-        RaiseState(states.Point, m.PointID, state);
-        RaiseState(states.Machine, m.MachineID, state);
-        RaiseState(states.Plant, m.PlantID, state);
+        raisePoint(m.PointID, state);
+        raiseMachine(m.MachineID, state);
+        raisePlant(m.PlantID, state);
         ++done;
         ++counts.ManualPoints;
         if (AbortRequested)

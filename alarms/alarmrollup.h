@@ -13,15 +13,17 @@ class DbConnection;
 // highest state below it (FlagAlarm).
 //
 // It reads first and writes last: on an SQLite file the directions with
-// their levels, place and newest spectrum and envelope rows in one read that
-// finds each newest row through the indexes (elsewhere the hierarchy in one
-// read, then two newest-row reads per direction), the manual-entry points
-// likewise, no blobs; the states are held in memory; the interface processes events
-// between rows and AbortRequested (common/mainwindowstate.h, the Escape key)
-// stops the walk. Only a complete walk writes, in one transaction, and only
-// the rows whose state changed. A stopped or failed roll-up leaves every
-// stored state as it was and marks the alarm status record stale, so the
-// band never claims fresh states that were not written.
+// their levels and place, then their newest spectrum and envelope rows, in
+// one read transaction that finds each newest row through the indexes
+// (elsewhere the hierarchy in one read, then two newest-row reads per
+// direction), the manual-entry points likewise, no blobs; the states are held
+// in memory; the interface processes events between rows and AbortRequested
+// (common/mainwindowstate.h, the Escape key) stops the walk. Only a complete
+// walk writes, in one transaction, and only the rows whose state changed (on
+// an SQLite file one UPDATE a table, each row visited once). A stopped or
+// failed roll-up leaves every stored state as it was and marks the alarm
+// status record stale, so the band never claims fresh states that were not
+// written.
 
 struct AlarmRollUpHooks
 {

@@ -2,8 +2,9 @@
 // 12 and with 120 monthly spectra and envelope spectra each, states written,
 // beside the minimal indexed query that finds the newest ordinary spectrum of
 // every direction on the same file in the same run (one index look-up a
-// direction). Prints the times and their ratio at both sizes; asserts nothing
-// about time.
+// direction). Prints the times and their ratio at both sizes, and the plain
+// work of a roll-up beside them: the bare reading of what it grades from and
+// the bare writing of every state with its commit; asserts nothing about time.
 //
 // The databases are generated once into $ORVANTA_BENCH_DIR (default: the
 // system's temporary folder + "/orvanta-bench") and reused by later runs.
@@ -14,6 +15,7 @@
 #include "bench/benchdatabase.h"
 #include "bench/benchtiming.h"
 #include "database/connection.h"
+#include "database/sqlitestatements.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,7 +24,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -61,6 +65,63 @@ qint64 NewestOfEveryDirectionPlain(sqlite3 *plain)
     return rows;
 }
 
+// The plain reading of what the roll-up grades from, on the same connection
+// as the query: every direction's settings in one statement, then for each
+// direction its newest ordinary spectrum row and its newest envelope row with
+// their values, one indexed look-up each (no tie on the newest date looked
+// for), in one read transaction.
+qint64 PlainGradingRead(sqlite3 *plain)
+{
+    sqlite3_stmt *directions = nullptr, *spectrum = nullptr, *envelope = nullptr;
+    sqlite3_exec(plain, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_prepare_v2(plain,
+                       "SELECT DirectionID, AlarmUnit, AlarmAverage, OverallW, OverallD, OverallWg, OverallDg, "
+                       "NarrowAL1, NarrowAL2 FROM Direction",
+                       -1, &directions, nullptr);
+    sqlite3_prepare_v2(plain,
+                       "SELECT MeasDate, BC, TotalRMSD, TotalRMSV, TotalRMSA, TotalPeakD, TotalPeakV, TotalPeakA "
+                       "FROM Data WHERE DirectionID = ? AND FlagByte = 0 AND UnitCode <= 8 ORDER BY MeasDate DESC LIMIT 1",
+                       -1, &spectrum, nullptr);
+    sqlite3_prepare_v2(plain,
+                       "SELECT MeasDate, TotalRMSA FROM EnvelopeData WHERE DirectionID = ? AND FlagByte = 0 "
+                       "ORDER BY MeasDate DESC LIMIT 1",
+                       -1, &envelope, nullptr);
+    std::vector<std::array<double, 9>> settings;
+    while (sqlite3_step(directions) == SQLITE_ROW) {
+        std::array<double, 9> row{};
+        for (int c = 0; c < 9; ++c)
+            row[c] = sqlite3_column_double(directions, c);
+        settings.push_back(row);
+    }
+    qint64 found = 0;
+    double sum = 0;
+    for (sqlite3_stmt *newest : {spectrum, envelope}) {
+        for (const auto &row : settings) {
+            sqlite3_bind_int64(newest, 1, static_cast<sqlite3_int64>(row[0]));
+            if (sqlite3_step(newest) == SQLITE_ROW) {
+                ++found;
+                for (int c = 0; c < sqlite3_column_count(newest); ++c)
+                    sum += sqlite3_column_double(newest, c);
+            }
+            sqlite3_reset(newest);
+        }
+    }
+    for (sqlite3_stmt *statement : {directions, spectrum, envelope})
+        sqlite3_finalize(statement);
+    sqlite3_exec(plain, "COMMIT", nullptr, nullptr, nullptr);
+    return found + (sum < 0 ? 1 : 0);
+}
+
+// The plain writing of the states: FlagAlarm of every row of the four tables
+// set in one transaction with its commit, on the roll-up's own connection.
+void PlainStateWrite(DbConnection &db)
+{
+    sqlite3_exec(SqliteHandleOf(db),
+                 "BEGIN; UPDATE Direction SET FlagAlarm = 1; UPDATE Point SET FlagAlarm = 1; "
+                 "UPDATE Machine SET FlagAlarm = 1; UPDATE Plant SET FlagAlarm = 1; COMMIT",
+                 nullptr, nullptr, nullptr);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -92,6 +153,16 @@ int main(int argc, char **argv)
             sqlite3_close(plain);
             return 0;
         }
+        // The plain work of a roll-up with every state written: its reading
+        // and its writing, each done bare.
+        const BenchTimes plainRead = BestTimes(5, [plain] { PlainGradingRead(plain); });
+        BenchTimes plainWrite;
+        for (int i = 0; i < 5; ++i) {
+            ClearStates(db);
+            const BenchTimes run = BestTimes(1, [&db] { PlainStateWrite(db); });
+            plainWrite.WallMs = std::min(plainWrite.WallMs, run.WallMs);
+            plainWrite.CpuMs = std::min(plainWrite.CpuMs, run.CpuMs);
+        }
         // The roll-up times exclude clearing the states before each run.
         BenchTimes rollUp;
         for (int i = 0; i < 5; ++i) {
@@ -118,6 +189,16 @@ int main(int argc, char **argv)
                     "processor %.2f\n",
                     LastAlarmRollUpCounts().RowsWritten, unchanged.WallMs, unchanged.CpuMs,
                     unchanged.WallMs / baseline.WallMs, unchanged.CpuMs / baseline.CpuMs);
+        std::printf("    plain work: reading the settings and the newest spectrum and envelope values of every "
+                    "direction %.1f ms (processor %.1f ms), ratio %.2f; writing FlagAlarm of every row of the four "
+                    "tables with its commit %.1f ms (processor %.1f ms), ratio %.2f; both %.2f, processor %.2f; "
+                    "the roll-up against both %.2f, processor %.2f\n",
+                    plainRead.WallMs, plainRead.CpuMs, plainRead.WallMs / baseline.WallMs, plainWrite.WallMs,
+                    plainWrite.CpuMs, plainWrite.WallMs / baseline.WallMs,
+                    (plainRead.WallMs + plainWrite.WallMs) / baseline.WallMs,
+                    (plainRead.CpuMs + plainWrite.CpuMs) / baseline.CpuMs,
+                    rollUp.WallMs / (plainRead.WallMs + plainWrite.WallMs),
+                    rollUp.CpuMs / (plainRead.CpuMs + plainWrite.CpuMs));
         sqlite3_close(plain);
         db.Close();
     }

@@ -3,6 +3,7 @@
 #include "database/byteflags.h"
 #include "database/connection.h"
 #include "database/measurementcommon.h"
+#include "database/readsnapshot.h"
 #include "database/sqldialect.h"
 #include "database/sqlitestatements.h"
 
@@ -12,7 +13,10 @@
 #include <QMap>
 #include <QVariant>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <limits>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -107,52 +111,77 @@ bool RaisePath(DbConnection &db, const QString &pathSql, qint32 key,
     return true;
 }
 
-// The same on an SQLite file, set-based: the stored values read by position,
-// then one UPDATE a state for the rows that differ, their keys bound as one
-// JSON array. Nothing is written when nothing differs. False when a
-// statement failed; std::nullopt when the read cannot be kept (the caller
-// writes row by row).
-std::optional<bool> WriteStatesByState(DbConnection &db, const char *table, const char *key,
-                                       const QHash<qint32, int> &states, qint32 &written)
+// The states of the write on an SQLite file, by table (the order of
+// WriteAlarmStates), for the SQL function orvanta_alarm_state(table, key)
+// that its statements call; set only while they run.
+const QHash<qint32, int> *g_writtenStates[4] = {};
+
+void AlarmStateFunction(sqlite3_context *context, int, sqlite3_value **arguments)
 {
-    const QString t = QLatin1String(table), k = QLatin1String(key);
-    QMap<int, QByteArray> keysOf; // state -> "[k1,k2,..." (the bracket closed when bound)
-    {
-        const auto stored = KeptStatement::Of(db, QStringLiteral("SELECT %1, FlagAlarm FROM %2").arg(k, t));
-        if (!stored)
+    const int table = sqlite3_value_int(arguments[0]);
+    if (table < 0 || table > 3 || !g_writtenStates[table]) {
+        sqlite3_result_error(context, "orvanta_alarm_state: no roll-up is writing", -1);
+        return;
+    }
+    // A key out of range is no row the roll-up named: 0.
+    const sqlite3_int64 key = sqlite3_value_int64(arguments[1]);
+    const bool named = key >= std::numeric_limits<qint32>::min() && key <= std::numeric_limits<qint32>::max();
+    sqlite3_result_int(context, named ? g_writtenStates[table]->value(static_cast<qint32>(key), 0) : 0);
+}
+
+// Makes orvanta_alarm_state known to the connection, once: registering it
+// again would make SQLite prepare every kept statement anew. False when it
+// cannot be registered.
+bool RegisterAlarmStateFunction(DbConnection &db)
+{
+    sqlite3 *handle = SqliteHandleOf(db);
+    if (!handle)
+        return false;
+    sqlite3_stmt *probe = nullptr;
+    const bool known = sqlite3_prepare_v2(handle, "SELECT orvanta_alarm_state(0, 0)", -1, &probe, nullptr) == SQLITE_OK;
+    sqlite3_finalize(probe);
+    return known
+        || sqlite3_create_function_v2(handle, "orvanta_alarm_state", 2, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr,
+                                      &AlarmStateFunction, nullptr, nullptr, nullptr)
+        == SQLITE_OK;
+}
+
+// The same on an SQLite file, set-based: one UPDATE a table that walks its
+// rows in the order they are stored and writes only those whose stored value
+// is not the state (an empty one never is), so each page is visited once and
+// no stored value is read beforehand. False when the statement failed;
+// std::nullopt when it cannot be run (the caller writes row by row).
+std::optional<bool> WriteStatesOfTable(DbConnection &db, int tableIndex, const char *table, const char *key,
+                                       qint32 &written)
+{
+    const QString state = QStringLiteral("orvanta_alarm_state(%1, %2)").arg(tableIndex).arg(QLatin1String(key));
+    const QString sql =
+        QStringLiteral("UPDATE %1 SET FlagAlarm = %2 WHERE FlagAlarm IS NOT %2").arg(QLatin1String(table), state);
+    auto update = KeptStatement::Of(db, sql);
+    if (!update) {
+        if (!RegisterAlarmStateFunction(db))
             return std::nullopt;
-        while (stored->Next()) {
-            const qint32 id = stored->Value(0).toInt();
-            const int state = states.value(id, 0);
-            const QVariant now = stored->Value(1);
-            if (!now.isNull() && now.toInt() == state)
-                continue;
-            QByteArray &keys = keysOf[state];
-            keys += keys.isEmpty() ? "[" : ",";
-            keys += QByteArray::number(id);
-        }
-        if (stored->Failed()) {
-            stored->Fail();
-            return false;
-        }
+        update = KeptStatement::Of(db, sql);
+        if (!update)
+            return std::nullopt;
     }
-    const QString update =
-        QStringLiteral("UPDATE %1 SET FlagAlarm = ? WHERE %2 IN (SELECT value FROM json_each(?))").arg(t, k);
-    for (auto it = keysOf.cbegin(); it != keysOf.cend(); ++it) {
-        qint64 changed = 0;
-        if (!MeasurementExecute(db, update, {it.key(), QString::fromLatin1(it.value() + ']')}, &changed))
-            return false;
-        written += qint32(changed);
+    if (!update->Run()) {
+        update->Fail();
+        return false;
     }
+    written += static_cast<qint32>(update->Changes());
     return true;
 }
 
 // Writes the states of one table where the stored value differs. False when a statement failed.
-bool WriteStates(DbConnection &db, const char *table, const char *key, const QHash<qint32, int> &states,
+bool WriteStates(DbConnection &db, int tableIndex, const char *table, const char *key, const QHash<qint32, int> &states,
                  qint32 &written)
 {
     if (db.IsSqlite()) {
-        if (const std::optional<bool> done = WriteStatesByState(db, table, key, states, written))
+        g_writtenStates[tableIndex] = &states;
+        const std::optional<bool> done = WriteStatesOfTable(db, tableIndex, table, key, written);
+        g_writtenStates[tableIndex] = nullptr;
+        if (done)
             return *done;
     }
     const auto stored =
@@ -425,84 +454,170 @@ DbResult<QVector<AlarmRollUpDirection>> ReadAlarmRollUpDirections(DbConnection &
     return result;
 }
 
-QString AlarmRollUpNewestStatement()
+QStringList AlarmRollUpNewestStatements()
 {
-    // The newest dates come from correlated look-ups that walk the
-    // direction's index backwards from its newest date and stop at the first
-    // row that qualifies, the same rows NewestMeasurementReader reads; the
-    // values of those rows are then found in the same indexes, which carry
-    // them, so no measurement row is read. Rows sharing the newest date give
-    // their direction several result rows, one after the other.
-    return QStringLiteral(
-               "SELECT Direction.DirectionID, Point.PointID, Machine.MachineID, Plant.PlantID, "
-               "Direction.AlarmUnit, Direction.AlarmAverage, %1, "
-               "S.DataID, S.MeasDate, S.BC, S.TotalRMSD, S.TotalRMSV, S.TotalRMSA, S.TotalPeakD, S.TotalPeakV, "
-               "S.TotalPeakA, E.DataID, E.MeasDate, E.TotalRMSA "
-               "FROM Plant INNER JOIN Machine ON Plant.PlantID = Machine.PlantID "
-               "INNER JOIN Point ON Machine.MachineID = Point.MachineID "
-               "INNER JOIN Direction ON Point.PointID = Direction.PointID "
-               "LEFT JOIN Data AS S ON S.DirectionID = Direction.DirectionID AND S.FlagByte = 0 "
-               "AND S.UnitCode <= 8 AND S.MeasDate = (SELECT Data.MeasDate FROM Data WHERE Data.DirectionID = "
-               "Direction.DirectionID AND Data.FlagByte = 0 AND Data.UnitCode <= 8 ORDER BY Data.MeasDate DESC "
-               "LIMIT 1) "
-               "LEFT JOIN EnvelopeData AS E ON E.DirectionID = Direction.DirectionID AND E.FlagByte = 0 "
-               "AND E.MeasDate = (SELECT EnvelopeData.MeasDate FROM EnvelopeData WHERE "
-               "EnvelopeData.DirectionID = Direction.DirectionID AND EnvelopeData.FlagByte = 0 ORDER BY "
-               "EnvelopeData.MeasDate DESC LIMIT 1) "
-               "WHERE Direction.DirectionID > 0")
-        .arg(AlarmLevelColumns(QStringLiteral("Direction")));
+    // The points under a plant with their place; the directions with their
+    // point and settings; then, one direction at a time, the newest rows of
+    // each kind, walked backwards from the newest date in the index on
+    // direction, kind and date, which carries the values, so no measurement
+    // row is read. The key comes last: of rows sharing the newest date the
+    // one stored last counts.
+    return {QStringLiteral("SELECT Point.PointID, Machine.MachineID, Plant.PlantID "
+                           "FROM Plant INNER JOIN Machine ON Plant.PlantID = Machine.PlantID "
+                           "INNER JOIN Point ON Machine.MachineID = Point.MachineID"),
+            QStringLiteral("SELECT Direction.DirectionID, Direction.PointID, Direction.AlarmUnit, Direction.AlarmAverage, "
+                           "%1 FROM Direction WHERE Direction.DirectionID > 0")
+                .arg(AlarmLevelColumns(QStringLiteral("Direction"))),
+            QStringLiteral("SELECT Data.MeasDate, Data.BC, Data.TotalRMSD, Data.TotalRMSV, Data.TotalRMSA, "
+                           "Data.TotalPeakD, Data.TotalPeakV, Data.TotalPeakA, Data.DataID FROM Data "
+                           "WHERE Data.DirectionID = ? AND Data.FlagByte = 0 AND Data.UnitCode <= 8 "
+                           "ORDER BY Data.MeasDate DESC"),
+            QStringLiteral("SELECT EnvelopeData.MeasDate, EnvelopeData.TotalRMSA, EnvelopeData.DataID FROM EnvelopeData "
+                           "WHERE EnvelopeData.DirectionID = ? AND EnvelopeData.FlagByte = 0 "
+                           "ORDER BY EnvelopeData.MeasDate DESC")};
 }
 
 namespace {
 
-// Columns of AlarmRollUpNewestStatement by position.
-enum NewestColumn : int {
-    NDirectionID, NPointID, NMachineID, NPlantID, NSettings, // eight settings columns
-    NSpectrumKey = NSettings + 8, NSpectrumDate, NSpectrumBC, NSpectrumTotals, // six totals
-    NEnvelopeKey = NSpectrumTotals + 6, NEnvelopeDate, NEnvelopeValue
-};
+// Columns of the directions' statement by position.
+enum DirectionColumn : int { NDirectionID, NPointID, NSettings /* eight settings columns */ };
 
-AlarmRollUpDirectionNewest NewestOfRow(const KeptStatement &q)
+// The eight settings columns from position `first` of a kept statement's
+// row, as SettingsOfRow reads them from QtSql's values.
+DirectionAlarmSettings SettingsAt(const KeptStatement &q, int first)
 {
-    AlarmRollUpDirectionNewest d;
-    QVector<QVariant> settings(8);
-    for (int c = 0; c < 8; ++c)
-        settings[c] = q.Value(NSettings + c);
-    d.Direction = AlarmRollUpDirection{static_cast<qint32>(q.Integer(NDirectionID)),
-                                       static_cast<qint32>(q.Integer(NPointID)),
-                                       static_cast<qint32>(q.Integer(NMachineID)),
-                                       static_cast<qint32>(q.Integer(NPlantID)), SettingsOfRow(settings, 0)};
-    const MeasurementRowAt row(q);
-    auto single = [&row](int column, float &out) {
-        const auto v = row.Double(column);
-        if (v)
-            out = static_cast<float>(*v);
-        return v.has_value();
-    };
-    if (!q.IsNull(NSpectrumKey)) {
-        NewestSpectrumValues v;
-        const auto date = row.Double(NSpectrumDate);
-        bool ok = date.has_value() && single(NSpectrumBC, v.BC);
-        float *totals[] = {&v.TotalRMSD, &v.TotalRMSV, &v.TotalRMSA, &v.TotalPeakD, &v.TotalPeakV, &v.TotalPeakA};
-        for (int c = 0; c < 6 && ok; ++c)
-            ok = single(NSpectrumTotals + c, *totals[c]);
-        if (ok) {
-            v.MeasDate = *date;
-            d.Spectrum = v;
-        }
-        d.SpectrumRead = ok ? NewestRowResult::Found : NewestRowResult::Damaged;
+    bool numbers = true;
+    bool complete = true;
+    for (int c = first; c < first + 8; ++c) {
+        const KeptStatement::ValueType type = q.Type(c);
+        complete = complete && type != KeptStatement::NullValue;
+        numbers = numbers && (type == KeptStatement::NumberValue || type == KeptStatement::NullValue);
     }
-    if (!q.IsNull(NEnvelopeKey)) {
-        NewestEnvelopeValue v;
-        const auto date = row.Double(NEnvelopeDate);
-        const bool ok = date.has_value() && single(NEnvelopeValue, v.Value);
-        if (ok) {
-            v.MeasDate = *date;
-            d.Envelope = v;
-        }
-        d.EnvelopeRead = ok ? NewestRowResult::Found : NewestRowResult::Damaged;
+    if (!numbers) {
+        QVector<QVariant> row(8);
+        for (int c = 0; c < 8; ++c)
+            row[c] = q.Value(first + c);
+        return SettingsOfRow(row, 0);
     }
-    return d;
+    // Numbers and empty columns (read as 0), converted as QVariant converts them.
+    DirectionAlarmSettings s;
+    s.Complete = complete;
+    s.AlarmUnit = static_cast<quint8>(std::clamp(q.Value(first).toInt(), 0, 255));
+    s.AlarmAverage = static_cast<quint8>(std::clamp(qRound(q.Double(first + 1)), 0, 255));
+    auto single = [&q, first](int c) { return static_cast<float>(q.Double(first + c)); };
+    s.Levels = AlarmLevels{single(2), single(3), single(4), single(5), single(6), single(7)};
+    return s;
+}
+
+// Whether two stored dates are equal as SQLite compares them (the newest
+// date's rows): numbers by value, texts and bytes by their bytes, an empty
+// date equal to nothing.
+bool SameStoredDate(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return false;
+    const bool integerA = a.typeId() == QMetaType::LongLong, integerB = b.typeId() == QMetaType::LongLong;
+    const bool numberA = integerA || a.typeId() == QMetaType::Double;
+    const bool numberB = integerB || b.typeId() == QMetaType::Double;
+    if (numberA != numberB)
+        return false;
+    if (numberA) {
+        if (integerA && integerB)
+            return a.toLongLong() == b.toLongLong();
+        if (!integerA && !integerB)
+            return a.toDouble() == b.toDouble();
+        const qint64 i = integerA ? a.toLongLong() : b.toLongLong();
+        const double d = integerA ? b.toDouble() : a.toDouble();
+        // Exactly: the real must be a whole number that is the integer.
+        return d >= -9223372036854775808.0 && d < 9223372036854775808.0 && static_cast<qint64>(d) == i
+            && static_cast<double>(static_cast<qint64>(d)) == d;
+    }
+    return a.typeId() == b.typeId() && a == b;
+}
+
+// Steps through a direction's rows of one kind, newest first, and reads the
+// newest: Missing when there is none (or its date is empty), else the row of
+// the newest date stored last, Found when `take` reads every value, Damaged
+// when one is empty. Failed when a step failed.
+template <typename Values, typename Take>
+NewestRowResult ReadNewestRow(KeptStatement &q, int keyColumn, Values &out, Take take)
+{
+    if (!q.Next())
+        return q.Failed() ? NewestRowResult::Failed : NewestRowResult::Missing;
+    if (q.IsNull(0))
+        return NewestRowResult::Missing;
+    // The first row has the newest date; rows sharing it follow.
+    bool ok = take(MeasurementRowAt(q), out);
+    qint64 key = q.Integer(keyColumn);
+    const QVariant date = q.Value(0);
+    while (q.Next()) {
+        if (!SameStoredDate(date, q.Value(0)))
+            break;
+        const qint64 nextKey = q.Integer(keyColumn);
+        if (nextKey > key) {
+            Values v;
+            ok = take(MeasurementRowAt(q), v);
+            if (ok)
+                out = v;
+            key = nextKey;
+        }
+    }
+    if (q.Failed())
+        return NewestRowResult::Failed;
+    return ok ? NewestRowResult::Found : NewestRowResult::Damaged;
+}
+
+// The values of a newest spectrum row (the columns of the roll-up's
+// statement): false when one is empty.
+bool TakeSpectrum(const MeasurementRowAt &row, NewestSpectrumValues &v)
+{
+    const auto date = row.Double(0);
+    if (!date)
+        return false;
+    v.MeasDate = *date;
+    float *values[] = {&v.BC, &v.TotalRMSD, &v.TotalRMSV, &v.TotalRMSA, &v.TotalPeakD, &v.TotalPeakV, &v.TotalPeakA};
+    for (int c = 0; c < 7; ++c) {
+        const auto value = row.Double(1 + c);
+        if (!value)
+            return false;
+        *values[c] = static_cast<float>(*value);
+    }
+    return true;
+}
+
+bool TakeEnvelope(const MeasurementRowAt &row, NewestEnvelopeValue &v)
+{
+    const auto date = row.Double(0);
+    const auto value = row.Double(1);
+    if (!date || !value)
+        return false;
+    v.MeasDate = *date;
+    v.Value = static_cast<float>(*value);
+    return true;
+}
+
+// Reads the newest row of one kind (`q`, the direction's key its parameter)
+// of every direction that can be graded: one with an empty setting or no
+// level set gets no state from its rows, which are then not read. Values are
+// kept only when Found. False when a step failed.
+template <typename Values>
+bool ReadNewestOfEach(KeptStatement &q, QVector<AlarmRollUpDirectionNewest> &directions,
+                      NewestRowResult AlarmRollUpDirectionNewest::*read, Values AlarmRollUpDirectionNewest::*values,
+                      int keyColumn, bool (*take)(const MeasurementRowAt &, Values &))
+{
+    for (AlarmRollUpDirectionNewest &d : directions) {
+        const DirectionAlarmSettings &settings = d.Direction.Settings;
+        if (!settings.Complete || !settings.Levels.AnySet())
+            continue;
+        if (!q.Restart(d.Direction.DirectionID))
+            return false;
+        d.*read = ReadNewestRow(q, keyColumn, d.*values, take);
+        if (d.*read == NewestRowResult::Failed)
+            return false;
+        if (d.*read != NewestRowResult::Found)
+            d.*values = Values();
+    }
+    return true;
 }
 
 } // namespace
@@ -511,44 +626,73 @@ DbResult<std::optional<QVector<AlarmRollUpDirectionNewest>>> ReadAlarmRollUpDire
 {
     if (!db.IsSqlite())
         return std::optional<QVector<AlarmRollUpDirectionNewest>>();
-    const QString sql = AlarmRollUpNewestStatement();
-    const auto q = KeptStatement::Of(db, sql);
-    if (!q) {
+    const QStringList sql = AlarmRollUpNewestStatements();
+    // One read transaction for the whole walk: the file's lock is taken once.
+    ReadSnapshot snapshot(db);
+    QVector<AlarmRollUpDirectionNewest> result;
+    using Read = DbResult<std::optional<QVector<AlarmRollUpDirectionNewest>>>;
+    auto cannotKeep = [&db](const QString &statement, const QVariantList &values) -> Read {
         // The connection layer runs it to tell why it cannot.
-        if (!db.Select(sql))
+        if (!db.Select(statement, values))
             return FailureOf(db);
         return std::optional<QVector<AlarmRollUpDirectionNewest>>();
+    };
+    {
+        // The machine and plant of each point under a plant, by the point's key.
+        QHash<qint64, std::pair<qint32, qint32>> places;
+        const auto points = KeptStatement::Of(db, sql.at(0));
+        if (!points)
+            return cannotKeep(sql.at(0), {});
+        while (points->Next()) {
+            places.insert(points->Integer(0),
+                          {static_cast<qint32>(points->Integer(1)), static_cast<qint32>(points->Integer(2))});
+        }
+        if (points->Failed()) {
+            points->Fail();
+            return FailureOf(db);
+        }
+        const auto q = KeptStatement::Of(db, sql.at(1));
+        if (!q)
+            return cannotKeep(sql.at(1), {});
+        while (q->Next()) {
+            // A direction joins its point as SQLite would join them: by a whole-number key.
+            const QVariant point = q->Value(NPointID);
+            if (point.typeId() != QMetaType::LongLong)
+                continue;
+            const auto place = places.constFind(point.toLongLong());
+            if (place == places.constEnd())
+                continue;
+            AlarmRollUpDirectionNewest d;
+            d.Direction = AlarmRollUpDirection{static_cast<qint32>(q->Integer(NDirectionID)),
+                                               static_cast<qint32>(point.toLongLong()), place->first, place->second,
+                                               SettingsAt(*q, NSettings)};
+            result << d;
+        }
+        if (q->Failed()) {
+            q->Fail();
+            return FailureOf(db);
+        }
     }
-    QVector<AlarmRollUpDirectionNewest> result;
-    // Of rows sharing the newest date the one stored last counts.
-    qint64 spectrumKey = 0, envelopeKey = 0;
-    while (q->Next()) {
-        const qint64 s = q->IsNull(NSpectrumKey) ? 0 : q->Integer(NSpectrumKey);
-        const qint64 e = q->IsNull(NEnvelopeKey) ? 0 : q->Integer(NEnvelopeKey);
-        if (result.isEmpty() || result.constLast().Direction.DirectionID != q->Integer(NDirectionID)) {
-            result << NewestOfRow(*q);
-            spectrumKey = s;
-            envelopeKey = e;
-            continue;
-        }
-        if (s <= spectrumKey && e <= envelopeKey)
-            continue;
-        const AlarmRollUpDirectionNewest tie = NewestOfRow(*q);
-        AlarmRollUpDirectionNewest &d = result.last();
-        if (s > spectrumKey) {
-            d.Spectrum = tie.Spectrum;
-            d.SpectrumRead = tie.SpectrumRead;
-            spectrumKey = s;
-        }
-        if (e > envelopeKey) {
-            d.Envelope = tie.Envelope;
-            d.EnvelopeRead = tie.EnvelopeRead;
-            envelopeKey = e;
+    // Each kind in a walk of its own: one index at a time, key after key.
+    {
+        const auto spectra = KeptStatement::Of(db, sql.at(2), {QVariant(qint64(0))});
+        if (!spectra)
+            return cannotKeep(sql.at(2), {0});
+        if (!ReadNewestOfEach(*spectra, result, &AlarmRollUpDirectionNewest::SpectrumRead,
+                              &AlarmRollUpDirectionNewest::Spectrum, 8, &TakeSpectrum)) {
+            spectra->Fail();
+            return FailureOf(db);
         }
     }
-    if (q->Failed()) {
-        q->Fail();
-        return FailureOf(db);
+    {
+        const auto envelopes = KeptStatement::Of(db, sql.at(3), {QVariant(qint64(0))});
+        if (!envelopes)
+            return cannotKeep(sql.at(3), {0});
+        if (!ReadNewestOfEach(*envelopes, result, &AlarmRollUpDirectionNewest::EnvelopeRead,
+                              &AlarmRollUpDirectionNewest::Envelope, 2, &TakeEnvelope)) {
+            envelopes->Fail();
+            return FailureOf(db);
+        }
     }
     db.ClearError();
     return std::optional<QVector<AlarmRollUpDirectionNewest>>(std::move(result));
@@ -556,7 +700,7 @@ DbResult<std::optional<QVector<AlarmRollUpDirectionNewest>>> ReadAlarmRollUpDire
 
 DbResult<QVector<AlarmRollUpManualPoint>> ReadAlarmRollUpManualPoints(DbConnection &db)
 {
-    const auto rows = db.Select(AdaptSqlDialect(
+    const auto rows = MeasurementSelect(db, AdaptSqlDialect(
         QStringLiteral("SELECT Point.PointID, Machine.MachineID, Plant.PlantID, %1 "
                        "FROM (Plant INNER JOIN Machine ON Plant.PlantID = Machine.PlantID) "
                        "INNER JOIN Point ON Machine.MachineID = Point.MachineID "
@@ -577,10 +721,10 @@ DbResult<qint32> WriteAlarmStates(DbConnection &db, const AlarmStateTables &stat
     if (!db.BeginTransaction())
         return FailureOf(db);
     qint32 written = 0;
-    const bool ok = WriteStates(db, "Direction", "DirectionID", states.Direction, written)
-        && WriteStates(db, "Point", "PointID", states.Point, written)
-        && WriteStates(db, "Machine", "MachineID", states.Machine, written)
-        && WriteStates(db, "Plant", "PlantID", states.Plant, written);
+    const bool ok = WriteStates(db, 0, "Direction", "DirectionID", states.Direction, written)
+        && WriteStates(db, 1, "Point", "PointID", states.Point, written)
+        && WriteStates(db, 2, "Machine", "MachineID", states.Machine, written)
+        && WriteStates(db, 3, "Plant", "PlantID", states.Plant, written);
     if (!ok || !db.Commit()) {
         const DbError error = FailureOf(db);
         db.Rollback();

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <QtGlobal>
@@ -146,13 +147,18 @@ struct AlarmRollUpDirectionNewest
 };
 
 // Every direction under a plant with its place, settings and newest spectrum
-// and envelope rows, in one statement that finds each newest row through the
-// indexes (SQLite files). std::nullopt inside on other connections: they
-// read the newest rows direction by direction (NewestMeasurementReader).
+// and envelope rows (SQLite files), in one read transaction: the directions
+// in one statement, then each kind's newest rows a direction at a time
+// through the index on direction, kind and date, which carries the values
+// (no measurement row is read). A direction that cannot be graded (a setting
+// empty or no level set) has no rows read (Missing). std::nullopt inside on
+// other connections: they read the newest rows direction by direction
+// (NewestMeasurementReader).
 DbResult<std::optional<QVector<AlarmRollUpDirectionNewest>>> ReadAlarmRollUpDirectionsWithNewest(DbConnection &db);
 
-// The statement of that read (for the query-plan check).
-QString AlarmRollUpNewestStatement();
+// The statements of that read: the directions, the newest spectrum rows and
+// the newest envelope rows of a direction (for the query-plan check).
+QStringList AlarmRollUpNewestStatements();
 
 // Every manual-entry point (FlagKey not "0") under a plant, with its limits.
 struct AlarmRollUpManualPoint

@@ -248,6 +248,15 @@ bool KeptStatement::Run()
     return !m_failed;
 }
 
+bool KeptStatement::Restart(qint64 value)
+{
+    if (!m_statement || m_failed)
+        return false;
+    sqlite3_reset(m_statement);
+    m_rowRead = false;
+    return sqlite3_bind_int64(m_statement, 1, value) == SQLITE_OK;
+}
+
 void KeptStatement::Fail()
 {
     m_failed = true;

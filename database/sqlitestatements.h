@@ -90,6 +90,11 @@ public:
     bool Next();
     // Runs a statement that returns no rows to its end; false on an error.
     bool Run();
+    // Starts the run again from its first row with `value` bound to the
+    // first parameter, the others kept: one statement looks up key after key
+    // without being taken and given back each time. False after a failed run
+    // or when the value cannot be bound.
+    bool Restart(qint64 value);
     bool Failed() const { return m_failed; }
     // The run failed because another connection held the file locked for
     // longer than the wait allowed, or the user stopped the wait: trying the

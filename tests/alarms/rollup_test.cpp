@@ -11,7 +11,10 @@
 #include "readok.h"
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <optional>
+#include <random>
 #include <vector>
 
 TEST_F(AlarmDb, EvaluationReadsTheNewestOrdinaryRowsAndRaisesOnlyUpwards)
@@ -330,15 +333,25 @@ TEST_F(AlarmDb, NewestRowReadsUseTheIndexes)
         EXPECT_TRUE(text.contains(QLatin1String(s.index))) << text.toStdString();
         EXPECT_FALSE(text.contains(QLatin1String("TEMP B-TREE"))) << text.toStdString();
     }
-    // The roll-up's one read finds every newest row through the same indexes.
-    const auto plan = db.Select(QStringLiteral("EXPLAIN QUERY PLAN ") + AlarmRollUpNewestStatement());
-    ASSERT_TRUE(plan);
-    QString text;
-    for (const auto &row : plan->rows)
-        text += row.last().toString() + QLatin1Char('\n');
-    EXPECT_TRUE(text.contains(QLatin1String("Data_DirectionKindDate"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QLatin1String("EnvelopeData_DirectionDate"))) << text.toStdString();
-    EXPECT_FALSE(text.contains(QLatin1String("TEMP B-TREE"))) << text.toStdString();
+    // The roll-up's read finds every newest row through the same indexes,
+    // without reading a measurement row.
+    const QStringList rollUp = AlarmRollUpNewestStatements();
+    ASSERT_EQ(rollUp.size(), 4);
+    const char *const rollUpIndexes[] = {nullptr, nullptr, "COVERING INDEX Data_DirectionKindDate",
+                                         "COVERING INDEX EnvelopeData_DirectionDate"};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(rollUp.at(i).toStdString());
+        const auto plan = i < 2 ? db.Select(QStringLiteral("EXPLAIN QUERY PLAN ") + rollUp.at(i))
+                                : db.Select(QStringLiteral("EXPLAIN QUERY PLAN ") + rollUp.at(i), {1});
+        ASSERT_TRUE(plan);
+        QString text;
+        for (const auto &row : plan->rows)
+            text += row.last().toString() + QLatin1Char('\n');
+        if (rollUpIndexes[i]) {
+            EXPECT_TRUE(text.contains(QLatin1String(rollUpIndexes[i]))) << text.toStdString();
+        }
+        EXPECT_FALSE(text.contains(QLatin1String("TEMP B-TREE"))) << text.toStdString();
+    }
 }
 
 TEST_F(AlarmDb, GraphMachineStateIsTheHighestTaggedDirection)
@@ -431,4 +444,177 @@ TEST_F(AlarmDb, StatesAreWrittenWhereTheStoredValueDiffers)
     EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM Direction WHERE FlagAlarm IS NULL"))->toInt(), 0);
     // Nothing differs any more.
     EXPECT_EQ(*WriteAlarmStates(db, states), 0);
+}
+
+// The roll-up over a generated hierarchy stores exactly the states of a
+// straightforward walk: each direction graded from its newest ordinary
+// spectrum (kind 0, unit code up to 8) and newest ordinary envelope, each
+// found by its own plain query (the newest date; of rows on that date the one
+// stored last), no state for a direction with an empty setting or an empty
+// value in a row read, each manual-entry point from its newest value, and
+// each point, machine and plant the highest state below it. The data mixes
+// ties on the newest date, rows of other kinds and units, empty values,
+// directions without levels and stale stored states (empty ones too).
+TEST_F(AlarmDb, RollUpStoresTheStatesOfAStraightforwardWalkOnGeneratedData)
+{
+    std::mt19937 random(48);
+    auto chance = [&random](double p) { return std::uniform_real_distribution<double>(0, 1)(random) < p; };
+    auto number = [&random](float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); };
+    auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const QVariant stored[] = {QVariant(), 0, 1, 2, 3};
+    auto staleState = [&] { return stored[pick(0, 4)]; };
+
+    ASSERT_TRUE(db.BeginTransaction());
+    for (int p = 0; p < 3; ++p) {
+        const qint32 plant = AddPlant(QStringLiteral("P%1").arg(p));
+        ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Plant SET FlagAlarm = ? WHERE PlantID = ?"), {staleState(), plant}));
+        for (int m = 0; m < 3; ++m) {
+            const qint32 machine = AddMachine(plant);
+            ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Machine SET FlagAlarm = ? WHERE MachineID = ?"),
+                                   {staleState(), machine}));
+            for (int pt = 0; pt < 4; ++pt) {
+                qint32 point = 0;
+                if (chance(0.2)) {
+                    // A manual-entry point: limits (some not set) and values on distinct dates.
+                    point = AddPoint(machine, QStringLiteral("2"), chance(0.8) ? 90 : 0, chance(0.8) ? 70 : 0,
+                                     chance(0.5) ? 5 : 0, chance(0.5) ? 10 : 0);
+                    const int values = pick(0, 3);
+                    for (int v = 0; v < values; ++v)
+                        AddManualValue(point, 10 + v * 3 + pick(0, 2), number(0, 100));
+                } else {
+                    point = AddPoint(machine);
+                }
+                ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Point SET FlagAlarm = ? WHERE PointID = ?"),
+                                       {staleState(), point}));
+                const int directions = pick(0, 4);
+                for (int d = 0; d < directions; ++d) {
+                    const bool noLevels = chance(0.1);
+                    const qint32 direction =
+                        noLevels ? AddDirection(point, 0, 0, 0, 0, 0, 0)
+                                 : AddDirection(point, number(2, 5), number(5, 9), number(1, 3), number(3, 6),
+                                                number(0.2f, 0.6f), number(0.6f, 1.2f), pick(0, 3),
+                                                std::array<int, 6>{0, 1, 2, 50, 51, 52}[pick(0, 5)]);
+                    if (chance(0.08)) {
+                        ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Direction SET NarrowAL2 = NULL WHERE DirectionID = ?"),
+                                               {direction}));
+                    }
+                    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Direction SET FlagAlarm = ? WHERE DirectionID = ?"),
+                                           {staleState(), direction}));
+                    // Dates from a short range: rows often share the newest date.
+                    const int spectra = pick(0, 6);
+                    for (int s = 0; s < spectra; ++s) {
+                        AddSpectrum(direction, pick(1, 5), number(0, 10), number(0, 8), chance(0.15) ? 1 : 0,
+                                    chance(0.15) ? 9 : pick(0, 8));
+                        if (chance(0.05)) {
+                            ASSERT_TRUE(db.Execute(
+                                QStringLiteral("UPDATE Data SET TotalRMSD = NULL WHERE DataID = (SELECT MAX(DataID) FROM Data)")));
+                        }
+                    }
+                    const int envelopes = pick(0, 4);
+                    for (int e = 0; e < envelopes; ++e) {
+                        AddEnvelope(direction, pick(1, 5), number(0, 1.5f), chance(0.15) ? 1 : 0);
+                        if (chance(0.05)) {
+                            ASSERT_TRUE(db.Execute(QStringLiteral(
+                                "UPDATE EnvelopeData SET TotalRMSA = NULL WHERE DataID = (SELECT MAX(DataID) FROM EnvelopeData)")));
+                        }
+                    }
+                }
+            }
+        }
+    }
+    ASSERT_TRUE(db.Commit());
+
+    // The straightforward walk.
+    const bool metric = AlarmUnitsMetric();
+    std::map<qint32, int> direction, point, machine, plant;
+    const auto hierarchy = ReadOk(ReadAlarmRollUpDirections(db));
+    ASSERT_GT(hierarchy.size(), 50);
+    int graded = 0, ties = 0;
+    for (const AlarmRollUpDirection &d : hierarchy) {
+        const auto s = db.Select(QStringLiteral("SELECT MeasDate, BC, TotalRMSD, TotalRMSV, TotalRMSA, TotalPeakD, "
+                                                "TotalPeakV, TotalPeakA FROM Data WHERE DirectionID = ? AND FlagByte = 0 "
+                                                "AND UnitCode <= 8 AND MeasDate IS NOT NULL "
+                                                "ORDER BY MeasDate DESC, DataID DESC LIMIT 1"),
+                                 {d.DirectionID});
+        const auto e = db.Select(QStringLiteral("SELECT MeasDate, TotalRMSA FROM EnvelopeData WHERE DirectionID = ? "
+                                                "AND FlagByte = 0 AND MeasDate IS NOT NULL "
+                                                "ORDER BY MeasDate DESC, DataID DESC LIMIT 1"),
+                                 {d.DirectionID});
+        ASSERT_TRUE(s && e);
+        ties += db.SelectValue(QStringLiteral("SELECT COUNT(*) > 1 FROM Data WHERE DirectionID = ? AND FlagByte = 0 AND "
+                                              "UnitCode <= 8 AND MeasDate = (SELECT MAX(MeasDate) FROM Data WHERE "
+                                              "DirectionID = ? AND FlagByte = 0 AND UnitCode <= 8)"),
+                               {d.DirectionID, d.DirectionID})
+                    ->toInt();
+        bool damaged = false;
+        std::optional<NewestSpectrumValues> spectrum;
+        std::optional<NewestEnvelopeValue> envelope;
+        if (!s->IsEmpty()) {
+            const auto &r = s->rows.first();
+            damaged = std::any_of(r.cbegin(), r.cend(), [](const QVariant &v) { return v.isNull(); });
+            spectrum = NewestSpectrumValues{r[0].toDouble(), r[1].toFloat(), r[2].toFloat(), r[3].toFloat(),
+                                            r[4].toFloat(),  r[5].toFloat(), r[6].toFloat(), r[7].toFloat()};
+        }
+        if (!e->IsEmpty()) {
+            const auto &r = e->rows.first();
+            damaged = damaged || r[1].isNull();
+            envelope = NewestEnvelopeValue{r[0].toDouble(), r[1].toFloat()};
+        }
+        const int state = !d.Settings.Complete || damaged ? 0 : GradeDirectionAlarm(d.Settings, spectrum, envelope, metric);
+        graded += state > 0;
+        direction[d.DirectionID] = state;
+        point[d.PointID] = std::max(point[d.PointID], state);
+        machine[d.MachineID] = std::max(machine[d.MachineID], state);
+        plant[d.PlantID] = std::max(plant[d.PlantID], state);
+    }
+    for (const AlarmRollUpManualPoint &m : ReadOk(ReadAlarmRollUpManualPoints(db))) {
+        const auto value = db.Select(
+            QStringLiteral("SELECT MEValue FROM MEData WHERE PointID = ? ORDER BY MeasDate DESC LIMIT 1"), {m.PointID});
+        ASSERT_TRUE(value);
+        const int state = value->IsEmpty() ? 0 : ManualValueAlarmState(value->rows.first()[0].toFloat(), m.Limits);
+        point[m.PointID] = std::max(point[m.PointID], state);
+        machine[m.MachineID] = std::max(machine[m.MachineID], state);
+        plant[m.PlantID] = std::max(plant[m.PlantID], state);
+    }
+    // The data has what the walk must tell apart.
+    EXPECT_GT(graded, 20);
+    EXPECT_GT(ties, 10);
+
+    struct Table
+    {
+        const char *name, *key;
+        const std::map<qint32, int> &expected;
+    } const tables[] = {{"Direction", "DirectionID", direction},
+                        {"Point", "PointID", point},
+                        {"Machine", "MachineID", machine},
+                        {"Plant", "PlantID", plant}};
+    // Rows whose stored state is not the expected one (empty ones included).
+    auto differing = [&] {
+        qint32 count = 0;
+        for (const Table &t : tables) {
+            const auto rows = db.Select(
+                QStringLiteral("SELECT %1, FlagAlarm FROM %2").arg(QLatin1String(t.key), QLatin1String(t.name)));
+            EXPECT_TRUE(rows);
+            for (const auto &r : rows->rows) {
+                const auto it = t.expected.find(r[0].toInt());
+                const int expected = it == t.expected.end() ? 0 : it->second;
+                count += r[1].isNull() || r[1].toInt() != expected;
+            }
+        }
+        return count;
+    };
+    const qint32 stale = differing();
+    EXPECT_GT(stale, 50);
+
+    ASSERT_TRUE(UpdateAlarmsStatus(db, AlarmRollUpHooks()));
+    EXPECT_EQ(LastAlarmRollUpCounts().RowsWritten, stale);
+    EXPECT_EQ(differing(), 0);
+    for (const Table &t : tables) {
+        SCOPED_TRACE(t.name);
+        for (const auto &[key, state] : t.expected)
+            EXPECT_EQ(Flag(t.name, t.key, key), state) << key;
+    }
+    // A second roll-up finds nothing to write.
+    ASSERT_TRUE(UpdateAlarmsStatus(db, AlarmRollUpHooks()));
+    EXPECT_EQ(LastAlarmRollUpCounts().RowsWritten, 0);
 }
