@@ -237,15 +237,17 @@ bool StoredAtDateIndex::Read(DbConnection &db, const std::vector<qint32> &direct
     m_machines.clear();
     if (!db.IsSqlite() || !(firstDate <= lastDate) || !std::isfinite(firstDate) || !std::isfinite(lastDate))
         return false;
+    m_directions.reserve(qsizetype(directions.size()));
     for (const qint32 id : directions)
         m_directions.insert(id, Direction());
     const QString directionKeys = JsonKeyList(m_directions.keys());
     db.ClearError();
     // Each direction read, with its machine where its point and machine exist.
+    // The statements go through the keys in turn (no table of them is built).
     static const QString directionsText = QStringLiteral(
-        "SELECT Direction.DirectionID, Machine.MachineID FROM Direction LEFT JOIN Point ON Point.PointID = "
-        "Direction.PointID LEFT JOIN Machine ON Machine.MachineID = Point.MachineID WHERE Direction.DirectionID IN "
-        "(SELECT value FROM json_each(?))");
+        "SELECT Direction.DirectionID, Machine.MachineID FROM json_each(?) AS Keys INNER JOIN Direction ON "
+        "Direction.DirectionID = Keys.value LEFT JOIN Point ON Point.PointID = Direction.PointID LEFT JOIN Machine ON "
+        "Machine.MachineID = Point.MachineID");
     bool ok = MeasurementEachRow(db, directionsText, {directionKeys}, [this](const MeasurementRowAt &row) {
         const auto id = row.Long(0);
         const auto machine = row.Long(1);
@@ -271,14 +273,15 @@ bool StoredAtDateIndex::Read(DbConnection &db, const std::vector<qint32> &direct
         });
     };
     static const QString spectraText = QStringLiteral(
-        "SELECT DirectionID, MeasDate FROM Data WHERE DirectionID IN (SELECT value FROM json_each(?)) AND "
-        "FlagByte = 0 AND MeasDate >= ? AND MeasDate <= ?");
+        "SELECT Data.DirectionID, Data.MeasDate FROM json_each(?) AS Keys INNER JOIN Data ON Data.DirectionID = "
+        "Keys.value WHERE Data.FlagByte = 0 AND Data.MeasDate >= ? AND Data.MeasDate <= ?");
     static const QString timeSignalsText = QStringLiteral(
-        "SELECT DirectionID, MeasDate FROM TimeSignalData WHERE DirectionID IN (SELECT value FROM json_each(?)) AND "
-        "MeasDate >= ? AND MeasDate <= ?");
+        "SELECT TimeSignalData.DirectionID, TimeSignalData.MeasDate FROM json_each(?) AS Keys INNER JOIN "
+        "TimeSignalData ON TimeSignalData.DirectionID = Keys.value WHERE TimeSignalData.MeasDate >= ? AND "
+        "TimeSignalData.MeasDate <= ?");
     static const QString envelopesText = QStringLiteral(
-        "SELECT DirectionID, MeasDate FROM EnvelopeData WHERE DirectionID IN (SELECT value FROM json_each(?)) AND "
-        "MeasDate >= ? AND MeasDate <= ?");
+        "SELECT EnvelopeData.DirectionID, EnvelopeData.MeasDate FROM json_each(?) AS Keys INNER JOIN EnvelopeData ON "
+        "EnvelopeData.DirectionID = Keys.value WHERE EnvelopeData.MeasDate >= ? AND EnvelopeData.MeasDate <= ?");
     ok = ok && rowsOf(spectraText, &Direction::Spectra);
     ok = ok && (!timeSignals || rowsOf(timeSignalsText, &Direction::TimeSignals));
     ok = ok && (!envelopes || rowsOf(envelopesText, &Direction::Envelopes));
