@@ -215,9 +215,11 @@ std::optional<StoredAtDate> FindStoredAtDate(DbConnection &db, qint32 directionI
 
 namespace {
 
-// The JSON array of `keys`, bound for "IN (SELECT value FROM json_each(?))".
-QString JsonKeyList(const QList<qint32> &keys)
+// The JSON array of `keys` in ascending order (the look-ups of a statement
+// going through them then walk its tables forward), bound for json_each(?).
+QString JsonKeyList(QList<qint32> keys)
 {
+    std::sort(keys.begin(), keys.end());
     QByteArray text = "[";
     for (qsizetype i = 0; i < keys.size(); ++i) {
         if (i > 0)
