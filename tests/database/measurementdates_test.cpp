@@ -228,3 +228,21 @@ TEST_F(HierarchyDatabase, StoredAtDateIndexReadsOnlyWhatItCan)
     EXPECT_FALSE(index.Read(db, {d}, 38000, 38001, false, true));
     EXPECT_FALSE(index.Find(d, 38000.5, false, false));
 }
+
+// The import's page cache is SQLite's own while it lasts, the connection's
+// again afterwards.
+TEST_F(HierarchyDatabase, BulkWriteCacheGivesTheConnectionsCacheBack)
+{
+    const auto cacheSize = [this] { return Value(QStringLiteral("PRAGMA cache_size")).toInt(); };
+    const int connections = cacheSize();
+    EXPECT_EQ(connections, -65536);
+    {
+        BulkWriteCache cache(db);
+        EXPECT_EQ(cacheSize(), -2000);
+        ASSERT_TRUE(db.Execute(QStringLiteral("BEGIN")));
+        Direction(Point(Machine(Plant())));
+        ASSERT_TRUE(db.Execute(QStringLiteral("COMMIT")));
+    }
+    EXPECT_EQ(cacheSize(), connections);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Direction")), 1);
+}
