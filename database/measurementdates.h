@@ -2,10 +2,9 @@
 
 #include "database/dbresult.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariantList>
-
-#include <QHash>
 
 #include <optional>
 #include <vector>

@@ -60,10 +60,9 @@ public:
     // more after them while the reads go forward: the collector writes a
     // record's blocks one after the other, the records in order): Read then
     // takes what lies inside from memory. The views Read gave before are no
-    // longer valid.
-    // Nothing happens for a span longer than the largest read, and a read
-    // that fails or comes short only leaves less in memory: Read then reads
-    // as it always does.
+    // longer valid. Nothing happens for a span longer than the largest read,
+    // and a read that fails or comes short only leaves less in memory: Read
+    // then reads as it always does.
     void Hold(qint64 first, qint64 end)
     {
         if (m_bytes || first < 0 || end <= first || end - first > kLargestRead)
