@@ -5,9 +5,15 @@
 // spectra, then ten times as many. Each run starts from a fresh copy of the
 // database (not timed). Prints the best runs by the wall clock and by the
 // thread's processor time and their ratios; asserts nothing about time. The
-// files go to $ORVANTA_BENCH_DIR and are removed afterwards.
+// files go to $ORVANTA_BENCH_DIR and are removed afterwards. An argument
+// `profile` (`profile 10` for the larger file) unloads the file sixty times
+// (six at 10x) on fresh copies and nothing else, for `perf record`. With
+// $ORVANTA_BENCH_KEEP set, the database of the last unload of each size is
+// copied to that path with "-1x.ov3" or "-10x.ov3" appended (to compare the
+// rows two builds store).
 
 #include "bench/benchdatabase.h"
+#include "bench/benchtiming.h"
 
 #include "common/bytecodec.h"
 #include "database/measurementcommon.h"
@@ -178,11 +184,14 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QString folder = BenchFolder() + QStringLiteral("/k8routeunload");
-    // An argument "1" runs the first size only (for a profiler).
-    const int largest = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 10;
+    const int profiled = BenchProfiledScale(argc, argv);
+    // An argument "1" runs the first size only.
+    const int largest = profiled == 0 && argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 10;
     for (const int scale : {1, 10}) {
         if (scale > largest)
             break;
+        if (profiled != 0 && scale != profiled)
+            continue;
         QDir(folder).removeRecursively();
         QDir().mkpath(folder);
         const int records = 1000 * scale;
@@ -205,7 +214,7 @@ int main(int argc, char **argv)
             return 1;
         out.close();
 
-        const int runs = scale == 1 ? 7 : 3;
+        const int runs = profiled != 0 ? 60 / scale : scale == 1 ? 7 : 3;
         qint32 stored = 0;
         const K8UnloadTimes unload = BestOnFreshCopies(runs, templ, copy, [&] {
             DbConnection db;
@@ -218,6 +227,15 @@ int main(int argc, char **argv)
             db.Close();
             return r.Imported() && r.StoreErrors.isEmpty();
         });
+        if (const QByteArray keep = qgetenv("ORVANTA_BENCH_KEEP"); !keep.isEmpty()) {
+            const QString kept = QString::fromLocal8Bit(keep) + QStringLiteral("-%1x.ov3").arg(scale);
+            QFile::remove(kept);
+            QFile::copy(copy, kept);
+        }
+        if (profiled != 0) {
+            QDir(folder).removeRecursively();
+            return 0;
+        }
         const K8UnloadTimes plain = BestOnFreshCopies(runs, templ, copy, [&] { return PlainInserts(copy, h); });
         std::printf("%dx: %d measured records (%lld bytes), %d spectra stored\n", scale, records,
                     static_cast<long long>(bytes.size()), stored);

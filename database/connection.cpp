@@ -25,6 +25,12 @@ namespace {
 QAtomicInt g_connectionCounter;
 QAtomicInt g_defaultBusyTimeoutMs(5000);
 QAtomicPointer<DbLockWaiter> g_lockWaiter;
+// A page cache of up to 64 MB (SQLite's default is 2 MB) keeps the header
+// pages of a plant's newest measurements between the roll-up, the tree and
+// the trend reads; it grows only as pages are read.
+constexpr const char *kConnectionCacheSize = "PRAGMA cache_size=-65536";
+// SQLite's own size, for a transaction writing many new pages.
+constexpr const char *kBulkWriteCacheSize = "PRAGMA cache_size=-2000";
 
 QString QuoteIdentifier(const QString &name)
 {
@@ -340,11 +346,20 @@ bool DbConnection::ApplySqliteSettings()
         TakeError(q.lastError());
         return false;
     }
-    // A page cache of up to 64 MB (SQLite's default is 2 MB) keeps the
-    // header pages of a plant's newest measurements between the roll-up,
-    // the tree and the trend reads; it grows only as pages are read.
-    q.exec(QStringLiteral("PRAGMA cache_size=-65536"));
+    q.exec(QString::fromLatin1(kConnectionCacheSize));
     return true;
+}
+
+BulkWriteCache::BulkWriteCache(DbConnection &db) : m_db(db)
+{
+    if (sqlite3 *handle = db.IsSqlite() ? SqliteHandleOf(db) : nullptr)
+        m_set = sqlite3_exec(handle, kBulkWriteCacheSize, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+BulkWriteCache::~BulkWriteCache()
+{
+    if (sqlite3 *handle = m_set && m_db.IsSqlite() ? SqliteHandleOf(m_db) : nullptr)
+        sqlite3_exec(handle, kConnectionCacheSize, nullptr, nullptr, nullptr);
 }
 
 bool DbConnection::OpenOdbc(const QString &odbcConnectionString)

@@ -6,7 +6,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 bool IsColumnName(const QString &column)
@@ -66,9 +68,18 @@ QString SqlDateEquals(const QString &column, double date, QVariantList &values)
     return Range(column, QStringLiteral("?"), QStringLiteral("?"));
 }
 
+namespace {
+// The bounds of a date within kDateEqualTolerance, both included.
+std::pair<double, double> DateEqualsBounds(double date)
+{
+    return {date - kDateEqualTolerance, date + kDateEqualTolerance};
+}
+} // namespace
+
 void AppendDateEqualsBounds(double date, QVariantList &values)
 {
-    values << date - kDateEqualTolerance << date + kDateEqualTolerance;
+    const auto [low, high] = DateEqualsBounds(date);
+    values << low << high;
 }
 
 QString SqlDateDay(const QString &column, double day)
@@ -200,6 +211,164 @@ std::optional<StoredAtDate> FindStoredAtDate(DbConnection &db, qint32 directionI
                             found = s;
                         });
     return found;
+}
+
+namespace {
+
+// The JSON array of `keys` in ascending order (the look-ups of a statement
+// going through them then walk its tables forward), bound for json_each(?).
+QString JsonKeyList(QList<qint32> keys)
+{
+    std::sort(keys.begin(), keys.end());
+    QByteArray text = "[";
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (i > 0)
+            text += ',';
+        text += QByteArray::number(keys.at(i));
+    }
+    return QString::fromLatin1(text + ']');
+}
+
+} // namespace
+
+bool StoredAtDateIndex::Read(DbConnection &db, const std::vector<qint32> &directions, double firstDate,
+                             double lastDate, bool timeSignals, bool envelopes)
+{
+    m_read = false;
+    m_directions.clear();
+    m_machines.clear();
+    if (!db.IsSqlite() || !(firstDate <= lastDate) || !std::isfinite(firstDate) || !std::isfinite(lastDate))
+        return false;
+    m_directions.reserve(qsizetype(directions.size()));
+    for (const qint32 id : directions)
+        m_directions.insert(id, Direction());
+    const QString directionKeys = JsonKeyList(m_directions.keys());
+    db.ClearError();
+    // Each direction read, with its machine where its point and machine exist.
+    // The statements go through the keys in turn (no table of them is built).
+    static const QString directionsText = QStringLiteral(
+        "SELECT Direction.DirectionID, Machine.MachineID FROM json_each(?) AS Keys INNER JOIN Direction ON "
+        "Direction.DirectionID = Keys.value LEFT JOIN Point ON Point.PointID = Direction.PointID LEFT JOIN Machine ON "
+        "Machine.MachineID = Point.MachineID");
+    bool ok = MeasurementEachRow(db, directionsText, {directionKeys}, [this](const MeasurementRowAt &row) {
+        const auto id = row.Long(0);
+        const auto machine = row.Long(1);
+        if (!id || !m_directions.contains(*id))
+            return;
+        Direction &d = m_directions[*id];
+        d.Exists = true;
+        d.HasMachine = machine.has_value();
+        d.Machine = machine.value_or(0);
+        if (machine)
+            m_machines.insert(*machine, Machine());
+    });
+    // The rows of each table within the window: the bounds of the first
+    // date's range to the last one's.
+    const double low = DateEqualsBounds(firstDate).first, high = DateEqualsBounds(lastDate).second;
+    auto rowsOf = [&](const QString &sql, std::vector<double> Direction::*dates) {
+        return MeasurementEachRow(db, sql, {directionKeys, low, high}, [this, dates](const MeasurementRowAt &row) {
+            const auto id = row.Long(0);
+            const auto date = row.Double(1);
+            const auto d = id ? m_directions.find(*id) : m_directions.end();
+            if (date && d != m_directions.end())
+                ((*d).*dates).push_back(*date);
+        });
+    };
+    static const QString spectraText = QStringLiteral(
+        "SELECT Data.DirectionID, Data.MeasDate FROM json_each(?) AS Keys INNER JOIN Data ON Data.DirectionID = "
+        "Keys.value WHERE Data.FlagByte = 0 AND Data.MeasDate >= ? AND Data.MeasDate <= ?");
+    static const QString timeSignalsText = QStringLiteral(
+        "SELECT TimeSignalData.DirectionID, TimeSignalData.MeasDate FROM json_each(?) AS Keys INNER JOIN "
+        "TimeSignalData ON TimeSignalData.DirectionID = Keys.value WHERE TimeSignalData.MeasDate >= ? AND "
+        "TimeSignalData.MeasDate <= ?");
+    static const QString envelopesText = QStringLiteral(
+        "SELECT EnvelopeData.DirectionID, EnvelopeData.MeasDate FROM json_each(?) AS Keys INNER JOIN EnvelopeData ON "
+        "EnvelopeData.DirectionID = Keys.value WHERE EnvelopeData.MeasDate >= ? AND EnvelopeData.MeasDate <= ?");
+    ok = ok && rowsOf(spectraText, &Direction::Spectra);
+    ok = ok && (!timeSignals || rowsOf(timeSignalsText, &Direction::TimeSignals));
+    ok = ok && (!envelopes || rowsOf(envelopesText, &Direction::Envelopes));
+    // The notes of the machines on the days of the window.
+    static const QString notesText = QStringLiteral(
+        "SELECT MachineID, NoteDate FROM NotePad WHERE MachineID IN (SELECT value FROM json_each(?)) AND "
+        "NoteDate >= ? AND NoteDate <= ?");
+    ok = ok
+        && MeasurementEachRow(db, notesText, {JsonKeyList(m_machines.keys()), NoteDay(firstDate), NoteDay(lastDate)},
+                              [this](const MeasurementRowAt &row) {
+                                  const auto id = row.Long(0);
+                                  const auto day = row.Double(1);
+                                  const auto m = id ? m_machines.find(*id) : m_machines.end();
+                                  if (day && m != m_machines.end())
+                                      m->NoteDays.push_back(*day);
+                              });
+    if (!ok) {
+        m_directions.clear();
+        m_machines.clear();
+        return false;
+    }
+    m_read = true;
+    m_timeSignals = timeSignals, m_envelopes = envelopes;
+    m_first = firstDate, m_last = lastDate;
+    return true;
+}
+
+std::optional<StoredAtDate> StoredAtDateIndex::Find(qint32 directionId, double measDate, bool timeSignal,
+                                                    bool envelope) const
+{
+    if (!m_read || !(measDate >= m_first && measDate <= m_last) || (timeSignal && !m_timeSignals)
+        || (envelope && !m_envelopes))
+        return std::nullopt;
+    const auto d = m_directions.constFind(directionId);
+    if (d == m_directions.cend() || !d->Known)
+        return std::nullopt;
+    const auto [low, high] = DateEqualsBounds(measDate);
+    const auto within = [low, high](const std::vector<double> &dates) {
+        return std::any_of(dates.begin(), dates.end(), [low, high](double x) { return x >= low && x <= high; });
+    };
+    StoredAtDate s;
+    s.DirectionExists = d->Exists;
+    s.Spectrum = within(d->Spectra);
+    s.TimeSignal = timeSignal && within(d->TimeSignals);
+    s.Envelope = envelope && within(d->Envelopes);
+    if (d->HasMachine) {
+        const auto m = m_machines.constFind(d->Machine);
+        if (m == m_machines.cend())
+            return std::nullopt;
+        const double day = NoteDay(measDate);
+        s.DayNote = std::find(m->NoteDays.begin(), m->NoteDays.end(), day) != m->NoteDays.end();
+        if (!s.DayNote && !m->Known)
+            return std::nullopt;
+    }
+    return s;
+}
+
+void StoredAtDateIndex::Learn(qint32 directionId, double measDate, const StoredAtDate &stored)
+{
+    const auto d = m_directions.constFind(directionId);
+    if (!stored.DayNote || d == m_directions.cend() || !d->HasMachine)
+        return;
+    const auto m = m_machines.find(d->Machine);
+    const double day = NoteDay(measDate);
+    if (m != m_machines.end() && std::find(m->NoteDays.begin(), m->NoteDays.end(), day) == m->NoteDays.end())
+        m->NoteDays.push_back(day);
+}
+
+void StoredAtDateIndex::Written(qint32 directionId, qint32 machineId)
+{
+    const auto d = m_directions.find(directionId);
+    if (d != m_directions.end()) {
+        d->Known = false;
+        if (d->HasMachine)
+            if (const auto m = m_machines.find(d->Machine); m != m_machines.end())
+                m->Known = false;
+    }
+    if (const auto m = m_machines.find(machineId); machineId != 0 && m != m_machines.end())
+        m->Known = false;
+}
+
+void StoredAtDateIndex::NotesWritten()
+{
+    for (Machine &m : m_machines)
+        m.Known = false;
 }
 
 bool FindSpectrumOfTimeSignal(DbConnection &db, qint32 timeSignalId, qint32 &dataId)

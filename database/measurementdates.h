@@ -2,10 +2,12 @@
 
 #include "database/dbresult.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariantList>
 
 #include <optional>
+#include <vector>
 
 class DbConnection;
 
@@ -76,6 +78,57 @@ struct StoredAtDate
 };
 std::optional<StoredAtDate> FindStoredAtDate(DbConnection &db, qint32 directionId, double measDate, bool timeSignal,
                                              bool envelope);
+
+// FindStoredAtDate's answers for the records of one import on an SQLite file,
+// read at once before the first record is stored: the directions, their rows
+// of the three tables within a window of dates and the notes of their
+// machines on the days of that window. Only for an import whose one
+// transaction is open from before Read to its end, so that nobody else writes
+// meanwhile; it answers only what nothing written since can have changed:
+// - Written tells it which direction and machines a record's writes (stored
+//   or rolled back) may have touched: their answers are no longer known;
+// - Learn takes FindStoredAtDate's answer asked meanwhile: a machine's note
+//   of a day, once there, stays (a later rollback undoes only what came
+//   after it).
+// Whatever it cannot answer (a date outside the window, a direction not read,
+// a table not read, a statement that failed) it leaves to FindStoredAtDate.
+class StoredAtDateIndex
+{
+public:
+    // Reads what `directions` hold at dates from `firstDate` to `lastDate`
+    // (TimeSignalData and EnvelopeData only when asked). False when a
+    // statement failed: the index then answers nothing.
+    bool Read(DbConnection &db, const std::vector<qint32> &directions, double firstDate, double lastDate,
+              bool timeSignals, bool envelopes);
+    // What FindStoredAtDate would answer now, or nothing when not known.
+    std::optional<StoredAtDate> Find(qint32 directionId, double measDate, bool timeSignal, bool envelope) const;
+    void Learn(qint32 directionId, double measDate, const StoredAtDate &stored);
+    // A record's writes to the rows of `directionId` and to the notes of its
+    // machine and of `machineId` (0: none).
+    void Written(qint32 directionId, qint32 machineId);
+    // Writes to the notes of machines it cannot tell.
+    void NotesWritten();
+
+private:
+    struct Direction
+    {
+        bool Exists = false;
+        bool Known = true; // nothing written to it since Read
+        bool HasMachine = false; // its point and machine exist
+        qint32 Machine = 0;
+        std::vector<double> Spectra, TimeSignals, Envelopes;
+    };
+    struct Machine
+    {
+        bool Known = true;
+        std::vector<double> NoteDays; // stay, once there
+    };
+    bool m_read = false;
+    bool m_timeSignals = false, m_envelopes = false;
+    double m_first = 0, m_last = 0;
+    QHash<qint32, Direction> m_directions;
+    QHash<qint32, Machine> m_machines;
+};
 
 // The spectrum stored together with the time signal `timeSignalId`
 // (TimeSignalData.DataID): the ordinary spectrum (FlagByte 0) of the same

@@ -4,6 +4,7 @@
 #include "common/bytereaders.h"
 
 #include <QFile>
+#include <QtEndian>
 
 namespace {
 
@@ -58,6 +59,36 @@ private:
     QByteArrayView m_buffer;
     bool m_texts = true;
     bool m_ok = true;
+};
+
+// Reads the fields of a block that lies wholly inside the buffer (checked
+// before), texts skipped: no field needs a check of its own.
+class InsideFieldReader
+{
+public:
+    InsideFieldReader(QByteArrayView buffer, qint32 start) : m_bytes(buffer.data()), m_at(start) {}
+    void i32(qint32 &v) { v = next<qint32>(); }
+    void i16(qint16 &v) { v = next<qint16>(); }
+    void u8(quint8 &v) { v = quint8(m_bytes[m_at++]); }
+    void f32(float &v) { v = next<float>(); }
+    void text(QString &v, int width, bool)
+    {
+        v.clear();
+        m_at += 2 * width;
+    }
+    void zeros(int n) { m_at += n; }
+    qint32 at() const { return m_at; }
+
+private:
+    template <typename T>
+    T next()
+    {
+        const T v = qFromLittleEndian<T>(m_bytes + m_at);
+        m_at += qint32(sizeof(T));
+        return v;
+    }
+    const char *m_bytes;
+    qint32 m_at;
 };
 
 template <typename F>
@@ -180,14 +211,38 @@ std::optional<RouteItem> ReadRouteRecord(QByteArrayView buffer, qint32 index, Ro
     const qint32 start = index * RouteRecordSize;
     BufferCursor = start;
     RouteItem item;
-    FieldReader r(buffer, texts == RouteRecordTexts::Read);
-    recordFields(r, item);
+    if (texts == RouteRecordTexts::Read) {
+        FieldReader r(buffer, true);
+        recordFields(r, item);
+        if (!r.ok())
+            return std::nullopt;
+    } else {
+        InsideFieldReader r(buffer, start);
+        recordFields(r, item);
+        BufferCursor = r.at();
+    }
     qint32 stored = 0;
-    if (!r.ok() || !GetNextInt32(stored, buffer))
+    if (!GetNextInt32(stored, buffer))
         return std::nullopt;
     item.CheckValue = RangeCrc16(buffer, start, start + RouteCheckedBytes);
     item.Damaged = stored != item.CheckValue;
     return item;
+}
+
+std::optional<RouteRecordPeek> PeekRouteRecord(QByteArrayView buffer, qint32 index)
+{
+    if (index < 1 || !blockInside(buffer.size(), index))
+        return std::nullopt;
+    const qint32 start = index * RouteRecordSize;
+    const auto byteAt = [&](qint32 offset) { return quint8(buffer.at(start + offset)); };
+    RouteRecordPeek p;
+    p.DirectionID = GetInt32(buffer, start + 168);
+    p.Kind = byteAt(216);
+    p.CollectEnvelope = byteAt(218);
+    p.CollectTime = byteAt(219);
+    p.MeasuredTime = GetInt32(buffer, start + 284);
+    p.Measured = byteAt(300);
+    return p;
 }
 
 bool WriteRouteFileHeader(QByteArray &buffer, RouteFileHeader &header)

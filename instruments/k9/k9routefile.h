@@ -178,6 +178,19 @@ bool WriteRouteRecord(QByteArray &buffer, qint32 index, RouteItem &item);
 enum class RouteRecordTexts : quint8 { Read, Skip };
 std::optional<RouteItem> ReadRouteRecord(QByteArrayView buffer, qint32 index,
                                          RouteRecordTexts texts = RouteRecordTexts::Read);
+// The fields of record `index` an import looks up before it reads the records
+// (the same values ReadRouteRecord gives), taken from their offsets without
+// the check value: a damaged record may give anything. Nothing when the
+// record does not lie wholly inside the buffer.
+struct RouteRecordPeek
+{
+    qint32 DirectionID = 0;
+    quint8 Kind = 0;
+    quint8 CollectEnvelope = 0, CollectTime = 0;
+    qint32 MeasuredTime = 0;
+    quint8 Measured = 0;
+};
+std::optional<RouteRecordPeek> PeekRouteRecord(QByteArrayView buffer, qint32 index);
 
 bool WriteRouteFileHeader(QByteArray &buffer, RouteFileHeader &header);
 // Nothing when the buffer is shorter than a header. CheckValue is the stored

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -42,11 +43,40 @@ class RouteFileSource
 public:
     // The whole file in memory.
     explicit RouteFileSource(const QByteArray &bytes) : m_bytes(&bytes), m_size(bytes.size()) {}
-    // The open file of `size` bytes.
-    RouteFileSource(QFile &file, qint64 size) : m_file(&file), m_size(size) {}
+    // The open file of `size` bytes; `readAhead`: Hold reads on beyond what
+    // it is asked for (see UsedEnd).
+    RouteFileSource(QFile &file, qint64 size, bool readAhead)
+        : m_file(&file), m_size(size), m_readAhead(readAhead)
+    {
+    }
 
     qint64 Size() const { return m_size; }
     bool ReadFailed() const { return m_readFailed; }
+    // The end of the bytes Read took from what Hold read: a file cut short
+    // since no longer holds what a read at that moment would have found.
+    qint64 UsedEnd() const { return m_usedEnd; }
+
+    // Reads bytes `first` .. `end` - 1 of a file at once (with read-ahead,
+    // more after them while the reads go forward: the collector writes a
+    // record's blocks one after the other, the records in order): Read then
+    // takes what lies inside from memory. The views Read gave before are no
+    // longer valid. Nothing happens for a span longer than the largest read,
+    // and a read that fails or comes short only leaves less in memory: Read
+    // then reads as it always does.
+    void Hold(qint64 first, qint64 end)
+    {
+        if (m_bytes || first < 0 || end <= first || end - first > kLargestRead)
+            return;
+        if (first >= m_windowStart && end <= m_windowStart + m_window.size())
+            return;
+        const bool forward = !m_window.isEmpty() && first >= m_windowStart + m_window.size();
+        m_ahead = forward ? std::min(2 * m_ahead, kLargestRead) : kFirstRead;
+        const qint64 length = std::min(m_size - first, std::max(end - first, m_readAhead ? m_ahead : 0));
+        m_window.resize(length);
+        const qint64 read = m_file->seek(first) ? m_file->read(m_window.data(), length) : -1;
+        m_window.resize(std::max<qint64>(read, 0));
+        m_windowStart = first;
+    }
 
     // `length` bytes at `offset`, which the caller has checked lie inside the
     // file; read into `buffer` from a file. Nothing when the read fails.
@@ -54,6 +84,10 @@ public:
     {
         if (m_bytes)
             return QByteArrayView(*m_bytes).sliced(offset, length);
+        if (offset >= m_windowStart && offset + length <= m_windowStart + m_window.size()) {
+            m_usedEnd = std::max(m_usedEnd, offset + length);
+            return QByteArrayView(m_window).sliced(offset - m_windowStart, length);
+        }
         buffer.resize(length);
         if (!m_file->seek(offset) || m_file->read(buffer.data(), length) != length) {
             m_readFailed = true;
@@ -63,10 +97,16 @@ public:
     }
 
 private:
+    static constexpr qint64 kFirstRead = 64 * 1024, kLargestRead = 1024 * 1024;
     const QByteArray *m_bytes = nullptr;
     QFile *m_file = nullptr;
     qint64 m_size = 0;
     bool m_readFailed = false;
+    bool m_readAhead = false;
+    qint64 m_usedEnd = 0;
+    QByteArray m_window; // bytes m_windowStart .. of the file
+    qint64 m_windowStart = 0;
+    qint64 m_ahead = kFirstRead;
 };
 
 // The buffers a record's blocks and note are read into from a file.
@@ -303,6 +343,19 @@ bool decodeRouteRecord(QByteArrayView head, qint32 i, RouteFileSource &source, R
         result.Warn(at, i, QStringLiteral("The record's check value is wrong."));
         return true;
     }
+    // The blocks and the note this record reads, from one read of the file.
+    qint64 first = std::numeric_limits<qint64>::max(), end = 0;
+    const auto span = [&](bool read, const RouteBlockRef &ref, qint64 bytes) {
+        if (read && ref.Offset > 0 && bytes > 0)
+            first = std::min<qint64>(first, ref.Offset), end = std::max<qint64>(end, ref.Offset + bytes);
+    };
+    const RouteItem &it = r.Item;
+    // (a block's length is rounded to whole values: up to 2 bytes more)
+    span(it.IsVibration(), it.Spectrum, it.Spectrum.Length + 4);
+    span(it.IsVibration() && it.CollectTime == 1, it.TimeSignal, it.TimeSignal.Length + 4);
+    span(it.IsVibration() && it.CollectEnvelope == 1, it.Envelope, it.Envelope.Length + 4);
+    span(true, it.Note, 2 * qint64(it.Note.Length));
+    source.Hold(first, std::min(end, source.Size()));
     if (r.Item.IsVibration()) {
         auto block = [&](const RouteBlockRef &ref, std::optional<QByteArrayView> &values, bool &bad,
                          QByteArray &buffer, const char *what) {
@@ -602,9 +655,12 @@ struct BlockPlan
     bool Store = false;   // sound and not yet in the database
 };
 
-// Stores one measured vibration record whole or not at all.
+// Stores one measured vibration record whole or not at all. `index`: what the
+// import's transaction held at its start (routeStoredIndex), or null when
+// each record asks for itself.
 void importVibration(DbConnection &db, QByteArrayView head, const MeasuredRouteRecord &r,
-                     const RouteImportOptions &options, double transDate, bool savepoint, QList<QString> &errors)
+                     const RouteImportOptions &options, double transDate, bool savepoint, StoredAtDateIndex *index,
+                     QList<QString> &errors)
 {
     RouteUnloadStatisticsRecord &s = RouteUnloadStatistics;
     const RouteItem &item = r.Item;
@@ -619,9 +675,16 @@ void importVibration(DbConnection &db, QByteArrayView head, const MeasuredRouteR
         return;
     }
     const double measDate = measDateOf(item);
-    // The direction and the three duplicate checks in one statement where it
-    // can; otherwise (or when it fails) one by one.
-    const std::optional<StoredAtDate> stored = FindStoredAtDate(db, item.DirectionID, measDate, wantTime, wantEnvelope);
+    // The direction and the three duplicate checks: from the index where it
+    // knows them, else in one statement where it can; otherwise (or when it
+    // fails) one by one.
+    std::optional<StoredAtDate> stored =
+        index ? index->Find(item.DirectionID, measDate, wantTime, wantEnvelope) : std::nullopt;
+    if (!stored) {
+        stored = FindStoredAtDate(db, item.DirectionID, measDate, wantTime, wantEnvelope);
+        if (stored && index)
+            index->Learn(item.DirectionID, measDate, *stored);
+    }
     if (stored && !stored->DirectionExists)
         return; // the direction is gone: nothing can be stored
     if (!stored) {
@@ -662,6 +725,8 @@ void importVibration(DbConnection &db, QByteArrayView head, const MeasuredRouteR
     known.DayNoteThere = stored && stored->DayNote;
     const bool oneStatement = spectrum.Store && !time.Store && !envelope.Store && !r.HasCodesOrNote()
         && SpectrumSaveIsOneStatement(known);
+    if (index)
+        index->Written(item.DirectionID, item.MachineID);
     RecordTransaction transaction(db, savepoint, oneStatement);
     WriteOutcome outcome;
     const char *failedBlock = "";
@@ -696,7 +761,7 @@ void importVibration(DbConnection &db, QByteArrayView head, const MeasuredRouteR
 }
 
 void importPoint(DbConnection &db, QByteArrayView head, const MeasuredRouteRecord &r, const RouteImportOptions &options,
-                 double transDate, bool savepoint, QList<QString> &errors)
+                 double transDate, bool savepoint, StoredAtDateIndex *index, QList<QString> &errors)
 {
     const RouteItem &item = r.Item;
     RouteUnloadCounts &counts = countsOfKind(item.Kind);
@@ -708,6 +773,10 @@ void importPoint(DbConnection &db, QByteArrayView head, const MeasuredRouteRecor
     float value = item.MeasuredValue;
     if (item.Kind == RouteRecordKind::Temperature && item.UnitCode == RouteUnitCode::Fahrenheit)
         value = (value - 32) / 1.8f;
+    // The value's day note goes to the machine of the point as the database
+    // holds it, the codes' to the record's.
+    if (index)
+        index->NotesWritten();
     RecordTransaction transaction(db, savepoint);
     bool added = false;
     WriteOutcome outcome = StoreRouteManualValue(db, item.PointID, value, measDateOf(item), transDate, added);
@@ -721,6 +790,34 @@ void importPoint(DbConnection &db, QByteArrayView head, const MeasuredRouteRecor
     transaction.Rollback();
     ++counts.Errors;
     errors << recordReason(head, item, QStringLiteral("the value was not stored: %1").arg(reason));
+}
+
+// The index of what the measured vibration records of `head` (the header and
+// `count` records) find stored, read inside the import's transaction;
+// nothing when it cannot be read (each record then asks for itself).
+std::optional<StoredAtDateIndex> routeStoredIndex(DbConnection &db, QByteArrayView head, qint32 count)
+{
+    std::vector<qint32> directions;
+    double first = 0, last = -1;
+    bool timeSignals = false, envelopes = false;
+    for (qint32 i = 1; i <= count; ++i) {
+        const auto p = PeekRouteRecord(head, i);
+        if (!p || p->Measured != 1
+            || (p->Kind != RouteRecordKind::Direction && p->Kind != RouteRecordKind::TriaxialAxis))
+            continue;
+        const double date = SecondsToDate(p->MeasuredTime);
+        if (!std::isfinite(date))
+            continue;
+        directions.push_back(p->DirectionID);
+        first = directions.size() == 1 ? date : std::min(first, date);
+        last = directions.size() == 1 ? date : std::max(last, date);
+        timeSignals = timeSignals || p->CollectTime == 1;
+        envelopes = envelopes || p->CollectEnvelope == 1;
+    }
+    StoredAtDateIndex index;
+    if (directions.empty() || !index.Read(db, directions, first, last, timeSignals, envelopes))
+        return std::nullopt;
+    return index;
 }
 
 } // namespace
@@ -758,13 +855,23 @@ RouteImportResult ImportRouteFile(DbConnection &db, const QString &path, qint32 
         if (file.read(head.data() + RouteRecordSize, records - RouteRecordSize) != records - RouteRecordSize)
             return unreadable();
     }
-    RouteFileSource source(file, size);
-    RouteRecordBuffers buffers;
     const double transDate = RouteUnloadStatistics.TransferDate;
     const bool savepoints = db.IsSqlite() && !db.InTransaction();
+    // Reading ahead only where a read that fails later stores nothing of the
+    // file anyway: the servers keep the records before a failed read.
+    RouteFileSource source(file, size, savepoints);
+    RouteRecordBuffers buffers;
     std::optional<HierarchyTransaction> import;
-    if (savepoints)
+    // Inside the import's own transaction nobody else writes: what the
+    // records find stored is read at once.
+    std::optional<StoredAtDateIndex> stored;
+    std::optional<BulkWriteCache> cache;
+    if (savepoints) {
+        cache.emplace(db);
         import.emplace(db);
+        stored = routeStoredIndex(db, head, *count);
+    }
+    StoredAtDateIndex *index = stored ? &*stored : nullptr;
     MeasuredRouteRecord r;
     // Records are read without their texts; the last one imported keeps them.
     qint32 current = 0;
@@ -773,19 +880,22 @@ RouteImportResult ImportRouteFile(DbConnection &db, const QString &path, qint32 
             if (auto named = ReadRouteRecord(head, current))
                 CurrentRouteItem = std::move(*named);
     };
+    // A card taken out, say: on SQLite nothing of the file stays.
+    const auto unreadableImport = [&] {
+        keepCurrentTexts();
+        import->Rollback();
+        ResetTransferStatistics(options.TransferDate);
+        return unreadable();
+    };
     for (qint32 i = 1; i <= *count; ++i) {
         if (!report.Step(options, i - 1, *count))
             break;
         if (!decodeRouteRecord(head, i, source, buffers, report, r, RouteRecordTexts::Skip))
             continue;
         if (source.ReadFailed()) {
+            if (import)
+                return unreadableImport();
             keepCurrentTexts();
-            // A card taken out, say: on SQLite nothing of the file stays.
-            if (import) {
-                import->Rollback();
-                ResetTransferStatistics(options.TransferDate);
-                return unreadable();
-            }
             RouteUnloadStatistics.TotalRecords = qint32(report.RecordsRead);
             report.Status = DecodeStatus::Refused;
             report.RefusedReason =
@@ -797,10 +907,14 @@ RouteImportResult ImportRouteFile(DbConnection &db, const QString &path, qint32 
         CurrentRouteItem = r.Item;
         current = i;
         if (r.Item.IsVibration())
-            importVibration(db, head, r, options, transDate, savepoints, result.StoreErrors);
+            importVibration(db, head, r, options, transDate, savepoints, index, result.StoreErrors);
         else if (r.Item.Kind >= RouteRecordKind::Temperature && r.Item.Kind <= RouteRecordKind::Process)
-            importPoint(db, head, r, options, transDate, savepoints, result.StoreErrors);
+            importPoint(db, head, r, options, transDate, savepoints, index, result.StoreErrors);
     }
+    // What was read ahead must still be there, as a read at its record's
+    // turn would have found it.
+    if (import && source.UsedEnd() > 0 && file.size() < source.UsedEnd())
+        return unreadableImport();
     keepCurrentTexts();
     if (report.IsDecoded())
         report.Step(options, *count, *count);

@@ -26,8 +26,12 @@ class DbConnection;
 // stored whole or not at all (a savepoint inside the import's one SQLite
 // transaction; a transaction of its own on the servers). Each block is
 // tested for its own duplicate: a record whose spectrum is already stored can
-// still bring its missing time signal or envelope. The counters of
-// RouteUnloadStatistics (routeunloadstate.h) say what happened.
+// still bring its missing time signal or envelope. Inside its own SQLite
+// transaction the import reads what the file's directions hold at the file's
+// dates once (StoredAtDateIndex, database/measurementdates.h) and the file
+// ahead of the record it stores; a file cut short meanwhile stores nothing.
+// The counters of RouteUnloadStatistics (routeunloadstate.h) say what
+// happened.
 
 // What ValidateRouteFile answers (the numbers the windows have always known).
 enum class RouteFileCheck : quint8

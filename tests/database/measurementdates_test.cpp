@@ -1,4 +1,5 @@
 #include "database/measurementdates.h"
+#include "database/machinenotes.h"
 #include "hierarchyfixture.h"
 
 #include <QLocale>
@@ -126,4 +127,122 @@ TEST_F(HierarchyDatabase, SpectrumOfATimeSignalIsItsOwnDirectionsOrdinarySpectru
     EXPECT_FALSE(FindSpectrumOfTimeSignal(db, lonely, found)); // no spectrum at that instant
     EXPECT_FALSE(FindSpectrumOfTimeSignal(db, signal + lonely + 100, found)); // no such signal
     EXPECT_EQ(found, -7);
+}
+
+// The index of an import answers every look-up it knows exactly as the
+// statement does, and leaves the rest to it.
+TEST_F(HierarchyDatabase, StoredAtDateIndexAnswersAsTheLookUpDoes)
+{
+    const qint32 m1 = Machine(Plant()), m2 = Machine(Plant(QStringLiteral("Other plant")));
+    const qint32 p1 = Point(m1), p2 = Point(m2);
+    const qint32 d1 = Direction(p1), d2 = Direction(p1, QStringLiteral("V")), d3 = Direction(p2);
+    const qint32 gone = d3 + 100;
+    const double day = 38000, noon = day + 0.5, second = 1.0 / 86400.0;
+    Spectrum(d1, noon + 5e-11);
+    Spectrum(d2, noon + 2e-10); // outside the tolerance of noon
+    const qint32 runOut = Spectrum(d2, noon + 0.1);
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Data SET FlagByte = 1 WHERE DataID = ?"), {runOut}));
+    Spectrum(d1, noon + 0.2, "TimeSignalData");
+    Spectrum(d3, day + 1, "EnvelopeData");
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE EnvelopeData SET MeasDate = 38001"))); // stored as an integer
+    QString text = QStringLiteral("Seen");
+    ASSERT_TRUE(AppendMachineNote(db, m1, noon, text).IsWritten());
+    text = QStringLiteral("Later");
+    ASSERT_TRUE(AppendMachineNote(db, m2, day + 1.5, text).IsWritten());
+
+    const double first = day + 0.25, last = day + 1.75;
+    StoredAtDateIndex index;
+    ASSERT_TRUE(db.Execute(QStringLiteral("BEGIN")));
+    ASSERT_TRUE(index.Read(db, {d1, d2, d3, gone, d1}, first, last, true, true));
+    const double dates[] = {noon, noon + 5e-11, noon + 1e-10, noon + 2e-10, noon + 0.1, noon + 0.2, day + 1,
+                            day + 1 + 5e-11, day + 1.5, first, last, first - second, last + second};
+    const auto compare = [&](const char *when) {
+        for (const qint32 d : {d1, d2, d3, gone})
+            for (const double date : dates)
+                for (const int blocks : {0, 1, 2, 3}) {
+                    SCOPED_TRACE(testing::Message() << when << ": direction " << d << " at " << date << " blocks "
+                                                    << blocks);
+                    const bool ts = (blocks & 1) != 0, env = (blocks & 2) != 0;
+                    const auto known = index.Find(d, date, ts, env);
+                    const auto asked = FindStoredAtDate(db, d, date, ts, env);
+                    ASSERT_TRUE(asked);
+                    if (date < first || date > last) {
+                        EXPECT_FALSE(known) << "outside the window";
+                        continue;
+                    }
+                    if (!known)
+                        continue;
+                    EXPECT_EQ(known->DirectionExists, asked->DirectionExists);
+                    EXPECT_EQ(known->Spectrum, asked->Spectrum);
+                    EXPECT_EQ(known->TimeSignal, asked->TimeSignal);
+                    EXPECT_EQ(known->Envelope, asked->Envelope);
+                    EXPECT_EQ(known->DayNote, asked->DayNote);
+                }
+    };
+    compare("as read");
+    // Nothing written yet: it knows every direction inside the window.
+    for (const qint32 d : {d1, d2, d3, gone})
+        EXPECT_TRUE(index.Find(d, noon, true, true)) << d;
+    EXPECT_TRUE(index.Find(d1, noon, false, false)->Spectrum);
+    EXPECT_TRUE(index.Find(d3, day + 1, false, true)->Envelope);
+    EXPECT_FALSE(index.Find(gone, noon, false, false)->DirectionExists);
+    EXPECT_FALSE(index.Find(d1 + 1000, noon, false, false)) << "a direction not read";
+
+    // Writes to d1 and the notes of m2: d1 and every direction of m1 and m2
+    // on a day without its note are asked again; the rest stays known.
+    Spectrum(d1, day + 1.25);
+    Spectrum(d3, day + 1.25);
+    text = QStringLiteral("New");
+    ASSERT_TRUE(AppendMachineNote(db, m2, day + 1.25, text).IsWritten());
+    ASSERT_TRUE(AppendMachineNote(db, m1, day + 1.25, text).IsWritten());
+    index.Written(d1, m2);
+    index.Written(d3, 0);
+    EXPECT_FALSE(index.Find(d1, day + 1.25, false, false));
+    EXPECT_FALSE(index.Find(d3, day + 1.25, false, false));
+    EXPECT_FALSE(index.Find(d2, day + 1.25, false, false)) << "m1's note of the day";
+    EXPECT_TRUE(index.Find(d2, noon, false, false)) << "m1's note of the day before stays";
+    compare("after the writes");
+    // A look-up asked meanwhile teaches it the new notes.
+    index.Learn(d2, day + 1.25, *FindStoredAtDate(db, d2, day + 1.25, false, false));
+    ASSERT_TRUE(index.Find(d2, day + 1.25, false, false));
+    EXPECT_TRUE(index.Find(d2, day + 1.25, false, false)->DayNote);
+    compare("after learning");
+    ASSERT_TRUE(db.Execute(QStringLiteral("ROLLBACK")));
+}
+
+TEST_F(HierarchyDatabase, StoredAtDateIndexReadsOnlyWhatItCan)
+{
+    const qint32 d = Direction(Point(Machine(Plant())));
+    StoredAtDateIndex index;
+    // Without the blocks asked for, a window turned round or a table.
+    ASSERT_TRUE(index.Read(db, {d}, 38000, 38001, false, false));
+    EXPECT_TRUE(index.Find(d, 38000.5, false, false));
+    EXPECT_FALSE(index.Find(d, 38000.5, true, false));
+    EXPECT_FALSE(index.Find(d, 38000.5, false, true));
+    // A machine's notes written by a record it cannot tell.
+    index.NotesWritten();
+    EXPECT_FALSE(index.Find(d, 38000.5, false, false));
+    EXPECT_FALSE(index.Read(db, {d}, 38001, 38000, false, false));
+    EXPECT_FALSE(index.Find(d, 38000.5, false, false));
+    ASSERT_TRUE(db.Execute(QStringLiteral("DROP TABLE EnvelopeData")));
+    EXPECT_FALSE(index.Read(db, {d}, 38000, 38001, false, true));
+    EXPECT_FALSE(index.Find(d, 38000.5, false, false));
+}
+
+// The import's page cache is SQLite's own while it lasts, the connection's
+// again afterwards.
+TEST_F(HierarchyDatabase, BulkWriteCacheGivesTheConnectionsCacheBack)
+{
+    const auto cacheSize = [this] { return Value(QStringLiteral("PRAGMA cache_size")).toInt(); };
+    const int connections = cacheSize();
+    EXPECT_EQ(connections, -65536);
+    {
+        BulkWriteCache cache(db);
+        EXPECT_EQ(cacheSize(), -2000);
+        ASSERT_TRUE(db.Execute(QStringLiteral("BEGIN")));
+        Direction(Point(Machine(Plant())));
+        ASSERT_TRUE(db.Execute(QStringLiteral("COMMIT")));
+    }
+    EXPECT_EQ(cacheSize(), connections);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Direction")), 1);
 }

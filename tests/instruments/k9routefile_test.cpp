@@ -223,6 +223,73 @@ TEST(K9RouteRecords, EachFieldLandsAtItsOffsetAndReadsBack)
     EXPECT_TRUE(ReadRouteRecord(buffer, 2, RouteRecordTexts::Skip)->Damaged);
 }
 
+// The fields an import peeks at before reading the records are those the
+// full read gives, whatever their values.
+TEST(K9RouteRecords, PeekGivesTheFieldsTheReadGives)
+{
+    struct Case
+    {
+        qint32 direction;
+        quint8 kind, envelope, time;
+        qint32 measuredTime;
+        quint8 measured;
+    };
+    const Case cases[] = {{10, RouteRecordKind::Direction, 1, 1, 1234567, 1},
+                          {-7, RouteRecordKind::TriaxialAxis, 0, 1, 0, 0},
+                          {0x7FFFFFFF, RouteRecordKind::Temperature, 255, 0, -1, 1},
+                          {0, 99, 2, 255, 0x7FFFFFFF, 255}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.direction);
+        QByteArray buffer(3 * RouteRecordSize, '\0');
+        RouteItem item = SampleItem();
+        item.DirectionID = c.direction, item.Kind = c.kind, item.CollectEnvelope = c.envelope;
+        item.CollectTime = c.time, item.MeasuredTime = c.measuredTime, item.Measured = c.measured;
+        ASSERT_TRUE(WriteRouteRecord(buffer, 2, item));
+        const auto read = ReadRouteRecord(buffer, 2, RouteRecordTexts::Skip);
+        const auto peek = PeekRouteRecord(buffer, 2);
+        ASSERT_TRUE(read && peek);
+        EXPECT_EQ(peek->DirectionID, read->DirectionID);
+        EXPECT_EQ(peek->Kind, read->Kind);
+        EXPECT_EQ(peek->CollectEnvelope, read->CollectEnvelope);
+        EXPECT_EQ(peek->CollectTime, read->CollectTime);
+        EXPECT_EQ(peek->MeasuredTime, read->MeasuredTime);
+        EXPECT_EQ(peek->Measured, read->Measured);
+        EXPECT_EQ(read->DirectionID, c.direction);
+        EXPECT_EQ(read->MeasuredTime, c.measuredTime);
+        EXPECT_FALSE(PeekRouteRecord(buffer.left(3 * RouteRecordSize - 1), 2));
+        EXPECT_FALSE(PeekRouteRecord(buffer, 0));
+        EXPECT_FALSE(PeekRouteRecord(buffer, 3));
+    }
+}
+
+// A record read without its texts holds every other field as the full read
+// does: given the texts back, it writes the same bytes.
+TEST(K9RouteRecords, ReadWithoutTextsGivesEveryOtherField)
+{
+    RouteItem measured = SampleItem();
+    measured.Measured = 1, measured.MeasuredTime = 987654321, measured.MeasuredValue = 3.25f;
+    measured.Spectrum = {1024, 3204}, measured.Note = {9000, 12}, measured.Codes[0] = 7;
+    measured.Sensitivity = -0.0f, measured.SpeedTeeth = -32768, measured.Spare392 = 1e30f;
+    RouteItem plain;
+    for (RouteItem item : {SampleItem(), measured, plain}) {
+        QByteArray buffer(4 * RouteRecordSize, '\x5A');
+        ASSERT_TRUE(WriteRouteRecord(buffer, 3, item));
+        const auto full = ReadRouteRecord(buffer, 3);
+        const qint32 fullCursor = BufferCursor;
+        auto bare = ReadRouteRecord(buffer, 3, RouteRecordTexts::Skip);
+        ASSERT_TRUE(full && bare);
+        EXPECT_EQ(BufferCursor, fullCursor);
+        EXPECT_EQ(bare->CheckValue, full->CheckValue);
+        EXPECT_EQ(bare->Damaged, full->Damaged);
+        bare->PlantName = full->PlantName, bare->MachineName = full->MachineName;
+        bare->PointName = full->PointName, bare->DirectionName = full->DirectionName;
+        bare->UnitText = full->UnitText;
+        QByteArray again(4 * RouteRecordSize, '\x5A');
+        ASSERT_TRUE(WriteRouteRecord(again, 3, *bare));
+        EXPECT_EQ(again, buffer);
+    }
+}
+
 TEST(K9RouteRecords, RecordsAndHeadersOutsideTheBufferAreRefused)
 {
     QByteArray buffer(2 * RouteRecordSize - 1, '\0');

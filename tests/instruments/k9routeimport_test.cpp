@@ -1,3 +1,4 @@
+#include "database/hierarchytransaction.h"
 #include "database/machinenotes.h"
 #include "database/measurementcommon.h"
 #include "instruments/k9/routeexport.h"
@@ -384,6 +385,63 @@ TEST(K9RouteCodeTables, SettingCodesDecode)
 
 // A file that loses its blocks while it is imported (a card taken out after
 // the first record was stored) stores nothing and says it cannot be read.
+// An import in a transaction of its own looks up what is stored once for the
+// whole file and reads the file ahead; inside a caller's transaction each
+// record asks and reads for itself. Both store the same rows and notes and
+// count the same, also over a round partly stored before (its day note
+// there) and records of two days.
+TEST_F(K9RouteImport, AnImportOfItsOwnStoresWhatTheRecordByRecordWayStores)
+{
+    std::vector<CollectorMeasurement> round = Round();
+    ASSERT_TRUE(ImportRouteFile(db, Measured(MeasureRouteFile(route, {round[1], round[2]}), QStringLiteral("PART.QMR")),
+                                0, options)
+                    .Imported());
+    CollectorMeasurement nextDay = round[1];
+    nextDay.Record = 5, nextDay.Seconds += 86400, nextDay.Note = QStringLiteral("Next day");
+    CollectorMeasurement v;
+    v.Record = 2, v.Seconds = round[0].Seconds + 30, v.Value = 1.5f, v.Spectrum = Ramp(800, 0.05f), v.Codes = {4};
+    round.push_back(nextDay);
+    round.push_back(v);
+    const QString file = Measured(MeasureRouteFile(route, round));
+
+    const QString otherPath = file + QStringLiteral(".ov3");
+    ASSERT_TRUE(QFile::copy(path, otherPath));
+    DbConnection other;
+    ASSERT_TRUE(other.OpenSqlite(otherPath));
+
+    const RouteImportResult own = ImportRouteFile(db, file, 0, options);
+    const RouteUnloadStatisticsRecord ownCounts = RouteUnloadStatistics;
+    RouteImportResult byRecord;
+    {
+        HierarchyTransaction callers(other);
+        byRecord = ImportRouteFile(other, file, 0, options);
+        ASSERT_TRUE(callers.Commit());
+    }
+    ASSERT_TRUE(own.Imported() && byRecord.Imported());
+    EXPECT_EQ(own.StoreErrors, byRecord.StoreErrors);
+    const RouteUnloadStatisticsRecord &counts = RouteUnloadStatistics;
+    for (const auto kind : {&RouteUnloadStatisticsRecord::Spectrum, &RouteUnloadStatisticsRecord::TimeSignal,
+                            &RouteUnloadStatisticsRecord::Envelope, &RouteUnloadStatisticsRecord::Temperature,
+                            &RouteUnloadStatisticsRecord::Speed, &RouteUnloadStatisticsRecord::ManualEntry}) {
+        EXPECT_EQ((ownCounts.*kind).Total, (counts.*kind).Total);
+        EXPECT_EQ((ownCounts.*kind).Transferred, (counts.*kind).Transferred);
+        EXPECT_EQ((ownCounts.*kind).Errors, (counts.*kind).Errors);
+    }
+    EXPECT_EQ(ownCounts.Spectrum.Transferred, 3) << "H, V and the next day's axis; the first axis was stored before";
+    for (const char *table : {"Data", "TimeSignalData", "EnvelopeData", "MEData", "NotePad"}) {
+        SCOPED_TRACE(table);
+        const QString sql = QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(table));
+        const auto mine = db.Select(sql);
+        const auto theirs = other.Select(sql);
+        ASSERT_TRUE(mine && theirs);
+        ASSERT_EQ(mine->Count(), theirs->Count());
+        EXPECT_GT(mine->Count(), 0);
+        for (qsizetype row = 0; row < mine->Count(); ++row)
+            EXPECT_EQ(mine->rows.at(row), theirs->rows.at(row)) << "row " << row;
+    }
+    other.Close();
+}
+
 TEST_F(K9RouteImport, AFileCutShortDuringTheImportStoresNothing)
 {
     const QString path = Measured(MeasureRouteFile(route, Round()));
