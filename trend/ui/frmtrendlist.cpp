@@ -280,7 +280,6 @@ void frmTrendList::RefreshLISTByDate(double day)
 void frmTrendList::ShowRows(const QList<MeasurementListRow> &rows)
 {
     m_rows = rows;
-    m_list->clear();
     QList<QTreeWidgetItem *> items;
     items.reserve(rows.size());
     for (const MeasurementListRow &row : rows) {
@@ -299,7 +298,7 @@ void frmTrendList::ShowRows(const QList<MeasurementListRow> &rows)
             item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
         items << item;
     }
-    m_list->addTopLevelItems(items);
+    ReplaceTopLevelItems(m_list, items);
     // The first row is marked without a click: the selection properties stay.
     if (!items.isEmpty()) {
         QSignalBlocker block(m_list);
