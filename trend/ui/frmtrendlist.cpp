@@ -9,6 +9,7 @@
 #include "common/windowopener.h"
 #include "database/baselinemarks.h"
 #include "database/currentdatabase.h"
+#include "database/readsnapshot.h"
 #include "database/measurementcommon.h"
 #include "database/measurementdates.h"
 #include "database/ui/hierarchytreewidget.h"
@@ -222,14 +223,24 @@ void frmTrendList::RefreshLIST(bool forceRebuild, bool reuseDirections)
         if (!reuseDirections) {
             m_lastListed = m_machineId;
             ShowRows({});
-            m_directions = ReadMeasurementListKeys(db, m_machineId, CurrentFilter.RRID).value_or(QStringList());
+        }
+        // The direction list and the machine's newest values under one lock
+        // of the file; the build, which may let events run, after it.
+        std::shared_ptr<const MachineLatestReads> newest;
+        {
+            WaitCursor wait;
+            const ReadSnapshot snapshot(db);
+            if (!reuseDirections)
+                m_directions = ReadMeasurementListKeys(db, m_machineId, CurrentFilter.RRID).value_or(QStringList());
+            newest = ReadMachineLatest(db, m_machineId, m_options);
         }
         const QStringList keys = m_directions;
         HideTrendListHoldingFocus(m_list);
         QList<MeasurementListRow> rows;
         {
             WaitCursor wait;
-            rows = BuildLatestValueRows(db, keys, m_options, m_machineId, m_path, TrendListBuildProgress(m_list));
+            rows = BuildLatestValueRows(db, keys, m_options, m_machineId, m_path, TrendListBuildProgress(m_list),
+                                        newest);
         }
         m_dayShown = false;
         m_buttons[7]->setVisible(false);
