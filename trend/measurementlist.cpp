@@ -323,20 +323,43 @@ std::optional<QStringList> ReadMeasurementListKeys(DbConnection &db, qint32 mach
     return keys;
 }
 
+struct MachineLatestReads
+{
+    std::optional<QHash<qint32, MachineDirectionValues>> Directions;
+    std::optional<QHash<qint32, MachineManualPoint>> Manual;
+};
+
+std::shared_ptr<const MachineLatestReads> ReadMachineLatest(DbConnection &db, qint32 machineId,
+                                                           const MeasurementListOptions &options)
+{
+    if (machineId == 0 || options.ReadItemByItem)
+        return nullptr;
+    const ReadSnapshot snapshot(db);
+    auto read = std::make_shared<MachineLatestReads>();
+    read->Directions = ReadMachineLatestValues(db, machineId, options.Metric);
+    read->Manual = ReadMachineManualValues(db, machineId);
+    return read;
+}
+
 QList<MeasurementListRow> BuildLatestValueRows(DbConnection &db, const QStringList &keys,
                                                const MeasurementListOptions &options, qint32 machineId,
                                                MeasurementListPath &path, const MeasurementListProgress &progress)
 {
+    return BuildLatestValueRows(db, keys, options, machineId, path, progress, ReadMachineLatest(db, machineId, options));
+}
+
+QList<MeasurementListRow> BuildLatestValueRows(DbConnection &db, const QStringList &keys,
+                                               const MeasurementListOptions &options, qint32 machineId,
+                                               MeasurementListPath &path, const MeasurementListProgress &progress,
+                                               const std::shared_ptr<const MachineLatestReads> &read)
+{
     RowSink sink(options, machineId);
     // The machine's directions read together; an item it does not hold is
     // read on its own.
-    std::optional<QHash<qint32, MachineDirectionValues>> machine;
-    std::optional<QHash<qint32, MachineManualPoint>> manual;
-    if (machineId != 0 && !options.ReadItemByItem) {
-        const ReadSnapshot snapshot(db);
-        machine = ReadMachineLatestValues(db, machineId, options.Metric);
-        manual = ReadMachineManualValues(db, machineId);
-    }
+    static const std::optional<QHash<qint32, MachineDirectionValues>> kNoDirections;
+    static const std::optional<QHash<qint32, MachineManualPoint>> kNoManual;
+    const std::optional<QHash<qint32, MachineDirectionValues>> &machine = read ? read->Directions : kNoDirections;
+    const std::optional<QHash<qint32, MachineManualPoint>> &manual = read ? read->Manual : kNoManual;
     for (const QString &itemKey : keys) {
         if (progress)
             progress();

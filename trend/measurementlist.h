@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class DbConnection;
@@ -126,6 +127,19 @@ QList<MeasurementListRow> BuildLatestValueRows(DbConnection &db, const QStringLi
                                                const MeasurementListOptions &options, qint32 machineId,
                                                MeasurementListPath &path,
                                                const MeasurementListProgress &progress = {});
+
+// The machine's newest values as BuildLatestValueRows reads them together
+// before its rows; read beforehand, a caller can take them under the same
+// lock of the file as its direction list (ReadSnapshot), and the build then
+// reads only the items they do not hold. nullptr for machine 0 or
+// options.ReadItemByItem.
+struct MachineLatestReads;
+std::shared_ptr<const MachineLatestReads> ReadMachineLatest(DbConnection &db, qint32 machineId,
+                                                           const MeasurementListOptions &options);
+QList<MeasurementListRow> BuildLatestValueRows(DbConnection &db, const QStringList &keys,
+                                               const MeasurementListOptions &options, qint32 machineId,
+                                               MeasurementListPath &path, const MeasurementListProgress &progress,
+                                               const std::shared_ptr<const MachineLatestReads> &read);
 
 // The rows of the machine's measurements on the day that starts at `day`: a
 // "V" and a "B" row for every spectrum of the day (with " [BL]" when it is

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLocale>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -322,8 +323,27 @@ void SetTreeNodePicture(QTreeWidgetItem *item, int picture)
 {
     if (!item)
         return;
+    SetTreeNodePicture(item, picture, TreeImage(picture));
+}
+
+void SetTreeNodePicture(QTreeWidgetItem *item, int picture, const QIcon &icon)
+{
+    if (!item)
+        return;
     item->setData(0, TreePictureRole, picture);
-    item->setIcon(0, TreeImage(picture));
+    item->setIcon(0, icon);
+}
+
+void ReplaceTopLevelItems(QTreeWidget *list, const QList<QTreeWidgetItem *> &rows)
+{
+    if (!list) {
+        qDeleteAll(rows);
+        return;
+    }
+    if (QItemSelectionModel *selection = list->selectionModel())
+        selection->clear();
+    qDeleteAll(list->invisibleRootItem()->takeChildren());
+    list->addTopLevelItems(rows);
 }
 
 void FillTreePlants(DbConnection &connection, QTreeWidget *tree, const QString &rootName, qint32 routeKey,

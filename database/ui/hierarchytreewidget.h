@@ -49,6 +49,16 @@ QString TreeNodeKeyOf(const QTreeWidgetItem *item);
 QTreeWidgetItem *FindTreeNode(const QTreeWidget *tree, const QString &nodeKey);
 // Sets the picture index and its icon.
 void SetTreeNodePicture(QTreeWidgetItem *item, int picture);
+// The same with the picture's icon given (a list of many rows with one
+// picture looks it up once).
+void SetTreeNodePicture(QTreeWidgetItem *item, int picture, const QIcon &icon);
+
+// Replaces every top-level row of a flat list with `rows` (taken over): the
+// selection is cleared as QTreeWidget::clear clears it, then the old rows go
+// in one removal and the new ones come in one insertion. Unlike clear(), the
+// model is not reset, so the header keeps its measured size and the view
+// lays out the rows once.
+void ReplaceTopLevelItems(QTreeWidget *list, const QList<QTreeWidgetItem *> &rows);
 
 // Clears the tree, adds the root "R" (text: root name, picture 1; in route
 // mode "root - route" and " [day]" while the tree date filter is on,

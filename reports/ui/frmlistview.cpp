@@ -35,6 +35,7 @@ namespace {
 constexpr int kDayListTwips = 2500;
 constexpr int kDateColumnTwips = 2100;
 const QString kNoDateStamp = QStringLiteral("999999");
+constexpr int kDayRowPicture = 4;
 
 DbConnection &ListviewDb()
 {
@@ -180,13 +181,15 @@ void frmListView::ListWindowArrangeFirstTime()
 
 // ---------------------------------------------------------------- the day list
 
-void frmListView::AddDayRow(const QString &key, const QString &text, const QString &stamp)
+QTreeWidgetItem *frmListView::DayRow(const QString &key, const QString &text, const QString &stamp,
+                                     const QIcon &picture)
 {
-    auto *row = new QTreeWidgetItem(m_days);
+    auto *row = new QTreeWidgetItem;
     row->setText(0, text);
     row->setText(1, stamp);
     row->setData(0, TreeNodeKeyRole, key);
-    SetTreeNodePicture(row, 4);
+    SetTreeNodePicture(row, kDayRowPicture, picture);
+    return row;
 }
 
 QString frmListView::DayKey(int row) const
@@ -208,16 +211,19 @@ bool frmListView::HasSpectra(qint32 machineId, double day)
 
 bool frmListView::RefreshDateLIST()
 {
-    m_days->clear();
-    AddDayRow(QStringLiteral("N1"), GetMessageText(QStringLiteral("Latest measurements"), 4211), kNoDateStamp);
-    if (m_machineId == 0)
-        return true;
+    const QIcon picture = TreeImage(kDayRowPicture);
+    QList<QTreeWidgetItem *> rows{
+        DayRow(QStringLiteral("N1"), GetMessageText(QStringLiteral("Latest measurements"), 4211), kNoDateStamp, picture)};
     // A failed read leaves the first row alone.
-    const QVector<double> days = ReadMeasuredNoteDays(ListviewDb(), m_machineId, m_dateListLimit).ValueOr({});
+    const QVector<double> days =
+        m_machineId == 0 ? QVector<double>() : ReadMeasuredNoteDays(ListviewDb(), m_machineId, m_dateListLimit).ValueOr({});
+    rows.reserve(days.size() + 1);
     for (int i = 0; i < days.size(); ++i)
-        AddDayRow(QStringLiteral("N") + QString::number(i + 2), ListShortDate(days[i]), QString::number(days[i], 'f', 6));
-    if (m_days->topLevelItemCount() > 1)
-        m_days->topLevelItem(0)->setText(1, DayStamp(1));
+        rows << DayRow(QStringLiteral("N") + QString::number(i + 2), ListShortDate(days[i]),
+                       QString::number(days[i], 'f', 6), picture);
+    if (rows.size() > 1)
+        rows.first()->setText(1, rows.at(1)->text(1));
+    ReplaceTopLevelItems(m_days, rows);
     return true;
 }
 

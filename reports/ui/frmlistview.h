@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+class QIcon;
 class QTreeWidget;
 class QTreeWidgetItem;
 class frmTrendList;
@@ -75,7 +76,9 @@ protected:
 private:
     void LoadTree();
     void LayoutChildren();
-    void AddDayRow(const QString &key, const QString &text, const QString &stamp);
+    // A day row outside the list, with the day list's picture.
+    static QTreeWidgetItem *DayRow(const QString &key, const QString &text, const QString &stamp,
+                                   const QIcon &picture);
     void SetBaselineButtonVisible(bool visible);
 
     QTreeWidget *m_tree = nullptr;

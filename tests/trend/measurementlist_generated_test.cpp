@@ -1,5 +1,6 @@
 #include "measurementlist_fixture.h"
 
+#include "database/readsnapshot.h"
 #include "trend/measurementlist.h"
 
 #include <random>
@@ -227,6 +228,18 @@ TEST_P(MeasurementListGenerated, MachineReadTogetherGivesTheRowsOfEachItemReadAl
         ASSERT_FALSE(F.Db().LastError().IsSet() && together.isEmpty());
         ExpectSameRows(together, BuildLatestValueRows(F.Db(), keys, alone, machine, pathAlone), pathTogether,
                        pathAlone);
+        // The machine's newest values read beforehand, under the lock of the direction list's read.
+        std::shared_ptr<const MachineLatestReads> newest;
+        {
+            const ReadSnapshot snapshot(F.Db());
+            EXPECT_EQ(ReadMeasurementListKeys(F.Db(), machine, 0).value_or(QStringList()).size(),
+                      keys.size() - (c.otherMachineItem ? 2 : 0));
+            newest = ReadMachineLatest(F.Db(), machine, options);
+        }
+        ASSERT_NE(newest, nullptr);
+        MeasurementListPath pathBeforehand;
+        ExpectSameRows(together, BuildLatestValueRows(F.Db(), keys, options, machine, pathBeforehand, {}, newest),
+                       pathTogether, pathBeforehand);
         for (int day = 0; day < 3; ++day) {
             SCOPED_TRACE(day);
             MeasurementListPath dayTogether, dayAlone;

@@ -9,6 +9,7 @@
 #include "common/windowopener.h"
 #include "database/baselinemarks.h"
 #include "database/currentdatabase.h"
+#include "database/readsnapshot.h"
 #include "database/measurementcommon.h"
 #include "database/measurementdates.h"
 #include "database/ui/hierarchytreewidget.h"
@@ -222,14 +223,24 @@ void frmTrendList::RefreshLIST(bool forceRebuild, bool reuseDirections)
         if (!reuseDirections) {
             m_lastListed = m_machineId;
             ShowRows({});
-            m_directions = ReadMeasurementListKeys(db, m_machineId, CurrentFilter.RRID).value_or(QStringList());
+        }
+        // The direction list and the machine's newest values under one lock
+        // of the file; the build, which may let events run, after it.
+        std::shared_ptr<const MachineLatestReads> newest;
+        {
+            WaitCursor wait;
+            const ReadSnapshot snapshot(db);
+            if (!reuseDirections)
+                m_directions = ReadMeasurementListKeys(db, m_machineId, CurrentFilter.RRID).value_or(QStringList());
+            newest = ReadMachineLatest(db, m_machineId, m_options);
         }
         const QStringList keys = m_directions;
         HideTrendListHoldingFocus(m_list);
         QList<MeasurementListRow> rows;
         {
             WaitCursor wait;
-            rows = BuildLatestValueRows(db, keys, m_options, m_machineId, m_path, TrendListBuildProgress(m_list));
+            rows = BuildLatestValueRows(db, keys, m_options, m_machineId, m_path, TrendListBuildProgress(m_list),
+                                        newest);
         }
         m_dayShown = false;
         m_buttons[7]->setVisible(false);
@@ -280,7 +291,6 @@ void frmTrendList::RefreshLISTByDate(double day)
 void frmTrendList::ShowRows(const QList<MeasurementListRow> &rows)
 {
     m_rows = rows;
-    m_list->clear();
     QList<QTreeWidgetItem *> items;
     items.reserve(rows.size());
     for (const MeasurementListRow &row : rows) {
@@ -299,7 +309,7 @@ void frmTrendList::ShowRows(const QList<MeasurementListRow> &rows)
             item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
         items << item;
     }
-    m_list->addTopLevelItems(items);
+    ReplaceTopLevelItems(m_list, items);
     // The first row is marked without a click: the selection properties stay.
     if (!items.isEmpty()) {
         QSignalBlocker block(m_list);
