@@ -267,12 +267,17 @@ std::optional<QVector<DirectionListRow>> ReadDirectionListRows(DbConnection &con
     if (!directions)
         return std::nullopt;
     const QString sep = QStringLiteral("\\");
-    for (qsizetype i = 0; i < directions->Count(); ++i) {
+    // Each column looked up by name once a query, not once a row.
+    const auto cell = [](const QVector<QVariant> &r, int column) { return column < 0 ? QVariant() : r.value(column); };
+    const int directionId = directions->ColumnIndex(QStringLiteral("DirectionID"));
+    const int directionMachine = directions->ColumnIndex(QStringLiteral("MName"));
+    const int directionPoint = directions->ColumnIndex(QStringLiteral("PName"));
+    const int directionName = directions->ColumnIndex(QStringLiteral("DName"));
+    for (const QVector<QVariant> &r : std::as_const(directions->rows)) {
         DirectionListRow row;
-        row.Key = MakeTreeNodeKey(QLatin1Char('D'), ToKey(directions->Value(i, QStringLiteral("DirectionID"))));
-        row.Text = NameText(directions->Value(i, QStringLiteral("MName"))) + sep
-            + NameText(directions->Value(i, QStringLiteral("PName"))) + sep
-            + NameText(directions->Value(i, QStringLiteral("DName")));
+        row.Key = MakeTreeNodeKey(QLatin1Char('D'), ToKey(cell(r, directionId)));
+        row.Text = NameText(cell(r, directionMachine)) + sep + NameText(cell(r, directionPoint)) + sep
+            + NameText(cell(r, directionName));
         row.Order = QStringLiteral("1");
         row.Picture = TreePicture::ListDirection;
         result << row;
@@ -284,14 +289,18 @@ std::optional<QVector<DirectionListRow>> ReadDirectionListRows(DbConnection &con
                                        "Machine.MachineID = ?"),
                         {QStringLiteral("0"), machineKey});
     if (points) {
-        for (qsizetype i = 0; i < points->Count(); ++i) {
+        const int pointId = points->ColumnIndex(QStringLiteral("PointID"));
+        const int pointMachine = points->ColumnIndex(QStringLiteral("MName"));
+        const int pointName = points->ColumnIndex(QStringLiteral("PName"));
+        const int pointOrder = points->ColumnIndex(QStringLiteral("PTreeOrder"));
+        const int pointKind = points->ColumnIndex(QStringLiteral("FlagKey"));
+        for (const QVector<QVariant> &r : std::as_const(points->rows)) {
             DirectionListRow row;
-            row.Key = MakeTreeNodeKey(QLatin1Char('H'), ToKey(points->Value(i, QStringLiteral("PointID"))));
-            row.Text = NameText(points->Value(i, QStringLiteral("MName"))) + sep
-                + NameText(points->Value(i, QStringLiteral("PName")));
-            row.Order = QString::number(points->Value(i, QStringLiteral("PTreeOrder")).toLongLong());
+            row.Key = MakeTreeNodeKey(QLatin1Char('H'), ToKey(cell(r, pointId)));
+            row.Text = NameText(cell(r, pointMachine)) + sep + NameText(cell(r, pointName));
+            row.Order = QString::number(cell(r, pointOrder).toLongLong());
             row.Picture = TreePicture::ManualEntryPoint;
-            row.PointKind = points->Value(i, QStringLiteral("FlagKey")).toString().trimmed();
+            row.PointKind = cell(r, pointKind).toString().trimmed();
             result << row;
         }
     }

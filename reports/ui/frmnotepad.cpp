@@ -38,6 +38,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -437,6 +438,11 @@ void frmNotePad::RefaceNotepad()
 {
     if (!NotepadShown)
         return;
+    // The note dates, the day's note and the balancing mark read under one
+    // lock of the file, given back before a warning lets events run.
+    if (m_nrMach != 0)
+        m_reads.emplace(NotepadDb());
+    const auto release = qScopeGuard([this] { m_reads.reset(); });
     if (m_nrMach == 0) {
         m_captionTag = GetMessageText(QStringLiteral("Notepad"), 55);
         setWindowTitle(m_captionTag);
@@ -452,7 +458,7 @@ void frmNotePad::RefaceNotepad()
         if (m_nrMach != m_loadedMachId) {
             const DbResult<::NoteDateList> list = ListNoteDates(NotepadDb(), m_nrMach);
             if (!list) {
-                ShowWarning(this, DbErrorText(list.Error()));
+                NotepadReadWarning(DbErrorText(list.Error()));
                 return;
             }
             m_noteDateList = list->Dates;
@@ -482,6 +488,12 @@ void frmNotePad::RefaceNotepad()
     RefreshNotepadState();
 }
 
+void frmNotePad::NotepadReadWarning(const QString &text)
+{
+    m_reads.reset();
+    ShowWarning(this, text);
+}
+
 void frmNotePad::BlankAllNotes()
 {
     // A box already blank is left alone: setting its text again rebuilds its document.
@@ -496,7 +508,7 @@ void frmNotePad::LoadNoteOfDay()
     if (text && *text == QByteArray(" "))
         text = ReadMachineNotes(NotepadDb(), m_nrMach, date); // a note stored for today is shown
     if (!text) {
-        ShowWarning(this, DbErrorText(text.Error()));
+        NotepadReadWarning(DbErrorText(text.Error()));
         return;
     }
     m_noteDate = std::floor(date);
@@ -589,7 +601,7 @@ void frmNotePad::RefaceAllNotes(qint32 machineId)
         return;
     const DbResult<::NoteDateList> list = ListNoteDates(NotepadDb(), machineId);
     if (!list) {
-        ShowWarning(this, DbErrorText(list.Error()));
+        NotepadReadWarning(DbErrorText(list.Error()));
         return;
     }
     UpdateCaption(list->PlantName, list->MachineName);

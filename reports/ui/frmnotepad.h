@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/capabilities.h"
+#include "database/readsnapshot.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -102,6 +103,8 @@ private:
     void Goto(int target);
     void UpdateKeyPanels();
     void ShowSaveNotice();
+    // Gives back the lock of a reload's reads, then shows `text`.
+    void NotepadReadWarning(const QString &text);
 
     qint32 m_nrMach = 0;
     double m_noteDate = 0;
@@ -115,6 +118,8 @@ private:
     double m_loadedNoteDate = 0;
     // The stored note the box shows as it was read; none once the box changed.
     std::optional<QByteArray> m_shownNote;
+    // A reload's reads under one lock of the file (none outside a reload).
+    std::optional<ReadSnapshot> m_reads;
     QVector<double> m_noteDateList;
     int m_noteDateIndex = 0;
     QString m_positionKey = QStringLiteral("NotePad");

@@ -35,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 QByteArray WindowsReadFile(const QString &path)
@@ -469,6 +471,45 @@ TEST_F(NotesWindow, ADayWithTheSameStoredNoteShowsTheStoredNoteNotAnEdit)
     SyncMachineWindows(a, may1 + 1);
     EXPECT_EQ(Shown(), QStringLiteral("same words"));
     EXPECT_EQ(Stored(a, may3), QStringLiteral("same words"));
+}
+
+TEST_F(NotesWindow, AReloadLeavesTheFileUnlockedAndWarnsWithTheLockGivenBack)
+{
+    // A reload reads its note dates, note and balancing mark under one lock
+    // of the file: whatever it shows, no read transaction stays open after it.
+    struct Step
+    {
+        const char *name;
+        std::function<void()> run;
+        const char *shown;
+    } steps[] = {
+        {"a machine", [&] { SyncMachineWindows(a); }, "fifth of May"},
+        {"another day", [&] { SyncMachineWindows(a, may1); }, "first of May"},
+        {"another machine", [&] { SyncMachineWindows(b); }, "B note"},
+        {"the all-notes view", [&] { window->PanelClick(7); }, "B note"},
+        {"a machine in the all-notes view", [&] { SyncMachineWindows(a); }, "B note"},
+        {"back to the day view", [&] { window->PanelClick(7); }, "fifth of May"},
+        {"no machine", [&] { SyncMachineWindows(0); }, nullptr},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.name);
+        s.run();
+        EXPECT_FALSE(db().InTransaction());
+        if (s.shown && !window->AllNotesView()) {
+            EXPECT_EQ(Shown(), QString::fromLatin1(s.shown));
+        }
+    }
+
+    // A read that fails is told with the lock given back: a warning box runs
+    // the program's events, and a writer elsewhere would wait on the file.
+    ASSERT_TRUE(db().Execute(QStringLiteral("DROP TABLE NotePad")));
+    QList<bool> lockedWhileWarning;
+    SetWarningHook([&](const QString &) { lockedWhileWarning << db().InTransaction(); });
+    SyncMachineWindows(b);
+    SyncMachineWindows(a, may5);
+    ASSERT_FALSE(lockedWhileWarning.isEmpty());
+    EXPECT_FALSE(lockedWhileWarning.contains(true));
+    EXPECT_FALSE(db().InTransaction());
 }
 
 TEST_F(NotesWindow, EditsAreStoredOnChangeOfMachineAndAFailedSaveStaysMarked)
