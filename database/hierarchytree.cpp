@@ -233,61 +233,78 @@ std::optional<QVector<HierarchyNodeRow>> ReadTreeDirections(DbConnection &connec
     return result;
 }
 
-std::optional<QVector<DirectionListRow>> ReadDirectionListRows(DbConnection &connection, qint32 machineKey,
-                                                               qint32 routeKey)
+namespace {
+
+// The direction list's rows; `withTexts` also reads the names and makes each
+// row's key and name text.
+std::optional<QVector<DirectionListRow>> ReadDirectionList(DbConnection &connection, qint32 machineKey,
+                                                           qint32 routeKey, bool withTexts)
 {
     QVector<DirectionListRow> result;
     if (machineKey == 0)
         return result;
+    const QString directionNames = withTexts ? QStringLiteral("Machine.Name AS MName, Point.Name AS PName, "
+                                                              "Direction.Name AS DName, ")
+                                             : QString();
     QString sql;
     QVariantList values;
     if (routeKey == 0) {
         // Each direction with a measurement once: a look-up in the index on
         // DirectionID a direction, not a row a measurement.
-        sql = QStringLiteral(
-            "SELECT Machine.Name AS MName, Point.Name AS PName, Point.TreeOrder AS PTreeOrder, Direction.DirectionID, "
-            "Direction.Name AS DName FROM Machine INNER JOIN Point ON Machine.MachineID = Point.MachineID INNER JOIN "
-            "Direction ON Point.PointID = Direction.PointID WHERE Machine.MachineID = ? AND EXISTS (SELECT 1 FROM "
-            "Data WHERE Data.DirectionID = Direction.DirectionID) ORDER BY Point.TreeOrder, Point.PointID, "
-            "Direction.TreeOrder, Direction.DirectionID");
+        sql = QStringLiteral("SELECT ") + directionNames
+            + QStringLiteral(
+                  "Direction.DirectionID FROM Machine INNER JOIN Point ON Machine.MachineID = Point.MachineID INNER "
+                  "JOIN Direction ON Point.PointID = Direction.PointID WHERE Machine.MachineID = ? AND EXISTS (SELECT 1 "
+                  "FROM Data WHERE Data.DirectionID = Direction.DirectionID) ORDER BY Point.TreeOrder, Point.PointID, "
+                  "Direction.TreeOrder, Direction.DirectionID");
         values << machineKey;
     } else {
-        sql = QStringLiteral(
-            "SELECT Machine.Name AS MName, Point.Name AS PName, Direction.Name AS DName, Direction.DirectionID FROM "
-            "RPlant INNER JOIN RMachine ON RPlant.RFID = RMachine.RFID INNER JOIN Machine ON Machine.MachineID = "
-            "RMachine.MachineID INNER JOIN RPoint ON RMachine.RMID = RPoint.RMID INNER JOIN Point ON Point.PointID = "
-            "RPoint.PointID AND Machine.MachineID = Point.MachineID INNER JOIN RDirection ON RPoint.RPID = "
-            "RDirection.RPID INNER JOIN Direction ON Direction.DirectionID = RDirection.DirectionID AND "
-            "Point.PointID = Direction.PointID WHERE RDirection.RDSpBoolean <> 0 AND RMachine.MachineID = ? AND "
-            "RPlant.RRID = ? AND EXISTS (SELECT 1 FROM Data WHERE Data.DirectionID = Direction.DirectionID) ORDER BY "
-            "RPoint.RPIndex, RPoint.RPID, RDirection.RDIndex, RDirection.RDID");
+        sql = QStringLiteral("SELECT ") + directionNames
+            + QStringLiteral(
+                  "Direction.DirectionID FROM RPlant INNER JOIN RMachine ON RPlant.RFID = RMachine.RFID INNER JOIN "
+                  "Machine ON Machine.MachineID = RMachine.MachineID INNER JOIN RPoint ON RMachine.RMID = RPoint.RMID "
+                  "INNER JOIN Point ON Point.PointID = RPoint.PointID AND Machine.MachineID = Point.MachineID INNER "
+                  "JOIN RDirection ON RPoint.RPID = RDirection.RPID INNER JOIN Direction ON Direction.DirectionID = "
+                  "RDirection.DirectionID AND Point.PointID = Direction.PointID WHERE RDirection.RDSpBoolean <> 0 AND "
+                  "RMachine.MachineID = ? AND RPlant.RRID = ? AND EXISTS (SELECT 1 FROM Data WHERE "
+                  "Data.DirectionID = Direction.DirectionID) ORDER BY RPoint.RPIndex, RPoint.RPID, RDirection.RDIndex, "
+                  "RDirection.RDID");
         values << machineKey << routeKey;
     }
     auto directions = TreeQuery(connection, sql, values);
     if (!directions)
         return std::nullopt;
     const QString sep = QStringLiteral("\\");
+    const QString directionOrder = QStringLiteral("1");
     // Each column looked up by name once a query, not once a row.
     const auto cell = [](const QVector<QVariant> &r, int column) { return column < 0 ? QVariant() : r.value(column); };
+    // Keys as the key texts carry them: no negative numbers.
+    const auto key = [&cell](const QVector<QVariant> &r, int column) { return std::max<qint32>(0, ToKey(cell(r, column))); };
     const int directionId = directions->ColumnIndex(QStringLiteral("DirectionID"));
     const int directionMachine = directions->ColumnIndex(QStringLiteral("MName"));
     const int directionPoint = directions->ColumnIndex(QStringLiteral("PName"));
     const int directionName = directions->ColumnIndex(QStringLiteral("DName"));
+    result.reserve(directions->Count());
     for (const QVector<QVariant> &r : std::as_const(directions->rows)) {
         DirectionListRow row;
-        row.Key = MakeTreeNodeKey(QLatin1Char('D'), ToKey(cell(r, directionId)));
-        row.Text = NameText(cell(r, directionMachine)) + sep + NameText(cell(r, directionPoint)) + sep
-            + NameText(cell(r, directionName));
-        row.Order = QStringLiteral("1");
+        row.Id = key(r, directionId);
+        row.Letter = QLatin1Char('D');
+        if (withTexts) {
+            row.Key = MakeTreeNodeKey(row.Letter, row.Id);
+            row.Text = NameText(cell(r, directionMachine)) + sep + NameText(cell(r, directionPoint)) + sep
+                + NameText(cell(r, directionName));
+        }
+        row.Order = directionOrder;
         row.Picture = TreePicture::ListDirection;
         result << row;
     }
     auto points = TreeQuery(connection,
-                        QStringLiteral("SELECT Machine.Name AS MName, Point.Name AS PName, Point.PointID, Point.FlagKey, "
-                                       "Machine.MachineID, Point.TreeOrder AS PTreeOrder FROM Machine INNER JOIN Point "
-                                       "ON Machine.MachineID = Point.MachineID WHERE Point.FlagKey <> ? AND "
-                                       "Machine.MachineID = ?"),
-                        {QStringLiteral("0"), machineKey});
+                            QStringLiteral("SELECT ")
+                                + (withTexts ? QStringLiteral("Machine.Name AS MName, Point.Name AS PName, ") : QString())
+                                + QStringLiteral("Point.PointID, Point.FlagKey, Point.TreeOrder AS PTreeOrder FROM "
+                                                 "Machine INNER JOIN Point ON Machine.MachineID = Point.MachineID WHERE "
+                                                 "Point.FlagKey <> ? AND Machine.MachineID = ?"),
+                            {QStringLiteral("0"), machineKey});
     if (points) {
         const int pointId = points->ColumnIndex(QStringLiteral("PointID"));
         const int pointMachine = points->ColumnIndex(QStringLiteral("MName"));
@@ -296,8 +313,12 @@ std::optional<QVector<DirectionListRow>> ReadDirectionListRows(DbConnection &con
         const int pointKind = points->ColumnIndex(QStringLiteral("FlagKey"));
         for (const QVector<QVariant> &r : std::as_const(points->rows)) {
             DirectionListRow row;
-            row.Key = MakeTreeNodeKey(QLatin1Char('H'), ToKey(cell(r, pointId)));
-            row.Text = NameText(cell(r, pointMachine)) + sep + NameText(cell(r, pointName));
+            row.Id = key(r, pointId);
+            row.Letter = QLatin1Char('H');
+            if (withTexts) {
+                row.Key = MakeTreeNodeKey(row.Letter, row.Id);
+                row.Text = NameText(cell(r, pointMachine)) + sep + NameText(cell(r, pointName));
+            }
             row.Order = QString::number(cell(r, pointOrder).toLongLong());
             row.Picture = TreePicture::ManualEntryPoint;
             row.PointKind = cell(r, pointKind).toString().trimmed();
@@ -305,6 +326,20 @@ std::optional<QVector<DirectionListRow>> ReadDirectionListRows(DbConnection &con
         }
     }
     return result;
+}
+
+} // namespace
+
+std::optional<QVector<DirectionListRow>> ReadDirectionListRows(DbConnection &connection, qint32 machineKey,
+                                                               qint32 routeKey)
+{
+    return ReadDirectionList(connection, machineKey, routeKey, true);
+}
+
+std::optional<QVector<DirectionListRow>> ReadDirectionListEntries(DbConnection &connection, qint32 machineKey,
+                                                                  qint32 routeKey)
+{
+    return ReadDirectionList(connection, machineKey, routeKey, false);
 }
 
 bool PointHasTriaxial(DbConnection &connection, qint32 pointKey)

@@ -85,6 +85,8 @@ struct DirectionListRow
     QString Order; // "1" for directions, the point's TreeOrder as text
     int Picture = 0; // 25 or 53
     QString PointKind; // the point's FlagKey (trimmed) for "H" rows; empty for directions
+    QChar Letter;      // 'D' or 'H', as in Key
+    qint32 Id = 0;     // the number in Key
 };
 
 // The directions of a machine that have at least one spectrum, each once (in
@@ -93,6 +95,10 @@ struct DirectionListRow
 // machine key of 0 gives no rows. std::nullopt when the direction query failed.
 std::optional<QVector<DirectionListRow>> ReadDirectionListRows(DbConnection &connection, qint32 machineKey,
                                                                qint32 routeKey);
+// The same rows without their Key and Text (left empty; Letter and Id say
+// which row it is), for lists that show no names.
+std::optional<QVector<DirectionListRow>> ReadDirectionListEntries(DbConnection &connection, qint32 machineKey,
+                                                                  qint32 routeKey);
 
 // True when a direction of the point has Triaxial neither null nor 0; false
 // also when the query fails.

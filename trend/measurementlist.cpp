@@ -304,21 +304,19 @@ std::optional<QStringList> ReadMeasurementListKeys(DbConnection &db, qint32 mach
 {
     // The directions and the points under one lock of the file.
     const ReadSnapshot snapshot(db);
-    auto rows = ReadDirectionListRows(db, machineId, routeKey);
+    auto rows = ReadDirectionListEntries(db, machineId, routeKey);
     if (!rows)
         return std::nullopt;
     // The list is sorted by its order text; equal texts keep their order.
     std::stable_sort(rows->begin(), rows->end(),
                      [](const DirectionListRow &a, const DirectionListRow &b) { return a.Order < b.Order; });
     QStringList keys;
+    keys.reserve(rows->size());
     for (const DirectionListRow &row : *rows) {
-        QChar letter;
-        qint32 key = 0;
-        if (!ParseTreeNodeKey(row.Key, &letter, &key))
-            continue;
-        if (letter != QLatin1Char('D'))
-            letter = PointKeyLetter(std::max(1, PointKindFromFlagKey(row.PointKind)));
-        keys << MakeTreeNodeKey(letter, key);
+        const QChar letter = row.Letter == QLatin1Char('D')
+            ? row.Letter
+            : PointKeyLetter(std::max(1, PointKindFromFlagKey(row.PointKind)));
+        keys << MakeTreeNodeKey(letter, row.Id);
     }
     return keys;
 }

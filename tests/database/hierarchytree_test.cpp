@@ -403,6 +403,71 @@ TEST_F(HierarchyTree, DirectionListAndGearList)
     EXPECT_FALSE(PointHasTriaxial(db, only));
 }
 
+// The lean reader of the direction list gives the rows of the full one, in
+// the same order, with the same letter and number as the full row's key.
+TEST_F(HierarchyTree, DirectionListEntriesAreTheRowsWithoutTheirTexts)
+{
+    const qint32 plant = Plant();
+    const qint32 machine = Machine(plant, QStringLiteral("M"));
+    const qint32 v1 = Point(machine, QStringLiteral("V1"));
+    const qint32 v2 = Point(machine, QStringLiteral("V2"));
+    const qint32 a = Direction(v1, QStringLiteral("A"));
+    const qint32 b = Direction(v1, QStringLiteral("B"));
+    Direction(v1, QStringLiteral("unmeasured"));
+    const qint32 c = Direction(v2, QStringLiteral("C"));
+    for (qint32 d : {a, b, c})
+        Spectrum(d, 45000 + d);
+    const qint32 t2 = Point(machine, QStringLiteral("T2"), 2);
+    const qint32 t10 = Point(machine, QStringLiteral("T10"), 1);
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Point SET TreeOrder = 2 WHERE PointID = ?"), {t2}));
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Point SET TreeOrder = 10 WHERE PointID = ?"), {t10}));
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Point SET TreeOrder = 1 WHERE PointID = ?"), {v2}));
+    QVariant route, rf, rm, rp1, rp2;
+    ASSERT_TRUE(db.Insert(QStringLiteral("Route"), {{QStringLiteral("RRName"), QStringLiteral("Round")}}, &route));
+    ASSERT_TRUE(db.Insert(QStringLiteral("RPlant"), {{QStringLiteral("RRID"), route}, {QStringLiteral("PlantID"), plant}, {QStringLiteral("RFIndex"), 1}}, &rf));
+    ASSERT_TRUE(db.Insert(QStringLiteral("RMachine"), {{QStringLiteral("RFID"), rf}, {QStringLiteral("MachineID"), machine}}, &rm));
+    ASSERT_TRUE(db.Insert(QStringLiteral("RPoint"), {{QStringLiteral("RMID"), rm}, {QStringLiteral("PointID"), v1}, {QStringLiteral("RPIndex"), 2}}, &rp1));
+    ASSERT_TRUE(db.Insert(QStringLiteral("RPoint"), {{QStringLiteral("RMID"), rm}, {QStringLiteral("PointID"), v2}, {QStringLiteral("RPIndex"), 1}}, &rp2));
+    ASSERT_TRUE(db.Insert(QStringLiteral("RDirection"), {{QStringLiteral("RPID"), rp1}, {QStringLiteral("DirectionID"), b}, {QStringLiteral("RDSpBoolean"), -1}, {QStringLiteral("RDIndex"), 1}}));
+    ASSERT_TRUE(db.Insert(QStringLiteral("RDirection"), {{QStringLiteral("RPID"), rp1}, {QStringLiteral("DirectionID"), a}, {QStringLiteral("RDSpBoolean"), -1}, {QStringLiteral("RDIndex"), 2}}));
+    ASSERT_TRUE(db.Insert(QStringLiteral("RDirection"), {{QStringLiteral("RPID"), rp2}, {QStringLiteral("DirectionID"), c}, {QStringLiteral("RDSpBoolean"), 0}, {QStringLiteral("RDIndex"), 1}}));
+
+    struct Case
+    {
+        qint32 Machine;
+        qint32 Route;
+        qsizetype Rows;
+    };
+    for (const Case &k : {Case{machine, 0, 5}, Case{machine, route.toInt(), 4}, Case{0, 0, 0}, Case{machine + 100, 0, 0}}) {
+        SCOPED_TRACE(QStringLiteral("machine %1 route %2").arg(k.Machine).arg(k.Route).toStdString());
+        const auto full = ReadDirectionListRows(db, k.Machine, k.Route);
+        const auto lean = ReadDirectionListEntries(db, k.Machine, k.Route);
+        ASSERT_TRUE(full);
+        ASSERT_TRUE(lean);
+        ASSERT_EQ(full->size(), k.Rows);
+        ASSERT_EQ(lean->size(), full->size());
+        for (qsizetype i = 0; i < full->size(); ++i) {
+            const DirectionListRow &f = full->at(i);
+            const DirectionListRow &l = lean->at(i);
+            EXPECT_FALSE(f.Text.isEmpty());
+            EXPECT_EQ(f.Key, QString(f.Letter) + QString::number(f.Id));
+            EXPECT_EQ(l.Letter, f.Letter);
+            EXPECT_EQ(l.Id, f.Id);
+            EXPECT_EQ(l.Order, f.Order);
+            EXPECT_EQ(l.Picture, f.Picture);
+            EXPECT_EQ(l.PointKind, f.PointKind);
+            EXPECT_TRUE(l.Key.isEmpty());
+            EXPECT_TRUE(l.Text.isEmpty());
+        }
+    }
+    // The route's order: B before A; C is not measured on the route.
+    const auto inRoute = ReadDirectionListEntries(db, machine, route.toInt());
+    ASSERT_TRUE(inRoute);
+    ASSERT_GE(inRoute->size(), 2);
+    EXPECT_EQ(inRoute->at(0).Id, b);
+    EXPECT_EQ(inRoute->at(1).Id, a);
+}
+
 TEST_F(HierarchyTree, ReadsRunThroughAnOdbcSourceWithTheRewrittenJoins)
 {
     const qint32 plant = Plant(QStringLiteral("P"));
