@@ -1,7 +1,8 @@
 #pragma once
 
-// Plain SQLite on a benchmark's database: the file opened read-only, the
-// statements prepared once and finalised with the connection.
+// Plain SQLite on a benchmark's database: the file opened read-only, or a
+// connection the program already holds, borrowed; the statements prepared once
+// and finalised with this object.
 
 #include <QString>
 
@@ -17,11 +18,14 @@ public:
     {
         sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     }
+    // Borrows `connection`: it stays open after this object.
+    explicit BenchPlainSqlite(sqlite3 *connection) : db(connection), m_owned(false) {}
     ~BenchPlainSqlite()
     {
         for (sqlite3_stmt *s : m_statements)
             sqlite3_finalize(s);
-        sqlite3_close(db);
+        if (m_owned)
+            sqlite3_close(db);
     }
     BenchPlainSqlite(const BenchPlainSqlite &) = delete;
     BenchPlainSqlite &operator=(const BenchPlainSqlite &) = delete;
@@ -39,5 +43,6 @@ public:
     sqlite3 *db = nullptr;
 
 private:
+    bool m_owned = true;
     std::vector<sqlite3_stmt *> m_statements;
 };

@@ -26,3 +26,13 @@ inline EntryHooks FreshBenchProgram(const QString &home)
     hooks.fatalMessage = [](const QString &text) { std::fprintf(stderr, "%s\n", qPrintable(text)); };
     return hooks;
 }
+
+// Starts the program with `hooks` to its main window; false, with a line on
+// stderr, where it did not start.
+inline bool StartBenchProgram(const EntryHooks &hooks)
+{
+    if (Main(hooks) && MainFrame())
+        return true;
+    std::fprintf(stderr, "The program did not start.\n");
+    return false;
+}

@@ -15,6 +15,7 @@
 // cost and their ratio; asserts nothing about time. An argument "profile"
 // clicks through the 1x plant 300 times and nothing else (for a profiler).
 
+#include "benchplain.h"
 #include "benchprogram.h"
 #include "benchtiming.h"
 
@@ -138,7 +139,7 @@ QString ListBenchKey(char letter, const QVariant &id)
 class ListBenchPlain
 {
 public:
-    explicit ListBenchPlain(sqlite3 *db) : m_db(db)
+    explicit ListBenchPlain(sqlite3 *db) : m_sql(db)
     {
         m_days = Prepare(
             "SELECT NotePad.NoteDate FROM NotePad WHERE NotePad.MachineID = ? AND (EXISTS (SELECT 1 FROM Point, "
@@ -157,14 +158,6 @@ public:
         m_manual = Prepare("SELECT DataID, MeasDate, MEValue FROM MEData WHERE PointID = ? ORDER BY MeasDate DESC "
                            "LIMIT 1");
     }
-    ~ListBenchPlain()
-    {
-        for (sqlite3_stmt *s : m_statements)
-            sqlite3_finalize(s);
-    }
-    ListBenchPlain(const ListBenchPlain &) = delete;
-    ListBenchPlain &operator=(const ListBenchPlain &) = delete;
-
     // The day rows (2 cells) and value rows (11 cells) of `machine`.
     void Machine(qint32 machine, int dayLimit)
     {
@@ -211,14 +204,7 @@ public:
     int DayRows = 0, ValueRows = 0;
 
 private:
-    sqlite3_stmt *Prepare(const char *sql)
-    {
-        sqlite3_stmt *s = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql, -1, &s, nullptr) != SQLITE_OK)
-            std::fprintf(stderr, "%s\n", sqlite3_errmsg(m_db));
-        m_statements.push_back(s);
-        return s;
-    }
+    sqlite3_stmt *Prepare(const char *sql) { return m_sql.Prepare(sql); }
     void AddItem(int cells, double value)
     {
         auto item = std::make_unique<QTreeWidgetItem>();
@@ -227,8 +213,7 @@ private:
         m_items.push_back(std::move(item));
     }
 
-    sqlite3 *m_db = nullptr;
-    std::vector<sqlite3_stmt *> m_statements;
+    BenchPlainSqlite m_sql;
     sqlite3_stmt *m_days = nullptr, *m_directions = nullptr, *m_spectrum = nullptr, *m_envelope = nullptr,
                  *m_points = nullptr, *m_manual = nullptr;
     std::vector<std::unique_ptr<QTreeWidgetItem>> m_items;
@@ -251,10 +236,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const bool profile = argc > 1 && qstrcmp(argv[1], "profile") == 0;
     QTemporaryDir home;
-    if (!Main(FreshBenchProgram(home.path())) || !MainFrame()) {
-        std::fprintf(stderr, "The program did not start.\n");
+    if (!StartBenchProgram(FreshBenchProgram(home.path())))
         return 1;
-    }
     DbConnection &db = *CurrentDatabase.Connection;
     std::vector<ListBenchCase> cases{{QStringLiteral("1x"), 10, {}, {}}, {QStringLiteral("10x"), 100, {}, {}}};
     if (profile)

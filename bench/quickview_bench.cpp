@@ -175,10 +175,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const bool profile = argc > 1 && qstrcmp(argv[1], "profile") == 0;
     QTemporaryDir home;
-    if (!Main(FreshBenchProgram(home.path())) || !MainFrame()) {
-        std::fprintf(stderr, "The program did not start.\n");
+    if (!StartBenchProgram(FreshBenchProgram(home.path())))
         return 1;
-    }
 
     DbConnection &db = *CurrentDatabase.Connection;
     QVariant plant, machine, point;

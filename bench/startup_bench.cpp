@@ -31,10 +31,8 @@ double StartOnce(const QString &home, bool printSteps)
     EntryHooks hooks = FreshBenchProgram(home);
     QElapsedTimer timer;
     timer.start();
-    if (!Main(hooks) || !MainFrame()) {
-        std::fprintf(stderr, "The program did not start.\n");
+    if (!StartBenchProgram(hooks))
         return -1;
-    }
     const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     EndProgram();
 

@@ -12,6 +12,7 @@
 #include "reports/ui/machineselection.h"
 #include "trend/ui/frmtrendlist.h"
 #include "trend/ui/measurementlistwindows.h"
+#include "tools/uishot/reportshots.h"
 #include "tools/uishot/startupnotices.h"
 
 #include <QApplication>
@@ -47,16 +48,7 @@ bool GrabPreviewAndListSpectrum(QWidget *main, const QStringList &paths,
         // The total value report of the first plant's machines, shown in the
         // preview; the picture is taken while the preview runs, then it closes.
         frmReportTotal window(main);
-        MachineSelectionPanel &p = *window.Selection;
-        QTreeWidgetItem *root = p.tvTreeView->topLevelItem(0);
-        for (int i = 0; root != nullptr && i < root->childCount() && p.Count() < 3; ++i) {
-            QTreeWidgetItem *plant = root->child(i);
-            p.tvTreeView->setCurrentItem(plant);
-            p.TreeNodeChosen(plant);
-            plant->setExpanded(true);
-            for (int m = 0; m < plant->childCount() && p.Count() < 3; ++m)
-                p.AddMachineNode(plant->child(m));
-        }
+        ChooseFirstReportMachines(*window.Selection, 3);
         window.Check2->setChecked(true);
         ReportPrinting *printing = TheService<ReportPrinting>();
         if (printing == nullptr)

@@ -14,12 +14,26 @@
 #include "reports/transferreport.h"
 #include "reports/ui/frmreporttotal.h"
 #include "reports/ui/machineselection.h"
+#include "tools/uishot/reportshots.h"
 
 #include <QCheckBox>
 #include <QApplication>
 #include <QTreeWidget>
 
 #include <functional>
+
+void ChooseFirstReportMachines(MachineSelectionPanel &p, int count)
+{
+    QTreeWidgetItem *root = p.tvTreeView->topLevelItem(0);
+    for (int i = 0; root != nullptr && i < root->childCount() && p.Count() < count; ++i) {
+        QTreeWidgetItem *plant = root->child(i);
+        p.tvTreeView->setCurrentItem(plant);
+        p.TreeNodeChosen(plant);
+        plant->setExpanded(true);
+        for (int m = 0; m < plant->childCount() && p.Count() < count; ++m)
+            p.AddMachineNode(plant->child(m));
+    }
+}
 
 // "orv_uishot --reports total.png strip.png transfer.pdf total.pdf"
 bool GrabReportWindows(QWidget *main, const QStringList &paths, const std::function<bool(const QString &)> &grab)
@@ -33,16 +47,7 @@ bool GrabReportWindows(QWidget *main, const QStringList &paths, const std::funct
             w->hide();
     {
         frmReportTotal window(main);
-        MachineSelectionPanel &p = *window.Selection;
-        QTreeWidgetItem *root = p.tvTreeView->topLevelItem(0);
-        for (int i = 0; root != nullptr && i < root->childCount() && p.Count() < 3; ++i) {
-            QTreeWidgetItem *plant = root->child(i);
-            p.tvTreeView->setCurrentItem(plant);
-            p.TreeNodeChosen(plant);
-            plant->setExpanded(true);
-            for (int m = 0; m < plant->childCount() && p.Count() < 3; ++m)
-                p.AddMachineNode(plant->child(m));
-        }
+        ChooseFirstReportMachines(*window.Selection, 3);
         window.Check2->setChecked(true);
         window.show();
         window.move(300, 200);
