@@ -13,7 +13,8 @@
 // directions with a spectrum and an envelope spectrum a day for 24 days and 2
 // manual points with a value a day. Prints the cost of a click, the plain
 // cost and their ratio; asserts nothing about time. An argument "profile"
-// clicks through the 1x plant 300 times and nothing else (for a profiler).
+// clicks through the 1x plant 300 times (or as often as a second argument
+// says) and nothing else (for a profiler).
 
 #include "benchplain.h"
 #include "benchprogram.h"
@@ -235,6 +236,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const bool profile = argc > 1 && qstrcmp(argv[1], "profile") == 0;
+    const int profileRounds = profile && argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 300;
     QTemporaryDir home;
     if (!StartBenchProgram(FreshBenchProgram(home.path())))
         return 1;
@@ -267,7 +269,7 @@ int main(int argc, char **argv)
             }
         };
         if (profile) {
-            for (int i = 0; i < 300; ++i)
+            for (int i = 0; i < profileRounds; ++i)
                 clickThrough();
             break;
         }

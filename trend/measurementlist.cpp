@@ -11,6 +11,7 @@
 #include "database/measurementlatest.h"
 #include "database/readsnapshot.h"
 
+#include <QHash>
 #include <QLocale>
 
 #include <algorithm>
@@ -297,7 +298,29 @@ QString ListShortDate(double serial)
     // date-time would ask the zone for every row, and on the day the clocks
     // go forward it would carry a late-evening time into the next day.
     const QDate date = SerialCalendarDate(serial);
-    return date.isValid() ? QLocale().toString(date, QLocale::ShortFormat) : QString();
+    if (!date.isValid())
+        return QString();
+    // Days repeat from row to row and machine to machine: each is formatted
+    // once for the locale in use (the locale's own formatting parses its
+    // format anew for every date).
+    struct Formatted
+    {
+        QLocale Locale;
+        QHash<qint64, QString> Texts;
+    };
+    thread_local Formatted memo;
+    const QLocale locale;
+    if (!(memo.Locale == locale)) {
+        memo.Locale = locale;
+        memo.Texts.clear();
+    }
+    const qint64 day = date.toJulianDay();
+    const auto known = memo.Texts.constFind(day);
+    if (known != memo.Texts.cend())
+        return *known;
+    if (memo.Texts.size() >= 4096)
+        memo.Texts.clear();
+    return *memo.Texts.insert(day, locale.toString(date, QLocale::ShortFormat));
 }
 
 std::optional<QStringList> ReadMeasurementListKeys(DbConnection &db, qint32 machineId, qint32 routeKey)

@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <charconv>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -80,7 +81,14 @@ struct MeasurementListRow
     double Date = 0;      // the date of cell 1 as a day serial
     QStringList Cells = QStringList(10, QString());
 
-    QString Key() const { return QChar(QLatin1Char(char(Kind))) + QString::number(Number); }
+    QString Key() const
+    {
+        // The kind's letter and the number, made in one step (a list makes one a row).
+        char text[16];
+        text[0] = char(Kind);
+        const char *end = std::to_chars(text + 1, text + sizeof text, Number).ptr;
+        return QString::fromLatin1(text, qsizetype(end - text));
+    }
     qint32 DataID() const { return Cells.value(7).toInt(); }
     qint32 KeyID() const { return Cells.value(8).toInt(); } // DirectionID or PointID
 };

@@ -10,11 +10,14 @@
 #include "database/hierarchytree.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QFont>
 #include <QComboBox>
 #include <QDate>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLocale>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -332,6 +335,138 @@ void SetTreeNodePicture(QTreeWidgetItem *item, int picture, const QIcon &icon)
         return;
     item->setData(0, TreePictureRole, picture);
     item->setIcon(0, icon);
+}
+
+ListRowItem::ListRowItem(QStringList texts, const int *alignments, int alignmentCount, QList<Value> values)
+    : m_texts(std::move(texts)), m_alignments(alignments), m_alignmentCount(alignments ? alignmentCount : 0),
+      m_values(std::move(values))
+{
+}
+
+QVariant ListRowItem::data(int column, int role) const
+{
+    if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < m_texts.size())
+        return m_texts.at(column);
+    for (const Value &v : m_values)
+        if (v.Column == column && v.Role == role)
+            return v.Data;
+    if (role == Qt::TextAlignmentRole && column >= 0 && column < m_alignmentCount && m_alignments[column] != 0)
+        return m_alignments[column];
+    return QTreeWidgetItem::data(column, role);
+}
+
+void ListRowItem::setData(int column, int role, const QVariant &value)
+{
+    if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < m_texts.size()) {
+        m_texts[column] = value.toString();
+    } else {
+        bool found = false;
+        for (Value &v : m_values) {
+            if (v.Column == column && v.Role == role) {
+                v.Data = value;
+                found = true;
+                break;
+            }
+        }
+        // A row's own alignment is held beside the list's table.
+        if (!found && role == Qt::TextAlignmentRole && column >= 0 && column < m_alignmentCount)
+            m_values.push_back({column, role, value});
+    }
+    // The item's own store takes the value too: that tells the model and its
+    // views of the change, cell and role, as for any item.
+    QTreeWidgetItem::setData(column, role, value);
+}
+
+namespace {
+
+class MeasuredHeaderView : public QHeaderView
+{
+public:
+    explicit MeasuredHeaderView(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    bool event(QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::LayoutDirectionChange:
+        case QEvent::ApplicationFontChange:
+            m_sizes.clear();
+            break;
+        default:
+            break;
+        }
+        return QHeaderView::event(event);
+    }
+
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        const QAbstractItemModel *source = model();
+        if (source == nullptr || logicalIndex < 0)
+            return QHeaderView::sectionSizeFromContents(logicalIndex);
+        const auto data = [&](int role) { return source->headerData(logicalIndex, orientation(), role); };
+        if (data(Qt::DecorationRole).isValid())
+            return QHeaderView::sectionSizeFromContents(logicalIndex);
+        Measured label;
+        label.Text = data(Qt::DisplayRole);
+        label.Font = data(Qt::FontRole);
+        label.Hint = data(Qt::SizeHintRole);
+        // Every label makes room for the sort mark while it is shown.
+        label.Sort = !isSortIndicatorShown()                    ? 0
+            : sortIndicatorSection() != logicalIndex            ? 1
+            : sortIndicatorOrder() == Qt::AscendingOrder        ? 2
+                                                                : 3;
+        label.HeaderFont = font();
+        label.Style = style();
+        if (logicalIndex < m_sizes.size()) {
+            const Measured &known = m_sizes.at(logicalIndex);
+            if (known.Size.isValid() && known.Sort == label.Sort && known.Style == label.Style
+                && known.Text == label.Text && known.Font == label.Font && known.Hint == label.Hint
+                && known.HeaderFont == label.HeaderFont)
+                return known.Size;
+        } else {
+            m_sizes.resize(logicalIndex + 1);
+        }
+        label.Size = QHeaderView::sectionSizeFromContents(logicalIndex);
+        m_sizes[logicalIndex] = label;
+        return label.Size;
+    }
+
+private:
+    struct Measured
+    {
+        QVariant Text, Font, Hint;
+        int Sort = 0;
+        QFont HeaderFont;
+        const QStyle *Style = nullptr;
+        QSize Size;
+    };
+    mutable QList<Measured> m_sizes;
+};
+
+} // namespace
+
+void UseMeasuredHeader(QTreeWidget *list)
+{
+    if (list == nullptr)
+        return;
+    const QHeaderView *old = list->header();
+    auto *header = new MeasuredHeaderView(list);
+    header->setSectionsMovable(old->sectionsMovable());
+    header->setSectionsClickable(old->sectionsClickable());
+    header->setStretchLastSection(old->stretchLastSection());
+    header->setCascadingSectionResizes(old->cascadingSectionResizes());
+    header->setHighlightSections(old->highlightSections());
+    header->setDefaultAlignment(old->defaultAlignment());
+    header->setDefaultSectionSize(old->defaultSectionSize());
+    header->setMinimumSectionSize(old->minimumSectionSize());
+    header->setSortIndicatorShown(old->isSortIndicatorShown());
+    // Hidden only when the list's header was hidden on purpose (a header not
+    // shown yet counts as hidden too).
+    if (old->testAttribute(Qt::WA_WState_ExplicitShowHide))
+        header->setHidden(old->isHidden());
+    list->setHeader(header);
 }
 
 void ReplaceTopLevelItems(QTreeWidget *list, const QList<QTreeWidgetItem *> &rows)

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QIcon>
+#include <QList>
+#include <QStringList>
+#include <QTreeWidgetItem>
+#include <QVariant>
 #include <QString>
 #include <QtGlobal>
 
@@ -9,7 +13,6 @@
 class DbConnection;
 class QComboBox;
 class QTreeWidget;
-class QTreeWidgetItem;
 
 // Fills the hierarchy trees and lists of the windows from the reads of
 // database/hierarchytree.h. Nodes carry their TreeNodeKey ("R", "I12", "M7",
@@ -59,6 +62,42 @@ void SetTreeNodePicture(QTreeWidgetItem *item, int picture, const QIcon &icon);
 // model is not reset, so the header keeps its measured size and the view
 // lays out the rows once.
 void ReplaceTopLevelItems(QTreeWidget *list, const QList<QTreeWidgetItem *> &rows);
+
+// A row of a flat list made in one step. Its texts, the alignments of its
+// columns (a table the list keeps, 0 for a column of the view's own
+// alignment) and a few values of other roles are held as given and answered
+// from there: a QTreeWidgetItem stores each value in a list of its column and
+// role, one allocation at a time. Setting any value afterwards works as on
+// any item.
+class ListRowItem : public QTreeWidgetItem
+{
+public:
+    struct Value
+    {
+        int Column = 0;
+        int Role = 0;
+        QVariant Data;
+    };
+    ListRowItem(QStringList texts, const int *alignments, int alignmentCount, QList<Value> values = {});
+
+    QVariant data(int column, int role) const override;
+    void setData(int column, int role, const QVariant &value) override;
+
+private:
+    QStringList m_texts;
+    const int *m_alignments = nullptr;
+    int m_alignmentCount = 0;
+    QList<Value> m_values;
+};
+
+// Gives a list a horizontal header that measures each label once. Qt's own
+// header measures every visible label again each time it lays out its
+// sections, and a header whose last section stretches does that after every
+// change of the list's rows. A label is measured again once its text, font,
+// size hint or sort mark changes, or the header's font or style; a label with
+// an icon is measured each time, as before. The header keeps the settings of
+// the one it replaces; call this before the columns are sized or hidden.
+void UseMeasuredHeader(QTreeWidget *list);
 
 // Clears the tree, adds the root "R" (text: root name, picture 1; in route
 // mode "root - route" and " [day]" while the tree date filter is on,

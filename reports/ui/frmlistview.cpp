@@ -68,6 +68,7 @@ frmListView::frmListView(QWidget *parent)
     m_tree->setHeaderHidden(true);
     m_days = new QTreeWidget(this);
     m_days->setObjectName(QStringLiteral("lvList"));
+    UseMeasuredHeader(m_days);
     m_days->setRootIsDecorated(false);
     m_days->hide();
     m_tree->installEventFilter(this);
@@ -184,11 +185,9 @@ void frmListView::ListWindowArrangeFirstTime()
 QTreeWidgetItem *frmListView::DayRow(const QString &key, const QString &text, const QString &stamp,
                                      const QIcon &picture)
 {
-    auto *row = new QTreeWidgetItem;
-    row->setText(0, text);
-    row->setText(1, stamp);
-    row->setData(0, TreeNodeKeyRole, key);
-    SetTreeNodePicture(row, kDayRowPicture, picture);
+    auto *row = new ListRowItem({text, stamp}, nullptr, 0,
+                                {{0, TreeNodeKeyRole, key}, {0, TreePictureRole, kDayRowPicture}});
+    row->setIcon(0, picture);
     return row;
 }
 

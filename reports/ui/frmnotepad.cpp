@@ -73,14 +73,16 @@ DbConnection &NotepadDb()
     return *CurrentDatabase.Connection;
 }
 
+// A serial's calendar day, counted without the time zone (a local date-time
+// asks the zone's rules for every date).
 QString ShortDate(double serial)
 {
-    return QLocale().toString(SerialToDateTime(serial).date(), QLocale::ShortFormat);
+    return QLocale().toString(SerialCalendarDate(serial), QLocale::ShortFormat);
 }
 
 QString LongDate(double serial)
 {
-    return QLocale().toString(SerialToDateTime(serial).date(), QLocale::LongFormat);
+    return QLocale().toString(SerialCalendarDate(serial), QLocale::LongFormat);
 }
 
 // The box of the date panel: the panel's label fills it, and the box is as

@@ -6,6 +6,7 @@
 #include "database/ui/hierarchytreewidget.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QHeaderView>
 #include <QImage>
 #include <QPixmap>
@@ -14,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -116,5 +120,164 @@ TEST(TreeRows, ReplacingRowsEndsAsClearingAndAddingDoes)
             EXPECT_EQ(after.State().join(QLatin1Char('\n')).toStdString(), before.State().join(QLatin1Char('\n')).toStdString());
             EXPECT_TRUE(after.list->grab().toImage() == before.list->grab().toImage()) << "the pixels differ";
         }
+    }
+}
+
+// A list whose header measures each label once must size and draw its header
+// as Qt's own header does, whatever changes between two layouts: the rows,
+// a label's text, the header's font, the sort mark, a style sheet.
+TEST(TreeRows, AMeasuredHeaderSizesItsLabelsAsQtsOwnDoes)
+{
+    struct Header
+    {
+        std::unique_ptr<QTreeWidget> list = std::make_unique<QTreeWidget>();
+        explicit Header(bool measured)
+        {
+            if (measured)
+                UseMeasuredHeader(list.get());
+            list->setColumnCount(4);
+            list->setHeaderLabels({QStringLiteral("Point"), QStringLiteral("Date"), QStringLiteral("Value"),
+                                   QStringLiteral("Unit")});
+            list->setColumnHidden(3, true);
+            list->resize(420, 200);
+            list->show();
+        }
+        QStringList State() const
+        {
+            QHeaderView *header = list->header();
+            header->resizeSections(QHeaderView::ResizeToContents);
+            QStringList out{QStringLiteral("hint %1x%2").arg(header->sizeHint().width()).arg(header->sizeHint().height()),
+                            QStringLiteral("height %1").arg(header->height())};
+            for (int c = 0; c < header->count(); ++c)
+                out << QStringLiteral("section %1: %2").arg(c).arg(header->sectionSize(c));
+            out << QStringLiteral("header shown %1, viewport %2x%3").arg(header->isVisible()).arg(list->viewport()->width()).arg(list->viewport()->height());
+            return out;
+        }
+    };
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::darkCyan);
+    const QIcon picture(pixmap);
+    Header plain(false), measured(true);
+    EXPECT_EQ(measured.list->header()->sectionsMovable(), plain.list->header()->sectionsMovable());
+    EXPECT_EQ(measured.list->header()->stretchLastSection(), plain.list->header()->stretchLastSection());
+    const std::vector<std::pair<const char *, std::function<void(QTreeWidget *)>>> steps{
+        {"as made", [](QTreeWidget *) {}},
+        {"rows replaced", [&](QTreeWidget *l) { ReplaceTopLevelItems(l, TreeRowsOfRound(1, 12, picture)); }},
+        {"a longer label",
+         [](QTreeWidget *l) { l->headerItem()->setText(1, QStringLiteral("Date of the measurement")); }},
+        {"the header's font", [](QTreeWidget *l) {
+             QFont font = l->header()->font();
+             font.setPointSize(font.pointSize() + 6);
+             l->header()->setFont(font);
+         }},
+        {"a label's own font", [](QTreeWidget *l) {
+             QFont font = l->font();
+             font.setBold(true);
+             l->headerItem()->setFont(2, font);
+         }},
+        {"the sort mark", [](QTreeWidget *l) {
+             l->header()->setSortIndicatorShown(true);
+             l->header()->setSortIndicator(2, Qt::AscendingOrder);
+         }},
+        {"a style sheet", [](QTreeWidget *l) { l->setStyleSheet(QStringLiteral("QHeaderView::section { padding: 9px; }")); }},
+        {"a hidden column shown", [](QTreeWidget *l) { l->setColumnHidden(3, false); }},
+    };
+    for (const auto &[name, change] : steps) {
+        SCOPED_TRACE(name);
+        for (Header *h : {&plain, &measured})
+            change(h->list.get());
+        // A scroll bar that comes or goes takes a second pass of the events.
+        for (int pass = 0; pass < 2; ++pass)
+            QApplication::processEvents();
+        EXPECT_EQ(measured.State().join(QLatin1Char('\n')).toStdString(), plain.State().join(QLatin1Char('\n')).toStdString());
+        EXPECT_TRUE(measured.list->grab().toImage() == plain.list->grab().toImage()) << "the pixels differ";
+    }
+}
+
+// A row made in one step must show, answer and change as a row given the same
+// values cell by cell: its texts, alignments and values of other roles, the
+// signals of a later change, the pixels of the list.
+TEST(TreeRows, ARowMadeInOneStepIsARowLikeAnyOther)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::darkMagenta);
+    const QIcon picture(pixmap);
+    static const int alignments[4] = {0, Qt::AlignHCenter | Qt::AlignVCenter, Qt::AlignRight | Qt::AlignVCenter, 0};
+    TreeRowsList cellByCell(true), oneStep(true);
+    for (TreeRowsList *l : {&cellByCell, &oneStep}) {
+        QObject::connect(l->list->model(), &QAbstractItemModel::dataChanged,
+                         [l](const QModelIndex &from, const QModelIndex &to, const QList<int> &roles) {
+                             QStringList names;
+                             for (int role : roles)
+                                 names << QString::number(role);
+                             l->signalsSeen << QStringLiteral("changed %1,%2 to %3,%4 (%5)")
+                                                   .arg(from.row()).arg(from.column()).arg(to.row()).arg(to.column())
+                                                   .arg(names.join(QLatin1Char(' ')));
+                         });
+    }
+    QList<QTreeWidgetItem *> plainRows, heldRows;
+    for (int r = 0; r < 9; ++r) {
+        QStringList texts;
+        for (int c = 0; c < kTreeRowsColumns - (r % 3); ++c) // some rows shorter than the list
+            texts << QStringLiteral("r%1c%2").arg(r).arg(c * 7.5);
+        auto *plain = new QTreeWidgetItem;
+        for (int c = 0; c < texts.size(); ++c)
+            plain->setText(c, texts.at(c));
+        for (int c = 0; c < 4; ++c)
+            if (alignments[c] != 0)
+                plain->setTextAlignment(c, alignments[c]);
+        plain->setData(0, TreeNodeKeyRole, QStringLiteral("D%1").arg(r));
+        plain->setData(1, Qt::UserRole, 46000.25 + r);
+        auto *held = new ListRowItem(texts, alignments, 4,
+                                     {{0, TreeNodeKeyRole, QStringLiteral("D%1").arg(r)}, {1, Qt::UserRole, 46000.25 + r}});
+        if (r % 2 == 0) {
+            plain->setIcon(0, picture);
+            held->setIcon(0, picture);
+        }
+        plainRows << plain;
+        heldRows << held;
+    }
+    const auto answers = [](const TreeRowsList &l) {
+        QStringList out;
+        for (int r = 0; r < l.list->topLevelItemCount(); ++r)
+            for (int c = 0; c < kTreeRowsColumns; ++c)
+                for (int role : {int(Qt::DisplayRole), int(Qt::EditRole), int(Qt::TextAlignmentRole), int(Qt::UserRole),
+                                 int(TreeNodeKeyRole + 0), int(Qt::ToolTipRole)}) {
+                    const QVariant item = l.list->topLevelItem(r)->data(c, role);
+                    const QVariant model = l.list->model()->index(r, c).data(role);
+                    out << QStringLiteral("%1,%2/%3: %4 %5 | %6").arg(r).arg(c).arg(role)
+                               .arg(item.isValid()).arg(item.toString(), model.toString());
+                }
+        return out.join(QLatin1Char('\n')).toStdString();
+    };
+    const auto change = [](QTreeWidget *list) {
+        QTreeWidgetItem *row = list->topLevelItem(1);
+        row->setText(2, QStringLiteral("new text"));
+        row->setText(kTreeRowsColumns - 1, QStringLiteral("past its texts"));
+        row->setTextAlignment(2, Qt::AlignLeft | Qt::AlignVCenter);
+        row->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+        row->setData(1, Qt::UserRole, 47000.5);
+        row->setToolTip(0, QStringLiteral("a tip"));
+        list->topLevelItem(2)->setTextAlignment(1, Qt::AlignLeft); // the other rows keep the list's table
+    };
+    ReplaceTopLevelItems(cellByCell.list.get(), plainRows);
+    ReplaceTopLevelItems(oneStep.list.get(), heldRows);
+    // The first row current, as the measurement list marks it.
+    for (TreeRowsList *l : {&cellByCell, &oneStep})
+        l->list->setCurrentItem(l->list->topLevelItem(0));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "as made" : "changed");
+        if (round == 1) {
+            for (TreeRowsList *l : {&cellByCell, &oneStep}) {
+                l->signalsSeen.clear();
+                change(l->list.get());
+            }
+            EXPECT_EQ(oneStep.signalsSeen.join(QLatin1Char('\n')).toStdString(),
+                      cellByCell.signalsSeen.join(QLatin1Char('\n')).toStdString());
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(answers(oneStep), answers(cellByCell));
+        EXPECT_EQ(oneStep.State().join(QLatin1Char('\n')).toStdString(), cellByCell.State().join(QLatin1Char('\n')).toStdString());
+        EXPECT_TRUE(oneStep.list->grab().toImage() == cellByCell.list->grab().toImage()) << "the pixels differ";
     }
 }

@@ -2,6 +2,7 @@
 
 #include "common/machinewindowsync.h"
 #include "common/windowopener.h"
+#include "database/ui/hierarchytreewidget.h"
 #include "reports/reportdocument.h"
 #include "spectrum/ui/frmspectru.h"
 #include "trend/ui/frmtrendlist.h"
@@ -158,6 +159,46 @@ TEST_F(TrendListWindow, ClicksSetTheSelectionAndTheNotepadDay)
     // A refill keeps the selection.
     w->RefreshLIST(true, false);
     EXPECT_EQ(w->TypeGrafic(), 4);
+}
+
+// Each item answers what its row holds, as an item given the values cell by
+// cell would (through the item and through the view's model), and takes a
+// value set afterwards like any item.
+TEST_F(TrendListWindow, TheItemsAnswerTheirRowsAndTakeNewValues)
+{
+    frmTrendList *w = Window();
+    const QList<MeasurementListRow> rows = w->Rows();
+    ASSERT_EQ(w->lvList()->topLevelItemCount(), rows.size());
+    ASSERT_FALSE(rows.isEmpty());
+    const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignVCenter, right = Qt::AlignRight | Qt::AlignVCenter;
+    const Qt::Alignment alignments[8] = {{}, centre, right, centre, right, right, right, right};
+    for (int r = 0; r < rows.size(); ++r) {
+        SCOPED_TRACE(r);
+        QTreeWidgetItem *item = w->lvList()->topLevelItem(r);
+        const MeasurementListRow &row = rows.at(r);
+        EXPECT_EQ(item->text(0), row.Text);
+        for (int c = 1; c < 11; ++c) {
+            EXPECT_EQ(item->text(c), row.Cells.value(c - 1));
+            EXPECT_EQ(w->lvList()->model()->index(r, c).data().toString(), row.Cells.value(c - 1));
+            EXPECT_EQ(Qt::Alignment(item->data(c, Qt::TextAlignmentRole).toInt()), c < 8 ? alignments[c] : Qt::Alignment());
+        }
+        EXPECT_FALSE(item->data(0, Qt::TextAlignmentRole).isValid());
+        EXPECT_EQ(item->data(0, Qt::UserRole).toString(), row.Key());
+        EXPECT_EQ(item->data(1, Qt::UserRole).toDouble(), row.Date);
+        EXPECT_EQ(item->icon(0).isNull(), row.Icon < 0 || TreeImage(row.Icon).isNull());
+    }
+    QTreeWidgetItem *first = w->lvList()->topLevelItem(0);
+    int changes = 0;
+    QObject::connect(w->lvList()->model(), &QAbstractItemModel::dataChanged, [&changes] { ++changes; });
+    first->setText(2, QStringLiteral("9.99"));
+    first->setTextAlignment(2, Qt::AlignLeft);
+    first->setData(0, Qt::UserRole, QStringLiteral("X1"));
+    first->setData(3, Qt::ToolTipRole, QStringLiteral("tip"));
+    EXPECT_EQ(w->lvList()->model()->index(0, 2).data().toString(), QStringLiteral("9.99"));
+    EXPECT_EQ(first->textAlignment(2), int(Qt::AlignLeft));
+    EXPECT_EQ(first->data(0, Qt::UserRole).toString(), QStringLiteral("X1"));
+    EXPECT_EQ(first->toolTip(3), QStringLiteral("tip"));
+    EXPECT_EQ(changes, 4);
 }
 
 // Counts the times the list it watches is hidden.

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
@@ -33,6 +34,7 @@
 #include <QTreeWidget>
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -146,6 +148,7 @@ frmTrendList::frmTrendList(QWidget *parent)
 
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("lvList"));
+    UseMeasuredHeader(m_list);
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->setSortingEnabled(false);
@@ -288,25 +291,44 @@ void frmTrendList::RefreshLISTByDate(double day)
     m_building = false;
 }
 
+namespace {
+
+constexpr int kTrendListColumns = 11;
+
+// The alignment of the cells of the columns 1 to 7 (the point's column and
+// the hidden ones keep the view's own).
+constexpr int kTrendListAlignments[8] = {0,
+                                         Qt::AlignHCenter | Qt::AlignVCenter,
+                                         Qt::AlignRight | Qt::AlignVCenter,
+                                         Qt::AlignHCenter | Qt::AlignVCenter,
+                                         Qt::AlignRight | Qt::AlignVCenter,
+                                         Qt::AlignRight | Qt::AlignVCenter,
+                                         Qt::AlignRight | Qt::AlignVCenter,
+                                         Qt::AlignRight | Qt::AlignVCenter};
+
+} // namespace
+
 void frmTrendList::ShowRows(const QList<MeasurementListRow> &rows)
 {
     m_rows = rows;
     QList<QTreeWidgetItem *> items;
     items.reserve(rows.size());
+    // The few pictures of a list, each looked up once.
+    QHash<int, QIcon> icons;
     for (const MeasurementListRow &row : rows) {
-        auto *item = new QTreeWidgetItem;
-        item->setText(0, row.Text);
-        item->setData(0, Qt::UserRole, row.Key());
-        if (row.Icon >= 0)
-            item->setIcon(0, TreeImage(row.Icon));
-        for (int c = 0; c < 10; ++c)
-            item->setText(c + 1, row.Cells.value(c));
-        item->setData(1, Qt::UserRole, row.Date);
-        item->setTextAlignment(1, Qt::AlignHCenter | Qt::AlignVCenter);
-        item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-        item->setTextAlignment(3, Qt::AlignHCenter | Qt::AlignVCenter);
-        for (int c = 4; c <= 7; ++c)
-            item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+        QStringList texts;
+        texts.reserve(kTrendListColumns);
+        texts << row.Text;
+        for (int c = 0; c < kTrendListColumns - 1; ++c)
+            texts << row.Cells.value(c);
+        auto *item = new ListRowItem(std::move(texts), kTrendListAlignments, int(std::size(kTrendListAlignments)),
+                                     {{0, Qt::UserRole, row.Key()}, {1, Qt::UserRole, row.Date}});
+        if (row.Icon >= 0) {
+            auto icon = icons.find(row.Icon);
+            if (icon == icons.end())
+                icon = icons.insert(row.Icon, TreeImage(row.Icon));
+            item->setIcon(0, *icon);
+        }
         items << item;
     }
     ReplaceTopLevelItems(m_list, items);
