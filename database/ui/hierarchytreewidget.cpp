@@ -14,14 +14,17 @@
 #include <QFont>
 #include <QComboBox>
 #include <QDate>
+#include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLocale>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 #include <algorithm>
+#include <vector>
 
 #include <cmath>
 
@@ -445,7 +448,97 @@ private:
     mutable QList<Measured> m_sizes;
 };
 
+class MeasuredCellDelegate : public QStyledItemDelegate
+{
+public:
+    explicit MeasuredCellDelegate(QWidget *view) : QStyledItemDelegate(view) { view->installEventFilter(this); }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QVariant own = index.data(Qt::SizeHintRole);
+        if (own.isValid())
+            return qvariant_cast<QSize>(own);
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        Cell cell{opt.text,
+                  opt.font,
+                  opt.icon.isNull() ? 0 : opt.icon.cacheKey(),
+                  opt.decorationSize,
+                  int(opt.features),
+                  int(opt.displayAlignment),
+                  int(opt.decorationAlignment),
+                  int(opt.textElideMode),
+                  int(opt.checkState),
+                  int(opt.viewItemPosition),
+                  index.column(),
+                  style,
+                  {}};
+        std::vector<Cell> &same = m_cells[cell.Text];
+        for (const Cell &known : same)
+            if (known.Same(cell))
+                return known.Size;
+        cell.Size = style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), widget);
+        if (++m_count > 2048) {
+            m_cells.clear();
+            m_count = 1;
+            m_cells[cell.Text].push_back(cell);
+        } else {
+            same.push_back(cell);
+        }
+        return cell.Size;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::StyleChange:
+        case QEvent::FontChange:
+        case QEvent::LocaleChange:
+        case QEvent::LayoutDirectionChange:
+        case QEvent::ApplicationFontChange:
+            m_cells.clear();
+            m_count = 0;
+            break;
+        default:
+            break;
+        }
+        // The view is watched for its changes only: the delegate's own filter
+        // is for its editors.
+        return watched == parent() ? false : QStyledItemDelegate::eventFilter(watched, event);
+    }
+
+private:
+    struct Cell
+    {
+        QString Text;
+        QFont Font;
+        qint64 Icon = 0;
+        QSize DecorationSize;
+        int Features = 0, Alignment = 0, DecorationAlignment = 0, Elide = 0, Check = 0, Position = 0, Column = 0;
+        const QStyle *Style = nullptr;
+        QSize Size;
+        bool Same(const Cell &o) const
+        {
+            return Column == o.Column && Icon == o.Icon && Features == o.Features && Alignment == o.Alignment
+                && DecorationAlignment == o.DecorationAlignment && Elide == o.Elide && Check == o.Check
+                && Position == o.Position && Style == o.Style && DecorationSize == o.DecorationSize
+                && Text == o.Text && Font == o.Font;
+        }
+    };
+    mutable QHash<QString, std::vector<Cell>> m_cells;
+    mutable int m_count = 0;
+};
+
 } // namespace
+
+void UseMeasuredCells(QTreeWidget *list)
+{
+    if (list != nullptr)
+        list->setItemDelegate(new MeasuredCellDelegate(list));
+}
 
 void UseMeasuredHeader(QTreeWidget *list)
 {

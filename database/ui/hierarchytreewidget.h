@@ -99,6 +99,14 @@ private:
 // the one it replaces; call this before the columns are sized or hidden.
 void UseMeasuredHeader(QTreeWidget *list);
 
+// Gives a list a delegate that measures each cell's contents once: a list
+// with rows of one height measures its first row again after every change of
+// rows, and its cells (a point's name, a date, a unit, a level) come again
+// from list to list. A cell is measured again when what it shows changes
+// (text, font, icon, alignment, check mark) or the list's style, style sheet,
+// font or locale changes; a cell of a size hint of its own answers that.
+void UseMeasuredCells(QTreeWidget *list);
+
 // Clears the tree, adds the root "R" (text: root name, picture 1; in route
 // mode "root - route" and " [day]" while the tree date filter is on,
 // picture 2; "No connection to " before it when three reads failed), selects

@@ -69,6 +69,7 @@ frmListView::frmListView(QWidget *parent)
     m_days = new QTreeWidget(this);
     m_days->setObjectName(QStringLiteral("lvList"));
     UseMeasuredHeader(m_days);
+    UseMeasuredCells(m_days);
     m_days->setRootIsDecorated(false);
     m_days->hide();
     m_tree->installEventFilter(this);

@@ -281,3 +281,56 @@ TEST(TreeRows, ARowMadeInOneStepIsARowLikeAnyOther)
         EXPECT_TRUE(oneStep.list->grab().toImage() == cellByCell.list->grab().toImage()) << "the pixels differ";
     }
 }
+
+// A list whose delegate measures each cell once must size its rows and
+// columns as the plain delegate does, as rows come again, texts change and
+// the list's style sheet or font changes.
+TEST(TreeRows, MeasuredCellsSizeAsThePlainDelegateDoes)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::darkGreen);
+    const QIcon picture(pixmap);
+    TreeRowsList plain(true), measured(true);
+    UseMeasuredCells(measured.list.get());
+    const auto sizes = [](const TreeRowsList &l) {
+        QStringList out;
+        for (int c = 0; c < kTreeRowsColumns; ++c) {
+            l.list->resizeColumnToContents(c);
+            out << QStringLiteral("column %1: %2").arg(c).arg(l.list->columnWidth(c));
+        }
+        for (int r = 0; r < l.list->topLevelItemCount(); ++r)
+            out << QStringLiteral("row %1: %2").arg(r).arg(l.list->visualItemRect(l.list->topLevelItem(r)).height());
+        return out.join(QLatin1Char('\n')).toStdString();
+    };
+    const std::vector<std::pair<const char *, std::function<void(QTreeWidget *, int)>>> steps{
+        {"rows", [&](QTreeWidget *l, int round) { ReplaceTopLevelItems(l, TreeRowsOfRound(round, 6, picture)); }},
+        {"the same rows again", [&](QTreeWidget *l, int round) { ReplaceTopLevelItems(l, TreeRowsOfRound(round, 6, picture)); }},
+        {"a longer text", [](QTreeWidget *l, int) {
+             l->topLevelItem(0)->setText(0, QStringLiteral("A much longer name of a point than before"));
+         }},
+        {"a taller font in a row", [](QTreeWidget *l, int) {
+             QFont font = l->font();
+             font.setPointSize(font.pointSize() + 8);
+             l->topLevelItem(0)->setFont(1, font);
+         }},
+        {"a style sheet", [](QTreeWidget *l, int) { l->setStyleSheet(QStringLiteral("QTreeView::item { padding: 7px; }")); }},
+        {"another style sheet", [](QTreeWidget *l, int) { l->setStyleSheet(QStringLiteral("QTreeView::item { padding: 1px; }")); }},
+        {"the list's font", [](QTreeWidget *l, int) {
+             QFont font = l->font();
+             font.setPointSize(font.pointSize() + 3);
+             l->setFont(font);
+         }},
+        {"no style sheet", [](QTreeWidget *l, int) { l->setStyleSheet(QString()); }},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const auto &[name, change] : steps) {
+            SCOPED_TRACE(name);
+            for (TreeRowsList *l : {&plain, &measured})
+                change(l->list.get(), round);
+            for (int pass = 0; pass < 2; ++pass)
+                QApplication::processEvents();
+            EXPECT_EQ(sizes(measured), sizes(plain));
+            EXPECT_TRUE(measured.list->grab().toImage() == plain.list->grab().toImage()) << "the pixels differ";
+        }
+    }
+}

@@ -149,6 +149,7 @@ frmTrendList::frmTrendList(QWidget *parent)
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("lvList"));
     UseMeasuredHeader(m_list);
+    UseMeasuredCells(m_list);
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->setSortingEnabled(false);
