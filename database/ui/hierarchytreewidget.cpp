@@ -10,10 +10,10 @@
 #include "database/hierarchytree.h"
 
 #include <QApplication>
-#include <QEvent>
-#include <QFont>
 #include <QComboBox>
 #include <QDate>
+#include <QEvent>
+#include <QFont>
 #include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -24,9 +24,8 @@
 #include <QTreeWidgetItemIterator>
 
 #include <algorithm>
-#include <vector>
-
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -416,9 +415,9 @@ protected:
         label.Font = data(Qt::FontRole);
         label.Hint = data(Qt::SizeHintRole);
         // Every label makes room for the sort mark while it is shown.
-        label.Sort = !isSortIndicatorShown()                    ? 0
-            : sortIndicatorSection() != logicalIndex            ? 1
-            : sortIndicatorOrder() == Qt::AscendingOrder        ? 2
+        label.Sort = !isSortIndicatorShown()                 ? 0
+                   : sortIndicatorSection() != logicalIndex     ? 1
+                   : sortIndicatorOrder() == Qt::AscendingOrder ? 2
                                                                 : 3;
         label.HeaderFont = font();
         label.Style = style();

@@ -186,9 +186,8 @@ void frmListView::ListWindowArrangeFirstTime()
 QTreeWidgetItem *frmListView::DayRow(const QString &key, const QString &text, const QString &stamp,
                                      const QIcon &picture)
 {
-    auto *row = new ListRowItem({text, stamp}, nullptr, 0,
-                                {{0, TreeNodeKeyRole, key}, {0, TreePictureRole, kDayRowPicture}});
-    row->setIcon(0, picture);
+    auto *row = new ListRowItem({text, stamp}, nullptr, 0, {{0, TreeNodeKeyRole, key}});
+    SetTreeNodePicture(row, kDayRowPicture, picture);
     return row;
 }
 

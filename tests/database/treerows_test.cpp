@@ -43,6 +43,14 @@ QList<QTreeWidgetItem *> TreeRowsOfRound(int round, int count, const QIcon &pict
     return rows;
 }
 
+// A plain square picture of one colour.
+QIcon TreeRowsPicture(Qt::GlobalColor colour)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(colour);
+    return QIcon(pixmap);
+}
+
 struct TreeRowsList
 {
     std::unique_ptr<QTreeWidget> list = std::make_unique<QTreeWidget>();
@@ -86,9 +94,7 @@ struct TreeRowsList
 
 TEST(TreeRows, ReplacingRowsEndsAsClearingAndAddingDoes)
 {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::darkCyan);
-    const QIcon picture(pixmap);
+    const QIcon picture = TreeRowsPicture(Qt::darkCyan);
     for (const bool uniform : {true, false}) {
         SCOPED_TRACE(uniform ? "uniform rows" : "rows of their own heights");
         TreeRowsList before(uniform), after(uniform);
@@ -154,9 +160,7 @@ TEST(TreeRows, AMeasuredHeaderSizesItsLabelsAsQtsOwnDoes)
             return out;
         }
     };
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::darkCyan);
-    const QIcon picture(pixmap);
+    const QIcon picture = TreeRowsPicture(Qt::darkCyan);
     Header plain(false), measured(true);
     EXPECT_EQ(measured.list->header()->sectionsMovable(), plain.list->header()->sectionsMovable());
     EXPECT_EQ(measured.list->header()->stretchLastSection(), plain.list->header()->stretchLastSection());
@@ -199,9 +203,7 @@ TEST(TreeRows, AMeasuredHeaderSizesItsLabelsAsQtsOwnDoes)
 // signals of a later change, the pixels of the list.
 TEST(TreeRows, ARowMadeInOneStepIsARowLikeAnyOther)
 {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::darkMagenta);
-    const QIcon picture(pixmap);
+    const QIcon picture = TreeRowsPicture(Qt::darkMagenta);
     static const int alignments[4] = {0, Qt::AlignHCenter | Qt::AlignVCenter, Qt::AlignRight | Qt::AlignVCenter, 0};
     TreeRowsList cellByCell(true), oneStep(true);
     for (TreeRowsList *l : {&cellByCell, &oneStep}) {
@@ -287,9 +289,7 @@ TEST(TreeRows, ARowMadeInOneStepIsARowLikeAnyOther)
 // the list's style sheet or font changes.
 TEST(TreeRows, MeasuredCellsSizeAsThePlainDelegateDoes)
 {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::darkGreen);
-    const QIcon picture(pixmap);
+    const QIcon picture = TreeRowsPicture(Qt::darkGreen);
     TreeRowsList plain(true), measured(true);
     UseMeasuredCells(measured.list.get());
     const auto sizes = [](const TreeRowsList &l) {

@@ -24,7 +24,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
-#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
@@ -314,8 +313,6 @@ void frmTrendList::ShowRows(const QList<MeasurementListRow> &rows)
     m_rows = rows;
     QList<QTreeWidgetItem *> items;
     items.reserve(rows.size());
-    // The few pictures of a list, each looked up once.
-    QHash<int, QIcon> icons;
     for (const MeasurementListRow &row : rows) {
         QStringList texts;
         texts.reserve(kTrendListColumns);
@@ -324,12 +321,8 @@ void frmTrendList::ShowRows(const QList<MeasurementListRow> &rows)
             texts << row.Cells.value(c);
         auto *item = new ListRowItem(std::move(texts), kTrendListAlignments, int(std::size(kTrendListAlignments)),
                                      {{0, Qt::UserRole, row.Key()}, {1, Qt::UserRole, row.Date}});
-        if (row.Icon >= 0) {
-            auto icon = icons.find(row.Icon);
-            if (icon == icons.end())
-                icon = icons.insert(row.Icon, TreeImage(row.Icon));
-            item->setIcon(0, *icon);
-        }
+        if (row.Icon >= 0)
+            item->setIcon(0, TreeImage(row.Icon));
         items << item;
     }
     ReplaceTopLevelItems(m_list, items);
