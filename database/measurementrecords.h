@@ -64,6 +64,12 @@ struct MeasurementRecord
     QString Destination;   // note text appended to the machine's note of the day
     float Sensitivity = 0;
     QString Unit;          // unit name stored with a spectrum; blank: from UnitCode
+    // Unit name stored with an envelope spectrum, where an instrument's
+    // stored form names one; blank: StoredEnvelopeUnit ("gE").
+    QString EnvelopeUnit;
+    // ShaftSpeedSource stored with a spectrum or an envelope spectrum: measured,
+    // unless the instrument measured no speed (0: the plots choose the speed).
+    qint32 FlagLong = ShaftSpeedSource::Measured;
 };
 
 // One point of a trend series or a latest value.

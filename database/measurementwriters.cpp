@@ -287,7 +287,7 @@ WriteOutcome SaveSpectrumData(DbConnection &db, qint32 directionId, MeasurementR
         NormaliseBC(record);
         QVariantList values = CommonValues(directionId, record, 3);
         const QString unit = record.Unit.trimmed().isEmpty() ? UnitTextByCode(record.UnitCode) : record.Unit;
-        values << QVariant(ShaftSpeedSource::Measured) << TextOrNull(unit) << QVariant(record.FlagByte);
+        values << QVariant(record.FlagLong) << TextOrNull(unit) << QVariant(record.FlagByte);
         stored = StoreRow(db, statements.Row, existing, values);
     }
     return WithNoteStep(db, directionId, record, stored, known);
@@ -317,7 +317,8 @@ WriteOutcome SaveEnvelopeData(DbConnection &db, qint32 directionId, MeasurementR
     } else {
         NormaliseBC(record);
         QVariantList values = CommonValues(directionId, record, 2);
-        values << QVariant(StoredEnvelopeUnit()) << QVariant(ShaftSpeedSource::Measured);
+        const QString unit = record.EnvelopeUnit.trimmed().isEmpty() ? StoredEnvelopeUnit() : record.EnvelopeUnit;
+        values << QVariant(unit) << QVariant(record.FlagLong);
         stored = StoreRow(db, statements.Row, existing, values);
     }
     return WithNoteStep(db, directionId, record, stored, known);

@@ -29,9 +29,9 @@ class DbConnection;
 // (kind 1). Kinds other than 0 and 1 are refused: nothing stored, no note. A
 // kind-0 record with TotalRMSD, TotalRMSV or TotalRMSA equal to 0 (or not a
 // number) is refused too, but its note line is still appended (a failing
-// note step makes it Failed). FlagLong becomes 2 (measured speed); a blank
-// Unit is replaced by the translated name of UnitCode (empty names are stored
-// as null).
+// note step makes it Failed). FlagLong is the record's (2, measured speed,
+// unless the caller says otherwise); a blank Unit is replaced by the
+// translated name of UnitCode (empty names are stored as null).
 //
 // What a caller has just looked up itself, inside the same open transaction
 // and with nothing written since that could change the answer; the writer
@@ -60,9 +60,10 @@ bool SpectrumSaveIsOneStatement(const KnownBeforeWrite &known);
 WriteOutcome SaveTimeSignalData(DbConnection &db, qint32 directionId, MeasurementRecord &record,
                                 KnownBeforeWrite known = {});
 
-// EnvelopeData: written whatever its values. Unit is always the stored form's
-// unit "gE" (whatever unit a window shows), FlagLong 2, and the note line is
-// appended.
+// EnvelopeData: written whatever its values. Unit is the record's
+// EnvelopeUnit, or when that is blank the stored form's unit "gE" (whatever
+// unit a window shows, whatever Unit holds); FlagLong is the record's; the
+// note line is appended.
 WriteOutcome SaveEnvelopeData(DbConnection &db, qint32 directionId, MeasurementRecord &record,
                               KnownBeforeWrite known = {});
 

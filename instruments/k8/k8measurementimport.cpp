@@ -225,6 +225,12 @@ void AppendZeroByte(QByteArray &blob)
     blob.append('\0');
 }
 
+// A file without a measured speed (0) leaves the plots to choose the speed.
+qint32 SpeedSourceOfFile(const MeasurementFileHeader &h)
+{
+    return h.MeasSpeed > 0 ? ShaftSpeedSource::Measured : 0;
+}
+
 double DetectorToRms(double x, quint8 detector)
 {
     switch (detector) {
@@ -291,7 +297,7 @@ QString ImportResultMessage(const K8ImportResult &result)
 // ---------------------------------------------------------------- records
 
 bool SpectrumRecordOfFile(const std::vector<float> &lines, const MeasurementFileHeader &h, float bc, float overall,
-                          MeasurementRecord &record)
+                          MeasurementRecord &record, MeasurementFileCollector collector)
 {
     if (h.NoLines < 0 || lines.size() != static_cast<size_t>(h.NoLines))
         return false;
@@ -341,10 +347,13 @@ bool SpectrumRecordOfFile(const std::vector<float> &lines, const MeasurementFile
     }
     double rmsA = std::sqrt(sumA), rmsV = std::sqrt(sumV), rmsD = std::sqrt(sumD);
     // The instrument's overall value replaces the total of the file's own
-    // quantity (it was measured over the whole band, not summed from lines).
+    // quantity (it was measured over the whole band, not summed from lines);
+    // a K9 file's replaces it only for the peak and peak-to-peak detectors.
+    const bool detectorReplaces =
+        collector == MeasurementFileCollector::K9 ? h.DetectorCode == 1 || h.DetectorCode == 2 : h.DetectorCode <= 2;
     if (h.FileUnit == 0) {
         rmsA = rmsV = rmsD = overall;
-    } else if (h.FileUnit <= 9 && h.DetectorCode <= 2) {
+    } else if (h.FileUnit <= 9 && detectorReplaces) {
         double o = overall;
         switch (h.FileUnit) {
         case 2:
@@ -402,6 +411,7 @@ bool SpectrumRecordOfFile(const std::vector<float> &lines, const MeasurementFile
     record.SpecData = EncodeStoredValues(stored.data(), n);
     AppendZeroByte(record.SpecData);
     record.Unit = FileUnitToUnitText(h.FileUnit).trimmed();
+    record.FlagLong = SpeedSourceOfFile(h);
     return true;
 }
 
@@ -482,7 +492,8 @@ qint32 EnvelopeFilterOfCorners(float low, float high)
     return 0;
 }
 
-bool EnvelopeRecordOfFile(const std::vector<float> &lines, const MeasurementFileHeader &h, MeasurementRecord &record)
+bool EnvelopeRecordOfFile(const std::vector<float> &lines, const MeasurementFileHeader &h, MeasurementRecord &record,
+                          MeasurementFileCollector collector)
 {
     if (h.NoLines < 0 || lines.size() != static_cast<size_t>(h.NoLines))
         return false;
@@ -513,7 +524,7 @@ bool EnvelopeRecordOfFile(const std::vector<float> &lines, const MeasurementFile
     record.BandWidth = h.Resolution;
     record.ValuePeakMaxV = largest;
     record.FreqPeakMaxV = static_cast<float>(position);
-    record.TotalRMSD = 1;
+    record.TotalRMSD = collector == MeasurementFileCollector::K9 ? 2 : 1;
     record.TotalRMSV = 0;
     record.TotalRMSA = std::sqrt(sum);
     record.TotalPeakD = 0;
@@ -521,6 +532,8 @@ bool EnvelopeRecordOfFile(const std::vector<float> &lines, const MeasurementFile
     record.TotalPeakA = static_cast<float>(double(record.TotalRMSA) * kSqrt2);
     record.SpecData = EncodeStoredValues(lines.data(), static_cast<qsizetype>(lines.size()));
     AppendZeroByte(record.SpecData);
+    record.EnvelopeUnit = QStringLiteral("gEN");
+    record.FlagLong = SpeedSourceOfFile(h);
     return true;
 }
 
@@ -599,10 +612,11 @@ WriteOutcome CountRefused()
 } // namespace
 
 WriteOutcome StoreFileSpectrum(DbConnection &db, const std::vector<float> &lines, qint32 directionId,
-                               double transDate, double measDate, float bc, float overall)
+                               double transDate, double measDate, float bc, float overall,
+                               MeasurementFileCollector collector)
 {
     MeasurementRecord record;
-    if (!SpectrumRecordOfFile(lines, CurrentFileHeader, bc, overall, record))
+    if (!SpectrumRecordOfFile(lines, CurrentFileHeader, bc, overall, record, collector))
         return CountRefused();
     record.MeasDate = measDate;
     record.TransDate = transDate;
@@ -624,10 +638,10 @@ WriteOutcome StoreFileTimeSignal(DbConnection &db, const std::vector<float> &sam
 }
 
 WriteOutcome StoreFileEnvelope(DbConnection &db, const std::vector<float> &lines, qint32 directionId,
-                               double transDate, double measDate)
+                               double transDate, double measDate, MeasurementFileCollector collector)
 {
     MeasurementRecord record;
-    if (!EnvelopeRecordOfFile(lines, CurrentFileHeader, record))
+    if (!EnvelopeRecordOfFile(lines, CurrentFileHeader, record, collector))
         return CountRefused();
     record.MeasDate = measDate;
     record.TransDate = transDate;
@@ -666,7 +680,7 @@ struct ChannelSeries
 };
 
 K8ImportResult Import(DbConnection &db, const QString &path, quint8 choice, qint32 directionId, double transDate,
-                      FileKind kind)
+                      FileKind kind, MeasurementFileCollector collector = MeasurementFileCollector::K8)
 {
     QByteArray bytes;
     const K8ImportResult loaded = LoadFile(path, bytes);
@@ -727,10 +741,10 @@ K8ImportResult Import(DbConnection &db, const QString &path, quint8 choice, qint
         switch (kind) {
         case FileKind::Spectra:
             outcome = StoreFileSpectrum(db, s.Data, direction, transDate, date, ChannelBC(h, s.Channel),
-                                        ChannelOverall(h, s.Channel));
+                                        ChannelOverall(h, s.Channel), collector);
             break;
         case FileKind::Envelope:
-            outcome = StoreFileEnvelope(db, s.Data, direction, transDate, date);
+            outcome = StoreFileEnvelope(db, s.Data, direction, transDate, date, collector);
             break;
         case FileKind::CoastDown:
             outcome = StoreFileCoastDown(db, s.Data, s.Signal, speeds, direction, transDate, date);
@@ -754,15 +768,15 @@ K8ImportResult Import(DbConnection &db, const QString &path, quint8 choice, qint
 } // namespace
 
 K8ImportResult ImportSpectraFile(DbConnection &db, const QString &path, quint8 channel, qint32 directionId,
-                                 double transDate)
+                                 double transDate, MeasurementFileCollector collector)
 {
-    return Import(db, path, channel, directionId, transDate, FileKind::Spectra);
+    return Import(db, path, channel, directionId, transDate, FileKind::Spectra, collector);
 }
 
 K8ImportResult ImportEnvelopeFile(DbConnection &db, const QString &path, quint8 channel, qint32 directionId,
-                                  double transDate)
+                                  double transDate, MeasurementFileCollector collector)
 {
-    return Import(db, path, channel, directionId, transDate, FileKind::Envelope);
+    return Import(db, path, channel, directionId, transDate, FileKind::Envelope, collector);
 }
 
 K8ImportResult ImportCoastDownFile(DbConnection &db, const QString &path, quint8 channel, qint32 directionId,

@@ -27,6 +27,18 @@ class DbConnection;
 // store rolls back. A stored measurement of the same direction, kind and time
 // is replaced. The file is only read.
 
+// Whose measurement file it is. The two collectors' files are alike; where
+// their stored forms differ the K9's follow their own rules: a spectrum
+// measured with the RMS detector (or an unknown one) keeps the overall
+// values summed from its lines, and an envelope spectrum stores TotalRMSD 2
+// (the K8's 1). Both store FlagLong 2 (measured) when the file's speed is
+// above 0, else 0, and an envelope's unit "gEN".
+enum class MeasurementFileCollector : quint8
+{
+    K8,
+    K9,
+};
+
 enum class ImportStatus : quint8
 {
     Stored,          // every chosen channel is stored
@@ -60,9 +72,11 @@ struct K8ImportResult
 QString ImportResultMessage(const K8ImportResult &result);
 
 K8ImportResult ImportSpectraFile(DbConnection &db, const QString &path, quint8 channel, qint32 directionId,
-                                 double transDate);
+                                 double transDate,
+                                 MeasurementFileCollector collector = MeasurementFileCollector::K8);
 K8ImportResult ImportEnvelopeFile(DbConnection &db, const QString &path, quint8 channel, qint32 directionId,
-                                  double transDate);
+                                  double transDate,
+                                  MeasurementFileCollector collector = MeasurementFileCollector::K8);
 K8ImportResult ImportCoastDownFile(DbConnection &db, const QString &path, quint8 channel, qint32 directionId,
                                    double transDate);
 
@@ -83,11 +97,13 @@ WriteOutcome ImportBalancingFile(DbConnection &db, const QString &path, qint32 m
 // velocity in mm/s RMS without the 0 Hz line. Refused when the count is not
 // NoLines or the overall values are 0.
 WriteOutcome StoreFileSpectrum(DbConnection &db, const std::vector<float> &lines, qint32 directionId,
-                               double transDate, double measDate, float bc, float overall);
+                               double transDate, double measDate, float bc, float overall,
+                               MeasurementFileCollector collector = MeasurementFileCollector::K8);
 WriteOutcome StoreFileTimeSignal(DbConnection &db, const std::vector<float> &samples, qint32 directionId,
                                  double transDate, double measDate, float bc);
 WriteOutcome StoreFileEnvelope(DbConnection &db, const std::vector<float> &lines, qint32 directionId,
-                               double transDate, double measDate);
+                               double transDate, double measDate,
+                               MeasurementFileCollector collector = MeasurementFileCollector::K8);
 WriteOutcome StoreFileCoastDown(DbConnection &db, const std::vector<float> &amplitudes,
                                 const std::vector<float> &phases, const std::vector<float> &speeds,
                                 qint32 directionId, double transDate, double measDate);
@@ -95,10 +111,11 @@ WriteOutcome StoreFileCoastDown(DbConnection &db, const std::vector<float> &ampl
 // The records the stores save (no database): false when the counts do not
 // fit the header.
 bool SpectrumRecordOfFile(const std::vector<float> &lines, const MeasurementFileHeader &h, float bc, float overall,
-                          MeasurementRecord &record);
+                          MeasurementRecord &record, MeasurementFileCollector collector = MeasurementFileCollector::K8);
 bool TimeSignalRecordOfFile(const std::vector<float> &samples, const MeasurementFileHeader &h, float bc,
                             MeasurementRecord &record);
-bool EnvelopeRecordOfFile(const std::vector<float> &lines, const MeasurementFileHeader &h, MeasurementRecord &record);
+bool EnvelopeRecordOfFile(const std::vector<float> &lines, const MeasurementFileHeader &h, MeasurementRecord &record,
+                          MeasurementFileCollector collector = MeasurementFileCollector::K8);
 bool CoastDownRecordOfFile(const std::vector<float> &amplitudes, const std::vector<float> &phases,
                            const std::vector<float> &speeds, const MeasurementFileHeader &h,
                            MeasurementRecord &record);

@@ -164,7 +164,18 @@ MeasurementRecord baseRecord(const RouteItem &item, double transDate)
     r.MeasSpeed = item.Spare352;
     r.AverageCode = item.Detection;
     r.Sensitivity = 0;
+    // The speed counts as measured only when the collector was asked to
+    // measure it.
+    r.FlagLong = item.MeasureSpeed == 1 ? ShaftSpeedSource::Measured : 0;
     return r;
+}
+
+// The stored form of a block's values: the values and one zero byte.
+QByteArray routeBlob(QByteArrayView values)
+{
+    QByteArray blob(values.size() + 1, '\0');
+    std::copy(values.begin(), values.end(), blob.begin());
+    return blob;
 }
 
 RouteUnloadCounts &countsOfKind(quint8 kind)
@@ -445,11 +456,16 @@ void routeSpectrumLines(QByteArrayView values, qint32 n, float bandWidth, quint8
 
 } // namespace
 
+bool RouteSpectrumFits(const RouteItem &item, QByteArrayView values)
+{
+    return values.size() / 4 == qint32(RouteLineCount(item.Resolution));
+}
+
 WriteOutcome StoreRouteSpectrum(DbConnection &db, const RouteItem &item, QByteArrayView values, double transDate,
                                 KnownBeforeWrite lookedUp)
 {
     const qint32 n = qint32(RouteLineCount(item.Resolution));
-    if (values.size() / 4 != n)
+    if (!RouteSpectrumFits(item, values))
         return WriteOutcome::Refused(
             QStringLiteral("The spectrum holds %1 lines instead of %2.").arg(values.size() / 4).arg(n));
     const float bandWidth = RouteFrequencyRange(item.FrequencyRange) / RouteLineCount(item.Resolution);
@@ -533,9 +549,9 @@ WriteOutcome StoreRouteSpectrum(DbConnection &db, const RouteItem &item, QByteAr
     r.FreqPeakMaxV = peakF;
     r.Unit = RouteUnitName(item.UnitCode);
     r.FlagByte = 0;
-    // Stored: velocity lines 1 .. n - 1, then 0.
+    // Stored: velocity lines 1 .. n - 1, then 0, and one zero byte.
     V[0] = 0;
-    r.SpecData = QByteArray(4 * qsizetype(n), Qt::Uninitialized);
+    r.SpecData = QByteArray(4 * qsizetype(n) + 1, '\0');
     qToLittleEndian<float>(V + 1, n - 1, r.SpecData.data());
     qToLittleEndian<float>(V, 1, r.SpecData.data() + 4 * qsizetype(n - 1));
     return SaveSpectrumData(db, item.DirectionID, r, lookedUp);
@@ -552,9 +568,8 @@ WriteOutcome StoreRouteTimeSignal(DbConnection &db, const RouteItem &item, QByte
     r.NoLines = qint32(count);
     r.ValuePeakMaxV = r.FreqPeakMaxV = -1;
     r.TotalRMSD = r.TotalRMSV = r.TotalRMSA = r.TotalPeakD = r.TotalPeakV = r.TotalPeakA = -1;
-    // Stored as the file holds them (little-endian singles): the file's own
-    // bytes, not copied, bound for the one store below.
-    r.SpecData = QByteArray::fromRawData(values.data(), 4 * count);
+    // Stored as the file holds them (little-endian singles), and one zero byte.
+    r.SpecData = routeBlob(values.first(4 * count));
     return SaveTimeSignalData(db, item.DirectionID, r, lookedUp);
 }
 
@@ -563,8 +578,8 @@ WriteOutcome StoreRouteEnvelope(DbConnection &db, const RouteItem &item, QByteAr
 {
     MeasurementRecord r = baseRecord(item, transDate);
     const qsizetype count = values.size() / 4;
-    // Stored as the file holds them, line 0 set to 0.
-    r.SpecData = values.first(4 * count).toByteArray();
+    // Stored as the file holds them, line 0 set to 0, and one zero byte.
+    r.SpecData = routeBlob(values.first(4 * count));
     if (count > 0)
         std::fill_n(r.SpecData.data(), 4, '\0');
     float largest = 0, sum = 0;
@@ -583,6 +598,7 @@ WriteOutcome StoreRouteEnvelope(DbConnection &db, const RouteItem &item, QByteAr
     r.TotalRMSD = 2;
     r.TotalRMSA = std::sqrt(sum);
     r.TotalPeakA = r.TotalRMSA * kSqrt2;
+    r.EnvelopeUnit = QStringLiteral("gEN");
     return SaveEnvelopeData(db, item.DirectionID, r, lookedUp);
 }
 
@@ -706,11 +722,20 @@ void importVibration(DbConnection &db, QByteArrayView head, const MeasuredRouteR
         }
         return p;
     };
-    const BlockPlan spectrum = plan(true, r.Spectrum, r.SpectrumBad, stored && stored->Spectrum, FindDataByDate);
+    // A damaged block ends its record: a damaged spectrum (or one of another
+    // line count than the record's) lets nothing of the record in, a damaged
+    // time signal keeps its envelope out.
+    const bool spectrumDamaged = r.SpectrumBad || (r.Spectrum && !RouteSpectrumFits(item, *r.Spectrum));
+    if (spectrumDamaged) {
+        ++s.Spectrum.Errors;
+        return;
+    }
+    const BlockPlan spectrum = plan(true, r.Spectrum, false, stored && stored->Spectrum, FindDataByDate);
     const BlockPlan time =
         plan(wantTime, r.TimeSignal, r.TimeSignalBad, stored && stored->TimeSignal, FindTimeSignalByDate);
-    const BlockPlan envelope =
-        plan(wantEnvelope, r.Envelope, r.EnvelopeBad, stored && stored->Envelope, FindEnvelopeByDate);
+    const BlockPlan envelope = r.TimeSignalBad
+        ? BlockPlan()
+        : plan(wantEnvelope, r.Envelope, r.EnvelopeBad, stored && stored->Envelope, FindEnvelopeByDate);
     s.Spectrum.Errors += spectrum.Bad ? 1 : 0;
     s.TimeSignal.Errors += time.Bad ? 1 : 0;
     s.Envelope.Errors += envelope.Bad ? 1 : 0;

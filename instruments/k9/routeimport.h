@@ -26,10 +26,13 @@ class DbConnection;
 // stored whole or not at all (a savepoint inside the import's one SQLite
 // transaction; a transaction of its own on the servers). Each block is
 // tested for its own duplicate: a record whose spectrum is already stored can
-// still bring its missing time signal or envelope. Inside its own SQLite
-// transaction the import reads what the file's directions hold at the file's
-// dates once (StoredAtDateIndex, database/measurementdates.h) and the file
-// ahead of the record it stores; a file cut short meanwhile stores nothing.
+// still bring its missing time signal or envelope. A damaged spectrum block
+// ends its record (nothing of it is stored, only Spectrum.Errors counts it);
+// a damaged time-signal block keeps the record's envelope out. Inside its
+// own SQLite transaction the import reads what the file's directions hold at
+// the file's dates once (StoredAtDateIndex, database/measurementdates.h) and
+// the file ahead of the record it stores; a file cut short meanwhile stores
+// nothing.
 // The counters of RouteUnloadStatistics (routeunloadstate.h) say what
 // happened.
 
@@ -113,9 +116,13 @@ RouteImportResult ImportRouteFile(DbConnection &db, const QString &path, qint32 
 // through the measurement writers, from the block's values as the file holds
 // them (little-endian singles; a trailing part of a value is ignored).
 // StoreRouteSpectrum is Refused when the value count is not the record's line
-// count; the writers' own refusals (zero totals) and failures pass on.
+// count (RouteSpectrumFits); the writers' own refusals (zero totals) and
+// failures pass on. Each blob is stored as the values and one zero byte
+// (4 n + 1 bytes); FlagLong is 2 (measured) when the record asked for the
+// speed to be measured, else 0; an envelope's unit is "gEN".
 // `lookedUp` passes on to the writer (database/measurementwriters.h): what the
 // unload has just looked up for the record.
+bool RouteSpectrumFits(const RouteItem &item, QByteArrayView values);
 WriteOutcome StoreRouteSpectrum(DbConnection &db, const RouteItem &item, QByteArrayView values, double transDate,
                                 KnownBeforeWrite lookedUp = {});
 WriteOutcome StoreRouteTimeSignal(DbConnection &db, const RouteItem &item, QByteArrayView values, double transDate,

@@ -229,6 +229,10 @@ std::optional<bool> fillPoint(DbConnection &db, QChar kind, RouteItem &item, con
         item.UnitText = row->Value(0, QStringLiteral("BEARTYPE1")).toString().trimmed().left(16);
         item.BearingCondition = -1;
         item.EnvelopeValue = -1;
+        if (options.ManualRange) {
+            item.Sensitivity = s.RangeHI;
+            item.SpeedOrEmissivity = s.RangeLO;
+        }
     }
     return true;
 }
@@ -241,6 +245,7 @@ RouteItemOptions DefaultRouteItemOptions(quint8 unitSetting, const RouteFileFami
     o.UnitSetting = unitSetting;
     o.WriteLastTime = family.WriteLastTime;
     o.TachoStdAsExt = family.TachoStdAsExt;
+    o.ManualRange = family.ManualRange;
     o.TemperatureText = GetMessageText(QStringLiteral("Use IR Sensor"), 9019);
     o.SpeedText = GetMessageText(QStringLiteral("Use speed Sensor"), 9020);
     o.ManualEntryText = GetMessageText(QStringLiteral("Manual Entry point"), 4006);

@@ -1,7 +1,10 @@
+#include "database/coastdown.h"
 #include "database/measurementsettings.h"
 #include "database/measurementwriters.h"
 #include "database/spectrumstore.h"
 #include "measurement_fixture.h"
+
+#include <QtEndian>
 
 #include <array>
 #include <cmath>
@@ -238,4 +241,60 @@ TEST_F(StoredSpectrumRows, BaselinePeakPairsKeepEveryPeakAndDamagedRowsFailClean
     EXPECT_EQ(be.HighestLine, 3);
     EXPECT_EQ(be.Lines.size(), 10u);
     EXPECT_EQ(be.Lines[4], 0.0f);
+}
+
+// The instruments' imports store their values followed by one zero byte
+// (4 n + 1 bytes, 12 n + 1 for coast-down points), other writers without
+// it: every reader takes the same values from both forms.
+TEST_F(StoredSpectrumRows, ReadersTakeTheValuesWithOrWithoutATrailingZeroByte)
+{
+    const std::vector<float> values{0.5f, 1.25f, -2.0f, 4.0f, 30.0f, 7.5f, 12.0f, 45.0f, 3.0f, 10.0f, 0.25f, 90.0f};
+    const auto blobOf = [&](qsizetype count, bool zeroByte) {
+        QByteArray blob(4 * count, '\0');
+        for (qsizetype i = 0; i < count; ++i)
+            qToLittleEndian(values[size_t(i)], blob.data() + 4 * i);
+        if (zeroByte)
+            blob.append('\0');
+        return blob;
+    };
+    for (const bool zeroByte : {false, true}) {
+        SCOPED_TRACE(zeroByte);
+        const double date = 45030 + (zeroByte ? 1 : 0);
+        const auto insert = [&](const char *table, const char *blobColumn, qint32 noLines, const QByteArray &blob,
+                                qint32 kind) {
+            QVariant key;
+            DbValues row{{QStringLiteral("DirectionID"), direction}, {QStringLiteral("MeasDate"), date},
+                         {QStringLiteral("NoLines"), noLines},       {QStringLiteral("BandWidth"), 0.5},
+                         {QLatin1String(blobColumn), blob}};
+            if (kind >= 0)
+                row.append(qMakePair(QStringLiteral("FlagByte"), QVariant(kind)));
+            EXPECT_TRUE(db.Insert(QLatin1String(table), row, &key));
+            return key.toInt();
+        };
+        const qint32 spectrum = insert("Data", "SpecData", 4, blobOf(4, zeroByte), 0);
+        const qint32 envelope = insert("EnvelopeData", "EnvelopeData", 4, blobOf(4, zeroByte), -1);
+        insert("TimeSignalData", "TimeSignalData", 4, blobOf(4, zeroByte), -1);
+        const qint32 coastDown = insert("Data", "SpecData", 4, blobOf(12, zeroByte), 1);
+
+        StoredSpectrum sp;
+        ASSERT_TRUE(ReadSpectrumData(db, spectrum, sp));
+        EXPECT_EQ(sp.MissingLines, 0);
+        EXPECT_EQ((std::vector<float>(sp.Lines.begin() + 1, sp.Lines.begin() + 4)),
+                  (std::vector<float>(values.begin(), values.begin() + 3)));
+        StoredEnvelope en;
+        ASSERT_TRUE(ReadEnvelopeData(db, envelope, 0, en));
+        EXPECT_EQ((std::vector<float>(en.Lines.begin(), en.Lines.begin() + 4)),
+                  (std::vector<float>(values.begin(), values.begin() + 4)));
+        StoredTimeSignal ts;
+        ASSERT_TRUE(ReadTimeSignalByDate(db, direction, date, 0.0f, ts));
+        EXPECT_EQ((std::vector<float>(ts.Samples.begin(), ts.Samples.begin() + 4)),
+                  (std::vector<float>(values.begin(), values.begin() + 4)));
+        RunOutPoints cd;
+        ASSERT_TRUE(ReadRunOutPoints(db, coastDown, 2, cd));
+        EXPECT_EQ(cd.MissingValues, 0);
+        EXPECT_EQ((std::vector<float>(cd.Speeds.begin(), cd.Speeds.begin() + 4)),
+                  (std::vector<float>{values[0], values[3], values[6], values[9]}));
+        EXPECT_EQ((std::vector<float>(cd.Phases.begin(), cd.Phases.begin() + 4)),
+                  (std::vector<float>{values[2], values[5], values[8], values[11]}));
+    }
 }

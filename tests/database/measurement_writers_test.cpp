@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 
 using MeasurementWriters = MeasurementDb;
 
@@ -209,6 +210,44 @@ TEST_F(MeasurementWriters, TimeSignalAndEnvelopeRoundTrip)
     EXPECT_FLOAT_EQ(env.Lines[2], 0.0f);
     EXPECT_NEAR(env.TotalRMSA, AmplitudeToDb(0.5f), 1e-4);
     EXPECT_EQ(env.Lines.size(), 4u * 4 + 1);
+}
+
+// What an instrument's stored form names: the speed source of a spectrum or
+// envelope spectrum (2, measured, unless the record says otherwise) and the
+// unit of an envelope spectrum ("gE" unless the record names one).
+TEST_F(MeasurementWriters, SpeedSourceAndEnvelopeUnitComeFromTheRecord)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<qint32> flagLong;
+        const char *envelopeUnit;
+        qint32 storedFlagLong;
+        const char *storedUnit;
+    };
+    const Case cases[] = {
+        {"as the transfers store", std::nullopt, "", 2, "gE"},
+        {"no measured speed", 0, "  ", 0, "gE"},
+        {"an instrument's unit", 2, "gEN", 2, "gEN"},
+    };
+    double date = 45040;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        date += 1;
+        MeasurementRecord r = Spectrum(date, {1, 2, 3});
+        if (c.flagLong)
+            r.FlagLong = *c.flagLong;
+        r.EnvelopeUnit = QLatin1String(c.envelopeUnit);
+        ASSERT_TRUE(IsWritten(SaveSpectrumData(db, direction, r)));
+        ASSERT_TRUE(IsWritten(SaveEnvelopeData(db, direction, r)));
+        QVariantList at{date};
+        const auto spectrum = db.SelectValue(QStringLiteral("SELECT FlagLong FROM Data WHERE MeasDate = ?"), at);
+        const auto envelope = db.Select(QStringLiteral("SELECT FlagLong, Unit FROM EnvelopeData WHERE MeasDate = ?"), at);
+        ASSERT_TRUE(spectrum && envelope && envelope->Count() == 1);
+        EXPECT_EQ(spectrum->toInt(), c.storedFlagLong);
+        EXPECT_EQ(envelope->rows[0][0].toInt(), c.storedFlagLong);
+        EXPECT_EQ(envelope->rows[0][1].toString(), QLatin1String(c.storedUnit));
+    }
 }
 
 TEST_F(MeasurementWriters, EngineStatementsMatchTheConnectionLayer)

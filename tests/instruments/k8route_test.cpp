@@ -193,6 +193,58 @@ TEST_F(K8RouteFileTest, CardAndFileRoutesEqualTheGoldenFile)
     EXPECT_EQ(K8routeComparable(cardBytes), RouteTestReadAll(golden));
 }
 
+// A manual-entry and a process record carry the point's range, top at
+// record offset 224 and bottom at 244, on the card and in the "To file"
+// export alike; a K9 file keeps 0 there, and the other point kinds keep
+// theirs.
+TEST_F(K8RouteFileTest, ManualAndProcessRecordsCarryTheirRangeAt224And244)
+{
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Point SET CoefFTF2 = 80.5, CoefBSF2 = 2.25 WHERE PointID = ?"), {manual}));
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Point SET CoefFTF2 = 300, CoefBSF2 = -10 WHERE PointID = ?"), {process}));
+    ASSERT_TRUE(ToCard(QStringLiteral("RANGE.K8R")).IsWritten());
+    ASSERT_TRUE(ToFile(folder + QStringLiteral("/Range.k8r")).IsWritten());
+    ASSERT_TRUE(ExportRouteFile(db, registry, RouteNodes(), DefaultRouteItemOptions(0), identity,
+                                folder + QStringLiteral("/RANGE.QMR"), true)
+                    .IsWritten());
+    struct Expected
+    {
+        qint32 point;
+        quint8 kind;
+        float top, bottom;
+    };
+    // Temperature: 0 and its emissivity (the fixture's Z1 of 0 reads as 0.98); speed: 0 and 0.
+    const Expected k8[] = {{manual, RouteRecordKind::ManualEntry, 80.5f, 2.25f},
+                           {process, RouteRecordKind::Process, 300, -10},
+                           {temperature, RouteRecordKind::Temperature, 0, 0.98f},
+                           {speed, RouteRecordKind::Speed, 0, 0}};
+    struct FileCase
+    {
+        const char *name;
+        bool range;
+    };
+    for (const FileCase file : {FileCase{"RANGE.K8R", true}, FileCase{"Range.k8r", true}, FileCase{"RANGE.QMR", false}}) {
+        SCOPED_TRACE(file.name);
+        const QByteArray bytes = RouteTestReadAll(folder + QLatin1Char('/') + QLatin1String(file.name));
+        int seen = 0;
+        for (qint32 i = 1; i <= 9; ++i) {
+            const qint32 at = i * 512;
+            const qint32 pointId = GetInt32(bytes, at + 124);
+            for (const Expected &e : k8) {
+                if (e.point != pointId)
+                    continue;
+                SCOPED_TRACE(i);
+                ++seen;
+                EXPECT_EQ(quint8(bytes[at + 216]), e.kind);
+                const bool manualKind = e.kind == RouteRecordKind::ManualEntry || e.kind == RouteRecordKind::Process;
+                EXPECT_FLOAT_EQ(GetSingle(bytes, at + 224), manualKind && !file.range ? 0.0f : e.top);
+                EXPECT_FLOAT_EQ(GetSingle(bytes, at + 244), manualKind && !file.range ? 0.0f : e.bottom);
+                EXPECT_EQ(GetInt32(bytes, at + 508), RangeCrc16(bytes, at, at + 508));
+            }
+        }
+        EXPECT_EQ(seen, 4);
+    }
+}
+
 TEST_F(K8RouteFileTest, RefusalsLeaveAnOldFileByteIdentical)
 {
     const QString cardFile = folder + QStringLiteral("/OLD.K8R");
@@ -353,6 +405,40 @@ TEST_F(K8RouteFileTest, AMeasuredCardFileIsStoredOnceWithDamagedRecordsCounted)
     EXPECT_EQ(Count(QStringLiteral("SELECT (SELECT COUNT(*) FROM Data) + (SELECT COUNT(*) FROM MEData)")), rows);
     EXPECT_EQ(RouteUnloadStatistics.TransferredTotal(), 0);
     EXPECT_EQ(RouteUnloadStatistics.Spectrum.Errors, 1);
+}
+
+// A vibration record with a spectrum block of 8 bytes: one spectrum error,
+// and its time signal and envelope are not read; the spectrum that is
+// stored from a sound file holds its 800 lines and one zero byte.
+TEST_F(K8RouteFileTest, ASpectrumBlockOfEightBytesEndsItsRecord)
+{
+    ASSERT_TRUE(ToCard(QStringLiteral("ROUND.K8R")).IsWritten());
+    const QByteArray route = RouteTestReadAll(folder + QStringLiteral("/ROUND.K8R"));
+    CollectorMeasurement h;
+    h.Record = 1, h.Seconds = DateToSeconds(kK8RouteMeasured), h.Value = 2.5f;
+    h.Spectrum = K8routeRamp(800, 0.1f), h.TimeSignal = K8routeRamp(256, 0.01f), h.Envelope = K8routeRamp(400, 0.02f);
+    h.TimeStep = 0.5f, h.EnvelopeSpacing = 2.5f;
+    const QByteArray sound = MeasureRouteFile(route, {h});
+    QByteArray cut = sound;
+    K8routePutInt32(cut, 512 + 332, 8);
+    K8routePutInt32(cut, 512 + 508, RangeCrc16(cut, 512, 512 + 508));
+    const QString path = folder + QStringLiteral("/MEASURED.K8R");
+    ASSERT_TRUE(RouteTestWriteAll(path, cut));
+    ASSERT_TRUE(ImportRouteFile(db, path, 0).Imported());
+    const RouteUnloadStatisticsRecord &s = RouteUnloadStatistics;
+    EXPECT_EQ((std::vector<qint32>{s.Spectrum.Errors, s.TimeSignal.Errors, s.Envelope.Errors}),
+              (std::vector<qint32>{1, 0, 0}));
+    EXPECT_EQ(s.TransferredTotal(), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT (SELECT COUNT(*) FROM Data) + (SELECT COUNT(*) FROM TimeSignalData) + "
+                                   "(SELECT COUNT(*) FROM EnvelopeData)")),
+              0);
+
+    ASSERT_TRUE(RouteTestWriteAll(path, sound));
+    ASSERT_TRUE(ImportRouteFile(db, path, 0).Imported());
+    EXPECT_EQ(s.Spectrum.Transferred, 1);
+    EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT LENGTH(SpecData) FROM Data WHERE DirectionID = ?"), {direction})
+                  ->toInt(),
+              3201);
 }
 
 } // namespace

@@ -361,6 +361,7 @@ TEST_F(K8RouteWindows, TheCardWindowsPicturesMenuAndDoubleClicks)
 
 TEST_F(K8RouteWindows, TheFileWindowWritesVersionThreeAndReadsTheMeasurementsBack)
 {
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Point SET CoefFTF2 = 80.5, CoefBSF2 = 2.25 WHERE PointID = ?"), {manual}));
     frmVADIZO8TransferFile w;
     w.setAttribute(Qt::WA_DeleteOnClose, false);
     w.Dialogs = &dialogs;
@@ -383,6 +384,16 @@ TEST_F(K8RouteWindows, TheFileWindowWritesVersionThreeAndReadsTheMeasurementsBac
     const QByteArray written = RouteTestReadAll(path);
     ASSERT_GT(written.size(), 512);
     EXPECT_EQ(ReadRouteFileHeader(written)->Header.Version, 3);
+    // The manual-entry record carries the point's range: top at 224, bottom at 244.
+    bool sawManual = false;
+    for (qint32 at = 512; at + 512 <= written.size(); at += 512) {
+        if (quint8(written[at + 216]) != RouteRecordKind::ManualEntry || GetInt32(written, at + 124) != manual)
+            continue;
+        sawManual = true;
+        EXPECT_FLOAT_EQ(GetSingle(written, at + 224), 80.5f);
+        EXPECT_FLOAT_EQ(GetSingle(written, at + 244), 2.25f);
+    }
+    EXPECT_TRUE(sawManual);
 
     CollectorMeasurement oil;
     oil.Record = 8, oil.Seconds = DateToSeconds(46010.5), oil.Value = 3.25f;

@@ -50,6 +50,21 @@ protected:
             .toInt();
     }
 
+    // Imports `g` (a spectra or envelope file) by `collector`'s rules onto
+    // the direction and selects `columns` ("... FROM table") of its rows;
+    // nothing when the import failed.
+    std::optional<DbRows> ImportedRow(const GeneratedFile &g, MeasurementFileCollector collector, const QString &columns)
+    {
+        const QString path = Write(QStringLiteral("f.QM%1").arg(g.Extension), BuildMeasurementFile(g));
+        const K8ImportResult result = g.Extension == 1
+            ? ImportSpectraFile(db, path, 1, direction, kK9ImportTransDate, collector)
+            : ImportEnvelopeFile(db, path, 1, direction, kK9ImportTransDate, collector);
+        EXPECT_TRUE(result.IsStored()) << result.Reason.toStdString();
+        if (!result.IsStored())
+            return std::nullopt;
+        return db.Select(QStringLiteral("SELECT ") + columns + QStringLiteral(" WHERE DirectionID = ?"), {direction});
+    }
+
     qint32 third = 0;
     QString folder;
 };
@@ -151,6 +166,87 @@ TEST_F(K9Import, ATriaxialFileNeedsThreeDirectionsOfOnePoint)
     // The right group stores all three channels.
     EXPECT_TRUE(ImportSpectraFile(db, path, 3, direction, kK9ImportTransDate).IsStored());
     EXPECT_EQ(AllRows(), 6);
+}
+
+// The totals and speed source of a spectrum as each collector's rules store
+// them: lines 0, 3 and 4 mm/s (the 0 Hz line left out) sum to 5 mm/s; the
+// file's overall value replaces that total on a K8 file, on a K9 file only
+// for the peak and peak-to-peak detectors; a file in mV takes its overall
+// value for all three. FlagLong is 2 (measured) only with a speed above 0.
+TEST_F(K9Import, EachCollectorsSpectrumTotalsAndSpeedSource)
+{
+    struct Case
+    {
+        const char *name;
+        MeasurementFileCollector collector;
+        quint8 unit, detector;
+        float overall, speed;
+        float rmsV;
+        bool allThree;
+        qint32 flagLong;
+    };
+    const Case cases[] = {
+        {"K8 RMS takes the overall value", MeasurementFileCollector::K8, 3, 0, 7, 24.5f, 7, false, 2},
+        {"K9 RMS keeps the lines' total", MeasurementFileCollector::K9, 3, 0, 7, 0, 5, false, 0},
+        {"K9 peak-to-peak", MeasurementFileCollector::K9, 3, 2, 2.828427f, 24.5f, 1, false, 2},
+        {"K8 peak-to-peak without speed", MeasurementFileCollector::K8, 3, 2, 2.828427f, 0, 1, false, 0},
+        {"K9 unknown detector", MeasurementFileCollector::K9, 3, 3, 7, 24.5f, 5, false, 2},
+        {"K8 unknown detector", MeasurementFileCollector::K8, 3, 3, 7, 24.5f, 5, false, 2},
+        {"K9 mV", MeasurementFileCollector::K9, 0, 0, 7, 24.5f, 7, true, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db.Execute(QStringLiteral("DELETE FROM Data")));
+        GeneratedFile g = SpectraFile(CollectorFamily::K9, 1, 8, 0);
+        g.Data[0] = {0, 3, 4, 0, 0, 0, 0, 0};
+        g.Resolution = 1.25f;
+        g.FileUnit = c.unit;
+        g.Detector = c.detector;
+        g.Overall[0] = c.overall;
+        g.MeasSpeed = c.speed;
+        const auto row = ImportedRow(g, c.collector, QStringLiteral("TotalRMSV, TotalPeakV, TotalRMSD, TotalRMSA, "
+                                                                    "FlagLong, MeasSpeed FROM Data"));
+        ASSERT_TRUE(row && row->Count() == 1);
+        EXPECT_NEAR(row->rows[0][0].toFloat(), c.rmsV, 1e-5);
+        EXPECT_NEAR(row->rows[0][1].toFloat(), c.rmsV * 1.4142135f, 1e-5);
+        if (c.allThree) {
+            EXPECT_FLOAT_EQ(row->rows[0][2].toFloat(), c.overall);
+            EXPECT_FLOAT_EQ(row->rows[0][3].toFloat(), c.overall);
+        }
+        EXPECT_EQ(row->rows[0][4].toInt(), c.flagLong);
+        EXPECT_FLOAT_EQ(row->rows[0][5].toFloat(), c.speed);
+    }
+}
+
+// An envelope spectrum: lines 0, 3 and 4 give its largest line 4 at line
+// number 3 and TotalRMSA 5; TotalRMSD is 1 from a K8 file and 2 from a K9
+// file; the unit is "gEN"; FlagLong follows the file's speed.
+TEST_F(K9Import, EachCollectorsEnvelopeColumns)
+{
+    struct Case
+    {
+        MeasurementFileCollector collector;
+        float speed;
+        float totalRmsD;
+        qint32 flagLong;
+    };
+    for (const Case c : {Case{MeasurementFileCollector::K8, 12.5f, 1, 2}, Case{MeasurementFileCollector::K9, 0, 2, 0},
+                         Case{MeasurementFileCollector::K9, 24.5f, 2, 2}}) {
+        SCOPED_TRACE(c.collector == MeasurementFileCollector::K9 ? c.speed : -c.speed);
+        ASSERT_TRUE(db.Execute(QStringLiteral("DELETE FROM EnvelopeData")));
+        GeneratedFile g = EnvelopeFile(CollectorFamily::K9, 1, 3);
+        g.Data[0] = {0, 3, 4};
+        g.MeasSpeed = c.speed;
+        const auto row = ImportedRow(g, c.collector, QStringLiteral("TotalRMSD, TotalRMSA, ValuePeakMaxV, "
+                                                                    "FreqPeakMaxV, Unit, FlagLong FROM EnvelopeData"));
+        ASSERT_TRUE(row && row->Count() == 1);
+        EXPECT_FLOAT_EQ(row->rows[0][0].toFloat(), c.totalRmsD);
+        EXPECT_FLOAT_EQ(row->rows[0][1].toFloat(), 5.0f);
+        EXPECT_FLOAT_EQ(row->rows[0][2].toFloat(), 4.0f);
+        EXPECT_FLOAT_EQ(row->rows[0][3].toFloat(), 3.0f);
+        EXPECT_EQ(row->rows[0][4].toString(), QStringLiteral("gEN"));
+        EXPECT_EQ(row->rows[0][5].toInt(), c.flagLong);
+    }
 }
 
 } // namespace

@@ -155,6 +155,32 @@ TEST_F(K9MeasurementWindows, ATriaxialFileGoesToTheGroupOfTheChosenDirection)
         EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE DirectionID = ?"), {d}), 1) << d;
 }
 
+// The K9 card window stores its files by the K9's rules: an envelope gets
+// TotalRMSD 2, and a file without a measured speed FlagLong 0.
+TEST_F(K9MeasurementWindows, TheCardWindowStoresAnEnvelopeByTheK9sRules)
+{
+    const QString card =
+        volumes.Add(TestScratchFolder(QStringLiteral("k9card")), DriveTypeCode::Removable, QStringLiteral("VOVIZE9"), 2);
+    GeneratedFile g = EnvelopeFile(CollectorFamily::K9, 1, 16);
+    g.MeasSpeed = 0;
+    WriteGeneratedFile(card + QStringLiteral("Envelope"), QStringLiteral("env.QM2"), BuildMeasurementFile(g));
+    auto w = OpenCard();
+    w->Combo2->setCurrentIndex(1);
+    emit w->Combo2->activated(1); // the user's choice of "Evelope"
+    ASSERT_EQ(w->ListView1->topLevelItemCount(), 1);
+    Row(*w, 0);
+    Select(w->tvTreeView, PathTo(QStringLiteral("D%1").arg(direction)));
+    ASSERT_TRUE(w->cmdTransfer->isEnabled());
+    w->cmdTransfer->click();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    const auto row = db.Select(QStringLiteral("SELECT TotalRMSD, FlagLong, Unit FROM EnvelopeData WHERE DirectionID = ?"),
+                               {direction});
+    ASSERT_TRUE(row && row->Count() == 1);
+    EXPECT_FLOAT_EQ(row->rows[0][0].toFloat(), 2.0f);
+    EXPECT_EQ(row->rows[0][1].toInt(), 0);
+    EXPECT_EQ(row->rows[0][2].toString(), QStringLiteral("gEN"));
+}
+
 TEST_F(K9MeasurementWindows, TheFilesWindowListsAtMost127FilesOfAPick)
 {
     const QString folder = TestScratchFolder(QStringLiteral("picked"));

@@ -182,7 +182,7 @@ TEST_F(K9RouteImport, AMeasuredRoundIsStoredOnceAndReadsBack)
     sqlite.start(QStringLiteral("sqlite3"), {this->path,
                                              QStringLiteral("SELECT COUNT(*), SUM(LENGTH(SpecData)) FROM Data;")});
     if (sqlite.waitForFinished(10000) && sqlite.exitCode() == 0) {
-        EXPECT_EQ(QString::fromLatin1(sqlite.readAllStandardOutput()).trimmed(), QStringLiteral("2|6400"));
+        EXPECT_EQ(QString::fromLatin1(sqlite.readAllStandardOutput()).trimmed(), QStringLiteral("2|6402"));
     }
 
     // A second import of the same file adds nothing.
@@ -276,10 +276,140 @@ TEST_F(K9RouteImport, DamagedFilesAreRefusedAndDamagedBlocksCountAsErrorsOfTheir
     EXPECT_EQ(s.TimeSignal.Errors, 1);
     EXPECT_EQ(s.Spectrum.Errors, 1);
     EXPECT_EQ(s.Spectrum.Transferred, 1);
-    EXPECT_EQ(s.Envelope.Transferred, 1);
+    EXPECT_EQ(s.Envelope.Transferred, 0); // behind the damaged time signal: not read
+    EXPECT_EQ(s.Envelope.Errors, 0);
     EXPECT_EQ(s.Temperature.Errors, 1);
     EXPECT_EQ(s.Temperature.Transferred, 0);
     EXPECT_EQ(r.Report.Warnings.size(), 3);
+}
+
+// Sets a field of record `record` (offsets of the 512-byte record) and
+// writes the record's check value again, as the collector would.
+template <typename Put>
+void K9routeimportPatch(QByteArray &file, qint32 record, qint32 offset, Put put)
+{
+    const qint32 r = record * 512;
+    BufferCursor = r + offset;
+    put(file);
+    BufferCursor = r + 508;
+    PutInt32(RangeCrc16(file, r, r + 508), file);
+}
+
+// The stored forms of the route unload's column tables: each blob holds its
+// n values and one zero byte (an 800-line spectrum: 3201 bytes, its last
+// four-byte value 0, its first value at 1 x BandWidth); FlagLong follows the
+// record's measure-speed setting (offset 237); the envelope's unit is "gEN"
+// and its TotalRMSD 2.
+TEST_F(K9RouteImport, UnloadedRowsHoldTheColumnTablesForms)
+{
+    std::vector<CollectorMeasurement> round = Round();
+    CollectorMeasurement later = round[0];
+    later.Seconds += 3600;
+    QByteArray first = MeasureRouteFile(route, {round[0]});
+    QByteArray second = MeasureRouteFile(route, {later});
+    K9routeimportPatch(second, 1, 237, [](QByteArray &f) { PutByte(1, f); });
+    ASSERT_EQ(quint8(first[512 + 237]), 0);
+    for (const QByteArray &bytes : {first, second})
+        ASSERT_TRUE(ImportRouteFile(db, Measured(bytes), 0, options).Imported());
+    ASSERT_EQ(RouteUnloadStatistics.ErrorTotal(), 0);
+
+    struct Table
+    {
+        const char *name, *blob;
+        qsizetype bytes;
+        float firstValue;
+    };
+    const Table tables[] = {{"Data", "SpecData", 4 * 800 + 1, 0.1f},
+                            {"TimeSignalData", "TimeSignalData", 4 * 256 + 1, 0.0f},
+                            {"EnvelopeData", "EnvelopeData", 4 * 400 + 1, 0.0f}};
+    for (const Table &t : tables) {
+        SCOPED_TRACE(t.name);
+        const auto rows = db.Select(QStringLiteral("SELECT %1, NoLines, FlagLong FROM %2 WHERE DirectionID = ? "
+                                                   "ORDER BY MeasDate")
+                                        .arg(QLatin1String(t.blob), QLatin1String(t.name)),
+                                    {direction});
+        ASSERT_TRUE(rows);
+        ASSERT_EQ(rows->Count(), 2);
+        for (qsizetype row = 0; row < 2; ++row) {
+            const QByteArray blob = rows->rows.at(row).at(0).toByteArray();
+            ASSERT_EQ(blob.size(), t.bytes);
+            EXPECT_EQ(rows->rows.at(row).at(1).toInt() * 4 + 1, blob.size());
+            EXPECT_EQ(blob.back(), '\0');
+            EXPECT_FLOAT_EQ(StoredFloatAt(blob.constData(), 0), t.firstValue);
+            if (QLatin1String(t.name) == QLatin1String("Data"))
+                EXPECT_FLOAT_EQ(StoredFloatAt(blob.constData(), 799), 0.0f);
+        }
+        if (QLatin1String(t.name) != QLatin1String("TimeSignalData")) {
+            EXPECT_EQ(rows->rows.at(0).at(2).toInt(), 0) << "measure-speed setting 0";
+            EXPECT_EQ(rows->rows.at(1).at(2).toInt(), 2) << "measure-speed setting 1";
+        }
+    }
+    const auto envelope = db.Select(QStringLiteral("SELECT Unit, TotalRMSD FROM EnvelopeData"));
+    ASSERT_TRUE(envelope && envelope->Count() == 2);
+    for (qsizetype row = 0; row < 2; ++row) {
+        EXPECT_EQ(envelope->rows.at(row).at(0).toString(), QStringLiteral("gEN"));
+        EXPECT_FLOAT_EQ(envelope->rows.at(row).at(1).toFloat(), 2.0f);
+    }
+}
+
+// A damaged block ends its record: a spectrum block that is too short, lies
+// past the end of the file, fails its check value or holds another line
+// count than the record's lets nothing of the record in (no time signal, no
+// envelope, no codes, no note) and counts only as a spectrum error; a
+// damaged time-signal block keeps the envelope out, the spectrum and the
+// codes stay stored.
+TEST_F(K9RouteImport, ADamagedBlockEndsItsRecord)
+{
+    const CollectorMeasurement h = Round()[0];
+    CollectorMeasurement longer = h;
+    longer.Spectrum = Ramp(801, 0.1f);
+    const QByteArray measured = MeasureRouteFile(route, {h});
+    const qint32 r = 512;
+    const qint32 spectrumAt = GetInt32(measured, r + 328);
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        qint64 spectra, timeSignals, envelopes;
+        qint32 spectrumErrors, timeSignalErrors;
+        bool codes;
+    };
+    QByteArray eightBytes = measured;
+    K9routeimportPatch(eightBytes, 1, 332, [](QByteArray &f) { PutInt32(8, f); });
+    QByteArray pastTheEnd = measured;
+    K9routeimportPatch(pastTheEnd, 1, 328, [&](QByteArray &f) { PutInt32(qint32(f.size()) - 8, f); });
+    QByteArray wrongCheck = measured;
+    wrongCheck[spectrumAt + 4] = char(wrongCheck[spectrumAt + 4] ^ 0x55);
+    QByteArray timeEightBytes = measured;
+    K9routeimportPatch(timeEightBytes, 1, 340, [](QByteArray &f) { PutInt32(8, f); });
+    const Case cases[] = {
+        {"spectrum block of 8 bytes", eightBytes, 0, 0, 0, 1, 0, false},
+        {"spectrum block past the end", pastTheEnd, 0, 0, 0, 1, 0, false},
+        {"spectrum check value wrong", wrongCheck, 0, 0, 0, 1, 0, false},
+        {"801 lines for 800", MeasureRouteFile(route, {longer}), 0, 0, 0, 1, 0, false},
+        {"time-signal block of 8 bytes", timeEightBytes, 1, 0, 0, 0, 1, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *table : {"Data", "TimeSignalData", "EnvelopeData", "NotePad"})
+            ASSERT_TRUE(db.Execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))));
+        ASSERT_TRUE(ImportRouteFile(db, Measured(c.bytes), 0, options).Imported());
+        const RouteUnloadStatisticsRecord &s = RouteUnloadStatistics;
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data")), c.spectra);
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM TimeSignalData")), c.timeSignals);
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM EnvelopeData")), c.envelopes);
+        EXPECT_EQ(s.Spectrum.Errors, c.spectrumErrors);
+        EXPECT_EQ(s.TimeSignal.Errors, c.timeSignalErrors);
+        EXPECT_EQ(s.Envelope.Errors, 0);
+        EXPECT_EQ((std::vector<qint32>{s.Spectrum.Total, s.TimeSignal.Total, s.Envelope.Total}),
+                  (std::vector<qint32>{1, 1, 1}));
+        EXPECT_EQ(s.Spectrum.Transferred, c.spectra);
+        double day = kMeasured;
+        const auto notes = ReadMachineNotes(db, machine, day);
+        const QString text = notes ? QString::fromLatin1(*notes) : QString();
+        EXPECT_EQ(text.contains(QStringLiteral("Code 3")), c.codes);
+        EXPECT_EQ(text.contains(QStringLiteral("Guard loose")), c.codes);
+    }
 }
 
 TEST_F(K9RouteImport, AStoreTheDatabaseRefusesRollsTheWholeRecordBack)

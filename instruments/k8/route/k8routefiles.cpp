@@ -15,6 +15,7 @@ const RouteFileFamily &K8RouteFiles()
         f.FileVersion = 3;
         f.WriteLastTime = false;
         f.TachoStdAsExt = true;
+        f.ManualRange = true;
         f.ProcessTextMessage = 9345;
         return f;
     }();

@@ -66,6 +66,7 @@ frmVADIZO8_OFF_ROUTE_FROM_QM::frmVADIZO8_OFF_ROUTE_FROM_QM(const CardWindowFamil
     : K8FileTransferWindow(true, parent), m_volumes(volumes), m_family(family)
 {
     setObjectName(family.WindowName);
+    Collector = family.Collector;
     setWindowFlag(Qt::Window);
     setAttribute(Qt::WA_DeleteOnClose);
 

@@ -18,6 +18,7 @@ struct CardWindowFamily
     const char *CardText;
     qint32 CardTextMessage;
     NumberKey Left, Top;
+    MeasurementFileCollector Collector = MeasurementFileCollector::K8; // whose files the card holds
 };
 const CardWindowFamily &K8CardWindowFamily();
 

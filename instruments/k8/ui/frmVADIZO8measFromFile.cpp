@@ -51,6 +51,7 @@ frmVADIZO8measFromFile::frmVADIZO8measFromFile(const FilesWindowFamily &family, 
     : K8FileTransferWindow(false, parent), m_family(family)
 {
     setObjectName(family.WindowName);
+    Collector = family.Collector;
     setAttribute(Qt::WA_DeleteOnClose);
     cmdAdd = new QPushButton(this);
     cmdAdd->setIcon(QIcon::fromTheme(QStringLiteral("document-open")));

@@ -17,6 +17,7 @@ struct FilesWindowFamily
     int MaximumPickedFiles;      // the most files one pick lists
     NumberKey Left, Top;
     TextKey Folder;     // the folder of the last pick
+    MeasurementFileCollector Collector = MeasurementFileCollector::K8; // whose files it lists
 };
 const FilesWindowFamily &K8FilesWindowFamily();
 

@@ -428,10 +428,10 @@ K8FileTransferWindow::TransferOutcome K8FileTransferWindow::K8TransferFile(QTree
         }
         switch (kind) {
         case MeasurementFileKind::Spectra:
-            result = ImportSpectraFile(Db(), item.Path, channel, direction, TransferDate);
+            result = ImportSpectraFile(Db(), item.Path, channel, direction, TransferDate, Collector);
             break;
         case MeasurementFileKind::Envelope:
-            result = ImportEnvelopeFile(Db(), item.Path, channel, direction, TransferDate);
+            result = ImportEnvelopeFile(Db(), item.Path, channel, direction, TransferDate, Collector);
             break;
         default:
             result = ImportCoastDownFile(Db(), item.Path, channel, direction, TransferDate);

@@ -46,6 +46,8 @@ public:
 
     // The transfer date of everything this window stores (a date serial).
     double TransferDate = 0;
+    // Whose measurement files the window stores (its family's).
+    MeasurementFileCollector Collector = MeasurementFileCollector::K8;
     qint32 MeasurementTransferCount = 0;
     qint32 BalancingTransferCount = 0;
 

@@ -10,7 +10,8 @@ const CardWindowFamily &K9CardWindowFamily()
                                          "VOVIZE9 Card",
                                          9550,
                                          UserKey::K9CardWindowLeft,
-                                         UserKey::K9CardWindowTop};
+                                         UserKey::K9CardWindowTop,
+                                         MeasurementFileCollector::K9};
     return family;
 }
 
@@ -22,7 +23,8 @@ const FilesWindowFamily &K9FilesWindowFamily()
                                           frmVOVIZE9measFromFile::MaximumPickedFiles,
                                           UserKey::K9FilesWindowLeft,
                                           UserKey::K9FilesWindowTop,
-                                          UserKey::K9MeasurementFolder};
+                                          UserKey::K9MeasurementFolder,
+                                          MeasurementFileCollector::K9};
     return family;
 }
 
