@@ -277,6 +277,42 @@ TEST_F(LumexTransferWindow, ABalancerOrASilentPortIsNoConnection)
     EXPECT_TRUE(closing.steps.isEmpty());
 }
 
+TEST_F(LumexTransferWindow, ASilentPortIsGivenUpWithAMessageAndAnotherPortCanBeChosen)
+{
+    // The collector switched off; its port typed in through "Other device…".
+    lumex.SetSilent(true);
+    UserSettings::Instance().Set(UserKey::SerialDevices, QString());
+    frmRouteTransfer &w = Open();
+    w.Combo1->AskDevicePath = [this](const QString &) { return lumex.DevicePath(); };
+    emit w.Combo1->activated(w.Combo1->OtherDeviceIndex());
+    // The connection has ended by itself after its attentions, and says so.
+    EXPECT_FALSE(w.Connected);
+    EXPECT_EQ(UserSettings::Instance().Get(UserKey::PXSerialPort), lumex.DevicePath());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith(frmRouteTransfer::NoAnswerText(lumex.DevicePath())));
+    EXPECT_TRUE(messages.first().contains(SerialPortBox::OtherDeviceText()));
+    EXPECT_EQ(w.StatusText->text(), frmRouteTransfer::NoAnswerText(lumex.DevicePath())
+                                        + QStringLiteral(" Choose another port."));
+    EXPECT_TRUE(w.Combo1->isEnabled());
+    EXPECT_FALSE(w.cmdUnLoad->isEnabled());
+    EXPECT_FALSE(w.cmdDeleteRoute->isEnabled());
+    EXPECT_FALSE(w.cmdInfo->isEnabled());
+    EXPECT_FALSE(w.TransferBusy);
+    const qsizetype attentions = lumex.Commands().count("@");
+    EXPECT_GE(attentions, 1);
+
+    // The collector switched on: choosing its port again connects.
+    lumex.SetSilent(false);
+    emit w.Combo1->activated(w.Combo1->currentIndex());
+    EXPECT_TRUE(w.Connected);
+    EXPECT_EQ(w.lvListLX->topLevelItemCount(), 2);
+    EXPECT_EQ(messages.size(), 1);
+
+    // And the window closes as ever.
+    w.reject();
+    EXPECT_TRUE(w.isHidden());
+}
+
 TEST_F(LumexTransferWindow, ABalancerOnThePortIsNamedAndChangesNothingStored)
 {
     // A balancer answers "?>" to the information command and its version to
@@ -290,6 +326,9 @@ TEST_F(LumexTransferWindow, ABalancerOnThePortIsNamedAndChangesNothingStored)
         const char *version; // kept as the instrument's version
     };
     const Case cases[] = {
+        // Nine characters from the one before the first dot, as they came:
+        // a prompt among them stays.
+        {"1.02.03", "Pendix (1.02.03>)\r\nCan't be used for route measurements", "1.02.03>"},
         {"1.02.03\r\n", "Pendix (1.02.03)\r\nCan't be used for route measurements", "1.02.03"},
         {"V 2.14.07 rev B\r\n", "Pendix (2.14.07 r)\r\nCan't be used for route measurements", "2.14.07 r"},
         {" 1.02\r\n", nullptr, ""}, // one dot: no balancer
