@@ -639,33 +639,6 @@ struct KindDeletion
     QString Label; // of its walk
 };
 
-// A list written anew beside the old one: its temporary file is made first,
-// so that a folder that takes no file is found before anything changes, and
-// is given the list's name in one step at Commit.
-class ListRewrite
-{
-public:
-    explicit ListRewrite(const QString &path)
-        : m_build(path)
-    {
-    }
-    bool Create(QString *reason) { return m_build.Create(reason); }
-    bool Commit(const QByteArray &bytes, QString *reason)
-    {
-        QFile temporary(m_build.TemporaryPath());
-        if (!temporary.open(QIODevice::WriteOnly) || temporary.write(bytes) != bytes.size() || !temporary.flush()) {
-            if (reason != nullptr)
-                *reason = temporary.errorString();
-            return false;
-        }
-        temporary.close();
-        return m_build.Commit(FileUnderConstruction::Existing::Replace, reason);
-    }
-
-private:
-    FileUnderConstruction m_build;
-};
-
 void MarkDeleted(QByteArray &list, qint64 record)
 {
     list[record * kRecordBytes] = char(kDeleted);
@@ -791,18 +764,20 @@ qint16 DeleteRoute(const QString &card, const QString &routeName, const QString 
         return fail5(QStringLiteral("The route file \"%1\" cannot be deleted: its name is not a card file name.")
                          .arg(routeFile));
 
-    // Nothing has changed so far. Every folder that changes must take a new
-    // list before anything is removed: a write-protected card fails here.
+    // Nothing has changed so far. Each list to be written gets its temporary
+    // file now (it takes the list's name in one step at its commit), so that
+    // a folder that takes no file, as on a write-protected card, is found
+    // before anything is removed.
     QString reason;
-    ListRewrite routeRewrite(routeListPath);
+    FileUnderConstruction routeRewrite(routeListPath);
     if (!routeRewrite.Create(&reason))
         return fail5(QStringLiteral("The route list cannot be written, so the route file \"%1\" stays: %2.")
                          .arg(routeFile, reason));
-    std::unique_ptr<ListRewrite> rewrites[3];
+    std::unique_ptr<FileUnderConstruction> rewrites[3];
     for (int k = 0; k < 3; ++k) {
         if (kinds[k].Records.isEmpty())
             continue;
-        rewrites[k] = std::make_unique<ListRewrite>(CardFilePath(card, kinds[k].Folder, kListFile));
+        rewrites[k] = std::make_unique<FileUnderConstruction>(CardFilePath(card, kinds[k].Folder, kListFile));
         if (!rewrites[k]->Create(&reason))
             return kinds[k].FaultCode;
     }
@@ -829,14 +804,16 @@ qint16 DeleteRoute(const QString &card, const QString &routeName, const QString 
             continue;
         for (const qint64 r : kind.Records)
             MarkDeleted(kind.List, r);
-        if (!rewrites[k]->Commit(kind.List, &reason))
+        if (!rewrites[k]->Fill(kind.List, &reason)
+            || !rewrites[k]->Commit(FileUnderConstruction::Existing::Replace, &reason))
             return kind.FaultCode;
     }
     if (QFile::exists(routePath) && !QFile::remove(routePath))
-        return fail5(
-            QStringLiteral("The route file \"%1\" cannot be deleted: %2.").arg(routeFile, QFile(routePath).errorString()));
+        return fail5(QStringLiteral("The route file \"%1\" cannot be deleted: %2.")
+                         .arg(routeFile, QFile(routePath).errorString()));
     MarkDeleted(routeList, routeRecord);
-    if (!routeRewrite.Commit(routeList, &reason))
+    if (!routeRewrite.Fill(routeList, &reason)
+        || !routeRewrite.Commit(FileUnderConstruction::Existing::Replace, &reason))
         return fail5(QStringLiteral("The route list cannot be written: %1.").arg(reason));
     return 0;
 }

@@ -436,7 +436,9 @@ TEST_F(LumexCardWindow, ADeletionKilledBeforeAnyRenameIsCompletedByTheNextOne)
         // card chosen as the user does, ended at the `killAt`-th rename.
         auto w = Open();
         w->cmdSelect_Click();
-        w->lvListRouteLX->setCurrentItem(w->lvListRouteLX->findItems(QStringLiteral("Pump A"), Qt::MatchExactly).first());
+        const QList<QTreeWidgetItem *> rows = w->lvListRouteLX->findItems(QStringLiteral("Pump A"), Qt::MatchExactly);
+        ASSERT_EQ(rows.size(), 1);
+        w->lvListRouteLX->setCurrentItem(rows.first());
         const pid_t pid = fork();
         if (pid == 0) {
             int renames = 0;
