@@ -451,10 +451,13 @@ void frmRouteTransfer::ConectPX()
     StopRequested = true;
     m_connecting = false;
     if (!silentPort.isEmpty() && !m_closePending && !m_closed) {
+        const QPointer<frmRouteTransfer> self(this);
         ShowWarning(this, SerialPortBox::SilentPortMessage(
                               NoAnswerText(silentPort),
                               QStringLiteral("Check that the collector is switched on, shows its transfer menu "
                                              "and its cable is plugged in")));
+        if (self == nullptr)
+            return; // closed, and gone, while the warning was shown
         Combo1->setFocus();
     }
     EndOfWait();
