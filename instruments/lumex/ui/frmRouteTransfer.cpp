@@ -841,8 +841,14 @@ void frmRouteTransfer::EndOfWait()
 
 void frmRouteTransfer::closeEvent(QCloseEvent *event)
 {
-    event->ignore();
+    // The close box and Terminate close as Escape would; a close the window
+    // took is let through, so the opener's window goes and the next opening
+    // connects anew.
     reject();
+    if (m_closed)
+        event->accept();
+    else
+        event->ignore();
 }
 
 void frmRouteTransfer::reject()
