@@ -212,13 +212,14 @@ void RemovePartialFiles(const QString &target)
         folder.remove(name);
 }
 
-bool WriteFileWhole(const QString &target, const QByteArray &bytes, FileUnderConstruction::Existing existing,
-                    QString *reason)
+bool FileUnderConstruction::Fill(const QByteArray &bytes, QString *reason)
 {
-    FileUnderConstruction build(target);
-    if (!build.Create(reason))
+    if (m_temporary.isEmpty() || m_committed) {
+        if (reason)
+            *reason = QStringLiteral("no file under construction");
         return false;
-    QFile file(build.TemporaryPath());
+    }
+    QFile file(m_temporary);
     if (!file.open(QIODevice::WriteOnly)) {
         if (reason)
             *reason = file.errorString();
@@ -231,7 +232,14 @@ bool WriteFileWhole(const QString &target, const QByteArray &bytes, FileUnderCon
         return false;
     }
     file.close();
-    return build.Commit(existing, reason);
+    return true;
+}
+
+bool WriteFileWhole(const QString &target, const QByteArray &bytes, FileUnderConstruction::Existing existing,
+                    QString *reason)
+{
+    FileUnderConstruction build(target);
+    return build.Create(reason) && build.Fill(bytes, reason) && build.Commit(existing, reason);
 }
 
 void SetFileBuildCheckpoint(FileBuildCheckpoint checkpoint)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -24,6 +25,10 @@ public:
     // Creates the empty temporary file. False with `reason` (the system's
     // text) when the folder cannot take it.
     bool Create(QString *reason = nullptr);
+
+    // Writes `bytes` as the whole content of the temporary file. False with
+    // `reason` when it is not created or cannot take them.
+    bool Fill(const QByteArray &bytes, QString *reason = nullptr);
 
     QString Target() const { return m_target; }
     QString TemporaryPath() const { return m_temporary; }

@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -155,4 +156,31 @@ QPoint DefaultWindowPlace(QSize size, Qt::Corner corner)
     if (corner == Qt::BottomLeftCorner || corner == Qt::BottomRightCorner)
         top = area.bottom() + 1 - margin - size.height();
     return QPoint(std::max(left, area.left()), std::max(top, area.top()));
+}
+
+QPoint CentredWindowPlace(QSize size, const QWidget *owner)
+{
+    QRect around;
+    if (owner != nullptr)
+        around = QRect(owner->mapToGlobal(QPoint(0, 0)), owner->size());
+    const QScreen *screen = around.isEmpty() ? nullptr : QGuiApplication::screenAt(around.center());
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    if (around.isEmpty())
+        around = area;
+    const QPoint centred = around.center() - QPoint(size.width() / 2, size.height() / 2);
+    return QPoint(std::clamp(centred.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())),
+                  std::clamp(centred.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
+}
+
+bool PlaceOnScreen(QPoint place, QSize size, int visible)
+{
+    const QRect window(place, size);
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        const QRect shown = window.intersected(screen->availableGeometry());
+        if (shown.width() >= std::min(visible, size.width()) && shown.height() >= std::min(visible, size.height()))
+            return true;
+    }
+    return false;
 }

@@ -88,3 +88,11 @@ QRect VisibleChildArea();
 // inside VisibleChildArea(), at its `corner`, 8 pixels in from the edges; a
 // window larger than the area starts at the area's top left.
 QPoint DefaultWindowPlace(QSize size, Qt::Corner corner);
+// Where a window of `size` (frame included) opens centred on `owner`'s client
+// area (on the primary screen's available area when there is no owner),
+// moved inside the available area of the screen it lands on; a window larger
+// than that area starts at the area's top left.
+QPoint CentredWindowPlace(QSize size, const QWidget *owner);
+// True when a window of `size` at `place` shows at least `visible` pixels
+// each way on some screen's available area.
+bool PlaceOnScreen(QPoint place, QSize size, int visible = 48);

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
@@ -638,21 +639,6 @@ struct KindDeletion
     QString Label; // of its walk
 };
 
-bool WriteWhole(const QString &path, const QByteArray &bytes, QString *reason)
-{
-    FileUnderConstruction file(path);
-    if (!file.Create(reason))
-        return false;
-    QFile temporary(file.TemporaryPath());
-    if (!temporary.open(QIODevice::WriteOnly) || temporary.write(bytes) != bytes.size()) {
-        if (reason != nullptr)
-            *reason = temporary.errorString();
-        return false;
-    }
-    temporary.close();
-    return file.Commit(FileUnderConstruction::Existing::Replace, reason);
-}
-
 void MarkDeleted(QByteArray &list, qint64 record)
 {
     list[record * kRecordBytes] = char(kDeleted);
@@ -694,6 +680,15 @@ qint16 Prepare(const QString &card, const QString &routeName, KindDeletion &kind
 }
 
 } // namespace
+
+void RemoveLeftLists(const QString &card)
+{
+    for (const QString &kind : {kRouteFolder, kSpectrumFolder, kEnvelopeFolder, kTimeSignalFolder}) {
+        const QString folder = CardKindFolder(card, kind);
+        if (QFileInfo::exists(folder))
+            RemovePartialFiles(QDir(folder).filePath(kListFile));
+    }
+}
 
 QString DeleteRouteErrorText(qint16 code)
 {
@@ -764,26 +759,37 @@ qint16 DeleteRoute(const QString &card, const QString &routeName, const QString 
             return code;
     }
 
-    // Nothing has changed so far.
     const QString routePath = CardFilePath(card, kRouteFolder, routeFile);
-    if (routePath.isEmpty() || !QFile::remove(routePath)) {
-        const QString reason = routePath.isEmpty() ? QStringLiteral("its name is not a card file name")
-                                                   : QFile(routePath).errorString();
-        return fail5(QStringLiteral("The route file \"%1\" cannot be deleted: %2.").arg(routeFile, reason));
-    }
-    MarkDeleted(routeList, routeRecord);
+    if (routePath.isEmpty())
+        return fail5(QStringLiteral("The route file \"%1\" cannot be deleted: its name is not a card file name.")
+                         .arg(routeFile));
+
+    // Nothing has changed so far. Each list to be written gets its temporary
+    // file now (it takes the list's name in one step at its commit), so that
+    // a folder that takes no file, as on a write-protected card, is found
+    // before anything is removed.
     QString reason;
-    if (!WriteWhole(routeListPath, routeList, &reason))
-        return fail5(QStringLiteral("The route list cannot be written: %1.").arg(reason));
-    for (KindDeletion &kind : kinds) {
-        if (&kind == &kinds[2] && progress)
-            progress(0, QStringLiteral("Restore SD Card. Wait..."));
-        for (const qint64 r : kind.Records)
-            MarkDeleted(kind.List, r);
-        if (!kind.Records.isEmpty() && !WriteWhole(CardFilePath(card, kind.Folder, kListFile), kind.List, &reason))
-            return kind.FaultCode;
+    FileUnderConstruction routeRewrite(routeListPath);
+    if (!routeRewrite.Create(&reason))
+        return fail5(QStringLiteral("The route list cannot be written, so the route file \"%1\" stays: %2.")
+                         .arg(routeFile, reason));
+    std::unique_ptr<FileUnderConstruction> rewrites[3];
+    for (int k = 0; k < 3; ++k) {
+        if (kinds[k].Records.isEmpty())
+            continue;
+        rewrites[k] = std::make_unique<FileUnderConstruction>(CardFilePath(card, kinds[k].Folder, kListFile));
+        if (!rewrites[k]->Create(&reason))
+            return kinds[k].FaultCode;
     }
-    for (KindDeletion &kind : kinds) {
+
+    // Then, so that the card stays deletable wherever this is cut short:
+    // each measurement list after the files its records name (a record left
+    // naming a removed file is passed over the next time), the route file,
+    // and the route's own record last, so the route is listed until all of
+    // it is gone (and then with its route file missing, which a deletion
+    // takes as it is).
+    for (int k = 0; k < 3; ++k) {
+        KindDeletion &kind = kinds[k];
         for (const QString &name : kind.Files) {
             const QString path = CardFilePath(card, kind.Folder, name);
             if (path.isEmpty() || !QFile::exists(path))
@@ -792,7 +798,23 @@ qint16 DeleteRoute(const QString &card, const QString &routeName, const QString 
             QFile::remove(path);
             ++*kind.Count;
         }
+        if (k == 2 && progress)
+            progress(0, QStringLiteral("Restore SD Card. Wait..."));
+        if (kind.Records.isEmpty())
+            continue;
+        for (const qint64 r : kind.Records)
+            MarkDeleted(kind.List, r);
+        if (!rewrites[k]->Fill(kind.List, &reason)
+            || !rewrites[k]->Commit(FileUnderConstruction::Existing::Replace, &reason))
+            return kind.FaultCode;
     }
+    if (QFile::exists(routePath) && !QFile::remove(routePath))
+        return fail5(QStringLiteral("The route file \"%1\" cannot be deleted: %2.")
+                         .arg(routeFile, QFile(routePath).errorString()));
+    MarkDeleted(routeList, routeRecord);
+    if (!routeRewrite.Fill(routeList, &reason)
+        || !routeRewrite.Commit(FileUnderConstruction::Existing::Replace, &reason))
+        return fail5(QStringLiteral("The route list cannot be written: %1.").arg(reason));
     return 0;
 }
 

@@ -146,11 +146,16 @@ struct DeleteCounts
 // its records in the three measurement lists (route name in any letter case,
 // up to the first record without a blank; records already deleted are passed
 // over) are marked deleted (byte 229 at 0 and 96); the route file and the
-// measurement files they name are deleted. All four lists are read and
-// checked before anything changes; each list is written whole through a
-// temporary file; the measurement files go last. 0 on success, else the
-// code of the first fault (2..13, see DeleteRouteErrorText) and, for code 5,
-// its cause in `cause`. `progress`, when given, is told the fraction and
+// measurement files they name are deleted where they are on the card (a
+// missing one is no fault). All four lists are read and checked, and the
+// temporary files of the lists to be written are made, before anything
+// changes; each list is written whole and takes its name in one step. The
+// order leaves a card that a further deletion of the route completes
+// wherever the deletion is cut short: per measurement list its files, then
+// the list; then the route file; the route list last, so the route stays
+// listed until the rest of it is gone. 0 on success, else the code of the
+// first fault (2..13, see DeleteRouteErrorText) and, for code 5, its cause
+// in `cause`. `progress`, when given, is told the fraction and
 // label of each record walked ("Extract Route list", "Extract Spectrum list",
 // "Extract Envelope list", and the spectrum label again for the time-signal
 // list) and "Restore SD Card. Wait..." before the time-signal list is written.
@@ -158,5 +163,10 @@ using DeleteProgress = std::function<void(double fraction, const QString &label)
 qint16 DeleteRoute(const QString &card, const QString &routeName, const QString &routeFile, DeleteCounts &counts,
                    QString *cause = nullptr, const DeleteProgress &progress = {});
 QString DeleteRouteErrorText(qint16 code);
+
+// Removes the temporary files a cut-short list write left beside the card's
+// four lists (see DeleteRoute); the card window calls it whenever it reads a
+// card. Nothing is said when the card cannot be written.
+void RemoveLeftLists(const QString &card);
 
 } // namespace LumexCard

@@ -94,8 +94,9 @@ public:
     bool PXAttn(quint8 noMaimute) { return m_protocol.PXAttn(noMaimute); }
     bool PXQuit() { return m_protocol.PXQuit(); }
     // The balancer's "V", for a balancer on the collector's port: true when
-    // the reply held two dots within 4 s; `sVer` is at most nine characters
-    // from the one before the first dot, up to the prompt, trimmed.
+    // the reply held two dots within 4 s; `sVer` is the nine characters from
+    // the one before the first dot as they came (a prompt among them kept:
+    // "1.02.03>"), fewer when the reply is shorter, trimmed.
     bool GetPXVersion(QString &sVer) { return m_protocol.GetPXVersion(sVer); }
     bool SetPXMode(const QString &code) { return m_protocol.SetPXMode(code); }
     bool SetPXType(const QString &code) { return m_protocol.SetPXType(code); }

@@ -243,6 +243,11 @@ void LumexSerialUnload::TakeData_SP()
                 e.Pending = 0;
                 return;
             }
+            // A file dated 30 December 1899, 00:00:00 is not read further: it
+            // stays pending as it was, is asked for again at the next pass and
+            // is listed as lost after the last.
+            if (*date == 0)
+                return;
             e.MeasDate = *date;
             if (FinishedByDatabase(e, SpectrumList, LumexRecordKind::Spectrum, entryText))
                 return;

@@ -108,20 +108,21 @@ bool PendixLink::GetPXVersion(QString &sVer)
         const qsizetype first = collected.indexOf('.');
         return first >= 0 && collected.indexOf('.', first + 1) > first;
     };
-    // Where the version text ends: the prompt after the first dot, or its
-    // fixed length once that many characters are in; -1 while neither.
+    // Where the version text ends: the prompt after the first dot; or, of a
+    // fixed length, once that many characters are in, or at the reply's end
+    // (its prompt included) when it is shorter; -1 while neither.
     const qsizetype length = m_limits.VersionLength;
     auto versionEnd = [&collected, length] {
         const qsizetype first = collected.indexOf('.');
         if (first < 1)
             return qsizetype(-1);
-        qsizetype end = collected.indexOf(kPrompt, first);
-        if (length > 0) {
-            const qsizetype full = first - 1 + length;
-            if (end < 0 || end > full)
-                end = collected.size() >= full ? full : -1;
-        }
-        return end;
+        const qsizetype prompt = collected.indexOf(kPrompt, first);
+        if (length <= 0)
+            return prompt;
+        const qsizetype full = first - 1 + length;
+        if (collected.size() >= full)
+            return full;
+        return prompt >= 0 ? collected.size() : qsizetype(-1);
     };
     // The wait runs on to the version's end once both dots are in, so that
     // the version is read whole.

@@ -22,8 +22,9 @@ struct PendixLinkLimits
     // keeps the stop for a whole run (ESC ends an unload) sets this false.
     bool ClearsStop = true;
     // The version text runs from the character before the first dot to the
-    // prompt (0), or is at most this many characters of it, taken once they
-    // are in without awaiting the prompt.
+    // prompt (0), or is this many characters from there as they came, the
+    // prompt among them when the reply ends sooner; taken once they are in
+    // without awaiting the prompt.
     int VersionLength = 0;
 };
 
@@ -63,7 +64,7 @@ public:
     // "Q" CR, awaiting "Q>" for 2 s.
     bool PXQuit();
     // The version text (from the character before the first dot to the
-    // prompt, or VersionLength characters, trimmed; unchanged when neither
+    // prompt, or VersionLength characters as sent, trimmed; unchanged when neither
     // came). True when the reply held two dots within 4 s. Clears
     // StopRequested when the limits say so.
     bool GetPXVersion(QString &sVer);

@@ -1,6 +1,9 @@
 #include "instruments/lumex/lumexcard.h"
 
+#include "common/atomicfile.h"
+
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -517,6 +520,43 @@ TEST_F(LumexCardDeletion, EachListWalkedIsReportedRecordByRecord)
     for (const Step &step : steps) {
         EXPECT_NE(step.Label, restore);
         EXPECT_NE(step.Label, envelopes) << "a list of a bad length is not walked";
+    }
+}
+
+// A folder that takes no new file (a write-protected card, as the superuser
+// cannot make one): found before anything changes, whichever list it holds.
+TEST_F(LumexCardDeletion, AFolderThatTakesNoListChangesNothing)
+{
+    auto snapshot = [this] {
+        QStringList files;
+        QDirIterator it(card.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            files << path + u'=' + QString::fromLatin1(ReadAll(path).toHex());
+        }
+        files.sort();
+        return files;
+    };
+    const QStringList before = snapshot();
+    struct Case
+    {
+        int refused; // the n-th list's temporary file: route, spectrum, envelope list
+        qint16 code;
+    };
+    for (const Case c : {Case{1, 5}, Case{2, 8}, Case{3, 11}}) {
+        SCOPED_TRACE(c.refused);
+        int created = 0;
+        SetFileBuildCheckpoint([&created, c](const QString &stage) {
+            return !(stage == QStringLiteral("CONVERT.TBL: created") && ++created == c.refused);
+        });
+        DeleteCounts counts;
+        QString cause;
+        EXPECT_EQ(DeleteRoute(card.path(), QStringLiteral("Pump A"), QStringLiteral("PUMPA001.TXT"), counts, &cause),
+                  c.code);
+        SetFileBuildCheckpoint({});
+        if (c.code == 5)
+            EXPECT_TRUE(cause.contains(QStringLiteral("PUMPA001.TXT"))) << cause.toStdString();
+        EXPECT_EQ(snapshot(), before);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "common/atomicfile.h"
 #include "common/capabilities.h"
 #include "common/cardlocator.h"
 #include "common/drawing.h"
@@ -13,9 +14,16 @@
 #include "instruments/lumex/ui/frmTransferLXCardRoute.h"
 #include "lumexcardgenerator.h"
 #include "lumexcardfixture.h"
+#include "windowfakes.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDirIterator>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QScreen>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -24,6 +32,13 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <csignal>
+#include <functional>
+#include <map>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -135,7 +150,13 @@ protected:
         ASSERT_EQ(AddMachineToRoute(db, rrid, machine, plant, rfid), RouteAddition::Added);
         ASSERT_TRUE(CurrentDatabase.Connection->OpenSqlite(path));
         CurrentDatabase.RegisterID = 3;
-
+        MakeCard();
+    }
+    // The card in `folder`, made anew; `more` adds records before the lists are written.
+    void MakeCard(const std::function<void(LumexCardBuilder &)> &more = {})
+    {
+        QDir(folder.path()).removeRecursively();
+        QDir().mkpath(folder.path());
         LumexCardBuilder card(folder.path());
         card.AddRoute("Pump A", "PUMPA001", 3, 4);
         card.AddRoute("Fan", "FAN00001", 7, 4);
@@ -147,6 +168,8 @@ protected:
         card.AddSpectrum("Pump A", dirV, "SP000002", LumexCardSpectrum(s));
         card.AddTimeSignal("Pump A", dirH, "TS000001", QByteArray());
         card.AddSpectrum("Fan", dirV, "SP000003", LumexCardSpectrum(s));
+        if (more)
+            more(card);
         card.Write();
     }
     void TearDown() override
@@ -333,12 +356,13 @@ TEST_F(LumexCardWindow, DeletionReadsTheCardAgainAndClosingRunsTheAlarmSteps)
     EXPECT_TRUE(w->cmdSelect->isEnabled());
     EXPECT_TRUE(w->cmdExit->isEnabled());
 
-    // Mill has no route file to delete: code 5 names why.
+    // Mill has lost its route file: its record goes all the same.
     w->lvListRouteLX->setCurrentItem(w->lvListRouteLX->topLevelItem(1));
     w->cmdDelete_Click();
     ASSERT_EQ(messages.size(), 2);
-    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("Delete Error|Error #5 Card fault - Card is Write protected")));
-    EXPECT_TRUE(messages.last().contains(QStringLiteral("MILL0001.TXT")));
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("Delete Route|Route 'Mill' deleted succesfully!")))
+        << messages.last().toStdString();
+    EXPECT_EQ(Names(w->lvListRouteLX), QStringList{QStringLiteral("Fan")});
 
     w->ckAutoReport->setChecked(true);
     w->move(300, 150);
@@ -354,6 +378,167 @@ TEST_F(LumexCardWindow, DeletionReadsTheCardAgainAndClosingRunsTheAlarmSteps)
     again->Check1->setChecked(true);
     again->close();
     EXPECT_EQ(alarms.steps, (QStringList{QStringLiteral("update"), QStringLiteral("store"), QStringLiteral("band")}));
+}
+
+// A deletion killed before each of its renames (the lists take their names
+// last, each after its temporary file is synced), then the card opened and
+// the route deleted again: the card ends as one uninterrupted deletion
+// leaves it, with no temporary list beside the lists.
+TEST_F(LumexCardWindow, ADeletionKilledBeforeAnyRenameIsCompletedByTheNextOne)
+{
+    const QString card = folder.path();
+    // The fixture's card with an envelope on each of Pump A's directions.
+    auto makeCard = [&] {
+        MakeCard([this](LumexCardBuilder &b) {
+            b.AddEnvelope("Pump A", dirH, "EN000001", LumexCardEnvelope(1, 0, {0.5f}));
+            b.AddEnvelope("Pump A", dirV, "EN000002", LumexCardEnvelope(1, 0, {0.5f}));
+        });
+    };
+    auto snapshot = [&] {
+        std::map<QString, QByteArray> files;
+        QDirIterator it(card, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile f(path);
+            files[QDir(card).relativeFilePath(path)] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("?");
+        }
+        return files;
+    };
+    auto deletePumpA = [&](frmTransferLXCardRoute &w) {
+        w.cmdSelect_Click();
+        const QList<QTreeWidgetItem *> rows = w.lvListRouteLX->findItems(QStringLiteral("Pump A"), Qt::MatchExactly);
+        if (rows.size() != 1)
+            return false;
+        w.lvListRouteLX->setCurrentItem(rows.first());
+        w.cmdDelete_Click();
+        return true;
+    };
+
+    makeCard();
+    {
+        auto w = Open();
+        ASSERT_TRUE(deletePumpA(*w));
+    }
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().endsWith(
+        QStringLiteral("Deleted Spectra    : 2\r\nDeleted Envelope   : 2\r\nDeleted Time-Signal: 0")));
+    const auto expected = snapshot();
+    ASSERT_FALSE(expected.count(QStringLiteral("ROUTELST/PUMPA001.TXT")));
+    ASSERT_TRUE(expected.count(QStringLiteral("ROUTEDAT/SP000003.TXT")));
+
+    int killAt = 1;
+    for (;; ++killAt) {
+        SCOPED_TRACE(killAt);
+        ASSERT_LE(killAt, 8);
+        makeCard();
+        const auto before = snapshot();
+        // The deletion in a process of its own, the window opened and the
+        // card chosen as the user does, ended at the `killAt`-th rename.
+        auto w = Open();
+        w->cmdSelect_Click();
+        const QList<QTreeWidgetItem *> rows = w->lvListRouteLX->findItems(QStringLiteral("Pump A"), Qt::MatchExactly);
+        ASSERT_EQ(rows.size(), 1);
+        w->lvListRouteLX->setCurrentItem(rows.first());
+        const pid_t pid = fork();
+        if (pid == 0) {
+            int renames = 0;
+            SetFileBuildCheckpoint([&renames, killAt](const QString &stage) {
+                if (stage == QStringLiteral("CONVERT.TBL: synced") && ++renames == killAt)
+                    std::raise(SIGKILL);
+                return true;
+            });
+            w->cmdDelete_Click();
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        w.reset();
+        if (WIFEXITED(status)) {
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+            EXPECT_EQ(snapshot(), expected);
+            break;
+        }
+        ASSERT_TRUE(WIFSIGNALED(status));
+        const auto killed = snapshot();
+        EXPECT_NE(killed, before);
+        bool temporary = false;
+        for (const auto &[name, bytes] : killed)
+            temporary = temporary || name.contains(QStringLiteral(".CONVERT.TBL.part-"));
+        EXPECT_TRUE(temporary) << "killed before a rename";
+
+        // Opened again: the route is still listed, and its deletion ends the job.
+        messages.clear();
+        auto again = Open();
+        ASSERT_TRUE(deletePumpA(*again));
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Delete Route|Route 'Pump A' deleted succesfully!")))
+            << messages.first().toStdString();
+        EXPECT_EQ(snapshot(), expected);
+        EXPECT_EQ(Names(again->lvListRouteLX), (QStringList{QStringLiteral("Fan"), QStringLiteral("Mill")}));
+    }
+    // The spectra, envelope, time-signal and route lists: four renames.
+    EXPECT_EQ(killAt, 5);
+}
+
+// Opened by its command over the main window, the window is centred on it
+// once it has its size, inside the screen, and keeps that place.
+TEST_F(LumexCardWindow, OpensCentredOnTheMainWindowInsideTheScreen)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect area = screen->availableGeometry();
+    QMainWindow main;
+    struct Opener : QuietWindowOpener
+    {
+        QObject *owner = nullptr;
+        QObject *OwnerWindow() const override { return owner; }
+    } opener;
+    opener.owner = &main;
+    SetWindowOpener(&opener);
+    struct Case
+    {
+        const char *what;
+        QRect main;
+        bool centred; // else pushed inside the screen
+    };
+    const Case cases[] = {
+        {"main window over the screen", area, true},
+        {"main window in the bottom right corner",
+         QRect(area.right() - 300, area.bottom() - 200, 300, 200), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        UserSettings::Instance().Set(UserKey::LumexCardWindowLeft, 0.0);
+        main.setGeometry(c.main);
+        main.show();
+        QRect shown, again;
+        auto closeWhenShown = [](QRect &seen) {
+            QTimer::singleShot(0, [&seen] {
+                auto *w = qobject_cast<frmTransferLXCardRoute *>(QApplication::activeModalWidget());
+                if (w == nullptr)
+                    return;
+                seen = w->frameGeometry();
+                w->close();
+            });
+        };
+        closeWhenShown(shown);
+        ShowLumexCardRouteTransfer();
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_GE(shown.width(), 600);
+        EXPECT_TRUE(area.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                          << shown.height();
+        const QRect inner(main.mapToGlobal(QPoint(0, 0)), main.size());
+        if (c.centred)
+            EXPECT_LE((shown.center() - inner.center()).manhattanLength(), 2);
+        else
+            EXPECT_EQ(shown.bottomRight(), area.bottomRight());
+        // The place is kept and taken again.
+        closeWhenShown(again);
+        ShowLumexCardRouteTransfer();
+        EXPECT_EQ(again.topLeft(), shown.topLeft());
+        main.hide();
+    }
+    SetWindowOpener(nullptr);
 }
 
 TEST_F(LumexCardWindow, DeletionDrawsItsStepsOnTheBar)

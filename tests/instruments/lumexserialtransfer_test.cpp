@@ -320,6 +320,44 @@ TEST_F(LumexSerialTransfer, ASpectrumWithoutValuesIsReportedNotStored)
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE DirectionID = 102")), 0);
 }
 
+TEST_F(LumexSerialTransfer, ASpectrumDatedZeroHasItsHeaderAskedForAtEachPassAndIsListedAsLost)
+{
+    // 101 dated 30 December 1899 at midnight (the date serial 0), its time
+    // signal listed too; 102 one second later, which is a date.
+    const QByteArray zero =
+        SimulatedLumex::SpectrumFile(18991230, 0, 2, 3200, 24.5f, 6400, 1.5f, "", Lines(6400, 0.5f));
+    const QByteArray second =
+        SimulatedLumex::SpectrumFile(18991230, 1, 2, 3200, 24.5f, 6400, 1.5f, "", Lines(6400, 0.5f));
+    lumex.AddFile("TR", "Line_1_weekly 101", zero);
+    lumex.AddFile("TR", "Line_1_weekly 102", second);
+    lumex.SetDirectory("TR", "Line_1_weekly 101 " + QByteArray::number(zero.size()) + "\r\nLine_1_weekly 102 "
+                                 + QByteArray::number(second.size()) + "\r\n");
+    const QByteArray time = SimulatedLumex::TimeSignalFile(24.0f, 2, 1.25f, &LumexRouteDb::Sample);
+    lumex.AddFile("TH", "Line_1_weekly 101", time);
+    lumex.SetDirectory("TH", "Line_1_weekly 101 " + QByteArray::number(time.size()) + "\r\n");
+
+    const qint64 held = Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE DirectionID = 101"));
+    const QString report = Unload();
+    // Three header reads of 101 (one a pass), the header and whole of 102;
+    // the time signal of 101 never gets a date, so it is never asked for.
+    EXPECT_EQ(CountGets(), 5);
+    EXPECT_EQ(lumex.Commands().count("GLine_1_weekly 101"), 3);
+    EXPECT_TRUE(report.contains(
+        QStringLiteral("Communication error when transferring spectra to the following destination: \r\n"
+                       "Mill\\Pump 3\\Motor DE\\Horizontal\r\n\r\n1  spectra measurements not transferred!")))
+        << report.toStdString();
+    EXPECT_FALSE(report.contains(QStringLiteral("Can't save the spectrum"))) << report.toStdString();
+    EXPECT_FALSE(report.contains(QStringLiteral("time signals measurements to the following destination")));
+    EXPECT_TRUE(report.contains(QStringLiteral("1 spectra measurements transfered")));
+    EXPECT_TRUE(report.contains(QStringLiteral("0 time signal measurements transfered")));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE DirectionID = 101")), held);
+    const auto rows = db.Select(QStringLiteral("SELECT MeasDate FROM Data WHERE DirectionID = 102"));
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->Count(), 1);
+    EXPECT_NEAR(rows->Value(0, QStringLiteral("MeasDate")).toDouble(), 1.0 / 86400.0, 1e-9);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM TimeSignalData")), 0);
+}
+
 // ---------------------------------------------------------------- route transfer files
 
 TEST_F(LumexRouteDb, ARouteTransferFileUnloadsOnlyItsRouteOfItsRegister)

@@ -6,8 +6,11 @@
 #include "lumexroutefixture.h"
 #include "windowfakes.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -277,6 +280,58 @@ TEST_F(LumexTransferWindow, ABalancerOrASilentPortIsNoConnection)
     EXPECT_TRUE(closing.steps.isEmpty());
 }
 
+TEST_F(LumexTransferWindow, ASilentPortIsGivenUpWithAMessageAndAnotherPortCanBeChosen)
+{
+    // Opened by its command on the stored port, with the collector switched off.
+    lumex.SetSilent(true);
+    RegisterLumexSerialCommands();
+    ASSERT_TRUE(RunCommand(QStringLiteral("ShowLumexRouteTransfer")));
+    QPointer<frmRouteTransfer> w;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *transfer = qobject_cast<frmRouteTransfer *>(top))
+            w = transfer;
+    }
+    ASSERT_NE(w, nullptr);
+    // The connection starts once the window is shown and ends by itself
+    // after its attentions, saying so.
+    QElapsedTimer clock;
+    clock.start();
+    while (messages.isEmpty() && clock.elapsed() < 60000)
+        QTest::qWait(100);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->Connected);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith(frmRouteTransfer::NoAnswerText(lumex.DevicePath())));
+    EXPECT_TRUE(messages.first().contains(SerialPortBox::OtherDeviceText()));
+    EXPECT_EQ(w->StatusText->text(), frmRouteTransfer::NoAnswerText(lumex.DevicePath())
+                                         + QStringLiteral(" Choose another port."));
+    EXPECT_TRUE(w->Combo1->isEnabled());
+    EXPECT_FALSE(w->cmdUnLoad->isEnabled());
+    EXPECT_FALSE(w->cmdDeleteRoute->isEnabled());
+    EXPECT_FALSE(w->cmdInfo->isEnabled());
+    EXPECT_FALSE(w->TransferBusy);
+    EXPECT_TRUE(lumex.Commands().contains("@"));
+
+    // The collector switched on and its port typed in through "Other
+    // device…": the connection is made and nothing more is said.
+    UserSettings::Instance().Set(UserKey::SerialDevices, QString());
+    UserSettings::Instance().Set(UserKey::PXSerialPort, QString());
+    lumex.SetSilent(false);
+    w->Combo1->AskDevicePath = [this](const QString &) { return lumex.DevicePath(); };
+    emit w->Combo1->activated(w->Combo1->OtherDeviceIndex());
+    EXPECT_TRUE(w->Connected);
+    EXPECT_EQ(UserSettings::Instance().Get(UserKey::PXSerialPort), lumex.DevicePath());
+    EXPECT_EQ(w->lvListLX->topLevelItemCount(), 2);
+    EXPECT_EQ(messages.size(), 1);
+
+    // And the window closes as ever.
+    w->close();
+    QTest::qWait(50);
+    EXPECT_EQ(w, nullptr);
+    ResetCommandRegistry();
+}
+
 TEST_F(LumexTransferWindow, ABalancerOnThePortIsNamedAndChangesNothingStored)
 {
     // A balancer answers "?>" to the information command and its version to
@@ -290,6 +345,9 @@ TEST_F(LumexTransferWindow, ABalancerOnThePortIsNamedAndChangesNothingStored)
         const char *version; // kept as the instrument's version
     };
     const Case cases[] = {
+        // Nine characters from the one before the first dot, as they came:
+        // a prompt among them stays.
+        {"1.02.03", "Pendix (1.02.03>)\r\nCan't be used for route measurements", "1.02.03>"},
         {"1.02.03\r\n", "Pendix (1.02.03)\r\nCan't be used for route measurements", "1.02.03"},
         {"V 2.14.07 rev B\r\n", "Pendix (2.14.07 r)\r\nCan't be used for route measurements", "2.14.07 r"},
         {" 1.02\r\n", nullptr, ""}, // one dot: no balancer

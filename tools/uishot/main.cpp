@@ -129,6 +129,8 @@ bool GrabK9Windows(const QStringList &paths, const std::function<bool(const QStr
 bool GrabLumexCardWindows(const QStringList &paths,
                           const std::function<bool(const QString &)> &grab); // lumexcardshots.cpp
 bool GrabK8RouteWindows(const QStringList &paths, const std::function<bool(const QString &)> &grab); // k8routeshots.cpp
+bool GrabLumexWindows(const QStringList &paths,
+                      const std::function<bool(const QString &)> &grab); // lumexshots.cpp
 bool GrabPreviewAndListSpectrum(QWidget *main, const QStringList &paths,
                                 const std::function<bool(const QString &)> &grab); // previewshots.cpp
 
@@ -195,6 +197,8 @@ int main(int argc, char **argv)
         return [&] { const bool ok = GrabK9Windows(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--lumexcard")) // card.png [statistics.png] (lumexcardshots.cpp)
         return [&] { const bool ok = GrabLumexCardWindows(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
+    if (args.at(1) == QLatin1String("--lumex")) // warning.png silent.png [cardplace.png] (lumexshots.cpp)
+        return [&] { const bool ok = GrabLumexWindows(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--k8route")) // card.png [viewer.png] (k8routeshots.cpp)
         return [&] { const bool ok = GrabK8RouteWindows(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--preview")) // preview.png listspectrum.png (previewshots.cpp)

@@ -356,7 +356,9 @@ void frmRouteTransfer::ConectPX()
         return;
     }
     m_connecting = true;
+    QString silentPort;
     do {
+        silentPort.clear();
         m_reconnect = false;
         cmdDeleteRoute->setEnabled(false);
         cmdUnLoad->setEnabled(false);
@@ -375,18 +377,28 @@ void frmRouteTransfer::ConectPX()
             Connected = false;
             break;
         }
+        // Kept by value: choosing "Other device…" meanwhile lists the ports anew.
+        const QString portName = chosen->Name;
         lvListLX->clear();
         SetStatus(LumexWindowMsg("Awaiting connection with Lumex", 485), 2);
         StopRequested = false;
         bool answered = false;
-        // The collector answers once switched on and in its transfer menu.
-        while (!StopRequested && !m_closed && m_port.IsOpen()) {
+        // The collector answers once switched on and in its transfer menu; a
+        // port with nothing on it is given up after a few attentions.
+        int attempts = 0;
+        while (!StopRequested && !m_closed && m_port.IsOpen() && attempts < AttentionAttempts) {
+            ++attempts;
             if (m_link.PXAttn(8)) {
                 answered = true;
                 break;
             }
         }
         if (!answered) {
+            if (!StopRequested && !m_closed && m_port.IsOpen()) {
+                silentPort = portName;
+                NoAnswer(silentPort);
+                break;
+            }
             if (!m_port.IsOpen() && !StopRequested) {
                 SetStatus(LumexWindowMsg("Wrong serial port", 490), 3);
                 Connected = false;
@@ -438,7 +450,35 @@ void frmRouteTransfer::ConectPX()
     TransferBusy = false;
     StopRequested = true;
     m_connecting = false;
+    if (!silentPort.isEmpty() && !m_closePending && !m_closed) {
+        const QPointer<frmRouteTransfer> self(this);
+        ShowWarning(this, SerialPortBox::SilentPortMessage(
+                              NoAnswerText(silentPort),
+                              QStringLiteral("Check that the collector is switched on, shows its transfer menu "
+                                             "and its cable is plugged in")));
+        if (self == nullptr)
+            return; // closed, and gone, while the warning was shown
+        Combo1->setFocus();
+    }
     EndOfWait();
+}
+
+QString frmRouteTransfer::NoAnswerText(const QString &port)
+{
+    return QStringLiteral("No Lumex collector answers on %1.").arg(port);
+}
+
+void frmRouteTransfer::NoAnswer(const QString &port)
+{
+    StopRequested = true;
+    m_port.Close();
+    SetStatus(NoAnswerText(port) + QStringLiteral(" Choose another port."), 3);
+    cmdInfo->setEnabled(false);
+    Image2->setEnabled(false);
+    cmdDeleteRoute->setEnabled(false);
+    lvListLX->clear();
+    Connected = false;
+    Combo1->setEnabled(true);
 }
 
 bool frmRouteTransfer::ListInstrumentRoutes()
@@ -801,8 +841,14 @@ void frmRouteTransfer::EndOfWait()
 
 void frmRouteTransfer::closeEvent(QCloseEvent *event)
 {
-    event->ignore();
+    // The close box and Terminate close as Escape would; a close the window
+    // took is let through, so the opener's window goes and the next opening
+    // connects anew.
     reject();
+    if (m_closed)
+        event->accept();
+    else
+        event->ignore();
 }
 
 void frmRouteTransfer::reject()

@@ -46,6 +46,11 @@ public:
     // Connects once the window is shown (the opening's last step); tests
     // turn it off and call ConectPX themselves.
     bool ConnectWhenShown = true;
+    // Attentions (about 4 s each) a connection sends before it gives a
+    // silent port up, says so and offers the port list again.
+    int AttentionAttempts = 3;
+    // The status text of a port on which no collector answers.
+    static QString NoAnswerText(const QString &port);
     // What the window asks and tells; tests replace them.
     std::function<bool(const QString &text)> AskYesNo;
     std::function<void(const QString &text)> ShowMessage;
@@ -135,6 +140,7 @@ protected:
 
 private:
     void SetStatus(const QString &text, int picture, const QString &hint = QString());
+    void NoAnswer(const QString &port);
     void SetReady();
     void SetBusy(const QString &text);
     void DrawBar(PictureBox *box, float fraction, const QString &text, bool fromRight = false);

@@ -6,6 +6,7 @@
 #include "common/sysinfo.h"
 #include "common/types.h"
 #include "common/ui/picturebox.h"
+#include "common/ui/windowregistry.h"
 #include "common/usersettings.h"
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
@@ -32,6 +33,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -275,13 +277,6 @@ void frmTransferLXCardRoute::Load()
                                                                      + QStringLiteral("..."));
     picInit->findChild<QLabel *>(QStringLiteral("Label3"))->setText(LXCardMsg("This can take some time", 9330)
                                                                      + QStringLiteral("..."));
-    const double left = UserSettings::Instance().Get(UserKey::LumexCardWindowLeft);
-    if (left != 0) {
-        move(int(left / kLXCardTwipsPerPixel),
-             int(UserSettings::Instance().Get(UserKey::LumexCardWindowTop) / kLXCardTwipsPerPixel));
-    } else if (QWidget *owner = parentWidget()) {
-        move(owner->geometry().center() - QPoint(width() / 2, height() / 2));
-    }
     setWindowTitle(LXCardMsg("LX SD CARD", 9493));
     Check1->setText(LXCardMsg("Update alarms", 9099));
     ckAutoReport->setText(LXCardMsg("Automatic Alarm Report", 349));
@@ -320,7 +315,36 @@ void frmTransferLXCardRoute::Load()
     TransferDate = DateTimeToSerial(QDateTime::currentDateTime());
     Image1->setToolTip(WindowsVersionText());
     cmdUnLoad->setEnabled(false);
+    Place();
     Activate();
+}
+
+void frmTransferLXCardRoute::Place()
+{
+    // The size first: the texts are set and the layout has its minimum.
+    ensurePolished();
+    if (layout() != nullptr)
+        layout()->activate();
+    const QSize size = frameGeometry().size();
+    const double left = UserSettings::Instance().Get(UserKey::LumexCardWindowLeft);
+    const QPoint stored(int(left / kLXCardTwipsPerPixel),
+                        int(UserSettings::Instance().Get(UserKey::LumexCardWindowTop) / kLXCardTwipsPerPixel));
+    // A kept place is taken as it was while the window shows there; else it
+    // is centred on the main window, inside the screen.
+    if (left != 0 && PlaceOnScreen(stored, size))
+        move(stored);
+    else
+        move(CentredWindowPlace(size, parentWidget()));
+}
+
+void frmTransferLXCardRoute::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The frame is known once the window is made: the first place again.
+    if (!m_placed && !event->spontaneous()) {
+        m_placed = true;
+        Place();
+    }
 }
 
 bool frmTransferLXCardRoute::event(QEvent *event)
@@ -361,6 +385,7 @@ void frmTransferLXCardRoute::cmdSelect_Click()
 
 void frmTransferLXCardRoute::ReadCard(const QString &path)
 {
+    LumexCard::RemoveLeftLists(path);
     ShowFileList(FillRouteStructure(path));
     ShowCardState();
 }

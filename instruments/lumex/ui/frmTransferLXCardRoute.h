@@ -102,15 +102,19 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void done(int result) override;
     bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void DrawProgress(double fraction, const QString &text = QStringLiteral("*"));
     void ShowCardState();
     void SetDetailsShown(bool shown);
+    // The window's first place, once it has its size.
+    void Place();
     VolumeQueries &m_volumes;
     QString m_deleteCause;
     bool m_closed = false;
     bool m_detailsShown = false;
+    bool m_placed = false; // placed again once shown, with its frame
     Qt::SortOrder m_cardOrder = Qt::DescendingOrder;
     Qt::SortOrder m_routeOrder = Qt::DescendingOrder;
 };

@@ -489,10 +489,9 @@ void frmTransPX::ConectPX()
     m_connecting = false;
     --m_waits;
     if (!silentPort.isEmpty() && !m_closePending && !m_closed) {
-        ShowWarning(this, NoAnswerText(silentPort) + QStringLiteral("\n\n")
-                              + QStringLiteral("Check that the balancer is switched on and its cable plugged in, "
-                                               "then choose its port in the list (\"%1\" takes a device path).")
-                                    .arg(SerialPortBox::OtherDeviceText()));
+        ShowWarning(this, SerialPortBox::SilentPortMessage(
+                              NoAnswerText(silentPort),
+                              QStringLiteral("Check that the balancer is switched on and its cable plugged in")));
         Combo1->setFocus();
     }
     EndOfWait();

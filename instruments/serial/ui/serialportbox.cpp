@@ -26,6 +26,12 @@ QString SerialPortBox::OtherDeviceText()
     return QStringLiteral("Other device…");
 }
 
+QString SerialPortBox::SilentPortMessage(const QString &noAnswer, const QString &check)
+{
+    return noAnswer + QStringLiteral("\n\n") + check
+           + QStringLiteral(", then choose its port in the list (\"%1\" takes a device path).").arg(OtherDeviceText());
+}
+
 void SerialPortBox::Fill(const QString &stored)
 {
     const QSignalBlocker block(this);

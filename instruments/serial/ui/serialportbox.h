@@ -27,6 +27,10 @@ public:
 
     // The text of the last entry.
     static QString OtherDeviceText();
+    // What a window tells when nothing answers on its port: `noAnswer` (which
+    // names the port), then `check` (what to look at on the instrument) and
+    // how to choose another port.
+    static QString SilentPortMessage(const QString &noAnswer, const QString &check);
 
     // Lists the ports anew (ListSerialPorts) and selects the one `stored`
     // names (a port's name, or a list position written by older versions);
