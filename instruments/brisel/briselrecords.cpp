@@ -164,7 +164,9 @@ WriteOutcome BriselRecordStore::StoreMeasurement(const BriselMeasurement &m)
         r.UnitCode = 0;
         r.BandWidth = 1;
         r.NoLines = m.PeakBlob.isEmpty() ? 0 : 2 * kPeaks;
-        r.SpecData = m.PeakBlob;
+        // A record without peaks keeps an empty blob; no BC reading is stored as -1.
+        r.SpecData = m.PeakBlob.isEmpty() ? QByteArray("") : m.PeakBlob;
+        r.KeepNotMeasured = true;
         r.TotalRMSD = m.DispOverall / 1000.0f;
         r.TotalPeakD = kSqrt2 * m.DispOverall / 1000.0f;
         r.TotalRMSV = m.VelOverall;
@@ -185,6 +187,8 @@ WriteOutcome BriselRecordStore::StoreMeasurement(const BriselMeasurement &m)
             e.TotalPeakA = kSqrt2 * m.EnvValue;
             e.BandWidth = 1;
             e.NoLines = 2 * kPeaks;
+            // The meter sends no envelope spectrum: its blob is Null.
+            e.KeepNotMeasured = true;
             outcome = SaveEnvelopeData(m_db, m.ItemID, e);
             if (!outcome.IsWritten())
                 return outcome;

@@ -82,8 +82,10 @@ DecodeResult<BriselMeasurement> Proceed_GR(qint32 length, const QByteArray &payl
 DecodeResult<BriselSpectrum> Proceed_GetSpectrum(qint32 length, const QByteArray &payload);
 
 // Stores decoded records, each record in one transaction, through the shared
-// writers: a vibration measurement as a spectrum row of its peaks (and an
-// envelope row when measured), a temperature or speed value as a manual value.
+// writers: a vibration measurement as a spectrum row of its peaks (BC -1 when
+// the record holds no bearing-condition reading) and, when measured, an
+// envelope row of its overall value (its blob Null); a temperature or speed
+// value as a manual value.
 // A spectrum fills the row its measurement record of this store made; a
 // spectrum without one is refused (a spectrum never makes a row).
 class BriselRecordStore

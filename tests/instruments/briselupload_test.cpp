@@ -238,7 +238,7 @@ TEST_F(BriselUpload, RecordsOfEveryKindAreStoredOnce)
                                      {direction});
     ASSERT_TRUE(first && first->rows.size() == 1);
     const QVector<QVariant> row = first->rows.at(0);
-    EXPECT_EQ(row.at(0).toDouble(), 0.0);
+    EXPECT_EQ(row.at(0).toDouble(), -1.0);
     EXPECT_FLOAT_EQ(row.at(1).toFloat(), 2.5f);
     EXPECT_FLOAT_EQ(row.at(2).toFloat(), 0.012f);
     EXPECT_EQ(row.at(3).toInt(), 1600);
@@ -249,6 +249,8 @@ TEST_F(BriselUpload, RecordsOfEveryKindAreStoredOnce)
     EXPECT_DOUBLE_EQ(row.at(8).toDouble(), 46000.25);
     EXPECT_FLOAT_EQ(db.SelectValue(QStringLiteral("SELECT BC FROM Data WHERE DirectionID = ?"), {other})->toFloat(), 0.9f);
     EXPECT_FLOAT_EQ(db.SelectValue(QStringLiteral("SELECT TotalRMSA FROM EnvelopeData"))->toFloat(), 0.8f);
+    // The meter measures no envelope spectrum: its blob is Null, not an empty one.
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM EnvelopeData WHERE EnvelopeData IS NULL AND NoLines = 20")), 1);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MEData WHERE PointID = ?"), {temperature}), 2);
 
     const QString report = BriselUploadReport(result, 6, 1.5);
