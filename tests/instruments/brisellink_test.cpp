@@ -189,6 +189,42 @@ TEST_F(BriselLink, RepliesRefusedOrAccepted)
     }
 }
 
+TEST_F(BriselLink, RepliesToOtherRequestsAreDroppedAndTheReadGoesOn)
+{
+    // The request: record 5's values (command 21, Address 5).
+    const QByteArray good = SimulatedBrisel::Frame(21, 0, 5, "abc");
+    struct Case
+    {
+        const char *Name;
+        QByteArray Reply; // everything the meter sends in answer
+        bool Accepted;
+        qint32 Discarded;
+    };
+    const Case cases[] = {
+        {"its own reply", good, true, 0},
+        {"the late reply of record 4 first", SimulatedBrisel::Frame(21, 0, 4, "xyz") + good, true, 1},
+        {"a spectrum reply first", SimulatedBrisel::Frame(37, 0, 5, "spectrum") + good, true, 1},
+        {"a meter naming no address", SimulatedBrisel::Frame(21, 0, 0, "abc"), true, 0},
+        {"only another record's reply", SimulatedBrisel::Frame(21, 0, 4, "xyz"), false, 1},
+    };
+    for (const Case &c : cases) {
+        const QByteArray reply = c.Reply;
+        meter.SetResponder([reply](const SimulatedBrisel::Request &) { return reply; });
+        const qint32 before = device.DiscardedReplies;
+        const BriselExchange exchange = ExchangeBriselCommand(device, 21, 5);
+        EXPECT_TRUE(exchange.Sent) << c.Name;
+        EXPECT_EQ(exchange.Answered, c.Accepted) << c.Name;
+        EXPECT_EQ(device.DiscardedReplies - before, c.Discarded) << c.Name;
+        if (c.Accepted) {
+            EXPECT_EQ(exchange.Reply.Command, 21) << c.Name;
+            EXPECT_EQ(exchange.Reply.Payload.left(exchange.Reply.Length), QByteArray("abc")) << c.Name;
+        } else {
+            EXPECT_EQ(exchange.Reply.Command, 255) << c.Name << ": the dropped reply's header is not kept";
+        }
+        EXPECT_EQ(device.Link.BytesWaiting(), 0) << c.Name;
+    }
+}
+
 TEST_F(BriselLink, IdentificationAndPanelText)
 {
     auto header = [](qint32 id, qint16 records, qint16 measured, const QByteArray &name) {

@@ -14,9 +14,11 @@
 #include "instruments/brisel/ui/frmBRISELBalancing.h"
 #include "instruments/brisel/ui/frmBRISELTRansfer.h"
 #include "instruments/brisel/ui/frmBRISEL_DBTree.h"
+#include "instruments/serial/ui/serialportbox.h"
 #include "simulatedbrisel.h"
 
 #include <QDateTime>
+#include <QMessageBox>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QPixmap>
@@ -33,11 +35,19 @@ void Settle(int milliseconds)
     loop.exec();
 }
 
-bool GrabBriselWindow(QWidget *main, const QStringList &paths)
+// Closes the window without its closing steps, and stops the meter.
+void CloseShotWindow(frmBRISELTRansfer *window, SimulatedBrisel &meter)
 {
-    if (paths.isEmpty())
-        return false;
-    SimulatedBrisel meter;
+    window->Services.Closing = {};
+    window->reject();
+    Settle(300);
+    delete window;
+    meter.Stop();
+}
+
+// The meter holds a route of the open database: 24 records, 17 measured.
+void HoldShotRoute(SimulatedBrisel &meter)
+{
     QByteArray header(8, '\0');
     BufferCursor = 0;
     PutInt32(CurrentDatabase.RegisterID, header);
@@ -45,6 +55,14 @@ bool GrabBriselWindow(QWidget *main, const QStringList &paths)
     PutInt16(17, header);
     meter.SetRouteHeader(header + "Weekly pumps");
     meter.SetVersion("2.14");
+}
+
+bool GrabBriselWindow(QWidget *main, const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return false;
+    SimulatedBrisel meter;
+    HoldShotRoute(meter);
     meter.ListAsMeter(QStringLiteral("JX004711"));
     SimulatedBrisel::BalancingRuns single;
     single.Seconds = BriselClockSeconds(QDateTime::currentDateTime().addDays(-3));
@@ -123,11 +141,45 @@ bool GrabBriselWindow(QWidget *main, const QStringList &paths)
             delete window->Balancing;
         }
     }
-    window->Services.Closing = {};
-    window->reject();
-    Settle(300);
-    delete window;
-    meter.Stop();
+    CloseShotWindow(window, meter);
+    return ok;
+}
+
+// The meter on a pseudo-terminal the system lists as no meter: the window
+// finds none and says so, the port list is opened, then the meter is chosen
+// through "Other device…".
+bool GrabBriselPortChoice(QWidget *main, const QStringList &paths)
+{
+    if (paths.size() < 2)
+        return false;
+    SimulatedBrisel meter;
+    HoldShotRoute(meter);
+    meter.Start();
+
+    auto *window = new frmBRISELTRansfer(main);
+    window->setModal(false);
+    QString problem;
+    window->Services.ShowError = [&problem](const QString &text) { problem = text; };
+    window->show();
+    window->move(150, 120);
+    window->Load();
+    // The message the window gave, beside it, and the port list opened.
+    auto *box = new QMessageBox(QMessageBox::Critical, window->windowTitle(), problem, QMessageBox::Ok, main);
+    box->setModal(false);
+    box->show();
+    box->move(680, 140);
+    window->cmbPort->showPopup();
+    Settle(800);
+    bool ok = QGuiApplication::primaryScreen()->grabWindow(0).save(paths.at(0));
+    window->cmbPort->hidePopup();
+    delete box;
+
+    window->cmbPort->AskDevicePath = [&meter](const QString &) { return meter.DevicePath(); };
+    window->cmbPort->setCurrentIndex(window->cmbPort->OtherDeviceIndex());
+    emit window->cmbPort->activated(window->cmbPort->OtherDeviceIndex());
+    Settle(800);
+    ok = ok && QGuiApplication::primaryScreen()->grabWindow(0).save(paths.at(1));
+    CloseShotWindow(window, meter);
     return ok;
 }
 
@@ -135,7 +187,9 @@ bool GrabBriselWindow(QWidget *main, const QStringList &paths)
 
 int RunBriselShots(QWidget *main, const QStringList &paths)
 {
-    const bool ok = GrabBriselWindow(main, paths);
+    const bool ok = !paths.isEmpty() && paths.first() == QLatin1String("--port")
+        ? GrabBriselPortChoice(main, paths.mid(1))
+        : GrabBriselWindow(main, paths);
     EndProgram();
     return ok ? 0 : 1;
 }
