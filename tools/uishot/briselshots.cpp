@@ -35,6 +35,29 @@ void Settle(int milliseconds)
     loop.exec();
 }
 
+// A route of the demonstration plant, so that the window shows its tree and counts.
+void AddShotRoute()
+{
+    if (!CurrentDatabase.Connection)
+        return;
+    DbConnection &db = *CurrentDatabase.Connection;
+    const auto plants = ReadTreePlants(db, 0, TreeDateFilterState{});
+    qint32 route = 0, rfid = 0;
+    if (plants && !plants->isEmpty() && InsertRoute(db, QStringLiteral("Weekly pumps"), RouteKind::Route, &route))
+        AddPlantToRoute(db, route, plants->first().Id, rfid);
+}
+
+// The window widened, with the first route chosen and its tree open.
+void ShowShotRoute(frmBRISELTRansfer *window)
+{
+    window->ToggleDetails();
+    if (window->lvListRoute->topLevelItemCount() > 0) {
+        window->lvListRoute->setCurrentItem(window->lvListRoute->topLevelItem(0));
+        window->RouteListClicked();
+        window->tvRoute->expandAll();
+    }
+}
+
 // Closes the window without its closing steps, and stops the meter.
 void CloseShotWindow(frmBRISELTRansfer *window, SimulatedBrisel &meter)
 {
@@ -90,26 +113,13 @@ bool GrabBriselWindow(QWidget *main, const QStringList &paths)
     meter.SetBalancingRecord(35, 0, SimulatedBrisel::ThreePointRecord(three));
     meter.Start();
 
-    // A route of the demonstration plant, so that the window shows its tree and counts.
-    if (CurrentDatabase.Connection) {
-        DbConnection &db = *CurrentDatabase.Connection;
-        const auto plants = ReadTreePlants(db, 0, TreeDateFilterState{});
-        qint32 route = 0, rfid = 0;
-        if (plants && !plants->isEmpty() && InsertRoute(db, QStringLiteral("Weekly pumps"), RouteKind::Route, &route))
-            AddPlantToRoute(db, route, plants->first().Id, rfid);
-    }
-
+    AddShotRoute();
     auto *window = new frmBRISELTRansfer(main);
     window->setModal(false);
     window->show();
     window->move(150, 120);
     window->Load();
-    window->ToggleDetails();
-    if (window->lvListRoute->topLevelItemCount() > 0) {
-        window->lvListRoute->setCurrentItem(window->lvListRoute->topLevelItem(0));
-        window->RouteListClicked();
-        window->tvRoute->expandAll();
-    }
+    ShowShotRoute(window);
     Settle(800);
     bool ok = QGuiApplication::primaryScreen()->grabWindow(0).save(paths.at(0));
     if (ok && paths.size() > 1) {
@@ -160,14 +170,16 @@ bool GrabBriselPortChoice(QWidget *main, const QStringList &paths)
     window->setModal(false);
     QString problem;
     window->Services.ShowError = [&problem](const QString &text) { problem = text; };
+    AddShotRoute();
     window->show();
     window->move(150, 120);
     window->Load();
-    // The message the window gave, beside it, and the port list opened.
+    ShowShotRoute(window);
+    // The message the window gave, below it, and the port list opened.
     auto *box = new QMessageBox(QMessageBox::Critical, window->windowTitle(), problem, QMessageBox::Ok, main);
     box->setModal(false);
+    box->move(150, 600);
     box->show();
-    box->move(680, 140);
     window->cmbPort->showPopup();
     Settle(800);
     bool ok = QGuiApplication::primaryScreen()->grabWindow(0).save(paths.at(0));
