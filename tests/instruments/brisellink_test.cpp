@@ -128,6 +128,43 @@ TEST(BriselPortChoice, OpenReportsTheMissingAndTheUnopenable)
     SetSerialPortLister({});
 }
 
+TEST_F(BriselLink, AChosenPortIsTriedFirstAndOneThatIsGoneLeavesTheSearch)
+{
+    SerialPortChoice found, plain, gone;
+    found.Name = found.Location = meter.DevicePath();
+    found.UsbVendorId = kFtdiVendorId;
+    found.UsbSerialNumber = QStringLiteral("JX000123");
+    plain.Name = plain.Location = meter.DevicePath(); // the same meter, the system naming no adapter
+    gone.Name = QStringLiteral("ttyUSB7");
+    gone.Location = QStringLiteral("/dev/orvanta-no-such-port");
+    struct Case
+    {
+        const char *Name;
+        QList<SerialPortChoice> Ports;
+        QString Chosen;
+        qint16 Result;
+        int Opened;
+        QString Serial;
+    };
+    const Case cases[] = {
+        {"none chosen: the meter found", {gone, found}, {}, BriselOpened, 1, QStringLiteral("JX000123")},
+        {"chosen by hand, no serial", {plain}, plain.Name, BriselOpened, 0, {}},
+        {"chosen port gone: the meter found", {gone, found}, gone.Name, BriselOpened, 1, QStringLiteral("JX000123")},
+        {"chosen port not listed", {found}, QStringLiteral("ttyUSB9"), BriselOpened, 0, QStringLiteral("JX000123")},
+        {"chosen port gone, no meter", {gone}, gone.Name, BriselOpenFailed, -1, {}},
+    };
+    for (const Case &c : cases) {
+        int opened = -2;
+        EXPECT_EQ(OpenBriselDevice(device, c.Ports, c.Chosen, &opened), c.Result) << c.Name;
+        EXPECT_EQ(opened, c.Opened) << c.Name;
+        EXPECT_EQ(device.MeterSerialNumber, c.Serial) << c.Name;
+        EXPECT_EQ(device.Link.IsOpen(), c.Result == BriselOpened) << c.Name;
+        if (c.Result != BriselOpened) {
+            EXPECT_TRUE(device.ErrorText.contains(gone.Location)) << c.Name << ": " << device.ErrorText.toStdString();
+        }
+    }
+}
+
 TEST_F(BriselLink, VersionRequestIsLoggedAndAnswered)
 {
     EXPECT_EQ(device.MeterSerialNumber, QStringLiteral("JX000123"));
