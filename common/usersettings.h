@@ -208,6 +208,9 @@ inline constexpr TextKey ShowTipsFileLength{{"Options", "Show Tips file lenght"}
 inline constexpr TextKey BriselSerialNo{{"Brisel", "Serial_no"}, "JX00000", true};
 inline constexpr TextKey BriselSoftwareVersion{{"Brisel", "Software_version"}, "0", true};
 inline constexpr TextKey BriselFirmwareLoader{{"Brisel", "FirmwareLoader"}, "", true};
+// The port the user chose for the Brisel meter in its window (the port's name
+// as the port list shows it); tried before the meter is looked for. Empty: none.
+inline constexpr TextKey BriselPort{{"Brisel", "Port"}, "", true};
 // The version text of the Lumex collector that answered last, in any run: it
 // decides the line rule of spectra read from the collector's memory card.
 inline constexpr TextKey LumexLastVersion{{"Lumex", "LastVersion"}, ""};

@@ -49,7 +49,7 @@ struct MeasurementRecord
     qint32 UnitCode = 0;   // UnitCode of amplitudes and totals (0..9)
     quint8 AverageCode = 0; // DetectionCode of the amplitudes
     float MeasSpeed = 0;   // shaft speed measured with it, Hz
-    float BC = 0;          // bearing condition, g; -1 none measured (stored as 0)
+    float BC = 0;          // bearing condition, g; -1 none measured (stored as 0 unless KeepNotMeasured)
     qint32 NoLines = 0;    // number of values in SpecData
     float BandWidth = 0;   // line spacing Hz (time signal: record length s)
     float ValuePeakMaxV = 0;
@@ -70,6 +70,10 @@ struct MeasurementRecord
     // ShaftSpeedSource stored with a spectrum or an envelope spectrum: measured,
     // unless the instrument measured no speed (0: the plots choose the speed).
     qint32 FlagLong = ShaftSpeedSource::Measured;
+    // Set by a transfer whose instrument marks what it did not measure: a BC
+    // of -1 is then stored as -1 and a null SpecData as Null (otherwise 0 and
+    // an empty blob).
+    bool KeepNotMeasured = false;
 };
 
 // One point of a trend series or a latest value.

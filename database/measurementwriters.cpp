@@ -75,7 +75,7 @@ qint64 FindRowToReplace(DbConnection &db, const QString &sql, qint32 directionId
 
 void NormaliseBC(MeasurementRecord &record)
 {
-    if (std::isnan(record.BC) || record.BC == -1.0f)
+    if (std::isnan(record.BC) || (record.BC == -1.0f && !record.KeepNotMeasured))
         record.BC = 0.0f;
 }
 
@@ -103,7 +103,10 @@ QVariantList CommonValues(qint32 directionId, const MeasurementRecord &r, qsizet
            << SingleValue(r.ValuePeakMaxV) << SingleValue(r.FreqPeakMaxV) << SingleValue(r.TotalRMSD)
            << SingleValue(r.TotalRMSV) << SingleValue(r.TotalRMSA) << SingleValue(r.TotalPeakD)
            << SingleValue(r.TotalPeakV) << SingleValue(r.TotalPeakA)
-           << (r.SpecData.isNull() ? QVariant(QByteArray("")) : QVariant(r.SpecData)) << SingleValue(r.Sensitivity);
+           << (!r.SpecData.isNull() ? QVariant(r.SpecData)
+                                     : (r.KeepNotMeasured ? QVariant(QMetaType(QMetaType::QByteArray))
+                                                          : QVariant(QByteArray(""))))
+           << SingleValue(r.Sensitivity);
     return values;
 }
 

@@ -22,7 +22,8 @@ class DbConnection;
 // - Failed: the look-up or the save failed in the database; also when the row
 //   was stored but the note step failed (the reason says so). The database's
 //   error stays in the connection's LastError().
-// A record whose BC is -1 (or not a number) gets BC 0 in the caller's copy too;
+// A record whose BC is -1 (or not a number) gets BC 0 in the caller's copy too
+// (with KeepNotMeasured a BC of -1 stays, and a null SpecData is stored as Null);
 // the note step sets a blank Destination to the empty text.
 
 // Data: spectra with their overall values (kind 0) and coast-down records

@@ -40,6 +40,31 @@ void Purge(InstrumentSerialLink &link, double limit)
     link.DropInput();
 }
 
+// The meter's serial number in a port's USB serial: from its "JX" on
+// (8 characters at most, NULs dropped); empty when it holds none.
+QString MeterSerialOf(const SerialPortChoice &port)
+{
+    const QString text = port.UsbSerialNumber;
+    const qsizetype at = text.indexOf(QStringLiteral("JX"), 0, Qt::CaseInsensitive);
+    return at < 0 ? QString() : text.mid(at, kSerialLength).remove(QChar(0));
+}
+
+// Why the meter's port `location` cannot be opened, for the user.
+QString OpenProblemText(const QString &location, const QString &reason)
+{
+    QStringList lines;
+    lines << GetMessageText(QStringLiteral("The port %1 of the BRISEL Instrument cannot be opened:"), 9040)
+                 .arg(location)
+          << reason;
+    // The permission text names the group already; other failures get the hint.
+    if (!reason.contains(QStringLiteral("group")))
+        lines << GetMessageText(QStringLiteral("A user who may not open serial ports joins the group "
+                                               "\"dialout\" (sudo adduser $USER dialout) and logs in again."),
+                                9041);
+    lines << GetMessageText(QStringLiteral("Route transfering aborted."), 9042);
+    return lines.join(QLatin1Char('\n'));
+}
+
 qint16 FrameLength(const QByteArray &header)
 {
     return qint16(quint16(quint8(header.at(3))) | quint16(quint16(quint8(header.at(4))) << 8));
@@ -84,44 +109,52 @@ int FindBriselPort(const QList<SerialPortChoice> &ports, QString *serial)
     }
     if (meters > 1)
         return -2;
-    if (found >= 0 && serial != nullptr) {
-        const QString text = ports.at(found).UsbSerialNumber;
-        const qsizetype at = text.indexOf(QStringLiteral("JX"), 0, Qt::CaseInsensitive);
-        *serial = text.mid(at, kSerialLength).remove(QChar(0));
-    }
+    if (found >= 0 && serial != nullptr)
+        *serial = MeterSerialOf(ports.at(found));
     return found;
 }
 
 qint16 OpenBriselDevice(BriselDevice &device)
 {
+    return OpenBriselDevice(device, ListSerialPorts(), QString());
+}
+
+qint16 OpenBriselDevice(BriselDevice &device, const QList<SerialPortChoice> &ports, const QString &chosen,
+                        int *opened)
+{
     device.Link.Close();
     device.ErrorText.clear();
     device.MeterSerialNumber.clear();
-    const QList<SerialPortChoice> ports = ListSerialPorts();
+    if (opened != nullptr)
+        *opened = -1;
+    const int mine = chosen.trimmed().isEmpty() ? -1 : StoredSerialPortIndex(ports, chosen.trimmed());
+    if (mine >= 0 && device.Link.Open(ports.at(mine).Location, kLineSettings)) {
+        device.MeterSerialNumber = MeterSerialOf(ports.at(mine));
+        device.Link.DropInput();
+        if (opened != nullptr)
+            *opened = mine;
+        return BriselOpened;
+    }
+    // The chosen port is gone or cannot be opened now: the meter may be on another.
+    const QString chosenProblem = mine >= 0 ? device.Link.ErrorText() : QString();
     QString serial;
     const int index = FindBriselPort(ports, &serial);
     if (index == -2)
         return BriselSeveralMeters;
-    if (index < 0)
+    if (index < 0 || index == mine) {
+        if (mine >= 0)
+            device.ErrorText = OpenProblemText(ports.at(mine).Location, chosenProblem);
         return BriselOpenFailed;
+    }
     device.MeterSerialNumber = serial;
     const SerialPortChoice &port = ports.at(index);
     if (!device.Link.Open(port.Location, kLineSettings)) {
-        const QString reason = device.Link.ErrorText();
-        QStringList lines;
-        lines << GetMessageText(QStringLiteral("The port %1 of the BRISEL Instrument cannot be opened:"), 9040)
-                     .arg(port.Location)
-              << reason;
-        // The permission text names the group already; other failures get the hint.
-        if (!reason.contains(QStringLiteral("group")))
-            lines << GetMessageText(QStringLiteral("A user who may not open serial ports joins the group "
-                                                   "\"dialout\" (sudo adduser $USER dialout) and logs in again."),
-                                    9041);
-        lines << GetMessageText(QStringLiteral("Route transfering aborted."), 9042);
-        device.ErrorText = lines.join(QLatin1Char('\n'));
+        device.ErrorText = OpenProblemText(port.Location, device.Link.ErrorText());
         return BriselOpenFailed;
     }
     device.Link.DropInput();
+    if (opened != nullptr)
+        *opened = index;
     return BriselOpened;
 }
 
@@ -134,63 +167,77 @@ bool SendFrame(BriselDevice &device, BriselFrame &request)
     return device.Link.Send(bytes);
 }
 
-bool ReceiveFrame(BriselDevice &device, BriselFrame &reply)
+bool ReplyAnswers(const BriselFrame &request, const BriselFrame &reply)
+{
+    if (reply.Command != request.Command)
+        return false;
+    return request.Address == 0 || reply.Address == 0 || reply.Address == request.Address;
+}
+
+namespace {
+
+void PresetReply(BriselFrame &reply)
 {
     reply.Start = 255;
     reply.Command = 255;
     reply.Status = 255;
     reply.Length = -1;
     reply.Address = 0;
+}
+
+} // namespace
+
+bool ReceiveFrame(BriselDevice &device, BriselFrame &reply, const BriselFrame *request)
+{
+    PresetReply(reply);
     InstrumentSerialLink &link = device.Link;
     const double limit = device.ReadLimitSeconds;
 
-    QByteArray frame;
-    for (int attempt = 0; attempt < kAttempts && frame.isEmpty(); ++attempt) {
-        QByteArray header = ReadBytes(link, BriselFrame::kHeaderSize, limit);
-        if (header.size() < BriselFrame::kHeaderSize)
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        QByteArray frame = ReadBytes(link, BriselFrame::kHeaderSize, limit);
+        if (frame.size() < BriselFrame::kHeaderSize)
             continue;
-        const qsizetype p = header.left(BriselFrame::kHeaderSize - 1).indexOf('<');
+        const qsizetype p = frame.left(BriselFrame::kHeaderSize - 1).indexOf('<');
         if (p < 0)
             continue;
         // A reply that began late in the block: the rest of its header follows.
-        header = header.mid(p);
+        frame = frame.mid(p);
         if (p > 0)
-            header += ReadBytes(link, p, limit);
-        if (header.size() < BriselFrame::kHeaderSize)
+            frame += ReadBytes(link, p, limit);
+        if (frame.size() < BriselFrame::kHeaderSize)
             continue;
-        frame = header;
-    }
-    if (frame.isEmpty()) {
-        Purge(link, limit);
-        return false;
-    }
 
-    reply.Start = quint8(frame.at(0));
-    reply.Command = quint8(frame.at(1));
-    reply.Status = quint8(frame.at(2));
-    reply.Length = FrameLength(frame);
-    reply.Address = GetInt32(frame, 5);
-    if (reply.Length < 0 || reply.Length >= 4096) {
-        Purge(link, limit);
-        return false;
+        reply.Start = quint8(frame.at(0));
+        reply.Command = quint8(frame.at(1));
+        reply.Status = quint8(frame.at(2));
+        reply.Length = FrameLength(frame);
+        reply.Address = GetInt32(frame, 5);
+        if (reply.Length < 0 || reply.Length >= 4096)
+            break;
+        const QByteArray rest = ReadBytes(link, reply.Length + 2, limit);
+        if (rest.size() < reply.Length + 2)
+            break;
+        frame += rest;
+        const qint32 n = BriselFrame::kHeaderSize + reply.Length;
+        const quint32 check = quint32(quint8(frame.at(n))) | (quint32(quint8(frame.at(n + 1))) << 8);
+        const bool whole = quint32(ComputeCrc16(frame, n)) == check;
+        if (whole && request != nullptr && !ReplyAnswers(*request, reply)) {
+            // The reply of an earlier request that came after its time-out,
+            // or a second copy of one: the awaited reply may follow it.
+            ++device.DiscardedReplies;
+            PresetReply(reply);
+            continue;
+        }
+        if (reply.Payload.size() < BriselFrame::kPayloadSize)
+            reply.Payload.resize(BriselFrame::kPayloadSize);
+        for (int i = 0; i < reply.Length; ++i)
+            reply.Payload[i] = frame.at(BriselFrame::kHeaderSize + i);
+        if (!whole)
+            break;
+        return true;
     }
-    const QByteArray rest = ReadBytes(link, reply.Length + 2, limit);
-    if (rest.size() < reply.Length + 2) {
-        Purge(link, limit);
-        return false;
-    }
-    frame += rest;
-    if (reply.Payload.size() < BriselFrame::kPayloadSize)
-        reply.Payload.resize(BriselFrame::kPayloadSize);
-    for (int i = 0; i < reply.Length; ++i)
-        reply.Payload[i] = frame.at(BriselFrame::kHeaderSize + i);
-    const qint32 n = BriselFrame::kHeaderSize + reply.Length;
-    const quint32 check = quint32(quint8(frame.at(n))) | (quint32(quint8(frame.at(n + 1))) << 8);
-    if (quint32(ComputeCrc16(frame, n)) != check) {
-        Purge(link, limit);
-        return false;
-    }
-    return true;
+    Purge(link, limit);
+    return false;
 }
 
 BriselExchange ExchangeBriselCommand(BriselDevice &device, quint8 command, qint32 address, const QByteArray &payload,
@@ -206,6 +253,6 @@ BriselExchange ExchangeBriselCommand(BriselDevice &device, quint8 command, qint3
     exchange.Sent = SendFrame(device, request);
     if (!exchange.Sent)
         return exchange;
-    exchange.Answered = ReceiveFrame(device, exchange.Reply) && exchange.Reply.Status == 0;
+    exchange.Answered = ReceiveFrame(device, exchange.Reply, &request) && exchange.Reply.Status == 0;
     return exchange;
 }

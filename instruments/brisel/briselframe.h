@@ -52,6 +52,9 @@ struct BriselDevice
     QString ErrorText;
     // Time allowed for each read of a reply (seconds).
     double ReadLimitSeconds = 0.2;
+    // Whole replies that answered another request (a late or doubled reply,
+    // another command's) and were dropped, since the device was made.
+    qint32 DiscardedReplies = 0;
 };
 
 // OpenBriselDevice's results.
@@ -73,10 +76,23 @@ int FindBriselPort(const QList<SerialPortChoice> &ports, QString *serial = nullp
 // cannot be opened (ErrorText then says why and how to get the right to open
 // it); 2 more than one meter (nothing opened).
 qint16 OpenBriselDevice(BriselDevice &device);
+// The same among `ports`, trying first the port the user chose (`chosen`, a
+// port's name as StoredSerialPortIndex finds it; empty: none): when it is
+// listed and opens, it is taken whatever its USB adapter says (its serial
+// number from a "JX" on, or empty); when it is not listed or cannot be
+// opened, the meter is looked for as above. `opened` gets the position in
+// `ports` of the port opened (-1 when none).
+qint16 OpenBriselDevice(BriselDevice &device, const QList<SerialPortChoice> &ports, const QString &chosen,
+                        int *opened = nullptr);
 
 // Sends the request (Start set to '<'); false when the link cannot write it or
 // Length lies outside 0 .. 4097 (nothing is sent).
 bool SendFrame(BriselDevice &device, BriselFrame &request);
+
+// Whether `reply` answers `request`: the same Command, and the same Address
+// when both name one (an Address of 0 names none: commands without a
+// parameter, and a meter that does not repeat it in its reply).
+bool ReplyAnswers(const BriselFrame &request, const BriselFrame &reply);
 
 // Reads one reply: up to three attempts at its 9-byte header (each waiting at
 // most ReadLimitSeconds), then its payload and check value. True when a whole
@@ -84,12 +100,15 @@ bool SendFrame(BriselDevice &device, BriselFrame &request);
 // reply (Length negative or 4096 and more, wrong check value) keeps the header
 // received; silence keeps the preset Command 255, Status 255, Length -1. Every
 // failure drops what is waiting, so the next exchange starts on an empty line.
-bool ReceiveFrame(BriselDevice &device, BriselFrame &reply);
+// With `request`, a whole reply that does not answer it (ReplyAnswers) is
+// dropped and counted in DiscardedReplies; it takes one of the three attempts,
+// and what follows it stays on the line for the next one.
+bool ReceiveFrame(BriselDevice &device, BriselFrame &reply, const BriselFrame *request = nullptr);
 
 // One command: a request of `command` (Status `status`) with `address` and the first
-// `payload.size()` bytes as payload, then its reply. Sent false: the request
-// could not be written (the USB link is lost). Answered: the reply came whole
-// with Status 0.
+// `payload.size()` bytes as payload, then its reply (replies to other requests
+// dropped, see ReceiveFrame). Sent false: the request could not be written
+// (the USB link is lost). Answered: the reply came whole with Status 0.
 struct BriselExchange
 {
     bool Sent = false;

@@ -77,7 +77,10 @@ bool Proceed_GV(BriselDevice &device, BriselMeterState &state)
         return false;
     UserSettings &settings = UserSettings::Instance();
     settings.Set(UserKey::BriselSoftwareVersion, version);
-    settings.Set(UserKey::BriselSerialNo, device.MeterSerialNumber);
+    // A meter on a port chosen by hand may not tell its serial number: the
+    // last one known stays for the firmware check.
+    if (!device.MeterSerialNumber.isEmpty())
+        settings.Set(UserKey::BriselSerialNo, device.MeterSerialNumber);
     return true;
 }
 

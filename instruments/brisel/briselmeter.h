@@ -38,7 +38,8 @@ inline constexpr quint8 UploadSpectrum = 37;
 
 // Asks for the firmware version (one attempt). True when the meter answered
 // with a version that is not blank; then "Brisel"/"Software_version" and
-// "Serial_no" (the device's serial number) are stored in the user's settings.
+// "Serial_no" (the device's serial number, unless it is empty) are stored in
+// the user's settings.
 // The version is stored in `state` either way (empty when not answered).
 bool Proceed_GV(BriselDevice &device, BriselMeterState &state);
 

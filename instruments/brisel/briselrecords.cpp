@@ -164,7 +164,9 @@ WriteOutcome BriselRecordStore::StoreMeasurement(const BriselMeasurement &m)
         r.UnitCode = 0;
         r.BandWidth = 1;
         r.NoLines = m.PeakBlob.isEmpty() ? 0 : 2 * kPeaks;
-        r.SpecData = m.PeakBlob;
+        // A record without peaks keeps an empty blob; no BC reading is stored as -1.
+        r.SpecData = m.PeakBlob.isEmpty() ? QByteArray("") : m.PeakBlob;
+        r.KeepNotMeasured = true;
         r.TotalRMSD = m.DispOverall / 1000.0f;
         r.TotalPeakD = kSqrt2 * m.DispOverall / 1000.0f;
         r.TotalRMSV = m.VelOverall;
@@ -185,6 +187,8 @@ WriteOutcome BriselRecordStore::StoreMeasurement(const BriselMeasurement &m)
             e.TotalPeakA = kSqrt2 * m.EnvValue;
             e.BandWidth = 1;
             e.NoLines = 2 * kPeaks;
+            // The meter sends no envelope spectrum: its blob is Null.
+            e.KeepNotMeasured = true;
             outcome = SaveEnvelopeData(m_db, m.ItemID, e);
             if (!outcome.IsWritten())
                 return outcome;
@@ -308,6 +312,11 @@ BriselUploadResult TransferJX2ROUTE(BriselDevice &device, qint32 recordCount, Br
         if (databaseError || aborted()) {
             stop = true;
         } else if (!done) {
+            ++result.UnreadRecords;
+            result.Problems << QStringLiteral("Record %1: no good reply after %2 requests; it and the records after it "
+                                              "were not read.")
+                                   .arg(i)
+                                   .arg(kAttempts);
             result.End = BriselUploadEnd::CommunicationError;
             return result;
         }
@@ -345,9 +354,15 @@ BriselUploadResult TransferJX2ROUTE(BriselDevice &device, qint32 recordCount, Br
         }
         if (databaseError) {
             stop = true;
-        } else if (!done && !stop && i == n) {
-            result.End = BriselUploadEnd::CommunicationError;
-            return result;
+        } else if (!done && !stop) {
+            ++result.UnreadSpectra;
+            result.Problems << QStringLiteral("Spectrum of record %1: no good reply after %2 requests.")
+                                   .arg(i)
+                                   .arg(kSpectrumAttempts);
+            if (i == n) {
+                result.End = BriselUploadEnd::CommunicationError;
+                return result;
+            }
         }
     }
 
@@ -361,20 +376,27 @@ BriselUploadResult TransferJX2ROUTE(BriselDevice &device, qint32 recordCount, Br
     return result;
 }
 
+namespace {
+
+QString CountLine(const char *label, qint32 number, qint32 count)
+{
+    return GetMessageText(QString::fromUtf8(label), number) + QStringLiteral(": ") + QString::number(count);
+}
+
+} // namespace
+
 QString BriselUploadReport(const BriselUploadResult &result, qint32 measuredCount, double seconds)
 {
     const QString crlf = QStringLiteral("\r\n");
     // Records that came back but were not stored count as not transferred.
     const bool complete = result.End == BriselUploadEnd::Unloaded && result.Measurements == measuredCount
-        && result.Stored == result.Measurements;
+        && result.Stored == result.Measurements && result.UnreadRecords == 0 && result.UnreadSpectra == 0;
     QString text = GetMessageText(QStringLiteral("Time of execution"), 9022) + QLatin1Char(' ')
         + QString::number(seconds, 'f', 2) + QLatin1Char(' ') + GetMessageText(QStringLiteral("seconds"), 9023);
     if (result.End != BriselUploadEnd::Aborted)
         text += QLatin1Char('.');
-    const QString measurements = GetMessageText(QStringLiteral("Transfered measurements"), 9032) + QStringLiteral(": ")
-        + QString::number(result.Measurements);
-    const QString spectra =
-        GetMessageText(QStringLiteral("Transfered spectra"), 9312) + QStringLiteral(": ") + QString::number(result.Spectra);
+    const QString measurements = CountLine("Transfered measurements", 9032, result.Measurements);
+    const QString spectra = CountLine("Transfered spectra", 9312, result.Spectra);
     if (complete) {
         text += crlf + measurements + crlf + spectra + crlf
             + GetMessageText(QStringLiteral("Route successfully unloaded!"), 9034);
@@ -384,11 +406,21 @@ QString BriselUploadReport(const BriselUploadResult &result, qint32 measuredCoun
                    ? GetMessageText(QStringLiteral("Route transferring aborted by the user!"), 9031)
                    : GetMessageText(QStringLiteral("Route transfered with error!"), 9035));
         text += crlf + measurements + crlf + spectra + crlf
-            + GetMessageText(QStringLiteral("Not transfered measurements"), 9033) + QStringLiteral(": ")
-            + QString::number(measuredCount - result.Stored);
+            + CountLine("Not transfered measurements", 9033, measuredCount - result.Stored);
     }
     if (result.Retries > 0)
         text += crlf + QStringLiteral("Number of retries counting: ") + QString::number(result.Retries);
+    for (const QString &problem : result.Problems)
+        text += crlf + problem;
+    return text;
+}
+
+QString BriselUploadShortfall(const BriselUploadResult &result, qint32 measuredCount)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    QString text = crlf + CountLine("Transfered measurements", 9032, result.Measurements) + crlf
+        + CountLine("Transfered spectra", 9312, result.Spectra) + crlf
+        + CountLine("Not transfered measurements", 9033, measuredCount - result.Stored);
     for (const QString &problem : result.Problems)
         text += crlf + problem;
     return text;

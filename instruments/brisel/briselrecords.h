@@ -82,8 +82,10 @@ DecodeResult<BriselMeasurement> Proceed_GR(qint32 length, const QByteArray &payl
 DecodeResult<BriselSpectrum> Proceed_GetSpectrum(qint32 length, const QByteArray &payload);
 
 // Stores decoded records, each record in one transaction, through the shared
-// writers: a vibration measurement as a spectrum row of its peaks (and an
-// envelope row when measured), a temperature or speed value as a manual value.
+// writers: a vibration measurement as a spectrum row of its peaks (BC -1 when
+// the record holds no bearing-condition reading) and, when measured, an
+// envelope row of its overall value (its blob Null); a temperature or speed
+// value as a manual value.
 // A spectrum fills the row its measurement record of this store made; a
 // spectrum without one is refused (a spectrum never makes a row).
 class BriselRecordStore
@@ -130,18 +132,31 @@ struct BriselUploadResult
     qint32 Dropped = 0;      // records the decoders refused
     qint32 Refused = 0;      // records the writers refused
     qint32 Failed = 0;       // records the database failed to store
+    qint32 UnreadRecords = 0; // records whose values never came (the upload then ends)
+    qint32 UnreadSpectra = 0; // spectra that never came
     QStringList Problems;    // one line each, naming the record number
 };
 
 // Unloads records 1 to `recordCount` of the meter: the begin command (24),
 // every record's values (21, three attempts each), every record's spectrum
-// (37, two attempts each), the end command (25). Records go to `store` as
-// they arrive. `abortRequested` is asked after each record and after each
+// (37, two attempts each), the end command (25). Each reply is taken for its
+// own request only (ReceiveFrame): the late reply of a record that was asked
+// for again is dropped when it is read for the next one. Records go to
+// `store` as they arrive. A record or spectrum that never came is named in
+// Problems. `abortRequested` is asked after each record and after each
 // failed spectrum request; `progress` gets the fraction done and the record's text.
 BriselUploadResult TransferJX2ROUTE(BriselDevice &device, qint32 recordCount, BriselRecordStore &store,
                                      const std::function<bool()> &abortRequested,
                                      const std::function<void(double fraction)> &progress);
 
 // The report of an upload that reached its end command: `measuredCount` is
-// the meter's count of measured records, `seconds` the time it took.
+// the meter's count of measured records, `seconds` the time it took. It says
+// "Route successfully unloaded!" only when every measured record came and was
+// stored and no spectrum was left unread.
 QString BriselUploadReport(const BriselUploadResult &result, qint32 measuredCount, double seconds);
+
+// What an upload that ended without its end command (a communication error)
+// brought and left out: the transferred measurements and spectra, the
+// measured records not stored (`measuredCount` less those stored) and the
+// problems, each on a line of its own after a line break.
+QString BriselUploadShortfall(const BriselUploadResult &result, qint32 measuredCount);

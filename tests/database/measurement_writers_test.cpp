@@ -182,6 +182,34 @@ TEST_F(MeasurementWriters, BcAndUnit)
     EXPECT_EQ(row->rows[0][1].toString(), QStringLiteral(" g "));
 }
 
+TEST_F(MeasurementWriters, NotMeasuredIsKeptOnlyWhenTheRecordAsks)
+{
+    struct Case
+    {
+        bool Keep;
+        double BC;      // stored
+        bool NullBlob;  // the envelope row's blob
+    };
+    double date = 45020;
+    for (const Case &c : {Case{false, 0.0, false}, Case{true, -1.0, true}}) {
+        SCOPED_TRACE(c.Keep);
+        date += 1;
+        MeasurementRecord r = Spectrum(date, {1, 2});
+        r.BC = -1;
+        r.KeepNotMeasured = c.Keep;
+        ASSERT_TRUE(IsWritten(SaveSpectrumData(db, direction, r)));
+        MeasurementRecord e = Spectrum(date, {});
+        e.SpecData = QByteArray();
+        e.KeepNotMeasured = c.Keep;
+        ASSERT_TRUE(IsWritten(SaveEnvelopeData(db, direction, e)));
+        EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT BC FROM Data WHERE MeasDate = ?"), {date})->toDouble(), c.BC);
+        EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM EnvelopeData WHERE MeasDate = ? AND EnvelopeData IS NULL"),
+                        {date}),
+                  c.NullBlob ? 1 : 0);
+        EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM EnvelopeData WHERE MeasDate = ?"), {date}), 1);
+    }
+}
+
 TEST_F(MeasurementWriters, TimeSignalAndEnvelopeRoundTrip)
 {
     MeasurementRecord t = Spectrum(45010.25, {0.5f, -2.0f, 1.0f, 2.0f, -0.25f});

@@ -128,6 +128,43 @@ TEST(BriselPortChoice, OpenReportsTheMissingAndTheUnopenable)
     SetSerialPortLister({});
 }
 
+TEST_F(BriselLink, AChosenPortIsTriedFirstAndOneThatIsGoneLeavesTheSearch)
+{
+    SerialPortChoice found, plain, gone;
+    found.Name = found.Location = meter.DevicePath();
+    found.UsbVendorId = kFtdiVendorId;
+    found.UsbSerialNumber = QStringLiteral("JX000123");
+    plain.Name = plain.Location = meter.DevicePath(); // the same meter, the system naming no adapter
+    gone.Name = QStringLiteral("ttyUSB7");
+    gone.Location = QStringLiteral("/dev/orvanta-no-such-port");
+    struct Case
+    {
+        const char *Name;
+        QList<SerialPortChoice> Ports;
+        QString Chosen;
+        qint16 Result;
+        int Opened;
+        QString Serial;
+    };
+    const Case cases[] = {
+        {"none chosen: the meter found", {gone, found}, {}, BriselOpened, 1, QStringLiteral("JX000123")},
+        {"chosen by hand, no serial", {plain}, plain.Name, BriselOpened, 0, {}},
+        {"chosen port gone: the meter found", {gone, found}, gone.Name, BriselOpened, 1, QStringLiteral("JX000123")},
+        {"chosen port not listed", {found}, QStringLiteral("ttyUSB9"), BriselOpened, 0, QStringLiteral("JX000123")},
+        {"chosen port gone, no meter", {gone}, gone.Name, BriselOpenFailed, -1, {}},
+    };
+    for (const Case &c : cases) {
+        int opened = -2;
+        EXPECT_EQ(OpenBriselDevice(device, c.Ports, c.Chosen, &opened), c.Result) << c.Name;
+        EXPECT_EQ(opened, c.Opened) << c.Name;
+        EXPECT_EQ(device.MeterSerialNumber, c.Serial) << c.Name;
+        EXPECT_EQ(device.Link.IsOpen(), c.Result == BriselOpened) << c.Name;
+        if (c.Result != BriselOpened) {
+            EXPECT_TRUE(device.ErrorText.contains(gone.Location)) << c.Name << ": " << device.ErrorText.toStdString();
+        }
+    }
+}
+
 TEST_F(BriselLink, VersionRequestIsLoggedAndAnswered)
 {
     EXPECT_EQ(device.MeterSerialNumber, QStringLiteral("JX000123"));
@@ -185,6 +222,42 @@ TEST_F(BriselLink, RepliesRefusedOrAccepted)
         }
         EXPECT_EQ(answer.Command, c.Reply.isEmpty() ? 255 : 20) << c.Name;
         // The line is empty for the next exchange.
+        EXPECT_EQ(device.Link.BytesWaiting(), 0) << c.Name;
+    }
+}
+
+TEST_F(BriselLink, RepliesToOtherRequestsAreDroppedAndTheReadGoesOn)
+{
+    // The request: record 5's values (command 21, Address 5).
+    const QByteArray good = SimulatedBrisel::Frame(21, 0, 5, "abc");
+    struct Case
+    {
+        const char *Name;
+        QByteArray Reply; // everything the meter sends in answer
+        bool Accepted;
+        qint32 Discarded;
+    };
+    const Case cases[] = {
+        {"its own reply", good, true, 0},
+        {"the late reply of record 4 first", SimulatedBrisel::Frame(21, 0, 4, "xyz") + good, true, 1},
+        {"a spectrum reply first", SimulatedBrisel::Frame(37, 0, 5, "spectrum") + good, true, 1},
+        {"a meter naming no address", SimulatedBrisel::Frame(21, 0, 0, "abc"), true, 0},
+        {"only another record's reply", SimulatedBrisel::Frame(21, 0, 4, "xyz"), false, 1},
+    };
+    for (const Case &c : cases) {
+        const QByteArray reply = c.Reply;
+        meter.SetResponder([reply](const SimulatedBrisel::Request &) { return reply; });
+        const qint32 before = device.DiscardedReplies;
+        const BriselExchange exchange = ExchangeBriselCommand(device, 21, 5);
+        EXPECT_TRUE(exchange.Sent) << c.Name;
+        EXPECT_EQ(exchange.Answered, c.Accepted) << c.Name;
+        EXPECT_EQ(device.DiscardedReplies - before, c.Discarded) << c.Name;
+        if (c.Accepted) {
+            EXPECT_EQ(exchange.Reply.Command, 21) << c.Name;
+            EXPECT_EQ(exchange.Reply.Payload.left(exchange.Reply.Length), QByteArray("abc")) << c.Name;
+        } else {
+            EXPECT_EQ(exchange.Reply.Command, 255) << c.Name << ": the dropped reply's header is not kept";
+        }
         EXPECT_EQ(device.Link.BytesWaiting(), 0) << c.Name;
     }
 }

@@ -1,7 +1,9 @@
 #include "common/bytecodec.h"
 #include "database/currentdatabase.h"
 #include "database/routestore.h"
+#include "common/usersettings.h"
 #include "instruments/brisel/ui/frmBRISELTRansfer.h"
+#include "instruments/serial/ui/serialportbox.h"
 #include "routes/ui/routelist.h"
 #include "simulatedbrisel.h"
 #include "tests/database/measurement_fixture.h"
@@ -152,6 +154,85 @@ TEST_F(BriselWindow, DownloadUploadAndClosing)
     window->Busy = false;
     window->reject();
     EXPECT_EQ(stale, 1);
+}
+
+TEST_F(BriselWindow, ALateReplyShiftsNothingAndAnUnansweredRecordIsNamed)
+{
+    window->Load();
+    // Record 1 is answered only after the window gave up on it and asked again.
+    meter.DelayReply(21, 1);
+    window->cmdUnLoad->click();
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports.at(0).contains(QStringLiteral("Route successfully unloaded!"))) << reports.at(0).toStdString();
+    EXPECT_TRUE(reports.at(0).contains(QStringLiteral("Number of retries counting: 1"))) << reports.at(0).toStdString();
+    EXPECT_GE(window->Device.DiscardedReplies, 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE DirectionID = ?"), {direction}), 1);
+
+    // A record the meter never answers: the dialog names it and counts it.
+    ASSERT_TRUE(db.Execute(QStringLiteral("DELETE FROM Data")));
+    meter.SetResponder([](const SimulatedBrisel::Request &r) {
+        return r.Command == 21 ? QByteArray() : SimulatedBrisel::Unhandled();
+    });
+    window->cmdUnLoad->click();
+    ASSERT_EQ(reports.size(), 2);
+    const QString text = reports.at(1);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Communication error [TIMEOUT ERROR] with Brisel!"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("successfully")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Not transfered measurements: 1"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Record 1: no good reply after 3 requests"))) << text.toStdString();
+    EXPECT_EQ(window->StatusText(), QStringLiteral("Instrument not respond"));
+    EXPECT_TRUE(window->cmbPort->isEnabled());
+}
+
+TEST_F(BriselWindow, AMeterTheSystemDoesNotNameIsChosenThroughOtherDeviceAndTriedFirstNextTime)
+{
+    // The system lists no adapter with the meter's serial number.
+    SetSerialPortLister({});
+    UserSettings::Instance().Set(UserKey::SerialDevices, QString());
+    UserSettings::Instance().Set(UserKey::BriselPort, QString());
+    window->Load();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.at(0).startsWith(QStringLiteral("USB CONECTION ERROR!")));
+    EXPECT_TRUE(errors.at(0).contains(SerialPortBox::OtherDeviceText())) << errors.at(0).toStdString();
+    EXPECT_EQ(window->StatusText(), QStringLiteral("USB connetion fail"));
+    ASSERT_TRUE(window->cmbPort->isEnabled());
+    EXPECT_EQ(window->cmbPort->itemText(window->cmbPort->count() - 1), SerialPortBox::OtherDeviceText());
+
+    window->cmbPort->AskDevicePath = [this](const QString &) { return meter.DevicePath(); };
+    window->cmbPort->setCurrentIndex(window->cmbPort->OtherDeviceIndex());
+    emit window->cmbPort->activated(window->cmbPort->OtherDeviceIndex());
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(window->StatusText(), QStringLiteral("Ready to transfer"));
+    EXPECT_EQ(Panel(), (QStringList{QStringLiteral("Serial no.: 0"), QStringLiteral("Version: 1.23"),
+                                    QStringLiteral("Route: Weekly"), QStringLiteral("1 / 1")}));
+    ASSERT_NE(window->cmbPort->ChosenPort(), nullptr);
+    EXPECT_EQ(window->cmbPort->ChosenPort()->Location, meter.DevicePath());
+    EXPECT_EQ(UserSettings::Instance().Get(UserKey::BriselPort), meter.DevicePath());
+    EXPECT_EQ(UserSettings::Instance().Get(UserKey::SerialDevices), meter.DevicePath());
+    window->reject();
+
+    // Next time a silent adapter with a meter's serial number is listed too:
+    // the chosen port is tried first, and the meter on it answers.
+    SimulatedBrisel decoy;
+    decoy.SetSilent(true);
+    decoy.Start();
+    SerialPortChoice found, chosen;
+    found.Name = found.Location = decoy.DevicePath();
+    found.UsbVendorId = kFtdiVendorId;
+    found.UsbSerialNumber = QStringLiteral("JX000999");
+    chosen.Name = chosen.Location = meter.DevicePath();
+    SetSerialPortLister([found, chosen] { return QList<SerialPortChoice>{found, chosen}; });
+    const qsizetype asked = meter.Requests().size();
+    frmBRISELTRansfer again;
+    again.Services.ShowError = [this](const QString &text) { errors << text; };
+    again.Load();
+    SetSerialPortLister({});
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(again.StatusText(), QStringLiteral("Ready to transfer"));
+    EXPECT_GT(meter.Requests().size(), asked);
+    EXPECT_TRUE(decoy.Requests().isEmpty());
+    ASSERT_NE(again.cmbPort->ChosenPort(), nullptr);
+    EXPECT_EQ(again.cmbPort->ChosenPort()->Location, meter.DevicePath());
 }
 
 TEST_F(BriselWindow, EscapeSetsTheAbortRequestAndOtherKeysClearIt)

@@ -238,7 +238,7 @@ TEST_F(BriselUpload, RecordsOfEveryKindAreStoredOnce)
                                      {direction});
     ASSERT_TRUE(first && first->rows.size() == 1);
     const QVector<QVariant> row = first->rows.at(0);
-    EXPECT_EQ(row.at(0).toDouble(), 0.0);
+    EXPECT_EQ(row.at(0).toDouble(), -1.0);
     EXPECT_FLOAT_EQ(row.at(1).toFloat(), 2.5f);
     EXPECT_FLOAT_EQ(row.at(2).toFloat(), 0.012f);
     EXPECT_EQ(row.at(3).toInt(), 1600);
@@ -249,6 +249,8 @@ TEST_F(BriselUpload, RecordsOfEveryKindAreStoredOnce)
     EXPECT_DOUBLE_EQ(row.at(8).toDouble(), 46000.25);
     EXPECT_FLOAT_EQ(db.SelectValue(QStringLiteral("SELECT BC FROM Data WHERE DirectionID = ?"), {other})->toFloat(), 0.9f);
     EXPECT_FLOAT_EQ(db.SelectValue(QStringLiteral("SELECT TotalRMSA FROM EnvelopeData"))->toFloat(), 0.8f);
+    // The meter measures no envelope spectrum: its blob is Null, not an empty one.
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM EnvelopeData WHERE EnvelopeData IS NULL AND NoLines = 20")), 1);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MEData WHERE PointID = ?"), {temperature}), 2);
 
     const QString report = BriselUploadReport(result, 6, 1.5);
@@ -267,6 +269,70 @@ TEST_F(BriselUpload, RecordsOfEveryKindAreStoredOnce)
     EXPECT_TRUE(BriselUploadReport(result, 5, 1.5).contains(QStringLiteral("Route successfully unloaded!")));
 }
 
+TEST_F(BriselUpload, LateDoubledAndStrayRepliesShiftNoRecord)
+{
+    records.remove(7);
+    auto answer = [this](const SimulatedBrisel::Request &r) {
+        return r.Command == 21 ? SimulatedBrisel::Frame(21, 0, r.Address, records.value(r.Address))
+                               : SimulatedBrisel::Frame(37, 0, r.Address, spectra.value(r.Address));
+    };
+    struct Case
+    {
+        const char *Name;
+        quint8 DelayedCommand; // 0: none
+        qint32 DelayedRecord;
+        std::function<QByteArray(const SimulatedBrisel::Request &)> Extra; // sent before the reply
+        qint32 Retries;
+    };
+    const auto none = [](const SimulatedBrisel::Request &) { return QByteArray(); };
+    const Case cases[] = {
+        {"record 2 answered after the time-out", 21, 2, none, 1},
+        {"the last record answered after the time-out", 21, 7, none, 1},
+        {"a spectrum answered after the time-out", 37, 1, none, 0},
+        {"record 4 answered twice",
+         0, 0, [&](const SimulatedBrisel::Request &r) { return r.Command == 21 && r.Address == 4 ? answer(r) : QByteArray(); }, 0},
+        {"another command's reply first",
+         0, 0,
+         [&](const SimulatedBrisel::Request &r) {
+             return r.Command == 21 && r.Address == 2 ? SimulatedBrisel::Frame(37, 0, 2, spectra.value(2)) : QByteArray();
+         },
+         0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const char *table : {"Data", "EnvelopeData", "MEData"})
+            ASSERT_TRUE(db.Execute(QStringLiteral("DELETE FROM ") + QLatin1String(table)));
+        const auto extra = c.Extra;
+        meter.SetResponder([answer, extra](const SimulatedBrisel::Request &r) {
+            if (r.Command != 21 && r.Command != 37)
+                return SimulatedBrisel::Unhandled();
+            return extra(r) + answer(r);
+        });
+        if (c.DelayedCommand != 0)
+            meter.DelayReply(c.DelayedCommand, c.DelayedRecord);
+        const qint32 discarded = device.DiscardedReplies;
+        const BriselUploadResult result = Upload();
+        EXPECT_GE(device.DiscardedReplies - discarded, 1) << "the stray reply was read and dropped";
+        EXPECT_EQ(result.End, BriselUploadEnd::Unloaded);
+        EXPECT_EQ(result.Retries, c.Retries);
+        EXPECT_EQ(result.Measurements, 5);
+        EXPECT_EQ(result.Stored, 5);
+        EXPECT_EQ(result.SpectraStored, 2);
+        EXPECT_TRUE(result.Problems.isEmpty()) << result.Problems.join(QLatin1Char('\n')).toStdString();
+        // Each direction holds its own values and spectrum.
+        for (const auto &[id, rms, lines] : {std::tuple{direction, 2.5f, 1600}, std::tuple{other, 3.5f, 800}}) {
+            const auto row = db.Select(QStringLiteral("SELECT TotalRMSV, NoLines FROM Data WHERE DirectionID = ?"), {id});
+            ASSERT_TRUE(row && row->rows.size() == 1);
+            EXPECT_FLOAT_EQ(row->rows.at(0).at(0).toFloat(), rms);
+            EXPECT_EQ(row->rows.at(0).at(1).toInt(), lines);
+        }
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM EnvelopeData")), 1);
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MEData WHERE PointID = ?"), {temperature}), 2);
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MEData WHERE PointID = ?"), {speed}), 1);
+        EXPECT_TRUE(BriselUploadReport(result, 5, 1).contains(QStringLiteral("Route successfully unloaded!")));
+    }
+}
+
 TEST_F(BriselUpload, ARecordFailingThriceEndsWithoutTheEndCommand)
 {
     meter.SetResponder([this](const SimulatedBrisel::Request &r) {
@@ -282,6 +348,32 @@ TEST_F(BriselUpload, ARecordFailingThriceEndsWithoutTheEndCommand)
     EXPECT_EQ(meter.Commands(), (QList<quint8>{24, 21, 21, 21, 21, 21}));
     // What came before stays stored.
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data")), 2);
+    // The record is named, and the six measured records less the two stored are counted.
+    EXPECT_EQ(result.UnreadRecords, 1);
+    const QString text = BriselUploadShortfall(result, 6);
+    EXPECT_TRUE(text.contains(QStringLiteral("Not transfered measurements: 4"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\nRecord 3: no good reply after 3 requests"))) << text.toStdString();
+}
+
+TEST_F(BriselUpload, ASpectrumNeverAnsweredIsNamedAndTheReportNoSuccess)
+{
+    records.remove(7);
+    meter.SetResponder([this](const SimulatedBrisel::Request &r) {
+        if (r.Command == 21)
+            return SimulatedBrisel::Frame(21, 0, r.Address, records.value(r.Address));
+        if (r.Command == 37 && r.Address == 2)
+            return QByteArray();
+        if (r.Command == 37)
+            return SimulatedBrisel::Frame(37, 0, r.Address, spectra.value(r.Address));
+        return SimulatedBrisel::Unhandled();
+    });
+    const BriselUploadResult result = Upload();
+    EXPECT_EQ(result.End, BriselUploadEnd::Unloaded);
+    EXPECT_EQ(result.Stored, 5);
+    EXPECT_EQ(result.UnreadSpectra, 1);
+    const QString report = BriselUploadReport(result, 5, 1);
+    EXPECT_FALSE(report.contains(QStringLiteral("Route successfully unloaded!"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("Spectrum of record 2: no good reply after 2 requests."))) << report.toStdString();
 }
 
 TEST_F(BriselUpload, ADatabaseErrorStopsWithTheRecordNumberAndTheEndCommand)

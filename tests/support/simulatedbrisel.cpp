@@ -49,6 +49,12 @@ void SimulatedBrisel::SetSilent(bool silent)
     m_silent = silent;
 }
 
+void SimulatedBrisel::DelayReply(quint8 command, qint32 address)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_delayed << qMakePair(command, address);
+}
+
 void SimulatedBrisel::SetVersion(const QByteArray &version)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -172,7 +178,15 @@ void SimulatedBrisel::Handle(QByteArray &pending)
         m_requests << request;
         if (m_silent)
             continue;
-        Reply(Answer(request));
+        if (!m_held.isEmpty()) {
+            Reply(m_held);
+            m_held.clear();
+        }
+        const QByteArray answer = Answer(request);
+        if (m_delayed.removeOne(qMakePair(request.Command, request.Address)))
+            m_held = answer;
+        else
+            Reply(answer);
     }
 }
 

@@ -47,6 +47,10 @@ public:
     static QByteArray Frame(quint8 command, quint8 status, qint32 address, const QByteArray &payload);
 
     void SetSilent(bool silent);
+    // The reply to the next request of `command` with `address` comes late:
+    // it is held back and sent only when the following request arrives, just
+    // before the answer to that one (so after the host's reads gave up on it).
+    void DelayReply(quint8 command, qint32 address);
     void SetVersion(const QByteArray &version);            // command 20 (default "1.23")
     void SetRouteHeader(const QByteArray &payload);        // command 23 (default empty: no route)
     // A balancing record as the meter keeps it: the fields the application
@@ -83,6 +87,8 @@ private:
     QList<Request> m_requests;
     Responder m_responder;
     bool m_silent = false;
+    QList<QPair<quint8, qint32>> m_delayed;
+    QByteArray m_held;
     bool m_listed = false;
     QByteArray m_version = "1.23";
     QByteArray m_routeHeader;

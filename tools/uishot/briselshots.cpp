@@ -14,9 +14,11 @@
 #include "instruments/brisel/ui/frmBRISELBalancing.h"
 #include "instruments/brisel/ui/frmBRISELTRansfer.h"
 #include "instruments/brisel/ui/frmBRISEL_DBTree.h"
+#include "instruments/serial/ui/serialportbox.h"
 #include "simulatedbrisel.h"
 
 #include <QDateTime>
+#include <QMessageBox>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QPixmap>
@@ -33,11 +35,42 @@ void Settle(int milliseconds)
     loop.exec();
 }
 
-bool GrabBriselWindow(QWidget *main, const QStringList &paths)
+// A route of the demonstration plant, so that the window shows its tree and counts.
+void AddShotRoute()
 {
-    if (paths.isEmpty())
-        return false;
-    SimulatedBrisel meter;
+    if (!CurrentDatabase.Connection)
+        return;
+    DbConnection &db = *CurrentDatabase.Connection;
+    const auto plants = ReadTreePlants(db, 0, TreeDateFilterState{});
+    qint32 route = 0, rfid = 0;
+    if (plants && !plants->isEmpty() && InsertRoute(db, QStringLiteral("Weekly pumps"), RouteKind::Route, &route))
+        AddPlantToRoute(db, route, plants->first().Id, rfid);
+}
+
+// The window widened, with the first route chosen and its tree open.
+void ShowShotRoute(frmBRISELTRansfer *window)
+{
+    window->ToggleDetails();
+    if (window->lvListRoute->topLevelItemCount() > 0) {
+        window->lvListRoute->setCurrentItem(window->lvListRoute->topLevelItem(0));
+        window->RouteListClicked();
+        window->tvRoute->expandAll();
+    }
+}
+
+// Closes the window without its closing steps, and stops the meter.
+void CloseShotWindow(frmBRISELTRansfer *window, SimulatedBrisel &meter)
+{
+    window->Services.Closing = {};
+    window->reject();
+    Settle(300);
+    delete window;
+    meter.Stop();
+}
+
+// The meter holds a route of the open database: 24 records, 17 measured.
+void HoldShotRoute(SimulatedBrisel &meter)
+{
     QByteArray header(8, '\0');
     BufferCursor = 0;
     PutInt32(CurrentDatabase.RegisterID, header);
@@ -45,6 +78,14 @@ bool GrabBriselWindow(QWidget *main, const QStringList &paths)
     PutInt16(17, header);
     meter.SetRouteHeader(header + "Weekly pumps");
     meter.SetVersion("2.14");
+}
+
+bool GrabBriselWindow(QWidget *main, const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return false;
+    SimulatedBrisel meter;
+    HoldShotRoute(meter);
     meter.ListAsMeter(QStringLiteral("JX004711"));
     SimulatedBrisel::BalancingRuns single;
     single.Seconds = BriselClockSeconds(QDateTime::currentDateTime().addDays(-3));
@@ -72,26 +113,13 @@ bool GrabBriselWindow(QWidget *main, const QStringList &paths)
     meter.SetBalancingRecord(35, 0, SimulatedBrisel::ThreePointRecord(three));
     meter.Start();
 
-    // A route of the demonstration plant, so that the window shows its tree and counts.
-    if (CurrentDatabase.Connection) {
-        DbConnection &db = *CurrentDatabase.Connection;
-        const auto plants = ReadTreePlants(db, 0, TreeDateFilterState{});
-        qint32 route = 0, rfid = 0;
-        if (plants && !plants->isEmpty() && InsertRoute(db, QStringLiteral("Weekly pumps"), RouteKind::Route, &route))
-            AddPlantToRoute(db, route, plants->first().Id, rfid);
-    }
-
+    AddShotRoute();
     auto *window = new frmBRISELTRansfer(main);
     window->setModal(false);
     window->show();
     window->move(150, 120);
     window->Load();
-    window->ToggleDetails();
-    if (window->lvListRoute->topLevelItemCount() > 0) {
-        window->lvListRoute->setCurrentItem(window->lvListRoute->topLevelItem(0));
-        window->RouteListClicked();
-        window->tvRoute->expandAll();
-    }
+    ShowShotRoute(window);
     Settle(800);
     bool ok = QGuiApplication::primaryScreen()->grabWindow(0).save(paths.at(0));
     if (ok && paths.size() > 1) {
@@ -123,11 +151,47 @@ bool GrabBriselWindow(QWidget *main, const QStringList &paths)
             delete window->Balancing;
         }
     }
-    window->Services.Closing = {};
-    window->reject();
-    Settle(300);
-    delete window;
-    meter.Stop();
+    CloseShotWindow(window, meter);
+    return ok;
+}
+
+// The meter on a pseudo-terminal the system lists as no meter: the window
+// finds none and says so, the port list is opened, then the meter is chosen
+// through "Other device…".
+bool GrabBriselPortChoice(QWidget *main, const QStringList &paths)
+{
+    if (paths.size() < 2)
+        return false;
+    SimulatedBrisel meter;
+    HoldShotRoute(meter);
+    meter.Start();
+
+    auto *window = new frmBRISELTRansfer(main);
+    window->setModal(false);
+    QString problem;
+    window->Services.ShowError = [&problem](const QString &text) { problem = text; };
+    AddShotRoute();
+    window->show();
+    window->move(150, 120);
+    window->Load();
+    ShowShotRoute(window);
+    // The message the window gave, below it, and the port list opened.
+    auto *box = new QMessageBox(QMessageBox::Critical, window->windowTitle(), problem, QMessageBox::Ok, main);
+    box->setModal(false);
+    box->move(150, 600);
+    box->show();
+    window->cmbPort->showPopup();
+    Settle(800);
+    bool ok = QGuiApplication::primaryScreen()->grabWindow(0).save(paths.at(0));
+    window->cmbPort->hidePopup();
+    delete box;
+
+    window->cmbPort->AskDevicePath = [&meter](const QString &) { return meter.DevicePath(); };
+    window->cmbPort->setCurrentIndex(window->cmbPort->OtherDeviceIndex());
+    emit window->cmbPort->activated(window->cmbPort->OtherDeviceIndex());
+    Settle(800);
+    ok = ok && QGuiApplication::primaryScreen()->grabWindow(0).save(paths.at(1));
+    CloseShotWindow(window, meter);
     return ok;
 }
 
@@ -135,7 +199,9 @@ bool GrabBriselWindow(QWidget *main, const QStringList &paths)
 
 int RunBriselShots(QWidget *main, const QStringList &paths)
 {
-    const bool ok = GrabBriselWindow(main, paths);
+    const bool ok = !paths.isEmpty() && paths.first() == QLatin1String("--port")
+        ? GrabBriselPortChoice(main, paths.mid(1))
+        : GrabBriselWindow(main, paths);
     EndProgram();
     return ok ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 #include "instruments/brisel/briselroute.h"
 #include "instruments/brisel/ui/frmBRISELBalancing.h"
 #include "instruments/k9/ui/routetreenodes.h"
+#include "instruments/serial/ui/serialportbox.h"
 #include "routes/ui/frmRouteEdit.h"
 #include "routes/ui/frmRouteTransferError.h"
 #include "routes/ui/routelist.h"
@@ -57,6 +58,10 @@ frmBRISELTRansfer::frmBRISELTRansfer(QWidget *parent)
         return ShowRouteTransferReport(this, report, question, cancelEnabled);
     };
 
+    cmbPort = new SerialPortBox(this);
+    cmbPort->setToolTip(QStringLiteral("The port of the BRISEL Instrument"));
+    auto *lblPort = new QLabel(QStringLiteral("Port:"), this);
+    lblPort->setBuddy(cmbPort);
     cmdOpen = new QPushButton(Msg("Connect", 1019), this);
     cmdTryAgain = new QPushButton(Msg("Try again", 356), this);
     CmdLoad = new QPushButton(QStringLiteral("\u2192 Brisel"), this);
@@ -89,28 +94,31 @@ frmBRISELTRansfer::frmBRISELTRansfer(QWidget *parent)
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(picJX_LCD, 0, 0, 1, 3);
-    grid->addWidget(cmdOpen, 1, 0);
-    grid->addWidget(cmdTryAgain, 1, 1);
-    grid->addWidget(CmdSincroClock, 1, 2);
-    grid->addWidget(lvListRoute, 2, 0, 1, 3);
-    grid->addWidget(CmdLoad, 3, 0);
-    grid->addWidget(cmdUnLoad, 3, 1);
-    grid->addWidget(cmdAbort, 3, 2);
-    grid->addWidget(picProg1, 4, 0, 1, 3);
-    grid->addWidget(Check1, 5, 0);
-    grid->addWidget(ckAutoReport, 5, 1);
-    grid->addWidget(cmdExit, 5, 2);
-    grid->addWidget(cmdShowBalancing, 6, 0);
-    grid->addWidget(Command1, 6, 2);
-    grid->addWidget(tvRoute, 0, 3, 5, 1);
-    grid->addWidget(picInfo, 5, 3);
-    grid->addWidget(StatusBar1, 7, 0, 1, 4);
+    grid->addWidget(lblPort, 1, 0, Qt::AlignRight);
+    grid->addWidget(cmbPort, 1, 1, 1, 2);
+    grid->addWidget(cmdOpen, 2, 0);
+    grid->addWidget(cmdTryAgain, 2, 1);
+    grid->addWidget(CmdSincroClock, 2, 2);
+    grid->addWidget(lvListRoute, 3, 0, 1, 3);
+    grid->addWidget(CmdLoad, 4, 0);
+    grid->addWidget(cmdUnLoad, 4, 1);
+    grid->addWidget(cmdAbort, 4, 2);
+    grid->addWidget(picProg1, 5, 0, 1, 3);
+    grid->addWidget(Check1, 6, 0);
+    grid->addWidget(ckAutoReport, 6, 1);
+    grid->addWidget(cmdExit, 6, 2);
+    grid->addWidget(cmdShowBalancing, 7, 0);
+    grid->addWidget(Command1, 7, 2);
+    grid->addWidget(tvRoute, 0, 3, 6, 1);
+    grid->addWidget(picInfo, 6, 3);
+    grid->addWidget(StatusBar1, 8, 0, 1, 4);
     tvRoute->hide();
     picInfo->hide();
     Command1->setText(Msg("Show details", 9009) + QStringLiteral(" >>"));
     resize(kNarrowWidth, 440);
 
     connect(cmdOpen, &QPushButton::clicked, this, &frmBRISELTRansfer::USBConnection);
+    connect(cmbPort, &SerialPortBox::PortChosen, this, &frmBRISELTRansfer::OnPortChosen);
     connect(cmdTryAgain, &QPushButton::clicked, this, &frmBRISELTRansfer::Connect2BRISEL);
     connect(CmdSincroClock, &QPushButton::clicked, this, &frmBRISELTRansfer::SetClock);
     connect(cmdAbort, &QPushButton::clicked, this, [this] { AbortRequested = true; });
@@ -244,9 +252,13 @@ void frmBRISELTRansfer::USBConnection()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Meter.FirmwareVersion.clear();
     Refresh_NoUSB();
-    const qint16 result = OpenBriselDevice(Device);
+    const QString chosen = UserSettings::Instance().Get(UserKey::BriselPort);
+    cmbPort->Fill(chosen);
+    int opened = -1;
+    const qint16 result = OpenBriselDevice(Device, cmbPort->Ports(), chosen, &opened);
     QApplication::restoreOverrideCursor();
     if (result == BriselOpened) {
+        cmbPort->setCurrentIndex(opened);
         ShowJX_Serial();
         cmdOpen->setEnabled(false);
         Connect2BRISEL();
@@ -261,9 +273,22 @@ void frmBRISELTRansfer::USBConnection()
                                       "button  to continue...");
         if (!Device.ErrorText.isEmpty())
             text = Device.ErrorText + QStringLiteral("\n\n") + text;
+        else
+            text += QStringLiteral("\n\nWhen the system does not tell which port is the BRISEL Instrument's, choose "
+                                   "its port in the list \"Port\" (\"%1\" takes a device path).")
+                        .arg(SerialPortBox::OtherDeviceText());
         Services.ShowError(text);
+        cmbPort->setFocus();
     }
     SetStatus(QStringLiteral("USB connetion fail"));
+}
+
+void frmBRISELTRansfer::OnPortChosen(int index)
+{
+    if (Busy || index < 0 || index >= cmbPort->Ports().size())
+        return;
+    UserSettings::Instance().Set(UserKey::BriselPort, cmbPort->Ports().at(index).Name);
+    USBConnection();
 }
 
 void frmBRISELTRansfer::Connect2BRISEL()
@@ -325,6 +350,7 @@ void frmBRISELTRansfer::BusyState()
                        static_cast<QWidget *>(cmdShowBalancing)})
         w->setEnabled(false);
     cmdAbort->setEnabled(true);
+    cmbPort->setEnabled(false);
     Busy = true;
 }
 
@@ -332,6 +358,7 @@ void frmBRISELTRansfer::ReadyState()
 {
     Busy = false;
     DrawProgressBar(0);
+    cmbPort->setEnabled(true);
     cmdExit->setEnabled(true);
     CmdSincroClock->setEnabled(true);
     cmdUnLoad->setEnabled(true);
@@ -341,15 +368,17 @@ void frmBRISELTRansfer::ReadyState()
     SetStatus(Msg("Ready to transfer", 421));
 }
 
-void frmBRISELTRansfer::CommunicationError(bool noUsb, qint32 routeMessage)
+void frmBRISELTRansfer::CommunicationError(bool noUsb, qint32 routeMessage, const QString &details)
 {
     if (noUsb)
         Refresh_NoUSB();
     else
         Refresh_NoBRISEL();
     Busy = false;
+    cmbPort->setEnabled(true);
     ShowReport(Msg("Communication error [TIMEOUT ERROR] with Brisel!", 9027) + kCrLf + kCrLf
-                   + Msg("Route not transferred!", routeMessage) + kCrLf + Msg("Try again", 9029) + QLatin1Char('!'),
+                   + Msg("Route not transferred!", routeMessage) + kCrLf + Msg("Try again", 9029) + QLatin1Char('!')
+                   + details,
                QString(), false);
 }
 
@@ -450,11 +479,11 @@ void frmBRISELTRansfer::TransferJX2ROUTE()
     TransferredMeasurements += result.Measurements;
     TransferredSpectra += result.Spectra;
     if (result.End == BriselUploadEnd::LinkLost) {
-        CommunicationError(true, 515);
+        CommunicationError(true, 515, BriselUploadShortfall(result, Meter.MeasuredCount));
         return;
     }
     if (result.End == BriselUploadEnd::CommunicationError) {
-        CommunicationError(false, 9028);
+        CommunicationError(false, 9028, BriselUploadShortfall(result, Meter.MeasuredCount));
         return;
     }
     ShowJX_Serial_Version(Meter.RouteName);

@@ -19,6 +19,7 @@ class QPushButton;
 class QStatusBar;
 class QTreeWidget;
 class QTreeWidgetItem;
+class SerialPortBox;
 class frmBRISELBalancing;
 
 // The window of the Brisel meter: connects to it over USB and shows which
@@ -37,7 +38,13 @@ public:
     // the window is shown.
     void Load();
 
+    // Opens the meter: the port chosen by hand ("Brisel"/"Port") first, else
+    // the meter found among the ports; then Connect2BRISEL. When no meter is
+    // found the message points to the port list.
     void USBConnection();
+    // A port chosen in cmbPort (also through "Other device…"): kept, and the
+    // meter connected on it.
+    void OnPortChosen(int index);
     void Connect2BRISEL();
     void Refresh_NoUSB();
     void Refresh_NoBRISEL();
@@ -83,6 +90,9 @@ public:
     BriselWindowServices Services = DefaultBriselWindowServices(this);
     std::function<QString(const QString &report, const QString &question, bool cancelEnabled)> ShowReport;
 
+    // The ports, with "Other device…": shows the meter's port, and lets the
+    // user choose it when it is not found.
+    SerialPortBox *cmbPort = nullptr;
     QPushButton *cmdOpen = nullptr;
     QPushButton *cmdTryAgain = nullptr;
     QPushButton *CmdLoad = nullptr;
@@ -114,7 +124,8 @@ private:
     void BusyState();
     void ReadyState();
     bool HasRoutes() const;
-    void CommunicationError(bool noUsb, qint32 routeMessage);
+    // `details` (lines, each after a line break) follow the message.
+    void CommunicationError(bool noUsb, qint32 routeMessage, const QString &details = QString());
     bool ListBalancing(BriselBalancingKind kind, quint8 slot);
 };
 
