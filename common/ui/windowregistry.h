@@ -88,3 +88,14 @@ QRect VisibleChildArea();
 // inside VisibleChildArea(), at its `corner`, 8 pixels in from the edges; a
 // window larger than the area starts at the area's top left.
 QPoint DefaultWindowPlace(QSize size, Qt::Corner corner);
+
+// The floating tool windows shown over the main window (the notepad, the text
+// editors, the tool boxes): shown top-level tool windows whose owner is the
+// main window, other than `except` and the windows it owns.
+QList<QWidget *> FloatingToolWindows(const QWidget *except = nullptr);
+// Moves every floating tool window that hides part of `window` (a child
+// window just opened or brought forward, or a top-level window) aside within
+// the visible child area (PlaceAside, common/windowplacement.h), so that the
+// window is in sight in front of the others; a child window that one still
+// hides, for want of room beside it, then moves aside itself within the area.
+void MoveFloatingWindowsAside(QWidget *window);
