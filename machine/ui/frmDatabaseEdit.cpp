@@ -533,11 +533,15 @@ void frmDatabaseEdit::Form_Layout()
     cmdAdd->move(DatabaseEditPx(90), bottomRow);
     cmdDelete->move(std::max(DatabaseEditPx(950), cmdAdd->geometry().right() + 1 + gap), bottomRow);
     cmdRename->move(std::max(DatabaseEditPx(1860), cmdDelete->geometry().right() + 1 + gap), bottomRow);
-    cmdShow->move(tvTreeView->x() + tvTreeView->width() - cmdShow->width(), bottomRow);
+
     cmdExit->move(width() - cmdExit->width() - DatabaseEditPx(60), bottomRow);
     const int moveLeft = std::max(DatabaseEditPx(2730), cmdRename->geometry().right() + 1 + gap);
     cmdMoveUP->move(moveLeft, bottomRow);
     cmdMoveDOWN->move(moveLeft, bottomRow + cmdMoveUP->height());
+    // Show ends under the tree's right edge unless the buttons before it need the room.
+    cmdShow->move(std::max(tvTreeView->x() + tvTreeView->width() - cmdShow->width(),
+                           cmdMoveUP->geometry().right() + 1 + gap),
+                  bottomRow);
     Frame2->move(DatabaseEditPx(W - F2w - 60), DatabaseEditPx(H - 1000 - F2h - 120));
     const QRect panel(DatabaseEditPx(W - F2w - 60), DatabaseEditPx(120), DatabaseEditPx(F2w), std::max(0, DatabaseEditPx(H - F2h - S - 1110)));
     Frame3->setGeometry(panel);

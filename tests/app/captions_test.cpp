@@ -44,12 +44,13 @@ TEST(Captions, ButtonsAndColumnHeadersShowTheirWholeText)
         main.ABar2_ToolClick(QStringLiteral("butTBEdit"));
         frmDatabaseEdit *editor = DatabaseEditWindow(false);
         ASSERT_NE(editor, nullptr);
-        QPushButton *row[] = {editor->cmdAdd, editor->cmdDelete, editor->cmdRename, editor->cmdMoveUP};
-        for (QPushButton *b : {editor->cmdAdd, editor->cmdDelete, editor->cmdRename}) {
+        QPushButton *row[] = {editor->cmdAdd,    editor->cmdDelete, editor->cmdRename,
+                              editor->cmdMoveUP, editor->cmdShow,   editor->cmdExit};
+        for (QPushButton *b : {editor->cmdAdd, editor->cmdDelete, editor->cmdRename, editor->cmdShow}) {
             SCOPED_TRACE(b->text().toStdString());
             EXPECT_GE(b->width(), b->sizeHint().width());
         }
-        for (int i = 0; i + 1 < 4; ++i)
+        for (int i = 0; i + 1 < 6; ++i)
             EXPECT_LT(row[i]->geometry().right(), row[i + 1]->geometry().left()) << row[i]->objectName().toStdString();
 
         // The band editor's columns.
