@@ -1,12 +1,14 @@
 #include "app/helpcommands.h"
 
 #include "common/desktopopener.h"
+#include "common/messages.h"
 #include "common/programfolder.h"
 #include "common/ui/warning.h"
 #include "common/ui/windowregistry.h"
 #include "common/usersettings.h"
 #include "common/windowopener.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -18,7 +20,12 @@ void OpenHelpPage(bool index)
         ShowWarning(MainOwnerWindow(), QStringLiteral("Sorry. File ") + path + QStringLiteral(" missing!"));
         return;
     }
-    OpenWithDesktop(path);
+    if (!OpenWithDesktop(path))
+        ShowWarning(MainOwnerWindow(),
+                    GetMessageText(QStringLiteral("No program of this desktop opens the help pages."), 0)
+                        + QStringLiteral("\r\n") + GetMessageText(QStringLiteral("The page is the file"), 0)
+                        + QStringLiteral("\r\n") + QDir::toNativeSeparators(path) + QStringLiteral("\r\n")
+                        + GetMessageText(QStringLiteral("Open it in a web browser."), 0));
 }
 
 } // namespace

@@ -15,6 +15,7 @@ QString HelpPagePath(bool index);
 QString OnlineManualAddress();
 
 // Registers "ShowHelpContents", "ShowHelpIndex" and "HelpOnLine" with the
-// command dispatch (common/windowopener.h). A page that is missing is named in
-// a warning; an address the browser does not take is passed over.
+// command dispatch (common/windowopener.h). A page that is missing, or that no
+// program of the desktop opens, is named in a warning; an address the browser
+// does not take is passed over.
 void RegisterHelpCommands();

@@ -19,7 +19,8 @@ struct TreeTile
     enum Mark { Plain, Excluded, Empty } mark = Plain;
 };
 
-constexpr int kWaitingState = 4; // blue: not yet in the database
+constexpr int kWaitingState = 4;  // blue: not yet in the database
+constexpr int kBaselineState = 5; // violet: a measurement marked as baseline
 
 // Index -> tile, the inverse of the tree's picture numbering.
 const QHash<int, TreeTile> &tiles()
@@ -56,6 +57,21 @@ const QHash<int, TreeTile> &tiles()
             t.insert(f.stored, {f.letter, 1});
         }
         t.insert(24, {"BA", 0});
+        // A direction's measurement list: spectra by their alarm state (20
+        // below warning, 21 warning, 22 danger, 23 no levels), a spectrum in
+        // the sensor's volts, a time signal, and the baseline spectrum and
+        // envelope.
+        t.insert(20, {"SP", 1});
+        t.insert(21, {"SP", 2});
+        t.insert(22, {"SP", 3});
+        t.insert(23, {"SP", 0});
+        t.insert(26, {"mV", 0});
+        t.insert(61, {"TS", 0});
+        t.insert(8, {"SP", kBaselineState});
+        t.insert(62, {"EN", kBaselineState});
+        // A transfer file's other records, and a route of another database.
+        t.insert(32, {"A", 0});
+        t.insert(39, {"R", 0, TreeTile::Excluded});
         // Route items left out of the route: the included picture crossed out.
         // The measurement list shows the same 66 and 67 for temperature and
         // speed rows without limits.
@@ -96,6 +112,8 @@ QColor stateColour(int state)
         return QColor(0xd0, 0x2b, 0x2b);
     case kWaitingState:
         return QColor(0x1f, 0x6f, 0xd1);
+    case kBaselineState:
+        return QColor(0x7a, 0x3e, 0xb8);
     default:
         return QColor(0x8a, 0x93, 0x9b);
     }

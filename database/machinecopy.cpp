@@ -676,8 +676,10 @@ bool PasteMachineFromTemplate(DbConnection &db, qint32 templateKey, qint32 targe
                 || db.Update(QStringLiteral("Machine"), settings, QStringLiteral("MachineID = ?"), {targetKey});
         }
         ok = ok && WriteDescription(db, targetKey, tree->description);
-        if (view && ok)
+        if (view && ok) {
+            view->SetCopyProgress(20);
             view->SetCopyProgress(30);
+        }
         PointWriteRules rules;
         rules.flagLongFromSourceKey = false;
         rules.blankFlagKeyIsVibration = true;

@@ -38,8 +38,12 @@ std::optional<DbRows> NewestValueRow(DbConnection &db, qint32 pointId)
                      {pointId});
 }
 
-qint32 StateIcon(int state)
+} // namespace
+
+qint32 ManualValuePicture(int state, bool baseline)
 {
+    if (baseline)
+        return kBaseline;
     switch (state) {
     case 1:
         return kInsideLimits;
@@ -51,8 +55,6 @@ qint32 StateIcon(int state)
         return TreePicture::ManualEntryPoint;
     }
 }
-
-} // namespace
 
 WriteOutcome SaveManualValue(DbConnection &db, qint32 pointId, float value, double measDate, double transDate)
 {
@@ -161,7 +163,7 @@ DbResult<bool> ManualValueGrid(DbConnection &db, qint32 pointId, MeasurementList
             + locale.toString(when.time(), QLocale::ShortFormat);
         item.SubItems = {FormatValueFine(float(row.MEValue), width), reading.UnitStr, QStringLiteral("X"),
                          MeasurementSortText(row.MeasDate), row.BaseLine ? QStringLiteral("BASELINE") : QString()};
-        item.Icon = row.BaseLine ? kBaseline : StateIcon(reading.States.value(i));
+        item.Icon = ManualValuePicture(reading.States.value(i), row.BaseLine);
         list.Items << item;
     }
     return true;

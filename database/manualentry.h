@@ -52,6 +52,8 @@ QStringList ReadManualUnitList(DbConnection &db);
 // Point 0 gives false and no list (the window keeps what it shows); a read
 // the database refused gives its error.
 DbResult<bool> ManualValueGrid(DbConnection &db, qint32 pointId, MeasurementList &list);
+// The picture of a row of that list: its baseline's, or its state's.
+qint32 ManualValuePicture(int state, bool baseline);
 
 // The state (0..3) of the point's newest value (0 when it has none or no
 // row); `date` receives that value's date (0 when none). With `write`,

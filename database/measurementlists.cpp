@@ -33,9 +33,19 @@ void MarkBaseline(MeasurementListItem &item, bool baseline, qint32 icon, bool en
         + QLatin1Char(' ') + GetMessageText(QStringLiteral("BaseLine"), 235);
 }
 
-// The icon of a spectrum item from its overall value and BC against the
-// levels in use (a level that is not set is 9999 and never reached).
-qint32 SpectrumIcon(qint32 mode, float value, float bc, const AlarmLevels &stored, const AlarmLevels &inUse)
+MeasurementListItem NewItem(const QString &prefix, const MeasurementRow &row)
+{
+    MeasurementListItem item;
+    item.Key = prefix + QString::number(row.Long(QStringLiteral("DataID")).value_or(0));
+    const double date = row.Double(QStringLiteral("MeasDate")).value_or(0.0);
+    item.Text = DateTimeText(date);
+    item.SubItems = QStringList{kDash, kDash, kDash, MeasurementSortText(date), QString()};
+    return item;
+}
+
+} // namespace
+
+qint32 SpectrumListPicture(qint32 mode, float value, float bc, const AlarmLevels &stored, const AlarmLevels &inUse)
 {
     const bool overallSet = AlarmLevelIsSet(stored.OverallW) || AlarmLevelIsSet(stored.OverallD);
     const bool bearingSet = AlarmLevelIsSet(stored.OverallWg) || AlarmLevelIsSet(stored.OverallDg);
@@ -81,17 +91,18 @@ qint32 SpectrumIcon(qint32 mode, float value, float bc, const AlarmLevels &store
     }
 }
 
-MeasurementListItem NewItem(const QString &prefix, const MeasurementRow &row)
-{
-    MeasurementListItem item;
-    item.Key = prefix + QString::number(row.Long(QStringLiteral("DataID")).value_or(0));
-    const double date = row.Double(QStringLiteral("MeasDate")).value_or(0.0);
-    item.Text = DateTimeText(date);
-    item.SubItems = QStringList{kDash, kDash, kDash, MeasurementSortText(date), QString()};
-    return item;
-}
 
-} // namespace
+qint32 EnvelopeListPicture(float value, const AlarmLevels &stored)
+{
+    if (!AlarmLevelIsSet(stored.NARROWAL1) && !AlarmLevelIsSet(stored.NARROWAL2))
+        return 57;
+    qint32 icon = 60;
+    if (value >= AlarmLevelInUse(stored.NARROWAL1))
+        icon = 59;
+    if (value >= AlarmLevelInUse(stored.NARROWAL2))
+        icon = 58;
+    return icon;
+}
 
 QString MeasurementSortText(double measDate)
 {
@@ -158,8 +169,8 @@ bool FillMeasurementList(DbConnection &db, qint32 directionId, qint32 iconMode, 
                 item.SubItems[0] = FormatNumber(value, metric ? 2 : 3);
                 item.SubItems[1] = unitText + QLatin1Char(' ') + detectionText;
                 item.SubItems[2] = FormatNumber(std::max(bc, 0.0f), 2);
-                item.Icon = SpectrumIcon(iconMode, value, bc, levels, AlarmLevelsInUse(levels, {alarmUnit, metric, false}));
-                MarkBaseline(item, baseline, 8, false);
+                item.Icon = SpectrumListPicture(iconMode, value, bc, levels, AlarmLevelsInUse(levels, {alarmUnit, metric, false}));
+                MarkBaseline(item, baseline, MeasurementListPicture::SpectrumBaseline, false);
                 list.Items << item;
             } else if (kind == 0 && unit == UnitCode::MilliVolt) {
                 MeasurementListItem item = NewItem(QStringLiteral("SV"), row);
@@ -173,13 +184,13 @@ bool FillMeasurementList(DbConnection &db, qint32 directionId, qint32 iconMode, 
                                    row.Text(QStringLiteral("Unit")).value_or(QString()));
                 item.SubItems[0] = FormatNumber(value, 3);
                 item.SubItems[1] = unitText + QLatin1Char(' ') + detectionText;
-                item.Icon = 26;
-                MarkBaseline(item, baseline, 8, false);
+                item.Icon = MeasurementListPicture::SensorVoltage;
+                MarkBaseline(item, baseline, MeasurementListPicture::SpectrumBaseline, false);
                 list.Items << item;
             } else if (kind == 1) {
                 MeasurementListItem item = NewItem(QStringLiteral("RP"), row);
-                item.Icon = 14;
-                MarkBaseline(item, baseline, 8, false);
+                item.Icon = MeasurementListPicture::CoastDown;
+                MarkBaseline(item, baseline, MeasurementListPicture::SpectrumBaseline, false);
                 list.Items << item;
             }
         }
@@ -193,7 +204,7 @@ bool FillMeasurementList(DbConnection &db, qint32 directionId, qint32 iconMode, 
     if (signals_) {
         for (qsizetype r = 0; r < signals_->Count(); ++r) {
             MeasurementListItem item = NewItem(QStringLiteral("TS"), MeasurementRow(*signals_, r));
-            item.Icon = 61;
+            item.Icon = MeasurementListPicture::TimeSignal;
             list.Items << item;
         }
     }
@@ -214,16 +225,8 @@ bool FillMeasurementList(DbConnection &db, qint32 directionId, qint32 iconMode, 
             const float value = row.Single(QStringLiteral("TotalRMSA")).value_or(0.0f);
             item.SubItems[0] = FormatNumber(value, 3);
             item.SubItems[1] = QStringLiteral("gEN");
-            if (!AlarmLevelIsSet(levels.NARROWAL1) && !AlarmLevelIsSet(levels.NARROWAL2)) {
-                item.Icon = 57;
-            } else {
-                item.Icon = 60;
-                if (value >= AlarmLevelInUse(levels.NARROWAL1))
-                    item.Icon = 59;
-                if (value >= AlarmLevelInUse(levels.NARROWAL2))
-                    item.Icon = 58;
-            }
-            MarkBaseline(item, row.Flag(QStringLiteral("BaseLine")), 62, true);
+            item.Icon = EnvelopeListPicture(value, levels);
+            MarkBaseline(item, row.Flag(QStringLiteral("BaseLine")), MeasurementListPicture::EnvelopeBaseline, true);
             list.Items << item;
         }
     }
@@ -258,7 +261,7 @@ void FillTransferDateList(DbConnection &db, qint32 listWidth, MeasurementList &l
         item.Key = QStringLiteral("T") + QString::number(*date, 'g', 15);
         item.Text = locale.toString(dt.date(), QLocale::LongFormat);
         item.SubItems = QStringList{dt.time().toString(QStringLiteral("HH:mm"))};
-        item.Icon = 34;
+        item.Icon = MeasurementListPicture::TransferDate;
         item.Tag = *date;
         list.Items << item;
     }

@@ -76,6 +76,14 @@ void DropCreatedDatabase(StatementRunner &db, const QString &name)
     db.ClearError();
 }
 
+// A refusal before anything is created: the message box, and the same text
+// in the results box in place of its waiting line.
+void Refuse(CreationLog &log, const QString &text, DbMessageIcon icon)
+{
+    ShowDbMessage(ProgramTitle(), text, icon);
+    log.Replace(text + kCrLf);
+}
+
 // What both SQL Server creators do once their administrator connection is
 // open: the creation script, the clean-up after its failure, the upgrade,
 // the registration and the messages.
@@ -116,8 +124,8 @@ bool DriverAndLogin(const CreateDatabaseFields &fields, qint32 kind, CreationLog
 {
     driver = RegisteredDriver(fields.ServerKind);
     if (driver.isEmpty()) {
-        ShowDbMessage(ProgramTitle(), QStringLiteral("Consult your database 'Orvanta.dat'; driver for SQL Server is missing !"),
-                      DbMessageIcon::None);
+        Refuse(log, QStringLiteral("Consult your database 'Orvanta.dat'; driver for SQL Server is missing !"),
+               DbMessageIcon::None);
         return false;
     }
     login = ProgramLoginFor(kind, CurrentDatabaseLogins());
@@ -220,7 +228,7 @@ qint16 CreateLocalSqlServerDatabase(const CreateDatabaseFields &fields, Creation
     const bool folderOk = !folder.contains(QLatin1Char('\\')) && info.isAbsolute()
         && (info.isDir() || QDir().mkdir(folder));
     if (!folderOk) {
-        ShowDbMessage(ProgramTitle(), QStringLiteral("Wrong destination path !"), DbMessageIcon::Warning);
+        Refuse(log, QStringLiteral("Wrong destination path !"), DbMessageIcon::Warning);
         return 1;
     }
     if (!db->IsOpen()) {
@@ -397,17 +405,17 @@ QString AccessDatabaseFilePath(const QString &folder, const QString &name)
 qint16 CreateRegisteredAccessDatabase(const CreateDatabaseFields &fields, CreationLog &log)
 {
     if (RegisteredDriver(fields.ServerKind).isEmpty()) {
-        ShowDbMessage(ProgramTitle(), QStringLiteral("Consult your database 'Orvanta.dat'; driver for SQL Server is missing !"),
-                      DbMessageIcon::None);
+        Refuse(log, QStringLiteral("Consult your database 'Orvanta.dat'; driver for SQL Server is missing !"),
+               DbMessageIcon::None);
         return 1;
     }
     // The name becomes a file name in the folder: it may not leave it.
     if (!IsUsableFileName(fields.txtDBName)) {
-        ShowDbMessage(ProgramTitle(),
-                      GetMessageText(QStringLiteral("The database name cannot be used as a file name: it may not hold "
-                                                    "\"/\", \"\\\", \"..\" or any of : * ? \" < > |"),
-                                     0),
-                      DbMessageIcon::Warning);
+        Refuse(log,
+               GetMessageText(QStringLiteral("The database name cannot be used as a file name: it may not hold "
+                                             "\"/\", \"\\\", \"..\" or any of : * ? \" < > |"),
+                              0),
+               DbMessageIcon::Warning);
         return 1;
     }
     // Only the last level of an absolute folder is created; an existing one counts.
@@ -416,7 +424,7 @@ qint16 CreateRegisteredAccessDatabase(const CreateDatabaseFields &fields, Creati
         folder.chop(1);
     const QFileInfo info(folder);
     if (folder.contains(QLatin1Char('\\')) || !info.isAbsolute() || !(info.isDir() || QDir().mkdir(folder))) {
-        ShowDbMessage(ProgramTitle(), QStringLiteral("Wrong destination path !"), DbMessageIcon::Warning);
+        Refuse(log, QStringLiteral("Wrong destination path !"), DbMessageIcon::Warning);
         return 1;
     }
     const QString path = AccessDatabaseFilePath(fields.txtPath.trimmed(), fields.txtDBName);

@@ -330,6 +330,25 @@ DecodeResult<TransferFileRecord> DecodeTransferFile(QIODevice &device, const Tra
     return DecodeTransferFile(device.readAll(), options);
 }
 
+qint32 TransferRecordPicture(qint32 kind)
+{
+    switch (kind) {
+    case TransferKind::Spectrum:
+        return 20;
+    case TransferKind::CoastDown:
+        return 14;
+    case TransferKind::NoteB:
+        return 24;
+    default:
+        return 32;
+    }
+}
+
+qint32 TransferRoutePicture(bool ofThisDatabase)
+{
+    return ofThisDatabase ? 2 : 39;
+}
+
 bool FillTransferFileList(const QString &path, MeasurementList &list, DecodeReport *report)
 {
     TransferFileOptions options;
@@ -348,13 +367,13 @@ bool FillTransferFileList(const QString &path, MeasurementList &list, DecodeRepo
     list.Items.reserve(decoded.Records.size());
     for (const TransferFileRecord &record : decoded.Records) {
         QString letter;
-        qint32 icon = 0;
         switch (record.Kind) {
-        case TransferKind::Spectrum: letter = QStringLiteral("K"); icon = 20; break;
-        case TransferKind::CoastDown: letter = QStringLiteral("R"); icon = 14; break;
-        case TransferKind::NoteB: letter = QStringLiteral("B"); icon = 24; break;
-        default: letter = QStringLiteral("A"); icon = 32; break;
+        case TransferKind::Spectrum: letter = QStringLiteral("K"); break;
+        case TransferKind::CoastDown: letter = QStringLiteral("R"); break;
+        case TransferKind::NoteB: letter = QStringLiteral("B"); break;
+        default: letter = QStringLiteral("A"); break;
         }
+        const qint32 icon = TransferRecordPicture(record.Kind);
         MeasurementListItem item;
         item.Key = letter + QString::number(record.RecordID);
         item.Text = GeneralDateText(record.Measurement.MeasDate);
@@ -413,7 +432,7 @@ bool FillRouteFileSummary(const QString &path, qint32 registerId, MeasurementLis
         item.SubItems = QStringList{QString::number(route.total), QString::number(route.count),
                                     QString::number(route.database)};
         const bool ours = route.database == registerId;
-        item.Icon = ours ? 2 : 39;
+        item.Icon = TransferRoutePicture(ours);
         item.Tag = ours ? QString() : QStringLiteral("X");
         list.Items << item;
     }

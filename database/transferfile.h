@@ -100,6 +100,8 @@ DecodeResult<TransferFileRecord> DecodeTransferFile(const QByteArray &bytes, con
 // refusal's reason, the rows read and skipped (other kinds and damaged rows)
 // and the warnings.
 bool FillTransferFileList(const QString &path, MeasurementList &list, DecodeReport *report = nullptr);
+// The picture of a record of that list by its TransferKind.
+qint32 TransferRecordPicture(qint32 kind);
 
 // One item per route of the file (distinct Unit, Band1Val, Band2Val of the
 // kind-4 rows): text the route name, columns "Total" (Band2Val), "Measured"
@@ -107,6 +109,8 @@ bool FillTransferFileList(const QString &path, MeasurementList &list, DecodeRepo
 // route of `registerId`, else icon 39 and tag "X". False for a blank path, a
 // file without route spectra or one that cannot be read.
 bool FillRouteFileSummary(const QString &path, qint32 registerId, MeasurementList &list);
+// The picture of a route of that list: 2 for one of this database, else 39.
+qint32 TransferRoutePicture(bool ofThisDatabase);
 
 // Appends the record as a new row of an existing SQLite transfer file (kind 0
 // or 1; other kinds are written as 0). Refused, with the file unchanged, when

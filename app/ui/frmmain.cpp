@@ -449,6 +449,9 @@ void frmMain::ShowAsChildWindow(QObject *window)
     FrmmainKeepFrameInView(frame, m_mdiArea->viewport()->rect());
     frame->raise();
     m_mdiArea->setActiveSubWindow(frame);
+    // The floating tool windows (the notepad above all) stay above every
+    // child window: those in the way move aside.
+    MoveFloatingWindowsAside(frame);
     if (!widget->isAncestorOf(QApplication::focusWidget()))
         widget->setFocus(Qt::OtherFocusReason);
 }

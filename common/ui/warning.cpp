@@ -16,10 +16,15 @@ WarningHook &Hook()
 
 void ShowWarning(QWidget *parent, const QString &text)
 {
+    ShowWarning(parent, text, ProgramTitle());
+}
+
+void ShowWarning(QWidget *parent, const QString &text, const QString &title)
+{
     if (Hook())
         Hook()(text);
     else
-        QMessageBox::warning(parent, ProgramTitle(), text);
+        QMessageBox::warning(parent, title, text);
 }
 
 void SetWarningHook(WarningHook hook)

@@ -10,6 +10,8 @@ class QWidget;
 // write it refused: a warning box over `parent`, or the hook while one is set
 // (tests set one to see the text).
 void ShowWarning(QWidget *parent, const QString &text);
+// The same under a title of its own in place of the program's.
+void ShowWarning(QWidget *parent, const QString &text, const QString &title);
 
 using WarningHook = std::function<void(const QString &text)>;
 void SetWarningHook(WarningHook hook);

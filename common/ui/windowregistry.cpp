@@ -3,6 +3,9 @@
 #include "common/capabilities.h"
 #include "common/usersettings.h"
 #include "common/windowopener.h"
+#include "common/windowplacement.h"
+
+#include <QApplication>
 
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -183,4 +186,52 @@ bool PlaceOnScreen(QPoint place, QSize size, int visible)
             return true;
     }
     return false;
+}
+
+QList<QWidget *> FloatingToolWindows(const QWidget *except)
+{
+    QList<QWidget *> floating;
+    QWidget *owner = MainOwnerWindow();
+    if (owner == nullptr)
+        return floating;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        QWidget *parent = w->parentWidget();
+        if (w == except || !w->isVisible() || w->windowType() != Qt::Tool || parent == nullptr
+            || parent->window() != owner)
+            continue;
+        if (except != nullptr && (parent == except || except->isAncestorOf(parent)))
+            continue;
+        floating << w;
+    }
+    return floating;
+}
+
+void MoveFloatingWindowsAside(QWidget *window)
+{
+    if (window == nullptr || !window->isVisible())
+        return;
+    const QRect keep(window->mapToGlobal(QPoint(0, 0)), window->isWindow() ? window->frameGeometry().size()
+                                                                          : window->size());
+    const QRect area = VisibleChildArea();
+    const QList<QWidget *> floating = FloatingToolWindows(window);
+    for (QWidget *w : floating) {
+        const QRect frame = w->frameGeometry();
+        const QPoint place = PlaceAside(frame, keep, area);
+        if (place != frame.topLeft())
+            w->move(w->pos() + (place - frame.topLeft()));
+    }
+    // A child window that a floating window still hides (no room beside it
+    // in the area) moves aside itself, inside the area.
+    if (window->isWindow() || window->parentWidget() == nullptr)
+        return;
+    for (QWidget *w : floating) {
+        const QRect shown(window->mapToGlobal(QPoint(0, 0)), window->size());
+        const QRect cover = w->frameGeometry();
+        if (!shown.intersects(cover))
+            continue;
+        const QPoint place = PlaceAside(shown, cover, area);
+        if (place != shown.topLeft())
+            window->move(window->pos() + (place - shown.topLeft()));
+        break;
+    }
 }

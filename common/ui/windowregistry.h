@@ -96,3 +96,14 @@ QPoint CentredWindowPlace(QSize size, const QWidget *owner);
 // True when a window of `size` at `place` shows at least `visible` pixels
 // each way on some screen's available area.
 bool PlaceOnScreen(QPoint place, QSize size, int visible = 48);
+
+// The floating tool windows shown over the main window (the notepad, the text
+// editors, the tool boxes): shown top-level tool windows whose owner is the
+// main window, other than `except` and the windows it owns.
+QList<QWidget *> FloatingToolWindows(const QWidget *except = nullptr);
+// Moves every floating tool window that hides part of `window` (a child
+// window just opened or brought forward, or a top-level window) aside within
+// the visible child area (PlaceAside, common/windowplacement.h), so that the
+// window is in sight in front of the others; a child window that one still
+// hides, for want of room beside it, then moves aside itself within the area.
+void MoveFloatingWindowsAside(QWidget *window);

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QDir>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -55,6 +56,11 @@ QString Megabytes(double bytes)
     return locale.toString(static_cast<double>(static_cast<float>(bytes / 1024.0 / 1024.0)), 'f', 1) + QStringLiteral(" Mb");
 }
 
+QString BadKeepCountText()
+{
+    return MaintenanceMsg("Type a whole number from 0 to 2147483647 as the number of measurements to keep.", 0);
+}
+
 } // namespace
 
 frmMaintenance::frmMaintenance(QWidget *parent) : QDialog(parent)
@@ -62,9 +68,13 @@ frmMaintenance::frmMaintenance(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmMaintenance"));
     RegisterOpenWindow(this);
     AskYesNo = [this](const QString &question) {
-        return QMessageBox::critical(this, ProgramTitle(), question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        // Enter keeps the measurements.
+        QMessageBox box(QMessageBox::Critical, ProgramTitle(), question, QMessageBox::Yes | QMessageBox::No, this);
+        box.setDefaultButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
     };
     ShowMessage = [this](const QString &text) { QMessageBox::information(this, ProgramTitle(), text); };
+    ShowProblem = [this](const QString &text) { QMessageBox::warning(this, ProgramTitle(), text); };
     PickStartDate = [this](const QDate &start) { return PickDate(start, cmdCalendar1, MainWindowOwner()); };
 
     lblCaption1 = new QLabel(this);
@@ -307,6 +317,11 @@ void frmMaintenance::cmdOk_Click()
             Delete0();
     }
     if (Option1[1]->isChecked()) {
+        // A count that is no number is refused before anything is asked.
+        if (!ParseKeepCount(txtNoRecords->text())) {
+            ShowMessage(BadKeepCountText());
+            return;
+        }
         if (AskYesNo(question))
             Delete1();
     }
@@ -400,7 +415,7 @@ void frmMaintenance::Delete1()
 {
     const std::optional<qint32> keep = ParseKeepCount(txtNoRecords->text());
     if (!keep) {
-        ShowMessage(MaintenanceMsg("Type a whole number from 0 to 2147483647 as the number of measurements to keep.", 0));
+        ShowMessage(BadKeepCountText());
         return;
     }
     const bool notes = Check2->isChecked();
@@ -474,8 +489,16 @@ void frmMaintenance::cmdUpdate_Click()
                     + QStringLiteral("Initial database file size: ") + Megabytes(outcome.InitialBytes) + crlf
                     + QStringLiteral("Final database file size: ") + Megabytes(outcome.FinalBytes));
     } else {
-        ShowMessage((outcome.Damaged ? QStringLiteral("Repair unsuccessful!") : QStringLiteral("Compact unsuccessful!"))
-                    + QStringLiteral("\r") + outcome.Reason);
+        // The file is never touched by a failed repair: say so, and what can be done.
+        const QString crlf = QStringLiteral("\r\n");
+        const QString file = QDir::toNativeSeparators(path);
+        ShowProblem((outcome.Damaged ? QStringLiteral("Repair unsuccessful!") : QStringLiteral("Compact unsuccessful!"))
+                    + crlf + outcome.Reason + crlf + crlf
+                    + QStringLiteral("The database file was left as it was: ") + file + crlf
+                    + (outcome.Damaged ? QStringLiteral("Restore it from a backup copy of the database; until then "
+                                                        "Orvanta goes on using it as it is.")
+                                       : QStringLiteral("Make room on its drive, close other programs that use it "
+                                                        "and repair again.")));
     }
     // Re-opening closes the other windows, this one included.
     bool readOnly = false;

@@ -57,10 +57,12 @@ public:
     void cmdCancel_Click();
     void cmdUpdate_Click();
 
-    // Replaceable (tests): the Yes/No question (true: Yes), a message box,
-    // the calendar (the date picked, or the one given when closed).
+    // Replaceable (tests): the Yes/No question (true: Yes; No is the
+    // default button), a message box, a warning box, the calendar (the date
+    // picked, or the one given when closed).
     std::function<bool(const QString &question)> AskYesNo;
     std::function<void(const QString &text)> ShowMessage;
+    std::function<void(const QString &text)> ShowProblem;
     std::function<QDate(const QDate &start)> PickStartDate;
 
     QLabel *lblCaption1, *lblCaption2, *lblCaption3;

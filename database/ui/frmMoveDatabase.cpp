@@ -351,14 +351,21 @@ void frmMoveDatabase::cmdSave_Click()
         return true;
     };
     int copied = 0;
+    QStringList copiedNames, refusals;
     for (QTreeWidgetItem *node : std::as_const(waiting)) {
         QApplication::processEvents();
         const qint32 machineKey = KeyNumber(TreeNodeKeyOf(node));
         const qint32 plantKey = KeyNumber(TreeNodeKeyOf(node->parent()));
-        if (CopyMachineToDatabase(*SourceConnection, machineKey, *DestinationConnection, plantKey, options, progress)) {
+        const QString name = node->text(0) + QStringLiteral(" (") + node->parent()->text(0) + QLatin1Char(')');
+        QString reason;
+        if (CopyMachineToDatabase(*SourceConnection, machineKey, *DestinationConnection, plantKey, options, progress,
+                                  &reason)) {
             node->setData(0, kTreeTagRole, QString());
             SetTreeNodePicture(node, kMachinePicture);
             ++copied;
+            copiedNames << name;
+        } else {
+            refusals << name + QStringLiteral(": ") + reason;
         }
     }
     DrawEmpty(picProg);
@@ -370,6 +377,19 @@ void frmMoveDatabase::cmdSave_Click()
     cmdSave->setEnabled(false);
     if (copied > 0)
         MarkAlarmStatusStale(*DestinationConnection);
+    // What was copied, and why the others were not.
+    const QString crlf = QStringLiteral("\r\n");
+    QString said;
+    if (waiting.isEmpty())
+        said = MoveDatabaseMsg("No machine was copied: none is placed in a plant of the destination database.", 0);
+    if (!copiedNames.isEmpty())
+        said = QStringLiteral("%1 ").arg(copied)
+            + (copied == 1 ? MoveDatabaseMsg("machine copied into", 0) : MoveDatabaseMsg("machines copied into", 0))
+            + QLatin1Char(' ') + cmbDestination->currentText() + QLatin1Char(':') + crlf + copiedNames.join(crlf);
+    if (!refusals.isEmpty())
+        said += (said.isEmpty() ? QString() : crlf + crlf) + MoveDatabaseMsg("Not copied:", 0) + crlf
+            + refusals.join(crlf);
+    ShowMessage(said);
 }
 
 void frmMoveDatabase::cmdOK_Click()

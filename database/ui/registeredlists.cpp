@@ -1,6 +1,7 @@
 #include "database/ui/registeredlists.h"
 
 #include "common/messages.h"
+#include "common/ui/headerwidths.h"
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
 #include "database/registrations.h"
@@ -21,6 +22,7 @@ void SetVisibleColumnWidths(QTreeWidget *list)
     const double shares[3] = {0.4, 0.3, 0.25};
     for (int c = 0; c < 3; ++c)
         list->setColumnWidth(c, static_cast<int>(width * shares[c]));
+    WidenSectionsToLabels(list->header());
 }
 
 } // namespace

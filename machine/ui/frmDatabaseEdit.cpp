@@ -450,8 +450,11 @@ void frmDatabaseEdit::Form_Load()
     Frame1->hide();
     Frame2->hide();
     Frame3->hide();
-    for (QPushButton *b : {cmdAdd, cmdDelete, cmdRename, cmdShow})
+    for (QPushButton *b : {cmdAdd, cmdDelete, cmdRename, cmdShow}) {
         setButtonPicture(b, TreePicture::Plant);
+        // Never narrower than its picture and caption.
+        b->resize(std::max(b->width(), b->sizeHint().width()), b->height());
+    }
     cmdAdd->setEnabled(true);
     cmdDelete->setEnabled(false);
     cmdRename->setEnabled(false);
@@ -524,13 +527,21 @@ void frmDatabaseEdit::Form_Layout()
     StatusBar1->setGeometry(0, height() - StatusBar1->sizeHint().height(), width(), StatusBar1->sizeHint().height());
     tvTreeView->setGeometry(DatabaseEditPx(60), DatabaseEditPx(120), std::max(0, DatabaseEditPx(W - F2w - 240)), std::max(0, DatabaseEditPx(H - 1000 - S)));
     const int bottomRow = DatabaseEditPx(H - 1000);
+    // Left to right, each at its place or after the one before it when that
+    // one had to grow for its caption.
+    constexpr int gap = 4;
     cmdAdd->move(DatabaseEditPx(90), bottomRow);
-    cmdDelete->move(DatabaseEditPx(950), bottomRow);
-    cmdRename->move(DatabaseEditPx(1860), bottomRow);
-    cmdShow->move(tvTreeView->x() + tvTreeView->width() - cmdShow->width(), bottomRow);
+    cmdDelete->move(std::max(DatabaseEditPx(950), cmdAdd->geometry().right() + 1 + gap), bottomRow);
+    cmdRename->move(std::max(DatabaseEditPx(1860), cmdDelete->geometry().right() + 1 + gap), bottomRow);
+
     cmdExit->move(width() - cmdExit->width() - DatabaseEditPx(60), bottomRow);
-    cmdMoveUP->move(DatabaseEditPx(2730), bottomRow);
-    cmdMoveDOWN->move(DatabaseEditPx(2730), bottomRow + cmdMoveUP->height());
+    const int moveLeft = std::max(DatabaseEditPx(2730), cmdRename->geometry().right() + 1 + gap);
+    cmdMoveUP->move(moveLeft, bottomRow);
+    cmdMoveDOWN->move(moveLeft, bottomRow + cmdMoveUP->height());
+    // Show ends under the tree's right edge unless the buttons before it need the room.
+    cmdShow->move(std::max(tvTreeView->x() + tvTreeView->width() - cmdShow->width(),
+                           cmdMoveUP->geometry().right() + 1 + gap),
+                  bottomRow);
     Frame2->move(DatabaseEditPx(W - F2w - 60), DatabaseEditPx(H - 1000 - F2h - 120));
     const QRect panel(DatabaseEditPx(W - F2w - 60), DatabaseEditPx(120), DatabaseEditPx(F2w), std::max(0, DatabaseEditPx(H - F2h - S - 1110)));
     Frame3->setGeometry(panel);

@@ -139,8 +139,10 @@ public:
     // The picker's Copy: template `templateKey` replaces the selected
     // machine's contents after the questions (nothing for key 0).
     void Win7CopyFromTemplate(qint32 templateKey, const QString &templateName);
-    // The template library file (TemplateLibraryPath(); tests point it elsewhere).
-    QString TemplateFile;
+    // The template library file that Copy as template, Copy from template and
+    // Paste work through: the program folder's "Template.tp8" from the moment
+    // the editor is made.
+    QString TemplateFile = TemplateLibraryPath();
 
     // ---- TemplatePasteView: the status label, progress bar and tree of a paste
     void ShowCopyStatus(const QString &text) override;

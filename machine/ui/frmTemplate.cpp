@@ -104,6 +104,7 @@ frmTemplate::frmTemplate(QWidget *parent)
         return QMessageBox::warning(this, ProgramTitle(), text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     };
     ShowMessage = [this](const QString &text) { QMessageBox::warning(this, ProgramTitle(), text); };
+    ShowInformation = [this](const QString &text) { QMessageBox::information(this, ProgramTitle(), text); };
     AskTemplateFile = [this](const QString &title, bool save) {
         GCommonDialog dialog;
         QString name = m_lastFile, fileTitle, filter = QStringLiteral("(*.*)|*.*|(*.tp7)|*.tp7|(*.tp8)|*.tp8");
@@ -368,12 +369,25 @@ void frmTemplate::Export2Template(const QString &destination)
 void frmTemplate::copySelectedTo(const QString &destination)
 {
     const QList<qint32> keys = selectedKeys();
+    const QString file = QFileInfo(destination).fileName();
+    if (keys.isEmpty()) {
+        ShowMessage(TemplateMsg("No template was copied into", 0) + QLatin1Char(' ') + file + QStringLiteral(": ")
+                    + TemplateMsg("select the templates to copy first.", 0));
+        return;
+    }
     QString reason;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const int copied = CopyTemplates(BazaDate, keys, destination, &reason);
     QApplication::restoreOverrideCursor();
-    if (copied < keys.size())
-        ShowMessage(reason);
+    const QString count = QStringLiteral("%1 ").arg(copied)
+        + (copied == 1 ? TemplateMsg("template copied into", 0) : TemplateMsg("templates copied into", 0))
+        + QLatin1Char(' ') + file;
+    if (copied == keys.size())
+        ShowInformation(count + QLatin1Char('.'));
+    else
+        ShowMessage(QStringLiteral("%1 ").arg(copied) + TemplateMsg("of", 0) + QStringLiteral(" %1 ").arg(keys.size())
+                    + TemplateMsg("templates copied into", 0) + QLatin1Char(' ') + file + QStringLiteral(".\r\n")
+                    + reason);
 }
 
 void frmTemplate::cmdImport_Click()
@@ -410,16 +424,26 @@ void frmTemplate::cmdFinish_Click()
 
 void frmTemplate::cmdCancel_Click()
 {
-    m_retMachId = 0;
-    DescriptionShown = false;
     reject();
 }
 
 void frmTemplate::closeEvent(QCloseEvent *event)
 {
-    if (!m_finished)
+    if (!m_finished) {
         m_retMachId = 0;
+        m_retMachName.clear();
+    }
     QDialog::closeEvent(event);
+}
+
+void frmTemplate::reject()
+{
+    if (!m_finished) {
+        m_retMachId = 0;
+        m_retMachName.clear();
+        DescriptionShown = false;
+    }
+    QDialog::reject();
 }
 
 bool frmTemplate::eventFilter(QObject *watched, QEvent *event)

@@ -60,6 +60,8 @@ public:
     // ---- what the window asks and shows; tests replace them
     std::function<bool(const QString &text)> AskYesNo;
     std::function<void(const QString &text)> ShowMessage;
+    // An information box (what an export or import copied).
+    std::function<void(const QString &text)> ShowInformation;
     std::function<QString(const QString &title, bool save)> AskTemplateFile;
     struct EditAnswer
     {
@@ -85,6 +87,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // Esc and every other close but Copy/Import: no template chosen.
+    void reject() override;
 
 private:
     QList<qint32> selectedKeys() const;

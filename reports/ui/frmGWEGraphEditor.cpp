@@ -562,9 +562,10 @@ void frmGWEGraphEditor::NodeCheck(QTreeWidgetItem *node)
         }
         return;
     }
-    ShowWarning(this, GetMessageText(QStringLiteral("This item can't be unchecked"), 2008) + QStringLiteral("\r\n")
-                          + GetMessageText(QStringLiteral("because there is still information at lower levels !"),
-                                           137));
+    ShowWarning(this,
+                GetMessageText(QStringLiteral("This item can't be unchecked"), 2008) + QStringLiteral("\r\n")
+                    + GetMessageText(QStringLiteral("because there is still information at lower levels !"), 137),
+                QStringLiteral("Graph Editor"));
     QueueCheckMark(true);
 }
 

@@ -252,10 +252,14 @@ void frmTextEditor::OpenWindow()
     const UserSettings &settings = UserSettings::Instance();
     using Edge = UserSettings::Edge;
     const QString key = m_positionKey.isEmpty() ? QStringLiteral("Description") : m_positionKey;
-    double left = settings.PositionTwips(key, Edge::Left, 200);
-    double top = settings.PositionTwips(key, Edge::Top, 200);
     const double width = settings.PositionTwips(key, Edge::Width, 7900);
     const double height = settings.PositionTwips(key, Edge::Height, 5600);
+    // Without a kept place the editor opens at the top left of the main
+    // window's child area, below its menu and tool bars.
+    const QPoint corner = DefaultWindowPlace(QSize(qRound(width / kTexteditorTwips), qRound(height / kTexteditorTwips)),
+                                             Qt::TopLeftCorner);
+    double left = settings.PositionTwips(key, Edge::Left, qRound(corner.x() * kTexteditorTwips));
+    double top = settings.PositionTwips(key, Edge::Top, qRound(corner.y() * kTexteditorTwips));
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         // Kept on the screen when it was stored further right or down;
         // negative places are used as they are.

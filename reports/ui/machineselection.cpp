@@ -119,6 +119,11 @@ QLayout *MachineSelectionPanel::SideBySide(int listWidth)
     auto *lists = new QHBoxLayout;
     tvTreeView->setFixedSize(205, 153);
     List2->setFixedSize(listWidth, 153);
+    // A long name scrolls sideways instead of being cut.
+    for (QTreeWidget *list : {tvTreeView, List2}) {
+        list->header()->setStretchLastSection(false);
+        list->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    }
     lists->addWidget(tvTreeView);
     lists->addWidget(List2);
     return lists;

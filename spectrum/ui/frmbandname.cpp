@@ -3,6 +3,7 @@
 #include "common/capabilities.h"
 #include "common/inputfilters.h"
 #include "common/messages.h"
+#include "common/ui/headerwidths.h"
 #include "common/usersettings.h"
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
@@ -220,6 +221,12 @@ frmBandName::frmBandName(QWidget *parent) : QDialog(parent)
     fg2->setColumnHidden(BandGridColumn::Key, true);
     fg2->setColumnHidden(BandGridColumn::CalcID, true);
     fg2->setColumnHidden(BandGridColumn::SpeedID, true);
+    // The labels from the start, each column at least as wide as its label.
+    BandGridTexts headers{};
+    FillBandGridHeaders(headers);
+    for (int c = 0; c < BandGridColumns; ++c)
+        fg2->setHorizontalHeaderItem(c, new QTableWidgetItem(headers[size_t(BandGridCellIndex(0, c))]));
+    WidenSectionsToLabels(fg2->horizontalHeader());
     for (int r = 0; r < BandSlotCount; ++r)
         for (int c = 0; c < BandGridColumns; ++c) {
             auto *item = new QTableWidgetItem;

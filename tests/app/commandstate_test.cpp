@@ -231,6 +231,9 @@ TEST(TreeImages, EveryTreePictureHasAnIcon)
     EXPECT_TRUE(TreePictureIcon(9999).isNull());
 }
 
+#include "database/manualentry.h"
+#include "database/measurementlists.h"
+#include "database/transferfile.h"
 #include "routes/routetree.h"
 #include "trend/bandlist.h"
 #include "trend/measurementlist.h"
@@ -246,12 +249,61 @@ QImage TreeImagesPicture(int picture)
 
 } // namespace
 
-// Every number a route tree, route list, band list or measurement list can ask
-// for has a picture, and pictures that tell two states apart differ.
+// Every number a hierarchy tree, route tree, route list, band list,
+// measurement list, value list or transfer-file list can ask for, collected
+// from the tables and routines they take their pictures from, has a picture,
+// and pictures that tell two states apart differ.
 TEST(TreeImages, EveryPictureCallersAskForExistsAndStatesDiffer)
 {
     std::set<int> asked{1, 27, 34}; // registrations, the current one; the transfer-date list
     std::vector<std::pair<int, int>> distinct;
+    // The hierarchy trees in every alarm state.
+    for (char letter : {'I', 'M', 'S', 'H', 'T', 'Z', 'D'}) {
+        for (int state = 0; state <= 3; ++state)
+            asked.insert(AlarmStatePicture(QLatin1Char(letter), state));
+    }
+    for (int kind = 0; kind <= 3; ++kind)
+        asked.insert(PointPicture(kind));
+    for (int n = 0; n < 3; ++n) {
+        asked.insert(DirectionPicture(true, n));
+        for (int state = 0; state <= 3; ++state)
+            asked.insert(AlarmStatePicture(QLatin1Char('D'), state, n));
+    }
+    // A direction's measurement list: spectra in each icon mode below,
+    // at and above each level (overall 1 and 2, BC 1 and 2) and without
+    // levels; envelopes likewise; the fixed pictures of the other rows.
+    AlarmLevels none, levels;
+    levels.OverallW = levels.OverallWg = levels.NARROWAL1 = 1;
+    levels.OverallD = levels.OverallDg = levels.NARROWAL2 = 2;
+    const std::pair<float, float> readings[] = {{0.5f, 0.5f}, {1.5f, 0.5f}, {3, 0.5f}, {0.5f, 1.5f}, {0.5f, 3}};
+    for (int mode = 0; mode <= 3; ++mode) {
+        for (const auto &[value, bc] : readings) {
+            asked.insert(SpectrumListPicture(mode, value, bc, none, none));
+            asked.insert(SpectrumListPicture(mode, value, bc, levels, levels));
+        }
+    }
+    for (float value : {0.5f, 1.5f, 3.0f}) {
+        asked.insert(EnvelopeListPicture(value, none));
+        asked.insert(EnvelopeListPicture(value, levels));
+    }
+    for (qint32 picture : {MeasurementListPicture::SpectrumBaseline, MeasurementListPicture::CoastDown,
+                           MeasurementListPicture::SensorVoltage, MeasurementListPicture::TransferDate,
+                           MeasurementListPicture::TimeSignal, MeasurementListPicture::EnvelopeBaseline})
+        asked.insert(picture);
+    distinct.emplace_back(SpectrumListPicture(1, 0.5f, 0, levels, levels), SpectrumListPicture(1, 1.5f, 0, levels, levels));
+    distinct.emplace_back(SpectrumListPicture(1, 1.5f, 0, levels, levels), SpectrumListPicture(1, 3, 0, levels, levels));
+    distinct.emplace_back(SpectrumListPicture(1, 3, 0, levels, levels), SpectrumListPicture(1, 3, 0, none, none));
+    distinct.emplace_back(SpectrumListPicture(1, 3, 0, none, none), MeasurementListPicture::SpectrumBaseline);
+    distinct.emplace_back(EnvelopeListPicture(0.5f, none), MeasurementListPicture::EnvelopeBaseline);
+    // A manual-entry point's values, and the rows of a transfer file.
+    for (int state = 0; state <= 3; ++state)
+        for (bool baseline : {false, true})
+            asked.insert(ManualValuePicture(state, baseline));
+    for (qint32 kind : {TransferKind::Spectrum, TransferKind::CoastDown, TransferKind::NoteB, TransferKind::NoteA})
+        asked.insert(TransferRecordPicture(kind));
+    asked.insert(TransferRoutePicture(true));
+    asked.insert(TransferRoutePicture(false));
+    distinct.emplace_back(TransferRoutePicture(true), TransferRoutePicture(false));
     // Route trees: each toggleable item included and excluded.
     asked.insert(RoutePicture::Route);
     asked.insert(RoutePicture::EmptyRoute);

@@ -8,6 +8,7 @@
 #include "common/capabilities.h"
 #include "common/desktopopener.h"
 #include "common/programfolder.h"
+#include "common/ui/warning.h"
 #include "common/usersettings.h"
 #include "common/windowopener.h"
 
@@ -26,7 +27,7 @@ public:
     bool OpenFile(const QString &path) override
     {
         opened << path;
-        return true;
+        return takes;
     }
     bool OpenAddress(const QString &address) override
     {
@@ -34,6 +35,7 @@ public:
         return true;
     }
     QStringList opened;
+    bool takes = true; // false: no program of the desktop opens the file
 };
 
 class HelpCommands : public ::testing::Test
@@ -104,5 +106,23 @@ TEST_F(HelpCommands, HelpOnlineIsOfferedOnlyWithAWebAddress)
         UserSettings::Instance().Set(UserKey::OnlineManualAddress, QString::fromLatin1(c.address));
         RunCommand(QStringLiteral("HelpOnLine"));
         EXPECT_EQ(opener.opened.size(), c.opens ? 1 : 0);
+    }
+}
+
+// A desktop without a program for the help pages: Contents and Search say so
+// and name the page's file.
+TEST_F(HelpCommands, ContentsAndSearchNameThePageWhenNoProgramOpensIt)
+{
+    opener.takes = false;
+    QStringList warnings;
+    SetWarningHook([&warnings](const QString &text) { warnings << text; });
+    ASSERT_TRUE(RunCommand(QStringLiteral("ShowHelpContents")));
+    ASSERT_TRUE(RunCommand(QStringLiteral("ShowHelpIndex")));
+    SetWarningHook({});
+    ASSERT_EQ(warnings.size(), 2);
+    for (bool index : {false, true}) {
+        const QString &text = warnings[index ? 1 : 0];
+        EXPECT_TRUE(text.startsWith(QLatin1String("No program of this desktop opens the help pages."))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(HelpPagePath(index)))) << text.toStdString();
     }
 }

@@ -54,6 +54,8 @@ TEST(MessageNumbers, EveryNumberAskedForWhileThePlantIsShownIsShipped)
     ASSERT_FALSE(shipped.isEmpty()) << ShippedMessageTablePath().toStdString();
 
     std::map<qint32, QString> asked;
+    const bool messagesWereOpen = MessageTableIsOpen();
+    const quint8 tableLanguage = MessageTable().Language;
     SetMessageLookupHook([&asked](qint32 number, const QString &text) { asked.emplace(number, text); });
     {
         RegisterAllCommands();
@@ -80,6 +82,11 @@ TEST(MessageNumbers, EveryNumberAskedForWhileThePlantIsShownIsShipped)
         ShowTrendSpecView();
         main.UpdateCommandBarState();
         main.CloseAllWindows();
+    }
+    // The start loaded the message table: it is given back.
+    if (!messagesWereOpen) {
+        ReleaseMessageTable();
+        SetMessageLanguage(tableLanguage);
     }
     // The number tables that are read one entry at a time.
     for (const ToolLayout &t : CommandTools()) {
@@ -124,6 +131,7 @@ TEST(MessageNumbers, EveryWindowOpenedInASecondLanguageAsksOnlyForShippedNumbers
     // table, the language and the loaded messages are given back at the end.
     const QString language = ReadIni(QStringLiteral("General"), QStringLiteral("Language"), QStringLiteral("1"));
     const bool wasOpen = MessageTableIsOpen();
+    const quint8 tableLanguage = MessageTable().Language;
     ASSERT_TRUE(SeedProgramFolder());
     {
         DbConnection table;
@@ -187,6 +195,7 @@ TEST(MessageNumbers, EveryWindowOpenedInASecondLanguageAsksOnlyForShippedNumbers
         LoadMessageTable();
     else
         ReleaseMessageTable();
+    SetMessageLanguage(tableLanguage);
     asked.erase(0);
     EXPECT_GE(opened.size(), 20) << opened.join(QLatin1Char(' ')).toStdString();
     const QString missing = Missing(asked, shipped);

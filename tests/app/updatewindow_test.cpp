@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include "common/messages.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -515,6 +517,8 @@ TEST_F(UpdateCheck, WithoutAServerTheCheckSaysSoOnceAndOffersTheOptions)
 
 TEST_F(UpdateCheck, TheServerSetInOptionsFindsTheOffer)
 {
+    // The options' OK sets the message table's language; it is given back.
+    const quint8 language = MessageTable().Language;
     UserSettings &s = UserSettings::Instance();
     s.Set(UserKey::UpdateHost, QString());
     s.Set(UserKey::UpdateUser, QString());
@@ -544,6 +548,7 @@ TEST_F(UpdateCheck, TheServerSetInOptionsFindsTheOffer)
         options.Command3_Click();
     }
     EXPECT_EQ(s.Get(UserKey::UpdatePassword), UpdateText("pw 1"));
+    SetMessageLanguage(language);
 
     Clear();
     PutVersionFile("Last_SP=SP37\r\nMajor=4\r\nMinor=17\r\nRevision=36\r\n");

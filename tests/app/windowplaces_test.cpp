@@ -5,7 +5,13 @@
 #include "../trend/measurementlist_fixture.h"
 
 #include "alarms/ui/frmISO.h"
+#include "app/commandregistration.h"
 #include "app/ui/frmmain.h"
+#include "common/windowopener.h"
+#include "common/windowplacement.h"
+#include "machine/ui/frmDatabaseEdit.h"
+#include "reports/ui/frmnotepad.h"
+#include "reports/ui/frmtexteditor.h"
 #include "common/ui/windowregistry.h"
 #include "machine/ui/frmeditangle.h"
 #include "routes/manual/ui/frmMETrend.h"
@@ -16,6 +22,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -115,4 +122,97 @@ TEST_F(WindowPlaces, ToolWindowsOpenInsideTheClientAreaAndBelongToTheMainWindow)
     EXPECT_EQ(toolbox->parentWidget(), main.get());
     EXPECT_TRUE(toolbox->isWindow());
     delete toolbox;
+}
+
+namespace {
+
+// The share of `w`'s frame in sight: inside the visible child area and
+// under no floating window of `floating`.
+double WindowPlacesShareInSight(QWidget *w, const QList<QWidget *> &floating)
+{
+    auto *frame = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+    if (frame == nullptr)
+        return 0;
+    const QRect r(frame->mapToGlobal(QPoint(0, 0)), frame->size());
+    QList<QRect> covers;
+    for (QWidget *f : floating)
+        if (f->isVisible())
+            covers << f->frameGeometry();
+    const QRect view = VisibleChildArea();
+    return double(VisiblePart(r.intersected(view), covers)) / (double(r.width()) * r.height());
+}
+
+} // namespace
+
+// The floating notepad wherever the user left it: a spectrum opened by
+// double-clicking a list row, and the hierarchy editor opened by its tool,
+// are in sight in front of it, and the notepad stays shown inside the area.
+TEST_F(WindowPlaces, NewWindowsOpenInSightOfTheFloatingNotepad)
+{
+    ResetCommandRegistry();
+    RegisterAllCommands();
+    auto *list = new frmTrendList;
+    main->ShowAsChildWindow(list);
+    list->setMachineID(F.machine.toInt());
+    QTreeWidget *rows = list->lvList();
+    ASSERT_GT(rows->topLevelItemCount(), 0);
+    main->ABar2_ToolClick(QStringLiteral("butLShowNotePad"));
+    ASSERT_TRUE(frmNotePad::Exists());
+    QPointer<QWidget> notepad = &frmNotePad::Instance();
+    ASSERT_TRUE(notepad->isVisible());
+    const QRect area = VisibleChildArea();
+    const QPoint places[] = {area.topLeft(), area.center() - QPoint(notepad->width() / 2, notepad->height() / 2),
+                             QPoint(area.right() - notepad->width(), area.top()),
+                             QPoint(area.left(), area.bottom() - notepad->height())};
+    for (const QPoint &place : places) {
+        SCOPED_TRACE(std::to_string(place.x()) + "," + std::to_string(place.y()));
+        notepad->move(place);
+        QApplication::processEvents();
+        main->MdiArea()->setActiveSubWindow(FrameOf(list));
+        const QPoint at = rows->visualItemRect(rows->topLevelItem(0)).center();
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        const QList<frmSpectru *> spectra = OpenWindowsOf<frmSpectru>();
+        ASSERT_FALSE(spectra.isEmpty());
+        ASSERT_TRUE(notepad);
+        frmSpectru *spectrum = spectra.back();
+        EXPECT_EQ(main->MdiArea()->activeSubWindow(), FrameOf(spectrum));
+        EXPECT_GE(WindowPlacesShareInSight(spectrum, {notepad}), 0.9);
+        EXPECT_TRUE(notepad->isVisible());
+        EXPECT_TRUE(area.intersects(notepad->frameGeometry()));
+    }
+    ASSERT_TRUE(notepad);
+    notepad->move(area.topLeft());
+    main->ABar2_ToolClick(QStringLiteral("butTBEdit"));
+    frmDatabaseEdit *editor = DatabaseEditWindow(false);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_GE(WindowPlacesShareInSight(editor, {notepad}), 0.9)
+        << "editor " << FrameOf(editor)->width() << "x" << FrameOf(editor)->height() << " notepad "
+        << notepad->frameGeometry().x() << "," << notepad->frameGeometry().y() << " " << notepad->width() << "x"
+        << notepad->height() << " area " << VisibleChildArea().width() << "x" << VisibleChildArea().height();
+    main->CloseAllWindows();
+    ResetCommandRegistry();
+}
+
+// The description editor, opened for the first time, lies inside the child
+// area below the menu and tool bars.
+TEST_F(WindowPlaces, TheDescriptionEditorOpensInsideTheChildArea)
+{
+    ResetCommandRegistry();
+    RegisterAllCommands();
+    auto *list = new frmTrendList;
+    main->ShowAsChildWindow(list);
+    list->setMachineID(F.machine.toInt());
+    main->ABar2_ToolClick(QStringLiteral("butLShowMachineDesc"));
+    QWidget *editor = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<frmTextEditor *>(w) != nullptr && w->isVisible())
+            editor = w;
+    ASSERT_NE(editor, nullptr);
+    const QRect area = VisibleChildArea();
+    EXPECT_TRUE(area.contains(editor->frameGeometry().topLeft()))
+        << editor->frameGeometry().x() << "," << editor->frameGeometry().y();
+    main->CloseAllWindows();
+    ResetCommandRegistry();
 }

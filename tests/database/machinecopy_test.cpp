@@ -173,8 +173,7 @@ TEST_F(MachineCopy, CopyThenPasteRebuildsTheMachineAndEmptiesTheTemplate)
     EXPECT_EQ(view.nodes[6].key, MakeTreeNodeKey(QLatin1Char('H'), newH));
     EXPECT_EQ(view.nodes[6].picture, 53);
     EXPECT_FALSE(view.shown);
-    EXPECT_EQ(view.progress.first(), 0);
-    EXPECT_EQ(view.progress.last(), 60);
+    EXPECT_EQ(view.progress, (QList<int>{0, 10, 20, 30, 60}));
     for (const char *table : {"Machine", "Point", "Direction", "NarrowBand", "MachDesc"})
         EXPECT_EQ(TemplateCount(QLatin1String(table)), 0) << table;
 }

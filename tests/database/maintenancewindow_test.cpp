@@ -13,6 +13,10 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 
 // The maintenance window on the demonstration database, its messages and
 // questions answered by the test.
@@ -47,12 +51,13 @@ protected:
             return yes;
         };
         w.ShowMessage = [this](const QString &t) { messages << t; };
+        w.ShowProblem = [this](const QString &t) { problems << t; };
     }
     qint64 Count(const char *sql)
     {
         return CurrentDatabase.Connection->SelectValue(QString::fromLatin1(sql))->toLongLong();
     }
-    QStringList questions, messages;
+    QStringList questions, messages, problems;
 };
 
 TEST_F(MaintenanceWindow, OpensWithNoModeAndTheDefaults)
@@ -144,6 +149,7 @@ TEST_F(MaintenanceWindow, RefusesBadCountsReadOnlyDatabasesAndTheNoneEntry)
         ASSERT_EQ(messages.size(), 1) << text;
         EXPECT_TRUE(messages.first().contains(QStringLiteral("2147483647"))) << text;
     }
+    EXPECT_TRUE(questions.isEmpty()); // refused before the question
     EXPECT_EQ(Count("SELECT COUNT(*) FROM NotePad WHERE FlagLogic=0"), 0); // no mark changed
 
     CurrentDatabase.IsReadOnly = true;
@@ -209,10 +215,36 @@ TEST_F(MaintenanceWindow, RepairShowsTheSizesAndReopensTheDatabase)
     file.close();
     messages.clear();
     w.cmdUpdate_Click();
-    ASSERT_FALSE(messages.isEmpty());
-    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Repair unsuccessful!\r"))) << messages.first().toStdString();
+    EXPECT_TRUE(messages.isEmpty());
+    ASSERT_EQ(problems.size(), 1);
+    const QString &said = problems.first();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Repair unsuccessful!\r\n"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("The database file was left as it was: ") + QDir::toNativeSeparators(path)))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("backup copy"))) << said.toStdString();
     QFile again(path);
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.readAll(), bytes);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), files);
+}
+
+// The question before a deletion keeps the measurements on Enter.
+TEST_F(MaintenanceWindow, EnterAtTheQuestionKeepsTheMeasurements)
+{
+    frmMaintenance w;
+    w.ShowMessage = [this](const QString &t) { messages << t; };
+    const qint64 spectra = Count("SELECT COUNT(*) FROM Data");
+    w.Option1_Click(1);
+    w.txtNoRecords->setText(QStringLiteral("0"));
+    QString asked;
+    QTimer::singleShot(0, [&asked] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            asked = box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    w.cmdOk_Click();
+    EXPECT_TRUE(asked.startsWith(QLatin1String("Delete this measurement(s)? "))) << asked.toStdString();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Data"), spectra);
+    EXPECT_TRUE(messages.isEmpty());
 }

@@ -166,6 +166,10 @@ TEST_F(MoveDatabase, PlacesOnceAndCopiesWithEachOptionRow)
         w.ck2_Click();
         w.ck3->setChecked(c.reference);
         w.cmdSave_Click();
+        ASSERT_EQ(messages.size(), 2);
+        EXPECT_TRUE(messages.last().startsWith(QStringLiteral("1 machine copied into "))) << messages.last().toStdString();
+        EXPECT_TRUE(messages.last().endsWith(QStringLiteral(":\r\nPump (") + placed->parent()->text(0) + QLatin1Char(')')))
+            << messages.last().toStdString();
         EXPECT_EQ(frmMoveDatabase::NodeTag(placed), QString());
         EXPECT_EQ(placed->data(0, TreePictureRole).toInt(), 4);
         EXPECT_FALSE(w.cmdSave->isEnabled());
@@ -194,6 +198,9 @@ TEST_F(MoveDatabase, AFailedCopyKeepsItsNodeWaitingAndASaveOfNothingLeavesTheSta
     // Nothing placed: nothing copied, the status stays.
     w.cmdSave_Click();
     EXPECT_FALSE(ReadAlarmStatus(*w.DestinationConnection)->FlagMustUpdate);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("No machine was copied: none is placed"))) << messages[0].toStdString();
+    messages.clear();
     Click(w.tvTreeSource, QStringLiteral("M%1").arg(machines.first()));
     w.cmdMove_Click();
     // The source machine is gone before the save.
@@ -202,6 +209,10 @@ TEST_F(MoveDatabase, AFailedCopyKeepsItsNodeWaitingAndASaveOfNothingLeavesTheSta
     QTreeWidgetItem *placed = FindTreeNode(w.tvTreeDestination, QStringLiteral("N%1").arg(machines.first()));
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(frmMoveDatabase::NodeTag(placed), QStringLiteral("NEW"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Not copied:\r\nPump ("))) << messages[0].toStdString();
+    EXPECT_GT(messages[0].size(), QStringLiteral("Not copied:\r\nPump (): ").size() + placed->parent()->text(0).size())
+        << "no reason given";
     EXPECT_EQ(w.DestinationConnection->SelectValue(QStringLiteral("SELECT COUNT(*) FROM Machine"))->toInt(), 0);
     EXPECT_FALSE(ReadAlarmStatus(*w.DestinationConnection)->FlagMustUpdate);
     // Remove takes the node back.

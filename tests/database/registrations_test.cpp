@@ -264,9 +264,11 @@ TEST_F(RegistrationModule, AccessCreationBuildsRegistersAndUpgradesTheFile)
         g.txtDBName = QString::fromUtf8(r.name);
         if (r.folder)
             g.txtPath = QString::fromUtf8(r.folder);
+        log.Replace(QStringLiteral("Wait while creating the database..."));
         EXPECT_EQ(CreateRegisteredAccessDatabase(g, log), 1);
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].icon, DbMessageIcon::Warning);
+        EXPECT_EQ(log.Text(), shown[0].text + QStringLiteral("\r\n")); // the results box says why
     }
     {
         CreateDatabaseFields g = f;

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -147,6 +148,7 @@ protected:
             return yes;
         };
         w->ShowMessage = [this](const QString &text) { messages << text; };
+        w->ShowInformation = [this](const QString &text) { informations << text; };
         w->AskTemplateFile = [this](const QString &, bool) { return chosenFile; };
         w->Form_Load();
         return w;
@@ -224,7 +226,10 @@ TEST_F(TemplateWindowsTest, ExportRefusesTheProgramsOwnFilesAndFillsAnother)
     EXPECT_FALSE(foreignWindow->cmdRemove->isEnabled());
     chosenFile = folder + QStringLiteral("/Other.tp7");
     answers = {true};
+    messages.clear();
     w->cmdExport_Click();
+    EXPECT_EQ(informations, QStringList{QStringLiteral("2 templates copied into Other.tp7.")});
+    EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(Templates(chosenFile), 2);
     EXPECT_EQ(Templates(library), 2);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Machine")), 2); // the open database untouched
@@ -246,6 +251,12 @@ TEST_F(TemplateWindowsTest, ImportWindowCopiesTheSelectedTemplatesIntoTheLibrary
         import->SelectTemplates({QStringLiteral("Target")});
         import->cmdFinish_Click();
     };
+    // Nothing selected in the import window: said, nothing copied.
+    auto empty = Window(false, other);
+    empty->SelectTemplates({});
+    empty->cmdFinish_Click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QLatin1String("No template was copied into Template.tp8"))) << messages[0].toStdString();
     chosenFile = library;
     library_window->cmdImport_Click();
     EXPECT_TRUE(importedFrom.isEmpty());
@@ -253,6 +264,7 @@ TEST_F(TemplateWindowsTest, ImportWindowCopiesTheSelectedTemplatesIntoTheLibrary
     library_window->cmdImport_Click();
     EXPECT_EQ(importedFrom, other);
     EXPECT_EQ(library_window->ListedNames().size(), 3);
+    EXPECT_EQ(informations, QStringList{QStringLiteral("1 template copied into Template.tp8.")});
 }
 
 TEST_F(TemplateWindowsTest, PickerCopiesTheChosenTemplate)
@@ -266,9 +278,18 @@ TEST_F(TemplateWindowsTest, PickerCopiesTheChosenTemplate)
     w->SelectTemplates({QStringLiteral("Target")});
     w->cmdFinish_Click();
     EXPECT_EQ(copied, QList<qint32>{second});
-    auto abandoned = Window(false, library);
-    abandoned->cmdCancel_Click();
-    EXPECT_EQ(abandoned->RetMachID(), 0);
+    // Abandon, and Esc, choose nothing whatever row was selected.
+    for (bool escape : {false, true}) {
+        auto abandoned = Window(false, library);
+        abandoned->SelectTemplates({QStringLiteral("Target")});
+        ASSERT_EQ(abandoned->RetMachID(), second);
+        if (escape)
+            QTest::keyClick(abandoned->lvListView, Qt::Key_Escape);
+        else
+            abandoned->cmdCancel_Click();
+        EXPECT_EQ(abandoned->RetMachID(), 0) << escape;
+        EXPECT_TRUE(abandoned->RetMachName().isEmpty());
+    }
 }
 
 TEST_F(TemplateWindowsTest, EditAndCreateDialogsReturnAndStoreWhatWasTyped)

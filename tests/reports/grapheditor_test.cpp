@@ -16,8 +16,11 @@
 #include <QDir>
 #include <QImageReader>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace editortest;
@@ -215,6 +218,20 @@ TEST_F(GraphEditor, TicksAndUnticksPlaceAndRemoveTagsOnEveryLevel)
     Tick(QStringLiteral("M%1").arg(a), false);
     EXPECT_EQ(warnings.size(), 2);
     EXPECT_EQ(Row(QStringLiteral("SELECT COUNT(*) FROM GMachine")), QStringLiteral("1"));
+    // The refusal's own box carries the editor's title.
+    SetWarningHook({});
+    QString title;
+    QTimer::singleShot(0, [&title] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            title = box->windowTitle();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    Tick(QStringLiteral("M%1").arg(a), false);
+    EXPECT_EQ(title, QStringLiteral("Graph Editor"));
+    SetWarningHook([this](const QString &text) { warnings << text; });
+    QApplication::processEvents();
+    EXPECT_EQ(Node(QStringLiteral("M%1").arg(a))->checkState(0), Qt::Checked);
     Tick(QStringLiteral("H%1").arg(manual), false);
     EXPECT_EQ(Row(QStringLiteral("SELECT COUNT(*) FROM GMEData")), QStringLiteral("0"));
     EXPECT_TRUE(editor->TagIndexes().isEmpty());

@@ -125,6 +125,7 @@ bool GrabK8Windows(const QStringList &paths, const std::function<bool(const QStr
                    bool k9 = false); // k8shots.cpp
 bool GrabTransfer(const QStringList &paths, const std::function<bool(const QString &)> &grab); // transfershots.cpp
 bool GrabHierarchy(const QStringList &paths, const std::function<bool(const QString &)> &grab); // hierarchyshots.cpp
+bool GrabInView(const QStringList &paths, const std::function<bool(const QString &)> &grab); // inviewshots.cpp
 bool GrabK9Windows(const QStringList &paths, const std::function<bool(const QString &)> &grab); // k9shots.cpp
 bool GrabLumexCardWindows(const QStringList &paths,
                           const std::function<bool(const QString &)> &grab); // lumexcardshots.cpp
@@ -193,6 +194,8 @@ int main(int argc, char **argv)
         return [&] { const bool ok = GrabDatabaseWindows(main, args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--hierarchy")) // editor.png library.png (hierarchyshots.cpp)
         return [&] { const bool ok = GrabHierarchy(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
+    if (args.at(1) == QLatin1String("--inview")) // spectrum.png editor.png picker.png (inviewshots.cpp)
+        return [&] { const bool ok = GrabInView(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--k9")) // files.png [unload.png [card.png [details.png]]] (k9shots.cpp)
         return [&] { const bool ok = GrabK9Windows(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--lumexcard")) // card.png [statistics.png] (lumexcardshots.cpp)
