@@ -22,6 +22,29 @@ QString General(double value)
     return QString::number(value, 'g', 7);
 }
 
+// The text of a number the bands of a direction mostly share (their gap and
+// levels): made again only when the value differs from the one before.
+class SharedNumberText
+{
+public:
+    explicit SharedNumberText(int decimals) : m_decimals(decimals) {}
+    const QString &Of(double value)
+    {
+        if (!m_made || !(value == m_value)) {
+            m_value = value;
+            m_text = BandNumberText(value, m_decimals);
+            m_made = true;
+        }
+        return m_text;
+    }
+
+private:
+    int m_decimals;
+    bool m_made = false;
+    double m_value = 0;
+    QString m_text;
+};
+
 void AddBandRows(DbConnection &db, qint32 machineId, qint32 pointId, qint32 directionId,
                  const std::vector<NarrowBandDefinition> *definitions, const BandFrequencyInputs *frequencyInputs,
                  const BandListRow &overall, qint32 &highestLine, BandReferenceTable &table, BandListResult &out)
@@ -72,6 +95,7 @@ void AddBandRows(DbConnection &db, qint32 machineId, qint32 pointId, qint32 dire
     const QString directionText = QString::number(directionId);
     const QString pointSpeedText = General(pointSpeed);
     const QString measSpeedText = General(row.MeasSpeed);
+    SharedNumberText gapTexts(1), warningTexts(2), dangerTexts(2);
     for (const NarrowBandDefinition &d : *definitions) {
         if (!d.BandEnable || d.SpeedCalcID == -1 || d.SpeedTypeID <= 0 || d.SpeedTypeID > BandReferenceTable::RowCount)
             continue;
@@ -84,7 +108,7 @@ void AddBandRows(DbConnection &db, qint32 machineId, qint32 pointId, qint32 dire
         band.DefectNo = d.SpeedTypeID;
         const BandEvaluation e = EvaluateBand(band, spectrum, BandCentreRule::List);
         const int state = BandAlarmState(e.Value, d.Warning, d.Danger);
-        const QString gapText = BandNumberText(d.Gap, 1);
+        const QString &gapText = gapTexts.Of(d.Gap);
         BandListRow &r = out.Rows.emplace_back();
         r.Key = QLatin1Char('B') + QString::number(out.Rows.size());
         r.Image = BandListImage(false, state);
@@ -96,8 +120,8 @@ void AddBandRows(DbConnection &db, qint32 machineId, qint32 pointId, qint32 dire
                               BandNumberText(e.Centre, 2) + QStringLiteral(" ± ") + gapText,
                               BandNumberText(e.Value, 3),
                               unitText,
-                              BandNumberText(d.Warning, 2),
-                              BandNumberText(d.Danger, 2),
+                              warningTexts.Of(d.Warning),
+                              dangerTexts.Of(d.Danger),
                               BandNumberText(band.Freq, 3),
                               gapText,
                               dataIdText,
@@ -127,15 +151,15 @@ BandListResult BuildBandList(DbConnection &db, qint32 machineId, qint32 pointId,
     const auto directions = ReadBandDirections(db, pointId, routeKey);
     if (!directions)
         return out;
-    // The machine's directions (path, levels, newest values) and the point's
-    // bands read together; a direction the machine's read does not hold is
-    // read on its own.
+    // The point's directions (path, levels, newest values) and bands read
+    // together, the point's alone: a machine's band lists are read one point
+    // after the other. A direction that read does not hold is read on its own.
     std::optional<QHash<qint32, MachineDirectionValues>> machine;
     std::optional<QHash<qint32, std::vector<NarrowBandDefinition>>> bands;
     std::optional<BandFrequencyInputs> frequencyInputs; // the machine's and point's speeds and bearings
     if (!readItemByItem && machineId != 0 && !directions->isEmpty()) {
         const ReadSnapshot snapshot(db);
-        machine = ReadMachineLatestValues(db, machineId, metric);
+        machine = ReadMachineLatestValues(db, machineId, metric, pointId);
         if (auto read = ReadPointNarrowBands(db, pointId))
             bands = std::move(*read);
         if (machine)
