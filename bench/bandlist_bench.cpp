@@ -323,7 +323,7 @@ int main(int argc, char **argv)
     // The band lists of every point of a machine, as the band window shows
     // them one point after the other.
     for (const int scale : {1, 10}) {
-        if (profile && profiled != 0)
+        if (profile && machineProfile != scale)
             continue;
         const int pointCount = kMachinePoints * scale;
         const QString path = BenchFolder() + QStringLiteral("/bandlist-machine-%1x.ov3").arg(scale);
@@ -345,9 +345,8 @@ int main(int argc, char **argv)
                 rows += BuildBandList(db, machine, point, 0, true).Rows.size();
         };
         if (machineProfile != 0) {
-            if (machineProfile == scale)
-                for (int i = 0; i < 30 / scale; ++i)
-                    build();
+            for (int i = 0; i < 30 / scale; ++i)
+                build();
             db.Close();
             QFile::remove(path);
             continue;
