@@ -45,9 +45,26 @@ private:
     QString m_text;
 };
 
+// The table of band frequencies the directions of a list share, with the
+// frequencies read from its texts. Filled from the point's inputs, the table
+// depends on a direction's speed estimate only for a machine without a speed
+// of its own: it is filled again only when that would change it.
+struct BandTableState
+{
+    BandReferenceTable Table;
+    std::optional<qint32> FilledFor; // the estimate it holds (0 where the estimate plays no part)
+    std::array<std::optional<float>, BandReferenceTable::RowCount + 1> Frequencies;
+
+    void Forget()
+    {
+        FilledFor.reset();
+        Frequencies.fill(std::nullopt);
+    }
+};
+
 void AddBandRows(DbConnection &db, qint32 machineId, qint32 pointId, qint32 directionId,
                  const std::vector<NarrowBandDefinition> *definitions, const BandFrequencyInputs *frequencyInputs,
-                 const BandListRow &overall, qint32 &highestLine, BandReferenceTable &table, BandListResult &out)
+                 const BandListRow &overall, qint32 &highestLine, BandTableState &state, BandListResult &out)
 {
     if (!definitions || definitions->empty())
         return;
@@ -63,10 +80,19 @@ void AddBandRows(DbConnection &db, qint32 machineId, qint32 pointId, qint32 dire
     highestLine = stored.HighestLine;
     const double estimate = std::nearbyint(double(stored.LineSpacing) * highestLine + stored.LineSpacing);
     const qint32 fallbackSpeed = qint32(std::clamp(estimate, -2.0e9, 2.0e9));
-    if (frequencyInputs)
-        FillBandFrequency(*frequencyInputs, table, fallbackSpeed);
-    else
+    BandReferenceTable &table = state.Table;
+    if (frequencyInputs) {
+        const bool byEstimate = frequencyInputs->HasMachine && frequencyInputs->Machine.ValueRPM == 0.0f;
+        const qint32 filledFor = byEstimate ? fallbackSpeed : 0;
+        if (state.FilledFor != filledFor) {
+            state.Forget();
+            FillBandFrequency(*frequencyInputs, table, fallbackSpeed);
+            state.FilledFor = filledFor;
+        }
+    } else {
+        state.Forget();
         GetBandFrequency(db, machineId, pointId, table, fallbackSpeed);
+    }
 
     BandSpectrum spectrum;
     spectrum.Lines = &stored.Lines;
@@ -75,11 +101,10 @@ void AddBandRows(DbConnection &db, qint32 machineId, qint32 pointId, qint32 dire
     spectrum.Detection = unit.Detection;
     spectrum.MeasSpeed = row.MeasSpeed;
     spectrum.SavedSpeed = row.SavedSpeed;
-    // The table holds its frequencies as texts: each is read once for the
-    // direction, not once for every band that uses it.
-    std::array<std::optional<float>, BandReferenceTable::RowCount + 1> frequencies;
+    // The table holds its frequencies as texts: each is read once while the
+    // table stays as it is, not once for every band that uses it.
     auto frequency = [&](int code) {
-        std::optional<float> &f = frequencies[size_t(code)];
+        std::optional<float> &f = state.Frequencies[size_t(code)];
         if (!f)
             f = table.Frequency(code);
         return *f;
@@ -165,7 +190,7 @@ BandListResult BuildBandList(DbConnection &db, qint32 machineId, qint32 pointId,
         if (machine)
             frequencyInputs = ReadBandFrequencyInputs(db, machineId, pointId);
     }
-    BandReferenceTable table;
+    BandTableState table;
     for (const BandDirectionEntry &entry : *directions) {
         // Each direction's speed estimate searches its own spectrum.
         qint32 highestLine = 0;

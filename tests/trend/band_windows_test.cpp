@@ -664,6 +664,13 @@ TEST_F(BandWindowTest, ListReadTogetherGivesTheRowsOfEachDirectionReadAlone)
             F.AddSpectrum(F.dirA, 46002, BandFixture::PeakLines(90, 9.0f, 1200), 0.5f, false, 1); // not ordinary
         },
         [&] {
+            // A machine without a speed of its own: each direction's band
+            // frequencies follow the speed its own spectrum gives.
+            F.AddSpectrum(F.dirA, 46004, BandFixture::PeakLines(240, 5.0f, 1200), 0.5f);
+            ASSERT_TRUE(F.Db().Execute(QStringLiteral("UPDATE Machine SET ValueRPM = 0 WHERE MachineID = ?"),
+                                       {F.machine}));
+        },
+        [&] {
             // A point without its speed column: no direction of it has a path.
             ASSERT_TRUE(F.Db().Execute(QStringLiteral("UPDATE Point SET PointSpeedCoef = NULL WHERE PointID = ?"),
                                        {F.point}));
@@ -680,7 +687,7 @@ TEST_F(BandWindowTest, ListReadTogetherGivesTheRowsOfEachDirectionReadAlone)
             const BandListResult alone = BuildBandList(F.Db(), F.machine.toInt(), point, 0, metric, {}, true);
             ASSERT_EQ(together.Rows.size(), alone.Rows.size());
             if (point == F.point.toInt())
-                EXPECT_EQ(together.Rows.empty(), step == 3);
+                EXPECT_EQ(together.Rows.empty(), step == 4);
             else
                 EXPECT_GT(together.Rows.size(), 1u); // its overall row and its bands
             for (size_t i = 0; i < together.Rows.size(); ++i) {
