@@ -84,40 +84,41 @@ bool MakeBandListDatabase(const QString &path, int points, int directions, int s
     QList<qint32> keys;
     db.BeginTransaction();
     for (int p = 0; p < points; ++p) {
-      QVariant point;
-      if (!db.Insert(QStringLiteral("Point"),
-                     {{QStringLiteral("MachineID"), machine}, {QStringLiteral("Name"), QStringLiteral("P%1").arg(p + 1)},
-                      {QStringLiteral("PointSpeedCoef"), 1.0}},
-                     &point))
-          return false;
-      pointIds << point.toInt();
-      for (int d = 0; d < directions; ++d) {
-        QVariant dir;
-        if (!db.Insert(QStringLiteral("Direction"),
-                       {{QStringLiteral("PointID"), point}, {QStringLiteral("Name"), QStringLiteral("D%1").arg(d)},
-                        {QStringLiteral("AlarmUnit"), 1}, {QStringLiteral("OverallW"), 4.5},
-                        {QStringLiteral("OverallD"), 7.1}},
-                       &dir))
+        QVariant point;
+        if (!db.Insert(QStringLiteral("Point"),
+                       {{QStringLiteral("MachineID"), machine},
+                        {QStringLiteral("Name"), QStringLiteral("P%1").arg(p + 1)},
+                        {QStringLiteral("PointSpeedCoef"), 1.0}},
+                       &point))
             return false;
-        keys << dir.toInt();
-        for (int k = 0; k < spectra; ++k) {
-            MeasurementRecord r;
-            r.MeasDate = 46000 + k + 0.3;
-            r.TransDate = r.MeasDate;
-            r.UnitCode = 2;
-            r.NoLines = kLines;
-            r.BandWidth = 0.5f;
-            r.MeasSpeed = 25;
-            r.TotalRMSD = 0.01f;
-            r.TotalRMSV = 2.5f;
-            r.TotalRMSA = 0.2f;
-            r.SpecData = BandListBlob(k);
-            MeasurementRecord envelope = r;
-            if (!SaveSpectrumData(db, dir.toInt(), r).IsWritten()
-                || !SaveEnvelopeData(db, dir.toInt(), envelope).IsWritten())
+        pointIds << point.toInt();
+        for (int d = 0; d < directions; ++d) {
+            QVariant dir;
+            if (!db.Insert(QStringLiteral("Direction"),
+                           {{QStringLiteral("PointID"), point}, {QStringLiteral("Name"), QStringLiteral("D%1").arg(d)},
+                            {QStringLiteral("AlarmUnit"), 1}, {QStringLiteral("OverallW"), 4.5},
+                            {QStringLiteral("OverallD"), 7.1}},
+                           &dir))
                 return false;
+            keys << dir.toInt();
+            for (int k = 0; k < spectra; ++k) {
+                MeasurementRecord r;
+                r.MeasDate = 46000 + k + 0.3;
+                r.TransDate = r.MeasDate;
+                r.UnitCode = 2;
+                r.NoLines = kLines;
+                r.BandWidth = 0.5f;
+                r.MeasSpeed = 25;
+                r.TotalRMSD = 0.01f;
+                r.TotalRMSV = 2.5f;
+                r.TotalRMSA = 0.2f;
+                r.SpecData = BandListBlob(k);
+                MeasurementRecord envelope = r;
+                if (!SaveSpectrumData(db, dir.toInt(), r).IsWritten()
+                    || !SaveEnvelopeData(db, dir.toInt(), envelope).IsWritten())
+                    return false;
+            }
         }
-      }
     }
     db.Commit();
     if (!SaveNarrowBands(db, keys, BandListSlots()))
