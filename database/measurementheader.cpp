@@ -51,7 +51,7 @@ QString DirectionBlockColumns()
 {
     QString columns = MachineColumnList(QStringLiteral("Machine."))
         + QStringLiteral(", Plant.PlantID, Plant.Name, Machine.MachineID, Machine.Name, Point.Name, Point.PointID, "
-                         "Point.lblPointSpeed, Point.PointSpeedRef, Point.PointSpeedCoef, EXISTS (SELECT 1 FROM Point "
+                         "Point.lblPointSpeed, Point.PointSpeedRef, Point.PointSpeedCoef, (SELECT count(*) FROM Point "
                          "AS GearPoint WHERE GearPoint.MachineID = Machine.MachineID AND GearPoint.Z1 <> 0)");
     for (int i = 1; i <= 4; ++i)
         columns += QStringLiteral(", Point.BearProducer%1, Point.BearType%1, Point.BearInner%1, Point.CoefFTF%1, "
