@@ -206,41 +206,6 @@ TEST(StoredSpectrumDecode, DamagedBlobsGiveAClearResult)
 
 using StoredSpectrumRows = MeasurementDb;
 
-TEST_F(StoredSpectrumRows, BaselinePeakPairsKeepEveryPeakAndDamagedRowsFailCleanly)
-{
-    std::vector<float> pairs(20, 0.0f);
-    pairs[0] = 2.5f;
-    pairs[1] = 1500.0f; // above 1000 Hz
-    MeasurementRecord r = Spectrum(45020, pairs);
-    ASSERT_TRUE(IsWritten(SaveSpectrumData(db, direction, r)));
-    const qint32 id = Count(QStringLiteral("SELECT DataID FROM Data"));
-    ASSERT_TRUE(SetDataBaseline(db, id, direction, true) || ReadDataBaseline(db, id));
-    StoredSpectrum base;
-    ASSERT_TRUE(ReadBaselineSpectrum(db, direction, base));
-    EXPECT_TRUE(base.PeakPair);
-    EXPECT_EQ(base.LineCount, 12800);
-    EXPECT_EQ(base.Lines[6000], 2.5f);
-
-    // A null blob, a missing row, a blob too short for an envelope.
-    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Data SET Specdata = NULL")));
-    StoredSpectrum s;
-    EXPECT_FALSE(ReadSpectrumData(db, id, s));
-    EXPECT_FALSE(ReadSpectrumData(db, id + 100, s));
-
-    MeasurementRecord e = Spectrum(45021, {1, 2, 3, 4});
-    ASSERT_TRUE(IsWritten(SaveEnvelopeData(db, direction, e)));
-    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE EnvelopeData SET NoLines = 5")));
-    StoredEnvelope env;
-    const qint32 envId = Count(QStringLiteral("SELECT DataID FROM EnvelopeData"));
-    EXPECT_FALSE(ReadEnvelopeData(db, envId, 0, env));
-    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE EnvelopeData SET NoLines = 4, BaseLine = 1")));
-    StoredEnvelope be;
-    ASSERT_TRUE(ReadBaselineEnvelope(db, direction, 0, be));
-    EXPECT_EQ(be.HighestLine, 3);
-    EXPECT_EQ(be.Lines.size(), 10u);
-    EXPECT_EQ(be.Lines[4], 0.0f);
-}
-
 // The spectra of several rows read in one statement are those the one-row
 // reader builds, field by field and line by line, in storage that held longer
 // spectra before: rows of every kind of line count (normalised, peak pairs,
@@ -298,4 +263,39 @@ TEST_F(StoredSpectrumRows, SpectraReadTogetherAreThoseOfEachRowReadAlone)
         EXPECT_EQ(0, std::memcmp(t.Lines.data(), alone.Lines.data(), alone.Lines.size() * sizeof(float)));
     }
     EXPECT_EQ(found, 7); // all but the null blob, the count out of range and the missing key
+}
+
+TEST_F(StoredSpectrumRows, BaselinePeakPairsKeepEveryPeakAndDamagedRowsFailCleanly)
+{
+    std::vector<float> pairs(20, 0.0f);
+    pairs[0] = 2.5f;
+    pairs[1] = 1500.0f; // above 1000 Hz
+    MeasurementRecord r = Spectrum(45020, pairs);
+    ASSERT_TRUE(IsWritten(SaveSpectrumData(db, direction, r)));
+    const qint32 id = Count(QStringLiteral("SELECT DataID FROM Data"));
+    ASSERT_TRUE(SetDataBaseline(db, id, direction, true) || ReadDataBaseline(db, id));
+    StoredSpectrum base;
+    ASSERT_TRUE(ReadBaselineSpectrum(db, direction, base));
+    EXPECT_TRUE(base.PeakPair);
+    EXPECT_EQ(base.LineCount, 12800);
+    EXPECT_EQ(base.Lines[6000], 2.5f);
+
+    // A null blob, a missing row, a blob too short for an envelope.
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Data SET Specdata = NULL")));
+    StoredSpectrum s;
+    EXPECT_FALSE(ReadSpectrumData(db, id, s));
+    EXPECT_FALSE(ReadSpectrumData(db, id + 100, s));
+
+    MeasurementRecord e = Spectrum(45021, {1, 2, 3, 4});
+    ASSERT_TRUE(IsWritten(SaveEnvelopeData(db, direction, e)));
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE EnvelopeData SET NoLines = 5")));
+    StoredEnvelope env;
+    const qint32 envId = Count(QStringLiteral("SELECT DataID FROM EnvelopeData"));
+    EXPECT_FALSE(ReadEnvelopeData(db, envId, 0, env));
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE EnvelopeData SET NoLines = 4, BaseLine = 1")));
+    StoredEnvelope be;
+    ASSERT_TRUE(ReadBaselineEnvelope(db, direction, 0, be));
+    EXPECT_EQ(be.HighestLine, 3);
+    EXPECT_EQ(be.Lines.size(), 10u);
+    EXPECT_EQ(be.Lines[4], 0.0f);
 }
