@@ -2,8 +2,10 @@
 // 1200 x 600 picture beside bare QPainter::drawPolyline of the same ten traces
 // (every line a point), and loading the ten newest spectra of a direction with
 // their headers beside plain SQLite reading and decoding of the same blobs
-// into the amplitudes drawn. An argument `profile` loads the spectra 3,000
-// times and nothing else, for `perf record`.
+// into the amplitudes drawn: of a direction of 120 spectra of 1,280 lines
+// (1x) and of one of 120 spectra of 12,800 lines (10x). An argument `profile`
+// loads the 1x spectra 3,000 times and nothing else (`profile 10`: the 10x
+// spectra), for a profiler.
 #include "benchdatabase.h"
 #include "benchtiming.h"
 
@@ -103,37 +105,48 @@ QByteArray Blob(int lines, int k)
     return blob;
 }
 
-// A database of one direction with twelve spectra of 12,800 lines.
-bool MakeDatabase(const QString &path, qint32 &direction)
+constexpr int kWaterfallSpectra = 120;
+
+// A database of two directions, each with 120 spectra: of 1,280 lines and of
+// 12,800 lines.
+bool MakeDatabase(const QString &path, qint32 (&directions)[2])
 {
     DbConnection db;
     if (!CreateBenchDatabase(path, db))
         return false;
-    QVariant plant, machine, point, dir;
+    QVariant plant, machine, point;
     if (!db.Insert(QStringLiteral("Plant"), {{QStringLiteral("Name"), QStringLiteral("Plant")}}, &plant) ||
         !db.Insert(QStringLiteral("Machine"),
                    {{QStringLiteral("PlantID"), plant}, {QStringLiteral("Name"), QStringLiteral("Pump")}}, &machine) ||
         !db.Insert(QStringLiteral("Point"),
-                   {{QStringLiteral("MachineID"), machine}, {QStringLiteral("Name"), QStringLiteral("P1")}}, &point) ||
-        !db.Insert(QStringLiteral("Direction"),
-                   {{QStringLiteral("PointID"), point},
-                    {QStringLiteral("Name"), QStringLiteral("H")},
-                    {QStringLiteral("AlarmUnit"), 1}},
-                   &dir))
+                   {{QStringLiteral("MachineID"), machine}, {QStringLiteral("Name"), QStringLiteral("P1")}}, &point))
         return false;
-    direction = dir.toInt();
-    for (int k = 0; k < 12; ++k) {
-        MeasurementRecord r;
-        r.MeasDate = 46000 + k;
-        r.TransDate = r.MeasDate;
-        r.UnitCode = 2;
-        r.NoLines = 12800;
-        r.BandWidth = 0.125f;
-        r.TotalRMSD = 0.01f;
-        r.TotalRMSV = 1;
-        r.TotalRMSA = 0.2f;
-        r.SpecData = Blob(12800, k);
-        if (!SaveSpectrumData(db, direction, r).IsWritten())
+    for (int d = 0; d < 2; ++d) {
+        const int lines = d == 0 ? 1280 : 12800;
+        QVariant dir;
+        if (!db.Insert(QStringLiteral("Direction"),
+                       {{QStringLiteral("PointID"), point},
+                        {QStringLiteral("Name"), d == 0 ? QStringLiteral("H") : QStringLiteral("V")},
+                        {QStringLiteral("AlarmUnit"), 1}},
+                       &dir))
+            return false;
+        directions[d] = dir.toInt();
+        db.BeginTransaction();
+        for (int k = 0; k < kWaterfallSpectra; ++k) {
+            MeasurementRecord r;
+            r.MeasDate = 46000 + k;
+            r.TransDate = r.MeasDate;
+            r.UnitCode = 2;
+            r.NoLines = lines;
+            r.BandWidth = 1600.0f / float(lines);
+            r.TotalRMSD = 0.01f;
+            r.TotalRMSV = 1;
+            r.TotalRMSA = 0.2f;
+            r.SpecData = Blob(lines, k);
+            if (!SaveSpectrumData(db, directions[d], r).IsWritten())
+                return false;
+        }
+        if (!db.Commit())
             return false;
     }
     db.Close();
@@ -178,7 +191,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const bool profile = BenchProfiledScale(argc, argv) != 0;
+    const int profiled = BenchProfiledScale(argc, argv);
+    const bool profile = profiled != 0;
 
     if (!profile) {
         QImage image(1200, 600, QImage::Format_RGB32);
@@ -195,8 +209,8 @@ int main(int argc, char **argv)
 
     const QString path = BenchFolder() + QStringLiteral("/waterfall.ov3");
     QDir().mkpath(BenchFolder());
-    qint32 direction = 0;
-    if (!MakeDatabase(BenchBuildingPath(path), direction)) {
+    qint32 directions[2] = {};
+    if (!MakeDatabase(BenchBuildingPath(path), directions)) {
         std::fprintf(stderr, "could not build the benchmark database\n");
         return 1;
     }
@@ -208,24 +222,29 @@ int main(int argc, char **argv)
     if (profile) {
         WaterfallData loaded;
         for (int i = 0; i < 3000; ++i)
-            getWaterfallArray(db, direction, true, WaterfallUnitChoice(), loaded);
+            getWaterfallArray(db, directions[profiled == 10 ? 1 : 0], true, WaterfallUnitChoice(), loaded);
         return 0;
     }
     sqlite3 *plain = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &plain, SQLITE_OPEN_READONLY, nullptr);
-    const double plainMs = PlainLoadMs(plain, direction);
-    WaterfallData loaded;
-    const double loadMs = BestOfFiveMs([&] {
-                              for (int i = 0; i < 5; ++i)
-                                  getWaterfallArray(db, direction, true, WaterfallUnitChoice(), loaded);
-                          }) /
-                          5;
-    std::printf("Loading the ten newest 12,800-line spectra: %8.3f ms\n", loadMs);
-    std::printf("Plain SQLite reading and decoding of their blobs into amplitudes: %8.3f ms (the load is %.2f x this)\n", plainMs,
-                loadMs / plainMs);
-    if (loaded.TraceCount != 10)
-        std::fprintf(stderr, "the load found %d traces\n", loaded.TraceCount);
+    for (int d = 0; d < 2; ++d) {
+        const double plainMs = PlainLoadMs(plain, directions[d]);
+        WaterfallData loaded;
+        const double loadMs = BestOfFiveMs([&] {
+                                  for (int i = 0; i < 5; ++i)
+                                      getWaterfallArray(db, directions[d], true, WaterfallUnitChoice(), loaded);
+                              }) /
+                              5;
+        std::printf("%s: loading the ten newest of %d spectra of %d lines: %8.3f ms\n", d == 0 ? "1x" : "10x",
+                    kWaterfallSpectra, d == 0 ? 1280 : 12800, loadMs);
+        std::printf("    plain SQLite reading and decoding of their blobs into amplitudes: %8.3f ms (the load is "
+                    "%.2f x this)\n",
+                    plainMs, loadMs / plainMs);
+        if (loaded.TraceCount != 10)
+            std::fprintf(stderr, "the load found %d traces\n", loaded.TraceCount);
+    }
     sqlite3_close(plain);
     db.Close();
+    QFile::remove(path);
     return 0;
 }

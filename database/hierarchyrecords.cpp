@@ -7,6 +7,7 @@
 #include "database/sqldialect.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -422,15 +423,55 @@ bool SavePointBearings(DbConnection &connection, qint32 pointKey, const PointBea
         && changed == 1;
 }
 
+namespace {
+
+// The columns ReadDirectionSettings reads, in the order it takes them.
+constexpr const char *kDirectionSettingColumns[] = {
+    "AlarmUnit", "AlarmAverage", "OverallW", "OverallD", "OverallWg", "OverallDg", "RCollectBC",
+    "RCollectEnv_FRange", "NarrowAL3", "RCollectTime", "RSampleNos", "RTransdID", "RFmax", "RResolution",
+    "NarrowAL1", "NarrowAL2", "NarrowAL4", "NarrowAL5", "NarrowAL6", "Triaxial", "TriaxialNo", "REVIV_Transducer",
+    "REVIV_TransType", "REVIV_TransSensitivity", "REVIV_Trans_Power", "REVIV_SP_AverageType", "REVIV_FreqRange",
+    "REVIV_SP_HI_PASS", "REVIV_Resolution", "REVIV_SP_Sync", "REVIV_Tacho_Speed", "REVIV_MeasureRPM",
+    "REVIV_Speed_Teeth", "REVIV_SP_Window", "TotalHPF", "SpectraHPF", "TotalLPF", "REVIV_UnitName"};
+constexpr int kDirectionSettingCount = int(std::size(kDirectionSettingColumns));
+
+} // namespace
+
 bool ReadDirectionSettings(DbConnection &connection, qint32 directionKey, DirectionSettingsRecord &record)
 {
-    auto rows = OneRow(connection, QStringLiteral("SELECT * FROM Direction WHERE DirectionID = ?"), directionKey);
-    if (!rows || rows->IsEmpty())
+    // The row's columns by position, through a kept statement on an SQLite file.
+    static const QString sql = [] {
+        QStringList columns;
+        for (const char *column : kDirectionSettingColumns)
+            columns << QLatin1String(column);
+        return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))
+            + QStringLiteral(" FROM Direction WHERE DirectionID = ?");
+    }();
+    QVector<QVariant> row(kDirectionSettingCount);
+    if (!MeasurementFirstRow(connection, sql, {directionKey}, [&](const MeasurementRowAt &at) {
+            for (int c = 0; c < kDirectionSettingCount; ++c)
+                row[c] = at.Raw(c);
+        }))
         return false;
+    auto columnOf = [](const char *column) {
+        int c = 0;
+        while (c < kDirectionSettingCount && qstrcmp(kDirectionSettingColumns[c], column) != 0)
+            ++c;
+        return c;
+    };
+    // The columns are taken in the list's order: the next one is found at once.
+    int next = 0;
+    auto valueOf = [&](const char *column) -> QVariant {
+        const int c = next < kDirectionSettingCount && qstrcmp(kDirectionSettingColumns[next], column) == 0
+                          ? next
+                          : columnOf(column);
+        next = c + 1;
+        return c < kDirectionSettingCount ? row[c] : QVariant();
+    };
     DirectionSettingsRecord r = record;
     bool ok = true;
     auto value = [&](const char *column, std::optional<double> nullValue) -> std::optional<double> {
-        const QVariant v = rows->Value(0, QLatin1String(column));
+        const QVariant v = valueOf(column);
         if (v.isNull()) {
             if (!nullValue)
                 SetMissing(connection, QLatin1String(column));
@@ -533,7 +574,7 @@ bool ReadDirectionSettings(DbConnection &connection, qint32 directionKey, Direct
     byte("TotalLPF", r.TotalLPF, 0.0);
     if (!ok)
         return false;
-    const QVariant unitName = rows->Value(0, QStringLiteral("REVIV_UnitName"));
+    const QVariant unitName = valueOf("REVIV_UnitName");
     r.REVIV_UnitName = (unitName.isNull() ? QString() : unitName.toString()).leftJustified(32, QLatin1Char(' '), true);
     if (r.RSampleNos == 0)
         r.RSampleNos = 8;

@@ -3,6 +3,7 @@
 #include "common/units.h"
 #include "database/connection.h"
 #include "database/measurementcommon.h"
+#include "database/readsnapshot.h"
 
 #include <QStringList>
 
@@ -24,16 +25,15 @@ enum HeaderColumn : int {
     HPointSpeedRef, HPointSpeedCoef, HGearPoints,
     HBearings, // the bearing blocks
     HDirectionID = HBearings + 4 * BearingColumnCount, HDirectionName, HAlarmUnit, HAlarmAverage, HOverallW, HOverallD,
-    HOverallWg, HOverallDg, HMeasDate, HSensitivity, HUnit, HBC, HMeasSpeed, HBaseLine, HUnitCode, HTotalRMSD,
-    HTotalRMSV, HTotalRMSA, HTotalPeakD, HTotalPeakV, HTotalPeakA, HSpeedSource,
-    // Spectra only.
-    HSpeedOption, HNarrowAL1, HNarrowAL2
+    HOverallWg, HOverallDg, HSpeedOption, HNarrowAL1, HNarrowAL2,
+    HMeasurement // the measurement row's block (MeasurementColumn)
 };
-// The row's key, after the last column of the statement of several rows.
-int KeyColumn(bool spectrum)
-{
-    return spectrum ? HNarrowAL2 + 1 : HSpeedOption;
-}
+// The columns of the measurement row itself, from its block's first.
+enum MeasurementColumn : int {
+    HMeasDate, HSensitivity, HUnit, HBC, HMeasSpeed, HBaseLine, HUnitCode, HTotalRMSD, HTotalRMSV, HTotalRMSA,
+    HTotalPeakD, HTotalPeakV, HTotalPeakA, HSpeedSource,
+    MeasurementColumnCount
+};
 
 QString MachineColumnList(const QString &prefix)
 {
@@ -45,15 +45,11 @@ QString MachineColumnList(const QString &prefix)
     return columns.join(QStringLiteral(", "));
 }
 
-// The statement of one row (`count` 0: the key bound once), or of the rows of
-// `count` keys, each row then ending with its key (KeyColumn).
-QString BuildHeaderStatement(const QString &table, bool spectrum, int count = 0)
+// The columns of the hierarchy from the direction up (HeaderColumn up to
+// HMeasurement) and the tables they come from, joined to the direction.
+QString DirectionBlockColumns()
 {
-    // One statement gives the row, its place in the hierarchy, the machine's
-    // speeds and the point's bearings, read by position (HeaderColumn). The
-    // joins form a plain chain: SQLite plans a parenthesised join tree many
-    // times slower.
-    QString columns = QStringLiteral("SELECT ") + MachineColumnList(QStringLiteral("Machine."))
+    QString columns = MachineColumnList(QStringLiteral("Machine."))
         + QStringLiteral(", Plant.PlantID, Plant.Name, Machine.MachineID, Machine.Name, Point.Name, Point.PointID, "
                          "Point.lblPointSpeed, Point.PointSpeedRef, Point.PointSpeedCoef, (SELECT count(*) FROM Point "
                          "AS GearPoint WHERE GearPoint.MachineID = Machine.MachineID AND GearPoint.Z1 <> 0)");
@@ -61,52 +57,75 @@ QString BuildHeaderStatement(const QString &table, bool spectrum, int count = 0)
         columns += QStringLiteral(", Point.BearProducer%1, Point.BearType%1, Point.BearInner%1, Point.CoefFTF%1, "
                                   "Point.CoefBSF%1, Point.CoefBPFO%1, Point.CoefBPFI%1")
                        .arg(i);
-    columns += QStringLiteral(", Direction.DirectionID, Direction.Name, Direction.AlarmUnit, Direction.AlarmAverage, "
-                              "Direction.OverallW, Direction.OverallD, Direction.OverallWg, Direction.OverallDg, "
-                              "%1.MeasDate, %1.Sensitivity, %1.Unit, %1.BC, %1.MeasSpeed, %1.BaseLine, %1.UnitCode, "
-                              "%1.TotalRMSD, %1.TotalRMSV, %1.TotalRMSA, %1.TotalPeakD, %1.TotalPeakV, %1.TotalPeakA, "
-                              "%1.FlagLong")
-                   .arg(table);
-    if (spectrum)
-        columns += QStringLiteral(", Machine.FlagLogic, Direction.NarrowAL1, Direction.NarrowAL2");
-    QString where = QStringLiteral("= ?");
-    if (count > 0) {
-        columns += QStringLiteral(", %1.DataID").arg(table);
-        QStringList marks;
-        for (int i = 0; i < count; ++i)
-            marks << QStringLiteral("?");
-        where = QStringLiteral("IN (%1)").arg(marks.join(QLatin1Char(',')));
-    }
     return columns
-        + QStringLiteral(" FROM %1 INNER JOIN Direction ON Direction.DirectionID = %1.DirectionID INNER JOIN Point ON "
-                         "Point.PointID = Direction.PointID INNER JOIN Machine ON Machine.MachineID = Point.MachineID "
-                         "INNER JOIN Plant ON Plant.PlantID = Machine.PlantID WHERE %1.DataID %2")
-              .arg(table, where);
+        + QStringLiteral(", Direction.DirectionID, Direction.Name, Direction.AlarmUnit, Direction.AlarmAverage, "
+                         "Direction.OverallW, Direction.OverallD, Direction.OverallWg, Direction.OverallDg, "
+                         "Machine.FlagLogic, Direction.NarrowAL1, Direction.NarrowAL2");
+}
+const QString kDirectionBlockJoins = QStringLiteral(
+    " INNER JOIN Point ON Point.PointID = Direction.PointID INNER JOIN Machine ON Machine.MachineID = "
+    "Point.MachineID INNER JOIN Plant ON Plant.PlantID = Machine.PlantID");
+
+// The columns of the measurement row of `table` (MeasurementColumn).
+QString MeasurementBlockColumns(const QString &table)
+{
+    return QStringLiteral("%1.MeasDate, %1.Sensitivity, %1.Unit, %1.BC, %1.MeasSpeed, %1.BaseLine, %1.UnitCode, "
+                          "%1.TotalRMSD, %1.TotalRMSV, %1.TotalRMSA, %1.TotalPeakD, %1.TotalPeakV, %1.TotalPeakA, "
+                          "%1.FlagLong")
+        .arg(table);
+}
+
+// The statement of one row: the row, its place in the hierarchy, the
+// machine's speeds and the point's bearings, read by position (HeaderColumn,
+// then the measurement block). The joins form a plain chain: SQLite plans a
+// parenthesised join tree many times slower.
+QString BuildHeaderStatement(const QString &table)
+{
+    return QStringLiteral("SELECT ") + DirectionBlockColumns() + QStringLiteral(", ") + MeasurementBlockColumns(table)
+        + QStringLiteral(" FROM %1 INNER JOIN Direction ON Direction.DirectionID = %1.DirectionID").arg(table)
+        + kDirectionBlockJoins + QStringLiteral(" WHERE %1.DataID = ?").arg(table);
 }
 
 const QString &HeaderStatement(bool spectrum)
 {
-    static const QString statements[2] = {BuildHeaderStatement(QStringLiteral("EnvelopeData"), false),
-                                          BuildHeaderStatement(QStringLiteral("Data"), true)};
+    static const QString statements[2] = {BuildHeaderStatement(QStringLiteral("EnvelopeData")),
+                                          BuildHeaderStatement(QStringLiteral("Data"))};
     return statements[spectrum ? 1 : 0];
 }
 
-// The statement of the rows of `count` keys; the texts of a few keys are kept
-// (the kept statements find a text again by its address).
-QString HeaderStatements(bool spectrum, int count)
+// The hierarchy block of one direction (HeaderColumn up to HMeasurement).
+const QString &DirectionBlockStatement()
 {
+    static const QString sql = QStringLiteral("SELECT ") + DirectionBlockColumns()
+        + QStringLiteral(" FROM Direction") + kDirectionBlockJoins + QStringLiteral(" WHERE Direction.DirectionID = ?");
+    return sql;
+}
+
+// The measurement blocks of the rows of `count` keys, each row ending with its
+// key and its DirectionID; the texts of a few counts are kept (the kept
+// statements find a text again by its address).
+QString MeasurementBlockStatement(bool spectrum, int count)
+{
+    auto build = [](const QString &table, int n) {
+        QStringList marks;
+        for (int i = 0; i < n; ++i)
+            marks << QStringLiteral("?");
+        return QStringLiteral("SELECT ") + MeasurementBlockColumns(table)
+            + QStringLiteral(", %1.DataID, %1.DirectionID FROM %1 WHERE %1.DataID IN (%2)")
+                  .arg(table, marks.join(QLatin1Char(',')));
+    };
     constexpr int kept = 16;
-    static const auto statements = [] {
+    static const auto statements = [&] {
         std::array<std::array<QString, kept + 1>, 2> texts;
         for (int n = 1; n <= kept; ++n) {
-            texts[0][size_t(n)] = BuildHeaderStatement(QStringLiteral("EnvelopeData"), false, n);
-            texts[1][size_t(n)] = BuildHeaderStatement(QStringLiteral("Data"), true, n);
+            texts[0][size_t(n)] = build(QStringLiteral("EnvelopeData"), n);
+            texts[1][size_t(n)] = build(QStringLiteral("Data"), n);
         }
         return texts;
     }();
     if (count <= kept)
         return statements[spectrum ? 1 : 0][size_t(count)];
-    return BuildHeaderStatement(spectrum ? QStringLiteral("Data") : QStringLiteral("EnvelopeData"), spectrum, count);
+    return build(spectrum ? QStringLiteral("Data") : QStringLiteral("EnvelopeData"), count);
 }
 
 // The machine block from column `first` of a row.
@@ -207,15 +226,19 @@ void CopyGearPoints(const PointKinematics &from, PointKinematics &to)
     to.MateLblZ1 = from.MateLblZ1;
 }
 
-void TakeHeaderRow(const MeasurementRowAt &row, bool spectrum, quint8 envelopeInDb, bool metric, SpectrumHeader &h,
-                   bool &anyGearPoint)
+// What the hierarchy block of a row gives a header: the header's fields and
+// the two flags the measurement's own block and the gear points need.
+struct DirectionBlock
 {
-    TakeIf(h.ShaftSpeedSource, row.Long(HSpeedSource));
-    if (spectrum && row.Flag(HSpeedOption) && h.ShaftSpeedSource != ShaftSpeedSource::Measured
-        && h.ShaftSpeedSource != ShaftSpeedSource::Saved)
-        h.ShaftSpeedSource = ShaftSpeedSource::Defined;
+    bool SpeedOption = false; // the machine's speed is not calculated (FlagLogic)
+    bool AnyGearPoint = false;
+};
 
-    TakeIf(h.MeasDate, row.Double(HMeasDate));
+// The hierarchy block of `row` (from its column 0) into `h`.
+DirectionBlock TakeDirectionBlock(const MeasurementRowAt &row, bool spectrum, quint8 envelopeInDb, SpectrumHeader &h)
+{
+    DirectionBlock block;
+    block.SpeedOption = spectrum && row.Flag(HSpeedOption);
     TakeIf(h.PlantName, row.Text(HPlantName));
     TakeIf(h.MachineName, row.Text(HMachineName));
     TakeIf(h.PointName, row.Text(HPointName));
@@ -239,7 +262,6 @@ void TakeHeaderRow(const MeasurementRowAt &row, bool spectrum, quint8 envelopeIn
         for (float *level : {&h.Levels.OverallW, &h.Levels.OverallD, &h.Levels.OverallWg, &h.Levels.OverallDg})
             *level = AlarmLevelShown(*level, AlarmQuantity::Envelope, inDb);
     }
-    TakeIf(h.BC, row.Single(HBC));
 
     const auto ref = row.Long(HPointSpeedRef);
     const auto rpm = row.Single(int(HMachine) + ValueRPM);
@@ -249,24 +271,46 @@ void TakeHeaderRow(const MeasurementRowAt &row, bool spectrum, quint8 envelopeIn
         h.PointShaftSpeed = *rpm * *coef;
     else if (ref && *ref == 1 && rpm && rpms && coef)
         h.PointShaftSpeed = *rpm * *rpms * *coef;
-
-    if (spectrum || h.MeasSpeed == 0.0f)
-        TakeIf(h.MeasSpeed, row.Single(HMeasSpeed));
-    h.BaseLine = row.Flag(HBaseLine);
     TakeIf(h.AlarmAverage, row.Long(HAlarmAverage));
     TakeIf(h.AlarmUnit, row.Long(HAlarmUnit));
-    const auto unitCode = row.Long(HUnitCode);
+
+    PointKinematics &k = h.Kinematics;
+    TakeIf(k.PointSpeedRef, ref);
+    TakeIf(k.PointSpeedCoef, coef);
+    TakeIf(k.lblPointSpeed, row.Text(HlblPointSpeed));
+    ReadMachineColumns(row, HMachine, k.MachineSpeeds);
+    ReadBearingColumns(row, k.Bearings);
+    block.AnyGearPoint = row.Long(HGearPoints).value_or(1) != 0;
+    return block;
+}
+
+// The measurement block of `row` (from its column `first`) into `h`, which
+// holds the row's hierarchy block.
+void TakeMeasurementBlock(const MeasurementRowAt &row, int first, bool spectrum, quint8 envelopeInDb, bool metric,
+                          const DirectionBlock &block, SpectrumHeader &h)
+{
+    TakeIf(h.ShaftSpeedSource, row.Long(first + HSpeedSource));
+    if (block.SpeedOption && h.ShaftSpeedSource != ShaftSpeedSource::Measured
+        && h.ShaftSpeedSource != ShaftSpeedSource::Saved)
+        h.ShaftSpeedSource = ShaftSpeedSource::Defined;
+
+    TakeIf(h.MeasDate, row.Double(first + HMeasDate));
+    TakeIf(h.BC, row.Single(first + HBC));
+    if (spectrum || h.MeasSpeed == 0.0f)
+        TakeIf(h.MeasSpeed, row.Single(first + HMeasSpeed));
+    h.BaseLine = row.Flag(first + HBaseLine);
+    const auto unitCode = row.Long(first + HUnitCode);
     if (unitCode && *unitCode == UnitCode::MilliVolt)
         h.AlarmUnit = AlarmUnitKind::RawVoltage;
 
-    TakeIf(h.TotalRMSD, row.Single(HTotalRMSD));
-    TakeIf(h.TotalRMSV, row.Single(HTotalRMSV));
-    TakeIf(h.TotalRMSA, row.Single(HTotalRMSA));
-    TakeIf(h.TotalPeakD, row.Single(HTotalPeakD));
-    TakeIf(h.TotalPeakV, row.Single(HTotalPeakV));
-    TakeIf(h.TotalPeakA, row.Single(HTotalPeakA));
-    TakeIf(h.Sensitivity, row.Single(HSensitivity));
-    TakeIf(h.Unit, row.Text(HUnit));
+    TakeIf(h.TotalRMSD, row.Single(first + HTotalRMSD));
+    TakeIf(h.TotalRMSV, row.Single(first + HTotalRMSV));
+    TakeIf(h.TotalRMSA, row.Single(first + HTotalRMSA));
+    TakeIf(h.TotalPeakD, row.Single(first + HTotalPeakD));
+    TakeIf(h.TotalPeakV, row.Single(first + HTotalPeakV));
+    TakeIf(h.TotalPeakA, row.Single(first + HTotalPeakA));
+    TakeIf(h.Sensitivity, row.Single(first + HSensitivity));
+    TakeIf(h.Unit, row.Text(first + HUnit));
     if (!spectrum && envelopeInDb == 1) {
         h.TotalRMSA = AmplitudeToDb(h.TotalRMSA);
         h.TotalPeakA = AmplitudeToDb(h.TotalPeakA);
@@ -275,14 +319,14 @@ void TakeHeaderRow(const MeasurementRowAt &row, bool spectrum, quint8 envelopeIn
     SelectOverallValue(metric, h.AlarmUnit, h.AlarmAverage, h.TotalRMSD, h.TotalRMSV, h.TotalRMSA, h.TotalPeakD,
                        h.TotalPeakV, h.TotalPeakA, h.OverallValue, h.OverallUnitCode, h.OverallUnitText,
                        h.OverallDetectionText, h.Sensitivity, h.Unit);
+}
 
-    PointKinematics &k = h.Kinematics;
-    TakeIf(k.PointSpeedRef, ref);
-    TakeIf(k.PointSpeedCoef, coef);
-    TakeIf(k.lblPointSpeed, row.Text(HlblPointSpeed));
-    ReadMachineColumns(row, HMachine, k.MachineSpeeds);
-    ReadBearingColumns(row, k.Bearings);
-    anyGearPoint = row.Long(HGearPoints).value_or(1) != 0;
+void TakeHeaderRow(const MeasurementRowAt &row, bool spectrum, quint8 envelopeInDb, bool metric, SpectrumHeader &h,
+                   bool &anyGearPoint)
+{
+    const DirectionBlock block = TakeDirectionBlock(row, spectrum, envelopeInDb, h);
+    TakeMeasurementBlock(row, HMeasurement, spectrum, envelopeInDb, metric, block, h);
+    anyGearPoint = block.AnyGearPoint;
 }
 
 bool ReadHeader(DbConnection &db, qint32 dataId, bool spectrum, quint8 envelopeInDb, bool metric, SpectrumHeader &h)
@@ -304,29 +348,63 @@ bool ReadHeaders(DbConnection &db, const std::vector<qint32> &dataIds, bool spec
     headers.assign(dataIds.size(), std::nullopt);
     if (dataIds.empty())
         return true;
+    // The measurement rows in one statement, the hierarchy block once for
+    // each direction they belong to (the rows of a load share one), all of one
+    // state of the file.
+    const ReadSnapshot snapshot(db);
     QVariantList values;
     values.reserve(qsizetype(dataIds.size()));
     for (qint32 id : dataIds)
         values << id;
+    struct DirectionHeader
+    {
+        qint32 DirectionID = 0;
+        std::optional<SpectrumHeader> Header; // the hierarchy block's fields on a default header
+        DirectionBlock Block;
+    };
+    std::vector<DirectionHeader> directions;
+    bool failed = false;
+    auto directionOf = [&](qint32 directionId) -> const DirectionHeader & {
+        for (const DirectionHeader &d : directions)
+            if (d.DirectionID == directionId)
+                return d;
+        DirectionHeader &d = directions.emplace_back();
+        d.DirectionID = directionId;
+        // A direction without its point, machine or plant gives no row and
+        // its measurements no header, as the one-row statement's joins do.
+        if (!MeasurementEachRow(db, Adapted(db, DirectionBlockStatement()), {directionId},
+                                [&](const MeasurementRowAt &row) {
+                                    if (d.Header)
+                                        return;
+                                    d.Header.emplace();
+                                    d.Block = TakeDirectionBlock(row, spectrum, envelopeInDb, *d.Header);
+                                }))
+            failed = true;
+        return d;
+    };
     // Each key's row where it is asked for (a key asked twice gets it twice).
     std::vector<bool> anyGearPoint(dataIds.size(), false);
-    const int key = KeyColumn(spectrum);
-    const QString sql = HeaderStatements(spectrum, int(dataIds.size()));
+    const QString sql = MeasurementBlockStatement(spectrum, int(dataIds.size()));
     const bool ran = MeasurementEachRow(db, Adapted(db, sql), values, [&](const MeasurementRowAt &row) {
-        const auto id = row.Long(key);
-        if (!id)
+        const auto id = row.Long(MeasurementColumnCount);
+        const auto directionId = row.Long(MeasurementColumnCount + 1);
+        if (!id || !directionId)
             return;
+        const DirectionHeader *direction = nullptr;
         for (size_t i = 0; i < dataIds.size(); ++i) {
             if (dataIds[i] != *id || headers[i])
                 continue;
-            SpectrumHeader h;
-            bool any = false;
-            TakeHeaderRow(row, spectrum, envelopeInDb, metric, h, any);
+            if (!direction)
+                direction = &directionOf(qint32(*directionId));
+            if (!direction->Header)
+                return;
+            SpectrumHeader h = *direction->Header;
+            TakeMeasurementBlock(row, 0, spectrum, envelopeInDb, metric, direction->Block, h);
             headers[i] = std::move(h);
-            anyGearPoint[i] = any;
+            anyGearPoint[i] = direction->Block.AnyGearPoint;
         }
     });
-    if (!ran) {
+    if (!ran || failed) {
         headers.assign(dataIds.size(), std::nullopt);
         return false;
     }

@@ -125,18 +125,42 @@ bool LatestEachRow(DbConnection &db, const QString &sql, const QVariantList &val
     return !statement->Failed();
 }
 
-// The directions of the machine with their paths and alarm settings.
-bool ReadLatestDirections(DbConnection &db, qint32 machineId, QHash<qint32, MachineDirectionValues> &out)
+// The two texts of a statement `head` + condition: the rows of the machine
+// ([0]), or of one of its points ([1]); `values` takes what either binds.
+struct LatestPlaceSql
 {
-    static const QString sql =
+    explicit LatestPlaceSql(const QString &head)
+        : Sql{head + QStringLiteral(" WHERE Point.MachineID = ?"),
+              head + QStringLiteral(" WHERE Point.MachineID = ? AND Point.PointID = ?")}
+    {
+    }
+    const QString &Of(qint32 machineId, qint32 pointId, QVariantList &values) const
+    {
+        values = {machineId};
+        if (pointId == 0)
+            return Sql[0];
+        values << pointId;
+        return Sql[1];
+    }
+    QString Sql[2];
+};
+
+// The directions of the machine (of its point `pointId` when not 0) with
+// their paths and alarm settings.
+bool ReadLatestDirections(DbConnection &db, qint32 machineId, qint32 pointId,
+                          QHash<qint32, MachineDirectionValues> &out)
+{
+    static const LatestPlaceSql sql(
         QStringLiteral("SELECT Direction.DirectionID, ") + DirectionPathColumns()
         + QStringLiteral(", Direction.AlarmUnit, Direction.AlarmAverage, ")
         + AlarmLevelColumns(QStringLiteral("Direction"))
         + QStringLiteral(" FROM Plant INNER JOIN Machine ON Plant.PlantID = Machine.PlantID INNER JOIN Point ON "
                          "Machine.MachineID = Point.MachineID INNER JOIN Direction ON Point.PointID = "
-                         "Direction.PointID WHERE Machine.MachineID = ?");
+                         "Direction.PointID"));
+    QVariantList values;
+    const QString &text = sql.Of(machineId, pointId, values);
     QVector<QVariant> row(20);
-    return LatestEachRow(db, sql, {machineId}, [&](const KeptStatement &at) {
+    return LatestEachRow(db, text, values, [&](const KeptStatement &at) {
         for (int c = 0; c < 20; ++c)
             row[c] = at.Value(c);
         const qint32 id = static_cast<qint32>(row[0].toLongLong());
@@ -163,25 +187,27 @@ DbResult<bool> ReadTrendValuesOfRecord(DbConnection &db, qint32 directionId, qin
 }
 
 std::optional<QHash<qint32, MachineDirectionValues>> ReadMachineLatestValues(DbConnection &db, qint32 machineId,
-                                                                             bool metric)
+                                                                             bool metric, qint32 pointId)
 {
     QHash<qint32, MachineDirectionValues> out;
-    if (!db.IsSqlite() || !ReadLatestDirections(db, machineId, out))
+    if (!db.IsSqlite() || !ReadLatestDirections(db, machineId, pointId, out))
         return std::nullopt;
     // Each direction's newest row, chosen by the very statement ReadTrendValues runs.
-    static const QString dataSql =
+    static const LatestPlaceSql dataSql(
         QStringLiteral("SELECT ") + kLatestDataColumns
         + QStringLiteral(", Direction.DirectionID FROM Point INNER JOIN Direction ON Point.PointID = "
                          "Direction.PointID INNER JOIN Data ON Data.DataID = (SELECT Data.DataID FROM Data WHERE "
                          "Data.DirectionID = Direction.DirectionID AND Data.FlagByte = 0 AND Data.UnitCode <= 9 "
-                         "ORDER BY Data.MeasDate DESC LIMIT 1) WHERE Point.MachineID = ?");
-    static const QString envelopeSql =
+                         "ORDER BY Data.MeasDate DESC LIMIT 1)"));
+    static const LatestPlaceSql envelopeSql(
         QStringLiteral("SELECT ") + kLatestEnvelopeColumns
         + QStringLiteral(", Direction.DirectionID FROM Point INNER JOIN Direction ON Point.PointID = "
                          "Direction.PointID INNER JOIN EnvelopeData ON EnvelopeData.DataID = (SELECT "
                          "EnvelopeData.DataID FROM EnvelopeData WHERE EnvelopeData.DirectionID = "
-                         "Direction.DirectionID ORDER BY EnvelopeData.MeasDate DESC LIMIT 1) "
-                         "WHERE Point.MachineID = ?");
+                         "Direction.DirectionID ORDER BY EnvelopeData.MeasDate DESC LIMIT 1)"));
+    QVariantList values;
+    const QString &dataText = dataSql.Of(machineId, pointId, values);
+    const QString &envelopeText = envelopeSql.Of(machineId, pointId, values);
     auto take = [&](const KeptStatement &at, int keyColumn, bool spectrum) {
         const auto it = out.find(static_cast<qint32>(at.Integer(keyColumn)));
         if (it == out.end())
@@ -194,8 +220,8 @@ std::optional<QHash<qint32, MachineDirectionValues>> ReadMachineLatestValues(DbC
             TakeLatestEnvelope(MeasurementRowAt(at), inUse, d.Values);
         d.Found = true;
     };
-    if (!LatestEachRow(db, dataSql, {machineId}, [&](const KeptStatement &at) { take(at, 14, true); })
-        || !LatestEachRow(db, envelopeSql, {machineId}, [&](const KeptStatement &at) { take(at, 5, false); }))
+    if (!LatestEachRow(db, dataText, values, [&](const KeptStatement &at) { take(at, 14, true); })
+        || !LatestEachRow(db, envelopeText, values, [&](const KeptStatement &at) { take(at, 5, false); }))
         return std::nullopt;
     for (MachineDirectionValues &d : out)
         TakeLatestSettings(d.Settings, metric, d.Values);
@@ -205,7 +231,7 @@ std::optional<QHash<qint32, MachineDirectionValues>> ReadMachineLatestValues(DbC
 std::optional<MachineDayValues> ReadMachineDayValues(DbConnection &db, qint32 machineId, double day, bool metric)
 {
     MachineDayValues out;
-    if (!db.IsSqlite() || !ReadLatestDirections(db, machineId, out.Directions))
+    if (!db.IsSqlite() || !ReadLatestDirections(db, machineId, 0, out.Directions))
         return std::nullopt;
     QVariantList values{machineId};
     const QString dataSql = QStringLiteral("SELECT ") + kLatestDataColumns

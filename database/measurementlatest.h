@@ -57,10 +57,11 @@ struct MachineDirectionValues
 // Every direction of the machine that has a path (its plant, machine and
 // point rows present), by DirectionID, each with its newest ordinary spectrum
 // and newest envelope spectrum, as ReadTrendValues reads them one direction at
-// a time. On an SQLite file only: std::nullopt on any other connection or when
+// a time; with `pointId` not 0 only the directions of that point of the
+// machine. On an SQLite file only: std::nullopt on any other connection or when
 // a statement failed (the caller then reads each direction on its own).
 std::optional<QHash<qint32, MachineDirectionValues>> ReadMachineLatestValues(DbConnection &db, qint32 machineId,
-                                                                             bool metric);
+                                                                             bool metric, qint32 pointId = 0);
 
 // The measurements of the machine on the day that starts at `day`, as
 // ReadTrendValuesOfRecord reads them one at a time: the directions (path and

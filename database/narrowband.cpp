@@ -185,12 +185,12 @@ DbResult<QList<BandDirectionEntry>> ReadBandDirections(DbConnection &db, qint32 
                              "ORDER BY Direction.TreeOrder, Direction.DirectionID");
         values << pointId;
     }
-    const auto rows = MeasurementSelect(db, Adapted(db, sql), values);
-    if (!rows)
-        return FailureOf(db);
     QList<BandDirectionEntry> out;
-    for (const auto &r : rows->rows)
-        out << BandDirectionEntry{r.at(0).toInt(), StoredText(r.at(1))};
+    const bool ran = MeasurementEachRow(db, Adapted(db, sql), values, [&](const MeasurementRowAt &row) {
+        out << BandDirectionEntry{row.Raw(0).toInt(), StoredText(row.Raw(1))};
+    });
+    if (!ran)
+        return FailureOf(db);
     return out;
 }
 
@@ -250,13 +250,10 @@ DbResult<std::vector<BandSpectrumRow>> ReadBandSpectrumRows(DbConnection &db, qi
         sql += QStringLiteral(" LIMIT ?");
         values << limit;
     }
-    const auto rows = MeasurementSelect(db, Adapted(db, sql), values);
-    if (!rows)
-        return FailureOf(db);
     std::vector<BandSpectrumRow> out;
-    const qsizetype count = limit > 0 ? std::min<qsizetype>(rows->Count(), limit) : rows->Count();
-    for (qsizetype i = 0; i < count; ++i) {
-        const MeasurementRowAt row(*rows, i);
+    const bool ran = MeasurementEachRow(db, Adapted(db, sql), values, [&](const MeasurementRowAt &row) {
+        if (limit > 0 && qint64(out.size()) >= limit)
+            return;
         BandSpectrumRow r;
         TakeIf(r.DataID, row.Long(0));
         TakeIf(r.MeasDate, row.Double(1));
@@ -265,6 +262,8 @@ DbResult<std::vector<BandSpectrumRow>> ReadBandSpectrumRows(DbConnection &db, qi
         TakeIf(r.MeasSpeed, row.Single(4));
         TakeIf(r.SavedSpeed, row.Single(5));
         out.push_back(r);
-    }
+    });
+    if (!ran)
+        return FailureOf(db);
     return out;
 }

@@ -15,14 +15,17 @@ std::optional<std::vector<qint32>> NewestKeys(DbConnection &db, const QString &s
         text += QStringLiteral(" LIMIT ?");
         values << limit;
     }
-    const auto rows = MeasurementSelect(db, Adapted(db, text), values);
-    if (!rows)
-        return std::nullopt;
+    // The rows are taken from the engine as they come (a kept statement on an
+    // SQLite file), not gathered into a copy first.
     std::vector<qint32> keys;
-    for (qsizetype r = 0; r < rows->rows.size() && int(keys.size()) < limit; ++r) {
-        if (const auto key = MeasurementRowAt(*rows, r).Long(0))
+    const bool ran = MeasurementEachRow(db, Adapted(db, text), values, [&](const MeasurementRowAt &row) {
+        if (int(keys.size()) >= limit)
+            return;
+        if (const auto key = row.Long(0))
             keys.push_back(*key);
-    }
+    });
+    if (!ran)
+        return std::nullopt;
     return keys;
 }
 

@@ -6,7 +6,10 @@
 
 #include <QtGlobal>
 
+#include <QStringList>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -206,25 +209,52 @@ bool DecodeStoredSpectrum(const QByteArray &blob, qint32 noLines, float bandWidt
 
 namespace {
 
-// The spectrum of the first row of `sql`: BandWidth, NoLines, SpecData and,
-// when asked, LabelDetails in that order. False without a row or with one of
-// the first three null.
+// The spectrum of a row of BandWidth, NoLines, SpecData and, when asked,
+// LabelDetails in that order. False with one of the first three null.
+bool DecodeSpectrumRow(const MeasurementRowAt &row, bool withLabel, StoredSpectrum &out)
+{
+    const auto spacing = row.Single(0);
+    const auto noLines = row.Long(1);
+    // The blob is decoded where the engine holds it, without a copy.
+    const auto blob = row.BytesView(2);
+    if (!blob || !spacing || !noLines)
+        return false;
+    if (withLabel)
+        out.LabelDetails = row.Text(3).value_or(QString());
+    return DecodeStoredSpectrum(*blob, *noLines, *spacing, out);
+}
+
+// The spectrum of the first row of `sql` (the columns of DecodeSpectrumRow).
+// False without a row or with one of the first three columns null.
 bool ReadFirstSpectrumRow(DbConnection &db, const QString &sql, const QVariantList &values, bool withLabel,
                           StoredSpectrum &out)
 {
     bool decoded = false;
-    MeasurementFirstRow(db, sql, values, [&](const MeasurementRowAt &row) {
-        const auto spacing = row.Single(0);
-        const auto noLines = row.Long(1);
-        // The blob is decoded where the engine holds it, without a copy.
-        const auto blob = row.BytesView(2);
-        if (!blob || !spacing || !noLines)
-            return;
-        if (withLabel)
-            out.LabelDetails = row.Text(3).value_or(QString());
-        decoded = DecodeStoredSpectrum(*blob, *noLines, *spacing, out);
-    });
+    MeasurementFirstRow(db, sql, values,
+                        [&](const MeasurementRowAt &row) { decoded = DecodeSpectrumRow(row, withLabel, out); });
     return decoded;
+}
+
+// The statement of the spectra of `count` keys, each row ending with its key;
+// the texts of a few counts are kept (the kept statements find a text again
+// by its address).
+QString SpectraStatement(int count)
+{
+    auto build = [](int n) {
+        QStringList marks;
+        for (int i = 0; i < n; ++i)
+            marks << QStringLiteral("?");
+        return QStringLiteral("SELECT BandWidth, NoLines, SpecData, DataID FROM Data WHERE DataID IN (%1)")
+            .arg(marks.join(QLatin1Char(',')));
+    };
+    constexpr int kept = 16;
+    static const auto texts = [&] {
+        std::array<QString, kept + 1> t;
+        for (int n = 1; n <= kept; ++n)
+            t[size_t(n)] = build(n);
+        return t;
+    }();
+    return count <= kept ? texts[size_t(count)] : build(count);
 }
 
 } // namespace
@@ -235,6 +265,30 @@ bool ReadSpectrumData(DbConnection &db, qint32 dataId, StoredSpectrum &out)
     return ReadFirstSpectrumRow(
         db, Adapted(db, QStringLiteral("SELECT BandWidth, NoLines, SpecData, LabelDetails FROM Data WHERE DataID = ?")),
         {dataId}, true, out);
+}
+
+bool ReadSpectraData(DbConnection &db, const std::vector<qint32> &dataIds, std::vector<StoredSpectrum> &out,
+                     std::vector<bool> &read)
+{
+    read.assign(dataIds.size(), false);
+    if (dataIds.empty())
+        return true;
+    QVariantList values;
+    values.reserve(qsizetype(dataIds.size()));
+    for (qint32 id : dataIds)
+        values << id;
+    return MeasurementEachRow(db, Adapted(db, SpectraStatement(int(dataIds.size()))), values,
+                              [&](const MeasurementRowAt &row) {
+                                  const auto id = row.Long(3);
+                                  if (!id)
+                                      return;
+                                  for (size_t i = 0; i < dataIds.size() && i < out.size(); ++i) {
+                                      if (dataIds[i] != *id || read[i])
+                                          continue;
+                                      out[i].PeakPair = false;
+                                      read[i] = DecodeSpectrumRow(row, false, out[i]);
+                                  }
+                              });
 }
 
 bool ReadBaselineSpectrum(DbConnection &db, qint32 directionId, StoredSpectrum &out)

@@ -85,6 +85,13 @@ bool DecodeStoredSpectrum(const QByteArray &blob, qint32 noLines, float bandWidt
 // is null, or the row is damaged beyond reading.
 bool ReadSpectrumData(DbConnection &db, qint32 dataId, StoredSpectrum &out);
 
+// The spectra of Data rows `dataIds` in one statement: out[i] (as many as
+// the keys) built as ReadSpectrumData builds the spectrum of dataIds[i], in
+// the storage out[i] holds (LabelDetails not read); read[i] false where
+// ReadSpectrumData would answer false. False when the statement failed.
+bool ReadSpectraData(DbConnection &db, const std::vector<qint32> &dataIds, std::vector<StoredSpectrum> &out,
+                     std::vector<bool> &read);
+
 // The direction's baseline spectrum (the first Data row with Baseline <> 0),
 // built exactly as ReadSpectrumData builds a spectrum (LabelDetails not read).
 bool ReadBaselineSpectrum(DbConnection &db, qint32 directionId, StoredSpectrum &out);

@@ -6,6 +6,9 @@
 #include "database/measurementcommon.h"
 #include "database/sqldialect.h"
 
+#include <array>
+#include <vector>
+
 namespace {
 
 const QString kDataColumns = QStringLiteral(
@@ -23,6 +26,7 @@ QString Limited(const DbConnection &db, const QString &sql, qint32 limit)
 
 struct OverallContext
 {
+    TrendStatusTexts texts = TrendStatusTexts::Current();
     bool metric = true;
     qint32 alarmUnit = 0;
     quint8 detection = 0;
@@ -30,81 +34,86 @@ struct OverallContext
     AlarmLevels levels; // in use
 };
 
-// Column positions of the trend statements, found once per result.
+// The columns of a trend statement's row by position (kDataColumns; the
+// envelope statement's kEnvelopeColumns hold the first four and TotalRMSA).
+enum TrendColumn : int { CId, CMeas, CTrans, CBase, CBc, CRmsD, CRmsV, CRmsA, CPeakD, CPeakV, CPeakA, CCount };
+using TrendRow = std::array<double, CCount>;
+
+// Where each column of a row stands in the statement of its kind.
 struct TrendColumns
 {
-    explicit TrendColumns(const DbRows &rows)
+    explicit TrendColumns(bool envelope)
     {
-        auto at = [&rows](const char *name) { return rows.ColumnIndex(QLatin1String(name)); };
-        id = at("DataID");
-        meas = at("MeasDate");
-        trans = at("TransDate");
-        base = at("BaseLine");
-        bc = at("BC");
-        rmsD = at("TotalRMSD");
-        rmsV = at("TotalRMSV");
-        rmsA = at("TotalRMSA");
-        peakD = at("TotalPeakD");
-        peakV = at("TotalPeakV");
-        peakA = at("TotalPeakA");
+        for (int c = 0; c < CCount; ++c)
+            at[size_t(c)] = envelope ? (c <= CBase ? c : c == CRmsA ? 4 : -1) : c;
     }
-    int id, meas, trans, base, bc, rmsD, rmsV, rmsA, peakD, peakV, peakA;
+    int Count() const { return at[CRmsA] == CRmsA ? CCount : 5; }
+    std::array<int, CCount> at;
 };
 
-// A number of the row; 0 for a missing column or a null.
-double Number(const QVector<QVariant> &row, int column)
+// A row's numbers; 0 for a column the statement lacks or a null.
+TrendRow TakeTrendRow(const MeasurementRowAt &row, const TrendColumns &columns)
 {
-    if (column < 0 || column >= row.size())
-        return 0.0;
-    const QVariant &v = row.at(column);
-    return v.isNull() ? 0.0 : v.toDouble();
+    TrendRow r{};
+    for (int c = 0; c < CCount; ++c) {
+        const int at = columns.at[size_t(c)];
+        if (at < 0)
+            continue;
+        const QVariant v = row.Raw(at);
+        r[size_t(c)] = v.isNull() ? 0.0 : v.toDouble();
+    }
+    return r;
 }
 
-void FillCommon(const QVector<QVariant> &row, const TrendColumns &c, TrendPoint &p)
+void FillCommon(const TrendRow &row, TrendPoint &p)
 {
-    p.TransDate = Number(row, c.trans);
-    p.MeasDate = Number(row, c.meas);
-    p.DataID = static_cast<qint32>(Number(row, c.id));
-    p.Baseline = Number(row, c.base) != 0.0;
+    p.TransDate = row[CTrans];
+    p.MeasDate = row[CMeas];
+    p.DataID = static_cast<qint32>(row[CId]);
+    p.Baseline = row[CBase] != 0.0;
 }
 
-void FillDataPoints(const QVector<QVariant> &row, const TrendColumns &columns, OverallContext &c, TrendPoint &overall,
-                    TrendPoint &bearing, QString &unitText, QString &detectionText)
+void FillDataPoints(const TrendRow &row, OverallContext &c, TrendPoint &overall, TrendPoint &bearing,
+                    QString &unitText, QString &detectionText)
 {
-    auto single = [&row](int column) { return static_cast<float>(Number(row, column)); };
+    auto single = [&row](int column) { return static_cast<float>(row[size_t(column)]); };
     qint32 unitCode = 0;
-    SelectOverallValue(c.metric, c.alarmUnit, c.detection, single(columns.rmsD), single(columns.rmsV),
-                       single(columns.rmsA), single(columns.peakD), single(columns.peakV), single(columns.peakA),
-                       c.value, unitCode, unitText, detectionText, 0.0f, QString());
-    FillCommon(row, columns, overall);
-    FillCommon(row, columns, bearing);
+    SelectOverallValue(c.metric, c.alarmUnit, c.detection, single(CRmsD), single(CRmsV), single(CRmsA),
+                       single(CPeakD), single(CPeakV), single(CPeakA), c.value, unitCode, unitText, detectionText,
+                       0.0f, QString());
+    FillCommon(row, overall);
+    FillCommon(row, bearing);
     overall.Value = c.value;
-    bearing.Value = single(columns.bc);
-    JudgeTrendPoint(overall, c.levels.OverallW, c.levels.OverallD);
-    JudgeTrendPoint(bearing, c.levels.OverallWg, c.levels.OverallDg);
+    bearing.Value = single(CBc);
+    JudgeTrendPoint(overall, c.levels.OverallW, c.levels.OverallD, c.texts);
+    JudgeTrendPoint(bearing, c.levels.OverallWg, c.levels.OverallDg, c.texts);
 }
 
-void FillEnvelopePoint(const QVector<QVariant> &row, const TrendColumns &columns, bool inDb, float warning,
-                       float danger, TrendPoint &p)
+void FillEnvelopePoint(const TrendRow &row, bool inDb, float warning, float danger, const TrendStatusTexts &texts,
+                       TrendPoint &p)
 {
-    float v = static_cast<float>(Number(row, columns.rmsA));
+    float v = static_cast<float>(row[CRmsA]);
     if (inDb)
         v = AmplitudeToDb(v);
     p.Value = v;
-    FillCommon(row, columns, p);
-    JudgeTrendPoint(p, warning, danger);
+    FillCommon(row, p);
+    JudgeTrendPoint(p, warning, danger, texts);
 }
 
-// The rows of a newest-first statement bound to the direction, at most `limit` of them (all for 0).
-std::optional<DbRows> SelectNewest(DbConnection &db, qint32 directionId, qint32 limit, const QString &sql)
+// The rows of a newest-first statement bound to the direction, at most
+// `limit` of them (all for 0), their numbers taken as the engine gives them.
+std::optional<std::vector<TrendRow>> SelectNewest(DbConnection &db, qint32 directionId, qint32 limit,
+                                                  const QString &sql, const TrendColumns &columns)
 {
-    return MeasurementSelect(db, Limited(db, Adapted(db, sql), limit), {directionId});
-}
-
-// How many of the rows a series takes: all of them, or at most `limit` when it is above 0.
-qsizetype RowsTaken(const DbRows &rows, qint32 limit)
-{
-    return limit > 0 ? std::min<qsizetype>(rows.Count(), limit) : rows.Count();
+    std::vector<TrendRow> rows;
+    const bool ran = MeasurementEachRow(db, Limited(db, Adapted(db, sql), limit), {directionId},
+                                        [&](const MeasurementRowAt &row) {
+                                            if (limit <= 0 || qint64(rows.size()) < limit)
+                                                rows.push_back(TakeTrendRow(row, columns));
+                                        });
+    if (!ran)
+        return std::nullopt;
+    return rows;
 }
 
 // Takes the first n rows (newest first) into elements n down to 1, so that the oldest is element 1.
@@ -112,22 +121,21 @@ qsizetype RowsTaken(const DbRows &rows, qint32 limit)
 // takes element 1. `take` fills one element and says whether its row is the baseline.
 // False when the baseline statement failed.
 template <typename Take>
-bool TakeOldestFirst(DbConnection &db, qint32 directionId, const DbRows &rows, qsizetype n, const QString &baselineSql,
-                     Take take)
+bool TakeOldestFirst(DbConnection &db, qint32 directionId, const std::vector<TrendRow> &rows, size_t n,
+                     const QString &baselineSql, const TrendColumns &columns, Take take)
 {
     bool baselineRead = false;
-    const TrendColumns columns(rows);
-    for (qsizetype k = 0; k < n; ++k) {
-        if (take(rows.rows.at(k), columns, static_cast<size_t>(n - k)))
+    for (size_t k = 0; k < n; ++k) {
+        if (take(rows[k], n - k))
             baselineRead = true;
     }
     if (baselineRead)
         return true;
-    const auto base = MeasurementSelect(db, Adapted(db, baselineSql), {directionId});
+    const auto base = SelectNewest(db, directionId, 0, baselineSql, columns);
     if (!base)
         return false;
-    if (!base->IsEmpty())
-        take(base->rows.at(0), TrendColumns(*base), 1);
+    if (!base->empty())
+        take(base->front(), 1);
     return true;
 }
 
@@ -143,7 +151,12 @@ float TrendSeries::EnvelopeDanger() const
     return AlarmLevelInUse(AlarmLevelShown(Levels.NARROWAL2, AlarmQuantity::Envelope, Units()));
 }
 
-void JudgeTrendPoint(TrendPoint &point, float warning, float danger)
+namespace {
+
+// The colour and status of a point; `text` gives the status text of state 1
+// (ok), 2 (warning) or 3 (danger).
+template <typename Text>
+void JudgeTrendPointWith(TrendPoint &point, float warning, float danger, Text text)
 {
     switch (AlarmLevelState(point.Value, warning, danger)) {
     case 0:
@@ -152,17 +165,45 @@ void JudgeTrendPoint(TrendPoint &point, float warning, float danger)
         break;
     case 2:
         point.Colour = AlarmColour::Warning;
-        point.StatusText = GetMessageText(QStringLiteral("Warning"), 181);
+        point.StatusText = text(2);
         break;
     case 3:
         point.Colour = AlarmColour::Danger;
-        point.StatusText = GetMessageText(QStringLiteral("Danger"), 182);
+        point.StatusText = text(3);
         break;
     default:
         point.Colour = AlarmColour::Ok;
-        point.StatusText = GetMessageText(QStringLiteral("Ok"), 114);
+        point.StatusText = text(1);
         break;
     }
+}
+
+QString TrendStatusText(int state)
+{
+    if (state == 2)
+        return GetMessageText(QStringLiteral("Warning"), 181);
+    if (state == 3)
+        return GetMessageText(QStringLiteral("Danger"), 182);
+    return GetMessageText(QStringLiteral("Ok"), 114);
+}
+
+} // namespace
+
+TrendStatusTexts TrendStatusTexts::Current()
+{
+    return {TrendStatusText(1), TrendStatusText(2), TrendStatusText(3)};
+}
+
+void JudgeTrendPoint(TrendPoint &point, float warning, float danger)
+{
+    JudgeTrendPointWith(point, warning, danger, TrendStatusText);
+}
+
+void JudgeTrendPoint(TrendPoint &point, float warning, float danger, const TrendStatusTexts &texts)
+{
+    JudgeTrendPointWith(point, warning, danger, [&texts](int state) -> const QString & {
+        return state == 2 ? texts.Warning : state == 3 ? texts.Danger : texts.Ok;
+    });
 }
 
 DbResult<TrendSeries> ReadTrendSeries(DbConnection &db, qint32 directionId, qint32 overallCount,
@@ -191,27 +232,29 @@ DbResult<TrendSeries> ReadTrendSeries(DbConnection &db, qint32 directionId, qint
     envelopeCount = std::max(envelopeCount, 0);
 
     // Ordinary spectra, newest first.
-    const auto rows = SelectNewest(db, directionId, overallCount,
-                                   QStringLiteral("SELECT %1 FROM Data WHERE Data.DirectionID = ? AND "
+    static const QString dataSql = QStringLiteral("SELECT %1 FROM Data WHERE Data.DirectionID = ? AND "
                                                   "Data.FlagByte = 0 AND Data.UnitCode <= 8 "
                                                   "ORDER BY Data.MeasDate DESC")
-                                       .arg(kDataColumns));
+                                       .arg(kDataColumns);
+    static const QString dataBaselineSql =
+        QStringLiteral("SELECT %1 FROM Data WHERE Data.DirectionID = ? AND Data.FlagByte = 0 AND "
+                       "Data.UnitCode <= 8 AND Data.BaseLine <> 0")
+            .arg(kDataColumns);
+    const TrendColumns dataColumns(false);
+    const auto rows = SelectNewest(db, directionId, overallCount, dataSql, dataColumns);
     if (!rows)
         return FailureOf(db);
-    if (!rows->IsEmpty()) {
-        const qsizetype n = RowsTaken(*rows, overallCount);
+    if (!rows->empty()) {
+        const size_t n = rows->size();
         series.OverallCount = static_cast<qint32>(n);
         series.BearingCount = static_cast<qint32>(n);
         series.Overall.assign(static_cast<size_t>(n) + 1, TrendPoint());
         series.Bearing.assign(static_cast<size_t>(n) + 1, TrendPoint());
         series.OverallMax = 0;
         series.BearingMax = 0;
-        const bool taken = TakeOldestFirst(db, directionId, *rows, n,
-                        QStringLiteral("SELECT %1 FROM Data WHERE Data.DirectionID = ? AND Data.FlagByte = 0 AND "
-                                       "Data.UnitCode <= 8 AND Data.BaseLine <> 0")
-                            .arg(kDataColumns),
-                        [&](const QVector<QVariant> &row, const TrendColumns &columns, size_t e) {
-                            FillDataPoints(row, columns, c, series.Overall[e], series.Bearing[e], series.UnitText,
+        const bool taken = TakeOldestFirst(db, directionId, *rows, n, dataBaselineSql, dataColumns,
+                        [&](const TrendRow &row, size_t e) {
+                            FillDataPoints(row, c, series.Overall[e], series.Bearing[e], series.UnitText,
                                            series.DetectionText);
                             series.OverallMax = std::max(series.OverallMax, series.Overall[e].Value);
                             series.BearingMax = std::max(series.BearingMax, series.Bearing[e].Value);
@@ -222,23 +265,25 @@ DbResult<TrendSeries> ReadTrendSeries(DbConnection &db, qint32 directionId, qint
     }
 
     // Envelope spectra, newest first, every kind.
-    const auto env = SelectNewest(db, directionId, envelopeCount,
-                                  QStringLiteral("SELECT %1 FROM EnvelopeData WHERE EnvelopeData.DirectionID = ? "
-                                                 "ORDER BY EnvelopeData.MeasDate DESC")
-                                      .arg(kEnvelopeColumns));
+    static const QString envelopeSql = QStringLiteral("SELECT %1 FROM EnvelopeData WHERE EnvelopeData.DirectionID = ? "
+                                                      "ORDER BY EnvelopeData.MeasDate DESC")
+                                           .arg(kEnvelopeColumns);
+    static const QString envelopeBaselineSql =
+        QStringLiteral("SELECT %1 FROM EnvelopeData WHERE EnvelopeData.DirectionID = ? AND "
+                       "EnvelopeData.BaseLine <> 0")
+            .arg(kEnvelopeColumns);
+    const TrendColumns envelopeColumns(true);
+    const auto env = SelectNewest(db, directionId, envelopeCount, envelopeSql, envelopeColumns);
     if (!env)
         return FailureOf(db);
-    if (!env->IsEmpty()) {
-        const qsizetype m = RowsTaken(*env, envelopeCount);
+    if (!env->empty()) {
+        const size_t m = env->size();
         series.EnvelopeCount = static_cast<qint32>(m);
         series.Envelope.assign(static_cast<size_t>(m) + 1, TrendPoint());
         series.EnvelopeMax = 0;
-        const bool taken = TakeOldestFirst(db, directionId, *env, m,
-                        QStringLiteral("SELECT %1 FROM EnvelopeData WHERE EnvelopeData.DirectionID = ? AND "
-                                       "EnvelopeData.BaseLine <> 0")
-                            .arg(kEnvelopeColumns),
-                        [&](const QVector<QVariant> &row, const TrendColumns &columns, size_t e) {
-                            FillEnvelopePoint(row, columns, envelopeInDb, inUse.NARROWAL1, inUse.NARROWAL2,
+        const bool taken = TakeOldestFirst(db, directionId, *env, m, envelopeBaselineSql, envelopeColumns,
+                        [&](const TrendRow &row, size_t e) {
+                            FillEnvelopePoint(row, envelopeInDb, inUse.NARROWAL1, inUse.NARROWAL2, c.texts,
                                               series.Envelope[e]);
                             series.EnvelopeMax = std::max(series.EnvelopeMax, series.Envelope[e].Value);
                             return series.Envelope[e].Baseline;

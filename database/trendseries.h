@@ -20,6 +20,14 @@ class DbConnection;
 // (danger decides). Texts are messages 114 "Ok", 181 "Warning", 182 "Danger".
 void JudgeTrendPoint(TrendPoint &point, float warning, float danger);
 
+// The status texts JudgeTrendPoint gives, taken once for a series of points.
+struct TrendStatusTexts
+{
+    QString Ok, Warning, Danger;
+    static TrendStatusTexts Current();
+};
+void JudgeTrendPoint(TrendPoint &point, float warning, float danger, const TrendStatusTexts &texts);
+
 // What ReadTrendSeries gives. Each series has bounds 0..count, element 0 empty,
 // element 1 the oldest point read, element count the newest. A series that
 // reads nothing has count 0, only element 0 and maximum 0.

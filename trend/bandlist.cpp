@@ -22,9 +22,49 @@ QString General(double value)
     return QString::number(value, 'g', 7);
 }
 
+// The text of a number the bands of a direction mostly share (their gap and
+// levels): made again only when the value differs from the one before.
+class SharedNumberText
+{
+public:
+    explicit SharedNumberText(int decimals) : m_decimals(decimals) {}
+    const QString &Of(double value)
+    {
+        if (!m_made || !(value == m_value)) {
+            m_value = value;
+            m_text = BandNumberText(value, m_decimals);
+            m_made = true;
+        }
+        return m_text;
+    }
+
+private:
+    int m_decimals;
+    bool m_made = false;
+    double m_value = 0;
+    QString m_text;
+};
+
+// The table of band frequencies the directions of a list share, with the
+// frequencies read from its texts. Filled from the point's inputs, the table
+// depends on a direction's speed estimate only for a machine without a speed
+// of its own: it is filled again only when that would change it.
+struct BandTableState
+{
+    BandReferenceTable Table;
+    std::optional<qint32> FilledFor; // the estimate it holds (0 where the estimate plays no part)
+    std::array<std::optional<float>, BandReferenceTable::RowCount + 1> Frequencies;
+
+    void Forget()
+    {
+        FilledFor.reset();
+        Frequencies.fill(std::nullopt);
+    }
+};
+
 void AddBandRows(DbConnection &db, qint32 machineId, qint32 pointId, qint32 directionId,
                  const std::vector<NarrowBandDefinition> *definitions, const BandFrequencyInputs *frequencyInputs,
-                 const BandListRow &overall, qint32 &highestLine, BandReferenceTable &table, BandListResult &out)
+                 const BandListRow &overall, qint32 &highestLine, BandTableState &state, BandListResult &out)
 {
     if (!definitions || definitions->empty())
         return;
@@ -40,10 +80,19 @@ void AddBandRows(DbConnection &db, qint32 machineId, qint32 pointId, qint32 dire
     highestLine = stored.HighestLine;
     const double estimate = std::nearbyint(double(stored.LineSpacing) * highestLine + stored.LineSpacing);
     const qint32 fallbackSpeed = qint32(std::clamp(estimate, -2.0e9, 2.0e9));
-    if (frequencyInputs)
-        FillBandFrequency(*frequencyInputs, table, fallbackSpeed);
-    else
+    BandReferenceTable &table = state.Table;
+    if (frequencyInputs) {
+        const bool byEstimate = frequencyInputs->HasMachine && frequencyInputs->Machine.ValueRPM == 0.0f;
+        const qint32 filledFor = byEstimate ? fallbackSpeed : 0;
+        if (state.FilledFor != filledFor) {
+            state.Forget();
+            FillBandFrequency(*frequencyInputs, table, fallbackSpeed);
+            state.FilledFor = filledFor;
+        }
+    } else {
+        state.Forget();
         GetBandFrequency(db, machineId, pointId, table, fallbackSpeed);
+    }
 
     BandSpectrum spectrum;
     spectrum.Lines = &stored.Lines;
@@ -52,11 +101,10 @@ void AddBandRows(DbConnection &db, qint32 machineId, qint32 pointId, qint32 dire
     spectrum.Detection = unit.Detection;
     spectrum.MeasSpeed = row.MeasSpeed;
     spectrum.SavedSpeed = row.SavedSpeed;
-    // The table holds its frequencies as texts: each is read once for the
-    // direction, not once for every band that uses it.
-    std::array<std::optional<float>, BandReferenceTable::RowCount + 1> frequencies;
+    // The table holds its frequencies as texts: each is read once while the
+    // table stays as it is, not once for every band that uses it.
     auto frequency = [&](int code) {
-        std::optional<float> &f = frequencies[size_t(code)];
+        std::optional<float> &f = state.Frequencies[size_t(code)];
         if (!f)
             f = table.Frequency(code);
         return *f;
@@ -72,6 +120,7 @@ void AddBandRows(DbConnection &db, qint32 machineId, qint32 pointId, qint32 dire
     const QString directionText = QString::number(directionId);
     const QString pointSpeedText = General(pointSpeed);
     const QString measSpeedText = General(row.MeasSpeed);
+    SharedNumberText gapTexts(1), warningTexts(2), dangerTexts(2);
     for (const NarrowBandDefinition &d : *definitions) {
         if (!d.BandEnable || d.SpeedCalcID == -1 || d.SpeedTypeID <= 0 || d.SpeedTypeID > BandReferenceTable::RowCount)
             continue;
@@ -84,7 +133,7 @@ void AddBandRows(DbConnection &db, qint32 machineId, qint32 pointId, qint32 dire
         band.DefectNo = d.SpeedTypeID;
         const BandEvaluation e = EvaluateBand(band, spectrum, BandCentreRule::List);
         const int state = BandAlarmState(e.Value, d.Warning, d.Danger);
-        const QString gapText = BandNumberText(d.Gap, 1);
+        const QString &gapText = gapTexts.Of(d.Gap);
         BandListRow &r = out.Rows.emplace_back();
         r.Key = QLatin1Char('B') + QString::number(out.Rows.size());
         r.Image = BandListImage(false, state);
@@ -96,8 +145,8 @@ void AddBandRows(DbConnection &db, qint32 machineId, qint32 pointId, qint32 dire
                               BandNumberText(e.Centre, 2) + QStringLiteral(" ± ") + gapText,
                               BandNumberText(e.Value, 3),
                               unitText,
-                              BandNumberText(d.Warning, 2),
-                              BandNumberText(d.Danger, 2),
+                              warningTexts.Of(d.Warning),
+                              dangerTexts.Of(d.Danger),
                               BandNumberText(band.Freq, 3),
                               gapText,
                               dataIdText,
@@ -127,21 +176,21 @@ BandListResult BuildBandList(DbConnection &db, qint32 machineId, qint32 pointId,
     const auto directions = ReadBandDirections(db, pointId, routeKey);
     if (!directions)
         return out;
-    // The machine's directions (path, levels, newest values) and the point's
-    // bands read together; a direction the machine's read does not hold is
-    // read on its own.
+    // The point's directions (path, levels, newest values) and bands read
+    // together, the point's alone: a machine's band lists are read one point
+    // after the other. A direction that read does not hold is read on its own.
     std::optional<QHash<qint32, MachineDirectionValues>> machine;
     std::optional<QHash<qint32, std::vector<NarrowBandDefinition>>> bands;
     std::optional<BandFrequencyInputs> frequencyInputs; // the machine's and point's speeds and bearings
     if (!readItemByItem && machineId != 0 && !directions->isEmpty()) {
         const ReadSnapshot snapshot(db);
-        machine = ReadMachineLatestValues(db, machineId, metric);
+        machine = ReadMachineLatestValues(db, machineId, metric, pointId);
         if (auto read = ReadPointNarrowBands(db, pointId))
             bands = std::move(*read);
         if (machine)
             frequencyInputs = ReadBandFrequencyInputs(db, machineId, pointId);
     }
-    BandReferenceTable table;
+    BandTableState table;
     for (const BandDirectionEntry &entry : *directions) {
         // Each direction's speed estimate searches its own spectrum.
         qint32 highestLine = 0;

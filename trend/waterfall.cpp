@@ -105,13 +105,17 @@ using WaterfallStorage = std::array<std::vector<float>, WaterfallPlanes + 1>;
 // read by `read` with its key's place in `keys` and the storage the trace held
 // before (which also raises AmplMax); a trace without header stays empty, one
 // whose lines fail ends the load (false).
+// `prepare`, when given, gets the storage before the first trace is read.
 bool LoadTraces(WaterfallData &data, bool metric, const std::optional<std::vector<qint32>> &keys,
-                const std::function<TraceRead(WaterfallTrace &, size_t, std::vector<float> &)> &read)
+                const std::function<TraceRead(WaterfallTrace &, size_t, std::vector<float> &)> &read,
+                const std::function<void(WaterfallStorage &)> &prepare = {})
 {
     WaterfallStorage storage;
     for (size_t k = 0; k < storage.size(); ++k)
         storage[k].swap(data.Traces[k].Amplitudes);
     ClearTraces(data);
+    if (prepare && keys && !keys->empty())
+        prepare(storage);
     data.MetricUnits = metric;
     if (!keys || keys->empty())
         return true;
@@ -150,25 +154,37 @@ bool Spaced(float bandWidth)
 bool getWaterfallArray(DbConnection &db, qint32 directionId, bool metric, const WaterfallUnitChoice &choice,
                        WaterfallData &data)
 {
-    // The keys, the ten headers (in one statement) and their lines under one
-    // lock of the file.
+    // The keys, the ten headers (in one statement) and their lines (in
+    // another) under one lock of the file.
     const ReadSnapshot snapshot(db);
     const auto keys = ReadNewestSpectrumKeys(db, directionId, WaterfallPlanes);
     std::vector<std::optional<SpectrumHeader>> headers;
     if (keys)
         ReadSpectrumHeaders(db, *keys, metric, headers);
-    return LoadTraces(data, metric, keys, [&](WaterfallTrace &t, size_t index, std::vector<float> &storage) {
+    // The lines are decoded into the storage of the traces.
+    std::vector<StoredSpectrum> spectra;
+    std::vector<bool> read;
+    auto readLines = [&](WaterfallStorage &storage) {
+        spectra.resize(keys->size());
+        for (size_t i = 0; i < spectra.size(); ++i) {
+            if (i + 1 < storage.size())
+                spectra[i].Lines.swap(storage[i + 1]);
+            spectra[i].HighestLine = 0;
+        }
+        if (!ReadSpectraData(db, *keys, spectra, read))
+            read.assign(keys->size(), false);
+    };
+    return LoadTraces(
+        data, metric, keys,
+        [&](WaterfallTrace &t, size_t index, std::vector<float> &) {
         if (index >= headers.size() || !headers[index])
             return TraceRead::NoHeader;
         TakeHeader(t, *headers[index]);
         ApplyChoice(t, choice, metric);
-        // The lines are decoded into the storage of the trace and converted
-        // there, in place.
-        StoredSpectrum stored;
-        stored.Lines.swap(storage);
-        stored.HighestLine = 0;
-        if (!ReadSpectrumData(db, t.DataID, stored))
+        // The lines are converted in place, in the storage of the trace.
+        if (index >= read.size() || !read[index])
             return TraceRead::NoLines;
+        StoredSpectrum &stored = spectra[index];
         t.BandWidth = stored.LineSpacing;
         t.PeakLine = stored.HighestLine;
         t.IsPeakList = stored.PeakPair;
@@ -186,7 +202,8 @@ bool getWaterfallArray(DbConnection &db, qint32 directionId, bool metric, const 
         if (peak >= 0 && peak < t.NoLines && t.Amplitudes[size_t(peak)] > data.AmplMax)
             data.AmplMax = t.Amplitudes[size_t(peak)];
         return TraceRead::Loaded;
-    });
+    },
+        readLines);
 }
 
 bool getEnvelopeWaterfallArray(DbConnection &db, qint32 directionId, bool metric, bool inDb, WaterfallData &data)

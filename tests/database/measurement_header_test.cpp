@@ -252,3 +252,123 @@ TEST_F(SpectrumHeaders, EveryColumnLandsInItsOwnField)
         EXPECT_FLOAT_EQ(b.CoefBPFI, 4.5f * i);
     }
 }
+
+namespace {
+
+// Every field of two headers, the kinematics included.
+void ExpectSameHeader(const SpectrumHeader &a, const SpectrumHeader &b)
+{
+    EXPECT_EQ(a.MeasDate, b.MeasDate);
+    EXPECT_TRUE(a.Kinematics == b.Kinematics);
+    EXPECT_EQ(a.OverallValue, b.OverallValue);
+    EXPECT_EQ(a.PlantName, b.PlantName);
+    EXPECT_EQ(a.MachineName, b.MachineName);
+    EXPECT_EQ(a.PointName, b.PointName);
+    EXPECT_EQ(a.DirectionName, b.DirectionName);
+    EXPECT_EQ(a.BC, b.BC);
+    EXPECT_EQ(a.PointShaftSpeed, b.PointShaftSpeed);
+    EXPECT_EQ(a.MeasSpeed, b.MeasSpeed);
+    EXPECT_EQ(a.BaseLine, b.BaseLine);
+    EXPECT_EQ(a.OverallUnitCode, b.OverallUnitCode);
+    EXPECT_EQ(a.AlarmUnit, b.AlarmUnit);
+    EXPECT_EQ(a.AlarmAverage, b.AlarmAverage);
+    EXPECT_EQ(a.OverallUnitText, b.OverallUnitText);
+    EXPECT_EQ(a.OverallDetectionText, b.OverallDetectionText);
+    EXPECT_EQ(a.PlantID, b.PlantID);
+    EXPECT_EQ(a.MachineID, b.MachineID);
+    EXPECT_EQ(a.PointID, b.PointID);
+    EXPECT_EQ(a.DirectionID, b.DirectionID);
+    const float totalsA[] = {a.TotalRMSD, a.TotalRMSV, a.TotalRMSA, a.TotalPeakD, a.TotalPeakV, a.TotalPeakA,
+                             a.Sensitivity};
+    const float totalsB[] = {b.TotalRMSD, b.TotalRMSV, b.TotalRMSA, b.TotalPeakD, b.TotalPeakV, b.TotalPeakA,
+                             b.Sensitivity};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(totalsA[i], totalsB[i]) << i;
+    EXPECT_EQ(a.Unit, b.Unit);
+    EXPECT_TRUE(a.Levels == b.Levels);
+    EXPECT_EQ(a.ShaftSpeedSource, b.ShaftSpeedSource);
+}
+
+} // namespace
+
+// The headers of several rows read together (the hierarchy once a direction)
+// are those the one-row reader gives each row: over directions of two
+// machines, rows in the raw sensor unit, stored speed sources, a machine whose
+// speed is defined, envelope rows in dB and not, a row whose point is gone, a
+// key asked twice and one that is not there.
+TEST_F(SpectrumHeaders, HeadersReadTogetherAreThoseOfEachRowReadAlone)
+{
+    QVariant second, secondPoint, orphanPoint;
+    ASSERT_TRUE(db.Insert(QStringLiteral("Machine"), {{QStringLiteral("PlantID"), plant}, {QStringLiteral("Name"), QStringLiteral("Fan")},
+                                                      {QStringLiteral("ValueRPM"), 12.5}, {QStringLiteral("FlagLogic"), -1}}, &second));
+    ASSERT_TRUE(db.Insert(QStringLiteral("Point"), {{QStringLiteral("MachineID"), second}, {QStringLiteral("Name"), QStringLiteral("Fan NDE")},
+                                                    {QStringLiteral("PointSpeedRef"), 1}, {QStringLiteral("PointSpeedCoef"), 0.75},
+                                                    {QStringLiteral("lblPointSpeed"), QStringLiteral("fan")},
+                                                    {QStringLiteral("BearProducer2"), QStringLiteral("FAG")},
+                                                    {QStringLiteral("CoefBPFO2"), 3.1}}, &secondPoint));
+    point = secondPoint.toInt();
+    const qint32 fan = AddDirection(QStringLiteral("Fan H"), 2.5f, 5.0f, 2, 52);
+    ASSERT_TRUE(db.Insert(QStringLiteral("Point"), {{QStringLiteral("MachineID"), second}, {QStringLiteral("Name"), QStringLiteral("Gone")}}, &orphanPoint));
+    point = orphanPoint.toInt();
+    const qint32 orphan = AddDirection(QStringLiteral("Orphan"));
+    ASSERT_TRUE(db.Insert(QStringLiteral("Point"), {{QStringLiteral("MachineID"), machine}, {QStringLiteral("Name"), QStringLiteral("Gear")},
+                                                    {QStringLiteral("Z1"), 17.0}}));
+    std::vector<qint32> spectra, envelopes;
+    int k = 0;
+    for (const qint32 d : {direction, other, fan, orphan, direction}) {
+        MeasurementRecord r = Spectrum(45000.25 + k, {1, 2, 3}, 1.25f, 2.0f + float(k));
+        r.UnitCode = k == 1 ? 9 : 2;
+        r.Unit = k == 1 ? QStringLiteral("bar") : QString();
+        r.MeasSpeed = k == 4 ? 0.0f : 24.5f + float(k);
+        ASSERT_TRUE(IsWritten(SaveSpectrumData(db, d, r)));
+        spectra.push_back(Count(QStringLiteral("SELECT max(DataID) FROM Data")));
+        ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Data SET FlagLong = ?, BaseLine = ? WHERE DataID = ?"),
+                               {k % 5, k == 2 ? 255 : 0, spectra.back()}));
+        MeasurementRecord e = Spectrum(45000.5 + k, {0.5f, 0.25f}, 2.5f, 1.0f);
+        e.TotalRMSA = 0.1f * float(k + 1);
+        e.TotalPeakA = 0.2f * float(k + 1);
+        ASSERT_TRUE(IsWritten(SaveEnvelopeData(db, d, e)));
+        envelopes.push_back(Count(QStringLiteral("SELECT max(DataID) FROM EnvelopeData")));
+        ++k;
+    }
+    // The point goes without its direction and rows, as in a damaged file.
+    ASSERT_TRUE(db.Execute(QStringLiteral("PRAGMA foreign_keys=OFF")));
+    ASSERT_TRUE(db.Execute(QStringLiteral("DELETE FROM Point WHERE PointID = ?"), {orphanPoint}));
+    ASSERT_TRUE(db.Execute(QStringLiteral("PRAGMA foreign_keys=ON")));
+    ASSERT_EQ(Count(QStringLiteral("SELECT count(*) FROM Data WHERE DirectionID = %1").arg(orphan)), 1);
+    for (std::vector<qint32> *keys : {&spectra, &envelopes}) {
+        std::swap((*keys)[0], (*keys)[3]);
+        keys->push_back((*keys)[1]);
+        keys->push_back(keys->back() + 100);
+    }
+
+    struct Case
+    {
+        bool spectrum;
+        quint8 envelopeInDb;
+        bool metric;
+    };
+    for (const Case &c : {Case{true, 0, true}, Case{true, 0, false}, Case{false, 0, true}, Case{false, 1, true},
+                          Case{false, 1, false}}) {
+        SCOPED_TRACE(testing::Message() << "spectrum " << c.spectrum << " dB " << int(c.envelopeInDb) << " metric "
+                                        << c.metric);
+        const std::vector<qint32> &keys = c.spectrum ? spectra : envelopes;
+        std::vector<std::optional<SpectrumHeader>> headers;
+        ASSERT_TRUE(c.spectrum ? ReadSpectrumHeaders(db, keys, c.metric, headers)
+                               : ReadEnvelopeHeaders(db, keys, c.envelopeInDb, c.metric, headers));
+        ASSERT_EQ(headers.size(), keys.size());
+        int found = 0;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "key " << keys[i]);
+            SpectrumHeader alone;
+            const bool read = c.spectrum ? ReadSpectrumHeader(db, keys[i], c.metric, alone)
+                                         : ReadEnvelopeHeader(db, keys[i], c.envelopeInDb, c.metric, alone);
+            ASSERT_EQ(headers[i].has_value(), read);
+            if (read) {
+                ++found;
+                ExpectSameHeader(*headers[i], alone);
+            }
+        }
+        EXPECT_EQ(found, 5); // neither the orphan's row nor the missing key
+    }
+}

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -207,6 +208,65 @@ TEST(StoredSpectrumDecode, DamagedBlobsGiveAClearResult)
 }
 
 using StoredSpectrumRows = MeasurementDb;
+
+// The spectra of several rows read in one statement are those the one-row
+// reader builds, field by field and line by line, in storage that held longer
+// spectra before: rows of every kind of line count (normalised, peak pairs,
+// short blobs, values that are no numbers), a null blob, a line count out of
+// range, a key asked twice and one that is not there.
+TEST_F(StoredSpectrumRows, SpectraReadTogetherAreThoseOfEachRowReadAlone)
+{
+    std::vector<float> pairs(20, 0.0f);
+    pairs[0] = 1.5f;
+    pairs[1] = 250.0f;
+    std::vector<float> nan = {1, std::numeric_limits<float>::quiet_NaN(), 3, 0.5f};
+    const std::vector<std::pair<std::vector<float>, float>> rows = {
+        {std::vector<float>(800, 0.25f), 1.25f}, {std::vector<float>(1024, 0.5f), 5.0f}, {pairs, 1.0f},
+        {nan, 0.5f}, {{3, 2, 1}, 0.0f}, {std::vector<float>(12800, 0.125f), 0.125f}, {{7, 8}, 2.0f}, {{4, 5}, 1.0f}};
+    std::vector<qint32> ids;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        MeasurementRecord r = Spectrum(45030 + double(i), rows[i].first, rows[i].second);
+        ASSERT_TRUE(IsWritten(SaveSpectrumData(db, direction, r)));
+        ids.push_back(Count(QStringLiteral("SELECT max(DataID) FROM Data")));
+    }
+    // A blob shorter than its line count, a null blob, a count out of range.
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Data SET NoLines = 10 WHERE DataID = ?"), {ids[3]}));
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Data SET SpecData = NULL WHERE DataID = ?"), {ids[6]}));
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Data SET NoLines = 5000000 WHERE DataID = ?"), {ids[7]}));
+    std::swap(ids[0], ids[5]);
+    ids.push_back(ids[2]);
+    ids.push_back(ids.back() + 1000);
+
+    std::vector<StoredSpectrum> together(ids.size());
+    for (StoredSpectrum &s : together) {
+        s.Lines.assign(20000, 9.0f);
+        s.HighestLine = 0;
+    }
+    std::vector<bool> read;
+    ASSERT_TRUE(ReadSpectraData(db, ids, together, read));
+    ASSERT_EQ(read.size(), ids.size());
+    int found = 0;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "key " << ids[i]);
+        StoredSpectrum alone;
+        const bool readAlone = ReadSpectrumData(db, ids[i], alone);
+        ASSERT_EQ(read[i], readAlone);
+        if (!readAlone)
+            continue;
+        ++found;
+        const StoredSpectrum &t = together[i];
+        EXPECT_EQ(t.LineSpacing, alone.LineSpacing);
+        EXPECT_EQ(t.LineCount, alone.LineCount);
+        EXPECT_EQ(t.HighestLine, alone.HighestLine);
+        EXPECT_EQ(t.PeakPair, alone.PeakPair);
+        EXPECT_EQ(t.StoredLines, alone.StoredLines);
+        EXPECT_EQ(t.MissingLines, alone.MissingLines);
+        EXPECT_EQ(t.InvalidLines, alone.InvalidLines);
+        ASSERT_EQ(t.Lines.size(), alone.Lines.size());
+        EXPECT_EQ(0, std::memcmp(t.Lines.data(), alone.Lines.data(), alone.Lines.size() * sizeof(float)));
+    }
+    EXPECT_EQ(found, 7); // all but the null blob, the count out of range and the missing key
+}
 
 TEST_F(StoredSpectrumRows, BaselinePeakPairsKeepEveryPeakAndDamagedRowsFailCleanly)
 {

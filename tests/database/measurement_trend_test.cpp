@@ -190,3 +190,52 @@ TEST_F(TrendSeriesRows, AFailedReadIsTheDatabasesErrorNotAnEmptyTrend)
     EXPECT_FALSE(ReadTrendValues(db, direction, true, levels)); // not "no levels"
     EXPECT_FALSE(ReadTrendSeries(db, direction, 10, 10, true, false));
 }
+
+// Each point of a trend series is what the one-record reader gives the same
+// spectrum or envelope spectrum: values, dates, keys, baseline marks, colours
+// and status texts, in both unit systems, with a baseline older than the
+// newest points and totals of every level state.
+TEST_F(TrendSeriesRows, EveryPointIsTheOneRecordReading)
+{
+    for (int m = 0; m < 12; ++m) {
+        MeasurementRecord r = Spectrum(45000 + 30 * m + 0.25 * (m % 3), {1, 2, 3}, 1.25f, 0.8f * float(m % 9 + 1));
+        r.BC = float(m % 7);
+        r.TotalRMSA = 0.05f * float(m + 1);
+        ASSERT_TRUE(IsWritten(SaveSpectrumData(db, direction, r)));
+        MeasurementRecord e = Spectrum(45000 + 30 * m, {1}, 1, 1);
+        e.TotalRMSA = 0.2f * float(m % 8 + 1);
+        ASSERT_TRUE(IsWritten(SaveEnvelopeData(db, direction, e)));
+    }
+    SetDataBaseline(db, Count(QStringLiteral("SELECT DataID FROM Data WHERE MeasDate = 45060.5")), direction, true);
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE EnvelopeData SET BaseLine = 1 WHERE MeasDate = 45030")));
+    for (const bool metric : {true, false}) {
+        SCOPED_TRACE(metric);
+        const TrendSeries s = ReadOk(ReadTrendSeries(db, direction, 8, 6, metric, false));
+        ASSERT_EQ(s.OverallCount, 8);
+        ASSERT_EQ(s.EnvelopeCount, 6);
+        EXPECT_TRUE(s.Overall[1].Baseline);
+        EXPECT_TRUE(s.Envelope[1].Baseline);
+        auto same = [](const TrendPoint &a, const TrendPoint &b) {
+            EXPECT_EQ(a.Value, b.Value);
+            EXPECT_EQ(a.MeasDate, b.MeasDate);
+            EXPECT_EQ(a.TransDate, b.TransDate);
+            EXPECT_EQ(a.DataID, b.DataID);
+            EXPECT_EQ(a.Baseline, b.Baseline);
+            EXPECT_EQ(a.Colour, b.Colour);
+            EXPECT_EQ(a.StatusText, b.StatusText);
+        };
+        for (int k = 1; k <= s.OverallCount; ++k) {
+            SCOPED_TRACE(k);
+            LatestValues v;
+            ASSERT_TRUE(ReadOk(ReadTrendValuesOfRecord(db, direction, s.Overall[size_t(k)].DataID, metric, v)));
+            same(s.Overall[size_t(k)], v.Overall);
+            same(s.Bearing[size_t(k)], v.Bearing);
+        }
+        for (int k = 1; k <= s.EnvelopeCount; ++k) {
+            SCOPED_TRACE(k);
+            LatestValues v;
+            ReadTrendValuesOfRecord(db, direction, s.Envelope[size_t(k)].DataID, metric, v);
+            same(s.Envelope[size_t(k)], v.Envelope);
+        }
+    }
+}

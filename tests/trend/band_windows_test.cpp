@@ -631,6 +631,24 @@ TEST_F(BandWindowTest, ListReadTogetherGivesTheRowsOfEachDirectionReadAlone)
         more[size_t(i)].SpeedTypeID = i == 5 ? 17 : 1;
         more[size_t(i)].BandEnable = i != 3;
     }
+    // A second point of the machine, with its own direction, spectrum and
+    // bands: each point's list holds its own directions only.
+    QVariant second, secondDirection;
+    ASSERT_TRUE(F.Db().Insert(QStringLiteral("Point"),
+                              {{QStringLiteral("MachineID"), F.machine},
+                               {QStringLiteral("Name"), QStringLiteral("P2")},
+                               {QStringLiteral("PointSpeedRef"), 1},
+                               {QStringLiteral("PointSpeedCoef"), 1.5}},
+                              &second));
+    ASSERT_TRUE(F.Db().Insert(QStringLiteral("Direction"),
+                              {{QStringLiteral("PointID"), second},
+                               {QStringLiteral("Name"), QStringLiteral("X")},
+                               {QStringLiteral("AlarmUnit"), 2},
+                               {QStringLiteral("OverallW"), 30.0},
+                               {QStringLiteral("OverallD"), 60.0}},
+                              &secondDirection));
+    F.AddSpectrum(secondDirection, 46003, BandFixture::PeakLines(200, 4.0f, 1200), 0.5f);
+    ASSERT_TRUE(SaveNarrowBands(F.Db(), {secondDirection.toInt()}, more));
     const std::vector<std::function<void()>> steps = {
         [] {},
         [&] {
@@ -646,6 +664,13 @@ TEST_F(BandWindowTest, ListReadTogetherGivesTheRowsOfEachDirectionReadAlone)
             F.AddSpectrum(F.dirA, 46002, BandFixture::PeakLines(90, 9.0f, 1200), 0.5f, false, 1); // not ordinary
         },
         [&] {
+            // A machine without a speed of its own: each direction's band
+            // frequencies follow the speed its own spectrum gives.
+            F.AddSpectrum(F.dirA, 46004, BandFixture::PeakLines(240, 5.0f, 1200), 0.5f);
+            ASSERT_TRUE(F.Db().Execute(QStringLiteral("UPDATE Machine SET ValueRPM = 0 WHERE MachineID = ?"),
+                                       {F.machine}));
+        },
+        [&] {
             // A point without its speed column: no direction of it has a path.
             ASSERT_TRUE(F.Db().Execute(QStringLiteral("UPDATE Point SET PointSpeedCoef = NULL WHERE PointID = ?"),
                                        {F.point}));
@@ -655,13 +680,16 @@ TEST_F(BandWindowTest, ListReadTogetherGivesTheRowsOfEachDirectionReadAlone)
         SCOPED_TRACE(step);
         steps[step]();
         ASSERT_FALSE(HasFatalFailure());
-        for (const bool metric : {true, false}) {
-            SCOPED_TRACE(metric);
-            const BandListResult together = BuildBandList(F.Db(), F.machine.toInt(), F.point.toInt(), 0, metric);
-            const BandListResult alone =
-                BuildBandList(F.Db(), F.machine.toInt(), F.point.toInt(), 0, metric, {}, true);
+        for (const auto &[point, metric] :
+             {std::pair{F.point.toInt(), true}, {F.point.toInt(), false}, {second.toInt(), true}}) {
+            SCOPED_TRACE(testing::Message() << "point " << point << " metric " << metric);
+            const BandListResult together = BuildBandList(F.Db(), F.machine.toInt(), point, 0, metric);
+            const BandListResult alone = BuildBandList(F.Db(), F.machine.toInt(), point, 0, metric, {}, true);
             ASSERT_EQ(together.Rows.size(), alone.Rows.size());
-            EXPECT_EQ(together.Rows.empty(), step == 3);
+            if (point == F.point.toInt())
+                EXPECT_EQ(together.Rows.empty(), step == 4);
+            else
+                EXPECT_GT(together.Rows.size(), 1u); // its overall row and its bands
             for (size_t i = 0; i < together.Rows.size(); ++i) {
                 SCOPED_TRACE(i);
                 const BandListRow &a = together.Rows[i], &b = alone.Rows[i];
