@@ -362,16 +362,20 @@ void ctrlAlarmnou::Deseneaza()
         lblCaption->setFont(font);
         lblCaption->setText(m_caption);
         int captionWidth = std::max(1, int(std::lround(1.02 * widthTwips / kTwipsPerPixel)));
+        bool widened = false;
         if (reduced) {
             const QFontMetrics metrics(font);
-            for (const QString &word : m_caption.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                captionWidth = std::max(captionWidth, metrics.horizontalAdvance(word) + 2 * lblCaption->lineWidth() + 2);
+            for (const QString &word : m_caption.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                const int needed = metrics.horizontalAdvance(word) + 2 * lblCaption->lineWidth() + 2;
+                widened = widened || needed > captionWidth;
+                captionWidth = std::max(captionWidth, needed);
+            }
         }
         const int captionHeight = lblCaption->heightForWidth(captionWidth);
         lblCaption->resize(captionWidth, std::max(captionHeight, 1));
         const double heightTwips = (m_scaleFactor * n * kIconTwips / 2 + lblCaption->height() * kTwipsPerPixel) * sy;
         m_drawWidth = width;
-        resize(std::max(width, captionWidth), std::max(1, int(std::lround(heightTwips / kTwipsPerPixel))));
+        resize(widened ? std::max(width, captionWidth) : width, std::max(1, int(std::lround(heightTwips / kTwipsPerPixel))));
     } else {
         m_drawWidth = 0;
     }
@@ -380,7 +384,7 @@ void ctrlAlarmnou::Deseneaza()
     const double sh = height();
     m_icon = QRectF(0.2 * sw, 0, sw / 2, sh / 2);
     m_circle = QRectF(0.825 * sw - 0.1 * sh, 0.175 * sh, 0.2 * sh, 0.2 * sh);
-    lblCaption->move(lblCaption->width() > sw ? 0 : int(std::lround(-0.02 * sw)), height() - lblCaption->height());
+    lblCaption->move(lblCaption->width() > 1.02 * sw + 1 ? 0 : int(std::lround(-0.02 * sw)), height() - lblCaption->height());
     updateMask();
     update();
     m_layingOut = false;
