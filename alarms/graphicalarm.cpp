@@ -22,6 +22,20 @@ int PairState(float value, float warning, float danger)
     return state;
 }
 
+// The overall value a lamp compares with its overall levels: the grading's
+// (DirectionOverallValue) for the quantities 0 to 3 and the detections 0
+// (RMS), 50, 51 and 52, and 0 for any other AlarmUnit or AlarmAverage, where
+// the grading falls back to velocity and RMS. Such a lamp is green (1) while
+// an overall level is set, whatever was measured.
+float LampOverallValue(const DirectionAlarmSettings &settings, const NewestSpectrumValues &spectrum, bool metric)
+{
+    const bool unitInTable = settings.AlarmUnit <= AlarmUnitKind::Acceleration;
+    const quint8 detection = settings.AlarmAverage;
+    const bool detectionInTable = detection == DetectionCode::Rms
+        || (detection >= DetectionCode::Rms50 && detection <= DetectionCode::PeakToPeak50);
+    return unitInTable && detectionInTable ? DirectionOverallValue(settings, spectrum, metric) : 0.0f;
+}
+
 DbResult<int> GradeTaggedDirection(NewestMeasurementReader &reader, qint32 directionId,
                                    const DirectionAlarmSettings &settings, bool metric)
 {
@@ -41,7 +55,7 @@ DbResult<int> GradeTaggedDirection(NewestMeasurementReader &reader, qint32 direc
         ? settings.AlarmUnit
         : AlarmUnitKind::Velocity;
     const AlarmLevels inUse = AlarmLevelsInUse(settings.Levels, {unit, metric, false});
-    return std::max(PairState(DirectionOverallValue(settings, spectrum, metric), inUse.OverallW, inUse.OverallD),
+    return std::max(PairState(LampOverallValue(settings, spectrum, metric), inUse.OverallW, inUse.OverallD),
                     PairState(spectrum.BC, inUse.OverallWg, inUse.OverallDg));
 }
 

@@ -7,6 +7,9 @@
 #include "common/messages.h"
 #include "common/usersettings.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <initializer_list>
 
 namespace {
@@ -162,6 +165,30 @@ QString GroupOfButton(const QString &buttonName)
     return QString();
 }
 
+// A tool's caption from its message. One number can stand for two English
+// texts ("To/From Instrument" and "From Instrument" share 9510): in English
+// each such tool keeps its own text, in another language they all show the
+// number's one translation.
+QString ToolMessageText(const ToolLayout &tool)
+{
+    static const QSet<int> shared = [] {
+        QHash<int, QString> first;
+        QSet<int> numbers;
+        for (const ToolLayout &t : CommandTools()) {
+            if (t.message == 0)
+                continue;
+            const auto found = first.constFind(t.message);
+            if (found == first.constEnd())
+                first.insert(t.message, t.english);
+            else if (*found != t.english)
+                numbers.insert(t.message);
+        }
+        return numbers;
+    }();
+    return shared.contains(tool.message) ? GetSharedMessageText(tool.english, tool.message)
+                                         : GetMessageText(tool.english, tool.message);
+}
+
 } // namespace
 
 void TranslateCommandBar(CommandBarControl &bar, const QString &hzText)
@@ -174,10 +201,10 @@ void TranslateCommandBar(CommandBarControl &bar, const QString &hzText)
             case CaptionForm::Layout:
                 break;
             case CaptionForm::Message:
-                bar.SetCaption(band, tool.name, GetMessageText(tool.english, tool.message));
+                bar.SetCaption(band, tool.name, ToolMessageText(tool));
                 break;
             case CaptionForm::Dots:
-                bar.SetCaption(band, tool.name, GetMessageText(tool.english, tool.message) + QStringLiteral("..."));
+                bar.SetCaption(band, tool.name, ToolMessageText(tool) + QStringLiteral("..."));
                 break;
             case CaptionForm::Joined:
                 bar.SetCaption(band, tool.name,

@@ -344,6 +344,9 @@ bool Download(const QString &remoteFolder, const QString &remoteFile, const QStr
         // One step: the target is either the old file or the new one.
         complete = std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(targetPath).constData()) == 0;
     }
+    // A refused, failed or cancelled transfer leaves nothing beside the target.
+    if (!complete)
+        QFile::remove(temporary);
     UpdateTransferBusy = false;
     if (connection->closeRequested && connection->running == 0)
         g_connection.reset();

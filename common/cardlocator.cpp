@@ -1,5 +1,8 @@
 #include "common/cardlocator.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 bool IsRemovableDrive(VolumeQueries &volumes, const QString &root)
 {
     if (root.trimmed().isEmpty())
@@ -71,4 +74,34 @@ QString CardDriveTypeText(quint32 code)
     default:
         return QStringLiteral("Unknown");
     }
+}
+
+QString RememberedCardFolder(const QString &lastFolder)
+{
+    return !lastFolder.isEmpty() && QFileInfo(lastFolder).isDir() ? lastFolder : QString();
+}
+
+QString CardBrowseStart(const QString &lastFolder)
+{
+    const QString remembered = RememberedCardFolder(lastFolder);
+    return remembered.isEmpty() ? QDir::homePath() : remembered;
+}
+
+ChosenCard ChooseCard(VolumeQueries &volumes, const QString &entry)
+{
+    ChosenCard chosen;
+    const QString typed = entry.trimmed();
+    if (typed.isEmpty())
+        return chosen;
+    chosen.Root = NormalisedDriveRoot(typed);
+    if (volumes.MountedRoots().contains(chosen.Root)) {
+        chosen.VolumeName = CardDriveTypeText(volumes, chosen.Root, chosen.TypeText);
+        chosen.IsCard = chosen.TypeText == QLatin1String("Removable");
+    } else if (QFileInfo(chosen.Root).isDir()) {
+        chosen.TypeText = QStringLiteral("Folder");
+        chosen.VolumeName = QDir(chosen.Root).dirName();
+        chosen.IsCard = true;
+        chosen.IsFolder = true;
+    }
+    return chosen;
 }

@@ -68,3 +68,24 @@ QStringList DriveListEntries(VolumeQueries &volumes);
 // "Unknown" for any other kind, one that cannot be read included); returns
 // the volume's label ("" when it has none or cannot be read).
 QString CardDriveTypeText(VolumeQueries &volumes, const QString &root, QString &typeText);
+
+// A card chosen by hand in a card window: an entry of the drive list, or a
+// folder typed or picked that holds a card copied to disk.
+struct ChosenCard
+{
+    QString Root;         // the root ending in "/" ("" when the entry is blank)
+    QString TypeText;     // the volume's type text, or "Folder" for a copy on disk
+    QString VolumeName;   // the volume's label, or the folder's own name
+    bool IsCard = false;  // a removable volume, or an existing folder that is no mounted root
+    bool IsFolder = false; // the copy on disk
+};
+// A mounted root is a card when it is removable; any other existing folder
+// stands for a card copied to disk and keeps its path as written (no case
+// change). A blank entry, a missing folder and a fixed disk's root are no card.
+ChosenCard ChooseCard(VolumeQueries &volumes, const QString &entry);
+
+// The folder last chosen as a card when it is still there, else "".
+QString RememberedCardFolder(const QString &lastFolder);
+// Where the folder dialog of a card window opens: the remembered folder,
+// else the home folder.
+QString CardBrowseStart(const QString &lastFolder);

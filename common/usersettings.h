@@ -353,6 +353,12 @@ inline constexpr NumberKey K9CardWindowTop{{"VOVIZE9_OFF_ROUTE", "Top"}, 0};
 inline constexpr NumberKey K9FilesWindowLeft{{"frmVOVIZE9measFromFile", "Left"}, 0};
 inline constexpr NumberKey K9FilesWindowTop{{"frmVOVIZE9measFromFile", "Top"}, 0};
 inline constexpr TextKey K9MeasurementFolder{{"VOVIZE9", "MeasFile"}, "", true};
+// The folder last chosen by hand as a card (a card copied to disk) in the
+// card windows: the K8 and K9 off-route windows and route windows.
+inline constexpr TextKey K8CardFolder{{"VADIZO8_OFF_ROUTE", "CardFolder"}, "", true};
+inline constexpr TextKey K9CardFolder{{"VOVIZE9_OFF_ROUTE", "CardFolder"}, "", true};
+inline constexpr TextKey K8RouteCardFolder{{"VADIZO8_4", "CardFolder"}, "", true};
+inline constexpr TextKey K9RouteCardFolder{{"VOVIZE9_4", "CardFolder"}, "", true};
 // The Lumex memory-card window's place in twips (a Left of 0 centres it in
 // the main window); its size is not kept.
 inline constexpr NumberKey LumexCardWindowLeft{{"LX_CARD", "Left"}, 0};

@@ -62,6 +62,14 @@ DbError ErrorOf(const QSqlError &error, const DbConnection &db)
     return e;
 }
 
+// AlarmUnit as a byte: a value no byte holds (negative included) as 255, a
+// quantity of no table (the grading takes it as velocity, the overview's
+// lamps as no value).
+quint8 AlarmUnitByte(int stored)
+{
+    return stored >= 0 && stored <= 255 ? static_cast<quint8>(stored) : quint8(255);
+}
+
 // The eight settings columns from position `first` of a row: AlarmUnit,
 // AlarmAverage and the six levels in AlarmLevelColumns() order.
 DirectionAlarmSettings SettingsOfRow(const QVector<QVariant> &r, int first)
@@ -69,7 +77,7 @@ DirectionAlarmSettings SettingsOfRow(const QVector<QVariant> &r, int first)
     DirectionAlarmSettings s;
     for (int c = first; c < first + 8; ++c)
         s.Complete = s.Complete && !r[c].isNull();
-    s.AlarmUnit = static_cast<quint8>(std::clamp(r[first].toInt(), 0, 255));
+    s.AlarmUnit = AlarmUnitByte(r[first].toInt());
     s.AlarmAverage = static_cast<quint8>(std::clamp(qRound(r[first + 1].toDouble()), 0, 255));
     s.Levels = AlarmLevels{r[first + 2].toFloat(), r[first + 3].toFloat(), r[first + 4].toFloat(),
                            r[first + 5].toFloat(), r[first + 6].toFloat(), r[first + 7].toFloat()};
@@ -502,7 +510,7 @@ DirectionAlarmSettings SettingsAt(const KeptStatement &q, int first)
     // Numbers and empty columns (read as 0), converted as QVariant converts them.
     DirectionAlarmSettings s;
     s.Complete = complete;
-    s.AlarmUnit = static_cast<quint8>(std::clamp(q.Value(first).toInt(), 0, 255));
+    s.AlarmUnit = AlarmUnitByte(q.Value(first).toInt());
     s.AlarmAverage = static_cast<quint8>(std::clamp(qRound(q.Double(first + 1)), 0, 255));
     auto single = [&q, first](int c) { return static_cast<float>(q.Double(first + c)); };
     s.Levels = AlarmLevels{single(2), single(3), single(4), single(5), single(6), single(7)};

@@ -24,7 +24,7 @@ class DbConnection;
 
 struct DirectionAlarmSettings
 {
-    quint8 AlarmUnit = 0;    // AlarmUnitKind: 0/1 velocity, 2 displacement, 3 acceleration
+    quint8 AlarmUnit = 0;    // AlarmUnitKind: 0/1 velocity, 2 displacement, 3 acceleration (255: outside a byte)
     quint8 AlarmAverage = 0; // DetectionCode as stored, 0/50 RMS, 1/51 Peak, 2/52 P-P
     AlarmLevels Levels;      // as stored
     bool Complete = true;    // false when one of the eight columns was empty (read as 0)

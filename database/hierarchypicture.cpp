@@ -24,7 +24,7 @@ double DotsPerInch(int dotsPerMeter)
 }
 } // namespace
 
-QImage LoadPictureFromField(const QByteArray &bytes)
+QImage LoadPictureFromField(const QByteArray &bytes, PictureSize size)
 {
     if (bytes.isEmpty())
         return {};
@@ -36,6 +36,8 @@ QImage LoadPictureFromField(const QByteArray &bytes)
     if ((!reader.read(&image) || image.isNull())
         && (image = DecodeWindowsMetafile(bytes, kLargestScaledPixels)).isNull())
         return {};
+    if (size == PictureSize::Whole)
+        return static_cast<double>(image.width()) * image.height() > kLargestScaledPixels ? QImage() : image;
     const double dpiX = DotsPerInch(image.dotsPerMeterX());
     const double dpiY = DotsPerInch(image.dotsPerMeterY());
     const double widthTwips = image.width() * kTwipsPerInch / dpiX;
@@ -50,7 +52,7 @@ QImage LoadPictureFromField(const QByteArray &bytes)
     return image.scaledToWidth(width, Qt::SmoothTransformation);
 }
 
-QImage LoadPictureScaled(const QString &path, QString *reason)
+QImage LoadPictureScaled(const QString &path, QString *reason, PictureSize size)
 {
     const auto fail = [&](const QString &why) {
         if (reason != nullptr)
@@ -70,7 +72,7 @@ QImage LoadPictureScaled(const QString &path, QString *reason)
     const QByteArray bytes = file.read(kLargestPictureFileBytes + 1);
     if (file.error() != QFileDevice::NoError || bytes.size() > kLargestPictureFileBytes)
         return fail(QStringLiteral("The picture file %1 cannot be read."));
-    const QImage image = LoadPictureFromField(bytes);
+    const QImage image = LoadPictureFromField(bytes, size);
     if (image.isNull())
         return fail(QStringLiteral("%1 holds no picture that can be shown, or one too large to load."));
     return image;

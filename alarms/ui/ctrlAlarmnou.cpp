@@ -4,6 +4,7 @@
 #include <QBitmap>
 #include <QDrag>
 #include <QGuiApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -24,6 +25,8 @@ constexpr double kTwipsPerPixel = 15.0;
 // The icon's size in hundredths of a millimetre (32 pixels at 96 to the
 // inch), used as twips by the layout.
 constexpr double kIconTwips = 847;
+// The caption of a lamp of size step 1 at full size, the smallest any lamp shows.
+constexpr double kSmallestCaptionPoints = 6.0;
 constexpr double kReferenceWidth = 1012;
 constexpr double kReferenceHeight = 737;
 
@@ -350,21 +353,38 @@ void ctrlAlarmnou::Deseneaza()
         const double widthTwips = sx * m_scaleFactor * n * kIconTwips;
         const int width = std::max(1, int(std::lround(widthTwips / kTwipsPerPixel)));
         QFont font = lblCaption->font();
-        font.setPointSizeF(std::max(0.5, 6.0 * n * m_scaleFactor));
+        // A lamp drawn smaller than its size (the overview's small layout)
+        // keeps a caption that can be read: never under the smallest caption
+        // of a lamp at full size, and as wide as its longest word.
+        const bool reduced = m_scaleFactor < 1.0f;
+        font.setPointSizeF(std::max(reduced ? kSmallestCaptionPoints : 0.5, 6.0 * n * m_scaleFactor));
         font.setBold(n >= 2);
         lblCaption->setFont(font);
         lblCaption->setText(m_caption);
-        const int captionWidth = std::max(1, int(std::lround(1.02 * widthTwips / kTwipsPerPixel)));
+        int captionWidth = std::max(1, int(std::lround(1.02 * widthTwips / kTwipsPerPixel)));
+        bool widened = false;
+        if (reduced) {
+            const QFontMetrics metrics(font);
+            for (const QString &word : m_caption.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                const int needed = metrics.horizontalAdvance(word) + 2 * lblCaption->lineWidth() + 2;
+                widened = widened || needed > captionWidth;
+                captionWidth = std::max(captionWidth, needed);
+            }
+        }
         const int captionHeight = lblCaption->heightForWidth(captionWidth);
         lblCaption->resize(captionWidth, std::max(captionHeight, 1));
         const double heightTwips = (m_scaleFactor * n * kIconTwips / 2 + lblCaption->height() * kTwipsPerPixel) * sy;
-        resize(width, std::max(1, int(std::lround(heightTwips / kTwipsPerPixel))));
+        m_drawWidth = width;
+        resize(widened ? std::max(width, captionWidth) : width, std::max(1, int(std::lround(heightTwips / kTwipsPerPixel))));
+    } else {
+        m_drawWidth = 0;
     }
-    const double sw = width();
+    // The icon and the lamp keep the lamp's own width when a caption is wider.
+    const double sw = m_drawWidth > 0 ? m_drawWidth : width();
     const double sh = height();
     m_icon = QRectF(0.2 * sw, 0, sw / 2, sh / 2);
     m_circle = QRectF(0.825 * sw - 0.1 * sh, 0.175 * sh, 0.2 * sh, 0.2 * sh);
-    lblCaption->move(int(std::lround(-0.02 * sw)), height() - lblCaption->height());
+    lblCaption->move(lblCaption->width() > 1.02 * sw + 1 ? 0 : int(std::lround(-0.02 * sw)), height() - lblCaption->height());
     updateMask();
     update();
     m_layingOut = false;

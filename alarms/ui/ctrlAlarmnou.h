@@ -27,7 +27,9 @@ class QMimeData;
 // Sizes: with sx, sy the screen's pixels over 1012 x 737 and n the size step
 // (SizeType 0 or 1: 1, 2: 2, 3: 3), the lamp is sx x ScaleFactor x n x 847
 // twips wide and (ScaleFactor x n x 847 / 2 + caption height) x sy high; the
-// caption font is 6 x n x ScaleFactor points, bold from n = 2. BackStyle 0
+// caption font is 6 x n x ScaleFactor points, bold from n = 2. Drawn smaller
+// (ScaleFactor under 1) the caption stays at 6 points at least and as wide as
+// its longest word, the control widened to hold it. BackStyle 0
 // leaves everything but icon, lamp and caption click-through (a window mask).
 class ctrlAlarmnou : public QWidget
 {
@@ -153,4 +155,5 @@ private:
     bool m_pressed = false;
     QRectF m_icon, m_circle;
     bool m_layingOut = false;
+    int m_drawWidth = 0; // the icon's and lamp's width (0: the control's)
 };

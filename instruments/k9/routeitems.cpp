@@ -239,6 +239,26 @@ std::optional<bool> fillPoint(DbConnection &db, QChar kind, RouteItem &item, con
 
 } // namespace
 
+namespace {
+
+// The direction name of a process record: one text, which each family keeps
+// under a number of its own.
+QString ProcessCableText(qint32 familyMessage)
+{
+    struct ProcessText
+    {
+        qint32 Message;
+        const char *English;
+    };
+    static constexpr ProcessText texts[] = {{9345, "Use Process cable "}, {9376, "Use Process cable "}};
+    for (const ProcessText &t : texts)
+        if (t.Message == familyMessage)
+            return GetMessageText(QString::fromLatin1(t.English), t.Message);
+    return QString::fromLatin1(texts[1].English);
+}
+
+} // namespace
+
 RouteItemOptions DefaultRouteItemOptions(quint8 unitSetting, const RouteFileFamily &family)
 {
     RouteItemOptions o;
@@ -249,7 +269,7 @@ RouteItemOptions DefaultRouteItemOptions(quint8 unitSetting, const RouteFileFami
     o.TemperatureText = GetMessageText(QStringLiteral("Use IR Sensor"), 9019);
     o.SpeedText = GetMessageText(QStringLiteral("Use speed Sensor"), 9020);
     o.ManualEntryText = GetMessageText(QStringLiteral("Manual Entry point"), 4006);
-    o.ProcessText = GetMessageText(QStringLiteral("Use Process cable "), family.ProcessTextMessage);
+    o.ProcessText = ProcessCableText(family.ProcessTextMessage);
     return o;
 }
 

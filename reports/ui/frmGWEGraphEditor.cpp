@@ -875,7 +875,7 @@ void frmGWEGraphEditor::ShowLevel(int level, qint32 key)
         return;
     }
     CheckLabelSizeTool(records->Settings.LabelSize);
-    m_picture3 = LoadPictureFromField(records->Picture);
+    m_picture3 = LoadPictureFromField(records->Picture, PictureSize::Whole);
     EnableTagTools(!records->Tags.isEmpty());
     for (const GraphicTag &row : records->Tags) {
         QTreeWidgetItem *node = FindTreeNode(m_tree, row.NodeKey());
@@ -1408,8 +1408,9 @@ void frmGWEGraphEditor::InsertPicture()
 {
     static QString lastFile; // offered again while the program runs
     const QString filter = QStringLiteral(
-        "(*.bmp,*.jpg,*.gif,*.wmf,*.rle,*.cur,*.ico)|*.bmp;*.jpg;*.gif;*.wmf;*.rle;*.cur;*.ico| (*.bmp)|*.bmp| "
-        "(*.jpg)|*.jpg| (*.gif)|*.gif| (*.wmf)|*.wmf| (*.rle)|*.rle| (*.cur)|*.cur| (*.ico)|*.ico");
+        "(*.bmp,*.jpg,*.png,*.gif,*.wmf,*.rle,*.cur,*.ico)|*.bmp;*.jpg;*.png;*.gif;*.wmf;*.rle;*.cur;*.ico| "
+        "(*.bmp)|*.bmp| (*.jpg)|*.jpg| (*.png)|*.png| (*.gif)|*.gif| (*.wmf)|*.wmf| (*.rle)|*.rle| (*.cur)|*.cur| "
+        "(*.ico)|*.ico");
     for (;;) {
         QString name = lastFile, title, chosenFilter = filter;
         bool readOnly = false;

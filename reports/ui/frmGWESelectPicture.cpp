@@ -4,6 +4,7 @@
 #include "common/ui/warning.h"
 #include "database/hierarchypicture.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QMouseEvent>
@@ -153,11 +154,22 @@ QSizeF frmGWESelectPicture::ScreenSize() const
 bool frmGWESelectPicture::Prepare(const QString &path)
 {
     const QSize declared = QImageReader(path).size();
-    if (declared.width() > kLargestPicturePixels || declared.height() > kLargestPicturePixels)
+    if (declared.width() > kLargestPicturePixels || declared.height() > kLargestPicturePixels) {
+        ShowWarning(this, QStringLiteral("The picture %1 is too large (%2 x %3 pixels, at most %4 either way).")
+                              .arg(QDir::toNativeSeparators(path))
+                              .arg(declared.width())
+                              .arg(declared.height())
+                              .arg(kLargestPicturePixels));
         return false;
-    const QImage image = LoadPictureScaled(path);
-    if (image.isNull())
+    }
+    // The whole picture: the region taken from it fills a screen.
+    QString reason;
+    const QImage image = LoadPictureScaled(path, &reason, PictureSize::Whole);
+    if (image.isNull()) {
+        ShowWarning(this, reason);
         return false;
+    }
+    m_source = image;
     double w = image.width() * kGWESelectPictureTw, h = image.height() * kGWESelectPictureTw;
     if (w < kMinimumPicture || h < kMinimumPicture) {
         ShowWarning(this, GetMessageText(QStringLiteral("This picture is to small"), 2013) + QStringLiteral("\r\n")
@@ -361,7 +373,16 @@ void frmGWESelectPicture::cmdOK_Click()
     m_returnVal = QStringLiteral("OK");
     const QRect region(int(std::lround(m_selection.left() / kGWESelectPictureTw)), int(std::lround(m_selection.top() / kGWESelectPictureTw)),
                        int(std::lround(m_selection.width() / kGWESelectPictureTw)), int(std::lround(m_selection.height() / kGWESelectPictureTw)));
-    m_region = m_shown.copy(region);
+    // The region at the picture's own resolution, no finer than the screen it fills.
+    const double fx = double(m_source.width()) / std::max(1, m_shown.width());
+    const double fy = double(m_source.height()) / std::max(1, m_shown.height());
+    QImage cut = m_source.copy(QRect(int(std::lround(region.left() * fx)), int(std::lround(region.top() * fy)),
+                                     std::max(1, int(std::lround(region.width() * fx))),
+                                     std::max(1, int(std::lround(region.height() * fy)))));
+    const QSize screen = (ScreenSize() / kGWESelectPictureTw).toSize();
+    if (cut.width() > screen.width() || cut.height() > screen.height())
+        cut = cut.scaled(screen, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    m_region = cut;
     close();
 }
 

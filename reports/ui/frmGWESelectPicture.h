@@ -16,8 +16,10 @@ class SelectionArea;
 // The region dialog of the graphic overview editor: a picture (reduced to
 // fit the screen when it is larger) with a 4:3 selection, moved with the
 // mouse or resized by eight handles (clockwise from the top-left corner);
-// OK gives the selected region at the scale shown and answers "OK", Cancel
-// answers "CANCEL". Sizes in twips, 15 to a screen pixel; the pointer's
+// OK gives the selected region, cut from the picture at its own resolution
+// and reduced only to the screen's size (the viewer shows it full screen),
+// and answers "OK"; Cancel answers "CANCEL". A file that is no picture, or
+// one too large, says so. Sizes in twips, 15 to a screen pixel; the pointer's
 // movement is measured on the screen.
 class frmGWESelectPicture : public QDialog
 {
@@ -30,8 +32,8 @@ public:
     // dialog: the area at the picture's size, reduced to 0.8 of the screen
     // when it (or the dialog around it) does not fit, a centred 4:3
     // selection. False, with the message "This picture is to small" for a
-    // picture under 2440 twips either way, or without one for a file that is
-    // no picture or larger than 20000 x 20000 pixels.
+    // picture under 2440 twips either way, or with a message naming the file
+    // for one that is no picture or larger than 20000 x 20000 pixels.
     bool Prepare(const QString &path);
     // Shows the dialog modally over its owner (or hands it to the test driver).
     void ShowModal();
@@ -69,7 +71,8 @@ private:
     SelectionArea *m_picture = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
-    QImage m_shown; // the picture as the area shows it
+    QImage m_source; // the picture as decoded
+    QImage m_shown;  // the picture as the area shows it
     QImage m_region;
     QSizeF m_area;
     QRectF m_selection;

@@ -286,7 +286,7 @@ void frmGraphView::Reface()
         if (m_nivel > 1)
             m_title->setText(level.Title);
         if (level.HasPictureRow)
-            m_picture = LoadPictureFromField(level.Picture);
+            m_picture = LoadPictureFromField(level.Picture, PictureSize::Whole);
         if (m_nivel == 3)
             m_machinePicture = m_picture;
     }
@@ -647,6 +647,10 @@ void frmGraphView::ShowViewer()
         sub->setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
         sub->setContentsMargins(0, 0, 0, 0);
         sub->show();
+        // The main window's area may take its full-screen size later (or
+        // change it afterwards): the viewer is laid out again each time.
+        if (QWidget *area = sub->parentWidget())
+            area->installEventFilter(this);
     }
     LayOut();
     show();
@@ -665,6 +669,16 @@ void frmGraphView::keyPressEvent(QKeyEvent *event)
 
 bool frmGraphView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Resize && m_frame != nullptr && watched == m_frame->parentWidget()) {
+        const QSize base = BaseSize();
+        if (base != m_base) {
+            m_base = base;
+            LayOut();
+            if (m_small)
+                PlaceCompanions();
+        }
+        return false;
+    }
     if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         if (watched == m_back) {
             lblBack_Click();

@@ -1,6 +1,7 @@
 #include "alarms/ui/ctrlAlarmnou.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -108,7 +109,9 @@ TEST(AlarmLamp, SizesFollowSizeTypeAndScaleFactorOnTheScreen)
         float scale;
         int n;
         double points;
-    } cases[] = {{0, 1, 1, 6}, {1, 1, 1, 6}, {2, 1, 2, 12}, {3, 1, 3, 18}, {1, 0.5f, 1, 3}, {3, 0.5f, 3, 9}};
+    } cases[] = {{0, 1, 1, 6}, {1, 1, 1, 6}, {2, 1, 2, 12}, {3, 1, 3, 18},
+                 // Drawn smaller: never under the 6 points of the smallest lamp at full size.
+                 {1, 0.5f, 1, 6}, {3, 0.5f, 3, 9}, {1, 0.25f, 1, 6}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sizeType * 10 + c.scale);
         lamp.setSizeType(c.sizeType);
@@ -129,6 +132,14 @@ TEST(AlarmLamp, SizesFollowSizeTypeAndScaleFactorOnTheScreen)
     lamp.setAlarmCaption(QStringLiteral("Cooling water pump, drive end bearing"));
     lamp.Deseneaza();
     EXPECT_GT(lamp.height(), shortHeight);
+    // Drawn smaller, a word wider than the lamp widens the caption and the control.
+    lamp.setAlarmCaption(QStringLiteral("Turbocompressor"));
+    lamp.setScaleFactor(0.5f);
+    const int lampWidth = int(std::lround(sx * 0.5 * 847 / 15));
+    const QFontMetrics metrics(lamp.Caption()->font());
+    EXPECT_GT(lamp.Caption()->width(), metrics.horizontalAdvance(QStringLiteral("Turbocompressor")));
+    EXPECT_GE(lamp.width(), lamp.Caption()->width());
+    EXPECT_GT(lamp.width(), lampWidth);
 }
 
 TEST(AlarmLamp, TransparentLampsLetClicksThroughOutsideIconLampAndCaption)

@@ -1,4 +1,5 @@
 #include "alarmfixture.h"
+#include "alarms/directionalarm.h"
 #include "alarms/graphicalarm.h"
 #include "database/graphicrecords.h"
 #include "statementtrace.h"
@@ -85,6 +86,15 @@ TEST_F(GraphicAlarm, DirectionStatesFollowOverallAndBearingConditionLevels)
         // Acceleration is g in both systems: its levels are never divided.
         {"imperial acceleration", 2, 0, 0, 0, 0, 0, 3, 50, 0, 0, 1, 0, 0, false, 1},
         {"imperial bearing condition", 0, 0, 3, 6, 0, 0, 1, 50, 0, 0, 0, 0, 3, false, 2},
+        // A quantity or detection outside the lamps' table: no overall value, so green.
+        {"quantity 4", 4.5f, 7.1f, 0, 0, 0, 0, 4, 50, 500, 500, 500, 500, 0, true, 1},
+        {"negative quantity", 4.5f, 7.1f, 0, 0, 0, 0, -1, 50, 500, 500, 500, 500, 0, true, 1},
+        {"detection 53", 4.5f, 7.1f, 0, 0, 0, 0, 1, 53, 500, 0, 0, 500, 0, true, 1},
+        {"detection 1", 4.5f, 7.1f, 0, 0, 0, 0, 1, 1, 500, 0, 0, 500, 0, true, 1},
+        {"detection 0 is RMS", 4.5f, 7.1f, 0, 0, 0, 0, 1, 0, 7.1f, 0, 0, 0, 0, true, 3},
+        {"quantity 0 is velocity", 4.5f, 7.1f, 0, 0, 0, 0, 0, 50, 7.1f, 0, 0, 0, 0, true, 3},
+        {"outside the table, bearing condition still counts", 4.5f, 7.1f, 3, 6, 0, 0, 4, 50, 500, 0, 0, 0, 6,
+         true, 3},
     };
     const qint32 point = AddPoint(AddMachine(plant));
     for (const Case &c : cases) {
@@ -106,6 +116,23 @@ TEST_F(GraphicAlarm, DirectionStatesFollowOverallAndBearingConditionLevels)
     EXPECT_EQ(*DirectionGraphicAlarmState(db, d, true), 1);
     // A direction that is not there.
     EXPECT_EQ(*DirectionGraphicAlarmState(db, 999999, true), 0);
+}
+
+// The alarm roll-up grades a quantity or detection outside the table as
+// velocity and RMS; the lamps take no overall value for it.
+TEST_F(GraphicAlarm, TheRollUpKeepsItsOwnRuleForQuantitiesOutsideTheTable)
+{
+    const qint32 point = AddPoint(AddMachine(plant));
+    for (const auto &[unit, detection] : {std::pair{4, 50}, std::pair{1, 53}}) {
+        SCOPED_TRACE(unit * 100 + detection);
+        const qint32 d = AddDirection(point, 4.5f, 7.1f, 0, 0, 0, 0, unit, detection);
+        AddTotals(d, 45000, 8, 0, 0, 0, 0);
+        double date = 0;
+        auto rollUp = EvaluateDirectionAlarm(db, d, true, date, false);
+        ASSERT_TRUE(rollUp);
+        EXPECT_EQ(*rollUp, 3);
+        EXPECT_EQ(*DirectionGraphicAlarmState(db, d, true), 1);
+    }
 }
 
 TEST_F(GraphicAlarm, WalksStopAtTheFirstDangerAndReadNothingElse)

@@ -118,6 +118,49 @@ TEST(CommandTable, EnglishCaptionsAfterTheLoad)
               QStringLiteral("Machine exchange..."));
 }
 
+#include "common/inisettings.h"
+#include "common/messages.h"
+#include "common/programfolder.h"
+#include "database/messagetablefile.h"
+
+// Message 9510 stands for "To/From Instrument" under the route menus and for
+// "From Instrument" under Off route: in English each entry keeps its own
+// text, in another language all show the one translation.
+TEST(CommandTable, ToolsSharingAMessageNumberKeepTheirOwnEnglishTexts)
+{
+    SetMessageTableFile(&DatabaseMessageTableFile());
+    SetMessageWarningHook([](const QString &, const QString &) {});
+    ASSERT_TRUE(WriteMessageTableFile(ProgramFile(MessageTableFileName()),
+                                      {MessageRow{1, {QStringLiteral("English"), QStringLiteral("Deutsch")}, 1},
+                                       MessageRow{2, {QStringLiteral("x"), QStringLiteral("x")}, 1},
+                                       MessageRow{9510, {QStringLiteral("To/From Instrument"),
+                                                         QStringLiteral("Vom Instrument")}, 1}},
+                                      {FormRow{1, QStringLiteral("General")}}));
+    const struct
+    {
+        const char *language;
+        const char *routeEntry, *offRouteEntry;
+    } cases[] = {{"1", "To/From Instrument", "From Instrument"}, {"2", "Vom Instrument", "Vom Instrument"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        ASSERT_TRUE(WriteIni(QStringLiteral("General"), QStringLiteral("Language"), QString::fromLatin1(c.language)));
+        LoadMessageTable();
+        frmMain main;
+        CommandBar *bar = main.ABar2();
+        for (const auto &[band, tool] : {std::pair{"popVadizO8", "butFromK8"}, std::pair{"popTremoDSP", "butFromTremo"}})
+            EXPECT_EQ(bar->Caption(QString::fromLatin1(band), QString::fromLatin1(tool)), QString::fromUtf8(c.routeEntry))
+                << tool;
+        for (const auto &[band, tool] : {std::pair{"popREVIV2", "butREVIV2INS"}, std::pair{"popREVIV1", "butREVIV1INS"},
+                                         std::pair{"popLXPX", "ToolPXFromInstrument"}})
+            EXPECT_EQ(bar->Caption(QString::fromLatin1(band), QString::fromLatin1(tool)),
+                      QString::fromUtf8(c.offRouteEntry))
+                << tool;
+        ReleaseMessageTable();
+    }
+    SetMessageWarningHook({});
+    SetMessageTableFile(nullptr);
+}
+
 TEST(CommandTable, APopupBandIsOneMenuWhereverItOpens)
 {
     frmMain main;

@@ -46,6 +46,21 @@ TEST(GraphViewCommand, TurnsTheMainWindowIntoTheViewersFrameAndBack)
     EXPECT_FALSE(GraphViewTrend->isVisible());
     EXPECT_FALSE(GraphViewSpectrum->isVisible());
 
+    // The viewer fills the main window's area whenever that changes size:
+    // when the full-screen size arrives after its first layout, and later.
+    for (const QSize size : {QSize(0, 0), QSize(900, 640), QSize(760, 520)}) {
+        if (!size.isEmpty()) {
+            main.showNormal();
+            main.resize(size);
+        }
+        QApplication::processEvents();
+        const QSize area = main.MdiArea()->viewport()->size();
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(area.width()).arg(area.height()).toStdString());
+        EXPECT_EQ(view->size(), area);
+        EXPECT_EQ(view->picView()->width(), area.width() - 12);
+        EXPECT_EQ(view->picView()->height(), area.height() - 31);
+    }
+
     // Back on the database picture closes the viewer.
     view->lblBack_Click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

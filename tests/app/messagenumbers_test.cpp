@@ -111,10 +111,17 @@ TEST(MessageNumbers, EveryNumberAskedForWhileThePlantIsShownIsShipped)
 
 #include "common/inisettings.h"
 #include "common/programfolder.h"
+#include "instruments/k8/route/k8routefiles.h"
+#include "instruments/k8/ui/frmVADIZO8measFromFile.h"
+#include "instruments/k9/routeitems.h"
+#include "instruments/k9/ui/frmK8BalancingReport.h"
+#include "instruments/k9/ui/frmVOVIZE9TransferFile.h"
 #include "common/ui/windowregistry.h"
 #include "database/connection.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
 #include <QFile>
 #include <QMenu>
 #include <QTimer>
@@ -177,12 +184,43 @@ TEST(MessageNumbers, EveryWindowOpenedInASecondLanguageAsksOnlyForShippedNumbers
             "ShowManualPointRoute", "ShowJobReport",   "ShowTotalReport",   "ShowMachineReport",  "ShowUnmeasuredReport",
             "ShowTransferReport", "ShowHistoryReport", "ShowPrinterSetup",  "ShowSpectrumColorDialog",
             "ShowTrendColorDialog", "ShowViewLoad",    "ToggleNotepad",     "ToggleDefectListWindow",
-            "ToggleFrequencyListWindow"};
+            "ToggleFrequencyListWindow",
+            // The instruments' card and file windows (no card nor file needed to open them).
+            "ShowOffRouteVADIZO8", "ShowOffRouteFromFileK8", "ShowOffRouteVOVIZE9", "ShowOffRouteFromFile",
+            "ShowVadizO8RouteTransfer", "ShowVadizO8FileTransfer", "ShowVovizE9RouteTransfer",
+            "ShowVovizE9FileTransfer", "ShowBalancingReport"};
         for (const char *name : openers) {
             if (RunCommand(QString::fromLatin1(name)))
                 opened << QString::fromLatin1(name);
             QApplication::processEvents();
         }
+        // What the instrument windows ask for further on: the file dialogs of
+        // each kind (closed as they show), the route-file save dialog, the
+        // balancing report's options and the process text of route files.
+        QList<frmVADIZO8measFromFile *> filesWindows;
+        QList<frmVOVIZE9TransferFile *> routeFileWindows;
+        for (QWidget *w : QApplication::allWidgets()) {
+            if (auto *files = qobject_cast<frmVADIZO8measFromFile *>(w))
+                filesWindows << files;
+            if (auto *routeFiles = qobject_cast<frmVOVIZE9TransferFile *>(w))
+                routeFileWindows << routeFiles;
+        }
+        EXPECT_EQ(filesWindows.size(), 2);
+        EXPECT_EQ(routeFileWindows.size(), 2);
+        for (frmVADIZO8measFromFile *files : filesWindows) {
+            for (int kind = 0; kind < files->Combo2->count(); ++kind) {
+                files->Combo2->setCurrentIndex(kind);
+                emit files->Combo2->activated(kind);
+                files->cmdAdd->click();
+            }
+        }
+        for (frmVOVIZE9TransferFile *routeFiles : routeFileWindows) {
+            QString name = QStringLiteral("route");
+            routeFiles->ChooseRouteFileName(name);
+        }
+        { VadizO8BalancingOptions options; }
+        DefaultRouteItemOptions(0, K8RouteFiles());
+        DefaultRouteItemOptions(0, K9RouteFiles());
         main.UpdateCommandBarState();
         main.CloseAllWindows();
     }

@@ -5,6 +5,7 @@
 #include "fakeftpserver.h"
 #include "testfolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -19,6 +20,15 @@ QByteArray Pattern(qsizetype size)
     for (qsizetype i = 0; i < size; ++i)
         bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
     return bytes;
+}
+
+// The files of the target's folder other than the target itself.
+QStringList Beside(const QString &target)
+{
+    const QFileInfo info(target);
+    QStringList names = QDir(info.absolutePath()).entryList(QDir::Files | QDir::Hidden);
+    names.removeAll(info.fileName());
+    return names;
 }
 
 QByteArray ReadAll(const QString &path)
@@ -99,6 +109,7 @@ TEST_F(UpdateTransfer, MissingFolderOrFileKeepsTheTarget)
     EXPECT_FALSE(DownloadUpdateFile(QStringLiteral("/Nowhere"), QStringLiteral("present.txt"), target, 10, &bar));
     EXPECT_FALSE(DownloadUpdateFile(QStringLiteral("/OrvUPDATE"), QStringLiteral("absent.txt"), target, 10, &bar));
     EXPECT_EQ(ReadAll(target), QByteArray("old"));
+    EXPECT_EQ(Beside(target), QStringList());
     // The connection stays usable.
     EXPECT_TRUE(DownloadUpdateFile(QStringLiteral("/OrvUPDATE"), QStringLiteral("present.txt"), target, 10, &bar));
     EXPECT_EQ(ReadAll(target), QByteArray("x"));
@@ -116,6 +127,7 @@ TEST_F(UpdateTransfer, AFileCutShortIsNoSuccess)
     old.close();
     EXPECT_FALSE(DownloadUpdateFile(QStringLiteral("/OrvUPDATE"), QStringLiteral("cut.bin"), target, 5000, &bar));
     EXPECT_EQ(ReadAll(target), QByteArray("whole older file"));
+    EXPECT_EQ(Beside(target), QStringList());
 }
 
 TEST_F(UpdateTransfer, AFileLongerThanItsKindAllowsIsRefused)
@@ -128,11 +140,12 @@ TEST_F(UpdateTransfer, AFileLongerThanItsKindAllowsIsRefused)
     // A text file: one megabyte at most.
     EXPECT_FALSE(DownloadUpdateFile(QStringLiteral("/OrvUPDATE"), QStringLiteral("LastVersion.txt"), target, 175, &bar));
     EXPECT_EQ(ReadAll(target), QByteArray());
-    EXPECT_LE(QFileInfo(target + QStringLiteral(".bak")).size(), UpdateTextFileMaxBytes);
+    EXPECT_EQ(Beside(target), QStringList()); // nothing of the refused bytes is kept
     // Another file: the limit its caller gives, to the byte.
     const QString pack = Target(QStringLiteral("pack.cab"));
     EXPECT_FALSE(DownloadUpdateFile(QStringLiteral("/OrvUPDATE"), QStringLiteral("pack.cab"), pack, 5000, &bar, 5000));
     EXPECT_FALSE(QFile::exists(pack));
+    EXPECT_EQ(Beside(pack), QStringList{QStringLiteral("LastVersion.txt")});
     EXPECT_TRUE(DownloadUpdateFile(QStringLiteral("/OrvUPDATE"), QStringLiteral("pack.cab"), pack, 5001, &bar, 5001));
     EXPECT_EQ(ReadAll(pack), Pattern(5001));
 }
@@ -161,6 +174,7 @@ TEST_F(UpdateTransfer, CancelKeepsTheOldTargetAndASecondDownloadIsRefused)
     EXPECT_FALSE(QFile::exists(other));
     EXPECT_FALSE(QFile::exists(other + QStringLiteral(".bak")));
     EXPECT_EQ(ReadAll(target), QByteArray("previous version"));
+    EXPECT_EQ(Beside(target), QStringList());
     EXPECT_FALSE(UpdateTransferBusy);
     EXPECT_TRUE(UpdateAbortRequested); // kept until the next transfer starts
 }

@@ -12,10 +12,12 @@
 #include "tests/database/measurement_fixture.h"
 #include "windowfakes.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -188,6 +190,54 @@ TEST_F(K8Windows, ACardFoundBySerialAndNoCardWhenOnlyAFixedDiskIsThere)
     EXPECT_EQ(w->CardDrive, card);
 }
 
+// A card copied to disk picked with Browse: listed, shown as written, kept
+// for the next opening without a card, its file names shown whole.
+TEST_F(K8Windows, ACardCopiedToDiskIsPickedWithBrowseAndKept)
+{
+    const QString copy = TestScratchFolder(QStringLiteral("Card Copy"));
+    WriteGeneratedFile(copy + QStringLiteral("/Spectra"), QStringLiteral("spectrum_of_the_pump.qm1"),
+                       BuildMeasurementFile(SpectraFile(CollectorFamily::K8, 1)));
+    QStringList starts;
+    {
+        auto w = OpenCard();
+        w->PickFolder = [&](const QString &start) {
+            starts << start;
+            return copy;
+        };
+        w->cmdBrowse->click();
+        EXPECT_EQ(w->CardDrive, copy + QLatin1Char('/'));
+        EXPECT_EQ(w->lblDRIVE_Type->text(), QStringLiteral("Folder"));
+        EXPECT_EQ(w->Drive1->currentText(), QDir::toNativeSeparators(copy));
+        EXPECT_TRUE(w->StatusText->text().endsWith(QDir::toNativeSeparators(copy + QStringLiteral("/Spectra"))))
+            << w->StatusText->text().toStdString();
+        ASSERT_EQ(w->ListView1->topLevelItemCount(), 1);
+        EXPECT_EQ(UserSettings::Instance().Get(UserKey::K8CardFolder), copy);
+        w->close();
+    }
+    auto w = OpenCard();
+    EXPECT_EQ(w->CardDrive, copy + QLatin1Char('/'));
+    EXPECT_EQ(w->Drive1->currentText(), QDir::toNativeSeparators(copy));
+    ASSERT_EQ(w->ListView1->topLevelItemCount(), 1);
+    w->PickFolder = [&](const QString &start) {
+        starts << start;
+        return QString(); // cancelled: the copy stays chosen
+    };
+    w->cmdBrowse->click();
+    EXPECT_EQ(starts, (QStringList{QDir::homePath(), copy}));
+    EXPECT_EQ(w->ListView1->topLevelItemCount(), 1);
+
+    // The name column is sized once the window is laid out, and holds the whole name.
+    w->show();
+    w->resize(1000, 520);
+    QApplication::processEvents();
+    QTreeWidget *list = w->ListView1;
+    EXPECT_EQ(list->topLevelItem(0)->text(K8FileTransferWindow::ColName), QStringLiteral("SPECTRUM_OF_THE_PUMP"));
+    EXPECT_GT(list->columnWidth(K8FileTransferWindow::ColName),
+              QFontMetrics(list->font()).horizontalAdvance(list->topLevelItem(0)->text(K8FileTransferWindow::ColName)));
+    EXPECT_GE(list->columnWidth(K8FileTransferWindow::ColName), int(list->viewport()->width() * 0.36) - 1);
+    w->close();
+}
+
 TEST_F(K8Windows, AutoDeleteWaitsForBothChannelsOfATwoChannelFile)
 {
     AddCard(QStringLiteral("VADIZO8"));
@@ -333,9 +383,11 @@ TEST_F(K8Windows, TheFilesWindowListsPickedLowerCaseNamesAndTransfersWithoutDele
     Prepare(w);
     w.Dialogs = &dialogs;
     w.Load();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Measurements Transfer - TREMO K8"));
     EXPECT_FALSE(w.cmdFileInfo->isEnabled());
     w.cmdAdd->click();
     ASSERT_EQ(dialogs.Requests.size(), 1);
+    EXPECT_EQ(dialogs.Requests[0].Title, QStringLiteral("Select one or more K8 Spectrum files (max.4000)"));
     EXPECT_TRUE(dialogs.Requests[0].Flags & 0x200); // several files allowed
     ASSERT_EQ(w.ListView1->topLevelItemCount(), 3);
     EXPECT_EQ(w.ListView1->topLevelItem(0)->text(0), QStringLiteral("A"));

@@ -18,6 +18,7 @@
 #include "routecollector.h"
 #include "windowfakes.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -26,6 +27,7 @@
 #include <QMdiSubWindow>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -443,6 +445,74 @@ TEST_F(K9CardWindow, ADriveChosenByHandIsTakenOnlyWhenRemovable)
     w->Drive1_Change(DriveListEntry(volumes, root));
     EXPECT_TRUE(w->CardReady);
     EXPECT_EQ(w->lblDRIVE_Type->text(), QStringLiteral("microSD"));
+}
+
+// A card copied to disk: picked with Browse (its own folder or its route
+// folder), listed and written to as a card, shown as written, and offered
+// again when the window opens without a card.
+TEST_F(K9CardWindow, ACardCopiedToDiskIsPickedWithBrowseAndKept)
+{
+    const QString copy = TestScratchFolder(QStringLiteral("Copy of my Card"));
+    ASSERT_TRUE(QDir(copy).mkpath(QStringLiteral("Route")));
+    QStringList starts;
+    QString picked = copy;
+    auto w = OpenCard();
+    w->PickFolder = [&](const QString &start) {
+        starts << start;
+        return picked;
+    };
+    const struct
+    {
+        const char *what;
+        QString pick;
+    } cases[] = {{"the copy", copy}, {"its route folder", copy + QStringLiteral("/Route")}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        w->Drive1_Change(DriveListEntry(volumes, root));
+        picked = c.pick;
+        w->cmdBrowse->click();
+        EXPECT_TRUE(w->CardReady);
+        EXPECT_EQ(w->CardDrive, copy + QLatin1Char('/'));
+        EXPECT_EQ(w->lblDRIVE_Type->text(), QStringLiteral("Folder"));
+        EXPECT_EQ(w->lblDRIVE_Name->text(), QStringLiteral("Copy of my Card"));
+        EXPECT_EQ(w->Drive1->currentText(), QDir::toNativeSeparators(c.pick));
+        EXPECT_TRUE(w->StatusText->text().endsWith(QDir::toNativeSeparators(copy + QStringLiteral("/Route"))))
+            << w->StatusText->text().toStdString();
+    }
+    EXPECT_EQ(starts, (QStringList{QDir::homePath(), copy})); // each Browse opens where the last one chose
+    EXPECT_EQ(UserSettings::Instance().Get(UserKey::K9RouteCardFolder), copy + QStringLiteral("/Route"));
+    w->CmdLoad_Click();
+    EXPECT_EQ(Names(*w), QStringList{QStringLiteral("MORNI~ND.QMR")});
+    EXPECT_TRUE(QFile::exists(copy + QStringLiteral("/Route/MORNI~ND.QMR")));
+    w->close();
+
+    // No card at the next opening: the copy is chosen again; a cancelled Browse keeps it.
+    FolderVolumes noCard;
+    frmVOVIZE9TransferRoute again(nullptr, noCard);
+    again.ShowMessage = [this](const QString &m) { messages << m; };
+    again.Alarms.MarkAlarmStatusStale = [] {};
+    again.Alarms.RefreshAlarmStatusBand = [] {};
+    again.Load();
+    EXPECT_TRUE(again.CardReady);
+    EXPECT_EQ(again.CardDrive, copy + QLatin1Char('/'));
+    EXPECT_EQ(Names(again), QStringList{QStringLiteral("MORNI~ND.QMR")});
+    again.PickFolder = [&](const QString &start) {
+        starts << start;
+        return QString();
+    };
+    again.cmdBrowse->click();
+    EXPECT_EQ(starts.last(), copy + QStringLiteral("/Route"));
+    EXPECT_EQ(again.CardDrive, copy + QLatin1Char('/'));
+
+    // The name column is sized once the window has its size: half the list, and the whole name.
+    again.show();
+    again.resize(1000, 460);
+    QApplication::processEvents();
+    QTreeWidget *list = again.lvListVOVIZE9;
+    EXPECT_GE(list->columnWidth(0), list->viewport()->width() / 2 - 1);
+    EXPECT_GT(list->columnWidth(0), QFontMetrics(list->font()).horizontalAdvance(list->topLevelItem(0)->text(0)));
+    EXPECT_NEAR(list->columnWidth(1), list->viewport()->width() * 0.23, 1.0);
+    again.close();
 }
 
 TEST_F(K9CardWindow, DetailsAndPictureToolsAndSortedColumns)

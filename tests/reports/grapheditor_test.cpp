@@ -471,8 +471,10 @@ TEST_F(GraphEditor, InsertedPicturesAreStoredAsBitmapsOfTheRegion)
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(files.requests.size(), 3);
     EXPECT_EQ(files.requests.value(0).Title, QStringLiteral("Picture File"));
-    ASSERT_EQ(warnings.size(), 1);
+    // The small picture and the file that holds none say so.
+    ASSERT_EQ(warnings.size(), 2);
     EXPECT_EQ(warnings.value(0), QStringLiteral("This picture is to small\r\nPlease select another"));
+    EXPECT_TRUE(warnings.value(1).contains(QDir::toNativeSeparators(text))) << warnings.value(1).toStdString();
     EXPECT_EQ(Row(QStringLiteral("SELECT COUNT(*) FROM GraphDatabase")), QStringLiteral("0"));
     EXPECT_TRUE(editor->Picture3().isNull());
 
@@ -548,7 +550,46 @@ TEST_F(GraphEditor, PicturesTooLargeToDecodeAreRefusedUnread)
     const QString huge = WriteFile(TestScratchFolder(QStringLiteral("huge")) + QStringLiteral("/huge.png"), header);
     ASSERT_EQ(QImageReader(huge).size(), QSize(30000, 30000));
     EXPECT_FALSE(editor->GoShowForm(huge));
-    EXPECT_TRUE(warnings.isEmpty());
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.value(0).contains(QStringLiteral("30000 x 30000"))) << warnings.value(0).toStdString();
+}
+
+// A picture larger than the screen is shown reduced, but its region is cut
+// from the picture itself: as fine as the screen the viewer fills, no finer.
+TEST_F(GraphEditor, ARegionKeepsTheResolutionOfTheScreenItFills)
+{
+    const QString large =
+        WriteFile(TestScratchFolder(QStringLiteral("large")) + QStringLiteral("/large.png"), Png(4000, 3000, Qt::green));
+    files.files = {large};
+    QRectF shown;
+    QSizeF screen;
+    frmGWESelectPicture::SetDriver([&](frmGWESelectPicture &d) {
+        shown = d.Selection();
+        screen = d.ScreenSize() / 15;
+        d.cmdOK_Click();
+    });
+    ASSERT_TRUE(RunCommand(QStringLiteral("frmGWEGraphEditor.InsertPicture")));
+    QImage image;
+    ASSERT_TRUE(image.loadFromData(
+        QByteArray::fromHex(Row(QStringLiteral("SELECT hex(GGPicture) FROM GraphDatabase")).toLatin1()), "BMP"));
+    ASSERT_GT(4000, screen.width()); // the test's premise: the picture is shown reduced
+    EXPECT_GT(image.width(), int(std::lround(shown.width() / 15)));
+    EXPECT_LE(image.width(), int(screen.width()));
+    EXPECT_LE(image.height(), int(screen.height()));
+    EXPECT_TRUE(image.width() == int(screen.width()) || image.height() == int(screen.height()))
+        << image.width() << "x" << image.height();
+    EXPECT_NEAR(double(image.width()) / image.height(), 4.0 / 3.0, 0.01);
+}
+
+// The picture file dialog offers PNG files.
+TEST_F(GraphEditor, ThePictureDialogOffersPng)
+{
+    files.files.clear();
+    ASSERT_TRUE(RunCommand(QStringLiteral("frmGWEGraphEditor.InsertPicture")));
+    ASSERT_EQ(files.requests.size(), 1);
+    const QStringList filters = files.requests[0].NameFilters;
+    EXPECT_TRUE(filters.value(0).contains(QStringLiteral("*.png"))) << filters.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(filters.contains(QStringLiteral("(*.png)"))) << filters.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(GraphEditor, APictureTallerThanTheScreenIsShownReduced)

@@ -13,6 +13,7 @@
 #include "trend/ui/trendwindows.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSignalSpy>
@@ -469,6 +470,16 @@ TEST_F(GraphView, LampsBackAndEscNavigateTheLevelsAndLayouts)
     EXPECT_FALSE(GraphViewManualTrend);
 }
 
+// A background picture is shown at the resolution it was stored at, however
+// wide: it fills a whole screen.
+TEST_F(GraphView, APictureIsShownAtItsOwnResolution)
+{
+    ASSERT_TRUE(SaveGraphDatabasePicture(db(), Png(1600, 1200, QColor(0, 0, 200))).IsWritten());
+    frmGraphView view;
+    Show(view, 1, ggid);
+    EXPECT_EQ(view.PictureShown().size(), QSize(1600, 1200));
+}
+
 TEST_F(GraphView, SmallThenLargeGivesEveryControlItsExactPlace)
 {
     frmGraphView view;
@@ -485,6 +496,13 @@ TEST_F(GraphView, SmallThenLargeGivesEveryControlItsExactPlace)
     view.FamaMica();
     EXPECT_EQ(view.size(), size / 2);
     EXPECT_FLOAT_EQ(view.Lamp(1)->ScaleFactor(), 0.5f);
+    // The captions stay readable: the lamps' smallest caption font, each word whole.
+    for (int i = 1; i <= view.LampCount(); ++i) {
+        const QLabel *caption = view.Lamp(i)->Caption();
+        EXPECT_GE(caption->font().pointSizeF(), 6.0) << i;
+        for (const QString &word : caption->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            EXPECT_LT(QFontMetrics(caption->font()).horizontalAdvance(word), caption->width()) << i;
+    }
     EXPECT_LT(view.Lamp(1)->width(), before.value(view.Lamp(1)).width());
     EXPECT_NEAR(view.Dot(1)->Rect.width(), dot.width() / 2, 0.01);
     for (int round = 0; round < 3; ++round) {

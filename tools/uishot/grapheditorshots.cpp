@@ -24,10 +24,12 @@ namespace {
 // A machine drawing: a motor and a pump on a base frame.
 QByteArray MachineDrawing()
 {
-    QImage image(800, 600, QImage::Format_RGB32);
+    // Drawn at twice the size it is laid out at: a picture of a screen's resolution.
+    QImage image(1600, 1200, QImage::Format_RGB32);
     image.fill(QColor(236, 240, 244));
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(2, 2);
     p.setPen(QPen(QColor(60, 70, 80), 3));
     p.setBrush(QColor(150, 160, 170));
     p.drawRect(80, 430, 640, 40);
@@ -153,8 +155,16 @@ bool GrabGraphView(const QStringList &paths, const std::function<bool(const QStr
     }
     view->VerificaAlarme();
     bool ok = grab(paths.at(0));
-    for (int step = 0; step < 3 && view->Lamp(1) != nullptr; ++step)
+    // With a third name: the machine's picture full screen before its direction opens.
+    const int steps = paths.size() > 2 ? 2 : 3;
+    for (int step = 0; step < steps && view->Lamp(1) != nullptr; ++step)
         view->ctrlAlarm1_DblClick(1);
+    if (paths.size() > 2) {
+        view->VerificaAlarme();
+        ok = grab(paths.at(2)) && ok;
+        if (view->Lamp(1) != nullptr)
+            view->ctrlAlarm1_DblClick(1);
+    }
     view->VerificaAlarme();
     ok = grab(paths.at(1)) && ok;
     // The program's end closes the viewer: no message box then.

@@ -1,5 +1,5 @@
-// The K8 card window for the screenshot tool: a folder mounted as the
-// collector's card, the demonstration database's routes, one route loaded
+// The K8 card window for the screenshot tool: a copy of the collector's card
+// on disk picked with Browse, the demonstration database's routes, one route loaded
 // onto the card and measured by the tests' collector stand-in; then the route
 // file viewer on that file.
 
@@ -16,6 +16,7 @@
 #include "tools/uishot/startupnotices.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -29,16 +30,19 @@ bool GrabK8RouteWindows(const QStringList &paths, const std::function<bool(const
         return false;
     AddShotRoute(*CurrentDatabase.Connection, QStringLiteral("Pumps"));
     CloseStartupNotices();
+    // No card in the machine: a copy of one on disk, picked with Browse.
     QTemporaryDir folder;
     FolderVolumes volumes;
-    const QString card = volumes.Add(folder.path() + QStringLiteral("/VADIZO8"), DriveTypeCode::Removable,
-                                     QStringLiteral("VADIZO8"));
-    QDir(card).mkpath(QStringLiteral("Route"));
+    const QString copy = folder.path() + QStringLiteral("/K8 card copy");
+    QDir(copy).mkpath(QStringLiteral("Route"));
     frmVADIZO8TransferRoute route(nullptr, volumes);
     route.ShowReport = [](const QString &) {};
     route.ShowMessage = [](const QString &) {};
+    route.PickFolder = [copy](const QString &) { return copy; };
     route.show();
     route.Load();
+    route.cmdBrowse->click();
+    route.lvListRoute_Click();
     route.CmdLoad_Click();
     // The collector measures the first record.
     QString measured;

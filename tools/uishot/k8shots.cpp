@@ -31,11 +31,11 @@ bool GrabK8Windows(const QStringList &paths, const std::function<bool(const QStr
     const QString card = volumes.Add(folder.path() + QLatin1Char('/') + label, DriveTypeCode::Removable, label);
     GeneratedFile two = SpectraFile(family, 2, 800, 1024);
     two.Note = QStringLiteral("Pump DE after greasing");
-    WriteGeneratedFile(card + QStringLiteral("SPECTRA"), QStringLiteral("M0001.QM1"), BuildMeasurementFile(two));
+    WriteGeneratedFile(card + QStringLiteral("SPECTRA"), QStringLiteral("SPEC0001.QM1"), BuildMeasurementFile(two));
     GeneratedFile tri = SpectraFile(family, 3, 1600, 0);
     tri.Seconds += 1800;
-    WriteGeneratedFile(card + QStringLiteral("SPECTRA"), QStringLiteral("M0002.QM1"), BuildMeasurementFile(tri));
-    WriteGeneratedFile(card + QStringLiteral("SPECTRA"), QStringLiteral("M0003.QM1"),
+    WriteGeneratedFile(card + QStringLiteral("SPECTRA"), QStringLiteral("SPEC0002.QM1"), BuildMeasurementFile(tri));
+    WriteGeneratedFile(card + QStringLiteral("SPECTRA"), QStringLiteral("SPEC0003.QM1"),
                        Damaged(BuildMeasurementFile(tri), FileDamage::WrongLength));
 
     frmVADIZO8_OFF_ROUTE_FROM_QM *window = k9 ? new frmVOVIZE9_OFF_ROUTE_FROM_QM(nullptr, volumes)

@@ -182,7 +182,7 @@ int main(int argc, char **argv)
         return [&] { const bool ok = GrabManualRouteView(main, args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--grapheditor")) // the graphic overview editor (grapheditorshots.cpp)
         return [&] { const bool ok = GrabGraphEditor(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
-    if (args.at(1) == QLatin1String("--graphview")) // database.png machine.png (grapheditorshots.cpp)
+    if (args.at(1) == QLatin1String("--graphview")) // database.png machine.png [machine-full.png] (grapheditorshots.cpp)
         return [&] { const bool ok = GrabGraphView(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--k8")) // card.png [info.png] (k8shots.cpp)
         return [&] { const bool ok = GrabK8Windows(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -35,11 +36,6 @@ QString VADIZO8OFFROUTEFROMQMMsg(const char *english, qint32 number)
     return GetMessageText(QString::fromLatin1(english), number);
 }
 
-QString WithSlash(const QString &root)
-{
-    return root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
-}
-
 } // namespace
 
 const CardWindowFamily &K8CardWindowFamily()
@@ -52,7 +48,8 @@ const CardWindowFamily &K8CardWindowFamily()
                                          "VADIZO8 Card",
                                          9531,
                                          UserKey::K8CardWindowLeft,
-                                         UserKey::K8CardWindowTop};
+                                         UserKey::K8CardWindowTop,
+                                         UserKey::K8CardFolder};
     return family;
 }
 
@@ -95,11 +92,19 @@ frmVADIZO8_OFF_ROUTE_FROM_QM::frmVADIZO8_OFF_ROUTE_FROM_QM(const CardWindowFamil
     cmdDelete = new QPushButton(this);
     cmdDelete->setIcon(QIcon::fromTheme(QStringLiteral("edit-delete")));
     ckAutoDelete = new QCheckBox(QStringLiteral("Auto delete"), this);
+    cmdBrowse = new QPushButton(QStringLiteral("Browse..."), this);
+    cmdBrowse->setToolTip(QStringLiteral("Choose a folder holding a copy of a card"));
+    PickFolder = [this](const QString &start) {
+        return QFileDialog::getExistingDirectory(this, windowTitle(), start);
+    };
 
     auto *cardBox = new QGroupBox(this);
     auto *cardGrid = new QGridLayout(cardBox);
     cardGrid->addWidget(lblUnit, 0, 0, 1, 2);
-    cardGrid->addWidget(Drive1, 1, 0);
+    auto *driveRow = new QHBoxLayout;
+    driveRow->addWidget(Drive1, 1);
+    driveRow->addWidget(cmdBrowse);
+    cardGrid->addLayout(driveRow, 1, 0);
     cardGrid->addWidget(Label1, 1, 1);
     cardGrid->addWidget(lblUnitName, 2, 0);
     cardGrid->addWidget(lblDRIVE_Name, 3, 0);
@@ -122,6 +127,7 @@ frmVADIZO8_OFF_ROUTE_FROM_QM::frmVADIZO8_OFF_ROUTE_FROM_QM(const CardWindowFamil
     connect(Drive1, &QComboBox::activated, this, [this] { ChooseDrive(Drive1->currentText()); });
     connect(Drive1->lineEdit(), &QLineEdit::returnPressed, this, [this] { ChooseDrive(Drive1->currentText()); });
     connect(cmdDelete, &QPushButton::clicked, this, &frmVADIZO8_OFF_ROUTE_FROM_QM::cmdDelete_Click);
+    connect(cmdBrowse, &QPushButton::clicked, this, &frmVADIZO8_OFF_ROUTE_FROM_QM::cmdBrowse_Click);
     connect(Image1, &QToolButton::clicked, this, &frmVADIZO8_OFF_ROUTE_FROM_QM::Image1_Click);
     connect(Image2, &QToolButton::clicked, this, &frmVADIZO8_OFF_ROUTE_FROM_QM::Image2_Click);
 }
@@ -131,6 +137,7 @@ void frmVADIZO8_OFF_ROUTE_FROM_QM::Load()
     CardDrive.clear();
     CardDriveType.clear();
     CardVolumeName.clear();
+    m_cardIsFolder = false;
     // Position: a stored Left other than 0, else centred over the main window.
     const double leftTwips = UserSettings::Instance().Get(m_family.Left);
     if (leftTwips != 0) {
@@ -145,9 +152,9 @@ void frmVADIZO8_OFF_ROUTE_FROM_QM::Load()
     ShowPlantTree();
     WindowLoading = true;
 
-    setWindowTitle(VADIZO8OFFROUTEFROMQMMsg(m_family.Title, m_family.TitleMessage));
+    setWindowTitle(VADIZO8OFFROUTEFROMQMMsg(m_family.English, m_family.Message));
     cmdDelete->setToolTip(VADIZO8OFFROUTEFROMQMMsg("Delete files from SD Card", 9381));
-    lblUnit->setText(VADIZO8OFFROUTEFROMQMMsg(m_family.CardText, m_family.CardTextMessage));
+    lblUnit->setText(VADIZO8OFFROUTEFROMQMMsg(m_family.English2, m_family.Message2));
     lblUnitName->setText(VADIZO8OFFROUTEFROMQMMsg("Name", 124));
     lblUnitType->setText(VADIZO8OFFROUTEFROMQMMsg("Type", 9383));
     cmdDelete->setText(VADIZO8OFFROUTEFROMQMMsg("Delete", 118));
@@ -173,16 +180,34 @@ void frmVADIZO8_OFF_ROUTE_FROM_QM::Load()
         cmdDelete->setEnabled(FilesListed);
         cmdFileInfo->setEnabled(FilesListed);
         Drive1->setEnabled(false);
+        cmdBrowse->setEnabled(false);
         lblDRIVE_Type->setText(QStringLiteral("microSDCard"));
     } else {
         NoCard(VADIZO8OFFROUTEFROMQMMsg("Selected Directory", 9328));
         Drive1->setEnabled(true);
+        cmdBrowse->setEnabled(true);
         Drive1->setCurrentIndex(-1);
         show();
         QApplication::processEvents();
     }
     DrawProgress(0);
     WindowLoading = false;
+    // Without a card, the copy of one chosen last, when it is still there.
+    const QString last = RememberedCardFolder(UserSettings::Instance().Get(m_family.Folder));
+    if (CardDrive.isEmpty() && !last.isEmpty()) {
+        Drive1->setEditText(QDir::toNativeSeparators(last));
+        ChooseDrive(last);
+    }
+}
+
+void frmVADIZO8_OFF_ROUTE_FROM_QM::cmdBrowse_Click()
+{
+    const QString start = CardBrowseStart(UserSettings::Instance().Get(m_family.Folder));
+    const QString picked = PickFolder ? PickFolder(start) : QString();
+    if (picked.isEmpty())
+        return;
+    Drive1->setEditText(QDir::toNativeSeparators(picked));
+    ChooseDrive(picked);
 }
 
 bool frmVADIZO8_OFF_ROUTE_FROM_QM::FindVADIZO8Drive(QString &drive, QString &volumeName)
@@ -202,25 +227,13 @@ void frmVADIZO8_OFF_ROUTE_FROM_QM::ChooseDrive(const QString &entry)
 {
     if (WindowLoading)
         return;
-    CardDriveType.clear();
-    CardVolumeName.clear();
-    const QString root = WithSlash(NormalisedDriveRoot(entry.trimmed()));
-    CardDrive = entry.trimmed().isEmpty() ? QString() : root;
-    // A mounted root is a card when it is removable; a folder that is no
-    // mounted root stands for a card copied to disk.
-    const bool mounted = m_volumes.MountedRoots().contains(root);
-    bool card = false;
-    if (!CardDrive.isEmpty()) {
-        if (mounted) {
-            CardVolumeName = ShowDriveType(root, CardDriveType);
-            card = CardDriveType == QLatin1String("Removable");
-        } else if (QFileInfo(root).isDir()) {
-            CardDriveType = QStringLiteral("Folder");
-            CardVolumeName = QDir(root).dirName();
-            card = true;
-        }
-    }
-    if (!card) {
+    const ChosenCard chosen = ChooseCard(m_volumes, entry);
+    CardDrive = chosen.Root;
+    CardDriveType = chosen.TypeText;
+    CardVolumeName = chosen.VolumeName;
+    if (chosen.IsFolder)
+        UserSettings::Instance().Set(m_family.Folder, QDir::cleanPath(chosen.Root));
+    if (!chosen.IsCard) {
         NoCard(VADIZO8OFFROUTEFROMQMMsg("Selected Directory", 9379));
         FilesListed = false;
         return;
@@ -230,7 +243,8 @@ void frmVADIZO8_OFF_ROUTE_FROM_QM::ChooseDrive(const QString &entry)
     ShowFileList(folder);
     lblDRIVE_Name->setText(CardVolumeName);
     lblDRIVE_Type->setText(CardDriveType);
-    SetStatus(VADIZO8OFFROUTEFROMQMMsg("Selected Directory", 9379) + QStringLiteral(": ") + QDir::toNativeSeparators(folder).toUpper(), 3);
+    m_cardIsFolder = chosen.IsFolder;
+    SetStatus(VADIZO8OFFROUTEFROMQMMsg("Selected Directory", 9379) + QStringLiteral(": ") + StatusFolder(folder), 3);
     EnableControls(true);
     CheckButtonTransfer();
     cmdDelete->setEnabled(FilesListed);
@@ -247,6 +261,13 @@ void frmVADIZO8_OFF_ROUTE_FROM_QM::NoCard(const QString &statusPrefix)
     lblDRIVE_Name->setText(CardVolumeName);
     lblDRIVE_Type->clear();
     FilesListed = false;
+}
+
+QString frmVADIZO8_OFF_ROUTE_FROM_QM::StatusFolder(const QString &folder) const
+{
+    // A copy on disk keeps its path as written; a card chosen in the list is named in capitals.
+    const QString shown = QDir::toNativeSeparators(folder);
+    return m_cardIsFolder ? shown : shown.toUpper();
 }
 
 QString frmVADIZO8_OFF_ROUTE_FROM_QM::KindFolderOfCard() const
@@ -282,7 +303,7 @@ void frmVADIZO8_OFF_ROUTE_FROM_QM::KindChanged()
     else
         ShowPlantTree();
     const QString folder = KindFolderOfCard();
-    SetStatus(VADIZO8OFFROUTEFROMQMMsg("Selected Directory", 9328) + QStringLiteral(": ") + QDir::toNativeSeparators(folder).toUpper(), 3);
+    SetStatus(VADIZO8OFFROUTEFROMQMMsg("Selected Directory", 9328) + QStringLiteral(": ") + StatusFolder(folder), 3);
     EnableControls(false);
     ShowFileList(folder);
     CheckButtonTransfer();

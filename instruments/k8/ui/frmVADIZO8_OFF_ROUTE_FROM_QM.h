@@ -13,11 +13,12 @@ struct CardWindowFamily
     QString WindowName;
     QString CardLabel;   // "VADIZO8"
     QString FamilyName;  // shown large: "K8"
-    const char *Title;   // with its message number
-    qint32 TitleMessage;
-    const char *CardText;
-    qint32 CardTextMessage;
+    const char *English; // the caption, with its message number
+    qint32 Message;
+    const char *English2; // the card box's title
+    qint32 Message2;
     NumberKey Left, Top;
+    TextKey Folder; // the folder last chosen as a card
     MeasurementFileCollector Collector = MeasurementFileCollector::K8; // whose files the card holds
 };
 const CardWindowFamily &K8CardWindowFamily();
@@ -30,7 +31,9 @@ const CardWindowFamily &K8CardWindowFamily();
 //
 // The card is found among the mounted volumes by its label "VADIZO8" or the
 // card serial number (common/cardlocator.h). Drive1 lists the mounted roots;
-// a folder typed into it stands for a card copied to disk. Not modal.
+// a folder typed into it or picked with Browse stands for a card copied to
+// disk, is shown as written and is offered again at the next opening when no
+// card is found. Not modal.
 class frmVADIZO8_OFF_ROUTE_FROM_QM : public K8FileTransferWindow
 {
     Q_OBJECT
@@ -62,6 +65,9 @@ public:
     void ShowFileList(const QString &folder);
     void EnableControls(bool enabled);
     void cmdDelete_Click();
+    // Browse: the folder dialog from the folder chosen last; the folder
+    // picked is chosen as the card.
+    void cmdBrowse_Click();
     void Image1_Click();
     void Image2_Click();
 
@@ -75,7 +81,11 @@ public:
     QToolButton *Image1 = nullptr;
     QToolButton *Image2 = nullptr;
     QPushButton *cmdDelete = nullptr;
+    QPushButton *cmdBrowse = nullptr;
     QCheckBox *ckAutoDelete = nullptr;
+    // The folder dialog behind Browse (tests replace it): the folder picked,
+    // "" when cancelled.
+    std::function<QString(const QString &start)> PickFolder;
 
 protected:
     void AfterTransfer(int index, const TransferOutcome &outcome) override;
@@ -84,11 +94,14 @@ protected:
 
 private:
     QString KindFolderOfCard() const;
+    // `folder` as the status bar names it.
+    QString StatusFolder(const QString &folder) const;
     void ListCard(const QString &statusPrefix, bool upper);
     void NoCard(const QString &statusPrefix);
 
     VolumeQueries &m_volumes;
     const CardWindowFamily &m_family;
+    bool m_cardIsFolder = false; // the card is a copy on disk
 };
 
 // Registers the openers "ShowOffRouteVADIZO8" (the card window) and

@@ -35,7 +35,10 @@ const FilesWindowFamily &K8FilesWindowFamily()
 {
     static const FilesWindowFamily family{QStringLiteral("frmVADIZO8measFromFile"),
                                           QStringLiteral("K8"),
-                                          9538,
+                                          {{{9538, "Select one or more K8 Spectrum files (max.4000)"},
+                                            {9539, "Select one or more K8 Envelope files (max.4000)"},
+                                            {9540, "Select one or more K8 Coast files (max.4000)"},
+                                            {9541, "Select one or more K8 Balancing files (max.4000)"}}},
                                           frmVADIZO8measFromFile::MaximumPickedFiles,
                                           UserKey::K8FilesWindowLeft,
                                           UserKey::K8FilesWindowTop,
@@ -72,7 +75,9 @@ void frmVADIZO8measFromFile::Load()
         move(int(leftTwips / kVADIZO8measFromFileTwipsPerPixel), int(UserSettings::Instance().Get(m_family.Top) / kVADIZO8measFromFileTwipsPerPixel));
     FillKinds();
     KindChanged();
-    setWindowTitle(VADIZO8measFromFileMsg("Measurements Transfer", 9395));
+    // The two collectors' windows can be open side by side: the caption names its own.
+    setWindowTitle(VADIZO8measFromFileMsg("Measurements Transfer", 9395) + QStringLiteral(" - TREMO ")
+                   + m_family.FamilyName);
     cmdAdd->setText(VADIZO8measFromFileMsg("Add", 117));
     cmdAdd->setToolTip(VADIZO8measFromFileMsg("Add measurement files in the list", 9396));
     DrawProgress(0);
@@ -87,10 +92,6 @@ void frmVADIZO8measFromFile::ShowNoFolder()
 
 void frmVADIZO8measFromFile::cmdAdd_Click()
 {
-    static const char *const titles[] = {"Select one or more %1 Spectrum files (max.4000)",
-                                         "Select one or more %1 Envelope files (max.4000)",
-                                         "Select one or more %1 Coast files (max.4000)",
-                                         "Select one or more %1 Balancing files (max.4000)"};
     static const char *const filters[] = {"%1 Spectrum File (*", "%1 Envelope File (*", "%1 Cost File (*",
                                           "%1 Balancing File (*"};
     const int kind = static_cast<int>(Kind());
@@ -105,7 +106,7 @@ void frmVADIZO8measFromFile::cmdAdd_Click()
         start = ProgramFolder();
     GCommonDialog dialog(Dialogs != nullptr ? *Dialogs : QtCommonDialogRunner());
     const bool picked = dialog.VBGetOpenFileName(fileName, fileTitle, true, true, readOnly, true, filter, filterIndex,
-                                                 start, GetMessageText(QString::fromLatin1(titles[kind]).arg(m_family.FamilyName), m_family.FirstTitleMessage + kind), extension, this, flags);
+                                                 start, VADIZO8measFromFileMsg(m_family.PickTitles[size_t(kind)].English, m_family.PickTitles[size_t(kind)].Message), extension, this, flags);
     QStringList files = dialog.SelectedFiles();
     if (!picked || files.isEmpty()) {
         ListView1->clear();

@@ -6,14 +6,23 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 class CommonDialogRunner;
 
 // What tells one family's measurement files window from another's.
+// The title of the file dialog of one kind.
+struct PickTitle
+{
+    qint32 Message;
+    const char *English;
+};
+
 struct FilesWindowFamily
 {
     QString WindowName;
-    QString FamilyName;          // "K8", in the dialog's filters
-    qint32 FirstTitleMessage;    // the dialog titles of the four kinds follow
+    QString FamilyName;          // "K8", in the dialog's filters and the caption
+    std::array<PickTitle, 4> PickTitles; // spectra, envelopes, coast-downs, balancing
     int MaximumPickedFiles;      // the most files one pick lists
     NumberKey Left, Top;
     TextKey Folder;     // the folder of the last pick

@@ -1,5 +1,6 @@
 #include "instruments/k8/ui/k8filetransfer.h"
 
+#include "common/ui/listcolumns.h"
 #include "common/bytecodec.h"
 #include "common/capabilities.h"
 #include "common/drawing.h"
@@ -252,12 +253,9 @@ void K8FileTransferWindow::FillHeaderListView1()
         headers << QStringLiteral("Notes");
     ListView1->setColumnCount(static_cast<int>(headers.size()));
     ListView1->setHeaderLabels(headers);
-    const int width = qMax(200, ListView1->viewport()->width());
-    ListView1->setColumnWidth(ColName, int(width * 0.36));
-    ListView1->setColumnWidth(ColDate, int(width * 0.44));
-    ListView1->setColumnWidth(ColChannels, int(width * 0.14));
-    // The dates are shown whole, whatever the font.
+    // The dates are shown whole, whatever the font; the names too.
     ListView1->header()->setSectionResizeMode(ColDate, QHeaderView::ResizeToContents);
+    KeepColumnFractions(ListView1, {0.36, 0.44, 0.14}, ColName);
     for (int c = ColFlag; c < headers.size(); ++c)
         ListView1->setColumnHidden(c, true);
 }

@@ -256,16 +256,18 @@ VadizO8BalancingOptions::VadizO8BalancingOptions(QWidget *parent) : QDialog(pare
     Label1 = new QLabel(Msg("Include in Report", 0), this);
     auto *frame = new QGroupBox(this);
     auto *checks = new QVBoxLayout(frame);
-    static const std::array<std::pair<const char *, qint32>, 6> captions{{{"Rotor Picture", 9210},
-                                                                         {"Vibration", 9211},
-                                                                         {"Balancing Matrix", 9212},
-                                                                         {"Measurement List", 9213},
-                                                                         {"Trial Runs Results", 9214},
-                                                                         {"User Notes", 9215}}};
+    struct SectionCaption
+    {
+        const char *English;
+        qint32 Message;
+    };
+    static constexpr SectionCaption captions[6] = {{"Rotor Picture", 9210},      {"Vibration", 9211},
+                                                   {"Balancing Matrix", 9212},   {"Measurement List", 9213},
+                                                   {"Trial Runs Results", 9214}, {"User Notes", 9215}};
     BalancingReportSections stored = StoredBalancingSections();
     const auto fields = Fields(stored);
     for (int i = 0; i < 6; ++i) {
-        Check1[i] = new QCheckBox(Msg(captions[i].first, captions[i].second), frame);
+        Check1[i] = new QCheckBox(Msg(captions[i].English, captions[i].Message), frame);
         Check1[i]->setChecked(*fields[i] == 1);
         checks->addWidget(Check1[i]);
     }

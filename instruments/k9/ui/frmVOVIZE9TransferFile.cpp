@@ -172,9 +172,8 @@ bool frmVOVIZE9TransferFile::ChooseRouteFileName(QString &fileName)
 {
     GCommonDialog dialog(Dialogs != nullptr ? *Dialogs : QtCommonDialogRunner());
     const QString pattern = QStringLiteral("*.") + m_family.Extension;
-    QString title = GetMessageText(m_family.Collector + QStringLiteral(" Route file"), 9377);
-    QString filter = GetMessageText(m_family.Collector + QStringLiteral(" Route File"), 9377)
-        + QStringLiteral(" (%1)|%1").arg(pattern);
+    QString title = RouteFileTitle();
+    QString filter = RouteFileFilterName() + QStringLiteral(" (%1)|%1").arg(pattern);
     qint32 index = 1, flags = 0;
     QString name = fileName;
     if (!dialog.VBGetSaveFileName(name, title, true, filter, index, ProgramFolder(),
@@ -211,6 +210,16 @@ void frmVOVIZE9TransferFile::TransferROUTE2VOVIZE9(qint32 routeId, const QString
 QString frmVOVIZE9TransferFile::Caption() const
 {
     return GetMessageText(QStringLiteral("VOVIZE9 Route File Transfer"), 9371);
+}
+
+QString frmVOVIZE9TransferFile::RouteFileTitle() const
+{
+    return GetSharedMessageText(QStringLiteral("VOVIZE9 Route file"), 9377);
+}
+
+QString frmVOVIZE9TransferFile::RouteFileFilterName() const
+{
+    return GetSharedMessageText(QStringLiteral("VOVIZE9 Route File"), 9377);
 }
 
 RouteExportResult frmVOVIZE9TransferFile::WriteRoute(const std::vector<RouteNodeEntry> &nodes,
@@ -286,6 +295,8 @@ void RegisterK9Commands()
     RegisterCommand(QStringLiteral("ShowVovizE9FileTransfer"), std::function<void()>([] { ShowVovizE9FileTransfer(); }));
     RegisterCommand(QStringLiteral("ShowVovizE9RouteTransfer"), std::function<void()>([] {
                         frmVOVIZE9TransferRoute window(RouteWindowOwner(), SystemVolumeQueries());
+                        // Modal from its first showing: exec() on a window already shown blocks nothing.
+                        window.setModal(true);
                         window.show();
                         window.Load();
                         window.exec();

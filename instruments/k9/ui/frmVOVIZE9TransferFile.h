@@ -76,6 +76,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     // The window's caption.
     virtual QString Caption() const;
+    // The save dialog's title and the name of its filter ("VOVIZE9 Route file", "VOVIZE9 Route File").
+    virtual QString RouteFileTitle() const;
+    virtual QString RouteFileFilterName() const;
     // Writes the shown route into the file at `path` (the user agreed to
     // replace it).
     virtual RouteExportResult WriteRoute(const std::vector<RouteNodeEntry> &nodes, const RouteFileIdentity &identity,

@@ -8,6 +8,7 @@
 #include "common/sysinfo.h"
 #include "common/ui/frmDriveInfo.h"
 #include "common/ui/frmEditItem.h"
+#include "common/ui/listcolumns.h"
 #include "common/ui/picturebox.h"
 #include "common/usersettings.h"
 #include "common/windowopener.h"
@@ -25,6 +26,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QGridLayout>
@@ -98,8 +100,13 @@ frmVOVIZE9TransferRoute::frmVOVIZE9TransferRoute(QWidget *parent, VolumeQueries 
     Image2->setIcon(QIcon::fromTheme(QStringLiteral("media-flash"), QIcon::fromTheme(QStringLiteral("drive-removable-media"))));
     Image2->setIconSize(QSize(32, 32));
     Image2->setAutoRaise(true);
+    cmdBrowse = new QPushButton(QStringLiteral("Browse..."), this);
+    cmdBrowse->setToolTip(QStringLiteral("Choose a folder holding a copy of a card"));
     auto *frameLayout = new QGridLayout(frame);
-    frameLayout->addWidget(Drive1, 0, 0, 1, 2);
+    auto *driveRow = new QHBoxLayout;
+    driveRow->addWidget(Drive1, 1);
+    driveRow->addWidget(cmdBrowse);
+    frameLayout->addLayout(driveRow, 0, 0, 1, 2);
     frameLayout->addWidget(Image2, 0, 2, 3, 1);
     frameLayout->addWidget(new QLabel(GetMessageText(QStringLiteral("Name"), 124), this), 1, 0);
     frameLayout->addWidget(lblDRIVE_Name, 1, 1);
@@ -129,8 +136,8 @@ frmVOVIZE9TransferRoute::frmVOVIZE9TransferRoute(QWidget *parent, VolumeQueries 
     for (int c = 3; c < 6; ++c)
         lvListVOVIZE9->setColumnHidden(c, true);
     lvListVOVIZE9->setRootIsDecorated(false);
-    lvListVOVIZE9->setColumnWidth(0, 110);
-    lvListVOVIZE9->setColumnWidth(1, 45);
+    // Half the list for the names (never narrower than the longest), 0.23 for each count.
+    KeepColumnFractions(lvListVOVIZE9, {0.5, 0.23, 0.23}, 0);
     lvListRoute = new QTreeWidget(this);
     tvRoute = new QTreeWidget(this);
     tvRoute->setHeaderHidden(true);
@@ -193,6 +200,7 @@ frmVOVIZE9TransferRoute::frmVOVIZE9TransferRoute(QWidget *parent, VolumeQueries 
 
     connect(Drive1, &QComboBox::currentIndexChanged, this, [this] { Drive1_Change(Drive1->currentText()); });
     connect(cmdRouteDetails, &QPushButton::clicked, this, &frmVOVIZE9TransferRoute::cmdRouteDetails_Click);
+    connect(cmdBrowse, &QPushButton::clicked, this, &frmVOVIZE9TransferRoute::cmdBrowse_Click);
     connect(Image1, &QToolButton::clicked, this, &frmVOVIZE9TransferRoute::Image1_Click);
     connect(Image2, &QToolButton::clicked, this, &frmVOVIZE9TransferRoute::Image2_Click);
     connect(lvListRoute, &QTreeWidget::itemClicked, this, [this] { lvListRoute_Click(); });
@@ -214,6 +222,9 @@ frmVOVIZE9TransferRoute::frmVOVIZE9TransferRoute(QWidget *parent, VolumeQueries 
     };
     ShowReport = [this](const QString &report) { ShowRouteTransferReport(this, report, QString(), false); };
     AskName = [this](const QString &offered) { return frmEditItem::Ask(this, offered); };
+    PickFolder = [this](const QString &start) {
+        return QFileDialog::getExistingDirectory(this, windowTitle(), start);
+    };
     ShowInformation = [this](const QString &text) {
         QMessageBox::information(this, QCoreApplication::applicationName(), text);
     };
@@ -268,9 +279,36 @@ void frmVOVIZE9TransferRoute::Load()
         ShowFileList(QString());
     }
     Drive1->setEnabled(true);
+    m_cardIsFolder = false;
     FillRouteList(VOVIZE9TransferRouteDb(), lvListRoute, 3, false);
     lvListRoute_Click();
     FormLoading = false;
+    // Without a card, the copy of one chosen last, when it is still there.
+    const QString last = RememberedCardFolder(UserSettings::Instance().Get(m_setup.Folder));
+    if (!CardReady && !last.isEmpty())
+        OfferFolder(last);
+}
+
+void frmVOVIZE9TransferRoute::cmdBrowse_Click()
+{
+    const QString start = CardBrowseStart(UserSettings::Instance().Get(m_setup.Folder));
+    const QString picked = PickFolder ? PickFolder(start) : QString();
+    if (!picked.isEmpty())
+        OfferFolder(picked);
+}
+
+void frmVOVIZE9TransferRoute::OfferFolder(const QString &folder)
+{
+    const QString entry = QDir::toNativeSeparators(QDir::cleanPath(folder));
+    int index = Drive1->findText(entry);
+    if (index < 0) {
+        Drive1->addItem(entry);
+        index = Drive1->count() - 1;
+    }
+    if (Drive1->currentIndex() == index)
+        Drive1_Change(entry);
+    else
+        Drive1->setCurrentIndex(index); // chooses it
 }
 
 QString frmVOVIZE9TransferRoute::ShowDriveType(const QString &drvpath, QString &outType)
@@ -284,20 +322,33 @@ void frmVOVIZE9TransferRoute::Drive1_Change(const QString &entry)
     m_files.clear();
     if (FormLoading)
         return;
-    const QString root = entry.trimmed().isEmpty() ? QString() : NormalisedDriveRoot(entry.trimmed());
-    CardDrive = m_volumes.MountedRoots().contains(root) ? root : QString();
-    CardDriveType.clear();
-    CardVolumeName = CardDrive.isEmpty() ? QString() : ShowDriveType(CardDrive, CardDriveType);
-    if (CardDriveType != QStringLiteral("Removable")) {
+    ChosenCard chosen = ChooseCard(m_volumes, entry);
+    // A copy's own route folder picked: the card is the folder above it.
+    const QDir picked(chosen.Root);
+    if (chosen.IsFolder && picked.dirName().compare(QStringLiteral("Route"), Qt::CaseInsensitive) == 0
+        && !QFileInfo(CardRouteFolder(chosen.Root)).isDir()) {
+        chosen.Root = NormalisedDriveRoot(QFileInfo(picked.absolutePath()).absolutePath());
+        chosen.VolumeName = QDir(chosen.Root).dirName();
+    }
+    CardDrive = chosen.IsCard ? chosen.Root : QString();
+    CardDriveType = chosen.TypeText;
+    CardVolumeName = chosen.VolumeName;
+    m_cardIsFolder = chosen.IsFolder;
+    if (!chosen.IsCard) {
         NoCard();
         return;
     }
+    if (chosen.IsFolder)
+        UserSettings::Instance().Set(m_setup.Folder, QDir::cleanPath(entry.trimmed()));
+    Drive1->setToolTip(QDir::toNativeSeparators(CardDrive)); // a long path shows whole
     lblDRIVE_Name->setText(CardVolumeName);
-    lblDRIVE_Type->setText(CardVolumeName.trimmed().toUpper() == Family().Collector ? QStringLiteral("microSD")
+    lblDRIVE_Type->setText(chosen.IsFolder ? chosen.TypeText
+                           : CardVolumeName.trimmed().toUpper() == Family().Collector ? QStringLiteral("microSD")
                                                                                       : QStringLiteral("Removable"));
     if (!ShowFileList(RouteFolder()))
         QDir().mkpath(RouteFolder());
-    ShowStatus(RouteFolder().toUpper());
+    // A copy on disk keeps its path as written; a card chosen in the list is named in capitals.
+    ShowStatus(m_cardIsFolder ? RouteFolder() : RouteFolder().toUpper());
     CmdLoad->setEnabled(LoadEnabled);
     cmdRouteDetails->setEnabled(true);
     CardReady = true;

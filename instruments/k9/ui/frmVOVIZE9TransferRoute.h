@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alarms/closingprotocol.h"
+#include "common/usersettings.h"
 #include "instruments/k9/routecard.h"
 
 #include <QDialog>
@@ -31,6 +32,7 @@ struct RouteCardWindowSetup
     // The window's caption, the card box's title and the tool tips of Load and Unload.
     QString Caption, CardTitle, LoadTip, UnloadTip;
     QString PlaceSection = QStringLiteral("VOVIZE9_4");
+    TextKey Folder = UserKey::K9RouteCardFolder; // the folder last chosen as a card
     // Info checks the file first (without the no-error message).
     bool InfoChecksFirst = false;
     // Delete and Rename work on any selected file, one with a damaged header too,
@@ -49,7 +51,10 @@ struct RouteCardWindowSetup
 // reads a measured card file into the database; Check File, Delete and
 // Rename work on the selected card file; Info shows it in the route file
 // viewer (RouteFileViewer, common/capabilities.h). Drive1 chooses another removable drive by
-// hand; Details shows or hides the tree and counts of the selected route.
+// hand; Browse picks a folder holding a copy of a card (its "Route" folder
+// or the folder above it), which Drive1 then lists as written and offers
+// again at the next opening when no card is found. Details shows or hides
+// the tree and counts of the selected route.
 // The window opens narrow and centred over the main window, and stores its
 // place under "VOVIZE9_4" when it closes. The K8 card window is this window
 // with the K8 setup (RouteCardWindowSetup).
@@ -91,8 +96,14 @@ public:
     // "HDD", ...); returns its volume name.
     QString ShowDriveType(const QString &drvpath, QString &outType);
     // A drive chosen in Drive1 (an entry of its list): a removable drive is
-    // taken as the card whatever its name, anything else gives the no-card state.
+    // taken as the card whatever its name, a folder that is no mounted root
+    // as a copy of a card, anything else gives the no-card state.
     void Drive1_Change(const QString &entry);
+    // Browse: the folder dialog from the folder chosen last; the folder
+    // picked becomes Drive1's entry and is chosen.
+    void cmdBrowse_Click();
+    // The folder dialog behind Browse (tests replace it): "" when cancelled.
+    std::function<QString(const QString &start)> PickFolder;
     // Narrow (7620 twips) or wide (11385 twips, with the route's tree and counts).
     void cmdRouteDetails_Click();
     bool IsWide() const { return m_wide; }
@@ -117,6 +128,7 @@ public:
     void RunClosing();
 
     QComboBox *Drive1 = nullptr;
+    QPushButton *cmdBrowse = nullptr;
     QPushButton *cmdRouteDetails = nullptr;
     QToolButton *Image1 = nullptr;
     QToolButton *Image2 = nullptr;
@@ -159,6 +171,8 @@ private:
     QTreeWidgetItem *RowOfFile(int file) const;
     void NoCard();
     void ShowStatus(const QString &folder); // "" shows "(None)"
+    // Drive1's entry for a folder chosen as a card, added to the list when new.
+    void OfferFolder(const QString &folder);
     void ShowWidth(bool wide);
     void ApplyFileButtons();
     void DrawProgress(float fraction);
@@ -166,4 +180,5 @@ private:
     QList<CardRouteFile> m_files;
     bool m_closed = false;
     bool m_wide = false;
+    bool m_cardIsFolder = false; // the card is a copy on disk
 };

@@ -11,6 +11,7 @@ const CardWindowFamily &K9CardWindowFamily()
                                          9550,
                                          UserKey::K9CardWindowLeft,
                                          UserKey::K9CardWindowTop,
+                                         UserKey::K9CardFolder,
                                          MeasurementFileCollector::K9};
     return family;
 }
@@ -19,7 +20,10 @@ const FilesWindowFamily &K9FilesWindowFamily()
 {
     static const FilesWindowFamily family{QStringLiteral("frmVOVIZE9measFromFile"),
                                           QStringLiteral("K9"),
-                                          9386,
+                                          {{{9386, "Select one or more K9 Spectrum files (max.4000)"},
+                                            {9387, "Select one or more K9 Envelope files (max.4000)"},
+                                            {9388, "Select one or more K9 Coast files (max.4000)"},
+                                            {9389, "Select one or more K9 Balancing files (max.4000)"}}},
                                           frmVOVIZE9measFromFile::MaximumPickedFiles,
                                           UserKey::K9FilesWindowLeft,
                                           UserKey::K9FilesWindowTop,

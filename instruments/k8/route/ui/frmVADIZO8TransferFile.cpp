@@ -30,6 +30,16 @@ QString frmVADIZO8TransferFile::Caption() const
     return GetMessageText(QStringLiteral("VADIZO8 Route File Transfer"), 9536);
 }
 
+QString frmVADIZO8TransferFile::RouteFileTitle() const
+{
+    return GetSharedMessageText(QStringLiteral("VADIZO8 Route file"), 9377);
+}
+
+QString frmVADIZO8TransferFile::RouteFileFilterName() const
+{
+    return GetSharedMessageText(QStringLiteral("VADIZO8 Route File"), 9377);
+}
+
 RouteExportResult frmVADIZO8TransferFile::WriteRoute(const std::vector<RouteNodeEntry> &nodes,
                                                      const RouteFileIdentity &identity, const QString &path,
                                                      const std::function<void(qint32)> &progress)

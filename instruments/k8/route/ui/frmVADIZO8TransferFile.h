@@ -21,6 +21,8 @@ protected:
     // Writes the window's place ("VADIZO8_3") before the closing protocol.
     void closeEvent(QCloseEvent *event) override;
     QString Caption() const override;
+    QString RouteFileTitle() const override;
+    QString RouteFileFilterName() const override;
     RouteExportResult WriteRoute(const std::vector<RouteNodeEntry> &nodes, const RouteFileIdentity &identity,
                                  const QString &path, const std::function<void(qint32)> &progress) override;
 };

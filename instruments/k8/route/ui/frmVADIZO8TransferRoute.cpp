@@ -30,6 +30,7 @@ RouteCardWindowSetup Vadizo8CardWindowSetup()
     setup.UnloadTip =
         GetMessageText(QStringLiteral("Unload the selected measured route from TREMO K8 to the database"), 9530);
     setup.PlaceSection = QStringLiteral("VADIZO8_4");
+    setup.Folder = UserKey::K8RouteCardFolder;
     setup.InfoChecksFirst = true;
     setup.DamagedFilesEditable = true;
     setup.RenameKeepsNameCharacters = true;
@@ -126,6 +127,8 @@ void frmVADIZO8TransferRoute::lvListVADIZO8_ColumnClick(int column)
 void ShowVadizO8RouteTransfer()
 {
     frmVADIZO8TransferRoute window(RouteWindowOwner(), SystemVolumeQueries());
+    // Modal from its first showing: exec() on a window already shown blocks nothing.
+    window.setModal(true);
     window.show();
     window.Load();
     window.exec();
