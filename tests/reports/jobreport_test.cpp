@@ -1,6 +1,10 @@
 #include "reportwindowsfixture.h"
 
+#include "pdfpages.h"
+
 #include "common/machinewindowsync.h"
+#include "common/rtf.h"
+#include "database/machinenotes.h"
 #include "database/machinedescription.h"
 #include "database/ui/hierarchytreewidget.h"
 #include "reports/reportassembly.h"
@@ -300,6 +304,64 @@ TEST_F(JobReport, HistoryWindowChoosesAMachineAndItsNotes)
     EXPECT_TRUE(text.contains(QStringLiteral("HISTORY HEAD Pump A")));
     EXPECT_TRUE(text.contains(QStringLiteral("new bearing fitted")));
     EXPECT_FALSE(text.contains(QStringLiteral("old bearing noise")));
+    AbortRequested = false;
+}
+
+TEST_F(JobReport, HistoryLeavesOutEmptyDayNotesAndFillsItsPages)
+{
+    // Fan B: 70 day notes that transfers left empty (no text, or blanks), and
+    // 24 with three lines of text each, one with a picture only.
+    const QImage picture = [] {
+        QImage image(24, 16, QImage::Format_RGB32);
+        image.fill(QColor(0, 128, 0));
+        return image;
+    }();
+    for (int i = 0; i < 70; ++i) {
+        const double day = 45100 + i;
+        if (i % 2 == 0) {
+            ASSERT_TRUE(EnsureDayNote(db(), b, day).IsWritten());
+        } else {
+            double date = day;
+            ASSERT_TRUE(SaveDayNote(db(), b, date, Rtf(QStringLiteral("   \n "))).IsWritten());
+        }
+    }
+    for (int i = 0; i < 24; ++i) {
+        double date = 45300 + i;
+        ASSERT_TRUE(SaveDayNote(db(), b, date,
+                                Rtf(QStringLiteral("Entry %1 first line\nEntry %1 second line\nEntry %1 third line").arg(i)))
+                        .IsWritten());
+    }
+    {
+        QTextDocument note;
+        QTextCursor cursor(&note);
+        InsertPicture(cursor, picture);
+        double date = 45400;
+        ASSERT_TRUE(SaveDayNote(db(), b, date, WriteRtf(note)).IsWritten());
+    }
+    const auto printedNotes = [](const QString &text) { return text.count(QStringLiteral("On ")); };
+    const struct
+    {
+        int option, count, notes;
+    } cases[] = {{0, 0, 25}, {1, 2, 2}, {1, 0, 25}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.option << " " << c.count);
+        frmHistoryReport window;
+        QTreeWidgetItem *fan = MachineNode(window.tvTreeView, plant, b);
+        window.tvTreeView->setCurrentItem(fan);
+        window.NodeChosen(fan);
+        window.Option1[c.option]->click();
+        window.txtNumber->setValue(c.count);
+        window.cmdPreview_Click();
+        const QString text = PreviewText();
+        EXPECT_EQ(printedNotes(text), c.notes);
+        if (c.option != 0)
+            continue;
+        EXPECT_TRUE(text.contains(QStringLiteral("Entry 0 third line")));
+        const PdfPages pages = PrintedPages(printing.document, QStringLiteral("history"));
+        EXPECT_GE(pages.PageCount(), 2);
+        EXPECT_LE(pages.PageCount(), 3);
+        ExpectNoPageFaults(pages, PageRules());
+    }
     AbortRequested = false;
 }
 
