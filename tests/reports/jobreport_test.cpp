@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextDocument>
+#include <QTimer>
+#include <QAction>
 #include <QTreeWidget>
 
 namespace {
@@ -362,6 +364,56 @@ TEST_F(JobReport, HistoryLeavesOutEmptyDayNotesAndFillsItsPages)
         EXPECT_LE(pages.PageCount(), 3);
         ExpectNoPageFaults(pages, PageRules());
     }
+    AbortRequested = false;
+}
+
+TEST_F(JobReport, HeaderAndBodyButtonsEditTheTextsThatTheNextReportPrints)
+{
+    // The program's own modal editor, run as the buttons run it.
+    SetTextEditorModalHook({});
+    frmJobReport window;
+    window.show();
+    MachineSelectionPanel &p = *window.Selection;
+    ASSERT_TRUE(p.AddMachineNode(MachineNode(p.tvTreeView, plant, a)));
+    const struct
+    {
+        void (frmJobReport::*click)();
+        int number;
+        const char *before, *caption, *added;
+    } cases[] = {{&frmJobReport::cmdHeader_Click, 1, "JOB HEAD [MNAM]", "Header editor", " for the night shift"},
+                 {&frmJobReport::cmdBody_Click, 2, "Body of [MNAM]: [NOTE]", "Design body", " checked by Anna"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.number);
+        bool edited = false;
+        QTimer::singleShot(0, [&] {
+            frmTextEditor &editor = frmTextEditor::Instance();
+            EXPECT_TRUE(editor.isVisible());
+            EXPECT_EQ(editor.windowModality(), Qt::ApplicationModal);
+            EXPECT_EQ(editor.windowTitle(), QString::fromLatin1(c.caption));
+            EXPECT_EQ(editor.rtfBoxNotes()->toPlainText().trimmed(), QString::fromLatin1(c.before));
+            QTextCursor end(editor.rtfBoxNotes()->document());
+            end.movePosition(QTextCursor::End);
+            editor.rtfBoxNotes()->setTextCursor(end);
+            editor.rtfBoxNotes()->insertPlainText(QString::fromLatin1(c.added));
+            auto *save = editor.findChild<QAction *>(QStringLiteral("btnSaveContents"));
+            EXPECT_NE(save, nullptr);
+            if (save)
+                save->trigger();
+            const DbResult<QByteArray> stored = ReadReportText(c.number);
+            EXPECT_TRUE(RtfToPlainText(stored.ValueOr(QByteArray())).contains(QString::fromLatin1(c.added)));
+            edited = true;
+            editor.close();
+        });
+        (window.*c.click)();
+        EXPECT_TRUE(edited);
+        EXPECT_FALSE(frmTextEditor::Instance().isVisible());
+    }
+    window.cmdPrint_Click();
+    const QString text = PreviewText();
+    EXPECT_TRUE(text.contains(QStringLiteral("for the night shift"))) << text.toStdString();
+    const qsizetype body = text.indexOf(QStringLiteral("Body of Pump A: new bearing fitted"));
+    EXPECT_GE(body, 0);
+    EXPECT_GT(text.indexOf(QStringLiteral("checked by Anna")), body);
     AbortRequested = false;
 }
 
