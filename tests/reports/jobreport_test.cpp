@@ -417,6 +417,47 @@ TEST_F(JobReport, HeaderAndBodyButtonsEditTheTextsThatTheNextReportPrints)
     AbortRequested = false;
 }
 
+TEST_F(JobReport, JobAndDescriptionReportsOnPagesInsideTheMargins)
+{
+    // A job of 40 machines with a note each, and a description of 80 lines.
+    frmJobReport job;
+    MachineSelectionPanel &p = *job.Selection;
+    QTreeWidgetItem *plantNode = FindTreeNode(p.tvTreeView, QStringLiteral("I%1").arg(plant));
+    QList<qint32> machines;
+    for (int i = 1; i <= 40; ++i) {
+        const qint32 m = AddMachine(plant, QStringLiteral("Conveyor drive %1").arg(i), 100 + i);
+        double date = 45020;
+        ASSERT_TRUE(SaveDayNote(db(), m, date, Rtf(QStringLiteral("Belt tension checked on drive %1").arg(i))).IsWritten());
+        machines << m;
+    }
+    p.tvTreeView->setCurrentItem(plantNode);
+    LoadPlantMachines(p.tvTreeView, plantNode);
+    for (qint32 m : machines)
+        ASSERT_TRUE(p.AddMachineNode(FindTreeNode(p.tvTreeView, QStringLiteral("M%1").arg(m))));
+    job.cmdPrint_Click();
+    PdfPages pages = PrintedPages(printing.document, QStringLiteral("job"));
+    EXPECT_GE(pages.PageCount(), 2);
+    ExpectNoPageFaults(pages, PageRules());
+
+    QStringList lines;
+    for (int i = 1; i <= 80; ++i)
+        lines << QStringLiteral("Line %1 of the description of the pump and its foundation").arg(i);
+    ASSERT_TRUE(SaveMachineDescription(db(), a, Rtf(lines.join(QLatin1Char('\n')))).IsWritten());
+    frmMachineReport description;
+    QTreeWidgetItem *pump = MachineNode(description.tvTreeView, plant, a);
+    description.tvTreeView->setCurrentItem(pump);
+    description.NodeChosen(pump);
+    description.cmdPrint_Click();
+    pages = PrintedPages(printing.document, QStringLiteral("description"));
+    EXPECT_GE(pages.PageCount(), 2);
+    ExpectNoPageFaults(pages, PageRules());
+    int described = 0;
+    for (const PdfLine &line : pages.lines)
+        described += line.text.startsWith(QStringLiteral("Line "));
+    EXPECT_EQ(described, 80);
+    AbortRequested = false;
+}
+
 TEST_F(JobReport, DescriptionWindowIgnoresEscape)
 {
     frmMachineReport window;
