@@ -330,6 +330,7 @@ void ReportDocument::StartDoc()
     m_doc->setUndoRedoEnabled(false);
     m_open = true;
     m_started = true;
+    m_exportRtf.clear();
     m_reuseBlock = true;
     m_table.reset();
     m_title.clear();
@@ -342,11 +343,15 @@ WriteOutcome ReportDocument::EndDoc()
         EndTable();
     m_open = false;
     Layout();
-    Settle();
+    FitTables();
+    // The export keeps the producer's own page breaks: a word processor
+    // lays out its pages itself.
+    m_exportRtf = WriteRtf(*m_doc);
+    SettlePages();
     if (m_exportFile.isEmpty())
         return WriteOutcome::Written();
     QSaveFile file(m_exportFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Rtf()) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(m_exportRtf) < 0 || !file.commit())
         return WriteOutcome::Failed(
             QStringLiteral("The report could not be saved as %1: %2").arg(m_exportFile, file.errorString()));
     return WriteOutcome::Written();
@@ -476,14 +481,19 @@ void ReportDocument::Layout() const
         m_doc->setPageSize(content);
 }
 
-void ReportDocument::Settle()
+void ReportDocument::FitTables()
 {
-    const QSizeF content = ContentSize();
+    const double room = ContentSize().width();
     for (auto it = m_doc->rootFrame()->begin(); !it.atEnd(); ++it)
         if (auto *t = qobject_cast<QTextTable *>(it.currentFrame()))
-            FitColumns(t, content.width());
-    if (content.height() > 0)
-        PageSettler(*m_doc, content.height()).Run();
+            FitColumns(t, room);
+}
+
+void ReportDocument::SettlePages()
+{
+    const double height = ContentSize().height();
+    if (height > 0)
+        PageSettler(*m_doc, height).Run();
 }
 
 double ReportDocument::CurrentY() const
@@ -803,6 +813,8 @@ WriteOutcome ReportDocument::WritePdf(const QString &path) const
 
 QByteArray ReportDocument::Rtf() const
 {
+    if (m_started && !m_open)
+        return m_exportRtf;
     Layout();
     return WriteRtf(*m_doc);
 }

@@ -175,7 +175,7 @@ public:
     void PaintPage(QPainter &painter, int page) const;
     // The document as PDF.
     WriteOutcome WritePdf(const QString &path) const;
-    // The document as RTF (what EndDoc exports).
+    // The document as RTF (what EndDoc exports: the pages' own breaks left out).
     QByteArray Rtf() const;
 
 private:
@@ -201,9 +201,10 @@ private:
     QTextCharFormat CharFormat() const;
     QTextBlockFormat BlockFormat() const;
     void Layout() const;
-    // Fits the tables to the printable width and keeps headings, small tables
-    // and rows from being cut by page ends (EndDoc).
-    void Settle();
+    // EndDoc: fits the tables to the printable width; then keeps headings,
+    // small tables and rows from being cut by page ends.
+    void FitTables();
+    void SettlePages();
     QSizeF ContentSize() const; // 1/96 inch
     CellProps &Cell(int row, int column);
     static CellProps Resolved(const Table &table, int row, int column);
@@ -225,6 +226,7 @@ private:
 
     bool m_open = false;
     bool m_started = false;
+    QByteArray m_exportRtf; // the ended document as RTF
     bool m_reuseBlock = true; // the last block is empty and takes the next content
     QString m_font = QStringLiteral("Tahoma");
     double m_points = 10;

@@ -325,6 +325,8 @@ TEST(ReportDocument, PagesKeepTablesInsideTheMarginsHeadingsWithTheirRowsAndRows
     // long table whose rows wrap to two or three lines and whose columns add
     // up to more than the printable width.
     ReportDocument report;
+    const QString exported = TestScratchFolder(QStringLiteral("settle")) + QStringLiteral("/Report.rtf");
+    report.SetExportFile(exported);
     report.StartDoc();
     report.SetPageTitle(QStringLiteral("Orvanta|SECTIONS|Page %d"));
     const double w = report.PrintableWidth();
@@ -379,4 +381,15 @@ TEST(ReportDocument, PagesKeepTablesInsideTheMarginsHeadingsWithTheirRowsAndRows
         EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("\\bR%1\\b").arg(r, 2, 10, QLatin1Char('0')))), 1) << r;
     EXPECT_EQ(text.count(QStringLiteral("Section heading")), 24);
     EXPECT_EQ(text.count(QStringLiteral("2026")), 90);
+    // The pages' own breaks stay out of the export: a word processor lays out
+    // its pages itself.
+    int moved = 0;
+    for (QTextBlock b = report.TextDocument().begin(); b.isValid(); b = b.next())
+        moved += (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) ? 1 : 0;
+    EXPECT_GT(moved, 0);
+    QFile file(exported);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray rtf = file.readAll();
+    EXPECT_FALSE(rtf.contains("\\pagebb"));
+    EXPECT_EQ(rtf, report.Rtf());
 }
