@@ -39,7 +39,8 @@ ReportAssemblyOutcome AssembleJobReport(DbConnection &db, QTextDocument &buffer,
 
 // The notes history of one machine: the header, then `body` once per note
 // taken in, newest first. Modes: 0 every note, 1 the last `count` notes (0:
-// all), 2 the notes of the last `count` months of 30 days.
+// all), 2 the notes of the last `count` months of 30 days. A day note without
+// text or picture is left out (and not counted).
 ReportAssemblyOutcome AssembleHistoryReport(DbConnection &db, QTextDocument &buffer, const QByteArray &header,
                                             const QByteArray &body, qint32 machineId, quint8 mode, qint32 count);
 

@@ -17,6 +17,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -66,6 +67,215 @@ double ParseWidth(QString text)
     const double v = text.toDouble(&ok);
     return ok && v > 0 && v < 1e6 ? v : 1440;
 }
+
+
+// Narrows the fixed columns of `table` in proportion when the table, its
+// indent and rules included, would reach past `room` pixels; the cells then
+// wrap their text. Tables of other widths are laid out inside the room anyway.
+void FitColumns(QTextTable *table, double room)
+{
+    QTextTableFormat tf = table->format();
+    QList<QTextLength> widths = tf.columnWidthConstraints();
+    const int n = static_cast<int>(widths.size());
+    if (n == 0 || room <= 0)
+        return;
+    double fixed = 0, total = tf.leftMargin() + tf.rightMargin();
+    for (int i = 0; i < n; ++i) {
+        if (widths[i].type() != QTextLength::FixedLength)
+            return;
+        fixed += widths[i].rawValue();
+        total += widths[i].rawValue() + TableColumnExtra(tf, i, n);
+    }
+    if (total <= room + 0.01 || fixed <= 0)
+        return;
+    const double scale = std::max(0.01, (room - (total - fixed)) / fixed);
+    for (QTextLength &w : widths)
+        w = QTextLength(QTextLength::FixedLength, std::max(1.0, w.rawValue() * scale));
+    tf.setColumnWidthConstraints(widths);
+    table->setFormat(tf);
+}
+
+bool HoldsPicture(const QTextBlock &block)
+{
+    return block.text().contains(QChar::ObjectReplacementCharacter);
+}
+
+bool IsEmptyLine(const QTextBlock &block)
+{
+    return block.text().trimmed().isEmpty() && !HoldsPicture(block);
+}
+
+// Keeps report content together across page ends, laid out on pages of
+// `pageHeight` pixels:
+// - a table's lead (the paragraphs between the content before it and the
+//   table: its heading) stays with the header and first rows of the table,
+//   and a small table with its lead and trailer (the lines right below it, such
+//   as a speed line) moves to the next page whole;
+// - a body row that a page end would cut moves whole below the header repeated
+//   on the next page, unless it is taller than a page.
+// The fixes run top to bottom: each moves only what follows it.
+class PageSettler
+{
+public:
+    PageSettler(QTextDocument &doc, double pageHeight)
+        : m_doc(doc), m_layout(*doc.documentLayout()), m_page(pageHeight)
+    {
+    }
+
+    void Run()
+    {
+        struct Item
+        {
+            QTextBlock block;
+            QTextTable *table = nullptr;
+        };
+        std::vector<Item> items;
+        for (auto it = m_doc.rootFrame()->begin(); !it.atEnd(); ++it) {
+            if (auto *t = qobject_cast<QTextTable *>(it.currentFrame()))
+                items.push_back({QTextBlock(), t});
+            else if (it.currentFrame() == nullptr)
+                items.push_back({it.currentBlock(), nullptr});
+        }
+        const auto isTable = [&](int i) { return i >= 0 && i < int(items.size()) && items[size_t(i)].table; };
+        for (int i = 0; i < int(items.size()); ++i) {
+            QTextTable *table = items[size_t(i)].table;
+            if (!table)
+                continue;
+            // The lead, walking back from the table.
+            QTextBlock leadFirst;
+            double leadHeight = 0;
+            for (int j = i - 1; j >= 0 && !isTable(j); --j) {
+                const QTextBlock b = items[size_t(j)].block;
+                if (HoldsPicture(b))
+                    break;
+                const bool trailerOfPrevious = isTable(j - 1) && !IsEmptyLine(b);
+                if (trailerOfPrevious)
+                    break;
+                leadHeight += Rect(b).height();
+                if (leadHeight > m_page / 4)
+                    break;
+                if (!IsEmptyLine(b))
+                    leadFirst = b;
+                if (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+                    break;
+                if (isTable(j - 1))
+                    break;
+            }
+            // The trailer: the lines right below the table, up to an empty one.
+            QTextBlock trailerLast;
+            double trailerHeight = 0;
+            for (int j = i + 1; j < int(items.size()) && !isTable(j); ++j) {
+                const QTextBlock b = items[size_t(j)].block;
+                if (IsEmptyLine(b) || HoldsPicture(b)
+                    || (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
+                    break;
+                trailerHeight += Rect(b).height();
+                if (trailerHeight > m_page / 4)
+                    break;
+                trailerLast = b;
+            }
+            KeepWithLead(table, leadFirst, trailerLast);
+            KeepRowsWhole(table);
+        }
+    }
+
+private:
+    QRectF Rect(const QTextBlock &block) const { return m_layout.blockBoundingRect(block); }
+    int PageOf(double y) const { return int(std::floor(y / m_page)); }
+    bool AtPageTop(double y) const { return y - PageOf(y) * m_page < 1.0; }
+
+    // Top and bottom of the cells that begin in row `r` (spanning cells count
+    // for the top only).
+    std::pair<double, double> RowExtent(QTextTable *table, int r) const
+    {
+        double top = std::numeric_limits<double>::max(), bottom = std::numeric_limits<double>::lowest();
+        for (int c = 0; c < table->columns(); ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (!cell.isValid() || cell.row() != r || cell.column() != c)
+                continue;
+            top = std::min(top, Rect(m_doc.findBlock(cell.firstPosition())).top());
+            if (cell.rowSpan() == 1)
+                bottom = std::max(bottom, Rect(m_doc.findBlock(cell.lastPosition())).bottom());
+        }
+        if (bottom < top)
+            bottom = top;
+        return {top, bottom};
+    }
+
+    void BreakBefore(const QTextBlock &block, QTextTable *table)
+    {
+        if (block.isValid()) {
+            if (AtPageTop(Rect(block).top()))
+                return;
+            QTextCursor c(block);
+            QTextBlockFormat bf = c.blockFormat();
+            bf.setPageBreakPolicy(bf.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+            c.setBlockFormat(bf);
+            return;
+        }
+        if (AtPageTop(m_layout.frameBoundingRect(table).top()))
+            return;
+        QTextTableFormat tf = table->format();
+        tf.setPageBreakPolicy(tf.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+        table->setFormat(tf);
+    }
+
+    void KeepWithLead(QTextTable *table, const QTextBlock &leadFirst, const QTextBlock &trailerLast)
+    {
+        const QRectF frame = m_layout.frameBoundingRect(table);
+        const double top = leadFirst.isValid() ? Rect(leadFirst).top() : frame.top();
+        const double bottom = trailerLast.isValid() ? Rect(trailerLast).bottom() : frame.bottom();
+        if (AtPageTop(top))
+            return;
+        if (bottom - top <= m_page / 2) {
+            if (PageOf(top) != PageOf(bottom - 0.5))
+                BreakBefore(leadFirst, table);
+            return;
+        }
+        const int headerRows = std::min(table->format().headerRowCount(), table->rows());
+        const int lastKept = std::min(table->rows() - 1, headerRows + 1);
+        if (lastKept < 0)
+            return;
+        const double keptBottom = RowExtent(table, lastKept).second;
+        if (PageOf(top) != PageOf(keptBottom - 0.5))
+            BreakBefore(leadFirst, table);
+    }
+
+    void KeepRowsWhole(QTextTable *table)
+    {
+        const int headerRows = std::min(table->format().headerRowCount(), table->rows());
+        double headerHeight = 0;
+        if (headerRows > 0)
+            headerHeight = RowExtent(table, headerRows - 1).second - RowExtent(table, 0).first;
+        for (int r = headerRows + 1; r < table->rows(); ++r) {
+            auto [top, bottom] = RowExtent(table, r);
+            if (PageOf(top) == PageOf(bottom - 0.5) || bottom - top > m_page - headerHeight - 12)
+                continue;
+            // Lengthen the row above to the page end: the layout then starts
+            // this row on the next page.
+            const int page = PageOf(top);
+            for (int attempt = 0; attempt < 4 && PageOf(top) == page; ++attempt) {
+                const double push = (page + 1) * m_page - top + 1.0 + attempt;
+                for (int c = 0; c < table->columns(); ++c) {
+                    QTextTableCell cell = table->cellAt(r - 1, c);
+                    if (!cell.isValid() || cell.row() != r - 1 || cell.column() != c || cell.rowSpan() != 1)
+                        continue;
+                    QTextTableCellFormat cf = cell.format().toTableCellFormat();
+                    const double padding = cf.hasProperty(QTextFormat::TableCellBottomPadding)
+                        ? cf.bottomPadding()
+                        : table->format().cellPadding();
+                    cf.setBottomPadding(padding + push);
+                    cell.setFormat(cf);
+                }
+                top = RowExtent(table, r).first;
+            }
+        }
+    }
+
+    QTextDocument &m_doc;
+    QAbstractTextDocumentLayout &m_layout;
+    double m_page;
+};
 
 } // namespace
 
@@ -120,6 +330,7 @@ void ReportDocument::StartDoc()
     m_doc->setUndoRedoEnabled(false);
     m_open = true;
     m_started = true;
+    m_exportRtf.clear();
     m_reuseBlock = true;
     m_table.reset();
     m_title.clear();
@@ -132,10 +343,15 @@ WriteOutcome ReportDocument::EndDoc()
         EndTable();
     m_open = false;
     Layout();
+    FitTables();
+    // The export keeps the producer's own page breaks: a word processor
+    // lays out its pages itself.
+    m_exportRtf = WriteRtf(*m_doc);
+    SettlePages();
     if (m_exportFile.isEmpty())
         return WriteOutcome::Written();
     QSaveFile file(m_exportFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Rtf()) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(m_exportRtf) < 0 || !file.commit())
         return WriteOutcome::Failed(
             QStringLiteral("The report could not be saved as %1: %2").arg(m_exportFile, file.errorString()));
     return WriteOutcome::Written();
@@ -252,7 +468,10 @@ QSizeF ReportDocument::PageTwips() const
 QSizeF ReportDocument::ContentSize() const
 {
     const QSizeF page = PageTwips();
-    return QSizeF(Px(page.width() - m_margins[0] - m_margins[2]), Px(page.height() - m_margins[1] - m_margins[3]));
+    // The layout counts in 1/64 pixel: a page height it can hold exactly puts
+    // every page end where the painting expects it.
+    const double height = std::floor(Px(page.height() - m_margins[1] - m_margins[3]) * 64.0) / 64.0;
+    return QSizeF(Px(page.width() - m_margins[0] - m_margins[2]), height);
 }
 
 void ReportDocument::Layout() const
@@ -260,6 +479,21 @@ void ReportDocument::Layout() const
     const QSizeF content = ContentSize();
     if (m_doc->pageSize() != content)
         m_doc->setPageSize(content);
+}
+
+void ReportDocument::FitTables()
+{
+    const double room = ContentSize().width();
+    for (auto it = m_doc->rootFrame()->begin(); !it.atEnd(); ++it)
+        if (auto *t = qobject_cast<QTextTable *>(it.currentFrame()))
+            FitColumns(t, room);
+}
+
+void ReportDocument::SettlePages()
+{
+    const double height = ContentSize().height();
+    if (height > 0)
+        PageSettler(*m_doc, height).Run();
 }
 
 double ReportDocument::CurrentY() const
@@ -517,7 +751,9 @@ void ReportDocument::PaintPage(QPainter &painter, int page) const
     const QRectF clip(0, page * content.height(), content.width(), content.height());
     painter.setClipRect(clip);
     QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = clip;
+    // A line that begins where the page ends belongs to the next page: the
+    // layout's own clip would still hand it to this page's text, hidden.
+    context.clip = clip.adjusted(0, 0, 0, -0.01);
     context.palette.setColor(QPalette::Text, Qt::black);
     m_doc->documentLayout()->draw(&painter, context);
     painter.restore();
@@ -577,6 +813,8 @@ WriteOutcome ReportDocument::WritePdf(const QString &path) const
 
 QByteArray ReportDocument::Rtf() const
 {
+    if (m_started && !m_open)
+        return m_exportRtf;
     Layout();
     return WriteRtf(*m_doc);
 }

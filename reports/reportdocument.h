@@ -30,7 +30,12 @@ class QTextCursor;
 // to bottom (paragraphs, rich text, pictures, tables); the document is laid out
 // in pages of the printable area by its own pagination, and the page title
 // line ("|" separating left, centre and right parts, "%d" the page number) is
-// drawn above the printable area of every page.
+// drawn above the printable area of every page. When the document ends, every
+// table is narrowed to the printable width (its columns in proportion, the
+// cells wrapping), a heading stays on the page of the first rows of its table,
+// a small table moves whole with its heading and the lines right below it, and
+// a row that a page end would cut starts the next page below the repeated
+// header (a row taller than a page is cut).
 //
 // Units: positions, widths and margins in twips (1/1440 inch); font sizes in
 // points. Colours are QColor (the RGB of the reports).
@@ -170,7 +175,7 @@ public:
     void PaintPage(QPainter &painter, int page) const;
     // The document as PDF.
     WriteOutcome WritePdf(const QString &path) const;
-    // The document as RTF (what EndDoc exports).
+    // The document as RTF (what EndDoc exports: the pages' own breaks left out).
     QByteArray Rtf() const;
 
 private:
@@ -196,6 +201,10 @@ private:
     QTextCharFormat CharFormat() const;
     QTextBlockFormat BlockFormat() const;
     void Layout() const;
+    // EndDoc: fits the tables to the printable width; then keeps headings,
+    // small tables and rows from being cut by page ends.
+    void FitTables();
+    void SettlePages();
     QSizeF ContentSize() const; // 1/96 inch
     CellProps &Cell(int row, int column);
     static CellProps Resolved(const Table &table, int row, int column);
@@ -217,6 +226,7 @@ private:
 
     bool m_open = false;
     bool m_started = false;
+    QByteArray m_exportRtf; // the ended document as RTF
     bool m_reuseBlock = true; // the last block is empty and takes the next content
     QString m_font = QStringLiteral("Tahoma");
     double m_points = 10;

@@ -166,7 +166,8 @@ ReportFillOutcome ReplaceReportFields(DbConnection &db, QByteArrayView templateR
 }
 
 ReportFillOutcome FillNotesHistory(DbConnection &db, qint32 machineId, quint8 mode, qint32 count, bool descending,
-                                   QTextCursor &target, QByteArrayView templateRtf, bool &found)
+                                   QTextCursor &target, QByteArrayView templateRtf, bool &found,
+                                   bool skipEmptyNotes)
 {
     AbortRequested = false;
     found = false;
@@ -178,15 +179,30 @@ ReportFillOutcome FillNotesHistory(DbConnection &db, qint32 machineId, quint8 mo
         const double today = DateTimeToSerial(QDateTime::currentDateTime());
         from = std::floor(today - static_cast<double>(qint64(count) * 30));
     }
-    const DbResult<QVector<double>> days = ListNoteDays(db, machineId, from, limit, descending);
+    // Empty notes are not counted: the limit then applies to the notes printed.
+    const DbResult<QVector<double>> days = ListNoteDays(db, machineId, from, skipEmptyNotes ? 0 : limit, descending);
     if (!days)
         return {false, DbErrorText(days.Error())};
-    if (days->isEmpty()) {
+    QVector<double> printed;
+    for (double day : *days) {
+        if (limit > 0 && printed.size() >= limit)
+            break;
+        if (skipEmptyNotes) {
+            double noteDate = day;
+            const DbResult<QByteArray> note = ReadMachineNotes(db, machineId, noteDate);
+            if (!note)
+                return {false, DbErrorText(note.Error())};
+            if (IsEmptyNote(*note))
+                continue;
+        }
+        printed << day;
+    }
+    if (printed.isEmpty()) {
         target.insertText(GetMessageText(QStringLiteral("No notes !!!"), 537));
         return {};
     }
     found = true;
-    for (double day : *days) {
+    for (double day : printed) {
         target.insertBlock();
         double noteDate = day;
         const ReportFillOutcome filled = ReplaceReportFields(db, templateRtf, target, machineId, noteDate);
@@ -197,4 +213,11 @@ ReportFillOutcome FillNotesHistory(DbConnection &db, qint32 machineId, quint8 mo
             break;
     }
     return {};
+}
+
+bool IsEmptyNote(QByteArrayView noteRtf)
+{
+    if (QByteArrayView(noteRtf).indexOf(QByteArrayView("\\pict")) >= 0)
+        return false;
+    return RtfToPlainText(noteRtf).trimmed().isEmpty();
 }

@@ -20,7 +20,10 @@
 #include <QLocale>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 PlotSettings CurrentPlotSettings(int mainCursorMode)
 {
@@ -274,29 +277,81 @@ QString ScaleText(bool fixed, bool trailingBlank)
     return t;
 }
 
-// The header row: every text at MarginTop - its height.
+// The header row: every text at MarginTop - its height; the places taken so far.
 struct Header
 {
     Frame &f;
+    std::vector<QRectF> taken;
     double y(const QString &t) { return f.g().MarginTop - f.c.TextHeight(t); }
     QRectF print(const QString &t, double x)
     {
         const double top = y(t);
         f.textAt(t, x, top);
-        return QRectF(x, top, f.c.TextWidth(t), f.c.TextHeight(t));
+        taken.emplace_back(x, top, f.c.TextWidth(t), f.c.TextHeight(t));
+        return taken.back();
     }
     QRectF printEnding(const QString &t, double end) { return print(t, end - f.c.TextWidth(t)); }
+    // Where a text `width` wide stands centred at `centre` without running
+    // into a text already printed: there, or centred in the widest free stretch
+    // of [from, to] that holds it; none when no stretch does.
+    std::optional<double> freeX(double width, double centre, double from, double to) const
+    {
+        const auto clear = [&](double x) {
+            for (const QRectF &r : taken)
+                if (x < r.right() && r.left() < x + width)
+                    return false;
+            return true;
+        };
+        const double wanted = centre - width / 2;
+        if (clear(wanted))
+            return wanted;
+        std::vector<std::pair<double, double>> edges;
+        for (const QRectF &r : taken)
+            edges.emplace_back(r.left(), r.right());
+        std::sort(edges.begin(), edges.end());
+        double best = -1, start = from;
+        std::optional<double> bestX;
+        for (size_t i = 0; i <= edges.size(); ++i) {
+            const double end = i < edges.size() ? std::min(to, edges[i].first) : to;
+            if (end - start >= width && end - start > best) {
+                best = end - start;
+                bestX = (start + end - width) / 2;
+            }
+            if (i < edges.size())
+                start = std::max(start, edges[i].second);
+        }
+        return bestX;
+    }
 };
 
-// Items 2 to 4 of the header: date, overall text and bearing condition.
+// Items 2 to 4 of the header: date, overall text and bearing condition. The
+// date stands in the middle of the plot, or in the middle of the room left
+// between the texts beside it when the plot is too narrow for that.
 void HeaderTail(Frame &f, Header &h, const QString &overall, bool unitOnRight, QRectF *dateOut = nullptr)
 {
     const SpectrumPlotGeometry &g = f.g();
     const QString date = PlotDateText(f.rec.DateStorage);
-    const QRectF dateRect = h.print(date, g.MarginLeft + g.PlotWidth * 0.5 - f.c.TextWidth(date) * 0.5);
+    const QRectF o = unitOnRight ? h.print(overall, g.MarginLeft) : h.printEnding(overall, g.MarginLeft + g.PlotWidth);
+    // With a blank's room on either side when there is that much; the day
+    // alone when the time does not fit too; nothing when not even the day does.
+    const double centre = g.MarginLeft + g.PlotWidth * 0.5;
+    const double from = g.MarginLeft, to = g.MarginLeft + g.PlotWidth, blank = f.c.TextWidth(QStringLiteral(" "));
+    QRectF dateRect;
+    for (const QString &text : {date, date.section(QLatin1Char(' '), 0, 0)}) {
+        const double width = f.c.TextWidth(text);
+        std::optional<double> x = h.freeX(width + 2 * blank, centre, from, to);
+        if (x)
+            *x += blank;
+        else
+            x = h.freeX(width, centre, from, to);
+        if (x) {
+            dateRect = h.print(text, *x);
+            break;
+        }
+    }
+    f.r.DateLabel = dateRect;
     if (dateOut)
         *dateOut = dateRect;
-    const QRectF o = unitOnRight ? h.print(overall, g.MarginLeft) : h.printEnding(overall, g.MarginLeft + g.PlotWidth);
     f.r.RMSLabel = o;
     if (f.rec.BC < 0 || !std::isfinite(f.rec.BC))
         return;
@@ -363,6 +418,10 @@ void HorizontalAxis(Frame &f, const std::function<QString(double)> &format)
     c.ForeColor = f.v.ColorAxisFont;
     const QString widest = format(f.r.End) + QStringLiteral("  ");
     const bool oneRow = (f.W - g.MarginLeft - g.MarginRight) / 20 > c.TextWidth(widest);
+    // A label that would run into the one before it in its own row is left out,
+    // as the trend plots leave out their crowded dates.
+    double rowEnd[2] = {-1e9, -1e9};
+    const double space = c.TextWidth(QStringLiteral(" "));
     for (int k = 0; k <= 20; ++k) {
         const double v = double(f.r.Start) + double(f.r.End - f.r.Start) / 20 * k;
         const double x = g.HzPerX != 0.0f ? Nearest((v - f.r.Start) / g.HzPerX + g.MarginLeft) : g.MarginLeft;
@@ -374,9 +433,14 @@ void HorizontalAxis(Frame &f, const std::function<QString(double)> &format)
         }
         const QString label = format(v);
         double y = f.bottom() + 120;
+        const int row = oneRow ? 0 : k % 2;
         if (!oneRow)
             y = f.bottom() + 60 + (k % 2 == 1 ? c.TextHeight(label) : 0.0);
-        f.textAt(label, x - c.TextWidth(label) / 2, y);
+        const double left = x - c.TextWidth(label) / 2;
+        if (left < rowEnd[row] + space)
+            continue;
+        f.textAt(label, left, y);
+        rowEnd[row] = left + c.TextWidth(label);
     }
 }
 

@@ -62,6 +62,7 @@ struct PlotResult
     SpectrumPlotGeometry Geometry;
     bool MoreRange = false;   // more of the range can be shown (imgFreqRange)
     QRectF UnitLabel, AverageLabel, RMSLabel, BCLabel; // header texts (twips); BCLabel empty when not drawn
+    QRectF DateLabel; // the measurement date in the header (twips); empty when the header has no room for it
     QRectF RangeHandle, StartHandle, EndHandle;          // lblChRange, lblChStart, lblChEnd
     QString SpeedToolTip;     // Image1 / Image2 tool tip
     std::vector<UserMarkPlacement> MarkLabels;

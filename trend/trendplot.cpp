@@ -260,6 +260,8 @@ TrendPlotResult PaintTrendPlot(PlotCanvas &c, const TrendPlotInput &in)
     g.R = 4 * zw;
     g.T = 1.5 * zh;
     g.Bm = (in.Plot == TrendPlot::Bearing ? 2.5 : 3.0) * zh;
+    if (in.WholeDateLabels) // the labels begin 120 below the axis, two lines high
+        g.Bm = std::max(g.Bm, 120 + 2 * zh + 30);
     g.W = qint32(std::nearbyint(g.ScaleWidth - g.L - g.R));
     g.H = qint32(std::nearbyint(g.ScaleHeight - g.T - g.Bm));
     const bool sized = g.W > 0 && g.H > 0;

@@ -117,6 +117,9 @@ struct TrendPlotInput
     QString Name;          // plot name of the range label
     bool ShowGrid = true;
     bool ShowAlarm = true;
+    // A picture of the plot (copy, report, spreadsheet) keeps both lines of
+    // its date labels: its bottom margin is raised to hold them.
+    bool WholeDateLabels = false;
     int FirstDotWidth = 2;
     int LineWidth = 2;
     quint32 ColorTrend = 255;

@@ -9,12 +9,19 @@
 #include "common/programsettings.h"
 #include "common/settingsstore.h"
 #include "common/usersettings.h"
+#include "common/rtf.h"
+#include "database/createdatabase.h"
+#include "database/currentdatabase.h"
+#include "database/machinenotes.h"
 #include "database/messagetablefile.h"
+#include "reports/ui/frmtexteditor.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QFile>
 #include <QTest>
+#include <QTextEdit>
+#include <QTimer>
 
 #include <functional>
 #include <QComboBox>
@@ -323,3 +330,43 @@ TEST_F(Options, ImmediateControlsStoreAtOnceAndCancelKeepsThem)
 }
 
 } // namespace
+
+TEST_F(Options, ReportPageOpensTheEditorOnTheChosenTextAndStoresIt)
+{
+    const QString registryPath = ProgramFolder() + QStringLiteral("/Orvanta.dat");
+    ASSERT_TRUE(CreateSettingsDatabase(registryPath));
+    ASSERT_TRUE(CurrentDatabase.SettingsDatabase->OpenSqlite(registryPath));
+    frmOption dialog;
+    dialog.show();
+    // Row, button, report text, the editor's mode.
+    const struct
+    {
+        int row;
+        bool body;
+        int number, mode;
+    } cases[] = {{1, true, 4, 7}, {5, false, 8, 8}, {0, false, 1, 7}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.number);
+        dialog.List1->setCurrentRow(c.row);
+        const QString added = QStringLiteral("Edited text %1").arg(c.number);
+        bool edited = false;
+        QTimer::singleShot(0, [&] {
+            frmTextEditor &editor = frmTextEditor::Instance();
+            EXPECT_TRUE(editor.isVisible());
+            EXPECT_EQ(editor.windowModality(), Qt::ApplicationModal);
+            EXPECT_EQ(editor.TypeContents(), c.mode);
+            EXPECT_EQ(editor.NrHeader(), c.number);
+            editor.rtfBoxNotes()->selectAll();
+            editor.rtfBoxNotes()->insertPlainText(added);
+            edited = true;
+            editor.close(); // closing stores the text
+        });
+        (c.body ? dialog.cmdBody : dialog.cmdHeader)->click();
+        EXPECT_TRUE(edited);
+        const DbResult<QByteArray> stored = ReadReportText(c.number);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(RtfToPlainText(*stored).trimmed(), added);
+    }
+    dialog.reject();
+    CurrentDatabase.SettingsDatabase->Close();
+}

@@ -1,6 +1,10 @@
 #include "reportwindowsfixture.h"
 
+#include "pdfpages.h"
+
 #include "common/machinewindowsync.h"
+#include "common/rtf.h"
+#include "database/machinenotes.h"
 #include "database/machinedescription.h"
 #include "database/ui/hierarchytreewidget.h"
 #include "reports/reportassembly.h"
@@ -19,6 +23,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextDocument>
+#include <QTimer>
+#include <QAction>
 #include <QTreeWidget>
 
 namespace {
@@ -300,6 +306,155 @@ TEST_F(JobReport, HistoryWindowChoosesAMachineAndItsNotes)
     EXPECT_TRUE(text.contains(QStringLiteral("HISTORY HEAD Pump A")));
     EXPECT_TRUE(text.contains(QStringLiteral("new bearing fitted")));
     EXPECT_FALSE(text.contains(QStringLiteral("old bearing noise")));
+    AbortRequested = false;
+}
+
+TEST_F(JobReport, HistoryLeavesOutEmptyDayNotesAndFillsItsPages)
+{
+    // Fan B: 70 day notes that transfers left empty (no text, or blanks), and
+    // 24 with three lines of text each, one with a picture only.
+    const QImage picture = [] {
+        QImage image(24, 16, QImage::Format_RGB32);
+        image.fill(QColor(0, 128, 0));
+        return image;
+    }();
+    for (int i = 0; i < 70; ++i) {
+        const double day = 45100 + i;
+        if (i % 2 == 0) {
+            ASSERT_TRUE(EnsureDayNote(db(), b, day).IsWritten());
+        } else {
+            double date = day;
+            ASSERT_TRUE(SaveDayNote(db(), b, date, Rtf(QStringLiteral("   \n "))).IsWritten());
+        }
+    }
+    for (int i = 0; i < 24; ++i) {
+        double date = 45300 + i;
+        ASSERT_TRUE(SaveDayNote(db(), b, date,
+                                Rtf(QStringLiteral("Entry %1 first line\nEntry %1 second line\nEntry %1 third line").arg(i)))
+                        .IsWritten());
+    }
+    {
+        QTextDocument note;
+        QTextCursor cursor(&note);
+        InsertPicture(cursor, picture);
+        double date = 45400;
+        ASSERT_TRUE(SaveDayNote(db(), b, date, WriteRtf(note)).IsWritten());
+    }
+    const auto printedNotes = [](const QString &text) { return text.count(QStringLiteral("On ")); };
+    const struct
+    {
+        int option, count, notes;
+    } cases[] = {{0, 0, 25}, {1, 2, 2}, {1, 0, 25}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.option << " " << c.count);
+        frmHistoryReport window;
+        QTreeWidgetItem *fan = MachineNode(window.tvTreeView, plant, b);
+        window.tvTreeView->setCurrentItem(fan);
+        window.NodeChosen(fan);
+        window.Option1[c.option]->click();
+        window.txtNumber->setValue(c.count);
+        window.cmdPreview_Click();
+        const QString text = PreviewText();
+        EXPECT_EQ(printedNotes(text), c.notes);
+        if (c.option != 0)
+            continue;
+        EXPECT_TRUE(text.contains(QStringLiteral("Entry 0 third line")));
+        const PdfPages pages = PrintedPages(printing.document, QStringLiteral("history"));
+        EXPECT_GE(pages.PageCount(), 2);
+        EXPECT_LE(pages.PageCount(), 3);
+        ExpectNoPageFaults(pages, PageRules());
+    }
+    AbortRequested = false;
+}
+
+TEST_F(JobReport, HeaderAndBodyButtonsEditTheTextsThatTheNextReportPrints)
+{
+    // The program's own modal editor, run as the buttons run it.
+    SetTextEditorModalHook({});
+    frmJobReport window;
+    window.show();
+    MachineSelectionPanel &p = *window.Selection;
+    ASSERT_TRUE(p.AddMachineNode(MachineNode(p.tvTreeView, plant, a)));
+    const struct
+    {
+        void (frmJobReport::*click)();
+        int number;
+        const char *before, *caption, *added;
+    } cases[] = {{&frmJobReport::cmdHeader_Click, 1, "JOB HEAD [MNAM]", "Header editor", " for the night shift"},
+                 {&frmJobReport::cmdBody_Click, 2, "Body of [MNAM]: [NOTE]", "Design body", " checked by Anna"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.number);
+        bool edited = false;
+        QTimer::singleShot(0, [&] {
+            frmTextEditor &editor = frmTextEditor::Instance();
+            EXPECT_TRUE(editor.isVisible());
+            EXPECT_EQ(editor.windowModality(), Qt::ApplicationModal);
+            EXPECT_EQ(editor.windowTitle(), QString::fromLatin1(c.caption));
+            EXPECT_EQ(editor.rtfBoxNotes()->toPlainText().trimmed(), QString::fromLatin1(c.before));
+            QTextCursor end(editor.rtfBoxNotes()->document());
+            end.movePosition(QTextCursor::End);
+            editor.rtfBoxNotes()->setTextCursor(end);
+            editor.rtfBoxNotes()->insertPlainText(QString::fromLatin1(c.added));
+            auto *save = editor.findChild<QAction *>(QStringLiteral("btnSaveContents"));
+            EXPECT_NE(save, nullptr);
+            if (save)
+                save->trigger();
+            const DbResult<QByteArray> stored = ReadReportText(c.number);
+            EXPECT_TRUE(RtfToPlainText(stored.ValueOr(QByteArray())).contains(QString::fromLatin1(c.added)));
+            edited = true;
+            editor.close();
+        });
+        (window.*c.click)();
+        EXPECT_TRUE(edited);
+        EXPECT_FALSE(frmTextEditor::Instance().isVisible());
+    }
+    window.cmdPrint_Click();
+    const QString text = PreviewText();
+    EXPECT_TRUE(text.contains(QStringLiteral("for the night shift"))) << text.toStdString();
+    const qsizetype body = text.indexOf(QStringLiteral("Body of Pump A: new bearing fitted"));
+    EXPECT_GE(body, 0);
+    EXPECT_GT(text.indexOf(QStringLiteral("checked by Anna")), body);
+    AbortRequested = false;
+}
+
+TEST_F(JobReport, JobAndDescriptionReportsOnPagesInsideTheMargins)
+{
+    // A job of 40 machines with a note each, and a description of 80 lines.
+    frmJobReport job;
+    MachineSelectionPanel &p = *job.Selection;
+    QTreeWidgetItem *plantNode = FindTreeNode(p.tvTreeView, QStringLiteral("I%1").arg(plant));
+    QList<qint32> machines;
+    for (int i = 1; i <= 40; ++i) {
+        const qint32 m = AddMachine(plant, QStringLiteral("Conveyor drive %1").arg(i), 100 + i);
+        double date = 45020;
+        ASSERT_TRUE(SaveDayNote(db(), m, date, Rtf(QStringLiteral("Belt tension checked on drive %1").arg(i))).IsWritten());
+        machines << m;
+    }
+    p.tvTreeView->setCurrentItem(plantNode);
+    LoadPlantMachines(p.tvTreeView, plantNode);
+    for (qint32 m : machines)
+        ASSERT_TRUE(p.AddMachineNode(FindTreeNode(p.tvTreeView, QStringLiteral("M%1").arg(m))));
+    job.cmdPrint_Click();
+    PdfPages pages = PrintedPages(printing.document, QStringLiteral("job"));
+    EXPECT_GE(pages.PageCount(), 2);
+    ExpectNoPageFaults(pages, PageRules());
+
+    QStringList lines;
+    for (int i = 1; i <= 80; ++i)
+        lines << QStringLiteral("Line %1 of the description of the pump and its foundation").arg(i);
+    ASSERT_TRUE(SaveMachineDescription(db(), a, Rtf(lines.join(QLatin1Char('\n')))).IsWritten());
+    frmMachineReport description;
+    QTreeWidgetItem *pump = MachineNode(description.tvTreeView, plant, a);
+    description.tvTreeView->setCurrentItem(pump);
+    description.NodeChosen(pump);
+    description.cmdPrint_Click();
+    pages = PrintedPages(printing.document, QStringLiteral("description"));
+    EXPECT_GE(pages.PageCount(), 2);
+    ExpectNoPageFaults(pages, PageRules());
+    int described = 0;
+    for (const PdfLine &line : pages.lines)
+        described += line.text.startsWith(QStringLiteral("Line "));
+    EXPECT_EQ(described, 80);
     AbortRequested = false;
 }
 

@@ -1,5 +1,6 @@
 #include "common/rtf.h"
 #include "reports/reportdocument.h"
+#include "pdfpages.h"
 #include "testfolder.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -316,4 +317,79 @@ TEST(ReportDocument, TableRowsBrokenByAPageNeverOverprintTheRepeatedHeader)
                 EXPECT_TRUE(pageTexts[p].contains(QStringLiteral("Remark"))) << p;
             }
     }
+}
+
+TEST(ReportDocument, PagesKeepTablesInsideTheMarginsHeadingsWithTheirRowsAndRowsWhole)
+{
+    // Sections of a heading, a small table and a speed line below it, then a
+    // long table whose rows wrap to two or three lines and whose columns add
+    // up to more than the printable width.
+    ReportDocument report;
+    const QString exported = TestScratchFolder(QStringLiteral("settle")) + QStringLiteral("/Report.rtf");
+    report.SetExportFile(exported);
+    report.StartDoc();
+    report.SetPageTitle(QStringLiteral("Orvanta|SECTIONS|Page %d"));
+    const double w = report.PrintableWidth();
+    for (int k = 1; k <= 24; ++k) {
+        report.SetFontBold(true);
+        report.Paragraph(QStringLiteral("%1. Section heading").arg(k));
+        report.SetFontBold(false);
+        if (k % 3 == 0)
+            report.Paragraph(QStringLiteral("Sub heading of section %1").arg(k));
+        report.Paragraph(QString());
+        report.StartTable();
+        report.AddTable(QStringLiteral("%1|%2|%3").arg(w * 0.5).arg(w * 0.3).arg(w * 0.2),
+                        QStringLiteral("Measured %1|Alarm|Level").arg(k), QString());
+        report.TableCell(TableCellSetting::BodyRows, 2 + k % 3);
+        for (int r = 1; r <= 2 + k % 3; ++r)
+            report.TableCell(TableCellSetting::Text, r, 1, QStringLiteral("Value %1.%2").arg(k).arg(r));
+        report.EndTable();
+        report.Paragraph(QStringLiteral("Shaft Speed = %1 Hz").arg(k));
+        report.Paragraph(QString());
+    }
+    report.Paragraph(QStringLiteral("Long table"));
+    report.StartTable();
+    QStringList format;
+    for (const double f : {0.07, 0.25, 0.10, 0.14, 0.10, 0.14, 0.10, 0.14})
+        format << QString::number(qRound(f * w));
+    report.AddTable(format.join(QLatin1Char('|')),
+                    QStringLiteral("Nos|Date|Value|Alarm status|BC|Alarm status|Envelope|Alarm status"), QString(),
+                    QColor(200, 200, 250));
+    report.TableCell(TableCellSetting::BodyRows, 90);
+    for (int r = 1; r <= 90; ++r) {
+        report.TableCell(TableCellSetting::Text, r, 1, QStringLiteral("R%1").arg(r, 2, 10, QLatin1Char('0')));
+        report.TableCell(TableCellSetting::Text, r, 2,
+                         r % 4 == 0 ? QStringLiteral("19.12.\n2026\n10:00") : QStringLiteral("19.12.2026"));
+        report.TableCell(TableCellSetting::FillColor, r, 3, QColor(255, 128, 128));
+        report.TableCell(TableCellSetting::Text, r, 8, QStringLiteral("Danger alarm"));
+    }
+    report.EndTable();
+    ASSERT_TRUE(report.EndDoc().IsWritten());
+    const PdfPages pages = PrintedPages(report, QStringLiteral("settled"));
+    ASSERT_GE(pages.PageCount(), 4);
+    PageRules rules;
+    rules.heading = QRegularExpression(QStringLiteral("Section heading|^Sub heading|^Long table$"));
+    rules.trailer = QRegularExpression(QStringLiteral("^Shaft Speed"));
+    rules.header = QRegularExpression(QStringLiteral("^Nos Date|^status status"));
+    rules.rowStart = QRegularExpression(QStringLiteral("^R\\d\\d "));
+    ExpectNoPageFaults(pages, rules);
+    // Everything printed once.
+    QString text;
+    for (const PdfLine &line : pages.lines)
+        text += line.text + QLatin1Char('\n');
+    for (int r = 1; r <= 90; ++r)
+        EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("\\bR%1\\b").arg(r, 2, 10, QLatin1Char('0')))), 1) << r;
+    EXPECT_EQ(text.count(QStringLiteral("Section heading")), 24);
+    EXPECT_EQ(text.count(QStringLiteral("2026")), 90);
+    // The pages' own breaks stay out of the export: a word processor lays out
+    // its pages itself.
+    int moved = 0;
+    for (QTextBlock b = report.TextDocument().begin(); b.isValid(); b = b.next())
+        moved += (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) ? 1 : 0;
+    EXPECT_GT(moved, 0);
+    QFile file(exported);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray rtf = file.readAll();
+    EXPECT_FALSE(rtf.contains("\\pagebb"));
+    EXPECT_EQ(rtf, report.Rtf());
 }

@@ -1,5 +1,7 @@
 #include "reportwindowsfixture.h"
 
+#include "pdfpages.h"
+
 #include "database/hierarchypicture.h"
 #include "database/ui/hierarchytreewidget.h"
 #include "reports/severaltotalreport.h"
@@ -236,3 +238,36 @@ TEST_F(TotalReport, QuickReportChoiceInTheUsersOrder)
 }
 
 } // namespace
+
+TEST_F(TotalReport, LongMachineOnPagesWithHeadingsAndWholeRows)
+{
+    // A machine of 36 points of two directions each, every value at danger:
+    // several pages of rows with a red value cell each.
+    const qint32 big = AddMachine(plant, QStringLiteral("Long Line"));
+    for (int p = 1; p <= 36; ++p) {
+        const qint32 point = AddPoint(big, QStringLiteral("Bearing point %1").arg(p, 2, 10, QLatin1Char('0')), p);
+        for (const char *dir : {"Horizontal", "Vertical"}) {
+            const qint32 dirId = AddDirection(point, QString::fromLatin1(dir));
+            ASSERT_TRUE(db().Execute(QStringLiteral("UPDATE Direction SET OverallW = 2, OverallD = 3 WHERE DirectionID = ?"),
+                                     {dirId}));
+            const qint32 data = AddData(dirId, 46010.4 + p * 0.001, 46011);
+            ASSERT_TRUE(db().Execute(QStringLiteral("UPDATE Data SET TotalRMSV = 7.5, BC = 0.4 WHERE DataID = ?"), {data}));
+        }
+    }
+    frmReportTotal window;
+    Choose(*window.Selection, {a, big});
+    window.cmdPrint_Click();
+    ASSERT_EQ(printing.shown, 1);
+    const PdfPages pages = PrintedPages(printing.document, QStringLiteral("total"));
+    ASSERT_GE(pages.PageCount(), 2);
+    PageRules rules;
+    rules.heading = QRegularExpression(QStringLiteral("^Machine: "));
+    rules.header = QRegularExpression(QStringLiteral("^Points\\b"));
+    // Whole rows: the first line under the header holds a whole date and its value.
+    rules.rowStart = QRegularExpression(QStringLiteral("\\b\\d\\d? \\w+ \\d{4} [\\d.]+ "));
+    ExpectNoPageFaults(pages, rules);
+    int points = 0;
+    for (const PdfLine &line : pages.lines)
+        points += line.text.contains(QStringLiteral("Bearing point"));
+    EXPECT_EQ(points, 36);
+}

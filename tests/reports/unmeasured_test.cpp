@@ -1,5 +1,7 @@
 #include "reportwindowsfixture.h"
 
+#include "pdfpages.h"
+
 #include "database/measurementcommon.h"
 #include "database/reportqueries.h"
 #include "reports/unmeasuredreport.h"
@@ -185,6 +187,29 @@ TEST_F(Unmeasured, PrintedColumnsAtTheirFractions)
     // The plant shows once for its consecutive machines.
     EXPECT_EQ(text.count(QStringLiteral("Plant A")), 1);
     EXPECT_EQ(text.count(QStringLiteral("Plant Z")), 2);
+}
+
+TEST_F(Unmeasured, LongListOnPagesInsideTheMargins)
+{
+    // Ninety machines never measured, with long names, in a plant of their own.
+    const qint32 plantY = AddPlant(QStringLiteral("Plant Y with a rather long name for its column"), 4);
+    for (int i = 1; i <= 90; ++i)
+        AddDirection(AddPoint(AddMachine(plantY, QStringLiteral("Circulation pump number %1 of the cooling tower").arg(i), i),
+                              QStringLiteral("P1")),
+                     QStringLiteral("H"));
+    frmReportUnmeasured window;
+    window.ChooseDate = [](const QDate &) { return QDate(2023, 3, 25); };
+    window.cmdCalendar1_Click();
+    window.cmdSearch_Click();
+    window.cmdPrint_Click();
+    ASSERT_EQ(printing.shown, 1);
+    const PdfPages pages = PrintedPages(printing.document, QStringLiteral("unmeasured"));
+    ASSERT_GE(pages.PageCount(), 2);
+    ExpectNoPageFaults(pages, PageRules());
+    int rows = 0;
+    for (const PdfLine &line : pages.lines)
+        rows += line.text.contains(QStringLiteral("Circulation pump number"));
+    EXPECT_EQ(rows, 90);
 }
 
 } // namespace

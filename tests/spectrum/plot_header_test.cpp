@@ -91,3 +91,25 @@ TEST(PlotHeader, TimeSignalOverallUsesItsOwnFullScale)
 }
 
 } // namespace
+
+TEST(PlotHeader, DateKeepsClearOfTheTextsBesideItOnNarrowPlots)
+{
+    // Widths of a window, of the spreadsheet's pictures and below; both unit
+    // places; an overall value with many digits.
+    WindowParts s = State(SpectrumPlotKind::Spectrum);
+    s.View.RMS = 8.0f;
+    s.View.SpectruRange = 10;
+    for (const bool unitOnRight : {false, true})
+        for (const int width : {900, 600, 449, 420}) {
+            SCOPED_TRACE(testing::Message() << width << (unitOnRight ? " unit on the right" : ""));
+            PlotSettings set;
+            set.UnitOnRight = unitOnRight;
+            const PlotResult r = Draw(s, set, width);
+            for (const QRectF &other : {r.UnitLabel, r.AverageLabel, r.RMSLabel})
+                EXPECT_FALSE(r.DateLabel.intersects(other.adjusted(1, 0, -1, 0)));
+            if (width >= 449) // the whole date, from the spreadsheet's pictures up
+                EXPECT_NEAR(r.DateLabel.width(), Width(QStringLiteral("09-Dec-25 12:00:00")), 1);
+            if (width == 900) // room enough: in the middle of the plot
+                EXPECT_NEAR(r.DateLabel.center().x(), r.Geometry.MarginLeft + r.Geometry.PlotWidth / 2, 1);
+        }
+}

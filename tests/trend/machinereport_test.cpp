@@ -156,9 +156,22 @@ TEST_F(MachineReport, WholeDatabaseOneSheetPerMachineBandsForMeasuredDirections)
     EXPECT_EQ(media.size(), 6);
     int trends = 0, spectra = 0;
     for (const QString &member : media) {
-        const QSize size = QImage::fromData(Member(xlsx, member), "PNG").size();
+        const QImage picture = QImage::fromData(Member(xlsx, member), "PNG");
+        const QSize size = picture.size();
         trends += size == QSize(449, 175) ? 1 : 0;
         spectra += size == QSize(898, 350) ? 1 : 0; // drawn twice as finely, shown at the same size
+        if (size != QSize(449, 175))
+            continue;
+        // Both lines of the date labels inside the picture: text near its
+        // bottom edge, none on the edge itself.
+        SCOPED_TRACE(member.toStdString());
+        int lowestText = -1;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (qGray(picture.pixel(x, y)) < 80)
+                    lowestText = y;
+        EXPECT_GE(lowestText, picture.height() - 20);
+        EXPECT_LT(lowestText, picture.height() - 2);
     }
     EXPECT_EQ(trends, 4);
     EXPECT_EQ(spectra, 2);

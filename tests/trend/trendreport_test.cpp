@@ -1,5 +1,7 @@
 #include "trend_fixture.h"
 
+#include "pdfpages.h"
+
 #include "common/capabilities.h"
 #include "common/programfolder.h"
 #include "common/rtf.h"
@@ -15,6 +17,7 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextImageFormat>
+#include <QTextTable>
 
 using namespace trendtest;
 
@@ -130,6 +133,51 @@ TEST_F(TrendReport, ReportOfTheRisingTrend)
     EXPECT_NEAR(sizes[0].width() / sizes[0].height(), 9026.0 / 3600, 0.05); // raised
     EXPECT_NEAR(sizes[1].width() / sizes[1].height(), 4.0 * 300 / w->contentsRect().height(), 0.05);
     EXPECT_NEAR(sizes[2].width(), sizes[0].width(), 0.5);
+}
+
+TEST_F(TrendReport, LongTrendOnPagesInsideTheMargins)
+{
+    // Forty more measurements: the value table, as long as the trend holds
+    // points, runs onto a second page.
+    for (int k = 1; k <= 40; ++k) {
+        MeasurementRecord r;
+        r.MeasDate = kFirstDate + kMeasurements + k;
+        r.TransDate = r.MeasDate;
+        r.UnitCode = 2;
+        r.MeasSpeed = 25;
+        r.BC = 0.5f;
+        r.NoLines = 100;
+        r.BandWidth = 5;
+        r.TotalRMSV = 9.0f;
+        r.TotalRMSD = 0.01f;
+        r.TotalRMSA = 0.2f;
+        r.TotalPeakD = 0.02f;
+        r.TotalPeakV = 12.6f;
+        r.TotalPeakA = 0.3f;
+        r.SpecData = FloatBlob(std::vector<float>(100, 0.1f));
+        ASSERT_TRUE(IsWritten(SaveSpectrumData(F.Db(), F.dirH.toInt(), r)));
+    }
+    frmTrend *w = F.Window(F.dirH);
+    ShowTrendValueReport(*w);
+    ASSERT_EQ(preview.shown, 1);
+    // On its pages: the status columns inside the right margin, the table's
+    // rows whole under its repeated header.
+    const PdfPages pages = PrintedPages(preview.document, QStringLiteral("trend"));
+    EXPECT_GE(pages.PageCount(), 2);
+    PageRules rules;
+    rules.header = QRegularExpression(QStringLiteral("^(Nos|date|RMS|status)\\b"));
+    rules.rowStart = QRegularExpression(QStringLiteral("^\\d+ "));
+    ExpectNoPageFaults(pages, rules);
+    int rows = 0, danger = 0;
+    for (const PdfLine &line : pages.lines) {
+        rows += QRegularExpression(QStringLiteral("^\\d+ \\d\\d-")).match(line.text).hasMatch();
+        danger += line.text.contains(QStringLiteral("Danger"));
+    }
+    const QList<QTextTable *> tables = DocumentTables(preview.document.TextDocument());
+    ASSERT_EQ(tables.size(), 1);
+    EXPECT_GT(tables[0]->rows() - 1, 20);
+    EXPECT_EQ(rows, tables[0]->rows() - 1);
+    EXPECT_EQ(danger, rows - 1);
 }
 
 TEST_F(TrendReport, EmptyWindowAndHeadingAndTheWordProcessorFile)

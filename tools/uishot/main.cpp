@@ -102,7 +102,7 @@ bool GrabDialogs(const QStringList &paths)
 
 } // namespace
 
-bool GrabTextEditor(const QStringList &paths); // texteditor.cpp: --editor description.png header.png
+bool GrabTextEditor(const QStringList &paths); // texteditor.cpp: --editor description.png header.png [jobheader.png]
 int GrabServicePack(const QStringList &paths); // servicepackshots.cpp
 bool GrabMeasurementLists(const QStringList &paths, const std::function<bool(const QString &)> &grab);
 bool GrabRunOut(const QStringList &paths, const std::function<bool(const QString &)> &grab); // runoutshots.cpp

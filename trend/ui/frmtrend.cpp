@@ -576,7 +576,9 @@ QImage frmTrend::PlotImage(int plot, const QSize &size)
         return image;
     const int index = plot - 1;
     PlotCanvas canvas(&image);
-    const TrendPlotResult r = PaintTrendPlot(canvas, PlotInput(index));
+    TrendPlotInput input = PlotInput(index);
+    input.WholeDateLabels = true;
+    const TrendPlotResult r = PaintTrendPlot(canvas, input);
     if (r.AnyPoints)
         PaintTrendCursor(canvas, r.Geometry, CursorIndex(index), ResolveColour(S.ColorCursor));
     return image;
