@@ -31,7 +31,8 @@ class DbConnection;
 // number) is refused too, but its note line is still appended (a failing
 // note step makes it Failed). FlagLong becomes 2 (measured speed); a blank
 // Unit is replaced by the translated name of UnitCode (empty names are stored
-// as null).
+// as null); a Unit longer than its column (10 characters) is stored cut to
+// the column.
 //
 // What a caller has just looked up itself, inside the same open transaction
 // and with nothing written since that could change the answer; the writer

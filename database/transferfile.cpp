@@ -61,6 +61,24 @@ QString NotTransferLayout()
     return QStringLiteral("The file has no transfer table of the expected layout.");
 }
 
+// Why records imported from an SQLite file could not be removed from it (it
+// holds triggers, which would run their own statements, or its Data is a
+// view); empty when they can.
+QString WhyNotRemovable(DbConnection &db)
+{
+    const auto triggers =
+        db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'"));
+    if (!triggers)
+        return db.LastError().description;
+    if (triggers->toLongLong() != 0)
+        return QStringLiteral("The file holds triggers: its records could not be removed once imported.");
+    const auto kind = db.SelectValue(
+        QStringLiteral("SELECT type FROM sqlite_master WHERE name = 'Data' COLLATE NOCASE AND type <> 'index'"));
+    if (kind && kind->toString() == QStringLiteral("view"))
+        return QStringLiteral("Its table Data is a view: its records could not be removed once imported.");
+    return QString();
+}
+
 // The rows of table Data the options select (by RecordID and MeasDate, never
 // by kind: rows of other kinds are counted), in RecordID order; nullopt with
 // `why` when the file cannot be read as a transfer file. On SQLite the
@@ -76,6 +94,11 @@ std::optional<DbRows> SelectedRows(const QString &path, const TransferFileOption
         if (!db.OpenSqlite(path, DbOpenMode::ReadOnly)) {
             why = db.LastError().description;
             return std::nullopt;
+        }
+        if (options.RefuseUnwritable) {
+            why = WhyNotRemovable(db);
+            if (!why.isEmpty())
+                return std::nullopt;
         }
         // One pass over a file of large rows: a small page cache is reused
         // where the connection's usual large one would take every page read.
@@ -117,7 +140,7 @@ std::optional<DbRows> SelectedRows(const QString &path, const TransferFileOption
         }
         rows = std::move(*selected);
     } else if (format == TransferFileFormat::Access) {
-        if (!ReadAccessTable(path, QStringLiteral("Data"), rows, why))
+        if (!ReadAccessTable(path, QStringLiteral("Data"), rows, why, options.Waiting))
             return std::nullopt;
         const QSet<qint64> deleted = DeletedRecords(path);
         const int id = rows.ColumnIndex(QStringLiteral("RecordID"));
@@ -330,9 +353,12 @@ DecodeResult<TransferFileRecord> DecodeTransferFile(QIODevice &device, const Tra
     return DecodeTransferFile(device.readAll(), options);
 }
 
-bool FillTransferFileList(const QString &path, MeasurementList &list, DecodeReport *report)
+bool FillTransferFileList(const QString &path, MeasurementList &list, DecodeReport *report,
+                          const AccessReadWait &waiting)
 {
     TransferFileOptions options;
+    options.Waiting = waiting;
+    options.RefuseUnwritable = true;
     options.Kinds = {TransferKind::Spectrum, TransferKind::CoastDown, TransferKind::NoteB, TransferKind::NoteA};
     options.Defaults.Destination = QStringLiteral(" "); // shown for a null Destination
     // The blobs are not needed to list the records.
@@ -369,13 +395,15 @@ bool FillTransferFileList(const QString &path, MeasurementList &list, DecodeRepo
     return true;
 }
 
-bool FillRouteFileSummary(const QString &path, qint32 registerId, MeasurementList &list)
+bool FillRouteFileSummary(const QString &path, qint32 registerId, MeasurementList &list, DecodeReport *report)
 {
     if (path.trimmed().isEmpty())
         return false;
     TransferFileOptions options;
     options.Kinds = {TransferKind::RouteSpectrum};
     const auto decoded = DecodeTransferFile(path, options);
+    if (report)
+        *report = decoded;
     if (decoded.Records.isEmpty())
         return false;
     list = MeasurementList();
@@ -530,12 +558,8 @@ bool DeleteTransferFileRecord(qint32 recordId, const QString &path, QString *rea
         // A file from elsewhere runs none of its own code while it is written.
         if (!db.Execute(QStringLiteral("PRAGMA trusted_schema = OFF")))
             return refuse(db.LastError().description);
-        const auto triggers =
-            db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'"));
-        if (!triggers)
-            return refuse(db.LastError().description);
-        if (triggers->toLongLong() != 0)
-            return refuse(QStringLiteral("The file holds triggers and is not written."));
+        if (const QString why = WhyNotRemovable(db); !why.isEmpty())
+            return refuse(why);
         if (!HasTransferLayout(db.TableColumns(QStringLiteral("Data"))))
             return refuse(NotTransferLayout());
         qint64 changed = 0;

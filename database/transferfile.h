@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QIODevice;
@@ -53,8 +54,19 @@ struct TransferFileRecord
     double Band3Val = 0; // route rows (kinds 4, 81, 82): DirectionID of the measured direction
 };
 
+// Called about every 50 ms while the Access reader runs for a window, with
+// the program's events running in between (the window stays usable): the
+// milliseconds since the reader started and its time limit. False ends the
+// reader at once and refuses the file as cancelled.
+using AccessReadWait = std::function<bool(qint64 elapsedMs, qint64 limitMs)>;
+
 struct TransferFileOptions : DecodeOptions
 {
+    // Set: an Access file's reader is waited for with the events running.
+    AccessReadWait Waiting;
+    // Refuse an SQLite file whose records could not be removed once
+    // imported: one that holds triggers or whose Data is a view.
+    bool RefuseUnwritable = false;
     // Kinds to return; empty: every kind. Rows of other kinds are counted as
     // read and skipped, without a warning.
     QList<qint32> Kinds;
@@ -99,14 +111,20 @@ DecodeResult<TransferFileRecord> DecodeTransferFile(const QByteArray &bytes, con
 // `list` untouched. `report`, when given, receives the decode's report: the
 // refusal's reason, the rows read and skipped (other kinds and damaged rows)
 // and the warnings.
-bool FillTransferFileList(const QString &path, MeasurementList &list, DecodeReport *report = nullptr);
+// An SQLite file that holds triggers, or whose Data is a view, is refused (its
+// records could be stored but never removed from it). `waiting`: as
+// TransferFileOptions::Waiting.
+bool FillTransferFileList(const QString &path, MeasurementList &list, DecodeReport *report = nullptr,
+                          const AccessReadWait &waiting = {});
 
 // One item per route of the file (distinct Unit, Band1Val, Band2Val of the
 // kind-4 rows): text the route name, columns "Total" (Band2Val), "Measured"
 // (number of its rows), hidden "DatabaseID" (Band1Val). Icon 2 and tag "" for a
 // route of `registerId`, else icon 39 and tag "X". False for a blank path, a
-// file without route spectra or one that cannot be read.
-bool FillRouteFileSummary(const QString &path, qint32 registerId, MeasurementList &list);
+// file without route spectra or one that cannot be read; `report`, when
+// given, receives the decode's report (the refusal's reason).
+bool FillRouteFileSummary(const QString &path, qint32 registerId, MeasurementList &list,
+                          DecodeReport *report = nullptr);
 
 // Appends the record as a new row of an existing SQLite transfer file (kind 0
 // or 1; other kinds are written as 0). Refused, with the file unchanged, when
@@ -133,8 +151,8 @@ bool FindTransferFileTimeSignal(double measDate, const QString &path, Measuremen
 // Deletes row `recordId` (an Access file: remembers it as deleted). True when
 // the row existed and is gone. An SQLite file is written only when it is a
 // plain transfer file: opened with trusted_schema off, it is refused (nothing
-// written, `reason` says why) when it holds triggers or its table Data lacks
-// RecordID and FlagByte.
+// written, `reason` says why) when it holds triggers, its Data is a view or
+// lacks RecordID and FlagByte.
 bool DeleteTransferFileRecord(qint32 recordId, const QString &path, QString *reason = nullptr);
 
 // The note text of a kind-2 or kind-3 record (Specdata as UTF-16LE).
@@ -148,7 +166,11 @@ QString TransferNoteText(const MeasurementRecord &record);
 // naming the file when it cannot be read, the reader cannot be started,
 // crashed, ran out of time (it is then killed) or answered with something
 // that cannot be read.
-bool ReadAccessTable(const QString &path, const QString &table, DbRows &rows, QString &error);
+// With `waiting` set the reader is waited for with the program's events
+// running and `waiting` asked about every 50 ms; its false kills the reader
+// (`error` says the reading was cancelled).
+bool ReadAccessTable(const QString &path, const QString &table, DbRows &rows, QString &error,
+                     const AccessReadWait &waiting = {});
 
 // Test seams: another reader program (empty: the one beside this program),
 // and another time limit in milliseconds (0: by the file's size).

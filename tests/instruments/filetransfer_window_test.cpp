@@ -11,6 +11,7 @@
 #include "instruments/transfer/ui/frmFileTransfer.h"
 #include "instruments/transfer/ui/frmQMSpectru.h"
 #include "instruments/transfer/ui/frmQMTextShow.h"
+#include "instruments/lumex/ui/frmRouteTransferFile.h"
 #include "tests/database/measurement_fixture.h"
 #include "transferfixture.h"
 
@@ -18,7 +19,9 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QCheckBox>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -26,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <csignal>
 
 namespace {
 
@@ -251,6 +256,174 @@ TEST_F(FileTransferWindow, WithoutAUsableFileTheRecordButtonsAreOff)
     EXPECT_FALSE(w.ChooseFile(junk));
     EXPECT_TRUE(warned.contains(QStringLiteral("junk.TR3")));
     EXPECT_EQ(UserSettings::Instance().Get(UserKey::TransferFileName), file);
+    SetWarningHook({});
+}
+
+namespace {
+
+QByteArray BytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A file of the transfer layout holding one spectrum row, then changed by `sql`.
+QString LayoutFileWith(const QString &name, const QStringList &sql)
+{
+    const QString path = NewTransferFileOfLayout(name);
+    DbConnection f;
+    EXPECT_TRUE(f.OpenSqlite(path));
+    EXPECT_TRUE(f.Execute(QStringLiteral("INSERT INTO Data (MeasDate, FlagByte, Destination) VALUES (45000.5, 0, 'P')")));
+    for (const QString &statement : sql)
+        EXPECT_TRUE(f.Execute(statement)) << statement.toStdString();
+    return path;
+}
+
+} // namespace
+
+// A file the window cannot list, or whose records it could store but never
+// remove, is named with the reason, at choosing and at load; nothing of it is
+// listed or written, and the file listed before stays the window's.
+TEST_F(FileTransferWindow, AFileThatCannotBeListedIsNamedWithItsReason)
+{
+    const QString junk = TestScratchFolder(QStringLiteral("tr3")) + QStringLiteral("/damaged.tr3");
+    {
+        QFile f(junk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("SQLite format 3") + QByteArray(1, '\0') + QByteArray(200, '\x5a'));
+    }
+    struct Case
+    {
+        QString path;
+        const char *reason; // a word of the reason
+    } cases[] = {
+        {junk, ""},
+        {LayoutFileWith(QStringLiteral("trigger.tr3"),
+                        {QStringLiteral("CREATE TABLE Log (x)"),
+                         QStringLiteral("CREATE TRIGGER spy AFTER DELETE ON Data BEGIN INSERT INTO Log VALUES (1); END")}),
+         "triggers"},
+        {LayoutFileWith(QStringLiteral("view.tr3"),
+                        {QStringLiteral("ALTER TABLE Data RENAME TO Rows"),
+                         QStringLiteral("CREATE VIEW Data AS SELECT * FROM Rows")}),
+         "view"},
+    };
+    QString warned;
+    SetWarningHook([&warned](const QString &text) { warned = text; });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const QByteArray before = BytesOf(c.path);
+        const QString name = QFileInfo(c.path).fileName();
+        {
+            frmFileTransfer &w = Open();
+            warned.clear();
+            EXPECT_FALSE(w.ChooseFile(c.path));
+            EXPECT_TRUE(warned.contains(name)) << warned.toStdString();
+            EXPECT_TRUE(warned.contains(QString::fromLatin1(c.reason))) << warned.toStdString();
+            EXPECT_EQ(w.TransferFilePath, file);
+            EXPECT_EQ(w.RecordCount(), 5);
+            EXPECT_EQ(UserSettings::Instance().Get(UserKey::TransferFileName), file);
+            window.reset();
+        }
+        // The same file kept from an earlier session: named once the window is up.
+        UserSettings::Instance().Set(UserKey::TransferFileName, c.path);
+        warned.clear();
+        frmFileTransfer &w = Open();
+        EXPECT_TRUE(warned.isEmpty());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(warned.contains(name)) << warned.toStdString();
+        EXPECT_EQ(w.RecordCount(), 0);
+        EXPECT_FALSE(w.cmdDelete->isEnabled());
+        EXPECT_FALSE(w.cmdShow->isEnabled());
+        EXPECT_EQ(BytesOf(c.path), before);
+        window.reset();
+        UserSettings::Instance().Set(UserKey::TransferFileName, file);
+    }
+
+    // A file that lists nothing (time signals only) leaves Delete and Show off.
+    const QString signalsOnly = LayoutFileWith(QStringLiteral("signals.tr3"), {QStringLiteral("UPDATE Data SET FlagByte = 81")});
+    frmFileTransfer &w = Open();
+    EXPECT_TRUE(w.ChooseFile(signalsOnly));
+    EXPECT_EQ(w.RecordCount(), 0);
+    EXPECT_FALSE(w.cmdDelete->isEnabled());
+    EXPECT_FALSE(w.cmdShow->isEnabled());
+    window.reset();
+
+    // The route file window keeps its own last file and names a damaged one.
+    const QString route = TestScratchFolder(QStringLiteral("tr4")) + QStringLiteral("/damaged.tr4");
+    {
+        QFile f(route);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a route file");
+    }
+    {
+        frmRouteTransferFile routes; // the .tr3 file of the other window is not its own
+        EXPECT_TRUE(routes.RouteFilePath.isEmpty());
+        warned.clear();
+        routes.ChooseFile(route);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(warned.contains(QStringLiteral("damaged.tr4"))) << warned.toStdString();
+        EXPECT_EQ(routes.lvListLX->topLevelItemCount(), 0);
+    }
+    EXPECT_EQ(UserSettings::Instance().Get(UserKey::RouteTransferFileName), route);
+    EXPECT_EQ(UserSettings::Instance().Get(UserKey::TransferFileName), signalsOnly);
+    SetWarningHook({});
+}
+
+// An Access file is read by the reader program while the window's events run;
+// Cancel in its progress ends the reader and leaves the list as it was.
+TEST_F(FileTransferWindow, AnAccessFileIsReadWithTheEventsRunningAndCancelEndsTheReader)
+{
+    const QString folder = TestScratchFolder(QStringLiteral("reader"));
+    const QString access = folder + QStringLiteral("/foreign.tr3");
+    {
+        QByteArray jet(4096, '\0');
+        jet.replace(4, 15, "Standard Jet DB");
+        QFile f(access);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(jet);
+    }
+    const QString pidFile = folder + QStringLiteral("/reader.pid");
+    const QString script = folder + QStringLiteral("/slow-reader");
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("#!/bin/sh\necho $$ > '%1'\nexec sleep 60\n").arg(pidFile).toUtf8());
+    }
+    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    SetAccessReaderProgram(script);
+    SetAccessReaderTimeLimit(120000);
+
+    frmFileTransfer &w = Open();
+    w.show();
+    int ticks = 0;
+    bool progressShown = false;
+    QTimer tick;
+    tick.setInterval(20);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        ++ticks; // the window's event loop runs while the reader works
+        if (QProgressDialog *progress = w.ReadingProgress(); progress && QFile::exists(pidFile) && ticks >= 3) {
+            progressShown = progressShown || progress->isVisible();
+            progress->cancel();
+        }
+    });
+    tick.start();
+    QString warned;
+    SetWarningHook([&warned](const QString &text) { warned = text; });
+    EXPECT_FALSE(w.ChooseFile(access));
+    tick.stop();
+    SetAccessReaderProgram(QString());
+    SetAccessReaderTimeLimit(0);
+    EXPECT_GE(ticks, 3);
+    EXPECT_TRUE(progressShown);
+    EXPECT_EQ(w.ReadingProgress(), nullptr);
+    EXPECT_TRUE(warned.isEmpty()) << warned.toStdString(); // the user asked for it
+    QFile pid(pidFile);
+    ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+    const pid_t reader = pid_t(pid.readAll().trimmed().toInt());
+    ASSERT_GT(reader, 0);
+    EXPECT_EQ(::kill(reader, 0), -1); // ended (and reaped)
+    EXPECT_EQ(w.TransferFilePath, file);
+    EXPECT_EQ(w.RecordCount(), 5);
     SetWarningHook({});
 }
 

@@ -34,9 +34,12 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -224,11 +227,15 @@ frmFileTransfer::frmFileTransfer(QWidget *parent, DbConnection *connection)
     TransferFilePath = UserSettings::Instance().Get(UserKey::TransferFileName);
     if (!TransferFilePath.trimmed().isEmpty() && QFileInfo(TransferFilePath).isFile()) {
         setWindowTitle(Text("Transfer", 28) + QStringLiteral(": ") + TransferFilePath);
-        FillList(TransferFilePath, nullptr);
-    } else {
-        cmdDelete->setEnabled(false);
-        cmdShow->setEnabled(false);
+        QString why;
+        if (!FillList(TransferFilePath, &why) && !why.isEmpty()) {
+            // Said once the window is up: the file it last listed is no
+            // longer one it can list.
+            const QString text = QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(TransferFilePath), why);
+            QTimer::singleShot(0, this, [this, text] { ShowFailure(text); });
+        }
     }
+    SetRecordButtons(RecordCount() > 0);
     cmdTransfer->setEnabled(false);
     FillTreePlants(Db(), tvTreeView, CurrentDatabase.OrvantaName, CurrentFilter.RRID, CurrentFilter.Name);
     if (RecordCount() > 0)
@@ -296,10 +303,12 @@ bool frmFileTransfer::FillList(const QString &path, QString *why)
 {
     MeasurementList list;
     DecodeReport report;
-    FillTransferFileList(path, list, &report);
+    FillTransferFileList(path, list, &report, AccessReadWaiting(path));
+    m_reading.reset();
     if (report.IsRefused()) {
         if (why)
-            *why = report.RefusedReason;
+            *why = m_readingCancelled ? QString() : report.RefusedReason;
+        m_readingCancelled = false;
         return false;
     }
     // The list's own widths: the date with its icon, the destination.
@@ -313,6 +322,35 @@ bool frmFileTransfer::FillList(const QString &path, QString *why)
         lvListView->topLevelItem(list.Selected)->setSelected(true);
     }
     return true;
+}
+
+AccessReadWait frmFileTransfer::AccessReadWaiting(const QString &path)
+{
+    m_readingCancelled = false;
+    return [this, path](qint64 elapsed, qint64 limit) {
+        if (!m_reading) {
+            // Shown over this window only: the rest of the program stays
+            // usable while the reader works.
+            m_reading = std::make_unique<QProgressDialog>(
+                QStringLiteral("Reading %1 ...").arg(QDir::toNativeSeparators(path)),
+                GetMessageText(QStringLiteral("Cancel"), 115), 0, 1000, this);
+            m_reading->setWindowTitle(ProgramTitle());
+            m_reading->setWindowModality(Qt::WindowModal);
+            m_reading->setMinimumDuration(0);
+            m_reading->setAutoClose(false);
+            m_reading->setAutoReset(false);
+            m_reading->show();
+        }
+        m_reading->setValue(int(std::min<qint64>(999, limit > 0 ? elapsed * 1000 / limit : 0)));
+        if (m_reading->wasCanceled())
+            m_readingCancelled = true;
+        return !m_readingCancelled;
+    };
+}
+
+QProgressDialog *frmFileTransfer::ReadingProgress() const
+{
+    return m_reading.get();
 }
 
 void frmFileTransfer::cmdFile_Click()
@@ -336,15 +374,18 @@ bool frmFileTransfer::ChooseFile(const QString &chosen)
         name += QStringLiteral(".tr3");
     if (!QFileInfo(name).isFile())
         return false;
-    TransferFilePath = name;
-    setWindowTitle(Text("Transfer", 28) + QStringLiteral(": ") + name);
+    // The file is taken only once it is listed: the records listed are
+    // always those of the file the window names (and imports from).
     QString why;
     if (!FillList(name, &why)) {
-        ShowFailure(QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(name), why));
+        if (!why.isEmpty())
+            ShowFailure(QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(name), why));
         return false;
     }
+    TransferFilePath = name;
+    setWindowTitle(Text("Transfer", 28) + QStringLiteral(": ") + name);
     UserSettings::Instance().Set(UserKey::TransferFileName, name);
-    SetRecordButtons(true);
+    SetRecordButtons(RecordCount() > 0);
     return true;
 }
 
