@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QIODevice;
@@ -154,6 +155,40 @@ bool FindTransferFileTimeSignal(double measDate, const QString &path, Measuremen
 // written, `reason` says why) when it holds triggers, its Data is a view or
 // lacks RecordID and FlagByte.
 bool DeleteTransferFileRecord(qint32 recordId, const QString &path, QString *reason = nullptr);
+
+// A transfer file as the window that lists it holds it, from its listing on:
+// listing, reading a record, the time-signal search and the removal of an
+// imported record all go through it, so that the file is read once rather
+// than once a record. An SQLite file stays open on one connection; its rows'
+// keys, kinds, dates and destinations are held from the listing, the rows
+// themselves read by key. An Access file is read whole, blobs included, by one
+// run of the reader, and held. Either is read again only when the file
+// changes on disk (its size or time of change); a record this handle removes
+// from an SQLite file is no such change. The routines below that take a path
+// each use a handle of their own for one call.
+class TransferFileHandle
+{
+public:
+    explicit TransferFileHandle(const QString &path);
+    ~TransferFileHandle();
+    TransferFileHandle(const TransferFileHandle &) = delete;
+    TransferFileHandle &operator=(const TransferFileHandle &) = delete;
+
+    const QString &Path() const;
+    // FillTransferFileList: always reads the file afresh; `waiting` serves
+    // this reading only.
+    bool Fill(MeasurementList &list, DecodeReport *report = nullptr, const AccessReadWait &waiting = {});
+    // ReadTransferFileRecord, FindTransferFileTimeSignal, DeleteTransferFileRecord.
+    bool Read(qint32 recordId, MeasurementRecord &record);
+    bool FindTimeSignal(double measDate, MeasurementRecord &record, qint32 spectrumRecordId = 0);
+    bool Delete(qint32 recordId, QString *reason = nullptr);
+    // DecodeTransferFile.
+    DecodeResult<TransferFileRecord> Decode(const TransferFileOptions &options);
+
+private:
+    struct Held;
+    std::unique_ptr<Held> d;
+};
 
 // The note text of a kind-2 or kind-3 record (Specdata as UTF-16LE).
 QString TransferNoteText(const MeasurementRecord &record);

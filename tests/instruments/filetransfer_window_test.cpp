@@ -375,21 +375,10 @@ TEST_F(FileTransferWindow, AnAccessFileIsReadWithTheEventsRunningAndCancelEndsTh
 {
     const QString folder = TestScratchFolder(QStringLiteral("reader"));
     const QString access = folder + QStringLiteral("/foreign.tr3");
-    {
-        QByteArray jet(4096, '\0');
-        jet.replace(4, 15, "Standard Jet DB");
-        QFile f(access);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(jet);
-    }
+    WriteAccessLookingFile(access);
     const QString pidFile = folder + QStringLiteral("/reader.pid");
     const QString script = folder + QStringLiteral("/slow-reader");
-    {
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("#!/bin/sh\necho $$ > '%1'\nexec sleep 60\n").arg(pidFile).toUtf8());
-    }
-    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    WriteReaderScript(script, QStringLiteral("echo $$ > '%1'\nexec sleep 60\n").arg(pidFile));
     SetAccessReaderProgram(script);
     SetAccessReaderTimeLimit(120000);
 
@@ -425,6 +414,95 @@ TEST_F(FileTransferWindow, AnAccessFileIsReadWithTheEventsRunningAndCancelEndsTh
     EXPECT_EQ(w.TransferFilePath, file);
     EXPECT_EQ(w.RecordCount(), 5);
     SetWarningHook({});
+}
+
+// An Access file is read by one run of the reader for the window's listing,
+// three transfers (with the time signal found among the rows read) and two
+// records shown. The stand-in reader counts its starts and answers the table
+// as the reader program writes it: the column names in order, then the rows.
+TEST_F(FileTransferWindow, AnAccessFileIsReadOnceForTheListingTheTransfersAndTheViewer)
+{
+    const QString folder = TestScratchFolder(QStringLiteral("counted"));
+    const QString access = folder + QStringLiteral("/foreign.tr3");
+    WriteAccessLookingFile(access);
+    const QStringList columns = {
+        QStringLiteral("RecordID"),      QStringLiteral("MeasDate"),     QStringLiteral("TransDate"),
+        QStringLiteral("Sensitivity"),   QStringLiteral("BC"),           QStringLiteral("Unit"),
+        QStringLiteral("UnitType"),      QStringLiteral("AlarmStatus"),  QStringLiteral("Band1Val"),
+        QStringLiteral("Band2Val"),      QStringLiteral("Band3Val"),     QStringLiteral("Band4Val"),
+        QStringLiteral("Band5Val"),      QStringLiteral("Band6Val"),     QStringLiteral("MeasSpeed"),
+        QStringLiteral("UnitCode"),      QStringLiteral("AverageCode"),  QStringLiteral("BandWidth"),
+        QStringLiteral("NoLines"),       QStringLiteral("ValuePeakMaxV"), QStringLiteral("FreqPeakMaxV"),
+        QStringLiteral("TotalRMSD"),     QStringLiteral("TotalRMSV"),    QStringLiteral("TotalRMSA"),
+        QStringLiteral("TotalPeakD"),    QStringLiteral("TotalPeakV"),   QStringLiteral("TotalPeakA"),
+        QStringLiteral("Specdata"),      QStringLiteral("BaseLine"),     QStringLiteral("FlagLogic"),
+        QStringLiteral("FlagByte"),      QStringLiteral("TreeOrder"),    QStringLiteral("Destination")};
+    ASSERT_EQ(columns.size(), 33);
+    const QString answer = folder + QStringLiteral("/answer.sqlite");
+    {
+        DbConnection a;
+        ASSERT_TRUE(a.OpenSqlite(answer, DbOpenMode::CreateNew));
+        ASSERT_TRUE(a.Execute(QStringLiteral("CREATE TABLE columns (idx INTEGER, name TEXT)")));
+        QStringList cells;
+        for (int c = 0; c < columns.size(); ++c) {
+            ASSERT_TRUE(a.Execute(QStringLiteral("INSERT INTO columns VALUES (?, ?)"), {c, columns[c]}));
+            cells << QStringLiteral("c%1").arg(c);
+        }
+        ASSERT_TRUE(a.Execute(QStringLiteral("CREATE TABLE rows (%1)").arg(cells.join(QStringLiteral(", ")))));
+        const float lines[] = {0.1f, 0.2f, 0.3f, 0.4f};
+        const QByteArray spectrum = EncodeStoredValues(lines, 4);
+        const auto row = [&](qint32 id, qint32 kind, double date, const QByteArray &blob, qint32 noLines) {
+            QVariantList v;
+            v << id << date << date << 100.0 << 0.5 << QStringLiteral("Exported spec.") << 0.0 << 0 << 0.0 << 0.0
+              << 0.0 << 0.0 << 0.0 << 0.0 << 24.5 << 2 << 0 << 2.5 << noLines << 0.4 << 7.5 << 0.01 << 0.3 << 0.2
+              << 0.02 << 0.4 << 0.25 << blob << 0 << 0 << kind << 0 << QStringLiteral("Pump");
+            QStringList marks;
+            for (int c = 0; c < v.size(); ++c)
+                marks << QStringLiteral("?");
+            EXPECT_TRUE(a.Execute(QStringLiteral("INSERT INTO rows VALUES (%1)").arg(marks.join(QStringLiteral(", "))), v));
+        };
+        row(1, 0, kDay, spectrum, 4);
+        row(2, 0, kDay + 1, spectrum, 4);
+        row(3, 1, kDay + 2, QByteArray(24, '\1'), 2);
+        row(4, 0, kDay + 3, spectrum, 4);
+        row(5, 0, kDay + 4, spectrum, 4);
+        row(6, 81, kDay, spectrum, 4); // the time signal of record 1
+    }
+    const QString count = folder + QStringLiteral("/starts");
+    const QString script = folder + QStringLiteral("/counting-reader");
+    WriteReaderScript(script, QStringLiteral("echo started >> '%1'\ncp '%2' \"$3\"\n").arg(count, answer));
+    SetAccessReaderProgram(script);
+    const auto starts = [&count] {
+        QFile f(count);
+        return f.open(QIODevice::ReadOnly) ? int(f.readAll().count('\n')) : 0;
+    };
+
+    UserSettings::Instance().Set(UserKey::TransferFileName, access);
+    frmFileTransfer &w = Open();
+    EXPECT_EQ(Keys(), (QStringList{QStringLiteral("K1"), QStringLiteral("K2"), QStringLiteral("R3"), QStringLiteral("K4"),
+                                   QStringLiteral("K5")}));
+    EXPECT_EQ(starts(), 1);
+    ASSERT_NE(Node(QStringLiteral("D%1").arg(direction)), nullptr);
+    for (const char *key : {"K1", "K2", "R3"}) {
+        Select(QString::fromLatin1(key));
+        w.cmdTransfer_Click();
+    }
+    EXPECT_EQ(w.ImportedCount, 3);
+    EXPECT_EQ(Keys(), (QStringList{QStringLiteral("K4"), QStringLiteral("K5")}));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE DirectionID = ?"), {direction}), 3);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM TimeSignalData WHERE MeasDate = ?"), {kDay}), 1);
+    Select(QStringLiteral("K4"));
+    w.cmdShow_Click();
+    ASSERT_NE(w.SpectrumViewer(), nullptr);
+    EXPECT_FALSE(w.SpectrumViewer()->RecordMissing);
+    Select(QStringLiteral("K5"));
+    EXPECT_EQ(w.SpectrumViewer()->SpectruID(), 5);
+    EXPECT_FALSE(w.SpectrumViewer()->RecordMissing);
+    EXPECT_EQ(starts(), 1);
+    SetAccessReaderProgram(QString());
+    QFile deleted(access + QStringLiteral(".deleted"));
+    ASSERT_TRUE(deleted.open(QIODevice::ReadOnly));
+    EXPECT_EQ(deleted.readAll(), QByteArray("1\n2\n3\n"));
 }
 
 TEST_F(FileTransferWindow, TransferDropAndDeleteRemoveRecordsAndClosingRunsTheProtocol)

@@ -5,6 +5,7 @@
 #include "testfolder.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -56,4 +57,27 @@ inline QString NewTransferFileOfLayout(const QString &name)
     EXPECT_TRUE(file.OpenSqlite(path, DbOpenMode::CreateNew));
     EXPECT_TRUE(file.Execute(QStringLiteral("CREATE TABLE Data (%1)").arg(parts.join(QStringLiteral(", ")))));
     return path;
+}
+
+// A file that begins as an Access (Jet) file does: "Standard Jet DB" at offset
+// 4 of a 4 KB page; the reader program decides what it holds.
+inline void WriteAccessLookingFile(const QString &path)
+{
+    QByteArray jet(4096, '\0');
+    jet.replace(4, 15, "Standard Jet DB");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(jet);
+}
+
+// A shell script at `path` that only its owner may run, standing in for the
+// Access reader program ($1 the file, $2 the table, $3 the answer to write).
+inline void WriteReaderScript(const QString &path, const QString &body)
+{
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("#!/bin/sh\n") + body.toUtf8());
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }

@@ -341,6 +341,60 @@ TEST_F(TransferFileImport, ARunOutExportImportsBackOntoItsDirection)
     EXPECT_EQ(rows->rows[0][2].toString(), QStringLiteral("Exported C"));
 }
 
+// An import through the file as the window holds it (read once, its rows held
+// from the listing on) stores the same rows as one record at a time through
+// routines that each read the file afresh, and leaves the same file.
+TEST_F(TransferFileImport, TheHeldFileStoresWhatFreshReadsStore)
+{
+    const QString h = QStringLiteral("Pump\\DE\\H"), v = QStringLiteral("Pump\\DE\\V");
+    QList<qint32> records;
+    records << Add(0, kTransferimportDay, Lines({1, 2, 3}), h) << Add(0, kTransferimportDay, Lines({4, 5, 6}), v);
+    Add(81, kTransferimportDay + 0.4 * kTransferimportSecond, Lines({20, 21}), v);
+    Add(81, kTransferimportDay, Lines({10, 11}), h);
+    records << Add(1, kTransferimportDay + 1, QByteArray(24, '\2'), h);
+    records << Add(0, kTransferimportDay + 2, Lines({7, 8}), QString());       // no time signal
+    records << Add(0, kTransferimportDay + 3, Lines({9}), h, 0.0f);           // not stored: overall 0
+    records << Add(0, kTransferimportDay + 4, Lines({1, 1, 1}).left(6), v);   // a short blob, kept
+    tr3.Close();
+    const QString copy = TestScratchFolder(QStringLiteral("tr3")) + QStringLiteral("/copy.tr3");
+    ASSERT_TRUE(QFile::copy(file, copy));
+
+    TransferFileHandle held(file);
+    MeasurementList list;
+    ASSERT_TRUE(held.Fill(list));
+    for (qint32 record : records) {
+        SCOPED_TRACE(record);
+        const TransferImportResult once = ImportSpectrumFromFile(db, held, record, direction, 46000);
+        const TransferImportResult fresh = ImportSpectrumFromFile(db, copy, record, other, 46000);
+        EXPECT_EQ(once.Stored.IsWritten(), fresh.Stored.IsWritten());
+        EXPECT_EQ(once.RemovedFromFile, fresh.RemovedFromFile);
+    }
+    for (const char *table : {"Data", "TimeSignalData"}) {
+        SCOPED_TRACE(table);
+        const QString sql = QStringLiteral("SELECT * FROM %1 WHERE DirectionID = ? ORDER BY MeasDate, DataID")
+                                .arg(QString::fromLatin1(table));
+        const auto a = db.Select(sql, {direction});
+        const auto b = db.Select(sql, {other});
+        ASSERT_TRUE(a && b);
+        ASSERT_EQ(a->Count(), b->Count());
+        EXPECT_GT(a->Count(), 0);
+        for (qsizetype r = 0; r < a->Count(); ++r) {
+            for (qsizetype c = 0; c < a->columns.size(); ++c) {
+                const QString &column = a->columns.at(c);
+                if (column == QStringLiteral("DataID") || column == QStringLiteral("DirectionID"))
+                    continue;
+                EXPECT_EQ(a->rows[r][c], b->rows[r][c]) << column.toStdString();
+            }
+        }
+    }
+    const auto left = [](const QString &path) {
+        DbConnection f;
+        EXPECT_TRUE(f.OpenSqlite(path, DbOpenMode::ReadOnly));
+        return f.Select(QStringLiteral("SELECT RecordID, FlagByte FROM Data ORDER BY RecordID"))->rows;
+    };
+    EXPECT_EQ(left(file), left(copy));
+}
+
 TEST(TransferFileSelection, AfterARemoval)
 {
     struct Case

@@ -303,7 +303,10 @@ bool frmFileTransfer::FillList(const QString &path, QString *why)
 {
     MeasurementList list;
     DecodeReport report;
-    FillTransferFileList(path, list, &report, AccessReadWaiting(path));
+    // The file as this window holds it from now on: imports, the time-signal
+    // search and the viewers read it there, not from the file again.
+    auto held = std::make_shared<TransferFileHandle>(path);
+    held->Fill(list, &report, AccessReadWaiting(path));
     m_reading.reset();
     if (report.IsRefused()) {
         if (why)
@@ -311,6 +314,7 @@ bool frmFileTransfer::FillList(const QString &path, QString *why)
         m_readingCancelled = false;
         return false;
     }
+    m_file = std::move(held);
     // The list's own widths: the date with its icon, the destination.
     if (list.Columns.size() == 2) {
         list.Columns[0].Width = 1900;
@@ -419,7 +423,7 @@ void frmFileTransfer::lvListView_Click()
             cmdTransfer->setEnabled(false);
         if (QMTextShowOpen && m_text) {
             MeasurementRecord record;
-            if (ReadTransferFileRecord(recordId, TransferFilePath, record)) {
+            if (m_file && m_file->Read(recordId, record)) {
                 if (const std::optional<QString> text = TransferNoteRtf(record))
                     m_text->setTextString(*text);
             }
@@ -469,14 +473,14 @@ void frmFileTransfer::ImportSelected(QTreeWidgetItem *node)
     QTreeWidgetItem *grandParent = parent != nullptr ? parent->parent() : nullptr;
     const TransferPlacement place =
         PlaceTransferRecord(key, TreeNodeKeyOf(node), TreeNodeKeyOf(parent), TreeNodeKeyOf(grandParent));
-    if (place.Target == TransferPlacement::None)
+    if (place.Target == TransferPlacement::None || !m_file)
         return;
     TransferImportResult result;
     {
         BusyPointer busy;
         result = place.Target == TransferPlacement::Spectrum
-            ? ImportSpectrumFromFile(Db(), TransferFilePath, RecordIdOf(key), place.Key, ImportTransDate)
-            : ImportNoteFromFile(Db(), TransferFilePath, RecordIdOf(key), place.Key);
+            ? ImportSpectrumFromFile(Db(), *m_file, RecordIdOf(key), place.Key, ImportTransDate)
+            : ImportNoteFromFile(Db(), *m_file, RecordIdOf(key), place.Key);
     }
     if (result.Counted)
         ++ImportedCount;
@@ -535,6 +539,7 @@ void frmFileTransfer::cmdShow_Click()
         m_spectrum->show();
         m_spectrum->raise();
         m_spectrum->setTransferFilePath(TransferFilePath);
+        m_spectrum->setTransferFile(m_file);
         m_spectrum->setSpectruID(recordId);
         m_spectrum->Reface_SpectruID();
     } else if (letter == QLatin1Char('R')) {
@@ -542,7 +547,7 @@ void frmFileTransfer::cmdShow_Click()
             viewer->ShowTransferCoastDown(TransferFilePath, recordId, this);
     } else if (IsNote(letter)) {
         MeasurementRecord record;
-        if (!ReadTransferFileRecord(recordId, TransferFilePath, record)) {
+        if (!m_file || !m_file->Read(recordId, record)) {
             ShowFailure(QStringLiteral("Record %1 cannot be read from the transfer file %2.")
                             .arg(recordId)
                             .arg(QDir::toNativeSeparators(TransferFilePath)));
@@ -573,7 +578,7 @@ void frmFileTransfer::cmdDelete_Click()
     if (key.isEmpty())
         return;
     QString why;
-    if (!DeleteTransferFileRecord(RecordIdOf(key), TransferFilePath, &why)) {
+    if (!m_file || !m_file->Delete(RecordIdOf(key), &why)) {
         ShowFailure(QStringLiteral("Record %1 could not be deleted from the transfer file %2: %3")
                         .arg(RecordIdOf(key))
                         .arg(QDir::toNativeSeparators(TransferFilePath), why));

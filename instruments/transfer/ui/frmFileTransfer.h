@@ -152,6 +152,7 @@ private:
     bool m_sortAscending = false;
     bool m_closed = false;
     bool m_selectingByDrop = false;
+    std::shared_ptr<TransferFileHandle> m_file; // the file listed; null while none is
     std::unique_ptr<QProgressDialog> m_reading;
     bool m_readingCancelled = false;
 };
