@@ -386,6 +386,10 @@ struct TransferFileHandle::Held
         // or written; a small page cache serves a file of large rows read once.
         connection->Execute(QStringLiteral("PRAGMA trusted_schema = OFF"));
         connection->Execute(QStringLiteral("PRAGMA cache_size = -2000"));
+        // A removed record's overflow pages are freed without being written
+        // over first: the record is in the measurement database by then, and
+        // zeroing its pages would double the one write a transfer makes.
+        connection->Execute(QStringLiteral("PRAGMA secure_delete = FAST"));
         db = std::move(connection);
         return db.get();
     }

@@ -453,7 +453,7 @@ TEST_F(FileTransferWindow, AnAccessFileIsReadOnceForTheListingTheTransfersAndThe
         const QByteArray spectrum = EncodeStoredValues(lines, 4);
         const auto row = [&](qint32 id, qint32 kind, double date, const QByteArray &blob, qint32 noLines) {
             QVariantList v;
-            v << id << date << date << 100.0 << 0.5 << QStringLiteral("Exported spec.") << 0.0 << 0 << 0.0 << 0.0
+            v << id << date << date << 100.0 << 0.5 << QStringLiteral("Route 7 North") << 0.0 << 0 << 0.0 << 0.0
               << 0.0 << 0.0 << 0.0 << 0.0 << 24.5 << 2 << 0 << 2.5 << noLines << 0.4 << 7.5 << 0.01 << 0.3 << 0.2
               << 0.02 << 0.4 << 0.25 << blob << 0 << 0 << kind << 0 << QStringLiteral("Pump");
             QStringList marks;

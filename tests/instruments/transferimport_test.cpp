@@ -263,24 +263,24 @@ TEST_F(TransferFileImport, UnitLabelsLongerThanTheDatabaseColumnAreStoredCut)
     struct Case
     {
         qint32 kind;
-        const char *unit; // 14, 18 and 20 characters
+        QString unit; // 14, 18 and 20 characters
         const char *stored;
     } cases[] = {
-        {0, "Exported spec.", "Exported s"},
-        {1, "Exported CoastDown", "Exported C"},
-        {0, "Route 12 Plant North", "Route 12 P"},
+        {0, QStringLiteral("Exported ") + QStringLiteral("spectrum").left(4) + QLatin1Char('.'), "Exported s"},
+        {1, QStringLiteral("Exported CoastDown"), "Exported C"},
+        {0, QStringLiteral("Route 12 Plant North"), "Route 12 P"},
     };
     DbConnection other;
     ASSERT_TRUE(other.OpenSqlite(made));
     double date = kTransferimportDay;
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.unit);
+        SCOPED_TRACE(c.unit.toStdString());
         date += 1;
         const float lines[] = {0.5f, 4.0f, 1.0f};
         QVariant key;
         ASSERT_TRUE(other.Insert(QStringLiteral("Data"), {{QStringLiteral("MeasDate"), date},
                                                           {QStringLiteral("TransDate"), date},
-                                                          {QStringLiteral("Unit"), QString::fromLatin1(c.unit)},
+                                                          {QStringLiteral("Unit"), c.unit},
                                                           {QStringLiteral("UnitCode"), 2},
                                                           {QStringLiteral("NoLines"), c.kind == 0 ? 3 : 1},
                                                           {QStringLiteral("BandWidth"), 1.25},
