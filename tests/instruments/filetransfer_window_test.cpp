@@ -499,6 +499,16 @@ TEST_F(FileTransferWindow, AnAccessFileIsReadOnceForTheListingTheTransfersAndThe
     EXPECT_EQ(w.SpectrumViewer()->SpectruID(), 5);
     EXPECT_FALSE(w.SpectrumViewer()->RecordMissing);
     EXPECT_EQ(starts(), 1);
+    // A file changed on disk since (here: grown by a page) is read again.
+    {
+        QFile f(access);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(QByteArray(4096, '\0'));
+    }
+    Select(QStringLiteral("K4"));
+    EXPECT_EQ(w.SpectrumViewer()->SpectruID(), 4);
+    EXPECT_FALSE(w.SpectrumViewer()->RecordMissing);
+    EXPECT_EQ(starts(), 2);
     SetAccessReaderProgram(QString());
     QFile deleted(access + QStringLiteral(".deleted"));
     ASSERT_TRUE(deleted.open(QIODevice::ReadOnly));
