@@ -389,6 +389,11 @@ bool frmFileTransfer::ChooseFile(const QString &chosen)
     TransferFilePath = name;
     setWindowTitle(Text("Transfer", 28) + QStringLiteral(": ") + name);
     UserSettings::Instance().Set(UserKey::TransferFileName, name);
+    if (m_spectrum) {
+        // An open viewer shows the records of the file now listed.
+        m_spectrum->setTransferFilePath(name);
+        m_spectrum->setTransferFile(m_file);
+    }
     SetRecordButtons(RecordCount() > 0);
     return true;
 }
