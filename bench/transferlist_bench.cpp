@@ -6,8 +6,8 @@
 // figure on a loaded machine) and their ratios; asserts nothing about time.
 
 #include "benchtiming.h"
+#include "benchtransferfile.h"
 
-#include "database/exportdatabase.h"
 #include "database/measurementlists.h"
 #include "database/transferfile.h"
 
@@ -26,12 +26,9 @@ constexpr int kLines = 6400;
 
 bool Generate(const QString &path, int records)
 {
-    if (!CreateExportDatabase(path))
+    sqlite3 *db = OpenNewBenchTransferFile(path);
+    if (db == nullptr)
         return false;
-    sqlite3 *db = nullptr;
-    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK)
-        return false;
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt *insert = nullptr;
     sqlite3_prepare_v2(db,
                        "INSERT INTO Data (FlagByte, MeasDate, TransDate, UnitCode, NoLines, BandWidth, TotalRMSD, "

@@ -241,6 +241,10 @@ inline constexpr TextKey ManualRoute{{"ManualRoute", "ManualRoute"}, "", true};
 // The transfer file (".tr3") last opened in the transfer-file window (its
 // full path; also called TransferFilePath).
 inline constexpr TextKey TransferFileName{{"FileTransfer", "FileName"}, ""};
+// The route transfer file (".tr4") last opened in the route transfer from
+// file window: a key of its own, so that neither window lists the other's
+// kind of file when it opens.
+inline constexpr TextKey RouteTransferFileName{{"FileTransfer", "RouteFileName"}, ""};
 
 // The balancer transfer window: the chosen port (its name; a number written by
 // older versions is the list position), the collector kind, and device paths

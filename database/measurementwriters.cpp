@@ -4,6 +4,7 @@
 #include "database/connection.h"
 #include "database/measurementcommon.h"
 #include "database/measurementdates.h"
+#include "database/schemadefinition.h"
 
 #include <cmath>
 
@@ -40,6 +41,32 @@ QVariant SingleValue(float v)
 QVariant TextOrNull(const QString &text)
 {
     return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+// The size of a text column of the measurement tables (0: none known).
+int TextColumnSize(const QString &table, const QString &column)
+{
+    if (const TableDef *def = FindTable(MeasurementBaseTables(), table)) {
+        for (const ColumnDef &c : def->columns) {
+            if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+                return c.type == ColumnType::Text ? c.size : 0;
+        }
+    }
+    return 0;
+}
+
+// A text that does not fit its column is cut to the column, and the row is
+// stored with it: files made elsewhere carry longer unit labels than the
+// measurement tables hold ("Exported CoastDown" in 10 characters), and such a
+// label never refuses its measurement. The cut falls between characters.
+QString FitToColumn(const QString &text, int size)
+{
+    if (size <= 0 || text.size() <= size)
+        return text;
+    qsizetype end = size;
+    if (text.at(end - 1).isHighSurrogate())
+        --end;
+    return text.left(end);
 }
 
 // The statement that finds the row to replace in `table`, made once: with the
@@ -289,8 +316,10 @@ WriteOutcome SaveSpectrumData(DbConnection &db, qint32 directionId, MeasurementR
     } else {
         NormaliseBC(record);
         QVariantList values = CommonValues(directionId, record, 3);
+        static const int unitSize = TextColumnSize(QStringLiteral("Data"), QStringLiteral("Unit"));
         const QString unit = record.Unit.trimmed().isEmpty() ? UnitTextByCode(record.UnitCode) : record.Unit;
-        values << QVariant(record.FlagLong) << TextOrNull(unit) << QVariant(record.FlagByte);
+        values << QVariant(record.FlagLong) << TextOrNull(FitToColumn(unit, unitSize))
+               << QVariant(record.FlagByte);
         stored = StoreRow(db, statements.Row, existing, values);
     }
     return WithNoteStep(db, directionId, record, stored, known);

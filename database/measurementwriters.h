@@ -32,7 +32,8 @@ class DbConnection;
 // number) is refused too, but its note line is still appended (a failing
 // note step makes it Failed). FlagLong is the record's (2, measured speed,
 // unless the caller says otherwise); a blank Unit is replaced by the
-// translated name of UnitCode (empty names are stored as null).
+// translated name of UnitCode (empty names are stored as null); a Unit longer
+// than its column (10 characters) is stored cut to the column.
 //
 // What a caller has just looked up itself, inside the same open transaction
 // and with nothing written since that could change the answer; the writer

@@ -4,6 +4,7 @@
 #include "database/measurementcommon.h"
 
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
@@ -61,95 +62,102 @@ QString NotTransferLayout()
     return QStringLiteral("The file has no transfer table of the expected layout.");
 }
 
-// The rows of table Data the options select (by RecordID and MeasDate, never
-// by kind: rows of other kinds are counted), in RecordID order; nullopt with
-// `why` when the file cannot be read as a transfer file. On SQLite the
-// statement's bound condition selects; Access rows are read whole and
-// selected here.
-std::optional<DbRows> SelectedRows(const QString &path, const TransferFileOptions &options, QString &why)
+// Why records imported from an SQLite file could not be removed from it (it
+// holds triggers, which would run their own statements, or its Data is a
+// view); empty when they can.
+QString WhyNotRemovable(DbConnection &db)
+{
+    const auto triggers =
+        db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'"));
+    if (!triggers)
+        return db.LastError().description;
+    if (triggers->toLongLong() != 0)
+        return QStringLiteral("The file holds triggers: its records could not be removed once imported.");
+    const auto kind = db.SelectValue(
+        QStringLiteral("SELECT type FROM sqlite_master WHERE name = 'Data' COLLATE NOCASE AND type <> 'index'"));
+    if (kind && kind->toString() == QStringLiteral("view"))
+        return QStringLiteral("Its table Data is a view: its records could not be removed once imported.");
+    return QString();
+}
+
+// Rows of an Access file's table Data the options select, from the table
+// read whole: those the ".deleted" list names are left out.
+DbRows AccessRowsSelected(const DbRows &all, const QSet<qint64> &deleted, const TransferFileOptions &options)
 {
     const bool dated = options.MeasDateFrom && options.MeasDateTo;
-    const TransferFileFormat format = DetectTransferFileFormat(path);
     DbRows rows;
-    if (format == TransferFileFormat::Sqlite) {
-        DbConnection db;
-        if (!db.OpenSqlite(path, DbOpenMode::ReadOnly)) {
-            why = db.LastError().description;
-            return std::nullopt;
-        }
-        // One pass over a file of large rows: a small page cache is reused
-        // where the connection's usual large one would take every page read.
-        db.Execute(QStringLiteral("PRAGMA cache_size = -2000"));
-        QStringList where;
-        QVariantList values;
-        if (options.RecordID) {
-            where << QStringLiteral("RecordID = ?");
-            values << *options.RecordID;
-        }
-        if (dated) {
-            where << QStringLiteral("MeasDate BETWEEN ? AND ?");
-            values << *options.MeasDateFrom << *options.MeasDateTo;
-        }
-        QString columnList = QStringLiteral("*");
-        if (!options.Columns.isEmpty()) {
-            // Only columns the table has, named as the table names them.
-            const QStringList present = db.TableColumns(QStringLiteral("Data"));
-            QStringList wanted;
-            for (const QString &column : present) {
-                if (column.compare(QStringLiteral("RecordID"), Qt::CaseInsensitive) == 0
-                    || column.compare(QStringLiteral("FlagByte"), Qt::CaseInsensitive) == 0
-                    || options.Columns.contains(column, Qt::CaseInsensitive))
-                    wanted << QLatin1Char('"') + QString(column).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-            }
-            if (!wanted.isEmpty())
-                columnList = wanted.join(QStringLiteral(", "));
-        }
-        QString sql = QStringLiteral("SELECT %1 FROM Data").arg(columnList);
-        if (!where.isEmpty())
-            sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-        sql += QStringLiteral(" ORDER BY RecordID");
-        // Columns read by position straight from the engine (a file of many
-        // thousand records is listed whole).
-        auto selected = MeasurementSelect(db, sql, values);
-        if (!selected) {
-            why = db.LastError().description;
-            return std::nullopt;
-        }
-        rows = std::move(*selected);
-    } else if (format == TransferFileFormat::Access) {
-        if (!ReadAccessTable(path, QStringLiteral("Data"), rows, why))
-            return std::nullopt;
-        const QSet<qint64> deleted = DeletedRecords(path);
-        const int id = rows.ColumnIndex(QStringLiteral("RecordID"));
-        const int date = rows.ColumnIndex(QStringLiteral("MeasDate"));
-        const auto unwanted = [&](const QVector<QVariant> &r) {
-            if (id >= 0 && deleted.contains(r.value(id).toLongLong()))
-                return true;
-            if (options.RecordID && (id < 0 || r.value(id).isNull() || r.value(id).toLongLong() != *options.RecordID))
-                return true;
-            if (dated) {
-                bool ok = false;
-                const double d = date >= 0 && !r.value(date).isNull() ? r.value(date).toDouble(&ok) : 0.0;
-                return !ok || d < *options.MeasDateFrom || d > *options.MeasDateTo;
-            }
+    rows.columns = all.columns;
+    const int id = all.ColumnIndex(QStringLiteral("RecordID"));
+    const int date = all.ColumnIndex(QStringLiteral("MeasDate"));
+    const auto wanted = [&](const QVector<QVariant> &r) {
+        if (id >= 0 && deleted.contains(r.value(id).toLongLong()))
             return false;
-        };
-        rows.rows.erase(std::remove_if(rows.rows.begin(), rows.rows.end(), unwanted), rows.rows.end());
-        if (id >= 0) {
-            std::stable_sort(rows.rows.begin(), rows.rows.end(), [id](const QVector<QVariant> &a, const QVector<QVariant> &b) {
-                return a.value(id).toLongLong() < b.value(id).toLongLong();
-            });
+        if (options.RecordID && (id < 0 || r.value(id).isNull() || r.value(id).toLongLong() != *options.RecordID))
+            return false;
+        if (dated) {
+            bool ok = false;
+            const double d = date >= 0 && !r.value(date).isNull() ? r.value(date).toDouble(&ok) : 0.0;
+            return ok && d >= *options.MeasDateFrom && d <= *options.MeasDateTo;
         }
-    } else {
-        why = format == TransferFileFormat::Missing ? QStringLiteral("The file does not exist.")
-                                                    : QStringLiteral("The file is not a transfer file.");
-        return std::nullopt;
+        return true;
+    };
+    for (const QVector<QVariant> &r : all.rows) {
+        if (wanted(r))
+            rows.rows << r;
     }
-    if (!HasTransferLayout(rows.columns)) {
-        why = NotTransferLayout();
-        return std::nullopt;
+    if (id >= 0) {
+        std::stable_sort(rows.rows.begin(), rows.rows.end(), [id](const QVector<QVariant> &a, const QVector<QVariant> &b) {
+            return a.value(id).toLongLong() < b.value(id).toLongLong();
+        });
     }
     return rows;
+}
+
+// The rows of table Data of an open SQLite file that the options select, in
+// RecordID order; the statement's bound condition selects.
+std::optional<DbRows> SqliteRowsSelected(DbConnection &db, const TransferFileOptions &options, QString &why)
+{
+    if (options.RefuseUnwritable) {
+        why = WhyNotRemovable(db);
+        if (!why.isEmpty())
+            return std::nullopt;
+    }
+    QStringList where;
+    QVariantList values;
+    if (options.RecordID) {
+        where << QStringLiteral("RecordID = ?");
+        values << *options.RecordID;
+    }
+    if (options.MeasDateFrom && options.MeasDateTo) {
+        where << QStringLiteral("MeasDate BETWEEN ? AND ?");
+        values << *options.MeasDateFrom << *options.MeasDateTo;
+    }
+    QString columnList = QStringLiteral("*");
+    if (!options.Columns.isEmpty()) {
+        // Only columns the table has, named as the table names them.
+        const QStringList present = db.TableColumns(QStringLiteral("Data"));
+        QStringList wanted;
+        for (const QString &column : present) {
+            if (column.compare(QStringLiteral("RecordID"), Qt::CaseInsensitive) == 0
+                || column.compare(QStringLiteral("FlagByte"), Qt::CaseInsensitive) == 0
+                || options.Columns.contains(column, Qt::CaseInsensitive))
+                wanted << QLatin1Char('"') + QString(column).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+        }
+        if (!wanted.isEmpty())
+            columnList = wanted.join(QStringLiteral(", "));
+    }
+    QString sql = QStringLiteral("SELECT %1 FROM Data").arg(columnList);
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY RecordID");
+    // Columns read by position straight from the engine (a file of many
+    // thousand records is listed whole).
+    auto selected = MeasurementSelect(db, sql, values);
+    if (!selected) {
+        why = db.LastError().description;
+        return std::nullopt;
+    }
+    return selected;
 }
 
 // Warns of a stored-values blob shorter than its NoLines says; the record is kept.
@@ -262,13 +270,19 @@ TransferFileFormat DetectTransferFileFormat(const QString &path)
     return TransferFileFormat::Unknown;
 }
 
-DecodeResult<TransferFileRecord> DecodeTransferFile(const QString &path, const TransferFileOptions &options)
+namespace {
+
+// Decodes the rows selected from a transfer file (nullopt: refused, `why`).
+DecodeResult<TransferFileRecord> DecodeRows(const std::optional<DbRows> &rows, const QString &why,
+                                            const TransferFileOptions &options)
 {
     DecodeResult<TransferFileRecord> result;
-    QString why;
-    const auto rows = SelectedRows(path, options, why);
     if (!rows) {
         result.Refuse(why.isEmpty() ? QStringLiteral("The file cannot be read.") : why);
+        return result;
+    }
+    if (!HasTransferLayout(rows->columns)) {
+        result.Refuse(NotTransferLayout());
         return result;
     }
     const MeasurementColumns columns(*rows);
@@ -302,6 +316,325 @@ DecodeResult<TransferFileRecord> DecodeTransferFile(const QString &path, const T
             return result;
     }
     return result;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- the held file
+
+struct TransferFileHandle::Held
+{
+    QString path;
+    TransferFileFormat format = TransferFileFormat::Missing;
+    // The file as it was last read: its size and time of change.
+    qint64 size = -1;
+    QDateTime modified;
+    AccessReadWait waiting;
+    // SQLite: one connection, kept open; every row's key, kind, date and
+    // destination from the listing on (the time-signal search needs no query).
+    std::unique_ptr<DbConnection> db;
+    bool writable = false;
+    struct Entry
+    {
+        qint32 id = 0;
+        qint32 kind = 0;
+        double date = 0;
+        QString destination;
+    };
+    QVector<Entry> entries;
+    bool indexed = false;
+    // Access: the table read whole, and the rows its ".deleted" list names.
+    std::optional<DbRows> all;
+    QSet<qint64> deleted;
+
+    bool Changed() const
+    {
+        const QFileInfo info(path);
+        return !info.isFile() || info.size() != size || info.lastModified() != modified;
+    }
+    void Stamp()
+    {
+        const QFileInfo info(path);
+        size = info.isFile() ? info.size() : -1;
+        modified = info.lastModified();
+    }
+    // Forgets what was read when the file changed on disk (or `always`).
+    void Refresh(bool always)
+    {
+        if (!always && size >= 0 && !Changed())
+            return;
+        db.reset();
+        writable = false;
+        entries.clear();
+        indexed = false;
+        all.reset();
+        deleted.clear();
+        format = DetectTransferFileFormat(path);
+        Stamp();
+    }
+    DbConnection *Sqlite(QString &why)
+    {
+        if (db)
+            return db.get();
+        auto connection = std::make_unique<DbConnection>();
+        writable = connection->OpenSqlite(path, DbOpenMode::ReadWrite);
+        if (!writable && !connection->OpenSqlite(path, DbOpenMode::ReadOnly)) {
+            why = connection->LastError().description;
+            return nullptr;
+        }
+        // A file from elsewhere runs none of its own code while it is read
+        // or written; a small page cache serves a file of large rows read once.
+        connection->Execute(QStringLiteral("PRAGMA trusted_schema = OFF"));
+        connection->Execute(QStringLiteral("PRAGMA cache_size = -2000"));
+        // A removed record's overflow pages are freed without being written
+        // over first: the record is in the measurement database by then, and
+        // zeroing its pages would double the one write a transfer makes.
+        connection->Execute(QStringLiteral("PRAGMA secure_delete = FAST"));
+        db = std::move(connection);
+        return db.get();
+    }
+    bool ReadAccess(QString &why, const AccessReadWait &wait)
+    {
+        if (all)
+            return true;
+        DbRows rows;
+        if (!ReadAccessTable(path, QStringLiteral("Data"), rows, why, wait ? wait : waiting))
+            return false;
+        all = std::move(rows);
+        deleted = DeletedRecords(path);
+        return true;
+    }
+    std::optional<DbRows> Selected(const TransferFileOptions &options, QString &why)
+    {
+        Refresh(false);
+        switch (format) {
+        case TransferFileFormat::Sqlite:
+            if (DbConnection *connection = Sqlite(why))
+                return SqliteRowsSelected(*connection, options, why);
+            return std::nullopt;
+        case TransferFileFormat::Access:
+            if (!ReadAccess(why, options.Waiting))
+                return std::nullopt;
+            return AccessRowsSelected(*all, deleted, options);
+        case TransferFileFormat::Missing: why = QStringLiteral("The file does not exist."); return std::nullopt;
+        case TransferFileFormat::Unknown: break;
+        }
+        why = QStringLiteral("The file is not a transfer file.");
+        return std::nullopt;
+    }
+    DecodeResult<TransferFileRecord> Decode(const TransferFileOptions &options)
+    {
+        QString why;
+        const auto rows = Selected(options, why);
+        return DecodeRows(rows, why, options);
+    }
+    // The keys, kinds, dates and destinations of every row.
+    void Index(const DecodeResult<TransferFileRecord> &decoded)
+    {
+        entries.clear();
+        entries.reserve(decoded.Records.size());
+        for (const TransferFileRecord &r : decoded.Records)
+            entries << Entry{r.RecordID, r.Kind, r.Measurement.MeasDate, r.Measurement.Destination};
+        indexed = !decoded.IsRefused();
+    }
+};
+
+namespace {
+
+TransferFileOptions ListingOptions()
+{
+    TransferFileOptions options;
+    options.Defaults.Destination = QStringLiteral(" "); // shown for a null Destination
+    // The blobs are not needed to list the records.
+    options.Columns = {QStringLiteral("MeasDate"), QStringLiteral("Destination")};
+    return options;
+}
+
+bool ListedKind(qint32 kind)
+{
+    return kind == TransferKind::Spectrum || kind == TransferKind::CoastDown || kind == TransferKind::NoteB
+        || kind == TransferKind::NoteA;
+}
+
+} // namespace
+
+TransferFileHandle::TransferFileHandle(const QString &path) : d(std::make_unique<Held>())
+{
+    d->path = path;
+}
+
+TransferFileHandle::~TransferFileHandle() = default;
+
+const QString &TransferFileHandle::Path() const
+{
+    return d->path;
+}
+
+bool TransferFileHandle::Fill(MeasurementList &list, DecodeReport *report, const AccessReadWait &waiting)
+{
+    d->waiting = waiting;
+    d->Refresh(true);
+    TransferFileOptions options = ListingOptions();
+    options.RefuseUnwritable = true;
+    DecodeResult<TransferFileRecord> decoded = d->Decode(options);
+    d->waiting = nullptr;
+    d->Index(decoded);
+    if (report) {
+        *report = decoded;
+        for (const TransferFileRecord &record : decoded.Records)
+            report->RecordsSkipped += ListedKind(record.Kind) ? 0 : 1;
+    }
+    if (decoded.IsRefused()) {
+        d->Refresh(true);
+        return false;
+    }
+    list = MeasurementList();
+    list.Columns = {{GetMessageText(QStringLiteral("Date"), 279), 0, false},
+                    {GetMessageText(QStringLiteral("Destination"), 597), 0, false}};
+    list.Items.reserve(decoded.Records.size());
+    for (const TransferFileRecord &record : decoded.Records) {
+        QString letter;
+        switch (record.Kind) {
+        case TransferKind::Spectrum: letter = QStringLiteral("K"); break;
+        case TransferKind::CoastDown: letter = QStringLiteral("R"); break;
+        case TransferKind::NoteB: letter = QStringLiteral("B"); break;
+        case TransferKind::NoteA: letter = QStringLiteral("A"); break;
+        default: continue;
+        }
+        const qint32 icon = TransferRecordPicture(record.Kind);
+        MeasurementListItem item;
+        item.Key = letter + QString::number(record.RecordID);
+        item.Text = GeneralDateText(record.Measurement.MeasDate);
+        item.SubItems = QStringList{record.Measurement.Destination};
+        item.Icon = icon;
+        list.Items << std::move(item);
+    }
+    if (decoded.RecordsRead == 0)
+        return false;
+    if (!list.Items.isEmpty())
+        list.Selected = 0;
+    return true;
+}
+
+DecodeResult<TransferFileRecord> TransferFileHandle::Decode(const TransferFileOptions &options)
+{
+    return d->Decode(options);
+}
+
+bool TransferFileHandle::Read(qint32 recordId, MeasurementRecord &record)
+{
+    TransferFileOptions options;
+    options.RecordID = recordId;
+    options.Defaults = record;
+    const auto decoded = d->Decode(options);
+    if (decoded.Records.isEmpty())
+        return false;
+    const TransferFileRecord &found = decoded.Records.constFirst();
+    record = found.Measurement;
+    if (found.Kind == TransferKind::Spectrum || found.Kind == TransferKind::CoastDown
+        || found.Kind == TransferKind::TimeSignal)
+        record.FlagByte = found.Kind;
+    return true;
+}
+
+bool TransferFileHandle::FindTimeSignal(double measDate, MeasurementRecord &record, qint32 spectrumRecordId)
+{
+    if (!std::isfinite(measDate))
+        return false;
+    const double second = 1.0 / 86400.0;
+    const auto wholeSecond = [](double serial) { return std::nearbyint(serial * 86400.0); };
+    // The time signals of that second: from the rows held since the listing
+    // (an SQLite file), or selected from the table read whole (Access).
+    d->Refresh(false);
+    QVector<Held::Entry> candidates;
+    if (d->format == TransferFileFormat::Sqlite) {
+        if (!d->indexed)
+            d->Index(d->Decode(ListingOptions()));
+        for (const Held::Entry &e : d->entries) {
+            if (e.kind == TransferKind::TimeSignal && wholeSecond(e.date) == wholeSecond(measDate))
+                candidates << e;
+        }
+    } else {
+        TransferFileOptions options = ListingOptions();
+        options.Kinds = {TransferKind::TimeSignal};
+        options.MeasDateFrom = measDate - second;
+        options.MeasDateTo = measDate + second;
+        options.Defaults.Destination.clear();
+        for (const TransferFileRecord &r : d->Decode(options).Records) {
+            if (wholeSecond(r.Measurement.MeasDate) == wholeSecond(measDate))
+                candidates << Held::Entry{r.RecordID, r.Kind, r.Measurement.MeasDate, r.Measurement.Destination};
+        }
+    }
+    // Rank: same Destination first, then following records by distance, then
+    // preceding ones by distance.
+    const auto rank = [&](const Held::Entry &e) {
+        const bool sameDestination = e.destination == record.Destination;
+        const qint64 distance = qint64(e.id) - spectrumRecordId;
+        return std::make_tuple(sameDestination ? 0 : 1, distance > 0 ? 0 : 1, distance > 0 ? distance : -distance);
+    };
+    const Held::Entry *best = nullptr;
+    for (const Held::Entry &e : candidates) {
+        if (best == nullptr || rank(e) < rank(*best))
+            best = &e;
+    }
+    if (best == nullptr)
+        return false;
+    MeasurementRecord found = record;
+    if (!Read(best->id, found))
+        return false;
+    record = found;
+    record.FlagByte = TransferKind::TimeSignal;
+    return true;
+}
+
+bool TransferFileHandle::Delete(qint32 recordId, QString *reason)
+{
+    const auto refuse = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    d->Refresh(false);
+    if (d->format == TransferFileFormat::Sqlite) {
+        QString why;
+        DbConnection *db = d->Sqlite(why);
+        if (db == nullptr)
+            return refuse(why);
+        if (!d->writable)
+            return refuse(QStringLiteral("The file cannot be written."));
+        if (const QString notRemovable = WhyNotRemovable(*db); !notRemovable.isEmpty())
+            return refuse(notRemovable);
+        if (!HasTransferLayout(db->TableColumns(QStringLiteral("Data"))))
+            return refuse(NotTransferLayout());
+        qint64 changed = 0;
+        if (!db->Execute(QStringLiteral("DELETE FROM Data WHERE RecordID = ?"), {recordId}, &changed))
+            return refuse(db->LastError().description);
+        // What this handle wrote is no change from elsewhere.
+        d->Stamp();
+        if (changed != 1)
+            return refuse(QStringLiteral("Record %1 is not in the file.").arg(recordId));
+        d->entries.erase(std::remove_if(d->entries.begin(), d->entries.end(),
+                                        [recordId](const Held::Entry &e) { return e.id == recordId; }),
+                         d->entries.end());
+        return true;
+    }
+    if (d->format == TransferFileFormat::Access) {
+        MeasurementRecord probe;
+        if (!Read(recordId, probe))
+            return refuse(QStringLiteral("Record %1 is not in the file.").arg(recordId));
+        if (!RememberDeleted(d->path, recordId))
+            return refuse(QStringLiteral("The list of removed records beside the file cannot be written."));
+        d->deleted.insert(recordId);
+        return true;
+    }
+    return refuse(d->format == TransferFileFormat::Missing ? QStringLiteral("The file does not exist.")
+                                                           : QStringLiteral("The file is not a transfer file."));
+}
+
+DecodeResult<TransferFileRecord> DecodeTransferFile(const QString &path, const TransferFileOptions &options)
+{
+    TransferFileHandle file(path);
+    return file.Decode(options);
 }
 
 DecodeResult<TransferFileRecord> DecodeTransferFile(const QByteArray &bytes, const TransferFileOptions &options)
@@ -349,52 +682,22 @@ qint32 TransferRoutePicture(bool ofThisDatabase)
     return ofThisDatabase ? 2 : 39;
 }
 
-bool FillTransferFileList(const QString &path, MeasurementList &list, DecodeReport *report)
+bool FillTransferFileList(const QString &path, MeasurementList &list, DecodeReport *report,
+                          const AccessReadWait &waiting)
 {
-    TransferFileOptions options;
-    options.Kinds = {TransferKind::Spectrum, TransferKind::CoastDown, TransferKind::NoteB, TransferKind::NoteA};
-    options.Defaults.Destination = QStringLiteral(" "); // shown for a null Destination
-    // The blobs are not needed to list the records.
-    options.Columns = {QStringLiteral("MeasDate"), QStringLiteral("Destination")};
-    const auto decoded = DecodeTransferFile(path, options);
-    if (report)
-        *report = decoded;
-    if (decoded.IsRefused())
-        return false;
-    list = MeasurementList();
-    list.Columns = {{GetMessageText(QStringLiteral("Date"), 279), 0, false},
-                    {GetMessageText(QStringLiteral("Destination"), 597), 0, false}};
-    list.Items.reserve(decoded.Records.size());
-    for (const TransferFileRecord &record : decoded.Records) {
-        QString letter;
-        switch (record.Kind) {
-        case TransferKind::Spectrum: letter = QStringLiteral("K"); break;
-        case TransferKind::CoastDown: letter = QStringLiteral("R"); break;
-        case TransferKind::NoteB: letter = QStringLiteral("B"); break;
-        default: letter = QStringLiteral("A"); break;
-        }
-        const qint32 icon = TransferRecordPicture(record.Kind);
-        MeasurementListItem item;
-        item.Key = letter + QString::number(record.RecordID);
-        item.Text = GeneralDateText(record.Measurement.MeasDate);
-        item.SubItems = QStringList{record.Measurement.Destination};
-        item.Icon = icon;
-        list.Items << std::move(item);
-    }
-    if (decoded.RecordsRead == 0)
-        return false;
-    if (!list.Items.isEmpty())
-        list.Selected = 0;
-    return true;
+    TransferFileHandle file(path);
+    return file.Fill(list, report, waiting);
 }
 
-bool FillRouteFileSummary(const QString &path, qint32 registerId, MeasurementList &list)
+bool FillRouteFileSummary(const QString &path, qint32 registerId, MeasurementList &list, DecodeReport *report)
 {
     if (path.trimmed().isEmpty())
         return false;
     TransferFileOptions options;
     options.Kinds = {TransferKind::RouteSpectrum};
     const auto decoded = DecodeTransferFile(path, options);
+    if (report)
+        *report = decoded;
     if (decoded.Records.isEmpty())
         return false;
     list = MeasurementList();
@@ -485,95 +788,21 @@ WriteOutcome ExportMeasurementToFile(const QString &path, const MeasurementRecor
 
 bool ReadTransferFileRecord(qint32 recordId, const QString &path, MeasurementRecord &record)
 {
-    TransferFileOptions options;
-    options.RecordID = recordId;
-    options.Defaults = record;
-    const auto decoded = DecodeTransferFile(path, options);
-    if (decoded.Records.isEmpty())
-        return false;
-    const TransferFileRecord &found = decoded.Records.constFirst();
-    record = found.Measurement;
-    if (found.Kind == TransferKind::Spectrum || found.Kind == TransferKind::CoastDown
-        || found.Kind == TransferKind::TimeSignal)
-        record.FlagByte = found.Kind;
-    return true;
+    TransferFileHandle file(path);
+    return file.Read(recordId, record);
 }
 
 bool FindTransferFileTimeSignal(double measDate, const QString &path, MeasurementRecord &record,
                                 qint32 spectrumRecordId)
 {
-    if (!std::isfinite(measDate))
-        return false;
-    const double second = 1.0 / 86400.0;
-    const auto wholeSecond = [](double serial) { return std::nearbyint(serial * 86400.0); };
-    TransferFileOptions options;
-    options.Kinds = {TransferKind::TimeSignal};
-    options.MeasDateFrom = measDate - second;
-    options.MeasDateTo = measDate + second;
-    options.Defaults = record;
-    const auto decoded = DecodeTransferFile(path, options);
-    const TransferFileRecord *best = nullptr;
-    // Rank: same Destination first, then following records by distance, then
-    // preceding ones by distance.
-    const auto rank = [&](const TransferFileRecord &r) {
-        const bool sameDestination = r.Measurement.Destination == record.Destination;
-        const qint64 distance = qint64(r.RecordID) - spectrumRecordId;
-        return std::make_tuple(sameDestination ? 0 : 1, distance > 0 ? 0 : 1,
-                               distance > 0 ? distance : -distance);
-    };
-    for (const TransferFileRecord &found : decoded.Records) {
-        if (wholeSecond(found.Measurement.MeasDate) != wholeSecond(measDate))
-            continue;
-        if (best == nullptr || rank(found) < rank(*best))
-            best = &found;
-    }
-    if (best == nullptr)
-        return false;
-    record = best->Measurement;
-    record.FlagByte = TransferKind::TimeSignal;
-    return true;
+    TransferFileHandle file(path);
+    return file.FindTimeSignal(measDate, record, spectrumRecordId);
 }
 
 bool DeleteTransferFileRecord(qint32 recordId, const QString &path, QString *reason)
 {
-    const auto refuse = [reason](const QString &why) {
-        if (reason)
-            *reason = why;
-        return false;
-    };
-    const TransferFileFormat format = DetectTransferFileFormat(path);
-    if (format == TransferFileFormat::Sqlite) {
-        DbConnection db;
-        if (!db.OpenSqlite(path, DbOpenMode::ReadWrite))
-            return refuse(db.LastError().description);
-        // A file from elsewhere runs none of its own code while it is written.
-        if (!db.Execute(QStringLiteral("PRAGMA trusted_schema = OFF")))
-            return refuse(db.LastError().description);
-        const auto triggers =
-            db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'"));
-        if (!triggers)
-            return refuse(db.LastError().description);
-        if (triggers->toLongLong() != 0)
-            return refuse(QStringLiteral("The file holds triggers and is not written."));
-        if (!HasTransferLayout(db.TableColumns(QStringLiteral("Data"))))
-            return refuse(NotTransferLayout());
-        qint64 changed = 0;
-        if (!db.Execute(QStringLiteral("DELETE FROM Data WHERE RecordID = ?"), {recordId}, &changed))
-            return refuse(db.LastError().description);
-        if (changed != 1)
-            return refuse(QStringLiteral("Record %1 is not in the file.").arg(recordId));
-        return true;
-    }
-    if (format == TransferFileFormat::Access) {
-        MeasurementRecord probe;
-        if (!ReadTransferFileRecord(recordId, path, probe))
-            return refuse(QStringLiteral("Record %1 is not in the file.").arg(recordId));
-        if (!RememberDeleted(path, recordId))
-            return refuse(QStringLiteral("The list of removed records beside the file cannot be written."));
-        return true;
-    }
-    return refuse(format == TransferFileFormat::Missing ? QStringLiteral("The file does not exist.")
-                                                        : QStringLiteral("The file is not a transfer file."));
+    TransferFileHandle file(path);
+    return file.Delete(recordId, reason);
 }
 
 QString TransferNoteText(const MeasurementRecord &record)

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 class QIODevice;
@@ -53,8 +55,19 @@ struct TransferFileRecord
     double Band3Val = 0; // route rows (kinds 4, 81, 82): DirectionID of the measured direction
 };
 
+// Called about every 50 ms while the Access reader runs for a window, with
+// the program's events running in between (the window stays usable): the
+// milliseconds since the reader started and its time limit. False ends the
+// reader at once and refuses the file as cancelled.
+using AccessReadWait = std::function<bool(qint64 elapsedMs, qint64 limitMs)>;
+
 struct TransferFileOptions : DecodeOptions
 {
+    // Set: an Access file's reader is waited for with the events running.
+    AccessReadWait Waiting;
+    // Refuse an SQLite file whose records could not be removed once
+    // imported: one that holds triggers or whose Data is a view.
+    bool RefuseUnwritable = false;
     // Kinds to return; empty: every kind. Rows of other kinds are counted as
     // read and skipped, without a warning.
     QList<qint32> Kinds;
@@ -99,7 +112,11 @@ DecodeResult<TransferFileRecord> DecodeTransferFile(const QByteArray &bytes, con
 // `list` untouched. `report`, when given, receives the decode's report: the
 // refusal's reason, the rows read and skipped (other kinds and damaged rows)
 // and the warnings.
-bool FillTransferFileList(const QString &path, MeasurementList &list, DecodeReport *report = nullptr);
+// An SQLite file that holds triggers, or whose Data is a view, is refused (its
+// records could be stored but never removed from it). `waiting`: as
+// TransferFileOptions::Waiting.
+bool FillTransferFileList(const QString &path, MeasurementList &list, DecodeReport *report = nullptr,
+                          const AccessReadWait &waiting = {});
 // The picture of a record of that list by its TransferKind.
 qint32 TransferRecordPicture(qint32 kind);
 
@@ -107,8 +124,10 @@ qint32 TransferRecordPicture(qint32 kind);
 // kind-4 rows): text the route name, columns "Total" (Band2Val), "Measured"
 // (number of its rows), hidden "DatabaseID" (Band1Val). Icon 2 and tag "" for a
 // route of `registerId`, else icon 39 and tag "X". False for a blank path, a
-// file without route spectra or one that cannot be read.
-bool FillRouteFileSummary(const QString &path, qint32 registerId, MeasurementList &list);
+// file without route spectra or one that cannot be read; `report`, when
+// given, receives the decode's report (the refusal's reason).
+bool FillRouteFileSummary(const QString &path, qint32 registerId, MeasurementList &list,
+                          DecodeReport *report = nullptr);
 // The picture of a route of that list: 2 for one of this database, else 39.
 qint32 TransferRoutePicture(bool ofThisDatabase);
 
@@ -137,9 +156,43 @@ bool FindTransferFileTimeSignal(double measDate, const QString &path, Measuremen
 // Deletes row `recordId` (an Access file: remembers it as deleted). True when
 // the row existed and is gone. An SQLite file is written only when it is a
 // plain transfer file: opened with trusted_schema off, it is refused (nothing
-// written, `reason` says why) when it holds triggers or its table Data lacks
-// RecordID and FlagByte.
+// written, `reason` says why) when it holds triggers, its Data is a view or
+// lacks RecordID and FlagByte.
 bool DeleteTransferFileRecord(qint32 recordId, const QString &path, QString *reason = nullptr);
+
+// A transfer file as the window that lists it holds it, from its listing on:
+// listing, reading a record, the time-signal search and the removal of an
+// imported record all go through it, so that the file is read once rather
+// than once a record. An SQLite file stays open on one connection; its rows'
+// keys, kinds, dates and destinations are held from the listing, the rows
+// themselves read by key. An Access file is read whole, blobs included, by one
+// run of the reader, and held. Either is read again only when the file
+// changes on disk (its size or time of change); a record this handle removes
+// from an SQLite file is no such change. The routines below that take a path
+// each use a handle of their own for one call.
+class TransferFileHandle
+{
+public:
+    explicit TransferFileHandle(const QString &path);
+    ~TransferFileHandle();
+    TransferFileHandle(const TransferFileHandle &) = delete;
+    TransferFileHandle &operator=(const TransferFileHandle &) = delete;
+
+    const QString &Path() const;
+    // FillTransferFileList: always reads the file afresh; `waiting` serves
+    // this reading only.
+    bool Fill(MeasurementList &list, DecodeReport *report = nullptr, const AccessReadWait &waiting = {});
+    // ReadTransferFileRecord, FindTransferFileTimeSignal, DeleteTransferFileRecord.
+    bool Read(qint32 recordId, MeasurementRecord &record);
+    bool FindTimeSignal(double measDate, MeasurementRecord &record, qint32 spectrumRecordId = 0);
+    bool Delete(qint32 recordId, QString *reason = nullptr);
+    // DecodeTransferFile.
+    DecodeResult<TransferFileRecord> Decode(const TransferFileOptions &options);
+
+private:
+    struct Held;
+    std::unique_ptr<Held> d;
+};
 
 // The note text of a kind-2 or kind-3 record (Specdata as UTF-16LE).
 QString TransferNoteText(const MeasurementRecord &record);
@@ -152,7 +205,11 @@ QString TransferNoteText(const MeasurementRecord &record);
 // naming the file when it cannot be read, the reader cannot be started,
 // crashed, ran out of time (it is then killed) or answered with something
 // that cannot be read.
-bool ReadAccessTable(const QString &path, const QString &table, DbRows &rows, QString &error);
+// With `waiting` set the reader is waited for with the program's events
+// running and `waiting` asked about every 50 ms; its false kills the reader
+// (`error` says the reading was cancelled).
+bool ReadAccessTable(const QString &path, const QString &table, DbRows &rows, QString &error,
+                     const AccessReadWait &waiting = {});
 
 // Test seams: another reader program (empty: the one beside this program),
 // and another time limit in milliseconds (0: by the file's size).

@@ -4,9 +4,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -66,7 +69,8 @@ void SetAccessReaderTimeLimit(int milliseconds)
     TimeLimitOverride() = milliseconds;
 }
 
-bool ReadAccessTable(const QString &path, const QString &table, DbRows &rows, QString &error)
+bool ReadAccessTable(const QString &path, const QString &table, DbRows &rows, QString &error,
+                     const AccessReadWait &waiting)
 {
     rows = DbRows();
     QTemporaryDir scratch;
@@ -108,10 +112,35 @@ bool ReadAccessTable(const QString &path, const QString &table, DbRows &rows, QS
                                 .arg(QDir::toNativeSeparators(ReaderProgram())));
         return false;
     }
-    if (!reader.waitForFinished(limit)) {
+    bool finished = false, cancelled = false;
+    if (waiting) {
+        // The window that asked stays usable: its events run while the
+        // reader works, and it may end the reading.
+        QEventLoop loop;
+        QElapsedTimer clock;
+        clock.start();
+        QTimer tick;
+        tick.setInterval(50);
+        QObject::connect(&reader, &QProcess::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+            if (clock.elapsed() >= limit || !waiting(clock.elapsed(), limit)) {
+                cancelled = clock.elapsed() < limit;
+                loop.quit();
+            }
+        });
+        if (reader.state() != QProcess::NotRunning) {
+            tick.start();
+            loop.exec();
+        }
+        finished = reader.state() == QProcess::NotRunning;
+    } else {
+        finished = reader.waitForFinished(limit);
+    }
+    if (!finished) {
         reader.kill();
         reader.waitForFinished(5000);
-        error = Named(path, QStringLiteral("could not be read in time; it may be damaged."));
+        error = cancelled ? Named(path, QStringLiteral("was not read: the reading was cancelled."))
+                          : Named(path, QStringLiteral("could not be read in time; it may be damaged."));
         return false;
     }
     if (reader.exitStatus() != QProcess::NormalExit) {

@@ -29,10 +29,11 @@ WriteOutcome Named(const WriteOutcome &outcome, const QString &what)
     return named;
 }
 
-void RemoveFromFile(TransferImportResult &result, qint32 recordId, const QString &path)
+void RemoveFromFile(TransferImportResult &result, qint32 recordId, TransferFileHandle &file)
 {
+    const QString &path = file.Path();
     QString why;
-    result.RemovedFromFile = DeleteTransferFileRecord(recordId, path, &why);
+    result.RemovedFromFile = file.Delete(recordId, &why);
     if (!result.RemovedFromFile)
         result.RemoveFailure = QStringLiteral("Record %1 was stored but could not be removed from the transfer file %2: %3")
                                    .arg(recordId)
@@ -44,9 +45,17 @@ void RemoveFromFile(TransferImportResult &result, qint32 recordId, const QString
 TransferImportResult ImportSpectrumFromFile(DbConnection &db, const QString &path, qint32 recordId,
                                             qint32 directionId, double transDate)
 {
+    TransferFileHandle file(path);
+    return ImportSpectrumFromFile(db, file, recordId, directionId, transDate);
+}
+
+TransferImportResult ImportSpectrumFromFile(DbConnection &db, TransferFileHandle &file, qint32 recordId,
+                                            qint32 directionId, double transDate)
+{
+    const QString &path = file.Path();
     TransferImportResult result;
     MeasurementRecord record;
-    if (!ReadTransferFileRecord(recordId, path, record)) {
+    if (!file.Read(recordId, record)) {
         result.Stored = NotInFile(recordId, path);
         return result;
     }
@@ -62,7 +71,7 @@ TransferImportResult ImportSpectrumFromFile(DbConnection &db, const QString &pat
             return result;
         }
         MeasurementRecord signal = record;
-        if (FindTransferFileTimeSignal(record.MeasDate, path, signal, recordId)) {
+        if (file.FindTimeSignal(record.MeasDate, signal, recordId)) {
             const WriteOutcome stored = SaveTimeSignalData(db, directionId, signal);
             if (!stored.IsWritten()) {
                 transaction.Rollback();
@@ -77,15 +86,22 @@ TransferImportResult ImportSpectrumFromFile(DbConnection &db, const QString &pat
     }
     result.Stored = WriteOutcome::Written();
     result.Counted = true;
-    RemoveFromFile(result, recordId, path);
+    RemoveFromFile(result, recordId, file);
     return result;
 }
 
 TransferImportResult ImportNoteFromFile(DbConnection &db, const QString &path, qint32 recordId, qint32 machineId)
 {
+    TransferFileHandle file(path);
+    return ImportNoteFromFile(db, file, recordId, machineId);
+}
+
+TransferImportResult ImportNoteFromFile(DbConnection &db, TransferFileHandle &file, qint32 recordId, qint32 machineId)
+{
+    const QString &path = file.Path();
     TransferImportResult result;
     MeasurementRecord record;
-    if (!ReadTransferFileRecord(recordId, path, record)) {
+    if (!file.Read(recordId, record)) {
         result.Stored = NotInFile(recordId, path);
         return result;
     }
@@ -110,7 +126,7 @@ TransferImportResult ImportNoteFromFile(DbConnection &db, const QString &path, q
         }
     }
     result.Stored = WriteOutcome::Written();
-    RemoveFromFile(result, recordId, path);
+    RemoveFromFile(result, recordId, file);
     return result;
 }
 

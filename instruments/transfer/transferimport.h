@@ -8,6 +8,7 @@
 #include <optional>
 
 class DbConnection;
+class TransferFileHandle;
 struct MeasurementRecord;
 
 // Bringing one record of a transfer file (database/transferfile.h) into the
@@ -41,12 +42,17 @@ struct TransferImportResult
 // record always stays.
 TransferImportResult ImportSpectrumFromFile(DbConnection &db, const QString &path, qint32 recordId,
                                             qint32 directionId, double transDate);
+// The same through the file as the window holds it (database/transferfile.h):
+// nothing of the file is read again that the handle holds.
+TransferImportResult ImportSpectrumFromFile(DbConnection &db, TransferFileHandle &file, qint32 recordId,
+                                            qint32 directionId, double transDate);
 
 // Imports the note record `recordId` (kind 2 or 3) of the file at `path`: its
 // text is appended to machine `machineId`'s note of the day of its MeasDate
 // (AppendMachineNote); only when that was written is the record deleted from
 // the file. A note whose text has an odd number of bytes is refused.
 TransferImportResult ImportNoteFromFile(DbConnection &db, const QString &path, qint32 recordId, qint32 machineId);
+TransferImportResult ImportNoteFromFile(DbConnection &db, TransferFileHandle &file, qint32 recordId, qint32 machineId);
 
 // The RTF text of a note record: its Specdata as 16-bit characters, low byte
 // first; nullopt when the blob has an odd number of bytes (a damaged note).

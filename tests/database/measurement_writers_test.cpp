@@ -297,15 +297,21 @@ TEST_F(MeasurementWriters, EngineStatementsMatchTheConnectionLayer)
 
     EXPECT_FALSE(MeasurementSelect(db, QStringLiteral("SELECT Nothing FROM Nowhere")));
     EXPECT_TRUE(db.LastError().IsSet());
-    MeasurementRecord tooLong = Spectrum(45001.5, {1});
+    MeasurementRecord outOfRange = Spectrum(45001.5, {1});
+    outOfRange.UnitCode = 300;
+    EXPECT_TRUE(IsRefused(SaveSpectrumData(db, direction, outOfRange)));
+    EXPECT_EQ(db.LastError().number, DbErrorNumber::ValidationRule);
+    // A unit text longer than its column is stored cut to the column.
+    MeasurementRecord tooLong = Spectrum(45002.5, {1});
     tooLong.Unit = QStringLiteral("far too long a unit");
-    EXPECT_TRUE(IsRefused(SaveSpectrumData(db, direction, tooLong)));
-    EXPECT_EQ(db.LastError().number, DbErrorNumber::FieldTooSmall);
+    EXPECT_TRUE(IsWritten(SaveSpectrumData(db, direction, tooLong)));
+    EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT Unit FROM Data WHERE MeasDate = 45002.5"))->toString(),
+              QStringLiteral("far too lo"));
 
     // The connection closes and opens again cleanly after engine statements.
     db.Close();
     ASSERT_TRUE(db.OpenSqlite(path));
-    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Data")), 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Data")), 2);
 }
 
 // Records with a blank note line only make sure of their machine's note of the

@@ -11,6 +11,7 @@
 #include "instruments/transfer/ui/frmFileTransfer.h"
 #include "instruments/transfer/ui/frmQMSpectru.h"
 #include "instruments/transfer/ui/frmQMTextShow.h"
+#include "instruments/lumex/ui/frmRouteTransferFile.h"
 #include "tests/database/measurement_fixture.h"
 #include "transferfixture.h"
 
@@ -18,7 +19,9 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QCheckBox>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -26,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <csignal>
 
 namespace {
 
@@ -252,6 +257,262 @@ TEST_F(FileTransferWindow, WithoutAUsableFileTheRecordButtonsAreOff)
     EXPECT_TRUE(warned.contains(QStringLiteral("junk.TR3")));
     EXPECT_EQ(UserSettings::Instance().Get(UserKey::TransferFileName), file);
     SetWarningHook({});
+}
+
+namespace {
+
+QByteArray BytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A file of the transfer layout holding one spectrum row, then changed by `sql`.
+QString LayoutFileWith(const QString &name, const QStringList &sql)
+{
+    const QString path = NewTransferFileOfLayout(name);
+    DbConnection f;
+    EXPECT_TRUE(f.OpenSqlite(path));
+    EXPECT_TRUE(f.Execute(QStringLiteral("INSERT INTO Data (MeasDate, FlagByte, Destination) VALUES (45000.5, 0, 'P')")));
+    for (const QString &statement : sql)
+        EXPECT_TRUE(f.Execute(statement)) << statement.toStdString();
+    return path;
+}
+
+} // namespace
+
+// A file the window cannot list, or whose records it could store but never
+// remove, is named with the reason, at choosing and at load; nothing of it is
+// listed or written, and the file listed before stays the window's.
+TEST_F(FileTransferWindow, AFileThatCannotBeListedIsNamedWithItsReason)
+{
+    const QString junk = TestScratchFolder(QStringLiteral("tr3")) + QStringLiteral("/damaged.tr3");
+    {
+        QFile f(junk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("SQLite format 3") + QByteArray(1, '\0') + QByteArray(200, '\x5a'));
+    }
+    struct Case
+    {
+        QString path;
+        const char *reason; // a word of the reason
+    } cases[] = {
+        {junk, ""},
+        {LayoutFileWith(QStringLiteral("trigger.tr3"),
+                        {QStringLiteral("CREATE TABLE Log (x)"),
+                         QStringLiteral("CREATE TRIGGER spy AFTER DELETE ON Data BEGIN INSERT INTO Log VALUES (1); END")}),
+         "triggers"},
+        {LayoutFileWith(QStringLiteral("view.tr3"),
+                        {QStringLiteral("ALTER TABLE Data RENAME TO Rows"),
+                         QStringLiteral("CREATE VIEW Data AS SELECT * FROM Rows")}),
+         "view"},
+    };
+    QString warned;
+    SetWarningHook([&warned](const QString &text) { warned = text; });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const QByteArray before = BytesOf(c.path);
+        const QString name = QFileInfo(c.path).fileName();
+        {
+            frmFileTransfer &w = Open();
+            warned.clear();
+            EXPECT_FALSE(w.ChooseFile(c.path));
+            EXPECT_TRUE(warned.contains(name)) << warned.toStdString();
+            EXPECT_TRUE(warned.contains(QString::fromLatin1(c.reason))) << warned.toStdString();
+            EXPECT_EQ(w.TransferFilePath, file);
+            EXPECT_EQ(w.RecordCount(), 5);
+            EXPECT_EQ(UserSettings::Instance().Get(UserKey::TransferFileName), file);
+            window.reset();
+        }
+        // The same file kept from an earlier session: named once the window is up.
+        UserSettings::Instance().Set(UserKey::TransferFileName, c.path);
+        warned.clear();
+        frmFileTransfer &w = Open();
+        EXPECT_TRUE(warned.isEmpty());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(warned.contains(name)) << warned.toStdString();
+        EXPECT_EQ(w.RecordCount(), 0);
+        EXPECT_FALSE(w.cmdDelete->isEnabled());
+        EXPECT_FALSE(w.cmdShow->isEnabled());
+        EXPECT_EQ(BytesOf(c.path), before);
+        window.reset();
+        UserSettings::Instance().Set(UserKey::TransferFileName, file);
+    }
+
+    // A file that lists nothing (time signals only) leaves Delete and Show off.
+    const QString signalsOnly = LayoutFileWith(QStringLiteral("signals.tr3"), {QStringLiteral("UPDATE Data SET FlagByte = 81")});
+    frmFileTransfer &w = Open();
+    EXPECT_TRUE(w.ChooseFile(signalsOnly));
+    EXPECT_EQ(w.RecordCount(), 0);
+    EXPECT_FALSE(w.cmdDelete->isEnabled());
+    EXPECT_FALSE(w.cmdShow->isEnabled());
+    window.reset();
+
+    // The route file window keeps its own last file and names a damaged one.
+    const QString route = TestScratchFolder(QStringLiteral("tr4")) + QStringLiteral("/damaged.tr4");
+    {
+        QFile f(route);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a route file");
+    }
+    {
+        frmRouteTransferFile routes; // the .tr3 file of the other window is not its own
+        EXPECT_TRUE(routes.RouteFilePath.isEmpty());
+        warned.clear();
+        routes.ChooseFile(route);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(warned.contains(QStringLiteral("damaged.tr4"))) << warned.toStdString();
+        EXPECT_EQ(routes.lvListLX->topLevelItemCount(), 0);
+    }
+    EXPECT_EQ(UserSettings::Instance().Get(UserKey::RouteTransferFileName), route);
+    EXPECT_EQ(UserSettings::Instance().Get(UserKey::TransferFileName), signalsOnly);
+    SetWarningHook({});
+}
+
+// An Access file is read by the reader program while the window's events run;
+// Cancel in its progress ends the reader and leaves the list as it was.
+TEST_F(FileTransferWindow, AnAccessFileIsReadWithTheEventsRunningAndCancelEndsTheReader)
+{
+    const QString folder = TestScratchFolder(QStringLiteral("reader"));
+    const QString access = folder + QStringLiteral("/foreign.tr3");
+    WriteAccessLookingFile(access);
+    const QString pidFile = folder + QStringLiteral("/reader.pid");
+    const QString script = folder + QStringLiteral("/slow-reader");
+    WriteReaderScript(script, QStringLiteral("echo $$ > '%1'\nexec sleep 60\n").arg(pidFile));
+    SetAccessReaderProgram(script);
+    SetAccessReaderTimeLimit(120000);
+
+    frmFileTransfer &w = Open();
+    w.show();
+    int ticks = 0;
+    bool progressShown = false;
+    QTimer tick;
+    tick.setInterval(20);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        ++ticks; // the window's event loop runs while the reader works
+        if (QProgressDialog *progress = w.ReadingProgress(); progress && QFile::exists(pidFile) && ticks >= 3) {
+            progressShown = progressShown || progress->isVisible();
+            progress->cancel();
+        }
+    });
+    tick.start();
+    QString warned;
+    SetWarningHook([&warned](const QString &text) { warned = text; });
+    EXPECT_FALSE(w.ChooseFile(access));
+    tick.stop();
+    SetAccessReaderProgram(QString());
+    SetAccessReaderTimeLimit(0);
+    EXPECT_GE(ticks, 3);
+    EXPECT_TRUE(progressShown);
+    EXPECT_EQ(w.ReadingProgress(), nullptr);
+    EXPECT_TRUE(warned.isEmpty()) << warned.toStdString(); // the user asked for it
+    QFile pid(pidFile);
+    ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+    const pid_t reader = pid_t(pid.readAll().trimmed().toInt());
+    ASSERT_GT(reader, 0);
+    EXPECT_EQ(::kill(reader, 0), -1); // ended (and reaped)
+    EXPECT_EQ(w.TransferFilePath, file);
+    EXPECT_EQ(w.RecordCount(), 5);
+    SetWarningHook({});
+}
+
+// An Access file is read by one run of the reader for the window's listing,
+// three transfers (with the time signal found among the rows read) and two
+// records shown. The stand-in reader counts its starts and answers the table
+// as the reader program writes it: the column names in order, then the rows.
+TEST_F(FileTransferWindow, AnAccessFileIsReadOnceForTheListingTheTransfersAndTheViewer)
+{
+    const QString folder = TestScratchFolder(QStringLiteral("counted"));
+    const QString access = folder + QStringLiteral("/foreign.tr3");
+    WriteAccessLookingFile(access);
+    const QStringList columns = {
+        QStringLiteral("RecordID"),      QStringLiteral("MeasDate"),     QStringLiteral("TransDate"),
+        QStringLiteral("Sensitivity"),   QStringLiteral("BC"),           QStringLiteral("Unit"),
+        QStringLiteral("UnitType"),      QStringLiteral("AlarmStatus"),  QStringLiteral("Band1Val"),
+        QStringLiteral("Band2Val"),      QStringLiteral("Band3Val"),     QStringLiteral("Band4Val"),
+        QStringLiteral("Band5Val"),      QStringLiteral("Band6Val"),     QStringLiteral("MeasSpeed"),
+        QStringLiteral("UnitCode"),      QStringLiteral("AverageCode"),  QStringLiteral("BandWidth"),
+        QStringLiteral("NoLines"),       QStringLiteral("ValuePeakMaxV"), QStringLiteral("FreqPeakMaxV"),
+        QStringLiteral("TotalRMSD"),     QStringLiteral("TotalRMSV"),    QStringLiteral("TotalRMSA"),
+        QStringLiteral("TotalPeakD"),    QStringLiteral("TotalPeakV"),   QStringLiteral("TotalPeakA"),
+        QStringLiteral("Specdata"),      QStringLiteral("BaseLine"),     QStringLiteral("FlagLogic"),
+        QStringLiteral("FlagByte"),      QStringLiteral("TreeOrder"),    QStringLiteral("Destination")};
+    ASSERT_EQ(columns.size(), 33);
+    const QString answer = folder + QStringLiteral("/answer.sqlite");
+    {
+        DbConnection a;
+        ASSERT_TRUE(a.OpenSqlite(answer, DbOpenMode::CreateNew));
+        ASSERT_TRUE(a.Execute(QStringLiteral("CREATE TABLE columns (idx INTEGER, name TEXT)")));
+        QStringList cells;
+        for (int c = 0; c < columns.size(); ++c) {
+            ASSERT_TRUE(a.Execute(QStringLiteral("INSERT INTO columns VALUES (?, ?)"), {c, columns[c]}));
+            cells << QStringLiteral("c%1").arg(c);
+        }
+        ASSERT_TRUE(a.Execute(QStringLiteral("CREATE TABLE rows (%1)").arg(cells.join(QStringLiteral(", ")))));
+        const float lines[] = {0.1f, 0.2f, 0.3f, 0.4f};
+        const QByteArray spectrum = EncodeStoredValues(lines, 4);
+        const auto row = [&](qint32 id, qint32 kind, double date, const QByteArray &blob, qint32 noLines) {
+            QVariantList v;
+            v << id << date << date << 100.0 << 0.5 << QStringLiteral("Route 7 North") << 0.0 << 0 << 0.0 << 0.0
+              << 0.0 << 0.0 << 0.0 << 0.0 << 24.5 << 2 << 0 << 2.5 << noLines << 0.4 << 7.5 << 0.01 << 0.3 << 0.2
+              << 0.02 << 0.4 << 0.25 << blob << 0 << 0 << kind << 0 << QStringLiteral("Pump");
+            QStringList marks;
+            for (int c = 0; c < v.size(); ++c)
+                marks << QStringLiteral("?");
+            EXPECT_TRUE(a.Execute(QStringLiteral("INSERT INTO rows VALUES (%1)").arg(marks.join(QStringLiteral(", "))), v));
+        };
+        row(1, 0, kDay, spectrum, 4);
+        row(2, 0, kDay + 1, spectrum, 4);
+        row(3, 1, kDay + 2, QByteArray(24, '\1'), 2);
+        row(4, 0, kDay + 3, spectrum, 4);
+        row(5, 0, kDay + 4, spectrum, 4);
+        row(6, 81, kDay, spectrum, 4); // the time signal of record 1
+    }
+    const QString count = folder + QStringLiteral("/starts");
+    const QString script = folder + QStringLiteral("/counting-reader");
+    WriteReaderScript(script, QStringLiteral("echo started >> '%1'\ncp '%2' \"$3\"\n").arg(count, answer));
+    SetAccessReaderProgram(script);
+    const auto starts = [&count] {
+        QFile f(count);
+        return f.open(QIODevice::ReadOnly) ? int(f.readAll().count('\n')) : 0;
+    };
+
+    UserSettings::Instance().Set(UserKey::TransferFileName, access);
+    frmFileTransfer &w = Open();
+    EXPECT_EQ(Keys(), (QStringList{QStringLiteral("K1"), QStringLiteral("K2"), QStringLiteral("R3"), QStringLiteral("K4"),
+                                   QStringLiteral("K5")}));
+    EXPECT_EQ(starts(), 1);
+    ASSERT_NE(Node(QStringLiteral("D%1").arg(direction)), nullptr);
+    for (const char *key : {"K1", "K2", "R3"}) {
+        Select(QString::fromLatin1(key));
+        w.cmdTransfer_Click();
+    }
+    EXPECT_EQ(w.ImportedCount, 3);
+    EXPECT_EQ(Keys(), (QStringList{QStringLiteral("K4"), QStringLiteral("K5")}));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE DirectionID = ?"), {direction}), 3);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM TimeSignalData WHERE MeasDate = ?"), {kDay}), 1);
+    Select(QStringLiteral("K4"));
+    w.cmdShow_Click();
+    ASSERT_NE(w.SpectrumViewer(), nullptr);
+    EXPECT_FALSE(w.SpectrumViewer()->RecordMissing);
+    Select(QStringLiteral("K5"));
+    EXPECT_EQ(w.SpectrumViewer()->SpectruID(), 5);
+    EXPECT_FALSE(w.SpectrumViewer()->RecordMissing);
+    EXPECT_EQ(starts(), 1);
+    // A file changed on disk since (here: grown by a page) is read again.
+    {
+        QFile f(access);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(QByteArray(4096, '\0'));
+    }
+    Select(QStringLiteral("K4"));
+    EXPECT_EQ(w.SpectrumViewer()->SpectruID(), 4);
+    EXPECT_FALSE(w.SpectrumViewer()->RecordMissing);
+    EXPECT_EQ(starts(), 2);
+    SetAccessReaderProgram(QString());
+    QFile deleted(access + QStringLiteral(".deleted"));
+    ASSERT_TRUE(deleted.open(QIODevice::ReadOnly));
+    EXPECT_EQ(deleted.readAll(), QByteArray("1\n2\n3\n"));
 }
 
 TEST_F(FileTransferWindow, TransferDropAndDeleteRemoveRecordsAndClosingRunsTheProtocol)

@@ -409,7 +409,7 @@ TEST_F(LumexFileWindow, RoutesOfTheFileAreListedAndOneIsUnloaded)
         first.ChooseFile(file.left(file.size() - 4)); // ".tr4" is added
         EXPECT_EQ(first.RouteFilePath, file);
     }
-    EXPECT_EQ(UserSettings::Instance().Get(UserKey::TransferFileName), file);
+    EXPECT_EQ(UserSettings::Instance().Get(UserKey::RouteTransferFileName), file);
 
     frmRouteTransferFile w; // opens the file kept from the last time
     QStringList shown;

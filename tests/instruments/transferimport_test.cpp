@@ -1,11 +1,15 @@
 #include "database/exportdatabase.h"
 #include "database/machinenotes.h"
+#include "database/measurementwriters.h"
 #include "database/transferfile.h"
 #include "instruments/transfer/transferimport.h"
+#include "trend/runout.h"
 #include "tests/database/measurement_fixture.h"
 #include "transferfixture.h"
 
 #include <QFile>
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -248,6 +252,147 @@ TEST_F(TransferFileImport, AFileWithTriggersOrAnotherLayoutIsNeverWritten)
     const QByteArray otherBefore = FileBytes(other);
     EXPECT_FALSE(DeleteTransferFileRecord(1, other, &why));
     EXPECT_EQ(FileBytes(other), otherBefore);
+}
+
+// A file made by another program carries unit labels of up to 20 characters
+// where the measurement database holds 10: the record is stored with its label
+// cut to the column and leaves the file.
+TEST_F(TransferFileImport, UnitLabelsLongerThanTheDatabaseColumnAreStoredCut)
+{
+    const QString made = NewTransferFileOfLayout(QStringLiteral("made-elsewhere.tr3"));
+    struct Case
+    {
+        qint32 kind;
+        QString unit; // 14, 18 and 20 characters
+        const char *stored;
+    } cases[] = {
+        {0, QStringLiteral("Exported ") + QStringLiteral("spectrum").left(4) + QLatin1Char('.'), "Exported s"},
+        {1, QStringLiteral("Exported CoastDown"), "Exported C"},
+        {0, QStringLiteral("Route 12 Plant North"), "Route 12 P"},
+    };
+    DbConnection other;
+    ASSERT_TRUE(other.OpenSqlite(made));
+    double date = kTransferimportDay;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.unit.toStdString());
+        date += 1;
+        const float lines[] = {0.5f, 4.0f, 1.0f};
+        QVariant key;
+        ASSERT_TRUE(other.Insert(QStringLiteral("Data"), {{QStringLiteral("MeasDate"), date},
+                                                          {QStringLiteral("TransDate"), date},
+                                                          {QStringLiteral("Unit"), c.unit},
+                                                          {QStringLiteral("UnitCode"), 2},
+                                                          {QStringLiteral("NoLines"), c.kind == 0 ? 3 : 1},
+                                                          {QStringLiteral("BandWidth"), 1.25},
+                                                          {QStringLiteral("TotalRMSD"), 0.01},
+                                                          {QStringLiteral("TotalRMSV"), 2.0},
+                                                          {QStringLiteral("TotalRMSA"), 0.3},
+                                                          {QStringLiteral("Specdata"), c.kind == 0 ? EncodeStoredValues(lines, 3) : QByteArray(12, '\1')},
+                                                          {QStringLiteral("FlagByte"), c.kind},
+                                                          {QStringLiteral("Destination"), QStringLiteral("Pump\\DE\\H")}},
+                                 &key));
+        other.Close();
+        const TransferImportResult result = ImportSpectrumFromFile(db, made, key.toInt(), direction, 46000);
+        ASSERT_TRUE(IsWritten(result.Stored));
+        EXPECT_TRUE(result.RemovedFromFile);
+        const auto unit = db.SelectValue(QStringLiteral("SELECT Unit FROM Data WHERE MeasDate = ? AND FlagByte = ?"),
+                                         {date, c.kind});
+        ASSERT_TRUE(unit);
+        EXPECT_EQ(unit->toString(), QString::fromLatin1(c.stored));
+        ASSERT_TRUE(other.OpenSqlite(made));
+    }
+}
+
+// The run-out window's own export of a stored coast-down record imports back
+// onto its direction with the same points.
+TEST_F(TransferFileImport, ARunOutExportImportsBackOntoItsDirection)
+{
+    MeasurementRecord coast = Spectrum(kTransferimportDay, {});
+    coast.FlagByte = 1;
+    QByteArray points;
+    for (float v : {10.0f, 1.5f, 30.0f, 20.0f, 2.5f, 45.0f}) {
+        quint32 bits;
+        std::memcpy(&bits, &v, 4);
+        for (int i = 0; i < 4; ++i)
+            points += char(bits >> (8 * i));
+    }
+    coast.SpecData = points;
+    coast.NoLines = 2;
+    ASSERT_TRUE(IsWritten(SaveSpectrumData(db, direction, coast)));
+    const auto dataId = db.SelectValue(QStringLiteral("SELECT DataID FROM Data WHERE FlagByte = 1"));
+    ASSERT_TRUE(dataId);
+    CoastDownCurve curve;
+    ASSERT_EQ(LoadCoastDownCurve(db, dataId->toInt(), true, curve), CoastDownLoad::Loaded);
+    const QString exported = TestScratchFolder(QStringLiteral("runout")) + QStringLiteral("/coast.tr3");
+    const MeasurementRecord record = CoastDownExportRecord(curve, 46000.5);
+    ASSERT_EQ(record.Unit, QStringLiteral("Exported CoastDown"));
+    ASSERT_TRUE(ExportCoastDown(exported, record).Written);
+    ASSERT_TRUE(db.Execute(QStringLiteral("DELETE FROM Data")));
+
+    const TransferImportResult result = ImportSpectrumFromFile(db, exported, 1, direction, 46001);
+    ASSERT_TRUE(IsWritten(result.Stored)) << result.Stored.Reason.toStdString();
+    EXPECT_TRUE(result.RemovedFromFile);
+    const auto rows = db.Select(QStringLiteral("SELECT Specdata, NoLines, Unit FROM Data WHERE DirectionID = ? AND FlagByte = 1"),
+                                {direction});
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->Count(), 1);
+    EXPECT_EQ(rows->rows[0][0].toByteArray(), points);
+    EXPECT_EQ(rows->rows[0][1].toInt(), 2);
+    EXPECT_EQ(rows->rows[0][2].toString(), QStringLiteral("Exported C"));
+}
+
+// An import through the file as the window holds it (read once, its rows held
+// from the listing on) stores the same rows as one record at a time through
+// routines that each read the file afresh, and leaves the same file.
+TEST_F(TransferFileImport, TheHeldFileStoresWhatFreshReadsStore)
+{
+    const QString h = QStringLiteral("Pump\\DE\\H"), v = QStringLiteral("Pump\\DE\\V");
+    QList<qint32> records;
+    records << Add(0, kTransferimportDay, Lines({1, 2, 3}), h) << Add(0, kTransferimportDay, Lines({4, 5, 6}), v);
+    Add(81, kTransferimportDay + 0.4 * kTransferimportSecond, Lines({20, 21}), v);
+    Add(81, kTransferimportDay, Lines({10, 11}), h);
+    records << Add(1, kTransferimportDay + 1, QByteArray(24, '\2'), h);
+    records << Add(0, kTransferimportDay + 2, Lines({7, 8}), QString());       // no time signal
+    records << Add(0, kTransferimportDay + 3, Lines({9}), h, 0.0f);           // not stored: overall 0
+    records << Add(0, kTransferimportDay + 4, Lines({1, 1, 1}).left(6), v);   // a short blob, kept
+    tr3.Close();
+    const QString copy = TestScratchFolder(QStringLiteral("tr3")) + QStringLiteral("/copy.tr3");
+    ASSERT_TRUE(QFile::copy(file, copy));
+
+    TransferFileHandle held(file);
+    MeasurementList list;
+    ASSERT_TRUE(held.Fill(list));
+    for (qint32 record : records) {
+        SCOPED_TRACE(record);
+        const TransferImportResult once = ImportSpectrumFromFile(db, held, record, direction, 46000);
+        const TransferImportResult fresh = ImportSpectrumFromFile(db, copy, record, other, 46000);
+        EXPECT_EQ(once.Stored.IsWritten(), fresh.Stored.IsWritten());
+        EXPECT_EQ(once.RemovedFromFile, fresh.RemovedFromFile);
+    }
+    for (const char *table : {"Data", "TimeSignalData"}) {
+        SCOPED_TRACE(table);
+        const QString sql = QStringLiteral("SELECT * FROM %1 WHERE DirectionID = ? ORDER BY MeasDate, DataID")
+                                .arg(QString::fromLatin1(table));
+        const auto a = db.Select(sql, {direction});
+        const auto b = db.Select(sql, {other});
+        ASSERT_TRUE(a && b);
+        ASSERT_EQ(a->Count(), b->Count());
+        EXPECT_GT(a->Count(), 0);
+        for (qsizetype r = 0; r < a->Count(); ++r) {
+            for (qsizetype c = 0; c < a->columns.size(); ++c) {
+                const QString &column = a->columns.at(c);
+                if (column == QStringLiteral("DataID") || column == QStringLiteral("DirectionID"))
+                    continue;
+                EXPECT_EQ(a->rows[r][c], b->rows[r][c]) << column.toStdString();
+            }
+        }
+    }
+    const auto left = [](const QString &path) {
+        DbConnection f;
+        EXPECT_TRUE(f.OpenSqlite(path, DbOpenMode::ReadOnly));
+        return f.Select(QStringLiteral("SELECT RecordID, FlagByte FROM Data ORDER BY RecordID"))->rows;
+    };
+    EXPECT_EQ(left(file), left(copy));
 }
 
 TEST(TransferFileSelection, AfterARemoval)

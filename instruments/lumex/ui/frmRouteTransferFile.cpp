@@ -6,6 +6,7 @@
 #include "common/types.h"
 #include "common/ui/GCommonDialog.h"
 #include "common/ui/picturebox.h"
+#include "common/ui/warning.h"
 #include "common/usersettings.h"
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
@@ -19,12 +20,14 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -92,7 +95,14 @@ frmRouteTransferFile::frmRouteTransferFile(QWidget *parent)
     });
 
     TransferDate = DateTimeToSerial(QDateTime::currentDateTime());
-    OpenRouteTransferFile(UserSettings::Instance().Get(UserKey::TransferFileName));
+    QString last = UserSettings::Instance().Get(UserKey::RouteTransferFileName);
+    if (last.isEmpty()) {
+        // Kept under the transfer-file window's key before each window had its own.
+        const QString shared = UserSettings::Instance().Get(UserKey::TransferFileName);
+        if (shared.endsWith(QStringLiteral(".tr4"), Qt::CaseInsensitive))
+            last = shared;
+    }
+    OpenRouteTransferFile(last);
 }
 
 void frmRouteTransferFile::DrawBar(float fraction, const QString &text)
@@ -111,11 +121,17 @@ void frmRouteTransferFile::OpenRouteTransferFile(const QString &path)
         return;
     }
     RouteFilePath = path;
-    UserSettings::Instance().Set(UserKey::TransferFileName, path);
+    UserSettings::Instance().Set(UserKey::RouteTransferFileName, path);
     setWindowTitle(caption + path);
     if (!path.trimmed().isEmpty()) {
         MeasurementList list;
-        const bool filled = FillRouteFileSummary(path, CurrentDatabase.RegisterID, list);
+        DecodeReport report;
+        const bool filled = FillRouteFileSummary(path, CurrentDatabase.RegisterID, list, &report);
+        if (report.IsRefused()) {
+            // Said once the window is up, naming the file and why.
+            const QString text = QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path), report.RefusedReason);
+            QTimer::singleShot(0, this, [this, text] { ShowWarning(this, text); });
+        }
         lvListLX->clear();
         lvListLX->setColumnCount(4);
         lvListLX->setHeaderLabels({LumexFileWindowMsg("Route name", 482), LumexFileWindowMsg("Total", 483),

@@ -34,9 +34,12 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -224,11 +227,15 @@ frmFileTransfer::frmFileTransfer(QWidget *parent, DbConnection *connection)
     TransferFilePath = UserSettings::Instance().Get(UserKey::TransferFileName);
     if (!TransferFilePath.trimmed().isEmpty() && QFileInfo(TransferFilePath).isFile()) {
         setWindowTitle(Text("Transfer", 28) + QStringLiteral(": ") + TransferFilePath);
-        FillList(TransferFilePath, nullptr);
-    } else {
-        cmdDelete->setEnabled(false);
-        cmdShow->setEnabled(false);
+        QString why;
+        if (!FillList(TransferFilePath, &why) && !why.isEmpty()) {
+            // Said once the window is up: the file it last listed is no
+            // longer one it can list.
+            const QString text = QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(TransferFilePath), why);
+            QTimer::singleShot(0, this, [this, text] { ShowFailure(text); });
+        }
     }
+    SetRecordButtons(RecordCount() > 0);
     cmdTransfer->setEnabled(false);
     FillTreePlants(Db(), tvTreeView, CurrentDatabase.OrvantaName, CurrentFilter.RRID, CurrentFilter.Name);
     if (RecordCount() > 0)
@@ -296,12 +303,18 @@ bool frmFileTransfer::FillList(const QString &path, QString *why)
 {
     MeasurementList list;
     DecodeReport report;
-    FillTransferFileList(path, list, &report);
+    // The file as this window holds it from now on: imports, the time-signal
+    // search and the viewers read it there, not from the file again.
+    auto held = std::make_shared<TransferFileHandle>(path);
+    held->Fill(list, &report, AccessReadWaiting(path));
+    m_reading.reset();
     if (report.IsRefused()) {
         if (why)
-            *why = report.RefusedReason;
+            *why = m_readingCancelled ? QString() : report.RefusedReason;
+        m_readingCancelled = false;
         return false;
     }
+    m_file = std::move(held);
     // The list's own widths: the date with its icon, the destination.
     if (list.Columns.size() == 2) {
         list.Columns[0].Width = 1900;
@@ -313,6 +326,35 @@ bool frmFileTransfer::FillList(const QString &path, QString *why)
         lvListView->topLevelItem(list.Selected)->setSelected(true);
     }
     return true;
+}
+
+AccessReadWait frmFileTransfer::AccessReadWaiting(const QString &path)
+{
+    m_readingCancelled = false;
+    return [this, path](qint64 elapsed, qint64 limit) {
+        if (!m_reading) {
+            // Shown over this window only: the rest of the program stays
+            // usable while the reader works.
+            m_reading = std::make_unique<QProgressDialog>(
+                QStringLiteral("Reading %1 ...").arg(QDir::toNativeSeparators(path)),
+                GetMessageText(QStringLiteral("Cancel"), 115), 0, 1000, this);
+            m_reading->setWindowTitle(ProgramTitle());
+            m_reading->setWindowModality(Qt::WindowModal);
+            m_reading->setMinimumDuration(0);
+            m_reading->setAutoClose(false);
+            m_reading->setAutoReset(false);
+            m_reading->show();
+        }
+        m_reading->setValue(int(std::min<qint64>(999, limit > 0 ? elapsed * 1000 / limit : 0)));
+        if (m_reading->wasCanceled())
+            m_readingCancelled = true;
+        return !m_readingCancelled;
+    };
+}
+
+QProgressDialog *frmFileTransfer::ReadingProgress() const
+{
+    return m_reading.get();
 }
 
 void frmFileTransfer::cmdFile_Click()
@@ -336,15 +378,23 @@ bool frmFileTransfer::ChooseFile(const QString &chosen)
         name += QStringLiteral(".tr3");
     if (!QFileInfo(name).isFile())
         return false;
-    TransferFilePath = name;
-    setWindowTitle(Text("Transfer", 28) + QStringLiteral(": ") + name);
+    // The file is taken only once it is listed: the records listed are
+    // always those of the file the window names (and imports from).
     QString why;
     if (!FillList(name, &why)) {
-        ShowFailure(QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(name), why));
+        if (!why.isEmpty())
+            ShowFailure(QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(name), why));
         return false;
     }
+    TransferFilePath = name;
+    setWindowTitle(Text("Transfer", 28) + QStringLiteral(": ") + name);
     UserSettings::Instance().Set(UserKey::TransferFileName, name);
-    SetRecordButtons(true);
+    if (m_spectrum) {
+        // An open viewer shows the records of the file now listed.
+        m_spectrum->setTransferFilePath(name);
+        m_spectrum->setTransferFile(m_file);
+    }
+    SetRecordButtons(RecordCount() > 0);
     return true;
 }
 
@@ -378,7 +428,7 @@ void frmFileTransfer::lvListView_Click()
             cmdTransfer->setEnabled(false);
         if (QMTextShowOpen && m_text) {
             MeasurementRecord record;
-            if (ReadTransferFileRecord(recordId, TransferFilePath, record)) {
+            if (m_file && m_file->Read(recordId, record)) {
                 if (const std::optional<QString> text = TransferNoteRtf(record))
                     m_text->setTextString(*text);
             }
@@ -428,14 +478,14 @@ void frmFileTransfer::ImportSelected(QTreeWidgetItem *node)
     QTreeWidgetItem *grandParent = parent != nullptr ? parent->parent() : nullptr;
     const TransferPlacement place =
         PlaceTransferRecord(key, TreeNodeKeyOf(node), TreeNodeKeyOf(parent), TreeNodeKeyOf(grandParent));
-    if (place.Target == TransferPlacement::None)
+    if (place.Target == TransferPlacement::None || !m_file)
         return;
     TransferImportResult result;
     {
         BusyPointer busy;
         result = place.Target == TransferPlacement::Spectrum
-            ? ImportSpectrumFromFile(Db(), TransferFilePath, RecordIdOf(key), place.Key, ImportTransDate)
-            : ImportNoteFromFile(Db(), TransferFilePath, RecordIdOf(key), place.Key);
+            ? ImportSpectrumFromFile(Db(), *m_file, RecordIdOf(key), place.Key, ImportTransDate)
+            : ImportNoteFromFile(Db(), *m_file, RecordIdOf(key), place.Key);
     }
     if (result.Counted)
         ++ImportedCount;
@@ -494,6 +544,7 @@ void frmFileTransfer::cmdShow_Click()
         m_spectrum->show();
         m_spectrum->raise();
         m_spectrum->setTransferFilePath(TransferFilePath);
+        m_spectrum->setTransferFile(m_file);
         m_spectrum->setSpectruID(recordId);
         m_spectrum->Reface_SpectruID();
     } else if (letter == QLatin1Char('R')) {
@@ -501,7 +552,7 @@ void frmFileTransfer::cmdShow_Click()
             viewer->ShowTransferCoastDown(TransferFilePath, recordId, this);
     } else if (IsNote(letter)) {
         MeasurementRecord record;
-        if (!ReadTransferFileRecord(recordId, TransferFilePath, record)) {
+        if (!m_file || !m_file->Read(recordId, record)) {
             ShowFailure(QStringLiteral("Record %1 cannot be read from the transfer file %2.")
                             .arg(recordId)
                             .arg(QDir::toNativeSeparators(TransferFilePath)));
@@ -532,7 +583,7 @@ void frmFileTransfer::cmdDelete_Click()
     if (key.isEmpty())
         return;
     QString why;
-    if (!DeleteTransferFileRecord(RecordIdOf(key), TransferFilePath, &why)) {
+    if (!m_file || !m_file->Delete(RecordIdOf(key), &why)) {
         ShowFailure(QStringLiteral("Record %1 could not be deleted from the transfer file %2: %3")
                         .arg(RecordIdOf(key))
                         .arg(QDir::toNativeSeparators(TransferFilePath), why));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alarms/closingprotocol.h"
+#include "database/transferfile.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -8,11 +9,13 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <memory>
 
 class CommonDialogRunner;
 class DbConnection;
 class QCheckBox;
 class QLabel;
+class QProgressDialog;
 class QPushButton;
 class frmQMSpectru;
 class frmQMTextShow;
@@ -123,6 +126,9 @@ public:
     QString SelectedKey() const;
     // The drag picture: the selected record's date in a frame.
     QPixmap DragImage();
+    // The progress of an Access file's reading with its Cancel, while it is
+    // shown (null otherwise).
+    QProgressDialog *ReadingProgress() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -130,7 +136,10 @@ protected:
 
 private:
     DbConnection &Db() const;
+    // Lists `path`; false with `why` (empty when the user cancelled the
+    // reading) when it cannot be listed, the list then as it was.
     bool FillList(const QString &path, QString *why);
+    AccessReadWait AccessReadWaiting(const QString &path);
     void ImportSelected(QTreeWidgetItem *node);
     void RemoveSelected();
     void SetRecordButtons(bool on);
@@ -143,6 +152,9 @@ private:
     bool m_sortAscending = false;
     bool m_closed = false;
     bool m_selectingByDrop = false;
+    std::shared_ptr<TransferFileHandle> m_file; // the file listed; null while none is
+    std::unique_ptr<QProgressDialog> m_reading;
+    bool m_readingCancelled = false;
 };
 
 // Shows the one transfer-file window, made when none is open, in front.

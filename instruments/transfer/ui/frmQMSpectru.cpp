@@ -140,7 +140,9 @@ void frmQMSpectru::ShowMissing()
 void frmQMSpectru::Reface_SpectruID()
 {
     MeasurementRecord record;
-    if (!ReadTransferFileRecord(m_spectruId, m_path, record) || !(record.BandWidth > 0) || record.NoLines < 0
+    const bool read = m_file && m_file->Path() == m_path ? m_file->Read(m_spectruId, record)
+                                                         : ReadTransferFileRecord(m_spectruId, m_path, record);
+    if (!read || !(record.BandWidth > 0) || record.NoLines < 0
         || record.NoLines > MaxTransferSpectrumLines) {
         ShowMissing();
         return;

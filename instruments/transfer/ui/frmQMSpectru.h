@@ -8,8 +8,10 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class PictureBox;
+class TransferFileHandle;
 class PlotCanvas;
 class QMenu;
 class QAction;
@@ -43,6 +45,9 @@ public:
     // The transfer file the records are read from.
     QString TransferFilePath() const { return m_path; }
     void setTransferFilePath(const QString &path) { m_path = path; }
+    // The file as the import window holds it: records are read there (null:
+    // from the file at TransferFilePath).
+    void setTransferFile(std::shared_ptr<TransferFileHandle> file) { m_file = std::move(file); }
 
     // Properties.
     float SpecLBanda() const { return m_specLBanda; }
@@ -151,6 +156,7 @@ private:
 
     PictureBox *m_picture = nullptr;
     QString m_path;
+    std::shared_ptr<TransferFileHandle> m_file;
     float m_specLBanda = 2.5f;
     quint8 m_tipUnit = 2;
     float m_fStart = 0, m_fEnd = 1000;
