@@ -250,42 +250,61 @@ void PlotCanvas::setBackColor(quint32 color)
     Cls();
 }
 
+void PlotCanvas::fontChanged()
+{
+    m_drawingFont.reset();
+    m_fontTables.reset();
+}
+
 void PlotCanvas::setFont(const QFont &font)
 {
     m_font = font;
     m_font.setHintingPreference(QFont::PreferNoHinting);
     if (font.pointSizeF() > 0)
         m_fontSize = font.pointSizeF();
+    fontChanged();
 }
 
 void PlotCanvas::setFontName(const QString &name)
 {
     m_font.setFamily(name);
+    fontChanged();
 }
 
 void PlotCanvas::setFontSize(double points)
 {
-    if (points > 0 && std::isfinite(points))
+    if (points > 0 && std::isfinite(points) && points != m_fontSize) {
         m_fontSize = points;
+        fontChanged();
+    }
 }
 
 void PlotCanvas::setFontBold(bool on)
 {
-    m_font.setBold(on);
+    if (on != m_font.bold()) {
+        m_font.setBold(on);
+        fontChanged();
+    }
 }
 
 void PlotCanvas::setFontItalic(bool on)
 {
-    m_font.setItalic(on);
+    if (on != m_font.italic()) {
+        m_font.setItalic(on);
+        fontChanged();
+    }
 }
 
-QFont PlotCanvas::drawingFont() const
+const QFont &PlotCanvas::drawingFont() const
 {
     // Points at 96 dpi in whole box pixels, as the screen draws them; the page
     // then scales the pixels with everything else.
-    QFont f = m_font;
-    f.setPixelSize(qMax(1, int(std::nearbyint(m_fontSize * 96.0 / 72.0))));
-    return f;
+    if (!m_drawingFont) {
+        QFont f = m_font;
+        f.setPixelSize(qMax(1, int(std::nearbyint(m_fontSize * 96.0 / 72.0))));
+        m_drawingFont = f;
+    }
+    return *m_drawingFont;
 }
 
 QPen PlotCanvas::pen(quint32 color) const
@@ -465,70 +484,49 @@ void PlotCanvas::Circle(double x, double y, double radius, std::optional<quint32
     m_painter->drawEllipse(centre, r, r);
 }
 
+// What the lines of text in one font give, worked out once and kept: the
+// plots ask for the same labels on every redraw. Each thread keeps the tables
+// of its fonts; a canvas holds those of its present font, so that a label is
+// looked up by its text alone.
+struct PlotCanvasFontTables
+{
+    // The line height and ascent (a font's metrics are looked up through the
+    // font database each time they are asked for).
+    double Height = 0;
+    double Ascent = 0;
+    // The advance of each line: shaping a text costs far more than a look-up.
+    // The fonts carry a pixel size, so the advance is the same on every device.
+    QHash<QString, double> Advances;
+    // The laid-out glyphs of each line: laying out a text costs far more than
+    // drawing its glyphs. On the raster engine without scaling the glyphs land
+    // on the same pixels as QPainter::drawText's.
+    QHash<QString, QStaticText> Lines;
+};
+
 namespace {
 
-// What one line of text in a font gives (`make`), worked out once and kept in
-// `table`: the plots ask for the same labels on every redraw. Each thread
-// keeps its own tables, emptied when they grow past `limit` lines.
+// The entry of `line` in `table`, made by `make` when missing; a table that
+// grew past `limit` lines starts again.
 template <typename T, typename Make>
-const T &PlotCanvasKeptForLine(QHash<QFont, QHash<QString, T>> &table, int &entries, int limit, const QFont &font,
-                               const QString &line, Make make)
+const T &PlotCanvasKeptForLine(QHash<QString, T> &table, qsizetype limit, const QString &line, Make make)
 {
-    if (entries > limit) {
+    auto found = table.constFind(line);
+    if (found != table.constEnd())
+        return *found;
+    if (table.size() >= limit)
         table.clear();
-        entries = 0;
-    }
-    QHash<QString, T> &ofFont = table[font];
-    auto found = ofFont.find(line);
-    if (found == ofFont.end()) {
-        found = ofFont.insert(line, make());
-        ++entries;
-    }
-    return *found;
+    return *table.insert(line, make());
 }
 
-// The advance of one line of text in a font: shaping a text costs far more
-// than a look-up. The fonts carry a pixel size, so the advance is the same on
-// every device.
-double PlotCanvasLineAdvance(const QFont &font, const QString &line)
+double PlotCanvasLineAdvance(PlotCanvasFontTables &tables, const QFont &font, const QString &line)
 {
-    thread_local QHash<QFont, QHash<QString, double>> advances;
-    thread_local int entries = 0;
-    return PlotCanvasKeptForLine(advances, entries, 20000, font, line,
+    return PlotCanvasKeptForLine(tables.Advances, 20000, line,
                                  [&] { return QFontMetricsF(font).horizontalAdvance(line); });
 }
 
-// The line height and ascent of a font, measured once (a font's metrics are
-// looked up through the font database each time they are asked for).
-struct PlotCanvasLineMetrics
+const QStaticText &PlotCanvasStaticLine(PlotCanvasFontTables &tables, const QFont &font, const QString &line)
 {
-    double Height = 0;
-    double Ascent = 0;
-};
-
-PlotCanvasLineMetrics PlotCanvasMetricsOf(const QFont &font)
-{
-    thread_local QHash<QFont, PlotCanvasLineMetrics> metrics;
-    if (metrics.size() > 1000)
-        metrics.clear();
-    const auto found = metrics.constFind(font);
-    if (found != metrics.constEnd())
-        return *found;
-    const QFontMetricsF fm(font);
-    const PlotCanvasLineMetrics m{fm.height(), fm.ascent()};
-    metrics.insert(font, m);
-    return m;
-}
-
-// The laid-out glyphs of one line of text in a font, kept: a plot draws the
-// same labels on every redraw, and laying out a text costs far more than
-// drawing its glyphs. On the raster engine without scaling the glyphs land
-// on the same pixels as QPainter::drawText's.
-const QStaticText &PlotCanvasStaticLine(const QFont &font, const QString &line)
-{
-    thread_local QHash<QFont, QHash<QString, QStaticText>> kept;
-    thread_local int entries = 0;
-    return PlotCanvasKeptForLine(kept, entries, 4000, font, line, [&] {
+    return PlotCanvasKeptForLine(tables.Lines, 4000, line, [&] {
         QStaticText text(line);
         text.setTextFormat(Qt::PlainText);
         text.prepare(QTransform(), font);
@@ -538,15 +536,36 @@ const QStaticText &PlotCanvasStaticLine(const QFont &font, const QString &line)
 
 } // namespace
 
+PlotCanvasFontTables &PlotCanvas::fontTables() const
+{
+    if (!m_fontTables) {
+        thread_local QHash<QFont, std::shared_ptr<PlotCanvasFontTables>> fonts;
+        const QFont &font = drawingFont();
+        auto found = fonts.constFind(font);
+        if (found == fonts.constEnd()) {
+            if (fonts.size() >= 256)
+                fonts.clear(); // the canvases that hold tables keep them
+            auto tables = std::make_shared<PlotCanvasFontTables>();
+            const QFontMetricsF fm(font);
+            tables->Height = fm.height();
+            tables->Ascent = fm.ascent();
+            found = fonts.insert(font, std::move(tables));
+        }
+        m_fontTables = *found;
+    }
+    return *m_fontTables;
+}
+
 double PlotCanvas::TextWidth(const QString &text) const
 {
-    const QFont font = drawingFont();
+    const QFont &font = drawingFont();
+    PlotCanvasFontTables &tables = fontTables();
     double widest = 0;
     if (!text.contains(QLatin1Char('\n'))) {
-        widest = PlotCanvasLineAdvance(font, text);
+        widest = PlotCanvasLineAdvance(tables, font, text);
     } else {
         for (const QString &line : text.split(QLatin1Char('\n')))
-            widest = qMax(widest, PlotCanvasLineAdvance(font, line));
+            widest = qMax(widest, PlotCanvasLineAdvance(tables, font, line));
     }
     return std::fabs(widest * unitsPerPixel(User, false));
 }
@@ -554,7 +573,7 @@ double PlotCanvas::TextWidth(const QString &text) const
 double PlotCanvas::TextHeight(const QString &text) const
 {
     const qsizetype lines = text.count(QLatin1Char('\n')) + 1;
-    return std::fabs(PlotCanvasMetricsOf(drawingFont()).Height * double(lines) * unitsPerPixel(User, true));
+    return std::fabs(fontTables().Height * double(lines) * unitsPerPixel(User, true));
 }
 
 void PlotCanvas::Print(const QString &text, bool newLine)
@@ -562,16 +581,16 @@ void PlotCanvas::Print(const QString &text, bool newLine)
     const double w = TextWidth(text);
     const double h = TextHeight(text);
     if (isActive()) {
-        const QFont f = drawingFont();
-        const PlotCanvasLineMetrics fm = PlotCanvasMetricsOf(f);
-        const QStringList lines = text.split(QLatin1Char('\n'));
+        const QFont &f = drawingFont();
+        PlotCanvasFontTables &tables = fontTables();
+        const QStringList lines = text.contains(QLatin1Char('\n')) ? text.split(QLatin1Char('\n')) : QStringList{text};
         const QPointF at = toPixel(CurrentX, CurrentY);
         applyDrawMode();
         if (!FontTransparent) {
             double widest = 0;
             for (const QString &line : lines)
-                widest = qMax(widest, PlotCanvasLineAdvance(f, line));
-            m_painter->fillRect(QRectF(at, QSizeF(widest, fm.Height * double(lines.size()))),
+                widest = qMax(widest, PlotCanvasLineAdvance(tables, f, line));
+            m_painter->fillRect(QRectF(at, QSizeF(widest, tables.Height * double(lines.size()))),
                                 OleColorToQColor(m_backColor));
         }
         m_painter->setFont(f);
@@ -579,13 +598,13 @@ void PlotCanvas::Print(const QString &text, bool newLine)
         const bool keptGlyphs = DrawMode == CopyPen && m_painter->paintEngine() != nullptr
             && m_painter->paintEngine()->type() == QPaintEngine::Raster
             && m_painter->deviceTransform().type() <= QTransform::TxTranslate;
-        double y = at.y() + fm.Ascent;
+        double y = at.y() + tables.Ascent;
         for (const QString &line : lines) {
             if (keptGlyphs)
-                m_painter->drawStaticText(QPointF(at.x(), y - fm.Ascent), PlotCanvasStaticLine(f, line));
+                m_painter->drawStaticText(QPointF(at.x(), y - tables.Ascent), PlotCanvasStaticLine(tables, f, line));
             else
                 m_painter->drawText(QPointF(at.x(), y), line);
-            y += fm.Height;
+            y += tables.Height;
         }
     }
     if (newLine) {

@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+struct PlotCanvasFontTables;
+
 // Colours as stored in settings and the database (0x00BBGGRR) and back.
 QColor OleColorToQColor(quint32 color);
 quint32 QColorToOleColor(const QColor &color);
@@ -156,7 +158,11 @@ private:
     QPen pen(quint32 color) const;
     QBrush fillBrush() const;
     void applyDrawMode();
-    QFont drawingFont() const;
+    // The font text is drawn in, and what is kept of its lines, settled once
+    // a font (every setting of the font forgets them).
+    const QFont &drawingFont() const;
+    PlotCanvasFontTables &fontTables() const;
+    void fontChanged();
 
     QPainter *m_painter = nullptr;
     std::unique_ptr<QPainter> m_owned;
@@ -168,4 +174,6 @@ private:
     quint32 m_backColor = 0xFFFFFF;
     QFont m_font;
     double m_fontSize = 8.25;
+    mutable std::optional<QFont> m_drawingFont;
+    mutable std::shared_ptr<PlotCanvasFontTables> m_fontTables;
 };

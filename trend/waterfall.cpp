@@ -45,10 +45,12 @@ QString DetectionLabelOf(quint8 code)
     }
 }
 
-// The header's values under the trace's names.
-void TakeHeader(WaterfallTrace &t, const SpectrumHeader &h)
+// The header's values under the trace's names; the header itself is moved
+// into the trace (a load reads each header for its trace alone).
+void TakeHeader(WaterfallTrace &t, SpectrumHeader &&header)
 {
-    t.Header = h;
+    t.Header = std::move(header);
+    const SpectrumHeader &h = t.Header;
     t.MeasDate = h.MeasDate;
     t.UnitCode = h.OverallUnitCode;
     t.AlarmUnit = h.AlarmUnit;
@@ -179,7 +181,7 @@ bool getWaterfallArray(DbConnection &db, qint32 directionId, bool metric, const 
         [&](WaterfallTrace &t, size_t index, std::vector<float> &) {
         if (index >= headers.size() || !headers[index])
             return TraceRead::NoHeader;
-        TakeHeader(t, *headers[index]);
+        TakeHeader(t, std::move(*headers[index]));
         ApplyChoice(t, choice, metric);
         // The lines are converted in place, in the storage of the trace.
         if (index >= read.size() || !read[index])
@@ -217,7 +219,7 @@ bool getEnvelopeWaterfallArray(DbConnection &db, qint32 directionId, bool metric
     return LoadTraces(data, metric, keys, [&](WaterfallTrace &t, size_t index, std::vector<float> &) {
         if (index >= headers.size() || !headers[index])
             return TraceRead::NoHeader;
-        TakeHeader(t, *headers[index]);
+        TakeHeader(t, std::move(*headers[index]));
         StoredEnvelope stored;
         if (!ReadEnvelopeData(db, t.DataID, dbFlag, stored))
             return TraceRead::NoLines;

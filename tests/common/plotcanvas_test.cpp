@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <vector>
 #include <gtest/gtest.h>
 
@@ -285,6 +286,21 @@ TEST(PlotCanvas, SegmentsTogetherLandOnTheSamePixelsAsLineByLine)
         x = nx;
         y = ny;
     }
+    // Then generated curves of a column (15 twips) to three a step, with
+    // strokes inside columns, reaching past the box's right and lower edges.
+    std::mt19937 random(71);
+    for (int curve = 0; curve < 3; ++curve) {
+        x = 7.5 * double(random() % 20);
+        y = 15.0 * double(random() % 300);
+        for (int k = 0; k < 700; ++k) {
+            const double nx = x + 15.0 * double(random() % 4), ny = 7.5 * double(random() % 700);
+            segments.emplace_back(x, y, nx, ny);
+            if (random() % 3 == 0)
+                segments.emplace_back(nx, ny, nx, ny + 15.0 * double(random() % 40));
+            x = nx;
+            y = ny;
+        }
+    }
     struct Case
     {
         const char *name;
@@ -329,6 +345,52 @@ TEST(PlotCanvas, SegmentsTogetherLandOnTheSamePixelsAsLineByLine)
         }
         EXPECT_GT(ink, 100);
     }
+}
+
+TEST(PlotCanvas, TextFollowsEachChangeOfTheFont)
+{
+    // One canvas whose font changes between its labels (back and forth, so
+    // that a font's kept measures are met again) measures and draws each label
+    // as a canvas made with that font alone.
+    struct Setting
+    {
+        double size;
+        bool bold, italic;
+        const char *family;
+    } settings[] = {
+        {8, false, false, "DejaVu Sans"}, {10, false, false, "DejaVu Sans"}, {8, true, false, "DejaVu Sans"},
+        {8, false, false, "DejaVu Sans"}, {7, false, true, "DejaVu Sans"}, {8, false, false, "DejaVu Serif"},
+        {10, false, false, "DejaVu Sans"},
+    };
+    const QString label = QStringLiteral("12-Mar-23 125.5 Hz");
+    QImage changed(320, 200, QImage::Format_RGB32), fresh(320, 200, QImage::Format_RGB32);
+    changed.fill(Qt::white);
+    fresh.fill(Qt::white);
+    auto apply = [](PlotCanvas &canvas, const Setting &s) {
+        canvas.setFontName(QString::fromLatin1(s.family));
+        canvas.setFontSize(s.size);
+        canvas.setFontBold(s.bold);
+        canvas.setFontItalic(s.italic);
+    };
+    PlotCanvas one(&changed);
+    for (size_t i = 0; i < std::size(settings); ++i) {
+        SCOPED_TRACE(i);
+        const double y = 60 + 400 * double(i);
+        apply(one, settings[i]);
+        one.CurrentX = 90;
+        one.CurrentY = y;
+        one.Print(label, false);
+        PlotCanvas alone(&fresh);
+        apply(alone, settings[i]);
+        alone.CurrentX = 90;
+        alone.CurrentY = y;
+        alone.Print(label, false);
+        EXPECT_EQ(one.TextWidth(label), alone.TextWidth(label));
+        EXPECT_EQ(one.TextHeight(label), alone.TextHeight(label));
+        EXPECT_EQ(one.CurrentX, alone.CurrentX);
+    }
+    EXPECT_NE(one.TextWidth(label), 0.0);
+    EXPECT_TRUE(changed == fresh);
 }
 
 TEST(PlotCanvas, TextDrawnAgainLooksTheSameInEachFontAndPlace)
