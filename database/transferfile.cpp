@@ -700,7 +700,8 @@ bool TransferFileHandle::Delete(qint32 recordId, QString *reason)
             return refuse(notRemovable);
         d->HoldInLog();
         qint64 changed = 0;
-        const bool removed = MeasurementExecute(*db, QStringLiteral("DELETE FROM Data WHERE RecordID = ?"), {recordId}, &changed);
+        const bool removed =
+            MeasurementExecute(*db, QStringLiteral("DELETE FROM Data WHERE RecordID = ?"), {recordId}, &changed);
         // What this handle wrote is no change from elsewhere.
         d->Stamp();
         if (!removed)
