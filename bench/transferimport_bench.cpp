@@ -12,7 +12,8 @@
 // is a cost of its own, measured by notes_bench), so each day gets its empty
 // note once. Prints the best of three runs (one at 5,000) by the wall clock
 // and by the thread's processor time and their ratios; asserts nothing about
-// time. The files are made in $ORVANTA_BENCH_DIR and removed afterwards.
+// time. The files are made in $ORVANTA_BENCH_DIR and removed afterwards. Arguments,
+// when given, are the sizes to measure instead (e.g. "500" for a profiler).
 
 #include "bench/benchdatabase.h"
 #include "bench/benchtiming.h"
@@ -197,7 +198,19 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QString folder = BenchFolder() + QStringLiteral("/transferimport");
-    for (const int records : {500, 5000}) {
+    // The sizes to measure: the arguments, or 500 and 5,000; "import" or
+    // "plain" runs that part alone, once (for a profiler).
+    std::vector<int> sizes;
+    QString only;
+    for (const QString &arg : app.arguments().mid(1)) {
+        if (const int n = arg.toInt(); n > 0)
+            sizes.push_back(n);
+        else if (arg == QLatin1String("import") || arg == QLatin1String("plain"))
+            only = arg;
+    }
+    if (sizes.empty())
+        sizes = {500, 5000};
+    for (const int records : sizes) {
         QDir(folder).removeRecursively();
         QDir().mkpath(folder);
         const QString made = folder + QStringLiteral("/made.tr3"), file = folder + QStringLiteral("/import.tr3");
@@ -226,11 +239,11 @@ int main(int argc, char **argv)
         }
         BenchTimes work, plain, plainRemoving;
         qint64 stored = 0;
-        const int runs = records > 1000 ? 1 : 3;
+        const int runs = records > 1000 || !only.isEmpty() ? 1 : 3;
         for (int run = 0; run < runs; ++run) {
             if (!Copy(made, file) || !Copy(empty, path))
                 return 1;
-            {
+            if (only != QLatin1String("plain")) {
                 DbConnection db;
                 if (!db.OpenSqlite(path))
                     return 1;
@@ -243,12 +256,21 @@ int main(int argc, char **argv)
                 }));
                 stored = db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM TimeSignalData")).value_or(0).toLongLong();
             }
+            if (only == QLatin1String("import"))
+                continue;
             if (!Copy(empty, path))
                 return 1;
             Keep(plain, BestTimes(1, [&] { PlainWork(path, QString(), machine, direction, rows); }));
             if (!Copy(made, file) || !Copy(empty, path))
                 return 1;
-            Keep(plainRemoving, BestTimes(1, [&] { PlainWork(path, file, machine, direction, rows); }));
+            if (only.isEmpty())
+                Keep(plainRemoving, BestTimes(1, [&] { PlainWork(path, file, machine, direction, rows); }));
+        }
+        if (!only.isEmpty()) {
+            const BenchTimes &t = only == QLatin1String("import") ? work : plain;
+            std::printf("%d spectra: %s %.0f ms wall, %.0f ms processor\n", records, qPrintable(only), t.WallMs,
+                        t.CpuMs);
+            continue;
         }
         std::printf("%d spectra of 6,400 lines with their time signals, %lld stored with their signals\n", records,
                     static_cast<long long>(stored));

@@ -326,46 +326,90 @@ struct TransferFileHandle::Held
 {
     QString path;
     TransferFileFormat format = TransferFileFormat::Missing;
-    // The file as it was last read: its size and time of change.
-    qint64 size = -1;
-    QDateTime modified;
+    // The file as it was last read: the size and time of change of the file
+    // and of its write-ahead log (where another connection writes while this
+    // one holds the file in that journal).
+    struct Mark
+    {
+        qint64 size = -1, logSize = -1;
+        QDateTime modified, logModified;
+        bool operator==(const Mark &) const = default;
+    } mark;
     AccessReadWait waiting;
-    // SQLite: one connection, kept open; every row's key, kind, date and
-    // destination from the listing on (the time-signal search needs no query).
+    // SQLite: one connection, kept open.
     std::unique_ptr<DbConnection> db;
     bool writable = false;
+    // The move to the write-ahead log was tried (it is tried once).
+    bool logTried = false;
+    // Whether records can be removed, as found at this schema version.
+    std::optional<qint64> checkedSchema;
+    QString notRemovable;
+    // The time signals' keys, dates and destinations from the listing on, by
+    // the whole second of their date (the search needs no query).
     struct Entry
     {
         qint32 id = 0;
-        qint32 kind = 0;
         double date = 0;
         QString destination;
     };
-    QVector<Entry> entries;
+    QHash<qint64, QVector<Entry>> signalsBySecond;
+    QHash<qint32, qint64> secondOfSignal;
     bool indexed = false;
     // Access: the table read whole, and the rows its ".deleted" list names.
     std::optional<DbRows> all;
     QSet<qint64> deleted;
 
-    bool Changed() const
+    ~Held() { Release(); }
+
+    static qint64 WholeSecond(double serial) { return static_cast<qint64>(std::nearbyint(serial * 86400.0)); }
+
+    Mark Current() const
     {
-        const QFileInfo info(path);
-        return !info.isFile() || info.size() != size || info.lastModified() != modified;
+        const QFileInfo info(path), log(path + QStringLiteral("-wal"));
+        Mark m;
+        if (info.isFile()) {
+            m.size = info.size();
+            m.modified = info.lastModified();
+        }
+        if (log.isFile()) {
+            m.logSize = log.size();
+            m.logModified = log.lastModified();
+        }
+        return m;
     }
-    void Stamp()
+    bool Changed() const { return mark.size < 0 || !(Current() == mark); }
+    void Stamp() { mark = Current(); }
+    // Gives up the connection. A file in the write-ahead log (moved there by
+    // this handle, or left there by a program that ended before it could
+    // move it back) is checkpointed and returned to the rollback journal,
+    // with full synchronisation, so that it is the same single file it was;
+    // while another connection holds it open it stays in the log (the try
+    // does not wait for it), which SQLite reads and settles at the next
+    // opening.
+    void Release()
     {
-        const QFileInfo info(path);
-        size = info.isFile() ? info.size() : -1;
-        modified = info.lastModified();
+        if (db && writable) {
+            const auto mode = db->SelectValue(QStringLiteral("PRAGMA journal_mode"));
+            if (mode && mode->toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) == 0) {
+                db->SetBusyTimeout(0);
+                db->Execute(QStringLiteral("PRAGMA synchronous = FULL"));
+                db->SelectValue(QStringLiteral("PRAGMA journal_mode = DELETE"));
+            }
+        }
+        db.reset();
+        writable = false;
+        logTried = false;
+        checkedSchema.reset();
+        notRemovable.clear();
     }
     // Forgets what was read when the file changed on disk (or `always`).
     void Refresh(bool always)
     {
-        if (!always && size >= 0 && !Changed())
+        if (!always && mark.size >= 0 && !Changed())
             return;
-        db.reset();
-        writable = false;
-        entries.clear();
+        Release();
+        signalsBySecond.clear();
+        secondOfSignal.clear();
         indexed = false;
         all.reset();
         deleted.clear();
@@ -392,6 +436,43 @@ struct TransferFileHandle::Held
         connection->Execute(QStringLiteral("PRAGMA secure_delete = FAST"));
         db = std::move(connection);
         return db.get();
+    }
+    // Before the first removal: the file is held in the write-ahead log with
+    // normal synchronisation, so that a removal is one append to the log and
+    // no wait for the disk (the log is synchronised at each checkpoint).
+    // A removal that has returned survives the end of this program at any
+    // moment (the log is in the system's hands); a power cut can take back
+    // the removals since the last checkpoint, never leave the file damaged.
+    // A file whose folder cannot take the log stays in its rollback journal.
+    void HoldInLog()
+    {
+        if (logTried)
+            return;
+        logTried = true;
+        // Tried without waiting: a file another program is using stays as it is.
+        const int timeout = db->BusyTimeout();
+        db->SetBusyTimeout(0);
+        const auto mode = db->SelectValue(QStringLiteral("PRAGMA journal_mode = WAL"));
+        db->SetBusyTimeout(timeout);
+        db->ClearError();
+        if (mode && mode->toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) == 0)
+            db->Execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    }
+    // Why records cannot be removed from the open SQLite file (empty: they
+    // can), looked at again only when its schema changed.
+    QString WhyNotRemovableNow()
+    {
+        const auto version = MeasurementSelect(*db, QStringLiteral("PRAGMA schema_version"));
+        if (!version || version->IsEmpty())
+            return db->LastError().description;
+        const qint64 v = version->rows.constFirst().value(0).toLongLong();
+        if (checkedSchema != v) {
+            notRemovable = WhyNotRemovable(*db);
+            if (notRemovable.isEmpty() && !HasTransferLayout(db->TableColumns(QStringLiteral("Data"))))
+                notRemovable = NotTransferLayout();
+            checkedSchema = v;
+        }
+        return notRemovable;
     }
     bool ReadAccess(QString &why, const AccessReadWait &wait)
     {
@@ -428,14 +509,30 @@ struct TransferFileHandle::Held
         const auto rows = Selected(options, why);
         return DecodeRows(rows, why, options);
     }
-    // The keys, kinds, dates and destinations of every row.
+    // The time signals among the rows listed.
     void Index(const DecodeResult<TransferFileRecord> &decoded)
     {
-        entries.clear();
-        entries.reserve(decoded.Records.size());
-        for (const TransferFileRecord &r : decoded.Records)
-            entries << Entry{r.RecordID, r.Kind, r.Measurement.MeasDate, r.Measurement.Destination};
+        signalsBySecond.clear();
+        secondOfSignal.clear();
+        for (const TransferFileRecord &r : decoded.Records) {
+            if (r.Kind != TransferKind::TimeSignal || !std::isfinite(r.Measurement.MeasDate))
+                continue;
+            const qint64 second = WholeSecond(r.Measurement.MeasDate);
+            signalsBySecond[second] << Entry{r.RecordID, r.Measurement.MeasDate, r.Measurement.Destination};
+            secondOfSignal.insert(r.RecordID, second);
+        }
         indexed = !decoded.IsRefused();
+    }
+    // A removed record is no longer a time signal to find.
+    void Forget(qint32 recordId)
+    {
+        const auto second = secondOfSignal.constFind(recordId);
+        if (second == secondOfSignal.constEnd())
+            return;
+        QVector<Entry> &list = signalsBySecond[*second];
+        list.erase(std::remove_if(list.begin(), list.end(), [recordId](const Entry &e) { return e.id == recordId; }),
+                   list.end());
+        secondOfSignal.erase(second);
     }
 };
 
@@ -542,7 +639,7 @@ bool TransferFileHandle::FindTimeSignal(double measDate, MeasurementRecord &reco
     if (!std::isfinite(measDate))
         return false;
     const double second = 1.0 / 86400.0;
-    const auto wholeSecond = [](double serial) { return std::nearbyint(serial * 86400.0); };
+    const qint64 wanted = Held::WholeSecond(measDate);
     // The time signals of that second: from the rows held since the listing
     // (an SQLite file), or selected from the table read whole (Access).
     d->Refresh(false);
@@ -550,10 +647,7 @@ bool TransferFileHandle::FindTimeSignal(double measDate, MeasurementRecord &reco
     if (d->format == TransferFileFormat::Sqlite) {
         if (!d->indexed)
             d->Index(d->Decode(ListingOptions()));
-        for (const Held::Entry &e : d->entries) {
-            if (e.kind == TransferKind::TimeSignal && wholeSecond(e.date) == wholeSecond(measDate))
-                candidates << e;
-        }
+        candidates = d->signalsBySecond.value(wanted);
     } else {
         TransferFileOptions options = ListingOptions();
         options.Kinds = {TransferKind::TimeSignal};
@@ -561,8 +655,8 @@ bool TransferFileHandle::FindTimeSignal(double measDate, MeasurementRecord &reco
         options.MeasDateTo = measDate + second;
         options.Defaults.Destination.clear();
         for (const TransferFileRecord &r : d->Decode(options).Records) {
-            if (wholeSecond(r.Measurement.MeasDate) == wholeSecond(measDate))
-                candidates << Held::Entry{r.RecordID, r.Kind, r.Measurement.MeasDate, r.Measurement.Destination};
+            if (Held::WholeSecond(r.Measurement.MeasDate) == wanted)
+                candidates << Held::Entry{r.RecordID, r.Measurement.MeasDate, r.Measurement.Destination};
         }
     }
     // Rank: same Destination first, then following records by distance, then
@@ -602,20 +696,19 @@ bool TransferFileHandle::Delete(qint32 recordId, QString *reason)
             return refuse(why);
         if (!d->writable)
             return refuse(QStringLiteral("The file cannot be written."));
-        if (const QString notRemovable = WhyNotRemovable(*db); !notRemovable.isEmpty())
+        if (const QString notRemovable = d->WhyNotRemovableNow(); !notRemovable.isEmpty())
             return refuse(notRemovable);
-        if (!HasTransferLayout(db->TableColumns(QStringLiteral("Data"))))
-            return refuse(NotTransferLayout());
+        d->HoldInLog();
         qint64 changed = 0;
-        if (!db->Execute(QStringLiteral("DELETE FROM Data WHERE RecordID = ?"), {recordId}, &changed))
-            return refuse(db->LastError().description);
+        const bool removed =
+            MeasurementExecute(*db, QStringLiteral("DELETE FROM Data WHERE RecordID = ?"), {recordId}, &changed);
         // What this handle wrote is no change from elsewhere.
         d->Stamp();
+        if (!removed)
+            return refuse(db->LastError().description);
         if (changed != 1)
             return refuse(QStringLiteral("Record %1 is not in the file.").arg(recordId));
-        d->entries.erase(std::remove_if(d->entries.begin(), d->entries.end(),
-                                        [recordId](const Held::Entry &e) { return e.id == recordId; }),
-                         d->entries.end());
+        d->Forget(recordId);
         return true;
     }
     if (d->format == TransferFileFormat::Access) {

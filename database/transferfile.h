@@ -163,13 +163,23 @@ bool DeleteTransferFileRecord(qint32 recordId, const QString &path, QString *rea
 // A transfer file as the window that lists it holds it, from its listing on:
 // listing, reading a record, the time-signal search and the removal of an
 // imported record all go through it, so that the file is read once rather
-// than once a record. An SQLite file stays open on one connection; its rows'
-// keys, kinds, dates and destinations are held from the listing, the rows
+// than once a record. An SQLite file stays open on one connection; its time
+// signals' keys, dates and destinations are held from the listing, the rows
 // themselves read by key. An Access file is read whole, blobs included, by one
 // run of the reader, and held. Either is read again only when the file
-// changes on disk (its size or time of change); a record this handle removes
-// from an SQLite file is no such change. The routines below that take a path
-// each use a handle of their own for one call.
+// changes on disk (its size or time of change, or its write-ahead log's); a
+// record this handle removes from an SQLite file is no such change. From its
+// first removal on, an SQLite file is held in SQLite's write-ahead log with
+// normal synchronisation (a removal is an append to the log, not a wait for
+// the disk; it survives the program's end at any moment, while a power cut
+// can take back those since the last checkpoint); when the handle gives the
+// file up (destroyed, or the file listed again or changed on disk) the log
+// is checkpointed and the file returned to the rollback journal, so that it
+// is again the one file it was. A file left in the log by a program that
+// ended first opens as SQLite recovers it, and is returned to the rollback
+// journal when a handle that could write it gives it up (not while another
+// connection holds it open). The routines below that take a path each use a
+// handle of their own for one call.
 class TransferFileHandle
 {
 public:

@@ -526,6 +526,7 @@ TEST_F(FileTransferWindow, TransferDropAndDeleteRemoveRecordsAndClosingRunsThePr
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE TransDate = ?"), {w.ImportTransDate}), 1);
     EXPECT_EQ(Keys(), (QStringList{QStringLiteral("K1"), QStringLiteral("R3"), QStringLiteral("B4"), QStringLiteral("A5")}));
     EXPECT_EQ(w.SelectedKey(), QStringLiteral("R3")); // the record now at position 2
+    EXPECT_EQ(SqliteFormatVersions(file), kWriteAheadLog); // while the window holds it
 
     // A note dropped on a direction goes to its machine.
     Select(QStringLiteral("B4"));
@@ -566,6 +567,14 @@ TEST_F(FileTransferWindow, TransferDropAndDeleteRemoveRecordsAndClosingRunsThePr
     EXPECT_EQ(reports[0], qMakePair(transDate, 5));
     EXPECT_EQ(calls, (QStringList{QStringLiteral("update"), QStringLiteral("store"), QStringLiteral("band")}));
     EXPECT_EQ(coastDown.closed, 1);
+    // The window gives the file up: one file in its rollback journal again,
+    // holding the time signal alone.
+    window.reset();
+    EXPECT_EQ(SqliteFormatVersions(file), kRollbackJournal);
+    EXPECT_FALSE(SqliteLogBeside(file));
+    DbConnection left;
+    ASSERT_TRUE(left.OpenSqlite(file, DbOpenMode::ReadOnly));
+    EXPECT_EQ(left.SelectValue(QStringLiteral("SELECT group_concat(FlagByte) FROM Data"))->toString(), QStringLiteral("81"));
 }
 
 TEST_F(FileTransferWindow, ExitClosesTheShownWindowOnceAndMarksTheStatesStale)

@@ -59,6 +59,20 @@ inline QString NewTransferFileOfLayout(const QString &name)
     return path;
 }
 
+// Bytes 18 and 19 of an SQLite file's header, its write and read format
+// versions: 1, 1 for a file in a rollback journal, 2, 2 for one in the
+// write-ahead log; and whether the log or its index stands beside the file.
+inline QByteArray SqliteFormatVersions(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.seek(18) ? f.read(2) : QByteArray();
+}
+inline bool SqliteLogBeside(const QString &path)
+{
+    return QFile::exists(path + QStringLiteral("-wal")) || QFile::exists(path + QStringLiteral("-shm"));
+}
+inline const QByteArray kRollbackJournal("\x01\x01", 2), kWriteAheadLog("\x02\x02", 2);
+
 // A file that begins as an Access (Jet) file does: "Standard Jet DB" at offset
 // 4 of a 4 KB page; the reader program decides what it holds.
 inline void WriteAccessLookingFile(const QString &path)

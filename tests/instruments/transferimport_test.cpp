@@ -9,9 +9,13 @@
 
 #include <QFile>
 
+#include <csignal>
 #include <cstring>
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -393,6 +397,110 @@ TEST_F(TransferFileImport, TheHeldFileStoresWhatFreshReadsStore)
         return f.Select(QStringLiteral("SELECT RecordID, FlagByte FROM Data ORDER BY RecordID"))->rows;
     };
     EXPECT_EQ(left(file), left(copy));
+}
+
+// The window's file is held in the write-ahead log while it removes records,
+// and is the one file in its rollback journal again once given up: at once
+// when no other connection holds it, else by the next handle that can write
+// it. Another connection reads the removals meanwhile.
+TEST_F(TransferFileImport, AHeldFileIsOneFileInItsJournalAgainOnceGivenUp)
+{
+    QList<qint32> records;
+    for (int i = 0; i < 3; ++i) {
+        records << Add(0, kTransferimportDay + i, Lines({1, 2, 3}), QStringLiteral("Line %1").arg(i));
+        Add(81, kTransferimportDay + i, Lines({4, 5}));
+    }
+    tr3.Close();
+    ASSERT_EQ(SqliteFormatVersions(file), kRollbackJournal);
+    const auto listed = [this] {
+        MeasurementList list;
+        EXPECT_TRUE(FillTransferFileList(file, list));
+        QStringList keys;
+        for (const MeasurementListItem &item : list.Items)
+            keys << item.Key;
+        return keys;
+    };
+    {
+        TransferFileHandle held(file);
+        MeasurementList list;
+        ASSERT_TRUE(held.Fill(list));
+        EXPECT_EQ(SqliteFormatVersions(file), kRollbackJournal); // a listing writes nothing
+        ASSERT_TRUE(ImportSpectrumFromFile(db, held, records[0], direction, 46000).RemovedFromFile);
+        EXPECT_EQ(SqliteFormatVersions(file), kWriteAheadLog);
+        EXPECT_EQ(listed(), (QStringList{QStringLiteral("K%1").arg(records[1]), QStringLiteral("K%1").arg(records[2])}));
+        EXPECT_EQ(SqliteFormatVersions(file), kWriteAheadLog); // the other connection did not take it from the log
+    }
+    EXPECT_EQ(SqliteFormatVersions(file), kRollbackJournal);
+    EXPECT_FALSE(SqliteLogBeside(file));
+
+    // Given up while another connection that read it in the log has it
+    // open: it stays in the log, and the next handle that can write it
+    // brings it back.
+    DbConnection other;
+    {
+        TransferFileHandle held(file);
+        MeasurementList list;
+        ASSERT_TRUE(held.Fill(list));
+        ASSERT_TRUE(ImportSpectrumFromFile(db, held, records[1], direction, 46000).RemovedFromFile);
+        ASSERT_TRUE(other.OpenSqlite(file, DbOpenMode::ReadOnly));
+        ASSERT_TRUE(other.SelectValue(QStringLiteral("SELECT COUNT(*) FROM Data")));
+    }
+    EXPECT_EQ(SqliteFormatVersions(file), kWriteAheadLog);
+    EXPECT_EQ(other.SelectValue(QStringLiteral("SELECT COUNT(*) FROM Data WHERE FlagByte = 0"))->toInt(), 1);
+    other.Close();
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("K%1").arg(records[2])}));
+    EXPECT_EQ(SqliteFormatVersions(file), kRollbackJournal);
+    EXPECT_FALSE(SqliteLogBeside(file));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM TimeSignalData WHERE DirectionID = ?"), {direction}), 2);
+}
+
+// A transfer ended by SIGKILL after two records: the removals that returned
+// are in the file, which opens (SQLite recovers its log) and lists the
+// records not yet stored; transferring those stores each note line once.
+TEST_F(TransferFileImport, RecordsRemovedBeforeAKillStayRemoved)
+{
+    QList<qint32> records;
+    for (int i = 0; i < 4; ++i) {
+        records << Add(0, kTransferimportDay + i * kTransferimportSecond * 60, Lines({1, 2, 3}),
+                       QStringLiteral("Line %1").arg(i));
+        Add(81, kTransferimportDay + i * kTransferimportSecond * 60, Lines({4, 5}));
+    }
+    tr3.Close();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // The child's own connections, as a program of its own opens them.
+        DbConnection mine;
+        TransferFileHandle held(file);
+        MeasurementList list;
+        if (!mine.OpenSqlite(path) || !held.Fill(list))
+            _exit(2);
+        for (int i = 0; i < 2; ++i) {
+            if (!ImportSpectrumFromFile(mine, held, records[i], direction, 46000).RemovedFromFile)
+                _exit(3);
+        }
+        std::raise(SIGKILL);
+        _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_EQ(SqliteFormatVersions(file), kWriteAheadLog);
+    EXPECT_TRUE(SqliteLogBeside(file));
+
+    TransferFileHandle again(file);
+    MeasurementList list;
+    ASSERT_TRUE(again.Fill(list));
+    QStringList keys;
+    for (const MeasurementListItem &item : list.Items)
+        keys << item.Key;
+    EXPECT_EQ(keys, (QStringList{QStringLiteral("K%1").arg(records[2]), QStringLiteral("K%1").arg(records[3])}));
+    for (int i = 2; i < 4; ++i)
+        EXPECT_TRUE(ImportSpectrumFromFile(db, again, records[i], direction, 46000).RemovedFromFile);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE DirectionID = ?"), {direction}), 4);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM TimeSignalData WHERE DirectionID = ?"), {direction}), 4);
+    const QString note = Note(kTransferimportDay);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(note.count(QStringLiteral("Line %1").arg(i)), 1) << note.toStdString();
 }
 
 TEST(TransferFileSelection, AfterARemoval)
