@@ -72,27 +72,38 @@ double ParseWidth(QString text)
 // Narrows the fixed columns of `table` in proportion when the table, its
 // indent and rules included, would reach past `room` pixels; the cells then
 // wrap their text. Tables of other widths are laid out inside the room anyway.
-void FitColumns(QTextTable *table, double room)
+// Narrows the fixed column widths of `tf` in proportion so that the table
+// fits `room` pixels; false when it fits already (or its widths are not all
+// fixed).
+bool FitColumnWidths(QTextTableFormat &tf, double room)
 {
-    QTextTableFormat tf = table->format();
     QList<QTextLength> widths = tf.columnWidthConstraints();
     const int n = static_cast<int>(widths.size());
     if (n == 0 || room <= 0)
-        return;
+        return false;
     double fixed = 0, total = tf.leftMargin() + tf.rightMargin();
     for (int i = 0; i < n; ++i) {
         if (widths[i].type() != QTextLength::FixedLength)
-            return;
+            return false;
         fixed += widths[i].rawValue();
         total += widths[i].rawValue() + TableColumnExtra(tf, i, n);
     }
     if (total <= room + 0.01 || fixed <= 0)
-        return;
+        return false;
     const double scale = std::max(0.01, (room - (total - fixed)) / fixed);
     for (QTextLength &w : widths)
         w = QTextLength(QTextLength::FixedLength, std::max(1.0, w.rawValue() * scale));
     tf.setColumnWidthConstraints(widths);
-    table->setFormat(tf);
+    return true;
+}
+
+// A table's new format lays the document out again from the table to its
+// end: a table is narrowed only when it needs it.
+void FitColumns(QTextTable *table, double room)
+{
+    QTextTableFormat tf = table->format();
+    if (FitColumnWidths(tf, room))
+        table->setFormat(tf);
 }
 
 bool HoldsPicture(const QTextBlock &block)
@@ -662,6 +673,9 @@ void ReportDocument::EndTable()
         widths << QTextLength(QTextLength::FixedLength,
                               std::max(1.0, Px(t.widths[col]) - TableColumnExtra(tf, col, columns)));
     tf.setColumnWidthConstraints(widths);
+    // Narrowed as it is made, where it costs nothing; the end of the report
+    // narrows what is still too wide (tables of inserted rich text).
+    FitColumnWidths(tf, ContentSize().width());
     QTextTable *table = c.insertTable(rows, columns, tf);
 
     // The text of each cell, then the merges of equal neighbours.
