@@ -311,6 +311,9 @@ void BM_TrendSeries_PlainSqlite(benchmark::State &state)
 {
     const auto points = static_cast<int>(state.range(0));
     const qint32 direction = TrendDirection(points);
+    // The page cache of the program's connections (64 MB): 2,400 rows with
+    // their spectra span more pages than SQLite's default cache holds.
+    sqlite3_exec(Data->plain, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
     sqlite3_stmt *select = nullptr;
     sqlite3_prepare_v2(Data->plain,
                        "SELECT DataID, MeasDate, TransDate, BaseLine, BC, TotalRMSD, TotalRMSV, TotalRMSA, TotalPeakD, "
@@ -333,6 +336,7 @@ void BM_TrendSeries_PlainSqlite(benchmark::State &state)
         benchmark::DoNotOptimize(read.data());
     }
     sqlite3_finalize(select);
+    sqlite3_exec(Data->plain, "PRAGMA cache_size=-2000", nullptr, nullptr, nullptr);
 }
 
 void BM_LatestValuesOfMachine_Orvanta(benchmark::State &state)
