@@ -285,7 +285,9 @@ void TotalValueReports(frmReportTotal &window, sqlite3 *plain, const QList<qint3
     options.IncludePicture = window.Check2->isChecked();
     const QString pdf = folder + QStringLiteral("/total.pdf");
     int rows = 0;
-    const auto build = [&](ReportDocument &control) {
+    // The report built, and written as PDF when `toPdf`.
+    const auto build = [&](bool toPdf) {
+        ReportDocument control;
         PrintSeveralTotalValues(control, header, int(chosen.size()),
                                 [&](int i) {
                                     TotalReportSection s = window.SectionOf(chosen[i]);
@@ -294,39 +296,31 @@ void TotalValueReports(frmReportTotal &window, sqlite3 *plain, const QList<qint3
                                 },
                                 options);
         (void)control.PageCount();
+        if (toPdf)
+            control.WritePdf(pdf);
     };
-    const BenchTimes built = BestTimes(runs, [&] {
-        ReportDocument control;
-        build(control);
-    });
+    const BenchTimes built = BestTimes(runs, [&] { build(false); });
     const int reportRows = rows / runs;
-    const BenchTimes written = BestTimes(runs, [&] {
-        ReportDocument control;
-        build(control);
-        control.WritePdf(pdf);
-    });
+    const BenchTimes written = BestTimes(runs, [&] { build(true); });
     PlainTotalReads reads(plain);
     rows = 0;
-    const auto bare = [&](QTextDocument &doc) {
+    const auto bare = [&](bool toPdf) {
+        QTextDocument doc;
         QList<TotalReportSection> sections;
         for (qint32 m : chosen) {
             sections << reads.Section(m);
             rows += int(sections.back().Rows.size());
         }
         BareDocument(doc, sections);
+        if (toPdf) {
+            QPdfWriter writer(pdf);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            doc.print(&writer);
+        }
     };
-    const BenchTimes bareBuilt = BestTimes(runs, [&] {
-        QTextDocument doc;
-        bare(doc);
-    });
+    const BenchTimes bareBuilt = BestTimes(runs, [&] { bare(false); });
     const int bareRows = rows / runs;
-    const BenchTimes bareWritten = BestTimes(runs, [&] {
-        QTextDocument doc;
-        bare(doc);
-        QPdfWriter writer(pdf);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        doc.print(&writer);
-    });
+    const BenchTimes bareWritten = BestTimes(runs, [&] { bare(true); });
     std::printf("Total value report of %d machines (%d rows; the plain reads %d):\n", int(chosen.size()), reportRows,
                 bareRows);
     std::printf("  built  %9.2f ms  plain reads and bare tables %9.2f ms  ratio %.2f (at most 3)\n", built.WallMs,
