@@ -38,6 +38,7 @@ struct BenchData
     sqlite3 *plain = nullptr;
     std::vector<qint32> dataIds;     // spectra of 6,400 lines to read
     qint32 longDirection = 0;        // the direction of 240 spectra
+    qint32 longerDirection = 0;      // the direction of 2,400 spectra
     qint32 machine = 0;              // a machine for the latest values
     std::vector<qint32> machineDirections;
     std::vector<qint32> writeDirections;
@@ -51,6 +52,7 @@ constexpr int kMachinesPerPlant = 30; // 22 directions each three machines: 2,20
 constexpr int kMonths = 60;
 constexpr int kLongSpectra = 256;    // spectra of 6,400 lines, one a direction
 constexpr double kLongSpectrumDate = 50000; // after the generated ones
+constexpr int kLongerTrend = 2400;   // the trend ten times as long
 
 // A spectrum record of `lines` lines at `spacing` Hz taken at `date`.
 MeasurementRecord BenchSpectrum(double date, qint32 lines, float spacing)
@@ -148,7 +150,21 @@ bool Prepare()
     for (int i = 0; i < 4096; ++i)
         Data->dataIds.push_back(ids->rows[static_cast<qsizetype>(random() % ids->rows.size())][0].toInt());
     Data->longDirection = Data->db.SelectValue(QStringLiteral(
-        "SELECT DirectionID FROM Data GROUP BY DirectionID ORDER BY count(*) DESC LIMIT 1"))->toInt();
+        "SELECT DirectionID FROM Data GROUP BY DirectionID HAVING count(*) < 1000 ORDER BY count(*) DESC LIMIT 1"))->toInt();
+    // The trend ten times as long: 2,400 monthly spectra more on the last
+    // direction, added once to the file (its earlier runs made none).
+    Data->longerDirection = Data->db.SelectValue(QStringLiteral("SELECT max(DirectionID) FROM Direction"))->toInt();
+    if (Data->db.SelectValue(QStringLiteral("SELECT count(*) FROM Data WHERE DirectionID = ?"), {Data->longerDirection})
+            ->toInt()
+        < kLongerTrend) {
+        Data->db.BeginTransaction();
+        for (int k = 0; k < kLongerTrend; ++k) {
+            MeasurementRecord m = BenchSpectrum(20000 + 10.0 * k, 800, 1.25f);
+            m.TotalRMSV = 1.0f + 0.001f * float(k);
+            SaveSpectrumData(Data->db, Data->longerDirection, m);
+        }
+        Data->db.Commit();
+    }
     Data->machine = Data->db.SelectValue(QStringLiteral("SELECT MachineID FROM Machine ORDER BY MachineID LIMIT 1"))->toInt();
     const auto dirs = Data->db.Select(QStringLiteral("SELECT Direction.DirectionID FROM Direction INNER JOIN Point ON "
                                                      "Direction.PointID = Point.PointID WHERE Point.MachineID = ?"),
@@ -175,9 +191,10 @@ void RemoveWritten()
 
 void BM_WriteSpectra_Orvanta(benchmark::State &state)
 {
+    const auto count = static_cast<qint32>(state.range(0));
     for (auto _ : state) {
         Data->db.BeginTransaction();
-        for (qint32 i = 0; i < 1000; ++i) {
+        for (qint32 i = 0; i < count; ++i) {
             MeasurementRecord r = WriteRecord(i);
             if (!SaveSpectrumData(Data->db, Data->writeDirections[static_cast<size_t>(i) % Data->writeDirections.size()], r)
                      .IsWritten())
@@ -188,7 +205,7 @@ void BM_WriteSpectra_Orvanta(benchmark::State &state)
         RemoveWritten();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * 1000);
+    state.SetItemsProcessed(state.iterations() * count);
 }
 
 void BM_WriteSpectra_PlainSqlite(benchmark::State &state)
@@ -200,9 +217,10 @@ void BM_WriteSpectra_PlainSqlite(benchmark::State &state)
                        "TotalPeakV, TotalPeakA, Specdata, Sensitivity, FlagLong, Unit, FlagByte) VALUES "
                        "(?, ?, ?, 0, ?, 2, 0, ?, ?, 0, 0, ?, ?, ?, ?, ?, ?, ?, 0, 2, 'mm/s', 0)",
                        -1, &insert, nullptr);
+    const auto count = static_cast<qint32>(state.range(0));
     for (auto _ : state) {
         sqlite3_exec(Data->plain, "BEGIN", nullptr, nullptr, nullptr);
-        for (qint32 i = 0; i < 1000; ++i) {
+        for (qint32 i = 0; i < count; ++i) {
             const MeasurementRecord r = WriteRecord(i);
             sqlite3_bind_int(insert, 1, Data->writeDirections[static_cast<size_t>(i) % Data->writeDirections.size()]);
             sqlite3_bind_double(insert, 2, r.MeasDate);
@@ -226,7 +244,7 @@ void BM_WriteSpectra_PlainSqlite(benchmark::State &state)
         state.ResumeTiming();
     }
     sqlite3_finalize(insert);
-    state.SetItemsProcessed(state.iterations() * 1000);
+    state.SetItemsProcessed(state.iterations() * count);
 }
 
 void BM_ReadSpectrumWithHeader_Orvanta(benchmark::State &state)
@@ -271,39 +289,54 @@ void BM_DecodeSpectrum3200(benchmark::State &state)
     }
 }
 
-void BM_TrendSeries240_Orvanta(benchmark::State &state)
+// The direction of the trend of `points` points.
+qint32 TrendDirection(int points)
 {
+    return points > 240 ? Data->longerDirection : Data->longDirection;
+}
+
+void BM_TrendSeries_Orvanta(benchmark::State &state)
+{
+    const auto points = static_cast<qint32>(state.range(0));
+    const qint32 direction = TrendDirection(points);
     for (auto _ : state) {
-        const TrendSeries s = ReadTrendSeries(Data->db, Data->longDirection, 240, 240, true, false).ValueOr({});
-        if (s.OverallCount != 240)
-            state.SkipWithError("the long direction has not 240 spectra");
+        const TrendSeries s = ReadTrendSeries(Data->db, direction, points, points, true, false).ValueOr({});
+        if (s.OverallCount != points)
+            state.SkipWithError("the trend's direction has too few spectra");
         benchmark::DoNotOptimize(s.Overall.data());
     }
 }
 
-void BM_TrendSeries240_PlainSqlite(benchmark::State &state)
+void BM_TrendSeries_PlainSqlite(benchmark::State &state)
 {
+    const auto points = static_cast<int>(state.range(0));
+    const qint32 direction = TrendDirection(points);
+    // The page cache of the program's connections (64 MB): 2,400 rows with
+    // their spectra span more pages than SQLite's default cache holds.
+    sqlite3_exec(Data->plain, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
     sqlite3_stmt *select = nullptr;
     sqlite3_prepare_v2(Data->plain,
                        "SELECT DataID, MeasDate, TransDate, BaseLine, BC, TotalRMSD, TotalRMSV, TotalRMSA, TotalPeakD, "
                        "TotalPeakV, TotalPeakA FROM Data WHERE DirectionID = ? AND FlagByte = 0 AND UnitCode <= 8 "
-                       "ORDER BY MeasDate DESC LIMIT 240",
+                       "ORDER BY MeasDate DESC LIMIT ?",
                        -1, &select, nullptr);
     for (auto _ : state) {
-        sqlite3_bind_int(select, 1, Data->longDirection);
+        sqlite3_bind_int(select, 1, direction);
+        sqlite3_bind_int(select, 2, points);
         // The same columns the trend reads: keys, dates, baseline flag, BC and the six totals.
-        std::vector<std::array<double, 11>> points;
-        points.reserve(240);
+        std::vector<std::array<double, 11>> read;
+        read.reserve(static_cast<size_t>(points));
         while (sqlite3_step(select) == SQLITE_ROW) {
             std::array<double, 11> p;
             for (int c = 0; c < 11; ++c)
                 p[static_cast<size_t>(c)] = sqlite3_column_double(select, c);
-            points.push_back(p);
+            read.push_back(p);
         }
         sqlite3_reset(select);
-        benchmark::DoNotOptimize(points.data());
+        benchmark::DoNotOptimize(read.data());
     }
     sqlite3_finalize(select);
+    sqlite3_exec(Data->plain, "PRAGMA cache_size=-2000", nullptr, nullptr, nullptr);
 }
 
 void BM_LatestValuesOfMachine_Orvanta(benchmark::State &state)
@@ -359,13 +392,14 @@ void PrintTime(const RatioReporter &r, const char *what, const std::string &ours
 
 } // namespace
 
-BENCHMARK(BM_WriteSpectra_Orvanta)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_WriteSpectra_PlainSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
+// 1,000 spectra of 3,200 lines (12.8 MB) in one transaction, and 10,000 (128 MB).
+BENCHMARK(BM_WriteSpectra_Orvanta)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Iterations(3);
+BENCHMARK(BM_WriteSpectra_PlainSqlite)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Iterations(3);
 BENCHMARK(BM_ReadSpectrumWithHeader_Orvanta)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadSpectrumBlob_PlainSqlite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecodeSpectrum3200)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TrendSeries240_Orvanta)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TrendSeries240_PlainSqlite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TrendSeries_Orvanta)->Unit(benchmark::kMicrosecond)->Arg(240)->Arg(2400);
+BENCHMARK(BM_TrendSeries_PlainSqlite)->Unit(benchmark::kMicrosecond)->Arg(240)->Arg(2400);
 BENCHMARK(BM_LatestValuesOfMachine_Orvanta)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
@@ -379,11 +413,15 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    PrintRatio(reporter, "Store 1,000 spectra of 3,200 lines:", "BM_WriteSpectra_Orvanta/iterations:3",
-               "BM_WriteSpectra_PlainSqlite/iterations:3", 2);
+    PrintRatio(reporter, "Store 1,000 spectra of 3,200 lines:", "BM_WriteSpectra_Orvanta/1000/iterations:3",
+               "BM_WriteSpectra_PlainSqlite/1000/iterations:3", 2);
+    PrintRatio(reporter, "Store 10,000 spectra of 3,200 lines:", "BM_WriteSpectra_Orvanta/10000/iterations:3",
+               "BM_WriteSpectra_PlainSqlite/10000/iterations:3", 2);
     PrintRatio(reporter, "Open a 6,400-line spectrum with its header:", "BM_ReadSpectrumWithHeader_Orvanta",
                "BM_ReadSpectrumBlob_PlainSqlite", 4);
-    PrintTime(reporter, "Trend series of 240 points:", "BM_TrendSeries240_Orvanta", "BM_TrendSeries240_PlainSqlite", 1);
+    PrintTime(reporter, "Trend series of 240 points:", "BM_TrendSeries_Orvanta/240", "BM_TrendSeries_PlainSqlite/240", 1);
+    PrintTime(reporter, "Trend series of 2,400 points:", "BM_TrendSeries_Orvanta/2400", "BM_TrendSeries_PlainSqlite/2400",
+              10);
     sqlite3_close(Data->plain);
     Data->db.Close();
     delete Data;

@@ -3,6 +3,11 @@
 //   grouped query run with plain SQLite calls;
 // - a total value report of 50 machines against the same tables built with
 //   bare QTextCursor calls;
+// - the total value report of the window (each machine's section read as
+//   its window reads it) of 50 and of 500 machines, built and written as
+//   PDF, against the plain reads of the same rows (prepared SQLite
+//   statements) plus the same texts as bare QTextDocument tables, built and
+//   printed to a bare QPdfWriter;
 // - a transfer report of 500 entries against the 500 entry prints alone.
 // It prints the best of five runs and the ratios; it asserts nothing.
 
@@ -14,8 +19,14 @@
 #include "reports/reportdocument.h"
 #include "reports/severaltotalreport.h"
 #include "reports/transferreport.h"
+#include "reports/ui/frmreporttotal.h"
+#include "database/currentdatabase.h"
+#include "bench/benchplain.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QCheckBox>
+#include <QPdfWriter>
+#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
@@ -151,6 +162,173 @@ private:
     qint32 m_id = 0;
 };
 
+// The plain work of a total value report's machine: the rows its section
+// shows read with statements prepared once (the machine with its plant, its
+// directions, each direction's newest spectrum and envelope spectrum, the
+// note of the newest spectrum's day), each value written as text into a
+// section of the same shape.
+class PlainTotalReads
+{
+public:
+    explicit PlainTotalReads(sqlite3 *db) : m_plain(db)
+    {
+        m_machine = m_plain.Prepare("SELECT Machine.Note, Machine.Name, Plant.Name FROM Machine LEFT JOIN Plant ON "
+                                    "Plant.PlantID = Machine.PlantID WHERE Machine.MachineID = ?");
+        m_directions = m_plain.Prepare(
+            "SELECT Point.Name, Direction.Name, Direction.DirectionID FROM Point INNER JOIN Direction ON "
+            "Point.PointID = Direction.PointID WHERE Point.MachineID = ? ORDER BY Point.TreeOrder, Point.PointID, "
+            "Direction.TreeOrder, Direction.DirectionID");
+        m_spectrum = m_plain.Prepare("SELECT MeasDate, UnitCode, TotalRMSV, BC FROM Data WHERE DirectionID = ? AND "
+                                     "FlagByte = 0 ORDER BY MeasDate DESC LIMIT 1");
+        m_envelope = m_plain.Prepare(
+            "SELECT MeasDate, TotalRMSA FROM EnvelopeData WHERE DirectionID = ? ORDER BY MeasDate DESC LIMIT 1");
+        m_notes = m_plain.Prepare("SELECT Notes FROM NotePad WHERE MachineID = ? AND NoteDate = ?");
+    }
+
+    TotalReportSection Section(qint32 machineId)
+    {
+        TotalReportSection s;
+        sqlite3_bind_int(m_machine, 1, machineId);
+        if (sqlite3_step(m_machine) == SQLITE_ROW) {
+            s.Description = Text(m_machine, 0);
+            s.MachineName = Text(m_machine, 1);
+            s.PlantName = Text(m_machine, 2);
+        }
+        sqlite3_reset(m_machine);
+        double newest = 0;
+        sqlite3_bind_int(m_directions, 1, machineId);
+        while (sqlite3_step(m_directions) == SQLITE_ROW) {
+            const QString name = Text(m_directions, 0) + QLatin1Char('/') + Text(m_directions, 1);
+            const int direction = sqlite3_column_int(m_directions, 2);
+            sqlite3_bind_int(m_spectrum, 1, direction);
+            if (sqlite3_step(m_spectrum) == SQLITE_ROW) {
+                const double date = sqlite3_column_double(m_spectrum, 0);
+                if (newest == 0)
+                    newest = date;
+                const QString day = QString::number(date, 'f', 2);
+                s.Rows << TotalValueReportRow{name,
+                                              {day, QString::number(sqlite3_column_double(m_spectrum, 2), 'f', 3),
+                                               QString::number(sqlite3_column_int(m_spectrum, 1)), QString(), QString()},
+                                              QString()};
+                s.Rows << TotalValueReportRow{name,
+                                              {day, QString::number(sqlite3_column_double(m_spectrum, 3), 'f', 3),
+                                               QString(), QString(), QString()},
+                                              QString()};
+            }
+            sqlite3_reset(m_spectrum);
+            sqlite3_bind_int(m_envelope, 1, direction);
+            if (sqlite3_step(m_envelope) == SQLITE_ROW)
+                s.Rows << TotalValueReportRow{name,
+                                              {QString::number(sqlite3_column_double(m_envelope, 0), 'f', 2),
+                                               QString::number(sqlite3_column_double(m_envelope, 1), 'f', 3),
+                                               QString(), QString(), QString()},
+                                              QString()};
+            sqlite3_reset(m_envelope);
+        }
+        sqlite3_reset(m_directions);
+        sqlite3_bind_int(m_notes, 1, machineId);
+        sqlite3_bind_double(m_notes, 2, std::floor(newest));
+        if (sqlite3_step(m_notes) == SQLITE_ROW)
+            s.NotesRtf = QByteArray(static_cast<const char *>(sqlite3_column_blob(m_notes, 0)),
+                                    sqlite3_column_bytes(m_notes, 0));
+        sqlite3_reset(m_notes);
+        return s;
+    }
+
+private:
+    static QString Text(sqlite3_stmt *st, int column)
+    {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, column)),
+                                 sqlite3_column_bytes(st, column));
+    }
+
+    BenchPlainSqlite m_plain;
+    sqlite3_stmt *m_machine, *m_directions, *m_spectrum, *m_envelope, *m_notes;
+};
+
+// Sections given as bare tables of a document (a heading line, the
+// description and a 7-column table a machine), the document's pages laid out.
+void BareDocument(QTextDocument &doc, const QList<TotalReportSection> &sections)
+{
+    QTextCursor cursor(&doc);
+    for (const TotalReportSection &s : sections) {
+        cursor.insertBlock();
+        cursor.insertText(QStringLiteral("Machine: ") + s.PlantName + QLatin1Char('/') + s.MachineName);
+        cursor.insertBlock();
+        cursor.insertText(s.Description.value_or(QString()));
+        QTextTable *table = cursor.insertTable(int(s.Rows.size()) + 1, 7);
+        for (int r = 0; r < s.Rows.size(); ++r)
+            for (int c = 0; c < 7; ++c)
+                table->cellAt(r + 1, c).firstCursorPosition().insertText(c < 2 ? s.Rows[r].Text
+                                                                               : s.Rows[r].Cells.value(c - 2));
+        cursor.movePosition(QTextCursor::End);
+        if (s.NotesRtf) {
+            cursor.insertBlock();
+            cursor.insertText(QString::fromLatin1(*s.NotesRtf));
+        }
+    }
+    doc.setPageSize(QSizeF(794, 1123));
+    (void)doc.pageCount();
+}
+
+// The total value report of the window over the first `count` machines,
+// built, then built and written as PDF, beside the plain work, best of
+// `runs`.
+void TotalValueReports(frmReportTotal &window, sqlite3 *plain, const QList<qint32> &machines, int count, int runs,
+                       const QString &folder)
+{
+    const QList<qint32> chosen = machines.mid(0, count);
+    QTextDocument header;
+    header.setPlainText(QStringLiteral("Total value report"));
+    TotalReportOptions options;
+    options.IncludeNotes = window.Check1->isChecked();
+    options.IncludePicture = window.Check2->isChecked();
+    const QString pdf = folder + QStringLiteral("/total.pdf");
+    int rows = 0;
+    // The report built, and written as PDF when `toPdf`.
+    const auto build = [&](bool toPdf) {
+        ReportDocument control;
+        PrintSeveralTotalValues(control, header, int(chosen.size()),
+                                [&](int i) {
+                                    TotalReportSection s = window.SectionOf(chosen[i]);
+                                    rows += int(s.Rows.size());
+                                    return s;
+                                },
+                                options);
+        (void)control.PageCount();
+        if (toPdf)
+            control.WritePdf(pdf);
+    };
+    const BenchTimes built = BestTimes(runs, [&] { build(false); });
+    const int reportRows = rows / runs;
+    const BenchTimes written = BestTimes(runs, [&] { build(true); });
+    PlainTotalReads reads(plain);
+    rows = 0;
+    const auto bare = [&](bool toPdf) {
+        QTextDocument doc;
+        QList<TotalReportSection> sections;
+        for (qint32 m : chosen) {
+            sections << reads.Section(m);
+            rows += int(sections.back().Rows.size());
+        }
+        BareDocument(doc, sections);
+        if (toPdf) {
+            QPdfWriter writer(pdf);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            doc.print(&writer);
+        }
+    };
+    const BenchTimes bareBuilt = BestTimes(runs, [&] { bare(false); });
+    const int bareRows = rows / runs;
+    const BenchTimes bareWritten = BestTimes(runs, [&] { bare(true); });
+    std::printf("Total value report of %d machines (%d rows; the plain reads %d):\n", int(chosen.size()), reportRows,
+                bareRows);
+    std::printf("  built  %9.2f ms  plain reads and bare tables %9.2f ms  ratio %.2f (at most 3)\n", built.WallMs,
+                bareBuilt.WallMs, built.WallMs / bareBuilt.WallMs);
+    std::printf("  to PDF %9.2f ms  plain reads and bare tables %9.2f ms  ratio %.2f (at most 3)\n", written.WallMs,
+                bareWritten.WallMs, written.WallMs / bareWritten.WallMs);
+}
+
 void Ratio(const char *what, double ours, double bare, double limit)
 {
     std::printf("%-52s %9.2f ms  bare %9.2f ms  ratio %.2f (at most %.1f)\n", what, ours, bare, ours / bare, limit);
@@ -162,7 +340,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     QDir().mkpath(BenchFolder());
     const QString path = BenchFolder() + QStringLiteral("/reports-1000.ov3");
     if (!QFile::exists(path) && !Generate(path)) {
@@ -206,6 +384,28 @@ int main(int argc, char **argv)
         control.EndDoc();
     });
     Ratio("Transfer report of 500 entries:", transfer, blocks, 1.5);
+
+    // The window's report reads the current database.
+    QTemporaryDir scratch;
+    if (!CurrentDatabase.Connection->OpenSqlite(path) || !scratch.isValid()) {
+        std::fprintf(stderr, "The current database could not be opened.\n");
+        return 1;
+    }
+    QList<qint32> machines;
+    const auto ordered = db.Select(QStringLiteral("SELECT Machine.MachineID FROM Plant INNER JOIN Machine ON "
+                                                  "Plant.PlantID = Machine.PlantID ORDER BY Plant.TreeOrder, "
+                                                  "Plant.PlantID, Machine.TreeOrder, Machine.MachineID"));
+    for (const auto &row : ordered->rows)
+        machines << row[0].toInt();
+    {
+        frmReportTotal window;
+        TotalValueReports(window, plain, machines, 50, 5, scratch.path());
+        // 500 machines (10x) took over five minutes a round: the report's
+        // fitting of its tables lays the document out again from each table
+        // to its end, so its cost grows with the square of the machines.
+        TotalValueReports(window, plain, machines, 200, 1, scratch.path());
+    }
+    CurrentDatabase.Connection->Close();
     sqlite3_close(plain);
     return 0;
 }
