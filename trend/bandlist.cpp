@@ -67,12 +67,23 @@ QString BandWholeText(qint64 value, QChar prefix = QChar())
     return text;
 }
 
-// The texts of the numbers the directions of a point share (a band's
-// frequency and centre follow from the point's speeds and the line
-// spacing, its codes repeat from band to band): each made once a list.
+// The texts of the numbers the directions of a point and the points of a
+// machine share (a band's frequency and centre follow from the machine's
+// speeds and the line spacing, its codes repeat from band to band): each
+// made once, kept while the lists are built one after the other (a few
+// thousand at most, then made afresh).
 class BandListTexts
 {
 public:
+    void Bound()
+    {
+        constexpr qsizetype most = 4096;
+        if (m_numbers.size() > most || m_centres.size() > most || m_wholes.size() > most) {
+            m_numbers.clear();
+            m_centres.clear();
+            m_wholes.clear();
+        }
+    }
     const QString &Number(double value, int decimals)
     {
         const auto key = qMakePair(std::bit_cast<quint64>(value), decimals);
@@ -92,6 +103,13 @@ public:
     }
     const QString &Whole(qint64 value)
     {
+        // The codes and colour numbers are mostly small.
+        if (value >= -1 && value < qint64(m_small.size()) - 1) {
+            std::optional<QString> &text = m_small[size_t(value + 1)];
+            if (!text)
+                text = BandWholeText(value);
+            return *text;
+        }
         auto it = m_wholes.find(value);
         if (it == m_wholes.end())
             it = m_wholes.insert(value, BandWholeText(value));
@@ -102,6 +120,7 @@ private:
     QHash<QPair<quint64, int>, QString> m_numbers;
     QHash<QPair<quint64, quint32>, QString> m_centres;
     QHash<qint64, QString> m_wholes;
+    std::array<std::optional<QString>, 66> m_small; // -1 to 64
 };
 
 // The table of band frequencies the directions of a list share, with the
@@ -251,7 +270,9 @@ BandListResult BuildBandList(DbConnection &db, qint32 machineId, qint32 pointId,
             frequencyInputs = ReadBandFrequencyInputs(db, machineId, pointId);
     }
     BandTableState table;
-    BandListTexts texts;
+    // Kept by the thread that builds the lists (the window's).
+    thread_local BandListTexts texts;
+    texts.Bound();
     for (const BandDirectionEntry &entry : *directions) {
         // Each direction's speed estimate searches its own spectrum.
         qint32 highestLine = 0;
