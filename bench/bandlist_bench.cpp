@@ -11,7 +11,9 @@
 // writing each band's sum of squares over its lines as text. An argument
 // `profile` builds the smaller point's list 3,000 times and nothing else;
 // `profile 10` the larger 300 times; `profile machine` (`profile machine10`)
-// the smaller (larger) machine's lists 30 (3) times.
+// the smaller (larger) machine's lists 30 (3) times; `profile plain`
+// (`profile plain10`) the plain reading of the smaller (larger) machine as
+// often, so the two counts of instructions compare.
 #include "benchdatabase.h"
 #include "benchplain.h"
 #include "benchtiming.h"
@@ -278,9 +280,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     // `profile machine` and `profile machine10` profile the machine's lists.
-    const bool machineArgument = argc > 2 && QByteArray(argv[2]).startsWith("machine");
+    const bool plainArgument = argc > 2 && QByteArray(argv[2]).startsWith("plain");
+    const bool machineArgument = plainArgument || (argc > 2 && QByteArray(argv[2]).startsWith("machine"));
     const int machineProfile =
-        machineArgument ? std::max(1, QByteArray(argv[2]).mid(7).toInt()) : 0;
+        machineArgument ? std::max(1, QByteArray(argv[2]).mid(plainArgument ? 5 : 7).toInt()) : 0;
     const int profiled = machineArgument ? 0 : BenchProfiledScale(argc, argv);
     const bool profile = profiled != 0 || machineProfile != 0;
     QDir().mkpath(BenchFolder());
@@ -346,8 +349,12 @@ int main(int argc, char **argv)
                 rows += BuildBandList(db, machine, point, 0, true).Rows.size();
         };
         if (machineProfile != 0) {
-            for (int i = 0; i < 30 / scale; ++i)
-                build();
+            for (int i = 0; i < 30 / scale; ++i) {
+                if (plainArgument)
+                    rows = plain.Read(machine, 25.0f);
+                else
+                    build();
+            }
             db.Close();
             QFile::remove(path);
             continue;

@@ -30,7 +30,16 @@ QString FormatNumber(double value, int decimals, bool thousands)
     for (; *p && *p != 'e'; ++p)
         if (*p >= '0' && *p <= '9' && count < 19)
             digits[count++] = *p;
-    int exponent = (*p == 'e' ? std::atoi(p + 1) : 0) + 1; // place of digits[0] is 10^exponent
+    // The exponent's sign and digits, read here (no locale, no C library call).
+    int exponent = 0;
+    if (*p == 'e') {
+        const bool below = p[1] == '-';
+        for (const char *e = p + 2; *e >= '0' && *e <= '9'; ++e)
+            exponent = exponent * 10 + (*e - '0');
+        if (below)
+            exponent = -exponent;
+    }
+    ++exponent; // place of digits[0] is 10^exponent
 
     const int keep = exponent + decimals + 1; // digits with place >= 10^-decimals
     if (keep <= 0) {
@@ -82,7 +91,12 @@ QString FormatNumber(double value, int decimals, bool thousands)
         for (int i = 0; i < decimals; ++i)
             out[size++] = fraction[i];
     }
-    return QString::fromLatin1(out, size);
+    // The characters are ASCII: written straight into the string.
+    QString text(size, Qt::Uninitialized);
+    char16_t *to = reinterpret_cast<char16_t *>(text.data());
+    for (int i = 0; i < size; ++i)
+        to[i] = char16_t(static_cast<unsigned char>(out[i]));
+    return text;
 }
 
 namespace {

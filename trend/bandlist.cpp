@@ -11,7 +11,12 @@
 #include "trend/bandreports.h"
 #include "trend/trendplot.h"
 
+#include <QHash>
+#include <QStringBuilder>
+
 #include <array>
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <optional>
 
@@ -45,6 +50,79 @@ private:
     QString m_text;
 };
 
+// The text of a whole number, written straight into the string (the keys
+// and small codes of every band row).
+QString BandWholeText(qint64 value, QChar prefix = QChar())
+{
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+    const qsizetype count = ec == std::errc() ? end - digits : 0;
+    const qsizetype lead = prefix.isNull() ? 0 : 1;
+    QString text(lead + count, Qt::Uninitialized);
+    QChar *out = text.data();
+    if (lead)
+        *out++ = prefix;
+    for (qsizetype i = 0; i < count; ++i)
+        *out++ = QLatin1Char(digits[i]);
+    return text;
+}
+
+// The texts of the numbers the directions of a point and the points of a
+// machine share (a band's frequency and centre follow from the machine's
+// speeds and the line spacing, its codes repeat from band to band): each
+// made once, kept while the lists are built one after the other (a few
+// thousand at most, then made afresh).
+class BandListTexts
+{
+public:
+    void Bound()
+    {
+        constexpr qsizetype most = 4096;
+        if (m_numbers.size() > most || m_centres.size() > most || m_wholes.size() > most) {
+            m_numbers.clear();
+            m_centres.clear();
+            m_wholes.clear();
+        }
+    }
+    const QString &Number(double value, int decimals)
+    {
+        const auto key = qMakePair(std::bit_cast<quint64>(value), decimals);
+        auto it = m_numbers.find(key);
+        if (it == m_numbers.end())
+            it = m_numbers.insert(key, BandNumberText(value, decimals));
+        return *it;
+    }
+    // "centre ± gap"
+    const QString &CentreAndGap(double centre, const QString &gapText, float gap)
+    {
+        const auto key = qMakePair(std::bit_cast<quint64>(centre), std::bit_cast<quint32>(gap));
+        auto it = m_centres.find(key);
+        if (it == m_centres.end())
+            it = m_centres.insert(key, Number(centre, 2) % QStringLiteral(" ± ") % gapText);
+        return *it;
+    }
+    const QString &Whole(qint64 value)
+    {
+        // The codes and colour numbers are mostly small.
+        if (value >= -1 && value < qint64(m_small.size()) - 1) {
+            std::optional<QString> &text = m_small[size_t(value + 1)];
+            if (!text)
+                text = BandWholeText(value);
+            return *text;
+        }
+        auto it = m_wholes.find(value);
+        if (it == m_wholes.end())
+            it = m_wholes.insert(value, BandWholeText(value));
+        return *it;
+    }
+
+private:
+    QHash<QPair<quint64, int>, QString> m_numbers;
+    QHash<QPair<quint64, quint32>, QString> m_centres;
+    QHash<qint64, QString> m_wholes;
+    std::array<std::optional<QString>, 66> m_small; // -1 to 64
+};
+
 // The table of band frequencies the directions of a list share, with the
 // frequencies read from its texts. Filled from the point's inputs, the table
 // depends on a direction's speed estimate only for a machine without a speed
@@ -64,7 +142,8 @@ struct BandTableState
 
 void AddBandRows(DbConnection &db, qint32 machineId, qint32 pointId, qint32 directionId,
                  const std::vector<NarrowBandDefinition> *definitions, const BandFrequencyInputs *frequencyInputs,
-                 const BandListRow &overall, qint32 &highestLine, BandTableState &state, BandListResult &out)
+                 const BandListRow &overall, qint32 &highestLine, BandTableState &state, BandListTexts &texts,
+                 BandListResult &out)
 {
     if (!definitions || definitions->empty())
         return;
@@ -115,9 +194,9 @@ void AddBandRows(DbConnection &db, qint32 machineId, qint32 pointId, qint32 dire
     // grow (`overall` is a row of `out`).
     const QString date = overall.Cells.at(BandListColumn::Date);
     const double overallDate = overall.Date;
-    const QString unitText = unit.UnitText + QLatin1Char(' ') + unit.DetectionText;
-    const QString dataIdText = QString::number(row.DataID);
-    const QString directionText = QString::number(directionId);
+    const QString unitText = unit.UnitText % QLatin1Char(' ') % unit.DetectionText;
+    const QString dataIdText = BandWholeText(row.DataID);
+    const QString directionText = BandWholeText(directionId);
     const QString pointSpeedText = General(pointSpeed);
     const QString measSpeedText = General(row.MeasSpeed);
     SharedNumberText gapTexts(1), warningTexts(2), dangerTexts(2);
@@ -135,27 +214,27 @@ void AddBandRows(DbConnection &db, qint32 machineId, qint32 pointId, qint32 dire
         const int state = BandAlarmState(e.Value, d.Warning, d.Danger);
         const QString &gapText = gapTexts.Of(d.Gap);
         BandListRow &r = out.Rows.emplace_back();
-        r.Key = QLatin1Char('B') + QString::number(out.Rows.size());
+        r.Key = BandWholeText(qint64(out.Rows.size()), QLatin1Char('B'));
         r.Image = BandListImage(false, state);
         r.Date = overallDate;
         r.Multiply = d.Multiply;
         r.LF = lineFrequency;
-        r.Cells = QStringList{QLatin1Char('[') + d.BandName + QLatin1Char(']'),
+        r.Cells = QStringList{QLatin1Char('[') % d.BandName % QLatin1Char(']'),
                               date,
-                              BandNumberText(e.Centre, 2) + QStringLiteral(" ± ") + gapText,
+                              texts.CentreAndGap(e.Centre, gapText, d.Gap),
                               BandNumberText(e.Value, 3),
                               unitText,
                               warningTexts.Of(d.Warning),
                               dangerTexts.Of(d.Danger),
-                              BandNumberText(band.Freq, 3),
+                              texts.Number(band.Freq, 3),
                               gapText,
                               dataIdText,
                               directionText,
-                              QString::number(BandStateColourNumber(state)),
+                              texts.Whole(BandStateColourNumber(state)),
                               pointSpeedText,
-                              QString::number(d.SpeedCalcID),
+                              texts.Whole(d.SpeedCalcID),
                               measSpeedText,
-                              QString::number(d.SpeedTypeID)};
+                              texts.Whole(d.SpeedTypeID)};
     }
 }
 
@@ -191,6 +270,9 @@ BandListResult BuildBandList(DbConnection &db, qint32 machineId, qint32 pointId,
             frequencyInputs = ReadBandFrequencyInputs(db, machineId, pointId);
     }
     BandTableState table;
+    // Kept by the thread that builds the lists (the window's).
+    thread_local BandListTexts texts;
+    texts.Bound();
     for (const BandDirectionEntry &entry : *directions) {
         // Each direction's speed estimate searches its own spectrum.
         qint32 highestLine = 0;
@@ -223,7 +305,7 @@ BandListResult BuildBandList(DbConnection &db, qint32 machineId, qint32 pointId,
         const int state = BandAlarmState(value, w, d);
         const bool measured = latest.Overall.DataID != 0;
         BandListRow &r = out.Rows.emplace_back();
-        r.Key = QLatin1Char('V') + QString::number(out.Rows.size());
+        r.Key = BandWholeText(qint64(out.Rows.size()), QLatin1Char('V'));
         r.Overall = true;
         r.Image = BandListImage(true, state);
         r.Date = measured ? latest.Overall.MeasDate : 0;
@@ -253,7 +335,7 @@ BandListResult BuildBandList(DbConnection &db, qint32 machineId, qint32 pointId,
             definitions = &*own;
         }
         AddBandRows(db, machineId != 0 ? machineId : path.MachineID, pointId, entry.DirectionID, definitions,
-                    frequencyInputs ? &*frequencyInputs : nullptr, r, highestLine, table, out);
+                    frequencyInputs ? &*frequencyInputs : nullptr, r, highestLine, table, texts, out);
     }
     return out;
 }

@@ -26,6 +26,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 using namespace bandtest;
@@ -680,10 +681,13 @@ TEST_F(BandWindowTest, ListReadTogetherGivesTheRowsOfEachDirectionReadAlone)
         SCOPED_TRACE(step);
         steps[step]();
         ASSERT_FALSE(HasFatalFailure());
+        std::optional<BandListResult> first;
         for (const auto &[point, metric] :
              {std::pair{F.point.toInt(), true}, {F.point.toInt(), false}, {second.toInt(), true}}) {
             SCOPED_TRACE(testing::Message() << "point " << point << " metric " << metric);
             const BandListResult together = BuildBandList(F.Db(), F.machine.toInt(), point, 0, metric);
+            if (!first)
+                first = together;
             const BandListResult alone = BuildBandList(F.Db(), F.machine.toInt(), point, 0, metric, {}, true);
             ASSERT_EQ(together.Rows.size(), alone.Rows.size());
             if (point == F.point.toInt())
@@ -704,6 +708,14 @@ TEST_F(BandWindowTest, ListReadTogetherGivesTheRowsOfEachDirectionReadAlone)
             EXPECT_EQ(together.PlantName, alone.PlantName);
             EXPECT_EQ(together.MachineName, alone.MachineName);
             EXPECT_EQ(together.PointName, alone.PointName);
+        }
+        // Built again after the other lists (other units, another point's
+        // speeds and bands), the first list has the same cells.
+        const BandListResult again = BuildBandList(F.Db(), F.machine.toInt(), F.point.toInt(), 0, true);
+        ASSERT_EQ(again.Rows.size(), first->Rows.size());
+        for (size_t i = 0; i < again.Rows.size(); ++i) {
+            EXPECT_EQ(again.Rows[i].Key, first->Rows[i].Key);
+            EXPECT_EQ(again.Rows[i].Cells, first->Rows[i].Cells);
         }
     }
 }
