@@ -301,6 +301,25 @@ bool KeptStatement::IsNull(int column) const
     return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
 }
 
+KeptStatement::ValueType KeptStatement::Number(int column, double &number) const
+{
+    // The value of the current row itself, read on the thread that steps the
+    // statement (a connection is used on one thread at a time).
+    sqlite3_value *value = sqlite3_column_value(m_statement, column);
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        number = sqlite3_value_double(value);
+        return NumberValue;
+    case SQLITE_TEXT:
+        return TextValue;
+    case SQLITE_BLOB:
+        return BlobValue;
+    default:
+        return NullValue;
+    }
+}
+
 double KeptStatement::Double(int column) const
 {
     return sqlite3_column_double(m_statement, column);
