@@ -47,6 +47,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -54,6 +55,39 @@
 namespace {
 
 constexpr double kQuickBenchFirstDay = 45000;
+constexpr int kRounds = 3;
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Rounds of the program's work beside the plain work, one after the other:
+// the medians of each one's times and of the rounds' ratios.
+struct QuickBenchRounds
+{
+    std::vector<double> Wall, Cpu, PlainWall, PlainCpu, Ratio, CpuRatio;
+    void Add(const BenchTimes &change, const BenchTimes &plain)
+    {
+        Wall.push_back(change.WallMs);
+        Cpu.push_back(change.CpuMs);
+        PlainWall.push_back(plain.WallMs);
+        PlainCpu.push_back(plain.CpuMs);
+        Ratio.push_back(change.WallMs / plain.WallMs);
+        CpuRatio.push_back(change.CpuMs / plain.CpuMs);
+    }
+    // "<change> ms (processor <ms>), plain read and draw <ms> (processor <ms>): <ratio>x (processor <ratio>x)"
+    // a change, each the median of the rounds; then the ratios' range.
+    void Print(const char *what, int changes) const
+    {
+        const auto [low, high] = std::minmax_element(Ratio.begin(), Ratio.end());
+        std::printf("%s %.3f ms (processor %.3f ms), plain read and draw %.3f ms (processor %.3f ms): "
+                    "%.2fx (processor %.2fx), medians of %d rounds; the rounds %.2f-%.2fx\n",
+                    what, Median(Wall) / changes, Median(Cpu) / changes, Median(PlainWall) / changes,
+                    Median(PlainCpu) / changes, Median(Ratio), Median(CpuRatio), int(Ratio.size()), *low, *high);
+    }
+};
 
 QByteArray QuickBenchBlob(int lines, int k)
 {
@@ -326,8 +360,8 @@ bool CursorOverEachDate(frmQuickView *quick, sqlite3 *plain, sqlite3_stmt *selec
             moveOverAll();
         return true;
     }
-    const BenchTimes change = BestTimes(5, moveOverAll);
-    const bool loaded = spectrum->SpectruID() != 0;
+    const SpectrumAxisLayer &layer = spectrum->AxisLayer();
+    const int reusedBefore = layer.Reuses, drawnBefore = layer.Draws;
     QImage spectrumImage(spectrum->size(), QImage::Format_RGB32);
     QImage trendImage(trend->size(), QImage::Format_RGB32);
     QPolygonF trends[3];
@@ -335,15 +369,20 @@ bool CursorOverEachDate(frmQuickView *quick, sqlite3 *plain, sqlite3_stmt *selec
         for (int k = 0; k < count; ++k)
             trends[t] << QPointF(double(k) * trendImage.width() / count,
                                  trendImage.height() * ((t + 1) / 3.0 - 0.02 * double(k % 13)));
-    const BenchTimes base = BestTimes(5, [&] {
-        for (int k = 0; k < count; ++k)
-            PlainDateChange(select, ids[size_t(k)], trends, double(k) * trendImage.width() / count, spectrumImage,
-                            trendImage);
-    });
-    std::printf("%s (cursor over %d dates): date change %.3f ms (processor %.3f ms), plain read and draw "
-                "%.3f ms (processor %.3f ms): %.2fx (processor %.2fx)\n",
-                qPrintable(label), count, change.WallMs / count, change.CpuMs / count,
-                base.WallMs / count, base.CpuMs / count, change.WallMs / base.WallMs, change.CpuMs / base.CpuMs);
+    QuickBenchRounds rounds;
+    for (int round = 0; round < kRounds; ++round) {
+        const BenchTimes change = BestTimes(5, moveOverAll);
+        const BenchTimes base = BestTimes(5, [&] {
+            for (int k = 0; k < count; ++k)
+                PlainDateChange(select, ids[size_t(k)], trends, double(k) * trendImage.width() / count,
+                                spectrumImage, trendImage);
+        });
+        rounds.Add(change, base);
+    }
+    const bool loaded = spectrum->SpectruID() != 0;
+    rounds.Print(qPrintable(QStringLiteral("%1 (cursor over %2 dates): date change").arg(label).arg(count)), count);
+    std::printf("%s: the kept frame of axes copied %d times, drawn %d times\n", qPrintable(label),
+                layer.Reuses - reusedBefore, layer.Draws - drawnBefore);
     if (!loaded)
         std::fprintf(stderr, "no spectrum loaded\n");
     return true;
@@ -439,13 +478,6 @@ int main(int argc, char **argv)
             break;
         }
         constexpr int kChanges = 20;
-        const BenchTimes change = BestTimes(5, [&] {
-            for (int i = 0; i < kChanges; ++i) {
-                trend->lblVal_Click(0, 1 + (next++ * 7) % c.Count);
-                QCoreApplication::processEvents();
-            }
-        });
-        const bool loaded = spectrum->SpectruID() != 0;
 
         QImage spectrumImage(spectrum->size(), QImage::Format_RGB32);
         QImage trendImage(trend->size(), QImage::Format_RGB32);
@@ -453,16 +485,30 @@ int main(int argc, char **argv)
         for (int k = 0; k < c.Count; ++k)
             trendLine << QPointF(double(k) * trendImage.width() / c.Count,
                                  trendImage.height() * (0.9 - 0.02 * double(k % 13)));
-        next = 0;
-        const BenchTimes base = BestTimes(5, [&] {
-            for (int i = 0; i < kChanges; ++i)
-                PlainReadAndDraw(select, ids[size_t((next++ * 7) % c.Count)], trendLine, spectrumImage, trendImage);
-        });
-        std::printf("%s (%d measurements of %d lines%s): date change %.3f ms (processor %.3f ms), plain read and "
-                    "draw %.3f ms (processor %.3f ms): %.2fx (processor %.2fx)\n",
-                    qPrintable(c.Label), c.Count, c.Lines, loaded ? "" : ", NO SPECTRUM LOADED",
-                    change.WallMs / kChanges, change.CpuMs / kChanges, base.WallMs / kChanges, base.CpuMs / kChanges,
-                    change.WallMs / base.WallMs, change.CpuMs / base.CpuMs);
+        QuickBenchRounds rounds;
+        for (int round = 0; round < kRounds; ++round) {
+            next = 0;
+            const BenchTimes change = BestTimes(5, [&] {
+                for (int i = 0; i < kChanges; ++i) {
+                    trend->lblVal_Click(0, 1 + (next++ * 7) % c.Count);
+                    QCoreApplication::processEvents();
+                }
+            });
+            next = 0;
+            const BenchTimes base = BestTimes(5, [&] {
+                for (int i = 0; i < kChanges; ++i)
+                    PlainReadAndDraw(select, ids[size_t((next++ * 7) % c.Count)], trendLine, spectrumImage,
+                                     trendImage);
+            });
+            rounds.Add(change, base);
+        }
+        const bool loaded = spectrum->SpectruID() != 0;
+        rounds.Print(qPrintable(QStringLiteral("%1 (%2 measurements of %3 lines%4): date change")
+                                    .arg(c.Label)
+                                    .arg(c.Count)
+                                    .arg(c.Lines)
+                                    .arg(loaded ? QString() : QStringLiteral(", NO SPECTRUM LOADED"))),
+                     kChanges);
     }
     if (!profile
         && (!CursorOverEachDate(quick, plain, select, QStringLiteral("demonstration data, 1x"),
