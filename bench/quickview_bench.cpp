@@ -19,7 +19,9 @@
 // polylines with a cursor line at the trend pane's size.
 // An argument "profile" runs 2,000 changes at 1x and nothing else (for a
 // profiler); "profile demo" (or "profile demo10") moves the cursor over the
-// demonstration direction's (the 10x direction's) dates 100 times (10 times).
+// demonstration direction's (the 10x direction's) dates 100 times (10 times),
+// "profile plaindemo" ("profile plaindemo10") runs the plain work of those
+// dates as often, so that the two counts of instructions compare.
 
 #include "benchprogram.h"
 #include "benchtiming.h"
@@ -339,7 +341,7 @@ frmTrend *QuickBenchTrendInFront(frmQuickView *quick, const QuickBenchPath &path
 // plain work of each date; `profileRounds` not 0 moves it that many times over
 // and prints nothing.
 bool CursorOverEachDate(frmQuickView *quick, sqlite3 *plain, sqlite3_stmt *select, const QString &label,
-                        const QuickBenchPath &path, int profileRounds)
+                        const QuickBenchPath &path, int profileRounds, bool profilePlain = false)
 {
     frmTrend *trend = QuickBenchTrendInFront(quick, path);
     frmSpectru *spectrum = quick->SpectrumWindow();
@@ -355,7 +357,7 @@ bool CursorOverEachDate(frmQuickView *quick, sqlite3 *plain, sqlite3_stmt *selec
             QCoreApplication::processEvents();
         }
     };
-    if (profileRounds != 0) {
+    if (profileRounds != 0 && !profilePlain) {
         for (int i = 0; i < profileRounds; ++i)
             moveOverAll();
         return true;
@@ -369,14 +371,20 @@ bool CursorOverEachDate(frmQuickView *quick, sqlite3 *plain, sqlite3_stmt *selec
         for (int k = 0; k < count; ++k)
             trends[t] << QPointF(double(k) * trendImage.width() / count,
                                  trendImage.height() * ((t + 1) / 3.0 - 0.02 * double(k % 13)));
+    auto plainOverAll = [&] {
+        for (int k = 0; k < count; ++k)
+            PlainDateChange(select, ids[size_t(k)], trends, double(k) * trendImage.width() / count, spectrumImage,
+                            trendImage);
+    };
+    if (profilePlain) {
+        for (int i = 0; i < profileRounds; ++i)
+            plainOverAll();
+        return true;
+    }
     QuickBenchRounds rounds;
     for (int round = 0; round < kRounds; ++round) {
         const BenchTimes change = BestTimes(5, moveOverAll);
-        const BenchTimes base = BestTimes(5, [&] {
-            for (int k = 0; k < count; ++k)
-                PlainDateChange(select, ids[size_t(k)], trends, double(k) * trendImage.width() / count,
-                                spectrumImage, trendImage);
-        });
+        const BenchTimes base = BestTimes(5, plainOverAll);
         rounds.Add(change, base);
     }
     const bool loaded = spectrum->SpectruID() != 0;
@@ -396,7 +404,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const bool profile = argc > 1 && qstrcmp(argv[1], "profile") == 0;
-    // "profile demo" and "profile demo10": the cursor over the dates alone.
+    // "profile demo" and "profile demo10": the cursor over the dates alone;
+    // "profile plaindemo" (plaindemo10): the plain work of those dates as often.
     const QByteArray profiled = profile && argc > 2 ? QByteArray(argv[2]) : QByteArray();
     QTemporaryDir home;
     if (!StartBenchProgram(FreshBenchProgram(home.path())))
@@ -417,7 +426,7 @@ int main(int argc, char **argv)
     if (profile)
         cases.resize(profiled.isEmpty() ? 1 : 0); // no time spent making spectra that are not profiled
     QuickBenchPath monthly{plant.toInt(), machine.toInt(), 0};
-    if ((!profile || profiled == "demo10") && !AddMonthlyDirection(db, point, 240, 8000, monthly.Direction)) {
+    if ((!profile || profiled.endsWith("demo10")) && !AddMonthlyDirection(db, point, 240, 8000, monthly.Direction)) {
         std::fprintf(stderr, "could not add the monthly direction\n");
         return 1;
     }
@@ -438,9 +447,9 @@ int main(int argc, char **argv)
                        -1, &select, nullptr);
 
     if (!profiled.isEmpty()) {
-        const bool demo = profiled == "demo";
+        const bool demo = !profiled.endsWith("demo10");
         const bool done = CursorOverEachDate(quick, plain, select, QString(), demo ? FirstMeasuredDirection(plain) : monthly,
-                                             demo ? 100 : 10);
+                                             demo ? 100 : 10, profiled.startsWith("plain"));
         sqlite3_finalize(select);
         EndProgram();
         return done ? 0 : 1;
