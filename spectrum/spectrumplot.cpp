@@ -916,6 +916,8 @@ PlotResult DrawSpectrum(PlotCanvas &canvas, const SpectrumView &v, const Spectru
         key.UnitOnRight = set.UnitOnRight;
         key.InHz = set.InHz;
         key.PeakList = rec.SpectrumIsPeakList;
+        if (rec.SpectrumIsPeakList)
+            key.PeakListText = GetMessageText(QStringLiteral("10 lines spectrum"), 9394);
         kept = layer->Find(key);
         f.drawLayer = kept == nullptr;
     }

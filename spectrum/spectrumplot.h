@@ -96,7 +96,7 @@ struct SpectrumAxisKey
     float Start = 0, End = 0, FullScale = 0;
     bool Band = false, BandInUnit = false;
     float BandFreq = 0, BandGap = 0, AlarmW = 0, AlarmD = 0;
-    QString Unit, Average, Scale, FrequencyUnit;
+    QString Unit, Average, Scale, FrequencyUnit, PeakListText;
     bool UnitOnRight = false, InHz = true, PeakList = false;
     bool operator==(const SpectrumAxisKey &) const = default;
 };
