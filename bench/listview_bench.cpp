@@ -9,12 +9,16 @@
 // manual points' newest value, the statements prepared once, on the
 // program's connection) and bare Qt items holding as many cells (a
 // QTreeWidgetItem outside any view, each cell a QString::number of a value
-// read). 1x: a plant of 10 machines; 10x: one of 100. Each machine has 10
+// read). A click follows the painting of the one before, which leaves the
+// processor's caches to the painting; the clicks are also timed back to back
+// with no painting between, as the plain work runs. 1x: a plant of 10
+// machines; 10x: one of 100. Each machine has 10
 // directions with a spectrum and an envelope spectrum a day for 24 days and 2
 // manual points with a value a day. Prints the cost of a click, the plain
 // cost and their ratio; asserts nothing about time. An argument "profile"
 // clicks through the 1x plant 300 times (or as often as a second argument
-// says) and nothing else (for a profiler).
+// says) and nothing else (for a profiler); "profile plain" does the plain work
+// of those clicks as often instead.
 
 #include "benchplain.h"
 #include "benchprogram.h"
@@ -236,7 +240,10 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const bool profile = argc > 1 && qstrcmp(argv[1], "profile") == 0;
-    const int profileRounds = profile && argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 300;
+    const bool profilePlain = profile && argc > 2 && qstrcmp(argv[2], "plain") == 0;
+    const int roundsArgument = profilePlain ? 3 : 2;
+    const int profileRounds =
+        profile && argc > roundsArgument ? std::max(1, QByteArray(argv[roundsArgument]).toInt()) : 300;
     QTemporaryDir home;
     if (!StartBenchProgram(FreshBenchProgram(home.path())))
         return 1;
@@ -268,6 +275,12 @@ int main(int argc, char **argv)
                 QCoreApplication::processEvents();
             }
         };
+        if (profilePlain) {
+            for (int i = 0; i < profileRounds; ++i)
+                for (const QVariant &machine : c.Keys)
+                    plain.Machine(machine.toInt(), view->DateListLimit());
+            break;
+        }
         if (profile) {
             for (int i = 0; i < profileRounds; ++i)
                 clickThrough();
@@ -287,6 +300,14 @@ int main(int argc, char **argv)
             handled.CpuMs = std::min(handled.CpuMs, sum.CpuMs);
         }
         const BenchTimes clicks = BestTimes(5, clickThrough);
+        // The clicks one after the other with no painting between: the
+        // plain work runs that way, with its data and code still in the
+        // processor's caches.
+        const BenchTimes backToBack = BestTimes(5, [&] {
+            for (const QVariant &machine : c.Keys)
+                ListBenchClick(view->tvTreeView(), ListBenchKey('M', machine));
+        });
+        QCoreApplication::processEvents();
         const int dayRows = view->lvList()->topLevelItemCount();
         const int valueRows = int(view->MeasurementList()->Rows().size());
         const BenchTimes base = BestTimes(5, [&] {
@@ -302,6 +323,9 @@ int main(int argc, char **argv)
                     base.WallMs / n, base.CpuMs / n, handled.WallMs / n, handled.CpuMs / n,
                     handled.WallMs / base.WallMs, handled.CpuMs / base.CpuMs, clicks.WallMs / n, clicks.CpuMs / n,
                     clicks.WallMs / base.WallMs, clicks.CpuMs / base.CpuMs);
+        std::printf("    the clicks back to back, no painting between %.3f ms (processor %.3f ms): %.2fx (processor %.2fx)\n",
+                    backToBack.WallMs / n, backToBack.CpuMs / n, backToBack.WallMs / base.WallMs,
+                    backToBack.CpuMs / base.CpuMs);
     }
     EndProgram();
     return 0;

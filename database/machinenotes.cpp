@@ -167,24 +167,26 @@ DbResult<NoteDateList> ListNoteDates(DbConnection &db, qint32 machineId)
         list.Dates = {0, kNoMachineListDate};
         return list;
     }
-    // Read at each machine the notepad follows: kept prepared.
-    const auto rows = MeasurementSelect(db,
+    // Read at each machine the notepad follows: kept prepared, the names
+    // taken from the first row only, the dates by position.
+    static const QString sql =
         QStringLiteral("SELECT Plant.Name, Machine.Name, NotePad.NoteDate FROM (Plant INNER JOIN Machine ON "
                        "Plant.PlantID = Machine.PlantID) INNER JOIN NotePad ON Machine.MachineID = "
-                       "NotePad.MachineID WHERE NotePad.MachineID = ? ORDER BY NotePad.NoteDate DESC"),
-        {machineId});
-    if (!rows)
+                       "NotePad.MachineID WHERE NotePad.MachineID = ? ORDER BY NotePad.NoteDate DESC");
+    bool first = true;
+    const bool ran = MeasurementEachRow(db, sql, {machineId}, [&](const MeasurementRowAt &row) {
+        if (first) {
+            first = false;
+            list.PlantName = row.Text(0).value_or(QString());
+            list.MachineName = row.Text(1).value_or(QString());
+            list.Dates << 0;
+        }
+        list.Dates << NoteDay(row.Double(2).value_or(0.0));
+    });
+    if (!ran)
         return FailureOf(db);
-    if (rows->IsEmpty()) {
+    if (first)
         list.Dates = {NoteDay(NowSerial())};
-        return list;
-    }
-    list.PlantName = rows->rows[0].value(0).toString();
-    list.MachineName = rows->rows[0].value(1).toString();
-    list.Dates.reserve(rows->Count() + 1);
-    list.Dates << 0;
-    for (const auto &row : rows->rows)
-        list.Dates << NoteDay(row.value(2).toDouble());
     return list;
 }
 

@@ -34,25 +34,28 @@ DbResult<bool> HasSpectra(DbConnection &db, qint32 machineId, double day)
 
 DbResult<QVector<double>> ReadMeasuredNoteDays(DbConnection &db, qint32 machineId, qint32 limit)
 {
+    // Read at each machine chosen in the list view: the two texts made once,
+    // so that their kept statements are found again by the text's address.
+    static const QString measured = QStringLiteral(" AND ")
+        + MeasuredOnDayCondition(QStringLiteral("NotePad.MachineID"), QStringLiteral("NotePad.NoteDate"))
+        + QStringLiteral(" ORDER BY NotePad.NoteDate DESC LIMIT ?");
+    static const QString newestSql =
+        QStringLiteral("SELECT NotePad.NoteDate FROM NotePad WHERE NotePad.MachineID = ? AND NotePad.NoteDate = "
+                       "(SELECT MAX(NoteDate) FROM NotePad WHERE MachineID = ?)")
+        + measured;
+    static const QString daysSql = QStringLiteral("SELECT NotePad.NoteDate FROM NotePad WHERE NotePad.MachineID = ?")
+        + measured;
     QVariantList values{machineId};
-    QString sql = QStringLiteral("SELECT NotePad.NoteDate FROM NotePad WHERE NotePad.MachineID = ?");
     if (limit < 1) {
         // Only the newest note day is examined.
-        sql += QStringLiteral(" AND NotePad.NoteDate = (SELECT MAX(NoteDate) FROM NotePad WHERE MachineID = ?)");
         values << machineId;
         limit = 1;
     }
-    sql += QStringLiteral(" AND ") +
-           MeasuredOnDayCondition(QStringLiteral("NotePad.MachineID"), QStringLiteral("NotePad.NoteDate")) +
-           QStringLiteral(" ORDER BY NotePad.NoteDate DESC LIMIT ?");
     values << limit;
-    // Read at each machine chosen in the list view: kept prepared.
-    const auto rows = MeasurementSelect(db, sql, values);
-    if (!rows)
-        return FailureOf(db);
     QVector<double> days;
-    days.reserve(rows->Count());
-    for (const auto &r : rows->rows)
-        days << r.at(0).toDouble();
+    const bool ran = MeasurementEachRow(db, values.size() == 3 ? newestSql : daysSql, values,
+                                        [&days](const MeasurementRowAt &row) { days << row.Double(0).value_or(0.0); });
+    if (!ran)
+        return FailureOf(db);
     return days;
 }

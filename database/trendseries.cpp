@@ -15,14 +15,26 @@ const QString kDataColumns = QStringLiteral(
     "DataID, MeasDate, TransDate, BaseLine, BC, TotalRMSD, TotalRMSV, TotalRMSA, TotalPeakD, TotalPeakV, TotalPeakA");
 const QString kEnvelopeColumns = QStringLiteral("DataID, MeasDate, TransDate, BaseLine, TotalRMSA");
 
-QString Limited(const DbConnection &db, const QString &sql, qint32 limit)
+// A newest-first statement of the series: its text, and the same text with
+// a bound limit, both made once so that a kept statement finds its text again
+// by address.
+struct NewestSql
 {
-    // SQLite takes the limit in the statement; other servers read the rows
-    // and the loop stops at the limit.
-    if (limit > 0 && db.IsSqlite())
-        return sql + QStringLiteral(" LIMIT %1").arg(limit);
-    return sql;
-}
+    explicit NewestSql(const QString &text) : Sql(text), LimitedSql(text + QStringLiteral(" LIMIT ?")) {}
+    // The text for `limit` rows (all for 0) with its values bound to the
+    // direction: SQLite takes the limit in the statement; other servers read
+    // the rows and the caller stops at the limit.
+    const QString &Of(const DbConnection &db, qint32 directionId, qint32 limit, QVariantList &values) const
+    {
+        values = {directionId};
+        if (limit > 0 && db.IsSqlite()) {
+            values << limit;
+            return LimitedSql;
+        }
+        return Sql;
+    }
+    QString Sql, LimitedSql;
+};
 
 struct OverallContext
 {
@@ -51,16 +63,16 @@ struct TrendColumns
     std::array<int, CCount> at;
 };
 
-// A row's numbers; 0 for a column the statement lacks or a null.
+// A row's numbers; 0 for a column the statement lacks, a null or a text that
+// is no number. Numbers come from the engine as they are stored, with no
+// value object made for them.
 TrendRow TakeTrendRow(const MeasurementRowAt &row, const TrendColumns &columns)
 {
     TrendRow r{};
     for (int c = 0; c < CCount; ++c) {
         const int at = columns.at[size_t(c)];
-        if (at < 0)
-            continue;
-        const QVariant v = row.Raw(at);
-        r[size_t(c)] = v.isNull() ? 0.0 : v.toDouble();
+        if (at >= 0)
+            r[size_t(c)] = row.Double(at).value_or(0.0);
     }
     return r;
 }
@@ -103,10 +115,14 @@ void FillEnvelopePoint(const TrendRow &row, bool inDb, float warning, float dang
 // The rows of a newest-first statement bound to the direction, at most
 // `limit` of them (all for 0), their numbers taken as the engine gives them.
 std::optional<std::vector<TrendRow>> SelectNewest(DbConnection &db, qint32 directionId, qint32 limit,
-                                                  const QString &sql, const TrendColumns &columns)
+                                                  const NewestSql &sql, const TrendColumns &columns)
 {
     std::vector<TrendRow> rows;
-    const bool ran = MeasurementEachRow(db, Limited(db, Adapted(db, sql), limit), {directionId},
+    if (limit > 0)
+        rows.reserve(size_t(limit));
+    QVariantList values;
+    const QString &text = sql.Of(db, directionId, limit, values);
+    const bool ran = MeasurementEachRow(db, Adapted(db, text), values,
                                         [&](const MeasurementRowAt &row) {
                                             if (limit <= 0 || qint64(rows.size()) < limit)
                                                 rows.push_back(TakeTrendRow(row, columns));
@@ -122,7 +138,7 @@ std::optional<std::vector<TrendRow>> SelectNewest(DbConnection &db, qint32 direc
 // False when the baseline statement failed.
 template <typename Take>
 bool TakeOldestFirst(DbConnection &db, qint32 directionId, const std::vector<TrendRow> &rows, size_t n,
-                     const QString &baselineSql, const TrendColumns &columns, Take take)
+                     const NewestSql &baselineSql, const TrendColumns &columns, Take take)
 {
     bool baselineRead = false;
     for (size_t k = 0; k < n; ++k) {
@@ -232,14 +248,14 @@ DbResult<TrendSeries> ReadTrendSeries(DbConnection &db, qint32 directionId, qint
     envelopeCount = std::max(envelopeCount, 0);
 
     // Ordinary spectra, newest first.
-    static const QString dataSql = QStringLiteral("SELECT %1 FROM Data WHERE Data.DirectionID = ? AND "
+    static const NewestSql dataSql(QStringLiteral("SELECT %1 FROM Data WHERE Data.DirectionID = ? AND "
                                                   "Data.FlagByte = 0 AND Data.UnitCode <= 8 "
                                                   "ORDER BY Data.MeasDate DESC")
-                                       .arg(kDataColumns);
-    static const QString dataBaselineSql =
+                                       .arg(kDataColumns));
+    static const NewestSql dataBaselineSql(
         QStringLiteral("SELECT %1 FROM Data WHERE Data.DirectionID = ? AND Data.FlagByte = 0 AND "
                        "Data.UnitCode <= 8 AND Data.BaseLine <> 0")
-            .arg(kDataColumns);
+            .arg(kDataColumns));
     const TrendColumns dataColumns(false);
     const auto rows = SelectNewest(db, directionId, overallCount, dataSql, dataColumns);
     if (!rows)
@@ -265,13 +281,13 @@ DbResult<TrendSeries> ReadTrendSeries(DbConnection &db, qint32 directionId, qint
     }
 
     // Envelope spectra, newest first, every kind.
-    static const QString envelopeSql = QStringLiteral("SELECT %1 FROM EnvelopeData WHERE EnvelopeData.DirectionID = ? "
+    static const NewestSql envelopeSql(QStringLiteral("SELECT %1 FROM EnvelopeData WHERE EnvelopeData.DirectionID = ? "
                                                       "ORDER BY EnvelopeData.MeasDate DESC")
-                                           .arg(kEnvelopeColumns);
-    static const QString envelopeBaselineSql =
+                                           .arg(kEnvelopeColumns));
+    static const NewestSql envelopeBaselineSql(
         QStringLiteral("SELECT %1 FROM EnvelopeData WHERE EnvelopeData.DirectionID = ? AND "
                        "EnvelopeData.BaseLine <> 0")
-            .arg(kEnvelopeColumns);
+            .arg(kEnvelopeColumns));
     const TrendColumns envelopeColumns(true);
     const auto env = SelectNewest(db, directionId, envelopeCount, envelopeSql, envelopeColumns);
     if (!env)

@@ -239,3 +239,91 @@ TEST_F(TrendSeriesRows, EveryPointIsTheOneRecordReading)
         }
     }
 }
+
+// The series takes each column as it is stored: a null number, date, key part
+// or baseline mark reads as 0 (not set), a whole number as its value, and
+// each quantity and detection picks its total. The rows are written as plain rows, not by the measurement writers.
+TEST_F(TrendSeriesRows, ColumnsReadAsStoredForEachQuantity)
+{
+    // MeasDate, TransDate, BaseLine, BC, TotalRMSD, TotalRMSV, TotalRMSA, TotalPeakD, TotalPeakV, TotalPeakA
+    const char *const rows[] = {
+        "45000.25, 45001.5, 0, 1.5, 0.01, 2.5, 0.3, 0.014, 3.5, 0.42",
+        "45030, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL",
+        "45060.75, 45061, 1, 2, 1, 4, 3, 2, 5, 6",
+    };
+    for (const char *values : rows)
+        ASSERT_TRUE(db.Execute(QStringLiteral("INSERT INTO Data (DirectionID, PointID, UnitCode, FlagByte, MeasDate, "
+                                              "TransDate, BaseLine, BC, TotalRMSD, TotalRMSV, TotalRMSA, TotalPeakD, "
+                                              "TotalPeakV, TotalPeakA) VALUES (?, ?, 2, 0, ")
+                                   + QLatin1String(values) + QStringLiteral(")"),
+                               {direction, point}))
+            << DbErrorText(db.LastError()).toStdString();
+    const char *const envelopes[] = {"45000.25, 45001.5, 0, 0.3", "45030, NULL, NULL, NULL", "45060.75, 45061, 1, 2"};
+    for (const char *values : envelopes)
+        ASSERT_TRUE(db.Execute(QStringLiteral("INSERT INTO EnvelopeData (DirectionID, PointID, MeasDate, TransDate, "
+                                              "BaseLine, TotalRMSA) VALUES (?, ?, ")
+                                   + QLatin1String(values) + QStringLiteral(")"),
+                               {direction, point}))
+            << DbErrorText(db.LastError()).toStdString();
+    const qint64 firstKey = Count(QStringLiteral("SELECT min(DataID) FROM Data"));
+    const qint64 firstEnvelopeKey = Count(QStringLiteral("SELECT min(DataID) FROM EnvelopeData"));
+
+    struct Case
+    {
+        int alarmUnit, detection;
+        bool metric;
+        float values[3]; // the overall value of each row, oldest first
+        const char *unit, *detectionText;
+    };
+    const Case cases[] = {
+        {1, 0, true, {2.5f, 0, 4}, "mm/s", "RMS"},
+        {0, 1, true, {3.5f, 0, 5}, "mm/s", "Peak"},
+        {1, 51, false, {3.5f / 25.4f, 0, 5 / 25.4f}, "inch/s", "Peak"},
+        {2, 2, true, {28, 0, 4000}, "um", "P-P"},
+        {2, 0, false, {10 / 25.4f, 0, 1000 / 25.4f}, "mils", "RMS"},
+        {3, 50, true, {0.3f, 0, 3}, "g", "RMS"},
+        {3, 52, false, {0.84f, 0, 12}, "g", "P-P"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "unit " << c.alarmUnit << ", detection " << c.detection << ", metric "
+                                        << c.metric);
+        ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Direction SET AlarmUnit = ?, AlarmAverage = ? WHERE DirectionID = ?"),
+                               {c.alarmUnit, c.detection, direction}));
+        for (const qint32 limit : {0, 3}) {
+            SCOPED_TRACE(limit);
+            const TrendSeries s = ReadOk(ReadTrendSeries(db, direction, limit, limit, c.metric, false));
+            ASSERT_EQ(s.OverallCount, 3);
+            ASSERT_EQ(s.EnvelopeCount, 3);
+            EXPECT_EQ(s.UnitText, QLatin1String(c.unit));
+            EXPECT_EQ(s.DetectionText, QLatin1String(c.detectionText));
+            for (size_t k = 0; k < 3; ++k) {
+                SCOPED_TRACE(k);
+                const TrendPoint &p = s.Overall[k + 1];
+                EXPECT_FLOAT_EQ(p.Value, c.values[k]);
+                EXPECT_EQ(p.DataID, firstKey + qint64(k));
+                EXPECT_EQ(s.Bearing[k + 1].DataID, p.DataID);
+                EXPECT_EQ(s.Envelope[k + 1].DataID, firstEnvelopeKey + qint64(k));
+            }
+            EXPECT_FLOAT_EQ(s.OverallMax, c.values[2]);
+        }
+    }
+
+    const TrendSeries s = ReadOk(ReadTrendSeries(db, direction, 0, 0, true, false));
+    const double measDates[] = {45000.25, 45030, 45060.75};
+    const double transDates[] = {45001.5, 0, 45061};
+    const bool baselines[] = {false, false, true};
+    const float bearing[] = {1.5f, 0, 2};
+    const float envelope[] = {0.3f, 0, 2};
+    for (size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        for (const TrendPoint *p : {&s.Overall[k + 1], &s.Bearing[k + 1], &s.Envelope[k + 1]}) {
+            EXPECT_EQ(p->MeasDate, measDates[k]);
+            EXPECT_EQ(p->TransDate, transDates[k]);
+            EXPECT_EQ(p->Baseline, baselines[k]);
+        }
+        EXPECT_FLOAT_EQ(s.Bearing[k + 1].Value, bearing[k]);
+        EXPECT_FLOAT_EQ(s.Envelope[k + 1].Value, envelope[k]);
+    }
+    EXPECT_FLOAT_EQ(s.BearingMax, 2);
+    EXPECT_FLOAT_EQ(s.EnvelopeMax, 2);
+}
