@@ -78,6 +78,20 @@ bool SaveOneDirection(DbConnection &db, qint32 directionId, const NarrowBandSlot
     return true;
 }
 
+// The columns DataID, MeasDate, TransDate, BaseLine, MeasSpeed, SavedSpeed of
+// a row from position `first` on.
+BandSpectrumRow BandSpectrumRowAt(const MeasurementRowAt &row, int first)
+{
+    BandSpectrumRow r;
+    TakeIf(r.DataID, row.Long(first));
+    TakeIf(r.MeasDate, row.Double(first + 1));
+    TakeIf(r.TransDate, row.Double(first + 2));
+    r.Baseline = row.Flag(first + 3);
+    TakeIf(r.MeasSpeed, row.Single(first + 4));
+    TakeIf(r.SavedSpeed, row.Single(first + 5));
+    return r;
+}
+
 // The first column of the first row (0 when there is none). Only SQLite is
 // asked for one row; other servers return all and the first is taken.
 DbResult<qint32> FirstKeyResult(DbConnection &db, QString sql, const QVariantList &values)
@@ -254,14 +268,33 @@ DbResult<std::vector<BandSpectrumRow>> ReadBandSpectrumRows(DbConnection &db, qi
     const bool ran = MeasurementEachRow(db, Adapted(db, sql), values, [&](const MeasurementRowAt &row) {
         if (limit > 0 && qint64(out.size()) >= limit)
             return;
-        BandSpectrumRow r;
-        TakeIf(r.DataID, row.Long(0));
-        TakeIf(r.MeasDate, row.Double(1));
-        TakeIf(r.TransDate, row.Double(2));
-        r.Baseline = row.Flag(3);
-        TakeIf(r.MeasSpeed, row.Single(4));
-        TakeIf(r.SavedSpeed, row.Single(5));
-        out.push_back(r);
+        out.push_back(BandSpectrumRowAt(row, 0));
+    });
+    if (!ran)
+        return FailureOf(db);
+    return out;
+}
+
+DbResult<QHash<qint32, NewestBandSpectrum>> ReadPointNewestBandSpectra(DbConnection &db, qint32 pointId)
+{
+    // The lines first, as DecodeSpectrumRow takes them; each direction's row
+    // chosen by the very statement ReadBandSpectrumRows runs.
+    static const QString sql = QStringLiteral(
+        "SELECT Data.BandWidth, Data.NoLines, Data.SpecData, Direction.DirectionID, Data.DataID, Data.MeasDate, "
+        "Data.TransDate, Data.BaseLine, Data.MeasSpeed, Data.SavedSpeed FROM Direction INNER JOIN Data ON "
+        "Data.DataID = (SELECT Data.DataID FROM Data WHERE Data.DirectionID = Direction.DirectionID AND "
+        "Data.FlagByte = 0 AND Data.UnitCode <= 8 ORDER BY Data.MeasDate DESC LIMIT 1) WHERE Direction.PointID = ?");
+    QHash<qint32, NewestBandSpectrum> out;
+    const bool ran = MeasurementEachRow(db, Adapted(db, sql), {pointId}, [&](const MeasurementRowAt &row) {
+        const auto direction = row.Long(3);
+        if (!direction || out.contains(*direction))
+            return;
+        // Decoded in place: a row whose lines cannot be read is taken out again.
+        NewestBandSpectrum &read = out[*direction];
+        read.Row = BandSpectrumRowAt(row, 4);
+        read.Spectrum.HighestLine = 0;
+        if (!DecodeSpectrumRow(row, false, read.Spectrum))
+            out.remove(*direction);
     });
     if (!ran)
         return FailureOf(db);

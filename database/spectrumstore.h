@@ -8,6 +8,7 @@
 #include <vector>
 
 class DbConnection;
+class MeasurementRowAt;
 
 // Stored spectra and their readers.
 //
@@ -80,6 +81,11 @@ qint32 NormalisedLineCount(float bandWidth, qint32 noLines);
 // highest-line search when out.HighestLine x spacing <= 1.5, peak-pair
 // expansion). False only for a NoLines outside 0..4,194,304.
 bool DecodeStoredSpectrum(const QByteArray &blob, qint32 noLines, float bandWidth, StoredSpectrum &out);
+
+// The spectrum of a row whose first columns are BandWidth, NoLines, SpecData
+// and, with `withLabel`, LabelDetails, built as ReadSpectrumData builds it.
+// False with one of the first three null.
+bool DecodeSpectrumRow(const MeasurementRowAt &row, bool withLabel, StoredSpectrum &out);
 
 // The spectrum of Data row `dataId`. False when there is no such row, its blob
 // is null, or the row is damaged beyond reading.

@@ -7,6 +7,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstring>
+
 SqliteStatementCache::~SqliteStatementCache()
 {
     for (sqlite3_stmt *statement : std::as_const(m_statements))
@@ -279,19 +282,39 @@ int KeptStatement::ColumnCount() const
     return sqlite3_column_count(m_statement);
 }
 
-KeptStatement::ValueType KeptStatement::Type(int column) const
+namespace {
+
+KeptStatement::ValueType ValueTypeOf(int engineType)
 {
-    switch (sqlite3_column_type(m_statement, column)) {
+    switch (engineType) {
     case SQLITE_INTEGER:
     case SQLITE_FLOAT:
-        return NumberValue;
+        return KeptStatement::NumberValue;
     case SQLITE_TEXT:
-        return TextValue;
+        return KeptStatement::TextValue;
     case SQLITE_BLOB:
-        return BlobValue;
+        return KeptStatement::BlobValue;
     default:
-        return NullValue;
+        return KeptStatement::NullValue;
     }
+}
+
+} // namespace
+
+KeptStatement::ValueType KeptStatement::Type(int column) const
+{
+    return ValueTypeOf(sqlite3_column_type(m_statement, column));
+}
+
+KeptStatement::ValueType KeptStatement::TypeAndNumber(int column, double &number) const
+{
+    // The column's value is read through the engine's value object: the
+    // connection's lock is taken once for the type and the number.
+    sqlite3_value *value = sqlite3_column_value(m_statement, column);
+    const ValueType type = ValueTypeOf(sqlite3_value_type(value));
+    if (type == NumberValue)
+        number = sqlite3_value_double(value);
+    return type;
 }
 
 bool KeptStatement::IsNull(int column) const
@@ -311,6 +334,14 @@ qint64 KeptStatement::Integer(int column) const
 
 QString KeptStatement::Text(int column) const
 {
+    // Names and labels are mostly ASCII: their UTF-8 bytes widen one to one,
+    // without the engine's conversion to UTF-16 and its allocation.
+    if (sqlite3_column_type(m_statement, column) == SQLITE_TEXT) {
+        const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        const int size = sqlite3_column_bytes(m_statement, column);
+        if (bytes && size > 0 && std::all_of(bytes, bytes + size, [](char c) { return uchar(c) < 0x80; }))
+            return QString::fromLatin1(bytes, size);
+    }
     const void *text = sqlite3_column_text16(m_statement, column);
     if (!text)
         return QString();
@@ -347,6 +378,12 @@ QVariant KeptStatement::Value(int column) const
 
 QString KeptStatement::ColumnName(int column) const
 {
+    // The engine keeps the names as UTF-8: an ASCII name widens as it stands.
+    if (const char *bytes = sqlite3_column_name(m_statement, column)) {
+        const size_t size = std::strlen(bytes);
+        if (std::all_of(bytes, bytes + size, [](char c) { return uchar(c) < 0x80; }))
+            return QString::fromLatin1(bytes, qsizetype(size));
+    }
     const void *name = sqlite3_column_name16(m_statement, column);
     return name ? QString::fromUtf16(static_cast<const char16_t *>(name)) : QString();
 }

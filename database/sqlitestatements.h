@@ -108,9 +108,15 @@ public:
     // The storage class of a column's value in the current row.
     enum ValueType { NullValue, NumberValue, TextValue, BlobValue };
     ValueType Type(int column) const;
+    // The storage class of a column's value and, for a number, the number
+    // (`number` untouched otherwise): one engine call where Type and Double
+    // take two. The statement's connection is used by one thread only.
+    ValueType TypeAndNumber(int column, double &number) const;
     bool IsNull(int column) const;
     double Double(int column) const;
     qint64 Integer(int column) const;
+    // Plain ASCII text is widened as it stands; other text is converted by
+    // the engine.
     QString Text(int column) const;
     // The bytes of a blob or text column; valid until the next step or reset.
     const char *BlobData(int column) const;

@@ -140,22 +140,38 @@ struct BandTableState
     }
 };
 
+// `spectra`: the newest spectra of the point's directions read together,
+// std::nullopt to read the direction's own.
 void AddBandRows(DbConnection &db, qint32 machineId, qint32 pointId, qint32 directionId,
                  const std::vector<NarrowBandDefinition> *definitions, const BandFrequencyInputs *frequencyInputs,
-                 const BandListRow &overall, qint32 &highestLine, BandTableState &state, BandListTexts &texts,
-                 BandListResult &out)
+                 const std::optional<QHash<qint32, NewestBandSpectrum>> &spectra, const BandListRow &overall,
+                 qint32 &highestLine, BandTableState &state, BandListTexts &texts, BandListResult &out)
 {
     if (!definitions || definitions->empty())
         return;
-    const auto newest = ReadBandSpectrumRows(db, directionId, 1, false);
+    BandSpectrumRow row;
+    StoredSpectrum own;
+    const StoredSpectrum *read = &own;
+    if (spectra && highestLine == 0) {
+        // Read with the highest line searched, as a HighestLine of 0 asks.
+        const auto it = spectra->constFind(directionId);
+        if (it == spectra->constEnd())
+            return;
+        row = it->Row;
+        read = &it->Spectrum;
+    } else {
+        const auto newest = ReadBandSpectrumRows(db, directionId, 1, false);
+        if (!newest || newest->empty())
+            return;
+        row = newest->front();
+        own.HighestLine = highestLine;
+        if (!ReadSpectrumData(db, row.DataID, own))
+            return;
+    }
     BandUnit unit;
-    if (!newest || newest->empty() || !ReadBandUnit(db, directionId, unit))
+    if (!ReadBandUnit(db, directionId, unit))
         return;
-    const BandSpectrumRow &row = newest->front();
-    StoredSpectrum stored;
-    stored.HighestLine = highestLine;
-    if (!ReadSpectrumData(db, row.DataID, stored))
-        return;
+    const StoredSpectrum &stored = *read;
     highestLine = stored.HighestLine;
     const double estimate = std::nearbyint(double(stored.LineSpacing) * highestLine + stored.LineSpacing);
     const qint32 fallbackSpeed = qint32(std::clamp(estimate, -2.0e9, 2.0e9));
@@ -252,6 +268,11 @@ BandListResult BuildBandList(DbConnection &db, qint32 machineId, qint32 pointId,
                              const std::function<void()> &eachDirection, bool readItemByItem)
 {
     BandListResult out;
+    // Without pending events to let run between the directions, the whole
+    // list is read under one lock of the file.
+    std::optional<ReadSnapshot> listSnapshot;
+    if (!eachDirection)
+        listSnapshot.emplace(db);
     const auto directions = ReadBandDirections(db, pointId, routeKey);
     if (!directions)
         return out;
@@ -261,13 +282,17 @@ BandListResult BuildBandList(DbConnection &db, qint32 machineId, qint32 pointId,
     std::optional<QHash<qint32, MachineDirectionValues>> machine;
     std::optional<QHash<qint32, std::vector<NarrowBandDefinition>>> bands;
     std::optional<BandFrequencyInputs> frequencyInputs; // the machine's and point's speeds and bearings
+    std::optional<QHash<qint32, NewestBandSpectrum>> spectra; // each direction's newest spectrum
     if (!readItemByItem && machineId != 0 && !directions->isEmpty()) {
         const ReadSnapshot snapshot(db);
         machine = ReadMachineLatestValues(db, machineId, metric, pointId);
         if (auto read = ReadPointNarrowBands(db, pointId))
             bands = std::move(*read);
-        if (machine)
+        if (machine) {
             frequencyInputs = ReadBandFrequencyInputs(db, machineId, pointId);
+            if (auto read = ReadPointNewestBandSpectra(db, pointId))
+                spectra = std::move(*read);
+        }
     }
     BandTableState table;
     // Kept by the thread that builds the lists (the window's).
@@ -280,7 +305,9 @@ BandListResult BuildBandList(DbConnection &db, qint32 machineId, qint32 pointId,
             eachDirection();
         // The direction's reads under one lock of the file (after the
         // pending events have run).
-        const ReadSnapshot directionSnapshot(db);
+        std::optional<ReadSnapshot> directionSnapshot;
+        if (!listSnapshot)
+            directionSnapshot.emplace(db);
         DirectionPath path;
         LatestValues latest;
         const auto read =
@@ -335,7 +362,7 @@ BandListResult BuildBandList(DbConnection &db, qint32 machineId, qint32 pointId,
             definitions = &*own;
         }
         AddBandRows(db, machineId != 0 ? machineId : path.MachineID, pointId, entry.DirectionID, definitions,
-                    frequencyInputs ? &*frequencyInputs : nullptr, r, highestLine, table, texts, out);
+                    frequencyInputs ? &*frequencyInputs : nullptr, spectra, r, highestLine, table, texts, out);
     }
     return out;
 }
