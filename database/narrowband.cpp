@@ -10,21 +10,32 @@ namespace {
 const QString BandColumns = QStringLiteral(
     "ID, DirectionID, BandName, Multiply, Value, Gap, Warning, Danger, SpeedCalcID, SpeedTypeID, BandEnable");
 
-// A row whose columns are BandColumns, read by position.
-NarrowBandDefinition BandFromRow(const MeasurementRowAt &row)
+// The places of a band's columns in a row; -1 for a column not read (its
+// field keeps its default).
+struct BandColumnPlaces
+{
+    int ID, DirectionID, BandName, Multiply, Value, Gap, Warning, Danger, SpeedCalcID, SpeedTypeID, BandEnable;
+};
+// BandColumns, in order.
+constexpr BandColumnPlaces kBandColumnPlaces{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+
+// A row's band columns, read by position.
+NarrowBandDefinition BandFromRow(const MeasurementRowAt &row, const BandColumnPlaces &at = kBandColumnPlaces)
 {
     NarrowBandDefinition d;
-    TakeIf(d.ID, row.Long(0));
-    TakeIf(d.DirectionID, row.Long(1));
-    TakeIf(d.BandName, row.Text(2));
-    TakeIf(d.Multiply, row.Single(3));
-    TakeIf(d.Value, row.Single(4));
-    TakeIf(d.Gap, row.Single(5));
-    TakeIf(d.Warning, row.Single(6));
-    TakeIf(d.Danger, row.Single(7));
-    TakeIf(d.SpeedCalcID, row.Long(8));
-    TakeIf(d.SpeedTypeID, row.Long(9));
-    d.BandEnable = row.Flag(10);
+    if (at.ID >= 0)
+        TakeIf(d.ID, row.Long(at.ID));
+    TakeIf(d.DirectionID, row.Long(at.DirectionID));
+    TakeIf(d.BandName, row.Text(at.BandName));
+    TakeIf(d.Multiply, row.Single(at.Multiply));
+    if (at.Value >= 0)
+        TakeIf(d.Value, row.Single(at.Value));
+    TakeIf(d.Gap, row.Single(at.Gap));
+    TakeIf(d.Warning, row.Single(at.Warning));
+    TakeIf(d.Danger, row.Single(at.Danger));
+    TakeIf(d.SpeedCalcID, row.Long(at.SpeedCalcID));
+    TakeIf(d.SpeedTypeID, row.Long(at.SpeedTypeID));
+    d.BandEnable = row.Flag(at.BandEnable);
     return d;
 }
 
@@ -124,15 +135,22 @@ DbResult<std::vector<NarrowBandDefinition>> ReadNarrowBands(DbConnection &db, qi
 
 DbResult<QHash<qint32, std::vector<NarrowBandDefinition>>> ReadPointNarrowBands(DbConnection &db, qint32 pointId)
 {
-    static const QString sql =
-        QStringLiteral("SELECT %1 FROM NarrowBand WHERE DirectionID IN (SELECT DirectionID FROM Direction WHERE "
-                       "PointID = ?) ORDER BY DirectionID, ID")
-            .arg(BandColumns);
+    // BandColumns without ID and Value.
+    static const QString sql = QStringLiteral(
+        "SELECT DirectionID, BandName, Multiply, Gap, Warning, Danger, SpeedCalcID, SpeedTypeID, BandEnable FROM "
+        "NarrowBand WHERE DirectionID IN (SELECT DirectionID FROM Direction WHERE PointID = ?) ORDER BY "
+        "DirectionID, ID");
+    static constexpr BandColumnPlaces places{-1, 0, 1, 2, -1, 3, 4, 5, 6, 7, 8};
     QHash<qint32, std::vector<NarrowBandDefinition>> out;
-    auto take = [&out](const MeasurementRowAt &row) {
-        NarrowBandDefinition d = BandFromRow(row);
-        const qint32 direction = d.DirectionID;
-        out[direction].push_back(std::move(d));
+    std::vector<NarrowBandDefinition> *current = nullptr; // the rows of the direction of the row before
+    auto take = [&](const MeasurementRowAt &row) {
+        NarrowBandDefinition d = BandFromRow(row, places);
+        // The rows come by direction.
+        if (!current || current->front().DirectionID != d.DirectionID) {
+            current = &out[d.DirectionID];
+            current->reserve(BandSlotCount);
+        }
+        current->push_back(std::move(d));
     };
     // On an SQLite file the rows are read from the engine by position.
     if (auto kept = KeptStatement::Of(db, sql, {pointId})) {

@@ -56,7 +56,8 @@ using NarrowBandSlots = std::array<NarrowBandDefinition, BandSlotCount>;
 DbResult<std::vector<NarrowBandDefinition>> ReadNarrowBands(DbConnection &db, qint32 directionId);
 
 // The rows of every direction of point `pointId`, each direction's in
-// ascending ID as ReadNarrowBands gives them, in one statement; a direction
+// ascending ID as ReadNarrowBands gives them, in one statement, without the
+// columns the band list does not show (ID and Value read as 0); a direction
 // without bands is not in it.
 DbResult<QHash<qint32, std::vector<NarrowBandDefinition>>> ReadPointNarrowBands(DbConnection &db, qint32 pointId);
 

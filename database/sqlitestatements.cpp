@@ -336,9 +336,11 @@ QString KeptStatement::Text(int column) const
 {
     // Names and labels are mostly ASCII: their UTF-8 bytes widen one to one,
     // without the engine's conversion to UTF-16 and its allocation.
-    if (sqlite3_column_type(m_statement, column) == SQLITE_TEXT) {
-        const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-        const int size = sqlite3_column_bytes(m_statement, column);
+    // Read through the value object, as TypeAndNumber does.
+    sqlite3_value *value = sqlite3_column_value(m_statement, column);
+    if (sqlite3_value_type(value) == SQLITE_TEXT) {
+        const auto *bytes = reinterpret_cast<const char *>(sqlite3_value_text(value));
+        const int size = sqlite3_value_bytes(value);
         if (bytes && size > 0 && std::all_of(bytes, bytes + size, [](char c) { return uchar(c) < 0x80; }))
             return QString::fromLatin1(bytes, size);
     }

@@ -78,10 +78,12 @@ public:
     void Bound()
     {
         constexpr qsizetype most = 4096;
-        if (m_numbers.size() > most || m_centres.size() > most || m_wholes.size() > most) {
+        if (m_numbers.size() > most || m_centres.size() > most || m_wholes.size() > most
+            || m_generals.size() > most) {
             m_numbers.clear();
             m_centres.clear();
             m_wholes.clear();
+            m_generals.clear();
         }
     }
     const QString &Number(double value, int decimals)
@@ -90,6 +92,15 @@ public:
         auto it = m_numbers.find(key);
         if (it == m_numbers.end())
             it = m_numbers.insert(key, BandNumberText(value, decimals));
+        return *it;
+    }
+    // A speed as general number text.
+    const QString &General(double value)
+    {
+        const quint64 key = std::bit_cast<quint64>(value);
+        auto it = m_generals.find(key);
+        if (it == m_generals.end())
+            it = m_generals.insert(key, ::General(value));
         return *it;
     }
     // "centre ± gap"
@@ -120,6 +131,7 @@ private:
     QHash<QPair<quint64, int>, QString> m_numbers;
     QHash<QPair<quint64, quint32>, QString> m_centres;
     QHash<qint64, QString> m_wholes;
+    QHash<quint64, QString> m_generals;
     std::array<std::optional<QString>, 66> m_small; // -1 to 64
 };
 
@@ -213,8 +225,8 @@ void AddBandRows(DbConnection &db, qint32 machineId, qint32 pointId, qint32 dire
     const QString unitText = unit.UnitText % QLatin1Char(' ') % unit.DetectionText;
     const QString dataIdText = BandWholeText(row.DataID);
     const QString directionText = BandWholeText(directionId);
-    const QString pointSpeedText = General(pointSpeed);
-    const QString measSpeedText = General(row.MeasSpeed);
+    const QString pointSpeedText = texts.General(pointSpeed);
+    const QString measSpeedText = texts.General(row.MeasSpeed);
     SharedNumberText gapTexts(1), warningTexts(2), dangerTexts(2);
     for (const NarrowBandDefinition &d : *definitions) {
         if (!d.BandEnable || d.SpeedCalcID == -1 || d.SpeedTypeID <= 0 || d.SpeedTypeID > BandReferenceTable::RowCount)
@@ -285,7 +297,8 @@ BandListResult BuildBandList(DbConnection &db, qint32 machineId, qint32 pointId,
     std::optional<QHash<qint32, NewestBandSpectrum>> spectra; // each direction's newest spectrum
     if (!readItemByItem && machineId != 0 && !directions->isEmpty()) {
         const ReadSnapshot snapshot(db);
-        machine = ReadMachineLatestValues(db, machineId, metric, pointId);
+        // The list shows no envelope values.
+        machine = ReadMachineLatestValues(db, machineId, metric, pointId, false);
         if (auto read = ReadPointNarrowBands(db, pointId))
             bands = std::move(*read);
         if (machine) {
