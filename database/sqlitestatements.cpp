@@ -18,6 +18,18 @@ SqliteStatementCache::~SqliteStatementCache()
 
 namespace {
 
+QString ColumnNameOf(sqlite3_stmt *statement, int column)
+{
+    // The engine keeps the names as UTF-8: an ASCII name widens as it stands.
+    if (const char *bytes = sqlite3_column_name(statement, column)) {
+        const size_t size = std::strlen(bytes);
+        if (std::all_of(bytes, bytes + size, [](char c) { return uchar(c) < 0x80; }))
+            return QString::fromLatin1(bytes, qsizetype(size));
+    }
+    const void *name = sqlite3_column_name16(statement, column);
+    return name ? QString::fromUtf16(static_cast<const char16_t *>(name)) : QString();
+}
+
 sqlite3_stmt *Prepare(sqlite3 *handle, const QString &sql, unsigned flags)
 {
     sqlite3_stmt *statement = nullptr;
@@ -68,6 +80,7 @@ sqlite3_stmt *SqliteStatementCache::Take(const QString &sql, bool &own)
             if (m_inUse.contains(*old)) {
                 ++old;
             } else {
+                m_columns.remove(*old);
                 sqlite3_finalize(*old);
                 old = m_statements.erase(old);
             }
@@ -96,8 +109,23 @@ void SqliteStatementCache::Drop(const QString &sql)
             if (recent.Statement == statement)
                 recent = RecentStatement();
         m_inUse.remove(statement);
+        m_columns.remove(statement);
         sqlite3_finalize(statement);
     }
+}
+
+const QStringList &SqliteStatementCache::ColumnNames(sqlite3_stmt *statement)
+{
+    StatementColumns &columns = m_columns[statement];
+    const int prepared = sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_REPREPARE, 0);
+    const int count = sqlite3_column_count(statement);
+    if (columns.Prepared != prepared || columns.Names.size() != count) {
+        columns.Names.clear();
+        for (int c = 0; c < count; ++c)
+            columns.Names << ColumnNameOf(statement, c);
+        columns.Prepared = prepared;
+    }
+    return columns.Names;
 }
 
 sqlite3 *SqliteHandleOf(DbConnection &db)
@@ -380,14 +408,17 @@ QVariant KeptStatement::Value(int column) const
 
 QString KeptStatement::ColumnName(int column) const
 {
-    // The engine keeps the names as UTF-8: an ASCII name widens as it stands.
-    if (const char *bytes = sqlite3_column_name(m_statement, column)) {
-        const size_t size = std::strlen(bytes);
-        if (std::all_of(bytes, bytes + size, [](char c) { return uchar(c) < 0x80; }))
-            return QString::fromLatin1(bytes, qsizetype(size));
-    }
-    const void *name = sqlite3_column_name16(m_statement, column);
-    return name ? QString::fromUtf16(static_cast<const char16_t *>(name)) : QString();
+    return ColumnNameOf(m_statement, column);
+}
+
+QStringList KeptStatement::ColumnNames() const
+{
+    if (!m_own)
+        return m_cache.ColumnNames(m_statement);
+    QStringList names;
+    for (int c = 0; c < ColumnCount(); ++c)
+        names << ColumnName(c);
+    return names;
 }
 
 qint64 KeptStatement::Changes() const

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -52,6 +53,9 @@ private:
 
     // Forgets the texts remembered by address (their statements finalised).
     void ForgetRecent();
+    // The column names of a kept statement, made once while its columns stay
+    // as they were prepared (the engine counts each preparing again).
+    const QStringList &ColumnNames(sqlite3_stmt *statement);
 
     sqlite3 *m_handle;
     QHash<QString, sqlite3_stmt *> m_statements;
@@ -68,6 +72,12 @@ private:
     };
     std::array<RecentStatement, 32> m_recent;
     size_t m_nextRecent = 0;
+    struct StatementColumns
+    {
+        int Prepared = -1; // the engine's count of preparings when the names were made
+        QStringList Names;
+    };
+    QHash<sqlite3_stmt *, StatementColumns> m_columns; // of kept statements, dropped with them
 };
 
 // One run of a kept statement: binds values, steps through rows and resets
@@ -125,6 +135,8 @@ public:
     // double, text as QString, blob as QByteArray, null as an invalid QVariant.
     QVariant Value(int column) const;
     QString ColumnName(int column) const;
+    // Every column's name, as ColumnName gives them.
+    QStringList ColumnNames() const;
 
     // Rows changed by the last run and the key of the last insert on the connection.
     qint64 Changes() const;

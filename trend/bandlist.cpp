@@ -94,6 +94,20 @@ public:
             it = m_numbers.insert(key, BandNumberText(value, decimals));
         return *it;
     }
+    // The key of row n of a list: the prefix ('V' or 'B') and n. The keys of
+    // one place are the same in every list.
+    const QString &Key(QChar prefix, qint64 n)
+    {
+        std::vector<QString> &keys = prefix == QLatin1Char('V') ? m_overallKeys : m_bandKeys;
+        if (n < 0 || n > 100000)
+            return m_key = BandWholeText(n, prefix);
+        if (size_t(n) >= keys.size())
+            keys.resize(size_t(n) + 1);
+        QString &key = keys[size_t(n)];
+        if (key.isEmpty())
+            key = BandWholeText(n, prefix);
+        return key;
+    }
     // A speed as general number text.
     const QString &General(double value)
     {
@@ -132,6 +146,8 @@ private:
     QHash<QPair<quint64, quint32>, QString> m_centres;
     QHash<qint64, QString> m_wholes;
     QHash<quint64, QString> m_generals;
+    std::vector<QString> m_overallKeys, m_bandKeys;
+    QString m_key; // a key past the kept ones
     std::array<std::optional<QString>, 66> m_small; // -1 to 64
 };
 
@@ -242,7 +258,7 @@ void AddBandRows(DbConnection &db, qint32 machineId, qint32 pointId, qint32 dire
         const int state = BandAlarmState(e.Value, d.Warning, d.Danger);
         const QString &gapText = gapTexts.Of(d.Gap);
         BandListRow &r = out.Rows.emplace_back();
-        r.Key = BandWholeText(qint64(out.Rows.size()), QLatin1Char('B'));
+        r.Key = texts.Key(QLatin1Char('B'), qint64(out.Rows.size()));
         r.Image = BandListImage(false, state);
         r.Date = overallDate;
         r.Multiply = d.Multiply;
@@ -308,6 +324,16 @@ BandListResult BuildBandList(DbConnection &db, qint32 machineId, qint32 pointId,
         }
     }
     BandTableState table;
+    // The directions of a point measured together share their date's text.
+    std::optional<double> lastDate;
+    QString lastDateText;
+    auto dateText = [&](double date) -> const QString & {
+        if (!lastDate || std::bit_cast<quint64>(*lastDate) != std::bit_cast<quint64>(date)) {
+            lastDateText = TrendShortDate(date);
+            lastDate = date;
+        }
+        return lastDateText;
+    };
     // Kept by the thread that builds the lists (the window's).
     thread_local BandListTexts texts;
     texts.Bound();
@@ -345,12 +371,12 @@ BandListResult BuildBandList(DbConnection &db, qint32 machineId, qint32 pointId,
         const int state = BandAlarmState(value, w, d);
         const bool measured = latest.Overall.DataID != 0;
         BandListRow &r = out.Rows.emplace_back();
-        r.Key = BandWholeText(qint64(out.Rows.size()), QLatin1Char('V'));
+        r.Key = texts.Key(QLatin1Char('V'), qint64(out.Rows.size()));
         r.Overall = true;
         r.Image = BandListImage(true, state);
         r.Date = measured ? latest.Overall.MeasDate : 0;
         r.Cells = QStringList{path.DirectionName,
-                              measured ? TrendShortDate(r.Date) : QString(),
+                              measured ? dateText(r.Date) : QString(),
                               QStringLiteral("(ALL)"),
                               BandNumberText(std::max(value, 0.0f), 3),
                               latest.UnitText + QLatin1Char(' ') + latest.DetectionText,
