@@ -17,64 +17,89 @@ QString FormatNumber(double value, int decimals, bool thousands)
     // Round on the 15 significant decimal digits of the value, as a decimal
     // number: 1.005 is taken as 1.00500000000000 and gives 1.01 with two decimals.
     const bool negative = value < 0;
-    char buf[64];
-    // The digits printf's "%.14e" gives, without the C library's formatting.
-    const std::to_chars_result printed =
-        std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific, 14);
-    *printed.ptr = '\0';
-    // buf is "d.dddddddddddddde+XX": 15 digits and the exponent of the first.
-    char digits[20];
-    int count = 0;
-    digits[count++] = '0'; // takes a carry
-    const char *p = buf;
-    for (; *p && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9' && count < 19)
-            digits[count++] = *p;
-    // The exponent's sign and digits, read here (no locale, no C library call).
-    int exponent = 0;
-    if (*p == 'e') {
-        const bool below = p[1] == '-';
-        for (const char *e = p + 2; *e >= '0' && *e <= '9'; ++e)
-            exponent = exponent * 10 + (*e - '0');
-        if (below)
-            exponent = -exponent;
-    }
-    ++exponent; // place of digits[0] is 10^exponent
-
-    const int keep = exponent + decimals + 1; // digits with place >= 10^-decimals
-    if (keep <= 0) {
-        count = 1;
-        digits[0] = '0';
-        exponent = 0;
-    } else if (keep < count) {
-        const bool up = digits[keep] >= '5';
-        count = keep;
-        for (int k = keep - 1; up && k >= 0; --k) {
-            if (digits[k] == '9') {
-                digits[k] = '0';
-                continue;
-            }
-            ++digits[k];
-            break;
-        }
-    }
-    auto digitAt = [&](int place) {
-        const int idx = exponent - place;
-        return (idx >= 0 && idx < count) ? digits[idx] : '0';
-    };
-    // The whole part (at most 310 digits for a double), without leading zeros.
-    char whole[320];
+    char whole[320]; // the whole part (at most 310 digits for a double)
     int wholeSize = 0;
-    for (int place = std::max(exponent, 0); place >= 0; --place)
-        whole[wholeSize++] = digitAt(place);
-    int first = 0;
-    while (wholeSize - first > 1 && whole[first] == '0')
-        ++first;
+    int first = 0;   // whole[first..] without leading zeros
     char fraction[16];
-    bool zero = wholeSize - first == 1 && whole[first] == '0';
-    for (int place = -1; place >= -decimals; --place) {
-        fraction[-place - 1] = digitAt(place);
-        zero = zero && fraction[-place - 1] == '0';
+    bool zero = false;
+    // Most values are far from a half at their last decimal: the value times
+    // 10^decimals, taken to the nearest whole number, is then the rounded
+    // 15-digit decimal as well (the 15 digits and the product move the value
+    // by less than 1e-14 of it), and its digits are the text's.
+    static constexpr double kScale[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double scaled = std::fabs(value) * kScale[decimals];
+    const double lower = std::floor(scaled);
+    if (scaled < 1e14 && std::fabs(scaled - lower - 0.5) > scaled * 1e-14) {
+        auto n = static_cast<quint64>(lower) + (scaled - lower > 0.5 ? 1u : 0u);
+        zero = n == 0;
+        for (int i = decimals - 1; i >= 0; --i) {
+            fraction[i] = char('0' + n % 10);
+            n /= 10;
+        }
+        char reversed[24];
+        int count = 0;
+        do {
+            reversed[count++] = char('0' + n % 10);
+            n /= 10;
+        } while (n != 0);
+        while (count > 0)
+            whole[wholeSize++] = reversed[--count];
+    } else {
+        char buf[64];
+        // The digits printf's "%.14e" gives, without the C library's formatting.
+        const std::to_chars_result printed =
+            std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific, 14);
+        *printed.ptr = '\0';
+        // buf is "d.dddddddddddddde+XX": 15 digits and the exponent of the first.
+        char digits[20];
+        int count = 0;
+        digits[count++] = '0'; // takes a carry
+        const char *p = buf;
+        for (; *p && *p != 'e'; ++p)
+            if (*p >= '0' && *p <= '9' && count < 19)
+                digits[count++] = *p;
+        // The exponent's sign and digits, read here (no locale, no C library call).
+        int exponent = 0;
+        if (*p == 'e') {
+            const bool below = p[1] == '-';
+            for (const char *e = p + 2; *e >= '0' && *e <= '9'; ++e)
+                exponent = exponent * 10 + (*e - '0');
+            if (below)
+                exponent = -exponent;
+        }
+        ++exponent; // place of digits[0] is 10^exponent
+
+        const int keep = exponent + decimals + 1; // digits with place >= 10^-decimals
+        if (keep <= 0) {
+            count = 1;
+            digits[0] = '0';
+            exponent = 0;
+        } else if (keep < count) {
+            const bool up = digits[keep] >= '5';
+            count = keep;
+            for (int k = keep - 1; up && k >= 0; --k) {
+                if (digits[k] == '9') {
+                    digits[k] = '0';
+                    continue;
+                }
+                ++digits[k];
+                break;
+            }
+        }
+        auto digitAt = [&](int place) {
+            const int idx = exponent - place;
+            return (idx >= 0 && idx < count) ? digits[idx] : '0';
+        };
+        for (int place = std::max(exponent, 0); place >= 0; --place)
+            whole[wholeSize++] = digitAt(place);
+        while (wholeSize - first > 1 && whole[first] == '0')
+            ++first;
+        zero = wholeSize - first == 1 && whole[first] == '0';
+        for (int place = -1; place >= -decimals; --place) {
+            fraction[-place - 1] = digitAt(place);
+            zero = zero && fraction[-place - 1] == '0';
+        }
     }
     char out[512];
     int size = 0;

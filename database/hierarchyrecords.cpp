@@ -6,8 +6,10 @@
 #include "database/measurementcommon.h"
 #include "database/sqldialect.h"
 
+#include <array>
 #include <cmath>
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -448,9 +450,16 @@ bool ReadDirectionSettings(DbConnection &connection, qint32 directionKey, Direct
             + QStringLiteral(" FROM Direction WHERE DirectionID = ?");
     }();
     QVector<QVariant> row(kDirectionSettingCount);
+    // The numbers the engine holds, taken as they are (a value stored in
+    // another form is taken as the row's QVariant is).
+    std::array<std::optional<double>, kDirectionSettingCount> numbers;
     if (!MeasurementFirstRow(connection, sql, {directionKey}, [&](const MeasurementRowAt &at) {
-            for (int c = 0; c < kDirectionSettingCount; ++c)
-                row[c] = at.Raw(c);
+            for (int c = 0; c < kDirectionSettingCount; ++c) {
+                if (c + 1 < kDirectionSettingCount) // REVIV_UnitName is text
+                    numbers[size_t(c)] = at.EngineNumber(c);
+                if (!numbers[size_t(c)])
+                    row[c] = at.Raw(c);
+            }
         }))
         return false;
     auto columnOf = [](const char *column) {
@@ -471,6 +480,13 @@ bool ReadDirectionSettings(DbConnection &connection, qint32 directionKey, Direct
     DirectionSettingsRecord r = record;
     bool ok = true;
     auto value = [&](const char *column, std::optional<double> nullValue) -> std::optional<double> {
+        const int c = next < kDirectionSettingCount && qstrcmp(kDirectionSettingColumns[next], column) == 0
+                          ? next
+                          : columnOf(column);
+        if (c < kDirectionSettingCount && numbers[size_t(c)]) {
+            next = c + 1;
+            return numbers[size_t(c)];
+        }
         const QVariant v = valueOf(column);
         if (v.isNull()) {
             if (!nullValue)

@@ -97,6 +97,9 @@ public:
     std::optional<qint32> Long(int column) const;
     std::optional<QString> Text(int column) const;
     bool Flag(int column) const;
+    // The number of a column of the engine's row that holds one; nullopt for
+    // any other value and for a row of DbRows.
+    std::optional<double> EngineNumber(int column) const;
     // The bytes of a blob column without a copy (nullopt for null); valid
     // while the row is.
     std::optional<QByteArray> BytesView(int column) const;

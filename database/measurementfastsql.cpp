@@ -18,8 +18,7 @@ std::optional<DbRows> MeasurementSelect(DbConnection &db, const QString &sql, co
         return db.Select(sql, values);
     DbRows rows;
     const int n = statement->ColumnCount();
-    for (int c = 0; c < n; ++c)
-        rows.columns << statement->ColumnName(c);
+    rows.columns = statement->ColumnNames();
     while (statement->Next()) {
         QVector<QVariant> row(n);
         for (int c = 0; c < n; ++c)
@@ -205,7 +204,7 @@ std::optional<double> MeasurementRowAt::Double(int column) const
     if (m_statement) {
         // Numbers straight from the engine; text goes the way of MeasurementRow.
         double number = 0;
-        switch (m_statement->Number(column, number)) {
+        switch (m_statement->TypeAndNumber(column, number)) {
         case KeptStatement::NullValue:
             return std::nullopt;
         case KeptStatement::NumberValue:
@@ -215,6 +214,14 @@ std::optional<double> MeasurementRowAt::Double(int column) const
         }
     }
     return StoredNumber(Raw(column));
+}
+
+std::optional<double> MeasurementRowAt::EngineNumber(int column) const
+{
+    double number = 0;
+    if (m_statement && m_statement->TypeAndNumber(column, number) == KeptStatement::NumberValue)
+        return number;
+    return std::nullopt;
 }
 
 std::optional<float> MeasurementRowAt::Single(int column) const

@@ -187,7 +187,8 @@ DbResult<bool> ReadTrendValuesOfRecord(DbConnection &db, qint32 directionId, qin
 }
 
 std::optional<QHash<qint32, MachineDirectionValues>> ReadMachineLatestValues(DbConnection &db, qint32 machineId,
-                                                                             bool metric, qint32 pointId)
+                                                                             bool metric, qint32 pointId,
+                                                                             bool envelopes)
 {
     QHash<qint32, MachineDirectionValues> out;
     if (!db.IsSqlite() || !ReadLatestDirections(db, machineId, pointId, out))
@@ -221,7 +222,8 @@ std::optional<QHash<qint32, MachineDirectionValues>> ReadMachineLatestValues(DbC
         d.Found = true;
     };
     if (!LatestEachRow(db, dataText, values, [&](const KeptStatement &at) { take(at, 14, true); })
-        || !LatestEachRow(db, envelopeText, values, [&](const KeptStatement &at) { take(at, 5, false); }))
+        || (envelopes
+            && !LatestEachRow(db, envelopeText, values, [&](const KeptStatement &at) { take(at, 5, false); })))
         return std::nullopt;
     for (MachineDirectionValues &d : out)
         TakeLatestSettings(d.Settings, metric, d.Values);

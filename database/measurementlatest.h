@@ -59,9 +59,12 @@ struct MachineDirectionValues
 // and newest envelope spectrum, as ReadTrendValues reads them one direction at
 // a time; with `pointId` not 0 only the directions of that point of the
 // machine. On an SQLite file only: std::nullopt on any other connection or when
-// a statement failed (the caller then reads each direction on its own).
+// a statement failed (the caller then reads each direction on its own). With
+// `envelopes` false the newest envelope spectra are not read: Envelope stays
+// as missing and Found tells of the ordinary spectrum alone.
 std::optional<QHash<qint32, MachineDirectionValues>> ReadMachineLatestValues(DbConnection &db, qint32 machineId,
-                                                                             bool metric, qint32 pointId = 0);
+                                                                             bool metric, qint32 pointId = 0,
+                                                                             bool envelopes = true);
 
 // The measurements of the machine on the day that starts at `day`, as
 // ReadTrendValuesOfRecord reads them one at a time: the directions (path and

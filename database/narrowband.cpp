@@ -10,21 +10,32 @@ namespace {
 const QString BandColumns = QStringLiteral(
     "ID, DirectionID, BandName, Multiply, Value, Gap, Warning, Danger, SpeedCalcID, SpeedTypeID, BandEnable");
 
-// A row whose columns are BandColumns, read by position.
-NarrowBandDefinition BandFromRow(const MeasurementRowAt &row)
+// The places of a band's columns in a row; -1 for a column not read (its
+// field keeps its default).
+struct BandColumnPlaces
+{
+    int ID, DirectionID, BandName, Multiply, Value, Gap, Warning, Danger, SpeedCalcID, SpeedTypeID, BandEnable;
+};
+// BandColumns, in order.
+constexpr BandColumnPlaces kBandColumnPlaces{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+
+// A row's band columns, read by position.
+NarrowBandDefinition BandFromRow(const MeasurementRowAt &row, const BandColumnPlaces &at = kBandColumnPlaces)
 {
     NarrowBandDefinition d;
-    TakeIf(d.ID, row.Long(0));
-    TakeIf(d.DirectionID, row.Long(1));
-    TakeIf(d.BandName, row.Text(2));
-    TakeIf(d.Multiply, row.Single(3));
-    TakeIf(d.Value, row.Single(4));
-    TakeIf(d.Gap, row.Single(5));
-    TakeIf(d.Warning, row.Single(6));
-    TakeIf(d.Danger, row.Single(7));
-    TakeIf(d.SpeedCalcID, row.Long(8));
-    TakeIf(d.SpeedTypeID, row.Long(9));
-    d.BandEnable = row.Flag(10);
+    if (at.ID >= 0)
+        TakeIf(d.ID, row.Long(at.ID));
+    TakeIf(d.DirectionID, row.Long(at.DirectionID));
+    TakeIf(d.BandName, row.Text(at.BandName));
+    TakeIf(d.Multiply, row.Single(at.Multiply));
+    if (at.Value >= 0)
+        TakeIf(d.Value, row.Single(at.Value));
+    TakeIf(d.Gap, row.Single(at.Gap));
+    TakeIf(d.Warning, row.Single(at.Warning));
+    TakeIf(d.Danger, row.Single(at.Danger));
+    TakeIf(d.SpeedCalcID, row.Long(at.SpeedCalcID));
+    TakeIf(d.SpeedTypeID, row.Long(at.SpeedTypeID));
+    d.BandEnable = row.Flag(at.BandEnable);
     return d;
 }
 
@@ -78,6 +89,20 @@ bool SaveOneDirection(DbConnection &db, qint32 directionId, const NarrowBandSlot
     return true;
 }
 
+// The columns DataID, MeasDate, TransDate, BaseLine, MeasSpeed, SavedSpeed of
+// a row from position `first` on.
+BandSpectrumRow BandSpectrumRowAt(const MeasurementRowAt &row, int first)
+{
+    BandSpectrumRow r;
+    TakeIf(r.DataID, row.Long(first));
+    TakeIf(r.MeasDate, row.Double(first + 1));
+    TakeIf(r.TransDate, row.Double(first + 2));
+    r.Baseline = row.Flag(first + 3);
+    TakeIf(r.MeasSpeed, row.Single(first + 4));
+    TakeIf(r.SavedSpeed, row.Single(first + 5));
+    return r;
+}
+
 // The first column of the first row (0 when there is none). Only SQLite is
 // asked for one row; other servers return all and the first is taken.
 DbResult<qint32> FirstKeyResult(DbConnection &db, QString sql, const QVariantList &values)
@@ -110,15 +135,22 @@ DbResult<std::vector<NarrowBandDefinition>> ReadNarrowBands(DbConnection &db, qi
 
 DbResult<QHash<qint32, std::vector<NarrowBandDefinition>>> ReadPointNarrowBands(DbConnection &db, qint32 pointId)
 {
-    static const QString sql =
-        QStringLiteral("SELECT %1 FROM NarrowBand WHERE DirectionID IN (SELECT DirectionID FROM Direction WHERE "
-                       "PointID = ?) ORDER BY DirectionID, ID")
-            .arg(BandColumns);
+    // BandColumns without ID and Value.
+    static const QString sql = QStringLiteral(
+        "SELECT DirectionID, BandName, Multiply, Gap, Warning, Danger, SpeedCalcID, SpeedTypeID, BandEnable FROM "
+        "NarrowBand WHERE DirectionID IN (SELECT DirectionID FROM Direction WHERE PointID = ?) ORDER BY "
+        "DirectionID, ID");
+    static constexpr BandColumnPlaces places{-1, 0, 1, 2, -1, 3, 4, 5, 6, 7, 8};
     QHash<qint32, std::vector<NarrowBandDefinition>> out;
-    auto take = [&out](const MeasurementRowAt &row) {
-        NarrowBandDefinition d = BandFromRow(row);
-        const qint32 direction = d.DirectionID;
-        out[direction].push_back(std::move(d));
+    std::vector<NarrowBandDefinition> *current = nullptr; // the rows of the direction of the row before
+    auto take = [&](const MeasurementRowAt &row) {
+        NarrowBandDefinition d = BandFromRow(row, places);
+        // The rows come by direction.
+        if (!current || current->front().DirectionID != d.DirectionID) {
+            current = &out[d.DirectionID];
+            current->reserve(BandSlotCount);
+        }
+        current->push_back(std::move(d));
     };
     // On an SQLite file the rows are read from the engine by position.
     if (auto kept = KeptStatement::Of(db, sql, {pointId})) {
@@ -254,14 +286,33 @@ DbResult<std::vector<BandSpectrumRow>> ReadBandSpectrumRows(DbConnection &db, qi
     const bool ran = MeasurementEachRow(db, Adapted(db, sql), values, [&](const MeasurementRowAt &row) {
         if (limit > 0 && qint64(out.size()) >= limit)
             return;
-        BandSpectrumRow r;
-        TakeIf(r.DataID, row.Long(0));
-        TakeIf(r.MeasDate, row.Double(1));
-        TakeIf(r.TransDate, row.Double(2));
-        r.Baseline = row.Flag(3);
-        TakeIf(r.MeasSpeed, row.Single(4));
-        TakeIf(r.SavedSpeed, row.Single(5));
-        out.push_back(r);
+        out.push_back(BandSpectrumRowAt(row, 0));
+    });
+    if (!ran)
+        return FailureOf(db);
+    return out;
+}
+
+DbResult<QHash<qint32, NewestBandSpectrum>> ReadPointNewestBandSpectra(DbConnection &db, qint32 pointId)
+{
+    // The lines first, as DecodeSpectrumRow takes them; each direction's row
+    // chosen by the very statement ReadBandSpectrumRows runs.
+    static const QString sql = QStringLiteral(
+        "SELECT Data.BandWidth, Data.NoLines, Data.SpecData, Direction.DirectionID, Data.DataID, Data.MeasDate, "
+        "Data.TransDate, Data.BaseLine, Data.MeasSpeed, Data.SavedSpeed FROM Direction INNER JOIN Data ON "
+        "Data.DataID = (SELECT Data.DataID FROM Data WHERE Data.DirectionID = Direction.DirectionID AND "
+        "Data.FlagByte = 0 AND Data.UnitCode <= 8 ORDER BY Data.MeasDate DESC LIMIT 1) WHERE Direction.PointID = ?");
+    QHash<qint32, NewestBandSpectrum> out;
+    const bool ran = MeasurementEachRow(db, Adapted(db, sql), {pointId}, [&](const MeasurementRowAt &row) {
+        const auto direction = row.Long(3);
+        if (!direction || out.contains(*direction))
+            return;
+        // Decoded in place: a row whose lines cannot be read is taken out again.
+        NewestBandSpectrum &read = out[*direction];
+        read.Row = BandSpectrumRowAt(row, 4);
+        read.Spectrum.HighestLine = 0;
+        if (!DecodeSpectrumRow(row, false, read.Spectrum))
+            out.remove(*direction);
     });
     if (!ran)
         return FailureOf(db);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/dbresult.h"
+#include "database/spectrumstore.h"
 
 #include <QHash>
 #include <QList>
@@ -55,7 +56,8 @@ using NarrowBandSlots = std::array<NarrowBandDefinition, BandSlotCount>;
 DbResult<std::vector<NarrowBandDefinition>> ReadNarrowBands(DbConnection &db, qint32 directionId);
 
 // The rows of every direction of point `pointId`, each direction's in
-// ascending ID as ReadNarrowBands gives them, in one statement; a direction
+// ascending ID as ReadNarrowBands gives them, in one statement, without the
+// columns the band list does not show (ID and Value read as 0); a direction
 // without bands is not in it.
 DbResult<QHash<qint32, std::vector<NarrowBandDefinition>>> ReadPointNarrowBands(DbConnection &db, qint32 pointId);
 
@@ -115,3 +117,15 @@ struct BandSpectrumRow
 // whose BaseLine is not 0. Rows of the same date keep the database's order.
 DbResult<std::vector<BandSpectrumRow>> ReadBandSpectrumRows(DbConnection &db, qint32 directionId, qint32 limit,
                                                             bool baselinesOnly);
+
+// The newest ordinary spectrum of every direction of point `pointId` with its
+// lines, by DirectionID, in one statement: the row ReadBandSpectrumRows
+// (limit 1) finds, decoded as ReadSpectrumData decodes it (LabelDetails not
+// read; the highest line searched, as a HighestLine of 0 asks). A direction
+// without one, or whose lines cannot be read, is not in it.
+struct NewestBandSpectrum
+{
+    BandSpectrumRow Row;
+    StoredSpectrum Spectrum;
+};
+DbResult<QHash<qint32, NewestBandSpectrum>> ReadPointNewestBandSpectra(DbConnection &db, qint32 pointId);

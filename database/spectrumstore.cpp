@@ -207,12 +207,7 @@ bool DecodeStoredSpectrum(const QByteArray &blob, qint32 noLines, float bandWidt
     return true;
 }
 
-namespace {
-
-// The spectrum of a row of BandWidth, NoLines, SpecData and, when asked,
-// LabelDetails in that order from column `first` on. False with one of the
-// first three null.
-bool DecodeSpectrumRow(const MeasurementRowAt &row, bool withLabel, StoredSpectrum &out, int first = 0)
+bool DecodeSpectrumRow(const MeasurementRowAt &row, bool withLabel, StoredSpectrum &out, int first)
 {
     const auto spacing = row.Single(first);
     const auto noLines = row.Long(first + 1);
@@ -224,6 +219,8 @@ bool DecodeSpectrumRow(const MeasurementRowAt &row, bool withLabel, StoredSpectr
         out.LabelDetails = row.Text(first + 3).value_or(QString());
     return DecodeStoredSpectrum(*blob, *noLines, *spacing, out);
 }
+
+namespace {
 
 // The spectrum of the first row of `sql` (the columns of DecodeSpectrumRow).
 // False without a row or with one of the first three columns null.

@@ -82,6 +82,11 @@ qint32 NormalisedLineCount(float bandWidth, qint32 noLines);
 // expansion). False only for a NoLines outside 0..4,194,304.
 bool DecodeStoredSpectrum(const QByteArray &blob, qint32 noLines, float bandWidth, StoredSpectrum &out);
 
+// The spectrum of a row whose columns from `first` on are BandWidth, NoLines,
+// SpecData and, with `withLabel`, LabelDetails, built as ReadSpectrumData
+// builds it. False with one of the first three null.
+bool DecodeSpectrumRow(const MeasurementRowAt &row, bool withLabel, StoredSpectrum &out, int first = 0);
+
 // The spectrum of Data row `dataId`. False when there is no such row, its blob
 // is null, or the row is damaged beyond reading.
 bool ReadSpectrumData(DbConnection &db, qint32 dataId, StoredSpectrum &out);

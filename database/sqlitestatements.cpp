@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 
 SqliteStatementCache::~SqliteStatementCache()
 {
@@ -16,6 +17,18 @@ SqliteStatementCache::~SqliteStatementCache()
 }
 
 namespace {
+
+QString ColumnNameOf(sqlite3_stmt *statement, int column)
+{
+    // The engine keeps the names as UTF-8: an ASCII name widens as it stands.
+    if (const char *bytes = sqlite3_column_name(statement, column)) {
+        const size_t size = std::strlen(bytes);
+        if (std::all_of(bytes, bytes + size, [](char c) { return uchar(c) < 0x80; }))
+            return QString::fromLatin1(bytes, qsizetype(size));
+    }
+    const void *name = sqlite3_column_name16(statement, column);
+    return name ? QString::fromUtf16(static_cast<const char16_t *>(name)) : QString();
+}
 
 sqlite3_stmt *Prepare(sqlite3 *handle, const QString &sql, unsigned flags)
 {
@@ -67,6 +80,7 @@ sqlite3_stmt *SqliteStatementCache::Take(const QString &sql, bool &own)
             if (m_inUse.contains(*old)) {
                 ++old;
             } else {
+                m_columns.remove(*old);
                 sqlite3_finalize(*old);
                 old = m_statements.erase(old);
             }
@@ -95,8 +109,23 @@ void SqliteStatementCache::Drop(const QString &sql)
             if (recent.Statement == statement)
                 recent = RecentStatement();
         m_inUse.remove(statement);
+        m_columns.remove(statement);
         sqlite3_finalize(statement);
     }
+}
+
+const QStringList &SqliteStatementCache::ColumnNames(sqlite3_stmt *statement)
+{
+    StatementColumns &columns = m_columns[statement];
+    const int prepared = sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_REPREPARE, 0);
+    const int count = sqlite3_column_count(statement);
+    if (columns.Prepared != prepared || columns.Names.size() != count) {
+        columns.Names.clear();
+        for (int c = 0; c < count; ++c)
+            columns.Names << ColumnNameOf(statement, c);
+        columns.Prepared = prepared;
+    }
+    return columns.Names;
 }
 
 sqlite3 *SqliteHandleOf(DbConnection &db)
@@ -281,43 +310,44 @@ int KeptStatement::ColumnCount() const
     return sqlite3_column_count(m_statement);
 }
 
-KeptStatement::ValueType KeptStatement::Type(int column) const
+namespace {
+
+KeptStatement::ValueType ValueTypeOf(int engineType)
 {
-    switch (sqlite3_column_type(m_statement, column)) {
+    switch (engineType) {
     case SQLITE_INTEGER:
     case SQLITE_FLOAT:
-        return NumberValue;
+        return KeptStatement::NumberValue;
     case SQLITE_TEXT:
-        return TextValue;
+        return KeptStatement::TextValue;
     case SQLITE_BLOB:
-        return BlobValue;
+        return KeptStatement::BlobValue;
     default:
-        return NullValue;
+        return KeptStatement::NullValue;
     }
+}
+
+} // namespace
+
+KeptStatement::ValueType KeptStatement::Type(int column) const
+{
+    return ValueTypeOf(sqlite3_column_type(m_statement, column));
+}
+
+KeptStatement::ValueType KeptStatement::TypeAndNumber(int column, double &number) const
+{
+    // The column's value is read through the engine's value object: the
+    // connection's lock is taken once for the type and the number.
+    sqlite3_value *value = sqlite3_column_value(m_statement, column);
+    const ValueType type = ValueTypeOf(sqlite3_value_type(value));
+    if (type == NumberValue)
+        number = sqlite3_value_double(value);
+    return type;
 }
 
 bool KeptStatement::IsNull(int column) const
 {
     return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
-}
-
-KeptStatement::ValueType KeptStatement::Number(int column, double &number) const
-{
-    // The value of the current row itself, read on the thread that steps the
-    // statement (a connection is used on one thread at a time).
-    sqlite3_value *value = sqlite3_column_value(m_statement, column);
-    switch (sqlite3_value_type(value)) {
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-        number = sqlite3_value_double(value);
-        return NumberValue;
-    case SQLITE_TEXT:
-        return TextValue;
-    case SQLITE_BLOB:
-        return BlobValue;
-    default:
-        return NullValue;
-    }
 }
 
 double KeptStatement::Double(int column) const
@@ -332,16 +362,14 @@ qint64 KeptStatement::Integer(int column) const
 
 QString KeptStatement::Text(int column) const
 {
-    // A text of ASCII characters alone (names, units: most texts) is widened
-    // from the engine's own bytes, where each character is one byte and the
-    // same character in UTF-16: the engine's conversion into a copy of UTF-16
-    // gives the same and costs more than the read. Any other text, and a
-    // value stored other than as text, goes through that conversion.
-    if (sqlite3_column_type(m_statement, column) == SQLITE_TEXT) {
-        const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-        const int size = sqlite3_column_bytes(m_statement, column);
-        if (bytes && size > 0
-            && std::all_of(bytes, bytes + size, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    // Names and labels are mostly ASCII: their UTF-8 bytes widen one to one,
+    // without the engine's conversion to UTF-16 and its allocation.
+    // Read through the value object, as TypeAndNumber does.
+    sqlite3_value *value = sqlite3_column_value(m_statement, column);
+    if (sqlite3_value_type(value) == SQLITE_TEXT) {
+        const auto *bytes = reinterpret_cast<const char *>(sqlite3_value_text(value));
+        const int size = sqlite3_value_bytes(value);
+        if (bytes && size > 0 && std::all_of(bytes, bytes + size, [](char c) { return uchar(c) < 0x80; }))
             return QString::fromLatin1(bytes, size);
     }
     const void *text = sqlite3_column_text16(m_statement, column);
@@ -380,8 +408,17 @@ QVariant KeptStatement::Value(int column) const
 
 QString KeptStatement::ColumnName(int column) const
 {
-    const void *name = sqlite3_column_name16(m_statement, column);
-    return name ? QString::fromUtf16(static_cast<const char16_t *>(name)) : QString();
+    return ColumnNameOf(m_statement, column);
+}
+
+QStringList KeptStatement::ColumnNames() const
+{
+    if (!m_own)
+        return m_cache.ColumnNames(m_statement);
+    QStringList names;
+    for (int c = 0; c < ColumnCount(); ++c)
+        names << ColumnName(c);
+    return names;
 }
 
 qint64 KeptStatement::Changes() const

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -52,6 +53,9 @@ private:
 
     // Forgets the texts remembered by address (their statements finalised).
     void ForgetRecent();
+    // The column names of a kept statement, made once while its columns stay
+    // as they were prepared (the engine counts each preparing again).
+    const QStringList &ColumnNames(sqlite3_stmt *statement);
 
     sqlite3 *m_handle;
     QHash<QString, sqlite3_stmt *> m_statements;
@@ -68,6 +72,12 @@ private:
     };
     std::array<RecentStatement, 32> m_recent;
     size_t m_nextRecent = 0;
+    struct StatementColumns
+    {
+        int Prepared = -1; // the engine's count of preparings when the names were made
+        QStringList Names;
+    };
+    QHash<sqlite3_stmt *, StatementColumns> m_columns; // of kept statements, dropped with them
 };
 
 // One run of a kept statement: binds values, steps through rows and resets
@@ -108,12 +118,15 @@ public:
     // The storage class of a column's value in the current row.
     enum ValueType { NullValue, NumberValue, TextValue, BlobValue };
     ValueType Type(int column) const;
-    bool IsNull(int column) const;
     // The storage class of a column's value and, for a number, the number
-    // (as Double gives it) in one call of the engine.
-    ValueType Number(int column, double &number) const;
+    // (`number` untouched otherwise): one engine call where Type and Double
+    // take two. The statement's connection is used by one thread only.
+    ValueType TypeAndNumber(int column, double &number) const;
+    bool IsNull(int column) const;
     double Double(int column) const;
     qint64 Integer(int column) const;
+    // Plain ASCII text is widened as it stands; other text is converted by
+    // the engine.
     QString Text(int column) const;
     // The bytes of a blob or text column; valid until the next step or reset.
     const char *BlobData(int column) const;
@@ -122,6 +135,8 @@ public:
     // double, text as QString, blob as QByteArray, null as an invalid QVariant.
     QVariant Value(int column) const;
     QString ColumnName(int column) const;
+    // Every column's name, as ColumnName gives them.
+    QStringList ColumnNames() const;
 
     // Rows changed by the last run and the key of the last insert on the connection.
     qint64 Changes() const;

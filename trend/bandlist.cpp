@@ -78,10 +78,12 @@ public:
     void Bound()
     {
         constexpr qsizetype most = 4096;
-        if (m_numbers.size() > most || m_centres.size() > most || m_wholes.size() > most) {
+        if (m_numbers.size() > most || m_centres.size() > most || m_wholes.size() > most
+            || m_generals.size() > most) {
             m_numbers.clear();
             m_centres.clear();
             m_wholes.clear();
+            m_generals.clear();
         }
     }
     const QString &Number(double value, int decimals)
@@ -90,6 +92,29 @@ public:
         auto it = m_numbers.find(key);
         if (it == m_numbers.end())
             it = m_numbers.insert(key, BandNumberText(value, decimals));
+        return *it;
+    }
+    // The key of row n of a list: the prefix ('V' or 'B') and n. The keys of
+    // one place are the same in every list.
+    const QString &Key(QChar prefix, qint64 n)
+    {
+        std::vector<QString> &keys = prefix == QLatin1Char('V') ? m_overallKeys : m_bandKeys;
+        if (n < 0 || n > 100000)
+            return m_key = BandWholeText(n, prefix);
+        if (size_t(n) >= keys.size())
+            keys.resize(size_t(n) + 1);
+        QString &key = keys[size_t(n)];
+        if (key.isEmpty())
+            key = BandWholeText(n, prefix);
+        return key;
+    }
+    // A speed as general number text.
+    const QString &General(double value)
+    {
+        const quint64 key = std::bit_cast<quint64>(value);
+        auto it = m_generals.find(key);
+        if (it == m_generals.end())
+            it = m_generals.insert(key, ::General(value));
         return *it;
     }
     // "centre ± gap"
@@ -120,6 +145,9 @@ private:
     QHash<QPair<quint64, int>, QString> m_numbers;
     QHash<QPair<quint64, quint32>, QString> m_centres;
     QHash<qint64, QString> m_wholes;
+    QHash<quint64, QString> m_generals;
+    std::vector<QString> m_overallKeys, m_bandKeys;
+    QString m_key; // a key past the kept ones
     std::array<std::optional<QString>, 66> m_small; // -1 to 64
 };
 
@@ -140,22 +168,38 @@ struct BandTableState
     }
 };
 
+// `spectra`: the newest spectra of the point's directions read together,
+// std::nullopt to read the direction's own.
 void AddBandRows(DbConnection &db, qint32 machineId, qint32 pointId, qint32 directionId,
                  const std::vector<NarrowBandDefinition> *definitions, const BandFrequencyInputs *frequencyInputs,
-                 const BandListRow &overall, qint32 &highestLine, BandTableState &state, BandListTexts &texts,
-                 BandListResult &out)
+                 const std::optional<QHash<qint32, NewestBandSpectrum>> &spectra, const BandListRow &overall,
+                 qint32 &highestLine, BandTableState &state, BandListTexts &texts, BandListResult &out)
 {
     if (!definitions || definitions->empty())
         return;
-    const auto newest = ReadBandSpectrumRows(db, directionId, 1, false);
+    BandSpectrumRow row;
+    StoredSpectrum own;
+    const StoredSpectrum *read = &own;
+    if (spectra && highestLine == 0) {
+        // Read with the highest line searched, as a HighestLine of 0 asks.
+        const auto it = spectra->constFind(directionId);
+        if (it == spectra->constEnd())
+            return;
+        row = it->Row;
+        read = &it->Spectrum;
+    } else {
+        const auto newest = ReadBandSpectrumRows(db, directionId, 1, false);
+        if (!newest || newest->empty())
+            return;
+        row = newest->front();
+        own.HighestLine = highestLine;
+        if (!ReadSpectrumData(db, row.DataID, own))
+            return;
+    }
     BandUnit unit;
-    if (!newest || newest->empty() || !ReadBandUnit(db, directionId, unit))
+    if (!ReadBandUnit(db, directionId, unit))
         return;
-    const BandSpectrumRow &row = newest->front();
-    StoredSpectrum stored;
-    stored.HighestLine = highestLine;
-    if (!ReadSpectrumData(db, row.DataID, stored))
-        return;
+    const StoredSpectrum &stored = *read;
     highestLine = stored.HighestLine;
     const double estimate = std::nearbyint(double(stored.LineSpacing) * highestLine + stored.LineSpacing);
     const qint32 fallbackSpeed = qint32(std::clamp(estimate, -2.0e9, 2.0e9));
@@ -197,8 +241,8 @@ void AddBandRows(DbConnection &db, qint32 machineId, qint32 pointId, qint32 dire
     const QString unitText = unit.UnitText % QLatin1Char(' ') % unit.DetectionText;
     const QString dataIdText = BandWholeText(row.DataID);
     const QString directionText = BandWholeText(directionId);
-    const QString pointSpeedText = General(pointSpeed);
-    const QString measSpeedText = General(row.MeasSpeed);
+    const QString pointSpeedText = texts.General(pointSpeed);
+    const QString measSpeedText = texts.General(row.MeasSpeed);
     SharedNumberText gapTexts(1), warningTexts(2), dangerTexts(2);
     for (const NarrowBandDefinition &d : *definitions) {
         if (!d.BandEnable || d.SpeedCalcID == -1 || d.SpeedTypeID <= 0 || d.SpeedTypeID > BandReferenceTable::RowCount)
@@ -214,7 +258,7 @@ void AddBandRows(DbConnection &db, qint32 machineId, qint32 pointId, qint32 dire
         const int state = BandAlarmState(e.Value, d.Warning, d.Danger);
         const QString &gapText = gapTexts.Of(d.Gap);
         BandListRow &r = out.Rows.emplace_back();
-        r.Key = BandWholeText(qint64(out.Rows.size()), QLatin1Char('B'));
+        r.Key = texts.Key(QLatin1Char('B'), qint64(out.Rows.size()));
         r.Image = BandListImage(false, state);
         r.Date = overallDate;
         r.Multiply = d.Multiply;
@@ -252,6 +296,11 @@ BandListResult BuildBandList(DbConnection &db, qint32 machineId, qint32 pointId,
                              const std::function<void()> &eachDirection, bool readItemByItem)
 {
     BandListResult out;
+    // Without pending events to let run between the directions, the whole
+    // list is read under one lock of the file.
+    std::optional<ReadSnapshot> listSnapshot;
+    if (!eachDirection)
+        listSnapshot.emplace(db);
     const auto directions = ReadBandDirections(db, pointId, routeKey);
     if (!directions)
         return out;
@@ -261,15 +310,30 @@ BandListResult BuildBandList(DbConnection &db, qint32 machineId, qint32 pointId,
     std::optional<QHash<qint32, MachineDirectionValues>> machine;
     std::optional<QHash<qint32, std::vector<NarrowBandDefinition>>> bands;
     std::optional<BandFrequencyInputs> frequencyInputs; // the machine's and point's speeds and bearings
+    std::optional<QHash<qint32, NewestBandSpectrum>> spectra; // each direction's newest spectrum
     if (!readItemByItem && machineId != 0 && !directions->isEmpty()) {
         const ReadSnapshot snapshot(db);
-        machine = ReadMachineLatestValues(db, machineId, metric, pointId);
+        // The list shows no envelope values.
+        machine = ReadMachineLatestValues(db, machineId, metric, pointId, false);
         if (auto read = ReadPointNarrowBands(db, pointId))
             bands = std::move(*read);
-        if (machine)
+        if (machine) {
             frequencyInputs = ReadBandFrequencyInputs(db, machineId, pointId);
+            if (auto read = ReadPointNewestBandSpectra(db, pointId))
+                spectra = std::move(*read);
+        }
     }
     BandTableState table;
+    // The directions of a point measured together share their date's text.
+    std::optional<double> lastDate;
+    QString lastDateText;
+    auto dateText = [&](double date) -> const QString & {
+        if (!lastDate || std::bit_cast<quint64>(*lastDate) != std::bit_cast<quint64>(date)) {
+            lastDateText = TrendShortDate(date);
+            lastDate = date;
+        }
+        return lastDateText;
+    };
     // Kept by the thread that builds the lists (the window's).
     thread_local BandListTexts texts;
     texts.Bound();
@@ -280,7 +344,9 @@ BandListResult BuildBandList(DbConnection &db, qint32 machineId, qint32 pointId,
             eachDirection();
         // The direction's reads under one lock of the file (after the
         // pending events have run).
-        const ReadSnapshot directionSnapshot(db);
+        std::optional<ReadSnapshot> directionSnapshot;
+        if (!listSnapshot)
+            directionSnapshot.emplace(db);
         DirectionPath path;
         LatestValues latest;
         const auto read =
@@ -305,12 +371,12 @@ BandListResult BuildBandList(DbConnection &db, qint32 machineId, qint32 pointId,
         const int state = BandAlarmState(value, w, d);
         const bool measured = latest.Overall.DataID != 0;
         BandListRow &r = out.Rows.emplace_back();
-        r.Key = BandWholeText(qint64(out.Rows.size()), QLatin1Char('V'));
+        r.Key = texts.Key(QLatin1Char('V'), qint64(out.Rows.size()));
         r.Overall = true;
         r.Image = BandListImage(true, state);
         r.Date = measured ? latest.Overall.MeasDate : 0;
         r.Cells = QStringList{path.DirectionName,
-                              measured ? TrendShortDate(r.Date) : QString(),
+                              measured ? dateText(r.Date) : QString(),
                               QStringLiteral("(ALL)"),
                               BandNumberText(std::max(value, 0.0f), 3),
                               latest.UnitText + QLatin1Char(' ') + latest.DetectionText,
@@ -335,7 +401,7 @@ BandListResult BuildBandList(DbConnection &db, qint32 machineId, qint32 pointId,
             definitions = &*own;
         }
         AddBandRows(db, machineId != 0 ? machineId : path.MachineID, pointId, entry.DirectionID, definitions,
-                    frequencyInputs ? &*frequencyInputs : nullptr, r, highestLine, table, texts, out);
+                    frequencyInputs ? &*frequencyInputs : nullptr, spectra, r, highestLine, table, texts, out);
     }
     return out;
 }

@@ -32,6 +32,31 @@ TEST(Formats, FormatNumberRoundsHalvesAwayFromZero)
     }
 }
 
+// Values just off a half at their last decimal, and values whose binary form
+// lies just below a half that their 15 leading digits reach: each is rounded
+// on its 15-digit decimal, however the text is made.
+TEST(Formats, FormatNumberRoundsOnFifteenDigitsNearHalves)
+{
+    struct Case {
+        double value;
+        int decimals;
+        const char *text;
+    };
+    const Case cases[] = {
+        {1.0005, 3, "1.001"},          {2.675, 2, "2.68"},           {0.0015, 3, "0.002"},
+        {1.00049999, 3, "1.000"},      {1.00049999999999, 3, "1.000"}, {123.4565, 3, "123.457"},
+        {-0.0005, 3, "-0.001"},        {1e13 + 0.5, 0, "10000000000001"}, {99999999999999.4, 0, "99999999999999"},
+        {0.1, 15, "0.100000000000000"}, {1.2345678901234567, 15, "1.234567890123460"}, {-0.000001, 3, "0.000"},
+        {0.30000000000000004, 1, "0.3"}, {4.45, 1, "4.5"},           {0.049999999999999996, 1, "0.1"},
+        {3.3306690738754696e-16, 3, "0.000"}, {21.3, 3, "21.300"},   {19.1875, 2, "19.19"},
+        {8.125, 2, "8.13"},            {-8.125, 2, "-8.13"},         {1234.5, 2, "1234.50"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FormatNumber(c.value, c.decimals), QString::fromLatin1(c.text));
+    }
+}
+
 TEST(Formats, FormatValueBands)
 {
     struct Case {

@@ -719,3 +719,96 @@ TEST_F(BandWindowTest, ListReadTogetherGivesTheRowsOfEachDirectionReadAlone)
         }
     }
 }
+
+// The points of one machine differ: each gets its own list, read the way the
+// band window reads it (the point's directions, bands and newest spectra
+// together), and each band row names the spectrum it was computed on: the
+// direction's newest ordinary one (a raw-voltage spectrum is not one; an
+// unreadable newest one gives no band rows rather than an older one's).
+TEST_F(BandWindowTest, ListOfEachPointOfAMachineWhosePointsDiffer)
+{
+    struct Case {
+        const char *point;
+        int alarmUnit;
+        bool bandsEnabled;
+        std::vector<std::pair<double, int>> spectra; // date, unit code
+        bool newestUnreadable;
+        int bandRows;           // rows after the overall row
+        int bandSpectrum;       // index into `spectra` of the one the bands use, -1 none
+    };
+    const Case cases[] = {
+        {"no spectrum", 1, true, {}, false, 0, -1},
+        {"one spectrum", 1, true, {{46001, 2}}, false, 2, 0},
+        {"raw voltage newest", 1, true, {{46001, 2}, {46002, 9}}, false, 2, 0},
+        {"unreadable newest", 1, true, {{46001, 2}, {46002, 2}}, true, 0, -1},
+        {"acceleration unit", 3, true, {{46001, 1}, {46000, 2}}, false, 2, 0},
+        {"bands disabled", 1, false, {{46001, 2}}, false, 0, -1},
+    };
+    NarrowBandSlots bands;
+    for (int i = 0; i < 3; ++i) {
+        bands[size_t(i)].BandName = QStringLiteral("B%1").arg(i);
+        bands[size_t(i)].Multiply = float(i + 1);
+        bands[size_t(i)].Gap = 1;
+        bands[size_t(i)].Warning = 1;
+        bands[size_t(i)].Danger = 2;
+        bands[size_t(i)].SpeedCalcID = qint16(i);
+        bands[size_t(i)].SpeedTypeID = 1;
+        bands[size_t(i)].BandEnable = i != 1;
+    }
+    struct Built {
+        qint32 point;
+        std::vector<qint32> spectra;
+    };
+    std::vector<Built> built;
+    for (const Case &c : cases) {
+        QVariant point, direction;
+        ASSERT_TRUE(F.Db().Insert(QStringLiteral("Point"),
+                                  {{QStringLiteral("MachineID"), F.machine},
+                                   {QStringLiteral("Name"), QString::fromLatin1(c.point)},
+                                   {QStringLiteral("PointSpeedCoef"), 1.0}},
+                                  &point));
+        ASSERT_TRUE(F.Db().Insert(QStringLiteral("Direction"),
+                                  {{QStringLiteral("PointID"), point},
+                                   {QStringLiteral("Name"), QStringLiteral("H")},
+                                   {QStringLiteral("AlarmUnit"), c.alarmUnit},
+                                   {QStringLiteral("OverallW"), 4.5},
+                                   {QStringLiteral("OverallD"), 7.1}},
+                                  &direction));
+        NarrowBandSlots own = bands;
+        for (auto &b : own)
+            b.BandEnable = b.BandEnable && c.bandsEnabled;
+        ASSERT_TRUE(SaveNarrowBands(F.Db(), {direction.toInt()}, own));
+        Built b{point.toInt(), {}};
+        for (const auto &[date, unit] : c.spectra)
+            b.spectra.push_back(F.AddSpectrum(direction, date, BandFixture::PeakLines(100, 3.0f, 1200), 0.25f, false,
+                                              0, unit));
+        if (c.newestUnreadable)
+            ASSERT_TRUE(F.Db().Execute(QStringLiteral("UPDATE Data SET SpecData = NULL WHERE DataID = ?"),
+                                       {b.spectra.back()}));
+        built.push_back(b);
+    }
+    QString velocityUnit;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(c.point);
+        const BandListResult list = BuildBandList(F.Db(), F.machine.toInt(), built[i].point, 0, true);
+        ASSERT_EQ(list.Rows.size(), size_t(1 + c.bandRows));
+        EXPECT_EQ(list.PointName, QString::fromLatin1(c.point));
+        EXPECT_TRUE(list.Rows[0].Overall);
+        for (int r = 1; r <= c.bandRows; ++r) {
+            const BandListRow &row = list.Rows[size_t(r)];
+            EXPECT_EQ(row.Cells[BandListColumn::SpecID],
+                      QString::number(built[i].spectra[size_t(c.bandSpectrum)]));
+            EXPECT_EQ(row.Cells[BandListColumn::Name], r == 1 ? QStringLiteral("[B0]") : QStringLiteral("[B2]"));
+            if (c.alarmUnit == 1)
+                velocityUnit = row.Cells[BandListColumn::Unit];
+            else
+                EXPECT_NE(row.Cells[BandListColumn::Unit], velocityUnit);
+        }
+        // The same rows as each direction read on its own.
+        const BandListResult alone = BuildBandList(F.Db(), F.machine.toInt(), built[i].point, 0, true, {}, true);
+        ASSERT_EQ(alone.Rows.size(), list.Rows.size());
+        for (size_t r = 0; r < list.Rows.size(); ++r)
+            EXPECT_EQ(list.Rows[r].Cells, alone.Rows[r].Cells);
+    }
+}
