@@ -1368,6 +1368,15 @@ void InsertPicture(QTextCursor &cursor, const QImage &picture)
     cursor.insertImage(f);
 }
 
+void CopyPictureResources(const QTextDocument &source, QTextDocument &target, const QString &name)
+{
+    const QUrl url(name);
+    if (const QVariant image = source.resource(QTextDocument::ImageResource, url); image.isValid())
+        target.addResource(QTextDocument::ImageResource, url, image);
+    if (const QVariant kept = source.resource(kKeptPictureResource, KeptUrl(name)); kept.isValid())
+        target.addResource(kKeptPictureResource, KeptUrl(name), kept);
+}
+
 QString DecodeText8Bit(QByteArrayView bytes)
 {
     return DecodeTextBytes(bytes);

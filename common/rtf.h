@@ -70,6 +70,11 @@ RtfReadResult InsertRtf(QTextCursor &cursor, QByteArrayView rtf);
 // left as it was).
 RtfReadResult ReadRtf(QTextDocument &document, QByteArrayView rtf);
 
+// Gives `target` the resources the picture named `name` of `source` draws
+// from (its image and the bytes kept for writing it back), when `source` has
+// them.
+void CopyPictureResources(const QTextDocument &source, QTextDocument &target, const QString &name);
+
 // The whole document as one RTF document (7-bit text, "\r\n" line ends kept
 // short); the last paragraph has no paragraph mark of its own.
 QByteArray WriteRtf(const QTextDocument &document);

@@ -18,6 +18,8 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -124,73 +126,135 @@ bool IsEmptyLine(const QTextBlock &block)
 //   as a speed line) moves to the next page whole;
 // - a body row that a page end would cut moves whole below the header repeated
 //   on the next page, unless it is taller than a page.
-// The fixes run top to bottom: each moves only what follows it.
+// The fixes run top to bottom: each moves only what follows it. The content is
+// copied into the settler's own (empty) document piece by piece, and each
+// table is settled as soon as its trailer is there: a fix then lays out again
+// only the last table and the lines after it, not the rest of the document,
+// and a copied piece is laid out once, below what is settled already.
 class PageSettler
 {
 public:
-    PageSettler(QTextDocument &doc, double pageHeight)
-        : m_doc(doc), m_layout(*doc.documentLayout()), m_page(pageHeight)
+    // `doc` is empty and has no page size yet; its pages are `pageSize`.
+    PageSettler(QTextDocument &doc, QSizeF pageSize)
+        : m_doc(doc), m_layout(*doc.documentLayout()), m_size(pageSize), m_page(pageSize.height())
     {
     }
 
-    void Run()
+    // Copies the top-level content of `source` in order: each run of
+    // paragraphs between two tables, and each table, as one fragment.
+    void Grow(QTextDocument &source)
     {
-        struct Item
-        {
-            QTextBlock block;
-            QTextTable *table = nullptr;
+        m_doc.setPageSize(QSizeF(0, 0));
+        QTextBlock runFirst, runLast;
+        int waiting = -1; // the table whose trailer is not copied yet
+        const auto copyRun = [&] {
+            if (!runFirst.isValid())
+                return;
+            QTextBlock first = m_doc.lastBlock();
+            const int from = runFirst.position();
+            const int to = runLast.position() + runLast.length() - 1;
+            if (to > from)
+                Append(source, from, to);
+            // The run's first paragraph is the one the document ended with:
+            // it takes the formats of the run's first one. (A table's copy
+            // gives the paragraph after it its formats already: only the
+            // first run's are set, before anything is laid out.)
+            QTextCursor head(first);
+            if (head.blockFormat() != runFirst.blockFormat())
+                head.setBlockFormat(runFirst.blockFormat());
+            if (head.blockCharFormat() != runFirst.charFormat())
+                head.setBlockCharFormat(runFirst.charFormat());
+            if (m_items.empty()) {
+                // The first run is laid out at once, as a whole document is,
+                // its first paragraph's formats with it; what follows is laid
+                // out as it is appended.
+                m_doc.setPageSize(m_size);
+                m_layout.pageCount();
+            }
+            for (QTextBlock b = first; b.isValid(); b = b.next())
+                m_items.push_back({b, nullptr});
+            runFirst = runLast = QTextBlock();
+            if (waiting >= 0)
+                Settle(std::exchange(waiting, -1));
         };
-        std::vector<Item> items;
-        for (auto it = m_doc.rootFrame()->begin(); !it.atEnd(); ++it) {
-            if (auto *t = qobject_cast<QTextTable *>(it.currentFrame()))
-                items.push_back({QTextBlock(), t});
-            else if (it.currentFrame() == nullptr)
-                items.push_back({it.currentBlock(), nullptr});
-        }
-        const auto isTable = [&](int i) { return i >= 0 && i < int(items.size()) && items[size_t(i)].table; };
-        for (int i = 0; i < int(items.size()); ++i) {
-            QTextTable *table = items[size_t(i)].table;
-            if (!table)
-                continue;
-            // The lead, walking back from the table.
-            QTextBlock leadFirst;
-            double leadHeight = 0;
-            for (int j = i - 1; j >= 0 && !isTable(j); --j) {
-                const QTextBlock b = items[size_t(j)].block;
-                if (HoldsPicture(b))
-                    break;
-                const bool trailerOfPrevious = isTable(j - 1) && !IsEmptyLine(b);
-                if (trailerOfPrevious)
-                    break;
-                leadHeight += Rect(b).height();
-                if (leadHeight > m_page / 4)
-                    break;
-                if (!IsEmptyLine(b))
-                    leadFirst = b;
-                if (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
-                    break;
-                if (isTable(j - 1))
-                    break;
+        for (auto it = source.rootFrame()->begin(); !it.atEnd(); ++it) {
+            if (auto *t = qobject_cast<QTextTable *>(it.currentFrame())) {
+                copyRun();
+                Append(source, t->firstPosition() - 1, t->lastPosition() + 1);
+                auto *copy = qobject_cast<QTextTable *>(m_doc.rootFrame()->childFrames().constLast());
+                m_items.push_back({QTextBlock(), copy});
+                waiting = int(m_items.size()) - 1;
+            } else if (it.currentFrame() == nullptr) {
+                if (!runFirst.isValid())
+                    runFirst = it.currentBlock();
+                runLast = it.currentBlock();
             }
-            // The trailer: the lines right below the table, up to an empty one.
-            QTextBlock trailerLast;
-            double trailerHeight = 0;
-            for (int j = i + 1; j < int(items.size()) && !isTable(j); ++j) {
-                const QTextBlock b = items[size_t(j)].block;
-                if (IsEmptyLine(b) || HoldsPicture(b)
-                    || (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
-                    break;
-                trailerHeight += Rect(b).height();
-                if (trailerHeight > m_page / 4)
-                    break;
-                trailerLast = b;
-            }
-            KeepWithLead(table, leadFirst, trailerLast);
-            KeepRowsWhole(table);
         }
+        copyRun();
+        if (waiting >= 0)
+            Settle(waiting);
     }
 
 private:
+    struct Item
+    {
+        QTextBlock block;
+        QTextTable *table = nullptr;
+    };
+
+    void Append(QTextDocument &source, int from, int to)
+    {
+        QTextCursor selection(&source);
+        selection.setPosition(from);
+        selection.setPosition(to, QTextCursor::KeepAnchor);
+        QTextCursor end(&m_doc);
+        end.movePosition(QTextCursor::End);
+        end.insertFragment(QTextDocumentFragment(selection));
+    }
+
+    bool IsTable(int i) const { return i >= 0 && i < int(m_items.size()) && m_items[size_t(i)].table; }
+
+    // Settles the table of item `i`, its lead above it and its trailer below.
+    void Settle(int i)
+    {
+        QTextTable *table = m_items[size_t(i)].table;
+        // The lead, walking back from the table.
+        QTextBlock leadFirst;
+        double leadHeight = 0;
+        for (int j = i - 1; j >= 0 && !IsTable(j); --j) {
+            const QTextBlock b = m_items[size_t(j)].block;
+            if (HoldsPicture(b))
+                break;
+            const bool trailerOfPrevious = IsTable(j - 1) && !IsEmptyLine(b);
+            if (trailerOfPrevious)
+                break;
+            leadHeight += Rect(b).height();
+            if (leadHeight > m_page / 4)
+                break;
+            if (!IsEmptyLine(b))
+                leadFirst = b;
+            if (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+                break;
+            if (IsTable(j - 1))
+                break;
+        }
+        // The trailer: the lines right below the table, up to an empty one.
+        QTextBlock trailerLast;
+        double trailerHeight = 0;
+        for (int j = i + 1; j < int(m_items.size()) && !IsTable(j); ++j) {
+            const QTextBlock b = m_items[size_t(j)].block;
+            if (IsEmptyLine(b) || HoldsPicture(b)
+                || (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
+                break;
+            trailerHeight += Rect(b).height();
+            if (trailerHeight > m_page / 4)
+                break;
+            trailerLast = b;
+        }
+        KeepWithLead(table, leadFirst, trailerLast);
+        KeepRowsWhole(table);
+    }
+
     QRectF Rect(const QTextBlock &block) const { return m_layout.blockBoundingRect(block); }
     int PageOf(double y) const { return int(std::floor(y / m_page)); }
     bool AtPageTop(double y) const { return y - PageOf(y) * m_page < 1.0; }
@@ -290,7 +354,9 @@ private:
 
     QTextDocument &m_doc;
     QAbstractTextDocumentLayout &m_layout;
+    QSizeF m_size;
     double m_page;
+    std::vector<Item> m_items;
 };
 
 } // namespace
@@ -363,7 +429,6 @@ WriteOutcome ReportDocument::EndDoc()
     if (m_table)
         EndTable();
     m_open = false;
-    Layout();
     FitTables();
     // The export keeps the producer's own page breaks: a word processor
     // lays out its pages itself.
@@ -512,9 +577,25 @@ void ReportDocument::FitTables()
 
 void ReportDocument::SettlePages()
 {
-    const double height = ContentSize().height();
-    if (height > 0)
-        PageSettler(*m_doc, height).Run();
+    const QSizeF content = ContentSize();
+    if (!(content.height() > 0)) {
+        Layout();
+        return;
+    }
+    // The pages are settled in a copy that grows at its end (see PageSettler):
+    // the document as made is never laid out.
+    auto settled = std::make_unique<QTextDocument>();
+    settled->documentLayout()->setPaintDevice(LayoutDevice());
+    settled->setUndoRedoEnabled(false);
+    settled->setDefaultFont(m_doc->defaultFont());
+    settled->setDocumentMargin(m_doc->documentMargin());
+    settled->rootFrame()->setFrameFormat(m_doc->rootFrame()->frameFormat());
+    for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (const QTextCharFormat f = it.fragment().charFormat(); f.isImageFormat())
+                CopyPictureResources(*m_doc, *settled, f.toImageFormat().name());
+    PageSettler(*settled, content).Grow(*m_doc);
+    m_doc = std::move(settled);
 }
 
 double ReportDocument::CurrentY() const
