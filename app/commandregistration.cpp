@@ -1,7 +1,7 @@
 #include "app/commandregistration.h"
 
 #include "alarms/ui/alarmband.h"
-#include "alarms/ui/frmDiag.h"
+#include "alarms/diagnosis/ui/frmDiag.h"
 #include "instruments/brisel/ui/frmBRISELTRansfer.h"
 #include "instruments/brisel/ui/frmJXFileTransfer.h"
 #include "instruments/k8/route/ui/k8routecommands.h"

@@ -19,7 +19,9 @@
 // polylines with a cursor line at the trend pane's size.
 // An argument "profile" runs 2,000 changes at 1x and nothing else (for a
 // profiler); "profile demo" (or "profile demo10") moves the cursor over the
-// demonstration direction's (the 10x direction's) dates 100 times (10 times).
+// demonstration direction's (the 10x direction's) dates 100 times (10 times),
+// "profile plaindemo" ("profile plaindemo10") runs the plain work of those
+// dates as often, so that the two counts of instructions compare.
 
 #include "benchprogram.h"
 #include "benchtiming.h"
@@ -47,6 +49,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -54,6 +57,39 @@
 namespace {
 
 constexpr double kQuickBenchFirstDay = 45000;
+constexpr int kRounds = 3;
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Rounds of the program's work beside the plain work, one after the other:
+// the medians of each one's times and of the rounds' ratios.
+struct QuickBenchRounds
+{
+    std::vector<double> Wall, Cpu, PlainWall, PlainCpu, Ratio, CpuRatio;
+    void Add(const BenchTimes &change, const BenchTimes &plain)
+    {
+        Wall.push_back(change.WallMs);
+        Cpu.push_back(change.CpuMs);
+        PlainWall.push_back(plain.WallMs);
+        PlainCpu.push_back(plain.CpuMs);
+        Ratio.push_back(change.WallMs / plain.WallMs);
+        CpuRatio.push_back(change.CpuMs / plain.CpuMs);
+    }
+    // "<change> ms (processor <ms>), plain read and draw <ms> (processor <ms>): <ratio>x (processor <ratio>x)"
+    // a change, each the median of the rounds; then the ratios' range.
+    void Print(const char *what, int changes) const
+    {
+        const auto [low, high] = std::minmax_element(Ratio.begin(), Ratio.end());
+        std::printf("%s %.3f ms (processor %.3f ms), plain read and draw %.3f ms (processor %.3f ms): "
+                    "%.2fx (processor %.2fx), medians of %d rounds; the rounds %.2f-%.2fx\n",
+                    what, Median(Wall) / changes, Median(Cpu) / changes, Median(PlainWall) / changes,
+                    Median(PlainCpu) / changes, Median(Ratio), Median(CpuRatio), int(Ratio.size()), *low, *high);
+    }
+};
 
 QByteArray QuickBenchBlob(int lines, int k)
 {
@@ -305,7 +341,7 @@ frmTrend *QuickBenchTrendInFront(frmQuickView *quick, const QuickBenchPath &path
 // plain work of each date; `profileRounds` not 0 moves it that many times over
 // and prints nothing.
 bool CursorOverEachDate(frmQuickView *quick, sqlite3 *plain, sqlite3_stmt *select, const QString &label,
-                        const QuickBenchPath &path, int profileRounds)
+                        const QuickBenchPath &path, int profileRounds, bool profilePlain = false)
 {
     frmTrend *trend = QuickBenchTrendInFront(quick, path);
     frmSpectru *spectrum = quick->SpectrumWindow();
@@ -321,13 +357,13 @@ bool CursorOverEachDate(frmQuickView *quick, sqlite3 *plain, sqlite3_stmt *selec
             QCoreApplication::processEvents();
         }
     };
-    if (profileRounds != 0) {
+    if (profileRounds != 0 && !profilePlain) {
         for (int i = 0; i < profileRounds; ++i)
             moveOverAll();
         return true;
     }
-    const BenchTimes change = BestTimes(5, moveOverAll);
-    const bool loaded = spectrum->SpectruID() != 0;
+    const SpectrumAxisLayer &layer = spectrum->AxisLayer();
+    const int reusedBefore = layer.Reuses, drawnBefore = layer.Draws;
     QImage spectrumImage(spectrum->size(), QImage::Format_RGB32);
     QImage trendImage(trend->size(), QImage::Format_RGB32);
     QPolygonF trends[3];
@@ -335,15 +371,26 @@ bool CursorOverEachDate(frmQuickView *quick, sqlite3 *plain, sqlite3_stmt *selec
         for (int k = 0; k < count; ++k)
             trends[t] << QPointF(double(k) * trendImage.width() / count,
                                  trendImage.height() * ((t + 1) / 3.0 - 0.02 * double(k % 13)));
-    const BenchTimes base = BestTimes(5, [&] {
+    auto plainOverAll = [&] {
         for (int k = 0; k < count; ++k)
             PlainDateChange(select, ids[size_t(k)], trends, double(k) * trendImage.width() / count, spectrumImage,
                             trendImage);
-    });
-    std::printf("%s (cursor over %d dates): date change %.3f ms (processor %.3f ms), plain read and draw "
-                "%.3f ms (processor %.3f ms): %.2fx (processor %.2fx)\n",
-                qPrintable(label), count, change.WallMs / count, change.CpuMs / count,
-                base.WallMs / count, base.CpuMs / count, change.WallMs / base.WallMs, change.CpuMs / base.CpuMs);
+    };
+    if (profilePlain) {
+        for (int i = 0; i < profileRounds; ++i)
+            plainOverAll();
+        return true;
+    }
+    QuickBenchRounds rounds;
+    for (int round = 0; round < kRounds; ++round) {
+        const BenchTimes change = BestTimes(5, moveOverAll);
+        const BenchTimes base = BestTimes(5, plainOverAll);
+        rounds.Add(change, base);
+    }
+    const bool loaded = spectrum->SpectruID() != 0;
+    rounds.Print(qPrintable(QStringLiteral("%1 (cursor over %2 dates): date change").arg(label).arg(count)), count);
+    std::printf("%s: the kept frame of axes copied %d times, drawn %d times\n", qPrintable(label),
+                layer.Reuses - reusedBefore, layer.Draws - drawnBefore);
     if (!loaded)
         std::fprintf(stderr, "no spectrum loaded\n");
     return true;
@@ -357,7 +404,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const bool profile = argc > 1 && qstrcmp(argv[1], "profile") == 0;
-    // "profile demo" and "profile demo10": the cursor over the dates alone.
+    // "profile demo" and "profile demo10": the cursor over the dates alone;
+    // "profile plaindemo" (plaindemo10): the plain work of those dates as often.
     const QByteArray profiled = profile && argc > 2 ? QByteArray(argv[2]) : QByteArray();
     QTemporaryDir home;
     if (!StartBenchProgram(FreshBenchProgram(home.path())))
@@ -378,7 +426,7 @@ int main(int argc, char **argv)
     if (profile)
         cases.resize(profiled.isEmpty() ? 1 : 0); // no time spent making spectra that are not profiled
     QuickBenchPath monthly{plant.toInt(), machine.toInt(), 0};
-    if ((!profile || profiled == "demo10") && !AddMonthlyDirection(db, point, 240, 8000, monthly.Direction)) {
+    if ((!profile || profiled.endsWith("demo10")) && !AddMonthlyDirection(db, point, 240, 8000, monthly.Direction)) {
         std::fprintf(stderr, "could not add the monthly direction\n");
         return 1;
     }
@@ -399,9 +447,9 @@ int main(int argc, char **argv)
                        -1, &select, nullptr);
 
     if (!profiled.isEmpty()) {
-        const bool demo = profiled == "demo";
+        const bool demo = !profiled.endsWith("demo10");
         const bool done = CursorOverEachDate(quick, plain, select, QString(), demo ? FirstMeasuredDirection(plain) : monthly,
-                                             demo ? 100 : 10);
+                                             demo ? 100 : 10, profiled.startsWith("plain"));
         sqlite3_finalize(select);
         EndProgram();
         return done ? 0 : 1;
@@ -439,13 +487,6 @@ int main(int argc, char **argv)
             break;
         }
         constexpr int kChanges = 20;
-        const BenchTimes change = BestTimes(5, [&] {
-            for (int i = 0; i < kChanges; ++i) {
-                trend->lblVal_Click(0, 1 + (next++ * 7) % c.Count);
-                QCoreApplication::processEvents();
-            }
-        });
-        const bool loaded = spectrum->SpectruID() != 0;
 
         QImage spectrumImage(spectrum->size(), QImage::Format_RGB32);
         QImage trendImage(trend->size(), QImage::Format_RGB32);
@@ -453,16 +494,30 @@ int main(int argc, char **argv)
         for (int k = 0; k < c.Count; ++k)
             trendLine << QPointF(double(k) * trendImage.width() / c.Count,
                                  trendImage.height() * (0.9 - 0.02 * double(k % 13)));
-        next = 0;
-        const BenchTimes base = BestTimes(5, [&] {
-            for (int i = 0; i < kChanges; ++i)
-                PlainReadAndDraw(select, ids[size_t((next++ * 7) % c.Count)], trendLine, spectrumImage, trendImage);
-        });
-        std::printf("%s (%d measurements of %d lines%s): date change %.3f ms (processor %.3f ms), plain read and "
-                    "draw %.3f ms (processor %.3f ms): %.2fx (processor %.2fx)\n",
-                    qPrintable(c.Label), c.Count, c.Lines, loaded ? "" : ", NO SPECTRUM LOADED",
-                    change.WallMs / kChanges, change.CpuMs / kChanges, base.WallMs / kChanges, base.CpuMs / kChanges,
-                    change.WallMs / base.WallMs, change.CpuMs / base.CpuMs);
+        QuickBenchRounds rounds;
+        for (int round = 0; round < kRounds; ++round) {
+            next = 0;
+            const BenchTimes change = BestTimes(5, [&] {
+                for (int i = 0; i < kChanges; ++i) {
+                    trend->lblVal_Click(0, 1 + (next++ * 7) % c.Count);
+                    QCoreApplication::processEvents();
+                }
+            });
+            next = 0;
+            const BenchTimes base = BestTimes(5, [&] {
+                for (int i = 0; i < kChanges; ++i)
+                    PlainReadAndDraw(select, ids[size_t((next++ * 7) % c.Count)], trendLine, spectrumImage,
+                                     trendImage);
+            });
+            rounds.Add(change, base);
+        }
+        const bool loaded = spectrum->SpectruID() != 0;
+        rounds.Print(qPrintable(QStringLiteral("%1 (%2 measurements of %3 lines%4): date change")
+                                    .arg(c.Label)
+                                    .arg(c.Count)
+                                    .arg(c.Lines)
+                                    .arg(loaded ? QString() : QStringLiteral(", NO SPECTRUM LOADED"))),
+                     kChanges);
     }
     if (!profile
         && (!CursorOverEachDate(quick, plain, select, QStringLiteral("demonstration data, 1x"),

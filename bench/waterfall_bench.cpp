@@ -5,7 +5,8 @@
 // into the amplitudes drawn: of a direction of 120 spectra of 1,280 lines
 // (1x) and of one of 120 spectra of 12,800 lines (10x). An argument `profile`
 // loads the 1x spectra 3,000 times and nothing else (`profile 10`: the 10x
-// spectra), for a profiler.
+// spectra), for a profiler; `profile plain` (`profile plain10`) runs the plain
+// work as often.
 #include "benchdatabase.h"
 #include "benchtiming.h"
 
@@ -153,36 +154,47 @@ bool MakeDatabase(const QString &path, qint32 (&directions)[2])
     return true;
 }
 
+// The plain work of a load: the ten newest blobs of the direction read with
+// one prepared statement and decoded into the points drawn (velocity RMS as
+// stored, a line not above 0 at the floor of the plot's scale).
+struct PlainLoad
+{
+    explicit PlainLoad(sqlite3 *plain)
+    {
+        sqlite3_prepare_v2(plain,
+                           "SELECT SpecData FROM Data WHERE DirectionID = ? AND FlagByte = 0 AND UnitCode <= 8 "
+                           "ORDER BY MeasDate DESC LIMIT 10",
+                           -1, &select, nullptr);
+    }
+    ~PlainLoad() { sqlite3_finalize(select); }
+    void Run(qint32 direction)
+    {
+        sqlite3_bind_int(select, 1, direction);
+        std::vector<std::vector<float>> traces;
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            const char *blob = static_cast<const char *>(sqlite3_column_blob(select, 0));
+            const int size = sqlite3_column_bytes(select, 0);
+            std::vector<float> lines(size_t(size) / 4);
+            for (size_t j = 0; j < lines.size(); ++j) {
+                const float x = qFromLittleEndian<float>(blob + 4 * j);
+                lines[j] = x > 0.0f ? x : AmplitudeFloor;
+            }
+            traces.push_back(std::move(lines));
+        }
+        sqlite3_reset(select);
+        if (traces.size() != 10)
+            std::fprintf(stderr, "plain read found %zu traces\n", traces.size());
+    }
+    sqlite3_stmt *select = nullptr;
+};
+
 double PlainLoadMs(sqlite3 *plain, qint32 direction)
 {
-    sqlite3_stmt *select = nullptr;
-    sqlite3_prepare_v2(plain,
-                       "SELECT SpecData FROM Data WHERE DirectionID = ? AND FlagByte = 0 AND UnitCode <= 8 "
-                       "ORDER BY MeasDate DESC LIMIT 10",
-                       -1, &select, nullptr);
-    const double ms = BestOfFiveMs([&] {
-        for (int i = 0; i < 5; ++i) {
-            sqlite3_bind_int(select, 1, direction);
-            std::vector<std::vector<float>> traces;
-            while (sqlite3_step(select) == SQLITE_ROW) {
-                const char *blob = static_cast<const char *>(sqlite3_column_blob(select, 0));
-                const int size = sqlite3_column_bytes(select, 0);
-                // Decoded into the points drawn: velocity RMS as stored, a
-                // line not above 0 at the floor of the plot's scale.
-                std::vector<float> lines(size_t(size) / 4);
-                for (size_t j = 0; j < lines.size(); ++j) {
-                    const float x = qFromLittleEndian<float>(blob + 4 * j);
-                    lines[j] = x > 0.0f ? x : AmplitudeFloor;
-                }
-                traces.push_back(std::move(lines));
-            }
-            sqlite3_reset(select);
-            if (traces.size() != 10)
-                std::fprintf(stderr, "plain read found %zu traces\n", traces.size());
-        }
+    PlainLoad load(plain);
+    return BestOfFiveMs([&] {
+        for (int i = 0; i < 5; ++i)
+            load.Run(direction);
     }) / 5;
-    sqlite3_finalize(select);
-    return ms;
 }
 
 } // namespace
@@ -219,14 +231,25 @@ int main(int argc, char **argv)
     DbConnection db;
     if (!db.OpenSqlite(path))
         return 1;
-    if (profile) {
-        WaterfallData loaded;
-        for (int i = 0; i < 3000; ++i)
-            getWaterfallArray(db, directions[profiled == 10 ? 1 : 0], true, WaterfallUnitChoice(), loaded);
-        return 0;
-    }
     sqlite3 *plain = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &plain, SQLITE_OPEN_READONLY, nullptr);
+    if (profile) {
+        // `profile plain` (`profile plain10`): the plain work as often, so
+        // that the two counts of instructions compare.
+        const QByteArray what = argc > 2 ? QByteArray(argv[2]) : QByteArray();
+        const qint32 direction = directions[profiled == 10 || what == "plain10" ? 1 : 0];
+        if (what.startsWith("plain")) {
+            PlainLoad load(plain);
+            for (int i = 0; i < 3000; ++i)
+                load.Run(direction);
+        } else {
+            WaterfallData loaded;
+            for (int i = 0; i < 3000; ++i)
+                getWaterfallArray(db, direction, true, WaterfallUnitChoice(), loaded);
+        }
+        sqlite3_close(plain);
+        return 0;
+    }
     for (int d = 0; d < 2; ++d) {
         const double plainMs = PlainLoadMs(plain, directions[d]);
         WaterfallData loaded;

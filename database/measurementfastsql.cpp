@@ -204,11 +204,12 @@ std::optional<double> MeasurementRowAt::Double(int column) const
 {
     if (m_statement) {
         // Numbers straight from the engine; text goes the way of MeasurementRow.
-        switch (m_statement->Type(column)) {
+        double number = 0;
+        switch (m_statement->Number(column, number)) {
         case KeptStatement::NullValue:
             return std::nullopt;
         case KeptStatement::NumberValue:
-            return m_statement->Double(column);
+            return number;
         default:
             break;
         }

@@ -3,10 +3,13 @@
 #include "common/units.h"
 #include "database/connection.h"
 #include "database/measurementcommon.h"
+#include "database/newestmeasurements.h"
 #include "database/readsnapshot.h"
+#include "database/spectrumstore.h"
 
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -455,4 +458,106 @@ bool ReadEnvelopeHeaders(DbConnection &db, const std::vector<qint32> &dataIds, q
                          std::vector<std::optional<SpectrumHeader>> &headers)
 {
     return ReadHeaders(db, dataIds, false, envelopeInDb, metric, headers);
+}
+
+namespace {
+
+// The newest ordinary spectra of a direction on an SQLite file: the
+// measurement block (MeasurementColumn), then BandWidth, NoLines, SpecData
+// and the key, newest first as ReadNewestSpectrumKeys orders them (the same
+// walk of the same index), at most as many rows as the bound limit.
+enum NewestSpectrumColumn : int { NSpectrum = MeasurementColumnCount, NDataID = NSpectrum + 3 };
+const QString &NewestSpectraStatement()
+{
+    static const QString sql = QStringLiteral("SELECT ") + MeasurementBlockColumns(QStringLiteral("Data"))
+        + QStringLiteral(", Data.BandWidth, Data.NoLines, Data.SpecData, Data.DataID FROM Data WHERE "
+                         "Data.DirectionID = ? AND Data.FlagByte = 0 AND Data.UnitCode <= 8 ORDER BY Data.MeasDate "
+                         "DESC LIMIT ?");
+    return sql;
+}
+
+// The same through the readers of keys, headers and lines, for a connection
+// that is no SQLite file (no statement there stops after `limit` rows of blobs).
+bool ReadNewestSpectraByKey(DbConnection &db, qint32 directionId, int limit, bool metric,
+                            const std::function<NewestSpectrumPlace(size_t index)> &placeOf,
+                            std::vector<NewestSpectrumRead> &read)
+{
+    const auto keys = ReadNewestSpectrumKeys(db, directionId, limit);
+    if (!keys)
+        return false;
+    std::vector<std::optional<SpectrumHeader>> headers;
+    ReadSpectrumHeaders(db, *keys, metric, headers);
+    std::vector<NewestSpectrumPlace> places;
+    std::vector<StoredSpectrum> spectra(keys->size());
+    for (size_t i = 0; i < keys->size(); ++i) {
+        places.push_back(placeOf(i));
+        std::swap(spectra[i], *places[i].Spectrum);
+    }
+    std::vector<bool> linesRead;
+    if (!ReadSpectraData(db, *keys, spectra, linesRead))
+        linesRead.assign(keys->size(), false);
+    for (size_t i = 0; i < keys->size(); ++i) {
+        std::swap(spectra[i], *places[i].Spectrum);
+        NewestSpectrumRead &r = read.emplace_back();
+        r.DataID = (*keys)[i];
+        r.HeaderRead = i < headers.size() && headers[i];
+        if (r.HeaderRead)
+            *places[i].Header = std::move(*headers[i]);
+        r.LinesRead = i < linesRead.size() && linesRead[i];
+    }
+    return true;
+}
+
+} // namespace
+
+bool ReadNewestSpectraWithHeaders(DbConnection &db, qint32 directionId, int limit, bool metric,
+                                  const std::function<NewestSpectrumPlace(size_t index)> &placeOf,
+                                  std::vector<NewestSpectrumRead> &read)
+{
+    read.clear();
+    if (limit <= 0)
+        return true;
+    const ReadSnapshot snapshot(db);
+    if (!db.IsSqlite())
+        return ReadNewestSpectraByKey(db, directionId, limit, metric, placeOf, read);
+    read.reserve(size_t(std::min(limit, 64)));
+    // The hierarchy block and the gear points once: every row is of this
+    // direction. A direction without its point, machine or plant gives no
+    // row here and its measurements no header, as the one-row statement's
+    // joins do.
+    SpectrumHeader direction;
+    DirectionBlock block;
+    bool directionFound = false;
+    if (!MeasurementEachRow(db, Adapted(db, DirectionBlockStatement()), {directionId},
+                            [&](const MeasurementRowAt &row) {
+                                if (directionFound)
+                                    return;
+                                directionFound = true;
+                                block = TakeDirectionBlock(row, true, 0, direction);
+                            }))
+        return false;
+    if (directionFound)
+        ReadGearPoints(db, direction.MachineID, block.AnyGearPoint, direction.Kinematics);
+    const bool ran = MeasurementEachRow(db, NewestSpectraStatement(), {directionId, limit},
+                                        [&](const MeasurementRowAt &row) {
+        if (int(read.size()) >= limit)
+            return;
+        const auto id = row.Long(NDataID);
+        if (!id)
+            return;
+        const NewestSpectrumPlace place = placeOf(read.size());
+        NewestSpectrumRead &r = read.emplace_back();
+        r.DataID = *id;
+        if (directionFound) {
+            *place.Header = direction;
+            TakeMeasurementBlock(row, 0, true, 0, metric, block, *place.Header);
+            r.HeaderRead = true;
+        }
+        r.LinesRead = DecodeSpectrumColumns(row, NSpectrum, *place.Spectrum);
+    });
+    if (!ran) {
+        read.clear();
+        return false;
+    }
+    return true;
 }

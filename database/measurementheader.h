@@ -2,10 +2,12 @@
 
 #include "database/measurementrecords.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
 class DbConnection;
+struct StoredSpectrum;
 
 // The header of a stored spectrum or envelope spectrum: names and keys of its
 // place in the hierarchy, the direction's alarm levels, the six totals and the
@@ -35,6 +37,38 @@ bool ReadSpectrumHeaders(DbConnection &db, const std::vector<qint32> &dataIds, b
                          std::vector<std::optional<SpectrumHeader>> &headers);
 bool ReadEnvelopeHeaders(DbConnection &db, const std::vector<qint32> &dataIds, quint8 envelopeInDb, bool metric,
                          std::vector<std::optional<SpectrumHeader>> &headers);
+
+// Where ReadNewestSpectraWithHeaders puts a row: its header is assigned to
+// *Header (into the storage that header holds) and its lines are built in the
+// storage of *Spectrum, whose HighestLine the caller sets (0 asks for the
+// search of the highest line).
+struct NewestSpectrumPlace
+{
+    SpectrumHeader *Header = nullptr;
+    StoredSpectrum *Spectrum = nullptr;
+};
+// What ReadNewestSpectraWithHeaders found for a row.
+struct NewestSpectrumRead
+{
+    qint32 DataID = 0;
+    // False where ReadSpectrumHeaders gives no header (the direction lacks its
+    // point, machine or plant); *Header is then untouched.
+    bool HeaderRead = false;
+    // False where ReadSpectrumData would answer false.
+    bool LinesRead = false;
+};
+
+// The `limit` newest ordinary spectra of `directionId`, the rows and order of
+// ReadNewestSpectrumKeys, each with its header as ReadSpectrumHeaders gives it
+// and its lines as ReadSpectraData builds them, all of one state of the file.
+// On an SQLite file the direction's hierarchy and gear points are read once
+// and the rows' header columns and blobs together in one statement. Row i
+// (0 the newest) goes where placeOf(i) says; read[i] tells what was found.
+// False when a statement failed (`read` then empty, some places may have been
+// written).
+bool ReadNewestSpectraWithHeaders(DbConnection &db, qint32 directionId, int limit, bool metric,
+                                  const std::function<NewestSpectrumPlace(size_t index)> &placeOf,
+                                  std::vector<NewestSpectrumRead> &read);
 
 // Machine row `machineId` into `speeds` (false and untouched when missing).
 bool ReadMachineSpeeds(DbConnection &db, qint32 machineId, MachineSpeedRecord &speeds);

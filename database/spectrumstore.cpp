@@ -210,17 +210,18 @@ bool DecodeStoredSpectrum(const QByteArray &blob, qint32 noLines, float bandWidt
 namespace {
 
 // The spectrum of a row of BandWidth, NoLines, SpecData and, when asked,
-// LabelDetails in that order. False with one of the first three null.
-bool DecodeSpectrumRow(const MeasurementRowAt &row, bool withLabel, StoredSpectrum &out)
+// LabelDetails in that order from column `first` on. False with one of the
+// first three null.
+bool DecodeSpectrumRow(const MeasurementRowAt &row, bool withLabel, StoredSpectrum &out, int first = 0)
 {
-    const auto spacing = row.Single(0);
-    const auto noLines = row.Long(1);
+    const auto spacing = row.Single(first);
+    const auto noLines = row.Long(first + 1);
     // The blob is decoded where the engine holds it, without a copy.
-    const auto blob = row.BytesView(2);
+    const auto blob = row.BytesView(first + 2);
     if (!blob || !spacing || !noLines)
         return false;
     if (withLabel)
-        out.LabelDetails = row.Text(3).value_or(QString());
+        out.LabelDetails = row.Text(first + 3).value_or(QString());
     return DecodeStoredSpectrum(*blob, *noLines, *spacing, out);
 }
 
@@ -258,6 +259,12 @@ QString SpectraStatement(int count)
 }
 
 } // namespace
+
+bool DecodeSpectrumColumns(const MeasurementRowAt &row, int first, StoredSpectrum &out)
+{
+    out.PeakPair = false;
+    return DecodeSpectrumRow(row, false, out, first);
+}
 
 bool ReadSpectrumData(DbConnection &db, qint32 dataId, StoredSpectrum &out)
 {

@@ -8,6 +8,7 @@
 #include <vector>
 
 class DbConnection;
+class MeasurementRowAt;
 
 // Stored spectra and their readers.
 //
@@ -84,6 +85,12 @@ bool DecodeStoredSpectrum(const QByteArray &blob, qint32 noLines, float bandWidt
 // The spectrum of Data row `dataId`. False when there is no such row, its blob
 // is null, or the row is damaged beyond reading.
 bool ReadSpectrumData(DbConnection &db, qint32 dataId, StoredSpectrum &out);
+
+// The spectrum of a row's BandWidth, NoLines and SpecData, its columns `first`
+// to `first` + 2, built as ReadSpectraData builds a spectrum in the storage
+// `out` holds (the blob decoded where the engine holds it). False where
+// ReadSpectrumData would answer false.
+bool DecodeSpectrumColumns(const MeasurementRowAt &row, int first, StoredSpectrum &out);
 
 // The spectra of Data rows `dataIds` in one statement: out[i] (as many as
 // the keys) built as ReadSpectrumData builds the spectrum of dataIds[i], in

@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 SqliteStatementCache::~SqliteStatementCache()
 {
     for (sqlite3_stmt *statement : std::as_const(m_statements))
@@ -299,6 +301,25 @@ bool KeptStatement::IsNull(int column) const
     return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
 }
 
+KeptStatement::ValueType KeptStatement::Number(int column, double &number) const
+{
+    // The value of the current row itself, read on the thread that steps the
+    // statement (a connection is used on one thread at a time).
+    sqlite3_value *value = sqlite3_column_value(m_statement, column);
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        number = sqlite3_value_double(value);
+        return NumberValue;
+    case SQLITE_TEXT:
+        return TextValue;
+    case SQLITE_BLOB:
+        return BlobValue;
+    default:
+        return NullValue;
+    }
+}
+
 double KeptStatement::Double(int column) const
 {
     return sqlite3_column_double(m_statement, column);
@@ -311,6 +332,18 @@ qint64 KeptStatement::Integer(int column) const
 
 QString KeptStatement::Text(int column) const
 {
+    // A text of ASCII characters alone (names, units: most texts) is widened
+    // from the engine's own bytes, where each character is one byte and the
+    // same character in UTF-16: the engine's conversion into a copy of UTF-16
+    // gives the same and costs more than the read. Any other text, and a
+    // value stored other than as text, goes through that conversion.
+    if (sqlite3_column_type(m_statement, column) == SQLITE_TEXT) {
+        const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        const int size = sqlite3_column_bytes(m_statement, column);
+        if (bytes && size > 0
+            && std::all_of(bytes, bytes + size, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            return QString::fromLatin1(bytes, size);
+    }
     const void *text = sqlite3_column_text16(m_statement, column);
     if (!text)
         return QString();

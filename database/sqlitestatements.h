@@ -109,6 +109,9 @@ public:
     enum ValueType { NullValue, NumberValue, TextValue, BlobValue };
     ValueType Type(int column) const;
     bool IsNull(int column) const;
+    // The storage class of a column's value and, for a number, the number
+    // (as Double gives it) in one call of the engine.
+    ValueType Number(int column, double &number) const;
     double Double(int column) const;
     qint64 Integer(int column) const;
     QString Text(int column) const;

@@ -263,10 +263,14 @@ private:
             if (PageOf(top) == PageOf(bottom - 0.5) || bottom - top > m_page - headerHeight - 12)
                 continue;
             // Lengthen the row above to the page end: the layout then starts
-            // this row on the next page.
+            // this row on the next page. The row's cells change in one edit:
+            // the layout lays the document out again from there to its end
+            // once for the row, not once a cell.
             const int page = PageOf(top);
             for (int attempt = 0; attempt < 4 && PageOf(top) == page; ++attempt) {
                 const double push = (page + 1) * m_page - top + 1.0 + attempt;
+                QTextCursor edit(&m_doc);
+                edit.beginEditBlock();
                 for (int c = 0; c < table->columns(); ++c) {
                     QTextTableCell cell = table->cellAt(r - 1, c);
                     if (!cell.isValid() || cell.row() != r - 1 || cell.column() != c || cell.rowSpan() != 1)
@@ -278,6 +282,7 @@ private:
                     cf.setBottomPadding(padding + push);
                     cell.setFormat(cf);
                 }
+                edit.endEditBlock();
                 top = RowExtent(table, r).first;
             }
         }
@@ -339,6 +344,11 @@ void ReportDocument::StartDoc()
     font.setPointSizeF(m_points);
     m_doc->setDefaultFont(font);
     m_doc->setUndoRedoEnabled(false);
+    // No page size while the report is made: the layout then leaves the
+    // content alone until the pages are asked for. (A new document's size is
+    // undefined, not empty, and its layout would lay out each paragraph and
+    // table as it comes; the page size set at the end lays it all out anew.)
+    m_doc->setPageSize(QSizeF(0, 0));
     m_open = true;
     m_started = true;
     m_exportRtf.clear();

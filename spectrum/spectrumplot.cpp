@@ -41,6 +41,31 @@ PlotSettings CurrentPlotSettings(int mainCursorMode)
     return s;
 }
 
+const QImage *SpectrumAxisLayer::Find(const SpectrumAxisKey &key)
+{
+    for (size_t i = 0; i < Frames.size(); ++i) {
+        if (Frames[i].Key == key && Frames[i].Picture.size() == key.PictureSize) {
+            std::rotate(Frames.begin(), Frames.begin() + qsizetype(i), Frames.begin() + qsizetype(i) + 1);
+            return &Frames.front().Picture;
+        }
+    }
+    return nullptr;
+}
+
+void SpectrumAxisLayer::Keep(const SpectrumAxisKey &key, QImage picture)
+{
+    Frames.insert(Frames.begin(), Frame{std::move(picture), key});
+    qint64 pixels = 0;
+    size_t kept = 0;
+    for (const Frame &f : Frames) {
+        pixels += qint64(f.Picture.width()) * f.Picture.height();
+        if (kept > 0 && (kept >= size_t(kMaxFrames) || pixels > kMaxPixels))
+            break;
+        ++kept;
+    }
+    Frames.resize(kept);
+}
+
 QString ExtractTS_LINE(qint32 n, const QString &text)
 {
     return GetTextLine(n, text);
@@ -142,6 +167,9 @@ struct Frame
     double W = 0, H = 0;
     // The defect frequencies of the view's shaft speed: the marks and the time-signal labels name them.
     DefectFrequencyTable table = DefectTableFor(v, rec, set.Counts, set.BearingSidebandsAtFTF);
+    // False while a kept frame (SpectrumAxisLayer) stands in for the frame's
+    // drawing: its parts then settle their results without drawing.
+    bool drawLayer = true;
 
     SpectrumPlotGeometry &g() { return r.Geometry; }
     PlotAxes axes() { return AxesOf(g(), r.Start); }
@@ -261,12 +289,14 @@ void PaintMargins(Frame &f)
     const SpectrumPlotGeometry &g = f.g();
     PlotCanvas &c = f.c;
     const quint32 back = f.v.ColorAxisBack;
+    c.ForeColor = f.v.ColorAxisFont;
+    if (!f.drawLayer)
+        return;
     c.Line(0, 0, g.MarginLeft, f.H, back, PlotCanvas::BoxFilled);
     c.Line(0, 0, f.W, g.MarginTop, back, PlotCanvas::BoxFilled);
     c.Line(f.right(), 0, f.W, f.H, back, PlotCanvas::BoxFilled);
     c.Line(0, f.bottom(), f.W, f.H, back, PlotCanvas::BoxFilled);
     c.Line(g.MarginLeft, g.MarginTop, f.right(), g.MarginTop, f.v.ColorAxisFont);
-    c.ForeColor = f.v.ColorAxisFont;
 }
 
 QString ScaleText(bool fixed, bool trailingBlank)
@@ -281,12 +311,14 @@ QString ScaleText(bool fixed, bool trailingBlank)
 struct Header
 {
     Frame &f;
-    std::vector<QRectF> taken;
+    std::vector<QRectF> taken{};
+    bool draw = true; // false: the places are taken, the texts stand in a kept frame
     double y(const QString &t) { return f.g().MarginTop - f.c.TextHeight(t); }
     QRectF print(const QString &t, double x)
     {
         const double top = y(t);
-        f.textAt(t, x, top);
+        if (draw)
+            f.textAt(t, x, top);
         taken.emplace_back(x, top, f.c.TextWidth(t), f.c.TextHeight(t));
         return taken.back();
     }
@@ -389,6 +421,8 @@ void AmplitudeAxis(Frame &f, float fullScale)
     PlotCanvas &c = f.c;
     const SpectrumPlotGeometry &g = f.g();
     c.ForeColor = f.v.ColorAxisFont;
+    if (!f.drawLayer)
+        return;
     for (int k = 0; k <= 4; ++k) {
         const QString label = FormatValue(fullScale / 4 * float(k), fullScale);
         AmplitudeTick(f, Nearest(f.H - g.MarginBottom - double(k * g.PlotHeight) / 4), label);
@@ -416,6 +450,8 @@ void HorizontalAxis(Frame &f, const std::function<QString(double)> &format)
     PlotCanvas &c = f.c;
     const SpectrumPlotGeometry &g = f.g();
     c.ForeColor = f.v.ColorAxisFont;
+    if (!f.drawLayer)
+        return;
     const QString widest = format(f.r.End) + QStringLiteral("  ");
     const bool oneRow = (f.W - g.MarginLeft - g.MarginRight) / 20 > c.TextWidth(widest);
     // A label that would run into the one before it in its own row is left out,
@@ -459,7 +495,8 @@ void SpeedTipAndUnit(Frame &f)
         f.r.SpeedToolTip = v.SpeedCursorText + QStringLiteral(" = ")
                            + FormatNumber(double(v.CursorShaftSpeed) * 60, 1, true) + f.set.RpmText;
     const QString unit = QLatin1Char(' ') + (f.set.InHz ? f.set.HzText : f.set.RpmText);
-    f.textAt(unit, f.g().MarginLeft + f.g().PlotWidth - f.c.TextWidth(unit), f.bottom() - f.c.TextHeight(unit));
+    if (f.drawLayer)
+        f.textAt(unit, f.g().MarginLeft + f.g().PlotWidth - f.c.TextWidth(unit), f.bottom() - f.c.TextHeight(unit));
 }
 
 // Step 21: the overall bar in the right margin.
@@ -732,7 +769,8 @@ void NarrowBand(Frame &f)
         d = w;
     const double yB = f.bottom();
     if ((w == 0.0f && d == 0.0f) || v.StringUnitBand != v.Unit + QLatin1Char(' ') + v.DetectionTextShown) {
-        c.Line(xl, g.MarginTop, xr, yB, BandColour, PlotCanvas::BoxFilled);
+        if (f.drawLayer)
+            c.Line(xl, g.MarginTop, xr, yB, BandColour, PlotCanvas::BoxFilled);
     } else {
         if (d < w)
             w = d;
@@ -741,18 +779,56 @@ void NarrowBand(Frame &f)
         if (w > v.SpectruRange)
             w = v.SpectruRange;
         const double yW = f.yOf(w), yD = f.yOf(d);
-        c.Line(xl, yW, xr, yB, BandGreen, PlotCanvas::BoxFilled);
-        c.Line(xl, yD, xr, yW, BandYellow, PlotCanvas::BoxFilled);
-        c.Line(xl, g.MarginTop, xr, yD, BandRed, PlotCanvas::BoxFilled);
+        if (f.drawLayer) {
+            c.Line(xl, yW, xr, yB, BandGreen, PlotCanvas::BoxFilled);
+            c.Line(xl, yD, xr, yW, BandYellow, PlotCanvas::BoxFilled);
+            c.Line(xl, g.MarginTop, xr, yD, BandRed, PlotCanvas::BoxFilled);
+        }
     }
     f.r.AlarmW = w;
     f.r.AlarmD = d;
 }
 
+// The image a screen canvas paints on, when it paints on the whole of it in
+// its own pixels with the plain pen mode; null otherwise (a page, a part of a
+// picture, a scaled target), where no frame is kept.
+QImage *WholeImageOf(PlotCanvas &c)
+{
+    QPainter *p = c.painter();
+    if (p == nullptr || !c.isActive() || c.DrawMode != PlotCanvas::CopyPen || p->device() == nullptr
+        || p->device()->devType() != QInternal::Image || !p->worldTransform().isIdentity())
+        return nullptr;
+    auto *image = static_cast<QImage *>(p->device());
+    if (image->width() != qRound(c.pixelWidth()) || image->height() != qRound(c.pixelHeight())
+        || double(image->width()) != c.pixelWidth() || double(image->height()) != c.pixelHeight())
+        return nullptr;
+    return image;
+}
+
+bool HasUserMarksToDraw(const QString &marks, const QString &prefix)
+{
+    if (marks.isEmpty())
+        return false;
+    for (const UserMark &m : ParseUserMarks(marks, prefix))
+        if (m.Drawable())
+            return true;
+    return false;
+}
+
+// The kept picture copied over the whole canvas, pixel for pixel.
+void PaintKeptFrame(PlotCanvas &c, const QImage &picture)
+{
+    QPainter *p = c.painter();
+    const QPainter::CompositionMode mode = p->compositionMode();
+    p->setCompositionMode(QPainter::CompositionMode_Source);
+    p->drawImage(QPoint(0, 0), picture);
+    p->setCompositionMode(mode);
+}
+
 } // namespace
 
 PlotResult DrawSpectrum(PlotCanvas &canvas, const SpectrumView &v, const SpectrumRecord &rec, quint8 mode,
-                      const PlotSettings &set)
+                      const PlotSettings &set, SpectrumAxisLayer *layer)
 {
     Frame f{canvas, v, rec, set, mode, SpectrumPlotKind::Spectrum, {}, 0, 0};
     OpenRange(f, v.FStart, v.FEnd, v.SpectrumSpan);
@@ -767,6 +843,84 @@ PlotResult DrawSpectrum(PlotCanvas &canvas, const SpectrumView &v, const Spectru
         return ErrorExit(f, QStringLiteral("Division by zero"));
     canvas.setFontSize(8);
     canvas.setFontBold(false);
+    const SpectrumPlotGeometry &g = f.g();
+    const QString unit = QLatin1Char(' ') + v.Unit + QLatin1Char(' ');
+    const QString average = QLatin1Char(' ') + v.DetectionTextShown + QLatin1Char(' ');
+    // The frame kept from the drawing before, when this one's is the same. Its
+    // parts are drawn in their order; the record's header texts follow them
+    // here (they stand in the top margin, apart from every part of the frame).
+    QImage *target = layer != nullptr && mode == PlotMode::Screen && !HasUserMarksToDraw(rec.SpectrumMarks, QStringLiteral("SP"))
+                         ? WholeImageOf(canvas)
+                         : nullptr;
+    // The header's unit, detection and scale texts, then the record's.
+    auto printFixed = [&](Header &h) {
+        if (!set.UnitOnRight) {
+            f.r.UnitLabel = h.print(unit, g.MarginLeft);
+            f.r.AverageLabel = h.print(average, f.r.UnitLabel.right());
+            h.print(ScaleText(v.SpectrumScaleFixed, true), f.r.AverageLabel.right());
+        } else {
+            const QRectF sc = h.printEnding(ScaleText(v.SpectrumScaleFixed, false), g.MarginLeft + g.PlotWidth);
+            f.r.AverageLabel = h.printEnding(average, sc.left());
+            f.r.UnitLabel = h.printEnding(unit, f.r.AverageLabel.left());
+        }
+    };
+    const QString overall = v.OverallText + QStringLiteral(" = ") + FormatValueFine(v.RMS, v.SpectruRange)
+                            + QLatin1Char(' ') + v.Unit + QLatin1Char(' ') + v.DetectionTextShown;
+    if (target != nullptr) {
+        // The record's texts drawn after the frame must stay clear of the
+        // amplitude labels in the left margin (a bearing condition that finds
+        // no date beside it may stand there): else no frame is kept.
+        Header dry{f};
+        dry.draw = false;
+        printFixed(dry);
+        const size_t fixed = dry.taken.size();
+        HeaderTail(f, dry, overall, set.UnitOnRight);
+        for (size_t i = fixed; i < dry.taken.size(); ++i)
+            if (dry.taken[i].left() < g.MarginLeft - 60)
+                target = nullptr;
+    }
+    SpectrumAxisKey key;
+    const QImage *kept = nullptr;
+    if (target != nullptr) {
+        key.PictureSize = target->size();
+        key.Width = f.W;
+        key.Height = f.H;
+        key.FontName = canvas.FontName();
+        key.Back = v.ColorSpectruBack;
+        key.AxisBack = v.ColorAxisBack;
+        key.AxisFont = v.ColorAxisFont;
+        key.Grid = v.ColorGrid;
+        key.Line = v.ColorSpectruLine;
+        key.ShowGrid = v.ShowGrid;
+        key.MarginLeft = g.MarginLeft;
+        key.MarginRight = g.MarginRight;
+        key.MarginTop = g.MarginTop;
+        key.MarginBottom = g.MarginBottom;
+        key.PlotWidth = g.PlotWidth;
+        key.PlotHeight = g.PlotHeight;
+        key.HzPerX = g.HzPerX;
+        key.UnitsPerY = g.UnitsPerY;
+        key.Start = f.r.Start;
+        key.End = f.r.End;
+        key.FullScale = v.SpectruRange;
+        key.Band = v.BandVisible;
+        key.BandInUnit = v.StringUnitBand == v.Unit + QLatin1Char(' ') + v.DetectionTextShown;
+        key.BandFreq = v.BandFreq;
+        key.BandGap = v.BandGap;
+        key.AlarmW = v.AlarmW;
+        key.AlarmD = v.AlarmD;
+        key.Unit = unit;
+        key.Average = average;
+        key.Scale = ScaleText(v.SpectrumScaleFixed, !set.UnitOnRight);
+        key.FrequencyUnit = set.InHz ? set.HzText : set.RpmText;
+        key.UnitOnRight = set.UnitOnRight;
+        key.InHz = set.InHz;
+        key.PeakList = rec.SpectrumIsPeakList;
+        if (rec.SpectrumIsPeakList)
+            key.PeakListText = GetMessageText(QStringLiteral("10 lines spectrum"), 9394);
+        kept = layer->Find(key);
+        f.drawLayer = kept == nullptr;
+    }
     DrawUserMarks(f, rec.SpectrumMarks, QStringLiteral("SP"));
     if (v.BandVisible)
         NarrowBand(f);
@@ -774,23 +928,12 @@ PlotResult DrawSpectrum(PlotCanvas &canvas, const SpectrumView &v, const Spectru
     PaintMargins(f);
 
     Header h{f};
-    const SpectrumPlotGeometry &g = f.g();
-    const QString unit = QLatin1Char(' ') + v.Unit + QLatin1Char(' ');
-    const QString average = QLatin1Char(' ') + v.DetectionTextShown + QLatin1Char(' ');
-    if (!set.UnitOnRight) {
-        f.r.UnitLabel = h.print(unit, g.MarginLeft);
-        f.r.AverageLabel = h.print(average, f.r.UnitLabel.right());
-        h.print(ScaleText(v.SpectrumScaleFixed, true), f.r.AverageLabel.right());
-    } else {
-        const QRectF sc = h.printEnding(ScaleText(v.SpectrumScaleFixed, false), g.MarginLeft + g.PlotWidth);
-        f.r.AverageLabel = h.printEnding(average, sc.left());
-        f.r.UnitLabel = h.printEnding(unit, f.r.AverageLabel.left());
-    }
-    const QString overall = v.OverallText + QStringLiteral(" = ") + FormatValueFine(v.RMS, v.SpectruRange)
-                            + QLatin1Char(' ') + v.Unit + QLatin1Char(' ') + v.DetectionTextShown;
-    HeaderTail(f, h, overall, set.UnitOnRight);
+    h.draw = f.drawLayer;
+    printFixed(h);
+    if (target == nullptr)
+        HeaderTail(f, h, overall, set.UnitOnRight);
 
-    if (rec.SpectrumIsPeakList) {
+    if (rec.SpectrumIsPeakList && f.drawLayer) {
         canvas.ForeColor = v.ColorSpectruLine;
         const QString t = GetMessageText(QStringLiteral("10 lines spectrum"), 9394);
         f.textAt(t, g.MarginLeft + g.PlotWidth - 1.05 * canvas.TextWidth(t), g.MarginTop);
@@ -800,6 +943,19 @@ PlotResult DrawSpectrum(PlotCanvas &canvas, const SpectrumView &v, const Spectru
     f.r.MoreRange = f.r.End < f.r.MaxFrequency;
     AmplitudeAxis(f, v.SpectruRange);
     HorizontalAxis(f, [&](double v) { return FrequencyLabel(set, v); });
+    if (target != nullptr) {
+        if (kept == nullptr) {
+            layer->Keep(key, target->copy());
+            ++layer->Draws;
+        } else {
+            PaintKeptFrame(canvas, *kept);
+            ++layer->Reuses;
+        }
+        f.drawLayer = true;
+        h.draw = true;
+        canvas.ForeColor = v.ColorAxisFont;
+        HeaderTail(f, h, overall, set.UnitOnRight);
+    }
 
     return FinishCurves(f, rec.BaselineLoaded, BaselineCurve(v, rec), SpectrumCurve(v, rec), v.RMS, rec.SpectrumComment);
 }
@@ -930,10 +1086,10 @@ PlotResult DrawTimeSignal(PlotCanvas &canvas, const SpectrumView &v, const Spect
 }
 
 PlotResult Desenare(PlotCanvas &canvas, const SpectrumView &view, const SpectrumRecord &record, quint8 mode,
-                    const PlotSettings &settings)
+                    const PlotSettings &settings, SpectrumAxisLayer *layer)
 {
     switch (view.TypeGrafic) {
-    case SpectrumPlotKind::Spectrum: return DrawSpectrum(canvas, view, record, mode, settings);
+    case SpectrumPlotKind::Spectrum: return DrawSpectrum(canvas, view, record, mode, settings, layer);
     case SpectrumPlotKind::TimeSignal: return DrawTimeSignal(canvas, view, record, mode, settings);
     case SpectrumPlotKind::Envelope: return DrawEnvelope(canvas, view, record, mode, settings);
     default: {

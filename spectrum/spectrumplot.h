@@ -4,7 +4,9 @@
 #include "common/programsettings.h"
 #include "spectrum/spectrumstate.h"
 
+#include <QImage>
 #include <QRectF>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <vector>
@@ -69,16 +71,70 @@ struct PlotResult
     int CurvePoints = 0;      // points handed to the canvas for the curves (drawing cost)
 };
 
+// The frame of a spectrum's screen drawing that a new record of the same
+// direction leaves as it was, kept as a picture between drawings: the cleared
+// picture, the narrow band, the margins, the unit, detection and scale texts of
+// the header, the frequency unit, the amplitude and frequency axes with their
+// ticks, grid and labels. `Key` holds every value that frame is drawn from (the
+// picture's size, the font, the colours, the geometry and range, the full
+// scale, the band and the texts). A drawing given the layer copies the picture
+// when its own values are the same and otherwise draws the frame and keeps it
+// anew; either way it then draws the record's texts (overall value, date,
+// bearing condition) and the curves over it, so both give the same pixels as a
+// drawing without the layer. Only a screen drawing of a spectrum on a canvas
+// over a whole image takes the layer, and not while the record has user marks
+// to draw (they lie under the grid).
+struct SpectrumAxisKey
+{
+    QSize PictureSize;
+    double Width = 0, Height = 0; // twips
+    QString FontName;
+    quint32 Back = 0, AxisBack = 0, AxisFont = 0, Grid = 0, Line = 0;
+    bool ShowGrid = false;
+    float MarginLeft = 0, MarginRight = 0, MarginTop = 0, MarginBottom = 0;
+    float PlotWidth = 0, PlotHeight = 0, HzPerX = 0, UnitsPerY = 0;
+    float Start = 0, End = 0, FullScale = 0;
+    bool Band = false, BandInUnit = false;
+    float BandFreq = 0, BandGap = 0, AlarmW = 0, AlarmD = 0;
+    QString Unit, Average, Scale, FrequencyUnit, PeakListText;
+    bool UnitOnRight = false, InHz = true, PeakList = false;
+    bool operator==(const SpectrumAxisKey &) const = default;
+};
+
+// The last few frames are kept, newest first (an automatic full scale that
+// moves between a few values from one record to the next finds each of them
+// kept), as many as kMaxFrames and, past the first, as fit in kMaxPixels.
+struct SpectrumAxisLayer
+{
+    static constexpr int kMaxFrames = 3;
+    static constexpr qint64 kMaxPixels = 1'500'000;
+    struct Frame
+    {
+        QImage Picture;
+        SpectrumAxisKey Key;
+    };
+    std::vector<Frame> Frames;
+    int Draws = 0;  // drawings that drew the frame and kept it
+    int Reuses = 0; // drawings that copied a kept picture
+    // Forgets the pictures: the next drawing draws its frame again.
+    void Drop() { Frames.clear(); }
+    // The kept picture of `key`, moved to the front; null when none is kept.
+    const QImage *Find(const SpectrumAxisKey &key);
+    // Keeps `picture` of `key` in front, letting go of the oldest past the limits.
+    void Keep(const SpectrumAxisKey &key, QImage picture);
+};
+
 // Redraws the plot of the view's kind (TypeGrafic 1 spectrum, 2 time signal,
 // 3 envelope; another kind only clears the canvas). `mode` 0 screen, 1 copy
 // (top margin of five text heights, title and comment printed above the plot).
 // Bad data (no lines, a spacing of 0, NaN values, a plot without room) gives a
 // cleared canvas and Drawn false; values that are not finite are drawn on the
 // zero line.
+// `layer` (a spectrum's screen drawing only; may be null) is the kept frame.
 PlotResult Desenare(PlotCanvas &canvas, const SpectrumView &view, const SpectrumRecord &record, quint8 mode,
-                    const PlotSettings &settings);
+                    const PlotSettings &settings, SpectrumAxisLayer *layer = nullptr);
 PlotResult DrawSpectrum(PlotCanvas &canvas, const SpectrumView &view, const SpectrumRecord &record, quint8 mode,
-                        const PlotSettings &settings);
+                        const PlotSettings &settings, SpectrumAxisLayer *layer = nullptr);
 PlotResult DrawEnvelope(PlotCanvas &canvas, const SpectrumView &view, const SpectrumRecord &record, quint8 mode,
                         const PlotSettings &settings);
 PlotResult DrawTimeSignal(PlotCanvas &canvas, const SpectrumView &view, const SpectrumRecord &record, quint8 mode,

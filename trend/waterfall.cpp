@@ -45,11 +45,9 @@ QString DetectionLabelOf(quint8 code)
     }
 }
 
-// The header's values under the trace's names; the header itself is moved
-// into the trace (a load reads each header for its trace alone).
-void TakeHeader(WaterfallTrace &t, SpectrumHeader &&header)
+// The header's values under the trace's names.
+void TakeHeaderValues(WaterfallTrace &t)
 {
-    t.Header = std::move(header);
     const SpectrumHeader &h = t.Header;
     t.MeasDate = h.MeasDate;
     t.UnitCode = h.OverallUnitCode;
@@ -59,28 +57,71 @@ void TakeHeader(WaterfallTrace &t, SpectrumHeader &&header)
     t.DetectionLabel = h.OverallDetectionText;
 }
 
-// The window's choice in place of the header's. A quantity of 0 (only the
-// detection was chosen) keeps the unit the header derived from the direction.
-void ApplyChoice(WaterfallTrace &t, const WaterfallUnitChoice &choice, bool metric)
+// The header is moved into the trace (a load reads each header for its trace
+// alone).
+void TakeHeader(WaterfallTrace &t, SpectrumHeader &&header)
 {
-    if (!choice.UnitsChosen)
-        return;
-    if (choice.AlarmUnit != 0) {
-        t.AlarmUnit = choice.AlarmUnit;
-        t.UnitCode = WaterfallUnitCode(choice.AlarmUnit, metric);
-        t.UnitLabel = UnitLabelOf(t.UnitCode);
-    }
-    if (choice.TipAverage <= 2) {
-        t.AlarmAverage = choice.TipAverage;
-        t.DetectionLabel = DetectionLabelOf(choice.TipAverage);
-    }
+    t.Header = std::move(header);
+    TakeHeaderValues(t);
+}
+
+// An empty trace in place of `t`, assigned into the storage it holds.
+void EmptyTrace(WaterfallTrace &t)
+{
+    static const WaterfallTrace empty;
+    t = empty;
 }
 
 void ClearTraces(WaterfallData &data)
 {
     for (WaterfallTrace &t : data.Traces)
-        t = WaterfallTrace();
+        EmptyTrace(t);
     data.TraceCount = 0;
+}
+
+// The window's choice of unit and detection as a load applies it to each of
+// its traces, the codes and labels found once a load.
+struct ChosenUnits
+{
+    bool Unit = false, Detection = false;
+    qint32 AlarmUnit = 0, UnitCode = 0;
+    quint8 AlarmAverage = 0;
+    QString UnitLabel, DetectionLabel;
+};
+
+ChosenUnits ChosenUnitsOf(const WaterfallUnitChoice &choice, bool metric)
+{
+    ChosenUnits c;
+    if (!choice.UnitsChosen)
+        return c;
+    // A quantity of 0 (only the detection was chosen) keeps the unit the
+    // header derived from the direction.
+    if (choice.AlarmUnit != 0) {
+        c.Unit = true;
+        c.AlarmUnit = choice.AlarmUnit;
+        c.UnitCode = WaterfallUnitCode(choice.AlarmUnit, metric);
+        c.UnitLabel = UnitLabelOf(c.UnitCode);
+    }
+    if (choice.TipAverage <= 2) {
+        c.Detection = true;
+        c.AlarmAverage = choice.TipAverage;
+        c.DetectionLabel = DetectionLabelOf(choice.TipAverage);
+    }
+    return c;
+}
+
+// The window's choice in place of the header's.
+void ApplyChoice(WaterfallTrace &t, const ChosenUnits &c)
+{
+    if (c.Unit) {
+        t.AlarmUnit = c.AlarmUnit;
+        t.UnitCode = c.UnitCode;
+        t.UnitLabel = c.UnitLabel;
+    }
+    if (c.Detection) {
+        t.AlarmAverage = c.AlarmAverage;
+        t.DetectionLabel = c.DetectionLabel;
+    }
 }
 
 } // namespace
@@ -98,6 +139,16 @@ namespace {
 
 enum class TraceRead { Loaded, NoHeader, NoLines };
 
+// What a loaded trace gives the load: its span in the frequency range, and
+// the machine of trace 1.
+void TraceLoaded(WaterfallData &data, const WaterfallTrace &t)
+{
+    const float span = t.BandWidth * float(t.NoLines);
+    if (std::isfinite(span) && span > data.FreqRange)
+        data.FreqRange = span;
+    data.MachineID = data.Traces[1].Header.MachineID;
+}
+
 // The amplitudes of the traces a load replaces: storage that the next load
 // fills again (its values are all written over), without allocating and
 // clearing it anew.
@@ -107,17 +158,13 @@ using WaterfallStorage = std::array<std::vector<float>, WaterfallPlanes + 1>;
 // read by `read` with its key's place in `keys` and the storage the trace held
 // before (which also raises AmplMax); a trace without header stays empty, one
 // whose lines fail ends the load (false).
-// `prepare`, when given, gets the storage before the first trace is read.
 bool LoadTraces(WaterfallData &data, bool metric, const std::optional<std::vector<qint32>> &keys,
-                const std::function<TraceRead(WaterfallTrace &, size_t, std::vector<float> &)> &read,
-                const std::function<void(WaterfallStorage &)> &prepare = {})
+                const std::function<TraceRead(WaterfallTrace &, size_t, std::vector<float> &)> &read)
 {
     WaterfallStorage storage;
     for (size_t k = 0; k < storage.size(); ++k)
         storage[k].swap(data.Traces[k].Amplitudes);
     ClearTraces(data);
-    if (prepare && keys && !keys->empty())
-        prepare(storage);
     data.MetricUnits = metric;
     if (!keys || keys->empty())
         return true;
@@ -137,10 +184,7 @@ bool LoadTraces(WaterfallData &data, bool metric, const std::optional<std::vecto
         }
         if (r == TraceRead::NoLines)
             return false;
-        const float span = t.BandWidth * float(t.NoLines);
-        if (std::isfinite(span) && span > data.FreqRange)
-            data.FreqRange = span;
-        data.MachineID = data.Traces[1].Header.MachineID;
+        TraceLoaded(data, t);
     }
     return true;
 }
@@ -156,37 +200,63 @@ bool Spaced(float bandWidth)
 bool getWaterfallArray(DbConnection &db, qint32 directionId, bool metric, const WaterfallUnitChoice &choice,
                        WaterfallData &data)
 {
-    // The keys, the ten headers (in one statement) and their lines (in
-    // another) under one lock of the file.
-    const ReadSnapshot snapshot(db);
-    const auto keys = ReadNewestSpectrumKeys(db, directionId, WaterfallPlanes);
-    std::vector<std::optional<SpectrumHeader>> headers;
-    if (keys)
-        ReadSpectrumHeaders(db, *keys, metric, headers);
-    // The lines are decoded into the storage of the traces.
-    std::vector<StoredSpectrum> spectra;
-    std::vector<bool> read;
-    auto readLines = [&](WaterfallStorage &storage) {
-        spectra.resize(keys->size());
-        for (size_t i = 0; i < spectra.size(); ++i) {
-            if (i + 1 < storage.size())
-                spectra[i].Lines.swap(storage[i + 1]);
-            spectra[i].HighestLine = 0;
+    // The rows go straight into the traces they replace, all of them read in
+    // one statement with the direction's hierarchy read once: each header is
+    // assigned into the trace's own, each spectrum decoded into the storage
+    // of the trace's amplitudes and converted there in place.
+    std::array<StoredSpectrum, WaterfallPlanes> spectra;
+    std::vector<NewestSpectrumRead> rows;
+    const bool ran = ReadNewestSpectraWithHeaders(
+        db, directionId, WaterfallPlanes, metric,
+        [&](size_t i) {
+        WaterfallTrace &t = data.Traces[i + 1];
+        StoredSpectrum &s = spectra[i];
+        s.Lines.swap(t.Amplitudes);
+        s.HighestLine = 0;
+        return NewestSpectrumPlace{&t.Header, &s};
+    },
+        rows);
+    const size_t count = ran ? std::min(rows.size(), size_t(WaterfallPlanes)) : 0;
+    // The traces no row was read into, and the unused one, are emptied.
+    EmptyTrace(data.Traces[0]);
+    for (size_t k = count + 1; k < data.Traces.size(); ++k)
+        EmptyTrace(data.Traces[k]);
+    data.TraceCount = qint16(count);
+    data.MetricUnits = metric;
+    if (!ran)
+        return false;
+    if (count == 0)
+        return true;
+    data.AmplMax = 0;
+    data.FreqRange = 0;
+    const ChosenUnits chosen = ChosenUnitsOf(choice, metric);
+    for (size_t k = 1; k <= count; ++k) {
+        WaterfallTrace &t = data.Traces[k];
+        const NewestSpectrumRead &row = rows[k - 1];
+        // A row without its header gives an empty trace.
+        if (!row.HeaderRead) {
+            EmptyTrace(t);
+            t.DataID = row.DataID;
+            continue;
         }
-        if (!ReadSpectraData(db, *keys, spectra, read))
-            read.assign(keys->size(), false);
-    };
-    return LoadTraces(
-        data, metric, keys,
-        [&](WaterfallTrace &t, size_t index, std::vector<float> &) {
-        if (index >= headers.size() || !headers[index])
-            return TraceRead::NoHeader;
-        TakeHeader(t, std::move(*headers[index]));
-        ApplyChoice(t, choice, metric);
-        // The lines are converted in place, in the storage of the trace.
-        if (index >= read.size() || !read[index])
-            return TraceRead::NoLines;
-        StoredSpectrum &stored = spectra[index];
+        t.DataID = row.DataID;
+        TakeHeaderValues(t);
+        ApplyChoice(t, chosen);
+        t.PeakLine = 0;
+        t.IsPeakList = false;
+        if (!row.LinesRead) {
+            // Lines that cannot be read end the load: this trace keeps its
+            // header without points, the older ones their keys alone.
+            t.BandWidth = 0;
+            t.NoLines = 0;
+            t.Amplitudes.clear();
+            for (size_t j = k + 1; j <= count; ++j) {
+                EmptyTrace(data.Traces[j]);
+                data.Traces[j].DataID = rows[j - 1].DataID;
+            }
+            return false;
+        }
+        StoredSpectrum &stored = spectra[k - 1];
         t.BandWidth = stored.LineSpacing;
         t.PeakLine = stored.HighestLine;
         t.IsPeakList = stored.PeakPair;
@@ -203,9 +273,9 @@ bool getWaterfallArray(DbConnection &db, qint32 directionId, bool metric, const 
         const qint32 peak = t.PeakLine + 1;
         if (peak >= 0 && peak < t.NoLines && t.Amplitudes[size_t(peak)] > data.AmplMax)
             data.AmplMax = t.Amplitudes[size_t(peak)];
-        return TraceRead::Loaded;
-    },
-        readLines);
+        TraceLoaded(data, t);
+    }
+    return true;
 }
 
 bool getEnvelopeWaterfallArray(DbConnection &db, qint32 directionId, bool metric, bool inDb, WaterfallData &data)

@@ -106,7 +106,8 @@ qint32 WaterfallUnitCode(qint32 alarmUnit, bool metric);
 // FreqRange (the largest BandWidth x NoLines), MachineID and MetricUnits.
 // A header that cannot be read leaves its trace empty; lines that cannot be read
 // end the load there (false). A peak-pair list gives a trace without points.
-// No row: TraceCount 0, FreqRange and AmplMax kept, true.
+// No row: TraceCount 0, FreqRange and AmplMax kept, true; a read that failed
+// gives the same with false.
 bool getWaterfallArray(DbConnection &db, qint32 directionId, bool metric, const WaterfallUnitChoice &choice,
                        WaterfallData &data);
 

@@ -130,9 +130,21 @@ protected:
 private:
     void Fit()
     {
+        // A text the box has been fitted to in the label's present font has
+        // nothing to add (the box only grows): its measuring is spared.
+        const QString text = m_label->text();
+        if (m_label->font() != m_fittedFont || m_fitted.size() > 1000) {
+            m_fitted.clear();
+            m_fittedFont = m_label->font();
+        }
+        if (m_fitted.contains(text))
+            return;
         const QSize hint = m_label->sizeHint();
         setMinimumSize(qMax(minimumWidth(), hint.width()), qMax(minimumHeight(), hint.height()));
+        m_fitted.insert(text);
     }
+    QSet<QString> m_fitted;
+    QFont m_fittedFont;
     QLabel *m_label;
 };
 

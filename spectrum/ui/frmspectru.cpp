@@ -1162,7 +1162,8 @@ void frmSpectru::Desenare(quint8 mode)
     bool drawn = false;
     if (HasRecordOfKind(V, R) && m_pic->width() > 1 && m_pic->height() > 1) {
         std::unique_ptr<PlotCanvas> canvas = m_pic->canvas();
-        const PlotResult result = ::Desenare(*canvas, V, R, PlotMode::Screen, CurrentPlotSettings(V.MainCursorMode));
+        const PlotResult result =
+            ::Desenare(*canvas, V, R, PlotMode::Screen, CurrentPlotSettings(V.MainCursorMode), &m_axisLayer);
         KeepScreenDrawing(result, V, D);
         drawn = result.Drawn;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/capabilities.h"
+#include "spectrum/spectrumplot.h"
 #include "spectrum/spectrumstate.h"
 
 #include <QImage>
@@ -398,6 +399,9 @@ public:
     bool IsPlotHidden() const;
     // Redraws of the window's own plot so far (Desenare 0).
     int DrawCount() const { return m_drawCount; }
+    // The spectrum's frame kept between redraws of the window's own plot
+    // (axes, grid, labels and the fixed header texts; spectrumplot.h).
+    const SpectrumAxisLayer &AxisLayer() const { return m_axisLayer; }
 
     // The picture of the last Desenare(1): the plot as the copy draws it, with
     // the cursor read-out and the shaft-speed handle painted in.
@@ -559,6 +563,7 @@ private:
     bool m_loaded = false;
     QString m_noDataText;
     int m_drawCount = 0;
+    SpectrumAxisLayer m_axisLayer;
     // Changes of each kind's marks (index kind - 1) that the store refused.
     std::array<std::vector<std::function<QString(const QString &)>>, 3> m_pendingMarks;
     QString m_selectedMarkTag;

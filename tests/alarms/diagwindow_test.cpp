@@ -1,8 +1,8 @@
 #include "diagnosisfixture.h"
 #include "windowfakes.h"
 
-#include "alarms/ui/frmDiag.h"
-#include "alarms/ui/frmDiagDetails.h"
+#include "alarms/diagnosis/ui/frmDiag.h"
+#include "alarms/diagnosis/ui/frmDiagDetails.h"
 #include "common/capabilities.h"
 #include "common/mainwindowstate.h"
 #include "database/currentdatabase.h"

@@ -95,6 +95,40 @@ TEST_F(KeptStatements, ErrorsAndValuesAsTheConnectionLayerGivesThem)
     }
 }
 
+// Texts come back as the connection layer gives them, of ASCII characters
+// alone or not, empty, with a zero character inside, with bytes that are no
+// UTF-8, and a blob or a number read as text.
+TEST_F(KeptStatements, TextsAsTheConnectionLayerGivesThem)
+{
+    const QString sql = QStringLiteral(
+        "SELECT 'mm/s', '', 'Pump \u00e9 \u65e5\u672c \U0001F600', CAST(x'610062' AS TEXT), CAST(x'41ff42c328' AS TEXT), "
+        "x'414243', 2.5, ?, ?");
+    const QVariantList values{QStringLiteral("Gebl\u00e4se"), QStringLiteral("Fan 1")};
+    const auto layer = db.Select(sql, values);
+    ASSERT_TRUE(layer && layer->Count() == 1);
+    const int columns = 9;
+    std::vector<std::optional<QString>> texts;
+    ASSERT_TRUE(MeasurementEachRow(db, sql, values, [&](const MeasurementRowAt &row) {
+        for (int c = 0; c < columns; ++c)
+            texts.push_back(row.Text(c));
+    }));
+    ASSERT_EQ(texts.size(), size_t(columns));
+    const auto kept = MeasurementSelect(db, sql, values);
+    ASSERT_TRUE(kept && kept->Count() == 1);
+    for (int c = 0; c < columns; ++c) {
+        SCOPED_TRACE(c);
+        const QVariant want = layer->rows.at(0).at(c);
+        EXPECT_EQ(kept->rows.at(0).at(c), want);
+        ASSERT_TRUE(texts[size_t(c)]);
+        EXPECT_EQ(*texts[size_t(c)], StoredText(want));
+        EXPECT_EQ(texts[size_t(c)]->isNull(), StoredText(want).isNull());
+    }
+    EXPECT_EQ(*texts[0], QStringLiteral("mm/s"));
+    EXPECT_TRUE(texts[1]->isEmpty());
+    EXPECT_EQ(texts[3]->size(), 3);
+    EXPECT_EQ(*texts[7], QStringLiteral("Gebl\u00e4se"));
+}
+
 // A table's fixed INSERT and UPDATE store what MeasurementInsert and
 // MeasurementUpdateById store, and fail as they do.
 TEST_F(KeptStatements, RowStatementsWriteAndFailAsTheSingleCalls)

@@ -10,6 +10,9 @@
 #include "reports/ui/frmexcelquickreport.h"
 #include "reports/ui/frmquickview.h"
 #include "reports/ui/overviewwindows.h"
+#include "common/plotcanvas.h"
+#include "common/ui/picturebox.h"
+#include "spectrum/spectrumplot.h"
 #include "spectrum/ui/frmspectru.h"
 #include "database/measurementcommon.h"
 #include "database/narrowband.h"
@@ -183,6 +186,46 @@ TEST_F(QuickView, EachDateShowsItsOwnMeasurementHeaderCommentFilterAndNote)
                       QLocale().toString(SerialToDateTime(kFirstDate + d.index - 1).date(), QLocale::ShortFormat));
         }
     }
+}
+
+// The spectrum pane of each date as the trend cursor reaches it: the frame of
+// axes, grid and labels kept from the date before gives the pixels of the same
+// plot drawn afresh; a new unit draws the frame again.
+TEST_F(QuickView, EachDatesSpectrumPaneIsThePlotDrawnAfresh)
+{
+    frmQuickView *w = Load();
+    Reach(w, F.machine, Key('D', F.dirH));
+    frmSpectru *spectrum = w->SpectrumWindow();
+    auto fresh = [&] {
+        QImage image(spectrum->picSpectru()->image().size(), QImage::Format_RGB32);
+        image.fill(Qt::black);
+        PlotCanvas canvas(&image);
+        Desenare(canvas, spectrum->View(), spectrum->Record(), PlotMode::Screen,
+                 CurrentPlotSettings(spectrum->View().MainCursorMode));
+        return image;
+    };
+    const int reuses = spectrum->AxisLayer().Reuses;
+    for (int round = 0; round < 2; ++round) {
+        for (int k = 1; k <= int(F.dataIds.size()); ++k) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", date " << k);
+            w->TrendWindow()->lblVal_Click(0, k);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(spectrum->SpectruID(), F.dataIds[size_t(k - 1)]);
+            EXPECT_EQ(spectrum->picSpectru()->image(), fresh());
+        }
+    }
+    EXPECT_GE(spectrum->AxisLayer().Reuses - reuses, int(F.dataIds.size())) << "the second round finds its frames";
+
+    const QImage before = spectrum->picSpectru()->image();
+    const int draws = spectrum->AxisLayer().Draws;
+    // As the unit menu's "g" does on the pane in front.
+    spectrum->setAlarmUnit(3);
+    spectrum->Desenare(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(spectrum->Unit(), QStringLiteral("g"));
+    EXPECT_GT(spectrum->AxisLayer().Draws, draws);
+    EXPECT_NE(spectrum->picSpectru()->image(), before);
+    EXPECT_EQ(spectrum->picSpectru()->image(), fresh());
 }
 
 TEST_F(QuickView, TheIniPlotCombinationAppliesToTheFirstDirectionOnly)

@@ -399,6 +399,36 @@ protected:
 
 } // namespace
 
+// The date panel's box is as wide as the widest text its label has shown, a
+// text measured again in a new font.
+TEST_F(NotesWindow, TheDatePanelGrowsToEachNewTextAndFont)
+{
+    window->show();
+    QLabel *date = window->Panel(3);
+    QWidget *box = date->parentWidget();
+    ASSERT_NE(box, nullptr);
+    QCoreApplication::processEvents();
+    const int first = box->minimumWidth();
+    const QString wide = QStringLiteral("A text far wider than any date of the format");
+    date->setText(wide);
+    QCoreApplication::processEvents();
+    const int grown = box->minimumWidth();
+    EXPECT_GT(grown, first);
+    EXPECT_GE(grown, date->sizeHint().width());
+    date->setText(QLocale().toString(QDate(2023, 5, 5), QLocale::ShortFormat));
+    QCoreApplication::processEvents();
+    date->setText(wide);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box->minimumWidth(), grown) << "the box keeps its width";
+    QFont font = date->font();
+    font.setPointSizeF(font.pointSizeF() * 2);
+    date->setFont(font);
+    date->setText(wide);
+    QCoreApplication::processEvents();
+    EXPECT_GE(box->minimumWidth(), date->sizeHint().width());
+    EXPECT_GT(box->minimumWidth(), grown);
+}
+
 TEST_F(NotesWindow, NavigationMovesThroughTheNoteDays)
 {
     SyncMachineWindows(a, may3 + 0.5); // a new machine goes to its newest note

@@ -270,6 +270,136 @@ TEST(SpectrumPlot, BearingMarkAtItsFrequencyAndNarrowBand)
     EXPECT_EQ(r.image.pixelColor(x100 + 3, area.bottom() - 3), OleColorToQColor(0xFFC0FF));
 }
 
+// The frame kept between two drawings (SpectrumAxisLayer): a drawing that
+// copies it and one that draws it anew give the pixels of a drawing without
+// it, over headers of every kind (unit on either side, the bearing condition,
+// a narrow band, a ten-line spectrum, cycles per minute); a new full scale, a
+// new size or a new unit text draws the frame again.
+TEST(SpectrumPlot, KeptFrameGivesThePixelsOfAFreshDrawing)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(WindowParts &, PlotSettings &)> change;
+        bool keptSmall = true; // false: on the small picture a record's text runs into the left margin
+    };
+    const Case cases[] = {
+        {"plain", [](WindowParts &, PlotSettings &) {}},
+        {"unit on the right and bearing condition",
+         [](WindowParts &s, PlotSettings &set) {
+             set.UnitOnRight = true;
+             s.Record.BC = 0.42f;
+         }},
+        {"bearing condition, no grid; on the small picture no room for the date",
+         [](WindowParts &s, PlotSettings &) {
+             s.Record.BC = 0.37f;
+             s.View.ShowGrid = false;
+         },
+         false},
+        {"narrow band in the unit shown",
+         [](WindowParts &s, PlotSettings &) {
+             s.View.BandVisible = true;
+             s.View.BandFreq = 200;
+             s.View.BandGap = 20;
+             s.View.AlarmW = 2;
+             s.View.AlarmD = 5;
+             s.View.StringUnitBand = QStringLiteral("mm/s RMS");
+         }},
+        {"ten-line spectrum in cycles a minute",
+         [](WindowParts &s, PlotSettings &set) {
+             s.Record.SpectrumIsPeakList = true;
+             set.InHz = false;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PlotSettings set;
+        WindowParts first = SpectrumState(800, 1.0f, 200);
+        c.change(first, set);
+        // The next date's record: other lines, overall value, date and condition.
+        WindowParts second = first;
+        second.Record.SpectrumLines = SpectrumState(800, 1.0f, 310, 6.0f).Record.SpectrumLines;
+        second.View.RMS = 7.25f;
+        second.Record.DateStorage = first.Record.DateStorage + 31.25;
+        if (second.Record.BC >= 0)
+            second.Record.BC = 0.61f;
+        SpectrumAxisLayer layer;
+        for (const QSize size : {QSize(PixW, PixH), QSize(280, 250)}) {
+            SCOPED_TRACE(size.width());
+            for (const WindowParts *s : {&first, &second}) {
+                QImage kept(size, QImage::Format_RGB32);
+                kept.fill(Qt::black);
+                {
+                    PlotCanvas canvas(&kept);
+                    ASSERT_TRUE(Desenare(canvas, s->View, s->Record, PlotMode::Screen, set, &layer).Drawn);
+                }
+                EXPECT_EQ(kept, SpectrumPlotDraw(*s, PlotMode::Screen, set, size).image);
+            }
+        }
+        const int small = c.keptSmall ? 1 : 0;
+        EXPECT_EQ(layer.Draws, 1 + small) << "one frame a size";
+        EXPECT_EQ(layer.Reuses, 1 + small) << "the second date of each size";
+
+        // A new full scale, unit text or scale mode draws the frame again, and
+        // the older frame is still found afterwards.
+        const std::function<void(WindowParts &)> changes[] = {
+            [](WindowParts &s) { s.View.SpectruRange = 20; },
+            [](WindowParts &s) { s.View.Unit = QStringLiteral("in/s"); },
+            [](WindowParts &s) { s.View.SpectrumScaleFixed = !s.View.SpectrumScaleFixed; },
+        };
+        for (const auto &change : changes) {
+            WindowParts changed = second;
+            change(changed);
+            const int draws = layer.Draws, reuses = layer.Reuses;
+            for (const WindowParts *s : {&changed, &second}) {
+                QImage kept(QSize(280, 250), QImage::Format_RGB32);
+                PlotCanvas canvas(&kept);
+                Desenare(canvas, s->View, s->Record, PlotMode::Screen, set, &layer);
+                canvas.painter()->end();
+                EXPECT_EQ(kept, SpectrumPlotDraw(*s, PlotMode::Screen, set, QSize(280, 250)).image);
+            }
+            EXPECT_EQ(layer.Draws, draws + small);
+            EXPECT_EQ(layer.Reuses, reuses + small);
+        }
+        EXPECT_LE(layer.Frames.size(), size_t(SpectrumAxisLayer::kMaxFrames));
+        // Dropped, the frame is drawn again.
+        layer.Drop();
+        const int draws = layer.Draws;
+        QImage kept(QSize(280, 250), QImage::Format_RGB32);
+        {
+            PlotCanvas canvas(&kept);
+            Desenare(canvas, second.View, second.Record, PlotMode::Screen, set, &layer);
+        }
+        EXPECT_EQ(layer.Draws, draws + small);
+        EXPECT_EQ(kept, SpectrumPlotDraw(second, PlotMode::Screen, set, QSize(280, 250)).image);
+    }
+}
+
+// A record with user marks, a copy or a canvas over part of an image keeps no frame.
+TEST(SpectrumPlot, MarksCopiesAndPartsOfAPictureKeepNoFrame)
+{
+    WindowParts s = SpectrumState(800, 1.0f, 200);
+    SpectrumAxisLayer layer;
+    QImage image(QSize(PixW, PixH), QImage::Format_RGB32);
+    {
+        PlotCanvas copy(&image);
+        Desenare(copy, s.View, s.Record, PlotMode::Copy, PlotSettings(), &layer);
+    }
+    {
+        PlotCanvas part(&image, QRectF(10, 10, 400, 300));
+        Desenare(part, s.View, s.Record, PlotMode::Screen, PlotSettings(), &layer);
+    }
+    s.Record.SpectrumMarks = QStringLiteral("SP1=100;@SP2=200;@SP3=0.3;@SP4=a;@\r\n");
+    QImage marked(QSize(PixW, PixH), QImage::Format_RGB32);
+    {
+        PlotCanvas screen(&marked);
+        EXPECT_EQ(Desenare(screen, s.View, s.Record, PlotMode::Screen, PlotSettings(), &layer).MarkLabels.size(), 1u);
+    }
+    EXPECT_EQ(layer.Draws + layer.Reuses, 0);
+    EXPECT_TRUE(layer.Frames.empty());
+    EXPECT_EQ(marked, SpectrumPlotDraw(s).image);
+}
+
 TEST(SpectrumPlot, BaselineDrawnFromItsShiftedOrigin)
 {
     WindowParts s = SpectrumState(800, 1.0f, 200);

@@ -298,6 +298,145 @@ TEST_F(WaterfallLoad, DamagedAndOddRowsGiveTheValidTraces)
     }
 }
 
+namespace {
+
+// A Data row written column by column, its blob given as bytes.
+struct RawSpectrumRow
+{
+    double MeasDate;
+    int NoLines;
+    float BandWidth;
+    QByteArray Blob; // null: no blob
+    float TotalRMSV, MeasSpeed, BC;
+    const char *Unit;
+    int FlagByte = 0, UnitCode = 2, FlagLong = 0;
+};
+
+// Little-endian 32-bit floats, each given by its four bytes.
+QByteArray Bytes(std::initializer_list<quint32> words)
+{
+    QByteArray blob;
+    for (const quint32 w : words)
+        for (int b = 0; b < 4; ++b)
+            blob.append(char((w >> (8 * b)) & 0xFF));
+    return blob;
+}
+
+qint32 InsertRawSpectrum(DbConnection &db, const QVariant &direction, const QVariant &point, const RawSpectrumRow &r)
+{
+    EXPECT_TRUE(db.Execute(
+        QStringLiteral("INSERT INTO Data (DirectionID, PointID, MeasDate, TransDate, Sensitivity, BC, Unit, MeasSpeed, "
+                       "UnitCode, BandWidth, NoLines, TotalRMSD, TotalRMSV, TotalRMSA, TotalPeakD, TotalPeakV, "
+                       "TotalPeakA, BaseLine, FlagByte, FlagLong, Specdata) "
+                       "VALUES (?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, 0.01, ?, 0.2, 0.03, ?, 0.4, 0, ?, ?, ?)"),
+        {direction, point, r.MeasDate, r.MeasDate, r.BC, QString::fromLatin1(r.Unit), r.MeasSpeed, r.UnitCode,
+         r.BandWidth, r.NoLines, r.TotalRMSV, 1.4 * r.TotalRMSV, r.FlagByte, r.FlagLong,
+         r.Blob.isNull() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(r.Blob)}));
+    return db.SelectValue(QStringLiteral("SELECT max(DataID) FROM Data"))->toInt();
+}
+
+} // namespace
+
+// Rows written column by column, their dates against their keys, of other
+// line counts, spacings, totals, speeds and unit texts, one blob shorter than
+// its lines and one missing: each trace holds its own row's header and the
+// stored lines one place on (point 0 at 0 Hz is the floor), a line not above
+// 0 at the floor; the rows that are no ordinary spectrum are passed over.
+TEST_F(WaterfallLoad, RowsWrittenColumnByColumnGiveTheirOwnTraces)
+{
+    const float lo = AmplitudeFloor;
+    constexpr quint32 one = 0x3F800000, two = 0x40000000, half = 0x3F000000, minusHalf = 0xBF000000,
+                      quarter = 0x3E800000, three = 0x40400000, zero = 0;
+    struct Case
+    {
+        RawSpectrumRow row;
+        std::vector<float> points; // empty: not loaded
+        int trace;                 // 0: not loaded
+    };
+    const Case cases[] = {
+        {{kFirstDate + 2, 5, 2.5f, Bytes({one, two, zero, minusHalf, half}), 1.5f, 24, 0.1f, "mm/s"},
+         {lo, 1.0f, 2.0f, lo, lo}, 3},
+        {{kFirstDate + 4, 6, 1.25f, Bytes({half, quarter, three, one, two, one}), 3, 25, 0.2f, "mm/s"},
+         {lo, 0.5f, 0.25f, 3.0f, 1.0f, 2.0f}, 1},
+        // Eight lines claimed, two stored: the others read as 0.
+        {{kFirstDate + 1, 8, 2.5f, Bytes({two, one}), 0.5f, 23, 0.3f, "in/s"}, {lo, 2.0f, 1.0f, lo, lo, lo, lo, lo}, 4},
+        {{kFirstDate + 3, 4, 5.0f, Bytes({quarter, quarter, one, half}), 2, 26, 0.4f, "mm/s", 0, 2, 2},
+         {lo, 0.25f, 0.25f, 1.0f}, 2},
+        // A coast-down record and a row in the raw sensor unit, both newer.
+        {{kFirstDate + 9, 4, 2.5f, Bytes({one, one, one, one}), 9, 25, 0, "mm/s", 1}, {}, 0},
+        {{kFirstDate + 8, 4, 2.5f, Bytes({one, one, one, one}), 9, 25, 0, "mV", 0, 9}, {}, 0},
+    };
+    std::vector<qint32> ids;
+    for (const Case &c : cases)
+        ids.push_back(InsertRawSpectrum(F.Db(), F.dirH, F.point, c.row));
+
+    // A window loads again into the traces it holds.
+    WaterfallData d;
+    for (const bool reload : {false, true}) {
+        SCOPED_TRACE(reload ? "loaded again into the same traces" : "first load");
+        ASSERT_TRUE(getWaterfallArray(F.Db(), F.dirH.toInt(), true, {}, d));
+        FinishWaterfallLoad(d);
+        ASSERT_EQ(d.TraceCount, 4);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const Case &c = cases[i];
+            if (c.trace == 0)
+                continue;
+            SCOPED_TRACE(c.trace);
+            const WaterfallTrace &t = d.Trace(c.trace);
+            EXPECT_EQ(t.DataID, ids[i]);
+            EXPECT_DOUBLE_EQ(t.MeasDate, c.row.MeasDate);
+            EXPECT_EQ(t.NoLines, c.row.NoLines);
+            EXPECT_FLOAT_EQ(t.BandWidth, c.row.BandWidth);
+            EXPECT_EQ(t.Amplitudes, c.points);
+            EXPECT_FLOAT_EQ(t.Header.TotalRMSV, c.row.TotalRMSV);
+            EXPECT_FLOAT_EQ(t.Header.OverallValue, c.row.TotalRMSV); // velocity RMS, metric
+            EXPECT_FLOAT_EQ(t.Header.MeasSpeed, c.row.MeasSpeed);
+            EXPECT_FLOAT_EQ(t.Header.BC, c.row.BC);
+            EXPECT_EQ(t.Header.Unit, QString::fromLatin1(c.row.Unit));
+            EXPECT_EQ(t.Header.ShaftSpeedSource, c.row.FlagLong);
+            EXPECT_EQ(t.UnitLabel, QStringLiteral("mm/s"));
+            EXPECT_EQ(t.DetectionLabel, QStringLiteral("RMS"));
+            SpectrumHeader want;
+            ASSERT_TRUE(ReadSpectrumHeader(F.Db(), t.DataID, true, want));
+            ExpectSameWaterfallHeader(t.Header, want);
+            EXPECT_EQ(t.Header.Kinematics, want.Kinematics);
+            EXPECT_EQ(t.Header.PointName, QStringLiteral("P1"));
+        }
+        // The highest line above 1.5 Hz of the newest: stored line 2 (3.0), point 3.
+        EXPECT_EQ(d.Trace(1).PeakLine, 2);
+        EXPECT_FLOAT_EQ(d.AmplMax, 3.0f);
+        EXPECT_FLOAT_EQ(d.FreqRange, 20.0f); // 8 x 2.5 Hz
+        EXPECT_EQ(d.MachineID, F.machine.toInt());
+        for (int k = 5; k <= WaterfallPlanes; ++k)
+            EXPECT_TRUE(d.Trace(k).Empty() && d.Trace(k).Amplitudes.empty() && d.Trace(k).DataID == 0) << k;
+    }
+
+    // A row without its blob ends the load there: the newer traces stay
+    // loaded, its own keeps its header without points, the older ones only
+    // their keys.
+    const qint32 newer = InsertRawSpectrum(F.Db(), F.dirV, F.point,
+                                           {kFirstDate + 5, 3, 2.5f, Bytes({one, two, half}), 1, 25, 0, "mm/s"});
+    const qint32 missing =
+        InsertRawSpectrum(F.Db(), F.dirV, F.point, {kFirstDate + 4, 3, 2.5f, QByteArray(), 2, 25, 0, "mm/s"});
+    const qint32 older = InsertRawSpectrum(F.Db(), F.dirV, F.point,
+                                           {kFirstDate + 3, 3, 2.5f, Bytes({one, one, one}), 3, 25, 0, "mm/s"});
+    EXPECT_FALSE(getWaterfallArray(F.Db(), F.dirV.toInt(), true, {}, d));
+    ASSERT_EQ(d.TraceCount, 3);
+    EXPECT_EQ(d.Trace(1).DataID, newer);
+    EXPECT_EQ(d.Trace(1).Amplitudes, std::vector<float>({lo, 1.0f, 2.0f}));
+    EXPECT_EQ(d.Trace(1).Header.DirectionName, QStringLiteral("Vertical"));
+    EXPECT_EQ(d.Trace(2).DataID, missing);
+    EXPECT_DOUBLE_EQ(d.Trace(2).MeasDate, kFirstDate + 4);
+    EXPECT_FLOAT_EQ(d.Trace(2).Header.TotalRMSV, 2);
+    EXPECT_EQ(d.Trace(2).NoLines, 0);
+    EXPECT_TRUE(d.Trace(2).Amplitudes.empty());
+    EXPECT_EQ(d.Trace(3).DataID, older);
+    EXPECT_TRUE(d.Trace(3).Empty());
+    EXPECT_TRUE(d.Trace(3).Amplitudes.empty());
+    EXPECT_FLOAT_EQ(d.FreqRange, 7.5f);
+    EXPECT_FLOAT_EQ(d.AmplMax, 2.0f);
+}
+
 TEST_F(WaterfallLoad, EnvelopeSpectraInDecibels)
 {
     F.AddRisingTrend(); // eight envelope spectra of 100 lines of 0.01 gE, 0.5 Hz apart

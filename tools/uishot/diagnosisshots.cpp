@@ -1,8 +1,8 @@
 // The diagnosis windows for the screenshot tool: the diagnosis window after a
 // full report of the demonstration pump, the print preview holding that report,
 // and the alarm constants window of the pump.
-#include "alarms/ui/frmDiag.h"
-#include "alarms/ui/frmDiagDetails.h"
+#include "alarms/diagnosis/ui/frmDiag.h"
+#include "alarms/diagnosis/ui/frmDiagDetails.h"
 #include "app/entry.h"
 #include "database/currentdatabase.h"
 #include "database/hierarchylookup.h"

@@ -1,9 +1,9 @@
-#include "alarms/ui/frmDiag.h"
+#include "alarms/diagnosis/ui/frmDiag.h"
 
 #include "alarms/diagnosis/alarmconstants.h"
 #include "alarms/diagnosis/diagnosisreport.h"
 #include "alarms/diagnosis/diagnosisrun.h"
-#include "alarms/ui/frmDiagDetails.h"
+#include "alarms/diagnosis/ui/frmDiagDetails.h"
 #include "common/capabilities.h"
 #include "common/mainwindowstate.h"
 #include "common/messages.h"

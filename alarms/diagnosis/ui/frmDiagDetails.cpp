@@ -1,4 +1,4 @@
-#include "alarms/ui/frmDiagDetails.h"
+#include "alarms/diagnosis/ui/frmDiagDetails.h"
 
 #include "alarms/diagnosis/alarmconstants.h"
 #include "common/alarmlevels.h"
