@@ -7,6 +7,7 @@
 #include "database/sqlitestatements.h"
 #include "database/trendseries.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -146,19 +147,29 @@ struct LatestPlaceSql
 };
 
 // The directions of the machine (of its point `pointId` when not 0) with
-// their paths and alarm settings.
+// their paths and alarm settings. With `measured`, the whole machine's
+// directions are read in the order of its direction list, and those that
+// hold a measurement are added to `measured` in that order.
 bool ReadLatestDirections(DbConnection &db, qint32 machineId, qint32 pointId,
-                          QHash<qint32, MachineDirectionValues> &out)
+                          QHash<qint32, MachineDirectionValues> &out, QVector<qint32> *measured = nullptr)
 {
-    static const LatestPlaceSql sql(
-        QStringLiteral("SELECT Direction.DirectionID, ") + DirectionPathColumns()
+    static const QString head = QStringLiteral("SELECT Direction.DirectionID, ") + DirectionPathColumns()
         + QStringLiteral(", Direction.AlarmUnit, Direction.AlarmAverage, ")
-        + AlarmLevelColumns(QStringLiteral("Direction"))
-        + QStringLiteral(" FROM Plant INNER JOIN Machine ON Plant.PlantID = Machine.PlantID INNER JOIN Point ON "
-                         "Machine.MachineID = Point.MachineID INNER JOIN Direction ON Point.PointID = "
-                         "Direction.PointID"));
+        + AlarmLevelColumns(QStringLiteral("Direction"));
+    static const QString from =
+        QStringLiteral(" FROM Plant INNER JOIN Machine ON Plant.PlantID = Machine.PlantID INNER JOIN Point ON "
+                       "Machine.MachineID = Point.MachineID INNER JOIN Direction ON Point.PointID = "
+                       "Direction.PointID");
+    static const LatestPlaceSql sql(head + from);
+    // The direction list's own test and order (hierarchytree.cpp).
+    static const QString listedSql = head
+        + QStringLiteral(", EXISTS (SELECT 1 FROM Data WHERE Data.DirectionID = Direction.DirectionID)") + from
+        + QStringLiteral(" WHERE Point.MachineID = ? ORDER BY Point.TreeOrder, Point.PointID, Direction.TreeOrder, "
+                         "Direction.DirectionID");
     QVariantList values;
-    const QString &text = sql.Of(machineId, pointId, values);
+    const QString &text = measured ? listedSql : sql.Of(machineId, pointId, values);
+    if (measured)
+        values = {machineId};
     QVector<QVariant> row(20);
     return LatestEachRow(db, text, values, [&](const KeptStatement &at) {
         for (int c = 0; c < 20; ++c)
@@ -166,6 +177,8 @@ bool ReadLatestDirections(DbConnection &db, qint32 machineId, qint32 pointId,
         const qint32 id = static_cast<qint32>(row[0].toLongLong());
         if (out.contains(id))
             return;
+        if (measured && at.Integer(20) != 0)
+            measured->push_back(std::max<qint32>(0, id));
         MachineDirectionValues &d = out[id];
         d.Placed = DirectionPathOfRow(row, 1, d.Path) < 0;
         d.Settings = DirectionAlarmSettingsOfRow(row, 12);
@@ -186,11 +199,13 @@ DbResult<bool> ReadTrendValuesOfRecord(DbConnection &db, qint32 directionId, qin
     return ReadLatest(db, directionId, dataId, metric, values);
 }
 
-std::optional<QHash<qint32, MachineDirectionValues>> ReadMachineLatestValues(DbConnection &db, qint32 machineId,
-                                                                             bool metric, qint32 pointId)
+namespace {
+
+std::optional<QHash<qint32, MachineDirectionValues>> ReadLatestOfMachine(DbConnection &db, qint32 machineId, bool metric,
+                                                                       qint32 pointId, QVector<qint32> *measured)
 {
     QHash<qint32, MachineDirectionValues> out;
-    if (!db.IsSqlite() || !ReadLatestDirections(db, machineId, pointId, out))
+    if (!db.IsSqlite() || !ReadLatestDirections(db, machineId, pointId, out, measured))
         return std::nullopt;
     // Each direction's newest row, chosen by the very statement ReadTrendValues runs.
     static const LatestPlaceSql dataSql(
@@ -225,6 +240,24 @@ std::optional<QHash<qint32, MachineDirectionValues>> ReadMachineLatestValues(DbC
         return std::nullopt;
     for (MachineDirectionValues &d : out)
         TakeLatestSettings(d.Settings, metric, d.Values);
+    return out;
+}
+
+} // namespace
+
+std::optional<QHash<qint32, MachineDirectionValues>> ReadMachineLatestValues(DbConnection &db, qint32 machineId,
+                                                                             bool metric, qint32 pointId)
+{
+    return ReadLatestOfMachine(db, machineId, metric, pointId, nullptr);
+}
+
+std::optional<QHash<qint32, MachineDirectionValues>> ReadMachineLatestValues(DbConnection &db, qint32 machineId,
+                                                                             bool metric, QVector<qint32> &measured)
+{
+    measured.clear();
+    auto out = ReadLatestOfMachine(db, machineId, metric, 0, &measured);
+    if (!out)
+        measured.clear();
     return out;
 }
 

@@ -323,6 +323,27 @@ QString ListShortDate(double serial)
     return *memo.Texts.insert(day, locale.toString(date, QLocale::ShortFormat));
 }
 
+namespace {
+
+// The keys of the direction list's rows, sorted by their order text; equal
+// texts keep their order.
+QStringList MeasurementListKeysOf(QVector<DirectionListRow> &rows)
+{
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const DirectionListRow &a, const DirectionListRow &b) { return a.Order < b.Order; });
+    QStringList keys;
+    keys.reserve(rows.size());
+    for (const DirectionListRow &row : rows) {
+        const QChar letter = row.Letter == QLatin1Char('D')
+            ? row.Letter
+            : PointKeyLetter(std::max(1, PointKindFromFlagKey(row.PointKind)));
+        keys << MakeTreeNodeKey(letter, row.Id);
+    }
+    return keys;
+}
+
+} // namespace
+
 std::optional<QStringList> ReadMeasurementListKeys(DbConnection &db, qint32 machineId, qint32 routeKey)
 {
     // The directions and the points under one lock of the file.
@@ -330,18 +351,7 @@ std::optional<QStringList> ReadMeasurementListKeys(DbConnection &db, qint32 mach
     auto rows = ReadDirectionListEntries(db, machineId, routeKey);
     if (!rows)
         return std::nullopt;
-    // The list is sorted by its order text; equal texts keep their order.
-    std::stable_sort(rows->begin(), rows->end(),
-                     [](const DirectionListRow &a, const DirectionListRow &b) { return a.Order < b.Order; });
-    QStringList keys;
-    keys.reserve(rows->size());
-    for (const DirectionListRow &row : *rows) {
-        const QChar letter = row.Letter == QLatin1Char('D')
-            ? row.Letter
-            : PointKeyLetter(std::max(1, PointKindFromFlagKey(row.PointKind)));
-        keys << MakeTreeNodeKey(letter, row.Id);
-    }
-    return keys;
+    return MeasurementListKeysOf(*rows);
 }
 
 struct MachineLatestReads
@@ -360,6 +370,43 @@ std::shared_ptr<const MachineLatestReads> ReadMachineLatest(DbConnection &db, qi
     read->Directions = ReadMachineLatestValues(db, machineId, options.Metric);
     read->Manual = ReadMachineManualValues(db, machineId);
     return read;
+}
+
+MeasurementListRead ReadMeasurementListAndLatest(DbConnection &db, qint32 machineId, qint32 routeKey,
+                                                 const MeasurementListOptions &options)
+{
+    MeasurementListRead out;
+    const ReadSnapshot snapshot(db);
+    if (machineId == 0 || routeKey != 0 || options.ReadItemByItem) {
+        out.Keys = ReadMeasurementListKeys(db, machineId, routeKey);
+        out.Latest = ReadMachineLatest(db, machineId, options);
+        return out;
+    }
+    auto read = std::make_shared<MachineLatestReads>();
+    QVector<qint32> measured;
+    read->Directions = ReadMachineLatestValues(db, machineId, options.Metric, measured);
+    // No direction read (none, no plant row, or no SQLite file): the direction list reads its own.
+    if (read->Directions && !read->Directions->isEmpty()) {
+        QVector<DirectionListRow> rows;
+        rows.reserve(measured.size());
+        const QString directionOrder = QStringLiteral("1");
+        for (qint32 id : measured) {
+            DirectionListRow row;
+            row.Id = id;
+            row.Letter = QLatin1Char('D');
+            row.Order = directionOrder;
+            row.Picture = TreePicture::ListDirection;
+            rows << row;
+        }
+        if (auto points = ReadDirectionListPointEntries(db, machineId))
+            rows << *points;
+        out.Keys = MeasurementListKeysOf(rows);
+    } else {
+        out.Keys = ReadMeasurementListKeys(db, machineId, routeKey);
+    }
+    read->Manual = ReadMachineManualValues(db, machineId);
+    out.Latest = std::move(read);
+    return out;
 }
 
 QList<MeasurementListRow> BuildLatestValueRows(DbConnection &db, const QStringList &keys,

@@ -233,9 +233,13 @@ void frmTrendList::RefreshLIST(bool forceRebuild, bool reuseDirections)
         {
             WaitCursor wait;
             const ReadSnapshot snapshot(db);
-            if (!reuseDirections)
-                m_directions = ReadMeasurementListKeys(db, m_machineId, CurrentFilter.RRID).value_or(QStringList());
-            newest = ReadMachineLatest(db, m_machineId, m_options);
+            if (reuseDirections) {
+                newest = ReadMachineLatest(db, m_machineId, m_options);
+            } else {
+                MeasurementListRead read = ReadMeasurementListAndLatest(db, m_machineId, CurrentFilter.RRID, m_options);
+                m_directions = read.Keys.value_or(QStringList());
+                newest = std::move(read.Latest);
+            }
         }
         const QStringList keys = m_directions;
         HideTrendListHoldingFocus(m_list);
