@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <vector>
 #include <functional>
 
 namespace {
@@ -146,10 +148,75 @@ struct LatestPlaceSql
     QString Sql[2];
 };
 
+// A value of an ORDER BY column as SQLite orders it: nulls first, then
+// numbers by value, then texts and blobs by their bytes.
+struct SqlOrderValue
+{
+    int Class = 0; // 0 null, 1 number, 2 text, 3 blob
+    double Number = 0;
+    QByteArray Bytes;
+
+    static SqlOrderValue Of(const KeptStatement &at, int column)
+    {
+        SqlOrderValue v;
+        switch (at.Number(column, v.Number)) {
+        case KeptStatement::NullValue:
+            v.Class = 0;
+            break;
+        case KeptStatement::NumberValue:
+            v.Class = 1;
+            break;
+        case KeptStatement::TextValue:
+            v.Class = 2;
+            v.Bytes = QByteArray(at.BlobData(column), at.BlobSize(column));
+            break;
+        case KeptStatement::BlobValue:
+            v.Class = 3;
+            v.Bytes = QByteArray(at.BlobData(column), at.BlobSize(column));
+            break;
+        }
+        return v;
+    }
+    // -1, 0 or 1 as `a` orders before, with or after `b`.
+    static int Compare(const SqlOrderValue &a, const SqlOrderValue &b)
+    {
+        if (a.Class != b.Class)
+            return a.Class < b.Class ? -1 : 1;
+        if (a.Class == 1)
+            return a.Number < b.Number ? -1 : b.Number < a.Number ? 1 : 0;
+        const int c = std::memcmp(a.Bytes.constData(), b.Bytes.constData(),
+                                  size_t(std::min(a.Bytes.size(), b.Bytes.size())));
+        if (c != 0)
+            return c < 0 ? -1 : 1;
+        return a.Bytes.size() < b.Bytes.size() ? -1 : b.Bytes.size() < a.Bytes.size() ? 1 : 0;
+    }
+};
+
+// A measured direction and the columns the direction list orders by.
+struct ListedDirection
+{
+    SqlOrderValue PointOrder;
+    qint64 PointID = 0;
+    SqlOrderValue DirectionOrder;
+    qint64 DirectionID = 0;
+
+    bool operator<(const ListedDirection &o) const
+    {
+        if (const int c = SqlOrderValue::Compare(PointOrder, o.PointOrder))
+            return c < 0;
+        if (PointID != o.PointID)
+            return PointID < o.PointID;
+        if (const int c = SqlOrderValue::Compare(DirectionOrder, o.DirectionOrder))
+            return c < 0;
+        return DirectionID < o.DirectionID;
+    }
+};
+
 // The directions of the machine (of its point `pointId` when not 0) with
-// their paths and alarm settings. With `measured`, the whole machine's
-// directions are read in the order of its direction list, and those that
-// hold a measurement are added to `measured` in that order.
+// their paths and alarm settings. With `measured`, the directions of the
+// whole machine are read, and those that hold a measurement are added to
+// `measured` in the order of the machine's direction list (its ORDER BY in
+// hierarchytree.cpp, applied here to the few rows read).
 bool ReadLatestDirections(DbConnection &db, qint32 machineId, qint32 pointId,
                           QHash<qint32, MachineDirectionValues> &out, QVector<qint32> *measured = nullptr)
 {
@@ -161,29 +228,36 @@ bool ReadLatestDirections(DbConnection &db, qint32 machineId, qint32 pointId,
                        "Machine.MachineID = Point.MachineID INNER JOIN Direction ON Point.PointID = "
                        "Direction.PointID");
     static const LatestPlaceSql sql(head + from);
-    // The direction list's own test and order (hierarchytree.cpp).
     static const QString listedSql = head
-        + QStringLiteral(", EXISTS (SELECT 1 FROM Data WHERE Data.DirectionID = Direction.DirectionID)") + from
-        + QStringLiteral(" WHERE Point.MachineID = ? ORDER BY Point.TreeOrder, Point.PointID, Direction.TreeOrder, "
-                         "Direction.DirectionID");
+        + QStringLiteral(", EXISTS (SELECT 1 FROM Data WHERE Data.DirectionID = Direction.DirectionID), "
+                         "Point.TreeOrder, Point.PointID, Direction.TreeOrder")
+        + from + QStringLiteral(" WHERE Point.MachineID = ?");
     QVariantList values;
     const QString &text = measured ? listedSql : sql.Of(machineId, pointId, values);
     if (measured)
         values = {machineId};
+    std::vector<ListedDirection> listed;
     QVector<QVariant> row(20);
-    return LatestEachRow(db, text, values, [&](const KeptStatement &at) {
+    const bool read = LatestEachRow(db, text, values, [&](const KeptStatement &at) {
         for (int c = 0; c < 20; ++c)
             row[c] = at.Value(c);
         const qint32 id = static_cast<qint32>(row[0].toLongLong());
         if (out.contains(id))
             return;
         if (measured && at.Integer(20) != 0)
-            measured->push_back(std::max<qint32>(0, id));
+            listed.push_back({SqlOrderValue::Of(at, 21), at.Integer(22), SqlOrderValue::Of(at, 23), at.Integer(0)});
         MachineDirectionValues &d = out[id];
         d.Placed = DirectionPathOfRow(row, 1, d.Path) < 0;
         d.Settings = DirectionAlarmSettingsOfRow(row, 12);
         d.Values.Overall.Value = d.Values.Bearing.Value = d.Values.Envelope.Value = -1;
     });
+    if (read && measured) {
+        std::sort(listed.begin(), listed.end());
+        measured->reserve(measured->size() + qsizetype(listed.size()));
+        for (const ListedDirection &d : listed)
+            measured->push_back(std::max<qint32>(0, static_cast<qint32>(d.DirectionID)));
+    }
+    return read;
 }
 
 } // namespace
