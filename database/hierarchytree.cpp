@@ -235,6 +235,55 @@ std::optional<QVector<HierarchyNodeRow>> ReadTreeDirections(DbConnection &connec
 
 namespace {
 
+// A cell of a direction list query's row (each column looked up by name once
+// a query, not once a row); a column the query lacks is null.
+QVariant ListCell(const QVector<QVariant> &r, int column)
+{
+    return column < 0 ? QVariant() : r.value(column);
+}
+
+// A key as the key texts carry it: no negative numbers.
+qint32 ListKey(const QVector<QVariant> &r, int column)
+{
+    return std::max<qint32>(0, ToKey(ListCell(r, column)));
+}
+
+// The direction list's rows of the machine's points whose FlagKey is not "0".
+std::optional<QVector<DirectionListRow>> ReadDirectionListPoints(DbConnection &connection, qint32 machineKey,
+                                                                 bool withTexts)
+{
+    QVector<DirectionListRow> rows;
+    const QString sep = QStringLiteral("\\");
+    auto points = TreeQuery(connection,
+                            QStringLiteral("SELECT ")
+                                + (withTexts ? QStringLiteral("Machine.Name AS MName, Point.Name AS PName, ") : QString())
+                                + QStringLiteral("Point.PointID, Point.FlagKey, Point.TreeOrder AS PTreeOrder FROM "
+                                                 "Machine INNER JOIN Point ON Machine.MachineID = Point.MachineID WHERE "
+                                                 "Point.FlagKey <> ? AND Machine.MachineID = ?"),
+                            {QStringLiteral("0"), machineKey});
+    if (!points)
+        return std::nullopt;
+    const int pointId = points->ColumnIndex(QStringLiteral("PointID"));
+    const int pointMachine = points->ColumnIndex(QStringLiteral("MName"));
+    const int pointName = points->ColumnIndex(QStringLiteral("PName"));
+    const int pointOrder = points->ColumnIndex(QStringLiteral("PTreeOrder"));
+    const int pointKind = points->ColumnIndex(QStringLiteral("FlagKey"));
+    for (const QVector<QVariant> &r : std::as_const(points->rows)) {
+        DirectionListRow row;
+        row.Id = ListKey(r, pointId);
+        row.Letter = QLatin1Char('H');
+        if (withTexts) {
+            row.Key = MakeTreeNodeKey(row.Letter, row.Id);
+            row.Text = NameText(ListCell(r, pointMachine)) + sep + NameText(ListCell(r, pointName));
+        }
+        row.Order = QString::number(ListCell(r, pointOrder).toLongLong());
+        row.Picture = TreePicture::ManualEntryPoint;
+        row.PointKind = ListCell(r, pointKind).toString().trimmed();
+        rows << row;
+    }
+    return rows;
+}
+
 // The direction list's rows; `withTexts` also reads the names and makes each
 // row's key and name text.
 std::optional<QVector<DirectionListRow>> ReadDirectionList(DbConnection &connection, qint32 machineKey,
@@ -276,10 +325,6 @@ std::optional<QVector<DirectionListRow>> ReadDirectionList(DbConnection &connect
         return std::nullopt;
     const QString sep = QStringLiteral("\\");
     const QString directionOrder = QStringLiteral("1");
-    // Each column looked up by name once a query, not once a row.
-    const auto cell = [](const QVector<QVariant> &r, int column) { return column < 0 ? QVariant() : r.value(column); };
-    // Keys as the key texts carry them: no negative numbers.
-    const auto key = [&cell](const QVector<QVariant> &r, int column) { return std::max<qint32>(0, ToKey(cell(r, column))); };
     const int directionId = directions->ColumnIndex(QStringLiteral("DirectionID"));
     const int directionMachine = directions->ColumnIndex(QStringLiteral("MName"));
     const int directionPoint = directions->ColumnIndex(QStringLiteral("PName"));
@@ -287,44 +332,19 @@ std::optional<QVector<DirectionListRow>> ReadDirectionList(DbConnection &connect
     result.reserve(directions->Count());
     for (const QVector<QVariant> &r : std::as_const(directions->rows)) {
         DirectionListRow row;
-        row.Id = key(r, directionId);
+        row.Id = ListKey(r, directionId);
         row.Letter = QLatin1Char('D');
         if (withTexts) {
             row.Key = MakeTreeNodeKey(row.Letter, row.Id);
-            row.Text = NameText(cell(r, directionMachine)) + sep + NameText(cell(r, directionPoint)) + sep
-                + NameText(cell(r, directionName));
+            row.Text = NameText(ListCell(r, directionMachine)) + sep + NameText(ListCell(r, directionPoint)) + sep
+                + NameText(ListCell(r, directionName));
         }
         row.Order = directionOrder;
         row.Picture = TreePicture::ListDirection;
         result << row;
     }
-    auto points = TreeQuery(connection,
-                            QStringLiteral("SELECT ")
-                                + (withTexts ? QStringLiteral("Machine.Name AS MName, Point.Name AS PName, ") : QString())
-                                + QStringLiteral("Point.PointID, Point.FlagKey, Point.TreeOrder AS PTreeOrder FROM "
-                                                 "Machine INNER JOIN Point ON Machine.MachineID = Point.MachineID WHERE "
-                                                 "Point.FlagKey <> ? AND Machine.MachineID = ?"),
-                            {QStringLiteral("0"), machineKey});
-    if (points) {
-        const int pointId = points->ColumnIndex(QStringLiteral("PointID"));
-        const int pointMachine = points->ColumnIndex(QStringLiteral("MName"));
-        const int pointName = points->ColumnIndex(QStringLiteral("PName"));
-        const int pointOrder = points->ColumnIndex(QStringLiteral("PTreeOrder"));
-        const int pointKind = points->ColumnIndex(QStringLiteral("FlagKey"));
-        for (const QVector<QVariant> &r : std::as_const(points->rows)) {
-            DirectionListRow row;
-            row.Id = key(r, pointId);
-            row.Letter = QLatin1Char('H');
-            if (withTexts) {
-                row.Key = MakeTreeNodeKey(row.Letter, row.Id);
-                row.Text = NameText(cell(r, pointMachine)) + sep + NameText(cell(r, pointName));
-            }
-            row.Order = QString::number(cell(r, pointOrder).toLongLong());
-            row.Picture = TreePicture::ManualEntryPoint;
-            row.PointKind = cell(r, pointKind).toString().trimmed();
-            result << row;
-        }
-    }
+    if (auto points = ReadDirectionListPoints(connection, machineKey, withTexts))
+        result << *points;
     return result;
 }
 
@@ -340,6 +360,13 @@ std::optional<QVector<DirectionListRow>> ReadDirectionListEntries(DbConnection &
                                                                   qint32 routeKey)
 {
     return ReadDirectionList(connection, machineKey, routeKey, false);
+}
+
+std::optional<QVector<DirectionListRow>> ReadDirectionListPointEntries(DbConnection &connection, qint32 machineKey)
+{
+    if (machineKey == 0)
+        return QVector<DirectionListRow>();
+    return ReadDirectionListPoints(connection, machineKey, false);
 }
 
 bool PointHasTriaxial(DbConnection &connection, qint32 pointKey)

@@ -100,6 +100,10 @@ std::optional<QVector<DirectionListRow>> ReadDirectionListRows(DbConnection &con
 std::optional<QVector<DirectionListRow>> ReadDirectionListEntries(DbConnection &connection, qint32 machineKey,
                                                                   qint32 routeKey);
 
+// The point rows alone of ReadDirectionListEntries (in the order the query
+// gives them, before the list's sort); std::nullopt when the query failed.
+std::optional<QVector<DirectionListRow>> ReadDirectionListPointEntries(DbConnection &connection, qint32 machineKey);
+
 // True when a direction of the point has Triaxial neither null nor 0; false
 // also when the query fails.
 bool PointHasTriaxial(DbConnection &connection, qint32 pointKey);

@@ -7,7 +7,10 @@
 #include "database/sqlitestatements.h"
 #include "database/trendseries.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <vector>
 #include <functional>
 
 namespace {
@@ -145,32 +148,116 @@ struct LatestPlaceSql
     QString Sql[2];
 };
 
-// The directions of the machine (of its point `pointId` when not 0) with
-// their paths and alarm settings.
-bool ReadLatestDirections(DbConnection &db, qint32 machineId, qint32 pointId,
-                          QHash<qint32, MachineDirectionValues> &out)
+// A value of an ORDER BY column as SQLite orders it: nulls first, then
+// numbers by value, then texts and blobs by their bytes.
+struct SqlOrderValue
 {
-    static const LatestPlaceSql sql(
-        QStringLiteral("SELECT Direction.DirectionID, ") + DirectionPathColumns()
+    int Class = 0; // 0 null, 1 number, 2 text, 3 blob
+    double Number = 0;
+    QByteArray Bytes;
+
+    static SqlOrderValue Of(const KeptStatement &at, int column)
+    {
+        SqlOrderValue v;
+        switch (at.Number(column, v.Number)) {
+        case KeptStatement::NullValue:
+            v.Class = 0;
+            break;
+        case KeptStatement::NumberValue:
+            v.Class = 1;
+            break;
+        case KeptStatement::TextValue:
+            v.Class = 2;
+            v.Bytes = QByteArray(at.BlobData(column), at.BlobSize(column));
+            break;
+        case KeptStatement::BlobValue:
+            v.Class = 3;
+            v.Bytes = QByteArray(at.BlobData(column), at.BlobSize(column));
+            break;
+        }
+        return v;
+    }
+    // -1, 0 or 1 as `a` orders before, with or after `b`.
+    static int Compare(const SqlOrderValue &a, const SqlOrderValue &b)
+    {
+        if (a.Class != b.Class)
+            return a.Class < b.Class ? -1 : 1;
+        if (a.Class == 1)
+            return a.Number < b.Number ? -1 : b.Number < a.Number ? 1 : 0;
+        const int c = std::memcmp(a.Bytes.constData(), b.Bytes.constData(),
+                                  size_t(std::min(a.Bytes.size(), b.Bytes.size())));
+        if (c != 0)
+            return c < 0 ? -1 : 1;
+        return a.Bytes.size() < b.Bytes.size() ? -1 : b.Bytes.size() < a.Bytes.size() ? 1 : 0;
+    }
+};
+
+// A measured direction and the columns the direction list orders by.
+struct ListedDirection
+{
+    SqlOrderValue PointOrder;
+    qint64 PointID = 0;
+    SqlOrderValue DirectionOrder;
+    qint64 DirectionID = 0;
+
+    bool operator<(const ListedDirection &o) const
+    {
+        if (const int c = SqlOrderValue::Compare(PointOrder, o.PointOrder))
+            return c < 0;
+        if (PointID != o.PointID)
+            return PointID < o.PointID;
+        if (const int c = SqlOrderValue::Compare(DirectionOrder, o.DirectionOrder))
+            return c < 0;
+        return DirectionID < o.DirectionID;
+    }
+};
+
+// The directions of the machine (of its point `pointId` when not 0) with
+// their paths and alarm settings. With `measured`, the directions of the
+// whole machine are read, and those that hold a measurement are added to
+// `measured` in the order of the machine's direction list (its ORDER BY in
+// hierarchytree.cpp, applied here to the few rows read).
+bool ReadLatestDirections(DbConnection &db, qint32 machineId, qint32 pointId,
+                          QHash<qint32, MachineDirectionValues> &out, QVector<qint32> *measured = nullptr)
+{
+    static const QString head = QStringLiteral("SELECT Direction.DirectionID, ") + DirectionPathColumns()
         + QStringLiteral(", Direction.AlarmUnit, Direction.AlarmAverage, ")
-        + AlarmLevelColumns(QStringLiteral("Direction"))
-        + QStringLiteral(" FROM Plant INNER JOIN Machine ON Plant.PlantID = Machine.PlantID INNER JOIN Point ON "
-                         "Machine.MachineID = Point.MachineID INNER JOIN Direction ON Point.PointID = "
-                         "Direction.PointID"));
+        + AlarmLevelColumns(QStringLiteral("Direction"));
+    static const QString from =
+        QStringLiteral(" FROM Plant INNER JOIN Machine ON Plant.PlantID = Machine.PlantID INNER JOIN Point ON "
+                       "Machine.MachineID = Point.MachineID INNER JOIN Direction ON Point.PointID = "
+                       "Direction.PointID");
+    static const LatestPlaceSql sql(head + from);
+    static const QString listedSql = head
+        + QStringLiteral(", EXISTS (SELECT 1 FROM Data WHERE Data.DirectionID = Direction.DirectionID), "
+                         "Point.TreeOrder, Point.PointID, Direction.TreeOrder")
+        + from + QStringLiteral(" WHERE Point.MachineID = ?");
     QVariantList values;
-    const QString &text = sql.Of(machineId, pointId, values);
+    const QString &text = measured ? listedSql : sql.Of(machineId, pointId, values);
+    if (measured)
+        values = {machineId};
+    std::vector<ListedDirection> listed;
     QVector<QVariant> row(20);
-    return LatestEachRow(db, text, values, [&](const KeptStatement &at) {
+    const bool read = LatestEachRow(db, text, values, [&](const KeptStatement &at) {
         for (int c = 0; c < 20; ++c)
             row[c] = at.Value(c);
         const qint32 id = static_cast<qint32>(row[0].toLongLong());
         if (out.contains(id))
             return;
+        if (measured && at.Integer(20) != 0)
+            listed.push_back({SqlOrderValue::Of(at, 21), at.Integer(22), SqlOrderValue::Of(at, 23), at.Integer(0)});
         MachineDirectionValues &d = out[id];
         d.Placed = DirectionPathOfRow(row, 1, d.Path) < 0;
         d.Settings = DirectionAlarmSettingsOfRow(row, 12);
         d.Values.Overall.Value = d.Values.Bearing.Value = d.Values.Envelope.Value = -1;
     });
+    if (read && measured) {
+        std::sort(listed.begin(), listed.end());
+        measured->reserve(measured->size() + qsizetype(listed.size()));
+        for (const ListedDirection &d : listed)
+            measured->push_back(std::max<qint32>(0, static_cast<qint32>(d.DirectionID)));
+    }
+    return read;
 }
 
 } // namespace
@@ -186,12 +273,14 @@ DbResult<bool> ReadTrendValuesOfRecord(DbConnection &db, qint32 directionId, qin
     return ReadLatest(db, directionId, dataId, metric, values);
 }
 
-std::optional<QHash<qint32, MachineDirectionValues>> ReadMachineLatestValues(DbConnection &db, qint32 machineId,
-                                                                             bool metric, qint32 pointId,
-                                                                             bool envelopes)
+namespace {
+
+std::optional<QHash<qint32, MachineDirectionValues>> ReadLatestOfMachine(DbConnection &db, qint32 machineId, bool metric,
+                                                                       qint32 pointId, bool envelopes,
+                                                                       QVector<qint32> *measured)
 {
     QHash<qint32, MachineDirectionValues> out;
-    if (!db.IsSqlite() || !ReadLatestDirections(db, machineId, pointId, out))
+    if (!db.IsSqlite() || !ReadLatestDirections(db, machineId, pointId, out, measured))
         return std::nullopt;
     // Each direction's newest row, chosen by the very statement ReadTrendValues runs.
     static const LatestPlaceSql dataSql(
@@ -227,6 +316,25 @@ std::optional<QHash<qint32, MachineDirectionValues>> ReadMachineLatestValues(DbC
         return std::nullopt;
     for (MachineDirectionValues &d : out)
         TakeLatestSettings(d.Settings, metric, d.Values);
+    return out;
+}
+
+} // namespace
+
+std::optional<QHash<qint32, MachineDirectionValues>> ReadMachineLatestValues(DbConnection &db, qint32 machineId,
+                                                                             bool metric, qint32 pointId,
+                                                                             bool envelopes)
+{
+    return ReadLatestOfMachine(db, machineId, metric, pointId, envelopes, nullptr);
+}
+
+std::optional<QHash<qint32, MachineDirectionValues>> ReadMachineLatestValues(DbConnection &db, qint32 machineId,
+                                                                             bool metric, QVector<qint32> &measured)
+{
+    measured.clear();
+    auto out = ReadLatestOfMachine(db, machineId, metric, 0, true, &measured);
+    if (!out)
+        measured.clear();
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include "database/measurementrecords.h"
 
 #include <QHash>
+#include <QVector>
 
 #include <optional>
 
@@ -65,6 +66,14 @@ struct MachineDirectionValues
 std::optional<QHash<qint32, MachineDirectionValues>> ReadMachineLatestValues(DbConnection &db, qint32 machineId,
                                                                              bool metric, qint32 pointId = 0,
                                                                              bool envelopes = true);
+// The same of the whole machine, its directions read once for this and for
+// its direction list: `measured` takes the directions that hold a
+// measurement (a Data row of any kind) in the order of the direction list
+// without a route, as ReadDirectionListEntries gives them, when the machine's
+// plant row is present (the directions then all come). Empty when the read
+// failed or gave no direction.
+std::optional<QHash<qint32, MachineDirectionValues>> ReadMachineLatestValues(DbConnection &db, qint32 machineId,
+                                                                             bool metric, QVector<qint32> &measured);
 
 // The measurements of the machine on the day that starts at `day`, as
 // ReadTrendValuesOfRecord reads them one at a time: the directions (path and

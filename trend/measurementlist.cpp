@@ -15,6 +15,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <optional>
 
@@ -31,6 +32,30 @@ QString Value(float value)
 {
     return FormatNumber(double(value), 3);
 }
+
+// The level cells of the last pair of levels given: the directions of a
+// machine mostly share their levels, and each cell is a formatted number.
+class LevelCellsMemo
+{
+public:
+    using Make = std::array<QString, 4> (*)(float, float);
+    explicit LevelCellsMemo(Make make) : m_make(make) {}
+    const std::array<QString, 4> &Of(float warning, float danger)
+    {
+        // Compared by their bits: -0 and 0 may format apart.
+        const quint64 key = (quint64(std::bit_cast<quint32>(warning)) << 32) | std::bit_cast<quint32>(danger);
+        if (!m_cells || key != m_key) {
+            m_key = key;
+            m_cells = m_make(warning, danger);
+        }
+        return *m_cells;
+    }
+
+private:
+    Make m_make;
+    quint64 m_key = 0;
+    std::optional<std::array<QString, 4>> m_cells;
+};
 
 // The row under construction and the running number.
 class RowSink
@@ -80,6 +105,9 @@ public:
     }
 
     QList<MeasurementListRow> Take() { return std::move(m_rows); }
+
+    LevelCellsMemo OverallLevels{OverallLevelCells}, BearingLevels{BearingLevelCells},
+        EnvelopeLevels{EnvelopeLevelCells};
 
 private:
     // ListShortDate, its text kept for the day of the last row (the rows of
@@ -145,7 +173,7 @@ void AddOverallAndBearing(RowSink &sink, const VibrationRowsInput &in)
         const int state = VibrationLevelState(v.Overall.Value, v.Levels.OverallW, v.Levels.OverallD, w, d);
         if (sink.Shows(ValueRowKind::Overall))
             sink.Add(ValueRowKind::Overall, text, state, 0, v.Overall.MeasDate, v.Overall.Value,
-                     v.UnitText + QLatin1Char(' ') + v.DetectionText, OverallLevelCells(w, d), v.Overall.DataID,
+                     v.UnitText + QLatin1Char(' ') + v.DetectionText, sink.OverallLevels.Of(w, d), v.Overall.DataID,
                      in.directionId);
     }
     if (v.Bearing.Value > -0.1f) {
@@ -153,7 +181,7 @@ void AddOverallAndBearing(RowSink &sink, const VibrationRowsInput &in)
         const int state = VibrationLevelState(v.Bearing.Value, w, d, w, d);
         if (sink.Shows(ValueRowKind::Bearing))
             sink.Add(ValueRowKind::Bearing, text, state, 0, v.Bearing.MeasDate, v.Bearing.Value,
-                     QStringLiteral("gBC"), BearingLevelCells(w, d), v.Bearing.DataID, in.directionId);
+                     QStringLiteral("gBC"), sink.BearingLevels.Of(w, d), v.Bearing.DataID, in.directionId);
     }
 }
 
@@ -169,7 +197,7 @@ void AddEnvelope(RowSink &sink, const VibrationRowsInput &in)
     const int state = VibrationLevelState(v.Envelope.Value, w, d, w, d);
     if (sink.Shows(ValueRowKind::Envelope))
         sink.Add(ValueRowKind::Envelope, text, state, 0, v.Envelope.MeasDate, v.Envelope.Value, QStringLiteral("gEN"),
-                 EnvelopeLevelCells(w, d), v.Envelope.DataID, in.directionId);
+                 sink.EnvelopeLevels.Of(w, d), v.Envelope.DataID, in.directionId);
 }
 
 // The "M" row of a manual value `value` (already scaled) of a point.
@@ -323,6 +351,27 @@ QString ListShortDate(double serial)
     return *memo.Texts.insert(day, locale.toString(date, QLocale::ShortFormat));
 }
 
+namespace {
+
+// The keys of the direction list's rows, sorted by their order text; equal
+// texts keep their order.
+QStringList MeasurementListKeysOf(QVector<DirectionListRow> &rows)
+{
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const DirectionListRow &a, const DirectionListRow &b) { return a.Order < b.Order; });
+    QStringList keys;
+    keys.reserve(rows.size());
+    for (const DirectionListRow &row : rows) {
+        const QChar letter = row.Letter == QLatin1Char('D')
+            ? row.Letter
+            : PointKeyLetter(std::max(1, PointKindFromFlagKey(row.PointKind)));
+        keys << MakeTreeNodeKey(letter, row.Id);
+    }
+    return keys;
+}
+
+} // namespace
+
 std::optional<QStringList> ReadMeasurementListKeys(DbConnection &db, qint32 machineId, qint32 routeKey)
 {
     // The directions and the points under one lock of the file.
@@ -330,18 +379,7 @@ std::optional<QStringList> ReadMeasurementListKeys(DbConnection &db, qint32 mach
     auto rows = ReadDirectionListEntries(db, machineId, routeKey);
     if (!rows)
         return std::nullopt;
-    // The list is sorted by its order text; equal texts keep their order.
-    std::stable_sort(rows->begin(), rows->end(),
-                     [](const DirectionListRow &a, const DirectionListRow &b) { return a.Order < b.Order; });
-    QStringList keys;
-    keys.reserve(rows->size());
-    for (const DirectionListRow &row : *rows) {
-        const QChar letter = row.Letter == QLatin1Char('D')
-            ? row.Letter
-            : PointKeyLetter(std::max(1, PointKindFromFlagKey(row.PointKind)));
-        keys << MakeTreeNodeKey(letter, row.Id);
-    }
-    return keys;
+    return MeasurementListKeysOf(*rows);
 }
 
 struct MachineLatestReads
@@ -360,6 +398,43 @@ std::shared_ptr<const MachineLatestReads> ReadMachineLatest(DbConnection &db, qi
     read->Directions = ReadMachineLatestValues(db, machineId, options.Metric);
     read->Manual = ReadMachineManualValues(db, machineId);
     return read;
+}
+
+MeasurementListRead ReadMeasurementListAndLatest(DbConnection &db, qint32 machineId, qint32 routeKey,
+                                                 const MeasurementListOptions &options)
+{
+    MeasurementListRead out;
+    const ReadSnapshot snapshot(db);
+    if (machineId == 0 || routeKey != 0 || options.ReadItemByItem) {
+        out.Keys = ReadMeasurementListKeys(db, machineId, routeKey);
+        out.Latest = ReadMachineLatest(db, machineId, options);
+        return out;
+    }
+    auto read = std::make_shared<MachineLatestReads>();
+    QVector<qint32> measured;
+    read->Directions = ReadMachineLatestValues(db, machineId, options.Metric, measured);
+    // No direction read (none, no plant row, or no SQLite file): the direction list reads its own.
+    if (read->Directions && !read->Directions->isEmpty()) {
+        QVector<DirectionListRow> rows;
+        rows.reserve(measured.size());
+        const QString directionOrder = QStringLiteral("1");
+        for (qint32 id : measured) {
+            DirectionListRow row;
+            row.Id = id;
+            row.Letter = QLatin1Char('D');
+            row.Order = directionOrder;
+            row.Picture = TreePicture::ListDirection;
+            rows << row;
+        }
+        if (auto points = ReadDirectionListPointEntries(db, machineId))
+            rows << *points;
+        out.Keys = MeasurementListKeysOf(rows);
+    } else {
+        out.Keys = ReadMeasurementListKeys(db, machineId, routeKey);
+    }
+    read->Manual = ReadMachineManualValues(db, machineId);
+    out.Latest = std::move(read);
+    return out;
 }
 
 QList<MeasurementListRow> BuildLatestValueRows(DbConnection &db, const QStringList &keys,

@@ -149,6 +149,17 @@ QList<MeasurementListRow> BuildLatestValueRows(DbConnection &db, const QStringLi
                                                MeasurementListPath &path, const MeasurementListProgress &progress,
                                                const std::shared_ptr<const MachineLatestReads> &read);
 
+// ReadMeasurementListKeys and ReadMachineLatest of the machine under one lock
+// of the file, as the two give them; on an SQLite file without a route the
+// machine's directions are read once for both.
+struct MeasurementListRead
+{
+    std::optional<QStringList> Keys;
+    std::shared_ptr<const MachineLatestReads> Latest;
+};
+MeasurementListRead ReadMeasurementListAndLatest(DbConnection &db, qint32 machineId, qint32 routeKey,
+                                                 const MeasurementListOptions &options);
+
 // The rows of the machine's measurements on the day that starts at `day`: a
 // "V" and a "B" row for every spectrum of the day (with " [BL]" when it is
 // its direction's baseline), after each the direction's first envelope

@@ -186,9 +186,10 @@ void frmListView::ListWindowArrangeFirstTime()
 QTreeWidgetItem *frmListView::DayRow(const QString &key, const QString &text, const QString &stamp,
                                      const QIcon &picture)
 {
-    auto *row = new ListRowItem({text, stamp}, nullptr, 0, {{0, TreeNodeKeyRole, key}});
-    SetTreeNodePicture(row, kDayRowPicture, picture);
-    return row;
+    // The picture (as SetTreeNodePicture sets it) held with the key from the start.
+    return new ListRowItem({text, stamp}, nullptr, 0,
+                           {{0, TreeNodeKeyRole, key}, {0, TreePictureRole, kDayRowPicture},
+                            {0, Qt::DecorationRole, picture}});
 }
 
 QString frmListView::DayKey(int row) const

@@ -240,6 +240,14 @@ TEST_P(MeasurementListGenerated, MachineReadTogetherGivesTheRowsOfEachItemReadAl
         MeasurementListPath pathBeforehand;
         ExpectSameRows(together, BuildLatestValueRows(F.Db(), keys, options, machine, pathBeforehand, {}, newest),
                        pathTogether, pathBeforehand);
+        // The direction list and the newest values read with the directions read once.
+        const MeasurementListRead once = ReadMeasurementListAndLatest(F.Db(), machine, 0, options);
+        ASSERT_TRUE(once.Keys.has_value());
+        EXPECT_EQ(*once.Keys, ReadMeasurementListKeys(F.Db(), machine, 0).value_or(QStringList()));
+        ASSERT_NE(once.Latest, nullptr);
+        MeasurementListPath pathOnce;
+        ExpectSameRows(together, BuildLatestValueRows(F.Db(), keys, options, machine, pathOnce, {}, once.Latest),
+                       pathTogether, pathOnce);
         for (int day = 0; day < 3; ++day) {
             SCOPED_TRACE(day);
             MeasurementListPath dayTogether, dayAlone;

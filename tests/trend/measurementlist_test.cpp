@@ -228,6 +228,67 @@ TEST_F(MeasurementListBuild, LostDirectionsAndPointsWithoutValuesGiveNoRows)
               QStringLiteral("E1"));
 }
 
+// The direction list and the newest values read with the machine's
+// directions read once give the keys and rows of the two reads on their own,
+// also where the shared read has no directions to give.
+TEST_F(MeasurementListBuild, DirectionsReadOnceForTheListAndItsValues)
+{
+    QVariant lonely, quiet, quietPoint;
+    ASSERT_TRUE(F.Db().Insert(QStringLiteral("Machine"),
+                              {{QStringLiteral("PlantID"), F.plant}, {QStringLiteral("Name"), QStringLiteral("Lonely")}},
+                              &lonely));
+    ASSERT_TRUE(F.Db().Insert(QStringLiteral("Point"), {{QStringLiteral("MachineID"), lonely},
+                                                        {QStringLiteral("Name"), QStringLiteral("Flow")},
+                                                        {QStringLiteral("FlagKey"), QStringLiteral("1")}}));
+    // A machine whose one direction has no measurement.
+    ASSERT_TRUE(F.Db().Insert(QStringLiteral("Machine"),
+                              {{QStringLiteral("PlantID"), F.plant}, {QStringLiteral("Name"), QStringLiteral("Quiet")}},
+                              &quiet));
+    ASSERT_TRUE(F.Db().Insert(QStringLiteral("Point"),
+                              {{QStringLiteral("MachineID"), quiet}, {QStringLiteral("Name"), QStringLiteral("P")}},
+                              &quietPoint));
+    ASSERT_TRUE(F.Db().Insert(QStringLiteral("Direction"),
+                              {{QStringLiteral("PointID"), quietPoint}, {QStringLiteral("Name"), QStringLiteral("H")}}));
+    // A direction of the fixture's machine with no measurement, one point before the directions by its order text.
+    ASSERT_TRUE(F.Db().Insert(QStringLiteral("Direction"),
+                              {{QStringLiteral("PointID"), F.point}, {QStringLiteral("Name"), QStringLiteral("Unused")}}));
+    ASSERT_TRUE(F.Db().Execute(QStringLiteral("UPDATE Point SET TreeOrder = 0 WHERE PointID = ?"), {F.speed}));
+    MeasurementListOptions imperial, byItem;
+    imperial.Metric = false;
+    byItem.ReadItemByItem = true;
+    const struct
+    {
+        const char *name;
+        qint32 machine, route;
+        MeasurementListOptions options;
+        bool latest; // newest values read
+    } cases[] = {
+        {"the fixture's machine", F.machine.toInt(), 0, {}, true},
+        {"imperial", F.machine.toInt(), 0, imperial, true},
+        {"item by item", F.machine.toInt(), 0, byItem, false},
+        {"a route", F.machine.toInt(), 1, {}, true},
+        {"no directions", lonely.toInt(), 0, {}, true},
+        {"no measured direction", quiet.toInt(), 0, {}, true},
+        {"machine 0", 0, 0, {}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const MeasurementListRead once = ReadMeasurementListAndLatest(F.Db(), c.machine, c.route, c.options);
+        const auto keys = ReadMeasurementListKeys(F.Db(), c.machine, c.route);
+        ASSERT_EQ(once.Keys.has_value(), keys.has_value());
+        EXPECT_EQ(once.Keys.value_or(QStringList()), keys.value_or(QStringList()));
+        ASSERT_EQ(once.Latest != nullptr, c.latest);
+        MeasurementListPath pathOnce, pathApart;
+        const QStringList listed = keys.value_or(QStringList());
+        EXPECT_EQ(Keys(BuildLatestValueRows(F.Db(), listed, c.options, c.machine, pathOnce, {}, once.Latest)),
+                  Keys(BuildLatestValueRows(F.Db(), listed, c.options, c.machine, pathApart)));
+        EXPECT_EQ(pathOnce.DirectionName, pathApart.DirectionName);
+    }
+    // The fixture's machine lists the speed point first ("0" before "1"), then its measured direction.
+    EXPECT_EQ(ReadMeasurementListAndLatest(F.Db(), F.machine.toInt(), 0, {}).Keys->mid(0, 2),
+              (QStringList{QStringLiteral("Z%1").arg(F.speed.toInt()), QStringLiteral("D%1").arg(F.dirH.toInt())}));
+}
+
 TEST_F(MeasurementListBuild, DayListAcrossBothMidnightsUnderADecimalComma)
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

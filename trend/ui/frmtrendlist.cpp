@@ -233,9 +233,13 @@ void frmTrendList::RefreshLIST(bool forceRebuild, bool reuseDirections)
         {
             WaitCursor wait;
             const ReadSnapshot snapshot(db);
-            if (!reuseDirections)
-                m_directions = ReadMeasurementListKeys(db, m_machineId, CurrentFilter.RRID).value_or(QStringList());
-            newest = ReadMachineLatest(db, m_machineId, m_options);
+            if (reuseDirections) {
+                newest = ReadMachineLatest(db, m_machineId, m_options);
+            } else {
+                MeasurementListRead read = ReadMeasurementListAndLatest(db, m_machineId, CurrentFilter.RRID, m_options);
+                m_directions = read.Keys.value_or(QStringList());
+                newest = std::move(read.Latest);
+            }
         }
         const QStringList keys = m_directions;
         HideTrendListHoldingFocus(m_list);
@@ -319,11 +323,13 @@ void frmTrendList::ShowRows(const QList<MeasurementListRow> &rows)
         texts << row.Text;
         for (int c = 0; c < kTrendListColumns - 1; ++c)
             texts << row.Cells.value(c);
-        auto *item = new ListRowItem(std::move(texts), kTrendListAlignments, int(std::size(kTrendListAlignments)),
-                                     {{0, Qt::UserRole, row.Key()}, {1, Qt::UserRole, row.Date}});
+        // The icon held with the row's other values from the start: set
+        // afterwards, it would be stored a second time, in the item's own store.
+        QList<ListRowItem::Value> values{{0, Qt::UserRole, row.Key()}, {1, Qt::UserRole, row.Date}};
         if (row.Icon >= 0)
-            item->setIcon(0, TreeImage(row.Icon));
-        items << item;
+            values.push_back({0, Qt::DecorationRole, TreeImage(row.Icon)});
+        items << new ListRowItem(std::move(texts), kTrendListAlignments, int(std::size(kTrendListAlignments)),
+                                 std::move(values));
     }
     ReplaceTopLevelItems(m_list, items);
     // The first row is marked without a click: the selection properties stay.
