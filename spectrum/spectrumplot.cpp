@@ -232,7 +232,7 @@ PlotResult Finished(Frame &f)
 }
 
 // Steps 1 to 5 of the frame: clear, the empty check, label size, colours and font.
-// `clear` false leaves the picture as it is: the caller clears it (ClearLate)
+// `clear` false leaves the picture as it is: the caller clears it (clearLate)
 // unless a kept frame covers it whole.
 bool BeginFrame(Frame &f, const std::vector<float> &values, double fontSize, bool clear = true)
 {
@@ -240,10 +240,11 @@ bool BeginFrame(Frame &f, const std::vector<float> &values, double fontSize, boo
     f.H = f.c.ScaleHeight();
     f.c.DrawWidth = 1;
     f.c.DrawStyle = PlotCanvas::Solid;
-    f.c.setBackColor(f.v.ColorSpectruBack);
     if (clear) {
+        f.c.setBackColor(f.v.ColorSpectruBack);
         f.c.Cls();
     } else {
+        f.c.setBackColorUnpainted(f.v.ColorSpectruBack);
         f.c.CurrentX = 0;
         f.c.CurrentY = 0;
     }
