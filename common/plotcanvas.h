@@ -114,6 +114,10 @@ public:
     quint32 BackColor() const { return m_backColor; }
     // Sets the background colour and clears the box with it (as a picture box does).
     void setBackColor(quint32 color);
+    // Sets the background colour the next Cls clears with, leaving the box as it is
+    // and CurrentX and CurrentY where they are (for a drawing that will copy a
+    // whole picture over the box).
+    void setBackColorUnpainted(quint32 color) { m_backColor = color; }
 
     QFont Font() const { return m_font; }
     void setFont(const QFont &font);

@@ -232,14 +232,22 @@ PlotResult Finished(Frame &f)
 }
 
 // Steps 1 to 5 of the frame: clear, the empty check, label size, colours and font.
-bool BeginFrame(Frame &f, const std::vector<float> &values, double fontSize)
+// `clear` false leaves the picture as it is: the caller clears it (clearLate)
+// unless a kept frame covers it whole.
+bool BeginFrame(Frame &f, const std::vector<float> &values, double fontSize, bool clear = true)
 {
     f.W = f.c.ScaleWidth();
     f.H = f.c.ScaleHeight();
     f.c.DrawWidth = 1;
     f.c.DrawStyle = PlotCanvas::Solid;
-    f.c.setBackColor(f.v.ColorSpectruBack);
-    f.c.Cls();
+    if (clear) {
+        f.c.setBackColor(f.v.ColorSpectruBack);
+        f.c.Cls();
+    } else {
+        f.c.setBackColorUnpainted(f.v.ColorSpectruBack);
+        f.c.CurrentX = 0;
+        f.c.CurrentY = 0;
+    }
     if (values.size() <= 1)
         return false;
     double label = std::sqrt(std::max(0.0, f.W * f.H)) / 900.0;
@@ -832,15 +840,33 @@ PlotResult DrawSpectrum(PlotCanvas &canvas, const SpectrumView &v, const Spectru
 {
     Frame f{canvas, v, rec, set, mode, SpectrumPlotKind::Spectrum, {}, 0, 0};
     OpenRange(f, v.FStart, v.FEnd, v.SpectrumSpan);
-    if (!BeginFrame(f, rec.SpectrumLines, 8))
+    // A kept frame copied over the whole picture leaves nothing of its clearing:
+    // the picture is cleared once it is known that no kept frame will do, as
+    // the first step would have (the position the steps between set is kept).
+    const bool mayKeep = layer != nullptr && mode == PlotMode::Screen;
+    auto clearLate = [&] {
+        if (!mayKeep)
+            return;
+        const double x = canvas.CurrentX, y = canvas.CurrentY;
+        canvas.Cls();
+        canvas.CurrentX = x;
+        canvas.CurrentY = y;
+    };
+    if (!BeginFrame(f, rec.SpectrumLines, 8, !mayKeep)) {
+        clearLate();
         return ErrorExit(f, QString());
+    }
     const auto range = LimitSpectrumRange(v.FStart, v.FEnd, rec.SpecLBanda, v.SpectrumSpan, rec.SpectrumIsPeakList);
-    if (!TakeRange(f, range))
+    if (!TakeRange(f, range)) {
+        clearLate();
         return ErrorExit(f, QStringLiteral("Division by zero"));
+    }
     f.r.MaxFrequency = range->MaxFrequency;
     f.r.PeakPairShown = range->PeakPairShown;
-    if (!SetScales(f, 3, f.r.End - f.r.Start, v.SpectruRange))
+    if (!SetScales(f, 3, f.r.End - f.r.Start, v.SpectruRange)) {
+        clearLate();
         return ErrorExit(f, QStringLiteral("Division by zero"));
+    }
     canvas.setFontSize(8);
     canvas.setFontBold(false);
     const SpectrumPlotGeometry &g = f.g();
@@ -921,6 +947,8 @@ PlotResult DrawSpectrum(PlotCanvas &canvas, const SpectrumView &v, const Spectru
         kept = layer->Find(key);
         f.drawLayer = kept == nullptr;
     }
+    if (kept == nullptr)
+        clearLate();
     DrawUserMarks(f, rec.SpectrumMarks, QStringLiteral("SP"));
     if (v.BandVisible)
         NarrowBand(f);

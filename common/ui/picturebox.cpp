@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include <cmath>
+
 namespace {
 // Repaints the box once the canvas drawing into its image is finished.
 class BoxCanvas : public PlotCanvas
@@ -51,6 +53,20 @@ void PictureBox::setOverlay(std::function<void(PlotCanvas &)> overlay)
 {
     m_overlay = std::move(overlay);
     update();
+}
+
+void PictureBox::updateOverlayColumn(double x)
+{
+    // The overlay's canvas maps the units as paintEvent makes it.
+    const PlotCanvas overlay(static_cast<QPainter *>(nullptr), QRectF(rect()), QSizeF(size()));
+    const double px = overlay.toPixelX(x);
+    if (!std::isfinite(px)) {
+        update();
+        return;
+    }
+    // A one-pixel line lands on the pixel at or next to its position.
+    const int column = int(std::floor(px));
+    update(QRect(column - 2, 0, 5, height()));
 }
 
 void PictureBox::paintEvent(QPaintEvent *)

@@ -24,6 +24,10 @@ public:
 
     // Painted over the kept image on every repaint, on a canvas of the widget.
     void setOverlay(std::function<void(PlotCanvas &)> overlay);
+    // Repaints the column of pixels a vertical overlay line at `x` (in the
+    // overlay canvas's units) covers, and its neighbours, where the line
+    // moved but nothing else changed.
+    void updateOverlayColumn(double x);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

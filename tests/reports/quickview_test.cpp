@@ -22,6 +22,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QPointer>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -226,6 +228,88 @@ TEST_F(QuickView, EachDatesSpectrumPaneIsThePlotDrawnAfresh)
     EXPECT_GT(spectrum->AxisLayer().Draws, draws);
     EXPECT_NE(spectrum->picSpectru()->image(), before);
     EXPECT_EQ(spectrum->picSpectru()->image(), fresh());
+}
+
+// Records the regions the event loop paints on a widget (a grab's own painting aside).
+class PaintedRegion : public QObject
+{
+public:
+    explicit PaintedRegion(QWidget *w)
+        : m_widget(w)
+    {
+        w->installEventFilter(this);
+    }
+    ~PaintedRegion() override
+    {
+        if (m_widget)
+            m_widget->removeEventFilter(this);
+    }
+    QImage Grab()
+    {
+        m_grabbing = true;
+        const QImage image = m_widget->grab().toImage();
+        m_grabbing = false;
+        return image;
+    }
+    QRegion Painted;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && !m_grabbing)
+            Painted += static_cast<QPaintEvent *>(e)->region();
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_widget;
+    bool m_grabbing = false;
+};
+
+TEST_F(QuickView, ACursorMovePaintsEveryTrendPixelThatChanged)
+{
+    frmQuickView *w = Load();
+    Reach(w, F.machine, Key('D', F.dirH));
+    frmTrend *trend = w->TrendWindow();
+    trend->lblVal_Click(0, 1);
+    QCoreApplication::processEvents();
+    std::vector<std::unique_ptr<PaintedRegion>> panes;
+    for (int i = 0; i < 3; ++i)
+        if (trend->Picture(i)->isVisible())
+            panes.push_back(std::make_unique<PaintedRegion>(trend->Picture(i)));
+    ASSERT_FALSE(panes.empty());
+    // Forth and back over the dates, the plot in front changed on the way
+    // (its frame moves), then a date clicked twice.
+    const int count = int(F.dataIds.size());
+    std::vector<std::pair<int, int>> clicks;
+    for (int k = 2; k <= count; ++k)
+        clicks.emplace_back(0, k);
+    for (int k = count - 1; k >= 1; --k)
+        clicks.emplace_back(k % 2 == 0 && panes.size() > 1 ? 1 : 0, k);
+    clicks.emplace_back(0, 1);
+    int changed = 0;
+    for (const auto &[index, k] : clicks) {
+        SCOPED_TRACE(testing::Message() << "plot " << index << ", date " << k);
+        std::vector<QImage> before;
+        for (auto &pane : panes) {
+            before.push_back(pane->Grab());
+            pane->Painted = QRegion();
+        }
+        trend->lblVal_Click(index, k);
+        QCoreApplication::processEvents();
+        for (size_t p = 0; p < panes.size(); ++p) {
+            const QImage after = panes[p]->Grab();
+            ASSERT_EQ(after.size(), before[p].size());
+            for (int y = 0; y < after.height(); ++y)
+                for (int x = 0; x < after.width(); ++x)
+                    if (after.pixel(x, y) != before[p].pixel(x, y)) {
+                        ++changed;
+                        ASSERT_TRUE(panes[p]->Painted.contains(QPoint(x, y)))
+                            << "pane " << p << " pixel " << x << "," << y << " changed unpainted";
+                    }
+        }
+    }
+    EXPECT_GT(changed, 0) << "the cursor moved on the panes";
 }
 
 TEST_F(QuickView, TheIniPlotCombinationAppliesToTheFirstDirectionOnly)

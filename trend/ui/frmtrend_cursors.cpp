@@ -57,9 +57,15 @@ void frmTrend::PutCursor(int index, qint16 &pozdata, bool full)
         if (pozdata >= count)
             pozdata = qint16(std::min(count, 32767));
         if (pozdata > 0) {
+            // The cursor is a line of the overlay over the kept plot: only the
+            // columns it leaves and reaches are painted again.
+            PictureBox *pic = m_pic[size_t(index)];
+            const TrendPlotGeometry &g = S.Geometry[size_t(index)];
+            if (S.CursorVisible[size_t(index)] && CursorIndex(index) > 0 && CursorIndex(index) != pozdata)
+                pic->updateOverlayColumn(TrendSlotX(g, CursorIndex(index)));
             CursorIndex(index) = pozdata;
             S.CursorVisible[size_t(index)] = true;
-            m_pic[size_t(index)]->update();
+            pic->updateOverlayColumn(TrendSlotX(g, pozdata));
         }
     }
     const qint16 k = CursorIndex(index);
@@ -300,7 +306,9 @@ void frmTrend::lblVal_MouseMove(int index, int k)
 
 void frmTrend::lblVal_Click(int index, int k)
 {
-    ActivatePlot(quint8(index + 1));
+    // The frame of the active plot is painted again where the plot in front changes.
+    if (S.GraphActive != index + 1)
+        ActivatePlot(quint8(index + 1));
     qint16 position = qint16(k);
     PutCursor(index, position, true);
     FollowOthers(index);
