@@ -159,7 +159,7 @@ struct SqlOrderValue
     static SqlOrderValue Of(const KeptStatement &at, int column)
     {
         SqlOrderValue v;
-        switch (at.Number(column, v.Number)) {
+        switch (at.TypeAndNumber(column, v.Number)) {
         case KeptStatement::NullValue:
             v.Class = 0;
             break;
