@@ -6,6 +6,8 @@
 #   cmake -DSOURCE_DIR=<tree> -DORDER_FILE=<list> [-DPENDING=OFF] -P includeorder.cmake
 # PENDING=OFF leaves the pending list out (a tree other than the program's).
 
+include(${CMAKE_CURRENT_LIST_DIR}/sourcecheck.cmake)
+
 if(NOT SOURCE_DIR OR NOT ORDER_FILE)
   message(FATAL_ERROR "SOURCE_DIR and ORDER_FILE must be set")
 endif()
@@ -107,26 +109,9 @@ foreach(relative IN LISTS sources)
   endif()
 endforeach()
 
-foreach(relative IN LISTS pending)
-  if(NOT EXISTS ${SOURCE_DIR}/${relative})
-    list(APPEND stale ${relative})
-  endif()
-endforeach()
-
-if(scanned EQUAL 0)
-  message(FATAL_ERROR "No source file of a listed folder found below ${SOURCE_DIR}")
-endif()
-if(offences OR unplaced OR stale)
-  set(text "")
-  foreach(line IN LISTS offences)
-    string(APPEND text "\n  include upwards: ${line}")
-  endforeach()
-  foreach(line IN LISTS unplaced)
-    string(APPEND text "\n  folder not in the order: ${line}")
-  endforeach()
-  foreach(line IN LISTS stale)
-    string(APPEND text "\n  no upward include left in ${line}: take it off the pending list of this check")
-  endforeach()
-  message(FATAL_ERROR "${text}")
-endif()
-message(STATUS "Every include points down the folder order (${scanned} source files looked at)")
+add_missing_pending(stale)
+finish_source_check(${scanned} "No source file of a listed folder found below ${SOURCE_DIR}"
+  "Every include points down the folder order (${scanned} source files looked at)"
+  "include upwards: %s" offences
+  "folder not in the order: %s" unplaced
+  "no upward include left in %s: take it off the pending list of this check" stale)

@@ -3,6 +3,8 @@
 # statement: statements belong behind the data-access routines of database/.
 #   cmake -DSOURCE_DIR=<tree> -P sqlonlyindatabase.cmake
 
+include(${CMAKE_CURRENT_LIST_DIR}/sourcecheck.cmake)
+
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR is not set")
 endif()
@@ -41,23 +43,8 @@ foreach(relative IN LISTS sources)
   endif()
 endforeach()
 
-foreach(relative IN LISTS pending)
-  if(NOT EXISTS ${SOURCE_DIR}/${relative})
-    list(APPEND stale ${relative})
-  endif()
-endforeach()
-
-if(scanned EQUAL 0)
-  message(FATAL_ERROR "No source file found below ${SOURCE_DIR}")
-endif()
-if(offences OR stale)
-  set(text "")
-  foreach(line IN LISTS offences)
-    string(APPEND text "\n  SQL outside database/: ${line}")
-  endforeach()
-  foreach(line IN LISTS stale)
-    string(APPEND text "\n  no SQL left in ${line}: take it off the pending list of this check")
-  endforeach()
-  message(FATAL_ERROR "${text}")
-endif()
-message(STATUS "No SQL outside database/ (${scanned} source files looked at)")
+add_missing_pending(stale)
+finish_source_check(${scanned} "No source file found below ${SOURCE_DIR}"
+  "No SQL outside database/ (${scanned} source files looked at)"
+  "SQL outside database/: %s" offences
+  "no SQL left in %s: take it off the pending list of this check" stale)
