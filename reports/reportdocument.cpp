@@ -846,33 +846,58 @@ void ReportDocument::EndTable()
     }
 
     const double minHeight = Px(t.rowHeight);
+    // The formats the cells share are made once a table: every new cell has
+    // the same format of its own, and the texts and paragraphs differ only in
+    // weight and alignment (a text colour of its own is set per cell).
+    const QTextTableCellFormat newCell = table->cellAt(0, 0).format().toTableCellFormat();
+    QTextTableCellFormat unfilledCell = newCell;
+    unfilledCell.setVerticalAlignment(QTextCharFormat::AlignTop);
+    QTextCharFormat weighted[2] = {CharFormat(), CharFormat()};
+    weighted[0].setFontWeight(QFont::Normal);
+    weighted[1].setFontWeight(QFont::Bold);
+    std::vector<std::pair<Qt::Alignment, QTextBlockFormat>> paragraphs;
+    const auto paragraph = [&](Qt::Alignment alignment) -> const QTextBlockFormat & {
+        for (const auto &[a, bf] : paragraphs)
+            if (a == alignment)
+                return bf;
+        QTextBlockFormat bf;
+        bf.setAlignment(alignment);
+        if (minHeight > 0)
+            bf.setLineHeight(std::max(minHeight - 4, 1.0), QTextBlockFormat::MinimumHeight);
+        paragraphs.emplace_back(alignment, bf);
+        return paragraphs.back().second;
+    };
     for (int r = 0; r < rows; ++r) {
         const bool header = hasHeader && r == 0;
         for (int col = 0; col < columns; ++col) {
             QTextTableCell cell = table->cellAt(r, col);
             const CellProps &p = props[r][col];
-            QTextTableCellFormat cf = cell.format().toTableCellFormat();
             const QColor fill = p.fill ? *p.fill : (header ? t.headerShade : QColor());
-            if (fill.isValid())
+            if (fill.isValid()) {
+                QTextTableCellFormat cf = newCell;
                 cf.setBackground(fill);
-            // Top: a row broken by a page end keeps its lines where the layout
-            // put them, below the header repeated on the next page; a centred
-            // cell would move them back over it.
-            cf.setVerticalAlignment(QTextCharFormat::AlignTop);
-            cell.setFormat(cf);
-            QTextCharFormat text = CharFormat();
-            text.setFontWeight(p.bold.value_or(header || m_bold) ? QFont::Bold : QFont::Normal);
-            if (p.colour && p.colour->isValid())
-                text.setForeground(*p.colour);
+                // Top: a row broken by a page end keeps its lines where the
+                // layout put them, below the header repeated on the next
+                // page; a centred cell would move them back over it.
+                cf.setVerticalAlignment(QTextCharFormat::AlignTop);
+                cell.setFormat(cf);
+            } else {
+                cell.setFormat(unfilledCell);
+            }
+            const bool bold = p.bold.value_or(header || m_bold);
             QTextCursor cc = cell.firstCursorPosition();
-            QTextBlockFormat bf;
             const bool centred = col < static_cast<int>(t.centred.size()) && t.centred[col];
-            bf.setAlignment(p.align ? AlignmentOf(*p.align) : (centred || header ? Qt::AlignHCenter : Qt::AlignLeft));
-            if (minHeight > 0)
-                bf.setLineHeight(std::max(minHeight - 4, 1.0), QTextBlockFormat::MinimumHeight);
-            cc.setBlockFormat(bf);
-            if (!hidden[r][col])
+            cc.setBlockFormat(
+                paragraph(p.align ? AlignmentOf(*p.align) : (centred || header ? Qt::AlignHCenter : Qt::AlignLeft)));
+            if (hidden[r][col])
+                continue;
+            if (p.colour && p.colour->isValid()) {
+                QTextCharFormat text = weighted[bold ? 1 : 0];
+                text.setForeground(*p.colour);
                 cc.insertText(texts[r][col], text);
+            } else {
+                cc.insertText(texts[r][col], weighted[bold ? 1 : 0]);
+            }
         }
     }
     for (const Span &s : spans)
