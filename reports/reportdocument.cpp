@@ -127,72 +127,94 @@ bool IsEmptyLine(const QTextBlock &block)
 // - a body row that a page end would cut moves whole below the header repeated
 //   on the next page, unless it is taller than a page.
 // The fixes run top to bottom: each moves only what follows it. The content is
-// copied into the settler's own (empty) document piece by piece, and each
-// table is settled as soon as its trailer is there: a fix then lays out again
-// only the last table and the lines after it, not the rest of the document,
-// and a copied piece is laid out once, below what is settled already.
+// copied into the settler's own (empty) document a few tables at a time, and
+// the tables of a copied batch are settled before the next batch comes: a fix
+// then lays out again only the rest of its batch, not the rest of the
+// document, and a copied batch is laid out once, below what is settled
+// already. (A fix depends only on the content between the tables before and
+// after its own, so the tables of a batch settle as they would one by one.)
 class PageSettler
 {
 public:
+    // A batch: tables with their runs up to about two pages of report text.
+    static constexpr int kBatchCharacters = 2000;
+
     // `doc` is empty and has no page size yet; its pages are `pageSize`.
     PageSettler(QTextDocument &doc, QSizeF pageSize)
         : m_doc(doc), m_layout(*doc.documentLayout()), m_size(pageSize), m_page(pageSize.height())
     {
     }
 
-    // Copies the top-level content of `source` in order: each run of
-    // paragraphs between two tables, and each table, as one fragment.
+    // Copies the top-level content of `source` in order: the paragraphs
+    // before the first table as one fragment, then batches of tables, each
+    // with the paragraphs below it, as one fragment a batch. Each copy lays
+    // out again the content from the layout's nearest mark above it (about
+    // two pages back) to the end: a batch of a few tables pays that once.
     void Grow(QTextDocument &source)
     {
         m_doc.setPageSize(QSizeF(0, 0));
-        QTextBlock runFirst, runLast;
-        int waiting = -1; // the table whose trailer is not copied yet
-        const auto copyRun = [&] {
-            if (!runFirst.isValid())
-                return;
-            QTextBlock first = m_doc.lastBlock();
-            const int from = runFirst.position();
-            const int to = runLast.position() + runLast.length() - 1;
-            if (to > from)
-                Append(source, from, to);
-            // The run's first paragraph is the one the document ended with:
-            // it takes the formats of the run's first one. (A table's copy
-            // gives the paragraph after it its formats already: only the
-            // first run's are set, before anything is laid out.)
-            QTextCursor head(first);
-            if (head.blockFormat() != runFirst.blockFormat())
-                head.setBlockFormat(runFirst.blockFormat());
-            if (head.blockCharFormat() != runFirst.charFormat())
-                head.setBlockCharFormat(runFirst.charFormat());
-            if (m_items.empty()) {
-                // The first run is laid out at once, as a whole document is,
-                // its first paragraph's formats with it; what follows is laid
-                // out as it is appended.
-                m_doc.setPageSize(m_size);
-                m_layout.pageCount();
-            }
-            for (QTextBlock b = first; b.isValid(); b = b.next())
-                m_items.push_back({b, nullptr});
-            runFirst = runLast = QTextBlock();
-            if (waiting >= 0)
-                Settle(std::exchange(waiting, -1));
-        };
+        // The top-level tables of `source` and the last paragraph of the
+        // run below each (or of the run before the first table).
+        std::vector<QTextTable *> tables;
+        std::vector<QTextBlock> runEnds;
+        QTextBlock firstBlock, lastBlock;
         for (auto it = source.rootFrame()->begin(); !it.atEnd(); ++it) {
             if (auto *t = qobject_cast<QTextTable *>(it.currentFrame())) {
-                copyRun();
-                Append(source, t->firstPosition() - 1, t->lastPosition() + 1);
-                auto *copy = qobject_cast<QTextTable *>(m_doc.rootFrame()->childFrames().constLast());
-                m_items.push_back({QTextBlock(), copy});
-                waiting = int(m_items.size()) - 1;
+                runEnds.push_back(lastBlock);
+                tables.push_back(t);
+                lastBlock = QTextBlock();
             } else if (it.currentFrame() == nullptr) {
-                if (!runFirst.isValid())
-                    runFirst = it.currentBlock();
-                runLast = it.currentBlock();
+                if (!firstBlock.isValid())
+                    firstBlock = it.currentBlock();
+                lastBlock = it.currentBlock();
             }
         }
-        copyRun();
-        if (waiting >= 0)
-            Settle(waiting);
+        runEnds.push_back(lastBlock);
+        if (!firstBlock.isValid())
+            return;
+
+        // The paragraphs before the first table.
+        QTextBlock head = m_doc.lastBlock();
+        const QTextBlock firstRunEnd = runEnds.front();
+        if (firstRunEnd.isValid()) {
+            const int to = firstRunEnd.position() + firstRunEnd.length() - 1;
+            if (to > firstBlock.position())
+                Append(source, firstBlock.position(), to);
+            // The document's own first paragraph takes the formats of the
+            // source's first one.
+            QTextCursor c(head);
+            if (c.blockFormat() != firstBlock.blockFormat())
+                c.setBlockFormat(firstBlock.blockFormat());
+            if (c.blockCharFormat() != firstBlock.charFormat())
+                c.setBlockCharFormat(firstBlock.charFormat());
+        }
+        // The first run is laid out at once, as a whole document is; what
+        // follows is laid out as it is appended.
+        m_doc.setPageSize(m_size);
+        m_layout.pageCount();
+        TakeNewItems();
+
+        size_t next = 0;
+        while (next < tables.size()) {
+            // A batch: tables with their runs until about two pages of text.
+            const int from = tables[next]->firstPosition() - 1;
+            size_t last = next;
+            int to = 0;
+            for (;;) {
+                const QTextBlock end = runEnds[last + 1];
+                to = end.isValid() ? end.position() + end.length() - 1 : tables[last]->lastPosition() + 1;
+                if (last + 1 >= tables.size() || to - from >= kBatchCharacters)
+                    break;
+                ++last;
+            }
+            Append(source, from, to);
+            const size_t firstNew = m_items.size();
+            TakeNewItems();
+            for (size_t i = firstNew; i < m_items.size(); ++i)
+                if (m_items[i].table)
+                    Settle(int(i));
+            next = last + 1;
+        }
     }
 
 private:
@@ -210,6 +232,27 @@ private:
         QTextCursor end(&m_doc);
         end.movePosition(QTextCursor::End);
         end.insertFragment(QTextDocumentFragment(selection));
+    }
+
+    // Adds the top-level items of the document that follow those taken
+    // (the document always ends with a paragraph, the last item taken).
+    void TakeNewItems()
+    {
+        QTextFrame *root = m_doc.rootFrame();
+        QTextBlock b = m_items.empty() ? m_doc.begin() : m_items.back().block.next();
+        while (b.isValid()) {
+            QTextFrame *frame = QTextCursor(b).currentFrame();
+            if (frame == nullptr || frame == root) {
+                m_items.push_back({b, nullptr});
+                b = b.next();
+                continue;
+            }
+            while (frame->parentFrame() != nullptr && frame->parentFrame() != root)
+                frame = frame->parentFrame();
+            if (auto *table = qobject_cast<QTextTable *>(frame))
+                m_items.push_back({QTextBlock(), table});
+            b = m_doc.findBlock(frame->lastPosition() + 1);
+        }
     }
 
     bool IsTable(int i) const { return i >= 0 && i < int(m_items.size()) && m_items[size_t(i)].table; }
@@ -803,33 +846,58 @@ void ReportDocument::EndTable()
     }
 
     const double minHeight = Px(t.rowHeight);
+    // The formats the cells share are made once a table: every new cell has
+    // the same format of its own, and the texts and paragraphs differ only in
+    // weight and alignment (a text colour of its own is set per cell).
+    const QTextTableCellFormat newCell = table->cellAt(0, 0).format().toTableCellFormat();
+    QTextTableCellFormat unfilledCell = newCell;
+    unfilledCell.setVerticalAlignment(QTextCharFormat::AlignTop);
+    QTextCharFormat weighted[2] = {CharFormat(), CharFormat()};
+    weighted[0].setFontWeight(QFont::Normal);
+    weighted[1].setFontWeight(QFont::Bold);
+    std::vector<std::pair<Qt::Alignment, QTextBlockFormat>> paragraphs;
+    const auto paragraph = [&](Qt::Alignment alignment) -> const QTextBlockFormat & {
+        for (const auto &[a, bf] : paragraphs)
+            if (a == alignment)
+                return bf;
+        QTextBlockFormat bf;
+        bf.setAlignment(alignment);
+        if (minHeight > 0)
+            bf.setLineHeight(std::max(minHeight - 4, 1.0), QTextBlockFormat::MinimumHeight);
+        paragraphs.emplace_back(alignment, bf);
+        return paragraphs.back().second;
+    };
     for (int r = 0; r < rows; ++r) {
         const bool header = hasHeader && r == 0;
         for (int col = 0; col < columns; ++col) {
             QTextTableCell cell = table->cellAt(r, col);
             const CellProps &p = props[r][col];
-            QTextTableCellFormat cf = cell.format().toTableCellFormat();
             const QColor fill = p.fill ? *p.fill : (header ? t.headerShade : QColor());
-            if (fill.isValid())
+            if (fill.isValid()) {
+                QTextTableCellFormat cf = newCell;
                 cf.setBackground(fill);
-            // Top: a row broken by a page end keeps its lines where the layout
-            // put them, below the header repeated on the next page; a centred
-            // cell would move them back over it.
-            cf.setVerticalAlignment(QTextCharFormat::AlignTop);
-            cell.setFormat(cf);
-            QTextCharFormat text = CharFormat();
-            text.setFontWeight(p.bold.value_or(header || m_bold) ? QFont::Bold : QFont::Normal);
-            if (p.colour && p.colour->isValid())
-                text.setForeground(*p.colour);
+                // Top: a row broken by a page end keeps its lines where the
+                // layout put them, below the header repeated on the next
+                // page; a centred cell would move them back over it.
+                cf.setVerticalAlignment(QTextCharFormat::AlignTop);
+                cell.setFormat(cf);
+            } else {
+                cell.setFormat(unfilledCell);
+            }
+            const bool bold = p.bold.value_or(header || m_bold);
             QTextCursor cc = cell.firstCursorPosition();
-            QTextBlockFormat bf;
             const bool centred = col < static_cast<int>(t.centred.size()) && t.centred[col];
-            bf.setAlignment(p.align ? AlignmentOf(*p.align) : (centred || header ? Qt::AlignHCenter : Qt::AlignLeft));
-            if (minHeight > 0)
-                bf.setLineHeight(std::max(minHeight - 4, 1.0), QTextBlockFormat::MinimumHeight);
-            cc.setBlockFormat(bf);
-            if (!hidden[r][col])
+            cc.setBlockFormat(
+                paragraph(p.align ? AlignmentOf(*p.align) : (centred || header ? Qt::AlignHCenter : Qt::AlignLeft)));
+            if (hidden[r][col])
+                continue;
+            if (p.colour && p.colour->isValid()) {
+                QTextCharFormat text = weighted[bold ? 1 : 0];
+                text.setForeground(*p.colour);
                 cc.insertText(texts[r][col], text);
+            } else {
+                cc.insertText(texts[r][col], weighted[bold ? 1 : 0]);
+            }
         }
     }
     for (const Span &s : spans)
