@@ -18,6 +18,7 @@
 #include "database/measurementannotations.h"
 #include "database/measurementheader.h"
 #include "database/measurementsettings.h"
+#include "database/readsnapshot.h"
 #include "database/spectrumstore.h"
 #include "spectrum/peakinterpolation.h"
 #include "spectrum/peaklist.h"
@@ -756,8 +757,13 @@ void frmSpectru::Reface_SpectruID()
     V.SpectrumMarkStart = V.SpectrumMarkEnd = -1;
     R.SpectrumMarks.clear();
 
+    // The record's reads under one lock of the file: after the comment of the
+    // record shown until now is stored, and given back before the drawing
+    // (which may store a comment again) and before anything lets events run.
+    std::optional<ReadSnapshot> reads(std::in_place, SpectruDb());
     SpectrumHeader header;
     if (!ReadSpectrumHeader(SpectruDb(), R.SpectruID, V.IsMetric, header)) {
+        reads.reset();
         R.SpectruID = 0;
         EmptyWindow();
         return;
@@ -767,6 +773,7 @@ void frmSpectru::Reface_SpectruID()
     // number, leaves the window empty.
     if (!ReadSpectrumData(SpectruDb(), R.SpectruID, stored) || !(stored.LineSpacing > 0) || !Finite(stored.LineSpacing) ||
         stored.LineCount <= 0) {
+        reads.reset();
         R.SpectruID = 0;
         EmptyWindow();
         return;
@@ -854,6 +861,10 @@ void frmSpectru::Reface_SpectruID()
         if (V.TypeGrafic == SpectrumPlotKind::TimeSignal)
             V.TypeGrafic = SpectrumPlotKind::Spectrum;
     }
+    // The drawing stores no comment of this record: its own comment is read
+    // with the rest.
+    const QString comment = ReadDataComments(SpectruDb(), R.SpectruID);
+    reads.reset();
     m_buttons[1]->setVisible(true);
     m_buttons[8]->setVisible(true);
     Desenare(0);
@@ -861,7 +872,7 @@ void frmSpectru::Reface_SpectruID()
     RefreshListe();
     m_buttons[4]->setVisible(true);
     m_buttons[5]->setVisible(true);
-    R.SpectrumComment = ReadDataComments(SpectruDb(), R.SpectruID);
+    R.SpectrumComment = comment;
     m_comment->setText(R.SpectrumComment);
     V.CommentChanged = false;
 }
@@ -897,8 +908,11 @@ void frmSpectru::LoadEnvelope(qint32 dataId)
     R.EnvelopeCommentDataID = R.EnvelopeID;
     R.MeasuredShaftSpeed = 0;
     V.RealShaftSpeed = 0;
+    // The record's reads under one lock of the file (see Reface_SpectruID).
+    std::optional<ReadSnapshot> reads(std::in_place, SpectruDb());
     SpectrumHeader header;
     if (!ReadEnvelopeHeader(SpectruDb(), R.EnvelopeID, V.EnvelopeUnit, V.IsMetric, header)) {
+        reads.reset();
         R.EnvelopeID = 0;
         HidePlot();
         RefreshListe();
@@ -924,6 +938,7 @@ void frmSpectru::LoadEnvelope(qint32 dataId)
         V.EnvelopeStart = 0;
     }
     if (R.EnvelopeLineCount <= 0) {
+        reads.reset();
         HidePlot();
         return;
     }
@@ -937,10 +952,12 @@ void frmSpectru::LoadEnvelope(qint32 dataId)
         ReadEnvelopeBaseline();
     V.Unit = R.EnvelopeUnitText;
     V.DetectionTextShown.clear();
+    const QString comment = ReadEnvelopeComments(SpectruDb(), R.EnvelopeID);
+    reads.reset();
     Desenare(0);
     UpDateToolBarSpectru();
     RefreshListe();
-    R.EnvelopeComment = ReadEnvelopeComments(SpectruDb(), R.EnvelopeID);
+    R.EnvelopeComment = comment;
     m_comment->setText(R.EnvelopeComment);
     V.CommentChanged = false;
 }
