@@ -873,8 +873,21 @@ void frmSpectru::Reface_SpectruID()
     m_buttons[4]->setVisible(true);
     m_buttons[5]->setVisible(true);
     R.SpectrumComment = comment;
-    m_comment->setText(R.SpectrumComment);
+    ShowComment(R.SpectrumComment);
     V.CommentChanged = false;
+}
+
+// The comment box shows `text` as setText leaves it: the cursor at the end,
+// nothing selected, nothing to undo or redo, not modified. A box already in
+// that state with that text is left alone, so that it (and the tool bar and
+// window frame behind it) is not painted again for nothing.
+void frmSpectru::ShowComment(const QString &text)
+{
+    if (m_comment->text() == text && !m_comment->isModified() && !m_comment->hasSelectedText()
+        && m_comment->cursorPosition() == text.size() && !m_comment->isUndoAvailable()
+        && !m_comment->isRedoAvailable())
+        return;
+    m_comment->setText(text);
 }
 
 // The lines, overall, peak, band-pass filter and marks of a stored envelope.
@@ -958,7 +971,7 @@ void frmSpectru::LoadEnvelope(qint32 dataId)
     UpDateToolBarSpectru();
     RefreshListe();
     R.EnvelopeComment = comment;
-    m_comment->setText(R.EnvelopeComment);
+    ShowComment(R.EnvelopeComment);
     V.CommentChanged = false;
 }
 
