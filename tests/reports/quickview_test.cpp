@@ -238,6 +238,19 @@ TEST_F(QuickView, ADateChangeStoresTheTypedCommentAndLeavesTheFileFreeForOthers)
     moveTo(3);
     EXPECT_EQ(spectrum->txtComment()->text(), QStringLiteral("not yet committed"));
     EXPECT_EQ(storedComment(F.dataIds[0]), QStringLiteral("loose coupling"));
+
+    // Typed text that is the next date's comment: the box is left as a new
+    // text leaves it (nothing to undo, not modified, the cursor at the end).
+    QLineEdit *box = spectrum->txtComment();
+    box->clear();
+    QTest::keyClicks(box, QStringLiteral("loose coupling"));
+    box->setCursorPosition(2);
+    moveTo(1);
+    EXPECT_EQ(storedComment(F.dataIds[2]), QStringLiteral("loose coupling"));
+    EXPECT_EQ(box->text(), QStringLiteral("loose coupling"));
+    EXPECT_FALSE(box->isUndoAvailable());
+    EXPECT_FALSE(box->isModified());
+    EXPECT_EQ(box->cursorPosition(), int(box->text().size()));
 }
 
 // The spectrum pane of each date as the trend cursor reaches it: the frame of
