@@ -253,6 +253,38 @@ TEST_F(QuickView, ADateChangeStoresTheTypedCommentAndLeavesTheFileFreeForOthers)
     EXPECT_EQ(box->cursorPosition(), int(box->text().size()));
 }
 
+// The envelope trend's dates load the envelope spectrum the same way: its
+// comment shown, a typed one stored on the envelope it was typed for.
+TEST_F(QuickView, AnEnvelopeDateShowsItsCommentAndStoresTheTypedOne)
+{
+    ASSERT_GE(F.envelopeIds.size(), size_t(2));
+    ASSERT_TRUE(F.Db().Execute(QStringLiteral("UPDATE EnvelopeData SET UserComments = ? WHERE DataID = ?"),
+                               {QStringLiteral("outer race"), F.envelopeIds[1]}));
+    frmQuickView *w = Load();
+    Reach(w, F.machine, Key('D', F.dirH));
+    frmTrend *trend = w->TrendWindow();
+    frmSpectru *spectrum = w->SpectrumWindow();
+    auto moveTo = [&](int k) {
+        trend->lblVal_Click(2, k);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(spectrum->TypeGrafic(), SpectrumPlotKind::Envelope);
+        ASSERT_EQ(spectrum->EnvelopeID(), F.envelopeIds[size_t(k - 1)]);
+        EXPECT_FALSE(F.Db().InTransaction());
+    };
+    moveTo(2);
+    EXPECT_EQ(spectrum->txtComment()->text(), QStringLiteral("outer race"));
+    spectrum->txtComment()->clear();
+    QTest::keyClicks(spectrum->txtComment(), QStringLiteral("cage"));
+    moveTo(1);
+    EXPECT_EQ(spectrum->txtComment()->text(), QString());
+    EXPECT_EQ(F.Db().SelectValue(QStringLiteral("SELECT UserComments FROM EnvelopeData WHERE DataID = ?"),
+                                 {F.envelopeIds[1]})
+                  ->toString(),
+              QStringLiteral("cage"));
+    moveTo(2);
+    EXPECT_EQ(spectrum->txtComment()->text(), QStringLiteral("cage"));
+}
+
 // The spectrum pane of each date as the trend cursor reaches it: the frame of
 // axes, grid and labels kept from the date before gives the pixels of the same
 // plot drawn afresh; a new unit draws the frame again.
