@@ -1,5 +1,6 @@
 #include "common/ui/picturebox.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -69,11 +70,24 @@ void PictureBox::updateOverlayColumn(double x)
     update(QRect(column - 2, 0, 5, height()));
 }
 
-void PictureBox::paintEvent(QPaintEvent *)
+void PictureBox::paintEvent(QPaintEvent *event)
 {
     ensureImage();
     QPainter painter(this);
-    painter.drawImage(0, 0, m_image);
+    // The picture rectangle by rectangle of the exposed region: under a clip
+    // of one rectangle the engine copies the rows as they are, where the
+    // region of a box with children over it (several rectangles) sends every
+    // pixel through its general blending. The same pixels either way.
+    const QRegion exposed = event->region();
+    if (exposed.rectCount() <= 1) {
+        painter.drawImage(0, 0, m_image);
+    } else {
+        for (const QRect &part : exposed) {
+            painter.setClipRect(part);
+            painter.drawImage(part.topLeft(), m_image, part);
+        }
+        painter.setClipping(false);
+    }
     if (m_overlay) {
         PlotCanvas overlay(&painter, QRectF(rect()), QSizeF(size()));
         m_overlay(overlay);

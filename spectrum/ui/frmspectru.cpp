@@ -18,6 +18,7 @@
 #include "database/measurementannotations.h"
 #include "database/measurementheader.h"
 #include "database/measurementsettings.h"
+#include "database/readsnapshot.h"
 #include "database/spectrumstore.h"
 #include "spectrum/peakinterpolation.h"
 #include "spectrum/peaklist.h"
@@ -756,8 +757,13 @@ void frmSpectru::Reface_SpectruID()
     V.SpectrumMarkStart = V.SpectrumMarkEnd = -1;
     R.SpectrumMarks.clear();
 
+    // The record's reads under one lock of the file: after the comment of the
+    // record shown until now is stored, and given back before the drawing
+    // (which may store a comment again) and before anything lets events run.
+    std::optional<ReadSnapshot> reads(std::in_place, SpectruDb());
     SpectrumHeader header;
     if (!ReadSpectrumHeader(SpectruDb(), R.SpectruID, V.IsMetric, header)) {
+        reads.reset();
         R.SpectruID = 0;
         EmptyWindow();
         return;
@@ -767,6 +773,7 @@ void frmSpectru::Reface_SpectruID()
     // number, leaves the window empty.
     if (!ReadSpectrumData(SpectruDb(), R.SpectruID, stored) || !(stored.LineSpacing > 0) || !Finite(stored.LineSpacing) ||
         stored.LineCount <= 0) {
+        reads.reset();
         R.SpectruID = 0;
         EmptyWindow();
         return;
@@ -854,6 +861,10 @@ void frmSpectru::Reface_SpectruID()
         if (V.TypeGrafic == SpectrumPlotKind::TimeSignal)
             V.TypeGrafic = SpectrumPlotKind::Spectrum;
     }
+    // The drawing stores no comment of this record: its own comment is read
+    // with the rest.
+    const QString comment = ReadDataComments(SpectruDb(), R.SpectruID);
+    reads.reset();
     m_buttons[1]->setVisible(true);
     m_buttons[8]->setVisible(true);
     Desenare(0);
@@ -861,9 +872,22 @@ void frmSpectru::Reface_SpectruID()
     RefreshListe();
     m_buttons[4]->setVisible(true);
     m_buttons[5]->setVisible(true);
-    R.SpectrumComment = ReadDataComments(SpectruDb(), R.SpectruID);
-    m_comment->setText(R.SpectrumComment);
+    R.SpectrumComment = comment;
+    ShowComment(R.SpectrumComment);
     V.CommentChanged = false;
+}
+
+// The comment box shows `text` as setText leaves it: the cursor at the end,
+// nothing selected, nothing to undo or redo, not modified. A box already in
+// that state with that text is left alone, so that it (and the tool bar and
+// window frame behind it) is not painted again for nothing.
+void frmSpectru::ShowComment(const QString &text)
+{
+    if (m_comment->text() == text && !m_comment->isModified() && !m_comment->hasSelectedText()
+        && m_comment->cursorPosition() == text.size() && !m_comment->isUndoAvailable()
+        && !m_comment->isRedoAvailable())
+        return;
+    m_comment->setText(text);
 }
 
 // The lines, overall, peak, band-pass filter and marks of a stored envelope.
@@ -897,8 +921,11 @@ void frmSpectru::LoadEnvelope(qint32 dataId)
     R.EnvelopeCommentDataID = R.EnvelopeID;
     R.MeasuredShaftSpeed = 0;
     V.RealShaftSpeed = 0;
+    // The record's reads under one lock of the file (see Reface_SpectruID).
+    std::optional<ReadSnapshot> reads(std::in_place, SpectruDb());
     SpectrumHeader header;
     if (!ReadEnvelopeHeader(SpectruDb(), R.EnvelopeID, V.EnvelopeUnit, V.IsMetric, header)) {
+        reads.reset();
         R.EnvelopeID = 0;
         HidePlot();
         RefreshListe();
@@ -924,6 +951,7 @@ void frmSpectru::LoadEnvelope(qint32 dataId)
         V.EnvelopeStart = 0;
     }
     if (R.EnvelopeLineCount <= 0) {
+        reads.reset();
         HidePlot();
         return;
     }
@@ -937,11 +965,13 @@ void frmSpectru::LoadEnvelope(qint32 dataId)
         ReadEnvelopeBaseline();
     V.Unit = R.EnvelopeUnitText;
     V.DetectionTextShown.clear();
+    const QString comment = ReadEnvelopeComments(SpectruDb(), R.EnvelopeID);
+    reads.reset();
     Desenare(0);
     UpDateToolBarSpectru();
     RefreshListe();
-    R.EnvelopeComment = ReadEnvelopeComments(SpectruDb(), R.EnvelopeID);
-    m_comment->setText(R.EnvelopeComment);
+    R.EnvelopeComment = comment;
+    ShowComment(R.EnvelopeComment);
     V.CommentChanged = false;
 }
 

@@ -244,6 +244,8 @@ public:
     // Brings the shared tool windows up to date for this window: UpdateList,
     // UpDateAngle with the selected bearing, UpdateTree.
     Q_INVOKABLE void RefreshListe();
+    // The record's comment into the comment box (only when it changes what the box holds).
+    void ShowComment(const QString &text);
     // Refills the frequency list (created hidden when needed) with the largest
     // peaks of the shown kind and their identification, and the gap box.
     Q_INVOKABLE void UpdateList();

@@ -14,6 +14,7 @@
 #include "common/ui/picturebox.h"
 #include "spectrum/spectrumplot.h"
 #include "spectrum/ui/frmspectru.h"
+#include "database/connection.h"
 #include "database/measurementcommon.h"
 #include "database/narrowband.h"
 #include "trend/ui/frmbandtrend.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPointer>
+#include <QTest>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -188,6 +190,99 @@ TEST_F(QuickView, EachDateShowsItsOwnMeasurementHeaderCommentFilterAndNote)
                       QLocale().toString(SerialToDateTime(kFirstDate + d.index - 1).date(), QLocale::ShortFormat));
         }
     }
+}
+
+// A date change stores the comment typed for the date it leaves, then reads
+// the new date's record under one lock of the file and gives it back: another
+// program's write committed before the change is shown, one not yet committed
+// is not, and that program can commit at once after the change.
+TEST_F(QuickView, ADateChangeStoresTheTypedCommentAndLeavesTheFileFreeForOthers)
+{
+    frmQuickView *w = Load();
+    Reach(w, F.machine, Key('D', F.dirH));
+    frmTrend *trend = w->TrendWindow();
+    frmSpectru *spectrum = w->SpectrumWindow();
+    DbConnection other;
+    other.SetBusyTimeout(0);
+    ASSERT_TRUE(other.OpenSqlite(F.Db().FilePath()));
+    auto storedComment = [&other](qint32 id) {
+        return other.SelectValue(QStringLiteral("SELECT UserComments FROM Data WHERE DataID = ?"), {id})
+            .value_or(QVariant())
+            .toString();
+    };
+    auto moveTo = [&](int k) {
+        trend->lblVal_Click(0, k);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(spectrum->SpectruID(), F.dataIds[size_t(k - 1)]);
+        EXPECT_FALSE(F.Db().InTransaction()) << "no read transaction stays open after a change";
+    };
+
+    moveTo(1);
+    spectrum->txtComment()->clear();
+    QTest::keyClicks(spectrum->txtComment(), QStringLiteral("loose coupling"));
+    ASSERT_TRUE(other.Execute(QStringLiteral("UPDATE Data SET UserComments = ? WHERE DataID = ?"),
+                              {QStringLiteral("written elsewhere"), F.dataIds[1]}));
+    moveTo(2);
+    EXPECT_EQ(storedComment(F.dataIds[0]), QStringLiteral("loose coupling"));
+    EXPECT_EQ(spectrum->txtComment()->text(), QStringLiteral("written elsewhere"));
+
+    // Another program in the middle of a write: the change reads what is
+    // committed, and the program's commit does not wait for the change.
+    ASSERT_TRUE(other.BeginTransaction());
+    ASSERT_TRUE(other.Execute(QStringLiteral("UPDATE Data SET UserComments = ? WHERE DataID = ?"),
+                              {QStringLiteral("not yet committed"), F.dataIds[2]}));
+    moveTo(3);
+    EXPECT_EQ(spectrum->txtComment()->text(), QString());
+    EXPECT_TRUE(other.Commit()) << other.LastError().description.toStdString();
+    moveTo(4);
+    moveTo(3);
+    EXPECT_EQ(spectrum->txtComment()->text(), QStringLiteral("not yet committed"));
+    EXPECT_EQ(storedComment(F.dataIds[0]), QStringLiteral("loose coupling"));
+
+    // Typed text that is the next date's comment: the box is left as a new
+    // text leaves it (nothing to undo, not modified, the cursor at the end).
+    QLineEdit *box = spectrum->txtComment();
+    box->clear();
+    QTest::keyClicks(box, QStringLiteral("loose coupling"));
+    box->setCursorPosition(2);
+    moveTo(1);
+    EXPECT_EQ(storedComment(F.dataIds[2]), QStringLiteral("loose coupling"));
+    EXPECT_EQ(box->text(), QStringLiteral("loose coupling"));
+    EXPECT_FALSE(box->isUndoAvailable());
+    EXPECT_FALSE(box->isModified());
+    EXPECT_EQ(box->cursorPosition(), int(box->text().size()));
+}
+
+// The envelope trend's dates load the envelope spectrum the same way: its
+// comment shown, a typed one stored on the envelope it was typed for.
+TEST_F(QuickView, AnEnvelopeDateShowsItsCommentAndStoresTheTypedOne)
+{
+    ASSERT_GE(F.envelopeIds.size(), size_t(2));
+    ASSERT_TRUE(F.Db().Execute(QStringLiteral("UPDATE EnvelopeData SET UserComments = ? WHERE DataID = ?"),
+                               {QStringLiteral("outer race"), F.envelopeIds[1]}));
+    frmQuickView *w = Load();
+    Reach(w, F.machine, Key('D', F.dirH));
+    frmTrend *trend = w->TrendWindow();
+    frmSpectru *spectrum = w->SpectrumWindow();
+    auto moveTo = [&](int k) {
+        trend->lblVal_Click(2, k);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(spectrum->TypeGrafic(), SpectrumPlotKind::Envelope);
+        ASSERT_EQ(spectrum->EnvelopeID(), F.envelopeIds[size_t(k - 1)]);
+        EXPECT_FALSE(F.Db().InTransaction());
+    };
+    moveTo(2);
+    EXPECT_EQ(spectrum->txtComment()->text(), QStringLiteral("outer race"));
+    spectrum->txtComment()->clear();
+    QTest::keyClicks(spectrum->txtComment(), QStringLiteral("cage"));
+    moveTo(1);
+    EXPECT_EQ(spectrum->txtComment()->text(), QString());
+    EXPECT_EQ(F.Db().SelectValue(QStringLiteral("SELECT UserComments FROM EnvelopeData WHERE DataID = ?"),
+                                 {F.envelopeIds[1]})
+                  ->toString(),
+              QStringLiteral("cage"));
+    moveTo(2);
+    EXPECT_EQ(spectrum->txtComment()->text(), QStringLiteral("cage"));
 }
 
 // The spectrum pane of each date as the trend cursor reaches it: the frame of
