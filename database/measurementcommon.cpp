@@ -192,8 +192,15 @@ QDateTime SerialToDateTime(double serial)
     if (!std::isfinite(serial) || std::fabs(serial) > 3.0e6)
         return QDateTime(kSerialEpoch, QTime(0, 0));
     const double day = std::floor(serial);
-    const qint64 ms = static_cast<qint64>(std::nearbyint((serial - day) * 86400000.0));
-    return QDateTime(kSerialEpoch.addDays(static_cast<qint64>(day)), QTime(0, 0)).addMSecs(ms);
+    qint64 days = static_cast<qint64>(day);
+    qint64 ms = static_cast<qint64>(std::nearbyint((serial - day) * 86400000.0));
+    if (ms >= 86400000) {
+        ++days;
+        ms -= 86400000;
+    }
+    // A serial holds the wall clock: its date and time of day are set as they
+    // stand, so the times of a day on which the clock moves stay the stored ones.
+    return QDateTime(kSerialEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
 }
 
 QDate SerialCalendarDate(double serial)

@@ -4,6 +4,7 @@
 #include "common/plotcanvas.h"
 #include "common/types.h"
 #include "common/units.h"
+#include "database/measurementcommon.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -21,15 +22,6 @@ constexpr quint32 kTrendplotRed = 0x0000FF;
 constexpr quint32 kTrendplotZoneRed = 0xB4B4FF;    // RGB 255, 180, 180
 constexpr quint32 kTrendplotZoneYellow = 0xB4FFFF; // RGB 255, 255, 180
 constexpr quint32 kTrendplotZoneGreen = 0xB4FFB4;  // RGB 180, 255, 180
-
-QDateTime PlotSerialToDateTime(double serial)
-{
-    if (!std::isfinite(serial))
-        serial = 0;
-    const QDateTime base(QDate(1899, 12, 30), QTime(0, 0));
-    const qint64 ms = qint64(std::llround(serial * 86400000.0));
-    return base.addMSecs(ms);
-}
 
 bool Drawable(int plot, float v)
 {
@@ -218,7 +210,7 @@ float RangeDragRaw(float fullScale, float yScale, qint32 d)
 
 QString TrendShortDate(double serial)
 {
-    return QLocale::system().toString(PlotSerialToDateTime(serial).date(), QLocale::ShortFormat);
+    return QLocale::system().toString(SerialToDateTime(serial).date(), QLocale::ShortFormat);
 }
 
 QString TrendLongTime(double serial)
@@ -228,12 +220,12 @@ QString TrendLongTime(double serial)
     const QLocale locale = QLocale::system();
     QString format = locale.timeFormat(QLocale::LongFormat);
     format.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));
-    return locale.toString(PlotSerialToDateTime(serial).time(), format.trimmed());
+    return locale.toString(SerialToDateTime(serial).time(), format.trimmed());
 }
 
 QString TrendLongDate(double serial)
 {
-    return QLocale::system().toString(PlotSerialToDateTime(serial).date(), QLocale::LongFormat);
+    return QLocale::system().toString(SerialToDateTime(serial).date(), QLocale::LongFormat);
 }
 
 TrendPlotResult PaintTrendPlot(PlotCanvas &c, const TrendPlotInput &in)

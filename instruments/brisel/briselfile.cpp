@@ -3,6 +3,7 @@
 #include "common/messages.h"
 #include "database/briselrows.h"
 #include "database/connection.h"
+#include "database/measurementcommon.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -105,7 +106,7 @@ QStringList UpdateLabels(const BriselFileInfo &info)
     while (end < serial.size() && serial.at(end).isDigit())
         ++end;
     const QString number = QString::number(serial.left(end).toLongLong());
-    const QDateTime stamp = QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addMSecs(qint64(info.TimeStamp * 86400000.0));
+    const QDateTime stamp = SerialToDateTime(info.TimeStamp);
     const QLocale locale;
     return {QStringLiteral("Serial: ") + number, QStringLiteral("Firmvare: ") + info.BRISEL_Firmware.trimmed(),
             QStringLiteral("Download date: ") + locale.toString(stamp.date(), QLocale::LongFormat) + QLatin1Char(' ')

@@ -1,6 +1,8 @@
 #include "common/plotcanvas.h"
 #include "common/types.h"
 #include "common/units.h"
+#include "database/measurementcommon.h"
+#include "spectrum/spectrumplot.h"
 #include "trend/colourtables.h"
 #include "trend/machineplots.h"
 #include "trend/trendplot.h"
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
 #include <limits>
 
 namespace {
@@ -247,4 +250,45 @@ TEST(TrendMath, LongTimeHasSecondsAndNoZone)
     EXPECT_TRUE(text.contains(QStringLiteral("02:05"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("UTC"))) << text.toStdString();
     EXPECT_EQ(text, text.trimmed());
+}
+
+// Stored times are the wall clock of the measurement. In a zone with summer
+// time they show as they stand, also on the days the clock moves.
+TEST(TrendMath, StoredTimesShowAsTheyStandInAZoneWithSummerTime)
+{
+    const QByteArray oldZone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+    tzset();
+    struct Case
+    {
+        double day;     // day serial
+        int hour;
+        const char *plotted;
+    };
+    const Case cases[] = {
+        {46110, 10, "29-Mar-26 10:00:00"}, // the clock went forward at 02:00
+        {46204, 12, "01-Jul-26 12:00:00"}, // summer time
+        {46320, 12, "25-Oct-26 12:00:00"}, // the clock went back at 03:00
+        {46320, 1, "25-Oct-26 01:00:00"},  // before it went back
+        {46100, 9, "19-Mar-26 09:00:00"},  // winter time
+    };
+    for (const Case &c : cases) {
+        const double serial = c.day + c.hour / 24.0;
+        const QDateTime at = SerialToDateTime(serial);
+        EXPECT_EQ(at.time(), QTime(c.hour, 0)) << c.plotted;
+        EXPECT_EQ(PlotDateText(serial), QLatin1String(c.plotted));
+        // In a 12- or a 24-hour format.
+        const int shown = c.hour % 12 == 0 ? 12 : c.hour % 12;
+        EXPECT_TRUE(TrendLongTime(serial).contains(QStringLiteral("%1:00:00").arg(shown)))
+            << c.plotted << " " << TrendLongTime(serial).toStdString();
+        EXPECT_NEAR(DateTimeToSerial(at), serial, 1e-9) << c.plotted;
+    }
+    // A time that rounds to midnight is the next day's midnight.
+    EXPECT_EQ(SerialToDateTime(46204.9999999999), QDateTime(QDate(2026, 7, 2), QTime(0, 0)));
+    if (hadZone)
+        qputenv("TZ", oldZone);
+    else
+        qunsetenv("TZ");
+    tzset();
 }
