@@ -212,12 +212,20 @@ public:
                                                              : m_layout.frameBoundingRect(m_deferred.table).top();
                 y += (PageOf(top) + 1) * m_page - top;
             }
+            // The guess ends batches while it is right at least one time in
+            // three: a wrong one costs a copy more, a right one saves about
+            // two.
+            const bool guess = m_guessMisses < 4 || 2 * m_guessHits >= m_guessMisses;
+            bool guessed = false;
             for (;;) {
                 const QTextBlock end = runEnds[last + 1];
                 to = end.isValid() ? end.position() + end.length() - 1 : tables[last]->lastPosition() + 1;
-                if (last + 1 >= tables.size() || to - from >= kBatchCharacters
-                    || LooksToMove(source, tables[last], runEnds[last], end, y))
+                if (last + 1 >= tables.size() || to - from >= kBatchCharacters)
                     break;
+                if (LooksToMove(source, tables[last], runEnds[last], end, y) && guess) {
+                    guessed = true;
+                    break;
+                }
                 ++last;
             }
             Append(source, from, to);
@@ -231,6 +239,8 @@ public:
                 if (m_items[i].table)
                     Settle(int(i), last + 1 < tables.size());
             Learn(firstNew);
+            if (guessed)
+                ++(m_deferred.table ? m_guessHits : m_guessMisses);
             next = last + 1;
         }
         if (m_deferred.table) {
@@ -280,7 +290,23 @@ private:
 
     // A guess of the height of a paragraph of `source` on the page from the
     // heights of those laid out so far.
-    double GuessHeight(const QTextBlock &b) const { return GuessedLines(b) * m_lineHeight; }
+    double GuessHeight(const QTextBlock &b) const
+    {
+        double picture = 0;
+        if (HoldsPicture(b))
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                if (const QTextCharFormat f = it.fragment().charFormat(); f.isImageFormat())
+                    picture = std::max(picture, f.toImageFormat().height());
+        return std::max(picture, GuessedLines(b) * m_lineHeight);
+    }
+
+    // `y` moved to the next page top by a page break before `b`.
+    double GuessBreak(const QTextBlock &b, double y) const
+    {
+        if ((b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) && !AtPageTop(y))
+            return (PageOf(y) + 1) * m_page;
+        return y;
+    }
 
     static double GuessedLines(const QTextBlock &b)
     {
@@ -313,27 +339,38 @@ private:
             if ((b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) || afterTable)
                 break;
         }
-        const double top = y - lead;
-        const double tableHeight = table->rows() * m_rowHeight;
-        double trailer = 0, run = 0;
+        double top = y - lead;
+        if ((table->format().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) && !AtPageTop(y))
+            y = top = (PageOf(y) + 1) * m_page;
+        // A row is at least as high as its paragraphs' least line height.
+        double rowHeight = m_rowHeight;
+        if (const QTextTableCell cell = table->cellAt(0, 0); cell.isValid()) {
+            const QTextBlockFormat bf = source.findBlock(cell.firstPosition()).blockFormat();
+            if (bf.lineHeightType() == QTextBlockFormat::MinimumHeight)
+                rowHeight = std::max(rowHeight, bf.lineHeight() + m_rowHeight - m_lineHeight);
+        }
+        const double tableHeight = table->rows() * rowHeight;
+        double trailer = 0, bottom = y + tableHeight;
+        y = bottom;
         bool inTrailer = true;
         for (QTextBlock b = source.findBlock(table->lastPosition() + 1); runEnd.isValid() && b.isValid();
              b = b.next()) {
-            if (inTrailer && (IsEmptyLine(b) || HoldsPicture(b)))
+            if (inTrailer
+                && (IsEmptyLine(b) || HoldsPicture(b)
+                    || (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)))
                 inTrailer = false;
+            y = GuessBreak(b, y) + GuessHeight(b);
             if (inTrailer)
                 trailer += GuessHeight(b);
-            run += GuessHeight(b);
             if (b == runEnd)
                 break;
         }
-        const double bottom = y + tableHeight + trailer;
-        y += tableHeight + run;
+        bottom += trailer;
         if (AtPageTop(top))
             return false;
         if (bottom - top <= m_page / 2)
             return PageOf(top) != PageOf(bottom - 0.5);
-        return PageOf(top) != PageOf(top + lead + 3 * m_rowHeight);
+        return PageOf(top) != PageOf(top + lead + 3 * rowHeight);
     }
 
     // Learns the guessed heights from the items from `first` on.
@@ -343,7 +380,11 @@ private:
             const Item &item = m_items[i];
             if (item.table) {
                 const QRectF r = m_layout.frameBoundingRect(item.table);
-                if (item.table->rows() > 0 && PageOf(r.top()) == PageOf(r.bottom() - 0.5)) {
+                const QTextTableCell cell = item.table->cellAt(0, 0);
+                const bool ordinary = cell.isValid()
+                    && m_doc.findBlock(cell.firstPosition()).blockFormat().lineHeightType()
+                        != QTextBlockFormat::MinimumHeight;
+                if (ordinary && item.table->rows() > 0 && PageOf(r.top()) == PageOf(r.bottom() - 0.5)) {
                     m_rowSum += r.height();
                     m_rowCount += item.table->rows();
                 }
@@ -385,8 +426,8 @@ private:
     bool IsTable(int i) const { return i >= 0 && i < int(m_items.size()) && m_items[size_t(i)].table; }
 
     // Settles the table of item `i`, its lead above it and its trailer below.
-    // The move of a table that ends the content so far is put off to the
-    // next copy when `more` is to come.
+    // The move of a small table that ends the content so far is put off to
+    // the next copy when `more` is to come.
     void Settle(int i, bool more)
     {
         QTextTable *table = m_items[size_t(i)].table;
@@ -423,11 +464,14 @@ private:
                 break;
             trailerLast = b;
         }
-        if (KeepWithLead(table, leadFirst, trailerLast) && BreakWanted(leadFirst, table)) {
-            bool endsContent = more;
-            for (size_t j = size_t(i) + 1; endsContent && j < m_items.size(); ++j)
-                endsContent = !m_items[j].table;
-            if (endsContent) {
+        const Move move = KeepWithLead(table, leadFirst, trailerLast);
+        if (move != Move::None && BreakWanted(leadFirst, table)) {
+            // A table moved whole fits on its new page: no row of it is
+            // kept whole below, and the next copy may come in the same edit.
+            bool putOff = more && move == Move::Whole;
+            for (size_t j = size_t(i) + 1; putOff && j < m_items.size(); ++j)
+                putOff = !m_items[j].table;
+            if (putOff) {
                 m_deferred = {leadFirst, table};
                 return;
             }
@@ -479,23 +523,26 @@ private:
         table->setFormat(tf);
     }
 
-    // Whether the table with its lead and trailer wants to begin on the
-    // next page.
-    bool KeepWithLead(QTextTable *table, const QTextBlock &leadFirst, const QTextBlock &trailerLast) const
+    // How the table with its lead and trailer wants to begin on the next
+    // page: not at all, whole (it takes half a page at most) or with its
+    // head (its lead, header and first rows).
+    enum class Move { None, Whole, Head };
+
+    Move KeepWithLead(QTextTable *table, const QTextBlock &leadFirst, const QTextBlock &trailerLast) const
     {
         const QRectF frame = m_layout.frameBoundingRect(table);
         const double top = leadFirst.isValid() ? Rect(leadFirst).top() : frame.top();
         const double bottom = trailerLast.isValid() ? Rect(trailerLast).bottom() : frame.bottom();
         if (AtPageTop(top))
-            return false;
+            return Move::None;
         if (bottom - top <= m_page / 2)
-            return PageOf(top) != PageOf(bottom - 0.5);
+            return PageOf(top) != PageOf(bottom - 0.5) ? Move::Whole : Move::None;
         const int headerRows = std::min(table->format().headerRowCount(), table->rows());
         const int lastKept = std::min(table->rows() - 1, headerRows + 1);
         if (lastKept < 0)
-            return false;
+            return Move::None;
         const double keptBottom = RowExtent(table, lastKept).second;
-        return PageOf(top) != PageOf(keptBottom - 0.5);
+        return PageOf(top) != PageOf(keptBottom - 0.5) ? Move::Head : Move::None;
     }
 
     void KeepRowsWhole(QTextTable *table)
@@ -549,6 +596,7 @@ private:
     double m_rowHeight = 20, m_lineHeight = 17;
     double m_rowSum = 0, m_lineSum = 0;
     int m_rowCount = 0, m_lineCount = 0;
+    int m_guessHits = 0, m_guessMisses = 0;
 };
 
 } // namespace
