@@ -196,24 +196,57 @@ public:
 
         size_t next = 0;
         while (next < tables.size()) {
-            // A batch: tables with their runs until about two pages of text.
+            // A batch: tables with their runs until about two pages of text,
+            // or up to the first table that looks to move to the next page:
+            // a move lays out again what follows it in the batch, and the
+            // move of the batch's last table is made in one edit with the
+            // next batch's copy (see Settle), which lays out the two once.
             const int from = tables[next]->firstPosition() - 1;
             size_t last = next;
             int to = 0;
+            double y = EndY();
+            if (m_deferred.table) {
+                // The put-off move shifts what follows the table's lead to
+                // the next page top.
+                const double top = m_deferred.lead.isValid() ? Rect(m_deferred.lead).top()
+                                                             : m_layout.frameBoundingRect(m_deferred.table).top();
+                y += (PageOf(top) + 1) * m_page - top;
+            }
+            // The guess ends batches while it is right at least one time in
+            // three: a wrong one costs a copy more, a right one saves about
+            // two.
+            const bool guess = m_guessMisses < 4 || 2 * m_guessHits >= m_guessMisses;
+            bool guessed = false;
             for (;;) {
                 const QTextBlock end = runEnds[last + 1];
                 to = end.isValid() ? end.position() + end.length() - 1 : tables[last]->lastPosition() + 1;
                 if (last + 1 >= tables.size() || to - from >= kBatchCharacters)
                     break;
+                if (LooksToMove(source, tables[last], runEnds[last], end, y) && guess) {
+                    guessed = true;
+                    break;
+                }
                 ++last;
             }
             Append(source, from, to);
             const size_t firstNew = m_items.size();
             TakeNewItems();
+            if (m_deferred.table) {
+                const Deferred d = std::exchange(m_deferred, Deferred());
+                KeepRowsWhole(d.table);
+            }
             for (size_t i = firstNew; i < m_items.size(); ++i)
                 if (m_items[i].table)
-                    Settle(int(i));
+                    Settle(int(i), last + 1 < tables.size());
+            Learn(firstNew);
+            if (guessed)
+                ++(m_deferred.table ? m_guessHits : m_guessMisses);
             next = last + 1;
+        }
+        if (m_deferred.table) {
+            const Deferred d = std::exchange(m_deferred, Deferred());
+            ApplyBreak(d.lead, d.table);
+            KeepRowsWhole(d.table);
         }
     }
 
@@ -224,14 +257,149 @@ private:
         QTextTable *table = nullptr;
     };
 
+    // Copies [from, to) of `source` to the end, in one edit with the move
+    // put off by the last settled table.
     void Append(QTextDocument &source, int from, int to)
     {
         QTextCursor selection(&source);
         selection.setPosition(from);
         selection.setPosition(to, QTextCursor::KeepAnchor);
+        const QTextDocumentFragment fragment(selection);
         QTextCursor end(&m_doc);
+        end.beginEditBlock();
+        if (m_deferred.table)
+            ApplyBreak(m_deferred.lead, m_deferred.table);
         end.movePosition(QTextCursor::End);
-        end.insertFragment(QTextDocumentFragment(selection));
+        end.insertFragment(fragment);
+        end.endEditBlock();
+    }
+
+    // The bottom of the content laid out so far (an empty paragraph right
+    // below a table takes no room).
+    double EndY() const
+    {
+        double y = 0;
+        for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
+            if (it->table)
+                return std::max(y, m_layout.frameBoundingRect(it->table).bottom());
+            if (y == 0)
+                y = Rect(it->block).bottom();
+        }
+        return y;
+    }
+
+    // A guess of the height of a paragraph of `source` on the page from the
+    // heights of those laid out so far.
+    double GuessHeight(const QTextBlock &b) const
+    {
+        double picture = 0;
+        if (HoldsPicture(b))
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                if (const QTextCharFormat f = it.fragment().charFormat(); f.isImageFormat())
+                    picture = std::max(picture, f.toImageFormat().height());
+        return std::max(picture, GuessedLines(b) * m_lineHeight);
+    }
+
+    // `y` moved to the next page top by a page break before `b`.
+    double GuessBreak(const QTextBlock &b, double y) const
+    {
+        if ((b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) && !AtPageTop(y))
+            return (PageOf(y) + 1) * m_page;
+        return y;
+    }
+
+    static double GuessedLines(const QTextBlock &b)
+    {
+        return 1 + b.text().count(QChar::LineSeparator) + b.length() / 100;
+    }
+
+    // Whether `table` of `source` looks to move to the next page (a guess:
+    // it only chooses where a batch ends), its lead in the run ending in
+    // `leadEnd`, its trailer in the run ending in `runEnd`; `y` is the
+    // guessed bottom of the run before the table and becomes the guessed
+    // bottom of the run after it.
+    bool LooksToMove(QTextDocument &source, QTextTable *table, const QTextBlock &leadEnd,
+                     const QTextBlock &runEnd, double &y) const
+    {
+        // The lead as Settle walks it: up from the table to the content
+        // before it, its top at the topmost paragraph that is not empty.
+        double lead = 0, walked = 0;
+        for (QTextBlock b = leadEnd; b.isValid() && !QTextCursor(b).currentTable(); b = b.previous()) {
+            if (HoldsPicture(b))
+                break;
+            const QTextBlock above = b.previous();
+            const bool afterTable = above.isValid() && QTextCursor(above).currentTable();
+            if (afterTable && !IsEmptyLine(b))
+                break;
+            walked += GuessHeight(b);
+            if (walked > m_page / 4)
+                break;
+            if (!IsEmptyLine(b))
+                lead = walked;
+            if ((b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) || afterTable)
+                break;
+        }
+        double top = y - lead;
+        if ((table->format().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) && !AtPageTop(y))
+            y = top = (PageOf(y) + 1) * m_page;
+        // A row is at least as high as its paragraphs' least line height.
+        double rowHeight = m_rowHeight;
+        if (const QTextTableCell cell = table->cellAt(0, 0); cell.isValid()) {
+            const QTextBlockFormat bf = source.findBlock(cell.firstPosition()).blockFormat();
+            if (bf.lineHeightType() == QTextBlockFormat::MinimumHeight)
+                rowHeight = std::max(rowHeight, bf.lineHeight() + m_rowHeight - m_lineHeight);
+        }
+        const double tableHeight = table->rows() * rowHeight;
+        double trailer = 0, bottom = y + tableHeight;
+        y = bottom;
+        bool inTrailer = true;
+        for (QTextBlock b = source.findBlock(table->lastPosition() + 1); runEnd.isValid() && b.isValid();
+             b = b.next()) {
+            if (inTrailer
+                && (IsEmptyLine(b) || HoldsPicture(b)
+                    || (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)))
+                inTrailer = false;
+            y = GuessBreak(b, y) + GuessHeight(b);
+            if (inTrailer)
+                trailer += GuessHeight(b);
+            if (b == runEnd)
+                break;
+        }
+        bottom += trailer;
+        if (AtPageTop(top))
+            return false;
+        if (bottom - top <= m_page / 2)
+            return PageOf(top) != PageOf(bottom - 0.5);
+        return PageOf(top) != PageOf(top + lead + 3 * rowHeight);
+    }
+
+    // Learns the guessed heights from the items from `first` on.
+    void Learn(size_t first)
+    {
+        for (size_t i = first; i < m_items.size(); ++i) {
+            const Item &item = m_items[i];
+            if (item.table) {
+                const QRectF r = m_layout.frameBoundingRect(item.table);
+                const QTextTableCell cell = item.table->cellAt(0, 0);
+                const bool ordinary = cell.isValid()
+                    && m_doc.findBlock(cell.firstPosition()).blockFormat().lineHeightType()
+                        != QTextBlockFormat::MinimumHeight;
+                if (ordinary && item.table->rows() > 0 && PageOf(r.top()) == PageOf(r.bottom() - 0.5)) {
+                    m_rowSum += r.height();
+                    m_rowCount += item.table->rows();
+                }
+            } else if (!IsEmptyLine(item.block) && !HoldsPicture(item.block)) {
+                const QRectF r = Rect(item.block);
+                if (PageOf(r.top()) == PageOf(r.bottom() - 0.5)) {
+                    m_lineSum += r.height() / GuessedLines(item.block);
+                    ++m_lineCount;
+                }
+            }
+        }
+        if (m_rowCount > 0)
+            m_rowHeight = m_rowSum / m_rowCount;
+        if (m_lineCount > 0)
+            m_lineHeight = m_lineSum / m_lineCount;
     }
 
     // Adds the top-level items of the document that follow those taken
@@ -258,7 +426,9 @@ private:
     bool IsTable(int i) const { return i >= 0 && i < int(m_items.size()) && m_items[size_t(i)].table; }
 
     // Settles the table of item `i`, its lead above it and its trailer below.
-    void Settle(int i)
+    // The move of a small table that ends the content so far is put off to
+    // the next copy when `more` is to come.
+    void Settle(int i, bool more)
     {
         QTextTable *table = m_items[size_t(i)].table;
         // The lead, walking back from the table.
@@ -294,7 +464,19 @@ private:
                 break;
             trailerLast = b;
         }
-        KeepWithLead(table, leadFirst, trailerLast);
+        const Move move = KeepWithLead(table, leadFirst, trailerLast);
+        if (move != Move::None && BreakWanted(leadFirst, table)) {
+            // A table moved whole fits on its new page: no row of it is
+            // kept whole below, and the next copy may come in the same edit.
+            bool putOff = more && move == Move::Whole;
+            for (size_t j = size_t(i) + 1; putOff && j < m_items.size(); ++j)
+                putOff = !m_items[j].table;
+            if (putOff) {
+                m_deferred = {leadFirst, table};
+                return;
+            }
+            ApplyBreak(leadFirst, table);
+        }
         KeepRowsWhole(table);
     }
 
@@ -320,43 +502,47 @@ private:
         return {top, bottom};
     }
 
-    void BreakBefore(const QTextBlock &block, QTextTable *table)
+    // Whether a break before `block` (or `table` when it has no lead) would
+    // move anything: it is not at a page top already.
+    bool BreakWanted(const QTextBlock &block, QTextTable *table) const
+    {
+        return !AtPageTop(block.isValid() ? Rect(block).top() : m_layout.frameBoundingRect(table).top());
+    }
+
+    void ApplyBreak(const QTextBlock &block, QTextTable *table)
     {
         if (block.isValid()) {
-            if (AtPageTop(Rect(block).top()))
-                return;
             QTextCursor c(block);
             QTextBlockFormat bf = c.blockFormat();
             bf.setPageBreakPolicy(bf.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
             c.setBlockFormat(bf);
             return;
         }
-        if (AtPageTop(m_layout.frameBoundingRect(table).top()))
-            return;
         QTextTableFormat tf = table->format();
         tf.setPageBreakPolicy(tf.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
         table->setFormat(tf);
     }
 
-    void KeepWithLead(QTextTable *table, const QTextBlock &leadFirst, const QTextBlock &trailerLast)
+    // How the table with its lead and trailer wants to begin on the next
+    // page: not at all, whole (it takes half a page at most) or with its
+    // head (its lead, header and first rows).
+    enum class Move { None, Whole, Head };
+
+    Move KeepWithLead(QTextTable *table, const QTextBlock &leadFirst, const QTextBlock &trailerLast) const
     {
         const QRectF frame = m_layout.frameBoundingRect(table);
         const double top = leadFirst.isValid() ? Rect(leadFirst).top() : frame.top();
         const double bottom = trailerLast.isValid() ? Rect(trailerLast).bottom() : frame.bottom();
         if (AtPageTop(top))
-            return;
-        if (bottom - top <= m_page / 2) {
-            if (PageOf(top) != PageOf(bottom - 0.5))
-                BreakBefore(leadFirst, table);
-            return;
-        }
+            return Move::None;
+        if (bottom - top <= m_page / 2)
+            return PageOf(top) != PageOf(bottom - 0.5) ? Move::Whole : Move::None;
         const int headerRows = std::min(table->format().headerRowCount(), table->rows());
         const int lastKept = std::min(table->rows() - 1, headerRows + 1);
         if (lastKept < 0)
-            return;
+            return Move::None;
         const double keptBottom = RowExtent(table, lastKept).second;
-        if (PageOf(top) != PageOf(keptBottom - 0.5))
-            BreakBefore(leadFirst, table);
+        return PageOf(top) != PageOf(keptBottom - 0.5) ? Move::Head : Move::None;
     }
 
     void KeepRowsWhole(QTextTable *table)
@@ -400,6 +586,17 @@ private:
     QSizeF m_size;
     double m_page;
     std::vector<Item> m_items;
+    // A table's move put off to the next copy.
+    struct Deferred
+    {
+        QTextBlock lead;
+        QTextTable *table = nullptr;
+    } m_deferred;
+    // Guessed heights of a table row and of a line of text, learned.
+    double m_rowHeight = 20, m_lineHeight = 17;
+    double m_rowSum = 0, m_lineSum = 0;
+    int m_rowCount = 0, m_lineCount = 0;
+    int m_guessHits = 0, m_guessMisses = 0;
 };
 
 } // namespace

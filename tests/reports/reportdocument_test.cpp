@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 QString RunTool(const QString &program, const QStringList &arguments)
@@ -392,4 +394,62 @@ TEST(ReportDocument, PagesKeepTablesInsideTheMarginsHeadingsWithTheirRowsAndRows
     const QByteArray rtf = file.readAll();
     EXPECT_FALSE(rtf.contains("\\pagebb"));
     EXPECT_EQ(rtf, report.Rtf());
+}
+
+TEST(ReportDocument, ManySmallSectionsEachOnOnePageAndLongTablesWithTheirHeadings)
+{
+    // Sections in the way of the total value report, a heading, a
+    // description, a table and a notes line, of sizes that put many of them
+    // across a page end, some one after another; now and then a long table
+    // that moves with its heading and first rows only.
+    ReportDocument report;
+    report.StartDoc();
+    const double w = report.PrintableWidth();
+    const QString columns = QStringLiteral("%1|%2|%3").arg(w * 0.4).arg(w * 0.3).arg(w * 0.3);
+    int rows = 0;
+    for (int k = 1; k <= 60; ++k) {
+        report.SetFontBold(true);
+        report.Paragraph(QStringLiteral("Machine %1").arg(k));
+        report.SetFontBold(false);
+        report.Paragraph(k % 4 == 0 ? QStringLiteral("Description %1\nsecond line").arg(k)
+                                    : QStringLiteral("Description %1").arg(k));
+        const int body = k % 17 == 0 ? 50 : 3 + (k * 7) % 9;
+        report.StartTable();
+        report.AddTable(columns, QStringLiteral("Direction|Date|Value"), QString());
+        report.TableCell(TableCellSetting::BodyRows, body);
+        for (int r = 1; r <= body; ++r)
+            report.TableCell(TableCellSetting::Text, r, 1, QStringLiteral("D%1.%2").arg(k).arg(r));
+        rows += body;
+        report.EndTable();
+        report.Paragraph(QStringLiteral("Notes of machine %1").arg(k));
+        report.Paragraph(QString());
+    }
+    ASSERT_TRUE(report.EndDoc().IsWritten());
+    const PdfPages pages = PrintedPages(report, QStringLiteral("sections"));
+    PageRules rules;
+    rules.heading = QRegularExpression(QStringLiteral("^Machine \\d+$|^Description|^second line$"));
+    rules.trailer = QRegularExpression(QStringLiteral("^Notes of machine"));
+    rules.header = QRegularExpression(QStringLiteral("^Direction Date"));
+    rules.rowStart = QRegularExpression(QStringLiteral("^D\\d+\\.\\d+"));
+    ExpectNoPageFaults(pages, rules);
+    // A small section lies on one page; every row is printed once.
+    std::map<QString, int> pageOf;
+    int printedRows = 0;
+    for (const PdfLine &line : pages.lines) {
+        pageOf.emplace(line.text, line.page);
+        printedRows += rules.rowStart.match(line.text).hasMatch() ? 1 : 0;
+    }
+    EXPECT_EQ(printedRows, rows);
+    int moved = 0;
+    for (int k = 1; k <= 60; ++k) {
+        const auto heading = pageOf.find(QStringLiteral("Machine %1").arg(k));
+        const auto notes = pageOf.find(QStringLiteral("Notes of machine %1").arg(k));
+        ASSERT_TRUE(heading != pageOf.end() && notes != pageOf.end()) << k;
+        if (k % 17 != 0) {
+            EXPECT_EQ(heading->second, notes->second) << "section " << k;
+        }
+    }
+    for (QTextBlock b = report.TextDocument().begin(); b.isValid(); b = b.next())
+        moved += (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) ? 1 : 0;
+    EXPECT_GT(moved, 10);
 }
