@@ -529,7 +529,13 @@ void frmNotePad::LoadNoteOfDay()
     // The box keeps a note it shows unedited when the day's stored note is the
     // same (days without a note of their own all show today's): only the day moves.
     if (m_shownNote && !m_contentsChanged && *m_shownNote == *text) {
-        m_notes->moveCursor(QTextCursor::End);
+        // A cursor already at the end with nothing selected stays; moving it
+        // there again repaints the box for nothing.
+        const QTextCursor cursor = m_notes->textCursor();
+        if (cursor.atEnd() && !cursor.hasSelection())
+            m_notes->ensureCursorVisible();
+        else
+            m_notes->moveCursor(QTextCursor::End);
         m_loadedNoteDate = m_noteDate;
         return;
     }
@@ -680,13 +686,12 @@ void frmNotePad::RefreshNotepadState()
         m_notes->setReadOnly(GraphViewActive);
     if (!m_contentsReady)
         return;
-    if (m_nrMach != 0) {
-        Panel(3)->setText(ShortDate(m_noteDate));
-        Panel(3)->setToolTip(LongDate(m_noteDate));
-    } else {
-        Panel(3)->setText(GetMessageText(QStringLiteral("No data"), 265));
-        Panel(3)->setToolTip(QString());
-    }
+    // The date panel's tool tip is set only when it changes: setting it sends
+    // the panel an event each time.
+    const QString tip = m_nrMach != 0 ? LongDate(m_noteDate) : QString();
+    Panel(3)->setText(m_nrMach != 0 ? ShortDate(m_noteDate) : GetMessageText(QStringLiteral("No data"), 265));
+    if (Panel(3)->toolTip() != tip)
+        Panel(3)->setToolTip(tip);
     EnableButtonsActiveBar();
     UpdateKeyPanels();
 }

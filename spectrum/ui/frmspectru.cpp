@@ -750,7 +750,9 @@ void frmSpectru::Reface_SpectruID()
         EmptyWindow();
         return;
     }
-    m_pic->setToolTip(QString());
+    // Setting a tool tip sends the box an event even when it stays the same.
+    if (!m_pic->toolTip().isEmpty())
+        m_pic->setToolTip(QString());
     R.CommentDataID = R.SpectruID;
     R.MeasuredShaftSpeed = 0;
     V.RealShaftSpeed = 0;

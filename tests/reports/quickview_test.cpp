@@ -26,6 +26,7 @@
 #include <QPaintEvent>
 #include <QPointer>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -178,8 +179,14 @@ TEST_F(QuickView, EachDateShowsItsOwnMeasurementHeaderCommentFilterAndNote)
     for (int round = 0; round < 2; ++round) {
         for (const Day &d : days) {
             SCOPED_TRACE(testing::Message() << "round " << round << ", day " << d.index);
+            frmSpectru *spectrum = w->SpectrumWindow();
+            // The overall value's tool tip (the filters) of the date left is
+            // not carried over to the new date.
+            const PlotRect &rms = spectrum->Drawing().Geometry.lblRMS;
+            ASSERT_GT(rms.Width, 0);
+            spectrum->picSpectru_MouseMove(0, 0, float(rms.Left + rms.Width / 2), float(rms.Top + rms.Height / 2));
             w->TrendWindow()->lblVal_Click(0, d.index);
-            const frmSpectru *spectrum = w->SpectrumWindow();
+            EXPECT_EQ(spectrum->picSpectru()->toolTip(), QString());
             EXPECT_EQ(spectrum->SpectruID(), F.dataIds[size_t(d.index - 1)]);
             EXPECT_EQ(spectrum->Record().DateStorage, kFirstDate + d.index - 1);
             EXPECT_FLOAT_EQ(spectrum->Record().TotalRMSV, trendtest::Fixture::OverallOf(d.index));
@@ -188,6 +195,10 @@ TEST_F(QuickView, EachDateShowsItsOwnMeasurementHeaderCommentFilterAndNote)
             EXPECT_EQ(notepad.rtfBoxNotes()->toPlainText().trimmed(), QLatin1String(d.note));
             EXPECT_EQ(notepad.Panel(3)->text(),
                       QLocale().toString(SerialToDateTime(kFirstDate + d.index - 1).date(), QLocale::ShortFormat));
+            EXPECT_EQ(notepad.Panel(3)->toolTip(),
+                      QLocale().toString(SerialToDateTime(kFirstDate + d.index - 1).date(), QLocale::LongFormat));
+            const QTextCursor cursor = notepad.rtfBoxNotes()->textCursor();
+            EXPECT_TRUE(cursor.atEnd() && !cursor.hasSelection());
         }
     }
 }
