@@ -185,12 +185,20 @@ QByteArray EncodeStoredValues(const float *values, qsizetype count)
 
 namespace {
 const QDate kSerialEpoch(1899, 12, 30);
-}
 
-QDateTime SerialToDateTime(double serial)
+// The calendar day and the milliseconds into it of a day serial; a time that
+// rounds to the next midnight belongs to the next day. Serials that cannot be
+// dates give the epoch.
+struct SerialWallClock
+{
+    QDate Day = kSerialEpoch;
+    int Ms = 0;
+};
+
+SerialWallClock SplitSerial(double serial)
 {
     if (!std::isfinite(serial) || std::fabs(serial) > 3.0e6)
-        return QDateTime(kSerialEpoch, QTime(0, 0));
+        return {};
     const double day = std::floor(serial);
     qint64 days = static_cast<qint64>(day);
     qint64 ms = static_cast<qint64>(std::nearbyint((serial - day) * 86400000.0));
@@ -198,19 +206,22 @@ QDateTime SerialToDateTime(double serial)
         ++days;
         ms -= 86400000;
     }
+    return {kSerialEpoch.addDays(days), static_cast<int>(ms)};
+}
+
+} // namespace
+
+QDateTime SerialToDateTime(double serial)
+{
     // A serial holds the wall clock: its date and time of day are set as they
     // stand, so the times of a day on which the clock moves stay the stored ones.
-    return QDateTime(kSerialEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+    const SerialWallClock at = SplitSerial(serial);
+    return QDateTime(at.Day, QTime::fromMSecsSinceStartOfDay(at.Ms));
 }
 
 QDate SerialCalendarDate(double serial)
 {
-    if (!std::isfinite(serial) || std::fabs(serial) > 3.0e6)
-        return kSerialEpoch;
-    const double day = std::floor(serial);
-    // A time that rounds to the next midnight belongs to the next day.
-    const bool nextDay = std::nearbyint((serial - day) * 86400000.0) >= 86400000.0;
-    return kSerialEpoch.addDays(static_cast<qint64>(day) + (nextDay ? 1 : 0));
+    return SplitSerial(serial).Day;
 }
 
 double DateTimeToSerial(const QDateTime &dateTime)
