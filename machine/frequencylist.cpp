@@ -23,6 +23,7 @@ FrequencyListContent BuildFrequencyList(const FrequencyListInput &in)
                 << GetMessageText(QStringLiteral("Observation"), 326);
     FrequencyGapText(in, out.GapText, out.GapUnit);
     const std::vector<float> *freq = nullptr, *amp = nullptr;
+    std::vector<float> searchedFrequencies, searchedAmplitudes;
     float threshold = 0, scale = 1;
     if (in.TypeGrafic == 1 || in.TypeGrafic == 2) {
         out.Headers[2] = in.UnitText + QLatin1Char(' ') + in.DetectionText;
@@ -30,6 +31,11 @@ FrequencyListContent BuildFrequencyList(const FrequencyListInput &in)
             return out;
         freq = &in.PeakFrequencies;
         amp = &in.PeakAmplitudes;
+        if (in.SpectrumPeaks) {
+            in.SpectrumPeaks(searchedFrequencies, searchedAmplitudes);
+            freq = &searchedFrequencies;
+            amp = &searchedAmplitudes;
+        }
         threshold = 1e-15f;
         scale = in.SpectruRange;
     } else if (in.TypeGrafic == 3) {

@@ -20,6 +20,10 @@ struct FrequencyListInput
     // Peak lists, element 0 unused, largest amplitude first; Hz and amplitude.
     std::vector<float> PeakFrequencies, PeakAmplitudes;
     std::vector<float> EnvelopePeakFrequencies, EnvelopePeakAmplitudes;
+    // When set, gives the spectrum's peak list (frequencies, amplitudes) in
+    // place of PeakFrequencies and PeakAmplitudes: the peak search is left
+    // until the list is built, which a hidden list window is not.
+    std::function<void(std::vector<float> &frequencies, std::vector<float> &amplitudes)> SpectrumPeaks;
     QString UnitText;           // e.g. "mm/s"
     QString DetectionText;      // e.g. "RMS"
     quint8 EnvelopeUnit = 0;    // 1 decibels

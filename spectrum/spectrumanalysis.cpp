@@ -38,13 +38,30 @@ DefectFrequencyTable DefectTableFor(const SpectrumView &view, const SpectrumReco
 
 PeakList SpectrumPeakList(const SpectrumView &view, const SpectrumRecord &record)
 {
+    return SpectrumPeakList(PeakSourceOf(view, record));
+}
+
+SpectrumPeakSource PeakSourceOf(const SpectrumView &view, const SpectrumRecord &record)
+{
+    SpectrumPeakSource source;
+    source.Lines = record.SpectrumLines;
+    source.LineSpacing = record.SpecLBanda;
+    source.TipUnit = view.TipUnit;
+    source.TipAverage = view.TipAverage;
+    source.AlarmUnit = view.AlarmUnit;
+    source.Sensitivity = record.RecordSensitivity;
+    return source;
+}
+
+PeakList SpectrumPeakList(const SpectrumPeakSource &source)
+{
     PeakList list;
     list.PeakFrequency.assign(1, 0.0f);
     list.PeakAmplitude.assign(1, 0.0f);
-    BuildPeakList(30, record.SpectrumLines, record.SpecLBanda, view.TipUnit, view.TipAverage, list);
-    if (view.AlarmUnit == AlarmUnitKind::RawVoltage && record.RecordSensitivity > 0) {
+    BuildPeakList(30, source.Lines, source.LineSpacing, source.TipUnit, source.TipAverage, list);
+    if (source.AlarmUnit == AlarmUnitKind::RawVoltage && source.Sensitivity > 0) {
         for (size_t i = 1; i < list.PeakAmplitude.size(); ++i)
-            list.PeakAmplitude[i] /= record.RecordSensitivity;
+            list.PeakAmplitude[i] /= source.Sensitivity;
     }
     return list;
 }

@@ -26,6 +26,21 @@ DefectFrequencyTable DefectTableFor(const SpectrumView &view, const SpectrumReco
 PeakList SpectrumPeakList(const SpectrumView &view, const SpectrumRecord &record);
 PeakList EnvelopePeakList(const SpectrumRecord &record);
 
+// What the spectrum's peak list is made from, taken at one moment, so that the
+// list can be made later (when it is first read) exactly as it would have been
+// then.
+struct SpectrumPeakSource
+{
+    SpectrumLineArray Lines;
+    float LineSpacing = 0;
+    qint32 TipUnit = 0;
+    quint8 TipAverage = 0;
+    qint32 AlarmUnit = 0;
+    float Sensitivity = 0;
+};
+SpectrumPeakSource PeakSourceOf(const SpectrumView &view, const SpectrumRecord &record);
+PeakList SpectrumPeakList(const SpectrumPeakSource &source);
+
 // A record of the view's kind is loaded: the Data row for kinds 1 and 2, the
 // EnvelopeData row for kind 3; never for another kind.
 bool HasRecordOfKind(const SpectrumView &view, const SpectrumRecord &record);

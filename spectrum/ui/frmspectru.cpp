@@ -99,9 +99,9 @@ frmSpectru::~frmSpectru() = default;
 
 void frmSpectru::Form_Load()
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    // The window paints all of its own area (the tool bar's background under
+    // the tool bar), so the frame around it is not repainted with the tool bar.
+    setAutoFillBackground(true);
     m_toolbar = new QToolBar(this);
     m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
     m_toolbar->setIconSize(QSize(16, 16));
@@ -161,8 +161,6 @@ void frmSpectru::Form_Load()
     m_path->setReadOnly(true);
     m_path->hide();
     m_toolbar->addWidget(m_path);
-    layout->addWidget(m_toolbar);
-    layout->addStretch(1);
 
     m_pic = new PictureBox(this);
     m_pic->setObjectName(QStringLiteral("picSpectru"));
@@ -289,13 +287,63 @@ void frmSpectru::SetPlotHidden(bool hidden)
     update();
 }
 
+// The tool bar across the top and the plot below it are placed here, not by a
+// layout. A layout would pass each relayout of the tool bar (its buttons come
+// and go with the time signal of the date shown) up to the window frame, which
+// then works out its limits and its elided title again and repaints its frame.
+// The tool bar is given a fixed size, so that its relayouts stop at itself; the
+// window's own limits are the tool bar's, as a layout would give, and the frame
+// hears of them only when they change (BarHintsChanged).
+void frmSpectru::PlaceBars()
+{
+    const int top = m_toolbar->sizeHint().height();
+    m_toolbar->setFixedSize(width(), top);
+    m_toolbar->move(0, 0);
+    m_pic->setGeometry(0, top, width(), std::max(1, height() - top));
+}
+
+QSize frmSpectru::sizeHint() const
+{
+    if (m_toolbar == nullptr)
+        return QWidget::sizeHint();
+    return m_toolbar->sizeHint().expandedTo(m_toolbar->minimumSizeHint());
+}
+
+QSize frmSpectru::minimumSizeHint() const
+{
+    if (m_toolbar == nullptr)
+        return QWidget::minimumSizeHint();
+    // A box layout's minimum for the tool bar: its minimum hint along a
+    // direction its size policy lets it shrink, its size hint along the other.
+    const QSizePolicy policy = m_toolbar->sizePolicy();
+    const QSize hint = m_toolbar->sizeHint();
+    const QSize least = m_toolbar->minimumSizeHint();
+    return {(policy.horizontalPolicy() & QSizePolicy::ShrinkFlag) ? least.width() : std::max(hint.width(), least.width()),
+            (policy.verticalPolicy() & QSizePolicy::ShrinkFlag) ? least.height()
+                                                                 : std::max(hint.height(), least.height())};
+}
+
+void frmSpectru::BarHintsChanged()
+{
+    if (m_toolbar->sizeHint().height() != m_toolbar->height() && m_loaded) {
+        PlaceBars();
+        Desenare(0);
+    }
+    // The frame reads the window's size hint whenever it needs it, but keeps
+    // its minimum until told.
+    const QSize least = minimumSizeHint();
+    if (least != m_barMinimum) {
+        m_barMinimum = least;
+        updateGeometry();
+    }
+}
+
 void frmSpectru::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     if (!m_loaded)
         return;
-    const int top = m_toolbar->sizeHint().height();
-    m_pic->setGeometry(0, top, width(), std::max(1, height() - top));
+    PlaceBars();
     if (isMaximized()) {
         m_path->setText(R.PlantName + QStringLiteral("\\") + R.MachineName + QStringLiteral("\\") + R.PointName +
                         QStringLiteral("\\") + R.DirectionName);
@@ -353,6 +401,7 @@ void frmSpectru::closeEvent(QCloseEvent *event)
         if (MarksPending(kind))
             ChangeMarks(kind, [](const QString &stored) { return stored; });
     }
+    m_peakSource.reset();
     D.PeakFrequencies.clear();
     D.PeakAmplitudes.clear();
     D.EnvelopePeakFrequencies.clear();
@@ -1017,9 +1066,25 @@ void frmSpectru::setShowBaseline(bool v)
 
 void frmSpectru::RebuildPeakList()
 {
-    PeakList list = SpectrumPeakList(V, R);
-    D.PeakFrequencies = std::move(list.PeakFrequency);
-    D.PeakAmplitudes = std::move(list.PeakAmplitude);
+    m_peakSource = std::make_shared<const SpectrumPeakSource>(PeakSourceOf(V, R));
+}
+
+void frmSpectru::SettlePeakList() const
+{
+    if (!m_peakSource)
+        return;
+    PeakList list = SpectrumPeakList(*m_peakSource);
+    m_peakSource.reset();
+    // The window itself is never const: the list is part of its drawing state.
+    auto &d = const_cast<SpectrumDrawing &>(D);
+    d.PeakFrequencies = std::move(list.PeakFrequency);
+    d.PeakAmplitudes = std::move(list.PeakAmplitude);
+}
+
+const SpectrumDrawing &frmSpectru::Drawing() const
+{
+    SettlePeakList();
+    return D;
 }
 
 void frmSpectru::RebuildEnvelopePeakList()
@@ -1353,15 +1418,19 @@ void frmSpectru::PaintPlotCaption()
 void frmSpectru::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
-    // The empty-plot text, behind the plot picture.
-    QPainter p(this);
+    // The empty-plot text, behind the plot picture. A repaint of the tool bar
+    // alone does not reach its band across the middle of the window.
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSize(20);
+    const QFontMetrics fm(font);
+    const int baseline = height() / 2 - fm.height() / 2 + fm.ascent();
+    if (!event->region().intersects(QRect(0, baseline - fm.ascent() - 2, width(), fm.height() + 4)))
+        return;
+    QPainter p(this);
     p.setFont(font);
     p.setPen(palette().color(QPalette::Disabled, QPalette::WindowText));
-    const QFontMetrics fm(font);
     const int tw = fm.horizontalAdvance(m_noDataText);
-    p.drawText(width() / 2 - tw / 2, height() / 2 - fm.height() / 2 + fm.ascent(), m_noDataText);
+    p.drawText(width() / 2 - tw / 2, baseline, m_noDataText);
 }
 
 // --- overlays --------------------------------------------------------------------------------------

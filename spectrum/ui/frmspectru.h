@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/capabilities.h"
+#include "spectrum/spectrumanalysis.h"
 #include "spectrum/spectrumplot.h"
 #include "spectrum/spectrumstate.h"
 
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class PictureBox;
@@ -94,7 +96,10 @@ public:
 
     const SpectrumView &View() const { return V; }
     const SpectrumRecord &Record() const { return R; }
-    const SpectrumDrawing &Drawing() const { return D; }
+    const SpectrumDrawing &Drawing() const;
+    // The tool bar's, as a box layout of the tool bar over the plot gives.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     // Loads a record: kind 1 or 2 the Data row `dataId` (spectrum, or its time
     // signal; a record without one shows the spectrum), kind 3 the EnvelopeData
@@ -464,6 +469,11 @@ private:
     void ReadEnvelopeBaseline();
     void RebuildPeakList();
     void RebuildEnvelopePeakList();
+    // Makes the spectrum's peak list from the source RebuildPeakList kept, if it
+    // has not been made since.
+    void SettlePeakList() const;
+    void PlaceBars();
+    void BarHintsChanged();
     void HideCursorControls();
     void HideHarmonics();
     void PlaceMainCursor(bool envelope, float frequency);
@@ -548,6 +558,9 @@ private:
     SpectrumView V;
     SpectrumRecord R;
     SpectrumDrawing D;
+    // The spectrum's peak list is made when it is first read after a change:
+    // a date change that nobody reads the list of costs no peak search.
+    mutable std::shared_ptr<const SpectrumPeakSource> m_peakSource;
     PictureBox *m_pic = nullptr;
     QToolBar *m_toolbar = nullptr;
     QLineEdit *m_comment = nullptr;
@@ -563,6 +576,7 @@ private:
     bool m_leftPressOnPlot = false;
     bool m_inDoubleClick = false;
     bool m_loaded = false;
+    QSize m_barMinimum; // the minimum the frame was last told of
     QString m_noDataText;
     int m_drawCount = 0;
     SpectrumAxisLayer m_axisLayer;

@@ -1087,6 +1087,8 @@ void frmSpectru::Form_KeyUp(int /*keyCode*/, int shift)
 
 bool frmSpectru::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_toolbar && event->type() == QEvent::LayoutRequest)
+        BarHintsChanged();
     if (watched == m_comment) {
         if (event->type() == QEvent::FocusIn)
             V.CommentHasFocus = true;

@@ -97,6 +97,7 @@ SpectrumReportInput frmSpectru::ReportInput() const
     in.CursorShaftSpeed = V.CursorShaftSpeed;
     for (const PointBearingRecord &b : V.Bearings)
         in.Bearings.emplace_back(b.BearProducer, b.BearType);
+    SettlePeakList();
     in.PeakFrequencies = D.PeakFrequencies;
     in.PeakAmplitudes = D.PeakAmplitudes;
     in.EnvelopePeakFrequencies = D.EnvelopePeakFrequencies;

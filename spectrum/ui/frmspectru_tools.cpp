@@ -69,8 +69,17 @@ void frmSpectru::UpdateList()
     in.TypeGrafic = V.TypeGrafic;
     in.SpectruID = R.SpectruID;
     in.EnvelopeID = R.EnvelopeID;
-    in.PeakFrequencies = D.PeakFrequencies;
-    in.PeakAmplitudes = D.PeakAmplitudes;
+    if (m_peakSource) {
+        // The list window searches the peaks only if it is shown.
+        in.SpectrumPeaks = [source = m_peakSource](std::vector<float> &frequencies, std::vector<float> &amplitudes) {
+            PeakList list = SpectrumPeakList(*source);
+            frequencies = std::move(list.PeakFrequency);
+            amplitudes = std::move(list.PeakAmplitude);
+        };
+    } else {
+        in.PeakFrequencies = D.PeakFrequencies;
+        in.PeakAmplitudes = D.PeakAmplitudes;
+    }
     in.EnvelopePeakFrequencies = D.EnvelopePeakFrequencies;
     in.EnvelopePeakAmplitudes = D.EnvelopePeakAmplitudes;
     in.UnitText = V.Unit;

@@ -16,6 +16,7 @@
 #include "spectrum/ui/frmspectru.h"
 #include "database/connection.h"
 #include "database/measurementcommon.h"
+#include "database/measurementwriters.h"
 #include "database/narrowband.h"
 #include "trend/ui/frmbandtrend.h"
 #include "trend/ui/frmtrend.h"
@@ -28,8 +29,13 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QAction>
+#include <QMdiSubWindow>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace overviewtest;
 
@@ -416,6 +422,102 @@ TEST_F(QuickView, ACursorMovePaintsEveryTrendPixelThatChanged)
         }
     }
     EXPECT_GT(changed, 0) << "the cursor moved on the panes";
+}
+
+// Counts the layout requests and paints a widget receives.
+class LayoutAndPaints : public QObject
+{
+public:
+    explicit LayoutAndPaints(QWidget *w) { w->installEventFilter(this); }
+    int LayoutRequests = 0;
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        LayoutRequests += e->type() == QEvent::LayoutRequest;
+        Paints += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// The spectrum pane's tool bar gains its time-signal buttons on a date with a
+// time signal and loses them on the next. The tool bar stays across the top of
+// the pane with the plot below it; the pane's size hint follows the tool bar
+// (the frame takes it when the windows are cascaded) while its minimum stays;
+// and the frame around the pane neither works out its limits again nor is
+// repainted for it.
+TEST_F(QuickView, TheTimeSignalButtonsComeAndGoInsideTheSpectrumPane)
+{
+    for (int day : {1, 3}) {
+        MeasurementRecord t;
+        t.MeasDate = kFirstDate + day;
+        t.TransDate = t.MeasDate;
+        t.UnitCode = 2;
+        t.NoLines = 256;
+        t.BandWidth = 0.1f;
+        std::vector<float> samples(256);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = float(i % 32) / 8.0f - 2.0f;
+        t.SpecData = trendtest::FloatBlob(samples);
+        ASSERT_TRUE(IsWritten(SaveTimeSignalData(F.Db(), F.dirH.toInt(), t)));
+    }
+    frmQuickView *w = Load();
+    Reach(w, F.machine, Key('D', F.dirH));
+    frmSpectru *spectrum = w->SpectrumWindow();
+    auto *frame = qobject_cast<QMdiSubWindow *>(spectrum->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    auto *bar = spectrum->findChild<QToolBar *>(QStringLiteral("Toolbar1"));
+    ASSERT_NE(bar, nullptr);
+    QAction *timeSignal = nullptr;
+    for (QAction *a : bar->actions())
+        if (a->text() == QStringLiteral("Timesignal"))
+            timeSignal = a;
+    ASSERT_NE(timeSignal, nullptr);
+    frmTrend *trend = w->TrendWindow();
+    trend->lblVal_Click(0, 1);
+    QCoreApplication::processEvents();
+    const QSize minimum = spectrum->minimumSizeHint();
+    const QSize frameMinimum = frame->minimumSizeHint();
+    EXPECT_GT(minimum.width(), 0);
+    EXPECT_EQ(minimum.height(), bar->height());
+    // Counted from the second round on: the frame is told of the pane's
+    // minimum once, the first time the tool bar changes.
+    std::optional<LayoutAndPaints> frameEvents;
+    QSize withSignal, without;
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1)
+            frameEvents.emplace(frame);
+        for (int k = 1; k <= int(F.dataIds.size()); ++k) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", date " << k);
+            trend->lblVal_Click(0, k);
+            QCoreApplication::processEvents();
+            const bool signal = k == 2 || k == 4; // the days with a time signal
+            ASSERT_EQ(spectrum->SpectruID(), F.dataIds[size_t(k - 1)]);
+            EXPECT_EQ(timeSignal->isVisible(), signal);
+            EXPECT_EQ(bar->widgetForAction(timeSignal)->isVisible(), signal);
+            (signal ? withSignal : without) = spectrum->sizeHint();
+            EXPECT_EQ(bar->geometry(), QRect(0, 0, spectrum->width(), bar->sizeHint().height()));
+            EXPECT_EQ(spectrum->picSpectru()->geometry(),
+                      QRect(0, bar->height(), spectrum->width(), spectrum->height() - bar->height()));
+            EXPECT_EQ(spectrum->minimumSizeHint(), minimum);
+            EXPECT_EQ(frame->minimumSizeHint(), frameMinimum);
+            EXPECT_EQ(frame->sizeHint().width() - spectrum->sizeHint().width(),
+                      frame->width() - spectrum->width());
+        }
+    }
+    // The two buttons (time signal and sound) widen the hint.
+    EXPECT_GT(withSignal.width(), without.width());
+    EXPECT_EQ(withSignal.height(), without.height());
+    EXPECT_EQ(frameEvents->LayoutRequests, 0);
+    EXPECT_EQ(frameEvents->Paints, 0);
+
+    // A smaller frame keeps the tool bar across the top and the plot below it.
+    frame->resize(frame->width() - 120, frame->height() - 60);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->geometry(), QRect(0, 0, spectrum->width(), bar->sizeHint().height()));
+    EXPECT_EQ(spectrum->picSpectru()->geometry(),
+              QRect(0, bar->height(), spectrum->width(), spectrum->height() - bar->height()));
 }
 
 TEST_F(QuickView, TheIniPlotCombinationAppliesToTheFirstDirectionOnly)
