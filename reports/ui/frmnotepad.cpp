@@ -377,6 +377,10 @@ void frmNotePad::BuildControls()
     m_panels.insert(3, dateBox->Label());
     m_panels.value(3)->setFrameShape(QFrame::Panel);
     m_panels.value(3)->setFrameShadow(QFrame::Sunken);
+    // The date changes at every step of a trend's cursor: a label that fills
+    // its own background (the status bar's, plain) is painted again alone,
+    // without the status bar and the window beneath it.
+    m_panels.value(3)->setAutoFillBackground(true);
     button(4, "butNext", "go-next", QStyle::SP_ArrowRight);
     button(5, "butEOF", "go-last", QStyle::SP_MediaSkipForward);
     label(6, "butSep", 0);
