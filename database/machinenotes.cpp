@@ -218,6 +218,61 @@ DbResult<QByteArray> ReadMachineNotes(DbConnection &db, qint32 machineId, double
     return notes.isNull() ? QByteArray() : notes.toByteArray();
 }
 
+DbResult<ShownDayNote> ReadShownDayNote(DbConnection &db, qint32 machineId, double noteDate)
+{
+    ShownDayNote shown;
+    if (machineId == 0) {
+        shown.Notes = QByteArray("");
+        shown.Date = noteDate;
+        return shown;
+    }
+    static const QString newest = QStringLiteral(
+        "SELECT Notes, NoteDate, IsBalancing FROM NotePad WHERE MachineID = ? ORDER BY NoteDate DESC LIMIT 1");
+    static const QString ofDay =
+        QStringLiteral("SELECT Notes, NoteDate, IsBalancing FROM NotePad WHERE MachineID = ? AND NoteDate = ?");
+    // The right-hand part runs only when the day still has no row.
+    static const QString ofDayElseToday = ofDay + QStringLiteral(" UNION ALL ") + ofDay + QStringLiteral(" LIMIT 1");
+    // A file that could not be upgraded (opened read-only) may keep no
+    // balancing marks: its notes are read all the same.
+    const auto select = [&db](const QString &sql, const QVariantList &values) {
+        std::optional<DbRows> rows = MeasurementSelect(db, sql, values);
+        if (!rows && !db.TableColumns(QStringLiteral("NotePad")).contains(QStringLiteral("IsBalancing"),
+                                                                          Qt::CaseInsensitive)) {
+            QString without = sql;
+            rows = MeasurementSelect(db, without.replace(QStringLiteral("IsBalancing"), QStringLiteral("0")), values);
+        }
+        return rows;
+    };
+    std::optional<DbRows> rows;
+    double now = 0;
+    if (noteDate != 0) {
+        const double day = NoteDay(noteDate);
+        if (!std::isfinite(day))
+            return MissingRow(QStringLiteral("A note without a date cannot be read."));
+        rows = select(ofDay, {machineId, day});
+        if (rows && rows->IsEmpty()) {
+            now = NowSerial();
+            if (NoteDay(now) != day)
+                rows = select(ofDayElseToday, {machineId, day, machineId, NoteDay(now)});
+        }
+    } else {
+        rows = select(newest, {machineId});
+    }
+    if (!rows)
+        return FailureOf(db);
+    if (rows->IsEmpty()) {
+        shown.Notes = QByteArray(" ");
+        shown.Date = now != 0 ? now : NowSerial();
+        return shown;
+    }
+    const QVector<QVariant> &row = rows->rows[0];
+    shown.Date = NoteDay(row.value(1).toDouble());
+    const QVariant notes = row.value(0);
+    shown.Notes = notes.isNull() ? QByteArray() : notes.toByteArray();
+    shown.IsBalancing = row.value(2).toInt() > 0;
+    return shown;
+}
+
 WriteOutcome SaveDayNote(DbConnection &db, qint32 machineId, double &noteDate, const QByteArray &notes)
 {
     if (machineId == 0)

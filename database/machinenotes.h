@@ -42,6 +42,21 @@ DbResult<NoteDateList> ListNoteDates(DbConnection &db, qint32 machineId);
 // QByteArray. MachineID 0: an empty text, `noteDate` unchanged.
 DbResult<QByteArray> ReadMachineNotes(DbConnection &db, qint32 machineId, double &noteDate);
 
+// The note the notes window shows for `noteDate`'s day, with the found row's
+// balancing mark (IsBalancing above 0; false when no row is found): the day's
+// note as ReadMachineNotes gives it; for a day without a note, today's note
+// (Date := today); with no note for today either, " " and Date := now. With
+// `noteDate` 0 the newest note, else " " and now. What is shown is read by
+// one statement: a day found without its row is read again together with
+// today. MachineID 0: an empty text, Date = `noteDate`.
+struct ShownDayNote
+{
+    QByteArray Notes;
+    double Date = 0; // the row's day; a date serial of now when none was found
+    bool IsBalancing = false;
+};
+DbResult<ShownDayNote> ReadShownDayNote(DbConnection &db, qint32 machineId, double noteDate);
+
 // Replaces (or adds) the note of the machine and day. A new row for
 // `noteDate` 0 goes under today, and `noteDate` becomes now.
 // Refused for machine 0 or a date that is not a number; Failed when the

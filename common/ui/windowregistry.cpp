@@ -11,18 +11,26 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QSet>
 #include <QWidget>
 
 #include <algorithm>
 
 namespace {
 
-constexpr const char *kUnloadedProperty = "orvUnloaded";
-
 QList<QPointer<QWidget>> &Registry()
 {
     static QList<QPointer<QWidget>> registry;
     return registry;
+}
+
+// The windows UnloadWindow() closed that Qt has not deleted yet: a window
+// leaves the set when it is destroyed, so a later window at its address is
+// not taken for it. Mostly empty: the windows are asked on every cursor move.
+QSet<const QObject *> &Unloaded()
+{
+    static QSet<const QObject *> unloaded;
+    return unloaded;
 }
 
 } // namespace
@@ -45,6 +53,7 @@ QList<QWidget *> OpenWindows()
     QList<QWidget *> result;
     auto &registry = Registry();
     registry.removeAll(QPointer<QWidget>());
+    result.reserve(registry.size());
     for (const auto &entry : registry) {
         if (entry && !IsUnloaded(entry))
             result.append(entry.data());
@@ -64,7 +73,8 @@ QList<QWidget *> OpenWindowsOfKind(ChildWindowKind kind)
 
 bool IsUnloaded(const QWidget *window)
 {
-    return window != nullptr && window->property(kUnloadedProperty).toBool();
+    const QSet<const QObject *> &unloaded = Unloaded();
+    return window != nullptr && !unloaded.isEmpty() && unloaded.contains(window);
 }
 
 bool UnloadWindow(QWidget *window)
@@ -81,8 +91,10 @@ bool UnloadWindow(QWidget *window)
     outer->setAttribute(Qt::WA_DeleteOnClose, false);
     if (!outer->close())
         return false;
-    if (guard)
-        guard->setProperty(kUnloadedProperty, true);
+    if (guard && !IsUnloaded(guard)) {
+        Unloaded().insert(guard.data());
+        QObject::connect(guard.data(), &QObject::destroyed, [](QObject *gone) { Unloaded().remove(gone); });
+    }
     if (outerGuard)
         outerGuard->deleteLater();
     return true;

@@ -73,16 +73,40 @@ DbConnection &NotepadDb()
     return *CurrentDatabase.Connection;
 }
 
-// A serial's calendar day, counted without the time zone (a local date-time
-// asks the zone's rules for every date).
+// A day's texts in the user's short and long date formats.
+struct DayTexts
+{
+    QString Short, Long;
+};
+
+// The texts of a serial's calendar day, counted without the time zone (a
+// local date-time asks the zone's rules for every date). Each day is
+// formatted once for the locale: a trend's cursor steps over the same dates
+// again and again, and the window shows each date twice.
+DayTexts TextsOfDay(double serial)
+{
+    static QLocale formatted;
+    static QHash<qint64, DayTexts> texts;
+    if (const QLocale locale; locale != formatted || texts.size() >= 512) {
+        texts.clear();
+        formatted = locale;
+    }
+    const QDate date = SerialCalendarDate(serial);
+    auto found = texts.constFind(date.toJulianDay());
+    if (found == texts.constEnd())
+        found = texts.insert(date.toJulianDay(), DayTexts{formatted.toString(date, QLocale::ShortFormat),
+                                                          formatted.toString(date, QLocale::LongFormat)});
+    return *found;
+}
+
 QString ShortDate(double serial)
 {
-    return QLocale().toString(SerialCalendarDate(serial), QLocale::ShortFormat);
+    return TextsOfDay(serial).Short;
 }
 
 QString LongDate(double serial)
 {
-    return QLocale().toString(SerialCalendarDate(serial), QLocale::LongFormat);
+    return TextsOfDay(serial).Long;
 }
 
 // The box of the date panel: the panel's label fills it, and the box is as
@@ -214,6 +238,7 @@ struct EditorCommands
     QStringList keys;
     NoteEditorCommand run;
     QSet<QString> keySet; // the keys, for the look-ups of every state refresh
+    quint64 generation = 0; // counts the installations, for the windows' enabling tables
 };
 
 EditorCommands &InstalledEditorCommands()
@@ -233,7 +258,8 @@ bool CommandAvailable(const QString &key)
 
 void SetNoteEditorCommands(const QStringList &keys, NoteEditorCommand run)
 {
-    InstalledEditorCommands() = EditorCommands{keys, std::move(run), QSet<QString>(keys.begin(), keys.end())};
+    EditorCommands &installed = InstalledEditorCommands();
+    installed = EditorCommands{keys, std::move(run), QSet<QString>(keys.begin(), keys.end()), installed.generation + 1};
     if (frmNotePad::Exists())
         frmNotePad::Instance().EnableButtonsActiveBar();
 }
@@ -351,6 +377,10 @@ void frmNotePad::BuildControls()
     m_panels.insert(3, dateBox->Label());
     m_panels.value(3)->setFrameShape(QFrame::Panel);
     m_panels.value(3)->setFrameShadow(QFrame::Sunken);
+    // The date changes at every step of a trend's cursor: a label that fills
+    // its own background (the status bar's, plain) is painted again alone,
+    // without the status bar and the window beneath it.
+    m_panels.value(3)->setAutoFillBackground(true);
     button(4, "butNext", "go-next", QStyle::SP_ArrowRight);
     button(5, "butEOF", "go-last", QStyle::SP_MediaSkipForward);
     label(6, "butSep", 0);
@@ -361,6 +391,23 @@ void frmNotePad::BuildControls()
     label(11, "NUM", 0)->setText(QStringLiteral("NUM"));
     label(12, "panel12", 0);
     UpdateKeyPanels();
+
+    // The enabling table of EnableButtonsActiveBar.
+    const auto rule = [this](QAction *action, ControlNeed need) { m_controlRules.append({action, need, false}); };
+    for (const char *key : kToolKeys) {
+        const QByteArrayView k(key);
+        const ControlNeed need = k == "tlbSaveAs" || k == "tlbPrint" || k == "tlbPrintPreview" ? ControlNeed::Machine
+                                 : k == "tlbBalancing"                                       ? ControlNeed::Balancing
+                                                                                              : ControlNeed::Editing;
+        rule(m_tools.value(QString::fromLatin1(key)), need);
+    }
+    rule(m_menuItems.value(QStringLiteral("mnuOpen")), ControlNeed::Editing);
+    for (const char *name : {"mnuSaveAs", "mnuPrint", "mnuPrintPreview"})
+        rule(m_menuItems.value(QString::fromLatin1(name)), ControlNeed::Machine);
+    for (const char *name : {"mnuEdit", "mnuInsert", "mnuFormat"})
+        m_menuRules.append(MenuRule{m_menus.value(QString::fromLatin1(name)), {}, {}});
+    for (int i : {1, 2, 4, 5, 7})
+        m_stepButtons.append(PanelButton(i));
 }
 
 void frmNotePad::Load()
@@ -452,11 +499,16 @@ void frmNotePad::RefaceNotepad()
 {
     if (!NotepadShown)
         return;
-    // The note dates, the day's note and the balancing mark read under one
-    // lock of the file, given back before a warning lets events run.
-    if (m_nrMach != 0)
+    // Another machine's note dates, note and balancing mark are read under
+    // one lock of the file, given back before a warning lets events run. Of
+    // the same machine a reload reads one statement: the day's note with its
+    // balancing mark, or the balancing mark alone.
+    if (m_nrMach != 0 && m_nrMach != m_loadedMachId)
         m_reads.emplace(NotepadDb());
-    const auto release = qScopeGuard([this] { m_reads.reset(); });
+    const auto release = qScopeGuard([this] {
+        m_reads.reset();
+        m_readBalancing.reset();
+    });
     if (m_nrMach == 0) {
         m_captionTag = GetMessageText(QStringLiteral("Notepad"), 55);
         setWindowTitle(m_captionTag);
@@ -517,18 +569,18 @@ void frmNotePad::BlankAllNotes()
 
 void frmNotePad::LoadNoteOfDay()
 {
-    double date = m_noteDate;
-    DbResult<QByteArray> text = ReadMachineNotes(NotepadDb(), m_nrMach, date);
-    if (text && *text == QByteArray(" "))
-        text = ReadMachineNotes(NotepadDb(), m_nrMach, date); // a note stored for today is shown
-    if (!text) {
-        NotepadReadWarning(DbErrorText(text.Error()));
+    // A day without a note shows today's note.
+    const DbResult<ShownDayNote> shown = ReadShownDayNote(NotepadDb(), m_nrMach, m_noteDate);
+    if (!shown) {
+        NotepadReadWarning(DbErrorText(shown.Error()));
         return;
     }
-    m_noteDate = std::floor(date);
+    const QByteArray &text = shown->Notes;
+    m_noteDate = std::floor(shown->Date);
+    m_readBalancing = DayBalancing{m_nrMach, m_noteDate, shown->IsBalancing};
     // The box keeps a note it shows unedited when the day's stored note is the
     // same (days without a note of their own all show today's): only the day moves.
-    if (m_shownNote && !m_contentsChanged && *m_shownNote == *text) {
+    if (m_shownNote && !m_contentsChanged && *m_shownNote == text) {
         // A cursor already at the end with nothing selected stays; moving it
         // there again repaints the box for nothing.
         const QTextCursor cursor = m_notes->textCursor();
@@ -545,16 +597,16 @@ void frmNotePad::LoadNoteOfDay()
     m_contentsReady = false;
     QTextDocument *doc = m_notes->document();
     doc->clear();
-    if (IsRtf(*text))
-        ReadRtf(*doc, *text);
-    else if (!text->trimmed().isEmpty())
-        m_notes->setPlainText(QString::fromUtf8(*text));
+    if (IsRtf(text))
+        ReadRtf(*doc, text);
+    else if (!text.trimmed().isEmpty())
+        m_notes->setPlainText(QString::fromUtf8(text));
     m_notes->moveCursor(QTextCursor::End);
     m_contentsChanged = false;
     m_contentsReady = true;
     m_notes->setUpdatesEnabled(true);
     m_loadedNoteDate = m_noteDate;
-    m_shownNote = *text;
+    m_shownNote = text;
 }
 
 void frmNotePad::ShowSaveNotice()
@@ -688,12 +740,25 @@ void frmNotePad::RefreshNotepadState()
         return;
     // The date panel's tool tip is set only when it changes: setting it sends
     // the panel an event each time.
-    const QString tip = m_nrMach != 0 ? LongDate(m_noteDate) : QString();
-    Panel(3)->setText(m_nrMach != 0 ? ShortDate(m_noteDate) : GetMessageText(QStringLiteral("No data"), 265));
+    const DayTexts day = m_nrMach != 0 ? TextsOfDay(m_noteDate) : DayTexts();
+    const QString &tip = day.Long;
+    Panel(3)->setText(m_nrMach != 0 ? day.Short : GetMessageText(QStringLiteral("No data"), 265));
     if (Panel(3)->toolTip() != tip)
         Panel(3)->setToolTip(tip);
     EnableButtonsActiveBar();
     UpdateKeyPanels();
+}
+
+void frmNotePad::SettleControlRules()
+{
+    const quint64 generation = InstalledEditorCommands().generation;
+    if (m_rulesGeneration == generation)
+        return;
+    m_rulesGeneration = generation;
+    for (ControlRule &r : m_controlRules)
+        r.Available = CommandAvailable(r.Action->objectName());
+    for (MenuRule &r : m_menuRules)
+        r.Items.clear(); // settled at their next refresh
 }
 
 void frmNotePad::EnableButtonsActiveBar()
@@ -701,46 +766,44 @@ void frmNotePad::EnableButtonsActiveBar()
     const bool m = m_nrMach != 0;
     const bool a = m_allNotesView;
     if (!GraphViewActive && m) {
-        const DbResult<bool> balancing = HasBalancingRecord(NotepadDb(), m_nrMach, m_noteDate);
-        m_isBalancing = balancing.ValueOr(false);
+        // The reload that read the day's note read its balancing mark with it.
+        if (m_readBalancing && m_readBalancing->MachineID == m_nrMach && m_readBalancing->Day == NoteDay(m_noteDate)) {
+            m_isBalancing = m_readBalancing->IsBalancing;
+        } else {
+            const DbResult<bool> balancing = HasBalancingRecord(NotepadDb(), m_nrMach, m_noteDate);
+            m_isBalancing = balancing.ValueOr(false);
+        }
     } else if (!GraphViewActive) {
         m_isBalancing = false;
     }
     const bool editing = !GraphViewActive && m && !a;
-    // The table of when each control is on, for the controls with a command.
-    const auto set = [this](const char *key, bool on) {
-        if (QAction *t = m_tools.value(QString::fromLatin1(key)))
-            t->setEnabled(on && CommandAvailable(QString::fromLatin1(key)));
-    };
-    const auto setItem = [this](const char *name, bool on) {
-        if (QAction *i = m_menuItems.value(QString::fromLatin1(name)))
-            i->setEnabled(on && CommandAvailable(QString::fromLatin1(name)));
-    };
-    set("tlbOpen", editing);
-    setItem("mnuOpen", editing);
-    for (const char *k : {"tlbSaveAs", "tlbPrint", "tlbPrintPreview"})
-        set(k, m);
-    for (const char *k : {"mnuSaveAs", "mnuPrint", "mnuPrintPreview"})
-        setItem(k, m);
-    for (const char *k : {"tlbUndo", "tlbRedo", "tlbCut", "tlbCopy", "tlbPaste", "tlbDate", "tlbTime", "tlbPicture",
-                          "tlbBold", "tlbItalic", "tlbUnderline", "tlbColor", "tlbLeft", "tlbCenter", "tlbRight",
-                          "tlbBullets", "tlbSaveContents"})
-        set(k, editing);
-    // The balancing report needs the balancing-report printer.
-    set("tlbBalancing", editing && m_isBalancing && HasService<BalancingReportPrinter>());
+    // The table of when each control is on, for the controls with a command
+    // (the balancing report needs the balancing-report printer).
+    const bool balancing = editing && m_isBalancing && HasService<BalancingReportPrinter>();
+    SettleControlRules();
+    for (const ControlRule &r : m_controlRules) {
+        const bool on = r.Need == ControlNeed::Editing ? editing : r.Need == ControlNeed::Machine ? m : balancing;
+        r.Action->setEnabled(on && r.Available);
+    }
     if (GraphViewActive)
         m_menus.value(QStringLiteral("mnuFile"))->setEnabled(true);
-    for (const char *k : {"mnuEdit", "mnuInsert", "mnuFormat"}) {
-        QMenu *m = m_menus.value(QString::fromLatin1(k));
-        bool any = false;
-        for (QAction *a : m->actions()) {
-            a->setEnabled(editing && CommandAvailable(a->objectName()));
-            any = any || a->isEnabled();
+    for (MenuRule &r : m_menuRules) {
+        const QList<QAction *> items = r.Menu->actions();
+        if (items != r.Items) {
+            r.Items = items;
+            r.Available.resize(items.size());
+            for (qsizetype i = 0; i < items.size(); ++i)
+                r.Available[i] = CommandAvailable(items[i]->objectName());
         }
-        m->setEnabled(any);
+        bool any = false;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            items[i]->setEnabled(editing && r.Available[i]);
+            any = any || items[i]->isEnabled();
+        }
+        r.Menu->setEnabled(any);
     }
-    for (int i : {1, 2, 4, 5, 7})
-        PanelButton(i)->setVisible(m);
+    for (QToolButton *b : m_stepButtons)
+        b->setVisible(m);
 }
 
 void frmNotePad::UpdateKeyPanels()

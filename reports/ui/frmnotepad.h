@@ -96,6 +96,7 @@ protected:
 
 private:
     void BuildControls();
+    void SettleControlRules();
     void LoadNoteOfDay();
     void BlankAllNotes();
     void GotoNoteInAllNotes();
@@ -118,7 +119,8 @@ private:
     double m_loadedNoteDate = 0;
     // The stored note the box shows as it was read; none once the box changed.
     std::optional<QByteArray> m_shownNote;
-    // A reload's reads under one lock of the file (none outside a reload).
+    // A reload's reads of another machine under one lock of the file (none
+    // outside such a reload).
     std::optional<ReadSnapshot> m_reads;
     QVector<double> m_noteDateList;
     int m_noteDateIndex = 0;
@@ -134,6 +136,36 @@ private:
     QHash<QString, QAction *> m_menuItems;
     QHash<int, QToolButton *> m_panelButtons;
     QHash<int, QLabel *> m_panels;
+
+    // The enabling table of EnableButtonsActiveBar: each tool and File menu
+    // item with the state it needs, and the items of the Edit, Insert and
+    // Format menus; whether each has its command installed is settled again
+    // when the installed commands (or a menu's items) change.
+    enum class ControlNeed : quint8 { Editing, Machine, Balancing };
+    struct ControlRule
+    {
+        QAction *Action;
+        ControlNeed Need;
+        bool Available;
+    };
+    struct MenuRule
+    {
+        QMenu *Menu;
+        QList<QAction *> Items;
+        QVector<bool> Available;
+    };
+    QVector<ControlRule> m_controlRules;
+    QVector<MenuRule> m_menuRules;
+    quint64 m_rulesGeneration = ~quint64(0);
+    QVector<QToolButton *> m_stepButtons; // the status bar's step and view buttons
+    // The balancing mark of the day whose note the running reload read.
+    struct DayBalancing
+    {
+        qint32 MachineID;
+        double Day;
+        bool IsBalancing;
+    };
+    std::optional<DayBalancing> m_readBalancing;
 };
 
 // The rich-text editing, file, print and balancing-report commands of the

@@ -214,6 +214,78 @@ TEST_F(MachineNotes, ReadListSaveAndEnsure)
     EXPECT_EQ(RtfToPlainText(Note(today)), QStringLiteral("today"));
 }
 
+// The note the notes window shows for a day, with the balancing mark of the
+// row it comes from; the rows are put in as another program would.
+TEST_F(MachineNotes, TheNoteShownForADayAndItsBalancingMark)
+{
+    const double today = std::floor(DateTimeToSerial(QDateTime::currentDateTime()));
+    struct Row
+    {
+        double day;
+        QVariant notes;
+        int balancing;
+    } rows[] = {
+        {44986, QByteArray("one"), 1},
+        {44990, QByteArray("five"), 0},
+        {44995, QVariant(QMetaType(QMetaType::QByteArray)), 2},
+        {today, QByteArray("today's"), 1},
+    };
+    for (const Row &r : rows)
+        ASSERT_TRUE(db.Insert(QStringLiteral("NotePad"), {{QStringLiteral("MachineID"), machine},
+                                                          {QStringLiteral("NoteDate"), r.day},
+                                                          {QStringLiteral("Notes"), r.notes},
+                                                          {QStringLiteral("IsBalancing"), r.balancing}}));
+    struct Case
+    {
+        const char *name;
+        qint32 machine;
+        double asked;
+        const char *notes; // nullptr: a null note
+        double date;       // -1: now
+        bool balancing;
+    };
+    const auto check = [&](const Case &c) {
+        SCOPED_TRACE(c.name);
+        const DbResult<ShownDayNote> shown = ReadShownDayNote(db, c.machine, c.asked);
+        ASSERT_TRUE(shown.HasValue()) << DbErrorText(shown.Error()).toStdString();
+        if (c.notes == nullptr)
+            EXPECT_TRUE(shown->Notes.isNull());
+        else
+            EXPECT_EQ(shown->Notes, QByteArray(c.notes));
+        if (c.date < 0)
+            EXPECT_NEAR(shown->Date, DateTimeToSerial(QDateTime::currentDateTime()), 0.01);
+        else
+            EXPECT_EQ(shown->Date, c.date);
+        EXPECT_EQ(shown->IsBalancing, c.balancing);
+    };
+    const Case withToday[] = {
+        {"a day with its note, at a time of day", machine, 44986.7, "one", 44986, true},
+        {"a day with its note, no balancing", machine, 44990, "five", 44990, false},
+        {"a day stored without a note", machine, 44995.2, nullptr, 44995, true},
+        {"a day without a note shows today's", machine, 44988, "today's", today, true},
+        {"today", machine, today + 0.5, "today's", today, true},
+        {"no day: the newest", machine, 0, "today's", today, true},
+        {"no machine", 0, 44986, "", 44986, false},
+    };
+    for (const Case &c : withToday)
+        check(c);
+    ASSERT_TRUE(db.Execute(QStringLiteral("DELETE FROM NotePad WHERE NoteDate = ?"), {today}));
+    const Case withoutToday[] = {
+        {"a day without a note, none today", machine, 44988, " ", -1, false},
+        {"today without a note", machine, today, " ", -1, false},
+        {"no day: the newest", machine, 0, nullptr, 44995, true},
+        {"a machine without notes", machine + 1, 0, " ", -1, false},
+    };
+    for (const Case &c : withoutToday)
+        check(c);
+    EXPECT_FALSE(ReadShownDayNote(db, machine, std::nan("")).HasValue());
+
+    // A file that keeps no balancing marks (never upgraded) still shows its notes.
+    ASSERT_TRUE(db.Execute(QStringLiteral("ALTER TABLE NotePad DROP COLUMN IsBalancing")));
+    check({"a file without balancing marks", machine, 44986, "one", 44986, false});
+    check({"the same, a day without a note", machine, 44988, " ", -1, false});
+}
+
 TEST_F(MachineNotes, DecimalCommaLocaleKeepsTheDayKey)
 {
     const QLocale previous;

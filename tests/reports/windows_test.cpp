@@ -347,6 +347,14 @@ TEST(PrinterSettings, PaperCodesAndNoPrinter)
 
 namespace {
 
+// A balancing-report printer that prints nothing: the balancing tool needs one.
+struct BalancingPrinter : BalancingReportPrinter
+{
+    bool ParseBalancingFile(const QByteArray &, QString *) override { return true; }
+    void PrintBalancingReport(ReportDocument &, const QTextDocument &, double, const BalancingReportSections &) override {}
+    void PrintBalancingReportError(ReportDocument &, const QTextDocument &, const QString &, double) override {}
+};
+
 // The notes window on a measurement database with machines A (notes on 1 and
 // 5 May 2023) and B (one note).
 class NotesWindow : public ::testing::Test
@@ -602,16 +610,11 @@ TEST_F(NotesWindow, BothViewsAndTheEnablingTable)
         keys << QString::fromLatin1(key);
     SetNoteEditorCommands(keys, [](frmNotePad &, const QString &) {});
     // The balancing report also needs its printer.
-    struct Printer : BalancingReportPrinter
-    {
-        bool ParseBalancingFile(const QByteArray &, QString *) override { return true; }
-        void PrintBalancingReport(ReportDocument &, const QTextDocument &, double, const BalancingReportSections &) override {}
-        void PrintBalancingReportError(ReportDocument &, const QTextDocument &, const QString &, double) override {}
-    } printer;
+    BalancingPrinter printer;
     ProvideService<BalancingReportPrinter>(&printer);
     struct Uninstall
     {
-        Printer *printer;
+        BalancingPrinter *printer;
         ~Uninstall()
         {
             SetNoteEditorCommands({}, {});
@@ -669,6 +672,70 @@ TEST_F(NotesWindow, BothViewsAndTheEnablingTable)
     EXPECT_TRUE(window->Menu(QStringLiteral("mnuFile"))->isEnabled());
     EXPECT_FALSE(window->Tool(QStringLiteral("tlbBalancing"))->isEnabled());
     EXPECT_TRUE(window->IsBalancing());
+}
+
+// Each day of a machine shows the balancing mark of the row its note comes
+// from, also one another program stored or withdrew just before, and its date
+// in the user's formats of the moment.
+TEST_F(NotesWindow, EachDayShowsItsOwnBalancingMarkAndDate)
+{
+    SetNoteEditorCommands({QStringLiteral("tlbBalancing")}, [](frmNotePad &, const QString &) {});
+    BalancingPrinter printer;
+    ProvideService<BalancingReportPrinter>(&printer);
+    const QLocale locale;
+    struct Uninstall
+    {
+        BalancingPrinter *printer;
+        QLocale locale;
+        ~Uninstall()
+        {
+            SetNoteEditorCommands({}, {});
+            WithdrawService<BalancingReportPrinter>(printer);
+            QLocale::setDefault(locale);
+        }
+    } uninstall{&printer, locale};
+    DbConnection other;
+    ASSERT_TRUE(other.OpenSqlite(db().FilePath()));
+    const auto mark = [&other, this](double day, int value) {
+        ASSERT_TRUE(other.Execute(QStringLiteral("UPDATE NotePad SET IsBalancing = ? WHERE MachineID = ? AND NoteDate = ?"),
+                                  {value, a, day}));
+    };
+    mark(may1, 1);
+    const QDate first(2023, 5, 1), fifth(2023, 5, 5), today = QDate::currentDate();
+    struct Step
+    {
+        const char *name;
+        std::function<void()> run;
+        QDate day;
+        bool balancing;
+    } steps[] = {
+        {"a machine goes to its newest day", [&] { SyncMachineWindows(a, may3); }, fifth, false},
+        {"a day with a balancing record", [&] { SyncMachineWindows(a, may1 + 0.5); }, first, true},
+        {"a day without a note shows today's", [&] { SyncMachineWindows(a, may3); }, today, false},
+        {"a record stored elsewhere", [&] { mark(may5, 1); SyncMachineWindows(a, may5); }, fifth, true},
+        {"a record withdrawn elsewhere", [&] { mark(may1, 0); SyncMachineWindows(a, may1); }, first, false},
+        {"the same day, stored again", [&] { mark(may1, 1); SyncMachineWindows(a, may1); }, first, true},
+        {"the last note day", [&] { window->GotoEOF(); }, fifth, true},
+        {"the first, withdrawn again", [&] { mark(may1, 0); window->GotoBOF(); }, first, false},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.name);
+        s.run();
+        EXPECT_EQ(window->NoteDate(), double(QDate(1899, 12, 30).daysTo(s.day)));
+        EXPECT_EQ(window->IsBalancing(), s.balancing);
+        EXPECT_EQ(window->Tool(QStringLiteral("tlbBalancing"))->isEnabled(), s.balancing);
+        EXPECT_EQ(window->Panel(3)->text(), QLocale().toString(s.day, QLocale::ShortFormat));
+        EXPECT_EQ(window->Panel(3)->toolTip(), QLocale().toString(s.day, QLocale::LongFormat));
+        EXPECT_FALSE(db().InTransaction());
+    }
+
+    // Another locale: the dates shown before are written in its formats.
+    const QLocale german(QLocale::German, QLocale::Germany);
+    ASSERT_NE(german.toString(fifth, QLocale::LongFormat), locale.toString(fifth, QLocale::LongFormat));
+    QLocale::setDefault(german);
+    SyncMachineWindows(a, may5);
+    EXPECT_EQ(window->Panel(3)->text(), german.toString(fifth, QLocale::ShortFormat));
+    EXPECT_EQ(window->Panel(3)->toolTip(), german.toString(fifth, QLocale::LongFormat));
 }
 
 TEST_F(NotesWindow, ClosingStoresTheNoteAndThePosition)
