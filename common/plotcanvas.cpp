@@ -214,20 +214,6 @@ double PlotCanvas::ScaleY(double height, int fromMode, int toMode) const
     return height / from * to;
 }
 
-double PlotCanvas::toPixelX(double x) const
-{
-    if (m_width == 0.0)
-        return 0.0;
-    return (x - m_left) * m_logical.width() / m_width;
-}
-
-double PlotCanvas::toPixelY(double y) const
-{
-    if (m_height == 0.0)
-        return 0.0;
-    return (y - m_top) * m_logical.height() / m_height;
-}
-
 double PlotCanvas::fromPixelX(double px) const
 {
     if (m_logical.width() <= 0)
