@@ -583,11 +583,13 @@ int LineCurve(Frame &f, const CurveSource &curve, double x0, double y0, quint32 
     const SpectrumLineArray &lines = *curve.Lines;
     const double size = double(lines.size());
     const float start = f.r.Start, end = f.r.End, spacing = curve.Spacing, hzPerX = g.HzPerX;
-    thread_local std::vector<float> frequencies, amplitudes;
-    thread_local std::vector<double> xs;
-    frequencies.clear();
-    amplitudes.clear();
-    xs.clear();
+    const double expected = double(end - start) / double(spacing) + 2;
+    const size_t room = expected > 0 && expected < size ? size_t(expected) : size_t(size);
+    std::vector<float> frequencies, amplitudes;
+    std::vector<double> xs;
+    frequencies.reserve(room);
+    amplitudes.reserve(room);
+    xs.reserve(room);
     float fr = start;
     for (;;) {
         fr += spacing;
