@@ -48,16 +48,7 @@ public:
     }
 
 private:
-    // qint64(std::floor(pixel)), inline below 2^52 (a library call a vertex
-    // costs more than the rest of its column test).
-    qint64 column(double x) const
-    {
-        const double px = m_c.toPixelX(x);
-        if (!(std::fabs(px) < 4503599627370496.0))
-            return qint64(std::floor(px));
-        const qint64 towardZero = qint64(px);
-        return double(towardZero) > px ? towardZero - 1 : towardZero;
-    }
+    qint64 column(double x) const { return qint64(std::floor(m_c.toPixelX(x))); }
     void flush()
     {
         if (m_max > m_min) {

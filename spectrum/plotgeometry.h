@@ -13,27 +13,13 @@
 // stays finite: axes of 0 (no drawing yet) map to the left or bottom edge of the
 // plot area.
 
-// std::nearbyint in the default rounding mode (to nearest, halves to even),
-// worked out inline: the curves round three values a line, and on the base
-// instruction set each library call costs more than the rounding itself.
-// Above 2^52 every double is whole; adding 2^52 to a smaller magnitude leaves
-// no bits below the units, so the sum is rounded as nearbyint rounds.
-inline double RoundHalfEven(double value)
-{
-    constexpr double Whole = 4503599627370496.0; // 2^52
-    const double magnitude = std::fabs(value);
-    if (!(magnitude < Whole))
-        return value; // whole already, infinite or NaN
-    return std::copysign((magnitude + Whole) - Whole, value);
-}
-
 // Nearest whole number, halves to even, as a 32-bit integer (saturating; NaN 0).
 // Inline: the curves round two values a line.
 inline qint32 Nearest(double value)
 {
     if (std::isnan(value))
         return 0;
-    const double r = RoundHalfEven(value);
+    const double r = std::nearbyint(value);
     if (r >= double(std::numeric_limits<qint32>::max()))
         return std::numeric_limits<qint32>::max();
     if (r <= double(std::numeric_limits<qint32>::min()))

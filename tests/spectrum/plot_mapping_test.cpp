@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <iomanip>
 #include <limits>
 
@@ -44,49 +43,35 @@ WindowParts Mapped()
     return s;
 }
 
-// The curves' rounding: halves to even, signs and zeros kept, whole numbers
-// beyond 2^52 and values that are no numbers left as they are, as
-// std::nearbyint gives them; Nearest saturates to 32 bits and gives 0 for NaN.
-TEST(PlotMapping, RoundingHalvesToEvenAsTheLibraryDoes)
+// Nearest: halves to even, saturating at 32 bits, 0 for NaN.
+TEST(PlotMapping, NearestHalvesToEvenAndSaturates)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
     struct Case
     {
-        double value, rounded;
+        double value;
         qint32 nearest;
     };
     const Case cases[] = {
-        {0.5, 0, 0},
-        {1.5, 2, 2},
-        {2.5, 2, 2},
-        {-0.5, -0.0, 0},
-        {-1.5, -2, -2},
-        {-2.5, -2, -2},
-        {0.49999999999999994, 0, 0}, // the largest double below one half
-        {-0.3, -0.0, 0},
-        {-0.0, -0.0, 0},
-        {1234.5000000001, 1235, 1235},
-        {4503599627370495.5, 4503599627370496.0, std::numeric_limits<qint32>::max()},
-        {4503599627370497.0, 4503599627370497.0, std::numeric_limits<qint32>::max()},
-        {9007199254740993.0, 9007199254740993.0, std::numeric_limits<qint32>::max()},
-        {2147483647.5, 2147483648.0, std::numeric_limits<qint32>::max()},
-        {-2147483648.5, -2147483648.0, std::numeric_limits<qint32>::min()},
-        {-1e300, -1e300, std::numeric_limits<qint32>::min()},
-        {inf, inf, std::numeric_limits<qint32>::max()},
-        {-inf, -inf, std::numeric_limits<qint32>::min()},
-        {nan, nan, 0},
+        {0.5, 0},
+        {1.5, 2},
+        {2.5, 2},
+        {-0.5, 0},
+        {-1.5, -2},
+        {-2.5, -2},
+        {0.49999999999999994, 0}, // the largest double below one half
+        {1234.5000000001, 1235},
+        {2147483646.5, 2147483646},
+        {2147483647.5, std::numeric_limits<qint32>::max()},
+        {-2147483648.5, std::numeric_limits<qint32>::min()},
+        {4503599627370497.0, std::numeric_limits<qint32>::max()},
+        {-1e300, std::numeric_limits<qint32>::min()},
+        {inf, std::numeric_limits<qint32>::max()},
+        {-inf, std::numeric_limits<qint32>::min()},
+        {nan, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << std::setprecision(17) << c.value);
-        const double r = RoundHalfEven(c.value);
-        if (std::isnan(c.rounded)) {
-            EXPECT_TRUE(std::isnan(r));
-        } else {
-            EXPECT_EQ(r, c.rounded);
-            EXPECT_EQ(std::signbit(r), std::signbit(c.rounded));
-        }
-        const double library = std::nearbyint(c.value);
-        EXPECT_EQ(std::memcmp(&r, &library, sizeof r), 0);
         EXPECT_EQ(Nearest(c.value), c.nearest);
     }
 }
