@@ -565,7 +565,7 @@ bool PlotCanvasPaintKeptInk(QImage &image, PlotCanvasFontTables &tables, const Q
 {
     constexpr int Pad = 16;
     const double wholeX = std::floor(at.x()), wholeY = std::floor(at.y());
-    if (!(wholeX >= Pad && wholeY >= Pad && wholeX < image.width() && wholeY < image.height()))
+    if (!(wholeX >= 0 && wholeY >= 0 && wholeX < image.width() && wholeY < image.height()))
         return false;
     const int x0 = int(wholeX), y0 = int(wholeY);
     const quint32 back = reinterpret_cast<const quint32 *>(image.constScanLine(y0))[x0];
@@ -576,12 +576,15 @@ bool PlotCanvasPaintKeptInk(QImage &image, PlotCanvasFontTables &tables, const Q
         if (tables.Inks.size() >= 128)
             tables.Inks.clear();
         PlotCanvasFontTables::Ink ink;
-        const QSize size(int(std::ceil(text.size().width())) + 2 * Pad, int(std::ceil(tables.Height)) + 2 * Pad);
+        // The trial place's whole part is at most the line's own, so that
+        // adding the fraction to it loses none of its bits.
+        const int padX = int(std::min<double>(Pad, wholeX)), padY = int(std::min<double>(Pad, wholeY));
+        const QSize size(int(std::ceil(text.size().width())) + padX + Pad, int(std::ceil(tables.Height)) + padY + Pad);
         const quint32 inverse = back ^ 0x00FFFFFFu;
         QImage over(size, image.format()), overInverse(size, image.format());
         over.fill(back);
         overInverse.fill(inverse);
-        const QPointF trial(Pad + key.FractionX, Pad + key.FractionY);
+        const QPointF trial(padX + key.FractionX, padY + key.FractionY);
         for (QImage *trialImage : {&over, &overInverse}) {
             QPainter p(trialImage);
             p.setRenderHint(QPainter::Antialiasing, false);
@@ -607,7 +610,7 @@ bool PlotCanvasPaintKeptInk(QImage &image, PlotCanvasFontTables &tables, const Q
             ink.Usable = true; // no ink at all
         } else if (left > 0 && top > 0 && right < size.width() - 1 && bottom < size.height() - 1) {
             ink.Usable = true;
-            ink.Offset = QPoint(left - Pad, top - Pad);
+            ink.Offset = QPoint(left - padX, top - padY);
             ink.Pixels = over.copy(left, top, right - left + 1, bottom - top + 1);
         }
         found = tables.Inks.insert(key, std::move(ink));
