@@ -1,5 +1,6 @@
 #include "common/plotcanvas.h"
 
+#include <QColorSpace>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QGuiApplication>
@@ -9,6 +10,7 @@
 #include <QStaticText>
 #include <QTransform>
 #include <cmath>
+#include <cstring>
 
 QColor OleColorToQColor(quint32 color)
 {
@@ -212,20 +214,6 @@ double PlotCanvas::ScaleY(double height, int fromMode, int toMode) const
     if (from == 0.0)
         return 0.0;
     return height / from * to;
-}
-
-double PlotCanvas::toPixelX(double x) const
-{
-    if (m_width == 0.0)
-        return 0.0;
-    return (x - m_left) * m_logical.width() / m_width;
-}
-
-double PlotCanvas::toPixelY(double y) const
-{
-    if (m_height == 0.0)
-        return 0.0;
-    return (y - m_top) * m_logical.height() / m_height;
 }
 
 double PlotCanvas::fromPixelX(double px) const
@@ -501,7 +489,34 @@ struct PlotCanvasFontTables
     // drawing its glyphs. On the raster engine without scaling the glyphs land
     // on the same pixels as QPainter::drawText's.
     QHash<QString, QStaticText> Lines;
+    // The pixels a line's glyphs gave over a plain background, by the line,
+    // its colour, the background pixel and where in its pixel the line starts
+    // (see PlotCanvasPaintKeptInk).
+    struct InkKey
+    {
+        QString Line;
+        quint32 Colour = 0, Back = 0;
+        double FractionX = 0, FractionY = 0;
+        int Format = 0;
+        bool operator==(const InkKey &o) const
+        {
+            return Line == o.Line && Colour == o.Colour && Back == o.Back && FractionX == o.FractionX
+                   && FractionY == o.FractionY && Format == o.Format;
+        }
+    };
+    struct Ink
+    {
+        bool Usable = false; // false: the glyphs reached the edge of the trial picture
+        QPoint Offset;       // top-left of the inked pixels from the line's whole pixel
+        QImage Pixels;       // the inked rectangle over the background (null: no ink)
+    };
+    QHash<InkKey, Ink> Inks;
 };
+
+size_t qHash(const PlotCanvasFontTables::InkKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.Line, k.Colour, k.Back, k.FractionX, k.FractionY, k.Format);
+}
 
 namespace {
 
@@ -532,6 +547,95 @@ const QStaticText &PlotCanvasStaticLine(PlotCanvasFontTables &tables, const QFon
         text.prepare(QTransform(), font);
         return text;
     });
+}
+
+// Draws `text` at `at` on `image` from the pixels the same line gave before,
+// when that gives the very pixels the raster engine's glyph drawing would.
+// The glyphs are blended pixel by pixel, each result depending only on the
+// pixel under it, the coverage and the colour; so over a background of one
+// pixel value a line gives the same pixels wherever it stands, as long as it
+// starts at the same place inside its pixel. The first time a line is met it
+// is drawn twice on a small picture (over the background and over its
+// inverse) to learn which pixels it inks, at the same fraction of a pixel:
+// the whole-pixel shift is exact (a smaller magnitude keeps every bit of the
+// fraction). The kept pixels stand in only where every pixel they cover is
+// the background; false: the caller draws the line itself.
+bool PlotCanvasPaintKeptInk(QImage &image, PlotCanvasFontTables &tables, const QFont &font, const QColor &colour,
+                            const QString &line, const QPointF &at, const QStaticText &text)
+{
+    constexpr int Pad = 16;
+    const double wholeX = std::floor(at.x()), wholeY = std::floor(at.y());
+    if (!(wholeX >= 0 && wholeY >= 0 && wholeX < image.width() && wholeY < image.height()))
+        return false;
+    const int x0 = int(wholeX), y0 = int(wholeY);
+    const quint32 back = reinterpret_cast<const quint32 *>(image.constScanLine(y0))[x0];
+    PlotCanvasFontTables::InkKey key{line, quint32(colour.rgba()), back, at.x() - wholeX, at.y() - wholeY,
+                                     int(image.format())};
+    auto found = tables.Inks.constFind(key);
+    if (found == tables.Inks.constEnd()) {
+        if (tables.Inks.size() >= 128)
+            tables.Inks.clear();
+        PlotCanvasFontTables::Ink ink;
+        // The trial place's whole part is at most the line's own, so that
+        // adding the fraction to it loses none of its bits.
+        const int padX = int(std::min<double>(Pad, wholeX)), padY = int(std::min<double>(Pad, wholeY));
+        const QSize size(int(std::ceil(text.size().width())) + padX + Pad, int(std::ceil(tables.Height)) + padY + Pad);
+        const quint32 inverse = back ^ 0x00FFFFFFu;
+        QImage over(size, image.format()), overInverse(size, image.format());
+        over.fill(back);
+        overInverse.fill(inverse);
+        const QPointF trial(padX + key.FractionX, padY + key.FractionY);
+        for (QImage *trialImage : {&over, &overInverse}) {
+            QPainter p(trialImage);
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.setRenderHint(QPainter::TextAntialiasing, true);
+            p.setFont(font);
+            p.setPen(colour);
+            p.drawStaticText(trial, text);
+        }
+        int left = size.width(), top = size.height(), right = -1, bottom = -1;
+        for (int y = 0; y < size.height(); ++y) {
+            const quint32 *a = reinterpret_cast<const quint32 *>(over.constScanLine(y));
+            const quint32 *b = reinterpret_cast<const quint32 *>(overInverse.constScanLine(y));
+            for (int x = 0; x < size.width(); ++x) {
+                if (a[x] != back || b[x] != inverse) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        if (right < 0) {
+            ink.Usable = true; // no ink at all
+        } else if (left > 0 && top > 0 && right < size.width() - 1 && bottom < size.height() - 1) {
+            ink.Usable = true;
+            ink.Offset = QPoint(left - padX, top - padY);
+            ink.Pixels = over.copy(left, top, right - left + 1, bottom - top + 1);
+        }
+        found = tables.Inks.insert(key, std::move(ink));
+    }
+    const PlotCanvasFontTables::Ink &ink = *found;
+    if (!ink.Usable)
+        return false;
+    if (ink.Pixels.isNull())
+        return true;
+    const QRect place(QPoint(x0, y0) + ink.Offset, ink.Pixels.size());
+    if (!image.rect().contains(place))
+        return false;
+    const size_t rowBytes = size_t(place.width()) * sizeof(quint32);
+    for (int y = place.top(); y <= place.bottom(); ++y) {
+        const quint32 *row = reinterpret_cast<const quint32 *>(image.constScanLine(y)) + place.left();
+        for (int x = 0; x < place.width(); ++x)
+            if (row[x] != back)
+                return false;
+    }
+    // Into the very pixels the painter draws on (scanLine() could detach a
+    // shared picture from them).
+    for (int y = 0; y < place.height(); ++y)
+        std::memcpy(const_cast<uchar *>(image.constScanLine(place.top() + y)) + size_t(place.left()) * sizeof(quint32),
+                    ink.Pixels.constScanLine(y), rowBytes);
+    return true;
 }
 
 } // namespace
@@ -598,12 +702,27 @@ void PlotCanvas::Print(const QString &text, bool newLine)
         const bool keptGlyphs = DrawMode == CopyPen && m_painter->paintEngine() != nullptr
             && m_painter->paintEngine()->type() == QPaintEngine::Raster
             && m_painter->deviceTransform().type() <= QTransform::TxTranslate;
+        // A picture of the canvas's own, in its pixels, that nothing clips
+        // but the canvas: a line's pixels may come from the ones kept.
+        QImage *whole = nullptr;
+        if (keptGlyphs && m_owned && m_painter->device()->devType() == QInternal::Image
+            && m_painter->deviceTransform().type() == QTransform::TxNone && m_painter->opacity() == 1.0) {
+            auto *image = static_cast<QImage *>(m_painter->device());
+            const QRectF all(0, 0, image->width(), image->height());
+            if (image->depth() == 32 && !image->colorSpace().isValid() && m_target == all && m_logical == all.size()
+                && m_painter->compositionMode() == QPainter::CompositionMode_SourceOver)
+                whole = image;
+        }
         double y = at.y() + tables.Ascent;
         for (const QString &line : lines) {
-            if (keptGlyphs)
-                m_painter->drawStaticText(QPointF(at.x(), y - tables.Ascent), PlotCanvasStaticLine(tables, f, line));
-            else
+            if (keptGlyphs) {
+                const QPointF place(at.x(), y - tables.Ascent);
+                const QStaticText &glyphs = PlotCanvasStaticLine(tables, f, line);
+                if (whole == nullptr || !PlotCanvasPaintKeptInk(*whole, tables, f, m_painter->pen().color(), line, place, glyphs))
+                    m_painter->drawStaticText(place, glyphs);
+            } else {
                 m_painter->drawText(QPointF(at.x(), y), line);
+            }
             y += tables.Height;
         }
     }

@@ -94,8 +94,9 @@ public:
 
     // Scale units <-> box pixels (not rounded). A box without width or height
     // maps everything to pixel 0 and pixel 0 back to ScaleLeft/ScaleTop.
-    double toPixelX(double x) const;
-    double toPixelY(double y) const;
+    // Inline: the curves map every stroke's ends.
+    double toPixelX(double x) const { return m_width == 0.0 ? 0.0 : (x - m_left) * m_logical.width() / m_width; }
+    double toPixelY(double y) const { return m_height == 0.0 ? 0.0 : (y - m_top) * m_logical.height() / m_height; }
     QPointF toPixel(double x, double y) const { return {toPixelX(x), toPixelY(y)}; }
     double fromPixelX(double px) const;
     double fromPixelY(double py) const;

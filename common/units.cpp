@@ -183,6 +183,16 @@ void ConvertLineAmplitudes(const float *lines, qsizetype first, qsizetype end, f
     });
 }
 
+void ConvertLineAmplitudesAt(const float *amplitudes, const float *frequencies, qsizetype count, qint32 unit,
+                             quint8 detection, float sensitivity, float *out)
+{
+    const double k = DetectionFactor(detection);
+    WithLineFormula(unit, sensitivity, [&](const auto &formula, auto) {
+        for (qsizetype g = 0; g < count; ++g)
+            out[g] = ConvertLineWith(amplitudes[g], frequencies[g], k, formula);
+    });
+}
+
 // Groups of four lanes, each lane keeping its own largest, so that no
 // comparison waits for the one before.
 float LargestValue(const float *values, qsizetype count)

@@ -42,6 +42,11 @@ float ConvertLineAmplitude(float amplitude, float frequency, qint32 unit, quint8
 // `out` may be `lines` itself: each line is read before its place is written.
 void ConvertLineAmplitudes(const float *lines, qsizetype first, qsizetype end, float spacing, qint32 unit,
                            quint8 detection, float sensitivity, float *out);
+// ConvertLineAmplitude of amplitudes[g] at frequencies[g] Hz into out[g], for
+// every g below `count`, the unit's formula chosen once for all of them (the
+// same values, one by one). `out` may be `amplitudes`.
+void ConvertLineAmplitudesAt(const float *amplitudes, const float *frequencies, qsizetype count, qint32 unit,
+                             quint8 detection, float sensitivity, float *out);
 
 // The largest of `count` (at least 1) numbers, none of them NaN (either zero
 // when the largest is 0).

@@ -215,13 +215,19 @@ QDateTime SerialToDateTime(double serial)
 {
     // A serial holds the wall clock: its date and time of day are set as they
     // stand, so the times of a day on which the clock moves stay the stored ones.
-    const SerialWallClock at = SplitSerial(serial);
-    return QDateTime(at.Day, QTime::fromMSecsSinceStartOfDay(at.Ms));
+    const SerialDayTime at = SerialCalendarDayTime(serial);
+    return QDateTime(at.Day, at.Time);
 }
 
 QDate SerialCalendarDate(double serial)
 {
     return SplitSerial(serial).Day;
+}
+
+SerialDayTime SerialCalendarDayTime(double serial)
+{
+    const SerialWallClock at = SplitSerial(serial);
+    return {at.Day, QTime::fromMSecsSinceStartOfDay(at.Ms)};
 }
 
 double DateTimeToSerial(const QDateTime &dateTime)

@@ -173,6 +173,14 @@ QDateTime SerialToDateTime(double serial);
 // (a time that rounds to midnight starts the next day), worked out without
 // the time zone.
 QDate SerialCalendarDate(double serial);
+// The calendar day and the time of day of a day serial, as SerialToDateTime
+// gives them, worked out without the time zone.
+struct SerialDayTime
+{
+    QDate Day;
+    QTime Time;
+};
+SerialDayTime SerialCalendarDayTime(double serial);
 // A local date-time as a day serial.
 double DateTimeToSerial(const QDateTime &dateTime);
 

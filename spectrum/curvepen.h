@@ -37,6 +37,8 @@ public:
         m_colX = x;
         m_min = m_max = m_last = y;
     }
+    // Room for `points` more points (each makes at most two strokes).
+    void reserve(size_t points) { m_strokes.reserve(m_strokes.size() + 2 * points); }
     int finish()
     {
         flush();

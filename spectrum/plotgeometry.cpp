@@ -7,18 +7,6 @@
 #include <cmath>
 #include <limits>
 
-qint32 Nearest(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    const double r = std::nearbyint(value);
-    if (r >= double(std::numeric_limits<qint32>::max()))
-        return std::numeric_limits<qint32>::max();
-    if (r <= double(std::numeric_limits<qint32>::min()))
-        return std::numeric_limits<qint32>::min();
-    return qint32(r);
-}
-
 PlotAxes AxesOf(const SpectrumPlotGeometry &g, double start)
 {
     PlotAxes a;

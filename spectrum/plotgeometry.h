@@ -3,6 +3,8 @@
 #include "spectrum/spectrumstate.h"
 
 #include <QtGlobal>
+#include <cmath>
+#include <limits>
 #include <optional>
 
 // Coordinate mapping of the spectrum window's plot (the mappers and value
@@ -12,7 +14,18 @@
 // plot area.
 
 // Nearest whole number, halves to even, as a 32-bit integer (saturating; NaN 0).
-qint32 Nearest(double value);
+// Inline: the curves round two values a line.
+inline qint32 Nearest(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    const double r = std::nearbyint(value);
+    if (r >= double(std::numeric_limits<qint32>::max()))
+        return std::numeric_limits<qint32>::max();
+    if (r <= double(std::numeric_limits<qint32>::min()))
+        return std::numeric_limits<qint32>::min();
+    return qint32(r);
+}
 
 // The axes of one drawing: where the plot area lies on the picture, the value
 // at its left edge and its two scales. Small enough to pass by value.

@@ -125,9 +125,25 @@ double ReadMarkNumber(const QString &text)
 
 QString PlotDateText(double serial)
 {
-    const QDateTime d = SerialToDateTime(serial);
-    return QLocale::c().toString(d, QStringLiteral("dd-MMM-yy")) + QLatin1Char(' ')
-           + QLocale::c().toString(d, QStringLiteral("hh:mm:ss"));
+    // From the day and the time of day as stored: a time the local clock
+    // skipped (the hour the clock goes forward) still has its text.
+    const SerialDayTime at = SerialCalendarDayTime(serial);
+    int year = 0, month = 0, day = 0;
+    at.Day.getDate(&year, &month, &day);
+    if (year < 1 || year > 9999)
+        return QLocale::c().toString(at.Day, QStringLiteral("dd-MMM-yy")) + QLatin1Char(' ')
+               + QLocale::c().toString(at.Time, QStringLiteral("hh:mm:ss"));
+    static constexpr char Months[12][4] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const char *m = Months[month - 1];
+    const int y = year % 100;
+    const int h = at.Time.hour(), mi = at.Time.minute(), se = at.Time.second();
+    auto digit = [](int v) { return QChar(u'0' + v); };
+    const QChar text[18] = {digit(day / 10), digit(day % 10), u'-', QLatin1Char(m[0]), QLatin1Char(m[1]),
+                            QLatin1Char(m[2]), u'-', digit(y / 10), digit(y % 10), u' ', digit(h / 10),
+                            digit(h % 10), u':', digit(mi / 10), digit(mi % 10), u':', digit(se / 10),
+                            digit(se % 10)};
+    return QString(text, 18);
 }
 
 namespace {
@@ -165,12 +181,28 @@ struct Frame
     quint8 kind;
     PlotResult r;
     double W = 0, H = 0;
-    // The defect frequencies of the view's shaft speed: the marks and the time-signal labels name them.
-    DefectFrequencyTable table = DefectTableFor(v, rec, set.Counts, set.BearingSidebandsAtFTF);
+    // The defect frequencies of the view's shaft speed: the marks and the
+    // time-signal labels name them. Worked out when first asked for.
+    std::optional<DefectFrequencyTable> tableKept{};
     // False while a kept frame (SpectrumAxisLayer) stands in for the frame's
     // drawing: its parts then settle their results without drawing.
     bool drawLayer = true;
+    // The record's date text, made once (the header is laid out twice when a
+    // kept frame stands in).
+    QString dateText{};
 
+    const QString &date()
+    {
+        if (dateText.isNull())
+            dateText = PlotDateText(rec.DateStorage);
+        return dateText;
+    }
+    const DefectFrequencyTable &table()
+    {
+        if (!tableKept)
+            tableKept = DefectTableFor(v, rec, set.Counts, set.BearingSidebandsAtFTF);
+        return *tableKept;
+    }
     SpectrumPlotGeometry &g() { return r.Geometry; }
     PlotAxes axes() { return AxesOf(g(), r.Start); }
     bool screen() const { return mode == PlotMode::Screen; }
@@ -321,13 +353,16 @@ struct Header
     Frame &f;
     std::vector<QRectF> taken{};
     bool draw = true; // false: the places are taken, the texts stand in a kept frame
-    double y(const QString &t) { return f.g().MarginTop - f.c.TextHeight(t); }
     QRectF print(const QString &t, double x)
     {
-        const double top = y(t);
-        if (draw)
-            f.textAt(t, x, top);
-        taken.emplace_back(x, top, f.c.TextWidth(t), f.c.TextHeight(t));
+        const double w = f.c.TextWidth(t), h = f.c.TextHeight(t);
+        const double top = f.g().MarginTop - h;
+        if (draw) {
+            f.c.CurrentX = x;
+            f.c.CurrentY = top;
+            f.c.Print(t, false);
+        }
+        taken.emplace_back(x, top, w, h);
         return taken.back();
     }
     QRectF printEnding(const QString &t, double end) { return print(t, end - f.c.TextWidth(t)); }
@@ -370,7 +405,7 @@ struct Header
 void HeaderTail(Frame &f, Header &h, const QString &overall, bool unitOnRight, QRectF *dateOut = nullptr)
 {
     const SpectrumPlotGeometry &g = f.g();
-    const QString date = PlotDateText(f.rec.DateStorage);
+    const QString &date = f.date();
     const QRectF o = unitOnRight ? h.print(overall, g.MarginLeft) : h.printEnding(overall, g.MarginLeft + g.PlotWidth);
     // With a blank's room on either side when there is that much; the day
     // alone when the time does not fit too; nothing when not even the day does.
@@ -541,23 +576,46 @@ int LineCurve(Frame &f, const CurveSource &curve, double x0, double y0, quint32 
     c.ForeColor = colour;
     if (!curve.Lines || !(curve.Spacing > 0) || g.HzPerX == 0.0f)
         return 0;
-    CurvePen pen(c, x0, y0);
+    // First the vertices' frequencies, stored values and x, then their
+    // values in the curve's unit all together (the unit's formula chosen
+    // once), then their y.
     const double rightEdge = f.right();
-    const qint64 size = qint64(curve.Lines->size());
-    float fr = f.r.Start;
+    const SpectrumLineArray &lines = *curve.Lines;
+    const double size = double(lines.size());
+    const float start = f.r.Start, end = f.r.End, spacing = curve.Spacing, hzPerX = g.HzPerX;
+    const double expected = double(end - start) / double(spacing) + 2;
+    const size_t room = expected > 0 && expected < size ? size_t(expected) : size_t(size);
+    std::vector<float> frequencies, amplitudes;
+    std::vector<double> xs;
+    frequencies.reserve(room);
+    amplitudes.reserve(room);
+    xs.reserve(room);
+    float fr = start;
     for (;;) {
-        fr += curve.Spacing;
-        const double id = std::nearbyint(double(fr / curve.Spacing));
-        if (!(id >= 0) || id >= double(size))
+        fr += spacing;
+        const double id = std::nearbyint(double(fr / spacing));
+        if (!(id >= 0) || id >= size)
             break; // the curve ends with the stored lines
-        const float a = curve.line(qint64(id), fr);
-        const double x = Nearest((fr - f.r.Start) / g.HzPerX + x0);
-        double y = Nearest(g.UnitsPerY != 0.0f ? y0 - Finite(a) / g.UnitsPerY : y0);
-        if (g.MarginTop > y)
-            y = Nearest(g.MarginTop);
-        pen.to(x, y);
-        if (!(rightEdge > x && fr < f.r.End))
+        const double x = Nearest((fr - start) / hzPerX + x0);
+        frequencies.push_back(fr);
+        amplitudes.push_back(lines[size_t(id)]);
+        xs.push_back(x);
+        if (!(rightEdge > x && fr < end))
             break;
+    }
+    const size_t n = xs.size();
+    if (curve.Convert)
+        ConvertLineAmplitudesAt(amplitudes.data(), frequencies.data(), qsizetype(n), curve.Unit, curve.Detection,
+                                curve.Sensitivity, amplitudes.data());
+    CurvePen pen(c, x0, y0);
+    pen.reserve(n);
+    const float unitsPerY = g.UnitsPerY;
+    const double marginTop = g.MarginTop, top = Nearest(g.MarginTop);
+    for (size_t i = 0; i < n; ++i) {
+        double y = Nearest(unitsPerY != 0.0f ? y0 - Finite(amplitudes[i]) / unitsPerY : y0);
+        if (marginTop > y)
+            y = top;
+        pen.to(xs[i], y);
     }
     return pen.finish();
 }
@@ -643,7 +701,7 @@ void DrawUserMarks(Frame &f, const QString &marks, const QString &prefix)
                         + QLatin1Char(' ') + unitText;
                 second = FormatNumber(span, 5) + QStringLiteral(" sec.");
                 if (third.isEmpty()) {
-                    third = IdentifyFrequency(fr, f.set.FrequencyGap, CrLf, f.table);
+                    third = IdentifyFrequency(fr, f.set.FrequencyGap, CrLf, f.table());
                     third.remove(UnidentifiedText);
                     third.remove(QLatin1Char('\r'));
                     third.remove(QLatin1Char('\n'));
@@ -736,7 +794,7 @@ void PutDefectCursor(Frame &f)
     const float gap = f.set.FrequencyGap;
     auto snap = [&](float fr) { return FindPeakInTolerance(lines, fr, spacing, unit, detection, gap); };
     const CurveSource curve = envelope ? EnvelopeCurve(v, rec) : SpectrumCurve(v, rec);
-    for (const DefectMark &m : BuildDefectMarks(f.table, v.DefectCursorType, f.r.Start, f.r.End, f.set.Counts,
+    for (const DefectMark &m : BuildDefectMarks(f.table(), v.DefectCursorType, f.r.Start, f.r.End, f.set.Counts,
                                                 snap))
         LineDefectCursor(f, curve, m);
 }
@@ -1007,7 +1065,7 @@ PlotResult DrawEnvelope(PlotCanvas &canvas, const SpectrumView &v, const Spectru
     Header h{f};
     const SpectrumPlotGeometry &g = f.g();
     const QString word = v.EnvelopeUnit == 1 ? QStringLiteral("dB") : QStringLiteral("gEN");
-    const QString date = PlotDateText(rec.DateStorage);
+    const QString &date = f.date();
     const double dateLeft = g.MarginLeft + g.PlotWidth * 0.5 - canvas.TextWidth(date) * 0.5;
     const double dateRight = dateLeft + canvas.TextWidth(date);
     const QString filterName = GetMessageText(QStringLiteral("BP filter"), 8049);

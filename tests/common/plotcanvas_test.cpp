@@ -429,3 +429,55 @@ TEST(PlotCanvas, TextDrawnAgainLooksTheSameInEachFontAndPlace)
         }
     }
 }
+
+// A line met again is drawn from the pixels it gave before where the picture
+// under it is one plain colour: over plain backgrounds of two colours, over a
+// stroke, at whole and fractional places and at the picture's edges, drawn
+// twice, the canvas gives QPainter's own pixels every time.
+TEST(PlotCanvas, TextOverPlainAndDrawnBackgroundsLooksAsQPainterDrawsIt)
+{
+    const QStringList labels{QStringLiteral("29-Mar-26 02:30:00"), QStringLiteral("Overall = 1.234 mm/s RMS"),
+                             QStringLiteral("fj|Qy"), QStringLiteral("   ")};
+    struct Place
+    {
+        double x, y; // twips
+    };
+    const Place places[] = {{300, 300}, {307.5, 311}, {3001, 1234.4}, {4455, 300}, {300, 1680}, {0, 0}};
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setPixelSize(11);
+    const QFontMetricsF fm(font);
+    for (quint32 back : {RGB(255, 255, 255), RGB(240, 240, 240)}) {
+        for (quint32 colour : {RGB(0, 0, 0), RGB(200, 0, 90)}) {
+            for (int pass = 0; pass < 2; ++pass) {
+                SCOPED_TRACE(testing::Message() << "back " << back << " colour " << colour << " pass " << pass);
+                QImage drawn(300, 120, QImage::Format_RGB32);
+                drawn.fill(OleColorToQColor(back));
+                // A stroke under some of the text: those lines are not plain.
+                {
+                    QPainter under(&drawn);
+                    under.setPen(QColor(0, 128, 0));
+                    under.drawLine(0, 25, 299, 27);
+                }
+                QImage laid = drawn.copy();
+                {
+                    PlotCanvas canvas(&drawn);
+                    canvas.ForeColor = colour;
+                    QPainter painter(&laid);
+                    painter.setRenderHint(QPainter::TextAntialiasing, true);
+                    painter.setFont(font);
+                    painter.setPen(OleColorToQColor(colour));
+                    for (const Place &p : places) {
+                        for (int i = 0; i < labels.size(); ++i) {
+                            canvas.CurrentX = p.x + 20 * i;
+                            canvas.CurrentY = p.y + 150 * i;
+                            canvas.Print(labels[i], false);
+                            painter.drawText(QPointF((p.x + 20 * i) / 15, (p.y + 150 * i) / 15 + fm.ascent()), labels[i]);
+                        }
+                    }
+                }
+                EXPECT_TRUE(drawn == laid);
+            }
+        }
+    }
+}

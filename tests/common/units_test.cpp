@@ -97,6 +97,37 @@ TEST(Units, ArrayConversionGivesTheValuesOfOneLineAtATime)
     }
 }
 
+// Each line at a frequency of its own (a curve's running sum of the spacing),
+// also written over the amplitudes themselves.
+TEST(Units, ArrayConversionAtOwnFrequenciesGivesTheValuesOfOneLineAtATime)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const float lines[] = {3, 0, 1, -1, 2.5f, 1e-30f, nan, inf, -0.0f, 7e30f, 0.25f, 1e-45f};
+    const float frequencies[] = {0, 0.1f + 0.1f + 0.1f, 1e-45f, 100, -2, nan, inf, 6400.0001f, -0.0f, 12.5f, 3e38f, 0.3f};
+    const qsizetype count = qsizetype(std::size(lines));
+    for (int unit = 0; unit <= 12; ++unit) {
+        for (int detection : {0, 1, 2, 51, 7}) {
+            for (float sensitivity : {0.0f, 100.0f, -3.0f}) {
+                SCOPED_TRACE(testing::Message() << "unit " << unit << " detection " << detection << " sensitivity "
+                                                << sensitivity);
+                // The sentinel after `count - 1` lines stays as it was.
+                std::vector<float> out(size_t(count), -7.0f);
+                ConvertLineAmplitudesAt(lines, frequencies, count - 1, unit, quint8(detection), sensitivity, out.data());
+                EXPECT_EQ(out.back(), -7.0f);
+                std::vector<float> inPlace(std::begin(lines), std::end(lines));
+                ConvertLineAmplitudesAt(inPlace.data(), frequencies, count, unit, quint8(detection), sensitivity,
+                                        inPlace.data());
+                for (qsizetype g = 0; g < count; ++g) {
+                    const float one = ConvertLineAmplitude(lines[g], frequencies[g], unit, quint8(detection), sensitivity);
+                    if (g < count - 1)
+                        EXPECT_EQ(std::memcmp(&out[size_t(g)], &one, sizeof one), 0) << "line " << g;
+                    EXPECT_EQ(std::memcmp(&inPlace[size_t(g)], &one, sizeof one), 0) << "line " << g << " in place";
+                }
+            }
+        }
+    }
+}
+
 TEST(Units, ZeroAmplitudeIsTakenAsTheFloorWithoutChangingTheCallersData)
 {
     SpectrumLineArray lines{0.0f};

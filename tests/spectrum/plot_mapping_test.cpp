@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
+#include <limits>
 
 namespace {
 
@@ -39,6 +41,39 @@ WindowParts Mapped()
     s.Record.TimeSamples = {0.5f, 1, -1, 20};
     s.Record.TimeStep = 0.01f;
     return s;
+}
+
+// Nearest: halves to even, saturating at 32 bits, 0 for NaN.
+TEST(PlotMapping, NearestHalvesToEvenAndSaturates)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        double value;
+        qint32 nearest;
+    };
+    const Case cases[] = {
+        {0.5, 0},
+        {1.5, 2},
+        {2.5, 2},
+        {-0.5, 0},
+        {-1.5, -2},
+        {-2.5, -2},
+        {0.49999999999999994, 0}, // the largest double below one half
+        {1234.5000000001, 1235},
+        {2147483646.5, 2147483646},
+        {2147483647.5, std::numeric_limits<qint32>::max()},
+        {-2147483648.5, std::numeric_limits<qint32>::min()},
+        {4503599627370497.0, std::numeric_limits<qint32>::max()},
+        {-1e300, std::numeric_limits<qint32>::min()},
+        {inf, std::numeric_limits<qint32>::max()},
+        {-inf, std::numeric_limits<qint32>::min()},
+        {nan, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << std::setprecision(17) << c.value);
+        EXPECT_EQ(Nearest(c.value), c.nearest);
+    }
 }
 
 TEST(PlotMapping, XAndYStayInsideThePlotArea)

@@ -268,6 +268,7 @@ TEST(TrendMath, StoredTimesShowAsTheyStandInAZoneWithSummerTime)
     };
     const Case cases[] = {
         {46110, 10, "29-Mar-26 10:00:00"}, // the clock went forward at 02:00
+        {46110, 2, "29-Mar-26 02:00:00"},  // an hour the clock skipped
         {46204, 12, "01-Jul-26 12:00:00"}, // summer time
         {46320, 12, "25-Oct-26 12:00:00"}, // the clock went back at 03:00
         {46320, 1, "25-Oct-26 01:00:00"},  // before it went back
