@@ -126,8 +126,13 @@ void BuildDefectTable(const PointKinematics &kin, const MachineKinematicsRecord 
     const QString ftf = GetMessageText(QStringLiteral("FTF"), 177);
     for (int b = 0; b < 4; ++b) {
         const KinematicsBearing &br = kin.Bearings[size_t(b)];
-        const QString name = QStringLiteral("(") + br.BearProducer + QStringLiteral("-") + br.BearType
-                             + QStringLiteral(")");
+        // "kind(maker-model)", each made in one piece.
+        auto named = [&br](const QString &kind) {
+            QString text;
+            text.reserve(kind.size() + br.BearProducer.size() + br.BearType.size() + 3);
+            text.append(kind).append(QLatin1Char('(')).append(br.BearProducer).append(QLatin1Char('-'));
+            return text.append(br.BearType).append(QLatin1Char(')'));
+        };
         float sideFreq = s;
         QString sideLabel = shaftLabel;
         if (bearingSidebandsAtFTF) {
@@ -135,13 +140,13 @@ void BuildDefectTable(const PointKinematics &kin, const MachineKinematicsRecord 
             sideLabel = ftf;
         }
         const int base = 13 + 4 * b;
-        Fill(table[size_t(base)], float(double(s) * br.CoefBPFO), bpfo + name, st.BearingHarmonics,
+        Fill(table[size_t(base)], float(double(s) * br.CoefBPFO), named(bpfo), st.BearingHarmonics,
              st.BearingSidebands, sideFreq, sideLabel);
-        Fill(table[size_t(base + 1)], float(double(s) * br.CoefBPFI), bpfi + name, st.BearingHarmonics,
+        Fill(table[size_t(base + 1)], float(double(s) * br.CoefBPFI), named(bpfi), st.BearingHarmonics,
              st.BearingSidebands, sideFreq, sideLabel);
-        Fill(table[size_t(base + 2)], float(double(s) * br.CoefBSF), bsf + name, st.BearingHarmonics,
+        Fill(table[size_t(base + 2)], float(double(s) * br.CoefBSF), named(bsf), st.BearingHarmonics,
              st.BearingSidebands, sideFreq, sideLabel);
-        Fill(table[size_t(base + 3)], float(double(s) * br.CoefFTF), ftf + name, st.BearingHarmonics, 0, 0,
+        Fill(table[size_t(base + 3)], float(double(s) * br.CoefFTF), named(ftf), st.BearingHarmonics, 0, 0,
              QString());
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/capabilities.h"
+#include "spectrum/spectrumanalysis.h"
 #include "spectrum/spectrumplot.h"
 #include "spectrum/spectrumstate.h"
 
@@ -401,6 +402,9 @@ public:
     bool IsPlotHidden() const;
     // Redraws of the window's own plot so far (Desenare 0).
     int DrawCount() const { return m_drawCount; }
+    // Builds of the window's defect-frequency table so far (it is built again
+    // only when one of its inputs changed).
+    int DefectTableBuilds() const { return m_defectTables.Builds(); }
     // The spectrum's frame kept between redraws of the window's own plot
     // (axes, grid, labels and the fixed header texts; spectrumplot.h).
     const SpectrumAxisLayer &AxisLayer() const { return m_axisLayer; }
@@ -496,7 +500,9 @@ private:
     void AutomaticScaleOfKind();
     void SetPlotHidden(bool hidden);
     void UpdateOverlays();
-    void ReadBearings();
+    // The point's bearings as read with the record's header (`read`), or the
+    // header's own values where they could not be read.
+    void ReadBearings(const std::optional<PointBearings> &read);
     void RebuildDefectTable();
     float ValueUnderX(float x) const;
     float RangeStart() const;
@@ -566,6 +572,7 @@ private:
     QString m_noDataText;
     int m_drawCount = 0;
     SpectrumAxisLayer m_axisLayer;
+    DefectTableKeeper m_defectTables;
     // Changes of each kind's marks (index kind - 1) that the store refused.
     std::array<std::vector<std::function<QString(const QString &)>>, 3> m_pendingMarks;
     QString m_selectedMarkTag;

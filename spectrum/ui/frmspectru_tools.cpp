@@ -143,17 +143,18 @@ void frmSpectru::RebuildDefectTable()
         return;
     if (V.TypeGrafic != SpectrumPlotKind::Spectrum && V.TypeGrafic != SpectrumPlotKind::Envelope)
         return;
-    D.DefectTable = DefectTableFor(V, R, ProgramSettings, SidebandBaseFTF);
+    D.DefectTable = m_defectTables.For(V, R, ProgramSettings, SidebandBaseFTF);
 }
 
 // --- bearings -------------------------------------------------------------------------------------
 
-void frmSpectru::ReadBearings()
+void frmSpectru::ReadBearings(const std::optional<PointBearings> &read)
 {
     V.TouchedBearings.Clear();
     PointBearings bearings;
-    DbConnection *db = SpectruToolsConnection();
-    if (R.PointID < 1 || db == nullptr || !ReadPointBearings(*db, R.PointID, bearings)) {
+    if (R.PointID >= 1 && read) {
+        bearings = *read;
+    } else {
         // The header's values stand in: the stored factors, geometry derived.
         for (size_t k = 0; k < 4; ++k) {
             const KinematicsBearing &from = R.Kinematics.Bearings[k];
