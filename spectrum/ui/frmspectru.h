@@ -573,6 +573,9 @@ private:
     int m_drawCount = 0;
     SpectrumAxisLayer m_axisLayer;
     DefectTableKeeper m_defectTables;
+    // The build of m_defectTables that D.DefectTable holds unchanged; -1 once
+    // the window changed the table itself (a bearing picked or its angle set).
+    int m_defectTableShown = -1;
     // Changes of each kind's marks (index kind - 1) that the store refused.
     std::array<std::vector<std::function<QString(const QString &)>>, 3> m_pendingMarks;
     QString m_selectedMarkTag;
