@@ -2,6 +2,7 @@
 
 #include "common/messages.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -126,12 +127,18 @@ void BuildDefectTable(const PointKinematics &kin, const MachineKinematicsRecord 
     const QString ftf = GetMessageText(QStringLiteral("FTF"), 177);
     for (int b = 0; b < 4; ++b) {
         const KinematicsBearing &br = kin.Bearings[size_t(b)];
-        // "kind(maker-model)", each made in one piece.
+        // "kind(maker-model)", each written into one allocation.
         auto named = [&br](const QString &kind) {
-            QString text;
-            text.reserve(kind.size() + br.BearProducer.size() + br.BearType.size() + 3);
-            text.append(kind).append(QLatin1Char('(')).append(br.BearProducer).append(QLatin1Char('-'));
-            return text.append(br.BearType).append(QLatin1Char(')'));
+            QString text(kind.size() + br.BearProducer.size() + br.BearType.size() + 3, Qt::Uninitialized);
+            QChar *at = text.data();
+            auto put = [&at](QStringView part) { at = std::copy(part.begin(), part.end(), at); };
+            put(kind);
+            *at++ = QLatin1Char('(');
+            put(br.BearProducer);
+            *at++ = QLatin1Char('-');
+            put(br.BearType);
+            *at = QLatin1Char(')');
+            return text;
         };
         float sideFreq = s;
         QString sideLabel = shaftLabel;
