@@ -406,6 +406,41 @@ bool DbConnection::OpenOdbc(const QString &odbcConnectionString)
     return true;
 }
 
+void DbConnection::SetConnectionString(const QString &text)
+{
+    if (text != m_connectionString)
+        m_adapted = AdaptedTexts();
+    m_connectionString = text;
+}
+
+const QString *DbConnection::AdaptedText(const QString &sql) const
+{
+    if (sql.isEmpty())
+        return nullptr;
+    for (const AdaptedTexts::Recent &recent : m_adapted.Last) {
+        if (recent.Sql.constData() == sql.constData() && recent.Sql.size() == sql.size())
+            return &recent.Adapted;
+    }
+    const auto it = m_adapted.ByText.constFind(sql);
+    if (it == m_adapted.ByText.constEnd())
+        return nullptr;
+    AdaptedTexts::Recent &recent = m_adapted.Last[m_adapted.Next++ % m_adapted.Last.size()];
+    recent = {sql, *it};
+    return &recent.Adapted;
+}
+
+const QString &DbConnection::KeepAdaptedText(const QString &sql, const QString &adapted) const
+{
+    // The statements adapted are a fixed set (values are bound); a caller
+    // building texts without end must not grow the set without end.
+    if (m_adapted.ByText.size() >= 256)
+        m_adapted.ByText.clear();
+    m_adapted.ByText.insert(sql, adapted);
+    AdaptedTexts::Recent &recent = m_adapted.Last[m_adapted.Next++ % m_adapted.Last.size()];
+    recent = {sql, adapted};
+    return recent.Adapted;
+}
+
 SqliteStatementCache *DbConnection::KeptStatements()
 {
     if (m_kept)

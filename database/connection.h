@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -173,7 +174,18 @@ public:
     // the opener built (the dialect adapter reads it). The login in it is
     // never shown or logged.
     QString ConnectionString() const { return m_connectionString; }
-    void SetConnectionString(const QString &text) { m_connectionString = text; }
+    // Also forgets the statement texts adapted for the old string (AdaptedText).
+    void SetConnectionString(const QString &text);
+
+    // The texts the dialect adapter made of statements for this connection's
+    // connection string (Adapted, database/measurementcommon.h), kept while
+    // the string stays: the last ones asked for are found again by the
+    // address of the statement's characters (the hot paths pass the same kept
+    // text each time, and hashing a long text costs more than its look-up),
+    // the others by their text. Nullptr when `sql` was not kept yet.
+    const QString *AdaptedText(const QString &sql) const;
+    // Keeps `adapted` as the text of `sql` and returns the kept copy.
+    const QString &KeepAdaptedText(const QString &sql, const QString &adapted) const;
 
     // The server kind the connection was opened for (0 when not set); Insert
     // and Update write Oracle's names in capitals.
@@ -282,6 +294,18 @@ private:
     QList<ProviderError> m_providerErrors;
     QHash<QString, QHash<QString, QString>> m_columnTypes; // table -> column -> declared type
     std::unique_ptr<SqliteStatementCache> m_kept;
+    struct AdaptedTexts
+    {
+        QHash<QString, QString> ByText;
+        struct Recent
+        {
+            QString Sql; // held, so that its characters cannot be freed and their address reused
+            QString Adapted;
+        };
+        std::array<Recent, 16> Last;
+        size_t Next = 0;
+    };
+    mutable AdaptedTexts m_adapted;
 };
 
 // One statement's wait for a lock held elsewhere on an SQLite file. After a

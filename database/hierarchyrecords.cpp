@@ -7,6 +7,7 @@
 #include "database/sqldialect.h"
 
 #include <array>
+#include <functional>
 #include <cmath>
 #include <iterator>
 #include <optional>
@@ -16,13 +17,6 @@ namespace {
 QString Num(int n)
 {
     return QString::number(n);
-}
-
-// Reads one row as a name -> value lookup; std::nullopt on failure, an empty
-// DbRows when there is no row.
-std::optional<DbRows> OneRow(DbConnection &connection, const QString &sql, qint32 key)
-{
-    return MeasurementSelect(connection, sql, {key});
 }
 
 void SetMissing(DbConnection &connection, const QString &column)
@@ -54,36 +48,45 @@ QString PointBearingColumns()
     return columns.join(QStringLiteral(", "));
 }
 
-// Reads the row of MachineKinematicsColumns by column position (in that
-// order); the name of a column is only made for the message of a missing value.
-bool FillKinematics(DbConnection &connection, const DbRows &rows, MachineKinematicsRecord &r)
+// The value of a column of `row` as QtSql gives it, read as a number or a text
+// (QVariant::toDouble, toString): the engine's numbers and texts straight, any
+// other stored value through its QVariant. Nothing for a null.
+std::optional<double> NumberAt(const MeasurementRowAt &row, int column)
+{
+    if (const auto n = row.EngineNumber(column))
+        return n;
+    const QVariant v = row.Raw(column);
+    if (v.isNull())
+        return std::nullopt;
+    return v.toDouble();
+}
+
+// Reads the columns of MachineKinematicsColumns, the i-th at columns[i] of
+// `row`; the name of a column is only made for the message of a missing value.
+bool FillKinematics(DbConnection &connection, const MeasurementRowAt &row, const MachineKinematicsColumnsAt &columns,
+                    MachineKinematicsRecord &r)
 {
     static const QStringList names = MachineKinematicsColumns().split(QStringLiteral(", "));
-    const QVector<QVariant> &row = rows.rows.at(0);
-    auto present = [&](int column, QVariant &v) {
-        v = row.value(column);
-        if (v.isNull()) {
-            SetMissing(connection, names.value(column));
-            return false;
-        }
-        return true;
+    auto missing = [&](int column) {
+        SetMissing(connection, names.value(column));
+        return false;
     };
     auto text = [&](int column, QString &out) {
-        QVariant v;
-        if (!present(column, v))
-            return false;
-        out = v.toString();
+        auto t = row.Text(columns[size_t(column)]);
+        if (!t)
+            return missing(column);
+        out = std::move(*t);
         return true;
     };
     auto number = [&](int column, auto &out) {
-        QVariant v;
-        if (!present(column, v))
-            return false;
+        const auto v = NumberAt(row, columns[size_t(column)]);
+        if (!v)
+            return missing(column);
         using T = std::remove_reference_t<decltype(out)>;
         if constexpr (std::is_floating_point_v<T>)
-            out = static_cast<T>(v.toDouble());
+            out = static_cast<T>(*v);
         else
-            out = static_cast<T>(std::nearbyint(v.toDouble()));
+            out = static_cast<T>(std::nearbyint(*v));
         return true;
     };
     if (!text(0, r.Name) || !number(1, r.ValueRPM) || !number(2, r.MachSpeedRef) || !text(3, r.LblRPM)
@@ -96,10 +99,72 @@ bool FillKinematics(DbConnection &connection, const DbRows &rows, MachineKinemat
         const int first = 16 + 3 * n; // RefSpeedMult, MultCoef, LblMult of multiplier n + 1
         if (!number(first, r.RefSpeedMult[n]) || !number(first + 1, r.MultCoef[n]))
             return false;
-        const QVariant label = row.value(first + 2);
-        r.LblMult[n] = label.isNull() ? QStringLiteral(" ") : label.toString();
+        r.LblMult[n] = row.Text(columns[size_t(first + 2)]).value_or(QStringLiteral(" "));
     }
     return true;
+}
+
+// Reads the columns of PointBearingColumns, the i-th at columns[i] of `row`.
+bool FillPointBearings(DbConnection &connection, const MeasurementRowAt &row, const PointBearingColumnsAt &columns,
+                       PointBearings &bearings)
+{
+    auto name = [](const QString &text) {
+        const QString t = text.trimmed();
+        return t.isEmpty() || t == QLatin1String("0") ? QStringLiteral("-") : t;
+    };
+    // Seven columns per bearing.
+    for (int n = 0; n < 4; ++n) {
+        PointBearingRecord &b = bearings[static_cast<size_t>(n)];
+        const char *names[] = {"BearProducer", "BearType", "CoefBPFO", "CoefBPFI", "CoefBSF", "CoefFTF", "BearInner"};
+        for (int k = 0; k < 7; ++k) {
+            const int column = columns[size_t(7 * n + k)];
+            std::optional<QString> text;
+            std::optional<double> number;
+            if (k < 2)
+                text = row.Text(column);
+            else
+                number = NumberAt(row, column);
+            if (!text && !number) {
+                SetMissing(connection, QLatin1String(names[k]) + Num(n + 1));
+                return false;
+            }
+            switch (k) {
+            case 0:
+                b.BearProducer = name(*text);
+                break;
+            case 1:
+                b.BearType = name(*text);
+                break;
+            case 2:
+                b.CoefBPFO = *number;
+                break;
+            case 3:
+                b.CoefBPFI = *number;
+                break;
+            case 4:
+                b.CoefBSF = *number;
+                break;
+            case 5:
+                b.CoefFTF = *number;
+                break;
+            default:
+                b.BearInner = *number != 0;
+                break;
+            }
+        }
+        DeriveBearingGeometry(b);
+    }
+    return true;
+}
+
+// Each column in its own place.
+template <size_t N>
+constexpr std::array<int, N> InOrder()
+{
+    std::array<int, N> c{};
+    for (size_t i = 0; i < N; ++i)
+        c[i] = int(i);
+    return c;
 }
 
 // ------------------------------------------------------------ direction settings
@@ -125,13 +190,21 @@ bool ReadMachineKinematics(DbConnection &connection, qint32 machineKey, MachineK
 {
     static const QString sql =
         QStringLiteral("SELECT %1 FROM Machine WHERE MachineID = ?").arg(MachineKinematicsColumns());
-    auto rows = OneRow(connection, sql, machineKey);
-    if (!rows || rows->IsEmpty())
-        return false;
+    static constexpr MachineKinematicsColumnsAt columns = InOrder<31>();
+    bool filled = false;
+    MeasurementFirstRow(connection, sql, {machineKey}, [&](const MeasurementRowAt &row) {
+        filled = MachineKinematicsOfRow(connection, row, columns, record);
+    });
+    return filled;
+}
+
+bool MachineKinematicsOfRow(DbConnection &connection, const MeasurementRowAt &row,
+                            const MachineKinematicsColumnsAt &columns, MachineKinematicsRecord &record)
+{
     MachineKinematicsRecord read = record;
-    if (!FillKinematics(connection, *rows, read))
+    if (!FillKinematics(connection, row, columns, read))
         return false;
-    record = read;
+    record = std::move(read);
     return true;
 }
 
@@ -352,51 +425,18 @@ void DeriveBearingGeometry(PointBearingRecord &b)
 bool ReadPointBearings(DbConnection &connection, qint32 pointKey, PointBearings &bearings)
 {
     static const QString sql = QStringLiteral("SELECT %1 FROM Point WHERE PointID = ?").arg(PointBearingColumns());
-    auto rows = OneRow(connection, sql, pointKey);
-    if (!rows || rows->IsEmpty())
-        return false;
-    auto name = [](const QVariant &v) {
-        const QString t = v.toString().trimmed();
-        return t.isEmpty() || t == QLatin1String("0") ? QStringLiteral("-") : t;
-    };
-    // The columns come in PointBearingColumns' order: seven per bearing.
-    const QVector<QVariant> &row = rows->rows.at(0);
-    for (int n = 0; n < 4; ++n) {
-        PointBearingRecord &b = bearings[static_cast<size_t>(n)];
-        const char *columns[] = {"BearProducer", "BearType", "CoefBPFO", "CoefBPFI", "CoefBSF", "CoefFTF", "BearInner"};
-        for (int k = 0; k < 7; ++k) {
-            const QVariant v = row.value(7 * n + k);
-            if (v.isNull()) {
-                SetMissing(connection, QLatin1String(columns[k]) + Num(n + 1));
-                return false;
-            }
-            switch (k) {
-            case 0:
-                b.BearProducer = name(v);
-                break;
-            case 1:
-                b.BearType = name(v);
-                break;
-            case 2:
-                b.CoefBPFO = v.toDouble();
-                break;
-            case 3:
-                b.CoefBPFI = v.toDouble();
-                break;
-            case 4:
-                b.CoefBSF = v.toDouble();
-                break;
-            case 5:
-                b.CoefFTF = v.toDouble();
-                break;
-            default:
-                b.BearInner = v.toDouble() != 0;
-                break;
-            }
-        }
-        DeriveBearingGeometry(b);
-    }
-    return true;
+    static constexpr PointBearingColumnsAt columns = InOrder<28>();
+    bool filled = false;
+    MeasurementFirstRow(connection, sql, {pointKey}, [&](const MeasurementRowAt &row) {
+        filled = PointBearingsOfRow(connection, row, columns, bearings);
+    });
+    return filled;
+}
+
+bool PointBearingsOfRow(DbConnection &connection, const MeasurementRowAt &row, const PointBearingColumnsAt &columns,
+                        PointBearings &bearings)
+{
+    return FillPointBearings(connection, row, columns, bearings);
 }
 
 bool SavePointBearings(DbConnection &connection, qint32 pointKey, const PointBearings &bearings, quint8 number)

@@ -4,6 +4,8 @@
 #include "common/types.h"
 #include "database/dbresult.h"
 
+class MeasurementRowAt;
+
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -47,6 +49,16 @@ struct MachineKinematicsRecord : MachineSpeedRecord
 bool ReadMachineKinematics(DbConnection &connection, qint32 machineKey, MachineKinematicsRecord &record);
 // The numeric part only, for callers that hold a MachineSpeedRecord.
 bool ReadMachineKinematics(DbConnection &connection, qint32 machineKey, MachineSpeedRecord &record);
+// Fills the record as ReadMachineKinematics does, from a Machine row that
+// another statement read: columns[i] is where `row` holds the i-th column of
+// ReadMachineKinematics' statement (Name, ValueRPM, MachSpeedRef, LblRPM,
+// ValueRPMs, LblRPMs, ValueLF, LblLF, NosOfPole, LblPPFreq, NosOfBars,
+// LblRBPFreq, BeltInCoef, DriverDia, BeltLen, LblDriverDefFreq, then
+// RefSpeedMult, MultCoef and LblMult of each multiplier 1 to 5). False, the
+// record untouched, where ReadMachineKinematics fails on a null.
+using MachineKinematicsColumnsAt = std::array<int, 31>;
+bool MachineKinematicsOfRow(DbConnection &connection, const MeasurementRowAt &row,
+                            const MachineKinematicsColumnsAt &columns, MachineKinematicsRecord &record);
 
 // Writes every field, Name included, in one update. False when there is no
 // row (nothing written) or the database refuses a value (for instance a label
@@ -134,6 +146,13 @@ void DeriveBearingGeometry(PointBearingRecord &bearing);
 // fails, or when a column of a bearing is null (the bearings before it are
 // filled).
 bool ReadPointBearings(DbConnection &connection, qint32 pointKey, PointBearings &bearings);
+// Fills the records as ReadPointBearings does, from a Point row that another
+// statement read: columns[7 * (n - 1) + k] is where `row` holds column k of
+// bearing n in the order BearProducer, BearType, CoefBPFO, CoefBPFI, CoefBSF,
+// CoefFTF, BearInner. False where ReadPointBearings fails on a null.
+using PointBearingColumnsAt = std::array<int, 28>;
+bool PointBearingsOfRow(DbConnection &connection, const MeasurementRowAt &row, const PointBearingColumnsAt &columns,
+                        PointBearings &bearings);
 
 // Writes bearing `number` (1 to 4), or all four for 0, in one update: maker and
 // model ("-" when empty or blank), BPFO, BPFI, StoredBSF, StoredFTF and

@@ -44,10 +44,12 @@ QString MarkTableName(MarkTable table)
     return QStringLiteral("Data");
 }
 
-QString ReadComments(DbConnection &db, const QString &table, qint32 dataId)
+// `sql` selects the UserComments of one row by its DataID; callers pass a text
+// kept for their table (the kept statement finds it again by its address).
+QString ReadComments(DbConnection &db, const QString &sql, qint32 dataId)
 {
     QString comments;
-    MeasurementFirstRow(db, QStringLiteral("SELECT UserComments FROM %1 WHERE DataID = ?").arg(table), {dataId},
+    MeasurementFirstRow(db, sql, {dataId},
                         [&comments](const MeasurementRowAt &row) {
                             comments = row.Text(0).value_or(QString()).trimmed();
                         });
@@ -97,11 +99,13 @@ WriteOutcome ChangeLabelDetails(DbConnection &db, MarkTable table, qint32 dataId
 
 QString ReadDataComments(DbConnection &db, qint32 dataId)
 {
-    return ReadComments(db, QStringLiteral("Data"), dataId);
+    static const QString sql = QStringLiteral("SELECT UserComments FROM Data WHERE DataID = ?");
+    return ReadComments(db, sql, dataId);
 }
 QString ReadEnvelopeComments(DbConnection &db, qint32 dataId)
 {
-    return ReadComments(db, QStringLiteral("EnvelopeData"), dataId);
+    static const QString sql = QStringLiteral("SELECT UserComments FROM EnvelopeData WHERE DataID = ?");
+    return ReadComments(db, sql, dataId);
 }
 WriteOutcome SaveDataComments(DbConnection &db, qint32 dataId, const QString &text)
 {

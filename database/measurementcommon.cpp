@@ -148,18 +148,11 @@ WriteOutcome WriteOutcomeOfDbError(const DbError &error)
 QString Adapted(const DbConnection &db, const QString &sql)
 {
     // The statements of this module are a fixed set (values are bound), and
-    // adapting the long ones costs more than running them: each adapted text
-    // is kept, by statement and by the kind of connection string it was made for.
-    const bool dsn = db.ConnectionString().contains(QLatin1String("DSN="), Qt::CaseInsensitive);
-    static QHash<QString, QString> adapted[2];
-    QHash<QString, QString> &cache = adapted[dsn ? 1 : 0];
-    const auto it = cache.constFind(sql);
-    if (it != cache.constEnd())
-        return *it;
-    const QString text = AdaptSqlDialect(sql, db);
-    if (cache.size() < 256)
-        cache.insert(sql, text);
-    return text;
+    // adapting the long ones costs more than running them: the connection
+    // keeps each adapted text for its connection string.
+    if (const QString *kept = db.AdaptedText(sql))
+        return *kept;
+    return db.KeepAdaptedText(sql, AdaptSqlDialect(sql, db));
 }
 
 QByteArray EncodeStoredValues(const float *values, qsizetype count)

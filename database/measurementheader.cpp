@@ -2,6 +2,7 @@
 
 #include "common/units.h"
 #include "database/connection.h"
+#include "database/hierarchyrecords.h"
 #include "database/measurementcommon.h"
 #include "database/newestmeasurements.h"
 #include "database/readsnapshot.h"
@@ -29,7 +30,10 @@ enum HeaderColumn : int {
     HBearings, // the bearing blocks
     HDirectionID = HBearings + 4 * BearingColumnCount, HDirectionName, HAlarmUnit, HAlarmAverage, HOverallW, HOverallD,
     HOverallWg, HOverallDg, HSpeedOption, HNarrowAL1, HNarrowAL2,
-    HMeasurement // the measurement row's block (MeasurementColumn)
+    // The rest of the machine's kinematics (MachineKinematicsOfValues).
+    HLblRPM, HLblRPMs, HLblLF, HLblPPFreq, HLblRBPFreq, HLblDriverDefFreq,
+    HMultipliers, // MultCoef and LblMult of each multiplier 1 to 5
+    HMeasurement = HMultipliers + 10 // the measurement row's block (MeasurementColumn)
 };
 // The columns of the measurement row itself, from its block's first.
 enum MeasurementColumn : int {
@@ -63,7 +67,14 @@ QString DirectionBlockColumns()
     return columns
         + QStringLiteral(", Direction.DirectionID, Direction.Name, Direction.AlarmUnit, Direction.AlarmAverage, "
                          "Direction.OverallW, Direction.OverallD, Direction.OverallWg, Direction.OverallDg, "
-                         "Machine.FlagLogic, Direction.NarrowAL1, Direction.NarrowAL2");
+                         "Machine.FlagLogic, Direction.NarrowAL1, Direction.NarrowAL2, Machine.LblRPM, Machine.LblRPMs, "
+                         "Machine.LblLF, Machine.LblPPFreq, Machine.LblRBPFreq, Machine.LblDriverDefFreq")
+        + [] {
+              QString multipliers;
+              for (int i = 1; i <= 5; ++i)
+                  multipliers += QStringLiteral(", Machine.MultCoef%1, Machine.LblMult%1").arg(i);
+              return multipliers;
+          }();
 }
 const QString kDirectionBlockJoins = QStringLiteral(
     " INNER JOIN Point ON Point.PointID = Direction.PointID INNER JOIN Machine ON Machine.MachineID = "
@@ -237,6 +248,43 @@ struct DirectionBlock
     bool AnyGearPoint = false;
 };
 
+// The machine's whole kinematics and the point's bearings of the hierarchy
+// block of `row`, as their own statements read them (by position in those).
+void TakeMachineAndBearings(DbConnection &db, const MeasurementRowAt &row, SpectrumHeader &h)
+{
+    static constexpr MachineKinematicsColumnsAt machine = [] {
+        constexpr int M = HMachine;
+        MachineKinematicsColumnsAt c{HMachineName,    M + ValueRPM,  M + MachSpeedRef, HLblRPM,
+                                     M + ValueRPMs,   HLblRPMs,      M + ValueLF,      HLblLF,
+                                     M + NosOfPole,   HLblPPFreq,    M + NosOfBars,    HLblRBPFreq,
+                                     M + BeltInCoef,  M + DriverDia, M + BeltLen,      HLblDriverDefFreq};
+        for (int n = 0; n < 5; ++n) {
+            c[size_t(16 + 3 * n)] = M + RefSpeedMult1 + n;
+            c[size_t(17 + 3 * n)] = HMultipliers + 2 * n;
+            c[size_t(18 + 3 * n)] = HMultipliers + 2 * n + 1;
+        }
+        return c;
+    }();
+    static constexpr PointBearingColumnsAt bearing = [] {
+        constexpr int order[7] = {BearProducer, BearType, CoefBPFO, CoefBPFI, CoefBSF, CoefFTF, BearInner};
+        PointBearingColumnsAt c{};
+        for (int n = 0; n < 4; ++n)
+            for (int k = 0; k < 7; ++k)
+                c[size_t(7 * n + k)] = HBearings + n * BearingColumnCount + order[k];
+        return c;
+    }();
+    MachineKinematicsRecord record;
+    if (MachineKinematicsOfRow(db, row, machine, record))
+        h.MachineRecord = std::move(record);
+    else
+        h.MachineRecord.reset();
+    PointBearings bearings;
+    if (PointBearingsOfRow(db, row, bearing, bearings))
+        h.PointBearingRows = std::move(bearings);
+    else
+        h.PointBearingRows.reset();
+}
+
 // The hierarchy block of `row` (from its column 0) into `h`.
 DirectionBlock TakeDirectionBlock(const MeasurementRowAt &row, bool spectrum, quint8 envelopeInDb, SpectrumHeader &h)
 {
@@ -324,10 +372,11 @@ void TakeMeasurementBlock(const MeasurementRowAt &row, int first, bool spectrum,
                        h.OverallDetectionText, h.Sensitivity, h.Unit);
 }
 
-void TakeHeaderRow(const MeasurementRowAt &row, bool spectrum, quint8 envelopeInDb, bool metric, SpectrumHeader &h,
+void TakeHeaderRow(DbConnection &db, const MeasurementRowAt &row, bool spectrum, quint8 envelopeInDb, bool metric, SpectrumHeader &h,
                    bool &anyGearPoint)
 {
     const DirectionBlock block = TakeDirectionBlock(row, spectrum, envelopeInDb, h);
+    TakeMachineAndBearings(db, row, h);
     TakeMeasurementBlock(row, HMeasurement, spectrum, envelopeInDb, metric, block, h);
     anyGearPoint = block.AnyGearPoint;
 }
@@ -337,7 +386,7 @@ bool ReadHeader(DbConnection &db, qint32 dataId, bool spectrum, quint8 envelopeI
     bool anyGearPoint = false;
     if (!MeasurementFirstRow(db, Adapted(db, HeaderStatement(spectrum)), {dataId},
                              [&](const MeasurementRowAt &row) {
-                                 TakeHeaderRow(row, spectrum, envelopeInDb, metric, h, anyGearPoint);
+                                 TakeHeaderRow(db, row, spectrum, envelopeInDb, metric, h, anyGearPoint);
                              }))
         return false;
     // The gear statement runs only for a machine that has gear points.

@@ -30,7 +30,8 @@ bool ReadSpectrumHeader(DbConnection &db, qint32 dataId, bool metric, SpectrumHe
 bool ReadEnvelopeHeader(DbConnection &db, qint32 dataId, quint8 envelopeInDb, bool metric, SpectrumHeader &header);
 
 // The headers of the rows `dataIds` in one statement, each as the one-row
-// reader above gives it from a default header: headers[i] for dataIds[i],
+// reader above gives it from a default header (without its MachineRecord and
+// PointBearingRows): headers[i] for dataIds[i],
 // nullopt where that row does not exist. False (every header nullopt) when the
 // statement cannot be run.
 bool ReadSpectrumHeaders(DbConnection &db, const std::vector<qint32> &dataIds, bool metric,

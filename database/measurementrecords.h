@@ -2,6 +2,7 @@
 
 #include "common/alarmlevels.h"
 #include "common/types.h"
+#include "database/hierarchyrecords.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,6 +12,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 // Records the measurement data access hands to the windows, the transfers and
@@ -156,6 +158,13 @@ struct SpectrumHeader
     QString Unit;
     AlarmLevels Levels; // the direction's levels as stored (envelope header: see ReadEnvelopeHeader)
     qint32 ShaftSpeedSource = 0;
+    // The machine's whole kinematics and the point's four bearings, read with
+    // the rest of a single record's header (ReadSpectrumHeader,
+    // ReadEnvelopeHeader) as ReadMachineKinematics and ReadPointBearings
+    // (database/hierarchyrecords.h) read them; nothing where those would
+    // fail on a null, and nothing in the headers of several records.
+    std::optional<MachineKinematicsRecord> MachineRecord;
+    std::optional<PointBearings> PointBearingRows;
 };
 
 // One item of a report-style list built by the list routines: the window puts

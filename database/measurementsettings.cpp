@@ -12,12 +12,14 @@ bool SetOne(DbConnection &db, const QString &table, const QString &column, const
     return db.Update(table, {{column, value}}, QStringLiteral("DataID = ?"), {dataId}, &changed) && changed == 1;
 }
 
-float ReadSaved(DbConnection &db, const QString &table, qint32 dataId)
+// `sql` selects the SavedSpeed of one row by its DataID; callers pass a text
+// kept for their table (the kept statement finds it again by its address).
+float ReadSaved(DbConnection &db, const QString &sql, qint32 dataId)
 {
-    const auto rows = MeasurementSelect(db, QStringLiteral("SELECT SavedSpeed FROM %1 WHERE DataID = ?").arg(table), {dataId});
-    if (!rows || rows->IsEmpty())
-        return -1.0f;
-    return MeasurementRow(*rows, 0).Single(QStringLiteral("SavedSpeed")).value_or(-1.0f);
+    float saved = -1.0f;
+    MeasurementFirstRow(db, sql, {dataId},
+                        [&saved](const MeasurementRowAt &row) { saved = row.Single(0).value_or(-1.0f); });
+    return saved;
 }
 
 bool ReadFlag(DbConnection &db, const QString &table, qint32 dataId)
@@ -61,11 +63,13 @@ bool SetEnvelopeSavedSpeed(DbConnection &db, qint32 dataId, float speed)
 
 float ReadSavedSpeed(DbConnection &db, qint32 dataId)
 {
-    return ReadSaved(db, QStringLiteral("Data"), dataId);
+    static const QString sql = QStringLiteral("SELECT SavedSpeed FROM Data WHERE DataID = ?");
+    return ReadSaved(db, sql, dataId);
 }
 float ReadEnvelopeSavedSpeed(DbConnection &db, qint32 dataId)
 {
-    return ReadSaved(db, QStringLiteral("EnvelopeData"), dataId);
+    static const QString sql = QStringLiteral("SELECT SavedSpeed FROM EnvelopeData WHERE DataID = ?");
+    return ReadSaved(db, sql, dataId);
 }
 
 bool ReadDataBaseline(DbConnection &db, qint32 dataId)

@@ -3,6 +3,7 @@
 #include "common/units.h"
 #include "database/connection.h"
 #include "database/measurementcommon.h"
+#include "database/measurementdates.h"
 
 #include <QtGlobal>
 
@@ -380,37 +381,44 @@ bool ReadBaselineEnvelope(DbConnection &db, qint32 directionId, quint8 decibelMo
 bool ReadTimeSignalByDate(DbConnection &db, qint32 directionId, double measDate, float sensitivity,
                           StoredTimeSignal &out)
 {
+    // One text for every date: the date's bounds are bound values.
+    static const QString sql = [] {
+        QVariantList bounds;
+        return QStringLiteral("SELECT DataID, NoLines, TimeSignalData, UnitCode, LabelDetails, BandWidth "
+                              "FROM TimeSignalData WHERE DirectionID = ? AND")
+            + BoundDateEquals(QStringLiteral("MeasDate"), 0, bounds);
+    }();
     QVariantList values{directionId};
-    const QString sql = QStringLiteral("SELECT DataID, NoLines, TimeSignalData, UnitCode, LabelDetails, BandWidth "
-                                       "FROM TimeSignalData WHERE DirectionID = ? AND")
-        + BoundDateEquals(QStringLiteral("MeasDate"), measDate, values);
-    const auto rows = MeasurementSelect(db, Adapted(db, sql), values);
-    if (!rows || rows->IsEmpty())
-        return false;
-    const MeasurementRow row(*rows, 0);
-    const auto blob = row.Bytes(QStringLiteral("TimeSignalData"));
-    const auto noLines = row.Long(QStringLiteral("NoLines"));
-    TakeIf(out.UnitCode, row.Long(QStringLiteral("UnitCode")));
-    TakeIf(out.BandWidth, row.Single(QStringLiteral("BandWidth")));
-    TakeIf(out.DataID, row.Long(QStringLiteral("DataID")));
-    out.LabelDetails = row.Text(QStringLiteral("LabelDetails")).value_or(QString());
-    if (!blob || !noLines || !CountIsUsable(*noLines))
-        return false;
-    out.NoLines = *noLines;
-    out.InvalidLines = 0;
-    out.Samples.assign(4 * (static_cast<size_t>(*noLines) + 1) + 1, 0.0f);
-    if (blob->size() / 4 < *noLines)
-        return false;
-    // Every stored sample is read, the last three included.
-    float largest = 0.0f;
-    for (qint32 i = 0; i < *noLines; ++i) {
-        float v = ReadValue(*blob, i, out.InvalidLines);
-        if (sensitivity > 0.0f)
-            v /= sensitivity;
-        out.Samples[static_cast<size_t>(i)] = v;
-        if (std::fabs(v) > largest)
-            largest = std::fabs(v);
-    }
-    out.LargestAbs = largest;
-    return true;
+    AppendDateEqualsBounds(measDate, values);
+    // The columns by their place in the statement.
+    enum Column { DataID, NoLines, TimeSignalData, UnitCode, LabelDetails, BandWidth };
+    bool read = false;
+    MeasurementFirstRow(db, Adapted(db, sql), values, [&](const MeasurementRowAt &row) {
+        const auto blob = row.BytesView(TimeSignalData);
+        const auto noLines = row.Long(NoLines);
+        TakeIf(out.UnitCode, row.Long(UnitCode));
+        TakeIf(out.BandWidth, row.Single(BandWidth));
+        TakeIf(out.DataID, row.Long(DataID));
+        out.LabelDetails = row.Text(LabelDetails).value_or(QString());
+        if (!blob || !noLines || !CountIsUsable(*noLines))
+            return;
+        out.NoLines = *noLines;
+        out.InvalidLines = 0;
+        out.Samples.assign(4 * (static_cast<size_t>(*noLines) + 1) + 1, 0.0f);
+        if (blob->size() / 4 < *noLines)
+            return;
+        // Every stored sample is read, the last three included.
+        float largest = 0.0f;
+        for (qint32 i = 0; i < *noLines; ++i) {
+            float v = ReadValue(*blob, i, out.InvalidLines);
+            if (sensitivity > 0.0f)
+                v /= sensitivity;
+            out.Samples[static_cast<size_t>(i)] = v;
+            if (std::fabs(v) > largest)
+                largest = std::fabs(v);
+        }
+        out.LargestAbs = largest;
+        read = true;
+    });
+    return read;
 }

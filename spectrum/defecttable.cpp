@@ -2,6 +2,7 @@
 
 #include "common/messages.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -126,8 +127,19 @@ void BuildDefectTable(const PointKinematics &kin, const MachineKinematicsRecord 
     const QString ftf = GetMessageText(QStringLiteral("FTF"), 177);
     for (int b = 0; b < 4; ++b) {
         const KinematicsBearing &br = kin.Bearings[size_t(b)];
-        const QString name = QStringLiteral("(") + br.BearProducer + QStringLiteral("-") + br.BearType
-                             + QStringLiteral(")");
+        // "kind(maker-model)", each written into one allocation.
+        auto named = [&br](const QString &kind) {
+            QString text(kind.size() + br.BearProducer.size() + br.BearType.size() + 3, Qt::Uninitialized);
+            QChar *at = text.data();
+            auto put = [&at](QStringView part) { at = std::copy(part.begin(), part.end(), at); };
+            put(kind);
+            *at++ = QLatin1Char('(');
+            put(br.BearProducer);
+            *at++ = QLatin1Char('-');
+            put(br.BearType);
+            *at = QLatin1Char(')');
+            return text;
+        };
         float sideFreq = s;
         QString sideLabel = shaftLabel;
         if (bearingSidebandsAtFTF) {
@@ -135,13 +147,13 @@ void BuildDefectTable(const PointKinematics &kin, const MachineKinematicsRecord 
             sideLabel = ftf;
         }
         const int base = 13 + 4 * b;
-        Fill(table[size_t(base)], float(double(s) * br.CoefBPFO), bpfo + name, st.BearingHarmonics,
+        Fill(table[size_t(base)], float(double(s) * br.CoefBPFO), named(bpfo), st.BearingHarmonics,
              st.BearingSidebands, sideFreq, sideLabel);
-        Fill(table[size_t(base + 1)], float(double(s) * br.CoefBPFI), bpfi + name, st.BearingHarmonics,
+        Fill(table[size_t(base + 1)], float(double(s) * br.CoefBPFI), named(bpfi), st.BearingHarmonics,
              st.BearingSidebands, sideFreq, sideLabel);
-        Fill(table[size_t(base + 2)], float(double(s) * br.CoefBSF), bsf + name, st.BearingHarmonics,
+        Fill(table[size_t(base + 2)], float(double(s) * br.CoefBSF), named(bsf), st.BearingHarmonics,
              st.BearingSidebands, sideFreq, sideLabel);
-        Fill(table[size_t(base + 3)], float(double(s) * br.CoefFTF), ftf + name, st.BearingHarmonics, 0, 0,
+        Fill(table[size_t(base + 3)], float(double(s) * br.CoefFTF), named(ftf), st.BearingHarmonics, 0, 0,
              QString());
     }
 

@@ -1,5 +1,6 @@
 #include "spectrum/spectrumanalysis.h"
 
+#include "common/messages.h"
 #include "common/units.h"
 
 KinematicsBearing KinematicsBearingOf(const PointBearingRecord &b)
@@ -34,6 +35,41 @@ DefectFrequencyTable DefectTableFor(const SpectrumView &view, const SpectrumReco
     BuildDefectTable(KinematicsInUse(view, record), record.MachineKinematics, table, speed, counts,
                      bearingSidebandsAtFTF);
     return table;
+}
+
+const DefectFrequencyTable &DefectTableKeeper::For(const SpectrumView &view, const SpectrumRecord &record,
+                                                   const ProgramSettingsRecord &c, bool bearingSidebandsAtFTF)
+{
+    const bool hasMachine = record.MachID > 0;
+    const std::array<qint32, 11> counts{c.ShaftSpeedHarmonics, c.MotorHarmonics,    c.MotorLineSidebands,
+                                        c.BeltHarmonics,       c.BeltSidebands,     c.MultiplyHarmonics,
+                                        c.MultiplySidebands,   c.BearingHarmonics,  c.BearingSidebands,
+                                        c.GearHarmonics,       c.GearSidebands};
+    const std::array<QString, 4> names{GetMessageText(QStringLiteral("BPFO"), 176),
+                                       GetMessageText(QStringLiteral("BPFI"), 210),
+                                       GetMessageText(QStringLiteral("BSF"), 178),
+                                       GetMessageText(QStringLiteral("FTF"), 177)};
+    // A NaN among the numbers never compares equal: the table is built again.
+    if (m_built && m_hasMachine == hasMachine
+        && (!hasMachine
+            || (m_speed == view.CursorShaftSpeed && m_counts == counts && m_sidebandsAtFTF == bearingSidebandsAtFTF
+                && m_bearingNames == names && m_bearings == view.Bearings && m_machine == record.MachineKinematics
+                && m_kinematics == record.Kinematics)))
+        return m_table;
+    m_table = DefectTableFor(view, record, c, bearingSidebandsAtFTF);
+    m_built = true;
+    m_hasMachine = hasMachine;
+    if (hasMachine) {
+        m_kinematics = record.Kinematics;
+        m_bearings = view.Bearings;
+        m_machine = record.MachineKinematics;
+        m_speed = view.CursorShaftSpeed;
+        m_counts = counts;
+        m_sidebandsAtFTF = bearingSidebandsAtFTF;
+        m_bearingNames = names;
+    }
+    ++m_builds;
+    return m_table;
 }
 
 PeakList SpectrumPeakList(const SpectrumView &view, const SpectrumRecord &record)

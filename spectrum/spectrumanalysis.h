@@ -4,6 +4,8 @@
 #include "spectrum/peaklist.h"
 #include "spectrum/spectrumstate.h"
 
+#include <array>
+
 // What a spectrum window derives from its view and its record besides the plot:
 // the kinematics in use, the defect-frequency table and the peak lists. The
 // drawing (spectrumplot.h) and the window call the same routines.
@@ -19,6 +21,36 @@ KinematicsBearing KinematicsBearingOf(const PointBearingRecord &bearing);
 // a machine is loaded.
 DefectFrequencyTable DefectTableFor(const SpectrumView &view, const SpectrumRecord &record,
                                     const ProgramSettingsRecord &counts, bool bearingSidebandsAtFTF);
+
+// DefectTableFor of the inputs it was asked for last, built again only when
+// one of them changed: whether a record with a machine is loaded, the
+// kinematics in use, the machine's kinematics, the view's shaft speed, the
+// counts the table takes, the sideband base and the bearing entries' names of
+// the message table. A window keeps one for its own table (a date change asks
+// for the same table several times, and the dates of one direction share it).
+class DefectTableKeeper
+{
+public:
+    const DefectFrequencyTable &For(const SpectrumView &view, const SpectrumRecord &record,
+                                    const ProgramSettingsRecord &counts, bool bearingSidebandsAtFTF);
+    // How many times the table was built (for tests that count work).
+    int Builds() const { return m_builds; }
+
+private:
+    // The inputs of the last build; compared where they stand, so that asking
+    // again for the same table copies nothing.
+    bool m_built = false;
+    bool m_hasMachine = false;
+    PointKinematics m_kinematics;        // the record's
+    PointBearings m_bearings;            // the view's copy
+    MachineKinematicsRecord m_machine;
+    float m_speed = 0;
+    std::array<qint32, 11> m_counts{};
+    bool m_sidebandsAtFTF = false;
+    std::array<QString, 4> m_bearingNames;
+    DefectFrequencyTable m_table;
+    int m_builds = 0;
+};
 
 // The 30 largest peaks of the spectrum in the view's unit and detector (raw
 // voltages divided by the record's sensitivity), and of the envelope spectrum

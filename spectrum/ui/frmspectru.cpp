@@ -757,8 +757,9 @@ void frmSpectru::TakeHeader(const SpectrumHeader &header)
 {
     R.DateStorage = header.MeasDate;
     R.Kinematics = header.Kinematics;
-    R.MachineKinematics = MachineKinematicsRecord{};
-    ReadMachineKinematics(SpectruDb(), header.MachineID, R.MachineKinematics);
+    // The machine's kinematics and the point's bearings come with the header,
+    // of the same state of the file.
+    R.MachineKinematics = header.MachineRecord.value_or(MachineKinematicsRecord{});
     R.PlantName = header.PlantName;
     R.MachineName = header.MachineName;
     R.PointName = header.PointName;
@@ -767,7 +768,7 @@ void frmSpectru::TakeHeader(const SpectrumHeader &header)
     R.MachID = header.MachineID;
     R.PointID = header.PointID;
     R.DirectionID = header.DirectionID;
-    ReadBearings();
+    ReadBearings(header.PointBearingRows);
     R.BC = header.BC;
     R.DatabaseShaftSpeed = header.PointShaftSpeed;
     R.MeasuredShaftSpeed = header.MeasSpeed;

@@ -406,6 +406,9 @@ public:
     bool IsPlotHidden() const;
     // Redraws of the window's own plot so far (Desenare 0).
     int DrawCount() const { return m_drawCount; }
+    // Builds of the window's defect-frequency table so far (it is built again
+    // only when one of its inputs changed).
+    int DefectTableBuilds() const { return m_defectTables.Builds(); }
     // The spectrum's frame kept between redraws of the window's own plot
     // (axes, grid, labels and the fixed header texts; spectrumplot.h).
     const SpectrumAxisLayer &AxisLayer() const { return m_axisLayer; }
@@ -506,7 +509,9 @@ private:
     void AutomaticScaleOfKind();
     void SetPlotHidden(bool hidden);
     void UpdateOverlays();
-    void ReadBearings();
+    // The point's bearings as read with the record's header (`read`), or the
+    // header's own values where they could not be read.
+    void ReadBearings(const std::optional<PointBearings> &read);
     void RebuildDefectTable();
     float ValueUnderX(float x) const;
     float RangeStart() const;
@@ -580,6 +585,10 @@ private:
     QString m_noDataText;
     int m_drawCount = 0;
     SpectrumAxisLayer m_axisLayer;
+    DefectTableKeeper m_defectTables;
+    // The build of m_defectTables that D.DefectTable holds unchanged; -1 once
+    // the window changed the table itself (a bearing picked or its angle set).
+    int m_defectTableShown = -1;
     // Changes of each kind's marks (index kind - 1) that the store refused.
     std::array<std::vector<std::function<QString(const QString &)>>, 3> m_pendingMarks;
     QString m_selectedMarkTag;

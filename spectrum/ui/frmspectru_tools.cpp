@@ -152,17 +152,23 @@ void frmSpectru::RebuildDefectTable()
         return;
     if (V.TypeGrafic != SpectrumPlotKind::Spectrum && V.TypeGrafic != SpectrumPlotKind::Envelope)
         return;
-    D.DefectTable = DefectTableFor(V, R, ProgramSettings, SidebandBaseFTF);
+    const DefectFrequencyTable &table = m_defectTables.For(V, R, ProgramSettings, SidebandBaseFTF);
+    // The table already shown as it was built is not copied again.
+    if (m_defectTableShown != m_defectTables.Builds()) {
+        D.DefectTable = table;
+        m_defectTableShown = m_defectTables.Builds();
+    }
 }
 
 // --- bearings -------------------------------------------------------------------------------------
 
-void frmSpectru::ReadBearings()
+void frmSpectru::ReadBearings(const std::optional<PointBearings> &read)
 {
     V.TouchedBearings.Clear();
     PointBearings bearings;
-    DbConnection *db = SpectruToolsConnection();
-    if (R.PointID < 1 || db == nullptr || !ReadPointBearings(*db, R.PointID, bearings)) {
+    if (R.PointID >= 1 && read) {
+        bearings = *read;
+    } else {
         // The header's values stand in: the stored factors, geometry derived.
         for (size_t k = 0; k < 4; ++k) {
             const KinematicsBearing &from = R.Kinematics.Bearings[k];
@@ -206,6 +212,7 @@ void frmSpectru::SetBearTeta(quint8 NrRulm, float New_teta)
     PointBearingRecord &b = V.Bearings[size_t(NrRulm - 1)];
     SetBearingContactCosine(b, New_teta);
     V.TouchedBearings.Mark(NrRulm);
+    m_defectTableShown = -1;
     const std::array<float, 4> f = BearingEntryFrequencies(b, V.CursorShaftSpeed);
     const size_t first = size_t(DefectEntry::FirstBearing + 4 * (NrRulm - 1));
     for (size_t i = 0; i < 4; ++i) {
@@ -225,6 +232,7 @@ void frmSpectru::SetNewBearingValues(qint16 row, QString maker, QString model, f
     UpDateAngle(quint8(row));
     // A speed cursor of 0 takes the point's defined speed here.
     float speed = V.CursorShaftSpeed;
+    m_defectTableShown = -1;
     BuildDefectTable(KinematicsInUse(V, R), R.MachineKinematics, D.DefectTable, speed, ProgramSettings,
                      SidebandBaseFTF);
     V.CursorShaftSpeed = speed;

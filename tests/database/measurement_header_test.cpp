@@ -1,4 +1,5 @@
 #include "common/units.h"
+#include "database/hierarchyrecords.h"
 #include "database/measurementheader.h"
 #include "database/measurementwriters.h"
 #include "measurement_fixture.h"
@@ -370,5 +371,95 @@ TEST_F(SpectrumHeaders, HeadersReadTogetherAreThoseOfEachRowReadAlone)
             }
         }
         EXPECT_EQ(found, 5); // neither the orphan's row nor the missing key
+    }
+}
+
+// A single record's header carries the machine's whole kinematics and the
+// point's bearings as their own readers give them from the same rows: each
+// column holds a value of its own (a swapped column shows), a null multiplier
+// label reads " ", blank and "0" bearing names read "-", and a null that
+// makes a reader fail leaves that part out of the header (the rest is read).
+TEST_F(SpectrumHeaders, TheMachineAndTheBearingsComeWithTheHeaderAsTheirReadersGiveThem)
+{
+    QString multipliers;
+    for (int i = 1; i <= 5; ++i)
+        multipliers += QStringLiteral(", RefSpeedMult%1 = %2, MultCoef%1 = %3, LblMult%1 = 'mult %1'")
+                           .arg(i)
+                           .arg(i)
+                           .arg(1.5 * i);
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Machine SET Name = 'Fan 7', ValueRPM = 11, MachSpeedRef = 1, "
+                                          "LblRPM = 'primary', ValueRPMs = 12, LblRPMs = 'secondary', ValueLF = 14, "
+                                          "LblLF = 'line', NosOfPole = 4, LblPPFreq = 'pole', NosOfBars = 16, "
+                                          "LblRBPFreq = 'bars', BeltInCoef = 1, DriverDia = 18, BeltLen = 19, "
+                                          "LblDriverDefFreq = 'belt'")
+                               + multipliers + QStringLiteral(" WHERE MachineID = ?"),
+                           {machine}));
+    QString bearings;
+    for (int i = 1; i <= 4; ++i)
+        bearings += QStringLiteral(", BearProducer%1 = 'P%1', BearType%1 = ' T%1 ', BearInner%1 = %2, CoefFTF%1 = %3, "
+                                   "CoefBSF%1 = %4, CoefBPFO%1 = %5, CoefBPFI%1 = %6")
+                        .arg(i)
+                        .arg(i % 2)
+                        .arg(0.25 + 0.125 * i)
+                        .arg(2.5 * i)
+                        .arg(3.5 * i)
+                        .arg(4.5 * i);
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Point SET") + bearings.mid(1) + QStringLiteral(" WHERE PointID = ?"),
+                           {point}));
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Point SET BearProducer2 = '0', BearType3 = '  '")));
+    MeasurementRecord r = Spectrum(45000.5, {1, 2, 3});
+    ASSERT_TRUE(IsWritten(SaveSpectrumData(db, direction, r)));
+    const qint32 id = Count(QStringLiteral("SELECT DataID FROM Data"));
+
+    struct Case
+    {
+        const char *name;
+        const char *change; // run before the read, after those of the cases before; empty for none
+        bool machineRead, bearingsRead;
+        const char *thirdLabel;
+    } cases[] = {
+        {"every column set", "", true, true, "mult 3"},
+        {"a null multiplier label", "UPDATE Machine SET LblMult3 = NULL", true, true, " "},
+        {"a null machine label", "UPDATE Machine SET LblPPFreq = NULL", false, true, ""},
+        {"a null multiplier factor", "UPDATE Machine SET MultCoef5 = NULL", false, true, ""},
+        {"a null bearing factor", "UPDATE Point SET CoefBPFI4 = NULL", false, false, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (*c.change != 0) {
+            ASSERT_TRUE(db.Execute(QString::fromLatin1(c.change)));
+        }
+        SpectrumHeader h;
+        ASSERT_TRUE(ReadSpectrumHeader(db, id, true, h));
+        EXPECT_EQ(h.MachineName, QStringLiteral("Fan 7"));
+        MachineKinematicsRecord machineRead;
+        ASSERT_EQ(ReadMachineKinematics(db, machine, machineRead), c.machineRead);
+        ASSERT_EQ(h.MachineRecord.has_value(), c.machineRead);
+        if (c.machineRead) {
+            EXPECT_TRUE(*h.MachineRecord == machineRead);
+            EXPECT_EQ(h.MachineRecord->Name, QStringLiteral("Fan 7"));
+            EXPECT_EQ(h.MachineRecord->LblDriverDefFreq, QStringLiteral("belt"));
+            for (int i = 0; i < 5; ++i) {
+                EXPECT_EQ(h.MachineRecord->RefSpeedMult[i], i + 1) << i;
+                EXPECT_FLOAT_EQ(h.MachineRecord->MultCoef[i], 1.5f * float(i + 1)) << i;
+                EXPECT_EQ(h.MachineRecord->LblMult[i],
+                          i == 2 ? QLatin1String(c.thirdLabel) : QStringLiteral("mult %1").arg(i + 1))
+                    << i;
+            }
+        }
+        PointBearings bearingsRead;
+        ASSERT_EQ(ReadPointBearings(db, point, bearingsRead), c.bearingsRead);
+        ASSERT_EQ(h.PointBearingRows.has_value(), c.bearingsRead);
+        if (c.bearingsRead) {
+            EXPECT_TRUE(*h.PointBearingRows == bearingsRead);
+            const PointBearings &b = *h.PointBearingRows;
+            EXPECT_EQ(b[0].BearType, QStringLiteral("T1"));
+            EXPECT_EQ(b[1].BearProducer, QStringLiteral("-"));
+            EXPECT_EQ(b[2].BearType, QStringLiteral("-"));
+            EXPECT_DOUBLE_EQ(b[3].CoefBPFO, 14.0);
+            EXPECT_DOUBLE_EQ(b[3].CoefBPFI, 18.0);
+            EXPECT_TRUE(b[2].BearInner);
+            EXPECT_FALSE(b[3].BearInner);
+        }
     }
 }

@@ -1,4 +1,5 @@
 #include "database/connection.h"
+#include "database/measurementcommon.h"
 #include "database/sqldialect.h"
 
 #include <gtest/gtest.h>
@@ -90,4 +91,45 @@ TEST(AdaptSqlDialect, ReadsTheConnectionsStringAndStatisticsNeedAnOpenConnection
                               closed),
               QStringLiteral("SELECT *   FROM PLANT,MACHINE  WHERE PLANT.PLANTID = MACHINE.PLANTID AND  PLANT.PLANTID = 1"));
     EXPECT_FALSE(UpdateStatistics(closed));
+}
+
+// The measurement modules' statements are adapted once for a connection and
+// kept: each connection answers for its own connection string, also for the
+// very text another connection was asked for, and a changed string is
+// answered anew (a kept answer of the old one would send the wrong dialect).
+TEST(AdaptSqlDialect, TheMeasurementStatementsFollowTheirConnectionsStringAsItIsNow)
+{
+    static const QString statement = QStringLiteral(
+        "select * from Plant inner join Machine on Plant.PlantID = Machine.PlantID where Plant.PlantID = ?");
+    const QString upper = statement.toUpper();
+    const QString rewritten = QStringLiteral(
+        "SELECT *   FROM PLANT,MACHINE  WHERE PLANT.PLANTID = MACHINE.PLANTID AND  PLANT.PLANTID = ?");
+    DbConnection file, odbc;
+    odbc.SetConnectionString(kSqldialectOdbc);
+    struct Step
+    {
+        const char *name;
+        DbConnection *connection;
+        const QString *setString; // set before the step; nullptr for none
+        const QString *expected;
+    };
+    const QString none;
+    const Step steps[] = {
+        {"a file", &file, nullptr, &upper},
+        {"an ODBC source, the same text", &odbc, nullptr, &rewritten},
+        {"the file again", &file, nullptr, &upper},
+        {"the file given an ODBC string", &file, &kSqldialectOdbc, &rewritten},
+        {"the file given its own string back", &file, &none, &upper},
+        {"the ODBC source given another kind's string", &odbc, &kOleDb, &upper},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.name);
+        if (s.setString)
+            s.connection->SetConnectionString(*s.setString);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(Adapted(*s.connection, statement), *s.expected);
+            // An equal text made anew gets the same answer.
+            EXPECT_EQ(Adapted(*s.connection, QString(statement.constData(), statement.size())), *s.expected);
+        }
+    }
 }

@@ -13,6 +13,9 @@
 #include "common/plotcanvas.h"
 #include "common/ui/picturebox.h"
 #include "spectrum/spectrumplot.h"
+#include "common/programsettings.h"
+#include "spectrum/spectrumanalysis.h"
+#include "machine/defecttoolbox.h"
 #include "spectrum/ui/frmspectru.h"
 #include "database/connection.h"
 #include "database/measurementcommon.h"
@@ -268,6 +271,68 @@ TEST_F(QuickView, ADateChangeStoresTheTypedCommentAndLeavesTheFileFreeForOthers)
     EXPECT_FALSE(box->isUndoAvailable());
     EXPECT_FALSE(box->isModified());
     EXPECT_EQ(box->cursorPosition(), int(box->text().size()));
+}
+
+// The defect marks of a date change take the machine's kinematics and the
+// point's bearings read with the date's record: the table is built again only
+// when one of its inputs changed, another program's committed change to the
+// machine or the bearings shows on the next date change, and a bearing picked
+// in this window (not saved) marks the plot until the next date reads the
+// stored ones again.
+TEST_F(QuickView, DateChangesBuildTheDefectMarksAgainOnlyWhenTheMachineOrBearingsChanged)
+{
+    frmQuickView *w = Load();
+    Reach(w, F.machine, Key('D', F.dirH));
+    frmTrend *trend = w->TrendWindow();
+    frmSpectru *spectrum = w->SpectrumWindow();
+    DbConnection other;
+    other.SetBusyTimeout(0);
+    ASSERT_TRUE(other.OpenSqlite(F.Db().FilePath()));
+    auto moveTo = [&](int k) {
+        trend->lblVal_Click(0, k);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(spectrum->SpectruID(), F.dataIds[size_t(k - 1)]);
+        // The table shown is the one its inputs give now.
+        const DefectFrequencyTable fresh =
+            DefectTableFor(spectrum->View(), spectrum->Record(), ProgramSettings, SidebandBaseFTF);
+        const DefectFrequencyTable &shown = spectrum->Drawing().DefectTable;
+        ASSERT_EQ(shown.size(), fresh.size());
+        for (size_t i = 0; i < shown.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(shown[i].Label, fresh[i].Label);
+            EXPECT_EQ(shown[i].Frequency, fresh[i].Frequency);
+            EXPECT_EQ(shown[i].Shown, fresh[i].Shown);
+            EXPECT_EQ(shown[i].SidebandLabel, fresh[i].SidebandLabel);
+        }
+    };
+    moveTo(1);
+    const int builds = spectrum->DefectTableBuilds();
+    // The dates of one direction share the machine, the bearings and the speed.
+    for (int k = 2; k <= 4; ++k)
+        moveTo(k);
+    EXPECT_EQ(spectrum->DefectTableBuilds(), builds);
+
+    ASSERT_TRUE(other.Execute(QStringLiteral("UPDATE Machine SET LblRPM = 'drive shaft' WHERE MachineID = ?"),
+                              {F.machine}));
+    ASSERT_TRUE(other.Execute(QStringLiteral("UPDATE Point SET BearProducer1 = 'Acme', BearType1 = '6205', "
+                                             "CoefBPFO1 = 3.5 WHERE PointID = ?"),
+                              {F.point}));
+    moveTo(5);
+    EXPECT_EQ(spectrum->DefectTableBuilds(), builds + 1);
+    EXPECT_EQ(spectrum->Record().MachineKinematics.LblRPM, QStringLiteral("drive shaft"));
+    EXPECT_EQ(spectrum->Record().Bearings[0].BearType, QStringLiteral("6205"));
+    const DefectFrequencyTable &table = spectrum->Drawing().DefectTable;
+    ASSERT_GT(table.size(), size_t(DefectEntry::FirstBearing));
+    EXPECT_EQ(table[DefectEntry::PrimarySpeed].Label, QStringLiteral("drive shaft"));
+    EXPECT_TRUE(table[DefectEntry::FirstBearing].Label.endsWith(QStringLiteral("(Acme-6205)")));
+    EXPECT_FLOAT_EQ(table[DefectEntry::FirstBearing].Frequency, 3.5f * spectrum->View().CursorShaftSpeed);
+
+    spectrum->SetNewBearingValues(1, QStringLiteral("Other"), QStringLiteral("NU 210"), 4.5f, 6.5f, 0.4f, 2.5f, true);
+    EXPECT_TRUE(spectrum->Drawing().DefectTable[DefectEntry::FirstBearing].Label.endsWith(
+        QStringLiteral("(Other-NU 210)")));
+    moveTo(6);
+    EXPECT_TRUE(spectrum->Drawing().DefectTable[DefectEntry::FirstBearing].Label.endsWith(
+        QStringLiteral("(Acme-6205)")));
 }
 
 // The envelope trend's dates load the envelope spectrum the same way: its

@@ -1,9 +1,13 @@
 // Defect-frequency table: shaft, motor, belt, multiple, bearing and gear
-// entries with their counts, and the frequency identification over them.
+// entries with their counts, the frequency identification over them, and
+// the table a window keeps while its inputs stay.
 #include "spectrum/defecttable.h"
 #include "spectrum/identify.h"
+#include "spectrum/spectrumanalysis.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -285,3 +289,64 @@ TEST(IdentifyFrequency, HarmonicsAndSidebandsWithinTheGap)
 }
 
 } // namespace
+
+// The window's kept table is the table of its inputs as they are now: built
+// again when any input changes, and not built when nothing changed.
+TEST(DefectTable, TheKeptTableIsBuiltAgainWhenAnyOfItsInputsChanged)
+{
+    const DefectTableFixture f;
+    SpectrumView view;
+    SpectrumRecord record;
+    record.MachID = 1;
+    record.Kinematics = f.kin;
+    record.MachineKinematics = f.machine;
+    view.CursorShaftSpeed = 25;
+    view.Bearings[0].BearProducer = QStringLiteral("SKF");
+    view.Bearings[0].BearType = QStringLiteral("6205");
+    view.Bearings[0].CoefBPFO = 3.5;
+    ProgramSettingsRecord settings;
+    bool atFtf = false;
+    struct Step
+    {
+        const char *name;
+        std::function<void()> change;
+        bool built;
+    } steps[] = {
+        {"the first request", [] {}, true},
+        {"nothing changed", [] {}, false},
+        {"the shaft speed", [&] { view.CursorShaftSpeed = 24.5f; }, true},
+        {"a factor of the view's bearing", [&] { view.Bearings[0].CoefBPFO = 3.25; }, true},
+        {"the view's bearing model", [&] { view.Bearings[1].BearType = QStringLiteral("NU 210"); }, true},
+        {"a machine label", [&] { record.MachineKinematics.LblRPM = QStringLiteral("Drive"); }, true},
+        {"a multiplier factor", [&] { record.MachineKinematics.MultCoef[2] = 3; }, true},
+        {"the point's speed label", [&] { record.Kinematics.lblPointSpeed = QStringLiteral("Input"); }, true},
+        {"a gear point", [&] { AddGear(record.Kinematics, 20, 0, 1, 0, 0.5f); }, true},
+        {"a harmonic count", [&] { settings.BearingHarmonics = 4; }, true},
+        {"a sideband count", [&] { settings.GearSidebands = 5; }, true},
+        {"the sideband base", [&] { atFtf = true; }, true},
+        {"no machine", [&] { record.MachID = 0; }, true},
+        {"still no machine, another speed", [&] { view.CursorShaftSpeed = 30; }, false},
+        {"the machine again", [&] { record.MachID = 1; }, true},
+        {"nothing changed again", [] {}, false},
+    };
+    DefectTableKeeper keeper;
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.name);
+        s.change();
+        const int before = keeper.Builds();
+        const DefectFrequencyTable &kept = keeper.For(view, record, settings, atFtf);
+        EXPECT_EQ(keeper.Builds() - before, s.built ? 1 : 0);
+        const DefectFrequencyTable fresh = DefectTableFor(view, record, settings, atFtf);
+        ASSERT_EQ(kept.size(), fresh.size());
+        for (size_t i = 0; i < kept.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(kept[i].Shown, fresh[i].Shown);
+            EXPECT_EQ(kept[i].Frequency, fresh[i].Frequency);
+            EXPECT_EQ(kept[i].Label, fresh[i].Label);
+            EXPECT_EQ(kept[i].HarmonicCount, fresh[i].HarmonicCount);
+            EXPECT_EQ(kept[i].SidebandCount, fresh[i].SidebandCount);
+            EXPECT_EQ(kept[i].SidebandFrequency, fresh[i].SidebandFrequency);
+            EXPECT_EQ(kept[i].SidebandLabel, fresh[i].SidebandLabel);
+        }
+    }
+}
