@@ -72,11 +72,6 @@ const DefectFrequencyTable &DefectTableKeeper::For(const SpectrumView &view, con
     return m_table;
 }
 
-PeakList SpectrumPeakList(const SpectrumView &view, const SpectrumRecord &record)
-{
-    return SpectrumPeakList(PeakSourceOf(view, record));
-}
-
 SpectrumPeakSource PeakSourceOf(const SpectrumView &view, const SpectrumRecord &record)
 {
     SpectrumPeakSource source;

@@ -52,10 +52,7 @@ private:
     int m_builds = 0;
 };
 
-// The 30 largest peaks of the spectrum in the view's unit and detector (raw
-// voltages divided by the record's sensitivity), and of the envelope spectrum
-// as held; both 1-based.
-PeakList SpectrumPeakList(const SpectrumView &view, const SpectrumRecord &record);
+// The 30 largest peaks of the envelope spectrum as held; 1-based.
 PeakList EnvelopePeakList(const SpectrumRecord &record);
 
 // What the spectrum's peak list is made from, taken at one moment, so that the
@@ -71,6 +68,8 @@ struct SpectrumPeakSource
     float Sensitivity = 0;
 };
 SpectrumPeakSource PeakSourceOf(const SpectrumView &view, const SpectrumRecord &record);
+// The 30 largest peaks of the spectrum in the view's unit and detector (raw
+// voltages divided by the record's sensitivity); 1-based.
 PeakList SpectrumPeakList(const SpectrumPeakSource &source);
 
 // A record of the view's kind is loaded: the Data row for kinds 1 and 2, the
