@@ -427,11 +427,102 @@ void PlotCanvas::Lines(const std::vector<QLineF> &segments, std::optional<quint3
     CurrentY = segments.back().y2();
     applyDrawMode();
     m_painter->setPen(pen(color.value_or(ForeColor)));
-    // One stroke a segment, as Line draws it: thin lines handed to the raster
-    // engine in a single call do not land on the same pixels.
     const QPointF centre(0.5, 0.5);
-    for (const QLineF &s : segments)
-        m_painter->drawLine(toPixel(s.x1(), s.y1()) + centre, toPixel(s.x2(), s.y2()) + centre);
+    if (!strokesGroupable()) {
+        // One stroke a call, as Line draws it.
+        for (const QLineF &s : segments)
+            m_painter->drawLine(toPixel(s.x1(), s.y1()) + centre, toPixel(s.x2(), s.y2()) + centre);
+        return;
+    }
+    // The raster engine draws a thin solid line after another of one call
+    // with a pixel more at their meeting end when the second runs against the
+    // first (down after up, left after right); each stroke on its own would
+    // not have it. Strokes that step the same way in x and in y can never run
+    // against each other, so each of the four ways is handed over in one call
+    // (in order within it) and lands on the pixels of one call a stroke: the
+    // strokes are opaque, so their order does not show. A stroke with an end
+    // off the device, which the engine cuts to the device first, is drawn on
+    // its own.
+    const QTransform toDevice = m_painter->combinedTransform() * m_painter->deviceTransform();
+    const double dx = toDevice.dx(), dy = toDevice.dy();
+    const double right = m_painter->device()->width() - 1, bottom = m_painter->device()->height() - 1;
+    auto inside = [&](const QPointF &p) { return p.x() >= 0 && p.x() <= right && p.y() >= 0 && p.y() <= bottom; };
+    ColumnFill fill = columnFill(color.value_or(ForeColor), dx, dy);
+    static thread_local std::vector<QLineF> ways[4];
+    for (std::vector<QLineF> &way : ways)
+        way.clear();
+    for (const QLineF &s : segments) {
+        const QLineF line(toPixel(s.x1(), s.y1()) + centre, toPixel(s.x2(), s.y2()) + centre);
+        const QPointF from = line.p1() + QPointF(dx, dy), to = line.p2() + QPointF(dx, dy);
+        if (!inside(from) || !inside(to)) {
+            m_painter->drawLine(line);
+            continue;
+        }
+        // (Ends the engine takes for one point, it draws as a point.)
+        if (fill.Pixels != nullptr && from.x() == to.x() && line.p1() != line.p2()) {
+            fill.Stroke(from.x(), from.y(), to.y());
+            continue;
+        }
+        ways[(from.x() > to.x() ? 1 : 0) + (from.y() > to.y() ? 2 : 0)].push_back(line);
+    }
+    for (const std::vector<QLineF> &way : ways) {
+        if (!way.empty())
+            m_painter->drawLines(way.data(), int(way.size()));
+    }
+}
+
+// A vertical stroke of the raster engine's thin pen takes the pixel column
+// its x falls in, and the rows whose centres lie from its upper end (taken
+// in 64ths of a pixel, cut towards zero) down to before its lower end,
+// inside the clip: set here directly in the picture when the device is a
+// picture of 32-bit pixels and the clip one whole-pixel rectangle.
+PlotCanvas::ColumnFill PlotCanvas::columnFill(quint32 color, double dx, double dy) const
+{
+    ColumnFill fill;
+    if (m_painter->device()->devType() != QInternal::Image)
+        return fill;
+    auto *image = static_cast<QImage *>(m_painter->device());
+    if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied)
+        return fill;
+    QRect clip = image->rect();
+    if (m_painter->hasClipping()) {
+        const QRegion region = m_painter->clipRegion();
+        if (region.rectCount() != 1 || QRectF(region.boundingRect()) != m_painter->clipBoundingRect())
+            return fill;
+        clip &= region.boundingRect().translated(qRound(dx), qRound(dy));
+        if (dx != std::round(dx) || dy != std::round(dy))
+            return fill;
+    }
+    fill.Pixels = reinterpret_cast<quint32 *>(image->bits());
+    fill.Stride = image->bytesPerLine() / 4;
+    fill.Clip = clip;
+    fill.Color = OleColorToQColor(color).rgba();
+    return fill;
+}
+
+void PlotCanvas::ColumnFill::Stroke(double x, double y1, double y2) const
+{
+    if (y1 > y2)
+        std::swap(y1, y2);
+    const int column = int(x * 64.) >> 6;
+    if (column < Clip.left() || column > Clip.right())
+        return;
+    const int from = std::max((int(y1 * 64.) + 32) >> 6, Clip.top());
+    const int to = std::min((int(y2 * 64.) + 32) >> 6, Clip.bottom() + 1);
+    for (int row = from; row < to; ++row)
+        Pixels[qsizetype(row) * Stride + column] = Color;
+}
+
+// Strokes the raster engine draws one pixel wide, one by one, each from its
+// own start: a thin solid pen, no smoothing, opaque drawing and a transform
+// that only moves.
+bool PlotCanvas::strokesGroupable() const
+{
+    const QPaintEngine *engine = m_painter->paintEngine();
+    return engine != nullptr && engine->type() == QPaintEngine::Raster && qMax(1, DrawWidth) == 1
+        && DrawStyle == Solid && m_painter->compositionMode() == QPainter::CompositionMode_SourceOver
+        && !m_painter->testRenderHint(QPainter::Antialiasing)
+        && (m_painter->combinedTransform() * m_painter->deviceTransform()).type() <= QTransform::TxTranslate;
 }
 
 void PlotCanvas::PSet(double x, double y, std::optional<quint32> color)

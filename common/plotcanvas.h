@@ -163,6 +163,16 @@ private:
     QPen pen(quint32 color) const;
     QBrush fillBrush() const;
     void applyDrawMode();
+    bool strokesGroupable() const;
+    struct ColumnFill
+    {
+        quint32 *Pixels = nullptr;
+        qsizetype Stride = 0;
+        QRect Clip;
+        quint32 Color = 0;
+        void Stroke(double x, double y1, double y2) const;
+    };
+    ColumnFill columnFill(quint32 color, double dx, double dy) const;
     // The font text is drawn in, and what is kept of its lines, settled once
     // a font (every setting of the font forgets them).
     const QFont &drawingFont() const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/plotcanvas.h"
+#include "common/wholenumbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,7 +49,7 @@ public:
     }
 
 private:
-    qint64 column(double x) const { return qint64(std::floor(m_c.toPixelX(x))); }
+    qint64 column(double x) const { return qint64(WholeFloor(m_c.toPixelX(x))); }
     void flush()
     {
         if (m_max > m_min) {

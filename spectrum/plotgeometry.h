@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/wholenumbers.h"
 #include "spectrum/spectrumstate.h"
 
 #include <QtGlobal>
@@ -17,6 +18,8 @@
 // Inline: the curves round two values a line.
 inline qint32 Nearest(double value)
 {
+    if (std::fabs(value) < 1073741824.0) // 2^30
+        return qint32(WholeNearby(value));
     if (std::isnan(value))
         return 0;
     const double r = std::nearbyint(value);

@@ -593,7 +593,7 @@ int LineCurve(Frame &f, const CurveSource &curve, double x0, double y0, quint32 
     float fr = start;
     for (;;) {
         fr += spacing;
-        const double id = std::nearbyint(double(fr / spacing));
+        const double id = WholeNearby(double(fr / spacing));
         if (!(id >= 0) || id >= size)
             break; // the curve ends with the stored lines
         const double x = Nearest((fr - start) / hzPerX + x0);

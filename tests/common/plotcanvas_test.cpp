@@ -11,6 +11,7 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -300,6 +301,28 @@ TEST(PlotCanvas, SegmentsTogetherLandOnTheSamePixelsAsLineByLine)
             x = nx;
             y = ny;
         }
+    }
+    // And strokes of every way and slope one after another, each running
+    // against the one before it in x or in y, some of them shorter than a
+    // pixel, some steep, some flat and some at 45 degrees.
+    x = 3000;
+    y = 2250;
+    for (int k = 0; k < 400; ++k) {
+        const double step = 15.0 * double(random() % 12) + (k % 7 == 0 ? 5.0 : 0.0);
+        const double sx = k % 2 == 0 ? 1 : -1, sy = (k / 2) % 2 == 0 ? 1 : -1;
+        const int slope = int(random() % 3);
+        const double nx = std::clamp(x + sx * step * (slope == 2 ? 0.25 : 1.0), 0.0, 5985.0);
+        const double ny = std::clamp(y + sy * step * (slope == 0 ? 0.25 : 1.0), 0.0, 4485.0);
+        segments.emplace_back(x, y, nx, ny);
+        x = nx;
+        y = ny;
+    }
+    // Vertical strokes at every fraction of a pixel, up and down, short and
+    // long, some reaching out of the box at its top and bottom.
+    for (int k = 0; k < 300; ++k) {
+        const double vx = double(random() % 60000) / 10.0, vy = double(random() % 50000) / 10.0 - 250.0;
+        const double length = k % 5 == 0 ? double(random() % 30) / 10.0 : double(random() % 9000) / 10.0;
+        segments.emplace_back(vx, k % 2 == 0 ? vy : vy + length, vx, k % 2 == 0 ? vy + length : vy);
     }
     struct Case
     {
