@@ -7,6 +7,7 @@
 #include "database/newestmeasurements.h"
 #include "database/readsnapshot.h"
 #include "database/spectrumstore.h"
+#include "database/sqlitestatements.h"
 
 #include <QStringList>
 
@@ -249,8 +250,14 @@ struct DirectionBlock
 };
 
 // The machine's whole kinematics and the point's bearings of the hierarchy
-// block of `row`, as their own statements read them (by position in those).
-void TakeMachineAndBearings(DbConnection &db, const MeasurementRowAt &row, SpectrumHeader &h)
+// block of `row`, as their own statements read them (by position in those):
+// what the header's MachineRecord and PointBearingRows become, whatever they held.
+struct MachineAndBearings
+{
+    std::optional<MachineKinematicsRecord> Machine;
+    std::optional<PointBearings> Bearings;
+};
+MachineAndBearings MachineAndBearingsOf(DbConnection &db, const MeasurementRowAt &row)
 {
     static constexpr MachineKinematicsColumnsAt machine = [] {
         constexpr int M = HMachine;
@@ -273,16 +280,12 @@ void TakeMachineAndBearings(DbConnection &db, const MeasurementRowAt &row, Spect
                 c[size_t(7 * n + k)] = HBearings + n * BearingColumnCount + order[k];
         return c;
     }();
-    MachineKinematicsRecord record;
-    if (MachineKinematicsOfRow(db, row, machine, record))
-        h.MachineRecord = std::move(record);
-    else
-        h.MachineRecord.reset();
-    PointBearings bearings;
-    if (PointBearingsOfRow(db, row, bearing, bearings))
-        h.PointBearingRows = std::move(bearings);
-    else
-        h.PointBearingRows.reset();
+    MachineAndBearings taken;
+    if (MachineKinematicsRecord record; MachineKinematicsOfRow(db, row, machine, record))
+        taken.Machine = std::move(record);
+    if (PointBearings bearings; PointBearingsOfRow(db, row, bearing, bearings))
+        taken.Bearings = std::move(bearings);
+    return taken;
 }
 
 // The hierarchy block of `row` (from its column 0) into `h`.
@@ -372,25 +375,73 @@ void TakeMeasurementBlock(const MeasurementRowAt &row, int first, bool spectrum,
                        h.OverallDetectionText, h.Sensitivity, h.Unit);
 }
 
-void TakeHeaderRow(DbConnection &db, const MeasurementRowAt &row, bool spectrum, quint8 envelopeInDb, bool metric, SpectrumHeader &h,
-                   bool &anyGearPoint)
+// The hierarchy block of a direction read in one state of the file, with
+// what the header takes of it whatever the header held. The block read last
+// on this thread is kept: a trend's cursor loads measurement after
+// measurement of one direction, whose block stays the same while the file does.
+struct KeptDirectionBlock
 {
-    const DirectionBlock block = TakeDirectionBlock(row, spectrum, envelopeInDb, h);
-    TakeMachineAndBearings(db, row, h);
-    TakeMeasurementBlock(row, HMeasurement, spectrum, envelopeInDb, metric, block, h);
-    anyGearPoint = block.AnyGearPoint;
+    std::optional<SqliteFileState> State; // none: not to be used again
+    qint32 DirectionID = 0;
+    DbRows Block; // no row when the direction lacks its point, machine or plant
+    MachineAndBearings Records;
+};
+
+// The hierarchy block of `directionId`, from the kept one when the file is
+// as it was when that was read; nullptr when the statement failed.
+const KeptDirectionBlock *DirectionBlockOf(DbConnection &db, qint32 directionId)
+{
+    thread_local KeptDirectionBlock kept;
+    const std::optional<SqliteFileState> state = SqliteFileStateOf(db);
+    if (state && kept.State == state && kept.DirectionID == directionId)
+        return &kept;
+    kept.State.reset();
+    std::optional<DbRows> rows = MeasurementSelect(db, Adapted(db, DirectionBlockStatement()), {directionId});
+    if (!rows)
+        return nullptr;
+    kept.DirectionID = directionId;
+    kept.Block = std::move(*rows);
+    kept.Records = kept.Block.IsEmpty() ? MachineAndBearings() : MachineAndBearingsOf(db, MeasurementRowAt(kept.Block, 0));
+    kept.State = state;
+    return &kept;
 }
 
 bool ReadHeader(DbConnection &db, qint32 dataId, bool spectrum, quint8 envelopeInDb, bool metric, SpectrumHeader &h)
 {
-    bool anyGearPoint = false;
-    if (!MeasurementFirstRow(db, Adapted(db, HeaderStatement(spectrum)), {dataId},
-                             [&](const MeasurementRowAt &row) {
-                                 TakeHeaderRow(db, row, spectrum, envelopeInDb, metric, h, anyGearPoint);
-                             }))
+    // The row, its hierarchy and the gear points of one state of the file.
+    const ReadSnapshot snapshot(db);
+    DirectionBlock block;
+    auto take = [&](const MeasurementRowAt &direction, const MachineAndBearings &records,
+                    const MeasurementRowAt &measurement, int first) {
+        block = TakeDirectionBlock(direction, spectrum, envelopeInDb, h);
+        h.MachineRecord = records.Machine;
+        h.PointBearingRows = records.Bearings;
+        TakeMeasurementBlock(measurement, first, spectrum, envelopeInDb, metric, block, h);
+    };
+    if (db.KeptStatements() != nullptr) {
+        // The measurement row alone, then its direction's block (read again
+        // only for another direction or when the file changed).
+        const std::optional<DbRows> rows =
+            MeasurementSelect(db, Adapted(db, MeasurementBlockStatement(spectrum, 1)), {dataId});
+        if (!rows || rows->IsEmpty())
+            return false;
+        const MeasurementRowAt measurement(*rows, 0);
+        const std::optional<qint32> directionId = measurement.Long(MeasurementColumnCount + 1);
+        if (!directionId)
+            return false;
+        const KeptDirectionBlock *direction = DirectionBlockOf(db, *directionId);
+        if (!direction || direction->Block.IsEmpty())
+            return false;
+        take(MeasurementRowAt(direction->Block, 0), direction->Records, measurement, 0);
+        db.ClearError();
+    } else if (!MeasurementFirstRow(db, Adapted(db, HeaderStatement(spectrum)), {dataId},
+                                    [&](const MeasurementRowAt &row) {
+                                        take(row, MachineAndBearingsOf(db, row), row, HMeasurement);
+                                    })) {
         return false;
+    }
     // The gear statement runs only for a machine that has gear points.
-    ReadGearPoints(db, h.MachineID, anyGearPoint, h.Kinematics);
+    ReadGearPoints(db, h.MachineID, block.AnyGearPoint, h.Kinematics);
     return true;
 }
 
