@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -144,7 +145,8 @@ QString MeasurementBlockStatement(bool spectrum, int count)
 }
 
 // The machine block from column `first` of a row.
-void ReadMachineColumns(const MeasurementRowAt &row, int first, MachineSpeedRecord &s)
+template <typename Row>
+void ReadMachineColumns(const Row &row, int first, MachineSpeedRecord &s)
 {
     TakeIf(s.ValueRPM, row.Single(first + ValueRPM));
     TakeIf(s.ValueRPMs, row.Single(first + ValueRPMs));
@@ -159,7 +161,8 @@ void ReadMachineColumns(const MeasurementRowAt &row, int first, MachineSpeedReco
         TakeIf(s.RefSpeedMult[i], row.Long(first + RefSpeedMult1 + i));
 }
 
-void ReadBearingColumns(const MeasurementRowAt &row, std::array<KinematicsBearing, 4> &bearings)
+template <typename Row>
+void ReadBearingColumns(const Row &row, std::array<KinematicsBearing, 4> &bearings)
 {
     for (int i = 0; i < 4; ++i) {
         const int first = HBearings + i * BearingColumnCount;
@@ -288,8 +291,10 @@ MachineAndBearings MachineAndBearingsOf(DbConnection &db, const MeasurementRowAt
     return taken;
 }
 
-// The hierarchy block of `row` (from its column 0) into `h`.
-DirectionBlock TakeDirectionBlock(const MeasurementRowAt &row, bool spectrum, quint8 envelopeInDb, SpectrumHeader &h)
+// The hierarchy block of `row` (from its column 0) into `h`; `row` a
+// MeasurementRowAt or a ConvertedRow.
+template <typename Row>
+DirectionBlock TakeDirectionBlock(const Row &row, bool spectrum, quint8 envelopeInDb, SpectrumHeader &h)
 {
     DirectionBlock block;
     block.SpeedOption = spectrum && row.Flag(HSpeedOption);
@@ -375,6 +380,40 @@ void TakeMeasurementBlock(const MeasurementRowAt &row, int first, bool spectrum,
                        h.OverallDetectionText, h.Sensitivity, h.Unit);
 }
 
+// The columns of a row as MeasurementRowAt gives them, each column's number
+// and text converted once, for a row taken again and again.
+class ConvertedRow
+{
+public:
+    ConvertedRow() = default;
+    ConvertedRow(const MeasurementRowAt &row, int columns)
+    {
+        m_numbers.reserve(size_t(columns));
+        m_texts.reserve(size_t(columns));
+        for (int c = 0; c < columns; ++c) {
+            m_numbers.push_back(row.Double(c));
+            m_texts.push_back(row.Text(c));
+        }
+    }
+    std::optional<double> Double(int column) const { return m_numbers[size_t(column)]; }
+    std::optional<float> Single(int column) const
+    {
+        const auto d = Double(column);
+        return d ? std::optional<float>(static_cast<float>(*d)) : std::nullopt;
+    }
+    std::optional<qint32> Long(int column) const { return StoredLong(Double(column)); }
+    const std::optional<QString> &Text(int column) const { return m_texts[size_t(column)]; }
+    bool Flag(int column) const
+    {
+        const auto d = Double(column);
+        return d && *d != 0.0;
+    }
+
+private:
+    std::vector<std::optional<double>> m_numbers;
+    std::vector<std::optional<QString>> m_texts;
+};
+
 // The hierarchy block of a direction read in one state of the file, with
 // what the header takes of it whatever the header held. The block read last
 // on this thread is kept: a trend's cursor loads measurement after
@@ -383,7 +422,8 @@ struct KeptDirectionBlock
 {
     std::optional<SqliteFileState> State; // none: not to be used again
     qint32 DirectionID = 0;
-    DbRows Block; // no row when the direction lacks its point, machine or plant
+    bool Found = false; // false when the direction lacks its point, machine or plant
+    ConvertedRow Block;
     MachineAndBearings Records;
 };
 
@@ -396,12 +436,13 @@ const KeptDirectionBlock *DirectionBlockOf(DbConnection &db, qint32 directionId)
     if (state && kept.State == state && kept.DirectionID == directionId)
         return &kept;
     kept.State.reset();
-    std::optional<DbRows> rows = MeasurementSelect(db, Adapted(db, DirectionBlockStatement()), {directionId});
+    const std::optional<DbRows> rows = MeasurementSelect(db, Adapted(db, DirectionBlockStatement()), {directionId});
     if (!rows)
         return nullptr;
     kept.DirectionID = directionId;
-    kept.Block = std::move(*rows);
-    kept.Records = kept.Block.IsEmpty() ? MachineAndBearings() : MachineAndBearingsOf(db, MeasurementRowAt(kept.Block, 0));
+    kept.Found = !rows->IsEmpty();
+    kept.Block = kept.Found ? ConvertedRow(MeasurementRowAt(*rows, 0), HMeasurement) : ConvertedRow();
+    kept.Records = kept.Found ? MachineAndBearingsOf(db, MeasurementRowAt(*rows, 0)) : MachineAndBearings();
     kept.State = state;
     return &kept;
 }
@@ -411,7 +452,7 @@ bool ReadHeader(DbConnection &db, qint32 dataId, bool spectrum, quint8 envelopeI
     // The row, its hierarchy and the gear points of one state of the file.
     const ReadSnapshot snapshot(db);
     DirectionBlock block;
-    auto take = [&](const MeasurementRowAt &direction, const MachineAndBearings &records,
+    auto take = [&](const auto &direction, const MachineAndBearings &records,
                     const MeasurementRowAt &measurement, int first) {
         block = TakeDirectionBlock(direction, spectrum, envelopeInDb, h);
         h.MachineRecord = records.Machine;
@@ -430,9 +471,9 @@ bool ReadHeader(DbConnection &db, qint32 dataId, bool spectrum, quint8 envelopeI
         if (!directionId)
             return false;
         const KeptDirectionBlock *direction = DirectionBlockOf(db, *directionId);
-        if (!direction || direction->Block.IsEmpty())
+        if (!direction || !direction->Found)
             return false;
-        take(MeasurementRowAt(direction->Block, 0), direction->Records, measurement, 0);
+        take(direction->Block, direction->Records, measurement, 0);
         db.ClearError();
     } else if (!MeasurementFirstRow(db, Adapted(db, HeaderStatement(spectrum)), {dataId},
                                     [&](const MeasurementRowAt &row) {
