@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -427,24 +428,28 @@ struct KeptDirectionBlock
     MachineAndBearings Records;
 };
 
-// The hierarchy block of `directionId`, from the kept one when the file is
-// as it was when that was read; nullptr when the statement failed.
-const KeptDirectionBlock *DirectionBlockOf(DbConnection &db, qint32 directionId)
+KeptDirectionBlock &LastDirectionBlock()
 {
     thread_local KeptDirectionBlock kept;
-    const std::optional<SqliteFileState> state = SqliteFileStateOf(db);
-    if (state && kept.State == state && kept.DirectionID == directionId)
-        return &kept;
+    return kept;
+}
+
+// Reads the hierarchy block of `directionId` as the last one, kept for use
+// again when the file's state tells; false when the statement failed.
+bool ReadDirectionBlock(DbConnection &db, qint32 directionId)
+{
+    KeptDirectionBlock &kept = LastDirectionBlock();
     kept.State.reset();
+    kept.DirectionID = 0;
     const std::optional<DbRows> rows = MeasurementSelect(db, Adapted(db, DirectionBlockStatement()), {directionId});
     if (!rows)
-        return nullptr;
+        return false;
     kept.DirectionID = directionId;
     kept.Found = !rows->IsEmpty();
     kept.Block = kept.Found ? ConvertedRow(MeasurementRowAt(*rows, 0), HMeasurement) : ConvertedRow();
     kept.Records = kept.Found ? MachineAndBearingsOf(db, MeasurementRowAt(*rows, 0)) : MachineAndBearings();
-    kept.State = state;
-    return &kept;
+    kept.State = SqliteFileStateOf(db);
+    return true;
 }
 
 bool ReadHeader(DbConnection &db, qint32 dataId, bool spectrum, quint8 envelopeInDb, bool metric, SpectrumHeader &h)
@@ -460,21 +465,39 @@ bool ReadHeader(DbConnection &db, qint32 dataId, bool spectrum, quint8 envelopeI
         TakeMeasurementBlock(measurement, first, spectrum, envelopeInDb, metric, block, h);
     };
     if (db.KeptStatements() != nullptr) {
-        // The measurement row alone, then its direction's block (read again
-        // only for another direction or when the file changed).
-        const std::optional<DbRows> rows =
-            MeasurementSelect(db, Adapted(db, MeasurementBlockStatement(spectrum, 1)), {dataId});
-        if (!rows || rows->IsEmpty())
+        // The measurement row alone, in one step, with its direction's block
+        // as kept from an earlier row while the file is unchanged; for
+        // another direction or a changed file the block is read and the row
+        // taken again.
+        const QString &sql = Adapted(db, MeasurementBlockStatement(spectrum, 1));
+        std::optional<qint32> unread;
+        bool taken = false;
+        const auto takeRow = [&](bool justRead) {
+            return [&, justRead](const MeasurementRowAt &row) {
+                const std::optional<qint32> directionId = row.Long(MeasurementColumnCount + 1);
+                if (!directionId)
+                    return;
+                const KeptDirectionBlock &kept = LastDirectionBlock();
+                if (kept.DirectionID != *directionId
+                    || !(justRead || (kept.State && kept.State == SqliteFileStateOf(db)))) {
+                    unread = *directionId;
+                    return;
+                }
+                if (kept.Found) {
+                    take(kept.Block, kept.Records, row, 0);
+                    taken = true;
+                }
+            };
+        };
+        if (!MeasurementFirstRow(db, sql, {dataId}, takeRow(false)))
             return false;
-        const MeasurementRowAt measurement(*rows, 0);
-        const std::optional<qint32> directionId = measurement.Long(MeasurementColumnCount + 1);
-        if (!directionId)
+        if (unread) {
+            if (!ReadDirectionBlock(db, *std::exchange(unread, std::nullopt))
+                || !MeasurementFirstRow(db, sql, {dataId}, takeRow(true)))
+                return false;
+        }
+        if (!taken)
             return false;
-        const KeptDirectionBlock *direction = DirectionBlockOf(db, *directionId);
-        if (!direction || !direction->Found)
-            return false;
-        take(direction->Block, direction->Records, measurement, 0);
-        db.ClearError();
     } else if (!MeasurementFirstRow(db, Adapted(db, HeaderStatement(spectrum)), {dataId},
                                     [&](const MeasurementRowAt &row) {
                                         take(row, MachineAndBearingsOf(db, row), row, HMeasurement);
