@@ -232,45 +232,50 @@ DbResult<ShownDayNote> ReadShownDayNote(DbConnection &db, qint32 machineId, doub
         QStringLiteral("SELECT Notes, NoteDate, IsBalancing FROM NotePad WHERE MachineID = ? AND NoteDate = ?");
     // The right-hand part runs only when the day still has no row.
     static const QString ofDayElseToday = ofDay + QStringLiteral(" UNION ALL ") + ofDay + QStringLiteral(" LIMIT 1");
-    // A file that could not be upgraded (opened read-only) may keep no
-    // balancing marks: its notes are read all the same.
-    const auto select = [&db](const QString &sql, const QVariantList &values) {
-        std::optional<DbRows> rows = MeasurementSelect(db, sql, values);
-        if (!rows && !db.TableColumns(QStringLiteral("NotePad")).contains(QStringLiteral("IsBalancing"),
-                                                                          Qt::CaseInsensitive)) {
-            QString without = sql;
-            rows = MeasurementSelect(db, without.replace(QStringLiteral("IsBalancing"), QStringLiteral("0")), values);
-        }
-        return rows;
+    // The first row is all that is read: one step of a kept statement.
+    std::optional<ShownDayNote> found;
+    const auto take = [&found](const MeasurementRowAt &row) {
+        ShownDayNote &note = found.emplace();
+        note.Date = NoteDay(row.Raw(1).toDouble());
+        const QVariant notes = row.Raw(0);
+        note.Notes = notes.isNull() ? QByteArray() : notes.toByteArray();
+        note.IsBalancing = row.Raw(2).toInt() > 0;
     };
-    std::optional<DbRows> rows;
+    // False when the statement failed. A file that could not be upgraded
+    // (opened read-only) may keep no balancing marks: its notes are read all
+    // the same.
+    const auto select = [&db, &take](const QString &sql, const QVariantList &values) {
+        if (MeasurementFirstRow(db, sql, values, take) || !db.LastError().IsSet())
+            return true;
+        if (db.TableColumns(QStringLiteral("NotePad")).contains(QStringLiteral("IsBalancing"), Qt::CaseInsensitive))
+            return false;
+        QString without = sql;
+        return MeasurementFirstRow(db, without.replace(QStringLiteral("IsBalancing"), QStringLiteral("0")), values, take)
+            || !db.LastError().IsSet();
+    };
     double now = 0;
+    bool ran = false;
     if (noteDate != 0) {
         const double day = NoteDay(noteDate);
         if (!std::isfinite(day))
             return MissingRow(QStringLiteral("A note without a date cannot be read."));
-        rows = select(ofDay, {machineId, day});
-        if (rows && rows->IsEmpty()) {
+        ran = select(ofDay, {machineId, day});
+        if (ran && !found) {
             now = NowSerial();
             if (NoteDay(now) != day)
-                rows = select(ofDayElseToday, {machineId, day, machineId, NoteDay(now)});
+                ran = select(ofDayElseToday, {machineId, day, machineId, NoteDay(now)});
         }
     } else {
-        rows = select(newest, {machineId});
+        ran = select(newest, {machineId});
     }
-    if (!rows)
+    if (!ran)
         return FailureOf(db);
-    if (rows->IsEmpty()) {
+    if (!found) {
         shown.Notes = QByteArray(" ");
         shown.Date = now != 0 ? now : NowSerial();
         return shown;
     }
-    const QVector<QVariant> &row = rows->rows[0];
-    shown.Date = NoteDay(row.value(1).toDouble());
-    const QVariant notes = row.value(0);
-    shown.Notes = notes.isNull() ? QByteArray() : notes.toByteArray();
-    shown.IsBalancing = row.value(2).toInt() > 0;
-    return shown;
+    return *found;
 }
 
 WriteOutcome SaveDayNote(DbConnection &db, qint32 machineId, double &noteDate, const QByteArray &notes)

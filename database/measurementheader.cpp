@@ -7,11 +7,14 @@
 #include "database/newestmeasurements.h"
 #include "database/readsnapshot.h"
 #include "database/spectrumstore.h"
+#include "database/sqlitestatements.h"
 
 #include <QStringList>
 
 #include <algorithm>
 #include <array>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -143,7 +146,8 @@ QString MeasurementBlockStatement(bool spectrum, int count)
 }
 
 // The machine block from column `first` of a row.
-void ReadMachineColumns(const MeasurementRowAt &row, int first, MachineSpeedRecord &s)
+template <typename Row>
+void ReadMachineColumns(const Row &row, int first, MachineSpeedRecord &s)
 {
     TakeIf(s.ValueRPM, row.Single(first + ValueRPM));
     TakeIf(s.ValueRPMs, row.Single(first + ValueRPMs));
@@ -158,7 +162,8 @@ void ReadMachineColumns(const MeasurementRowAt &row, int first, MachineSpeedReco
         TakeIf(s.RefSpeedMult[i], row.Long(first + RefSpeedMult1 + i));
 }
 
-void ReadBearingColumns(const MeasurementRowAt &row, std::array<KinematicsBearing, 4> &bearings)
+template <typename Row>
+void ReadBearingColumns(const Row &row, std::array<KinematicsBearing, 4> &bearings)
 {
     for (int i = 0; i < 4; ++i) {
         const int first = HBearings + i * BearingColumnCount;
@@ -249,8 +254,14 @@ struct DirectionBlock
 };
 
 // The machine's whole kinematics and the point's bearings of the hierarchy
-// block of `row`, as their own statements read them (by position in those).
-void TakeMachineAndBearings(DbConnection &db, const MeasurementRowAt &row, SpectrumHeader &h)
+// block of `row`, as their own statements read them (by position in those):
+// what the header's MachineRecord and PointBearingRows become, whatever they held.
+struct MachineAndBearings
+{
+    std::optional<MachineKinematicsRecord> Machine;
+    std::optional<PointBearings> Bearings;
+};
+MachineAndBearings MachineAndBearingsOf(DbConnection &db, const MeasurementRowAt &row)
 {
     static constexpr MachineKinematicsColumnsAt machine = [] {
         constexpr int M = HMachine;
@@ -273,20 +284,18 @@ void TakeMachineAndBearings(DbConnection &db, const MeasurementRowAt &row, Spect
                 c[size_t(7 * n + k)] = HBearings + n * BearingColumnCount + order[k];
         return c;
     }();
-    MachineKinematicsRecord record;
-    if (MachineKinematicsOfRow(db, row, machine, record))
-        h.MachineRecord = std::move(record);
-    else
-        h.MachineRecord.reset();
-    PointBearings bearings;
-    if (PointBearingsOfRow(db, row, bearing, bearings))
-        h.PointBearingRows = std::move(bearings);
-    else
-        h.PointBearingRows.reset();
+    MachineAndBearings taken;
+    if (MachineKinematicsRecord record; MachineKinematicsOfRow(db, row, machine, record))
+        taken.Machine = std::move(record);
+    if (PointBearings bearings; PointBearingsOfRow(db, row, bearing, bearings))
+        taken.Bearings = std::move(bearings);
+    return taken;
 }
 
-// The hierarchy block of `row` (from its column 0) into `h`.
-DirectionBlock TakeDirectionBlock(const MeasurementRowAt &row, bool spectrum, quint8 envelopeInDb, SpectrumHeader &h)
+// The hierarchy block of `row` (from its column 0) into `h`; `row` a
+// MeasurementRowAt or a ConvertedRow.
+template <typename Row>
+DirectionBlock TakeDirectionBlock(const Row &row, bool spectrum, quint8 envelopeInDb, SpectrumHeader &h)
 {
     DirectionBlock block;
     block.SpeedOption = spectrum && row.Flag(HSpeedOption);
@@ -372,25 +381,131 @@ void TakeMeasurementBlock(const MeasurementRowAt &row, int first, bool spectrum,
                        h.OverallDetectionText, h.Sensitivity, h.Unit);
 }
 
-void TakeHeaderRow(DbConnection &db, const MeasurementRowAt &row, bool spectrum, quint8 envelopeInDb, bool metric, SpectrumHeader &h,
-                   bool &anyGearPoint)
+// The columns of a row as MeasurementRowAt gives them, each column's number
+// and text converted once, for a row taken again and again.
+class ConvertedRow
 {
-    const DirectionBlock block = TakeDirectionBlock(row, spectrum, envelopeInDb, h);
-    TakeMachineAndBearings(db, row, h);
-    TakeMeasurementBlock(row, HMeasurement, spectrum, envelopeInDb, metric, block, h);
-    anyGearPoint = block.AnyGearPoint;
+public:
+    ConvertedRow() = default;
+    ConvertedRow(const MeasurementRowAt &row, int columns)
+    {
+        m_numbers.reserve(size_t(columns));
+        m_texts.reserve(size_t(columns));
+        for (int c = 0; c < columns; ++c) {
+            m_numbers.push_back(row.Double(c));
+            m_texts.push_back(row.Text(c));
+        }
+    }
+    std::optional<double> Double(int column) const { return m_numbers[size_t(column)]; }
+    std::optional<float> Single(int column) const
+    {
+        const auto d = Double(column);
+        return d ? std::optional<float>(static_cast<float>(*d)) : std::nullopt;
+    }
+    std::optional<qint32> Long(int column) const { return StoredLong(Double(column)); }
+    const std::optional<QString> &Text(int column) const { return m_texts[size_t(column)]; }
+    bool Flag(int column) const
+    {
+        const auto d = Double(column);
+        return d && *d != 0.0;
+    }
+
+private:
+    std::vector<std::optional<double>> m_numbers;
+    std::vector<std::optional<QString>> m_texts;
+};
+
+// The hierarchy block of a direction read in one state of the file, with
+// what the header takes of it whatever the header held. The block read last
+// on this thread is kept: a trend's cursor loads measurement after
+// measurement of one direction, whose block stays the same while the file does.
+struct KeptDirectionBlock
+{
+    std::optional<SqliteFileState> State; // none: not to be used again
+    qint32 DirectionID = 0;
+    bool Found = false; // false when the direction lacks its point, machine or plant
+    ConvertedRow Block;
+    MachineAndBearings Records;
+};
+
+KeptDirectionBlock &LastDirectionBlock()
+{
+    thread_local KeptDirectionBlock kept;
+    return kept;
+}
+
+// Reads the hierarchy block of `directionId` as the last one, kept for use
+// again when the file's state tells; false when the statement failed.
+bool ReadDirectionBlock(DbConnection &db, qint32 directionId)
+{
+    KeptDirectionBlock &kept = LastDirectionBlock();
+    kept.State.reset();
+    kept.DirectionID = 0;
+    const std::optional<DbRows> rows = MeasurementSelect(db, Adapted(db, DirectionBlockStatement()), {directionId});
+    if (!rows)
+        return false;
+    kept.DirectionID = directionId;
+    kept.Found = !rows->IsEmpty();
+    kept.Block = kept.Found ? ConvertedRow(MeasurementRowAt(*rows, 0), HMeasurement) : ConvertedRow();
+    kept.Records = kept.Found ? MachineAndBearingsOf(db, MeasurementRowAt(*rows, 0)) : MachineAndBearings();
+    kept.State = SqliteFileStateOf(db);
+    return true;
 }
 
 bool ReadHeader(DbConnection &db, qint32 dataId, bool spectrum, quint8 envelopeInDb, bool metric, SpectrumHeader &h)
 {
-    bool anyGearPoint = false;
-    if (!MeasurementFirstRow(db, Adapted(db, HeaderStatement(spectrum)), {dataId},
-                             [&](const MeasurementRowAt &row) {
-                                 TakeHeaderRow(db, row, spectrum, envelopeInDb, metric, h, anyGearPoint);
-                             }))
+    // The row, its hierarchy and the gear points of one state of the file.
+    const ReadSnapshot snapshot(db);
+    DirectionBlock block;
+    auto take = [&](const auto &direction, const MachineAndBearings &records,
+                    const MeasurementRowAt &measurement, int first) {
+        block = TakeDirectionBlock(direction, spectrum, envelopeInDb, h);
+        h.MachineRecord = records.Machine;
+        h.PointBearingRows = records.Bearings;
+        TakeMeasurementBlock(measurement, first, spectrum, envelopeInDb, metric, block, h);
+    };
+    if (db.KeptStatements() != nullptr) {
+        // The measurement row alone, in one step, with its direction's block
+        // as kept from an earlier row while the file is unchanged; for
+        // another direction or a changed file the block is read and the row
+        // taken again.
+        const QString &sql = Adapted(db, MeasurementBlockStatement(spectrum, 1));
+        std::optional<qint32> unread;
+        bool taken = false;
+        const auto takeRow = [&](bool justRead) {
+            return [&, justRead](const MeasurementRowAt &row) {
+                const std::optional<qint32> directionId = row.Long(MeasurementColumnCount + 1);
+                if (!directionId)
+                    return;
+                const KeptDirectionBlock &kept = LastDirectionBlock();
+                if (kept.DirectionID != *directionId
+                    || !(justRead || (kept.State && kept.State == SqliteFileStateOf(db)))) {
+                    unread = *directionId;
+                    return;
+                }
+                if (kept.Found) {
+                    take(kept.Block, kept.Records, row, 0);
+                    taken = true;
+                }
+            };
+        };
+        if (!MeasurementFirstRow(db, sql, {dataId}, takeRow(false)))
+            return false;
+        if (unread) {
+            if (!ReadDirectionBlock(db, *std::exchange(unread, std::nullopt))
+                || !MeasurementFirstRow(db, sql, {dataId}, takeRow(true)))
+                return false;
+        }
+        if (!taken)
+            return false;
+    } else if (!MeasurementFirstRow(db, Adapted(db, HeaderStatement(spectrum)), {dataId},
+                                    [&](const MeasurementRowAt &row) {
+                                        take(row, MachineAndBearingsOf(db, row), row, HMeasurement);
+                                    })) {
         return false;
+    }
     // The gear statement runs only for a machine that has gear points.
-    ReadGearPoints(db, h.MachineID, anyGearPoint, h.Kinematics);
+    ReadGearPoints(db, h.MachineID, block.AnyGearPoint, h.Kinematics);
     return true;
 }
 

@@ -8,7 +8,14 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+
+SqliteStatementCache::SqliteStatementCache(sqlite3 *handle) : m_handle(handle)
+{
+    static std::atomic<quint64> opened{0};
+    m_serial = ++opened;
+}
 
 SqliteStatementCache::~SqliteStatementCache()
 {
@@ -429,4 +436,15 @@ qint64 KeptStatement::Changes() const
 qint64 KeptStatement::LastInsertKey() const
 {
     return sqlite3_last_insert_rowid(m_cache.Handle());
+}
+
+std::optional<SqliteFileState> SqliteFileStateOf(DbConnection &db)
+{
+    SqliteStatementCache *cache = db.KeptStatements();
+    if (!cache || sqlite3_txn_state(cache->Handle(), "main") != SQLITE_TXN_READ)
+        return std::nullopt;
+    unsigned int version = 0;
+    if (sqlite3_file_control(cache->Handle(), "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
+        return std::nullopt;
+    return SqliteFileState{cache->Serial(), version};
 }

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -33,12 +34,15 @@ class DbConnection;
 class SqliteStatementCache
 {
 public:
-    explicit SqliteStatementCache(sqlite3 *handle) : m_handle(handle) {}
+    explicit SqliteStatementCache(sqlite3 *handle);
     ~SqliteStatementCache();
     SqliteStatementCache(const SqliteStatementCache &) = delete;
     SqliteStatementCache &operator=(const SqliteStatementCache &) = delete;
 
     sqlite3 *Handle() const { return m_handle; }
+    // A number of this cache alone: no other cache of this run of the program
+    // has it, before or after (a connection closed and opened again has a new one).
+    quint64 Serial() const { return m_serial; }
 
 private:
     friend class KeptStatement;
@@ -58,6 +62,7 @@ private:
     const QStringList &ColumnNames(sqlite3_stmt *statement);
 
     sqlite3 *m_handle;
+    quint64 m_serial;
     QHash<QString, sqlite3_stmt *> m_statements;
     QSet<sqlite3_stmt *> m_inUse;
     // The texts of the statements asked for last, found again by the address
@@ -162,6 +167,22 @@ private:
 // (then db's LastError() says so). Only for a statement that has handed out
 // no row since its last reset.
 int SqliteStepWhileLocked(DbConnection &db, sqlite3_stmt *statement, int result, bool *stopped = nullptr);
+
+// The content of an SQLite connection's main file as the connection sees it,
+// inside a read transaction that holds the file's lock: equal states hold the
+// same content, so a row read in one state may be used again in an equal one
+// without reading it. The engine counts every change of the content: this
+// connection's when they are committed, those of other connections (and
+// other programs) when it takes the lock. Nothing outside such a transaction,
+// in a transaction that has written (its changes are counted only at the
+// commit), and on connections that are not open SQLite files.
+struct SqliteFileState
+{
+    quint64 Connection = 0; // SqliteStatementCache::Serial of the connection's open
+    unsigned int Version = 0;
+    bool operator==(const SqliteFileState &) const = default;
+};
+std::optional<SqliteFileState> SqliteFileStateOf(DbConnection &db);
 
 // The driver's SQLite handle of an open SQLite connection; nullptr otherwise.
 sqlite3 *SqliteHandleOf(DbConnection &db);

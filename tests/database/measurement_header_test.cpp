@@ -1,8 +1,11 @@
 #include "common/units.h"
 #include "database/hierarchyrecords.h"
+#include "database/hierarchytransaction.h"
 #include "database/measurementheader.h"
 #include "database/measurementwriters.h"
 #include "measurement_fixture.h"
+
+#include <functional>
 
 using SpectrumHeaders = MeasurementDb;
 
@@ -462,4 +465,60 @@ TEST_F(SpectrumHeaders, TheMachineAndTheBearingsComeWithTheHeaderAsTheirReadersG
             EXPECT_FALSE(b[3].BearInner);
         }
     }
+}
+
+// A header read again for a direction whose hierarchy changed in between
+// shows the change, however it was made: by this connection, inside a
+// transaction of its own (and no more once that is rolled back), through a
+// kept statement, or by another program's connection to the file.
+TEST_F(SpectrumHeaders, AHeaderReadAgainShowsTheHierarchyAsItIsNow)
+{
+    for (const double date : {45000.5, 45001.5}) {
+        MeasurementRecord r = Spectrum(date, {1, 2, 3});
+        ASSERT_TRUE(IsWritten(SaveSpectrumData(db, direction, r)));
+    }
+    const qint32 first = Count(QStringLiteral("SELECT min(DataID) FROM Data"));
+    const qint32 second = Count(QStringLiteral("SELECT max(DataID) FROM Data"));
+    DbConnection otherProgram;
+    ASSERT_TRUE(otherProgram.OpenSqlite(path));
+    const QString rename = QStringLiteral("UPDATE Machine SET Name = ? WHERE MachineID = ?");
+    struct Case
+    {
+        const char *how;
+        std::function<bool(const QString &name)> change;
+    };
+    const Case cases[] = {
+        {"this connection", [&](const QString &name) { return db.Execute(rename, {name, machine}); }},
+        {"a kept statement", [&](const QString &name) { return MeasurementExecute(db, rename, {name, machine}); }},
+        {"another program", [&](const QString &name) { return otherProgram.Execute(rename, {name, machine}); }},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        const QString name = QStringLiteral("Pump %1").arg(++n + 1);
+        SpectrumHeader before, after;
+        ASSERT_TRUE(ReadSpectrumHeader(db, first, true, before));
+        ASSERT_TRUE(c.change(name));
+        ASSERT_TRUE(ReadSpectrumHeader(db, second, true, after));
+        EXPECT_NE(before.MachineName, name);
+        EXPECT_EQ(after.MachineName, name);
+        ASSERT_TRUE(after.MachineRecord);
+        EXPECT_EQ(after.MachineRecord->Name, name);
+    }
+
+    // Read inside this connection's transaction, then again after its rollback.
+    SpectrumHeader kept;
+    ASSERT_TRUE(ReadSpectrumHeader(db, first, true, kept));
+    {
+        HierarchyTransaction transaction(db);
+        ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Direction SET OverallW = 99 WHERE DirectionID = ?"), {direction}));
+        SpectrumHeader inside;
+        ASSERT_TRUE(ReadSpectrumHeader(db, second, true, inside));
+        EXPECT_FLOAT_EQ(inside.Levels.OverallW, 99.0f);
+        transaction.Rollback();
+    }
+    SpectrumHeader rolledBack;
+    ASSERT_TRUE(ReadSpectrumHeader(db, first, true, rolledBack));
+    EXPECT_FLOAT_EQ(rolledBack.Levels.OverallW, kept.Levels.OverallW);
+    EXPECT_NE(rolledBack.Levels.OverallW, 99.0f);
 }
