@@ -2,6 +2,7 @@
 // cursor date, the held key, and the places of its group.
 
 #include "overview_fixture.h"
+#include "shownpixels.h"
 
 #include "common/inisettings.h"
 #include "common/rtf.h"
@@ -29,7 +30,6 @@
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPointer>
-#include <QScreen>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -506,18 +506,6 @@ protected:
         return false;
     }
 };
-
-// The pixels of `w`'s area `r` as the window shows them and as `w` draws them afresh.
-void ExpectShownAsDrawn(QWidget *w, const QRect &r)
-{
-    const QPoint at = w->mapTo(w->window(), r.topLeft());
-    const QImage shown = w->screen()
-                             ->grabWindow(w->window()->winId(), at.x(), at.y(), r.width(), r.height())
-                             .toImage()
-                             .convertToFormat(QImage::Format_RGB32);
-    EXPECT_TRUE(shown == w->grab(r).toImage().convertToFormat(QImage::Format_RGB32))
-        << "the window shows other pixels than " << w->objectName().toStdString() << " draws";
-}
 
 // The bar's shown buttons and boxes in the order of their actions, each one
 // right of the one before.
