@@ -26,12 +26,17 @@
 #include "reports/ui/reportwindows.h"
 
 #include <QAction>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPageSize>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPointer>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -109,6 +114,115 @@ QString LongDate(double serial)
     return TextsOfDay(serial).Long;
 }
 
+// The date panel's label. Its text changes at every step of a trend's cursor,
+// and the dates come back as the cursor moves to and fro: the label keeps the
+// pixels of the dates it has shown, drawn by itself in the pixel format of its
+// window, and paints a date it has kept by copying them instead of laying out
+// and drawing its text again. Kept pixels serve only while all else they were
+// drawn from stays as it was (size, font, palette and its colour group,
+// style, frame, alignment, margins, hover and focus), and only for a label
+// that fills its own background with an opaque brush (nothing beneath shows
+// through) in a window whose pixels are a picture at a whole pixel ratio.
+class NotePadDateLabel : public QLabel
+{
+public:
+    explicit NotePadDateLabel(QWidget *parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
+    // Draws and keeps the pixels of the present text if they can be kept and
+    // are not kept yet; called outside the window's painting (the label
+    // cannot draw itself elsewhere while it is being painted).
+    void KeepLook()
+    {
+        LookState state;
+        if (!isVisible() || !StateOf(state))
+            return;
+        if (!(state == m_state)) {
+            m_looks.clear();
+            m_state = state;
+        }
+        if (m_looks.contains(text()))
+            return;
+        if (m_looks.size() >= kKeptLooks)
+            m_looks.clear();
+        const int ratio = int(state.Ratio);
+        QImage look(size() * ratio, state.Format);
+        look.setDevicePixelRatio(state.Ratio);
+        render(&look, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        m_looks.insert(text(), std::move(look));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *e) override
+    {
+        LookState state;
+        if (!m_looks.isEmpty() && StateOf(state) && state == m_state) {
+            if (const auto found = m_looks.constFind(text()); found != m_looks.constEnd()) {
+                // Into the window's own pixels only: the label drawn anywhere
+                // else (its kept pixels, a grab, a print) is drawn afresh.
+                QPainter painter(this);
+                if (painter.isActive() &&
+                    painter.paintEngine()->paintDevice() == window()->backingStore()->paintDevice()) {
+                    painter.drawImage(QPoint(), *found);
+                    return;
+                }
+            }
+        }
+        QLabel::paintEvent(e);
+    }
+
+private:
+    static constexpr qsizetype kKeptLooks = 64;
+    struct LookState
+    {
+        QSize Size;
+        qreal Ratio = 0;
+        QImage::Format Format = QImage::Format_Invalid;
+        qint64 Palette = 0;
+        int Group = 0;
+        QFont Font;
+        const QStyle *Style = nullptr;
+        int Frame = 0, LineWidth = 0, MidLineWidth = 0, Margin = 0, Indent = 0;
+        int Alignment = 0;
+        QMargins Contents;
+        int Direction = 0;
+        bool Enabled = false, Hovered = false, Focused = false;
+        bool operator==(const LookState &) const = default;
+    };
+    // False where the label's pixels are not to be kept.
+    bool StateOf(LookState &s) const
+    {
+        QBackingStore *store = window()->backingStore();
+        QPaintDevice *device = store != nullptr ? store->paintDevice() : nullptr;
+        const qreal ratio = devicePixelRatio();
+        const QPalette &colours = palette();
+        if (device == nullptr || device->devType() != QInternal::Image || static_cast<QImage *>(device)->isNull() ||
+            ratio != std::floor(ratio) || size().isEmpty() || !autoFillBackground() ||
+            !colours.brush(backgroundRole()).isOpaque() || testAttribute(Qt::WA_StyledBackground) ||
+            textFormat() != Qt::PlainText || !pixmap().isNull())
+            return false;
+        s.Size = size();
+        s.Ratio = ratio;
+        s.Format = static_cast<QImage *>(device)->format();
+        s.Palette = colours.cacheKey();
+        s.Group = colours.currentColorGroup();
+        s.Font = font();
+        s.Style = style();
+        s.Frame = frameStyle();
+        s.LineWidth = lineWidth();
+        s.MidLineWidth = midLineWidth();
+        s.Margin = margin();
+        s.Indent = indent();
+        s.Alignment = int(alignment());
+        s.Contents = contentsMargins();
+        s.Direction = layoutDirection();
+        s.Enabled = isEnabled();
+        s.Hovered = underMouse();
+        s.Focused = hasFocus();
+        return true;
+    }
+    LookState m_state;
+    QHash<QString, QImage> m_looks;
+};
+
 // The box of the date panel: the panel's label fills it, and the box is as
 // wide as the longest date of the user's format (or the widest text the label
 // has shown), so that a new date does not lay the status bar and the window out
@@ -117,7 +231,7 @@ QString LongDate(double serial)
 class NotePadDateBox : public QWidget
 {
 public:
-    explicit NotePadDateBox(QWidget *parent) : QWidget(parent), m_label(new QLabel(this))
+    explicit NotePadDateBox(QWidget *parent) : QWidget(parent), m_label(new NotePadDateLabel(this))
     {
         QDate longest;
         int widest = 0;
@@ -141,8 +255,11 @@ public:
 protected:
     bool event(QEvent *e) override
     {
-        if (e->type() == QEvent::LayoutRequest || e->type() == QEvent::Show)
+        if (e->type() == QEvent::LayoutRequest || e->type() == QEvent::Show) {
             Fit();
+            // A new text asks for a layout before it is painted.
+            m_label->KeepLook();
+        }
         return QWidget::event(e);
     }
     void resizeEvent(QResizeEvent *e) override
@@ -169,7 +286,7 @@ private:
     }
     QSet<QString> m_fitted;
     QFont m_fittedFont;
-    QLabel *m_label;
+    NotePadDateLabel *m_label;
 };
 
 QWidget *MainWindow()

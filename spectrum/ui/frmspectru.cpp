@@ -250,10 +250,10 @@ void frmSpectru::Form_Load()
     } else {
         resize(640, 360);
     }
-    m_buttons[1]->setVisible(false);
-    m_buttons[2]->setVisible(false);
-    m_buttons[6]->setVisible(false);
-    m_buttons[8]->setVisible(false);
+    ShowButton(1, false);
+    ShowButton(2, false);
+    ShowButton(6, false);
+    ShowButton(8, false);
     V.TypeGrafic = SpectrumPlotKind::Spectrum;
     m_loaded = true;
 }
@@ -321,6 +321,30 @@ QSize frmSpectru::minimumSizeHint() const
     return {(policy.horizontalPolicy() & QSizePolicy::ShrinkFlag) ? least.width() : std::max(hint.width(), least.width()),
             (policy.verticalPolicy() & QSizePolicy::ShrinkFlag) ? least.height()
                                                                  : std::max(hint.height(), least.height())};
+}
+
+// A tool-bar button shown or hidden with its action. The bar's layout shows
+// and hides the buttons of its actions while it places them, and a button
+// shown or hidden during that run asks the bar for another one: the bar would
+// be laid out again at the next turn of the event loop (and the buttons just
+// shown painted again) with nothing changed. The button is shown or hidden
+// here instead, with the bar's layout held meanwhile (a button shown lays its
+// bar out at once), so that the one run the action asked for finds every
+// button as it should be.
+void frmSpectru::ShowButton(int index, bool shown)
+{
+    QAction *action = m_buttons[index];
+    if (action->isVisible() == shown)
+        return;
+    QLayout *layout = m_toolbar->layout();
+    const bool enabled = layout != nullptr && layout->isEnabled();
+    if (enabled)
+        layout->setEnabled(false);
+    action->setVisible(shown);
+    if (QWidget *button = m_toolbar->widgetForAction(action))
+        button->setVisible(shown);
+    if (enabled)
+        layout->setEnabled(true);
 }
 
 void frmSpectru::BarHintsChanged()
@@ -677,8 +701,8 @@ void frmSpectru::RefreshAgain()
 void frmSpectru::EmptyWindow()
 {
     for (int i : {1, 2, 4, 5, 6})
-        m_buttons[i]->setVisible(false);
-    m_buttons[8]->setVisible(true);
+        ShowButton(i, false);
+    ShowButton(8, true);
     HideCursorControls();
     HideHarmonics();
     D.Overlays.LineSide.resize(1);
@@ -904,12 +928,12 @@ void frmSpectru::Reface_SpectruID()
         if (V.TimeEnd > R.TimeSpan)
             V.TimeEnd = R.TimeSpan;
         R.TimeStep = R.TimeSpan / float(R.TimeSampleCount);
-        m_buttons[2]->setVisible(true);
-        m_buttons[6]->setVisible(true);
+        ShowButton(2, true);
+        ShowButton(6, true);
     } else {
         R.TimeSignalID = 0;
-        m_buttons[2]->setVisible(false);
-        m_buttons[6]->setVisible(false);
+        ShowButton(2, false);
+        ShowButton(6, false);
         if (V.TypeGrafic == SpectrumPlotKind::TimeSignal)
             V.TypeGrafic = SpectrumPlotKind::Spectrum;
     }
@@ -917,13 +941,13 @@ void frmSpectru::Reface_SpectruID()
     // with the rest.
     const QString comment = ReadDataComments(SpectruDb(), R.SpectruID);
     reads.reset();
-    m_buttons[1]->setVisible(true);
-    m_buttons[8]->setVisible(true);
+    ShowButton(1, true);
+    ShowButton(8, true);
     Desenare(0);
     UpDateToolBarSpectru();
     RefreshListe();
-    m_buttons[4]->setVisible(true);
-    m_buttons[5]->setVisible(true);
+    ShowButton(4, true);
+    ShowButton(5, true);
     R.SpectrumComment = comment;
     ShowComment(R.SpectrumComment);
     V.CommentChanged = false;
@@ -963,8 +987,8 @@ void frmSpectru::LoadEnvelope(qint32 dataId)
     SaveComments();
     m_pendingComment[1].reset();
     m_pendingMarks[SpectrumPlotKind::Envelope - 1].clear();
-    m_buttons[2]->setVisible(false);
-    m_buttons[6]->setVisible(false);
+    ShowButton(2, false);
+    ShowButton(6, false);
     if (R.EnvelopeID == 0) {
         HidePlot();
         RefreshListe();

@@ -477,6 +477,7 @@ private:
     void SettlePeakList() const;
     void PlaceBars();
     void BarHintsChanged();
+    void ShowButton(int index, bool shown);
     void HideCursorControls();
     void HideHarmonics();
     void PlaceMainCursor(bool envelope, float frequency);

@@ -2,6 +2,7 @@
 // cursor date, the held key, and the places of its group.
 
 #include "overview_fixture.h"
+#include "shownpixels.h"
 
 #include "common/inisettings.h"
 #include "common/rtf.h"
@@ -506,6 +507,22 @@ protected:
     }
 };
 
+// The bar's shown buttons and boxes in the order of their actions, each one
+// right of the one before.
+void ExpectInARow(QToolBar *bar)
+{
+    int right = -1;
+    for (QAction *a : bar->actions()) {
+        QWidget *item = bar->widgetForAction(a);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->isVisibleTo(bar), a->isVisible()) << a->text().toStdString();
+        if (!a->isVisible())
+            continue;
+        EXPECT_GT(item->x(), right) << a->text().toStdString();
+        right = item->geometry().right();
+    }
+}
+
 // The spectrum pane's tool bar gains its time-signal buttons on a date with a
 // time signal and loses them on the next. The tool bar stays across the top of
 // the pane with the plot below it; the pane's size hint follows the tool bar
@@ -569,7 +586,22 @@ TEST_F(QuickView, TheTimeSignalButtonsComeAndGoInsideTheSpectrumPane)
             EXPECT_EQ(frame->minimumSizeHint(), frameMinimum);
             EXPECT_EQ(frame->sizeHint().width() - spectrum->sizeHint().width(),
                       frame->width() - spectrum->width());
+            ExpectInARow(bar);
+            ExpectShownAsDrawn(spectrum, bar->geometry());
         }
+    }
+    // A date with the same buttons as the one before lays the bar out no more
+    // and leaves the buttons as they are painted.
+    for (const auto &[from, to] : {std::pair{2, 4}, std::pair{1, 3}}) {
+        SCOPED_TRACE(testing::Message() << "date " << from << " then " << to);
+        trend->lblVal_Click(0, from);
+        QCoreApplication::processEvents();
+        LayoutAndPaints barEvents(bar), buttonEvents(bar->widgetForAction(timeSignal));
+        trend->lblVal_Click(0, to);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(barEvents.LayoutRequests, 0);
+        EXPECT_EQ(buttonEvents.Paints, 0);
+        ExpectShownAsDrawn(spectrum, bar->geometry());
     }
     // The two buttons (time signal and sound) widen the hint.
     EXPECT_GT(withSignal.width(), without.width());

@@ -18,6 +18,7 @@
 #include "reports/ui/frmprintpreview.h"
 #include "reports/wordexport.h"
 #include "documenttables.h"
+#include "shownpixels.h"
 #include "testfolder.h"
 
 #include <QAction>
@@ -25,6 +26,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QSet>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -435,6 +437,33 @@ TEST_F(NotesWindow, TheDatePanelGrowsToEachNewTextAndFont)
     QCoreApplication::processEvents();
     EXPECT_GE(box->minimumWidth(), date->sizeHint().width());
     EXPECT_GT(box->minimumWidth(), grown);
+}
+
+// The date panel shows each day as its label draws it: a day shown before
+// too (its pixels are kept), and after the window is made wider.
+TEST_F(NotesWindow, TheDatePanelShowsEachDayAsItsLabelDrawsIt)
+{
+    window->show();
+    QCoreApplication::processEvents();
+    QLabel *date = window->Panel(3);
+    QSet<QString> texts;
+    const auto step = [&](double day) {
+        SCOPED_TRACE(testing::Message() << "day " << day);
+        SyncMachineWindows(a, day);
+        QCoreApplication::processEvents();
+        texts.insert(date->text());
+        ExpectShownAsDrawn(date, date->rect());
+    };
+    for (const double day : {may1, may5, may1, may5})
+        step(day);
+    const int narrow = date->width();
+    window->resize(window->width() + 80, window->height());
+    QCoreApplication::processEvents();
+    EXPECT_GT(date->width(), narrow);
+    ExpectShownAsDrawn(date, date->rect());
+    for (const double day : {may1, may5})
+        step(day);
+    EXPECT_EQ(texts.size(), 2);
 }
 
 TEST_F(NotesWindow, NavigationMovesThroughTheNoteDays)
