@@ -155,69 +155,6 @@ void PlotCanvasCover::copy(const QImage &from, QImage &to) const
     }
 }
 
-QRegion PlotCanvasCover::region() const
-{
-    if (m_whole)
-        return QRegion(QRect(QPoint(0, 0), m_size));
-    // Each row of blocks from its first to its last covered block, and rows
-    // one after another in one rectangle where that costs less than a
-    // rectangle more (the least cost over all the ways to group them).
-    constexpr qint64 RectangleCost = 4096; // in pixels
-    std::vector<std::pair<int, int>> spans(size_t(m_rows), {-1, -1});
-    for (int r = 0; r < m_rows; ++r) {
-        int first = -1, last = -1;
-        forEachRun(r, [&](int a, int b) {
-            if (first < 0)
-                first = a;
-            last = b;
-        });
-        spans[size_t(r)] = {first, last};
-    }
-    std::vector<qint64> best(size_t(m_rows) + 1, 0);
-    std::vector<int> start(size_t(m_rows) + 1, -1); // the group ending before row i starts here (-1: row i - 1 empty)
-    for (int i = 1; i <= m_rows; ++i) {
-        best[size_t(i)] = best[size_t(i) - 1];
-        if (spans[size_t(i) - 1].first < 0)
-            continue;
-        qint64 bestCost = -1;
-        int first = m_columns, last = -1;
-        for (int j = i - 1; j >= 0; --j) {
-            const auto [a, b] = spans[size_t(j)];
-            if (a >= 0) {
-                first = std::min(first, a);
-                last = std::max(last, b);
-            }
-            const qint64 cost = best[size_t(j)] + RectangleCost
-                                + qint64(last - first + 1) * BlockWidth * qint64(i - j) * BlockHeight;
-            if (bestCost < 0 || cost < bestCost) {
-                bestCost = cost;
-                start[size_t(i)] = j;
-            }
-        }
-        best[size_t(i)] = bestCost;
-    }
-    QRegion region;
-    for (int i = m_rows; i > 0;) {
-        const int j = start[size_t(i)];
-        if (j < 0) {
-            --i;
-            continue;
-        }
-        int first = m_columns, last = -1;
-        for (int r = j; r < i; ++r) {
-            if (spans[size_t(r)].first >= 0) {
-                first = std::min(first, spans[size_t(r)].first);
-                last = std::max(last, spans[size_t(r)].second);
-            }
-        }
-        region += QRect(QPoint(first * BlockWidth, j * BlockHeight),
-                        QPoint(std::min(m_size.width(), (last + 1) * BlockWidth) - 1,
-                               std::min(m_size.height(), i * BlockHeight) - 1));
-        i = j;
-    }
-    return region;
-}
-
 // --- canvas --------------------------------------------------------------------
 
 PlotCanvas::PlotCanvas(QPaintDevice *device, const QRectF &target, const QSizeF &logicalSize)
@@ -1140,7 +1077,6 @@ bool PlotCanvas::follow(Followed before)
     m_prior = PlotCanvasCover(image->size());
     m_prior.unite(before.Drawn);
     m_drawn = PlotCanvasCover(image->size());
-    m_restored = PlotCanvasCover(image->size());
     return true;
 }
 
@@ -1151,16 +1087,6 @@ PlotCanvas::Followed PlotCanvas::followed() const
     Followed now{m_picture, m_prior};
     now.Drawn.unite(m_drawn);
     return now;
-}
-
-PlotCanvasCover PlotCanvas::changed() const
-{
-    PlotCanvasCover cover = m_restored;
-    if (m_follow)
-        cover.unite(m_drawn);
-    else
-        cover.setWhole();
-    return cover;
 }
 
 void PlotCanvas::RestorePicture(const QImage &picture)
@@ -1175,7 +1101,6 @@ void PlotCanvas::RestorePicture(const QImage &picture)
         if (m_picture.cacheKey() != picture.cacheKey())
             back.unite(PlotCanvasDifference(m_picture, picture));
         back.copy(picture, *image);
-        m_restored.unite(back);
         m_picture = picture;
         m_prior = PlotCanvasCover(image->size());
         m_drawn = PlotCanvasCover(image->size());

@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QLineF>
 #include <QPainter>
-#include <QRegion>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -43,9 +42,6 @@ public:
     // this cover's size, of one format of 32-bit pixels), into the very
     // pixels of `to` (a painter may be drawing on it).
     void copy(const QImage &from, QImage &to) const;
-    // Rectangles that hold the covered blocks, as few as repaint well: a
-    // rectangle costs as much to paint as some thousand pixels.
-    QRegion region() const;
 
 private:
     quint64 *row(int blockRow) { return m_bits.data() + size_t(blockRow) * size_t(m_words); }
@@ -236,8 +232,6 @@ protected:
     bool follow(Followed before);
     // What the picture holds now (no Picture when the canvas did not follow).
     Followed followed() const;
-    // A cover of what the canvas changed (whole when it did not follow).
-    PlotCanvasCover changed() const;
 
 private:
     // Covers what a drawing call may change: pixels from (x1, y1) to (x2, y2)
@@ -288,12 +282,11 @@ private:
     mutable std::optional<QFont> m_drawingFont;
     mutable std::shared_ptr<PlotCanvasFontTables> m_fontTables;
     // Following what is drawn: the picture restored last, what the picture
-    // held over it before this canvas (until it restores), what this canvas
-    // drew since it began or restored, and what its restores copied back.
+    // held over it before this canvas (until it restores) and what this
+    // canvas drew since it began or restored.
     bool m_follow = false;
     QImage m_picture;
     PlotCanvasCover m_prior;
     mutable PlotCanvasCover m_drawn;
     mutable bool m_painterOut = false; // painter() was asked for
-    PlotCanvasCover m_restored;
 };

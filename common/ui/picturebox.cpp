@@ -8,7 +8,7 @@
 
 namespace {
 // Follows what it draws into the box's image from what the image held, and
-// repaints the part of the box it changed once it is finished.
+// repaints the box once it is finished.
 class BoxCanvas : public PlotCanvas
 {
 public:
@@ -22,12 +22,9 @@ public:
     }
     ~BoxCanvas()
     {
-        if (!isActive()) {
-            m_box->update();
-            return;
-        }
-        *m_held = followed();
-        m_box->update(changed().region());
+        if (isActive())
+            *m_held = followed();
+        m_box->update();
     }
 
 private:
