@@ -9,6 +9,7 @@
 #include <QPen>
 #include <QStaticText>
 #include <QTransform>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -44,6 +45,117 @@ quint32 ResolveColour(quint32 colour)
     }
     return QColorToOleColor(c);
 }
+
+// --- cover ---------------------------------------------------------------------
+
+PlotCanvasCover::PlotCanvasCover(QSize size)
+    : m_size(size.expandedTo(QSize(0, 0)))
+    , m_columns((m_size.width() + BlockWidth - 1) / BlockWidth)
+    , m_rows((m_size.height() + BlockHeight - 1) / BlockHeight)
+    , m_words((m_columns + 63) / 64)
+    , m_bits(size_t(m_rows) * size_t(m_words), 0)
+{
+}
+
+bool PlotCanvasCover::isEmpty() const
+{
+    return !m_whole && std::all_of(m_bits.begin(), m_bits.end(), [](quint64 w) { return w == 0; });
+}
+
+void PlotCanvasCover::add(double x1, double y1, double x2, double y2)
+{
+    if (m_whole)
+        return;
+    if (!(std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2))) {
+        m_whole = true;
+        return;
+    }
+    if (x1 > x2)
+        std::swap(x1, x2);
+    if (y1 > y2)
+        std::swap(y1, y2);
+    const double right = m_size.width() - 1, bottom = m_size.height() - 1;
+    if (x2 < 0 || y2 < 0 || x1 > right || y1 > bottom)
+        return;
+    const int c0 = int(std::max(0.0, x1)) / BlockWidth, c1 = int(std::min(right, x2)) / BlockWidth;
+    const int r0 = int(std::max(0.0, y1)) / BlockHeight, r1 = int(std::min(bottom, y2)) / BlockHeight;
+    for (int r = r0; r <= r1; ++r) {
+        quint64 *bits = row(r);
+        for (int w = c0 / 64; w <= c1 / 64; ++w) {
+            const int from = std::max(c0 - w * 64, 0), to = std::min(c1 - w * 64, 63);
+            bits[w] |= (~quint64(0) >> (63 - to)) & (~quint64(0) << from);
+        }
+    }
+}
+
+void PlotCanvasCover::add(const QRect &pixels)
+{
+    if (!pixels.isEmpty())
+        add(pixels.left(), pixels.top(), pixels.right(), pixels.bottom());
+}
+
+void PlotCanvasCover::unite(const PlotCanvasCover &other)
+{
+    if (m_whole)
+        return;
+    if (other.m_whole || other.m_size != m_size) {
+        m_whole = true;
+        return;
+    }
+    for (size_t i = 0; i < m_bits.size(); ++i)
+        m_bits[i] |= other.m_bits[i];
+}
+
+template <typename Run>
+void PlotCanvasCover::forEachRun(int blockRow, Run run) const
+{
+    const quint64 *bits = row(blockRow);
+    int w = 0;
+    quint64 word = m_words > 0 ? bits[0] : 0;
+    for (;;) {
+        while (word == 0) {
+            if (++w >= m_words)
+                return;
+            word = bits[w];
+        }
+        const int first = w * 64 + std::countr_zero(word);
+        // The run's end: the next block not covered.
+        quint64 gaps = ~word & (~quint64(0) << (first - w * 64));
+        while (gaps == 0 && ++w < m_words)
+            gaps = ~bits[w];
+        const int end = gaps == 0 ? m_columns : std::min(m_columns, w * 64 + std::countr_zero(gaps));
+        run(first, end - 1);
+        if (end >= m_columns)
+            return;
+        w = end / 64;
+        word = bits[w] & (~quint64(0) << (end - w * 64));
+    }
+}
+
+void PlotCanvasCover::copy(const QImage &from, QImage &to) const
+{
+    if (from.size() != m_size || to.size() != m_size || from.depth() != 32 || to.depth() != 32)
+        return;
+    // Into the very pixels a painter may be drawing on (scanLine() could
+    // detach a shared picture from them).
+    auto copyRows = [&](int x0, int x1, int y0, int y1) {
+        const size_t bytes = size_t(x1 - x0) * sizeof(quint32), at = size_t(x0) * sizeof(quint32);
+        for (int y = y0; y < y1; ++y)
+            std::memcpy(const_cast<uchar *>(to.constScanLine(y)) + at, from.constScanLine(y) + at, bytes);
+    };
+    if (m_whole) {
+        copyRows(0, m_size.width(), 0, m_size.height());
+        return;
+    }
+    for (int r = 0; r < m_rows; ++r) {
+        const int y0 = r * BlockHeight, y1 = std::min(m_size.height(), y0 + BlockHeight);
+        forEachRun(r, [&](int first, int last) {
+            copyRows(first * BlockWidth, std::min(m_size.width(), (last + 1) * BlockWidth), y0, y1);
+        });
+    }
+}
+
+// --- canvas --------------------------------------------------------------------
 
 PlotCanvas::PlotCanvas(QPaintDevice *device, const QRectF &target, const QSizeF &logicalSize)
 {
@@ -382,6 +494,7 @@ void PlotCanvas::Cls()
         return;
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     m_painter->fillRect(QRectF(QPointF(0, 0), m_logical), OleColorToQColor(m_backColor));
+    drewAll();
 }
 
 void PlotCanvas::Line(double x1, double y1, double x2, double y2, std::optional<quint32> color, LineBox box)
@@ -394,6 +507,7 @@ void PlotCanvas::Line(double x1, double y1, double x2, double y2, std::optional<
     applyDrawMode();
     const QPointF p1 = toPixel(x1, y1);
     const QPointF p2 = toPixel(x2, y2);
+    drew(p1.x(), p1.y(), p2.x(), p2.y(), box == BoxFilled ? 1 : qMax(1, DrawWidth) + 1);
     if (box == BoxFilled) {
         m_painter->fillRect(QRectF(p1, p2).normalized(), OleColorToQColor(c));
         return;
@@ -430,8 +544,12 @@ void PlotCanvas::Lines(const std::vector<QLineF> &segments, std::optional<quint3
     const QPointF centre(0.5, 0.5);
     if (!strokesGroupable()) {
         // One stroke a call, as Line draws it.
-        for (const QLineF &s : segments)
-            m_painter->drawLine(toPixel(s.x1(), s.y1()) + centre, toPixel(s.x2(), s.y2()) + centre);
+        const double pad = qMax(1, DrawWidth) + 1;
+        for (const QLineF &s : segments) {
+            const QPointF from = toPixel(s.x1(), s.y1()), to = toPixel(s.x2(), s.y2());
+            drew(from.x(), from.y(), to.x(), to.y(), pad);
+            m_painter->drawLine(from + centre, to + centre);
+        }
         return;
     }
     // The raster engine draws a thin solid line after another of one call
@@ -451,19 +569,54 @@ void PlotCanvas::Lines(const std::vector<QLineF> &segments, std::optional<quint3
     static thread_local std::vector<QLineF> ways[4];
     for (std::vector<QLineF> &way : ways)
         way.clear();
+    // The strokes inside the device (their ends finite) go to the cover as
+    // the rows they take in each column of blocks, once for all of them. A
+    // thin stroke takes the pixels up to one from its ends.
+    constexpr int Block = PlotCanvasCover::BlockWidth;
+    static thread_local std::vector<std::pair<double, double>> columnRows;
+    if (m_follow)
+        columnRows.assign(size_t(m_drawn.size().width() + Block) / Block, {1e300, -1e300});
+    std::pair<double, double> *const rowsOfColumns = columnRows.data();
+    auto rowsOf = [rowsOfColumns](int column, double t, double b) {
+        std::pair<double, double> &rows = rowsOfColumns[column];
+        rows.first = std::min(rows.first, t);
+        rows.second = std::max(rows.second, b);
+    };
+    auto insideDrawn = [&](const QLineF &line) {
+        // From one column short of the left end (not short of 0) to one past the right.
+        const double l = std::min(line.x1(), line.x2()) - 1, r = std::max(line.x1(), line.x2()) + 1;
+        const double t = std::min(line.y1(), line.y2()), b = std::max(line.y1(), line.y2());
+        const int first = l > 0 ? int(l) / Block : 0, last = int(r) / Block;
+        if (last - first > 1) {
+            m_drawn.add(l, t - 2, r, b + 2);
+            return;
+        }
+        rowsOf(first, t, b);
+        if (last != first)
+            rowsOf(last, t, b);
+    };
     for (const QLineF &s : segments) {
         const QLineF line(toPixel(s.x1(), s.y1()) + centre, toPixel(s.x2(), s.y2()) + centre);
         const QPointF from = line.p1() + QPointF(dx, dy), to = line.p2() + QPointF(dx, dy);
         if (!inside(from) || !inside(to)) {
+            drew(line.x1(), line.y1(), line.x2(), line.y2(), 2);
             m_painter->drawLine(line);
             continue;
         }
+        if (m_follow)
+            insideDrawn(line);
         // (Ends the engine takes for one point, it draws as a point.)
         if (fill.Pixels != nullptr && from.x() == to.x() && line.p1() != line.p2()) {
             fill.Stroke(from.x(), from.y(), to.y());
             continue;
         }
         ways[(from.x() > to.x() ? 1 : 0) + (from.y() > to.y() ? 2 : 0)].push_back(line);
+    }
+    if (m_follow) {
+        for (size_t c = 0; c < columnRows.size(); ++c)
+            if (columnRows[c].second >= columnRows[c].first)
+                m_drawn.add(double(c) * Block, columnRows[c].first - 2, double(c) * Block + Block - 1,
+                            columnRows[c].second + 2);
     }
     for (const std::vector<QLineF> &way : ways) {
         if (!way.empty())
@@ -535,6 +688,7 @@ void PlotCanvas::PSet(double x, double y, std::optional<quint32> color)
     const QColor c = OleColorToQColor(color.value_or(ForeColor));
     const QPointF p = toPixel(x, y);
     const int w = qMax(1, DrawWidth);
+    drew(p.x(), p.y(), p.x(), p.y(), w + 1);
     if (w == 1) {
         m_painter->fillRect(QRectF(std::floor(p.x()), std::floor(p.y()), 1, 1), c);
     } else {
@@ -557,6 +711,7 @@ void PlotCanvas::Circle(double x, double y, double radius, std::optional<quint32
         PSet(x, y, c);
         return;
     }
+    drew(centre.x() - r, centre.y() - r, centre.x() + r, centre.y() + r, qMax(1, DrawWidth) + 1);
     applyDrawMode();
     m_painter->setPen(pen(c));
     m_painter->setBrush(fillBrush());
@@ -580,6 +735,9 @@ struct PlotCanvasFontTables
     // drawing its glyphs. On the raster engine without scaling the glyphs land
     // on the same pixels as QPainter::drawText's.
     QHash<QString, QStaticText> Lines;
+    // The bounding rectangle of each line's glyphs from its origin on the
+    // baseline (where a drawing over a kept picture may have changed it).
+    QHash<QString, QRectF> InkBounds;
     // The pixels a line's glyphs gave over a plain background, by the line,
     // its colour, the background pixel and where in its pixel the line starts
     // (see PlotCanvasPaintKeptInk).
@@ -628,6 +786,12 @@ double PlotCanvasLineAdvance(PlotCanvasFontTables &tables, const QFont &font, co
 {
     return PlotCanvasKeptForLine(tables.Advances, 20000, line,
                                  [&] { return QFontMetricsF(font).horizontalAdvance(line); });
+}
+
+QRectF PlotCanvasInkBounds(PlotCanvasFontTables &tables, const QFont &font, const QString &line)
+{
+    return PlotCanvasKeptForLine(tables.InkBounds, 20000, line,
+                                 [&] { return QFontMetricsF(font).boundingRect(line); });
 }
 
 const QStaticText &PlotCanvasStaticLine(PlotCanvasFontTables &tables, const QFont &font, const QString &line)
@@ -805,6 +969,21 @@ void PlotCanvas::Print(const QString &text, bool newLine)
                 whole = image;
         }
         double y = at.y() + tables.Ascent;
+        if (m_follow) {
+            // The glyphs' boxes, the lines' own and a smoothed pixel more.
+            double widest = 0, baseline = y;
+            for (const QString &line : lines) {
+                const QRectF ink = PlotCanvasInkBounds(tables, f, line);
+                const double advance = PlotCanvasLineAdvance(tables, f, line);
+                widest = qMax(widest, advance);
+                drew(at.x() + qMin(0.0, ink.left()), baseline + qMin(-tables.Ascent, ink.top()),
+                     at.x() + qMax(advance, ink.right()),
+                     baseline + qMax(tables.Height - tables.Ascent, ink.bottom()), 2);
+                baseline += tables.Height;
+            }
+            if (!FontTransparent)
+                drew(at.x(), at.y(), at.x() + widest, at.y() + tables.Height * double(lines.size()), 1);
+        }
         for (const QString &line : lines) {
             if (keptGlyphs) {
                 const QPointF place(at.x(), y - tables.Ascent);
@@ -831,5 +1010,105 @@ void PlotCanvas::PaintPicture(const QImage &image, double x, double y, double wi
         return;
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     const QRectF r(toPixel(x, y), toPixel(x + width, y + height));
+    drew(r.left(), r.top(), r.right(), r.bottom(), 1);
     m_painter->drawImage(r.normalized(), image);
+}
+
+namespace {
+
+// The blocks in which two pictures of one size and format differ (the whole
+// picture when they are not alike), kept for the last few pairs: the kept
+// pictures a box shows by turns differ in few places, and are never drawn on.
+PlotCanvasCover PlotCanvasDifference(const QImage &a, const QImage &b)
+{
+    PlotCanvasCover cover(b.size());
+    if (a.isNull() || a.size() != b.size() || a.format() != b.format() || b.depth() != 32) {
+        cover.setWhole();
+        return cover;
+    }
+    struct Pair
+    {
+        qint64 A = 0, B = 0;
+        PlotCanvasCover Blocks;
+    };
+    thread_local std::vector<Pair> pairs;
+    const qint64 ka = a.cacheKey(), kb = b.cacheKey();
+    for (const Pair &p : pairs)
+        if ((p.A == ka && p.B == kb) || (p.A == kb && p.B == ka))
+            return p.Blocks;
+    constexpr int W = PlotCanvasCover::BlockWidth, H = PlotCanvasCover::BlockHeight;
+    for (int y0 = 0; y0 < b.height(); y0 += H) {
+        const int y1 = std::min(b.height(), y0 + H);
+        for (int x0 = 0; x0 < b.width(); x0 += W) {
+            const size_t at = size_t(x0) * sizeof(quint32), bytes = size_t(std::min(b.width() - x0, W)) * sizeof(quint32);
+            for (int y = y0; y < y1; ++y) {
+                if (std::memcmp(a.constScanLine(y) + at, b.constScanLine(y) + at, bytes) != 0) {
+                    cover.add(QRect(x0, y0, 1, 1));
+                    break;
+                }
+            }
+        }
+    }
+    if (pairs.size() >= 8)
+        pairs.erase(pairs.begin());
+    pairs.push_back(Pair{ka, kb, cover});
+    return cover;
+}
+
+} // namespace
+
+QImage *PlotCanvas::followedImage() const
+{
+    if (!m_owned || !isActive() || m_painter->device()->devType() != QInternal::Image)
+        return nullptr;
+    auto *image = static_cast<QImage *>(m_painter->device());
+    if (image->depth() != 32 || m_target != QRectF(image->rect()) || m_logical != QSizeF(image->size()))
+        return nullptr;
+    return image;
+}
+
+bool PlotCanvas::follow(Followed before)
+{
+    const QImage *image = followedImage();
+    if (image == nullptr)
+        return false;
+    m_follow = true;
+    m_picture = before.Picture;
+    m_prior = PlotCanvasCover(image->size());
+    m_prior.unite(before.Drawn);
+    m_drawn = PlotCanvasCover(image->size());
+    return true;
+}
+
+PlotCanvas::Followed PlotCanvas::followed() const
+{
+    if (!m_follow)
+        return {};
+    Followed now{m_picture, m_prior};
+    now.Drawn.unite(m_drawn);
+    return now;
+}
+
+void PlotCanvas::RestorePicture(const QImage &picture)
+{
+    if (!isActive() || picture.isNull())
+        return;
+    // Only where nothing but this canvas drew (its own clip and transform).
+    QImage *image = m_follow && !m_painterOut ? followedImage() : nullptr;
+    if (image != nullptr && picture.size() == image->size() && picture.format() == image->format()) {
+        PlotCanvasCover back = m_prior;
+        back.unite(m_drawn);
+        if (m_picture.cacheKey() != picture.cacheKey())
+            back.unite(PlotCanvasDifference(m_picture, picture));
+        back.copy(picture, *image);
+        m_picture = picture;
+        m_prior = PlotCanvasCover(image->size());
+        m_drawn = PlotCanvasCover(image->size());
+        return;
+    }
+    const QPainter::CompositionMode mode = m_painter->compositionMode();
+    m_painter->setCompositionMode(QPainter::CompositionMode_Source);
+    m_painter->drawImage(QPoint(0, 0), picture);
+    m_painter->setCompositionMode(mode);
+    drewAll();
 }

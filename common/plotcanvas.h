@@ -8,11 +8,53 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
 
 struct PlotCanvasFontTables;
+
+// The part of a picture a drawing may have changed, in blocks of 16 columns
+// by 8 rows: every pixel the drawing changed lies in a block of the cover (a
+// block may hold pixels it left as they were). A whole cover stands for every
+// pixel, whatever its blocks.
+class PlotCanvasCover
+{
+public:
+    static constexpr int BlockWidth = 16, BlockHeight = 8;
+
+    PlotCanvasCover() = default;
+    // An empty cover of a picture of `size` pixels.
+    explicit PlotCanvasCover(QSize size);
+    QSize size() const { return m_size; }
+    bool isWhole() const { return m_whole; }
+    bool isEmpty() const;
+    void setWhole() { m_whole = true; }
+    // Covers the pixels from (x1, y1) to (x2, y2), both included, cut to the
+    // picture; a value that is not finite covers the whole picture.
+    void add(double x1, double y1, double x2, double y2);
+    void add(const QRect &pixels);
+    // Adds the blocks of a cover of a picture of the same size (else the
+    // whole picture).
+    void unite(const PlotCanvasCover &other);
+    // Copies the pixels of the covered blocks from `from` into `to` (both of
+    // this cover's size, of one format of 32-bit pixels), into the very
+    // pixels of `to` (a painter may be drawing on it).
+    void copy(const QImage &from, QImage &to) const;
+
+private:
+    quint64 *row(int blockRow) { return m_bits.data() + size_t(blockRow) * size_t(m_words); }
+    const quint64 *row(int blockRow) const { return m_bits.data() + size_t(blockRow) * size_t(m_words); }
+    // The runs of covered blocks in a row of blocks, as (first, last) blocks.
+    template <typename Run>
+    void forEachRun(int blockRow, Run run) const;
+
+    QSize m_size;
+    int m_columns = 0, m_rows = 0, m_words = 0; // blocks across and down; 64-bit words a row of blocks
+    bool m_whole = false;
+    std::vector<quint64> m_bits; // a row of blocks after another, a bit a block
+};
 
 // Colours as stored in settings and the database (0x00BBGGRR) and back.
 QColor OleColorToQColor(quint32 color);
@@ -60,7 +102,19 @@ public:
     PlotCanvas &operator=(const PlotCanvas &) = delete;
 
     bool isActive() const;
-    QPainter *painter() const { return m_painter; }
+    // The painter, to draw through directly. On a canvas that follows what it
+    // draws (PictureBox) that drawing is not followed: the whole box counts
+    // as drawn on.
+    QPainter *painter() const
+    {
+        if (m_follow) {
+            m_drawn.setWhole();
+            m_painterOut = true;
+        }
+        return m_painter;
+    }
+    // The painter, to look at its state only.
+    const QPainter *painterState() const { return m_painter; }
 
     // Inner size in box pixels, and the outer size in twips.
     double pixelWidth() const { return m_logical.width(); }
@@ -156,8 +210,44 @@ public:
     double TextHeight(const QString &text) const;
     // Stretches an image over the rectangle (x, y, width, height) in scale units.
     void PaintPicture(const QImage &image, double x, double y, double width, double height);
+    // Copies `picture` (of the box's size in pixels) over the whole box, pixel
+    // for pixel, without blending. A canvas that knows its picture held
+    // `picture` with drawings over a known part of it since copies back only
+    // that part: the same pixels.
+    void RestorePicture(const QImage &picture);
+
+    // What a canvas over a kept picture knows of that picture: the one
+    // RestorePicture copied over it last (null: none known) and a cover of
+    // what was drawn on it since.
+    struct Followed
+    {
+        QImage Picture;
+        PlotCanvasCover Drawn;
+    };
+
+protected:
+    // Follows what the canvas draws from here on, the picture holding
+    // `before`; nothing is followed (false) unless the canvas paints a whole
+    // picture of 32-bit pixels in its own pixels.
+    bool follow(Followed before);
+    // What the picture holds now (no Picture when the canvas did not follow).
+    Followed followed() const;
 
 private:
+    // Covers what a drawing call may change: pixels from (x1, y1) to (x2, y2)
+    // and `pad` more on every side.
+    void drew(double x1, double y1, double x2, double y2, double pad)
+    {
+        if (m_follow)
+            m_drawn.add(std::min(x1, x2) - pad, std::min(y1, y2) - pad, std::max(x1, x2) + pad,
+                        std::max(y1, y2) + pad);
+    }
+    void drewAll()
+    {
+        if (m_follow)
+            m_drawn.setWhole();
+    }
+    QImage *followedImage() const;
     void init(const QRectF &target, const QSizeF &logicalSize);
     double unitsPerPixel(int mode, bool vertical) const;
     QPen pen(quint32 color) const;
@@ -191,4 +281,12 @@ private:
     double m_fontSize = 8.25;
     mutable std::optional<QFont> m_drawingFont;
     mutable std::shared_ptr<PlotCanvasFontTables> m_fontTables;
+    // Following what is drawn: the picture restored last, what the picture
+    // held over it before this canvas (until it restores) and what this
+    // canvas drew since it began or restored.
+    bool m_follow = false;
+    QImage m_picture;
+    PlotCanvasCover m_prior;
+    mutable PlotCanvasCover m_drawn;
+    mutable bool m_painterOut = false; // painter() was asked for
 };

@@ -860,7 +860,7 @@ void NarrowBand(Frame &f)
 // picture, a scaled target), where no frame is kept.
 QImage *WholeImageOf(PlotCanvas &c)
 {
-    QPainter *p = c.painter();
+    const QPainter *p = c.painterState();
     if (p == nullptr || !c.isActive() || c.DrawMode != PlotCanvas::CopyPen || p->device() == nullptr
         || p->device()->devType() != QInternal::Image || !p->worldTransform().isIdentity())
         return nullptr;
@@ -879,16 +879,6 @@ bool HasUserMarksToDraw(const QString &marks, const QString &prefix)
         if (m.Drawable())
             return true;
     return false;
-}
-
-// The kept picture copied over the whole canvas, pixel for pixel.
-void PaintKeptFrame(PlotCanvas &c, const QImage &picture)
-{
-    QPainter *p = c.painter();
-    const QPainter::CompositionMode mode = p->compositionMode();
-    p->setCompositionMode(QPainter::CompositionMode_Source);
-    p->drawImage(QPoint(0, 0), picture);
-    p->setCompositionMode(mode);
 }
 
 } // namespace
@@ -1034,7 +1024,7 @@ PlotResult DrawSpectrum(PlotCanvas &canvas, const SpectrumView &v, const Spectru
             layer->Keep(key, target->copy());
             ++layer->Draws;
         } else {
-            PaintKeptFrame(canvas, *kept);
+            canvas.RestorePicture(*kept);
             ++layer->Reuses;
         }
         f.drawLayer = true;

@@ -7,19 +7,29 @@
 #include <cmath>
 
 namespace {
-// Repaints the box once the canvas drawing into its image is finished.
+// Follows what it draws into the box's image from what the image held, and
+// repaints the box once it is finished.
 class BoxCanvas : public PlotCanvas
 {
 public:
-    BoxCanvas(QImage *image, QWidget *box)
+    BoxCanvas(QImage *image, QWidget *box, PlotCanvas::Followed *held)
         : PlotCanvas(image)
         , m_box(box)
+        , m_held(held)
     {
+        if (!isActive() || !follow(std::move(*held)))
+            *held = {};
     }
-    ~BoxCanvas() { m_box->update(); }
+    ~BoxCanvas()
+    {
+        if (isActive())
+            *m_held = followed();
+        m_box->update();
+    }
 
 private:
     QWidget *m_box;
+    PlotCanvas::Followed *m_held;
 };
 } // namespace
 
@@ -35,6 +45,7 @@ void PictureBox::ensureImage()
     if (m_image.size() == size)
         return;
     // A resized box keeps what it had at its top-left, on white.
+    m_held = {};
     QImage next(size, QImage::Format_RGB32);
     next.fill(Qt::white);
     if (!m_image.isNull()) {
@@ -47,7 +58,7 @@ void PictureBox::ensureImage()
 std::unique_ptr<PlotCanvas> PictureBox::canvas()
 {
     ensureImage();
-    return std::make_unique<BoxCanvas>(&m_image, this);
+    return std::make_unique<BoxCanvas>(&m_image, this, &m_held);
 }
 
 void PictureBox::setOverlay(std::function<void(PlotCanvas &)> overlay)

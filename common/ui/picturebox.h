@@ -18,7 +18,10 @@ public:
     explicit PictureBox(QWidget *parent = nullptr);
 
     // A canvas over the kept image (the widget's size, white until drawn on).
-    // The picture shows the drawing once the canvas is gone (the widget repaints).
+    // The picture shows the drawing once the canvas is gone (the widget
+    // repaints). The canvas knows what
+    // the image held before: a picture restored over the whole of it
+    // (RestorePicture) is copied back only where drawn on since.
     std::unique_ptr<PlotCanvas> canvas();
     const QImage &image() const { return m_image; }
 
@@ -37,5 +40,7 @@ private:
     void ensureImage();
 
     QImage m_image;
+    // What the image holds over the picture restored on it last.
+    PlotCanvas::Followed m_held;
     std::function<void(PlotCanvas &)> m_overlay;
 };

@@ -7,6 +7,7 @@
 #include "spectrum/spectrumplot.h"
 
 #include "common/plotcanvas.h"
+#include "common/ui/picturebox.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -373,6 +374,43 @@ TEST(SpectrumPlot, KeptFrameGivesThePixelsOfAFreshDrawing)
         EXPECT_EQ(layer.Draws, draws + small);
         EXPECT_EQ(kept, SpectrumPlotDraw(second, PlotMode::Screen, set, QSize(280, 250)).image);
     }
+}
+
+// Dates after one another on the window's picture box, as the spectrum
+// window draws them: the kept frame copied back only where the date before
+// drew gives the pixels of a fresh drawing of each date (peaks high and low,
+// left and right, overall bars of every height, a bearing condition), and so
+// does the frame of another full scale copied over it.
+TEST(SpectrumPlot, KeptFrameCopiedBackWhereTheDateBeforeDrewOnAPictureBox)
+{
+    struct Date
+    {
+        int peakLine;
+        float peak, overall, condition, fullScale;
+    };
+    const Date dates[] = {{200, 8, 4, -1, 10},     {650, 9.5f, 0.5f, 0.42f, 20}, {30, 2, 9.8f, -1, 10},
+                          {790, 0.3f, 0, -1, 20},  {420, 12, 6, 0.1f, 10},       {410, 15, 19, -1, 20},
+                          {200, 8, 4, -1, 10}};
+    PictureBox box;
+    box.resize(520, 260);
+    SpectrumAxisLayer layer;
+    const PlotSettings set;
+    double day = 46000.5;
+    for (const Date &d : dates) {
+        SCOPED_TRACE(d.peakLine);
+        WindowParts s = SpectrumState(800, 1.0f, d.peakLine, d.peak);
+        s.View.RMS = d.overall;
+        s.View.SpectruRange = d.fullScale;
+        s.Record.BC = d.condition;
+        s.Record.DateStorage = day += 30.75;
+        {
+            auto canvas = box.canvas();
+            ASSERT_TRUE(Desenare(*canvas, s.View, s.Record, PlotMode::Screen, set, &layer).Drawn);
+        }
+        ASSERT_EQ(box.image(), SpectrumPlotDraw(s, PlotMode::Screen, set, box.size()).image);
+    }
+    EXPECT_EQ(layer.Draws, 2);
+    EXPECT_EQ(layer.Reuses, int(std::size(dates)) - 2);
 }
 
 // A record with user marks, a copy or a canvas over part of an image keeps no frame.
