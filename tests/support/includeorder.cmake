@@ -12,12 +12,10 @@ if(NOT SOURCE_DIR OR NOT ORDER_FILE)
   message(FATAL_ERROR "SOURCE_DIR and ORDER_FILE must be set")
 endif()
 
-# Files whose upward includes are still to go: the total value report window
-# takes its rows from the trend's measurement list. Remove a file from this
-# list in the change that mends it; a listed file that no longer includes
-# upwards fails the check, so the list never outlives its reason.
+# Files whose upward includes are still to go. Remove a file from this list in
+# the change that mends it; a listed file that no longer includes upwards fails
+# the check, so the list never outlives its reason.
 set(pending
-  reports/ui/frmreporttotal.h
 )
 
 if(DEFINED PENDING AND NOT PENDING)
