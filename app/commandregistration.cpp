@@ -20,13 +20,13 @@
 #include "database/ui/databasecommands.h"
 #include "machine/ui/frmDatabaseEdit.h"
 #include "machine/ui/kinematicscommands.h"
-#include "reports/ui/frmGWEGraphEditor.h"
 #include "reports/ui/frmnotepad.h"
-#include "reports/ui/overviewwindows.h"
 #include "routes/ui/routewindows.h"
 #include "spectrum/ui/spectrumwindows.h"
 #include "trend/ui/bandwindows.h"
 #include "trend/ui/trendwindows.h"
+#include "views/ui/frmGWEGraphEditor.h"
+#include "views/ui/overviewwindows.h"
 
 void RegisterAllCommands()
 {

@@ -3,11 +3,11 @@
 #include "common/capabilities.h"
 #include "common/windowopener.h"
 #include "machine/ui/frmDatabaseEdit.h"
-#include "reports/ui/frmviewload.h"
 #include "spectrum/spectrumstate.h"
 #include "spectrum/ui/spectrumwindows.h"
 #include "trend/ui/frmtrend.h"
 #include "trend/ui/waterfallwindows.h"
+#include "views/ui/frmviewload.h"
 
 namespace {
 

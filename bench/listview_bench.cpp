@@ -29,8 +29,8 @@
 #include "database/measurementwriters.h"
 #include "database/sqlitestatements.h"
 #include "database/ui/hierarchytreewidget.h"
-#include "reports/ui/frmlistview.h"
 #include "trend/ui/frmtrendlist.h"
+#include "views/ui/frmlistview.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

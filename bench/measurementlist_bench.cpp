@@ -11,7 +11,7 @@
 #include "benchtiming.h"
 
 #include "database/measurementwriters.h"
-#include "trend/measurementlist.h"
+#include "reports/measurementlist.h"
 
 #include <QCoreApplication>
 

@@ -32,9 +32,9 @@
 #include "database/measurementwriters.h"
 #include "database/sqlitestatements.h"
 #include "database/ui/hierarchytreewidget.h"
-#include "reports/ui/frmquickview.h"
 #include "spectrum/ui/frmspectru.h"
 #include "trend/ui/frmtrend.h"
+#include "views/ui/frmquickview.h"
 
 #include <QApplication>
 #include <QImage>

@@ -27,7 +27,7 @@
 #include "database/ui/frmChangeBase.h"
 #include "database/ui/frmDatabaseWait.h"
 #include "machine/ui/frmDatabaseEdit.h"
-#include "reports/ui/frmGraphView.h"
+#include "views/ui/frmGraphView.h"
 
 #include <QAction>
 #include <QApplication>

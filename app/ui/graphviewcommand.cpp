@@ -6,9 +6,9 @@
 #include "common/mainwindowstate.h"
 #include "common/overviewservices.h"
 #include "common/windowopener.h"
-#include "reports/ui/frmGraphView.h"
 #include "spectrum/ui/frmspectru.h"
 #include "trend/ui/frmtrend.h"
+#include "views/ui/frmGraphView.h"
 
 #include <QMdiArea>
 

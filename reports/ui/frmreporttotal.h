@@ -1,7 +1,7 @@
 #pragma once
 
+#include "reports/measurementlist.h"
 #include "reports/severaltotalreport.h"
-#include "trend/measurementlist.h"
 
 #include "reports/ui/reportwindowparts.h"
 

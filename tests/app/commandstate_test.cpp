@@ -234,9 +234,9 @@ TEST(TreeImages, EveryTreePictureHasAnIcon)
 #include "database/manualentry.h"
 #include "database/measurementlists.h"
 #include "database/transferfile.h"
+#include "reports/measurementlist.h"
 #include "routes/routetree.h"
 #include "trend/bandlist.h"
-#include "trend/measurementlist.h"
 
 #include <set>
 

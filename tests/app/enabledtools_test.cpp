@@ -14,7 +14,6 @@
 #include "database/currentdatabase.h"
 #include "machine/ui/frmeditangle.h"
 #include "machine/ui/frmlistspec.h"
-#include "reports/ui/frmGWEGraphEditor.h"
 #include "routes/manual/ui/frmMETrend.h"
 #include "trend/ui/frmbandtrend.h"
 #include "trend/ui/frmrunout.h"
@@ -25,6 +24,7 @@
 #include "spectrum/ui/frmspectru.h"
 #include "spectrum/ui/spectrumwindows.h"
 #include "trend/ui/trendwindows.h"
+#include "views/ui/frmGWEGraphEditor.h"
 
 #include <QApplication>
 #include <QLineEdit>

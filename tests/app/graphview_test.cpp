@@ -7,7 +7,7 @@
 #include "common/mainwindowstate.h"
 #include "common/ui/windowregistry.h"
 #include "common/windowopener.h"
-#include "reports/ui/frmGraphView.h"
+#include "views/ui/frmGraphView.h"
 
 #include <QApplication>
 #include <QMdiArea>

@@ -18,7 +18,7 @@
 #include "database/createdatabase.h"
 #include "database/messagetablefile.h"
 #include "database/ui/frmChangeBase.h"
-#include "reports/ui/frmGraphView.h"
+#include "views/ui/frmGraphView.h"
 
 #include <QApplication>
 #include <QKeyEvent>

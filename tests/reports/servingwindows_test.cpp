@@ -3,7 +3,7 @@
 // window they serve: the notepad with the last trend or spectrum window, the
 // colour dialog of a kind with the last window whose colours it sets.
 
-#include "overview_fixture.h"
+#include "tests/views/overview_fixture.h"
 
 #include "common/ui/windowregistry.h"
 #include "reports/ui/frmnotepad.h"

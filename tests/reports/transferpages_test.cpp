@@ -25,6 +25,11 @@ protected:
     {
         WithdrawService<ReportPrinting>(&printing);
         CommandTest::TearDown();
+        // The report's spectrum windows open their tool windows (the frequency
+        // list, the bearing angles), which outlive them: the next test starts
+        // without any.
+        for (QWidget *w : OpenWindows())
+            delete w;
     }
     FakePrinting printing;
 };

@@ -12,19 +12,10 @@ if(NOT SOURCE_DIR OR NOT ORDER_FILE)
   message(FATAL_ERROR "SOURCE_DIR and ORDER_FILE must be set")
 endif()
 
-# Files whose upward includes are still to go: the windows that compose other
-# folders' windows, which are to move into views/. Remove a file from this
-# list in the change that mends it; a listed file that no longer includes
-# upwards fails the check, so the list never outlives its reason.
+# Files whose upward includes are still to go. Remove a file from this list in
+# the change that mends it; a listed file that no longer includes upwards fails
+# the check, so the list never outlives its reason.
 set(pending
-  reports/ui/frmGWEGraphEditor.cpp
-  reports/ui/frmGWEGraphEditor_tags.cpp
-  reports/ui/frmGraphView.cpp
-  reports/ui/frmlistview.cpp
-  reports/ui/frmquickview.cpp
-  reports/ui/frmreporttotal.h
-  reports/ui/frmviewload.cpp
-  reports/ui/overviewwindows.cpp
 )
 
 if(DEFINED PENDING AND NOT PENDING)

@@ -1,7 +1,7 @@
 #include "measurementlist_fixture.h"
 
 #include "database/readsnapshot.h"
-#include "trend/measurementlist.h"
+#include "reports/measurementlist.h"
 
 #include <random>
 

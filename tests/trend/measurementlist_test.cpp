@@ -4,7 +4,7 @@
 #include "database/baselinemarks.h"
 #include "database/manualvalues.h"
 #include "database/measurementdates.h"
-#include "trend/measurementlist.h"
+#include "reports/measurementlist.h"
 
 #include <QLocale>
 

@@ -7,8 +7,8 @@
 #include "database/hierarchytree.h"
 #include "database/ui/hierarchytreewidget.h"
 #include "common/windowopener.h"
-#include "reports/ui/frmGWEGraphEditor.h"
-#include "reports/ui/frmGraphView.h"
+#include "views/ui/frmGWEGraphEditor.h"
+#include "views/ui/frmGraphView.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -7,10 +7,10 @@
 #include "database/currentdatabase.h"
 #include "database/hierarchylookup.h"
 #include "database/ui/hierarchytreewidget.h"
-#include "reports/ui/frmlistview.h"
-#include "reports/ui/frmquickview.h"
-#include "reports/ui/frmviewload.h"
 #include "tools/uishot/startupnotices.h"
+#include "views/ui/frmlistview.h"
+#include "views/ui/frmquickview.h"
+#include "views/ui/frmviewload.h"
 
 #include <QApplication>
 #include <QTreeWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/capabilities.h"
-#include "trend/measurementlist.h"
+#include "reports/measurementlist.h"
 
 #include <QList>
 #include <QPointer>
@@ -20,7 +20,7 @@ class ReportDocument;
 
 // The measurement list window: one machine's latest values (RefreshLIST) or
 // its measurements of one day (RefreshLISTByDate), each against its limits
-// (trend/measurementlist.h). One instance, a child window that the list view
+// (reports/measurementlist.h). One instance, a child window that the list view
 // of the overview windows creates, places and feeds (IsQuickView set), and
 // whose rows the main window's list commands ("popList") act on through its
 // selection (MeasurementListSelection, RecordCursor).

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/writeoutcome.h"
-#include "trend/measurementlist.h"
+#include "reports/measurementlist.h"
 
 #include <QByteArray>
 #include <QList>

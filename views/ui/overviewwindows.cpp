@@ -1,4 +1,4 @@
-#include "reports/ui/overviewwindows.h"
+#include "views/ui/overviewwindows.h"
 
 #include "common/mainwindowstate.h"
 #include "database/currentdatabase.h"
@@ -6,10 +6,10 @@
 #include "database/hierarchykeys.h"
 #include "database/ui/hierarchytreewidget.h"
 #include "reports/ui/frmnotepad.h"
-#include "reports/ui/frmlistview.h"
-#include "reports/ui/frmquickview.h"
-#include "reports/ui/frmviewload.h"
 #include "trend/ui/trendwindows.h"
+#include "views/ui/frmlistview.h"
+#include "views/ui/frmquickview.h"
+#include "views/ui/frmviewload.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

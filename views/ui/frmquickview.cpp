@@ -1,4 +1,4 @@
-#include "reports/ui/frmquickview.h"
+#include "views/ui/frmquickview.h"
 
 #include "common/bandtrendpane.h"
 #include "common/capabilities.h"
@@ -17,7 +17,7 @@
 #include "database/ui/hierarchytreewidget.h"
 #include "reports/ui/frmexcelquickreport.h"
 #include "reports/ui/frmnotepad.h"
-#include "reports/ui/overviewwindows.h"
+#include "views/ui/overviewwindows.h"
 #include "spectrum/bandreference.h"
 #include "spectrum/spectrumstate.h"
 #include "spectrum/ui/frmspectru.h"

@@ -1,4 +1,4 @@
-#include "reports/ui/frmGWESelectPicture.h"
+#include "views/ui/frmGWESelectPicture.h"
 
 #include "common/messages.h"
 #include "common/ui/warning.h"

@@ -1,4 +1,4 @@
-#include "reports/ui/frmGraphView.h"
+#include "views/ui/frmGraphView.h"
 
 #include "alarms/directionalarm.h"
 #include "alarms/graphicalarm.h"
@@ -15,9 +15,9 @@
 #include "database/manualentry.h"
 #include "database/measurementcommon.h"
 #include "reports/ui/frmnotepad.h"
-#include "reports/ui/overviewwindows.h"
 #include "trend/ui/frmtrend.h"
 #include "trend/ui/trendwindows.h"
+#include "views/ui/overviewwindows.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -6,11 +6,11 @@
 #include "common/windowopener.h"
 #include "database/graphicrecords.h"
 #include "database/measurementcommon.h"
-#include "editorfixture.h"
-#include "reports/ui/frmGraphView.h"
 #include "reports/ui/frmnotepad.h"
+#include "tests/reports/editorfixture.h"
 #include "trend/ui/frmtrend.h"
 #include "trend/ui/trendwindows.h"
+#include "views/ui/frmGraphView.h"
 
 #include <QApplication>
 #include <QFontMetrics>

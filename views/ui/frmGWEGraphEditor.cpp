@@ -2,7 +2,7 @@
 // and the picture inserted for a level. The tags on the picture and the
 // picture area are in frmGWEGraphEditor_tags.cpp.
 
-#include "reports/ui/frmGWEGraphEditor.h"
+#include "views/ui/frmGWEGraphEditor.h"
 
 #include "alarms/ui/ctrlAlarmnou.h"
 #include "common/commandbarcontrol.h"
@@ -13,8 +13,8 @@
 #include "database/currentdatabase.h"
 #include "database/ui/hierarchytreewidget.h"
 #include "reports/ui/editorcommands.h"
-#include "reports/ui/frmGWEGraphEditor_parts.h"
-#include "reports/ui/frmGWESelectPicture.h"
+#include "views/ui/frmGWEGraphEditor_parts.h"
+#include "views/ui/frmGWESelectPicture.h"
 
 #include <QApplication>
 #include <QBuffer>

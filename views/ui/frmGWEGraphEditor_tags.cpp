@@ -2,7 +2,7 @@
 // from the tree, the level shown with its tags and picture, dragging tags and
 // their line handles, and the picture area that draws them.
 
-#include "reports/ui/frmGWEGraphEditor.h"
+#include "views/ui/frmGWEGraphEditor.h"
 
 #include "alarms/ui/ctrlAlarmnou.h"
 #include "common/commandbarcontrol.h"
@@ -15,8 +15,8 @@
 #include "database/hierarchypicture.h"
 #include "database/ui/hierarchytreewidget.h"
 #include "reports/ui/editorcommands.h"
-#include "reports/ui/frmGWEGraphEditor_parts.h"
-#include "reports/ui/frmGWESelectPicture.h"
+#include "views/ui/frmGWEGraphEditor_parts.h"
+#include "views/ui/frmGWESelectPicture.h"
 
 #include <QApplication>
 #include <QDropEvent>

@@ -4,10 +4,10 @@
 #include "alarms/ui/ctrlAlarmnou.h"
 #include "common/windowopener.h"
 #include "database/ui/hierarchytreewidget.h"
-#include "editorfixture.h"
-#include "reports/ui/frmGWEGraphEditor.h"
-#include "reports/ui/frmGWESelectPicture.h"
+#include "tests/reports/editorfixture.h"
 #include "tests/spectrum/recordingbar.h"
+#include "views/ui/frmGWEGraphEditor.h"
+#include "views/ui/frmGWESelectPicture.h"
 #include "windowfakes.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "reports/ui/frmviewload.h"
+#include "views/ui/frmviewload.h"
 
 #include "common/capabilities.h"
 #include "common/inisettings.h"
@@ -20,12 +20,12 @@
 #include "machine/bearingsketch.h"
 #include "machine/databaseeditdata.h"
 #include "reports/ui/frmtexteditor.h"
-#include "reports/ui/overviewwindows.h"
 #include "spectrum/spectrumstate.h"
 #include "spectrum/ui/frmspectru.h"
 #include "spectrum/ui/spectrumwindows.h"
 #include "trend/ui/runoutwindows.h"
 #include "trend/ui/trendwindows.h"
+#include "views/ui/overviewwindows.h"
 
 #include <QApplication>
 #include <QCloseEvent>

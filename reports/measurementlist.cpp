@@ -1,4 +1,4 @@
-#include "trend/measurementlist.h"
+#include "reports/measurementlist.h"
 
 #include "common/alarmlevels.h"
 #include "common/formats.h"

@@ -5,10 +5,10 @@
 
 #include "common/inisettings.h"
 #include "common/overviewservices.h"
-#include "reports/ui/frmviewload.h"
 #include "spectrum/ui/frmspectru.h"
 #include "trend/ui/frmrunout.h"
 #include "trend/ui/frmtrend.h"
+#include "views/ui/frmviewload.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -6,9 +6,9 @@
 #include "common/inisettings.h"
 #include "common/settingsstore.h"
 #include "database/overviewdata.h"
-#include "reports/ui/frmlistview.h"
-#include "reports/ui/overviewwindows.h"
 #include "trend/ui/frmtrendlist.h"
+#include "views/ui/frmlistview.h"
+#include "views/ui/overviewwindows.h"
 
 #include <QAction>
 

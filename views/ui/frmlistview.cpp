@@ -1,4 +1,4 @@
-#include "reports/ui/frmlistview.h"
+#include "views/ui/frmlistview.h"
 
 #include "common/programsettings.h"
 #include "common/inisettings.h"
@@ -13,12 +13,12 @@
 #include "database/measurementcommon.h"
 #include "database/overviewdata.h"
 #include "database/ui/hierarchytreewidget.h"
+#include "reports/measurementlist.h"
 #include "reports/ui/frmnotepad.h"
-#include "reports/ui/overviewwindows.h"
-#include "trend/measurementlist.h"
 #include "trend/ui/frmtrendlist.h"
 #include "trend/ui/measurementlistwindows.h"
 #include "trend/ui/trendwindows.h"
+#include "views/ui/overviewwindows.h"
 
 #include <QAction>
 #include <QCloseEvent>
