@@ -19,9 +19,9 @@ public:
 
     // A canvas over the kept image (the widget's size, white until drawn on).
     // The picture shows the drawing once the canvas is gone (the widget
-    // repaints). The canvas knows what
-    // the image held before: a picture restored over the whole of it
-    // (RestorePicture) is copied back only where drawn on since.
+    // repaints). The canvas knows what the image held before: a picture
+    // restored over the whole of it (RestorePicture) is copied back only
+    // where drawn on since.
     std::unique_ptr<PlotCanvas> canvas();
     const QImage &image() const { return m_image; }
 
