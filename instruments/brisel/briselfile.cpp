@@ -98,14 +98,32 @@ BriselFileOpen OpenTransferFile(const QString &path, BriselTransferFile &file, Q
     return BriselFileOpen::Opened;
 }
 
+QString SerialNumberText(const QString &serial)
+{
+    // An optional sign, digits and one decimal point, blanks between them
+    // skipped, up to the first other character ("12 345" is 12345).
+    QString number;
+    bool digits = false, point = false;
+    for (const QChar c : serial.trimmed()) {
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t'))
+            continue;
+        if ((c == QLatin1Char('+') || c == QLatin1Char('-')) && number.isEmpty())
+            number += c;
+        else if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            number += c, digits = true;
+        else if (c == QLatin1Char('.') && !point)
+            number += c, point = true;
+        else
+            break;
+    }
+    const double value = digits ? number.toDouble() : 0.0;
+    // The shortest decimal form: leading zeros and a trailing point go, -0 is 0.
+    return QString::number(value == 0.0 ? 0.0 : value, 'f', QLocale::FloatingPointShortest);
+}
+
 QStringList UpdateLabels(const BriselFileInfo &info)
 {
-    // The number the serial begins with, leading zeros gone.
-    const QString serial = info.BRISEL_SN.trimmed();
-    qsizetype end = 0;
-    while (end < serial.size() && serial.at(end).isDigit())
-        ++end;
-    const QString number = QString::number(serial.left(end).toLongLong());
+    const QString number = SerialNumberText(info.BRISEL_SN);
     const QDateTime stamp = SerialToDateTime(info.TimeStamp);
     const QLocale locale;
     return {QStringLiteral("Serial: ") + number, QStringLiteral("Firmvare: ") + info.BRISEL_Firmware.trimmed(),

@@ -60,6 +60,12 @@ enum class BriselFileOpen
 BriselFileOpen OpenTransferFile(const QString &path, BriselTransferFile &file, QString &message);
 
 // The labels of an opened file: serial, firmware, download date, records, route.
+// The serial number as the file window shows it: the number the trimmed text
+// begins with (an optional sign, digits, an optional decimal part, blanks
+// between them skipped), in its shortest decimal form; "0" when the text
+// begins with no number ("00123" gives "123", "12 345" "12345").
+QString SerialNumberText(const QString &serial);
+
 QStringList UpdateLabels(const BriselFileInfo &info);
 
 struct BriselFileImport

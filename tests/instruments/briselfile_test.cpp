@@ -63,7 +63,7 @@ protected:
     };
 
     QString Make(const QString &name, const QList<Row> &rows, int fileType = 1, int measured = -1,
-                 bool withInfo = true)
+                 bool withInfo = true, const QString &serial = QStringLiteral("000123"))
     {
         const QString file = TestScratchFolder(QStringLiteral("jxr")) + QLatin1Char('/') + name;
         DbConnection out;
@@ -78,8 +78,8 @@ protected:
             "Addres_S INTEGER, specDATA BLOB)")));
         if (withInfo) {
             EXPECT_TRUE(out.Execute(QStringLiteral("INSERT INTO InfoDB VALUES (46000.5, ?, 1, 7, ' Weekly ', 12, ?, ?, "
-                                                   "0, 0, '000123', ' 2.14 ')"),
-                                    {fileType, measured < 0 ? rows.size() : measured, rows.size()}));
+                                                   "0, 0, ?, ' 2.14 ')"),
+                                    {fileType, measured < 0 ? rows.size() : measured, rows.size(), serial}));
         }
         for (const Row &r : rows) {
             EXPECT_TRUE(out.Execute(QStringLiteral("INSERT INTO Data VALUES (1, 60, 21, 0, ?, 1, ?, 60, 37, 0, ?, 1, ?)"),
@@ -256,6 +256,26 @@ TEST_F(BriselFileWindow, OpensImportsAndRefusesWhatIsNoTransferFile)
     window->Busy = false;
     window->reject();
     EXPECT_EQ(stale, 1);
+}
+
+// The serial label shows the number the file's serial text begins with.
+TEST_F(BriselFileWindow, TheSerialLabelShowsTheNumberTheSerialBeginsWith)
+{
+    const struct
+    {
+        const char *stored, *shown;
+    } cases[] = {{"000123", "123"}, {" 12 345 ", "12345"}, {"+77", "77"},  {"12.5", "12.5"},
+                 {"-0042x9", "-42"}, {"1 2.5 0A", "12.5"}, {"7.", "7"},   {"SN100", "0"},
+                 {"", "0"},          {"+.", "0"},          {"1000000", "1000000"}};
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        chosen = Make(QStringLiteral("serial%1.jxr").arg(++n), {{direction, kTime}}, 1, -1, true,
+                      QString::fromLatin1(c.stored));
+        window->Command1->click();
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(window->lblSerialNo->text(), QStringLiteral("Serial: ") + QString::fromLatin1(c.shown));
+    }
 }
 
 } // namespace

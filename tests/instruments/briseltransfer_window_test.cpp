@@ -5,6 +5,7 @@
 #include "instruments/brisel/ui/frmBRISELTRansfer.h"
 #include "instruments/serial/ui/serialportbox.h"
 #include "routes/ui/routelist.h"
+#include "shippedmessages.h"
 #include "simulatedbrisel.h"
 #include "tests/database/measurement_fixture.h"
 
@@ -154,6 +155,22 @@ TEST_F(BriselWindow, DownloadUploadAndClosing)
     window->Busy = false;
     window->reject();
     EXPECT_EQ(stale, 1);
+}
+
+// Message 359 reads "Value" in the manual-entry lists; the busy transfer keeps
+// its own text with the shipped table in English.
+TEST_F(BriselWindow, TheBusyStatusSaysHowToAbort)
+{
+    ShippedMessagesInEnglish messages;
+    ASSERT_TRUE(messages.Loaded());
+    window->Load();
+    QString busy;
+    window->Services.AskYesNo = [&](const QString &) {
+        busy = window->StatusText();
+        return false;
+    };
+    window->TransferROUTE2JX(route, QStringLiteral("Weekly"));
+    EXPECT_EQ(busy, QStringLiteral("Busy to transfer... Abort with ESC key"));
 }
 
 TEST_F(BriselWindow, ALateReplyShiftsNothingAndAnUnansweredRecordIsNamed)

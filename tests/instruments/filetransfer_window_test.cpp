@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTimer>
 #include <QCheckBox>
 #include <QTextCursor>
@@ -259,6 +260,31 @@ TEST_F(FileTransferWindow, WithoutAUsableFileTheRecordButtonsAreOff)
     SetWarningHook({});
 }
 
+// At the user's font every caption is whole, the controls do not overlap and
+// lie inside the window, and a list with no file shows its two columns.
+TEST_F(FileTransferWindow, CaptionsAreWholeAndTheEmptyListNamesItsColumns)
+{
+    UserSettings::Instance().Set(UserKey::TransferFileName, QString());
+    frmFileTransfer &w = Open();
+    w.show();
+    const QList<QAbstractButton *> controls{w.cmdDelete, w.cmdShow, w.cmdFile, w.cmdTransfer,
+                                            w.cmdExit,   w.Check1,  w.ckAutoReport};
+    for (QAbstractButton *c : controls) {
+        SCOPED_TRACE(c->text().toStdString());
+        EXPECT_GE(c->width(), c->sizeHint().width());
+        EXPECT_GE(c->height(), c->sizeHint().height());
+        EXPECT_TRUE(w.rect().contains(c->geometry()));
+        for (QAbstractButton *other : controls) {
+            if (other != c)
+                EXPECT_FALSE(c->geometry().intersects(other->geometry())) << other->text().toStdString();
+        }
+    }
+    EXPECT_EQ(w.lvListView->topLevelItemCount(), 0);
+    ASSERT_EQ(w.lvListView->columnCount(), 2);
+    EXPECT_EQ(w.lvListView->headerItem()->text(0), QStringLiteral("Date"));
+    EXPECT_EQ(w.lvListView->headerItem()->text(1), QStringLiteral("Destination"));
+}
+
 namespace {
 
 QByteArray BytesOf(const QString &path)
@@ -364,7 +390,8 @@ TEST_F(FileTransferWindow, AFileThatCannotBeListedIsNamedWithItsReason)
         EXPECT_TRUE(warned.contains(QStringLiteral("damaged.tr4"))) << warned.toStdString();
         EXPECT_EQ(routes.lvListLX->topLevelItemCount(), 0);
     }
-    EXPECT_EQ(UserSettings::Instance().Get(UserKey::RouteTransferFileName), route);
+    // The damaged file is not taken.
+    EXPECT_TRUE(UserSettings::Instance().Get(UserKey::RouteTransferFileName).isEmpty());
     EXPECT_EQ(UserSettings::Instance().Get(UserKey::TransferFileName), signalsOnly);
     SetWarningHook({});
 }

@@ -4,11 +4,14 @@
 #include "instruments/lumex/ui/frmRouteTransfer.h"
 #include "instruments/lumex/ui/frmRouteTransferFile.h"
 #include "lumexroutefixture.h"
+#include "shippedmessages.h"
 #include "windowfakes.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -180,6 +183,58 @@ TEST_F(LumexTransferWindow, UnloadStoresTheRouteAndClosingRunsTheAlarmStep)
     // The closing command is sent without an answer to wait for: the collector
     // reads it on its own thread.
     EXPECT_TRUE(QTest::qWaitFor([&] { return lumex.Commands().contains("Q"); }, 5000));
+}
+
+// Message 359 reads "Value" in the manual-entry lists; the busy transfer keeps
+// its own text with the shipped table in English.
+TEST_F(LumexTransferWindow, TheBusyStatusSaysHowToAbort)
+{
+    ShippedMessagesInEnglish shipped;
+    ASSERT_TRUE(shipped.Loaded());
+    AddRouteFiles();
+    frmRouteTransfer &w = Connected();
+    w.lvListLX->setCurrentItem(w.lvListLX->topLevelItem(0));
+    QString busy, hint;
+    w.ShowReport = [&](const QString &, const QString &, bool) {
+        busy = w.StatusText->text();
+        hint = w.StatusHint->text();
+        return QStringLiteral("OK");
+    };
+    w.cmdUnLoad_Click();
+    EXPECT_EQ(busy, QStringLiteral("Busy to transfer..."));
+    EXPECT_EQ(hint, QStringLiteral("Abort with ESC key"));
+    EXPECT_EQ(w.StatusHint->text(), QString());
+}
+
+// The pointer on the information picture shows the safe-mode note and the
+// note moves nothing, so it stays up while the pointer rests there; the
+// pointer on the port frame's background or the computer picture hides it.
+TEST_F(LumexTransferWindow, TheSafeModeNoteStaysWhileThePointerIsOnItsPicture)
+{
+    frmRouteTransfer &w = Open();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    auto at = [&w](QWidget *widget, QPoint p) { return widget->mapTo(&w, p); };
+    const QRect picture(at(w.imgSfaeMode, QPoint(0, 0)), w.imgSfaeMode->size());
+    // The frame's own background: its top left corner, below the frame's title.
+    const QPoint background = at(w.Frame2, QPoint(3, w.Frame2->height() - 3));
+    ASSERT_EQ(w.childAt(background), w.Frame2);
+
+    QTest::mouseMove(&w, background);
+    QTest::mouseMove(&w, picture.center());
+    EXPECT_TRUE(w.lblSafeMode->isVisible());
+    QApplication::processEvents();
+    EXPECT_EQ(QRect(at(w.imgSfaeMode, QPoint(0, 0)), w.imgSfaeMode->size()), picture);
+    EXPECT_EQ(w.childAt(picture.center()), w.imgSfaeMode);
+    QTest::mouseMove(&w, picture.center() + QPoint(1, 1));
+    EXPECT_TRUE(w.lblSafeMode->isVisible());
+
+    QTest::mouseMove(&w, background);
+    EXPECT_FALSE(w.lblSafeMode->isVisible());
+    QTest::mouseMove(&w, picture.center());
+    EXPECT_TRUE(w.lblSafeMode->isVisible());
+    QTest::mouseMove(&w, at(w.Image1, w.Image1->rect().center()));
+    EXPECT_FALSE(w.lblSafeMode->isVisible());
 }
 
 namespace {
@@ -450,6 +505,94 @@ TEST_F(LumexFileWindow, RoutesOfTheFileAreListedAndOneIsUnloaded)
     w.cmdExit->click();
     EXPECT_TRUE(w.isHidden());
     EXPECT_EQ(closing.steps, (QStringList{QStringLiteral("stale"), QStringLiteral("band")}));
+}
+
+// A damaged file is named and not taken: the list, the caption and the path
+// kept for the next opening stay those of the last file that could be read.
+TEST_F(LumexFileWindow, ADamagedFileLeavesTheWindowOnTheLastGoodFile)
+{
+    // The route file cut off after its first page.
+    const QString damaged = TestScratchFolder(QStringLiteral("bad")) + QStringLiteral("/damaged.tr4");
+    ASSERT_TRUE(QFile::copy(file, damaged));
+    ASSERT_TRUE(QFile::resize(damaged, 1024));
+    QStringList messages;
+    SetWarningHook([&messages](const QString &text) { messages << text; });
+    {
+        // With no good file yet: nothing listed, nothing to transfer.
+        frmRouteTransferFile first;
+        first.ChooseFile(damaged);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty(); }, 2000));
+        EXPECT_TRUE(messages.value(0).contains(QStringLiteral("damaged.tr4"))) << messages.value(0).toStdString();
+        EXPECT_EQ(first.windowTitle(), QStringLiteral("Transfer route from external file: (No file selected)"));
+        EXPECT_TRUE(first.RouteFilePath.isEmpty());
+        EXPECT_FALSE(first.cmdTransfer->isEnabled());
+        EXPECT_TRUE(UserSettings::Instance().Get(UserKey::RouteTransferFileName).isEmpty());
+    }
+
+    frmRouteTransferFile w;
+    w.ChooseFile(file);
+    ASSERT_EQ(w.lvListLX->topLevelItemCount(), 3);
+    const QString title = w.windowTitle();
+    messages.clear();
+    w.ChooseFile(damaged);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty(); }, 2000));
+    EXPECT_EQ(w.lvListLX->topLevelItemCount(), 3);
+    EXPECT_EQ(w.windowTitle(), title);
+    EXPECT_EQ(w.RouteFilePath, file);
+    EXPECT_TRUE(w.cmdTransfer->isEnabled());
+    EXPECT_EQ(UserSettings::Instance().Get(UserKey::RouteTransferFileName), file);
+
+    // A readable file without routes lists nothing and cannot be transferred.
+    const QString empty = TestScratchFolder(QStringLiteral("empty")) + QStringLiteral("/noroutes.tr4");
+    ASSERT_TRUE(QFile::copy(file, empty));
+    {
+        DbConnection out;
+        ASSERT_TRUE(out.OpenSqlite(empty));
+        ASSERT_TRUE(out.Execute(QStringLiteral("DELETE FROM Data")));
+    }
+    w.ChooseFile(empty);
+    EXPECT_EQ(w.RouteFilePath, empty);
+    EXPECT_EQ(w.lvListLX->topLevelItemCount(), 0);
+    EXPECT_FALSE(w.cmdTransfer->isEnabled());
+    SetWarningHook({});
+}
+
+// A port never chosen is the system's second; on a machine with one port, its
+// first, also when the user has added a device path after it.
+TEST_F(LumexFileWindow, APortNeverChosenIsTheSecondSystemPortOrTheFirst)
+{
+    auto port = [](const char *name) {
+        SerialPortChoice c;
+        c.Name = QString::fromLatin1(name);
+        c.Location = QStringLiteral("/dev/") + c.Name;
+        return c;
+    };
+    const struct
+    {
+        QList<SerialPortChoice> ports;
+        const char *added;
+        int chosen;
+    } cases[] = {{{port("ttyS0"), port("ttyS1"), port("ttyUSB0")}, "", 1},
+                 {{port("ttyS0")}, "", 0},
+                 {{}, "", -1},
+                 {{port("ttyS0"), port("pts/7")}, "/dev/pts/7", 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.ports.size());
+        UserSettings::Instance().Set(UserKey::SerialDevices, QString::fromLatin1(c.added));
+        const QList<SerialPortChoice> ports = c.ports;
+        SetSerialPortLister([ports] { return ports; });
+        frmRouteTransfer w;
+        EXPECT_EQ(w.Combo1->currentIndex(), c.chosen);
+        EXPECT_FALSE(UserSettings::Instance().IsStored(UserKey::PXSerialPort));
+    }
+    // A stored choice is taken as it stands.
+    UserSettings::Instance().Set(UserKey::PXSerialPort, QStringLiteral("ttyS0"));
+    SetSerialPortLister([&] { return QList<SerialPortChoice>{port("ttyS0"), port("ttyS1")}; });
+    {
+        frmRouteTransfer w;
+        EXPECT_EQ(w.Combo1->currentIndex(), 0);
+    }
+    SetSerialPortLister({});
 }
 
 TEST(LumexOpeners, BothSerialWindowsAreRegistered)

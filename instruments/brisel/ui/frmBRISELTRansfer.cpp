@@ -344,7 +344,9 @@ void frmBRISELTRansfer::SetClock()
 void frmBRISELTRansfer::BusyState()
 {
     AbortRequested = false;
-    SetStatus(Msg("Busy to transfer", 491) + QStringLiteral("... ") + Msg("Abort with ESC key", 359));
+    // 359 is "Value" in the manual-entry lists: this window keeps its own English text.
+    SetStatus(Msg("Busy to transfer", 491) + QStringLiteral("... ")
+              + GetSharedMessageText(QStringLiteral("Abort with ESC key"), 359));
     for (QWidget *w : {static_cast<QWidget *>(CmdLoad), static_cast<QWidget *>(cmdUnLoad),
                        static_cast<QWidget *>(cmdExit), static_cast<QWidget *>(CmdSincroClock),
                        static_cast<QWidget *>(cmdShowBalancing)})

@@ -42,6 +42,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kLumexTagRole = frmRouteTransfer::RowTagRole;
@@ -126,7 +128,15 @@ frmRouteTransfer::frmRouteTransfer(QWidget *parent)
         imgSfaeMode->setText(QStringLiteral("(i)"));
     lblSafeMode = new QLabel(
         QStringLiteral("Safe Mode transfer availbale.\r\nSee Settings -> Optional Settings ->\r\nTransfer\r\n"), Frame2);
+    // The note's place is kept while it is hidden, so that showing it moves
+    // nothing: the picture stays under the pointer that shows the note.
+    QSizePolicy notePolicy = lblSafeMode->sizePolicy();
+    notePolicy.setRetainSizeWhenHidden(true);
+    lblSafeMode->setSizePolicy(notePolicy);
     lblSafeMode->hide();
+    for (QWidget *w : {static_cast<QWidget *>(Frame2), static_cast<QWidget *>(Image1),
+                       static_cast<QWidget *>(imgSfaeMode)})
+        w->setMouseTracking(true);
     auto *f2 = new QGridLayout(Frame2);
     f2->addWidget(Image1, 0, 0, 2, 1);
     f2->addWidget(Combo1, 0, 1);
@@ -317,7 +327,8 @@ void frmRouteTransfer::SetReady()
 
 void frmRouteTransfer::SetBusy(const QString &text)
 {
-    SetStatus(text + QStringLiteral("..."), 1, LumexWindowMsg("Abort with ESC key", 359));
+    // 359 is "Value" in the manual-entry lists: this window keeps its own English text.
+    SetStatus(text + QStringLiteral("..."), 1, GetSharedMessageText(QStringLiteral("Abort with ESC key"), 359));
 }
 
 void frmRouteTransfer::DrawBar(PictureBox *box, float fraction, const QString &text, bool fromRight)
@@ -332,9 +343,18 @@ void frmRouteTransfer::DrawBar(PictureBox *box, float fraction, const QString &t
 void frmRouteTransfer::Check_port()
 {
     // The stored port is chosen again; "Other device…" adds one by its path.
-    // A setting never written chooses the second port, as before.
-    const QString stored = UserSettings::Instance().Get(UserKey::PXSerialPort);
-    Combo1->Fill(stored);
+    UserSettings &settings = UserSettings::Instance();
+    if (settings.IsStored(UserKey::PXSerialPort)) {
+        Combo1->Fill(settings.Get(UserKey::PXSerialPort));
+        return;
+    }
+    // Never chosen: the system's second port, or its first where it has only
+    // one (the paths the user added come after the system's ports).
+    Combo1->Fill(QString());
+    const QStringList added = ConfiguredSerialDevices();
+    const auto system = std::count_if(Combo1->Ports().cbegin(), Combo1->Ports().cend(),
+                                      [&](const SerialPortChoice &p) { return !added.contains(p.Location); });
+    Combo1->SelectPort(system >= 2 ? 1 : 0);
 }
 
 void frmRouteTransfer::OnPortChosen(int index)
@@ -799,8 +819,22 @@ void frmRouteTransfer::keyPressEvent(QKeyEvent *event)
 
 bool frmRouteTransfer::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Enter && (watched == imgSfaeMode || watched == Frame2 || watched == Image1))
-        lblSafeMode->setVisible(watched == imgSfaeMode);
+    // The pointer moving over the information picture shows the safe-mode
+    // note, over the port frame's background or the computer picture hides it.
+    // A move the pictures pass on reaches the frame too: what counts is the
+    // widget under the pointer.
+    if ((event->type() == QEvent::MouseMove || event->type() == QEvent::Enter)
+        && (watched == imgSfaeMode || watched == Frame2 || watched == Image1)) {
+        QObject *over = watched;
+        if (watched == Frame2 && event->type() == QEvent::MouseMove) {
+            if (QWidget *child = Frame2->childAt(static_cast<QMouseEvent *>(event)->position().toPoint()))
+                over = child;
+        }
+        if (over == imgSfaeMode)
+            lblSafeMode->show();
+        else if (over == Frame2 || over == Image1)
+            lblSafeMode->hide();
+    }
     if (watched == Image1 && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         // The computer picture shows the program's About window.

@@ -120,18 +120,27 @@ void frmRouteTransferFile::OpenRouteTransferFile(const QString &path)
         ActivateLX2ROUTE_Transfer();
         return;
     }
+    MeasurementList list;
+    bool filled = false;
+    if (!path.trimmed().isEmpty()) {
+        DecodeReport report;
+        filled = FillRouteFileSummary(path, CurrentDatabase.RegisterID, list, &report);
+        if (report.IsRefused()) {
+            // Said once the window is up, naming the file and why. A file that
+            // cannot be read is not taken: the window stays on the file it
+            // listed last, and that file stays the one opened next time.
+            const QString text = QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path), report.RefusedReason);
+            QTimer::singleShot(0, this, [this, text] { ShowWarning(this, text); });
+            if (RouteFilePath.trimmed().isEmpty())
+                setWindowTitle(caption + LumexFileWindowMsg("(No file selected)", 632));
+            ActivateLX2ROUTE_Transfer();
+            return;
+        }
+    }
     RouteFilePath = path;
     UserSettings::Instance().Set(UserKey::RouteTransferFileName, path);
     setWindowTitle(caption + path);
     if (!path.trimmed().isEmpty()) {
-        MeasurementList list;
-        DecodeReport report;
-        const bool filled = FillRouteFileSummary(path, CurrentDatabase.RegisterID, list, &report);
-        if (report.IsRefused()) {
-            // Said once the window is up, naming the file and why.
-            const QString text = QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path), report.RefusedReason);
-            QTimer::singleShot(0, this, [this, text] { ShowWarning(this, text); });
-        }
         lvListLX->clear();
         lvListLX->setColumnCount(4);
         lvListLX->setHeaderLabels({LumexFileWindowMsg("Route name", 482), LumexFileWindowMsg("Total", 483),
@@ -167,8 +176,8 @@ void frmRouteTransferFile::showEvent(QShowEvent *event)
 
 void frmRouteTransferFile::ActivateLX2ROUTE_Transfer()
 {
-    if (lvListLX->topLevelItemCount() > 0)
-        cmdTransfer->setEnabled(true);
+    // Nothing listed, nothing to transfer.
+    cmdTransfer->setEnabled(lvListLX->topLevelItemCount() > 0);
     DrawBar(0, QStringLiteral("*"));
 }
 

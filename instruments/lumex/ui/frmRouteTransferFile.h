@@ -37,8 +37,10 @@ public:
     double TransferDate = 0;
     qint32 SpectraStored = 0, TimeSignalsStored = 0, EnvelopesStored = 0;
 
-    // Shows the routes of the file at `path` and keeps it as the file in use.
+    // Shows the routes of the file at `path` and keeps it as the file in use;
+    // a file that cannot be read is named in a warning and not taken.
     void OpenRouteTransferFile(const QString &path);
+    // Transfer enabled while a route is listed.
     void ActivateLX2ROUTE_Transfer();
     void cmdFile_Click();
     // Takes a chosen name (".tr4" appended when it ends otherwise).

@@ -50,6 +50,13 @@ void SerialPortBox::Fill(const QString &stored)
     setCurrentIndex(m_chosen);
 }
 
+void SerialPortBox::SelectPort(int index)
+{
+    const QSignalBlocker block(this);
+    m_chosen = index >= 0 && index < m_ports.size() ? index : -1;
+    setCurrentIndex(m_chosen);
+}
+
 const SerialPortChoice *SerialPortBox::ChosenPort() const
 {
     const int index = currentIndex();

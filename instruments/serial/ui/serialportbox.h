@@ -37,6 +37,9 @@ public:
     // no entry is selected when it names none.
     void Fill(const QString &stored);
     const QList<SerialPortChoice> &Ports() const { return m_ports; }
+    // Selects the port at `index` of Ports() (out of range: none), without
+    // reporting PortChosen.
+    void SelectPort(int index);
     // The chosen port; null when none is chosen.
     const SerialPortChoice *ChosenPort() const;
     // The position of "Other device…".

@@ -35,7 +35,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressDialog>
-#include <QPushButton>
+#include <QToolButton>
 #include <QScreen>
 #include <QTimer>
 
@@ -90,17 +90,27 @@ QString DraggedRecord(const QMimeData *mime)
     return mime != nullptr && mime->hasFormat(type) ? QString::fromUtf8(mime->data(type)) : QString();
 }
 
-QPushButton *Button(QWidget *parent, const QString &caption, const char *icon, int left, int top, int width, int height)
+// A button with its picture above its caption, at its place in twips; where
+// the twips are too narrow for the caption in the user's font, as wide as the
+// caption needs.
+QToolButton *Button(QWidget *parent, const QString &caption, const char *icon, int left, int top, int width, int height)
 {
-    auto *b = new QPushButton(caption, parent);
+    auto *b = new QToolButton(parent);
+    b->setText(caption);
     b->setIcon(QIcon::fromTheme(QString::fromLatin1(icon)));
-    b->setGeometry(Px(left), Px(top), Px(width), Px(height));
-    // The captions in the size the dialog's twips were measured for.
-    QFont font = b->font();
-    font.setPointSizeF(7.5);
-    b->setFont(font);
     b->setIconSize(QSize(16, 16));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    const QSize hint = b->sizeHint();
+    b->setGeometry(Px(left), Px(top), std::max(Px(width), hint.width()), std::max(Px(height), hint.height()));
     return b;
+}
+
+// A check box with its box right of its text, its right edge at `right`
+// (twips), as wide as its text needs where `width` is too narrow.
+void PlaceCheckBox(QCheckBox *box, int right, int top, int width, int height)
+{
+    const int w = std::max(Px(width), box->sizeHint().width());
+    box->setGeometry(Px(right) - w, Px(top), w, std::max(Px(height), box->sizeHint().height()));
 }
 
 } // namespace
@@ -197,6 +207,9 @@ frmFileTransfer::frmFileTransfer(QWidget *parent, DbConnection *connection)
     lvListView->DragEnded = [this] { RecordDragArmed = false; };
     lvListView->viewport()->installEventFilter(this);
     lvListView->installEventFilter(this);
+    // The list's columns before any file is listed.
+    lvListView->setHeaderLabels({Text("Date", 279), Text("Destination", 597)});
+    lvListView->setColumnWidth(0, Px(1900));
 
     tvTreeView = new TransferTree(this);
     tvTreeView->setGeometry(Px(3660), Px(60), Px(3975), Px(3195));
@@ -209,14 +222,24 @@ frmFileTransfer::frmFileTransfer(QWidget *parent, DbConnection *connection)
     cmdShow = Button(this, Text("Show", 120), "document-preview", 900, 3360, 828, 672);
     cmdFile = Button(this, Text("File", 268), "document-open", 1740, 3360, 828, 672);
     cmdTransfer = Button(this, Text("Transfer", 28), "go-next", 2730, 3360, 828, 672);
+    // A button widened for its caption pushes the next one along.
+    QToolButton *before = cmdDelete;
+    for (QToolButton *b : {cmdShow, cmdFile, cmdTransfer}) {
+        b->move(std::max(b->x(), before->geometry().right() + 1 + Px(12)), b->y());
+        before = b;
+    }
     cmdExit = Button(this, Text("Exit", 21), "application-exit", 6720, 3360, 945, 672);
+    cmdExit->move(Px(6720 + 945) - cmdExit->width(), cmdExit->y());
     Check1 = new QCheckBox(Text("Update alarms", 9099), this);
     Check1->setLayoutDirection(Qt::RightToLeft);
-    Check1->setGeometry(Px(4080), Px(3490), Px(2445), Px(275));
+    PlaceCheckBox(Check1, 4080 + 2445, 3490, 2445, 275);
     Check1->setChecked(true);
     ckAutoReport = new QCheckBox(Text("Automatic Alarm Report", 349), this);
     ckAutoReport->setLayoutDirection(Qt::RightToLeft);
-    ckAutoReport->setGeometry(Px(4080), Px(3780), Px(2424), Px(276));
+    PlaceCheckBox(ckAutoReport, 4080 + 2445, 3780, 2424, 276);
+    // Taller than its twips at the user's font, the upper box keeps above the lower.
+    if (Check1->geometry().bottom() >= ckAutoReport->y())
+        Check1->move(Check1->x(), ckAutoReport->y() - Check1->height());
     Label6 = new QLabel(this);
     Label6->hide();
     Label6->setAutoFillBackground(true);
@@ -241,11 +264,11 @@ frmFileTransfer::frmFileTransfer(QWidget *parent, DbConnection *connection)
     if (RecordCount() > 0)
         lvListView_Click();
 
-    connect(cmdFile, &QPushButton::clicked, this, &frmFileTransfer::cmdFile_Click);
-    connect(cmdShow, &QPushButton::clicked, this, &frmFileTransfer::cmdShow_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmFileTransfer::cmdDelete_Click);
-    connect(cmdTransfer, &QPushButton::clicked, this, &frmFileTransfer::cmdTransfer_Click);
-    connect(cmdExit, &QPushButton::clicked, this, &QDialog::close);
+    connect(cmdFile, &QToolButton::clicked, this, &frmFileTransfer::cmdFile_Click);
+    connect(cmdShow, &QToolButton::clicked, this, &frmFileTransfer::cmdShow_Click);
+    connect(cmdDelete, &QToolButton::clicked, this, &frmFileTransfer::cmdDelete_Click);
+    connect(cmdTransfer, &QToolButton::clicked, this, &frmFileTransfer::cmdTransfer_Click);
+    connect(cmdExit, &QToolButton::clicked, this, &QDialog::close);
     connect(lvListView, &QTreeWidget::itemClicked, this, [this] { lvListView_Click(); });
     connect(lvListView->header(), &QHeaderView::sectionClicked, this, &frmFileTransfer::SortByColumn);
     connect(tvTreeView, &QTreeWidget::currentItemChanged, this, [this] {

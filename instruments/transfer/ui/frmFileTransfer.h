@@ -16,7 +16,7 @@ class DbConnection;
 class QCheckBox;
 class QLabel;
 class QProgressDialog;
-class QPushButton;
+class QToolButton;
 class frmQMSpectru;
 class frmQMTextShow;
 
@@ -92,11 +92,11 @@ public:
     // Controls.
     TransferRecordList *lvListView = nullptr;
     TransferTree *tvTreeView = nullptr;
-    QPushButton *cmdDelete = nullptr;
-    QPushButton *cmdShow = nullptr;
-    QPushButton *cmdFile = nullptr;
-    QPushButton *cmdTransfer = nullptr;
-    QPushButton *cmdExit = nullptr;
+    QToolButton *cmdDelete = nullptr;
+    QToolButton *cmdShow = nullptr;
+    QToolButton *cmdFile = nullptr;
+    QToolButton *cmdTransfer = nullptr;
+    QToolButton *cmdExit = nullptr;
     QCheckBox *Check1 = nullptr;      // "Update alarms"
     QCheckBox *ckAutoReport = nullptr; // "Automatic Alarm Report"
     QLabel *Label6 = nullptr;         // the drag picture's text
