@@ -121,9 +121,10 @@ bool Main(const EntryHooks &hooks)
 
     const QString ini = ProgramIniFile();
     if (!QFileInfo::exists(ini)) {
-        if (!WriteDefaultIni(ini)) {
+        QString why;
+        if (!WriteDefaultIni(ini, &why)) {
             const QString text =
-                QStringLiteral("The settings file %1 cannot be written.\n\nOrvanta cannot start.").arg(ini);
+                QStringLiteral("The settings file %1 cannot be written: %2\n\nOrvanta cannot start.").arg(ini, why);
             if (hooks.fatalMessage)
                 hooks.fatalMessage(text);
             else

@@ -199,20 +199,25 @@ QStringList DefaultIniLines()
     return lines;
 }
 
-bool WriteDefaultIni(const QString &path)
+bool WriteDefaultIni(const QString &path, QString *why)
 {
     QByteArray bytes;
     for (const QString &line : DefaultIniLines())
         bytes += line.toUtf8() + "\r\n";
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    const auto fail = [&file, why] {
+        if (why)
+            *why = file.errorString();
         return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail();
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
-        return false;
+        return fail();
     }
-    return file.commit();
+    return file.commit() || fail();
 }
 
 QString SerialSettingsFromSpeed(const QString &speedText)

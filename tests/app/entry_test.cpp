@@ -18,6 +18,9 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 QByteArray readFile(const QString &path)
@@ -167,6 +170,9 @@ TEST(Main, AnUnwritableIniFileEndsTheStartWithAMessage)
     EXPECT_EQ(asked, 0);
     ASSERT_EQ(fatal.size(), 1);
     EXPECT_TRUE(fatal[0].contains(QStringLiteral("Orvanta.ini")));
+    // With the system's reason: a folder under a plain file is no directory.
+    EXPECT_TRUE(fatal[0].contains(QStringLiteral("cannot be written: ") + QString::fromLocal8Bit(strerror(ENOTDIR))))
+        << fatal[0].toStdString();
     EXPECT_EQ(MainFrame(), nullptr);
     EndProgram();
 }
