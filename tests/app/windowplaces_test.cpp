@@ -4,6 +4,7 @@
 
 #include "../trend/measurementlist_fixture.h"
 
+#include "alarms/ui/frmAlarmSetting.h"
 #include "alarms/ui/frmISO.h"
 #include "app/commandregistration.h"
 #include "app/ui/frmmain.h"
@@ -14,15 +15,18 @@
 #include "reports/ui/frmtexteditor.h"
 #include "common/ui/windowregistry.h"
 #include "machine/ui/frmeditangle.h"
+#include "routes/manual/ui/frmMESetting.h"
 #include "routes/manual/ui/frmMETrend.h"
 #include "spectrum/ui/frmspectru.h"
 #include "trend/ui/frmbandtrend.h"
 #include "trend/ui/frmtrendlist.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -192,6 +196,71 @@ TEST_F(WindowPlaces, NewWindowsOpenInSightOfTheFloatingNotepad)
         << notepad->frameGeometry().x() << "," << notepad->frameGeometry().y() << " " << notepad->width() << "x"
         << notepad->height() << " area " << VisibleChildArea().width() << "x" << VisibleChildArea().height();
     main->CloseAllWindows();
+    ResetCommandRegistry();
+}
+
+namespace {
+
+// The shown window of class T, top-level or a child window.
+template <typename T>
+QWidget *ShownWindowOf()
+{
+    for (QWidget *w : QApplication::allWidgets())
+        if (qobject_cast<T *>(w) != nullptr && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+// With the hierarchy editor maximised, the alarm settings of a direction and
+// the settings of a manual-entry point open beside it at their real size,
+// inside the screen.
+TEST_F(WindowPlaces, TheEditorsSettingsWindowsOpenAtTheirRealSizeInsideTheScreen)
+{
+    ResetCommandRegistry();
+    RegisterAllCommands();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    main->setGeometry(screen);
+    QApplication::processEvents();
+    struct Case
+    {
+        const char *name;
+        QString node;
+        std::function<QWidget *()> window;
+    };
+    const Case cases[] = {
+        {"alarm settings", QStringLiteral("D") + F.dirH.toString(),
+         [] { return ShownWindowOf<frmAlarmSetting>(); }},
+        {"manual-entry settings", QStringLiteral("H") + F.process.toString(),
+         [] { return ShownWindowOf<frmMESetting>(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        main->ABar2_ToolClick(QStringLiteral("butTBEdit"));
+        frmDatabaseEdit *editor = DatabaseEditWindow(false);
+        ASSERT_NE(editor, nullptr);
+        FrameOf(editor)->showMaximized();
+        QApplication::processEvents();
+        ASSERT_TRUE(editor->SelectNode(QStringLiteral("I") + F.plant.toString()));
+        ASSERT_TRUE(editor->SelectNode(QStringLiteral("M") + F.machine.toString()));
+        ASSERT_TRUE(editor->SelectNode(c.node));
+        ASSERT_TRUE(editor->cmdSpeedAlarm->isVisible());
+        QTest::mouseClick(editor->cmdSpeedAlarm, Qt::LeftButton);
+        QApplication::processEvents();
+        QWidget *settings = c.window();
+        ASSERT_NE(settings, nullptr);
+        ASSERT_TRUE(settings->isVisible());
+        const QRect frame = OuterScreenRect(settings);
+        EXPECT_GT(frame.width(), 200);
+        EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                            << frame.height() << " in " << screen.width() << "x" << screen.height();
+        QPointer<QWidget> open = settings;
+        main->CloseAllWindows();
+        if (open)
+            UnloadWindow(open);
+        QApplication::processEvents();
+    }
     ResetCommandRegistry();
 }
 
