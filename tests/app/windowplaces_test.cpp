@@ -9,6 +9,7 @@
 #include "app/commandregistration.h"
 #include "app/ui/frmmain.h"
 #include "common/windowopener.h"
+#include "common/usersettings.h"
 #include "common/windowplacement.h"
 #include "machine/ui/frmDatabaseEdit.h"
 #include "reports/ui/frmnotepad.h"
@@ -283,5 +284,67 @@ TEST_F(WindowPlaces, TheDescriptionEditorOpensInsideTheChildArea)
     EXPECT_TRUE(area.contains(editor->frameGeometry().topLeft()))
         << editor->frameGeometry().x() << "," << editor->frameGeometry().y();
     main->CloseAllWindows();
+    ResetCommandRegistry();
+}
+
+// The transfer windows that open centred, opened by their tools in the main
+// window: the frame lies in the middle of the MDI client area; those that
+// keep a place store their frame's place (twips) when they close.
+TEST_F(WindowPlaces, TransferWindowsOpenCentredAndStoreTheirFramesPlace)
+{
+    ResetCommandRegistry();
+    RegisterAllCommands();
+    UserSettings &settings = UserSettings::Instance();
+    struct Case
+    {
+        const char *tool;
+        const char *section; // where the place is kept; null for none
+    };
+    const Case cases[] = {
+        {"butTManualEntry", nullptr},
+        {"butREVIV1FILE", "frmVOVIZE9measFromFile"},
+        {"butREVIV2FILE", "frmVADIZO8measFromFile"},
+        {"butToFromFile", "VOVIZE9_3"},
+        {"butToFromFileK8", "VADIZO8_3"},
+    };
+    const auto stored = [&settings](const char *section, UserSettings::Edge edge) {
+        return settings.GroupPositionTwips(QString::fromLatin1(section), QString(), edge);
+    };
+    for (const char *section : {"frmVOVIZE9measFromFile", "frmVADIZO8measFromFile", "VOVIZE9_3", "VADIZO8_3"}) {
+        settings.SetGroupPositionTwips(QString::fromLatin1(section), QString(), UserSettings::Edge::Left, 0);
+        settings.SetGroupPositionTwips(QString::fromLatin1(section), QString(), UserSettings::Edge::Top, 0);
+    }
+    int index = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tool);
+        ++index;
+        main->ABar2_ToolClick(QString::fromLatin1(c.tool));
+        QApplication::processEvents();
+        QMdiSubWindow *frame = main->MdiArea()->activeSubWindow();
+        ASSERT_NE(frame, nullptr);
+        QWidget *w = frame->widget();
+        ASSERT_NE(w, nullptr);
+        const QRect area = main->MdiArea()->viewport()->rect();
+        const QRect r = frame->geometry();
+        EXPECT_EQ(r.topLeft(), QPoint(std::max(0, (area.width() - r.width()) / 2),
+                                      std::max(0, (area.height() - r.height()) / 2)))
+            << r.x() << "," << r.y() << " " << r.width() << "x" << r.height() << " in " << area.width() << "x"
+            << area.height();
+        EXPECT_GT(r.x() + r.y(), 0);
+        // Each window to a place of its own, 15 twips a pixel.
+        frame->move(20 * index, 12 * index);
+        ASSERT_TRUE(UnloadWindow(w));
+        QApplication::processEvents();
+    }
+    // Each window wrote its own section, and only that one.
+    index = 0;
+    for (const Case &c : cases) {
+        ++index;
+        if (c.section == nullptr)
+            continue;
+        SCOPED_TRACE(c.section);
+        EXPECT_EQ(stored(c.section, UserSettings::Edge::Left), std::optional<int>(300 * index));
+        EXPECT_EQ(stored(c.section, UserSettings::Edge::Top), std::optional<int>(180 * index));
+    }
     ResetCommandRegistry();
 }
