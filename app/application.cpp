@@ -5,6 +5,7 @@
 #include "app/treeicons.h"
 #include "app/ui/frmmain.h"
 #include "app/ui/frmsplash.h"
+#include "app/ui/frmsplashadded.h"
 #include "common/capabilities.h"
 #include "common/inisettings.h"
 #include "common/mainwindowstate.h"
@@ -69,7 +70,12 @@ frmMain *StartApplication()
     // The notices are provided by the parts of the program that show them; while
     // nobody provides them, nothing is shown.
     StartupNotices *notices = TheService<StartupNotices>();
+    // The check's sign of life, loaded hidden: it shows itself when the check
+    // takes more than a moment, and goes once the main window is up.
+    std::unique_ptr<frmSplashAdded> checking;
     if (UserSettings::Instance().Get(UserKey::UpdateEnable) == 0 && notices != nullptr) {
+        QCoreApplication::processEvents();
+        checking = std::make_unique<frmSplashAdded>();
         // The silent check reports its result through NewServicePackAvailable.
         notices->CheckServicePackSilently();
     }
@@ -77,6 +83,7 @@ frmMain *StartApplication()
     main->ShowMainWindow();
     if (AlarmStatusService *alarms = TheService<AlarmStatusService>())
         alarms->RefreshAlarmStatusBand();
+    checking.reset();
 
     if (UserSettings::Instance().Get(UserKey::ShowTipsAtStartup)) {
         if (notices != nullptr)

@@ -565,8 +565,10 @@ class UnitChangeDialog
 {
 public:
     virtual ~UnitChangeDialog() = default;
+    // Shows the dialog for `dataId` with its outer top left 250 twips right of
+    // and 1250 twips below that of the window `over` (the spectrum window).
     // True when the measurement got a new unit (the caller reloads it).
-    virtual bool ShowChangeUnit(qint32 dataId) = 0;
+    virtual bool ShowChangeUnit(qint32 dataId, QObject *over) = 0;
 };
 
 // The bearing-condition gauge.

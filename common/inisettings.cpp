@@ -162,7 +162,7 @@ std::optional<qint32> IniWholeNumber32(QStringView text)
 QStringList DefaultIniLines()
 {
     const QString language = QString::number(MessageTable().Language);
-    const QString messageFile = ProgramFolder() + QStringLiteral("/MessageORV.mdb");
+    const QString messageFile = ProgramFolder() + QLatin1Char('/') + MessageTableFileName();
     QStringList lines{
         QStringLiteral("[General]"),
         QStringLiteral("Language=") + language,

@@ -45,9 +45,10 @@ std::optional<qint32> IniWholeNumber32(QStringView text);
 // Writes the first-run INI file at `path` (replacing any file there): the 49
 // lines of the first run, each ended by CR LF; "Language=" takes the current
 // MessageTable().Language (0 on the first run) and "MessageOrv=" the program
-// folder followed by "/MessageORV.mdb". Mode 0600 (the file's "SQL" section
-// holds the database login). Returns false when the file cannot be written,
-// with the system's reason in `why` when given.
+// folder followed by "/" and the message table's file name (MessageTableFileName,
+// common/messages.h). Mode 0600 (the file's "SQL" section holds the database
+// login). Returns false when the file cannot be written, with the system's
+// reason in `why` when given.
 bool WriteDefaultIni(const QString &path, QString *why = nullptr);
 
 // The lines WriteDefaultIni writes, without their line ends.

@@ -346,11 +346,10 @@ inline constexpr NumberKey K8FilesWindowLeft{{"frmVADIZO8measFromFile", "Left"},
 inline constexpr NumberKey K8FilesWindowTop{{"frmVADIZO8measFromFile", "Top"}, 0};
 inline constexpr TextKey K8MeasurementFolder{{"VADIZO8", "MeasFile"}, "", true};
 // The K8 route windows' places in twips, written when they close (they open
-// centred on the main window): the card window and the route-file window.
+// centred on the main window): the card window. (The route-file windows keep
+// theirs through StoreRouteWindowPlace, sections "VADIZO8_3" and "VOVIZE9_3".)
 inline constexpr NumberKey K8RouteCardWindowLeft{{"VADIZO8_4", "Left"}, 0};
 inline constexpr NumberKey K8RouteCardWindowTop{{"VADIZO8_4", "Top"}, 0};
-inline constexpr NumberKey K8RouteFileWindowLeft{{"VADIZO8_3", "Left"}, 0};
-inline constexpr NumberKey K8RouteFileWindowTop{{"VADIZO8_3", "Top"}, 0};
 // The same for the K9 windows.
 inline constexpr NumberKey K9CardWindowLeft{{"VOVIZE9_OFF_ROUTE", "Left"}, 0};
 inline constexpr NumberKey K9CardWindowTop{{"VOVIZE9_OFF_ROUTE", "Top"}, 0};

@@ -4,6 +4,7 @@
 #include "common/desktopopener.h"
 #include "common/programfolder.h"
 #include "common/programsettings.h"
+#include "common/ui/windowregistry.h"
 #include "common/usersettings.h"
 
 #include <QCheckBox>
@@ -123,6 +124,8 @@ frmBetaRelease::frmBetaRelease(QWidget *owner)
     connect(Check1, &QCheckBox::clicked, this, &frmBetaRelease::Check1_Click);
     connect(cmdDetails, &QPushButton::clicked, this, &frmBetaRelease::cmdDetails_Click);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    // Centred on the screen, not on the main window (where the tip of the day is).
+    PlaceOuter(this, [](QSize outer) { return CentredWindowPlace(outer, nullptr); });
 }
 
 QString frmBetaRelease::ReleaseNotesPath()

@@ -39,19 +39,6 @@
 
 namespace {
 
-// The four pictures of the busy animation: a ring with one bright quarter.
-QPixmap BusyPicture(int step)
-{
-    QPixmap picture(32, 32);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(200, 210, 225), 4));
-    p.drawEllipse(QRectF(4, 4, 24, 24));
-    p.setPen(QPen(QColor(49, 84, 127), 4));
-    p.drawArc(QRectF(4, 4, 24, 24), -step * 90 * 16, 90 * 16);
-    return picture;
-}
 
 // The two pictures of the advertising panel: a hand-held meter, lit and dark.
 QPixmap MeterPicture(bool lit)
@@ -89,6 +76,19 @@ bool RenameOver(const QString &from, const QString &to)
 }
 
 } // namespace
+
+QPixmap BusyPicture(int step)
+{
+    QPixmap picture(32, 32);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(200, 210, 225), 4));
+    p.drawEllipse(QRectF(4, 4, 24, 24));
+    p.setPen(QPen(QColor(49, 84, 127), 4));
+    p.drawArc(QRectF(4, 4, 24, 24), -step * 90 * 16, 90 * 16);
+    return picture;
+}
 
 frmFTPDownload::frmFTPDownload(QWidget *owner)
     : QDialog(owner, Qt::Tool | Qt::FramelessWindowHint)
@@ -586,6 +586,7 @@ void frmFTPDownload::Timer1_Timer()
     const int pair = (m_phase >= 2 && m_phase <= 4) ? m_phase - 1 : 0;
     Label5->setText(QString::fromLatin1(kAdvertising[pair][0]));
     Label6->setText(QString::fromLatin1(kAdvertising[pair][1]));
+    lblDownloadPath->hide();
     Image2->setPixmap(MeterPicture(m_phase % 2 == 0));
 }
 

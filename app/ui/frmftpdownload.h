@@ -11,8 +11,13 @@
 
 class PictureBox;
 class QLabel;
+class QPixmap;
 class QPushButton;
 class QTimer;
+
+// Picture `step` (0 to 3) of the busy animation of the update windows: a
+// ring with one bright quarter, 32 x 32 pixels.
+QPixmap BusyPicture(int step);
 
 // The update window: a frameless window (dragged by its background) with a
 // busy animation, a status line, an advertising panel of our own, the

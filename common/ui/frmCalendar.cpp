@@ -1,5 +1,7 @@
 #include "common/ui/frmCalendar.h"
 
+#include "common/ui/windowregistry.h"
+
 #include <QCalendarWidget>
 #include <QVBoxLayout>
 
@@ -52,9 +54,8 @@ void PlaceBesideButton(QWidget *window, const QWidget *button, bool alignBottoms
     if (window == nullptr || button == nullptr)
         return;
     const QRect frame(button->mapToGlobal(QPoint(0, 0)), button->size());
-    const QSize outer = window->frameGeometry().size();
-    // move() places the outer frame of a top-level window.
-    window->move(PlacementBesideButton(frame, outer, alignBottoms));
+    // By the outer size, title bar included, which is known once it shows.
+    PlaceOuter(window, [frame, alignBottoms](QSize outer) { return PlacementBesideButton(frame, outer, alignBottoms); });
 }
 
 QDate PickDate(const QDate &start, QWidget *button, QWidget *owner, bool alignBottoms)

@@ -275,11 +275,8 @@ void frmTranslateORV::Form_Load()
     DataGrid1->setEnabled(true);
     m_model->SetHeading(0, QStringLiteral("No."));
     m_model->SetHeading(7, QStringLiteral("Window description"));
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 6; ++i)
         Text1[i]->setText(names[static_cast<size_t>(i)].value_or(QString()));
-        m_loadedNames[static_cast<size_t>(i)] = Text1[i]->text();
-    }
-    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { m_edited = true; });
     UpdateHeadings();
     Text1[0]->setReadOnly(true);
     Option1[0]->setEnabled(false);
@@ -430,14 +427,7 @@ void frmTranslateORV::Form_Unload()
             emit DataGrid1->itemDelegate()->commitData(editor);
         WriteRow(DataGrid1->currentIndex().row());
     }
-    bool namesEdited = false;
-    for (int i = 0; i < 6; ++i)
-        namesEdited = namesEdited || Text1[i]->text() != m_loadedNames[static_cast<size_t>(i)];
-    // Nothing changed: nothing to restart for.
-    if (!m_loadFailed && !m_edited && !namesEdited) {
-        m_session.reset();
-        return;
-    }
+    // Asked at every close, whether or not anything was edited.
     const QString question = GetMessageText(QStringLiteral("Restart the application to update the translation"), 0)
         + QStringLiteral("! ") + GetMessageText(QStringLiteral("Close the application now"), 0) + QStringLiteral("?");
     m_closeApplication = AskRestart && AskRestart(question);

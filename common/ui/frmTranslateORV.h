@@ -104,8 +104,6 @@ private:
     bool m_loadFailed = false;
     bool m_unloaded = false;
     bool m_closeApplication = false;
-    bool m_edited = false;               // a message text was changed
-    std::array<QString, 6> m_loadedNames; // the language names as loaded
     int m_searchColumn = 1;
     Selection m_selection;
 };

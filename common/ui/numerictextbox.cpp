@@ -28,11 +28,18 @@ bool NumericTextBoxFilter::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
-        // Keys that type nothing (arrows, Delete, Tab) and Ctrl shortcuts pass.
-        if (key->text().isEmpty() || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab
-            || (key->modifiers() & Qt::ControlModifier))
+        // Keys that type nothing (arrows, Tab) pass, and so does Delete,
+        // which X11 sends with the character 127.
+        if (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
             return false;
-        qint16 code = qint16(key->text().at(0).unicode());
+        // A character key typed with Ctrl is a control character (Ctrl+V is
+        // 22), whatever text the platform gives it: dropped like any other,
+        // so nothing is pasted, cut or undone into the box.
+        const bool control = (key->modifiers() & Qt::ControlModifier)
+                             && key->key() >= Qt::Key_Space && key->key() <= Qt::Key_AsciiTilde;
+        if (key->text().isEmpty() && !control)
+            return false;
+        qint16 code = control ? qint16(0) : qint16(key->text().at(0).unicode());
         if (NumericKeyFilter(code)) {
             QApplication::beep();
             return true;

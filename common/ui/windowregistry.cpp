@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QSet>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -140,6 +141,127 @@ bool RestoreWindowPlacement(QWidget *window, const QString &name)
     if (stored->Maximized)
         window->setWindowState(window->windowState() | Qt::WindowMaximized);
     return true;
+}
+
+QWidget *OuterWindow(QWidget *window)
+{
+    if (window == nullptr)
+        return nullptr;
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget()); frame != nullptr && !window->isWindow())
+        return frame;
+    return window;
+}
+
+const QWidget *OuterWindow(const QWidget *window)
+{
+    return OuterWindow(const_cast<QWidget *>(window));
+}
+
+QRect OuterRect(const QWidget *window)
+{
+    const QWidget *outer = OuterWindow(window);
+    if (outer == nullptr)
+        return {};
+    // A top-level window's frame geometry holds its title bar and border.
+    return outer->isWindow() ? outer->frameGeometry() : outer->geometry();
+}
+
+QRect OuterScreenRect(const QWidget *window)
+{
+    const QWidget *outer = OuterWindow(window);
+    if (outer == nullptr)
+        return {};
+    if (outer->isWindow())
+        return outer->frameGeometry();
+    const QWidget *parent = outer->parentWidget();
+    const QRect r = outer->geometry();
+    return parent != nullptr ? QRect(parent->mapToGlobal(r.topLeft()), r.size()) : r;
+}
+
+void MoveOuter(QWidget *window, QPoint place)
+{
+    // move() places the outer rectangle of a window and of an MDI frame alike.
+    if (QWidget *outer = OuterWindow(window))
+        outer->move(place);
+}
+
+namespace {
+
+// Places a window again once it shows: then its title bar is known.
+class OuterPlacer : public QObject
+{
+public:
+    OuterPlacer(QWidget *outer, std::function<void(QWidget *)> apply) : QObject(outer), m_apply(std::move(apply))
+    {
+        outer->installEventFilter(this);
+    }
+    void Apply(QWidget *outer) const { m_apply(outer); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            auto *outer = static_cast<QWidget *>(watched);
+            watched->removeEventFilter(this);
+            Apply(outer);
+            // A window manager may tell the frame's size a moment later.
+            QPointer<QWidget> guard(outer);
+            QTimer::singleShot(0, this, [this, guard] {
+                if (guard)
+                    Apply(guard);
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void(QWidget *)> m_apply;
+};
+
+} // namespace
+
+void PlaceOuter(QWidget *window, std::function<QPoint(QSize outer)> place)
+{
+    QWidget *outer = OuterWindow(window);
+    if (outer == nullptr || !place)
+        return;
+    const auto apply = [place = std::move(place)](QWidget *w) { w->move(place(OuterRect(w).size())); };
+    apply(outer);
+    if (!outer->isVisible())
+        new OuterPlacer(outer, apply);
+}
+
+void SetOuterGeometry(QWidget *window, const QRect &outer)
+{
+    QWidget *placed = OuterWindow(window);
+    if (placed == nullptr)
+        return;
+    if (!placed->isWindow()) {
+        placed->setGeometry(outer);
+        return;
+    }
+    const auto apply = [outer](QWidget *w) {
+        const QSize frame = w->frameGeometry().size() - w->geometry().size();
+        w->resize(outer.size() - frame);
+        w->move(outer.topLeft());
+    };
+    apply(placed);
+    if (!placed->isVisible())
+        new OuterPlacer(placed, apply);
+}
+
+void CentreInClientArea(QWidget *window)
+{
+    QWidget *outer = OuterWindow(window);
+    if (outer == nullptr)
+        return;
+    const QWidget *parent = outer->isWindow() ? nullptr : outer->parentWidget();
+    PlaceOuter(outer, [parent = QPointer<const QWidget>(parent), child = !outer->isWindow()](QSize size) {
+        const QRect area = child ? (parent ? parent->rect() : QRect()) : VisibleChildArea();
+        return QPoint(area.left() + std::max(0, (area.width() - size.width()) / 2),
+                      area.top() + std::max(0, (area.height() - size.height()) / 2));
+    });
 }
 
 QWidget *MainOwnerWindow()

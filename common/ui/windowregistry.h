@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 enum class ChildWindowKind;   // common/capabilities.h
 enum class ServingWindowKind; // common/capabilities.h
 
@@ -76,6 +78,37 @@ void SaveWindowPlacement(const QWidget *window, const QString &name);
 // usable is stored. A stored place is kept on the screen: a size larger than the
 // available screen is shrunk and a window wholly off screen is moved back.
 bool RestoreWindowPlacement(QWidget *window, const QString &name);
+
+// Where a window is, as its user sees it: the outer rectangle, title bar and
+// border included. That is the MDI frame of a child window (a widget shown in
+// a QMdiSubWindow), the window itself otherwise; move() of either places the
+// outer rectangle.
+QWidget *OuterWindow(QWidget *window);
+const QWidget *OuterWindow(const QWidget *window);
+// The outer rectangle of `window` in its parent's coordinates: the MDI area's
+// client area for a child window, the screen for a top-level window. Before
+// a top-level window is first shown its title bar is not known yet and the
+// rectangle is its client area.
+QRect OuterRect(const QWidget *window);
+// The same rectangle in screen coordinates.
+QRect OuterScreenRect(const QWidget *window);
+// Places the outer rectangle of `window`: `place` gives its top left (in the
+// coordinates of OuterRect) for the outer size. It is asked now and, for a
+// window not shown yet, once more when the window shows, when its title bar
+// is known; a window's own moves after that are left alone.
+void PlaceOuter(QWidget *window, std::function<QPoint(QSize outer)> place);
+// Moves the outer rectangle of `window` so that its top left is `place` (in
+// the coordinates of OuterRect).
+void MoveOuter(QWidget *window, QPoint place);
+// Gives the outer rectangle of `window` the place and size of `outer` (in
+// the coordinates of OuterRect): its client area is `outer` less the frame.
+// A top-level window not shown yet is set again when it shows.
+void SetOuterGeometry(QWidget *window, const QRect &outer);
+// Centres the outer rectangle of `window` in the client area it lies in: a
+// child window in the MDI area's client area, a top-level window in the
+// main window's visible child area (VisibleChildArea()); a window larger than
+// that area starts at its top left. Through PlaceOuter.
+void CentreInClientArea(QWidget *window);
 
 // The main window as the owner of tool windows and dialogs; null before it exists.
 QWidget *MainOwnerWindow();

@@ -4,6 +4,7 @@
 #include "common/messages.h"
 #include "common/ui/GCommonDialog.h"
 #include "common/ui/frmEditItem.h"
+#include "common/ui/windowregistry.h"
 #include "database/currentdatabase.h"
 #include "database/registrations.h"
 #include "database/sqllogins.h"
@@ -36,6 +37,8 @@ frmAddDatabase::frmAddDatabase(QWidget *parent, DbConnection *settings) : QDialo
     // No close box: the window closes through OK or Cancel.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(548, kNormalHeight);
+    // Centred on the screen, not on the window that opens it.
+    PlaceOuter(this, [](QSize outer) { return CentredWindowPlace(outer, nullptr); });
 
     imgSrv1 = new QLabel(this);
     imgSrv1->setObjectName(QStringLiteral("imgSrv1"));

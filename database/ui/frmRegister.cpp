@@ -239,6 +239,16 @@ bool frmRegister::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+void frmRegister::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        cmdFinish_Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void ShowRegistration()
 {
     frmRegister window(MainWindowOwner());

@@ -68,6 +68,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Esc is the Cancel button: it closes and switches as cmdFinish does.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     DbConnection &Settings() const;

@@ -10,6 +10,7 @@
 #include "common/programsettings.h"
 #include "common/types.h"
 #include "common/ui/frmEditItem.h"
+#include "common/ui/windowregistry.h"
 #include "common/usersettings.h"
 #include "common/windowopener.h"
 #include "database/connection.h"
@@ -549,15 +550,17 @@ void frmDatabaseEdit::showEmbedded(int panelKind, qint32 key, int kind)
                 main = owner;
         const QRect m = main == editor ? QRect(0, 0, 0, 0) : main->geometry();
         const QRect e = editor->geometry();
+        // The window's outer width as it shows, frame included.
         const SideBySidePlacement p =
             PlaceBesideEditor(static_cast<float>(Tw(m.x())), static_cast<float>(Tw(m.width())),
                               static_cast<float>(Tw(e.y())), static_cast<float>(Tw(e.width())),
-                              static_cast<float>(Tw(w->width())), placementKind);
+                              static_cast<float>(Tw(OuterRect(w).width())), placementKind);
         editor->move(DatabaseEditPx(p.EditorLeft), e.y());
-        w->move(DatabaseEditPx(p.WindowLeft), DatabaseEditPx(p.WindowTop));
+        MoveOuter(w, QPoint(DatabaseEditPx(p.WindowLeft), DatabaseEditPx(p.WindowTop)));
     };
-    if (!collection && !w->isVisible())
-        place();
+    // The alarm and manual-entry windows are placed at their first showing
+    // only, once shown: before that they do not have their real size.
+    const bool placeOnce = !collection && !w->isVisible();
     if (placementKind == SettingsWindowKind::ManualEntry) {
         const QTreeWidgetItem *node = tvTreeView->currentItem();
         const QTreeWidgetItem *machine = node ? node->parent() : nullptr;
@@ -568,7 +571,7 @@ void frmDatabaseEdit::showEmbedded(int panelKind, qint32 key, int kind)
     }
     panel->ShowSettingsOf(key);
     w->show();
-    if (collection)
+    if (collection || placeOnce)
         place();
 }
 

@@ -6,6 +6,7 @@
 #include "common/programfolder.h"
 #include "common/windowopener.h"
 #include "common/ui/warning.h"
+#include "common/ui/windowregistry.h"
 #include "reports/printersettings.h"
 #include "reports/wordexport.h"
 
@@ -23,6 +24,7 @@
 #include <QPrinterInfo>
 #include <QSaveFile>
 #include <QScreen>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -300,6 +302,8 @@ void frmPrintPreview::RefreshPreview()
 void frmPrintPreview::showEvent(QShowEvent *event)
 {
     PlaceOverMainWindow();
+    // Again once the window manager has framed the window.
+    QTimer::singleShot(0, this, &frmPrintPreview::PlaceOverMainWindow);
     RefreshPreview();
     QDialog::showEvent(event);
 }
@@ -311,7 +315,7 @@ void frmPrintPreview::done(int result)
     QDialog::done(result);
 }
 
-QRect PreviewClientGeometry(const QRect &mainFrame, const QRect &mainClient, const QRect &screen)
+QRect PreviewOuterGeometry(const QRect &mainFrame, const QRect &mainClient, const QRect &screen)
 {
     const int border = std::max(0, mainClient.left() - mainFrame.left());
     const int top = std::max(0, mainClient.top() - mainFrame.top());
@@ -328,7 +332,8 @@ void frmPrintPreview::PlaceOverMainWindow()
         return;
     const QScreen *screen = main->screen() != nullptr ? main->screen() : QGuiApplication::primaryScreen();
     const QRect available = screen != nullptr ? screen->availableGeometry() : QRect();
-    setGeometry(PreviewClientGeometry(main->frameGeometry(), main->geometry(), available));
+    // The rectangle is the preview's outer one, title bar included.
+    SetOuterGeometry(this, PreviewOuterGeometry(main->frameGeometry(), main->geometry(), available));
 }
 
 QString frmPrintPreview::SaveReportAs(const QString &initialFolder)

@@ -106,11 +106,12 @@ private:
 // position; nothing when the control has no export file (the preview's rule).
 void AddPictureToPreview(ReportDocument &control, const QImage &picture);
 
-// Where the preview lies over the main window: the main window's outer frame
-// (kept on `screen` where it lies off it to the left or top) less the
-// preview's own frame, given as the main window's frame and client rectangles
-// (the preview has a frame like the main window's). The client rectangle.
-QRect PreviewClientGeometry(const QRect &mainFrame, const QRect &mainClient, const QRect &screen);
+// Where the preview lies over the main window, given the main window's frame
+// and client rectangles: the main window's outer frame (kept on `screen`
+// where it lies off it to the left or top) less the main window's border and
+// title bar. The preview's outer rectangle, its own title bar included, so
+// that it covers the main window's client area and not its title bar.
+QRect PreviewOuterGeometry(const QRect &mainFrame, const QRect &mainClient, const QRect &screen);
 
 // The ReportPrinting service (common/capabilities.h) over one preview window,
 // created on first use and destroyed when it closes.

@@ -3,6 +3,7 @@
 #include "common/capabilities.h"
 #include "common/messages.h"
 #include "common/ui/numerictextbox.h"
+#include "common/ui/windowregistry.h"
 #include "common/ui/warning.h"
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
@@ -148,12 +149,16 @@ namespace {
 class ChangeUnitProvider : public UnitChangeDialog
 {
 public:
-    bool ShowChangeUnit(qint32 dataId) override
+    bool ShowChangeUnit(qint32 dataId, QObject *over) override
     {
         QWidget *owner = nullptr;
         if (WindowOpener *opener = TheWindowOpener())
             owner = qobject_cast<QWidget *>(opener->OwnerWindow());
         frmChangeUnit dialog(owner);
+        if (const auto *window = qobject_cast<const QWidget *>(over)) {
+            const QPoint place = OuterScreenRect(window).topLeft() + QPoint(Px(250), Px(1250));
+            PlaceOuter(&dialog, [place](QSize) { return place; });
+        }
         dialog.setId(dataId);
         dialog.exec();
         return dialog.Stored();

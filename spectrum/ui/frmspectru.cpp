@@ -585,7 +585,8 @@ void frmSpectru::PlaceSpeedCursor(bool envelope)
                         : FormatNumber(double(s) * 60, 1, true) + QStringLiteral(" ") + RpmText();
     SizeLabel(o.lblCurShaftSpeed);
     o.lblCurShaftSpeed.Left = std::max(0.0, x - o.lblCurShaftSpeed.Width / 2);
-    o.lblCurShaftSpeed.Top = g.ScaleHeight - g.MarginBottom - o.lblCurShaftSpeed.Height;
+    // Near the top of the plot, three and a half label heights down.
+    o.lblCurShaftSpeed.Top = 3.5 * o.lblCurShaftSpeed.Height;
     o.lblCurShaftSpeed.BackColor = V.ColorSpectruBack;
 
     // The handle's tool tip names the shaft as the defect table does.

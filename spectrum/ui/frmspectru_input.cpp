@@ -880,7 +880,7 @@ void frmSpectru::lblUnit_MouseDown()
         // The record is read again after the change-unit dialog gave it a new unit.
         if (UnitChangeDialog *dialog = TheService<UnitChangeDialog>()) {
             const QPointer<frmSpectru> self(this);
-            dialog->ShowChangeUnit(R.SpectruID);
+            dialog->ShowChangeUnit(R.SpectruID, this);
             if (!self.isNull())
                 Reface_SpectruID();
         }

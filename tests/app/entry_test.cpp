@@ -78,7 +78,7 @@ TEST(Main, FirstStartInAnEmptyHomeAndTheStartAfter)
     ASSERT_EQ(lines.size(), 49 + 4 + 1); // the 49 default lines, section "Version", the final break
     EXPECT_EQ(lines[0], QStringLiteral("[General]"));
     EXPECT_EQ(lines[1], QStringLiteral("Language=1")); // the language window's choice
-    EXPECT_EQ(lines[2], QStringLiteral("MessageOrv=") + folder + QStringLiteral("/MessageORV.mdb"));
+    EXPECT_EQ(lines[2], QStringLiteral("MessageOrv=") + folder + QStringLiteral("/MessageOrv.mdb"));
     const QStringList defaults = DefaultIniLines();
     for (int i = 3; i < 49; ++i)
         EXPECT_EQ(lines[i], defaults[i]) << "line " << i + 1;

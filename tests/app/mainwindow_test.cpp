@@ -27,6 +27,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -368,24 +369,49 @@ TEST_F(MainWindow, TheTranslationEditorEndsTheProgramOnlyWhenAskedAndWithoutTheE
                                       {FormRow{1, QStringLiteral("General")}}));
     LoadMessageTable();
     main->ABar2();
-    for (const bool closeNow : {false, true}) {
-        SCOPED_TRACE(closeNow ? "Yes" : "No");
+    struct Case
+    {
+        const char *name;
+        bool edit;    // a language name changed before the close
+        bool escape;  // closed with Esc rather than the button
+        bool closeNow;
+    };
+    const Case cases[] = {
+        {"edited, No", true, false, false},
+        {"edited, Yes", true, false, true},
+        // Nothing edited: the question comes all the same.
+        {"unchanged, Esc, No", false, true, false},
+        {"unchanged, Esc, Yes", false, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeMain(); // a Yes has ended the one before
+        main->ABar2();
         log.clear();
         bool editorSeen = false;
+        int asked = 0;
         QTimer::singleShot(0, [&] {
             auto *editor = qobject_cast<frmTranslateORV *>(QApplication::activeModalWidget());
             ASSERT_NE(editor, nullptr);
             editorSeen = true;
             EXPECT_FALSE(editor->LoadFailed());
-            editor->AskRestart = [closeNow](const QString &) { return closeNow; };
-            editor->Text1[1]->setText(QStringLiteral("Deutsch %1").arg(int(closeNow))); // a change: the restart is offered
-            editor->cmdFinish->click();
+            editor->AskRestart = [&asked, &c](const QString &) {
+                ++asked;
+                return c.closeNow;
+            };
+            if (c.edit)
+                editor->Text1[1]->setText(QStringLiteral("Deutsch %1").arg(int(c.closeNow)));
+            if (c.escape)
+                QTest::keyClick(editor, Qt::Key_Escape);
+            else
+                editor->cmdFinish->click();
         });
         EXPECT_TRUE(RunCommand(QStringLiteral("ShowTranslateMessages")));
         EXPECT_TRUE(editorSeen);
-        EXPECT_EQ(log, closeNow ? (QStringList{QStringLiteral("CloseDatabases"), QStringLiteral("wait"),
-                                               QStringLiteral("end")})
-                                : QStringList());
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(log, c.closeNow ? (QStringList{QStringLiteral("CloseDatabases"), QStringLiteral("wait"),
+                                                 QStringLiteral("end")})
+                                  : QStringList());
     }
     ReleaseMessageTable();
     SetMessageWarningHook({});

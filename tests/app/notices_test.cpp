@@ -17,8 +17,12 @@
 #include "common/settingsstore.h"
 #include "common/usersettings.h"
 #include "common/windowopener.h"
+#include "windowfakes.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
@@ -264,6 +268,37 @@ TEST(NewVersionNotice, DetailsOpenTheReleaseNotesOrSayTheyAreMissing)
     EXPECT_TRUE(messages.isEmpty());
     WithdrawService<DesktopOpener>(&opener);
     UpdateMessageBox() = nullptr;
+}
+
+// The start-up's notices: the tip of the day over the main window, the
+// new-version notice centred on the screen, so neither hides the other.
+TEST(NewVersionNotice, OpensCentredOnTheScreenBesideTheTipOfTheDay)
+{
+    ResetCommandRegistry();
+    ResetServices();
+    RegisterAllCommands();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        MdiWindowOpener main;
+        main.Main.setGeometry(screen.left(), screen.top(), 420, 320); // off the screen's centre
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main.Main));
+        StartupNotices *notices = TheService<StartupNotices>();
+        ASSERT_NE(notices, nullptr);
+        notices->ShowBetaRelease();
+        QApplication::processEvents();
+        frmBetaRelease *notice = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *b = qobject_cast<frmBetaRelease *>(w); b != nullptr && b->isVisible())
+                notice = b;
+        ASSERT_NE(notice, nullptr);
+        const QRect frame = notice->frameGeometry();
+        EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), 1) << frame.x() << "," << frame.y();
+        EXPECT_LE(std::abs(frame.center().y() - screen.center().y()), 1) << frame.x() << "," << frame.y();
+        notice->cmdOK->click();
+        QApplication::processEvents();
+    }
+    ResetCommandRegistry();
+    ResetServices();
 }
 
 TEST(AboutWindow, VersionLineCarriesTheServicePack)

@@ -1,12 +1,16 @@
 // The update check: the rules of the version file, and the update window's
 // Check and the silent start-up check end to end on a local FTP server, the
 // message boxes answered by the test.
+#include "app/application.h"
 #include "app/modftp.h"
 #include "app/ui/frmftpdownload.h"
+#include "app/ui/frmmain.h"
 #include "app/ui/frmoption.h"
+#include "app/ui/frmsplashadded.h"
 #include "app/updatecheck.h"
 #include "common/bytecodec.h"
 #include "common/mainwindowstate.h"
+#include "common/programsettings.h"
 #include "common/signature.h"
 #include "common/usersettings.h"
 #include "fakeftpserver.h"
@@ -17,7 +21,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
 #include "common/messages.h"
 
 #include <gtest/gtest.h>
@@ -242,6 +251,34 @@ TEST_F(UpdateCheck, SignedServicePackIsStoredForTheInstallerAtExit)
     EXPECT_EQ(log, QStringList{UpdateText("close main window")});
     // The cabinet, its manifest and the manifest's signature beside the user's file.
     EXPECT_EQ(QDir(download).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 4);
+}
+
+// The download-path line shows as the service pack's download starts; the
+// next tick of the window's timer hides it again.
+TEST_F(UpdateCheck, TheTimersTickHidesTheDownloadPathLine)
+{
+    PutVersionFile("Last_SP=SP37\r\nMajor=4\r\nMinor=17\r\nRevision=36\r\n");
+    PutServicePack(UpdateText("OrvUPDATE/CD_IMAGE_ORVANTA/ServicePack/Patchrun18.cab"), QByteArray(200000, 'c'), &key,
+                   18);
+    server.StallAfter = 4000;
+    answers = {true}; // download it
+    frmFTPDownload window;
+    window.CloseMainWindow = [this] { log << UpdateText("close main window"); };
+    bool shownAtTheStart = false;
+    bool shownAfterATick = true;
+    QString line;
+    QObject::connect(&server, &FakeFtpServer::Stalled, &window, [&] {
+        shownAtTheStart = window.lblDownloadPath->isVisible();
+        line = window.lblDownloadPath->text();
+        QObject::connect(window.Timer1, &QTimer::timeout, &window, [&] {
+            shownAfterATick = window.lblDownloadPath->isVisible();
+            window.Command1_Click();
+        }, Qt::SingleShotConnection);
+    }, Qt::SingleShotConnection);
+    window.Check();
+    EXPECT_TRUE(line.endsWith(UpdateText("/SP_Download/Patchrun18.cab"))) << line.toStdString();
+    EXPECT_TRUE(shownAtTheStart);
+    EXPECT_FALSE(shownAfterATick);
 }
 
 TEST_F(UpdateCheck, RevisionEndsTheProgramInOrderLikeAServicePack)
@@ -480,6 +517,47 @@ TEST_F(UpdateCheck, SilentCheckGivesUpWithinItsLimit)
     EXPECT_FALSE(CheckServicePackSilently());
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(UpdatewindowReadAll(appPath + UpdateText("/LastVersion.txt")), QByteArray("earlier"));
+}
+
+// The start-up with the check switched on and a server that never answers:
+// "Checking for updates..." shows while the check waits, and is gone once the
+// main window is up.
+TEST_F(UpdateCheck, TheStartUpShowsItsSignOfLifeWhileTheSilentCheckRuns)
+{
+    FakeFtpServer mute(UpdateText("updater"), UpdateText("pw 1"), FakeFtpServer::Mode::Silent);
+    UserSettings &s = UserSettings::Instance();
+    s.Set(UserKey::UpdateHost, QStringLiteral("127.0.0.1:%1").arg(mute.Port()));
+    s.Set(UserKey::UpdateEnable, 0);
+    s.Set(UserKey::ShowTipsAtStartup, false);
+    s.Set(UserKey::ShowBetaAtStartup, false);
+    SilentCheckTimeLimitMs = 2500;
+    QPointer<frmSplashAdded> sign;
+    int ticksWhenShown = 0;
+    QRect frame;
+    QTimer watch;
+    watch.setInterval(50);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *shown = qobject_cast<frmSplashAdded *>(w);
+            if (shown != nullptr && shown->isVisible() && sign.isNull()) {
+                sign = shown;
+                ticksWhenShown = shown->Ticks();
+                frame = shown->frameGeometry();
+            }
+        }
+    });
+    watch.start();
+    frmMain *main = StartApplication();
+    watch.stop();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(ticksWhenShown, 3);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), 1) << frame.x() << "," << frame.y();
+    EXPECT_LE(std::abs(frame.center().y() - screen.center().y()), 1) << frame.x() << "," << frame.y();
+    EXPECT_TRUE(sign.isNull());
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_FALSE(ProgramSettings.NewServicePackAvailable);
+    FinishApplication();
 }
 
 } // namespace

@@ -4,25 +4,30 @@
 
 #include "../trend/measurementlist_fixture.h"
 
+#include "alarms/ui/frmAlarmSetting.h"
 #include "alarms/ui/frmISO.h"
 #include "app/commandregistration.h"
 #include "app/ui/frmmain.h"
 #include "common/windowopener.h"
+#include "common/usersettings.h"
 #include "common/windowplacement.h"
 #include "machine/ui/frmDatabaseEdit.h"
 #include "reports/ui/frmnotepad.h"
 #include "reports/ui/frmtexteditor.h"
 #include "common/ui/windowregistry.h"
 #include "machine/ui/frmeditangle.h"
+#include "routes/manual/ui/frmMESetting.h"
 #include "routes/manual/ui/frmMETrend.h"
 #include "spectrum/ui/frmspectru.h"
 #include "trend/ui/frmbandtrend.h"
 #include "trend/ui/frmtrendlist.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -195,6 +200,71 @@ TEST_F(WindowPlaces, NewWindowsOpenInSightOfTheFloatingNotepad)
     ResetCommandRegistry();
 }
 
+namespace {
+
+// The shown window of class T, top-level or a child window.
+template <typename T>
+QWidget *ShownWindowOf()
+{
+    for (QWidget *w : QApplication::allWidgets())
+        if (qobject_cast<T *>(w) != nullptr && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+// With the hierarchy editor maximised, the alarm settings of a direction and
+// the settings of a manual-entry point open beside it at their real size,
+// inside the screen.
+TEST_F(WindowPlaces, TheEditorsSettingsWindowsOpenAtTheirRealSizeInsideTheScreen)
+{
+    ResetCommandRegistry();
+    RegisterAllCommands();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    main->setGeometry(screen);
+    QApplication::processEvents();
+    struct Case
+    {
+        const char *name;
+        QString node;
+        std::function<QWidget *()> window;
+    };
+    const Case cases[] = {
+        {"alarm settings", QStringLiteral("D") + F.dirH.toString(),
+         [] { return ShownWindowOf<frmAlarmSetting>(); }},
+        {"manual-entry settings", QStringLiteral("H") + F.process.toString(),
+         [] { return ShownWindowOf<frmMESetting>(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        main->ABar2_ToolClick(QStringLiteral("butTBEdit"));
+        frmDatabaseEdit *editor = DatabaseEditWindow(false);
+        ASSERT_NE(editor, nullptr);
+        FrameOf(editor)->showMaximized();
+        QApplication::processEvents();
+        ASSERT_TRUE(editor->SelectNode(QStringLiteral("I") + F.plant.toString()));
+        ASSERT_TRUE(editor->SelectNode(QStringLiteral("M") + F.machine.toString()));
+        ASSERT_TRUE(editor->SelectNode(c.node));
+        ASSERT_TRUE(editor->cmdSpeedAlarm->isVisible());
+        QTest::mouseClick(editor->cmdSpeedAlarm, Qt::LeftButton);
+        QApplication::processEvents();
+        QWidget *settings = c.window();
+        ASSERT_NE(settings, nullptr);
+        ASSERT_TRUE(settings->isVisible());
+        const QRect frame = OuterScreenRect(settings);
+        EXPECT_GT(frame.width(), 200);
+        EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                            << frame.height() << " in " << screen.width() << "x" << screen.height();
+        QPointer<QWidget> open = settings;
+        main->CloseAllWindows();
+        if (open)
+            UnloadWindow(open);
+        QApplication::processEvents();
+    }
+    ResetCommandRegistry();
+}
+
 // The description editor, opened for the first time, lies inside the child
 // area below the menu and tool bars.
 TEST_F(WindowPlaces, TheDescriptionEditorOpensInsideTheChildArea)
@@ -214,5 +284,67 @@ TEST_F(WindowPlaces, TheDescriptionEditorOpensInsideTheChildArea)
     EXPECT_TRUE(area.contains(editor->frameGeometry().topLeft()))
         << editor->frameGeometry().x() << "," << editor->frameGeometry().y();
     main->CloseAllWindows();
+    ResetCommandRegistry();
+}
+
+// The transfer windows that open centred, opened by their tools in the main
+// window: the frame lies in the middle of the MDI client area; those that
+// keep a place store their frame's place (twips) when they close.
+TEST_F(WindowPlaces, TransferWindowsOpenCentredAndStoreTheirFramesPlace)
+{
+    ResetCommandRegistry();
+    RegisterAllCommands();
+    UserSettings &settings = UserSettings::Instance();
+    struct Case
+    {
+        const char *tool;
+        const char *section; // where the place is kept; null for none
+    };
+    const Case cases[] = {
+        {"butTManualEntry", nullptr},
+        {"butREVIV1FILE", "frmVOVIZE9measFromFile"},
+        {"butREVIV2FILE", "frmVADIZO8measFromFile"},
+        {"butToFromFile", "VOVIZE9_3"},
+        {"butToFromFileK8", "VADIZO8_3"},
+    };
+    const auto stored = [&settings](const char *section, UserSettings::Edge edge) {
+        return settings.GroupPositionTwips(QString::fromLatin1(section), QString(), edge);
+    };
+    for (const char *section : {"frmVOVIZE9measFromFile", "frmVADIZO8measFromFile", "VOVIZE9_3", "VADIZO8_3"}) {
+        settings.SetGroupPositionTwips(QString::fromLatin1(section), QString(), UserSettings::Edge::Left, 0);
+        settings.SetGroupPositionTwips(QString::fromLatin1(section), QString(), UserSettings::Edge::Top, 0);
+    }
+    int index = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tool);
+        ++index;
+        main->ABar2_ToolClick(QString::fromLatin1(c.tool));
+        QApplication::processEvents();
+        QMdiSubWindow *frame = main->MdiArea()->activeSubWindow();
+        ASSERT_NE(frame, nullptr);
+        QWidget *w = frame->widget();
+        ASSERT_NE(w, nullptr);
+        const QRect area = main->MdiArea()->viewport()->rect();
+        const QRect r = frame->geometry();
+        EXPECT_EQ(r.topLeft(), QPoint(std::max(0, (area.width() - r.width()) / 2),
+                                      std::max(0, (area.height() - r.height()) / 2)))
+            << r.x() << "," << r.y() << " " << r.width() << "x" << r.height() << " in " << area.width() << "x"
+            << area.height();
+        EXPECT_GT(r.x() + r.y(), 0);
+        // Each window to a place of its own, 15 twips a pixel.
+        frame->move(20 * index, 12 * index);
+        ASSERT_TRUE(UnloadWindow(w));
+        QApplication::processEvents();
+    }
+    // Each window wrote its own section, and only that one.
+    index = 0;
+    for (const Case &c : cases) {
+        ++index;
+        if (c.section == nullptr)
+            continue;
+        SCOPED_TRACE(c.section);
+        EXPECT_EQ(stored(c.section, UserSettings::Edge::Left), std::optional<int>(300 * index));
+        EXPECT_EQ(stored(c.section, UserSettings::Edge::Top), std::optional<int>(180 * index));
+    }
     ResetCommandRegistry();
 }

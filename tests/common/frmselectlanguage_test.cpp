@@ -78,10 +78,14 @@ std::vector<bool> enabled(const frmSelectLanguage &w)
 
 TEST(frmSelectLanguage, OffersTheLanguagesTheFileHolds)
 {
-    // The default INI file names the table "MessageORV.mdb"; the file is "MessageOrv.mdb".
+    // The default INI file names the table by its file's name, "MessageOrv.mdb".
     ASSERT_TRUE(WriteDefaultIni(ProgramIniFile()));
     LanguageTables tables;
     writeTable(tables, MessageTableFileName());
+    // The INI's line names that file exactly (the file system compares case).
+    const QString named = ReadIni(QStringLiteral("General"), QStringLiteral("MessageOrv"), QString());
+    EXPECT_EQ(named, ProgramFolder() + QStringLiteral("/MessageOrv.mdb"));
+    EXPECT_TRUE(QFile::exists(named)) << named.toStdString();
     frmSelectLanguage w;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Select language (for the fist run)"));
     EXPECT_EQ(w.Page(), 1);

@@ -74,7 +74,7 @@ TEST(DefaultIni, FirstRunFileHasExactlyTheDefaultLines)
     const QByteArray folder = ProgramFolder().toUtf8();
     const QByteArray expected =
         "[General]\r\nLanguage=0\r\nMessageOrv=" + folder
-        + "/MessageORV.mdb\r\nTranslateMode=0\r\n"
+        + "/MessageOrv.mdb\r\nTranslateMode=0\r\n"
           "; TranslateMode=0 Un-translated message will be shown in English\r\n"
           "; TranslateMode=1 Un-translated message will be shown as #NoMessage = Message in English\r\n"
           "; TranslateMode=2 Un-translated message can be edited on fly\r\n"

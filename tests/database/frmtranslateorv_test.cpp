@@ -344,11 +344,16 @@ TEST_F(TranslationEditor, AFileThatCannotBeOpenedIsSaidAndLeftAlone)
     }
 }
 
-TEST_F(TranslationEditor, ClosingWithoutAChangeAsksNothing)
+TEST_F(TranslationEditor, ClosingWithoutAChangeStillOffersTheRestart)
 {
-    auto w = Open(true);
-    ASSERT_FALSE(w->LoadFailed());
-    w->cmdFinish->click();
-    EXPECT_TRUE(questions.isEmpty());
-    EXPECT_FALSE(w->CloseApplicationChosen());
+    for (const bool restart : {false, true}) {
+        SCOPED_TRACE(restart ? "Yes" : "No");
+        questions.clear();
+        auto w = Open(restart);
+        ASSERT_FALSE(w->LoadFailed());
+        w->cmdFinish->click();
+        EXPECT_EQ(questions, QStringList(1, QStringLiteral("Restart the application to update the translation! "
+                                                           "Close the application now?")));
+        EXPECT_EQ(w->CloseApplicationChosen(), restart);
+    }
 }

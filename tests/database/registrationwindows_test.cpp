@@ -12,16 +12,21 @@
 #include "recordingrunner.h"
 #include "registrationfixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -229,27 +234,60 @@ TEST_F(RegistrationWindows, RegisterWindowActivatesTheRegistrationWrittenLast)
         EXPECT_EQ(CurrentDatabase.RegisterID, 1);
         EXPECT_EQ(unloads, 0);
     }
-    {
+    // Cancel, clicked or pressed as Esc (the Cancel button's key), switches.
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Esc" : "Cancel");
+        const QString name = escape ? QStringLiteral("Pressed") : QStringLiteral("Next");
+        const QString file = escape ? NewDatabase(QStringLiteral("pressed.ov3")) : path;
         frmRegister w;
         ASSERT_TRUE(w.Form_Load());
         w.RunAddDatabase = AddAnswer([&](frmAddDatabase &a) {
-            a.Text2->setText(path);
-            a.Text3->setText(QStringLiteral("Next"));
-            a.AskYesNo = [](const QString &q) {
-                EXPECT_EQ(q, QStringLiteral("Change active database to 'Next' ?"));
+            a.Text2->setText(file);
+            a.Text3->setText(name);
+            a.AskYesNo = [&name](const QString &q) {
+                EXPECT_EQ(q, QStringLiteral("Change active database to '%1' ?").arg(name));
                 return true;
             };
             a.TT_Click();
             a.cmdActivate_Click();
         });
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         w.cmdAdd_Click();
         const qint32 key = w.LastWrittenKey();
-        w.cmdFinish_Click();
+        ASSERT_NE(key, 0);
+        if (escape)
+            QTest::keyClick(w.lvListView, Qt::Key_Escape);
+        else
+            QTest::mouseClick(w.cmdFinish, Qt::LeftButton);
+        EXPECT_FALSE(w.isVisible());
         EXPECT_EQ(UserSettings::Instance().Get(UserKey::DatabaseId), key);
         EXPECT_EQ(CurrentDatabase.RegisterID, key);
-        EXPECT_EQ(CurrentDatabase.Connection->FilePath(), path);
-        EXPECT_EQ(band.refreshes, 1);
+        EXPECT_EQ(CurrentDatabase.Connection->FilePath(), file);
+        EXPECT_EQ(band.refreshes, escape ? 2 : 1);
     }
+}
+
+TEST_F(RegistrationWindows, TheAddWindowOpensCentredOnTheScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    frmRegister w;
+    ASSERT_TRUE(w.Form_Load());
+    w.show();
+    w.move(screen.topLeft()); // the owner well off the screen's centre
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QRect frame;
+    QTimer::singleShot(0, [&frame] {
+        auto *add = qobject_cast<frmAddDatabase *>(QApplication::activeModalWidget());
+        ASSERT_NE(add, nullptr);
+        QApplication::processEvents();
+        frame = add->frameGeometry();
+        add->cmdCancel_Click();
+    });
+    QTest::mouseClick(w.cmdAdd, Qt::LeftButton);
+    ASSERT_FALSE(frame.isEmpty());
+    EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), 1) << frame.x() << "," << frame.y();
+    EXPECT_LE(std::abs(frame.center().y() - screen.center().y()), 1) << frame.x() << "," << frame.y();
 }
 
 TEST_F(RegistrationWindows, RegisterWindowWithoutTheRegistryDoesNotOpen)

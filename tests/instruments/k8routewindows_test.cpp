@@ -10,6 +10,7 @@
 #include "common/capabilities.h"
 #include "common/usersettings.h"
 #include "common/ui/frmEditItem.h"
+#include "common/ui/windowregistry.h"
 #include "foldervolumes.h"
 #include "k9routefixture.h"
 #include "routecollector.h"
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -419,6 +421,32 @@ TEST_F(K8RouteWindows, TheFileWindowWritesVersionThreeAndReadsTheMeasurementsBac
     w.Check1->setChecked(true);
     w.close();
     EXPECT_EQ(alarmSteps, (QStringList{QStringLiteral("update"), QStringLiteral("store"), QStringLiteral("band")}));
+}
+
+// Opened by its tool, centred; its close stores the frame's place as its
+// own and leaves the K9 window's place alone.
+TEST_F(K8RouteWindows, TheFileWindowKeepsItsOwnFramesPlace)
+{
+    MdiWindowOpener main;
+    UserSettings &settings = UserSettings::Instance();
+    settings.SetGroupPositionTwips(QStringLiteral("VOVIZE9_3"), QString(), UserSettings::Edge::Left, 15);
+    settings.SetGroupPositionTwips(QStringLiteral("VOVIZE9_3"), QString(), UserSettings::Edge::Top, 30);
+    frmVADIZO8TransferFile *w = ShowVadizO8FileTransfer();
+    ASSERT_NE(w, nullptr);
+    Replace(*w);
+    QMdiSubWindow *frame = MdiWindowOpener::FrameOf(w);
+    ASSERT_NE(frame, nullptr);
+    const QSize area = main.Area->viewport()->size();
+    EXPECT_EQ(frame->pos(), QPoint((area.width() - frame->width()) / 2, (area.height() - frame->height()) / 2));
+    frame->move(60, 20);
+    ASSERT_TRUE(UnloadWindow(w));
+    auto stored = [&settings](const char *section, UserSettings::Edge edge) {
+        return settings.GroupPositionTwips(QString::fromLatin1(section), QString(), edge);
+    };
+    EXPECT_EQ(stored("VADIZO8_3", UserSettings::Edge::Left), std::optional<int>(900));
+    EXPECT_EQ(stored("VADIZO8_3", UserSettings::Edge::Top), std::optional<int>(300));
+    EXPECT_EQ(stored("VOVIZE9_3", UserSettings::Edge::Left), std::optional<int>(15));
+    EXPECT_EQ(stored("VOVIZE9_3", UserSettings::Edge::Top), std::optional<int>(30));
 }
 
 TEST_F(K8RouteWindows, TheUnloadSummaryAndTheCardInformationAreTheK8s)

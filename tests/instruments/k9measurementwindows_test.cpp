@@ -9,16 +9,22 @@
 #include "instruments/k9/k9balancing.h"
 #include "instruments/k9/ui/frmK8BalancingReport.h"
 #include "instruments/k9/ui/frmVOVIZE9_OFF_ROUTE_FROM_QM.h"
+#include "instruments/k9/ui/k9commands.h"
+#include "instruments/k8/ui/frmVADIZO8_OFF_ROUTE_FROM_QM.h"
+#include "common/windowopener.h"
+#include "common/ui/windowregistry.h"
 #include "measurementfilegenerator.h"
 #include "reports/reportdocument.h"
 #include "tests/database/measurement_fixture.h"
 #include "windowfakes.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -201,6 +207,47 @@ TEST_F(K9MeasurementWindows, TheFilesWindowListsAtMost127FilesOfAPick)
     EXPECT_EQ(UserSettings::Instance().Get(UserKey::K9MeasurementFolder), QDir(folder).absolutePath());
     ASSERT_FALSE(dialogs.Requests.isEmpty());
     EXPECT_TRUE(dialogs.Requests.first().Title.contains(QStringLiteral("K9"))) << dialogs.Requests.first().Title.toStdString();
+}
+
+// The K8 and K9 measurement-files windows, opened by their tools: the frame
+// is centred in the main window's client area at the first opening, its
+// place is stored at the close and taken again at the next opening.
+TEST_F(K9MeasurementWindows, TheFilesWindowsOpenCentredAndKeepTheirFramesPlace)
+{
+    RegisterK8Commands();
+    RegisterK9MeasurementCommands();
+    struct Case
+    {
+        const char *command;
+        NumberKey left, top;
+    };
+    const Case cases[] = {
+        {"ShowOffRouteFromFileK8", UserKey::K8FilesWindowLeft, UserKey::K8FilesWindowTop},
+        {"ShowOffRouteFromFile", UserKey::K9FilesWindowLeft, UserKey::K9FilesWindowTop},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        MdiWindowOpener main;
+        ASSERT_TRUE(RunCommand(QString::fromLatin1(c.command)));
+        auto *w = qobject_cast<QWidget *>(main.ActiveChildWindow());
+        ASSERT_NE(w, nullptr);
+        QMdiSubWindow *frame = MdiWindowOpener::FrameOf(w);
+        ASSERT_NE(frame, nullptr);
+        const QSize area = main.Area->viewport()->size();
+        EXPECT_EQ(frame->pos(), QPoint((area.width() - frame->width()) / 2, (area.height() - frame->height()) / 2));
+        frame->move(90, 45);
+        ASSERT_TRUE(UnloadWindow(w));
+        EXPECT_EQ(UserSettings::Instance().Get(c.left), 1350.0);
+        EXPECT_EQ(UserSettings::Instance().Get(c.top), 675.0);
+
+        ASSERT_TRUE(RunCommand(QString::fromLatin1(c.command)));
+        auto *again = qobject_cast<QWidget *>(main.ActiveChildWindow());
+        ASSERT_NE(again, nullptr);
+        ASSERT_NE(again, w);
+        EXPECT_EQ(MdiWindowOpener::FrameOf(again)->pos(), QPoint(90, 45));
+        ASSERT_TRUE(UnloadWindow(again));
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(K9MeasurementWindows, TheBalancingWindowListsPrintsAndDeletesTheMarkOnly)

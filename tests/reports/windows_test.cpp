@@ -20,8 +20,10 @@
 #include "documenttables.h"
 #include "shownpixels.h"
 #include "testfolder.h"
+#include "windowfakes.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -32,7 +34,9 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -199,7 +203,37 @@ TEST_F(ReportWindows, PictureNeedsAnExportAndPreviewSitsOverTheMainWindow)
         {QRect(-40, -20, 800, 600), QRect(-36, 10, 792, 566), QRect(4, 30, 792, 566)},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(PreviewClientGeometry(c.frame, c.client, screen), c.expected);
+        EXPECT_EQ(PreviewOuterGeometry(c.frame, c.client, screen), c.expected);
+}
+
+// Shown by the program's preview service, the preview's frame, title bar
+// included, covers the main window's client area: the main window's own
+// title bar stays in sight.
+TEST_F(ReportWindows, ThePreviewsFrameCoversTheMainWindowsClientArea)
+{
+    MdiWindowOpener main;
+    main.Main.setGeometry(60, 40, 900, 640);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main.Main));
+    ProvidePrintPreviewService();
+    ReportPrinting *printing = TheService<ReportPrinting>();
+    ASSERT_NE(printing, nullptr);
+    ReportDocument &doc = printing->PreviewDocument();
+    doc.StartDoc();
+    doc.Paragraph(QStringLiteral("placed"));
+    ASSERT_TRUE(doc.EndDoc().IsWritten());
+    QRect frame, client;
+    QTimer::singleShot(0, [&] {
+        auto *preview = qobject_cast<frmPrintPreview *>(QApplication::activeModalWidget());
+        ASSERT_NE(preview, nullptr);
+        QApplication::processEvents();
+        frame = preview->frameGeometry();
+        client = preview->geometry();
+        preview->reject();
+    });
+    printing->ShowPreview();
+    WithdrawPrintPreviewService();
+    EXPECT_EQ(frame, main.Main.geometry());
+    EXPECT_LT(frame.top(), client.top()); // its own title bar inside that rectangle
 }
 
 TEST_F(ReportWindows, PreviewStripPagesZoomsPrintsSetsUpAndSavesPdf)

@@ -5,6 +5,8 @@
 #include "database/ui/hierarchytreewidget.h"
 #include "routefixture.h"
 #include "routes/manual/ui/frmMETransfer.h"
+#include "common/ui/windowregistry.h"
+#include "windowfakes.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -206,6 +208,28 @@ TEST_F(ManualEntryWindow, AFixedFrameWithoutMinimiseOrMaximise)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(area.subWindowList().isEmpty());
     EXPECT_TRUE(watched.isNull());
+}
+
+TEST_F(ManualEntryWindow, ItsToolOpensItInTheMiddleOfTheMainWindowsClientArea)
+{
+    ASSERT_TRUE(CurrentDatabase.Connection->OpenSqlite(path));
+    window.reset(); // the fixture's window would be brought forward instead
+    {
+        MdiWindowOpener main;
+        ShowManualEntryTransfer();
+        auto *shown = qobject_cast<frmMETransfer *>(main.ActiveChildWindow());
+        ASSERT_NE(shown, nullptr);
+        QMdiSubWindow *frame = MdiWindowOpener::FrameOf(shown);
+        ASSERT_NE(frame, nullptr);
+        const QSize area = main.Area->viewport()->size();
+        EXPECT_EQ(frame->pos(), QPoint((area.width() - frame->width()) / 2, (area.height() - frame->height()) / 2));
+        EXPECT_GT(frame->x(), 0);
+        shown->Closing.MarkAlarmStatusStale = [] {};
+        shown->Closing.RefreshAlarmStatusBand = [] {};
+        UnloadWindow(shown);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    CurrentDatabase.Connection->Close();
 }
 
 TEST_F(ManualEntryWindow, ProcessPointsShowTheirNewestValueWhenListed)

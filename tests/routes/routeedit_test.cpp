@@ -11,16 +11,19 @@
 #include "routes/routetree.h"
 #include "routes/ui/frmRouteEdit.h"
 #include "routes/ui/frmRouteFilter.h"
+#include "common/ui/frmCalendar.h"
 #include "routes/ui/frmRouteTransferError.h"
 #include "routes/ui/routelist.h"
 #include "routes/ui/routetreewidget.h"
 #include "routes/ui/routewindows.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -324,6 +327,34 @@ TEST_F(RouteEditor, FilterChooserAppliesOnlyOnOk)
     EXPECT_EQ(CurrentFilter.RRID, 0);
     EXPECT_FALSE(TreeDateFilter.Enabled);
     EXPECT_EQ(TreeDateFilter.Day, 0);
+}
+
+TEST_F(RouteEditor, TheCalendarOpensBesideItsButtonWithTheBottomsLevel)
+{
+    AddM1(pumps);
+    frmRouteFilter dialog(nullptr, &db);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.lvRoute->setCurrentItem(FindRouteListItem(dialog.lvRoute, QStringLiteral("R") + QString::number(pumps)));
+    dialog.cmdChange_Click();
+    QTest::mouseClick(dialog.Check1, Qt::LeftButton);
+    ASSERT_TRUE(dialog.Command1->isEnabled());
+    const QRect button(dialog.Command1->mapToGlobal(QPoint(0, 0)), dialog.Command1->size());
+    QRect frame;
+    QTimer::singleShot(0, [&frame] {
+        auto *calendar = qobject_cast<frmCalendar *>(QApplication::activeModalWidget());
+        ASSERT_NE(calendar, nullptr);
+        EXPECT_TRUE(calendar->isVisible());
+        QApplication::processEvents();
+        frame = calendar->frameGeometry();
+        calendar->reject();
+    });
+    QTest::mouseClick(dialog.Command1, Qt::LeftButton);
+    ASSERT_FALSE(frame.isEmpty());
+    // The frame, title bar included, ends level with the button, right of it.
+    EXPECT_GT(frame.height(), dialog.Command1->height());
+    EXPECT_EQ(frame.bottom(), button.bottom());
+    EXPECT_EQ(frame.left(), button.right() + 1);
 }
 
 TEST(RouteTransferReport, AnswersByTheWayTheDialogEnds)

@@ -14,10 +14,17 @@
 #include "spectrum/ui/frmchangeunit.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProcess>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 using namespace spectrumtest;
@@ -443,6 +450,55 @@ TEST_F(SpectrumMarks, SpeedArrowsRepeatFasterAndRedrawTheMachineOnceAtRelease)
     w->imgSpeed_MouseDown(false);
     w->imgSpeed_MouseUp();
     EXPECT_EQ(sameMachine->CursorShaftSpeed(), kept);
+}
+
+// The change-unit dialog opens 250 twips right of and 1250 twips below the
+// spectrum window's frame; its sensitivity box is a numeric box under real
+// keys: Ctrl+V pastes nothing, Delete deletes.
+TEST_F(SpectrumMarks, ChangeUnitOpensBelowTheWindowsFrameAndItsBoxTakesOnlyNumbers)
+{
+    const qint32 id = fx.AddSpectrum(fx.dirH);
+    ASSERT_TRUE(fx.Db().Execute(QStringLiteral("UPDATE Data SET UnitCode = 9, Sensitivity = 0 WHERE DataID = ?"), {id}));
+    RegisterSpectrumWindowCommands();
+    frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, id);
+    ASSERT_EQ(w->AlarmUnit(), 9);
+    QMdiArea area;
+    area.resize(1000, 700);
+    area.show();
+    QMdiSubWindow *frame = area.addSubWindow(w);
+    frame->show();
+    frame->setGeometry(70, 40, 600, 400);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    const QPoint expected = area.viewport()->mapToGlobal(frame->pos()) + QPoint(250 / 15, 1250 / 15);
+
+    QPoint placed;
+    QString afterPaste, afterDelete;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<frmChangeUnit *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QApplication::processEvents();
+        placed = dialog->frameGeometry().topLeft();
+        QLineEdit *box = dialog->txtSensitivity;
+        box->setFocus();
+        box->setText(QStringLiteral("12"));
+        box->setCursorPosition(2);
+        QGuiApplication::clipboard()->setText(QStringLiteral("ab-"));
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        // The same keys as X11 sends them: Ctrl+V carries 22, Delete 127.
+        QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QString(QChar(22)));
+        QApplication::sendEvent(box, &paste);
+        afterPaste = box->text();
+        box->setCursorPosition(0);
+        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(QChar(127)));
+        QApplication::sendEvent(box, &del);
+        afterDelete = box->text();
+        dialog->reject();
+    });
+    w->lblUnit_MouseDown();
+    EXPECT_EQ(placed, expected);
+    EXPECT_EQ(afterPaste, QStringLiteral("12"));
+    EXPECT_EQ(afterDelete, QStringLiteral("2"));
+    area.removeSubWindow(w);
 }
 
 TEST_F(SpectrumMarks, ChangeUnitStoresAPositiveSensitivityAndTheWindowReloads)

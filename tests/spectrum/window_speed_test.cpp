@@ -120,6 +120,9 @@ TEST_F(SpectrumSpeed, TheHandleUnderThePlotNamesTheShaftAndDragsTheSpeed)
     EXPECT_TRUE(o.LineShaftSpeed.Visible);
     EXPECT_TRUE(o.lblCurShaftSpeed.Visible);
     EXPECT_EQ(w->picSpectru()->toolTip(), o.SpeedHandleTip);
+    // Its label near the top of the plot: three and a half of its heights down.
+    ASSERT_GT(o.lblCurShaftSpeed.Height, 0);
+    EXPECT_DOUBLE_EQ(o.lblCurShaftSpeed.Top, 3.5 * o.lblCurShaftSpeed.Height);
 
     // Dragging moves the speed to the frequency under the pointer.
     const float y = Mid(o.Image1, true);

@@ -12,6 +12,10 @@
 
 #include <QImage>
 #include <QList>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -84,6 +88,50 @@ public:
     void CloseAllWindows() override {}
     void UpdateCommandBarState() override {}
     QObject *OwnerWindow() const override { return nullptr; }
+};
+
+// A shown main window of 1000 x 700 whose child windows live in its MDI area,
+// each in a frame of 600 x 400 as it first shows, and which installs itself as
+// the program's window opener for its lifetime.
+class MdiWindowOpener : public QuietWindowOpener
+{
+public:
+    MdiWindowOpener()
+    {
+        Area = new QMdiArea;
+        Main.setCentralWidget(Area);
+        Main.resize(1000, 700);
+        Main.show();
+        SetWindowOpener(this);
+    }
+    ~MdiWindowOpener() override { SetWindowOpener(nullptr); }
+    // The child window shown last (the one in front).
+    QObject *ActiveChildWindow() const override { return m_front.data(); }
+    void ShowAsChildWindow(QObject *window) override
+    {
+        auto *w = qobject_cast<QWidget *>(window);
+        if (w == nullptr)
+            return;
+        RegisterOpenWindow(w);
+        auto *frame = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        if (frame == nullptr) {
+            frame = Area->addSubWindow(w);
+            frame->resize(600, 400);
+        }
+        frame->show();
+        w->show();
+        Area->setActiveSubWindow(frame);
+        m_front = w;
+    }
+    QObject *OwnerWindow() const override { return const_cast<QMainWindow *>(&Main); }
+    // The frame of child window `w`; null when it has none.
+    static QMdiSubWindow *FrameOf(const QWidget *w) { return qobject_cast<QMdiSubWindow *>(w->parentWidget()); }
+
+    QMainWindow Main;
+    QMdiArea *Area = nullptr;
+
+private:
+    QPointer<QWidget> m_front;
 };
 
 // An open tool window of another folder that serves as `kind`.

@@ -5,6 +5,7 @@
 #include "common/programfolder.h"
 #include "common/ui/GCommonDialog.h"
 #include "common/ui/picturebox.h"
+#include "common/ui/windowregistry.h"
 #include "common/usersettings.h"
 
 #include <QApplication>
@@ -70,9 +71,14 @@ frmVADIZO8measFromFile::frmVADIZO8measFromFile(const FilesWindowFamily &family, 
 
 void frmVADIZO8measFromFile::Load()
 {
+    // The place of the window's frame: where it was left, or centred at the
+    // first opening.
     const double leftTwips = UserSettings::Instance().Get(m_family.Left);
     if (leftTwips != 0)
-        move(int(leftTwips / kVADIZO8measFromFileTwipsPerPixel), int(UserSettings::Instance().Get(m_family.Top) / kVADIZO8measFromFileTwipsPerPixel));
+        MoveOuter(this, QPoint(int(leftTwips / kVADIZO8measFromFileTwipsPerPixel),
+                               int(UserSettings::Instance().Get(m_family.Top) / kVADIZO8measFromFileTwipsPerPixel)));
+    else
+        CentreInClientArea(this);
     FillKinds();
     KindChanged();
     // The two collectors' windows can be open side by side: the caption names its own.
@@ -196,7 +202,8 @@ void frmVADIZO8measFromFile::AfterTransfer(int index, const TransferOutcome &)
 
 void frmVADIZO8measFromFile::closeEvent(QCloseEvent *event)
 {
-    UserSettings::Instance().Set(m_family.Left, double(qint64(x() * kVADIZO8measFromFileTwipsPerPixel)));
-    UserSettings::Instance().Set(m_family.Top, double(qint64(y() * kVADIZO8measFromFileTwipsPerPixel)));
+    const QRect outer = OuterRect(this);
+    UserSettings::Instance().Set(m_family.Left, double(qint64(outer.x() * kVADIZO8measFromFileTwipsPerPixel)));
+    UserSettings::Instance().Set(m_family.Top, double(qint64(outer.y() * kVADIZO8measFromFileTwipsPerPixel)));
     K8FileTransferWindow::closeEvent(event);
 }

@@ -253,7 +253,12 @@ void frmVOVIZE9TransferFile::RunClosing()
         return;
     m_closed = true;
     RunRouteWindowClosing(ckAutoReport->isChecked(), Check1->isChecked(), Reports, Alarms);
-    StoreRouteWindowPlace(this, QStringLiteral("VOVIZE9_3"));
+    StoreRouteWindowPlace(this, PlaceSection());
+}
+
+QString frmVOVIZE9TransferFile::PlaceSection() const
+{
+    return QStringLiteral("VOVIZE9_3");
 }
 
 void frmVOVIZE9TransferFile::closeEvent(QCloseEvent *event)

@@ -57,7 +57,8 @@ public:
     void TransferROUTE2VOVIZE9(qint32 routeId, const QString &routeName);
     // The save dialog; true with the chosen path in `fileName`.
     bool ChooseRouteFileName(QString &fileName);
-    // The closing protocol (report, alarm states); runs once.
+    // The closing protocol (report, alarm states, the window's place under
+    // PlaceSection()); runs once.
     void RunClosing();
 
     QTreeWidget *lvListRoute = nullptr;
@@ -76,6 +77,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     // The window's caption.
     virtual QString Caption() const;
+    // The settings section that keeps the window's place at its close.
+    virtual QString PlaceSection() const;
     // The save dialog's title and the name of its filter ("VOVIZE9 Route file", "VOVIZE9 Route File").
     virtual QString RouteFileTitle() const;
     virtual QString RouteFileFilterName() const;

@@ -5,6 +5,7 @@
 #include "common/drawing.h"
 #include "common/types.h"
 #include "common/ui/picturebox.h"
+#include "common/ui/windowregistry.h"
 #include "common/windowopener.h"
 #include "common/messages.h"
 #include "common/programsettings.h"
@@ -65,10 +66,8 @@ void SortRouteListOnColumnClick(QTreeWidget *list)
 
 void CentreRouteWindow(QWidget *window)
 {
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
-        if (const QWidget *area = frame->parentWidget())
-            frame->move(std::max(0, (area->width() - frame->width()) / 2),
-                        std::max(0, (area->height() - frame->height()) / 2));
+    if (qobject_cast<QMdiSubWindow *>(window->parentWidget()) != nullptr) {
+        CentreInClientArea(window);
         return;
     }
     if (const QWidget *owner = window->parentWidget())
@@ -77,14 +76,13 @@ void CentreRouteWindow(QWidget *window)
 
 void StoreRouteWindowPlace(const QWidget *window, const QString &section)
 {
-    const QWidget *placed = qobject_cast<const QMdiSubWindow *>(window->parentWidget()) != nullptr
-        ? window->parentWidget()
-        : window;
+    // The place of the window's frame, as the user left it.
+    const QRect placed = OuterRect(window);
     UserSettings &settings = UserSettings::Instance();
     settings.SetGroupPositionTwips(section, QString(), UserSettings::Edge::Left,
-                                   placed->x() * kRouteTransferTwipsPerPixel);
+                                   placed.x() * kRouteTransferTwipsPerPixel);
     settings.SetGroupPositionTwips(section, QString(), UserSettings::Edge::Top,
-                                   placed->y() * kRouteTransferTwipsPerPixel);
+                                   placed.y() * kRouteTransferTwipsPerPixel);
 }
 
 RouteFileIdentity CurrentRouteFileIdentity(qint32 routeId, const QString &routeName)

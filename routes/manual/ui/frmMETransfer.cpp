@@ -421,4 +421,5 @@ void ShowManualEntryTransfer()
         opener->ShowAsChildWindow(window);
     else
         window->show();
+    CentreInClientArea(window);
 }

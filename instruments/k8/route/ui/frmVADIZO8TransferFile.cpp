@@ -1,8 +1,6 @@
 #include "instruments/k8/route/ui/frmVADIZO8TransferFile.h"
 
 #include "common/messages.h"
-#include "common/rtf.h"
-#include "common/usersettings.h"
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
 #include "instruments/k8/route/k8routefiles.h"
@@ -18,11 +16,9 @@ frmVADIZO8TransferFile::frmVADIZO8TransferFile(QWidget *parent) : frmVOVIZE9Tran
     };
 }
 
-void frmVADIZO8TransferFile::closeEvent(QCloseEvent *event)
+QString frmVADIZO8TransferFile::PlaceSection() const
 {
-    UserSettings::Instance().Set(UserKey::K8RouteFileWindowLeft, double(qint64(x() * kTwipsPerPixel)));
-    UserSettings::Instance().Set(UserKey::K8RouteFileWindowTop, double(qint64(y() * kTwipsPerPixel)));
-    frmVOVIZE9TransferFile::closeEvent(event);
+    return QStringLiteral("VADIZO8_3");
 }
 
 QString frmVADIZO8TransferFile::Caption() const

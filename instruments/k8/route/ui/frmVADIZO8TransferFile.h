@@ -18,9 +18,9 @@ public:
     void TransferROUTE2VADIZO8(qint32 routeId, const QString &routeName) { TransferROUTE2VOVIZE9(routeId, routeName); }
 
 protected:
-    // Writes the window's place ("VADIZO8_3") before the closing protocol.
-    void closeEvent(QCloseEvent *event) override;
     QString Caption() const override;
+    // "VADIZO8_3": the K8 window keeps its own place.
+    QString PlaceSection() const override;
     QString RouteFileTitle() const override;
     QString RouteFileFilterName() const override;
     RouteExportResult WriteRoute(const std::vector<RouteNodeEntry> &nodes, const RouteFileIdentity &identity,
