@@ -523,10 +523,10 @@ void frmMETrend::closeEvent(QCloseEvent *event)
         SetBandToolState(QStringLiteral("bandToolAlarm"), QStringLiteral("butNotepad"), BandToolState::Enabled, false);
         CloseTrendToolWindows();
         CloseColourDialog(ColourDialogKind::ManualEntryTrend);
+        if (m_isTrendSpectrum)
+            SetBandToolState(QStringLiteral("popWindow"), QStringLiteral("butWArrMachinePlots"),
+                             BandToolState::Visible, false);
     }
-    if (m_isTrendSpectrum)
-        SetBandToolState(QStringLiteral("popWindow"), QStringLiteral("butWArrMachinePlots"), BandToolState::Visible,
-                         false);
     event->accept();
 }
 
