@@ -1,8 +1,11 @@
-// Tools of the main window that follow the plot windows, on the
-// demonstration database as the program starts on it: "Arrange machine
-// plots" after the machine-plots viewer.
+// Tools of the main window as they meet other windows, on the demonstration
+// database as the program starts on it: "Arrange machine plots" after the
+// machine-plots viewer, and the default instrument's dialog over the
+// collection settings windows.
 #include "demoprogram.h"
 #include "app/ui/commandbar.h"
+#include "app/ui/frmshowinstrument.h"
+#include "common/capabilities.h"
 #include "common/ui/windowregistry.h"
 #include "spectrum/ui/frmspectru.h"
 #include "trend/ui/frmtrend.h"
@@ -10,6 +13,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
@@ -68,4 +74,51 @@ TEST(PlotWindowTools, ArrangeMachinePlotsStaysUntilTheLastPlotWindowOfTheSetClos
     QApplication::processEvents();
     EXPECT_TRUE(OpenWindowsOf<frmSpectru>().isEmpty());
     EXPECT_FALSE(arrange->isVisible());
+}
+
+// Both tools of the default instrument hide the shown collection settings
+// windows before the dialog comes up; a window that was not shown stays so.
+TEST(PlotWindowTools, TheDefaultInstrumentDialogComesUpOverHiddenCollectionSettings)
+{
+    DemoProgram program;
+    frmMain &main = program.Main();
+    const SettingsPanelKind kinds[] = {SettingsPanelKind::LumexRoute, SettingsPanelKind::BriselRoute,
+                                       SettingsPanelKind::VovizE9Route, SettingsPanelKind::VadizO8Route};
+    QList<QPointer<QWidget>> windows;
+    for (SettingsPanelKind kind : kinds) {
+        SettingsPanels *panels = TheService<SettingsPanels>(ServiceKey(kind));
+        ASSERT_NE(panels, nullptr);
+        windows << qobject_cast<QWidget *>(panels->SettingsPanel(true));
+        ASSERT_NE(windows.last(), nullptr);
+    }
+    for (const char *tool : {"butSetInstrument", "butInstrument"}) {
+        SCOPED_TRACE(tool);
+        for (QWidget *w : windows)
+            w->show();
+        windows[1]->hide(); // the Brisel window was not shown
+        QList<bool> shownUnderTheDialog;
+        bool dialogSeen = false;
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<frmShowInstrument *>(QApplication::activeModalWidget());
+            if (dialog == nullptr || dialogSeen)
+                return;
+            dialogSeen = true;
+            for (QWidget *w : windows)
+                shownUnderTheDialog << w->isVisible();
+            dialog->cmdCancel->click();
+        });
+        answer.start();
+        main.ABar2_ToolClick(QString::fromLatin1(tool));
+        answer.stop();
+        ASSERT_TRUE(dialogSeen);
+        EXPECT_EQ(shownUnderTheDialog, (QList<bool>{false, false, false, false}));
+        for (const QPointer<QWidget> &w : windows) {
+            ASSERT_FALSE(w.isNull()); // hidden, not closed
+            EXPECT_FALSE(w->isVisible());
+        }
+    }
+    for (const QPointer<QWidget> &w : windows)
+        delete w.data();
 }
