@@ -597,9 +597,10 @@ class ManualEntryTrends
 {
 public:
     virtual ~ManualEntryTrends() = default;
-    // Opens the trend of manual-entry point `pointId`; the window (a
-    // MachinePlotMember), or null when none opened.
-    virtual QObject *ShowManualEntryTrend(qint32 pointId) = 0;
+    // Opens the trend of manual-entry point `pointId`, its cursor on the value
+    // of `cursorDate` or the one nearest to it (0: on the newest value); the
+    // window (a MachinePlotMember), or null when none opened.
+    virtual QObject *ShowManualEntryTrend(qint32 pointId, double cursorDate = 0) = 0;
 };
 
 // The description editor (reports/ provides it): the one text editor, opened

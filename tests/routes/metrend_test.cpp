@@ -12,6 +12,9 @@
 #include "routes/manual/manualtrendreport.h"
 #include "routes/manual/ui/frmMETransfer.h"
 #include "routes/manual/ui/frmMETrend.h"
+#include "common/windowopener.h"
+#include "trend/ui/frmtrendlist.h"
+#include "trend/ui/measurementlistwindows.h"
 #include "database/ui/hierarchytreewidget.h"
 
 #include <QApplication>
@@ -21,6 +24,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTextDocument>
 
 namespace {
@@ -202,6 +206,67 @@ TEST_F(ManualTrend, TheServicesOpenTheWindowAndThePane)
     pane->setIsQuickView(false);
     WithdrawService<ManualEntryTrends>(trends);
     WithdrawService<ManualEntryPanes>(panes);
+}
+
+// The main window as the list's "Show trend" sees it: the list in front, and
+// the new trend window shown.
+class ListInFront : public WindowOpener
+{
+public:
+    QObject *active = nullptr;
+    QObject *ActiveChildWindow() const override { return active; }
+    void ShowAsChildWindow(QObject *window) override
+    {
+        if (auto *w = qobject_cast<QWidget *>(window))
+            w->show();
+    }
+    void RefreshAllForms() override {}
+    void CloseAllWindows() override {}
+    void UpdateCommandBarState() override {}
+    QObject *OwnerWindow() const override { return nullptr; }
+};
+
+// "Show trend" on a manual value of a day's list opens a new trend of the
+// point with its cursor on that day's value, not on the newest.
+TEST_F(ManualTrend, ShowTrendOnAListRowPutsTheCursorAtTheRowsDate)
+{
+    ListInFront opener;
+    SetWindowOpener(&opener);
+    RegisterManualEntryTrend();
+    RegisterMeasurementListCommands();
+    auto *list = new frmTrendList;
+    list->setMachineID(m1);
+    list->RefreshLISTByDate(kDay + 1);
+    list->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    opener.active = list;
+    QTreeWidgetItem *row = nullptr;
+    for (int i = 0; i < list->lvList()->topLevelItemCount(); ++i)
+        if (list->lvList()->topLevelItem(i)->data(0, Qt::UserRole).toString().startsWith(QLatin1Char('M')))
+            row = list->lvList()->topLevelItem(i);
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(list->lvList()->viewport(), Qt::LeftButton, {},
+                      list->lvList()->visualItemRect(row).center());
+    ASSERT_EQ(list->TypeGrafic(), 4);
+    ASSERT_EQ(list->ListDate(), qint32(kDay + 1));
+
+    for (int opened = 1; opened <= 2; ++opened) { // a new window each time
+        ASSERT_TRUE(RunCommand(QStringLiteral("ShowTrendOfMeasurementList")));
+        const QList<frmMETrend *> trends = OpenWindowsOf<frmMETrend>();
+        ASSERT_EQ(trends.size(), opened);
+        EXPECT_EQ(trends.last()->PointID(), pointP);
+        EXPECT_EQ(trends.last()->Count(), 5);
+        EXPECT_EQ(trends.last()->CursorRow(), 3); // 85 bar, the day after the oldest
+        EXPECT_DOUBLE_EQ(trends.last()->CursorDate(), kDay + 1);
+    }
+    for (frmMETrend *w : OpenWindowsOf<frmMETrend>())
+        delete w;
+    delete list;
+    ResetCommandRegistry();
+    WithdrawService<ManualEntryTrends>(TheService<ManualEntryTrends>());
+    WithdrawService<ManualEntryPanes>(TheService<ManualEntryPanes>());
+    WithdrawService<TotalValueTables>(TheService<TotalValueTables>());
+    SetWindowOpener(nullptr);
 }
 
 TEST_F(ManualTrend, TheEntryWindowsTrendFollowsItsSelectedPoint)

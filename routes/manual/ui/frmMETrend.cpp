@@ -557,7 +557,7 @@ namespace {
 class ManualTrendService : public ManualEntryTrends, public ManualEntryPanes
 {
 public:
-    QObject *ShowManualEntryTrend(qint32 pointId) override
+    QObject *ShowManualEntryTrend(qint32 pointId, double cursorDate) override
     {
         auto *w = new frmMETrend;
         w->setPointID(pointId);
@@ -566,6 +566,8 @@ public:
         else
             w->show();
         w->RefreshDraw();
+        if (cursorDate != 0)
+            w->setCursorDate(cursorDate);
         return w;
     }
     QObject *CreateManualEntryPane() override { return new frmMETrend(nullptr, true); }
