@@ -1058,11 +1058,15 @@ void ToggleNotepad()
     frmNotePad &w = frmNotePad::Instance();
     w.setTypeContents(0);
     w.Load();
-    // The window takes the machine and day the other windows last pointed at.
+    // The window takes the machine and day the other windows last pointed at,
+    // then those of the window in front, which points it at its own.
     if (SyncedNoteDate() != NoDateSerial)
         w.setNoteDate(SyncedNoteDate());
     w.setNrMach(SyncedMachineId());
     w.RefaceNotepad();
+    if (WindowOpener *opener = TheWindowOpener())
+        if (PlotMachineSource *front = As<PlotMachineSource>(opener->ActiveChildWindow()))
+            front->Refresh_Notepad();
 }
 
 void ShowPrinterSetup()
