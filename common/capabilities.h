@@ -288,6 +288,17 @@ public:
     virtual void setShowAlarm(bool on) = 0;
 };
 
+// The machine and point of a trend-like window, by which the trend commands'
+// link level (all windows, same machine, same point) chooses the windows a
+// command reaches.
+class TrendLinkKeys
+{
+public:
+    virtual ~TrendLinkKeys() = default;
+    virtual qint32 MachineID() const = 0;
+    virtual qint32 PointID() const = 0;
+};
+
 // What the machine tool windows (the defect-frequency toolbox, the frequency
 // list) ask of the spectrum window they serve.
 class ToolWindowSource

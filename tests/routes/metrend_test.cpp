@@ -2,6 +2,7 @@
 // the trend report with its exports.
 
 #include "common/capabilities.h"
+#include "common/mainwindowstate.h"
 #include "common/plotcanvas.h"
 #include "common/ui/windowregistry.h"
 #include "database/currentdatabase.h"
@@ -16,6 +17,8 @@
 #include "trend/ui/frmtrendlist.h"
 #include "trend/ui/measurementlistwindows.h"
 #include "database/ui/hierarchytreewidget.h"
+#include "tests/spectrum/recordingbar.h"
+#include "trend/ui/trendwindows.h"
 
 #include <QApplication>
 #include <QFile>
@@ -208,9 +211,10 @@ TEST_F(ManualTrend, TheServicesOpenTheWindowAndThePane)
     WithdrawService<ManualEntryPanes>(panes);
 }
 
-// The main window as the list's "Show trend" sees it: the list in front, and
-// the new trend window shown.
-class ListInFront : public WindowOpener
+// The main window as a child window in front sees it (the list of "Show
+// trend", the trend of the pop-up): the window in front, the new windows
+// shown, its command bar and the bands popped up.
+class WindowInFront : public WindowOpener
 {
 public:
     QObject *active = nullptr;
@@ -224,13 +228,79 @@ public:
     void CloseAllWindows() override {}
     void UpdateCommandBarState() override {}
     QObject *OwnerWindow() const override { return nullptr; }
+    CommandBarControl *CommandTools() override { return &bar; }
+    void PopUpBand(const QString &band) override { popped << band; }
+    spectrumtest::RecordingBar bar;
+    QStringList popped;
 };
+
+// "Same plots" of the pop-up is offered, and gives the manual-entry trend
+// windows the link level reaches the grid and alarm-limit display of the
+// window in front.
+TEST_F(ManualTrend, SamePlotsGivesTheLinkedWindowsTheDisplayOfTheOneInFront)
+{
+    const qint32 otherMachine = Point(m2, QStringLiteral("Q"), 1);
+    WindowInFront opener;
+    SetWindowOpener(&opener);
+    RegisterManualEntryTrend();
+    RegisterTrendCommands();
+    ManualEntryTrends *trends = TheService<ManualEntryTrends>();
+    ASSERT_NE(trends, nullptr);
+    std::unique_ptr<QObject> a(trends->ShowManualEntryTrend(pointP));
+    std::unique_ptr<QObject> b(trends->ShowManualEntryTrend(pointT));
+    std::unique_ptr<QObject> c(trends->ShowManualEntryTrend(otherMachine));
+    auto *front = qobject_cast<frmMETrend *>(a.get());
+    auto *same = qobject_cast<frmMETrend *>(b.get());
+    auto *other = qobject_cast<frmMETrend *>(c.get());
+    ASSERT_TRUE(front && same && other);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(front));
+    opener.active = front;
+
+    // The right button on the plot pops up the trend menu with the tool enabled.
+    auto *plot = front->findChild<QWidget *>(QStringLiteral("picDraw"));
+    ASSERT_NE(plot, nullptr);
+    ASSERT_TRUE(plot->isVisible());
+    QTest::mouseClick(plot, Qt::RightButton, {}, plot->rect().center());
+    EXPECT_EQ(opener.popped, QStringList{QStringLiteral("popTrend")});
+    EXPECT_EQ(opener.bar.Get("popTrend", "butTChangeSamePlot").enabled, std::optional<bool>(true));
+    EXPECT_EQ(opener.bar.Get("popTrend", "butTShowSpectru").enabled, std::optional<bool>(false));
+
+    // Grid toggled in the front window only, then the same plots at "Same machine", then at "All shown".
+    const bool grid = front->ShowGrid();
+    ASSERT_TRUE(RunCommand(QStringLiteral("ToggleTrendGrid")));
+    ASSERT_EQ(front->ShowGrid(), !grid);
+    ASSERT_EQ(same->ShowGrid(), grid);
+    struct
+    {
+        const char *level;
+        bool sameGrid, otherGrid;
+    } const steps[] = {{"SetTrendLinkPoint", grid, grid}, {"SetTrendLinkMachine", !grid, grid}, {"SetTrendLinkAll", !grid, !grid}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.level);
+        ASSERT_TRUE(RunCommand(QLatin1String(step.level)));
+        ASSERT_TRUE(RunCommand(QStringLiteral("ApplySameTrendPlots")));
+        EXPECT_EQ(front->ShowGrid(), !grid);
+        EXPECT_EQ(same->ShowGrid(), step.sameGrid);
+        EXPECT_EQ(other->ShowGrid(), step.otherGrid);
+    }
+    // The alarm limits follow too.
+    front->setShowAlarm(!front->ShowAlarm());
+    ASSERT_TRUE(RunCommand(QStringLiteral("ApplySameTrendPlots")));
+    EXPECT_EQ(same->ShowAlarm(), front->ShowAlarm());
+    EXPECT_EQ(other->ShowAlarm(), front->ShowAlarm());
+    ResetCommandRegistry();
+    WithdrawService<ManualEntryTrends>(trends);
+    if (ManualEntryPanes *panes = TheService<ManualEntryPanes>())
+        WithdrawService<ManualEntryPanes>(panes);
+    SetWindowOpener(nullptr);
+}
+
 
 // "Show trend" on a manual value of a day's list opens a new trend of the
 // point with its cursor on that day's value, not on the newest.
 TEST_F(ManualTrend, ShowTrendOnAListRowPutsTheCursorAtTheRowsDate)
 {
-    ListInFront opener;
+    WindowInFront opener;
     SetWindowOpener(&opener);
     RegisterManualEntryTrend();
     RegisterMeasurementListCommands();

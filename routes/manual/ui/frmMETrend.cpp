@@ -65,6 +65,7 @@ frmMETrend::frmMETrend(QWidget *parent, bool isQuickView) : QWidget(parent), m_i
     m_excelButton->setEnabled(false);
 
     picDraw = new TrendCursorPicture(this);
+    picDraw->setObjectName(QStringLiteral("picDraw"));
     picDraw->Mouse = [this](Qt::MouseButtons buttons, double x, double y, bool press, Qt::MouseButton button) {
         PictureMouse(buttons, x, y, press, button);
     };
@@ -427,10 +428,11 @@ void frmMETrend::ShowPopup()
         bar->SetVisible(band, QStringLiteral("butTAlarmLimits"), m_hasLevels);
         bar->SetEnabled(band, QStringLiteral("butTAlarmLimits"), true);
         bar->SetChecked(band, QStringLiteral("butTGrid"), m_showGrid);
-        for (const char *tool : {"butTGrid", "butTCopy", "butTShowNotepad", "butTShowPicture", "butTColor", "butTReport"})
+        for (const char *tool : {"butTGrid", "butTCopy", "butTShowNotepad", "butTShowPicture", "butTChangeSamePlot",
+                                 "butTColor", "butTReport"})
             bar->SetEnabled(band, QLatin1String(tool), true);
-        // No spectrum, appearance or same-plots command acts on this window.
-        for (const char *tool : {"butTShowSpectru", "butTAparence", "butTChangeSamePlot"})
+        // No spectrum or appearance command acts on this window.
+        for (const char *tool : {"butTShowSpectru", "butTAparence"})
             bar->SetEnabled(band, QLatin1String(tool), false);
     }
     opener->PopUpBand(QStringLiteral("popTrend"));
