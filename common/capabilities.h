@@ -288,6 +288,17 @@ public:
     virtual void setShowAlarm(bool on) = 0;
 };
 
+// The machine and point of a trend-like window, by which the trend commands'
+// link level (all windows, same machine, same point) chooses the windows a
+// command reaches.
+class TrendLinkKeys
+{
+public:
+    virtual ~TrendLinkKeys() = default;
+    virtual qint32 MachineID() const = 0;
+    virtual qint32 PointID() const = 0;
+};
+
 // What the machine tool windows (the defect-frequency toolbox, the frequency
 // list) ask of the spectrum window they serve.
 class ToolWindowSource
@@ -599,9 +610,10 @@ class ManualEntryTrends
 {
 public:
     virtual ~ManualEntryTrends() = default;
-    // Opens the trend of manual-entry point `pointId`; the window (a
-    // MachinePlotMember), or null when none opened.
-    virtual QObject *ShowManualEntryTrend(qint32 pointId) = 0;
+    // Opens the trend of manual-entry point `pointId`, its cursor on the value
+    // of `cursorDate` or the one nearest to it (0: on the newest value); the
+    // window (a MachinePlotMember), or null when none opened.
+    virtual QObject *ShowManualEntryTrend(qint32 pointId, double cursorDate = 0) = 0;
 };
 
 // The description editor (reports/ provides it): the one text editor, opened

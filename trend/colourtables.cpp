@@ -67,7 +67,8 @@ const ColourDialogTable &ColourTable(ColourDialogKind kind)
          {433, "Phase background", "ColorFazaBack", 0xFFFFFF, &RunOutColorFazaBack},
          {434, "Phase line", "ColorFazaFore", 0, &RunOutColorFazaFore}},
         {"ColorCursor", "ColorAxisBack", "ColorAxisFore", "ColorGrid", "ColorAmplBack", "ColorAmplFore",
-         "ColorFazaBack", "ColorFazaFore"}};
+         "ColorFazaBack", "ColorFazaFore"},
+        true};
     switch (kind) {
     case ColourDialogKind::RunOut: return runOut;
     case ColourDialogKind::Spectrum: return spectrum;

@@ -27,6 +27,11 @@ struct ColourDialogTable
     ChildWindowKind Windows; // the kind of the windows whose colours the dialog sets
     std::vector<ColourEntry> Entries;
     std::vector<const char *> SaveOrder;
+    // The frame marks the colour applied last (the frequency-response dialog):
+    // a click on the framed cell applies nothing, and Set default leaves the
+    // frame where it is. Otherwise every click applies its colour and Set
+    // default frames the selected entry's new colour.
+    bool FrameMarksApplied = false;
 };
 
 const ColourDialogTable &ColourTable(ColourDialogKind kind);

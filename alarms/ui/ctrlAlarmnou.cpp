@@ -390,14 +390,14 @@ void ctrlAlarmnou::Deseneaza()
     m_layingOut = false;
 }
 
-void ctrlAlarmnou::paintLamp(QPainter &p, bool withBackground) const
+void ctrlAlarmnou::paintLamp(QPainter &p, bool withBackground, bool circle) const
 {
     if (withBackground)
         p.fillRect(rect(), m_backStyle != 0 ? m_backColorImage : MaskColour());
     p.setRenderHint(QPainter::Antialiasing, false);
     if (QSvgRenderer *icon = IconRenderer(m_hierarchy))
         icon->render(&p, m_icon);
-    if (m_lampShown) {
+    if (circle) {
         p.setPen(QPen(Qt::black, 1));
         p.setBrush(m_fill.isValid() ? QBrush(m_fill) : QBrush(Qt::NoBrush));
         p.drawEllipse(m_circle);
@@ -407,7 +407,10 @@ void ctrlAlarmnou::paintLamp(QPainter &p, bool withBackground) const
 void ctrlAlarmnou::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    paintLamp(p, true);
+    // A transparent lamp paints only what its mask holds; the circle of a
+    // blinking lamp in its dark phase stays in the mask, unpainted, so the
+    // picture behind shows there while the lamp still takes the clicks.
+    paintLamp(p, m_backStyle != 0, m_lampShown);
 }
 
 QImage ctrlAlarmnou::Picture() const
@@ -415,7 +418,7 @@ QImage ctrlAlarmnou::Picture() const
     QImage image(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     {
         QPainter p(&image);
-        paintLamp(p, true);
+        paintLamp(p, true, m_lampShown);
     }
     // The caption on top, where it lies.
     QPainter p(&image);
@@ -429,12 +432,14 @@ void ctrlAlarmnou::updateMask()
         clearMask();
         return;
     }
-    // Every pixel still in the mask colour lets the picture behind show.
+    // Every pixel still in the mask colour lets the picture behind show. The
+    // circle of a blinking lamp counts in both phases, so a click or a
+    // double-click on it is the lamp's whatever the phase.
     QImage image(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     image.fill(MaskColour());
     {
         QPainter p(&image);
-        paintLamp(p, false);
+        paintLamp(p, false, m_lampShown || Blinking());
         p.fillRect(lblCaption->geometry(), Qt::black);
     }
     setMask(QRegion(QBitmap::fromImage(image.createMaskFromColor(MaskColour().rgb(), Qt::MaskInColor))));

@@ -127,7 +127,8 @@ private:
     void blinkTick();
     void startBlinking(bool on);
     void setLampShown(bool shown);
-    void paintLamp(QPainter &painter, bool withBackground) const;
+    // `circle`: the lamp circle is drawn.
+    void paintLamp(QPainter &painter, bool withBackground, bool circle) const;
     void updateMask();
     // A mouse event of the lamp or of its caption (shifted by `offset`, pixels).
     bool forwardMouse(QMouseEvent *event, QPoint offset);

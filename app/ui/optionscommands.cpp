@@ -10,6 +10,7 @@
 #include "common/capabilities.h"
 #include "common/programsettings.h"
 #include "common/windowopener.h"
+#include "routes/ui/routewindows.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -55,6 +56,8 @@ void ShowOptions()
 
 void ShowDefaultInstrument()
 {
+    // The shown collection settings windows belong to the instrument chosen before.
+    HideCollectionSettingsDialogs();
     frmShowInstrument dialog(Owner());
     dialog.exec();
 }

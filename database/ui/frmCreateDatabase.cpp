@@ -1,9 +1,9 @@
 #include "database/ui/frmCreateDatabase.h"
 
-#include "common/desktopopener.h"
 #include "common/messages.h"
 #include "common/programfolder.h"
 #include "common/ui/GCommonDialog.h"
+#include "common/ui/helppage.h"
 #include "common/usersettings.h"
 #include "database/registrations.h"
 #include "database/servercreation.h"
@@ -194,7 +194,7 @@ frmCreateDatabase::frmCreateDatabase(QWidget *parent) : QDialog(parent)
         return file;
     };
     ShowWarning = [this](const QString &text) { QMessageBox::warning(this, ProgramTitle(), text); };
-    OpenHelp = [] { OpenWithDesktop(ProgramFile(QStringLiteral("Help/CreateDatabase.html"))); };
+    OpenHelp = [] { OpenHelpPage(QStringLiteral("CreateDatabase.html")); };
 
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
     connect(cmdNext, &QPushButton::clicked, this, [this] { cmdNext_Click(); });

@@ -56,6 +56,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -464,6 +465,7 @@ void frmNotePad::BuildControls()
     // The status panels, in order; a click reports the index.
     QStatusBar *bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->installEventFilter(this);
     const auto button = [this, bar](int index, const char *key, const char *icon, QStyle::StandardPixmap fallback) {
         auto *b = new QToolButton(bar);
         b->setObjectName(QString::fromLatin1(key));
@@ -471,7 +473,14 @@ void frmNotePad::BuildControls()
         b->setIcon(QIcon::fromTheme(QString::fromLatin1(icon), style()->standardIcon(fallback)));
         b->setAutoRaise(false);
         b->setFixedWidth(qRound(529 / kTwips));
-        connect(b, &QToolButton::clicked, this, [this, index] { PanelClick(index); });
+        // Checked is the panel's inset look: the clicked panel keeps it until
+        // the next press on the status bar.
+        b->setCheckable(true);
+        b->installEventFilter(this);
+        connect(b, &QToolButton::clicked, this, [this, b, index] {
+            b->setChecked(true);
+            PanelClick(index);
+        });
         bar->addWidget(b);
         m_panelButtons.insert(index, b);
     };
@@ -935,6 +944,12 @@ void frmNotePad::UpdateKeyPanels()
 
 bool frmNotePad::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonPress
+        && (watched == statusBar() || std::find(m_panelButtons.cbegin(), m_panelButtons.cend(), watched)
+                                          != m_panelButtons.cend())) {
+        for (QToolButton *b : std::as_const(m_panelButtons))
+            b->setChecked(false); // every button panel raised again
+    }
     if (event->type() == QEvent::KeyRelease || event->type() == QEvent::WindowActivate)
         UpdateKeyPanels();
     if (watched == m_notes && event->type() == QEvent::KeyPress) {
@@ -1058,11 +1073,15 @@ void ToggleNotepad()
     frmNotePad &w = frmNotePad::Instance();
     w.setTypeContents(0);
     w.Load();
-    // The window takes the machine and day the other windows last pointed at.
+    // The window takes the machine and day the other windows last pointed at,
+    // then those of the window in front, which points it at its own.
     if (SyncedNoteDate() != NoDateSerial)
         w.setNoteDate(SyncedNoteDate());
     w.setNrMach(SyncedMachineId());
     w.RefaceNotepad();
+    if (WindowOpener *opener = TheWindowOpener())
+        if (PlotMachineSource *front = As<PlotMachineSource>(opener->ActiveChildWindow()))
+            front->Refresh_Notepad();
 }
 
 void ShowPrinterSetup()

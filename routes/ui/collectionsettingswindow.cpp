@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -80,6 +81,14 @@ void CollectionSettingsWindow::FinishLayout(QWidget *content)
     outer->addLayout(buttons);
     outer->addWidget(StatusBar1);
     RefreshSaveButton();
+}
+
+bool CollectionSettingsWindow::MovesOverBackground(QObject *watched, QEvent *event, const QWidget *area)
+{
+    if (watched != area || event->type() != QEvent::MouseMove)
+        return false;
+    // A move over a child that passes it on reaches the area too.
+    return area->childAt(static_cast<QMouseEvent *>(event)->position().toPoint()) == nullptr;
 }
 
 DbConnection &CollectionSettingsWindow::Connection() const

@@ -102,6 +102,11 @@ protected:
     // The three maximum-frequency buttons "optFMax", each with its "index".
     void MakeFMaxButtons(std::array<QRadioButton *, 3> &buttons, const std::array<const char *, 3> &labels);
 
+    // True when `event`, seen by an event filter on `watched`, is a move of
+    // the pointer over `area`'s own background, not over one of its
+    // children. The area needs mouse tracking for moves without a button.
+    static bool MovesOverBackground(QObject *watched, QEvent *event, const QWidget *area);
+
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -53,6 +54,7 @@ frmRouteSettingBRISEL::frmRouteSettingBRISEL(DbConnection *connection, QWidget *
     if (imgTotalLPF->pixmap().isNull())
         imgTotalLPF->setText(QStringLiteral("!"));
     imgTotalLPF->installEventFilter(this);
+    imgTotalLPF->setMouseTracking(true);
     imgTotalLPF->hide();
     txtTextWarning = new QPlainTextEdit(
         QStringLiteral("Incorrect LPF value.\nMaximum value selected \nmust be Max.Spec.Range"), this);
@@ -62,7 +64,9 @@ frmRouteSettingBRISEL::frmRouteSettingBRISEL(DbConnection *connection, QWidget *
     txtTextWarning->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 192);"));
     txtTextWarning->hide();
 
+    setMouseTracking(true);
     m_content = new QWidget(this);
+    m_content->setMouseTracking(true);
     m_content->installEventFilter(this);
     auto *grid = new QGridLayout(m_content);
     auto *fmax = new QGroupBox(RouteText("Max. spectrum freq.", 188), m_content);
@@ -159,13 +163,21 @@ void frmRouteSettingBRISEL::ActivateSign()
 
 bool frmRouteSettingBRISEL::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
-        if (watched == imgTotalLPF)
-            txtTextWarning->show();
-        else if (watched == m_content)
-            txtTextWarning->hide();
+    if (watched == imgTotalLPF && (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove)) {
+        txtTextWarning->show();
+        return event->type() == QEvent::MouseMove; // not passed on to the background under the sign
     }
+    if (MovesOverBackground(watched, event, m_content))
+        txtTextWarning->hide();
     return CollectionSettingsWindow::eventFilter(watched, event);
+}
+
+void frmRouteSettingBRISEL::mouseMoveEvent(QMouseEvent *event)
+{
+    // The margins around the controls are the window's background too.
+    if (childAt(event->position().toPoint()) == nullptr)
+        txtTextWarning->hide();
+    CollectionSettingsWindow::mouseMoveEvent(event);
 }
 
 void frmRouteSettingBRISEL::ShowDirectionSettings(DirectionSettingsRecord &record)

@@ -46,6 +46,7 @@ protected:
     void CopyControls(DirectionSettingsRecord &copy) override;
     void ApplyToOther(DirectionSettingsRecord &other, const DirectionSettingsRecord &edited) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     QWidget *m_content = nullptr;

@@ -212,6 +212,7 @@ TremoRouteSettingWindow::TremoRouteSettingWindow(TremoFamily family, DbConnectio
     Frame2 = frame("Frame2", QStringLiteral("Envelope and Bearing Condition"));
     FrameEnvelope = frame("FrameEnvelope", QStringLiteral("Envelope and Bearing Condition"));
     FrameEnvelope->installEventFilter(this);
+    FrameEnvelope->setMouseTracking(true);
     auto *envelope = new QGridLayout(FrameEnvelope);
     auto *envChecks = new QHBoxLayout;
     envChecks->addWidget(CheckEnv);
@@ -238,6 +239,7 @@ TremoRouteSettingWindow::TremoRouteSettingWindow(TremoFamily family, DbConnectio
 
     Frame1 = frame("Frame1", QStringLiteral("Vibration Transducer selection"));
     Frame1->installEventFilter(this);
+    Frame1->setMouseTracking(true);
     auto *transducer = new QGridLayout(Frame1);
     transducer->addWidget(label(RouteText("Transducer", 496), "Label8"), 0, 0);
     auto *trans = new QHBoxLayout;
@@ -342,15 +344,21 @@ TremoRouteSettingWindow::TremoRouteSettingWindow(TremoFamily family, DbConnectio
 bool TremoRouteSettingWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
-        if (watched == Image1)
+        // A sign shows its box; its moves are not passed on to the frame under it.
+        if (watched == Image1) {
             Text1->show();
-        else if (watched == FrameEnvelope)
-            Text1->hide();
-        else if (watched == imgTotalLPF && m_family == TremoFamily::K8)
+            return event->type() == QEvent::MouseMove;
+        }
+        if (watched == imgTotalLPF && m_family == TremoFamily::K8) {
             txtTextWarning->show();
-        else if (watched == Frame1)
-            txtTextWarning->hide();
-    } else if (event->type() == QEvent::MouseButtonRelease && watched == Label11) {
+            return event->type() == QEvent::MouseMove;
+        }
+    }
+    if (MovesOverBackground(watched, event, FrameEnvelope))
+        Text1->hide();
+    else if (MovesOverBackground(watched, event, Frame1))
+        txtTextWarning->hide();
+    else if (event->type() == QEvent::MouseButtonRelease && watched == Label11) {
         Label11_Click();
     }
     return CollectionSettingsWindow::eventFilter(watched, event);

@@ -154,10 +154,30 @@ TEST(AlarmLamp, TransparentLampsLetClicksThroughOutsideIconLampAndCaption)
     EXPECT_TRUE(lamp.mask().contains(centre));
     EXPECT_TRUE(lamp.mask().contains(lamp.Caption()->geometry().center()));
     EXPECT_FALSE(lamp.mask().contains(QPoint(lamp.width() - 1, 0))); // the top right corner
-    // A hidden lamp lets the picture show where the circle was.
-    lamp.setAlarmCode(3);
-    ASSERT_TRUE(QTest::qWaitFor([&lamp] { return !lamp.LampVisible(); }, 3000));
-    EXPECT_FALSE(lamp.mask().contains(centre));
+    // A hidden lamp lets the picture show where the circle was, and the circle
+    // still takes the clicks: a double-click in the dark phase is the lamp's.
+    {
+        QWidget back;
+        back.setAutoFillBackground(true);
+        QPalette palette = back.palette();
+        palette.setColor(QPalette::Window, QColor(0, 0, 200));
+        back.setPalette(palette);
+        auto *onBack = new ctrlAlarmnou(&back);
+        onBack->setHierarchy(2);
+        onBack->setAlarmCaption(QStringLiteral("Motor"));
+        onBack->setSizeType(2);
+        onBack->Deseneaza();
+        onBack->move(10, 10);
+        back.resize(onBack->width() + 20, onBack->height() + 20);
+        onBack->setAlarmCode(3);
+        const QPoint at = onBack->LampCircle().center().toPoint();
+        ASSERT_TRUE(QTest::qWaitFor([onBack] { return !onBack->LampVisible(); }, 3000));
+        EXPECT_EQ(back.grab().toImage().pixelColor(onBack->pos() + at), QColor(0, 0, 200));
+        EXPECT_TRUE(onBack->mask().contains(at));
+        ASSERT_TRUE(QTest::qWaitFor([onBack] { return onBack->LampVisible(); }, 3000));
+        EXPECT_EQ(back.grab().toImage().pixelColor(onBack->pos() + at), QColor(255, 0, 0));
+        EXPECT_TRUE(onBack->mask().contains(at));
+    }
     // An opaque lamp covers its rectangle.
     lamp.setBackStyle(1);
     lamp.setBackColorImage(QColor(10, 20, 30));

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -96,6 +97,56 @@ TEST_F(DiagWindow, TreeClicksChooseTheMachine)
     EXPECT_FALSE(window->cmdPrint()->isEnabled());
     EXPECT_FALSE(window->cmdInfo()->isEnabled());
     EXPECT_EQ(window->txtMessage()->toPlainText(), QStringLiteral("No machine selected"));
+}
+
+// Expanding or collapsing any node acts on the selected node and leaves the
+// selection where it is.
+TEST_F(DiagWindow, ExpandingOrCollapsingANodeKeepsTheSelectedMachine)
+{
+    const qint32 mill = AddPlant(QStringLiteral("Mill"));
+    AddDiagMachine(mill, QStringLiteral("Crusher"));
+    delete window.data();
+    window = new frmDiag;
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QTreeWidget *tree = window->tvTreeView();
+    auto click = [tree](const QString &key, bool onArrow) {
+        QTreeWidgetItem *node = FindTreeNode(tree, key);
+        ASSERT_NE(node, nullptr) << key.toStdString();
+        tree->scrollToItem(node);
+        const QRect r = tree->visualItemRect(node);
+        const QPoint at = onArrow ? QPoint(r.left() - tree->indentation() / 2, r.center().y()) : r.center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    };
+    click(QStringLiteral("I%1").arg(mill), false); // fills and selects the other plant
+    click(QStringLiteral("I%1").arg(plant), false);
+    click(QStringLiteral("M%1").arg(machine), false);
+    ASSERT_TRUE(window->cmdPrint()->isEnabled());
+    const QString machineText = window->txtMessage()->toPlainText();
+    ASSERT_EQ(machineText, QStringLiteral("Machine:Fan"));
+    QTreeWidgetItem *other = FindTreeNode(tree, QStringLiteral("I%1").arg(mill));
+    QTreeWidgetItem *own = FindTreeNode(tree, QStringLiteral("I%1").arg(plant));
+    ASSERT_TRUE(other && own && other->childCount() > 0);
+    const struct
+    {
+        QTreeWidgetItem *node;
+        QString key;
+        bool expandedAfter;
+    } steps[] = {
+        {other, QStringLiteral("I%1").arg(mill), !other->isExpanded()},
+        {other, QStringLiteral("I%1").arg(mill), other->isExpanded()},
+        {own, QStringLiteral("I%1").arg(plant), false}, // the selected machine's own plant
+        {own, QStringLiteral("I%1").arg(plant), true},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.key.toStdString() + (step.expandedAfter ? " expanded" : " collapsed"));
+        click(step.key, true);
+        EXPECT_EQ(step.node->isExpanded(), step.expandedAfter);
+        EXPECT_EQ(TreeNodeKeyOf(tree->currentItem()), QStringLiteral("M%1").arg(machine));
+        EXPECT_TRUE(window->cmdPrint()->isEnabled());
+        EXPECT_TRUE(window->cmdInfo()->isEnabled());
+        EXPECT_EQ(window->txtMessage()->toPlainText(), machineText);
+    }
 }
 
 TEST_F(DiagWindow, AMissingBaselineLeadsToThePreviousMeasurements)

@@ -5,6 +5,7 @@
 
 #include "tests/views/overview_fixture.h"
 
+#include "common/machinewindowsync.h"
 #include "common/ui/windowregistry.h"
 #include "reports/ui/frmnotepad.h"
 #include "spectrum/spectrumstate.h"
@@ -14,6 +15,7 @@
 #include "trend/ui/frmselcolor.h"
 #include "trend/ui/frmtrend.h"
 
+#include <QMdiSubWindow>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -116,6 +118,28 @@ TEST_F(ServingWindows, ClosingTheSpectrumClosesItsNotepadAndItsColourDialog)
     EXPECT_TRUE(notepad.isNull());
     EXPECT_TRUE(colours.isNull());
     EXPECT_FALSE(NotepadShown);
+}
+
+// The notepad opens on the machine of the window in front, even when another
+// window pointed the machine windows elsewhere since that one came to the front.
+TEST_F(ServingWindows, TheNotepadOpensOnTheMachineOfTheWindowInFront)
+{
+    frmTrend *trend = OpenTrend(); // "Fan"
+    frmSpectru *spectrum = OpenSpectrumWindow(SpectrumPlotKind::Spectrum, F.axialIds.back()); // "Pump"
+    ASSERT_NE(spectrum, nullptr);
+    ASSERT_EQ(host.ActiveChildWindow(), spectrum);
+    SyncMachineWindows(F.machine.toInt()); // e.g. a list or tree elsewhere
+    QPointer<frmNotePad> notepad = ShowNotepad();
+    EXPECT_EQ(notepad->NrMach(), F.pump.toInt());
+    ASSERT_TRUE(RunCommand(QStringLiteral("ToggleNotepad")));
+    EXPECT_FALSE(NotepadShown);
+    Settle();
+
+    host.area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(trend->parentWidget()));
+    ASSERT_EQ(host.ActiveChildWindow(), trend);
+    SyncMachineWindows(F.pump.toInt());
+    notepad = ShowNotepad();
+    EXPECT_EQ(notepad->NrMach(), F.machine.toInt());
 }
 
 TEST_F(ServingWindows, ClosingTheBandTrendClosesItsColourDialog)

@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -538,6 +539,45 @@ TEST_F(NotesWindow, NavigationMovesThroughTheNoteDays)
     SyncMachineWindows(b);
     EXPECT_EQ(Stored(a, std::floor(DateTimeToSerial(QDateTime::currentDateTime()))), QStringLiteral("typed today"));
     EXPECT_EQ(Shown(), QStringLiteral("B note"));
+}
+
+// The button panel clicked last keeps its inset look until the next press of
+// the mouse anywhere on the status bar.
+TEST_F(NotesWindow, TheLastClickedPanelStaysInsetUntilTheNextPressOnTheStatusBar)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    SyncMachineWindows(a, may5);
+    auto inset = [this] {
+        QList<int> down;
+        for (int index : {1, 2, 4, 5, 7})
+            if (window->PanelButton(index)->isChecked())
+                down << index;
+        return down;
+    };
+    ASSERT_TRUE(window->PanelButton(2)->isVisible());
+    EXPECT_EQ(inset(), QList<int>{});
+    const struct
+    {
+        QWidget *target;
+        QList<int> inset;
+        const char *shown;
+    } clicks[] = {
+        {window->PanelButton(2), {2}, "first of May"},
+        {window->Panel(3), {}, "first of May"}, // the date panel raises them and does nothing
+        {window->PanelButton(4), {4}, "fifth of May"},
+        {window->PanelButton(1), {1}, "first of May"},
+        {window->PanelButton(1), {1}, "first of May"}, // a second click keeps it inset
+        {window->statusBar(), {}, "first of May"},
+    };
+    for (const auto &c : clicks) {
+        SCOPED_TRACE(c.target->objectName().toStdString());
+        const QPoint at = c.target == window->statusBar() ? QPoint(window->statusBar()->width() - 3, 3)
+                                                          : c.target->rect().center();
+        QTest::mouseClick(c.target, Qt::LeftButton, {}, at);
+        EXPECT_EQ(inset(), c.inset);
+        EXPECT_EQ(Shown(), QString::fromLatin1(c.shown));
+    }
 }
 
 TEST_F(NotesWindow, ADayWithTheSameStoredNoteShowsTheStoredNoteNotAnEdit)

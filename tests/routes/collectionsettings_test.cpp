@@ -12,6 +12,9 @@
 #include "routes/ui/routewindows.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -36,6 +39,27 @@ public:
     void RefreshAlarmStatusBand() override {}
     int marked = 0;
 };
+
+// Moves the pointer to `at` of `target` through the window system, as the
+// pointer moves over a shown window.
+void HoverAt(QWidget *target, QPoint at)
+{
+    QWindow *window = target->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    QTest::mouseMove(window, window->mapFromGlobal(target->mapToGlobal(at)));
+    QApplication::processEvents();
+}
+
+// A point of `area`'s own background: no child of it lies there.
+QPoint BackgroundPointOf(const QWidget *area)
+{
+    for (int y = 2; y < area->height(); y += 3)
+        for (int x = 2; x < area->width(); x += 3)
+            if (area->childAt(x, y) == nullptr && area->window()->childAt(area->mapTo(area->window(), QPoint(x, y))) == area)
+                return {x, y};
+    ADD_FAILURE() << "no background in " << area->objectName().toStdString();
+    return {};
+}
 
 } // namespace
 
@@ -247,6 +271,59 @@ TEST_F(CollectionSettings, BriselShowsOptionsAndCoversTriaxialDirections)
     EXPECT_FALSE(brisel.Frame1->isHidden());
     brisel.ShowSettingsOf(dirH);
     EXPECT_TRUE(brisel.Frame1->isHidden());
+}
+
+// The warning boxes show while the pointer is on their signs and hide once
+// it moves over the background around them; over another control they stay.
+TEST_F(CollectionSettings, WarningBoxesFollowThePointerOverSignsAndBackground)
+{
+    {
+        frmRouteSettingBRISEL brisel(&db);
+        brisel.ShowSettingsOf(dirH);
+        brisel.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&brisel));
+        brisel.optFMax[0]->setChecked(true);
+        brisel.cmbTotalLPF->setCurrentIndex(3);
+        ASSERT_TRUE(brisel.imgTotalLPF->isVisible());
+        QWidget *background = brisel.cmbTotalLPF->parentWidget()->parentWidget(); // the controls' panel
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            HoverAt(brisel.imgTotalLPF, brisel.imgTotalLPF->rect().center());
+            EXPECT_TRUE(brisel.txtTextWarning->isVisible());
+            HoverAt(brisel.imgTotalLPF, brisel.imgTotalLPF->rect().topLeft());
+            EXPECT_TRUE(brisel.txtTextWarning->isVisible());
+            HoverAt(brisel.cmbSpectraHPF, brisel.cmbSpectraHPF->rect().center());
+            EXPECT_TRUE(brisel.txtTextWarning->isVisible());
+            if (round == 0)
+                HoverAt(background, BackgroundPointOf(background));
+            else
+                HoverAt(&brisel, QPoint(2, 2)); // the window's margin
+            EXPECT_FALSE(brisel.txtTextWarning->isVisible());
+        }
+    }
+    {
+        Set(dirH, QStringLiteral("NarrowAL6 = 0"));
+        frmVADIZO8RouteSetting k8(&db);
+        k8.ShowSettingsOf(dirH);
+        k8.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&k8));
+        ASSERT_TRUE(k8.Image1->isVisible());
+        HoverAt(k8.Image1, k8.Image1->rect().center());
+        EXPECT_TRUE(k8.Text1->isVisible());
+        HoverAt(k8.Combo1, k8.Combo1->rect().center());
+        EXPECT_TRUE(k8.Text1->isVisible());
+        HoverAt(k8.FrameEnvelope, BackgroundPointOf(k8.FrameEnvelope));
+        EXPECT_FALSE(k8.Text1->isVisible());
+
+        k8.ShowSettingsOf(triaxial);
+        ASSERT_TRUE(k8.imgTotalLPF->isVisible());
+        HoverAt(k8.imgTotalLPF, k8.imgTotalLPF->rect().center());
+        EXPECT_TRUE(k8.txtTextWarning->isVisible());
+        HoverAt(k8.FrameEnvelope, BackgroundPointOf(k8.FrameEnvelope));
+        EXPECT_TRUE(k8.txtTextWarning->isVisible()); // another frame's background
+        HoverAt(k8.Frame1, BackgroundPointOf(k8.Frame1));
+        EXPECT_FALSE(k8.txtTextWarning->isVisible());
+    }
 }
 
 TEST_F(CollectionSettings, TheRouteEditorOpensAndFollowsTheDefaultInstrumentsWindow)

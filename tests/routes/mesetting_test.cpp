@@ -1,8 +1,11 @@
 #include "routefixture.h"
 
 #include "common/capabilities.h"
+#include "common/desktopopener.h"
 #include "common/mainwindowstate.h"
+#include "common/programfolder.h"
 #include "common/programsettings.h"
+#include "common/ui/helppage.h"
 #include "common/ui/warning.h"
 #include "common/ui/windowregistry.h"
 #include "database/currentdatabase.h"
@@ -18,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -392,6 +396,51 @@ TEST_F(ManualSettingsHosts, TheHierarchyEditorOpensItAndItFollowsTheTree)
     QPointer<frmMESetting> open(dialog);
     editor.close();
     EXPECT_TRUE(open.isNull() || IsUnloaded(open));
+}
+
+// A click on the information picture or on the emissivity warning of a
+// temperature point opens the help page on the point settings; a click that
+// is released off them opens nothing.
+TEST_F(ManualSettingsHosts, TheEmissivityPictureAndWarningOpenTheHelpPage)
+{
+    class Browser : public DesktopOpener
+    {
+    public:
+        bool OpenFile(const QString &path) override
+        {
+            opened << path;
+            return true;
+        }
+        QStringList opened;
+    } browser;
+    ASSERT_TRUE(SeedProgramFolder());
+    ProvideService<DesktopOpener>(&browser);
+    frmDatabaseEdit editor(&db);
+    editor.AskYesNo = [](const QString &, const QString &, frmDatabaseEdit::QuestionIcon, bool) { return true; };
+    editor.show();
+    ASSERT_TRUE(editor.SelectNode(QStringLiteral("I%1").arg(plantA)));
+    ASSERT_TRUE(editor.SelectNode(QStringLiteral("M%1").arg(m1)));
+    ASSERT_TRUE(editor.SelectNode(QStringLiteral("T%1").arg(pointT)));
+    editor.cmdSpeedAlarm_Click();
+    frmMESetting *dialog = Shared();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    ASSERT_TRUE(dialog->Image1->isVisible());
+    ASSERT_TRUE(dialog->lbl_Emys_Info->isVisible());
+    const QString page = HelpPageFile(QStringLiteral("ManualEntry.html"));
+    ASSERT_TRUE(QFileInfo::exists(page));
+
+    QTest::mouseClick(dialog->Image1, Qt::LeftButton, {}, dialog->Image1->rect().center());
+    EXPECT_EQ(browser.opened, QStringList{page});
+    QTest::mouseClick(dialog->lbl_Emys_Info, Qt::LeftButton, {}, dialog->lbl_Emys_Info->rect().center());
+    EXPECT_EQ(browser.opened, (QStringList{page, page}));
+    // Pressed on the warning, released beside it.
+    QTest::mousePress(dialog->lbl_Emys_Info, Qt::LeftButton, {}, dialog->lbl_Emys_Info->rect().center());
+    QTest::mouseRelease(dialog->lbl_Emys_Info, Qt::LeftButton, {},
+                        QPoint(dialog->lbl_Emys_Info->width() + 5, dialog->lbl_Emys_Info->height() / 2));
+    EXPECT_EQ(browser.opened.size(), 2);
+    EXPECT_TRUE(warnings.isEmpty());
+    WithdrawService<DesktopOpener>(&browser);
 }
 
 TEST_F(ManualSettingsHosts, ADoubleClickInTheRouteEditorOpensIt)

@@ -2,6 +2,7 @@
 // the trend report with its exports.
 
 #include "common/capabilities.h"
+#include "common/mainwindowstate.h"
 #include "common/plotcanvas.h"
 #include "common/ui/windowregistry.h"
 #include "database/currentdatabase.h"
@@ -12,7 +13,12 @@
 #include "routes/manual/manualtrendreport.h"
 #include "routes/manual/ui/frmMETransfer.h"
 #include "routes/manual/ui/frmMETrend.h"
+#include "common/windowopener.h"
+#include "trend/ui/frmtrendlist.h"
+#include "trend/ui/measurementlistwindows.h"
 #include "database/ui/hierarchytreewidget.h"
+#include "tests/spectrum/recordingbar.h"
+#include "trend/ui/trendwindows.h"
 
 #include <QApplication>
 #include <QFile>
@@ -21,6 +27,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTextDocument>
 
 namespace {
@@ -202,6 +209,134 @@ TEST_F(ManualTrend, TheServicesOpenTheWindowAndThePane)
     pane->setIsQuickView(false);
     WithdrawService<ManualEntryTrends>(trends);
     WithdrawService<ManualEntryPanes>(panes);
+}
+
+// The main window as a child window in front sees it (the list of "Show
+// trend", the trend of the pop-up): the window in front, the new windows
+// shown, its command bar and the bands popped up.
+class WindowInFront : public WindowOpener
+{
+public:
+    QObject *active = nullptr;
+    QObject *ActiveChildWindow() const override { return active; }
+    void ShowAsChildWindow(QObject *window) override
+    {
+        if (auto *w = qobject_cast<QWidget *>(window))
+            w->show();
+    }
+    void RefreshAllForms() override {}
+    void CloseAllWindows() override {}
+    void UpdateCommandBarState() override {}
+    QObject *OwnerWindow() const override { return nullptr; }
+    CommandBarControl *CommandTools() override { return &bar; }
+    void PopUpBand(const QString &band) override { popped << band; }
+    spectrumtest::RecordingBar bar;
+    QStringList popped;
+};
+
+// "Same plots" of the pop-up is offered, and gives the manual-entry trend
+// windows the link level reaches the grid and alarm-limit display of the
+// window in front.
+TEST_F(ManualTrend, SamePlotsGivesTheLinkedWindowsTheDisplayOfTheOneInFront)
+{
+    const qint32 otherMachine = Point(m2, QStringLiteral("Q"), 1);
+    WindowInFront opener;
+    SetWindowOpener(&opener);
+    RegisterManualEntryTrend();
+    RegisterTrendCommands();
+    ManualEntryTrends *trends = TheService<ManualEntryTrends>();
+    ASSERT_NE(trends, nullptr);
+    std::unique_ptr<QObject> a(trends->ShowManualEntryTrend(pointP));
+    std::unique_ptr<QObject> b(trends->ShowManualEntryTrend(pointT));
+    std::unique_ptr<QObject> c(trends->ShowManualEntryTrend(otherMachine));
+    auto *front = qobject_cast<frmMETrend *>(a.get());
+    auto *same = qobject_cast<frmMETrend *>(b.get());
+    auto *other = qobject_cast<frmMETrend *>(c.get());
+    ASSERT_TRUE(front && same && other);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(front));
+    opener.active = front;
+
+    // The right button on the plot pops up the trend menu with the tool enabled.
+    auto *plot = front->findChild<QWidget *>(QStringLiteral("picDraw"));
+    ASSERT_NE(plot, nullptr);
+    ASSERT_TRUE(plot->isVisible());
+    QTest::mouseClick(plot, Qt::RightButton, {}, plot->rect().center());
+    EXPECT_EQ(opener.popped, QStringList{QStringLiteral("popTrend")});
+    EXPECT_EQ(opener.bar.Get("popTrend", "butTChangeSamePlot").enabled, std::optional<bool>(true));
+    EXPECT_EQ(opener.bar.Get("popTrend", "butTShowSpectru").enabled, std::optional<bool>(false));
+
+    // Grid toggled in the front window only, then the same plots at "Same machine", then at "All shown".
+    const bool grid = front->ShowGrid();
+    ASSERT_TRUE(RunCommand(QStringLiteral("ToggleTrendGrid")));
+    ASSERT_EQ(front->ShowGrid(), !grid);
+    ASSERT_EQ(same->ShowGrid(), grid);
+    struct
+    {
+        const char *level;
+        bool sameGrid, otherGrid;
+    } const steps[] = {{"SetTrendLinkPoint", grid, grid}, {"SetTrendLinkMachine", !grid, grid}, {"SetTrendLinkAll", !grid, !grid}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.level);
+        ASSERT_TRUE(RunCommand(QLatin1String(step.level)));
+        ASSERT_TRUE(RunCommand(QStringLiteral("ApplySameTrendPlots")));
+        EXPECT_EQ(front->ShowGrid(), !grid);
+        EXPECT_EQ(same->ShowGrid(), step.sameGrid);
+        EXPECT_EQ(other->ShowGrid(), step.otherGrid);
+    }
+    // The alarm limits follow too.
+    front->setShowAlarm(!front->ShowAlarm());
+    ASSERT_TRUE(RunCommand(QStringLiteral("ApplySameTrendPlots")));
+    EXPECT_EQ(same->ShowAlarm(), front->ShowAlarm());
+    EXPECT_EQ(other->ShowAlarm(), front->ShowAlarm());
+    ResetCommandRegistry();
+    WithdrawService<ManualEntryTrends>(trends);
+    if (ManualEntryPanes *panes = TheService<ManualEntryPanes>())
+        WithdrawService<ManualEntryPanes>(panes);
+    SetWindowOpener(nullptr);
+}
+
+
+// "Show trend" on a manual value of a day's list opens a new trend of the
+// point with its cursor on that day's value, not on the newest.
+TEST_F(ManualTrend, ShowTrendOnAListRowPutsTheCursorAtTheRowsDate)
+{
+    WindowInFront opener;
+    SetWindowOpener(&opener);
+    RegisterManualEntryTrend();
+    RegisterMeasurementListCommands();
+    auto *list = new frmTrendList;
+    list->setMachineID(m1);
+    list->RefreshLISTByDate(kDay + 1);
+    list->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    opener.active = list;
+    QTreeWidgetItem *row = nullptr;
+    for (int i = 0; i < list->lvList()->topLevelItemCount(); ++i)
+        if (list->lvList()->topLevelItem(i)->data(0, Qt::UserRole).toString().startsWith(QLatin1Char('M')))
+            row = list->lvList()->topLevelItem(i);
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(list->lvList()->viewport(), Qt::LeftButton, {},
+                      list->lvList()->visualItemRect(row).center());
+    ASSERT_EQ(list->TypeGrafic(), 4);
+    ASSERT_EQ(list->ListDate(), qint32(kDay + 1));
+
+    for (int opened = 1; opened <= 2; ++opened) { // a new window each time
+        ASSERT_TRUE(RunCommand(QStringLiteral("ShowTrendOfMeasurementList")));
+        const QList<frmMETrend *> trends = OpenWindowsOf<frmMETrend>();
+        ASSERT_EQ(trends.size(), opened);
+        EXPECT_EQ(trends.last()->PointID(), pointP);
+        EXPECT_EQ(trends.last()->Count(), 5);
+        EXPECT_EQ(trends.last()->CursorRow(), 3); // 85 bar, the day after the oldest
+        EXPECT_DOUBLE_EQ(trends.last()->CursorDate(), kDay + 1);
+    }
+    for (frmMETrend *w : OpenWindowsOf<frmMETrend>())
+        delete w;
+    delete list;
+    ResetCommandRegistry();
+    WithdrawService<ManualEntryTrends>(TheService<ManualEntryTrends>());
+    WithdrawService<ManualEntryPanes>(TheService<ManualEntryPanes>());
+    WithdrawService<TotalValueTables>(TheService<TotalValueTables>());
+    SetWindowOpener(nullptr);
 }
 
 TEST_F(ManualTrend, TheEntryWindowsTrendFollowsItsSelectedPoint)

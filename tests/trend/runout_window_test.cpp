@@ -169,6 +169,42 @@ TEST_F(RunOutWindow, TheFullScaleIsDraggedOnTheAmplitudePlotsTopEdge)
     EXPECT_FLOAT_EQ(w->Curve().FullScale, 5.0f);
 }
 
+// The strip lies over the plot: a press of any button on it starts the drag,
+// and the right button opens the pop-up menu only on the rest of the plots.
+TEST_F(RunOutWindow, AnyButtonOnTheTopStripDragsTheFullScale)
+{
+    frmRunOut *w = Window();
+    BodeView *b = w->Bode();
+    int popups = 0;
+    const auto popup = b->ShowPopup;
+    b->ShowPopup = [&popups, popup] {
+        ++popups;
+        popup();
+    };
+    const BodeLayout l = b->Layout;
+    const double x = l.Ampl.center().x();
+    const double y0 = l.Ampl.top() + 60;
+    const double y1 = y0 + l.Ampl.height() * 0.62;
+    for (Qt::MouseButton button : {Qt::MiddleButton, Qt::RightButton, Qt::LeftButton}) {
+        SCOPED_TRACE(int(button));
+        SendMouse(b, QEvent::MouseButtonDblClick, Qt::LeftButton, l.LeftA.center().x(), l.LeftA.center().y());
+        ASSERT_FLOAT_EQ(w->Curve().FullScale, 5.0f);
+        SendMouse(b, QEvent::MouseButtonPress, button, x, y0);
+        EXPECT_TRUE(b->RangeDragging);
+        SendMouse(b, QEvent::MouseMove, Qt::NoButton, x, y1, button);
+        EXPECT_FLOAT_EQ(b->RangeDragScale, 2.0f);
+        SendMouse(b, QEvent::MouseButtonRelease, button, x, y1);
+        EXPECT_FALSE(b->RangeDragging);
+        EXPECT_FLOAT_EQ(w->Curve().FullScale, 2.0f);
+    }
+    EXPECT_EQ(popups, 0);
+    // Below the strip the right button opens the pop-up and drags nothing.
+    SendMouse(b, QEvent::MouseButtonPress, Qt::RightButton, x, l.Ampl.center().y());
+    SendMouse(b, QEvent::MouseButtonRelease, Qt::RightButton, x, l.Ampl.center().y());
+    EXPECT_FALSE(b->RangeDragging);
+    EXPECT_EQ(popups, 1);
+}
+
 TEST_F(RunOutWindow, TheCommentIsWrittenOnlyAfterAnEdit)
 {
     // Blanks around a stored comment would go with any write.
@@ -217,6 +253,47 @@ TEST_F(RunOutWindow, ColoursGoToEveryWindowAndTheFirstOnesAreSaved)
     ASSERT_TRUE(UnloadWindow(third));
     QCoreApplication::processEvents();
     EXPECT_EQ(OpenColourDialog(ColourDialogKind::RunOut), nullptr);
+}
+
+// The frame marks the colour applied last: a click on the framed swatch
+// applies nothing, and "Set default" leaves the frame where it was.
+TEST_F(RunOutWindow, TheFramedSwatchOnlyEnablesSaveAndSetDefaultKeepsTheFrame)
+{
+    frmRunOut *w = Window();
+    ColourSettingDialog *d = ShowColourDialog(ColourDialogKind::RunOut);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+    auto click = [d](int cell) { QTest::mouseClick(d, Qt::LeftButton, {}, d->CellRect(cell).center()); };
+    ASSERT_EQ(d->FramedCell(), 17); // the cursor's red
+    EXPECT_FALSE(d->SaveEnabled());
+    w->setColorCursor(0xFF0000); // changed behind the dialog's back
+    click(17);
+    EXPECT_EQ(w->ColorCursor(), 0xFF0000u);
+    EXPECT_EQ(d->FramedCell(), 17);
+    EXPECT_TRUE(d->SaveEnabled());
+    d->cmdSave_Click();
+    ASSERT_FALSE(d->SaveEnabled());
+
+    click(40); // another swatch: black applied and framed
+    EXPECT_EQ(w->ColorCursor(), 0u);
+    EXPECT_EQ(d->FramedCell(), 40);
+    w->setColorCursor(0x00FF00);
+    click(40); // the second click on it applies nothing
+    EXPECT_EQ(w->ColorCursor(), 0x00FF00u);
+
+    d->cmdSetDefault_Click();
+    EXPECT_EQ(w->ColorCursor(), 0x0000FFu);
+    EXPECT_EQ(d->FramedCell(), 40);
+    EXPECT_TRUE(d->SaveEnabled());
+
+    // The grid's button face is in no swatch, so swatch 0 is framed and a
+    // click on it leaves the grid alone; the next swatch applies its colour.
+    d->SelectEntry(3);
+    ASSERT_EQ(d->FramedCell(), 0);
+    click(0);
+    EXPECT_EQ(w->ColorGrid(), 0x8000000Fu);
+    click(1);
+    EXPECT_EQ(w->ColorGrid(), 0xC0C0FFu);
+    EXPECT_EQ(d->FramedCell(), 1);
 }
 
 TEST_F(RunOutWindow, TheCopyIsRenderedApartAtThePrinterWidth)

@@ -20,6 +20,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -625,6 +628,78 @@ TEST_F(GraphEditor, TheArrowKeysNeitherExpandNorCollapse)
     QApplication::sendEvent(tree, &enter);
     EXPECT_FALSE(plantNode->isExpanded());
     EXPECT_EQ(editor->LastNodeShow(), root);
+}
+
+// The centre of a node's check box, in the tree's viewport.
+QPoint CheckBoxOf(QTreeWidget *tree, QTreeWidgetItem *node)
+{
+    tree->scrollToItem(node);
+    QStyleOptionViewItem option;
+    option.initFrom(tree->viewport());
+    option.rect = tree->visualItemRect(node);
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    if (!node->icon(0).isNull())
+        option.features |= QStyleOptionViewItem::HasDecoration;
+    option.checkState = node->checkState(0);
+    option.text = node->text(0);
+    option.icon = node->icon(0);
+    option.decorationSize = tree->iconSize().isValid()
+        ? tree->iconSize()
+        : QSize(tree->style()->pixelMetric(QStyle::PM_SmallIconSize), tree->style()->pixelMetric(QStyle::PM_SmallIconSize));
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    option.widget = tree;
+    return tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree).center();
+}
+
+// With the mouse: a click on a node's check box places its lamp and leaves
+// the box checked, and a double-click on a plant's or machine's lamp then opens
+// its picture, for every node clicked in turn.
+TEST_F(GraphEditor, AClickOnACheckBoxPlacesTheLampAndLeavesTheBoxChecked)
+{
+    QVariant key;
+    ASSERT_TRUE(db().Insert(QStringLiteral("Machine"), {{QStringLiteral("PlantID"), plant},
+                                                        {QStringLiteral("Name"), QStringLiteral("Mill C")}},
+                            &key));
+    const qint32 c = key.toInt();
+    editor->Load();
+    editor->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+    QTreeWidget *tree = editor->TvData();
+    auto tick = [&](const QString &nodeKey) {
+        QTreeWidgetItem *node = Node(nodeKey);
+        ASSERT_NE(node, nullptr) << nodeKey.toStdString();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, CheckBoxOf(tree, node));
+        QApplication::processEvents();
+    };
+    auto open = [&](const QString &nodeKey) {
+        ctrlAlarmnou *lamp = editor->Alarm(IndexOf(nodeKey));
+        ASSERT_NE(lamp, nullptr) << nodeKey.toStdString();
+        QTest::mouseDClick(lamp, Qt::LeftButton, {}, lamp->LampCircle().center().toPoint());
+        QApplication::processEvents();
+    };
+
+    const QString plantKey = QStringLiteral("I%1").arg(plant);
+    tick(plantKey);
+    EXPECT_EQ(Node(plantKey)->checkState(0), Qt::Checked);
+    EXPECT_NE(editor->Alarm(IndexOf(plantKey)), nullptr);
+    open(plantKey);
+    ASSERT_EQ(editor->LastNodeShow(), Node(plantKey));
+
+    const QStringList machines = {QStringLiteral("M%1").arg(a), QStringLiteral("M%1").arg(b),
+                                  QStringLiteral("M%1").arg(c)};
+    for (const QString &m : machines) {
+        SCOPED_TRACE(m.toStdString());
+        tick(m);
+        EXPECT_EQ(Node(m)->checkState(0), Qt::Checked);
+        EXPECT_NE(editor->Alarm(IndexOf(m)), nullptr);
+    }
+    for (const QString &m : machines)
+        EXPECT_EQ(Node(m)->checkState(0), Qt::Checked) << m.toStdString();
+    EXPECT_EQ(Row(QStringLiteral("SELECT COUNT(*) FROM GMachine")), QStringLiteral("3"));
+
+    open(machines.first());
+    EXPECT_EQ(editor->LastNodeShow(), Node(machines.first()));
+    EXPECT_EQ(editor->Picture3().size(), QSize(320, 240)); // Pump A's own picture
 }
 
 TEST(GraphEditorCommands, DoNothingWhileNoEditorIsOpen)

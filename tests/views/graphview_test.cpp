@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
 #include <cmath>
@@ -468,6 +469,31 @@ TEST_F(GraphView, LampsBackAndEscNavigateTheLevelsAndLayouts)
     EXPECT_FALSE(GraphViewTrend);
     EXPECT_FALSE(GraphViewSpectrum);
     EXPECT_FALSE(GraphViewManualTrend);
+}
+
+// A real double-click on a blinking lamp goes down a level in either phase of
+// its blinking: the pointer events go to the window and find the lamp there.
+TEST_F(GraphView, ADoubleClickOnABlinkingLampGoesDownInEitherPhase)
+{
+    AddSpectrum(45000.5, 8.0f); // danger: the plant's lamp blinks red
+    for (const bool lit : {false, true}) {
+        SCOPED_TRACE(lit ? "lit" : "dark");
+        frmGraphView view;
+        Show(view, 1, ggid);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        view.VerificaAlarme();
+        ctrlAlarmnou *lamp = view.Lamp(1);
+        ASSERT_NE(lamp, nullptr);
+        ASSERT_EQ(lamp->AlarmCode(), 3);
+        ASSERT_TRUE(lamp->Blinking());
+        ASSERT_TRUE(QTest::qWaitFor([lamp, lit] { return lamp->LampVisible() == lit; }, 3000));
+        QWidget *top = lamp->window();
+        const QPoint at = lamp->mapTo(top, lamp->LampCircle().center().toPoint());
+        QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        EXPECT_EQ(view.Nivel(), 2);
+        EXPECT_EQ(view.Id(), gpid);
+    }
 }
 
 // A background picture is shown at the resolution it was stored at, however

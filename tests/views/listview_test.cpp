@@ -4,6 +4,10 @@
 #include "overview_fixture.h"
 
 #include "common/inisettings.h"
+#include "common/machinewindowsync.h"
+#include "common/mainwindowstate.h"
+#include "common/windowopener.h"
+#include "reports/ui/frmnotepad.h"
 #include "common/settingsstore.h"
 #include "database/overviewdata.h"
 #include "trend/ui/frmtrendlist.h"
@@ -11,6 +15,7 @@
 #include "views/ui/overviewwindows.h"
 
 #include <QAction>
+#include <QMdiSubWindow>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +156,27 @@ TEST_F(ListView, AChosenDayDrivesTheListTheBaselineButtonAndTheNotepad)
     EXPECT_EQ(w->lvList()->topLevelItemCount(), 10);
     ChooseDay(w, 3);
     EXPECT_FALSE(list->ShowsDay()) << "no day is chosen without a machine";
+}
+
+// The notepad tool opens the notepad on the machine chosen in the list view
+// when the list view is in front, whatever machine other windows pointed at
+// since.
+TEST_F(ListView, TheNotepadToolTakesTheMachineOfTheListViewInFront)
+{
+    RegisterReportCommands();
+    frmListView *w = Load();
+    Click(w->tvTreeView(), Key('I', F.plant));
+    Click(w->tvTreeView(), Key('M', F.machine));
+    host.area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(w->parentWidget()));
+    ASSERT_EQ(host.ActiveChildWindow(), w);
+    SyncMachineWindows(F.pump.toInt());
+    if (NotepadShown) {
+        ASSERT_TRUE(RunCommand(QStringLiteral("ToggleNotepad")));
+    }
+    ASSERT_FALSE(NotepadShown);
+    ASSERT_TRUE(RunCommand(QStringLiteral("ToggleNotepad")));
+    ASSERT_TRUE(NotepadShown);
+    EXPECT_EQ(frmNotePad::Instance().NrMach(), F.machine.toInt());
 }
 
 TEST_F(ListView, TheFirstOpeningAndTheClosingPlaces)

@@ -28,7 +28,7 @@ namespace {
 class FakeManualTrends : public ManualEntryTrends
 {
 public:
-    QObject *ShowManualEntryTrend(qint32 pointId) override
+    QObject *ShowManualEntryTrend(qint32 pointId, double) override
     {
         points << pointId;
         return &window;

@@ -144,15 +144,16 @@ void BodeView::PaintOver(QPainter &painter) const
 void BodeView::mousePressEvent(QMouseEvent *event)
 {
     const QPointF at = event->position() * kTwipsPerPixel;
-    if (event->button() == Qt::RightButton) {
-        if (Layout.Ampl.contains(at) || Layout.Faza.contains(at)) {
-            if (ShowPopup)
-                ShowPopup();
-        }
+    // The strip along the amplitude plot's top lies over the plot and takes
+    // a press of any button for the range drag.
+    if (Style.Drawn && Layout.ChRange().contains(at)) {
+        RangePress(at.x() - Layout.Ampl.left(), at.y() - Layout.Ampl.top());
         return;
     }
-    if (Style.Drawn && Layout.ChRange().contains(at))
-        RangePress(at.x() - Layout.Ampl.left(), at.y() - Layout.Ampl.top());
+    if (event->button() == Qt::RightButton && (Layout.Ampl.contains(at) || Layout.Faza.contains(at))) {
+        if (ShowPopup)
+            ShowPopup();
+    }
 }
 
 void BodeView::mouseMoveEvent(QMouseEvent *event)

@@ -12,7 +12,7 @@ class QTreeWidget;
 // or filter of the trees) that drives the band list and the notepad. The
 // three windows open and close together; their places are kept in the
 // per-user section "BandView" (twips), arranged afresh the first time.
-class frmBandView : public QWidget, public NotepadToolOffer
+class frmBandView : public QWidget, public NotepadToolOffer, public PlotMachineSource
 {
     Q_OBJECT
 public:
@@ -24,7 +24,8 @@ public:
     void Load();
     bool OffersNotepad() const override { return true; }
     // Points the notepad, the description and the picture at the current machine.
-    void Refresh_Notepad();
+    void Refresh_Notepad() override;
+    qint32 PlotMachineID() const override { return m_machine; }
     // Band view top left, band list in the right half, notepad below the view.
     void BandWindowArrangeFirstTime();
     // Handles the tree's selected node as a click does.

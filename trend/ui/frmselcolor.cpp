@@ -202,6 +202,10 @@ void ColourSettingDialog::ClickCell(int cell)
 {
     if (cell < 0 || cell >= 56)
         return;
+    if (cell == m_frame && ColourTable(m_kind).FrameMarksApplied) {
+        m_save->setEnabled(true);
+        return;
+    }
     m_frame = cell;
     update();
     const int entry = SelectedEntry();
@@ -247,7 +251,8 @@ void ColourSettingDialog::cmdSetDefault_Click()
             SetWindowColour(w, e.Property, e.Default);
         Redraw(w);
     }
-    SelectColor(ReferenceColour());
+    if (!ColourTable(m_kind).FrameMarksApplied)
+        SelectColor(ReferenceColour());
     QApplication::restoreOverrideCursor();
     m_save->setEnabled(true);
 }

@@ -30,6 +30,8 @@ public:
     void cmdSetDefault_Click();
     // The selected entry's colour in the window opened first (0 when none).
     quint32 ReferenceColour() const;
+    // Where cell `cell` (0 to 55) lies in the dialog, in pixels.
+    QRect CellRect(int cell) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -37,7 +39,6 @@ protected:
 
 private:
     void SelectColor(quint32 colour);
-    QRect CellRect(int cell) const;
     QList<QWidget *> Windows() const;
 
     ColourDialogKind m_kind;

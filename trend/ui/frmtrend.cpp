@@ -850,10 +850,10 @@ void frmTrend::closeEvent(QCloseEvent *event)
         UserSettings::Instance().Set(UserKey::TrendShowGrid, S.ShowGrid);
         SetBandToolState(QStringLiteral("bandToolAlarm"), QStringLiteral("butNotepad"), BandToolState::Enabled, false);
         CloseTrendToolWindows();
+        if (S.IsTrendSpectrum)
+            SetBandToolState(QStringLiteral("popWindow"), QStringLiteral("butWArrMachinePlots"),
+                             BandToolState::Visible, false);
     }
-    if (S.IsTrendSpectrum)
-        SetBandToolState(QStringLiteral("popWindow"), QStringLiteral("butWArrMachinePlots"), BandToolState::Visible,
-                         false);
     event->accept();
 }
 

@@ -128,7 +128,7 @@ void RegisterMeasurementListCommands()
                                 w->setTypeGrafic(quint8(kind));
                         } else if (kind == 4) {
                             if (ManualEntryTrends *trends = TheService<ManualEntryTrends>())
-                                trends->ShowManualEntryTrend(list->TrendID());
+                                trends->ShowManualEntryTrend(list->TrendID(), list->ListDate());
                         }
                     }));
     RegisterCommand(QStringLiteral("ShowMeasurementListMachinePicture"), std::function<void()>([] {

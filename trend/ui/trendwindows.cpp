@@ -68,6 +68,31 @@ QList<frmTrend *> LinkedTrends(frmTrend *from)
     return result;
 }
 
+// A manual-entry trend window draws one plot: the manual-entry trend windows
+// that TrendLinkLevel reaches from `front` take its grid and alarm-limit
+// display. Nothing when `front` is no manual-entry trend window.
+void ApplySameManualTrendPlots(QWidget *front)
+{
+    const TrendDisplayOptions *shown = As<TrendDisplayOptions>(front);
+    const TrendLinkKeys *from = As<TrendLinkKeys>(front);
+    const int level = TrendLinkLevel;
+    if (!IsChildWindowOfKind(front, ChildWindowKind::ManualEntryTrend) || !shown || !from || level < 0 || level > 2)
+        return;
+    const bool grid = shown->ShowGrid(), alarm = shown->ShowAlarm();
+    for (QWidget *w : OpenWindowsOfKind(ChildWindowKind::ManualEntryTrend)) {
+        const TrendLinkKeys *keys = As<TrendLinkKeys>(w);
+        TrendDisplayOptions *display = As<TrendDisplayOptions>(w);
+        if (w == front || !keys || !display)
+            continue;
+        if ((level == 1 && keys->MachineID() != from->MachineID()) || (level == 2 && keys->PointID() != from->PointID()))
+            continue;
+        if (display->ShowGrid() != grid)
+            display->setShowGrid(grid);
+        if (display->ShowAlarm() != alarm)
+            display->setShowAlarm(alarm);
+    }
+}
+
 void ToggleSwitch(const QString &tool, const FlagKey &key)
 {
     const bool on = !UserSettings::Instance().Get(key);
@@ -251,9 +276,12 @@ void RegisterTrendCommands()
                         }
                     }));
     RegisterCommand(QStringLiteral("ApplySameTrendPlots"), std::function<void()>([] {
-                        auto *t = qobject_cast<frmTrend *>(TrendwindowsActiveChild());
-                        if (!t)
+                        QWidget *front = TrendwindowsActiveChild();
+                        auto *t = qobject_cast<frmTrend *>(front);
+                        if (!t) {
+                            ApplySameManualTrendPlots(front);
                             return;
+                        }
                         const int tip = t->TipDesen();
                         const quint8 active = t->GraphActive();
                         for (frmTrend *o : LinkedTrends(t)) {

@@ -47,7 +47,9 @@ QRect ChildWindowRect(QWidget *window);
 // Registers with the command dispatch (common/windowopener.h):
 //   "ShowTrendWindow" (number: DirectionID), "ShowTrendOfSpectrum";
 //   the trend tools of the plot-window commands: "ToggleTrendGrid",
-//   "ToggleTrendAlarmLimits", "ApplySameTrendScales", "ApplySameTrendPlots",
+//   "ToggleTrendAlarmLimits", "ApplySameTrendScales", "ApplySameTrendPlots"
+//   (with a manual-entry trend window in front: the manual-entry trend windows
+//   of the link level take its grid and alarm-limit display),
 //   "ToggleTrendSameCursor", "ToggleTrendSamePlot", "SetTrendLinkAll",
 //   "SetTrendLinkMachine", "SetTrendLinkPoint";
 //   the colour dialogs "ShowSpectrumColorDialog", "ShowTrendColorDialog";

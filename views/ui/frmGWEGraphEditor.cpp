@@ -242,17 +242,24 @@ void frmGWEGraphEditor::ShowStatusPath()
 void frmGWEGraphEditor::QueueCheckMark(bool checked)
 {
     m_pendingCheck = checked;
+    m_checkMarkQueued = true;
     // In place of the focus moving to a button whose GotFocus sets the mark:
     // the mark is set once the event that asked for it has ended.
-    QTimer::singleShot(0, this, [this] {
-        QTreeWidgetItem *node = SelectedNode();
-        if (!node)
-            return;
-        m_settingCheck = true;
-        node->setCheckState(0, m_pendingCheck ? Qt::Checked : Qt::Unchecked);
-        node->setData(0, kKnownCheckRole, node->checkState(0));
-        m_settingCheck = false;
-    });
+    QTimer::singleShot(0, this, &frmGWEGraphEditor::ApplyCheckMark);
+}
+
+void frmGWEGraphEditor::ApplyCheckMark()
+{
+    if (!m_checkMarkQueued)
+        return;
+    m_checkMarkQueued = false;
+    QTreeWidgetItem *node = SelectedNode();
+    if (!node)
+        return;
+    m_settingCheck = true;
+    node->setCheckState(0, m_pendingCheck ? Qt::Checked : Qt::Unchecked);
+    node->setData(0, kKnownCheckRole, node->checkState(0));
+    m_settingCheck = false;
 }
 
 void frmGWEGraphEditor::TvData_NodeClick(QTreeWidgetItem *node)
@@ -424,6 +431,11 @@ bool frmGWEGraphEditor::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::MouseButtonPress) {
             m_treePressAt = static_cast<QMouseEvent *>(event)->position().toPoint();
             TreeMouseDown(m_treePressAt);
+            // The press's mark is set when the press ends, before the release
+            // that may toggle the check box: a release in the same batch of
+            // events must not find it still pending, or the old mark would
+            // come back over the box just checked and its lamp.
+            ApplyCheckMark();
         } else if (event->type() == QEvent::MouseMove) {
             auto *e = static_cast<QMouseEvent *>(event);
             if (e->buttons() == Qt::NoButton)

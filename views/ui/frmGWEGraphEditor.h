@@ -180,6 +180,8 @@ private:
     void TreeMouseMove(Qt::MouseButtons buttons);
     void CollapseLastBranch();
     void QueueCheckMark(bool checked);
+    // Sets the selected node's mark to the queued one; nothing when none is queued.
+    void ApplyCheckMark();
     void SetBold(QTreeWidgetItem *node, bool bold);
     void ShowStatusPath();
     void HighlightLamp(int index);
@@ -210,6 +212,7 @@ private:
     bool m_formLoaded = false;
     bool m_fillingTree = false;
     bool m_pendingCheck = false;
+    bool m_checkMarkQueued = false;
     bool m_settingCheck = false;
     bool m_treeDragStarted = false;
     QTreeWidgetItem *m_lastNodeClick = nullptr;

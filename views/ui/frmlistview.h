@@ -20,7 +20,7 @@ class frmTrendList;
 //
 // It provides LatestMeasurementsMark while it is open: the measurement list's
 // row switches bring its latest values back and select the first day row.
-class frmListView : public QWidget, public LatestMeasurementsMark
+class frmListView : public QWidget, public LatestMeasurementsMark, public PlotMachineSource
 {
     Q_OBJECT
 
@@ -36,7 +36,8 @@ public:
     void Load();
 
     // Points the notepad, description editor and picture window at MachineID.
-    void Refresh_Notepad();
+    void Refresh_Notepad() override;
+    qint32 PlotMachineID() const override { return m_machineId; }
     // The first-time arrangement, also the re-arrangement (tool
     // "butWArrListView"): the list view top left, W / 2.2 wide and half high,
     // the measurement list beside it at full height, the notepad below it.

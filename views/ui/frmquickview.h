@@ -27,7 +27,7 @@ class frmTrend;
 // band trend; the root, a plant, a machine or a vibration point empty the
 // plots. The notepad, description editor and picture window follow the
 // node's machine.
-class frmQuickView : public QWidget, public ChildWindowOfKind
+class frmQuickView : public QWidget, public ChildWindowOfKind, public PlotMachineSource
 {
     Q_OBJECT
 
@@ -45,7 +45,8 @@ public:
 
     // Points the notepad, description editor and picture window at
     // NotepadMachineID, without a date.
-    void Refresh_Notepad();
+    void Refresh_Notepad() override;
+    qint32 PlotMachineID() const override { return m_notepadMachineId; }
     // The first-time arrangement: quick view top left, trend top right,
     // spectrum bottom right, notepad below the quick view; "frmNotePad" := "1".
     void QuickWindowArrangeFirstTime();

@@ -132,14 +132,10 @@ frmDiag::frmDiag(QWidget *parent)
     m_message->setPlainText(GetMessageText(QStringLiteral("No machine selected"), 9106));
 
     connect(m_tree, &QTreeWidget::itemClicked, this, [this] { tvTreeView_NodeClick(); });
-    connect(m_tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
-        m_tree->setCurrentItem(item);
-        tvTreeView_NodeClick();
-    });
-    connect(m_tree, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *item) {
-        m_tree->setCurrentItem(item);
-        tvTreeView_NodeClick();
-    });
+    // Expanding or collapsing a node acts as a click on the selected node,
+    // which stays selected.
+    connect(m_tree, &QTreeWidget::itemExpanded, this, [this] { tvTreeView_NodeClick(); });
+    connect(m_tree, &QTreeWidget::itemCollapsed, this, [this] { tvTreeView_NodeClick(); });
     connect(m_info, &QPushButton::clicked, this, &frmDiag::cmdInfo_Click);
     connect(m_print, &QPushButton::clicked, this, &frmDiag::cmdPrint_Click);
     connect(m_cancel, &QPushButton::clicked, this, &frmDiag::cmdCancel_Click);

@@ -3,6 +3,7 @@
 #include "common/formats.h"
 #include "common/inputfilters.h"
 #include "common/messages.h"
+#include "common/ui/helppage.h"
 #include "common/ui/numerictextbox.h"
 #include "common/ui/warning.h"
 #include "common/ui/windowregistry.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -41,6 +43,9 @@ QString Msg(const char *english, qint32 number)
 const QString kProcess = QStringLiteral("1");
 const QString kTemperature = QStringLiteral("2");
 const QString kSpeed = QStringLiteral("3");
+
+// The help page of the settings of manual-entry, temperature and speed points.
+constexpr const char kHelpPage[] = "ManualEntry.html";
 
 constexpr int kEmissivityLow = 80;
 constexpr int kEmissivityHigh = 100;
@@ -165,6 +170,9 @@ frmMESetting::frmMESetting(DbConnection *connection, QWidget *parent)
     lbl_Emys_Info->setMaximumWidth(260);
     Image1 = label("Image1");
     Image1->setPixmap(QIcon::fromTheme(QStringLiteral("dialog-information")).pixmap(32, 32));
+    // A click on the picture or on the warning opens the help on the setting.
+    for (QLabel *help : {Image1, lbl_Emys_Info})
+        help->installEventFilter(this);
     Check1 = new QCheckBox(this);
     Check1->setObjectName(QStringLiteral("Check1"));
     lblAutomaticallyColect = label("lblAutomaticallyColect");
@@ -685,6 +693,11 @@ void frmMESetting::Combo1_LostFocus()
 
 bool frmMESetting::eventFilter(QObject *watched, QEvent *event)
 {
+    if ((watched == Image1 || watched == lbl_Emys_Info) && event->type() == QEvent::MouseButtonRelease) {
+        auto *e = static_cast<QMouseEvent *>(event);
+        if (e->button() == Qt::LeftButton && static_cast<QWidget *>(watched)->rect().contains(e->position().toPoint()))
+            OpenHelpPage(QString::fromLatin1(kHelpPage));
+    }
     if (watched == Combo1) {
         if (event->type() == QEvent::FocusIn)
             Combo1_GotFocus();

@@ -65,6 +65,7 @@ frmMETrend::frmMETrend(QWidget *parent, bool isQuickView) : QWidget(parent), m_i
     m_excelButton->setEnabled(false);
 
     picDraw = new TrendCursorPicture(this);
+    picDraw->setObjectName(QStringLiteral("picDraw"));
     picDraw->Mouse = [this](Qt::MouseButtons buttons, double x, double y, bool press, Qt::MouseButton button) {
         PictureMouse(buttons, x, y, press, button);
     };
@@ -427,10 +428,11 @@ void frmMETrend::ShowPopup()
         bar->SetVisible(band, QStringLiteral("butTAlarmLimits"), m_hasLevels);
         bar->SetEnabled(band, QStringLiteral("butTAlarmLimits"), true);
         bar->SetChecked(band, QStringLiteral("butTGrid"), m_showGrid);
-        for (const char *tool : {"butTGrid", "butTCopy", "butTShowNotepad", "butTShowPicture", "butTColor", "butTReport"})
+        for (const char *tool : {"butTGrid", "butTCopy", "butTShowNotepad", "butTShowPicture", "butTChangeSamePlot",
+                                 "butTColor", "butTReport"})
             bar->SetEnabled(band, QLatin1String(tool), true);
-        // No spectrum, appearance or same-plots command acts on this window.
-        for (const char *tool : {"butTShowSpectru", "butTAparence", "butTChangeSamePlot"})
+        // No spectrum or appearance command acts on this window.
+        for (const char *tool : {"butTShowSpectru", "butTAparence"})
             bar->SetEnabled(band, QLatin1String(tool), false);
     }
     opener->PopUpBand(QStringLiteral("popTrend"));
@@ -523,10 +525,10 @@ void frmMETrend::closeEvent(QCloseEvent *event)
         SetBandToolState(QStringLiteral("bandToolAlarm"), QStringLiteral("butNotepad"), BandToolState::Enabled, false);
         CloseTrendToolWindows();
         CloseColourDialog(ColourDialogKind::ManualEntryTrend);
+        if (m_isTrendSpectrum)
+            SetBandToolState(QStringLiteral("popWindow"), QStringLiteral("butWArrMachinePlots"),
+                             BandToolState::Visible, false);
     }
-    if (m_isTrendSpectrum)
-        SetBandToolState(QStringLiteral("popWindow"), QStringLiteral("butWArrMachinePlots"), BandToolState::Visible,
-                         false);
     event->accept();
 }
 
@@ -557,7 +559,7 @@ namespace {
 class ManualTrendService : public ManualEntryTrends, public ManualEntryPanes
 {
 public:
-    QObject *ShowManualEntryTrend(qint32 pointId) override
+    QObject *ShowManualEntryTrend(qint32 pointId, double cursorDate) override
     {
         auto *w = new frmMETrend;
         w->setPointID(pointId);
@@ -566,6 +568,8 @@ public:
         else
             w->show();
         w->RefreshDraw();
+        if (cursorDate != 0)
+            w->setCursorDate(cursorDate);
         return w;
     }
     QObject *CreateManualEntryPane() override { return new frmMETrend(nullptr, true); }

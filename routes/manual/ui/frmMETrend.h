@@ -25,6 +25,7 @@ class frmMETrend : public QWidget,
                    public WordOutput,
                    public ReportPreview,
                    public TrendDisplayOptions,
+                   public TrendLinkKeys,
                    public QuickViewPane,
                    public NotepadToolOffer,
                    public MachinePlotMember,
@@ -43,11 +44,11 @@ public:
     ChildWindowKind ChildKind() const override { return ChildWindowKind::ManualEntryTrend; }
 
     // The point (read at the next RefreshDraw) and what the reading sets.
-    qint32 PointID() const { return m_pointId; }
+    qint32 PointID() const override { return m_pointId; }
     void setPointID(qint32 id) { m_pointId = id; }
     qint32 PlantID() const { return m_names.PlantID; }
     void setPlantID(qint32 id) { m_names.PlantID = id; }
-    qint32 MachineID() const { return m_names.MachineID; }
+    qint32 MachineID() const override { return m_names.MachineID; }
     void setMachineID(qint32 id) { m_names.MachineID = id; }
     QString NamePlant() const { return m_names.PlantName; }
     QString NameMachine() const { return m_names.MachineName; }

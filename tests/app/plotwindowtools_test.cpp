@@ -1,0 +1,124 @@
+// Tools of the main window as they meet other windows, on the demonstration
+// database as the program starts on it: "Arrange machine plots" after the
+// machine-plots viewer, and the default instrument's dialog over the
+// collection settings windows.
+#include "demoprogram.h"
+#include "app/ui/commandbar.h"
+#include "app/ui/frmshowinstrument.h"
+#include "common/capabilities.h"
+#include "common/ui/windowregistry.h"
+#include "spectrum/ui/frmspectru.h"
+#include "trend/ui/frmtrend.h"
+#include "trend/ui/frmtrendspecview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <gtest/gtest.h>
+
+namespace {
+
+QTreeWidgetItem *PlotToolsNode(QTreeWidget *tree, const QString &text)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->text(0) == text)
+            return *it;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(PlotWindowTools, ArrangeMachinePlotsStaysUntilTheLastPlotWindowOfTheSetCloses)
+{
+    DemoProgram program;
+    frmMain &main = program.Main();
+    ASSERT_TRUE(CurrentDatabase.IsOpen);
+    QAction *arrange = main.ABar2()->ToolAction(QStringLiteral("popWindow"), QStringLiteral("butWArrMachinePlots"));
+    ASSERT_NE(arrange, nullptr);
+    EXPECT_FALSE(arrange->isVisible());
+
+    main.ABar2_ToolClick(QStringLiteral("butVMachinePlots"));
+    QApplication::processEvents();
+    const auto launchers = main.findChildren<frmTrendSpecView *>(); // owned by the main window
+    ASSERT_EQ(launchers.size(), 1);
+    frmTrendSpecView *launcher = launchers.first();
+    // Down to the fan through the tree, as clicks take it.
+    for (const char *name : {"Demo Plant", "Supply Fan F-201"}) {
+        QTreeWidgetItem *node = PlotToolsNode(launcher->Tree(), QString::fromLatin1(name));
+        ASSERT_NE(node, nullptr) << name;
+        launcher->Tree()->setCurrentItem(node);
+        launcher->tvTreeView_NodeClick();
+    }
+    ASSERT_GE(launcher->ListKeys().size(), 2);
+    launcher->cmdShow_Click();
+    QApplication::processEvents();
+    const QList<frmTrend *> trends = OpenWindowsOf<frmTrend>();
+    ASSERT_GE(trends.size(), 2);
+    ASSERT_EQ(OpenWindowsOf<frmSpectru>().size(), trends.size());
+    EXPECT_TRUE(arrange->isVisible());
+
+    // Each trend window takes its spectrum window along; the tool stays while
+    // any plot window of the set is open.
+    for (qsizetype i = 0; i + 1 < trends.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(UnloadWindow(trends[i]));
+        QApplication::processEvents();
+        EXPECT_EQ(OpenWindowsOf<frmSpectru>().size(), trends.size() - i - 1);
+        EXPECT_TRUE(arrange->isVisible());
+    }
+    ASSERT_TRUE(UnloadWindow(trends.last()));
+    QApplication::processEvents();
+    EXPECT_TRUE(OpenWindowsOf<frmSpectru>().isEmpty());
+    EXPECT_FALSE(arrange->isVisible());
+}
+
+// Both tools of the default instrument hide the shown collection settings
+// windows before the dialog comes up; a window that was not shown stays so.
+TEST(PlotWindowTools, TheDefaultInstrumentDialogComesUpOverHiddenCollectionSettings)
+{
+    DemoProgram program;
+    frmMain &main = program.Main();
+    const SettingsPanelKind kinds[] = {SettingsPanelKind::LumexRoute, SettingsPanelKind::BriselRoute,
+                                       SettingsPanelKind::VovizE9Route, SettingsPanelKind::VadizO8Route};
+    QList<QPointer<QWidget>> windows;
+    for (SettingsPanelKind kind : kinds) {
+        SettingsPanels *panels = TheService<SettingsPanels>(ServiceKey(kind));
+        ASSERT_NE(panels, nullptr);
+        windows << qobject_cast<QWidget *>(panels->SettingsPanel(true));
+        ASSERT_NE(windows.last(), nullptr);
+    }
+    for (const char *tool : {"butSetInstrument", "butInstrument"}) {
+        SCOPED_TRACE(tool);
+        for (QWidget *w : windows)
+            w->show();
+        windows[1]->hide(); // the Brisel window was not shown
+        QList<bool> shownUnderTheDialog;
+        bool dialogSeen = false;
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<frmShowInstrument *>(QApplication::activeModalWidget());
+            if (dialog == nullptr || dialogSeen)
+                return;
+            dialogSeen = true;
+            for (QWidget *w : windows)
+                shownUnderTheDialog << w->isVisible();
+            dialog->cmdCancel->click();
+        });
+        answer.start();
+        main.ABar2_ToolClick(QString::fromLatin1(tool));
+        answer.stop();
+        ASSERT_TRUE(dialogSeen);
+        EXPECT_EQ(shownUnderTheDialog, (QList<bool>{false, false, false, false}));
+        for (const QPointer<QWidget> &w : windows) {
+            ASSERT_FALSE(w.isNull()); // hidden, not closed
+            EXPECT_FALSE(w->isVisible());
+        }
+    }
+    for (const QPointer<QWidget> &w : windows)
+        delete w.data();
+}
