@@ -590,7 +590,8 @@ void frmSpectru::PlaceSpeedCursor(bool envelope)
                         : FormatNumber(double(s) * 60, 1, true) + QStringLiteral(" ") + RpmText();
     SizeLabel(o.lblCurShaftSpeed);
     o.lblCurShaftSpeed.Left = std::max(0.0, x - o.lblCurShaftSpeed.Width / 2);
-    o.lblCurShaftSpeed.Top = g.ScaleHeight - g.MarginBottom - o.lblCurShaftSpeed.Height;
+    // Near the top of the plot, 3.5 of its own heights down.
+    o.lblCurShaftSpeed.Top = 3.5 * o.lblCurShaftSpeed.Height;
     o.lblCurShaftSpeed.BackColor = V.ColorSpectruBack;
 
     // The handle's tool tip names the shaft as the defect table does.
