@@ -3,6 +3,7 @@
 #include "common/capabilities.h"
 #include "common/messages.h"
 #include "common/usersettings.h"
+#include "common/windowopener.h"
 #include "common/ui/windowregistry.h"
 
 #include <QApplication>
@@ -91,8 +92,16 @@ frmListSpec::frmListSpec(QWidget *parent) : QWidget(parent, Qt::Tool)
 
 frmListSpec::~frmListSpec() = default;
 
+bool frmListSpec::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        CheckWindowTools(CheckingWindow::FrequencyList, true);
+    return QWidget::event(event);
+}
+
 void frmListSpec::closeEvent(QCloseEvent *event)
 {
+    CheckWindowTools(CheckingWindow::FrequencyList, false);
     UserSettings &settings = UserSettings::Instance();
     using Edge = UserSettings::Edge;
     settings.SetPositionTwips(kName, Edge::Left, x() * 15);

@@ -544,6 +544,7 @@ void frmNotePad::Load()
         RefreshNotepadState();
     } else {
         m_positionKey = QStringLiteral("NotePad");
+        CheckWindowTools(CheckingWindow::Notepad, true);
     }
     UpdateCommandBar();
     m_contentsChanged = false;
@@ -1005,6 +1006,7 @@ void frmNotePad::closeEvent(QCloseEvent *event)
     hide();
     SaveContinutNotepad();
     NotepadShown = false;
+    CheckWindowTools(CheckingWindow::Notepad, false);
     UpdateCommandBar();
     m_loadedMachId = 0;
     UserSettings &settings = UserSettings::Instance();
