@@ -11,6 +11,8 @@
 #include <QSet>
 
 #include <initializer_list>
+#include <span>
+#include <utility>
 
 namespace {
 
@@ -301,12 +303,6 @@ QString ApplyCommandBarState(CommandBarControl &bar, const CommandBarInputs &inp
         }
     }
     bar.SetChecked(QStringLiteral("popSettings"), QStringLiteral("butSetFilter"), inputs.filterKey != 0);
-    // The notepad tools show whether the notes window is open.
-    for (const auto &[band, tool] : {std::pair{"bandToolSpectru", "butNotepad"}, std::pair{"popSpectru", "butSShowNotepad"},
-                                     std::pair{"popList", "butLShowNotePad"}, std::pair{"popBand", "butBShowNotePad"},
-                                     std::pair{"popTrend", "butTShowNotepad"}, std::pair{"popWaterfall", "butWShowNotepad"},
-                                     std::pair{"popWaterfallEN", "butWENShowNotepad"}})
-        bar.SetChecked(QString::fromLatin1(band), QString::fromLatin1(tool), NotepadShown);
 
     // The spectrum tools follow the active spectrum window: offered while it
     // shows data (the notepad also in a quick-view pane).
@@ -357,6 +353,26 @@ QString ApplyCommandBarState(CommandBarControl &bar, const CommandBarInputs &inp
             bar.SetEnabled(tool.band, tool.name, false);
     }
     return inputs.programTitle;
+}
+
+void SetWindowToolsChecked(CommandBarControl &bar, CheckingWindow window, bool checked)
+{
+    using Tool = std::pair<const char *, const char *>;
+    static constexpr Tool frequencyList[] = {{"bandToolSpectru", "butFrequencyList"}, {"popSpectru", "butSFrequencyList"}};
+    static constexpr Tool defectList[] = {{"bandToolSpectru", "butDefectList"}, {"popSpectru", "butSDefectList"}};
+    static constexpr Tool notepad[] = {{"bandToolSpectru", "butNotepad"}, {"popSpectru", "butSShowNotepad"},
+                                       {"popList", "butLShowNotePad"},    {"popBand", "butBShowNotePad"},
+                                       {"popTrend", "butTShowNotepad"},   {"popWaterfall", "butWShowNotepad"},
+                                       {"popWaterfallEN", "butWENShowNotepad"}};
+    std::span<const Tool> tools;
+    switch (window) {
+    case CheckingWindow::FrequencyList: tools = frequencyList; break;
+    case CheckingWindow::DefectList: tools = defectList; break;
+    case CheckingWindow::Notepad: tools = notepad; break;
+    }
+    for (const auto &[band, tool] : tools)
+        bar.SetChecked(QString::fromLatin1(band), QString::fromLatin1(tool), checked);
+    bar.RecalcLayout();
 }
 
 namespace {

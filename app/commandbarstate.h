@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/commandbarcontrol.h"
+#include "common/windowopener.h"
 
 #include <QString>
 
@@ -42,6 +43,11 @@ void TranslateCommandBar(CommandBarControl &bar, const QString &hzText);
 // active window without the capability: IsDispatchActionAvailable) is disabled.
 // Returns the main window's caption.
 QString ApplyCommandBarState(CommandBarControl &bar, const CommandBarInputs &inputs);
+
+// Sets or clears the check marks of the tools that stand for `window`, in the
+// tool band and in every pop-up menu that holds one, and lays the bar out
+// again. The state table leaves these marks alone: only the windows set them.
+void SetWindowToolsChecked(CommandBarControl &bar, CheckingWindow window, bool checked);
 
 // The texts of the three status panels for `inputs`.
 QString StatusDatabaseText(const CommandBarInputs &inputs);

@@ -86,3 +86,9 @@ void SetWindowOpener(WindowOpener *opener)
 {
     g_opener = opener;
 }
+
+void CheckWindowTools(CheckingWindow window, bool checked)
+{
+    if (g_opener != nullptr)
+        g_opener->CheckWindowTools(window, checked);
+}

@@ -50,6 +50,13 @@ void ResetCommandRegistry();
 bool RunCommand(const QString &name, const CommandArgument &argument);
 bool RunCommand(const QString &name, int number = 0);
 
+// The windows whose command-bar tools carry a check mark while the window
+// shows: the window sets the marks (the frequency list and the defect list
+// on every activation, the notes window when it loads in the day view) and
+// clears them when it closes. The tools of each are listed with the command
+// bar's state.
+enum class CheckingWindow { FrequencyList, DefectList, Notepad };
+
 // The services of the main window that other windows use. frmMain implements it and
 // installs itself with SetWindowOpener(); until then TheWindowOpener() is null and a
 // caller does nothing.
@@ -84,6 +91,13 @@ public:
     // Arranges the child windows: 0 cascaded, 1 tiled horizontally, 2 tiled
     // vertically; other values do nothing.
     virtual void Arrange(int arrangement) { Q_UNUSED(arrangement); }
+    // Sets or clears the check marks of the command-bar tools that stand for
+    // `window` (in every band that holds them) and lays the bar out again.
+    virtual void CheckWindowTools(CheckingWindow window, bool checked)
+    {
+        Q_UNUSED(window);
+        Q_UNUSED(checked);
+    }
 };
 
 // The class name of a window ("frmSpectru"): the meta-object's class name
@@ -94,3 +108,6 @@ QByteArray WindowClassName(const QObject *window);
 
 WindowOpener *TheWindowOpener();
 void SetWindowOpener(WindowOpener *opener);
+
+// The main window's CheckWindowTools; nothing without a main window.
+void CheckWindowTools(CheckingWindow window, bool checked);

@@ -49,31 +49,30 @@ PeakEstimate Interpolate(const SpectrumLineArray &lines, float spacing, float fr
     const float c = value(k, heldK);
     // Before the test the amplitude is line k as the caller reads it.
     out.Amplitude = a.kind == Kind::Spectrum ? c : heldK;
-    if (k == 0 || k + 1 >= qsizetype(lines.size()))
-        return out;
-
-    float heldR = lines[size_t(k + 1)];
-    float heldL = lines[size_t(k - 1)];
-    if (a.kind == Kind::EnvelopeDb) {
-        if (DbToAmplitude(heldR) == 0.0f)
-            heldR = ZeroNeighbour;
-        if (DbToAmplitude(heldL) == 0.0f)
-            heldL = ZeroNeighbour;
-    } else {
-        if (heldR == 0.0f)
-            heldR = ZeroNeighbour;
-        if (heldL == 0.0f)
-            heldL = ZeroNeighbour;
-    }
-    const float r = value(k + 1, heldR);
-    const float l = value(k - 1, heldL);
-    if (!(r <= c && l < c))
+    // The first and the last line have one neighbour only: the missing one
+    // counts as 0 in the sums and its ratio as 0, which puts the peak half a
+    // line beyond the edge (at 0 Hz at the lower one). A spectrum line there is
+    // taken as a maximum; an envelope line must still top its neighbour.
+    const bool hasL = k > 0;
+    const bool hasR = k + 1 < qsizetype(lines.size());
+    auto neighbour = [&](bool has, qsizetype i) -> float {
+        if (!has)
+            return 0;
+        float held = lines[size_t(i)];
+        if (a.kind == Kind::EnvelopeDb ? DbToAmplitude(held) == 0.0f : held == 0.0f)
+            held = ZeroNeighbour;
+        return value(i, held);
+    };
+    const float r = neighbour(hasR, k + 1);
+    const float l = neighbour(hasL, k - 1);
+    const bool edge = !hasL || !hasR;
+    if (!(a.kind == Kind::Spectrum && edge) && !(r <= c && l < c))
         return out;
 
     float d = 0;
     float corr = 1;
-    const float rR = c / r;
-    const float rL = c / l;
+    const float rR = hasR ? c / r : 0.0f;
+    const float rL = hasL ? c / l : 0.0f;
     if (rR != rL) {
         if (rR < rL) {
             d = (2.0f - rR) / (1.0f + rR);

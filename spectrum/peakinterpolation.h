@@ -15,9 +15,12 @@
 //             unit; dB for the dB sibling), or line k itself when no peak;
 //  Draw       the line height corrected for the window loss (unit of the lines
 //             used); the caller's `draw` value when no peak.
-// Found tells whether the nearest line was a local maximum. A spacing that is
-// not above 0 or not finite, a frequency that is not finite, or a nearest line
-// that is the first or last element or outside the array gives no peak
+// Found tells whether the nearest line was a local maximum. At the first and
+// the last element the missing neighbour counts as 0 (ratio 0, nothing in the
+// sum), so the offset is -0.5 or +0.5 line (a frequency below 0 becomes 0); a
+// spectrum line there is taken as a maximum, an envelope line must still top
+// its one neighbour. A spacing that is not above 0 or not finite, a frequency
+// that is not finite, or a nearest line outside the array gives no peak
 // (Amplitude the line when it exists, else 0).
 struct PeakEstimate
 {

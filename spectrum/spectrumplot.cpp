@@ -5,6 +5,7 @@
 #include "common/formats.h"
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
+#include "common/rotatedtext.h"
 #include "common/usersettings.h"
 #include "common/units.h"
 #include "database/measurementcommon.h"
@@ -764,18 +765,12 @@ void LineDefectCursor(Frame &f, const CurveSource &curve, const DefectMark &m)
     c.Line(x, y, x, top);
     c.DrawWidth = 1;
     // The label runs upwards from `top`, centred on the line.
-    if (QPainter *p = c.painter(); p && c.isActive()) {
-        QFont font = c.Font();
-        font.setPixelSize(std::max(1, int(std::nearbyint(c.FontSize() * 96.0 / 72.0))));
-        const QPointF at = c.toPixel(x - c.TextHeight(m.Label) / 2, top);
-        p->save();
-        p->setFont(font);
-        p->setPen(OleColorToQColor(c.ForeColor));
-        p->translate(at);
-        p->rotate(-90);
-        p->drawText(QPointF(0, QFontMetricsF(font).ascent()), m.Label);
-        p->restore();
-    }
+    c.CurrentX = x - c.TextHeight(m.Label) / 2;
+    c.CurrentY = top;
+    Rotator label;
+    label.Device(&c);
+    label.Angle(90);
+    label.Label(m.Label);
     c.DrawWidth = width;
     c.DrawStyle = PlotCanvas::Solid;
 }

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
@@ -172,7 +173,15 @@ QAction *CommandBar::CreateAction(const ToolLayout &tool)
         action->setToolTip(tool.toolTip);
     const QString band = tool.band;
     const QString name = tool.name;
-    connect(action, &QAction::triggered, this, [this, band, name] { emit toolClicked(band, name); });
+    connect(action, &QAction::triggered, this, [this, action, band, name](bool checked) {
+        // A click leaves a tool's check mark as it was: the program sets it
+        // (the command of the tool, or the window the tool stands for).
+        if (action->isCheckable()) {
+            const QSignalBlocker quiet(action);
+            action->setChecked(!checked);
+        }
+        emit toolClicked(band, name);
+    });
     return action;
 }
 

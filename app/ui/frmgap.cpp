@@ -51,6 +51,10 @@ frmGap::frmGap(QWidget *parent)
     arrows->addWidget(cmdDown);
     Label2 = new QLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));
+    Label1 = new QLabel(GetMessageText(QStringLiteral("Gap"), 558), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(Label1);
     row->addWidget(Text2);
     row->addLayout(arrows);
     row->addWidget(Label2);
@@ -96,13 +100,11 @@ void frmGap::StepDown()
 
 void frmGap::Step(int direction)
 {
-    // Whole steps of 0.125 Hz, so repeated clicks never drift off the grid.
-    double steps = std::nearbyint(static_cast<double>(FrequencyGap) / kGapStepHz) + direction;
-    steps = std::clamp(steps, 0.0, static_cast<double>(kGapMaxHz / kGapStepHz));
-    const float gap = static_cast<float>(steps * kGapStepHz);
-    if (gap == FrequencyGap)
+    // The limits are tested on the gap before the step, and the step keeps
+    // the offset of a stored gap that lies between the 0.125 Hz steps.
+    if (direction > 0 ? !(FrequencyGap < kGapMaxHz) : !(FrequencyGap > 0.0F))
         return; // at a limit: nothing stored, nothing refreshed
-    FrequencyGap = gap;
+    FrequencyGap = direction > 0 ? FrequencyGap + kGapStepHz : FrequencyGap - kGapStepHz;
     ShowGap();
     ApplyGapChange();
 }

@@ -11,7 +11,9 @@ class QToolButton;
 // The gap box: the frequency tolerance used when the peaks of a spectrum are
 // identified (FrequencyGap), a locked value field with up and down arrows and a unit
 // label. It lives inside the spectrum tool bar (tool "frmGap" of "bandToolSpectru").
-// The arrows change the gap by 0.125 Hz within 0 to 2.5 Hz and store it as
+// The arrows change the gap by 0.125 Hz, the up arrow while it is below 2.5 Hz,
+// the down arrow while it is above 0 (a gap between the steps keeps its
+// offset, so it may pass a limit by less than a step), and store it as
 // "Spectrum"/"GapValue" in 1/10000 Hz. It provides the FrequencyGapBox service
 // while it exists: the spectrum windows write their gap text into it and
 // switch its controls.
@@ -37,6 +39,7 @@ public:
     void StepDown();
 
     QLineEdit *Text2 = nullptr; // the value, locked
+    QLabel *Label1 = nullptr;   // the caption, "Gap"
     QLabel *Label2 = nullptr;   // the unit text
     QToolButton *cmdUp = nullptr;
     QToolButton *cmdDown = nullptr;

@@ -507,6 +507,12 @@ void frmMain::Arrange(int arrangement)
         ArrangeTileVertical();
 }
 
+void frmMain::CheckWindowTools(CheckingWindow window, bool checked)
+{
+    if (m_bar != nullptr)
+        SetWindowToolsChecked(*m_bar, window, checked);
+}
+
 void frmMain::RefreshAllForms()
 {
     WithWaitCursor([] {

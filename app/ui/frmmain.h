@@ -94,6 +94,7 @@ public:
     // command bar's availability rule refuses now; PopUpBand does this first.
     void PreparePopupBand(const QString &band);
     void Arrange(int arrangement) override;
+    void CheckWindowTools(CheckingWindow window, bool checked) override;
 
     // DispatchContext
     void SaveLastKey(const QString &group, const QString &toolName) override;

@@ -4,6 +4,7 @@
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
 #include "common/usersettings.h"
+#include "common/windowopener.h"
 #include "common/ui/windowregistry.h"
 #include "machine/bearingchoice.h"
 #include "machine/kinematicsedit.h"
@@ -180,8 +181,16 @@ frmEditAngle::frmEditAngle(QWidget *parent) : QWidget(parent, Qt::Tool)
 
 frmEditAngle::~frmEditAngle() = default;
 
+bool frmEditAngle::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        CheckWindowTools(CheckingWindow::DefectList, true);
+    return QWidget::event(event);
+}
+
 void frmEditAngle::closeEvent(QCloseEvent *event)
 {
+    CheckWindowTools(CheckingWindow::DefectList, false);
     UserSettings &settings = UserSettings::Instance();
     settings.SetPositionTwips(QStringLiteral("frmEditAngle"), UserSettings::Edge::Left, x() * 15);
     settings.SetPositionTwips(QStringLiteral("frmEditAngle"), UserSettings::Edge::Top, y() * 15);

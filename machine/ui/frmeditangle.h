@@ -85,6 +85,9 @@ public:
     QPushButton *cmdSave;
 
 protected:
+    // Activated, the window checks its tools of the command bar; closed, it
+    // clears them.
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

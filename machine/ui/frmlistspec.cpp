@@ -3,6 +3,7 @@
 #include "common/capabilities.h"
 #include "common/messages.h"
 #include "common/usersettings.h"
+#include "common/windowopener.h"
 #include "common/ui/windowregistry.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QTableWidget>
@@ -66,10 +68,11 @@ frmListSpec::frmListSpec(QWidget *parent) : QWidget(parent, Qt::Tool)
     mnuCopy2Clip->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
     connect(Grid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { mnuPop->popup(Grid1->viewport()->mapToGlobal(at)); });
-    connect(Grid1, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
-        if (row == 0 || row == 1)
-            SortByColumn(column);
-    });
+    // A press on the heading row is the grid's heading click (see
+    // eventFilter); a double-click elsewhere reaches Grid1_DblClick as the
+    // view reports it.
+    Grid1->viewport()->installEventFilter(this);
+    connect(Grid1, &QTableWidget::cellDoubleClicked, this, [this] { Grid1_DblClick(); });
 
     // Loading: widths and place in twips, 15 to the pixel.
     const UserSettings &settings = UserSettings::Instance();
@@ -91,8 +94,16 @@ frmListSpec::frmListSpec(QWidget *parent) : QWidget(parent, Qt::Tool)
 
 frmListSpec::~frmListSpec() = default;
 
+bool frmListSpec::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        CheckWindowTools(CheckingWindow::FrequencyList, true);
+    return QWidget::event(event);
+}
+
 void frmListSpec::closeEvent(QCloseEvent *event)
 {
+    CheckWindowTools(CheckingWindow::FrequencyList, false);
     UserSettings &settings = UserSettings::Instance();
     using Edge = UserSettings::Edge;
     settings.SetPositionTwips(kName, Edge::Left, x() * 15);
@@ -197,9 +208,17 @@ QVector<QStringList> frmListSpec::DataRows() const
 
 void frmListSpec::SortByColumn(int column)
 {
-    if (column < 0 || column > 3)
+    SortRows(1, Grid1->rowCount() - 1, column);
+}
+
+void frmListSpec::SortRows(int first, int last, int column)
+{
+    first = std::max(first, 1);
+    last = std::min(last, Grid1->rowCount() - 1);
+    if (column < 0 || column > 3 || last <= first)
         return;
-    QVector<QStringList> rows = DataRows();
+    const QVector<QStringList> all = DataRows();
+    QVector<QStringList> rows(all.begin() + (first - 1), all.begin() + last);
     std::stable_sort(rows.begin(), rows.end(), [column](const QStringList &a, const QStringList &b) {
         switch (column) {
         case 0:
@@ -213,7 +232,61 @@ void frmListSpec::SortByColumn(int column)
     });
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < 4; ++c)
-            Grid1->item(r + 1, c)->setText(rows.at(r).at(c));
+            Grid1->item(first + r, c)->setText(rows.at(r).at(c));
+}
+
+void frmListSpec::HeadingClick(int column)
+{
+    if (Grid1->rowCount() < 2)
+        return;
+    Grid1->setCurrentCell(1, column, QItemSelectionModel::NoUpdate);
+    Grid1->clearSelection();
+    Grid1->setRangeSelected(QTableWidgetSelectionRange(1, column, Grid1->rowCount() - 1, column), true);
+}
+
+void frmListSpec::Grid1_DblClick()
+{
+    if (Grid1->currentRow() != 1)
+        return;
+    const QList<QTableWidgetSelectionRange> ranges = Grid1->selectedRanges();
+    if (ranges.isEmpty())
+        return;
+    SortRows(ranges.first().topRow(), ranges.first().bottomRow(), Grid1->currentColumn());
+}
+
+bool frmListSpec::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != Grid1->viewport())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const QModelIndex at = Grid1->indexAt(mouse->position().toPoint());
+        if (mouse->button() != Qt::LeftButton || !at.isValid() || at.row() != 0)
+            break;
+        // The heading row is the grid's fixed row: the view never sees the
+        // press, nor the moves and the release that follow it.
+        m_headingPressed = true;
+        HeadingClick(at.column());
+        if (event->type() == QEvent::MouseButtonDblClick)
+            Grid1_DblClick();
+        return true;
+    }
+    case QEvent::MouseMove:
+        if (m_headingPressed)
+            return true;
+        break;
+    case QEvent::MouseButtonRelease:
+        if (m_headingPressed && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            m_headingPressed = false;
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString frmListSpec::CopySelection()

@@ -34,7 +34,8 @@ public:
     // The data rows as shown (after any sort).
     QVector<QStringList> DataRows() const;
     // Sorts the data rows by `column` (0, 1 ascending by number, 2 descending
-    // by number, 3 descending by text), as a double-click on a heading does.
+    // by number, 3 descending by text, case-sensitive), as a double-click on
+    // a heading does.
     void SortByColumn(int column);
     // The copy commands; each puts its text on the clipboard and returns it.
     QString CopySelection();
@@ -46,10 +47,16 @@ public:
     QAction *mnuCopyLab, *mnuCopySel, *mnuCopy2Clip;
 
 protected:
+    // Activated, the window checks its tools of the command bar; closed, it
+    // clears them.
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // The heading row of the grid: a press makes data row 1 current and
+    // selects the column's data rows; a double-click does so and sorts.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     explicit frmListSpec(QWidget *parent = nullptr);
@@ -60,4 +67,13 @@ private:
         FrequencyListInput Input;
     };
     std::optional<PendingList> m_pending;
+    bool m_headingPressed = false; // the left button went down on the heading row
+
+    // Sorts grid rows `first` to `last` (data rows, 1-based) by `column`.
+    void SortRows(int first, int last, int column);
+    void HeadingClick(int column);
+    // The grid's double-click: only while data row 1 is current, the
+    // selected rows are sorted by the current column (a data row 1 alone
+    // moves nothing).
+    void Grid1_DblClick();
 };

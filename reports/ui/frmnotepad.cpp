@@ -553,6 +553,7 @@ void frmNotePad::Load()
         RefreshNotepadState();
     } else {
         m_positionKey = QStringLiteral("NotePad");
+        CheckWindowTools(CheckingWindow::Notepad, true);
     }
     UpdateCommandBar();
     m_contentsChanged = false;
@@ -1020,6 +1021,7 @@ void frmNotePad::closeEvent(QCloseEvent *event)
     hide();
     SaveContinutNotepad();
     NotepadShown = false;
+    CheckWindowTools(CheckingWindow::Notepad, false);
     UpdateCommandBar();
     m_loadedMachId = 0;
     UserSettings &settings = UserSettings::Instance();

@@ -23,6 +23,7 @@
 #include <QStyle>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -172,6 +173,40 @@ void BandCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const
         m_window->MarkModified();
 }
 
+bool BandCellDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    using namespace BandGridColumn;
+    if (event->type() == QEvent::KeyPress && object == m_open.data()) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const bool list = qobject_cast<QComboBox *>(object) != nullptr;
+        int rows = 0, columns = 0;
+        if (!list && (key == Qt::Key_Up || key == Qt::Key_Down))
+            rows = key == Qt::Key_Up ? -1 : 1;
+        else if (list && (key == Qt::Key_Left || key == Qt::Key_Right))
+            columns = key == Qt::Key_Left ? -1 : 1;
+        if (rows != 0 || columns != 0) {
+            QTableWidget *grid = m_window->Grid();
+            int row = grid->currentRow(), column = grid->currentColumn();
+            CommitOpenEditor();
+            grid->setFocus(Qt::OtherFocusReason);
+            if (rows != 0) {
+                row = std::clamp(row + rows, 0, grid->rowCount() - 1);
+            } else if (columns < 0) {
+                for (int c = column - 1; c > Slot; --c)
+                    if (!grid->isColumnHidden(c)) {
+                        column = c;
+                        break;
+                    }
+            } else if (column < Danger) {
+                column += 1;
+            }
+            grid->setCurrentCell(row, column);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
 void BandCellDelegate::CommitOpenEditor()
 {
     if (QWidget *editor = m_open.data()) {
@@ -190,8 +225,15 @@ frmBandName::frmBandName(QWidget *parent) : QDialog(parent)
     fg2->setObjectName(QStringLiteral("fg2"));
     m_delegate = new BandCellDelegate(this);
     fg2->setItemDelegate(m_delegate);
-    fg2->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                         QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    // A character typed opens the cell's editor with it; Enter, Ctrl+Enter and
+    // a click open it with the cell's text.
+    fg2->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                         QAbstractItemView::AnyKeyPressed);
+    fg2->installEventFilter(this);
+    connect(fg2, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        if (index.isValid() && index == fg2->currentIndex())
+            OpenCellEditor();
+    });
     fg2->setSelectionMode(QAbstractItemView::ContiguousSelection);
     lblAlarmUnit = new QLabel(this);
     Label1 = new QLabel(QStringLiteral("Ctrl+Enter  - ") + GetMessageText(QStringLiteral("Edit Cell"), 9089), this);
@@ -408,6 +450,37 @@ bool frmBandName::IsModified() const
 void frmBandName::MarkModified()
 {
     cmdSave->setEnabled(true);
+}
+
+void frmBandName::OpenCellEditor()
+{
+    const QModelIndex index = fg2->currentIndex();
+    if (!index.isValid() || !(index.flags() & Qt::ItemIsEditable))
+        return;
+    fg2->edit(index);
+    // The text box shows the cell's text with the caret at its end, nothing selected.
+    if (auto *edit = qobject_cast<QLineEdit *>(m_delegate->OpenEditor())) {
+        edit->deselect();
+        edit->setCursorPosition(int(edit->text().size()));
+    }
+}
+
+bool frmBandName::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == fg2 && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (mods == Qt::NoModifier || mods == Qt::ControlModifier)) {
+            // The number columns take no control character: it beeps, and the
+            // editor opens with the cell's text all the same.
+            if (IsNumberColumn(fg2->currentColumn()))
+                QApplication::beep();
+            OpenCellEditor();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmBandName::Fg2_GotFocus()

@@ -73,10 +73,15 @@ public:
     // Called by the delegate when an edit changed a cell.
     void MarkModified();
 
+    // Opens the editor of the grid's current cell with its text (Enter, Ctrl+Enter
+    // and a click); columns without an editor open nothing.
+    void OpenCellEditor();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void reject() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     BandGridTexts GridTexts() const;
@@ -118,6 +123,14 @@ public:
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
     // Commits and closes the open editor, when there is one.
     void CommitOpenEditor();
+    QWidget *OpenEditor() const { return m_open.data(); }
+
+protected:
+    // Up and Down in a text box, Left and Right in a list: the edit is
+    // committed and the current cell moves one row (between the first and the
+    // last slot) or one shown column (right up to the Danger column); at the
+    // end of its range it stays.
+    bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
     frmBandName *m_window;

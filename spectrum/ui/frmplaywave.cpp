@@ -1,8 +1,8 @@
 #include "spectrum/ui/frmplaywave.h"
 
-#include "common/exportfolder.h"
 #include "common/messages.h"
 #include "common/plotcanvas.h"
+#include "common/programfolder.h"
 #include "common/ui/GCommonDialog.h"
 #include "common/ui/picturebox.h"
 #include "common/ui/warning.h"
@@ -423,7 +423,7 @@ void frmPlayWave::cmdSave_Click()
     QString file = ProposedWaveFileName(m_signal.MeasDate), title;
     QString filter = QStringLiteral("Sound File (*.wav)|*.wav");
     qint32 index = 1, flags = 0;
-    if (!dialog.VBGetSaveFileName(file, title, true, filter, index, ExportDocumentsFolder(),
+    if (!dialog.VBGetSaveFileName(file, title, true, filter, index, ProgramFolder(),
                                   QStringLiteral("Save As..."), QStringLiteral("WAV"), this, flags))
         return;
     QFile source(TemporaryWavePath());

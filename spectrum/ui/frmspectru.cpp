@@ -159,8 +159,8 @@ void frmSpectru::Form_Load()
     m_path = new QLineEdit(this);
     m_path->setObjectName(QStringLiteral("txtPath"));
     m_path->setReadOnly(true);
-    m_path->hide();
-    m_toolbar->addWidget(m_path);
+    m_pathItem = m_toolbar->addWidget(m_path);
+    m_pathItem->setVisible(false);
 
     m_pic = new PictureBox(this);
     m_pic->setObjectName(QStringLiteral("picSpectru"));
@@ -367,14 +367,19 @@ void frmSpectru::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (!m_loaded)
         return;
-    PlaceBars();
-    if (isMaximized()) {
+    // Inside the main window it is the window's frame that is maximised.
+    auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (frame != nullptr ? frame->isMaximized() : isMaximized()) {
         m_path->setText(R.PlantName + QStringLiteral("\\") + R.MachineName + QStringLiteral("\\") + R.PointName +
                         QStringLiteral("\\") + R.DirectionName);
-        m_path->show();
+        // As wide as its text, leaving the comment box at least half the bar.
+        const int wanted = m_path->fontMetrics().horizontalAdvance(m_path->text()) + 4 * m_path->fontMetrics().averageCharWidth();
+        m_path->setFixedWidth(std::max(1, std::min(wanted, width() / 2)));
+        m_pathItem->setVisible(true);
     } else {
-        m_path->hide();
+        m_pathItem->setVisible(false);
     }
+    PlaceBars();
     m_zoomTool->hide();
     V.ZoomMode = ZoomModeKind::None;
     Desenare(0);
@@ -585,7 +590,7 @@ void frmSpectru::PlaceSpeedCursor(bool envelope)
                         : FormatNumber(double(s) * 60, 1, true) + QStringLiteral(" ") + RpmText();
     SizeLabel(o.lblCurShaftSpeed);
     o.lblCurShaftSpeed.Left = std::max(0.0, x - o.lblCurShaftSpeed.Width / 2);
-    // Near the top of the plot, three and a half label heights down.
+    // Near the top of the plot, 3.5 of its own heights down.
     o.lblCurShaftSpeed.Top = 3.5 * o.lblCurShaftSpeed.Height;
     o.lblCurShaftSpeed.BackColor = V.ColorSpectruBack;
 

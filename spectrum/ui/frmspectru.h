@@ -400,6 +400,7 @@ public:
     // The plot picture, the comment box and the tool bar (tests, screenshots).
     PictureBox *picSpectru() const { return m_pic; }
     QLineEdit *txtComment() const { return m_comment; }
+    QLineEdit *txtPath() const { return m_path; }
     QAction *ToolbarButton(int index) const; // 1..8; null for 7 and others
     QWidget *picZoomTool() const;
     // The empty-plot text ("No data") is shown (the plot picture is hidden).
@@ -571,6 +572,9 @@ private:
     QToolBar *m_toolbar = nullptr;
     QLineEdit *m_comment = nullptr;
     QLineEdit *m_path = nullptr;
+    // The bar's item of the path box: a widget in a tool bar is shown and
+    // hidden through it.
+    QAction *m_pathItem = nullptr;
     QFrame *m_zoomTool = nullptr;
     QList<QPushButton *> m_harmonicButtons;
     QPushButton *m_maximum = nullptr;

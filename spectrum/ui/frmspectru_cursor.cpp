@@ -756,46 +756,44 @@ float frmSpectru::ChangeManualCursor(float direction, bool fast) const
 
 void frmSpectru::PutCursor2MaxValue()
 {
+    // From the range's start, one line spacing at a time, every line after the
+    // start's position up to the first position at or beyond the range's end
+    // (or the last stored line); the largest value wins, the lowest frequency
+    // among equals. Spectrum lines compare in the display unit and detection,
+    // envelope lines as stored.
+    const bool envelope = V.TypeGrafic == SpectrumPlotKind::Envelope;
+    if (!envelope && V.TypeGrafic != SpectrumPlotKind::Spectrum)
+        return;
+    const float df = envelope ? R.EnvelopeLineSpacing : R.SpecLBanda;
+    if (df <= 0)
+        return;
+    const double start = envelope ? V.EnvelopeStart : V.FStart;
+    const double end = envelope ? V.EnvelopeEnd : V.FEnd;
     float best = 0;
     float bestValue = 0;
-    if (V.TypeGrafic == SpectrumPlotKind::Spectrum) {
-        const float df = R.SpecLBanda;
-        if (df <= 0)
-            return;
-        for (qint64 k = NearestIndex(double(V.FStart) / df) + 1; k * double(df) <= V.FEnd + df * 1e-4; ++k) {
-            bool ok = true;
-            const float line = LineAt(R.SpectrumLines, k, ok);
-            if (!ok)
-                break;
-            const float v = ConvertLineAmplitude(line, float(k) * df, V.TipUnit, V.TipAverage, R.RecordSensitivity);
-            if (line > 0 && v > bestValue) {
-                bestValue = v;
-                best = float(k) * df;
-            }
+    for (qint64 n = 1;; ++n) {
+        const double f = start + double(n) * df;
+        const qint64 k = NearestIndex(f / df);
+        bool ok = true;
+        const float line = LineAt(envelope ? R.EnvelopeLines : R.SpectrumLines, k, ok);
+        if (!ok)
+            break;
+        const float v = envelope ? line
+                                 : ConvertLineAmplitude(line, float(f), V.TipUnit, V.TipAverage, R.RecordSensitivity);
+        if (v > bestValue) {
+            bestValue = v;
+            best = float(f);
         }
-    } else if (V.TypeGrafic == SpectrumPlotKind::Envelope) {
-        const float df = R.EnvelopeLineSpacing;
-        if (df <= 0)
-            return;
-        for (qint64 k = NearestIndex(double(V.EnvelopeStart) / df); k * double(df) <= V.EnvelopeEnd + df * 1e-4; ++k) {
-            bool ok = true;
-            const float v = LineAt(R.EnvelopeLines, k, ok);
-            if (!ok)
-                break;
-            if (v > bestValue) {
-                bestValue = v;
-                best = float(k) * df;
-            }
-        }
-    } else {
-        return;
+        if (f >= end - df * 1e-4)
+            break;
     }
     if (!SincroCursorOn()) {
         SetCursor(best);
         return;
     }
+    // The linked windows that show the same plot kind.
     for (frmSpectru *w : OpenWindowsOf<frmSpectru>()) {
-        if (SpectrumLinkAdmits(*this, *w))
+        if (w->V.TypeGrafic == V.TypeGrafic && SpectrumLinkAdmits(*this, *w))
             w->SetCursor(best);
     }
 }

@@ -7,6 +7,7 @@
 #include "app/ui/commandbar.h"
 #include "app/ui/frmgap.h"
 #include "app/ui/frmmain.h"
+#include "common/inisettings.h"
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
 #include "common/usersettings.h"
@@ -14,6 +15,7 @@
 #include "database/currentdatabase.h"
 #include "machine/ui/frmeditangle.h"
 #include "machine/ui/frmlistspec.h"
+#include "reports/ui/frmnotepad.h"
 #include "routes/manual/ui/frmMETrend.h"
 #include "trend/ui/frmbandtrend.h"
 #include "trend/ui/frmrunout.h"
@@ -28,7 +30,9 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include "machine/ui/frmbearinglibrary.h"
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -425,4 +429,155 @@ TEST_F(EnabledTools, TheGapBoxRefillsTheListOfTheLastSpectrumWindow)
     frmListSpec::Instance()->close();
     FrequencyGap = before;
     UserSettings::Instance().Set(UserKey::GapValue, storedBefore);
+}
+
+namespace {
+// A click on a command-bar tool, as the bar's own action is triggered.
+void ClickTool(CommandBar *bar, const char *band, const char *tool)
+{
+    QAction *action = bar->ToolAction(QString::fromLatin1(band), QString::fromLatin1(tool));
+    ASSERT_NE(action, nullptr) << tool;
+    ASSERT_TRUE(action->isEnabled()) << tool;
+    action->trigger();
+}
+} // namespace
+
+// The frequency list and the defect-frequency toolbox check both their tools
+// (the spectrum tool bar's and the spectrum pop-up's) whenever they are
+// activated, and clear them when they close, by the tool or by their own close.
+TEST_F(EnabledTools, TheListWindowsCheckTheirToolsWhileOpen)
+{
+    main->resize(1000, 700);
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    frmSpectru *spectrum = OpenSpectrumWindow(SpectrumPlotKind::Spectrum, spectrumId);
+    ASSERT_NE(spectrum, nullptr);
+    main->UpdateCommandBarState();
+    CommandBar *bar = main->ABar2();
+    const struct
+    {
+        const char *tool, *popupTool;
+        std::function<QWidget *()> window;
+    } cases[] = {
+        {"butFrequencyList", "butSFrequencyList", [] { return static_cast<QWidget *>(frmListSpec::Instance(false)); }},
+        {"butDefectList", "butSDefectList", [] { return static_cast<QWidget *>(frmEditAngle::Instance(false)); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tool);
+        const QString tool = QString::fromLatin1(c.tool), popupTool = QString::fromLatin1(c.popupTool);
+        auto checked = [&] {
+            return std::pair{bar->IsChecked(QStringLiteral("bandToolSpectru"), tool),
+                             bar->IsChecked(QStringLiteral("popSpectru"), popupTool)};
+        };
+        EXPECT_EQ(checked(), std::pair(false, false));
+
+        // Clicks the tool, then activates the window it shows.
+        QWidget *window = nullptr;
+        auto open = [&](const char *band, const char *name) {
+            ClickTool(bar, band, name);
+            window = c.window();
+            ASSERT_NE(window, nullptr);
+            ASSERT_TRUE(window->isVisible());
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }));
+        };
+
+        // Opened by the tool bar's tool and activated: both checked.
+        ASSERT_NO_FATAL_FAILURE(open("bandToolSpectru", c.tool));
+        EXPECT_EQ(checked(), std::pair(true, true));
+        // The command bar's state update leaves them as the window set them.
+        main->UpdateCommandBarState();
+        EXPECT_EQ(checked(), std::pair(true, true));
+
+        // Closed by the tool again: both cleared.
+        ClickTool(bar, "bandToolSpectru", c.tool);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.window() == nullptr; }));
+        EXPECT_EQ(checked(), std::pair(false, false));
+
+        // Opened by the pop-up's tool, cleared when the window itself closes.
+        ASSERT_NO_FATAL_FAILURE(open("popSpectru", c.popupTool));
+        EXPECT_EQ(checked(), std::pair(true, true));
+        window->close();
+        EXPECT_EQ(checked(), std::pair(false, false));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.window() == nullptr; }));
+
+        // A window activated again checks them again.
+        ASSERT_NO_FATAL_FAILURE(open("bandToolSpectru", c.tool));
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == main.get(); }));
+        bar->SetChecked(QStringLiteral("bandToolSpectru"), tool, false);
+        bar->SetChecked(QStringLiteral("popSpectru"), popupTool, false);
+        // (A tool window counts as active while its owner is, so the request
+        // goes to its own window: the main window's activation is left.)
+        window->windowHandle()->requestActivate();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }));
+        EXPECT_EQ(checked(), std::pair(true, true));
+        window->close();
+        EXPECT_EQ(checked(), std::pair(false, false));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.window() == nullptr; }));
+    }
+}
+
+// The notes window checks its seven tools when it opens in the day view and
+// clears them when it closes; opened in the all-notes view it leaves them
+// unchecked.
+TEST_F(EnabledTools, TheNotesWindowChecksItsToolsWhileOpenInTheDayView)
+{
+    main->resize(1000, 700);
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    ASSERT_NE(OpenSpectrumWindow(SpectrumPlotKind::Spectrum, spectrumId), nullptr);
+    main->UpdateCommandBarState();
+    CommandBar *bar = main->ABar2();
+    const std::pair<const char *, const char *> tools[] = {
+        {"bandToolSpectru", "butNotepad"}, {"popSpectru", "butSShowNotepad"},  {"popList", "butLShowNotePad"},
+        {"popBand", "butBShowNotePad"},    {"popTrend", "butTShowNotepad"},    {"popWaterfall", "butWShowNotepad"},
+        {"popWaterfallEN", "butWENShowNotepad"}};
+    auto checkedTools = [&] {
+        QStringList names;
+        for (const auto &[band, tool] : tools) {
+            if (bar->IsChecked(QString::fromLatin1(band), QString::fromLatin1(tool)))
+                names << QString::fromLatin1(tool);
+        }
+        return names;
+    };
+    QStringList all;
+    for (const auto &t : tools)
+        all << QString::fromLatin1(t.second);
+    EXPECT_EQ(checkedTools(), QStringList());
+
+    // Opened by the tool bar's tool in the day view, activated: all seven.
+    ClickTool(bar, "bandToolSpectru", "butNotepad");
+    ASSERT_TRUE(NotepadShown);
+    frmNotePad &notes = frmNotePad::Instance();
+    ASSERT_TRUE(notes.isVisible());
+    notes.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &notes; }));
+    EXPECT_EQ(checkedTools(), all);
+    main->UpdateCommandBarState();
+    EXPECT_EQ(checkedTools(), all);
+    // Closed by the pop-up's tool: none.
+    ClickTool(bar, "popSpectru", "butSShowNotepad");
+    EXPECT_FALSE(NotepadShown);
+    EXPECT_EQ(checkedTools(), QStringList());
+
+    // Opened by the pop-up's tool, closed by its own close box.
+    ClickTool(bar, "popSpectru", "butSShowNotepad");
+    ASSERT_TRUE(frmNotePad::Instance().isVisible());
+    EXPECT_EQ(checkedTools(), all);
+    frmNotePad::Instance().close();
+    EXPECT_EQ(checkedTools(), QStringList());
+
+    // Set to open in the all-notes view, the window checks none, though a
+    // day-view session has made the tools checkable.
+    WriteIni(QStringLiteral("General"), QStringLiteral("Notepad"), QStringLiteral("1"));
+    ClickTool(bar, "bandToolSpectru", "butNotepad");
+    ASSERT_TRUE(NotepadShown);
+    frmNotePad::Instance().activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &frmNotePad::Instance(); }));
+    EXPECT_EQ(checkedTools(), QStringList());
+    ClickTool(bar, "bandToolSpectru", "butNotepad");
+    EXPECT_FALSE(NotepadShown);
+    EXPECT_EQ(checkedTools(), QStringList());
+    WriteIni(QStringLiteral("General"), QStringLiteral("Notepad"), QStringLiteral("0"));
 }

@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -123,6 +124,54 @@ TEST_F(MainWindow, TheGapArrowsStepWithinTheirRangeAndStoreTheGap)
     // The tool is disabled by the state, but the box stays usable.
     EXPECT_FALSE(main->ABar2()->IsEnabled(QStringLiteral("bandToolSpectru"), QStringLiteral("frmGap")));
     EXPECT_TRUE(gap->isEnabled());
+}
+
+// The box's caption, and a stored gap between the 0.125 Hz steps: the arrows
+// keep its offset, the limits tested on the gap before the step.
+TEST_F(MainWindow, TheGapBoxIsCaptionedAndItsArrowsKeepAnOffGridOffset)
+{
+    const struct
+    {
+        const char *stored;
+        bool up;
+        float gap;
+        const char *storedAfter;
+    } cases[] = {
+        {"1000", false, -0.025F, "-250"},  // 0.1 Hz is above 0: one step down
+        {"24500", true, 2.575F, "25750"},  // 2.45 Hz is below 2.5: one step up
+        {"3000", true, 0.425F, "4250"},
+        {"3000", false, 0.175F, "1750"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        SaveSetting(QStringLiteral("Settings"), QStringLiteral("CPM"), QStringLiteral("0"));
+        SaveSetting(QStringLiteral("Spectrum"), QStringLiteral("GapValue"), QString::fromLatin1(c.stored));
+        MakeMain();
+        main->ABar2();
+        frmGap *gap = main->GapWindow();
+        ASSERT_NE(gap->Label1, nullptr);
+        EXPECT_EQ(gap->Label1->text(), QStringLiteral("Gap"));
+        EXPECT_EQ(gap->Label1->parentWidget(), gap);
+        // As a spectrum window holding data switches the box on.
+        gap->EnableGapBox(true);
+        EXPECT_TRUE(gap->Label1->isEnabled());
+        (c.up ? gap->cmdUp : gap->cmdDown)->click();
+        EXPECT_FLOAT_EQ(FrequencyGap, c.gap);
+        EXPECT_EQ(GetSetting(QStringLiteral("Spectrum"), QStringLiteral("GapValue")), QString::fromLatin1(c.storedAfter));
+        EXPECT_EQ(gap->Text2->text(), GapText(c.gap, true));
+    }
+    // Past a limit by less than a step, the next click that way does nothing.
+    SaveSetting(QStringLiteral("Spectrum"), QStringLiteral("GapValue"), QStringLiteral("24500"));
+    MakeMain();
+    main->ABar2();
+    frmGap *gap = main->GapWindow();
+    gap->EnableGapBox(true);
+    gap->cmdUp->click();
+    EXPECT_FLOAT_EQ(FrequencyGap, 2.575F);
+    SaveSetting(QStringLiteral("Spectrum"), QStringLiteral("GapValue"), QStringLiteral("7"));
+    gap->cmdUp->click();
+    EXPECT_EQ(GetSetting(QStringLiteral("Spectrum"), QStringLiteral("GapValue")), QStringLiteral("7"));
+    EXPECT_FLOAT_EQ(FrequencyGap, 2.575F);
 }
 
 TEST_F(MainWindow, TheInstrumentBandShowsTheDefaultInstrument)

@@ -1,12 +1,15 @@
 #include "common/messages.h"
 #include "machine/frequencylist.h"
+#include "common/windowopener.h"
 #include "machine/ui/frmlistspec.h"
+#include "machine/ui/kinematicscommands.h"
 #include "toolbox_fakespectrum.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QTableWidget>
 #include <QTest>
+#include <tuple>
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,6 +24,15 @@ FrequencyListInput spectrumInput()
     in.SpectruRange = 5;
     in.Identify = [](float f) { return f < 30 ? QStringLiteral("Shaft") : QString(); };
     return in;
+}
+// A double-click as the window system delivers it: press, release, press,
+// double-click, release.
+void DoubleClick(QWidget *widget, Qt::KeyboardModifiers modifiers, QPoint at)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, modifiers, at);
+    QTest::mousePress(widget, Qt::LeftButton, modifiers, at);
+    QTest::mouseDClick(widget, Qt::LeftButton, modifiers, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, modifiers, at);
 }
 } // namespace
 
@@ -103,4 +115,77 @@ TEST(FrequencyList, WindowOpensAtItsDefaultsSortsAndCopiesInTheShownOrder)
     w->RefreshFromSpectrum(&spectrum);
     EXPECT_EQ(spectrum.calls, QStringList{QStringLiteral("UpdateList")});
     delete w;
+}
+
+// Double-clicks on the grid, as the mouse gives them: on the heading row the
+// grid sorts every data row by the clicked column; on data row 1 it sorts the
+// rows selected from there (a shift double-click on row 1 after a click on
+// row 3 sorts rows 1 to 3); data row 1 alone, or any other row, moves nothing.
+TEST(FrequencyList, DoubleClicksSortOnlyTheRowsSelectedFromDataRowOne)
+{
+    RegisterKinematicsCommands();
+    ASSERT_TRUE(RunCommand(QStringLiteral("ToggleFrequencyListWindow")));
+    frmListSpec *w = frmListSpec::Instance(false);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->isVisible());
+    w->resize(400, 300);
+    FrequencyListContent content;
+    content.Headers = {QStringLiteral("Nos"), QStringLiteral("Hz"), QStringLiteral("mm/s RMS"),
+                       QStringLiteral("Observation")};
+    // Peak numbers 1 to 5 in the order the rows are written.
+    const QVector<QStringList> written{
+        {QStringLiteral("1"), QStringLiteral("49.60"), QStringLiteral("0.500"), QStringLiteral(" ?")},
+        {QStringLiteral("2"), QStringLiteral("1,024.00"), QStringLiteral("2.500"), QStringLiteral("Shaft")},
+        {QStringLiteral("3"), QStringLiteral("24.80"), QStringLiteral("1.250"), QStringLiteral("bearing")},
+        {QStringLiteral("4"), QStringLiteral("100.00"), QStringLiteral("3.000"), QStringLiteral("Bearing")},
+        {QStringLiteral("5"), QStringLiteral("12.40"), QStringLiteral("0.250"), QStringLiteral(" ?")},
+    };
+    content.Rows = written;
+    auto order = [w] {
+        QString numbers;
+        for (const QStringList &row : w->DataRows())
+            numbers += row.at(0);
+        return numbers;
+    };
+    auto cellCentre = [w](int row, int column) {
+        return w->Grid1->visualRect(w->Grid1->model()->index(row, column)).center();
+    };
+    const struct
+    {
+        const char *what;
+        int firstClickRow; // a plain click before the double-click; -1 none
+        int row, column;
+        bool shift;
+        const char *order;
+    } cases[] = {
+        {"heading of the frequency: ascending", -1, 0, 1, false, "53142"},
+        {"heading of the amplitude: descending", -1, 0, 2, false, "42315"},
+        {"heading of the observation: descending by text, case-sensitive", -1, 0, 3, false, "32415"},
+        {"data row 1 alone", -1, 1, 2, false, "12345"},
+        {"data row 2", -1, 2, 2, false, "12345"},
+        {"data row 5 after a heading click", 0, 5, 2, false, "12345"},
+        {"rows 1 to 3 selected from row 1, by amplitude", 3, 1, 2, true, "23145"},
+        {"rows 1 to 3 selected from row 1, by frequency", 3, 1, 1, true, "31245"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        w->ShowList(QStringLiteral("Pump - P1"), content);
+        ASSERT_EQ(order(), QStringLiteral("12345"));
+        QWidget *viewport = w->Grid1->viewport();
+        if (c.firstClickRow >= 0)
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, cellCentre(c.firstClickRow, c.column));
+        DoubleClick(viewport, c.shift ? Qt::ShiftModifier : Qt::NoModifier, cellCentre(c.row, c.column));
+        EXPECT_EQ(order(), QLatin1String(c.order));
+    }
+
+    // A heading click makes data row 1 current and selects the column's rows.
+    w->ShowList(QStringLiteral("Pump - P1"), content);
+    QTest::mouseClick(w->Grid1->viewport(), Qt::LeftButton, {}, cellCentre(0, 2));
+    EXPECT_EQ(w->Grid1->currentRow(), 1);
+    EXPECT_EQ(w->Grid1->currentColumn(), 2);
+    ASSERT_EQ(w->Grid1->selectedRanges().size(), 1);
+    const QTableWidgetSelectionRange selected = w->Grid1->selectedRanges().first();
+    EXPECT_EQ(std::tuple(selected.topRow(), selected.bottomRow(), selected.leftColumn(), selected.rightColumn()),
+              std::tuple(1, 5, 2, 2));
+    w->close();
 }

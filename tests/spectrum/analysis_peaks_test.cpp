@@ -6,6 +6,7 @@
 #include "spectrum/shaftspeed.h"
 
 #include "common/types.h"
+#include "common/units.h"
 
 #include <gtest/gtest.h>
 
@@ -85,8 +86,8 @@ TEST(PeakInterpolation, NearestLineAndEdges)
     EXPECT_EQ(AlgoritmOrv_EN(lines, df, 5, 0).Frequency, 5.0f);
     EXPECT_EQ(lines, before);
 
-    // First and last line, outside the array, spacing 0, NaN: no peak, no read past the end.
-    for (float f : {0.0f, 19.0f, 25.0f, -3.0f, NAN}) {
+    // Outside the array, spacing 0, NaN: no peak, no read past the end.
+    for (float f : {25.0f, 20.0f, -3.0f, NAN}) {
         SCOPED_TRACE(f);
         const PeakEstimate e = AlgoritmOrv(lines, df, f, AnalysisPeaksMmPerS, 0, 0);
         EXPECT_FALSE(e.Found);
@@ -96,6 +97,79 @@ TEST(PeakInterpolation, NearestLineAndEdges)
     }
     EXPECT_FALSE(AlgoritmOrv(lines, 0, 5, AnalysisPeaksMmPerS, 0, 0).Found);
     EXPECT_FALSE(AlgoritmOrv(SpectrumLineArray(), df, 5, AnalysisPeaksMmPerS, 0, 0).Found);
+}
+
+// The first and the last line: the missing neighbour counts as 0 and its ratio
+// as 0, so the offset is -0.5 line (the frequency then below 0 gives 0 Hz) or
+// +0.5 line, the correction that of half a line and the sum of squares that of
+// the two lines there. A spectrum line is taken as a maximum whatever its
+// neighbour; an envelope line must still top it.
+TEST(PeakInterpolation, FirstAndLastLineAsIfAMaximum)
+{
+    constexpr float halfLine = 1.17809725f; // 0.5 pi (1 - 0.25) / sin(0.5 pi)
+    const float df = 1.25f;
+    struct Case
+    {
+        const char *name;
+        bool envelope;
+        int k;             // 0 or 19 of 20 lines
+        float line, other; // line k and its one neighbour
+        bool found;
+        float frequency;
+    };
+    const Case cases[] = {
+        {"spectrum, first line above its neighbour", false, 0, 4, 2, true, 0},
+        {"spectrum, first line below its neighbour", false, 0, 4, 5, true, 0},
+        {"spectrum, last line above its neighbour", false, 19, 4, 2, true, 19.5f * df},
+        {"spectrum, last line below its neighbour", false, 19, 4, 5, true, 19.5f * df},
+        {"envelope, first line above its neighbour", true, 0, 4, 2, true, 0},
+        {"envelope, first line below its neighbour", true, 0, 4, 5, false, 0},
+        {"envelope, last line above its neighbour", true, 19, 4, 2, true, 19.5f * df},
+        {"envelope, last line equal to its neighbour", true, 19, 4, 4, false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SpectrumLineArray lines(20, 0.01f);
+        lines[size_t(c.k)] = c.line;
+        lines[size_t(c.k == 0 ? 1 : 18)] = c.other;
+        const float asked = (float(c.k) + (c.k == 0 ? 0.3f : -0.3f)) * df;
+        const PeakEstimate p = c.envelope ? AlgoritmOrv_EN(lines, df, asked, 0, -7.0f)
+                                          : AlgoritmOrv(lines, df, asked, AnalysisPeaksMmPerS, 0, 0, -7.0f);
+        EXPECT_EQ(p.Found, c.found);
+        if (!c.found) {
+            EXPECT_EQ(p.Frequency, asked);
+            EXPECT_FLOAT_EQ(p.Amplitude, c.line);
+            EXPECT_EQ(p.Draw, -7.0f);
+            continue;
+        }
+        // Spectrum lines compare in the display unit (a line at 0 Hz gives
+        // its floor there), envelope lines as held.
+        const int o = c.k == 0 ? 1 : 18;
+        const float line = c.envelope ? c.line : ConvertLineAmplitude(c.line, float(c.k) * df, AnalysisPeaksMmPerS, 0, 0);
+        const float other = c.envelope ? c.other : ConvertLineAmplitude(c.other, float(o) * df, AnalysisPeaksMmPerS, 0, 0);
+        EXPECT_FLOAT_EQ(p.Frequency, c.frequency);
+        EXPECT_FLOAT_EQ(p.Draw, line * halfLine);
+        EXPECT_FLOAT_EQ(p.Amplitude, std::sqrt(line * line + other * other));
+    }
+
+    // A single line has no neighbour: no offset, no correction, at 0 Hz.
+    const PeakEstimate one = AlgoritmOrv_EN(SpectrumLineArray(1, 3.0f), df, 0.4f, 0);
+    EXPECT_TRUE(one.Found);
+    EXPECT_EQ(one.Frequency, 0.0f);
+    EXPECT_FLOAT_EQ(one.Draw, 3.0f);
+    EXPECT_FLOAT_EQ(one.Amplitude, 3.0f);
+
+    // An envelope held in dB: 70 dB over 60 dB at the last line.
+    SpectrumLineArray db(20, 10.0f);
+    db[19] = 70;
+    db[18] = 60;
+    for (const PeakEstimate &p : {AlgoritmOrv_EN_DB(db, df, 19 * df), AlgoritmOrv_EN(db, df, 19 * df, 1)}) {
+        EXPECT_TRUE(p.Found);
+        EXPECT_FLOAT_EQ(p.Frequency, 19.5f * df);
+        EXPECT_FLOAT_EQ(p.Draw, 70 * halfLine);
+        const double a = 0.00001 * std::pow(10.0, 70 / 20.0), b = 0.00001 * std::pow(10.0, 60 / 20.0);
+        EXPECT_NEAR(p.Amplitude, 20 * std::log10(std::sqrt(a * a + b * b) / 0.00001), 1e-3);
+    }
 }
 
 TEST(PeakInterpolation, EnvelopeInDecibels)

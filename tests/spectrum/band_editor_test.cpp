@@ -415,3 +415,122 @@ TEST_F(BandEditorTest, UnderImperialUnitsTheEditorNamesTheUnitAndStoresMetricLev
     EXPECT_FLOAT_EQ(rows[0].Warning, 2.5f); // untouched: no drift through the shown form
     UserSettings::Instance().Set(UserKey::DisplayUnits, before);
 }
+
+namespace {
+
+// The editor shown over the grid's cell, if any.
+QWidget *OpenEditor(QTableWidget *grid)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget *w : grid->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (w->isVisible() && (qobject_cast<QLineEdit *>(w) != nullptr || qobject_cast<QComboBox *>(w) != nullptr))
+            return w;
+    }
+    return nullptr;
+}
+
+void ClickCell(QTableWidget *grid, int row, int column)
+{
+    const QRect r = grid->visualRect(grid->model()->index(row, column));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+} // namespace
+
+// The keys and clicks of the grid: Enter, Ctrl+Enter and a single click open
+// the cell's editor with its text; Up and Down in a text box, Left and Right in
+// a list commit and move, and at the end of their range commit and stay.
+TEST_F(BandEditorTest, KeysAndClicksOpenCommitAndMoveTheCellEditor)
+{
+    auto w = Editor(F.dirH);
+    DefineBand(*w, 1, QStringLiteral("Outer race"));
+    DefineBand(*w, 2, QStringLiteral("Inner race"));
+    QTableWidget *grid = w->Grid();
+    w->activateWindow();
+    grid->setFocus();
+    ASSERT_EQ(OpenEditor(grid), nullptr);
+
+    // Ctrl+Enter on the name of slot 1: the text box with the name, caret at its end.
+    grid->setCurrentCell(0, BandGridColumn::Name);
+    QTest::keyClick(grid, Qt::Key_Return, Qt::ControlModifier);
+    auto *edit = qobject_cast<QLineEdit *>(OpenEditor(grid));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), QStringLiteral("Outer race"));
+    EXPECT_EQ(edit->cursorPosition(), edit->text().size());
+    // Up on the first slot commits and closes; the cell stays current.
+    QTest::keyClicks(edit, QStringLiteral(" 2"));
+    QTest::keyClick(edit, Qt::Key_Up);
+    EXPECT_EQ(OpenEditor(grid), nullptr);
+    EXPECT_EQ(w->CellText(1, BandGridColumn::Name), QStringLiteral("Outer race 2"));
+    EXPECT_EQ(grid->currentRow(), 0);
+    EXPECT_TRUE(w->SaveButton()->isEnabled());
+
+    // Enter on a multiplier opens it with the cell's text; Down commits and moves down.
+    grid->setCurrentCell(0, BandGridColumn::Multiply);
+    QTest::keyClick(grid, Qt::Key_Enter);
+    edit = qobject_cast<QLineEdit *>(OpenEditor(grid));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), w->CellText(1, BandGridColumn::Multiply));
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("3"));
+    QTest::keyClick(edit, Qt::Key_Down);
+    EXPECT_EQ(OpenEditor(grid), nullptr);
+    EXPECT_EQ(w->CellText(1, BandGridColumn::Multiply), QStringLiteral("3"));
+    EXPECT_EQ(grid->currentRow(), 1);
+    // Up from slot 2 commits and moves up, without opening the next cell's editor.
+    QTest::keyClick(grid, Qt::Key_Return);
+    edit = qobject_cast<QLineEdit *>(OpenEditor(grid));
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClick(edit, Qt::Key_Up);
+    EXPECT_EQ(OpenEditor(grid), nullptr);
+    EXPECT_EQ(grid->currentRow(), 0);
+
+    // A single click opens the editor; on a column without one nothing opens.
+    ClickCell(grid, 1, BandGridColumn::Warning);
+    ASSERT_NE(qobject_cast<QLineEdit *>(OpenEditor(grid)), nullptr);
+    ClickCell(grid, 1, BandGridColumn::Frequency);
+    EXPECT_EQ(OpenEditor(grid), nullptr);
+
+    // "Active", the last list: a click opens it, Down changes the choice and Right
+    // commits and stays.
+    ClickCell(grid, 1, BandGridColumn::Active);
+    auto *list = qobject_cast<QComboBox *>(OpenEditor(grid));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->currentText(), QStringLiteral("Yes"));
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentText(), QStringLiteral("No"));
+    QTest::keyClick(list, Qt::Key_Right);
+    EXPECT_EQ(OpenEditor(grid), nullptr);
+    EXPECT_EQ(w->CellText(2, BandGridColumn::Active), QStringLiteral("No"));
+    EXPECT_EQ(grid->currentColumn(), BandGridColumn::Active);
+    // Left from it commits and moves to the Danger column.
+    QTest::keyClick(grid, Qt::Key_Return);
+    list = qobject_cast<QComboBox *>(OpenEditor(grid));
+    ASSERT_NE(list, nullptr);
+    QTest::keyClick(list, Qt::Key_Left);
+    EXPECT_EQ(OpenEditor(grid), nullptr);
+    EXPECT_EQ(grid->currentColumn(), BandGridColumn::Danger);
+    // Right from the type list reaches the name; Left from it stays (the code
+    // column before it is not shown).
+    grid->setCurrentCell(1, BandGridColumn::Type);
+    QTest::keyClick(grid, Qt::Key_Return);
+    list = qobject_cast<QComboBox *>(OpenEditor(grid));
+    ASSERT_NE(list, nullptr);
+    QTest::keyClick(list, Qt::Key_Left);
+    EXPECT_EQ(OpenEditor(grid), nullptr);
+    EXPECT_EQ(grid->currentColumn(), BandGridColumn::Type);
+    QTest::keyClick(grid, Qt::Key_Return);
+    list = qobject_cast<QComboBox *>(OpenEditor(grid));
+    ASSERT_NE(list, nullptr);
+    QTest::keyClick(list, Qt::Key_Right);
+    EXPECT_EQ(grid->currentColumn(), BandGridColumn::Name);
+
+    // Escape closes without writing.
+    QTest::keyClick(grid, Qt::Key_Return);
+    edit = qobject_cast<QLineEdit *>(OpenEditor(grid));
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, QStringLiteral("x"));
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(OpenEditor(grid), nullptr);
+    EXPECT_EQ(w->CellText(2, BandGridColumn::Name), QStringLiteral("Inner race"));
+}

@@ -5,6 +5,7 @@
 #include "window_fixture.h"
 
 #include "common/plotcanvas.h"
+#include "common/programfolder.h"
 #include "common/ui/picturebox.h"
 #include "common/ui/warning.h"
 #include "spectrum/timesignalplayer.h"
@@ -262,6 +263,8 @@ TEST_F(Player, SaveCopiesTheSoundUnderTheChosenName)
         EXPECT_TRUE(request.Save);
         EXPECT_EQ(request.FileName, QStringLiteral("TS_46000.5.wav"));
         EXPECT_EQ(request.DefaultExt, QStringLiteral("WAV"));
+        // The box opens in the program folder.
+        EXPECT_EQ(request.InitDir, ProgramFolder());
         return target;
     };
     player->cmdSave_Click();
@@ -341,6 +344,15 @@ TEST_F(Player, ToolBarButtonOpensThePlayerForTheWindowsDirectionAndDate)
         EXPECT_TRUE(player.SignalLoaded());
         EXPECT_EQ(player.PlayerSignal().DirectionName, QStringLiteral("Vertical"));
         EXPECT_DOUBLE_EQ(player.PlayerSignal().MeasDate, kMeasDate);
+        // Its save box opens in the program folder.
+        QString folder;
+        dialogs.Answer = [&](const FileDialogRequest &request) {
+            folder = request.InitDir;
+            return QString();
+        };
+        player.cmdSave()->click();
+        EXPECT_EQ(folder, ProgramFolder());
+        EXPECT_FALSE(folder.isEmpty());
     });
     ASSERT_TRUE(w->ToolbarButton(6)->isEnabled());
     w->ToolbarButton(6)->trigger();

@@ -7,9 +7,12 @@
 #include "spectrum/spectrumplot.h"
 
 #include "common/plotcanvas.h"
+#include "common/rotatedtext.h"
 #include "common/ui/picturebox.h"
 
 #include <QImage>
+#include <QPaintEngine>
+#include <QTransform>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -269,6 +272,126 @@ TEST(SpectrumPlot, BearingMarkAtItsFrequencyAndNarrowBand)
     s.View.StringUnitBand = QStringLiteral("g RMS");
     r = SpectrumPlotDraw(s);
     EXPECT_EQ(r.image.pixelColor(x100 + 3, area.bottom() - 3), OleColorToQColor(0xFFC0FF));
+}
+
+namespace {
+
+// A paint device that keeps the texts drawn on it with their font and the
+// painter's turn, and draws nothing.
+class TextRecorder : public QPaintDevice
+{
+public:
+    struct Text
+    {
+        QString text;
+        int pixelSize = 0;
+        QPointF at; // device pixels of the text's origin
+        QTransform transform;
+    };
+    explicit TextRecorder(QSize size) : m_size(size), m_engine(this) {}
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+    std::vector<Text> texts;
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return m_size.width();
+        case PdmHeight: return m_size.height();
+        case PdmWidthMM: return m_size.width() * 254 / 960;
+        case PdmHeightMM: return m_size.height() * 254 / 960;
+        case PdmNumColors: return 0x7fffffff;
+        case PdmDepth: return 32;
+        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine
+    {
+    public:
+        explicit Engine(TextRecorder *owner) : QPaintEngine(QPaintEngine::AllFeatures), m_owner(owner) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &state) override
+        {
+            if (state.state() & QPaintEngine::DirtyTransform)
+                m_transform = state.transform();
+        }
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
+        void drawPath(const QPainterPath &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawPolygon(const QPoint *, int, PolygonDrawMode) override {}
+        void drawLines(const QLineF *, int) override {}
+        void drawLines(const QLine *, int) override {}
+        void drawRects(const QRectF *, int) override {}
+        void drawRects(const QRect *, int) override {}
+        void drawPoints(const QPointF *, int) override {}
+        void drawEllipse(const QRectF &) override {}
+        void drawTextItem(const QPointF &p, const QTextItem &item) override
+        {
+            m_owner->texts.push_back({item.text(), item.font().pixelSize(), m_transform.map(p), m_transform});
+        }
+        Type type() const override { return QPaintEngine::User; }
+
+    private:
+        TextRecorder *m_owner;
+        QTransform m_transform;
+    };
+    QSize m_size;
+    mutable Engine m_engine;
+};
+
+} // namespace
+
+// The labels of the defect marks are written turned upward along their lines,
+// in the canvas font at the cell height of its size (96 dpi x points / 72, the
+// remainder dropped), from half their text height left of the line.
+TEST(SpectrumPlot, DefectMarkLabelsRunUpwardAtTheTruncatedCellHeight)
+{
+    WindowParts s = SpectrumState(800, 1.0f, 300);
+    s.Record.MachID = 1;
+    s.Record.MachineKinematics.ValueRPM = 29.98f;
+    s.Record.Kinematics.PointSpeedCoef = 1;
+    s.View.CursorShaftSpeed = 29.98f;
+    s.View.Bearings[0].CoefBPFO = 10;
+    s.View.DefectCursorType[4] = QLatin1Char('1');
+    s.View.FEnd = 400;
+    PlotSettings set;
+    set.FrequencyGap = 0.5f;
+    // A square picture of n pixels gives labels of n / 60 points.
+    const struct
+    {
+        int pixels;
+        int height; // cell height in pixels
+    } cases[] = {{480, 10}, {660, 14}, {495, 11}, {900, 20}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pixels);
+        const double points = c.pixels / 60.0;
+        ASSERT_EQ(Rotator::FontHeight(points), c.height);
+        TextRecorder device(QSize(c.pixels, c.pixels));
+        PlotCanvas canvas(&device);
+        const PlotResult result = Desenare(canvas, s.View, s.Record, PlotMode::Screen, set);
+        ASSERT_TRUE(result.Drawn);
+        std::vector<TextRecorder::Text> turned;
+        for (const TextRecorder::Text &t : device.texts) {
+            if (std::abs(t.transform.m12() + 1) < 1e-9 && std::abs(t.transform.m21() - 1) < 1e-9)
+                turned.push_back(t);
+        }
+        ASSERT_FALSE(turned.empty());
+        const SpectrumPlotGeometry &g = result.Geometry;
+        const double x300 = ((300.0 - result.Start) / g.HzPerX + g.MarginLeft) / 15.0;
+        for (const TextRecorder::Text &t : turned) {
+            SCOPED_TRACE(t.text.toStdString());
+            EXPECT_EQ(t.pixelSize, c.height);
+            // Its baseline runs beside the line, the text centred on it.
+            EXPECT_LT(std::abs(t.at.x() - x300), c.height) << t.at.x() << " " << x300;
+        }
+    }
 }
 
 // The frame kept between two drawings (SpectrumAxisLayer): a drawing that

@@ -11,6 +11,7 @@
 #include "common/usersettings.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 using namespace spectrumtest;
@@ -339,4 +340,43 @@ TEST_F(SpectrumWindowCursor, CaptionShortensFromTheLeftAndEmptyWindowsSayNoData)
     quick->Load(SpectrumPlotKind::Spectrum, id);
     EXPECT_EQ(quick->windowTitle(), QStringLiteral("Spectrum"));
     quick->setIsQuickView(false);
+}
+
+// MAX on the zoom tool: the largest line after the range's first, in the window
+// and in the linked windows that show the same plot kind.
+TEST_F(SpectrumWindowCursor, MaximumMovesTheLinkedCursorsOfTheSameKindOnly)
+{
+    Mode("1");
+    const qint32 h = fx.AddSpectrum(fx.dirH);
+    frmSpectru *a = ShowWindow(SpectrumPlotKind::Spectrum, h);
+    frmSpectru *linked = ShowWindow(SpectrumPlotKind::Spectrum, h);
+    frmSpectru *timeSignal = ShowWindow(SpectrumPlotKind::Spectrum, h);
+    timeSignal->setTypeGrafic(SpectrumPlotKind::TimeSignal);
+    timeSignal->Desenare(0);
+    timeSignal->SetCursor(0.01f);
+    ASSERT_FLOAT_EQ(timeSignal->Cursor(), 0.01f);
+    // The envelope's line at 0 Hz is its largest, but the scan starts after it.
+    frmSpectru *envelope = ShowWindow(SpectrumPlotKind::Envelope, fx.AddEnvelope(fx.dirH, kMeasDate, 1.0f));
+    ASSERT_EQ(envelope->TypeGrafic(), SpectrumPlotKind::Envelope);
+    envelope->SetCursor(100.0f);
+
+    SpectrumLinkLevel = 0;
+    auto clickMaximum = [](frmSpectru *w) {
+        // The zoom tool opens from the tool bar's Tools button.
+        w->ToolbarButton(8)->trigger();
+        auto *max = w->findChild<QPushButton *>(QStringLiteral("cmdMaximum"));
+        ASSERT_NE(max, nullptr);
+        QTRY_VERIFY(max->isVisible() && max->isEnabled());
+        QTest::mouseClick(max, Qt::LeftButton);
+    };
+    clickMaximum(a);
+    EXPECT_FLOAT_EQ(a->Cursor(), kPeakLine * kSpacing);
+    EXPECT_FLOAT_EQ(linked->Cursor(), kPeakLine * kSpacing);
+    EXPECT_FLOAT_EQ(timeSignal->Cursor(), 0.01f);
+    EXPECT_FLOAT_EQ(envelope->Cursor(), 100.0f);
+
+    clickMaximum(envelope);
+    EXPECT_FLOAT_EQ(envelope->Cursor(), 25.0f);
+    EXPECT_FLOAT_EQ(a->Cursor(), kPeakLine * kSpacing);
+    EXPECT_FLOAT_EQ(timeSignal->Cursor(), 0.01f);
 }

@@ -137,7 +137,9 @@ struct Fixture
             ->toInt();
     }
 
-    qint32 AddEnvelope(const QVariant &direction, double date = kMeasDate)
+    // An envelope of 400 lines 0.5 Hz apart, 0.25 g at 25 Hz over 0.01 g
+    // (`firstLine` at 0 Hz).
+    qint32 AddEnvelope(const QVariant &direction, double date = kMeasDate, float firstLine = 0.01f)
     {
         MeasurementRecord r;
         r.MeasDate = date;
@@ -153,6 +155,7 @@ struct Fixture
         r.FreqPeakMaxV = 25.0f;
         std::vector<float> v(400, 0.01f);
         v[50] = 0.25f;
+        v[0] = firstLine;
         r.SpecData = FloatBlob(v);
         EXPECT_TRUE(IsWritten(SaveEnvelopeData(Db(), direction.toInt(), r)));
         return Db()

@@ -120,9 +120,13 @@ TEST_F(SpectrumSpeed, TheHandleUnderThePlotNamesTheShaftAndDragsTheSpeed)
     EXPECT_TRUE(o.LineShaftSpeed.Visible);
     EXPECT_TRUE(o.lblCurShaftSpeed.Visible);
     EXPECT_EQ(w->picSpectru()->toolTip(), o.SpeedHandleTip);
-    // Its label near the top of the plot: three and a half of its heights down.
-    ASSERT_GT(o.lblCurShaftSpeed.Height, 0);
-    EXPECT_DOUBLE_EQ(o.lblCurShaftSpeed.Top, 3.5 * o.lblCurShaftSpeed.Height);
+    // The speed label stands near the top of the plot, 3.5 of its heights
+    // down, centred on the line.
+    const OverlayLabel &label = o.lblCurShaftSpeed;
+    ASSERT_GT(label.Height, 0);
+    EXPECT_DOUBLE_EQ(label.Top, 3.5 * label.Height);
+    EXPECT_LT(label.Top + label.Height, g.ScaleHeight / 2);
+    EXPECT_NEAR(label.Left + label.Width / 2, w->GetX_SP(w->CursorShaftSpeed()), 1.0);
 
     // Dragging moves the speed to the frequency under the pointer.
     const float y = Mid(o.Image1, true);

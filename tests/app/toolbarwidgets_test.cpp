@@ -1,0 +1,93 @@
+// Widgets in the tool bars of the child windows, shown and hidden with their
+// window's state: the spectrum window's path box appears while its frame is
+// maximised, beside the comment box, and goes when the frame is restored.
+
+#include "../trend/measurementlist_fixture.h"
+
+#include "app/ui/frmmain.h"
+#include "common/ui/windowregistry.h"
+#include "spectrum/ui/frmspectru.h"
+#include "trend/ui/frmtrendlist.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ToolBarWidgets : public trendtest::ListTest
+{
+protected:
+    void SetUp() override
+    {
+        ListTest::SetUp();
+        main = std::make_unique<frmMain>();
+        main->ABar2();
+        main->resize(1100, 800);
+        main->show();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    }
+    void TearDown() override
+    {
+        ListTest::TearDown();
+        main.reset();
+    }
+
+    // A spectrum window opened as the user opens it: a double-click on the
+    // first row of the machine's measurement list.
+    frmSpectru *OpenSpectrum()
+    {
+        auto *list = new frmTrendList;
+        main->ShowAsChildWindow(list);
+        list->setMachineID(F.machine.toInt());
+        QTreeWidget *rows = list->lvList();
+        if (rows->topLevelItemCount() == 0)
+            return nullptr;
+        QApplication::processEvents();
+        const QPoint at = rows->visualItemRect(rows->topLevelItem(0)).center();
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        const QList<frmSpectru *> spectra = OpenWindowsOf<frmSpectru>();
+        return spectra.size() == 1 ? spectra.front() : nullptr;
+    }
+
+    std::unique_ptr<frmMain> main;
+};
+
+} // namespace
+
+TEST_F(ToolBarWidgets, TheSpectrumPathBoxShowsWhileTheFrameIsMaximised)
+{
+    frmSpectru *w = OpenSpectrum();
+    ASSERT_NE(w, nullptr);
+    auto *frame = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    QLineEdit *path = w->txtPath();
+    QLineEdit *comment = w->txtComment();
+    ASSERT_NE(path, nullptr);
+    EXPECT_FALSE(path->isVisible());
+    EXPECT_TRUE(comment->isVisible());
+
+    frame->showMaximized();
+    QApplication::processEvents();
+    QTRY_VERIFY(path->isVisible());
+    EXPECT_TRUE(comment->isVisible());
+    EXPECT_EQ(path->text(), w->PlantName() + QStringLiteral("\\") + w->MachineName() + QStringLiteral("\\") +
+                                w->PointName() + QStringLiteral("\\") + w->DirectionName());
+    EXPECT_TRUE(path->text().contains(QStringLiteral("\\")));
+    // The path fits inside the bar beside the comment box.
+    const QRect bar = path->parentWidget()->rect();
+    EXPECT_TRUE(bar.contains(path->geometry())) << path->geometry().x() << " " << path->width();
+    EXPECT_FALSE(path->geometry().intersects(comment->geometry()));
+
+    frame->showNormal();
+    QApplication::processEvents();
+    QTRY_VERIFY(!path->isVisible());
+    EXPECT_TRUE(comment->isVisible());
+}
