@@ -11,6 +11,7 @@
 #include "database/measurementwriters.h"
 #include "database/recordsavepoint.h"
 #include "database/routefilereads.h"
+#include "database/transactionstate.h"
 #include "instruments/k9/routeunloadstate.h"
 
 #include <QDateTime>
@@ -945,6 +946,10 @@ RouteImportResult ImportRouteFile(DbConnection &db, const QString &path, qint32 
             importVibration(db, head, r, options, transDate, savepoints, index, result.StoreErrors);
         else if (r.Item.Kind >= RouteRecordKind::Temperature && r.Item.Kind <= RouteRecordKind::Process)
             importPoint(db, head, r, options, transDate, savepoints, index, result.StoreErrors);
+        // A write that failed so that the import's transaction is gone (a
+        // full disk): nothing of the file is stored, and nothing more is tried.
+        if (import && TransactionLost(db))
+            break;
     }
     // What was read ahead must still be there, as a read at its record's
     // turn would have found it.

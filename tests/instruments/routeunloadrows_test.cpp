@@ -9,6 +9,8 @@
 #include "instruments/k8/route/ui/frmVADIZO8TransferFile.h"
 #include "instruments/k9/routeunloadstate.h"
 #include "instruments/k9/ui/frmVOVIZE9TransferFile.h"
+#include "databasecontent.h"
+#include "fulldisk.h"
 #include "k9routefixture.h"
 #include "windowfakes.h"
 
@@ -126,6 +128,7 @@ class RouteUnloadRows : public K9RouteDb, public ::testing::WithParamInterface<R
 protected:
     void SetUp() override
     {
+        InstallFullDiskVfs();
         K9RouteDb::SetUp();
         OpenProgramDatabase();
         folder = TestScratchFolder(QStringLiteral("unload"));
@@ -254,6 +257,45 @@ TEST_P(RouteUnloadRows, RowsOfARouteFileNameTheirPointAndKeepTheirDayNote)
     ASSERT_EQ(NotesOn(46010.375), 1);
     ASSERT_TRUE(DeleteByNumber(*CurrentDatabase.Connection, 30, true).Done);
     EXPECT_EQ(NotesOn(46010.375), 1);
+}
+
+// The unload of a file onto a full disk stores nothing at all: not its
+// values, not its machine's day notes, not the records before the failure;
+// also where the disk has room again once the engine has given the failed
+// transaction's journal back.
+TEST_P(RouteUnloadRows, AnUnloadOntoAFullDiskStoresNothing)
+{
+    std::vector<RouteunloadRecord> records;
+    RouteunloadRecord value;
+    value.Kind = 1, value.Machine = machine, value.Point = temperature, value.MeasDate = 46010.3, value.Value = 40;
+    value.Unit = 7;
+    records.push_back(value);
+    for (int i = 0; i < 6; ++i)
+        records.push_back(Vibration(46010.375 + i));
+    const QString before = DatabaseContent(db);
+    auto unloadedNothing = [&] {
+        EXPECT_EQ(DatabaseContent(db), before);
+        const QString told = problems.join(QLatin1Char('\n')) + messages.join(QLatin1Char('\n'));
+        EXPECT_TRUE(told.contains(QStringLiteral("disk is full"))) << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral("no transaction is active"))) << told.toStdString();
+        EXPECT_EQ(RouteUnloadStatistics.TransferredTotal(), 0);
+        problems.clear();
+        messages.clear();
+    };
+    for (qint64 freeBytes : {qint64(0), qint64(9000), qint64(20000)}) {
+        SCOPED_TRACE(freeBytes);
+        DiskFull disk(freeBytes);
+        Unload(records);
+        EXPECT_GT(disk.Refused(), 0);
+        unloadedNothing();
+    }
+    // The file may grow by two pages.
+    DbConnection &program = *CurrentDatabase.Connection;
+    const auto pages = program.SelectValue(QStringLiteral("PRAGMA page_count"));
+    ASSERT_TRUE(pages);
+    ASSERT_TRUE(program.Execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages->toLongLong() + 2)));
+    Unload(records);
+    unloadedNothing();
 }
 
 INSTANTIATE_TEST_SUITE_P(Collectors, RouteUnloadRows, ::testing::Values(RouteunloadCollector::K9, RouteunloadCollector::K8),
