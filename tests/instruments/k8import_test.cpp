@@ -299,6 +299,17 @@ TEST_F(K8Import, EnvelopeFilesStoreLinesPeakPositionAndFilterBand)
     EXPECT_EQ(Rows("EnvelopeData"), 2);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM EnvelopeData WHERE DataID = ?"), {id}), 1);
 
+    // Corners of no known band (header 352 and 360) name no unit code: the
+    // overwritten row keeps its own, not the header's filter code (275).
+    GeneratedFile unknown = generated;
+    unknown.BC[0] = 1000.0f;
+    unknown.BC[1] = 2000.0f;
+    unknown.FilterCode = 7;
+    const QString corners = Write(QStringLiteral("u.QM2"), BuildMeasurementFile(unknown));
+    ASSERT_TRUE(ImportEnvelopeFile(db, corners, 1, direction, kTransDate).IsStored());
+    EXPECT_EQ(Value(QStringLiteral("SELECT UnitCode FROM EnvelopeData WHERE DataID = ?"), {id}).toInt(), 201);
+    EXPECT_EQ(Rows("EnvelopeData"), 2);
+
     // Another version keeps its filter code whatever its corners.
     generated.Version = 101;
     const QString v101 = Write(QStringLiteral("f.QM2"), BuildMeasurementFile(generated));
