@@ -3,6 +3,7 @@
 #include "common/messages.h"
 #include "database/odbcdiagnostics.h"
 #include "database/sqlitestatements.h"
+#include "database/transactionstate.h"
 
 #include <QAtomicInt>
 #include <QAtomicPointer>
@@ -110,6 +111,82 @@ qint32 ProviderCodeOfState(const QString &sqlState, bool statement)
 DbConnection::DbConnection()
     : m_name(QStringLiteral("orv_db_%1").arg(g_connectionCounter.fetchAndAddRelaxed(1) + 1))
 {
+}
+
+namespace {
+
+// The transactions begun by BeginTransaction on SQLite connections that are
+// open now, and whether a failed write has lost them (database/transactionstate.h).
+// Everything runs on the user-interface thread.
+struct HeldTransaction
+{
+    bool Lost = false;
+    DbError Error; // the failure that lost it
+};
+
+QHash<const DbConnection *, HeldTransaction> &HeldTransactions()
+{
+    // Never destroyed: connections that live as long as the program close
+    // after the statics of this file are gone.
+    static auto *held = new QHash<const DbConnection *, HeldTransaction>;
+    return *held;
+}
+
+// The failures after which the file takes nothing more of the transaction.
+bool IsStorageFailure(int engineCode)
+{
+    switch (engineCode & 0xff) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_NOMEM:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// True (with the loss's error set on `db`) when the transaction of `db` is
+// lost: the statement must not run.
+bool RefusedAsLost(DbConnection &db)
+{
+    const auto it = HeldTransactions().constFind(&db);
+    if (it == HeldTransactions().constEnd() || !it->Lost)
+        return false;
+    db.SetError(it->Error.number, it->Error.description);
+    return true;
+}
+
+} // namespace
+
+bool TransactionLost(const DbConnection &db)
+{
+    const auto it = HeldTransactions().constFind(&db);
+    return it != HeldTransactions().constEnd() && it->Lost;
+}
+
+void NoteEngineFailure(DbConnection &db, int engineCode)
+{
+    const auto it = HeldTransactions().find(&db);
+    if (it == HeldTransactions().end() || it->Lost)
+        return;
+    sqlite3 *handle = SqliteHandleOf(db);
+    const bool ended = handle == nullptr || sqlite3_get_autocommit(handle) != 0;
+    if (!ended && !IsStorageFailure(engineCode))
+        return;
+    it->Lost = true;
+    it->Error = db.LastError();
+    if (!it->Error.IsSet()) {
+        // An engine call of the connection layer's own: the engine's message.
+        const QString text = handle ? QString::fromUtf8(sqlite3_errstr(engineCode))
+                                    : GetMessageText(QStringLiteral("The database ended the transaction."), 0);
+        it->Error = DbError{MapDbErrorNumber(text, QString::number(engineCode), false), text, QStringLiteral("SQLite")};
+        db.SetError(it->Error.number, it->Error.description);
+    }
+    // What the transaction wrote goes now: the file is as it was before it.
+    if (!ended)
+        sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 DbConnection::~DbConnection()
@@ -255,6 +332,8 @@ void DbConnection::TakeError(const QSqlError &error, const QSqlQuery *query)
     }
     if (m_error.number == DbErrorNumber::Unspecified && m_error.providerCode == DbErrorNumber::LoginRefused)
         m_error.number = DbErrorNumber::LoginRefused;
+    if (m_sqlite)
+        NoteEngineFailure(*this, error.nativeErrorCode().toInt());
 }
 
 bool DbConnection::OpenSqlite(const QString &filePath, DbOpenMode mode)
@@ -459,6 +538,7 @@ void DbConnection::Close()
     // A statement left prepared would keep the file open after the driver closes it.
     m_kept.reset();
     m_inTransaction = false;
+    HeldTransactions().remove(this);
     m_columnTypes.clear();
     if (!m_registered)
         return;
@@ -483,6 +563,8 @@ bool DbConnection::Execute(const QString &sql, const QVariantList &values, qint6
     ClearError();
     if (rowsAffected)
         *rowsAffected = 0;
+    if (RefusedAsLost(*this))
+        return false;
     if (!IsOpen()) {
         SetError(DbErrorNumber::Unspecified, GetMessageText(QStringLiteral("The database connection is not open."), 0));
         return false;
@@ -517,6 +599,8 @@ bool DbConnection::Execute(const QString &sql, const QVariantList &values, qint6
 std::optional<DbRows> DbConnection::Select(const QString &sql, const QVariantList &values)
 {
     ClearError();
+    if (RefusedAsLost(*this))
+        return std::nullopt;
     if (!IsOpen()) {
         SetError(DbErrorNumber::Unspecified, GetMessageText(QStringLiteral("The database connection is not open."), 0));
         return std::nullopt;
@@ -699,6 +783,8 @@ bool DbConnection::BeginTransaction()
         return false;
     }
     m_inTransaction = true;
+    if (m_sqlite)
+        HeldTransactions().insert(this, HeldTransaction());
     return true;
 }
 
@@ -706,6 +792,12 @@ bool DbConnection::Commit()
 {
     ClearError();
     QSqlDatabase db = Database();
+    if (RefusedAsLost(*this)) {
+        // Nothing of it is left to commit; the error says why.
+        HeldTransactions().remove(this);
+        m_inTransaction = false;
+        return false;
+    }
     m_inTransaction = false;
     m_lockHandled = false;
     std::optional<DbLockWait> wait;
@@ -718,6 +810,8 @@ bool DbConnection::Commit()
             break;
         committed = db.commit();
     }
+    if (committed || !InTransaction())
+        HeldTransactions().remove(this);
     if (wait && wait->Stopped())
         return false;
     if (!committed) {
@@ -734,6 +828,11 @@ bool DbConnection::Rollback()
 {
     QSqlDatabase db = Database();
     m_inTransaction = false;
+    const bool lost = TransactionLost(*this);
+    HeldTransactions().remove(this);
+    // A lost transaction was rolled back when it was lost.
+    if (lost && !InTransaction())
+        return true;
     return db.isOpen() && db.rollback();
 }
 

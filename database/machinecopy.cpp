@@ -7,6 +7,7 @@
 #include "database/hierarchykeys.h"
 #include "database/hierarchytransaction.h"
 #include "database/sqlitestatements.h"
+#include "database/transactionstate.h"
 
 #include <sqlite3.h>
 
@@ -260,7 +261,9 @@ public:
 private:
     void Fail(sqlite3 *handle)
     {
+        const int code = sqlite3_extended_errcode(handle);
         m_destination.SetError(DbErrorNumber::Unspecified, QString::fromUtf8(sqlite3_errmsg(handle)));
+        NoteEngineFailure(m_destination, code);
     }
 
     DbConnection &m_source;

@@ -109,16 +109,16 @@ QString OnNoteDay(const QString &alias)
 }
 
 // A measurement row of the note's machine on the note's day that meets
-// `condition` (on alias X), reached through its direction and point. Time
-// signals and envelope spectra match their point on both keys.
+// `condition` (on alias X), reached through its direction and the
+// direction's point. The row's own PointID takes no part: the measurement
+// writers leave it at the column's default, and a machine copied from
+// another database brings the keys of that database.
 QString MachineDayHas(const char *table, const QString &condition)
 {
-    const QString t = QString::fromLatin1(table);
-    const bool byPoint = t != QLatin1String("Data");
     return QStringLiteral(" EXISTS (SELECT 1 FROM Point P INNER JOIN Direction R ON R.PointID = P.PointID"
-                          " INNER JOIN %1 X ON X.DirectionID = R.DirectionID%2"
-                          " WHERE P.MachineID = NotePad.MachineID AND %3 AND%4) ")
-        .arg(t, byPoint ? QStringLiteral(" AND X.PointID = P.PointID") : QString(), condition, OnNoteDay(QStringLiteral("X")));
+                          " INNER JOIN %1 X ON X.DirectionID = R.DirectionID"
+                          " WHERE P.MachineID = NotePad.MachineID AND %2 AND%3) ")
+        .arg(QString::fromLatin1(table), condition, OnNoteDay(QStringLiteral("X")));
 }
 
 // Sets NotePad's keep marks: -1 where `keep` holds, 0 elsewhere, writing only

@@ -56,7 +56,8 @@ qint32 ManualValuePicture(int state, bool baseline)
     }
 }
 
-WriteOutcome SaveManualValue(DbConnection &db, qint32 pointId, float value, double measDate, double transDate)
+WriteOutcome SaveManualValue(DbConnection &db, qint32 pointId, float value, double measDate, double transDate,
+                             ManualValueDayNote dayNote)
 {
     if (value == UnmeasuredValue)
         return WriteOutcome::Refused(
@@ -87,6 +88,8 @@ WriteOutcome SaveManualValue(DbConnection &db, qint32 pointId, float value, doub
                                               {QStringLiteral("TransDate"), transDate},
                                               {QStringLiteral("MEValue"), double(value)}}))
         return WriteOutcome::Failed(DbFailureText(db));
+    if (dayNote == ManualValueDayNote::None)
+        return WriteOutcome::Written();
     // The value is stored; the day's empty note is a courtesy whose failure
     // does not undo it.
     QString empty;

@@ -23,12 +23,18 @@ class DbConnection;
 // windows): it is never stored as a value.
 constexpr float UnmeasuredValue = -99.0f;
 
+// Whether a new manual value makes sure its machine has a note of the day.
+enum class ManualValueDayNote { Ensure, None };
+
 // Stores one value of the point at `measDate`. A row of the point at that
 // date (within 1e-10 day) is overwritten (value and TransDate), and nothing
-// else happens; otherwise a row is added and the point's machine gets an empty
-// note for the day when it has none. Refused when the point does not exist or
-// the value is UnmeasuredValue (nothing stored); Failed when the database refused the value's write.
-WriteOutcome SaveManualValue(DbConnection &db, qint32 pointId, float value, double measDate, double transDate);
+// else happens; otherwise a row is added and, with ManualValueDayNote::Ensure,
+// the point's machine gets an empty note for the day when it has none (the
+// route-file unloads pass None: they decide on the note themselves). Refused
+// when the point does not exist or the value is UnmeasuredValue (nothing
+// stored); Failed when the database refused the value's write.
+WriteOutcome SaveManualValue(DbConnection &db, qint32 pointId, float value, double measDate, double transDate,
+                             ManualValueDayNote dayNote = ManualValueDayNote::Ensure);
 
 // Deletes one MEData row: true when exactly one row went.
 bool DeleteManualValue(DbConnection &db, qint32 dataId);

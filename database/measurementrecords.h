@@ -72,6 +72,14 @@ struct MeasurementRecord
     // ShaftSpeedSource stored with a spectrum or an envelope spectrum: measured,
     // unless the instrument measured no speed (0: the plots choose the speed).
     qint32 FlagLong = ShaftSpeedSource::Measured;
+    // False where the instrument gives no unit code (a filter band it does
+    // not name): the row's UnitCode is left as it is, a new row's the
+    // column's default.
+    bool WriteUnitCode = true;
+    // The direction's point, written into the row's PointID where a
+    // transfer names it (the route-file stores, the measurement files); unset,
+    // a new row keeps the column's default and a replaced row its value.
+    std::optional<qint32> PointID;
     // Set by a transfer whose instrument marks what it did not measure: a BC
     // of -1 is then stored as -1 and a null SpecData as Null (otherwise 0 and
     // an empty blob).

@@ -6,7 +6,9 @@
 #include "database/measurementdates.h"
 #include "database/schemadefinition.h"
 
+#include <array>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -107,7 +109,8 @@ void NormaliseBC(MeasurementRecord &record)
 }
 
 // The columns every measurement table shares, in the order of CommonValues;
-// `blobColumn` holds the values.
+// `blobColumn` holds the values. UnitCode is column kUnitCodeColumn.
+constexpr qsizetype kUnitCodeColumn = 5;
 QStringList CommonColumns(const QString &blobColumn)
 {
     return {QStringLiteral("DirectionID"), QStringLiteral("MeasDate"),     QStringLiteral("TransDate"),
@@ -145,32 +148,68 @@ struct MeasurementTableStatements
     MeasurementRowStatements Row;
 };
 
-const MeasurementTableStatements &SpectrumStatements()
+// The three measurement tables the writers store into.
+enum class MeasurementTable { Spectra, TimeSignals, Envelopes };
+
+// The columns of one measurement table's statements: the shared ones (without
+// UnitCode where the record leaves it), the table's own, and PointID for
+// records that name their point.
+QStringList TableColumns(MeasurementTable table, bool withUnitCode, bool withPoint)
 {
-    static const MeasurementTableStatements statements{
-        RowToReplaceText(QStringLiteral("Data"), true),
-        MeasurementRowStatements(QStringLiteral("Data"), CommonColumns(QStringLiteral("Specdata"))
-                                                             << QStringLiteral("FlagLong") << QStringLiteral("Unit")
-                                                             << QStringLiteral("FlagByte"))};
-    return statements;
+    QStringList columns;
+    switch (table) {
+    case MeasurementTable::Spectra:
+        columns = CommonColumns(QStringLiteral("Specdata"))
+            << QStringLiteral("FlagLong") << QStringLiteral("Unit") << QStringLiteral("FlagByte");
+        break;
+    case MeasurementTable::TimeSignals:
+        columns = CommonColumns(QStringLiteral("TimeSignalData"));
+        break;
+    case MeasurementTable::Envelopes:
+        columns = CommonColumns(QStringLiteral("EnvelopeData")) << QStringLiteral("Unit") << QStringLiteral("FlagLong");
+        break;
+    }
+    if (!withUnitCode)
+        columns.removeAt(kUnitCodeColumn);
+    if (withPoint)
+        columns << QStringLiteral("PointID");
+    return columns;
 }
 
-const MeasurementTableStatements &TimeSignalStatements()
+QString TableName(MeasurementTable table)
 {
-    static const MeasurementTableStatements statements{
-        RowToReplaceText(QStringLiteral("TimeSignalData"), false),
-        MeasurementRowStatements(QStringLiteral("TimeSignalData"), CommonColumns(QStringLiteral("TimeSignalData")))};
-    return statements;
+    switch (table) {
+    case MeasurementTable::Spectra:
+        return QStringLiteral("Data");
+    case MeasurementTable::TimeSignals:
+        return QStringLiteral("TimeSignalData");
+    default:
+        return QStringLiteral("EnvelopeData");
+    }
 }
 
-const MeasurementTableStatements &EnvelopeStatements()
+// The statements of `table` for the columns `record` writes, made once each.
+const MeasurementTableStatements &StatementsOf(MeasurementTable table, const MeasurementRecord &record)
 {
-    static const MeasurementTableStatements statements{
-        RowToReplaceText(QStringLiteral("EnvelopeData"), false),
-        MeasurementRowStatements(QStringLiteral("EnvelopeData"), CommonColumns(QStringLiteral("EnvelopeData"))
-                                                                     << QStringLiteral("Unit")
-                                                                     << QStringLiteral("FlagLong"))};
-    return statements;
+    static std::array<std::optional<MeasurementTableStatements>, 12> made;
+    const bool withUnitCode = record.WriteUnitCode, withPoint = record.PointID.has_value();
+    std::optional<MeasurementTableStatements> &statements =
+        made[size_t(4 * int(table) + 2 * int(withUnitCode) + int(withPoint))];
+    if (!statements)
+        statements.emplace(MeasurementTableStatements{
+            RowToReplaceText(TableName(table), table == MeasurementTable::Spectra),
+            MeasurementRowStatements(TableName(table), TableColumns(table, withUnitCode, withPoint))});
+    return *statements;
+}
+
+// The record's values of the columns of StatementsOf: `values` holds the
+// shared and the table's own ones.
+void FinishValues(QVariantList &values, const MeasurementRecord &record)
+{
+    if (!record.WriteUnitCode)
+        values.removeAt(kUnitCodeColumn);
+    if (record.PointID)
+        values << QVariant(*record.PointID);
 }
 
 WriteOutcome StoreRow(DbConnection &db, const MeasurementRowStatements &row, qint64 existing,
@@ -304,7 +343,7 @@ WriteOutcome SaveSpectrumData(DbConnection &db, qint32 directionId, MeasurementR
     if (record.FlagByte != MeasurementKind::Ordinary && record.FlagByte != MeasurementKind::CoastDown)
         return WriteOutcome::Refused(
             QStringLiteral("Records of kind %1 are not stored with the spectra.").arg(record.FlagByte));
-    const MeasurementTableStatements &statements = SpectrumStatements();
+    const MeasurementTableStatements &statements = StatementsOf(MeasurementTable::Spectra, record);
     const qint64 existing =
         FindRowToReplace(db, statements.FindRow, directionId, record.MeasDate, record.FlagByte, known);
     WriteOutcome stored;
@@ -315,11 +354,12 @@ WriteOutcome SaveSpectrumData(DbConnection &db, qint32 directionId, MeasurementR
         stored = WriteOutcome::Refused(QStringLiteral("A spectrum whose overall value is 0 is not stored."));
     } else {
         NormaliseBC(record);
-        QVariantList values = CommonValues(directionId, record, 3);
+        QVariantList values = CommonValues(directionId, record, 4);
         static const int unitSize = TextColumnSize(QStringLiteral("Data"), QStringLiteral("Unit"));
         const QString unit = record.Unit.trimmed().isEmpty() ? UnitTextByCode(record.UnitCode) : record.Unit;
         values << QVariant(record.FlagLong) << TextOrNull(FitToColumn(unit, unitSize))
                << QVariant(record.FlagByte);
+        FinishValues(values, record);
         stored = StoreRow(db, statements.Row, existing, values);
     }
     return WithNoteStep(db, directionId, record, stored, known);
@@ -329,28 +369,31 @@ WriteOutcome SaveTimeSignalData(DbConnection &db, qint32 directionId, Measuremen
 {
     if (!UsableMeasDate(record.MeasDate))
         return NoDate();
-    const MeasurementTableStatements &statements = TimeSignalStatements();
+    const MeasurementTableStatements &statements = StatementsOf(MeasurementTable::TimeSignals, record);
     const qint64 existing = FindRowToReplace(db, statements.FindRow, directionId, record.MeasDate, {}, known);
     if (existing < 0)
         return WriteOutcomeOfDbError(db.LastError());
     NormaliseBC(record);
-    return StoreRow(db, statements.Row, existing, CommonValues(directionId, record, 0));
+    QVariantList values = CommonValues(directionId, record, 1);
+    FinishValues(values, record);
+    return StoreRow(db, statements.Row, existing, values);
 }
 
 WriteOutcome SaveEnvelopeData(DbConnection &db, qint32 directionId, MeasurementRecord &record, KnownBeforeWrite known)
 {
     if (!UsableMeasDate(record.MeasDate))
         return NoDate();
-    const MeasurementTableStatements &statements = EnvelopeStatements();
+    const MeasurementTableStatements &statements = StatementsOf(MeasurementTable::Envelopes, record);
     const qint64 existing = FindRowToReplace(db, statements.FindRow, directionId, record.MeasDate, {}, known);
     WriteOutcome stored;
     if (existing < 0) {
         stored = WriteOutcomeOfDbError(db.LastError());
     } else {
         NormaliseBC(record);
-        QVariantList values = CommonValues(directionId, record, 2);
+        QVariantList values = CommonValues(directionId, record, 3);
         const QString unit = record.EnvelopeUnit.trimmed().isEmpty() ? StoredEnvelopeUnit() : record.EnvelopeUnit;
         values << QVariant(unit) << QVariant(record.FlagLong);
+        FinishValues(values, record);
         stored = StoreRow(db, statements.Row, existing, values);
     }
     return WithNoteStep(db, directionId, record, stored, known);

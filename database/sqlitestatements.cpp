@@ -1,6 +1,7 @@
 #include "database/sqlitestatements.h"
 
 #include "database/connection.h"
+#include "database/transactionstate.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -200,7 +201,8 @@ bool Bind(sqlite3_stmt *statement, int index, const QVariant &value)
 std::unique_ptr<KeptStatement> KeptStatement::Of(DbConnection &db, const QString &sql, const QVariantList &values)
 {
     SqliteStatementCache *cache = db.KeptStatements();
-    if (!cache)
+    // A lost transaction runs nothing more: DbConnection refuses the statement.
+    if (!cache || TransactionLost(db))
         return nullptr;
     bool own = false;
     sqlite3_stmt *statement = cache->Take(sql, own);
@@ -275,6 +277,8 @@ bool KeptStatement::Next()
     if (rc != SQLITE_DONE) {
         m_failed = true;
         m_locked = m_stopped || DbLockWait::IsLocked(rc);
+        if (!m_locked)
+            NoteEngineFailure(m_db, rc);
     }
     return false;
 }
@@ -309,7 +313,11 @@ void KeptStatement::Fail()
     Release();
     if (!own)
         m_cache.Drop(m_sql);
+    // A transaction this failure lost keeps the first failure's error.
+    if (TransactionLost(m_db))
+        return;
     m_db.SetError(MapDbErrorNumber(text, QString::number(code), false), text);
+    NoteEngineFailure(m_db, code);
 }
 
 int KeptStatement::ColumnCount() const

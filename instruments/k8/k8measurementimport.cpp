@@ -509,14 +509,13 @@ bool EnvelopeRecordOfFile(const std::vector<float> &lines, const MeasurementFile
     }
     record = MeasurementRecord();
     record.MeasDate = h.MeasDate;
-    qint32 unitCode = h.FilterCode;
+    record.UnitCode = h.FilterCode;
     if (h.FileVersion == 102) {
-        // A version-102 file names its band by its corners; unknown corners keep the filter code.
-        const qint32 byCorners = EnvelopeFilterOfCorners(h.BC1, h.BC2);
-        if (byCorners != 0)
-            unitCode = byCorners;
+        // A version-102 file names its band by its corners; corners of no
+        // known band name no unit code, and the row's stays as it is.
+        record.UnitCode = EnvelopeFilterOfCorners(h.BC1, h.BC2);
+        record.WriteUnitCode = record.UnitCode != 0;
     }
-    record.UnitCode = unitCode;
     record.AverageCode = h.DetectorCode;
     record.MeasSpeed = h.MeasSpeed;
     record.BC = 0;
@@ -609,6 +608,17 @@ WriteOutcome CountRefused()
     return WriteOutcome::Refused(QStringLiteral("The data block does not hold the number of values its header gives."));
 }
 
+// Every row stored from a measurement file names its direction's point (0
+// when the direction is gone); nothing when the look-up failed.
+std::optional<WriteOutcome> NameDirectionPoint(DbConnection &db, qint32 directionId, MeasurementRecord &record)
+{
+    const DbResult<qint32> point = GetDirectionPointID(db, directionId);
+    if (!point)
+        return WriteOutcomeOfDbError(point.Error());
+    record.PointID = *point;
+    return std::nullopt;
+}
+
 } // namespace
 
 WriteOutcome StoreFileSpectrum(DbConnection &db, const std::vector<float> &lines, qint32 directionId,
@@ -620,6 +630,8 @@ WriteOutcome StoreFileSpectrum(DbConnection &db, const std::vector<float> &lines
         return CountRefused();
     record.MeasDate = measDate;
     record.TransDate = transDate;
+    if (const auto failed = NameDirectionPoint(db, directionId, record))
+        return *failed;
     const WriteOutcome outcome = SaveSpectrumData(db, directionId, record);
     if (outcome.IsWritten())
         SaveComment(db, StoredFileTable::Spectra, directionId, measDate);
@@ -634,6 +646,8 @@ WriteOutcome StoreFileTimeSignal(DbConnection &db, const std::vector<float> &sam
         return CountRefused();
     record.MeasDate = measDate;
     record.TransDate = transDate;
+    if (const auto failed = NameDirectionPoint(db, directionId, record))
+        return *failed;
     return SaveTimeSignalData(db, directionId, record);
 }
 
@@ -645,6 +659,8 @@ WriteOutcome StoreFileEnvelope(DbConnection &db, const std::vector<float> &lines
         return CountRefused();
     record.MeasDate = measDate;
     record.TransDate = transDate;
+    if (const auto failed = NameDirectionPoint(db, directionId, record))
+        return *failed;
     const WriteOutcome outcome = SaveEnvelopeData(db, directionId, record);
     if (outcome.IsWritten())
         SaveComment(db, StoredFileTable::Envelope, directionId, measDate);
@@ -660,6 +676,8 @@ WriteOutcome StoreFileCoastDown(DbConnection &db, const std::vector<float> &ampl
         return CountRefused();
     record.MeasDate = measDate;
     record.TransDate = transDate;
+    if (const auto failed = NameDirectionPoint(db, directionId, record))
+        return *failed;
     const WriteOutcome outcome = SaveSpectrumData(db, directionId, record);
     if (outcome.IsWritten())
         SaveComment(db, StoredFileTable::CoastDown, directionId, measDate);

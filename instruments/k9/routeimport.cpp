@@ -11,6 +11,7 @@
 #include "database/measurementwriters.h"
 #include "database/recordsavepoint.h"
 #include "database/routefilereads.h"
+#include "database/transactionstate.h"
 #include "instruments/k9/routeunloadstate.h"
 
 #include <QDateTime>
@@ -164,6 +165,7 @@ MeasurementRecord baseRecord(const RouteItem &item, double transDate)
     r.MeasSpeed = item.Spare352;
     r.AverageCode = item.Detection;
     r.Sensitivity = 0;
+    r.PointID = item.PointID;
     // The speed counts as measured only when the collector was asked to
     // measure it.
     r.FlagLong = item.MeasureSpeed == 1 ? ShaftSpeedSource::Measured : 0;
@@ -609,7 +611,7 @@ WriteOutcome StoreRouteManualValue(DbConnection &db, qint32 pointId, float value
     if (!existing)
         return WriteOutcome::Failed(db.LastError().description);
     added = *existing == 0;
-    return SaveManualValue(db, pointId, value, measDate, transDate);
+    return SaveManualValue(db, pointId, value, measDate, transDate, ManualValueDayNote::None);
 }
 
 WriteOutcome AppendRouteCodesAndNote(DbConnection &db, const MeasuredRouteRecord &record,
@@ -667,7 +669,8 @@ private:
 struct BlockPlan
 {
     bool Wanted = false;  // the record asked for the block
-    bool Bad = false;     // damaged: an error of its kind
+    bool Bad = false;     // damaged, or its look-up failed: an error of its kind
+    bool Ends = false;    // damaged and not yet in the database: the record's later blocks are not read
     bool Store = false;   // sound and not yet in the database
 };
 
@@ -708,34 +711,39 @@ void importVibration(DbConnection &db, QByteArrayView head, const MeasuredRouteR
         if (direction && direction->toInt() == 0)
             return;
     }
-    auto plan = [&](bool wanted, const auto &values, bool bad, bool storedHere, auto find) {
+    // Each block is looked up for its own duplicate before it is judged: a
+    // block whose measurement is stored already (a record unloaded again) is
+    // neither stored nor an error, whatever it holds.
+    auto plan = [&](bool wanted, const RouteBlockRef &ref, const auto &values, bool damaged, bool storedHere,
+                    auto find) {
         BlockPlan p;
         p.Wanted = wanted;
-        if (!wanted)
+        if (!wanted || ref.Offset <= 0)
             return p;
-        p.Bad = bad;
-        if (values) {
-            const DbResult<bool> found = stored ? DbResult<bool>(storedHere) : find(db, item.DirectionID, measDate);
-            p.Store = found && !*found;
-            if (!found)
-                p.Bad = true;
+        const DbResult<bool> found = stored ? DbResult<bool>(storedHere) : find(db, item.DirectionID, measDate);
+        if (!found || *found) {
+            p.Bad = !found;
+            return p;
         }
+        p.Bad = p.Ends = damaged;
+        p.Store = !damaged && values.has_value();
         return p;
     };
     // A damaged block ends its record: a damaged spectrum (or one of another
     // line count than the record's) lets nothing of the record in, a damaged
     // time signal keeps its envelope out.
     const bool spectrumDamaged = r.SpectrumBad || (r.Spectrum && !RouteSpectrumFits(item, *r.Spectrum));
-    if (spectrumDamaged) {
+    const BlockPlan spectrum =
+        plan(true, item.Spectrum, r.Spectrum, spectrumDamaged, stored && stored->Spectrum, FindDataByDate);
+    if (spectrum.Ends) {
         ++s.Spectrum.Errors;
         return;
     }
-    const BlockPlan spectrum = plan(true, r.Spectrum, false, stored && stored->Spectrum, FindDataByDate);
-    const BlockPlan time =
-        plan(wantTime, r.TimeSignal, r.TimeSignalBad, stored && stored->TimeSignal, FindTimeSignalByDate);
-    const BlockPlan envelope = r.TimeSignalBad
-        ? BlockPlan()
-        : plan(wantEnvelope, r.Envelope, r.EnvelopeBad, stored && stored->Envelope, FindEnvelopeByDate);
+    const BlockPlan time = plan(wantTime, item.TimeSignal, r.TimeSignal, r.TimeSignalBad,
+                                stored && stored->TimeSignal, FindTimeSignalByDate);
+    const BlockPlan envelope = time.Ends ? BlockPlan()
+                                         : plan(wantEnvelope, item.Envelope, r.Envelope, r.EnvelopeBad,
+                                                stored && stored->Envelope, FindEnvelopeByDate);
     s.Spectrum.Errors += spectrum.Bad ? 1 : 0;
     s.TimeSignal.Errors += time.Bad ? 1 : 0;
     s.Envelope.Errors += envelope.Bad ? 1 : 0;
@@ -798,15 +806,18 @@ void importPoint(DbConnection &db, QByteArrayView head, const MeasuredRouteRecor
     float value = item.MeasuredValue;
     if (item.Kind == RouteRecordKind::Temperature && item.UnitCode == RouteUnitCode::Fahrenheit)
         value = (value - 32) / 1.8f;
-    // The value's day note goes to the machine of the point as the database
-    // holds it, the codes' to the record's.
     if (index)
         index->NotesWritten();
     RecordTransaction transaction(db, savepoint);
     bool added = false;
     WriteOutcome outcome = StoreRouteManualValue(db, item.PointID, value, measDateOf(item), transDate, added);
-    if (outcome.IsWritten() && added && item.Kind != RouteRecordKind::Speed)
+    // A new value of any kind but speed gives the record's machine its note
+    // of the day (a courtesy: the value stays when it cannot be made), and
+    // the codes and note go there.
+    if (outcome.IsWritten() && added && item.Kind != RouteRecordKind::Speed) {
+        EnsureDayNote(db, item.MachineID, measDateOf(item));
         outcome = AppendRouteCodesAndNote(db, r, options.CodeName);
+    }
     if (outcome.IsWritten() && transaction.Commit()) {
         counts.Transferred += added ? 1 : 0;
         return;
@@ -935,6 +946,10 @@ RouteImportResult ImportRouteFile(DbConnection &db, const QString &path, qint32 
             importVibration(db, head, r, options, transDate, savepoints, index, result.StoreErrors);
         else if (r.Item.Kind >= RouteRecordKind::Temperature && r.Item.Kind <= RouteRecordKind::Process)
             importPoint(db, head, r, options, transDate, savepoints, index, result.StoreErrors);
+        // A write that failed so that the import's transaction is gone (a
+        // full disk): nothing of the file is stored, and nothing more is tried.
+        if (import && TransactionLost(db))
+            break;
     }
     // What was read ahead must still be there, as a read at its record's
     // turn would have found it.

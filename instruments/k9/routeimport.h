@@ -130,7 +130,9 @@ WriteOutcome StoreRouteTimeSignal(DbConnection &db, const RouteItem &item, QByte
 WriteOutcome StoreRouteEnvelope(DbConnection &db, const RouteItem &item, QByteArrayView values, double transDate,
                                 KnownBeforeWrite lookedUp = {});
 // The manual value of a point record; `added` tells a new row from an
-// overwritten one.
+// overwritten one. It makes no day note: the unload gives one to the
+// machine of a temperature, manual-entry or process record, none to a speed
+// record's.
 WriteOutcome StoreRouteManualValue(DbConnection &db, qint32 pointId, float value, double measDate, double transDate,
                                    bool &added);
 // Appends the record's code names and its note to the machine's note of the

@@ -41,26 +41,6 @@ bool WriteRouteKey(const QString &section, const QString &key, const QString &va
     return SaveIniDocument(file, path);
 }
 
-// The fewest bytes a record section takes ("[Record0001]" and a line break):
-// a header that counts more records than the file could hold lies.
-constexpr qint64 kLeastRecordBytes = 13;
-
-// The highest record number among the file's sections ("Record" followed by
-// digits); 0 when there is none.
-qint32 HighestRecordSection(const IniDocument &file)
-{
-    qint32 highest = 0;
-    for (const QString &name : file.sections()) {
-        if (!name.startsWith(QStringLiteral("Record"), Qt::CaseInsensitive))
-            continue;
-        bool ok = false;
-        const qint32 n = QStringView(name).mid(6).toInt(&ok);
-        if (ok && ManualRouteRecordSection(n).compare(name, Qt::CaseInsensitive) == 0)
-            highest = std::max(highest, n);
-    }
-    return highest;
-}
-
 } // namespace
 
 ManualRouteRecord *ManualRouteState::Record(qint32 n)
@@ -144,11 +124,9 @@ ManualRouteLoad LoadManualRouteFile()
                    || repaired;
     }
     header.RouteName = Fixed64(read(kHeader, QStringLiteral("RouteName"), QString()));
+    // Every record the header counts is read; a record whose section is
+    // missing gets one, with its PointID, LastValue and ActualValue.
     header.Records = state.RouteRecordCount;
-    // A count the file's size cannot hold: only the records up to the
-    // highest one that is there are read and repaired.
-    if (qint64(header.Records) * kLeastRecordBytes > QFileInfo(path).size())
-        header.Records = std::min(header.Records, HighestRecordSection(file));
     header.DatabaseID = read(kHeader, QStringLiteral("DatabaseID"), QString());
     header.DataBaseName = Fixed64(read(kHeader, QStringLiteral("DataBaseName"), QString()));
     header.RouteID = read(kHeader, QStringLiteral("RouteID"), QString());
@@ -187,11 +165,11 @@ ManualRouteLoad LoadManualRouteFile()
         if (last == marker) {
             r.Wrong = true;
             writeBack(QStringLiteral("LastValue"), QStringLiteral("-1"));
-        } else if (!last.isEmpty()) {
-            if (const auto value = CsngE(last))
-                r.LastValue = *value;
-            else
-                writeBack(QStringLiteral("LastValue"), QStringLiteral("-1"));
+        } else if (const auto value = CsngE(last)) {
+            r.LastValue = *value;
+        } else {
+            // Not a number, an empty value included.
+            writeBack(QStringLiteral("LastValue"), QStringLiteral("-1"));
         }
         const QString actual = key(QStringLiteral("ActualValue"));
         if (actual == marker) {
@@ -200,7 +178,8 @@ ManualRouteLoad LoadManualRouteFile()
         } else {
             bool ok = true;
             const auto measured = MeasuredValueOf(actual, &ok);
-            if (!ok)
+            // An empty value is no number either: it becomes "not measured".
+            if (!ok || actual.isEmpty())
                 writeBack(QStringLiteral("ActualValue"), QStringLiteral("-99"));
             else if (measured)
                 r.ActualValue = *measured;

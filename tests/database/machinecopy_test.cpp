@@ -1,6 +1,8 @@
 #include "database/machinecopy.h"
 
 #include "database/hierarchykeys.h"
+#include "databasecontent.h"
+#include "fulldisk.h"
 #include "hierarchyfixture.h"
 
 #include <QFile>
@@ -396,3 +398,30 @@ TEST_F(MachineCopy, TemplatesTravelBetweenTemplateFiles)
 }
 
 } // namespace
+
+// The destination lies on a disk that fills during the copy.
+class MachineCopyToAFullDisk : public MachineCopyToDatabase
+{
+protected:
+    void SetUp() override
+    {
+        InstallFullDiskVfs();
+        MachineCopyToDatabase::SetUp();
+    }
+};
+
+// A copy that meets a full disk, at its first row or part of the way, leaves
+// the destination as it was and says why.
+TEST_F(MachineCopyToAFullDisk, ACopyThatMeetsAFullDiskLeavesTheDestinationAsItWas)
+{
+    const QString before = DatabaseContent(destination);
+    for (qint64 freeBytes : {qint64(0), qint64(6000), qint64(12000)}) {
+        SCOPED_TRACE(freeBytes);
+        QString reason;
+        DiskFull disk(freeBytes);
+        EXPECT_FALSE(CopyMachineToDatabase(db, source, destination, destinationPlant, {true, true, false}, {}, &reason));
+        EXPECT_GT(disk.Refused(), 0);
+        EXPECT_TRUE(reason.contains(QLatin1String("full"))) << reason.toStdString();
+        EXPECT_EQ(DatabaseContent(destination), before);
+    }
+}

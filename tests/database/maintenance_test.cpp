@@ -205,6 +205,36 @@ TEST_F(Maintenance, DeleteByNumberLeavesItsMarksForDeleteByDate)
     EXPECT_EQ(Notes(), QStringLiteral("A5* A9* A10 B4* B10"));
 }
 
+// A time signal or envelope spectrum keeps its machine's note by its
+// direction alone: the measurement writers leave PointID at the column's
+// default 0, and a machine copied from another database brings that
+// database's keys.
+TEST_F(Maintenance, TimeSignalsAndEnvelopesOfAnyPointKeyKeepTheirMachinesNote)
+{
+    Row(QStringLiteral("TimeSignalData"), "t3", dirB, 0, 45030.25, T2, 0);
+    Row(QStringLiteral("EnvelopeData"), "e3", dirB, 987654, 45031.25, T2, 0);
+    Note(machineB, 45030, 0);
+    Note(machineB, 45031, 0);
+    Note(machineB, 45032, 0); // nothing of B on that day
+    ASSERT_TRUE(DeleteByNumber(db, 30, true).Done);
+    db.Close();
+    EXPECT_EQ(Sqlite3(QStringLiteral("SELECT NoteDate FROM NotePad WHERE MachineID = %1 AND NoteDate >= 45030 "
+                                     "ORDER BY NoteDate")
+                          .arg(machineB)),
+              QStringLiteral("45030.0 45031.0"));
+    // The marks the deletion by number left on them spare the same notes
+    // from a deletion by date, which takes the rows themselves.
+    ASSERT_TRUE(db.OpenSqlite(path));
+    ASSERT_TRUE(DeleteByDate(db, 45040.0, true).Done);
+    db.Close();
+    EXPECT_EQ(Sqlite3(QStringLiteral("SELECT NoteDate FROM NotePad WHERE MachineID = %1 AND NoteDate >= 45030 "
+                                     "ORDER BY NoteDate")
+                          .arg(machineB)),
+              QStringLiteral("45030.0 45031.0"));
+    EXPECT_EQ(Sqlite3(QStringLiteral("SELECT COUNT(*) FROM TimeSignalData WHERE FlagKey = 't3'")),
+              QStringLiteral("0"));
+}
+
 TEST_F(Maintenance, DeleteByNumberKeepsOnlyTheBaselinesOfMissingDirections)
 {
     // Rows of a direction that has no Direction row, or of none, written by

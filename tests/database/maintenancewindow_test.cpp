@@ -1,6 +1,8 @@
 #include "database/maintenance.h"
 #include "database/measurementcommon.h"
 #include "database/ui/frmMaintenance.h"
+#include "databasecontent.h"
+#include "fulldisk.h"
 #include "registrationfixture.h"
 
 #include <QCheckBox>
@@ -247,4 +249,51 @@ TEST_F(MaintenanceWindow, EnterAtTheQuestionKeepsTheMeasurements)
     EXPECT_TRUE(asked.startsWith(QLatin1String("Delete this measurement(s)? "))) << asked.toStdString();
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Data"), spectra);
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// The maintenance window on a disk that fills while a deletion runs.
+class MaintenanceWindowOnAFullDisk : public MaintenanceWindow
+{
+protected:
+    void SetUp() override
+    {
+        InstallFullDiskVfs();
+        MaintenanceWindow::SetUp();
+    }
+};
+
+// Each mode that meets a full disk part of the way leaves the database as it
+// was (nothing deleted, no mark changed) and says why.
+TEST_F(MaintenanceWindowOnAFullDisk, ADeletionThatMeetsAFullDiskChangesNothing)
+{
+    frmMaintenance w;
+    Answer(w);
+    DbConnection &db = *CurrentDatabase.Connection;
+    const QString before = DatabaseContent(db);
+    for (int mode : {0, 1, 2}) {
+        for (qint64 freeBytes : {qint64(0), qint64(16384)}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", free " << freeBytes);
+            problems.clear();
+            messages.clear();
+            w.Option1_Click(mode);
+            w.txtNoRecords->setText(QStringLiteral("0"));
+            if (mode == 0) {
+                // A day after every measurement, picked in the calendar.
+                w.PickStartDate = [](const QDate &) { return QDate(2100, 1, 1); };
+                w.cmdCalendar1->click();
+            }
+            w.Check1->setChecked(true);
+            w.Check2->setChecked(true);
+            {
+                DiskFull disk(freeBytes);
+                w.cmdOk_Click();
+                EXPECT_GT(disk.Refused(), 0);
+            }
+            EXPECT_EQ(DatabaseContent(db), before);
+            const QStringList told = problems + messages;
+            ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(told.first().startsWith(QStringLiteral("Nothing was deleted")) && told.first().contains(QStringLiteral("full")))
+                << told.first().toStdString();
+        }
+    }
 }

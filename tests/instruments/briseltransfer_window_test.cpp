@@ -5,6 +5,8 @@
 #include "instruments/brisel/ui/frmBRISELTRansfer.h"
 #include "instruments/serial/ui/serialportbox.h"
 #include "routes/ui/routelist.h"
+#include "databasecontent.h"
+#include "fulldisk.h"
 #include "shippedmessages.h"
 #include "simulatedbrisel.h"
 #include "tests/database/measurement_fixture.h"
@@ -322,6 +324,37 @@ TEST_F(BriselWindow, RouteListSortsByTheClickedColumnInTurns)
     EXPECT_EQ(names(), (QStringList{QStringLiteral("Annual"), QStringLiteral("Weekly")}));
     window->SortRouteList(0);
     EXPECT_EQ(names(), (QStringList{QStringLiteral("Weekly"), QStringLiteral("Annual")}));
+}
+
+// The measurement database lies on a disk that is full when the meter is
+// unloaded.
+class BriselWindowOnAFullDisk : public BriselWindow
+{
+protected:
+    void SetUp() override
+    {
+        InstallFullDiskVfs();
+        BriselWindow::SetUp();
+    }
+};
+
+// The unload stores nothing of what the meter sent and names the full disk.
+TEST_F(BriselWindowOnAFullDisk, AnUnloadOntoAFullDiskStoresNothing)
+{
+    window->Load();
+    const QString before = DatabaseContent(db);
+    for (qint64 freeBytes : {qint64(0), qint64(6000)}) {
+        SCOPED_TRACE(freeBytes);
+        errors.clear();
+        reports.clear();
+        DiskFull disk(freeBytes);
+        window->cmdUnLoad->click();
+        EXPECT_GT(disk.Refused(), 0);
+        const QString told = errors.join(QLatin1Char('\n')) + reports.join(QLatin1Char('\n'));
+        EXPECT_TRUE(told.contains(QStringLiteral("full"))) << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral("successfully unloaded"))) << told.toStdString();
+        EXPECT_EQ(DatabaseContent(db), before);
+    }
 }
 
 } // namespace

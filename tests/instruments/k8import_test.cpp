@@ -8,6 +8,8 @@
 #include "measurementfilegenerator.h"
 #include "reports/notebalancing.h"
 #include "tests/database/measurement_fixture.h"
+#include "databasecontent.h"
+#include "fulldisk.h"
 
 #include <QFile>
 
@@ -232,6 +234,40 @@ TEST_F(K8Import, AFailedDayNoteRollsTheWholeFileBack)
     EXPECT_EQ(AllRows(), 0);
 }
 
+// The measurement database lies on a disk that fills during an import.
+class K8ImportOnAFullDisk : public K8Import
+{
+protected:
+    void SetUp() override
+    {
+        InstallFullDiskVfs();
+        K8Import::SetUp();
+    }
+};
+
+// A file that meets a full disk, at its first row or part of the way (after
+// its spectra, before its time signal or day note), stores nothing: not its
+// rows, not its machine's day note.
+TEST_F(K8ImportOnAFullDisk, AFileThatMeetsAFullDiskStoresNothing)
+{
+    const QString envelope = Write(QStringLiteral("e.QM2"), BuildMeasurementFile(EnvelopeFile(CollectorFamily::K8, 3)));
+    const QString spectra = Write(QStringLiteral("s.QM1"), BuildMeasurementFile(SpectraFile(CollectorFamily::K8, 3)));
+    const QString coast = Write(QStringLiteral("c.QM3"), BuildMeasurementFile(CoastDownFile(CollectorFamily::K8, 3)));
+    const QString before = DatabaseContent(db);
+    for (qint64 freeBytes : {qint64(0), qint64(4096), qint64(8192), qint64(16384)}) {
+        SCOPED_TRACE(freeBytes);
+        DiskFull disk(freeBytes);
+        for (const K8ImportResult &result : {ImportEnvelopeFile(db, envelope, 3, direction, kTransDate),
+                                             ImportSpectraFile(db, spectra, 3, direction, kTransDate),
+                                             ImportCoastDownFile(db, coast, 3, direction, kTransDate)}) {
+            EXPECT_EQ(result.Status, ImportStatus::DatabaseFailure);
+            EXPECT_TRUE(result.Reason.contains(QStringLiteral("full"))) << result.Reason.toStdString();
+        }
+        EXPECT_GT(disk.Refused(), 0);
+        EXPECT_EQ(DatabaseContent(db), before);
+    }
+}
+
 TEST_F(K8Import, EnvelopeFilesStoreLinesPeakPositionAndFilterBand)
 {
     GeneratedFile generated = EnvelopeFile(CollectorFamily::K8, 2, 4);
@@ -262,6 +298,17 @@ TEST_F(K8Import, EnvelopeFilesStoreLinesPeakPositionAndFilterBand)
     ASSERT_TRUE(ImportEnvelopeFile(db, path, 1, direction, kTransDate).IsStored());
     EXPECT_EQ(Rows("EnvelopeData"), 2);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM EnvelopeData WHERE DataID = ?"), {id}), 1);
+
+    // Corners of no known band (header 352 and 360) name no unit code: the
+    // overwritten row keeps its own, not the header's filter code (275).
+    GeneratedFile unknown = generated;
+    unknown.BC[0] = 1000.0f;
+    unknown.BC[1] = 2000.0f;
+    unknown.FilterCode = 7;
+    const QString corners = Write(QStringLiteral("u.QM2"), BuildMeasurementFile(unknown));
+    ASSERT_TRUE(ImportEnvelopeFile(db, corners, 1, direction, kTransDate).IsStored());
+    EXPECT_EQ(Value(QStringLiteral("SELECT UnitCode FROM EnvelopeData WHERE DataID = ?"), {id}).toInt(), 201);
+    EXPECT_EQ(Rows("EnvelopeData"), 2);
 
     // Another version keeps its filter code whatever its corners.
     generated.Version = 101;

@@ -49,16 +49,7 @@ protected:
     void SetUp() override
     {
         K9RouteDb::SetUp();
-        OpenRegistry();
-        ASSERT_TRUE(CurrentDatabase.Connection->OpenSqlite(path));
-        ASSERT_TRUE(CurrentDatabase.SettingsDatabase->OpenSqlite(registry.FilePath()));
-        savedName = CurrentDatabase.OrvantaName;
-        savedRegister = CurrentDatabase.RegisterID;
-        CurrentDatabase.OrvantaName = QStringLiteral("Test database");
-        CurrentDatabase.RegisterID = 77;
-        qint32 rrid = 0, rfid = 0;
-        ASSERT_TRUE(InsertRoute(db, QStringLiteral("Morning round"), RouteKind::Route, &rrid));
-        ASSERT_EQ(AddMachineToRoute(db, rrid, machine, plant, rfid), RouteAddition::Added);
+        OpenProgramDatabase();
         folder = TestScratchFolder(QStringLiteral("k8files"));
         disk = volumes.Add(TestScratchFolder(QStringLiteral("k8disk")), DriveTypeCode::Fixed, QStringLiteral("DATA"));
         root = volumes.Add(TestScratchFolder(QStringLiteral("k8cardroot")) + QStringLiteral("/VADIZO8"),
@@ -67,10 +58,7 @@ protected:
     }
     void TearDown() override
     {
-        CurrentDatabase.Connection->Close();
-        CurrentDatabase.SettingsDatabase->Close();
-        CurrentDatabase.OrvantaName = savedName;
-        CurrentDatabase.RegisterID = savedRegister;
+        CloseProgramDatabase();
         RouteUnloadStatistics = {};
         K9RouteDb::TearDown();
     }
@@ -114,8 +102,7 @@ protected:
         return names;
     }
 
-    QString folder, disk, root, savedName;
-    qint32 savedRegister = 0;
+    QString folder, disk, root;
     FolderVolumes volumes;
     FakeDialogs dialogs;
     K8routewindowsReports transferReports;

@@ -100,6 +100,21 @@ protected:
         emit w.ListView1->itemClicked(row, 0);
     }
 
+    // The user's choice of a kind of files (0 spectra, 1 envelopes, 2 coast
+    // downs), of its one listed file and of the fixture's direction, and a
+    // click on Transfer that shows no message.
+    void TransferTheOnlyFile(K8FileTransferWindow &w, int kind)
+    {
+        w.Combo2->setCurrentIndex(kind);
+        emit w.Combo2->activated(kind);
+        ASSERT_EQ(w.ListView1->topLevelItemCount(), 1);
+        Row(w, 0);
+        Select(w.tvTreeView, PathTo(QStringLiteral("D%1").arg(direction)));
+        ASSERT_TRUE(w.cmdTransfer->isEnabled());
+        w.cmdTransfer->click();
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    }
+
     FolderVolumes volumes;
     NoReports reports;
     QStringList protocol, messages;
@@ -171,20 +186,43 @@ TEST_F(K9MeasurementWindows, TheCardWindowStoresAnEnvelopeByTheK9sRules)
     g.MeasSpeed = 0;
     WriteGeneratedFile(card + QStringLiteral("Envelope"), QStringLiteral("env.QM2"), BuildMeasurementFile(g));
     auto w = OpenCard();
-    w->Combo2->setCurrentIndex(1);
-    emit w->Combo2->activated(1); // the user's choice of "Evelope"
-    ASSERT_EQ(w->ListView1->topLevelItemCount(), 1);
-    Row(*w, 0);
-    Select(w->tvTreeView, PathTo(QStringLiteral("D%1").arg(direction)));
-    ASSERT_TRUE(w->cmdTransfer->isEnabled());
-    w->cmdTransfer->click();
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    TransferTheOnlyFile(*w, 1); // the user's choice of "Evelope"
     const auto row = db.Select(QStringLiteral("SELECT TotalRMSD, FlagLong, Unit FROM EnvelopeData WHERE DirectionID = ?"),
                                {direction});
     ASSERT_TRUE(row && row->Count() == 1);
     EXPECT_FLOAT_EQ(row->rows[0][0].toFloat(), 2.0f);
     EXPECT_EQ(row->rows[0][1].toInt(), 0);
     EXPECT_EQ(row->rows[0][2].toString(), QStringLiteral("gEN"));
+}
+
+// Rows stored from the K9 card name their direction's point; an envelope of
+// version 102 whose filter corners name no known band leaves UnitCode alone.
+TEST_F(K9MeasurementWindows, CardRowsNameTheirPointAndUnknownFilterCornersWriteNoUnitCode)
+{
+    const QString card =
+        volumes.Add(TestScratchFolder(QStringLiteral("k9card")), DriveTypeCode::Removable, QStringLiteral("VOVIZE9"), 2);
+    // Header offsets: 8 FileVersion, 275 FilterCode, 352 and 360 the band's corners.
+    QByteArray envelope = BuildMeasurementFile(EnvelopeFile(CollectorFamily::K9, 1, 16));
+    PatchInt32(envelope, 8, 102);
+    PatchByte(envelope, 275, 7);
+    PatchSingle(envelope, 352, 1000.0f);
+    PatchSingle(envelope, 360, 2000.0f);
+    WriteGeneratedFile(card + QStringLiteral("Envelope"), QStringLiteral("env.QM2"), envelope);
+    WriteGeneratedFile(card + QStringLiteral("Coast"), QStringLiteral("run.QM3"),
+                       BuildMeasurementFile(CoastDownFile(CollectorFamily::K9, 1)));
+    auto w = OpenCard();
+    for (int kind : {1, 2}) {
+        SCOPED_TRACE(kind);
+        TransferTheOnlyFile(*w, kind);
+    }
+    const auto stored = db.Select(QStringLiteral("SELECT PointID, UnitCode FROM EnvelopeData WHERE DirectionID = ?"),
+                                  {direction});
+    ASSERT_TRUE(stored && stored->Count() == 1);
+    EXPECT_EQ(stored->rows[0][0].toInt(), point);
+    EXPECT_EQ(stored->rows[0][1].toInt(), 0); // the column's default, not the filter code 7
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data WHERE DirectionID = ? AND FlagByte = 1 AND PointID = ?"),
+                    {direction, point}),
+              1);
 }
 
 TEST_F(K9MeasurementWindows, TheFilesWindowListsAtMost127FilesOfAPick)

@@ -2,6 +2,8 @@
 
 #include "common/bytecodec.h"
 #include "database/createdatabase.h"
+#include "database/currentdatabase.h"
+#include "database/routestore.h"
 #include "instruments/k9/routeitems.h"
 #include "tests/database/measurement_fixture.h"
 
@@ -78,6 +80,31 @@ protected:
         ASSERT_TRUE(registry.OpenSqlite(file));
     }
 
+    // The fixture's file opened as the program's database with the registry
+    // beside it, named "Test database" of register 77, and the route "Morning
+    // round" holding the whole machine. CloseProgramDatabase gives the
+    // program's name and register back.
+    void OpenProgramDatabase()
+    {
+        OpenRegistry();
+        ASSERT_TRUE(CurrentDatabase.Connection->OpenSqlite(path));
+        ASSERT_TRUE(CurrentDatabase.SettingsDatabase->OpenSqlite(registry.FilePath()));
+        savedName = CurrentDatabase.OrvantaName;
+        savedRegister = CurrentDatabase.RegisterID;
+        CurrentDatabase.OrvantaName = QStringLiteral("Test database");
+        CurrentDatabase.RegisterID = 77;
+        qint32 rrid = 0, rfid = 0;
+        ASSERT_TRUE(InsertRoute(db, QStringLiteral("Morning round"), RouteKind::Route, &rrid));
+        ASSERT_EQ(AddMachineToRoute(db, rrid, machine, plant, rfid), RouteAddition::Added);
+    }
+    void CloseProgramDatabase()
+    {
+        CurrentDatabase.Connection->Close();
+        CurrentDatabase.SettingsDatabase->Close();
+        CurrentDatabase.OrvantaName = savedName;
+        CurrentDatabase.RegisterID = savedRegister;
+    }
+
     // Every node of the route in tree order: plant, machine and point nodes
     // are passed over, one axis stands before the others.
     std::vector<RouteNodeEntry> RouteNodes() const
@@ -89,6 +116,8 @@ protected:
     }
 
     DbConnection registry;
+    QString savedName;
+    qint32 savedRegister = 0;
     qint32 triPoint = 0, temperature = 0, speed = 0, manual = 0, process = 0;
     qint32 axes[3] = {};
 };

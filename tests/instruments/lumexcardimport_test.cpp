@@ -2,6 +2,8 @@
 
 #include "common/rtf.h"
 #include "database/machinenotes.h"
+#include "databasecontent.h"
+#include "fulldisk.h"
 #include "lumexcardgenerator.h"
 #include "lumexcardfixture.h"
 
@@ -247,6 +249,38 @@ TEST_F(LumexCardImport, SpectraWhoseDirectionsFailedDateNothing)
     EXPECT_EQ(s.Spectra.Transferred + s.Spectra.Existing + s.Spectra.NotTransferred, 0);
     EXPECT_EQ(s.Envelopes.NotTransferred, 1);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM EnvelopeData")), 0);
+}
+
+// The measurement database lies on a disk that is full when the card is
+// unloaded.
+class LumexCardImportOnAFullDisk : public LumexCardImport
+{
+protected:
+    void SetUp() override
+    {
+        InstallFullDiskVfs();
+        LumexCardImport::SetUp();
+    }
+};
+
+// No item of the card is stored, no day note made, and each item names the
+// full disk.
+TEST_F(LumexCardImportOnAFullDisk, AnUnloadOntoAFullDiskStoresNothing)
+{
+    MakeCard();
+    LumexCard::CardRouteEntry route = ReadRoute();
+    const QString before = DatabaseContent(db);
+    for (qint64 freeBytes : {qint64(0), qint64(6000)}) {
+        SCOPED_TRACE(freeBytes);
+        LumexCard::CardTransferStatistics() = {};
+        DiskFull disk(freeBytes);
+        LumexCard::ImportCardRoute(db, folder.path(), route, options);
+        const LumexCard::CardTransferStatisticsRecord &s = LumexCard::CardTransferStatistics();
+        EXPECT_EQ(s.Spectra.Transferred + s.TimeSignals.Transferred + s.Envelopes.Transferred, 0);
+        EXPECT_TRUE(s.Problems.join(u'\n').contains(QStringLiteral("full"))) << s.Problems.join(u'\n').toStdString();
+        EXPECT_GT(disk.Refused(), 0);
+        EXPECT_EQ(DatabaseContent(db), before);
+    }
 }
 
 TEST(LumexCardFiles, SpectrumFieldsLineRuleAndCodes)

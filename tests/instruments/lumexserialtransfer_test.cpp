@@ -4,6 +4,8 @@
 #include "instruments/lumex/lumexroutedefinition.h"
 #include "instruments/lumex/lumexroutetransferfile.h"
 #include "instruments/lumex/lumexserialtransfer.h"
+#include "databasecontent.h"
+#include "fulldisk.h"
 #include "lumexroutefixture.h"
 
 #include <QFile>
@@ -246,6 +248,35 @@ TEST_F(LumexSerialTransfer, AnUnloadStoresEachKindOnceAndASecondRunReadsOnlyHead
     EXPECT_FALSE(QFile::exists(ProgramFile(QStringLiteral("LXErrorRouteUnload.log"))));
 }
 
+// The measurement database lies on a disk that is full when the collector
+// is unloaded.
+class LumexSerialTransferOnAFullDisk : public LumexSerialTransfer
+{
+protected:
+    void SetUp() override
+    {
+        InstallFullDiskVfs();
+        LumexSerialTransfer::SetUp();
+    }
+};
+
+// Nothing of the route is stored, no code reaches a note, and the report
+// names the full disk.
+TEST_F(LumexSerialTransferOnAFullDisk, AnUnloadOntoAFullDiskStoresNothing)
+{
+    AddRouteFiles();
+    const QString before = DatabaseContent(db);
+    for (qint64 freeBytes : {qint64(0), qint64(6000)}) {
+        SCOPED_TRACE(freeBytes);
+        DiskFull disk(freeBytes);
+        const QString report = Unload();
+        EXPECT_GT(disk.Refused(), 0);
+        EXPECT_TRUE(report.contains(QStringLiteral("full"))) << report.toStdString();
+        EXPECT_EQ(stored, 0);
+        EXPECT_EQ(DatabaseContent(db), before);
+    }
+}
+
 TEST_F(LumexSerialTransfer, ACollectorListingEveryRouteUnloadsOnlyThisOneAndABrokenListLosesNothing)
 {
     // A collector that names its lists, outside quick mode: "NR " lists the
@@ -401,4 +432,33 @@ TEST_F(LumexRouteDb, ARouteTransferFileUnloadsOnlyItsRouteOfItsRegister)
     const LumexRouteFileResult bad = UnloadLumexRouteFile(db, foreign, QStringLiteral("Line_1_weekly"), 1, 46373.25);
     EXPECT_FALSE(bad.Opened);
     EXPECT_TRUE(bad.Report.contains(QStringLiteral("foreign.tr4")));
+}
+
+// The measurement database lies on a disk that is full when a route
+// transfer file is unloaded.
+class LumexRouteFileOnAFullDisk : public LumexRouteDb
+{
+protected:
+    void SetUp() override
+    {
+        InstallFullDiskVfs();
+        LumexRouteDb::SetUp();
+    }
+};
+
+TEST_F(LumexRouteFileOnAFullDisk, AnUnloadOntoAFullDiskStoresNothing)
+{
+    const QString file = MakeLumexRouteFile(TestScratchFolder(QStringLiteral("tr4")));
+    const QString before = DatabaseContent(db);
+    for (qint64 freeBytes : {qint64(0), qint64(6000)}) {
+        SCOPED_TRACE(freeBytes);
+        DiskFull disk(freeBytes);
+        const LumexRouteFileResult r =
+            UnloadLumexRouteFile(db, file, QStringLiteral("Line_1_weekly"), 1, 46373.25, {}, LumexCodes);
+        ASSERT_TRUE(r.Opened) << r.Report.toStdString();
+        EXPECT_GT(disk.Refused(), 0);
+        EXPECT_EQ(r.StoredTotal(), 0);
+        EXPECT_TRUE(r.Report.contains(QStringLiteral("full"))) << r.Report.toStdString();
+        EXPECT_EQ(DatabaseContent(db), before);
+    }
 }

@@ -5,6 +5,8 @@
 #include "instruments/transfer/transferimport.h"
 #include "trend/runout.h"
 #include "tests/database/measurement_fixture.h"
+#include "databasecontent.h"
+#include "fulldisk.h"
 #include "transferfixture.h"
 
 #include <QFile>
@@ -501,6 +503,47 @@ TEST_F(TransferFileImport, RecordsRemovedBeforeAKillStayRemoved)
     const QString note = Note(kTransferimportDay);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(note.count(QStringLiteral("Line %1").arg(i)), 1) << note.toStdString();
+}
+
+namespace {
+
+// The measurement database lies on a disk that fills during an import.
+class TransferFileImportOnAFullDisk : public TransferFileImport
+{
+protected:
+    void SetUp() override
+    {
+        InstallFullDiskVfs();
+        TransferFileImport::SetUp();
+    }
+};
+
+} // namespace
+
+// A spectrum with its time signal, and a note, that meet a full disk store
+// nothing, stay in the file and name the full disk.
+TEST_F(TransferFileImportOnAFullDisk, ARecordThatMeetsAFullDiskStoresNothingAndStaysInTheFile)
+{
+    const QString destination = QStringLiteral("Plant A\\Pump 1\\Motor DE\\H");
+    const qint32 spectrum = Add(0, kTransferimportDay, Lines(std::vector<float>(1600, 0.5f)), destination);
+    Add(81, kTransferimportDay + 0.3 * kTransferimportSecond, Lines(std::vector<float>(2048, 0.25f)), destination);
+    const qint32 note = Add(3, kTransferimportDay + 2,
+                            Utf16(QStringLiteral("{\\rtf1\\ansi %1\\par }").arg(QString(6000, QLatin1Char('x')))));
+    const QString before = DatabaseContent(db);
+    for (qint64 freeBytes : {qint64(0), qint64(4096), qint64(12288)}) {
+        SCOPED_TRACE(freeBytes);
+        DiskFull disk(freeBytes);
+        const TransferImportResult stored = ImportSpectrumFromFile(db, file, spectrum, direction, 46000.5);
+        EXPECT_FALSE(IsWritten(stored.Stored));
+        EXPECT_TRUE(stored.Stored.Reason.contains(QStringLiteral("full"))) << stored.Stored.Reason.toStdString();
+        EXPECT_FALSE(stored.Counted);
+        const TransferImportResult noted = ImportNoteFromFile(db, file, note, machine);
+        EXPECT_FALSE(IsWritten(noted.Stored));
+        EXPECT_GT(disk.Refused(), 0);
+        EXPECT_EQ(DatabaseContent(db), before);
+        EXPECT_TRUE(InFile(spectrum));
+        EXPECT_TRUE(InFile(note));
+    }
 }
 
 TEST(TransferFileSelection, AfterARemoval)

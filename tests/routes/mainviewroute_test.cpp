@@ -274,6 +274,17 @@ TEST_F(ManualRouteTest, ValuesThatDoNotReadAreRepairedAndWrittenBack)
              EXPECT_EQ(s.RouteRecords[3].LastValue, -1.0f);
              EXPECT_FALSE(s.RouteRecords[3].Wrong);
          }},
+        {"an empty value", "ActualValue = 3.25", "ActualValue =", "Record0002", "ActualValue", QStringLiteral("-99"),
+         [](const ManualRouteState &s) {
+             EXPECT_EQ(s.RouteRecords[1].ActualValue, -99.0f);
+             EXPECT_EQ(s.RouteRecords[1].Measured, 0);
+             EXPECT_FALSE(s.RouteRecords[1].Wrong);
+         }},
+        {"an empty last value", "LastValue = 7.5", "LastValue =", "Record0004", "LastValue", QStringLiteral("-1"),
+         [](const ManualRouteState &s) {
+             EXPECT_EQ(s.RouteRecords[3].LastValue, -1.0f);
+             EXPECT_FALSE(s.RouteRecords[3].Wrong);
+         }},
         {"a point that is no number", "PointID =   11", "PointID = x1", "Record0001", "PointID", QStringLiteral("0"),
          [](const ManualRouteState &s) {
              EXPECT_EQ(s.RouteRecords[0].PointID, 0);
@@ -304,24 +315,25 @@ TEST_F(ManualRouteTest, ValuesThatDoNotReadAreRepairedAndWrittenBack)
     }
 }
 
-TEST_F(ManualRouteTest, AHeaderCountingMoreRecordsThanTheFileHoldsReadsTheRecordsThereAre)
+TEST_F(ManualRouteTest, EveryRecordTheHeaderCountsIsReadAndMissingSectionsAreMade)
 {
-    // 82 bytes that claim 32,767 records: nothing is made up.
-    const QByteArray lying = "[Header]\r\nFileType = MPR\r\nRecords = 32767\r\nDate = 2024/3/5\r\nTime = 9:5\r\n";
-    MainviewrouteWriteBytes(path, lying + QByteArray(82 - lying.size(), ' '));
-    qint16 records = 0;
-    ASSERT_EQ(CheckManualRouteFile(path, records), 0);
-    EXPECT_EQ(records, 32767);
-    ASSERT_TRUE(Load(records).Loaded);
-    EXPECT_TRUE(ModManualRoute().RouteRecords.isEmpty());
-    EXPECT_EQ(MainviewrouteReadBytes(path).size(), 82);
-
-    // The records that are there, a gap among them repaired; none made up after the last.
-    MainviewrouteWriteBytes(path, QByteArray(kRoute).replace("Records = 4", "Records = 32767"));
-    ASSERT_TRUE(Load(32767).Loaded);
-    EXPECT_EQ(ModManualRoute().RouteRecords.size(), 4);
-    EXPECT_EQ(ModManualRoute().RouteHeader.Records, 4);
-    EXPECT_EQ(MainviewrouteReadBytes(path), QByteArray(kRoute).replace("Records = 4", "Records = 32767") + kRecord3);
+    // Records 3, 5 and 6 have no section: each is made with its three numbers.
+    const QByteArray six = QByteArray(kRoute).replace("Records = 4", "Records = 6");
+    MainviewrouteWriteBytes(path, six);
+    ASSERT_TRUE(Load(6).Loaded);
+    ASSERT_EQ(ModManualRoute().RouteRecords.size(), 6);
+    EXPECT_EQ(ModManualRoute().RouteHeader.Records, 6);
+    for (int i : {2, 4, 5}) {
+        SCOPED_TRACE(i);
+        const ManualRouteRecord &r = ModManualRoute().RouteRecords[i];
+        EXPECT_TRUE(r.Wrong);
+        EXPECT_TRUE(r.Corrupted);
+        EXPECT_EQ(r.LastValue, -1.0f);
+        EXPECT_EQ(r.ActualValue, -99.0f);
+    }
+    EXPECT_EQ(MainviewrouteReadBytes(path),
+              six + kRecord3 + "\r\n[Record0005]\r\nPointID=0\r\nLastValue=-1\r\nActualValue=-99\r\n"
+                  + "\r\n[Record0006]\r\nPointID=0\r\nLastValue=-1\r\nActualValue=-99\r\n");
 }
 
 TEST_F(ManualRouteTest, EnteredValuesTakeEitherSeparatorAndMinus99IsRefused)
@@ -467,6 +479,30 @@ TEST_F(RouteViewTest, TheRememberedFileOpensAndItsRecordsAreSteppedThrough)
         EXPECT_EQ(info.txtValue[size_t(row)]->text(), QLatin1String(values[row])) << row;
     }
     EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(RouteViewTest, AHeaderCountingTwelveRecordsWithoutTheirSectionsOpensTwelveRecords)
+{
+    // A damaged file: its header counts twelve records, and no record
+    // section follows.
+    const QByteArray damaged = QByteArray::fromHex(
+        "5b4865616465725d0d0a46696c6554797065203d204d50520d0a44617461626173654944203d20310d0a446d65203d205477656c76"
+        "6520706f696e74730d0a5265636f726473203d2031320d0a2a2d2d2d2d2d2d2d2d2d2d2d2d2d2d2d2d617461426173654e616d6520"
+        "3d20442d65");
+    MainviewrouteWriteBytes(path, damaged);
+    Open();
+    EXPECT_EQ(view->txtRecord->text(), QStringLiteral("1/12"));
+    ASSERT_EQ(ModManualRoute().RouteRecords.size(), 12);
+    QTest::keyClick(view->txtMeasure, Qt::Key_End);
+    EXPECT_EQ(view->txtRecord->text(), QStringLiteral("12/12"));
+    const IniDocument file = IniDocument::fromBytes(MainviewrouteReadBytes(path), IniEncoding::Windows1252);
+    for (int i = 1; i <= 12; ++i) {
+        SCOPED_TRACE(i);
+        const QString section = ManualRouteRecordSection(i);
+        EXPECT_EQ(file.value(section, QStringLiteral("PointID")), QStringLiteral("0"));
+        EXPECT_EQ(file.value(section, QStringLiteral("LastValue")), QStringLiteral("-1"));
+        EXPECT_EQ(file.value(section, QStringLiteral("ActualValue")), QStringLiteral("-99"));
+    }
 }
 
 TEST_F(RouteViewTest, HomeAndEndWriteAPendingEntryIntoItsOwnRecordFirst)
