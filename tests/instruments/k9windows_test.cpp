@@ -7,11 +7,17 @@
 #include "database/ui/hierarchytreewidget.h"
 #include "routes/routetree.h"
 #include "routes/ui/routetreewidget.h"
+#include "routes/ui/routelist.h"
 #include "instruments/k9/routeunloadstate.h"
 #include "instruments/k9/ui/frmVOVIZE9ShowMess.h"
 #include "instruments/k9/ui/frmVOVIZE9TransferFile.h"
 #include "instruments/k9/ui/frmVOVIZE9TransferRoute.h"
 #include "instruments/k9/ui/frmVOVIZE9SDCardInfo.h"
+#include "instruments/k9/ui/k9commands.h"
+#include "instruments/k8/route/ui/frmVADIZO8TransferRoute.h"
+#include "instruments/k8/route/ui/k8routecommands.h"
+#include "instruments/k8/ui/frmVADIZO8_OFF_ROUTE_FROM_QM.h"
+#include "common/windowopener.h"
 #include "common/ui/frmEditItem.h"
 #include "foldervolumes.h"
 #include "k9routefixture.h"
@@ -29,6 +35,9 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -36,6 +45,8 @@
 #include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -690,6 +701,51 @@ TEST_F(K9CardWindow, AFailedDeletionForgetsTheCardAndClosingStoresThePlace)
     EXPECT_EQ(UserSettings::Instance().GroupPositionTwips(QStringLiteral("VOVIZE9_4"), QString(),
                                                           UserSettings::Edge::Top),
               std::optional<int>(w->y() * 15));
+}
+
+// The main window's MDI area as the instrument commands reach it.
+class K9MdiOpener : public QuietWindowOpener
+{
+public:
+    K9MdiOpener() { area.resize(1100, 760); area.show(); }
+    void ShowAsChildWindow(QObject *window) override
+    {
+        if (auto *w = qobject_cast<QWidget *>(window))
+            area.addSubWindow(w)->resize(760, 480);
+    }
+    QMdiArea area;
+};
+
+TEST_F(K9Windows, ExitClosesTheFrameOfEveryInstrumentChildWindow)
+{
+    ResetCommandRegistry();
+    RegisterK9Commands();
+    RegisterK9MeasurementCommands();
+    RegisterK8Commands();
+    RegisterK8RouteCommands();
+    K9MdiOpener opener;
+    SetWindowOpener(&opener);
+    for (const char *command : {"ShowVovizE9FileTransfer", "ShowVadizO8FileTransfer", "ShowOffRouteFromFile",
+                                "ShowOffRouteFromFileK8"}) {
+        SCOPED_TRACE(command);
+        ASSERT_TRUE(RunCommand(QLatin1String(command)));
+        ASSERT_EQ(opener.area.subWindowList().size(), 1);
+        QMdiSubWindow *frame = opener.area.subWindowList().first();
+        QPushButton *exit = nullptr;
+        for (QPushButton *b : frame->widget()->findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("Exit"))
+                exit = b;
+        ASSERT_NE(exit, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+        QTest::mouseClick(exit, Qt::LeftButton);
+        for (int i = 0; i < 200 && !opener.area.subWindowList().isEmpty(); ++i) {
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QTest::qWait(10);
+        }
+        EXPECT_TRUE(opener.area.subWindowList().isEmpty());
+    }
+    SetWindowOpener(nullptr);
+    ResetCommandRegistry();
 }
 
 TEST_F(K9Windows, TheFileWindowOpensCentredAndStoresItsPlace)
