@@ -187,9 +187,14 @@ TEST_F(K8RouteShow, TheK9CardWindowsInfoOpensTheViewer)
     ProvideService<RouteFileViewer>(&recorder);
     {
         frmVOVIZE9TransferRoute w(nullptr, volumes);
+        QStringList messages;
+        w.ShowMessage = [&messages](const QString &m) { messages << m; };
         w.Load();
         ASSERT_TRUE(w.cmdFileInfo->isEnabled());
         w.cmdFileInfo->click();
+        // Checked first: the damaged record is reported, then the viewer opens.
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].endsWith(QStringLiteral("has 1  wrong record(s)"))) << messages[0].toStdString();
         EXPECT_EQ(recorder.shown, QStringList{folder + QStringLiteral("/ROUND.QMR")});
     }
     WithdrawService<RouteFileViewer>(&recorder);

@@ -145,13 +145,8 @@ void frmVOVIZE9TransferFile::lvListRoute_Click()
 
 void frmVOVIZE9TransferFile::lvListRoute_DblClick()
 {
-    QTreeWidgetItem *item = lvListRoute->currentItem();
-    if (item == nullptr)
-        return;
-    if (EditRoute)
-        EditRoute(RouteListRRID(item));
-    FillRouteList(Db(), lvListRoute, 3, false);
-    lvListRoute_Click();
+    if (EditListedRoute(lvListRoute, EditRoute))
+        lvListRoute_Click();
 }
 
 qint32 frmVOVIZE9TransferFile::UpDateStatistics()
