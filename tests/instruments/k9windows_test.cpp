@@ -17,6 +17,7 @@
 #include "instruments/k8/route/ui/frmVADIZO8TransferRoute.h"
 #include "instruments/k8/route/ui/k8routecommands.h"
 #include "instruments/k8/ui/frmVADIZO8_OFF_ROUTE_FROM_QM.h"
+#include "common/atomicfile.h"
 #include "common/windowopener.h"
 #include "common/ui/frmEditItem.h"
 #include "foldervolumes.h"
@@ -828,6 +829,35 @@ TEST_F(K9CardWindow, ManualAndProcessRecordsCarryThePointsRangeOnTheCardAndInAFi
         }
         EXPECT_EQ(manualRecords, 1);
         EXPECT_EQ(processRecords, 1);
+    }
+}
+
+TEST_F(K9CardWindow, AnOverwriteThatFailsOnTheWayKeepsTheMeasuredFile)
+{
+    auto w = OpenCard();
+    w->CmdLoad_Click();
+    const QString path = root + QStringLiteral("ROUTE/MORNI~ND.QMR");
+    CollectorMeasurement temp;
+    temp.Record = 6, temp.Seconds = DateToSeconds(46010.5), temp.Value = 212;
+    const QByteArray measured = MeasureRouteFile(RouteTestReadAll(path), {temp});
+    ASSERT_TRUE(RouteTestWriteAll(path, measured));
+    // The card fails at each stage before the new file takes the old one's
+    // name; the answer is Yes.
+    for (const char *stage : {"created", "built", "synced"}) {
+        SCOPED_TRACE(stage);
+        messages.clear();
+        const QString failing = QStringLiteral("MORNI~ND.QMR: ") + QLatin1String(stage);
+        SetFileBuildCheckpoint([failing](const QString &at) { return at != failing; });
+        w->CmdLoad_Click();
+        SetFileBuildCheckpoint({});
+        EXPECT_TRUE(questions.last().contains(QStringLiteral("Overwrite it?")));
+        EXPECT_EQ(RouteTestReadAll(path), measured);
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_TRUE(messages.last().startsWith(QStringLiteral("Error saving the route file!")))
+            << messages.last().toStdString();
+        EXPECT_EQ(QDir(root + QStringLiteral("ROUTE")).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("MORNI~ND.QMR")});
+        EXPECT_EQ(Names(*w), QStringList{QStringLiteral("MORNI~ND.QMR")});
     }
 }
 
