@@ -85,7 +85,8 @@ WriteOutcome RenameCardRouteFile(const QString &folder, const QString &oldName, 
             QStringLiteral("A route file name has at most 8 letters or digits before \"%1\".").arg(family.UpperSuffix()));
     if (from.isEmpty() || !QFileInfo::exists(from))
         return WriteOutcome::Refused(QStringLiteral("The file %1 is not on the card.").arg(oldName));
-    if (!CardFileNameIgnoringCase(folder, newName).isEmpty() && oldName.compare(newName, Qt::CaseInsensitive) != 0)
+    // The file's own name in other letter case is taken too.
+    if (!CardFileNameIgnoringCase(folder, newName).isEmpty())
         return WriteOutcome::Refused(QStringLiteral("The card holds a file %1 already.").arg(newName));
     QFile file(from);
     if (!file.rename(to))

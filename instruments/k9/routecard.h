@@ -53,7 +53,8 @@ QString CardRouteFilePath(const QString &folder, const QString &name, const Rout
 QString CardFileNameIgnoringCase(const QString &folder, const QString &name);
 
 // Renames a card file; Refused for a new name that is empty, not 8.3, already
-// taken by another file (compared without case), or an old name that is not
+// taken by a file (compared without case; the file itself too when only the
+// case of its name changes), or an old name that is not
 // there; Failed when the card refuses. A new name without the family's
 // extension gets it.
 WriteOutcome RenameCardRouteFile(const QString &folder, const QString &oldName, QString newName,

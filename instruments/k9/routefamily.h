@@ -18,10 +18,6 @@ struct RouteFileFamily
     qint32 FileVersion = 2;  // of a file written anywhere else
     bool WriteLastTime = true;  // the newest measurement's time at record offset 416
     bool TachoStdAsExt = false; // the tacho choice 1 ("Tacho Std") written as 2
-    // A manual-entry or process record carries the point's range: its top
-    // at record offset 224, its bottom at 244 (otherwise both 0).
-    bool ManualRange = false;
-    int ProcessTextMessage = 9376; // the message of a process record's direction name
 
     // ".QMR", ".K8R".
     QString UpperSuffix() const { return QLatin1Char('.') + Extension.toUpper(); }

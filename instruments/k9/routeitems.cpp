@@ -229,32 +229,12 @@ std::optional<bool> fillPoint(DbConnection &db, QChar kind, RouteItem &item, con
         item.UnitText = row->Value(0, QStringLiteral("BEARTYPE1")).toString().trimmed().left(16);
         item.BearingCondition = -1;
         item.EnvelopeValue = -1;
-        if (options.ManualRange) {
-            item.Sensitivity = s.RangeHI;
-            item.SpeedOrEmissivity = s.RangeLO;
-        }
+        // Both collectors, on the card and in a file: the point's range, its
+        // top at record offset 224 and its bottom at 244.
+        item.Sensitivity = s.RangeHI;
+        item.SpeedOrEmissivity = s.RangeLO;
     }
     return true;
-}
-
-} // namespace
-
-namespace {
-
-// The direction name of a process record: one text, which each family keeps
-// under a number of its own.
-QString ProcessCableText(qint32 familyMessage)
-{
-    struct ProcessText
-    {
-        qint32 Message;
-        const char *English;
-    };
-    static constexpr ProcessText texts[] = {{9345, "Use Process cable "}, {9376, "Use Process cable "}};
-    for (const ProcessText &t : texts)
-        if (t.Message == familyMessage)
-            return GetMessageText(QString::fromLatin1(t.English), t.Message);
-    return QString::fromLatin1(texts[1].English);
 }
 
 } // namespace
@@ -265,11 +245,10 @@ RouteItemOptions DefaultRouteItemOptions(quint8 unitSetting, const RouteFileFami
     o.UnitSetting = unitSetting;
     o.WriteLastTime = family.WriteLastTime;
     o.TachoStdAsExt = family.TachoStdAsExt;
-    o.ManualRange = family.ManualRange;
     o.TemperatureText = GetMessageText(QStringLiteral("Use IR Sensor"), 9019);
     o.SpeedText = GetMessageText(QStringLiteral("Use speed Sensor"), 9020);
     o.ManualEntryText = GetMessageText(QStringLiteral("Manual Entry point"), 4006);
-    o.ProcessText = ProcessCableText(family.ProcessTextMessage);
+    o.ProcessText = GetMessageText(QStringLiteral("Use Process cable "), 9345);
     return o;
 }
 

@@ -41,7 +41,6 @@ struct RouteItemOptions
     // The family's differences (RouteFileFamily).
     bool WriteLastTime = true;
     bool TachoStdAsExt = false;
-    bool ManualRange = false;
 };
 
 // The options of `family` with the message table's texts and `unitSetting`.

@@ -14,6 +14,7 @@
 #include "instruments/lumex/ui/frmRouteTransferFile.h"
 #include "tests/database/measurement_fixture.h"
 #include "transferfixture.h"
+#include "windowfakes.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QTimer>
+#include <QToolBar>
 #include <QCheckBox>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -710,6 +712,18 @@ TEST_F(FileTransferWindow, TheTextViewerSavesRtfOrTextByTheName)
     QFile part(folder + QStringLiteral("/part.txt"));
     ASSERT_TRUE(part.open(QIODevice::ReadOnly));
     EXPECT_EQ(part.readAll(), QByteArray("Note\r\n"));
+
+    // The save tool offers text and rich text files.
+    FakeDialogs dialogs; // cancels
+    text->Dialogs = &dialogs;
+    ASSERT_FALSE(text->Toolbar1->actions().isEmpty());
+    text->Toolbar1->actions().first()->trigger();
+    ASSERT_EQ(dialogs.Requests.size(), 1);
+    const QStringList filters = dialogs.Requests[0].NameFilters;
+    ASSERT_EQ(filters.size(), 2);
+    EXPECT_TRUE(filters[0].startsWith(QStringLiteral("Text Format Files"))) << filters[0].toStdString();
+    EXPECT_TRUE(filters[0].contains(QStringLiteral("*.txt")));
+    EXPECT_TRUE(filters[1].startsWith(QStringLiteral("Rich text format files"))) << filters[1].toStdString();
 }
 
 // ---------------------------------------------------------------- the spectrum viewer

@@ -195,8 +195,7 @@ TEST_F(K8RouteFileTest, CardAndFileRoutesEqualTheGoldenFile)
 
 // A manual-entry and a process record carry the point's range, top at
 // record offset 224 and bottom at 244, on the card and in the "To file"
-// export alike; a K9 file keeps 0 there, and the other point kinds keep
-// theirs.
+// export alike, in a K8 and a K9 file; the other point kinds keep theirs.
 TEST_F(K8RouteFileTest, ManualAndProcessRecordsCarryTheirRangeAt224And244)
 {
     ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Point SET CoefFTF2 = 80.5, CoefBSF2 = 2.25 WHERE PointID = ?"), {manual}));
@@ -217,14 +216,9 @@ TEST_F(K8RouteFileTest, ManualAndProcessRecordsCarryTheirRangeAt224And244)
                            {process, RouteRecordKind::Process, 300, -10},
                            {temperature, RouteRecordKind::Temperature, 0, 0.98f},
                            {speed, RouteRecordKind::Speed, 0, 0}};
-    struct FileCase
-    {
-        const char *name;
-        bool range;
-    };
-    for (const FileCase file : {FileCase{"RANGE.K8R", true}, FileCase{"Range.k8r", true}, FileCase{"RANGE.QMR", false}}) {
-        SCOPED_TRACE(file.name);
-        const QByteArray bytes = RouteTestReadAll(folder + QLatin1Char('/') + QLatin1String(file.name));
+    for (const char *file : {"RANGE.K8R", "Range.k8r", "RANGE.QMR"}) {
+        SCOPED_TRACE(file);
+        const QByteArray bytes = RouteTestReadAll(folder + QLatin1Char('/') + QLatin1String(file));
         int seen = 0;
         for (qint32 i = 1; i <= 9; ++i) {
             const qint32 at = i * 512;
@@ -235,9 +229,8 @@ TEST_F(K8RouteFileTest, ManualAndProcessRecordsCarryTheirRangeAt224And244)
                 SCOPED_TRACE(i);
                 ++seen;
                 EXPECT_EQ(quint8(bytes[at + 216]), e.kind);
-                const bool manualKind = e.kind == RouteRecordKind::ManualEntry || e.kind == RouteRecordKind::Process;
-                EXPECT_FLOAT_EQ(GetSingle(bytes, at + 224), manualKind && !file.range ? 0.0f : e.top);
-                EXPECT_FLOAT_EQ(GetSingle(bytes, at + 244), manualKind && !file.range ? 0.0f : e.bottom);
+                EXPECT_FLOAT_EQ(GetSingle(bytes, at + 224), e.top);
+                EXPECT_FLOAT_EQ(GetSingle(bytes, at + 244), e.bottom);
                 EXPECT_EQ(GetInt32(bytes, at + 508), RangeCrc16(bytes, at, at + 508));
             }
         }

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -136,6 +137,36 @@ TEST_F(K8RouteShow, AHeaderThatPromisesMoreRecordsReachesOnlyThoseInTheFile)
     EXPECT_FALSE(missing.cmdNext->isEnabled());
 }
 
+TEST_F(K8RouteShow, WithASingleRecordNextStaysEnabledUntilItsFirstClick)
+{
+    HandMadeRouteFile single;
+    single.Records = 1;
+    const QString path = folder + QStringLiteral("/ONE.QMR");
+    ASSERT_TRUE(RouteTestWriteAll(path, single.Bytes()));
+    // As the card windows open it: modal, on the file.
+    bool nextAtOpening = false, nextAfterClick = true, seen = false;
+    qint32 recordAfterClick = 0;
+    QString title;
+    QTimer::singleShot(0, [&] {
+        auto *viewer = qobject_cast<frmRouteShow *>(QApplication::activeModalWidget());
+        if (viewer == nullptr)
+            return;
+        seen = true;
+        title = viewer->lblRouteName->text();
+        nextAtOpening = viewer->cmdNext->isEnabled();
+        QTest::mouseClick(viewer->cmdNext, Qt::LeftButton);
+        nextAfterClick = viewer->cmdNext->isEnabled();
+        recordAfterClick = viewer->CurrentRecord();
+        viewer->reject();
+    });
+    ShowRouteFileInformation(path, nullptr);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(title, QStringLiteral("Hand made (Record No: 1)"));
+    EXPECT_TRUE(nextAtOpening);
+    EXPECT_FALSE(nextAfterClick);
+    EXPECT_EQ(recordAfterClick, 1);
+}
+
 TEST_F(K8RouteShow, TheK9CardWindowsInfoOpensTheViewer)
 {
     ASSERT_TRUE(CurrentDatabase.Connection->OpenSqlite(path));
@@ -156,9 +187,14 @@ TEST_F(K8RouteShow, TheK9CardWindowsInfoOpensTheViewer)
     ProvideService<RouteFileViewer>(&recorder);
     {
         frmVOVIZE9TransferRoute w(nullptr, volumes);
+        QStringList messages;
+        w.ShowMessage = [&messages](const QString &m) { messages << m; };
         w.Load();
         ASSERT_TRUE(w.cmdFileInfo->isEnabled());
         w.cmdFileInfo->click();
+        // Checked first: the damaged record is reported, then the viewer opens.
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].endsWith(QStringLiteral("has 1  wrong record(s)"))) << messages[0].toStdString();
         EXPECT_EQ(recorder.shown, QStringList{folder + QStringLiteral("/ROUND.QMR")});
     }
     WithdrawService<RouteFileViewer>(&recorder);

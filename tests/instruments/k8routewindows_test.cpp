@@ -87,6 +87,7 @@ protected:
     {
         auto w = std::make_unique<frmVADIZO8TransferRoute>(nullptr, volumes);
         Replace(*w);
+        w->ShowWarning = [this](const QString &m) { messages << m; };
         w->AskName = [this](const QString &) { return newName; };
         w->ShowRouteInformation = [this](const QString &p) { shownFiles << p; };
         w->ShowDriveInformation = [this](const QString &d) { shownDrives << d; };
@@ -196,7 +197,23 @@ TEST_F(K8RouteWindows, TheCardWindowLoadsChecksUnloadsRenamesAndDeletes)
     messages.clear();
     w->cmdRename_Click();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("file already exist!")));
+    EXPECT_TRUE(messages[0].endsWith(QStringLiteral("Route/AAA.k8r file already exist!\r\nChoose another name for the file")))
+        << messages[0].toStdString();
+    // Its own name in other letter case: taken too, and the card keeps the file.
+    QTreeWidgetItem *const renamed = w->lvListVADIZO8->currentItem();
+    for (int r = 0; r < w->lvListVADIZO8->topLevelItemCount(); ++r)
+        if (w->lvListVADIZO8->topLevelItem(r)->text(0) == QStringLiteral("AAA.K8R"))
+            w->lvListVADIZO8->setCurrentItem(w->lvListVADIZO8->topLevelItem(r));
+    ASSERT_EQ(w->lvListVADIZO8->currentItem()->text(0), QStringLiteral("AAA.K8R"));
+    newName = QStringLiteral("aaa");
+    messages.clear();
+    w->cmdRename_Click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].endsWith(QStringLiteral("Route/aaa.k8r file already exist!\r\nChoose another name for the file")))
+        << messages[0].toStdString();
+    EXPECT_EQ(w->lvListVADIZO8->currentItem()->text(0), QStringLiteral("AAA.K8R"));
+    EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("Route/AAA.K8R")));
+    w->lvListVADIZO8->setCurrentItem(renamed);
     newName = QStringLiteral(" / ");
     w->cmdRename_Click();
     EXPECT_EQ(w->lvListVADIZO8->currentItem()->text(0), QStringLiteral("LONGR~ME.K8R"));

@@ -1,6 +1,8 @@
 #include "common/capabilities.h"
 #include "common/cardlocator.h"
 #include "common/usersettings.h"
+#include "common/ui/frmDriveInfo.h"
+#include "common/windowopener.h"
 #include "database/currentdatabase.h"
 #include "database/machinenotes.h"
 #include "database/ui/hierarchytreewidget.h"
@@ -26,6 +28,8 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -286,6 +290,84 @@ TEST_F(K9MeasurementWindows, TheFilesWindowsOpenCentredAndKeepTheirFramesPlace)
         ASSERT_TRUE(UnloadWindow(again));
         QApplication::processEvents();
     }
+}
+
+// The main window as the card window's pictures reach it.
+class K9PicturesOpener : public QuietWindowOpener
+{
+public:
+    void ShowAbout() override { ++aboutShown; }
+    int aboutShown = 0;
+};
+
+TEST_F(K9MeasurementWindows, TheCardWindowsPicturesShowTheAboutWindowAndTheDrive)
+{
+    const QString card =
+        volumes.Add(TestScratchFolder(QStringLiteral("k9card")), DriveTypeCode::Removable, QStringLiteral("VOVIZE9"));
+    K9PicturesOpener opener;
+    SetWindowOpener(&opener);
+    const InstalledIconTheme theme;
+    auto w = OpenCard();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    for (QToolButton *picture : {w->Image1, w->Image2}) {
+        EXPECT_TRUE(picture->isVisible());
+        EXPECT_FALSE(picture->icon().isNull());
+    }
+    QTest::mouseClick(w->Image1, Qt::LeftButton);
+    EXPECT_EQ(opener.aboutShown, 1);
+    // The drive information, modal, on the card's drive.
+    QString drive;
+    QTimer::singleShot(0, [&drive] {
+        if (auto *info = qobject_cast<frmDriveInfo *>(QApplication::activeModalWidget())) {
+            drive = info->oDriveLetter();
+            info->reject();
+        }
+    });
+    QTest::mouseClick(w->Image2, Qt::LeftButton);
+    EXPECT_EQ(drive, card);
+    SetWindowOpener(nullptr);
+    w->close();
+}
+
+// Balancing files picked in the files window: a machine click clears every
+// balancing mark, as the root and the plants do.
+TEST_F(K9MeasurementWindows, AMachineClickInTheFilesWindowClearsTheBalancingMarks)
+{
+    QVariant key;
+    ASSERT_TRUE(db.Insert(QStringLiteral("Machine"),
+                          {{QStringLiteral("PlantID"), plant}, {QStringLiteral("Name"), QStringLiteral("Pump 2")}}, &key));
+    const qint32 second = key.toInt();
+    const QString folder = TestScratchFolder(QStringLiteral("balancing"));
+    PickingDialogs dialogs;
+    GeneratedFile early = BalancingFile(CollectorFamily::K9);
+    GeneratedFile late = BalancingFile(CollectorFamily::K9);
+    late.Seconds = early.Seconds + 3 * 86400;
+    dialogs.Files << WriteGeneratedFile(folder, QStringLiteral("a.QM4"), BuildMeasurementFile(early))
+                  << WriteGeneratedFile(folder, QStringLiteral("b.QM4"), BuildMeasurementFile(late));
+    frmVOVIZE9measFromFile w;
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.Dialogs = &dialogs;
+    w.ShowMessage = [this](const QString &m) { messages << m; };
+    w.Load();
+    w.Combo2->setCurrentIndex(3);
+    emit w.Combo2->activated(3);
+    w.cmdAdd->click();
+    ASSERT_EQ(w.ListView1->topLevelItemCount(), 2);
+    int a = 0;
+    if (w.ListView1->topLevelItem(1)->data(0, K8FileTransferWindow::PathRole).toString().endsWith(QStringLiteral("a.QM4")))
+        a = 1;
+    // The first machine holds a balancing record of a's day.
+    ASSERT_TRUE(StoreBalancingFile(db, dialogs.Files[0], machine, w.ItemOf(w.ListView1->topLevelItem(a)).Date).IsWritten());
+    Row(w, a);
+    Select(w.tvTreeView, {QStringLiteral("I%1").arg(plant), QStringLiteral("M%1").arg(machine)});
+    EXPECT_EQ(w.ItemOf(w.ListView1->topLevelItem(a)).SmallIcon, 20);
+    Row(w, 1 - a); // the mark stays on a
+    EXPECT_EQ(w.ItemOf(w.ListView1->topLevelItem(a)).SmallIcon, 20);
+    Select(w.tvTreeView, {QStringLiteral("M%1").arg(second)});
+    EXPECT_EQ(w.ItemOf(w.ListView1->topLevelItem(a)).SmallIcon, 19);
+    EXPECT_TRUE(w.ItemOf(w.ListView1->topLevelItem(a)).Tag.isEmpty());
+    w.close();
 }
 
 TEST_F(K9MeasurementWindows, TheBalancingWindowListsPrintsAndDeletesTheMarkOnly)

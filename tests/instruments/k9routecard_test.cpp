@@ -93,6 +93,7 @@ TEST_F(K9RouteCard, TheWriterListsCheckRenameAndDeleteWorkInsideTheRouteFolder)
         {"PUMPS~TH.QMR", "../UP", WriteResult::Refused},
         {"PUMPS~TH.QMR", "TOOLONGNAME", WriteResult::Refused},
         {"PUMPS~TH.QMR", "MEASURED", WriteResult::Refused},
+        {"BAD.qmr", "BAD", WriteResult::Refused}, // its own name in other letter case
         {"NONE.QMR", "OTHER", WriteResult::Refused},
         {"PUMPS~TH.QMR", "NORTH", WriteResult::Written},
     };

@@ -21,6 +21,61 @@ inline bool RouteTestWriteAll(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
+// A K9 route file laid out by hand from the file format: a header of 512
+// bytes (length at 0, version 2 at 4, DatabaseID at 12, database name at 16
+// and route name at 84 as texts of 32 UTF-16 characters, record count at 148,
+// file mark 0x76E31947 at 160, check value of bytes 0..507 at 508) and
+// `records` records of 512 bytes (record number at 0, PlantID, MachineID,
+// PointID and DirectionID at 4, 64, 124, 168, plant, machine, point and
+// direction names at 8, 68, 128, 172, kind at 216 (3, a manual-entry point),
+// the unit text at 356, check value of bytes 0..507 at 508). All numbers are
+// little-endian; `damagedHeader` leaves the header's check value wrong.
+struct HandMadeRouteFile
+{
+    qint32 RegisterID = 77;
+    QString DatabaseName = QStringLiteral("Test database");
+    QString RouteName = QStringLiteral("Hand made");
+    qint32 Records = 1;
+    bool DamagedHeader = false;
+
+    static void PutInt(QByteArray &b, int at, qint32 v)
+    {
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = char((quint32(v) >> (8 * i)) & 0xFF);
+    }
+    static void PutText(QByteArray &b, int at, const QString &text, int characters)
+    {
+        for (int i = 0; i < characters && i < text.size(); ++i) {
+            b[at + 2 * i] = char(text.at(i).unicode() & 0xFF);
+            b[at + 2 * i + 1] = char(text.at(i).unicode() >> 8);
+        }
+    }
+    QByteArray Bytes() const
+    {
+        QByteArray b((Records + 1) * 512, '\0');
+        PutInt(b, 0, qint32(b.size()));
+        PutInt(b, 4, 2);
+        PutInt(b, 12, RegisterID);
+        PutText(b, 16, DatabaseName, 31);
+        PutText(b, 84, RouteName, 31);
+        PutInt(b, 148, Records);
+        PutInt(b, 160, 0x76E31947);
+        for (int n = 1; n <= Records; ++n) {
+            const int p = n * 512;
+            PutInt(b, p, n);
+            PutText(b, p + 8, QStringLiteral("Plant A"), 27);
+            PutText(b, p + 68, QStringLiteral("Pump 1"), 27);
+            PutText(b, p + 128, QStringLiteral("Oil level %1").arg(n), 19);
+            PutText(b, p + 172, QStringLiteral("Manual Entry point"), 19);
+            b[p + 216] = char(3);
+            PutText(b, p + 356, QStringLiteral("litres"), 15);
+            PutInt(b, p + 508, RangeCrc16(b, p, p + 508));
+        }
+        PutInt(b, 508, DamagedHeader ? RangeCrc16(b, 0, 508) ^ 0x5A5A : RangeCrc16(b, 0, 508));
+        return b;
+    }
+};
+
 // The measurement fixture with a triaxial group, a temperature point in °F,
 // a speed point in RPM, a manual-entry and a process point.
 class K9RouteDb : public MeasurementDb

@@ -7,11 +7,18 @@
 #include "database/ui/hierarchytreewidget.h"
 #include "routes/routetree.h"
 #include "routes/ui/routetreewidget.h"
+#include "routes/ui/routelist.h"
 #include "instruments/k9/routeunloadstate.h"
 #include "instruments/k9/ui/frmVOVIZE9ShowMess.h"
 #include "instruments/k9/ui/frmVOVIZE9TransferFile.h"
 #include "instruments/k9/ui/frmVOVIZE9TransferRoute.h"
 #include "instruments/k9/ui/frmVOVIZE9SDCardInfo.h"
+#include "instruments/k9/ui/k9commands.h"
+#include "instruments/k8/route/ui/frmVADIZO8TransferRoute.h"
+#include "instruments/k8/route/ui/k8routecommands.h"
+#include "instruments/k8/ui/frmVADIZO8_OFF_ROUTE_FROM_QM.h"
+#include "common/atomicfile.h"
+#include "common/windowopener.h"
 #include "common/ui/frmEditItem.h"
 #include "foldervolumes.h"
 #include "k9routefixture.h"
@@ -29,6 +36,9 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -36,6 +46,8 @@
 #include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -265,6 +277,7 @@ protected:
             return answer;
         };
         w->ShowMessage = [this](const QString &m) { messages << m; };
+        w->ShowWarning = [this](const QString &m) { messages << m; };
         w->ShowReport = [this](const QString &r) { reports << r; };
         w->AskName = [this](const QString &) { return newName; };
         w->ShowUnloadInformation = [this](const QStringList &) { informationShown = true; };
@@ -612,6 +625,9 @@ TEST_F(K9CardWindow, RenamingFollowsTheCardsNameRules)
     };
     const Case cases[] = {
         {"MORNI~ND", "", {QStringLiteral("MORNI~ND.QMR"), QStringLiteral("other.qmr")}}, // the same name
+        // Its own name in other letter case: taken, and nothing changes on the card.
+        {"morni~nd", "ROUTE/morni~nd.qmr file already exist!\r\nChoose another name for the file",
+         {QStringLiteral("MORNI~ND.QMR"), QStringLiteral("other.qmr")}},
         {"CaNcEl", "", {QStringLiteral("MORNI~ND.QMR"), QStringLiteral("other.qmr")}},
         {"Other", "file already exist!\r\nChoose another name for the file",
          {QStringLiteral("MORNI~ND.QMR"), QStringLiteral("other.qmr")}},
@@ -637,6 +653,239 @@ TEST_F(K9CardWindow, RenamingFollowsTheCardsNameRules)
         expected.sort(Qt::CaseInsensitive);
         EXPECT_EQ(names, expected);
         current = expected.first().startsWith(QLatin1Char('o')) ? expected.last() : expected.first();
+    }
+}
+
+// Answers each message box the window shows with Enter and keeps what it showed.
+class K9MessageBoxes : public QObject
+{
+public:
+    struct Shown
+    {
+        QMessageBox::Icon Icon;
+        QString Text;
+        QMessageBox::StandardButton Default;
+    };
+    K9MessageBoxes()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible())
+                return;
+            QPushButton *def = box->defaultButton();
+            shown.push_back({box->icon(), box->text(), def != nullptr ? box->standardButton(def) : QMessageBox::NoButton});
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        m_timer.start(10);
+    }
+    std::vector<Shown> shown;
+
+private:
+    QTimer m_timer;
+};
+
+TEST_F(K9CardWindow, TheOverwriteQuestionDefaultsToNoAndTheShortenedNameWarns)
+{
+    // The window's own questions and messages, answered with Enter.
+    frmVOVIZE9TransferRoute w(nullptr, volumes);
+    w.ShowReport = [this](const QString &r) { reports << r; };
+    w.Alarms.MarkAlarmStatusStale = [] {};
+    w.Alarms.RefreshAlarmStatusBand = [] {};
+    w.show();
+    w.Load();
+    K9MessageBoxes boxes;
+    QTest::mouseClick(w.CmdLoad, Qt::LeftButton);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].Icon, QMessageBox::Warning);
+    EXPECT_TRUE(boxes.shown[0].Text.startsWith(QStringLiteral("Route name too long!"))) << boxes.shown[0].Text.toStdString();
+    ASSERT_EQ(reports.size(), 1);
+    const QString path = root + QStringLiteral("ROUTE/MORNI~ND.QMR");
+    // The collector has measured the file: Enter on the question keeps it.
+    CollectorMeasurement temp;
+    temp.Record = 6, temp.Seconds = DateToSeconds(46010.5), temp.Value = 212;
+    const QByteArray measured = MeasureRouteFile(RouteTestReadAll(path), {temp});
+    ASSERT_TRUE(RouteTestWriteAll(path, measured));
+    QTest::mouseClick(w.CmdLoad, Qt::LeftButton);
+    ASSERT_EQ(boxes.shown.size(), 3u);
+    EXPECT_EQ(boxes.shown[1].Icon, QMessageBox::Warning);
+    EXPECT_EQ(boxes.shown[2].Icon, QMessageBox::Question);
+    EXPECT_TRUE(boxes.shown[2].Text.endsWith(QStringLiteral("Overwrite it?")));
+    EXPECT_EQ(boxes.shown[2].Default, QMessageBox::No);
+    EXPECT_EQ(RouteTestReadAll(path), measured);
+    EXPECT_EQ(reports.size(), 1);
+    w.close();
+}
+
+TEST_F(K9CardWindow, DoubleClicksOpenTheEditorAndTheViewerAndADamagedFileIsRenamedAndDeleted)
+{
+    const QString folder = root + QStringLiteral("ROUTE/");
+    HandMadeRouteFile good;
+    ASSERT_TRUE(RouteTestWriteAll(folder + QStringLiteral("ROUND.QMR"), good.Bytes()));
+    HandMadeRouteFile damaged;
+    damaged.DamagedHeader = true;
+    ASSERT_TRUE(RouteTestWriteAll(folder + QStringLiteral("AAA.QMR"), damaged.Bytes()));
+    auto w = OpenCard();
+    QStringList viewed;
+    QList<qint32> edited;
+    w->ShowRouteInformation = [&](const QString &p) { viewed << p; };
+    w->EditRoute = [&](qint32 id) { edited << id; };
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    const auto dblClick = [](QTreeWidget *list, QTreeWidgetItem *item) {
+        const QPoint at = list->visualItemRect(item).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    };
+    const auto row = [&](const QString &name) -> QTreeWidgetItem * {
+        for (int r = 0; r < w->lvListVOVIZE9->topLevelItemCount(); ++r)
+            if (w->lvListVOVIZE9->topLevelItem(r)->text(0) == name)
+                return w->lvListVOVIZE9->topLevelItem(r);
+        return nullptr;
+    };
+
+    // A route: its editor, then the list filled again.
+    ASSERT_EQ(w->lvListRoute->topLevelItemCount(), 1);
+    dblClick(w->lvListRoute, w->lvListRoute->topLevelItem(0));
+    ASSERT_EQ(edited.size(), 1);
+    EXPECT_EQ(edited[0], RouteListRRID(w->lvListRoute->topLevelItem(0)));
+
+    // A card file: the viewer, without a check; Info checks it first.
+    ASSERT_NE(row(QStringLiteral("ROUND.QMR")), nullptr);
+    dblClick(w->lvListVOVIZE9, row(QStringLiteral("ROUND.QMR")));
+    EXPECT_EQ(viewed, QStringList{folder + QStringLiteral("ROUND.QMR")});
+    EXPECT_EQ(row(QStringLiteral("ROUND.QMR"))->text(2), QStringLiteral("?"));
+    QTest::mouseClick(w->cmdFileInfo, Qt::LeftButton);
+    EXPECT_EQ(viewed.size(), 2);
+    EXPECT_EQ(row(QStringLiteral("ROUND.QMR"))->text(2), QStringLiteral("0"));
+
+    // The file whose header is damaged: no viewer, no check, no unload; Rename and Delete work.
+    QTreeWidgetItem *bad = row(QStringLiteral("AAA.QMR"));
+    ASSERT_NE(bad, nullptr);
+    EXPECT_EQ(bad->text(1), QStringLiteral("?"));
+    dblClick(w->lvListVOVIZE9, bad);
+    EXPECT_EQ(viewed.size(), 2);
+    EXPECT_FALSE(w->cmdFileInfo->isEnabled());
+    EXPECT_FALSE(w->cmdUnLoad->isEnabled());
+    EXPECT_FALSE(w->cmdCheckRoute->isEnabled());
+    ASSERT_TRUE(w->cmdRename->isEnabled());
+    ASSERT_TRUE(w->cmdDelete->isEnabled());
+    newName = QStringLiteral("broken");
+    QTest::mouseClick(w->cmdRename, Qt::LeftButton);
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("BROKEN.QMR")));
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("AAA.QMR")));
+    ASSERT_NE(row(QStringLiteral("BROKEN.QMR")), nullptr);
+    w->lvListVOVIZE9->setCurrentItem(row(QStringLiteral("BROKEN.QMR")));
+    QTest::mouseClick(w->cmdDelete, Qt::LeftButton);
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("BROKEN.QMR")));
+    EXPECT_EQ(Names(*w), QStringList{QStringLiteral("ROUND.QMR")});
+    w->close();
+}
+
+TEST_F(K9CardWindow, ManualAndProcessRecordsCarryThePointsRangeOnTheCardAndInAFile)
+{
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Point SET CoefFTF2 = 80.5, CoefBSF2 = 2.25 WHERE PointID = ?"), {manual}));
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Point SET CoefFTF2 = 120, CoefBSF2 = -5 WHERE PointID = ?"), {process}));
+    // Written onto the card by Load and into a file by "To file".
+    auto card = OpenCard();
+    QTest::mouseClick(card->CmdLoad, Qt::LeftButton);
+    const QByteArray onCard = RouteTestReadAll(root + QStringLiteral("ROUTE/MORNI~ND.QMR"));
+    std::unique_ptr<frmVOVIZE9TransferFile> fileWindow(Open());
+    const QString path = folder + QStringLiteral("/Morning round.qmr");
+    dialogs.Answer = [&](const FileDialogRequest &) { return path; };
+    QTest::mouseClick(fileWindow->CmdLoad, Qt::LeftButton);
+    const QByteArray inFile = RouteTestReadAll(path);
+
+    const auto single = [](const QByteArray &b, int at) {
+        const quint32 bits = quint32(quint8(b[at])) | quint32(quint8(b[at + 1])) << 8 | quint32(quint8(b[at + 2])) << 16
+            | quint32(quint8(b[at + 3])) << 24;
+        float v;
+        std::memcpy(&v, &bits, 4);
+        return v;
+    };
+    const auto text = [](const QByteArray &b, int at, int characters) {
+        QString s;
+        for (int i = 0; i < characters; ++i)
+            s += QChar(char16_t(quint8(b[at + 2 * i])));
+        return s.section(QChar(0), 0, 0).trimmed(); // the writers pad with blanks
+    };
+    for (const QByteArray &bytes : {onCard, inFile}) {
+        SCOPED_TRACE(&bytes == &onCard ? "card" : "file");
+        ASSERT_GE(bytes.size(), 10 * 512);
+        int manualRecords = 0, processRecords = 0;
+        for (int n = 1; n <= 9; ++n) {
+            const int p = n * 512;
+            const int kind = quint8(bytes[p + 216]);
+            if (kind == 3) {
+                ++manualRecords;
+                EXPECT_FLOAT_EQ(single(bytes, p + 224), 80.5f);
+                EXPECT_FLOAT_EQ(single(bytes, p + 244), 2.25f);
+                EXPECT_EQ(text(bytes, p + 172, 20), QStringLiteral("Manual Entry point"));
+            } else if (kind == 4) {
+                ++processRecords;
+                EXPECT_FLOAT_EQ(single(bytes, p + 224), 120.0f);
+                EXPECT_FLOAT_EQ(single(bytes, p + 244), -5.0f);
+                EXPECT_EQ(text(bytes, p + 172, 20), QStringLiteral("Use Process cable"));
+            }
+        }
+        EXPECT_EQ(manualRecords, 1);
+        EXPECT_EQ(processRecords, 1);
+    }
+}
+
+TEST_F(K9CardWindow, AnOverwriteThatFailsOnTheWayKeepsTheMeasuredFile)
+{
+    auto w = OpenCard();
+    w->CmdLoad_Click();
+    const QString path = root + QStringLiteral("ROUTE/MORNI~ND.QMR");
+    CollectorMeasurement temp;
+    temp.Record = 6, temp.Seconds = DateToSeconds(46010.5), temp.Value = 212;
+    const QByteArray measured = MeasureRouteFile(RouteTestReadAll(path), {temp});
+    ASSERT_TRUE(RouteTestWriteAll(path, measured));
+    // The card fails at each stage before the new file takes the old one's
+    // name; the answer is Yes.
+    for (const char *stage : {"created", "built", "synced"}) {
+        SCOPED_TRACE(stage);
+        messages.clear();
+        const QString failing = QStringLiteral("MORNI~ND.QMR: ") + QLatin1String(stage);
+        SetFileBuildCheckpoint([failing](const QString &at) { return at != failing; });
+        w->CmdLoad_Click();
+        SetFileBuildCheckpoint({});
+        EXPECT_TRUE(questions.last().contains(QStringLiteral("Overwrite it?")));
+        EXPECT_EQ(RouteTestReadAll(path), measured);
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_TRUE(messages.last().startsWith(QStringLiteral("Error saving the route file!")))
+            << messages.last().toStdString();
+        EXPECT_EQ(QDir(root + QStringLiteral("ROUTE")).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("MORNI~ND.QMR")});
+        EXPECT_EQ(Names(*w), QStringList{QStringLiteral("MORNI~ND.QMR")});
+    }
+}
+
+TEST_F(K9CardWindow, BothCardWindowsShowTheirPicturesAndArrowsPointTheWayOfTheTransfer)
+{
+    const InstalledIconTheme theme;
+    auto k9 = OpenCard();
+    // The K8 window over the same drives (no K8 card among them).
+    auto k8 = std::make_unique<frmVADIZO8TransferRoute>(nullptr, volumes);
+    k8->ShowMessage = [this](const QString &m) { messages << m; };
+    k8->Load();
+    for (frmVOVIZE9TransferRoute *w : {k9.get(), static_cast<frmVOVIZE9TransferRoute *>(k8.get())}) {
+        SCOPED_TRACE(w == k9.get() ? "K9" : "K8");
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        // The computer beside the database, the card beside its drive list.
+        for (QToolButton *picture : {w->Image1, w->Image2}) {
+            EXPECT_TRUE(picture->isVisible());
+            EXPECT_FALSE(picture->icon().isNull());
+        }
+        const auto left = [w](const QWidget *c) { return c->mapTo(w, QPoint()).x(); };
+        EXPECT_LT(left(w->Image2), left(w->cmdUnLoad));
+        EXPECT_GT(left(w->Image1), left(w->cmdUnLoad));
+        // The card on the left, the database on the right.
+        EXPECT_LT(left(w->lvListVOVIZE9), left(w->lvListRoute));
+        EXPECT_EQ(w->cmdUnLoad->icon().name(), QStringLiteral("go-next"));   // card to database: right
+        EXPECT_EQ(w->CmdLoad->icon().name(), QStringLiteral("go-previous")); // database to card: left
+        w->close();
     }
 }
 
@@ -690,6 +939,51 @@ TEST_F(K9CardWindow, AFailedDeletionForgetsTheCardAndClosingStoresThePlace)
     EXPECT_EQ(UserSettings::Instance().GroupPositionTwips(QStringLiteral("VOVIZE9_4"), QString(),
                                                           UserSettings::Edge::Top),
               std::optional<int>(w->y() * 15));
+}
+
+// The main window's MDI area as the instrument commands reach it.
+class K9MdiOpener : public QuietWindowOpener
+{
+public:
+    K9MdiOpener() { area.resize(1100, 760); area.show(); }
+    void ShowAsChildWindow(QObject *window) override
+    {
+        if (auto *w = qobject_cast<QWidget *>(window))
+            area.addSubWindow(w)->resize(760, 480);
+    }
+    QMdiArea area;
+};
+
+TEST_F(K9Windows, ExitClosesTheFrameOfEveryInstrumentChildWindow)
+{
+    ResetCommandRegistry();
+    RegisterK9Commands();
+    RegisterK9MeasurementCommands();
+    RegisterK8Commands();
+    RegisterK8RouteCommands();
+    K9MdiOpener opener;
+    SetWindowOpener(&opener);
+    for (const char *command : {"ShowVovizE9FileTransfer", "ShowVadizO8FileTransfer", "ShowOffRouteFromFile",
+                                "ShowOffRouteFromFileK8"}) {
+        SCOPED_TRACE(command);
+        ASSERT_TRUE(RunCommand(QLatin1String(command)));
+        ASSERT_EQ(opener.area.subWindowList().size(), 1);
+        QMdiSubWindow *frame = opener.area.subWindowList().first();
+        QPushButton *exit = nullptr;
+        for (QPushButton *b : frame->widget()->findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("Exit"))
+                exit = b;
+        ASSERT_NE(exit, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+        QTest::mouseClick(exit, Qt::LeftButton);
+        for (int i = 0; i < 200 && !opener.area.subWindowList().isEmpty(); ++i) {
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QTest::qWait(10);
+        }
+        EXPECT_TRUE(opener.area.subWindowList().isEmpty());
+    }
+    SetWindowOpener(nullptr);
+    ResetCommandRegistry();
 }
 
 TEST_F(K9Windows, TheFileWindowOpensCentredAndStoresItsPlace)

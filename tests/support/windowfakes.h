@@ -10,6 +10,7 @@
 #include "common/windowopener.h"
 #include "reports/reportdocument.h"
 
+#include <QIcon>
 #include <QImage>
 #include <QList>
 #include <QMainWindow>
@@ -143,4 +144,31 @@ public:
 
 private:
     ServingWindowKind m_kind;
+};
+
+// The icon theme the main window's command bar installs at start-up (the
+// system's icon folders, theme "Adwaita"), for the life of the object; the
+// offscreen platform of the tests has none of its own.
+class InstalledIconTheme
+{
+public:
+    InstalledIconTheme() : m_paths(QIcon::themeSearchPaths()), m_name(QIcon::themeName())
+    {
+        QStringList paths = m_paths;
+        if (!paths.contains(QStringLiteral("/usr/share/icons")))
+            paths.append(QStringLiteral("/usr/share/icons"));
+        QIcon::setThemeSearchPaths(paths);
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+    }
+    ~InstalledIconTheme()
+    {
+        QIcon::setThemeSearchPaths(m_paths);
+        QIcon::setThemeName(m_name);
+    }
+    InstalledIconTheme(const InstalledIconTheme &) = delete;
+    InstalledIconTheme &operator=(const InstalledIconTheme &) = delete;
+
+private:
+    QStringList m_paths;
+    QString m_name;
 };

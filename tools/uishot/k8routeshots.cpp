@@ -38,6 +38,7 @@ bool GrabK8RouteWindows(const QStringList &paths, const std::function<bool(const
     frmVADIZO8TransferRoute route(nullptr, volumes);
     route.ShowReport = [](const QString &) {};
     route.ShowMessage = [](const QString &) {};
+    route.ShowWarning = [](const QString &) {};
     route.PickFolder = [copy](const QString &) { return copy; };
     route.show();
     route.Load();

@@ -2,6 +2,7 @@
 // database's routes with the first one's tree and counts; then the unload
 // information of a sample unload.
 
+#include "common/ui/windowregistry.h"
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
 #include "database/hierarchytree.h"
@@ -50,7 +51,7 @@ bool GrabK9Windows(const QStringList &paths, const std::function<bool(const QStr
         info->close();
     }
     RouteUnloadStatistics = {};
-    window->close();
+    UnloadWindow(window); // its MDI frame too
     if (paths.size() > 2) {
         // The card window over a folder mounted as the collector's card.
         QTemporaryDir folder;
@@ -61,6 +62,7 @@ bool GrabK9Windows(const QStringList &paths, const std::function<bool(const QStr
         frmVOVIZE9TransferRoute route(nullptr, volumes);
         route.ShowReport = [](const QString &) {};
         route.ShowMessage = [](const QString &) {};
+        route.ShowWarning = [](const QString &) {};
         route.show();
         route.Load();
         route.CmdLoad_Click();

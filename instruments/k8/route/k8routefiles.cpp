@@ -15,8 +15,6 @@ const RouteFileFamily &K8RouteFiles()
         f.FileVersion = 3;
         f.WriteLastTime = false;
         f.TachoStdAsExt = true;
-        f.ManualRange = true;
-        f.ProcessTextMessage = 9345;
         return f;
     }();
     return family;

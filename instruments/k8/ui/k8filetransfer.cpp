@@ -8,6 +8,7 @@
 #include "common/messages.h"
 #include "common/types.h"
 #include "common/ui/picturebox.h"
+#include "common/ui/windowregistry.h"
 #include "database/connection.h"
 #include "database/currentdatabase.h"
 #include "database/hierarchyrecords.h"
@@ -117,7 +118,8 @@ K8FileTransferWindow::K8FileTransferWindow(bool card, QWidget *parent) : QWidget
     connect(Combo2, &QComboBox::activated, this, [this] { KindChanged(); });
     connect(cmdTransfer, &QToolButton::clicked, this, &K8FileTransferWindow::cmdTransfer_Click);
     connect(cmdFileInfo, &QPushButton::clicked, this, &K8FileTransferWindow::cmdFileInfo_Click);
-    connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
+    // Inside the main window the MDI frame goes with the window.
+    connect(cmdExit, &QPushButton::clicked, this, [this] { UnloadWindow(this); });
     ListView1->viewport()->installEventFilter(this);
 }
 
@@ -296,7 +298,8 @@ void K8FileTransferWindow::NodeAction()
             FillTreePoints(Db(), tvTreeView, key.mid(1).toInt(), CurrentFilter.RRID);
             if (!m_card)
                 clearMarks();
-        } else if (m_card) {
+        } else if (m_card || Collector == MeasurementFileCollector::K9) {
+            // The K8 files window alone keeps the marks on a machine click.
             clearMarks();
         }
     } else if (key.startsWith(QLatin1Char('I'))) {

@@ -105,7 +105,8 @@ public:
 
 protected:
     // `card`: the card window (list with a Notes column, tooltip cleared when
-    // the direction is not in the tree, a machine click clears balancing marks).
+    // the direction is not in the tree, a machine click clears balancing marks, as in
+    // either K9 window).
     K8FileTransferWindow(bool card, QWidget *parent);
 
     // What one transfer did: whether its measurement is in the database, and

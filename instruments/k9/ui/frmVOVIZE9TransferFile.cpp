@@ -10,6 +10,7 @@
 #include "database/measurementcommon.h"
 #include "common/ui/GCommonDialog.h"
 #include "common/ui/picturebox.h"
+#include "common/ui/windowregistry.h"
 #include "common/usersettings.h"
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
@@ -94,7 +95,8 @@ frmVOVIZE9TransferFile::frmVOVIZE9TransferFile(QWidget *parent, const RouteFileF
     connect(lvListRoute, &QTreeWidget::itemDoubleClicked, this, [this] { lvListRoute_DblClick(); });
     connect(CmdLoad, &QPushButton::clicked, this, &frmVOVIZE9TransferFile::CmdLoad_Click);
     connect(cmdUnLoad, &QPushButton::clicked, this, &frmVOVIZE9TransferFile::cmdUnLoad_Click);
-    connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
+    // Inside the main window the MDI frame goes with the window.
+    connect(cmdExit, &QPushButton::clicked, this, [this] { UnloadWindow(this); });
 
     AskYesNo = [this](const QString &question) {
         return QMessageBox::question(this, QCoreApplication::applicationName(), question) == QMessageBox::Yes;
@@ -143,13 +145,8 @@ void frmVOVIZE9TransferFile::lvListRoute_Click()
 
 void frmVOVIZE9TransferFile::lvListRoute_DblClick()
 {
-    QTreeWidgetItem *item = lvListRoute->currentItem();
-    if (item == nullptr)
-        return;
-    if (EditRoute)
-        EditRoute(RouteListRRID(item));
-    FillRouteList(Db(), lvListRoute, 3, false);
-    lvListRoute_Click();
+    if (EditListedRoute(lvListRoute, EditRoute))
+        lvListRoute_Click();
 }
 
 qint32 frmVOVIZE9TransferFile::UpDateStatistics()

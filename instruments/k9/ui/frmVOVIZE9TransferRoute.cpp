@@ -17,6 +17,7 @@
 #include "instruments/k9/ui/frmVOVIZE9ShowMess.h"
 #include "instruments/k9/ui/routetransferflow.h"
 #include "instruments/k9/ui/routetreenodes.h"
+#include "routes/ui/frmRouteEdit.h"
 #include "routes/ui/frmRouteTransferError.h"
 #include "routes/ui/routelist.h"
 #include "routes/ui/routetreewidget.h"
@@ -122,10 +123,12 @@ frmVOVIZE9TransferRoute::frmVOVIZE9TransferRoute(QWidget *parent, VolumeQueries 
     auto *frame2Layout = new QHBoxLayout(frame2);
     frame2Layout->addWidget(Image1);
     frame2Layout->addWidget(cmdRouteDetails);
+    // The card is on the left, the database on the right: Unload points to
+    // the database, Load to the card.
     cmdUnLoad = new QToolButton(this);
-    cmdUnLoad->setIcon(QIcon::fromTheme(QStringLiteral("go-previous")));
+    cmdUnLoad->setIcon(QIcon::fromTheme(QStringLiteral("go-next")));
     CmdLoad = new QToolButton(this);
-    CmdLoad->setIcon(QIcon::fromTheme(QStringLiteral("go-next")));
+    CmdLoad->setIcon(QIcon::fromTheme(QStringLiteral("go-previous")));
     for (QToolButton *b : {cmdUnLoad, CmdLoad})
         b->setIconSize(QSize(32, 32));
     lvListVOVIZE9 = new QTreeWidget(this);
@@ -204,6 +207,8 @@ frmVOVIZE9TransferRoute::frmVOVIZE9TransferRoute(QWidget *parent, VolumeQueries 
     connect(Image1, &QToolButton::clicked, this, &frmVOVIZE9TransferRoute::Image1_Click);
     connect(Image2, &QToolButton::clicked, this, &frmVOVIZE9TransferRoute::Image2_Click);
     connect(lvListRoute, &QTreeWidget::itemClicked, this, [this] { lvListRoute_Click(); });
+    connect(lvListRoute, &QTreeWidget::itemDoubleClicked, this, [this] { lvListRoute_DblClick(); });
+    connect(lvListVOVIZE9, &QTreeWidget::itemDoubleClicked, this, [this] { lvListVOVIZE9_DblClick(); });
     connect(lvListVOVIZE9, &QTreeWidget::itemClicked, this, [this] { ApplyFileButtons(); });
     connect(lvListVOVIZE9, &QTreeWidget::currentItemChanged, this, [this] { ApplyFileButtons(); });
     connect(CmdLoad, &QToolButton::clicked, this, &frmVOVIZE9TransferRoute::CmdLoad_Click);
@@ -214,11 +219,17 @@ frmVOVIZE9TransferRoute::frmVOVIZE9TransferRoute(QWidget *parent, VolumeQueries 
     connect(cmdFileInfo, &QPushButton::clicked, this, &frmVOVIZE9TransferRoute::cmdFileInfo_Click);
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::close);
 
+    // Enter keeps what is on the card.
     AskYesNo = [this](const QString &question) {
-        return QMessageBox::question(this, QCoreApplication::applicationName(), question) == QMessageBox::Yes;
+        return QMessageBox::question(this, QCoreApplication::applicationName(), question,
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            == QMessageBox::Yes;
     };
     ShowMessage = [this](const QString &text) {
         QMessageBox::critical(this, QCoreApplication::applicationName(), text);
+    };
+    ShowWarning = [this](const QString &text) {
+        QMessageBox::warning(this, QCoreApplication::applicationName(), text);
     };
     ShowReport = [this](const QString &report) { ShowRouteTransferReport(this, report, QString(), false); };
     AskName = [this](const QString &offered) { return frmEditItem::Ask(this, offered); };
@@ -230,6 +241,7 @@ frmVOVIZE9TransferRoute::frmVOVIZE9TransferRoute(QWidget *parent, VolumeQueries 
     };
     ShowDrive = [](const QString &drive) { ShowDriveInfo(drive); };
     ShowUnloadInformation = [](const QStringList &problems) { ShowRouteUnloadInformation(RouteWindowOwner(), problems); };
+    EditRoute = [](qint32 routeId) { ShowRouteEditor(2, routeId); };
     Alarms = DefaultAlarmClosingProtocol([]() -> DbConnection & { return VOVIZE9TransferRouteDb(); });
     Reports = TheService<TransferReports>();
 }
@@ -487,7 +499,7 @@ void frmVOVIZE9TransferRoute::ApplyFileButtons()
     const bool usable = CardFilesPresent && SelectedFile() >= 0;
     for (QWidget *w : std::initializer_list<QWidget *>{cmdUnLoad, cmdCheckRoute})
         w->setEnabled(usable);
-    const bool editable = m_setup.DamagedFilesEditable ? CardFilesPresent && SelectedFile(true) >= 0 : usable;
+    const bool editable = CardFilesPresent && SelectedFile(true) >= 0;
     for (QWidget *w : std::initializer_list<QWidget *>{cmdDelete, cmdRename})
         w->setEnabled(editable);
     cmdFileInfo->setEnabled(usable && (ShowRouteInformation || HasService<RouteFileViewer>()));
@@ -530,7 +542,7 @@ void frmVOVIZE9TransferRoute::TransferROUTE2VOVIZE9(qint32 routeId, const QStrin
         return;
     }
     if (adjusted)
-        ShowMessage(GetMessageText(QStringLiteral("Route name too long"), 9323) + QStringLiteral("!") + kCrLf
+        ShowWarning(GetMessageText(QStringLiteral("Route name too long"), 9323) + QStringLiteral("!") + kCrLf
                     + GetMessageText(QStringLiteral("File name will be adjusted automatically"), 9324)
                     + QStringLiteral("!"));
     const QString folder = RouteFolder();
@@ -614,14 +626,14 @@ qint32 frmVOVIZE9TransferRoute::CheckRoute(bool inFlag)
                     + QString::number(file.WrongRecords) + QStringLiteral("  ")
                     + GetMessageText(QStringLiteral("wrong record(s)"), 9320));
     else if (inFlag)
-        ShowMessage(head + GetMessageText(QStringLiteral("has no any error"), 9318) + QStringLiteral("!"));
+        ShowWarning(head + GetMessageText(QStringLiteral("has no any error"), 9318) + QStringLiteral("!"));
     return file.WrongRecords;
 }
 
 void frmVOVIZE9TransferRoute::cmdFileInfo_Click()
 {
     const int i = SelectedFile();
-    if (i < 0 || (m_setup.InfoChecksFirst && CheckRoute(false) < 0))
+    if (i < 0 || CheckRoute(false) < 0)
         return;
     ShowRouteFile(i);
 }
@@ -637,7 +649,7 @@ void frmVOVIZE9TransferRoute::ShowRouteFile(int file)
 
 void frmVOVIZE9TransferRoute::cmdDelete_Click()
 {
-    const int i = SelectedFile(m_setup.DamagedFilesEditable);
+    const int i = SelectedFile(true);
     if (i < 0 || !AskYesNo(GetMessageText(QStringLiteral("Do you really want to delete this route"), 475)
                            + QStringLiteral("?")))
         return;
@@ -657,7 +669,7 @@ void frmVOVIZE9TransferRoute::cmdDelete_Click()
 
 void frmVOVIZE9TransferRoute::cmdRename_Click()
 {
-    const int i = SelectedFile(m_setup.DamagedFilesEditable);
+    const int i = SelectedFile(true);
     if (i < 0)
         return;
     const QString base = QFileInfo(m_files[i].Name).completeBaseName().trimmed();
@@ -682,11 +694,14 @@ void frmVOVIZE9TransferRoute::cmdRename_Click()
         stem = stem.left(5) + QLatin1Char('~') + stem.right(2);
     const QString name = stem.toUpper() + Family().UpperSuffix();
     if (adjusted)
-        ShowMessage(GetMessageText(QStringLiteral("File name too long"), 9323) + QStringLiteral("!") + kCrLf
+        ShowWarning(GetMessageText(QStringLiteral("File name too long"), 9323) + QStringLiteral("!") + kCrLf
                     + GetMessageText(QStringLiteral("Route name automatically adjusted"), 9324) + QStringLiteral("!"));
-    if (!name.isEmpty() && name.compare(m_files[i].Name, Qt::CaseInsensitive) != 0
-        && !CardFileNameIgnoringCase(RouteFolder(), name).isEmpty()) {
-        ShowMessage(QDir::toNativeSeparators(QDir(RouteFolder()).filePath(name)) + QLatin1Char(' ')
+    // A file of that name, in any letter case, is taken: the file itself too,
+    // when only the case of its name was changed. The message names the file
+    // as asked for, before the renaming makes it upper case.
+    if (!name.isEmpty() && !CardFileNameIgnoringCase(RouteFolder(), name).isEmpty()) {
+        const QString asked = (adjusted ? stem.toUpper() : stem) + QLatin1Char('.') + Family().Extension.toLower();
+        ShowWarning(QDir::toNativeSeparators(QDir(RouteFolder()).filePath(asked)) + QLatin1Char(' ')
                     + GetMessageText(QStringLiteral("file already exist"), 9325) + QStringLiteral("!") + kCrLf
                     + GetMessageText(QStringLiteral("Choose another name for the file"), 9326));
         return;
@@ -699,6 +714,18 @@ void frmVOVIZE9TransferRoute::cmdRename_Click()
     // Only the row's name changes: what a check found stays.
     m_files[i].Name = name;
     RowOfFile(i)->setText(0, name);
+}
+
+void frmVOVIZE9TransferRoute::lvListRoute_DblClick()
+{
+    // The tree and the counts stay until the list is clicked again.
+    EditListedRoute(lvListRoute, EditRoute);
+}
+
+void frmVOVIZE9TransferRoute::lvListVOVIZE9_DblClick()
+{
+    if (const int i = SelectedFile(); i >= 0)
+        ShowRouteFile(i);
 }
 
 void frmVOVIZE9TransferRoute::RunClosing()

@@ -33,11 +33,6 @@ struct RouteCardWindowSetup
     QString Caption, CardTitle, LoadTip, UnloadTip;
     QString PlaceSection = QStringLiteral("VOVIZE9_4");
     TextKey Folder = UserKey::K9RouteCardFolder; // the folder last chosen as a card
-    // Info checks the file first (without the no-error message).
-    bool InfoChecksFirst = false;
-    // Delete and Rename work on any selected file, one with a damaged header too,
-    // and are enabled while the list holds a usable file.
-    bool DamagedFilesEditable = false;
     // A new name keeps only letters, digits and the family's name characters.
     bool RenameKeepsNameCharacters = false;
     // The first click on a list's column sorts it up (else down).
@@ -49,8 +44,11 @@ struct RouteCardWindowSetup
 // its folder "Route"; the routes of the database with the tree and counts of
 // the selected one. Load writes the selected route onto the card, Unload
 // reads a measured card file into the database; Check File, Delete and
-// Rename work on the selected card file; Info shows it in the route file
-// viewer (RouteFileViewer, common/capabilities.h). Drive1 chooses another removable drive by
+// Rename work on the selected card file (Delete and Rename also on a file
+// whose header is damaged); Info checks the file, then shows it in the route
+// file viewer (RouteFileViewer, common/capabilities.h), which a double click
+// on a card file opens without the check; a double click on a route opens
+// the route editor. Questions default to No. Drive1 chooses another removable drive by
 // hand; Browse picks a folder holding a copy of a card (its "Route" folder
 // or the folder above it), which Drive1 then lists as written and offers
 // again at the next opening when no card is found. Details shows or hides
@@ -77,8 +75,9 @@ public:
 
     // What tests replace: questions, messages, the name dialog, reports, the
     // information window and the closing routines.
-    std::function<bool(const QString &question)> AskYesNo;
-    std::function<void(const QString &text)> ShowMessage;
+    std::function<bool(const QString &question)> AskYesNo; // No is the default answer
+    std::function<void(const QString &text)> ShowMessage;  // an error
+    std::function<void(const QString &text)> ShowWarning;  // a name adjusted or taken, a file without errors
     std::function<void(const QString &report)> ShowReport;
     std::function<QString(const QString &offered)> AskName; // kEditItemCancel when cancelled
     std::function<void(const QStringList &problems)> ShowUnloadInformation;
@@ -86,6 +85,8 @@ public:
     std::function<void(const QString &drive)> ShowDrive;       // Image2's drive information
     // Info: the route file viewer; empty uses the RouteFileViewer service.
     std::function<void(const QString &path)> ShowRouteInformation;
+    // A double click on a route: the route editor.
+    std::function<void(qint32 routeId)> EditRoute;
     AlarmClosingProtocol Alarms;
     TransferReports *Reports = nullptr;
 
@@ -125,6 +126,10 @@ public:
     void cmdFileInfo_Click();
     void cmdDelete_Click();
     void cmdRename_Click();
+    // The route editor on the selected route; the route list is filled again.
+    void lvListRoute_DblClick();
+    // The route file viewer on the selected usable card file, without a check.
+    void lvListVOVIZE9_DblClick();
     void RunClosing();
 
     QComboBox *Drive1 = nullptr;
@@ -162,7 +167,7 @@ protected:
                                          const std::function<void(qint32)> &progress);
     // Shown while a file is checked; nothing here.
     virtual void ShowCheckWait(bool shown) { Q_UNUSED(shown); }
-    // The selected file: a usable one, or with DamagedFilesEditable any (-1 none).
+    // The selected file: a usable one, or with `anyFile` one with a damaged header too (-1 none).
     int SelectedFile(bool anyFile = false) const;
     void ShowRouteFile(int file);
     RouteCardWindowSetup m_setup;

@@ -14,6 +14,7 @@
 #include "database/measurementcommon.h"
 #include "instruments/k9/routeimport.h"
 #include "instruments/k9/routeunloadstate.h"
+#include "routes/ui/routelist.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -138,5 +139,16 @@ bool RunRouteUnload(const QString &path, const RouteUnloadPrompts &prompts, cons
     }
     if (prompts.ShowUnloadInformation)
         prompts.ShowUnloadInformation(result.StoreErrors);
+    return true;
+}
+
+bool EditListedRoute(QTreeWidget *list, const std::function<void(qint32 routeId)> &editRoute)
+{
+    QTreeWidgetItem *item = list->currentItem();
+    if (item == nullptr)
+        return false;
+    if (editRoute)
+        editRoute(RouteListRRID(item));
+    FillRouteList(*CurrentDatabase.Connection, list, 3, false);
     return true;
 }

@@ -35,6 +35,11 @@ void CentreRouteWindow(QWidget *window);
 // "Top"): the place of a child window's frame, or of the window itself.
 void StoreRouteWindowPlace(const QWidget *window, const QString &section);
 
+// A double click on the route list `list`: `editRoute` (the route editor)
+// on the selected route, then the list filled again with the database's
+// routes. False when no route is selected.
+bool EditListedRoute(QTreeWidget *list, const std::function<void(qint32 routeId)> &editRoute);
+
 // The header identity of a route written now from the open database.
 RouteFileIdentity CurrentRouteFileIdentity(qint32 routeId, const QString &routeName);
 

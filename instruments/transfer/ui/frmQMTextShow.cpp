@@ -113,7 +113,7 @@ void frmQMTextShow::Save()
 {
     GCommonDialog dialog(Dialogs != nullptr ? *Dialogs : QtCommonDialogRunner());
     QString name = ProgramFolder() + QStringLiteral("/*.rtf"), title;
-    QString filter = QMTextShowText("QMTextShowText Format Files", 4104) + QStringLiteral("(*.txt)|*.txt|")
+    QString filter = QMTextShowText("Text Format Files", 4104) + QStringLiteral("(*.txt)|*.txt|")
         + QMTextShowText("Rich text format files", 259) + QStringLiteral("(*.rtf)|*.rtf");
     qint32 index = 1, flags = 0;
     if (!dialog.VBGetSaveFileName(name, title, true, filter, index, ProgramFolder(), QString(), QString(), this, flags))

@@ -172,7 +172,8 @@ void frmRouteShow::InitView()
     lblMeasured->setText(QString::number(m_file.Measured));
     lblTransfered->setText(m_file.Transferred ? GetMessageText(QStringLiteral("Yes"), 9363).toUpper()
                                               : GetMessageText(QStringLiteral("No"), 9362).toUpper());
-    cmdNext->setEnabled(m_file.RecordTotal > 1);
+    // Enabled on any record, also the only one: the first click then stays on it and disables it.
+    cmdNext->setEnabled(m_file.RecordTotal >= 1);
     UpdateControls(1);
 }
 

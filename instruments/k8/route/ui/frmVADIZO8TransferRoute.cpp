@@ -7,8 +7,6 @@
 #include "instruments/k8/route/ui/frmRouteShow.h"
 #include "instruments/k8/route/ui/frmVADIZO8ShowMess.h"
 #include "instruments/k9/ui/routetransferflow.h"
-#include "routes/ui/frmRouteEdit.h"
-#include "routes/ui/routelist.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -31,8 +29,6 @@ RouteCardWindowSetup Vadizo8CardWindowSetup()
         GetMessageText(QStringLiteral("Unload the selected measured route from TREMO K8 to the database"), 9530);
     setup.PlaceSection = QStringLiteral("VADIZO8_4");
     setup.Folder = UserKey::K8RouteCardFolder;
-    setup.InfoChecksFirst = true;
-    setup.DamagedFilesEditable = true;
     setup.RenameKeepsNameCharacters = true;
     setup.FirstSortAscending = true;
     return setup;
@@ -69,14 +65,11 @@ frmVADIZO8TransferRoute::frmVADIZO8TransferRoute(QWidget *parent, VolumeQueries 
         mnuRoute->setEnabled(cmdFileInfo->isEnabled());
         mnuFile->popup(lvListVADIZO8->viewport()->mapToGlobal(at));
     });
-    connect(lvListVADIZO8, &QTreeWidget::itemDoubleClicked, this, [this] { lvListVADIZO8_DblClick(); });
-    connect(lvListRoute, &QTreeWidget::itemDoubleClicked, this, [this] { lvListRoute_DblClick(); });
 
     ShowUnloadInformation = [](const QStringList &problems) {
         ShowVadizO8UnloadInformation(RouteWindowOwner(), problems);
     };
     ShowRouteInformation = [this](const QString &path) { ShowRouteFileInformation(path, this); };
-    EditRoute = [](qint32 routeId) { ShowRouteEditor(2, routeId); };
     picInit->setText(GetMessageText(QStringLiteral("Please wait"), 564) + QStringLiteral("!\n")
                      + GetMessageText(QStringLiteral("Checking Route File"), 9316) + QStringLiteral("...\n")
                      + GetMessageText(QStringLiteral("This can take some time"), 9330) + QStringLiteral("..."));
@@ -101,22 +94,6 @@ void frmVADIZO8TransferRoute::ShowCheckWait(bool shown)
 void frmVADIZO8TransferRoute::Drive1_Change()
 {
     Drive1_Change(Drive1->currentText());
-}
-
-void frmVADIZO8TransferRoute::lvListRoute_DblClick()
-{
-    QTreeWidgetItem *item = lvListRoute->currentItem();
-    if (item == nullptr)
-        return;
-    if (EditRoute)
-        EditRoute(RouteListRRID(item));
-    FillRouteList(*CurrentDatabase.Connection, lvListRoute, 3, false);
-}
-
-void frmVADIZO8TransferRoute::lvListVADIZO8_DblClick()
-{
-    if (const int i = SelectedFile(); i >= 0)
-        ShowRouteFile(i);
 }
 
 void frmVADIZO8TransferRoute::lvListVADIZO8_ColumnClick(int column)

@@ -11,13 +11,10 @@ class QMenu;
 // or its serial number or picked in the drive list, with the ".k8r" files of
 // its folder "Route"; Load writes the selected route onto the card
 // (TransferROUTE2VADIZO8), Unload reads a measured card file into the
-// database and shows the K8 unload summary. Besides the common window: Info
-// checks the file before the viewer opens, a double click on a card file
-// opens the viewer without the check, a double click on a route opens the
-// route editor, a check shows a wait panel, and the card list offers the
-// file menu (Delete, Rename, Show Route info, Hide popup) on a right click.
-// Delete and Rename work on a file with a damaged header too. The place is
-// stored under "VADIZO8_4".
+// database and shows the K8 unload summary. Besides the common window: a
+// check shows a wait panel, and the card list offers the file menu (Delete,
+// Rename, Show Route info, Hide popup) on a right click. The place is stored
+// under "VADIZO8_4".
 class frmVADIZO8TransferRoute : public frmVOVIZE9TransferRoute
 {
     Q_OBJECT
@@ -30,16 +27,13 @@ public:
     bool &LoadAllowed = LoadEnabled;             // a route is listed and the card was there when it was chosen
     bool &LoadInProgress = FormLoading;          // the window is loading: a drive change waits
     std::function<void(const QString &drive)> &ShowDriveInformation = ShowDrive;
-    // A double click on a route: the route editor.
-    std::function<void(qint32 routeId)> EditRoute;
 
     bool FindVADIZO8Drive() { return FindVOVIZE9Drive(); }
     void TransferROUTE2VADIZO8(qint32 routeId, const QString &routeName) { TransferROUTE2VOVIZE9(routeId, routeName); }
     using frmVOVIZE9TransferRoute::Drive1_Change;
     // The drive list's current entry.
     void Drive1_Change();
-    void lvListRoute_DblClick();
-    void lvListVADIZO8_DblClick();
+    void lvListVADIZO8_DblClick() { lvListVOVIZE9_DblClick(); }
     // Sorts the card list by `column`, the order turning at each click.
     void lvListVADIZO8_ColumnClick(int column);
     bool DetailsShown() const { return IsWide(); }
