@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Every control of a shown `window` that the Tab key reaches, in focus order,
+// each reached by a real Tab press: `visit` runs with the focus on it. The walk
+// starts with the focus on `first` (the window itself when null) and ends when
+// the focus comes back to a control already visited. Returns the controls
+// visited. A control that keeps the Tab key (a multi-line text box) is left by
+// the focus chain's next control, as Ctrl+Tab would.
+inline std::vector<QWidget *> ForEachTabStop(QWidget *window, const std::function<void(QWidget *)> &visit,
+                                             QWidget *first = nullptr)
+{
+    std::vector<QWidget *> visited;
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window->window());
+    if (!QTest::qWaitForWindowActive(window->window())) {
+        ADD_FAILURE() << "the window never became active";
+        return visited;
+    }
+    (first != nullptr ? first : window)->setFocus(Qt::OtherFocusReason);
+    for (int step = 0; step < 200; ++step) {
+        QWidget *before = QApplication::focusWidget();
+        QTest::keyClick(before != nullptr ? before : window, Qt::Key_Tab);
+        QWidget *now = QApplication::focusWidget();
+        if (now == before && now != nullptr) {
+            QWidget *next = now->nextInFocusChain();
+            while (next != now && !(next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)))
+                next = next->nextInFocusChain();
+            next->setFocus(Qt::TabFocusReason);
+            now = QApplication::focusWidget();
+        }
+        if (now == nullptr || (now != window && !window->isAncestorOf(now)))
+            break;
+        if (std::find(visited.begin(), visited.end(), now) != visited.end())
+            break;
+        visited.push_back(now);
+        SCOPED_TRACE(now->metaObject()->className() + std::string(" ") + now->objectName().toStdString());
+        visit(now);
+        // A key the control uses may have moved the focus on (an arrow key on a
+        // button): the walk goes on from the control visited.
+        if (QApplication::focusWidget() != now)
+            now->setFocus(Qt::TabFocusReason);
+    }
+    return visited;
+}
