@@ -82,8 +82,11 @@ bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
         key->accept();
         used = m_routine(key);
     }
-    if (!alive || !focused)
-        return true; // the routine closed the window or removed the control
+    if (!alive || !focused || (used && !kept && m_takeUsed)) {
+        // The routine took the key, closed the window or removed the control.
+        key->accept();
+        return true;
+    }
     m_delivering = true;
     m_used = used;
     key->accept();

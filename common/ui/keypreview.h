@@ -33,6 +33,11 @@ public:
     // sees none of them, also those the control leaves unused.
     void Except(QWidget *control);
 
+    // A key the routine used goes no further: the control never sees it (for a
+    // window whose keys mean something else to its controls, such as Ctrl+C in a
+    // grid).
+    void TakeUsedKeys() { m_takeUsed = true; }
+
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -43,6 +48,7 @@ private:
     QWidget *m_window;
     Routine m_routine;
     std::vector<QPointer<QWidget>> m_excepted;
+    bool m_takeUsed = false;
     bool m_delivering = false; // the previewed key is on its way to the control
     bool m_used = false;       // ... and the window's routine used it
 };

@@ -50,6 +50,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // Ctrl+S, Ctrl+C, Ctrl+L (Ctrl alone): the three copies; true when `event` is one.
+    bool CopyKey(const QKeyEvent *event);
 
 private:
     explicit frmListSpec(QWidget *parent = nullptr);

@@ -3,6 +3,8 @@
 #include "machine/ui/frmlistspec.h"
 #include "toolbox_fakespectrum.h"
 
+#include "focuswalk.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QTableWidget>
@@ -102,5 +104,22 @@ TEST(FrequencyList, WindowOpensAtItsDefaultsSortsAndCopiesInTheShownOrder)
     frmSpectru spectrum;
     w->RefreshFromSpectrum(&spectrum);
     EXPECT_EQ(spectrum.calls, QStringList{QStringLiteral("UpdateList")});
+    delete w;
+}
+
+TEST(FrequencyList, TheCopyKeysActWhicheverControlHasTheFocus)
+{
+    SetHzText(QStringLiteral("Hz"));
+    frmListSpec *w = frmListSpec::Instance();
+    w->ShowList(QStringLiteral("Pump - P1"), BuildFrequencyList(spectrumInput()));
+    w->Grid1->setRangeSelected(QTableWidgetSelectionRange(1, 0, 2, 2), true);
+    const auto reset = [] { QApplication::clipboard()->setText(QStringLiteral("-")); };
+    const auto state = [] { return QApplication::clipboard()->text(); };
+    for (const Qt::Key key : {Qt::Key_C, Qt::Key_S, Qt::Key_L}) {
+        SCOPED_TRACE(key);
+        const std::vector<QWidget *> visited = ExpectKeysActFromEveryControl(w, reset, state, {{key, Qt::ControlModifier}});
+        // The grid keeps none of them for itself (it would copy its current cell).
+        EXPECT_NE(std::find(visited.begin(), visited.end(), w->Grid1), visited.end());
+    }
     delete w;
 }

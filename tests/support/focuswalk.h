@@ -54,3 +54,38 @@ inline std::vector<QWidget *> ForEachTabStop(QWidget *window, const std::functio
     }
     return visited;
 }
+
+// One key of a keyboard-preview check.
+struct PressedKey
+{
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+
+// The keyboard preview of `window`: after `reset`, the `keys` pressed (real
+// press and release events) change `state` as they do when the window itself
+// gets them, whichever control the Tab key has brought the focus to; with the
+// focus on a control of `kept` they change nothing. Returns the controls visited.
+inline std::vector<QWidget *> ExpectKeysActFromEveryControl(QWidget *window, const std::function<void()> &reset,
+                                                            const std::function<QString()> &state,
+                                                            const std::vector<PressedKey> &keys,
+                                                            const std::vector<QWidget *> &kept = {})
+{
+    window->show();
+    reset();
+    const QString before = state();
+    for (const PressedKey &k : keys)
+        QTest::keyClick(window, k.key, k.modifiers);
+    const QString expected = state();
+    EXPECT_NE(expected, before) << "the keys change nothing in the window itself";
+    std::vector<QWidget *> visited = ForEachTabStop(window, [&](QWidget *focused) {
+        reset();
+        EXPECT_EQ(state(), before);
+        for (const PressedKey &k : keys)
+            QTest::keyClick(QApplication::focusWidget(), k.key, k.modifiers);
+        const bool keeps = std::any_of(kept.begin(), kept.end(),
+                                       [&](QWidget *w) { return w == focused || w->isAncestorOf(focused); });
+        EXPECT_EQ(state(), keeps ? before : expected);
+    });
+    return visited;
+}
