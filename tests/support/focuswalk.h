@@ -89,3 +89,18 @@ inline std::vector<QWidget *> ExpectKeysActFromEveryControl(QWidget *window, con
     });
     return visited;
 }
+
+// An abort flag of `window`: `setKey` sets it and every other key clears it,
+// whichever control the Tab key has brought the focus to, also each key of
+// `others` (keys the controls use themselves). Every check visits at least
+// `controls` controls.
+inline void ExpectFlagSetAndClearedByKeys(QWidget *window, bool &flag, Qt::Key setKey,
+                                          const std::vector<Qt::Key> &others, std::size_t controls)
+{
+    const auto state = [&] { return QString::number(flag); };
+    for (const Qt::Key key : others) {
+        SCOPED_TRACE(key);
+        EXPECT_GE(ExpectKeysActFromEveryControl(window, [&] { flag = true; }, state, {{key}}).size(), controls);
+    }
+    EXPECT_GE(ExpectKeysActFromEveryControl(window, [&] { flag = false; }, state, {{setKey}}).size(), controls);
+}
