@@ -12,6 +12,7 @@
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
 #include "common/programsettings.h"
+#include "common/ui/keypreview.h"
 #include "common/ui/frmEditItem.h"
 #include "common/ui/windowregistry.h"
 #include "common/usersettings.h"
@@ -309,10 +310,11 @@ frmDatabaseEdit::frmDatabaseEdit(DbConnection *connection, QWidget *parent)
     tvTreeView->viewport()->installEventFilter(this);
     lvListView->viewport()->installEventFilter(this);
 
-    // The window sees the Ctrl key before its controls do.
     for (QWidget *child : findChildren<QWidget *>())
         child->installEventFilter(this);
     installEventFilter(this);
+    // The window sees the Ctrl key before its controls do.
+    KeyPreview::Install(this, [this](QKeyEvent *key) { return MoveModeKey(key); });
 
     RegisterOpenWindow(this);
     Form_Load();
@@ -530,16 +532,16 @@ bool frmDatabaseEdit::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Control && !key->isAutoRepeat())
-            Form_KeyDown(Qt::Key_Control);
+        if (watched == this)
+            MoveModeKey(key); // those of the controls come through the keyboard preview
         if (watched == tvTreeView && tvTreeView_KeyDown(key->key(), key->modifiers()))
             return true;
         break;
     }
     case QEvent::KeyRelease: {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Control && !key->isAutoRepeat())
-            Form_KeyUp(Qt::Key_Control);
+        if (watched == this)
+            MoveModeKey(key);
         if (watched == lvListView)
             lvListView_KeyUp(key->key());
         break;
@@ -613,6 +615,19 @@ bool frmDatabaseEdit::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool frmDatabaseEdit::MoveModeKey(const QKeyEvent *key)
+{
+    if (key->key() != Qt::Key_Control)
+        return false;
+    if (!key->isAutoRepeat()) {
+        if (key->type() == QEvent::KeyPress)
+            Form_KeyDown(Qt::Key_Control);
+        else
+            Form_KeyUp(Qt::Key_Control);
+    }
+    return true;
 }
 
 void frmDatabaseEdit::Form_KeyDown(int key)

@@ -17,6 +17,7 @@ class DbConnection;
 struct DbError;
 struct MeasurementList;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -88,6 +89,9 @@ public:
     // controls; other keys are ignored.
     void Form_KeyDown(int key);
     void Form_KeyUp(int key);
+    // Ctrl pressed or released in the window or in one of its controls: move
+    // mode on or off (Form_KeyDown / Form_KeyUp). True for the Ctrl key.
+    bool MoveModeKey(const QKeyEvent *key);
     // Key pressed in the tree: Ctrl+Up and Ctrl+Down move the selected item.
     // True when the key was taken.
     bool tvTreeView_KeyDown(int key, Qt::KeyboardModifiers modifiers);

@@ -4,6 +4,7 @@
 #include "common/messages.h"
 #include "common/usersettings.h"
 #include "common/windowopener.h"
+#include "common/ui/keypreview.h"
 #include "common/ui/windowregistry.h"
 
 #include <QApplication>
@@ -90,6 +91,9 @@ frmListSpec::frmListSpec(QWidget *parent) : QWidget(parent, Qt::Tool)
     setGeometry(left / 15, top / 15, settings.PositionTwips(kName, Edge::Width, 4250) / 15,
                 settings.PositionTwips(kName, Edge::Height, 3500) / 15);
     RegisterOpenWindow(this);
+    // The copy keys act whichever control has the focus; the grid never sees
+    // them (it would copy its current cell alone).
+    KeyPreview::Install(this, [this](QKeyEvent *key) { return CopyKey(key); })->TakeUsedKeys();
 }
 
 frmListSpec::~frmListSpec() = default;
@@ -124,24 +128,29 @@ void frmListSpec::resizeEvent(QResizeEvent *event)
         Grid1->setColumnWidth(3, rest);
 }
 
+bool frmListSpec::CopyKey(const QKeyEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || event->modifiers() != Qt::ControlModifier)
+        return false;
+    switch (event->key()) {
+    case Qt::Key_S:
+        CopySelection();
+        return true;
+    case Qt::Key_C:
+        CopyAll();
+        return true;
+    case Qt::Key_L:
+        CopyLabeled();
+        return true;
+    default:
+        return false;
+    }
+}
+
 void frmListSpec::keyPressEvent(QKeyEvent *event)
 {
-    if (event->modifiers() == Qt::ControlModifier) {
-        switch (event->key()) {
-        case Qt::Key_S:
-            CopySelection();
-            return;
-        case Qt::Key_C:
-            CopyAll();
-            return;
-        case Qt::Key_L:
-            CopyLabeled();
-            return;
-        default:
-            break;
-        }
-    }
-    QWidget::keyPressEvent(event);
+    if (!CopyKey(event))
+        QWidget::keyPressEvent(event);
 }
 
 void frmListSpec::ShowListOf(const QString &caption, const FrequencyListInput &input)

@@ -57,6 +57,8 @@ protected:
     // The heading row of the grid: a press makes data row 1 current and
     // selects the column's data rows; a double-click does so and sorts.
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Ctrl+S, Ctrl+C, Ctrl+L (Ctrl alone): the three copies; true when `event` is one.
+    bool CopyKey(const QKeyEvent *event);
 
 private:
     explicit frmListSpec(QWidget *parent = nullptr);

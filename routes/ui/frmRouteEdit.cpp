@@ -2,6 +2,7 @@
 
 #include "common/messages.h"
 #include "common/programsettings.h"
+#include "common/ui/keypreview.h"
 #include "common/ui/warning.h"
 #include "common/windowopener.h"
 #include "database/connection.h"
@@ -200,11 +201,14 @@ frmRouteEdit::frmRouteEdit(quint8 typeRoute, QWidget *parent, DbConnection *conn
             tvRoute_DblClick();
     });
 
-    // Key strokes reach the window before its controls, so Ctrl is seen
-    // whatever has the focus; each click on the route tree brings its own modifiers.
+    // Each click on the route tree brings its own modifiers.
     for (QWidget *child : findChildren<QWidget *>())
         child->installEventFilter(this);
     tvRoute->viewport()->installEventFilter(this);
+    installEventFilter(this);
+    // Key strokes reach the window before its controls, so Ctrl is seen
+    // whatever has the focus.
+    KeyPreview::Install(this, [this](QKeyEvent *key) { return CtrlKey(key); });
 
     AskYesNo = [this](const QString &text) {
         QMessageBox box(QMessageBox::Warning, ProgramTitle(), text, QMessageBox::Yes | QMessageBox::No, this);
@@ -304,16 +308,23 @@ void frmRouteEdit::setCtrlHeld(bool held)
     cmdDown->setEnabled(held);
 }
 
+bool frmRouteEdit::CtrlKey(const QKeyEvent *key)
+{
+    if (key->key() != Qt::Key_Control)
+        return false;
+    if (!key->isAutoRepeat())
+        setCtrlHeld(key->type() == QEvent::KeyPress);
+    return true;
+}
+
 bool frmRouteEdit::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::KeyPress:
-    case QEvent::KeyRelease: {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Control && !key->isAutoRepeat())
-            setCtrlHeld(event->type() == QEvent::KeyPress);
+    case QEvent::KeyRelease:
+        if (watched == this)
+            CtrlKey(static_cast<QKeyEvent *>(event)); // those of the controls come through the keyboard preview
         break;
-    }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         const Qt::KeyboardModifiers modifiers = static_cast<QMouseEvent *>(event)->modifiers();

@@ -12,6 +12,7 @@
 #include <functional>
 
 class DbConnection;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
@@ -68,6 +69,9 @@ public:
     // tvRoute), when cmdUp and cmdDown work.
     bool CtrlFlag() const { return m_ctrl; }
     void setCtrlHeld(bool held);
+    // Ctrl pressed or released in the window or in one of its controls:
+    // setCtrlHeld. True for the Ctrl key.
+    bool CtrlKey(const QKeyEvent *key);
 
     // ---- handlers
     void cmdAdd_Click();

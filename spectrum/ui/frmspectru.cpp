@@ -8,6 +8,7 @@
 #include "common/messages.h"
 #include "common/plotcanvas.h"
 #include "common/programsettings.h"
+#include "common/ui/keypreview.h"
 #include "common/ui/warning.h"
 #include "common/usersettings.h"
 #include "common/ui/picturebox.h"
@@ -171,6 +172,8 @@ void frmSpectru::Form_Load()
     m_pic->hide();
     installEventFilter(this);
     m_toolbar->installEventFilter(this);
+    // Every key reaches the window before its controls, but for the comment box's.
+    KeyPreview::Install(this, [this](QKeyEvent *key) { return WindowKey(key); })->Except(m_comment);
 
     // The zoom tool panel that slides in at the right edge of the plot.
     m_zoomTool = new QFrame(m_pic);

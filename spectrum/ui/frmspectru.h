@@ -377,6 +377,9 @@ public:
     void picSpectru_DblClick();
     void Form_KeyDown(int keyCode, int shift);
     void Form_KeyUp(int keyCode, int shift);
+    // A key pressed or released in the window or in one of its controls:
+    // Form_KeyDown / Form_KeyUp, unless the comment box has the focus. Always true.
+    bool WindowKey(QKeyEvent *e);
     void lblChRange_MouseDown(float x, float y);
     void lblChRange_MouseMove(float x, float y);
     void lblChRange_MouseUp();

@@ -1202,16 +1202,21 @@ bool frmSpectru::eventFilter(QObject *watched, QEvent *event)
             break;
         }
     }
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
-        // Keys the window's controls leave unused come up to the window itself;
-        // the comment box keeps every key.
-        if (watched == this && !V.CommentHasFocus) {
-            auto *e = static_cast<QKeyEvent *>(event);
-            if (event->type() == QEvent::KeyPress)
-                Form_KeyDown(VirtualKey(e), ShiftMask(e->modifiers()));
-            else if (!e->isAutoRepeat())
-                Form_KeyUp(VirtualKey(e), ShiftMask(e->modifiers()));
-        }
-    }
+    // The keys of the window itself; those of its controls come through the
+    // keyboard preview.
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && watched == this)
+        WindowKey(static_cast<QKeyEvent *>(event));
     return QWidget::eventFilter(watched, event);
+}
+
+bool frmSpectru::WindowKey(QKeyEvent *e)
+{
+    // The comment box keeps every key.
+    if (!V.CommentHasFocus) {
+        if (e->type() == QEvent::KeyPress)
+            Form_KeyDown(VirtualKey(e), ShiftMask(e->modifiers()));
+        else if (!e->isAutoRepeat())
+            Form_KeyUp(VirtualKey(e), ShiftMask(e->modifiers()));
+    }
+    return true;
 }

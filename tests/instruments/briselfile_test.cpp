@@ -3,6 +3,7 @@
 #include "instruments/brisel/briselfile.h"
 #include "instruments/brisel/briselrecords.h"
 #include "instruments/brisel/ui/frmJXFileTransfer.h"
+#include "focuswalk.h"
 #include "database/currentdatabase.h"
 #include "testfolder.h"
 #include "tests/database/measurement_fixture.h"
@@ -279,3 +280,10 @@ TEST_F(BriselFileWindow, TheSerialLabelShowsTheNumberTheSerialBeginsWith)
 }
 
 } // namespace
+
+TEST_F(BriselFileWindow, TheAbortKeysActWhicheverControlHasTheFocus)
+{
+    // Also a key the control uses itself (a letter or an arrow in the lists).
+    ExpectFlagSetAndClearedByKeys(window.get(), window->AbortRequested, Qt::Key_Escape, {Qt::Key_A, Qt::Key_Down}, 2u);
+    EXPECT_TRUE(window->isVisible()); // Escape never closes it
+}

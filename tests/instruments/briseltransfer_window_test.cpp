@@ -3,6 +3,7 @@
 #include "database/routestore.h"
 #include "common/usersettings.h"
 #include "instruments/brisel/ui/frmBRISELTRansfer.h"
+#include "focuswalk.h"
 #include "instruments/serial/ui/serialportbox.h"
 #include "routes/ui/routelist.h"
 #include "databasecontent.h"
@@ -358,3 +359,10 @@ TEST_F(BriselWindowOnAFullDisk, AnUnloadOntoAFullDiskStoresNothing)
 }
 
 } // namespace
+
+TEST_F(BriselWindow, TheAbortKeysActWhicheverControlHasTheFocus)
+{
+    // Also a key the control uses itself (a letter or an arrow in the route lists).
+    ExpectFlagSetAndClearedByKeys(window.get(), window->AbortRequested, Qt::Key_Escape, {Qt::Key_A, Qt::Key_Down}, 3u);
+    EXPECT_TRUE(window->isVisible()); // Escape never closes it
+}

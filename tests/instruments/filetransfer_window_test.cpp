@@ -15,6 +15,7 @@
 #include "tests/database/measurement_fixture.h"
 #include "transferfixture.h"
 #include "windowfakes.h"
+#include "focuswalk.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -965,4 +966,22 @@ TEST_F(SpectrumViewer, RpmAndHzSwitchTheLabelsAndTheSetting)
     EXPECT_TRUE(FrequencyInHz());
     EXPECT_EQ(UserSettings::Instance().Get(UserKey::FrequencyDisplay), FrequencyUnit::Hz);
     EXPECT_EQ(v.lblGridX[20], QStringLiteral("1000.0"));
+}
+
+TEST_F(SpectrumViewer, TheArrowKeysActWhicheverControlHasTheFocus)
+{
+    frmQMSpectru &v = Viewer();
+    v.setFStart(0);
+    v.setFEnd(1000);
+    v.Desenare();
+    const auto reset = [&] {
+        v.setY(float(v.PlotHeight / 2));
+        v.setCursor(100);
+    };
+    // Left and Right move the cursor, Up and Down its read-out.
+    const auto state = [&] { return QStringLiteral("%1 %2").arg(v.Cursor()).arg(v.Y()); };
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}) {
+        SCOPED_TRACE(key);
+        EXPECT_GE(ExpectKeysActFromEveryControl(&v, reset, state, {{key}}).size(), 1u);
+    }
 }

@@ -5,6 +5,7 @@
 #include "instruments/pendix/ui/frmTransPX.h"
 #include "simulatedpendix.h"
 #include "tests/database/measurement_fixture.h"
+#include "focuswalk.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -433,4 +434,33 @@ TEST_F(TransferWindow, TransfersMarkTheirRowsAndEndWithASummary)
     EXPECT_TRUE(w.PXConnected);
     ASSERT_NE(w.FindRow(QStringLiteral("MU") + kFan), nullptr);
     EXPECT_EQ(frmTransPX::RowTag(w.FindRow(QStringLiteral("MU") + kFan)), QString::number(direction));
+}
+
+TEST_F(TransferWindow, TheStopKeysActWhicheverControlHasTheFocus)
+{
+    frmTransPX &w = Open();
+    w.PXConnected = true;
+    // Escape sets the request and any other key takes it back, also one the
+    // control uses itself: a letter (the lists search by it) from every control, ...
+    ExpectFlagSetAndClearedByKeys(&w, w.StopRequested, Qt::Key_Escape, {Qt::Key_A}, 3u);
+    // ... and Down from every control but the two boxes, where it would choose
+    // another port or collector kind.
+    int lists = 0;
+    ForEachTabStop(&w, [&](QWidget *focused) {
+        if (qobject_cast<QComboBox *>(focused) != nullptr)
+            return;
+        lists += qobject_cast<QAbstractItemView *>(focused) != nullptr;
+        w.StopRequested = true;
+        QTest::keyClick(focused, Qt::Key_Down);
+        EXPECT_FALSE(w.StopRequested);
+    });
+    EXPECT_GE(lists, 2);
+    EXPECT_TRUE(w.isVisible()); // Escape never closes it
+    // While not connected, keys change nothing.
+    w.PXConnected = false;
+    w.StopRequested = true;
+    ForEachTabStop(&w, [&](QWidget *) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A);
+        EXPECT_TRUE(w.StopRequested);
+    });
 }

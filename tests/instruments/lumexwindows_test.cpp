@@ -6,6 +6,7 @@
 #include "lumexroutefixture.h"
 #include "shippedmessages.h"
 #include "windowfakes.h"
+#include "focuswalk.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -601,4 +602,14 @@ TEST(LumexOpeners, BothSerialWindowsAreRegistered)
     EXPECT_TRUE(IsCommandRegistered(QStringLiteral("ShowLumexRouteTransfer")));
     EXPECT_TRUE(IsCommandRegistered(QStringLiteral("ShowLumexRouteFileTransfer")));
     ResetCommandRegistry();
+}
+
+TEST_F(LumexTransferWindow, EscapeReachesTheWindowWhicheverControlHasTheFocus)
+{
+    frmRouteTransfer &w = Connected();
+    const std::vector<QWidget *> visited = ExpectKeysActFromEveryControl(
+        &w, [&] { w.StopRequested = false; }, [&] { return QString::number(w.StopRequested); }, {{Qt::Key_Escape}});
+    EXPECT_NE(std::find(visited.begin(), visited.end(), w.lvListLX), visited.end());
+    EXPECT_NE(std::find(visited.begin(), visited.end(), w.lvListRoute), visited.end());
+    EXPECT_TRUE(w.isVisible()); // Escape never closes it
 }

@@ -1,5 +1,7 @@
 #include "databaseedit_fixture.h"
 
+#include "focuswalk.h"
+
 #include <QPushButton>
 
 namespace {
@@ -157,4 +159,35 @@ TEST_F(DatabaseEditTest, CtrlOnADirectionOfATriaxialPointIsRefused)
     // Ctrl+Up in the tree is refused the same way.
     e.tvTreeView_KeyDown(Qt::Key_Up, Qt::ControlModifier);
     EXPECT_EQ(ChildKeys(QStringLiteral("S%1").arg(point)).indexOf(QStringLiteral("D%1").arg(x + 1)), 1);
+}
+
+TEST_F(DatabaseEditTest, CtrlSwitchesMoveModeWhicheverControlHasTheFocus)
+{
+    const qint32 plant = Plant(QStringLiteral("P"));
+    const qint32 machine = Machine(plant, QStringLiteral("M"));
+    const qint32 point = Point(machine, QStringLiteral("Bearing"));
+    const qint32 x = Direction(point, QStringLiteral("X"), true);
+    frmDatabaseEdit &e = Editor();
+    ASSERT_TRUE(e.SelectNode(QStringLiteral("I%1").arg(plant)));
+    ASSERT_TRUE(e.SelectNode(QStringLiteral("M%1").arg(machine)));
+    const std::vector<QWidget *> visited = ForEachTabStop(&e, [&](QWidget *) {
+        QTest::keyPress(QApplication::focusWidget(), Qt::Key_Control);
+        EXPECT_TRUE(e.MoveMode);
+        EXPECT_TRUE(e.cmdMoveUP->isEnabled());
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Control);
+        EXPECT_FALSE(e.MoveMode);
+        EXPECT_FALSE(e.cmdMoveDOWN->isEnabled());
+    });
+    EXPECT_NE(std::find(visited.begin(), visited.end(), e.tvTreeView), visited.end());
+    EXPECT_GE(visited.size(), 3u);
+
+    // On a direction of a triaxial point every Ctrl press is refused once, with one beep.
+    ASSERT_TRUE(e.SelectNode(QStringLiteral("S%1").arg(point)));
+    ASSERT_TRUE(e.SelectNode(QStringLiteral("D%1").arg(x + 1)));
+    beeps = 0;
+    const std::vector<QWidget *> again = ForEachTabStop(&e, [&](QWidget *) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Control);
+        EXPECT_FALSE(e.MoveMode);
+    });
+    EXPECT_EQ(beeps, int(again.size()));
 }

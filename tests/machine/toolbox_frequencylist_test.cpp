@@ -5,6 +5,8 @@
 #include "machine/ui/kinematicscommands.h"
 #include "toolbox_fakespectrum.h"
 
+#include "focuswalk.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QTableWidget>
@@ -188,4 +190,21 @@ TEST(FrequencyList, DoubleClicksSortOnlyTheRowsSelectedFromDataRowOne)
     EXPECT_EQ(std::tuple(selected.topRow(), selected.bottomRow(), selected.leftColumn(), selected.rightColumn()),
               std::tuple(1, 5, 2, 2));
     w->close();
+}
+
+TEST(FrequencyList, TheCopyKeysActWhicheverControlHasTheFocus)
+{
+    SetHzText(QStringLiteral("Hz"));
+    frmListSpec *w = frmListSpec::Instance();
+    w->ShowList(QStringLiteral("Pump - P1"), BuildFrequencyList(spectrumInput()));
+    w->Grid1->setRangeSelected(QTableWidgetSelectionRange(1, 0, 2, 2), true);
+    const auto reset = [] { QApplication::clipboard()->setText(QStringLiteral("-")); };
+    const auto state = [] { return QApplication::clipboard()->text(); };
+    for (const Qt::Key key : {Qt::Key_C, Qt::Key_S, Qt::Key_L}) {
+        SCOPED_TRACE(key);
+        const std::vector<QWidget *> visited = ExpectKeysActFromEveryControl(w, reset, state, {{key, Qt::ControlModifier}});
+        // The grid keeps none of them for itself (it would copy its current cell).
+        EXPECT_NE(std::find(visited.begin(), visited.end(), w->Grid1), visited.end());
+    }
+    delete w;
 }

@@ -1,4 +1,5 @@
 #include "common/usersettings.h"
+#include "focuswalk.h"
 #include "common/ini.h"
 #include "routes/manual/manualroute.h"
 #include "routes/manual/manualroutefile.h"
@@ -468,6 +469,18 @@ TEST_F(RouteViewTest, TheRememberedFileOpensAndItsRecordsAreSteppedThrough)
     QTest::keyClick(view->txtMeasure, Qt::Key_Home);
     EXPECT_EQ(view->txtRecord->text(), QStringLiteral("1/4"));
     EXPECT_FALSE(view->cmdPrev->isEnabled());
+    // Each control the Tab key reaches, in turn.
+    for (const Qt::Key key : {Qt::Key_End, Qt::Key_Home}) {
+        SCOPED_TRACE(key);
+        const std::vector<QWidget *> visited = ExpectKeysActFromEveryControl(
+            view.get(),
+            [&] {
+                view->GoToFirstRecord();
+                view->cmdNext->click();
+            },
+            [&] { return view->txtRecord->text(); }, {{key}});
+        EXPECT_GE(visited.size(), 4u);
+    }
 
     view->cmdInfo->click();
     EXPECT_EQ(infoShown, 1);

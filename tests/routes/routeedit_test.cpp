@@ -1,5 +1,7 @@
 #include "routefixture.h"
 
+#include "focuswalk.h"
+
 #include "common/capabilities.h"
 #include "common/mainwindowstate.h"
 #include "common/programsettings.h"
@@ -401,4 +403,19 @@ TEST(RouteOpeners, TheMainWindowsRouteToolsReachTheirWindows)
         EXPECT_TRUE(HasService<SettingsPanels>(ServiceKey(kind)));
     ResetCommandRegistry();
     ResetServices();
+}
+
+TEST_F(RouteEditor, CtrlIsSeenWhicheverControlHasTheFocus)
+{
+    auto editor = EditorWithM1(weekly);
+    const std::vector<QWidget *> visited = ForEachTabStop(editor.get(), [&](QWidget *) {
+        QTest::keyPress(QApplication::focusWidget(), Qt::Key_Control);
+        EXPECT_TRUE(editor->CtrlFlag());
+        EXPECT_TRUE(editor->cmdUp->isEnabled());
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Control);
+        EXPECT_FALSE(editor->CtrlFlag());
+        EXPECT_FALSE(editor->cmdDown->isEnabled());
+    });
+    EXPECT_NE(std::find(visited.begin(), visited.end(), editor->tvRoute), visited.end());
+    EXPECT_NE(std::find(visited.begin(), visited.end(), editor->tvTreeView), visited.end());
 }

@@ -4,6 +4,8 @@
 
 #include "window_fixture.h"
 
+#include "focuswalk.h"
+
 #include "common/formats.h"
 #include "common/messages.h"
 #include "common/mainwindowstate.h"
@@ -379,4 +381,27 @@ TEST_F(SpectrumWindowCursor, MaximumMovesTheLinkedCursorsOfTheSameKindOnly)
     EXPECT_FLOAT_EQ(envelope->Cursor(), 25.0f);
     EXPECT_FLOAT_EQ(a->Cursor(), kPeakLine * kSpacing);
     EXPECT_FLOAT_EQ(timeSignal->Cursor(), 0.01f);
+}
+
+TEST_F(SpectrumWindowCursor, TheKeysActWhicheverControlHasTheFocusButTheCommentBox)
+{
+    Mode("1");
+    frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, fx.AddSpectrum(fx.dirH));
+    const auto reset = [&] { w->SetCursor(25.0f); };
+    const auto state = [&] { return QString::number(w->Cursor()); };
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_1}) {
+        SCOPED_TRACE(key);
+        const std::vector<QWidget *> visited = ExpectKeysActFromEveryControl(w, reset, state, {{key}});
+        EXPECT_NE(std::find(visited.begin(), visited.end(), w->picSpectru()), visited.end());
+    }
+    // The comment box, clicked into, keeps every key.
+    w->txtComment()->setText(QStringLiteral("ab"));
+    QTest::mouseClick(w->txtComment(), Qt::LeftButton);
+    ASSERT_TRUE(w->txtComment()->hasFocus());
+    w->txtComment()->setCursorPosition(2);
+    reset();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_1);
+    EXPECT_FLOAT_EQ(w->Cursor(), 25.0f);
+    EXPECT_EQ(w->txtComment()->text(), QStringLiteral("a1b"));
 }

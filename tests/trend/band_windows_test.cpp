@@ -18,11 +18,14 @@
 #include "trend/ui/frmbandtrend.h"
 #include "trend/ui/frmbandview.h"
 
+#include "focuswalk.h"
+
 #include <QClipboard>
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
 #include <QProcess>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <functional>
@@ -810,5 +813,23 @@ TEST_F(BandWindowTest, ListOfEachPointOfAMachineWhosePointsDiffer)
         ASSERT_EQ(alone.Rows.size(), list.Rows.size());
         for (size_t r = 0; r < list.Rows.size(); ++r)
             EXPECT_EQ(list.Rows[r].Cells, alone.Rows[r].Cells);
+    }
+}
+
+TEST_F(BandWindowTest, TheArrowKeysMoveTheCursorWhicheverControlHasTheFocus)
+{
+    frmBandTrend trend;
+    trend.resize(800, 400);
+    ShowBpfoTrend(trend);
+    ASSERT_EQ(trend.Series().Count, 3);
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Right}) {
+        SCOPED_TRACE(key);
+        const std::vector<QWidget *> visited = ExpectKeysActFromEveryControl(
+            &trend, [&] { trend.setCursorDate(46001); }, [&] { return QString::number(trend.CursorSlot()); },
+            {{key}});
+        // The window and its report button.
+        EXPECT_GE(visited.size(), 2u);
+        EXPECT_TRUE(std::any_of(visited.begin(), visited.end(),
+                                [](QWidget *w) { return qobject_cast<QToolButton *>(w) != nullptr; }));
     }
 }

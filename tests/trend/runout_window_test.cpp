@@ -15,6 +15,7 @@
 #include "trend/ui/frmrunout.h"
 #include "trend/ui/frmselcolor.h"
 #include "trend/ui/runoutwindows.h"
+#include "focuswalk.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -438,3 +439,22 @@ TEST_F(TransferViewer, TheOneWindowIsKeptAcrossClosesWithItsGrid)
 }
 
 } // namespace
+
+TEST_F(RunOutWindow, TheArrowKeysMoveTheCursorWhicheverControlHasTheFocus)
+{
+    frmRunOut *w = Window();
+    ASSERT_EQ(w->Curve().NoLines, kPoints);
+    const auto reset = [&] {
+        for (int i = 0; i < kPoints; ++i)
+            w->Form_KeyDown(39);
+        for (int i = 0; i < 5; ++i)
+            w->Form_KeyDown(37);
+    };
+    const auto state = [&] { return QString::number(w->CursorIndex()); };
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Right}) {
+        SCOPED_TRACE(key);
+        // The comment box too: the key moves its caret and the cursor.
+        const std::vector<QWidget *> visited = ExpectKeysActFromEveryControl(w, reset, state, {{key}});
+        EXPECT_NE(std::find(visited.begin(), visited.end(), w->txtComment()), visited.end());
+    }
+}

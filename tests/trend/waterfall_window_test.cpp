@@ -1,5 +1,6 @@
 // The waterfall windows and the waterfall pane of the trend window, headless.
 #include "trend_fixture.h"
+#include "focuswalk.h"
 
 #include "common/messages.h"
 #include "common/programsettings.h"
@@ -277,4 +278,36 @@ TEST_F(Waterfall, CommandsAreRegistered)
     for (const char *name : {"ToggleWaterfallRpmHz", "ToggleEnvelopeWaterfallRpmHz"})
         EXPECT_TRUE(IsCommandRegistered(QString::fromLatin1(name))) << name;
     ResetCommandRegistry();
+}
+
+TEST_F(Waterfall, TheKeysActWhicheverControlHasTheFocus)
+{
+    // Both waterfall windows: Left and Right move the cursor, Up and Down choose the trace.
+    frmWaterfall *spectra = OpenWaterfallWindow(F.dirH.toInt());
+    frmWaterfallENV *envelopes = OpenEnvelopeWaterfallWindow(F.dirH.toInt());
+    for (WaterfallWindow *w : std::initializer_list<WaterfallWindow *>{spectra, envelopes}) {
+        SCOPED_TRACE(w->metaObject()->className());
+        w->resize(700, 450);
+        WaterfallPlot *plot = w->Plot();
+        const auto reset = [&] {
+            plot->View.SelectedTrace = 2;
+            DragCursorTo(plot, 10);
+        };
+        const auto state = [&] { return QStringLiteral("%1 %2").arg(plot->CursorLine).arg(plot->View.SelectedTrace); };
+        for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}) {
+            SCOPED_TRACE(key);
+            EXPECT_GE(ExpectKeysActFromEveryControl(w, reset, state, {{key}}).size(), 1u);
+        }
+    }
+
+    // The trend window's pane: the arrow keys drive its keyboard cursor.
+    frmTrend *trend = F.Window(F.dirH, 0);
+    trend->ToolbarButton(10)->trigger();
+    ASSERT_TRUE(trend->WaterfallShown());
+    WaterfallPlot *pane = trend->WaterfallPicture();
+    const auto state = [&] { return QStringLiteral("%1 %2").arg(pane->CursorLine).arg(pane->Cursor.LabelPos.y()); };
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Right}) {
+        SCOPED_TRACE(key);
+        EXPECT_GE(ExpectKeysActFromEveryControl(trend, [&] { DragCursorTo(pane, 100); }, state, {{key}}).size(), 1u);
+    }
 }

@@ -8,6 +8,7 @@
 #include "common/ui/picturebox.h"
 #include "spectrum/ui/frmspectru.h"
 #include "database/trendseries.h"
+#include "focuswalk.h"
 #include "readok.h"
 #include "spectrum/ui/spectrumwindows.h"
 #include "trend/machineplots.h"
@@ -583,4 +584,23 @@ TEST_F(TrendWindow, PopupMenuStatesFollowTheWindow)
     for (QMenu *m : owner.findChildren<QMenu *>())
         m->close();
     SetWindowOpener(nullptr);
+}
+
+TEST_F(TrendWindow, TheArrowKeysMoveTheCursorsWhicheverControlHasTheFocus)
+{
+    frmTrend *w = F.Window(F.dirH, 6);
+    ASSERT_GE(w->State().GraphActive, 1);
+    const auto state = [&] {
+        return QStringLiteral("%1 %2 %3 %4")
+            .arg(w->State().OverallCursor)
+            .arg(w->State().BCCursor)
+            .arg(w->State().EnvelopeCursor)
+            .arg(w->State().ArrowKeyHeld);
+    };
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Right}) {
+        SCOPED_TRACE(key);
+        const std::vector<QWidget *> visited =
+            ExpectKeysActFromEveryControl(w, [&] { w->setCursorDate(kFirstDate + 3); }, state, {{key}});
+        EXPECT_GE(visited.size(), 1u);
+    }
 }

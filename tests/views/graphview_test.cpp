@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QTest>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSignalSpy>
@@ -543,4 +544,31 @@ TEST_F(GraphView, SmallThenLargeGivesEveryControlItsExactPlace)
         EXPECT_EQ(it.key()->geometry(), it.value());
         EXPECT_EQ(it.key()->font(), fonts.value(it.key()));
     }
+}
+
+TEST_F(GraphView, EscIsBackWhicheverLampHasTheFocus)
+{
+    // Each stop that the Tab key reaches from the window, reached anew on a
+    // fresh level 2 (Back builds the level's lamps again): Esc goes back to level 1.
+    QPointer<frmGraphView> view = new frmGraphView;
+    std::vector<QString> reached;
+    for (int tabs = 0; tabs < 4; ++tabs) {
+        SCOPED_TRACE(tabs);
+        Show(*view, 2, gpid);
+        ASSERT_NE(view->Lamp(1), nullptr);
+        view->activateWindow();
+        QApplication::setActiveWindow(view);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+        view->setFocus(Qt::OtherFocusReason);
+        for (int i = 0; i < tabs; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        reached.push_back(QString::fromLatin1(focused->metaObject()->className()));
+        QTest::keyClick(focused, Qt::Key_Escape);
+        EXPECT_EQ(view->Nivel(), 1);
+    }
+    EXPECT_NE(std::find(reached.begin(), reached.end(), QStringLiteral("frmGraphView")), reached.end());
+    EXPECT_NE(std::find(reached.begin(), reached.end(), QStringLiteral("ctrlAlarmnou")), reached.end());
+    delete view.data();
 }

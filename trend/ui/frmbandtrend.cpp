@@ -8,6 +8,7 @@
 #include "common/machinewindowsync.h"
 #include "common/messages.h"
 #include "common/plotcanvas.h"
+#include "common/ui/keypreview.h"
 #include "common/ui/warning.h"
 #include "common/ui/windowregistry.h"
 #include "common/usersettings.h"
@@ -81,6 +82,8 @@ frmBandTrend::frmBandTrend(QWidget *parent) : QWidget(parent)
     // A third of the main window's height, about half its width.
     const QSize area = MainClientSize();
     resize(int(0.48 * area.width()), area.height() / 3);
+    // The arrow keys move the cursor whichever control has the focus.
+    KeyPreview::Install(this, [this](QKeyEvent *key) { return key->type() == QEvent::KeyPress && CursorKey(key->key()); });
 }
 
 QWidget *frmBandTrend::Picture() const
@@ -412,13 +415,20 @@ void frmBandTrend::PictureMouse(Qt::MouseButtons buttons, double x, double y, bo
         ShowPopup();
 }
 
-void frmBandTrend::keyPressEvent(QKeyEvent *event)
+bool frmBandTrend::CursorKey(int key)
 {
-    if (event->key() == Qt::Key_Left)
+    if (key == Qt::Key_Left)
         PutCursor(std::min(m_cursorSlot + 1, m_trend.Count - 1));
-    else if (event->key() == Qt::Key_Right)
+    else if (key == Qt::Key_Right)
         PutCursor(std::max(m_cursorSlot - 1, 0));
     else
+        return false;
+    return true;
+}
+
+void frmBandTrend::keyPressEvent(QKeyEvent *event)
+{
+    if (!CursorKey(event->key()))
         QWidget::keyPressEvent(event);
 }
 

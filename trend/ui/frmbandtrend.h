@@ -153,6 +153,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Left and Right move the cursor one measurement older or newer; true when
+    // `key` is one of them.
+    bool CursorKey(int key);
     void SetColour(int index, quint32 colour);
     BandPlotInput PlotInput(bool screen) const;
     bool BuildReport();

@@ -7,6 +7,7 @@
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
 #include "common/ui/GCommonDialog.h"
+#include "common/ui/keypreview.h"
 #include "common/ui/warning.h"
 #include "common/ui/windowregistry.h"
 #include "common/usersettings.h"
@@ -175,6 +176,15 @@ frmRunOut::frmRunOut(QWidget *parent)
             ShowWarning(this, text);
     };
     resize(600, 420);
+    // Every key goes to the cursor keys first, whichever control has the focus
+    // (the comment box too: Left moves its caret and the cursor).
+    KeyPreview::Install(this, [this](QKeyEvent *event) {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = WindowsKey(event->key());
+        Form_KeyDown(key);
+        return key == 37 || key == 39;
+    });
 }
 
 frmRunOut::~frmRunOut() = default;
@@ -388,9 +398,9 @@ void frmRunOut::keyPressEvent(QKeyEvent *event)
 
 bool frmRunOut::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && (watched == m_comment || watched == m_list || watched == m_picNyquist)) {
+    // The window's routine has seen the key first (its keyboard preview).
+    if (event->type() == QEvent::KeyPress && (watched == m_comment || watched == m_list)) {
         const int key = WindowsKey(static_cast<QKeyEvent *>(event)->key());
-        Form_KeyDown(key);
         if (watched == m_comment)
             m_bode->Curve.CommentDirty = true;
         return watched == m_list && (key == 37 || key == 39);

@@ -11,6 +11,7 @@
 #include "common/desktopopener.h"
 #include "common/exportfolder.h"
 #include "common/formats.h"
+#include "common/ui/keypreview.h"
 #include "common/inisettings.h"
 #include "common/machinewindowsync.h"
 #include "common/mainwindowstate.h"
@@ -118,6 +119,8 @@ frmTrend::frmTrend(QWidget *parent)
         m_pic[size_t(i)] = pic;
     }
     CreateWaterfallPane();
+    // The arrow keys act whichever control has the focus.
+    KeyPreview::Install(this, [this](QKeyEvent *key) { return TrendKey(key); });
 
     // Creation.
     const UserSettings &settings = UserSettings::Instance();

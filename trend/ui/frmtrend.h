@@ -273,6 +273,10 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    // The window's key routine, for a press or a release: the arrow keys go to
+    // the cursors (or to the waterfall pane), every real release ends a held
+    // key. True when the key was used.
+    bool TrendKey(QKeyEvent *event);
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

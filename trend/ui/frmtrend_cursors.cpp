@@ -238,25 +238,32 @@ void frmTrend::Form_KeyUp(int keyCode, int)
     Refresh_Notepad();
 }
 
+bool frmTrend::TrendKey(QKeyEvent *event)
+{
+    if (event->type() == QEvent::KeyRelease) {
+        // X11 delivers a held key as release/press pairs: only the real release counts.
+        if (!event->isAutoRepeat())
+            Form_KeyUp(WindowsKey(event->key()), ShiftMask(event->modifiers()));
+        return true;
+    }
+    const int key = WindowsKey(event->key());
+    if (key < 37 || key > 40)
+        return false;
+    Form_KeyDown(key, ShiftMask(event->modifiers()));
+    return true;
+}
+
 void frmTrend::keyPressEvent(QKeyEvent *event)
 {
-    const int key = WindowsKey(event->key());
-    if (key >= 37 && key <= 40) {
-        Form_KeyDown(key, ShiftMask(event->modifiers()));
+    if (TrendKey(event))
         event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void frmTrend::keyReleaseEvent(QKeyEvent *event)
 {
-    // X11 delivers a held key as release/press pairs: only the real release counts.
-    if (event->isAutoRepeat()) {
-        event->accept();
-        return;
-    }
-    Form_KeyUp(WindowsKey(event->key()), ShiftMask(event->modifiers()));
+    TrendKey(event);
     event->accept();
 }
 

@@ -3,6 +3,7 @@
 #include "common/machinewindowsync.h"
 #include "common/messages.h"
 #include "common/programsettings.h"
+#include "common/ui/keypreview.h"
 #include "common/ui/windowregistry.h"
 #include "common/usersettings.h"
 #include "common/windowopener.h"
@@ -63,6 +64,8 @@ WaterfallWindow::WaterfallWindow(const WaterfallStyle &style, QWidget *parent)
     m_plot->View.FreqUnitChange = true;
     m_plot->CursorLine = 0;
     resize(kDefaultSize);
+    // The arrow keys act whichever control has the focus.
+    KeyPreview::Install(this, [this](QKeyEvent *key) { return key->type() == QEvent::KeyPress && WaterfallKey(key); });
 }
 
 WaterfallWindow::~WaterfallWindow() = default;
@@ -208,15 +211,21 @@ void WaterfallWindow::resizeEvent(QResizeEvent *event)
     setWindowTitle(CaptionPrefix() + TextCaption());
 }
 
-void WaterfallWindow::keyPressEvent(QKeyEvent *event)
+bool WaterfallWindow::WaterfallKey(QKeyEvent *event)
 {
     const int key = WindowsKey(event->key());
-    if (key >= 37 && key <= 40) {
-        Form_KeyDown(key);
+    if (key < 37 || key > 40)
+        return false;
+    Form_KeyDown(key);
+    return true;
+}
+
+void WaterfallWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (WaterfallKey(event))
         event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    else
+        QWidget::keyPressEvent(event);
 }
 
 bool WaterfallWindow::event(QEvent *e)

@@ -74,6 +74,8 @@ protected:
 
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // The arrow keys to the cursor and the trace choice; true when `event` is one.
+    bool WaterfallKey(QKeyEvent *event);
     bool event(QEvent *event) override;
 
     qint32 m_directionId = 0;

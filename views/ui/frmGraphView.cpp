@@ -7,6 +7,7 @@
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
 #include "common/overviewservices.h"
+#include "common/ui/keypreview.h"
 #include "common/ui/windowregistry.h"
 #include "common/windowopener.h"
 #include "database/alarmdata.h"
@@ -201,6 +202,13 @@ frmGraphView::frmGraphView(QWidget *parent) : QWidget(parent)
     m_alarmsChecked = false;
     m_topMargin = float(25 * kGraphViewTwipsPerPixel);
     m_sideMargin = float(6 * kGraphViewTwipsPerPixel);
+    // The window sees the keys before its lamps: Esc is Back.
+    KeyPreview::Install(this, [this](QKeyEvent *key) {
+        if (key->type() != QEvent::KeyPress || key->key() != Qt::Key_Escape)
+            return false;
+        lblBack_Click();
+        return true;
+    })->TakeUsedKeys();
 }
 
 frmGraphView::~frmGraphView() = default;
@@ -688,12 +696,6 @@ bool frmGraphView::eventFilter(QObject *watched, QEvent *event)
             lblExit_Click();
             return true;
         }
-    }
-    // The window sees the keys before its lamps: Esc is Back.
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
-        && qobject_cast<ctrlAlarmnou *>(watched) != nullptr) {
-        lblBack_Click();
-        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -2,6 +2,7 @@
 
 #include "common/capabilities.h"
 #include "common/messages.h"
+#include "common/ui/keypreview.h"
 #include "database/currentdatabase.h"
 
 #include <QKeyEvent>
@@ -39,4 +40,11 @@ bool TakeBriselAbortKey(const QKeyEvent *event, bool &abortRequested)
 {
     abortRequested = event->key() == Qt::Key_Escape;
     return abortRequested;
+}
+
+void PreviewBriselAbortKey(QWidget *window, bool &abortRequested)
+{
+    KeyPreview::Install(window, [&abortRequested](QKeyEvent *key) {
+        return key->type() == QEvent::KeyPress && TakeBriselAbortKey(key, abortRequested);
+    });
 }

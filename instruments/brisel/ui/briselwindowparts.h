@@ -31,3 +31,7 @@ void RunBriselClosing(const BriselWindowServices &services, bool autoReport, dou
 // Escape sets the abort request, any other key clears it. True for Escape
 // (the key is then used up: it does not close the window).
 bool TakeBriselAbortKey(const QKeyEvent *event, bool &abortRequested);
+// The same for every key pressed while one of the window's controls has the
+// focus, also a key that control uses itself (it still gets it).
+// `abortRequested` belongs to `window`.
+void PreviewBriselAbortKey(QWidget *window, bool &abortRequested);

@@ -147,6 +147,7 @@ frmBRISELTRansfer::frmBRISELTRansfer(QWidget *parent)
 
     TransferDate = DateTimeToSerial(QDateTime::currentDateTime());
     MetricUnits = UserSettings::Instance().Get(UserKey::DisplayUnits) == UnitSystem::Metric;
+    PreviewBriselAbortKey(this, AbortRequested);
     Refresh_NoUSB();
 }
 

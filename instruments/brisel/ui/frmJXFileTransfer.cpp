@@ -97,6 +97,7 @@ frmJXFileTransfer::frmJXFileTransfer(QWidget *parent)
     connect(cmdAbort, &QPushButton::clicked, this, [this] { AbortRequested = true; });
     connect(cmdExit, &QPushButton::clicked, this, &frmJXFileTransfer::reject);
     TransferDate = DateTimeToSerial(QDateTime::currentDateTime());
+    PreviewBriselAbortKey(this, AbortRequested);
     DrawProgressBar(0);
 }
 

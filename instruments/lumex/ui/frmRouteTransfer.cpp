@@ -7,6 +7,7 @@
 #include "common/messages.h"
 #include "common/programsettings.h"
 #include "common/types.h"
+#include "common/ui/keypreview.h"
 #include "common/ui/picturebox.h"
 #include "common/ui/warning.h"
 #include "common/usersettings.h"
@@ -282,6 +283,9 @@ frmRouteTransfer::frmRouteTransfer(QWidget *parent)
     for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(this);
     lvListLX->viewport()->installEventFilter(this);
+    // ESC reaches the window whatever control has the focus; no control gets it.
+    KeyPreview::Install(this, [this](QKeyEvent *key) { return key->type() == QEvent::KeyPress && StopKey(key); })
+        ->TakeUsedKeys();
 }
 
 frmRouteTransfer::~frmRouteTransfer()
@@ -805,16 +809,22 @@ void frmRouteTransfer::changeEvent(QEvent *event)
     }
 }
 
-void frmRouteTransfer::keyPressEvent(QKeyEvent *event)
+bool frmRouteTransfer::StopKey(const QKeyEvent *event)
 {
     // Escape stops a running exchange; it never closes the window.
-    if (event->key() == Qt::Key_Escape) {
-        if (Connected)
-            StopRequested = true;
+    if (event->key() != Qt::Key_Escape)
+        return false;
+    if (Connected)
+        StopRequested = true;
+    return true;
+}
+
+void frmRouteTransfer::keyPressEvent(QKeyEvent *event)
+{
+    if (StopKey(event))
         event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    else
+        QDialog::keyPressEvent(event);
 }
 
 bool frmRouteTransfer::eventFilter(QObject *watched, QEvent *event)
@@ -852,11 +862,6 @@ bool frmRouteTransfer::eventFilter(QObject *watched, QEvent *event)
             if (next != nullptr)
                 lvListLX->scrollToItem(next);
         }
-    }
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-        if (Connected)
-            StopRequested = true;
-        return true;
     }
     return QDialog::eventFilter(watched, event);
 }

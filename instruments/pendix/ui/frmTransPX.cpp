@@ -7,6 +7,7 @@
 #include "common/mainwindowstate.h"
 #include "common/programsettings.h"
 #include "common/messages.h"
+#include "common/ui/keypreview.h"
 #include "common/ui/picturebox.h"
 #include "common/ui/warning.h"
 #include "common/usersettings.h"
@@ -321,6 +322,8 @@ frmTransPX::frmTransPX(QWidget *parent)
     ListView1->viewport()->installEventFilter(this);
     for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(this);
+    // Every key reaches the window before the control that has the focus.
+    KeyPreview::Install(this, [this](QKeyEvent *key) { return key->type() == QEvent::KeyPress && StopKey(key); });
     CheckButtonTransfer();
     Layout();
     DrawProgress(0);
@@ -949,24 +952,25 @@ void frmTransPX::Layout()
     place(StatusBar1, 0, H - statusHeight, W, statusHeight);
 }
 
+bool frmTransPX::StopKey(const QKeyEvent *event)
+{
+    // While connected, Escape stops a wait and any other key takes the request
+    // back. Escape never closes the window.
+    if (PXConnected)
+        StopRequested = event->key() == Qt::Key_Escape;
+    return event->key() == Qt::Key_Escape;
+}
+
 void frmTransPX::keyPressEvent(QKeyEvent *event)
 {
-    // Escape stops a wait; it never closes the window.
-    if (event->key() == Qt::Key_Escape) {
-        if (PXConnected)
-            StopRequested = true;
+    if (StopKey(event))
         event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    else
+        QDialog::keyPressEvent(event);
 }
 
 bool frmTransPX::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && PXConnected) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        StopRequested = key->key() == Qt::Key_Escape;
-    }
     if (watched == ListView1->viewport()) {
         if (event->type() == QEvent::MouseButtonPress)
             OnListMousePress(static_cast<QMouseEvent *>(event));

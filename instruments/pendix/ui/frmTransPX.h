@@ -193,6 +193,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // While connected, Escape sets StopRequested and any other key clears it.
+    // True for Escape.
+    bool StopKey(const QKeyEvent *event);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -6,6 +6,7 @@
 #include "common/messages.h"
 #include "common/plotcanvas.h"
 #include "common/programsettings.h"
+#include "common/ui/keypreview.h"
 #include "common/ui/picturebox.h"
 #include "common/units.h"
 #include "common/usersettings.h"
@@ -115,6 +116,14 @@ frmQMSpectru::frmQMSpectru(QWidget *owner)
     resize(640, 420);
     QMSpectruOpen = true;
     SpectruLoaded = false;
+    // The arrow keys act whichever control has the focus.
+    KeyPreview::Install(this, [this](QKeyEvent *key) {
+        if (key->type() != QEvent::KeyPress)
+            return false;
+        KeyDown(key->key(), key->modifiers());
+        return key->key() == Qt::Key_Left || key->key() == Qt::Key_Right || key->key() == Qt::Key_Up
+               || key->key() == Qt::Key_Down;
+    });
 }
 
 frmQMSpectru::~frmQMSpectru()

@@ -3,6 +3,7 @@
 #include "common/programfolder.h"
 #include "common/ui/GCommonDialog.h"
 #include "common/ui/frmCalendar.h"
+#include "common/ui/keypreview.h"
 #include "common/ui/windowregistry.h"
 #include "common/usersettings.h"
 #include "common/windowopener.h"
@@ -204,10 +205,11 @@ frmMainViewRoute::frmMainViewRoute(QWidget *parent)
         info.exec();
     };
 
-    // Home and End act from every control.
     installEventFilter(this);
     for (QWidget *child : findChildren<QWidget *>())
         child->installEventFilter(this);
+    // Home and End act from every control.
+    KeyPreview::Install(this, [this](QKeyEvent *key) { return key->type() == QEvent::KeyPress && RecordKey(key->key()); });
     InitControls();
 }
 
@@ -549,21 +551,25 @@ void frmMainViewRoute::ShowRouteInfo()
         ShowInfoWindow();
 }
 
+bool frmMainViewRoute::RecordKey(int key)
+{
+    if (key == Qt::Key_Home)
+        GoToFirstRecord();
+    else if (key == Qt::Key_End)
+        GoToLastRecord();
+    else
+        return false;
+    return true; // the key goes on to its control
+}
+
 bool frmMainViewRoute::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::KeyPress: {
-        // Once, for the control the key is for (not again as it passes up to its parents).
-        QWidget *target = focusWidget() ? focusWidget() : this;
-        if (watched != target)
-            break;
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Home)
-            GoToFirstRecord();
-        else if (key == Qt::Key_End)
-            GoToLastRecord();
-        break; // the key goes on to its control
-    }
+    case QEvent::KeyPress:
+        // The window's own keys; those of its controls come through the keyboard preview.
+        if (watched == this)
+            RecordKey(static_cast<QKeyEvent *>(event)->key());
+        break;
     case QEvent::FocusIn:
         if (watched == txtMeasure) {
             m_lastGoodValue = txtMeasure->text();

@@ -69,6 +69,8 @@ public:
     void mnuOpenRouteFile_Click();
     void cmdNext_Click();
     void cmdPrev_Click();
+    // Home: the first record, End: the last; true when `key` is one of them.
+    bool RecordKey(int key);
     // Home and End: entries not yet written go to their own record first.
     void GoToFirstRecord();
     void GoToLastRecord();
