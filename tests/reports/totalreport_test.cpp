@@ -2,6 +2,7 @@
 
 #include "pdfpages.h"
 
+#include "database/hierarchyeditdata.h"
 #include "database/hierarchypicture.h"
 #include "database/ui/hierarchytreewidget.h"
 #include "reports/severaltotalreport.h"
@@ -156,6 +157,26 @@ TEST_F(TotalReport, SectionsInListOrderWithTheirOptions)
     window.reject();
     EXPECT_TRUE(AbortRequested);
     AbortRequested = false;
+}
+
+TEST_F(TotalReport, DescriptionLineWhateverTheDescriptionHolds)
+{
+    // Fan B's description is blank, Motor C's the stored default "0", Pump
+    // A's null: the first two get their line as stored, the third none.
+    ASSERT_TRUE(SaveMachineNote(db(), b, QString()));
+    ASSERT_TRUE(SaveMachineNote(db(), c, QStringLiteral("0")));
+    ASSERT_TRUE(db().Execute(QStringLiteral("UPDATE Machine SET Note = NULL WHERE MachineID = ?"), {a}));
+    frmReportTotal window;
+    Choose(*window.Selection, {b, c, a});
+    window.cmdPrint_Click();
+    const PdfPages pages = PrintedPages(printing.document, QStringLiteral("descriptions"));
+    QStringList lines;
+    for (const PdfLine &line : pages.lines)
+        if (line.text.startsWith(QStringLiteral("Machine:")) || line.text.startsWith(QStringLiteral("Description:")))
+            lines << line.text;
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("Machine: Plant A/Fan B"), QStringLiteral("Description:"),
+                                  QStringLiteral("Machine: Plant A/Motor C"), QStringLiteral("Description: 0"),
+                                  QStringLiteral("Machine: Plant A/Pump A")}));
 }
 
 TEST_F(TotalReport, TitleLineOnEveryPageAndAbortBetweenMachines)
