@@ -588,6 +588,9 @@ bool Workbook::Close(QString *reason)
     if (!CopyWithPicturesAnchoredBySize(d->written, d->file->TemporaryPath(), why))
         return fail(QStringLiteral("The spreadsheet %1 could not be written: %2").arg(m_path, why));
     QFile::remove(d->written);
+    // A new file of the user's, as every export file of the program is.
+    if (!QFile::setPermissions(d->file->TemporaryPath(), NewFilePermissions()))
+        return fail(QStringLiteral("The spreadsheet %1 could not be written: its permissions could not be set.").arg(m_path));
     if (!d->file->Commit(FileUnderConstruction::Existing::Keep, &why))
         return fail(QStringLiteral("The spreadsheet %1 could not be written: %2").arg(m_path, why));
     return true;

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -263,6 +264,39 @@ TEST(Workbook, PicturesAreShownAtTheSizeAskedFor)
     EXPECT_NEAR(dpiX, 192, 0.1);
     EXPECT_NEAR(dpiY, 192, 0.1);
     EXPECT_FALSE(Workbook::PngSize(QByteArray(40, 'x'), pixels, dpiX, dpiY));
+}
+
+// A workbook is a new file of the user: the mode the umask leaves, not the
+// private mode of the temporary file it is built in.
+TEST(Workbook, TakesTheModeOfANewFileOfTheUser)
+{
+    const QString folder = TestScratchFolder(QStringLiteral("xlsx"));
+    const struct
+    {
+        mode_t umask;
+        QFileDevice::Permissions mode;
+    } cases[] = {
+        {022, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther},
+        {027, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup},
+        {002, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                  | QFileDevice::ReadOther},
+    };
+    const mode_t before = ::umask(022);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.umask);
+        ::umask(c.umask);
+        const QString path = folder + QStringLiteral("/mode%1.xlsx").arg(c.umask, 3, 8, QLatin1Char('0'));
+        Workbook book(path);
+        book.WriteText(book.AddSheet(QStringLiteral("Data")), QStringLiteral("A1"), QStringLiteral("x"));
+        ASSERT_TRUE(book.Close());
+        constexpr QFileDevice::Permissions kinds = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                   | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                                   | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                                   | QFileDevice::ReadOther | QFileDevice::WriteOther
+                                                   | QFileDevice::ExeOther;
+        EXPECT_EQ(QFile::permissions(path) & kinds, c.mode);
+    }
+    ::umask(before);
 }
 
 TEST(Workbook, ExistingOrUnwritableTargetsAreRefused)
