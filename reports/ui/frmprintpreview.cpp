@@ -49,14 +49,19 @@ frmPrintPreview::PrinterDialogHook &PageSetupHook()
 
 constexpr double kTwipsPerMillimetre = 1440.0 / 25.4;
 
-QToolButton *StripButton(QToolBar *bar, const char *name, const char *icon, const QString &tip)
+// A button of the strip; `action`, when given, receives the tool-bar action
+// that shows and hides it.
+QToolButton *StripButton(QToolBar *bar, const char *name, const char *icon, const QString &tip,
+                         QAction **action = nullptr)
 {
     auto *button = new QToolButton(bar);
     button->setObjectName(QLatin1String(name));
     button->setIcon(QIcon::fromTheme(QLatin1String(icon)));
     button->setToolTip(tip);
     button->setAccessibleName(tip);
-    bar->addWidget(button);
+    QAction *added = bar->addWidget(button);
+    if (action != nullptr)
+        *action = added;
     return button;
 }
 
@@ -112,7 +117,7 @@ frmPrintPreview::frmPrintPreview(QWidget *owner)
         pdf->setText(QStringLiteral("PDF"));
     m_saveAs = StripButton(bar, "cmdSaveAs", "document-save-as", GetMessageText(QStringLiteral("Save as"), 261));
     m_export = StripButton(bar, "cmdExport2Word", "x-office-document",
-                           GetMessageText(QStringLiteral("Open in the word processor"), 0));
+                           GetMessageText(QStringLiteral("Open in the word processor"), 0), &m_exportAction);
     for (QToolButton *b : {print, setup, first, previous, next, last})
         if (b->icon().isNull())
             b->setText(b->toolTip());
@@ -337,6 +342,11 @@ QString frmPrintPreview::SaveReportAs(const QString &initialFolder)
                        GetMessageText(QStringLiteral("Report File"), 0) + QStringLiteral(" (*.rtf)"), QStringLiteral("RTF"));
 }
 
+void frmPrintPreview::HideWordExport()
+{
+    m_exportAction->setVisible(false);
+}
+
 void frmPrintPreview::cmdSaveAs_Click()
 {
     const QString target = SaveReportAs(ProgramFolder()).trimmed();
@@ -424,7 +434,7 @@ public:
         return r.Opened;
     }
 
-    void HideWordExport() override { Window().ButtonExport2Word()->hide(); }
+    void HideWordExport() override { Window().HideWordExport(); }
 
     frmPrintPreview *Loaded() const { return m_window; }
 

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QPrintPreviewWidget;
@@ -41,6 +42,8 @@ public:
     // Opens the report file in the program the desktop associates with RTF; a
     // failure is shown with where the file is.
     void cmdExport2Word_Click();
+    // Hides "Open in the word processor" (through its tool-bar action).
+    void HideWordExport();
     // Repaints the pages of the ended document.
     void RefreshPreview();
 
@@ -97,6 +100,7 @@ private:
     QString m_reportFile;
     QPrintPreviewWidget *m_preview = nullptr;
     QToolButton *m_export = nullptr;
+    QAction *m_exportAction = nullptr;
     QToolButton *m_saveAs = nullptr;
     QLabel *m_page = nullptr;
     QComboBox *m_zoom = nullptr;
