@@ -658,6 +658,7 @@ void ReportDocument::StartDoc()
     m_open = true;
     m_started = true;
     m_exportRtf.clear();
+    m_writtenFile.clear();
     m_reuseBlock = true;
     m_table.reset();
     m_title.clear();
@@ -680,6 +681,7 @@ WriteOutcome ReportDocument::EndDoc()
     if (!file.open(QIODevice::WriteOnly) || file.write(m_exportRtf) < 0 || !file.commit())
         return WriteOutcome::Failed(
             QStringLiteral("The report could not be saved as %1: %2").arg(m_exportFile, file.errorString()));
+    m_writtenFile = m_exportFile;
     return WriteOutcome::Written();
 }
 

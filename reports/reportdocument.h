@@ -97,6 +97,9 @@ public:
     // An empty name writes no file.
     void SetExportFile(const QString &path, int format = ReportExportFormat::WordProcessor);
     QString ExportFile() const { return m_exportFile; }
+    // The file the ended document was written to; empty while it is open,
+    // after a failed write or when no export file was named.
+    QString WrittenFile() const { return m_writtenFile; }
     int ExportFormat() const { return m_exportFormat; }
     // The page title line and its own font (name, points, colour).
     void SetPageTitle(const QString &title) { m_title = title; }
@@ -215,6 +218,7 @@ private:
     double m_margins[4] = {1440, 1440, 1440, 1440};
     int m_zoom = 100;
     QString m_exportFile;
+    QString m_writtenFile;
     int m_exportFormat = ReportExportFormat::WordProcessor;
     QString m_title;
     QString m_titleFont = QStringLiteral("Tahoma");

@@ -342,6 +342,11 @@ QString frmPrintPreview::SaveReportAs(const QString &initialFolder)
                        GetMessageText(QStringLiteral("Report File"), 0) + QStringLiteral(" (*.rtf)"), QStringLiteral("RTF"));
 }
 
+QString frmPrintPreview::ShownReportFile() const
+{
+    return m_document.WrittenFile();
+}
+
 void frmPrintPreview::HideWordExport()
 {
     m_exportAction->setVisible(false);
@@ -352,13 +357,18 @@ void frmPrintPreview::cmdSaveAs_Click()
     const QString target = SaveReportAs(ProgramFolder()).trimmed();
     if (target.isEmpty())
         return;
-    const QFileInfo source(m_reportFile);
+    const QString shown = ShownReportFile();
+    if (shown.isEmpty()) {
+        ShowWarning(this, QStringLiteral("There is no report to save: the report shown was not written to a file."));
+        return;
+    }
+    const QFileInfo source(shown);
     const QString canonicalTarget = QFileInfo(target).canonicalFilePath();
     if (!canonicalTarget.isEmpty() && canonicalTarget == source.canonicalFilePath())
         return; // the report file itself
-    QFile in(m_reportFile);
+    QFile in(shown);
     if (!in.open(QIODevice::ReadOnly)) {
-        ShowWarning(this, QStringLiteral("There is no report to save: %1 cannot be read.").arg(QDir::toNativeSeparators(m_reportFile)));
+        ShowWarning(this, QStringLiteral("There is no report to save: %1 cannot be read.").arg(QDir::toNativeSeparators(shown)));
         return;
     }
     QSaveFile out(target);
@@ -369,12 +379,17 @@ void frmPrintPreview::cmdSaveAs_Click()
 
 void frmPrintPreview::cmdExport2Word_Click()
 {
-    if (!QFileInfo::exists(m_reportFile)) {
-        ShowWarning(this, QStringLiteral("There is no report file %1.").arg(QDir::toNativeSeparators(m_reportFile)));
+    const QString shown = ShownReportFile();
+    if (shown.isEmpty()) {
+        ShowWarning(this, QStringLiteral("There is no report file: the report shown was not written to a file."));
         return;
     }
-    if (!OpenWithDesktop(m_reportFile))
-        ShowWarning(this, QStringLiteral("No program opened the report; it is kept as %1.").arg(QDir::toNativeSeparators(m_reportFile)));
+    if (!QFileInfo::exists(shown)) {
+        ShowWarning(this, QStringLiteral("There is no report file %1.").arg(QDir::toNativeSeparators(shown)));
+        return;
+    }
+    if (!OpenWithDesktop(shown))
+        ShowWarning(this, QStringLiteral("No program opened the report; it is kept as %1.").arg(QDir::toNativeSeparators(shown)));
 }
 
 void AddPictureToPreview(ReportDocument &control, const QImage &picture)
