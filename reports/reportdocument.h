@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPageSize>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QTextDocument>
@@ -240,4 +241,8 @@ private:
     double m_indent = 0;
     std::optional<Table> m_table;
     quint64 m_pictures = 0;
+    // The blank ends of rows lengthened to a page end, for pages of the size
+    // they were found for (1/96 inch).
+    mutable std::vector<QRectF> m_lengthened;
+    mutable QSizeF m_lengthenedFor;
 };

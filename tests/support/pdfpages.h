@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QRectF>
 #include <QRegularExpression>
 #include <QSizeF>
@@ -116,7 +119,9 @@ inline PdfPages ReadPdfPages(const QString &pdf)
 //   torn from the table above it);
 // - below a repeated table header at the top of a page (the lines matching
 //   `header`), a first line that does not match `rowStart` (the rest of a cut
-//   row).
+//   row);
+// - a line of a page printed again above the top margin of the next page
+//   (hidden by the clip, but in the text of the page).
 // An empty expression checks nothing.
 struct PageRules
 {
@@ -140,6 +145,18 @@ inline QStringList PageLayoutFaults(const PdfPages &pdf, const PageRules &rules)
                           .arg(w.box.bottom());
     }
     const auto valid = [](const QRegularExpression &e) { return !e.pattern().isEmpty(); };
+    for (int page = 1; page < pdf.PageCount(); ++page) {
+        QStringList before; // the lines of the page before, its title line aside
+        for (const PdfLine &l : pdf.LinesOf(page - 1))
+            if (l.top >= rules.margins[1] - slack)
+                before << l.text;
+        for (const PdfLine &l : pdf.LinesOf(page))
+            if (l.top < rules.margins[1] - slack && before.contains(l.text))
+                faults << QStringLiteral("page %1: \"%2\" of the page before again above the top margin, y %3")
+                              .arg(page + 1)
+                              .arg(l.text)
+                              .arg(l.top);
+    }
     for (int page = 0; page < pdf.PageCount(); ++page) {
         std::vector<PdfLine> lines;
         for (const PdfLine &l : pdf.LinesOf(page))
@@ -162,6 +179,43 @@ inline QStringList PageLayoutFaults(const PdfPages &pdf, const PageRules &rules)
         }
     }
     return faults;
+}
+
+// The pages of the PDF `pdf` as pictures of `dpi` dots per inch (pdftoppm).
+inline std::vector<QImage> PdfPageImages(const QString &pdf, int dpi = 72)
+{
+    const QString folder = QFileInfo(pdf).absolutePath() + QStringLiteral("/pages-") + QFileInfo(pdf).baseName();
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    ToolOutput(QStringLiteral("pdftoppm"),
+               {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), pdf, folder + QStringLiteral("/p")});
+    std::vector<QImage> pages;
+    QDir dir(folder);
+    for (const QString &name : dir.entryList({QStringLiteral("p-*.png")}, QDir::Files, QDir::Name))
+        pages.push_back(QImage(dir.filePath(name)).convertToFormat(QImage::Format_RGB32));
+    return pages;
+}
+
+// The runs of pixels of `colour` down column `x` of `image`: top and height.
+inline std::vector<std::pair<int, int>> ColourRuns(const QImage &image, int x, QRgb colour, int tolerance = 40)
+{
+    std::vector<std::pair<int, int>> runs;
+    const auto near = [&](QRgb p) {
+        return std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour))
+                   + std::abs(qBlue(p) - qBlue(colour))
+               <= tolerance;
+    };
+    int start = -1;
+    for (int y = 0; y <= image.height(); ++y) {
+        const bool in = y < image.height() && near(image.pixel(x, y));
+        if (in && start < 0)
+            start = y;
+        if (!in && start >= 0) {
+            runs.emplace_back(start, y - start);
+            start = -1;
+        }
+    }
+    return runs;
 }
 
 // The pages of `doc` as its PDF shows them; the PDF is written as `name`.pdf
