@@ -99,6 +99,21 @@ void Put32(QByteArray &b, quint32 v)
     b.append(c, 4);
 }
 
+// The fields that a member's local header and its central directory entry
+// share, from the version needed to extract it to the length of its name.
+void PutMemberFields(QByteArray &b, const ZipMember &m)
+{
+    Put16(b, 20);
+    Put16(b, m.flags);
+    Put16(b, m.method);
+    Put16(b, m.time);
+    Put16(b, m.date);
+    Put32(b, m.crc);
+    Put32(b, quint32(m.packed));
+    Put32(b, quint32(m.size));
+    Put16(b, quint16(m.name.size()));
+}
+
 // The members of the zip file `zip` from its central directory (zip64
 // records included); false when it is none.
 bool ReadZipDirectory(QFile &zip, std::vector<ZipMember> &members)
@@ -251,28 +266,12 @@ bool CopyWithPicturesAnchoredBySize(const QString &from, const QString &to, QStr
         m.flags &= quint16(~0x0008);
         QByteArray header;
         Put32(header, 0x04034b50);
-        Put16(header, 20);
-        Put16(header, m.flags);
-        Put16(header, m.method);
-        Put16(header, m.time);
-        Put16(header, m.date);
-        Put32(header, m.crc);
-        Put32(header, quint32(m.packed));
-        Put32(header, quint32(m.size));
-        Put16(header, quint16(m.name.size()));
-        Put16(header, 0);
+        PutMemberFields(header, m);
+        Put16(header, 0); // extra
         header += m.name;
         Put32(directory, 0x02014b50);
-        Put16(directory, 20);
-        Put16(directory, 20);
-        Put16(directory, m.flags);
-        Put16(directory, m.method);
-        Put16(directory, m.time);
-        Put16(directory, m.date);
-        Put32(directory, m.crc);
-        Put32(directory, quint32(m.packed));
-        Put32(directory, quint32(m.size));
-        Put16(directory, quint16(m.name.size()));
+        Put16(directory, 20); // made by
+        PutMemberFields(directory, m);
         Put16(directory, 0); // extra
         Put16(directory, 0); // comment
         Put16(directory, 0); // disk
