@@ -744,14 +744,11 @@ double LaidOutBottom(QAbstractTextDocumentLayout &layout, const QTextBlock &bloc
                     rect.top() + last.y() - lines->lineAt(0).y() + std::max(last.height(), least));
 }
 
-// The parts of body rows that the layout lengthened to a page end so that
-// the next row starts the next page (it has no other way to start a row
-// there), on pages of `pageHeight` pixels: each from the row's own bottom
-// (its lowest line and cell padding) to the page end, over the table's
-// width. The rows are painted at their own height: these parts blank.
-std::vector<QRectF> LengthenedRowEnds(const QTextDocument &doc, double pageHeight)
+// The lengthened rows of the tables of `doc` on pages of `pageHeight`
+// pixels. The rows are painted at their own height: their blank parts white.
+std::vector<LengthenedRow> LengthenedRowEnds(const QTextDocument &doc, double pageHeight)
 {
-    std::vector<QRectF> ends;
+    std::vector<LengthenedRow> ends;
     QAbstractTextDocumentLayout &layout = *doc.documentLayout();
     const auto pageOf = [pageHeight](double y) { return int(std::floor(y / pageHeight)); };
     for (auto it = doc.rootFrame()->begin(); !it.atEnd(); ++it) {
@@ -761,12 +758,15 @@ std::vector<QRectF> LengthenedRowEnds(const QTextDocument &doc, double pageHeigh
         const QRectF frame = layout.frameBoundingRect(table);
         if (pageOf(frame.top()) == pageOf(frame.bottom() - 0.5))
             continue;
-        const double padding = std::max(0.0, table->format().cellPadding());
-        const int first = std::min(table->format().headerRowCount(), table->rows());
-        double rowTop = 0, rowBottom = 0;
+        const QTextTableFormat tf = table->format();
+        const double padding = std::max(0.0, tf.cellPadding());
+        const double rule = std::max(0.0, tf.border());
+        const int first = std::min(tf.headerRowCount(), table->rows());
+        double rowTop = 0, rowBottom = 0, rowLeft = 0, rowRight = 0;
         bool spanned = true; // a cell of the row spans rows: it is left as laid out
         for (int r = first; r < table->rows(); ++r) {
             double top = std::numeric_limits<double>::max(), bottom = std::numeric_limits<double>::lowest();
+            double left = std::numeric_limits<double>::max(), right = std::numeric_limits<double>::lowest();
             bool spans = false;
             for (int c = 0; c < table->columns(); ++c) {
                 const QTextTableCell cell = table->cellAt(r, c);
@@ -778,7 +778,10 @@ std::vector<QRectF> LengthenedRowEnds(const QTextDocument &doc, double pageHeigh
                 }
                 if (cell.column() != c)
                     continue;
-                top = std::min(top, layout.blockBoundingRect(doc.findBlock(cell.firstPosition())).top());
+                const QRectF firstBlock = layout.blockBoundingRect(doc.findBlock(cell.firstPosition()));
+                top = std::min(top, firstBlock.top());
+                left = std::min(left, firstBlock.left());
+                right = std::max(right, firstBlock.right());
                 bottom = std::max(bottom, LaidOutBottom(layout, doc.findBlock(cell.lastPosition())));
             }
             if (bottom < top)
@@ -788,11 +791,20 @@ std::vector<QRectF> LengthenedRowEnds(const QTextDocument &doc, double pageHeigh
                 && pageOf(top) > pageOf(rowBottom - 0.5)) {
                 const double from = rowBottom + padding;
                 const double to = (pageOf(rowBottom - 0.5) + 1) * pageHeight;
+                // The outer rules lie outside the rectangle the layout gives
+                // for the table's frame (by its margin, padding and rule); a
+                // few pixels more take them whatever the rounding.
+                const double outside = 4 * rule + std::max(0.0, tf.padding()) + 4;
                 if (to > from)
-                    ends.emplace_back(QPointF(frame.left(), from), QPointF(frame.right(), to));
+                    ends.push_back({QRectF(QPointF(frame.left() - tf.leftMargin() - outside, from),
+                                           QPointF(frame.right() + tf.rightMargin() + outside, to)),
+                                    QRectF(QPointF(rowLeft - padding - rule, from),
+                                           QPointF(rowRight + padding + rule, from + 2 * rule))});
             }
             rowTop = top;
             rowBottom = bottom;
+            rowLeft = left;
+            rowRight = right;
             spanned = spans;
         }
     }
@@ -1351,11 +1363,14 @@ void ReportDocument::PaintPage(QPainter &painter, int page) const
         m_lengthened = LengthenedRowEnds(*m_doc, content.height());
         m_lengthenedFor = content;
     }
-    for (const QRectF &end : m_lengthened) {
-        if (!end.intersects(clip))
+    // The table's right rule may lie on the clip's edge: the blank parts are
+    // painted over the page's margins too, inside the page's own height.
+    painter.setClipRect(QRectF(-left, clip.top(), clip.width() + left + Px(m_margins[2]), clip.height()));
+    for (const LengthenedRow &end : m_lengthened) {
+        if (!end.blank.intersects(clip))
             continue;
-        painter.fillRect(end, Qt::white);
-        painter.fillRect(QRectF(end.left(), end.top(), end.width(), 2 * kTableRule), TableRuleColour());
+        painter.fillRect(end.blank, Qt::white);
+        painter.fillRect(end.rule, TableRuleColour());
     }
     painter.restore();
 

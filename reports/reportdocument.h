@@ -73,6 +73,17 @@ constexpr int TableFile = 4;
 constexpr int WordProcessor = 5;
 } // namespace ReportExportFormat
 
+// A table's body row that the layout lengthened to a page end so that the
+// next row starts the next page (it has no other way to start a row there):
+// `blank` runs from the row's own bottom (its lowest line and cell padding)
+// to the page end, over the table and its outer rules; `rule` is the row's
+// bottom rule at its own height, as thick as the rules between two rows,
+// over the row's cells (pixels of 1/96 inch).
+struct LengthenedRow
+{
+    QRectF blank, rule;
+};
+
 class ReportDocument
 {
 public:
@@ -243,6 +254,6 @@ private:
     quint64 m_pictures = 0;
     // The blank ends of rows lengthened to a page end, for pages of the size
     // they were found for (1/96 inch).
-    mutable std::vector<QRectF> m_lengthened;
+    mutable std::vector<LengthenedRow> m_lengthened;
     mutable QSizeF m_lengthenedFor;
 };

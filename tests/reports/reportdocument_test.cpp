@@ -44,6 +44,18 @@ QString CellText(QTextTable *t, int r, int c)
     return a.selectedText();
 }
 
+// The trend report's value table: its columns (fractions of the printable
+// width `w` that add up to 1.04) and its shaded header.
+void AddTrendValueTable(ReportDocument &report, double w)
+{
+    QStringList format;
+    for (const double f : {0.07, 0.25, 0.10, 0.14, 0.10, 0.14, 0.10, 0.14})
+        format << QString::number(qRound(f * w));
+    report.AddTable(format.join(QLatin1Char('|')),
+                    QStringLiteral("Nos|Date|Value|Alarm status|BC|Alarm status|Envelope|Alarm status"), QString(),
+                    QColor(200, 200, 250));
+}
+
 // A report as the producers build one: title, a 60-row table whose first
 // column merges equal points, a shaded header, a picture.
 void BuildReport(ReportDocument &report, const QString &exportFile)
@@ -376,12 +388,7 @@ TEST(ReportDocument, PagesKeepTablesInsideTheMarginsHeadingsWithTheirRowsAndRows
     }
     report.Paragraph(QStringLiteral("Long table"));
     report.StartTable();
-    QStringList format;
-    for (const double f : {0.07, 0.25, 0.10, 0.14, 0.10, 0.14, 0.10, 0.14})
-        format << QString::number(qRound(f * w));
-    report.AddTable(format.join(QLatin1Char('|')),
-                    QStringLiteral("Nos|Date|Value|Alarm status|BC|Alarm status|Envelope|Alarm status"), QString(),
-                    QColor(200, 200, 250));
+    AddTrendValueTable(report, w);
     report.TableCell(TableCellSetting::BodyRows, 90);
     for (int r = 1; r <= 90; ++r) {
         report.TableCell(TableCellSetting::Text, r, 1, QStringLiteral("R%1").arg(r, 2, 10, QLatin1Char('0')));
@@ -432,12 +439,7 @@ TEST(ReportDocument, RowsKeepTheirHeightAtPageEndsAndCellsBreakOnlyBetweenWords)
     const double w = report.PrintableWidth();
     report.Paragraph(QStringLiteral("Rows"));
     report.StartTable();
-    QStringList format;
-    for (const double f : {0.07, 0.25, 0.10, 0.14, 0.10, 0.14, 0.10, 0.14})
-        format << QString::number(qRound(f * w));
-    report.AddTable(format.join(QLatin1Char('|')),
-                    QStringLiteral("Nos|Date|Value|Alarm status|BC|Alarm status|Envelope|Alarm status"), QString(),
-                    QColor(200, 200, 250));
+    AddTrendValueTable(report, w);
     constexpr int rows = 100;
     report.TableCell(TableCellSetting::BodyRows, rows);
     for (int r = 1; r <= rows; ++r) {
@@ -466,6 +468,7 @@ TEST(ReportDocument, RowsKeepTheirHeightAtPageEndsAndCellsBreakOnlyBetweenWords)
     EXPECT_EQ(words[QStringLiteral("(Unknown)")], rows / 2 + 1);
     EXPECT_EQ(words[QStringLiteral("Envelope")], rows + pages.PageCount() + 1);
     EXPECT_EQ(words[QStringLiteral("19.12.2026")], rows);
+    EXPECT_EQ(SplitCellWords(report.TextDocument(), pages), QStringList());
     for (const auto &[text, count] : words)
         for (const QString &whole : {QStringLiteral("Danger"), QStringLiteral("(Unknown)"), QStringLiteral("Envelope")})
             EXPECT_FALSE(text != whole && whole.startsWith(text) && text.size() > 1)
@@ -499,6 +502,8 @@ TEST(ReportDocument, RowsKeepTheirHeightAtPageEndsAndCellsBreakOnlyBetweenWords)
         }
     }
     EXPECT_EQ(runs, rows);
+    const QStringList ends = PageEndFaults(pdf, pages, PageRules());
+    EXPECT_TRUE(ends.isEmpty()) << ends.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(ReportDocument, ManySmallSectionsEachOnOnePageAndLongTablesWithTheirHeadings)

@@ -287,6 +287,10 @@ TEST_F(TotalReport, LongMachineOnPagesWithHeadingsAndWholeRows)
     // Whole rows: the first line under the header holds a whole date and its value.
     rules.rowStart = QRegularExpression(QStringLiteral("\\b\\d\\d? \\w+ \\d{4} [\\d.]+ "));
     ExpectNoPageFaults(pages, rules);
+    // The last row of a page at its own height, nothing drawn below it.
+    const QStringList ends = PageEndFaults(PrintedPdf(QStringLiteral("total")), pages, rules);
+    EXPECT_TRUE(ends.isEmpty()) << ends.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(SplitCellWords(printing.document.TextDocument(), pages), QStringList());
     int points = 0;
     for (const PdfLine &line : pages.lines)
         points += line.text.contains(QStringLiteral("Bearing point"));

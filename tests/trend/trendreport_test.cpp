@@ -176,6 +176,13 @@ TEST_F(TrendReport, LongTrendOnPagesInsideTheMargins)
     rules.header = QRegularExpression(QStringLiteral("^(Nos|date|RMS|status)\\b"));
     rules.rowStart = QRegularExpression(QStringLiteral("^\\d+ "));
     ExpectNoPageFaults(pages, rules);
+    // Each row at its own height, the last of a page too (the first page
+    // ends with the plots); no word of a cell ("Envelope" of the header)
+    // broken.
+    ASSERT_GE(pages.PageCount(), 3);
+    const QStringList ends = PageEndFaults(PrintedPdf(QStringLiteral("trend")), pages, rules, 1);
+    EXPECT_TRUE(ends.isEmpty()) << ends.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(SplitCellWords(preview.document.TextDocument(), pages), QStringList());
     int rows = 0, danger = 0;
     for (const PdfLine &line : pages.lines) {
         rows += QRegularExpression(QStringLiteral("^\\d+ \\d\\d-")).match(line.text).hasMatch();
