@@ -251,3 +251,41 @@ bool PassFileBuildCheckpoint(const QString &stage)
 {
     return !Checkpoint() || Checkpoint()(stage);
 }
+
+QFileDevice::Permissions NewFilePermissions()
+{
+    // The umask is read from the process's status, which leaves it in place;
+    // setting it to read it back would race with files other threads create.
+    mode_t mask = 022;
+    bool known = false;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        while (!status.atEnd()) {
+            const QByteArray line = status.readLine();
+            if (line.startsWith("Umask:")) {
+                mask = mode_t(line.mid(6).trimmed().toUInt(&known, 8));
+                break;
+            }
+        }
+    }
+    if (!known) {
+        mask = ::umask(022);
+        ::umask(mask);
+    }
+    const mode_t mode = 0666 & ~mask;
+    QFileDevice::Permissions permissions;
+    const struct
+    {
+        mode_t bit;
+        QFileDevice::Permissions given;
+    } bits[] = {{S_IRUSR, QFileDevice::ReadOwner | QFileDevice::ReadUser},
+                {S_IWUSR, QFileDevice::WriteOwner | QFileDevice::WriteUser},
+                {S_IRGRP, QFileDevice::ReadGroup},
+                {S_IWGRP, QFileDevice::WriteGroup},
+                {S_IROTH, QFileDevice::ReadOther},
+                {S_IWOTH, QFileDevice::WriteOther}};
+    for (const auto &b : bits)
+        if (mode & b.bit)
+            permissions |= b.given;
+    return permissions;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 
 #include <functional>
@@ -70,6 +71,11 @@ void RemovePartialFiles(const QString &target);
 // Writes `bytes` as a new file at `target` through FileUnderConstruction.
 bool WriteFileWhole(const QString &target, const QByteArray &bytes, FileUnderConstruction::Existing existing,
                     QString *reason = nullptr);
+
+// The permissions a new file of the user gets (read and write for all, less
+// the process's umask): the temporary files above are private (0600), which
+// suits files of secrets; an export handed to the user takes these instead.
+QFileDevice::Permissions NewFilePermissions();
 
 // Fault seam for tests: called at the stages of every build ("<file name>:
 // <stage>", stages "created", "built", "synced", "named"); when it answers

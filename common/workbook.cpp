@@ -13,7 +13,9 @@
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
+#include <zlib.h>
 
+#include <limits>
 #include <vector>
 
 struct Workbook::Impl
@@ -26,6 +28,7 @@ struct Workbook::Impl
     QList<QByteArray> pictures; // names of the spooled picture files, kept until the file is written
     QList<QPair<QString, lxw_format *>> formats;
     QByteArray tmpdir;
+    QString written; // the library's file, in the scratch folder
 
     // The cell format of a font and number format; null for the defaults.
     lxw_format *Format(const WorkbookFont &font, const QString &numberFormat);
@@ -41,6 +44,264 @@ bool PaletteColour(int index, quint32 &rgb)
     if (index < 1 || index > int(std::size(kPalette)))
         return false;
     rgb = kPalette[index - 1];
+    return true;
+}
+
+// Pictures anchored from cell to cell are stretched over the cells by the
+// reader, and the cells' widths depend on the fonts it has (a column of no set
+// width is so many characters of the default font wide): a picture then shows
+// larger or smaller than it is. Each picture gets an anchor at its cell with
+// its own extent, which no reader stretches.
+QByteArray AnchorPicturesBySize(const QByteArray &drawing)
+{
+    static const QRegularExpression anchor(QStringLiteral(
+        "<xdr:twoCellAnchor(?: editAs=\"[^\"]*\")?>(<xdr:from>.*?</xdr:from>)<xdr:to>.*?</xdr:to>"
+        "(<xdr:pic>(?:(?!</xdr:pic>).)*?<a:ext cx=\"(\\d+)\" cy=\"(\\d+)\"/>.*?</xdr:pic>)"
+        "<xdr:clientData/></xdr:twoCellAnchor>"),
+        QRegularExpression::DotMatchesEverythingOption);
+    QString text = QString::fromUtf8(drawing);
+    text.replace(anchor, QStringLiteral("<xdr:oneCellAnchor>\\1<xdr:ext cx=\"\\3\" cy=\"\\4\"/>\\2"
+                                        "<xdr:clientData/></xdr:oneCellAnchor>"));
+    return text.toUtf8();
+}
+
+// A member of a zip file as its central directory gives it.
+struct ZipMember
+{
+    QByteArray name;
+    quint16 flags = 0, method = 0, time = 0, date = 0;
+    quint32 crc = 0;
+    quint64 packed = 0, size = 0, offset = 0;
+};
+
+quint16 U16(const QByteArray &b, qsizetype at)
+{
+    return at + 2 <= b.size() ? qFromLittleEndian<quint16>(b.constData() + at) : 0;
+}
+quint32 U32(const QByteArray &b, qsizetype at)
+{
+    return at + 4 <= b.size() ? qFromLittleEndian<quint32>(b.constData() + at) : 0;
+}
+quint64 U64(const QByteArray &b, qsizetype at)
+{
+    return at + 8 <= b.size() ? qFromLittleEndian<quint64>(b.constData() + at) : 0;
+}
+void Put16(QByteArray &b, quint16 v)
+{
+    char c[2];
+    qToLittleEndian(v, c);
+    b.append(c, 2);
+}
+void Put32(QByteArray &b, quint32 v)
+{
+    char c[4];
+    qToLittleEndian(v, c);
+    b.append(c, 4);
+}
+
+// The fields that a member's local header and its central directory entry
+// share, from the version needed to extract it to the length of its name.
+void PutMemberFields(QByteArray &b, const ZipMember &m)
+{
+    Put16(b, 20);
+    Put16(b, m.flags);
+    Put16(b, m.method);
+    Put16(b, m.time);
+    Put16(b, m.date);
+    Put32(b, m.crc);
+    Put32(b, quint32(m.packed));
+    Put32(b, quint32(m.size));
+    Put16(b, quint16(m.name.size()));
+}
+
+// The members of the zip file `zip` from its central directory (zip64
+// records included); false when it is none.
+bool ReadZipDirectory(QFile &zip, std::vector<ZipMember> &members)
+{
+    const qint64 size = zip.size();
+    const qint64 tailSize = std::min<qint64>(size, 22 + 65535 + 20);
+    if (tailSize < 22 || !zip.seek(size - tailSize))
+        return false;
+    const QByteArray tail = zip.read(tailSize);
+    qsizetype end = tail.size() - 22;
+    while (end >= 0 && U32(tail, end) != 0x06054b50)
+        --end;
+    if (end < 0)
+        return false;
+    quint64 count = U16(tail, end + 10), directorySize = U32(tail, end + 12), directoryAt = U32(tail, end + 16);
+    if (count == 0xFFFF || directorySize == 0xFFFFFFFF || directoryAt == 0xFFFFFFFF) {
+        if (end < 20 || U32(tail, end - 20) != 0x07064b50 || !zip.seek(qint64(U64(tail, end - 12))))
+            return false;
+        const QByteArray record = zip.read(56);
+        if (U32(record, 0) != 0x06064b50)
+            return false;
+        count = U64(record, 32);
+        directorySize = U64(record, 40);
+        directoryAt = U64(record, 48);
+    }
+    if (directoryAt + directorySize > quint64(size) || !zip.seek(qint64(directoryAt)))
+        return false;
+    const QByteArray directory = zip.read(qint64(directorySize));
+    qsizetype at = 0;
+    for (quint64 i = 0; i < count; ++i) {
+        if (U32(directory, at) != 0x02014b50 || at + 46 > directory.size())
+            return false;
+        ZipMember m;
+        m.flags = U16(directory, at + 8);
+        m.method = U16(directory, at + 10);
+        m.time = U16(directory, at + 12);
+        m.date = U16(directory, at + 14);
+        m.crc = U32(directory, at + 16);
+        m.packed = U32(directory, at + 20);
+        m.size = U32(directory, at + 24);
+        const quint16 nameLength = U16(directory, at + 28), extraLength = U16(directory, at + 30),
+                      commentLength = U16(directory, at + 32);
+        m.offset = U32(directory, at + 42);
+        m.name = directory.mid(at + 46, nameLength);
+        // The zip64 field holds, in this order, those of the three that do
+        // not fit their 32 bits.
+        for (qsizetype e = at + 46 + nameLength; e + 4 <= at + 46 + nameLength + extraLength;) {
+            const quint16 id = U16(directory, e), length = U16(directory, e + 2);
+            if (id == 0x0001) {
+                qsizetype f = e + 4;
+                for (quint64 *v : {&m.size, &m.packed, &m.offset})
+                    if (*v == 0xFFFFFFFF) {
+                        *v = U64(directory, f);
+                        f += 8;
+                    }
+            }
+            e += 4 + length;
+        }
+        members.push_back(m);
+        at += 46 + nameLength + extraLength + commentLength;
+    }
+    return true;
+}
+
+// Raw deflate (zip method 8) in and out.
+bool Inflate(const QByteArray &packed, quint64 size, QByteArray &out)
+{
+    if (size > quint64(std::numeric_limits<int>::max()))
+        return false;
+    out.resize(qsizetype(size));
+    z_stream z{};
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
+        return false;
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.constData()));
+    z.avail_in = uInt(packed.size());
+    z.next_out = reinterpret_cast<Bytef *>(out.data());
+    z.avail_out = uInt(out.size());
+    const int result = inflate(&z, Z_FINISH);
+    inflateEnd(&z);
+    return result == Z_STREAM_END && z.avail_out == 0;
+}
+QByteArray Deflate(const QByteArray &data)
+{
+    z_stream z{};
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    QByteArray out(qsizetype(deflateBound(&z, uLong(data.size()))), Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    z.avail_in = uInt(data.size());
+    z.next_out = reinterpret_cast<Bytef *>(out.data());
+    z.avail_out = uInt(out.size());
+    const int result = deflate(&z, Z_FINISH);
+    out.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return result == Z_STREAM_END ? out : QByteArray();
+}
+
+// Copies the zip file `from` to `to` member by member, the drawings' picture
+// anchors given their extents (AnchorPicturesBySize); the other members keep
+// their bytes. False with `reason` when `from` is no zip file it can read or
+// `to` cannot be written.
+bool CopyWithPicturesAnchoredBySize(const QString &from, const QString &to, QString &reason)
+{
+    QFile in(from), out(to);
+    std::vector<ZipMember> members;
+    if (!in.open(QIODevice::ReadOnly) || !ReadZipDirectory(in, members)) {
+        reason = QStringLiteral("its pictures could not be placed (the written file is unreadable)");
+        return false;
+    }
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        reason = out.errorString();
+        return false;
+    }
+    static const QRegularExpression drawing(QStringLiteral("^xl/drawings/drawing\\d+\\.xml$"));
+    QByteArray directory;
+    quint64 written = 0;
+    for (ZipMember m : members) {
+        QByteArray local;
+        if (!in.seek(qint64(m.offset)) || (local = in.read(30)).size() != 30 || U32(local, 0) != 0x04034b50
+            || !in.seek(qint64(m.offset) + 30 + U16(local, 26) + U16(local, 28))) {
+            reason = QStringLiteral("its pictures could not be placed (the written file is unreadable)");
+            return false;
+        }
+        QByteArray data = in.read(qint64(m.packed));
+        if (quint64(data.size()) != m.packed) {
+            reason = QStringLiteral("its pictures could not be placed (the written file is unreadable)");
+            return false;
+        }
+        if (m.method == 8 && drawing.match(QString::fromUtf8(m.name)).hasMatch()) {
+            QByteArray xml;
+            if (!Inflate(data, m.size, xml)) {
+                reason = QStringLiteral("its pictures could not be placed (a drawing is unreadable)");
+                return false;
+            }
+            xml = AnchorPicturesBySize(xml);
+            data = Deflate(xml);
+            if (data.isEmpty()) {
+                reason = QStringLiteral("its pictures could not be placed (a drawing could not be packed)");
+                return false;
+            }
+            m.crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(xml.constData()), uInt(xml.size())));
+            m.size = quint64(xml.size());
+            m.packed = quint64(data.size());
+        }
+        if (m.size > 0xFFFFFFFEu || m.packed > 0xFFFFFFFEu || written > 0xFFFFFFFEu || members.size() > 0xFFFEu) {
+            reason = QStringLiteral("it is too large (4 GB)");
+            return false;
+        }
+        // Sizes and check value go in the header: no data descriptor follows.
+        m.flags &= quint16(~0x0008);
+        QByteArray header;
+        Put32(header, 0x04034b50);
+        PutMemberFields(header, m);
+        Put16(header, 0); // extra
+        header += m.name;
+        Put32(directory, 0x02014b50);
+        Put16(directory, 20); // made by
+        PutMemberFields(directory, m);
+        Put16(directory, 0); // extra
+        Put16(directory, 0); // comment
+        Put16(directory, 0); // disk
+        Put16(directory, 0); // internal attributes
+        Put32(directory, 0); // external attributes
+        Put32(directory, quint32(written));
+        directory += m.name;
+        if (out.write(header) != header.size() || out.write(data) != data.size()) {
+            reason = out.errorString();
+            return false;
+        }
+        written += quint64(header.size() + data.size());
+    }
+    if (written > 0xFFFFFFFEu) {
+        reason = QStringLiteral("it is too large (4 GB)");
+        return false;
+    }
+    QByteArray end;
+    Put32(end, 0x06054b50);
+    Put16(end, 0);
+    Put16(end, 0);
+    Put16(end, quint16(members.size()));
+    Put16(end, quint16(members.size()));
+    Put32(end, quint32(directory.size()));
+    Put32(end, quint32(written));
+    Put16(end, 0);
+    if (out.write(directory) != directory.size() || out.write(end) != end.size() || !out.flush()) {
+        reason = out.errorString();
+        return false;
+    }
     return true;
 }
 
@@ -98,7 +359,10 @@ Workbook::Workbook(const QString &path) : d(std::make_unique<Impl>()), m_path(pa
     options.constant_memory = LXW_FALSE;
     options.tmpdir = d->tmpdir.data();
     options.use_zip64 = LXW_TRUE;
-    d->book = workbook_new_opt(QFile::encodeName(d->file->TemporaryPath()).constData(), &options);
+    // The library writes into the scratch folder; Close copies its file into
+    // the temporary file with the pictures anchored by their size.
+    d->written = d->scratch.filePath(QStringLiteral("book.xlsx"));
+    d->book = workbook_new_opt(QFile::encodeName(d->written).constData(), &options);
     if (d->book == nullptr)
         m_error = QStringLiteral("The spreadsheet %1 could not be started.").arg(path);
 }
@@ -320,6 +584,12 @@ bool Workbook::Close(QString *reason)
         return fail(QStringLiteral("The spreadsheet %1 could not be written: %2")
                         .arg(m_path, QString::fromUtf8(lxw_strerror(error))));
     QString why;
+    if (!CopyWithPicturesAnchoredBySize(d->written, d->file->TemporaryPath(), why))
+        return fail(QStringLiteral("The spreadsheet %1 could not be written: %2").arg(m_path, why));
+    QFile::remove(d->written);
+    // A new file of the user's, as every export file of the program is.
+    if (!QFile::setPermissions(d->file->TemporaryPath(), NewFilePermissions()))
+        return fail(QStringLiteral("The spreadsheet %1 could not be written: its permissions could not be set.").arg(m_path));
     if (!d->file->Commit(FileUnderConstruction::Existing::Keep, &why))
         return fail(QStringLiteral("The spreadsheet %1 could not be written: %2").arg(m_path, why));
     return true;

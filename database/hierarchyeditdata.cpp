@@ -92,7 +92,9 @@ DbResult<MachineNote> ReadMachineNote(DbConnection &connection, qint32 machineId
         note.Note = note.MachineName = note.PlantName = blank;
         return note;
     }
-    note.Note = ShownText(rows->Value(0, QStringLiteral("Note")).toString());
+    const QVariant stored = rows->Value(0, QStringLiteral("Note"));
+    note.StoredNote = stored.isNull() ? std::nullopt : std::optional<QString>(stored.toString());
+    note.Note = ShownText(stored.toString());
     note.MachineName = rows->Value(0, QStringLiteral("MachineName")).toString();
     note.PlantName = rows->Value(0, QStringLiteral("PlantName")).toString();
     return note;

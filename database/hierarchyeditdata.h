@@ -7,6 +7,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 class DbConnection;
 
 // What the hierarchy editor reads and writes beside the hierarchy records:
@@ -36,9 +38,12 @@ struct ManualValueRow
 
 struct MachineNote
 {
-    QString Note;        // Machine.Note
+    QString Note;        // Machine.Note as shown (the stored default "0" is empty)
     QString MachineName;
     QString PlantName;
+    // Machine.Note as stored; none when the column is null, empty when the
+    // machine has no row.
+    std::optional<QString> StoredNote = QString();
 };
 
 // The machine's note and names. A machine without row gives " " for all

@@ -27,12 +27,12 @@ void Fill(DbConnection &db, QTextCursor &cursor, const QByteArray &text, qint32 
 }
 
 void History(DbConnection &db, QTextDocument &buffer, const QByteArray &body, qint32 machineId, quint8 mode,
-             qint32 count, bool skipEmptyNotes, ReportAssemblyOutcome &outcome)
+             qint32 count, ReportAssemblyOutcome &outcome)
 {
     QTextCursor cursor = EndOf(buffer);
     bool found = false;
     const ReportFillOutcome filled =
-        FillNotesHistory(db, machineId, mode, count, true, cursor, body, found, skipEmptyNotes);
+        FillNotesHistory(db, machineId, mode, count, true, cursor, body, found);
     if (!filled.Ok)
         outcome.Problems << filled.Reason;
 }
@@ -58,7 +58,7 @@ ReportAssemblyOutcome AssembleJobReport(DbConnection &db, QTextDocument &buffer,
     for (qint32 machineId : machines) {
         QTextCursor cursor = EndOf(buffer);
         cursor.insertBlock();
-        History(db, buffer, body, machineId, 1, 1, false, outcome);
+        History(db, buffer, body, machineId, 1, 1, outcome);
     }
     return outcome;
 }
@@ -67,7 +67,7 @@ ReportAssemblyOutcome AssembleHistoryReport(DbConnection &db, QTextDocument &buf
                                             const QByteArray &body, qint32 machineId, quint8 mode, qint32 count)
 {
     ReportAssemblyOutcome outcome = AssembleReportHeader(db, buffer, header, machineId);
-    History(db, buffer, body, machineId, mode, mode == 0 ? 0 : count, true, outcome);
+    History(db, buffer, body, machineId, mode, mode == 0 ? 0 : count, outcome);
     return outcome;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
@@ -13,17 +14,27 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
+#include <QTextFragment>
+#include <QTextLayout>
 #include <QTextTable>
 #include <QUrl>
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
 namespace {
 
 constexpr double kPixelsPerInch = 96.0;
+
+// The tables' rules: the width of a cell's own and of the table's, pixels.
+constexpr double kTableRule = 1;
+QColor TableRuleColour()
+{
+    return QColor(96, 96, 96);
+}
 
 double Px(double twips)
 {
@@ -71,30 +82,99 @@ double ParseWidth(QString text)
 }
 
 
-// Narrows the fixed columns of `table` in proportion when the table, its
-// indent and rules included, would reach past `room` pixels; the cells then
-// wrap their text. Tables of other widths are laid out inside the room anyway.
-// Narrows the fixed column widths of `tf` in proportion so that the table
-// fits `room` pixels; false when it fits already (or its widths are not all
-// fixed).
-bool FitColumnWidths(QTextTableFormat &tf, double room)
+// The width of the widest word of `text` in `metrics`, pixels.
+double WidestWord(const QString &text, const QFontMetricsF &metrics)
+{
+    double widest = 0;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool space = i == text.size() || text.at(i).isSpace() || text.at(i) == QChar::ObjectReplacementCharacter;
+        if (!space && start < 0)
+            start = i;
+        if (space && start >= 0) {
+            widest = std::max(widest, metrics.horizontalAdvance(text.mid(start, i - start)));
+            start = -1;
+        }
+    }
+    return widest;
+}
+
+// Per column of `table`, the width its widest word needs (pixels, its cell
+// padding included); cells spanning columns count for none.
+std::vector<double> WordRoom(QTextTable *table)
+{
+    std::vector<double> room(static_cast<size_t>(std::max(0, table->columns())), 0.0);
+    const double padding = 2 * std::max(0.0, table->format().cellPadding());
+    QFont lastFont;
+    std::optional<QFontMetricsF> metrics;
+    for (int r = 0; r < table->rows(); ++r)
+        for (int c = 0; c < table->columns(); ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (!cell.isValid() || cell.row() != r || cell.column() != c || cell.columnSpan() != 1)
+                continue;
+            for (QTextBlock b = table->document()->findBlock(cell.firstPosition());
+                 b.isValid() && b.position() <= cell.lastPosition(); b = b.next())
+                for (auto f = b.begin(); !f.atEnd(); ++f) {
+                    const QTextFragment fragment = f.fragment();
+                    const QFont font = fragment.charFormat().font();
+                    if (!metrics || font != lastFont) {
+                        metrics.emplace(font, LayoutDevice());
+                        lastFont = font;
+                    }
+                    room[size_t(c)] = std::max(room[size_t(c)], WidestWord(fragment.text(), *metrics) + padding);
+                }
+        }
+    return room;
+}
+
+// Fits the fixed column widths of `tf` to `room` pixels, the table's indent
+// and rules included: no column narrower than `words` (the room of its widest
+// word, when given), the others narrowed in proportion to what they have
+// beyond it. A table that fits keeps its width, though a column too narrow
+// for its word takes from the others. When the words cannot all fit, every
+// column gets its share of the room in proportion to its word. False when
+// nothing changes (or the widths are not all fixed).
+bool FitColumnWidths(QTextTableFormat &tf, double room, const std::vector<double> &words = {})
 {
     QList<QTextLength> widths = tf.columnWidthConstraints();
     const int n = static_cast<int>(widths.size());
     if (n == 0 || room <= 0)
         return false;
     double fixed = 0, total = tf.leftMargin() + tf.rightMargin();
+    std::vector<double> w(static_cast<size_t>(n), 0.0), least(static_cast<size_t>(n), 1.0);
+    bool tooNarrow = false;
     for (int i = 0; i < n; ++i) {
         if (widths[i].type() != QTextLength::FixedLength)
             return false;
-        fixed += widths[i].rawValue();
-        total += widths[i].rawValue() + TableColumnExtra(tf, i, n);
+        w[size_t(i)] = widths[i].rawValue();
+        fixed += w[size_t(i)];
+        total += w[size_t(i)] + TableColumnExtra(tf, i, n);
+        if (size_t(i) < words.size())
+            least[size_t(i)] = std::max(1.0, std::ceil(words[size_t(i)]) + 1);
+        tooNarrow = tooNarrow || w[size_t(i)] < least[size_t(i)];
     }
-    if (total <= room + 0.01 || fixed <= 0)
+    if ((total <= room + 0.01 && !tooNarrow) || fixed <= 0)
         return false;
-    const double scale = std::max(0.01, (room - (total - fixed)) / fixed);
-    for (QTextLength &w : widths)
-        w = QTextLength(QTextLength::FixedLength, std::max(1.0, w.rawValue() * scale));
+    const double target = std::min(fixed, std::max(1.0 * n, room - (total - fixed)));
+    double sum = 0, slack = 0, leastSum = 0;
+    for (int i = 0; i < n; ++i) {
+        w[size_t(i)] = std::max(w[size_t(i)], least[size_t(i)]);
+        sum += w[size_t(i)];
+        slack += w[size_t(i)] - least[size_t(i)];
+        leastSum += least[size_t(i)];
+    }
+    const double excess = sum - target;
+    for (int i = 0; i < n; ++i) {
+        double &v = w[size_t(i)];
+        if (excess <= 0)
+            continue;
+        if (slack >= excess)
+            v -= (v - least[size_t(i)]) * excess / slack;
+        else
+            v = least[size_t(i)] * target / leastSum;
+    }
+    for (int i = 0; i < n; ++i)
+        widths[i] = QTextLength(QTextLength::FixedLength, std::max(1.0, w[size_t(i)]));
     tf.setColumnWidthConstraints(widths);
     return true;
 }
@@ -104,7 +184,7 @@ bool FitColumnWidths(QTextTableFormat &tf, double room)
 void FitColumns(QTextTable *table, double room)
 {
     QTextTableFormat tf = table->format();
-    if (FitColumnWidths(tf, room))
+    if (FitColumnWidths(tf, room, WordRoom(table)))
         table->setFormat(tf);
 }
 
@@ -599,6 +679,138 @@ private:
     int m_guessHits = 0, m_guessMisses = 0;
 };
 
+// Splits each paragraph that a page end divides into two paragraphs at the
+// first line on the next page, laid out on pages of `pageHeight` pixels. The
+// layout paints a paragraph whole wherever a part of it shows: its line
+// above a page top would be printed again there, in the text of the page
+// although clipped. The second part goes on as the first would have: no
+// space or first-line indent before it, none after the first.
+// The document is left without a page size while it is cut, and laid out
+// once again when its size comes back.
+void SplitParagraphsAtPageEnds(QTextDocument &doc, double pageHeight)
+{
+    QAbstractTextDocumentLayout &layout = *doc.documentLayout();
+    const auto pageOf = [pageHeight](double y) { return int(std::floor(y / pageHeight)); };
+    std::vector<int> cuts; // positions of the first character on the next page
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QTextLayout *lines = b.layout();
+        if (lines == nullptr || lines->lineCount() < 2)
+            continue;
+        const double top = layout.blockBoundingRect(b).top();
+        int page = pageOf(top + lines->lineAt(0).y() + 0.5);
+        for (int i = 1; i < lines->lineCount(); ++i) {
+            const QTextLine line = lines->lineAt(i);
+            const int linePage = pageOf(top + line.y() + 0.5);
+            if (linePage != page && line.textStart() > 0)
+                cuts.push_back(b.position() + line.textStart());
+            page = linePage;
+        }
+    }
+    if (cuts.empty())
+        return;
+    const QSizeF size = doc.pageSize();
+    doc.setPageSize(QSizeF(0, 0));
+    QTextCursor c(&doc);
+    c.beginEditBlock();
+    for (auto it = cuts.rbegin(); it != cuts.rend(); ++it) {
+        c.setPosition(*it);
+        QTextBlockFormat rest = c.blockFormat();
+        rest.setTopMargin(0);
+        rest.setTextIndent(0);
+        rest.clearProperty(QTextFormat::PageBreakPolicy);
+        c.insertBlock(rest, c.blockCharFormat());
+        QTextCursor before(c.block().previous());
+        QTextBlockFormat kept = before.blockFormat();
+        kept.setBottomMargin(0);
+        before.setBlockFormat(kept);
+    }
+    c.endEditBlock();
+    doc.setPageSize(size);
+}
+
+// The bottom of `block` as laid out, pixels: its last line at the height
+// the layout gave it (a minimum line height included, which the block's
+// bounding rectangle leaves out).
+double LaidOutBottom(QAbstractTextDocumentLayout &layout, const QTextBlock &block)
+{
+    const QRectF rect = layout.blockBoundingRect(block);
+    const QTextLayout *lines = block.layout();
+    if (lines == nullptr || lines->lineCount() == 0)
+        return rect.bottom();
+    const QTextBlockFormat format = block.blockFormat();
+    const double least = format.lineHeightType() == QTextBlockFormat::MinimumHeight ? format.lineHeight() : 0;
+    const QTextLine last = lines->lineAt(lines->lineCount() - 1);
+    return std::max(rect.bottom(),
+                    rect.top() + last.y() - lines->lineAt(0).y() + std::max(last.height(), least));
+}
+
+// The lengthened rows of the tables of `doc` on pages of `pageHeight`
+// pixels. The rows are painted at their own height: their blank parts white.
+std::vector<LengthenedRow> LengthenedRowEnds(const QTextDocument &doc, double pageHeight)
+{
+    std::vector<LengthenedRow> ends;
+    QAbstractTextDocumentLayout &layout = *doc.documentLayout();
+    const auto pageOf = [pageHeight](double y) { return int(std::floor(y / pageHeight)); };
+    for (auto it = doc.rootFrame()->begin(); !it.atEnd(); ++it) {
+        auto *table = qobject_cast<QTextTable *>(it.currentFrame());
+        if (table == nullptr)
+            continue;
+        const QRectF frame = layout.frameBoundingRect(table);
+        if (pageOf(frame.top()) == pageOf(frame.bottom() - 0.5))
+            continue;
+        const QTextTableFormat tf = table->format();
+        const double padding = std::max(0.0, tf.cellPadding());
+        const double rule = std::max(0.0, tf.border());
+        const int first = std::min(tf.headerRowCount(), table->rows());
+        double rowTop = 0, rowBottom = 0, rowLeft = 0, rowRight = 0;
+        bool spanned = true; // a cell of the row spans rows: it is left as laid out
+        for (int r = first; r < table->rows(); ++r) {
+            double top = std::numeric_limits<double>::max(), bottom = std::numeric_limits<double>::lowest();
+            double left = std::numeric_limits<double>::max(), right = std::numeric_limits<double>::lowest();
+            bool spans = false;
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                if (!cell.isValid())
+                    continue;
+                if (cell.rowSpan() != 1 || cell.row() != r) {
+                    spans = true;
+                    continue;
+                }
+                if (cell.column() != c)
+                    continue;
+                const QRectF firstBlock = layout.blockBoundingRect(doc.findBlock(cell.firstPosition()));
+                top = std::min(top, firstBlock.top());
+                left = std::min(left, firstBlock.left());
+                right = std::max(right, firstBlock.right());
+                bottom = std::max(bottom, LaidOutBottom(layout, doc.findBlock(cell.lastPosition())));
+            }
+            if (bottom < top)
+                bottom = top;
+            // The row above ends on an earlier page than this row begins.
+            if (r > first && !spanned && !spans && pageOf(rowTop) == pageOf(rowBottom - 0.5)
+                && pageOf(top) > pageOf(rowBottom - 0.5)) {
+                const double from = rowBottom + padding;
+                const double to = (pageOf(rowBottom - 0.5) + 1) * pageHeight;
+                // The outer rules lie outside the rectangle the layout gives
+                // for the table's frame (by its margin, padding and rule); a
+                // few pixels more take them whatever the rounding.
+                const double outside = 4 * rule + std::max(0.0, tf.padding()) + 4;
+                if (to > from)
+                    ends.push_back({QRectF(QPointF(frame.left() - tf.leftMargin() - outside, from),
+                                           QPointF(frame.right() + tf.rightMargin() + outside, to)),
+                                    QRectF(QPointF(rowLeft - padding - rule, from),
+                                           QPointF(rowRight + padding + rule, from + 2 * rule))});
+            }
+            rowTop = top;
+            rowBottom = bottom;
+            rowLeft = left;
+            rowRight = right;
+            spanned = spans;
+        }
+    }
+    return ends;
+}
+
 } // namespace
 
 ReportDocument::ReportDocument()
@@ -658,6 +870,8 @@ void ReportDocument::StartDoc()
     m_open = true;
     m_started = true;
     m_exportRtf.clear();
+    m_writtenFile.clear();
+    m_lengthenedFor = QSizeF();
     m_reuseBlock = true;
     m_table.reset();
     m_title.clear();
@@ -680,6 +894,7 @@ WriteOutcome ReportDocument::EndDoc()
     if (!file.open(QIODevice::WriteOnly) || file.write(m_exportRtf) < 0 || !file.commit())
         return WriteOutcome::Failed(
             QStringLiteral("The report could not be saved as %1: %2").arg(m_exportFile, file.errorString()));
+    m_writtenFile = m_exportFile;
     return WriteOutcome::Written();
 }
 
@@ -835,7 +1050,9 @@ void ReportDocument::SettlePages()
             if (const QTextCharFormat f = it.fragment().charFormat(); f.isImageFormat())
                 CopyPictureResources(*m_doc, *settled, f.toImageFormat().name());
     PageSettler(*settled, content).Grow(*m_doc);
+    SplitParagraphsAtPageEnds(*settled, content.height());
     m_doc = std::move(settled);
+    m_lengthenedFor = QSizeF();
 }
 
 double ReportDocument::CurrentY() const
@@ -990,8 +1207,8 @@ void ReportDocument::EndTable()
     // One edit block: the layout runs once for the whole table, not once a cell.
     c.beginEditBlock();
     QTextTableFormat tf;
-    tf.setBorder(1);
-    tf.setBorderBrush(QColor(96, 96, 96));
+    tf.setBorder(kTableRule);
+    tf.setBorderBrush(TableRuleColour());
     tf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
     tf.setCellSpacing(0);
     tf.setCellPadding(2);
@@ -1004,11 +1221,6 @@ void ReportDocument::EndTable()
         widths << QTextLength(QTextLength::FixedLength,
                               std::max(1.0, Px(t.widths[col]) - TableColumnExtra(tf, col, columns)));
     tf.setColumnWidthConstraints(widths);
-    // Narrowed as it is made, where it costs nothing; the end of the report
-    // narrows what is still too wide (tables of inserted rich text).
-    FitColumnWidths(tf, ContentSize().width());
-    QTextTable *table = c.insertTable(rows, columns, tf);
-
     // The text of each cell, then the merges of equal neighbours.
     std::vector<std::vector<QString>> texts(rows, std::vector<QString>(columns));
     std::vector<std::vector<CellProps>> props(rows, std::vector<CellProps>(columns));
@@ -1020,6 +1232,25 @@ void ReportDocument::EndTable()
             texts[r][col] = props[r][col].text.value_or(given.value(col));
         }
     }
+    // Narrowed as it is made, where it costs nothing, each column wide enough
+    // for its widest word; the end of the report narrows what is still too
+    // wide (tables of inserted rich text).
+    {
+        QFont plain = CharFormat().font(), bold = plain;
+        plain.setBold(false);
+        bold.setBold(true);
+        const QFontMetricsF metrics[2] = {QFontMetricsF(plain, LayoutDevice()), QFontMetricsF(bold, LayoutDevice())};
+        std::vector<double> words(static_cast<size_t>(columns), 0.0);
+        for (int r = 0; r < rows; ++r)
+            for (int col = 0; col < columns; ++col) {
+                const bool boldCell = props[r][col].bold.value_or((hasHeader && r == 0) || m_bold);
+                words[size_t(col)] = std::max(words[size_t(col)], WidestWord(texts[r][col], metrics[boldCell ? 1 : 0]));
+            }
+        for (double &w : words)
+            w += 2 * tf.cellPadding();
+        FitColumnWidths(tf, ContentSize().width(), words);
+    }
+    QTextTable *table = c.insertTable(rows, columns, tf);
     std::vector<std::vector<bool>> hidden(rows, std::vector<bool>(columns, false));
     struct Span
     {
@@ -1126,6 +1357,21 @@ void ReportDocument::PaintPage(QPainter &painter, int page) const
     context.clip = clip.adjusted(0, 0, 0, -0.01);
     context.palette.setColor(QPalette::Text, Qt::black);
     m_doc->documentLayout()->draw(&painter, context);
+    // Rows lengthened to the page end end at their own height: the rest of
+    // the page stays blank, the row closed by its rule.
+    if (m_lengthenedFor != content) {
+        m_lengthened = LengthenedRowEnds(*m_doc, content.height());
+        m_lengthenedFor = content;
+    }
+    // The table's right rule may lie on the clip's edge: the blank parts are
+    // painted over the page's margins too, inside the page's own height.
+    painter.setClipRect(QRectF(-left, clip.top(), clip.width() + left + Px(m_margins[2]), clip.height()));
+    for (const LengthenedRow &end : m_lengthened) {
+        if (!end.blank.intersects(clip))
+            continue;
+        painter.fillRect(end.blank, Qt::white);
+        painter.fillRect(end.rule, TableRuleColour());
+    }
     painter.restore();
 
     if (m_title.isEmpty())

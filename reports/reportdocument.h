@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPageSize>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QTextDocument>
@@ -72,6 +73,17 @@ constexpr int TableFile = 4;
 constexpr int WordProcessor = 5;
 } // namespace ReportExportFormat
 
+// A table's body row that the layout lengthened to a page end so that the
+// next row starts the next page (it has no other way to start a row there):
+// `blank` runs from the row's own bottom (its lowest line and cell padding)
+// to the page end, over the table and its outer rules; `rule` is the row's
+// bottom rule at its own height, as thick as the rules between two rows,
+// over the row's cells (pixels of 1/96 inch).
+struct LengthenedRow
+{
+    QRectF blank, rule;
+};
+
 class ReportDocument
 {
 public:
@@ -97,6 +109,9 @@ public:
     // An empty name writes no file.
     void SetExportFile(const QString &path, int format = ReportExportFormat::WordProcessor);
     QString ExportFile() const { return m_exportFile; }
+    // The file the ended document was written to; empty while it is open,
+    // after a failed write or when no export file was named.
+    QString WrittenFile() const { return m_writtenFile; }
     int ExportFormat() const { return m_exportFormat; }
     // The page title line and its own font (name, points, colour).
     void SetPageTitle(const QString &title) { m_title = title; }
@@ -215,6 +230,7 @@ private:
     double m_margins[4] = {1440, 1440, 1440, 1440};
     int m_zoom = 100;
     QString m_exportFile;
+    QString m_writtenFile;
     int m_exportFormat = ReportExportFormat::WordProcessor;
     QString m_title;
     QString m_titleFont = QStringLiteral("Tahoma");
@@ -236,4 +252,8 @@ private:
     double m_indent = 0;
     std::optional<Table> m_table;
     quint64 m_pictures = 0;
+    // The blank ends of rows lengthened to a page end, for pages of the size
+    // they were found for (1/96 inch).
+    mutable std::vector<LengthenedRow> m_lengthened;
+    mutable QSizeF m_lengthenedFor;
 };

@@ -166,8 +166,7 @@ ReportFillOutcome ReplaceReportFields(DbConnection &db, QByteArrayView templateR
 }
 
 ReportFillOutcome FillNotesHistory(DbConnection &db, qint32 machineId, quint8 mode, qint32 count, bool descending,
-                                   QTextCursor &target, QByteArrayView templateRtf, bool &found,
-                                   bool skipEmptyNotes)
+                                   QTextCursor &target, QByteArrayView templateRtf, bool &found)
 {
     AbortRequested = false;
     found = false;
@@ -179,30 +178,16 @@ ReportFillOutcome FillNotesHistory(DbConnection &db, qint32 machineId, quint8 mo
         const double today = DateTimeToSerial(QDateTime::currentDateTime());
         from = std::floor(today - static_cast<double>(qint64(count) * 30));
     }
-    // Empty notes are not counted: the limit then applies to the notes printed.
-    const DbResult<QVector<double>> days = ListNoteDays(db, machineId, from, skipEmptyNotes ? 0 : limit, descending);
+    // Every note row counts, an empty one too: its day is printed with the body.
+    const DbResult<QVector<double>> days = ListNoteDays(db, machineId, from, limit, descending);
     if (!days)
         return {false, DbErrorText(days.Error())};
-    QVector<double> printed;
-    for (double day : *days) {
-        if (limit > 0 && printed.size() >= limit)
-            break;
-        if (skipEmptyNotes) {
-            double noteDate = day;
-            const DbResult<QByteArray> note = ReadMachineNotes(db, machineId, noteDate);
-            if (!note)
-                return {false, DbErrorText(note.Error())};
-            if (IsEmptyNote(*note))
-                continue;
-        }
-        printed << day;
-    }
-    if (printed.isEmpty()) {
+    if (days->isEmpty()) {
         target.insertText(GetMessageText(QStringLiteral("No notes !!!"), 537));
         return {};
     }
     found = true;
-    for (double day : printed) {
+    for (double day : *days) {
         target.insertBlock();
         double noteDate = day;
         const ReportFillOutcome filled = ReplaceReportFields(db, templateRtf, target, machineId, noteDate);
@@ -215,9 +200,3 @@ ReportFillOutcome FillNotesHistory(DbConnection &db, qint32 machineId, quint8 mo
     return {};
 }
 
-bool IsEmptyNote(QByteArrayView noteRtf)
-{
-    if (QByteArrayView(noteRtf).indexOf(QByteArrayView("\\pict")) >= 0)
-        return false;
-    return RtfToPlainText(noteRtf).trimmed().isEmpty();
-}

@@ -42,15 +42,10 @@ ReportFillOutcome ReplaceReportFields(DbConnection &db, QByteArrayView templateR
 // filled for that day. Modes: 0 every note; 1 the first `count` notes (0: all);
 // 2 the notes of the last `count` months of 30 days (the day count × 30 days
 // before today included). AbortRequested is cleared first and polled after
-// each note. With `skipEmptyNotes`, a note without text or picture is passed
-// over and not counted. No note: the translated "No notes !!!" (message 537)
-// is inserted and `found` is false.
+// each note. Every note row is taken, an empty note as well. No note: the
+// translated "No notes !!!" (message 537) is inserted and `found` is false.
 ReportFillOutcome FillNotesHistory(DbConnection &db, qint32 machineId, quint8 mode, qint32 count, bool descending,
-                                   QTextCursor &target, QByteArrayView templateRtf, bool &found,
-                                   bool skipEmptyNotes = false);
-
-// True when a day note (RTF) holds neither text (blanks aside) nor a picture.
-bool IsEmptyNote(QByteArrayView noteRtf);
+                                   QTextCursor &target, QByteArrayView templateRtf, bool &found);
 
 // The value of a plain-text placeholder as shown: [DATE] and [NDAT] dates.
 QString ReportLongDate(double dateSerial);

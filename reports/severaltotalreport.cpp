@@ -38,7 +38,7 @@ void PrintSection(ReportDocument &control, const TotalReportSection &s, double w
     control.Paragraph(GetMessageText(QStringLiteral("Machine"), 147) + QStringLiteral(": ") + s.PlantName
                       + QLatin1Char('/') + s.MachineName);
     control.SetFontBold(false);
-    if (s.Description && !s.Description->trimmed().isEmpty())
+    if (s.Description)
         control.Paragraph(GetMessageText(QStringLiteral("Description"), 129) + QStringLiteral(": ") + *s.Description);
     control.Paragraph(QString());
 

@@ -24,7 +24,7 @@ class ReportDocument;
 struct TotalReportSection
 {
     QString PlantName, MachineName;
-    std::optional<QString> Description; // none: it could not be read, no line
+    std::optional<QString> Description; // as stored; none: it could not be read (or is null), no line
     QImage Picture;                     // null: none
     QList<TotalValueReportRow> Rows;    // the machine's latest values (text, cells 1 to 7)
     std::optional<QByteArray> NotesRtf; // none: no notes for this machine

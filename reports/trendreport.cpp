@@ -48,7 +48,9 @@ std::unique_ptr<QTextDocument> FilledTrendReportHeading(DbConnection &db, qint32
     QTextCursor cursor(heading.get());
     double noteDate = 0;
     ReplaceReportFields(db, *text, cursor, machineId, noteDate);
-    if (heading->toPlainText().trimmed().isEmpty())
+    // Only blanks give the title: a line break is text of the header.
+    const QString plain = heading->toPlainText();
+    if (std::all_of(plain.cbegin(), plain.cend(), [](QChar c) { return c == QLatin1Char(' '); }))
         return nullptr;
     return heading;
 }

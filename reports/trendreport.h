@@ -55,8 +55,8 @@ public:
 double TrendPictureHeight(double width, const QSize &inner, double minimum);
 
 // Report text 8 (the heading of the trend reports) filled for the machine
-// (placeholders, newest note); null when it cannot be read or its plain text,
-// trimmed, is empty.
+// (placeholders, newest note); null when it cannot be read or its plain text
+// is empty or holds only spaces (a line break counts as text).
 std::unique_ptr<QTextDocument> FilledTrendReportHeading(DbConnection &db, qint32 machineId);
 
 // "Medium date" and "Medium time" joined by a space ("15-Dec-26 05:30 PM").

@@ -51,14 +51,19 @@ frmPrintPreview::PrinterDialogHook &PageSetupHook()
 
 constexpr double kTwipsPerMillimetre = 1440.0 / 25.4;
 
-QToolButton *StripButton(QToolBar *bar, const char *name, const char *icon, const QString &tip)
+// A button of the strip; `action`, when given, receives the tool-bar action
+// that shows and hides it.
+QToolButton *StripButton(QToolBar *bar, const char *name, const char *icon, const QString &tip,
+                         QAction **action = nullptr)
 {
     auto *button = new QToolButton(bar);
     button->setObjectName(QLatin1String(name));
     button->setIcon(QIcon::fromTheme(QLatin1String(icon)));
     button->setToolTip(tip);
     button->setAccessibleName(tip);
-    bar->addWidget(button);
+    QAction *added = bar->addWidget(button);
+    if (action != nullptr)
+        *action = added;
     return button;
 }
 
@@ -114,7 +119,7 @@ frmPrintPreview::frmPrintPreview(QWidget *owner)
         pdf->setText(QStringLiteral("PDF"));
     m_saveAs = StripButton(bar, "cmdSaveAs", "document-save-as", GetMessageText(QStringLiteral("Save as"), 261));
     m_export = StripButton(bar, "cmdExport2Word", "x-office-document",
-                           GetMessageText(QStringLiteral("Open in the word processor"), 0));
+                           GetMessageText(QStringLiteral("Open in the word processor"), 0), &m_exportAction);
     for (QToolButton *b : {print, setup, first, previous, next, last})
         if (b->icon().isNull())
             b->setText(b->toolTip());
@@ -342,18 +347,33 @@ QString frmPrintPreview::SaveReportAs(const QString &initialFolder)
                        GetMessageText(QStringLiteral("Report File"), 0) + QStringLiteral(" (*.rtf)"), QStringLiteral("RTF"));
 }
 
+QString frmPrintPreview::ShownReportFile() const
+{
+    return m_document.WrittenFile();
+}
+
+void frmPrintPreview::HideWordExport()
+{
+    m_exportAction->setVisible(false);
+}
+
 void frmPrintPreview::cmdSaveAs_Click()
 {
     const QString target = SaveReportAs(ProgramFolder()).trimmed();
     if (target.isEmpty())
         return;
-    const QFileInfo source(m_reportFile);
+    const QString shown = ShownReportFile();
+    if (shown.isEmpty()) {
+        ShowWarning(this, QStringLiteral("There is no report to save: the report shown was not written to a file."));
+        return;
+    }
+    const QFileInfo source(shown);
     const QString canonicalTarget = QFileInfo(target).canonicalFilePath();
     if (!canonicalTarget.isEmpty() && canonicalTarget == source.canonicalFilePath())
         return; // the report file itself
-    QFile in(m_reportFile);
+    QFile in(shown);
     if (!in.open(QIODevice::ReadOnly)) {
-        ShowWarning(this, QStringLiteral("There is no report to save: %1 cannot be read.").arg(QDir::toNativeSeparators(m_reportFile)));
+        ShowWarning(this, QStringLiteral("There is no report to save: %1 cannot be read.").arg(QDir::toNativeSeparators(shown)));
         return;
     }
     QSaveFile out(target);
@@ -364,12 +384,17 @@ void frmPrintPreview::cmdSaveAs_Click()
 
 void frmPrintPreview::cmdExport2Word_Click()
 {
-    if (!QFileInfo::exists(m_reportFile)) {
-        ShowWarning(this, QStringLiteral("There is no report file %1.").arg(QDir::toNativeSeparators(m_reportFile)));
+    const QString shown = ShownReportFile();
+    if (shown.isEmpty()) {
+        ShowWarning(this, QStringLiteral("There is no report file: the report shown was not written to a file."));
         return;
     }
-    if (!OpenWithDesktop(m_reportFile))
-        ShowWarning(this, QStringLiteral("No program opened the report; it is kept as %1.").arg(QDir::toNativeSeparators(m_reportFile)));
+    if (!QFileInfo::exists(shown)) {
+        ShowWarning(this, QStringLiteral("There is no report file %1.").arg(QDir::toNativeSeparators(shown)));
+        return;
+    }
+    if (!OpenWithDesktop(shown))
+        ShowWarning(this, QStringLiteral("No program opened the report; it is kept as %1.").arg(QDir::toNativeSeparators(shown)));
 }
 
 void AddPictureToPreview(ReportDocument &control, const QImage &picture)
@@ -429,7 +454,7 @@ public:
         return r.Opened;
     }
 
-    void HideWordExport() override { Window().ButtonExport2Word()->hide(); }
+    void HideWordExport() override { Window().HideWordExport(); }
 
     frmPrintPreview *Loaded() const { return m_window; }
 

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QPrintPreviewWidget;
@@ -18,8 +19,9 @@ class QToolButton;
 // printed, set up (paper and margins), paged through, zoomed, saved as PDF or
 // RTF ("Save as") or opened in the word processor. It holds
 // the report page control VSPrinter1, whose export goes to "Report.rtf" in the
-// program folder from the window's creation on. Closing it discards the
-// document and the export name (a new window starts afresh).
+// program folder from the window's creation on, until a report names another
+// file. Closing it discards the document and the export name (a new window
+// starts afresh).
 class frmPrintPreview : public QDialog
 {
     Q_OBJECT
@@ -35,12 +37,18 @@ public:
     // The save dialog ("REP0001.RTF" proposed in `initialFolder`, RTF files);
     // the chosen path, or empty when cancelled.
     QString SaveReportAs(const QString &initialFolder);
-    // Copies the report file to the chosen file; the report file itself (by its
-    // canonical path) copies nothing. A failed copy is shown.
+    // The file the report on screen was written to when its document ended
+    // (Report.rtf, or the file a report named instead); empty when it was
+    // written to none.
+    QString ShownReportFile() const;
+    // Copies the shown report's file to the chosen file; the file itself (by
+    // its canonical path) copies nothing. A failed copy is shown.
     void cmdSaveAs_Click();
-    // Opens the report file in the program the desktop associates with RTF; a
-    // failure is shown with where the file is.
+    // Opens the shown report's file in the program the desktop associates
+    // with RTF; a failure is shown with where the file is.
     void cmdExport2Word_Click();
+    // Hides "Open in the word processor" (through its tool-bar action).
+    void HideWordExport();
     // Repaints the pages of the ended document.
     void RefreshPreview();
 
@@ -97,6 +105,7 @@ private:
     QString m_reportFile;
     QPrintPreviewWidget *m_preview = nullptr;
     QToolButton *m_export = nullptr;
+    QAction *m_exportAction = nullptr;
     QToolButton *m_saveAs = nullptr;
     QLabel *m_page = nullptr;
     QComboBox *m_zoom = nullptr;

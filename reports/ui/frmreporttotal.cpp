@@ -97,7 +97,7 @@ std::optional<QString> frmReportTotal::GetMachineDesc(qint32 machineId)
     if (!CurrentDatabase.Connection)
         return std::nullopt;
     const DbResult<MachineNote> note = ReadMachineNote(*CurrentDatabase.Connection, machineId);
-    return note ? std::optional<QString>(note->Note) : std::nullopt;
+    return note ? note->StoredNote : std::nullopt;
 }
 
 TotalReportSection frmReportTotal::SectionOf(qint32 machineId)

@@ -40,7 +40,8 @@ public:
     const MeasurementListPath &ListPath() const { return m_path; }
 
     // The newest spectrum date of a direction (0 none) and the machine's
-    // short description; std::nullopt when it cannot be read.
+    // short description as stored (empty without a machine row); std::nullopt
+    // when it cannot be read or is null.
     static std::optional<double> GetMeasDate(qint32 directionId);
     static std::optional<QString> GetMachineDesc(qint32 machineId);
 

@@ -1,5 +1,6 @@
 #include "diagnosisfixture.h"
 #include "documenttables.h"
+#include "pdfpages.h"
 
 #include "alarms/diagnosis/diagnosisreport.h"
 #include "database/machinenotes.h"
@@ -145,6 +146,8 @@ TEST_F(DiagnosisReportDb, FullReportOfThreeDirectionsAsPdfAndRtf)
                                  "Bearing noise on the fan side"})
         EXPECT_TRUE(all.contains(QLatin1String(expected))) << expected;
     EXPECT_FALSE(all.contains(QStringLiteral("BASE LINE MEASUREMENTS")));
+    // The cells break between words only ("Danger", "(Unknown)", "Envelope" whole).
+    EXPECT_EQ(SplitCellWords(report.TextDocument(), ReadPdfPages(pdf)), QStringList());
 
     // The state colours on the first page: the overall row at warning, the found peaks on green.
     ToolOutput(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
@@ -224,6 +227,7 @@ TEST_F(DiagnosisReportDb, WideTablesAreScaledToThePrintableWidth)
     const QString all = ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     EXPECT_TRUE(all.contains(QStringLiteral("Peak")));
     EXPECT_TRUE(all.contains(QStringLiteral("+ 0.00")));
+    EXPECT_EQ(SplitCellWords(report.TextDocument(), ReadPdfPages(pdf)), QStringList());
     // Each table, laid out with its cells' rules, stays within the printable width.
     for (QTextTable *t : tables)
         EXPECT_LE(report.TextDocument().documentLayout()->frameBoundingRect(t).width(),

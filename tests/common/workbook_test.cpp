@@ -10,8 +10,10 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +42,30 @@ QByteArray Png(int width = 40, int height = 30, double dpi = 0)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return png;
+}
+
+// A picture anchor of a drawing: the cell ("K2") and the extent (EMU).
+struct Anchor
+{
+    QString cell;
+    QSize extent;
+};
+
+std::vector<Anchor> Anchors(const QString &drawing)
+{
+    static const QRegularExpression anchor(QStringLiteral(
+        "<xdr:oneCellAnchor><xdr:from><xdr:col>(\\d+)</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>(\\d+)</xdr:row>"
+        "<xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:ext cx=\"(\\d+)\" cy=\"(\\d+)\"/><xdr:pic>"));
+    std::vector<Anchor> found;
+    for (auto it = anchor.globalMatch(drawing); it.hasNext();) {
+        const auto m = it.next();
+        QString column;
+        for (int c = m.captured(1).toInt() + 1; c > 0; c = (c - 1) / 26)
+            column.prepend(QLatin1Char(char('A' + (c - 1) % 26)));
+        found.push_back({column + QString::number(m.captured(2).toInt() + 1),
+                         QSize(m.captured(3).toInt(), m.captured(4).toInt())});
+    }
+    return found;
 }
 
 } // namespace
@@ -204,6 +230,33 @@ TEST(Workbook, PicturesAreShownAtTheSizeAskedFor)
         EXPECT_TRUE(drawing.contains(
             QStringLiteral("<a:ext cx=\"%1\" cy=\"%2\"/>").arg(shown.width() * emu).arg(shown.height() * emu)));
     }
+    // Each picture is anchored at its cell with its own extent, so no reader
+    // stretches it over cells whose width depends on its fonts.
+    const std::vector<Anchor> anchors = Anchors(drawing);
+    ASSERT_EQ(anchors.size(), 403u);
+    EXPECT_FALSE(drawing.contains(QStringLiteral("twoCellAnchor")));
+    EXPECT_FALSE(drawing.contains(QStringLiteral("<xdr:to>")));
+    const struct
+    {
+        QString cell;
+        QSize pixels;
+    } expected[] = {{QStringLiteral("A1"), {40, 30}},
+                    {QStringLiteral("A20"), {80, 60}},
+                    {QStringLiteral("A40"), {100, 40}},
+                    {QStringLiteral("K1"), {8, 8}},
+                    {QStringLiteral("K400"), {8, 8 + 399 % 7}}};
+    for (const auto &e : expected) {
+        SCOPED_TRACE(e.cell.toStdString());
+        const auto it = std::find_if(anchors.begin(), anchors.end(), [&](const Anchor &a) { return a.cell == e.cell; });
+        ASSERT_NE(it, anchors.end());
+        EXPECT_EQ(it->extent, QSize(e.pixels.width() * emu, e.pixels.height() * emu));
+    }
+    // The file is a sound zip archive whatever was rewritten in it.
+    QProcess check;
+    check.start(QStringLiteral("unzip"), {QStringLiteral("-tq"), path});
+    ASSERT_TRUE(check.waitForFinished(60000));
+    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
+    EXPECT_EQ(Unzipped(path, QStringLiteral("xl/worksheets/sheet1.xml")).isEmpty(), false);
     QSize pixels;
     double dpiX = 0, dpiY = 0;
     ASSERT_TRUE(Workbook::PngSize(Png(80, 60, 192), pixels, dpiX, dpiY));
@@ -211,6 +264,39 @@ TEST(Workbook, PicturesAreShownAtTheSizeAskedFor)
     EXPECT_NEAR(dpiX, 192, 0.1);
     EXPECT_NEAR(dpiY, 192, 0.1);
     EXPECT_FALSE(Workbook::PngSize(QByteArray(40, 'x'), pixels, dpiX, dpiY));
+}
+
+// A workbook is a new file of the user: the mode the umask leaves, not the
+// private mode of the temporary file it is built in.
+TEST(Workbook, TakesTheModeOfANewFileOfTheUser)
+{
+    const QString folder = TestScratchFolder(QStringLiteral("xlsx"));
+    const struct
+    {
+        mode_t umask;
+        QFileDevice::Permissions mode;
+    } cases[] = {
+        {022, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther},
+        {027, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup},
+        {002, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                  | QFileDevice::ReadOther},
+    };
+    const mode_t before = ::umask(022);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.umask);
+        ::umask(c.umask);
+        const QString path = folder + QStringLiteral("/mode%1.xlsx").arg(c.umask, 3, 8, QLatin1Char('0'));
+        Workbook book(path);
+        book.WriteText(book.AddSheet(QStringLiteral("Data")), QStringLiteral("A1"), QStringLiteral("x"));
+        ASSERT_TRUE(book.Close());
+        constexpr QFileDevice::Permissions kinds = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                   | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                                   | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                                   | QFileDevice::ReadOther | QFileDevice::WriteOther
+                                                   | QFileDevice::ExeOther;
+        EXPECT_EQ(QFile::permissions(path) & kinds, c.mode);
+    }
+    ::umask(before);
 }
 
 TEST(Workbook, ExistingOrUnwritableTargetsAreRefused)

@@ -309,10 +309,11 @@ TEST_F(JobReport, HistoryWindowChoosesAMachineAndItsNotes)
     AbortRequested = false;
 }
 
-TEST_F(JobReport, HistoryLeavesOutEmptyDayNotesAndFillsItsPages)
+TEST_F(JobReport, HistoryPrintsEveryDayNoteOnWholePages)
 {
-    // Fan B: 70 day notes that transfers left empty (no text, or blanks), and
-    // 24 with three lines of text each, one with a picture only.
+    // Fan B: 70 day notes that transfers left empty (no text, or blanks), 24
+    // with a paragraph of several lines and a line of its own each, and one
+    // with a picture only: every note row is printed with its day.
     const QImage picture = [] {
         QImage image(24, 16, QImage::Format_RGB32);
         image.fill(QColor(0, 128, 0));
@@ -330,7 +331,12 @@ TEST_F(JobReport, HistoryLeavesOutEmptyDayNotesAndFillsItsPages)
     for (int i = 0; i < 24; ++i) {
         double date = 45300 + i;
         ASSERT_TRUE(SaveDayNote(db(), b, date,
-                                Rtf(QStringLiteral("Entry %1 first line\nEntry %1 second line\nEntry %1 third line").arg(i)))
+                                Rtf(QStringLiteral("Visit %1: walked the route along the fans of the cooling tower, "
+                                                   "listened at every bearing housing, read the oil levels of both "
+                                                   "gearboxes and found the belt guard of drive %1 loose again, as "
+                                                   "on the visit before; tightened it and wrote the order for a new "
+                                                   "clamp.\nEntry %1 last line")
+                                        .arg(i)))
                         .IsWritten());
     }
     {
@@ -344,7 +350,7 @@ TEST_F(JobReport, HistoryLeavesOutEmptyDayNotesAndFillsItsPages)
     const struct
     {
         int option, count, notes;
-    } cases[] = {{0, 0, 25}, {1, 2, 2}, {1, 0, 25}};
+    } cases[] = {{0, 0, 95}, {1, 2, 2}, {1, 0, 95}};
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.option << " " << c.count);
         frmHistoryReport window;
@@ -358,11 +364,20 @@ TEST_F(JobReport, HistoryLeavesOutEmptyDayNotesAndFillsItsPages)
         EXPECT_EQ(printedNotes(text), c.notes);
         if (c.option != 0)
             continue;
-        EXPECT_TRUE(text.contains(QStringLiteral("Entry 0 third line")));
         const PdfPages pages = PrintedPages(printing.document, QStringLiteral("history"));
-        EXPECT_GE(pages.PageCount(), 2);
-        EXPECT_LE(pages.PageCount(), 3);
+        EXPECT_GE(pages.PageCount(), 3);
         ExpectNoPageFaults(pages, PageRules());
+        // Each visit once, its paragraph whole across the page ends.
+        for (int i = 0; i < 24; ++i) {
+            SCOPED_TRACE(i);
+            int visits = 0, last = 0;
+            for (const PdfLine &line : pages.lines) {
+                visits += line.text.contains(QStringLiteral("Visit %1:").arg(i));
+                last += line.text == QStringLiteral("Entry %1 last line").arg(i);
+            }
+            EXPECT_EQ(visits, 1);
+            EXPECT_EQ(last, 1);
+        }
     }
     AbortRequested = false;
 }

@@ -1,7 +1,11 @@
 #include "common/settingsstore.h"
 #include "editorfixture.h"
 #include "reports/notebalancing.h"
+#include "reports/ui/frmprintpreview.h"
 
+#include <QApplication>
+#include <QTimer>
+#include <QToolButton>
 #include <QtEndian>
 
 using namespace editortest;
@@ -101,6 +105,42 @@ TEST_F(NoteBalancing, ValidRecordPrintsEverySectionWithTheShownDaysHeader)
     EXPECT_EQ(printing.shown, 1);
     EXPECT_TRUE(printing.exportHidden);
     EXPECT_TRUE(printing.document.TextDocument().toPlainText().contains(QStringLiteral("balancing report")));
+}
+
+TEST_F(NoteBalancing, ThePreviewShowsNoWordProcessorButtonForABalancingReport)
+{
+    // The program's own preview: a report of a valid record hides the
+    // button, an error page keeps it.
+    WithdrawService<ReportPrinting>(&printing);
+    ProvidePrintPreviewService();
+    const struct
+    {
+        const char *name;
+        QByteArray record;
+        bool report, buttonShown;
+    } cases[] = {{"valid record", Record("QM01", 39, 110, 40), true, false},
+                 {"bad record", QByteArray("XX"), false, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Store(c.record);
+        bool looked = false;
+        QTimer::singleShot(0, [&] {
+            auto *preview = qobject_cast<frmPrintPreview *>(QApplication::activeModalWidget());
+            ASSERT_NE(preview, nullptr);
+            EXPECT_TRUE(preview->isVisible());
+            // Wide enough for the whole strip.
+            preview->resize(1600, 900);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(preview->ButtonExport2Word()->isVisible(), c.buttonShown);
+            EXPECT_TRUE(preview->ButtonSaveAs()->isVisible());
+            looked = true;
+            preview->reject();
+        });
+        EXPECT_EQ(PrintNoteBalancingReport(db(), a, may1, BalancingReportSections{}).Report, c.report);
+        EXPECT_TRUE(looked);
+    }
+    WithdrawPrintPreviewService();
 }
 
 TEST_F(NoteBalancing, EveryBadRecordGetsItsErrorPage)

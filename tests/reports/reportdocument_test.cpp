@@ -17,6 +17,8 @@
 
 #include <map>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString RunTool(const QString &program, const QStringList &arguments)
@@ -40,6 +42,18 @@ QString CellText(QTextTable *t, int r, int c)
     QTextCursor a = t->cellAt(r, c).firstCursorPosition();
     a.setPosition(t->cellAt(r, c).lastCursorPosition().position(), QTextCursor::KeepAnchor);
     return a.selectedText();
+}
+
+// The trend report's value table: its columns (fractions of the printable
+// width `w` that add up to 1.04) and its shaded header.
+void AddTrendValueTable(ReportDocument &report, double w)
+{
+    QStringList format;
+    for (const double f : {0.07, 0.25, 0.10, 0.14, 0.10, 0.14, 0.10, 0.14})
+        format << QString::number(qRound(f * w));
+    report.AddTable(format.join(QLatin1Char('|')),
+                    QStringLiteral("Nos|Date|Value|Alarm status|BC|Alarm status|Envelope|Alarm status"), QString(),
+                    QColor(200, 200, 250));
 }
 
 // A report as the producers build one: title, a 60-row table whose first
@@ -201,6 +215,29 @@ TEST(ReportDocument, PositionsSettingsAndUnwritableExport)
     EXPECT_EQ(report.TextDocument().toPlainText().trimmed(), QStringLiteral("one line"));
 }
 
+// The report file is a new file of the user, as the spreadsheets are: the
+// mode the umask leaves.
+TEST(ReportDocument, ExportTakesTheModeOfANewFileOfTheUser)
+{
+    const QString folder = TestScratchFolder(QStringLiteral("mode"));
+    const mode_t before = ::umask(022);
+    for (const mode_t mask : {mode_t(022), mode_t(027), mode_t(077)}) {
+        SCOPED_TRACE(mask);
+        ::umask(mask);
+        const QString path = folder + QStringLiteral("/Report%1.rtf").arg(mask, 3, 8, QLatin1Char('0'));
+        ReportDocument report;
+        report.SetExportFile(path);
+        report.StartDoc();
+        report.Paragraph(QStringLiteral("one line"));
+        ASSERT_TRUE(report.EndDoc().IsWritten());
+        EXPECT_EQ(report.WrittenFile(), path);
+        struct stat info{};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
+    }
+    ::umask(before);
+}
+
 TEST(ReportDocument, NewPageStartsTheNextParagraphOnAPageOfItsOwn)
 {
     ReportDocument report;
@@ -351,12 +388,7 @@ TEST(ReportDocument, PagesKeepTablesInsideTheMarginsHeadingsWithTheirRowsAndRows
     }
     report.Paragraph(QStringLiteral("Long table"));
     report.StartTable();
-    QStringList format;
-    for (const double f : {0.07, 0.25, 0.10, 0.14, 0.10, 0.14, 0.10, 0.14})
-        format << QString::number(qRound(f * w));
-    report.AddTable(format.join(QLatin1Char('|')),
-                    QStringLiteral("Nos|Date|Value|Alarm status|BC|Alarm status|Envelope|Alarm status"), QString(),
-                    QColor(200, 200, 250));
+    AddTrendValueTable(report, w);
     report.TableCell(TableCellSetting::BodyRows, 90);
     for (int r = 1; r <= 90; ++r) {
         report.TableCell(TableCellSetting::Text, r, 1, QStringLiteral("R%1").arg(r, 2, 10, QLatin1Char('0')));
@@ -394,6 +426,84 @@ TEST(ReportDocument, PagesKeepTablesInsideTheMarginsHeadingsWithTheirRowsAndRows
     const QByteArray rtf = file.readAll();
     EXPECT_FALSE(rtf.contains("\\pagebb"));
     EXPECT_EQ(rtf, report.Rtf());
+}
+
+TEST(ReportDocument, RowsKeepTheirHeightAtPageEndsAndCellsBreakOnlyBetweenWords)
+{
+    // The columns of the trend report (fractions adding up to 1.04 of the
+    // printable width) and of narrow fixed fractions, filled with words that
+    // hardly fit them, over three pages; each row's third cell red.
+    ReportDocument report;
+    report.StartDoc();
+    report.SetPageTitle(QStringLiteral("Orvanta|ROWS|Page %d"));
+    const double w = report.PrintableWidth();
+    report.Paragraph(QStringLiteral("Rows"));
+    report.StartTable();
+    AddTrendValueTable(report, w);
+    constexpr int rows = 100;
+    report.TableCell(TableCellSetting::BodyRows, rows);
+    for (int r = 1; r <= rows; ++r) {
+        report.TableCell(TableCellSetting::Text, r, 1, QStringLiteral("R%1").arg(r, 3, 10, QLatin1Char('0')));
+        report.TableCell(TableCellSetting::Text, r, 2, QStringLiteral("19.12.2026"));
+        report.TableCell(TableCellSetting::FillColor, r, 3, QColor(255, 0, 0));
+        report.TableCell(TableCellSetting::Text, r, 4, r % 2 ? QStringLiteral("Danger") : QStringLiteral("(Unknown)"));
+        report.TableCell(TableCellSetting::Text, r, 7, QStringLiteral("Envelope"));
+    }
+    report.EndTable();
+    report.Paragraph(QStringLiteral("Narrow"));
+    report.StartTable();
+    report.AddTable(QStringLiteral("%1|%2|%3|%4").arg(w * 0.06).arg(w * 0.06).arg(w * 0.06).arg(w * 0.82),
+                    QStringLiteral("Danger|(Unknown)|Envelope|Text"), QString());
+    report.TableCell(TableCellSetting::BodyRows, 2);
+    report.EndTable();
+    ASSERT_TRUE(report.EndDoc().IsWritten());
+    const PdfPages pages = PrintedPages(report, QStringLiteral("rows"));
+    ASSERT_GE(pages.PageCount(), 3);
+
+    // Every word of a cell whole on one line.
+    std::map<QString, int> words;
+    for (const PdfWord &word : pages.words)
+        ++words[word.text];
+    EXPECT_EQ(words[QStringLiteral("Danger")], rows / 2 + 1);
+    EXPECT_EQ(words[QStringLiteral("(Unknown)")], rows / 2 + 1);
+    EXPECT_EQ(words[QStringLiteral("Envelope")], rows + pages.PageCount() + 1);
+    EXPECT_EQ(words[QStringLiteral("19.12.2026")], rows);
+    EXPECT_EQ(SplitCellWords(report.TextDocument(), pages), QStringList());
+    for (const auto &[text, count] : words)
+        for (const QString &whole : {QStringLiteral("Danger"), QStringLiteral("(Unknown)"), QStringLiteral("Envelope")})
+            EXPECT_FALSE(text != whole && whole.startsWith(text) && text.size() > 1)
+                << text.toStdString() << " is a piece of " << whole.toStdString();
+
+    // The red cells: one run of red a row, every run as tall as the others,
+    // the last row of a page included; the rest of the page is blank.
+    const QString pdf = TestScratchFolder(QStringLiteral("rows")) + QStringLiteral("/rows.pdf");
+    const std::vector<QImage> images = PdfPageImages(pdf, 96);
+    ASSERT_EQ(int(images.size()), pages.PageCount());
+    const auto value = std::find_if(pages.words.begin(), pages.words.end(),
+                                    [](const PdfWord &word) { return word.text == QStringLiteral("Value"); });
+    ASSERT_NE(value, pages.words.end());
+    const int x = int(value->box.center().x() * 96 / 72);
+    int runs = 0, height = 0;
+    for (size_t page = 0; page < images.size(); ++page) {
+        SCOPED_TRACE(page + 1);
+        const auto red = ColourRuns(images[page], x, qRgb(255, 0, 0), 120);
+        for (const auto &[top, tall] : red) {
+            if (height == 0)
+                height = tall;
+            EXPECT_NEAR(tall, height, 1) << "red run at y " << top;
+            ++runs;
+        }
+        if (page + 1 < images.size() && !red.empty()) {
+            // Below the last row of the page, nothing down to the bottom margin.
+            const int from = red.back().first + red.back().second + 4;
+            const int to = images[page].height() - 96;
+            for (int y = from; y < to; ++y)
+                ASSERT_EQ(images[page].pixel(x, y), qRgb(255, 255, 255)) << "y " << y << " of " << to;
+        }
+    }
+    EXPECT_EQ(runs, rows);
+    const QStringList ends = PageEndFaults(pdf, pages, PageRules());
+    EXPECT_TRUE(ends.isEmpty()) << ends.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(ReportDocument, ManySmallSectionsEachOnOnePageAndLongTablesWithTheirHeadings)

@@ -2,6 +2,7 @@
 
 #include "pdfpages.h"
 
+#include "database/hierarchyeditdata.h"
 #include "database/hierarchypicture.h"
 #include "database/ui/hierarchytreewidget.h"
 #include "reports/severaltotalreport.h"
@@ -158,6 +159,26 @@ TEST_F(TotalReport, SectionsInListOrderWithTheirOptions)
     AbortRequested = false;
 }
 
+TEST_F(TotalReport, DescriptionLineWhateverTheDescriptionHolds)
+{
+    // Fan B's description is blank, Motor C's the stored default "0", Pump
+    // A's null: the first two get their line as stored, the third none.
+    ASSERT_TRUE(SaveMachineNote(db(), b, QString()));
+    ASSERT_TRUE(SaveMachineNote(db(), c, QStringLiteral("0")));
+    ASSERT_TRUE(db().Execute(QStringLiteral("UPDATE Machine SET Note = NULL WHERE MachineID = ?"), {a}));
+    frmReportTotal window;
+    Choose(*window.Selection, {b, c, a});
+    window.cmdPrint_Click();
+    const PdfPages pages = PrintedPages(printing.document, QStringLiteral("descriptions"));
+    QStringList lines;
+    for (const PdfLine &line : pages.lines)
+        if (line.text.startsWith(QStringLiteral("Machine:")) || line.text.startsWith(QStringLiteral("Description:")))
+            lines << line.text;
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("Machine: Plant A/Fan B"), QStringLiteral("Description:"),
+                                  QStringLiteral("Machine: Plant A/Motor C"), QStringLiteral("Description: 0"),
+                                  QStringLiteral("Machine: Plant A/Pump A")}));
+}
+
 TEST_F(TotalReport, TitleLineOnEveryPageAndAbortBetweenMachines)
 {
     QTextDocument header;
@@ -266,6 +287,10 @@ TEST_F(TotalReport, LongMachineOnPagesWithHeadingsAndWholeRows)
     // Whole rows: the first line under the header holds a whole date and its value.
     rules.rowStart = QRegularExpression(QStringLiteral("\\b\\d\\d? \\w+ \\d{4} [\\d.]+ "));
     ExpectNoPageFaults(pages, rules);
+    // The last row of a page at its own height, nothing drawn below it.
+    const QStringList ends = PageEndFaults(PrintedPdf(QStringLiteral("total")), pages, rules);
+    EXPECT_TRUE(ends.isEmpty()) << ends.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(SplitCellWords(printing.document.TextDocument(), pages), QStringList());
     int points = 0;
     for (const PdfLine &line : pages.lines)
         points += line.text.contains(QStringLiteral("Bearing point"));

@@ -1,6 +1,7 @@
 #include "common/rtf.h"
 #include "reports/reportdocument.h"
 #include "reports/totalvaluereport.h"
+#include "pdfpages.h"
 #include "testfolder.h"
 
 #include <QFile>
@@ -119,6 +120,28 @@ TEST(TotalValueReport, PrintedReportInPdf)
         }
     EXPECT_GT(yellow, 20);
     EXPECT_GT(red, 20);
+}
+
+TEST(TotalValueReport, RowsAtPageEndsKeepTheirHeight)
+{
+    // Enough rows for three pages, every other one at danger: the last row
+    // of a page keeps its height and nothing is drawn under it.
+    QList<TotalValueReportRow> rows;
+    for (int i = 1; i <= 120; ++i) {
+        const QByteArray point = QStringLiteral("Pump DE/A%1").arg(i).toLatin1();
+        rows << Row(point.constData(), "2.932", i % 2 ? "8421631" : "16777215");
+    }
+    ReportDocument report;
+    PrintValori(report, rows, QStringLiteral("Plant 1"), QStringLiteral("Pump"));
+    const PdfPages pages = PrintedPages(report, QStringLiteral("longtotal"));
+    ASSERT_GE(pages.PageCount(), 3);
+    const QStringList ends = PageEndFaults(PrintedPdf(QStringLiteral("longtotal")), pages, PageRules());
+    EXPECT_TRUE(ends.isEmpty()) << ends.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(SplitCellWords(report.TextDocument(), pages), QStringList());
+    int printed = 0;
+    for (const PdfLine &line : pages.lines)
+        printed += line.text.startsWith(QStringLiteral("Pump DE/A"));
+    EXPECT_EQ(printed, 120);
 }
 
 TEST(TotalValueReport, FileReportReadBackAsOneTable)

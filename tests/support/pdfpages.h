@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QRectF>
 #include <QRegularExpression>
 #include <QSizeF>
@@ -116,7 +119,9 @@ inline PdfPages ReadPdfPages(const QString &pdf)
 //   torn from the table above it);
 // - below a repeated table header at the top of a page (the lines matching
 //   `header`), a first line that does not match `rowStart` (the rest of a cut
-//   row).
+//   row);
+// - a line of a page printed again above the top margin of the next page
+//   (hidden by the clip, but in the text of the page).
 // An empty expression checks nothing.
 struct PageRules
 {
@@ -140,6 +145,18 @@ inline QStringList PageLayoutFaults(const PdfPages &pdf, const PageRules &rules)
                           .arg(w.box.bottom());
     }
     const auto valid = [](const QRegularExpression &e) { return !e.pattern().isEmpty(); };
+    for (int page = 1; page < pdf.PageCount(); ++page) {
+        QStringList before; // the lines of the page before, its title line aside
+        for (const PdfLine &l : pdf.LinesOf(page - 1))
+            if (l.top >= rules.margins[1] - slack)
+                before << l.text;
+        for (const PdfLine &l : pdf.LinesOf(page))
+            if (l.top < rules.margins[1] - slack && before.contains(l.text))
+                faults << QStringLiteral("page %1: \"%2\" of the page before again above the top margin, y %3")
+                              .arg(page + 1)
+                              .arg(l.text)
+                              .arg(l.top);
+    }
     for (int page = 0; page < pdf.PageCount(); ++page) {
         std::vector<PdfLine> lines;
         for (const PdfLine &l : pdf.LinesOf(page))
@@ -164,11 +181,110 @@ inline QStringList PageLayoutFaults(const PdfPages &pdf, const PageRules &rules)
     return faults;
 }
 
+// The words of the table cells of `doc` that `pages` (its PDF) does not show
+// whole: a word broken inside its cell shows as two pieces on two lines.
+inline QStringList SplitCellWords(const QTextDocument &doc, const PdfPages &pages)
+{
+    QStringList shown;
+    for (const PdfWord &w : pages.words)
+        shown << w.text;
+    shown.removeDuplicates();
+    std::sort(shown.begin(), shown.end());
+    static const QRegularExpression blanks(QStringLiteral("[\\s\\x{2028}\\x{2029}\\x{fffc}]+"));
+    QStringList split;
+    for (QTextTable *t : DocumentTables(doc))
+        for (int r = 0; r < t->rows(); ++r)
+            for (int c = 0; c < t->columns(); ++c)
+                for (const QString &word : TableCellText(t, r, c).split(blanks, Qt::SkipEmptyParts))
+                    if (!std::binary_search(shown.begin(), shown.end(), word) && !split.contains(word))
+                        split << word;
+    return split;
+}
+
+// The pages of the PDF `pdf` as pictures of `dpi` dots per inch (pdftoppm).
+inline std::vector<QImage> PdfPageImages(const QString &pdf, int dpi = 72)
+{
+    const QString folder = QFileInfo(pdf).absolutePath() + QStringLiteral("/pages-") + QFileInfo(pdf).baseName();
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    ToolOutput(QStringLiteral("pdftoppm"),
+               {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), pdf, folder + QStringLiteral("/p")});
+    std::vector<QImage> pages;
+    QDir dir(folder);
+    for (const QString &name : dir.entryList({QStringLiteral("p-*.png")}, QDir::Files, QDir::Name))
+        pages.push_back(QImage(dir.filePath(name)).convertToFormat(QImage::Format_RGB32));
+    return pages;
+}
+
+// The runs of pixels of `colour` down column `x` of `image`: top and height.
+inline std::vector<std::pair<int, int>> ColourRuns(const QImage &image, int x, QRgb colour, int tolerance = 40)
+{
+    std::vector<std::pair<int, int>> runs;
+    const auto near = [&](QRgb p) {
+        return std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour))
+                   + std::abs(qBlue(p) - qBlue(colour))
+               <= tolerance;
+    };
+    int start = -1;
+    for (int y = 0; y <= image.height(); ++y) {
+        const bool in = y < image.height() && near(image.pixel(x, y));
+        if (in && start < 0)
+            start = y;
+        if (!in && start >= 0) {
+            runs.emplace_back(start, y - start);
+            start = -1;
+        }
+    }
+    return runs;
+}
+
+// The pages of `pdf` (read as `pages`) from `firstPage` on (from 0), the
+// last aside, that show anything below their last line of text, from
+// `rowPoints` under it down to the bottom margin: a row drawn taller down to
+// the page end, or the rules of an empty band under the last row. Pages that
+// end in a picture have no place here. One text per page.
+inline QStringList PageEndFaults(const QString &pdf, const PdfPages &pages, const PageRules &rules,
+                                 int firstPage = 0, double rowPoints = 10)
+{
+    QStringList faults;
+    const std::vector<QImage> images = PdfPageImages(pdf, 72); // a pixel a point
+    if (int(images.size()) != pages.PageCount())
+        return {QStringLiteral("%1 page pictures of %2 pages").arg(images.size()).arg(pages.PageCount())};
+    for (int page = firstPage; page + 1 < pages.PageCount(); ++page) {
+        double lowest = 0;
+        for (const PdfLine &l : pages.LinesOf(page))
+            lowest = std::max(lowest, l.bottom);
+        const QImage &image = images[size_t(page)];
+        const int to = int(image.height() - rules.margins[3]);
+        int drawn = -1;
+        for (int y = int(std::ceil(lowest + rowPoints)); y < to && drawn < 0; ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                if (qRed(p) < 235 || qGreen(p) < 235 || qBlue(p) < 235) {
+                    drawn = y;
+                    break;
+                }
+            }
+        if (drawn >= 0)
+            faults << QStringLiteral("page %1: drawn at y %2 below its last line (%3), down to the page end")
+                          .arg(page + 1)
+                          .arg(drawn)
+                          .arg(lowest);
+    }
+    return faults;
+}
+
+// The PDF that PrintedPages writes for `name`.
+inline QString PrintedPdf(const QString &name)
+{
+    return TestScratchFolder(name) + QLatin1Char('/') + name + QStringLiteral(".pdf");
+}
+
 // The pages of `doc` as its PDF shows them; the PDF is written as `name`.pdf
 // in a scratch folder of that name.
 inline PdfPages PrintedPages(const ReportDocument &doc, const QString &name)
 {
-    const QString pdf = TestScratchFolder(name) + QLatin1Char('/') + name + QStringLiteral(".pdf");
+    const QString pdf = PrintedPdf(name);
     EXPECT_TRUE(doc.WritePdf(pdf).IsWritten());
     return ReadPdfPages(pdf);
 }

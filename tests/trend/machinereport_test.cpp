@@ -150,6 +150,8 @@ TEST_F(MachineReport, WholeDatabaseOneSheetPerMachineBandsForMeasuredDirections)
     // spectrum of the hidden quick-view spectrum window.
     EXPECT_EQ(AnchorCells(xlsx, 1), (QStringList{QStringLiteral("A13"), QStringLiteral("H13"), QStringLiteral("O13"),
                                                 QStringLiteral("A26"), QStringLiteral("H26"), QStringLiteral("O26")}));
+    // Each picture at its own size (the spectrum, drawn twice as finely, too).
+    EXPECT_EQ(PictureExtents(xlsx, 1), QList<QSize>(6, QSize(449, 175)));
     // The machines without directions have no drawing.
     EXPECT_TRUE(Text(xlsx, QStringLiteral("xl/drawings/drawing2.xml")).isEmpty());
     const QStringList media = Members(xlsx, QStringLiteral("xl/media/"));

@@ -268,6 +268,8 @@ TEST_F(TrendExport, Send2ExcelWritesTheSheetAndOpensIt)
         SCOPED_TRACE(member.toStdString());
         EXPECT_EQ(QImage::fromData(Member(xlsx, member), "PNG").size(), QSize(800, 400));
     }
+    // Each shows at its pixel size, whatever the reader's column widths.
+    EXPECT_EQ(PictureExtents(xlsx, 1), QList<QSize>(4, QSize(800, 400)));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file is left";
 }
 

@@ -3,14 +3,18 @@
 #include "pdfpages.h"
 
 #include "common/capabilities.h"
+#include "common/desktopopener.h"
 #include "common/programfolder.h"
 #include "common/rtf.h"
 #include "database/createdatabase.h"
 #include "database/machinenotes.h"
 #include "reports/reportdocument.h"
 #include "reports/trendreport.h"
+#include "reports/ui/frmprintpreview.h"
 #include "trend/ui/trendvaluereport.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTextBlock>
@@ -18,6 +22,10 @@
 #include <QTextFragment>
 #include <QTextImageFormat>
 #include <QTextTable>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest/QTest>
 
 using namespace trendtest;
 
@@ -168,6 +176,13 @@ TEST_F(TrendReport, LongTrendOnPagesInsideTheMargins)
     rules.header = QRegularExpression(QStringLiteral("^(Nos|date|RMS|status)\\b"));
     rules.rowStart = QRegularExpression(QStringLiteral("^\\d+ "));
     ExpectNoPageFaults(pages, rules);
+    // Each row at its own height, the last of a page too (the first page
+    // ends with the plots); no word of a cell ("Envelope" of the header)
+    // broken.
+    ASSERT_GE(pages.PageCount(), 3);
+    const QStringList ends = PageEndFaults(PrintedPdf(QStringLiteral("trend")), pages, rules, 1);
+    EXPECT_TRUE(ends.isEmpty()) << ends.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(SplitCellWords(preview.document.TextDocument(), pages), QStringList());
     int rows = 0, danger = 0;
     for (const PdfLine &line : pages.lines) {
         rows += QRegularExpression(QStringLiteral("^\\d+ \\d\\d-")).match(line.text).hasMatch();
@@ -206,6 +221,97 @@ TEST_F(TrendReport, EmptyWindowAndHeadingAndTheWordProcessorFile)
     const QString file = ProgramFolder() + QStringLiteral("/Report1.rtf");
     EXPECT_EQ(preview.sentFiles, QStringList{file});
     EXPECT_TRUE(QFile::exists(file));
+}
+
+TEST_F(TrendReport, OnlyAnEmptyOrBlankHeaderGivesTheTitle)
+{
+    const QString registry = ProgramFolder() + QStringLiteral("/Orvanta.dat");
+    ASSERT_TRUE(CreateSettingsDatabase(registry));
+    ASSERT_TRUE(CurrentDatabase.SettingsDatabase->OpenSqlite(registry));
+    const struct
+    {
+        const char *name;
+        QByteArray header;
+        bool title;
+    } cases[] = {
+        {"empty", QByteArray("{\\rtf1\\ansi }"), true},
+        {"blanks", PlainTextToRtf(QStringLiteral("    ")), true},
+        {"line breaks", PlainTextToRtf(QStringLiteral("\n\n")), false},
+        {"line breaks and blanks", QByteArray("{\\rtf1\\ansi   \\line  \\par }"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(SaveReportText(*CurrentDatabase.SettingsDatabase, 8, c.header).IsWritten());
+        ShowTrendValueReport(*F.Window(F.dirH));
+        const QString text = PdfText(preview.document);
+        EXPECT_EQ(text.contains(QStringLiteral("TREND REPORT")), c.title);
+        EXPECT_TRUE(text.contains(QStringLiteral("Plant 1\\Fan\\P1\\Horizontal")));
+    }
+}
+
+// The desktop's opener: the files it was handed, with what each held then.
+struct ReadingOpener : DesktopOpener
+{
+    QStringList opened, texts;
+    bool OpenFile(const QString &path) override
+    {
+        opened << path;
+        QFile file(path);
+        texts << (file.open(QIODevice::ReadOnly) ? RtfToPlainText(file.readAll()) : QString());
+        return true;
+    }
+};
+
+TEST_F(TrendReport, PreviewHandsTheWordProcessorTheReportOnScreen)
+{
+    // The program's own preview. The horizontal direction's report is
+    // previewed (Report.rtf then holds it) and goes to the word processor
+    // through the window's "Send to RTF Editor"; then the vertical
+    // direction's report is previewed and its button pressed.
+    WithdrawService<ReportPrinting>(&preview);
+    ProvidePrintPreviewService();
+    ReadingOpener opener;
+    ProvideService<DesktopOpener>(&opener);
+    frmTrend *horizontal = F.Window(F.dirH);
+    QTimer::singleShot(0, [] {
+        if (auto *shown = qobject_cast<frmPrintPreview *>(QApplication::activeModalWidget()))
+            shown->reject();
+    });
+    horizontal->ShowReport();
+    {
+        QFile earlier(ProgramFolder() + QStringLiteral("/Report.rtf"));
+        ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(RtfToPlainText(earlier.readAll()).contains(QStringLiteral("Plant 1\\Fan\\P1\\Horizontal")));
+    }
+    QAction *send = nullptr;
+    for (QAction *a : horizontal->findChild<QToolBar *>()->actions())
+        if (a->toolTip() == QStringLiteral("Send to RTF Editor"))
+            send = a;
+    ASSERT_NE(send, nullptr);
+    send->trigger();
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_TRUE(opener.texts[0].contains(QStringLiteral("Plant 1\\Fan\\P1\\Horizontal")));
+
+    frmTrend *vertical = F.Window(F.dirV);
+    bool clicked = false;
+    QTimer::singleShot(0, [&] {
+        auto *shown = qobject_cast<frmPrintPreview *>(QApplication::activeModalWidget());
+        ASSERT_NE(shown, nullptr);
+        shown->resize(1600, 900); // wide enough for the whole strip
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(shown->ButtonExport2Word()->isVisible());
+        QTest::mouseClick(shown->ButtonExport2Word(), Qt::LeftButton);
+        clicked = true;
+        shown->reject();
+    });
+    vertical->ShowReport();
+    EXPECT_TRUE(clicked);
+    ASSERT_EQ(opener.opened.size(), 2);
+    EXPECT_TRUE(opener.texts[1].contains(QStringLiteral("Plant 1\\Fan\\P1\\Vertical"))) << opener.texts[1].toStdString();
+    EXPECT_FALSE(opener.texts[1].contains(QStringLiteral("Horizontal")));
+    WithdrawService<DesktopOpener>(&opener);
+    WithdrawPrintPreviewService();
 }
 
 } // namespace

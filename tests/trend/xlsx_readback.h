@@ -5,7 +5,9 @@
 
 #include "common/desktopopener.h"
 
+#include <QList>
 #include <QProcess>
+#include <QSize>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -59,6 +61,22 @@ inline QStringList AnchorCells(const QString &xlsx, int n)
         cells << QString(QLatin1Char(char('A' + m.captured(1).toInt()))) + QString::number(m.captured(2).toInt() + 1);
     }
     return cells;
+}
+
+// The extents (pixels at 96 dpi, from EMU) of the pictures of drawing `n`,
+// each anchored at one cell with its own size; a picture stretched from cell
+// to cell has none.
+inline QList<QSize> PictureExtents(const QString &xlsx, int n)
+{
+    static const QRegularExpression extent(
+        QStringLiteral("<xdr:oneCellAnchor><xdr:from>.*?</xdr:from><xdr:ext cx=\"(\\d+)\" cy=\"(\\d+)\"/>"));
+    QList<QSize> sizes;
+    const QString drawing = Text(xlsx, QStringLiteral("xl/drawings/drawing%1.xml").arg(n));
+    for (auto it = extent.globalMatch(drawing); it.hasNext();) {
+        const auto m = it.next();
+        sizes << QSize(int(m.captured(1).toLongLong() / 9525), int(m.captured(2).toLongLong() / 9525));
+    }
+    return sizes;
 }
 
 // The desktop's opener: keeps what it was asked to open, and answers `answer`.
