@@ -101,6 +101,8 @@ frmMain *StartApplication()
 
 void FinishApplication()
 {
+    // The database's boxes were the main window's: back to the log with it.
+    SetDbMessageHandler({});
     delete g_mainWindow.data();
     g_mainWindow = nullptr;
 }

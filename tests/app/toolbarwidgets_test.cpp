@@ -76,7 +76,7 @@ TEST_F(ToolBarWidgets, TheSpectrumPathBoxShowsWhileTheFrameIsMaximised)
 
     frame->showMaximized();
     QApplication::processEvents();
-    QTRY_VERIFY(path->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return path->isVisible(); }));
     EXPECT_TRUE(comment->isVisible());
     EXPECT_EQ(path->text(), w->PlantName() + QStringLiteral("\\") + w->MachineName() + QStringLiteral("\\") +
                                 w->PointName() + QStringLiteral("\\") + w->DirectionName());
@@ -88,6 +88,6 @@ TEST_F(ToolBarWidgets, TheSpectrumPathBoxShowsWhileTheFrameIsMaximised)
 
     frame->showNormal();
     QApplication::processEvents();
-    QTRY_VERIFY(!path->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !path->isVisible(); }));
     EXPECT_TRUE(comment->isVisible());
 }

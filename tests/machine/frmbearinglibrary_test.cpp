@@ -285,7 +285,7 @@ TEST(frmBearingLibrary, MissingOrForeignFile)
         Library l;
         EXPECT_TRUE(l.w.MissingFile());
         l.w.show();
-        QTRY_VERIFY(!l.w.isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !l.w.isVisible(); }));
         ASSERT_EQ(l.criticals.size(), 1);
         EXPECT_EQ(l.criticals.at(0), foreign ? QStringLiteral("The file 'Bearing.dat' is not a bearing library.")
                                              : QStringLiteral("Bearing database file 'Bearing.dat' missing!"));

@@ -368,7 +368,7 @@ TEST_F(SpectrumWindowCursor, MaximumMovesTheLinkedCursorsOfTheSameKindOnly)
         w->ToolbarButton(8)->trigger();
         auto *max = w->findChild<QPushButton *>(QStringLiteral("cmdMaximum"));
         ASSERT_NE(max, nullptr);
-        QTRY_VERIFY(max->isVisible() && max->isEnabled());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return max->isVisible() && max->isEnabled(); }));
         QTest::mouseClick(max, Qt::LeftButton);
     };
     clickMaximum(a);
