@@ -370,22 +370,28 @@ void frmSpectru::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (!m_loaded)
         return;
+    // While it becomes maximised, the frame resizes the window more than once,
+    // not always in its final state: the path box follows the settled state.
+    QMetaObject::invokeMethod(this, &frmSpectru::ShowPathWhileMaximised, Qt::QueuedConnection);
+    PlaceBars();
+    m_zoomTool->hide();
+    V.ZoomMode = ZoomModeKind::None;
+    Desenare(0);
+}
+
+void frmSpectru::ShowPathWhileMaximised()
+{
     // Inside the main window it is the window's frame that is maximised.
     auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
-    if (frame != nullptr ? frame->isMaximized() : isMaximized()) {
+    const bool maximised = frame != nullptr ? frame->isMaximized() : isMaximized();
+    if (maximised) {
         m_path->setText(R.PlantName + QStringLiteral("\\") + R.MachineName + QStringLiteral("\\") + R.PointName +
                         QStringLiteral("\\") + R.DirectionName);
         // As wide as its text, leaving the comment box at least half the bar.
         const int wanted = m_path->fontMetrics().horizontalAdvance(m_path->text()) + 4 * m_path->fontMetrics().averageCharWidth();
         m_path->setFixedWidth(std::max(1, std::min(wanted, width() / 2)));
-        m_pathItem->setVisible(true);
-    } else {
-        m_pathItem->setVisible(false);
     }
-    PlaceBars();
-    m_zoomTool->hide();
-    V.ZoomMode = ZoomModeKind::None;
-    Desenare(0);
+    m_pathItem->setVisible(maximised);
 }
 
 bool frmSpectru::event(QEvent *event)

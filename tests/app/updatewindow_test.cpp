@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -253,6 +254,53 @@ TEST_F(UpdateCheck, SignedServicePackIsStoredForTheInstallerAtExit)
     EXPECT_EQ(QDir(download).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 4);
 }
 
+// Watches the download-path line and the window's timer: the line's text when
+// it is shown, and whether it shows just before and just after the first tick
+// that comes after it was shown (the timer's event is seen before the window's
+// own tick runs, the timeout signal after it).
+class DownloadPathWatch : public QObject
+{
+public:
+    DownloadPathWatch(QLabel *label, QTimer *timer) : m_label(label), m_timer(timer)
+    {
+        label->installEventFilter(this);
+        timer->installEventFilter(this);
+        connect(timer, &QTimer::timeout, this, [this] {
+            if (m_inTick) {
+                m_inTick = false;
+                ShownAfterTheTick = m_label->isVisible();
+                Ticked = true;
+                if (AfterTheTick)
+                    AfterTheTick();
+            }
+        });
+    }
+    QString Line;
+    bool Shown = false;
+    bool ShownBeforeTheTick = false;
+    bool ShownAfterTheTick = true;
+    bool Ticked = false;
+    std::function<void()> AfterTheTick;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_label && event->type() == QEvent::ShowToParent && !Shown) {
+            Shown = true;
+            Line = m_label->text();
+        } else if (watched == m_timer && event->type() == QEvent::Timer && Shown && !Ticked) {
+            m_inTick = true;
+            ShownBeforeTheTick = m_label->isVisible();
+        }
+        return false;
+    }
+
+private:
+    QLabel *m_label;
+    QTimer *m_timer;
+    bool m_inTick = false;
+};
+
 // The download-path line shows as the service pack's download starts; the
 // next tick of the window's timer hides it again.
 TEST_F(UpdateCheck, TheTimersTickHidesTheDownloadPathLine)
@@ -264,21 +312,13 @@ TEST_F(UpdateCheck, TheTimersTickHidesTheDownloadPathLine)
     answers = {true}; // download it
     frmFTPDownload window;
     window.CloseMainWindow = [this] { log << UpdateText("close main window"); };
-    bool shownAtTheStart = false;
-    bool shownAfterATick = true;
-    QString line;
-    QObject::connect(&server, &FakeFtpServer::Stalled, &window, [&] {
-        shownAtTheStart = window.lblDownloadPath->isVisible();
-        line = window.lblDownloadPath->text();
-        QObject::connect(window.Timer1, &QTimer::timeout, &window, [&] {
-            shownAfterATick = window.lblDownloadPath->isVisible();
-            window.Command1_Click();
-        }, Qt::SingleShotConnection);
-    }, Qt::SingleShotConnection);
+    DownloadPathWatch watch(window.lblDownloadPath, window.Timer1);
+    watch.AfterTheTick = [&window] { window.Command1_Click(); };
     window.Check();
-    EXPECT_TRUE(line.endsWith(UpdateText("/SP_Download/Patchrun18.cab"))) << line.toStdString();
-    EXPECT_TRUE(shownAtTheStart);
-    EXPECT_FALSE(shownAfterATick);
+    EXPECT_TRUE(watch.Line.endsWith(UpdateText("/SP_Download/Patchrun18.cab"))) << watch.Line.toStdString();
+    ASSERT_TRUE(watch.Ticked);
+    EXPECT_TRUE(watch.ShownBeforeTheTick);
+    EXPECT_FALSE(watch.ShownAfterTheTick);
 }
 
 TEST_F(UpdateCheck, RevisionEndsTheProgramInOrderLikeAServicePack)

@@ -190,6 +190,8 @@ TEST(FrequencyList, DoubleClicksSortOnlyTheRowsSelectedFromDataRowOne)
     EXPECT_EQ(std::tuple(selected.topRow(), selected.bottomRow(), selected.leftColumn(), selected.rightColumn()),
               std::tuple(1, 5, 2, 2));
     w->close();
+    // Closed, the window goes at the next turn of the event loop.
+    ASSERT_TRUE(QTest::qWaitFor([] { return frmListSpec::Instance(false) == nullptr; }));
 }
 
 TEST(FrequencyList, TheCopyKeysActWhicheverControlHasTheFocus)
