@@ -2,7 +2,7 @@
 // window's state: the spectrum window's path box appears while its frame is
 // maximised, beside the comment box, and goes when the frame is restored.
 
-#include "../trend/measurementlist_fixture.h"
+#include "shownmain_fixture.h"
 
 #include "app/ui/frmmain.h"
 #include "common/ui/windowregistry.h"
@@ -19,25 +19,9 @@
 
 namespace {
 
-class ToolBarWidgets : public trendtest::ListTest
+class ToolBarWidgets : public ShownMainWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        ListTest::SetUp();
-        main = std::make_unique<frmMain>();
-        main->ABar2();
-        main->resize(1100, 800);
-        main->show();
-        main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
-    }
-    void TearDown() override
-    {
-        ListTest::TearDown();
-        main.reset();
-    }
-
     // A spectrum window opened as the user opens it: a double-click on the
     // first row of the machine's measurement list.
     frmSpectru *OpenSpectrum()
@@ -57,7 +41,6 @@ protected:
         return spectra.size() == 1 ? spectra.front() : nullptr;
     }
 
-    std::unique_ptr<frmMain> main;
 };
 
 } // namespace

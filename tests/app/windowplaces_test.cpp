@@ -2,7 +2,7 @@
 // area and in front, a spectrum opened from a list row staying in front after
 // the mouse is released, and tool windows inside the client area above their owner.
 
-#include "../trend/measurementlist_fixture.h"
+#include "shownmain_fixture.h"
 
 #include "alarms/ui/frmAlarmSetting.h"
 #include "alarms/ui/frmISO.h"
@@ -34,25 +34,9 @@
 
 namespace {
 
-class WindowPlaces : public trendtest::ListTest
+class WindowPlaces : public ShownMainWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        ListTest::SetUp();
-        main = std::make_unique<frmMain>();
-        main->ABar2();
-        main->resize(1100, 800);
-        main->show();
-        main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
-    }
-    void TearDown() override
-    {
-        ListTest::TearDown();
-        main.reset();
-    }
-
     QMdiSubWindow *FrameOf(QWidget *w) const { return qobject_cast<QMdiSubWindow *>(w->parentWidget()); }
 
     // The frame of `w` is at least a usable size, lies inside the visible
@@ -70,7 +54,6 @@ protected:
         EXPECT_TRUE(frame->isVisible());
     }
 
-    std::unique_ptr<frmMain> main;
 };
 
 } // namespace

@@ -211,36 +211,13 @@ TEST_F(ManualTrend, TheServicesOpenTheWindowAndThePane)
     WithdrawService<ManualEntryPanes>(panes);
 }
 
-// The main window as a child window in front sees it (the list of "Show
-// trend", the trend of the pop-up): the window in front, the new windows
-// shown, its command bar and the bands popped up.
-class WindowInFront : public WindowOpener
-{
-public:
-    QObject *active = nullptr;
-    QObject *ActiveChildWindow() const override { return active; }
-    void ShowAsChildWindow(QObject *window) override
-    {
-        if (auto *w = qobject_cast<QWidget *>(window))
-            w->show();
-    }
-    void RefreshAllForms() override {}
-    void CloseAllWindows() override {}
-    void UpdateCommandBarState() override {}
-    QObject *OwnerWindow() const override { return nullptr; }
-    CommandBarControl *CommandTools() override { return &bar; }
-    void PopUpBand(const QString &band) override { popped << band; }
-    spectrumtest::RecordingBar bar;
-    QStringList popped;
-};
-
 // "Same plots" of the pop-up is offered, and gives the manual-entry trend
 // windows the link level reaches the grid and alarm-limit display of the
 // window in front.
 TEST_F(ManualTrend, SamePlotsGivesTheLinkedWindowsTheDisplayOfTheOneInFront)
 {
     const qint32 otherMachine = Point(m2, QStringLiteral("Q"), 1);
-    WindowInFront opener;
+    spectrumtest::PopupOpener opener;
     SetWindowOpener(&opener);
     RegisterManualEntryTrend();
     RegisterTrendCommands();
@@ -295,12 +272,11 @@ TEST_F(ManualTrend, SamePlotsGivesTheLinkedWindowsTheDisplayOfTheOneInFront)
     SetWindowOpener(nullptr);
 }
 
-
 // "Show trend" on a manual value of a day's list opens a new trend of the
 // point with its cursor on that day's value, not on the newest.
 TEST_F(ManualTrend, ShowTrendOnAListRowPutsTheCursorAtTheRowsDate)
 {
-    WindowInFront opener;
+    spectrumtest::PopupOpener opener;
     SetWindowOpener(&opener);
     RegisterManualEntryTrend();
     RegisterMeasurementListCommands();

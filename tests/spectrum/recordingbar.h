@@ -1,9 +1,12 @@
 #pragma once
 
 #include "common/commandbarcontrol.h"
+#include "common/windowopener.h"
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
+#include <QWidget>
 
 #include <optional>
 
@@ -44,6 +47,29 @@ public:
 
     QHash<QString, Tool> tools;
     QHash<QString, QString> texts;
+};
+
+// The main window as a plot window's pop-ups reach it: the window in front,
+// the windows shown, its command bar and the bands popped up.
+class PopupOpener : public WindowOpener
+{
+public:
+    QObject *active = nullptr;
+    QObject *ActiveChildWindow() const override { return active; }
+    void ShowAsChildWindow(QObject *window) override
+    {
+        if (auto *w = qobject_cast<QWidget *>(window))
+            w->show();
+    }
+    void RefreshAllForms() override {}
+    void CloseAllWindows() override {}
+    void UpdateCommandBarState() override {}
+    QObject *OwnerWindow() const override { return nullptr; }
+    CommandBarControl *CommandTools() override { return &bar; }
+    void PopUpBand(const QString &band) override { popped << band; }
+
+    RecordingBar bar;
+    QStringList popped;
 };
 
 } // namespace spectrumtest

@@ -97,27 +97,6 @@ protected:
     QStringList warnings;
 };
 
-// The main window's command bar and pop-ups as far as the window uses them.
-class PopupOpener : public WindowOpener
-{
-public:
-    QObject *ActiveChildWindow() const override { return nullptr; }
-    void ShowAsChildWindow(QObject *window) override
-    {
-        if (auto *w = qobject_cast<QWidget *>(window))
-            w->show();
-    }
-    void RefreshAllForms() override {}
-    void CloseAllWindows() override {}
-    void UpdateCommandBarState() override {}
-    QObject *OwnerWindow() const override { return nullptr; }
-    CommandBarControl *CommandTools() override { return &bar; }
-    void PopUpBand(const QString &band) override { popped << band; }
-
-    RecordingBar bar;
-    QStringList popped;
-};
-
 } // namespace
 
 TEST_F(SpectrumMarks, TheRightButtonPreparesThePopUpForTheWindowAndItsMachine)
