@@ -8,6 +8,10 @@
 #include "common/ui/windowregistry.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygon>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -73,6 +77,7 @@ frmListSpec::frmListSpec(QWidget *parent) : QWidget(parent, Qt::Tool)
     // eventFilter); a double-click elsewhere reaches Grid1_DblClick as the
     // view reports it.
     Grid1->viewport()->installEventFilter(this);
+    Grid1->viewport()->setMouseTracking(true); // the pointer follows the mouse
     connect(Grid1, &QTableWidget::cellDoubleClicked, this, [this] { Grid1_DblClick(); });
 
     // Loading: widths and place in twips, 15 to the pixel.
@@ -263,6 +268,25 @@ void frmListSpec::Grid1_DblClick()
     SortRows(ranges.first().topRow(), ranges.first().bottomRow(), Grid1->currentColumn());
 }
 
+const QCursor &frmListSpec::ColumnPointer()
+{
+    static const QCursor pointer = [] {
+        // A black downward arrow with a white rim, its tip the hot spot.
+        QPixmap picture(16, 16);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        const QPolygon arrow({QPoint(6, 1), QPoint(9, 1), QPoint(9, 8), QPoint(13, 8), QPoint(7, 14), QPoint(2, 8),
+                              QPoint(6, 8)});
+        painter.setPen(Qt::white);
+        painter.setBrush(Qt::black);
+        painter.drawPolygon(arrow);
+        painter.end();
+        return QCursor(picture, 7, 14);
+    }();
+    return pointer;
+}
+
 bool frmListSpec::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != Grid1->viewport())
@@ -282,10 +306,18 @@ bool frmListSpec::eventFilter(QObject *watched, QEvent *event)
             Grid1_DblClick();
         return true;
     }
-    case QEvent::MouseMove:
+    case QEvent::MouseMove: {
+        // Near the grid's top edge (200 twips) the grid shows its column
+        // pointer, a downward arrow: a click there takes the column.
+        const QPoint at = Grid1->viewport()->mapTo(Grid1, static_cast<QMouseEvent *>(event)->position().toPoint());
+        if (at.y() < 200 / 15)
+            Grid1->viewport()->setCursor(ColumnPointer());
+        else
+            Grid1->viewport()->unsetCursor();
         if (m_headingPressed)
             return true;
         break;
+    }
     case QEvent::MouseButtonRelease:
         if (m_headingPressed && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
             m_headingPressed = false;

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class QCursor;
 class QMenu;
 class QAction;
 class QTableWidget;
@@ -61,6 +62,8 @@ protected:
     bool CopyKey(const QKeyEvent *event);
 
 private:
+    // The grid's own pointer near its top edge.
+    static const QCursor &ColumnPointer();
     explicit frmListSpec(QWidget *parent = nullptr);
 
     struct PendingList

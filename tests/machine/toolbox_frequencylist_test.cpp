@@ -123,6 +123,7 @@ TEST(FrequencyList, WindowOpensAtItsDefaultsSortsAndCopiesInTheShownOrder)
 // grid sorts every data row by the clicked column; on data row 1 it sorts the
 // rows selected from there (a shift double-click on row 1 after a click on
 // row 3 sorts rows 1 to 3); data row 1 alone, or any other row, moves nothing.
+// The pointer near the grid's top edge tells where a click takes a column.
 TEST(FrequencyList, DoubleClicksSortOnlyTheRowsSelectedFromDataRowOne)
 {
     RegisterKinematicsCommands();
@@ -189,6 +190,17 @@ TEST(FrequencyList, DoubleClicksSortOnlyTheRowsSelectedFromDataRowOne)
     const QTableWidgetSelectionRange selected = w->Grid1->selectedRanges().first();
     EXPECT_EQ(std::tuple(selected.topRow(), selected.bottomRow(), selected.leftColumn(), selected.rightColumn()),
               std::tuple(1, 5, 2, 2));
+
+    // Within 200 twips (13 px) of the grid's top edge the grid shows its own
+    // pointer; lower down the default one.
+    QWidget *viewport = w->Grid1->viewport();
+    const int top = viewport->mapTo(w->Grid1, QPoint(0, 0)).y();
+    QTest::mouseMove(viewport, QPoint(20, 12 - top));
+    EXPECT_EQ(viewport->cursor().shape(), Qt::BitmapCursor);
+    QTest::mouseMove(viewport, QPoint(20, 14 - top));
+    EXPECT_EQ(viewport->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseMove(viewport, QPoint(30, 2));
+    EXPECT_EQ(viewport->cursor().shape(), Qt::BitmapCursor);
     w->close();
     // Closed, the window goes at the next turn of the event loop.
     ASSERT_TRUE(QTest::qWaitFor([] { return frmListSpec::Instance(false) == nullptr; }));
