@@ -7,6 +7,7 @@
 
 #include "common/bytecodec.h"
 #include "common/capabilities.h"
+#include "common/commandbarcontrol.h"
 #include "common/drawing.h"
 #include "common/machinewindowsync.h"
 #include "common/mainwindowstate.h"
@@ -80,6 +81,25 @@ PopupPresenter &ThePopupPresenter()
     return presenter;
 }
 
+// The tools of the main window's pop-up band "popTreeView", in its order, with
+// the captions the editor gives them.
+struct TreePopupTool
+{
+    const char *name;
+    const char *english;
+    qint32 number;
+};
+constexpr TreePopupTool kTreePopupTools[] = {
+    {"butTVCopy", "Copy", 58},
+    {"butTVPaste", "Paste", 121},
+    {"butTVAdd", "Add", 117},
+    {"butTVDelete", "Delete", 118},
+    {"butTVRename", "Rename", 119},
+    {"butTVShow", "Show", 120},
+    {"butTVCopyToTemplate", "Copy as template", 122},
+    {"butTVCopyFromTemplate", "Copy from template", 123},
+};
+
 QPointer<frmDatabaseEdit> &TheEditor()
 {
     static QPointer<frmDatabaseEdit> editor;
@@ -119,7 +139,9 @@ frmDatabaseEdit::frmDatabaseEdit(DbConnection *connection, QWidget *parent)
     tvTreeView->setObjectName(QStringLiteral("tvTreeView"));
     tvTreeView->setHeaderHidden(true);
     tvTreeView->setColumnCount(1);
-    tvTreeView->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The right button's press shows the pop-up (see eventFilter); the context
+    // menu event that follows it on some platforms must not show it twice.
+    tvTreeView->setContextMenuPolicy(Qt::PreventContextMenu);
 
     Frame1 = new QGroupBox(this);
     lvListView = new QTreeWidget(Frame1);
@@ -297,8 +319,6 @@ frmDatabaseEdit::frmDatabaseEdit(DbConnection *connection, QWidget *parent)
     connect(tvTreeView, &QTreeWidget::currentItemChanged, this, [this] { tvTreeView_NodeClick(); });
     connect(tvTreeView, &QTreeWidget::itemExpanded, this, [this] { tvTreeView_NodeClick(); });
     connect(tvTreeView, &QTreeWidget::itemCollapsed, this, [this] { tvTreeView_NodeClick(); });
-    connect(tvTreeView, &QTreeWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { tvTreeView_RightClick(tvTreeView->viewport()->mapToGlobal(at)); });
     connect(lvListView, &QTreeWidget::itemClicked, this, [this] { lvListView_Click(); });
     connect(lvListView, &QTreeWidget::itemDoubleClicked, this, [this] { lvListView_DblClick(); });
     lvListView->header()->setSectionsClickable(true);
@@ -335,6 +355,12 @@ DbConnection &frmDatabaseEdit::Connection() const
 void frmDatabaseEdit::Form_Load()
 {
     FormLoading = true;
+    if (WindowOpener *opener = TheWindowOpener(); opener && opener->CommandTools()) {
+        CommandBarControl *bar = opener->CommandTools();
+        for (const TreePopupTool &tool : kTreePopupTools)
+            bar->SetCaption(QStringLiteral("popTreeView"), QLatin1String(tool.name),
+                            DatabaseEditMsg(tool.english, tool.number));
+    }
     setWindowTitle(DatabaseEditMsg("DataBase Edit", 19));
     cmdExit->setText(DatabaseEditMsg("Exit", 21));
     cmdAdd->setText(DatabaseEditMsg("Add", 117));
@@ -552,12 +578,25 @@ bool frmDatabaseEdit::eventFilter(QObject *watched, QEvent *event)
                 return true;
             break;
         }
+        if (watched == tvTreeView->viewport()) {
+            // The pop-up concerns the selected node: the right button neither
+            // selects nor moves the current node.
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() != Qt::RightButton)
+                break;
+            tvTreeView_RightClick(mouse->globalPosition().toPoint());
+            return true;
+        }
         if (watched == Image1 || watched == cmdBrowse || watched == cmdZoom) {
             auto *mouse = static_cast<QMouseEvent *>(event);
             ShowPictureMenu(mouse->button(), mouse->globalPosition().toPoint());
             if (mouse->button() == Qt::RightButton)
                 return true;
         }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (watched == tvTreeView->viewport() && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton)
+            return true;
         break;
     case QEvent::MouseMove:
         if (watched == lvListView->viewport()
@@ -701,29 +740,18 @@ void frmDatabaseEdit::showTreePopup(const QHash<QString, bool> &states, const QP
         return;
     }
     QMenu menu(this);
-    struct Tool
-    {
-        const char *name;
-        const char *caption;
-        qint32 number;
-        std::function<void()> run;
+    const std::function<void()> runs[] = {
+        [this] { mnuCopy_Click(); },   [this] { MnuPaste_Click(); },          [this] { mnuAdd_Click(); },
+        [this] { mnuDelete_Click(); }, [this] { mnuRename_Click(); },         [this] { MnuShow_Click(); },
+        [this] { mnuCopyToTemplate_Click(); }, [this] { mnuCopyFromTemplate_Click(); },
     };
-    const Tool tools[] = {
-        {"butTVCopy", "Copy", 58, [this] { mnuCopy_Click(); }},
-        {"butTVPaste", "Paste", 121, [this] { MnuPaste_Click(); }},
-        {"butTVAdd", "Add", 117, [this] { mnuAdd_Click(); }},
-        {"butTVDelete", "Delete", 118, [this] { mnuDelete_Click(); }},
-        {"butTVRename", "Rename", 119, [this] { mnuRename_Click(); }},
-        {"butTVShow", "Show", 120, [this] { MnuShow_Click(); }},
-        {"butTVCopyToTemplate", "Copy as template", 122, [this] { mnuCopyToTemplate_Click(); }},
-        {"butTVCopyFromTemplate", "Copy from template", 123, [this] { mnuCopyFromTemplate_Click(); }},
-    };
-    for (const Tool &tool : tools) {
-        QAction *action = menu.addAction(DatabaseEditMsg(tool.caption, tool.number));
+    static_assert(std::size(runs) == std::size(kTreePopupTools));
+    for (std::size_t i = 0; i < std::size(kTreePopupTools); ++i) {
+        const TreePopupTool &tool = kTreePopupTools[i];
+        QAction *action = menu.addAction(DatabaseEditMsg(tool.english, tool.number));
         action->setObjectName(QLatin1String(tool.name));
-        action->setEnabled(states.value(QLatin1String(tool.name)) && tool.run);
-        if (tool.run)
-            connect(action, &QAction::triggered, this, tool.run);
+        action->setEnabled(states.value(QLatin1String(tool.name)));
+        connect(action, &QAction::triggered, this, runs[i]);
     }
     menu.exec(globalPosition);
 }
