@@ -3,6 +3,7 @@
 #include "common/messages.h"
 #include "common/programsettings.h"
 #include "common/usersettings.h"
+#include "common/programicons.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -75,8 +76,8 @@ frmAbout::frmAbout(QWidget *owner)
     picture = new QLabel(this);
     picture->setGeometry(Twips(690, 450, 660, 630));
     picture->setScaledContents(true);
-    picture->setPixmap(QIcon::fromTheme(QStringLiteral("applications-engineering"),
-                                        QIcon::fromTheme(QStringLiteral("utilities-system-monitor")))
+    picture->setPixmap(ProgramIcon(QStringLiteral("applications-engineering"),
+                                        ProgramIcon(QStringLiteral("utilities-system-monitor")))
                            .pixmap(64, 64));
 
     txtLegal = new QPlainTextEdit(this);

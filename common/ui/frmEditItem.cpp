@@ -2,6 +2,7 @@
 
 #include "common/messages.h"
 #include "common/programsettings.h"
+#include "common/programicons.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -34,8 +35,8 @@ QString NameOf(const QLineEdit *box)
 
 void MakeButtons(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel)
 {
-    ok = new QPushButton(QIcon::fromTheme(QStringLiteral("dialog-ok")), QString(), dialog);
-    cancel = new QPushButton(QIcon::fromTheme(QStringLiteral("dialog-cancel")), QString(), dialog);
+    ok = new QPushButton(ProgramIcon(QStringLiteral("dialog-ok")), QString(), dialog);
+    cancel = new QPushButton(ProgramIcon(QStringLiteral("dialog-cancel")), QString(), dialog);
     ok->setObjectName(QStringLiteral("Command1"));
     cancel->setObjectName(QStringLiteral("Command2"));
     ok->setDefault(true);
@@ -279,7 +280,7 @@ frmEditItemDirection::frmEditItemDirection(QWidget *parent)
     }
     Option1[0]->setChecked(true);
     Picture1 = new QLabel(panel);
-    Picture1->setPixmap(QIcon::fromTheme(QStringLiteral("network-wireless")).pixmap(32, 32));
+    Picture1->setPixmap(ProgramIcon(QStringLiteral("network-wireless")).pixmap(32, 32));
     panelLayout->addLayout(options);
     panelLayout->addWidget(Picture1);
     Label1 = new QLabel(this);

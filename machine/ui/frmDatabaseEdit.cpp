@@ -38,6 +38,7 @@
 #include "machine/ui/frmTemplate.h"
 #include "machine/ui/kinematicscommands.h"
 #include "machine/ui/picturefiledialog.h"
+#include "common/programicons.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -199,8 +200,8 @@ frmDatabaseEdit::frmDatabaseEdit(DbConnection *connection, QWidget *parent)
     cmdBrowse = button(Frame3, "cmdBrowse");
     cmdZoom->resize(DatabaseEditPx(555), DatabaseEditPx(555));
     cmdBrowse->resize(DatabaseEditPx(555), DatabaseEditPx(555));
-    cmdZoom->setIcon(QIcon::fromTheme(QStringLiteral("zoom-in")));
-    cmdBrowse->setIcon(QIcon::fromTheme(QStringLiteral("document-open")));
+    cmdZoom->setIcon(ProgramIcon(QStringLiteral("zoom-in")));
+    cmdBrowse->setIcon(ProgramIcon(QStringLiteral("document-open")));
     // The description editor is another subsystem's window.
     cmdDescription->setEnabled(HasService<DescriptionEditor>());
     cmdCopyFromTempl->setEnabled(false);

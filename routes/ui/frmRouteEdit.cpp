@@ -13,6 +13,7 @@
 #include "routes/ui/routelist.h"
 #include "routes/ui/routetreewidget.h"
 #include "routes/ui/routewidgets.h"
+#include "common/programicons.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -494,15 +495,15 @@ void frmRouteEdit::setRemoveMode(int mode)
     switch (mode) {
     case ModeInclude:
         cmdRemove->setText(RouteText("Include", 439));
-        cmdRemove->setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
+        cmdRemove->setIcon(ProgramIcon(QStringLiteral("list-add")));
         break;
     case ModeExclude:
         cmdRemove->setText(RouteText("Exclude", 463));
-        cmdRemove->setIcon(QIcon::fromTheme(QStringLiteral("list-remove")));
+        cmdRemove->setIcon(ProgramIcon(QStringLiteral("list-remove")));
         break;
     default:
         cmdRemove->setText(RouteText("Remove", 343));
-        cmdRemove->setIcon(QIcon::fromTheme(QStringLiteral("list-remove")));
+        cmdRemove->setIcon(ProgramIcon(QStringLiteral("list-remove")));
         break;
     }
 }

@@ -1,6 +1,7 @@
 #include "routes/ui/routewidgets.h"
 
 #include "common/messages.h"
+#include "common/programicons.h"
 
 #include <QIcon>
 #include <QPushButton>
@@ -24,6 +25,6 @@ QPushButton *PlacedButton(QWidget *parent, const char *name, int left, int top, 
     b->setObjectName(QLatin1String(name));
     b->setGeometry(RouteTwipsToPixels(left), RouteTwipsToPixels(top), RouteTwipsToPixels(width), RouteTwipsToPixels(height));
     if (icon)
-        b->setIcon(QIcon::fromTheme(QLatin1String(icon)));
+        b->setIcon(ProgramIcon(QLatin1String(icon)));
     return b;
 }

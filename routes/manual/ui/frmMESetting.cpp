@@ -11,6 +11,7 @@
 #include "database/manualentry.h"
 #include "routes/manual/manualsettings.h"
 #include "routes/ui/routewindows.h"
+#include "common/programicons.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -104,7 +105,7 @@ frmMESetting::frmMESetting(DbConnection *connection, QWidget *parent)
     auto button = [this](const char *name, const char *icon) {
         auto *b = new QPushButton(this);
         b->setObjectName(QLatin1String(name));
-        b->setIcon(QIcon::fromTheme(QLatin1String(icon)));
+        b->setIcon(ProgramIcon(QLatin1String(icon)));
         return b;
     };
 
@@ -164,7 +165,7 @@ frmMESetting::frmMESetting(DbConnection *connection, QWidget *parent)
     lbl_Emys_Info->setWordWrap(true);
     lbl_Emys_Info->setMaximumWidth(260);
     Image1 = label("Image1");
-    Image1->setPixmap(QIcon::fromTheme(QStringLiteral("dialog-information")).pixmap(32, 32));
+    Image1->setPixmap(ProgramIcon(QStringLiteral("dialog-information")).pixmap(32, 32));
     Check1 = new QCheckBox(this);
     Check1->setObjectName(QStringLiteral("Check1"));
     lblAutomaticallyColect = label("lblAutomaticallyColect");
