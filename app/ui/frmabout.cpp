@@ -68,7 +68,8 @@ frmAbout::frmAbout(QWidget *owner)
     lblDescription =
         Caption(this, QStringLiteral("Proactive maintenance software"), Face("DejaVu Sans", 11.25, true), light,
                 Qt::AlignCenter);
-    lblDescription->setGeometry(Twips(1800, 570, 4065, 390));
+    // A little wider than designed: the bold caption needs it at the default font.
+    lblDescription->setGeometry(Twips(1710, 570, 4245, 390));
     lblVersion = Caption(this, VersionLine(), Face("DejaVu Sans", 8.25, true), light, Qt::AlignCenter);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
     lblVersion->adjustSize();

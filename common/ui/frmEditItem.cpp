@@ -4,6 +4,7 @@
 #include "common/programsettings.h"
 #include "common/programicons.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -24,6 +25,18 @@ QString Msg(const char *english, qint32 number)
 QString Caption(const QString &captionName)
 {
     return Msg("Enter new name for", 116) + QStringLiteral(" : ") + captionName;
+}
+
+// Widens `dialog` so that its title bar shows the whole title beside the
+// bar's picture and buttons.
+void FitTitle(QDialog *dialog, const QString &title)
+{
+    dialog->setWindowTitle(title);
+    QFont bold = dialog->font();
+    bold.setBold(true);
+    const int needed = QFontMetrics(bold).horizontalAdvance(title) + 110;
+    if (dialog->width() < needed)
+        dialog->resize(needed, dialog->height());
 }
 
 // The name a box gives: "CaNcEl" when it holds nothing but blanks, else the text
@@ -134,7 +147,7 @@ void frmEditItem::Form_Load()
     m_captionName = EditString;
     m_capName = UsedCapName(CapName);
     Text1->setMaxLength(MaxLength);
-    setWindowTitle(Caption(m_captionName));
+    FitTitle(this, Caption(m_captionName));
 }
 
 void frmEditItem::Form_Activate()
@@ -214,7 +227,7 @@ void frmEditItemPoint::Form_Load()
     m_captionName = EditString;
     m_capName = UsedCapName(CapName);
     Text1->setMaxLength(MaxLength);
-    setWindowTitle(Caption(m_captionName));
+    FitTitle(this, Caption(m_captionName));
 }
 
 void frmEditItemPoint::Form_Activate()
@@ -327,7 +340,7 @@ void frmEditItemDirection::Form_Load()
     m_capName = UsedCapName(CapName);
     for (QLineEdit *box : Text1)
         box->setMaxLength(MaxLength);
-    setWindowTitle(Caption(m_captionName));
+    FitTitle(this, Caption(m_captionName));
 }
 
 void frmEditItemDirection::Form_Activate()

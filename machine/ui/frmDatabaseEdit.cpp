@@ -41,6 +41,7 @@
 #include "common/programicons.h"
 
 #include <QApplication>
+#include <QStyle>
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -459,8 +460,24 @@ void frmDatabaseEdit::Form_Layout()
     const double S = Tw(StatusBar1->sizeHint().height());
     const double F2w = Tw(Frame2->width());
     const double F2h = Tw(Frame2->height());
+    // The panel is as wide as the settings frame below it; a window made wider
+    // than designed gives the measurement list the room its columns need,
+    // the tree keeping at least its designed width.
+    double P = F2w;
+    {
+        int columns = 0;
+        const QHeaderView *header = lvListView->header();
+        for (int c = 0; c < header->count(); ++c)
+            if (!header->isSectionHidden(c))
+                columns += header->sectionSize(c);
+        const double listNeeds = Tw(columns + 2 * lvListView->frameWidth()
+                                    + lvListView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lvListView))
+            + 120;
+        const double treeDesigned = 8200 - F2w - 240;
+        P = std::max(F2w, std::min(listNeeds, W - 240 - treeDesigned));
+    }
     StatusBar1->setGeometry(0, height() - StatusBar1->sizeHint().height(), width(), StatusBar1->sizeHint().height());
-    tvTreeView->setGeometry(DatabaseEditPx(60), DatabaseEditPx(120), std::max(0, DatabaseEditPx(W - F2w - 240)), std::max(0, DatabaseEditPx(H - 1000 - S)));
+    tvTreeView->setGeometry(DatabaseEditPx(60), DatabaseEditPx(120), std::max(0, DatabaseEditPx(W - P - 240)), std::max(0, DatabaseEditPx(H - 1000 - S)));
     const int bottomRow = DatabaseEditPx(H - 1000);
     // Left to right, each at its place or after the one before it when that
     // one had to grow for its caption.
@@ -478,7 +495,7 @@ void frmDatabaseEdit::Form_Layout()
                            cmdMoveUP->geometry().right() + 1 + gap),
                   bottomRow);
     Frame2->move(DatabaseEditPx(W - F2w - 60), DatabaseEditPx(H - 1000 - F2h - 120));
-    const QRect panel(DatabaseEditPx(W - F2w - 60), DatabaseEditPx(120), DatabaseEditPx(F2w), std::max(0, DatabaseEditPx(H - F2h - S - 1110)));
+    const QRect panel(DatabaseEditPx(W - P - 60), DatabaseEditPx(120), DatabaseEditPx(P), std::max(0, DatabaseEditPx(H - F2h - S - 1110)));
     Frame3->setGeometry(panel);
     Frame1->setGeometry(panel);
     Label2->setGeometry(panel.x(), panel.y() + panel.height() / 2 - Label2->height() / 2, panel.width(),

@@ -211,6 +211,8 @@ void frmDatabaseEdit::lvListView_KeyUp(int key)
 void frmDatabaseEdit::fillList(const MeasurementList &list)
 {
     ShowMeasurementList(lvListView, list);
+    // The list panel follows the columns' widths.
+    Form_Layout();
     // A fill leaves the rows newest first, so the next header click sorts
     // ascending.
     m_sortAscending = false;

@@ -143,6 +143,7 @@ frmRouteEdit::frmRouteEdit(quint8 typeRoute, QWidget *parent, DbConnection *conn
     cmdAdd->setText(RouteText("Add", 117));
     cmdRename->setText(RouteText("Rename", 119));
     cmdDelete->setText(RouteText("Delete", 118));
+    KeepCaptionsWhole({cmdAdd, cmdRename, cmdDelete});
     cmdAddMachine->setText(RouteText("Add", 117));
     // The action button is as wide as the widest of its captions (Remove,
     // Exclude, Include), growing to the left; the add button keeps its

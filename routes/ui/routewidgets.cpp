@@ -5,6 +5,7 @@
 
 #include <QIcon>
 #include <QPushButton>
+#include <QStyle>
 
 #include <cmath>
 
@@ -27,4 +28,17 @@ QPushButton *PlacedButton(QWidget *parent, const char *name, int left, int top, 
     if (icon)
         b->setIcon(ProgramIcon(QLatin1String(icon)));
     return b;
+}
+
+void KeepCaptionsWhole(std::initializer_list<QPushButton *> buttons)
+{
+    for (QPushButton *b : buttons) {
+        if (b->icon().isNull() || b->text().isEmpty())
+            continue;
+        QString caption = b->text();
+        caption.remove(QLatin1Char('&'));
+        const int frame = 2 * b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+        if (b->fontMetrics().horizontalAdvance(caption) + b->iconSize().width() + 4 + frame > b->width())
+            b->setIcon(QIcon());
+    }
 }
