@@ -3,8 +3,8 @@
 #include "common/messages.h"
 #include "common/programsettings.h"
 #include "common/programicons.h"
+#include "common/ui/windowtitle.h"
 
-#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -25,18 +25,6 @@ QString Msg(const char *english, qint32 number)
 QString Caption(const QString &captionName)
 {
     return Msg("Enter new name for", 116) + QStringLiteral(" : ") + captionName;
-}
-
-// Widens `dialog` so that its title bar shows the whole title beside the
-// bar's picture and buttons.
-void FitTitle(QDialog *dialog, const QString &title)
-{
-    dialog->setWindowTitle(title);
-    QFont bold = dialog->font();
-    bold.setBold(true);
-    const int needed = QFontMetrics(bold).horizontalAdvance(title) + 110;
-    if (dialog->width() < needed)
-        dialog->resize(needed, dialog->height());
 }
 
 // The name a box gives: "CaNcEl" when it holds nothing but blanks, else the text
@@ -147,7 +135,8 @@ void frmEditItem::Form_Load()
     m_captionName = EditString;
     m_capName = UsedCapName(CapName);
     Text1->setMaxLength(MaxLength);
-    FitTitle(this, Caption(m_captionName));
+    setWindowTitle(Caption(m_captionName));
+    WidenToTitle(this);
 }
 
 void frmEditItem::Form_Activate()
@@ -227,7 +216,8 @@ void frmEditItemPoint::Form_Load()
     m_captionName = EditString;
     m_capName = UsedCapName(CapName);
     Text1->setMaxLength(MaxLength);
-    FitTitle(this, Caption(m_captionName));
+    setWindowTitle(Caption(m_captionName));
+    WidenToTitle(this);
 }
 
 void frmEditItemPoint::Form_Activate()
@@ -340,7 +330,8 @@ void frmEditItemDirection::Form_Load()
     m_capName = UsedCapName(CapName);
     for (QLineEdit *box : Text1)
         box->setMaxLength(MaxLength);
-    FitTitle(this, Caption(m_captionName));
+    setWindowTitle(Caption(m_captionName));
+    WidenToTitle(this);
 }
 
 void frmEditItemDirection::Form_Activate()

@@ -330,6 +330,11 @@ TEST(Captions, EveryWindowShowsItsTextsWhole)
     ASSERT_FALSE(machineKey.isEmpty());
     ASSERT_TRUE(editor->SelectNode(machineKey));
     watch(QStringLiteral("editor Copy as template"), [&] { editor->mnuCopyToTemplate_Click(); }, true);
+    // The machine's settings: speeds, motor and bearings, belts and gears, multipliers.
+    watch(QStringLiteral("editor machine speeds"), [&] { editor->cmdSpeedAlarm_Click(); });
+    watch(QStringLiteral("editor motor"), [&] { editor->cmdMotorBearing_Click(); });
+    watch(QStringLiteral("editor belts"), [&] { editor->cmdBeltGear_Click(); });
+    watch(QStringLiteral("editor multiply"), [&] { editor->cmdMultiply_Click(); });
     if (auto rows = CurrentDatabase.Connection->Select(QStringLiteral(
             "SELECT Machine.PlantID, Point.MachineID, Direction.PointID, Direction.DirectionID FROM Data "
             "INNER JOIN Direction ON Direction.DirectionID = Data.DirectionID INNER JOIN Point ON Point.PointID = "
@@ -345,6 +350,8 @@ TEST(Captions, EveryWindowShowsItsTextsWhole)
         ASSERT_TRUE(editor->SelectNode(QStringLiteral("D%1").arg(k.value(3).toInt())));
     }
     ASSERT_GT(editor->lvListView->topLevelItemCount(), 0);
+    // The direction's alarm settings.
+    watch(QStringLiteral("editor direction settings"), [&] { editor->cmdSpeedAlarm_Click(); });
     auto *frame = qobject_cast<QMdiSubWindow *>(editor->parentWidget());
     ASSERT_NE(frame, nullptr);
     frame->showMaximized();
