@@ -199,11 +199,14 @@ QStringList CaptionsCut(QWidget *window)
     if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
         frame = sub;
     const QString title = frame->windowTitle();
-    if (!title.isEmpty()) {
+    // The frequency list takes the spectrum window's path as its title and
+    // keeps the width its user gave it.
+    const bool titleOfData = QLatin1String(window->metaObject()->className()) == QLatin1String("frmListSpec");
+    if (!title.isEmpty() && !titleOfData) {
         QFont bold = frame->font();
         bold.setBold(true);
-        const int buttons = frame->isWindow() ? 3 : 3;
-        const int needed = QFontMetrics(bold).horizontalAdvance(title) + (buttons + 1) * 22 + 8;
+        // The picture and three buttons of the title bar.
+        const int needed = QFontMetrics(bold).horizontalAdvance(title) + 4 * 22 + 8;
         if (needed > frame->width())
             cut << QStringLiteral("title '%1' needs %2 px of %3").arg(title).arg(needed).arg(frame->width());
     }
@@ -385,6 +388,14 @@ TEST(Captions, EveryWindowShowsItsTextsWhole)
     check(launcher, QStringLiteral("View > Machine plots"));
     ASSERT_TRUE(CaptionsChooseFirstMachine(launcher->Tree(), [launcher] { launcher->tvTreeView_NodeClick(); }));
     watch(QStringLiteral("machine plots Show"), [&] { launcher->cmdShow_Click(); });
+    // The spectrum tools, on a spectrum window made active.
+    for (QMdiSubWindow *s : area->subWindowList())
+        if (s->widget() && QLatin1String(s->widget()->metaObject()->className()) == QLatin1String("frmSpectru")) {
+            area->setActiveSubWindow(s);
+            break;
+        }
+    for (const char *tool : {"butFrequencyList", "butDefectList", "butFineSpeedAdjust", "butSBearingLibrary"})
+        watch(QString::fromLatin1(tool), [&] { main.ABar2_ToolClick(QString::fromLatin1(tool)); });
 
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
     EXPECT_GE(opened.size(), 30) << opened.join(QLatin1Char('\n')).toStdString();
