@@ -311,7 +311,7 @@ TEST(Captions, EveryWindowShowsItsTextsWhole)
         "butDFilterEdit",   "butGraphViewEditor", "butDExportDatabase", "butDMaintenanceDatabase",
         "butSetInstrument", "butSetFilter",     "butSetTemplate",     "butSetBearingLibrary", "butSetInspCode",
         "butSetOptions",    "butTranslate",     "butHTip",            "butHAbout",        "butVSelection",
-        "butVQuickView",    "butVListView",     "butVBandView",       "butVGraphView",
+        "butVQuickView",    "butVListView",     "butVBandView",       "butVGraphView",    "butRUnmeasured",
     };
     for (const char *tool : tools)
         watch(QString::fromLatin1(tool), [&] { main.ABar2_ToolClick(QString::fromLatin1(tool)); });
