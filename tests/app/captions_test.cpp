@@ -312,7 +312,7 @@ TEST(Captions, EveryWindowShowsItsTextsWhole)
         "butSetInstrument", "butSetFilter",     "butSetTemplate",     "butSetBearingLibrary", "butSetInspCode",
         "butSetOptions",    "butTranslate",     "butHTip",            "butHAbout",        "butVSelection",
         "butVQuickView",    "butVListView",     "butVBandView",       "butVGraphView",    "butRUnmeasured",
-        "butRJobReport",    "butTotalReport",   "butRDiag",           "butTManualEntry",
+        "butRJobReport",    "butTotalReport",   "butRDiag",           "butTManualEntry",  "ButManualPointRoute",
     };
     for (const char *tool : tools)
         watch(QString::fromLatin1(tool), [&] { main.ABar2_ToolClick(QString::fromLatin1(tool)); });
