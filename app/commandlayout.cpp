@@ -4,80 +4,6 @@
 
 namespace {
 
-// Icon numbers of the tool pictures and the freedesktop icon names they show.
-// Numbers without a themed icon of their own are drawn by the command bar.
-struct IconName
-{
-    int number;
-    const char *name;
-};
-
-constexpr IconName kIcons[] = {
-    {1, "accessories-text-editor"},
-    {2, "document-open"},
-    {3, "go-jump"},
-    {4, "list-add"},
-    {5, "document-new"},
-    {6, "format-justify-fill"},
-    {7, "edit-find"},
-    {8, "view-refresh"},
-    {9, "document-revert"},
-    {10, "applications-graphics"},
-    {11, "document-send"},
-    {12, "emblem-system"},
-    {13, "application-exit"},
-    {14, "multimedia-player"},
-    {15, "document-open-recent"},
-    {16, "go-next"},
-    {17, "insert-text"},
-    {18, "insert-object"},
-    {19, "view-sort-ascending"},
-    {20, "window-new"},
-    {21, "view-fullscreen"},
-    {22, "format-justify-left"},
-    {23, "format-indent-more"},
-    {24, "appointment-new"},
-    {25, "preferences-system"},
-    {26, "emblem-documents"},
-    {27, "emblem-package"},
-    {28, "emblem-important"},
-    {29, "document-print-preview"},
-    {30, "dialog-warning"},
-    {31, "document-save-as"},
-    {32, "document-page-setup"},
-    {33, "object-flip-vertical"},
-    {34, "object-flip-horizontal"},
-    {35, "go-last"},
-    {36, "edit-delete"},
-    {37, "edit-copy"},
-    {38, "help-contents"},
-    {39, "edit-find-replace"},
-    {40, "dialog-information"},
-    {41, "software-update-available"},
-    {42, "help-about"},
-    {43, "help-browser"},
-    {44, "edit-paste"},
-    {45, "insert-image"},
-    {46, "zoom-in"},
-    {47, "zoom-out"},
-    {48, "zoom-original"},
-    {49, "go-up"},
-    {50, "go-down"},
-    {51, "emblem-photos"},
-    {52, "document-properties"},
-    {53, "mail-send"},
-    {54, "edit-undo"},
-    {55, "edit-redo"},
-    {56, "edit-cut"},
-    {57, "edit-select-all"},
-    {58, "format-text-bold"},
-    {59, "view-sort-descending"},
-    {60, "media-seek-forward"},
-    {61, "network-wired"},
-    {62, "system-run"},
-    {63, "format-justify-center"},
-};
-
 class Builder
 {
 public:
@@ -649,13 +575,4 @@ const QList<QString> &TranslatedBandOrder()
         return l;
     }();
     return order;
-}
-
-QString IconThemeName(int picture)
-{
-    for (const IconName &icon : kIcons) {
-        if (icon.number == picture)
-            return QString::fromLatin1(icon.name);
-    }
-    return QString();
 }

@@ -55,7 +55,7 @@ struct ToolLayout
     QString name;
     ToolKind kind = ToolKind::Command;
     QString subBand;      // SubMenu and DropDown: the band it opens
-    int picture = 0;      // icon number (IconThemeName), 0 without picture
+    int picture = 0;      // icon number (ProgramIconName), 0 without picture
     CaptionForm form = CaptionForm::Layout;
     int message = 0;      // message number of the caption (0: the English text stands)
     QString english;      // English caption, and the layout caption
@@ -78,6 +78,3 @@ const ToolLayout *FindToolLayout(const QString &band, const QString &tool);
 
 // The bands whose tools TranslateCommandBar captions, in its order.
 const QList<QString> &TranslatedBandOrder();
-
-// The freedesktop icon name of an icon number; empty for 0 or an unknown number.
-QString IconThemeName(int picture);

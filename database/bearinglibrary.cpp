@@ -314,18 +314,12 @@ BearingLibraryWrite BearingLibrary::DeleteBearingModel(const BearingLibraryRecor
                      {model.RowKey}, BearingLibraryWrite::Failed);
 }
 
-DbResult<QList<BearingLibraryRecord>> BearingLibrary::SearchBearingModels(const QString &pattern, bool *refused)
+DbResult<QList<BearingLibraryRecord>> BearingLibrary::SearchBearingModels(const QString &pattern)
 {
-    QString like;
-    const bool usable = BearingLikePattern(pattern, &like);
-    if (refused)
-        *refused = !usable;
-    if (!usable)
-        return QList<BearingLibraryRecord>();
     if (!IsOpen())
         return d->notOpen();
     return d->models(QStringLiteral(" WHERE Bearing.MODEL LIKE ? ESCAPE '\\' ORDER BY Bearing.MODEL, Bearing.rowid"),
-                     {like});
+                     {BearingLikePattern(pattern)});
 }
 
 QString BearingSearchPattern(const QString &text, BearingSearchKind kind)
@@ -342,10 +336,9 @@ QString BearingSearchPattern(const QString &text, BearingSearchKind kind)
     return star + text + star;
 }
 
-bool BearingLikePattern(const QString &pattern, QString *like)
+QString BearingLikePattern(const QString &pattern)
 {
     QString out;
-    bool literal = false;
     for (const QChar ch : pattern) {
         if (ch == QLatin1Char('*')) {
             out += QLatin1Char('%');
@@ -355,18 +348,7 @@ bool BearingLikePattern(const QString &pattern, QString *like)
             if (ch == QLatin1Char('%') || ch == QLatin1Char('_') || ch == QLatin1Char('\\'))
                 out += QLatin1Char('\\');
             out += ch;
-            if (!ch.isSpace())
-                literal = true;
         }
     }
-    if (like)
-        *like = literal ? out : QString();
-    return literal;
-}
-
-QString BearingSearchRefusedText()
-{
-    return GetMessageText(QStringLiteral("Type a part of the bearing type to search for: a search of wildcards "
-                                         "only would list the whole library."),
-                          0);
+    return out;
 }

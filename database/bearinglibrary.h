@@ -104,8 +104,8 @@ public:
 
     // The models whose MODEL matches `pattern` (its `*` any text, `?` one
     // character; `%` and `_` are plain characters), without case, ascending by
-    // model. A pattern of wildcards only is refused: empty list, `refused` set.
-    DbResult<QList<BearingLibraryRecord>> SearchBearingModels(const QString &pattern, bool *refused = nullptr);
+    // model. A pattern of wildcards only lists every model.
+    DbResult<QList<BearingLibraryRecord>> SearchBearingModels(const QString &pattern);
 
 private:
     struct Impl;
@@ -116,9 +116,5 @@ private:
 QString BearingSearchPattern(const QString &text, BearingSearchKind kind);
 
 // Translates a pattern with `*` and `?` into an SQL LIKE pattern with `\` as
-// its escape character (literal `%`, `_` and `\` escaped). Returns false, and
-// leaves `like` empty, when the pattern holds nothing but wildcards.
-bool BearingLikePattern(const QString &pattern, QString *like);
-
-// The clear text shown for a search of wildcards only.
-QString BearingSearchRefusedText();
+// its escape character (literal `%`, `_` and `\` escaped).
+QString BearingLikePattern(const QString &pattern);

@@ -12,6 +12,7 @@
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
 #include "database/ui/hierarchytreewidget.h"
+#include "common/programicons.h"
 
 #include <QAction>
 #include <QApplication>
@@ -224,7 +225,7 @@ AlarmBandWidget::AlarmBandWidget(QWidget *parent) : QWidget(parent)
     m_refresh = new QToolButton(this);
     m_refresh->setObjectName(kRefresh);
     m_refresh->setCheckable(true);
-    m_refresh->setIcon(QIcon::fromTheme(QStringLiteral("view-refresh")));
+    m_refresh->setIcon(ProgramIcon(QStringLiteral("view-refresh")));
     m_date = new QLabel(this);
     m_date->setObjectName(kDate);
     layout->addWidget(m_refresh);

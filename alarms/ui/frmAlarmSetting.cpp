@@ -13,6 +13,7 @@
 #include "common/windowopener.h"
 #include "database/connection.h"
 #include "database/currentdatabase.h"
+#include "common/programicons.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -106,7 +107,7 @@ frmAlarmSetting::frmAlarmSetting(DbConnection *connection, QWidget *parent)
         auto *b = new QPushButton(this);
         b->setObjectName(QLatin1String(name));
         if (icon != nullptr)
-            b->setIcon(QIcon::fromTheme(QLatin1String(icon)));
+            b->setIcon(ProgramIcon(QLatin1String(icon)));
         return b;
     };
 
@@ -221,7 +222,7 @@ frmAlarmSetting::frmAlarmSetting(DbConnection *connection, QWidget *parent)
         if (b->icon().isNull())
             b->setText(b->toolTip());
     }
-    Command3->setIcon(QIcon::fromTheme(QStringLiteral("go-down")));
+    Command3->setIcon(ProgramIcon(QStringLiteral("go-down")));
     if (Command3->icon().isNull())
         Command3->setText(Msg("Apply the alarm settings to whole measuring points of this machine", 8053));
     for (QLabel *l : {Label1, Label7, Label4})

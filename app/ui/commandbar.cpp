@@ -1,4 +1,5 @@
 #include "app/ui/commandbar.h"
+#include "common/programicons.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -142,7 +143,7 @@ void CommandBar::BuildBand(const BandLayout &layout)
 QIcon CommandBar::PictureIcon(int picture) const
 {
     if (picture > 0)
-        return QIcon::fromTheme(IconThemeName(picture));
+        return ProgramIcon(ProgramIconName(picture));
     if (picture >= -16 && picture <= -1) {
         QPixmap swatch(16, 16);
         swatch.fill(FromBgr(kSwatchColours[-picture - 1]));

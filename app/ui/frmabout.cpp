@@ -3,6 +3,7 @@
 #include "common/messages.h"
 #include "common/programsettings.h"
 #include "common/usersettings.h"
+#include "common/programicons.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -67,7 +68,8 @@ frmAbout::frmAbout(QWidget *owner)
     lblDescription =
         Caption(this, QStringLiteral("Proactive maintenance software"), Face("DejaVu Sans", 11.25, true), light,
                 Qt::AlignCenter);
-    lblDescription->setGeometry(Twips(1800, 570, 4065, 390));
+    // A little wider than designed: the bold caption needs it at the default font.
+    lblDescription->setGeometry(Twips(1710, 570, 4245, 390));
     lblVersion = Caption(this, VersionLine(), Face("DejaVu Sans", 8.25, true), light, Qt::AlignCenter);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
     lblVersion->adjustSize();
@@ -75,8 +77,8 @@ frmAbout::frmAbout(QWidget *owner)
     picture = new QLabel(this);
     picture->setGeometry(Twips(690, 450, 660, 630));
     picture->setScaledContents(true);
-    picture->setPixmap(QIcon::fromTheme(QStringLiteral("applications-engineering"),
-                                        QIcon::fromTheme(QStringLiteral("utilities-system-monitor")))
+    picture->setPixmap(ProgramIcon(QStringLiteral("applications-engineering"),
+                                        ProgramIcon(QStringLiteral("utilities-system-monitor")))
                            .pixmap(64, 64));
 
     txtLegal = new QPlainTextEdit(this);

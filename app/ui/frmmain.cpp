@@ -146,6 +146,52 @@ void TileShownWindows(QMdiArea *mdiArea, Qt::Orientation direction)
         at += band;
     }
 }
+
+// Cascades the windows that are shown and not minimised, in the order they
+// were made, each at two thirds of the client area (within its own minimum
+// and maximum size), every one a title bar lower and to the right of the one
+// before. When the windows do not fit in one run down the area, they go in
+// several runs from the top, each run moved right by an equal share of the
+// room left, so every title bar stays in sight. The active window comes last,
+// in front, and stays active.
+void CascadeShownWindows(QMdiArea *mdiArea)
+{
+    QList<QMdiSubWindow *> shown;
+    QMdiSubWindow *active = mdiArea->activeSubWindow();
+    for (QMdiSubWindow *w : mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (w->isVisible() && !w->isMinimized() && w != active)
+            shown.append(w);
+    }
+    if (active != nullptr && active->isVisible() && !active->isMinimized())
+        shown.append(active);
+    if (shown.isEmpty())
+        return;
+    const QRect area = mdiArea->viewport()->rect();
+    QMdiSubWindow *first = shown.first();
+    QStyleOptionTitleBar option;
+    option.initFrom(first);
+    const int step = std::max(8, first->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, first)
+                                     + first->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, &option, first));
+    const QSize wanted(area.width() * 2 / 3, area.height() * 2 / 3);
+    const int count = static_cast<int>(shown.size());
+    const int perRun = std::max(1, (area.height() - wanted.height()) / step + 1);
+    const int runs = (count + perRun - 1) / perRun;
+    const int room = area.width() - wanted.width() - (std::min(count, perRun) - 1) * step;
+    const int shift = runs > 1 ? std::max(0, room / (runs - 1)) : 0;
+    for (int i = 0; i < count; ++i) {
+        QMdiSubWindow *w = shown[i];
+        w->showNormal();
+        const QSize size = wanted.expandedTo(w->minimumSize()).boundedTo(w->maximumSize());
+        const int k = i % perRun;
+        QPoint at((i / perRun) * shift + k * step, k * step);
+        at.setX(std::max(0, std::min(at.x(), area.width() - size.width())));
+        at.setY(std::max(0, std::min(at.y(), area.height() - size.height())));
+        w->setGeometry(QRect(at, size));
+        w->raise();
+    }
+    if (active != nullptr && shown.contains(active))
+        mdiArea->setActiveSubWindow(active);
+}
 } // namespace
 
 frmMain::frmMain(QWidget *parent)
@@ -632,7 +678,8 @@ void frmMain::ExitProgram()
 
 void frmMain::ArrangeCascade()
 {
-    m_mdiArea->cascadeSubWindows();
+    // QMdiArea's own cascade shrinks many windows down to their title bars.
+    CascadeShownWindows(m_mdiArea);
 }
 
 void frmMain::ArrangeTileHorizontal()

@@ -11,6 +11,7 @@
 #include "common/usersettings.h"
 #include "common/windowopener.h"
 #include "reports/ui/frmtexteditor.h"
+#include "common/programicons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -385,7 +386,7 @@ void frmOption::BuildPages()
         cmdBody = new QPushButton(Frame[5]);
         cmdBody->setObjectName(QStringLiteral("cmdBody"));
         auto *picture = new QLabel(Frame[5]);
-        picture->setPixmap(QIcon::fromTheme(QStringLiteral("x-office-document")).pixmap(64, 64));
+        picture->setPixmap(ProgramIcon(QStringLiteral("x-office-document")).pixmap(64, 64));
         grid->addWidget(List1, 0, 0, 3, 1);
         grid->addWidget(cmdHeader, 0, 1);
         grid->addWidget(cmdBody, 1, 1);

@@ -5,6 +5,7 @@
 #include "common/messages.h"
 #include "common/programsettings.h"
 #include "common/windowopener.h"
+#include "common/programicons.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -41,7 +42,7 @@ void ShowInstrumentOnBand(CommandBar &bar, int type)
         return;
     const Instrument &instrument = kInstruments[type];
     const QString band = QStringLiteral("BandInstrument");
-    bar.SetPicture(band, QStringLiteral("butInstrument"), QIcon::fromTheme(QString::fromLatin1(instrument.icon)));
+    bar.SetPicture(band, QStringLiteral("butInstrument"), ProgramIcon(QString::fromLatin1(instrument.icon)));
     bar.SetToolTip(band, QStringLiteral("butInstrument"), QString::fromLatin1(instrument.toolTip));
     bar.SetCaption(band, QStringLiteral("lblInstrument"), QString::fromLatin1(instrument.caption));
 }
@@ -66,7 +67,7 @@ frmShowInstrument::frmShowInstrument(QWidget *owner)
         picture->setAlignment(Qt::AlignCenter);
         picture->setFixedSize(72, 72);
         picture->setPixmap(
-            QIcon::fromTheme(QString::fromLatin1(kInstruments[kTypeOfOption[option]].icon)).pixmap(48, 48));
+            ProgramIcon(QString::fromLatin1(kInstruments[kTypeOfOption[option]].icon)).pixmap(48, 48));
         row->addWidget(picture, 0, columnOfOption[option], Qt::AlignCenter);
         row->addWidget(optInstrument[option], 1, columnOfOption[option], Qt::AlignCenter);
     }

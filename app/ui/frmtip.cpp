@@ -5,6 +5,7 @@
 #include "common/programsettings.h"
 #include "common/rtf.h"
 #include "common/usersettings.h"
+#include "common/programicons.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -77,7 +78,7 @@ frmTip::frmTip(QWidget *owner)
 
     Image1 = new HelpPicture(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(QIcon::fromTheme(QStringLiteral("dialog-information")).pixmap(48, 48));
+    Image1->setPixmap(ProgramIcon(QStringLiteral("dialog-information")).pixmap(48, 48));
     Image1->setCursor(Qt::PointingHandCursor);
 
     auto *box = new QWidget(this);

@@ -1,6 +1,7 @@
 #include "common/ui/frmDriveInfo.h"
 
 #include "common/windowopener.h"
+#include "common/programicons.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -19,7 +20,7 @@ constexpr int kPictureSize = 48;
 
 QPixmap DrivePicture(const char *themeName, QStyle::StandardPixmap fallback, QStyle *style)
 {
-    const QIcon icon = QIcon::fromTheme(QString::fromLatin1(themeName), style->standardIcon(fallback));
+    const QIcon icon = ProgramIcon(QString::fromLatin1(themeName), style->standardIcon(fallback));
     return icon.pixmap(kPictureSize, kPictureSize);
 }
 

@@ -2,6 +2,8 @@
 
 #include "common/messages.h"
 #include "common/programsettings.h"
+#include "common/programicons.h"
+#include "common/ui/windowtitle.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -34,8 +36,8 @@ QString NameOf(const QLineEdit *box)
 
 void MakeButtons(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel)
 {
-    ok = new QPushButton(QIcon::fromTheme(QStringLiteral("dialog-ok")), QString(), dialog);
-    cancel = new QPushButton(QIcon::fromTheme(QStringLiteral("dialog-cancel")), QString(), dialog);
+    ok = new QPushButton(ProgramIcon(QStringLiteral("dialog-ok")), QString(), dialog);
+    cancel = new QPushButton(ProgramIcon(QStringLiteral("dialog-cancel")), QString(), dialog);
     ok->setObjectName(QStringLiteral("Command1"));
     cancel->setObjectName(QStringLiteral("Command2"));
     ok->setDefault(true);
@@ -134,6 +136,7 @@ void frmEditItem::Form_Load()
     m_capName = UsedCapName(CapName);
     Text1->setMaxLength(MaxLength);
     setWindowTitle(Caption(m_captionName));
+    WidenToTitle(this);
 }
 
 void frmEditItem::Form_Activate()
@@ -214,6 +217,7 @@ void frmEditItemPoint::Form_Load()
     m_capName = UsedCapName(CapName);
     Text1->setMaxLength(MaxLength);
     setWindowTitle(Caption(m_captionName));
+    WidenToTitle(this);
 }
 
 void frmEditItemPoint::Form_Activate()
@@ -279,7 +283,7 @@ frmEditItemDirection::frmEditItemDirection(QWidget *parent)
     }
     Option1[0]->setChecked(true);
     Picture1 = new QLabel(panel);
-    Picture1->setPixmap(QIcon::fromTheme(QStringLiteral("network-wireless")).pixmap(32, 32));
+    Picture1->setPixmap(ProgramIcon(QStringLiteral("network-wireless")).pixmap(32, 32));
     panelLayout->addLayout(options);
     panelLayout->addWidget(Picture1);
     Label1 = new QLabel(this);
@@ -327,6 +331,7 @@ void frmEditItemDirection::Form_Load()
     for (QLineEdit *box : Text1)
         box->setMaxLength(MaxLength);
     setWindowTitle(Caption(m_captionName));
+    WidenToTitle(this);
 }
 
 void frmEditItemDirection::Form_Activate()

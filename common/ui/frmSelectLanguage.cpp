@@ -4,6 +4,7 @@
 #include "common/messages.h"
 #include "common/programfolder.h"
 #include "common/programsettings.h"
+#include "common/programicons.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -40,7 +41,7 @@ QLabel *picture(QWidget *parent, const char *iconName, const QRect &geometry)
     auto *l = new QLabel(parent);
     l->setGeometry(geometry);
     l->setAlignment(Qt::AlignCenter);
-    const QIcon icon = QIcon::fromTheme(QLatin1String(iconName));
+    const QIcon icon = ProgramIcon(QLatin1String(iconName));
     if (!icon.isNull())
         l->setPixmap(icon.pixmap(QSize(48, 48)));
     return l;

@@ -2,6 +2,7 @@
 
 #include "common/messages.h"
 #include "common/ui/warning.h"
+#include "common/programicons.h"
 
 #include <algorithm>
 #include <QTimer>
@@ -224,7 +225,7 @@ frmTranslateORV::frmTranslateORV(TranslationTableFiles &files, QWidget *parent)
     Command1->setAutoDefault(false);
     cmdFinish = new QPushButton(QStringLiteral("Save&&Exit"), Frame1);
     cmdFinish->setObjectName(QStringLiteral("cmdFinish"));
-    cmdFinish->setIcon(QIcon::fromTheme(QStringLiteral("document-save")));
+    cmdFinish->setIcon(ProgramIcon(QStringLiteral("document-save")));
     // The picture beside the caption: as wide as both need, never narrower than designed.
     cmdFinish->setFixedSize(std::max(69, cmdFinish->sizeHint().width()), 53);
     cmdFinish->setAutoDefault(false);

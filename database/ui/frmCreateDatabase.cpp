@@ -9,6 +9,7 @@
 #include "database/servercreation.h"
 #include "database/sqllogins.h"
 #include "database/ui/registeredlists.h"
+#include "common/programicons.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -176,8 +177,8 @@ frmCreateDatabase::frmCreateDatabase(QWidget *parent) : QDialog(parent)
     cmdNext = button("cmdNext", 136);
     cmdClose = button("cmdClose", 250);
     cmdHelp = button("cmdHelp", 356);
-    cmdBack->setIcon(QIcon::fromTheme(QStringLiteral("go-previous")));
-    cmdNext->setIcon(QIcon::fromTheme(QStringLiteral("go-next")));
+    cmdBack->setIcon(ProgramIcon(QStringLiteral("go-previous")));
+    cmdNext->setIcon(ProgramIcon(QStringLiteral("go-next")));
     if (cmdBack->icon().isNull())
         cmdBack->setText(QStringLiteral("\u25c0"));
     if (cmdNext->icon().isNull())

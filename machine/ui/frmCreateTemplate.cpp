@@ -81,6 +81,9 @@ void frmCreateTemplate::Form_Load()
     setWindowTitle(Msg("Template view", 342));
     lblName->setText(Msg("Template Name", 157));
     lblDescription->setText(Msg("Description", 129));
+    // The captions size themselves to their text.
+    lblName->adjustSize();
+    lblDescription->adjustSize();
     cmdBrowse->setText(Msg("Picture", 126));
     cmdFinish->setText(Msg("Save", 180));
     cmdCancel->setText(Msg("Exit", 21));

@@ -7,6 +7,7 @@
 
 #include "common/bytecodec.h"
 #include "common/capabilities.h"
+#include "common/commandbarcontrol.h"
 #include "common/drawing.h"
 #include "common/machinewindowsync.h"
 #include "common/mainwindowstate.h"
@@ -38,8 +39,10 @@
 #include "machine/ui/frmTemplate.h"
 #include "machine/ui/kinematicscommands.h"
 #include "machine/ui/picturefiledialog.h"
+#include "common/programicons.h"
 
 #include <QApplication>
+#include <QStyle>
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -81,6 +84,25 @@ PopupPresenter &ThePopupPresenter()
     return presenter;
 }
 
+// The tools of the main window's pop-up band "popTreeView", in its order, with
+// the captions the editor gives them.
+struct TreePopupTool
+{
+    const char *name;
+    const char *english;
+    qint32 number;
+};
+constexpr TreePopupTool kTreePopupTools[] = {
+    {"butTVCopy", "Copy", 58},
+    {"butTVPaste", "Paste", 121},
+    {"butTVAdd", "Add", 117},
+    {"butTVDelete", "Delete", 118},
+    {"butTVRename", "Rename", 119},
+    {"butTVShow", "Show", 120},
+    {"butTVCopyToTemplate", "Copy as template", 122},
+    {"butTVCopyFromTemplate", "Copy from template", 123},
+};
+
 QPointer<frmDatabaseEdit> &TheEditor()
 {
     static QPointer<frmDatabaseEdit> editor;
@@ -120,7 +142,9 @@ frmDatabaseEdit::frmDatabaseEdit(DbConnection *connection, QWidget *parent)
     tvTreeView->setObjectName(QStringLiteral("tvTreeView"));
     tvTreeView->setHeaderHidden(true);
     tvTreeView->setColumnCount(1);
-    tvTreeView->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The right button's press shows the pop-up (see eventFilter); the context
+    // menu event that follows it on some platforms must not show it twice.
+    tvTreeView->setContextMenuPolicy(Qt::PreventContextMenu);
 
     Frame1 = new QGroupBox(this);
     lvListView = new QTreeWidget(Frame1);
@@ -178,8 +202,8 @@ frmDatabaseEdit::frmDatabaseEdit(DbConnection *connection, QWidget *parent)
     cmdBrowse = button(Frame3, "cmdBrowse");
     cmdZoom->resize(DatabaseEditPx(555), DatabaseEditPx(555));
     cmdBrowse->resize(DatabaseEditPx(555), DatabaseEditPx(555));
-    cmdZoom->setIcon(QIcon::fromTheme(QStringLiteral("zoom-in")));
-    cmdBrowse->setIcon(QIcon::fromTheme(QStringLiteral("document-open")));
+    cmdZoom->setIcon(ProgramIcon(QStringLiteral("zoom-in")));
+    cmdBrowse->setIcon(ProgramIcon(QStringLiteral("document-open")));
     // The description editor is another subsystem's window.
     cmdDescription->setEnabled(HasService<DescriptionEditor>());
     cmdCopyFromTempl->setEnabled(false);
@@ -298,8 +322,6 @@ frmDatabaseEdit::frmDatabaseEdit(DbConnection *connection, QWidget *parent)
     connect(tvTreeView, &QTreeWidget::currentItemChanged, this, [this] { tvTreeView_NodeClick(); });
     connect(tvTreeView, &QTreeWidget::itemExpanded, this, [this] { tvTreeView_NodeClick(); });
     connect(tvTreeView, &QTreeWidget::itemCollapsed, this, [this] { tvTreeView_NodeClick(); });
-    connect(tvTreeView, &QTreeWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { tvTreeView_RightClick(tvTreeView->viewport()->mapToGlobal(at)); });
     connect(lvListView, &QTreeWidget::itemClicked, this, [this] { lvListView_Click(); });
     connect(lvListView, &QTreeWidget::itemDoubleClicked, this, [this] { lvListView_DblClick(); });
     lvListView->header()->setSectionsClickable(true);
@@ -337,6 +359,12 @@ DbConnection &frmDatabaseEdit::Connection() const
 void frmDatabaseEdit::Form_Load()
 {
     FormLoading = true;
+    if (WindowOpener *opener = TheWindowOpener(); opener && opener->CommandTools()) {
+        CommandBarControl *bar = opener->CommandTools();
+        for (const TreePopupTool &tool : kTreePopupTools)
+            bar->SetCaption(QStringLiteral("popTreeView"), QLatin1String(tool.name),
+                            DatabaseEditMsg(tool.english, tool.number));
+    }
     setWindowTitle(DatabaseEditMsg("DataBase Edit", 19));
     cmdExit->setText(DatabaseEditMsg("Exit", 21));
     cmdAdd->setText(DatabaseEditMsg("Add", 117));
@@ -434,8 +462,24 @@ void frmDatabaseEdit::Form_Layout()
     const double S = Tw(StatusBar1->sizeHint().height());
     const double F2w = Tw(Frame2->width());
     const double F2h = Tw(Frame2->height());
+    // The panel is as wide as the settings frame below it; a window made wider
+    // than designed gives the measurement list the room its columns need,
+    // the tree keeping at least its designed width.
+    double P = F2w;
+    {
+        int columns = 0;
+        const QHeaderView *header = lvListView->header();
+        for (int c = 0; c < header->count(); ++c)
+            if (!header->isSectionHidden(c))
+                columns += header->sectionSize(c);
+        const double listNeeds = Tw(columns + 2 * lvListView->frameWidth()
+                                    + lvListView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lvListView))
+            + 120;
+        const double treeDesigned = 8200 - F2w - 240;
+        P = std::max(F2w, std::min(listNeeds, W - 240 - treeDesigned));
+    }
     StatusBar1->setGeometry(0, height() - StatusBar1->sizeHint().height(), width(), StatusBar1->sizeHint().height());
-    tvTreeView->setGeometry(DatabaseEditPx(60), DatabaseEditPx(120), std::max(0, DatabaseEditPx(W - F2w - 240)), std::max(0, DatabaseEditPx(H - 1000 - S)));
+    tvTreeView->setGeometry(DatabaseEditPx(60), DatabaseEditPx(120), std::max(0, DatabaseEditPx(W - P - 240)), std::max(0, DatabaseEditPx(H - 1000 - S)));
     const int bottomRow = DatabaseEditPx(H - 1000);
     // Left to right, each at its place or after the one before it when that
     // one had to grow for its caption.
@@ -453,7 +497,7 @@ void frmDatabaseEdit::Form_Layout()
                            cmdMoveUP->geometry().right() + 1 + gap),
                   bottomRow);
     Frame2->move(DatabaseEditPx(W - F2w - 60), DatabaseEditPx(H - 1000 - F2h - 120));
-    const QRect panel(DatabaseEditPx(W - F2w - 60), DatabaseEditPx(120), DatabaseEditPx(F2w), std::max(0, DatabaseEditPx(H - F2h - S - 1110)));
+    const QRect panel(DatabaseEditPx(W - P - 60), DatabaseEditPx(120), DatabaseEditPx(P), std::max(0, DatabaseEditPx(H - F2h - S - 1110)));
     Frame3->setGeometry(panel);
     Frame1->setGeometry(panel);
     Label2->setGeometry(panel.x(), panel.y() + panel.height() / 2 - Label2->height() / 2, panel.width(),
@@ -554,12 +598,25 @@ bool frmDatabaseEdit::eventFilter(QObject *watched, QEvent *event)
                 return true;
             break;
         }
+        if (watched == tvTreeView->viewport()) {
+            // The pop-up concerns the selected node: the right button neither
+            // selects nor moves the current node.
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() != Qt::RightButton)
+                break;
+            tvTreeView_RightClick(mouse->globalPosition().toPoint());
+            return true;
+        }
         if (watched == Image1 || watched == cmdBrowse || watched == cmdZoom) {
             auto *mouse = static_cast<QMouseEvent *>(event);
             ShowPictureMenu(mouse->button(), mouse->globalPosition().toPoint());
             if (mouse->button() == Qt::RightButton)
                 return true;
         }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (watched == tvTreeView->viewport() && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton)
+            return true;
         break;
     case QEvent::MouseMove:
         if (watched == lvListView->viewport()
@@ -716,29 +773,18 @@ void frmDatabaseEdit::showTreePopup(const QHash<QString, bool> &states, const QP
         return;
     }
     QMenu menu(this);
-    struct Tool
-    {
-        const char *name;
-        const char *caption;
-        qint32 number;
-        std::function<void()> run;
+    const std::function<void()> runs[] = {
+        [this] { mnuCopy_Click(); },   [this] { MnuPaste_Click(); },          [this] { mnuAdd_Click(); },
+        [this] { mnuDelete_Click(); }, [this] { mnuRename_Click(); },         [this] { MnuShow_Click(); },
+        [this] { mnuCopyToTemplate_Click(); }, [this] { mnuCopyFromTemplate_Click(); },
     };
-    const Tool tools[] = {
-        {"butTVCopy", "Copy", 58, [this] { mnuCopy_Click(); }},
-        {"butTVPaste", "Paste", 121, [this] { MnuPaste_Click(); }},
-        {"butTVAdd", "Add", 117, [this] { mnuAdd_Click(); }},
-        {"butTVDelete", "Delete", 118, [this] { mnuDelete_Click(); }},
-        {"butTVRename", "Rename", 119, [this] { mnuRename_Click(); }},
-        {"butTVShow", "Show", 120, [this] { MnuShow_Click(); }},
-        {"butTVCopyToTemplate", "Copy as template", 122, [this] { mnuCopyToTemplate_Click(); }},
-        {"butTVCopyFromTemplate", "Copy from template", 123, [this] { mnuCopyFromTemplate_Click(); }},
-    };
-    for (const Tool &tool : tools) {
-        QAction *action = menu.addAction(DatabaseEditMsg(tool.caption, tool.number));
+    static_assert(std::size(runs) == std::size(kTreePopupTools));
+    for (std::size_t i = 0; i < std::size(kTreePopupTools); ++i) {
+        const TreePopupTool &tool = kTreePopupTools[i];
+        QAction *action = menu.addAction(DatabaseEditMsg(tool.english, tool.number));
         action->setObjectName(QLatin1String(tool.name));
-        action->setEnabled(states.value(QLatin1String(tool.name)) && tool.run);
-        if (tool.run)
-            connect(action, &QAction::triggered, this, tool.run);
+        action->setEnabled(states.value(QLatin1String(tool.name)));
+        connect(action, &QAction::triggered, this, runs[i]);
     }
     menu.exec(globalPosition);
 }

@@ -67,7 +67,8 @@ void frmDatabaseEdit::lvListView_Click()
 void frmDatabaseEdit::lvListView_ColumnClick(int column)
 {
     m_sortAscending = !m_sortAscending;
-    lvListView->setSortingEnabled(false);
+    // Sorted once per click, by this rule; the view's own sorting would also
+    // make the header unclickable when switched off.
     lvListView->sortItems(column, m_sortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
@@ -97,7 +98,6 @@ void frmDatabaseEdit::lvListView_DblClick()
     else
         return;
     RefreshItemList();
-    m_sortAscending = false;
     lvListView->clearSelection();
     if (QTreeWidgetItem *again = lvListView->topLevelItem(row)) {
         lvListView->setCurrentItem(again);
@@ -211,6 +211,11 @@ void frmDatabaseEdit::lvListView_KeyUp(int key)
 void frmDatabaseEdit::fillList(const MeasurementList &list)
 {
     ShowMeasurementList(lvListView, list);
+    // The list panel follows the columns' widths.
+    Form_Layout();
+    // A fill leaves the rows newest first, so the next header click sorts
+    // ascending.
+    m_sortAscending = false;
 }
 
 void frmDatabaseEdit::RefreshItemList()

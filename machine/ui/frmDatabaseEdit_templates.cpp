@@ -99,7 +99,8 @@ void frmDatabaseEdit::MnuPaste_Click()
         return;
     const QString question = DatabaseEditMsg("Copy Machine", 145) + QStringLiteral(" '") + CopiedMachName + QStringLiteral("' ")
         + DatabaseEditMsg("to", 143) + QStringLiteral(" '") + node->text(0) + QStringLiteral("' ?");
-    if (!AskYesNo(question, ProgramTitle(), QuestionIcon::Warning, true) || !askReplaceContents(node, target))
+    // The one question, whether or not the target has points.
+    if (!AskYesNo(question, ProgramTitle(), QuestionIcon::Warning, true))
         return;
     DbConnection &db = Connection();
     bool missing = false;

@@ -3,6 +3,7 @@
 #include "database/currentdatabase.h"
 #include "machine/kinematicsedit.h"
 #include "machine/machinefrequencies.h"
+#include "common/ui/windowtitle.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -65,6 +66,8 @@ frmElectricMotor::frmElectricMotor(QWidget *parent) : KinematicsDialog(parent)
         connect(e, &QLineEdit::textChanged, this, &frmElectricMotor::UpdateReadouts);
     connect(cmbMult, &QComboBox::currentIndexChanged, this, &frmElectricMotor::UpdateReadouts);
     connect(cmdOK, &QPushButton::clicked, this, &frmElectricMotor::OK);
+    // The long title shows whole.
+    WidenToTitle(this);
 }
 
 void frmElectricMotor::LoadData()

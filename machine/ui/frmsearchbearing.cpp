@@ -143,12 +143,12 @@ void frmSearchBearing::Search()
     Command2->setEnabled(true);
     Command4->setEnabled(false);
     const QString pattern = BearingSearchPattern(Text1->text().trimmed(), BearingSearchKind(Combo1->currentIndex()));
-    bool refused = false;
-    const auto rows = m_library.SearchBearingModels(pattern, &refused);
-    if (refused || !rows) {
+    // An empty text, or one of wildcards only, lists the whole library.
+    const auto rows = m_library.SearchBearingModels(pattern);
+    if (!rows) {
         Command1->setEnabled(true);
         Command2->setEnabled(false);
-        ShowRefusal(refused ? BearingSearchRefusedText() : DbErrorText(rows.Error()));
+        ShowRefusal(DbErrorText(rows.Error()));
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);

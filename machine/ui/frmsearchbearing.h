@@ -30,7 +30,7 @@ public:
 
     // Receives the manufacturer and the model of the row chosen by Go to.
     std::function<void(const QString &manufacturer, const QString &model)> GoToTarget;
-    // Shows why a search was refused or could not read the library; a message
+    // Shows why a search could not read the library; a message
     // box unless replaced (tests).
     std::function<void(const QString &text)> ShowRefusal;
 

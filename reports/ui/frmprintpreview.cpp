@@ -9,6 +9,7 @@
 #include "common/ui/windowregistry.h"
 #include "reports/printersettings.h"
 #include "reports/wordexport.h"
+#include "common/programicons.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -58,7 +59,7 @@ QToolButton *StripButton(QToolBar *bar, const char *name, const char *icon, cons
 {
     auto *button = new QToolButton(bar);
     button->setObjectName(QLatin1String(name));
-    button->setIcon(QIcon::fromTheme(QLatin1String(icon)));
+    button->setIcon(ProgramIcon(QLatin1String(icon)));
     button->setToolTip(tip);
     button->setAccessibleName(tip);
     QAction *added = bar->addWidget(button);

@@ -4,6 +4,7 @@
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
 #include "common/ui/frmCalendar.h"
+#include "common/ui/headerwidths.h"
 #include "common/ui/warning.h"
 #include "database/currentdatabase.h"
 #include "database/machinenotes.h"
@@ -94,6 +95,8 @@ frmReportUnmeasured::frmReportUnmeasured(QWidget *owner)
     const int widths[4] = {500, 2500, 2500, 1700};
     for (int c = 0; c < 4; ++c)
         MSFlexGrid1->setColumnWidth(c, widths[c] / 15);
+    // The designed widths are made for a narrower font: no label is cut.
+    WidenSectionsToLabels(MSFlexGrid1->horizontalHeader());
     MSFlexGrid1->setMinimumSize(499, 197);
     layout->addWidget(MSFlexGrid1, 1);
 

@@ -9,6 +9,7 @@
 #include "database/routestore.h"
 #include "routes/ui/routewidgets.h"
 #include "routes/ui/routewindows.h"
+#include "common/programicons.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -30,7 +31,7 @@ CollectionSettingsWindow::CollectionSettingsWindow(DbConnection *connection, QWi
     auto button = [this](const char *name, const char *icon, const QString &tip) {
         auto *b = new QPushButton(this);
         b->setObjectName(QLatin1String(name));
-        b->setIcon(QIcon::fromTheme(QLatin1String(icon)));
+        b->setIcon(ProgramIcon(QLatin1String(icon)));
         b->setToolTip(tip);
         if (b->icon().isNull())
             b->setText(tip);
@@ -171,7 +172,7 @@ QFrame *CollectionSettingsWindow::MakeTriaxialNotice(const QString &instrument, 
     m_triaxialNotice->setFrameShape(QFrame::Box);
     auto *notice = new QHBoxLayout(m_triaxialNotice);
     auto *picture = new QLabel(m_triaxialNotice);
-    picture->setPixmap(QIcon::fromTheme(QStringLiteral("dialog-warning")).pixmap(32, 32));
+    picture->setPixmap(ProgramIcon(QStringLiteral("dialog-warning")).pixmap(32, 32));
     notice->addWidget(picture);
     text = new QLabel(QStringLiteral("Triaxial directions cannot be edited for %1 Instrument. Change "
                                      "Instrument to Tremo K9.")

@@ -14,6 +14,7 @@
 #include "routes/ui/routelist.h"
 #include "routes/ui/routetreewidget.h"
 #include "routes/ui/routewidgets.h"
+#include "common/programicons.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -143,6 +144,7 @@ frmRouteEdit::frmRouteEdit(quint8 typeRoute, QWidget *parent, DbConnection *conn
     cmdAdd->setText(RouteText("Add", 117));
     cmdRename->setText(RouteText("Rename", 119));
     cmdDelete->setText(RouteText("Delete", 118));
+    KeepCaptionsWhole({cmdAdd, cmdRename, cmdDelete});
     cmdAddMachine->setText(RouteText("Add", 117));
     // The action button is as wide as the widest of its captions (Remove,
     // Exclude, Include), growing to the left; the add button keeps its
@@ -505,15 +507,15 @@ void frmRouteEdit::setRemoveMode(int mode)
     switch (mode) {
     case ModeInclude:
         cmdRemove->setText(RouteText("Include", 439));
-        cmdRemove->setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
+        cmdRemove->setIcon(ProgramIcon(QStringLiteral("list-add")));
         break;
     case ModeExclude:
         cmdRemove->setText(RouteText("Exclude", 463));
-        cmdRemove->setIcon(QIcon::fromTheme(QStringLiteral("list-remove")));
+        cmdRemove->setIcon(ProgramIcon(QStringLiteral("list-remove")));
         break;
     default:
         cmdRemove->setText(RouteText("Remove", 343));
-        cmdRemove->setIcon(QIcon::fromTheme(QStringLiteral("list-remove")));
+        cmdRemove->setIcon(ProgramIcon(QStringLiteral("list-remove")));
         break;
     }
 }

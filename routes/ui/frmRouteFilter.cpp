@@ -70,6 +70,7 @@ frmRouteFilter::frmRouteFilter(QWidget *parent, DbConnection *connection) : QDia
 
     setWindowTitle(RouteText("Filter Setting", 471));
     cmdChange->setText(RouteText("Change", 38));
+    KeepCaptionsWhole({cmdChange});
     cmdFinish->setText(RouteText("OK", 114));
     cmdShow->setText(RouteText("Show", 120));
 

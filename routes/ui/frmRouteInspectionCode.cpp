@@ -48,6 +48,7 @@ frmRouteInspectionCode::frmRouteInspectionCode(QWidget *parent, DbConnection *re
     cmdCancel->setText(RouteText("Exit", 21));
     cmdPrint->setText(RouteText("Preview", 273));
     cmdExport->setText(RouteText("Export list", 9568));
+    KeepCaptionsWhole({cmdPrint, cmdExport});
     cmdImport->setText(RouteText("Import list", 9569));
     cmdPrint->setEnabled(HasService<ReportPrinting>());
 

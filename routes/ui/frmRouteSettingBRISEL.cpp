@@ -5,6 +5,7 @@
 #include "database/routestore.h"
 #include "routes/collectioncodes.h"
 #include "routes/ui/routewidgets.h"
+#include "common/programicons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -50,7 +51,7 @@ frmRouteSettingBRISEL::frmRouteSettingBRISEL(DbConnection *connection, QWidget *
     CheckEnv->setObjectName(QStringLiteral("CheckEnv"));
     imgTotalLPF = new QLabel(this);
     imgTotalLPF->setObjectName(QStringLiteral("imgTotalLPF"));
-    imgTotalLPF->setPixmap(QIcon::fromTheme(QStringLiteral("dialog-warning")).pixmap(16, 16));
+    imgTotalLPF->setPixmap(ProgramIcon(QStringLiteral("dialog-warning")).pixmap(16, 16));
     if (imgTotalLPF->pixmap().isNull())
         imgTotalLPF->setText(QStringLiteral("!"));
     imgTotalLPF->installEventFilter(this);

@@ -2,6 +2,7 @@
 
 #include "common/messages.h"
 #include "routes/ui/routewidgets.h"
+#include "common/programicons.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -27,11 +28,11 @@ frmRouteTransferError::frmRouteTransferError(QWidget *parent) : QDialog(parent)
     Label1->setGeometry(RouteTwipsToPixels(120), RouteTwipsToPixels(2250), RouteTwipsToPixels(6255), RouteTwipsToPixels(615));
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setWordWrap(true);
-    cmdOK = new QPushButton(QIcon::fromTheme(QStringLiteral("dialog-ok")), RouteText("Ok", 114), this);
+    cmdOK = new QPushButton(ProgramIcon(QStringLiteral("dialog-ok")), RouteText("Ok", 114), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setGeometry(RouteTwipsToPixels(2280), RouteTwipsToPixels(2970), RouteTwipsToPixels(915), RouteTwipsToPixels(735));
     cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QIcon::fromTheme(QStringLiteral("dialog-cancel")), RouteText("Cancel", 115), this);
+    cmdCancel = new QPushButton(ProgramIcon(QStringLiteral("dialog-cancel")), RouteText("Cancel", 115), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setGeometry(RouteTwipsToPixels(3480), RouteTwipsToPixels(2970), RouteTwipsToPixels(915), RouteTwipsToPixels(735));
     setWindowTitle(RouteText("Route transfer communication report", 593));

@@ -6,6 +6,7 @@
 #include "common/ui/numerictextbox.h"
 #include "database/routestore.h"
 #include "routes/ui/routewidgets.h"
+#include "common/programicons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -124,7 +125,7 @@ TremoRouteSettingWindow::TremoRouteSettingWindow(TremoFamily family, DbConnectio
     };
     auto sign = [&label](const char *name) {
         QLabel *l = label(QString(), name);
-        l->setPixmap(QIcon::fromTheme(QStringLiteral("dialog-warning")).pixmap(16, 16));
+        l->setPixmap(ProgramIcon(QStringLiteral("dialog-warning")).pixmap(16, 16));
         if (l->pixmap().isNull())
             l->setText(QStringLiteral("!"));
         l->setMouseTracking(true);

@@ -1,9 +1,11 @@
 #include "routes/ui/routewidgets.h"
 
 #include "common/messages.h"
+#include "common/programicons.h"
 
 #include <QIcon>
 #include <QPushButton>
+#include <QStyle>
 
 #include <cmath>
 
@@ -24,6 +26,19 @@ QPushButton *PlacedButton(QWidget *parent, const char *name, int left, int top, 
     b->setObjectName(QLatin1String(name));
     b->setGeometry(RouteTwipsToPixels(left), RouteTwipsToPixels(top), RouteTwipsToPixels(width), RouteTwipsToPixels(height));
     if (icon)
-        b->setIcon(QIcon::fromTheme(QLatin1String(icon)));
+        b->setIcon(ProgramIcon(QLatin1String(icon)));
     return b;
+}
+
+void KeepCaptionsWhole(std::initializer_list<QPushButton *> buttons)
+{
+    for (QPushButton *b : buttons) {
+        if (b->icon().isNull() || b->text().isEmpty())
+            continue;
+        QString caption = b->text();
+        caption.remove(QLatin1Char('&'));
+        const int frame = 2 * b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+        if (b->fontMetrics().horizontalAdvance(caption) + b->iconSize().width() + 4 + frame > b->width())
+            b->setIcon(QIcon());
+    }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+
+#include <initializer_list>
 #include <QtGlobal>
 
 class QPushButton;
@@ -13,6 +15,9 @@ class QWidget;
 int RouteTwipsToPixels(double twips);
 // The message text of `number` (English `english` when there is none).
 QString RouteText(const char *english, qint32 number);
-// A button named `name` at left, top, width, height (twips) with a themed picture.
+// A button named `name` at left, top, width, height (twips) with the program's picture `icon`.
 QPushButton *PlacedButton(QWidget *parent, const char *name, int left, int top, int width, int height,
                           const char *icon);
+// Takes the picture off each button whose caption does not fit beside it, so
+// that the caption shows whole at the button's designed width.
+void KeepCaptionsWhole(std::initializer_list<QPushButton *> buttons);

@@ -8,6 +8,7 @@
 #include "common/ui/warning.h"
 #include "database/currentdatabase.h"
 #include "spectrum/modsound.h"
+#include "common/programicons.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -45,7 +46,7 @@ QToolButton *Button(QWidget *parent, const char *name, const char *icon, const Q
     b->setObjectName(QString::fromLatin1(name));
     const QString iconName = QString::fromLatin1(icon);
     if (QIcon::hasThemeIcon(iconName))
-        b->setIcon(QIcon::fromTheme(iconName));
+        b->setIcon(ProgramIcon(iconName));
     else
         b->setText(fallback);
     b->setIconSize(QSize(24, 24));

@@ -34,6 +34,7 @@
 #include "machine/ui/frmeditangle.h"
 #include "machine/ui/frmlistspec.h"
 #include "spectrum/ui/spectrumwindows.h"
+#include "common/programicons.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -122,7 +123,7 @@ void frmSpectru::Form_Load()
     for (const ButtonInfo &b : buttons) {
         if (b.index == 8)
             m_toolbar->addSeparator();
-        QAction *a = m_toolbar->addAction(QIcon::fromTheme(QString::fromLatin1(b.icon)),
+        QAction *a = m_toolbar->addAction(ProgramIcon(QString::fromLatin1(b.icon)),
                                           GetMessageText(QString::fromLatin1(b.tip), b.message));
         a->setToolTip(GetMessageText(QString::fromLatin1(b.tip), b.message));
         m_buttons[b.index] = a;
@@ -191,7 +192,7 @@ void frmSpectru::Form_Load()
         // The theme's picture where it has one, else a sign of the zoom's direction.
         const QString icon = QString::fromLatin1(kZoomIcons[i]);
         auto *b = QIcon::hasThemeIcon(icon)
-            ? new QPushButton(QIcon::fromTheme(icon), QString(), m_zoomTool)
+            ? new QPushButton(ProgramIcon(icon), QString(), m_zoomTool)
             : new QPushButton(QString::fromUtf16(kZoomSigns[i]), m_zoomTool);
         b->setObjectName(QStringLiteral("cmdZoom%1").arg(i));
         b->setToolTip(QString::fromLatin1(kZoomTips[i]));

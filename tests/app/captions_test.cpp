@@ -9,8 +9,21 @@
 #include "reports/ui/frmexcelquickreport.h"
 #include "reports/ui/machineselection.h"
 #include "spectrum/ui/frmbandname.h"
+#include "trend/ui/frmtrendspecview.h"
+#include "views/ui/frmviewload.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QToolButton>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
@@ -90,4 +103,301 @@ TEST(Captions, ButtonsAndColumnHeadersShowTheirWholeText)
             EXPECT_GE(list->columnWidth(0), static_cast<const QAbstractItemView *>(list)->sizeHintForColumn(0));
         }
     }
+}
+
+namespace {
+
+QString CaptionsPlain(QString text)
+{
+    text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    return text.replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
+
+int CaptionsTextWidth(const QFontMetrics &fm, const QString &text)
+{
+    int widest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    return widest;
+}
+
+// The texts of `window` that do not fit: labels, buttons, check and option
+// boxes, group titles, column headers and the window's title, each as
+// "name 'text' needs N px of M".
+QStringList CaptionsCut(QWidget *window)
+{
+    QStringList cut;
+    auto note = [&cut](const QWidget *w, const QString &text, int needed, int has) {
+        if (needed > has)
+            cut << QStringLiteral("%1 '%2' needs %3 px of %4").arg(w->objectName(), text).arg(needed).arg(has);
+    };
+    QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    widgets.prepend(window);
+    for (QWidget *w : widgets) {
+        if (!w->isVisible() || w->width() <= 0)
+            continue;
+        const QFontMetrics fm = w->fontMetrics();
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            if (label->wordWrap() || label->text().isEmpty() || label->textFormat() == Qt::RichText
+                || Qt::mightBeRichText(label->text()))
+                continue;
+            const QString text = label->buddy() ? CaptionsPlain(label->text()) : label->text();
+            const int frame = label->frameWidth() * 2 + label->margin() * 2 + std::max(0, label->indent());
+            note(label, text, CaptionsTextWidth(fm, text) + frame, label->width());
+            note(label, text, fm.height() * static_cast<int>(text.count(QLatin1Char('\n')) + 1), label->height() + 2);
+        } else if (auto *box = qobject_cast<QCheckBox *>(w)) {
+            const QString text = CaptionsPlain(box->text());
+            if (!text.isEmpty())
+                note(box, text,
+                     box->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box)
+                         + box->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, box)
+                         + CaptionsTextWidth(fm, text),
+                     box->width());
+        } else if (auto *option = qobject_cast<QRadioButton *>(w)) {
+            const QString text = CaptionsPlain(option->text());
+            if (!text.isEmpty())
+                note(option, text,
+                     option->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, option)
+                         + option->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, option)
+                         + CaptionsTextWidth(fm, text),
+                     option->width());
+        } else if (auto *button = qobject_cast<QPushButton *>(w)) {
+            const QString text = CaptionsPlain(button->text());
+            if (text.isEmpty())
+                continue;
+            const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+            // Inside the button's frame.
+            const int frame = 2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+            note(button, text, CaptionsTextWidth(fm, text) + icon + frame, button->width());
+        } else if (auto *tool = qobject_cast<QToolButton *>(w)) {
+            if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull())
+                continue;
+            const QString text = CaptionsPlain(tool->text());
+            if (!text.isEmpty() && tool->objectName() != QLatin1String("qt_toolbar_ext_button"))
+                note(tool, text, CaptionsTextWidth(fm, text) + 4, tool->width());
+        } else if (auto *group = qobject_cast<QGroupBox *>(w)) {
+            const QString text = CaptionsPlain(group->title());
+            if (!text.isEmpty())
+                note(group, text, CaptionsTextWidth(fm, text) + (group->isCheckable() ? 20 : 8), group->width());
+        } else if (auto *header = qobject_cast<QHeaderView *>(w)) {
+            if (header->orientation() != Qt::Horizontal || header->isHidden())
+                continue;
+            const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+            for (int c = 0; c < header->count(); ++c) {
+                // A column of a few pixels is a hidden key column.
+                if (header->isSectionHidden(c) || header->sectionSize(c) < 4)
+                    continue;
+                const QString text = header->model()->headerData(c, Qt::Horizontal).toString();
+                // A column beyond the list's right edge is reached by scrolling.
+                if (!text.isEmpty())
+                    note(header, text, header->fontMetrics().horizontalAdvance(text) + margin, header->sectionSize(c));
+            }
+        }
+    }
+    // The title: beside the title bar's picture and its buttons.
+    QWidget *frame = window;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+        frame = sub;
+    const QString title = frame->windowTitle();
+    // The frequency list takes the spectrum window's path as its title and
+    // keeps the width its user gave it.
+    const bool titleOfData = QLatin1String(window->metaObject()->className()) == QLatin1String("frmListSpec");
+    if (!title.isEmpty() && !titleOfData) {
+        QFont bold = frame->font();
+        bold.setBold(true);
+        // The picture and three buttons of the title bar.
+        const int needed = QFontMetrics(bold).horizontalAdvance(title) + 4 * 22 + 8;
+        if (needed > frame->width())
+            cut << QStringLiteral("title '%1' needs %2 px of %3").arg(title).arg(needed).arg(frame->width());
+    }
+    return cut;
+}
+
+// Windows that came up since `before`: top-level windows and MDI children.
+QList<QWidget *> CaptionsNewWindows(const QSet<QWidget *> &before)
+{
+    QList<QWidget *> out;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !before.contains(w) && !qobject_cast<QMenu *>(w))
+            out << w;
+    return out;
+}
+
+QSet<QWidget *> CaptionsShownNow(QMdiArea *area)
+{
+    QSet<QWidget *> shown;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            shown.insert(w);
+    for (QMdiSubWindow *s : area->subWindowList())
+        shown.insert(s->widget());
+    return shown;
+}
+
+// Chooses the first machine of `tree` as a user reaches it: each plant clicked
+// first (`click` handles a click on the current node) reads its machines.
+bool CaptionsChooseFirstMachine(QTreeWidget *tree, const std::function<void()> &click)
+{
+    QList<QTreeWidgetItem *> plants;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if (TreeNodeKeyOf(*it).startsWith(QLatin1Char('I')))
+            plants << *it;
+    for (QTreeWidgetItem *plant : plants) {
+        tree->setCurrentItem(plant);
+        click();
+        for (int i = 0; i < plant->childCount(); ++i)
+            if (TreeNodeKeyOf(plant->child(i)).startsWith(QLatin1Char('M'))) {
+                tree->setCurrentItem(plant->child(i));
+                click();
+                return true;
+            }
+    }
+    return false;
+}
+
+} // namespace
+
+// Each window the program opens from its menus, at the default font and the
+// window's own default size: no label, button, column header or title cut.
+TEST(Captions, EveryWindowShowsItsTextsWhole)
+{
+    DemoProgram program;
+    frmMain &main = program.Main();
+    ASSERT_TRUE(CurrentDatabase.IsOpen);
+    QMdiArea *area = main.MdiArea();
+    QStringList cut;
+    QStringList opened;
+    auto check = [&](QWidget *w, const QString &how) {
+        QApplication::processEvents();
+        const QString name = QStringLiteral("%1 (%2)").arg(QLatin1String(w->metaObject()->className()), how);
+        opened << name;
+        for (const QString &c : CaptionsCut(w))
+            cut << name + QStringLiteral(": ") + c;
+    };
+    // Runs `action` and looks at every window it brings up: modal ones as
+    // they show (then closed), the others when it returns.
+    auto watch = [&](const QString &how, const std::function<void()> &action, bool answerYes = false) {
+        const QSet<QWidget *> before = CaptionsShownNow(area);
+        QSet<QWidget *> seenModal;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (modal == nullptr || seenModal.contains(modal))
+                return;
+            seenModal.insert(modal);
+            check(modal, how);
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            if (answerYes && box && box->button(QMessageBox::Yes))
+                QTimer::singleShot(0, box->button(QMessageBox::Yes), &QAbstractButton::click);
+            else if (auto *dialog = qobject_cast<QDialog *>(modal))
+                QTimer::singleShot(0, dialog, &QDialog::reject);
+            else
+                QTimer::singleShot(0, modal, &QWidget::close);
+        });
+        poll.start();
+        action();
+        QApplication::processEvents();
+        poll.stop();
+        for (QMdiSubWindow *s : area->subWindowList())
+            if (s->widget() && !before.contains(s->widget()) && s->isVisible())
+                check(s->widget(), how);
+        for (QWidget *w : CaptionsNewWindows(before))
+            if (!seenModal.contains(w) && w != &main)
+                check(w, how);
+    };
+    const char *tools[] = {
+        "butDEdit",         "butDChange",       "butDRegistration",   "butDCreate",       "butDRouteEdit",
+        "butDFilterEdit",   "butGraphViewEditor", "butDExportDatabase", "butDMaintenanceDatabase",
+        "butSetInstrument", "butSetFilter",     "butSetTemplate",     "butSetBearingLibrary", "butSetInspCode",
+        "butSetOptions",    "butTranslate",     "butHTip",            "butHAbout",        "butVSelection",
+        "butVQuickView",    "butVListView",     "butVBandView",       "butVGraphView",    "butRUnmeasured",
+        "butRJobReport",    "butTotalReport",   "butRDiag",           "butTManualEntry",  "ButManualPointRoute",
+    };
+    for (const char *tool : tools)
+        watch(QString::fromLatin1(tool), [&] { main.ABar2_ToolClick(QString::fromLatin1(tool)); });
+    watch(QStringLiteral("closing"), [&] { main.CloseAllWindows(); });
+
+    // The hierarchy editor: the name dialog of a new plant, the template view
+    // of Copy as template, and the editor maximised with a direction's list.
+    main.ABar2_ToolClick(QStringLiteral("butTBEdit"));
+    frmDatabaseEdit *editor = DatabaseEditWindow(false);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->SelectNode(QStringLiteral("R")));
+    watch(QStringLiteral("editor Add"), [&] { editor->cmdAdd_Click(); });
+    QString machineKey, directionKey;
+    for (QTreeWidgetItemIterator it(editor->tvTreeView); *it && machineKey.isEmpty(); ++it)
+        if (TreeNodeKeyOf(*it).startsWith(QLatin1Char('I')) && editor->SelectNode(TreeNodeKeyOf(*it)))
+            for (int i = 0; i < (*it)->childCount() && machineKey.isEmpty(); ++i)
+                if (TreeNodeKeyOf((*it)->child(i)).startsWith(QLatin1Char('M')))
+                    machineKey = TreeNodeKeyOf((*it)->child(i));
+    ASSERT_FALSE(machineKey.isEmpty());
+    ASSERT_TRUE(editor->SelectNode(machineKey));
+    watch(QStringLiteral("editor Copy as template"), [&] { editor->mnuCopyToTemplate_Click(); }, true);
+    // The machine's settings: speeds, motor and bearings, belts and gears, multipliers.
+    watch(QStringLiteral("editor machine speeds"), [&] { editor->cmdSpeedAlarm_Click(); });
+    watch(QStringLiteral("editor motor"), [&] { editor->cmdMotorBearing_Click(); });
+    watch(QStringLiteral("editor belts"), [&] { editor->cmdBeltGear_Click(); });
+    watch(QStringLiteral("editor multiply"), [&] { editor->cmdMultiply_Click(); });
+    if (auto rows = CurrentDatabase.Connection->Select(QStringLiteral(
+            "SELECT Machine.PlantID, Point.MachineID, Direction.PointID, Direction.DirectionID FROM Data "
+            "INNER JOIN Direction ON Direction.DirectionID = Data.DirectionID INNER JOIN Point ON Point.PointID = "
+            "Direction.PointID INNER JOIN Machine ON Machine.MachineID = Point.MachineID ORDER BY Data.DataID LIMIT 1"))) {
+        ASSERT_FALSE(rows->rows.isEmpty());
+        const QVariantList &k = rows->rows.first();
+        ASSERT_TRUE(editor->SelectNode(QStringLiteral("I%1").arg(k.value(0).toInt())));
+        ASSERT_TRUE(editor->SelectNode(QStringLiteral("M%1").arg(k.value(1).toInt())));
+        QTreeWidgetItem *m = FindTreeNode(editor->tvTreeView, QStringLiteral("M%1").arg(k.value(1).toInt()));
+        for (int i = 0; m && i < m->childCount(); ++i)
+            if (TreeNodeKeyOf(m->child(i)).mid(1).toInt() == k.value(2).toInt())
+                ASSERT_TRUE(editor->SelectNode(TreeNodeKeyOf(m->child(i))));
+        ASSERT_TRUE(editor->SelectNode(QStringLiteral("D%1").arg(k.value(3).toInt())));
+    }
+    ASSERT_GT(editor->lvListView->topLevelItemCount(), 0);
+    // The direction's alarm settings.
+    watch(QStringLiteral("editor direction settings"), [&] { editor->cmdSpeedAlarm_Click(); });
+    auto *frame = qobject_cast<QMdiSubWindow *>(editor->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    frame->showMaximized();
+    QApplication::processEvents();
+    check(editor, QStringLiteral("editor maximised"));
+    {
+        // Every column of the measurement list in sight, without scrolling.
+        QHeaderView *header = editor->lvListView->header();
+        int right = 0;
+        for (int c = 0; c < header->count(); ++c)
+            if (!header->isSectionHidden(c) && header->sectionSize(c) >= 4)
+                right = std::max(right, header->sectionPosition(c) + header->sectionSize(c));
+        EXPECT_LE(right, editor->lvListView->viewport()->width());
+    }
+    watch(QStringLiteral("closing"), [&] { main.CloseAllWindows(); });
+
+    // The view loader with a machine chosen, and the plots of View > Machine plots.
+    main.ABar2_ToolClick(QStringLiteral("butVSelection"));
+    frmViewLoad *loader = frmViewLoad::Open();
+    ASSERT_NE(loader, nullptr);
+    ASSERT_TRUE(CaptionsChooseFirstMachine(loader->tvTreeView(), [loader] { loader->HandleTreeSelection(); }));
+    ASSERT_TRUE(loader->findChild<QPushButton *>(QStringLiteral("Command3"))->isVisible());
+    check(loader, QStringLiteral("View > Selection, a machine"));
+    watch(QStringLiteral("closing"), [&] { main.CloseAllWindows(); });
+    main.ABar2_ToolClick(QStringLiteral("butVMachinePlots"));
+    frmTrendSpecView *launcher = nullptr;
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *l = qobject_cast<frmTrendSpecView *>(w); l && !launcher)
+            launcher = l;
+    ASSERT_NE(launcher, nullptr);
+    check(launcher, QStringLiteral("View > Machine plots"));
+    ASSERT_TRUE(CaptionsChooseFirstMachine(launcher->Tree(), [launcher] { launcher->tvTreeView_NodeClick(); }));
+    watch(QStringLiteral("machine plots Show"), [&] { launcher->cmdShow_Click(); });
+    // The spectrum tools, on a spectrum window made active.
+    for (QMdiSubWindow *s : area->subWindowList())
+        if (s->widget() && QLatin1String(s->widget()->metaObject()->className()) == QLatin1String("frmSpectru")) {
+            area->setActiveSubWindow(s);
+            break;
+        }
+    for (const char *tool : {"butFrequencyList", "butDefectList", "butFineSpeedAdjust", "butSBearingLibrary"})
+        watch(QString::fromLatin1(tool), [&] { main.ABar2_ToolClick(QString::fromLatin1(tool)); });
+
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GE(opened.size(), 30) << opened.join(QLatin1Char('\n')).toStdString();
 }

@@ -3,6 +3,7 @@
 #include "app/commandlayout.h"
 #include "app/ui/commandbar.h"
 #include "app/ui/frmmain.h"
+#include "common/programicons.h"
 
 #include <QAction>
 #include <QMenu>
@@ -52,7 +53,8 @@ TEST(CommandTable, EveryToolHasOneBandAndNameAndACaptionAndItsSubBandExists)
             EXPECT_TRUE(sub->kind == BandKind::Popup || sub->kind == BandKind::Palette);
         }
         if (t.picture > 0) {
-            EXPECT_FALSE(IconThemeName(t.picture).isEmpty());
+            // Shipped with the program: the tool shows it without an icon theme.
+            EXPECT_FALSE(ShippedIcon(ProgramIconName(t.picture)).isNull()) << t.picture;
         }
     }
     // The one name that sits in two bands is a separator.

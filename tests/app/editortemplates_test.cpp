@@ -173,11 +173,14 @@ TEST(EditorTemplates, AMachineGoesIntoTheLibraryAndOntoOtherMachinesFromTheEdito
         // points and the staged copy leaves the library again.
         ASSERT_TRUE(editor->SelectNode(QStringLiteral("M%1").arg(source)));
         ASSERT_TRUE(RunCommand(QStringLiteral("frmDatabaseEdit.mnuCopy")));
+        ASSERT_FALSE(EditorTemplatesPointNames(db, fan).isEmpty());
         ASSERT_TRUE(editor->SelectNode(QStringLiteral("M%1").arg(fan)));
         answers.boxes.clear();
         ASSERT_TRUE(RunCommand(QStringLiteral("frmDatabaseEdit.MnuPaste")));
         EXPECT_EQ(answers.boxes.value(0), QStringLiteral("Copy Machine 'Cooling Water Pump P-101' to 'Supply Fan F-201' ?"));
         EXPECT_EQ(answers.boxes.last(), QStringLiteral("Machine 'Cooling Water Pump P-101' copied!"));
+        // One question, though the fan has points of its own.
+        EXPECT_EQ(answers.boxes.size(), 2) << answers.boxes.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(EditorTemplatesPointNames(db, fan), sourcePoints);
         EXPECT_EQ(ReadTemplateList(library)->size(), 1);
         EXPECT_TRUE(answers.unexpected.isEmpty()) << answers.unexpected.join(QLatin1Char(' ')).toStdString();

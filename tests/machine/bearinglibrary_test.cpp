@@ -265,17 +265,21 @@ TEST_F(BearingLibraryTest, SearchPatterns)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
-        bool refused = true;
-        EXPECT_EQ(models(ReadOk(lib.SearchBearingModels(BearingSearchPattern(QString::fromLatin1(c.text), c.kind), &refused))),
+        EXPECT_EQ(models(ReadOk(lib.SearchBearingModels(BearingSearchPattern(QString::fromLatin1(c.text), c.kind)))),
                   c.expected);
-        EXPECT_FALSE(refused);
     }
-    for (const char *pattern : {"*", "**", "*?*", "", " * "}) {
-        SCOPED_TRACE(pattern);
-        bool refused = false;
-        EXPECT_TRUE(ReadOk(lib.SearchBearingModels(QString::fromLatin1(pattern), &refused)).isEmpty());
-        EXPECT_TRUE(refused);
-    }
+    // An empty search text, or one of wildcards only, lists every model in model order.
+    const QStringList all = {QStringLiteral("16205"),    QStringLiteral("62%05"), QStringLiteral("6205"),
+                             QStringLiteral("6205-2RS"), QStringLiteral("62_05"), QStringLiteral("a6205b"),
+                             QStringLiteral("O'6205")};
+    for (BearingSearchKind kind : {BearingSearchKind::StartWith, BearingSearchKind::Include, BearingSearchKind::EndWith})
+        for (const char *text : {"", "*", "**"}) {
+            SCOPED_TRACE(text);
+            EXPECT_EQ(models(ReadOk(lib.SearchBearingModels(BearingSearchPattern(QString::fromLatin1(text), kind)))), all);
+        }
+    EXPECT_EQ(models(ReadOk(lib.SearchBearingModels(QStringLiteral("*?*")))), all);
+    // Blanks are characters like any other: a pattern of blanks finds no model.
+    EXPECT_TRUE(ReadOk(lib.SearchBearingModels(QStringLiteral(" * "))).isEmpty());
     // A second connection reads the same file while this one stays open.
     BearingLibrary search;
     ASSERT_EQ(search.Open(), BearingLibraryOpen::Opened);
@@ -288,10 +292,7 @@ TEST(BearingLikePattern, Translation)
     const struct
     {
         const char *in, *out;
-    } cases[] = {{"62*", "62%"}, {"*6?5*", "%6_5%"}, {"6%_\\", "6\\%\\_\\\\"}};
-    for (const auto &c : cases) {
-        QString like;
-        EXPECT_TRUE(BearingLikePattern(QString::fromLatin1(c.in), &like));
-        EXPECT_EQ(like, QString::fromLatin1(c.out));
-    }
+    } cases[] = {{"62*", "62%"}, {"*6?5*", "%6_5%"}, {"6%_\\", "6\\%\\_\\\\"}, {"**", "%%"}, {"", ""}};
+    for (const auto &c : cases)
+        EXPECT_EQ(BearingLikePattern(QString::fromLatin1(c.in)), QString::fromLatin1(c.out));
 }

@@ -63,7 +63,7 @@ protected:
     qint32 plant = 0, source = 0, target = 0, p1 = 0, p2 = 0;
 };
 
-TEST_F(DatabaseEditTemplateTest, PasteAsksBothQuestionsAndRebuildsTheTarget)
+TEST_F(DatabaseEditTemplateTest, PasteAsksOneQuestionAndRebuildsTheTarget)
 {
     frmDatabaseEdit &e = Opened();
     // Nothing copied yet, or onto the copied machine itself: nothing asked.
@@ -74,18 +74,21 @@ TEST_F(DatabaseEditTemplateTest, PasteAsksBothQuestionsAndRebuildsTheTarget)
     EXPECT_EQ(e.CopiedMachID, source);
     e.MnuPaste_Click();
     EXPECT_TRUE(questions.isEmpty());
-    // No to the second question leaves the target as it is.
+    // No leaves the target, which has points and a measurement, as it is.
     ASSERT_TRUE(e.SelectNode(M(target)));
-    answers = {true, false};
+    ASSERT_GT(FindTreeNode(e.tvTreeView, M(target))->childCount(), 0);
+    answers = {false};
     e.MnuPaste_Click();
-    ASSERT_EQ(questions.size(), 2);
+    ASSERT_EQ(questions.size(), 1);
     EXPECT_EQ(questions[0], QStringLiteral("Copy Machine 'Source' to 'Target' ?"));
-    EXPECT_TRUE(questions[1].startsWith(QLatin1String("Target has already hierarchy!")));
-    EXPECT_TRUE(questions[1].endsWith(QLatin1String(" 1"))) << questions[1].toStdString();
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data")), 1);
-    // Yes to both: the points are the source's, the gear points at the copy, the library is empty again.
-    answers = {true, true};
+    EXPECT_TRUE(informations.isEmpty());
+    // Yes to that one question pastes: no second question about the points
+    // the target has. The points are the source's, the gear points at the
+    // copy, the library is empty again.
+    answers = {true};
     e.MnuPaste_Click();
+    EXPECT_EQ(questions.size(), 2);
     EXPECT_EQ(informations, QStringList{QStringLiteral("Machine 'Source' copied!")});
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Data")), 0);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Point WHERE MachineID = ?"), {target}), 2);

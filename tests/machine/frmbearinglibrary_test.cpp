@@ -336,12 +336,17 @@ TEST(frmSearchBearing, SearchesAndGoesTo)
     EXPECT_EQ(column0(s.lvListView), QStringList({QStringLiteral("No item found !")}));
     EXPECT_FALSE(s.Command4->isEnabled());
 
-    // Wildcards only: a message, no rows.
-    s.Text1->setText(QStringLiteral("**"));
-    s.Search();
-    EXPECT_EQ(refusals.size(), 1);
-    EXPECT_EQ(s.lvListView->topLevelItemCount(), 0);
-    EXPECT_FALSE(s.Command4->isEnabled());
+    // An empty text, or wildcards only, lists the whole library; nothing is refused.
+    for (const char *text : {"", "  ", "**"}) {
+        SCOPED_TRACE(text);
+        s.Text1->setText(QString::fromLatin1(text));
+        s.Search();
+        EXPECT_EQ(column0(s.lvListView),
+                  QStringList({QStringLiteral("16205"), QStringLiteral("6205"), QStringLiteral("6205-2RS"),
+                               QStringLiteral("6206")}));
+        EXPECT_TRUE(s.Command4->isEnabled());
+    }
+    EXPECT_TRUE(refusals.isEmpty());
 
     // Header clicks sort one way, then the other.
     s.Combo1->setCurrentIndex(1);

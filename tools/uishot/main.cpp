@@ -132,6 +132,8 @@ bool GrabLumexCardWindows(const QStringList &paths,
 bool GrabK8RouteWindows(const QStringList &paths, const std::function<bool(const QString &)> &grab); // k8routeshots.cpp
 bool GrabLumexWindows(const QStringList &paths,
                       const std::function<bool(const QString &)> &grab); // lumexshots.cpp
+bool GrabArrangedWindows(frmMain *main, const QStringList &paths,
+                         const std::function<bool(const QString &)> &grab); // arrangeshots.cpp
 bool GrabPreviewAndListSpectrum(QWidget *main, const QStringList &paths,
                                 const std::function<bool(const QString &)> &grab); // previewshots.cpp
 
@@ -206,6 +208,8 @@ int main(int argc, char **argv)
         return [&] { const bool ok = GrabK8RouteWindows(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--preview")) // preview.png listspectrum.png (previewshots.cpp)
         return [&] { const bool ok = GrabPreviewAndListSpectrum(main, args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
+    if (args.at(1) == QLatin1String("--arrange")) // template.png cascade.png wizard.png (arrangeshots.cpp)
+        return [&] { const bool ok = GrabArrangedWindows(main, args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--routes")) // route editor, K9 settings
         return RunRouteShots(main, args.mid(2));
     if (args.at(1) == QLatin1String("--bands")) // band view with list, band trend

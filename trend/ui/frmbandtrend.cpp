@@ -25,6 +25,7 @@
 #include "trend/ui/frmselcolor.h"
 #include "trend/ui/trendcursorparts.h"
 #include "trend/ui/trendwindows.h"
+#include "common/programicons.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -68,7 +69,7 @@ frmBandTrend::frmBandTrend(QWidget *parent) : QWidget(parent)
     m_colours[4] = s.Get(BandTrendColorGrid);
     m_colours[5] = s.Get(BandTrendColorCursor);
     m_reportButton = new QToolButton(this);
-    m_reportButton->setIcon(QIcon::fromTheme(QStringLiteral("x-office-document")));
+    m_reportButton->setIcon(ProgramIcon(QStringLiteral("x-office-document")));
     m_reportButton->setToolTip(GetMessageText(QStringLiteral("Send to RTF Editor"), 9519));
     m_reportButton->setEnabled(false);
     connect(m_reportButton, &QToolButton::clicked, this, [this] { Send2WordReport(); });

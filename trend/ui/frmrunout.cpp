@@ -22,6 +22,7 @@
 #include "trend/ui/bodeview.h"
 #include "trend/ui/frmselcolor.h"
 #include "trend/ui/trendwindows.h"
+#include "common/programicons.h"
 
 #include <QAction>
 #include <QApplication>
@@ -110,8 +111,8 @@ frmRunOut::frmRunOut(QWidget *parent)
                              GetMessageText(QStringLiteral("Nyquist plot"), 0),
                              GetMessageText(QStringLiteral("Refresh Plot"), 0)};
     for (int i = 1; i <= 3; ++i) {
-        QAction *a = m_toolbar->addAction(QIcon::fromTheme(QString::fromLatin1(icons[i - 1]),
-                                                           QIcon::fromTheme(QStringLiteral("image-x-generic"))),
+        QAction *a = m_toolbar->addAction(ProgramIcon(QString::fromLatin1(icons[i - 1]),
+                                                           ProgramIcon(QStringLiteral("image-x-generic"))),
                                           tips[i - 1]);
         a->setToolTip(tips[i - 1]);
         connect(a, &QAction::triggered, this, [this, i] { Toolbar1_ButtonClick(i); });

@@ -35,6 +35,7 @@
 #include "trend/ui/trendwindowsource.h"
 #include "trend/ui/waterfallplot.h"
 #include "trend/ui/waterfallwindows.h"
+#include "common/programicons.h"
 
 #include <QAction>
 #include <QApplication>
@@ -100,7 +101,7 @@ frmTrend::frmTrend(QWidget *parent)
             a = m_toolbar->addSeparator();
         } else {
             const QString tip = GetMessageText(QString::fromLatin1(b.text), b.message);
-            a = m_toolbar->addAction(QIcon::fromTheme(QString::fromLatin1(b.icon)), tip);
+            a = m_toolbar->addAction(ProgramIcon(QString::fromLatin1(b.icon)), tip);
             a->setToolTip(tip);
             a->setCheckable(b.checkable);
             const int index = b.index;

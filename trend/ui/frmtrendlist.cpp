@@ -19,6 +19,7 @@
 #include "spectrum/ui/spectrumwindows.h"
 #include "trend/ui/trendwindows.h"
 #include "trend/ui/waterfallwindows.h"
+#include "common/programicons.h"
 
 #include <QAction>
 #include <QApplication>
@@ -127,7 +128,7 @@ frmTrendList::frmTrendList(QWidget *parent)
     for (const SwitchButton &b : kSwitches) {
         if (b.index == 5)
             m_buttons[4] = m_toolbar->addSeparator();
-        QAction *a = m_toolbar->addAction(QIcon::fromTheme(QString::fromLatin1(b.icon)), QString::fromLatin1(b.key));
+        QAction *a = m_toolbar->addAction(ProgramIcon(QString::fromLatin1(b.icon)), QString::fromLatin1(b.key));
         a->setObjectName(QString::fromLatin1(b.key));
         a->setToolTip(QString::fromLatin1(b.tip));
         a->setCheckable(true);
@@ -137,7 +138,7 @@ frmTrendList::frmTrendList(QWidget *parent)
         m_buttons[size_t(b.index)] = a;
     }
     m_buttons[6] = m_toolbar->addSeparator();
-    QAction *baseline = m_toolbar->addAction(QIcon::fromTheme(QStringLiteral("bookmark-new")),
+    QAction *baseline = m_toolbar->addAction(ProgramIcon(QStringLiteral("bookmark-new")),
                                              GetMessageText(QStringLiteral("Set as Baseline"), 9527));
     baseline->setObjectName(QStringLiteral("B6"));
     baseline->setToolTip(GetMessageText(QStringLiteral("Set as Baseline"), 9527));

@@ -15,6 +15,7 @@
 #include "reports/ui/editorcommands.h"
 #include "views/ui/frmGWEGraphEditor_parts.h"
 #include "views/ui/frmGWESelectPicture.h"
+#include "common/programicons.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -66,7 +67,7 @@ frmGWEGraphEditor::frmGWEGraphEditor(QWidget *parent) : QDialog(parent)
     auto button = [this](const QString &name, const char *icon) {
         auto *b = new QToolButton(this);
         b->setObjectName(name);
-        b->setIcon(QIcon::fromTheme(QLatin1String(icon)));
+        b->setIcon(ProgramIcon(QLatin1String(icon)));
         b->setIconSize(QSize(32, 32));
         b->setAutoRaise(true);
         return b;

@@ -148,6 +148,13 @@ void frmViewLoad::BuildControls()
     m_frameMach->setObjectName(QStringLiteral("frameMach"));
     m_frameMach->setFrameShape(QFrame::StyledPanel);
     m_frameMach->setGeometry(272, 0, 253, 173);
+    {
+        // The frame's caption and button, both "Machine description", share
+        // one row: in the dialog font they fit side by side.
+        QFont dialogFont(QStringLiteral("DejaVu Sans"));
+        dialogFont.setPointSizeF(8.25);
+        m_frameMach->setFont(dialogFont);
+    }
     m_machineName = NewLabel(m_frameMach, QRect(8, 12, 237, 21), true, true);
     m_description = new QPushButton(m_frameMach);
     m_description->setObjectName(QStringLiteral("Command3"));
@@ -210,7 +217,17 @@ void frmViewLoad::Load()
     setWindowTitle(Msg("View", 29));
     m_noData->setText(Msg("No data", 265));
     m_noteCaption->setText(Msg("Machine description", 91));
+    m_noteCaption->adjustSize();
     m_description->setText(Msg("Machine description", 91));
+    {
+        // As wide as its caption needs, never narrower than designed, its
+        // right edge where it was designed.
+        const QRect designed(132, 40, 113, 21);
+        const int frame = 2 * m_description->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_description);
+        const int width = std::max(designed.width(),
+                                   m_description->fontMetrics().horizontalAdvance(m_description->text()) + frame + 6);
+        m_description->setGeometry(designed.right() + 1 - width, designed.y(), width, designed.height());
+    }
     m_measurementsCaption->setText(Msg("Measurements", 198));
     m_exit->setText(Msg("Exit", 21));
     m_show->setText(Msg("Show", 120));

@@ -10,6 +10,7 @@
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
 #include "database/ui/hierarchytreewidget.h"
+#include "common/programicons.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -90,15 +91,15 @@ frmDiag::frmDiag(QWidget *parent)
     m_reportType[0] = new QRadioButton(QStringLiteral("Full report"), this);
     m_reportType[1] = new QRadioButton(QStringLiteral("Short report"), this);
     m_reportType[1]->setChecked(true);
-    m_info = new QPushButton(QIcon::fromTheme(QStringLiteral("preferences-system")),
+    m_info = new QPushButton(ProgramIcon(QStringLiteral("preferences-system")),
                              GetMessageText(QStringLiteral("Constants"), 9102), this);
     m_info->setObjectName(QStringLiteral("cmdInfo"));
     m_info->setToolTip(GetMessageText(QStringLiteral("Alarm Constants setting"), 9105));
-    m_print = new QPushButton(QIcon::fromTheme(QStringLiteral("document-print-preview")),
+    m_print = new QPushButton(ProgramIcon(QStringLiteral("document-print-preview")),
                               GetMessageText(QStringLiteral("Report"), 9104), this);
     m_print->setObjectName(QStringLiteral("cmdPrint"));
     m_print->setToolTip(GetMessageText(QStringLiteral("Preview and print report"), 336));
-    m_cancel = new QPushButton(QIcon::fromTheme(QStringLiteral("dialog-cancel")),
+    m_cancel = new QPushButton(ProgramIcon(QStringLiteral("dialog-cancel")),
                                GetMessageText(QStringLiteral("Cancel"), 9103), this);
     m_cancel->setObjectName(QStringLiteral("cmdCancel"));
     m_cancel->setToolTip(GetMessageText(QStringLiteral("Cancel report printing"), 335));

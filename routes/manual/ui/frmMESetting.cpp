@@ -12,6 +12,7 @@
 #include "database/manualentry.h"
 #include "routes/manual/manualsettings.h"
 #include "routes/ui/routewindows.h"
+#include "common/programicons.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -109,7 +110,7 @@ frmMESetting::frmMESetting(DbConnection *connection, QWidget *parent)
     auto button = [this](const char *name, const char *icon) {
         auto *b = new QPushButton(this);
         b->setObjectName(QLatin1String(name));
-        b->setIcon(QIcon::fromTheme(QLatin1String(icon)));
+        b->setIcon(ProgramIcon(QLatin1String(icon)));
         return b;
     };
 
@@ -169,7 +170,7 @@ frmMESetting::frmMESetting(DbConnection *connection, QWidget *parent)
     lbl_Emys_Info->setWordWrap(true);
     lbl_Emys_Info->setMaximumWidth(260);
     Image1 = label("Image1");
-    Image1->setPixmap(QIcon::fromTheme(QStringLiteral("dialog-information")).pixmap(32, 32));
+    Image1->setPixmap(ProgramIcon(QStringLiteral("dialog-information")).pixmap(32, 32));
     // A click on the picture or on the warning opens the help on the setting.
     for (QLabel *help : {Image1, lbl_Emys_Info})
         help->installEventFilter(this);

@@ -19,6 +19,7 @@
 #include "trend/ui/frmtrend.h"
 #include "trend/ui/trendcursorparts.h"
 #include "trend/ui/trendwindows.h"
+#include "common/programicons.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -54,13 +55,13 @@ frmMETrend::frmMETrend(QWidget *parent, bool isQuickView) : QWidget(parent), m_i
     m_colours[5] = s.Get(METrendColorCursor);
 
     m_reportButton = new QToolButton(this);
-    m_reportButton->setIcon(QIcon::fromTheme(QStringLiteral("x-office-document")));
+    m_reportButton->setIcon(ProgramIcon(QStringLiteral("x-office-document")));
     m_reportButton->setToolTip(GetMessageText(QStringLiteral("Send to RTF Editor"), 9519));
     m_reportButton->setEnabled(false);
     connect(m_reportButton, &QToolButton::clicked, this, [this] { Send2WordReport(); });
     // The spreadsheet button stays disabled: this window has no spreadsheet export.
     m_excelButton = new QToolButton(this);
-    m_excelButton->setIcon(QIcon::fromTheme(QStringLiteral("x-office-spreadsheet")));
+    m_excelButton->setIcon(ProgramIcon(QStringLiteral("x-office-spreadsheet")));
     m_excelButton->setToolTip(GetMessageText(QStringLiteral("Excel"), 0));
     m_excelButton->setEnabled(false);
 

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+// The program's pictures for buttons, tool bars and menus. A picture is named
+// by its freedesktop icon name and comes from the pictures shipped with the
+// program (common/icons, built in as Qt resources), so that no button is blank
+// or shows a key name whatever icon theme the desktop has, and each looks the
+// same on every desktop. Only a name the program ships no picture for is asked
+// of the desktop's theme.
+
+// The freedesktop name of tool picture `number` (the command bar's icon
+// numbers, 1 to 63); empty for any other number.
+QString ProgramIconName(int number);
+
+// Every tool picture number that has a name, ascending.
+QList<int> ProgramIconNumbers();
+
+// The picture `name`: the shipped one, else the theme's, else `fallback`.
+QIcon ProgramIcon(const QString &name, const QIcon &fallback = QIcon());
+// The shipped picture `name` alone (null when the program ships none).
+QIcon ShippedIcon(const QString &name);

@@ -1,0 +1,9 @@
+#pragma once
+
+class QWidget;
+
+// Widens the top-level window `window`, when it is narrower, to the width its
+// title bar needs to show the whole window title beside the bar's picture and
+// buttons (the title in the bold application font); a window laid out by a
+// layout gets that width as its minimum.
+void WidenToTitle(QWidget *window);
