@@ -78,7 +78,8 @@ int RegisteredListPicture(const QTreeWidgetItem *item)
 void SortRegisteredList(QTreeWidget *list, int column, bool &descending)
 {
     descending = !descending;
-    list->setSortingEnabled(false);
+    // Sorted once a click; the view's own sorting stays off, and switching it
+    // off here would also make the header unclickable.
     list->sortItems(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 

@@ -3,6 +3,7 @@
 #include "common/drawing.h"
 #include "common/messages.h"
 #include "common/programfolder.h"
+#include "common/programicons.h"
 #include "common/signature.h"
 #include "common/types.h"
 #include "common/ui/picturebox.h"
@@ -98,7 +99,7 @@ frmServicePack::frmServicePack(QWidget *parent) : QDialog(parent)
     setFixedSize(kWidth, kHeight);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon::fromTheme(QStringLiteral("system-software-update")));
+    setWindowIcon(ProgramIcon(QStringLiteral("system-software-update")));
 
     Picture1 = new QWidget(this);
     Picture1->setGeometry(3, 0, 489, 313);

@@ -2,6 +2,7 @@
 
 #include "common/messages.h"
 #include "common/programfolder.h"
+#include "common/programicons.h"
 #include "common/ui/GCommonDialog.h"
 #include "common/ui/warning.h"
 #include "common/windowopener.h"
@@ -28,7 +29,7 @@ frmImport::frmImport(QWidget *owner)
     auto *top = new QHBoxLayout;
     auto *image = new QLabel(this);
     image->setObjectName(QStringLiteral("Image1"));
-    image->setPixmap(QIcon::fromTheme(QStringLiteral("document-import"), style()->standardIcon(QStyle::SP_FileDialogContentsView))
+    image->setPixmap(ProgramIcon(QStringLiteral("document-import"), style()->standardIcon(QStyle::SP_FileDialogContentsView))
                          .pixmap(48, 48));
     top->addWidget(image);
     m_progress = new QProgressBar(this);

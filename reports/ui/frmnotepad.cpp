@@ -1,5 +1,6 @@
 #include "reports/ui/frmnotepad.h"
 
+#include "common/programicons.h"
 #include "common/ui/lockkeys.h"
 #include "common/ui/windowregistry.h"
 
@@ -470,7 +471,7 @@ void frmNotePad::BuildControls()
         auto *b = new QToolButton(bar);
         b->setObjectName(QString::fromLatin1(key));
         // The desktop's icon theme, else the style's own picture.
-        b->setIcon(QIcon::fromTheme(QString::fromLatin1(icon), style()->standardIcon(fallback)));
+        b->setIcon(ProgramIcon(QString::fromLatin1(icon), style()->standardIcon(fallback)));
         b->setAutoRaise(false);
         b->setFixedWidth(qRound(529 / kTwips));
         // Checked is the panel's inset look: the clicked panel keeps it until

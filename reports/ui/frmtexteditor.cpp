@@ -5,6 +5,7 @@
 #include "common/machinewindowsync.h"
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
+#include "common/programicons.h"
 #include "common/rtf.h"
 #include "common/ui/warning.h"
 #include "common/ui/windowregistry.h"
@@ -149,8 +150,8 @@ void frmTextEditor::BuildControls()
     for (const ToolKey &t : kTools) {
         const QString key = QString::fromLatin1(t.key);
         // The symbolic picture where the theme has no other.
-        const QIcon icon = QIcon::fromTheme(QString::fromLatin1(t.icon),
-                                            QIcon::fromTheme(QString::fromLatin1(t.icon) + QStringLiteral("-symbolic")));
+        const QIcon icon = ProgramIcon(QString::fromLatin1(t.icon),
+                                            ProgramIcon(QString::fromLatin1(t.icon) + QStringLiteral("-symbolic")));
         QAction *a = m_toolbar->addAction(icon, key.mid(3));
         a->setObjectName(key);
         m_tools.insert(key, a);

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -99,11 +100,16 @@ TEST_F(RegistrationWindows, ChangeWindowMarksAndSwitches)
     EXPECT_EQ(unloads, 1);
     EXPECT_EQ(band.refreshes, 1);
 
-    // The first header click sorts descending, the next ascending.
-    w.lvListView_ColumnClick(0);
-    EXPECT_EQ(w.lvListView->topLevelItem(0)->text(0), QStringLiteral("Second"));
-    w.lvListView_ColumnClick(0);
-    EXPECT_EQ(w.lvListView->topLevelItem(0)->text(0), QStringLiteral("Bad"));
+    // The first click on the header sorts descending, the next ascending, and
+    // so on: the header takes every click.
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QHeaderView *header = w.lvListView->header();
+    const QPoint name(header->sectionViewportPosition(0) + 5, header->height() / 2);
+    for (const char *first : {"Second", "Bad", "Second"}) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, name);
+        EXPECT_EQ(w.lvListView->topLevelItem(0)->text(0), QLatin1String(first));
+    }
 }
 
 TEST_F(RegistrationWindows, ChangeWindowWithoutRegistrationsOnlyClearsTheDateFilter)

@@ -1,6 +1,7 @@
 #include "instruments/brisel/ui/frmBRISELBalancing.h"
 
 #include "common/messages.h"
+#include "common/programicons.h"
 #include "common/rtf.h"
 #include "common/ui/GCommonDialog.h"
 #include "common/ui/richtextprint.h"
@@ -51,7 +52,7 @@ QIcon BalancingKindIcon(BriselBalancingKind kind)
 QToolButton *BalancingButton(QWidget *parent, const QString &text, const char *icon)
 {
     auto *button = new QToolButton(parent);
-    button->setIcon(QIcon::fromTheme(QString::fromLatin1(icon)));
+    button->setIcon(ProgramIcon(QString::fromLatin1(icon)));
     button->setIconSize(QSize(22, 22));
     button->setText(text);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);

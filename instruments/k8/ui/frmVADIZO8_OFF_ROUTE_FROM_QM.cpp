@@ -2,6 +2,7 @@
 
 #include "common/cardlocator.h"
 #include "common/messages.h"
+#include "common/programicons.h"
 #include "common/ui/frmDriveInfo.h"
 #include "common/ui/picturebox.h"
 #include "common/usersettings.h"
@@ -82,15 +83,15 @@ frmVADIZO8_OFF_ROUTE_FROM_QM::frmVADIZO8_OFF_ROUTE_FROM_QM(const CardWindowFamil
     lblUnitType = new QLabel(this);
     lblDRIVE_Type = new QLabel(this);
     Image2 = new QToolButton(this);
-    Image2->setIcon(QIcon::fromTheme(QStringLiteral("media-flash"), QIcon::fromTheme(QStringLiteral("drive-removable-media"))));
+    Image2->setIcon(ProgramIcon(QStringLiteral("media-flash"), ProgramIcon(QStringLiteral("drive-removable-media"))));
     Image2->setIconSize(QSize(48, 48));
     Image2->setAutoRaise(true);
     Image1 = new QToolButton(this);
-    Image1->setIcon(QIcon::fromTheme(QStringLiteral("help-about")));
+    Image1->setIcon(ProgramIcon(QStringLiteral("help-about")));
     Image1->setIconSize(QSize(48, 48));
     Image1->setAutoRaise(true);
     cmdDelete = new QPushButton(this);
-    cmdDelete->setIcon(QIcon::fromTheme(QStringLiteral("edit-delete")));
+    cmdDelete->setIcon(ProgramIcon(QStringLiteral("edit-delete")));
     ckAutoDelete = new QCheckBox(QStringLiteral("Auto delete"), this);
     cmdBrowse = new QPushButton(QStringLiteral("Browse..."), this);
     cmdBrowse->setToolTip(QStringLiteral("Choose a folder holding a copy of a card"));

@@ -3,6 +3,7 @@
 #include "common/commondialog.h"
 #include "common/messages.h"
 #include "common/programfolder.h"
+#include "common/programicons.h"
 #include "common/ui/GCommonDialog.h"
 #include "common/ui/picturebox.h"
 #include "common/ui/windowregistry.h"
@@ -58,7 +59,7 @@ frmVADIZO8measFromFile::frmVADIZO8measFromFile(const FilesWindowFamily &family, 
     Collector = family.Collector;
     setAttribute(Qt::WA_DeleteOnClose);
     cmdAdd = new QPushButton(this);
-    cmdAdd->setIcon(QIcon::fromTheme(QStringLiteral("document-open")));
+    cmdAdd->setIcon(ProgramIcon(QStringLiteral("document-open")));
 
     auto *top = new QHBoxLayout;
     top->addWidget(Combo2, 1);

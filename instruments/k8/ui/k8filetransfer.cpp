@@ -1,5 +1,6 @@
 #include "instruments/k8/ui/k8filetransfer.h"
 
+#include "common/programicons.h"
 #include "common/ui/listcolumns.h"
 #include "common/bytecodec.h"
 #include "common/capabilities.h"
@@ -48,16 +49,16 @@ QString K8filetransferMsg(const char *english, qint32 number)
 QIcon K8ListIcon(int index)
 {
     if (index == 1)
-        return QIcon::fromTheme(QStringLiteral("dialog-error"));
+        return ProgramIcon(QStringLiteral("dialog-error"));
     if (index == 2)
-        return QIcon::fromTheme(QStringLiteral("dialog-warning"));
+        return ProgramIcon(QStringLiteral("dialog-warning"));
     if (index == 19)
-        return QIcon::fromTheme(QStringLiteral("media-flash"), QIcon::fromTheme(QStringLiteral("text-x-generic")));
+        return ProgramIcon(QStringLiteral("media-flash"), ProgramIcon(QStringLiteral("text-x-generic")));
     if (index == 20)
-        return QIcon::fromTheme(QStringLiteral("emblem-important"));
+        return ProgramIcon(QStringLiteral("emblem-important"));
     if (index >= 3 && index <= 18)
-        return index % 2 == 0 ? QIcon::fromTheme(QStringLiteral("emblem-default"))
-                              : QIcon::fromTheme(QStringLiteral("text-x-generic"));
+        return index % 2 == 0 ? ProgramIcon(QStringLiteral("emblem-default"))
+                              : ProgramIcon(QStringLiteral("text-x-generic"));
     return QIcon();
 }
 
@@ -82,15 +83,15 @@ K8FileTransferWindow::K8FileTransferWindow(bool card, QWidget *parent) : QWidget
     tvTreeView->setObjectName(QStringLiteral("tvTreeView"));
     tvTreeView->setHeaderHidden(true);
     cmdTransfer = new QToolButton(this);
-    cmdTransfer->setIcon(QIcon::fromTheme(QStringLiteral("go-next")));
+    cmdTransfer->setIcon(ProgramIcon(QStringLiteral("go-next")));
     cmdTransfer->setIconSize(QSize(32, 32));
     cmdTransfer->setToolTip(K8filetransferMsg("Transfer", 1));
     cmdTransfer->setEnabled(false);
     cmdFileInfo = new QPushButton(K8filetransferMsg("Info", 9339), this);
     cmdFileInfo->setToolTip(K8filetransferMsg("Show file info", 9382));
-    cmdFileInfo->setIcon(QIcon::fromTheme(QStringLiteral("dialog-information")));
+    cmdFileInfo->setIcon(ProgramIcon(QStringLiteral("dialog-information")));
     cmdExit = new QPushButton(K8filetransferMsg("Exit", 21), this);
-    cmdExit->setIcon(QIcon::fromTheme(QStringLiteral("application-exit")));
+    cmdExit->setIcon(ProgramIcon(QStringLiteral("application-exit")));
     Check1 = new QCheckBox(K8filetransferMsg("Update alarms", 9099), this);
     ckAutoReport = new QCheckBox(K8filetransferMsg("Automatic Alarm Report", 349), this);
     picProg1 = new PictureBox(this);
@@ -111,9 +112,9 @@ K8FileTransferWindow::K8FileTransferWindow(bool card, QWidget *parent) : QWidget
     connect(ListView1, &QTreeWidget::currentItemChanged, this, [this] { CheckButtonTransfer(); });
     connect(ListView1->header(), &QHeaderView::sectionClicked, this, [this](int column) {
         m_sortAscending = !m_sortAscending;
-        ListView1->setSortingEnabled(true);
+        // Sorted once a click: switching the view's own sorting off would
+        // also make the header unclickable.
         ListView1->sortItems(column, m_sortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
-        ListView1->setSortingEnabled(false);
     });
     connect(Combo2, &QComboBox::activated, this, [this] { KindChanged(); });
     connect(cmdTransfer, &QToolButton::clicked, this, &K8FileTransferWindow::cmdTransfer_Click);
@@ -592,6 +593,6 @@ void K8FileTransferWindow::SetStatus(const QString &text, int picture)
 {
     StatusText->setText(text);
     StatusPicture->setPixmap(
-        QIcon::fromTheme(picture == 3 ? QStringLiteral("folder-open") : QStringLiteral("dialog-cancel")).pixmap(16, 16));
+        ProgramIcon(picture == 3 ? QStringLiteral("folder-open") : QStringLiteral("dialog-cancel")).pixmap(16, 16));
     StatusPicture->setProperty("picture", picture);
 }

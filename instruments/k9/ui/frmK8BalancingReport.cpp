@@ -2,6 +2,7 @@
 
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
+#include "common/programicons.h"
 #include "common/usersettings.h"
 #include "database/currentdatabase.h"
 #include "database/machinenotes.h"
@@ -189,7 +190,7 @@ void frmK8BalancingReport::FillBalancingList()
     for (const double day : BalancingDates) {
         auto *row = new QTreeWidgetItem(ListView1, {DayText(day)});
         row->setData(0, DayRole, day);
-        row->setIcon(0, QIcon::fromTheme(QStringLiteral("x-office-document")));
+        row->setIcon(0, ProgramIcon(QStringLiteral("x-office-document")));
     }
     ListView1->setCurrentItem(ListView1->topLevelItem(0));
 }

@@ -1,6 +1,7 @@
 #include "instruments/k9/ui/frmVOVIZE9SDCardInfo.h"
 
 #include "common/cardlocator.h"
+#include "common/programicons.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -38,7 +39,7 @@ frmVOVIZE9SDCardInfo::frmVOVIZE9SDCardInfo(QWidget *parent, VolumeQueries &volum
     Label2->setStyleSheet(QStringLiteral("color: #ffff80;"));
     grid->addWidget(Image1, 0, 1, 3, 1);
     grid->addWidget(Label2, 0, 1, Qt::AlignTop | Qt::AlignRight);
-    cmdExit = new QPushButton(QIcon::fromTheme(QStringLiteral("application-exit")), QStringLiteral("Exit"), this);
+    cmdExit = new QPushButton(ProgramIcon(QStringLiteral("application-exit")), QStringLiteral("Exit"), this);
     cmdExit->setDefault(true);
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::accept);
     auto *layout = new QVBoxLayout(this);
@@ -100,7 +101,7 @@ void frmVOVIZE9SDCardInfo::Form_Load()
                        + QStringLiteral(" Kbytes"));
     static const char *const icons[] = {"media-flash", "drive-harddisk", "media-optical", "drive-removable-media"};
     if (picture != 0) {
-        Image1->setPixmap(QIcon::fromTheme(QLatin1String(icons[picture - 1])).pixmap(48, 48));
+        Image1->setPixmap(ProgramIcon(QLatin1String(icons[picture - 1])).pixmap(48, 48));
         Image1->show();
     }
 }

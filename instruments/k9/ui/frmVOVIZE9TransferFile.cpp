@@ -4,6 +4,7 @@
 #include "common/drawing.h"
 #include "common/messages.h"
 #include "common/programfolder.h"
+#include "common/programicons.h"
 #include "common/programsettings.h"
 #include "common/types.h"
 #include "common/bytecodec.h"
@@ -67,9 +68,9 @@ frmVOVIZE9TransferFile::frmVOVIZE9TransferFile(QWidget *parent, const RouteFileF
     picProg1->setFixedHeight(19);
     Check1 = new QCheckBox(this);
     ckAutoReport = new QCheckBox(this);
-    cmdUnLoad = new QPushButton(QIcon::fromTheme(QStringLiteral("document-open")), QString(), this);
-    CmdLoad = new QPushButton(QIcon::fromTheme(QStringLiteral("document-save")), QString(), this);
-    cmdExit = new QPushButton(QIcon::fromTheme(QStringLiteral("application-exit")), QString(), this);
+    cmdUnLoad = new QPushButton(ProgramIcon(QStringLiteral("document-open")), QString(), this);
+    CmdLoad = new QPushButton(ProgramIcon(QStringLiteral("document-save")), QString(), this);
+    cmdExit = new QPushButton(ProgramIcon(QStringLiteral("application-exit")), QString(), this);
 
     auto *grid = new QGridLayout(this);
     auto *left = new QVBoxLayout;

@@ -4,6 +4,7 @@
 #include "common/cardlocator.h"
 #include "common/drawing.h"
 #include "common/messages.h"
+#include "common/programicons.h"
 #include "common/types.h"
 #include "common/sysinfo.h"
 #include "common/ui/frmDriveInfo.h"
@@ -57,11 +58,11 @@ QIcon FileIcon(int icon)
 {
     switch (icon) {
     case 1:
-        return QIcon::fromTheme(QStringLiteral("text-x-generic"));
+        return ProgramIcon(QStringLiteral("text-x-generic"));
     case 2:
-        return QIcon::fromTheme(QStringLiteral("dialog-error"));
+        return ProgramIcon(QStringLiteral("dialog-error"));
     default:
-        return QIcon::fromTheme(QStringLiteral("dialog-warning"));
+        return ProgramIcon(QStringLiteral("dialog-warning"));
     }
 }
 
@@ -98,7 +99,7 @@ frmVOVIZE9TransferRoute::frmVOVIZE9TransferRoute(QWidget *parent, VolumeQueries 
     lblDRIVE_Name = new QLabel(this);
     lblDRIVE_Type = new QLabel(this);
     Image2 = new QToolButton(this);
-    Image2->setIcon(QIcon::fromTheme(QStringLiteral("media-flash"), QIcon::fromTheme(QStringLiteral("drive-removable-media"))));
+    Image2->setIcon(ProgramIcon(QStringLiteral("media-flash"), ProgramIcon(QStringLiteral("drive-removable-media"))));
     Image2->setIconSize(QSize(32, 32));
     Image2->setAutoRaise(true);
     cmdBrowse = new QPushButton(QStringLiteral("Browse..."), this);
@@ -116,7 +117,7 @@ frmVOVIZE9TransferRoute::frmVOVIZE9TransferRoute(QWidget *parent, VolumeQueries 
     frame->setTitle(m_setup.CardTitle);
     auto *frame2 = new QGroupBox(this);
     Image1 = new QToolButton(this);
-    Image1->setIcon(QIcon::fromTheme(QStringLiteral("computer")));
+    Image1->setIcon(ProgramIcon(QStringLiteral("computer")));
     Image1->setIconSize(QSize(32, 32));
     Image1->setAutoRaise(true);
     cmdRouteDetails = new QPushButton(QStringLiteral("Details"), this);
@@ -126,9 +127,9 @@ frmVOVIZE9TransferRoute::frmVOVIZE9TransferRoute(QWidget *parent, VolumeQueries 
     // The card is on the left, the database on the right: Unload points to
     // the database, Load to the card.
     cmdUnLoad = new QToolButton(this);
-    cmdUnLoad->setIcon(QIcon::fromTheme(QStringLiteral("go-next")));
+    cmdUnLoad->setIcon(ProgramIcon(QStringLiteral("go-next")));
     CmdLoad = new QToolButton(this);
-    CmdLoad->setIcon(QIcon::fromTheme(QStringLiteral("go-previous")));
+    CmdLoad->setIcon(ProgramIcon(QStringLiteral("go-previous")));
     for (QToolButton *b : {cmdUnLoad, CmdLoad})
         b->setIconSize(QSize(32, 32));
     lvListVOVIZE9 = new QTreeWidget(this);

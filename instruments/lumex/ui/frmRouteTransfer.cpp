@@ -5,6 +5,7 @@
 #include "common/inisettings.h"
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
+#include "common/programicons.h"
 #include "common/programsettings.h"
 #include "common/types.h"
 #include "common/ui/keypreview.h"
@@ -57,11 +58,11 @@ QString LumexWindowMsg(const char *english, qint32 number)
 QIcon LumexStatusIcon(int picture)
 {
     switch (picture) {
-    case 1: return QIcon::fromTheme(QStringLiteral("network-idle"), QIcon::fromTheme(QStringLiteral("emblem-default")));
+    case 1: return ProgramIcon(QStringLiteral("network-idle"), ProgramIcon(QStringLiteral("emblem-default")));
     case 2:
-        return QIcon::fromTheme(QStringLiteral("network-transmit-receive"),
-                                QIcon::fromTheme(QStringLiteral("view-refresh")));
-    default: return QIcon::fromTheme(QStringLiteral("network-error"), QIcon::fromTheme(QStringLiteral("dialog-error")));
+        return ProgramIcon(QStringLiteral("network-transmit-receive"),
+                                ProgramIcon(QStringLiteral("view-refresh")));
+    default: return ProgramIcon(QStringLiteral("network-error"), ProgramIcon(QStringLiteral("dialog-error")));
     }
 }
 
@@ -69,7 +70,7 @@ QIcon LumexStatusIcon(int picture)
 QToolButton *LumexArrowButton(QWidget *parent, const char *icon, QChar arrow)
 {
     auto *button = new QToolButton(parent);
-    const QIcon themed = QIcon::fromTheme(QLatin1String(icon));
+    const QIcon themed = ProgramIcon(QLatin1String(icon));
     if (themed.isNull()) {
         button->setText(arrow);
         QFont font = button->font();
@@ -105,7 +106,7 @@ frmRouteTransfer::frmRouteTransfer(QWidget *parent)
     lblInfo = new QLabel(Frame1);
     cmdInfo = new QPushButton(LumexWindowMsg("transducer", 496), Frame1);
     Image2 = new QToolButton(Frame1);
-    Image2->setIcon(QIcon::fromTheme(QStringLiteral("input-tablet"), QIcon::fromTheme(QStringLiteral("drive-removable-media"))));
+    Image2->setIcon(ProgramIcon(QStringLiteral("input-tablet"), ProgramIcon(QStringLiteral("drive-removable-media"))));
     Image2->setIconSize(QSize(48, 48));
     Image2->setAutoRaise(true);
     Shape1 = new QLabel(Frame1);
@@ -121,10 +122,10 @@ frmRouteTransfer::frmRouteTransfer(QWidget *parent)
     Frame2 = new QGroupBox(QStringLiteral("PC"), this);
     Combo1 = new SerialPortBox(Frame2);
     Image1 = new QLabel(Frame2);
-    Image1->setPixmap(QIcon::fromTheme(QStringLiteral("computer")).pixmap(48, 48));
+    Image1->setPixmap(ProgramIcon(QStringLiteral("computer")).pixmap(48, 48));
     Image1->setCursor(Qt::PointingHandCursor);
     imgSfaeMode = new QLabel(Frame2);
-    imgSfaeMode->setPixmap(QIcon::fromTheme(QStringLiteral("dialog-information")).pixmap(16, 16));
+    imgSfaeMode->setPixmap(ProgramIcon(QStringLiteral("dialog-information")).pixmap(16, 16));
     if (imgSfaeMode->pixmap().isNull())
         imgSfaeMode->setText(QStringLiteral("(i)"));
     lblSafeMode = new QLabel(

@@ -2,6 +2,7 @@
 
 #include "common/cardlocator.h"
 #include "common/programfolder.h"
+#include "common/programicons.h"
 #include "instruments/lumex/sdcardlx.h"
 
 #include <QComboBox>
@@ -112,7 +113,7 @@ bool frmSelectCardPath::SetFolder(const QString &folder)
         up->setData(Qt::UserRole, QFileInfo(QDir::cleanPath(m_folder)).path());
     }
     for (const QString &name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
-        auto *item = new QListWidgetItem(QIcon::fromTheme(QStringLiteral("folder")), name, dirlist);
+        auto *item = new QListWidgetItem(ProgramIcon(QStringLiteral("folder")), name, dirlist);
         item->setData(Qt::UserRole, dir.filePath(name));
     }
     return true;

@@ -3,6 +3,7 @@
 #include "common/capabilities.h"
 #include "common/drawing.h"
 #include "common/messages.h"
+#include "common/programicons.h"
 #include "common/sysinfo.h"
 #include "common/types.h"
 #include "common/ui/picturebox.h"
@@ -62,9 +63,9 @@ QString LXCardMsg(const char *text, qint32 number)
 QIcon LXCardIcon(int icon)
 {
     switch (icon) {
-    case 1: return QIcon::fromTheme(QStringLiteral("media-flash"), QIcon::fromTheme(QStringLiteral("drive-removable-media")));
-    case 7: return QIcon::fromTheme(QStringLiteral("dialog-warning"));
-    default: return QIcon::fromTheme(QStringLiteral("dialog-error"));
+    case 1: return ProgramIcon(QStringLiteral("media-flash"), ProgramIcon(QStringLiteral("drive-removable-media")));
+    case 7: return ProgramIcon(QStringLiteral("dialog-warning"));
+    default: return ProgramIcon(QStringLiteral("dialog-error"));
     }
 }
 
@@ -91,7 +92,7 @@ frmTransferLXCardRoute::frmTransferLXCardRoute(QWidget *parent, VolumeQueries &v
     for (QLabel *value : {lblDRIVE_Label, lblDRIVE_Name})
         value->setStyleSheet(QStringLiteral("font-weight: bold;"));
     Image2 = new QToolButton(this);
-    Image2->setIcon(QIcon::fromTheme(QStringLiteral("media-flash"), QIcon::fromTheme(QStringLiteral("drive-removable-media"))));
+    Image2->setIcon(ProgramIcon(QStringLiteral("media-flash"), ProgramIcon(QStringLiteral("drive-removable-media"))));
     Image2->setIconSize(QSize(40, 40));
     Image2->setAutoRaise(true);
     auto *frameGrid = new QGridLayout(Frame1);
@@ -104,13 +105,13 @@ frmTransferLXCardRoute::frmTransferLXCardRoute(QWidget *parent, VolumeQueries &v
 
     cmdUnLoad = new QToolButton(this);
     cmdUnLoad->setObjectName(QStringLiteral("cmdUnLoad"));
-    cmdUnLoad->setIcon(QIcon::fromTheme(QStringLiteral("go-next")));
+    cmdUnLoad->setIcon(ProgramIcon(QStringLiteral("go-next")));
     cmdUnLoad->setIconSize(QSize(32, 32));
     auto *frame2 = new QGroupBox(this);
     cmdRouteDetails = new QPushButton(this);
     cmdRouteDetails->setObjectName(QStringLiteral("cmdRouteDetails"));
     Image1 = new QToolButton(this);
-    Image1->setIcon(QIcon::fromTheme(QStringLiteral("computer")));
+    Image1->setIcon(ProgramIcon(QStringLiteral("computer")));
     Image1->setIconSize(QSize(32, 32));
     Image1->setAutoRaise(true);
     auto *frame2Layout = new QVBoxLayout(frame2);
@@ -128,10 +129,10 @@ frmTransferLXCardRoute::frmTransferLXCardRoute(QWidget *parent, VolumeQueries &v
     cmdFileInfo = new QPushButton(this);
     cmdDelete = new QPushButton(this);
     cmdExit = new QPushButton(this);
-    cmdSelect->setIcon(QIcon::fromTheme(QStringLiteral("folder-open")));
-    cmdFileInfo->setIcon(QIcon::fromTheme(QStringLiteral("dialog-information")));
-    cmdDelete->setIcon(QIcon::fromTheme(QStringLiteral("edit-delete")));
-    cmdExit->setIcon(QIcon::fromTheme(QStringLiteral("application-exit")));
+    cmdSelect->setIcon(ProgramIcon(QStringLiteral("folder-open")));
+    cmdFileInfo->setIcon(ProgramIcon(QStringLiteral("dialog-information")));
+    cmdDelete->setIcon(ProgramIcon(QStringLiteral("edit-delete")));
+    cmdExit->setIcon(ProgramIcon(QStringLiteral("application-exit")));
     Check1 = new QCheckBox(this);
     ckAutoReport = new QCheckBox(this);
     StatusBar1 = new QStatusBar(this);

@@ -5,6 +5,7 @@
 #include "common/capabilities.h"
 #include "common/drawing.h"
 #include "common/mainwindowstate.h"
+#include "common/programicons.h"
 #include "common/programsettings.h"
 #include "common/messages.h"
 #include "common/ui/keypreview.h"
@@ -69,9 +70,9 @@ QString Text(const char *english, qint32 number)
 QIcon StatusIcon(int picture)
 {
     switch (picture) {
-    case 1: return QIcon::fromTheme(QStringLiteral("network-idle"), QIcon::fromTheme(QStringLiteral("emblem-default")));
-    case 2: return QIcon::fromTheme(QStringLiteral("network-transmit-receive"), QIcon::fromTheme(QStringLiteral("view-refresh")));
-    default: return QIcon::fromTheme(QStringLiteral("network-error"), QIcon::fromTheme(QStringLiteral("dialog-error")));
+    case 1: return ProgramIcon(QStringLiteral("network-idle"), ProgramIcon(QStringLiteral("emblem-default")));
+    case 2: return ProgramIcon(QStringLiteral("network-transmit-receive"), ProgramIcon(QStringLiteral("view-refresh")));
+    default: return ProgramIcon(QStringLiteral("network-error"), ProgramIcon(QStringLiteral("dialog-error")));
     }
 }
 
@@ -215,15 +216,15 @@ frmTransPX::frmTransPX(QWidget *parent)
     Label1 = new QLabel(QStringLiteral("  "), this);
     Label1->hide();
     Image2 = new QLabel(this);
-    Image2->setPixmap(QIcon::fromTheme(QStringLiteral("drive-removable-media"),
-                                       QIcon::fromTheme(QStringLiteral("media-flash")))
+    Image2->setPixmap(ProgramIcon(QStringLiteral("drive-removable-media"),
+                                       ProgramIcon(QStringLiteral("media-flash")))
                           .pixmap(64, 64));
     Image2->setAlignment(Qt::AlignCenter);
     Image1 = new QLabel(this);
-    Image1->setPixmap(QIcon::fromTheme(QStringLiteral("computer")).pixmap(64, 64));
+    Image1->setPixmap(ProgramIcon(QStringLiteral("computer")).pixmap(64, 64));
     Image1->setAlignment(Qt::AlignCenter);
     cmdTransfer = new QToolButton(this);
-    cmdTransfer->setIcon(QIcon::fromTheme(QStringLiteral("go-next")));
+    cmdTransfer->setIcon(ProgramIcon(QStringLiteral("go-next")));
     cmdTransfer->setIconSize(QSize(28, 28));
     cmdTransfer->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid gray; border-radius: 20px; }"));
     lblVersion = new QLabel(this);

@@ -3,6 +3,7 @@
 #include "common/capabilities.h"
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
+#include "common/programicons.h"
 #include "common/ui/GCommonDialog.h"
 #include "common/ui/warning.h"
 #include "common/usersettings.h"
@@ -97,7 +98,7 @@ QToolButton *Button(QWidget *parent, const QString &caption, const char *icon, i
 {
     auto *b = new QToolButton(parent);
     b->setText(caption);
-    b->setIcon(QIcon::fromTheme(QString::fromLatin1(icon)));
+    b->setIcon(ProgramIcon(QString::fromLatin1(icon)));
     b->setIconSize(QSize(16, 16));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     const QSize hint = b->sizeHint();

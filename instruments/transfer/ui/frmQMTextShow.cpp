@@ -4,6 +4,7 @@
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
 #include "common/programfolder.h"
+#include "common/programicons.h"
 #include "common/rtf.h"
 #include "common/ui/GCommonDialog.h"
 #include "common/ui/richtextprint.h"
@@ -41,12 +42,12 @@ frmQMTextShow::frmQMTextShow(QWidget *owner)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QMTextShowText("Transfer data", 4101));
     Toolbar1 = new QToolBar(this);
-    QAction *save = Toolbar1->addAction(QIcon::fromTheme(QStringLiteral("document-save")), QString());
+    QAction *save = Toolbar1->addAction(ProgramIcon(QStringLiteral("document-save")), QString());
     save->setToolTip(QMTextShowText("Save contents or selection", 4102));
-    QAction *print = Toolbar1->addAction(QIcon::fromTheme(QStringLiteral("document-print")), QString());
+    QAction *print = Toolbar1->addAction(ProgramIcon(QStringLiteral("document-print")), QString());
     print->setToolTip(QMTextShowText("Print the contents or selection", 4103));
     Toolbar1->addSeparator();
-    QAction *exit = Toolbar1->addAction(QIcon::fromTheme(QStringLiteral("application-exit")), QString());
+    QAction *exit = Toolbar1->addAction(ProgramIcon(QStringLiteral("application-exit")), QString());
     exit->setToolTip(QMTextShowText("Exit", 1012));
     rtbRichTextBox = new QTextEdit(this);
     rtbRichTextBox->setAcceptRichText(true);

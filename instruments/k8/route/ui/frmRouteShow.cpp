@@ -2,6 +2,7 @@
 
 #include "common/capabilities.h"
 #include "common/messages.h"
+#include "common/programicons.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -117,11 +118,11 @@ frmRouteShow::frmRouteShow(QWidget *parent) : QDialog(parent)
     Label[8]->setText(QStringLiteral("gEN"));
     Label[10]->setText(QStringLiteral("gBC"));
     lblSpeedUnit->setText(QStringLiteral("Hz"));
-    cmdPrev = new QPushButton(QIcon::fromTheme(QStringLiteral("go-previous")), QString(), this);
+    cmdPrev = new QPushButton(ProgramIcon(QStringLiteral("go-previous")), QString(), this);
     cmdPrev->setGeometry(16, 320, 37, 35);
-    cmdNext = new QPushButton(QIcon::fromTheme(QStringLiteral("go-next")), QString(), this);
+    cmdNext = new QPushButton(ProgramIcon(QStringLiteral("go-next")), QString(), this);
     cmdNext->setGeometry(52, 320, 37, 35);
-    cmdCancel = new QPushButton(QIcon::fromTheme(QStringLiteral("window-close")), QString(), this);
+    cmdCancel = new QPushButton(ProgramIcon(QStringLiteral("window-close")), QString(), this);
     cmdCancel->setGeometry(348, 320, 35, 33);
     connect(cmdNext, &QPushButton::clicked, this, &frmRouteShow::cmdNext_Click);
     connect(cmdPrev, &QPushButton::clicked, this, &frmRouteShow::cmdPrev_Click);
@@ -239,7 +240,7 @@ void frmRouteShow::ShowPicture(QLabel *image, int picture)
         m_measuredPicture = picture;
     image->setVisible(picture != 0);
     if (picture != 0)
-        image->setPixmap(QIcon::fromTheme(QLatin1String(routeShowIcon(picture))).pixmap(image->size()));
+        image->setPixmap(ProgramIcon(QLatin1String(routeShowIcon(picture))).pixmap(image->size()));
 }
 
 void ShowRouteFileInformation(const QString &path, QWidget *owner)
