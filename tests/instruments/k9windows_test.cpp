@@ -1,5 +1,6 @@
 #include "common/capabilities.h"
 #include "common/cardlocator.h"
+#include "common/programicons.h"
 #include "common/sysinfo.h"
 #include "common/usersettings.h"
 #include "database/currentdatabase.h"
@@ -883,8 +884,10 @@ TEST_F(K9CardWindow, BothCardWindowsShowTheirPicturesAndArrowsPointTheWayOfTheTr
         EXPECT_GT(left(w->Image1), left(w->cmdUnLoad));
         // The card on the left, the database on the right.
         EXPECT_LT(left(w->lvListVOVIZE9), left(w->lvListRoute));
-        EXPECT_EQ(w->cmdUnLoad->icon().name(), QStringLiteral("go-next"));   // card to database: right
-        EXPECT_EQ(w->CmdLoad->icon().name(), QStringLiteral("go-previous")); // database to card: left
+        const auto picture = [](const QIcon &icon) { return icon.pixmap(16, 16).toImage(); };
+        EXPECT_EQ(picture(w->cmdUnLoad->icon()), picture(ProgramIcon(QStringLiteral("go-next"))));  // card to database: right
+        EXPECT_EQ(picture(w->CmdLoad->icon()), picture(ProgramIcon(QStringLiteral("go-previous")))); // database to card: left
+        EXPECT_NE(picture(w->cmdUnLoad->icon()), picture(w->CmdLoad->icon()));
         w->close();
     }
 }
