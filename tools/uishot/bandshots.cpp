@@ -22,15 +22,9 @@
 
 #include <functional>
 
-bool GrabBandWindows(const QStringList &paths, const std::function<bool(const QString &)> &grab)
+// Bands of the pump's drive end: the shaft speed, its harmonics and the bearing.
+bool DefinePumpBands(qint32 direction)
 {
-    DbConnection &db = *CurrentDatabase.Connection;
-    const auto direction =
-        FindDirectionByNames(db, QStringLiteral("Cooling Water Pump"), QStringLiteral("Pump DE"), QStringLiteral("H"));
-    DirectionPath path;
-    if (!direction || paths.size() < 2 || !GetDirectionPath(db, *direction, path))
-        return false;
-    // Bands of the pump's drive end: the shaft speed, its harmonics and the bearing.
     NarrowBandSlots bands;
     const struct
     {
@@ -50,7 +44,16 @@ bool GrabBandWindows(const QStringList &paths, const std::function<bool(const QS
         b.Danger = defined[i].danger;
         b.BandEnable = true;
     }
-    if (!SaveNarrowBands(db, {*direction}, bands))
+    return SaveNarrowBands(*CurrentDatabase.Connection, {direction}, bands);
+}
+
+bool GrabBandWindows(const QStringList &paths, const std::function<bool(const QString &)> &grab)
+{
+    DbConnection &db = *CurrentDatabase.Connection;
+    const auto direction =
+        FindDirectionByNames(db, QStringLiteral("Cooling Water Pump"), QStringLiteral("Pump DE"), QStringLiteral("H"));
+    DirectionPath path;
+    if (!direction || paths.size() < 2 || !GetDirectionPath(db, *direction, path) || !DefinePumpBands(*direction))
         return false;
 
     // The start-up notice and tip would cover the band view.

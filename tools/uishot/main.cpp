@@ -134,6 +134,7 @@ bool GrabLumexWindows(const QStringList &paths,
                       const std::function<bool(const QString &)> &grab); // lumexshots.cpp
 bool GrabArrangedWindows(frmMain *main, const QStringList &paths,
                          const std::function<bool(const QString &)> &grab); // arrangeshots.cpp
+bool GrabBandEditor(const QStringList &paths, const std::function<bool(const QString &)> &grab); // bandeditorshots.cpp
 bool GrabPreviewAndListSpectrum(QWidget *main, const QStringList &paths,
                                 const std::function<bool(const QString &)> &grab); // previewshots.cpp
 
@@ -160,6 +161,10 @@ int main(int argc, char **argv)
         return [&] { const bool ok = GrabSpectrumTools(args.mid(2)); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--linked-spectra")) // two linked spectrum windows and the gap box
         return [&] { const bool ok = GrabLinkedSpectra(args.mid(2)); EndProgram(); return ok ? 0 : 1; }();
+    if (args.at(1) == QLatin1String("--spectrum-path")) // the spectrum window maximised, its path box shown
+        return [&] { const bool ok = GrabMaximisedSpectrum(args.mid(2)); EndProgram(); return ok ? 0 : 1; }();
+    if (args.at(1) == QLatin1String("--bandname")) // the band editor with a cell's editor open
+        return [&] { const bool ok = GrabBandEditor(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--player"))
         return [&] { const bool ok = GrabPlayer(args.mid(2), Grab); EndProgram(); return ok ? 0 : 1; }();
     if (args.at(1) == QLatin1String("--waterfall"))

@@ -1,6 +1,7 @@
 // The spectrum window's tools for the screenshot tool: a spectrum of the
 // demonstration pump with two user marks, its zoom palette open, and the
-// plot's pop-up menu.
+// plot's pop-up menu; two linked spectra; the spectrum window with its frame
+// maximised, showing the path box in its bar.
 
 #include "tools/uishot/spectrumtools.h"
 #include "database/hierarchylookup.h"
@@ -12,9 +13,11 @@
 #include "database/currentdatabase.h"
 #include "spectrum/ui/frmspectru.h"
 #include "spectrum/ui/spectrumwindows.h"
+#include "tools/uishot/startupnotices.h"
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPixmap>
@@ -128,4 +131,22 @@ bool GrabLinkedSpectra(const QStringList &paths)
     ApplySameScaleToSpectra();
     Wait(300);
     return GrabScreen(paths.at(0));
+}
+
+bool GrabMaximisedSpectrum(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return false;
+    CloseStartupNotices();
+    const auto spectrum = PumpSpectrumID();
+    if (!spectrum)
+        return false;
+    frmSpectru *w = OpenSpectrumWindow(1, *spectrum);
+    auto *frame = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+    if (frame == nullptr)
+        return false;
+    // As the frame's maximise button does: the path box shows in the window's bar.
+    frame->showMaximized();
+    Wait(300);
+    return w->txtPath()->isVisible() && GrabScreen(paths.at(0));
 }

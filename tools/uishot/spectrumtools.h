@@ -18,3 +18,8 @@ bool GrabSpectrumTools(const QStringList &paths);
 // same frequency and amplitude scales, with the spectrum tool bar's gap box
 // (paths.at(0)).
 bool GrabLinkedSpectra(const QStringList &paths);
+
+// Saves the screen with the pump's spectrum window in the main window, its
+// frame maximised, so that the bar shows the path box beside the comment box
+// (paths.at(0)).
+bool GrabMaximisedSpectrum(const QStringList &paths);
