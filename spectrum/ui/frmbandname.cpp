@@ -11,6 +11,7 @@
 #include "database/hierarchyrecords.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QRegularExpressionValidator>
@@ -380,6 +381,21 @@ void frmBandName::SetGridTexts(const BandGridTexts &texts)
 {
     for (int i = 0; i < BandGridCells; ++i)
         SetCellText(i, texts[size_t(i)]);
+    // A number is never broken over two lines: its column widens to the
+    // widest number it shows.
+    const QFontMetrics metrics(fg2->font());
+    const int margins = 2 * (fg2->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, fg2) + 1) + 2;
+    for (int c = 0; c < BandGridColumns; ++c) {
+        if (!IsNumberColumn(c) || fg2->isColumnHidden(c))
+            continue;
+        int widest = 0;
+        for (int r = 0; r < fg2->rowCount(); ++r) {
+            if (const QTableWidgetItem *cell = fg2->item(r, c))
+                widest = std::max(widest, metrics.horizontalAdvance(cell->text()));
+        }
+        if (fg2->columnWidth(c) < widest + margins)
+            fg2->setColumnWidth(c, widest + margins);
+    }
 }
 
 void frmBandName::UpdateControls()
