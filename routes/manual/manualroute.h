@@ -81,9 +81,8 @@ struct ManualRouteLoad
 };
 
 // Reads the file at ManualRoutePath into RouteHeader and RouteRecords, for
-// RouteRecordCount records (a count of 0 or less reads none; a count more
-// than the file's size could hold reads only up to the highest record section
-// there is). Keys missing from a record are filled in: Plant, Machine, Point
+// RouteRecordCount records (a count of 0 or less reads none; a record whose
+// section is missing gets one; the count is 16-bit, so at most 32767). Keys missing from a record are filled in: Plant, Machine, Point
 // "(unknown)", Unit "?", the record marked Wrong; a missing PointID (or one
 // of 0) gives 0 and marks it Corrupted; a missing PointID, LastValue or
 // ActualValue is written back as "0", "-1" and "-99" (a missing section is

@@ -60,8 +60,7 @@ QIcon LumexStatusIcon(int picture)
     switch (picture) {
     case 1: return ProgramIcon(QStringLiteral("network-idle"), ProgramIcon(QStringLiteral("emblem-default")));
     case 2:
-        return ProgramIcon(QStringLiteral("network-transmit-receive"),
-                                ProgramIcon(QStringLiteral("view-refresh")));
+        return ProgramIcon(QStringLiteral("network-transmit-receive"), ProgramIcon(QStringLiteral("view-refresh")));
     default: return ProgramIcon(QStringLiteral("network-error"), ProgramIcon(QStringLiteral("dialog-error")));
     }
 }

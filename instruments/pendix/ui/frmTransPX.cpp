@@ -216,9 +216,8 @@ frmTransPX::frmTransPX(QWidget *parent)
     Label1 = new QLabel(QStringLiteral("  "), this);
     Label1->hide();
     Image2 = new QLabel(this);
-    Image2->setPixmap(ProgramIcon(QStringLiteral("drive-removable-media"),
-                                       ProgramIcon(QStringLiteral("media-flash")))
-                          .pixmap(64, 64));
+    Image2->setPixmap(
+        ProgramIcon(QStringLiteral("drive-removable-media"), ProgramIcon(QStringLiteral("media-flash"))).pixmap(64, 64));
     Image2->setAlignment(Qt::AlignCenter);
     Image1 = new QLabel(this);
     Image1->setPixmap(ProgramIcon(QStringLiteral("computer")).pixmap(64, 64));
