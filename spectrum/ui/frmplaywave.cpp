@@ -44,9 +44,9 @@ QToolButton *Button(QWidget *parent, const char *name, const char *icon, const Q
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
-    const QString iconName = QString::fromLatin1(icon);
-    if (QIcon::hasThemeIcon(iconName))
-        b->setIcon(ProgramIcon(iconName));
+    const QIcon picture = ProgramIcon(QString::fromLatin1(icon));
+    if (!picture.isNull())
+        b->setIcon(picture);
     else
         b->setText(fallback);
     b->setIconSize(QSize(24, 24));

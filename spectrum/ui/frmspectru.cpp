@@ -189,11 +189,10 @@ void frmSpectru::Form_Load()
     static const char16_t *const kZoomSigns[] = {u"\u2195", u"\u2194", u"\u25AD", u"1:1"};
     static const char *const kZoomTips[] = {"Amplitude zoom", "Frequency zoom", "Zoom", "Reset zoom"};
     for (int i = 0; i < 4; ++i) {
-        // The theme's picture where it has one, else a sign of the zoom's direction.
-        const QString icon = QString::fromLatin1(kZoomIcons[i]);
-        auto *b = QIcon::hasThemeIcon(icon)
-            ? new QPushButton(ProgramIcon(icon), QString(), m_zoomTool)
-            : new QPushButton(QString::fromUtf16(kZoomSigns[i]), m_zoomTool);
+        // The program's picture where there is one, else a sign of the zoom's direction.
+        const QIcon icon = ProgramIcon(QString::fromLatin1(kZoomIcons[i]));
+        auto *b = !icon.isNull() ? new QPushButton(icon, QString(), m_zoomTool)
+                                 : new QPushButton(QString::fromUtf16(kZoomSigns[i]), m_zoomTool);
         b->setObjectName(QStringLiteral("cmdZoom%1").arg(i));
         b->setToolTip(QString::fromLatin1(kZoomTips[i]));
         b->setFocusPolicy(Qt::NoFocus);
