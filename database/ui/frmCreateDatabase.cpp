@@ -2,6 +2,7 @@
 
 #include "common/messages.h"
 #include "common/programfolder.h"
+#include "common/programicons.h"
 #include "common/ui/GCommonDialog.h"
 #include "common/ui/helppage.h"
 #include "common/usersettings.h"
@@ -9,7 +10,6 @@
 #include "database/servercreation.h"
 #include "database/sqllogins.h"
 #include "database/ui/registeredlists.h"
-#include "common/programicons.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -33,7 +33,6 @@ public:
     using frmVOVIZE9TransferRoute::Drive1_Change;
     // The drive list's current entry.
     void Drive1_Change();
-    void lvListVADIZO8_DblClick() { lvListVOVIZE9_DblClick(); }
     // Sorts the card list by `column`, the order turning at each click.
     void lvListVADIZO8_ColumnClick(int column);
     bool DetailsShown() const { return IsWide(); }
