@@ -51,19 +51,26 @@ QWidget *TrendwindowsActiveChild()
     return o ? qobject_cast<QWidget *>(o->ActiveChildWindow()) : nullptr;
 }
 
+// Whether TrendLinkLevel reaches a window of `machine` and `point` from one of
+// `fromMachine` and `fromPoint`: every window (0), the same machine's (1), the
+// same point's (2); none at any other level.
+bool LinkLevelReaches(qint32 fromMachine, qint32 fromPoint, qint32 machine, qint32 point)
+{
+    switch (TrendLinkLevel) {
+    case 0: return true;
+    case 1: return machine == fromMachine;
+    case 2: return point == fromPoint;
+    default: return false;
+    }
+}
+
 // The trend windows that TrendLinkLevel reaches from `from` (it included).
 QList<frmTrend *> LinkedTrends(frmTrend *from)
 {
     QList<frmTrend *> result;
-    const int level = TrendLinkLevel;
-    if (level < 0 || level > 2)
-        return result;
     for (frmTrend *t : OpenWindowsOf<frmTrend>()) {
-        if (level == 1 && t->MachineID() != from->MachineID())
-            continue;
-        if (level == 2 && t->PointID() != from->PointID())
-            continue;
-        result.append(t);
+        if (LinkLevelReaches(from->MachineID(), from->PointID(), t->MachineID(), t->PointID()))
+            result.append(t);
     }
     return result;
 }
@@ -75,8 +82,7 @@ void ApplySameManualTrendPlots(QWidget *front)
 {
     const TrendDisplayOptions *shown = As<TrendDisplayOptions>(front);
     const TrendLinkKeys *from = As<TrendLinkKeys>(front);
-    const int level = TrendLinkLevel;
-    if (!IsChildWindowOfKind(front, ChildWindowKind::ManualEntryTrend) || !shown || !from || level < 0 || level > 2)
+    if (!IsChildWindowOfKind(front, ChildWindowKind::ManualEntryTrend) || !shown || !from)
         return;
     const bool grid = shown->ShowGrid(), alarm = shown->ShowAlarm();
     for (QWidget *w : OpenWindowsOfKind(ChildWindowKind::ManualEntryTrend)) {
@@ -84,7 +90,7 @@ void ApplySameManualTrendPlots(QWidget *front)
         TrendDisplayOptions *display = As<TrendDisplayOptions>(w);
         if (w == front || !keys || !display)
             continue;
-        if ((level == 1 && keys->MachineID() != from->MachineID()) || (level == 2 && keys->PointID() != from->PointID()))
+        if (!LinkLevelReaches(from->MachineID(), from->PointID(), keys->MachineID(), keys->PointID()))
             continue;
         if (display->ShowGrid() != grid)
             display->setShowGrid(grid);
