@@ -51,19 +51,6 @@ QWidget *TrendwindowsActiveChild()
     return o ? qobject_cast<QWidget *>(o->ActiveChildWindow()) : nullptr;
 }
 
-// Whether TrendLinkLevel reaches a window of `machine` and `point` from one of
-// `fromMachine` and `fromPoint`: every window (0), the same machine's (1), the
-// same point's (2); none at any other level.
-bool LinkLevelReaches(qint32 fromMachine, qint32 fromPoint, qint32 machine, qint32 point)
-{
-    switch (TrendLinkLevel) {
-    case 0: return true;
-    case 1: return machine == fromMachine;
-    case 2: return point == fromPoint;
-    default: return false;
-    }
-}
-
 // The trend windows that TrendLinkLevel reaches from `from` (it included).
 QList<frmTrend *> LinkedTrends(frmTrend *from)
 {
@@ -113,6 +100,16 @@ void SetLinkLevel(int level)
 }
 
 } // namespace
+
+bool LinkLevelReaches(qint32 fromMachine, qint32 fromPoint, qint32 machine, qint32 point)
+{
+    switch (TrendLinkLevel) {
+    case 0: return true;
+    case 1: return machine == fromMachine;
+    case 2: return point == fromPoint;
+    default: return false;
+    }
+}
 
 frmTrend *OpenTrendWindow(qint32 directionId, double cursorDate, int tipDesen)
 {
