@@ -112,7 +112,7 @@ frmRunOut::frmRunOut(QWidget *parent)
                              GetMessageText(QStringLiteral("Refresh Plot"), 0)};
     for (int i = 1; i <= 3; ++i) {
         QAction *a = m_toolbar->addAction(ProgramIcon(QString::fromLatin1(icons[i - 1]),
-                                                           ProgramIcon(QStringLiteral("image-x-generic"))),
+                                                      ProgramIcon(QStringLiteral("image-x-generic"))),
                                           tips[i - 1]);
         a->setToolTip(tips[i - 1]);
         connect(a, &QAction::triggered, this, [this, i] { Toolbar1_ButtonClick(i); });

@@ -157,7 +157,6 @@ static void SyncOtherTrends(frmTrend *self, const FlagKey &switchKey, const std:
         return;
     ToolWindowRefreshEnabled = false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int level = TrendLinkLevel;
     QList<QPointer<QWidget>> windows;
     for (QWidget *w : OpenWindows())
         windows.append(w);
@@ -167,11 +166,8 @@ static void SyncOtherTrends(frmTrend *self, const FlagKey &switchKey, const std:
         if (!me)
             break;
         auto *t = qobject_cast<frmTrend *>(w.data());
-        if (!t || t == self || IsUnloaded(t) || level < 0 || level > 2)
-            continue;
-        if (level == 1 && t->MachineID() != self->MachineID())
-            continue;
-        if (level == 2 && t->PointID() != self->PointID())
+        if (!t || t == self || IsUnloaded(t)
+            || !LinkLevelReaches(self->MachineID(), self->PointID(), t->MachineID(), t->PointID()))
             continue;
         apply(t);
     }

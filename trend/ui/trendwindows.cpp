@@ -55,15 +55,9 @@ QWidget *TrendwindowsActiveChild()
 QList<frmTrend *> LinkedTrends(frmTrend *from)
 {
     QList<frmTrend *> result;
-    const int level = TrendLinkLevel;
-    if (level < 0 || level > 2)
-        return result;
     for (frmTrend *t : OpenWindowsOf<frmTrend>()) {
-        if (level == 1 && t->MachineID() != from->MachineID())
-            continue;
-        if (level == 2 && t->PointID() != from->PointID())
-            continue;
-        result.append(t);
+        if (LinkLevelReaches(from->MachineID(), from->PointID(), t->MachineID(), t->PointID()))
+            result.append(t);
     }
     return result;
 }
@@ -75,8 +69,7 @@ void ApplySameManualTrendPlots(QWidget *front)
 {
     const TrendDisplayOptions *shown = As<TrendDisplayOptions>(front);
     const TrendLinkKeys *from = As<TrendLinkKeys>(front);
-    const int level = TrendLinkLevel;
-    if (!IsChildWindowOfKind(front, ChildWindowKind::ManualEntryTrend) || !shown || !from || level < 0 || level > 2)
+    if (!IsChildWindowOfKind(front, ChildWindowKind::ManualEntryTrend) || !shown || !from)
         return;
     const bool grid = shown->ShowGrid(), alarm = shown->ShowAlarm();
     for (QWidget *w : OpenWindowsOfKind(ChildWindowKind::ManualEntryTrend)) {
@@ -84,7 +77,7 @@ void ApplySameManualTrendPlots(QWidget *front)
         TrendDisplayOptions *display = As<TrendDisplayOptions>(w);
         if (w == front || !keys || !display)
             continue;
-        if ((level == 1 && keys->MachineID() != from->MachineID()) || (level == 2 && keys->PointID() != from->PointID()))
+        if (!LinkLevelReaches(from->MachineID(), from->PointID(), keys->MachineID(), keys->PointID()))
             continue;
         if (display->ShowGrid() != grid)
             display->setShowGrid(grid);
@@ -107,6 +100,16 @@ void SetLinkLevel(int level)
 }
 
 } // namespace
+
+bool LinkLevelReaches(qint32 fromMachine, qint32 fromPoint, qint32 machine, qint32 point)
+{
+    switch (TrendLinkLevel) {
+    case 0: return true;
+    case 1: return machine == fromMachine;
+    case 2: return point == fromPoint;
+    default: return false;
+    }
+}
 
 frmTrend *OpenTrendWindow(qint32 directionId, double cursorDate, int tipDesen)
 {

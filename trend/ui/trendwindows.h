@@ -44,6 +44,11 @@ QSize MainClientSize();
 void PlaceChildWindow(QWidget *window, int left, int top, int width, int height);
 QRect ChildWindowRect(QWidget *window);
 
+// Whether TrendLinkLevel reaches a window of `machine` and `point` from one of
+// `fromMachine` and `fromPoint`: every window (0), the same machine's (1), the
+// same point's (2); none at any other level.
+bool LinkLevelReaches(qint32 fromMachine, qint32 fromPoint, qint32 machine, qint32 point);
+
 // Registers with the command dispatch (common/windowopener.h):
 //   "ShowTrendWindow" (number: DirectionID), "ShowTrendOfSpectrum";
 //   the trend tools of the plot-window commands: "ToggleTrendGrid",
