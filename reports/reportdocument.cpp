@@ -36,6 +36,12 @@ QColor TableRuleColour()
     return QColor(96, 96, 96);
 }
 
+// The page (from 0) that height `y` lies on, pages of `pageHeight` pixels.
+int PageIndexAt(double y, double pageHeight)
+{
+    return int(std::floor(y / pageHeight));
+}
+
 double Px(double twips)
 {
     return twips / kTwipsPerPixel;
@@ -561,7 +567,7 @@ private:
     }
 
     QRectF Rect(const QTextBlock &block) const { return m_layout.blockBoundingRect(block); }
-    int PageOf(double y) const { return int(std::floor(y / m_page)); }
+    int PageOf(double y) const { return PageIndexAt(y, m_page); }
     bool AtPageTop(double y) const { return y - PageOf(y) * m_page < 1.0; }
 
     // Top and bottom of the cells that begin in row `r` (spanning cells count
@@ -690,7 +696,7 @@ private:
 void SplitParagraphsAtPageEnds(QTextDocument &doc, double pageHeight)
 {
     QAbstractTextDocumentLayout &layout = *doc.documentLayout();
-    const auto pageOf = [pageHeight](double y) { return int(std::floor(y / pageHeight)); };
+    const auto pageOf = [pageHeight](double y) { return PageIndexAt(y, pageHeight); };
     std::vector<int> cuts; // positions of the first character on the next page
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         const QTextLayout *lines = b.layout();
@@ -750,7 +756,7 @@ std::vector<LengthenedRow> LengthenedRowEnds(const QTextDocument &doc, double pa
 {
     std::vector<LengthenedRow> ends;
     QAbstractTextDocumentLayout &layout = *doc.documentLayout();
-    const auto pageOf = [pageHeight](double y) { return int(std::floor(y / pageHeight)); };
+    const auto pageOf = [pageHeight](double y) { return PageIndexAt(y, pageHeight); };
     for (auto it = doc.rootFrame()->begin(); !it.atEnd(); ++it) {
         auto *table = qobject_cast<QTextTable *>(it.currentFrame());
         if (table == nullptr)
