@@ -1238,6 +1238,7 @@ void ReportDocument::EndTable()
             texts[r][col] = props[r][col].text.value_or(given.value(col));
         }
     }
+    const auto boldAt = [&](int r, int col) { return props[r][col].bold.value_or((hasHeader && r == 0) || m_bold); };
     // Narrowed as it is made, where it costs nothing, each column wide enough
     // for its widest word; the end of the report narrows what is still too
     // wide (tables of inserted rich text).
@@ -1249,8 +1250,8 @@ void ReportDocument::EndTable()
         std::vector<double> words(static_cast<size_t>(columns), 0.0);
         for (int r = 0; r < rows; ++r)
             for (int col = 0; col < columns; ++col) {
-                const bool boldCell = props[r][col].bold.value_or((hasHeader && r == 0) || m_bold);
-                words[size_t(col)] = std::max(words[size_t(col)], WidestWord(texts[r][col], metrics[boldCell ? 1 : 0]));
+                words[size_t(col)] =
+                    std::max(words[size_t(col)], WidestWord(texts[r][col], metrics[boldAt(r, col) ? 1 : 0]));
             }
         for (double &w : words)
             w += 2 * tf.cellPadding();
@@ -1318,7 +1319,7 @@ void ReportDocument::EndTable()
             } else {
                 cell.setFormat(unfilledCell);
             }
-            const bool bold = p.bold.value_or(header || m_bold);
+            const bool bold = boldAt(r, col);
             QTextCursor cc = cell.firstCursorPosition();
             const bool centred = col < static_cast<int>(t.centred.size()) && t.centred[col];
             cc.setBlockFormat(
