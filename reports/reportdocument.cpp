@@ -36,6 +36,12 @@ QColor TableRuleColour()
     return QColor(96, 96, 96);
 }
 
+// The page (from 0) that height `y` lies on, pages of `pageHeight` pixels.
+int PageIndexAt(double y, double pageHeight)
+{
+    return int(std::floor(y / pageHeight));
+}
+
 double Px(double twips)
 {
     return twips / kTwipsPerPixel;
@@ -561,7 +567,7 @@ private:
     }
 
     QRectF Rect(const QTextBlock &block) const { return m_layout.blockBoundingRect(block); }
-    int PageOf(double y) const { return int(std::floor(y / m_page)); }
+    int PageOf(double y) const { return PageIndexAt(y, m_page); }
     bool AtPageTop(double y) const { return y - PageOf(y) * m_page < 1.0; }
 
     // Top and bottom of the cells that begin in row `r` (spanning cells count
@@ -690,7 +696,7 @@ private:
 void SplitParagraphsAtPageEnds(QTextDocument &doc, double pageHeight)
 {
     QAbstractTextDocumentLayout &layout = *doc.documentLayout();
-    const auto pageOf = [pageHeight](double y) { return int(std::floor(y / pageHeight)); };
+    const auto pageOf = [pageHeight](double y) { return PageIndexAt(y, pageHeight); };
     std::vector<int> cuts; // positions of the first character on the next page
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         const QTextLayout *lines = b.layout();
@@ -750,7 +756,7 @@ std::vector<LengthenedRow> LengthenedRowEnds(const QTextDocument &doc, double pa
 {
     std::vector<LengthenedRow> ends;
     QAbstractTextDocumentLayout &layout = *doc.documentLayout();
-    const auto pageOf = [pageHeight](double y) { return int(std::floor(y / pageHeight)); };
+    const auto pageOf = [pageHeight](double y) { return PageIndexAt(y, pageHeight); };
     for (auto it = doc.rootFrame()->begin(); !it.atEnd(); ++it) {
         auto *table = qobject_cast<QTextTable *>(it.currentFrame());
         if (table == nullptr)
@@ -1232,6 +1238,7 @@ void ReportDocument::EndTable()
             texts[r][col] = props[r][col].text.value_or(given.value(col));
         }
     }
+    const auto boldAt = [&](int r, int col) { return props[r][col].bold.value_or((hasHeader && r == 0) || m_bold); };
     // Narrowed as it is made, where it costs nothing, each column wide enough
     // for its widest word; the end of the report narrows what is still too
     // wide (tables of inserted rich text).
@@ -1243,8 +1250,8 @@ void ReportDocument::EndTable()
         std::vector<double> words(static_cast<size_t>(columns), 0.0);
         for (int r = 0; r < rows; ++r)
             for (int col = 0; col < columns; ++col) {
-                const bool boldCell = props[r][col].bold.value_or((hasHeader && r == 0) || m_bold);
-                words[size_t(col)] = std::max(words[size_t(col)], WidestWord(texts[r][col], metrics[boldCell ? 1 : 0]));
+                words[size_t(col)] =
+                    std::max(words[size_t(col)], WidestWord(texts[r][col], metrics[boldAt(r, col) ? 1 : 0]));
             }
         for (double &w : words)
             w += 2 * tf.cellPadding();
@@ -1312,7 +1319,7 @@ void ReportDocument::EndTable()
             } else {
                 cell.setFormat(unfilledCell);
             }
-            const bool bold = p.bold.value_or(header || m_bold);
+            const bool bold = boldAt(r, col);
             QTextCursor cc = cell.firstCursorPosition();
             const bool centred = col < static_cast<int>(t.centred.size()) && t.centred[col];
             cc.setBlockFormat(

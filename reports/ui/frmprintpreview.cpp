@@ -4,12 +4,12 @@
 #include "common/desktopopener.h"
 #include "common/messages.h"
 #include "common/programfolder.h"
+#include "common/programicons.h"
 #include "common/windowopener.h"
 #include "common/ui/warning.h"
 #include "common/ui/windowregistry.h"
 #include "reports/printersettings.h"
 #include "reports/wordexport.h"
-#include "common/programicons.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -151,7 +151,7 @@ void frmTextEditor::BuildControls()
         const QString key = QString::fromLatin1(t.key);
         // The symbolic picture where the theme has no other.
         const QIcon icon = ProgramIcon(QString::fromLatin1(t.icon),
-                                            ProgramIcon(QString::fromLatin1(t.icon) + QStringLiteral("-symbolic")));
+                                       ProgramIcon(QString::fromLatin1(t.icon) + QStringLiteral("-symbolic")));
         QAction *a = m_toolbar->addAction(icon, key.mid(3));
         a->setObjectName(key);
         m_tools.insert(key, a);

@@ -1,9 +1,7 @@
 // The band editor for the screenshot tool: opened from the hierarchy editor on
 // the demonstration pump's drive end (horizontal), holding its bands, with the
 // editor of the second band's name open as Enter opens it.
-#include "database/currentdatabase.h"
 #include "database/hierarchykeys.h"
-#include "database/hierarchylookup.h"
 #include "database/hierarchyrecords.h"
 #include "machine/ui/frmDatabaseEdit.h"
 #include "spectrum/bandgrid.h"
@@ -19,16 +17,15 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
-bool DefinePumpBands(qint32 direction); // bandshots.cpp
+std::optional<qint32> PumpDirectionWithBands(DirectionPath &path); // bandshots.cpp
 
 bool GrabBandEditor(const QStringList &paths, const std::function<bool(const QString &)> &grab)
 {
-    DbConnection &db = *CurrentDatabase.Connection;
-    const auto direction =
-        FindDirectionByNames(db, QStringLiteral("Cooling Water Pump"), QStringLiteral("Pump DE"), QStringLiteral("H"));
     DirectionPath path;
-    if (paths.isEmpty() || !direction || !GetDirectionPath(db, *direction, path) || !DefinePumpBands(*direction))
+    const auto direction = paths.isEmpty() ? std::nullopt : PumpDirectionWithBands(path);
+    if (!direction)
         return false;
     CloseStartupNotices();
     ShowDatabaseEdit();

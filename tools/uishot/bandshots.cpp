@@ -21,10 +21,18 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <optional>
 
-// Bands of the pump's drive end: the shaft speed, its harmonics and the bearing.
-bool DefinePumpBands(qint32 direction)
+// The pump's drive end (horizontal), its path in `path`, given its bands: the
+// shaft speed, its harmonics and the bearing. None when it is not found or its
+// bands are not saved.
+std::optional<qint32> PumpDirectionWithBands(DirectionPath &path)
 {
+    DbConnection &db = *CurrentDatabase.Connection;
+    const auto direction =
+        FindDirectionByNames(db, QStringLiteral("Cooling Water Pump"), QStringLiteral("Pump DE"), QStringLiteral("H"));
+    if (!direction || !GetDirectionPath(db, *direction, path))
+        return std::nullopt;
     NarrowBandSlots bands;
     const struct
     {
@@ -44,16 +52,16 @@ bool DefinePumpBands(qint32 direction)
         b.Danger = defined[i].danger;
         b.BandEnable = true;
     }
-    return SaveNarrowBands(*CurrentDatabase.Connection, {direction}, bands);
+    if (!SaveNarrowBands(db, {*direction}, bands))
+        return std::nullopt;
+    return direction;
 }
 
 bool GrabBandWindows(const QStringList &paths, const std::function<bool(const QString &)> &grab)
 {
-    DbConnection &db = *CurrentDatabase.Connection;
-    const auto direction =
-        FindDirectionByNames(db, QStringLiteral("Cooling Water Pump"), QStringLiteral("Pump DE"), QStringLiteral("H"));
     DirectionPath path;
-    if (!direction || paths.size() < 2 || !GetDirectionPath(db, *direction, path) || !DefinePumpBands(*direction))
+    const auto direction = paths.size() < 2 ? std::nullopt : PumpDirectionWithBands(path);
+    if (!direction)
         return false;
 
     // The start-up notice and tip would cover the band view.
