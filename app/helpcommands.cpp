@@ -5,9 +5,19 @@
 #include "common/usersettings.h"
 #include "common/windowopener.h"
 
+namespace {
+
+// The file name of the index page (index true) or the contents page.
+QString HelpPageName(bool index)
+{
+    return index ? QStringLiteral("Index.html") : QStringLiteral("Contents.html");
+}
+
+} // namespace
+
 QString HelpPagePath(bool index)
 {
-    return HelpPageFile(index ? QStringLiteral("Index.html") : QStringLiteral("Contents.html"));
+    return HelpPageFile(HelpPageName(index));
 }
 
 QString OnlineManualAddress()
@@ -18,9 +28,8 @@ QString OnlineManualAddress()
 void RegisterHelpCommands()
 {
     RegisterCommand(QStringLiteral("ShowHelpContents"),
-                    std::function<void()>([] { OpenHelpPage(QStringLiteral("Contents.html")); }));
-    RegisterCommand(QStringLiteral("ShowHelpIndex"),
-                    std::function<void()>([] { OpenHelpPage(QStringLiteral("Index.html")); }));
+                    std::function<void()>([] { OpenHelpPage(HelpPageName(false)); }));
+    RegisterCommand(QStringLiteral("ShowHelpIndex"), std::function<void()>([] { OpenHelpPage(HelpPageName(true)); }));
     RegisterCommand(QStringLiteral("HelpOnLine"), std::function<void()>([] {
                         const QString address = OnlineManualAddress();
                         if (!address.isEmpty())

@@ -217,10 +217,11 @@ QByteArray Deflate(const QByteArray &data)
 // `to` cannot be written.
 bool CopyWithPicturesAnchoredBySize(const QString &from, const QString &to, QString &reason)
 {
+    const QString unreadable = QStringLiteral("its pictures could not be placed (the written file is unreadable)");
     QFile in(from), out(to);
     std::vector<ZipMember> members;
     if (!in.open(QIODevice::ReadOnly) || !ReadZipDirectory(in, members)) {
-        reason = QStringLiteral("its pictures could not be placed (the written file is unreadable)");
+        reason = unreadable;
         return false;
     }
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -234,12 +235,12 @@ bool CopyWithPicturesAnchoredBySize(const QString &from, const QString &to, QStr
         QByteArray local;
         if (!in.seek(qint64(m.offset)) || (local = in.read(30)).size() != 30 || U32(local, 0) != 0x04034b50
             || !in.seek(qint64(m.offset) + 30 + U16(local, 26) + U16(local, 28))) {
-            reason = QStringLiteral("its pictures could not be placed (the written file is unreadable)");
+            reason = unreadable;
             return false;
         }
         QByteArray data = in.read(qint64(m.packed));
         if (quint64(data.size()) != m.packed) {
-            reason = QStringLiteral("its pictures could not be placed (the written file is unreadable)");
+            reason = unreadable;
             return false;
         }
         if (m.method == 8 && drawing.match(QString::fromUtf8(m.name)).hasMatch()) {

@@ -1,4 +1,5 @@
 #include "app/ui/commandbar.h"
+
 #include "common/programicons.h"
 
 #include <QAction>

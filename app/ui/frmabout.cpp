@@ -1,9 +1,9 @@
 #include "app/ui/frmabout.h"
 
 #include "common/messages.h"
+#include "common/programicons.h"
 #include "common/programsettings.h"
 #include "common/usersettings.h"
-#include "common/programicons.h"
 
 #include <QIcon>
 #include <QLabel>

@@ -39,7 +39,6 @@
 
 namespace {
 
-
 // The two pictures of the advertising panel: a hand-held meter, lit and dark.
 QPixmap MeterPicture(bool lit)
 {

@@ -7,11 +7,11 @@
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
 #include "common/programfolder.h"
+#include "common/programicons.h"
 #include "common/programsettings.h"
 #include "common/usersettings.h"
 #include "common/windowopener.h"
 #include "reports/ui/frmtexteditor.h"
-#include "common/programicons.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,9 +3,9 @@
 #include "app/ui/commandbar.h"
 #include "common/inisettings.h"
 #include "common/messages.h"
+#include "common/programicons.h"
 #include "common/programsettings.h"
 #include "common/windowopener.h"
-#include "common/programicons.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

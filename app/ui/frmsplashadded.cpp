@@ -66,14 +66,10 @@ frmSplashAdded::frmSplashAdded(QWidget *parent)
 void frmSplashAdded::Timer1_Timer()
 {
     Image1->setPixmap(BusyPicture(m_ticks % 4));
-    Image1->setVisible(true);
     ++m_ticks;
-    ++m_bar;
     // Only a check that has run past its third tick shows the window.
     if (m_ticks == 3)
         show();
-    if (m_bar > 100)
-        m_bar = 0;
     Picture1->update();
 }
 
@@ -98,7 +94,7 @@ bool frmSplashAdded::eventFilter(QObject *watched, QEvent *event)
     if (watched == Picture1 && event->type() == QEvent::Paint) {
         QPainter painter(Picture1);
         PlotCanvas canvas(&painter, QRectF(Picture1->rect()), QSizeF(Picture1->size()));
-        DrawProgressBar(canvas, float(m_bar) / 100.0F, QString(), RGB(73, 87, 116), 0);
+        DrawProgressBar(canvas, float(m_ticks % 101) / 100.0F, QString(), RGB(73, 87, 116), 0);
         return true;
     }
     return QDialog::eventFilter(watched, event);

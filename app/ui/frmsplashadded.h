@@ -23,7 +23,6 @@ public:
     void Timer1_Timer();
 
     int Ticks() const { return m_ticks; }
-    int BarPosition() const { return m_bar; }
 
     QLabel *Label1 = nullptr;  // "Checking for updates..."
     QLabel *Label2 = nullptr;  // "Orvanta software"
@@ -37,6 +36,5 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    int m_ticks = 0;
-    int m_bar = 0;
+    int m_ticks = 0; // the bar's position is m_ticks % 101
 };

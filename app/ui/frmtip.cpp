@@ -2,10 +2,10 @@
 
 #include "common/messages.h"
 #include "common/programfolder.h"
+#include "common/programicons.h"
 #include "common/programsettings.h"
 #include "common/rtf.h"
 #include "common/usersettings.h"
-#include "common/programicons.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "common/ui/frmDriveInfo.h"
 
-#include "common/windowopener.h"
 #include "common/programicons.h"
+#include "common/windowopener.h"
 
 #include <QApplication>
 #include <QGridLayout>

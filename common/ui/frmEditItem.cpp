@@ -1,8 +1,8 @@
 #include "common/ui/frmEditItem.h"
 
 #include "common/messages.h"
-#include "common/programsettings.h"
 #include "common/programicons.h"
+#include "common/programsettings.h"
 #include "common/ui/windowtitle.h"
 
 #include <QFrame>

@@ -3,8 +3,8 @@
 #include "common/inisettings.h"
 #include "common/messages.h"
 #include "common/programfolder.h"
-#include "common/programsettings.h"
 #include "common/programicons.h"
+#include "common/programsettings.h"
 
 #include <QCloseEvent>
 #include <QFrame>

@@ -1,8 +1,8 @@
 #include "common/ui/frmTranslateORV.h"
 
 #include "common/messages.h"
-#include "common/ui/warning.h"
 #include "common/programicons.h"
+#include "common/ui/warning.h"
 
 #include <algorithm>
 #include <QTimer>

@@ -348,9 +348,11 @@ TEST(Captions, EveryWindowShowsItsTextsWhole)
         ASSERT_TRUE(editor->SelectNode(QStringLiteral("I%1").arg(k.value(0).toInt())));
         ASSERT_TRUE(editor->SelectNode(QStringLiteral("M%1").arg(k.value(1).toInt())));
         QTreeWidgetItem *m = FindTreeNode(editor->tvTreeView, QStringLiteral("M%1").arg(k.value(1).toInt()));
-        for (int i = 0; m && i < m->childCount(); ++i)
-            if (TreeNodeKeyOf(m->child(i)).mid(1).toInt() == k.value(2).toInt())
+        for (int i = 0; m && i < m->childCount(); ++i) {
+            if (TreeNodeKeyOf(m->child(i)).mid(1).toInt() == k.value(2).toInt()) {
                 ASSERT_TRUE(editor->SelectNode(TreeNodeKeyOf(m->child(i))));
+            }
+        }
         ASSERT_TRUE(editor->SelectNode(QStringLiteral("D%1").arg(k.value(3).toInt())));
     }
     ASSERT_GT(editor->lvListView->topLevelItemCount(), 0);
