@@ -12,15 +12,20 @@
 #include "simulatedbrisel.h"
 #include "tests/database/measurement_fixture.h"
 
+#include "common/programicons.h"
 #include "common/ui/picturebox.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -167,13 +172,55 @@ TEST_F(BriselWindow, TheBusyStatusSaysHowToAbort)
     ShippedMessagesInEnglish messages;
     ASSERT_TRUE(messages.Loaded());
     window->Load();
-    QString busy;
+    QString busy, hint;
     window->Services.AskYesNo = [&](const QString &) {
         busy = window->StatusText();
+        hint = window->StatusPanel2->text();
         return false;
     };
     window->TransferROUTE2JX(route, QStringLiteral("Weekly"));
-    EXPECT_EQ(busy, QStringLiteral("Busy to transfer... Abort with ESC key"));
+    EXPECT_EQ(busy, QStringLiteral("Busy to transfer..."));
+    EXPECT_EQ(hint, QStringLiteral("Abort with ESC key"));
+}
+
+// Both transfers: panel 1 tells the state with the ready picture, panel 2
+// how to stop while one runs (the report comes before the window is ready).
+TEST_F(BriselWindow, TheStatusPanelsShowTheTransferStateWithItsPicture)
+{
+    window->Load();
+    struct Panels
+    {
+        QString One, Two;
+        QImage Picture;
+    };
+    auto panels = [this] {
+        return Panels{window->StatusPanel1->text(), window->StatusPanel2->text(),
+                      window->StatusPicture->pixmap().toImage()};
+    };
+    const QImage picture = TransferStatusIcon(1).pixmap(16, 16).toImage();
+    ASSERT_FALSE(picture.isNull());
+    std::vector<Panels> shown;
+    window->ShowReport = [&](const QString &report, const QString &, bool) {
+        reports << report;
+        shown.push_back(panels());
+        return QStringLiteral("OK");
+    };
+    for (QPushButton *button : {window->CmdLoad, window->cmdUnLoad}) {
+        SCOPED_TRACE(button->text().toStdString());
+        shown.clear();
+        ASSERT_TRUE(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].One, QStringLiteral("Busy to transfer..."));
+        EXPECT_EQ(shown[0].Two, QStringLiteral("Abort with ESC key"));
+        EXPECT_EQ(shown[0].Picture, picture);
+        const Panels ready = panels();
+        EXPECT_EQ(ready.One, QStringLiteral("Ready to transfer"));
+        EXPECT_EQ(ready.Two, QString());
+        EXPECT_EQ(ready.Picture, picture);
+    }
+    EXPECT_TRUE(reports.at(0).contains(QStringLiteral("Route successfully loaded!"))) << reports.at(0).toStdString();
+    EXPECT_TRUE(reports.at(1).contains(QStringLiteral("Route successfully unloaded!"))) << reports.at(1).toStdString();
 }
 
 TEST_F(BriselWindow, ALateReplyShiftsNothingAndAnUnansweredRecordIsNamed)

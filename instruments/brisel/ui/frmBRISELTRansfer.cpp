@@ -3,6 +3,7 @@
 #include "common/capabilities.h"
 #include "common/drawing.h"
 #include "common/messages.h"
+#include "common/programicons.h"
 #include "common/types.h"
 #include "common/ui/picturebox.h"
 #include "common/ui/warning.h"
@@ -91,6 +92,12 @@ frmBRISELTRansfer::frmBRISELTRansfer(QWidget *parent)
     cmdShowBalancing->installEventFilter(this);
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setSizeGripEnabled(false);
+    StatusPicture = new QLabel(StatusBar1);
+    StatusPanel1 = new QLabel(StatusBar1);
+    StatusPanel2 = new QLabel(StatusBar1);
+    StatusBar1->addWidget(StatusPicture);
+    StatusBar1->addWidget(StatusPanel1, 1);
+    StatusBar1->addWidget(StatusPanel2, 1);
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(picJX_LCD, 0, 0, 1, 3);
@@ -164,12 +171,19 @@ DbConnection *frmBRISELTRansfer::Db() const
 
 QString frmBRISELTRansfer::StatusText() const
 {
-    return StatusBar1->currentMessage();
+    return StatusPanel1->text();
 }
 
 void frmBRISELTRansfer::SetStatus(const QString &text)
 {
-    StatusBar1->showMessage(text);
+    StatusPanel1->setText(text);
+}
+
+void frmBRISELTRansfer::SetTransferStatus(const QString &text, const QString &hint)
+{
+    StatusPanel1->setText(text);
+    StatusPicture->setPixmap(TransferStatusIcon(1).pixmap(16, 16));
+    StatusPanel2->setText(hint);
 }
 
 bool frmBRISELTRansfer::HasRoutes() const
@@ -346,8 +360,8 @@ void frmBRISELTRansfer::BusyState()
 {
     AbortRequested = false;
     // 359 is "Value" in the manual-entry lists: this window keeps its own English text.
-    SetStatus(Msg("Busy to transfer", 491) + QStringLiteral("... ")
-              + GetSharedMessageText(QStringLiteral("Abort with ESC key"), 359));
+    SetTransferStatus(Msg("Busy to transfer", 491) + QStringLiteral("..."),
+                      GetSharedMessageText(QStringLiteral("Abort with ESC key"), 359));
     for (QWidget *w : {static_cast<QWidget *>(CmdLoad), static_cast<QWidget *>(cmdUnLoad),
                        static_cast<QWidget *>(cmdExit), static_cast<QWidget *>(CmdSincroClock),
                        static_cast<QWidget *>(cmdShowBalancing)})
@@ -368,7 +382,7 @@ void frmBRISELTRansfer::ReadyState()
     cmdShowBalancing->setEnabled(true);
     CmdLoad->setEnabled(HasRoutes());
     cmdAbort->setEnabled(false);
-    SetStatus(Msg("Ready to transfer", 421));
+    SetTransferStatus(Msg("Ready to transfer", 421), QString());
 }
 
 void frmBRISELTRansfer::CommunicationError(bool noUsb, qint32 routeMessage, const QString &details)

@@ -67,15 +67,6 @@ QString Text(const char *english, qint32 number)
     return GetMessageText(QString::fromLatin1(english), number);
 }
 
-QIcon StatusIcon(int picture)
-{
-    switch (picture) {
-    case 1: return ProgramIcon(QStringLiteral("network-idle"), ProgramIcon(QStringLiteral("emblem-default")));
-    case 2: return ProgramIcon(QStringLiteral("network-transmit-receive"), ProgramIcon(QStringLiteral("view-refresh")));
-    default: return ProgramIcon(QStringLiteral("network-error"), ProgramIcon(QStringLiteral("dialog-error")));
-    }
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- tree and list
@@ -367,7 +358,7 @@ QTreeWidgetItem *frmTransPX::FindRow(const QString &key) const
 void frmTransPX::SetStatus(const QString &text, int picture)
 {
     StatusText->setText(text);
-    StatusPicture->setPixmap(StatusIcon(picture).pixmap(16, 16));
+    StatusPicture->setPixmap(TransferStatusIcon(picture).pixmap(16, 16));
 }
 
 void frmTransPX::DrawProgress(float fraction)
