@@ -434,42 +434,54 @@ void frmBRISELTRansfer::TransferROUTE2JX(qint32 routeId, const QString &routeNam
     }
     QElapsedTimer clock;
     clock.start();
-    ShowJX_Serial_Version(QString());
-    DrawProgressBar(0.25, Msg("Preparing route definition", 497));
-    const BriselRouteBuild build =
-        BuildBriselRoute(*Db(), routeId, routeName, MetricUnits, CurrentDatabase.RegisterID, CurrentDatabase.OrvantaName);
-    if (!build.Ok) {
-        ShowReport(Msg("Error durring reading route definiton from database", 9030) + kCrLf + kCrLf
-                       + Msg("Route not transferred!", 9028) + kCrLf + Msg("Try again", 9029) + QLatin1Char('!'),
-                   QString(), false);
-        ReadyState();
-        return;
-    }
-    const qint32 sent = qint32(build.Records.size()) - 1;
+    AbortRequested = false;
+    n = std::min(n, kBriselRouteItemLimit);
+    // The meter has taken the begin command when the route is read: the first
+    // half of the bar, with the window's events running before each item so
+    // that Escape and Cancel reach the abort request.
+    auto readRoute = [&] {
+        ShowJX_Serial_Version(QString());
+        return BuildBriselRoute(
+            *Db(), routeId, routeName, MetricUnits, CurrentDatabase.RegisterID, CurrentDatabase.OrvantaName,
+            kBriselRouteItemLimit,
+            [this, n](qint32 built) {
+                QCoreApplication::processEvents();
+                DrawProgressBar(double(built) * 0.5 / n, Msg("Preparing route definition", 497));
+            },
+            [this] { return AbortRequested; });
+    };
     const BriselDownloadResult result = DownloadBriselRoute(
-        Device, build.Records, [this] { return AbortRequested; },
+        Device, n, readRoute, [this] { return AbortRequested; },
         [this](double fraction, bool failed) {
             DrawProgressBar(fraction, Msg("Sending route definition to BRISEL", 9021)
                                           + (failed ? QStringLiteral(" (ERROR COMM)") : QString()));
         });
     const QString elapsed = Msg("Time of execution", 9022) + QLatin1Char(' ')
         + QString::number(double(clock.elapsed()) / 1000.0, 'f', 2) + QLatin1Char(' ') + Msg("seconds", 9023);
+    QString report;
     switch (result.End) {
     case BriselDownloadEnd::LinkLost:
     case BriselDownloadEnd::BeginUnanswered: CommunicationError(true, 9028); return;
     case BriselDownloadEnd::RecordUnanswered:
     case BriselDownloadEnd::EndUnanswered: CommunicationError(false, 9028); return;
     case BriselDownloadEnd::Aborted:
-        ShowReport(elapsed + kCrLf + Msg("STOP Communication aborted by the user", 9024), QString(), false);
-        break;
+    case BriselDownloadEnd::RouteUnreadable:
     case BriselDownloadEnd::Loaded:
-        Proceed_GH(Device, Meter);
-        ShowJX_Serial_Version(routeName);
-        ShowReport(elapsed + kCrLf + Msg("Route successfully loaded!", 9025) + kCrLf + kCrLf
-                       + Msg("Total record no.", 9026) + QLatin1Char(' ') + QString::number(sent),
-                   QString(), false);
+        if (AbortRequested || result.End == BriselDownloadEnd::Aborted) {
+            report = elapsed + kCrLf + Msg("STOP Communication aborted by the user", 9024);
+        } else if (result.End == BriselDownloadEnd::Loaded) {
+            Proceed_GH(Device, Meter);
+            report = elapsed + kCrLf + Msg("Route successfully loaded!", 9025) + kCrLf + kCrLf
+                + Msg("Total record no.", 9026) + QLatin1Char(' ') + QString::number(n);
+        } else {
+            report = Msg("Error durring reading route definiton from database", 9030) + kCrLf + kCrLf
+                + Msg("Route not transferred!", 9028) + kCrLf + Msg("Try again", 9029) + QLatin1Char('!');
+        }
         break;
     }
+    ShowJX_Serial_Version(routeName);
+    QCoreApplication::processEvents();
+    ShowReport(report, QString(), false);
     ReadyState();
 }
 
