@@ -138,3 +138,12 @@ QIcon ProgramIcon(const QString &name, const QIcon &fallback)
         return shipped;
     return QIcon::fromTheme(name, fallback);
 }
+
+QIcon TransferStatusIcon(int picture)
+{
+    switch (picture) {
+    case 1: return ProgramIcon(QStringLiteral("network-idle"), ProgramIcon(QStringLiteral("emblem-default")));
+    case 2: return ProgramIcon(QStringLiteral("network-transmit-receive"), ProgramIcon(QStringLiteral("view-refresh")));
+    default: return ProgramIcon(QStringLiteral("network-error"), ProgramIcon(QStringLiteral("dialog-error")));
+    }
+}

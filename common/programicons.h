@@ -21,3 +21,7 @@ QList<int> ProgramIconNumbers();
 QIcon ProgramIcon(const QString &name, const QIcon &fallback = QIcon());
 // The shipped picture `name` alone (null when the program ships none).
 QIcon ShippedIcon(const QString &name);
+
+// Picture `picture` of a transfer window's status pictures: 1 ready,
+// connected or busy; 2 awaiting the instrument or transferring; 3 an error.
+QIcon TransferStatusIcon(int picture);

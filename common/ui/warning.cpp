@@ -27,6 +27,14 @@ void ShowWarning(QWidget *parent, const QString &text, const QString &title)
         QMessageBox::warning(parent, title, text);
 }
 
+void ShowError(QWidget *parent, const QString &text, const QString &title)
+{
+    if (Hook())
+        Hook()(text);
+    else
+        QMessageBox::critical(parent, title, text);
+}
+
 void SetWarningHook(WarningHook hook)
 {
     Hook() = std::move(hook);

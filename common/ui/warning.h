@@ -12,6 +12,8 @@ class QWidget;
 void ShowWarning(QWidget *parent, const QString &text);
 // The same under a title of its own in place of the program's.
 void ShowWarning(QWidget *parent, const QString &text, const QString &title);
+// An error that stopped the work: the same with the critical icon.
+void ShowError(QWidget *parent, const QString &text, const QString &title);
 
 using WarningHook = std::function<void(const QString &text)>;
 void SetWarningHook(WarningHook hook);

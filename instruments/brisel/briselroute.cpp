@@ -256,7 +256,9 @@ qint32 CountBriselRouteItems(DbConnection &db, qint32 routeId)
 }
 
 BriselRouteBuild BuildBriselRoute(DbConnection &db, qint32 routeId, const QString &routeName, bool metricUnits,
-                                  qint32 registerId, const QString &databaseName, qint32 limit)
+                                  qint32 registerId, const QString &databaseName, qint32 limit,
+                                  const std::function<void(qint32 built)> &building,
+                                  const std::function<bool()> &abortRequested)
 {
     BriselRouteBuild build;
     const DbResult<QVector<ItemNode>> items = RouteItemNodes(db, routeId);
@@ -269,6 +271,8 @@ BriselRouteBuild BuildBriselRoute(DbConnection &db, qint32 routeId, const QStrin
     build.Records.reserve(n + 1);
     build.Records.push_back({});
     for (qint32 i = 0; i < n; ++i) {
+        if (building)
+            building(i);
         const ItemNode &node = items.Value().at(i);
         BriselRouteRecord record;
         record.ItemNumber = qint16(i + 1);
@@ -283,19 +287,25 @@ BriselRouteBuild BuildBriselRoute(DbConnection &db, qint32 routeId, const QStrin
             return build;
         }
         build.Records.push_back(record);
+        if (abortRequested && abortRequested()) {
+            build.Aborted = true;
+            build.Records.clear();
+            return build;
+        }
     }
     build.Records[0] = BriselRouteHeaderRecord(registerId, databaseName, routeId, routeName, n);
     build.Ok = true;
     return build;
 }
 
-BriselDownloadResult DownloadBriselRoute(BriselDevice &device, const QVector<BriselRouteRecord> &records,
+BriselDownloadResult DownloadBriselRoute(BriselDevice &device, qint32 itemCount,
+                                         const std::function<BriselRouteBuild()> &readRoute,
                                          const std::function<bool()> &abortRequested,
                                          const std::function<void(double fraction, bool failed)> &progress)
 {
     constexpr int kAttempts = 3;
     BriselDownloadResult result;
-    const qint32 n = qint32(records.size()) - 1;
+    const qint32 n = itemCount;
     auto aborted = [&] { return abortRequested && abortRequested(); };
     auto report = [&](double fraction, bool failed) {
         if (progress)
@@ -319,7 +329,19 @@ BriselDownloadResult DownloadBriselRoute(BriselDevice &device, const QVector<Bri
     if (!begun && !stop)
         return {BriselDownloadEnd::BeginUnanswered, 0};
 
-    for (qint32 i = 0; i <= n && !stop; ++i) {
+    // The meter has begun: the route is read now, and whatever comes of the
+    // reading, the end command closes the download.
+    bool unreadable = false;
+    QVector<BriselRouteRecord> records;
+    if (!stop) {
+        BriselRouteBuild build = readRoute ? readRoute() : BriselRouteBuild{};
+        stop = build.Aborted;
+        unreadable = !build.Ok && !build.Aborted;
+        if (build.Ok)
+            records = std::move(build.Records);
+    }
+    const qint32 last = qint32(records.size()) - 1;
+    for (qint32 i = 0; i <= last && !stop; ++i) {
         const QByteArray payload = EncodeBriselRouteRecord(records.at(i));
         const double fraction = n > 0 ? double(i) * 0.5 / n + 0.5 : 1.0;
         bool acknowledged = false;
@@ -337,7 +359,7 @@ BriselDownloadResult DownloadBriselRoute(BriselDevice &device, const QVector<Bri
             stop = true;
     }
 
-    const quint8 endStatus = result.Acknowledged == n + 1 ? 0 : 1;
+    const quint8 endStatus = !records.isEmpty() && result.Acknowledged == n + 1 ? 0 : 1;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         const BriselExchange exchange =
             ExchangeBriselCommand(device, BriselCommand::DownloadEnd, 0, QByteArray(), endStatus);
@@ -347,7 +369,9 @@ BriselDownloadResult DownloadBriselRoute(BriselDevice &device, const QVector<Bri
         }
         if (exchange.Answered) {
             WaitSeconds(0.5f);
-            result.End = stop ? BriselDownloadEnd::Aborted : BriselDownloadEnd::Loaded;
+            result.End = stop         ? BriselDownloadEnd::Aborted
+                : unreadable          ? BriselDownloadEnd::RouteUnreadable
+                                      : BriselDownloadEnd::Loaded;
             return result;
         }
     }

@@ -86,17 +86,22 @@ BriselRouteRecord BriselRouteHeaderRecord(qint32 registerId, const QString &data
 // each direction ("D"), temperature ("T") and speed ("Z") node not excluded;
 // process points are never sent. At most `limit` items are built (the
 // meter's 999); `itemCount` gets the number the route holds, before the limit.
+// `building` is told, before each item, how many were built so far;
+// `abortRequested` is asked after each item, and a yes stops the building.
 struct BriselRouteBuild
 {
     bool Ok = false;
-    QString Problem;                 // when not Ok: what could not be read
+    bool Aborted = false;            // stopped on the user's request
+    QString Problem;                 // when neither Ok nor Aborted: what could not be read
     qint32 ItemCount = 0;            // items of the route (before the limit)
     QVector<BriselRouteRecord> Records; // record 0, then the items sent
 };
 inline constexpr qint32 kBriselRouteItemLimit = 999;
 BriselRouteBuild BuildBriselRoute(DbConnection &db, qint32 routeId, const QString &routeName, bool metricUnits,
                                   qint32 registerId, const QString &databaseName,
-                                  qint32 limit = kBriselRouteItemLimit);
+                                  qint32 limit = kBriselRouteItemLimit,
+                                  const std::function<void(qint32 built)> &building = {},
+                                  const std::function<bool()> &abortRequested = {});
 // The number of items of the route (0 when it cannot be read).
 qint32 CountBriselRouteItems(DbConnection &db, qint32 routeId);
 
@@ -107,6 +112,7 @@ enum class BriselDownloadEnd
 {
     Loaded,           // every record acknowledged, the end command answered
     Aborted,          // the user asked to stop; the end command was answered
+    RouteUnreadable,  // the route could not be read; the end command was answered
     LinkLost,         // a request could not be written: the USB link is gone
     BeginUnanswered,  // three begin attempts without a good reply
     RecordUnanswered, // a record got no good reply in three attempts
@@ -117,12 +123,16 @@ struct BriselDownloadResult
     BriselDownloadEnd End = BriselDownloadEnd::LinkLost;
     qint32 Acknowledged = 0; // records acknowledged, record 0 included
 };
-// Sends `records` (record 0 first): the begin command (26, the item count),
-// one command 22 a record (Address its number), then the end command (27,
-// Status 0 when every record was acknowledged, else 1). Each command is
-// tried up to three times. `abortRequested` is asked after a failed begin
+// Loads a route of `itemCount` items into the meter: the begin command (26,
+// the item count); once the meter has answered it, `readRoute` reads the
+// route's records (record 0 first) from the database; then one command 22 a
+// record (Address its number), then the end command (27, Status 0 when every
+// record was acknowledged, else 1). A route that could not be read, or whose
+// reading was stopped, is followed by the end command at once. Each command
+// is tried up to three times. `abortRequested` is asked after a failed begin
 // attempt and after each acknowledged record; `progress` gets the fraction
 // sent (0.5 .. 1) and whether the last attempt failed.
-BriselDownloadResult DownloadBriselRoute(BriselDevice &device, const QVector<BriselRouteRecord> &records,
+BriselDownloadResult DownloadBriselRoute(BriselDevice &device, qint32 itemCount,
+                                         const std::function<BriselRouteBuild()> &readRoute,
                                          const std::function<bool()> &abortRequested,
                                          const std::function<void(double fraction, bool failed)> &progress);

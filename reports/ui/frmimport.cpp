@@ -73,7 +73,13 @@ NoteImportOutcome frmImport::ImportFile(const QString &path)
     });
     m_progress->setValue(outcome.Imported ? 100 : 0);
     m_transfer->setEnabled(true);
-    ShowWarning(this, NoteImportMessage(outcome));
+    const QString message = NoteImportMessage(outcome);
+    if (!outcome.Failure.isEmpty())
+        ShowError(this, message, GetMessageText(QStringLiteral("Error"), 227));
+    else if (!outcome.SyntaxErrors.isEmpty())
+        ShowWarning(this, message, GetMessageText(QStringLiteral("Transfer Error"), 233));
+    else
+        ShowWarning(this, message);
     return outcome;
 }
 

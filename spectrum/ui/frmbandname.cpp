@@ -298,10 +298,14 @@ frmBandName::frmBandName(QWidget *parent) : QDialog(parent)
     setMinimumHeight(2500 / TwipsPerPixel);
     resize(width, 480);
 
-    AskYesNo = [this](const QString &text, const QString &title) {
-        return QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    AskYesNo = [this](const QString &text, const QString &title, QMessageBox::Icon icon) {
+        QMessageBox box(icon, title, text, QMessageBox::Yes | QMessageBox::No, this);
+        return box.exec() == QMessageBox::Yes;
     };
-    ShowMessage = [this](const QString &text, const QString &title) { QMessageBox::warning(this, title, text); };
+    ShowMessage = [this](const QString &text, const QString &title, QMessageBox::Icon icon) {
+        QMessageBox box(icon, title, text, QMessageBox::Ok, this);
+        box.exec();
+    };
 }
 
 frmBandName::~frmBandName() = default;
@@ -452,7 +456,7 @@ void frmBandName::Load()
         if (stored)
             FillBandGrid(texts, *stored, m_table, m_levelUnits);
         else
-            ShowMessage(DbErrorText(stored.Error()), windowTitle());
+            ShowMessage(DbErrorText(stored.Error()), windowTitle(), QMessageBox::Warning);
     }
     SetGridTexts(texts);
     fg2->setCurrentCell(0, BandGridColumn::Type);
@@ -511,7 +515,7 @@ bool frmBandName::Save2Database()
         return false;
     const NarrowBandSlots bandSlots = BandSlotsFromGrid(GridTexts(), m_table, m_levelUnits, &m_loadedSlots);
     if (!SaveNarrowBands(*db, {m_directionId}, bandSlots)) {
-        ShowMessage(DbErrorText(FailureOf(*db)), windowTitle());
+        ShowMessage(DbErrorText(FailureOf(*db)), windowTitle(), QMessageBox::Warning);
         cmdSave->setEnabled(true);
         return false;
     }
@@ -534,7 +538,7 @@ bool frmBandName::ConfirmClose()
     const QString question = GetMessageText(QStringLiteral("Modification done is not saved in the Database"), 9079) +
                              QStringLiteral("\r\n") + GetMessageText(QStringLiteral("Save the modification now"), 9080) +
                              QLatin1Char('?');
-    if (!AskYesNo(question, QApplication::applicationName()))
+    if (!AskYesNo(question, QApplication::applicationName(), QMessageBox::Question))
         return true;
     return Save2Database();
 }
@@ -597,7 +601,7 @@ void frmBandName::cmdDelete_Click()
     }
     if (bottom < top || (top == bottom && left == right && CellText(top, left).isEmpty())) {
         ShowMessage(QStringLiteral("Nothing to delete!\r\nNo definition selected to be delete."),
-                    QApplication::applicationName());
+                    QApplication::applicationName(), QMessageBox::Warning);
         return;
     }
     Fg2_GotFocus();
@@ -618,7 +622,7 @@ void frmBandName::cmdCopyToAll_Click()
                 if (d.DirectionID != m_directionId)
                     others << d.DirectionID;
         if (!directions || !SaveNarrowBands(*db, others, BandSlotsFromGrid(GridTexts(), m_table, m_levelUnits, &m_loadedSlots)))
-            ShowMessage(DbErrorText(FailureOf(*db)), windowTitle());
+            ShowMessage(DbErrorText(FailureOf(*db)), windowTitle(), QMessageBox::Warning);
     }
     Fg2_GotFocus();
 }
@@ -628,7 +632,7 @@ void frmBandName::cmdAlarm_Click()
     const QString title = QStringLiteral("Automatic Alarms setting");
     if (!AskYesNo(QStringLiteral("This action will change the existing alarm settings\r\nfor all Band definitions.\r\n"
                                  "BaseLine spectrum will be used as reference.\r\nDo you realy want to proceed?"),
-                  title))
+                  title, QMessageBox::Warning))
         return;
     DbConnection *db = Db();
     if (db == nullptr)
@@ -641,7 +645,7 @@ void frmBandName::cmdAlarm_Click()
         const QString line = r == BaselineBandResult::HeaderUnreadable
             ? QStringLiteral("Error durring reading information from Database")
             : QStringLiteral("Error durring reading BaseLine spectrum or BaseLine spectrum not set.");
-        ShowMessage(line + QStringLiteral("\r\nAlarm setting aborted!"), title);
+        ShowMessage(line + QStringLiteral("\r\nAlarm setting aborted!"), title, QMessageBox::Critical);
         return;
     }
     ApplyBaselineBandLevels(texts, values, m_levelUnits);

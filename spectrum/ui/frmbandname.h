@@ -4,6 +4,7 @@
 #include "spectrum/bandreference.h"
 
 #include <QDialog>
+#include <QMessageBox>
 #include <QPointer>
 #include <QStyledItemDelegate>
 
@@ -64,11 +65,13 @@ public:
     QTableWidget *Grid() const { return fg2; }
     QPushButton *SaveButton() const { return cmdSave; }
     QPushButton *PasteButton() const { return cmdPaste; }
+    QPushButton *AlarmButton() const { return cmdAlarm; }
     QLabel *AlarmUnitLabel() const { return lblAlarmUnit; }
 
-    // Dialog hooks (tests answer them): a yes/no question (true: yes) and a message.
-    std::function<bool(const QString &text, const QString &title)> AskYesNo;
-    std::function<void(const QString &text, const QString &title)> ShowMessage;
+    // Dialog hooks (tests answer them): a yes/no question (true: yes) and a
+    // message, each with its icon.
+    std::function<bool(const QString &text, const QString &title, QMessageBox::Icon icon)> AskYesNo;
+    std::function<void(const QString &text, const QString &title, QMessageBox::Icon icon)> ShowMessage;
 
     // Called by the delegate when an edit changed a cell.
     void MarkModified();

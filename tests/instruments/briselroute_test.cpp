@@ -58,6 +58,11 @@ protected:
         return BuildBriselRoute(db, route, QStringLiteral("Weekly"), true, 7, QStringLiteral("Demo database"), limit);
     }
 
+    static std::function<BriselRouteBuild()> Read(const BriselRouteBuild &build)
+    {
+        return [build] { return build; };
+    }
+
     QList<SimulatedBrisel::Request> Sent(quint8 command)
     {
         QList<SimulatedBrisel::Request> sent;
@@ -182,7 +187,7 @@ TEST_F(BriselRoute, DownloadSendsEveryRecordAndEnds)
     ASSERT_TRUE(build.Ok);
     QList<double> fractions;
     const BriselDownloadResult result =
-        DownloadBriselRoute(device, build.Records, {}, [&](double f, bool) { fractions << f; });
+        DownloadBriselRoute(device, 3, Read(build), {}, [&](double f, bool) { fractions << f; });
     EXPECT_EQ(result.End, BriselDownloadEnd::Loaded);
     EXPECT_EQ(result.Acknowledged, 4);
     EXPECT_EQ(meter.Commands(), (QList<quint8>{26, 22, 22, 22, 22, 27}));
@@ -208,7 +213,7 @@ TEST_F(BriselRoute, DownloadFailuresAndTheEndStatus)
             return SimulatedBrisel::Frame(22, 1, 0, {});
         return SimulatedBrisel::Unhandled();
     });
-    BriselDownloadResult result = DownloadBriselRoute(device, build.Records, {}, {});
+    BriselDownloadResult result = DownloadBriselRoute(device, 3, Read(build), {}, {});
     EXPECT_EQ(result.End, BriselDownloadEnd::RecordUnanswered);
     EXPECT_EQ(result.Acknowledged, 2);
     EXPECT_EQ(meter.Commands(), (QList<quint8>{26, 22, 22, 22, 22, 22}));
@@ -217,7 +222,7 @@ TEST_F(BriselRoute, DownloadFailuresAndTheEndStatus)
     meter.SetResponder({});
     const qsizetype before = meter.Requests().size();
     int asked = 0;
-    result = DownloadBriselRoute(device, build.Records, [&] { return ++asked == 1; }, {});
+    result = DownloadBriselRoute(device, 3, Read(build), [&] { return ++asked == 1; }, {});
     EXPECT_EQ(result.End, BriselDownloadEnd::Aborted);
     EXPECT_EQ(result.Acknowledged, 1);
     const QList<SimulatedBrisel::Request> requests = meter.Requests().mid(before);
@@ -226,14 +231,42 @@ TEST_F(BriselRoute, DownloadFailuresAndTheEndStatus)
     EXPECT_EQ(requests.at(2).Status, 1);
 
     // Stopped as the last record is acknowledged: everything arrived, Status 0.
-    result = DownloadBriselRoute(device, build.Records, [&] { return meter.Commands().size() >= 3 + 11; }, {});
+    result = DownloadBriselRoute(device, 3, Read(build), [&] { return meter.Commands().size() >= 3 + 11; }, {});
     EXPECT_EQ(result.End, BriselDownloadEnd::Aborted);
     EXPECT_EQ(meter.Requests().last().Status, 0);
 
+    // A route that cannot be read, or whose reading the user stopped, once
+    // the meter has begun: the end command follows at once with Status 1.
+    BriselRouteBuild unreadable;
+    unreadable.Problem = QStringLiteral("Direction 1");
+    BriselRouteBuild stopped;
+    stopped.Aborted = true;
+    const std::pair<BriselRouteBuild, BriselDownloadEnd> unsent[] = {{unreadable, BriselDownloadEnd::RouteUnreadable},
+                                                                     {stopped, BriselDownloadEnd::Aborted}};
+    for (const auto &[read, end] : unsent) {
+        const qsizetype from = meter.Requests().size();
+        result = DownloadBriselRoute(device, 3, Read(read), {}, {});
+        EXPECT_EQ(result.End, end);
+        EXPECT_EQ(result.Acknowledged, 0);
+        const QList<SimulatedBrisel::Request> sent = meter.Requests().mid(from);
+        ASSERT_EQ(sent.size(), 2);
+        EXPECT_EQ(sent.at(0).Command, 26);
+        EXPECT_EQ(sent.at(1).Command, 27);
+        EXPECT_EQ(sent.at(1).Status, 1);
+    }
+
     // A silent meter: the begin command is given up.
     meter.SetSilent(true);
-    result = DownloadBriselRoute(device, build.Records, {}, {});
+    bool read = false;
+    result = DownloadBriselRoute(
+        device, 3,
+        [&] {
+            read = true;
+            return build;
+        },
+        {}, {});
     EXPECT_EQ(result.End, BriselDownloadEnd::BeginUnanswered);
+    EXPECT_FALSE(read) << "the route is read only once the meter has begun";
 }
 
 TEST_F(BriselRoute, TheItemLimitKeepsTheFirstItemsInRouteOrder)
@@ -246,6 +279,15 @@ TEST_F(BriselRoute, TheItemLimitKeepsTheFirstItemsInRouteOrder)
     EXPECT_EQ(build.Records.at(0).PointID, 2);
     EXPECT_EQ(build.Records.at(1).ItemID, direction);
     EXPECT_EQ(build.Records.at(2).ItemID, other);
+
+    // The building is told of each item before it is built, and stops when asked to.
+    QList<qint32> told;
+    const BriselRouteBuild stopped = BuildBriselRoute(
+        db, route, QStringLiteral("Weekly"), true, 7, QStringLiteral("Demo database"), kBriselRouteItemLimit,
+        [&](qint32 built) { told << built; }, [&] { return told.size() == 2; });
+    EXPECT_TRUE(stopped.Aborted);
+    EXPECT_FALSE(stopped.Ok);
+    EXPECT_EQ(told, (QList<qint32>{0, 1}));
 
     // An excluded direction is not an item.
     const qint32 rdid =

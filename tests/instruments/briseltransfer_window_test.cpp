@@ -12,15 +12,24 @@
 #include "simulatedbrisel.h"
 #include "tests/database/measurement_fixture.h"
 
+#include "common/drawing.h"
+#include "common/programicons.h"
+#include "common/types.h"
 #include "common/ui/picturebox.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -167,13 +176,127 @@ TEST_F(BriselWindow, TheBusyStatusSaysHowToAbort)
     ShippedMessagesInEnglish messages;
     ASSERT_TRUE(messages.Loaded());
     window->Load();
-    QString busy;
+    QString busy, hint;
     window->Services.AskYesNo = [&](const QString &) {
         busy = window->StatusText();
+        hint = window->StatusPanel2->text();
         return false;
     };
     window->TransferROUTE2JX(route, QStringLiteral("Weekly"));
-    EXPECT_EQ(busy, QStringLiteral("Busy to transfer... Abort with ESC key"));
+    EXPECT_EQ(busy, QStringLiteral("Busy to transfer..."));
+    EXPECT_EQ(hint, QStringLiteral("Abort with ESC key"));
+}
+
+// Both transfers: panel 1 tells the state with the ready picture, panel 2
+// how to stop while one runs (the report comes before the window is ready).
+TEST_F(BriselWindow, TheStatusPanelsShowTheTransferStateWithItsPicture)
+{
+    window->Load();
+    struct Panels
+    {
+        QString One, Two;
+        QImage Picture;
+    };
+    auto panels = [this] {
+        return Panels{window->StatusPanel1->text(), window->StatusPanel2->text(),
+                      window->StatusPicture->pixmap().toImage()};
+    };
+    const QImage picture = TransferStatusIcon(1).pixmap(16, 16).toImage();
+    ASSERT_FALSE(picture.isNull());
+    std::vector<Panels> shown;
+    window->ShowReport = [&](const QString &report, const QString &, bool) {
+        reports << report;
+        shown.push_back(panels());
+        return QStringLiteral("OK");
+    };
+    for (QPushButton *button : {window->CmdLoad, window->cmdUnLoad}) {
+        SCOPED_TRACE(button->text().toStdString());
+        shown.clear();
+        ASSERT_TRUE(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].One, QStringLiteral("Busy to transfer..."));
+        EXPECT_EQ(shown[0].Two, QStringLiteral("Abort with ESC key"));
+        EXPECT_EQ(shown[0].Picture, picture);
+        const Panels ready = panels();
+        EXPECT_EQ(ready.One, QStringLiteral("Ready to transfer"));
+        EXPECT_EQ(ready.Two, QString());
+        EXPECT_EQ(ready.Picture, picture);
+    }
+    EXPECT_TRUE(reports.at(0).contains(QStringLiteral("Route successfully loaded!"))) << reports.at(0).toStdString();
+    EXPECT_TRUE(reports.at(1).contains(QStringLiteral("Route successfully unloaded!"))) << reports.at(1).toStdString();
+}
+
+// The meter takes the begin command before the route is read from the
+// database: a route that cannot be read gets the end command with Status 1.
+TEST_F(BriselWindow, TheRouteIsReadAfterTheBeginAndAnUnreadableOneIsEnded)
+{
+    window->Load();
+    ASSERT_TRUE(db.Execute(QStringLiteral("ALTER TABLE EnvelopeData RENAME TO EnvelopeDataAway")));
+    const qsizetype from = meter.Requests().size();
+    QTest::mouseClick(window->CmdLoad, Qt::LeftButton);
+    const QList<SimulatedBrisel::Request> sent = meter.Requests().mid(from);
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent.at(0).Command, 26);
+    EXPECT_EQ(sent.at(0).Payload.toHex(), QByteArray("0200"));
+    EXPECT_EQ(sent.at(1).Command, 27);
+    EXPECT_EQ(sent.at(1).Status, 1);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports.at(0).startsWith(QStringLiteral("Error durring reading route definiton from database\r\n\r\n"
+                                                        "Route not transferred!")))
+        << reports.at(0).toStdString();
+    EXPECT_FALSE(window->Busy);
+    EXPECT_EQ(window->StatusText(), QStringLiteral("Ready to transfer"));
+    EXPECT_TRUE(window->CmdLoad->isEnabled());
+}
+
+// Escape pressed once the download has begun is noticed while the route is
+// read: no record goes out, the end command says the route did not arrive.
+// Meanwhile the first half of the bar tells of the reading, item by item.
+TEST_F(BriselWindow, EscapeIsNoticedWhileTheRouteIsReadAndTheBarShowsTheReading)
+{
+    window->Load();
+    std::vector<QImage> bars;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (bars.empty() || bars.back() != window->picProg1->image())
+            bars.push_back(window->picProg1->image().copy());
+    });
+    watch.start(0);
+    auto bar = [this](double fraction, const QString &text) {
+        PictureBox expected;
+        expected.resize(window->picProg1->size());
+        if (auto canvas = expected.canvas())
+            DrawProgressBar(*canvas, float(fraction), text, RGB(0, 0, 192), 0);
+        return expected.image();
+    };
+    auto drawn = [&](const QImage &image) { return std::find(bars.begin(), bars.end(), image) != bars.end(); };
+
+    // A whole download first: both items are read, the bar at 0 and at 1/4.
+    QTest::mouseClick(window->CmdLoad, Qt::LeftButton);
+    ASSERT_EQ(reports.size(), 1);
+    ASSERT_TRUE(reports.at(0).contains(QStringLiteral("Route successfully loaded!"))) << reports.at(0).toStdString();
+    EXPECT_TRUE(drawn(bar(0, QStringLiteral("Preparing route definition"))));
+    EXPECT_TRUE(drawn(bar(0.25, QStringLiteral("Preparing route definition"))));
+    EXPECT_TRUE(drawn(bar(0.5, QStringLiteral("Sending route definition to BRISEL"))));
+
+    // The key comes when the question before the download has been answered.
+    window->Services.AskYesNo = [this](const QString &) {
+        QCoreApplication::postEvent(window->lvListRoute, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        return true;
+    };
+    const qsizetype from = meter.Requests().size();
+    QTest::mouseClick(window->CmdLoad, Qt::LeftButton);
+    watch.stop();
+    QList<quint8> commands;
+    for (const SimulatedBrisel::Request &r : meter.Requests().mid(from))
+        commands << r.Command;
+    EXPECT_EQ(commands, (QList<quint8>{26, 27}));
+    EXPECT_EQ(meter.Requests().last().Status, 1);
+    ASSERT_EQ(reports.size(), 2);
+    EXPECT_TRUE(reports.at(1).contains(QStringLiteral("STOP Communication aborted by the user")))
+        << reports.at(1).toStdString();
+    EXPECT_FALSE(window->Busy);
 }
 
 TEST_F(BriselWindow, ALateReplyShiftsNothingAndAnUnansweredRecordIsNamed)

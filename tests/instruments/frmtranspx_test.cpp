@@ -6,6 +6,7 @@
 #include "simulatedpendix.h"
 #include "tests/database/measurement_fixture.h"
 #include "focuswalk.h"
+#include "messageboxes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -463,4 +464,57 @@ TEST_F(TransferWindow, TheStopKeysActWhicheverControlHasTheFocus)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A);
         EXPECT_TRUE(w.StopRequested);
     });
+}
+
+// A new listing selects the row at the index the user selected before, both
+// when the same kind is chosen again and when another kind is chosen: the
+// Transfer and Delete buttons then act on that row without a new click.
+TEST_F(TransferWindow, ANewListingKeepsTheRowAtTheSelectedIndexForTransferAndDelete)
+{
+    frmTransPX &w = Connected();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_EQ(w.ListView1->topLevelItemCount(), 3);
+    auto clickRow = [&](int index) {
+        QTreeWidgetItem *row = w.ListView1->topLevelItem(index);
+        w.ListView1->scrollToItem(row);
+        // On the name (the row is wider than the list).
+        const QRect place = w.ListView1->visualItemRect(row);
+        QTest::mouseClick(w.ListView1->viewport(), Qt::LeftButton, {}, QPoint(place.left() + 8, place.center().y()));
+        ASSERT_EQ(w.ListView1->currentItem(), row);
+    };
+    const int fan = w.ListView1->indexOfTopLevelItem(w.FindRow(QStringLiteral("MU") + kFan));
+    ASSERT_GE(fan, 0);
+    clickRow(fan);
+
+    // The same kind chosen again from the open list: the listing is made anew.
+    QTest::mouseClick(w.Combo2, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Combo2->view()->isVisible(); }));
+    QTest::keyClick(w.Combo2->view(), Qt::Key_Return);
+    ASSERT_FALSE(w.PXBusy);
+    ASSERT_EQ(w.ListView1->topLevelItemCount(), 3);
+    EXPECT_EQ(w.CollectorKind(), PXCollector::Spectra);
+    ASSERT_NE(w.ListView1->currentItem(), nullptr);
+    EXPECT_EQ(w.ListView1->indexOfTopLevelItem(w.ListView1->currentItem()), fan);
+    // Transfer takes that row onto the chosen direction.
+    ASSERT_NE(Select(w, QStringLiteral("D%1").arg(direction)), nullptr);
+    ASSERT_TRUE(w.cmdTransfer->isEnabled());
+    QTest::mouseClick(w.cmdTransfer, Qt::LeftButton);
+    EXPECT_EQ(w.PXSpectraStored, 1);
+    EXPECT_EQ(frmTransPX::RowTag(w.FindRow(QStringLiteral("MU") + kFan)), QString::number(direction));
+
+    // Another kind (Down in the kind list: balancing reports, one row).
+    clickRow(0);
+    w.Combo2->setFocus();
+    QTest::keyClick(w.Combo2, Qt::Key_Down);
+    ASSERT_EQ(w.CollectorKind(), PXCollector::Balancing);
+    ASSERT_EQ(w.ListView1->topLevelItemCount(), 1);
+    EXPECT_EQ(w.ListView1->currentItem(), w.ListView1->topLevelItem(0));
+    ASSERT_TRUE(w.cmdPXDelete->isEnabled());
+    AnsweredMessageBoxes boxes(QMessageBox::Yes);
+    QTest::mouseClick(w.cmdPXDelete, Qt::LeftButton);
+    ASSERT_EQ(boxes.shown.size(), 1u); // the balancing report is not in the database
+    EXPECT_TRUE(boxes.shown[0].Text.contains(QStringLiteral("FAN"))) << boxes.shown[0].Text.toStdString();
+    EXPECT_TRUE(pendix.Lines('B').isEmpty());
+    EXPECT_EQ(w.ListView1->topLevelItemCount(), 0);
 }

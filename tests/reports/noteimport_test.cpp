@@ -1,10 +1,13 @@
 #include "editorfixture.h"
 #include "reports/noteimport.h"
 #include "reports/ui/frmimport.h"
+#include "common/messages.h"
+#include "messageboxes.h"
 
 #include <QDir>
 #include <QImage>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -117,6 +120,41 @@ TEST_F(NoteImport, AFailingImportStoresNoneOfItsEntries)
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("Error: ")));
     EXPECT_EQ(window.ProgressBar1()->value(), 0);
+}
+
+// The final message as the window shows it: a clean import under the
+// program's title, syntax errors under "Transfer Error", both with the
+// exclamation icon; an import that stopped under "Error" with the critical icon.
+TEST_F(NoteImport, TheWindowsMessagesCarryTheirTitlesAndIcons)
+{
+    SetWarningHook({});
+    const struct
+    {
+        const char *name;
+        QByteArray text;
+        QMessageBox::Icon icon;
+        QString title;
+        QString starts;
+    } cases[] = {
+        {"a clean import", "[PLANT] Plant A\r\n[MACHINE] Pump A\r\n", QMessageBox::Warning, ProgramTitle(),
+         QStringLiteral("       Transfer OK !")},
+        {"a syntax error", "[PLANT Plant A\r\n", QMessageBox::Warning, QStringLiteral("Transfer Error"),
+         QStringLiteral("In time of transferring, the following error occurred: \r\n")},
+        {"a DATE that is no date", "[PLANT] Plant A\r\n[DATE] tomorrow\r\n", QMessageBox::Critical,
+         QStringLiteral("Error"), QStringLiteral("Error")},
+    };
+    frmImport window;
+    window.show();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.chosenFile = Imp("shown.imp", c.text);
+        AnsweredMessageBoxes boxes;
+        QTest::mouseClick(window.Command1(), Qt::LeftButton);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].Icon, c.icon);
+        EXPECT_EQ(boxes.shown[0].Title, c.title);
+        EXPECT_TRUE(boxes.shown[0].Text.startsWith(c.starts)) << boxes.shown[0].Text.toStdString();
+    }
 }
 
 TEST_F(NoteImport, TagsSectionsAndDefaults)

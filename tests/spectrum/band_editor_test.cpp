@@ -2,6 +2,7 @@
 // its commands, read back from the database.
 
 #include "band_fixture.h"
+#include "messageboxes.h"
 
 #include "common/capabilities.h"
 #include "common/usersettings.h"
@@ -37,11 +38,11 @@ protected:
     std::unique_ptr<frmBandName> Editor(const QVariant &direction)
     {
         auto w = std::make_unique<frmBandName>();
-        w->AskYesNo = [this](const QString &text, const QString &) {
+        w->AskYesNo = [this](const QString &text, const QString &, QMessageBox::Icon) {
             questions << text;
             return answer;
         };
-        w->ShowMessage = [this](const QString &text, const QString &) { messages << text; };
+        w->ShowMessage = [this](const QString &text, const QString &, QMessageBox::Icon) { messages << text; };
         w->setDirectionID(direction.toInt());
         w->Load();
         w->show();
@@ -230,6 +231,39 @@ TEST_F(BandEditorTest, AutomaticAlarmsSetLevelsFromTheBaseline)
     EXPECT_NEAR(rows[0].Warning, value * 1.3f, 0.006f);
     EXPECT_NEAR(rows[0].Danger, value * 1.7f, 0.006f);
     EXPECT_FLOAT_EQ(rows[1].Warning, 9.0f);
+    EXPECT_FALSE(w->IsModified());
+}
+
+// The automatic alarms as the window asks and tells: the question with the
+// exclamation icon, the error of a direction without a baseline with the
+// critical one, both under the command's own title.
+TEST_F(BandEditorTest, AutomaticAlarmsAskWithTheExclamationAndFailWithTheCriticalIcon)
+{
+    auto w = std::make_unique<frmBandName>();
+    w->setDirectionID(F.dirH.toInt());
+    w->Load();
+    w->show();
+    DefineBand(*w, 1, QStringLiteral("BPFO"));
+    const QString title = QStringLiteral("Automatic Alarms setting");
+    AnsweredMessageBoxes boxes(QMessageBox::Yes);
+    QTest::mouseClick(w->AlarmButton(), Qt::LeftButton);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0].Icon, QMessageBox::Warning);
+    EXPECT_EQ(boxes.shown[0].Title, title);
+    EXPECT_TRUE(boxes.shown[0].Text.startsWith(QStringLiteral("This action will change the existing alarm settings")));
+    EXPECT_EQ(boxes.shown[1].Icon, QMessageBox::Critical);
+    EXPECT_EQ(boxes.shown[1].Title, title);
+    EXPECT_EQ(boxes.shown[1].Text, QStringLiteral("Error durring reading BaseLine spectrum or BaseLine spectrum not "
+                                                  "set.\r\nAlarm setting aborted!"));
+    EXPECT_TRUE(Stored(F.dirH).empty());
+
+    // With a baseline the same question, answered Yes, sets and stores the levels.
+    F.AddSpectrum(F.dirH, 46000, BandFixture::PeakLines(700, 1.0f, 1200), 0.25f, true);
+    boxes.shown.clear();
+    QTest::mouseClick(w->AlarmButton(), Qt::LeftButton);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].Icon, QMessageBox::Warning);
+    EXPECT_EQ(Stored(F.dirH).size(), 32u);
     EXPECT_FALSE(w->IsModified());
 }
 

@@ -3,6 +3,7 @@
 #include "common/capabilities.h"
 #include "common/drawing.h"
 #include "common/messages.h"
+#include "common/programicons.h"
 #include "common/types.h"
 #include "common/ui/picturebox.h"
 #include "common/ui/warning.h"
@@ -91,6 +92,12 @@ frmBRISELTRansfer::frmBRISELTRansfer(QWidget *parent)
     cmdShowBalancing->installEventFilter(this);
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setSizeGripEnabled(false);
+    StatusPicture = new QLabel(StatusBar1);
+    StatusPanel1 = new QLabel(StatusBar1);
+    StatusPanel2 = new QLabel(StatusBar1);
+    StatusBar1->addWidget(StatusPicture);
+    StatusBar1->addWidget(StatusPanel1, 1);
+    StatusBar1->addWidget(StatusPanel2, 1);
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(picJX_LCD, 0, 0, 1, 3);
@@ -164,12 +171,19 @@ DbConnection *frmBRISELTRansfer::Db() const
 
 QString frmBRISELTRansfer::StatusText() const
 {
-    return StatusBar1->currentMessage();
+    return StatusPanel1->text();
 }
 
 void frmBRISELTRansfer::SetStatus(const QString &text)
 {
-    StatusBar1->showMessage(text);
+    StatusPanel1->setText(text);
+}
+
+void frmBRISELTRansfer::SetTransferStatus(const QString &text, const QString &hint)
+{
+    StatusPanel1->setText(text);
+    StatusPicture->setPixmap(TransferStatusIcon(1).pixmap(16, 16));
+    StatusPanel2->setText(hint);
 }
 
 bool frmBRISELTRansfer::HasRoutes() const
@@ -346,8 +360,8 @@ void frmBRISELTRansfer::BusyState()
 {
     AbortRequested = false;
     // 359 is "Value" in the manual-entry lists: this window keeps its own English text.
-    SetStatus(Msg("Busy to transfer", 491) + QStringLiteral("... ")
-              + GetSharedMessageText(QStringLiteral("Abort with ESC key"), 359));
+    SetTransferStatus(Msg("Busy to transfer", 491) + QStringLiteral("..."),
+                      GetSharedMessageText(QStringLiteral("Abort with ESC key"), 359));
     for (QWidget *w : {static_cast<QWidget *>(CmdLoad), static_cast<QWidget *>(cmdUnLoad),
                        static_cast<QWidget *>(cmdExit), static_cast<QWidget *>(CmdSincroClock),
                        static_cast<QWidget *>(cmdShowBalancing)})
@@ -368,7 +382,7 @@ void frmBRISELTRansfer::ReadyState()
     cmdShowBalancing->setEnabled(true);
     CmdLoad->setEnabled(HasRoutes());
     cmdAbort->setEnabled(false);
-    SetStatus(Msg("Ready to transfer", 421));
+    SetTransferStatus(Msg("Ready to transfer", 421), QString());
 }
 
 void frmBRISELTRansfer::CommunicationError(bool noUsb, qint32 routeMessage, const QString &details)
@@ -420,42 +434,54 @@ void frmBRISELTRansfer::TransferROUTE2JX(qint32 routeId, const QString &routeNam
     }
     QElapsedTimer clock;
     clock.start();
-    ShowJX_Serial_Version(QString());
-    DrawProgressBar(0.25, Msg("Preparing route definition", 497));
-    const BriselRouteBuild build =
-        BuildBriselRoute(*Db(), routeId, routeName, MetricUnits, CurrentDatabase.RegisterID, CurrentDatabase.OrvantaName);
-    if (!build.Ok) {
-        ShowReport(Msg("Error durring reading route definiton from database", 9030) + kCrLf + kCrLf
-                       + Msg("Route not transferred!", 9028) + kCrLf + Msg("Try again", 9029) + QLatin1Char('!'),
-                   QString(), false);
-        ReadyState();
-        return;
-    }
-    const qint32 sent = qint32(build.Records.size()) - 1;
+    AbortRequested = false;
+    n = std::min(n, kBriselRouteItemLimit);
+    // The meter has taken the begin command when the route is read: the first
+    // half of the bar, with the window's events running before each item so
+    // that Escape and Cancel reach the abort request.
+    auto readRoute = [&] {
+        ShowJX_Serial_Version(QString());
+        return BuildBriselRoute(
+            *Db(), routeId, routeName, MetricUnits, CurrentDatabase.RegisterID, CurrentDatabase.OrvantaName,
+            kBriselRouteItemLimit,
+            [this, n](qint32 built) {
+                QCoreApplication::processEvents();
+                DrawProgressBar(double(built) * 0.5 / n, Msg("Preparing route definition", 497));
+            },
+            [this] { return AbortRequested; });
+    };
     const BriselDownloadResult result = DownloadBriselRoute(
-        Device, build.Records, [this] { return AbortRequested; },
+        Device, n, readRoute, [this] { return AbortRequested; },
         [this](double fraction, bool failed) {
             DrawProgressBar(fraction, Msg("Sending route definition to BRISEL", 9021)
                                           + (failed ? QStringLiteral(" (ERROR COMM)") : QString()));
         });
     const QString elapsed = Msg("Time of execution", 9022) + QLatin1Char(' ')
         + QString::number(double(clock.elapsed()) / 1000.0, 'f', 2) + QLatin1Char(' ') + Msg("seconds", 9023);
+    QString report;
     switch (result.End) {
     case BriselDownloadEnd::LinkLost:
     case BriselDownloadEnd::BeginUnanswered: CommunicationError(true, 9028); return;
     case BriselDownloadEnd::RecordUnanswered:
     case BriselDownloadEnd::EndUnanswered: CommunicationError(false, 9028); return;
     case BriselDownloadEnd::Aborted:
-        ShowReport(elapsed + kCrLf + Msg("STOP Communication aborted by the user", 9024), QString(), false);
-        break;
+    case BriselDownloadEnd::RouteUnreadable:
     case BriselDownloadEnd::Loaded:
-        Proceed_GH(Device, Meter);
-        ShowJX_Serial_Version(routeName);
-        ShowReport(elapsed + kCrLf + Msg("Route successfully loaded!", 9025) + kCrLf + kCrLf
-                       + Msg("Total record no.", 9026) + QLatin1Char(' ') + QString::number(sent),
-                   QString(), false);
+        if (AbortRequested || result.End == BriselDownloadEnd::Aborted) {
+            report = elapsed + kCrLf + Msg("STOP Communication aborted by the user", 9024);
+        } else if (result.End == BriselDownloadEnd::Loaded) {
+            Proceed_GH(Device, Meter);
+            report = elapsed + kCrLf + Msg("Route successfully loaded!", 9025) + kCrLf + kCrLf
+                + Msg("Total record no.", 9026) + QLatin1Char(' ') + QString::number(n);
+        } else {
+            report = Msg("Error durring reading route definiton from database", 9030) + kCrLf + kCrLf
+                + Msg("Route not transferred!", 9028) + kCrLf + Msg("Try again", 9029) + QLatin1Char('!');
+        }
         break;
     }
+    ShowJX_Serial_Version(routeName);
+    QCoreApplication::processEvents();
+    ShowReport(report, QString(), false);
     ReadyState();
 }
 

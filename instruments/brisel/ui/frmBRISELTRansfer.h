@@ -110,6 +110,9 @@ public:
     QLabel *picInfo = nullptr;
     QLabel *cmdShowBalancing = nullptr; // a link: bold under the pointer
     QStatusBar *StatusBar1 = nullptr;
+    QLabel *StatusPicture = nullptr; // panel 1's picture
+    QLabel *StatusPanel1 = nullptr;  // panel 1: the window's state
+    QLabel *StatusPanel2 = nullptr;  // panel 2: how to stop a transfer
 
     void reject() override;
 
@@ -120,7 +123,10 @@ protected:
 private:
     DbConnection *Db() const;
     void DrawPanel(const QStringList &lines);
+    // Panel 1's text alone.
     void SetStatus(const QString &text);
+    // The transfer states: panel 1 `text` with the ready picture, panel 2 `hint`.
+    void SetTransferStatus(const QString &text, const QString &hint);
     void BusyState();
     void ReadyState();
     bool HasRoutes() const;

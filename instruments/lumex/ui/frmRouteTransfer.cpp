@@ -55,16 +55,6 @@ QString LumexWindowMsg(const char *english, qint32 number)
     return GetMessageText(QString::fromLatin1(english), number);
 }
 
-QIcon LumexStatusIcon(int picture)
-{
-    switch (picture) {
-    case 1: return ProgramIcon(QStringLiteral("network-idle"), ProgramIcon(QStringLiteral("emblem-default")));
-    case 2:
-        return ProgramIcon(QStringLiteral("network-transmit-receive"), ProgramIcon(QStringLiteral("view-refresh")));
-    default: return ProgramIcon(QStringLiteral("network-error"), ProgramIcon(QStringLiteral("dialog-error")));
-    }
-}
-
 // An arrow button: the theme's arrow, or the arrow character where the theme has none.
 QToolButton *LumexArrowButton(QWidget *parent, const char *icon, QChar arrow)
 {
@@ -320,7 +310,7 @@ void frmRouteTransfer::SizeColumns()
 void frmRouteTransfer::SetStatus(const QString &text, int picture, const QString &hint)
 {
     StatusText->setText(text);
-    StatusPicture->setPixmap(LumexStatusIcon(picture).pixmap(16, 16));
+    StatusPicture->setPixmap(TransferStatusIcon(picture).pixmap(16, 16));
     StatusHint->setText(hint);
 }
 

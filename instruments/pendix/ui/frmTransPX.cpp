@@ -67,15 +67,6 @@ QString Text(const char *english, qint32 number)
     return GetMessageText(QString::fromLatin1(english), number);
 }
 
-QIcon StatusIcon(int picture)
-{
-    switch (picture) {
-    case 1: return ProgramIcon(QStringLiteral("network-idle"), ProgramIcon(QStringLiteral("emblem-default")));
-    case 2: return ProgramIcon(QStringLiteral("network-transmit-receive"), ProgramIcon(QStringLiteral("view-refresh")));
-    default: return ProgramIcon(QStringLiteral("network-error"), ProgramIcon(QStringLiteral("dialog-error")));
-    }
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- tree and list
@@ -367,7 +358,7 @@ QTreeWidgetItem *frmTransPX::FindRow(const QString &key) const
 void frmTransPX::SetStatus(const QString &text, int picture)
 {
     StatusText->setText(text);
-    StatusPicture->setPixmap(StatusIcon(picture).pixmap(16, 16));
+    StatusPicture->setPixmap(TransferStatusIcon(picture).pixmap(16, 16));
 }
 
 void frmTransPX::DrawProgress(float fraction)
@@ -544,7 +535,8 @@ void frmTransPX::FillHeaderListView1()
     const int kind = CollectorKind();
     if (kind < PXCollector::Spectra || kind > PXCollector::Envelope)
         return;
-    ListView1->clear();
+    // The rows stay until the next listing, which selects the row at the
+    // index selected now.
     ListView1->setColumnCount(9);
     ListView1->setHeaderLabels({Text("Name", 124), Text("Date", 279), Text("No. channels", 416),
                                 QStringLiteral("Data lenght"), QStringLiteral("Unit"), QStringLiteral("BC"),
@@ -566,7 +558,6 @@ void frmTransPX::FillHeaderListView1()
 bool frmTransPX::ShowPXList()
 {
     StopRequested = false;
-    const QString selected = RowKey(ListView1->currentItem());
     const int selectedIndex = ListView1->indexOfTopLevelItem(ListView1->currentItem());
     Combo2->setEnabled(false);
     cmdTransfer->setEnabled(false);
@@ -600,10 +591,8 @@ bool frmTransPX::ShowPXList()
                                                  : QStringLiteral("%1 file(s) not listed").arg(notes.size()));
             StatusNotes->setToolTip(notes.join(QLatin1Char('\n')));
             if (ListView1->topLevelItemCount() > 0) {
-                QTreeWidgetItem *again = FindRow(selected);
-                if (again == nullptr && selectedIndex >= 0)
-                    again = ListView1->topLevelItem(selectedIndex);
-                if (again != nullptr)
+                // The row at the index selected before, whichever file it is now.
+                if (QTreeWidgetItem *again = ListView1->topLevelItem(selectedIndex))
                     ListView1->setCurrentItem(again);
                 cmdPXDelete->setEnabled(true);
             }
