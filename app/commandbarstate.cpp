@@ -167,28 +167,10 @@ QString GroupOfButton(const QString &buttonName)
     return QString();
 }
 
-// A tool's caption from its message. One number can stand for two English
-// texts ("To/From Instrument" and "From Instrument" share 9510): in English
-// each such tool keeps its own text, in another language they all show the
-// number's one translation.
+// A tool's caption from its message.
 QString ToolMessageText(const ToolLayout &tool)
 {
-    static const QSet<int> shared = [] {
-        QHash<int, QString> first;
-        QSet<int> numbers;
-        for (const ToolLayout &t : CommandTools()) {
-            if (t.message == 0)
-                continue;
-            const auto found = first.constFind(t.message);
-            if (found == first.constEnd())
-                first.insert(t.message, t.english);
-            else if (*found != t.english)
-                numbers.insert(t.message);
-        }
-        return numbers;
-    }();
-    return shared.contains(tool.message) ? GetSharedMessageText(tool.english, tool.message)
-                                         : GetMessageText(tool.english, tool.message);
+    return GetMessageText(tool.english, tool.message);
 }
 
 } // namespace

@@ -173,12 +173,6 @@ void LoadMessageTable()
     setUnitLabels();
 }
 
-QString GetSharedMessageText(const QString &english, qint32 number)
-{
-    const QString text = GetMessageText(english, number);
-    return state().table.Language == 1 ? english : text;
-}
-
 QString GetMessageText(const QString &defaultText, qint32 messageNumber)
 {
     MessageState &s = state();

@@ -29,12 +29,6 @@
 // be used, the result is `defaultText`. Never fails.
 QString GetMessageText(const QString &defaultText, qint32 messageNumber);
 
-// For a number the program passes with more than one English text (9510 is
-// "To/From Instrument" and "From Instrument", 9377 names either collector's
-// route file): in English the caller's own text, in another language the
-// number's one translation, as GetMessageText gives it.
-QString GetSharedMessageText(const QString &english, qint32 number);
-
 // "Orvanta": the title of the program's message boxes.
 QString ProgramTitle();
 

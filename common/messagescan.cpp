@@ -745,7 +745,7 @@ QStringList MessageSourceFiles(const QStringList &folders)
     return files;
 }
 
-std::map<qint32, QString> CollectMessages(const QStringList &files, QStringList *conflicts)
+std::vector<MessageUse> CollectMessageUses(const QStringList &files)
 {
     static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*\"([^\"]+)\""),
                                             QRegularExpression::MultilineOption);
@@ -775,8 +775,7 @@ std::map<qint32, QString> CollectMessages(const QStringList &files, QStringList 
         }
     }
 
-    std::map<qint32, QString> messages;
-    std::map<qint32, QString> firstPlace;
+    std::vector<MessageUse> uses;
     for (const QString &path : files) {
         const auto source = sources.find(path);
         if (source == sources.end())
@@ -796,18 +795,63 @@ std::map<qint32, QString> CollectMessages(const QStringList &files, QStringList 
             if (next != headerIncludes.end())
                 pending << next->second;
         }
-        for (const ScannedMessage &m : ScanMessageCalls(source->second, visible)) {
-            const QString place = path + QLatin1Char(':') + QString::number(m.line);
-            const auto [it, inserted] = messages.emplace(m.number, m.text);
-            if (inserted) {
-                firstPlace[m.number] = place;
-            } else if (conflicts && it->second != m.text) {
-                conflicts->append(QStringLiteral("%1: #%2 \"%3\" differs from \"%4\" (%5), which is kept")
-                                      .arg(place)
-                                      .arg(m.number)
-                                      .arg(m.text, it->second, firstPlace[m.number]));
-            }
+        for (const ScannedMessage &m : ScanMessageCalls(source->second, visible))
+            uses.push_back(MessageUse{m.number, m.text, path + QLatin1Char(':') + QString::number(m.line)});
+    }
+    return uses;
+}
+
+std::map<qint32, QString> CollectMessages(const QStringList &files, QStringList *conflicts)
+{
+    std::map<qint32, QString> messages;
+    std::map<qint32, QString> firstPlace;
+    for (const MessageUse &use : CollectMessageUses(files)) {
+        const auto [it, inserted] = messages.emplace(use.number, use.text);
+        if (inserted) {
+            firstPlace[use.number] = use.place;
+        } else if (conflicts && it->second != use.text) {
+            conflicts->append(QStringLiteral("%1: message %2 \"%3\" differs from \"%4\" at %5")
+                                  .arg(use.place)
+                                  .arg(use.number)
+                                  .arg(use.text, it->second, firstPlace[use.number]));
         }
     }
     return messages;
+}
+
+// "place: error: …" for each use of a number whose text differs from the
+// text most of the number's uses ask (the first of them on a tie), naming
+// where that text is asked first.
+QStringList MessageTextClashes(const std::vector<MessageUse> &uses)
+{
+    struct Text
+    {
+        int count = 0;
+        size_t first = 0; // index of its first use
+    };
+    std::map<qint32, std::map<QString, Text>> texts;
+    for (size_t i = 0; i < uses.size(); ++i) {
+        Text &text = texts[uses[i].number][uses[i].text];
+        if (text.count++ == 0)
+            text.first = i;
+    }
+    QStringList clashes;
+    for (const MessageUse &use : uses) {
+        const auto &ofNumber = texts[use.number];
+        if (ofNumber.size() < 2)
+            continue;
+        const Text *kept = nullptr;
+        for (const auto &[text, seen] : ofNumber) {
+            if (!kept || seen.count > kept->count || (seen.count == kept->count && seen.first < kept->first))
+                kept = &seen;
+        }
+        const MessageUse &keptUse = uses[kept->first];
+        if (use.text == keptUse.text)
+            continue;
+        clashes << QStringLiteral("%1: error: message %2 \"%3\" differs from \"%4\" asked at %5")
+                       .arg(use.place)
+                       .arg(use.number)
+                       .arg(use.text, keptUse.text, keptUse.place);
+    }
+    return clashes;
 }

@@ -53,7 +53,31 @@ std::vector<ScannedMessage> ScanMessageCalls(const QString &source, const std::v
 // folders whose name begins with "build" skipped), sorted by path.
 QStringList MessageSourceFiles(const QStringList &folders);
 
-// Number -> English text over `files` read in the given order; for a number
-// met with several texts the first one is kept, and each later different text
-// is reported in `conflicts` as "file:line: #number ..." when it is given.
+// A number stands for one text: every caller of a number asks it with the
+// same English words, and the shipped table's builder refuses a number asked
+// with two (MessageTextClashes below). Numbers 10001 to 10199 are the
+// program's own additions to the table: texts of windows whose words once
+// shared a number with another window's different words (each has a number
+// of its own there, so that each window shows its own words in every
+// language), and texts the card windows show that the table lacked.
+
+// Every message found over `files` read in the given order, in that order.
+struct MessageUse
+{
+    qint32 number = 0;
+    QString text;
+    QString place; // "file:line"
+};
+std::vector<MessageUse> CollectMessageUses(const QStringList &files);
+
+// Number -> English text over `files` read in the given order. A number has
+// one text: each later use of it with a different text is reported in
+// `conflicts`, when it is given, as "file:line: message <number> "<text>"
+// differs from "<first text>" at <file:line of the first use>".
 std::map<qint32, QString> CollectMessages(const QStringList &files, QStringList *conflicts = nullptr);
+
+// One line "file:line: error: message <number> "<text>" differs from "<kept>"
+// asked at <file:line>" for each use of a number whose text differs from the
+// text most of the number's uses ask (on a tie, the text met first), naming
+// where that text is asked first; empty when every number has one text.
+QStringList MessageTextClashes(const std::vector<MessageUse> &uses);

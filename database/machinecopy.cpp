@@ -719,7 +719,7 @@ bool CopyMachineToDatabase(DbConnection &source, qint32 machineKey, DbConnection
         return false;
     }
     const QString name = tree->machine.Value(0, QStringLiteral("Name")).toString();
-    const QString caption = GetMessageText(QStringLiteral("Copy machine"), 145) + QLatin1Char(' ') + name;
+    const QString caption = GetMessageText(QStringLiteral("Copy machine"), 10011) + QLatin1Char(' ') + name;
     auto failed = [&](const QString &what) {
         SetReason(reason, QStringLiteral("%1 \"%2\": %3").arg(what, name, EngineText(destination)));
         return false;

@@ -145,8 +145,8 @@ DbResult<bool> ManualValueGrid(DbConnection &db, qint32 pointId, MeasurementList
     ReadManualPointSettings(db, pointId, settings);
     reading.UnitStr = settings.UnitStr;
     list.Columns = {{GetMessageText(QStringLiteral("Date Time"), 358), 1800, false},
-                    {GetMessageText(QStringLiteral("Value"), 359), 1200, true},
-                    {GetMessageText(QStringLiteral("Unit"), 134), 800, false},
+                    {GetMessageText(QStringLiteral("Value"), 10025), 1200, true},
+                    {GetMessageText(QStringLiteral("Unit"), 10010), 800, false},
                     {QStringLiteral("A"), 0, false},
                     {QStringLiteral("B"), 0, false},
                     {QStringLiteral("Baseline"), 0, false}};

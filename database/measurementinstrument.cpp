@@ -70,7 +70,7 @@ QString InstrumentNameText(int code)
     case 6:
         return QStringLiteral("TREMO K9");
     default:
-        return GetMessageText(QStringLiteral("(unknown)"), 9155);
+        return GetMessageText(QStringLiteral("(unknown)"), 10062);
     }
 }
 

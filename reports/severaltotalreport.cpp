@@ -52,7 +52,7 @@ void PrintSection(ReportDocument &control, const TotalReportSection &s, double w
     for (double f : kSeveralTotalFractions)
         format << QStringLiteral("^") + QString::number(qRound(f * width));
     const QStringList header = {GetMessageText(QStringLiteral("Points"), 465),
-                                GetMessageText(QStringLiteral("Direction"), 9133),
+                                GetMessageText(QStringLiteral("Direction"), 10060),
                                 GetMessageText(QStringLiteral("Date"), 279),
                                 GetMessageText(QStringLiteral("Value"), 162),
                                 GetMessageText(QStringLiteral("Unit"), 183),

@@ -42,7 +42,7 @@ TransferReportOutcome PrintTransferReport(ReportDocument &control, DbConnection 
     control.SetZoom(100);
     control.StartDoc();
     outcome.Started = true;
-    PrintReportHeading(control, heading.get(), GetMessageText(QStringLiteral("TRANSFER REPORT"), 92));
+    PrintReportHeading(control, heading.get(), GetMessageText(QStringLiteral("TRANSFER REPORT"), 10007));
     control.SetTextAlign(ReportAlign::Centre);
     control.SetTextColor(QColor(0, 0, 0));
     control.SetFontName(QStringLiteral("Tahoma"));

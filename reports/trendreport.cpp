@@ -144,7 +144,7 @@ WriteOutcome PrintValoriRmsBC(ReportDocument &control, TrendReportSource &source
     const qint32 countBC = std::max(0, source.Count(2));
     const qint32 countENV = std::max(0, source.Count(3));
     const float maxRMS = source.MaxRMS();
-    const QString none = GetMessageText(QStringLiteral("(None)"), 1059);
+    const QString none = GetMessageText(QStringLiteral("(None)"), 10040);
     // Point i of a series, or null past its count or its storage.
     auto at = [](const std::vector<TrendPoint> &series, qint32 count, int i) -> const TrendPoint * {
         return (i <= count && size_t(i) < series.size()) ? &series[size_t(i)] : nullptr;

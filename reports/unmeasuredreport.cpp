@@ -17,7 +17,7 @@ QList<QStringList> UnmeasuredGridRows(const QList<UnmeasuredMachine> &machines)
     for (const UnmeasuredMachine &m : machines) {
         const QString latest = m.Measured
             ? locale.toString(SerialToDateTime(m.NewestMeasDate).date(), QLocale::ShortFormat)
-            : GetMessageText(QStringLiteral("(None)"), 1059);
+            : GetMessageText(QStringLiteral("(None)"), 10040);
         rows << QStringList{QString::number(rows.size() + 1), m.PlantName, m.MachineName, latest};
     }
     return rows;
@@ -55,7 +55,7 @@ void PrintRaport(ReportDocument &control, const QList<QStringList> &rows, double
     const QStringList header = {GetMessageText(QStringLiteral("Nos"), 325),
                                 GetMessageText(QStringLiteral("Departments"), 1009),
                                 GetMessageText(QStringLiteral("Machines"), 1010),
-                                GetMessageText(QStringLiteral("Latest measurement"), 4211)};
+                                GetMessageText(QStringLiteral("Latest measurement"), 10044)};
     control.SetTableStyle(7);
     control.SetTableSwitches(true, true);
     control.StartTable();

@@ -48,7 +48,7 @@ QString PathText(const SpectrumReportInput &in)
 QString DateText(const SpectrumReportInput &in)
 {
     const QDateTime d = SerialToDateTime(in.MeasDate);
-    return Msg("Collected", 595) + QStringLiteral(" :") + QLocale::c().toString(d.date(), QStringLiteral("dd-MMM-yy")) +
+    return Msg("Collected", 10039) + QStringLiteral(" :") + QLocale::c().toString(d.date(), QStringLiteral("dd-MMM-yy")) +
            QStringLiteral(" ") + QLocale::c().toString(d.time(), QStringLiteral("hh:mm"));
 }
 
@@ -70,7 +70,7 @@ QString OverallText(const SpectrumReportInput &in)
 
 QString ShaftSpeedText(const SpectrumReportInput &in)
 {
-    return Msg("Shaft Speed", 153) + QStringLiteral("=") + FrequencyText(in, in.CursorShaftSpeed) +
+    return Msg("Shaft Speed", 10012) + QStringLiteral("=") + FrequencyText(in, in.CursorShaftSpeed) +
            QStringLiteral(" ") + FrequencyUnit(in);
 }
 

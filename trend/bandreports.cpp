@@ -61,7 +61,7 @@ void PrintTrendReportBAND(ReportDocument &doc, const BandTrendReport &report)
     doc.SetTextAlign(ReportAlign::Centre);
     Heading(doc, GetMessageText(QStringLiteral("BAND REPORT"), 9085).toUpper(), 20, false, Qt::blue);
     doc.SetTextAlign(ReportAlign::Left);
-    Heading(doc, GetMessageText(QStringLiteral("Location"), 9080) + QStringLiteral(": ") +
+    Heading(doc, GetMessageText(QStringLiteral("Location"), 10055) + QStringLiteral(": ") +
                      report.Location.join(QLatin1Char('\\')),
             12, true, Qt::black);
     Heading(doc, GetMessageText(QStringLiteral("Band Name"), 9100) + QStringLiteral(": ") + report.BandName, 12, true,

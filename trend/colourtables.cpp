@@ -14,7 +14,7 @@ const ColourDialogTable &ColourTable(ColourDialogKind kind)
          {242, "Spectrum grid", "ColorGrid", 0x00808080, &UserKey::SpectrumColorGrid},
          {243, "Spectrum line", "ColorSpectruLine", 0x000000FF, &UserKey::SpectrumColorSpectruLine},
          {244, "Spectrum background", "ColorSpectruBack", 0x00FFFFFF, &UserKey::SpectrumColorSpectruBack},
-         {235, "Baseline", "ColorBaseLine", 0x00404040, &UserKey::SpectrumColorBaseLine}},
+         {10016, "Baseline", "ColorBaseLine", 0x00404040, &UserKey::SpectrumColorBaseLine}},
         {"ColorHarmonics", "ColorSidebands", "ColorBearing", "ColorAxisBack", "ColorAxisFont", "ColorSpectruBack",
          "ColorSpectruLine", "ColorBaseLine", "ColorGrid", "ColorOverall", "ColorCursor"}};
     static const ColourDialogTable trend{

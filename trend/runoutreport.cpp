@@ -21,7 +21,7 @@ WriteOutcome PrintRunOutReport(ReportDocument &doc, const CoastDownCurve &c, boo
         doc.SetFontSize(20);
         doc.SetTextColor(QColor(0, 0, 255));
         doc.SetTextAlign(ReportAlign::Centre);
-        doc.Paragraph(GetMessageText(QStringLiteral("COAST DOWN REPORT"), 428));
+        doc.Paragraph(GetMessageText(QStringLiteral("COAST DOWN REPORT"), 10028));
     } else {
         doc.RichText(headerRtf);
     }
@@ -34,7 +34,7 @@ WriteOutcome PrintRunOutReport(ReportDocument &doc, const CoastDownCurve &c, boo
     doc.SetFontSize(10);
     doc.SetTextAlign(ReportAlign::Left);
     const QString time = QLocale::system().toString(SerialToDateTime(c.DateStorage).time(), QLocale::ShortFormat);
-    doc.Paragraph(GetMessageText(QStringLiteral("Collected"), 595) + QStringLiteral(" :") + TrendLongDate(c.DateStorage)
+    doc.Paragraph(GetMessageText(QStringLiteral("Collected"), 10039) + QStringLiteral(" :") + TrendLongDate(c.DateStorage)
                   + QLatin1Char(' ') + time);
     doc.Paragraph(QString());
     if (!picture.isNull()) {

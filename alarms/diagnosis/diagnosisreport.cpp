@@ -209,7 +209,7 @@ QStringList HighestHeaders(bool withChange)
 {
     QStringList headers{GetMessageText(QStringLiteral("Frequency"), 9149), GetMessageText(QStringLiteral("Value"), 9150),
                         GetMessageText(QStringLiteral("Unit"), 9151),
-                        GetMessageText(QStringLiteral("Defect name"), 9142)};
+                        GetMessageText(QStringLiteral("Defect name"), 10061)};
     if (withChange)
         headers << GetMessageText(QStringLiteral("% Change"), 9152);
     return headers << GetMessageText(QStringLiteral("Warning"), 9153) << GetMessageText(QStringLiteral("Danger"), 9154);

@@ -63,7 +63,7 @@ frmBearing::frmBearing(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmBearing"));
     RegisterOpenWindow(this);
-    setWindowTitle(GetMessageText(QStringLiteral("Bearing Condition"), 247));
+    setWindowTitle(GetMessageText(QStringLiteral("Bearing Condition"), 10017));
     setMinimumSize(TwipsToPixels(kMinimumWidthTwips), TwipsToPixels(kMinimumHeightTwips));
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -156,7 +156,7 @@ void frmBearing::GraphG()
         m_shownSpeed = static_cast<float>(SpeedRef);
         // A speed off the axis stands at the axis' end; its text tells the speed.
         m_speedX = m_scale.SpeedToX(std::clamp(SpeedRef, 100.0, 40000.0));
-        m_speedText = GetMessageText(QStringLiteral("Shaft Speed"), 153) + QStringLiteral(" = ")
+        m_speedText = GetMessageText(QStringLiteral("Shaft Speed"), 10012) + QStringLiteral(" = ")
             + FormatNumber(SpeedRef, 0) + QLatin1Char(' ') + GetMessageText(QStringLiteral("RPM"), 5);
         m_speedLabel = sizedLabel(m_speedText, SpeedFont());
         m_speedLabel.moveTo(50, m_scale.InnerHeight - 20);
@@ -166,7 +166,7 @@ void frmBearing::GraphG()
 
 void frmBearing::setSpeedText()
 {
-    m_speedText = GetMessageText(QStringLiteral("Shaft Speed"), 153) + QStringLiteral(" = ")
+    m_speedText = GetMessageText(QStringLiteral("Shaft Speed"), 10012) + QStringLiteral(" = ")
         + QString::number(qint64(m_shownSpeed)) + QLatin1Char(' ') + GetMessageText(QStringLiteral("RPM"), 5);
     m_speedLabel.setSize(sizedLabel(m_speedText, SpeedFont()).size());
     update();

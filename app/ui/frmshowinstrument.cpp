@@ -74,7 +74,7 @@ frmShowInstrument::frmShowInstrument(QWidget *owner)
     const int type = ProgramSettings.DefaultInstrument;
     optInstrument[type >= 1 && type <= 3 ? kOptionOfType[type] : 1]->setChecked(true);
 
-    cmdOK = new QPushButton(GetMessageText(QStringLiteral("OK"), 114), this);
+    cmdOK = new QPushButton(GetMessageText(QStringLiteral("OK"), 10009), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
     cmdCancel = new QPushButton(GetMessageText(QStringLiteral("Cancel"), 9003), this);

@@ -311,7 +311,7 @@ double frmMaintenance::SelectedTransferDate() const
 void frmMaintenance::cmdOk_Click()
 {
     const QString question = MaintenanceMsg("Delete this measurement(s)", 133) + QStringLiteral("? ")
-        + MaintenanceMsg("Would you like to proceed anyway?", 510);
+        + MaintenanceMsg("Would you like to proceed anyway?", 10035);
     if (Option1[0]->isChecked()) {
         if (AskYesNo(question))
             Delete0();
@@ -392,9 +392,9 @@ void frmMaintenance::RunMode(const std::function<MaintenanceOutcome(DbConnection
     auto line = [](const char *english, qint32 number, qint32 figure) {
         return MaintenanceMsg(english, number) + QStringLiteral(" : ") + QString::number(figure);
     };
-    ShowMessage(MaintenanceMsg("Total records deleted", 197) + crlf + crlf + line("Spectra measurements", 8004, f.Spectra) + crlf
+    ShowMessage(MaintenanceMsg("Total records deleted", 197) + crlf + crlf + line("Spectra measurements", 10045, f.Spectra) + crlf
                 + line("Time signal measurements", 8005, f.TimeSignals) + crlf
-                + line("Envelope spectra measurements", 8006, f.Envelopes) + crlf
+                + line("Envelope spectra measurements", 10046, f.Envelopes) + crlf
                 + line("Manual entry measurements", 8007, f.ManualValues) + crlf + line("Notes", 199, f.Notes));
     if (AlarmStatusService *alarms = TheService<AlarmStatusService>()) {
         alarms->MarkAlarmStatusStale();

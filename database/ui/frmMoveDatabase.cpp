@@ -150,7 +150,7 @@ frmMoveDatabase::frmMoveDatabase(QWidget *parent, DbConnection *settings) : QDia
     lblSVNameS->setText(lblSVNameD->text());
     lblDBNameS->setText(lblDBNameD->text());
     cmdSave->setText(MoveDatabaseMsg("Save", 180));
-    cmdOK->setText(MoveDatabaseMsg("OK", 114));
+    cmdOK->setText(MoveDatabaseMsg("OK", 10009));
     cmdCancel->setText(MoveDatabaseMsg("Cancel", 115));
     FillDatabaseCombo(cmbSource, Settings());
     FillDatabaseCombo(cmbDestination, Settings());

@@ -31,7 +31,7 @@ void FillRegisteredDatabaseList(QTreeWidget *list, DbConnection &settings)
 {
     list->setRootIsDecorated(false);
     list->setColumnCount(5);
-    list->setHeaderLabels({GetMessageText(QStringLiteral("Orvanta Name"), 550),
+    list->setHeaderLabels({GetMessageText(QStringLiteral("Orvanta Name"), 10038),
                            GetMessageText(QStringLiteral("Database server name"), 596),
                            GetMessageText(QStringLiteral("Server name"), 547), QStringLiteral("RegisterID"),
                            QStringLiteral("ServerID")});

@@ -232,18 +232,18 @@ QString BriselFileReport(const BriselFileInfo &info, const BriselFileImport &imp
         text += Msg("seconds", 9023) + crlf + Msg("Route transferring aborted by the user!", 9031)
             + line(Msg("Transfered measurements", 9032), import.Measurements)
             + line(Msg("Transfered spectra", 9187), import.Spectra)
-            + line(Msg("Not transfered spectra", 9542), import.SpectraNotStored)
+            + line(Msg("Not transfered spectra", 10081), import.SpectraNotStored)
             + line(Msg("Not transfered measurements", 9033), notStored);
     } else if (import.Stored == info.Measured) {
-        text += Msg("seconds.", 9023) + line(Msg("Transfered measurements", 9032), import.Measurements)
+        text += Msg("seconds", 9023) + QLatin1Char('.') + line(Msg("Transfered measurements", 9032), import.Measurements)
             + line(Msg("Transfered spectra", 9187), import.Spectra)
             + line(Msg("Not Transfered spectra", 9542), import.SpectraNotStored)
             + line(Msg("Transfered temperature", 9188), info.TemperatureM)
             + line(Msg("Transfered speed", 9189), info.SpeedM) + crlf
             + (import.SpectraNotStored == 0 ? Msg("Route successfully unloaded!", 9034)
-                                            : Msg("Route transferred with errors!", 9035));
+                                            : Msg("Route transferred with errors!", 10054));
     } else {
-        text += Msg("seconds.", 9023) + crlf + Msg("Route transfered with error!", 9035)
+        text += Msg("seconds", 9023) + QLatin1Char('.') + crlf + Msg("Route transfered with error!", 9035)
             + line(Msg("Transfered measurements", 9032), import.Measurements)
             + line(Msg("Transfered spectra", 9187), import.Spectra)
             + line(Msg("Not Transfered spectra", 9542), import.SpectraNotStored)

@@ -156,7 +156,7 @@ bool BuildBriselVibrationItem(DbConnection &db, qint32 directionId, bool metricU
     r.ItemUnitCode = quint8(base + detection);
     const bool envelopeCollected = settings.RCollectEnv_FRange != 255;
     r.KindFlags = quint8(1 + (settings.RCollectBC ? 2 : 0) + (envelopeCollected ? 4 : 0));
-    r.ItemUnitText = GetMessageText(QStringLiteral("none"), 69);
+    r.ItemUnitText = GetMessageText(QStringLiteral("none"), 10004);
     r.DangerLevel = settings.Levels.OverallD;
     r.DangerLevel2 = settings.Levels.OverallDg;
     r.WarningLevel = settings.Levels.OverallW;

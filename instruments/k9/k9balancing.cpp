@@ -461,7 +461,7 @@ private:
                                   QStringLiteral("^") + Width(0.3 * W)};
         if (two())
             CaptionBar(c, formats,
-                       {Text("Parameter", 9419), Text("LEFT", 285).toUpper(), Text("RIGHT", 287).toUpper()});
+                       {Text("Parameter", 9419), Text("Left", 285).toUpper(), Text("Right", 287).toUpper()});
         else if (one())
             CaptionBar(c, formats, {Text("Parameter", 9419), Text("Value", 162), QStringLiteral(" ")});
         else
@@ -621,7 +621,7 @@ private:
         if (two())
             CaptionBar(c, captionFormats, {Text("Vibration LEFT", 9428), Text("Vibration RIGHT", 9429)});
         else if (one())
-            CaptionBar(c, captionFormats, {Text("Vibration ", 9430), QString()});
+            CaptionBar(c, captionFormats, {Text("Vibration", 9430) + QLatin1Char(' '), QString()});
         else
             CaptionBar(c, captionFormats, {QString(), QString()});
         const QString initial = Text("Initial", 9431);
@@ -702,9 +702,9 @@ private:
                                   QStringLiteral("^") + Width(0.35 * W), QStringLiteral("^") + Width(0.1 * W)};
         if (two())
             CaptionBar(c, formats,
-                       {Text("RUN", 9437), Text("LEFT", 285), Text("RIGHT", 287), Text("MASS", 9438)});
+                       {Text("RUN", 9437), Text("LEFT", 10022), Text("RIGHT", 10023), Text("MASS", 9438)});
         else
-            CaptionBar(c, formats, {Text("RUN", 9437), Text("VALUE", 162).toUpper(), QString(), Text("MASS", 9438)});
+            CaptionBar(c, formats, {Text("RUN", 9437), Text("Value", 162).toUpper(), QString(), Text("MASS", 9438)});
         const QString sep = QStringLiteral(": ");
         const QString mass = General(b.TrialMass) + QStringLiteral("gr");
         QStringList rows;

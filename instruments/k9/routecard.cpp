@@ -1,5 +1,7 @@
 #include "instruments/k9/routecard.h"
 
+#include "common/messages.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -82,12 +84,13 @@ WriteOutcome RenameCardRouteFile(const QString &folder, const QString &oldName, 
     const QString to = CardRouteFilePath(folder, newName, family);
     if (newName.isEmpty() || to.isEmpty())
         return WriteOutcome::Refused(
-            QStringLiteral("A route file name has at most 8 letters or digits before \"%1\".").arg(family.UpperSuffix()));
+            GetMessageText(QStringLiteral("A route file name has at most 8 letters or digits before \"%1\"."), 10083)
+                .arg(family.UpperSuffix()));
     if (from.isEmpty() || !QFileInfo::exists(from))
-        return WriteOutcome::Refused(QStringLiteral("The file %1 is not on the card.").arg(oldName));
+        return WriteOutcome::Refused(GetMessageText(QStringLiteral("The file %1 is not on the card."), 10084).arg(oldName));
     // The file's own name in other letter case is taken too.
     if (!CardFileNameIgnoringCase(folder, newName).isEmpty())
-        return WriteOutcome::Refused(QStringLiteral("The card holds a file %1 already.").arg(newName));
+        return WriteOutcome::Refused(GetMessageText(QStringLiteral("The card holds a file %1 already."), 10085).arg(newName));
     QFile file(from);
     if (!file.rename(to))
         return WriteOutcome::Failed(file.errorString());
@@ -98,7 +101,7 @@ WriteOutcome DeleteCardRouteFile(const QString &folder, const QString &name, con
 {
     const QString path = CardRouteFilePath(folder, name, family);
     if (path.isEmpty() || !QFileInfo::exists(path))
-        return WriteOutcome::Refused(QStringLiteral("The file %1 is not on the card.").arg(name));
+        return WriteOutcome::Refused(GetMessageText(QStringLiteral("The file %1 is not on the card."), 10084).arg(name));
     QFile file(path);
     if (!file.remove())
         return WriteOutcome::Failed(file.errorString());

@@ -247,7 +247,7 @@ RouteItemOptions DefaultRouteItemOptions(quint8 unitSetting, const RouteFileFami
     o.TachoStdAsExt = family.TachoStdAsExt;
     o.TemperatureText = GetMessageText(QStringLiteral("Use IR Sensor"), 9019);
     o.SpeedText = GetMessageText(QStringLiteral("Use speed Sensor"), 9020);
-    o.ManualEntryText = GetMessageText(QStringLiteral("Manual Entry point"), 4006);
+    o.ManualEntryText = GetMessageText(QStringLiteral("Manual Entry point"), 10041);
     o.ProcessText = GetMessageText(QStringLiteral("Use Process cable "), 9345);
     return o;
 }

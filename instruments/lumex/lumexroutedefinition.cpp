@@ -236,7 +236,7 @@ LumexRouteLoadResult TransferROUTE2LX(LumexLink &link, DbConnection &db, qint32 
     }
     if (rows->isEmpty()) {
         result.Outcome = LumexRouteLoadResult::End::NoDirections;
-        result.Report = LumexRouteMsg("The route not have any direction!", 516) + kLumexCrLf + kLumexCrLf
+        result.Report = LumexRouteMsg("The route not have any direction!", 10036) + kLumexCrLf + kLumexCrLf
                         + LumexRouteMsg("Route not transferred!", 515) + kLumexCrLf
                         + LumexRouteMsg("Please add direction!", 517);
         return result;
@@ -249,7 +249,7 @@ LumexRouteLoadResult TransferROUTE2LX(LumexLink &link, DbConnection &db, qint32 
     result.Definition = BuildLumexRouteDefinition(routeName, registerId, *rows, info.Transducers, metricUnits);
     const LumexRouteDefinition &d = result.Definition;
     if (hooks.Progress) {
-        const QString preparing = LumexRouteMsg("Preparing route", 497) + QStringLiteral("...");
+        const QString preparing = LumexRouteMsg("Preparing route", 10034) + QStringLiteral("...");
         for (qsizetype k = 1; k <= d.Entries.size(); ++k)
             hooks.Progress(float(k) / float(d.Entries.size()), preparing);
         hooks.Progress(0, QStringLiteral("*"));

@@ -90,7 +90,7 @@ QStringList LumexExistingLines(LumexRecordKind kind, qint32 count)
         first = one ? LumexUnloadMsg("A spectrum with the same date and time does already exist in the database", 525)
                     : LumexUnloadMsg("Several spectra with the same date and time do already exist to in the database",
                                      526);
-        last = one ? LumexUnloadMsg("spectrum not transferred!", 527) : LumexUnloadMsg("spectra not transferred!", 527);
+        last = one ? LumexUnloadMsg("spectrum not transferred!", 527) : LumexUnloadMsg("spectra not transferred!", 10037);
         break;
     case LumexRecordKind::TimeSignal:
         first = one ? LumexUnloadMsg("A time signal with the same date and time does already exist in the database",
@@ -300,7 +300,7 @@ void LumexSerialUnload::TakeDated(LumexRecordKind kind)
     const bool time = kind == LumexRecordKind::TimeSignal;
     LumexUnloadList &list = time ? TimeSignalList : EnvelopeList;
     const QString caption = time ? TimeSignalCaption : EnvelopeCaption;
-    const QString lostLine = time ? LumexUnloadMsg("time signal measuement not transferred!", 8024)
+    const QString lostLine = time ? LumexUnloadMsg("time signal measuement not transferred!", 10051)
                                   : QStringLiteral("1 ") + LumexUnloadMsg("envelope not transferred!", 8027);
     if (Hooks.StepProgress)
         Hooks.StepProgress(0, QStringLiteral("*"));
@@ -343,12 +343,12 @@ void LumexSerialUnload::TakeDated(LumexRecordKind kind)
                 e.Pending = 0;
                 return;
             }
-            Line((time ? LumexUnloadMsg("Can't save the time signal to this destination", 8031)
-                       : LumexUnloadMsg("Can't save the envelope to this destination", 8032))
+            Line((time ? LumexUnloadMsg("Can't save the time signal to this destination", 10052)
+                       : LumexUnloadMsg("Can't save the envelope to this destination", 10053))
                  + u' ' + e.Destination
                  + (outcome.Reason.isEmpty() ? QString() : QStringLiteral(": ") + outcome.Reason));
             Line(QStringLiteral("1 ")
-                 + (time ? LumexUnloadMsg("time signal not transferred!", 8020)
+                 + (time ? LumexUnloadMsg("time signal not transferred!", 10049)
                          : LumexUnloadMsg("envelope not transferred!", 8027)));
             Blank();
             if (outcome.IsRefused())
@@ -389,12 +389,12 @@ void LumexSerialUnload::ReportLost(const LumexUnloadList &list, LumexRecordKind 
     case LumexRecordKind::TimeSignal:
         header = LumexUnloadMsg(
             "Communication error when transferring time signals measurements to the following destination", 8019);
-        count = LumexUnloadMsg(" time signal measurements not transferred!", 8020);
+        count = QStringLiteral(" ") + LumexUnloadMsg("time signal measurements not transferred!", 8020);
         break;
     case LumexRecordKind::Envelope:
         header = LumexUnloadMsg(
             "Communication error when transferring envelope measurements to the following destination", 8021);
-        count = LumexUnloadMsg("envelope spectra measurements not transferred!", 8022);
+        count = LumexUnloadMsg("envelope spectra measurements not transferred!", 10050);
         break;
     }
     Line(header + QStringLiteral(": "));

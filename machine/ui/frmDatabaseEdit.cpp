@@ -365,7 +365,7 @@ void frmDatabaseEdit::Form_Load()
             bar->SetCaption(QStringLiteral("popTreeView"), QLatin1String(tool.name),
                             DatabaseEditMsg(tool.english, tool.number));
     }
-    setWindowTitle(DatabaseEditMsg("DataBase Edit", 19));
+    setWindowTitle(DatabaseEditMsg("DataBase Edit", 10001));
     cmdExit->setText(DatabaseEditMsg("Exit", 21));
     cmdAdd->setText(DatabaseEditMsg("Add", 117));
     cmdDelete->setText(DatabaseEditMsg("Delete", 118));

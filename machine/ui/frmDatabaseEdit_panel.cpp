@@ -175,7 +175,7 @@ void frmDatabaseEdit::tvTreeView_NodeClick()
         frames(false, true, true);
         buttons(TreePicture::Direction, true, TreePicture::VibrationPoint, true, TreePicture::VibrationPoint, true,
                 TreePicture::VibrationPoint, false);
-        cmdSpeedAlarm->setText(DatabaseEditMsg("Shaft Speed", 153));
+        cmdSpeedAlarm->setText(DatabaseEditMsg("Shaft Speed", 10012));
         cmdMotorBearing->show();
         cmdMotorBearing->setText(DatabaseEditMsg("Bearing", 152));
         cmdBeltGear->show();

@@ -88,10 +88,10 @@ void frmEditTemplate::Form_Load()
 {
     m_loaded = true;
     setWindowTitle(EditTemplateMsg("Edit Template", 156));
-    lblName->setText(EditTemplateMsg("Template name", 157));
+    lblName->setText(EditTemplateMsg("Template name", 10013));
     lblDescription->setText(EditTemplateMsg("Template description", 158));
     Command3->setText(EditTemplateMsg("Browse", 127) + QStringLiteral("..."));
-    Command1->setText(EditTemplateMsg("OK", 114));
+    Command1->setText(EditTemplateMsg("OK", 10009));
     Command2->setText(EditTemplateMsg("Cancel", 115));
     Text1->setText(EditNameString);
     Text2->setText(EditNoteString);

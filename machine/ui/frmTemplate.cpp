@@ -156,7 +156,7 @@ void frmTemplate::Form_Load()
     mnuRemove->setText(TemplateMsg("Remove", 343));
     mnuRename->setText(TemplateMsg("Rename", 119));
     mnuDescription->setText(TemplateMsg("Description", 129));
-    cmdCancel->setText(ViewAllowed ? TemplateMsg("OK", 114) : TemplateMsg("Abandon", 344));
+    cmdCancel->setText(ViewAllowed ? TemplateMsg("OK", 10009) : TemplateMsg("Abandon", 344));
     cmdFinish->setVisible(!ViewAllowed);
     for (QPushButton *b : {cmdRemove, cmdRename, cmdDescripition, cmdImport, cmdExport})
         b->setVisible(ViewAllowed);

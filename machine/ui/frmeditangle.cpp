@@ -117,7 +117,7 @@ frmEditAngle::frmEditAngle(QWidget *parent) : QWidget(parent, Qt::Tool)
     Text1->setToolTip(editangleMsg("Angle must be between 0 and 45 deg", 254));
     UpDown1 = new QSpinBox(Frame2);
     UpDown1->setRange(0, 450);
-    Label3 = new QLabel(editangleMsg("deg", 253), Frame2);
+    Label3 = new QLabel(editangleMsg("deg", 10018), Frame2);
     cmdSave = new QPushButton(editangleMsg("Update", 258), Frame2);
     auto *angle = new QHBoxLayout;
     for (QWidget *w : std::initializer_list<QWidget *>{Label4, Text1, UpDown1, Label3, cmdSave})

@@ -51,7 +51,7 @@ frmEditBearing::frmEditBearing(QWidget *parent) : QDialog(parent)
     picBear = new QLabel(this);
     picBear->setFixedSize(kSketchSide, kSketchSide);
     picBear->setFrameShape(QFrame::Box);
-    Command1 = new QPushButton(GetMessageText(QStringLiteral("OK"), 114), this);
+    Command1 = new QPushButton(GetMessageText(QStringLiteral("OK"), 10009), this);
     Command2 = new QPushButton(GetMessageText(QStringLiteral("Cancel"), 115), this);
     Command1->setDefault(true);
 

@@ -472,7 +472,7 @@ void FileOpen(QTextEdit &box, QWidget *owner)
 void FileSaveAs(QTextEdit &box, QWidget *owner)
 {
     QString name = GetMessageText(QStringLiteral("Machine notes"), 260), fileTitle;
-    QString filter = GetMessageText(QStringLiteral("Rich Text File"), 259) + QStringLiteral(" (*.rtf)|*.rtf");
+    QString filter = GetMessageText(QStringLiteral("Rich Text File"), 10019) + QStringLiteral(" (*.rtf)|*.rtf");
     qint32 index = 1, flags = 0;
     if (!EditorDialog().VBGetSaveFileName(name, fileTitle, true, filter, index, ProgramFolder(),
                                           GetMessageText(QStringLiteral("Save as"), 261) + QStringLiteral("..."),

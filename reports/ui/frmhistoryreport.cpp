@@ -59,7 +59,7 @@ frmHistoryReport::frmHistoryReport(QWidget *owner)
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setReadOnly(true);
     frame->addWidget(Text1, 2, 0, 1, 3);
-    const QString last = GetMessageText(QStringLiteral("Last"), 205);
+    const QString last = GetMessageText(QStringLiteral("Last"), 10015);
     Option1[0] = new QRadioButton(GetMessageText(QStringLiteral("All history"), 331), Frame1);
     Option1[1] = new QRadioButton(last, Frame1);
     Option1[2] = new QRadioButton(last, Frame1);
@@ -72,7 +72,7 @@ frmHistoryReport::frmHistoryReport(QWidget *owner)
     frame->addWidget(Option1[0], 3, 0, 1, 3);
     frame->addWidget(Option1[1], 4, 0);
     frame->addWidget(txtNumber, 4, 1);
-    frame->addWidget(new QLabel(GetMessageText(QStringLiteral("records"), 332), Frame1), 4, 2);
+    frame->addWidget(new QLabel(GetMessageText(QStringLiteral("records"), 10024), Frame1), 4, 2);
     frame->addWidget(Option1[2], 5, 0);
     frame->addWidget(txtMonth, 5, 1);
     frame->addWidget(new QLabel(GetMessageText(QStringLiteral("months"), 333), Frame1), 5, 2);

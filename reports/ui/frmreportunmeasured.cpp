@@ -89,7 +89,7 @@ frmReportUnmeasured::frmReportUnmeasured(QWidget *owner)
     MSFlexGrid1->setHorizontalHeaderLabels({GetMessageText(QStringLiteral("Nos"), 325),
                                             GetMessageText(QStringLiteral("Departments"), 1009),
                                             GetMessageText(QStringLiteral("Machines"), 1010),
-                                            GetMessageText(QStringLiteral("Latest measurement"), 4211)});
+                                            GetMessageText(QStringLiteral("Latest measurement"), 10044)});
     MSFlexGrid1->verticalHeader()->hide();
     MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     const int widths[4] = {500, 2500, 2500, 1700};

@@ -38,7 +38,7 @@ frmTransferReport::frmTransferReport(QWidget *owner)
     : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmTransferReport"));
-    setWindowTitle(GetMessageText(QStringLiteral("Transfer Report"), 92));
+    setWindowTitle(GetMessageText(QStringLiteral("Transfer Report"), 10008));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     auto *layout = new QVBoxLayout(this);
@@ -188,7 +188,7 @@ void frmTransferReport::mnuDelete_Click()
     QTreeWidgetItem *item = ListView1->currentItem();
     if (item == nullptr)
         return;
-    const QString title = GetMessageText(QStringLiteral("Transfer Report"), 92);
+    const QString title = GetMessageText(QStringLiteral("Transfer Report"), 10008);
     if (!AskYesNo(GetMessageText(QStringLiteral("Do you really want to remove this report?"), 4208), title))
         return;
     const int row = ListView1->indexOfTopLevelItem(item);

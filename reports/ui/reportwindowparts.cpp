@@ -89,7 +89,7 @@ QPushButton *MakeReportButton(QWidget *parent, ReportButton kind, const char *na
         break;
     case ReportButton::Body:
         caption = GetMessageText(QStringLiteral("Body"), 623);
-        tip = GetMessageText(QStringLiteral("Design Body"), 267);
+        tip = GetMessageText(QStringLiteral("Design Body"), 10021);
         break;
     case ReportButton::Preview:
         caption = GetMessageText(QStringLiteral("Preview"), 273);

@@ -126,7 +126,7 @@ QString ManualStateText(int state)
     switch (state) {
     case 3: return GetMessageText(QStringLiteral("Danger"), 182);
     case 2: return GetMessageText(QStringLiteral("Warning"), 181);
-    case 1: return GetMessageText(QStringLiteral("OK"), 114);
+    case 1: return GetMessageText(QStringLiteral("OK"), 10009);
     default: return QString();
     }
 }

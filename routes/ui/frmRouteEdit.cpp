@@ -137,10 +137,10 @@ frmRouteEdit::frmRouteEdit(quint8 typeRoute, QWidget *parent, DbConnection *conn
 
     // Captions by kind (step 1 of the load).
     const bool filters = m_typeRoute == 4;
-    setWindowTitle(filters ? RouteText("Edit filter", 4023) : RouteText("Edit Route", 456));
+    setWindowTitle(filters ? RouteText("Edit filter", 10043) : RouteText("Edit Route", 456));
     Label9->setText(filters ? RouteText("Filter's list", 4028) : RouteText("Route list", 457));
     Label11->setText(filters ? RouteText("Filter structure", 4029) : RouteText("Route structure", 459));
-    Label10->setText(RouteText("Database structure", 458));
+    Label10->setText(RouteText("Database structure", 10029));
     cmdAdd->setText(RouteText("Add", 117));
     cmdRename->setText(RouteText("Rename", 119));
     cmdDelete->setText(RouteText("Delete", 118));

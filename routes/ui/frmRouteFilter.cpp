@@ -71,7 +71,7 @@ frmRouteFilter::frmRouteFilter(QWidget *parent, DbConnection *connection) : QDia
     setWindowTitle(RouteText("Filter Setting", 471));
     cmdChange->setText(RouteText("Change", 38));
     KeepCaptionsWhole({cmdChange});
-    cmdFinish->setText(RouteText("OK", 114));
+    cmdFinish->setText(RouteText("OK", 10009));
     cmdShow->setText(RouteText("Show", 120));
 
     connect(cmdChange, &QPushButton::clicked, this, [this] { cmdChange_Click(); });

@@ -145,11 +145,11 @@ TremoRouteSettingWindow::TremoRouteSettingWindow(TremoFamily family, DbConnectio
     ComboHP = combo("ComboHP", TremoHighPassFilters());
     Combo2 = combo("Combo2", BearingFilterEntries());
     Combo4 = combo("Combo4", {RouteText("Auto - detect", 9303), k8 ? RouteText("Tacho Std", 0) : RouteText("Internal", 9304),
-                              k8 ? RouteText("Tacho Ext", 0) : RouteText("External", 9305), RouteText("Coil", 9306),
+                              k8 ? RouteText("Tacho Ext", 0) : RouteText("External", 9305), RouteText("Coil", 10065),
                               RouteText("Installed", 9307)});
     cmbNoSampleSpectrum = combo("cmbNoSampleSpectrum", counts);
     cmbNoSampleEnv = combo("cmbNoSampleEnv", counts);
-    cmbTrans = combo("cmbTrans", {RouteText("Auto-detect", 9303), RouteText("Installed", 9355), RouteText("Transducer #1", 0),
+    cmbTrans = combo("cmbTrans", {RouteText("Auto-detect", 10064), RouteText("Installed", 9355), RouteText("Transducer #1", 0),
                                   RouteText("Triaxial", 0), RouteText("User Defined", 9356), RouteText("Transducer #2", 0)});
     cmbTransUnit = combo("cmbTransUnit", {QStringLiteral("Acc"), QStringLiteral("Vel"), QStringLiteral("Displ")});
     Combo1 = combo("Combo1", TremoEnvelopeBands(family));
@@ -189,7 +189,7 @@ TremoRouteSettingWindow::TremoRouteSettingWindow(TremoFamily family, DbConnectio
     spectrum->addWidget(cmbFreqRange, 0, 1);
     spectrum->addWidget(label(QStringLiteral("Windows")), 0, 2);
     spectrum->addWidget(Combo8, 0, 3);
-    spectrum->addWidget(label(RouteText("Spectrum lines ", 9348), "Label4"), 1, 0);
+    spectrum->addWidget(label(RouteText("Spectrum lines", 9348) + QLatin1Char(' '), "Label4"), 1, 0);
     spectrum->addWidget(cmbLines, 1, 1);
     spectrum->addWidget(label(RouteText("Resolution", 9347), "lblResolution"), 1, 2);
     auto *resolution = new QHBoxLayout;
@@ -242,7 +242,7 @@ TremoRouteSettingWindow::TremoRouteSettingWindow(TremoFamily family, DbConnectio
     Frame1->installEventFilter(this);
     Frame1->setMouseTracking(true);
     auto *transducer = new QGridLayout(Frame1);
-    transducer->addWidget(label(RouteText("Transducer", 496), "Label8"), 0, 0);
+    transducer->addWidget(label(RouteText("Transducer", 10033), "Label8"), 0, 0);
     auto *trans = new QHBoxLayout;
     trans->addWidget(cmbTrans, 1);
     trans->addWidget(imgTotalLPF);

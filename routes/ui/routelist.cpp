@@ -29,7 +29,7 @@ void FillRouteList(DbConnection &connection, QTreeWidget *list, int mode, bool y
     list->clear();
     list->setRootIsDecorated(false);
     list->setColumnCount(3);
-    const QString nameHeading = mode == RouteListMode::Routes ? RouteText("Route Name", 482) : RouteText("Filter Name", 4003);
+    const QString nameHeading = mode == RouteListMode::Routes ? RouteText("Route Name", 10032) : RouteText("Filter Name", 4003);
     list->setHeaderLabels({nameHeading, RouteText("Type", 533), QStringLiteral("TypeID")});
     // Name and type share the width evenly, whatever width the list has when
     // it is shown (a list filled before its window is laid out is narrow).

@@ -115,7 +115,7 @@ void frmSpectru::Form_Load()
         qint32 message;
     };
     const ButtonInfo buttons[] = {
-        {1, "view-statistics", "Spectrum", 33},       {2, "media-playlist-shuffle", "Timesignal", 8008},
+        {1, "view-statistics", "Spectrum", 33},       {2, "media-playlist-shuffle", "Timesignal", 10047},
         {3, "", "", 0},                                {4, "x-office-document", "Send to RTF Editor", 9519},
         {5, "x-office-spreadsheet", "Excel", 0},       {6, "media-playback-start", "Play Sound", 9526},
         {8, "applications-system", "Tools", 0},

@@ -115,10 +115,10 @@ QString SpeedSavedSummary(qint32 spectra, qint32 envelopes)
 {
     const QString changed = GetMessageText(QStringLiteral("Changed speed for"), 9201) + QLatin1Char(' ');
     const QString spectraText = changed + QString::number(spectra) + QLatin1Char(' ') +
-                                GetMessageText(QStringLiteral("spectra"), 9202);
+                                GetMessageText(QStringLiteral("spectra"), 10063);
     if (envelopes > 0)
         return spectraText + QStringLiteral(".\r\n") + changed + QString::number(envelopes) + QLatin1Char(' ') +
-               GetMessageText(QStringLiteral("envelope"), 193) + QStringLiteral("!");
+               GetMessageText(QStringLiteral("envelope"), 10014) + QStringLiteral("!");
     if (spectra > 0)
         return spectraText + QStringLiteral("! ");
     return SpeedNotSavedText();

@@ -125,24 +125,26 @@ TEST(CommandTable, EnglishCaptionsAfterTheLoad)
 #include "common/programfolder.h"
 #include "database/messagetablefile.h"
 
-// Message 9510 stands for "To/From Instrument" under the route menus and for
-// "From Instrument" under Off route: in English each entry keeps its own
-// text, in another language all show the one translation.
-TEST(CommandTable, ToolsSharingAMessageNumberKeepTheirOwnEnglishTexts)
+// The route menus' "To/From Instrument" and the off-route menus' "From
+// Instrument" are two messages: each entry shows its own text, in English and
+// in another language.
+TEST(CommandTable, InstrumentEntriesShowTheirOwnTextsInEveryLanguage)
 {
     SetMessageTableFile(&DatabaseMessageTableFile());
     SetMessageWarningHook([](const QString &, const QString &) {});
     ASSERT_TRUE(WriteMessageTableFile(ProgramFile(MessageTableFileName()),
                                       {MessageRow{1, {QStringLiteral("English"), QStringLiteral("Deutsch")}, 1},
                                        MessageRow{2, {QStringLiteral("x"), QStringLiteral("x")}, 1},
-                                       MessageRow{9510, {QStringLiteral("To/From Instrument"),
-                                                         QStringLiteral("Vom Instrument")}, 1}},
+                                       MessageRow{9510, {QStringLiteral("From Instrument"),
+                                                         QStringLiteral("Vom Instrument")}, 1},
+                                       MessageRow{10079, {QStringLiteral("To/From Instrument"),
+                                                          QStringLiteral("Zum/Vom Instrument")}, 1}},
                                       {FormRow{1, QStringLiteral("General")}}));
     const struct
     {
         const char *language;
         const char *routeEntry, *offRouteEntry;
-    } cases[] = {{"1", "To/From Instrument", "From Instrument"}, {"2", "Vom Instrument", "Vom Instrument"}};
+    } cases[] = {{"1", "To/From Instrument", "From Instrument"}, {"2", "Zum/Vom Instrument", "Vom Instrument"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.language);
         ASSERT_TRUE(WriteIni(QStringLiteral("General"), QStringLiteral("Language"), QString::fromLatin1(c.language)));

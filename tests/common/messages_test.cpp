@@ -70,7 +70,10 @@ TEST(MessageScan, FindsTheCallsInTheCodesStyles)
     EXPECT_EQ(found[1].line, 5);
 }
 
-TEST(MessageScan, TheFirstTextOfANumberIsKept)
+// A number stands for one text: each use that asks it with other words, in
+// letter case or punctuation only too, is a clash naming the place of the
+// text most uses ask (the first met on a tie).
+TEST(MessageScan, ANumberAskedWithTwoTextsIsAClashNamingBothPlaces)
 {
     const QString folder = TestScratchFolder(QStringLiteral("src"));
     auto write = [&folder](const char *name, const char *body) {
@@ -78,18 +81,27 @@ TEST(MessageScan, TheFirstTextOfANumberIsKept)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(body);
     };
-    write("a.cpp", "x = GetMessageText(QStringLiteral(\"First\"), 12);\n");
-    write("b.cpp", "y = GetMessageText(QStringLiteral(\"Second\"), 12);\nz = GetMessageText(QStringLiteral(\"Other\"), 13);\n");
+    write("a.cpp", "x = GetMessageText(QStringLiteral(\"First\"), 12);\nw = GetMessageText(QStringLiteral(\"Ok\"), 14);\n");
+    write("b.cpp", "y = GetMessageText(QStringLiteral(\"Second\"), 12);\nz = GetMessageText(QStringLiteral(\"Other\"), 13);\n"
+                   "v = GetMessageText(QStringLiteral(\"Second\"), 12);\nu = GetMessageText(QStringLiteral(\"Other\"), 13);\n");
+    write("c.cpp", "t = GetMessageText(QStringLiteral(\"OK\"), 14);\n");
     write("c.txt", "GetMessageText(QStringLiteral(\"Not code\"), 14)");
-    QStringList conflicts;
-    const auto messages = CollectMessages(MessageSourceFiles({folder}), &conflicts);
-    EXPECT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages.at(12), QStringLiteral("First"));
+    const QStringList files = MessageSourceFiles({folder});
+    const std::vector<MessageUse> uses = CollectMessageUses(files);
+    ASSERT_EQ(uses.size(), 7u);
+    EXPECT_EQ(uses[2].place, folder + QStringLiteral("/b.cpp:1"));
+    EXPECT_EQ(MessageTextClashes(uses),
+              (QStringList{folder + QStringLiteral("/a.cpp:1: error: message 12 \"First\" differs from \"Second\" asked at ")
+                               + folder + QStringLiteral("/b.cpp:1"),
+                           folder + QStringLiteral("/c.cpp:1: error: message 14 \"OK\" differs from \"Ok\" asked at ")
+                               + folder + QStringLiteral("/a.cpp:2")}));
+    // One text a number: no clash.
+    const std::vector<MessageUse> agreeing(uses.begin() + 2, uses.begin() + 6);
+    EXPECT_TRUE(MessageTextClashes(agreeing).isEmpty());
+    const auto messages = CollectMessages(files);
+    EXPECT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages.at(13), QStringLiteral("Other"));
-    ASSERT_EQ(conflicts.size(), 1);
-    EXPECT_TRUE(conflicts[0].contains(QStringLiteral("b.cpp:1")));
 }
-
 
 // Number tables and text helpers give their messages by their shape; names
 // and numbers that merely stand beside a text do not.

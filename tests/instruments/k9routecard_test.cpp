@@ -1,3 +1,7 @@
+#include "common/inisettings.h"
+#include "common/messages.h"
+#include "common/programfolder.h"
+#include "database/messagetablefile.h"
 #include "instruments/k9/routecard.h"
 #include "k9routefixture.h"
 #include "routecollector.h"
@@ -118,6 +122,48 @@ TEST_F(K9RouteCard, AFailedCardWriteIsReportedAsAnError)
     ASSERT_TRUE(QDir(card).mkdir(QStringLiteral("Route")));
     EXPECT_TRUE(Write(QStringLiteral("../ROUND.QMR")).Write.IsFailed());
     EXPECT_TRUE(QDir(card).entryList(QDir::Files).isEmpty());
+}
+
+// A refused renaming says why, in the user's language: the reasons are
+// messages of the table.
+TEST_F(K9RouteCard, ARefusedRenameSaysWhyInTheUsersLanguage)
+{
+    ASSERT_TRUE(Write(QStringLiteral("NORTH.QMR")).IsWritten());
+    ASSERT_TRUE(Write(QStringLiteral("SOUTH.QMR")).IsWritten());
+    SetMessageTableFile(&DatabaseMessageTableFile());
+    SetMessageWarningHook([](const QString &, const QString &) {}); // a table smaller than the shipped one
+    auto row = [](qint32 number, const char *english, const char *german) {
+        return MessageRow{number, {QString::fromUtf8(english), QString::fromUtf8(german)}, 1};
+    };
+    ASSERT_TRUE(WriteMessageTableFile(
+        ProgramFile(MessageTableFileName()),
+        {row(1, "English", "Deutsch"), row(2, "x", "x"),
+         row(10083, "A route file name has at most 8 letters or digits before \"%1\".",
+             "Ein Routendateiname hat höchstens 8 Buchstaben oder Ziffern vor \"%1\"."),
+         row(10084, "The file %1 is not on the card.", "Die Datei %1 ist nicht auf der Karte."),
+         row(10085, "The card holds a file %1 already.", "Die Karte hat schon eine Datei %1.")},
+        {FormRow{1, QStringLiteral("General")}}));
+    ASSERT_TRUE(WriteIni(QStringLiteral("General"), QStringLiteral("Language"), QStringLiteral("2")));
+    LoadMessageTable();
+    ASSERT_EQ(MessageTable().Language, 2);
+    const struct
+    {
+        const char *from, *to, *reason;
+    } cases[] = {
+        {"NORTH.QMR", "TOOLONGNAME", "Ein Routendateiname hat höchstens 8 Buchstaben oder Ziffern vor \".QMR\"."},
+        {"EAST.QMR", "WEST", "Die Datei EAST.QMR ist nicht auf der Karte."},
+        {"NORTH.QMR", "SOUTH", "Die Karte hat schon eine Datei SOUTH.QMR."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.to);
+        const WriteOutcome outcome = RenameCardRouteFile(folder, QLatin1String(c.from), QLatin1String(c.to));
+        EXPECT_TRUE(outcome.IsRefused());
+        EXPECT_EQ(outcome.Reason, QString::fromUtf8(c.reason));
+    }
+    EXPECT_EQ(DeleteCardRouteFile(folder, QStringLiteral("EAST.QMR")).Reason,
+              QStringLiteral("Die Datei EAST.QMR ist nicht auf der Karte."));
+    ReleaseMessageTable();
+    SetMessageTableFile(nullptr);
 }
 
 } // namespace

@@ -14,6 +14,16 @@
 namespace {
 std::unique_ptr<QTemporaryDir> g_root;
 
+struct CaseProfile
+{
+    std::function<void()> make, undo;
+};
+CaseProfile &caseProfile()
+{
+    static CaseProfile profile;
+    return profile;
+}
+
 // Gives each test case its own program folder, settings store and XDG folders,
 // so nothing a test writes reaches the user's home or another test; each test
 // also starts with no registered command and no registered service, so the
@@ -33,9 +43,13 @@ class FolderPerTest : public ::testing::EmptyTestEventListener
         SetSettingsStoreOverride(root + QStringLiteral("/config/Settings.ini"));
         ResetCommandRegistry();
         ResetServices();
+        if (caseProfile().make)
+            caseProfile().make();
     }
     void OnTestEnd(const ::testing::TestInfo &) override
     {
+        if (caseProfile().undo)
+            caseProfile().undo();
         // A hook a test installed may hold references to its locals: none
         // outlives the test, even one that stopped at a failed assertion.
         SetMessageWarningHook({});
@@ -50,6 +64,11 @@ class FolderPerTest : public ::testing::EmptyTestEventListener
 void InstallFolderPerTest()
 {
     ::testing::UnitTest::GetInstance()->listeners().Append(new FolderPerTest);
+}
+
+void SetTestCaseProfile(std::function<void()> make, std::function<void()> undo)
+{
+    caseProfile() = {std::move(make), std::move(undo)};
 }
 
 QString TestProgramFolder()

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Every test case starts with a fresh, empty program folder and settings store
 // in a temporary folder of its own (set up by the test main before the case
 // runs and removed after it). These give their paths.
@@ -15,3 +17,8 @@ QString TestScratchFolder(const QString &name);
 QString FixturePath(const QString &relative);
 // The root of the source tree (the tests that read the program's own sources).
 QString SourceRoot();
+
+// The profile every test case of a program starts from, made once the case's
+// folders are set and undone at its end (firststartprofile.cpp installs the
+// program's own first start); without one a case starts from empty folders.
+void SetTestCaseProfile(std::function<void()> make, std::function<void()> undo);

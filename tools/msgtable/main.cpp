@@ -1,6 +1,7 @@
 // Builds the message table shipped with the program: the fixed rows of a
 // TSV file, then the English text of every message number the code asks for
-// through GetMessageText, collected from the source folders.
+// through GetMessageText, collected from the source folders. A number the
+// code asks with two different texts fails the build, naming both places.
 //
 //   orv_msgtable <table.mdb> <fixed-rows.tsv> <source folder>...
 //
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <map>
 #include <set>
 
 namespace {
@@ -82,10 +84,21 @@ int main(int argc, char **argv)
     for (const MessageRow &row : messages)
         numbers.insert(row.Nrcrt);
 
-    QStringList conflicts;
-    const auto collected = CollectMessages(MessageSourceFiles(args.mid(3)), &conflicts);
-    for (const QString &conflict : conflicts)
-        std::fprintf(stdout, "note: %s\n", qPrintable(conflict));
+    // A number stands for one text: the table holds one text a number, so a
+    // window that asked it with other words would show another window's.
+    const std::vector<MessageUse> uses = CollectMessageUses(MessageSourceFiles(args.mid(3)));
+    const QStringList clashes = MessageTextClashes(uses);
+    if (!clashes.isEmpty()) {
+        for (const QString &clash : clashes)
+            std::fprintf(stderr, "%s\n", qPrintable(clash));
+        std::fprintf(stderr, "orv_msgtable: %lld uses of a message number with another text; "
+                             "give each text a number of its own\n",
+                     static_cast<long long>(clashes.size()));
+        return 1;
+    }
+    std::map<qint32, QString> collected;
+    for (const MessageUse &use : uses)
+        collected.emplace(use.number, use.text);
     for (const auto &[number, text] : collected) {
         if (numbers.count(number))
             continue;

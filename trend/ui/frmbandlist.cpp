@@ -49,7 +49,7 @@ frmBandList::frmBandList(QWidget *parent) : QWidget(parent)
     lvList->setUniformRowHeights(true);
     lvList->setSortingEnabled(false);
     lvList->header()->setStretchLastSection(false);
-    const QStringList headers{GetMessageText(QStringLiteral("Direction"), 465) + QLatin1Char('/') +
+    const QStringList headers{GetMessageText(QStringLiteral("Direction"), 10030) + QLatin1Char('/') +
                                   GetMessageText(QStringLiteral("Band Name"), 9100),
                               GetMessageText(QStringLiteral("Date"), 279),
                               GetMessageText(QStringLiteral("Freq"), 9081) + QStringLiteral("(Hz)"),

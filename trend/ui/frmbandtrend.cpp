@@ -49,7 +49,7 @@ constexpr double TwipsPerPixel = 15.0;
 
 QString BandtrendCaption()
 {
-    return GetMessageText(QStringLiteral("Band Trend"), 34);
+    return GetMessageText(QStringLiteral("Band Trend"), 10002);
 }
 
 } // namespace
@@ -264,7 +264,7 @@ QString frmBandTrend::GetAlarmTXT(int k) const
     switch (m_states.at(size_t(k))) {
     case 3: return GetMessageText(QStringLiteral("Danger"), 182);
     case 2: return GetMessageText(QStringLiteral("Warning"), 181);
-    case 1: return GetMessageText(QStringLiteral("OK"), 114);
+    case 1: return GetMessageText(QStringLiteral("OK"), 10009);
     default: return QString();
     }
 }

@@ -156,7 +156,7 @@ frmTrendList::frmTrendList(QWidget *parent)
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setColumnCount(11);
     const QString blank;
-    m_list->setHeaderLabels({GetMessageText(QStringLiteral("Point"), 465), GetMessageText(QStringLiteral("Date"), 279),
+    m_list->setHeaderLabels({GetMessageText(QStringLiteral("Point"), 10031), GetMessageText(QStringLiteral("Date"), 279),
                              GetMessageText(QStringLiteral("Value"), 162), GetMessageText(QStringLiteral("Unit"), 183),
                              QStringLiteral("W HI "), QStringLiteral("D HI "), QStringLiteral("W LO "),
                              QStringLiteral("D LO "), blank, blank, blank});
@@ -278,7 +278,7 @@ void frmTrendList::RefreshLISTByDate(double day)
     m_building = true;
     ShowRows({});
     const QDateTime dt = SerialToDateTime(day);
-    setWindowTitle(GetMessageText(QStringLiteral("Measurement List"), 9435) + QStringLiteral(" - ")
+    setWindowTitle(GetMessageText(QStringLiteral("Measurement List"), 10075) + QStringLiteral(" - ")
                    + (std::isfinite(day) && dt.isValid() ? QLocale().toString(dt.date(), QLocale::LongFormat)
                                                          : QString()));
     HideTrendListHoldingFocus(m_list);

@@ -604,7 +604,7 @@ void frmGWEGraphEditor::SetCaption()
     if (i <= 1)
         return;
     const QString title = QStringLiteral("GraphEditor");
-    const QString prompt = GetMessageText(QStringLiteral("Enter new name for "), 116) + QLatin1Char(' ') + node->text(0);
+    const QString prompt = GetMessageText(QStringLiteral("Enter new name for"), 116) + QStringLiteral("  ") + node->text(0);
     std::optional<QString> answer;
     if (Prompt()) {
         answer = Prompt()(title, prompt);

@@ -109,7 +109,7 @@ void frmGWEGraphEditor::NodeCheck(QTreeWidgetItem *node)
     }
     ShowWarning(this,
                 GetMessageText(QStringLiteral("This item can't be unchecked"), 2008) + QStringLiteral("\r\n")
-                    + GetMessageText(QStringLiteral("because there is still information at lower levels !"), 137),
+                    + GetMessageText(QStringLiteral("because there is still information at lower levels"), 137) + QStringLiteral(" !"),
                 QStringLiteral("Graph Editor"));
     QueueCheckMark(true);
 }

@@ -138,7 +138,7 @@ frmGWESelectPicture::frmGWESelectPicture(QWidget *owner) : QDialog(owner)
     setWindowTitle(GetMessageText(QStringLiteral("Select Picture"), 2007));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     m_picture = new SelectionArea(this);
-    m_ok = new QPushButton(GetMessageText(QStringLiteral("OK"), 114), this);
+    m_ok = new QPushButton(GetMessageText(QStringLiteral("OK"), 10009), this);
     m_cancel = new QPushButton(GetMessageText(QStringLiteral("Cancel"), 115), this);
     connect(m_ok, &QPushButton::clicked, this, &frmGWESelectPicture::cmdOK_Click);
     connect(m_cancel, &QPushButton::clicked, this, &frmGWESelectPicture::cmdCancel_Click);

@@ -160,7 +160,7 @@ void frmQuickView::Load()
     m_isLoading = true;
     QuickViewOpen = true;
     UpdateOverviewCommandBar();
-    setWindowTitle(GetMessageText(QStringLiteral("Quick View"), 52));
+    setWindowTitle(GetMessageText(QStringLiteral("Quick View"), 10003));
     m_lastNodeKey.clear();
     m_notepadMachineId = 0;
     m_carriedDate = kNoCursorDate;

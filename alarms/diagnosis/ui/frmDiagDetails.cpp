@@ -34,7 +34,7 @@ struct GridRow
 std::vector<GridRow> GridRows()
 {
     const QString shaft = GetMessageText(QStringLiteral("ShaftSpeed"), 9119);
-    const QString line = GetMessageText(QStringLiteral("Line Freq"), 9121);
+    const QString line = GetMessageText(QStringLiteral("Line Freq"), 10058);
     return {{shaft, 1, "lblShaftSpeed1"},
             {QStringLiteral("X2 ") + shaft, 2, "lblShaftSpeed2"},
             {QStringLiteral("X3 ") + shaft, 3, "lblShaftSpeed3"},
@@ -42,8 +42,8 @@ std::vector<GridRow> GridRows()
             {QStringLiteral("X2 ") + line, 6, "lblLF2"},
             {QStringLiteral("Rotor bar pass"), 7, "lblRBP"},
             {QStringLiteral("Pole pass"), 8, "lblPP"},
-            {GetMessageText(QStringLiteral("Low Freq"), 9120), 4, "lblLowFreq"},
-            {GetMessageText(QStringLiteral("Belt defect"), 9122), 9, "lblBelt"},
+            {GetMessageText(QStringLiteral("Low Freq"), 10057), 4, "lblLowFreq"},
+            {GetMessageText(QStringLiteral("Belt defect"), 10059), 9, "lblBelt"},
             {GetMessageText(QStringLiteral("Gear mesh"), 9123), 10, "lblGM"},
             {QStringLiteral("BPFI"), 11, "lblBPFI"},
             {QStringLiteral("BPFO"), 11, "lblBPFO"},

@@ -359,9 +359,8 @@ void frmBRISELTRansfer::SetClock()
 void frmBRISELTRansfer::BusyState()
 {
     AbortRequested = false;
-    // 359 is "Value" in the manual-entry lists: this window keeps its own English text.
     SetTransferStatus(Msg("Busy to transfer", 491) + QStringLiteral("..."),
-                      GetSharedMessageText(QStringLiteral("Abort with ESC key"), 359));
+                      GetMessageText(QStringLiteral("Abort with ESC key"), 359));
     for (QWidget *w : {static_cast<QWidget *>(CmdLoad), static_cast<QWidget *>(cmdUnLoad),
                        static_cast<QWidget *>(cmdExit), static_cast<QWidget *>(CmdSincroClock),
                        static_cast<QWidget *>(cmdShowBalancing)})
@@ -382,7 +381,7 @@ void frmBRISELTRansfer::ReadyState()
     cmdShowBalancing->setEnabled(true);
     CmdLoad->setEnabled(HasRoutes());
     cmdAbort->setEnabled(false);
-    SetTransferStatus(Msg("Ready to transfer", 421), QString());
+    SetTransferStatus(Msg("Ready to transfer", 10027), QString());
 }
 
 void frmBRISELTRansfer::CommunicationError(bool noUsb, qint32 routeMessage, const QString &details)
@@ -420,7 +419,7 @@ void frmBRISELTRansfer::TransferROUTE2JX(qint32 routeId, const QString &routeNam
     }
     if (Meter.RouteDatabaseId != 0 && Meter.MeasuredCount != 0
         && !Services.AskYesNo(Msg("Old Brisel route measurements will be deleted!", 9017) + QStringLiteral("\n\n")
-                     + Msg("Would you like to proceed anyway?", 510))) {
+                     + Msg("Would you like to proceed anyway?", 10035))) {
         ReadyState();
         return;
     }

@@ -174,7 +174,7 @@ void frmK8MeasurementInfo::ShowValues(int layout)
                                 locale.toString(double(h.Resolution) * h.NoLines, 'g', 15) + QStringLiteral(" Hz")));
         if (layout == Spectra)
             Label10->setText(Caption("Time signal", 194,
-                                     h.SignalOffset1 != 0 ? Msg("YES", 9363).toUpper() : Msg("NO", 9362).toUpper()));
+                                     h.SignalOffset1 != 0 ? Msg("Yes", 9363).toUpper() : Msg("No", 9362).toUpper()));
         else
             Label10->clear();
         SetNote(NoteArrayToRawText(h.NoteCodes));
@@ -213,7 +213,7 @@ void frmK8MeasurementInfo::ShowError(int layout, int result)
     Label6->setText(Caption("Measurement unit", 9454));
     switch (layout) {
     case CoastDown:
-        Label7->setText(Caption("Samples", 9461));
+        Label7->setText(Caption("Samples", 10077));
         Label8->setText(Caption("Resolution", 9347));
         Label9->setText(Caption("Maximum speed", 9462));
         break;
@@ -237,7 +237,7 @@ void frmK8MeasurementInfo::ShowError(int layout, int result)
     switch (result) {
     case 1:
         error = (layout == Spectra ? Msg("Bad CRC - file corrupted", 9456) + QLatin1Char('.')
-                                   : Msg("Bad CRC - file corrupted.", 9456))
+                                   : Msg("Bad CRC - file corrupted", 9456) + QLatin1Char('.'))
             + QLatin1Char('\n') + notK9;
         break;
     case 2:
@@ -246,10 +246,10 @@ void frmK8MeasurementInfo::ShowError(int layout, int result)
     case 3:
         error = Msg("Device not accesible,", 9459) + QLatin1Char('\n') + Msg("wrong file or file corrupted", 9460)
             + QLatin1Char('\n')
-            + (layout == Envelope ? Msg("Seems to not be a K9 measurement file!", 9457) : notK9);
+            + (layout == Envelope ? Msg("Seems to not be a K9 measurement file", 9457) + QLatin1Char('!') : notK9);
         break;
     default:
-        error = Msg("Wrong file or file corrupted", 9460) + QLatin1Char('\n') + notK9;
+        error = Msg("Wrong file or file corrupted", 10076) + QLatin1Char('\n') + notK9;
         break;
     }
     // The note goes before the flag changes, so the change counts under the

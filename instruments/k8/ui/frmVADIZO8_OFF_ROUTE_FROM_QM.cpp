@@ -47,7 +47,7 @@ const CardWindowFamily &K8CardWindowFamily()
                                          "VADIZO8 off-route measurements transfer",
                                          9537,
                                          "VADIZO8 Card",
-                                         9531,
+                                         10080,
                                          UserKey::K8CardWindowLeft,
                                          UserKey::K8CardWindowTop,
                                          UserKey::K8CardFolder};

@@ -128,7 +128,7 @@ void K8FileTransferWindow::FillKinds()
 {
     Combo2->clear();
     Combo2->addItem(K8filetransferMsg("Spectrum Data", 352), 0);
-    Combo2->addItem(K8filetransferMsg("Evelope", 8009), 1);
+    Combo2->addItem(K8filetransferMsg("Evelope", 10048), 1);
     Combo2->addItem(K8filetransferMsg("Coast down", 35), 2);
     Combo2->addItem(K8filetransferMsg("Balancing Data", 353), 3);
     Combo2->setCurrentIndex(0);

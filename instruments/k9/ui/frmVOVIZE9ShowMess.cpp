@@ -82,7 +82,7 @@ void frmVOVIZE9ShowMess::Load(const QStringList &problems)
     const Row rows[] = {{"Measurement type", 9401, nullptr}, {"Spectrum", 33, &s.Spectrum},
                         {"Time-signal", 9402, &s.TimeSignal}, {"Envelope", 193, &s.Envelope},
                         {"Temperature", 9403, &s.Temperature}, {"Speed", 408, &s.Speed},
-                        {"Manual Entry", 4007, &s.ManualEntry}, {"Process", 9404, &s.Process}};
+                        {"Manual Entry", 10042, &s.ManualEntry}, {"Process", 9404, &s.Process}};
     for (size_t r = 0; r < 8; ++r) {
         txtType[r]->setText(GetMessageText(QLatin1String(rows[r].text), rows[r].number));
         if (rows[r].counts == nullptr) {

@@ -175,7 +175,7 @@ bool frmVOVIZE9TransferFile::ChooseRouteFileName(QString &fileName)
     qint32 index = 1, flags = 0;
     QString name = fileName;
     if (!dialog.VBGetSaveFileName(name, title, true, filter, index, ProgramFolder(),
-                                  GetMessageText(QStringLiteral("Save As"), 261) + QStringLiteral("..."),
+                                  GetMessageText(QStringLiteral("Save As"), 10020) + QStringLiteral("..."),
                                   m_family.Extension.toUpper(), this, flags))
         return false;
     fileName = name;
@@ -212,12 +212,12 @@ QString frmVOVIZE9TransferFile::Caption() const
 
 QString frmVOVIZE9TransferFile::RouteFileTitle() const
 {
-    return GetSharedMessageText(QStringLiteral("VOVIZE9 Route file"), 9377);
+    return GetMessageText(QStringLiteral("VOVIZE9 Route file"), 10072);
 }
 
 QString frmVOVIZE9TransferFile::RouteFileFilterName() const
 {
-    return GetSharedMessageText(QStringLiteral("VOVIZE9 Route File"), 9377);
+    return GetMessageText(QStringLiteral("VOVIZE9 Route File"), 10073);
 }
 
 RouteExportResult frmVOVIZE9TransferFile::WriteRoute(const std::vector<RouteNodeEntry> &nodes,

@@ -543,7 +543,7 @@ void frmVOVIZE9TransferRoute::TransferROUTE2VOVIZE9(qint32 routeId, const QStrin
         return;
     }
     if (adjusted)
-        ShowWarning(GetMessageText(QStringLiteral("Route name too long"), 9323) + QStringLiteral("!") + kCrLf
+        ShowWarning(GetMessageText(QStringLiteral("Route name too long"), 10066) + QStringLiteral("!") + kCrLf
                     + GetMessageText(QStringLiteral("File name will be adjusted automatically"), 9324)
                     + QStringLiteral("!"));
     const QString folder = RouteFolder();
@@ -687,7 +687,7 @@ void frmVOVIZE9TransferRoute::cmdRename_Click()
             return !(c.isLetterOrNumber() && c.unicode() < 128) && !Family().NameCharacters.contains(c);
         });
     if (stem.isEmpty()) {
-        ShowMessage(QStringLiteral("\"%1\" holds no letter or digit for a card file name.").arg(typed));
+        ShowMessage(GetMessageText(QStringLiteral("\"%1\" holds no letter or digit for a card file name."), 10086).arg(typed));
         return;
     }
     const bool adjusted = stem.size() > 8;
@@ -696,7 +696,7 @@ void frmVOVIZE9TransferRoute::cmdRename_Click()
     const QString name = stem.toUpper() + Family().UpperSuffix();
     if (adjusted)
         ShowWarning(GetMessageText(QStringLiteral("File name too long"), 9323) + QStringLiteral("!") + kCrLf
-                    + GetMessageText(QStringLiteral("Route name automatically adjusted"), 9324) + QStringLiteral("!"));
+                    + GetMessageText(QStringLiteral("Route name automatically adjusted"), 10067) + QStringLiteral("!"));
     // A file of that name, in any letter case, is taken: the file itself too,
     // when only the case of its name was changed. The message names the file
     // as asked for, before the renaming makes it upper case.

@@ -8,7 +8,7 @@ const CardWindowFamily &K9CardWindowFamily()
                                          "VOVIZE9 off-route measurements transfer",
                                          9549,
                                          "VOVIZE9 Card",
-                                         9550,
+                                         10082,
                                          UserKey::K9CardWindowLeft,
                                          UserKey::K9CardWindowTop,
                                          UserKey::K9CardFolder,

@@ -322,7 +322,7 @@ void frmRouteTransfer::SetReady()
 void frmRouteTransfer::SetBusy(const QString &text)
 {
     // 359 is "Value" in the manual-entry lists: this window keeps its own English text.
-    SetStatus(text + QStringLiteral("..."), 1, GetSharedMessageText(QStringLiteral("Abort with ESC key"), 359));
+    SetStatus(text + QStringLiteral("..."), 1, GetMessageText(QStringLiteral("Abort with ESC key"), 359));
 }
 
 void frmRouteTransfer::DrawBar(PictureBox *box, float fraction, const QString &text, bool fromRight)

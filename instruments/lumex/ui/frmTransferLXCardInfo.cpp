@@ -205,8 +205,8 @@ frmTransferLXCardReport::frmTransferLXCardReport(QWidget *parent)
 
 void frmTransferLXCardReport::Load()
 {
-    SetCommonTexts(LXCardText("LX SDCard Route Transfer", 9397), LXCardText("Transfer statistics", 9491),
-                   LXCardText("Transferred", 9359), LXCardText("Exist", 9343), LXCardText("Not transferred", 9490));
+    SetCommonTexts(LXCardText("LX SDCard Route Transfer", 10074), LXCardText("Transfer statistics", 9491),
+                   LXCardText("Transferred", 9359), LXCardText("Exist", 10069), LXCardText("Not transferred", 9490));
     QCoreApplication::processEvents();
     const LumexCard::CardTransferStatisticsRecord &s = LumexCard::CardTransferStatistics();
     const LumexCard::CardTransferCounts *counts[3] = {&s.Spectra, &s.TimeSignals, &s.Envelopes};

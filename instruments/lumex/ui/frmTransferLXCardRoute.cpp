@@ -286,7 +286,7 @@ void frmTransferLXCardRoute::Load()
     cmdUnLoad->setToolTip(LXCardMsg("Unload the selected measured route from SD Card to the database", 9494));
     cmdFileInfo->setToolTip(LXCardMsg("Show selected route information", 9495));
     cmdFileInfo->setText(QStringLiteral("Info"));
-    cmdSelect->setToolTip(LXCardMsg("Select SD Card drive letter or a folder", 9335));
+    cmdSelect->setToolTip(LXCardMsg("Select SD Card drive letter or a folder", 10068));
     cmdSelect->setText(LXCardMsg("Select Card", 9499));
     cmdDelete->setToolTip(LXCardMsg("Delete selected route", 9496));
     cmdDelete->setText(QStringLiteral("Delete"));
@@ -395,7 +395,7 @@ void frmTransferLXCardRoute::ShowCardState()
 {
     const bool routes = lvListRouteLX->topLevelItemCount() > 0;
     if (!routes) {
-        StatusPanel2->setText(LXCardMsg("Select LX SDCard path", 9492));
+        StatusPanel2->setText(LXCardMsg("Select LX SDCard path", 10078));
         StatusPanel1->clear();
         cmdUnLoad->setEnabled(false);
     } else {

@@ -264,7 +264,7 @@ frmTransPX::frmTransPX(QWidget *parent)
     Combo2->addItem(Text("Spectrum Data", 352), PXCollector::Spectra);
     Combo2->addItem(Text("Balancing Data", 353), PXCollector::Balancing);
     Combo2->addItem(Text("Coast down", 35), PXCollector::CoastDown);
-    Combo2->addItem(Text("Evelope", 8009), PXCollector::Envelope);
+    Combo2->addItem(Text("Evelope", 10048), PXCollector::Envelope);
     const int kind = UserSettings::Instance().Get(UserKey::PXColector);
     const int kindIndex = Combo2->findData(kind);
     Combo2->setCurrentIndex(kindIndex >= 0 ? kindIndex : 0);
@@ -419,7 +419,7 @@ void frmTransPX::ConectPX()
         // Kept by value: choosing "Other device…" meanwhile lists the ports anew.
         const QString portName = chosen->Name;
         ListView1->clear();
-        SetStatus(Text("Awaiting Connection", 417), 2);
+        SetStatus(Text("Awaiting Connection", 10026), 2);
         StopRequested = false;
         bool answered = false;
         // A balancer that is switched on answers its first attention; a port

@@ -255,7 +255,7 @@ bool frmExternalParam::AskManualRouteFileName(QString &path)
     QString filter = RouteText("Manual Measurement File", 9558) + QStringLiteral(" (*.mpr)|*.mpr");
     qint32 index = 1, flags = 0;
     if (!dialog.VBGetSaveFileName(file, title, true, filter, index, ProgramFolder(),
-                                  RouteText("Save As", 261) + QStringLiteral("..."), QStringLiteral("MPR"), this,
+                                  RouteText("Save As", 10020) + QStringLiteral("..."), QStringLiteral("MPR"), this,
                                   flags))
         return false;
     path = file;

@@ -143,7 +143,7 @@ void frmRouteShow::Form_Load()
     Label[0]->setText(GetMessageText(QStringLiteral("From Database"), 9358));
     Label[1]->setText(GetMessageText(QStringLiteral("Records"), 332));
     Label[2]->setText(GetMessageText(QStringLiteral("Measured"), 319));
-    Label[3]->setText(GetMessageText(QStringLiteral("Transfered"), 9359));
+    Label[3]->setText(GetMessageText(QStringLiteral("Transfered"), 10070));
     Label[4]->setText(GetMessageText(QStringLiteral("Date"), 279));
     Label[5]->setText(GetMessageText(QStringLiteral("Value"), 9360));
     Label[6]->setText(GetMessageText(QStringLiteral("Envelope"), 193));

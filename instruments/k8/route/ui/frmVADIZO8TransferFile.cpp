@@ -28,12 +28,12 @@ QString frmVADIZO8TransferFile::Caption() const
 
 QString frmVADIZO8TransferFile::RouteFileTitle() const
 {
-    return GetSharedMessageText(QStringLiteral("VADIZO8 Route file"), 9377);
+    return GetMessageText(QStringLiteral("VADIZO8 Route file"), 9377);
 }
 
 QString frmVADIZO8TransferFile::RouteFileFilterName() const
 {
-    return GetSharedMessageText(QStringLiteral("VADIZO8 Route File"), 9377);
+    return GetMessageText(QStringLiteral("VADIZO8 Route File"), 10071);
 }
 
 RouteExportResult frmVADIZO8TransferFile::WriteRoute(const std::vector<RouteNodeEntry> &nodes,
