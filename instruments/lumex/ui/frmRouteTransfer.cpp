@@ -321,7 +321,6 @@ void frmRouteTransfer::SetReady()
 
 void frmRouteTransfer::SetBusy(const QString &text)
 {
-    // 359 is "Value" in the manual-entry lists: this window keeps its own English text.
     SetStatus(text + QStringLiteral("..."), 1, GetMessageText(QStringLiteral("Abort with ESC key"), 359));
 }
 
