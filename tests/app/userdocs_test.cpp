@@ -3,13 +3,18 @@
 // shown entries of the main window's menu bar on the demonstration database.
 #include "demoprogram.h"
 #include "testfolder.h"
+#include "app/ui/commandbar.h"
+#include "database/ui/hierarchytreewidget.h"
+#include "trend/ui/frmtrendspecview.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,8 +44,8 @@ QString UserDocsRead(const QString &path)
     return QString::fromUtf8(file.readAll());
 }
 
-// A document's menu paths: the emphasised texts holding an arrow, each with
-// the section it stands in (a path may start at a menu that an earlier full
+// A document's emphasised texts, split at the arrows into menu paths, each
+// with the section it stands in (a path may start at a menu that an earlier full
 // path of its section named).
 struct UserDocsPath
 {
@@ -59,8 +64,6 @@ QList<UserDocsPath> UserDocsPaths(const QString &text, const QRegularExpression 
     auto flush = [&] {
         for (const QRegularExpressionMatch &m : emphasis.globalMatch(paragraph)) {
             const QString inner = m.captured(1).simplified();
-            if (!inner.contains(arrow))
-                continue;
             QStringList names;
             for (const QString &name : inner.split(arrow))
                 names << name.trimmed();
@@ -92,6 +95,16 @@ QStringList UserDocsUnknownPaths(QMenuBar *bar, const QList<UserDocsPath> &paths
     QString section;
     QList<QMenu *> named;
     for (const UserDocsPath &path : paths) {
+        if (path.names.size() == 1) {
+            // A single emphasised name is a menu only when it names one of the
+            // menu bar's (a button or a box otherwise): then it must be shown.
+            bool menu = false;
+            for (const QAction *action : bar->actions())
+                menu = menu || UserDocsCaption(action) == path.names.first();
+            if (menu && UserDocsEntry(bar->actions(), path.names.first()) == nullptr)
+                unknown << path.names.first() + QStringLiteral(" (") + path.section + QLatin1Char(')');
+            continue;
+        }
         if (path.section != section) {
             section = path.section;
             named.clear();
@@ -134,6 +147,28 @@ TEST(UserDocs, ReadmeAndHelpNameTheMenusAsShown)
     ASSERT_TRUE(CurrentDatabase.IsOpen);
     QMenuBar *bar = program.Main().menuBar();
     ASSERT_NE(bar, nullptr);
+    // The machine plots open, as the trends page has them before Window →
+    // Arrange machine plots: View → Machine plots, a machine, Show.
+    const auto plant = CurrentDatabase.Connection->SelectValue(
+        QStringLiteral("SELECT PlantID FROM Machine ORDER BY MachineID LIMIT 1"));
+    const auto machine =
+        CurrentDatabase.Connection->SelectValue(QStringLiteral("SELECT MIN(MachineID) FROM Machine"));
+    ASSERT_TRUE(plant && machine);
+    program.Main().ABar2()->ToolAction(QStringLiteral("popView"), QStringLiteral("butVMachinePlots"))->trigger();
+    frmTrendSpecView *launcher = nullptr;
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *l = qobject_cast<frmTrendSpecView *>(w); l && !launcher)
+            launcher = l;
+    ASSERT_NE(launcher, nullptr);
+    for (const QString &key : {QStringLiteral("I%1").arg(plant->toInt()), QStringLiteral("M%1").arg(machine->toInt())}) {
+        QTreeWidgetItem *node = FindTreeNode(launcher->Tree(), key);
+        ASSERT_NE(node, nullptr) << key.toStdString();
+        launcher->Tree()->setCurrentItem(node);
+        launcher->tvTreeView_NodeClick();
+    }
+    ASSERT_FALSE(launcher->ListKeys().isEmpty());
+    launcher->cmdShow_Click();
+    QApplication::processEvents();
 
     // The paths the README writes in *...*, section by section.
     const QString readme = UserDocsRead(SourceRoot() + QStringLiteral("/README.md"));
@@ -142,7 +177,8 @@ TEST(UserDocs, ReadmeAndHelpNameTheMenusAsShown)
         UserDocsPaths(readme, QRegularExpression(QStringLiteral("(?<!\\*)\\*([^*]+)\\*(?!\\*)")),
                       QRegularExpression(QStringLiteral("^#+ ")), QStringLiteral("→"));
     EXPECT_GE(readmePaths.size(), 25);
-    EXPECT_EQ(UserDocsUnknownPaths(bar, readmePaths), QStringList());
+    const QStringList readmeUnknown = UserDocsUnknownPaths(bar, readmePaths);
+    EXPECT_TRUE(readmeUnknown.isEmpty()) << readmeUnknown.join(QLatin1Char('\n')).toStdString();
 
     // The paths of every Help page, in <em>...</em>, one section a page.
     const QDir help(SourceRoot() + QStringLiteral("/resources/Help"));
@@ -155,7 +191,8 @@ TEST(UserDocs, ReadmeAndHelpNameTheMenusAsShown)
             UserDocsPaths(UserDocsRead(help.filePath(page)), QRegularExpression(QStringLiteral("<em>(.*?)</em>")),
                           QRegularExpression(QStringLiteral("^$.")), QStringLiteral("&rarr;"));
         helpPaths += int(paths.size());
-        EXPECT_EQ(UserDocsUnknownPaths(bar, paths), QStringList());
+        const QStringList unknown = UserDocsUnknownPaths(bar, paths);
+        EXPECT_TRUE(unknown.isEmpty()) << unknown.join(QLatin1Char('\n')).toStdString();
     }
     EXPECT_GE(helpPaths, 12);
 }
