@@ -247,3 +247,14 @@ TEST_F(FirstStart, AFullDiskIsReportedAndTheStartWithRoomCreatesEverything)
     // The demonstration database does not fit: it is not there at all.
     EXPECT_FALSE(read("files.txt").contains(QStringLiteral("DemoOrvanta.ov3")));
 }
+
+TEST_F(FirstStart, TheStartGivesTheTahomaWindowsTheTahomaFontWhereItIsInstalled)
+{
+    // Debian's fonts-wine (scripts/packages.txt) lays it where fontconfig does
+    // not look; without it "Tahoma" falls back to DejaVu Sans.
+    const bool installed = QFile::exists(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
+    const ProbeRun run = Start();
+    ASSERT_EQ(run.exitCode, 0) << run.Text().toStdString();
+    EXPECT_TRUE(run.lines.contains(installed ? QStringLiteral("font Tahoma") : QStringLiteral("font DejaVu Sans")))
+        << run.Text().toStdString();
+}

@@ -10,6 +10,7 @@
 //       "open 0|1", "readonly 0|1" and "band <text>" for the status band's
 //       database and server panels. Exit code 0
 //       when the start ended with the current database open.
+//       Prints "font <family>" for the family that "Tahoma" resolves to.
 //
 //   firststart_probe check <program folder>
 //       checks what a complete first start leaves: the template's tables, the
@@ -30,6 +31,7 @@
 
 #include <QApplication>
 #include <QDirIterator>
+#include <QFontInfo>
 #include <QFileInfo>
 #include <QPushButton>
 
@@ -77,6 +79,7 @@ int Start(const QStringList &args)
     };
     const bool started = Main(hooks);
     const bool open = started && CurrentDatabase.IsOpen;
+    Print(QStringLiteral("font"), QFontInfo(QFont(QStringLiteral("Tahoma"))).family());
     Print(QStringLiteral("open"), QString::number(open ? 1 : 0));
     Print(QStringLiteral("readonly"), QString::number(CurrentDatabase.IsReadOnly ? 1 : 0));
     if (main != nullptr) {
