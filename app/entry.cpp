@@ -5,6 +5,7 @@
 
 #include "common/inisettings.h"
 #include "common/messages.h"
+#include "common/programfonts.h"
 #include "common/programfolder.h"
 #include "common/programsettings.h"
 #include "common/swapjournal.h"
@@ -93,6 +94,8 @@ void runVersionTest()
 bool Main(const EntryHooks &hooks)
 {
     ProgramSettings.NewServicePackAvailable = false;
+    // Before the first window: the windows and reports set in Tahoma.
+    AddProgramFonts();
     // The message table file is read through the database layer: the language
     // window below and the start-up's loading both need it.
     SetMessageTableFile(&DatabaseMessageTableFile());

@@ -58,19 +58,19 @@ frmAbout::frmAbout(QWidget *owner)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(49, 84, 127));
     setPalette(pal);
-    setFont(Face("DejaVu Sans", 8.25, false));
+    setFont(Face("Tahoma", 8.25, false));
 
     const QString title = ProgramTitle();
     setWindowTitle(GetMessageText(QStringLiteral("About"), 102) + QLatin1Char(' ') + title);
     const QColor light(224, 224, 224);
-    lblTitle = Caption(this, title, Face("DejaVu Sans", 14.25, true), light, Qt::AlignCenter);
+    lblTitle = Caption(this, title, Face("Tahoma", 14.25, true), light, Qt::AlignCenter);
     lblTitle->setGeometry(Twips(2310, 60, 2985, 480));
     lblDescription =
-        Caption(this, QStringLiteral("Proactive maintenance software"), Face("DejaVu Sans", 11.25, true), light,
+        Caption(this, QStringLiteral("Proactive maintenance software"), Face("Tahoma", 11.25, true), light,
                 Qt::AlignCenter);
     // A little wider than designed: the bold caption needs it at the default font.
     lblDescription->setGeometry(Twips(1710, 570, 4245, 390));
-    lblVersion = Caption(this, VersionLine(), Face("DejaVu Sans", 8.25, true), light, Qt::AlignCenter);
+    lblVersion = Caption(this, VersionLine(), Face("Tahoma", 8.25, true), light, Qt::AlignCenter);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
     lblVersion->adjustSize();
     lblVersion->move(Twips(3465, 990, 0, 0).topLeft());
@@ -91,10 +91,10 @@ frmAbout::frmAbout(QWidget *owner)
         "not allowed."));
 
     const QColor grey(192, 192, 192);
-    lblMaker = Caption(this, QStringLiteral("Orvanta developers, 2026"), Face("DejaVu Sans", 8.25, false), grey,
+    lblMaker = Caption(this, QStringLiteral("Orvanta developers, 2026"), Face("Tahoma", 8.25, false), grey,
                        Qt::AlignLeft);
     lblMaker->setGeometry(Twips(90, 2550, 2205 + 600, 225));
-    lblWeb = Caption(this, QStringLiteral("www.orvanta.example"), Face("DejaVu Sans", 8.25, false), grey,
+    lblWeb = Caption(this, QStringLiteral("www.orvanta.example"), Face("Tahoma", 8.25, false), grey,
                      Qt::AlignLeft);
     lblWeb->setGeometry(Twips(120, 2790, 1965 + 600, 225));
 

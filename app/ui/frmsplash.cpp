@@ -59,7 +59,7 @@ QPixmap SplashPicture()
 QLabel *SplashLabel(QWidget *parent, const QString &text, double points)
 {
     auto *label = new QLabel(text, parent);
-    QFont font(QStringLiteral("DejaVu Sans"));
+    QFont font(QStringLiteral("Tahoma"));
     font.setPointSizeF(points);
     font.setBold(true);
     label->setFont(font);

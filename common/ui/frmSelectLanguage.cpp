@@ -16,10 +16,9 @@
 
 namespace {
 
-// Tahoma's place is taken by DejaVu Sans.
 QFont tahoma(qreal points, bool bold = false)
 {
-    QFont font(QStringLiteral("DejaVu Sans"));
+    QFont font(QStringLiteral("Tahoma"));
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;

@@ -1,3 +1,4 @@
+#include "common/programfonts.h"
 #include "common/usersettings.h"
 #include "installer/servicepack.h"
 #include "installer/ui/frmServicePack.h"
@@ -10,6 +11,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Patchrun"));
+    AddProgramFonts();
     // A swap that a killed run left unfinished is finished or undone before anything else.
     const QString appPath = UserSettings::Instance().Get(UserKey::AppPath).trimmed();
     if (!appPath.isEmpty() && appPath != QStringLiteral("0"))

@@ -51,7 +51,7 @@ QString runOnceText()
 
 QFont tahoma(double points, bool bold = false)
 {
-    QFont font(QStringLiteral("DejaVu Sans"));
+    QFont font(QStringLiteral("Tahoma"));
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;

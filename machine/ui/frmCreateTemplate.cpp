@@ -33,7 +33,7 @@ frmCreateTemplate::frmCreateTemplate(QWidget *parent, const QString &templatePat
 {
     setObjectName(QStringLiteral("frmCreateTemplate"));
     setWindowFlag(Qt::Tool);
-    QFont tahoma(QStringLiteral("DejaVu Sans"));
+    QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPointSizeF(8.25);
     setFont(tahoma);
     setFixedSize(Px(6030), Px(3165));

@@ -132,7 +132,7 @@ frmDatabaseEdit::frmDatabaseEdit(DbConnection *connection, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmDatabaseEdit"));
     setMinimumSize(DatabaseEditPx(8200) - 16, DatabaseEditPx(6300) - 40);
-    QFont tahoma(QStringLiteral("DejaVu Sans"));
+    QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPointSizeF(8.25);
     setFont(tahoma);
     if (!TheEditor())

@@ -46,7 +46,7 @@ frmEditTemplate::frmEditTemplate(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmEditTemplate"));
-    QFont tahoma(QStringLiteral("DejaVu Sans"));
+    QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPointSizeF(8.25);
     setFont(tahoma);
     setFixedSize(EditTemplatePx(5175), EditTemplatePx(2910));

@@ -33,6 +33,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPageSize>
@@ -59,8 +60,34 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
+
+// Calls `changed` when Caps Lock or Num Lock is released in any window of the
+// program, or the program becomes active: the keyboard's lights may have
+// changed then (and only then; reading them asks the display server).
+class LockKeyWatch : public QObject
+{
+public:
+    LockKeyWatch(QObject *parent, std::function<void()> changed) : QObject(parent), m_changed(std::move(changed)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ApplicationActivate) {
+            m_changed();
+        } else if (event->type() == QEvent::KeyRelease) {
+            const auto *key = static_cast<const QKeyEvent *>(event);
+            if (!key->isAutoRepeat() && (key->key() == Qt::Key_CapsLock || key->key() == Qt::Key_NumLock))
+                m_changed();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_changed;
+};
 
 constexpr double kTwips = 15.0; // twips per pixel
 const char *const kToolKeys[] = {"tlbOpen",  "tlbSaveAs", "tlbPrint",     "tlbPrintPreview", "tlbUndo",
@@ -462,6 +489,9 @@ void frmNotePad::BuildControls()
     connect(m_notes, &QTextEdit::cursorPositionChanged, this, &frmNotePad::RefreshNotepadState);
     m_notes->installEventFilter(this);
     installEventFilter(this); // the lock-key panels follow the keyboard when the window comes to the front
+    // ... and when Caps Lock or Num Lock is released in another of the
+    // program's windows, or the program comes to the front again.
+    qApp->installEventFilter(new LockKeyWatch(this, [this] { UpdateKeyPanels(); }));
 
     // The status panels, in order; a click reports the index.
     QStatusBar *bar = statusBar();
@@ -556,6 +586,7 @@ void frmNotePad::Load()
         m_positionKey = QStringLiteral("NotePad");
         CheckWindowTools(CheckingWindow::Notepad, true);
     }
+    UpdateKeyPanels();
     UpdateCommandBar();
     m_contentsChanged = false;
 
@@ -874,7 +905,6 @@ void frmNotePad::RefreshNotepadState()
     if (Panel(3)->toolTip() != tip)
         Panel(3)->setToolTip(tip);
     EnableButtonsActiveBar();
-    UpdateKeyPanels();
 }
 
 void frmNotePad::SettleControlRules()

@@ -3,6 +3,7 @@
 #include "pdfpages.h"
 
 #include "alarms/diagnosis/diagnosisreport.h"
+#include "common/programfonts.h"
 #include "database/machinenotes.h"
 #include "reports/reportdocument.h"
 
@@ -112,6 +113,16 @@ TEST_F(DiagnosisReportDb, FullReportOfThreeDirectionsAsPdfAndRtf)
     const QString folder = TestScratchFolder(QStringLiteral("diagreport"));
     const QString pdf = folder + QStringLiteral("/d.pdf");
     ASSERT_TRUE(report.WritePdf(pdf).IsWritten());
+    // Set in Tahoma, the report carries the Tahoma the program adds at its
+    // start (fonts-wine), DejaVu Sans where that is not installed.
+    const QString fonts = ToolOutput(QStringLiteral("pdffonts"), {pdf});
+    if (QFile::exists(TahomaFontFolder() + QStringLiteral("/tahoma.ttf"))) {
+        // The faces' own names: fonts-wine's regular and bold Tahoma.
+        for (const char *face : {"WineTahoma ", "WineTahomaBold "})
+            EXPECT_TRUE(fonts.contains(QLatin1String(face))) << fonts.toStdString();
+    } else {
+        EXPECT_TRUE(fonts.contains(QStringLiteral("DejaVuSans"))) << fonts.toStdString();
+    }
     const QString all = ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     const QStringList pages = all.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
     ASSERT_GE(pages.size(), 3);

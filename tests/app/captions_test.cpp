@@ -1,6 +1,7 @@
 // Captions and column headers at the windows' default sizes, on the
 // demonstration database: no text is cut.
 #include "demoprogram.h"
+#include "common/programfonts.h"
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
 #include "database/ui/frmRegister.h"
@@ -14,6 +15,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMdiArea>
@@ -267,12 +270,30 @@ TEST(Captions, EveryWindowShowsItsTextsWhole)
     QMdiArea *area = main.MdiArea();
     QStringList cut;
     QStringList opened;
+    // The controls set in Tahoma get the Tahoma the program adds at its start
+    // (fonts-wine), DejaVu Sans where it is not installed.
+    const QString tahoma = QStringLiteral("Tahoma");
+    const QString tahomaShown = QFile::exists(TahomaFontFolder() + QStringLiteral("/tahoma.ttf"))
+                                    ? tahoma
+                                    : QStringLiteral("DejaVu Sans");
+    QStringList otherFont;
+    int inTahoma = 0;
     auto check = [&](QWidget *w, const QString &how) {
         QApplication::processEvents();
         const QString name = QStringLiteral("%1 (%2)").arg(QLatin1String(w->metaObject()->className()), how);
         opened << name;
         for (const QString &c : CaptionsCut(w))
             cut << name + QStringLiteral(": ") + c;
+        QList<QWidget *> controls = w->findChildren<QWidget *>();
+        controls.prepend(w);
+        for (const QWidget *c : controls) {
+            if (c->font().family() != tahoma)
+                continue;
+            ++inTahoma;
+            const QString shown = QFontInfo(c->font()).family();
+            if (shown != tahomaShown)
+                otherFont << name + QStringLiteral(": ") + c->objectName() + QStringLiteral(" in ") + shown;
+        }
     };
     // Runs `action` and looks at every window it brings up: modal ones as
     // they show (then closed), the others when it returns.
@@ -402,4 +423,6 @@ TEST(Captions, EveryWindowShowsItsTextsWhole)
 
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
     EXPECT_GE(opened.size(), 30) << opened.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(inTahoma, 100);
+    EXPECT_TRUE(otherFont.isEmpty()) << otherFont.join(QLatin1Char('\n')).toStdString();
 }

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -38,11 +39,15 @@ struct ProbeRun
 
 // Runs the probe (under `wrapper`, a command and its arguments, when given).
 // `killAfterMs` > 0 ends it with SIGKILL after that time.
-ProbeRun RunProbe(const QStringList &args, const QStringList &wrapper = {}, int killAfterMs = 0)
+// `platform` names the variables that differ from this process's environment.
+ProbeRun RunProbe(const QStringList &args, const QStringList &wrapper = {}, int killAfterMs = 0,
+                  const QProcessEnvironment &platform = {})
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const QString &name : platform.keys())
+        env.insert(name, platform.value(name));
     // A process killed on purpose or running under another user has no leak report to give.
     env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     process.setProcessEnvironment(env);
@@ -246,4 +251,63 @@ TEST_F(FirstStart, AFullDiskIsReportedAndTheStartWithRoomCreatesEverything)
     EXPECT_TRUE(read("leftovers.txt").trimmed().isEmpty());
     // The demonstration database does not fit: it is not there at all.
     EXPECT_FALSE(read("files.txt").contains(QStringLiteral("DemoOrvanta.ov3")));
+}
+
+TEST_F(FirstStart, TheStartGivesTheTahomaWindowsTheTahomaFontWhereItIsInstalled)
+{
+    // Debian's fonts-wine (scripts/packages.txt) lays it where fontconfig does
+    // not look; without it "Tahoma" falls back to DejaVu Sans.
+    const bool installed = QFile::exists(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
+    const ProbeRun run = Start();
+    ASSERT_EQ(run.exitCode, 0) << run.Text().toStdString();
+    EXPECT_TRUE(run.lines.contains(installed ? QStringLiteral("font Tahoma") : QStringLiteral("font DejaVu Sans")))
+        << run.Text().toStdString();
+}
+
+TEST_F(FirstStart, HelpContentsHandsItsPageToXdgOpen)
+{
+    // On a display of its own, with no desktop of its own: xdg-open
+    // (xdg-utils, scripts/packages.txt) hands a page it has no program for to
+    // $BROWSER, here a script that writes down what it got.
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+        GTEST_SKIP() << "no Xvfb";
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        << "xdg-open (xdg-utils) is not installed";
+    QProcess server;
+    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("1280x1024x24")});
+    ASSERT_TRUE(server.waitForStarted(30000));
+    QByteArray display;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        server.waitForReadyRead(100);
+        display += server.readAllStandardOutput();
+        return display.contains('\n');
+    }, 30000));
+
+    const QString opened = m_dir.path() + QStringLiteral("/opened.txt");
+    const QString browser = m_dir.path() + QStringLiteral("/browser.sh");
+    {
+        QFile script(browser);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.part\" && mv \"$0.part\" \"" + opened.toUtf8() + "\"\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QProcessEnvironment platform;
+    platform.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    platform.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(display.trimmed()));
+    platform.insert(QStringLiteral("BROWSER"), browser);
+    platform.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QString());
+    platform.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.path() + QStringLiteral("/data"));
+    platform.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.path() + QStringLiteral("/config"));
+    const ProbeRun run = RunProbe({QStringLiteral("help"), m_folder, m_store}, {}, 0, platform);
+    EXPECT_TRUE(run.Has(QStringLiteral("open"), QStringLiteral("1"))) << run.Text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(opened); }, 30000)) << run.Text().toStdString();
+    QFile got(opened);
+    ASSERT_TRUE(got.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(got.readAll().trimmed().endsWith(QFileInfo(m_folder + QStringLiteral("/Help/Contents.html")).absoluteFilePath().toUtf8()));
+    server.terminate();
+    server.waitForFinished(10000);
 }

@@ -31,6 +31,9 @@
 #include <QSet>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -39,6 +42,8 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -241,8 +246,16 @@ TEST_F(ReportWindows, PreviewStripPagesZoomsPrintsSetsUpAndSavesPdf)
 {
     frmPrintPreview preview;
     ReportDocument &doc = preview.VSPrinter1();
+    // As many lines as about eight A4 pages hold between the margins at the
+    // document's font (its own line spacing), so that A5 with narrower
+    // margins surely takes more pages below.
+    QFont font(doc.FontName());
+    font.setPointSizeF(10);
+    const double lineInches = QFontMetricsF(font).lineSpacing() / QFontInfo(font).pixelSize() * 10 / 72.0;
+    const double a4Inches = (297 / 25.4) - (doc.TopMargin() + doc.BottomMargin()) / 1440;
+    const int lines = int(std::ceil(8 * a4Inches / lineInches));
     doc.StartDoc();
-    for (int i = 1; i <= 150; ++i)
+    for (int i = 1; i <= lines; ++i)
         doc.Paragraph(QStringLiteral("strip line %1").arg(i));
     ASSERT_TRUE(doc.EndDoc().IsWritten());
     preview.RefreshPreview();

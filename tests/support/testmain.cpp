@@ -1,3 +1,5 @@
+#include "common/programfonts.h"
+
 #include <QApplication>
 #include <gmock/gmock.h>
 
@@ -9,6 +11,9 @@ int main(int argc, char **argv)
     ::testing::InitGoogleMock(&argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvanta"));
+    // The fonts the program adds at its start, for the windows and reports
+    // that the tests open without it.
+    AddProgramFonts();
     InstallFolderPerTest();
     return RUN_ALL_TESTS();
 }

@@ -11,11 +11,18 @@
 //       database and server panels. Exit code 0
 //       when the start ended with the current database open.
 //
+//       Prints "font <family>" for the family that "Tahoma" resolves to.
+//
+//   firststart_probe help <program folder> <settings store>
+//       starts as "start" does, on the platform the environment names, and
+//       chooses Help -> Contents in the main window's menu.
+//
 //   firststart_probe check <program folder>
 //       checks what a complete first start leaves: the template's tables, the
 //       registry's servers and registration, the demonstration database's
 //       plants, measurements and recorded alarm states, and no temporary
 //       file. Prints "missing <what>" for each gap; exit code 0 when none.
+#include "app/commandregistration.h"
 #include "app/startup.h"
 #include "app/entry.h"
 #include "app/ui/commandbar.h"
@@ -29,7 +36,9 @@
 #include "database/dbmessages.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QDirIterator>
+#include <QFontInfo>
 #include <QFileInfo>
 #include <QPushButton>
 
@@ -69,7 +78,11 @@ int Start(const QStringList &args)
     hooks.translationPrompt = [](const QString &, const QString &) -> std::optional<QString> { return std::nullopt; };
     hooks.fatalMessage = [](const QString &text) { Print(QStringLiteral("message"), text); };
     frmMain *main = nullptr;
-    hooks.startMainWindow = [&main] {
+    const bool help = args.at(1) == QLatin1String("help");
+    hooks.startMainWindow = [&main, help] {
+        // The menus' commands, as the program's own start registers them.
+        if (help)
+            RegisterAllCommands();
         main = new frmMain;
         main->WaitHalfSecond = [] {};
         RunStartupSequence({});
@@ -77,6 +90,11 @@ int Start(const QStringList &args)
     };
     const bool started = Main(hooks);
     const bool open = started && CurrentDatabase.IsOpen;
+    Print(QStringLiteral("font"), QFontInfo(QFont(QStringLiteral("Tahoma"))).family());
+    if (main != nullptr && help) {
+        if (QAction *contents = main->ABar2()->ToolAction(QStringLiteral("popHelp"), QStringLiteral("butHContents")))
+            contents->trigger();
+    }
     Print(QStringLiteral("open"), QString::number(open ? 1 : 0));
     Print(QStringLiteral("readonly"), QString::number(CurrentDatabase.IsReadOnly ? 1 : 0));
     if (main != nullptr) {
@@ -138,17 +156,19 @@ int Check()
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool help = argc > 1 && qstrcmp(argv[1], "help") == 0;
+    if (!help)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvanta"));
     const QStringList args = QCoreApplication::arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: firststart_probe start|check <program folder> [<settings store> ...]\n");
+        std::fprintf(stderr, "usage: firststart_probe start|help|check <program folder> [<settings store> ...]\n");
         return 2;
     }
     SetProgramFolderOverride(args.at(2));
     SetSettingsStoreOverride(args.size() > 3 ? args.at(3) : args.at(2) + QStringLiteral("/Settings.ini"));
-    if (args.at(1) == QLatin1String("start"))
+    if (args.at(1) == QLatin1String("start") || help)
         return Start(args);
     if (args.at(1) == QLatin1String("check"))
         return Check();
