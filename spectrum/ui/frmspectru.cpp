@@ -506,9 +506,8 @@ void frmSpectru::setSavedShaftSpeed(float v)
 void frmSpectru::setIsZoom(bool v)
 {
     V.IsZoom = v;
-    for (QPushButton *b : m_harmonicButtons)
-        b->setEnabled(!v);
-    m_maximum->setEnabled(!v);
+    EnableHarmonicButtons();
+    // A time signal keeps its range: nothing to redraw.
     if (V.TypeGrafic == SpectrumPlotKind::Spectrum || V.TypeGrafic == SpectrumPlotKind::Envelope) {
         float &start = RangeStartRef();
         float &end = RangeEndRef();
@@ -521,8 +520,18 @@ void frmSpectru::setIsZoom(bool v)
             start = V.SavedRangeStart;
             end = V.SavedRangeEnd;
         }
+        Desenare(0);
     }
-    Desenare(0);
+}
+
+void frmSpectru::EnableHarmonicButtons()
+{
+    // The harmonics of the shaft speed have no place on a time signal, nor
+    // while the view is held around the speed cursor.
+    const bool enabled = !V.IsZoom && V.TypeGrafic != SpectrumPlotKind::TimeSignal;
+    for (QPushButton *b : m_harmonicButtons)
+        b->setEnabled(enabled);
+    m_maximum->setEnabled(enabled);
 }
 
 void frmSpectru::setFindBestShaftSpeed(float v)

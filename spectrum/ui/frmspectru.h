@@ -564,6 +564,7 @@ private:
     double LabelWidth(const OverlayLabel &label) const;
     void SizeLabel(OverlayLabel &label) const;
     void ShowZoomTool();
+    void EnableHarmonicButtons();
     SpectrumReportInput ReportInput() const;
     bool DrawViewOn(PlotCanvas &canvas, quint8 mode, const SpectrumView &shown, SpectrumDrawing *out) const;
 
