@@ -534,9 +534,10 @@ void frmSpectru::EnableHarmonicButtons()
     m_maximum->setEnabled(enabled);
 }
 
-void frmSpectru::setFindBestShaftSpeed(float v)
+void frmSpectru::setFindBestShaftSpeed(float &speed)
 {
-    float speed = v;
+    // The caller's speed takes the start of the search: the real shaft speed,
+    // or the highest line's frequency for a speed of 0.
     const std::optional<ShaftSpeedEstimate> e = EstimateShaftSpeed(V.TypeGrafic, speed, V.RealShaftSpeed,
                                                                    R.SpectrumLines, R.SpecLBanda, V.TipUnit,
                                                                    V.TipAverage);

@@ -329,7 +329,7 @@ public:
     void setShowHarm(quint8 harmonicCount);
 
     float FindBestShaftSpeed() const { return V.FindBestShaftSpeed; }
-    void setFindBestShaftSpeed(float v);
+    void setFindBestShaftSpeed(float &speed);
 
     // One key step of the main cursor (not applied).
     float ChangeManualCursor(float direction, bool fast) const;
