@@ -128,10 +128,14 @@ void frmSpectru::Form_Load()
         a->setToolTip(GetMessageText(QString::fromLatin1(b.tip), b.message));
         m_buttons[b.index] = a;
     }
+    // Buttons 1 and 2 show pressed while their plot is drawn.
+    m_buttons[1]->setCheckable(true);
+    m_buttons[2]->setCheckable(true);
     connect(m_buttons[1], &QAction::triggered, this, [this] {
         V.ZoomMode = ZoomModeKind::None;
         V.TypeGrafic = V.ShowENSpectrum ? SpectrumPlotKind::Envelope : SpectrumPlotKind::Spectrum;
         Desenare(0);
+        ShowPlotKindButtons();
     });
     // Button 3 is a spacer.
     m_buttons[3]->setEnabled(false);
@@ -149,6 +153,7 @@ void frmSpectru::Form_Load()
             V.TypeGrafic = SpectrumPlotKind::TimeSignal;
             Desenare(0);
         }
+        ShowPlotKindButtons();
     });
     m_comment = new QLineEdit(this);
     m_comment->setObjectName(QStringLiteral("txtComment"));
@@ -522,6 +527,15 @@ void frmSpectru::setIsZoom(bool v)
         }
         Desenare(0);
     }
+}
+
+void frmSpectru::ShowPlotKindButtons()
+{
+    // A click on a button toggles its check: the plot kind shown decides.
+    const bool timeSignal = V.TypeGrafic == SpectrumPlotKind::TimeSignal;
+    const bool drawn = D.Geometry.Drawn;
+    m_buttons[1]->setChecked(drawn && !timeSignal);
+    m_buttons[2]->setChecked(drawn && timeSignal);
 }
 
 void frmSpectru::EnableHarmonicButtons()
@@ -1325,6 +1339,7 @@ void frmSpectru::Desenare(quint8 mode)
         UpdateOverlays();
         return;
     }
+    ShowPlotKindButtons();
     // The read-out follows the new scale.
     SetCursor(Cursor());
     if (V.TypeGrafic == SpectrumPlotKind::Spectrum) {

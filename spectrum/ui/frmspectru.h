@@ -565,6 +565,7 @@ private:
     void SizeLabel(OverlayLabel &label) const;
     void ShowZoomTool();
     void EnableHarmonicButtons();
+    void ShowPlotKindButtons();
     SpectrumReportInput ReportInput() const;
     bool DrawViewOn(PlotCanvas &canvas, quint8 mode, const SpectrumView &shown, SpectrumDrawing *out) const;
 

@@ -203,3 +203,33 @@ TEST_F(SpeedCommands, FineSpeedAdjustmentNeverEnablesTheHarmonicButtonsOfATimeSi
     // The time signal keeps its range: switching draws nothing.
     EXPECT_EQ(w->DrawCount(), draws);
 }
+
+// Button 1 shows pressed while the spectrum (or the envelope) is drawn,
+// button 2 while the time signal is; a click on the drawn one keeps it pressed.
+TEST_F(SpeedCommands, ThePlotButtonsShowWhichPlotIsDrawn)
+{
+    frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, fx.AddSpectrum(fx.dirH));
+    QAction *spectrum = w->ToolbarButton(1), *time = w->ToolbarButton(2);
+    auto pressed = [&] { return std::pair{spectrum->isChecked(), time->isChecked()}; };
+    EXPECT_EQ(pressed(), std::pair(true, false));
+    ASSERT_NO_FATAL_FAILURE(ClickToolbarButton(w, 2));
+    EXPECT_EQ(pressed(), std::pair(false, true));
+    ASSERT_NO_FATAL_FAILURE(ClickToolbarButton(w, 2));
+    EXPECT_EQ(pressed(), std::pair(false, true));
+    ASSERT_NO_FATAL_FAILURE(ClickToolbarButton(w, 1));
+    EXPECT_EQ(pressed(), std::pair(true, false));
+    ASSERT_NO_FATAL_FAILURE(ClickToolbarButton(w, 1));
+    EXPECT_EQ(pressed(), std::pair(true, false));
+
+    // A spectrum without its time signal: button 2 draws nothing and stays up.
+    frmSpectru *alone = ShowWindow(SpectrumPlotKind::Spectrum, fx.AddSpectrum(fx.dirV, false));
+    ASSERT_NO_FATAL_FAILURE(ClickToolbarButton(alone, 2));
+    EXPECT_EQ(alone->TypeGrafic(), SpectrumPlotKind::Spectrum);
+    EXPECT_TRUE(alone->ToolbarButton(1)->isChecked());
+    EXPECT_FALSE(alone->ToolbarButton(2)->isChecked());
+
+    // The envelope is drawn under button 1 too.
+    frmSpectru *envelope = ShowWindow(SpectrumPlotKind::Envelope, fx.AddEnvelope(fx.dirP2));
+    EXPECT_TRUE(envelope->ToolbarButton(1)->isChecked());
+    EXPECT_FALSE(envelope->ToolbarButton(2)->isChecked());
+}
