@@ -23,12 +23,37 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int kMinWidth = 237; // 3552 twips
 constexpr int kLabelHeight = 16;
+
+// An up-down control of its own: the arrows alone, no text of their own (the
+// value is written beside them).
+class ArrowsOnlySpinBox : public QSpinBox
+{
+public:
+    explicit ArrowsOnlySpinBox(QWidget *parent)
+        : QSpinBox(parent)
+    {
+        lineEdit()->hide();
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override
+    {
+        QStyleOptionSpinBox option;
+        initStyleOption(&option);
+        const QRect up = style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, this);
+        // The arrows' width with the frame on both sides.
+        return QSize(option.rect.width() - up.left() + (option.rect.right() - up.right()),
+                     QSpinBox::sizeHint().height());
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
 
 QString editangleMsg(const char *english, int number)
 {
@@ -115,7 +140,7 @@ frmEditAngle::frmEditAngle(QWidget *parent) : QWidget(parent, Qt::Tool)
     bold.setBold(true);
     Text1->setFont(bold);
     Text1->setToolTip(editangleMsg("Angle must be between 0 and 45 deg", 254));
-    UpDown1 = new QSpinBox(Frame2);
+    UpDown1 = new ArrowsOnlySpinBox(Frame2);
     UpDown1->setRange(0, 450);
     Label3 = new QLabel(editangleMsg("deg", 253), Frame2);
     cmdSave = new QPushButton(editangleMsg("Update", 258), Frame2);

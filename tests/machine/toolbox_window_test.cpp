@@ -10,6 +10,9 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -126,6 +129,36 @@ TEST_F(Toolbox, ContactAngleFromTheOwnerDoesNotActBackAndAnEnteredAngleIsApplied
     EXPECT_EQ(box->UpDown1->value(), 450);
     EXPECT_EQ(owner.calls, (QStringList{QStringLiteral("SetBearTeta 3 0.7071"), QStringLiteral("Desenare 0"),
                                          QStringLiteral("RefreshListe")}));
+}
+
+// The contact angle's arrows carry no text of their own: the angle is read in
+// Text1 beside them, and a click on an arrow steps it by 0.1 degree.
+TEST_F(Toolbox, TheContactAngleArrowsHaveNoTextOfTheirOwn)
+{
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    box->NodeClick(node(QStringLiteral("D22")));
+    box->ShowBearing(12.34f, QStringLiteral("SKF - 6205"));
+    QSpinBox *arrows = box->UpDown1;
+    ASSERT_TRUE(arrows->isVisible());
+    for (const QLineEdit *edit : arrows->findChildren<QLineEdit *>())
+        EXPECT_FALSE(edit->isVisible());
+    EXPECT_LT(arrows->width(), box->Text1->width());
+    EXPECT_LE(arrows->width(), 2 * arrows->height());
+
+    // The up arrow, as the user clicks it.
+    QStyleOptionSpinBox option;
+    option.initFrom(arrows);
+    option.rect = arrows->rect();
+    option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    const QRect up = arrows->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, arrows);
+    ASSERT_TRUE(arrows->rect().contains(up.center()));
+    owner.calls.clear();
+    QTest::mouseClick(arrows, Qt::LeftButton, Qt::NoModifier, up.center());
+    EXPECT_EQ(arrows->value(), 124);
+    ASSERT_FALSE(owner.calls.isEmpty());
+    EXPECT_EQ(owner.calls.first(), QStringLiteral("SetBearTeta 3 0.9767")); // cos 12.4 degrees
 }
 
 TEST_F(Toolbox, SaveWritesTheOwnersBearingAndGivesTheAngleToEveryWindowOfThePoint)
