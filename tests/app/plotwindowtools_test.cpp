@@ -6,16 +6,28 @@
 #include "app/ui/commandbar.h"
 #include "app/ui/frmshowinstrument.h"
 #include "common/capabilities.h"
+#include "common/programsettings.h"
 #include "common/ui/windowregistry.h"
 #include "spectrum/ui/frmspectru.h"
+#include "trend/ui/frmbandview.h"
 #include "trend/ui/frmtrend.h"
 #include "trend/ui/frmtrendspecview.h"
+#include "trend/ui/frmwaterfall.h"
+#include "trend/ui/trendwindows.h"
+#include "database/currentdatabase.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
@@ -60,6 +72,15 @@ TEST(PlotWindowTools, ArrangeMachinePlotsStaysUntilTheLastPlotWindowOfTheSetClos
     ASSERT_GE(trends.size(), 2);
     ASSERT_EQ(OpenWindowsOf<frmSpectru>().size(), trends.size());
     EXPECT_TRUE(arrange->isVisible());
+    // Another window of the set activated: the tool stays.
+    auto activateEach = [&] {
+        for (QMdiSubWindow *frame : main.MdiArea()->subWindowList()) {
+            main.MdiArea()->setActiveSubWindow(frame);
+            QApplication::processEvents();
+            EXPECT_TRUE(arrange->isVisible()) << frame->widget()->objectName().toStdString();
+        }
+    };
+    activateEach();
 
     // Each trend window takes its spectrum window along; the tool stays while
     // any plot window of the set is open.
@@ -69,10 +90,37 @@ TEST(PlotWindowTools, ArrangeMachinePlotsStaysUntilTheLastPlotWindowOfTheSetClos
         QApplication::processEvents();
         EXPECT_EQ(OpenWindowsOf<frmSpectru>().size(), trends.size() - i - 1);
         EXPECT_TRUE(arrange->isVisible());
+        activateEach();
     }
     ASSERT_TRUE(UnloadWindow(trends.last()));
     QApplication::processEvents();
     EXPECT_TRUE(OpenWindowsOf<frmSpectru>().isEmpty());
+    EXPECT_FALSE(arrange->isVisible());
+}
+
+// "Arrange Band view" is offered while the band view is open, whichever
+// window is activated meanwhile.
+TEST(PlotWindowTools, ArrangeBandViewStaysWhileTheBandViewIsOpen)
+{
+    DemoProgram program;
+    frmMain &main = program.Main();
+    QAction *arrange = main.ABar2()->ToolAction(QStringLiteral("popWindow"), QStringLiteral("butWArrBandView"));
+    ASSERT_NE(arrange, nullptr);
+    EXPECT_FALSE(arrange->isVisible());
+    main.ABar2_ToolClick(QStringLiteral("butVBandView"));
+    QApplication::processEvents();
+    const QList<frmBandView *> views = OpenWindowsOf<frmBandView>();
+    ASSERT_EQ(views.size(), 1);
+    EXPECT_TRUE(arrange->isVisible());
+    const QList<QMdiSubWindow *> frames = main.MdiArea()->subWindowList();
+    ASSERT_FALSE(frames.isEmpty());
+    for (QMdiSubWindow *frame : frames) {
+        main.MdiArea()->setActiveSubWindow(frame);
+        QApplication::processEvents();
+        EXPECT_TRUE(arrange->isVisible()) << frame->widget()->objectName().toStdString();
+    }
+    ASSERT_TRUE(UnloadWindow(views.first()));
+    QApplication::processEvents();
     EXPECT_FALSE(arrange->isVisible());
 }
 
@@ -122,3 +170,4 @@ TEST(PlotWindowTools, TheDefaultInstrumentDialogComesUpOverHiddenCollectionSetti
     for (const QPointer<QWidget> &w : windows)
         delete w.data();
 }
+
