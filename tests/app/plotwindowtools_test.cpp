@@ -124,6 +124,38 @@ TEST(PlotWindowTools, ArrangeBandViewStaysWhileTheBandViewIsOpen)
     EXPECT_FALSE(arrange->isVisible());
 }
 
+// The waterfall window is 7620 x 4350 twips with its frame, as it opens from
+// the trend window's tool and at "Show default".
+TEST(PlotWindowTools, TheWaterfallWindowsDefaultSizeIsItsFrames)
+{
+    DemoProgram program;
+    frmMain &main = program.Main();
+    const auto direction = CurrentDatabase.Connection->SelectValue(
+        QStringLiteral("SELECT DirectionID FROM Data WHERE FlagByte = 0 GROUP BY DirectionID "
+                       "ORDER BY count(*) DESC"));
+    ASSERT_TRUE(direction);
+    frmTrend *trend = OpenTrendWindow(direction->toInt());
+    ASSERT_NE(trend, nullptr);
+    QApplication::processEvents();
+    ASSERT_EQ(main.ActiveChildWindow(), trend);
+    main.ABar2_ToolClick(QStringLiteral("butTShowWaterfall"));
+    QApplication::processEvents();
+    const QList<frmWaterfall *> waterfalls = OpenWindowsOf<frmWaterfall>();
+    ASSERT_EQ(waterfalls.size(), 1);
+    frmWaterfall *w = waterfalls.first();
+    auto *frame = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    const QSize twips7620x4350(508, 290);
+    EXPECT_EQ(frame->size(), twips7620x4350);
+    EXPECT_LT(w->width(), frame->width());
+    EXPECT_LT(w->height(), frame->height());
+
+    frame->resize(700, 450);
+    ASSERT_EQ(main.ActiveChildWindow(), w);
+    main.ABar2_ToolClick(QStringLiteral("butWZoomDefault"));
+    EXPECT_EQ(frame->size(), twips7620x4350);
+}
+
 // Both tools of the default instrument hide the shown collection settings
 // windows before the dialog comes up; a window that was not shown stays so.
 TEST(PlotWindowTools, TheDefaultInstrumentDialogComesUpOverHiddenCollectionSettings)
