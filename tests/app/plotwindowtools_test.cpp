@@ -203,3 +203,47 @@ TEST(PlotWindowTools, TheDefaultInstrumentDialogComesUpOverHiddenCollectionSetti
         delete w.data();
 }
 
+// OK in the default instrument's dialog shows the new instrument's label in
+// the band at once, whole: the band takes the width its label needs.
+TEST(PlotWindowTools, TheInstrumentBandShowsTheNewLabelWholeAfterOk)
+{
+    DemoProgram program;
+    frmMain &main = program.Main();
+    const qint16 instrumentBefore = ProgramSettings.DefaultInstrument;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    QToolBar *band = main.findChild<QToolBar *>(QStringLiteral("BandInstrument"));
+    ASSERT_NE(band, nullptr);
+    auto *label = band->findChild<QLabel *>(QStringLiteral("lblInstrument"));
+    ASSERT_NE(label, nullptr);
+    const struct
+    {
+        int option;
+        const char *caption;
+    } cases[] = {{3, "TREMO K8"}, {2, "TREMO K9"}, {1, "Lumex"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caption);
+        bool answered = false;
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<frmShowInstrument *>(QApplication::activeModalWidget());
+            if (dialog == nullptr || answered)
+                return;
+            answered = true;
+            dialog->optInstrument[c.option]->click();
+            QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+        });
+        answer.start();
+        main.ABar2_ToolClick(QStringLiteral("butSetInstrument"));
+        answer.stop();
+        ASSERT_TRUE(answered);
+        QApplication::processEvents();
+        EXPECT_EQ(label->text(), QString::fromLatin1(c.caption));
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_GE(band->width(), band->sizeHint().width());
+        // No "»" extension: every tool of the band is shown in it.
+        for (auto *extension : band->findChildren<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
+            EXPECT_FALSE(extension->isVisible());
+    }
+    ProgramSettings.DefaultInstrument = instrumentBefore;
+}
