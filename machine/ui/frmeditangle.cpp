@@ -110,8 +110,9 @@ frmEditAngle::frmEditAngle(QWidget *parent) : QWidget(parent, Qt::Tool)
     Text3 = new QLineEdit(Frame1);
     for (QLineEdit *t : {Text2, Text3})
         t->setReadOnly(true);
-    UpDown2 = new QSpinBox(Frame1);
-    UpDown3 = new QSpinBox(Frame1);
+    // The counts' arrows write their values into Text2 and Text3.
+    UpDown2 = new ArrowsOnlySpinBox(Frame1);
+    UpDown3 = new ArrowsOnlySpinBox(Frame1);
     for (QSpinBox *u : {UpDown2, UpDown3})
         u->setRange(0, 10);
     // One row a count, so that the captions are shown whole at the toolbox's width.

@@ -131,20 +131,25 @@ TEST_F(Toolbox, ContactAngleFromTheOwnerDoesNotActBackAndAnEnteredAngleIsApplied
                                          QStringLiteral("RefreshListe")}));
 }
 
-// The contact angle's arrows carry no text of their own: the angle is read in
-// Text1 beside them, and a click on an arrow steps it by 0.1 degree.
-TEST_F(Toolbox, TheContactAngleArrowsHaveNoTextOfTheirOwn)
+// The arrows of the contact angle and of the counts carry no text of their
+// own: the values are read in the boxes beside them. A click on the angle's
+// up arrow steps it by 0.1 degree.
+TEST_F(Toolbox, TheArrowsOfTheAngleAndTheCountsHaveNoTextOfTheirOwn)
 {
     box->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
     box->NodeClick(node(QStringLiteral("D22")));
     box->ShowBearing(12.34f, QStringLiteral("SKF - 6205"));
+    const std::pair<QSpinBox *, QLineEdit *> pairs[] = {
+        {box->UpDown1, box->Text1}, {box->UpDown2, box->Text2}, {box->UpDown3, box->Text3}};
+    for (const auto &[updown, text] : pairs) {
+        ASSERT_TRUE(updown->isVisible());
+        for (const QLineEdit *edit : updown->findChildren<QLineEdit *>())
+            EXPECT_FALSE(edit->isVisible());
+        EXPECT_LT(updown->width(), text->width());
+        EXPECT_LE(updown->width(), 2 * updown->height());
+    }
     QSpinBox *arrows = box->UpDown1;
-    ASSERT_TRUE(arrows->isVisible());
-    for (const QLineEdit *edit : arrows->findChildren<QLineEdit *>())
-        EXPECT_FALSE(edit->isVisible());
-    EXPECT_LT(arrows->width(), box->Text1->width());
-    EXPECT_LE(arrows->width(), 2 * arrows->height());
 
     // The up arrow, as the user clicks it.
     QStyleOptionSpinBox option;
