@@ -254,7 +254,8 @@ QString ApplyCommandBarState(CommandBarControl &bar, const CommandBarInputs &inp
                 bar.SetVisible(band, tool, true);
                 break;
             case Shown::Hidden:
-                bar.SetVisible(band, tool, false);
+                if (!inputs.followsActivation)
+                    bar.SetVisible(band, tool, false);
                 break;
             case Shown::WhenOpen:
                 bar.SetVisible(band, tool, open);

@@ -30,6 +30,9 @@ struct CommandBarInputs
     // The main window's active child window (null: none); a tool bound to a
     // capability of the active window is enabled only while it implements it.
     const QObject *activeWindow = nullptr;
+    // The run follows the activation of a child window: the tools that
+    // windows show and hide themselves keep what they were given.
+    bool followsActivation = false;
 };
 
 // Sets the captions of the command-bar tools from the message table (the bands of

@@ -584,4 +584,9 @@ void CommandBar::RecalcLayout()
         if (it->widget != nullptr)
             it->widget->updateGeometry();
     }
+    // The menu bar measures the band in its corner only when it is set there
+    // (or shown): set again, it gets the width of what it holds now.
+    QMenuBar *menuBar = m_host->menuBar();
+    if (QWidget *corner = menuBar->cornerWidget(Qt::TopRightCorner); corner != nullptr)
+        menuBar->setCornerWidget(corner, Qt::TopRightCorner);
 }

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -100,11 +101,12 @@ void frmGap::StepDown()
 
 void frmGap::Step(int direction)
 {
-    // The limits are tested on the gap before the step, and the step keeps
-    // the offset of a stored gap that lies between the 0.125 Hz steps.
+    // The step keeps the offset of a stored gap that lies between the
+    // 0.125 Hz steps, and the gap stays within 0 and 2.5 Hz.
     if (direction > 0 ? !(FrequencyGap < kGapMaxHz) : !(FrequencyGap > 0.0F))
         return; // at a limit: nothing stored, nothing refreshed
-    FrequencyGap = direction > 0 ? FrequencyGap + kGapStepHz : FrequencyGap - kGapStepHz;
+    const float stepped = direction > 0 ? FrequencyGap + kGapStepHz : FrequencyGap - kGapStepHz;
+    FrequencyGap = direction > 0 ? std::min(stepped, kGapMaxHz) : std::max(stepped, 0.0F);
     ShowGap();
     ApplyGapChange();
 }

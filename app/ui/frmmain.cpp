@@ -209,7 +209,7 @@ frmMain::frmMain(QWidget *parent)
     // The tools that act on the active window follow it.
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] {
         if (m_loaded && !m_unloading)
-            UpdateCommandBarState();
+            ApplyCommandBarStateOf(true);
     });
 
     m_bar = new CommandBar(this);
@@ -405,8 +405,14 @@ void frmMain::UpdateCommandBarState()
             return;
         Load(); // its last step runs this operation completely
     }
+    ApplyCommandBarStateOf(false);
+}
+
+void frmMain::ApplyCommandBarStateOf(bool activation)
+{
     CommandBarInputs inputs = CommandBarInputsSource ? CommandBarInputsSource() : CurrentCommandBarInputs();
     inputs.activeWindow = ActiveChildWindow();
+    inputs.followsActivation = activation;
     setWindowTitle(ApplyCommandBarState(*m_bar, inputs));
     // The gap box's controls follow the data of the active spectrum window.
     if (m_gap != nullptr) {

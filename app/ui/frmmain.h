@@ -146,6 +146,9 @@ private:
     void Load();
     void RegisterMainCommands();
     void ShowInstrumentBand();
+    // One run of the command-bar state; `activation`: it follows a child
+    // window's activation.
+    void ApplyCommandBarStateOf(bool activation);
 
     CommandBar *m_bar = nullptr;
     QMdiArea *m_mdiArea = nullptr;

@@ -170,6 +170,19 @@ frmBearingLibrary::frmBearingLibrary(QWidget *parent) : QDialog(parent)
         if (!m_filling && row >= 0)
             chooseModel(row);
     });
+    // A click on the row already chosen changes no row, and chooses it again.
+    for (QListWidget *list : {DBList1, DBList2})
+        list->viewport()->installEventFilter(this);
+    connect(DBList1, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        const int row = DBList1->row(item);
+        if (!m_filling && row >= 0 && row == m_rowAtPress[0])
+            chooseManufacturer(row);
+    });
+    connect(DBList2, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        const int row = DBList2->row(item);
+        if (!m_filling && row >= 0 && row == m_rowAtPress[1])
+            chooseModel(row);
+    });
     connect(Option1[0], &QRadioButton::clicked, this, [this] { chooseModel(DBList2->currentRow()); });
     connect(Option1[1], &QRadioButton::clicked, this, [this] { chooseModel(DBList2->currentRow()); });
     connect(ListView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
@@ -603,6 +616,17 @@ void frmBearingLibrary::CancelChoice()
     }
     m_resultManufacturer = kCancel;
     done(QDialog::Rejected);
+}
+
+bool frmBearingLibrary::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (watched == DBList1->viewport())
+            m_rowAtPress[0] = DBList1->currentRow();
+        else if (watched == DBList2->viewport())
+            m_rowAtPress[1] = DBList2->currentRow();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmBearingLibrary::showEvent(QShowEvent *event)

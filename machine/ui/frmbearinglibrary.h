@@ -106,6 +106,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void fillManufacturers();
@@ -132,6 +133,9 @@ private:
     BearingFactors m_result;
     bool m_resultInner = true;
     bool m_filling = false;
+    // The current rows of DBList1 and DBList2 when a mouse button last went
+    // down on them: a click on the row already chosen chooses it again.
+    int m_rowAtPress[2] = {-1, -1};
     qint32 m_pointLink = 0;
     bool m_modelChosen = false;
     QList<QPair<QString, QString>> m_pointBearings; // trimmed maker and model of rows 1..4

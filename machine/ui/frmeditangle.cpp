@@ -23,12 +23,37 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int kMinWidth = 237; // 3552 twips
 constexpr int kLabelHeight = 16;
+
+// An up-down control of its own: the arrows alone, no text of their own (the
+// value is written beside them).
+class ArrowsOnlySpinBox : public QSpinBox
+{
+public:
+    explicit ArrowsOnlySpinBox(QWidget *parent)
+        : QSpinBox(parent)
+    {
+        lineEdit()->hide();
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override
+    {
+        QStyleOptionSpinBox option;
+        initStyleOption(&option);
+        const QRect up = style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, this);
+        // The arrows' width with the frame on both sides.
+        return QSize(option.rect.width() - up.left() + (option.rect.right() - up.right()),
+                     QSpinBox::sizeHint().height());
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
 
 QString editangleMsg(const char *english, int number)
 {
@@ -85,8 +110,9 @@ frmEditAngle::frmEditAngle(QWidget *parent) : QWidget(parent, Qt::Tool)
     Text3 = new QLineEdit(Frame1);
     for (QLineEdit *t : {Text2, Text3})
         t->setReadOnly(true);
-    UpDown2 = new QSpinBox(Frame1);
-    UpDown3 = new QSpinBox(Frame1);
+    // The counts' arrows write their values into Text2 and Text3.
+    UpDown2 = new ArrowsOnlySpinBox(Frame1);
+    UpDown3 = new ArrowsOnlySpinBox(Frame1);
     for (QSpinBox *u : {UpDown2, UpDown3})
         u->setRange(0, 10);
     // One row a count, so that the captions are shown whole at the toolbox's width.
@@ -115,7 +141,7 @@ frmEditAngle::frmEditAngle(QWidget *parent) : QWidget(parent, Qt::Tool)
     bold.setBold(true);
     Text1->setFont(bold);
     Text1->setToolTip(editangleMsg("Angle must be between 0 and 45 deg", 254));
-    UpDown1 = new QSpinBox(Frame2);
+    UpDown1 = new ArrowsOnlySpinBox(Frame2);
     UpDown1->setRange(0, 450);
     Label3 = new QLabel(editangleMsg("deg", 10018), Frame2);
     cmdSave = new QPushButton(editangleMsg("Update", 258), Frame2);

@@ -107,6 +107,8 @@ void RegisterKinematicsCommands()
             return;
         }
         box = frmEditAngle::Instance();
+        // Checked at once, whether or not the window manager activates it.
+        CheckWindowTools(CheckingWindow::DefectList, true);
         if (ToolWindowSource *spectrum = As<ToolWindowSource>(ToolSpectrumWindow()))
             spectrum->RefreshListe();
         box->show();
@@ -118,6 +120,7 @@ void RegisterKinematicsCommands()
             return;
         }
         list = frmListSpec::Instance();
+        CheckWindowTools(CheckingWindow::FrequencyList, true);
         if (list->Grid1->rowCount() <= 1) {
             if (ToolWindowSource *spectrum = As<ToolWindowSource>(ToolSpectrumWindow()))
                 spectrum->UpdateList();

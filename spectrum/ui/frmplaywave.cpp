@@ -310,7 +310,7 @@ void frmPlayWave::PlaceMarkers()
     const double plot = width - m_margins.Left - m_margins.Right;
     m_lineLeft = m_margins.Left + plot * m_left->value() / 1000.0;
     m_lineRight = m_margins.Left + plot * m_right->value() / 1000.0;
-    const double top = m_pic->height() * 15.0 - m_margins.Bottom + 40;
+    const double top = m_pic->height() * 15.0 - m_margins.Top - m_margins.Bottom + 40;
     m_progress->setGeometry(Px(m_lineLeft), Px(top), std::max(1, Px(m_lineRight - m_lineLeft)), Px(195));
     m_progress->setValue(100);
     m_pic->update();

@@ -128,10 +128,14 @@ void frmSpectru::Form_Load()
         a->setToolTip(GetMessageText(QString::fromLatin1(b.tip), b.message));
         m_buttons[b.index] = a;
     }
+    // Buttons 1 and 2 show pressed while their plot is drawn.
+    m_buttons[1]->setCheckable(true);
+    m_buttons[2]->setCheckable(true);
     connect(m_buttons[1], &QAction::triggered, this, [this] {
         V.ZoomMode = ZoomModeKind::None;
         V.TypeGrafic = V.ShowENSpectrum ? SpectrumPlotKind::Envelope : SpectrumPlotKind::Spectrum;
         Desenare(0);
+        ShowPlotKindButtons();
     });
     // Button 3 is a spacer.
     m_buttons[3]->setEnabled(false);
@@ -149,6 +153,7 @@ void frmSpectru::Form_Load()
             V.TypeGrafic = SpectrumPlotKind::TimeSignal;
             Desenare(0);
         }
+        ShowPlotKindButtons();
     });
     m_comment = new QLineEdit(this);
     m_comment->setObjectName(QStringLiteral("txtComment"));
@@ -506,9 +511,8 @@ void frmSpectru::setSavedShaftSpeed(float v)
 void frmSpectru::setIsZoom(bool v)
 {
     V.IsZoom = v;
-    for (QPushButton *b : m_harmonicButtons)
-        b->setEnabled(!v);
-    m_maximum->setEnabled(!v);
+    EnableHarmonicButtons();
+    // A time signal keeps its range: nothing to redraw.
     if (V.TypeGrafic == SpectrumPlotKind::Spectrum || V.TypeGrafic == SpectrumPlotKind::Envelope) {
         float &start = RangeStartRef();
         float &end = RangeEndRef();
@@ -521,13 +525,33 @@ void frmSpectru::setIsZoom(bool v)
             start = V.SavedRangeStart;
             end = V.SavedRangeEnd;
         }
+        Desenare(0);
     }
-    Desenare(0);
 }
 
-void frmSpectru::setFindBestShaftSpeed(float v)
+void frmSpectru::ShowPlotKindButtons()
 {
-    float speed = v;
+    // A click on a button toggles its check: the plot kind shown decides.
+    const bool timeSignal = V.TypeGrafic == SpectrumPlotKind::TimeSignal;
+    const bool drawn = D.Geometry.Drawn;
+    m_buttons[1]->setChecked(drawn && !timeSignal);
+    m_buttons[2]->setChecked(drawn && timeSignal);
+}
+
+void frmSpectru::EnableHarmonicButtons()
+{
+    // The harmonics of the shaft speed have no place on a time signal, nor
+    // while the view is held around the speed cursor.
+    const bool enabled = !V.IsZoom && V.TypeGrafic != SpectrumPlotKind::TimeSignal;
+    for (QPushButton *b : m_harmonicButtons)
+        b->setEnabled(enabled);
+    m_maximum->setEnabled(enabled);
+}
+
+void frmSpectru::setFindBestShaftSpeed(float &speed)
+{
+    // The caller's speed takes the start of the search: the real shaft speed,
+    // or the highest line's frequency for a speed of 0.
     const std::optional<ShaftSpeedEstimate> e = EstimateShaftSpeed(V.TypeGrafic, speed, V.RealShaftSpeed,
                                                                    R.SpectrumLines, R.SpecLBanda, V.TipUnit,
                                                                    V.TipAverage);
@@ -1315,6 +1339,7 @@ void frmSpectru::Desenare(quint8 mode)
         UpdateOverlays();
         return;
     }
+    ShowPlotKindButtons();
     // The read-out follows the new scale.
     SetCursor(Cursor());
     if (V.TypeGrafic == SpectrumPlotKind::Spectrum) {

@@ -329,7 +329,7 @@ public:
     void setShowHarm(quint8 harmonicCount);
 
     float FindBestShaftSpeed() const { return V.FindBestShaftSpeed; }
-    void setFindBestShaftSpeed(float v);
+    void setFindBestShaftSpeed(float &speed);
 
     // One key step of the main cursor (not applied).
     float ChangeManualCursor(float direction, bool fast) const;
@@ -564,6 +564,8 @@ private:
     double LabelWidth(const OverlayLabel &label) const;
     void SizeLabel(OverlayLabel &label) const;
     void ShowZoomTool();
+    void EnableHarmonicButtons();
+    void ShowPlotKindButtons();
     SpectrumReportInput ReportInput() const;
     bool DrawViewOn(PlotCanvas &canvas, quint8 mode, const SpectrumView &shown, SpectrumDrawing *out) const;
 

@@ -113,16 +113,11 @@ float frmSpectru::ValueUnderX(float x) const
 
 void frmSpectru::ShowZoomTool()
 {
-    const bool timeSignal = V.TypeGrafic == SpectrumPlotKind::TimeSignal;
     const int pw = m_pic->width();
     const int w = m_zoomTool->width();
     const QPoint end(pw - w, int(D.Geometry.MarginTop / 15));
     if (m_zoomTool->isHidden()) {
-        if (timeSignal || !V.IsZoom) {
-            for (QPushButton *b : m_harmonicButtons)
-                b->setEnabled(!timeSignal);
-            m_maximum->setEnabled(!timeSignal);
-        }
+        EnableHarmonicButtons();
         m_zoomTool->move(pw - 3 * int(D.Geometry.MarginRight / 15), end.y());
         m_zoomTool->show();
         m_zoomTool->raise();
@@ -337,8 +332,11 @@ void frmSpectru::picSpectru_MouseDown(int button, int /*shift*/, float x, float 
 {
     const SpectrumPlotGeometry &g = D.Geometry;
     // The handles on the plot take their own press.
-    if (button == 1 && Hits(D.Overlays.Image1, x, y)) {
+    if (Hits(D.Overlays.Image1, x, y)) {
+        // Any button drags the shaft-speed handle.
         V.SpeedHandleDrag = true;
+        D.Overlays.LineShaftSpeed.Visible = D.Overlays.lblCurShaftSpeed.Visible = true;
+        UpdateOverlays();
         return;
     }
     if (button == 1 && Hits(D.Overlays.lblOffset, x, y)) {

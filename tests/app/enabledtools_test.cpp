@@ -442,6 +442,44 @@ void ClickTool(CommandBar *bar, const char *band, const char *tool)
 }
 } // namespace
 
+// The tool that opens the frequency list or the defect-frequency toolbox is
+// checked as the window opens, before any activation of it.
+TEST_F(EnabledTools, TheListToolsAreCheckedAsTheirWindowsOpen)
+{
+    frmSpectru *spectrum = OpenSpectrumWindow(SpectrumPlotKind::Spectrum, spectrumId);
+    ASSERT_NE(spectrum, nullptr);
+    main->UpdateCommandBarState();
+    CommandBar *bar = main->ABar2();
+    const struct
+    {
+        const char *tool, *popupTool;
+        std::function<QWidget *()> window;
+    } cases[] = {
+        {"butFrequencyList", "butSFrequencyList", [] { return static_cast<QWidget *>(frmListSpec::Instance(false)); }},
+        {"butDefectList", "butSDefectList", [] { return static_cast<QWidget *>(frmEditAngle::Instance(false)); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tool);
+        const QString tool = QString::fromLatin1(c.tool), popupTool = QString::fromLatin1(c.popupTool);
+        for (const char *band : {"bandToolSpectru", "popSpectru"}) {
+            SCOPED_TRACE(band);
+            ASSERT_TRUE(c.window() == nullptr || !c.window()->isVisible());
+            ASSERT_FALSE(bar->IsChecked(QStringLiteral("bandToolSpectru"), tool));
+            ClickTool(bar, band, QString::fromLatin1(band) == QLatin1String("popSpectru") ? c.popupTool : c.tool);
+            // No event handled yet: the window has not been activated.
+            QWidget *window = c.window();
+            ASSERT_NE(window, nullptr);
+            ASSERT_TRUE(window->isVisible());
+            EXPECT_NE(QApplication::activeWindow(), window);
+            EXPECT_TRUE(bar->IsChecked(QStringLiteral("bandToolSpectru"), tool));
+            EXPECT_TRUE(bar->IsChecked(QStringLiteral("popSpectru"), popupTool));
+            window->close();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return c.window() == nullptr; }));
+            EXPECT_FALSE(bar->IsChecked(QStringLiteral("bandToolSpectru"), tool));
+        }
+    }
+}
+
 // The frequency list and the defect-frequency toolbox check both their tools
 // (the spectrum tool bar's and the spectrum pop-up's) whenever they are
 // activated, and clear them when they close, by the tool or by their own close.

@@ -127,7 +127,8 @@ TEST_F(MainWindow, TheGapArrowsStepWithinTheirRangeAndStoreTheGap)
 }
 
 // The box's caption, and a stored gap between the 0.125 Hz steps: the arrows
-// keep its offset, the limits tested on the gap before the step.
+// keep its offset and stop at 0 and 2.5 Hz; a stored negative gap is shown as
+// it is and the upper arrow steps it.
 TEST_F(MainWindow, TheGapBoxIsCaptionedAndItsArrowsKeepAnOffGridOffset)
 {
     const struct
@@ -137,10 +138,11 @@ TEST_F(MainWindow, TheGapBoxIsCaptionedAndItsArrowsKeepAnOffGridOffset)
         float gap;
         const char *storedAfter;
     } cases[] = {
-        {"1000", false, -0.025F, "-250"},  // 0.1 Hz is above 0: one step down
-        {"24500", true, 2.575F, "25750"},  // 2.45 Hz is below 2.5: one step up
+        {"1000", false, 0.0F, "0"},       // 0.1 Hz is above 0: down to 0, not below
+        {"24500", true, 2.5F, "25000"},   // 2.45 Hz is below 2.5: up to 2.5, not above
         {"3000", true, 0.425F, "4250"},
         {"3000", false, 0.175F, "1750"},
+        {"-250", true, 0.1F, "1000"},     // a negative gap steps up by its offset
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.stored);
@@ -149,6 +151,7 @@ TEST_F(MainWindow, TheGapBoxIsCaptionedAndItsArrowsKeepAnOffGridOffset)
         MakeMain();
         main->ABar2();
         frmGap *gap = main->GapWindow();
+        EXPECT_EQ(gap->Text2->text(), GapText(QString::fromLatin1(c.stored).toFloat() / 10000, true));
         ASSERT_NE(gap->Label1, nullptr);
         EXPECT_EQ(gap->Label1->text(), QStringLiteral("Gap"));
         EXPECT_EQ(gap->Label1->parentWidget(), gap);
@@ -160,18 +163,33 @@ TEST_F(MainWindow, TheGapBoxIsCaptionedAndItsArrowsKeepAnOffGridOffset)
         EXPECT_EQ(GetSetting(QStringLiteral("Spectrum"), QStringLiteral("GapValue")), QString::fromLatin1(c.storedAfter));
         EXPECT_EQ(gap->Text2->text(), GapText(c.gap, true));
     }
-    // Past a limit by less than a step, the next click that way does nothing.
-    SaveSetting(QStringLiteral("Spectrum"), QStringLiteral("GapValue"), QStringLiteral("24500"));
+    // Brought to a limit from off the grid, the next click that way does
+    // nothing; a negative gap is not stepped further down.
+    for (const char *stored : {"24500", "1000"}) {
+        SCOPED_TRACE(stored);
+        const bool up = QString::fromLatin1(stored) == QLatin1String("24500");
+        SaveSetting(QStringLiteral("Spectrum"), QStringLiteral("GapValue"), QString::fromLatin1(stored));
+        MakeMain();
+        main->ABar2();
+        frmGap *gap = main->GapWindow();
+        gap->EnableGapBox(true);
+        (up ? gap->cmdUp : gap->cmdDown)->click();
+        const float limit = up ? 2.5F : 0.0F;
+        EXPECT_FLOAT_EQ(FrequencyGap, limit);
+        SaveSetting(QStringLiteral("Spectrum"), QStringLiteral("GapValue"), QStringLiteral("7"));
+        (up ? gap->cmdUp : gap->cmdDown)->click();
+        EXPECT_EQ(GetSetting(QStringLiteral("Spectrum"), QStringLiteral("GapValue")), QStringLiteral("7"));
+        EXPECT_FLOAT_EQ(FrequencyGap, limit);
+    }
+    SaveSetting(QStringLiteral("Spectrum"), QStringLiteral("GapValue"), QStringLiteral("-250"));
     MakeMain();
     main->ABar2();
     frmGap *gap = main->GapWindow();
+    EXPECT_EQ(gap->Text2->text(), QStringLiteral(" \u00B1 -0.025"));
     gap->EnableGapBox(true);
-    gap->cmdUp->click();
-    EXPECT_FLOAT_EQ(FrequencyGap, 2.575F);
-    SaveSetting(QStringLiteral("Spectrum"), QStringLiteral("GapValue"), QStringLiteral("7"));
-    gap->cmdUp->click();
-    EXPECT_EQ(GetSetting(QStringLiteral("Spectrum"), QStringLiteral("GapValue")), QStringLiteral("7"));
-    EXPECT_FLOAT_EQ(FrequencyGap, 2.575F);
+    gap->cmdDown->click();
+    EXPECT_EQ(GetSetting(QStringLiteral("Spectrum"), QStringLiteral("GapValue")), QStringLiteral("-250"));
+    EXPECT_FLOAT_EQ(FrequencyGap, -0.025F);
 }
 
 TEST_F(MainWindow, TheInstrumentBandShowsTheDefaultInstrument)

@@ -6,16 +6,28 @@
 #include "app/ui/commandbar.h"
 #include "app/ui/frmshowinstrument.h"
 #include "common/capabilities.h"
+#include "common/programsettings.h"
 #include "common/ui/windowregistry.h"
 #include "spectrum/ui/frmspectru.h"
+#include "trend/ui/frmbandview.h"
 #include "trend/ui/frmtrend.h"
 #include "trend/ui/frmtrendspecview.h"
+#include "trend/ui/frmwaterfall.h"
+#include "trend/ui/trendwindows.h"
+#include "database/currentdatabase.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
@@ -60,6 +72,15 @@ TEST(PlotWindowTools, ArrangeMachinePlotsStaysUntilTheLastPlotWindowOfTheSetClos
     ASSERT_GE(trends.size(), 2);
     ASSERT_EQ(OpenWindowsOf<frmSpectru>().size(), trends.size());
     EXPECT_TRUE(arrange->isVisible());
+    // Another window of the set activated: the tool stays.
+    auto activateEach = [&] {
+        for (QMdiSubWindow *frame : main.MdiArea()->subWindowList()) {
+            main.MdiArea()->setActiveSubWindow(frame);
+            QApplication::processEvents();
+            EXPECT_TRUE(arrange->isVisible()) << frame->widget()->objectName().toStdString();
+        }
+    };
+    activateEach();
 
     // Each trend window takes its spectrum window along; the tool stays while
     // any plot window of the set is open.
@@ -69,11 +90,70 @@ TEST(PlotWindowTools, ArrangeMachinePlotsStaysUntilTheLastPlotWindowOfTheSetClos
         QApplication::processEvents();
         EXPECT_EQ(OpenWindowsOf<frmSpectru>().size(), trends.size() - i - 1);
         EXPECT_TRUE(arrange->isVisible());
+        activateEach();
     }
     ASSERT_TRUE(UnloadWindow(trends.last()));
     QApplication::processEvents();
     EXPECT_TRUE(OpenWindowsOf<frmSpectru>().isEmpty());
     EXPECT_FALSE(arrange->isVisible());
+}
+
+// "Arrange Band view" is offered while the band view is open, whichever
+// window is activated meanwhile.
+TEST(PlotWindowTools, ArrangeBandViewStaysWhileTheBandViewIsOpen)
+{
+    DemoProgram program;
+    frmMain &main = program.Main();
+    QAction *arrange = main.ABar2()->ToolAction(QStringLiteral("popWindow"), QStringLiteral("butWArrBandView"));
+    ASSERT_NE(arrange, nullptr);
+    EXPECT_FALSE(arrange->isVisible());
+    main.ABar2_ToolClick(QStringLiteral("butVBandView"));
+    QApplication::processEvents();
+    const QList<frmBandView *> views = OpenWindowsOf<frmBandView>();
+    ASSERT_EQ(views.size(), 1);
+    EXPECT_TRUE(arrange->isVisible());
+    const QList<QMdiSubWindow *> frames = main.MdiArea()->subWindowList();
+    ASSERT_FALSE(frames.isEmpty());
+    for (QMdiSubWindow *frame : frames) {
+        main.MdiArea()->setActiveSubWindow(frame);
+        QApplication::processEvents();
+        EXPECT_TRUE(arrange->isVisible()) << frame->widget()->objectName().toStdString();
+    }
+    ASSERT_TRUE(UnloadWindow(views.first()));
+    QApplication::processEvents();
+    EXPECT_FALSE(arrange->isVisible());
+}
+
+// The waterfall window is 7620 x 4350 twips with its frame, as it opens from
+// the trend window's tool and at "Show default".
+TEST(PlotWindowTools, TheWaterfallWindowsDefaultSizeIsItsFrames)
+{
+    DemoProgram program;
+    frmMain &main = program.Main();
+    const auto direction = CurrentDatabase.Connection->SelectValue(
+        QStringLiteral("SELECT DirectionID FROM Data WHERE FlagByte = 0 GROUP BY DirectionID "
+                       "ORDER BY count(*) DESC"));
+    ASSERT_TRUE(direction);
+    frmTrend *trend = OpenTrendWindow(direction->toInt());
+    ASSERT_NE(trend, nullptr);
+    QApplication::processEvents();
+    ASSERT_EQ(main.ActiveChildWindow(), trend);
+    main.ABar2_ToolClick(QStringLiteral("butTShowWaterfall"));
+    QApplication::processEvents();
+    const QList<frmWaterfall *> waterfalls = OpenWindowsOf<frmWaterfall>();
+    ASSERT_EQ(waterfalls.size(), 1);
+    frmWaterfall *w = waterfalls.first();
+    auto *frame = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    const QSize twips7620x4350(508, 290);
+    EXPECT_EQ(frame->size(), twips7620x4350);
+    EXPECT_LT(w->width(), frame->width());
+    EXPECT_LT(w->height(), frame->height());
+
+    frame->resize(700, 450);
+    ASSERT_EQ(main.ActiveChildWindow(), w);
+    main.ABar2_ToolClick(QStringLiteral("butWZoomDefault"));
+    EXPECT_EQ(frame->size(), twips7620x4350);
 }
 
 // Both tools of the default instrument hide the shown collection settings
@@ -121,4 +201,49 @@ TEST(PlotWindowTools, TheDefaultInstrumentDialogComesUpOverHiddenCollectionSetti
     }
     for (const QPointer<QWidget> &w : windows)
         delete w.data();
+}
+
+// OK in the default instrument's dialog shows the new instrument's label in
+// the band at once, whole: the band takes the width its label needs.
+TEST(PlotWindowTools, TheInstrumentBandShowsTheNewLabelWholeAfterOk)
+{
+    DemoProgram program;
+    frmMain &main = program.Main();
+    const qint16 instrumentBefore = ProgramSettings.DefaultInstrument;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    QToolBar *band = main.findChild<QToolBar *>(QStringLiteral("BandInstrument"));
+    ASSERT_NE(band, nullptr);
+    auto *label = band->findChild<QLabel *>(QStringLiteral("lblInstrument"));
+    ASSERT_NE(label, nullptr);
+    const struct
+    {
+        int option;
+        const char *caption;
+    } cases[] = {{3, "TREMO K8"}, {2, "TREMO K9"}, {1, "Lumex"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caption);
+        bool answered = false;
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<frmShowInstrument *>(QApplication::activeModalWidget());
+            if (dialog == nullptr || answered)
+                return;
+            answered = true;
+            dialog->optInstrument[c.option]->click();
+            QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+        });
+        answer.start();
+        main.ABar2_ToolClick(QStringLiteral("butSetInstrument"));
+        answer.stop();
+        ASSERT_TRUE(answered);
+        QApplication::processEvents();
+        EXPECT_EQ(label->text(), QString::fromLatin1(c.caption));
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_GE(band->width(), band->sizeHint().width());
+        // No "»" extension: every tool of the band is shown in it.
+        for (auto *extension : band->findChildren<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
+            EXPECT_FALSE(extension->isVisible());
+    }
+    ProgramSettings.DefaultInstrument = instrumentBefore;
 }

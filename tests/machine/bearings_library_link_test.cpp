@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -52,6 +53,47 @@ TEST_F(BearingLibraryLink, ALinkedLibraryListsThePointsBearingsAndSendsEveryChoi
     EXPECT_EQ(spectrum.calls.last(), QStringLiteral("3 SKF 6205 3.5 5.5 0.4 2.5 outer"));
     w.SaveChoice();
     EXPECT_EQ(spectrum.calls.last(), QStringLiteral("SaveBearings"));
+    SetLastSpectrumWindowProvider({});
+}
+
+// A bearing row without a bearing takes the model already shown by a click
+// on that model, or the maker's first model by a click on the maker.
+TEST_F(BearingLibraryLink, AClickOnTheChosenModelOrMakerSendsItForTheSelectedBearing)
+{
+    writeLibrary();
+    const qint32 point = Point(machine);
+    PointBearings b;
+    ASSERT_TRUE(ReadPointBearings(db, point, b));
+    ApplyLibraryBearing(b, 0, QStringLiteral("SKF"), QStringLiteral("6205"), {3.5, 5.5, 0.4, 2.5}, true);
+    ASSERT_TRUE(SavePointBearings(db, point, b, 0));
+
+    frmSpectru spectrum;
+    SetLastSpectrumWindowProvider([&spectrum] { return &spectrum; });
+    frmBearingLibrary w;
+    w.UpDateListView(point);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_EQ(w.Model(), QStringLiteral("6205"));
+    // Bearing 2 has none: its row keeps the maker and model shown.
+    QTreeWidgetItem *second = w.ListView1->topLevelItem(1);
+    ASSERT_NE(second, nullptr);
+    QTest::mouseClick(w.ListView1->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      w.ListView1->visualItemRect(second).center());
+    ASSERT_EQ(w.SelectedBearingRow(), 2);
+    auto click = [](QListWidget *list, const QString &text) {
+        const QList<QListWidgetItem *> items = list->findItems(text, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        ASSERT_EQ(list->currentItem(), items.first()); // the one already chosen
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(items.first()).center());
+    };
+    spectrum.calls.clear();
+    ASSERT_NO_FATAL_FAILURE(click(w.DBList2, QStringLiteral("6205")));
+    ASSERT_EQ(spectrum.calls.size(), 1);
+    EXPECT_EQ(spectrum.calls.last(), QStringLiteral("2 SKF 6205 3.5 5.5 0.4 2.5 inner"));
+    spectrum.calls.clear();
+    ASSERT_NO_FATAL_FAILURE(click(w.DBList1, QStringLiteral("SKF")));
+    ASSERT_EQ(spectrum.calls.size(), 1);
+    EXPECT_EQ(spectrum.calls.last(), QStringLiteral("2 SKF 6205 3.5 5.5 0.4 2.5 inner"));
     SetLastSpectrumWindowProvider({});
 }
 

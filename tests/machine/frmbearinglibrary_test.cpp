@@ -144,6 +144,29 @@ TEST(frmBearingLibrary, LoadsAndPicks)
     EXPECT_DOUBLE_EQ(l.w.BPFO(), 3.6);
 }
 
+// A click on the manufacturer already chosen chooses it again: its first model.
+TEST(frmBearingLibrary, AClickOnTheChosenRowChoosesItAgain)
+{
+    writeWindowLibrary();
+    Library l;
+    l.w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&l.w));
+    auto click = [](QListWidget *list, int row) {
+        QListWidgetItem *item = list->item(row);
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(item).center());
+    };
+    ASSERT_NO_FATAL_FAILURE(click(l.w.DBList1, 2)); // SKF, by a row change
+    EXPECT_EQ(l.w.Model(), QStringLiteral("6205"));
+    ASSERT_NO_FATAL_FAILURE(click(l.w.DBList2, 1));
+    EXPECT_EQ(l.w.Model(), QStringLiteral("6205-2RS"));
+    // SKF again: its first model is chosen.
+    ASSERT_NO_FATAL_FAILURE(click(l.w.DBList1, 2));
+    EXPECT_EQ(l.w.DBList2->currentRow(), 0);
+    EXPECT_EQ(l.w.Model(), QStringLiteral("6205"));
+    EXPECT_DOUBLE_EQ(l.w.BPFO(), 3.5767);
+}
+
 TEST(frmBearingLibrary, ManufacturerCommands)
 {
     writeWindowLibrary();

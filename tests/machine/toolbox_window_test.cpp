@@ -10,6 +10,9 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -126,6 +129,41 @@ TEST_F(Toolbox, ContactAngleFromTheOwnerDoesNotActBackAndAnEnteredAngleIsApplied
     EXPECT_EQ(box->UpDown1->value(), 450);
     EXPECT_EQ(owner.calls, (QStringList{QStringLiteral("SetBearTeta 3 0.7071"), QStringLiteral("Desenare 0"),
                                          QStringLiteral("RefreshListe")}));
+}
+
+// The arrows of the contact angle and of the counts carry no text of their
+// own: the values are read in the boxes beside them. A click on the angle's
+// up arrow steps it by 0.1 degree.
+TEST_F(Toolbox, TheArrowsOfTheAngleAndTheCountsHaveNoTextOfTheirOwn)
+{
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    box->NodeClick(node(QStringLiteral("D22")));
+    box->ShowBearing(12.34f, QStringLiteral("SKF - 6205"));
+    const std::pair<QSpinBox *, QLineEdit *> pairs[] = {
+        {box->UpDown1, box->Text1}, {box->UpDown2, box->Text2}, {box->UpDown3, box->Text3}};
+    for (const auto &[updown, text] : pairs) {
+        ASSERT_TRUE(updown->isVisible());
+        for (const QLineEdit *edit : updown->findChildren<QLineEdit *>())
+            EXPECT_FALSE(edit->isVisible());
+        EXPECT_LT(updown->width(), text->width());
+        EXPECT_LE(updown->width(), 2 * updown->height());
+    }
+    QSpinBox *arrows = box->UpDown1;
+
+    // The up arrow, as the user clicks it.
+    QStyleOptionSpinBox option;
+    option.initFrom(arrows);
+    option.rect = arrows->rect();
+    option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    const QRect up = arrows->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, arrows);
+    ASSERT_TRUE(arrows->rect().contains(up.center()));
+    owner.calls.clear();
+    QTest::mouseClick(arrows, Qt::LeftButton, Qt::NoModifier, up.center());
+    EXPECT_EQ(arrows->value(), 124);
+    ASSERT_FALSE(owner.calls.isEmpty());
+    EXPECT_EQ(owner.calls.first(), QStringLiteral("SetBearTeta 3 0.9767")); // cos 12.4 degrees
 }
 
 TEST_F(Toolbox, SaveWritesTheOwnersBearingAndGivesTheAngleToEveryWindowOfThePoint)

@@ -227,6 +227,22 @@ TEST_F(SpectrumWindowLoad, ShaftSpeedFollowsTheRecordsSpeedSource)
     EXPECT_NEAR(w->FindBestShaftSpeed(), 25.0f, kSpacing / 2);
 }
 
+// A point whose defined speed is 0 takes the frequency of the spectrum's
+// highest line as its defined speed, and the defined-speed cursor goes there.
+TEST_F(SpectrumWindowLoad, ADefinedSpeedOfZeroBecomesTheHighestLine)
+{
+    ASSERT_TRUE(fx.Db().Execute(QStringLiteral("UPDATE Machine SET ValueRPM = 0 WHERE MachineID = ?"), {fx.machineA}));
+    const qint32 id = fx.AddSpectrum(fx.dirH);
+    ASSERT_TRUE(fx.Db().Execute(QStringLiteral("UPDATE Data SET FlagLong = 3 WHERE DataID = ?"), {id}));
+    frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, id);
+    EXPECT_FLOAT_EQ(w->RealShaftSpeed(), 0.0f);
+    EXPECT_FLOAT_EQ(w->CursorShaftSpeed(), kPeakLine * kSpacing); // 25 Hz, the highest line
+    EXPECT_NEAR(w->FindBestShaftSpeed(), kPeakLine * kSpacing, kSpacing / 2);
+    EXPECT_TRUE(w->Drawing().Overlays.Image1.Visible);
+    EXPECT_NEAR(w->Drawing().Overlays.Image1.Left + w->Drawing().Overlays.Image1.Width / 2,
+                w->GetX_SP(kPeakLine * kSpacing), 1.0);
+}
+
 TEST_F(SpectrumWindowLoad, PropertyRulesOfANewWindow)
 {
     frmSpectru w;

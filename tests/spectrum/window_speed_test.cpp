@@ -10,6 +10,8 @@
 #include "machine/ui/frmeditangle.h"
 
 #include <QAction>
+#include <QMouseEvent>
+#include <QTest>
 #include <QTreeWidget>
 
 using namespace spectrumtest;
@@ -205,4 +207,35 @@ TEST_F(SpectrumSpeed, ToolBarSpacerIsDisabledOutputsAreEnabledAndToolsOpensThePa
     w->ToolbarButton(8)->trigger();
     EXPECT_TRUE(w->picZoomTool()->isVisible());
     EXPECT_EQ(w->View().ZoomMode, ZoomModeKind::None);
+}
+
+// The shaft-speed handle follows any mouse button: a right-button drag moves
+// the speed and ends on the right button's release, without the pop-up.
+TEST_F(SpectrumSpeed, AnyMouseButtonDragsTheShaftSpeedHandle)
+{
+    frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, fx.AddSpectrum(fx.dirP2));
+    const SpectrumOverlays &o = w->Drawing().Overlays;
+    const SpectrumPlotGeometry &g = w->Drawing().Geometry;
+    ASSERT_TRUE(o.Image1.Visible);
+    QWidget *pic = w->picSpectru();
+    auto pixel = [](float twips) { return int(std::lround(twips / 15.0)); };
+    const int y = pixel(Mid(o.Image1, true));
+    for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton, Qt::LeftButton}) {
+        SCOPED_TRACE(int(button));
+        w->setCursorShaftSpeed(25.0f);
+        const QPoint handle(pixel(Mid(o.Image1)), y);
+        ASSERT_EQ(pixel(Mid(o.Image1)), pixel(w->GetX_SP(25.0f)));
+        QTest::mousePress(pic, button, Qt::NoModifier, handle);
+        EXPECT_TRUE(w->View().SpeedHandleDrag);
+        EXPECT_TRUE(o.LineShaftSpeed.Visible);
+        QMouseEvent move(QEvent::MouseMove, QPointF(pixel(w->GetX_SP(100.0f)), y), pic->mapToGlobal(QPointF(0, 0)),
+                         Qt::NoButton, button, Qt::NoModifier);
+        QApplication::sendEvent(pic, &move);
+        EXPECT_NEAR(w->CursorShaftSpeed(), 100.0f, g.HzPerX * 15 * 1.5);
+        QTest::mouseRelease(pic, button, Qt::NoModifier, QPoint(pixel(w->GetX_SP(100.0f)), y));
+        EXPECT_FALSE(w->View().SpeedHandleDrag);
+        EXPECT_FALSE(o.LineShaftSpeed.Visible);
+        EXPECT_NEAR(Mid(o.Image1), w->GetX_SP(w->CursorShaftSpeed()), 15.0);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
 }

@@ -7,6 +7,11 @@
 #include "common/ui/warning.h"
 #include "common/windowopener.h"
 
+#include <QAction>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+
 using namespace spectrumtest;
 
 namespace {
@@ -137,4 +142,94 @@ TEST_F(SpeedCommands, ShownPointOfRelativeSpeedZeroIsRefused)
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Error saving shaft speed.\r\n")));
     EXPECT_EQ(std::get<0>(Row("Data", h)), 2);
     EXPECT_EQ(std::get<0>(Row("Data", p2)), 2);
+}
+
+namespace {
+
+// Clicks a button of the window's own tool bar as the user does.
+void ClickToolbarButton(frmSpectru *w, int index)
+{
+    auto *bar = w->findChild<QToolBar *>(QStringLiteral("Toolbar1"));
+    ASSERT_NE(bar, nullptr);
+    QWidget *button = bar->widgetForAction(w->ToolbarButton(index));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// The ten harmonic buttons and MAX of the zoom palette: how many are enabled.
+int EnabledPaletteButtons(frmSpectru *w)
+{
+    int enabled = 0;
+    for (int i = 0; i < 10; ++i) {
+        auto *b = w->findChild<QPushButton *>(QStringLiteral("cmdHarmonic%1").arg(i));
+        enabled += b != nullptr && b->isEnabled() ? 1 : 0;
+    }
+    auto *max = w->findChild<QPushButton *>(QStringLiteral("cmdMaximum"));
+    return enabled + (max != nullptr && max->isEnabled() ? 1 : 0);
+}
+
+} // namespace
+
+// Fine speed adjustment disables the harmonic buttons and MAX of a spectrum
+// and gives them back; a time signal keeps them disabled whatever it is set to.
+TEST_F(SpeedCommands, FineSpeedAdjustmentNeverEnablesTheHarmonicButtonsOfATimeSignal)
+{
+    frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, fx.AddSpectrum(fx.dirH));
+    ASSERT_EQ(LastSpectrumWindow(), w);
+    auto *palette = w->findChild<QWidget *>(QStringLiteral("picZoomTool"));
+    ASSERT_NE(palette, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ClickToolbarButton(w, 8)); // the palette
+    ASSERT_TRUE(palette->isVisible());
+    EXPECT_EQ(EnabledPaletteButtons(w), 11);
+    RunCommand(QStringLiteral("ShowFineSpeed"));
+    EXPECT_TRUE(w->IsZoom());
+    EXPECT_EQ(EnabledPaletteButtons(w), 0);
+    RunCommand(QStringLiteral("ShowFineSpeed"));
+    EXPECT_EQ(EnabledPaletteButtons(w), 11);
+
+    ASSERT_NO_FATAL_FAILURE(ClickToolbarButton(w, 2)); // the time signal
+    ASSERT_EQ(w->TypeGrafic(), SpectrumPlotKind::TimeSignal);
+    const int draws = w->DrawCount();
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        RunCommand(QStringLiteral("ShowFineSpeed"));
+        EXPECT_EQ(w->IsZoom(), on);
+        EXPECT_EQ(EnabledPaletteButtons(w), 0);
+        palette->hide();
+        ASSERT_NO_FATAL_FAILURE(ClickToolbarButton(w, 8)); // opened again
+        ASSERT_TRUE(palette->isVisible());
+        EXPECT_EQ(EnabledPaletteButtons(w), 0);
+    }
+    // The time signal keeps its range: switching draws nothing.
+    EXPECT_EQ(w->DrawCount(), draws);
+}
+
+// Button 1 shows pressed while the spectrum (or the envelope) is drawn,
+// button 2 while the time signal is; a click on the drawn one keeps it pressed.
+TEST_F(SpeedCommands, ThePlotButtonsShowWhichPlotIsDrawn)
+{
+    frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, fx.AddSpectrum(fx.dirH));
+    QAction *spectrum = w->ToolbarButton(1), *time = w->ToolbarButton(2);
+    auto pressed = [&] { return std::pair{spectrum->isChecked(), time->isChecked()}; };
+    EXPECT_EQ(pressed(), std::pair(true, false));
+    ASSERT_NO_FATAL_FAILURE(ClickToolbarButton(w, 2));
+    EXPECT_EQ(pressed(), std::pair(false, true));
+    ASSERT_NO_FATAL_FAILURE(ClickToolbarButton(w, 2));
+    EXPECT_EQ(pressed(), std::pair(false, true));
+    ASSERT_NO_FATAL_FAILURE(ClickToolbarButton(w, 1));
+    EXPECT_EQ(pressed(), std::pair(true, false));
+    ASSERT_NO_FATAL_FAILURE(ClickToolbarButton(w, 1));
+    EXPECT_EQ(pressed(), std::pair(true, false));
+
+    // A spectrum without its time signal: button 2 draws nothing and stays up.
+    frmSpectru *alone = ShowWindow(SpectrumPlotKind::Spectrum, fx.AddSpectrum(fx.dirV, false));
+    ASSERT_NO_FATAL_FAILURE(ClickToolbarButton(alone, 2));
+    EXPECT_EQ(alone->TypeGrafic(), SpectrumPlotKind::Spectrum);
+    EXPECT_TRUE(alone->ToolbarButton(1)->isChecked());
+    EXPECT_FALSE(alone->ToolbarButton(2)->isChecked());
+
+    // The envelope is drawn under button 1 too.
+    frmSpectru *envelope = ShowWindow(SpectrumPlotKind::Envelope, fx.AddEnvelope(fx.dirP2));
+    EXPECT_TRUE(envelope->ToolbarButton(1)->isChecked());
+    EXPECT_FALSE(envelope->ToolbarButton(2)->isChecked());
 }

@@ -117,7 +117,6 @@ void frmBandView::Load()
     m_busy = true;
     m_machine = 0;
     m_lastKey.clear();
-    SetCommandStates(true);
     Show(this);
     m_list->setIsQuickView(true);
     Show(m_list.data());
@@ -136,6 +135,9 @@ void frmBandView::Load()
         if (firstTime)
             PlaceNotepad();
     }
+    // After the notepad: its load brings the whole command bar up to date,
+    // which hides the arrangement tool.
+    SetCommandStates(true);
     m_busy = false;
 }
 

@@ -22,7 +22,7 @@
 
 namespace {
 
-// 7620 x 4350 twips.
+// 7620 x 4350 twips, the frame included.
 const QSize kDefaultSize(508, 290);
 
 bool WaterfallMetricSetting()
@@ -135,7 +135,7 @@ void WaterfallWindow::ZoomInWaterfall(bool zoomIn)
 
 void WaterfallWindow::ZoomDefault()
 {
-    WaterfallFrame(this)->resize(kDefaultSize);
+    ResizeToDefault();
     ZoomWaterfallDefault(m_plot->View, m_plot->Data.FreqRange);
     DrawGraphWaterfall(1);
 }
@@ -232,7 +232,17 @@ bool WaterfallWindow::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowActivate)
         Refresh_Notepad();
+    // The default size is the frame's: known once the window stands in it.
+    if (e->type() == QEvent::Show && !m_shownOnce) {
+        m_shownOnce = true;
+        ResizeToDefault();
+    }
     return QWidget::event(e);
+}
+
+void WaterfallWindow::ResizeToDefault()
+{
+    WaterfallFrame(this)->resize(kDefaultSize);
 }
 
 // ------------------------------------------------------------------ frmWaterfall

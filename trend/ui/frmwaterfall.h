@@ -77,8 +77,11 @@ protected:
     // The arrow keys to the cursor and the trace choice; true when `event` is one.
     bool WaterfallKey(QKeyEvent *event);
     bool event(QEvent *event) override;
+    // The window with its frame to the default 7620 x 4350 twips.
+    void ResizeToDefault();
 
     qint32 m_directionId = 0;
+    bool m_shownOnce = false;
     WaterfallPlot *m_plot = nullptr;
     QImage m_copy;
 };
