@@ -324,12 +324,6 @@ QWidget *MainWindow()
     return opener != nullptr ? qobject_cast<QWidget *>(opener->OwnerWindow()) : nullptr;
 }
 
-void UpdateCommandBar()
-{
-    if (WindowOpener *opener = TheWindowOpener())
-        opener->UpdateCommandBarState();
-}
-
 } // namespace
 
 frmNotePad::frmNotePad(QWidget *owner)
@@ -587,7 +581,6 @@ void frmNotePad::Load()
         CheckWindowTools(CheckingWindow::Notepad, true);
     }
     UpdateKeyPanels();
-    UpdateCommandBar();
     m_contentsChanged = false;
 
     UserSettings &settings = UserSettings::Instance();
@@ -1053,7 +1046,6 @@ void frmNotePad::closeEvent(QCloseEvent *event)
     SaveContinutNotepad();
     NotepadShown = false;
     CheckWindowTools(CheckingWindow::Notepad, false);
-    UpdateCommandBar();
     m_loadedMachId = 0;
     UserSettings &settings = UserSettings::Instance();
     using Edge = UserSettings::Edge;

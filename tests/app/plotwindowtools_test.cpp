@@ -119,6 +119,13 @@ TEST(PlotWindowTools, ArrangeBandViewStaysWhileTheBandViewIsOpen)
         QApplication::processEvents();
         EXPECT_TRUE(arrange->isVisible()) << frame->widget()->objectName().toStdString();
     }
+    // The notes window closed and opened again with its tool: the entry stays.
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        main.ABar2_ToolClick(QStringLiteral("butNotepad"));
+        QApplication::processEvents();
+        EXPECT_TRUE(arrange->isVisible());
+    }
     ASSERT_TRUE(UnloadWindow(views.first()));
     QApplication::processEvents();
     EXPECT_FALSE(arrange->isVisible());
