@@ -1,12 +1,17 @@
 // Captions and column headers at the windows' default sizes, on the
 // demonstration database: no text is cut.
+#include "bearingsearchwindow.h"
 #include "demoprogram.h"
+#include "common/usersettings.h"
 #include "common/windowopener.h"
+#include "instruments/lumex/ui/frmRouteTransfer.h"
+#include "simulatedlumex.h"
 #include "database/currentdatabase.h"
 #include "database/ui/frmRegister.h"
 #include "database/ui/hierarchytreewidget.h"
 #include "machine/ui/frmDatabaseEdit.h"
 #include "reports/ui/frmexcelquickreport.h"
+#include "reports/ui/frmhistoryreport.h"
 #include "reports/ui/machineselection.h"
 #include "spectrum/ui/frmbandname.h"
 #include "trend/ui/frmtrendspecview.h"
@@ -28,6 +33,11 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <QTableView>
+#include <QTest>
+#include <QLineEdit>
+#include <QWindow>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -121,6 +131,41 @@ int CaptionsTextWidth(const QFontMetrics &fm, const QString &text)
     return widest;
 }
 
+// The rows of `view` whose text does not fit its cell, or (in a list; a
+// tree's rows scroll sideways) runs past its right edge: every row of a
+// list, every shown row of a tree.
+QStringList CaptionsCutItems(const QAbstractItemView *view)
+{
+    QStringList cut;
+    const QAbstractItemModel *model = view->model();
+    auto *tree = qobject_cast<const QTreeView *>(view);
+    if (model == nullptr || (!tree && !qobject_cast<const QTableView *>(view)))
+        return cut;
+    const int edge = view->viewport()->width();
+    std::function<void(const QModelIndex &)> rows = [&](const QModelIndex &parent) {
+        for (int r = 0; r < model->rowCount(parent) && r < 200; ++r) {
+            for (int c = 0; c < model->columnCount(parent); ++c) {
+                const QModelIndex index = model->index(r, c, parent);
+                const QString text = index.data(Qt::DisplayRole).toString();
+                const QRect cell = view->visualRect(index);
+                if (text.isEmpty() || cell.width() < 4 || cell.left() >= edge)
+                    continue;
+                const int needed = view->sizeHintForIndex(index).width();
+                if (needed > cell.width() || (!tree && cell.left() + needed > edge))
+                    cut << QStringLiteral("%1 row '%2' needs %3 px of %4")
+                               .arg(view->objectName(), text)
+                               .arg(needed)
+                               .arg(std::min(cell.width(), edge - cell.left()));
+            }
+            const QModelIndex first = model->index(r, 0, parent);
+            if (tree && tree->isExpanded(first))
+                rows(first);
+        }
+    };
+    rows(QModelIndex());
+    return cut;
+}
+
 // The texts of `window` that do not fit: labels, buttons, check and option
 // boxes, group titles, column headers and the window's title, each as
 // "name 'text' needs N px of M".
@@ -188,10 +233,29 @@ QStringList CaptionsCut(QWidget *window)
                 if (header->isSectionHidden(c) || header->sectionSize(c) < 4)
                     continue;
                 const QString text = header->model()->headerData(c, Qt::Horizontal).toString();
-                // A column beyond the list's right edge is reached by scrolling.
-                if (!text.isEmpty())
-                    note(header, text, header->fontMetrics().horizontalAdvance(text) + margin, header->sectionSize(c));
+                if (text.isEmpty())
+                    continue;
+                const int needed = header->fontMetrics().horizontalAdvance(text) + margin;
+                note(header, text, needed, header->sectionSize(c));
+                // The list's edge cuts no heading: one that begins in sight,
+                // placed in its column as it is aligned, ends in sight (one
+                // wholly beyond the edge is reached by scrolling).
+                const QVariant aligned = header->model()->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole);
+                const Qt::Alignment alignment =
+                    aligned.isValid() ? Qt::Alignment(aligned.toInt()) : header->defaultAlignment();
+                const int size = header->sectionSize(c);
+                int left = header->sectionViewportPosition(c);
+                if (alignment & Qt::AlignHCenter)
+                    left += std::max(0, (size - needed) / 2);
+                else if (alignment & Qt::AlignRight)
+                    left += std::max(0, size - needed);
+                const int edge = header->viewport()->width();
+                if (left >= 0 && left + margin / 2 < edge)
+                    note(header, text, left + needed, edge);
             }
+        } else if (auto *tree = qobject_cast<QTreeView *>(w); tree && tree->isHeaderHidden()) {
+            // The names of a tree of the hierarchy.
+            cut << CaptionsCutItems(tree);
         }
     }
     // The title: beside the title bar's picture and its buttons.
@@ -399,6 +463,78 @@ TEST(Captions, EveryWindowShowsItsTextsWhole)
         }
     for (const char *tool : {"butFrequencyList", "butDefectList", "butFineSpeedAdjust", "butSBearingLibrary"})
         watch(QString::fromLatin1(tool), [&] { main.ABar2_ToolClick(QString::fromLatin1(tool)); });
+
+    watch(QStringLiteral("closing"), [&] { main.CloseAllWindows(); });
+
+    // The K9 card window, and the notes report's design window with every
+    // plant of its tree opened.
+    watch(QStringLiteral("butFromTremo"), [&] { main.ABar2_ToolClick(QStringLiteral("butFromTremo")); });
+    main.ABar2_ToolClick(QStringLiteral("butRMachineReport"));
+    {
+        QList<frmHistoryReport *> reports;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *r = qobject_cast<frmHistoryReport *>(w); r && r->isVisible())
+                reports << r;
+        ASSERT_EQ(reports.size(), 1);
+        QTreeWidget *tree = reports.first()->tvTreeView;
+        int machines = 0;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if (TreeNodeKeyOf(*it).startsWith(QLatin1Char('I'))) {
+                tree->setCurrentItem(*it);
+                tree->expandItem(*it);
+                machines += (*it)->childCount();
+            }
+        EXPECT_GT(machines, 0);
+        check(reports.first(), QStringLiteral("butRMachineReport, plants opened"));
+    }
+    watch(QStringLiteral("closing"), [&] { main.CloseAllWindows(); });
+
+    // The bearing search of the bearing library, listing the whole library.
+    {
+        QStringList models;
+        for (int i = 0; i < 30; ++i)
+            models << QStringLiteral("NU 22%1 ECP").arg(10 + i);
+        ASSERT_TRUE(WriteBearingLibrary(QStringLiteral("SKF"), models, 6.4453, 9.0547, 0.4297, 2.7136));
+        EXPECT_TRUE(UseBearingSearch(main, [&](frmSearchBearing &search) {
+            search.Text1->clear();
+            QTest::mouseClick(search.Command1, Qt::LeftButton);
+            check(&search, QStringLiteral("bearing library Search"));
+            for (const QString &c : CaptionsCutItems(search.lvListView))
+                cut << QStringLiteral("frmSearchBearing rows: ") + c;
+            // Every column in sight, none reached by scrolling.
+            QHeaderView *header = search.lvListView->header();
+            EXPECT_LE(header->sectionPosition(5) + header->sectionSize(5), search.lvListView->viewport()->width());
+        }));
+    }
+
+    // The Lumex transfer window on a collector that answers, with its
+    // safe-mode note shown.
+    {
+        SimulatedLumex lumex;
+        lumex.SetDirectory("TL", "Line_1_weekly 12 2 1\r\n");
+        // The collector's clock agrees with the computer's.
+        lumex.SetInformation(SimulatedLumex::InformationOfNow());
+        lumex.Start();
+        UserSettings::Instance().Set(UserKey::SerialDevices, lumex.DevicePath());
+        UserSettings::Instance().Set(UserKey::PXSerialPort, lumex.DevicePath());
+        main.ABar2_ToolClick(QStringLiteral("butRouteFromLX"));
+        frmRouteTransfer *transfer = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *t = qobject_cast<frmRouteTransfer *>(w); t && t->isVisible())
+                transfer = t;
+        ASSERT_NE(transfer, nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(transfer->Connected, 20000);
+        QWindow *handle = transfer->windowHandle();
+        ASSERT_NE(handle, nullptr);
+        QTest::mouseMove(handle, handle->mapFromGlobal(transfer->imgSfaeMode->mapToGlobal(transfer->imgSfaeMode->rect().center())));
+        QApplication::processEvents();
+        EXPECT_TRUE(transfer->lblSafeMode->isVisible());
+        check(transfer, QStringLiteral("butRouteFromLX, safe-mode note"));
+        transfer->Closing = {};
+        transfer->close();
+        QApplication::processEvents();
+        lumex.Stop();
+    }
 
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
     EXPECT_GE(opened.size(), 30) << opened.join(QLatin1Char('\n')).toStdString();
