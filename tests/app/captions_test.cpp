@@ -4,7 +4,10 @@
 #include "demoprogram.h"
 #include "common/usersettings.h"
 #include "common/windowopener.h"
+#include "common/ui/picturebox.h"
+#include "instruments/brisel/ui/frmJXFileTransfer.h"
 #include "instruments/lumex/ui/frmRouteTransfer.h"
+#include "instruments/lumex/ui/frmRouteTransferFile.h"
 #include "simulatedlumex.h"
 #include "database/currentdatabase.h"
 #include "database/ui/frmRegister.h"
@@ -33,6 +36,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <QImage>
 #include <QTableView>
 #include <QTest>
 #include <QLineEdit>
@@ -298,6 +302,16 @@ QSet<QWidget *> CaptionsShownNow(QMdiArea *area)
     return shown;
 }
 
+// The shown top-level window of class T (null: none).
+template <typename T>
+T *CaptionsShownWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *t = qobject_cast<T *>(w); t && t->isVisible())
+            return t;
+    return nullptr;
+}
+
 // Chooses the first machine of `tree` as a user reaches it: each plant clicked
 // first (`click` handles a click on the current node) reads its machines.
 bool CaptionsChooseFirstMachine(QTreeWidget *tree, const std::function<void()> &click)
@@ -471,12 +485,9 @@ TEST(Captions, EveryWindowShowsItsTextsWhole)
     watch(QStringLiteral("butFromTremo"), [&] { main.ABar2_ToolClick(QStringLiteral("butFromTremo")); });
     main.ABar2_ToolClick(QStringLiteral("butRMachineReport"));
     {
-        QList<frmHistoryReport *> reports;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *r = qobject_cast<frmHistoryReport *>(w); r && r->isVisible())
-                reports << r;
-        ASSERT_EQ(reports.size(), 1);
-        QTreeWidget *tree = reports.first()->tvTreeView;
+        frmHistoryReport *report = CaptionsShownWindow<frmHistoryReport>();
+        ASSERT_NE(report, nullptr);
+        QTreeWidget *tree = report->tvTreeView;
         int machines = 0;
         for (QTreeWidgetItemIterator it(tree); *it; ++it)
             if (TreeNodeKeyOf(*it).startsWith(QLatin1Char('I'))) {
@@ -485,7 +496,7 @@ TEST(Captions, EveryWindowShowsItsTextsWhole)
                 machines += (*it)->childCount();
             }
         EXPECT_GT(machines, 0);
-        check(reports.first(), QStringLiteral("butRMachineReport, plants opened"));
+        check(report, QStringLiteral("butRMachineReport, plants opened"));
     }
     watch(QStringLiteral("closing"), [&] { main.CloseAllWindows(); });
 
@@ -518,10 +529,7 @@ TEST(Captions, EveryWindowShowsItsTextsWhole)
         UserSettings::Instance().Set(UserKey::SerialDevices, lumex.DevicePath());
         UserSettings::Instance().Set(UserKey::PXSerialPort, lumex.DevicePath());
         main.ABar2_ToolClick(QStringLiteral("butRouteFromLX"));
-        frmRouteTransfer *transfer = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *t = qobject_cast<frmRouteTransfer *>(w); t && t->isVisible())
-                transfer = t;
+        frmRouteTransfer *transfer = CaptionsShownWindow<frmRouteTransfer>();
         ASSERT_NE(transfer, nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(transfer->Connected, 20000);
         QWindow *handle = transfer->windowHandle();
@@ -538,4 +546,73 @@ TEST(Captions, EveryWindowShowsItsTextsWhole)
 
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
     EXPECT_GE(opened.size(), 30) << opened.join(QLatin1Char('\n')).toStdString();
+}
+
+namespace {
+
+// Where the text of an empty progress bar lies across `box`: the middle of
+// its drawn (not white) columns, or -1 when nothing is drawn.
+double CaptionsBarTextMiddle(const PictureBox *box)
+{
+    const QImage image = box->image().convertToFormat(QImage::Format_RGB32);
+    int first = -1, last = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    return first < 0 ? -1 : (first + last) / 2.0;
+}
+
+} // namespace
+
+// The transfer windows as they open: the empty progress bars show their
+// "0%" in their middle, and the Lumex route file window's list, before a
+// file is opened, has the columns a file's routes fill.
+TEST(Captions, TransferWindowsOpenWithCentredBarsAndTheirListsColumns)
+{
+    DemoProgram program;
+    frmMain &main = program.Main();
+    UserSettings::Instance().Set(UserKey::RouteTransferFileName, QString());
+    UserSettings::Instance().Set(UserKey::TransferFileName, QString());
+
+    main.ABar2_ToolClick(QStringLiteral("butJXFile"));
+    main.ABar2_ToolClick(QStringLiteral("butRouteFromFile"));
+    QList<PictureBox *> bars;
+    auto *brisel = CaptionsShownWindow<frmJXFileTransfer>();
+    ASSERT_NE(brisel, nullptr);
+    bars << brisel->picProg1;
+    auto *routeFile = CaptionsShownWindow<frmRouteTransferFile>();
+    ASSERT_NE(routeFile, nullptr);
+    bars << routeFile->picProg1;
+    {
+        // The Lumex transfer window before it has reached a collector.
+        auto *transfer = new frmRouteTransfer(&main);
+        transfer->setAttribute(Qt::WA_DeleteOnClose);
+        transfer->ConnectWhenShown = false;
+        transfer->Closing = {};
+        transfer->show();
+        bars << transfer->picProg1 << transfer->picProg2;
+    }
+    for (PictureBox *bar : bars) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(bar->window()));
+        QApplication::processEvents();
+        SCOPED_TRACE(bar->window()->metaObject()->className());
+        EXPECT_EQ(bar->image().size(), bar->size());
+        EXPECT_NEAR(CaptionsBarTextMiddle(bar), bar->width() / 2.0, 2.0);
+    }
+
+    QTreeWidget *list = routeFile->lvListLX;
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+    ASSERT_EQ(list->columnCount(), 4);
+    EXPECT_EQ(list->headerItem()->text(0), QStringLiteral("Route name"));
+    EXPECT_EQ(list->headerItem()->text(1), QStringLiteral("Total"));
+    EXPECT_EQ(list->headerItem()->text(2), QStringLiteral("Measured"));
+    EXPECT_TRUE(list->isColumnHidden(3));
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != &main && w->isVisible() && (w == brisel || w == routeFile || qobject_cast<frmRouteTransfer *>(w)))
+            w->close();
 }

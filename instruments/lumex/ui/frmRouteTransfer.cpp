@@ -345,6 +345,8 @@ void frmRouteTransfer::DrawBar(PictureBox *box, float fraction, const QString &t
     if (auto canvas = box->canvas())
         DrawProgressBar(*canvas, fraction, text, RGB(0, 0, 192), fromRight ? 1 : 0);
     box->update();
+    // A bar drawn before the window is laid out is drawn again at its size.
+    box->setRedrawOnResize([this, box, fraction, text, fromRight] { DrawBar(box, fraction, text, fromRight); });
 }
 
 // ---------------------------------------------------------------- the serial link
