@@ -6,6 +6,7 @@
 #include "common/inisettings.h"
 #include "common/messages.h"
 #include "common/programfolder.h"
+#include "common/programicons.h"
 #include "common/programsettings.h"
 #include "common/swapjournal.h"
 #include "common/usersettings.h"
@@ -91,6 +92,9 @@ void runVersionTest()
 
 bool Main(const EntryHooks &hooks)
 {
+    // Every window of the program, the first start's language window among
+    // them, shows the program's own icon.
+    QApplication::setWindowIcon(ShippedIcon(QStringLiteral("orvanta")));
     ProgramSettings.NewServicePackAvailable = false;
     // The message table file is read through the database layer: the language
     // window below and the start-up's loading both need it.
