@@ -3,8 +3,8 @@
 // switches and the creation wizard's arrows show the program's own pictures,
 // and a disabled arrow looks unlike an enabled one.
 #include "demoprogram.h"
+#include "plainframe.h"
 #include "app/entry.h"
-#include "common/inisettings.h"
 #include "common/programicons.h"
 #include "common/ui/frmSelectLanguage.h"
 #include "instruments/transfer/ui/frmFileTransfer.h"
@@ -213,13 +213,7 @@ TEST(ProgramPictures, EveryWindowShowsTheProgramsIcon)
         window.Command1->click();
         window.Command1->click();
     };
-    hooks.startMainWindow = [] {
-        LoadMessageTable();
-        ReadIniSettings();
-        auto *window = new QMainWindow;
-        window->show();
-        return window;
-    };
+    hooks.startMainWindow = StartPlainFrame;
     // The first start sets the message language the user chooses.
     const quint8 language = MessageTable().Language;
     ASSERT_TRUE(Main(hooks));
