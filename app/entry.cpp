@@ -7,6 +7,7 @@
 #include "common/messages.h"
 #include "common/programfonts.h"
 #include "common/programfolder.h"
+#include "common/programicons.h"
 #include "common/programsettings.h"
 #include "common/swapjournal.h"
 #include "common/usersettings.h"
@@ -93,6 +94,9 @@ void runVersionTest()
 
 bool Main(const EntryHooks &hooks)
 {
+    // Every window of the program, the first start's language window among
+    // them, shows the program's own icon.
+    QApplication::setWindowIcon(ShippedIcon(QStringLiteral("orvanta")));
     ProgramSettings.NewServicePackAvailable = false;
     // Before the first window: the windows and reports set in Tahoma.
     AddProgramFonts();

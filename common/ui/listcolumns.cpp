@@ -35,16 +35,26 @@ public:
     {
         const int width = m_list->viewport()->width();
         QHeaderView *header = m_list->header();
+        QList<int> widths(m_fractions.size(), -1);
+        int total = 0;
         for (int c = 0; c < m_fractions.size() && c < m_list->columnCount(); ++c) {
             if (m_fractions[c] <= 0 || m_list->isColumnHidden(c)
                 || header->sectionResizeMode(c) == QHeaderView::ResizeToContents)
                 continue;
-            int columnWidth = int(width * m_fractions[c]);
+            // Never narrower than its heading.
+            widths[c] = std::max(int(width * m_fractions[c]), header->sectionSizeHint(c));
             if (c == m_whole)
-                columnWidth = std::max({columnWidth, WidestText(c), header->sectionSizeHint(c)});
-            if (m_list->columnWidth(c) != columnWidth)
-                m_list->setColumnWidth(c, columnWidth);
+                widths[c] = std::max(widths[c], WidestText(c));
+            total += widths[c];
         }
+        // Headings wider than their share are taken from the names' column,
+        // down to what its own texts need, so that the columns stay in sight.
+        if (m_whole >= 0 && m_whole < widths.size() && widths[m_whole] > 0 && total > width)
+            widths[m_whole] = std::max(widths[m_whole] - (total - width),
+                                       std::max(WidestText(m_whole), header->sectionSizeHint(m_whole)));
+        for (int c = 0; c < widths.size(); ++c)
+            if (widths[c] >= 0 && m_list->columnWidth(c) != widths[c])
+                m_list->setColumnWidth(c, widths[c]);
     }
 
     // The width the column's widest text needs, with its icon and the cell's margins.

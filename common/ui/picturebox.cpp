@@ -109,4 +109,13 @@ void PictureBox::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     ensureImage();
+    if (m_redraw) {
+        const std::function<void()> redraw = m_redraw; // it may set the next one
+        redraw();
+    }
+}
+
+void PictureBox::setRedrawOnResize(std::function<void()> redraw)
+{
+    m_redraw = std::move(redraw);
 }

@@ -31,6 +31,10 @@ public:
     // overlay canvas's units) covers, and its neighbours, where the line
     // moved but nothing else changed.
     void updateOverlayColumn(double x);
+    // Run whenever the box takes another size, once the kept image has it: a
+    // drawing placed by the box's size (a progress bar's centred text) is
+    // drawn again where it belongs. It may set the next one.
+    void setRedrawOnResize(std::function<void()> redraw);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -43,4 +47,5 @@ private:
     // What the image holds over the picture restored on it last.
     PlotCanvas::Followed m_held;
     std::function<void(PlotCanvas &)> m_overlay;
+    std::function<void()> m_redraw;
 };

@@ -6,12 +6,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -67,23 +67,29 @@ frmSearchBearing::frmSearchBearing(QWidget *parent) : QDialog(parent)
     all->addLayout(top);
     all->addWidget(lvListView, 1);
     all->addLayout(buttons);
-    // Type and maker take 30 % of the list each and the four factors 10 %, but
-    // never less than their heading and a factor such as "0.4000" need: the
-    // dialog is as wide as that asks for.
-    const QFontMetrics metrics(lvListView->font());
-    int needed = 0;
-    std::array<int, 6> widths{};
+    // Type and maker take 30 % of the list's inner width each and the four
+    // factors 10 %, beside the vertical scroll bar of a long result, so that
+    // the six columns fit. No column is narrower than its heading or a
+    // factor such as "0.4000" needs: the inner width, and the dialog with
+    // it, is as wide as that asks for.
+    const QMargins margins = all->contentsMargins();
+    const int around = 2 * lvListView->frameWidth()
+                       + lvListView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lvListView);
+    int inner = 411 - margins.left() - margins.right() - around; // 6165 twips
+    // A sample row measures what a model and a factor need.
+    auto *sample = new QTreeWidgetItem(lvListView, {QStringLiteral("NU 2215 ECP"), QStringLiteral("NU 2215 ECP"),
+                                                    QStringLiteral("0.0000"), QStringLiteral("0.0000"),
+                                                    QStringLiteral("0.0000"), QStringLiteral("0.0000")});
+    const std::array<int, 6> shares{30, 30, 10, 10, 10, 10};
     for (int c = 0; c < 6; ++c) {
-        const int least = std::max(metrics.horizontalAdvance(lvListView->headerItem()->text(c)),
-                                   metrics.horizontalAdvance(c < 2 ? QStringLiteral("NU 2215 ECP") : QStringLiteral("00.0000")))
-            + 16;
-        widths[size_t(c)] = least;
-        needed += least;
+        const int least = std::max(lvListView->header()->sectionSizeHint(c),
+                                   static_cast<const QAbstractItemView *>(lvListView)->sizeHintForColumn(c));
+        inner = std::max(inner, (least * 100 + shares[size_t(c)] - 1) / shares[size_t(c)]);
     }
-    const int listWidth = std::max(390, needed);
+    delete sample;
     for (int c = 0; c < 6; ++c)
-        lvListView->setColumnWidth(c, std::max(widths[size_t(c)], listWidth * (c < 2 ? 30 : 10) / 100));
-    setFixedSize(std::max(411, listWidth + 24), 237); // at least 6165 x 3555 twips
+        lvListView->setColumnWidth(c, inner * shares[size_t(c)] / 100);
+    setFixedSize(inner + around + margins.left() + margins.right(), 237); // at least 6165 x 3555 twips
 
     connect(Command1, &QPushButton::clicked, this, &frmSearchBearing::Search);
     connect(Command2, &QPushButton::clicked, this, &frmSearchBearing::Stop);

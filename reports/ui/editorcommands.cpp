@@ -202,6 +202,39 @@ const QList<EditorCommandBinding> &NotePadCommandTable()
     return table;
 }
 
+QString EditorCommandPicture(EditorCommand command)
+{
+    switch (command) {
+    case C::FileOpen: return QStringLiteral("document-open");
+    case C::FileSaveAs: return QStringLiteral("document-save-as");
+    case C::FilePrint: return QStringLiteral("document-print");
+    case C::FilePrintPreview: return QStringLiteral("document-print-preview");
+    case C::EditUndo: return QStringLiteral("edit-undo");
+    case C::EditRedo: return QStringLiteral("edit-redo");
+    case C::EditCut: return QStringLiteral("edit-cut");
+    case C::EditCopy: return QStringLiteral("edit-copy");
+    case C::EditPaste: return QStringLiteral("edit-paste");
+    case C::InsertDate: return QStringLiteral("x-office-calendar");
+    case C::InsertTime: return QStringLiteral("appointment-new");
+    case C::InsertPictureFile: return QStringLiteral("insert-image");
+    case C::FormatFont: return QStringLiteral("preferences-desktop-font");
+    case C::FormatBold: return QStringLiteral("format-text-bold");
+    case C::FormatItalic: return QStringLiteral("format-text-italic");
+    case C::FormatUnderline: return QStringLiteral("format-text-underline");
+    case C::AlignLeft: return QStringLiteral("format-justify-left");
+    case C::AlignCenter: return QStringLiteral("format-justify-center");
+    case C::AlignRight: return QStringLiteral("format-justify-right");
+    case C::FormatBullets: return QStringLiteral("view-list-bullet");
+    case C::SaveContents: return QStringLiteral("document-save");
+    case C::Balancing: return QStringLiteral("office-chart-polar"); // the balancing run's polar plot
+    case C::Close:
+    case C::EditClear:
+    case C::EditSelectAll:
+        break;
+    }
+    return QString();
+}
+
 std::optional<EditorCommand> FindEditorCommand(const QList<EditorCommandBinding> &table, const QString &key)
 {
     for (const EditorCommandBinding &b : table)

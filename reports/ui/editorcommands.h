@@ -59,6 +59,9 @@ const QList<EditorCommandBinding> &NotePadCommandTable();
 // The command of `key` in `table`, compared exactly (letter case included);
 // nothing for a key the table does not hold.
 std::optional<EditorCommand> FindEditorCommand(const QList<EditorCommandBinding> &table, const QString &key);
+// The freedesktop name of the picture that a tool button of `command` shows
+// (ProgramIcon, common/programicons.h); empty for a command without a button.
+QString EditorCommandPicture(EditorCommand command);
 
 // ---------------------------------------------------------------- commands on a box
 // Each acts on the selection of `box` (the caret when nothing is selected)

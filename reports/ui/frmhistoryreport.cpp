@@ -15,6 +15,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,6 +35,9 @@ frmHistoryReport::frmHistoryReport(QWidget *owner)
     tvTreeView->setObjectName(QStringLiteral("tvTreeView"));
     tvTreeView->setHeaderHidden(true);
     tvTreeView->setFixedSize(201, 157);
+    // A long name scrolls sideways instead of being cut.
+    tvTreeView->header()->setStretchLastSection(false);
+    tvTreeView->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     top->addWidget(tvTreeView);
 
     Frame1 = new QFrame(this);

@@ -408,8 +408,13 @@ void frmNotePad::BuildControls()
 {
     m_toolbar = addToolBar(QStringLiteral("Toolbar1"));
     m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    m_toolbar->setIconSize(QSize(16, 16));
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     for (const char *key : kToolKeys) {
-        QAction *a = m_toolbar->addAction(QString::fromLatin1(key).mid(3));
+        // Pictures as the text editor's; the texts (tips) come with the menus'.
+        const QString picture = EditorCommandPicture(*FindEditorCommand(NotePadCommandTable(), QString::fromLatin1(key)));
+        QAction *a = m_toolbar->addAction(ProgramIcon(picture, ProgramIcon(picture + QStringLiteral("-symbolic"))),
+                                          QString());
         a->setObjectName(QString::fromLatin1(key));
         m_tools.insert(QString::fromLatin1(key), a);
         connect(a, &QAction::triggered, this, [this, k = QString::fromLatin1(key)] { ToolClick(k); });
@@ -640,6 +645,21 @@ void frmNotePad::InitiateTranslate()
     menuText("mnuCenter", 286, "Center");
     menuText("mnuRight", 287, "Right");
     menuText("mnuBullets", 288, "Bullets");
+    // Each tool button's tip is its menu entry's text.
+    for (const char *key : kToolKeys) {
+        const QString tool = QString::fromLatin1(key);
+        QString text;
+        if (const QAction *entry = m_menuItems.value(QStringLiteral("mnu") + tool.mid(3)))
+            text = entry->text();
+        else if (tool == QLatin1String("tlbSaveContents"))
+            text = GetMessageText(QStringLiteral("Save contents"), 0);
+        else if (tool == QLatin1String("tlbBalancing"))
+            text = GetMessageText(QStringLiteral("Balancing report"), 0);
+        if (QAction *a = m_tools.value(tool)) {
+            a->setText(text);
+            a->setToolTip(text);
+        }
+    }
     PanelButton(1)->setToolTip(GetMessageText(QStringLiteral("Go to first"), 293));
     PanelButton(2)->setToolTip(GetMessageText(QStringLiteral("Go to previous"), 294));
     PanelButton(4)->setToolTip(GetMessageText(QStringLiteral("Go to next"), 296));

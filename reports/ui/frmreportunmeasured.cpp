@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -97,7 +98,11 @@ frmReportUnmeasured::frmReportUnmeasured(QWidget *owner)
         MSFlexGrid1->setColumnWidth(c, widths[c] / 15);
     // The designed widths are made for a narrower font: no label is cut.
     WidenSectionsToLabels(MSFlexGrid1->horizontalHeader());
-    MSFlexGrid1->setMinimumSize(499, 197);
+    // The grid is as wide as its columns need beside a vertical scroll bar,
+    // so that no column reaches past its edge.
+    const int columns = MSFlexGrid1->horizontalHeader()->length() + 2 * MSFlexGrid1->frameWidth()
+                        + MSFlexGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, MSFlexGrid1);
+    MSFlexGrid1->setMinimumSize(std::max(499, columns), 197);
     layout->addWidget(MSFlexGrid1, 1);
 
     auto *buttons = new QHBoxLayout;

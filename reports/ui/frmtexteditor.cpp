@@ -42,33 +42,11 @@ namespace {
 constexpr double kTexteditorTwips = 15.0; // twips per pixel
 constexpr int kMinWidthTwips = 7950, kMinHeightTwips = 3280;
 
-struct ToolKey
-{
-    const char *key;
-    const char *icon; // freedesktop icon name
-};
-const ToolKey kTools[] = {
-    {"btnOpen", "document-open"},
-    {"btnSaveAs", "document-save-as"},
-    {"btnPrint", "document-print"},
-    {"btnPrintPreview", "document-print-preview"},
-    {"btnUndo", "edit-undo"},
-    {"btnRedo", "edit-redo"},
-    {"btnCut", "edit-cut"},
-    {"btnCopy", "edit-copy"},
-    {"btnPaste", "edit-paste"},
-    {"btnDate", "x-office-calendar"},
-    {"btnTime", "appointment-new"},
-    {"btnPicture", "insert-image"},
-    {"btnBold", "format-text-bold"},
-    {"btnItalic", "format-text-italic"},
-    {"btnUnderline", "format-text-underline"},
-    {"btnColor", "preferences-desktop-font"},
-    {"btnLeft", "format-justify-left"},
-    {"btnCenter", "format-justify-center"},
-    {"btnRight", "format-justify-right"},
-    {"btnBullets", "view-list-bullet"},
-    {"btnSaveContents", "document-save"},
+// The tool bar's keys, in their order.
+const char *const kTools[] = {
+    "btnOpen", "btnSaveAs", "btnPrint",  "btnPrintPreview", "btnUndo",   "btnRedo",      "btnCut",
+    "btnCopy", "btnPaste",  "btnDate",   "btnTime",         "btnPicture", "btnBold",     "btnItalic",
+    "btnUnderline", "btnColor", "btnLeft", "btnCenter",     "btnRight",  "btnBullets",   "btnSaveContents",
 };
 const char *const kHeaderTools[] = {"butHDate", "butHTime", "butHMNam", "butHMPic", "butHMDes",
                                     "butHMPar", "butHNote", "butHNDat", "butHTotal", "butHDBas"};
@@ -147,11 +125,11 @@ void frmTextEditor::BuildControls()
     m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
     m_toolbar->setMovable(false);
     m_toolbar->setIconSize(QSize(16, 16)); // all 21 buttons in the window's smallest width
-    for (const ToolKey &t : kTools) {
-        const QString key = QString::fromLatin1(t.key);
+    for (const char *tool : kTools) {
+        const QString key = QString::fromLatin1(tool);
+        const QString picture = EditorCommandPicture(*FindEditorCommand(TextEditorCommandTable(), key));
         // The symbolic picture where the theme has no other.
-        const QIcon icon = ProgramIcon(QString::fromLatin1(t.icon),
-                                       ProgramIcon(QString::fromLatin1(t.icon) + QStringLiteral("-symbolic")));
+        const QIcon icon = ProgramIcon(picture, ProgramIcon(picture + QStringLiteral("-symbolic")));
         QAction *a = m_toolbar->addAction(icon, key.mid(3));
         a->setObjectName(key);
         m_tools.insert(key, a);

@@ -19,7 +19,11 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -61,8 +65,9 @@ frmRouteSettingBRISEL::frmRouteSettingBRISEL(DbConnection *connection, QWidget *
         QStringLiteral("Incorrect LPF value.\nMaximum value selected \nmust be Max.Spec.Range"), this);
     txtTextWarning->setObjectName(QStringLiteral("txtTextWarning"));
     txtTextWarning->setReadOnly(true);
-    txtTextWarning->setMaximumHeight(56);
     txtTextWarning->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 192);"));
+    txtTextWarning->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    txtTextWarning->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     txtTextWarning->hide();
 
     setMouseTracking(true);
@@ -92,7 +97,6 @@ frmRouteSettingBRISEL::frmRouteSettingBRISEL(DbConnection *connection, QWidget *
     totalRow->addWidget(cmbTotalLPF);
     totalRow->addWidget(imgTotalLPF);
     grid->addWidget(total, 2, 0, 1, 5);
-    grid->addWidget(txtTextWarning, 3, 0, 1, 5);
     auto *bc = new QHBoxLayout;
     bc->addWidget(CheckBC);
     bc->addWidget(new QLabel(RouteText("Collect bearing condition", 8035), m_content));
@@ -165,12 +169,31 @@ void frmRouteSettingBRISEL::ActivateSign()
 bool frmRouteSettingBRISEL::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == imgTotalLPF && (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove)) {
-        txtTextWarning->show();
+        ShowLpfWarning();
         return event->type() == QEvent::MouseMove; // not passed on to the background under the sign
     }
     if (MovesOverBackground(watched, event, m_content))
         txtTextWarning->hide();
     return CollectionSettingsWindow::eventFilter(watched, event);
+}
+
+void frmRouteSettingBRISEL::ShowLpfWarning()
+{
+    // Over the controls under the sign, the window keeping its size: the box
+    // as large as its three lines, its right edge under the sign's.
+    const QFontMetrics metrics(txtTextWarning->font());
+    int widest = 0;
+    const QStringList lines = txtTextWarning->toPlainText().split(QLatin1Char('\n'));
+    for (const QString &line : lines)
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const int around = 2 * (txtTextWarning->frameWidth() + int(std::ceil(txtTextWarning->document()->documentMargin())));
+    const QSize size(widest + around + 2, int(lines.size()) * metrics.lineSpacing() + around);
+    const QPoint sign = imgTotalLPF->mapTo(this, QPoint(imgTotalLPF->width(), imgTotalLPF->height()));
+    const int left = std::clamp(sign.x() - size.width(), 0, std::max(0, width() - size.width()));
+    const int top = std::clamp(sign.y() + 2, 0, std::max(0, height() - size.height()));
+    txtTextWarning->setGeometry(QRect(QPoint(left, top), size));
+    txtTextWarning->raise();
+    txtTextWarning->show();
 }
 
 void frmRouteSettingBRISEL::mouseMoveEvent(QMouseEvent *event)

@@ -49,5 +49,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
+    // Shows the LPF warning beside its sign.
+    void ShowLpfWarning();
     QWidget *m_content = nullptr;
 };

@@ -1,13 +1,21 @@
 // Captions and column headers at the windows' default sizes, on the
 // demonstration database: no text is cut.
+#include "bearingsearchwindow.h"
 #include "demoprogram.h"
 #include "common/programfonts.h"
+#include "common/usersettings.h"
 #include "common/windowopener.h"
+#include "common/ui/picturebox.h"
+#include "instruments/brisel/ui/frmJXFileTransfer.h"
+#include "instruments/lumex/ui/frmRouteTransfer.h"
+#include "instruments/lumex/ui/frmRouteTransferFile.h"
+#include "simulatedlumex.h"
 #include "database/currentdatabase.h"
 #include "database/ui/frmRegister.h"
 #include "database/ui/hierarchytreewidget.h"
 #include "machine/ui/frmDatabaseEdit.h"
 #include "reports/ui/frmexcelquickreport.h"
+#include "reports/ui/frmhistoryreport.h"
 #include "reports/ui/machineselection.h"
 #include "spectrum/ui/frmbandname.h"
 #include "trend/ui/frmtrendspecview.h"
@@ -31,6 +39,12 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <QImage>
+#include <QTableView>
+#include <QTest>
+#include <QLineEdit>
+#include <QWindow>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -124,6 +138,41 @@ int CaptionsTextWidth(const QFontMetrics &fm, const QString &text)
     return widest;
 }
 
+// The rows of `view` whose text does not fit its cell, or (in a list; a
+// tree's rows scroll sideways) runs past its right edge: every row of a
+// list, every shown row of a tree.
+QStringList CaptionsCutItems(const QAbstractItemView *view)
+{
+    QStringList cut;
+    const QAbstractItemModel *model = view->model();
+    auto *tree = qobject_cast<const QTreeView *>(view);
+    if (model == nullptr || (!tree && !qobject_cast<const QTableView *>(view)))
+        return cut;
+    const int edge = view->viewport()->width();
+    std::function<void(const QModelIndex &)> rows = [&](const QModelIndex &parent) {
+        for (int r = 0; r < model->rowCount(parent) && r < 200; ++r) {
+            for (int c = 0; c < model->columnCount(parent); ++c) {
+                const QModelIndex index = model->index(r, c, parent);
+                const QString text = index.data(Qt::DisplayRole).toString();
+                const QRect cell = view->visualRect(index);
+                if (text.isEmpty() || cell.width() < 4 || cell.left() >= edge)
+                    continue;
+                const int needed = view->sizeHintForIndex(index).width();
+                if (needed > cell.width() || (!tree && cell.left() + needed > edge))
+                    cut << QStringLiteral("%1 row '%2' needs %3 px of %4")
+                               .arg(view->objectName(), text)
+                               .arg(needed)
+                               .arg(std::min(cell.width(), edge - cell.left()));
+            }
+            const QModelIndex first = model->index(r, 0, parent);
+            if (tree && tree->isExpanded(first))
+                rows(first);
+        }
+    };
+    rows(QModelIndex());
+    return cut;
+}
+
 // The texts of `window` that do not fit: labels, buttons, check and option
 // boxes, group titles, column headers and the window's title, each as
 // "name 'text' needs N px of M".
@@ -191,10 +240,29 @@ QStringList CaptionsCut(QWidget *window)
                 if (header->isSectionHidden(c) || header->sectionSize(c) < 4)
                     continue;
                 const QString text = header->model()->headerData(c, Qt::Horizontal).toString();
-                // A column beyond the list's right edge is reached by scrolling.
-                if (!text.isEmpty())
-                    note(header, text, header->fontMetrics().horizontalAdvance(text) + margin, header->sectionSize(c));
+                if (text.isEmpty())
+                    continue;
+                const int needed = header->fontMetrics().horizontalAdvance(text) + margin;
+                note(header, text, needed, header->sectionSize(c));
+                // The list's edge cuts no heading: one that begins in sight,
+                // placed in its column as it is aligned, ends in sight (one
+                // wholly beyond the edge is reached by scrolling).
+                const QVariant aligned = header->model()->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole);
+                const Qt::Alignment alignment =
+                    aligned.isValid() ? Qt::Alignment(aligned.toInt()) : header->defaultAlignment();
+                const int size = header->sectionSize(c);
+                int left = header->sectionViewportPosition(c);
+                if (alignment & Qt::AlignHCenter)
+                    left += std::max(0, (size - needed) / 2);
+                else if (alignment & Qt::AlignRight)
+                    left += std::max(0, size - needed);
+                const int edge = header->viewport()->width();
+                if (left >= 0 && left + margin / 2 < edge)
+                    note(header, text, left + needed, edge);
             }
+        } else if (auto *tree = qobject_cast<QTreeView *>(w); tree && tree->isHeaderHidden()) {
+            // The names of a tree of the hierarchy.
+            cut << CaptionsCutItems(tree);
         }
     }
     // The title: beside the title bar's picture and its buttons.
@@ -235,6 +303,16 @@ QSet<QWidget *> CaptionsShownNow(QMdiArea *area)
     for (QMdiSubWindow *s : area->subWindowList())
         shown.insert(s->widget());
     return shown;
+}
+
+// The shown top-level window of class T (null: none).
+template <typename T>
+T *CaptionsShownWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *t = qobject_cast<T *>(w); t && t->isVisible())
+            return t;
+    return nullptr;
 }
 
 // Chooses the first machine of `tree` as a user reaches it: each plant clicked
@@ -421,8 +499,143 @@ TEST(Captions, EveryWindowShowsItsTextsWhole)
     for (const char *tool : {"butFrequencyList", "butDefectList", "butFineSpeedAdjust", "butSBearingLibrary"})
         watch(QString::fromLatin1(tool), [&] { main.ABar2_ToolClick(QString::fromLatin1(tool)); });
 
+    watch(QStringLiteral("closing"), [&] { main.CloseAllWindows(); });
+
+    // The K9 card window, and the notes report's design window with every
+    // plant of its tree opened.
+    watch(QStringLiteral("butFromTremo"), [&] { main.ABar2_ToolClick(QStringLiteral("butFromTremo")); });
+    main.ABar2_ToolClick(QStringLiteral("butRMachineReport"));
+    {
+        frmHistoryReport *report = CaptionsShownWindow<frmHistoryReport>();
+        ASSERT_NE(report, nullptr);
+        QTreeWidget *tree = report->tvTreeView;
+        int machines = 0;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if (TreeNodeKeyOf(*it).startsWith(QLatin1Char('I'))) {
+                tree->setCurrentItem(*it);
+                tree->expandItem(*it);
+                machines += (*it)->childCount();
+            }
+        EXPECT_GT(machines, 0);
+        check(report, QStringLiteral("butRMachineReport, plants opened"));
+    }
+    watch(QStringLiteral("closing"), [&] { main.CloseAllWindows(); });
+
+    // The bearing search of the bearing library, listing the whole library.
+    {
+        QStringList models;
+        for (int i = 0; i < 30; ++i)
+            models << QStringLiteral("NU 22%1 ECP").arg(10 + i);
+        ASSERT_TRUE(WriteBearingLibrary(QStringLiteral("SKF"), models, 6.4453, 9.0547, 0.4297, 2.7136));
+        EXPECT_TRUE(UseBearingSearch(main, [&](frmSearchBearing &search) {
+            search.Text1->clear();
+            QTest::mouseClick(search.Command1, Qt::LeftButton);
+            check(&search, QStringLiteral("bearing library Search"));
+            for (const QString &c : CaptionsCutItems(search.lvListView))
+                cut << QStringLiteral("frmSearchBearing rows: ") + c;
+            // Every column in sight, none reached by scrolling.
+            QHeaderView *header = search.lvListView->header();
+            EXPECT_LE(header->sectionPosition(5) + header->sectionSize(5), search.lvListView->viewport()->width());
+        }));
+    }
+
+    // The Lumex transfer window on a collector that answers, with its
+    // safe-mode note shown.
+    {
+        SimulatedLumex lumex;
+        lumex.SetDirectory("TL", "Line_1_weekly 12 2 1\r\n");
+        // The collector's clock agrees with the computer's.
+        lumex.SetInformation(SimulatedLumex::InformationOfNow());
+        lumex.Start();
+        UserSettings::Instance().Set(UserKey::SerialDevices, lumex.DevicePath());
+        UserSettings::Instance().Set(UserKey::PXSerialPort, lumex.DevicePath());
+        main.ABar2_ToolClick(QStringLiteral("butRouteFromLX"));
+        frmRouteTransfer *transfer = CaptionsShownWindow<frmRouteTransfer>();
+        ASSERT_NE(transfer, nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(transfer->Connected, 20000);
+        QWindow *handle = transfer->windowHandle();
+        ASSERT_NE(handle, nullptr);
+        QTest::mouseMove(handle, handle->mapFromGlobal(transfer->imgSfaeMode->mapToGlobal(transfer->imgSfaeMode->rect().center())));
+        QApplication::processEvents();
+        EXPECT_TRUE(transfer->lblSafeMode->isVisible());
+        check(transfer, QStringLiteral("butRouteFromLX, safe-mode note"));
+        transfer->Closing = {};
+        transfer->close();
+        QApplication::processEvents();
+        lumex.Stop();
+    }
+
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
     EXPECT_GE(opened.size(), 30) << opened.join(QLatin1Char('\n')).toStdString();
     EXPECT_GT(inTahoma, 100);
     EXPECT_TRUE(otherFont.isEmpty()) << otherFont.join(QLatin1Char('\n')).toStdString();
+}
+
+namespace {
+
+// Where the text of an empty progress bar lies across `box`: the middle of
+// its drawn (not white) columns, or -1 when nothing is drawn.
+double CaptionsBarTextMiddle(const PictureBox *box)
+{
+    const QImage image = box->image().convertToFormat(QImage::Format_RGB32);
+    int first = -1, last = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    return first < 0 ? -1 : (first + last) / 2.0;
+}
+
+} // namespace
+
+// The transfer windows as they open: the empty progress bars show their
+// "0%" in their middle, and the Lumex route file window's list, before a
+// file is opened, has the columns a file's routes fill.
+TEST(Captions, TransferWindowsOpenWithCentredBarsAndTheirListsColumns)
+{
+    DemoProgram program;
+    frmMain &main = program.Main();
+    UserSettings::Instance().Set(UserKey::RouteTransferFileName, QString());
+    UserSettings::Instance().Set(UserKey::TransferFileName, QString());
+
+    main.ABar2_ToolClick(QStringLiteral("butJXFile"));
+    main.ABar2_ToolClick(QStringLiteral("butRouteFromFile"));
+    QList<PictureBox *> bars;
+    auto *brisel = CaptionsShownWindow<frmJXFileTransfer>();
+    ASSERT_NE(brisel, nullptr);
+    bars << brisel->picProg1;
+    auto *routeFile = CaptionsShownWindow<frmRouteTransferFile>();
+    ASSERT_NE(routeFile, nullptr);
+    bars << routeFile->picProg1;
+    {
+        // The Lumex transfer window before it has reached a collector.
+        auto *transfer = new frmRouteTransfer(&main);
+        transfer->setAttribute(Qt::WA_DeleteOnClose);
+        transfer->ConnectWhenShown = false;
+        transfer->Closing = {};
+        transfer->show();
+        bars << transfer->picProg1 << transfer->picProg2;
+    }
+    for (PictureBox *bar : bars) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(bar->window()));
+        QApplication::processEvents();
+        SCOPED_TRACE(bar->window()->metaObject()->className());
+        EXPECT_EQ(bar->image().size(), bar->size());
+        EXPECT_NEAR(CaptionsBarTextMiddle(bar), bar->width() / 2.0, 2.0);
+    }
+
+    QTreeWidget *list = routeFile->lvListLX;
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+    ASSERT_EQ(list->columnCount(), 4);
+    EXPECT_EQ(list->headerItem()->text(0), QStringLiteral("Route name"));
+    EXPECT_EQ(list->headerItem()->text(1), QStringLiteral("Total"));
+    EXPECT_EQ(list->headerItem()->text(2), QStringLiteral("Measured"));
+    EXPECT_TRUE(list->isColumnHidden(3));
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != &main && w->isVisible() && (w == brisel || w == routeFile || qobject_cast<frmRouteTransfer *>(w)))
+            w->close();
 }

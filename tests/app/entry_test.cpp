@@ -7,6 +7,7 @@
 #include "common/swapjournal.h"
 #include "common/usersettings.h"
 #include "common/ui/frmSelectLanguage.h"
+#include "plainframe.h"
 #include "testfolder.h"
 
 #include <QDir>
@@ -59,15 +60,7 @@ TEST(Main, FirstStartInAnEmptyHomeAndTheStartAfter)
         window.Command1->click();
         window.Command1->click();
     };
-    // The first steps of the splash window's sequence, and a plain frame.
-    hooks.startMainWindow = [] {
-        LoadMessageTable();
-        ReadIniSettings();
-        auto *window = new QMainWindow;
-        window->setWindowTitle(ProgramTitle());
-        window->show();
-        return window;
-    };
+    hooks.startMainWindow = StartPlainFrame;
     ASSERT_TRUE(Main(hooks));
 
     EXPECT_EQ(asked, 1);

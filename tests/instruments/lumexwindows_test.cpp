@@ -56,12 +56,7 @@ protected:
         CurrentDatabase.RegisterID = 1;
         lumex.SetDirectory("TL", "Line_1_weekly 1 2 1\r\nOld_route 7 3 0\r\n");
         // The collector's clock agrees with the computer's.
-        QList<QByteArray> transducers;
-        for (int i = 0; i < 10; ++i)
-            transducers << QByteArray::number(i) + " 1 100 ACC " + QByteArray::number(i);
-        lumex.SetInformation(SimulatedLumex::InformationReply(
-            "LX 2.10", 512, QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")).toLatin1(),
-            transducers));
+        lumex.SetInformation(SimulatedLumex::InformationOfNow());
         lumex.Start();
         UserSettings::Instance().Set(UserKey::SerialDevices, lumex.DevicePath());
         UserSettings::Instance().Set(UserKey::PXSerialPort, lumex.DevicePath());

@@ -286,10 +286,21 @@ TEST_F(CollectionSettings, WarningBoxesFollowThePointerOverSignsAndBackground)
         brisel.cmbTotalLPF->setCurrentIndex(3);
         ASSERT_TRUE(brisel.imgTotalLPF->isVisible());
         QWidget *background = brisel.cmbTotalLPF->parentWidget()->parentWidget(); // the controls' panel
+        QApplication::processEvents();
+        // The box shows over the controls: the window keeps its size.
+        const QSize opened = brisel.size();
         for (int round = 0; round < 2; ++round) {
             SCOPED_TRACE(round);
             HoverAt(brisel.imgTotalLPF, brisel.imgTotalLPF->rect().center());
             EXPECT_TRUE(brisel.txtTextWarning->isVisible());
+            QApplication::processEvents();
+            EXPECT_EQ(brisel.size(), opened);
+            EXPECT_TRUE(brisel.rect().contains(brisel.txtTextWarning->geometry()));
+            // Its three lines whole, without scrolling.
+            const QFontMetrics metrics(brisel.txtTextWarning->font());
+            EXPECT_GE(brisel.txtTextWarning->viewport()->height(), 3 * metrics.lineSpacing());
+            for (const QString &line : brisel.txtTextWarning->toPlainText().split(QLatin1Char('\n')))
+                EXPECT_LE(metrics.horizontalAdvance(line), brisel.txtTextWarning->viewport()->width()) << line.toStdString();
             HoverAt(brisel.imgTotalLPF, brisel.imgTotalLPF->rect().topLeft());
             EXPECT_TRUE(brisel.txtTextWarning->isVisible());
             HoverAt(brisel.cmbSpectraHPF, brisel.cmbSpectraHPF->rect().center());
@@ -299,6 +310,8 @@ TEST_F(CollectionSettings, WarningBoxesFollowThePointerOverSignsAndBackground)
             else
                 HoverAt(&brisel, QPoint(2, 2)); // the window's margin
             EXPECT_FALSE(brisel.txtTextWarning->isVisible());
+            QApplication::processEvents();
+            EXPECT_EQ(brisel.size(), opened);
         }
     }
     {

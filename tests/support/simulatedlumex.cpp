@@ -1,5 +1,6 @@
 #include "simulatedlumex.h"
 
+#include <QDateTime>
 #include <QtEndian>
 
 #include <cstring>
@@ -25,12 +26,28 @@ void PutFloat(QByteArray &b, qsizetype at, float v)
 
 } // namespace
 
-SimulatedLumex::SimulatedLumex()
+namespace {
+
+QList<QByteArray> DefaultTransducers()
 {
     QList<QByteArray> transducers;
     for (int i = 0; i < 10; ++i)
         transducers << QByteArray::number(i) + " 1 100 ACC " + QByteArray::number(i);
-    m_information = InformationReply("LX 2.10", 512, "18/12/2026 06:30:00", transducers);
+    return transducers;
+}
+
+} // namespace
+
+SimulatedLumex::SimulatedLumex()
+{
+    m_information = InformationReply("LX 2.10", 512, "18/12/2026 06:30:00", DefaultTransducers());
+}
+
+QByteArray SimulatedLumex::InformationOfNow()
+{
+    return InformationReply(
+        "LX 2.10", 512, QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")).toLatin1(),
+        DefaultTransducers());
 }
 
 SimulatedLumex::~SimulatedLumex()

@@ -62,6 +62,9 @@ public:
     // The information reply of a collector that lists by route name ("***" in
     // its version).
     static QByteArray NamingInformation();
+    // The default information reply, with a clock that agrees with the
+    // computer's.
+    static QByteArray InformationOfNow();
 
     // ---- builders of the collector's files (little-endian)
     // A spectrum file: date YYYYMMDD, time HHMMSS, unit, Fmax, speed, the

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDrag>
+#include <QHeaderView>
 #include <QImageReader>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -85,6 +86,9 @@ frmGWEGraphEditor::frmGWEGraphEditor(QWidget *parent) : QDialog(parent)
     m_tree = new QTreeWidget(m_frame1);
     m_tree->setObjectName(QStringLiteral("TvData"));
     m_tree->setHeaderHidden(true);
+    // A long name scrolls sideways instead of being cut.
+    m_tree->header()->setStretchLastSection(false);
+    m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_tree->viewport()->installEventFilter(this);
     m_tree->installEventFilter(this);
     connect(m_tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {

@@ -106,6 +106,8 @@ void frmJXFileTransfer::DrawProgressBar(double fraction)
     if (auto canvas = picProg1->canvas())
         ::DrawProgressBar(*canvas, float(fraction), QStringLiteral("*"), RGB(0, 0, 192), 0);
     picProg1->update();
+    // A bar drawn before the window is laid out is drawn again at its size.
+    picProg1->setRedrawOnResize([this, fraction] { DrawProgressBar(fraction); });
 }
 
 void frmJXFileTransfer::ClearLabels()

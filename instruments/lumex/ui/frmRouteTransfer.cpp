@@ -117,8 +117,11 @@ frmRouteTransfer::frmRouteTransfer(QWidget *parent)
     imgSfaeMode->setPixmap(ProgramIcon(QStringLiteral("dialog-information")).pixmap(16, 16));
     if (imgSfaeMode->pixmap().isNull())
         imgSfaeMode->setText(QStringLiteral("(i)"));
+    // The note's lines end in CR LF; the label breaks its lines at the LF alone.
     lblSafeMode = new QLabel(
-        QStringLiteral("Safe Mode transfer availbale.\r\nSee Settings -> Optional Settings ->\r\nTransfer\r\n"), Frame2);
+        QStringLiteral("Safe Mode transfer availbale.\r\nSee Settings -> Optional Settings ->\r\nTransfer\r\n")
+            .remove(QLatin1Char('\r')),
+        Frame2);
     // The note's place is kept while it is hidden, so that showing it moves
     // nothing: the picture stays under the pointer that shows the note.
     QSizePolicy notePolicy = lblSafeMode->sizePolicy();
@@ -186,8 +189,10 @@ frmRouteTransfer::frmRouteTransfer(QWidget *parent)
     layout->addLayout(lists, 1);
     layout->addLayout(bottom);
     layout->addWidget(StatusBar1);
-    setMinimumSize(503, 443); // 7545 x 6645 window units
-    resize(560, 470);
+    // At least 7545 x 6645 window units, and room for every text (the
+    // safe-mode note's place is kept while it is hidden).
+    setMinimumSize(QSize(503, 443).expandedTo(layout->minimumSize()));
+    resize(QSize(560, 470).expandedTo(minimumSize()));
 
     // Opening.
     QuickRouteMode = QuickRouteModeSetting();
@@ -329,6 +334,8 @@ void frmRouteTransfer::DrawBar(PictureBox *box, float fraction, const QString &t
     if (auto canvas = box->canvas())
         DrawProgressBar(*canvas, fraction, text, RGB(0, 0, 192), fromRight ? 1 : 0);
     box->update();
+    // A bar drawn before the window is laid out is drawn again at its size.
+    box->setRedrawOnResize([this, box, fraction, text, fromRight] { DrawBar(box, fraction, text, fromRight); });
 }
 
 // ---------------------------------------------------------------- the serial link

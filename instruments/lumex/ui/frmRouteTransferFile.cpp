@@ -31,6 +31,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QString LumexFileWindowMsg(const char *english, qint32 number)
@@ -50,6 +52,8 @@ frmRouteTransferFile::frmRouteTransferFile(QWidget *parent)
     lvListLX->setRootIsDecorated(false);
     lvListLX->setSelectionMode(QAbstractItemView::SingleSelection);
     lvListLX->header()->setSectionsClickable(true);
+    // The columns a file's routes fill, before any file is opened.
+    ShowListColumns();
     cmdFile = new QPushButton(LumexFileWindowMsg("File", 268), this);
     cmdTransfer = new QPushButton(LumexFileWindowMsg("Transfer", 28), this);
     cmdTransfer->setEnabled(false);
@@ -142,15 +146,7 @@ void frmRouteTransferFile::OpenRouteTransferFile(const QString &path)
     setWindowTitle(caption + path);
     if (!path.trimmed().isEmpty()) {
         lvListLX->clear();
-        lvListLX->setColumnCount(4);
-        lvListLX->setHeaderLabels({LumexFileWindowMsg("Route name", 482), LumexFileWindowMsg("Total", 483),
-                                   LumexFileWindowMsg("Measured", 319), QStringLiteral("DatabaseID")});
-        lvListLX->setColumnHidden(3, true);
-        lvListLX->header()->setStretchLastSection(false);
-        lvListLX->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-        const int number = fontMetrics().horizontalAdvance(QStringLiteral("Measured")) + 16;
-        lvListLX->setColumnWidth(1, number);
-        lvListLX->setColumnWidth(2, number);
+        ShowListColumns();
         if (filled) {
             for (const MeasurementListItem &row : list.Items) {
                 auto *item = new QTreeWidgetItem(lvListLX);
@@ -166,6 +162,20 @@ void frmRouteTransferFile::OpenRouteTransferFile(const QString &path)
         }
     }
     ActivateLX2ROUTE_Transfer();
+}
+
+void frmRouteTransferFile::ShowListColumns()
+{
+    lvListLX->setColumnCount(4);
+    lvListLX->setHeaderLabels({LumexFileWindowMsg("Route name", 482), LumexFileWindowMsg("Total", 483),
+                               LumexFileWindowMsg("Measured", 319), QStringLiteral("DatabaseID")});
+    lvListLX->setColumnHidden(3, true);
+    lvListLX->header()->setStretchLastSection(false);
+    lvListLX->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // The two counts as wide as the wider heading.
+    const int number = std::max(lvListLX->header()->sectionSizeHint(1), lvListLX->header()->sectionSizeHint(2));
+    lvListLX->setColumnWidth(1, number);
+    lvListLX->setColumnWidth(2, number);
 }
 
 void frmRouteTransferFile::showEvent(QShowEvent *event)

@@ -65,6 +65,7 @@ protected:
 
 private:
     void DrawBar(float fraction, const QString &text);
+    void ShowListColumns();
     void RunClosing();
     bool m_closed = false;
     bool m_ascending = true;

@@ -220,7 +220,7 @@ frmFileTransfer::frmFileTransfer(QWidget *parent, DbConnection *connection)
     tvTreeView->Dropped = [this](const QPoint &at) { DropOnTree(tvTreeView->itemAt(at)); };
 
     cmdDelete = Button(this, Text("Delete", 118), "edit-delete", 60, 3360, 828, 672);
-    cmdShow = Button(this, Text("Show", 120), "document-preview", 900, 3360, 828, 672);
+    cmdShow = Button(this, Text("Show", 120), "document-print-preview", 900, 3360, 828, 672);
     cmdFile = Button(this, Text("File", 268), "document-open", 1740, 3360, 828, 672);
     cmdTransfer = Button(this, Text("Transfer", 28), "go-next", 2730, 3360, 828, 672);
     // A button widened for its caption pushes the next one along.
