@@ -769,31 +769,35 @@ std::vector<LengthenedRow> LengthenedRowEnds(const QTextDocument &doc, double pa
         const double rule = std::max(0.0, tf.border());
         const int first = std::min(tf.headerRowCount(), table->rows());
         double rowTop = 0, rowBottom = 0, rowLeft = 0, rowRight = 0;
-        bool spanned = true; // a cell of the row spans rows: it is left as laid out
+        bool known = false; // the row above has a cell of its own
         for (int r = first; r < table->rows(); ++r) {
             double top = std::numeric_limits<double>::max(), bottom = std::numeric_limits<double>::lowest();
             double left = std::numeric_limits<double>::max(), right = std::numeric_limits<double>::lowest();
-            bool spans = false;
+            bool own = false;
+            // A row's top is that of the cells that begin in it; its bottom
+            // the lowest text of every cell over it, merged cells from rows
+            // above included (their text may reach into this row).
             for (int c = 0; c < table->columns(); ++c) {
                 const QTextTableCell cell = table->cellAt(r, c);
-                if (!cell.isValid())
-                    continue;
-                if (cell.rowSpan() != 1 || cell.row() != r) {
-                    spans = true;
-                    continue;
-                }
-                if (cell.column() != c)
+                if (!cell.isValid() || cell.column() != c)
                     continue;
                 const QRectF firstBlock = layout.blockBoundingRect(doc.findBlock(cell.firstPosition()));
-                top = std::min(top, firstBlock.top());
                 left = std::min(left, firstBlock.left());
                 right = std::max(right, firstBlock.right());
                 bottom = std::max(bottom, LaidOutBottom(layout, doc.findBlock(cell.lastPosition())));
+                if (cell.row() == r) {
+                    top = std::min(top, firstBlock.top());
+                    own = true;
+                }
+            }
+            if (!own) {
+                known = false;
+                continue;
             }
             if (bottom < top)
                 bottom = top;
             // The row above ends on an earlier page than this row begins.
-            if (r > first && !spanned && !spans && pageOf(rowTop) == pageOf(rowBottom - 0.5)
+            if (r > first && known && pageOf(rowTop) == pageOf(rowBottom - 0.5)
                 && pageOf(top) > pageOf(rowBottom - 0.5)) {
                 const double from = rowBottom + padding;
                 const double to = (pageOf(rowBottom - 0.5) + 1) * pageHeight;
@@ -811,7 +815,7 @@ std::vector<LengthenedRow> LengthenedRowEnds(const QTextDocument &doc, double pa
             rowBottom = bottom;
             rowLeft = left;
             rowRight = right;
-            spanned = spans;
+            known = true;
         }
     }
     return ends;
