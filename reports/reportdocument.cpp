@@ -10,6 +10,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -19,6 +20,7 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -105,6 +107,40 @@ double WidestWord(const QString &text, const QFontMetricsF &metrics)
     return widest;
 }
 
+// A date, a time or a number: a line of text each of whose words holds a
+// digit, or is a time's AM or PM marker ("19-Dec-2026 10:35:12 AM", "0.078").
+bool IsDateOrNumber(QStringView line)
+{
+    const QLocale locale;
+    bool digit = false;
+    for (const QStringView word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (std::any_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); })) {
+            digit = true;
+            continue;
+        }
+        if (word.compare(QLatin1String("AM"), Qt::CaseInsensitive) != 0
+            && word.compare(QLatin1String("PM"), Qt::CaseInsensitive) != 0
+            && word.compare(locale.amText(), Qt::CaseInsensitive) != 0
+            && word.compare(locale.pmText(), Qt::CaseInsensitive) != 0)
+            return false;
+    }
+    return digit;
+}
+
+// The width the lines of `text` need in `metrics` (pixels): a line that is a
+// date or a number whole, on one line; of other lines the widest word.
+double LeastTextWidth(const QString &text, const QFontMetricsF &metrics)
+{
+    double least = WidestWord(text, metrics);
+    static const QRegularExpression breaks(QStringLiteral("[\\n\\r\\x{2028}\\x{2029}]"));
+    for (const QString &line : text.split(breaks, Qt::SkipEmptyParts)) {
+        const QString trimmed = line.simplified();
+        if (IsDateOrNumber(trimmed))
+            least = std::max(least, metrics.horizontalAdvance(trimmed));
+    }
+    return least;
+}
+
 // Per column of `table`, the width its widest word needs (pixels, its cell
 // padding included); cells spanning columns count for none.
 std::vector<double> WordRoom(QTextTable *table)
@@ -127,7 +163,7 @@ std::vector<double> WordRoom(QTextTable *table)
                         metrics.emplace(font, LayoutDevice());
                         lastFont = font;
                     }
-                    room[size_t(c)] = std::max(room[size_t(c)], WidestWord(fragment.text(), *metrics) + padding);
+                    room[size_t(c)] = std::max(room[size_t(c)], LeastTextWidth(fragment.text(), *metrics) + padding);
                 }
         }
     return room;
@@ -1255,7 +1291,7 @@ void ReportDocument::EndTable()
         for (int r = 0; r < rows; ++r)
             for (int col = 0; col < columns; ++col) {
                 words[size_t(col)] =
-                    std::max(words[size_t(col)], WidestWord(texts[r][col], metrics[boldAt(r, col) ? 1 : 0]));
+                    std::max(words[size_t(col)], LeastTextWidth(texts[r][col], metrics[boldAt(r, col) ? 1 : 0]));
             }
         for (double &w : words)
             w += 2 * tf.cellPadding();

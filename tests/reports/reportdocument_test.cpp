@@ -626,3 +626,55 @@ TEST(ReportDocument, RowsWithMergedCellsKeepTheirHeightAtPageEnds)
         EXPECT_EQ(printed, count);
     }
 }
+
+TEST(ReportDocument, DateAndNumberCellsKeepTheirTextOnOneLine)
+{
+    // Columns too narrow for a date with its time and for a number, in two
+    // fonts: the columns widen, in proportion as for a long word, and no
+    // date, time marker or number goes onto a second line; the words of the
+    // plain text still wrap, and the table stays inside the margins.
+    for (const double points : {10.0, 12.0}) {
+        SCOPED_TRACE(points);
+        ReportDocument report;
+        report.StartDoc();
+        report.SetPageTitle(QStringLiteral("Orvanta|TREND VALUES|Page %d"));
+        report.SetFontSize(points);
+        const double w = report.PrintableWidth();
+        report.StartTable();
+        report.AddTable(QStringLiteral("%1|%2|%3|%4").arg(w * 0.06).arg(w * 0.15).arg(w * 0.08).arg(w * 0.71),
+                        QStringLiteral("No|Date|Value|Alarm"), QString());
+        constexpr int rows = 24;
+        report.TableCell(TableCellSetting::BodyRows, rows);
+        for (int r = 1; r <= rows; ++r) {
+            report.TableCell(TableCellSetting::Text, r, 1, QString::number(r));
+            report.TableCell(TableCellSetting::Text, r, 2,
+                             QStringLiteral("%1-Dec-26 10:%2 %3")
+                                 .arg(r, 2, 10, QLatin1Char('0'))
+                                 .arg(r + 10)
+                                 .arg(r % 2 ? QStringLiteral("AM") : QStringLiteral("PM")));
+            report.TableCell(TableCellSetting::Text, r, 3, QStringLiteral("1234.%1").arg(r, 4, 10, QLatin1Char('0')));
+            report.TableCell(TableCellSetting::Text, r, 4,
+                             QStringLiteral("Danger alarm level reached; ").repeated(6));
+        }
+        report.EndTable();
+        ASSERT_TRUE(report.EndDoc().IsWritten());
+        const PdfPages pages = PrintedPages(report, QStringLiteral("dates%1").arg(int(points)));
+        QStringList printed;
+        for (const PdfLine &line : pages.lines)
+            printed << line.text;
+        const QString all = printed.join(QLatin1Char('\n'));
+        const QList<QTextTable *> tables = DocumentTables(report.TextDocument());
+        ASSERT_EQ(tables.size(), 1);
+        QStringList broken;
+        for (int r = 1; r <= rows; ++r)
+            for (const int c : {1, 2}) {
+                const QString cell = TableCellText(tables[0], r, c);
+                if (!all.contains(cell))
+                    broken << cell;
+            }
+        EXPECT_TRUE(broken.isEmpty()) << broken.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_GT(pages.lines.size(), size_t(2 * rows)); // the remarks on lines of their own
+        const QStringList faults = PageLayoutFaults(pages, PageRules());
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    }
+}
