@@ -135,7 +135,7 @@ void FileUnderConstruction::StopWriteback()
     m_writeback.reset();
 }
 
-bool FileUnderConstruction::Create(QString *reason)
+bool FileUnderConstruction::Create(QString *reason, Access access)
 {
     const QFileInfo target(m_target);
     QTemporaryFile file(target.absolutePath() + QLatin1Char('/') + PartialPrefix(m_target) + QStringLiteral("XXXXXX"));
@@ -147,6 +147,11 @@ bool FileUnderConstruction::Create(QString *reason)
     }
     m_temporary = file.fileName();
     file.close();
+    if (access == Access::User && !QFile::setPermissions(m_temporary, NewFilePermissions())) {
+        if (reason)
+            *reason = QStringLiteral("its permissions cannot be set");
+        return false;
+    }
     return Stage(m_target, "created", reason);
 }
 
@@ -236,10 +241,10 @@ bool FileUnderConstruction::Fill(const QByteArray &bytes, QString *reason)
 }
 
 bool WriteFileWhole(const QString &target, const QByteArray &bytes, FileUnderConstruction::Existing existing,
-                    QString *reason)
+                    QString *reason, FileUnderConstruction::Access access)
 {
     FileUnderConstruction build(target);
-    return build.Create(reason) && build.Fill(bytes, reason) && build.Commit(existing, reason);
+    return build.Create(reason, access) && build.Fill(bytes, reason) && build.Commit(existing, reason);
 }
 
 void SetFileBuildCheckpoint(FileBuildCheckpoint checkpoint)

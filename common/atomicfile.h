@@ -23,9 +23,16 @@ public:
     FileUnderConstruction(const FileUnderConstruction &) = delete;
     FileUnderConstruction &operator=(const FileUnderConstruction &) = delete;
 
-    // Creates the empty temporary file. False with `reason` (the system's
-    // text) when the folder cannot take it.
-    bool Create(QString *reason = nullptr);
+    // Who the file is for. A private file (0600) suits the program's own
+    // files and files of secrets; a file written for the user or for an
+    // instrument (exports, route files, card lists) gets the permissions of
+    // a new file of the user (NewFilePermissions).
+    enum class Access { Private, User };
+
+    // Creates the empty temporary file, with the permissions of `access`.
+    // False with `reason` (the system's text) when the folder cannot take it
+    // or the permissions cannot be set.
+    bool Create(QString *reason = nullptr, Access access = Access::Private);
 
     // Writes `bytes` as the whole content of the temporary file. False with
     // `reason` when it is not created or cannot take them.
@@ -70,7 +77,8 @@ void RemovePartialFiles(const QString &target);
 
 // Writes `bytes` as a new file at `target` through FileUnderConstruction.
 bool WriteFileWhole(const QString &target, const QByteArray &bytes, FileUnderConstruction::Existing existing,
-                    QString *reason = nullptr);
+                    QString *reason = nullptr,
+                    FileUnderConstruction::Access access = FileUnderConstruction::Access::Private);
 
 // The permissions a new file of the user gets (read and write for all, less
 // the process's umask): the temporary files above are private (0600), which

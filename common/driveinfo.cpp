@@ -359,12 +359,10 @@ void CDriveInfo::ReadDiskSpace()
     m_space = VolumeSpace{};
     m_present = false;
     const std::optional<VolumeSpace> space = m_volumes.DiskSpace(m_root);
-    if (!space) {
-        // Nothing of a volume read before may stay: its serial would choose
-        // the picture of a drive that is not there.
-        m_info = VolumeInformation{};
+    // A drive that is not there keeps what its last volume read held: the
+    // window shows none of it, but its serial still chooses the picture.
+    if (!space)
         return;
-    }
     m_space = *space;
     m_present = true;
 }

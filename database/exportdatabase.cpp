@@ -1,5 +1,7 @@
 #include "database/exportdatabase.h"
 
+#include "common/atomicfile.h"
+
 #include <QAtomicInt>
 #include <QFile>
 #include <QDir>
@@ -127,6 +129,11 @@ bool CreateExportDatabase(const QString &fileName, QString *errorText)
     }
     const QString scratchPath = scratch.fileName();
     scratch.close();
+    // A file of the user's: the permissions of a new file, not the scratch file's own.
+    if (!QFile::setPermissions(scratchPath, NewFilePermissions())) {
+        setError(errorText, QStringLiteral("The file \"%1\" cannot be written: its permissions cannot be set.").arg(fileName));
+        return false;
+    }
 
     if (!buildDatabase(scratchPath, errorText))
         return false;

@@ -10,6 +10,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -19,6 +20,7 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -105,6 +107,40 @@ double WidestWord(const QString &text, const QFontMetricsF &metrics)
     return widest;
 }
 
+// A date, a time or a number: a line of text each of whose words holds a
+// digit, or is a time's AM or PM marker ("19-Dec-2026 10:35:12 AM", "0.078").
+bool IsDateOrNumber(QStringView line)
+{
+    const QLocale locale;
+    bool digit = false;
+    for (const QStringView word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (std::any_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); })) {
+            digit = true;
+            continue;
+        }
+        if (word.compare(QLatin1String("AM"), Qt::CaseInsensitive) != 0
+            && word.compare(QLatin1String("PM"), Qt::CaseInsensitive) != 0
+            && word.compare(locale.amText(), Qt::CaseInsensitive) != 0
+            && word.compare(locale.pmText(), Qt::CaseInsensitive) != 0)
+            return false;
+    }
+    return digit;
+}
+
+// The width the lines of `text` need in `metrics` (pixels): a line that is a
+// date or a number whole, on one line; of other lines the widest word.
+double LeastTextWidth(const QString &text, const QFontMetricsF &metrics)
+{
+    double least = WidestWord(text, metrics);
+    static const QRegularExpression breaks(QStringLiteral("[\\n\\r\\x{2028}\\x{2029}]"));
+    for (const QString &line : text.split(breaks, Qt::SkipEmptyParts)) {
+        const QString trimmed = line.simplified();
+        if (IsDateOrNumber(trimmed))
+            least = std::max(least, metrics.horizontalAdvance(trimmed));
+    }
+    return least;
+}
+
 // Per column of `table`, the width its widest word needs (pixels, its cell
 // padding included); cells spanning columns count for none.
 std::vector<double> WordRoom(QTextTable *table)
@@ -127,7 +163,7 @@ std::vector<double> WordRoom(QTextTable *table)
                         metrics.emplace(font, LayoutDevice());
                         lastFont = font;
                     }
-                    room[size_t(c)] = std::max(room[size_t(c)], WidestWord(fragment.text(), *metrics) + padding);
+                    room[size_t(c)] = std::max(room[size_t(c)], LeastTextWidth(fragment.text(), *metrics) + padding);
                 }
         }
     return room;
@@ -769,31 +805,35 @@ std::vector<LengthenedRow> LengthenedRowEnds(const QTextDocument &doc, double pa
         const double rule = std::max(0.0, tf.border());
         const int first = std::min(tf.headerRowCount(), table->rows());
         double rowTop = 0, rowBottom = 0, rowLeft = 0, rowRight = 0;
-        bool spanned = true; // a cell of the row spans rows: it is left as laid out
+        bool known = false; // the row above has a cell of its own
         for (int r = first; r < table->rows(); ++r) {
             double top = std::numeric_limits<double>::max(), bottom = std::numeric_limits<double>::lowest();
             double left = std::numeric_limits<double>::max(), right = std::numeric_limits<double>::lowest();
-            bool spans = false;
+            bool own = false;
+            // A row's top is that of the cells that begin in it; its bottom
+            // the lowest text of every cell over it, merged cells from rows
+            // above included (their text may reach into this row).
             for (int c = 0; c < table->columns(); ++c) {
                 const QTextTableCell cell = table->cellAt(r, c);
-                if (!cell.isValid())
-                    continue;
-                if (cell.rowSpan() != 1 || cell.row() != r) {
-                    spans = true;
-                    continue;
-                }
-                if (cell.column() != c)
+                if (!cell.isValid() || cell.column() != c)
                     continue;
                 const QRectF firstBlock = layout.blockBoundingRect(doc.findBlock(cell.firstPosition()));
-                top = std::min(top, firstBlock.top());
                 left = std::min(left, firstBlock.left());
                 right = std::max(right, firstBlock.right());
                 bottom = std::max(bottom, LaidOutBottom(layout, doc.findBlock(cell.lastPosition())));
+                if (cell.row() == r) {
+                    top = std::min(top, firstBlock.top());
+                    own = true;
+                }
+            }
+            if (!own) {
+                known = false;
+                continue;
             }
             if (bottom < top)
                 bottom = top;
             // The row above ends on an earlier page than this row begins.
-            if (r > first && !spanned && !spans && pageOf(rowTop) == pageOf(rowBottom - 0.5)
+            if (r > first && known && pageOf(rowTop) == pageOf(rowBottom - 0.5)
                 && pageOf(top) > pageOf(rowBottom - 0.5)) {
                 const double from = rowBottom + padding;
                 const double to = (pageOf(rowBottom - 0.5) + 1) * pageHeight;
@@ -811,7 +851,7 @@ std::vector<LengthenedRow> LengthenedRowEnds(const QTextDocument &doc, double pa
             rowBottom = bottom;
             rowLeft = left;
             rowRight = right;
-            spanned = spans;
+            known = true;
         }
     }
     return ends;
@@ -1251,7 +1291,7 @@ void ReportDocument::EndTable()
         for (int r = 0; r < rows; ++r)
             for (int col = 0; col < columns; ++col) {
                 words[size_t(col)] =
-                    std::max(words[size_t(col)], WidestWord(texts[r][col], metrics[boldAt(r, col) ? 1 : 0]));
+                    std::max(words[size_t(col)], LeastTextWidth(texts[r][col], metrics[boldAt(r, col) ? 1 : 0]));
             }
         for (double &w : words)
             w += 2 * tf.cellPadding();

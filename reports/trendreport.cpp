@@ -2,6 +2,7 @@
 
 #include "common/formats.h"
 #include "common/messages.h"
+#include "common/rtf.h"
 #include "database/machinenotes.h"
 #include "database/measurementcommon.h"
 #include "reports/reportdocument.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr double kTwipsPerPixel = 15.0;
 constexpr double kLowestPicture = 3600.0; // 2.5 inches: the overall and waterfall pictures
 
 // The columns of the value table: fraction of the printable width (1.04 in all) and alignment.

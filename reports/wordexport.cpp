@@ -3,6 +3,8 @@
 #include "common/desktopopener.h"
 #include "common/exportfolder.h"
 #include "common/rtf.h"
+#include "reports/printersettings.h"
+#include "reports/reportdocument.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -58,8 +60,17 @@ WordExportResult WordInsertPicture(const QImage &image)
     QTextImageFormat format;
     format.setName(QStringLiteral("picture"));
     const double dpi = image.dotsPerMeterX() > 0 ? image.dotsPerMeterX() * 0.0254 : 96.0;
-    format.setWidth(image.width() * 96.0 / dpi);
-    format.setHeight(image.height() * 96.0 / dpi);
+    // No wider than the printable width of the program's paper, its shape kept.
+    ReportDocument page;
+    ApplyPrinterSettings(page);
+    const double widest = page.PrintableWidth() / kTwipsPerPixel;
+    double width = image.width() * 96.0 / dpi, height = image.height() * 96.0 / dpi;
+    if (widest > 0 && width > widest) {
+        height *= widest / width;
+        width = widest;
+    }
+    format.setWidth(width);
+    format.setHeight(height);
     QTextCursor(&document).insertImage(format);
     const QString path = UniqueExportPath(QStringLiteral("Orvanta picture ") + Stamp());
     QSaveFile file(path);

@@ -25,7 +25,9 @@ void SetWordExportFolderOverride(const QString &folder);
 // A free file name "<stem>.rtf", "<stem> (2).rtf", ... in the export folder.
 QString UniqueExportPath(const QString &stem);
 
-// A one-picture RTF document of `image` (shown at its own size), kept and opened.
+// A one-picture RTF document of `image`, kept and opened. The picture is shown
+// at its own size (its dots per inch, 96 when it has none), or narrowed to the
+// printable width of the program's paper (printersettings.h), its shape kept.
 WordExportResult WordInsertPicture(const QImage &image);
 
 // The RTF file at `path` (a report export), moved to the export folder under a

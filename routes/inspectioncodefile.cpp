@@ -45,7 +45,8 @@ QByteArray InspectionCodeFileBytes(const QStringList &texts)
 
 bool WriteInspectionCodeFile(const QString &path, const QStringList &texts, QString *reason)
 {
-    return WriteFileWhole(path, InspectionCodeFileBytes(texts), FileUnderConstruction::Existing::Replace, reason);
+    return WriteFileWhole(path, InspectionCodeFileBytes(texts), FileUnderConstruction::Existing::Replace, reason,
+                          FileUnderConstruction::Access::User);
 }
 
 InspectionCodeFile ReadInspectionCodeFile(const QByteArray &bytes)

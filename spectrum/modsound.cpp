@@ -244,7 +244,7 @@ void AppendWaveSamples(const std::vector<float> &samples, float peak, QByteArray
 qint32 WriteBytesToFile(const QString &path, const QByteArray &bytes, QString *reason)
 {
     QString why;
-    if (WriteFileWhole(path, bytes, FileUnderConstruction::Existing::Replace, &why))
+    if (WriteFileWhole(path, bytes, FileUnderConstruction::Existing::Replace, &why, FileUnderConstruction::Access::User))
         return 0;
     Fail(reason, why.isEmpty() ? QStringLiteral("The file %1 could not be written.").arg(path) : why);
     return 75; // path or file access error

@@ -501,7 +501,8 @@ WriteOutcome ChangeUserNoteinFile(const QString &path, const QString &note)
     const qint32 crc = ComputeCrc16(bytes, last);
     for (int i = 0; i < 4; ++i)
         bytes[last + i] = static_cast<char>((quint32(crc) >> (8 * i)) & 0xFF);
-    if (!WriteFileWhole(path, bytes, FileUnderConstruction::Existing::Replace, &reason))
+    if (!WriteFileWhole(path, bytes, FileUnderConstruction::Existing::Replace, &reason,
+                        FileUnderConstruction::Access::User))
         return WriteOutcome::Failed(Named(fileName, QStringLiteral("the note could not be written: %1.").arg(reason)));
     return WriteOutcome::Written();
 }

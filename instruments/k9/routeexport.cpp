@@ -161,7 +161,7 @@ WriteOutcome WriteRouteFile(const QString &path, const QByteArray &bytes, bool r
     QString reason;
     if (!WriteFileWhole(path, bytes,
                         replace ? FileUnderConstruction::Existing::Replace : FileUnderConstruction::Existing::Keep,
-                        &reason))
+                        &reason, FileUnderConstruction::Access::User))
         return WriteOutcome::Failed(reason);
     return WriteOutcome::Written();
 }

@@ -932,7 +932,7 @@ RouteImportResult ImportRouteFile(DbConnection &db, const QString &path, qint32 
             if (import)
                 return unreadableImport();
             keepCurrentTexts();
-            RouteUnloadStatistics.TotalRecords = qint32(report.RecordsRead);
+            RouteUnloadStatistics.TotalRecords = *count;
             report.Status = DecodeStatus::Refused;
             report.RefusedReason =
                 QStringLiteral("The file %1 cannot be read beyond record %2; the records before it were stored.")
@@ -958,10 +958,12 @@ RouteImportResult ImportRouteFile(DbConnection &db, const QString &path, qint32 
     keepCurrentTexts();
     if (report.IsDecoded())
         report.Step(options, *count, *count);
-    RouteUnloadStatistics.TotalRecords = qint32(report.RecordsRead);
+    // The file's records, however many of them were read before a stop.
+    RouteUnloadStatistics.TotalRecords = *count;
     if (import && !import->Commit()) {
         // Nothing of the file is stored: what counted as transferred failed.
         RouteUnloadStatisticsRecord &s = RouteUnloadStatistics;
+        s.Failed = true;
         for (RouteUnloadCounts *c :
              {&s.Spectrum, &s.Envelope, &s.TimeSignal, &s.Temperature, &s.Speed, &s.ManualEntry, &s.Process}) {
             c->Errors += c->Transferred;

@@ -116,8 +116,8 @@ std::optional<bool> fillDirection(DbConnection &db, RouteItem &item, const Route
     item.UnitCode = RouteDirectionUnitCode(s.AlarmUnit, options.UnitSetting);
     item.Detection = detectionCode(s.AlarmAverage);
     item.TransducerType = s.REVIV_TransType;
-    // A sensitivity of 0 (never set) would make every reading infinite.
-    item.Sensitivity = s.REVIV_TransSensitivity > 0 ? s.REVIV_TransSensitivity : 100;
+    // As stored, 0 included (an empty column reads as the column's default, 100).
+    item.Sensitivity = s.REVIV_TransSensitivity;
     item.TransducerPower = s.REVIV_Trans_Power;
     item.SpectrumAverages = clampByte(s.RSampleNos);
     item.AverageType = s.REVIV_SP_AverageType;
@@ -154,11 +154,16 @@ std::optional<bool> fillPoint(DbConnection &db, QChar kind, RouteItem &item, con
     const auto row = ReadRoutePointKind(db, item.PointID);
     if (!row)
         return std::nullopt;
-    if (row->IsEmpty())
+    const bool missing = row->IsEmpty();
+    const bool manual = kind != QLatin1Char('T') && kind != QLatin1Char('Z');
+    if (missing && !manual)
         return false;
+    // A manual-entry node whose point is gone keeps its record (and so the
+    // numbers of the records after it), without names and with the settings
+    // of a new point.
     PointNames names;
     ManualPointSettings s;
-    if (!GetPointNames(db, item.PointID, names) || !ReadManualPointSettings(db, item.PointID, s))
+    if (!missing && (!GetPointNames(db, item.PointID, names) || !ReadManualPointSettings(db, item.PointID, s)))
         return std::nullopt;
     item.DirectionID = item.PointID;
     item.PlantID = names.PlantID;
@@ -222,11 +227,18 @@ std::optional<bool> fillPoint(DbConnection &db, QChar kind, RouteItem &item, con
                 item.LastValue *= 60;
         }
     } else {
-        const bool process = row->Value(0, QStringLiteral("FlagByte")).toInt() != 0;
-        item.Kind = process ? RouteRecordKind::Process : RouteRecordKind::ManualEntry;
-        item.DirectionName = process ? options.ProcessText : options.ManualEntryText;
-        item.UnitCode = RouteUnitCode::PointUnit;
-        item.UnitText = row->Value(0, QStringLiteral("BEARTYPE1")).toString().trimmed().left(16);
+        if (missing) {
+            item.Kind = RouteRecordKind::Direction; // 0
+            item.DirectionName = options.ProcessText;
+            item.UnitCode = 0;
+            item.UnitText.clear();
+        } else {
+            const bool process = row->Value(0, QStringLiteral("FlagByte")).toInt() != 0;
+            item.Kind = process ? RouteRecordKind::Process : RouteRecordKind::ManualEntry;
+            item.DirectionName = process ? options.ProcessText : options.ManualEntryText;
+            item.UnitCode = RouteUnitCode::PointUnit;
+            item.UnitText = row->Value(0, QStringLiteral("BEARTYPE1")).toString().trimmed().left(16);
+        }
         item.BearingCondition = -1;
         item.EnvelopeValue = -1;
         // Both collectors, on the card and in a file: the point's range, its

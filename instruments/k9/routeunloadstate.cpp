@@ -34,5 +34,6 @@ void ResetTransferStatistics(double now)
     for (RouteUnloadCounts *c :
          {&s.Spectrum, &s.Envelope, &s.TimeSignal, &s.Temperature, &s.Speed, &s.ManualEntry, &s.Process})
         *c = RouteUnloadCounts();
+    s.Failed = false;
     s.TransferDate = now >= 0 ? now : DateTimeToSerial(QDateTime::currentDateTime());
 }

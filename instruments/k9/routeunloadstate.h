@@ -28,6 +28,9 @@ struct RouteUnloadStatisticsRecord
     RouteUnloadCounts Speed;
     RouteUnloadCounts ManualEntry;
     RouteUnloadCounts Process;
+    // The unload failed as a whole (a full disk, a refused commit): nothing
+    // of the file was stored, whatever the counters say was measured.
+    bool Failed = false;
 
     // The sum of Transferred over the seven kinds.
     qint32 TransferredTotal() const;
@@ -40,7 +43,7 @@ inline RouteUnloadStatisticsRecord RouteUnloadStatistics;
 // The record being imported; after an unload, its last record.
 inline RouteItem CurrentRouteItem;
 
-// Sets every counter of the seven kinds to 0 and TransferDate to `now` (a
-// day serial; the present time when not given). TotalRecords and
-// MeasuredRecords keep their values.
+// Sets every counter of the seven kinds to 0, Failed to false and
+// TransferDate to `now` (a day serial; the present time when not given).
+// TotalRecords and MeasuredRecords keep their values.
 void ResetTransferStatistics(double now = -1);

@@ -770,7 +770,7 @@ qint16 DeleteRoute(const QString &card, const QString &routeName, const QString 
     // before anything is removed.
     QString reason;
     FileUnderConstruction routeRewrite(routeListPath);
-    if (!routeRewrite.Create(&reason))
+    if (!routeRewrite.Create(&reason, FileUnderConstruction::Access::User))
         return fail5(QStringLiteral("The route list cannot be written, so the route file \"%1\" stays: %2.")
                          .arg(routeFile, reason));
     std::unique_ptr<FileUnderConstruction> rewrites[3];
@@ -778,7 +778,7 @@ qint16 DeleteRoute(const QString &card, const QString &routeName, const QString 
         if (kinds[k].Records.isEmpty())
             continue;
         rewrites[k] = std::make_unique<FileUnderConstruction>(CardFilePath(card, kinds[k].Folder, kListFile));
-        if (!rewrites[k]->Create(&reason))
+        if (!rewrites[k]->Create(&reason, FileUnderConstruction::Access::User))
             return kinds[k].FaultCode;
     }
 

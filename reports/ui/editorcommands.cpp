@@ -512,7 +512,8 @@ void FileSaveAs(QTextEdit &box, QWidget *owner)
                                           QStringLiteral("RTF"), owner, flags))
         return;
     QString reason;
-    if (!WriteFileWhole(name, WriteRtf(*box.document()), FileUnderConstruction::Existing::Replace, &reason)) {
+    if (!WriteFileWhole(name, WriteRtf(*box.document()), FileUnderConstruction::Existing::Replace, &reason,
+                        FileUnderConstruction::Access::User)) {
         ShowWarning(owner, QStringLiteral("%1 was not written: %2").arg(QDir::toNativeSeparators(name), reason));
         return;
     }

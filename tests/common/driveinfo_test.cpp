@@ -197,7 +197,7 @@ TEST(CDriveInfo, StartsOnTheCurrentVolumeAndReadsAPresentDrive)
     EXPECT_EQ(drive.TotalSpace(), 8192u);
 }
 
-TEST(CDriveInfo, AFailedReadLeavesNothingOfTheDriveBefore)
+TEST(CDriveInfo, AnAbsentDriveKeepsTheVolumeReadBefore)
 {
     FakeVolumes fake;
     fake.current = QStringLiteral("/media/old/");
@@ -207,13 +207,15 @@ TEST(CDriveInfo, AFailedReadLeavesNothingOfTheDriveBefore)
     CDriveInfo drive(fake);
     ASSERT_EQ(drive.SerialNumberValue(), 0xDC4F0001u);
 
+    // The space query fails: the volume information is not read again, and
+    // what the last volume read held stays; its serial chooses the picture.
     drive.setDrive(QStringLiteral("/media/card"));
     EXPECT_FALSE(drive.Present());
-    EXPECT_EQ(drive.SerialNumberValue(), 0u);
-    EXPECT_TRUE(drive.Label().isEmpty());
-    EXPECT_TRUE(drive.FileSystem().isEmpty());
+    EXPECT_EQ(drive.SerialNumberValue(), 0xDC4F0001u);
+    EXPECT_EQ(drive.Label(), QStringLiteral("OLD"));
+    EXPECT_EQ(drive.FileSystem(), QStringLiteral("FAT"));
     EXPECT_EQ(drive.TotalSpace(), 0u);
-    EXPECT_EQ(DrivePictureNumber(drive.DriveType(), drive.SerialNumberValue()), 4);
+    EXPECT_EQ(DrivePictureNumber(drive.DriveType(), drive.SerialNumberValue()), 1);
 
     // Space read but the volume refuses its information.
     fake.volumes.insert(QStringLiteral("/media/card/"), {DriveTypeCode::Removable, VolumeSpace{1, 2, 3}, std::nullopt});
@@ -235,12 +237,14 @@ TEST(CDriveInfo, TheTestsOwnFolderAgreesWithStatvfs)
     EXPECT_FALSE(drive.FileSystem().isEmpty());
     EXPECT_NE(drive.DriveType(), DriveTypeCode::NoRootDirectory);
 
-    // The folder removed meanwhile: absent, no root directory.
+    // The folder removed meanwhile: absent, no root directory; the volume
+    // read before stays held.
+    const QString fileSystem = drive.FileSystem();
     ASSERT_TRUE(QDir(folder).removeRecursively());
     drive.Refresh();
     EXPECT_FALSE(drive.Present());
     EXPECT_EQ(drive.DriveType(), DriveTypeCode::NoRootDirectory);
-    EXPECT_TRUE(drive.FileSystem().isEmpty());
+    EXPECT_EQ(drive.FileSystem(), fileSystem);
 }
 
 // ---------------------------------------------------------------- the window
@@ -349,7 +353,17 @@ TEST(frmDriveInfo, RefreshFollowsACardPulledOut)
     w.cmdRefresh->click();
     EXPECT_EQ(w.txt[0]->text(), QStringLiteral("[Disk Not Present]"));
     EXPECT_TRUE(w.txt[1]->text().isEmpty());
-    // The serial of the card taken out no longer chooses the picture.
+    // None of the card's figures is shown, but the serial read before still
+    // chooses the picture.
+    EXPECT_EQ(w.ShownPicture(), 1);
+    // Another card of an unmarked serial put in, then pulled out as well.
+    fake.volumes[root] = {DriveTypeCode::Removable, VolumeSpace{1, 2, 3}, Info("K9", 0x12345678u, "FAT", 2, 255)};
+    w.cmdRefresh->click();
+    EXPECT_EQ(w.ShownPicture(), 4);
+    fake.volumes[root].space.reset();
+    fake.volumes[root].info.reset();
+    w.cmdRefresh->click();
+    EXPECT_EQ(w.txt[0]->text(), QStringLiteral("[Disk Not Present]"));
     EXPECT_EQ(w.ShownPicture(), 4);
 }
 

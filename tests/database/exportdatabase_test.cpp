@@ -1,4 +1,5 @@
 #include "database/exportdatabase.h"
+#include "filemode.h"
 #include "testfolder.h"
 
 #include <QDir>
@@ -38,7 +39,12 @@ TEST(ExportDatabase, NewFileHoldsTheEmptyDataTable)
 {
     const QString path = TestScratchFolder(QStringLiteral("export")) + QStringLiteral("/new.tr3");
     QString error;
-    ASSERT_TRUE(CreateExportDatabase(path, &error)) << error.toStdString();
+    {
+        // A file of the user's: the mode a new file gets, not a private one.
+        ScopedUmask mask(027);
+        ASSERT_TRUE(CreateExportDatabase(path, &error)) << error.toStdString();
+    }
+    EXPECT_EQ(FileModeBits(path), mode_t(0640));
     EXPECT_EQ(QDir(TestScratchFolder(QStringLiteral("export"))).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("new.tr3")});
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -217,3 +218,48 @@ TEST(K9RouteReports, TheTransferReportSaysWhatWasWritten)
 }
 
 } // namespace
+
+TEST_F(K9RouteExport, AZeroSensitivityAndAManualPointWithoutItsRowAreWrittenAsStored)
+{
+    // A transducer sensitivity of 0 goes as 0; the manual-entry point whose
+    // row is gone keeps its record, the records after it their numbers.
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Direction SET REVIV_TransSensitivity = 0 WHERE DirectionID = ?"),
+                           {direction}));
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Direction SET REVIV_TransSensitivity = 2.5 WHERE DirectionID = ?"),
+                           {other}));
+    ASSERT_TRUE(db.Execute(QStringLiteral("DELETE FROM Point WHERE PointID = ?"), {manual}));
+    const std::vector<RouteNodeEntry> nodes = {{QLatin1Char('D'), direction},
+                                               {QLatin1Char('D'), other},
+                                               {QLatin1Char('H'), manual},
+                                               {QLatin1Char('T'), temperature},
+                                               {QLatin1Char('H'), process}};
+    const QString path = folder + QStringLiteral("/Gone.qmr");
+    const RouteExportResult r =
+        ExportRouteFile(db, registry, nodes, DefaultRouteItemOptions(0), identity, path, true);
+    ASSERT_TRUE(r.IsWritten()) << r.Report.toStdString();
+    const QByteArray bytes = K9routeexportReadAll(path);
+    ASSERT_GE(bytes.size(), 6 * 512);
+    const auto int32At = [&](qsizetype at) { return qFromLittleEndian<qint32>(bytes.constData() + at); };
+    const auto singleAt = [&](qsizetype at) { return qFromLittleEndian<float>(bytes.constData() + at); };
+    // Texts of `width` characters of two bytes each, low byte first.
+    const auto textAt = [&](qsizetype at, int width) {
+        QString text;
+        for (int k = 0; k < width; ++k)
+            text += QChar(qFromLittleEndian<quint16>(bytes.constData() + at + 2 * k));
+        return text;
+    };
+    EXPECT_EQ(int32At(148), 5); // the header's record count
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(int32At(512 * i), i) << "record " << i;
+    EXPECT_EQ(singleAt(512 + 224), 0.0f);
+    EXPECT_EQ(singleAt(2 * 512 + 224), 2.5f);
+    const qsizetype gone = 3 * 512;
+    EXPECT_EQ(quint8(bytes[gone + 216]), 0);   // kind
+    EXPECT_EQ(quint8(bytes[gone + 220]), 0);   // unit code
+    EXPECT_EQ(textAt(gone + 356, 16).trimmed().remove(QChar(0)), QString()); // unit text
+    EXPECT_EQ(textAt(gone + 172, 18), QStringLiteral("Use Process cable "));
+    EXPECT_EQ(textAt(gone + 128, 20).trimmed().remove(QChar(0)), QString()); // no point name
+    EXPECT_EQ(int32At(gone + 168), manual);
+    EXPECT_EQ(quint8(bytes[4 * 512 + 216]), 1); // the temperature after it
+    EXPECT_EQ(quint8(bytes[5 * 512 + 216]), 4); // the process point
+}

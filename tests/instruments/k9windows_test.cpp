@@ -21,6 +21,7 @@
 #include "common/atomicfile.h"
 #include "common/windowopener.h"
 #include "common/ui/frmEditItem.h"
+#include "filemode.h"
 #include "foldervolumes.h"
 #include "k9routefixture.h"
 #include "routecollector.h"
@@ -139,7 +140,12 @@ TEST_F(K9Windows, TheRouteIsWrittenToAFileAndItsMeasurementsReadBack)
         EXPECT_EQ(request.FileName, QStringLiteral("Morning round.qmr"));
         return path;
     };
-    w->CmdLoad_Click();
+    {
+        // A file of the user's: the mode a new file gets, not a private one.
+        ScopedUmask mask(022);
+        w->CmdLoad_Click();
+    }
+    EXPECT_EQ(FileModeBits(path), mode_t(0644));
     ASSERT_EQ(reports.size(), 1);
     EXPECT_NE(reports[0].indexOf(QStringLiteral("Route successfully loaded!")), -1) << reports[0].toStdString();
     EXPECT_TRUE(reports[0].endsWith(QStringLiteral("Total record no. 9")));
@@ -312,7 +318,12 @@ TEST_F(K9CardWindow, LoadCheckRenameUnloadAndDeleteOnTheCard)
     EXPECT_FALSE(w->CardFilesPresent);
     EXPECT_FALSE(w->cmdFileInfo->isEnabled());
 
-    w->CmdLoad_Click(); // "Morning round" is 12 characters: the name is shortened
+    {
+        ScopedUmask mask(027);
+        w->CmdLoad_Click(); // "Morning round" is 12 characters: the name is shortened
+    }
+    // The card's file takes the mode of a new file of the user.
+    EXPECT_EQ(FileModeBits(root + QStringLiteral("ROUTE/MORNI~ND.QMR")), mode_t(0640));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Route name too long!")));
     EXPECT_EQ(Names(*w), QStringList{QStringLiteral("MORNI~ND.QMR")});

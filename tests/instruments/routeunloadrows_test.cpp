@@ -8,6 +8,7 @@
 #include "database/routestore.h"
 #include "instruments/k8/route/ui/frmVADIZO8TransferFile.h"
 #include "instruments/k9/routeunloadstate.h"
+#include "instruments/k9/ui/frmVOVIZE9ShowMess.h"
 #include "instruments/k9/ui/frmVOVIZE9TransferFile.h"
 #include "databasecontent.h"
 #include "fulldisk.h"
@@ -15,6 +16,7 @@
 #include "windowfakes.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -158,7 +160,15 @@ protected:
         w->AskYesNo = [](const QString &) { return true; };
         w->ShowMessage = [this](const QString &m) { messages << m; };
         w->ShowReport = [this](const QString &r) { messages << r; };
-        w->ShowUnloadInformation = [this](const QStringList &p) { problems = p; };
+        w->ShowUnloadInformation = [this](const QStringList &p) {
+            problems = p;
+            // The information window as the program fills it.
+            frmVOVIZE9ShowMess shown;
+            shown.Load(p);
+            totalShown = shown.txtTotalRecord->text();
+            noticeShown = shown.Label4->isVisibleTo(&shown) ? shown.Label4->text() : QString();
+            ++windowsShown;
+        };
         w->Alarms.UpdateAlarmsStatus = [] { return true; };
         w->Alarms.StoreAlarmStatus = [] {};
         w->Alarms.MarkAlarmStatusStale = [] {};
@@ -187,6 +197,8 @@ protected:
     int files = 0;
     FakeDialogs dialogs;
     QStringList messages, problems;
+    QString totalShown, noticeShown; // of the information window, when it was shown
+    int windowsShown = 0;
 };
 
 TEST_P(RouteUnloadRows, APointValueGivesItsMachineADayNoteExceptASpeed)
@@ -279,8 +291,18 @@ TEST_P(RouteUnloadRows, AnUnloadOntoAFullDiskStoresNothing)
         EXPECT_TRUE(told.contains(QStringLiteral("disk is full"))) << told.toStdString();
         EXPECT_FALSE(told.contains(QStringLiteral("no transaction is active"))) << told.toStdString();
         EXPECT_EQ(RouteUnloadStatistics.TransferredTotal(), 0);
+        // The information window counts the file's records and says the
+        // unload failed, not that nothing was left to transfer.
+        EXPECT_EQ(RouteUnloadStatistics.TotalRecords, int(records.size()));
+        if (!totalShown.isEmpty()) {
+            EXPECT_EQ(totalShown, QString::number(records.size()));
+            EXPECT_TRUE(noticeShown.contains(QStringLiteral("failed"))) << noticeShown.toStdString();
+            EXPECT_FALSE(noticeShown.contains(QStringLiteral("untransferred"))) << noticeShown.toStdString();
+        }
         problems.clear();
         messages.clear();
+        totalShown.clear();
+        noticeShown.clear();
     };
     for (qint64 freeBytes : {qint64(0), qint64(9000), qint64(20000)}) {
         SCOPED_TRACE(freeBytes);
@@ -296,6 +318,7 @@ TEST_P(RouteUnloadRows, AnUnloadOntoAFullDiskStoresNothing)
     ASSERT_TRUE(program.Execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages->toLongLong() + 2)));
     Unload(records);
     unloadedNothing();
+    EXPECT_GT(windowsShown, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Collectors, RouteUnloadRows, ::testing::Values(RouteunloadCollector::K9, RouteunloadCollector::K8),

@@ -1,5 +1,6 @@
 #include "common/machinewindowsync.h"
 #include "editorfixture.h"
+#include "filemode.h"
 #include "reports/ui/frmnotepad.h"
 #include "reports/ui/frmtexteditor.h"
 
@@ -239,7 +240,12 @@ TEST_F(Commands, OpenAndSaveAs)
     // Save As writes the whole document, replacing an older file.
     const QString saved = WriteFile(folder + QStringLiteral("/saved.rtf"), "old");
     dialogs.chosenFile = saved;
-    FileSaveAs(box, nullptr);
+    {
+        // A file of the user's: the mode a new file gets, not a private one.
+        ScopedUmask mask(022);
+        FileSaveAs(box, nullptr);
+    }
+    EXPECT_EQ(FileModeBits(saved), mode_t(0644));
     EXPECT_EQ(QFileInfo(dialogs.file.FileName).fileName(), QStringLiteral("Machine notes"));
     EXPECT_EQ(dialogs.file.InitDir, ProgramFolder());
     QTextDocument back;

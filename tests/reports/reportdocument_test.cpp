@@ -563,3 +563,118 @@ TEST(ReportDocument, ManySmallSectionsEachOnOnePageAndLongTablesWithTheirHeading
         moved += (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) ? 1 : 0;
     EXPECT_GT(moved, 10);
 }
+
+TEST(ReportDocument, RowsWithMergedCellsKeepTheirHeightAtPageEnds)
+{
+    // The total value report's table: points of one to four directions whose
+    // point and direction columns merge equal neighbours, now and then a row
+    // of several lines, every row 340 twips at least; several page ends fall
+    // inside a merged point, some right after a tall row.
+    const struct
+    {
+        const char *name;
+        int directions, tallEvery;
+    } cases[] = {{"merged points", 3, 0}, {"merged points and rows of several lines", 3, 4},
+                 {"points of one to four directions", 0, 5}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportDocument report;
+        report.StartDoc();
+        report.SetPageTitle(QStringLiteral("Orvanta|Total value Report|Page %d"));
+        const double w = report.PrintableWidth();
+        QStringList format;
+        for (const double f : {0.21, 0.15, 0.17, 0.12, 0.15, 0.10, 0.10})
+            format << QStringLiteral("^") + QString::number(qRound(f * w));
+        report.SetTableStyle(7);
+        report.SetTableSwitches(true, true);
+        report.StartTable();
+        report.AddTable(format.join(QLatin1Char('|')), QStringLiteral("Points|Direction|Date|Value|Unit|W HI|D HI"),
+                        QString(), QColor(192, 255, 192));
+        std::vector<std::pair<QString, QString>> rows;
+        for (int p = 1; rows.size() < 150; ++p) {
+            const int directions = c.directions > 0 ? c.directions : 1 + p % 4;
+            for (int d = 0; d < directions; ++d)
+                rows.emplace_back(QStringLiteral("Pump P%1").arg(p, 3, 10, QLatin1Char('0')),
+                                  QString(QLatin1Char("HVAX"[d])));
+        }
+        const int count = int(rows.size());
+        report.TableCell(TableCellSetting::BodyRows, count);
+        report.TableCell(TableCellSetting::RowHeight, 340);
+        for (int r = 1; r <= count; ++r) {
+            report.TableCell(TableCellSetting::Merge, r, 1, true);
+            report.TableCell(TableCellSetting::Merge, r, 2, true);
+            report.TableCell(TableCellSetting::Text, r, 1, rows[size_t(r - 1)].first);
+            report.TableCell(TableCellSetting::Text, r, 2, rows[size_t(r - 1)].second);
+            report.TableCell(TableCellSetting::Text, r, 3, QStringLiteral("D%1").arg(r, 3, 10, QLatin1Char('0')));
+            report.TableCell(TableCellSetting::Text, r, 4, QStringLiteral("0.078"));
+            report.TableCell(TableCellSetting::Text, r, 5,
+                             c.tallEvery > 0 && r % c.tallEvery == 0 ? QStringLiteral("gEN\nsecond\nthird")
+                                                                     : QStringLiteral("gEN"));
+        }
+        report.TableCell(TableCellSetting::Style40, 0);
+        report.EndTable();
+        ASSERT_TRUE(report.EndDoc().IsWritten());
+        const QString name = QStringLiteral("merged%1").arg(&c - cases);
+        const PdfPages pages = PrintedPages(report, name);
+        ASSERT_GE(pages.PageCount(), 3);
+        const QStringList ends = PageEndFaults(PrintedPdf(name), pages, PageRules());
+        EXPECT_TRUE(ends.isEmpty()) << ends.join(QLatin1Char('\n')).toStdString();
+        static const QRegularExpression rowKey(QStringLiteral("^D\\d{3}$"));
+        int printed = 0;
+        for (const PdfWord &word : pages.words)
+            printed += rowKey.match(word.text).hasMatch();
+        EXPECT_EQ(printed, count);
+    }
+}
+
+TEST(ReportDocument, DateAndNumberCellsKeepTheirTextOnOneLine)
+{
+    // Columns too narrow for a date with its time and for a number, in two
+    // fonts: the columns widen, in proportion as for a long word, and no
+    // date, time marker or number goes onto a second line; the words of the
+    // plain text still wrap, and the table stays inside the margins.
+    for (const double points : {10.0, 12.0}) {
+        SCOPED_TRACE(points);
+        ReportDocument report;
+        report.StartDoc();
+        report.SetPageTitle(QStringLiteral("Orvanta|TREND VALUES|Page %d"));
+        report.SetFontSize(points);
+        const double w = report.PrintableWidth();
+        report.StartTable();
+        report.AddTable(QStringLiteral("%1|%2|%3|%4").arg(w * 0.06).arg(w * 0.15).arg(w * 0.08).arg(w * 0.71),
+                        QStringLiteral("No|Date|Value|Alarm"), QString());
+        constexpr int rows = 24;
+        report.TableCell(TableCellSetting::BodyRows, rows);
+        for (int r = 1; r <= rows; ++r) {
+            report.TableCell(TableCellSetting::Text, r, 1, QString::number(r));
+            report.TableCell(TableCellSetting::Text, r, 2,
+                             QStringLiteral("%1-Dec-26 10:%2 %3")
+                                 .arg(r, 2, 10, QLatin1Char('0'))
+                                 .arg(r + 10)
+                                 .arg(r % 2 ? QStringLiteral("AM") : QStringLiteral("PM")));
+            report.TableCell(TableCellSetting::Text, r, 3, QStringLiteral("1234.%1").arg(r, 4, 10, QLatin1Char('0')));
+            report.TableCell(TableCellSetting::Text, r, 4,
+                             QStringLiteral("Danger alarm level reached; ").repeated(6));
+        }
+        report.EndTable();
+        ASSERT_TRUE(report.EndDoc().IsWritten());
+        const PdfPages pages = PrintedPages(report, QStringLiteral("dates%1").arg(int(points)));
+        QStringList printed;
+        for (const PdfLine &line : pages.lines)
+            printed << line.text;
+        const QString all = printed.join(QLatin1Char('\n'));
+        const QList<QTextTable *> tables = DocumentTables(report.TextDocument());
+        ASSERT_EQ(tables.size(), 1);
+        QStringList broken;
+        for (int r = 1; r <= rows; ++r)
+            for (const int c : {1, 2}) {
+                const QString cell = TableCellText(tables[0], r, c);
+                if (!all.contains(cell))
+                    broken << cell;
+            }
+        EXPECT_TRUE(broken.isEmpty()) << broken.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_GT(pages.lines.size(), size_t(2 * rows)); // the remarks on lines of their own
+        const QStringList faults = PageLayoutFaults(pages, PageRules());
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    }
+}

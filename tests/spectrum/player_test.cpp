@@ -3,6 +3,7 @@
 
 #include "outputs_fakes.h"
 #include "window_fixture.h"
+#include "filemode.h"
 
 #include "common/plotcanvas.h"
 #include "common/programfolder.h"
@@ -267,7 +268,12 @@ TEST_F(Player, SaveCopiesTheSoundUnderTheChosenName)
         EXPECT_EQ(request.InitDir, ProgramFolder());
         return target;
     };
-    player->cmdSave_Click();
+    {
+        // A file of the user's: the mode a new file gets, not a private one.
+        ScopedUmask mask(027);
+        player->cmdSave_Click();
+    }
+    EXPECT_EQ(FileModeBits(target), mode_t(0640));
     ASSERT_EQ(dialogs.Requests.size(), 1);
     QFile saved(target);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));

@@ -6,11 +6,19 @@
 
 #include "common/plotcanvas.h"
 #include "database/measurementsettings.h"
+#include "common/capabilities.h"
+#include "common/desktopopener.h"
+#include "reports/printersettings.h"
+#include "reports/reportdocument.h"
+#include "reports/wordexport.h"
 #include "spectrum/spectrumplot.h"
+#include "testfolder.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 
 using namespace spectrumtest;
 
@@ -125,4 +133,58 @@ TEST_F(SpectrumWindowCopy, LoadTakesTheKindAndTheBandOfEveryOpener)
     EXPECT_EQ(w->SpectruID(), id);
     EXPECT_EQ(w->DirectionID(), fx.dirH.toInt());
     EXPECT_FALSE(w->IsPlotHidden());
+}
+
+namespace {
+
+struct OpenedFiles : DesktopOpener
+{
+    bool OpenFile(const QString &path) override
+    {
+        opened << path;
+        return true;
+    }
+    QStringList opened;
+};
+
+} // namespace
+
+TEST_F(SpectrumWindowCopy, TheWordProcessorsPictureIsNoWiderThanThePrintableWidth)
+{
+    // "Copy to WinWord" of a wide window gives the word processor a picture
+    // of the printable width, its shape kept; a narrow one goes at its own
+    // size. The document is read back from the file handed over.
+    SetWordExportFolderOverride(TestScratchFolder(QStringLiteral("word")));
+    OpenedFiles opener;
+    ProvideService<DesktopOpener>(&opener);
+    ReportDocument paper;
+    ApplyPrinterSettings(paper);
+    const double printable = paper.PrintableWidth(); // twips
+    const qint32 id = fx.AddSpectrum(fx.dirH);
+    for (const int width : {1300, 420}) {
+        SCOPED_TRACE(width);
+        frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, id);
+        w->resize(width, 520);
+        QApplication::processEvents();
+        w->Copy2Word();
+        ASSERT_FALSE(opener.opened.isEmpty());
+        QFile file(opener.opened.takeLast());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString rtf = QString::fromLatin1(file.readAll());
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral(
+            "\\\\picw(\\d+)\\\\pich(\\d+)\\\\picwgoal(\\d+)\\\\pichgoal(\\d+)")).match(rtf);
+        ASSERT_TRUE(m.hasMatch()) << rtf.left(300).toStdString();
+        const QSize pixels(m.captured(1).toInt(), m.captured(2).toInt());
+        const double goalW = m.captured(3).toDouble(), goalH = m.captured(4).toDouble();
+        EXPECT_EQ(pixels, w->CopyPicture().size()); // every pixel of the copy kept
+        EXPECT_LE(goalW, printable + 1);
+        EXPECT_NEAR(goalH / goalW, double(pixels.height()) / pixels.width(), 0.01);
+        if (pixels.width() * 15.0 > printable)
+            EXPECT_NEAR(goalW, printable, 15);
+        else
+            EXPECT_NEAR(goalW, pixels.width() * 15.0, 15);
+        delete w;
+    }
+    WithdrawService<DesktopOpener>(&opener);
+    SetWordExportFolderOverride(QString());
 }

@@ -5,6 +5,8 @@
 
 #include <QList>
 #include <QProcess>
+#include <QSizeF>
+#include <QTextBlock>
 #include <QString>
 #include <QStringList>
 #include <QTextCursor>
@@ -37,4 +39,18 @@ inline QString TableCellText(QTextTable *t, int r, int c)
     QTextCursor a = t->cellAt(r, c).firstCursorPosition();
     a.setPosition(t->cellAt(r, c).lastCursorPosition().position(), QTextCursor::KeepAnchor);
     return a.selectedText();
+}
+
+// The width / height of each picture of `doc` (pixels, as its image format
+// gives them), in document order; pictures inside tables count too.
+inline QList<QSizeF> PictureSizes(const QTextDocument &doc)
+{
+    QList<QSizeF> sizes;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (f.isImageFormat())
+                sizes << QSizeF(f.toImageFormat().width(), f.toImageFormat().height());
+        }
+    return sizes;
 }

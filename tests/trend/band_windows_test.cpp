@@ -18,6 +18,7 @@
 #include "trend/ui/frmbandtrend.h"
 #include "trend/ui/frmbandview.h"
 
+#include "documenttables.h"
 #include "focuswalk.h"
 
 #include <QClipboard>
@@ -532,6 +533,29 @@ TEST_F(BandWindowTest, ReportAndCopyGoToTheWordProcessor)
     EXPECT_TRUE(preview.sentRtf.contains("\\red255\\green255\\blue128"));
     EXPECT_TRUE(preview.sentRtf.contains("\\red128\\green255\\blue128"));
     EXPECT_EQ(preview.shown, 0);
+}
+
+TEST_F(BandWindowTest, TheReportsPlotHasTheShapeOfTheWindowsInnerArea)
+{
+    // Tool bar and plot together, in two shapes of the window.
+    WordPreview preview;
+    ProvideService<ReportPrinting>(&preview);
+    frmBandTrend trend;
+    ShowBpfoTrend(trend);
+    for (const QSize size : {QSize(700, 300), QSize(500, 420)}) {
+        SCOPED_TRACE(size.width());
+        trend.resize(size);
+        QCoreApplication::processEvents();
+        ASSERT_LT(trend.Picture()->height(), trend.height()); // the tool bar above the plot
+        trend.ShowReport();
+        const QList<QSizeF> pictures = PictureSizes(preview.document.TextDocument());
+        ASSERT_EQ(pictures.size(), 1);
+        EXPECT_NEAR(pictures[0].height() / pictures[0].width(), double(size.height()) / size.width(), 0.005);
+        // The printable width wide.
+        EXPECT_NEAR(pictures[0].width(), preview.document.PrintableWidth() / 15.0, 1.5);
+    }
+    EXPECT_EQ(preview.shown, 2);
+    WithdrawService<ReportPrinting>(&preview);
 }
 
 TEST(BandTrendPlot, SlotsAndValueAxis)

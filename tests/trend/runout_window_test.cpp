@@ -10,6 +10,8 @@
 #include "common/windowopener.h"
 #include "database/exportdatabase.h"
 #include "database/transferfile.h"
+#include "reports/ui/frmprintpreview.h"
+#include "reports/wordexport.h"
 #include "trend/ui/bodeview.h"
 #include "trend/ui/frmpxrunout.h"
 #include "trend/ui/frmrunout.h"
@@ -23,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace trendtest;
@@ -310,6 +313,52 @@ TEST_F(RunOutWindow, TheCopyIsRenderedApartAtThePrinterWidth)
     EXPECT_EQ(polar.width(), 490);
     EXPECT_NEAR(double(polar.height()) / polar.width(),
                 double(w->picNyquist()->height()) / w->picNyquist()->width(), 0.01);
+}
+
+TEST_F(RunOutWindow, AfterSendingItsReportThePreviewStillHandsOverAndSavesTheNextReport)
+{
+    // The program's own preview: the coast-down report goes to the word
+    // processor, then the trend window's report is previewed, handed over by
+    // the preview's button and saved under a name of the user's.
+    ProvidePrintPreviewService();
+    ReadingOpener opener;
+    ProvideService<DesktopOpener>(&opener);
+    const QString folder = TestScratchFolder(QStringLiteral("sent"));
+    SetWordExportFolderOverride(folder);
+    frmRunOut *w = Window();
+    w->Send2WordReport();
+    ASSERT_EQ(opener.opened.size(), 1);
+    const QString saved = folder + QStringLiteral("/kept.rtf");
+    frmPrintPreview::SetSaveDialogHook([&](const QString &, const QString &) { return saved; });
+    QStringList warnings;
+    SetWarningHook([&](const QString &text) { warnings << text; });
+    bool clicked = false;
+    QTimer::singleShot(0, [&] {
+        auto *shown = qobject_cast<frmPrintPreview *>(QApplication::activeModalWidget());
+        if (shown == nullptr)
+            return;
+        shown->resize(1600, 900); // wide enough for the whole strip
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QTest::mouseClick(shown->ButtonExport2Word(), Qt::LeftButton);
+        QTest::mouseClick(shown->ButtonSaveAs(), Qt::LeftButton);
+        clicked = true;
+        shown->reject();
+    });
+    F.Window(F.dirV)->ShowReport();
+    frmPrintPreview::SetSaveDialogHook({});
+    SetWarningHook({});
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(opener.opened.size(), 2);
+    EXPECT_TRUE(opener.texts[1].contains(QStringLiteral("Plant 1\\Fan\\P1\\Vertical"))) << opener.texts[1].toStdString();
+    QFile kept(saved);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(RtfToPlainText(kept.readAll()).contains(QStringLiteral("Plant 1\\Fan\\P1\\Vertical")));
+    SetWordExportFolderOverride(QString());
+    WithdrawService<DesktopOpener>(&opener);
+    WithdrawPrintPreviewService();
+    delete w;
 }
 
 TEST_F(RunOutWindow, TheOpenerLoadsTheRecordOfAnRPKey)

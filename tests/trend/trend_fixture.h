@@ -8,7 +8,9 @@
 // rises from 1 to 8 mm/s through its warning (4.5) and danger (7.1) levels,
 // the oldest of them a baseline, and envelope spectra on the same days.
 
+#include "common/desktopopener.h"
 #include "common/programsettings.h"
+#include "common/rtf.h"
 #include "common/settingsstore.h"
 #include "common/ui/warning.h"
 #include "common/ui/windowregistry.h"
@@ -21,6 +23,7 @@
 #include "trend/ui/frmtrend.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMouseEvent>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -168,6 +171,19 @@ protected:
     }
 
     Fixture F;
+};
+
+// The desktop's opener: the files it was handed, with what each held then.
+struct ReadingOpener : DesktopOpener
+{
+    QStringList opened, texts;
+    bool OpenFile(const QString &path) override
+    {
+        opened << path;
+        QFile file(path);
+        texts << (file.open(QIODevice::ReadOnly) ? RtfToPlainText(file.readAll()) : QString());
+        return true;
+    }
 };
 
 } // namespace trendtest

@@ -59,19 +59,6 @@ QString PdfText(const ReportDocument &doc)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// The width / height of each picture of the document, in document order.
-QList<QSizeF> PictureSizes(const QTextDocument &doc)
-{
-    QList<QSizeF> sizes;
-    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat f = it.fragment().charFormat();
-            if (f.isImageFormat())
-                sizes << QSizeF(f.toImageFormat().width(), f.toImageFormat().height());
-        }
-    return sizes;
-}
-
 class TrendReport : public TrendWindowTest
 {
 protected:
@@ -193,6 +180,20 @@ TEST_F(TrendReport, LongTrendOnPagesInsideTheMargins)
     EXPECT_GT(tables[0]->rows() - 1, 20);
     EXPECT_EQ(rows, tables[0]->rows() - 1);
     EXPECT_EQ(danger, rows - 1);
+    // Each date cell and each number cell on one line, whatever the font's
+    // widths: its whole text within one printed line.
+    QStringList printed;
+    for (const PdfLine &line : pages.lines)
+        printed << line.text;
+    const QString all = printed.join(QLatin1Char('\n'));
+    QStringList broken;
+    for (int r = 1; r < tables[0]->rows(); ++r)
+        for (const int c : {1, 2}) {
+            const QString cell = TableCellText(tables[0], r, c).simplified();
+            if (!cell.isEmpty() && !all.contains(cell))
+                broken << cell;
+        }
+    EXPECT_TRUE(broken.isEmpty()) << broken.join(QStringLiteral(" | ")).toStdString();
 }
 
 TEST_F(TrendReport, EmptyWindowAndHeadingAndTheWordProcessorFile)
@@ -248,19 +249,6 @@ TEST_F(TrendReport, OnlyAnEmptyOrBlankHeaderGivesTheTitle)
         EXPECT_TRUE(text.contains(QStringLiteral("Plant 1\\Fan\\P1\\Horizontal")));
     }
 }
-
-// The desktop's opener: the files it was handed, with what each held then.
-struct ReadingOpener : DesktopOpener
-{
-    QStringList opened, texts;
-    bool OpenFile(const QString &path) override
-    {
-        opened << path;
-        QFile file(path);
-        texts << (file.open(QIODevice::ReadOnly) ? RtfToPlainText(file.readAll()) : QString());
-        return true;
-    }
-};
 
 TEST_F(TrendReport, PreviewHandsTheWordProcessorTheReportOnScreen)
 {

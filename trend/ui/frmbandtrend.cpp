@@ -481,9 +481,10 @@ bool frmBandTrend::BuildReport()
     report.AlarmW = m_alarmW;
     report.AlarmD = m_alarmD;
     report.Points = m_trend.Points;
-    // The plot in the window's shape, the printable width wide.
+    // The plot in the shape of the window's inner area (tool bar and plot),
+    // the printable width wide.
     const int widthPx = std::max(1, int(doc.PrintableWidth() / TwipsPerPixel));
-    const double shape = double(std::max(1, picDraw->height())) / std::max(1, picDraw->width());
+    const double shape = double(std::max(1, height())) / std::max(1, width());
     report.Plot = RenderPlot(QSize(widthPx, std::max(1, int(widthPx * shape))));
     PrintTrendReportBAND(doc, report);
     const WriteOutcome ended = doc.EndDoc();

@@ -751,12 +751,17 @@ void frmRunOut::Send2WordReport()
     if (!folder.isValid())
         return;
     const QString path = folder.filePath(QStringLiteral("Report1.rtf"));
-    printing->PreviewDocument().SetExportFile(path, ReportExportFormat::WordProcessor);
+    // The preview's own export file comes back afterwards: the next report
+    // it shows is written there, for it to hand over and save.
+    ReportDocument &control = printing->PreviewDocument();
+    const QString previewFile = control.ExportFile();
+    const int previewFormat = control.ExportFormat();
+    control.SetExportFile(path, ReportExportFormat::WordProcessor);
     PrintValori();
+    control.SetExportFile(previewFile, previewFormat);
     QString reason;
     if (!printing->SendRtfFileToWordProcessor(path, &reason))
         ShowWarning(this, reason);
-    printing->PreviewDocument().SetExportFile(QString());
 }
 
 void frmRunOut::ExportData()

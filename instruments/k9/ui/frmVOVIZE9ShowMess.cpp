@@ -95,9 +95,14 @@ void frmVOVIZE9ShowMess::Load(const QStringList &problems)
         txtTransferred[r]->setText(QString::number(rows[r].counts->Transferred));
         txtError[r]->setText(QString::number(rows[r].counts->Errors));
     }
-    Label4->setText(GetMessageText(QStringLiteral("This route don't have untransferred measurements"), 9400)
-                    + QLatin1Char('!'));
-    Label4->setVisible(s.TransferredTotal() == 0);
+    // A failed unload stored nothing, which is no sign that nothing was left.
+    if (s.Failed)
+        Label4->setText(GetMessageText(QStringLiteral("The unload failed: nothing of this route was stored"), 0)
+                        + QLatin1Char('!'));
+    else
+        Label4->setText(GetMessageText(QStringLiteral("This route don't have untransferred measurements"), 9400)
+                        + QLatin1Char('!'));
+    Label4->setVisible(s.Failed || s.TransferredTotal() == 0);
     txtProblems->setPlainText(problems.join(QLatin1Char('\n')));
     txtProblems->setVisible(!problems.isEmpty());
 }

@@ -98,7 +98,7 @@ bool frmQMTextShow::SaveText(const QString &path, QString *reason) const
     }
     bytes += "\r\n";
     FileUnderConstruction file(path);
-    if (!file.Create(reason))
+    if (!file.Create(reason, FileUnderConstruction::Access::User))
         return false;
     QFile out(file.TemporaryPath());
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush()) {
