@@ -97,7 +97,7 @@ void frmVOVIZE9ShowMess::Load(const QStringList &problems)
     }
     // A failed unload stored nothing, which is no sign that nothing was left.
     if (s.Failed)
-        Label4->setText(GetMessageText(QStringLiteral("The unload failed: nothing of this route was stored"), 0)
+        Label4->setText(GetMessageText(QStringLiteral("The unload failed: nothing of this route was stored"), 10087)
                         + QLatin1Char('!'));
     else
         Label4->setText(GetMessageText(QStringLiteral("This route don't have untransferred measurements"), 9400)
