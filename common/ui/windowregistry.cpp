@@ -14,7 +14,6 @@
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
-#include <QDebug>
 
 #include <algorithm>
 
@@ -191,7 +190,14 @@ bool FrameKnown(const QWidget *w)
     if ((w->windowFlags() & Qt::FramelessWindowHint) || type == Qt::Popup || type == Qt::ToolTip
         || type == Qt::SplashScreen || type == Qt::Desktop)
         return true;
-    return w->frameGeometry() != w->geometry();
+    // On X11 a frame without a border above the client area, or one that
+    // does not hold it, is a passing state of the window manager's
+    // reparenting.
+    const QRect frame = w->frameGeometry();
+    const QRect client = w->geometry();
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return frame != client;
+    return frame.contains(client) && client.top() > frame.top();
 }
 
 // Gives the top-level window `w` the outer rectangle `outer`: its client
@@ -202,8 +208,7 @@ void PutOuter(QWidget *w, const QRect &outer)
     const QRect frame = w->frameGeometry();
     if (outer.size() == frame.size()) {
         // move() places the outer rectangle.
-        if (outer.topLeft() != frame.topLeft())
-            w->move(outer.topLeft());
+        w->move(outer.topLeft());
         return;
     }
     const QRect inner = w->geometry();
@@ -240,6 +245,7 @@ public:
     // Done with `outer`: a later placement of the window finds this one no more.
     void Done(QWidget *outer)
     {
+        m_done = true;
         outer->removeEventFilter(this);
         setParent(nullptr);
         deleteLater();
@@ -271,7 +277,7 @@ protected:
                 m_pending = true;
                 QTimer::singleShot(0, this, [this, guard = QPointer<QWidget>(outer)] {
                     m_pending = false;
-                    if (guard)
+                    if (guard && !m_done)
                         Framed(guard);
                 });
             }
@@ -301,6 +307,7 @@ private:
     std::function<QRect(const QWidget *)> m_target;
     bool m_shown;
     bool m_pending = false;
+    bool m_done = false;
     int m_puts = 0;
 };
 

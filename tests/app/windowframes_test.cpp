@@ -28,6 +28,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -76,9 +77,13 @@ bool WithWindow(const std::function<void()> &open, const std::function<void(T *)
 {
     QPointer<T> found;
     bool used = false;
-    const auto find = [] {
+    QElapsedTimer since;
+    since.start();
+    // A window that is not ready in time is taken as it is, to fail its checks.
+    const auto find = [&since] {
         for (QWidget *w : QApplication::allWidgets())
-            if (auto *t = qobject_cast<T *>(w); t != nullptr && FramesReady(t))
+            if (auto *t = qobject_cast<T *>(w);
+                t != nullptr && t->isVisible() && (FramesReady(t) || since.elapsed() > kFramesWait))
                 return t;
         return static_cast<T *>(nullptr);
     };
@@ -143,6 +148,14 @@ QRect CentredOn(const QRect &area, QSize outer)
 QRect ClientOnScreen(const QWidget *w)
 {
     return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+
+// The main window maximised: its frame fills the screen's width, inside it
+// (and is not the passing state of a frame still bordered).
+bool MaximisedOn(const frmMain &main, const QRect &screen)
+{
+    const QRect frame = main.frameGeometry();
+    return main.isMaximized() && FramesReady(&main) && frame.width() == screen.width() && screen.contains(frame);
 }
 
 // The main window shown, and framed under a window manager.
@@ -289,7 +302,8 @@ TEST_F(WindowFrames, ThePrintPreviewCoversTheMaximisedMainWindowsClientArea)
     ASSERT_TRUE(QTest::qWaitFor([&] { return main.isMaximized() && FramesReady(&main); }, kFramesWait));
     // The main window's place settles once the window manager has maximised it.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    QTest::qWaitFor([&] { return screen.contains(main.frameGeometry()); }, kFramesWait);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return MaximisedOn(main, screen); }, kFramesWait))
+        << FramesText(main.frameGeometry()).toStdString();
     const bool shown = WithWindow<frmPrintPreview>([] { frmPrintPreview().exec(); }, [&main, screen](frmPrintPreview *preview) {
         const auto overClient = [&main](QSize) {
             return PreviewOuterGeometry(main.frameGeometry(), main.geometry(),
@@ -318,7 +332,9 @@ TEST_F(WindowFrames, AlarmSettingsOfTheMaximisedEditorOpenWithTheirTitleBarOnThe
 {
     frmMain &main = Main();
     main.showMaximized();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return main.isMaximized() && FramesReady(&main); }, kFramesWait));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FramesReady(&main) && MaximisedOn(main, screen); },
+                                kFramesWait));
     main.ABar2_ToolClick(QStringLiteral("butTBEdit"));
     frmDatabaseEdit *editor = DatabaseEditWindow(false);
     ASSERT_NE(editor, nullptr);
@@ -331,7 +347,6 @@ TEST_F(WindowFrames, AlarmSettingsOfTheMaximisedEditorOpenWithTheirTitleBarOnThe
     ASSERT_FALSE(direction.isEmpty());
     ASSERT_TRUE(editor->SelectNode(direction));
     ASSERT_TRUE(editor->cmdSpeedAlarm->isVisible());
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const bool shown = WithWindow<frmAlarmSetting>([editor] { QTest::mouseClick(editor->cmdSpeedAlarm, Qt::LeftButton); },
                                                    [&](frmAlarmSetting *alarm) {
                                                        // The editor's top is the client area's top: 0.

@@ -235,6 +235,9 @@ TEST_F(WindowPlaces, TheEditorsSettingsWindowsOpenAtTheirRealSizeInsideTheScreen
         QWidget *settings = c.window();
         ASSERT_NE(settings, nullptr);
         ASSERT_TRUE(settings->isVisible());
+        // Under a window manager the frame comes once the window is mapped.
+        QTest::qWaitFor([&] { return settings->frameGeometry() != settings->geometry() && screen.contains(OuterScreenRect(settings)); },
+                        10000);
         const QRect frame = OuterScreenRect(settings);
         EXPECT_GT(frame.width(), 200);
         EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
