@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -157,13 +158,30 @@ const QWidget *OuterWindow(const QWidget *window)
     return OuterWindow(const_cast<QWidget *>(window));
 }
 
+namespace {
+
+// The title bar and border around a top-level window's client area, as its
+// native window tells them now (QWidget::frameGeometry() keeps what it was
+// told at the last move or resize, which a window manager may change after).
+QMargins FrameMargins(const QWidget *w)
+{
+    if (const QWindow *native = w->windowHandle(); native != nullptr && w->testAttribute(Qt::WA_WState_Created))
+        return native->frameMargins();
+    const QRect frame = w->frameGeometry();
+    const QRect client = w->geometry();
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                    frame.bottom() - client.bottom());
+}
+
+} // namespace
+
 QRect OuterRect(const QWidget *window)
 {
     const QWidget *outer = OuterWindow(window);
     if (outer == nullptr)
         return {};
-    // A top-level window's frame geometry holds its title bar and border.
-    return outer->isWindow() ? outer->frameGeometry() : outer->geometry();
+    // A top-level window's frame holds its title bar and border.
+    return outer->isWindow() ? outer->geometry().marginsAdded(FrameMargins(outer)) : outer->geometry();
 }
 
 QRect OuterScreenRect(const QWidget *window)
@@ -172,7 +190,7 @@ QRect OuterScreenRect(const QWidget *window)
     if (outer == nullptr)
         return {};
     if (outer->isWindow())
-        return outer->frameGeometry();
+        return OuterRect(outer);
     const QWidget *parent = outer->parentWidget();
     const QRect r = outer->geometry();
     return parent != nullptr ? QRect(parent->mapToGlobal(r.topLeft()), r.size()) : r;
@@ -190,14 +208,12 @@ bool FrameKnown(const QWidget *w)
     if ((w->windowFlags() & Qt::FramelessWindowHint) || type == Qt::Popup || type == Qt::ToolTip
         || type == Qt::SplashScreen || type == Qt::Desktop)
         return true;
-    // On X11 a frame without a border above the client area, or one that
-    // does not hold it, is a passing state of the window manager's
-    // reparenting.
-    const QRect frame = w->frameGeometry();
-    const QRect client = w->geometry();
+    // On X11 a frame without a border above the client area is a passing
+    // state of the window manager's reparenting.
+    const QMargins m = FrameMargins(w);
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return frame != client;
-    return frame.contains(client) && client.top() > frame.top();
+        return !m.isNull();
+    return m.top() > 0 && m.left() >= 0 && m.right() >= 0 && m.bottom() >= 0;
 }
 
 // Gives the top-level window `w` the outer rectangle `outer`: its client
@@ -205,24 +221,17 @@ bool FrameKnown(const QWidget *w)
 // size, or with a fixed border, stays fixed at its new size.
 void PutOuter(QWidget *w, const QRect &outer)
 {
-    const QRect frame = w->frameGeometry();
-    if (outer.size() == frame.size()) {
-        // move() places the outer rectangle.
-        w->move(outer.topLeft());
-        return;
+    const QRect client = outer.marginsRemoved(FrameMargins(w));
+    if (client.size() != w->size()) {
+        if (w->minimumSize() == w->maximumSize() || w->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint))
+            w->setFixedSize(client.size());
+        else
+            w->resize(client.size());
     }
-    const QRect inner = w->geometry();
-    const QRect client = outer.adjusted(inner.left() - frame.left(), inner.top() - frame.top(),
-                                        inner.right() - frame.right(), inner.bottom() - frame.bottom());
-    if (w->minimumSize() == w->maximumSize() || w->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint))
-        w->setFixedSize(client.size());
-    if (w->isVisible()) {
+    if (w->isVisible())
         w->setGeometry(client);
-    } else {
-        // Not shown yet: the position is the frame's (QWidget::move).
-        w->resize(client.size());
-        w->move(outer.topLeft());
-    }
+    else
+        w->move(outer.topLeft()); // not shown yet: the position is the frame's
 }
 
 // Places a window again once it shows and again once a window manager has
@@ -297,7 +306,7 @@ private:
     void Framed(QWidget *outer)
     {
         const QRect target = m_target(outer);
-        if (outer->frameGeometry() == target || ++m_puts > 4) {
+        if (OuterRect(outer) == target || ++m_puts > 4) {
             Done(outer);
             return;
         }

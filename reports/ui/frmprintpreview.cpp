@@ -323,7 +323,7 @@ void frmPrintPreview::moveEvent(QMoveEvent *event)
     QDialog::moveEvent(event);
     // The user cannot move the window: once framed, a move by the window
     // manager (a drag of its title bar) takes it back over the main window.
-    if (isVisible() && event->spontaneous() && frameGeometry() != geometry())
+    if (isVisible() && event->spontaneous() && OuterRect(this) != geometry())
         PlaceOverMainWindow();
 }
 
@@ -360,7 +360,7 @@ void frmPrintPreview::PlaceOverMainWindow()
     const QScreen *screen = main->screen() != nullptr ? main->screen() : QGuiApplication::primaryScreen();
     const QRect available = screen != nullptr ? screen->availableGeometry() : QRect();
     // The rectangle is the preview's outer one, title bar included.
-    SetOuterGeometry(this, PreviewOuterGeometry(main->frameGeometry(), main->geometry(), available));
+    SetOuterGeometry(this, PreviewOuterGeometry(OuterScreenRect(main), main->geometry(), available));
 }
 
 QString frmPrintPreview::SaveReportAs(const QString &initialFolder)
