@@ -4,6 +4,7 @@
 #include "common/programicons.h"
 #include "common/programsettings.h"
 #include "common/usersettings.h"
+#include "common/ui/windowregistry.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -54,6 +55,8 @@ frmAbout::frmAbout(QWidget *owner)
     setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) & ~Qt::WindowContextHelpButtonHint &
                    ~Qt::WindowMinMaxButtonsHint);
     setFixedSize(Twips(0, 0, 6045, 3105).size());
+    // Centred on the screen by its frame, title bar included.
+    CentreOuter(this, nullptr);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(49, 84, 127));

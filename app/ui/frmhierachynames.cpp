@@ -2,6 +2,7 @@
 
 #include "common/programsettings.h"
 #include "common/usersettings.h"
+#include "common/ui/windowregistry.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -17,6 +18,8 @@ frmHierachyNames::frmHierachyNames(QWidget *parent)
     setWindowTitle(QStringLiteral("Default Hirerachy Names"));
     setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) & ~Qt::WindowContextHelpButtonHint &
                    ~Qt::WindowMinMaxButtonsHint);
+    // Centred by its frame, title bar included.
+    CentreOuter(this, parent);
     auto *form = new QFormLayout;
     const HierarchyNamesRecord &names = ProgramSettings.HierarchyNames;
     auto row = [&](const char *label, const char *name, const QString &value) {

@@ -493,8 +493,15 @@ void frmMain::ShowAsChildWindow(QObject *window)
         // The size the window gave itself as it loaded; the frame would
         // otherwise take the size hint of a window without a layout, a stub.
         const QSize own = widget->testAttribute(Qt::WA_Resized) ? widget->size() : QSize();
-        frame = m_mdiArea->addSubWindow(widget);
+        // A window that names its title bar's boxes (Qt::CustomizeWindowHint)
+        // gets a frame with those; one with a fixed border keeps its size.
+        const Qt::WindowFlags flags = widget->windowFlags();
+        frame = m_mdiArea->addSubWindow(
+            widget, flags.testFlag(Qt::CustomizeWindowHint) ? (flags & ~Qt::WindowType_Mask) | Qt::SubWindow
+                                                            : Qt::WindowFlags());
         FrmmainSizeNewFrame(frame, own, m_mdiArea->viewport()->size());
+        if (flags.testFlag(Qt::MSWindowsFixedSizeDialogHint))
+            frame->setFixedSize(frame->size());
     }
     frame->show();
     widget->show();

@@ -5,6 +5,7 @@
 #include "common/programfolder.h"
 #include "common/programicons.h"
 #include "common/programsettings.h"
+#include "common/ui/windowregistry.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -53,6 +54,8 @@ frmSelectLanguage::frmSelectLanguage(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Select language (for the fist run)"));
     setFixedSize(484, 278);
+    // Centred by its frame, title bar included.
+    CentreOuter(this, nullptr);
     setFont(tahoma(8.25));
 
     Frame2 = new QFrame(this);

@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -157,13 +158,30 @@ const QWidget *OuterWindow(const QWidget *window)
     return OuterWindow(const_cast<QWidget *>(window));
 }
 
+namespace {
+
+// The title bar and border around a top-level window's client area, as its
+// native window tells them now (QWidget::frameGeometry() keeps what it was
+// told at the last move or resize, which a window manager may change after).
+QMargins FrameMargins(const QWidget *w)
+{
+    if (const QWindow *native = w->windowHandle(); native != nullptr && w->testAttribute(Qt::WA_WState_Created))
+        return native->frameMargins();
+    const QRect frame = w->frameGeometry();
+    const QRect client = w->geometry();
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                    frame.bottom() - client.bottom());
+}
+
+} // namespace
+
 QRect OuterRect(const QWidget *window)
 {
     const QWidget *outer = OuterWindow(window);
     if (outer == nullptr)
         return {};
-    // A top-level window's frame geometry holds its title bar and border.
-    return outer->isWindow() ? outer->frameGeometry() : outer->geometry();
+    // A top-level window's frame holds its title bar and border.
+    return outer->isWindow() ? outer->geometry().marginsAdded(FrameMargins(outer)) : outer->geometry();
 }
 
 QRect OuterScreenRect(const QWidget *window)
@@ -172,52 +190,154 @@ QRect OuterScreenRect(const QWidget *window)
     if (outer == nullptr)
         return {};
     if (outer->isWindow())
-        return outer->frameGeometry();
+        return OuterRect(outer);
     const QWidget *parent = outer->parentWidget();
     const QRect r = outer->geometry();
     return parent != nullptr ? QRect(parent->mapToGlobal(r.topLeft()), r.size()) : r;
 }
 
-void MoveOuter(QWidget *window, QPoint place)
-{
-    // move() places the outer rectangle of a window and of an MDI frame alike.
-    if (QWidget *outer = OuterWindow(window))
-        outer->move(place);
-}
-
 namespace {
 
-// Places a window again once it shows: then its title bar is known.
+// True when the title bar and border of the top-level window `w` are known:
+// its frame differs from its client area, or it has none to wait for.
+bool FrameKnown(const QWidget *w)
+{
+    if (!w->isWindow())
+        return true;
+    const Qt::WindowType type = w->windowType();
+    if ((w->windowFlags() & Qt::FramelessWindowHint) || type == Qt::Popup || type == Qt::ToolTip
+        || type == Qt::SplashScreen || type == Qt::Desktop)
+        return true;
+    // On X11 a frame without a border above the client area is a passing
+    // state of the window manager's reparenting.
+    const QMargins m = FrameMargins(w);
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return !m.isNull();
+    return m.top() > 0 && m.left() >= 0 && m.right() >= 0 && m.bottom() >= 0;
+}
+
+// Gives the top-level window `w` the outer rectangle `outer`: its client
+// area is `outer` less the frame as far as it is known. A window of fixed
+// size, or with a fixed border, stays fixed at its new size.
+void PutOuter(QWidget *w, const QRect &outer)
+{
+    const QRect client = outer.marginsRemoved(FrameMargins(w));
+    if (client.size() != w->size()) {
+        if (w->minimumSize() == w->maximumSize() || w->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint))
+            w->setFixedSize(client.size());
+        else
+            w->resize(client.size());
+    }
+    if (w->isVisible())
+        w->setGeometry(client);
+    else
+        w->move(outer.topLeft()); // not shown yet: the position is the frame's
+}
+
+// Places a window again once it shows and again once a window manager has
+// framed it. Under a window manager the frame comes after the window is
+// mapped: the first move, resize, activation or painting after showing
+// whose frame differs from the client area tells its real outer size; and
+// the window manager may first put the window a place of its own. The
+// window is placed until its frame is where it belongs (a few times at
+// most); its own moves after that are left alone. Off screen, or for a
+// window without a frame, the frame is known at the showing already.
 class OuterPlacer : public QObject
 {
 public:
-    OuterPlacer(QWidget *outer, std::function<void(QWidget *)> apply) : QObject(outer), m_apply(std::move(apply))
+    OuterPlacer(QWidget *outer, std::function<QRect(const QWidget *)> target)
+        : QObject(outer), m_target(std::move(target)), m_shown(outer->isVisible())
     {
         outer->installEventFilter(this);
     }
-    void Apply(QWidget *outer) const { m_apply(outer); }
+
+    // Done with `outer`: a later placement of the window finds this one no more.
+    void Done(QWidget *outer)
+    {
+        m_done = true;
+        outer->removeEventFilter(this);
+        setParent(nullptr);
+        deleteLater();
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show) {
-            auto *outer = static_cast<QWidget *>(watched);
-            watched->removeEventFilter(this);
-            Apply(outer);
-            // A window manager may tell the frame's size a moment later.
-            QPointer<QWidget> guard(outer);
-            QTimer::singleShot(0, this, [this, guard] {
-                if (guard)
-                    Apply(guard);
-                deleteLater();
-            });
+        auto *outer = static_cast<QWidget *>(watched);
+        switch (event->type()) {
+        case QEvent::Show:
+            PutOuter(outer, m_target(outer));
+            if (FrameKnown(outer))
+                Done(outer);
+            else
+                m_shown = true;
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowActivate:
+            if (m_shown && FrameKnown(outer))
+                Framed(outer);
+            break;
+        case QEvent::Paint:
+            // A window manager that frames a window around its client area
+            // moves nothing: the window's painting tells. The window is put
+            // in place once the painting is over.
+            if (m_shown && FrameKnown(outer) && !m_pending) {
+                m_pending = true;
+                QTimer::singleShot(0, this, [this, guard = QPointer<QWidget>(outer)] {
+                    m_pending = false;
+                    if (guard && !m_done)
+                        Framed(guard);
+                });
+            }
+            break;
+        case QEvent::Hide:
+            if (m_shown)
+                Done(outer);
+            break;
+        default:
+            break;
         }
         return false;
     }
 
 private:
-    std::function<void(QWidget *)> m_apply;
+    // The frame is known: in place, done; otherwise put it there.
+    void Framed(QWidget *outer)
+    {
+        const QRect target = m_target(outer);
+        if (OuterRect(outer) == target || ++m_puts > 4) {
+            Done(outer);
+            return;
+        }
+        PutOuter(outer, target);
+    }
+
+    std::function<QRect(const QWidget *)> m_target;
+    bool m_shown;
+    bool m_pending = false;
+    bool m_done = false;
+    int m_puts = 0;
 };
+
+// Puts the outer window where `target` says now and, for a top-level window
+// whose frame is not known yet, again once it is.
+void ApplyOuter(QWidget *outer, std::function<QRect(const QWidget *)> target)
+{
+    if (!outer->isWindow()) {
+        outer->setGeometry(target(outer));
+        return;
+    }
+    PutOuter(outer, target(outer));
+    // The latest placement wins over one still waiting for the frame.
+    // (OuterPlacer has no meta-object of its own: qobject_cast would take any child.)
+    const QObjectList children = outer->children();
+    for (QObject *child : children)
+        if (auto *placer = dynamic_cast<OuterPlacer *>(child))
+            placer->Done(outer);
+    if (!outer->isVisible() || !FrameKnown(outer))
+        new OuterPlacer(outer, std::move(target));
+}
 
 } // namespace
 
@@ -226,29 +346,30 @@ void PlaceOuter(QWidget *window, std::function<QPoint(QSize outer)> place)
     QWidget *outer = OuterWindow(window);
     if (outer == nullptr || !place)
         return;
-    const auto apply = [place = std::move(place)](QWidget *w) { w->move(place(OuterRect(w).size())); };
-    apply(outer);
-    if (!outer->isVisible())
-        new OuterPlacer(outer, apply);
+    ApplyOuter(outer, [place = std::move(place)](const QWidget *w) {
+        const QSize size = OuterRect(w).size();
+        return QRect(place(size), size);
+    });
+}
+
+void MoveOuter(QWidget *window, QPoint place)
+{
+    // move() places the outer rectangle of a window and of an MDI frame
+    // alike, once the window's frame is known.
+    PlaceOuter(window, [place](QSize) { return place; });
 }
 
 void SetOuterGeometry(QWidget *window, const QRect &outer)
 {
-    QWidget *placed = OuterWindow(window);
-    if (placed == nullptr)
-        return;
-    if (!placed->isWindow()) {
-        placed->setGeometry(outer);
-        return;
-    }
-    const auto apply = [outer](QWidget *w) {
-        const QSize frame = w->frameGeometry().size() - w->geometry().size();
-        w->resize(outer.size() - frame);
-        w->move(outer.topLeft());
-    };
-    apply(placed);
-    if (!placed->isVisible())
-        new OuterPlacer(placed, apply);
+    if (QWidget *placed = OuterWindow(window))
+        ApplyOuter(placed, [outer](const QWidget *) { return outer; });
+}
+
+void CentreOuter(QWidget *window, const QWidget *owner)
+{
+    PlaceOuter(window, [owner = QPointer<const QWidget>(owner), onScreen = owner == nullptr](QSize outer) {
+        return CentredWindowPlace(outer, onScreen ? nullptr : owner.data());
+    });
 }
 
 void CentreInClientArea(QWidget *window)

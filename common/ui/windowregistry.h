@@ -94,16 +94,23 @@ QRect OuterRect(const QWidget *window);
 QRect OuterScreenRect(const QWidget *window);
 // Places the outer rectangle of `window`: `place` gives its top left (in the
 // coordinates of OuterRect) for the outer size. It is asked now and, for a
-// window not shown yet, once more when the window shows, when its title bar
-// is known; a window's own moves after that are left alone.
+// top-level window whose title bar is not known yet, once more when the
+// window shows and again once a window manager has framed it (its first move
+// or resize with a frame); a window's own moves after that are left alone.
 void PlaceOuter(QWidget *window, std::function<QPoint(QSize outer)> place);
 // Moves the outer rectangle of `window` so that its top left is `place` (in
-// the coordinates of OuterRect).
+// the coordinates of OuterRect), as PlaceOuter places it.
 void MoveOuter(QWidget *window, QPoint place);
 // Gives the outer rectangle of `window` the place and size of `outer` (in
 // the coordinates of OuterRect): its client area is `outer` less the frame.
-// A top-level window not shown yet is set again when it shows.
+// A top-level window is set again when it shows and once it is framed, as
+// PlaceOuter places it; one of fixed size or with a fixed border
+// (Qt::MSWindowsFixedSizeDialogHint) stays fixed at the new size.
 void SetOuterGeometry(QWidget *window, const QRect &outer);
+// Centres the outer rectangle of a top-level `window` on `owner`'s client
+// area, or on the screen when `owner` is null (CentredWindowPlace), through
+// PlaceOuter.
+void CentreOuter(QWidget *window, const QWidget *owner);
 // Centres the outer rectangle of `window` in the client area it lies in: a
 // child window in the MDI area's client area, a top-level window in the
 // main window's visible child area (VisibleChildArea()); a window larger than

@@ -38,7 +38,7 @@ frmAddDatabase::frmAddDatabase(QWidget *parent, DbConnection *settings) : QDialo
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(548, kNormalHeight);
     // Centred on the screen, not on the window that opens it.
-    PlaceOuter(this, [](QSize outer) { return CentredWindowPlace(outer, nullptr); });
+    CentreOuter(this, nullptr);
 
     imgSrv1 = new QLabel(this);
     imgSrv1->setObjectName(QStringLiteral("imgSrv1"));

@@ -17,6 +17,8 @@ frmChangeBase::frmChangeBase(QWidget *parent, DbConnection *settings) : QDialog(
     setObjectName(QStringLiteral("frmChangeBase"));
     setWindowFlags((windowFlags() | Qt::WindowMaximizeButtonHint) & ~(Qt::WindowMinimizeButtonHint | Qt::WindowContextHelpButtonHint));
     setSizeGripEnabled(true);
+    // Centred by its frame, title bar included.
+    CentreOuter(this, parent);
     lvListView = new QTreeWidget(this);
     lvListView->setObjectName(QStringLiteral("lvListView"));
     lvListView->setGeometry(8, 8, 460, 230);

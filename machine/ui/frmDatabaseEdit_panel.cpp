@@ -550,13 +550,20 @@ void frmDatabaseEdit::showEmbedded(int panelKind, qint32 key, int kind)
                 main = owner;
         const QRect m = main == editor ? QRect(0, 0, 0, 0) : main->geometry();
         const QRect e = editor->geometry();
-        // The window's outer width as it shows, frame included.
-        const SideBySidePlacement p =
-            PlaceBesideEditor(static_cast<float>(Tw(m.x())), static_cast<float>(Tw(m.width())),
-                              static_cast<float>(Tw(e.y())), static_cast<float>(Tw(e.width())),
-                              static_cast<float>(Tw(OuterRect(w).width())), placementKind);
-        editor->move(DatabaseEditPx(p.EditorLeft), e.y());
-        MoveOuter(w, QPoint(DatabaseEditPx(p.WindowLeft), DatabaseEditPx(p.WindowTop)));
+        const auto beside = [m, e, placementKind](int outerWidth) {
+            return PlaceBesideEditor(static_cast<float>(Tw(m.x())), static_cast<float>(Tw(m.width())),
+                                     static_cast<float>(Tw(e.y())), static_cast<float>(Tw(e.width())),
+                                     static_cast<float>(Tw(outerWidth)), placementKind);
+        };
+        // Only the editor's left edge changes; a maximised or minimised editor
+        // stays as it is.
+        if (!editor->isMaximized() && !editor->isMinimized())
+            editor->move(DatabaseEditPx(beside(OuterRect(w).width()).EditorLeft), e.y());
+        // By the window's outer width as it shows, frame included.
+        PlaceOuter(w, [beside](QSize outer) {
+            const SideBySidePlacement p = beside(outer.width());
+            return QPoint(DatabaseEditPx(p.WindowLeft), DatabaseEditPx(p.WindowTop));
+        });
     };
     // The alarm and manual-entry windows are placed at their first showing
     // only, once shown: before that they do not have their real size.

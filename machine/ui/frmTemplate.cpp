@@ -13,6 +13,7 @@
 #include "database/ui/frmPictView.h"
 #include "database/ui/hierarchytreewidget.h"
 #include "machine/ui/frmEditTemplate.h"
+#include "common/ui/windowregistry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -53,6 +54,8 @@ frmTemplate::frmTemplate(QWidget *parent)
     setObjectName(QStringLiteral("frmTemplate"));
     setWindowFlags(windowFlags() & ~Qt::WindowMinMaxButtonsHint);
     setFixedSize(560, 400);
+    // Centred by its frame, title bar included.
+    CentreOuter(this, parent);
     lvListView = new QTreeWidget(this);
     lvListView->setObjectName(QStringLiteral("lvListView"));
     lvListView->setGeometry(8, 8, 544, 240);

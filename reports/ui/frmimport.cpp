@@ -8,6 +8,7 @@
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
 #include "reports/ui/editorcommands.h"
+#include "common/ui/windowregistry.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,6 +26,8 @@ frmImport::frmImport(QWidget *owner)
     setObjectName(QStringLiteral("frmImport"));
     setWindowTitle(GetMessageText(QStringLiteral("Transfer to Notepad"), 224));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // Centred by its frame, title bar included.
+    CentreOuter(this, owner);
     auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
     auto *image = new QLabel(this);

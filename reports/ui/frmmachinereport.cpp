@@ -6,6 +6,7 @@
 #include "reports/reportassembly.h"
 #include "reports/ui/machineselection.h"
 #include "reports/ui/reportwindowparts.h"
+#include "common/ui/windowregistry.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,6 +21,8 @@ frmMachineReport::frmMachineReport(QWidget *owner)
     : ReportDesignWindow(owner, "frmMachineReport", GetMessageText(QStringLiteral("Machine Description Report design"), 371))
 {
     m_isLoading = true;
+    // Centred on its owner by its frame, title bar included.
+    CentreOuter(this, owner);
     auto *layout = new QVBoxLayout(this);
     tvTreeView = new QTreeWidget(this);
     tvTreeView->setObjectName(QStringLiteral("tvTreeView"));

@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QFileDialog>
@@ -83,7 +85,10 @@ frmPrintPreview::frmPrintPreview(QWidget *owner)
 {
     setObjectName(QStringLiteral("frmPrintPreview"));
     setWindowTitle(GetMessageText(QStringLiteral("Print preview"), 289));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // A fixed single border with a close box only: the window sizes itself
+    // over the main window, not the user.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
     m_reportFile = ProgramFile(QStringLiteral("Report.rtf"));
     m_document.SetExportFile(m_reportFile, ReportExportFormat::WordProcessor);
     ApplyPrinterSettings(m_document);
@@ -307,11 +312,27 @@ void frmPrintPreview::RefreshPreview()
 
 void frmPrintPreview::showEvent(QShowEvent *event)
 {
+    // Again once a window manager has framed the window (SetOuterGeometry).
     PlaceOverMainWindow();
-    // Again once the window manager has framed the window.
-    QTimer::singleShot(0, this, &frmPrintPreview::PlaceOverMainWindow);
     RefreshPreview();
     QDialog::showEvent(event);
+}
+
+void frmPrintPreview::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    // The user cannot move the window: once framed, a move by the window
+    // manager (a drag of its title bar) takes it back over the main window.
+    if (isVisible() && event->spontaneous() && OuterRect(this) != geometry())
+        PlaceOverMainWindow();
+}
+
+void frmPrintPreview::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    // Each time it is resized, the window goes back over the main window.
+    if (isVisible())
+        PlaceOverMainWindow();
 }
 
 void frmPrintPreview::done(int result)
@@ -339,7 +360,7 @@ void frmPrintPreview::PlaceOverMainWindow()
     const QScreen *screen = main->screen() != nullptr ? main->screen() : QGuiApplication::primaryScreen();
     const QRect available = screen != nullptr ? screen->availableGeometry() : QRect();
     // The rectangle is the preview's outer one, title bar included.
-    SetOuterGeometry(this, PreviewOuterGeometry(main->frameGeometry(), main->geometry(), available));
+    SetOuterGeometry(this, PreviewOuterGeometry(OuterScreenRect(main), main->geometry(), available));
 }
 
 QString frmPrintPreview::SaveReportAs(const QString &initialFolder)

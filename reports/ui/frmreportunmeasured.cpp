@@ -12,6 +12,7 @@
 #include "database/reportqueries.h"
 #include "reports/unmeasuredreport.h"
 #include "reports/ui/reportwindowparts.h"
+#include "common/ui/windowregistry.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -58,6 +59,8 @@ frmReportUnmeasured::frmReportUnmeasured(QWidget *owner)
     setObjectName(QStringLiteral("frmReportUnmeasured"));
     setWindowTitle(GetMessageText(QStringLiteral("Un-measured machines report"), 4209));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // Centred by its frame, title bar included.
+    CentreOuter(this, owner);
     auto *layout = new QVBoxLayout(this);
 
     auto *panel = new QFrame(this);

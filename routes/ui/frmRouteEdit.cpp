@@ -15,6 +15,7 @@
 #include "routes/ui/routetreewidget.h"
 #include "routes/ui/routewidgets.h"
 #include "common/programicons.h"
+#include "common/ui/windowregistry.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -227,10 +228,8 @@ frmRouteEdit::frmRouteEdit(quint8 typeRoute, QWidget *parent, DbConnection *conn
     Beep = [] { QApplication::beep(); };
 
     // Place on the main window's middle.
-    if (QWidget *owner = parentWidget()) {
-        const QRect area = owner->geometry();
-        move(area.x() + area.width() / 2 - width() / 2, area.y() + area.height() / 2 - height() / 2);
-    }
+    if (QWidget *owner = parentWidget())
+        CentreOuter(this, owner);
 
     if (Connection().IsOpen())
         FillTreePlants(Connection(), tvTreeView, CurrentDatabase.OrvantaName, 0, QString());
@@ -740,10 +739,13 @@ QWidget *frmRouteEdit::panel(SettingsPanelKind kind, bool create)
     if (w->parentWidget() != this) {
         // A tool window of the modal editor stays usable beside it.
         const bool shown = w->isVisible();
+        // A window never shown nor placed has no place to keep yet.
+        const bool placed = shown || w->testAttribute(Qt::WA_Moved);
         const QPoint at = w->pos();
         m_panelOwners.insert(w, w->parentWidget());
         w->setParent(this, w->windowFlags() | Qt::Tool);
-        w->move(at);
+        if (placed)
+            w->move(at);
         if (shown)
             w->show();
     }
@@ -756,9 +758,11 @@ void frmRouteEdit::releasePanels()
         if (!m_panelOwners.contains(w))
             continue;
         const bool shown = w->isVisible();
+        const bool placed = shown || w->testAttribute(Qt::WA_Moved);
         const QPoint at = w->pos();
         w->setParent(m_panelOwners.value(w).data(), w->windowFlags());
-        w->move(at);
+        if (placed)
+            w->move(at);
         if (shown)
             w->show();
     }
@@ -804,8 +808,11 @@ void frmRouteEdit::tvRoute_DblClick()
         if (collection) {
             As<HierarchySettingsPanel>(collection)->ShowSettingsOf(hierarchyKey);
             collection->show();
-            const QPoint corner = alarm ? alarm->pos() : frameGeometry().topRight();
-            collection->move(corner + QPoint(RouteTwipsToPixels(300), RouteTwipsToPixels(300)));
+            // Its frame 300 twips right of and below the alarm dialog's frame.
+            PlaceOuter(collection, [this, alarm = QPointer<QWidget>(alarm)](QSize) {
+                const QPoint corner = alarm ? OuterScreenRect(alarm).topLeft() : frameGeometry().topRight();
+                return corner + QPoint(RouteTwipsToPixels(300), RouteTwipsToPixels(300));
+            });
         }
     } else if (key->IsValuePoint()) {
         if (QWidget *manual = panel(SettingsPanelKind::ManualEntry, true)) {

@@ -3,13 +3,13 @@
 #include "common/messages.h"
 #include "routes/ui/routewidgets.h"
 #include "common/programicons.h"
+#include "common/ui/windowregistry.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 
 #include <cmath>
 
@@ -38,8 +38,7 @@ frmRouteTransferError::frmRouteTransferError(QWidget *parent) : QDialog(parent)
     setWindowTitle(RouteText("Route transfer communication report", 593));
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOuter(this, nullptr);
 }
 
 void frmRouteTransferError::cmdOK_Click()

@@ -30,6 +30,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -235,6 +236,15 @@ TEST_F(WindowPlaces, TheEditorsSettingsWindowsOpenAtTheirRealSizeInsideTheScreen
         QWidget *settings = c.window();
         ASSERT_NE(settings, nullptr);
         ASSERT_TRUE(settings->isVisible());
+        // Under a window manager the frame comes once the window is mapped.
+        QTest::qWaitFor(
+            [&] {
+                const QMargins m = settings->windowHandle() ? settings->windowHandle()->frameMargins() : QMargins();
+                const bool framed = QGuiApplication::platformName() != QLatin1String("xcb")
+                    || (m.top() > 0 && m.left() >= 0 && m.right() >= 0 && m.bottom() >= 0);
+                return framed && screen.contains(OuterScreenRect(settings));
+            },
+            10000);
         const QRect frame = OuterScreenRect(settings);
         EXPECT_GT(frame.width(), 200);
         EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"

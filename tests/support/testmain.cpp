@@ -7,7 +7,10 @@ void InstallFolderPerTest();
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Off screen, but for the runs on a real X server under a window manager
+    // (support/wmrun.sh), which name their platform.
+    const QByteArray platform = qgetenv("ORVANTA_TEST_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
     ::testing::InitGoogleMock(&argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvanta"));

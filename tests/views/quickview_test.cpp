@@ -24,6 +24,7 @@
 #include "database/narrowband.h"
 #include "trend/ui/frmbandtrend.h"
 #include "trend/ui/frmtrend.h"
+#include "common/ui/windowregistry.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -798,7 +799,8 @@ TEST_F(QuickView, TheFirstOpeningArrangesTheGroupInQuarters)
     EXPECT_TRUE(NotepadShown);
     const QPoint below = ClientOriginOnScreen() + QPoint(0, halfH);
     EXPECT_LE((notepad.pos() - below).manhattanLength(), 4) << "directly below the quick view";
-    EXPECT_EQ(notepad.size(), QSize(halfW, halfH - 3));
+    // Its frame, title bar included, is the spectrum window's size.
+    EXPECT_EQ(OuterRect(&notepad).size(), QSize(halfW, halfH - 3));
 }
 
 TEST_F(QuickView, ClosedPlacesAndAHiddenNotepadComeBack)

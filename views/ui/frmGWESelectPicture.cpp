@@ -3,6 +3,7 @@
 #include "common/messages.h"
 #include "common/ui/warning.h"
 #include "database/hierarchypicture.h"
+#include "common/ui/windowregistry.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -221,7 +222,8 @@ bool frmGWESelectPicture::Prepare(const QString &path)
     }
     m_selection = QRectF(double(HalfOfNearest(m_area.width() - selW)), double(HalfOfNearest(m_area.height() - selH)),
                          selW, selH);
-    move(int(HalfOfNearest(sw - width() * kGWESelectPictureTw) / kGWESelectPictureTw), int(HalfOfNearest(sh - height() * kGWESelectPictureTw) / kGWESelectPictureTw));
+    // Centred on the screen by its frame, title bar included.
+    CentreOuter(this, nullptr);
     PlaceHandles();
     m_moving = m_resizing = false;
     return true;

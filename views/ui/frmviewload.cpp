@@ -682,6 +682,6 @@ frmViewLoad *OpenViewLoad()
     w->Load();
     w->show();
     if (QWidget *owner = w->parentWidget())
-        w->move(owner->geometry().center() - w->rect().center());
+        CentreOuter(w, owner);
     return w;
 }

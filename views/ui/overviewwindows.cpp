@@ -8,6 +8,7 @@
 #include "reports/ui/frmnotepad.h"
 #include "trend/ui/trendwindows.h"
 #include "views/ui/frmlistview.h"
+#include "common/ui/windowregistry.h"
 #include "views/ui/frmquickview.h"
 #include "views/ui/frmviewload.h"
 
@@ -98,8 +99,9 @@ void PlaceNotepadBelow(const QRect &above, int width, int height)
 {
     frmNotePad &notepad = frmNotePad::Instance();
     const QPoint origin = ClientOriginOnScreen();
-    notepad.move(origin.x() + above.left(), origin.y() + above.top() + above.height());
-    notepad.resize(std::max(width, 1), std::max(height, 1));
+    // Its frame, title bar included, right below the window above.
+    SetOuterGeometry(&notepad, QRect(origin.x() + above.left(), origin.y() + above.top() + above.height(),
+                                     std::max(width, 1), std::max(height, 1)));
 }
 
 void ShowOverviewNotepad()

@@ -8,6 +8,7 @@
 #include "common/usersettings.h"
 #include "common/windowopener.h"
 #include "instruments/k8/ui/frmVADIZO8measFromFile.h"
+#include "common/ui/windowregistry.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -142,9 +143,9 @@ void frmVADIZO8_OFF_ROUTE_FROM_QM::Load()
     // Position: a stored Left other than 0, else centred over the main window.
     const double leftTwips = UserSettings::Instance().Get(m_family.Left);
     if (leftTwips != 0) {
-        move(int(leftTwips / kTwipsPerPixel), int(UserSettings::Instance().Get(m_family.Top) / kTwipsPerPixel));
+        MoveOuter(this, QPoint(int(leftTwips / kTwipsPerPixel), int(UserSettings::Instance().Get(m_family.Top) / kTwipsPerPixel)));
     } else if (QWidget *owner = parentWidget()) {
-        move(owner->geometry().center() - QPoint(width() / 2, height() / 2));
+        CentreOuter(this, owner);
     }
     MeasurementTransferCount = 0;
     BalancingTransferCount = 0;

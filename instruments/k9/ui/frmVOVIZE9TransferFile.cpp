@@ -90,6 +90,9 @@ frmVOVIZE9TransferFile::frmVOVIZE9TransferFile(QWidget *parent, const RouteFileF
     grid->addLayout(right, 0, 1);
     setMinimumSize(700, 380);
     resize(760, 420);
+    // A fixed single border with a close box, no minimise or maximise box.
+    setWindowFlags(windowType() | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
     SortRouteListOnColumnClick(lvListRoute);
     connect(lvListRoute, &QTreeWidget::itemClicked, this, [this] { lvListRoute_Click(); });

@@ -4,9 +4,9 @@
 #include "instruments/k9/k9balancing.h"
 #include "instruments/k9/ui/frmK8BalancingReport.h"
 #include "instruments/k9/ui/frmVOVIZE9_OFF_ROUTE_FROM_QM.h"
+#include "common/ui/windowregistry.h"
 
 #include <QGuiApplication>
-#include <QScreen>
 
 namespace {
 
@@ -38,8 +38,7 @@ void RegisterK9MeasurementCommands()
                         auto *window = new frmK8BalancingReport(Owner());
                         window->Load();
                         window->adjustSize();
-                        if (const QScreen *screen = QGuiApplication::primaryScreen())
-                            window->move(screen->availableGeometry().center() - window->rect().center());
+                        CentreOuter(window, nullptr);
                         window->show();
                     }));
 }

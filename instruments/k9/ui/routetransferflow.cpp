@@ -72,7 +72,7 @@ void CentreRouteWindow(QWidget *window)
         return;
     }
     if (const QWidget *owner = window->parentWidget())
-        window->move(owner->geometry().center() - QPoint(window->width() / 2, window->height() / 2));
+        CentreOuter(window, owner);
 }
 
 void StoreRouteWindowPlace(const QWidget *window, const QString &section)

@@ -145,15 +145,14 @@ void frmExternalParam::Place()
     const int left = settings.GroupPositionTwips(kPlaceSection, QString(), UserSettings::Edge::Left).value_or(0);
     if (left > 0) {
         const int top = settings.GroupPositionTwips(kPlaceSection, QString(), UserSettings::Edge::Top).value_or(0);
-        move(RouteTwipsToPixels(left), RouteTwipsToPixels(top));
+        MoveOuter(this, QPoint(RouteTwipsToPixels(left), RouteTwipsToPixels(top)));
         return;
     }
     WindowOpener *opener = TheWindowOpener();
     const QWidget *main = opener ? qobject_cast<QWidget *>(opener->OwnerWindow()) : nullptr;
     if (main == nullptr)
         return;
-    const QRect client = main->geometry();
-    move(client.x() + client.width() / 2 - width() / 2, client.y() + client.height() / 2 - height() / 2);
+    CentreOuter(this, main);
 }
 
 void frmExternalParam::FillList()

@@ -1,0 +1,420 @@
+// Where windows open by their frames, title bar included, and which frames
+// they have. Off screen a window's frame is known the moment it shows; on a
+// real X server the window manager adds it after the window is mapped (the
+// "wm" runs of this program), and each window waits for it here as a user
+// would: shown, exposed and framed.
+
+#include "demoprogram.h"
+
+#include "app/ui/frmabout.h"
+#include "app/ui/frmhierachynames.h"
+#include "common/ui/frmCalendar.h"
+#include "common/ui/frmSelectLanguage.h"
+#include "common/ui/windowregistry.h"
+#include "database/ui/hierarchytreewidget.h"
+#include "database/ui/frmAddDatabase.h"
+#include "database/ui/frmChangeBase.h"
+#include "machine/ui/frmDatabaseEdit.h"
+#include "machine/ui/frmTemplate.h"
+#include "alarms/ui/frmAlarmSetting.h"
+#include "reports/ui/frmimport.h"
+#include "reports/ui/frmmachinereport.h"
+#include "reports/ui/frmnotepad.h"
+#include "reports/ui/frmprintpreview.h"
+#include "reports/ui/frmreportunmeasured.h"
+#include "routes/ui/frmRouteTransferError.h"
+#include "views/ui/frmquickview.h"
+#include "instruments/k9/ui/frmVOVIZE9TransferFile.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+constexpr int kFramesWait = 10000; // ms at most for a window manager's answer
+
+QString FramesText(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+bool FramesUnderWindowManager()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// Shown, exposed and, under a window manager, framed: a top-level window's
+// frame then differs from its client area.
+bool FramesReady(const QWidget *w)
+{
+    if (w == nullptr || !w->isVisible())
+        return false;
+    const QWidget *top = OuterWindow(w)->window();
+    if (top->windowHandle() == nullptr || !top->windowHandle()->isExposed())
+        return false;
+    return !FramesUnderWindowManager() || top->windowHandle()->frameMargins().top() > 0;
+}
+
+// While `open` runs (it may show the window modally), waits for the first
+// shown window of class T that is ready (FramesReady) and runs `use` on it;
+// then closes it unless `use` did. False when none came up in time.
+template <typename T>
+bool WithWindow(const std::function<void()> &open, const std::function<void(T *)> &use)
+{
+    QPointer<T> found;
+    bool used = false;
+    QElapsedTimer since;
+    since.start();
+    // A window that is not ready in time is taken as it is, to fail its checks.
+    const auto find = [&since] {
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *t = qobject_cast<T *>(w);
+                t != nullptr && t->isVisible() && (FramesReady(t) || since.elapsed() > kFramesWait))
+                return t;
+        return static_cast<T *>(nullptr);
+    };
+    QTimer poll;
+    poll.setInterval(5);
+    const auto handle = [&] {
+        if (used)
+            return;
+        T *t = find();
+        if (t == nullptr)
+            return;
+        used = true;
+        poll.stop();
+        found = t;
+        use(t);
+        if (found && found->isVisible()) {
+            if (auto *dialog = qobject_cast<QDialog *>(found.data())) {
+                dialog->reject();
+                // A window that closes only through its own buttons.
+                if (found && found->isVisible())
+                    dialog->QDialog::done(QDialog::Rejected);
+            } else
+                UnloadWindow(found);
+        }
+    };
+    QObject::connect(&poll, &QTimer::timeout, handle);
+    poll.start();
+    open();
+    if (!used)
+        QTest::qWaitFor([&] { return used; }, kFramesWait);
+    poll.stop();
+    return used;
+}
+
+// Waits until the outer rectangle of `w` on the screen is `expected` (its
+// place within `slack` pixels each way, for halves rounded either way), and
+// says where it is when it does not get there.
+void ExpectFrameAt(const QWidget *w, const std::function<QRect(QSize outer)> &expected, int slack = 0)
+{
+    const auto there = [&] {
+        const QRect r = OuterScreenRect(w);
+        const QRect e = expected(r.size());
+        return r.size() == e.size() && std::abs(r.x() - e.x()) <= slack && std::abs(r.y() - e.y()) <= slack;
+    };
+    QTest::qWaitFor(there, kFramesWait);
+    const QRect r = OuterScreenRect(w);
+    EXPECT_TRUE(there()) << "frame " << FramesText(r).toStdString() << ", expected "
+                         << FramesText(expected(r.size())).toStdString();
+}
+
+// A window of `outer` size centred on `area`, kept inside the screen.
+QRect CentredOn(const QRect &area, QSize outer)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const int x = area.left() + (area.width() - outer.width()) / 2;
+    const int y = area.top() + (area.height() - outer.height()) / 2;
+    return QRect(QPoint(std::clamp(x, screen.left(), std::max(screen.left(), screen.right() + 1 - outer.width())),
+                        std::clamp(y, screen.top(), std::max(screen.top(), screen.bottom() + 1 - outer.height()))),
+                 outer);
+}
+
+QRect ClientOnScreen(const QWidget *w)
+{
+    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+
+// The main window maximised: its frame fills the screen's width, inside it
+// (and is not the passing state of a frame still bordered).
+bool MaximisedOn(const frmMain &main, const QRect &screen)
+{
+    const QRect frame = OuterScreenRect(&main);
+    return main.isMaximized() && FramesReady(&main) && frame.width() == screen.width() && screen.contains(frame);
+}
+
+// The main window shown, and framed under a window manager.
+void WaitForMain(frmMain &main)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FramesReady(&main); }, kFramesWait));
+}
+
+// Selects the first plant, machine and point of the editor's tree as a user
+// opens them, and gives the key of the first direction found under them.
+QString FramesFirstDirection(frmDatabaseEdit *editor)
+{
+    QTreeWidgetItem *node = nullptr;
+    const auto firstChild = [editor](QTreeWidgetItem *parent, const QString &letters) -> QTreeWidgetItem * {
+        const int count = parent ? parent->childCount() : editor->tvTreeView->topLevelItemCount();
+        for (int i = 0; i < count; ++i) {
+            QTreeWidgetItem *child = parent ? parent->child(i) : editor->tvTreeView->topLevelItem(i);
+            const QString key = TreeNodeKeyOf(child);
+            if (!key.isEmpty() && letters.contains(key.front()))
+                return child;
+        }
+        return nullptr;
+    };
+    // Below the root: plants, machines, points, directions.
+    for (const QString &letters : {QStringLiteral("R"), QStringLiteral("I"), QStringLiteral("M"), QStringLiteral("HPTS"),
+                                   QStringLiteral("D")}) {
+        QTreeWidgetItem *next = firstChild(node, letters);
+        if (next == nullptr && node != nullptr)
+            for (int i = 0; i < node->childCount() && next == nullptr; ++i)
+                next = firstChild(node->child(i), letters);
+        if (next == nullptr)
+            continue;
+        node = next;
+        editor->SelectNode(TreeNodeKeyOf(node));
+        if (TreeNodeKeyOf(node).startsWith(QLatin1Char('D')))
+            return TreeNodeKeyOf(node);
+    }
+    return QString();
+}
+
+class WindowFrames : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        program = std::make_unique<DemoProgram>();
+        WaitForMain(program->Main());
+    }
+    void TearDown() override { program.reset(); }
+    frmMain &Main() { return program->Main(); }
+
+    std::unique_ptr<DemoProgram> program;
+};
+
+} // namespace
+
+// Each dialog that opens centred, on the screen or on its owner (the main
+// window), opened as the program opens it: its frame, title bar included,
+// lies in the middle.
+TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
+{
+    frmMain &main = Main();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto onScreen = [screen](QSize outer) { return CentredOn(screen, outer); };
+    const auto onMain = [&main](QSize outer) { return CentredOn(ClientOnScreen(&main), outer); };
+    const auto tool = [&main](const char *name) {
+        return [&main, name] { main.ABar2_ToolClick(QString::fromLatin1(name)); };
+    };
+    const auto check = [](const std::function<QRect(QSize)> &rule) {
+        return [rule](QWidget *w) { ExpectFrameAt(w, rule, 1); };
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<bool()> run;
+    };
+    const Case cases[] = {
+        {"About", [&] { return WithWindow<frmAbout>(tool("butHAbout"), check(onScreen)); }},
+        {"change database", [&] { return WithWindow<frmChangeBase>(tool("butDChange"), check(onMain)); }},
+        {"template library", [&] { return WithWindow<frmTemplate>(tool("butSetTemplate"), check(onMain)); }},
+        {"machine description report",
+         [&] { return WithWindow<frmMachineReport>(tool("butRMachineDesc"), check(onMain)); }},
+        {"unmeasured machines", [&] { return WithWindow<frmReportUnmeasured>(tool("butRUnmeasured"), check(onMain)); }},
+        {"language",
+         [&] {
+             return WithWindow<frmSelectLanguage>([] { frmSelectLanguage(nullptr).exec(); }, check(onScreen));
+         }},
+        {"add database",
+         [&] { return WithWindow<frmAddDatabase>([] { frmAddDatabase(nullptr).exec(); }, check(onScreen)); }},
+        {"hierarchy names",
+         [&] { return WithWindow<frmHierachyNames>([&main] { frmHierachyNames(&main).exec(); }, check(onMain)); }},
+        {"route transfer report",
+         [&] {
+             return WithWindow<frmRouteTransferError>([] { frmRouteTransferError(nullptr).exec(); }, check(onScreen));
+         }},
+        {"note import", [&] { return WithWindow<frmImport>([&main] { frmImport(&main).exec(); }, check(onMain)); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(c.run()) << "did not open";
+        QApplication::processEvents();
+    }
+}
+
+// The calendar beside a date field's "..." button, as the route filter
+// opens it (bottoms level), opened again and again: its frame ends level
+// with the button's bottom, right of it.
+TEST_F(WindowFrames, TheCalendarEndsLevelWithItsButton)
+{
+    frmMain &main = Main();
+    QDialog field(&main);
+    field.resize(420, 160);
+    auto *dots = new QPushButton(QStringLiteral("..."), &field);
+    dots->setGeometry(300, 100, 30, 24);
+    field.show();
+    ASSERT_TRUE(QTest::qWaitFor([&field] { return FramesReady(&field); }, kFramesWait));
+    const QRect button = ClientOnScreen(dots);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const bool shown = WithWindow<frmCalendar>(
+            [&field, dots] {
+                frmCalendar calendar(&field);
+                PlaceBesideButton(&calendar, dots, true);
+                calendar.exec();
+            },
+            [button](frmCalendar *calendar) {
+                ExpectFrameAt(calendar, [button](QSize outer) {
+                    return QRect(QPoint(button.right() + 1, button.bottom() + 1 - outer.height()), outer);
+                });
+                EXPECT_GT(OuterScreenRect(calendar).height(), button.height());
+            });
+        EXPECT_TRUE(shown);
+    }
+}
+
+// Over the maximised main window the print preview's frame covers the main
+// window's client area exactly; its border is fixed, without minimise and
+// maximise boxes, and a resize puts it back.
+TEST_F(WindowFrames, ThePrintPreviewCoversTheMaximisedMainWindowsClientArea)
+{
+    frmMain &main = Main();
+    main.showMaximized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main.isMaximized() && FramesReady(&main); }, kFramesWait));
+    // The main window's place settles once the window manager has maximised it.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return MaximisedOn(main, screen); }, kFramesWait))
+        << FramesText(OuterScreenRect(&main)).toStdString() << " " << FramesText(main.geometry()).toStdString();
+    const bool shown = WithWindow<frmPrintPreview>([] { frmPrintPreview().exec(); }, [&main, screen](frmPrintPreview *preview) {
+        const auto overClient = [&main](QSize) {
+            return PreviewOuterGeometry(OuterScreenRect(&main), main.geometry(),
+                                        QGuiApplication::primaryScreen()->availableGeometry());
+        };
+        ExpectFrameAt(preview, overClient);
+        if (!FramesUnderWindowManager() || OuterScreenRect(&main).top() == screen.top())
+            EXPECT_EQ(OuterScreenRect(preview).top(), main.geometry().top());
+        EXPECT_TRUE(screen.contains(OuterScreenRect(preview))) << FramesText(OuterScreenRect(preview)).toStdString();
+        const Qt::WindowFlags flags = preview->windowFlags();
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+        EXPECT_EQ(preview->minimumSize(), preview->maximumSize());
+        // Made larger, it goes back over the main window.
+        preview->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        preview->resize(preview->size() + QSize(40, 30));
+        ExpectFrameAt(preview, overClient);
+    });
+    EXPECT_TRUE(shown);
+}
+
+// The alarm settings of a direction, opened from the maximised hierarchy
+// editor: the whole frame, title bar included, on the screen at the editor's
+// top; the maximised editor stays where it is.
+TEST_F(WindowFrames, AlarmSettingsOfTheMaximisedEditorOpenWithTheirTitleBarOnTheScreen)
+{
+    frmMain &main = Main();
+    main.showMaximized();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // (The editor's place does not depend on how the main window's frame is drawn.)
+    QTest::qWaitFor([&] { return MaximisedOn(main, screen); }, kFramesWait);
+    ASSERT_TRUE(main.isMaximized());
+    main.ABar2_ToolClick(QStringLiteral("butTBEdit"));
+    frmDatabaseEdit *editor = DatabaseEditWindow(false);
+    ASSERT_NE(editor, nullptr);
+    auto *frame = qobject_cast<QMdiSubWindow *>(editor->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    frame->showMaximized();
+    QApplication::processEvents();
+    const QRect maximised = frame->geometry();
+    const QString direction = FramesFirstDirection(editor);
+    ASSERT_FALSE(direction.isEmpty());
+    ASSERT_TRUE(editor->SelectNode(direction));
+    ASSERT_TRUE(editor->cmdSpeedAlarm->isVisible());
+    const bool shown = WithWindow<frmAlarmSetting>([editor] { QTest::mouseClick(editor->cmdSpeedAlarm, Qt::LeftButton); },
+                                                   [&](frmAlarmSetting *alarm) {
+                                                       // The editor's top is the client area's top: 0.
+                                                       ExpectFrameAt(alarm, [alarm](QSize outer) {
+                                                           return QRect(QPoint(OuterScreenRect(alarm).x(), 0), outer);
+                                                       });
+                                                       EXPECT_TRUE(screen.contains(OuterScreenRect(alarm)));
+                                                   });
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(frame->isMaximized());
+    EXPECT_EQ(frame->geometry(), maximised);
+}
+
+// The K8 and K9 route-file windows: child windows with a fixed single border,
+// without minimise and maximise boxes, centred in the client area; the place
+// they store when they close is where they were.
+TEST_F(WindowFrames, TheRouteFileWindowsHaveAFixedBorderWithoutBoxes)
+{
+    frmMain &main = Main();
+    for (const char *tool : {"butToFromFile", "butToFromFileK8"}) {
+        SCOPED_TRACE(tool);
+        main.ABar2_ToolClick(QString::fromLatin1(tool));
+        QApplication::processEvents();
+        QMdiSubWindow *frame = main.MdiArea()->activeSubWindow();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_NE(qobject_cast<frmVOVIZE9TransferFile *>(frame->widget()), nullptr);
+        const Qt::WindowFlags flags = frame->windowFlags();
+        EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+        EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+        EXPECT_EQ(frame->minimumSize(), frame->maximumSize());
+        const QRect area = main.MdiArea()->viewport()->rect();
+        const QRect r = frame->geometry();
+        EXPECT_EQ(r.topLeft(), QPoint(std::max(0, (area.width() - r.width()) / 2),
+                                      std::max(0, (area.height() - r.height()) / 2)))
+            << FramesText(r).toStdString();
+        // A double click on the title bar does not maximise it.
+        const QPoint title(r.width() / 2, 8);
+        QTest::mouseDClick(frame, Qt::LeftButton, {}, title);
+        QApplication::processEvents();
+        EXPECT_FALSE(frame->isMaximized());
+        EXPECT_EQ(frame->geometry(), r);
+        ASSERT_TRUE(UnloadWindow(frame->widget()));
+        QApplication::processEvents();
+    }
+}
+
+// The quick view's notepad, at the first arrangement: its frame, title bar
+// included, right below the quick view's frame, as wide as the trend window's
+// and as high as the spectrum window's.
+TEST_F(WindowFrames, TheQuickViewsNotepadOpensRightBelowIt)
+{
+    frmMain &main = Main();
+    main.ABar2_ToolClick(QStringLiteral("butVQuickView"));
+    QApplication::processEvents();
+    QList<frmQuickView *> views = OpenWindowsOf<frmQuickView>();
+    ASSERT_EQ(views.size(), 1);
+    frmQuickView *view = views.front();
+    ASSERT_NE(view->TrendWindow(), nullptr);
+    ASSERT_NE(view->SpectrumWindow(), nullptr);
+    ASSERT_TRUE(frmNotePad::Exists());
+    frmNotePad *notepad = &frmNotePad::Instance();
+    ASSERT_TRUE(QTest::qWaitFor([notepad] { return FramesReady(notepad); }, kFramesWait));
+    ExpectFrameAt(notepad, [view](QSize) {
+        const QRect above = OuterScreenRect(view);
+        return QRect(above.left(), above.bottom() + 1, OuterRect(view->TrendWindow()).width(),
+                     OuterRect(view->SpectrumWindow()).height());
+    });
+}
