@@ -5,10 +5,10 @@
 
 #include "common/inisettings.h"
 #include "common/messages.h"
-#include "common/programfonts.h"
 #include "common/programfolder.h"
 #include "common/programsettings.h"
 #include "common/swapjournal.h"
+#include "common/ui/programfonts.h"
 #include "common/usersettings.h"
 #include "common/ui/frmSelectLanguage.h"
 #include "database/messagetablefile.h"

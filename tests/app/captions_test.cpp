@@ -1,7 +1,7 @@
 // Captions and column headers at the windows' default sizes, on the
 // demonstration database: no text is cut.
 #include "demoprogram.h"
-#include "common/programfonts.h"
+#include "common/ui/programfonts.h"
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
 #include "database/ui/frmRegister.h"
