@@ -5,11 +5,11 @@
 
 #include "common/inisettings.h"
 #include "common/messages.h"
-#include "common/programfonts.h"
 #include "common/programfolder.h"
 #include "common/programicons.h"
 #include "common/programsettings.h"
 #include "common/swapjournal.h"
+#include "common/ui/programfonts.h"
 #include "common/usersettings.h"
 #include "common/ui/frmSelectLanguage.h"
 #include "database/messagetablefile.h"

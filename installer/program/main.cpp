@@ -1,4 +1,4 @@
-#include "common/programfonts.h"
+#include "common/ui/programfonts.h"
 #include "common/usersettings.h"
 #include "installer/servicepack.h"
 #include "installer/ui/frmServicePack.h"

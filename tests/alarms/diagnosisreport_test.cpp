@@ -3,7 +3,7 @@
 #include "pdfpages.h"
 
 #include "alarms/diagnosis/diagnosisreport.h"
-#include "common/programfonts.h"
+#include "common/ui/programfonts.h"
 #include "database/machinenotes.h"
 #include "reports/reportdocument.h"
 

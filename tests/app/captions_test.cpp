@@ -2,10 +2,10 @@
 // demonstration database: no text is cut.
 #include "bearingsearchwindow.h"
 #include "demoprogram.h"
-#include "common/programfonts.h"
 #include "common/usersettings.h"
 #include "common/windowopener.h"
 #include "common/ui/picturebox.h"
+#include "common/ui/programfonts.h"
 #include "instruments/brisel/ui/frmJXFileTransfer.h"
 #include "instruments/lumex/ui/frmRouteTransfer.h"
 #include "instruments/lumex/ui/frmRouteTransferFile.h"

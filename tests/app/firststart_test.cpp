@@ -264,6 +264,21 @@ TEST_F(FirstStart, TheStartGivesTheTahomaWindowsTheTahomaFontWhereItIsInstalled)
         << run.Text().toStdString();
 }
 
+TEST_F(FirstStart, WindowsThatSetNoFontOfTheirOwnOpenInTahomaEightAndAQuarterPoints)
+{
+    // The machine plots launcher and the route editor, opened from the menus
+    // after the program's own start, take the application's default font.
+    const QString family = QFile::exists(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"))
+                               ? QStringLiteral("Tahoma")
+                               : QStringLiteral("DejaVu Sans");
+    const ProbeRun run = RunProbe({QStringLiteral("fonts"), m_folder, m_store});
+    ASSERT_EQ(run.exitCode, 0) << run.Text().toStdString();
+    for (const char *window : {"frmTrendSpecView", "frmRouteEdit"}) {
+        EXPECT_TRUE(run.lines.contains(QStringLiteral("window %1 %2 8.25").arg(QLatin1String(window), family)))
+            << window << "\n" << run.Text().toStdString();
+    }
+}
+
 TEST_F(FirstStart, HelpContentsHandsItsPageToXdgOpen)
 {
     // On a display of its own, with no desktop of its own: xdg-open

@@ -1,4 +1,4 @@
-#include "common/programfonts.h"
+#include "common/ui/programfonts.h"
 
 #include <QApplication>
 #include <gmock/gmock.h>

@@ -17,6 +17,11 @@
 //       starts as "start" does, on the platform the environment names, and
 //       chooses Help -> Contents in the main window's menu.
 //
+//   firststart_probe fonts <program folder> <settings store>
+//       starts as "start" does, opens View -> Machine plots and Database ->
+//       Route edit from the main window's menu, and prints
+//       "window <class> <family> <points>" for the font each window resolves to.
+//
 //   firststart_probe check <program folder>
 //       checks what a complete first start leaves: the template's tables, the
 //       registry's servers and registration, the demonstration database's
@@ -41,6 +46,7 @@
 #include <QFontInfo>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
@@ -53,6 +59,34 @@ void Print(const QString &kind, const QString &text)
     line.replace(QLatin1Char('\n'), QStringLiteral(" | "));
     std::printf("%s %s\n", qPrintable(kind), qPrintable(line));
     std::fflush(stdout);
+}
+
+void PrintWindowFont(const QWidget &window)
+{
+    Print(QStringLiteral("window"), QStringLiteral("%1 %2 %3")
+                                        .arg(QLatin1String(window.metaObject()->className()),
+                                             QFontInfo(window.font()).family())
+                                        .arg(window.font().pointSizeF()));
+}
+
+// The machine plots launcher (a modeless window) and the route editor (a
+// modal one, closed once its font is printed), opened from the menus.
+void PrintWindowFonts(frmMain &main)
+{
+    if (QAction *plots = main.ABar2()->ToolAction(QStringLiteral("popView"), QStringLiteral("butVMachinePlots")))
+        plots->trigger();
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->inherits("frmTrendSpecView"))
+            PrintWindowFont(*window);
+    }
+    QTimer::singleShot(0, [] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            PrintWindowFont(*modal);
+            modal->close();
+        }
+    });
+    if (QAction *routes = main.ABar2()->ToolAction(QStringLiteral("popDataBase"), QStringLiteral("butDRouteEdit")))
+        routes->trigger();
 }
 
 int Start(const QStringList &args)
@@ -79,9 +113,10 @@ int Start(const QStringList &args)
     hooks.fatalMessage = [](const QString &text) { Print(QStringLiteral("message"), text); };
     frmMain *main = nullptr;
     const bool help = args.at(1) == QLatin1String("help");
-    hooks.startMainWindow = [&main, help] {
+    const bool fonts = args.at(1) == QLatin1String("fonts");
+    hooks.startMainWindow = [&main, help, fonts] {
         // The menus' commands, as the program's own start registers them.
-        if (help)
+        if (help || fonts)
             RegisterAllCommands();
         main = new frmMain;
         main->WaitHalfSecond = [] {};
@@ -95,6 +130,8 @@ int Start(const QStringList &args)
         if (QAction *contents = main->ABar2()->ToolAction(QStringLiteral("popHelp"), QStringLiteral("butHContents")))
             contents->trigger();
     }
+    if (main != nullptr && fonts)
+        PrintWindowFonts(*main);
     Print(QStringLiteral("open"), QString::number(open ? 1 : 0));
     Print(QStringLiteral("readonly"), QString::number(CurrentDatabase.IsReadOnly ? 1 : 0));
     if (main != nullptr) {
@@ -163,12 +200,12 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Orvanta"));
     const QStringList args = QCoreApplication::arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: firststart_probe start|help|check <program folder> [<settings store> ...]\n");
+        std::fprintf(stderr, "usage: firststart_probe start|help|fonts|check <program folder> [<settings store> ...]\n");
         return 2;
     }
     SetProgramFolderOverride(args.at(2));
     SetSettingsStoreOverride(args.size() > 3 ? args.at(3) : args.at(2) + QStringLiteral("/Settings.ini"));
-    if (args.at(1) == QLatin1String("start") || help)
+    if (args.at(1) == QLatin1String("start") || args.at(1) == QLatin1String("fonts") || help)
         return Start(args);
     if (args.at(1) == QLatin1String("check"))
         return Check();

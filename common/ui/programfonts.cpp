@@ -1,5 +1,6 @@
-#include "common/programfonts.h"
+#include "common/ui/programfonts.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
@@ -19,10 +20,15 @@ bool AddProgramFonts()
                 added = true;
         }
         const QString tahoma = QStringLiteral("Tahoma");
-        if (added || QFontDatabase::hasFamily(tahoma))
-            return true;
-        QFont::insertSubstitution(tahoma, QStringLiteral("DejaVu Sans"));
-        return false;
+        const bool found = added || QFontDatabase::hasFamily(tahoma);
+        if (!found)
+            QFont::insertSubstitution(tahoma, QStringLiteral("DejaVu Sans"));
+        return found;
     }();
+    // The windows are laid out for Tahoma 8.25 pt: those that set no font of
+    // their own take it (or its substitute at that size) from the application.
+    QFont standard(QStringLiteral("Tahoma"));
+    standard.setPointSizeF(ProgramFontPointSize);
+    QApplication::setFont(standard);
     return available;
 }
