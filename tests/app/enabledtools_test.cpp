@@ -37,6 +37,8 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -440,6 +442,22 @@ void ClickTool(CommandBar *bar, const char *band, const char *tool)
     ASSERT_TRUE(action->isEnabled()) << tool;
     action->trigger();
 }
+
+// The frequency list and the defect-frequency toolbox: their tool on the
+// spectrum tool bar, their tool on the spectrum pop-up, and the open window.
+struct ListToolCase
+{
+    const char *tool, *popupTool;
+    std::function<QWidget *()> window;
+};
+
+std::vector<ListToolCase> ListToolCases()
+{
+    return {
+        {"butFrequencyList", "butSFrequencyList", [] { return static_cast<QWidget *>(frmListSpec::Instance(false)); }},
+        {"butDefectList", "butSDefectList", [] { return static_cast<QWidget *>(frmEditAngle::Instance(false)); }},
+    };
+}
 } // namespace
 
 // The tool that opens the frequency list or the defect-frequency toolbox is
@@ -450,14 +468,7 @@ TEST_F(EnabledTools, TheListToolsAreCheckedAsTheirWindowsOpen)
     ASSERT_NE(spectrum, nullptr);
     main->UpdateCommandBarState();
     CommandBar *bar = main->ABar2();
-    const struct
-    {
-        const char *tool, *popupTool;
-        std::function<QWidget *()> window;
-    } cases[] = {
-        {"butFrequencyList", "butSFrequencyList", [] { return static_cast<QWidget *>(frmListSpec::Instance(false)); }},
-        {"butDefectList", "butSDefectList", [] { return static_cast<QWidget *>(frmEditAngle::Instance(false)); }},
-    };
+    const std::vector<ListToolCase> cases = ListToolCases();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.tool);
         const QString tool = QString::fromLatin1(c.tool), popupTool = QString::fromLatin1(c.popupTool);
@@ -492,14 +503,7 @@ TEST_F(EnabledTools, TheListWindowsCheckTheirToolsWhileOpen)
     ASSERT_NE(spectrum, nullptr);
     main->UpdateCommandBarState();
     CommandBar *bar = main->ABar2();
-    const struct
-    {
-        const char *tool, *popupTool;
-        std::function<QWidget *()> window;
-    } cases[] = {
-        {"butFrequencyList", "butSFrequencyList", [] { return static_cast<QWidget *>(frmListSpec::Instance(false)); }},
-        {"butDefectList", "butSDefectList", [] { return static_cast<QWidget *>(frmEditAngle::Instance(false)); }},
-    };
+    const std::vector<ListToolCase> cases = ListToolCases();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.tool);
         const QString tool = QString::fromLatin1(c.tool), popupTool = QString::fromLatin1(c.popupTool);
