@@ -127,6 +127,9 @@ frmRouteTransfer::frmRouteTransfer(QWidget *parent)
     QSizePolicy notePolicy = lblSafeMode->sizePolicy();
     notePolicy.setRetainSizeWhenHidden(true);
     lblSafeMode->setSizePolicy(notePolicy);
+    // Room for each of its lines, the empty one after the last line break too.
+    lblSafeMode->setMinimumHeight(lblSafeMode->fontMetrics().height()
+                                  * int(lblSafeMode->text().count(QLatin1Char('\n')) + 1));
     lblSafeMode->hide();
     for (QWidget *w : {static_cast<QWidget *>(Frame2), static_cast<QWidget *>(Image1),
                        static_cast<QWidget *>(imgSfaeMode)})
