@@ -93,8 +93,9 @@ frmListSpec::frmListSpec(QWidget *parent) : QWidget(parent, Qt::Tool)
         left = std::min(left, int(0.95 * g.width() * 15));
         top = std::min(top, int(0.95 * g.height() * 15));
     }
-    setGeometry(left / 15, top / 15, settings.PositionTwips(kName, Edge::Width, 4250) / 15,
-                settings.PositionTwips(kName, Edge::Height, 3500) / 15);
+    // The stored place and size are the frame's, title bar included.
+    SetOuterGeometry(this, QRect(left / 15, top / 15, settings.PositionTwips(kName, Edge::Width, 4250) / 15,
+                                 settings.PositionTwips(kName, Edge::Height, 3500) / 15));
     RegisterOpenWindow(this);
     // The copy keys act whichever control has the focus; the grid never sees
     // them (it would copy its current cell alone).
@@ -115,10 +116,11 @@ void frmListSpec::closeEvent(QCloseEvent *event)
     CheckWindowTools(CheckingWindow::FrequencyList, false);
     UserSettings &settings = UserSettings::Instance();
     using Edge = UserSettings::Edge;
-    settings.SetPositionTwips(kName, Edge::Left, x() * 15);
-    settings.SetPositionTwips(kName, Edge::Top, y() * 15);
-    settings.SetPositionTwips(kName, Edge::Width, width() * 15);
-    settings.SetPositionTwips(kName, Edge::Height, height() * 15);
+    const QRect outer = OuterRect(this);
+    settings.SetPositionTwips(kName, Edge::Left, outer.x() * 15);
+    settings.SetPositionTwips(kName, Edge::Top, outer.y() * 15);
+    settings.SetPositionTwips(kName, Edge::Width, outer.width() * 15);
+    settings.SetPositionTwips(kName, Edge::Height, outer.height() * 15);
     for (int c = 0; c < 3; ++c)
         settings.SetColumnTwips(kName, c, Grid1->columnWidth(c) * 15);
     QWidget::closeEvent(event);

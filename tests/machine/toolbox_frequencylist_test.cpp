@@ -1,6 +1,7 @@
 #include "common/messages.h"
 #include "machine/frequencylist.h"
 #include "common/windowopener.h"
+#include "common/ui/windowregistry.h"
 #include "machine/ui/frmlistspec.h"
 #include "machine/ui/kinematicscommands.h"
 #include "toolbox_fakespectrum.h"
@@ -117,6 +118,29 @@ TEST(FrequencyList, WindowOpensAtItsDefaultsSortsAndCopiesInTheShownOrder)
     w->RefreshFromSpectrum(&spectrum);
     EXPECT_EQ(spectrum.calls, QStringList{QStringLiteral("UpdateList")});
     delete w;
+}
+
+// The list opens with its frame at the stored place and size and stores its
+// frame's again, so closing and opening it leaves it where it was.
+TEST(FrequencyList, ReopensWithItsFrameWhereItClosed)
+{
+    RegisterKinematicsCommands();
+    QList<QRect> frames;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(RunCommand(QStringLiteral("ToggleFrequencyListWindow")));
+        frmListSpec *w = frmListSpec::Instance(false);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        QApplication::processEvents();
+        frames << OuterScreenRect(w);
+        w->close();
+        QApplication::processEvents();
+    }
+    // The default: 1440 twips from the screen's corner, 4250 x 3500 twips.
+    EXPECT_EQ(frames.first(), QRect(96, 96, 283, 233));
+    EXPECT_EQ(frames.at(1), frames.first());
+    EXPECT_EQ(frames.at(2), frames.first());
 }
 
 // Double-clicks on the grid, as the mouse gives them: on the heading row the
