@@ -22,6 +22,8 @@
 #include "reports/ui/frmnotepad.h"
 #include "reports/ui/frmprintpreview.h"
 #include "reports/ui/frmreportunmeasured.h"
+#include "spectrum/ui/frmspectru.h"
+#include "trend/ui/frmtrend.h"
 #include "routes/ui/frmRouteTransferError.h"
 #include "views/ui/frmquickview.h"
 #include "instruments/k9/ui/frmVOVIZE9TransferFile.h"
