@@ -29,7 +29,9 @@
 #include "routes/ui/routewidgets.h"
 #include "views/ui/frmquickview.h"
 #include "views/ui/frmviewload.h"
+#include "instruments/k9/ui/frmK8BalancingReport.h"
 #include "instruments/k9/ui/frmVOVIZE9TransferFile.h"
+#include "routes/manual/ui/frmExternalParam.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -261,6 +263,9 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
         {"note import", [&] { return WithWindow<frmImport>([&main] { frmImport(&main).exec(); }, check(onMain)); }},
         {"view load", [&] { return WithWindow<frmViewLoad>(tool("butVSelection"), check(onMain)); }},
         {"route editor", [&] { return WithWindow<frmRouteEdit>(tool("butDRouteEdit"), check(onMain)); }},
+        {"external parameters",
+         [&] { return WithWindow<frmExternalParam>(tool("butTExternalParam"), check(onMain)); }},
+        {"balancing report", [&] { return WithWindow<frmK8BalancingReport>(tool("butRBalancing"), check(onScreen)); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
