@@ -29,6 +29,7 @@
 #include "routes/ui/routewidgets.h"
 #include "views/ui/frmquickview.h"
 #include "views/ui/frmviewload.h"
+#include "instruments/k8/ui/frmVADIZO8_OFF_ROUTE_FROM_QM.h"
 #include "instruments/k9/ui/frmK8BalancingReport.h"
 #include "instruments/k9/ui/frmVOVIZE9TransferFile.h"
 #include "routes/manual/ui/frmExternalParam.h"
@@ -265,6 +266,8 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
         {"route editor", [&] { return WithWindow<frmRouteEdit>(tool("butDRouteEdit"), check(onMain)); }},
         {"external parameters",
          [&] { return WithWindow<frmExternalParam>(tool("butTExternalParam"), check(onMain)); }},
+        {"K8 off-route measurements",
+         [&] { return WithWindow<frmVADIZO8_OFF_ROUTE_FROM_QM>(tool("butREVIV2INS"), check(onMain)); }},
         {"balancing report", [&] { return WithWindow<frmK8BalancingReport>(tool("butRBalancing"), check(onScreen)); }},
     };
     for (const Case &c : cases) {
