@@ -127,6 +127,10 @@ frmTip::frmTip(QWidget *owner)
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::close);
     connect(chkLoadTipsAtStartup, &QCheckBox::clicked, this, &frmTip::chkLoadTipsAtStartup_Click);
     Load();
+    // The window takes the size its texts need now, before it is shown: its
+    // native window is then made at that size, never at a widget's first
+    // 100 x 30, which a window manager would frame first and hand back.
+    adjustSize();
 }
 
 QString frmTip::TipsFileName()

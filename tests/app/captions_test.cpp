@@ -43,6 +43,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QLineEdit>
+#include <QMap>
 #include <QWindow>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -569,6 +570,49 @@ TEST(Captions, EveryWindowShowsItsTextsWhole)
     EXPECT_GE(opened.size(), 30) << opened.join(QLatin1Char('\n')).toStdString();
     EXPECT_GT(inTahoma, 100);
     EXPECT_TRUE(otherFont.isEmpty()) << otherFont.join(QLatin1Char('\n')).toStdString();
+}
+
+// The tip and diagnosis windows, opened from the Help and Report menus: each
+// is made (its native window, which a window manager frames at the size it
+// is made) at a size that holds its texts, never at a widget's first size.
+TEST(Captions, WindowsAreMadeAtTheSizeTheirTextsNeed)
+{
+    DemoProgram program;
+    frmMain &main = program.Main();
+    struct Made : QObject
+    {
+        QMap<QString, QSize> sizes;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            auto *w = qobject_cast<QWidget *>(o);
+            if (e->type() == QEvent::WinIdChange && w != nullptr && w->isWindow() && !sizes.contains(w->objectName()))
+                sizes.insert(w->objectName(), w->size());
+            return false;
+        }
+    } made;
+    qApp->installEventFilter(&made);
+    struct Case
+    {
+        const char *tool;
+        const char *window;
+    };
+    for (const Case &c : {Case{"butHTip", "frmTip"}, Case{"butRDiag", "frmDiag"}}) {
+        SCOPED_TRACE(c.window);
+        main.ABar2_ToolClick(QString::fromLatin1(c.tool));
+        QWidget *window = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->objectName() == QLatin1String(c.window))
+                window = w;
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(made.sizes.contains(window->objectName()));
+        const QSize size = made.sizes.value(window->objectName());
+        EXPECT_GE(size.width(), window->minimumSizeHint().width());
+        EXPECT_GE(size.height(), window->minimumSizeHint().height());
+        QApplication::processEvents();
+        EXPECT_TRUE(CaptionsCut(window).isEmpty()) << CaptionsCut(window).join(QLatin1Char('\n')).toStdString();
+        window->close();
+    }
+    qApp->removeEventFilter(&made);
 }
 
 namespace {

@@ -22,16 +22,23 @@
 #include "reports/ui/frmnotepad.h"
 #include "reports/ui/frmprintpreview.h"
 #include "reports/ui/frmreportunmeasured.h"
-#include "routes/ui/frmRouteTransferError.h"
 #include "spectrum/ui/frmspectru.h"
 #include "trend/ui/frmtrend.h"
+#include "routes/ui/frmRouteEdit.h"
+#include "routes/ui/frmRouteTransferError.h"
+#include "routes/ui/routewidgets.h"
 #include "views/ui/frmquickview.h"
+#include "views/ui/frmviewload.h"
+#include "instruments/k8/ui/frmVADIZO8_OFF_ROUTE_FROM_QM.h"
+#include "instruments/k9/ui/frmK8BalancingReport.h"
 #include "instruments/k9/ui/frmVOVIZE9TransferFile.h"
+#include "routes/manual/ui/frmExternalParam.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -255,6 +262,13 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
              return WithWindow<frmRouteTransferError>([] { frmRouteTransferError(nullptr).exec(); }, check(onScreen));
          }},
         {"note import", [&] { return WithWindow<frmImport>([&main] { frmImport(&main).exec(); }, check(onMain)); }},
+        {"view load", [&] { return WithWindow<frmViewLoad>(tool("butVSelection"), check(onMain)); }},
+        {"route editor", [&] { return WithWindow<frmRouteEdit>(tool("butDRouteEdit"), check(onMain)); }},
+        {"external parameters",
+         [&] { return WithWindow<frmExternalParam>(tool("butTExternalParam"), check(onMain)); }},
+        {"K8 off-route measurements",
+         [&] { return WithWindow<frmVADIZO8_OFF_ROUTE_FROM_QM>(tool("butREVIV2INS"), check(onMain)); }},
+        {"balancing report", [&] { return WithWindow<frmK8BalancingReport>(tool("butRBalancing"), check(onScreen)); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -419,4 +433,78 @@ TEST_F(WindowFrames, TheQuickViewsNotepadOpensRightBelowIt)
         return QRect(above.left(), above.bottom() + 1, OuterRect(view->TrendWindow()).width(),
                      OuterRect(view->SpectrumWindow()).height());
     });
+}
+
+// In the route editor, opened from the Database menu, a double click on a
+// direction of a route opens its alarm dialog and its collection settings
+// dialog: the collection dialog's frame 300 twips right of and below the
+// alarm dialog's frame.
+TEST_F(WindowFrames, TheRouteEditorsCollectionSettingsOpenBelowAndRightOfTheAlarmDialog)
+{
+    frmMain &main = Main();
+    const bool opened = WithWindow<frmRouteEdit>(
+        [&main] { main.ABar2_ToolClick(QStringLiteral("butDRouteEdit")); },
+        [](frmRouteEdit *editor) {
+            const auto click = [](QTreeWidget *tree, QTreeWidgetItem *item, bool twice) {
+                tree->scrollToItem(item);
+                const QPoint at = tree->visualItemRect(item).center();
+                QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+                if (twice)
+                    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            };
+            // A new route, named in its name dialog, with the first plant of
+            // the database added.
+            QTimer answer;
+            answer.setInterval(5);
+            QObject::connect(&answer, &QTimer::timeout, [] {
+                if (auto *name = qobject_cast<frmRouteTip *>(QApplication::activeModalWidget())) {
+                    name->Text1->setText(QStringLiteral("Weekly"));
+                    name->Command1->click();
+                }
+            });
+            answer.start();
+            QTest::mouseClick(editor->cmdAdd, Qt::LeftButton);
+            answer.stop();
+            ASSERT_GT(editor->lvRoute->topLevelItemCount(), 0);
+            click(editor->lvRoute, editor->lvRoute->topLevelItem(0), false);
+            QTreeWidgetItem *plant = nullptr;
+            for (QTreeWidgetItemIterator it(editor->tvTreeView); *it && plant == nullptr; ++it)
+                if (TreeNodeKeyOf(*it).startsWith(QLatin1Char('I')))
+                    plant = *it;
+            ASSERT_NE(plant, nullptr);
+            click(editor->tvTreeView, plant, false);
+            QTest::mouseClick(editor->cmdAddMachine, Qt::LeftButton);
+            QTreeWidgetItem *direction = nullptr;
+            for (int i = 0; i < editor->lvRoute->topLevelItemCount() && direction == nullptr; ++i) {
+                click(editor->lvRoute, editor->lvRoute->topLevelItem(i), false);
+                for (QTreeWidgetItemIterator it(editor->tvRoute); *it && direction == nullptr; ++it)
+                    if (TreeNodeKeyOf(*it).startsWith(QLatin1Char('D')))
+                        direction = *it;
+            }
+            ASSERT_NE(direction, nullptr) << "no route with a direction";
+            click(editor->tvRoute, direction, true);
+            QWidget *alarm = nullptr;
+            QWidget *collection = nullptr;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    alarm = collection = nullptr;
+                    for (QWidget *w : QApplication::topLevelWidgets()) {
+                        if (!w->isVisible() || w == editor || !FramesReady(w))
+                            continue;
+                        if (qobject_cast<frmAlarmSetting *>(w))
+                            alarm = w;
+                        else if (w->parentWidget() == editor)
+                            collection = w;
+                    }
+                    return alarm != nullptr && collection != nullptr;
+                },
+                kFramesWait));
+            const int step = RouteTwipsToPixels(300);
+            ExpectFrameAt(collection, [alarm, step](QSize outer) {
+                return QRect(OuterScreenRect(alarm).topLeft() + QPoint(step, step), outer);
+            });
+            alarm->close();
+            collection->close();
+        });
+    EXPECT_TRUE(opened);
 }

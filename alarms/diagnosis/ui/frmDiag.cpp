@@ -148,6 +148,10 @@ frmDiag::frmDiag(QWidget *parent)
                        CurrentFilter.Name);
     UpdateProgress(1);
     m_loading = false;
+    // Sized before it is shown: its native window is then made at this size,
+    // never at a widget's first 100 x 30, which a window manager would frame
+    // first and hand back.
+    adjustSize();
 }
 
 frmDiag::~frmDiag()
