@@ -28,6 +28,10 @@
 #include "routes/ui/frmRouteTransferError.h"
 #include "routes/ui/routewidgets.h"
 #include "views/ui/frmquickview.h"
+#include "views/ui/frmGWEGraphEditor.h"
+#include "views/ui/frmGWESelectPicture.h"
+#include "reports/ui/editorcommands.h"
+#include "windowfakes.h"
 #include "views/ui/frmviewload.h"
 #include "instruments/k8/ui/frmVADIZO8_OFF_ROUTE_FROM_QM.h"
 #include "instruments/k9/ui/frmK8BalancingReport.h"
@@ -38,6 +42,8 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -275,6 +281,48 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
         EXPECT_TRUE(c.run()) << "did not open";
         QApplication::processEvents();
     }
+}
+
+// The picture region dialog of the graphic overview editor, opened from the
+// Database menu's editor and its picture tool: its frame, title bar
+// included, centred on the screen, each time it opens.
+TEST_F(WindowFrames, ThePictureRegionDialogOpensCentredOnTheScreen)
+{
+    frmMain &main = Main();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("plant.png"));
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(file));
+    FakeDialogs files;
+    files.Answer = [file](const FileDialogRequest &) { return file; };
+    SetEditorDialogRunner(&files);
+    main.ABar2_ToolClick(QStringLiteral("butGraphViewEditor"));
+    QPointer<frmGWEGraphEditor> editor = frmGWEGraphEditor::Open();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FramesReady(editor); }, kFramesWait));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(WithWindow<frmGWESelectPicture>(
+            [&main] { main.ABar2_ToolClick(QStringLiteral("butPicture")); },
+            [screen](frmGWESelectPicture *dialog) {
+                ExpectFrameAt(dialog, [screen](QSize outer) { return CentredOn(screen, outer); }, 1);
+                // Cancel, clicked, closes it.
+                QPushButton *cancel = nullptr;
+                for (QPushButton *button : dialog->findChildren<QPushButton *>())
+                    if (button->text().contains(QStringLiteral("Cancel")))
+                        cancel = button;
+                ASSERT_NE(cancel, nullptr);
+                QTest::mouseClick(cancel, Qt::LeftButton);
+                EXPECT_FALSE(dialog->isVisible());
+                EXPECT_EQ(dialog->ReturnVal(), QStringLiteral("CANCEL"));
+            }));
+    }
+    SetEditorDialogRunner(nullptr);
+    if (editor)
+        editor->close();
 }
 
 // The calendar beside a date field's "..." button, as the route filter
