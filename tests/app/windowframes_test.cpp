@@ -36,6 +36,8 @@
 #include "instruments/k8/ui/frmVADIZO8_OFF_ROUTE_FROM_QM.h"
 #include "instruments/k9/ui/frmK8BalancingReport.h"
 #include "instruments/k9/ui/frmVOVIZE9TransferFile.h"
+#include "instruments/k9/ui/frmVOVIZE9TransferRoute.h"
+#include "instruments/k8/route/ui/frmVADIZO8TransferRoute.h"
 #include "routes/manual/ui/frmExternalParam.h"
 
 #include <QApplication>
@@ -275,6 +277,9 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
         {"K8 off-route measurements",
          [&] { return WithWindow<frmVADIZO8_OFF_ROUTE_FROM_QM>(tool("butREVIV2INS"), check(onMain)); }},
         {"balancing report", [&] { return WithWindow<frmK8BalancingReport>(tool("butRBalancing"), check(onScreen)); }},
+        {"K9 route transfer",
+         [&] { return WithWindow<frmVOVIZE9TransferRoute>(tool("butFromTremo"), check(onMain)); }},
+        {"K8 route transfer", [&] { return WithWindow<frmVADIZO8TransferRoute>(tool("butFromK8"), check(onMain)); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
