@@ -4,6 +4,7 @@
 #include "common/capabilities.h"
 #include "common/messages.h"
 #include "common/programfolder.h"
+#include "common/programicons.h"
 #include "common/rtf.h"
 #include "common/ui/GCommonDialog.h"
 #include "common/ui/warning.h"
@@ -241,6 +242,15 @@ std::optional<EditorCommand> FindEditorCommand(const QList<EditorCommandBinding>
         if (b.key == key) // exact, letter case included
             return b.command;
     return std::nullopt;
+}
+
+QIcon EditorToolIcon(const QList<EditorCommandBinding> &table, const QString &key)
+{
+    const std::optional<EditorCommand> command = FindEditorCommand(table, key);
+    if (!command)
+        return {};
+    const QString picture = EditorCommandPicture(*command);
+    return ProgramIcon(picture, ProgramIcon(picture + QStringLiteral("-symbolic")));
 }
 
 // ---------------------------------------------------------------- commands on a box

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -62,6 +63,9 @@ std::optional<EditorCommand> FindEditorCommand(const QList<EditorCommandBinding>
 // The freedesktop name of the picture that a tool button of `command` shows
 // (ProgramIcon, common/programicons.h); empty for a command without a button.
 QString EditorCommandPicture(EditorCommand command);
+// The picture of the tool button `key` of `table` (its symbolic picture where
+// the theme has no other); an empty icon for a key the table does not hold.
+QIcon EditorToolIcon(const QList<EditorCommandBinding> &table, const QString &key);
 
 // ---------------------------------------------------------------- commands on a box
 // Each acts on the selection of `box` (the caret when nothing is selected)

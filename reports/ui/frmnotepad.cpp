@@ -412,9 +412,7 @@ void frmNotePad::BuildControls()
     m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     for (const char *key : kToolKeys) {
         // Pictures as the text editor's; the texts (tips) come with the menus'.
-        const QString picture = EditorCommandPicture(*FindEditorCommand(NotePadCommandTable(), QString::fromLatin1(key)));
-        QAction *a = m_toolbar->addAction(ProgramIcon(picture, ProgramIcon(picture + QStringLiteral("-symbolic"))),
-                                          QString());
+        QAction *a = m_toolbar->addAction(EditorToolIcon(NotePadCommandTable(), QString::fromLatin1(key)), QString());
         a->setObjectName(QString::fromLatin1(key));
         m_tools.insert(QString::fromLatin1(key), a);
         connect(a, &QAction::triggered, this, [this, k = QString::fromLatin1(key)] { ToolClick(k); });

@@ -5,7 +5,6 @@
 #include "common/machinewindowsync.h"
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
-#include "common/programicons.h"
 #include "common/rtf.h"
 #include "common/ui/warning.h"
 #include "common/ui/windowregistry.h"
@@ -127,10 +126,7 @@ void frmTextEditor::BuildControls()
     m_toolbar->setIconSize(QSize(16, 16)); // all 21 buttons in the window's smallest width
     for (const char *tool : kTools) {
         const QString key = QString::fromLatin1(tool);
-        const QString picture = EditorCommandPicture(*FindEditorCommand(TextEditorCommandTable(), key));
-        // The symbolic picture where the theme has no other.
-        const QIcon icon = ProgramIcon(picture, ProgramIcon(picture + QStringLiteral("-symbolic")));
-        QAction *a = m_toolbar->addAction(icon, key.mid(3));
+        QAction *a = m_toolbar->addAction(EditorToolIcon(TextEditorCommandTable(), key), key.mid(3));
         a->setObjectName(key);
         m_tools.insert(key, a);
         connect(a, &QAction::triggered, this, [this, key] { ToolClick(key); });
