@@ -76,14 +76,3 @@ DbResult<quint8> ReadTrendPlot(DbConnection &db, qint32 directionId);
 // Stores the layout. True when the row was written, false when there is none.
 DbResult<bool> SaveTrendPlot(DbConnection &db, qint32 directionId, qint32 tipDesen);
 
-// The entries the trend and spectrum view launcher lists for a machine: one
-// "D" + DirectionID per direction with at least one Data row (text machine,
-// point and direction names joined by "\"), in point and direction tree order;
-// then one "H" + PointID per point that is not a vibration point (FlagKey not
-// "0"), text machine and point names. Machine 0 lists nothing.
-struct MachinePlotEntry
-{
-    QString Key;
-    QString Text;
-};
-DbResult<std::vector<MachinePlotEntry>> ReadMachinePlotEntries(DbConnection &db, qint32 machineId);

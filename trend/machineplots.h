@@ -2,9 +2,6 @@
 
 #include <vector>
 
-// The launcher's entries (MachinePlotEntry, ReadMachinePlotEntries) are read
-// by database/trendseries.h.
-
 // Moves the entry at position s (1-based) to position t, the entries between
 // shifting by one towards s. Positions outside the list change nothing.
 template <typename T>

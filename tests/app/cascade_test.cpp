@@ -4,7 +4,7 @@
 #include "demoprogram.h"
 #include "app/ui/commandbar.h"
 #include "database/currentdatabase.h"
-#include "database/trendseries.h"
+#include "database/hierarchytree.h"
 #include "database/ui/hierarchytreewidget.h"
 #include "trend/ui/frmtrendspecview.h"
 
@@ -24,9 +24,9 @@ qint32 CascadeBusiestMachine()
     size_t most = 0;
     if (auto rows = CurrentDatabase.Connection->Select(QStringLiteral("SELECT MachineID FROM Machine")))
         for (const QVariantList &row : rows->rows) {
-            const auto entries = ReadMachinePlotEntries(*CurrentDatabase.Connection, row.value(0).toInt());
-            if (entries.HasValue() && entries->size() > most) {
-                most = entries->size();
+            const auto entries = ReadDirectionListRows(*CurrentDatabase.Connection, row.value(0).toInt(), 0);
+            if (entries && size_t(entries->size()) > most) {
+                most = size_t(entries->size());
                 best = row.value(0).toInt();
             }
         }

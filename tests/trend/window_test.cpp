@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <memory>
@@ -330,23 +331,34 @@ TEST_F(TrendWindow, ColourDialogColoursEveryTrendWindowAndSavesTheFirst)
     CloseColourDialog(ColourDialogKind::Trend);
 }
 
+// Clicks `item` of the launcher's tree with the left button, as a user does.
+static void ClickLauncherNode(frmTrendSpecView *launcher, QTreeWidgetItem *item)
+{
+    QTreeWidget *tree = launcher->Tree();
+    tree->scrollToItem(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(item).center());
+}
+
+// The launcher's tree opened down to the fixture's machine by clicks.
+static void ClickLauncherMachine(frmTrendSpecView *launcher)
+{
+    QTreeWidgetItem *plant = launcher->Tree()->topLevelItem(0)->child(0);
+    ASSERT_NE(plant, nullptr);
+    ClickLauncherNode(launcher, plant);
+    ASSERT_GT(plant->childCount(), 0);
+    ClickLauncherNode(launcher, plant->child(0));
+}
+
 TEST_F(TrendWindow, LauncherOpensTrendAndSpectrumPairs)
 {
     ASSERT_TRUE(F.Db().Execute(QStringLiteral("UPDATE Point SET FlagKey = '0'")));
-    const auto entries = ReadOk(ReadMachinePlotEntries(F.Db(), F.machine.toInt()));
-    ASSERT_EQ(entries.size(), 1u); // the vertical direction has no measurement
-    EXPECT_EQ(entries[0].Key, QStringLiteral("D") + F.dirH.toString());
-    EXPECT_EQ(entries[0].Text, QStringLiteral("Fan\\P1\\Horizontal"));
-
     auto *launcher = new frmTrendSpecView;
-    QTreeWidgetItem *plant = launcher->Tree()->topLevelItem(0)->child(0);
-    ASSERT_NE(plant, nullptr);
-    launcher->Tree()->setCurrentItem(plant);
-    launcher->tvTreeView_NodeClick();
-    ASSERT_GT(plant->childCount(), 0);
-    launcher->Tree()->setCurrentItem(plant->child(0));
-    launcher->tvTreeView_NodeClick();
+    launcher->show();
+    ClickLauncherMachine(launcher);
+    // The vertical direction has no measurement.
     ASSERT_EQ(launcher->ListKeys(), QStringList{QStringLiteral("D") + F.dirH.toString()});
+    EXPECT_EQ(launcher->List()->topLevelItem(0)->text(0), QStringLiteral("Fan\\P1\\Horizontal"));
+    EXPECT_EQ(launcher->List()->headerItem()->text(0), QStringLiteral("Selected directions"));
     launcher->cmdShow_Click();
     const auto trends = OpenWindowsOf<frmTrend>();
     ASSERT_EQ(trends.size(), 1);
@@ -361,6 +373,52 @@ TEST_F(TrendWindow, LauncherOpensTrendAndSpectrumPairs)
     EXPECT_EQ(spectrum->SpectruID(), F.dataIds.back());
     // The machine-plots layout finds the pair through the trend window's capability.
     EXPECT_EQ(trends[0]->PairedSpectrumWindow(), spectrum);
+}
+
+// With a route chosen for the trees the launcher lists the route's directions
+// that collect spectra, in the route's order; without one every measured
+// direction of the machine in tree order.
+TEST_F(TrendWindow, LauncherListsTheDirectionsOfTheChosenRoute)
+{
+    ASSERT_TRUE(F.Db().Execute(QStringLiteral("UPDATE Point SET FlagKey = '0'")));
+    ASSERT_TRUE(F.Db().Execute(QStringLiteral("UPDATE Data SET DirectionID = ? WHERE DataID = ?"),
+                               {F.dirV, F.dataIds.front()}));
+    QVariant route, rf, rm, rp;
+    ASSERT_TRUE(F.Db().Insert(QStringLiteral("Route"), {{QStringLiteral("RRName"), QStringLiteral("Round")}}, &route));
+    ASSERT_TRUE(F.Db().Insert(QStringLiteral("RPlant"),
+                              {{QStringLiteral("RRID"), route}, {QStringLiteral("PlantID"), F.plant},
+                               {QStringLiteral("RFIndex"), 1}},
+                              &rf));
+    ASSERT_TRUE(F.Db().Insert(QStringLiteral("RMachine"),
+                              {{QStringLiteral("RFID"), rf}, {QStringLiteral("MachineID"), F.machine}}, &rm));
+    ASSERT_TRUE(F.Db().Insert(QStringLiteral("RPoint"),
+                              {{QStringLiteral("RMID"), rm}, {QStringLiteral("PointID"), F.point}}, &rp));
+    ASSERT_TRUE(F.Db().Insert(QStringLiteral("RDirection"),
+                              {{QStringLiteral("RPID"), rp}, {QStringLiteral("DirectionID"), F.dirH},
+                               {QStringLiteral("RDSpBoolean"), 0}, {QStringLiteral("RDIndex"), 1}}));
+    ASSERT_TRUE(F.Db().Insert(QStringLiteral("RDirection"),
+                              {{QStringLiteral("RPID"), rp}, {QStringLiteral("DirectionID"), F.dirV},
+                               {QStringLiteral("RDSpBoolean"), -1}, {QStringLiteral("RDIndex"), 2}}));
+    struct Case
+    {
+        qint32 route;
+        QStringList keys;
+    };
+    const Case cases[] = {
+        {route.toInt(), {QStringLiteral("D") + F.dirV.toString()}},
+        {0, {QStringLiteral("D") + F.dirH.toString(), QStringLiteral("D") + F.dirV.toString()}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.route);
+        CurrentFilter = {c.route, c.route != 0 ? QStringLiteral("Round") : QString()};
+        auto *launcher = new frmTrendSpecView;
+        launcher->show();
+        ClickLauncherMachine(launcher);
+        EXPECT_EQ(launcher->ListKeys(), c.keys);
+        EXPECT_EQ(launcher->List()->headerItem()->text(0), QStringLiteral("Selected directions"));
+        delete launcher;
+    }
+    CurrentFilter = {};
 }
 
 // Renders the rising trend for a look under a display:

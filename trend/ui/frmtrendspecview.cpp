@@ -1,5 +1,4 @@
 #include "trend/ui/frmtrendspecview.h"
-#include "common/ui/warning.h"
 
 #include "common/inisettings.h"
 #include "common/mainwindowstate.h"
@@ -7,7 +6,6 @@
 #include "common/ui/windowregistry.h"
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
-#include "database/trendseries.h"
 #include "database/ui/hierarchytreewidget.h"
 #include "spectrum/ui/frmspectru.h"
 #include "trend/machineplots.h"
@@ -18,7 +16,6 @@
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QHBoxLayout>
-#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -37,8 +34,11 @@ frmTrendSpecView::frmTrendSpecView(QWidget *parent)
     m_tree->setHeaderHidden(true);
     // The launcher picks machines; it renames nothing.
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list = new QListWidget(this);
+    m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("List2"));
+    m_list->setRootIsDecorated(false);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FillDirectionList(*CurrentDatabase.Connection, m_list, 0, 0); // the header, no entries yet
     m_list->setDragEnabled(true);
     m_list->setAcceptDrops(true);
     m_list->setDragDropMode(QAbstractItemView::DragDrop);
@@ -64,7 +64,7 @@ frmTrendSpecView::frmTrendSpecView(QWidget *parent)
     resize(760, 400);
     connect(m_show, &QPushButton::clicked, this, &frmTrendSpecView::cmdShow_Click);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::close);
-    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { List2_DblClick(); });
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { List2_DblClick(); });
     connect(m_tree, &QTreeWidget::itemClicked, this, [this] { tvTreeView_NodeClick(); });
     connect(m_tree, &QTreeWidget::itemExpanded, this, [this] { tvTreeView_NodeClick(); });
     connect(m_tree, &QTreeWidget::itemCollapsed, this, [this] { tvTreeView_NodeClick(); });
@@ -78,8 +78,8 @@ frmTrendSpecView::frmTrendSpecView(QWidget *parent)
 QStringList frmTrendSpecView::ListKeys() const
 {
     QStringList keys;
-    for (int i = 0; i < m_list->count(); ++i)
-        keys << m_list->item(i)->data(Qt::UserRole).toString();
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+        keys << TreeNodeKeyOf(m_list->topLevelItem(i));
     return keys;
 }
 
@@ -91,61 +91,50 @@ void frmTrendSpecView::tvTreeView_NodeClick()
     if (!key.isEmpty() && key != m_lastNodeKey) {
         const qint32 id = key.mid(1).toInt();
         if (key.startsWith(QLatin1Char('M'))) {
-            m_list->clear();
-            const auto entries = ReadMachinePlotEntries(*CurrentDatabase.Connection, id);
-            if (!entries)
-                ShowWarning(this, DbErrorText(entries.Error()));
-            for (const MachinePlotEntry &e : entries.ValueOr({})) {
-                auto *item = new QListWidgetItem(e.Text, m_list);
-                item->setData(Qt::UserRole, e.Key);
-            }
-            if (m_list->count() > 0)
-                m_list->setCurrentRow(0);
+            // The machine's measured directions and its non-vibration points,
+            // those of the route or filter of the trees when one is chosen.
+            FillDirectionList(*CurrentDatabase.Connection, m_list, id, CurrentFilter.RRID);
         } else if (key.startsWith(QLatin1Char('I'))) {
             FillTreeMachines(*CurrentDatabase.Connection, m_tree, id, CurrentFilter.RRID);
         }
         m_lastNodeKey = key;
     }
-    m_show->setEnabled(m_list->count() > 0);
+    m_show->setEnabled(m_list->topLevelItemCount() > 0);
 }
 
 void frmTrendSpecView::List2_DblClick()
 {
-    if (QListWidgetItem *item = m_list->currentItem())
+    if (QTreeWidgetItem *item = m_list->currentItem())
         delete item;
-    m_show->setEnabled(m_list->count() > 0);
+    m_show->setEnabled(m_list->topLevelItemCount() > 0);
 }
 
 void frmTrendSpecView::MoveEntry(int s, int t)
 {
-    if (t <= 0)
+    const int n = m_list->topLevelItemCount();
+    if (t <= 0 || s == t || s < 1 || s > n || t > n)
         return;
-    struct Entry { QString key, text; };
-    std::vector<Entry> entries;
-    for (int i = 0; i < m_list->count(); ++i)
-        entries.push_back({m_list->item(i)->data(Qt::UserRole).toString(), m_list->item(i)->text()});
-    if (s == t)
-        return;
+    // The entries themselves move, with their keys, texts and pictures.
+    std::vector<QTreeWidgetItem *> entries;
+    while (m_list->topLevelItemCount() > 0)
+        entries.push_back(m_list->takeTopLevelItem(0));
     MoveListEntry(entries, s, t);
-    m_list->clear();
-    for (const Entry &e : entries) {
-        auto *item = new QListWidgetItem(e.text, m_list);
-        item->setData(Qt::UserRole, e.key);
-    }
-    if (t >= 1 && t <= m_list->count())
-        m_list->scrollToItem(m_list->item(t - 1));
+    for (QTreeWidgetItem *item : entries)
+        m_list->addTopLevelItem(item);
+    QCoreApplication::processEvents();
+    m_list->scrollToItem(m_list->topLevelItem(t - 1));
 }
 
 bool frmTrendSpecView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_list->viewport()) {
         if (event->type() == QEvent::DragEnter) {
-            m_dragIndex = m_list->currentRow() + 1;
+            m_dragIndex = m_list->indexOfTopLevelItem(m_list->currentItem()) + 1;
         } else if (event->type() == QEvent::Drop) {
             auto *drop = static_cast<QDropEvent *>(event);
             if (drop->source() == m_list) {
-                QListWidgetItem *target = m_list->itemAt(drop->position().toPoint());
-                MoveEntry(m_dragIndex, target ? m_list->row(target) + 1 : 0);
+                QTreeWidgetItem *target = m_list->itemAt(drop->position().toPoint());
+                MoveEntry(m_dragIndex, target ? m_list->indexOfTopLevelItem(target) + 1 : 0);
             }
             drop->setDropAction(Qt::IgnoreAction);
             drop->accept();
@@ -175,8 +164,8 @@ void frmTrendSpecView::cmdShow_Click()
     QPointer<frmTrendSpecView> self(this);
     for (const QString &key : keys) {
         QCoreApplication::processEvents();
-        if (m_list->count() > 0)
-            m_list->setCurrentRow(0);
+        if (m_list->topLevelItemCount() > 0)
+            m_list->setCurrentItem(m_list->topLevelItem(0));
         const QSize client = MainClientSize();
         const int width = k == 0 ? int(std::nearbyint(0.48 * client.width())) : firstWidth;
         const int height = int(std::nearbyint(client.height() / 2.0));
@@ -230,8 +219,8 @@ void frmTrendSpecView::cmdShow_Click()
         }
         if (!self)
             return;
-        if (m_list->count() > 0)
-            delete m_list->takeItem(0);
+        if (m_list->topLevelItemCount() > 0)
+            delete m_list->takeTopLevelItem(0);
     }
     SetBandToolState(QStringLiteral("popWindow"), QStringLiteral("butWArrMachinePlots"), BandToolState::Visible, true);
     m_show->setEnabled(true);

@@ -3,7 +3,6 @@
 #include <QDialog>
 #include <QStringList>
 
-class QListWidget;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -21,7 +20,9 @@ public:
     explicit frmTrendSpecView(QWidget *parent = nullptr);
 
     QTreeWidget *Tree() const { return m_tree; }
-    QListWidget *List() const { return m_list; }
+    // List2: the chosen entries (FillDirectionList), keys "D" + DirectionID and
+    // "H" + PointID, in the order in which their windows open.
+    QTreeWidget *List() const { return m_list; }
     QStringList ListKeys() const;
     // The tree events act on the selected node.
     void tvTreeView_NodeClick();
@@ -38,7 +39,7 @@ protected:
 
 private:
     QTreeWidget *m_tree = nullptr;
-    QListWidget *m_list = nullptr;
+    QTreeWidget *m_list = nullptr;
     QPushButton *m_show = nullptr;
     QPushButton *m_cancel = nullptr;
     bool m_loading = false;
