@@ -269,10 +269,9 @@ void frmAlarmSetting::setDirectionID(qint32 directionId)
 
 void frmAlarmSetting::ShowSettingsOf(qint32 key)
 {
-    // A click on the direction already shown stores what is pending before
-    // the stored levels are shown again, as a click on another one does.
-    if (key == m_directionId && m_changed && !SaveControls(false))
-        return;
+    // Another direction: what is pending is stored for the one shown so far.
+    // The direction already shown: its stored levels come back and what was
+    // typed since is dropped.
     setDirectionID(key);
     if (m_directionId != key)
         return;

@@ -264,7 +264,7 @@ TEST_F(AlarmSetting, CopyInImperialUnitsPastesMetricValues)
     EXPECT_EQ(Column(target, "AlarmAverage"), 51);
 }
 
-TEST_F(AlarmSetting, NodeClicksStorePendingEntriesForAnotherAndForTheSameDirection)
+TEST_F(AlarmSetting, NodeClicksStorePendingEntriesForAnotherDirectionAndDropThemForTheSame)
 {
     const qint32 other = AddDirection(point, 1, 2);
     frmAlarmSetting &d = Open(direction);
@@ -274,12 +274,13 @@ TEST_F(AlarmSetting, NodeClicksStorePendingEntriesForAnotherAndForTheSameDirecti
     EXPECT_FLOAT_EQ(float(Column(direction, "OverallW")), 3.3f);
     EXPECT_EQ(d.txtWarning->text(), QStringLiteral("1.00"));
 
+    // The direction already shown, clicked again: the stored levels come back.
     d.txtWarning->setText(QStringLiteral("1.5"));
     d.ShowSettingsOf(other);
-    EXPECT_FLOAT_EQ(float(Column(other, "OverallW")), 1.5f);
-    EXPECT_EQ(d.txtWarning->text(), QStringLiteral("1.50"));
+    EXPECT_FLOAT_EQ(float(Column(other, "OverallW")), 1.0f);
+    EXPECT_EQ(d.txtWarning->text(), QStringLiteral("1.00"));
     EXPECT_FALSE(d.Changed());
-    EXPECT_EQ(stale.marks, 2);
+    EXPECT_EQ(stale.marks, 1);
 
     // The DirectionID property itself: the same value does nothing.
     d.txtWarning->setText(QStringLiteral("9"));
