@@ -3,6 +3,7 @@
 #include "common/capabilities.h"
 #include "common/inputfilters.h"
 #include "common/messages.h"
+#include "common/programicons.h"
 #include "common/ui/headerwidths.h"
 #include "common/usersettings.h"
 #include "common/windowopener.h"
@@ -242,20 +243,24 @@ frmBandName::frmBandName(QWidget *parent) : QDialog(parent)
                         this);
     Label3 = new QLabel(
         QStringLiteral("Escape - ") + GetMessageText(QStringLiteral("Exit from Cell Edit Mode, don't save"), 9091), this);
-    auto button = [this](const char *text, const char *tip, qint32 number, void (frmBandName::*slot)()) {
-        auto *b = new QPushButton(QLatin1String(text), this);
+    // Buttons with a picture and a tool tip; one whose picture the theme
+    // lacks shows its tool tip as its text.
+    auto button = [this](const char *picture, const char *tip, qint32 number, void (frmBandName::*slot)()) {
+        auto *b = new QPushButton(ProgramIcon(QLatin1String(picture)), QString(), this);
         b->setToolTip(GetMessageText(QLatin1String(tip), number));
+        if (b->icon().isNull())
+            b->setText(b->toolTip());
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, slot);
         return b;
     };
-    cmdDelete = button("Delete", "Delete selected rows", 9073, &frmBandName::cmdDelete_Click);
-    cmdCopy = button("Copy", "Copy Table in Clipboard", 9071, &frmBandName::cmdCopy_Click);
-    cmdPaste = button("Paste", "Paste rows", 9074, &frmBandName::cmdPaste_Click);
-    cmdCopyToAll = button("Copy to all", "Copy to all direction", 9072, &frmBandName::cmdCopyToAll_Click);
-    cmdAlarm = button("Alarms", "Alarms setting from BaseLine", 9069, &frmBandName::cmdAlarm_Click);
-    cmdSave = button("Save", "Save definitions in Database", 9075, &frmBandName::cmdSave_Click);
-    cmdCancel = button("Close", "Close and Exit", 9070, &frmBandName::cmdCancel_Click);
+    cmdDelete = button("edit-delete", "Delete selected rows", 9073, &frmBandName::cmdDelete_Click);
+    cmdCopy = button("edit-copy", "Copy Table in Clipboard", 9071, &frmBandName::cmdCopy_Click);
+    cmdPaste = button("edit-paste", "Paste rows", 9074, &frmBandName::cmdPaste_Click);
+    cmdCopyToAll = button("go-down", "Copy to all direction", 9072, &frmBandName::cmdCopyToAll_Click);
+    cmdAlarm = button("dialog-warning", "Alarms setting from BaseLine", 9069, &frmBandName::cmdAlarm_Click);
+    cmdSave = button("document-save", "Save definitions in Database", 9075, &frmBandName::cmdSave_Click);
+    cmdCancel = button("application-exit", "Close and Exit", 9070, &frmBandName::cmdCancel_Click);
 
     const int widths[BandGridColumns] = {300, 1, 1150, 1150, 1150, 1000, 600, 700, 500, 500, 700, 0, 0};
     for (int c = 0; c < BandGridColumns; ++c)

@@ -383,6 +383,15 @@ TEST_F(BandEditorTest, AtItsDefaultSizeNoColumnButtonOrLabelIsClipped)
         for (QPushButton *b : w->findChildren<QPushButton *>())
             EXPECT_FALSE(l->geometry().intersects(b->geometry())) << b->text().toStdString();
     }
+    // The commands show their pictures with their tool tips; a command whose
+    // picture the theme lacks shows its tool tip as its text.
+    const QList<QPushButton *> commands = w->findChildren<QPushButton *>();
+    EXPECT_EQ(commands.size(), 7);
+    for (QPushButton *b : commands) {
+        SCOPED_TRACE(b->toolTip().toStdString());
+        EXPECT_FALSE(b->toolTip().isEmpty());
+        EXPECT_EQ(b->text(), b->icon().isNull() ? b->toolTip() : QString());
+    }
 }
 
 // Levels are stored metric; the grid shows and takes them in the unit system
