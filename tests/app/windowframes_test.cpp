@@ -23,6 +23,7 @@
 #include "reports/ui/frmprintpreview.h"
 #include "reports/ui/frmreportunmeasured.h"
 #include "spectrum/ui/frmspectru.h"
+#include "trend/ui/frmbandview.h"
 #include "trend/ui/frmtrend.h"
 #include "routes/ui/frmRouteEdit.h"
 #include "routes/ui/frmRouteTransferError.h"
@@ -463,6 +464,38 @@ TEST_F(WindowFrames, TheRouteFileWindowsHaveAFixedBorderWithoutBoxes)
         ASSERT_TRUE(UnloadWindow(frame->widget()));
         QApplication::processEvents();
     }
+}
+
+// The band view and its band list, opened from the View menu: sizable child
+// windows with a title bar and a close box, without minimise and maximise
+// boxes; a double click on the title bar leaves each as it is.
+TEST_F(WindowFrames, TheBandViewAndItsListHaveNoMinimiseOrMaximiseBoxes)
+{
+    frmMain &main = Main();
+    main.ABar2_ToolClick(QStringLiteral("butVBandView"));
+    QApplication::processEvents();
+    frmBandView *view = frmBandView::Open();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->BandList(), nullptr);
+    for (QWidget *window : {static_cast<QWidget *>(view), static_cast<QWidget *>(view->BandList())}) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+        ASSERT_NE(frame, nullptr);
+        const Qt::WindowFlags flags = frame->windowFlags();
+        EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+        EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+        EXPECT_NE(frame->minimumSize(), frame->maximumSize()); // it can be resized
+        const QRect r = frame->geometry();
+        QTest::mouseDClick(frame, Qt::LeftButton, {}, QPoint(r.width() / 2, 8));
+        QApplication::processEvents();
+        EXPECT_FALSE(frame->isMaximized());
+        EXPECT_FALSE(frame->isMinimized());
+        EXPECT_EQ(frame->geometry(), r);
+    }
+    view->close();
+    QApplication::processEvents();
 }
 
 // The quick view's notepad, at the first arrangement: its frame, title bar

@@ -34,7 +34,7 @@ QString Caption()
 
 } // namespace
 
-frmBandList::frmBandList(QWidget *parent) : QWidget(parent)
+frmBandList::frmBandList(QWidget *parent) : QWidget(parent, BandWindowFrame | (parent ? Qt::Widget : Qt::Window))
 {
     setObjectName(QStringLiteral("frmBandList"));
     setWindowTitle(Caption());

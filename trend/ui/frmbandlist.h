@@ -12,6 +12,11 @@ class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+// The frame of the band view and of its band list: a sizable window with a
+// title bar and a close box, without minimise and maximise boxes.
+inline constexpr Qt::WindowFlags BandWindowFrame =
+    Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+
 // The band list: the newest overall value of each direction of one point and
 // the values of its enabled bands (trend/bandlist.h), with their alarm images.
 // The band view owns it (IsQuickView: it refuses to close meanwhile) and feeds

@@ -83,7 +83,7 @@ QSize ClientArea(const QWidget *view)
 
 } // namespace
 
-frmBandView::frmBandView(QWidget *parent) : QWidget(parent)
+frmBandView::frmBandView(QWidget *parent) : QWidget(parent, BandWindowFrame | (parent ? Qt::Widget : Qt::Window))
 {
     setObjectName(QStringLiteral("frmBandView"));
     RegisterOpenWindow(this);
