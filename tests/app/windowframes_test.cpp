@@ -23,7 +23,9 @@
 #include "reports/ui/frmprintpreview.h"
 #include "reports/ui/frmreportunmeasured.h"
 #include "spectrum/ui/frmspectru.h"
+#include "alarms/diagnosis/ui/frmDiag.h"
 #include "trend/ui/frmbandview.h"
+#include "trend/ui/frmtrendspecview.h"
 #include "trend/ui/frmtrend.h"
 #include "routes/ui/frmRouteEdit.h"
 #include "routes/ui/frmRouteTransferError.h"
@@ -281,6 +283,8 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
         {"K9 route transfer",
          [&] { return WithWindow<frmVOVIZE9TransferRoute>(tool("butFromTremo"), check(onMain)); }},
         {"K8 route transfer", [&] { return WithWindow<frmVADIZO8TransferRoute>(tool("butFromK8"), check(onMain)); }},
+        {"diagnosis", [&] { return WithWindow<frmDiag>(tool("butRDiag"), check(onScreen)); }},
+        {"machine plots", [&] { return WithWindow<frmTrendSpecView>(tool("butVMachinePlots"), check(onMain)); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

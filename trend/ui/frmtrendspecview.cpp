@@ -246,6 +246,8 @@ frmTrendSpecView *ShowTrendSpecView()
             owner = qobject_cast<QWidget *>(o->OwnerWindow());
         launcher = new frmTrendSpecView(owner);
         launcher->setModal(false);
+        // Centred on its owner by its frame, title bar included.
+        CentreOuter(launcher, owner);
     }
     launcher->show();
     launcher->activateWindow();

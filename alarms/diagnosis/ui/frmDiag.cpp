@@ -7,6 +7,7 @@
 #include "common/capabilities.h"
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
+#include "common/ui/windowregistry.h"
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
 #include "database/ui/hierarchytreewidget.h"
@@ -152,6 +153,8 @@ frmDiag::frmDiag(QWidget *parent)
     // never at a widget's first 100 x 30, which a window manager would frame
     // first and hand back.
     adjustSize();
+    // Centred on the screen by its frame, title bar included.
+    CentreOuter(this, nullptr);
 }
 
 frmDiag::~frmDiag()
