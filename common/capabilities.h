@@ -334,6 +334,15 @@ public:
     virtual bool IsZoom() const = 0;
 };
 
+// A child window whose own first size (the size it gives itself as it loads)
+// is that of its frame, title bar and border included: the main window gives
+// the new frame that size, and the window's inner area is what is left.
+class SizedByItsFrame
+{
+public:
+    virtual ~SizedByItsFrame() = default;
+};
+
 // A window other than a spectrum window under which the main window's notepad
 // tool ("bandToolSpectru") is offered: the band windows.
 class NotepadToolOffer

@@ -68,14 +68,19 @@ void FrmmainSizeNewFrame(QMdiSubWindow *frame, QSize own, QSize client)
     option.titleBarFlags = frame->windowFlags();
     const int title = style->pixelMetric(QStyle::PM_TitleBarHeight, &option, frame);
     const QSize margins(2 * border, title + border);
-    if (!own.isValid() || own.width() < kFrmmainSmallestChild.width() || own.height() < kFrmmainSmallestChild.height()) {
+    const bool given =
+        own.isValid() && own.width() >= kFrmmainSmallestChild.width() && own.height() >= kFrmmainSmallestChild.height();
+    if (!given) {
         const QSize hint = inner != nullptr ? inner->sizeHint() : QSize();
         own = QSize(std::max({kFrmmainSmallestChild.width(), int(0.48 * client.width()), hint.width()}),
                     std::max({kFrmmainSmallestChild.height(), client.height() / 3, hint.height()}));
     }
     if (inner != nullptr)
         own = own.expandedTo(inner->minimumSize());
-    frame->resize(own + margins);
+    // A window that sized itself by its frame keeps that size as the frame's.
+    const bool outer = given && As<SizedByItsFrame>(inner) != nullptr;
+    frame->resize(outer ? own.expandedTo(margins + (inner != nullptr ? inner->minimumSize() : QSize()))
+                        : own + margins);
 }
 
 // Moves (and if need be shrinks) a child window's frame so that it lies inside

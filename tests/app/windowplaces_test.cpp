@@ -20,6 +20,7 @@
 #include "routes/manual/ui/frmMETrend.h"
 #include "spectrum/ui/frmspectru.h"
 #include "trend/ui/frmbandtrend.h"
+#include "trend/ui/frmtrend.h"
 #include "trend/ui/frmtrendlist.h"
 
 #include <QApplication>
@@ -31,6 +32,8 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QWindow>
+
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,15 +70,50 @@ TEST_F(WindowPlaces, NewChildWindowsOpenAtAUsableSizeInsideTheAreaInFront)
         main->ShowAsChildWindow(w);
         ExpectUsableInFront(w);
     }
-    // A window that gave itself a size keeps it.
-    auto *sized = new frmBandTrend;
+    // A window that gave itself a size keeps it: as its inner area, or, for
+    // a window that sizes itself by its frame, as its frame.
+    auto *sized = new frmTrendList;
     sized->resize(400, 250);
     main->ShowAsChildWindow(sized);
     EXPECT_EQ(sized->size(), QSize(400, 250));
+    auto *framed = new frmBandTrend;
+    framed->resize(400, 250);
+    main->ShowAsChildWindow(framed);
+    EXPECT_EQ(FrameOf(framed)->size(), QSize(400, 250));
     // One placed beyond the area comes back inside it when shown again.
-    FrameOf(sized)->move(5000, 5000);
-    main->ShowAsChildWindow(sized);
-    ExpectUsableInFront(sized);
+    FrameOf(framed)->move(5000, 5000);
+    main->ShowAsChildWindow(framed);
+    ExpectUsableInFront(framed);
+}
+
+// A trend window opened with the hierarchy editor's Show on a direction, and
+// a band trend window, open with their frames (title bar and border
+// included) 0.48 of the client area's width and a third of its height.
+TEST_F(WindowPlaces, TrendWindowsOpenWithTheirFramesAtTheirFirstSize)
+{
+    ResetCommandRegistry();
+    RegisterAllCommands();
+    main->ABar2_ToolClick(QStringLiteral("butTBEdit"));
+    frmDatabaseEdit *editor = DatabaseEditWindow(false);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->SelectNode(QStringLiteral("I") + F.plant.toString()));
+    ASSERT_TRUE(editor->SelectNode(QStringLiteral("M") + F.machine.toString()));
+    ASSERT_TRUE(editor->SelectNode(QStringLiteral("D") + F.dirH.toString()));
+    const QSize client = main->MdiArea()->viewport()->size();
+    QTest::mouseClick(editor->cmdShow, Qt::LeftButton);
+    QApplication::processEvents();
+    const QList<frmTrend *> trends = OpenWindowsOf<frmTrend>();
+    ASSERT_EQ(trends.size(), 1);
+    ASSERT_NE(FrameOf(trends.front()), nullptr);
+    EXPECT_EQ(FrameOf(trends.front())->size(),
+              QSize(int(std::nearbyint(0.48 * client.width())), client.height() / 3));
+    EXPECT_LT(trends.front()->height(), FrameOf(trends.front())->height());
+    auto *band = new frmBandTrend;
+    main->ShowAsChildWindow(band);
+    EXPECT_EQ(FrameOf(band)->size(), QSize(int(0.48 * client.width()), client.height() / 3));
+    main->CloseAllWindows();
+    QApplication::processEvents();
+    ResetCommandRegistry();
 }
 
 TEST_F(WindowPlaces, ASpectrumOpenedByDoubleClickingAListRowStaysInFrontAfterTheRelease)

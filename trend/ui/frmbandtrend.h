@@ -27,7 +27,8 @@ class frmBandTrend : public QWidget,
                      public QuickViewPane,
                      public NotepadToolOffer,
                      public BandTrendPane,
-                     public ChildWindowOfKind
+                     public ChildWindowOfKind,
+                     public SizedByItsFrame
 {
     Q_OBJECT
     Q_PROPERTY(quint32 ColorTrendRMS READ ColorTrendRMS WRITE setColorTrendRMS)

@@ -47,7 +47,8 @@ class frmTrend : public QWidget,
                  public WaterfallZoom,
                  public WaterfallFrequencyUnit,
                  public QuantityChoice,
-                 public ChildWindowOfKind
+                 public ChildWindowOfKind,
+                 public SizedByItsFrame
 {
     Q_OBJECT
     Q_PROPERTY(int TipDesen READ TipDesen WRITE setTipDesen)
