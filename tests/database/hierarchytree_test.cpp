@@ -403,6 +403,18 @@ TEST_F(HierarchyTree, DirectionListAndGearList)
     EXPECT_EQ(list.topLevelItemCount(), 0);
     EXPECT_EQ(list.columnCount(), 2);
 
+    // The directions cannot be read (their measurements' table is gone): the
+    // points are still listed.
+    ASSERT_TRUE(db.Execute(QStringLiteral("PRAGMA foreign_keys=OFF")));
+    ASSERT_TRUE(db.Execute(QStringLiteral("ALTER TABLE Data RENAME TO DataAway")));
+    FillDirectionList(db, &list, machine, 0);
+    ASSERT_EQ(list.topLevelItemCount(), 2);
+    EXPECT_EQ(TreeNodeKeyOf(list.topLevelItem(0)), K('H', t10));
+    EXPECT_EQ(TreeNodeKeyOf(list.topLevelItem(1)), K('H', t2));
+    EXPECT_EQ(list.currentItem(), list.topLevelItem(0));
+    ASSERT_TRUE(db.Execute(QStringLiteral("ALTER TABLE DataAway RENAME TO Data")));
+    ASSERT_TRUE(db.Execute(QStringLiteral("PRAGMA foreign_keys=ON")));
+
     QComboBox combo;
     EXPECT_TRUE(FillGearPointCombo(db, machine, vib, &combo));
     ASSERT_EQ(combo.count(), 2);
