@@ -34,6 +34,7 @@
 #include "database/ui/frmPictView.h"
 #include "database/ui/hierarchytreewidget.h"
 #include "database/ui/measurementlistwidget.h"
+#include "database/ui/registeredlists.h"
 #include "machine/ui/frmCreateTemplate.h"
 #include "machine/ui/frmDatabaseEdit_parts.h"
 #include "machine/ui/frmTemplate.h"
@@ -1045,24 +1046,27 @@ void frmDatabaseEdit::deleteInTree()
             node->childCount() > 0 || *children > 0 || (letter == QLatin1Char('D') && *measurements > 0);
         if (hasBelow && !MsgHaveCildren())
             return;
-        switch (letter.unicode()) {
-        case 'I':
-            deleted = DeletePlant(db, id);
-            break;
-        case 'M':
-            deleted = DeleteMachine(db, id);
-            break;
-        case 'S':
-        case 'H':
-        case 'T':
-        case 'Z':
-            deleted = DeletePoint(db, id);
-            break;
-        case 'D':
-            deleted = DeleteDirection(db, id, group);
-            break;
-        default:
-            break;
+        {
+            BusyPointer busy; // a plant with years of spectra takes a while
+            switch (letter.unicode()) {
+            case 'I':
+                deleted = DeletePlant(db, id);
+                break;
+            case 'M':
+                deleted = DeleteMachine(db, id);
+                break;
+            case 'S':
+            case 'H':
+            case 'T':
+            case 'Z':
+                deleted = DeletePoint(db, id);
+                break;
+            case 'D':
+                deleted = DeleteDirection(db, id, group);
+                break;
+            default:
+                break;
+            }
         }
         if (deleted) {
             const QSignalBlocker blocker(tvTreeView);
