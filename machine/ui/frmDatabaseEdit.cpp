@@ -250,6 +250,7 @@ frmDatabaseEdit::frmDatabaseEdit(DbConnection *connection, QWidget *parent)
         return box.exec() == QMessageBox::Yes;
     };
     ShowMessage = [this](const QString &text, const QString &title) { QMessageBox::warning(this, title, text); };
+    ShowError = [this](const QString &text, const QString &title) { QMessageBox::critical(this, title, text); };
     Beep = [] { QApplication::beep(); };
     ShowPopupBand = ThePopupPresenter();
     ShowHandler = TheShowOpener();
