@@ -69,6 +69,11 @@ QString ProgramLockFileName()
     return QStringLiteral("Orvanta.lock");
 }
 
+QString InstallerProgram()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Patchrun");
+}
+
 QString ProgramFile(const QString &fileName)
 {
     return ProgramFolder() + QLatin1Char('/') + fileName;

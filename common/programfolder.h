@@ -29,6 +29,10 @@ QString DefaultsFolder();
 // replaces nothing while a live process holds it.
 QString ProgramLockFileName();
 
+// The service-pack installer: the "Patchrun" program installed beside this
+// one (nothing downloaded is ever run).
+QString InstallerProgram();
+
 // Full path of `fileName` inside the program folder.
 QString ProgramFile(const QString &fileName);
 

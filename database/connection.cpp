@@ -746,6 +746,24 @@ bool DbConnection::Insert(const QString &table, const DbValues &values, QVariant
     return true;
 }
 
+bool DbConnection::Insert(const QString &table, const DbValues &values, const QString &keyColumn, qint64 &newKey)
+{
+    newKey = 0;
+    if (!IsPlainIdentifier(keyColumn)) {
+        SetError(DbErrorNumber::SyntaxError, QStringLiteral("Invalid column name."));
+        return false;
+    }
+    QVariant key;
+    if (!Insert(table, values, &key))
+        return false;
+    newKey = key.toLongLong();
+    if (newKey == 0) {
+        if (auto largest = SelectValue(QStringLiteral("SELECT MAX(%1) FROM %2").arg(keyColumn, table)))
+            newKey = largest->toLongLong();
+    }
+    return true;
+}
+
 bool DbConnection::Update(const QString &table, const DbValues &values, const QString &where,
                           const QVariantList &whereValues, qint64 *rowsAffected)
 {

@@ -209,6 +209,11 @@ public:
     // number column is -1 (255 in a Byte column) or 0.
     // `newKey` receives the key the database gave the row.
     bool Insert(const QString &table, const DbValues &values, QVariant *newKey = nullptr);
+    // Insert, and `newKey` receives the key of the stored row in `keyColumn`.
+    // A driver that reports no key for an insert (QODBC for Oracle and for
+    // most ODBC sources) leaves it to the table: the largest `keyColumn`
+    // then stands for the new row's key. `newKey` is 0 when neither gives one.
+    bool Insert(const QString &table, const DbValues &values, const QString &keyColumn, qint64 &newKey);
 
     // UPDATE table SET columns = ? WHERE `where` (with its own bound values).
     bool Update(const QString &table, const DbValues &values, const QString &where,

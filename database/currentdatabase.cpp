@@ -222,6 +222,19 @@ bool ConnectRegistration(DbConnection &connection, RegistrationInfo &info)
     return OpenByKind(connection, info, CurrentDatabaseLogins());
 }
 
+bool ReconnectCurrentDatabase()
+{
+    EnsureCleanupAtExit();
+    if (!CurrentDatabase.Connection)
+        CurrentDatabase.Connection = std::make_unique<DbConnection>();
+    DbConnection &db = *CurrentDatabase.Connection;
+    const QString text = db.ConnectionString();
+    db.Close();
+    if (CurrentDatabase.ServerKind == ServerKind::AccessFile)
+        return !CurrentDatabase.Name.isEmpty() && db.OpenSqlite(CurrentDatabase.Name, DbOpenMode::ReadWrite);
+    return !text.isEmpty() && db.OpenOdbc(text);
+}
+
 bool OpenSettingsDatabase()
 {
     EnsureCleanupAtExit();

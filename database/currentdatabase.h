@@ -107,6 +107,12 @@ bool OpenSettingsDatabase();
 // (both stay valid, closed objects). Also runs when the application object ends.
 void CloseCurrentDatabase();
 
+// Closes the current database's connection when it is open and opens it
+// again as it was opened: an SQLite file (kind 4) by its file, a server by
+// the connection string it was opened with. No check of the database and no
+// message. True when the connection is open again.
+bool ReconnectCurrentDatabase();
+
 // (Re)opens the current database: closes the other windows when asked,
 // resets the filters, reads "Database"/"OrvDatabaseID" (default "1"; a text
 // that is not a number keeps the previous key) into CurrentDatabase.RegisterID

@@ -27,12 +27,12 @@ bool NameAccepted(DbConnection &connection, const QString &name)
     return true;
 }
 
-bool InsertRow(DbConnection &connection, const QString &table, const DbValues &values, qint32 &newKey)
+bool InsertRow(DbConnection &connection, const QString &table, const QString &keyColumn, const DbValues &values,
+               qint32 &newKey)
 {
-    QVariant key;
-    if (!connection.Insert(table, values, &key))
+    qint64 k = 0;
+    if (!connection.Insert(table, values, keyColumn, k))
         return false;
-    const qint64 k = key.toLongLong();
     if (k <= 0 || k > 2147483647LL) {
         connection.SetError(DbErrorNumber::Unspecified, QStringLiteral("The database gave no key for the new row."));
         return false;
@@ -96,7 +96,7 @@ bool AddPointRow(DbConnection &connection, qint32 machineKey, const QString &nam
     }
     v << qMakePair(QStringLiteral("FlagByte"), QVariant(0)) << qMakePair(QStringLiteral("TreeOrder"), QVariant(kNewTreeOrder))
       << qMakePair(QStringLiteral("FlagLogic"), QVariant(0)) << qMakePair(QStringLiteral("FlagLong"), QVariant(0));
-    return InsertRow(connection, QStringLiteral("Point"), v, newKey);
+    return InsertRow(connection, QStringLiteral("Point"), QStringLiteral("PointID"), v, newKey);
 }
 
 DbValues DirectionValues(qint32 pointKey, const QString &name, quint8 transducerKind, int triaxialNo)
@@ -356,7 +356,7 @@ bool AddPlant(DbConnection &connection, const QString &name, qint32 &newKey)
 {
     if (!NameAccepted(connection, name))
         return false;
-    return InsertRow(connection, QStringLiteral("Plant"),
+    return InsertRow(connection, QStringLiteral("Plant"), QStringLiteral("PlantID"),
                      {{QStringLiteral("Name"), name},
                       {QStringLiteral("TreeOrder"), kNewTreeOrder},
                       {QStringLiteral("FlagLogic"), 0},
@@ -397,7 +397,7 @@ bool AddMachine(DbConnection &connection, qint32 plantKey, const QString &name, 
       << qMakePair(QStringLiteral("FlagLogic"), QVariant(0)) << qMakePair(QStringLiteral("FlagByte"), QVariant(0))
       << qMakePair(QStringLiteral("FlagLong"), QVariant(0))
       << qMakePair(QStringLiteral("FlagKey"), QVariant(QStringLiteral("0")));
-    return InsertRow(connection, QStringLiteral("Machine"), v, newKey);
+    return InsertRow(connection, QStringLiteral("Machine"), QStringLiteral("MachineID"), v, newKey);
 }
 
 bool AddPoint(DbConnection &connection, qint32 machineKey, const QString &name, qint32 &newKey, int pointKind)
@@ -427,7 +427,7 @@ bool AddDirection(DbConnection &connection, qint32 pointKey, const QString &name
     HierarchyTransaction transaction(connection);
     qint32 keys[3] = {0, 0, 0};
     for (int n = 0; n < (triaxial ? 3 : 1); ++n) {
-        if (!InsertRow(connection, QStringLiteral("Direction"), DirectionValues(pointKey, names[n], transducerKind, n),
+        if (!InsertRow(connection, QStringLiteral("Direction"), QStringLiteral("DirectionID"), DirectionValues(pointKey, names[n], transducerKind, n),
                        keys[n])) {
             transaction.Rollback();
             return false;

@@ -614,7 +614,7 @@ bool ReadDirectionSettings(DbConnection &connection, qint32 directionKey, Direct
     byte("TriaxialNo", r.TriaxialNo, 0.0);
     byte("REVIV_Transducer", r.REVIV_Transducer, 0.0);
     byte("REVIV_TransType", r.REVIV_TransType, 0.0);
-    single("REVIV_TransSensitivity", r.REVIV_TransSensitivity, 100.0); // the column's default
+    single("REVIV_TransSensitivity", r.REVIV_TransSensitivity, 0.0);
     byte("REVIV_Trans_Power", r.REVIV_Trans_Power, 0.0);
     byte("REVIV_SP_AverageType", r.REVIV_SP_AverageType, 0.0);
     byte("REVIV_FreqRange", r.REVIV_FreqRange, 2.0);

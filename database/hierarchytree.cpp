@@ -285,9 +285,10 @@ std::optional<QVector<DirectionListRow>> ReadDirectionListPoints(DbConnection &c
 }
 
 // The direction list's rows; `withTexts` also reads the names and makes each
-// row's key and name text.
+// row's key and name text. With `resume` a direction query that fails leaves
+// the directions out and the points are still read; without, it gives nullopt.
 std::optional<QVector<DirectionListRow>> ReadDirectionList(DbConnection &connection, qint32 machineKey,
-                                                           qint32 routeKey, bool withTexts)
+                                                           qint32 routeKey, bool withTexts, bool resume)
 {
     QVector<DirectionListRow> result;
     if (machineKey == 0)
@@ -321,8 +322,10 @@ std::optional<QVector<DirectionListRow>> ReadDirectionList(DbConnection &connect
         values << machineKey << routeKey;
     }
     auto directions = TreeQuery(connection, sql, values);
-    if (!directions)
+    if (!directions && !resume)
         return std::nullopt;
+    if (!directions)
+        directions.emplace();
     const QString sep = QStringLiteral("\\");
     const QString directionOrder = QStringLiteral("1");
     const int directionId = directions->ColumnIndex(QStringLiteral("DirectionID"));
@@ -353,13 +356,13 @@ std::optional<QVector<DirectionListRow>> ReadDirectionList(DbConnection &connect
 std::optional<QVector<DirectionListRow>> ReadDirectionListRows(DbConnection &connection, qint32 machineKey,
                                                                qint32 routeKey)
 {
-    return ReadDirectionList(connection, machineKey, routeKey, true);
+    return ReadDirectionList(connection, machineKey, routeKey, true, true);
 }
 
 std::optional<QVector<DirectionListRow>> ReadDirectionListEntries(DbConnection &connection, qint32 machineKey,
                                                                   qint32 routeKey)
 {
-    return ReadDirectionList(connection, machineKey, routeKey, false);
+    return ReadDirectionList(connection, machineKey, routeKey, false, false);
 }
 
 std::optional<QVector<DirectionListRow>> ReadDirectionListPointEntries(DbConnection &connection, qint32 machineKey)

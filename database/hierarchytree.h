@@ -92,11 +92,13 @@ struct DirectionListRow
 // The directions of a machine that have at least one spectrum, each once (in
 // route mode only those of the route with RDSpBoolean not 0, in route order),
 // then the machine's points whose FlagKey is not "0" (route or not). A
-// machine key of 0 gives no rows. std::nullopt when the direction query failed.
+// machine key of 0 gives no rows. A direction query that fails leaves the
+// directions out (the points are still listed).
 std::optional<QVector<DirectionListRow>> ReadDirectionListRows(DbConnection &connection, qint32 machineKey,
                                                                qint32 routeKey);
 // The same rows without their Key and Text (left empty; Letter and Id say
-// which row it is), for lists that show no names.
+// which row it is), for lists that show no names; std::nullopt when the
+// direction query failed.
 std::optional<QVector<DirectionListRow>> ReadDirectionListEntries(DbConnection &connection, qint32 machineKey,
                                                                   qint32 routeKey);
 

@@ -41,7 +41,8 @@ QString EngineText(const DbConnection &db)
 
 // Inserts rows of one source layout into one destination table: the columns
 // both sides have (matched without case) minus those the copy sets itself,
-// then the set columns. The statement is prepared once; on an SQLite file it
+// then the set columns. The first skipped column is the table's key, the
+// one a new row's key is read from. The statement is prepared once; on an SQLite file it
 // is kept prepared on the connection (the measurement rows are the bulk).
 class RowWriter
 {
@@ -50,6 +51,7 @@ public:
               const QStringList &setColumns)
         : m_db(db)
         , m_table(table)
+        , m_keyColumn(skipped.value(0))
     {
         QHash<QString, QString> destination;
         for (const QString &c : db.TableColumns(table))
@@ -119,6 +121,8 @@ public:
         DbValues pairs;
         for (int i = 0; i < m_names.size(); ++i)
             pairs << qMakePair(m_names.at(i), values.at(i));
+        if (newKey && !m_keyColumn.isEmpty())
+            return m_db.Insert(m_table, pairs, m_keyColumn, *newKey);
         QVariant key;
         if (!m_db.Insert(m_table, pairs, &key))
             return false;
@@ -151,6 +155,7 @@ private:
 
     DbConnection &m_db;
     QString m_table;
+    QString m_keyColumn; // the first skipped column: the table's key
     QStringList m_types;
     QVector<int> m_index;
     QVector<int> m_setIndex;

@@ -112,7 +112,8 @@ DbResult<bool> ReadLatest(DbConnection &db, qint32 directionId, std::optional<qi
         return FailureOf(db);
     if (!envelopeFound)
         v.Envelope.Value = -1;
-    return spectrumFound || envelopeFound;
+    // The levels stand whether or not a measurement was found.
+    return true;
 }
 
 // Runs a kept statement of `sql` bound to `values` and hands each row to

@@ -31,9 +31,11 @@ struct LatestValues
 };
 
 // The newest ordinary spectrum (a raw-voltage row in its own unit divided by
-// its sensitivity) and the newest envelope spectrum of the direction. True
-// when either was found; the database's error when a statement failed (the
-// fields read until then are kept): a failure never reads as "no levels".
+// its sensitivity) and the newest envelope spectrum of the direction (a
+// value of -1 where none was found), with the direction's levels. True when
+// the reads ran, whether or not a measurement was found; the database's error
+// when a statement failed (the fields read until then are kept): a failure
+// never reads as "no levels".
 DbResult<bool> ReadTrendValues(DbConnection &db, qint32 directionId, bool metric, LatestValues &values);
 
 // The same for Data row `dataId` (kind 0, unit 0..9) and EnvelopeData row

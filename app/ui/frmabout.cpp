@@ -9,6 +9,8 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QPushButton>
 
 namespace {
@@ -88,16 +90,19 @@ frmAbout::frmAbout(QWidget *owner)
     txtLegal->setReadOnly(true);
     txtLegal->setGeometry(Twips(60, 1410, 5895, 1095));
     txtLegal->setStyleSheet(QStringLiteral("background: rgb(171, 195, 223); color: black;"));
+    QTextOption centred = txtLegal->document()->defaultTextOption();
+    centred.setAlignment(Qt::AlignHCenter);
+    txtLegal->document()->setDefaultTextOption(centred);
     txtLegal->setPlainText(QStringLiteral(
         "This program is protected by copyright law. It may be used by the licensee on the computers the licence "
         "names. Copying or passing on the program or parts of it without the licensor's written permission is "
         "not allowed."));
 
     const QColor grey(192, 192, 192);
-    lblMaker = Caption(this, QStringLiteral("Orvanta developers, 2026"), Face("Tahoma", 8.25, false), grey,
+    lblMaker = Caption(this, QStringLiteral("Orvanta developers, 2026"), Face("Verdana", 8.25, false), grey,
                        Qt::AlignLeft);
     lblMaker->setGeometry(Twips(90, 2550, 2205 + 600, 225));
-    lblWeb = Caption(this, QStringLiteral("www.orvanta.example"), Face("Tahoma", 8.25, false), grey,
+    lblWeb = Caption(this, QStringLiteral("www.orvanta.example"), Face("Verdana", 8.25, false), grey,
                      Qt::AlignLeft);
     lblWeb->setGeometry(Twips(120, 2790, 1965 + 600, 225));
 

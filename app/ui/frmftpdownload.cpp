@@ -3,11 +3,13 @@
 #include "app/ui/frmoption.h"
 
 #include "app/modftp.h"
+#include "app/startup.h"
 #include "common/bytecodec.h"
 #include "common/drawing.h"
 #include "common/ini.h"
 #include "common/inisettings.h"
 #include "common/mainwindowstate.h"
+#include "common/programfolder.h"
 #include "common/programsettings.h"
 #include "common/signature.h"
 #include "common/types.h"
@@ -192,6 +194,7 @@ frmFTPDownload::frmFTPDownload(QWidget *owner)
     StartProgram = [](const QString &program, const QStringList &arguments) {
         return QProcess::startDetached(program, arguments);
     };
+    CloseDatabasesRoutine = [] { CloseDatabases(); };
     ShowUpdateServerOptions = [] {
         WindowOpener *opener = TheWindowOpener();
         frmOption dialog(qobject_cast<QWidget *>(opener != nullptr ? opener->OwnerWindow() : nullptr));
@@ -512,6 +515,7 @@ void frmFTPDownload::Check()
         UpdateVersionInfo.Last_SP = offer.Number;
     bool offered = false;
     bool install = false;
+    bool installRevision = false;
     if (offer.Newer) {
         offered = true;
         QString text = QStringLiteral("A new Service Pack version SP") + UpdateVersionInfo.Last_SP
@@ -536,17 +540,27 @@ void frmFTPDownload::Check()
                                  .arg(UpdateVersionInfo.Minor)
                                  .arg(UpdateVersionInfo.Revision);
         if (ShowUpdateMessage(UpdateMessageIcon::Information, text, UpdateMessageButtons::YesNo)) {
-            if (ServicePackDownload(appPath, QStringLiteral("Latest revision of the Service Pack version SP"), &install)
+            if (ServicePackDownload(appPath, QStringLiteral("Latest revision of the Service Pack version SP"),
+                                    &installRevision)
                 == Step::Failed) {
                 FailureEnding();
                 return;
             }
-            if (!install)
+            if (installRevision) {
+                // A revision is installed at once: the program goes on with
+                // its databases closed, and the check with the firmware (the
+                // server stays open for it until the check ends).
+                if (StartProgram && ServicePackIsSigned(appPath + QStringLiteral("/SP_Download")))
+                    StartProgram(InstallerProgram(), QStringList());
+                if (CloseDatabasesRoutine)
+                    CloseDatabasesRoutine();
+            } else {
                 ShowUpdateMessage(UpdateMessageIcon::Information,
                                   QStringLiteral("To update the Orvanta run manually\n")
-                                      + QCoreApplication::applicationDirPath() + QStringLiteral("/Patchrun")
+                                      + InstallerProgram()
                                       + QStringLiteral("\nFirst close the Orvanta application!"),
                                   UpdateMessageButtons::Ok, QStringLiteral("Orvanta Update"));
+            }
         }
     }
     if (install) {

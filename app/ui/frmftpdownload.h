@@ -27,8 +27,9 @@ QPixmap BusyPicture(int step);
 //
 // On this system no installer is downloaded: a service pack is its cabinet
 // and the cabinet's detached signature, stored in "SP_Download" of the
-// program folder, where the installer beside the program finds it when the
-// program ends (InstallServicePackAtExit). Firmware is stored in "BIN" with
+// program folder, where the installer beside the program finds it: a new
+// service pack when the program ends (InstallServicePackAtExit), a new
+// revision at once, while the program goes on with its databases closed. Firmware is stored in "BIN" with
 // its signature and given to the loader program the per-user setting
 // "Brisel"/"FirmwareLoader" names. Whatever arrives is checked against the
 // publisher's key first, and anything without a valid signature is removed
@@ -53,8 +54,11 @@ public:
     // ends the program in order (the main window's exit; the installer then
     // runs because InstallServicePackAtExit is set),
     std::function<void()> CloseMainWindow;
-    // starts a program with arguments (true when it started).
+    // starts a program with arguments (true when it started),
     std::function<bool(const QString &program, const QStringList &arguments)> StartProgram;
+    // closes the databases and every window but the main window (after a
+    // revision whose installer was started at once: the program goes on),
+    std::function<void()> CloseDatabasesRoutine;
     // opens the options on the update server's boxes (offered when none is set).
     std::function<void()> ShowUpdateServerOptions;
 

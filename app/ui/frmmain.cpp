@@ -672,7 +672,7 @@ void frmMain::Unload()
     // Nothing downloaded is ever run: the installer is the one installed
     // beside the program, started only when the downloaded service pack
     // carries the publisher's signature (which the installer checks again).
-    const QString installer = QCoreApplication::applicationDirPath() + QStringLiteral("/Patchrun");
+    const QString installer = InstallerProgram();
     if (InstallServicePackAtExit && StartProgram && InstallerIsTrusted && !appPath.isEmpty()
         && InstallerIsTrusted(appPath + QStringLiteral("/SP_Download")))
         StartProgram(installer);

@@ -474,7 +474,11 @@ void frmOption::LoadSettings()
     Option1[m_metric ? 0 : 1]->setChecked(true);
     ChkSmallFont->setChecked(ProgramSettings.SmallFaultFont);
     ChkUnitOnRight->setChecked(ProgramSettings.UnitOnRight);
-    m_frequency = user.Get(UserKey::FrequencyDisplay) == FrequencyUnit::Cpm ? 1 : 0;
+    // Never stored: cycles per minute, the choice of a new installation.
+    m_frequency = !user.IsStored(UserKey::FrequencyDisplay)
+                          || user.Stored(UserKey::FrequencyDisplay) == FrequencyUnit::Cpm
+                      ? 1
+                      : 0;
     (m_frequency == 1 ? Option3 : Option2)->setChecked(true);
 
     // 9: cursor, widths, counts, serial rate.

@@ -32,6 +32,11 @@ bool NumericTextBoxFilter::eventFilter(QObject *watched, QEvent *event)
         // which X11 sends with the character 127.
         if (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
             return false;
+        // Esc belongs to the window: its cancel button takes it before the
+        // box sees a key, so a dialog closes by Esc whichever box has the
+        // focus.
+        if (key->key() == Qt::Key_Escape)
+            return false;
         // A character key typed with Ctrl is a control character (Ctrl+V is
         // 22), whatever text the platform gives it: dropped like any other,
         // so nothing is pasted, cut or undone into the box.

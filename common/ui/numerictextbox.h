@@ -7,7 +7,8 @@ class QLineEdit;
 // The behaviour of every numeric text box: only digits, ".", "," and backspace
 // can be typed (any other character, minus, Enter and every key typed with
 // Ctrl included, beeps and is dropped; keys that type nothing, Delete among
-// them, pass); entering the box selects its text; leaving
+// them, pass, and so does Esc, which the window's cancel button takes);
+// entering the box selects its text; leaving
 // it with a text that is not a number selects the whole text and takes the focus
 // back (an empty box is left alone).
 class NumericTextBoxFilter : public QObject

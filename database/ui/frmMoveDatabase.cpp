@@ -358,8 +358,13 @@ void frmMoveDatabase::cmdSave_Click()
         const qint32 plantKey = KeyNumber(TreeNodeKeyOf(node->parent()));
         const QString name = node->text(0) + QStringLiteral(" (") + node->parent()->text(0) + QLatin1Char(')');
         QString reason;
-        if (CopyMachineToDatabase(*SourceConnection, machineKey, *DestinationConnection, plantKey, options, progress,
-                                  &reason)) {
+        bool done = false;
+        {
+            BusyPointer busy;
+            done = CopyMachineToDatabase(*SourceConnection, machineKey, *DestinationConnection, plantKey, options,
+                                         progress, &reason);
+        }
+        if (done) {
             node->setData(0, kTreeTagRole, QString());
             SetTreeNodePicture(node, kMachinePicture);
             ++copied;

@@ -5,6 +5,7 @@
 #include "common/messages.h"
 #include "common/usersettings.h"
 #include "database/connection.h"
+#include "database/currentdatabase.h"
 #include "database/hierarchykeys.h"
 #include "database/graphicrecords.h"
 #include "database/hierarchytree.h"
@@ -33,12 +34,6 @@ std::function<QIcon(int)> &ImageProvider()
 {
     static std::function<QIcon(int)> provider;
     return provider;
-}
-
-std::function<void()> &ReconnectHook()
-{
-    static std::function<void()> hook;
-    return hook;
 }
 
 class HierarchyBusyPointer
@@ -305,11 +300,6 @@ void SetTreeImageProvider(std::function<QIcon(int)> provider)
 QIcon TreeImage(int index)
 {
     return ImageProvider() ? ImageProvider()(index) : QIcon();
-}
-
-void SetTreeReconnectHook(std::function<void()> reconnect)
-{
-    ReconnectHook() = std::move(reconnect);
 }
 
 QString TreeNodeKeyOf(const QTreeWidgetItem *item)
@@ -587,8 +577,9 @@ void FillTreePlants(DbConnection &connection, QTreeWidget *tree, const QString &
         plants = ReadTreePlants(connection, routeKey, filter);
         if (plants)
             break;
-        if (ReconnectHook())
-            ReconnectHook()();
+        // The reconnection acts on the current database whichever
+        // connection the tree reads.
+        ReconnectCurrentDatabase();
         ++reconnections;
         if (reconnections >= 3)
             break;

@@ -40,11 +40,6 @@ constexpr int TreePictureRole = Qt::UserRole + 1;
 void SetTreeImageProvider(std::function<QIcon(int index)> provider);
 QIcon TreeImage(int index);
 
-// Reconnection of the current database, tried after each failed plant read
-// (at most three reads, three reconnections); the program installs one that
-// closes and reopens CurrentDatabase's connection. Without a hook the reads
-// are simply tried again.
-void SetTreeReconnectHook(std::function<void()> reconnect);
 
 // The node key of an item ("" for none) and the item of a key (nullptr when
 // missing).
@@ -110,7 +105,9 @@ void UseMeasuredCells(QTreeWidget *list);
 // Clears the tree, adds the root "R" (text: root name, picture 1; in route
 // mode "root - route" and " [day]" while the tree date filter is on,
 // picture 2; "No connection to " before it when three reads failed), selects
-// it, and adds the plants under it.
+// it, and adds the plants under it. After each failed read the current
+// database is reconnected (ReconnectCurrentDatabase), whichever connection
+// the tree reads.
 void FillTreePlants(DbConnection &connection, QTreeWidget *tree, const QString &rootName, qint32 routeKey,
                     const QString &routeName);
 

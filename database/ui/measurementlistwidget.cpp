@@ -4,6 +4,7 @@
 #include "database/ui/hierarchytreewidget.h"
 
 #include <QTreeWidget>
+#include <QVector>
 
 #include <algorithm>
 #include <cmath>
@@ -21,16 +22,30 @@ void ShowMeasurementList(QTreeWidget *list, const MeasurementList &items)
         if (items.Columns[c].Width > 0)
             list->setColumnWidth(c, static_cast<int>(std::lround(items.Columns[c].Width / 15.0)));
     }
+    QVector<Qt::Alignment> alignments;
+    for (const MeasurementListColumn &c : items.Columns)
+        alignments << (c.RightAligned ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    if (QTreeWidgetItem *header = list->headerItem()) {
+        for (int c = 0; c < alignments.size(); ++c)
+            header->setTextAlignment(c, alignments[c]);
+    }
     for (const MeasurementListItem &m : items.Items) {
         auto *item = new QTreeWidgetItem(list);
         item->setText(0, m.Text);
         for (int c = 0; c < m.SubItems.size(); ++c)
             item->setText(c + 1, m.SubItems[c]);
+        for (int c = 0; c < alignments.size(); ++c)
+            item->setTextAlignment(c, alignments[c]);
         item->setData(0, TreeNodeKeyRole, m.Key);
         if (m.Icon >= 0)
             SetTreeNodePicture(item, m.Icon);
         if (!m.ToolTip.isEmpty())
             item->setToolTip(0, m.ToolTip);
+    }
+    if (items.Selected >= 0 && items.Selected < list->topLevelItemCount()) {
+        QTreeWidgetItem *selected = list->topLevelItem(items.Selected);
+        list->setCurrentItem(selected);
+        selected->setSelected(true);
     }
     // The widths are made for a smaller font than ours: the first column, the
     // icon with the date and time, widens to show its texts whole.

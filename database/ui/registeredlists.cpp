@@ -27,6 +27,10 @@ void SetVisibleColumnWidths(QTreeWidget *list)
 
 } // namespace
 
+// The sort a header click chose, kept on the list for its refills.
+constexpr char kSortColumn[] = "orvantaSortColumn";
+constexpr char kSortOrder[] = "orvantaSortOrder";
+
 void FillRegisteredDatabaseList(QTreeWidget *list, DbConnection &settings)
 {
     list->setRootIsDecorated(false);
@@ -51,6 +55,10 @@ void FillRegisteredDatabaseList(QTreeWidget *list, DbConnection &settings)
         item->setData(0, TreeNodeKeyRole, QStringLiteral("A") + QString::number(r.RegisterID));
         SetTreeNodePicture(item, r.RegisterID == CurrentDatabase.RegisterID ? kMarkedDatabasePicture : kDatabasePicture);
     }
+    // A list sorted by a header click stays sorted through every refill.
+    const QVariant column = list->property(kSortColumn);
+    if (column.isValid())
+        list->sortItems(column.toInt(), Qt::SortOrder(list->property(kSortOrder).toInt()));
     if (selectedRow >= 0 && selectedRow < list->topLevelItemCount())
         list->setCurrentItem(list->topLevelItem(selectedRow));
 }
@@ -78,9 +86,12 @@ int RegisteredListPicture(const QTreeWidgetItem *item)
 void SortRegisteredList(QTreeWidget *list, int column, bool &descending)
 {
     descending = !descending;
-    // Sorted once a click; the view's own sorting stays off, and switching it
-    // off here would also make the header unclickable.
-    list->sortItems(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    // Sorted at each click and each refill; the view's own sorting stays
+    // off, and switching it off here would also make the header unclickable.
+    const Qt::SortOrder order = descending ? Qt::DescendingOrder : Qt::AscendingOrder;
+    list->setProperty(kSortColumn, column);
+    list->setProperty(kSortOrder, int(order));
+    list->sortItems(column, order);
 }
 
 void LayoutRegisteredListWindow(QWidget *window, QTreeWidget *list, const QList<QPushButton *> &buttons)

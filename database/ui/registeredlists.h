@@ -20,7 +20,8 @@ class QWidget;
 // (TreePictureRole, database/ui/hierarchytreewidget.h) on the row of the
 // current database (CurrentDatabase.RegisterID) and picture 1 on the others.
 // The row at the selected position stays selected (the position, not the
-// registration). A registry that cannot be read leaves the list empty.
+// registration). A list sorted by a header click (SortRegisteredList) is
+// sorted again the same way. A registry that cannot be read leaves it empty.
 void FillRegisteredDatabaseList(QTreeWidget *list, DbConnection &settings);
 
 // Clears `combo` and adds one entry per registration: its display name, with
@@ -38,7 +39,7 @@ int RegisteredListPicture(const QTreeWidgetItem *item);
 
 // A header click: the clicked column becomes the sort key and the order
 // flips (`descending` holds it; the first click of a list sorts descending).
-// Sorting compares the column's texts.
+// Sorting compares the column's texts, and the refills keep it.
 void SortRegisteredList(QTreeWidget *list, int column, bool &descending);
 
 // The resize rule of the registration windows: the buttons keep one column at

@@ -34,6 +34,7 @@
 #include "database/ui/frmPictView.h"
 #include "database/ui/hierarchytreewidget.h"
 #include "database/ui/measurementlistwidget.h"
+#include "database/ui/registeredlists.h"
 #include "machine/ui/frmCreateTemplate.h"
 #include "machine/ui/frmDatabaseEdit_parts.h"
 #include "machine/ui/frmTemplate.h"
@@ -249,6 +250,7 @@ frmDatabaseEdit::frmDatabaseEdit(DbConnection *connection, QWidget *parent)
         return box.exec() == QMessageBox::Yes;
     };
     ShowMessage = [this](const QString &text, const QString &title) { QMessageBox::warning(this, title, text); };
+    ShowError = [this](const QString &text, const QString &title) { QMessageBox::critical(this, title, text); };
     Beep = [] { QApplication::beep(); };
     ShowPopupBand = ThePopupPresenter();
     ShowHandler = TheShowOpener();
@@ -1045,24 +1047,27 @@ void frmDatabaseEdit::deleteInTree()
             node->childCount() > 0 || *children > 0 || (letter == QLatin1Char('D') && *measurements > 0);
         if (hasBelow && !MsgHaveCildren())
             return;
-        switch (letter.unicode()) {
-        case 'I':
-            deleted = DeletePlant(db, id);
-            break;
-        case 'M':
-            deleted = DeleteMachine(db, id);
-            break;
-        case 'S':
-        case 'H':
-        case 'T':
-        case 'Z':
-            deleted = DeletePoint(db, id);
-            break;
-        case 'D':
-            deleted = DeleteDirection(db, id, group);
-            break;
-        default:
-            break;
+        {
+            BusyPointer busy; // a plant with years of spectra takes a while
+            switch (letter.unicode()) {
+            case 'I':
+                deleted = DeletePlant(db, id);
+                break;
+            case 'M':
+                deleted = DeleteMachine(db, id);
+                break;
+            case 'S':
+            case 'H':
+            case 'T':
+            case 'Z':
+                deleted = DeletePoint(db, id);
+                break;
+            case 'D':
+                deleted = DeleteDirection(db, id, group);
+                break;
+            default:
+                break;
+            }
         }
         if (deleted) {
             const QSignalBlocker blocker(tvTreeView);

@@ -196,6 +196,8 @@ public:
     enum class QuestionIcon { Warning, Error, Question };
     std::function<bool(const QString &text, const QString &title, QuestionIcon icon, bool yesIsDefault)> AskYesNo;
     std::function<void(const QString &text, const QString &title)> ShowMessage;
+    // The same with the critical icon, for the refusals the user cannot mend.
+    std::function<void(const QString &text, const QString &title)> ShowError;
     std::function<void()> Beep;
     std::function<void(float seconds)> Pause;
     // Name dialogs (frmEditItem, frmEditItemPoint, frmEditItemDirection).

@@ -140,7 +140,7 @@ void frmDatabaseEdit::cmdCopyToTempl_Click()
         if (key > 0)
             ShowCreateTemplate(key);
         else if (missing)
-            ShowMessage(DatabaseEditMsg("This machine does already exist in the route", 528) + QStringLiteral("!\r\n")
+            ShowError(DatabaseEditMsg("This machine does already exist in the route", 528) + QStringLiteral("!\r\n")
                             + DatabaseEditMsg("Can't be copied", 538),
                         ProgramTitle());
         else

@@ -11,6 +11,7 @@
 #include "database/machinenotes.h"
 #include "database/measurementlists.h"
 #include "database/reportqueries.h"
+#include "database/ui/hierarchytreewidget.h"
 #include "reports/transferreport.h"
 #include "reports/ui/reportwindowparts.h"
 
@@ -46,6 +47,8 @@ frmTransferReport::frmTransferReport(QWidget *owner)
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setRootIsDecorated(false);
     ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The two columns keep their shares of the width (0.7 and 0.25).
+    ListView1->header()->setStretchLastSection(false);
     ListView1->setMinimumSize(360, 160);
     layout->addWidget(ListView1, 1);
 
@@ -126,6 +129,8 @@ frmTransferReport::frmTransferReport(QWidget *owner)
         return QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
             == QMessageBox::Yes;
     };
+    // The date columns share the list's width: it gets its laid-out size first.
+    layout->activate();
     RefillList(0);
 }
 
@@ -145,7 +150,7 @@ void frmTransferReport::RefillList(int row)
     ListView1->clear();
     MeasurementList list;
     if (CurrentDatabase.Connection && CurrentDatabase.Connection->IsOpen())
-        FillTransferDateList(*CurrentDatabase.Connection, 5000, list);
+        FillTransferDateList(*CurrentDatabase.Connection, ListView1->width() * 15, list); // in twips
     QStringList headers;
     for (const MeasurementListColumn &c : list.Columns)
         headers << c.Text;
@@ -155,6 +160,8 @@ void frmTransferReport::RefillList(int row)
     for (const MeasurementListItem &entry : std::as_const(list.Items)) {
         auto *item = new QTreeWidgetItem(ListView1, QStringList{entry.Text} + entry.SubItems);
         item->setData(0, kTagRole, entry.Tag);
+        if (entry.Icon >= 0)
+            SetTreeNodePicture(item, entry.Icon);
     }
     if (ListView1->topLevelItemCount() > 0)
         ListView1->setCurrentItem(ListView1->topLevelItem(row >= 0 && row < ListView1->topLevelItemCount() ? row : 0));

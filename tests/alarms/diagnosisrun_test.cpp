@@ -6,6 +6,8 @@
 #include "readok.h"
 
 #include <QCryptographicHash>
+
+#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 
@@ -330,4 +332,25 @@ TEST_F(DiagnosisRunDb, UnreadableSpectraAndUnknownSpeedsLeaveTheirRecordInvalid)
     EXPECT_TRUE(sink.lines.contains(QStringLiteral("Can't determine the shaft speed for P2/H")));
     EXPECT_FALSE(results[2].Valid);
     EXPECT_TRUE(results[2].Defect(1).Name.isEmpty());
+}
+
+// A direction that holds only a coast-down record (no ordinary spectrum, no
+// envelope) keeps its envelope levels in the run's record, as every other
+// direction does.
+TEST_F(DiagnosisRunDb, ADirectionWithoutMeasurementsKeepsItsEnvelopeLevels)
+{
+    const qint32 point = AddDiagPoint(machine, QStringLiteral("P3"), 3);
+    const qint32 bare = AddDiagDirection(point, QStringLiteral("A"));
+    StoredSpectrumRow coastDown;
+    coastDown.flagByte = 1;
+    AddSpectrumRow(bare, coastDown);
+    DiagnosisResults results;
+    LineSink sink;
+    DiagnoseMachine(db, machine, results, sink, DataChoice::Last);
+    const auto found = std::find_if(results.begin(), results.end(),
+                                    [bare](const DiagnosisResultRecord &r) { return r.DirectionID == bare; });
+    ASSERT_NE(found, results.end());
+    EXPECT_FLOAT_EQ(found->EnvelopeW, 0.5f);
+    EXPECT_FLOAT_EQ(found->EnvelopeD, 1.0f);
+    EXPECT_FLOAT_EQ(results[0].EnvelopeW, 0.5f);
 }

@@ -28,8 +28,11 @@
 #include <QTest>
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextDocument>
+#include <QTextOption>
 #include <gtest/gtest.h>
 
 namespace {
@@ -321,6 +324,12 @@ TEST(AboutWindow, VersionLineCarriesTheServicePack)
         EXPECT_EQ(about.windowTitle(), Text("About ") + ProgramTitle());
     }
     frmAbout about;
+    // The maker and web lines in Verdana, the legal notice centred.
+    for (const QLabel *line : {about.lblMaker, about.lblWeb}) {
+        EXPECT_EQ(line->font().family(), Text("Verdana"));
+        EXPECT_DOUBLE_EQ(line->font().pointSizeF(), 8.25);
+    }
+    EXPECT_EQ(about.txtLegal->document()->defaultTextOption().alignment(), Qt::AlignHCenter);
     about.show();
     QTest::keyClick(&about, Qt::Key_Escape);
     EXPECT_FALSE(about.isVisible());

@@ -10,6 +10,7 @@
 #include "app/updatecheck.h"
 #include "common/bytecodec.h"
 #include "common/mainwindowstate.h"
+#include "common/programfolder.h"
 #include "common/programsettings.h"
 #include "common/signature.h"
 #include "common/usersettings.h"
@@ -203,6 +204,7 @@ protected:
             log << UpdateText("start ") + program + QLatin1Char(' ') + arguments.join(QLatin1Char(' '));
             return true;
         };
+        window.CloseDatabasesRoutine = [this] { log << UpdateText("close databases"); };
         window.Check();
         EXPECT_FALSE(UpdateServerIsOpen());
     }
@@ -321,7 +323,9 @@ TEST_F(UpdateCheck, TheTimersTickHidesTheDownloadPathLine)
     EXPECT_FALSE(watch.ShownAfterTheTick);
 }
 
-TEST_F(UpdateCheck, RevisionEndsTheProgramInOrderLikeAServicePack)
+// A new revision accepted: its installer starts at once, the databases
+// close, and the program goes on (the check ends with its firmware step).
+TEST_F(UpdateCheck, RevisionStartsTheInstallerAtOnceAndTheProgramGoesOn)
 {
     PutVersionFile("Last_SP=SP36\r\nMajor=4\r\nMinor=17\r\nRevision=37\r\n");
     PutServicePack(UpdateText("OrvUPDATE/CD_IMAGE_ORVANTA/ServicePack/Patchrun17.cab"), "revision cabinet", &key, 17);
@@ -329,9 +333,20 @@ TEST_F(UpdateCheck, RevisionEndsTheProgramInOrderLikeAServicePack)
     RunCheck();
     ASSERT_EQ(messages.size(), 2);
     EXPECT_TRUE(messages[0].startsWith(UpdateText("A new revision 4.17.37 for Orvanta application")));
-    EXPECT_TRUE(InstallServicePackAtExit);
-    EXPECT_EQ(log, QStringList{UpdateText("close main window")});
+    EXPECT_FALSE(InstallServicePackAtExit);
+    EXPECT_EQ(log, (QStringList{UpdateText("start ") + InstallerProgram() + QLatin1Char(' '),
+                                UpdateText("close databases")}));
     EXPECT_TRUE(ServicePackIsSigned(download));
+
+    // Declined after the download: the way to run it by hand, nothing started.
+    Clear();
+    answers = {true, false};
+    RunCheck();
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_EQ(messages[2], UpdateText("To update the Orvanta run manually\n") + InstallerProgram()
+                               + UpdateText("\nFirst close the Orvanta application!"));
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_FALSE(InstallServicePackAtExit);
 }
 
 TEST_F(UpdateCheck, ServicePackWithoutAValidSignatureIsRefused)

@@ -232,6 +232,11 @@ TEST_F(HierarchyRecords, DirectionSettingsRoundTripWithTheirReadRules)
     ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Direction SET REVIV_UnitName = NULL")));
     ASSERT_TRUE(ReadDirectionSettings(db, d, back));
     EXPECT_EQ(back.REVIV_UnitName, QString(32, QLatin1Char(' ')));
+    // An empty sensitivity reads as 0, not as the 100 a new direction gets.
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Direction SET REVIV_TransSensitivity = NULL")));
+    back.REVIV_TransSensitivity = 55;
+    ASSERT_TRUE(ReadDirectionSettings(db, d, back));
+    EXPECT_EQ(back.REVIV_TransSensitivity, 0.0);
 
     // Missing row or a null required column: false, record untouched.
     DirectionSettingsRecord untouched;

@@ -1,4 +1,6 @@
 #include "common/settingsstore.h"
+#include "database/currentdatabase.h"
+#include "database/firststart.h"
 #include "database/hierarchykeys.h"
 #include "database/hierarchytree.h"
 #include "database/ui/hierarchytreewidget.h"
@@ -6,6 +8,8 @@
 #include "statementtrace.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -288,28 +292,41 @@ TEST_F(HierarchyTree, RoutesAndTheDateFilterChooseWhatIsListed)
     TreeDateFilter = TreeDateFilterState{};
 }
 
-TEST_F(HierarchyTree, AFailedPlantReadIsTriedThreeTimesWithReconnections)
+// The current database, opened as the program opens it, loses its
+// connection: the tree reconnects it and shows the plants; when the file is
+// gone for good, three reads fail and the root says so.
+TEST_F(HierarchyTree, AFailedPlantReadReconnectsTheCurrentDatabase)
 {
     Plant(QStringLiteral("Only"));
-    int reconnections = 0;
-    SetTreeReconnectHook([&] { ++reconnections; });
     db.Close();
-    QTreeWidget tree;
-    FillTreePlants(db, &tree, QStringLiteral("Db"), 0, QString());
-    EXPECT_EQ(reconnections, 3);
-    EXPECT_EQ(tree.topLevelItem(0)->text(0), QStringLiteral("No connection to Db"));
-    EXPECT_EQ(tree.topLevelItem(0)->childCount(), 0);
+    ASSERT_TRUE(PrepareSettingsDatabase());
+    ASSERT_TRUE(OpenSettingsDatabase());
+    QVariant key;
+    ASSERT_TRUE(CurrentDatabase.SettingsDatabase->Insert(
+        QStringLiteral("Register"), {{QStringLiteral("OrvantaName"), QStringLiteral("Db")},
+                                     {QStringLiteral("ServerID"), ServerKind::AccessFile},
+                                     {QStringLiteral("Name"), path}},
+        &key));
+    SaveSetting(QStringLiteral("Database"), QStringLiteral("OrvDatabaseId"), key.toString());
+    bool readOnly = false;
+    ASSERT_TRUE(OpenServer(false, readOnly));
+    DbConnection &current = *CurrentDatabase.Connection;
 
-    reconnections = 0;
-    SetTreeReconnectHook([&] {
-        ++reconnections;
-        db.OpenSqlite(path);
-    });
-    FillTreePlants(db, &tree, QStringLiteral("Db"), 0, QString());
-    EXPECT_EQ(reconnections, 1);
+    current.Close();
+    QTreeWidget tree;
+    FillTreePlants(current, &tree, CurrentDatabase.OrvantaName, 0, QString());
     EXPECT_EQ(tree.topLevelItem(0)->text(0), QStringLiteral("Db"));
     EXPECT_EQ(tree.topLevelItem(0)->childCount(), 1);
-    SetTreeReconnectHook({});
+    EXPECT_TRUE(current.IsOpen());
+
+    current.Close();
+    ASSERT_TRUE(QFile::rename(path, path + QStringLiteral(".gone")));
+    FillTreePlants(current, &tree, CurrentDatabase.OrvantaName, 0, QString());
+    EXPECT_EQ(tree.topLevelItem(0)->text(0), QStringLiteral("No connection to Db"));
+    EXPECT_EQ(tree.topLevelItem(0)->childCount(), 0);
+    EXPECT_FALSE(QFileInfo::exists(path)); // no empty file made in its place
+    CloseCurrentDatabase();
+    CurrentDatabase = CurrentDatabaseRecord();
 }
 
 TEST_F(HierarchyTree, SaveTreeOrderNumbersTheShownSiblings)
@@ -385,6 +402,18 @@ TEST_F(HierarchyTree, DirectionListAndGearList)
     FillDirectionList(db, &list, 0, 0);
     EXPECT_EQ(list.topLevelItemCount(), 0);
     EXPECT_EQ(list.columnCount(), 2);
+
+    // The directions cannot be read (their measurements' table is gone): the
+    // points are still listed.
+    ASSERT_TRUE(db.Execute(QStringLiteral("PRAGMA foreign_keys=OFF")));
+    ASSERT_TRUE(db.Execute(QStringLiteral("ALTER TABLE Data RENAME TO DataAway")));
+    FillDirectionList(db, &list, machine, 0);
+    ASSERT_EQ(list.topLevelItemCount(), 2);
+    EXPECT_EQ(TreeNodeKeyOf(list.topLevelItem(0)), K('H', t10));
+    EXPECT_EQ(TreeNodeKeyOf(list.topLevelItem(1)), K('H', t2));
+    EXPECT_EQ(list.currentItem(), list.topLevelItem(0));
+    ASSERT_TRUE(db.Execute(QStringLiteral("ALTER TABLE DataAway RENAME TO Data")));
+    ASSERT_TRUE(db.Execute(QStringLiteral("PRAGMA foreign_keys=ON")));
 
     QComboBox combo;
     EXPECT_TRUE(FillGearPointCombo(db, machine, vib, &combo));

@@ -3,8 +3,11 @@
 #include "database/ui/hierarchytreewidget.h"
 #include "database/ui/registeredlists.h"
 #include "registrationfixture.h"
+#include "statementtrace.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QComboBox>
 #include <QLabel>
 #include <QProcess>
@@ -221,4 +224,29 @@ TEST_F(MoveDatabase, AFailedCopyKeepsItsNodeWaitingAndASaveOfNothingLeavesTheSta
     EXPECT_TRUE(w.cmdRemove->isEnabled());
     w.cmdRemove_Click();
     EXPECT_EQ(FindTreeNode(w.tvTreeDestination, QStringLiteral("N%1").arg(machines.first())), nullptr);
+}
+
+// The busy pointer shows while a machine is written into the destination and
+// is gone when the save has ended.
+TEST_F(MoveDatabase, TheBusyPointerShowsWhileAMachineIsCopied)
+{
+    frmMoveDatabase w;
+    Open(w);
+    w.cmdMove_Click();
+    StatementTrace trace(*w.DestinationConnection);
+    ASSERT_TRUE(trace.Installed());
+    int inserts = 0, busy = 0;
+    trace.OnStatement = [&](const QString &sql) {
+        if (!sql.trimmed().startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive))
+            return;
+        ++inserts;
+        const QCursor *cursor = QApplication::overrideCursor();
+        busy += cursor && cursor->shape() == Qt::WaitCursor ? 1 : 0;
+    };
+    w.cmdSave_Click();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("1 machine copied into "))) << messages.last().toStdString();
+    EXPECT_GT(inserts, 0);
+    EXPECT_EQ(busy, inserts);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

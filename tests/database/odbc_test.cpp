@@ -3,6 +3,8 @@
 #include "database/currentdatabase.h"
 #include "database/dbmessages.h"
 #include "database/firststart.h"
+#include "database/hierarchyedit.h"
+#include "database/machinecopy.h"
 #include "database/serverupgrade.h"
 #include "database/upgradeaccess.h"
 #include "testfolder.h"
@@ -210,4 +212,49 @@ TEST_F(OdbcTest, AFailedStatementKeepsTheDriversDiagnosticRecords)
     EXPECT_TRUE(other.ProviderErrors().first().sqlState.startsWith(QLatin1String("IM")))
         << other.ProviderErrors().first().sqlState.toStdString();
     EXPECT_EQ(other.LastError().providerCode, DbErrorNumber::Unspecified);
+}
+
+// The driver reports no key for an insert: new plants, machines, points and
+// directions take the table's largest key, and a machine copied into such a
+// database gets its points and directions under those keys.
+TEST_F(OdbcTest, NewRowsTakeTheLargestKeyWhenTheDriverGivesNone)
+{
+    ASSERT_TRUE(OpenRegistration(ServerKind::Oracle, QStringLiteral("ORVUSER"), QStringLiteral("OrvantaTest")));
+    DbConnection &db = *CurrentDatabase.Connection;
+    const auto largest = [&db](const char *column, const char *table) {
+        return db.SelectValue(QStringLiteral("SELECT MAX(%1) FROM %2").arg(QLatin1String(column), QLatin1String(table)))
+            .value_or(QVariant())
+            .toInt();
+    };
+    qint32 plant = 0, machine = 0, point = 0, direction = 0, group = 0;
+    ASSERT_TRUE(AddPlant(db, QStringLiteral("Boiler house"), plant)) << db.LastError().description.toStdString();
+    EXPECT_GT(plant, 0);
+    EXPECT_EQ(plant, largest("PlantID", "Plant"));
+    ASSERT_TRUE(AddMachine(db, plant, QStringLiteral("Fan"), machine)) << db.LastError().description.toStdString();
+    EXPECT_EQ(machine, largest("MachineID", "Machine"));
+    ASSERT_TRUE(AddPoint(db, machine, QStringLiteral("Bearing 1"), point, 0)) << db.LastError().description.toStdString();
+    EXPECT_EQ(point, largest("PointID", "Point"));
+    EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT count(*) FROM Point"))->toInt(), 1);
+    ASSERT_TRUE(AddDirection(db, point, QStringLiteral("H"), QString(), QString(), 0, direction));
+    EXPECT_EQ(direction, largest("DirectionID", "Direction"));
+    ASSERT_TRUE(AddDirection(db, point, QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z"), 1, group));
+    EXPECT_EQ(group, direction + 1);
+    const auto names = db.Select(QStringLiteral("SELECT Name FROM Direction WHERE DirectionID >= ? ORDER BY DirectionID"),
+                                 {group});
+    ASSERT_TRUE(names);
+    ASSERT_EQ(names->Count(), 3);
+    EXPECT_EQ(names->rows[0][0].toString(), QStringLiteral("X"));
+
+    // The same machine copied back into its own plant through the driver.
+    DbConnection source;
+    ASSERT_TRUE(source.OpenSqlite(database));
+    QString reason;
+    ASSERT_TRUE(CopyMachineToDatabase(source, machine, db, plant, MachineCopyOptions{}, {}, &reason))
+        << reason.toStdString();
+    EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT count(*) FROM Machine WHERE PlantID = ?"), {plant})->toInt(), 2);
+    const auto copied = db.Select(QStringLiteral("SELECT count(*) FROM Direction INNER JOIN Point ON "
+                                                 "Direction.PointID = Point.PointID WHERE Point.MachineID = ?"),
+                                  {largest("MachineID", "Machine")});
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->rows[0][0].toInt(), 4);
 }

@@ -204,6 +204,45 @@ TEST_F(RegistrationWindows, RegisterWindowAddsOverwritesRenamesAndRemoves)
     EXPECT_TRUE(CurrentDatabase.IsOpen);
 }
 
+// A list sorted by a header click stays sorted after an Add and a Remove,
+// and Remove selects the first row of the sorted list.
+TEST_F(RegistrationWindows, RegisterWindowKeepsItsSortThroughAddAndRemove)
+{
+    frmRegister w;
+    ASSERT_TRUE(w.Form_Load());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const auto names = [&w] {
+        QStringList out;
+        for (int i = 0; i < w.lvListView->topLevelItemCount(); ++i)
+            out << w.lvListView->topLevelItem(i)->text(0);
+        return out;
+    };
+    const auto add = [&](const char *file, const char *name) {
+        const QString path = NewDatabase(QLatin1String(file));
+        w.RunAddDatabase = AddAnswer([&](frmAddDatabase &a) {
+            a.Text2->setText(path);
+            a.Text3->setText(QLatin1String(name));
+        });
+        w.cmdAdd_Click();
+    };
+    const QString demo = names().value(0); // the demonstration database, between "Beta" and "Zeta"
+    add("b.ov3", "Beta");
+    QHeaderView *header = w.lvListView->header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+    ASSERT_EQ(names(), (QStringList{demo, QStringLiteral("Beta")})); // descending
+    add("z.ov3", "Zeta");
+    add("a.ov3", "Alpha");
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Zeta"), demo, QStringLiteral("Beta"), QStringLiteral("Alpha")}));
+
+    w.AskYesNo = [](const QString &) { return true; };
+    w.lvListView->setCurrentItem(w.lvListView->topLevelItem(2));
+    w.cmdRemove_Click();
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Zeta"), demo, QStringLiteral("Alpha")}));
+    EXPECT_EQ(w.lvListView->currentItem(), w.lvListView->topLevelItem(0));
+}
+
 TEST_F(RegistrationWindows, RegisterWindowActivatesTheRegistrationWrittenLast)
 {
     const QString path = NewDatabase(QStringLiteral("next.ov3"));

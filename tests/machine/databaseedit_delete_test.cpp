@@ -1,7 +1,10 @@
 #include "databaseedit_fixture.h"
 
 #include "common/capabilities.h"
+#include "statementtrace.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QGroupBox>
 #include <QPushButton>
 
@@ -262,4 +265,30 @@ TEST_F(DatabaseEditDeleteTest, DeletesMarkTheAlarmStatusStale)
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Point WHERE PointID = ?"), {temperature}), 0);
     EXPECT_EQ(alarms.calls, staleThenBand);
     WithdrawService<AlarmStatusService>(&alarms);
+}
+
+// While the rows of a machine go, the busy pointer shows; the normal pointer
+// is back when the delete is done.
+TEST_F(DatabaseEditDeleteTest, TheBusyPointerShowsWhileTheRowsAreDeleted)
+{
+    frmDatabaseEdit &e = Editor();
+    ASSERT_TRUE(e.SelectNode(P()));
+    ASSERT_TRUE(e.SelectNode(M()));
+    StatementTrace trace(db);
+    ASSERT_TRUE(trace.Installed());
+    QStringList deletes, busy;
+    trace.OnStatement = [&](const QString &sql) {
+        if (!sql.trimmed().startsWith(QLatin1String("DELETE"), Qt::CaseInsensitive))
+            return;
+        deletes << sql;
+        const QCursor *cursor = QApplication::overrideCursor();
+        if (cursor && cursor->shape() == Qt::WaitCursor)
+            busy << sql;
+    };
+    answers = {true, true, true};
+    e.cmdDelete_Click();
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Machine")), 0);
+    ASSERT_FALSE(deletes.isEmpty());
+    EXPECT_EQ(busy, deletes);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

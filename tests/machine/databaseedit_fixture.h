@@ -53,6 +53,7 @@ protected:
                 return yes;
             };
             editor->ShowMessage = [this](const QString &text, const QString &) { messages << text; };
+            editor->ShowError = [this](const QString &text, const QString &) { errors << text; };
             editor->Beep = [this] { ++beeps; };
             editor->Pause = [this](float seconds) { paused += seconds; };
             editor->AskName = [this](const QString &offered) {
@@ -159,7 +160,7 @@ protected:
     std::deque<QString> names;
     std::deque<frmDatabaseEdit::PointAnswer> points;
     std::deque<frmDatabaseEdit::DirectionAnswer> directions;
-    QStringList questions, titles, messages, offeredNames;
+    QStringList questions, titles, messages, errors, offeredNames;
     int beeps = 0;
     float paused = 0;
 };

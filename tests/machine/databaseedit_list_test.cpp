@@ -3,6 +3,7 @@
 #include "common/capabilities.h"
 
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -227,3 +228,28 @@ TEST_F(DatabaseEditListTest, AMovedBaselineLosesItsMarkWhereTheDestinationHasOne
 }
 
 } // namespace
+
+// Clicking a direction lists its measurements with the newest selected and
+// the value and BC figures on the right of their columns.
+TEST_F(DatabaseEditListTest, ADirectionClickSelectsTheFirstRowAndAlignsTheFigures)
+{
+    frmDatabaseEdit &e = Opened(B());
+    e.show();
+    QTreeWidgetItem *node = Node(A());
+    ASSERT_NE(node, nullptr);
+    e.tvTreeView->scrollToItem(node);
+    QTest::mouseClick(e.tvTreeView->viewport(), Qt::LeftButton, {}, e.tvTreeView->visualItemRect(node).center());
+    ASSERT_EQ(Selected(), A());
+    QTreeWidget *list = e.lvListView;
+    ASSERT_GT(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
+    EXPECT_EQ(list->selectedItems(), QList<QTreeWidgetItem *>{list->topLevelItem(0)});
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem *item = list->topLevelItem(row);
+        EXPECT_TRUE(item->textAlignment(1) & Qt::AlignRight) << row;
+        EXPECT_TRUE(item->textAlignment(3) & Qt::AlignRight) << row;
+        EXPECT_FALSE(item->textAlignment(0) & Qt::AlignRight) << row;
+        EXPECT_FALSE(item->textAlignment(2) & Qt::AlignRight) << row;
+    }
+    EXPECT_TRUE(list->headerItem()->textAlignment(1) & Qt::AlignRight);
+}

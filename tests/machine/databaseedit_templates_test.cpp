@@ -124,6 +124,21 @@ TEST_F(DatabaseEditTemplateTest, CopyToTemplateAndBackFromTheLibrary)
     EXPECT_EQ(informations.last(), QStringLiteral("Template 'Source' copied!"));
 }
 
+// A machine another user deleted meanwhile cannot become a template: the
+// refusal comes with the critical icon.
+TEST_F(DatabaseEditTemplateTest, CopyToTemplateOfAVanishedMachineIsACriticalRefusal)
+{
+    frmDatabaseEdit &e = Opened();
+    ASSERT_TRUE(e.SelectNode(M(source)));
+    ASSERT_TRUE(db.Execute(QStringLiteral("DELETE FROM Machine WHERE MachineID = ?"), {source}));
+    answers = {true};
+    e.cmdCopyToTempl_Click();
+    EXPECT_TRUE(created.isEmpty());
+    EXPECT_EQ(errors, QStringList{QStringLiteral("This machine does already exist in the route!\r\nCan't be copied")});
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(TemplateMachines(), 0);
+}
+
 // ---------------------------------------------------------------- the windows
 
 class TemplateWindowsTest : public DatabaseEditTemplateTest

@@ -192,3 +192,21 @@ TEST(frmEditBearing, NumberBoxesTakeOnlyNumbers)
     QTest::keyClicks(e.dlg.Text1, QStringLiteral("6205-2RS"));
     EXPECT_EQ(e.dlg.Text1->text(), QStringLiteral("6205-2RS"));
 }
+
+// Esc typed into a number box reaches the dialog's cancel button; Enter there
+// only beeps and leaves the dialog open.
+TEST(frmEditBearing, EscInANumberBoxCancelsEnterDoesNot)
+{
+    Editor e;
+    e.dlg.EditString(QStringLiteral("6205"));
+    e.dlg.show();
+    e.dlg.Option1[1]->click();
+    e.dlg.Text4->setFocus();
+    QTest::keyClick(e.dlg.Text4, Qt::Key_Return);
+    EXPECT_TRUE(e.dlg.isVisible());
+    EXPECT_TRUE(e.refusals.isEmpty());
+    QTest::keyClick(e.dlg.Text4, Qt::Key_Escape);
+    EXPECT_FALSE(e.dlg.isVisible());
+    EXPECT_EQ(e.dlg.result(), QDialog::Rejected);
+    EXPECT_EQ(e.dlg.RetValueName(), QStringLiteral("CaNcEl"));
+}

@@ -7,6 +7,7 @@
 #include "common/windowopener.h"
 #include "database/reportqueries.h"
 #include "database/ui/frmMaintenance.h"
+#include "database/ui/hierarchytreewidget.h"
 #include "reports/transferreport.h"
 #include "reports/ui/frmtransferreport.h"
 #include "reports/ui/reportwindowparts.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -273,6 +275,31 @@ TEST_F(TransferReport, WindowListsPreviewsAndErases)
     window.mnuDelete_Click(); // nothing selected: nothing asked, nothing changed
     EXPECT_EQ(asked.size(), 3);
     EXPECT_TRUE(warnings.isEmpty());
+}
+
+// The batches carry the transfer picture, and the date and time columns take
+// 0.7 and 0.25 of the list's width, in the window as it opens and as it is
+// after a resize and a refill.
+TEST_F(TransferReport, WindowListShowsTheTransferPictureInColumnsOfTheListsWidth)
+{
+    frmTransferReport window;
+    const auto checkColumns = [&window] {
+        const int width = window.ListView1->width();
+        EXPECT_NEAR(window.ListView1->columnWidth(0), 0.7 * width, 1.0) << width;
+        EXPECT_NEAR(window.ListView1->columnWidth(1), 0.25 * width, 1.0) << width;
+    };
+    ASSERT_EQ(window.ListView1->topLevelItemCount(), 2);
+    checkColumns();
+    for (int row = 0; row < 2; ++row)
+        EXPECT_EQ(window.ListView1->topLevelItem(row)->data(0, TreePictureRole).toInt(), 34) << row;
+    window.show();
+    window.resize(window.width() + 200, window.height());
+    QTRY_VERIFY(window.ListView1->width() > 360);
+    window.AskYesNo = [](const QString &, const QString &) { return true; };
+    window.mnuDelete_Click();
+    ASSERT_EQ(window.ListView1->topLevelItemCount(), 1);
+    checkColumns();
+    EXPECT_EQ(window.ListView1->topLevelItem(0)->data(0, TreePictureRole).toInt(), 34);
 }
 
 TEST_F(TransferReport, WindowReadsTheUnitWithoutWritingIt)

@@ -9,6 +9,8 @@
 
 #include <dlfcn.h>
 
+#include <functional>
+
 // Records every statement SQLite runs on a connection, through the engine's
 // own trace hook (the library the Qt driver loaded), so that tests count the
 // real reads rather than our calls.
@@ -41,6 +43,10 @@ public:
         m_statements.clear();
         return s;
     }
+    // Called with each statement as the engine starts it (what the program
+    // shows meanwhile can be looked at there).
+    std::function<void(const QString &sql)> OnStatement;
+
     static qsizetype Reading(const QStringList &statements, const QString &table)
     {
         qsizetype n = 0;
@@ -53,8 +59,13 @@ public:
 private:
     static int Callback(unsigned type, void *context, void *, void *sql)
     {
-        if (type == 1 && sql)
-            static_cast<StatementTrace *>(context)->m_statements << QString::fromUtf8(static_cast<const char *>(sql));
+        if (type == 1 && sql) {
+            auto *trace = static_cast<StatementTrace *>(context);
+            const QString text = QString::fromUtf8(static_cast<const char *>(sql));
+            trace->m_statements << text;
+            if (trace->OnStatement)
+                trace->OnStatement(text);
+        }
         return 0;
     }
     int (*m_trace)(void *, unsigned, int (*)(unsigned, void *, void *, void *), void *) = nullptr;

@@ -345,10 +345,6 @@ bool frmFileTransfer::FillList(const QString &path, QString *why)
         list.Columns[1].Width = 1500;
     }
     ShowMeasurementList(lvListView, list);
-    if (list.Selected >= 0 && list.Selected < RecordCount()) {
-        lvListView->setCurrentItem(lvListView->topLevelItem(list.Selected));
-        lvListView->topLevelItem(list.Selected)->setSelected(true);
-    }
     return true;
 }
 
