@@ -39,6 +39,8 @@
 #include "instruments/k9/ui/frmVOVIZE9TransferRoute.h"
 #include "instruments/k8/route/ui/frmVADIZO8TransferRoute.h"
 #include "instruments/lumex/ui/frmRouteTransferFile.h"
+#include "instruments/lumex/ui/frmSelectCardPath.h"
+#include "instruments/lumex/ui/frmTransferLXCardRoute.h"
 #include "routes/manual/ui/frmExternalParam.h"
 
 #include <QApplication>
@@ -281,6 +283,15 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
         {"K9 route transfer",
          [&] { return WithWindow<frmVOVIZE9TransferRoute>(tool("butFromTremo"), check(onMain)); }},
         {"K8 route transfer", [&] { return WithWindow<frmVADIZO8TransferRoute>(tool("butFromK8"), check(onMain)); }},
+        {"Lumex card unload", [&] { return WithWindow<frmTransferLXCardRoute>(tool("butRouteFromCard"), check(onMain)); }},
+        {"Lumex card folder, from the card window's Select Card",
+         [&] {
+             return WithWindow<frmTransferLXCardRoute>(tool("butRouteFromCard"), [&](frmTransferLXCardRoute *card) {
+                 EXPECT_TRUE(WithWindow<frmSelectCardPath>(
+                     [card] { QTest::mouseClick(card->cmdSelect, Qt::LeftButton); }, check(onMain)))
+                     << "the card folder selection did not open";
+             });
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
