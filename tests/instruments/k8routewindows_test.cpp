@@ -22,9 +22,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
+#include <QMap>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPixmap>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTest>
@@ -529,6 +532,34 @@ TEST_F(K8RouteWindows, TheUnloadSummaryAndTheCardInformationAreTheK8s)
     EXPECT_EQ(summary.txtTotalRecord->text(), QStringLiteral("9"));
     EXPECT_EQ(summary.txtError[4]->text(), QStringLiteral("1"));
     EXPECT_TRUE(summary.Label4->isVisibleTo(&summary));
+    // As it shows: the headings on light yellow, the counts on white, the
+    // errors on light red.
+    summary.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&summary));
+    const QImage shown = summary.grab().toImage();
+    // The colour most of a cell's pixels show: its background beside the text.
+    const auto background = [&summary, &shown](const QLabel *cell) {
+        const QRect area(cell->mapTo(&summary, QPoint(0, 0)) * shown.devicePixelRatio(),
+                         cell->size() * shown.devicePixelRatio());
+        QMap<QRgb, int> seen;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                ++seen[shown.pixel(x, y)];
+        QRgb most = 0;
+        for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+            if (it.value() > seen.value(most))
+                most = it.key();
+        return QColor(most);
+    };
+    for (int row = 0; row < 8; ++row) {
+        SCOPED_TRACE(row);
+        const QColor counts = row == 0 ? QColor(255, 255, 192) : QColor(Qt::white);
+        EXPECT_EQ(background(summary.txtType[size_t(row)]), counts);
+        EXPECT_EQ(background(summary.txtTotal[size_t(row)]), counts);
+        EXPECT_EQ(background(summary.txtTransferred[size_t(row)]), counts);
+        EXPECT_EQ(background(summary.txtError[size_t(row)]), row == 0 ? QColor(255, 255, 192) : QColor(255, 192, 192));
+    }
+    summary.close();
 
     struct Case
     {
