@@ -13,11 +13,16 @@ constexpr int kTitleBarFurniture = 110;
 
 } // namespace
 
-void WidenToTitle(QWidget *window)
+int TitleBarWidth(const QWidget *window)
 {
     QFont bold = window->font();
     bold.setBold(true);
-    const int needed = QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + kTitleBarFurniture;
+    return QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + kTitleBarFurniture;
+}
+
+void WidenToTitle(QWidget *window)
+{
+    const int needed = TitleBarWidth(window);
     if (window->layout() != nullptr)
         window->setMinimumWidth(std::max(window->minimumWidth(), needed));
     if (window->width() < needed)

@@ -2,6 +2,11 @@
 
 class QWidget;
 
+// The width the title bar of the top-level window `window` needs to show the
+// whole window title beside the bar's picture and buttons (the title in the
+// bold application font).
+int TitleBarWidth(const QWidget *window);
+
 // Widens the top-level window `window`, when it is narrower, to the width its
 // title bar needs to show the whole window title beside the bar's picture and
 // buttons (the title in the bold application font); a window laid out by a

@@ -473,6 +473,25 @@ TEST(Captions, EveryWindowShowsItsTextsWhole)
         EXPECT_LE(right, editor->lvListView->viewport()->width());
     }
     watch(QStringLiteral("closing"), [&] { main.CloseAllWindows(); });
+    // A manual-entry point's settings, opened by a click on the editor's
+    // button: its whole title too, beside the title bar's buttons.
+    main.ABar2_ToolClick(QStringLiteral("butTBEdit"));
+    editor = DatabaseEditWindow(false);
+    ASSERT_NE(editor, nullptr);
+    if (auto rows = CurrentDatabase.Connection->Select(QStringLiteral(
+            "SELECT Machine.PlantID, Point.MachineID, Point.PointID FROM Point INNER JOIN Machine ON "
+            "Machine.MachineID = Point.MachineID WHERE Point.FlagKey = '1' ORDER BY Point.PointID LIMIT 1"))) {
+        ASSERT_FALSE(rows->rows.isEmpty());
+        const QVariantList &k = rows->rows.first();
+        ASSERT_TRUE(editor->SelectNode(QStringLiteral("I%1").arg(k.value(0).toInt())));
+        ASSERT_TRUE(editor->SelectNode(QStringLiteral("M%1").arg(k.value(1).toInt())));
+        ASSERT_TRUE(editor->SelectNode(QStringLiteral("H%1").arg(k.value(2).toInt())));
+        watch(QStringLiteral("editor manual-entry point settings"),
+              [&] { QTest::mouseClick(editor->cmdSpeedAlarm, Qt::LeftButton); });
+        EXPECT_TRUE(opened.contains(QStringLiteral("frmMESetting (editor manual-entry point settings)")))
+            << opened.join(QLatin1Char('\n')).toStdString();
+    }
+    watch(QStringLiteral("closing"), [&] { main.CloseAllWindows(); });
 
     // The view loader with a machine chosen, and the plots of View > Machine plots.
     main.ABar2_ToolClick(QStringLiteral("butVSelection"));

@@ -41,6 +41,9 @@
 #include "instruments/k9/ui/frmVOVIZE9TransferFile.h"
 #include "instruments/k9/ui/frmVOVIZE9TransferRoute.h"
 #include "instruments/k8/route/ui/frmVADIZO8TransferRoute.h"
+#include "instruments/lumex/ui/frmRouteTransferFile.h"
+#include "instruments/lumex/ui/frmSelectCardPath.h"
+#include "instruments/lumex/ui/frmTransferLXCardRoute.h"
 #include "routes/manual/ui/frmExternalParam.h"
 
 #include <QApplication>
@@ -285,10 +288,45 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
         {"K8 route transfer", [&] { return WithWindow<frmVADIZO8TransferRoute>(tool("butFromK8"), check(onMain)); }},
         {"diagnosis", [&] { return WithWindow<frmDiag>(tool("butRDiag"), check(onScreen)); }},
         {"machine plots", [&] { return WithWindow<frmTrendSpecView>(tool("butVMachinePlots"), check(onMain)); }},
+        {"Lumex card unload", [&] { return WithWindow<frmTransferLXCardRoute>(tool("butRouteFromCard"), check(onMain)); }},
+        {"Lumex card folder, from the card window's Select Card",
+         [&] {
+             return WithWindow<frmTransferLXCardRoute>(tool("butRouteFromCard"), [&](frmTransferLXCardRoute *card) {
+                 EXPECT_TRUE(WithWindow<frmSelectCardPath>(
+                     [card] { QTest::mouseClick(card->cmdSelect, Qt::LeftButton); }, check(onMain)))
+                     << "the card folder selection did not open";
+             });
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(c.run()) << "did not open";
+        QApplication::processEvents();
+    }
+}
+
+// The Lumex route transfer file window, opened by its tool again and again:
+// a fixed dialog border without minimise and maximise boxes, its frame,
+// title bar included, centred on the screen.
+TEST_F(WindowFrames, TheLumexRouteTransferFileWindowIsFixedAndCentredOnTheScreen)
+{
+    frmMain &main = Main();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(WithWindow<frmRouteTransferFile>(
+            [&main] { main.ABar2_ToolClick(QStringLiteral("butRouteFromFile")); },
+            [screen](frmRouteTransferFile *window) {
+                ExpectFrameAt(window, [screen](QSize outer) { return CentredOn(screen, outer); }, 1);
+                const Qt::WindowFlags flags = window->windowFlags();
+                EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+                EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+                EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+                EXPECT_EQ(window->minimumSize(), window->maximumSize());
+                // Exit, clicked, closes it.
+                QTest::mouseClick(window->cmdExit, Qt::LeftButton);
+                EXPECT_FALSE(window->isVisible());
+            }));
         QApplication::processEvents();
     }
 }

@@ -11,6 +11,9 @@
 #include "common/usersettings.h"
 #include "common/ui/frmEditItem.h"
 #include "common/ui/windowregistry.h"
+#include "common/drawing.h"
+#include "common/types.h"
+#include "common/ui/picturebox.h"
 #include "foldervolumes.h"
 #include "k9routefixture.h"
 #include "routecollector.h"
@@ -19,11 +22,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
+#include <QMap>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPixmap>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -420,11 +428,72 @@ TEST_F(K8RouteWindows, TheFileWindowWritesVersionThreeAndReadsTheMeasurementsBac
     dialogs.Answer = [&](const FileDialogRequest &) { return k9; };
     w.cmdUnLoad_Click();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0], QStringLiteral("File ") + k9 + QStringLiteral(" is not a VADIZO8 route file!"));
+    EXPECT_EQ(messages[0], QStringLiteral("File ") + k9 + QStringLiteral("\r\nis not a VADIZO8 route file!"));
 
     w.Check1->setChecked(true);
     w.close();
     EXPECT_EQ(alarmSteps, (QStringList{QStringLiteral("update"), QStringLiteral("store"), QStringLiteral("band")}));
+}
+
+// While the items of the route are read from the database, before the file
+// is written, the bar says so and fills from the right, in the file window
+// and in the card window alike; afterwards it shows the percentage again.
+TEST_F(K8RouteWindows, WhileARouteIsPreparedTheBarSaysSoAndFillsFromTheRight)
+{
+    auto watchBars = [](PictureBox *bar, std::vector<QImage> &seen, QTimer &watch) {
+        QObject::connect(&watch, &QTimer::timeout, [bar, &seen] {
+            if (seen.empty() || seen.back() != bar->image())
+                seen.push_back(bar->image().copy());
+        });
+        watch.start(0);
+    };
+    auto expected = [](const PictureBox *like, float fraction, const QString &text, qint16 fromRight) {
+        PictureBox bar;
+        bar.resize(like->size());
+        if (auto canvas = bar.canvas())
+            DrawProgressBar(*canvas, fraction, text, RGB(0, 0, 192), fromRight);
+        return bar.image();
+    };
+    auto drawn = [](const std::vector<QImage> &seen, const QImage &image) {
+        return std::find(seen.begin(), seen.end(), image) != seen.end();
+    };
+    const QString preparing = QStringLiteral("Preparing route definition");
+
+    frmVADIZO8TransferFile file;
+    file.setAttribute(Qt::WA_DeleteOnClose, false);
+    file.Dialogs = &dialogs;
+    Replace(file);
+    file.show();
+    file.Load();
+    ASSERT_EQ(file.RouteRecordCount, 9);
+    dialogs.Answer = [&](const FileDialogRequest &) { return folder + QStringLiteral("/Morning round.k8r"); };
+    std::vector<QImage> fileBars;
+    QTimer fileWatch;
+    watchBars(file.picProg1, fileBars, fileWatch);
+    QTest::mouseClick(file.CmdLoad, Qt::LeftButton);
+    fileWatch.stop();
+    ASSERT_EQ(reports.size(), 1);
+    ASSERT_NE(reports[0].indexOf(QStringLiteral("Route successfully loaded!")), -1) << reports[0].toStdString();
+    EXPECT_TRUE(drawn(fileBars, expected(file.picProg1, 0, preparing, 1)));
+    EXPECT_TRUE(drawn(fileBars, expected(file.picProg1, 1.0f / 9.0f, preparing, 1)));
+    EXPECT_FALSE(drawn(fileBars, expected(file.picProg1, 1.0f / 9.0f, QStringLiteral("*"), 0)));
+    EXPECT_EQ(file.picProg1->image(), expected(file.picProg1, 0, QStringLiteral("*"), 0));
+
+    reports.clear();
+    auto card = OpenCard();
+    card->show();
+    ASSERT_TRUE(card->CmdLoad->isEnabled());
+    std::vector<QImage> cardBars;
+    QTimer cardWatch;
+    watchBars(card->picProg1, cardBars, cardWatch);
+    QTest::mouseClick(card->CmdLoad, Qt::LeftButton);
+    cardWatch.stop();
+    ASSERT_EQ(reports.size(), 1);
+    ASSERT_NE(reports[0].indexOf(QStringLiteral("Route successfully loaded!")), -1) << reports[0].toStdString();
+    EXPECT_TRUE(drawn(cardBars, expected(card->picProg1, 0, preparing, 1)));
+    EXPECT_TRUE(drawn(cardBars, expected(card->picProg1, 1.0f / 9.0f, preparing, 1)));
+    EXPECT_FALSE(drawn(cardBars, expected(card->picProg1, 1.0f / 9.0f, QStringLiteral("*"), 0)));
+    EXPECT_EQ(card->picProg1->image(), expected(card->picProg1, 0, QStringLiteral("*"), 0));
 }
 
 // Opened by its tool, centred; its close stores the frame's place as its
@@ -463,6 +532,34 @@ TEST_F(K8RouteWindows, TheUnloadSummaryAndTheCardInformationAreTheK8s)
     EXPECT_EQ(summary.txtTotalRecord->text(), QStringLiteral("9"));
     EXPECT_EQ(summary.txtError[4]->text(), QStringLiteral("1"));
     EXPECT_TRUE(summary.Label4->isVisibleTo(&summary));
+    // As it shows: the headings on light yellow, the counts on white, the
+    // errors on light red.
+    summary.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&summary));
+    const QImage shown = summary.grab().toImage();
+    // The colour most of a cell's pixels show: its background beside the text.
+    const auto background = [&summary, &shown](const QLabel *cell) {
+        const QRect area(cell->mapTo(&summary, QPoint(0, 0)) * shown.devicePixelRatio(),
+                         cell->size() * shown.devicePixelRatio());
+        QMap<QRgb, int> seen;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                ++seen[shown.pixel(x, y)];
+        QRgb most = 0;
+        for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+            if (it.value() > seen.value(most))
+                most = it.key();
+        return QColor(most);
+    };
+    for (int row = 0; row < 8; ++row) {
+        SCOPED_TRACE(row);
+        const QColor counts = row == 0 ? QColor(255, 255, 192) : QColor(Qt::white);
+        EXPECT_EQ(background(summary.txtType[size_t(row)]), counts);
+        EXPECT_EQ(background(summary.txtTotal[size_t(row)]), counts);
+        EXPECT_EQ(background(summary.txtTransferred[size_t(row)]), counts);
+        EXPECT_EQ(background(summary.txtError[size_t(row)]), row == 0 ? QColor(255, 255, 192) : QColor(255, 192, 192));
+    }
+    summary.close();
 
     struct Case
     {

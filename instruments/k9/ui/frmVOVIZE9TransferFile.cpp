@@ -199,7 +199,7 @@ void frmVOVIZE9TransferFile::TransferROUTE2VOVIZE9(qint32 routeId, const QString
         WriteRoute(RouteNodesOfTree(tvRoute), CurrentRouteFileIdentity(routeId, rootText), path,
                    [this, total](qint32 done) {
                        QCoreApplication::processEvents();
-                       DrawProgress(float(done) / float(total));
+                       DrawRoutePreparing(picProg1, float(done) / float(total));
                    });
     DrawProgress(result.IsWritten() ? 1 : 0);
     if (ShowReport)

@@ -565,7 +565,7 @@ void frmVOVIZE9TransferRoute::TransferROUTE2VOVIZE9(qint32 routeId, const QStrin
         WriteRoute(RouteNodesOfTree(tvRoute), CurrentRouteFileIdentity(routeId, rootText), folder, name, replace,
                    adjusted, [this, total](qint32 done) {
                        QCoreApplication::processEvents();
-                       DrawProgress(float(done) / float(total));
+                       DrawRoutePreparing(picProg1, float(done) / float(total));
                    });
     DrawProgress(result.IsWritten() ? 1 : 0);
     if (result.IsWritten())

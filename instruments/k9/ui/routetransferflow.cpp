@@ -42,6 +42,14 @@ void DrawRouteProgress(PictureBox *picture, float fraction)
     picture->update();
 }
 
+void DrawRoutePreparing(PictureBox *picture, float fraction)
+{
+    if (auto canvas = picture->canvas())
+        DrawProgressBar(*canvas, fraction, GetMessageText(QStringLiteral("Preparing route definition"), 497),
+                        RGB(0, 0, 192), 1);
+    picture->update();
+}
+
 void RunRouteWindowClosing(bool autoReport, bool updateAlarms, TransferReports *reports,
                            const AlarmClosingProtocol &alarms)
 {

@@ -19,6 +19,9 @@ class TransferReports;
 QWidget *RouteWindowOwner();
 // The progress bar of the route windows: blue, "*" for the percentage.
 void DrawRouteProgress(PictureBox *picture, float fraction);
+// The same bar while a route's items are gathered from the database before
+// the file is written: "Preparing route definition", filling from the right.
+void DrawRoutePreparing(PictureBox *picture, float fraction);
 // The closing of a route window: the transfer report of the last unload when
 // `autoReport`, then, when the last unload measured a record, the alarm
 // protocol with `updateAlarms`.

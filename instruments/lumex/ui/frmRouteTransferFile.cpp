@@ -7,6 +7,7 @@
 #include "common/ui/GCommonDialog.h"
 #include "common/ui/picturebox.h"
 #include "common/ui/warning.h"
+#include "common/ui/windowregistry.h"
 #include "common/usersettings.h"
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
@@ -43,7 +44,7 @@ QString LumexFileWindowMsg(const char *english, qint32 number)
 } // namespace
 
 frmRouteTransferFile::frmRouteTransferFile(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmRouteTransferFile"));
     picProg1 = new PictureBox(this);
@@ -75,7 +76,9 @@ frmRouteTransferFile::frmRouteTransferFile(QWidget *parent)
     layout->addWidget(picProg1);
     layout->addWidget(lvListLX, 1);
     layout->addLayout(bottom);
-    resize(480, 320);
+    // A fixed dialog border, centred on the screen by its frame.
+    setFixedSize(480, 320);
+    CentreOuter(this, nullptr);
 
     AskYesNo = [this](const QString &text) {
         return QMessageBox::question(this, QApplication::applicationName(), text, QMessageBox::Yes | QMessageBox::No,

@@ -3,6 +3,7 @@
 #include "common/cardlocator.h"
 #include "common/programfolder.h"
 #include "common/programicons.h"
+#include "common/ui/windowregistry.h"
 #include "instruments/lumex/sdcardlx.h"
 
 #include <QComboBox>
@@ -50,6 +51,8 @@ frmSelectCardPath::frmSelectCardPath(QWidget *parent, VolumeQueries &volumes)
     grid->addWidget(cmdBrowse, 5, 1);
     grid->addWidget(cmdExit, 5, 2);
     setFixedSize(360, 380);
+    // Its frame opens centred on its owner.
+    CentreOuter(this, parent);
 
     ChooseFolder = [this](const QString &start) {
         return QFileDialog::getExistingDirectory(this, windowTitle(), start);

@@ -333,9 +333,9 @@ void frmTransferLXCardRoute::Place()
     // A kept place is taken as it was while the window shows there; else it
     // is centred on the main window, inside the screen.
     if (left != 0 && PlaceOnScreen(stored, size))
-        move(stored);
+        MoveOuter(this, stored);
     else
-        move(CentredWindowPlace(size, parentWidget()));
+        CentreOuter(this, parentWidget());
 }
 
 void frmTransferLXCardRoute::showEvent(QShowEvent *event)

@@ -6,6 +6,7 @@
 #include "common/ui/helppage.h"
 #include "common/ui/numerictextbox.h"
 #include "common/ui/warning.h"
+#include "common/ui/windowtitle.h"
 #include "common/ui/windowregistry.h"
 #include "database/connection.h"
 #include "database/currentdatabase.h"
@@ -248,7 +249,10 @@ frmMESetting::frmMESetting(DbConnection *connection, QWidget *parent)
     outer->addLayout(buttons);
     outer->addSpacing(7); // 110 twips between the buttons and the status bar
     outer->addWidget(StatusBar1);
-    // A fixed frame: the size follows the contents, the user cannot change it.
+    m_titleRoom = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    outer->addItem(m_titleRoom);
+    // A fixed frame: the size follows the contents (the title included), the
+    // user cannot change it.
     outer->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(Combo1, &QComboBox::editTextChanged, this, [this](const QString &text) {
@@ -605,6 +609,18 @@ void frmMESetting::cmdOK_Click()
 void frmMESetting::cmdCancel_Click()
 {
     UnloadWindow(this);
+}
+
+void frmMESetting::changeEvent(QEvent *event)
+{
+    // The fixed width takes the whole title beside the title bar's buttons.
+    if (event->type() == QEvent::WindowTitleChange && m_titleRoom != nullptr && layout() != nullptr) {
+        const QMargins margins = layout()->contentsMargins();
+        m_titleRoom->changeSize(std::max(0, TitleBarWidth(this) - margins.left() - margins.right()), 0,
+                                QSizePolicy::Fixed, QSizePolicy::Minimum);
+        layout()->invalidate();
+    }
+    QWidget::changeEvent(event);
 }
 
 void frmMESetting::closeEvent(QCloseEvent *event)

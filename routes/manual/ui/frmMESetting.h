@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollBar;
+class QSpacerItem;
 class QStatusBar;
 
 // The settings of one manual-entry point (kind "1" process, "2" temperature,
@@ -103,6 +104,7 @@ public:
     QLabel *lblStatus;
 
 protected:
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -123,6 +125,8 @@ private:
     void showEmissivity(float emissivity, bool moveUpDown);
 
     DbConnection *m_connection = nullptr;
+    // Room for the whole window title in the fixed width.
+    QSpacerItem *m_titleRoom = nullptr;
     qint32 m_pointId = 0;
     bool m_dirty = false;
     ManualPointSettings m_settings;
