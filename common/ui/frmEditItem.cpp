@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -93,6 +94,21 @@ void SelectAll(QLineEdit *box)
     box->selectAll();
 }
 
+// The dialogs have a fixed border: each opening starts from the size the
+// dialog has, widened for its caption, and the user cannot resize it.
+void FreeDialogSize(QDialog *dialog)
+{
+    dialog->setMinimumSize(0, 0);
+    dialog->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+void FixDialogSize(QDialog *dialog, QSize needed = QSize())
+{
+    if (QLayout *layout = dialog->layout())
+        layout->activate();
+    dialog->setFixedSize(dialog->size().expandedTo(dialog->minimumSizeHint()).expandedTo(needed));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- frmEditItem
@@ -160,7 +176,9 @@ void frmEditItem::Command2_Click()
 
 void frmEditItem::showEvent(QShowEvent *event)
 {
+    FreeDialogSize(this);
     Form_Load();
+    FixDialogSize(this);
     QDialog::showEvent(event);
     Form_Activate();
 }
@@ -249,7 +267,9 @@ void frmEditItemPoint::Command2_Click()
 
 void frmEditItemPoint::showEvent(QShowEvent *event)
 {
+    FreeDialogSize(this);
     Form_Load();
+    FixDialogSize(this);
     QDialog::showEvent(event);
     Form_Activate();
 }
@@ -386,7 +406,16 @@ void frmEditItemDirection::Command2_Click()
 
 void frmEditItemDirection::showEvent(QShowEvent *event)
 {
+    FreeDialogSize(this);
     Form_Load();
+    // Room for the three names of a triaxial group, which the option shows
+    // in the fixed frame.
+    showTriaxialBoxes(true);
+    if (QLayout *boxes = layout())
+        boxes->activate();
+    const QSize triaxial = minimumSizeHint();
+    showTriaxialBoxes(false);
+    FixDialogSize(this, triaxial);
     QDialog::showEvent(event);
     Form_Activate();
 }
