@@ -38,6 +38,9 @@
 #include "instruments/k9/ui/frmVOVIZE9TransferFile.h"
 #include "instruments/k9/ui/frmVOVIZE9TransferRoute.h"
 #include "instruments/k8/route/ui/frmVADIZO8TransferRoute.h"
+#include "instruments/brisel/ui/frmBRISELBalancing.h"
+#include "instruments/brisel/ui/frmBRISELTRansfer.h"
+#include "instruments/brisel/ui/frmJXFileTransfer.h"
 #include "routes/manual/ui/frmExternalParam.h"
 
 #include <QApplication>
@@ -49,6 +52,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -463,6 +467,61 @@ TEST_F(WindowFrames, TheRouteFileWindowsHaveAFixedBorderWithoutBoxes)
         ASSERT_TRUE(UnloadWindow(frame->widget()));
         QApplication::processEvents();
     }
+}
+
+// The two Brisel windows, each opened twice by its tool: one window, its
+// frame, title bar included, centred on the main window's client area; the
+// balancing list, centred on the main window too, has a fixed border.
+TEST_F(WindowFrames, TheBriselWindowsOpenOnceCentredOnTheMainWindow)
+{
+    frmMain &main = Main();
+    // Without a meter the transfer window says so in a box: it is answered.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box != nullptr && box->isVisible())
+                box->done(QMessageBox::Ok);
+    });
+    answer.start(20);
+    const auto onMain = [&main](QSize outer) { return CentredOn(ClientOnScreen(&main), outer); };
+    const auto visible = [](auto *kind) {
+        using T = std::remove_pointer_t<decltype(kind)>;
+        QList<T *> shown;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *t = qobject_cast<T *>(w); t != nullptr && t->isVisible())
+                shown << t;
+        return shown;
+    };
+    // The one window the tool shows, clicked twice, framed where it belongs.
+    const auto openedTwice = [&](const char *tool, auto *kind) {
+        for (int i = 0; i < 2; ++i)
+            main.ABar2_ToolClick(QString::fromLatin1(tool));
+        QApplication::processEvents();
+        const auto shown = visible(kind);
+        EXPECT_EQ(shown.size(), 1) << tool;
+        if (shown.isEmpty())
+            return decltype(kind)(nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return FramesReady(shown.first()); }, kFramesWait));
+        ExpectFrameAt(shown.first(), onMain, 1);
+        return shown.first();
+    };
+    frmJXFileTransfer *file = openedTwice("butJXFile", static_cast<frmJXFileTransfer *>(nullptr));
+    ASSERT_NE(file, nullptr);
+    file->reject();
+    frmBRISELTRansfer *meter = openedTwice("butJXInstrument", static_cast<frmBRISELTRansfer *>(nullptr));
+    ASSERT_NE(meter, nullptr);
+
+    // The balancing list as "Show balancing" opens it.
+    meter->cmdShowBalancing->setEnabled(true);
+    meter->Proceed_ALL_BAL();
+    const QList<frmBRISELBalancing *> lists = visible(static_cast<frmBRISELBalancing *>(nullptr));
+    ASSERT_EQ(lists.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FramesReady(lists.first()); }, kFramesWait));
+    ExpectFrameAt(lists.first(), onMain, 1);
+    EXPECT_EQ(lists.first()->minimumSize(), lists.first()->maximumSize());
+    lists.first()->close();
+    meter->reject();
+    QApplication::processEvents();
 }
 
 // The quick view's notepad, at the first arrangement: its frame, title bar
