@@ -171,6 +171,18 @@ QRect ClientOnScreen(const QWidget *w)
     return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
 }
 
+// A child window's frame: a title bar with a close box, the minimise box when
+// `minimise`, never a maximise box; of a fixed size when `fixed`.
+void ExpectChildFrameBoxes(const QMdiSubWindow *frame, bool minimise, bool fixed)
+{
+    const Qt::WindowFlags flags = frame->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_EQ(flags.testFlag(Qt::WindowMinimizeButtonHint), minimise);
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(frame->minimumSize() == frame->maximumSize(), fixed);
+}
+
 // The main window maximised: its frame fills the screen's width, inside it
 // (and is not the passing state of a frame still bordered).
 bool MaximisedOn(const frmMain &main, const QRect &screen)
@@ -434,6 +446,28 @@ TEST_F(WindowFrames, AlarmSettingsOfTheMaximisedEditorOpenWithTheirTitleBarOnThe
     EXPECT_EQ(frame->geometry(), maximised);
 }
 
+// The hierarchy editor as its tool opens it: a sizable child window with a
+// minimise box and no maximise box; a double click on its title bar does not
+// maximise it.
+TEST_F(WindowFrames, TheHierarchyEditorIsSizableWithoutAMaximiseBox)
+{
+    frmMain &main = Main();
+    main.ABar2_ToolClick(QStringLiteral("butTBEdit"));
+    QApplication::processEvents();
+    frmDatabaseEdit *editor = DatabaseEditWindow(false);
+    ASSERT_NE(editor, nullptr);
+    auto *frame = qobject_cast<QMdiSubWindow *>(editor->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    ExpectChildFrameBoxes(frame, true, false);
+    const QRect r = frame->geometry();
+    QTest::mouseDClick(frame, Qt::LeftButton, {}, QPoint(r.width() / 2, 8));
+    QApplication::processEvents();
+    EXPECT_FALSE(frame->isMaximized());
+    EXPECT_EQ(frame->geometry(), r);
+    ASSERT_TRUE(UnloadWindow(editor));
+    QApplication::processEvents();
+}
+
 // The K8 and K9 route-file windows: child windows with a fixed single border,
 // without minimise and maximise boxes, centred in the client area; the place
 // they store when they close is where they were.
@@ -447,12 +481,7 @@ TEST_F(WindowFrames, TheRouteFileWindowsHaveAFixedBorderWithoutBoxes)
         QMdiSubWindow *frame = main.MdiArea()->activeSubWindow();
         ASSERT_NE(frame, nullptr);
         ASSERT_NE(qobject_cast<frmVOVIZE9TransferFile *>(frame->widget()), nullptr);
-        const Qt::WindowFlags flags = frame->windowFlags();
-        EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
-        EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
-        EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
-        EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
-        EXPECT_EQ(frame->minimumSize(), frame->maximumSize());
+        ExpectChildFrameBoxes(frame, false, true);
         const QRect area = main.MdiArea()->viewport()->rect();
         const QRect r = frame->geometry();
         EXPECT_EQ(r.topLeft(), QPoint(std::max(0, (area.width() - r.width()) / 2),
