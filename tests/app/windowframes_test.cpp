@@ -25,6 +25,7 @@
 #include "spectrum/ui/frmspectru.h"
 #include "trend/ui/frmtrend.h"
 #include "routes/ui/frmRouteEdit.h"
+#include "routes/ui/frmRouteFilter.h"
 #include "routes/ui/frmRouteTransferError.h"
 #include "routes/ui/routewidgets.h"
 #include "views/ui/frmquickview.h"
@@ -288,6 +289,7 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
         {"note import", [&] { return WithWindow<frmImport>([&main] { frmImport(&main).exec(); }, check(onMain)); }},
         {"view load", [&] { return WithWindow<frmViewLoad>(tool("butVSelection"), check(onMain)); }},
         {"route editor", [&] { return WithWindow<frmRouteEdit>(tool("butDRouteEdit"), check(onMain)); }},
+        {"route filter", [&] { return WithWindow<frmRouteFilter>(tool("butSetFilter"), check(onScreen)); }},
         {"external parameters",
          [&] { return WithWindow<frmExternalParam>(tool("butTExternalParam"), check(onMain)); }},
         {"K8 off-route measurements",
