@@ -4,6 +4,7 @@
 #include "common/programicons.h"
 #include "common/programsettings.h"
 #include "common/ui/windowtitle.h"
+#include "common/ui/windowregistry.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -138,6 +139,8 @@ frmEditItem::frmEditItem(QWidget *parent)
     layout->addWidget(Text1);
     layout->addLayout(buttons);
     resize(270, 126);
+    // Centred by its frame on its owner.
+    CentreOuter(this, parent);
 
     connect(Command1, &QPushButton::clicked, this, &frmEditItem::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frmEditItem::Command2_Click);
@@ -215,6 +218,8 @@ frmEditItemPoint::frmEditItemPoint(QWidget *parent)
     layout->addWidget(panel);
     layout->addLayout(buttons);
     resize(290, 184);
+    // Centred by its frame on its owner.
+    CentreOuter(this, parent);
 
     connect(Command1, &QPushButton::clicked, this, &frmEditItemPoint::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frmEditItemPoint::Command2_Click);

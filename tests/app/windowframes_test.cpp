@@ -26,6 +26,8 @@
 #include "trend/ui/frmtrend.h"
 #include "routes/ui/frmRouteEdit.h"
 #include "routes/ui/frmRouteFilter.h"
+#include "routes/ui/frmRouteInspectionCode.h"
+#include "common/ui/frmEditItem.h"
 #include "routes/ui/frmRouteTransferError.h"
 #include "routes/ui/routewidgets.h"
 #include "views/ui/frmquickview.h"
@@ -290,6 +292,14 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
         {"view load", [&] { return WithWindow<frmViewLoad>(tool("butVSelection"), check(onMain)); }},
         {"route editor", [&] { return WithWindow<frmRouteEdit>(tool("butDRouteEdit"), check(onMain)); }},
         {"route filter", [&] { return WithWindow<frmRouteFilter>(tool("butSetFilter"), check(onScreen)); }},
+        {"inspection codes",
+         [&] { return WithWindow<frmRouteInspectionCode>(tool("butSetInspCode"), check(onMain)); }},
+        {"name dialog",
+         [&] { return WithWindow<frmEditItem>([&main] { frmEditItem::Ask(&main, QStringLiteral("Fan")); }, check(onMain)); }},
+        {"point dialog",
+         [&] {
+             return WithWindow<frmEditItemPoint>([&main] { frmEditItemPoint(&main).exec(); }, check(onMain));
+         }},
         {"external parameters",
          [&] { return WithWindow<frmExternalParam>(tool("butTExternalParam"), check(onMain)); }},
         {"K8 off-route measurements",
