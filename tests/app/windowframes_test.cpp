@@ -16,6 +16,9 @@
 #include "database/ui/frmChangeBase.h"
 #include "machine/ui/frmDatabaseEdit.h"
 #include "machine/ui/frmTemplate.h"
+#include "machine/ui/frmCreateTemplate.h"
+#include "machine/ui/frmEditTemplate.h"
+#include "instruments/brisel/ui/frmBRISEL_DBTree.h"
 #include "alarms/ui/frmAlarmSetting.h"
 #include "reports/ui/frmimport.h"
 #include "reports/ui/frmmachinereport.h"
@@ -296,6 +299,15 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
          [&] { return WithWindow<frmRouteInspectionCode>(tool("butSetInspCode"), check(onMain)); }},
         {"name dialog",
          [&] { return WithWindow<frmEditItem>([&main] { frmEditItem::Ask(&main, QStringLiteral("Fan")); }, check(onMain)); }},
+        {"template creation",
+         [&] {
+             return WithWindow<frmCreateTemplate>([&main] { frmCreateTemplate(&main, QString()).exec(); },
+                                                  check(onMain));
+         }},
+        {"template edit",
+         [&] { return WithWindow<frmEditTemplate>([&main] { frmEditTemplate(&main).exec(); }, check(onMain)); }},
+        {"balancing machine picker",
+         [&] { return WithWindow<frmBRISEL_DBTree>([&main] { frmBRISEL_DBTree(&main).exec(); }, check(onMain)); }},
         {"point dialog",
          [&] {
              return WithWindow<frmEditItemPoint>([&main] { frmEditItemPoint(&main).exec(); }, check(onMain));
