@@ -4,12 +4,14 @@
 #include "common/programicons.h"
 #include "common/programsettings.h"
 #include "common/ui/windowtitle.h"
+#include "common/ui/windowregistry.h"
 
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -93,6 +95,21 @@ void SelectAll(QLineEdit *box)
     box->selectAll();
 }
 
+// The dialogs have a fixed border: each opening starts from the size the
+// dialog has, widened for its caption, and the user cannot resize it.
+void FreeDialogSize(QDialog *dialog)
+{
+    dialog->setMinimumSize(0, 0);
+    dialog->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+void FixDialogSize(QDialog *dialog, QSize needed = QSize())
+{
+    if (QLayout *layout = dialog->layout())
+        layout->activate();
+    dialog->setFixedSize(dialog->size().expandedTo(dialog->minimumSizeHint()).expandedTo(needed));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- frmEditItem
@@ -122,6 +139,8 @@ frmEditItem::frmEditItem(QWidget *parent)
     layout->addWidget(Text1);
     layout->addLayout(buttons);
     resize(270, 126);
+    // Centred by its frame on its owner.
+    CentreOuter(this, parent);
 
     connect(Command1, &QPushButton::clicked, this, &frmEditItem::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frmEditItem::Command2_Click);
@@ -160,7 +179,9 @@ void frmEditItem::Command2_Click()
 
 void frmEditItem::showEvent(QShowEvent *event)
 {
+    FreeDialogSize(this);
     Form_Load();
+    FixDialogSize(this);
     QDialog::showEvent(event);
     Form_Activate();
 }
@@ -197,6 +218,8 @@ frmEditItemPoint::frmEditItemPoint(QWidget *parent)
     layout->addWidget(panel);
     layout->addLayout(buttons);
     resize(290, 184);
+    // Centred by its frame on its owner.
+    CentreOuter(this, parent);
 
     connect(Command1, &QPushButton::clicked, this, &frmEditItemPoint::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frmEditItemPoint::Command2_Click);
@@ -249,7 +272,9 @@ void frmEditItemPoint::Command2_Click()
 
 void frmEditItemPoint::showEvent(QShowEvent *event)
 {
+    FreeDialogSize(this);
     Form_Load();
+    FixDialogSize(this);
     QDialog::showEvent(event);
     Form_Activate();
 }
@@ -386,7 +411,16 @@ void frmEditItemDirection::Command2_Click()
 
 void frmEditItemDirection::showEvent(QShowEvent *event)
 {
+    FreeDialogSize(this);
     Form_Load();
+    // Room for the three names of a triaxial group, which the option shows
+    // in the fixed frame.
+    showTriaxialBoxes(true);
+    if (QLayout *boxes = layout())
+        boxes->activate();
+    const QSize triaxial = minimumSizeHint();
+    showTriaxialBoxes(false);
+    FixDialogSize(this, triaxial);
     QDialog::showEvent(event);
     Form_Activate();
 }

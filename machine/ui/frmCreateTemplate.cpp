@@ -1,6 +1,7 @@
 #include "machine/ui/frmCreateTemplate.h"
 
 #include "common/messages.h"
+#include "common/ui/windowregistry.h"
 #include "database/hierarchypicture.h"
 #include "database/machinecopy.h"
 #include "database/templatelibrary.h"
@@ -37,6 +38,8 @@ frmCreateTemplate::frmCreateTemplate(QWidget *parent, const QString &templatePat
     tahoma.setPointSizeF(8.25);
     setFont(tahoma);
     setFixedSize(Px(6030), Px(3165));
+    // Centred by its frame on its owner.
+    CentreOuter(this, parent);
     lblName = new QLabel(this);
     lblName->move(Px(210), Px(90));
     txtName = new QLineEdit(this);

@@ -132,6 +132,9 @@ frmDatabaseEdit::frmDatabaseEdit(DbConnection *connection, QWidget *parent)
     , m_connection(connection)
 {
     setObjectName(QStringLiteral("frmDatabaseEdit"));
+    // Sizable, with a minimise box and without a maximise box.
+    setWindowFlags(windowType() | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setMinimumSize(DatabaseEditPx(8200) - 16, DatabaseEditPx(6300) - 40);
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPointSizeF(8.25);

@@ -199,9 +199,12 @@ void frmDatabaseEdit::MoveMeasurement(const QString &measurementKey, const QStri
 
 void frmDatabaseEdit::lvListView_KeyUp(int key)
 {
+    // An empty list takes no key, not even the one that moved the focus into
+    // it: Delete and Show go on acting on the tree's node.
+    if (lvListView->topLevelItemCount() == 0)
+        return;
     if (key == Qt::Key_Delete) {
-        if (lvListView->topLevelItemCount() > 0)
-            cmdDelete_Click();
+        cmdDelete_Click();
         return;
     }
     // A key that moved the selection sets the buttons as a click does.

@@ -1,6 +1,7 @@
 #include "machine/ui/frmEditTemplate.h"
 
 #include "common/messages.h"
+#include "common/ui/windowregistry.h"
 #include "database/hierarchypicture.h"
 #include "database/ui/frmPictView.h"
 #include "machine/ui/picturefiledialog.h"
@@ -50,6 +51,8 @@ frmEditTemplate::frmEditTemplate(QWidget *parent)
     tahoma.setPointSizeF(8.25);
     setFont(tahoma);
     setFixedSize(EditTemplatePx(5175), EditTemplatePx(2910));
+    // Centred by its frame on its owner.
+    CentreOuter(this, parent);
     lblName = Bar(this, 90, 60);
     Text1 = new QLineEdit(this);
     Text1->setGeometry(EditTemplatePx(60), EditTemplatePx(450), EditTemplatePx(5085), EditTemplatePx(312));

@@ -3,6 +3,7 @@
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
 #include "common/ui/frmCalendar.h"
+#include "common/ui/windowregistry.h"
 #include "common/windowopener.h"
 #include "database/connection.h"
 #include "database/currentdatabase.h"
@@ -44,6 +45,8 @@ frmRouteFilter::frmRouteFilter(QWidget *parent, DbConnection *connection) : QDia
     setObjectName(QStringLiteral("frmRouteFilter"));
     setWindowFlags(windowFlags() & ~(Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint));
     setFixedSize(RouteTwipsToPixels(6060), RouteTwipsToPixels(2400) + 24);
+    // Centred by its frame on the screen, whatever its owner.
+    CentreOuter(this, nullptr);
     lvRoute = new QTreeWidget(this);
     lvRoute->setObjectName(QStringLiteral("lvRoute"));
     lvRoute->setGeometry(RouteTwipsToPixels(270), RouteTwipsToPixels(90), RouteTwipsToPixels(5655), RouteTwipsToPixels(1455));

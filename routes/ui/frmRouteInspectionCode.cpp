@@ -6,6 +6,7 @@
 #include "common/programfolder.h"
 #include "common/ui/GCommonDialog.h"
 #include "common/ui/warning.h"
+#include "common/ui/windowregistry.h"
 #include "common/windowopener.h"
 #include "database/connection.h"
 #include "database/currentdatabase.h"
@@ -31,6 +32,8 @@ frmRouteInspectionCode::frmRouteInspectionCode(QWidget *parent, DbConnection *re
     setObjectName(QStringLiteral("frmRouteInspectionCode"));
     setWindowFlags(windowFlags() & ~(Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint));
     setFixedSize(RouteTwipsToPixels(4995), RouteTwipsToPixels(5715));
+    // Centred by its frame on its owner.
+    CentreOuter(this, parent);
     DataGrid1 = new QTableWidget(this);
     DataGrid1->setObjectName(QStringLiteral("DataGrid1"));
     DataGrid1->setGeometry(RouteTwipsToPixels(60), RouteTwipsToPixels(60), RouteTwipsToPixels(4875), RouteTwipsToPixels(4695));

@@ -16,6 +16,9 @@
 #include "database/ui/frmChangeBase.h"
 #include "machine/ui/frmDatabaseEdit.h"
 #include "machine/ui/frmTemplate.h"
+#include "machine/ui/frmCreateTemplate.h"
+#include "machine/ui/frmEditTemplate.h"
+#include "instruments/brisel/ui/frmBRISEL_DBTree.h"
 #include "alarms/ui/frmAlarmSetting.h"
 #include "reports/ui/frmimport.h"
 #include "reports/ui/frmmachinereport.h"
@@ -28,6 +31,9 @@
 #include "trend/ui/frmtrendspecview.h"
 #include "trend/ui/frmtrend.h"
 #include "routes/ui/frmRouteEdit.h"
+#include "routes/ui/frmRouteFilter.h"
+#include "routes/ui/frmRouteInspectionCode.h"
+#include "common/ui/frmEditItem.h"
 #include "routes/ui/frmRouteTransferError.h"
 #include "routes/ui/routewidgets.h"
 #include "views/ui/frmquickview.h"
@@ -44,6 +50,9 @@
 #include "instruments/lumex/ui/frmRouteTransferFile.h"
 #include "instruments/lumex/ui/frmSelectCardPath.h"
 #include "instruments/lumex/ui/frmTransferLXCardRoute.h"
+#include "instruments/brisel/ui/frmBRISELBalancing.h"
+#include "instruments/brisel/ui/frmBRISELTRansfer.h"
+#include "instruments/brisel/ui/frmJXFileTransfer.h"
 #include "routes/manual/ui/frmExternalParam.h"
 
 #include <QApplication>
@@ -55,6 +64,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -173,6 +183,18 @@ QRect ClientOnScreen(const QWidget *w)
     return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
 }
 
+// A child window's frame: a title bar with a close box, the minimise box when
+// `minimise`, never a maximise box; of a fixed size when `fixed`.
+void ExpectChildFrameBoxes(const QMdiSubWindow *frame, bool minimise, bool fixed)
+{
+    const Qt::WindowFlags flags = frame->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_EQ(flags.testFlag(Qt::WindowMinimizeButtonHint), minimise);
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(frame->minimumSize() == frame->maximumSize(), fixed);
+}
+
 // The main window maximised: its frame fills the screen's width, inside it
 // (and is not the passing state of a frame still bordered).
 bool MaximisedOn(const frmMain &main, const QRect &screen)
@@ -278,6 +300,24 @@ TEST_F(WindowFrames, DialogsOpenCentredByTheirFrames)
         {"note import", [&] { return WithWindow<frmImport>([&main] { frmImport(&main).exec(); }, check(onMain)); }},
         {"view load", [&] { return WithWindow<frmViewLoad>(tool("butVSelection"), check(onMain)); }},
         {"route editor", [&] { return WithWindow<frmRouteEdit>(tool("butDRouteEdit"), check(onMain)); }},
+        {"route filter", [&] { return WithWindow<frmRouteFilter>(tool("butSetFilter"), check(onScreen)); }},
+        {"inspection codes",
+         [&] { return WithWindow<frmRouteInspectionCode>(tool("butSetInspCode"), check(onMain)); }},
+        {"name dialog",
+         [&] { return WithWindow<frmEditItem>([&main] { frmEditItem::Ask(&main, QStringLiteral("Fan")); }, check(onMain)); }},
+        {"template creation",
+         [&] {
+             return WithWindow<frmCreateTemplate>([&main] { frmCreateTemplate(&main, QString()).exec(); },
+                                                  check(onMain));
+         }},
+        {"template edit",
+         [&] { return WithWindow<frmEditTemplate>([&main] { frmEditTemplate(&main).exec(); }, check(onMain)); }},
+        {"balancing machine picker",
+         [&] { return WithWindow<frmBRISEL_DBTree>([&main] { frmBRISEL_DBTree(&main).exec(); }, check(onMain)); }},
+        {"point dialog",
+         [&] {
+             return WithWindow<frmEditItemPoint>([&main] { frmEditItemPoint(&main).exec(); }, check(onMain));
+         }},
         {"external parameters",
          [&] { return WithWindow<frmExternalParam>(tool("butTExternalParam"), check(onMain)); }},
         {"K8 off-route measurements",
@@ -473,6 +513,28 @@ TEST_F(WindowFrames, AlarmSettingsOfTheMaximisedEditorOpenWithTheirTitleBarOnThe
     EXPECT_EQ(frame->geometry(), maximised);
 }
 
+// The hierarchy editor as its tool opens it: a sizable child window with a
+// minimise box and no maximise box; a double click on its title bar does not
+// maximise it.
+TEST_F(WindowFrames, TheHierarchyEditorIsSizableWithoutAMaximiseBox)
+{
+    frmMain &main = Main();
+    main.ABar2_ToolClick(QStringLiteral("butTBEdit"));
+    QApplication::processEvents();
+    frmDatabaseEdit *editor = DatabaseEditWindow(false);
+    ASSERT_NE(editor, nullptr);
+    auto *frame = qobject_cast<QMdiSubWindow *>(editor->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    ExpectChildFrameBoxes(frame, true, false);
+    const QRect r = frame->geometry();
+    QTest::mouseDClick(frame, Qt::LeftButton, {}, QPoint(r.width() / 2, 8));
+    QApplication::processEvents();
+    EXPECT_FALSE(frame->isMaximized());
+    EXPECT_EQ(frame->geometry(), r);
+    ASSERT_TRUE(UnloadWindow(editor));
+    QApplication::processEvents();
+}
+
 // The K8 and K9 route-file windows: child windows with a fixed single border,
 // without minimise and maximise boxes, centred in the client area; the place
 // they store when they close is where they were.
@@ -486,12 +548,7 @@ TEST_F(WindowFrames, TheRouteFileWindowsHaveAFixedBorderWithoutBoxes)
         QMdiSubWindow *frame = main.MdiArea()->activeSubWindow();
         ASSERT_NE(frame, nullptr);
         ASSERT_NE(qobject_cast<frmVOVIZE9TransferFile *>(frame->widget()), nullptr);
-        const Qt::WindowFlags flags = frame->windowFlags();
-        EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
-        EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
-        EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
-        EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
-        EXPECT_EQ(frame->minimumSize(), frame->maximumSize());
+        ExpectChildFrameBoxes(frame, false, true);
         const QRect area = main.MdiArea()->viewport()->rect();
         const QRect r = frame->geometry();
         EXPECT_EQ(r.topLeft(), QPoint(std::max(0, (area.width() - r.width()) / 2),
@@ -537,6 +594,60 @@ TEST_F(WindowFrames, TheBandViewAndItsListHaveNoMinimiseOrMaximiseBoxes)
         EXPECT_EQ(frame->geometry(), r);
     }
     view->close();
+}
+
+// The two Brisel windows, each opened twice by its tool: one window, its
+// frame, title bar included, centred on the main window's client area; the
+// balancing list, centred on the main window too, has a fixed border.
+TEST_F(WindowFrames, TheBriselWindowsOpenOnceCentredOnTheMainWindow)
+{
+    frmMain &main = Main();
+    // Without a meter the transfer window says so in a box: it is answered.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box != nullptr && box->isVisible())
+                box->done(QMessageBox::Ok);
+    });
+    answer.start(20);
+    const auto onMain = [&main](QSize outer) { return CentredOn(ClientOnScreen(&main), outer); };
+    const auto visible = [](auto *kind) {
+        using T = std::remove_pointer_t<decltype(kind)>;
+        QList<T *> shown;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *t = qobject_cast<T *>(w); t != nullptr && t->isVisible())
+                shown << t;
+        return shown;
+    };
+    // The one window the tool shows, clicked twice, framed where it belongs.
+    const auto openedTwice = [&](const char *tool, auto *kind) {
+        for (int i = 0; i < 2; ++i)
+            main.ABar2_ToolClick(QString::fromLatin1(tool));
+        QApplication::processEvents();
+        const auto shown = visible(kind);
+        EXPECT_EQ(shown.size(), 1) << tool;
+        if (shown.isEmpty())
+            return decltype(kind)(nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return FramesReady(shown.first()); }, kFramesWait));
+        ExpectFrameAt(shown.first(), onMain, 1);
+        return shown.first();
+    };
+    frmJXFileTransfer *file = openedTwice("butJXFile", static_cast<frmJXFileTransfer *>(nullptr));
+    ASSERT_NE(file, nullptr);
+    file->reject();
+    frmBRISELTRansfer *meter = openedTwice("butJXInstrument", static_cast<frmBRISELTRansfer *>(nullptr));
+    ASSERT_NE(meter, nullptr);
+
+    // The balancing list as "Show balancing" opens it.
+    meter->cmdShowBalancing->setEnabled(true);
+    meter->Proceed_ALL_BAL();
+    const QList<frmBRISELBalancing *> lists = visible(static_cast<frmBRISELBalancing *>(nullptr));
+    ASSERT_EQ(lists.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FramesReady(lists.first()); }, kFramesWait));
+    ExpectFrameAt(lists.first(), onMain, 1);
+    EXPECT_EQ(lists.first()->minimumSize(), lists.first()->maximumSize());
+    lists.first()->close();
+    meter->reject();
     QApplication::processEvents();
 }
 

@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QTest>
 
 // A plant with one machine whose points and measurements the tree has not
 // loaded yet: point S with a direction and two spectra, a time signal and an
@@ -131,6 +132,38 @@ TEST_F(DatabaseEditDeleteTest, DirectionQuestionsFollowTheStoredMeasurements)
     EXPECT_EQ(questions.size(), 1);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Direction")), 0);
     EXPECT_EQ(Selected(), QStringLiteral("S%1").arg(point));
+}
+
+// Keys in an empty measurement list, the Tab that moved the focus into it
+// included, leave Delete on the tree's direction; in a list with rows a key
+// makes the list the target, as a click does.
+TEST_F(DatabaseEditDeleteTest, KeysInAnEmptyListLeaveDeleteOnTheTree)
+{
+    const qint32 empty = Direction(point, QStringLiteral("V"));
+    frmDatabaseEdit &e = Editor();
+    e.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
+    ASSERT_TRUE(e.SelectNode(P()));
+    ASSERT_TRUE(e.SelectNode(M()));
+    ASSERT_TRUE(e.SelectNode(QStringLiteral("D%1").arg(empty)));
+    ASSERT_EQ(e.lvListView->topLevelItemCount(), 0);
+    e.lvListView->setFocus();
+    QTest::keyRelease(e.lvListView, Qt::Key_Tab);
+    QTest::keyClick(e.lvListView, Qt::Key_Down);
+    QTest::keyClick(e.lvListView, Qt::Key_Delete);
+    EXPECT_EQ(e.cmdShowTag(), QStringLiteral("Tree"));
+    EXPECT_TRUE(questions.empty());
+    answers = {true};
+    QTest::mouseClick(e.cmdDelete, Qt::LeftButton);
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_EQ(questions[0], QStringLiteral("Delete item V from the database?"));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Direction")), 1);
+
+    ASSERT_TRUE(e.SelectNode(QStringLiteral("D%1").arg(direction)));
+    ASSERT_GT(e.lvListView->topLevelItemCount(), 0);
+    e.lvListView->setFocus();
+    QTest::keyClick(e.lvListView, Qt::Key_Down);
+    EXPECT_EQ(e.cmdShowTag(), QStringLiteral("List"));
 }
 
 TEST_F(DatabaseEditDeleteTest, ADirectionOfATriaxialGroupTakesTheGroupAndItsThreeNodes)

@@ -142,3 +142,39 @@ TEST(EditItemDirection, TriaxialOptionUsesTheDefaultNamesAndNeedsAllThree)
     EXPECT_EQ(dialog.RetValueX, QStringLiteral(" Axial "));
     EXPECT_EQ(dialog.RetValueZ, QStringLiteral("DirZ"));
 }
+
+// The three dialogs open with a fixed border, as wide as their caption needs;
+// the direction dialog's frame has room for the three names of a triaxial
+// group, which the option shows.
+TEST(EditItem, TheDialogsOpenWithAFixedBorder)
+{
+    const QString longName = QStringLiteral("A rather long name of a machine in the boiler house");
+    frmEditItem item;
+    frmEditItemPoint point;
+    frmEditItemDirection direction;
+    const std::pair<QDialog *, QString *> dialogs[] = {
+        {&item, &item.EditString}, {&point, &point.EditString}, {&direction, &direction.EditString}};
+    for (const auto &[dialog, editString] : dialogs) {
+        SCOPED_TRACE(dialog->objectName().toStdString());
+        for (const QString &name : {QStringLiteral("Old"), longName}) {
+            *editString = name;
+            dialog->show();
+            EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+            EXPECT_EQ(dialog->size(), dialog->minimumSize());
+            EXPECT_GE(dialog->width(), dialog->fontMetrics().horizontalAdvance(dialog->windowTitle()));
+            dialog->hide();
+        }
+    }
+    direction.EditString = QStringLiteral("Offered");
+    direction.show();
+    const QSize opened = direction.size();
+    direction.Option1[1]->click();
+    QApplication::processEvents();
+    EXPECT_EQ(direction.size(), opened);
+    for (QLineEdit *box : direction.Text1) {
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_GE(box->height(), box->minimumSizeHint().height());
+        EXPECT_TRUE(direction.rect().contains(box->geometry()));
+    }
+    EXPECT_TRUE(direction.rect().contains(direction.Command1->geometry()));
+}

@@ -48,3 +48,13 @@ void PreviewBriselAbortKey(QWidget *window, bool &abortRequested)
         return key->type() == QEvent::KeyPress && TakeBriselAbortKey(key, abortRequested);
     });
 }
+
+bool BringBriselWindowForward(QWidget *open)
+{
+    if (open == nullptr)
+        return false;
+    open->show();
+    open->raise();
+    open->activateWindow();
+    return true;
+}

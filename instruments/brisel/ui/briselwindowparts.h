@@ -35,3 +35,8 @@ bool TakeBriselAbortKey(const QKeyEvent *event, bool &abortRequested);
 // focus, also a key that control uses itself (it still gets it).
 // `abortRequested` belongs to `window`.
 void PreviewBriselAbortKey(QWidget *window, bool &abortRequested);
+
+// Each of the two windows exists once: the window `open` when it is still
+// open is shown again and brought to the front (true); false when it has
+// been closed, and the opener then makes a new one.
+bool BringBriselWindowForward(QWidget *open);

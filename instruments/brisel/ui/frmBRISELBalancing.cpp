@@ -6,6 +6,7 @@
 #include "common/ui/GCommonDialog.h"
 #include "common/ui/richtextprint.h"
 #include "common/ui/warning.h"
+#include "common/ui/windowregistry.h"
 #include "database/currentdatabase.h"
 #include "database/machinenotes.h"
 #include "instruments/brisel/ui/frmBRISEL_DBTree.h"
@@ -88,7 +89,9 @@ frmBRISELBalancing::frmBRISELBalancing(QWidget *parent)
     buttons->addStretch();
     buttons->addWidget(cmdExit);
     grid->addLayout(buttons, 1, 1);
-    resize(617, 499); // 9255 x 7485 twips
+    // A fixed single border, centred on its owner.
+    setFixedSize(617, 499); // 9255 x 7485 twips
+    CentreOuter(this, parent);
 
     RunPicker = [](frmBRISEL_DBTree &picker) { return picker.exec(); };
     ShowError = [this](const QString &text) { ShowWarning(this, text); };

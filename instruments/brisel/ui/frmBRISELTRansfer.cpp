@@ -7,6 +7,7 @@
 #include "common/types.h"
 #include "common/ui/picturebox.h"
 #include "common/ui/warning.h"
+#include "common/ui/windowregistry.h"
 #include "common/usersettings.h"
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
@@ -33,6 +34,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTreeWidget>
@@ -123,6 +125,8 @@ frmBRISELTRansfer::frmBRISELTRansfer(QWidget *parent)
     picInfo->hide();
     Command1->setText(Msg("Show details", 9009) + QStringLiteral(" >>"));
     resize(kNarrowWidth, 440);
+    // Centred by its frame on the main window's client area.
+    CentreOuter(this, parent);
 
     connect(cmdOpen, &QPushButton::clicked, this, &frmBRISELTRansfer::USBConnection);
     connect(cmbPort, &SerialPortBox::PortChosen, this, &frmBRISELTRansfer::OnPortChosen);
@@ -625,11 +629,15 @@ void frmBRISELTRansfer::reject()
 void RegisterBriselCommands()
 {
     RegisterCommand(QStringLiteral("ShowBriselTransfer"), std::function<void()>([] {
+                        // One window for the meter: opened again, it comes to the front.
+                        static QPointer<frmBRISELTRansfer> open;
+                        if (BringBriselWindowForward(open))
+                            return;
                         WindowOpener *opener = TheWindowOpener();
-                        auto *window = new frmBRISELTRansfer(
+                        open = new frmBRISELTRansfer(
                             opener != nullptr ? qobject_cast<QWidget *>(opener->OwnerWindow()) : nullptr);
-                        window->setAttribute(Qt::WA_DeleteOnClose);
-                        window->show();
-                        window->Load();
+                        open->setAttribute(Qt::WA_DeleteOnClose);
+                        open->show();
+                        open->Load();
                     }));
 }

@@ -2,6 +2,7 @@
 
 #include "common/mainwindowstate.h"
 #include "common/messages.h"
+#include "common/ui/windowregistry.h"
 #include "database/currentdatabase.h"
 #include "database/ui/hierarchytreewidget.h"
 #include "reports/ui/machineselection.h"
@@ -37,6 +38,8 @@ frmBRISEL_DBTree::frmBRISEL_DBTree(QWidget *parent)
     row->addStretch();
     layout->addLayout(row);
     resize(322, 493); // 4830 x 7395 twips
+    // Centred by its frame on its owner.
+    CentreOuter(this, parent);
 
     connect(tvTreeView, &QTreeWidget::itemClicked, this, [this] { NodeChosen(); });
     connect(tvTreeView, &QTreeWidget::itemExpanded, this, [this] { NodeChosen(); });

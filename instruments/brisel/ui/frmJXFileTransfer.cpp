@@ -7,6 +7,7 @@
 #include "common/types.h"
 #include "common/ui/GCommonDialog.h"
 #include "common/ui/picturebox.h"
+#include "common/ui/windowregistry.h"
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
 #include "database/measurementcommon.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -89,6 +91,8 @@ frmJXFileTransfer::frmJXFileTransfer(QWidget *parent)
     grid->addWidget(cmdAbort, 7, 2);
     grid->addWidget(cmdExit, 7, 3);
     resize(520, 260);
+    // Centred by its frame on the main window's client area.
+    CentreOuter(this, parent);
 
     cmdUnLoad->setEnabled(false);
     cmdAbort->setEnabled(false);
@@ -210,10 +214,14 @@ void frmJXFileTransfer::reject()
 void RegisterBriselFileCommands()
 {
     RegisterCommand(QStringLiteral("ShowBriselFileTransfer"), std::function<void()>([] {
+                        // One window: opened again, it comes to the front.
+                        static QPointer<frmJXFileTransfer> open;
+                        if (BringBriselWindowForward(open))
+                            return;
                         WindowOpener *opener = TheWindowOpener();
-                        auto *window = new frmJXFileTransfer(
+                        open = new frmJXFileTransfer(
                             opener != nullptr ? qobject_cast<QWidget *>(opener->OwnerWindow()) : nullptr);
-                        window->setAttribute(Qt::WA_DeleteOnClose);
-                        window->show();
+                        open->setAttribute(Qt::WA_DeleteOnClose);
+                        open->show();
                     }));
 }
