@@ -5,6 +5,7 @@
 #include "common/capabilities.h"
 #include "common/mainwindowstate.h"
 #include "common/overviewservices.h"
+#include "common/ui/windowregistry.h"
 #include "common/windowopener.h"
 #include "spectrum/ui/frmspectru.h"
 #include "trend/ui/frmtrend.h"
@@ -73,6 +74,7 @@ void ShowGraphView()
     for (QWidget *w : {static_cast<QWidget *>(spectrum), static_cast<QWidget *>(trend), GraphViewManualTrend.data()}) {
         if (w == nullptr)
             continue;
+        UseToolWindowBorder(w); // the sizable tool-window border
         main->ShowAsChildWindow(w);
         if (QWidget *frame = w->parentWidget())
             frame->hide();

@@ -28,6 +28,9 @@
 #include "routes/ui/frmRouteTransferError.h"
 #include "routes/ui/routewidgets.h"
 #include "views/ui/frmquickview.h"
+#include "views/ui/frmlistview.h"
+#include "trend/ui/frmtrendlist.h"
+#include "views/ui/frmGraphView.h"
 #include "views/ui/frmGWEGraphEditor.h"
 #include "views/ui/frmGWESelectPicture.h"
 #include "reports/ui/editorcommands.h"
@@ -212,6 +215,24 @@ QString FramesFirstDirection(frmDatabaseEdit *editor)
             return TreeNodeKeyOf(node);
     }
     return QString();
+}
+
+// A child window's frame has a title bar with its close box only, and a
+// double click on that title bar neither maximises nor moves it.
+void ExpectCloseBoxOnly(QMdiSubWindow *frame)
+{
+    const Qt::WindowFlags flags = frame->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    if (!frame->isVisible())
+        return;
+    const QRect r = frame->geometry();
+    QTest::mouseDClick(frame, Qt::LeftButton, {}, QPoint(r.width() / 2, 8));
+    QApplication::processEvents();
+    EXPECT_FALSE(frame->isMaximized());
+    EXPECT_EQ(frame->geometry(), r);
 }
 
 class WindowFrames : public ::testing::Test
@@ -443,23 +464,13 @@ TEST_F(WindowFrames, TheRouteFileWindowsHaveAFixedBorderWithoutBoxes)
         QMdiSubWindow *frame = main.MdiArea()->activeSubWindow();
         ASSERT_NE(frame, nullptr);
         ASSERT_NE(qobject_cast<frmVOVIZE9TransferFile *>(frame->widget()), nullptr);
-        const Qt::WindowFlags flags = frame->windowFlags();
-        EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
-        EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
-        EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
-        EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
         EXPECT_EQ(frame->minimumSize(), frame->maximumSize());
         const QRect area = main.MdiArea()->viewport()->rect();
         const QRect r = frame->geometry();
         EXPECT_EQ(r.topLeft(), QPoint(std::max(0, (area.width() - r.width()) / 2),
                                       std::max(0, (area.height() - r.height()) / 2)))
             << FramesText(r).toStdString();
-        // A double click on the title bar does not maximise it.
-        const QPoint title(r.width() / 2, 8);
-        QTest::mouseDClick(frame, Qt::LeftButton, {}, title);
-        QApplication::processEvents();
-        EXPECT_FALSE(frame->isMaximized());
-        EXPECT_EQ(frame->geometry(), r);
+        ExpectCloseBoxOnly(frame);
         ASSERT_TRUE(UnloadWindow(frame->widget()));
         QApplication::processEvents();
     }
@@ -560,4 +571,53 @@ TEST_F(WindowFrames, TheRouteEditorsCollectionSettingsOpenBelowAndRightOfTheAlar
             collection->close();
         });
     EXPECT_TRUE(opened);
+}
+
+// The windows of the quick view's group, of the list view's and the graphic
+// overview's companions, opened from the View menu as a user opens them:
+// tool-window frames with a close box only, which size, and which a double
+// click on their title bar does not maximise.
+TEST_F(WindowFrames, TheOverviewGroupsHaveToolWindowBordersWithACloseBoxOnly)
+{
+    frmMain &main = Main();
+    const auto expectToolBorder = [](QWidget *window) {
+        ASSERT_NE(window, nullptr);
+        SCOPED_TRACE(window->objectName().toStdString());
+        auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+        ASSERT_NE(frame, nullptr);
+        EXPECT_NE(frame->minimumSize(), frame->maximumSize()); // its border sizes
+        ExpectCloseBoxOnly(frame);
+    };
+
+    main.ABar2_ToolClick(QStringLiteral("butVQuickView"));
+    QApplication::processEvents();
+    frmQuickView *quick = frmQuickView::Open();
+    ASSERT_NE(quick, nullptr);
+    for (QWidget *w : {static_cast<QWidget *>(quick), static_cast<QWidget *>(quick->TrendWindow()),
+                       static_cast<QWidget *>(quick->SpectrumWindow()), quick->ManualEntryWindow(),
+                       quick->BandTrendWindow()})
+        expectToolBorder(w);
+    ASSERT_TRUE(UnloadWindow(quick));
+    QApplication::processEvents();
+
+    main.ABar2_ToolClick(QStringLiteral("butVListView"));
+    QApplication::processEvents();
+    frmListView *list = frmListView::Open();
+    ASSERT_NE(list, nullptr);
+    expectToolBorder(list);
+    expectToolBorder(list->MeasurementList());
+    ASSERT_TRUE(UnloadWindow(list));
+    QApplication::processEvents();
+
+    QStringList messages;
+    frmGraphView::SetMessageHook([&messages](const QString &text) { messages << text; });
+    main.ABar2_ToolClick(QStringLiteral("butVGraphView"));
+    QApplication::processEvents();
+    ASSERT_NE(frmGraphView::Open(), nullptr);
+    for (QWidget *w : {GraphViewTrend.data(), GraphViewSpectrum.data(), GraphViewManualTrend.data()})
+        expectToolBorder(w);
+    frmGraphView::Open()->lblBack_Click();
+    QApplication::processEvents();
+    frmGraphView::SetMessageHook({});
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Exiting form GraphView")});
 }
