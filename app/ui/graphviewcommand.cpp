@@ -11,6 +11,7 @@
 #include "trend/ui/frmtrend.h"
 #include "views/ui/frmGraphView.h"
 
+#include <QCoreApplication>
 #include <QMdiArea>
 
 namespace {
@@ -31,8 +32,12 @@ void RestoreMainWindow()
     if (main == nullptr)
         return;
     main->showNormal();
-    if (!SavedMainWindowRect.isEmpty())
-        main->restoreGeometry(SavedMainWindowRect);
+    // The window system answers the end of full screen by putting the window
+    // back where it was before, which would undo a placement made now.
+    QCoreApplication::processEvents();
+    if (SavedMainWindowRect.isValid())
+        SetOuterGeometry(main, SavedMainWindowRect);
+    main->raise();
     if (CommandBar *bar = main->ABar2()) {
         for (const char *band : kBands)
             bar->ShowBand(QLatin1String(band), true);
@@ -81,7 +86,7 @@ void ShowGraphView()
         w->hide();
     }
 
-    SavedMainWindowRect = main->saveGeometry();
+    SavedMainWindowRect = OuterScreenRect(main);
     main->showFullScreen();
     frmGraphView::SetMainWindowRestore(&RestoreMainWindow);
     auto *viewer = new frmGraphView;

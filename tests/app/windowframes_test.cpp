@@ -621,3 +621,32 @@ TEST_F(WindowFrames, TheOverviewGroupsHaveToolWindowBordersWithACloseBoxOnly)
     frmGraphView::SetMessageHook({});
     EXPECT_EQ(messages, QStringList{QStringLiteral("Exiting form GraphView")});
 }
+
+// The graphic overview from a maximised main window, left with Esc on the
+// database picture: the main window comes back at the frame it had, as an
+// ordinary window, neither maximised nor full screen.
+TEST_F(WindowFrames, TheViewerGivesAMaximisedMainWindowBackAsAnOrdinaryWindow)
+{
+    frmMain &main = Main();
+    main.showMaximized();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return MaximisedOn(main, screen); }, kFramesWait))
+        << FramesText(OuterScreenRect(&main)).toStdString();
+    const QRect before = OuterScreenRect(&main);
+
+    QStringList messages;
+    frmGraphView::SetMessageHook([&messages](const QString &text) { messages << text; });
+    main.ABar2_ToolClick(QStringLiteral("butVGraphView"));
+    QPointer<frmGraphView> viewer = frmGraphView::Open();
+    ASSERT_TRUE(viewer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main.isFullScreen() && FramesReady(viewer); }, kFramesWait));
+    QTest::keyClick(viewer, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer || !viewer->isVisible(); }, kFramesWait));
+    frmGraphView::SetMessageHook({});
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Exiting form GraphView")});
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main.isFullScreen() && FramesReady(&main); }, kFramesWait));
+    EXPECT_FALSE(main.isMaximized());
+    ExpectFrameAt(&main, [before](QSize) { return before; });
+    EXPECT_FALSE(main.isMaximized());
+}
