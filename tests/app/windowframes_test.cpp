@@ -650,3 +650,23 @@ TEST_F(WindowFrames, TheViewerGivesAMaximisedMainWindowBackAsAnOrdinaryWindow)
     ExpectFrameAt(&main, [before](QSize) { return before; });
     EXPECT_FALSE(main.isMaximized());
 }
+
+// The view loader, opened from the View menu: a fixed tool window whose
+// title bar has its close box only.
+TEST_F(WindowFrames, TheViewLoaderIsAFixedToolWindowWithACloseBoxOnly)
+{
+    frmMain &main = Main();
+    const bool shown = WithWindow<frmViewLoad>([&main] { main.ABar2_ToolClick(QStringLiteral("butVSelection")); },
+                                               [](frmViewLoad *loader) {
+                                                   const Qt::WindowFlags flags = loader->windowFlags();
+                                                   EXPECT_EQ(loader->windowType(), Qt::Tool);
+                                                   EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+                                                   EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+                                                   EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+                                                   EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+                                                   EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+                                                   EXPECT_EQ(loader->minimumSize(), loader->maximumSize());
+                                                   EXPECT_EQ(loader->size(), QSize(529, 378));
+                                               });
+    EXPECT_TRUE(shown);
+}
