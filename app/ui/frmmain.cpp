@@ -423,8 +423,9 @@ void frmMain::ApplyCommandBarStateOf(bool activation)
     if (m_gap != nullptr) {
         const SpectrumToolbarState *spectrum = As<SpectrumToolbarState>(inputs.activeWindow);
         const bool data = spectrum != nullptr && spectrum->ShowsData();
-        for (QWidget *control : {static_cast<QWidget *>(m_gap->Text2), static_cast<QWidget *>(m_gap->Label2),
-                                 static_cast<QWidget *>(m_gap->cmdUp), static_cast<QWidget *>(m_gap->cmdDown)})
+        for (QWidget *control : {static_cast<QWidget *>(m_gap->Text2), static_cast<QWidget *>(m_gap->Label1),
+                                 static_cast<QWidget *>(m_gap->Label2), static_cast<QWidget *>(m_gap->cmdUp),
+                                 static_cast<QWidget *>(m_gap->cmdDown)})
             if (control != nullptr)
                 control->setEnabled(data);
     }

@@ -5,11 +5,13 @@
 #include "common/capabilities.h"
 #include "common/mainwindowstate.h"
 #include "common/overviewservices.h"
+#include "common/ui/windowregistry.h"
 #include "common/windowopener.h"
 #include "spectrum/ui/frmspectru.h"
 #include "trend/ui/frmtrend.h"
 #include "views/ui/frmGraphView.h"
 
+#include <QCoreApplication>
 #include <QMdiArea>
 
 namespace {
@@ -30,8 +32,12 @@ void RestoreMainWindow()
     if (main == nullptr)
         return;
     main->showNormal();
-    if (!SavedMainWindowRect.isEmpty())
-        main->restoreGeometry(SavedMainWindowRect);
+    // The window system answers the end of full screen by putting the window
+    // back where it was before, which would undo a placement made now.
+    QCoreApplication::processEvents();
+    if (SavedMainWindowRect.isValid())
+        SetOuterGeometry(main, SavedMainWindowRect);
+    main->raise();
     if (CommandBar *bar = main->ABar2()) {
         for (const char *band : kBands)
             bar->ShowBand(QLatin1String(band), true);
@@ -73,13 +79,14 @@ void ShowGraphView()
     for (QWidget *w : {static_cast<QWidget *>(spectrum), static_cast<QWidget *>(trend), GraphViewManualTrend.data()}) {
         if (w == nullptr)
             continue;
+        UseToolWindowBorder(w); // the sizable tool-window border
         main->ShowAsChildWindow(w);
         if (QWidget *frame = w->parentWidget())
             frame->hide();
         w->hide();
     }
 
-    SavedMainWindowRect = main->saveGeometry();
+    SavedMainWindowRect = OuterScreenRect(main);
     main->showFullScreen();
     frmGraphView::SetMainWindowRestore(&RestoreMainWindow);
     auto *viewer = new frmGraphView;

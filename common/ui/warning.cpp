@@ -27,6 +27,16 @@ void ShowWarning(QWidget *parent, const QString &text, const QString &title)
         QMessageBox::warning(parent, title, text);
 }
 
+void ShowPlainMessage(QWidget *parent, const QString &text)
+{
+    if (Hook()) {
+        Hook()(text);
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, ProgramTitle(), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
 void ShowError(QWidget *parent, const QString &text, const QString &title)
 {
     if (Hook())

@@ -12,6 +12,9 @@ class QWidget;
 void ShowWarning(QWidget *parent, const QString &text);
 // The same under a title of its own in place of the program's.
 void ShowWarning(QWidget *parent, const QString &text, const QString &title);
+// A plain message: the program's title, the text and an OK button, no icon
+// (or the hook while one is set).
+void ShowPlainMessage(QWidget *parent, const QString &text);
 // An error that stopped the work: the same with the critical icon.
 void ShowError(QWidget *parent, const QString &text, const QString &title);
 

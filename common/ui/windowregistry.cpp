@@ -158,6 +158,23 @@ const QWidget *OuterWindow(const QWidget *window)
     return OuterWindow(const_cast<QWidget *>(window));
 }
 
+void UseToolWindowBorder(QWidget *window)
+{
+    if (window == nullptr)
+        return;
+    const Qt::WindowFlags boxes =
+        Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget()); frame != nullptr && !window->isWindow()) {
+        const bool shown = frame->isVisible();
+        frame->setWindowFlags(Qt::SubWindow | boxes);
+        if (shown)
+            frame->show();
+        return;
+    }
+    if (window->parentWidget() == nullptr)
+        window->setWindowFlags(Qt::Window | boxes);
+}
+
 namespace {
 
 // The title bar and border around a top-level window's client area, as its

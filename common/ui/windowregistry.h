@@ -79,6 +79,14 @@ void SaveWindowPlacement(const QWidget *window, const QString &name);
 // available screen is shrunk and a window wholly off screen is moved back.
 bool RestoreWindowPlacement(QWidget *window, const QString &name);
 
+// Gives a child window of the main window the sizable tool-window border:
+// a title bar with its close box only, no minimise or maximise box, and a
+// border that sizes. Before the window is first framed this sets its own
+// flags, which the main window's frame takes (frmMain::ShowAsChildWindow);
+// on a window framed already it sets the frame's and shows the frame again
+// when it was shown.
+void UseToolWindowBorder(QWidget *window);
+
 // Where a window is, as its user sees it: the outer rectangle, title bar and
 // border included. That is the MDI frame of a child window (a widget shown in
 // a QMdiSubWindow), the window itself otherwise; move() of either places the

@@ -7,6 +7,7 @@
 #include "common/ui/frmCalendar.h"
 #include "common/ui/frmP.h"
 #include "common/ui/picturebox.h"
+#include "common/ui/warning.h"
 #include "common/ui/windowregistry.h"
 #include "common/windowopener.h"
 #include "database/currentdatabase.h"
@@ -73,7 +74,8 @@ frmMaintenance::frmMaintenance(QWidget *parent) : QDialog(parent)
         box.setDefaultButton(QMessageBox::No);
         return box.exec() == QMessageBox::Yes;
     };
-    ShowMessage = [this](const QString &text) { QMessageBox::information(this, ProgramTitle(), text); };
+    // The window's messages carry no icon; its warnings the exclamation mark.
+    ShowMessage = [this](const QString &text) { ShowPlainMessage(this, text); };
     ShowProblem = [this](const QString &text) { QMessageBox::warning(this, ProgramTitle(), text); };
     PickStartDate = [this](const QDate &start) { return PickDate(start, cmdCalendar1, MainWindowOwner()); };
 
@@ -327,7 +329,7 @@ void frmMaintenance::cmdOk_Click()
     }
     if (Option1[2]->isChecked()) {
         if (SelectedTransferDate() == 0) {
-            ShowMessage(MaintenanceMsg("No route to be deteled", 0) + QStringLiteral("!"));
+            ShowProblem(MaintenanceMsg("No route to be deteled", 0) + QStringLiteral("!"));
             return;
         }
         if (AskYesNo(question)) {
@@ -439,7 +441,7 @@ void frmMaintenance::Command1_Click()
     Command1->setEnabled(false);
     const double transDate = SelectedTransferDate();
     if (transDate <= 0) {
-        ShowMessage(MaintenanceMsg("No downloaded route found", 0) + QStringLiteral("!"));
+        ShowProblem(MaintenanceMsg("No downloaded route found", 0) + QStringLiteral("!"));
     } else {
         QApplication::processEvents();
         ShowDatabaseBusy(true);

@@ -58,8 +58,9 @@ public:
     void cmdUpdate_Click();
 
     // Replaceable (tests): the Yes/No question (true: Yes; No is the
-    // default button), a message box, a warning box, the calendar (the date
-    // picked, or the one given when closed).
+    // default button), a message box without an icon, a warning box with the
+    // exclamation mark, the calendar (the date picked, or the one given when
+    // closed).
     std::function<bool(const QString &question)> AskYesNo;
     std::function<void(const QString &text)> ShowMessage;
     std::function<void(const QString &text)> ShowProblem;

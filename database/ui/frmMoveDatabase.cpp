@@ -6,6 +6,7 @@
 #include "common/programfolder.h"
 #include "common/types.h"
 #include "common/ui/picturebox.h"
+#include "common/ui/warning.h"
 #include "database/alarmdata.h"
 #include "database/currentdatabase.h"
 #include "database/machinecopy.h"
@@ -59,7 +60,7 @@ void DrawEmpty(PictureBox *box)
 frmMoveDatabase::frmMoveDatabase(QWidget *parent, DbConnection *settings) : QDialog(parent), m_settings(settings)
 {
     setObjectName(QStringLiteral("frmMoveDatabase"));
-    ShowMessage = [this](const QString &text) { QMessageBox::information(this, ProgramTitle(), text); };
+    ShowMessage = [this](const QString &text) { ShowPlainMessage(this, text); };
 
     Label1 = new QLabel(this);
     Label2 = new QLabel(this);

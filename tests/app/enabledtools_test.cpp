@@ -36,6 +36,8 @@
 #include "machine/ui/frmbearinglibrary.h"
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QLabel>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <functional>
 #include <vector>
@@ -403,6 +405,27 @@ TEST_F(EnabledTools, TheSpectrumMenusShowTheChoicesOfTheirToolsChecked)
 
 // The gap box refills the frequency list of the last spectrum window with the
 // new gap; a click at a limit changes nothing and refills nothing.
+// The gap box's caption, text, unit and arrows, as the main window shows
+// them: greyed until a spectrum window with data is in front, and greyed
+// again in front of one without data.
+TEST_F(EnabledTools, TheGapBoxsWordsAndArrowsFollowTheDataOfTheSpectrumInFront)
+{
+    main->UpdateCommandBarState();
+    frmGap *gap = main->GapWindow();
+    const QList<QWidget *> controls{gap->Label1, gap->Text2, gap->Label2, gap->cmdUp, gap->cmdDown};
+    const auto enabled = [&controls](bool on) {
+        for (QWidget *w : controls)
+            EXPECT_EQ(w->isEnabled(), on) << w->objectName().toStdString();
+    };
+    enabled(false);
+    OpenSpectrumWindow(SpectrumPlotKind::Spectrum, spectrumId);
+    main->UpdateCommandBarState();
+    enabled(true);
+    OpenSpectrumWindow(SpectrumPlotKind::Spectrum, 0);
+    main->UpdateCommandBarState();
+    enabled(false);
+}
+
 TEST_F(EnabledTools, TheGapBoxRefillsTheListOfTheLastSpectrumWindow)
 {
     frmSpectru *spectrum = OpenSpectrumWindow(SpectrumPlotKind::Spectrum, spectrumId);

@@ -37,6 +37,9 @@
 #include "routes/ui/frmRouteTransferError.h"
 #include "routes/ui/routewidgets.h"
 #include "views/ui/frmquickview.h"
+#include "views/ui/frmlistview.h"
+#include "trend/ui/frmtrendlist.h"
+#include "views/ui/frmGraphView.h"
 #include "views/ui/frmGWEGraphEditor.h"
 #include "views/ui/frmGWESelectPicture.h"
 #include "reports/ui/editorcommands.h"
@@ -185,13 +188,20 @@ QRect ClientOnScreen(const QWidget *w)
 
 // A child window's frame: a title bar with a close box, the minimise box when
 // `minimise`, never a maximise box; of a fixed size when `fixed`.
-void ExpectChildFrameBoxes(const QMdiSubWindow *frame, bool minimise, bool fixed)
+// A child frame's title bar: a close box, a minimise box as asked, never a
+// maximise box.
+void ExpectTitleBoxes(const QMdiSubWindow *frame, bool minimise)
 {
     const Qt::WindowFlags flags = frame->windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
     EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
     EXPECT_EQ(flags.testFlag(Qt::WindowMinimizeButtonHint), minimise);
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+void ExpectChildFrameBoxes(const QMdiSubWindow *frame, bool minimise, bool fixed)
+{
+    ExpectTitleBoxes(frame, minimise);
     EXPECT_EQ(frame->minimumSize() == frame->maximumSize(), fixed);
 }
 
@@ -240,6 +250,20 @@ QString FramesFirstDirection(frmDatabaseEdit *editor)
             return TreeNodeKeyOf(node);
     }
     return QString();
+}
+
+// A child window's frame has a title bar with its close box only, and a
+// double click on that title bar neither maximises nor moves it.
+void ExpectCloseBoxOnly(QMdiSubWindow *frame)
+{
+    ExpectTitleBoxes(frame, false);
+    if (!frame->isVisible())
+        return;
+    const QRect r = frame->geometry();
+    QTest::mouseDClick(frame, Qt::LeftButton, {}, QPoint(r.width() / 2, 8));
+    QApplication::processEvents();
+    EXPECT_FALSE(frame->isMaximized());
+    EXPECT_EQ(frame->geometry(), r);
 }
 
 class WindowFrames : public ::testing::Test
@@ -554,12 +578,7 @@ TEST_F(WindowFrames, TheRouteFileWindowsHaveAFixedBorderWithoutBoxes)
         EXPECT_EQ(r.topLeft(), QPoint(std::max(0, (area.width() - r.width()) / 2),
                                       std::max(0, (area.height() - r.height()) / 2)))
             << FramesText(r).toStdString();
-        // A double click on the title bar does not maximise it.
-        const QPoint title(r.width() / 2, 8);
-        QTest::mouseDClick(frame, Qt::LeftButton, {}, title);
-        QApplication::processEvents();
-        EXPECT_FALSE(frame->isMaximized());
-        EXPECT_EQ(frame->geometry(), r);
+        ExpectCloseBoxOnly(frame);
         ASSERT_TRUE(UnloadWindow(frame->widget()));
         QApplication::processEvents();
     }
@@ -580,18 +599,9 @@ TEST_F(WindowFrames, TheBandViewAndItsListHaveNoMinimiseOrMaximiseBoxes)
         SCOPED_TRACE(window->objectName().toStdString());
         auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
         ASSERT_NE(frame, nullptr);
-        const Qt::WindowFlags flags = frame->windowFlags();
-        EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
-        EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
-        EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
-        EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
-        EXPECT_NE(frame->minimumSize(), frame->maximumSize()); // it can be resized
-        const QRect r = frame->geometry();
-        QTest::mouseDClick(frame, Qt::LeftButton, {}, QPoint(r.width() / 2, 8));
-        QApplication::processEvents();
-        EXPECT_FALSE(frame->isMaximized());
+        ExpectChildFrameBoxes(frame, false, false); // it can be resized
+        ExpectCloseBoxOnly(frame);
         EXPECT_FALSE(frame->isMinimized());
-        EXPECT_EQ(frame->geometry(), r);
     }
     view->close();
 }
@@ -746,4 +756,102 @@ TEST_F(WindowFrames, TheRouteEditorsCollectionSettingsOpenBelowAndRightOfTheAlar
             collection->close();
         });
     EXPECT_TRUE(opened);
+}
+
+// The windows of the quick view's group, of the list view's and the graphic
+// overview's companions, opened from the View menu as a user opens them:
+// tool-window frames with a close box only, which size, and which a double
+// click on their title bar does not maximise.
+TEST_F(WindowFrames, TheOverviewGroupsHaveToolWindowBordersWithACloseBoxOnly)
+{
+    frmMain &main = Main();
+    const auto expectToolBorder = [](QWidget *window) {
+        ASSERT_NE(window, nullptr);
+        SCOPED_TRACE(window->objectName().toStdString());
+        auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+        ASSERT_NE(frame, nullptr);
+        EXPECT_NE(frame->minimumSize(), frame->maximumSize()); // its border sizes
+        ExpectCloseBoxOnly(frame);
+    };
+
+    main.ABar2_ToolClick(QStringLiteral("butVQuickView"));
+    QApplication::processEvents();
+    frmQuickView *quick = frmQuickView::Open();
+    ASSERT_NE(quick, nullptr);
+    for (QWidget *w : {static_cast<QWidget *>(quick), static_cast<QWidget *>(quick->TrendWindow()),
+                       static_cast<QWidget *>(quick->SpectrumWindow()), quick->ManualEntryWindow(),
+                       quick->BandTrendWindow()})
+        expectToolBorder(w);
+    ASSERT_TRUE(UnloadWindow(quick));
+    QApplication::processEvents();
+
+    main.ABar2_ToolClick(QStringLiteral("butVListView"));
+    QApplication::processEvents();
+    frmListView *list = frmListView::Open();
+    ASSERT_NE(list, nullptr);
+    expectToolBorder(list);
+    expectToolBorder(list->MeasurementList());
+    ASSERT_TRUE(UnloadWindow(list));
+    QApplication::processEvents();
+
+    QStringList messages;
+    frmGraphView::SetMessageHook([&messages](const QString &text) { messages << text; });
+    main.ABar2_ToolClick(QStringLiteral("butVGraphView"));
+    QApplication::processEvents();
+    ASSERT_NE(frmGraphView::Open(), nullptr);
+    for (QWidget *w : {GraphViewTrend.data(), GraphViewSpectrum.data(), GraphViewManualTrend.data()})
+        expectToolBorder(w);
+    frmGraphView::Open()->lblBack_Click();
+    QApplication::processEvents();
+    frmGraphView::SetMessageHook({});
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Exiting form GraphView")});
+}
+
+// The graphic overview from a maximised main window, left with Esc on the
+// database picture: the main window comes back at the frame it had, as an
+// ordinary window, neither maximised nor full screen.
+TEST_F(WindowFrames, TheViewerGivesAMaximisedMainWindowBackAsAnOrdinaryWindow)
+{
+    frmMain &main = Main();
+    main.showMaximized();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return MaximisedOn(main, screen); }, kFramesWait))
+        << FramesText(OuterScreenRect(&main)).toStdString();
+    const QRect before = OuterScreenRect(&main);
+
+    QStringList messages;
+    frmGraphView::SetMessageHook([&messages](const QString &text) { messages << text; });
+    main.ABar2_ToolClick(QStringLiteral("butVGraphView"));
+    QPointer<frmGraphView> viewer = frmGraphView::Open();
+    ASSERT_TRUE(viewer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main.isFullScreen() && FramesReady(viewer); }, kFramesWait));
+    QTest::keyClick(viewer, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer || !viewer->isVisible(); }, kFramesWait));
+    frmGraphView::SetMessageHook({});
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Exiting form GraphView")});
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main.isFullScreen() && FramesReady(&main); }, kFramesWait));
+    EXPECT_FALSE(main.isMaximized());
+    ExpectFrameAt(&main, [before](QSize) { return before; });
+    EXPECT_FALSE(main.isMaximized());
+}
+
+// The view loader, opened from the View menu: a fixed tool window whose
+// title bar has its close box only.
+TEST_F(WindowFrames, TheViewLoaderIsAFixedToolWindowWithACloseBoxOnly)
+{
+    frmMain &main = Main();
+    const bool shown = WithWindow<frmViewLoad>([&main] { main.ABar2_ToolClick(QStringLiteral("butVSelection")); },
+                                               [](frmViewLoad *loader) {
+                                                   const Qt::WindowFlags flags = loader->windowFlags();
+                                                   EXPECT_EQ(loader->windowType(), Qt::Tool);
+                                                   EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+                                                   EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+                                                   EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+                                                   EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+                                                   EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+                                                   EXPECT_EQ(loader->minimumSize(), loader->maximumSize());
+                                                   EXPECT_EQ(loader->size(), QSize(529, 378));
+                                               });
+    EXPECT_TRUE(shown);
 }

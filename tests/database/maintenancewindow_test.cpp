@@ -1,8 +1,10 @@
+#include "common/messages.h"
 #include "database/maintenance.h"
 #include "database/measurementcommon.h"
 #include "database/ui/frmMaintenance.h"
 #include "databasecontent.h"
 #include "fulldisk.h"
+#include "messageboxes.h"
 #include "registrationfixture.h"
 
 #include <QCheckBox>
@@ -173,11 +175,53 @@ TEST_F(MaintenanceWindow, RefusesBadCountsReadOnlyDatabasesAndTheNoneEntry)
     EXPECT_EQ(w.Combo1->currentText(), QStringLiteral("(none)"));
     EXPECT_EQ(w.TransferDates, QVector<double>{0.0});
     messages.clear();
+    problems.clear();
     w.Option1_Click(2);
     w.cmdOk_Click();
     w.Command1_Click();
-    EXPECT_EQ(messages, (QStringList{QStringLiteral("No route to be deteled!"), QStringLiteral("No downloaded route found!")}));
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(problems, (QStringList{QStringLiteral("No route to be deteled!"), QStringLiteral("No downloaded route found!")}));
     EXPECT_TRUE(w.Command1->isEnabled());
+}
+
+// The boxes as the window shows them, clicked through as a user does: the
+// two refusals of "(none)" with the exclamation mark, the statements of what
+// was done (the summary, "No records has been deleted") without an icon.
+TEST_F(MaintenanceWindow, ItsRefusalsCarryTheExclamationMarkAndItsSummariesNoIcon)
+{
+    frmMaintenance w;
+    w.show();
+    AnsweredMessageBoxes boxes(QMessageBox::Yes);
+    // Keep the newest measurement of each direction: two of the six go... or
+    // none; either way the outcome is told without an icon.
+    QTest::mouseClick(w.Option1[1], Qt::LeftButton);
+    ASSERT_TRUE(w.Option1[1]->isChecked());
+    w.txtNoRecords->setText(QStringLiteral("1000"));
+    QTest::mouseClick(w.cmdOk, Qt::LeftButton);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0].Icon, QMessageBox::Critical); // the question, with its stop icon
+    EXPECT_EQ(boxes.shown[1].Text, QStringLiteral("No records has been deleted"));
+    EXPECT_EQ(boxes.shown[1].Icon, QMessageBox::NoIcon);
+    EXPECT_EQ(boxes.shown[1].Title, ProgramTitle());
+
+    w.txtNoRecords->setText(QStringLiteral("1"));
+    QTest::mouseClick(w.cmdOk, Qt::LeftButton);
+    ASSERT_EQ(boxes.shown.size(), 4u);
+    EXPECT_TRUE(boxes.shown[3].Text.startsWith(QStringLiteral("Total records deleted\r\n\r\n")))
+        << boxes.shown[3].Text.toStdString();
+    EXPECT_EQ(boxes.shown[3].Icon, QMessageBox::NoIcon);
+
+    ASSERT_TRUE(CurrentDatabase.Connection->Execute(QStringLiteral("UPDATE Data SET TransDate=0")));
+    w.FillListTransferDates(*CurrentDatabase.Connection);
+    QTest::mouseClick(w.Option1[2], Qt::LeftButton);
+    ASSERT_TRUE(w.Option1[2]->isChecked());
+    QTest::mouseClick(w.cmdOk, Qt::LeftButton);
+    QTest::mouseClick(w.Command1, Qt::LeftButton);
+    ASSERT_EQ(boxes.shown.size(), 6u);
+    EXPECT_EQ(boxes.shown[4].Text, QStringLiteral("No route to be deteled!"));
+    EXPECT_EQ(boxes.shown[4].Icon, QMessageBox::Warning);
+    EXPECT_EQ(boxes.shown[5].Text, QStringLiteral("No downloaded route found!"));
+    EXPECT_EQ(boxes.shown[5].Icon, QMessageBox::Warning);
 }
 
 TEST_F(MaintenanceWindow, RepairShowsTheSizesAndReopensTheDatabase)

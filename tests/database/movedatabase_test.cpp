@@ -2,6 +2,8 @@
 #include "database/ui/frmMoveDatabase.h"
 #include "database/ui/hierarchytreewidget.h"
 #include "database/ui/registeredlists.h"
+#include "common/messages.h"
+#include "messageboxes.h"
 #include "registrationfixture.h"
 #include "statementtrace.h"
 
@@ -249,4 +251,24 @@ TEST_F(MoveDatabase, TheBusyPointerShowsWhileAMachineIsCopied)
     EXPECT_GT(inserts, 0);
     EXPECT_EQ(busy, inserts);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Placing a machine a second time, clicked through as a user does: the box
+// says so with the program's title, an OK button and no icon.
+TEST_F(MoveDatabase, TheRefusalOfASecondPlacingCarriesNoIcon)
+{
+    frmMoveDatabase w;
+    const auto ownBox = w.ShowMessage; // the window's own message box
+    Open(w);
+    w.ShowMessage = ownBox;
+    w.show();
+    ASSERT_TRUE(w.cmdMove->isEnabled());
+    QTest::mouseClick(w.cmdMove, Qt::LeftButton);
+    Click(w.tvTreeSource, QStringLiteral("M%1").arg(machines.first()));
+    AnsweredMessageBoxes boxes;
+    QTest::mouseClick(w.cmdMove, Qt::LeftButton);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].Text, QStringLiteral("This machine already moved!"));
+    EXPECT_EQ(boxes.shown[0].Icon, QMessageBox::NoIcon);
+    EXPECT_EQ(boxes.shown[0].Title, ProgramTitle());
 }

@@ -8,6 +8,7 @@
 #include <QLineF>
 #include <QPixmap>
 #include <QPointer>
+#include <QRect>
 #include <QRectF>
 #include <QVector>
 #include <QWidget>
@@ -24,8 +25,10 @@ class QTimer;
 inline QPointer<QWidget> GraphViewSpectrum;    // frmSpectru
 inline QPointer<QWidget> GraphViewTrend;       // frmTrend
 inline QPointer<QWidget> GraphViewManualTrend; // the manual-entry trend pane (ManualEntryPane)
-// The main window's geometry before it went full screen (saveGeometry).
-inline QByteArray SavedMainWindowRect;
+// The main window's outer rectangle on the screen, title bar and border
+// included, before it went full screen; the viewer's closing gives it back as
+// an ordinary window, also when it was maximised before.
+inline QRect SavedMainWindowRect;
 
 class GraphViewPicture;
 

@@ -111,6 +111,9 @@ void frmListView::Load()
 
     m_listWindow = TheMeasurementList(true);
     SetBaselineButtonVisible(false);
+    // Both are tool windows: a sizable border and a close box only.
+    UseToolWindowBorder(this);
+    UseToolWindowBorder(MeasurementList());
     ShowOverviewChild(this);
     ShowOverviewChild(MeasurementList());
     UpdateOverviewCommandBar(); // "butNotepad" and "butWArrListView" follow the open list view

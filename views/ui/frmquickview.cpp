@@ -182,6 +182,10 @@ void frmQuickView::Load()
         m_band = qobject_cast<QWidget *>(panes->CreateBandTrendPane());
     SetQuickViewPane(m_manual, true);
     SetQuickViewPane(m_band, true);
+    // The group's windows are tool windows: a sizable border and a close box only.
+    for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(trendWindow),
+                       static_cast<QWidget *>(spectrumWindow), m_manual.data(), m_band.data()})
+        UseToolWindowBorder(w);
 
     ShowOverviewChild(this);
     ShowOverviewChild(TrendWindow());

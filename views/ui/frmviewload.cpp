@@ -112,7 +112,8 @@ bool IsValuePointLetter(QChar letter)
 } // namespace
 
 frmViewLoad::frmViewLoad(QWidget *owner)
-    : QDialog(owner, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(owner, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                         | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmViewLoad"));
     RegisterOpenWindow(this);
