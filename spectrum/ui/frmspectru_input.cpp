@@ -321,6 +321,12 @@ bool frmSpectru::HandleHandlesMove(int /*button*/, float x, float y)
     }
     if (Hits(o.lblOffset, x, y))
         m_pic->setToolTip(GetMessageText(QStringLiteral("Baseline offset"), 9701));
+    else if (g.Drawn && Hits(g.lblChRange, x, y))
+        m_pic->setToolTip(GetMessageText(QStringLiteral("Change scale"), 310));
+    else if (g.Drawn && Hits(g.lblChStart, x, y))
+        m_pic->setToolTip(GetMessageText(QStringLiteral("Set lower frequency"), 311));
+    else if (g.Drawn && Hits(g.lblChEnd, x, y))
+        m_pic->setToolTip(GetMessageText(QStringLiteral("Set upper frequency"), 312));
     else if (g.Drawn && Hits(g.lblRMS, x, y))
         m_pic->setToolTip(R.FilterText); // the instrument's filters
     else

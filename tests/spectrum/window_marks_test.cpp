@@ -277,6 +277,29 @@ TEST_F(SpectrumMarks, TheOverallValueNamesTheInstrumentsFilters)
     EXPECT_EQ(w->picSpectru()->toolTip(), QStringLiteral("Filter: HP = 10 Hz LP = 1000 Hz"));
 }
 
+TEST_F(SpectrumMarks, TheRangeHandlesNameWhatTheyDoUnderThePointer)
+{
+    frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, fx.AddSpectrum(fx.dirH));
+    const SpectrumPlotGeometry &g = w->Drawing().Geometry;
+    ASSERT_TRUE(g.Drawn);
+    const struct
+    {
+        const PlotRect *handle;
+        const char *tip;
+    } cases[] = {{&g.lblChRange, "Change scale"}, {&g.lblChStart, "Set lower frequency"},
+                 {&g.lblChEnd, "Set upper frequency"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tip);
+        ASSERT_GT(c.handle->Width, 0);
+        const QPoint at(int((c.handle->Left + c.handle->Width / 2) / 15), int((c.handle->Top + c.handle->Height / 2) / 15));
+        QTest::mouseMove(w->picSpectru(), at);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w->picSpectru()->toolTip() == QLatin1String(c.tip); }));
+    }
+    // Off the handles the tip goes.
+    QTest::mouseMove(w->picSpectru(), QPoint(int((g.MarginLeft + 300) / 15), int((g.MarginTop + 300) / 15)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->picSpectru()->toolTip().isEmpty(); }));
+}
+
 TEST_F(SpectrumMarks, DoubleClickZones)
 {
     const qint32 id = fx.AddSpectrum(fx.dirH);
