@@ -1120,11 +1120,11 @@ bool frmSpectru::eventFilter(QObject *watched, QEvent *event)
                 imgSpeed_MouseDown(true);
             } else if (button == 1 && Hits(D.Overlays.imgSpeedDN, x, y)) {
                 imgSpeed_MouseDown(false);
-            } else if (D.Overlays.lblEst.Visible && D.Overlays.lblEst.Border &&
+            } else if (D.Overlays.lblEst.Visible &&
                        QRectF(D.Overlays.lblEst.Left, D.Overlays.lblEst.Top, D.Overlays.lblEst.Width,
                               D.Overlays.lblEst.Height)
                            .contains(QPointF(x, y))) {
-                // The estimate goes until the speed cursor next shows it.
+                // The estimate (or the peak mark) goes until the cursor next shows it.
                 D.Overlays.lblEst.Visible = D.Overlays.LineEst1.Visible = D.Overlays.LineEst2.Visible = false;
                 UpdateOverlays();
             } else if (g.Drawn && g.lblChRange.Contains(x, y)) {
