@@ -572,10 +572,9 @@ void frmSpectru::setCursorShaftSpeed(float v)
 
 namespace {
 
-// The speed cursor within 0..span and the fine-adjustment range around it.
-void SpeedCursor(SpectrumView &v, float span, float df)
+// The fine-adjustment range around the speed cursor.
+void SpeedZoomAround(SpectrumView &v, float span, float df)
 {
-    v.CursorShaftSpeed = ClampShaftSpeed(v.CursorShaftSpeed, span);
     const SpeedZoom zoom = SpeedZoomWindow(v.CursorShaftSpeed, df, span);
     v.FineRangeStart = zoom.Start;
     v.FineRangeEnd = zoom.End;
@@ -592,17 +591,22 @@ void frmSpectru::PlaceShaftSpeedLine(float x)
                     V.ColorCursor, 1};
 }
 
+// The speed is kept within 0..span; a speed of 0 then becomes the point's own
+// speed as the defect table is built for it, and the fine-adjustment range
+// lies around that speed.
 void frmSpectru::SpeedCursorSP()
 {
-    SpeedCursor(V, V.SpectrumSpan, R.SpecLBanda);
+    V.CursorShaftSpeed = ClampShaftSpeed(V.CursorShaftSpeed, V.SpectrumSpan);
     RebuildDefectTable();
+    SpeedZoomAround(V, V.SpectrumSpan, R.SpecLBanda);
     PlaceSpeedCursor(false);
 }
 
 void frmSpectru::SpeedCursorEN()
 {
-    SpeedCursor(V, V.EnvelopeSpan, R.EnvelopeLineSpacing);
+    V.CursorShaftSpeed = ClampShaftSpeed(V.CursorShaftSpeed, V.EnvelopeSpan);
     RebuildDefectTable();
+    SpeedZoomAround(V, V.EnvelopeSpan, R.EnvelopeLineSpacing);
     PlaceSpeedCursor(true);
 }
 

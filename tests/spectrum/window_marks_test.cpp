@@ -398,17 +398,24 @@ TEST_F(SpectrumMarks, ZoomButtonsAndResetOfEachKind)
     EXPECT_EQ(w->View().FEnd, end);
 }
 
+// Past the right end the speed stops at the span; past the left end it comes
+// to 0, which stands for the point's own speed (25 Hz): the speed line, its
+// label and the fine-adjustment range then lie at that speed.
 TEST_F(SpectrumMarks, SpeedHandleDragStopsAtTheEndsOfTheSpan)
 {
     frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, fx.AddSpectrum(fx.dirH));
     const OverlayShape &h = w->Drawing().Overlays.Image1;
     const float y = float(h.Top + h.Height / 2);
-    for (float x : {-5000.0f, 1e6f}) {
+    for (float x : {1e6f, -5000.0f}) {
         w->picSpectru_MouseDown(1, 0, float(h.Left + h.Width / 2), y);
         w->picSpectru_MouseMove(1, 0, x, y);
         w->picSpectru_MouseUp(1, 0, x, y);
-        EXPECT_EQ(w->CursorShaftSpeed(), x < 0 ? 0.0f : w->View().SpectrumSpan);
+        EXPECT_EQ(w->CursorShaftSpeed(), x < 0 ? 25.0f : w->View().SpectrumSpan);
     }
+    EXPECT_EQ(w->Drawing().Overlays.lblCurShaftSpeed.Caption, QStringLiteral("25.000 Hz"));
+    EXPECT_NEAR(w->Drawing().Overlays.LineShaftSpeed.X1, w->GetX_SP(25.0f), 0.01);
+    EXPECT_FLOAT_EQ(w->View().FineRangeStart, 25.0f - 10 * kSpacing);
+    EXPECT_FLOAT_EQ(w->View().FineRangeEnd, 25.0f + 10 * kSpacing);
 }
 
 TEST_F(SpectrumMarks, SpeedArrowsRepeatFasterAndRedrawTheMachineOnceAtRelease)
