@@ -909,14 +909,25 @@ void frmSpectru::lblBC_DblClick()
         reading.SpeedRef = double(V.CursorShaftSpeed) * 60;
         gauge->ShowBearingGauge(reading);
     }
+    RemoveHoverFrame();
+}
+
+void frmSpectru::RemoveHoverFrame()
+{
+    if (!D.Overlays.HoverFrame.Visible)
+        return;
+    D.Overlays.HoverFrame.Visible = false;
+    UpdateOverlays();
 }
 
 void frmSpectru::lblRMS_DblClick()
 {
     if ((V.TypeGrafic == SpectrumPlotKind::Spectrum || V.TypeGrafic == SpectrumPlotKind::TimeSignal) &&
-        V.AlarmUnit == AlarmUnitKind::Velocity)
+        V.AlarmUnit == AlarmUnitKind::Velocity) {
         if (SeverityChart *chart = TheService<SeverityChart>())
             chart->ShowSeverityChart();
+        RemoveHoverFrame();
+    }
 }
 
 // --- keys ------------------------------------------------------------------------------------

@@ -203,6 +203,24 @@ TEST_F(SpectrumSpeed, AReadOutTextShowsAFrameWhileThePointerIsOnIt)
     EXPECT_FALSE(o.HoverFrame.Visible);
 }
 
+// A double-click on the overall value (velocity) or the bearing condition
+// opens its chart and takes the frame away.
+TEST_F(SpectrumSpeed, ADoubleClickOnAReadOutTextTakesItsFrameAway)
+{
+    frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, fx.AddSpectrum(fx.dirH));
+    const SpectrumPlotGeometry &g = w->Drawing().Geometry;
+    const SpectrumOverlays &o = w->Drawing().Overlays;
+    for (const PlotRect *r : {&g.lblRMS, &g.lblBC}) {
+        if (r == &g.lblBC && r->Width <= 0)
+            continue; // no bearing condition drawn
+        const QPoint at(int((r->Left + r->Width / 2) / 15), int((r->Top + r->Height / 2) / 15));
+        QTest::mouseMove(w->picSpectru(), at);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return o.HoverFrame.Visible; }));
+        QTest::mouseDClick(w->picSpectru(), Qt::LeftButton, Qt::NoModifier, at);
+        EXPECT_FALSE(o.HoverFrame.Visible);
+    }
+}
+
 TEST_F(SpectrumSpeed, ToolBarSpacerIsDisabledOutputsAreEnabledAndToolsOpensThePanel)
 {
     frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, fx.AddSpectrum(fx.dirH));
