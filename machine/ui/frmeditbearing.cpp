@@ -83,6 +83,7 @@ frmEditBearing::frmEditBearing(QWidget *parent) : QDialog(parent)
     all->addLayout(buttons);
     setFixedSize(sizeHint().expandedTo(QSize(451, 232)));
 
+    SelectOnFocusFilter::Install(Text1);
     for (QLineEdit *box : {Text2, Text4, Text5, Text6, Text7, Text8, Text9}) {
         NumericTextBoxFilter::Install(box);
         connect(box, &QLineEdit::textChanged, this, [this, box] { onBoxChanged(box); });

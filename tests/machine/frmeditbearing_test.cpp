@@ -192,3 +192,21 @@ TEST(frmEditBearing, NumberBoxesTakeOnlyNumbers)
     QTest::keyClicks(e.dlg.Text1, QStringLiteral("6205-2RS"));
     EXPECT_EQ(e.dlg.Text1->text(), QStringLiteral("6205-2RS"));
 }
+
+// The name box selects its whole text each time it is entered, not only when
+// the dialog opens.
+TEST(frmEditBearing, TheNameBoxSelectsItsTextWhenEntered)
+{
+    Editor e;
+    e.factors(3.6, 5.4, 0.4, 2.4);
+    e.dlg.EditString(QStringLiteral("6205"));
+    e.dlg.show();
+    e.dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&e.dlg));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return e.dlg.Text1->hasFocus(); }));
+    QTest::mouseClick(e.dlg.Text6, Qt::LeftButton, Qt::NoModifier, e.dlg.Text6->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return e.dlg.Text6->hasFocus(); }));
+    EXPECT_TRUE(e.dlg.Text1->selectedText().isEmpty());
+    QTest::mouseClick(e.dlg.Text1, Qt::LeftButton, Qt::NoModifier, e.dlg.Text1->rect().center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return e.dlg.Text1->selectedText() == QStringLiteral("6205"); }));
+}
