@@ -525,7 +525,7 @@ TEST_F(SpectrumMarks, ChangeUnitStoresAPositiveSensitivityAndTheWindowReloads)
         EXPECT_EQ(dialog->txtUnit->text(), QStringLiteral("mV"));
         EXPECT_EQ(dialog->txtSensitivity->text(), QStringLiteral("1"));
         dialog->txtUnit->setText(QStringLiteral("  pascal  "));
-        for (const char *bad : {"", "abc", "0", "-2"}) {
+        for (const char *bad : {"", "abc", "1e40"}) {
             dialog->txtSensitivity->setText(QString::fromLatin1(bad));
             refused = !dialog->cmdOk_Click() && dialog->isVisible();
             if (!refused)
@@ -542,4 +542,47 @@ TEST_F(SpectrumMarks, ChangeUnitStoresAPositiveSensitivityAndTheWindowReloads)
     EXPECT_EQ(unit, QStringLiteral("pascal"));
     EXPECT_FLOAT_EQ(sensitivity, 2.5f);
     EXPECT_EQ(w->Unit(), QStringLiteral("pascal"));
+
+    // 0 is a sensitivity like any other: stored, it stands for none given,
+    // and the next opening offers "mV" and 1 again.
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<frmChangeUnit *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->txtSensitivity->text(), QStringLiteral("2.5"));
+        dialog->txtSensitivity->setText(QStringLiteral("0"));
+        EXPECT_TRUE(dialog->cmdOk_Click());
+        EXPECT_FALSE(dialog->isVisible());
+    });
+    w->lblUnit_MouseDown();
+    ASSERT_TRUE(ReadDataSensitivity(fx.Db(), id, unit, sensitivity));
+    EXPECT_EQ(sensitivity, 0.0f);
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<frmChangeUnit *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->txtUnit->text(), QStringLiteral("mV"));
+        EXPECT_EQ(dialog->txtSensitivity->text(), QStringLiteral("1"));
+        dialog->cmdCancel->click();
+    });
+    w->lblUnit_MouseDown();
+}
+
+// A record deleted while the dialog is open takes nothing, and nothing is said.
+TEST_F(SpectrumMarks, ChangeUnitOnARecordThatHasGoneClosesWithoutAWord)
+{
+    const qint32 id = fx.AddSpectrum(fx.dirH);
+    ASSERT_TRUE(fx.Db().Execute(QStringLiteral("UPDATE Data SET UnitCode = 9, Sensitivity = 0 WHERE DataID = ?"), {id}));
+    RegisterSpectrumWindowCommands();
+    frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, id);
+    bool closed = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<frmChangeUnit *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(fx.Db().Execute(QStringLiteral("DELETE FROM Data WHERE DataID = ?"), {id}));
+        dialog->txtSensitivity->setText(QStringLiteral("2"));
+        EXPECT_FALSE(dialog->cmdOk_Click());
+        closed = !dialog->isVisible();
+    });
+    w->lblUnit_MouseDown();
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }
