@@ -3,6 +3,7 @@
 
 #include "common/capabilities.h"
 #include "common/messages.h"
+#include "common/ui/frmEditItem.h"
 #include "machine/bearingsketch.h"
 #include "machine/machinefrequencies.h"
 #include "machine/ui/frmeditbearing.h"
@@ -16,7 +17,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -208,12 +208,8 @@ frmBearingLibrary::frmBearingLibrary(QWidget *parent) : QDialog(parent)
     connect(Command8, &QPushButton::clicked, this, &frmBearingLibrary::CancelChoice);
     connect(Command9, &QPushButton::clicked, this, &frmBearingLibrary::SearchModels);
 
-    AskName = [this](const QString &, const QString &editString) {
-        bool ok = false;
-        const QString text = QInputDialog::getText(
-            this, msg("Enter new name for", 116) + QStringLiteral(" : ") + editString, QString(), QLineEdit::Normal,
-            editString, &ok);
-        return ok && !text.trimmed().isEmpty() ? text : kCancel;
+    AskName = [this](const QString &capName, const QString &editString) {
+        return frmEditItem::Ask(this, editString, capName);
     };
     EditBearing = [this](const BearingFactors &f, const QString &capName, const QString &editString) {
         frmEditBearing editor(this);
