@@ -130,8 +130,8 @@ public:
     // Appends the entry of the loaded spectrum to the open document of
     // `control`, unless `filter` (0 every entry, 1 a warning or danger, 2 a
     // danger) leaves it out, with `rows` peak rows and `number` in front of its
-    // path. True when printed. `problem` receives what could not be read (the
-    // entry is printed without it).
+    // path. True when printed. `problem` receives what could not be read; an
+    // entry whose envelope value could not be read is not printed.
     virtual bool PrintINDIRECTValori(quint8 filter, ReportDocument &control, qint32 rows, const QString &number,
                                      QString *problem) = 0;
 };

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <cmath>
 
 void Rotator::Device(PlotCanvas *canvas)
@@ -68,8 +69,13 @@ void Rotator::Label(const QString &text)
     QPainter *p = m_canvas->painter();
     if (p == nullptr || !m_canvas->isActive() || m_font.Height <= 0)
         return;
+    // The height is the font's cell (ascent plus descent), not its em size:
+    // the em is made smaller by the font's own ratio of the two.
     QFont font = source;
     font.setPixelSize(m_font.Height);
+    const double cell = QFontMetricsF(font).height();
+    if (cell > 0)
+        font.setPixelSize(std::max(1, int(std::nearbyint(double(m_font.Height) * m_font.Height / cell))));
     const QPointF at(ScaleToPixelX(float(m_canvas->CurrentX)), ScaleToPixelY(float(m_canvas->CurrentY)));
     // The canvas's painter works in box pixels; turn about the start point.
     p->save();

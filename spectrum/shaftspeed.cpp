@@ -17,7 +17,9 @@ std::optional<ShaftSpeedEstimate> EstimateShaftSpeed(int plotKind, float &speed,
     const PeakSearchResult r = FindPeakNear(lines, speed, spacing, unit, detection);
     if (r.found())
         return ShaftSpeedEstimate{r.Frequency, true};
-    return ShaftSpeedEstimate{speed, false};
+    // With nothing to search the start speed is the calculated speed; a range
+    // whose highest line is no peak has none (the start speed only stands in).
+    return ShaftSpeedEstimate{speed, r.Outcome == PeakSearchOutcome::EmptyRange};
 }
 
 float ClampShaftSpeed(float speed, float maxFrequency)

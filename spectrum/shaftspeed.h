@@ -11,15 +11,17 @@
 struct ShaftSpeedEstimate
 {
     float Speed = 0;         // Hz
-    bool Calculated = false; // false: no peak was found, Speed is the start speed
+    bool Calculated = false; // false: the window held no peak, Speed is the start speed
 };
 
 // Kinds 1 (spectrum) and 2 (time signal): a positive `speed` is first replaced
 // by `realShaftSpeed`; then the highest line within two lines of it is refined
 // (a speed of 0 first becomes the frequency of the highest line of the whole
-// spectrum, written back to `speed`). When no local maximum is found (or the
-// spacing is 0 or the window empty) the result is the start speed with
-// Calculated false, never a speed passed off as calculated.
+// spectrum, written back to `speed`). When the spacing is 0 or the window
+// holds at most one line, nothing is searched and the start speed is the
+// calculated speed. When the highest line of the window is no local maximum
+// the result is the start speed with Calculated false, never a speed passed
+// off as calculated.
 // Kind 3 (envelope): the given speed, unchanged, Calculated true. Other kinds:
 // nullopt (nothing changes).
 std::optional<ShaftSpeedEstimate> EstimateShaftSpeed(int plotKind, float &speed, float realShaftSpeed,

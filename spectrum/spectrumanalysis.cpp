@@ -25,20 +25,23 @@ PointKinematics KinematicsInUse(const SpectrumView &view, const SpectrumRecord &
 }
 
 DefectFrequencyTable DefectTableFor(const SpectrumView &view, const SpectrumRecord &record,
-                                    const ProgramSettingsRecord &counts, bool bearingSidebandsAtFTF)
+                                    const ProgramSettingsRecord &counts, bool bearingSidebandsAtFTF,
+                                    float *shaftSpeed)
 {
     DefectFrequencyTable table;
-    if (record.MachID <= 0)
-        return table;
-    // A speed of 0 asks for the point's defined speed; the view keeps its own.
+    // A speed of 0 asks for the point's defined speed, which comes back here.
     float speed = view.CursorShaftSpeed;
-    BuildDefectTable(KinematicsInUse(view, record), record.MachineKinematics, table, speed, counts,
-                     bearingSidebandsAtFTF);
+    if (record.MachID > 0)
+        BuildDefectTable(KinematicsInUse(view, record), record.MachineKinematics, table, speed, counts,
+                         bearingSidebandsAtFTF);
+    if (shaftSpeed != nullptr)
+        *shaftSpeed = speed;
     return table;
 }
 
 const DefectFrequencyTable &DefectTableKeeper::For(const SpectrumView &view, const SpectrumRecord &record,
-                                                   const ProgramSettingsRecord &c, bool bearingSidebandsAtFTF)
+                                                   const ProgramSettingsRecord &c, bool bearingSidebandsAtFTF,
+                                                   float *shaftSpeed)
 {
     const bool hasMachine = record.MachID > 0;
     const std::array<qint32, 11> counts{c.ShaftSpeedHarmonics, c.MotorHarmonics,    c.MotorLineSidebands,
@@ -54,9 +57,14 @@ const DefectFrequencyTable &DefectTableKeeper::For(const SpectrumView &view, con
         && (!hasMachine
             || (m_speed == view.CursorShaftSpeed && m_counts == counts && m_sidebandsAtFTF == bearingSidebandsAtFTF
                 && m_bearingNames == names && m_bearings == view.Bearings && m_machine == record.MachineKinematics
-                && m_kinematics == record.Kinematics)))
+                && m_kinematics == record.Kinematics))) {
+        if (shaftSpeed != nullptr)
+            *shaftSpeed = hasMachine ? m_builtSpeed : view.CursorShaftSpeed;
         return m_table;
-    m_table = DefectTableFor(view, record, c, bearingSidebandsAtFTF);
+    }
+    m_table = DefectTableFor(view, record, c, bearingSidebandsAtFTF, &m_builtSpeed);
+    if (shaftSpeed != nullptr)
+        *shaftSpeed = m_builtSpeed;
     m_built = true;
     m_hasMachine = hasMachine;
     if (hasMachine) {

@@ -18,9 +18,12 @@ KinematicsBearing KinematicsBearingOf(const PointBearingRecord &bearing);
 
 // The defect-frequency table at the view's shaft speed (CursorShaftSpeed, Hz),
 // with the harmonic and sideband counts of `counts`; empty while no record with
-// a machine is loaded.
+// a machine is loaded. `shaftSpeed`, when given, receives the speed the table
+// was built for: the view's, or the point's own speed when the view's is 0
+// (the view's speed when no record with a machine is loaded).
 DefectFrequencyTable DefectTableFor(const SpectrumView &view, const SpectrumRecord &record,
-                                    const ProgramSettingsRecord &counts, bool bearingSidebandsAtFTF);
+                                    const ProgramSettingsRecord &counts, bool bearingSidebandsAtFTF,
+                                    float *shaftSpeed = nullptr);
 
 // DefectTableFor of the inputs it was asked for last, built again only when
 // one of them changed: whether a record with a machine is loaded, the
@@ -31,8 +34,10 @@ DefectFrequencyTable DefectTableFor(const SpectrumView &view, const SpectrumReco
 class DefectTableKeeper
 {
 public:
+    // `shaftSpeed` as DefectTableFor gives it.
     const DefectFrequencyTable &For(const SpectrumView &view, const SpectrumRecord &record,
-                                    const ProgramSettingsRecord &counts, bool bearingSidebandsAtFTF);
+                                    const ProgramSettingsRecord &counts, bool bearingSidebandsAtFTF,
+                                    float *shaftSpeed = nullptr);
     // How many times the table was built (for tests that count work).
     int Builds() const { return m_builds; }
 
@@ -45,6 +50,7 @@ private:
     PointBearings m_bearings;            // the view's copy
     MachineKinematicsRecord m_machine;
     float m_speed = 0;
+    float m_builtSpeed = 0;              // the speed the table was built for
     std::array<qint32, 11> m_counts{};
     bool m_sidebandsAtFTF = false;
     std::array<QString, 4> m_bearingNames;

@@ -256,7 +256,7 @@ struct SpectrumView
     // --- shaft speeds (Hz) ----------------------------------------------------
     float CursorShaftSpeed = 0;
     float FindBestShaftSpeed = 0;  // the calculated speed
-    bool FindBestShaftSpeedFound = false; // a peak was found there; false: the start speed stands in
+    bool FindBestShaftSpeedFound = false; // the value is the calculated speed; false: the start speed stands in
     float RealShaftSpeed = 0;
     // The fine-adjustment range around the speed cursor, and the range shown before it.
     float FineRangeStart = 0, FineRangeEnd = 0;

@@ -9,11 +9,6 @@
 #include <QPointer>
 #include <QTimer>
 
-NumericTextBoxFilter::NumericTextBoxFilter(QObject *parent)
-    : QObject(parent)
-{
-}
-
 void NumericTextBoxFilter::Install(QLineEdit *edit)
 {
     if (edit)
@@ -51,15 +46,8 @@ bool NumericTextBoxFilter::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
-    case QEvent::FocusIn: {
-        // After the click that gave the focus has placed the cursor.
-        QPointer<QLineEdit> guard(edit);
-        QTimer::singleShot(0, edit, [guard] {
-            if (guard)
-                SelectAllText(guard);
-        });
-        return false;
-    }
+    case QEvent::FocusIn:
+        return SelectOnFocusFilter::eventFilter(watched, event);
     case QEvent::FocusOut: {
         QPointer<QLineEdit> guard(edit);
         QTimer::singleShot(0, edit, [guard] {
@@ -71,6 +59,31 @@ bool NumericTextBoxFilter::eventFilter(QObject *watched, QEvent *event)
     default:
         return false;
     }
+}
+
+SelectOnFocusFilter::SelectOnFocusFilter(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void SelectOnFocusFilter::Install(QLineEdit *edit)
+{
+    if (edit)
+        edit->installEventFilter(new SelectOnFocusFilter(edit));
+}
+
+bool SelectOnFocusFilter::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *edit = qobject_cast<QLineEdit *>(watched);
+    if (edit && event->type() == QEvent::FocusIn) {
+        // After the click that gave the focus has placed the cursor.
+        QPointer<QLineEdit> guard(edit);
+        QTimer::singleShot(0, edit, [guard] {
+            if (guard)
+                SelectAllText(guard);
+        });
+    }
+    return false;
 }
 
 void SelectAllText(QLineEdit *edit)

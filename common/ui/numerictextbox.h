@@ -4,18 +4,31 @@
 
 class QLineEdit;
 
+// The behaviour of a text box that holds a label or a name: entering it (by
+// Tab or a click) selects its whole text, so typing replaces it.
+class SelectOnFocusFilter : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SelectOnFocusFilter(QObject *parent = nullptr);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // Installs one filter (owned by the box) on `edit`.
+    static void Install(QLineEdit *edit);
+};
+
 // The behaviour of every numeric text box: only digits, ".", "," and backspace
 // can be typed (any other character, minus, Enter and every key typed with
 // Ctrl included, beeps and is dropped; keys that type nothing, Delete among
 // them, pass, and so does Esc, which the window's cancel button takes);
-// entering the box selects its text; leaving
-// it with a text that is not a number selects the whole text and takes the focus
-// back (an empty box is left alone).
-class NumericTextBoxFilter : public QObject
+// entering the box selects its text, as in any text box with
+// SelectOnFocusFilter; leaving it with a text that is not a number selects the
+// whole text and takes the focus back (an empty box is left alone).
+class NumericTextBoxFilter : public SelectOnFocusFilter
 {
     Q_OBJECT
 public:
-    explicit NumericTextBoxFilter(QObject *parent = nullptr);
+    using SelectOnFocusFilter::SelectOnFocusFilter;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     // Installs one filter (owned by the box) on `edit`.

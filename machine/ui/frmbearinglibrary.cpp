@@ -3,6 +3,7 @@
 
 #include "common/capabilities.h"
 #include "common/messages.h"
+#include "common/ui/frmEditItem.h"
 #include "machine/bearingsketch.h"
 #include "machine/machinefrequencies.h"
 #include "machine/ui/frmeditbearing.h"
@@ -16,7 +17,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -185,8 +185,18 @@ frmBearingLibrary::frmBearingLibrary(QWidget *parent) : QDialog(parent)
     });
     connect(Option1[0], &QRadioButton::clicked, this, [this] { chooseModel(DBList2->currentRow()); });
     connect(Option1[1], &QRadioButton::clicked, this, [this] { chooseModel(DBList2->currentRow()); });
+    // A row of the point's bearings chosen by the pointer or the arrow keys
+    // brings its bearing into the lists; a click on the row already chosen
+    // chooses it again.
+    connect(ListView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+        if (item != nullptr)
+            ChooseBearingRow(ListView1->indexOfTopLevelItem(item) + 1);
+    });
+    ListView1->viewport()->installEventFilter(this);
     connect(ListView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
-        ChooseBearingRow(ListView1->indexOfTopLevelItem(item) + 1);
+        const int row = ListView1->indexOfTopLevelItem(item) + 1;
+        if (row >= 1 && row == m_bearingRowAtPress)
+            ChooseBearingRow(row);
     });
     connect(Command1, &QPushButton::clicked, this, &frmBearingLibrary::NewManufacturer);
     connect(Command2, &QPushButton::clicked, this, &frmBearingLibrary::RenameManufacturer);
@@ -198,12 +208,8 @@ frmBearingLibrary::frmBearingLibrary(QWidget *parent) : QDialog(parent)
     connect(Command8, &QPushButton::clicked, this, &frmBearingLibrary::CancelChoice);
     connect(Command9, &QPushButton::clicked, this, &frmBearingLibrary::SearchModels);
 
-    AskName = [this](const QString &, const QString &editString) {
-        bool ok = false;
-        const QString text = QInputDialog::getText(
-            this, msg("Enter new name for", 116) + QStringLiteral(" : ") + editString, QString(), QLineEdit::Normal,
-            editString, &ok);
-        return ok && !text.trimmed().isEmpty() ? text : kCancel;
+    AskName = [this](const QString &capName, const QString &editString) {
+        return frmEditItem::Ask(this, editString, capName);
     };
     EditBearing = [this](const BearingFactors &f, const QString &capName, const QString &editString) {
         frmEditBearing editor(this);
@@ -625,6 +631,8 @@ bool frmBearingLibrary::eventFilter(QObject *watched, QEvent *event)
             m_rowAtPress[0] = DBList1->currentRow();
         else if (watched == DBList2->viewport())
             m_rowAtPress[1] = DBList2->currentRow();
+        else if (watched == ListView1->viewport())
+            m_bearingRowAtPress = SelectedBearingRow();
     }
     return QDialog::eventFilter(watched, event);
 }

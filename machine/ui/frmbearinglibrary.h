@@ -136,6 +136,7 @@ private:
     // The current rows of DBList1 and DBList2 when a mouse button last went
     // down on them: a click on the row already chosen chooses it again.
     int m_rowAtPress[2] = {-1, -1};
+    int m_bearingRowAtPress = 0; // the chosen row of ListView1 when the pointer was pressed
     qint32 m_pointLink = 0;
     bool m_modelChosen = false;
     QList<QPair<QString, QString>> m_pointBearings; // trimmed maker and model of rows 1..4

@@ -26,6 +26,7 @@ frmBelt::frmBelt(QWidget *parent) : KinematicsDialog(parent)
     txtLblBF = new QLineEdit(this);
     NumericBox(txtDia);
     NumericBox(txtLeng);
+    LabelBox(txtLblBF);
 
     auto *g = new QGridLayout;
     g->addWidget(new QLabel(msg("Pulley", 404), this), 0, 0, 1, 3);

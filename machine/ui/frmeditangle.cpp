@@ -96,8 +96,14 @@ frmEditAngle::frmEditAngle(QWidget *parent) : QWidget(parent, Qt::Tool)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(editangleMsg("Defect frequencies", 255));
+    // The design's fonts keep their fractional point sizes.
+    const auto arial = [](double points) {
+        QFont font(QStringLiteral("Arial"));
+        font.setPointSizeF(points);
+        return font;
+    };
     Label5 = new QLabel(this);
-    Label5->setFont(QFont(QStringLiteral("Arial"), 7));
+    Label5->setFont(arial(7.5));
     // The caption names plant, machine, point and direction: it wraps rather than being cut.
     Label5->setWordWrap(true);
     TreeView1 = new QTreeWidget(this);
@@ -108,8 +114,10 @@ frmEditAngle::frmEditAngle(QWidget *parent) : QWidget(parent, Qt::Tool)
     Label2 = new QLabel(editangleMsg("No of sidebands", 257), Frame1);
     Text2 = new QLineEdit(Frame1);
     Text3 = new QLineEdit(Frame1);
-    for (QLineEdit *t : {Text2, Text3})
+    for (QLineEdit *t : {Text2, Text3}) {
         t->setReadOnly(true);
+        t->setFont(arial(7.5));
+    }
     // The counts' arrows write their values into Text2 and Text3.
     UpDown2 = new ArrowsOnlySpinBox(Frame1);
     UpDown3 = new ArrowsOnlySpinBox(Frame1);
@@ -137,7 +145,7 @@ frmEditAngle::frmEditAngle(QWidget *parent) : QWidget(parent, Qt::Tool)
     lblBearName->setAlignment(Qt::AlignCenter);
     Label4 = new QLabel(editangleMsg("Contact angle", 223), Frame2);
     Text1 = new QLineEdit(Frame2);
-    QFont bold(QStringLiteral("Arial"), 8);
+    QFont bold = arial(8.25);
     bold.setBold(true);
     Text1->setFont(bold);
     Text1->setToolTip(editangleMsg("Angle must be between 0 and 45 deg", 254));

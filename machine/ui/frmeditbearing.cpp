@@ -83,6 +83,7 @@ frmEditBearing::frmEditBearing(QWidget *parent) : QDialog(parent)
     all->addLayout(buttons);
     setFixedSize(sizeHint().expandedTo(QSize(451, 232)));
 
+    SelectOnFocusFilter::Install(Text1);
     for (QLineEdit *box : {Text2, Text4, Text5, Text6, Text7, Text8, Text9}) {
         NumericTextBoxFilter::Install(box);
         connect(box, &QLineEdit::textChanged, this, [this, box] { onBoxChanged(box); });
@@ -239,8 +240,9 @@ void frmEditBearing::onBoxChanged(QLineEdit *box)
 
 bool frmEditBearing::checkBoxes(std::initializer_list<QLineEdit *> boxes)
 {
+    // An empty box counts as 0; a text that is no number is sent back to.
     for (QLineEdit *box : boxes) {
-        if (!ReadNumberText(box->text())) {
+        if (!box->text().trimmed().isEmpty() && !ReadNumberText(box->text())) {
             ShowRefusal(GetMessageText(QStringLiteral("Type a number in this box."), 0));
             box->selectAll();
             box->setFocus(Qt::OtherFocusReason);
@@ -252,24 +254,16 @@ bool frmEditBearing::checkBoxes(std::initializer_list<QLineEdit *> boxes)
 
 void frmEditBearing::Accept()
 {
-    // The edited side must hold numbers, and they must describe a bearing:
-    // otherwise the returned factors would be 0, infinite or not a number.
-    if (m_mode == Mode::Dimensions) {
-        if (!checkBoxes({Text2, Text4, Text5}))
-            return;
-        const QString why = CheckBearingGeometry(m_ratio, m_elements,
-                                                 ReadNumberText(Text5->text()).value_or(0.0));
-        if (!why.isEmpty()) {
-            ShowRefusal(why);
+    // The factors are taken as they are, whatever bearing they describe (a
+    // factor of 0 included); only a derivation that failed, which leaves
+    // factors that are no numbers, is refused.
+    if (m_mode == Mode::Dimensions ? !checkBoxes({Text2, Text4, Text5}) : !checkBoxes({Text6, Text7, Text8, Text9}))
+        return;
+    for (double v : {m_factors.BPFO, m_factors.BPFI, m_factors.FTF, m_factors.BSF}) {
+        if (!std::isfinite(v)) {
+            ShowRefusal(GetMessageText(QStringLiteral("The bearing factors are not valid numbers."), 0));
             return;
         }
-    } else if (!checkBoxes({Text6, Text7, Text8, Text9})) {
-        return;
-    }
-    const QString why = CheckBearingFactors(m_factors);
-    if (!why.isEmpty()) {
-        ShowRefusal(why);
-        return;
     }
     m_retName = Text1->text();
     m_ret = m_factors;

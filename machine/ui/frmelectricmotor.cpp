@@ -35,6 +35,8 @@ frmElectricMotor::frmElectricMotor(QWidget *parent) : KinematicsDialog(parent)
     Label7 = new QLabel(bars);
     for (QLineEdit *e : {txtLF, txtPole, txtBars})
         NumericBox(e);
+    for (QLineEdit *e : {txtLFLabel, txtPoleLabel, txtBarslabel})
+        LabelBox(e);
 
     auto *s = new QHBoxLayout(speed);
     s->addWidget(cmbMult, 1);

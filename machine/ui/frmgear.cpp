@@ -41,6 +41,7 @@ frmGear::frmGear(QWidget *parent) : KinematicsDialog(parent)
     lblSpeedZ2 = new QLabel(f);
     cmbTuratii = new QComboBox(f);
     NumericBox(txtZ1);
+    LabelBox(txtLabelZ1);
     m_defaultLabel = msg("GM", 455);
 
     auto *g = new QGridLayout(f);

@@ -31,6 +31,7 @@ frmMultiply::frmMultiply(QWidget *parent) : KinematicsDialog(parent)
         lblRezMult[i] = new QLabel(this);
         lblRezMult[i]->setMinimumWidth(90);
         NumericBox(txtMult[i]);
+        LabelBox(txtLblMult[i]);
         const int row = 2 * i;
         grid->addWidget(lblExplMult[i], row, 0, 1, 7);
         grid->addWidget(txtLblMult[i], row + 1, 0);

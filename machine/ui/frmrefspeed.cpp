@@ -34,6 +34,8 @@ frmRefSpeed::frmRefSpeed(QWidget *parent) : KinematicsDialog(parent)
     Check1 = new QCheckBox(QStringLiteral(" Do not calculate the speed for this machine"), this);
     NumericBox(txtRPMValue);
     NumericBox(txtRPMsValue);
+    LabelBox(txtRPMLabel);
+    LabelBox(txtRPMsLabel);
 
     auto *grid = new QGridLayout;
     grid->addWidget(Label1, 0, 0, 1, 3);

@@ -1,6 +1,7 @@
 #include "machine/ui/frmsearchbearing.h"
 
 #include "common/messages.h"
+#include "common/ui/numerictextbox.h"
 #include "machine/machinefrequencies.h"
 
 #include <QApplication>
@@ -34,7 +35,7 @@ frmSearchBearing::frmSearchBearing(QWidget *parent) : QDialog(parent)
     Combo1->setCurrentIndex(int(BearingSearchKind::Include));
     Text1 = new QLineEdit(this);
     Text1->setAlignment(Qt::AlignRight);
-    Text1->installEventFilter(this);
+    SelectOnFocusFilter::Install(Text1);
 
     lvListView = new QTreeWidget(this);
     lvListView->setRootIsDecorated(false);
@@ -221,9 +222,3 @@ void frmSearchBearing::sortByColumn(int column)
         lvListView->scrollToItem(lvListView->currentItem());
 }
 
-bool frmSearchBearing::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == Text1 && event->type() == QEvent::FocusIn && !Text1->text().isEmpty())
-        QTimer::singleShot(0, Text1, [this] { Text1->selectAll(); });
-    return QDialog::eventFilter(watched, event);
-}

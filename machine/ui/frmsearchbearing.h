@@ -50,7 +50,6 @@ public:
 
 protected:
     void reject() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void fill(const QList<BearingLibraryRecord> &rows);

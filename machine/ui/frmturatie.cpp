@@ -37,6 +37,7 @@ frmTuratie::frmTuratie(QWidget *parent) : KinematicsDialog(parent)
     Text1 = new QLineEdit(this);
     Text1->setMaxLength(kPointLabelLength);
     NumericBox(txtRPMValue);
+    LabelBox(Text1);
 
     auto *line = new QHBoxLayout;
     for (QWidget *w : std::initializer_list<QWidget *>{txtRPMValue, Label2, cmbMult, Label1, Label17, Label3})

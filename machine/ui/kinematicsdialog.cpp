@@ -78,6 +78,11 @@ void KinematicsDialog::NumericBox(QLineEdit *box)
     NumericTextBoxFilter::Install(box);
 }
 
+void KinematicsDialog::LabelBox(QLineEdit *box)
+{
+    SelectOnFocusFilter::Install(box);
+}
+
 bool KinematicsDialog::RequireNumber(QLineEdit *box, const QString &what, double &value)
 {
     if (const auto v = TypedNumber(box->text())) {

@@ -53,6 +53,8 @@ protected:
     void SelectStoredUnit(bool storeWhenHz);
     // Marks a numeric box: key filter, select on focus, check on leaving.
     static void NumericBox(QLineEdit *box);
+    // Marks a label box: select on focus.
+    static void LabelBox(QLineEdit *box);
     // The number in a box; when it holds none, shows `what` as refused, puts
     // the focus on the box and gives false.
     bool RequireNumber(QLineEdit *box, const QString &what, double &value);

@@ -73,7 +73,7 @@ frmChangeUnit::frmChangeUnit(QWidget *parent)
     NumericTextBoxFilter::Install(txtSensitivity);
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
-    txtUnit->installEventFilter(this);
+    SelectOnFocusFilter::Install(txtUnit);
 }
 
 std::optional<float> frmChangeUnit::ReadSensitivity(const QString &text)
@@ -90,7 +90,7 @@ std::optional<float> frmChangeUnit::ReadSensitivity(const QString &text)
         point.replace(QLatin1Char(','), QLatin1Char('.'));
         v = QLocale::c().toDouble(point, &ok);
     }
-    if (!ok || !std::isfinite(v) || !(v > 0) || v > 3.4e38)
+    if (!ok || !std::isfinite(v) || std::fabs(v) > 3.4e38)
         return std::nullopt;
     return float(v);
 }
@@ -113,13 +113,6 @@ void frmChangeUnit::setId(qint32 id)
     }
 }
 
-bool frmChangeUnit::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == txtUnit && event->type() == QEvent::FocusIn)
-        QTimer::singleShot(0, txtUnit, [edit = txtUnit] { edit->selectAll(); });
-    return QDialog::eventFilter(watched, event);
-}
-
 bool frmChangeUnit::cmdOk_Click()
 {
     if (m_id == 0) {
@@ -128,7 +121,7 @@ bool frmChangeUnit::cmdOk_Click()
     }
     const std::optional<float> sensitivity = ReadSensitivity(txtSensitivity->text());
     if (!sensitivity) {
-        // A sensitivity that would be stored as 0 or garbage is not taken.
+        // An empty text or garbage is not stored.
         txtSensitivity->setFocus();
         txtSensitivity->selectAll();
         QApplication::beep();
@@ -138,8 +131,13 @@ bool frmChangeUnit::cmdOk_Click()
     const bool saved =
         CurrentDatabase.Connection && SaveDataSensitivity(*CurrentDatabase.Connection, m_id, unit, *sensitivity);
     m_stored = saved;
-    if (!saved)
-        ShowWarning(this, QStringLiteral("The unit of measurement %1 could not be stored.").arg(m_id));
+    if (!saved && CurrentDatabase.Connection) {
+        // A record deleted meanwhile takes nothing; a failed write on a row still there is said.
+        QString storedUnit;
+        float storedSensitivity = 0;
+        if (ReadDataSensitivity(*CurrentDatabase.Connection, m_id, storedUnit, storedSensitivity))
+            ShowWarning(this, QStringLiteral("The unit of measurement %1 could not be stored.").arg(m_id));
+    }
     accept();
     return saved;
 }

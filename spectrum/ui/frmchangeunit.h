@@ -25,14 +25,15 @@ public:
     void setId(qint32 id);
 
     // OK: stores the trimmed unit name (its first 6 characters) and the
-    // sensitivity and closes. A sensitivity that is empty, no number or not
-    // above 0 is refused: the text is selected and the dialog stays open.
-    // False when nothing was stored (the dialog then also closes when the row
-    // is gone, after saying so).
+    // sensitivity and closes. A sensitivity of 0 is stored as "none given".
+    // A sensitivity that is empty or no number is refused: the text is
+    // selected and the dialog stays open. False when nothing was stored: a row
+    // that has gone closes the dialog silently, a write that failed on a row
+    // still there is reported first.
     bool cmdOk_Click();
 
     // A sensitivity text as typed (a decimal comma or point); nullopt when it is
-    // no positive number.
+    // no number a Single can hold.
     static std::optional<float> ReadSensitivity(const QString &text);
     // OK stored the two values.
     bool Stored() const { return m_stored; }
@@ -40,9 +41,6 @@ public:
     QLabel *lblUnit, *lblSensitivity, *lblmV;
     QLineEdit *txtUnit, *txtSensitivity;
     QPushButton *cmdOk, *cmdCancel;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     qint32 m_id = 0;

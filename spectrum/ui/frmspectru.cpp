@@ -572,10 +572,9 @@ void frmSpectru::setCursorShaftSpeed(float v)
 
 namespace {
 
-// The speed cursor within 0..span and the fine-adjustment range around it.
-void SpeedCursor(SpectrumView &v, float span, float df)
+// The fine-adjustment range around the speed cursor.
+void SpeedZoomAround(SpectrumView &v, float span, float df)
 {
-    v.CursorShaftSpeed = ClampShaftSpeed(v.CursorShaftSpeed, span);
     const SpeedZoom zoom = SpeedZoomWindow(v.CursorShaftSpeed, df, span);
     v.FineRangeStart = zoom.Start;
     v.FineRangeEnd = zoom.End;
@@ -592,17 +591,22 @@ void frmSpectru::PlaceShaftSpeedLine(float x)
                     V.ColorCursor, 1};
 }
 
+// The speed is kept within 0..span; a speed of 0 then becomes the point's own
+// speed as the defect table is built for it, and the fine-adjustment range
+// lies around that speed.
 void frmSpectru::SpeedCursorSP()
 {
-    SpeedCursor(V, V.SpectrumSpan, R.SpecLBanda);
+    V.CursorShaftSpeed = ClampShaftSpeed(V.CursorShaftSpeed, V.SpectrumSpan);
     RebuildDefectTable();
+    SpeedZoomAround(V, V.SpectrumSpan, R.SpecLBanda);
     PlaceSpeedCursor(false);
 }
 
 void frmSpectru::SpeedCursorEN()
 {
-    SpeedCursor(V, V.EnvelopeSpan, R.EnvelopeLineSpacing);
+    V.CursorShaftSpeed = ClampShaftSpeed(V.CursorShaftSpeed, V.EnvelopeSpan);
     RebuildDefectTable();
+    SpeedZoomAround(V, V.EnvelopeSpan, R.EnvelopeLineSpacing);
     PlaceSpeedCursor(true);
 }
 
@@ -670,17 +674,14 @@ void frmSpectru::PlaceSpeedEstimate(bool envelope)
     SizeLabel(o.lblEst);
     const double i = std::floor(double(f) / df);
     const float xP = envelope ? GetX_EN(f) : GetX_SP(f);
-    const float height = !envelope && e.Draw > 0 ? e.Draw : e.Amplitude;
-    const double yP = g.UnitsPerY != 0 ? g.ScaleHeight - g.MarginBottom - height / g.UnitsPerY
+    // The apex stands at the drawn height of the peak, not kept inside the plot.
+    const double yP = g.UnitsPerY != 0 ? g.ScaleHeight - g.MarginBottom - e.Draw / g.UnitsPerY
                                        : g.ScaleHeight - g.MarginBottom;
     const float fa = float(i * df), fb = float((i + 1) * df);
     const float xA = envelope ? GetX_EN(fa) : GetX_SP(fa), yA = envelope ? GetY_EN(fa) : GetY_SP(fa);
     const float xB = envelope ? GetX_EN(fb) : GetX_SP(fb), yB = envelope ? GetY_EN(fb) : GetY_SP(fb);
-    // Beside the peak's line rather than over it: the defect marks write their
-    // labels up that line from the top of the plot.
-    const double right = g.ScaleWidth - g.MarginRight;
-    o.lblEst.Left = xP + 100 + o.lblEst.Width <= right ? xP + 100
-                                                        : std::max(double(g.MarginLeft), xP - 100 - o.lblEst.Width);
+    // Centred over the peak, but not left of the plot area.
+    o.lblEst.Left = std::max(double(g.MarginLeft), xP - o.lblEst.Width / 2);
     o.lblEst.Top = g.MarginTop + 500;
     o.LineEst1 = OverlayLine{true, xA, yA, xP, yP, V.ColorBearing, 1};
     o.LineEst2 = OverlayLine{true, xP, yP, xB, yB, V.ColorBearing, 1};

@@ -531,10 +531,11 @@ private:
     QString HorizontalValueText(float v) const;
     void SetSplitterCaption(float value);
     void ShowRangeHandle(float v, float y, bool atEnd);
-    void ShowPeakMark(SpectrumOverlays &o, float x, float y) const;
     void TakeHeader(const SpectrumHeader &header);
     void PlaceShaftSpeedLine(float x);
     void PlaceSpeedCursor(bool envelope);
+    // Hides the frame the pointer shows around a read-out text.
+    void RemoveHoverFrame();
     void PlaceSpeedEstimate(bool envelope);
     // The interpolated peak near `frequency` (Hz) on the lines of the spectrum
     // or the envelope, in the view's unit.

@@ -696,21 +696,6 @@ void frmSpectru::PlaceHarmonicsOn(const SpectrumView &v, SpectrumDrawing &d, qui
 
 // --- peak mark, cursor steps and the largest line ----------------------------------------------
 
-// The "-^-" mark of the estimated peak: a stem up from (x, y) under a short bar.
-void frmSpectru::ShowPeakMark(SpectrumOverlays &o, float x, float y) const
-{
-    o.LineEst1 = OverlayLine{true, x, y, x, y - 250, V.ColorBearing, 1};
-    o.LineEst2 = OverlayLine{true, x - 60, y - 250, x + 60, y - 250, V.ColorBearing, 1};
-    o.lblEst.Caption = QStringLiteral("-^-");
-    o.lblEst.Opaque = false;
-    o.lblEst.Border = false;
-    o.lblEst.ForeColor = V.ColorBearing;
-    SizeLabel(o.lblEst);
-    o.lblEst.Left = x - o.lblEst.Width / 2;
-    o.lblEst.Top = y - 250 - o.lblEst.Height;
-    o.lblEst.Visible = true;
-}
-
 void frmSpectru::DrawPeak(float cursor)
 {
     PlacePeakMarkOn(V, D, false, cursor);
@@ -743,10 +728,32 @@ void frmSpectru::PlacePeakMarkOn(const SpectrumView &v, SpectrumDrawing &d, bool
     const PeakEstimate e = PeakOfKind(v, envelope, cursor);
     if (!e.Found || e.Frequency == cursor)
         return;
+    // Two lines from the tops of the lines either side of the peak up to the
+    // estimated peak, and a small "-^-" near the top of the plot above it.
+    const SpectrumPlotGeometry &g = d.Geometry;
     const PlotAxes axes = envelope ? EnvelopeAxes(v, d) : SpectrumAxes(v, d);
-    const float x = float(MapX(axes, e.Frequency));
-    const float y = float(MapAmplitudeY(axes, !envelope && e.Draw > 0 ? e.Draw : e.Amplitude));
-    ShowPeakMark(o, x, y);
+    const CurveSource curve = envelope ? EnvelopeCurve(v, R) : SpectrumCurve(v, R);
+    const double below = std::floor(double(e.Frequency) / df);
+    const double fa = below * df, fb = (below + 1) * df;
+    const double xP = MapX(axes, e.Frequency);
+    // The apex is not kept inside the plot area: a peak above full scale points past its top.
+    const double yP = g.ScaleHeight - g.MarginBottom - (g.UnitsPerY != 0 ? e.Draw / g.UnitsPerY : 0.0);
+    const double xA = MapX(axes, fa), yA = MapCurveY(axes, curve, fa, false, int(V.MainCursorMode));
+    const double xB = MapX(axes, fb), yB = MapCurveY(axes, curve, fb, false, int(V.MainCursorMode));
+    o.LineEst1 = OverlayLine{true, xA, yA, xP, yP, V.ColorBearing, 1};
+    o.LineEst2 = OverlayLine{true, xP, yP, xB, yB, V.ColorBearing, 1};
+    o.lblEst.Caption = QStringLiteral("-^-");
+    o.lblEst.Opaque = true;
+    o.lblEst.Border = false;
+    o.lblEst.ForeColor = 0x000000;
+    o.lblEst.BackColor = 0xFFFF00; // cyan
+    SizeLabel(o.lblEst);
+    o.lblEst.Left = std::max(xP - o.lblEst.Width / 2, double(g.MarginLeft));
+    o.lblEst.Top = g.MarginTop + 500;
+    // On a decibel envelope the mark sits on the bottom edge of the plot area.
+    if (envelope && v.EnvelopeUnit == 1)
+        o.lblEst.Top = g.ScaleHeight - g.MarginBottom - o.lblEst.Height;
+    o.lblEst.Visible = true;
 }
 
 float frmSpectru::ChangeManualCursor(float direction, bool fast) const

@@ -321,6 +321,12 @@ bool frmSpectru::HandleHandlesMove(int /*button*/, float x, float y)
     }
     if (Hits(o.lblOffset, x, y))
         m_pic->setToolTip(GetMessageText(QStringLiteral("Baseline offset"), 9701));
+    else if (g.Drawn && Hits(g.lblChRange, x, y))
+        m_pic->setToolTip(GetMessageText(QStringLiteral("Change scale"), 310));
+    else if (g.Drawn && Hits(g.lblChStart, x, y))
+        m_pic->setToolTip(GetMessageText(QStringLiteral("Set lower frequency"), 311));
+    else if (g.Drawn && Hits(g.lblChEnd, x, y))
+        m_pic->setToolTip(GetMessageText(QStringLiteral("Set upper frequency"), 312));
     else if (g.Drawn && Hits(g.lblRMS, x, y))
         m_pic->setToolTip(R.FilterText); // the instrument's filters
     else
@@ -903,14 +909,25 @@ void frmSpectru::lblBC_DblClick()
         reading.SpeedRef = double(V.CursorShaftSpeed) * 60;
         gauge->ShowBearingGauge(reading);
     }
+    RemoveHoverFrame();
+}
+
+void frmSpectru::RemoveHoverFrame()
+{
+    if (!D.Overlays.HoverFrame.Visible)
+        return;
+    D.Overlays.HoverFrame.Visible = false;
+    UpdateOverlays();
 }
 
 void frmSpectru::lblRMS_DblClick()
 {
     if ((V.TypeGrafic == SpectrumPlotKind::Spectrum || V.TypeGrafic == SpectrumPlotKind::TimeSignal) &&
-        V.AlarmUnit == AlarmUnitKind::Velocity)
+        V.AlarmUnit == AlarmUnitKind::Velocity) {
         if (SeverityChart *chart = TheService<SeverityChart>())
             chart->ShowSeverityChart();
+        RemoveHoverFrame();
+    }
 }
 
 // --- keys ------------------------------------------------------------------------------------
@@ -1114,11 +1131,11 @@ bool frmSpectru::eventFilter(QObject *watched, QEvent *event)
                 imgSpeed_MouseDown(true);
             } else if (button == 1 && Hits(D.Overlays.imgSpeedDN, x, y)) {
                 imgSpeed_MouseDown(false);
-            } else if (D.Overlays.lblEst.Visible && D.Overlays.lblEst.Border &&
+            } else if (D.Overlays.lblEst.Visible &&
                        QRectF(D.Overlays.lblEst.Left, D.Overlays.lblEst.Top, D.Overlays.lblEst.Width,
                               D.Overlays.lblEst.Height)
                            .contains(QPointF(x, y))) {
-                // The estimate goes until the speed cursor next shows it.
+                // The estimate (or the peak mark) goes until the cursor next shows it.
                 D.Overlays.lblEst.Visible = D.Overlays.LineEst1.Visible = D.Overlays.LineEst2.Visible = false;
                 UpdateOverlays();
             } else if (g.Drawn && g.lblChRange.Contains(x, y)) {

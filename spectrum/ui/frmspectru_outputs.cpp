@@ -164,6 +164,10 @@ bool frmSpectru::PrintINDIRECTValori(quint8 TIPAlarmare, ReportDocument &outVSPr
     }
     if (problem)
         *problem = failure;
+    // An entry whose envelope value could not be looked up is left out; the
+    // caller names the failure and goes on.
+    if (!failure.isEmpty())
+        return false;
     SpectrumReportInput in = ReportInput();
     in.Kind = SpectrumPlotKind::Spectrum;
     return PrintTransferEntry(TIPAlarmare, outVSPrinter, in, NoRows, NoOrdine, envelope);

@@ -152,7 +152,10 @@ void frmSpectru::RebuildDefectTable()
         return;
     if (V.TypeGrafic != SpectrumPlotKind::Spectrum && V.TypeGrafic != SpectrumPlotKind::Envelope)
         return;
-    const DefectFrequencyTable &table = m_defectTables.For(V, R, ProgramSettings, SidebandBaseFTF);
+    // A speed of 0 takes the point's own speed the table was built for.
+    float speed = V.CursorShaftSpeed;
+    const DefectFrequencyTable &table = m_defectTables.For(V, R, ProgramSettings, SidebandBaseFTF, &speed);
+    V.CursorShaftSpeed = speed;
     // The table already shown as it was built is not copied again.
     if (m_defectTableShown != m_defectTables.Builds()) {
         D.DefectTable = table;

@@ -15,23 +15,41 @@
 #include <QTreeWidget>
 
 namespace {
-using BearingLibraryLink = KinematicsDatabase;
-
 void writeLibrary()
 {
     WriteBearingLibrary({{"SKF", "6205", 3.5, 5.5, 0.4, 2.5}, {"FAG", "NU206", 6, 8, 0.5, 3}});
 }
+
+class BearingLibraryLink : public KinematicsDatabase
+{
+protected:
+    // The library and a point with FAG NU206 as bearing 1 and SKF 6205 as bearing 3.
+    qint32 PointWithBearingsOneAndThree()
+    {
+        writeLibrary();
+        const qint32 point = Point(machine);
+        PointBearings b;
+        EXPECT_TRUE(ReadPointBearings(db, point, b));
+        ApplyLibraryBearing(b, 0, QStringLiteral("FAG"), QStringLiteral("NU206"), {6, 8, 0.5, 3}, true);
+        ApplyLibraryBearing(b, 2, QStringLiteral("SKF"), QStringLiteral("6205"), {3.5, 5.5, 0.4, 2.5}, true);
+        EXPECT_TRUE(SavePointBearings(db, point, b, 0));
+        return point;
+    }
+    // `w` linked to `point`, shown, sending its choices to `spectrum`.
+    void ShowLinked(frmBearingLibrary &w, qint32 point)
+    {
+        SetLastSpectrumWindowProvider([this] { return &spectrum; });
+        w.UpDateListView(point);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    }
+    frmSpectru spectrum;
+};
 } // namespace
 
 TEST_F(BearingLibraryLink, ALinkedLibraryListsThePointsBearingsAndSendsEveryChoiceToTheSpectrumWindow)
 {
-    writeLibrary();
-    const qint32 point = Point(machine);
-    PointBearings b;
-    ASSERT_TRUE(ReadPointBearings(db, point, b));
-    ApplyLibraryBearing(b, 0, QStringLiteral("FAG"), QStringLiteral("NU206"), {6, 8, 0.5, 3}, true);
-    ApplyLibraryBearing(b, 2, QStringLiteral("SKF"), QStringLiteral("6205"), {3.5, 5.5, 0.4, 2.5}, true);
-    ASSERT_TRUE(SavePointBearings(db, point, b, 0));
+    const qint32 point = PointWithBearingsOneAndThree();
 
     frmSpectru spectrum;
     SetLastSpectrumWindowProvider([&spectrum] { return &spectrum; });
@@ -56,6 +74,32 @@ TEST_F(BearingLibraryLink, ALinkedLibraryListsThePointsBearingsAndSendsEveryChoi
     SetLastSpectrumWindowProvider({});
 }
 
+// The arrow keys in the point's bearings choose rows as clicks do: the lists
+// follow the row's bearing, and later picks go to that row.
+TEST_F(BearingLibraryLink, TheArrowKeysInThePointsBearingsChooseTheRowsBearing)
+{
+    const qint32 point = PointWithBearingsOneAndThree();
+
+    frmBearingLibrary w;
+    ASSERT_NO_FATAL_FAILURE(ShowLinked(w, point));
+    ASSERT_EQ(w.SelectedBearingRow(), 1);
+    w.ListView1->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.ListView1->hasFocus(); }));
+    QTest::keyClick(w.ListView1, Qt::Key_Down);
+    QTest::keyClick(w.ListView1, Qt::Key_Down);
+    ASSERT_EQ(w.SelectedBearingRow(), 3);
+    EXPECT_EQ(w.Manufacturer(), QStringLiteral("SKF"));
+    EXPECT_EQ(w.Model(), QStringLiteral("6205"));
+    EXPECT_EQ(w.DBList2->currentItem()->text(), QStringLiteral("6205"));
+    ASSERT_FALSE(spectrum.calls.isEmpty());
+    EXPECT_EQ(spectrum.calls.last(), QStringLiteral("3 SKF 6205 3.5 5.5 0.4 2.5 inner"));
+    QTest::keyClick(w.ListView1, Qt::Key_Home);
+    ASSERT_EQ(w.SelectedBearingRow(), 1);
+    EXPECT_EQ(w.Model(), QStringLiteral("NU206"));
+    EXPECT_EQ(spectrum.calls.last(), QStringLiteral("1 FAG NU206 6 8 0.5 3 inner"));
+    SetLastSpectrumWindowProvider({});
+}
+
 // A bearing row without a bearing takes the model already shown by a click
 // on that model, or the maker's first model by a click on the maker.
 TEST_F(BearingLibraryLink, AClickOnTheChosenModelOrMakerSendsItForTheSelectedBearing)
@@ -67,12 +111,8 @@ TEST_F(BearingLibraryLink, AClickOnTheChosenModelOrMakerSendsItForTheSelectedBea
     ApplyLibraryBearing(b, 0, QStringLiteral("SKF"), QStringLiteral("6205"), {3.5, 5.5, 0.4, 2.5}, true);
     ASSERT_TRUE(SavePointBearings(db, point, b, 0));
 
-    frmSpectru spectrum;
-    SetLastSpectrumWindowProvider([&spectrum] { return &spectrum; });
     frmBearingLibrary w;
-    w.UpDateListView(point);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_NO_FATAL_FAILURE(ShowLinked(w, point));
     ASSERT_EQ(w.Model(), QStringLiteral("6205"));
     // Bearing 2 has none: its row keeps the maker and model shown.
     QTreeWidgetItem *second = w.ListView1->topLevelItem(1);

@@ -1,4 +1,5 @@
 #include "common/programfolder.h"
+#include "common/ui/frmEditItem.h"
 #include "database/bearinglibrary.h"
 #include "readok.h"
 #include "machine/ui/frmbearinglibrary.h"
@@ -294,6 +295,37 @@ TEST(frmBearingLibrary, TheRealEditorAddsAModel)
     EXPECT_EQ(w.Model(), QStringLiteral("A-1"));
     EXPECT_NEAR(w.BPFO(), 3.6307, 5e-5);
     EXPECT_EQ(w.Label3[1]->text(), QStringLiteral("5.3693"));
+}
+
+// New and Rename ask for the name in the program's name dialog: its caption
+// and its "Ok" and "Cancel" come from the message table.
+TEST(frmBearingLibrary, TheNameDialogAddsAndRenamesAManufacturer)
+{
+    writeWindowLibrary();
+    frmBearingLibrary w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    auto answer = [](const char *title, const char *typed) {
+        QTimer::singleShot(0, [title, typed] {
+            auto *dialog = qobject_cast<frmEditItem *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), QLatin1String(title));
+            EXPECT_EQ(dialog->Command1->text(), QStringLiteral("Ok"));
+            EXPECT_EQ(dialog->Command2->text(), QStringLiteral("Cancel"));
+            dialog->Text1->setText(QLatin1String(typed));
+            QTest::mouseClick(dialog->Command1, Qt::LeftButton);
+        });
+    };
+    answer("Enter new name for : ", "Timken");
+    QTest::mouseClick(w.Command1, Qt::LeftButton);
+    ASSERT_NE(w.DBList1->currentItem(), nullptr);
+    EXPECT_EQ(w.DBList1->currentItem()->text(), QStringLiteral("Timken"));
+    EXPECT_TRUE(listed(w.DBList1).contains(QStringLiteral("Timken")));
+    answer("Enter new name for : Timken", "Timken Co");
+    QTest::mouseClick(w.Command2, Qt::LeftButton);
+    ASSERT_NE(w.DBList1->currentItem(), nullptr);
+    EXPECT_EQ(w.DBList1->currentItem()->text(), QStringLiteral("Timken Co"));
+    EXPECT_FALSE(listed(w.DBList1).contains(QStringLiteral("Timken")));
 }
 
 TEST(frmBearingLibrary, MissingOrForeignFile)

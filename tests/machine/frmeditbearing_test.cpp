@@ -102,18 +102,24 @@ TEST(frmEditBearing, NewModelAndExactFactors)
     EXPECT_DOUBLE_EQ(exact.dlg.RetValueBPFI(), 4.876543211);
 }
 
-// OK used to hand back NaN or infinite factors (d/D emptied) and impossible
-// bearings; it now refuses them with a message and returns nothing.
-TEST(frmEditBearing, OkRefusesInvalidNumbersAndImpossibleBearings)
+// OK takes the factors whatever bearing they describe (no range is checked);
+// it refuses only factors that are no numbers, which a failed derivation from
+// the dimensions leaves (d/D emptied or 0), and a box text that is no number.
+TEST(frmEditBearing, OkTakesAnyFactorsButThoseOfAFailedDerivation)
 {
     struct Case
     {
         const char *name;
         const char *ratio, *elements, *angle;
+        bool accepted;
     } dimensionCases[] = {
-        {"d/D emptied", "", "9", "0"},        {"d/D not a number", "0.2x", "9", "0"},
-        {"ball as wide as the pitch", "1", "9", "0"}, {"ball wider", "1.3", "9", "0"},
-        {"no rolling elements", "0.2", "0", "0"},     {"angle over 90", "0.2", "9", "91"},
+        {"d/D emptied", "", "9", "0", false},
+        {"d/D not a number", "0.2x", "9", "0", false},
+        {"ball as wide as the pitch", "1", "9", "0", true},
+        {"ball wider", "1.3", "9", "0", true},
+        {"no rolling elements", "0.2", "0", "0", true},
+        {"half a rolling element", "0.2", "0.5", "0", true},
+        {"angle over 90", "0.2", "9", "91", true},
     };
     for (const Case &c : dimensionCases) {
         SCOPED_TRACE(c.name);
@@ -121,10 +127,15 @@ TEST(frmEditBearing, OkRefusesInvalidNumbersAndImpossibleBearings)
         e.dlg.EditString(QStringLiteral("6205"));
         e.dlg.show();
         e.dimensions(c.ratio, c.elements, c.angle);
+        const BearingFactors shown = e.dlg.WorkingFactors();
         e.dlg.Accept();
-        EXPECT_EQ(e.refusals.size(), 1);
-        EXPECT_EQ(e.dlg.RetValueName(), QStringLiteral("CaNcEl"));
-        EXPECT_TRUE(e.dlg.isVisible());
+        EXPECT_EQ(e.refusals.size(), c.accepted ? 0 : 1);
+        EXPECT_EQ(e.dlg.RetValueName(), c.accepted ? QStringLiteral("6205") : QStringLiteral("CaNcEl"));
+        EXPECT_EQ(e.dlg.isVisible(), !c.accepted);
+        if (c.accepted) {
+            EXPECT_DOUBLE_EQ(e.dlg.RetValueBPFO(), shown.BPFO);
+            EXPECT_DOUBLE_EQ(e.dlg.RetValueBSF(), shown.BSF);
+        }
     }
     struct FactorCase
     {
@@ -132,6 +143,7 @@ TEST(frmEditBearing, OkRefusesInvalidNumbersAndImpossibleBearings)
         double bpfo, bpfi, ftf, bsf;
     } factorCases[] = {
         {"all zero (new model)", 0, 0, 0, 0},
+        {"no cage factor", 3.6, 5.4, 0, 2.4},
         {"outer above inner: angle over 90", 5.4, 3.6, 0.6, 2.4},
         {"BSF too small for the ratio", 3.6, 5.4, 0.4, 0.4},
     };
@@ -139,10 +151,15 @@ TEST(frmEditBearing, OkRefusesInvalidNumbersAndImpossibleBearings)
         SCOPED_TRACE(c.name);
         Editor e;
         e.factors(c.bpfo, c.bpfi, c.ftf, c.bsf);
+        e.dlg.EditString(QStringLiteral("X"));
         e.dlg.show();
         e.dlg.Accept();
-        EXPECT_EQ(e.refusals.size(), 1);
-        EXPECT_EQ(e.dlg.RetValueName(), QStringLiteral("CaNcEl"));
+        EXPECT_TRUE(e.refusals.isEmpty());
+        EXPECT_EQ(e.dlg.RetValueName(), QStringLiteral("X"));
+        EXPECT_DOUBLE_EQ(e.dlg.RetValueBPFO(), c.bpfo);
+        EXPECT_DOUBLE_EQ(e.dlg.RetValueBPFI(), c.bpfi);
+        EXPECT_DOUBLE_EQ(e.dlg.RetValueFTF(), c.ftf);
+        EXPECT_DOUBLE_EQ(e.dlg.RetValueBSF(), c.bsf);
     }
     // A factor box with a text that is no number: refused, the text selected.
     Editor e;
@@ -153,6 +170,13 @@ TEST(frmEditBearing, OkRefusesInvalidNumbersAndImpossibleBearings)
     EXPECT_EQ(e.refusals.size(), 1);
     EXPECT_EQ(e.dlg.Text8->selectedText(), QStringLiteral("abc"));
     EXPECT_EQ(e.dlg.RetValueName(), QStringLiteral("CaNcEl"));
+    // An emptied factor box counts as 0.
+    e.dlg.Text8->clear();
+    e.dlg.Accept();
+    EXPECT_EQ(e.refusals.size(), 1);
+    EXPECT_EQ(e.dlg.result(), QDialog::Accepted);
+    EXPECT_DOUBLE_EQ(e.dlg.RetValueFTF(), 0.0);
+    EXPECT_DOUBLE_EQ(e.dlg.RetValueBPFO(), 3.6);
 }
 
 TEST(frmEditBearing, CaptionAndCancel)
@@ -209,4 +233,22 @@ TEST(frmEditBearing, EscInANumberBoxCancelsEnterDoesNot)
     EXPECT_FALSE(e.dlg.isVisible());
     EXPECT_EQ(e.dlg.result(), QDialog::Rejected);
     EXPECT_EQ(e.dlg.RetValueName(), QStringLiteral("CaNcEl"));
+}
+
+// The name box selects its whole text each time it is entered, not only when
+// the dialog opens.
+TEST(frmEditBearing, TheNameBoxSelectsItsTextWhenEntered)
+{
+    Editor e;
+    e.factors(3.6, 5.4, 0.4, 2.4);
+    e.dlg.EditString(QStringLiteral("6205"));
+    e.dlg.show();
+    e.dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&e.dlg));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return e.dlg.Text1->hasFocus(); }));
+    QTest::mouseClick(e.dlg.Text6, Qt::LeftButton, Qt::NoModifier, e.dlg.Text6->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return e.dlg.Text6->hasFocus(); }));
+    EXPECT_TRUE(e.dlg.Text1->selectedText().isEmpty());
+    QTest::mouseClick(e.dlg.Text1, Qt::LeftButton, Qt::NoModifier, e.dlg.Text1->rect().center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return e.dlg.Text1->selectedText() == QStringLiteral("6205"); }));
 }

@@ -395,3 +395,83 @@ TEST_F(KinematicsDialogs, GearWithoutMateKeepsOkWithinTheToleranceOfAWholeCount)
         EXPECT_EQ(d.cmdOK->isEnabled(), ok);
     }
 }
+
+// ------------------------------------------------------------ label boxes
+
+// A click into a label or name box selects its whole text, so typing replaces
+// the label, as in the numeric boxes.
+TEST_F(KinematicsDialogs, EnteringALabelBoxSelectsItsText)
+{
+    SetKinematics([](MachineKinematicsRecord &r) {
+        r.ValueRPM = 25;
+        r.ValueRPMs = 0.5f;
+    });
+    const qint32 point = SpeedPoint(QStringLiteral("P1"), 1.0f);
+    QStringList errors;
+    auto enter = [](QDialog &d, QLineEdit *box, const char *name) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(box->isEnabled());
+        box->setText(QStringLiteral("Fan side"));
+        box->setCursorPosition(0);
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return box->hasFocus() && box->selectedText() == QStringLiteral("Fan side"); }))
+            << box->selectedText().toStdString();
+        // Typing then replaces the label.
+        QTest::keyClicks(box, QStringLiteral("Motor"));
+        EXPECT_EQ(box->text(), QStringLiteral("Motor"));
+        d.setFocus(); // leave the box for the next one
+    };
+    auto open = [&errors](auto &d) {
+        d.show();
+        d.activateWindow();
+        return QTest::qWaitForWindowActive(&d);
+    };
+    {
+        frmRefSpeed d;
+        d.MachID(machine);
+        ASSERT_TRUE(open(d));
+        d.txtRPMsValue->setText(QStringLiteral("0.50"));
+        enter(d, d.txtRPMLabel, "txtRPMLabel");
+        enter(d, d.txtRPMsLabel, "txtRPMsLabel");
+    }
+    {
+        frmTuratie d;
+        d.PointID(point);
+        ASSERT_TRUE(open(d));
+        d.txtRPMValue->setText(QStringLiteral("1.5"));
+        enter(d, d.Text1, "Text1");
+    }
+    {
+        frmMultiply d;
+        d.MachID(machine);
+        ASSERT_TRUE(open(d));
+        // A row's label is open once the row has a reference speed.
+        for (int i = 0; i < 5; ++i) {
+            d.Combo1[i]->setCurrentIndex(d.Combo1[i]->findData(ReferenceFrequencyKind::PrimaryShaft));
+            enter(d, d.txtLblMult[i], "txtLblMult");
+        }
+    }
+    {
+        frmElectricMotor d;
+        d.MachID(machine);
+        ASSERT_TRUE(open(d));
+        enter(d, d.txtLFLabel, "txtLFLabel");
+        enter(d, d.txtPoleLabel, "txtPoleLabel");
+        enter(d, d.txtBarslabel, "txtBarslabel");
+    }
+    {
+        frmBelt d;
+        d.MachID(machine);
+        ASSERT_TRUE(open(d));
+        enter(d, d.txtLblBF, "txtLblBF");
+    }
+    {
+        ASSERT_TRUE(SavePointGear(db, point, 20, 0, QString(), QStringLiteral("GM"))); // a label once it has teeth
+        frmGear d;
+        d.PointID(point);
+        d.MachID(machine);
+        ASSERT_TRUE(open(d));
+        enter(d, d.txtLabelZ1, "txtLabelZ1");
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}

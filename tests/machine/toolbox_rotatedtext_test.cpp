@@ -106,3 +106,25 @@ TEST(RotatedText, NinetyDegreesRunsUpwardFromTheCurrentPositionWhichStays)
     EXPECT_GT(across.width(), across.height());
     EXPECT_GE(across.top(), 149);
 }
+
+// The height is the font's cell, ascent and descent together: a capital takes
+// well under that height (about 0.63 of it in the sans-serif faces used here),
+// where an em of that height would make it about 0.72.
+TEST(RotatedText, TheHeightIsTheCellOfTheFont)
+{
+    QImage image = whiteImage(300, 200);
+    const int cell = Rotator::FontHeight(36); // 48 pixels
+    {
+        PlotCanvas c(&image);
+        c.setFontSize(36);
+        c.CurrentX = 150; // pixel 10
+        c.CurrentY = 750; // pixel 50
+        Rotator r;
+        r.Device(&c);
+        r.Label(QStringLiteral("H"));
+    }
+    const QRect ink = inkBox(image);
+    ASSERT_FALSE(ink.isNull());
+    EXPECT_LT(ink.height(), 0.67 * cell);
+    EXPECT_GT(ink.height(), 0.55 * cell);
+}

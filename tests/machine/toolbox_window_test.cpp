@@ -192,3 +192,21 @@ TEST_F(Toolbox, WithoutAnOwnerNothingIsCalledButCountsAreStored)
     EXPECT_EQ(box->TreeView1->topLevelItemCount(), 0);
     EXPECT_EQ(box->ModeHeight(), 0);
 }
+
+// The caption and the counts in Arial 7.5, the contact angle in Arial 8.25
+// bold, as the window is designed; the half points are kept.
+TEST_F(Toolbox, TheSmallTextsKeepTheirHalfPointSizes)
+{
+    const struct
+    {
+        QWidget *widget;
+        double points;
+        bool bold;
+    } cases[] = {{box->Label5, 7.5, false}, {box->Text2, 7.5, false}, {box->Text3, 7.5, false}, {box->Text1, 8.25, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.widget->metaObject()->className());
+        EXPECT_DOUBLE_EQ(c.widget->font().pointSizeF(), c.points);
+        EXPECT_EQ(c.widget->font().bold(), c.bold);
+        EXPECT_EQ(c.widget->font().family(), QStringLiteral("Arial"));
+    }
+}

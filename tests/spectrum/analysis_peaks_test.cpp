@@ -346,7 +346,7 @@ TEST(PeakList, CandidatesInterpolatedAndSorted)
     EXPECT_NEAR(list.PeakAmplitude[1], std::sqrt(33.0f), 1e-4);
 }
 
-TEST(ShaftSpeed, EstimateSaysWhenNothingWasFound)
+TEST(ShaftSpeed, EstimateSaysWhenTheWindowHeldNoPeak)
 {
     SpectrumLineArray lines(400, 0.1f);
     lines[98] = 1;
@@ -364,7 +364,7 @@ TEST(ShaftSpeed, EstimateSaysWhenNothingWasFound)
     EXPECT_FLOAT_EQ(speed, 24.75f);
     EXPECT_TRUE(e->Calculated);
 
-    // A slope and a line spacing of 0: the start speed, not marked as calculated.
+    // A slope: the start speed, not marked as calculated.
     SpectrumLineArray slope(400, 0.1f);
     slope[95] = 10;
     slope[96] = 5;
@@ -372,9 +372,17 @@ TEST(ShaftSpeed, EstimateSaysWhenNothingWasFound)
     e = EstimateShaftSpeed(1, speed, 24.5f, slope, 0.25f, AnalysisPeaksMmPerS, 0);
     EXPECT_FALSE(e->Calculated);
     EXPECT_FLOAT_EQ(e->Speed, 24.5f);
+    // Nothing to search (a spacing of 0; a start at the last line, 100 Hz of
+    // 400 lines 0.25 Hz apart, whose window ends below its start): the start
+    // speed is the calculated speed.
     speed = 1;
     e = EstimateShaftSpeed(1, speed, 24.5f, lines, 0, AnalysisPeaksMmPerS, 0);
-    EXPECT_FALSE(e->Calculated);
+    EXPECT_TRUE(e->Calculated);
+    EXPECT_FLOAT_EQ(e->Speed, 24.5f);
+    speed = 1;
+    e = EstimateShaftSpeed(1, speed, 100.0f, lines, 0.25f, AnalysisPeaksMmPerS, 0);
+    EXPECT_TRUE(e->Calculated);
+    EXPECT_FLOAT_EQ(e->Speed, 100.0f);
 
     speed = 13; // envelope: the given speed, no search
     e = EstimateShaftSpeed(3, speed, 24.5f, lines, 0.25f, AnalysisPeaksMmPerS, 0);

@@ -258,7 +258,9 @@ TEST_F(SpectrumReports, TransferEntriesTakeTheEnvelopeOfTheirOwnDirection)
     }
 }
 
-TEST_F(SpectrumReports, TransferEntryWithoutEnvelopeValuePrintsDashesAndNamesAFailedRead)
+// No envelope at the spectrum's date prints dashes; an envelope table that
+// cannot be read leaves the entry out and names the failure.
+TEST_F(SpectrumReports, TransferEntryWithoutEnvelopeValuePrintsDashesAndAFailedReadPrintsNothing)
 {
     const qint32 h = fx.AddSpectrum(fx.dirH, false);
     ASSERT_TRUE(fx.Db().Execute(QStringLiteral("UPDATE Direction SET NarrowAL1 = 0.5, NarrowAL2 = 0.8")));
@@ -272,11 +274,12 @@ TEST_F(SpectrumReports, TransferEntryWithoutEnvelopeValuePrintsDashesAndNamesAFa
         doc.StartDoc();
         QString problem;
         EXPECT_FALSE(w->PrintINDIRECTValori(1, doc, 0, QString(), &problem)); // "---" alone passes no filter
-        EXPECT_TRUE(w->PrintINDIRECTValori(0, doc, 0, QString(), &problem));
+        EXPECT_EQ(w->PrintINDIRECTValori(0, doc, 0, QString(), &problem), !broken);
         EXPECT_EQ(problem.isEmpty(), !broken);
         doc.EndDoc();
         const QString text = RtfToPlainText(doc.Rtf());
-        EXPECT_TRUE(text.contains(QStringLiteral("Envelope = --- gEN")));
+        EXPECT_EQ(text.contains(QStringLiteral("Envelope = --- gEN")), !broken);
+        EXPECT_EQ(text.contains(QStringLiteral("Plant 1\\Fan\\P1\\Horizontal")), !broken);
         EXPECT_FALSE(text.contains(QStringLiteral("Spectrum details")));
     }
 }

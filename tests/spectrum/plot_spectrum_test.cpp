@@ -10,6 +10,7 @@
 #include "common/rotatedtext.h"
 #include "common/ui/picturebox.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPaintEngine>
 #include <QTransform>
@@ -285,6 +286,7 @@ public:
     {
         QString text;
         int pixelSize = 0;
+        QFont font;
         QPointF at; // device pixels of the text's origin
         QTransform transform;
     };
@@ -334,7 +336,7 @@ private:
         void drawEllipse(const QRectF &) override {}
         void drawTextItem(const QPointF &p, const QTextItem &item) override
         {
-            m_owner->texts.push_back({item.text(), item.font().pixelSize(), m_transform.map(p), m_transform});
+            m_owner->texts.push_back({item.text(), item.font().pixelSize(), item.font(), m_transform.map(p), m_transform});
         }
         Type type() const override { return QPaintEngine::User; }
 
@@ -350,7 +352,8 @@ private:
 
 // The labels of the defect marks are written turned upward along their lines,
 // in the canvas font at the cell height of its size (96 dpi x points / 72, the
-// remainder dropped), from half their text height left of the line.
+// remainder dropped; ascent and descent together, the em a little smaller),
+// from half their text height left of the line.
 TEST(SpectrumPlot, DefectMarkLabelsRunUpwardAtTheTruncatedCellHeight)
 {
     WindowParts s = SpectrumState(800, 1.0f, 300);
@@ -387,7 +390,8 @@ TEST(SpectrumPlot, DefectMarkLabelsRunUpwardAtTheTruncatedCellHeight)
         const double x300 = ((300.0 - result.Start) / g.HzPerX + g.MarginLeft) / 15.0;
         for (const TextRecorder::Text &t : turned) {
             SCOPED_TRACE(t.text.toStdString());
-            EXPECT_EQ(t.pixelSize, c.height);
+            EXPECT_NEAR(QFontMetricsF(t.font).height(), c.height, 1.0);
+            EXPECT_LT(t.pixelSize, c.height);
             // Its baseline runs beside the line, the text centred on it.
             EXPECT_LT(std::abs(t.at.x() - x300), c.height) << t.at.x() << " " << x300;
         }

@@ -405,3 +405,77 @@ TEST_F(SpectrumWindowCursor, TheKeysActWhicheverControlHasTheFocusButTheCommentB
     EXPECT_FLOAT_EQ(w->Cursor(), 25.0f);
     EXPECT_EQ(w->txtComment()->text(), QStringLiteral("a1b"));
 }
+
+// In peak mode a click near a peak marks the estimated peak: a "-^-" on cyan
+// near the top of the plot over it, and two lines from the tops of the lines
+// either side of it up to the estimated height.
+TEST_F(SpectrumWindowCursor, PeakModeMarksTheEstimateFromTheLinesEitherSide)
+{
+    Mode("0");
+    frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, fx.AddSpectrum(fx.dirH));
+    const SpectrumOverlays &o = w->Drawing().Overlays;
+    const SpectrumPlotGeometry &g = w->Drawing().Geometry;
+    Click(w, 25.0f);
+    // 4 at 25 Hz with 1 below and 0.5 above: the estimate lies just below 25 Hz,
+    // between the lines at 23.75 and 25 Hz.
+    ASSERT_TRUE(o.lblEst.Visible);
+    EXPECT_EQ(o.lblEst.Caption, QStringLiteral("-^-"));
+    EXPECT_TRUE(o.lblEst.Opaque);
+    EXPECT_EQ(o.lblEst.BackColor, 0xFFFF00u);
+    EXPECT_DOUBLE_EQ(o.lblEst.Top, g.MarginTop + 500.0);
+    ASSERT_TRUE(o.LineEst1.Visible && o.LineEst2.Visible);
+    EXPECT_NEAR(o.LineEst1.X1, w->GetX_SP(23.75f), 0.01);
+    EXPECT_NEAR(o.LineEst1.Y1, w->GetY_SP(23.75f), 0.01);
+    EXPECT_NEAR(o.LineEst2.X2, w->GetX_SP(25.0f), 0.01);
+    EXPECT_NEAR(o.LineEst2.Y2, w->GetY_SP(25.0f), 0.01);
+    EXPECT_DOUBLE_EQ(o.LineEst1.X2, o.LineEst2.X1);
+    EXPECT_DOUBLE_EQ(o.LineEst1.Y2, o.LineEst2.Y1);
+    const double apexX = o.LineEst1.X2, apexY = o.LineEst1.Y2;
+    EXPECT_GT(apexX, o.LineEst1.X1);
+    EXPECT_LE(apexX, o.LineEst2.X2);
+    EXPECT_LE(apexY, o.LineEst2.Y2); // not below the 25 Hz line: the window loss is put back
+    EXPECT_NEAR(o.lblEst.Left + o.lblEst.Width / 2, apexX, 1.0);
+
+    // A click on the mark takes it away.
+    const QPoint on(int((o.lblEst.Left + o.lblEst.Width / 2) / 15), int((o.lblEst.Top + o.lblEst.Height / 2) / 15));
+    QTest::mouseClick(w->picSpectru(), Qt::LeftButton, Qt::NoModifier, on);
+    EXPECT_FALSE(o.lblEst.Visible);
+    EXPECT_FALSE(o.LineEst1.Visible || o.LineEst2.Visible);
+
+    // Off a peak, and in the other modes, there is no mark.
+    Click(w, 25.0f);
+    ASSERT_TRUE(o.lblEst.Visible);
+    Click(w, 100.0f);
+    EXPECT_FALSE(o.lblEst.Visible);
+    Click(w, 25.0f);
+    Mode("1");
+    Click(w, 25.0f);
+    EXPECT_FALSE(o.lblEst.Visible);
+    EXPECT_FALSE(o.LineEst1.Visible);
+}
+
+// Near the left edge the mark stays inside the plot; on a decibel envelope it
+// sits on the bottom edge of the plot area.
+TEST_F(SpectrumWindowCursor, PeakModeMarkOnTheEdgesOfThePlot)
+{
+    Mode("0");
+    std::vector<float> v(400, 0.01f);
+    v[1] = 0.3f; // 0.5 Hz, over 0.01 below and 0.2 above
+    v[2] = 0.2f;
+    v[50] = 0.25f; // 25 Hz, over 0.01 below and 0.2 above
+    v[51] = 0.2f;
+    const qint32 id = fx.AddEnvelope(fx.dirH, kMeasDate, 0.01f, v);
+    frmSpectru *w = ShowWindow(SpectrumPlotKind::Envelope, id);
+    const SpectrumOverlays &o = w->Drawing().Overlays;
+    const SpectrumPlotGeometry &g = w->Drawing().Geometry;
+    w->SetCursor(0.5f);
+    ASSERT_TRUE(o.lblEst.Visible);
+    EXPECT_DOUBLE_EQ(o.lblEst.Left, g.MarginLeft);
+    EXPECT_DOUBLE_EQ(o.lblEst.Top, g.MarginTop + 500.0);
+
+    w->setEnvelopeUnit(1);
+    w->SetCursor(25.0f);
+    ASSERT_TRUE(o.lblEst.Visible);
+    EXPECT_DOUBLE_EQ(o.lblEst.Top, g.ScaleHeight - g.MarginBottom - o.lblEst.Height);
+    EXPECT_GT(o.LineEst1.X2, w->GetX_EN(25.0f)); // the larger neighbour above draws the peak up
+}

@@ -138,8 +138,9 @@ struct Fixture
     }
 
     // An envelope of 400 lines 0.5 Hz apart, 0.25 g at 25 Hz over 0.01 g
-    // (`firstLine` at 0 Hz).
-    qint32 AddEnvelope(const QVariant &direction, double date = kMeasDate, float firstLine = 0.01f)
+    // (`firstLine` at 0 Hz), or of the 400 `lines` given.
+    qint32 AddEnvelope(const QVariant &direction, double date = kMeasDate, float firstLine = 0.01f,
+                       const std::vector<float> &lines = {})
     {
         MeasurementRecord r;
         r.MeasDate = date;
@@ -156,7 +157,7 @@ struct Fixture
         std::vector<float> v(400, 0.01f);
         v[50] = 0.25f;
         v[0] = firstLine;
-        r.SpecData = FloatBlob(v);
+        r.SpecData = FloatBlob(lines.empty() ? v : lines);
         EXPECT_TRUE(IsWritten(SaveEnvelopeData(Db(), direction.toInt(), r)));
         return Db()
             .SelectValue(QStringLiteral("SELECT max(DataID) FROM EnvelopeData WHERE DirectionID = ?"), {direction})

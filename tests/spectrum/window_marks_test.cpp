@@ -277,6 +277,29 @@ TEST_F(SpectrumMarks, TheOverallValueNamesTheInstrumentsFilters)
     EXPECT_EQ(w->picSpectru()->toolTip(), QStringLiteral("Filter: HP = 10 Hz LP = 1000 Hz"));
 }
 
+TEST_F(SpectrumMarks, TheRangeHandlesNameWhatTheyDoUnderThePointer)
+{
+    frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, fx.AddSpectrum(fx.dirH));
+    const SpectrumPlotGeometry &g = w->Drawing().Geometry;
+    ASSERT_TRUE(g.Drawn);
+    const struct
+    {
+        const PlotRect *handle;
+        const char *tip;
+    } cases[] = {{&g.lblChRange, "Change scale"}, {&g.lblChStart, "Set lower frequency"},
+                 {&g.lblChEnd, "Set upper frequency"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tip);
+        ASSERT_GT(c.handle->Width, 0);
+        const QPoint at(int((c.handle->Left + c.handle->Width / 2) / 15), int((c.handle->Top + c.handle->Height / 2) / 15));
+        QTest::mouseMove(w->picSpectru(), at);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w->picSpectru()->toolTip() == QLatin1String(c.tip); }));
+    }
+    // Off the handles the tip goes.
+    QTest::mouseMove(w->picSpectru(), QPoint(int((g.MarginLeft + 300) / 15), int((g.MarginTop + 300) / 15)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->picSpectru()->toolTip().isEmpty(); }));
+}
+
 TEST_F(SpectrumMarks, DoubleClickZones)
 {
     const qint32 id = fx.AddSpectrum(fx.dirH);
@@ -375,17 +398,24 @@ TEST_F(SpectrumMarks, ZoomButtonsAndResetOfEachKind)
     EXPECT_EQ(w->View().FEnd, end);
 }
 
+// Past the right end the speed stops at the span; past the left end it comes
+// to 0, which stands for the point's own speed (25 Hz): the speed line, its
+// label and the fine-adjustment range then lie at that speed.
 TEST_F(SpectrumMarks, SpeedHandleDragStopsAtTheEndsOfTheSpan)
 {
     frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, fx.AddSpectrum(fx.dirH));
     const OverlayShape &h = w->Drawing().Overlays.Image1;
     const float y = float(h.Top + h.Height / 2);
-    for (float x : {-5000.0f, 1e6f}) {
+    for (float x : {1e6f, -5000.0f}) {
         w->picSpectru_MouseDown(1, 0, float(h.Left + h.Width / 2), y);
         w->picSpectru_MouseMove(1, 0, x, y);
         w->picSpectru_MouseUp(1, 0, x, y);
-        EXPECT_EQ(w->CursorShaftSpeed(), x < 0 ? 0.0f : w->View().SpectrumSpan);
+        EXPECT_EQ(w->CursorShaftSpeed(), x < 0 ? 25.0f : w->View().SpectrumSpan);
     }
+    EXPECT_EQ(w->Drawing().Overlays.lblCurShaftSpeed.Caption, QStringLiteral("25.000 Hz"));
+    EXPECT_NEAR(w->Drawing().Overlays.LineShaftSpeed.X1, w->GetX_SP(25.0f), 0.01);
+    EXPECT_FLOAT_EQ(w->View().FineRangeStart, 25.0f - 10 * kSpacing);
+    EXPECT_FLOAT_EQ(w->View().FineRangeEnd, 25.0f + 10 * kSpacing);
 }
 
 TEST_F(SpectrumMarks, SpeedArrowsRepeatFasterAndRedrawTheMachineOnceAtRelease)
@@ -495,7 +525,7 @@ TEST_F(SpectrumMarks, ChangeUnitStoresAPositiveSensitivityAndTheWindowReloads)
         EXPECT_EQ(dialog->txtUnit->text(), QStringLiteral("mV"));
         EXPECT_EQ(dialog->txtSensitivity->text(), QStringLiteral("1"));
         dialog->txtUnit->setText(QStringLiteral("  pascal  "));
-        for (const char *bad : {"", "abc", "0", "-2"}) {
+        for (const char *bad : {"", "abc", "1e40"}) {
             dialog->txtSensitivity->setText(QString::fromLatin1(bad));
             refused = !dialog->cmdOk_Click() && dialog->isVisible();
             if (!refused)
@@ -512,4 +542,47 @@ TEST_F(SpectrumMarks, ChangeUnitStoresAPositiveSensitivityAndTheWindowReloads)
     EXPECT_EQ(unit, QStringLiteral("pascal"));
     EXPECT_FLOAT_EQ(sensitivity, 2.5f);
     EXPECT_EQ(w->Unit(), QStringLiteral("pascal"));
+
+    // 0 is a sensitivity like any other: stored, it stands for none given,
+    // and the next opening offers "mV" and 1 again.
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<frmChangeUnit *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->txtSensitivity->text(), QStringLiteral("2.5"));
+        dialog->txtSensitivity->setText(QStringLiteral("0"));
+        EXPECT_TRUE(dialog->cmdOk_Click());
+        EXPECT_FALSE(dialog->isVisible());
+    });
+    w->lblUnit_MouseDown();
+    ASSERT_TRUE(ReadDataSensitivity(fx.Db(), id, unit, sensitivity));
+    EXPECT_EQ(sensitivity, 0.0f);
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<frmChangeUnit *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->txtUnit->text(), QStringLiteral("mV"));
+        EXPECT_EQ(dialog->txtSensitivity->text(), QStringLiteral("1"));
+        dialog->cmdCancel->click();
+    });
+    w->lblUnit_MouseDown();
+}
+
+// A record deleted while the dialog is open takes nothing, and nothing is said.
+TEST_F(SpectrumMarks, ChangeUnitOnARecordThatHasGoneClosesWithoutAWord)
+{
+    const qint32 id = fx.AddSpectrum(fx.dirH);
+    ASSERT_TRUE(fx.Db().Execute(QStringLiteral("UPDATE Data SET UnitCode = 9, Sensitivity = 0 WHERE DataID = ?"), {id}));
+    RegisterSpectrumWindowCommands();
+    frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, id);
+    bool closed = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<frmChangeUnit *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(fx.Db().Execute(QStringLiteral("DELETE FROM Data WHERE DataID = ?"), {id}));
+        dialog->txtSensitivity->setText(QStringLiteral("2"));
+        EXPECT_FALSE(dialog->cmdOk_Click());
+        closed = !dialog->isVisible();
+    });
+    w->lblUnit_MouseDown();
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }

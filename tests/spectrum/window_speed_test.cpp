@@ -96,7 +96,16 @@ TEST_F(SpectrumSpeed, TheFineAdjustmentShowsTheBestShaftSpeedOfThePeakNearTheCur
     EXPECT_TRUE(lines[2].endsWith(QLatin1String(" mm/s")));
     EXPECT_TRUE(o.LineEst1.Visible && o.LineEst2.Visible);
     EXPECT_DOUBLE_EQ(o.LineEst1.X2, o.LineEst2.X1); // both sides meet at the estimated peak
-    EXPECT_GE(o.lblEst.Left, w->Drawing().Geometry.MarginLeft);
+    // The sides run from the tops of the lines either side of the peak (23.75
+    // and 25 Hz: 1 below, 0.5 above) up to the apex, above the 25 Hz line.
+    EXPECT_NEAR(o.LineEst1.X1, w->GetX_SP(23.75f), 0.01);
+    EXPECT_NEAR(o.LineEst1.Y1, w->GetY_SP(23.75f), 0.01);
+    EXPECT_NEAR(o.LineEst2.X2, w->GetX_SP(25.0f), 0.01);
+    EXPECT_LE(o.LineEst1.Y2, w->GetY_SP(25.0f));
+    // The label stands centred over the apex, 500 below the top margin.
+    const SpectrumPlotGeometry &g = w->Drawing().Geometry;
+    EXPECT_NEAR(o.lblEst.Left + o.lblEst.Width / 2, o.LineEst1.X2, 0.01);
+    EXPECT_DOUBLE_EQ(o.lblEst.Top, g.MarginTop + 500.0);
 
     // On the flat floor there is no peak to estimate.
     w->setCursorShaftSpeed(100.0f);
@@ -192,6 +201,24 @@ TEST_F(SpectrumSpeed, AReadOutTextShowsAFrameWhileThePointerIsOnIt)
     }
     w->picSpectru_MouseMove(0, 0, float(g.MarginLeft + 500), float(g.MarginTop + 500));
     EXPECT_FALSE(o.HoverFrame.Visible);
+}
+
+// A double-click on the overall value (velocity) or the bearing condition
+// opens its chart and takes the frame away.
+TEST_F(SpectrumSpeed, ADoubleClickOnAReadOutTextTakesItsFrameAway)
+{
+    frmSpectru *w = ShowWindow(SpectrumPlotKind::Spectrum, fx.AddSpectrum(fx.dirH));
+    const SpectrumPlotGeometry &g = w->Drawing().Geometry;
+    const SpectrumOverlays &o = w->Drawing().Overlays;
+    for (const PlotRect *r : {&g.lblRMS, &g.lblBC}) {
+        if (r == &g.lblBC && r->Width <= 0)
+            continue; // no bearing condition drawn
+        const QPoint at(int((r->Left + r->Width / 2) / 15), int((r->Top + r->Height / 2) / 15));
+        QTest::mouseMove(w->picSpectru(), at);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return o.HoverFrame.Visible; }));
+        QTest::mouseDClick(w->picSpectru(), Qt::LeftButton, Qt::NoModifier, at);
+        EXPECT_FALSE(o.HoverFrame.Visible);
+    }
 }
 
 TEST_F(SpectrumSpeed, ToolBarSpacerIsDisabledOutputsAreEnabledAndToolsOpensThePanel)
