@@ -303,9 +303,9 @@ QString RouteFileCheckMessage(RouteFileCheck result, const QString &path, const 
     case RouteFileCheck::DamagedHeader:
         return QStringLiteral("Error opening file ") + path + kRouteimportCrLf + QStringLiteral("Try again!");
     case RouteFileCheck::NotRouteFile:
-        return QStringLiteral("File ") + path + QLatin1Char(' ') + QStringLiteral("is not a %1 route file!").arg(family.Collector);
+        return QStringLiteral("File ") + path + kRouteimportCrLf + QStringLiteral("is not a %1 route file!").arg(family.Collector);
     case RouteFileCheck::Unreadable:
-        return QStringLiteral("File ") + path + QLatin1Char(' ') + QStringLiteral("cannot be opened!");
+        return QStringLiteral("File ") + path + kRouteimportCrLf + QStringLiteral("cannot be opened!");
     default:
         return {};
     }

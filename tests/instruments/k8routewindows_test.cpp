@@ -420,7 +420,7 @@ TEST_F(K8RouteWindows, TheFileWindowWritesVersionThreeAndReadsTheMeasurementsBac
     dialogs.Answer = [&](const FileDialogRequest &) { return k9; };
     w.cmdUnLoad_Click();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0], QStringLiteral("File ") + k9 + QStringLiteral(" is not a VADIZO8 route file!"));
+    EXPECT_EQ(messages[0], QStringLiteral("File ") + k9 + QStringLiteral("\r\nis not a VADIZO8 route file!"));
 
     w.Check1->setChecked(true);
     w.close();

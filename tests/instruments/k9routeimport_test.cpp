@@ -257,7 +257,7 @@ TEST_F(K9RouteImport, DamagedFilesAreRefusedAndDamagedBlocksCountAsErrorsOfTheir
     }
     EXPECT_EQ(ValidateRouteFile(folder + QStringLiteral("/NONE.QMR"), database).Result, RouteFileCheck::Unreadable);
     EXPECT_EQ(RouteFileCheckMessage(RouteFileCheck::Unreadable, QStringLiteral("/x/NONE.QMR")),
-              QStringLiteral("File /x/NONE.QMR cannot be opened!"));
+              QStringLiteral("File /x/NONE.QMR\r\ncannot be opened!"));
 
     // Blocks past the end, a wrong block check value, a damaged record.
     std::vector<CollectorMeasurement> round = Round();

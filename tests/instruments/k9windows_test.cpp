@@ -209,6 +209,21 @@ TEST_F(K9Windows, FilesOfAnotherDatabaseAskAndDamagedFilesAreNamed)
     w->cmdUnLoad_Click();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0], QStringLiteral("Error opening file ") + path + QStringLiteral("\r\nTry again!"));
+    // A file that is no route file, and one gone since it was picked: the path, then the reason.
+    const QString notes = folder + QStringLiteral("/NOTES.TXT");
+    QFile text(notes);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("x");
+    text.close();
+    dialogs.Answer = [&](const FileDialogRequest &) { return notes; };
+    w->cmdUnLoad_Click();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[1], QStringLiteral("File ") + notes + QStringLiteral("\r\nis not a VOVIZE9 route file!"));
+    const QString gone = folder + QStringLiteral("/GONE.QMR");
+    dialogs.Answer = [&](const FileDialogRequest &) { return gone; };
+    w->cmdUnLoad_Click();
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_EQ(messages[2], QStringLiteral("File ") + gone + QStringLiteral("\r\ncannot be opened!"));
 
     // No unload measured anything: closing runs no alarm step.
     RouteUnloadStatistics = {};
