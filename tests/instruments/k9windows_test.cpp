@@ -995,6 +995,51 @@ TEST_F(K9CardWindow, UnloadChecksAFileFirstAndAsksOnlyForAnotherDatabase)
     EXPECT_FALSE(informationShown);
 }
 
+// Delete removes the file and its row alone: the rows left keep what their
+// checks found, and the first of them is selected.
+TEST_F(K9CardWindow, DeleteRemovesOnlyItsRowAndTheOthersKeepTheirChecks)
+{
+    auto w = OpenCard();
+    w->CmdLoad_Click();
+    const QString folder = root + QStringLiteral("ROUTE/");
+    for (const char *copy : {"AFTER.QMR", "LATER.QMR"})
+        ASSERT_TRUE(QFile::copy(folder + QStringLiteral("MORNI~ND.QMR"), folder + QLatin1String(copy)));
+    w->ShowFileList(w->RouteFolder());
+    ASSERT_EQ(Names(*w), (QStringList{QStringLiteral("AFTER.QMR"), QStringLiteral("LATER.QMR"),
+                                      QStringLiteral("MORNI~ND.QMR")}));
+    const auto click = [&w](int row) {
+        QTreeWidgetItem *item = w->lvListVOVIZE9->topLevelItem(row);
+        QTest::mouseClick(w->lvListVOVIZE9->viewport(), Qt::LeftButton, {},
+                          w->lvListVOVIZE9->visualItemRect(item).center());
+        ASSERT_EQ(w->lvListVOVIZE9->currentItem(), item);
+    };
+    w->show();
+    for (int row : {0, 2}) {
+        click(row);
+        ASSERT_EQ(w->CheckRoute(false), 0);
+    }
+    click(1);
+    answer = true;
+    QTest::mouseClick(w->cmdDelete, Qt::LeftButton);
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("LATER.QMR")));
+    ASSERT_EQ(Names(*w), (QStringList{QStringLiteral("AFTER.QMR"), QStringLiteral("MORNI~ND.QMR")}));
+    for (int row : {0, 1})
+        EXPECT_EQ(w->lvListVOVIZE9->topLevelItem(row)->text(2), QStringLiteral("0")) << row;
+    EXPECT_EQ(w->lvListVOVIZE9->currentItem(), w->lvListVOVIZE9->topLevelItem(0));
+    EXPECT_TRUE(w->cmdDelete->isEnabled());
+    EXPECT_TRUE(w->cmdUnLoad->isEnabled());
+
+    // The last two go; the buttons then have nothing to act on.
+    for (int i = 0; i < 2; ++i)
+        QTest::mouseClick(w->cmdDelete, Qt::LeftButton);
+    EXPECT_TRUE(Names(*w).isEmpty());
+    EXPECT_FALSE(w->CardFilesPresent);
+    for (QWidget *b : std::initializer_list<QWidget *>{w->cmdUnLoad, w->cmdDelete, w->cmdRename, w->cmdCheckRoute,
+                                                      w->cmdFileInfo})
+        EXPECT_FALSE(b->isEnabled());
+    w->close();
+}
+
 TEST_F(K9CardWindow, AFailedDeletionForgetsTheCardAndClosingStoresThePlace)
 {
     auto w = OpenCard();

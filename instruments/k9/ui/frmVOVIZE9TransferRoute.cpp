@@ -668,7 +668,14 @@ void frmVOVIZE9TransferRoute::cmdDelete_Click()
         StatusText->setText(status);
         return;
     }
-    ShowFileList(RouteFolder());
+    // Only its row goes: the other rows keep what their checks found.
+    delete RowOfFile(i);
+    if (lvListVOVIZE9->topLevelItemCount() == 0) {
+        CardFilesPresent = false;
+        ApplyFileButtons();
+    } else {
+        lvListVOVIZE9->setCurrentItem(lvListVOVIZE9->topLevelItem(0));
+    }
 }
 
 void frmVOVIZE9TransferRoute::cmdRename_Click()
