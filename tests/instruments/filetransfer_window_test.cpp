@@ -17,6 +17,9 @@
 #include "windowfakes.h"
 #include "focuswalk.h"
 
+#include <QMessageBox>
+#include <QApplication>
+#include <QTest>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -662,6 +665,34 @@ TEST_F(FileTransferWindow, OpenViewersFollowASelectionOfTheirKind)
     w.close();
     QCoreApplication::processEvents();
     EXPECT_FALSE(QMSpectruOpen);
+}
+
+// Delete asks with the program's own box: "Delete this measurement?" with
+// the exclamation mark, Yes and No; No keeps the record in the list and file.
+TEST_F(FileTransferWindow, DeleteAsksWithTheExclamationMarkAndNoKeepsTheRecord)
+{
+    frmFileTransfer w(nullptr, &db);
+    w.show();
+    ASSERT_EQ(w.lvListView->topLevelItemCount(), 5);
+    QString asked;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    QTimer::singleShot(0, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            asked = box->text();
+            icon = box->icon();
+            buttons = box->standardButtons();
+            QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+        }
+    });
+    QTest::mouseClick(w.cmdDelete, Qt::LeftButton);
+    EXPECT_EQ(asked, QStringLiteral("Delete this measurement?"));
+    EXPECT_EQ(icon, QMessageBox::Warning);
+    EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(w.lvListView->topLevelItemCount(), 5);
+    DbConnection tr3;
+    ASSERT_TRUE(tr3.OpenSqlite(file));
+    EXPECT_EQ(tr3.SelectValue(QStringLiteral("SELECT COUNT(*) FROM Data"))->toInt(), 6);
 }
 
 TEST_F(FileTransferWindow, TheTextViewerKeepsItsPlaceUnlessMaximised)
