@@ -7,6 +7,7 @@
 #include "common/signature.h"
 #include "common/types.h"
 #include "common/ui/picturebox.h"
+#include "common/ui/windowregistry.h"
 #include "common/usersettings.h"
 #include "database/messagetablefile.h"
 #include "installer/cabfile.h"
@@ -22,7 +23,6 @@
 #include <QLockFile>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -131,8 +131,8 @@ frmServicePack::frmServicePack(QWidget *parent) : QDialog(parent)
     connect(cmdBack, &QPushButton::clicked, this, &frmServicePack::cmdBack_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmServicePack::cmdCancel_Click);
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    // Centred on the screen by its frame, title bar included, once framed.
+    CentreOuter(this, nullptr);
 
     ExecutableFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
 

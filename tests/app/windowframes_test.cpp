@@ -57,6 +57,10 @@
 #include "instruments/brisel/ui/frmBRISELTRansfer.h"
 #include "instruments/brisel/ui/frmJXFileTransfer.h"
 #include "routes/manual/ui/frmExternalParam.h"
+#include "instruments/transfer/ui/frmFileTransfer.h"
+#include "instruments/transfer/ui/frmQMTextShow.h"
+#include "tests/instruments/transferfixture.h"
+#include "common/usersettings.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -72,6 +76,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QToolButton>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
@@ -854,4 +859,46 @@ TEST_F(WindowFrames, TheViewLoaderIsAFixedToolWindowWithACloseBoxOnly)
                                                    EXPECT_EQ(loader->size(), QSize(529, 378));
                                                });
     EXPECT_TRUE(shown);
+}
+
+// The note viewer of a transfer file, opened by Show on a note record of the
+// transfer-file window as the user opens it: its frame, title bar included,
+// at the stored place and size (20, 20 and 6540 x 4476 twips when nothing is
+// stored), and stored again as its frame when it closes, so that it opens
+// where the user left it.
+TEST_F(WindowFrames, TheTransferNoteViewerOpensWithItsFrameWhereItWasLeft)
+{
+    frmMain &main = Main();
+    const QString file = NewTransferFile(QStringLiteral("notes.tr3"));
+    {
+        DbConnection tr3;
+        ASSERT_TRUE(tr3.OpenSqlite(file));
+        ASSERT_TRUE(tr3.Insert(QStringLiteral("Data"),
+                               {{QStringLiteral("FlagByte"), 2},
+                                {QStringLiteral("MeasDate"), 45000.25},
+                                {QStringLiteral("Specdata"), Utf16(QStringLiteral("{\\rtf1\\ansi Seal leaking\\par }"))},
+                                {QStringLiteral("Destination"), QStringLiteral("Pump")}}));
+    }
+    UserSettings::Instance().Set(UserKey::TransferFileName, file);
+    main.ABar2_ToolClick(QStringLiteral("ToolPXFromFile"));
+    QPointer<frmFileTransfer> transfer = frmFileTransfer::Instance();
+    ASSERT_NE(transfer, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FramesReady(transfer); }, kFramesWait));
+    ASSERT_EQ(transfer->lvListView->topLevelItemCount(), 1);
+    ASSERT_TRUE(transfer->cmdShow->isEnabled());
+    const auto show = [&transfer] { QTest::mouseClick(transfer->cmdShow, Qt::LeftButton); };
+    QRect left;
+    EXPECT_TRUE(WithWindow<frmQMTextShow>(show, [&left](frmQMTextShow *viewer) {
+        ExpectFrameAt(viewer, [](QSize) { return QRect(1, 1, 436, 298); });
+        MoveOuter(viewer, QPoint(120, 90));
+        ExpectFrameAt(viewer, [](QSize outer) { return QRect(QPoint(120, 90), outer); });
+        left = OuterScreenRect(viewer);
+        viewer->close();
+    }));
+    EXPECT_TRUE(WithWindow<frmQMTextShow>(show, [&left](frmQMTextShow *viewer) {
+        ExpectFrameAt(viewer, [&left](QSize) { return left; });
+        viewer->close();
+    }));
+    if (transfer)
+        transfer->close();
 }

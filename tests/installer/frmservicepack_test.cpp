@@ -5,6 +5,7 @@
 #include "common/signature.h"
 #include "common/swapjournal.h"
 #include "common/ui/picturebox.h"
+#include "common/ui/windowregistry.h"
 #include "common/usersettings.h"
 #include "database/messagetablefile.h"
 #include "installer/servicepack.h"
@@ -17,10 +18,14 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLockFile>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -554,3 +559,23 @@ TEST_F(ServicePack, ProgramFilesGoBesideTheRunningProgramWithTheirModes)
 }
 
 } // namespace
+
+// The installer's window opens in the middle of the screen by its frame,
+// title bar included (on an X server once the window manager has framed it).
+TEST(ServicePackWindow, OpensCentredOnTheScreenByItsFrame)
+{
+    frmServicePack window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const bool underWindowManager = QGuiApplication::platformName() == QLatin1String("xcb");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !underWindowManager || window.windowHandle()->frameMargins().top() > 0; }, 10000));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto centred = [&] {
+        const QRect frame = OuterScreenRect(&window);
+        const QPoint expected = screen.center() - QPoint(frame.width() / 2, frame.height() / 2);
+        return std::abs(frame.x() - expected.x()) <= 1 && std::abs(frame.y() - expected.y()) <= 1;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(centred, 10000)) << OuterScreenRect(&window).x() << "," << OuterScreenRect(&window).y();
+    window.close();
+}

@@ -17,6 +17,10 @@
 #include "windowfakes.h"
 #include "focuswalk.h"
 
+#include <QMenu>
+#include <QMessageBox>
+#include <QApplication>
+#include <QTest>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -664,6 +668,34 @@ TEST_F(FileTransferWindow, OpenViewersFollowASelectionOfTheirKind)
     EXPECT_FALSE(QMSpectruOpen);
 }
 
+// Delete asks with the program's own box: "Delete this measurement?" with
+// the exclamation mark, Yes and No; No keeps the record in the list and file.
+TEST_F(FileTransferWindow, DeleteAsksWithTheExclamationMarkAndNoKeepsTheRecord)
+{
+    frmFileTransfer w(nullptr, &db);
+    w.show();
+    ASSERT_EQ(w.lvListView->topLevelItemCount(), 5);
+    QString asked;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    QTimer::singleShot(0, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            asked = box->text();
+            icon = box->icon();
+            buttons = box->standardButtons();
+            QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+        }
+    });
+    QTest::mouseClick(w.cmdDelete, Qt::LeftButton);
+    EXPECT_EQ(asked, QStringLiteral("Delete this measurement?"));
+    EXPECT_EQ(icon, QMessageBox::Warning);
+    EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(w.lvListView->topLevelItemCount(), 5);
+    DbConnection tr3;
+    ASSERT_TRUE(tr3.OpenSqlite(file));
+    EXPECT_EQ(tr3.SelectValue(QStringLiteral("SELECT COUNT(*) FROM Data"))->toInt(), 6);
+}
+
 TEST_F(FileTransferWindow, TheTextViewerKeepsItsPlaceUnlessMaximised)
 {
     {
@@ -966,6 +998,47 @@ TEST_F(SpectrumViewer, RpmAndHzSwitchTheLabelsAndTheSetting)
     EXPECT_TRUE(FrequencyInHz());
     EXPECT_EQ(UserSettings::Instance().Get(UserKey::FrequencyDisplay), FrequencyUnit::Hz);
     EXPECT_EQ(v.lblGridX[20], QStringLiteral("1000.0"));
+}
+
+// The buttons in the plot as the mouse gives them: the left one places the
+// cursor and, on its read-out, hides it; the right one pops up the menu, on
+// the read-out leaves the cursor alone, and a right double click places no
+// cursor.
+TEST_F(SpectrumViewer, TheLeftButtonPlacesAndHidesTheCursorTheRightOnePopsUpTheMenu)
+{
+    frmQMSpectru &v = Viewer();
+    v.setFStart(0);
+    v.setFEnd(1000);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    v.Desenare();
+    ASSERT_GT(v.PlotWidth, 0);
+    QWidget *plot = v.picture();
+    const auto at = [&v](double hz, double yTwips) {
+        return QPoint(int((v.MarginLeft + hz / 1000.0 * v.PlotWidth) / 15.0),
+                      int((v.MarginTop + yTwips) / 15.0));
+    };
+    QTest::mouseClick(plot, Qt::LeftButton, {}, at(101.25, 500));
+    EXPECT_FLOAT_EQ(v.Cursor(), 100.0f);
+    ASSERT_TRUE(v.CursorShown);
+
+    QTest::mouseDClick(plot, Qt::RightButton, {}, at(601.25, 500));
+    EXPECT_FLOAT_EQ(v.Cursor(), 100.0f);
+    EXPECT_TRUE(v.CursorShown);
+    EXPECT_TRUE(v.mnuPopUp->isVisible());
+    v.mnuPopUp->hide();
+
+    const QRectF label = v.CursorLabel;
+    const QPoint onLabel(int((v.MarginLeft + label.center().x()) / 15.0),
+                         int((v.MarginTop + label.center().y()) / 15.0));
+    for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        QTest::mouseClick(plot, button, {}, onLabel);
+        EXPECT_TRUE(v.CursorShown) << button;
+        v.mnuPopUp->hide();
+    }
+    QTest::mouseClick(plot, Qt::LeftButton, {}, onLabel);
+    EXPECT_FALSE(v.CursorShown);
+    EXPECT_FLOAT_EQ(v.Cursor(), 100.0f);
 }
 
 TEST_F(SpectrumViewer, TheArrowKeysActWhicheverControlHasTheFocus)

@@ -237,7 +237,13 @@ TEST_F(K8RouteWindows, TheCardWindowLoadsChecksUnloadsRenamesAndDeletes)
     EXPECT_TRUE(questions.last().startsWith(QStringLiteral("Do you really want to delete this route?")));
     EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("Route/LONGR~ME.K8R")));
     EXPECT_EQ(Names(*w), QStringList{QStringLiteral("AAA.K8R")});
-    EXPECT_FALSE(w->CardActionsEnabled);
+    // Only its row went: the first row left is selected, damaged or not,
+    // and what cannot act on a damaged file is off.
+    EXPECT_TRUE(w->CardActionsEnabled);
+    EXPECT_EQ(w->lvListVADIZO8->currentItem(), w->lvListVADIZO8->topLevelItem(0));
+    EXPECT_TRUE(w->cmdDelete->isEnabled());
+    EXPECT_FALSE(w->cmdUnLoad->isEnabled());
+    EXPECT_FALSE(w->cmdCheckRoute->isEnabled());
 
     // Details widens the window; the card picture shows the drive.
     EXPECT_FALSE(w->DetailsShown());

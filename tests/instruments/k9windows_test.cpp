@@ -119,6 +119,18 @@ protected:
         return w;
     }
 
+    // The route file at `path` as the collector leaves it after its round:
+    // record 6, a temperature point, measured. Empty when it cannot be read.
+    static QByteArray WithTemperatureMeasured(const QString &path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        CollectorMeasurement temp;
+        temp.Record = 6, temp.Seconds = DateToSeconds(46010.5), temp.Value = 212;
+        return MeasureRouteFile(file.readAll(), {temp});
+    }
+
     QString folder;
     FakeDialogs dialogs;
     K9windowsFakeReports transferReports;
@@ -151,12 +163,8 @@ TEST_F(K9Windows, TheRouteIsWrittenToAFileAndItsMeasurementsReadBack)
     EXPECT_TRUE(reports[0].endsWith(QStringLiteral("Total record no. 9")));
     EXPECT_TRUE(w->CmdLoad->isEnabled());
 
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    CollectorMeasurement temp;
-    temp.Record = 6, temp.Seconds = DateToSeconds(46010.5), temp.Value = 212;
-    const QByteArray measured = MeasureRouteFile(file.readAll(), {temp});
-    file.close();
+    const QByteArray measured = WithTemperatureMeasured(path);
+    ASSERT_FALSE(measured.isEmpty());
     const QString back = folder + QStringLiteral("/BACK.QMR");
     QFile out(back);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
@@ -201,6 +209,21 @@ TEST_F(K9Windows, FilesOfAnotherDatabaseAskAndDamagedFilesAreNamed)
     w->cmdUnLoad_Click();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0], QStringLiteral("Error opening file ") + path + QStringLiteral("\r\nTry again!"));
+    // A file that is no route file, and one gone since it was picked: the path, then the reason.
+    const QString notes = folder + QStringLiteral("/NOTES.TXT");
+    QFile text(notes);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("x");
+    text.close();
+    dialogs.Answer = [&](const FileDialogRequest &) { return notes; };
+    w->cmdUnLoad_Click();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[1], QStringLiteral("File ") + notes + QStringLiteral("\r\nis not a VOVIZE9 route file!"));
+    const QString gone = folder + QStringLiteral("/GONE.QMR");
+    dialogs.Answer = [&](const FileDialogRequest &) { return gone; };
+    w->cmdUnLoad_Click();
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_EQ(messages[2], QStringLiteral("File ") + gone + QStringLiteral("\r\ncannot be opened!"));
 
     // No unload measured anything: closing runs no alarm step.
     RouteUnloadStatistics = {};
@@ -301,6 +324,16 @@ protected:
         for (const CardRouteFile &f : w.Files())
             names << f.Name;
         return names;
+    }
+
+    // The collector's round written into the card file.
+    void MeasureOnTheCard(const QString &path)
+    {
+        const QByteArray measured = WithTemperatureMeasured(path);
+        ASSERT_FALSE(measured.isEmpty());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(measured);
     }
 
     FolderVolumes volumes;
@@ -903,28 +936,108 @@ TEST_F(K9CardWindow, BothCardWindowsShowTheirPicturesAndArrowsPointTheWayOfTheTr
     }
 }
 
-TEST_F(K9CardWindow, UnloadingAFileNotCheckedYetChecksItFirst)
+// Unload from the card checks a file not checked yet first and asks only for
+// a file of another database (the listing read its header); a file gone
+// since the listing has nothing to transfer.
+TEST_F(K9CardWindow, UnloadChecksAFileFirstAndAsksOnlyForAnotherDatabase)
 {
     auto w = OpenCard();
     w->CmdLoad_Click();
     const QString path = root + QStringLiteral("ROUTE/MORNI~ND.QMR");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    CollectorMeasurement temp;
-    temp.Record = 6, temp.Seconds = DateToSeconds(46010.5), temp.Value = 212;
-    const QByteArray measured = MeasureRouteFile(file.readAll(), {temp});
-    file.close();
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(measured);
-    file.close();
+    MeasureOnTheCard(path);
     w->ShowFileList(w->RouteFolder());
     ASSERT_EQ(w->lvListVOVIZE9->topLevelItem(0)->text(2), QStringLiteral("?"));
+    questions.clear();
     messages.clear();
-    w->cmdUnLoad_Click();
+    ASSERT_TRUE(w->cmdUnLoad->isEnabled());
+    w->cmdUnLoad->click();
     EXPECT_EQ(w->lvListVOVIZE9->topLevelItem(0)->text(2), QStringLiteral("1"));
-    EXPECT_TRUE(messages.isEmpty()); // no wrong record: the check says nothing
+    // A file of this database without wrong records: no question, no message.
+    EXPECT_TRUE(questions.isEmpty()) << questions.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(informationShown);
+    EXPECT_EQ(RouteUnloadStatistics.MeasuredRecords, 1);
     EXPECT_EQ(RouteUnloadStatistics.Temperature.Transferred, 1);
+
+    // A file of another database: that one question; No reads nothing.
+    CurrentDatabase.RegisterID = 78;
+    w->ShowFileList(w->RouteFolder());
+    ASSERT_EQ(w->lvListVOVIZE9->topLevelItem(0)->text(3), QStringLiteral("0"));
+    questions.clear();
+    informationShown = false;
+    RouteUnloadStatistics = {};
+    answer = false;
+    w->cmdUnLoad->click();
+    EXPECT_EQ(questions, QStringList{QStringLiteral(
+                             "This route seems not to be for this database.\r\n\r\nDo you want proceed anyway?")});
+    EXPECT_FALSE(informationShown);
+    EXPECT_EQ(RouteUnloadStatistics.TotalRecords, 0);
+    answer = true;
+    questions.clear();
+    w->cmdUnLoad->click();
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_TRUE(informationShown);
+    EXPECT_EQ(RouteUnloadStatistics.TotalRecords, 9);
+
+    // The file taken off the card after the listing and its check.
+    CurrentDatabase.RegisterID = 77;
+    w->ShowFileList(w->RouteFolder());
+    ASSERT_GE(w->CheckRoute(false), 0);
+    ASSERT_TRUE(QFile::remove(path));
+    questions.clear();
+    messages.clear();
+    informationShown = false;
+    w->cmdUnLoad->click();
+    EXPECT_TRUE(questions.isEmpty());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("This route not have measurements to be transferred!")))
+        << messages[0].toStdString();
+    EXPECT_FALSE(informationShown);
+}
+
+// Delete removes the file and its row alone: the rows left keep what their
+// checks found, and the first of them is selected.
+TEST_F(K9CardWindow, DeleteRemovesOnlyItsRowAndTheOthersKeepTheirChecks)
+{
+    auto w = OpenCard();
+    w->CmdLoad_Click();
+    const QString folder = root + QStringLiteral("ROUTE/");
+    for (const char *copy : {"AFTER.QMR", "LATER.QMR"})
+        ASSERT_TRUE(QFile::copy(folder + QStringLiteral("MORNI~ND.QMR"), folder + QLatin1String(copy)));
+    w->ShowFileList(w->RouteFolder());
+    ASSERT_EQ(Names(*w), (QStringList{QStringLiteral("AFTER.QMR"), QStringLiteral("LATER.QMR"),
+                                      QStringLiteral("MORNI~ND.QMR")}));
+    const auto click = [&w](int row) {
+        QTreeWidgetItem *item = w->lvListVOVIZE9->topLevelItem(row);
+        QTest::mouseClick(w->lvListVOVIZE9->viewport(), Qt::LeftButton, {},
+                          w->lvListVOVIZE9->visualItemRect(item).center());
+        ASSERT_EQ(w->lvListVOVIZE9->currentItem(), item);
+    };
+    w->show();
+    for (int row : {0, 2}) {
+        click(row);
+        ASSERT_EQ(w->CheckRoute(false), 0);
+    }
+    click(1);
+    answer = true;
+    QTest::mouseClick(w->cmdDelete, Qt::LeftButton);
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("LATER.QMR")));
+    ASSERT_EQ(Names(*w), (QStringList{QStringLiteral("AFTER.QMR"), QStringLiteral("MORNI~ND.QMR")}));
+    for (int row : {0, 1})
+        EXPECT_EQ(w->lvListVOVIZE9->topLevelItem(row)->text(2), QStringLiteral("0")) << row;
+    EXPECT_EQ(w->lvListVOVIZE9->currentItem(), w->lvListVOVIZE9->topLevelItem(0));
+    EXPECT_TRUE(w->cmdDelete->isEnabled());
+    EXPECT_TRUE(w->cmdUnLoad->isEnabled());
+
+    // The last two go; the buttons then have nothing to act on.
+    for (int i = 0; i < 2; ++i)
+        QTest::mouseClick(w->cmdDelete, Qt::LeftButton);
+    EXPECT_TRUE(Names(*w).isEmpty());
+    EXPECT_FALSE(w->CardFilesPresent);
+    for (QWidget *b : std::initializer_list<QWidget *>{w->cmdUnLoad, w->cmdDelete, w->cmdRename, w->cmdCheckRoute,
+                                                      w->cmdFileInfo})
+        EXPECT_FALSE(b->isEnabled());
+    w->close();
 }
 
 TEST_F(K9CardWindow, AFailedDeletionForgetsTheCardAndClosingStoresThePlace)

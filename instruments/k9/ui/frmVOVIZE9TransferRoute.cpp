@@ -595,11 +595,14 @@ void frmVOVIZE9TransferRoute::cmdUnLoad_Click()
     const int i = SelectedFile();
     if (i < 0)
         return;
+    // The listing read the header: a file of another database is asked for.
+    if (m_files[i].Check.Result == RouteFileCheck::OtherDatabase && !AskYesNo(OtherDatabaseRouteQuestion()))
+        return;
     // A file not checked yet is counted first, so that its row shows what it holds.
     if (m_files[i].Measured < 0 && CheckRoute(false) < 0)
         return;
-    RunRouteUnload(QDir(RouteFolder()).filePath(m_files[i].Name),
-                   {AskYesNo, ShowMessage, ShowUnloadInformation, [this](float f) { DrawProgress(f); }}, Family());
+    RunCardRouteUnload(QDir(RouteFolder()).filePath(m_files[i].Name), m_files[i].Measured,
+                       {AskYesNo, ShowMessage, ShowUnloadInformation, [this](float f) { DrawProgress(f); }});
     DrawProgress(0);
 }
 
@@ -665,7 +668,14 @@ void frmVOVIZE9TransferRoute::cmdDelete_Click()
         StatusText->setText(status);
         return;
     }
-    ShowFileList(RouteFolder());
+    // Only its row goes: the other rows keep what their checks found.
+    delete RowOfFile(i);
+    if (lvListVOVIZE9->topLevelItemCount() == 0) {
+        CardFilesPresent = false;
+        ApplyFileButtons();
+    } else {
+        lvListVOVIZE9->setCurrentItem(lvListVOVIZE9->topLevelItem(0));
+    }
 }
 
 void frmVOVIZE9TransferRoute::cmdRename_Click()

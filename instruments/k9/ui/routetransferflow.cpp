@@ -17,6 +17,7 @@
 #include "routes/ui/routelist.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QDateTime>
 #include <QHeaderView>
 #include <QMdiSubWindow>
@@ -108,14 +109,58 @@ RouteFileIdentity CurrentRouteFileIdentity(qint32 routeId, const QString &routeN
     return id;
 }
 
+QString OtherDatabaseRouteQuestion()
+{
+    const QString crLf = QStringLiteral("\r\n");
+    return GetMessageText(QStringLiteral("This route seems not to be for this database."), 5002) + crLf + crLf
+        + GetMessageText(QStringLiteral("Do you want proceed anyway?"), 510);
+}
+
+namespace {
+
+// Imports the route file at `path` with `measured` records known (0: the
+// import counts them) and shows the unload information; a file the import
+// refuses, or one whose header counts no record, gets `nothing` (with the
+// import's reason under it when the file itself was refused).
+bool ImportShowingInformation(const QString &path, qint32 measured, const RouteUnloadPrompts &prompts,
+                              const QString &nothing)
+{
+    RouteImportOptions options;
+    options.Progress = [&prompts](qint64 done, qint64 total) {
+        if (prompts.Progress)
+            prompts.Progress(total > 0 ? float(done) / float(total) : 0);
+        QCoreApplication::processEvents();
+        return true;
+    };
+    const RouteImportResult result = ImportRouteFile(*CurrentDatabase.Connection, path, std::max(measured, 0), options);
+    if (prompts.Progress)
+        prompts.Progress(0);
+    if (!result.Imported()) {
+        prompts.ShowMessage(nothing.isEmpty() ? result.Report.RefusedReason
+                                              : nothing + QStringLiteral("\r\n") + result.Report.RefusedReason);
+        return false;
+    }
+    if (RouteUnloadStatistics.TotalRecords <= 0) {
+        prompts.ShowMessage(nothing.isEmpty()
+                                ? GetMessageText(QStringLiteral("This route not have measurements to be transferred"), 9370)
+                                      + QLatin1Char('!')
+                                : nothing);
+        return false;
+    }
+    if (prompts.ShowUnloadInformation)
+        prompts.ShowUnloadInformation(result.StoreErrors);
+    return true;
+}
+
+} // namespace
+
 bool RunRouteUnload(const QString &path, const RouteUnloadPrompts &prompts, const RouteFileFamily &family)
 {
     const QString crLf = QStringLiteral("\r\n");
     const RouteFileValidation check =
         ValidateRouteFile(path, {CurrentDatabase.RegisterID, CurrentDatabase.OrvantaName}, family);
     if (check.Result == RouteFileCheck::OtherDatabase) {
-        if (!prompts.AskYesNo(GetMessageText(QStringLiteral("This route seems not to be for this database."), 5002)
-                              + crLf + crLf + GetMessageText(QStringLiteral("Do you want proceed anyway?"), 510)))
+        if (!prompts.AskYesNo(OtherDatabaseRouteQuestion()))
             return false;
     } else if (check.Result != RouteFileCheck::Valid) {
         prompts.ShowMessage(RouteFileCheckMessage(check.Result, path, family));
@@ -126,28 +171,14 @@ bool RunRouteUnload(const QString &path, const RouteUnloadPrompts &prompts, cons
                           + QString::number(check.RecordCount) + crLf
                           + GetMessageText(QStringLiteral("Do you want to proceed"), 9369) + QStringLiteral("?")))
         return false;
-    RouteImportOptions options;
-    options.Progress = [&prompts](qint64 done, qint64 total) {
-        if (prompts.Progress)
-            prompts.Progress(total > 0 ? float(done) / float(total) : 0);
-        QCoreApplication::processEvents();
-        return true;
-    };
-    const RouteImportResult result = ImportRouteFile(*CurrentDatabase.Connection, path, 0, options);
-    if (prompts.Progress)
-        prompts.Progress(0);
-    if (!result.Imported()) {
-        prompts.ShowMessage(result.Report.RefusedReason);
-        return false;
-    }
-    if (RouteUnloadStatistics.TotalRecords <= 0) {
-        prompts.ShowMessage(GetMessageText(QStringLiteral("This route not have measurements to be transferred"), 9370)
-                            + QLatin1Char('!'));
-        return false;
-    }
-    if (prompts.ShowUnloadInformation)
-        prompts.ShowUnloadInformation(result.StoreErrors);
-    return true;
+    return ImportShowingInformation(path, 0, prompts, QString());
+}
+
+bool RunCardRouteUnload(const QString &path, qint32 measured, const RouteUnloadPrompts &prompts)
+{
+    return ImportShowingInformation(
+        path, measured, prompts,
+        GetMessageText(QStringLiteral("This route not have measurements to be transferred"), 9327) + QLatin1Char('!'));
 }
 
 bool EditListedRoute(QTreeWidget *list, const std::function<void(qint32 routeId)> &editRoute)

@@ -59,3 +59,12 @@ struct RouteUnloadPrompts
 // the unload information (or why nothing was read). True when it imported.
 bool RunRouteUnload(const QString &path, const RouteUnloadPrompts &prompts,
                     const RouteFileFamily &family = K9RouteFiles());
+// The question before a route file of another database is read: "This
+// route seems not to be for this database." and "Do you want proceed anyway?".
+QString OtherDatabaseRouteQuestion();
+// The unload of a file of the card's list, which the listing has checked
+// already: no question, the import with the `measured` records the file's
+// check counted (-1 or 0: the import counts them), then the unload
+// information, or "This route not have measurements to be transferred!"
+// when the file is gone or its header counts no record.
+bool RunCardRouteUnload(const QString &path, qint32 measured, const RouteUnloadPrompts &prompts);

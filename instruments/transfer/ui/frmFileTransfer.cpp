@@ -184,9 +184,10 @@ frmFileTransfer::frmFileTransfer(QWidget *parent, DbConnection *connection)
         if (TransferReports *reports = TheService<TransferReports>())
             reports->PrintTransferReport(alarmKind, transDate, rows);
     };
+    // The deletion question carries the exclamation mark.
     Ask = [this](const QString &question) {
-        return QMessageBox::question(this, ProgramTitle(), question, QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::No)
+        return QMessageBox::warning(this, ProgramTitle(), question, QMessageBox::Yes | QMessageBox::No,
+                                    QMessageBox::No)
             == QMessageBox::Yes;
     };
 

@@ -595,8 +595,11 @@ void frmQMSpectru::MousePress(Qt::MouseButton button, double x, double y)
     const double px = x - MarginLeft, py = y - MarginTop;
     if (area == Area::Plot && CursorShown && CursorLabel.contains(px, py)) {
         // A click on the read-out hides the cursor; it keeps its frequency.
-        CursorShown = false;
-        m_picture->update();
+        // The read-out takes no other button.
+        if (button == Qt::LeftButton) {
+            CursorShown = false;
+            m_picture->update();
+        }
         return;
     }
     switch (area) {
@@ -705,7 +708,7 @@ void frmQMSpectru::MouseRelease(double, double)
     Grafic();
 }
 
-void frmQMSpectru::MouseDoubleClick(double x, double y)
+void frmQMSpectru::MouseDoubleClick(Qt::MouseButton button, double x, double y)
 {
     switch (AreaAt(x, y)) {
     case Area::Left:
@@ -716,7 +719,8 @@ void frmQMSpectru::MouseDoubleClick(double x, double y)
             FullFrequencyRange();
         break;
     case Area::Plot:
-        MousePress(Qt::LeftButton, x, y);
+        // In the plot the second press of a double click is a press of its own.
+        MousePress(button, x, y);
         break;
     default:
         break;
@@ -852,7 +856,7 @@ bool frmQMSpectru::eventFilter(QObject *watched, QEvent *event)
             case QEvent::MouseButtonPress: MousePress(mouse->button(), x, y); return true;
             case QEvent::MouseMove: MouseMove(mouse->buttons(), x, y); return true;
             case QEvent::MouseButtonRelease: MouseRelease(x, y); return true;
-            case QEvent::MouseButtonDblClick: MouseDoubleClick(x, y); return true;
+            case QEvent::MouseButtonDblClick: MouseDoubleClick(mouse->button(), x, y); return true;
             default: break;
             }
         }

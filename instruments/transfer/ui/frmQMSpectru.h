@@ -121,7 +121,7 @@ public:
     void MousePress(Qt::MouseButton button, double x, double y);
     void MouseMove(Qt::MouseButtons buttons, double x, double y);
     void MouseRelease(double x, double y);
-    void MouseDoubleClick(double x, double y);
+    void MouseDoubleClick(Qt::MouseButton button, double x, double y);
     // Paging by the first (index 0) or last (20) frequency label.
     void PageFrequency(int index);
     void FullFrequencyRange();

@@ -8,6 +8,7 @@
 #include "common/rtf.h"
 #include "common/ui/GCommonDialog.h"
 #include "common/ui/richtextprint.h"
+#include "common/ui/windowregistry.h"
 #include "common/usersettings.h"
 
 #include <QCloseEvent>
@@ -62,9 +63,11 @@ frmQMTextShow::frmQMTextShow(QWidget *owner)
 
     const UserSettings &s = UserSettings::Instance();
     using Edge = UserSettings::Edge;
-    setGeometry(Px(s.PositionTwips(kWindowName, Edge::Left, 20)), Px(s.PositionTwips(kWindowName, Edge::Top, 20)),
-                Px(s.PositionTwips(kWindowName, Edge::Width, 6540)),
-                Px(s.PositionTwips(kWindowName, Edge::Height, 4476)));
+    // The stored place and size are the frame's, title bar included.
+    SetOuterGeometry(this, QRect(Px(s.PositionTwips(kWindowName, Edge::Left, 20)),
+                                 Px(s.PositionTwips(kWindowName, Edge::Top, 20)),
+                                 Px(s.PositionTwips(kWindowName, Edge::Width, 6540)),
+                                 Px(s.PositionTwips(kWindowName, Edge::Height, 4476))));
     QMTextShowOpen = true;
 }
 
@@ -132,7 +135,7 @@ void frmQMTextShow::closeEvent(QCloseEvent *event)
     if (!isMinimized() && !isMaximized()) {
         UserSettings &s = UserSettings::Instance();
         using Edge = UserSettings::Edge;
-        const QRect g = geometry();
+        const QRect g = OuterRect(this);
         s.SetPositionTwips(kWindowName, Edge::Left, g.x() * 15);
         s.SetPositionTwips(kWindowName, Edge::Top, g.y() * 15);
         s.SetPositionTwips(kWindowName, Edge::Width, g.width() * 15);
