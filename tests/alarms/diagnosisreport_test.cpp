@@ -312,5 +312,25 @@ TEST_F(DiagnosisReportDb, ChangesAndPreviousValuesOnThePrintedPage)
         // Last value 0.700, then the other measurement's 0.000 in its column.
         EXPECT_TRUE(envelope.contains(QRegularExpression(QStringLiteral("0\\.700\\s+0\\.000"))))
             << envelope.toStdString();
+        // The empty line after the total values table stands between its
+        // last row and the next title.
+        const QString boxes = ToolOutput(QStringLiteral("pdftotext"),
+                                         {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                          QStringLiteral("1"), QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        const QRegularExpression word(
+            QStringLiteral("yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">(Envelope|DEFECT)<"));
+        double rowTop = 0, rowBottom = 0, titleTop = 0;
+        for (auto it = word.globalMatch(boxes); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (m.captured(3) == QLatin1String("Envelope") && rowBottom == 0) {
+                rowTop = m.captured(1).toDouble();
+                rowBottom = m.captured(2).toDouble();
+            } else if (m.captured(3) == QLatin1String("DEFECT") && titleTop == 0) {
+                titleTop = m.captured(1).toDouble();
+            }
+        }
+        ASSERT_GT(rowBottom, 0);
+        ASSERT_GT(titleTop, 0);
+        EXPECT_GT(titleTop - rowBottom, rowBottom - rowTop) << boxes.toStdString();
     }
 }
